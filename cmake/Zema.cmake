@@ -1,0 +1,41 @@
+# Shared build rules: one place for warnings, test executables and fuzz targets.
+
+# Warnings are errors on our own code.
+function(zema_target_defaults target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# One test executable per folder: every *_test.cpp below DIR, linked with LIBS.
+# Test cases are registered one by one so ctest runs them in parallel.
+function(zema_add_test_dir name dir)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*_test.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  zema_target_defaults(${name})
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+    PROPERTIES ENVIRONMENT "ZEMA_BIN_DIR=${ZEMA_BIN_DIR};ZEMA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# A test folder per room: tests/<prefix>/<room>/ becomes <prefix>_<room>_tests.
+function(zema_add_test_rooms prefix)
+  file(GLOB rooms LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(room ${rooms})
+    if(IS_DIRECTORY ${room})
+      get_filename_component(room_name ${room} NAME)
+      zema_add_test_dir(${prefix}_${room_name}_tests ${room} ${ARGN})
+    endif()
+  endforeach()
+endfunction()
+
+# A libFuzzer target from one source file.
+function(zema_add_fuzzer name source)
+  add_executable(${name} ${source})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${ARGN})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+endfunction()

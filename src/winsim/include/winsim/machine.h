@@ -1,0 +1,64 @@
+// The simulated machine: a root folder on the host that holds the drives, the registry hives,
+// the spooler's store and the kernel-object locks, and the profile in its machine.ini.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "winsim/types.h"
+
+#define VER_PLATFORM_WIN32s 0
+#define VER_PLATFORM_WIN32_WINDOWS 1
+#define VER_PLATFORM_WIN32_NT 2
+#define VER_NT_WORKSTATION 0x0000001
+#define VER_NT_DOMAIN_CONTROLLER 0x0000002
+#define VER_NT_SERVER 0x0000003
+
+namespace winsim {
+
+// What machine.ini says about the machine. The defaults describe a current 64-bit workstation
+// with an English user who is an administrator.
+struct MachineProfile {
+  DWORD major_version = 10;
+  DWORD minor_version = 0;
+  DWORD build_number = 19045;
+  DWORD platform_id = VER_PLATFORM_WIN32_NT;
+  std::u16string csd_version;  // "Service Pack 1"; empty when none
+  WORD service_pack_major = 0;
+  WORD service_pack_minor = 0;
+  WORD suite_mask = 0;
+  BYTE product_type = VER_NT_WORKSTATION;
+  UINT ansi_code_page = 1252;  // 932 for the double-byte Japanese machine
+  std::string user_name = "zemauser";
+  bool administrator = true;
+  bool terminal_server = false;
+  LCID locale = 0x0409;
+  LANGID ui_language = 0x0409;
+  int country = 1;                // LOCALE_ICOUNTRY: the international dialling code
+  LONG utc_bias_minutes = 0;      // UTC = local time + bias, as in TIME_ZONE_INFORMATION
+  std::string computer_name = "ZEMAPC";
+
+  bool operator==(const MachineProfile&) const = default;
+};
+
+// The machine root: WINSIM_ROOT, or empty when the process runs without a machine.
+WINSIM_API std::filesystem::path MachineRoot();
+
+// The profile of the current machine, read from <root>/machine.ini once per root.
+// A missing file or key keeps the default; an unreadable value keeps the default too.
+WINSIM_API const MachineProfile& CurrentProfile();
+
+// Makes `root` the machine of this process (sets WINSIM_ROOT so child processes inherit it)
+// and forgets everything cached about the previous machine.
+WINSIM_API void SetMachineRoot(const std::filesystem::path& root);
+
+// Creates the folders of a machine under `root` and writes its machine.ini.
+WINSIM_API bool CreateMachine(const std::filesystem::path& root, const MachineProfile& profile);
+
+WINSIM_API MachineProfile ReadMachineProfile(const std::filesystem::path& machine_ini);
+WINSIM_API bool WriteMachineProfile(const std::filesystem::path& machine_ini, const MachineProfile& profile);
+
+// Renders the profile as machine.ini text (what `zemahost` and the demo print).
+WINSIM_API std::string FormatMachineProfile(const MachineProfile& profile);
+
+}  // namespace winsim

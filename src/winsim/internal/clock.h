@@ -1,0 +1,17 @@
+// The machine clock: real time, or the frozen test clock of winsim/testing.h.
+#pragma once
+
+#include "winsim/types.h"
+
+namespace winsim::internal {
+
+// Milliseconds since the process started (or the frozen tick count).
+WINSIM_API ULONGLONG TickCount64();
+
+// UTC now in 100-ns intervals since 1601-01-01, the FILETIME scale.
+WINSIM_API ULONGLONG SystemTime100ns();
+
+// Sleep: the frozen clock moves by the interval instead of the thread waiting.
+WINSIM_API void SleepMilliseconds(DWORD milliseconds);
+
+}  // namespace winsim::internal

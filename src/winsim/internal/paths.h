@@ -1,0 +1,33 @@
+// Windows paths on the machine root: "C:\Windows\System32" lives in <root>/drive/c/Windows/System32,
+// and each component matches an existing host name without regard to case.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "winsim/types.h"
+
+namespace winsim::internal {
+
+struct ResolvedPath {
+  DWORD error = 0;              // 0, or the Windows error the path itself causes
+  std::u16string full;          // the full Windows path ("C:\Dir\name")
+  std::filesystem::path host;   // where it lives on the host
+  bool exists = false;          // the host object exists
+  bool parent_exists = false;   // the folder that would hold it exists
+};
+
+// Makes a Windows path full (current directory, ".", "..", trailing dots and blanks of
+// components, forward slashes) without touching the disk.
+WINSIM_API DWORD FullWindowsPath(std::u16string_view path, std::u16string& full);
+
+// Resolves a path for opening or creating. `allow_wildcards` lets the last component keep
+// '*' and '?' (for FindFirstFileW).
+WINSIM_API ResolvedPath ResolvePath(std::u16string_view path, bool allow_wildcards = false);
+
+// The process's current directory ("C:\" at start).
+WINSIM_API std::u16string CurrentDirectory();
+WINSIM_API void SetCurrentDirectoryPath(std::u16string full);
+
+}  // namespace winsim::internal
