@@ -186,3 +186,23 @@ WINSIM_API DWORD WINAPI EnumPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LP
   *pnEnumValues = static_cast<DWORD>(key->values.size());
   return ERROR_SUCCESS;
 }
+
+WINSIM_API DWORD WINAPI EnumPrinterKeyW(HANDLE hPrinter, LPCWSTR pKeyName, LPWSTR pSubkey, DWORD cbSubkey,
+                                        LPDWORD pcbSubkey) {
+  if (!pKeyName || !pcbSubkey) return ERROR_INVALID_PARAMETER;
+  State state;
+  PrinterRecord* printer = nullptr;
+  if (DWORD error = ReadPrinter(hPrinter, state, printer)) return error;
+  // Keys are one level deep: the root lists them, a named key has no subkeys.
+  std::u16string list;
+  if (*pKeyName) {
+    if (!FindKey(*printer, pKeyName)) return ERROR_FILE_NOT_FOUND;
+  } else {
+    for (const auto& key : printer->keys) list += key.name + u'\0';
+  }
+  list += u'\0';
+  *pcbSubkey = static_cast<DWORD>(list.size() * sizeof(WCHAR));
+  if (!pSubkey || cbSubkey < *pcbSubkey) return ERROR_MORE_DATA;
+  std::memcpy(pSubkey, list.data(), *pcbSubkey);
+  return ERROR_SUCCESS;
+}
