@@ -1,11 +1,12 @@
 // zemahost: the print subsystem in miniature. It makes a machine and acts on it as the
 // spooler, GDI or an application would.
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "commands.h"
 #include "winsim/machine.h"
 
 namespace {
@@ -13,24 +14,14 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: zemahost [--root DIR] COMMAND\n"
-               "  machine init    make a machine (drives, registry, spooler) under the root\n"
-               "  machine show    print the machine's profile\n"
+               "  machine init                  make a machine (drives, registry, spooler) under the root\n"
+               "  machine show                  print the machine's profile\n"
+               "  driver install [NAME [DATA]]  copy the driver package into the driver folder and register it\n"
+               "  printer add NAME [DRIVER]     add a local printer, or \\\\SERVER\\NAME for a connection\n"
+               "  printer list                  list the printers\n"
+               "  printer data NAME             dump the printer's data with types\n"
                "The root is --root, else WINSIM_ROOT.\n");
   return 2;
-}
-
-int MachineInit(const std::filesystem::path& root) {
-  if (!winsim::CreateMachine(root, winsim::MachineProfile{})) {
-    std::fprintf(stderr, "zemahost: cannot make a machine under %s\n", root.c_str());
-    return 1;
-  }
-  winsim::SetMachineRoot(root);
-  return 0;
-}
-
-int MachineShow() {
-  std::fputs(winsim::FormatMachineProfile(winsim::CurrentProfile()).c_str(), stdout);
-  return 0;
 }
 
 }  // namespace
@@ -45,8 +36,18 @@ int main(int argc, char** argv) {
     root = env;
   }
   if (args.size() < 2 || root.empty()) return Usage();
-  if (args[0] == "machine" && args[1] == "init") return MachineInit(root);
+  const std::string group = args[0], verb = args[1];
+  zemahost::Args rest(args.begin() + 2, args.end());
+  if (group == "machine" && verb == "init") return zemahost::MachineInit(root);
+  if (!std::filesystem::exists(root / "machine.ini")) {
+    std::fprintf(stderr, "zemahost: no machine under %s (run machine init first)\n", root.c_str());
+    return 1;
+  }
   winsim::SetMachineRoot(root);
-  if (args[0] == "machine" && args[1] == "show") return MachineShow();
+  if (group == "machine" && verb == "show") return zemahost::MachineShow();
+  if (group == "driver" && verb == "install") return zemahost::DriverInstall(rest);
+  if (group == "printer" && verb == "add") return zemahost::PrinterAdd(rest);
+  if (group == "printer" && verb == "list") return zemahost::PrinterList();
+  if (group == "printer" && verb == "data") return zemahost::PrinterData(rest);
   return Usage();
 }

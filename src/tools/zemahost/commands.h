@@ -1,0 +1,26 @@
+// The command groups of zemahost. Each returns the process exit code.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace zemahost {
+
+using Args = std::vector<std::string>;
+
+int MachineInit(const std::filesystem::path& root);
+int MachineShow();
+int DriverInstall(const Args& args);
+int PrinterAdd(const Args& args);
+int PrinterList();
+int PrinterData(const Args& args);
+
+// The folder that holds zemahost itself and the built driver package beside it.
+std::filesystem::path PackageFolder();
+
+// UTF-8 ⇄ UTF-16 for command-line text.
+std::u16string Wide(const std::string& text);
+std::string Narrow(const std::u16string& text);
+
+}  // namespace zemahost

@@ -1,0 +1,158 @@
+// Drivers and printers, installed through the spooler calls as an administrator would.
+#include <cstdio>
+#include <cctype>
+#include <cstring>
+#include <vector>
+
+#include "commands.h"
+#include "winsim/machine.h"
+#include "winsim/win32.h"
+
+namespace zemahost {
+namespace {
+
+constexpr char kDefaultDriver[] = "ORVEN pelora TK H3210 ZEMA";
+constexpr char16_t kDriverFolder[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3";
+
+// The files of the driver package: the libraries and stand-ins built beside zemahost, and the
+// model files.
+bool IsPackageFile(const std::filesystem::path& file) {
+  std::string ext = file.extension().string();
+  for (auto& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return ext == ".DLL" || ext == ".ZCD" || ext == ".ZCS" || ext == ".INI";
+}
+
+int Fail(const char* what, DWORD error) {
+  std::fprintf(stderr, "zemahost: %s failed (error %u)\n", what, error);
+  return 1;
+}
+
+std::string TypeName(DWORD type) {
+  switch (type) {
+    case REG_SZ: return "REG_SZ";
+    case REG_EXPAND_SZ: return "REG_EXPAND_SZ";
+    case REG_BINARY: return "REG_BINARY";
+    case REG_DWORD: return "REG_DWORD";
+    case REG_MULTI_SZ: return "REG_MULTI_SZ";
+    case REG_QWORD: return "REG_QWORD";
+    default: return "type " + std::to_string(type);
+  }
+}
+
+std::string ShowValue(DWORD type, const BYTE* data, DWORD size) {
+  if ((type == REG_SZ || type == REG_EXPAND_SZ) && size % 2 == 0) {
+    std::u16string text(reinterpret_cast<const char16_t*>(data), size / 2);
+    while (!text.empty() && text.back() == 0) text.pop_back();
+    return "\"" + Narrow(text) + "\"";
+  }
+  if (type == REG_DWORD && size == 4) {
+    DWORD v;
+    std::memcpy(&v, data, 4);
+    return std::to_string(v);
+  }
+  std::string hex;
+  char byte[4];
+  for (DWORD i = 0; i < size; ++i) {
+    std::snprintf(byte, sizeof byte, i ? " %02x" : "%02x", data[i]);
+    hex += byte;
+  }
+  return hex;
+}
+
+}  // namespace
+
+int DriverInstall(const Args& args) {
+  auto package = PackageFolder();
+  auto data_dir = std::filesystem::path(winsim::MachineRoot()) / "drive/c/Windows/System32/spool/drivers/x64/3";
+  std::string data_file = args.size() > 1 ? args[1] : "";
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(package, ec)) {
+    if (!entry.is_regular_file() || !IsPackageFile(entry.path())) continue;
+    std::filesystem::copy_file(entry.path(), data_dir / entry.path().filename(),
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) return Fail("copying the driver package", ERROR_WRITE_FAULT);
+    if (data_file.empty() && entry.path().extension() == ".ZCD") data_file = entry.path().filename().string();
+  }
+  for (const char* required : {"zemaui.dll", "zemagr.dll"}) {
+    if (!std::filesystem::exists(data_dir / required)) {
+      std::fprintf(stderr, "zemahost: the driver package in %s has no %s\n", package.c_str(), required);
+      return 1;
+    }
+  }
+  std::u16string name = Wide(args.empty() ? kDefaultDriver : args[0]);
+  std::u16string data = Wide(data_file);
+  DRIVER_INFO_3W info{};
+  info.cVersion = 3;
+  info.pName = name.data();
+  info.pEnvironment = const_cast<LPWSTR>(u"Windows x64");
+  info.pDriverPath = const_cast<LPWSTR>(u"zemagr.dll");
+  info.pConfigFile = const_cast<LPWSTR>(u"zemaui.dll");
+  info.pDataFile = data.data();
+  if (!AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&info))) return Fail("AddPrinterDriverW", GetLastError());
+  std::printf("driver \"%s\" installed in %s\n", Narrow(name).c_str(), Narrow(kDriverFolder).c_str());
+  return 0;
+}
+
+int PrinterAdd(const Args& args) {
+  if (args.empty()) return Fail("printer add without a name", ERROR_INVALID_PARAMETER);
+  std::u16string full = Wide(args[0]);
+  std::u16string driver = Wide(args.size() > 1 ? args[1] : kDefaultDriver);
+  std::u16string server, name = full;
+  if (full.rfind(u"\\\\", 0) == 0) {
+    auto slash = full.find(u'\\', 2);
+    if (slash == std::u16string::npos) return Fail("printer add: \\\\SERVER\\NAME", ERROR_INVALID_PRINTER_NAME);
+    server = full.substr(0, slash);
+    name = full.substr(slash + 1);
+  }
+  PRINTER_INFO_2W info{};
+  info.pPrinterName = name.data();
+  info.pDriverName = driver.data();
+  info.pPortName = const_cast<LPWSTR>(u"LPT1:");
+  info.pPrintProcessor = const_cast<LPWSTR>(u"winprint");
+  info.pDatatype = const_cast<LPWSTR>(u"RAW");
+  HANDLE h = AddPrinterW(server.empty() ? nullptr : server.data(), 2, reinterpret_cast<LPBYTE>(&info));
+  if (!h) return Fail("AddPrinterW", GetLastError());
+  ClosePrinter(h);
+  if (!server.empty() && !AddPrinterConnectionW(full.data())) return Fail("AddPrinterConnectionW", GetLastError());
+  std::printf("printer \"%s\" added\n", Narrow(full).c_str());
+  return 0;
+}
+
+int PrinterList() {
+  DWORD bytes = 0, count = 0;
+  DWORD flags = PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS;
+  EnumPrintersW(flags, nullptr, 2, nullptr, 0, &bytes, &count);
+  std::vector<BYTE> block(bytes);
+  if (!EnumPrintersW(flags, nullptr, 2, block.data(), bytes, &bytes, &count)) return Fail("EnumPrintersW", GetLastError());
+  auto* printers = reinterpret_cast<PRINTER_INFO_2W*>(block.data());
+  for (DWORD i = 0; i < count; ++i)
+    std::printf("%s\t%s\t%s\n", Narrow(printers[i].pPrinterName).c_str(), Narrow(printers[i].pDriverName).c_str(),
+                printers[i].pServerName ? "connection" : "local");
+  return 0;
+}
+
+int PrinterData(const Args& args) {
+  if (args.empty()) return Fail("printer data without a name", ERROR_INVALID_PARAMETER);
+  std::u16string name = Wide(args[0]);
+  HANDLE h = nullptr;
+  if (!OpenPrinterW(name.data(), &h, nullptr)) return Fail("OpenPrinterW", GetLastError());
+  DWORD bytes = 0;
+  EnumPrinterKeyW(h, u"", nullptr, 0, &bytes);
+  std::vector<WCHAR> keys(bytes / 2 + 1);
+  if (DWORD error = EnumPrinterKeyW(h, u"", keys.data(), bytes, &bytes)) return Fail("EnumPrinterKeyW", error);
+  for (const WCHAR* key = keys.data(); *key; key += std::char_traits<char16_t>::length(key) + 1) {
+    std::printf("[%s]\n", Narrow(key).c_str());
+    DWORD size = 0, count = 0;
+    EnumPrinterDataExW(h, key, nullptr, 0, &size, &count);
+    std::vector<BYTE> block(size);
+    if (DWORD error = EnumPrinterDataExW(h, key, block.data(), size, &size, &count)) return Fail("EnumPrinterDataExW", error);
+    auto* values = reinterpret_cast<PRINTER_ENUM_VALUESW*>(block.data());
+    for (DWORD i = 0; i < count; ++i)
+      std::printf("%s\t%s\t%s\n", Narrow(values[i].pValueName).c_str(), TypeName(values[i].dwType).c_str(),
+                  ShowValue(values[i].dwType, values[i].pData, values[i].cbData).c_str());
+  }
+  ClosePrinter(h);
+  return 0;
+}
+
+}  // namespace zemahost

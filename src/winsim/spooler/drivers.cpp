@@ -1,0 +1,174 @@
+// Printer drivers: installed records of the driver files in the driver folder.
+#include "internal/faults.h"
+#include "internal/paths.h"
+#include "internal/unicode.h"
+#include "spooler/handle.h"
+#include "spooler/pack.h"
+#include "winsim/errors.h"
+#include "winsim/machine.h"
+
+namespace winsim::spooler {
+namespace {
+
+constexpr std::u16string_view kEnvironment = u"Windows x64";
+constexpr std::u16string_view kDriverRoot = u"C:\\Windows\\System32\\spool\\drivers\\x64";
+// Version-3 (user-mode) drivers live in this folder of the driver root.
+constexpr std::u16string_view kDriverFolder = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
+
+// A driver file as the record keeps it: the full path of a file in the driver folder.
+// Names from the caller are bare file names, or paths whose last component is taken.
+std::u16string DriverFile(LPCWSTR file) {
+  std::u16string name = Text(file);
+  if (name.empty()) return name;
+  auto slash = name.find_last_of(u"\\/");
+  if (slash != std::u16string::npos) name = name.substr(slash + 1);
+  return std::u16string(kDriverFolder) + name;
+}
+
+bool FileInstalled(const std::u16string& path) { return path.empty() || internal::ResolvePath(path).exists; }
+
+void PackDriver(Packer& pack, DWORD level, const DriverRecord& d) {
+  if (level == 1) {
+    auto* r = pack.Record<DRIVER_INFO_1W>(0);
+    LPWSTR name = pack.String(d.name);
+    if (r) r->pName = name;
+    return;
+  }
+  auto* r2 = pack.Record<DRIVER_INFO_2W>(0);
+  DRIVER_INFO_3W info{};
+  info.cVersion = d.version;
+  info.pName = pack.String(d.name);
+  info.pEnvironment = pack.String(d.environment);
+  info.pDriverPath = pack.String(d.driver_path);
+  info.pDataFile = pack.String(d.data_file);
+  info.pConfigFile = pack.String(d.config_file);
+  if (level == 2) {
+    if (r2) *r2 = {info.cVersion, info.pName, info.pEnvironment, info.pDriverPath, info.pDataFile, info.pConfigFile};
+    return;
+  }
+  info.pHelpFile = pack.String(d.help_file, true);
+  // The dependent files: a list of NUL-terminated names closed by an empty one.
+  std::u16string list;
+  for (const auto& file : d.dependent_files) list += file + u'\0';
+  info.pDependentFiles = d.dependent_files.empty() ? nullptr : pack.String(list);
+  info.pMonitorName = pack.String(d.monitor, true);
+  info.pDefaultDataType = pack.String(d.default_datatype, true);
+  if (auto* r3 = pack.Record<DRIVER_INFO_3W>(0)) *r3 = info;
+}
+
+size_t DriverRecordSize(DWORD level) {
+  switch (level) {
+    case 1: return sizeof(DRIVER_INFO_1W);
+    case 2: return sizeof(DRIVER_INFO_2W);
+    case 3: return sizeof(DRIVER_INFO_3W);
+    default: return 0;
+  }
+}
+
+bool EnvironmentSupported(LPCWSTR environment) {
+  return !environment || !*environment || internal::EqualNoCase(environment, kEnvironment);
+}
+
+}  // namespace
+}  // namespace winsim::spooler
+
+using namespace winsim::spooler;
+
+WINSIM_API BOOL WINAPI AddPrinterDriverW(LPWSTR pName, DWORD Level, LPBYTE pDriverInfo) {
+  (void)pName;
+  if (Level != 2 && Level != 3) {
+    SetLastError(ERROR_INVALID_LEVEL);
+    return FALSE;
+  }
+  const auto* info2 = reinterpret_cast<const DRIVER_INFO_2W*>(pDriverInfo);
+  if (!info2 || !info2->pName || !*info2->pName || !info2->pDriverPath || !info2->pDataFile || !info2->pConfigFile) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (!EnvironmentSupported(info2->pEnvironment)) {
+    SetLastError(ERROR_INVALID_ENVIRONMENT);
+    return FALSE;
+  }
+  if (!winsim::CurrentProfile().administrator) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  if (winsim::internal::FailNow("AddPrinterDriverW")) return FALSE;
+  DriverRecord d;
+  d.version = 3;
+  d.name = info2->pName;
+  d.environment = kEnvironment;
+  d.driver_path = DriverFile(info2->pDriverPath);
+  d.data_file = DriverFile(info2->pDataFile);
+  d.config_file = DriverFile(info2->pConfigFile);
+  if (Level == 3) {
+    const auto* info3 = reinterpret_cast<const DRIVER_INFO_3W*>(pDriverInfo);
+    d.help_file = DriverFile(info3->pHelpFile);
+    for (LPCWSTR file = info3->pDependentFiles; file && *file; file += winsim::internal::WideLength(file) + 1)
+      d.dependent_files.push_back(DriverFile(file));
+    d.monitor = Text(info3->pMonitorName);
+    d.default_datatype = Text(info3->pDefaultDataType);
+  }
+  // The driver's files must already be in the driver folder, as the spooler installs from there.
+  for (const auto* path : {&d.driver_path, &d.data_file, &d.config_file, &d.help_file}) {
+    if (!FileInstalled(*path)) {
+      SetLastError(ERROR_FILE_NOT_FOUND);
+      return FALSE;
+    }
+  }
+  DWORD error = UpdateState([&](State& state) -> DWORD {
+    if (DriverRecord* existing = state.FindDriver(d.name, d.environment))
+      *existing = d;  // a new version of an installed driver replaces it
+    else
+      state.drivers.push_back(d);
+    return ERROR_SUCCESS;
+  });
+  if (error) {
+    SetLastError(error);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+WINSIM_API BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo,
+                                         DWORD cbBuf, LPDWORD pcbNeeded) {
+  auto handle = GetPrinterHandle(hPrinter);
+  if (!handle) return FALSE;
+  if (!DriverRecordSize(Level)) {
+    SetLastError(ERROR_INVALID_LEVEL);
+    return FALSE;
+  }
+  if (!EnvironmentSupported(pEnvironment)) {
+    SetLastError(ERROR_INVALID_ENVIRONMENT);
+    return FALSE;
+  }
+  if (winsim::internal::FailNow("GetPrinterDriverW")) return FALSE;
+  State state;
+  if (DWORD error = ReadState(state)) {
+    SetLastError(error);
+    return FALSE;
+  }
+  const PrinterRecord* printer = HandlePrinter(*handle, state);
+  if (!printer) return FALSE;
+  const DriverRecord* driver = state.FindDriver(printer->driver, kEnvironment);
+  if (!driver) {
+    SetLastError(ERROR_UNKNOWN_PRINTER_DRIVER);
+    return FALSE;
+  }
+  return PackAnswer(DriverRecordSize(Level), pDriverInfo, cbBuf, pcbNeeded,
+                    [&](Packer& pack) { PackDriver(pack, Level, *driver); });
+}
+
+WINSIM_API BOOL WINAPI GetPrinterDriverDirectoryW(LPWSTR pName, LPWSTR pEnvironment, DWORD Level,
+                                                  LPBYTE pDriverDirectory, DWORD cbBuf, LPDWORD pcbNeeded) {
+  (void)pName;
+  if (Level != 1) {
+    SetLastError(ERROR_INVALID_LEVEL);
+    return FALSE;
+  }
+  if (!EnvironmentSupported(pEnvironment)) {
+    SetLastError(ERROR_INVALID_ENVIRONMENT);
+    return FALSE;
+  }
+  return PackAnswer(0, pDriverDirectory, cbBuf, pcbNeeded, [&](Packer& pack) { pack.String(kDriverRoot); });
+}

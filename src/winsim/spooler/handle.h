@@ -1,0 +1,42 @@
+// Printer handles: what OpenPrinterW granted, and the document in progress.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "internal/handles.h"
+#include "spooler/store.h"
+#include "winsim/spooler.h"
+
+namespace winsim::spooler {
+
+struct PrinterHandle : internal::KernelObject {
+  internal::ObjectKind Kind() const override { return internal::ObjectKind::Printer; }
+
+  bool server = false;     // a handle to the print server itself (forms, drivers)
+  DWORD printer_id = 0;    // the printer's record; stays valid through renames
+  ACCESS_MASK access = 0;  // what was granted
+  DWORD job_id = 0;        // the document between StartDocPrinter and EndDocPrinter
+  std::vector<BYTE> devmode;  // PRINTER_DEFAULTS devmode, used for jobs on this handle
+};
+
+// The handle's object, or null with ERROR_INVALID_HANDLE.
+std::shared_ptr<PrinterHandle> GetPrinterHandle(HANDLE handle);
+
+// The handle's printer in `state`, or null with the last error set (a server handle, or a printer
+// deleted since the handle was opened).
+PrinterRecord* HandlePrinter(const PrinterHandle& handle, State& state);
+
+// True when the handle was granted `right`; else false with ERROR_ACCESS_DENIED.
+bool HasAccess(const PrinterHandle& handle, ACCESS_MASK right);
+
+// Windows strings in and out of the records.
+inline std::u16string Text(LPCWSTR text) { return text ? std::u16string(text) : std::u16string(); }
+
+// The "DsSpooler" values the spooler keeps for a printer, refreshed when it is added or renamed.
+void RefreshDsSpooler(PrinterRecord& printer);
+
+// The driver library call-outs for printer events (DrvPrinterEvent of the configuration library).
+void SendPrinterEvent(const PrinterRecord& printer, const State& state, int event);
+
+}  // namespace winsim::spooler

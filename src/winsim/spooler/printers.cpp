@@ -1,0 +1,431 @@
+#include <cstring>
+
+#include "internal/faults.h"
+#include "winsim/handles.h"
+#include "internal/unicode.h"
+#include "spooler/handle.h"
+#include "spooler/pack.h"
+#include "winsim/errors.h"
+#include "winsim/machine.h"
+
+namespace winsim::spooler {
+namespace {
+
+using internal::EqualNoCase;
+
+constexpr DWORD kPrinterEnumIcon8 = 0x00800000;  // the icon flag level 1 reports for a printer
+
+std::u16string ComputerName() { return internal::Utf8ToUtf16(CurrentProfile().computer_name); }
+
+// "\\THISPC\name" names a local printer; "\\THISPC" or nothing names the local server.
+std::u16string StripLocalServer(std::u16string_view name, bool& is_server) {
+  is_server = name.empty();
+  if (name.size() > 2 && name[0] == u'\\' && name[1] == u'\\') {
+    auto rest = name.substr(2);
+    auto slash = rest.find(u'\\');
+    if (EqualNoCase(rest.substr(0, slash), ComputerName())) {
+      if (slash == std::u16string_view::npos) {
+        is_server = true;
+        return {};
+      }
+      return std::u16string(rest.substr(slash + 1));
+    }
+  }
+  return std::u16string(name);
+}
+
+std::vector<BYTE> DevmodeBytes(const DEVMODEW* devmode) {
+  if (!devmode || devmode->dmSize < offsetof(DEVMODEW, dmFields)) return {};
+  size_t size = static_cast<size_t>(devmode->dmSize) + devmode->dmDriverExtra;
+  const auto* bytes = reinterpret_cast<const BYTE*>(devmode);
+  return std::vector<BYTE>(bytes, bytes + size);
+}
+
+void ApplyInfo2(PrinterRecord& p, const PRINTER_INFO_2W& info) {
+  p.name = Text(info.pPrinterName);
+  p.share = Text(info.pShareName);
+  p.port = Text(info.pPortName);
+  p.driver = Text(info.pDriverName);
+  p.comment = Text(info.pComment);
+  p.location = Text(info.pLocation);
+  p.sep_file = Text(info.pSepFile);
+  if (info.pPrintProcessor) p.processor = info.pPrintProcessor;
+  if (info.pDatatype) p.datatype = info.pDatatype;
+  p.parameters = Text(info.pParameters);
+  if (info.pDevMode) p.devmode = DevmodeBytes(info.pDevMode);
+  p.attributes = info.Attributes;
+  p.priority = info.Priority;
+  p.default_priority = info.DefaultPriority;
+  p.start_time = info.StartTime;
+  p.until_time = info.UntilTime;
+}
+
+DWORD JobCount(const State& state, DWORD printer_id) {
+  DWORD count = 0;
+  for (const auto& job : state.jobs)
+    if (job.printer_id == printer_id && (job.status & JOB_STATUS_SPOOLING)) ++count;
+  return count;
+}
+
+void PackPrinter(Packer& pack, size_t index, DWORD level, const PrinterRecord& p, const State& state) {
+  switch (level) {
+    case 1: {
+      auto* r = pack.Record<PRINTER_INFO_1W>(index);
+      std::u16string description = p.FullName() + u"," + p.driver + u"," + p.location;
+      LPWSTR desc = pack.String(description), name = pack.String(p.FullName()), comment = pack.String(p.comment);
+      if (r) *r = {kPrinterEnumIcon8, desc, name, comment};
+      break;
+    }
+    case 2: {
+      auto* r = pack.Record<PRINTER_INFO_2W>(index);
+      PRINTER_INFO_2W info{};
+      info.pServerName = pack.String(p.server, true);
+      info.pPrinterName = pack.String(p.FullName());
+      info.pShareName = pack.String(p.share);
+      info.pPortName = pack.String(p.port);
+      info.pDriverName = pack.String(p.driver);
+      info.pComment = pack.String(p.comment);
+      info.pLocation = pack.String(p.location);
+      info.pDevMode = reinterpret_cast<LPDEVMODEW>(pack.Bytes(p.devmode));
+      info.pSepFile = pack.String(p.sep_file);
+      info.pPrintProcessor = pack.String(p.processor);
+      info.pDatatype = pack.String(p.datatype);
+      info.pParameters = pack.String(p.parameters);
+      info.Attributes = p.attributes | (p.server.empty() ? PRINTER_ATTRIBUTE_LOCAL : PRINTER_ATTRIBUTE_NETWORK);
+      info.Priority = p.priority;
+      info.DefaultPriority = p.default_priority;
+      info.StartTime = p.start_time;
+      info.UntilTime = p.until_time;
+      info.Status = p.status;
+      info.cJobs = JobCount(state, p.id);
+      if (r) *r = info;
+      break;
+    }
+    case 4: {
+      auto* r = pack.Record<PRINTER_INFO_4W>(index);
+      LPWSTR name = pack.String(p.FullName()), server = pack.String(p.server, true);
+      DWORD attributes = p.attributes | (p.server.empty() ? PRINTER_ATTRIBUTE_LOCAL : PRINTER_ATTRIBUTE_NETWORK);
+      if (r) *r = {name, server, attributes};
+      break;
+    }
+    case 7: {
+      auto* r = pack.Record<PRINTER_INFO_7W>(index);
+      LPWSTR guid = pack.String(p.object_guid, true);
+      if (r) *r = {guid, p.ds_action};
+      break;
+    }
+  }
+}
+
+size_t RecordSize(DWORD level) {
+  switch (level) {
+    case 1: return sizeof(PRINTER_INFO_1W);
+    case 2: return sizeof(PRINTER_INFO_2W);
+    case 4: return sizeof(PRINTER_INFO_4W);
+    case 7: return sizeof(PRINTER_INFO_7W);
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<PrinterHandle> GetPrinterHandle(HANDLE handle) {
+  return internal::LookupHandleAs<PrinterHandle>(handle);
+}
+
+PrinterRecord* HandlePrinter(const PrinterHandle& handle, State& state) {
+  if (handle.server) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  PrinterRecord* printer = state.FindPrinter(handle.printer_id);
+  if (!printer) SetLastError(ERROR_INVALID_PRINTER_NAME);
+  return printer;
+}
+
+bool HasAccess(const PrinterHandle& handle, ACCESS_MASK right) {
+  if ((handle.access & right) == right) return true;
+  SetLastError(ERROR_ACCESS_DENIED);
+  return false;
+}
+
+void RefreshDsSpooler(PrinterRecord& printer) {
+  auto sz = [](std::u16string_view text) {
+    Value v{REG_SZ, std::vector<BYTE>((text.size() + 1) * sizeof(WCHAR), 0)};
+    std::memcpy(v.data.data(), text.data(), text.size() * sizeof(WCHAR));
+    return v;
+  };
+  std::u16string server = printer.server.empty() ? ComputerName() : printer.server.substr(2);
+  DataKey* key = nullptr;
+  for (auto& k : printer.keys)
+    if (EqualNoCase(k.name, u"DsSpooler")) key = &k;
+  if (!key) key = &printer.keys.emplace_back(DataKey{u"DsSpooler", {}});
+  auto set = [&](std::u16string name, Value value) {
+    for (auto& [n, v] : key->values)
+      if (EqualNoCase(n, name)) {
+        v = std::move(value);
+        return;
+      }
+    key->values.emplace_back(std::move(name), std::move(value));
+  };
+  set(u"printerName", sz(printer.name));
+  set(u"shortServerName", sz(server));
+  set(u"serverName", sz(server));
+  set(u"driverName", sz(printer.driver));
+  set(u"uNCName", sz(u"\\\\" + server + u"\\" + (printer.share.empty() ? printer.name : printer.share)));
+  set(u"location", sz(printer.location));
+  set(u"description", sz(printer.comment));
+}
+
+}  // namespace winsim::spooler
+
+using namespace winsim::spooler;
+using winsim::internal::FailNow;
+
+WINSIM_API BOOL WINAPI OpenPrinterW(LPWSTR pPrinterName, HANDLE* phPrinter, PRINTER_DEFAULTSW* pDefault) {
+  if (!phPrinter) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  *phPrinter = nullptr;
+  if (FailNow("OpenPrinterW")) return FALSE;
+  bool is_server = false;
+  std::u16string name = StripLocalServer(Text(pPrinterName), is_server);
+
+  auto handle = std::make_shared<PrinterHandle>();
+  handle->server = is_server;
+  ACCESS_MASK wanted = pDefault && pDefault->DesiredAccess ? pDefault->DesiredAccess
+                                                           : (is_server ? SERVER_ACCESS_ENUMERATE : PRINTER_ACCESS_USE);
+  // Administrative rights are granted only to administrators; everyone may use a printer.
+  bool wants_admin = is_server ? (wanted & SERVER_ACCESS_ADMINISTER) : (wanted & PRINTER_ACCESS_ADMINISTER);
+  if (wants_admin && !winsim::CurrentProfile().administrator) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  if (!is_server) {
+    State state;
+    if (DWORD error = ReadState(state)) {
+      SetLastError(error);
+      return FALSE;
+    }
+    PrinterRecord* printer = state.FindPrinterByName(name);
+    if (!printer) {
+      SetLastError(ERROR_INVALID_PRINTER_NAME);
+      return FALSE;
+    }
+    handle->printer_id = printer->id;
+    // A printer handle always allows use; administer brings use with it as on Windows.
+    wanted |= PRINTER_ACCESS_USE;
+  }
+  handle->access = wanted;
+  if (pDefault && pDefault->pDevMode) handle->devmode = DevmodeBytes(pDefault->pDevMode);
+  *phPrinter = winsim::internal::InsertHandle(handle);
+  return TRUE;
+}
+
+WINSIM_API BOOL WINAPI ClosePrinter(HANDLE hPrinter) {
+  if (!GetPrinterHandle(hPrinter)) return FALSE;
+  return CloseHandle(hPrinter);
+}
+
+WINSIM_API BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded) {
+  auto handle = GetPrinterHandle(hPrinter);
+  if (!handle) return FALSE;
+  if (!RecordSize(Level)) {
+    SetLastError(ERROR_INVALID_LEVEL);
+    return FALSE;
+  }
+  if (FailNow("GetPrinterW")) return FALSE;
+  State state;
+  if (DWORD error = ReadState(state)) {
+    SetLastError(error);
+    return FALSE;
+  }
+  const PrinterRecord* printer = HandlePrinter(*handle, state);
+  if (!printer) return FALSE;
+  return PackAnswer(RecordSize(Level), pPrinter, cbBuf, pcbNeeded,
+                    [&](Packer& pack) { PackPrinter(pack, 0, Level, *printer, state); });
+}
+
+WINSIM_API BOOL WINAPI SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command) {
+  auto handle = GetPrinterHandle(hPrinter);
+  if (!handle) return FALSE;
+  if (Level == 0) return TRUE;  // pause, resume and purge commands have no effect on a simulated queue
+  if (Level != 2 && Level != 7) {
+    SetLastError(ERROR_INVALID_LEVEL);
+    return FALSE;
+  }
+  if (!pPrinter) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  (void)Command;
+  if (!HasAccess(*handle, PRINTER_ACCESS_ADMINISTER) || FailNow("SetPrinterW")) return FALSE;
+  DWORD error = UpdateState([&](State& state) -> DWORD {
+    PrinterRecord* printer = HandlePrinter(*handle, state);
+    if (!printer) return GetLastError();
+    if (Level == 7) {
+      const auto* info = reinterpret_cast<const PRINTER_INFO_7W*>(pPrinter);
+      printer->object_guid = Text(info->pszObjectGUID);
+      printer->ds_action = info->dwAction;
+      return ERROR_SUCCESS;
+    }
+    const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(pPrinter);
+    if (!info->pPrinterName || !*info->pPrinterName || !info->pDriverName || !state.FindDriver(info->pDriverName, u""))
+      return info->pDriverName ? ERROR_UNKNOWN_PRINTER_DRIVER : ERROR_INVALID_PARAMETER;
+    PrinterRecord* other = state.FindPrinterByName(printer->server.empty() ? std::u16string(info->pPrinterName)
+                                                                           : printer->server + u"\\" + info->pPrinterName);
+    if (other && other != printer) return ERROR_PRINTER_ALREADY_EXISTS;
+    ApplyInfo2(*printer, *info);
+    RefreshDsSpooler(*printer);
+    return ERROR_SUCCESS;
+  });
+  if (error) {
+    SetLastError(error);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+WINSIM_API HANDLE WINAPI AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter) {
+  if (Level != 2) {
+    SetLastError(ERROR_INVALID_LEVEL);
+    return nullptr;
+  }
+  const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(pPrinter);
+  if (!info || !info->pPrinterName || !*info->pPrinterName || !info->pDriverName || !info->pPortName) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  if (!winsim::CurrentProfile().administrator) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
+  if (FailNow("AddPrinterW")) return nullptr;
+  // A server name other than this computer's makes the printer one that this machine reaches as a
+  // connection: the simulated network has one spooler for all servers.
+  bool is_server = false;
+  std::u16string server = pName ? std::u16string(pName) : Text(info->pServerName);
+  StripLocalServer(server, is_server);
+  if (is_server) server.clear();
+  if (server.find(u'\\', 2) != std::u16string::npos || (!server.empty() && server.rfind(u"\\\\", 0) != 0)) {
+    SetLastError(ERROR_INVALID_PRINTER_NAME);
+    return nullptr;
+  }
+  PrinterRecord added;
+  DWORD error = UpdateState([&](State& state) -> DWORD {
+    PrinterRecord p;
+    ApplyInfo2(p, *info);
+    p.server = server;
+    if (state.FindPrinterByName(p.FullName())) return ERROR_PRINTER_ALREADY_EXISTS;
+    if (!state.FindDriver(p.driver, u"")) return ERROR_UNKNOWN_PRINTER_DRIVER;
+    p.id = state.next_printer_id++;
+    RefreshDsSpooler(p);
+    added = p;
+    state.printers.push_back(std::move(p));
+    return ERROR_SUCCESS;
+  });
+  if (error) {
+    SetLastError(error);
+    return nullptr;
+  }
+  auto handle = std::make_shared<PrinterHandle>();
+  handle->printer_id = added.id;
+  handle->access = PRINTER_ALL_ACCESS;
+  HANDLE result = winsim::internal::InsertHandle(handle);
+  State state;
+  if (!ReadState(state)) SendPrinterEvent(added, state, PRINTER_EVENT_INITIALIZE);
+  return result;
+}
+
+WINSIM_API BOOL WINAPI DeletePrinter(HANDLE hPrinter) {
+  auto handle = GetPrinterHandle(hPrinter);
+  if (!handle) return FALSE;
+  if (!HasAccess(*handle, PRINTER_ACCESS_ADMINISTER) || FailNow("DeletePrinter")) return FALSE;
+  PrinterRecord removed;
+  State before;
+  DWORD error = UpdateState([&](State& state) -> DWORD {
+    PrinterRecord* printer = HandlePrinter(*handle, state);
+    if (!printer) return GetLastError();
+    removed = *printer;
+    before = state;
+    std::erase_if(state.printers, [&](const PrinterRecord& p) { return p.id == handle->printer_id; });
+    return ERROR_SUCCESS;
+  });
+  if (error) {
+    SetLastError(error);
+    return FALSE;
+  }
+  SendPrinterEvent(removed, before, PRINTER_EVENT_DELETE);
+  return TRUE;
+}
+
+WINSIM_API BOOL WINAPI EnumPrintersW(DWORD Flags, LPWSTR Name, DWORD Level, LPBYTE pPrinterEnum, DWORD cbBuf,
+                                     LPDWORD pcbNeeded, LPDWORD pcReturned) {
+  if (Level != 1 && Level != 2 && Level != 4) {
+    SetLastError(ERROR_INVALID_LEVEL);
+    return FALSE;
+  }
+  if (pcReturned) *pcReturned = 0;
+  bool is_server = false;
+  StripLocalServer(Text(Name), is_server);
+  if (Name && *Name && !is_server) {
+    SetLastError(ERROR_INVALID_NAME);
+    return FALSE;
+  }
+  State state;
+  if (DWORD error = ReadState(state)) {
+    SetLastError(error);
+    return FALSE;
+  }
+  bool local = Flags & (PRINTER_ENUM_LOCAL | PRINTER_ENUM_NAME | PRINTER_ENUM_DEFAULT);
+  bool connections = Flags & PRINTER_ENUM_CONNECTIONS;
+  std::vector<const PrinterRecord*> chosen;
+  for (const auto& p : state.printers)
+    if (p.server.empty() ? local : connections) chosen.push_back(&p);
+  BOOL ok = PackAnswer(RecordSize(Level) * chosen.size(), pPrinterEnum, cbBuf, pcbNeeded, [&](Packer& pack) {
+    for (size_t i = 0; i < chosen.size(); ++i) PackPrinter(pack, i, Level, *chosen[i], state);
+  });
+  if (ok && pcReturned) *pcReturned = static_cast<DWORD>(chosen.size());
+  return ok;
+}
+
+WINSIM_API BOOL WINAPI AddPrinterConnectionW(LPWSTR pName) {
+  std::u16string name = Text(pName);
+  if (name.rfind(u"\\\\", 0) != 0) {
+    SetLastError(ERROR_INVALID_PRINTER_NAME);
+    return FALSE;
+  }
+  State state;
+  if (DWORD error = ReadState(state)) {
+    SetLastError(error);
+    return FALSE;
+  }
+  const PrinterRecord* printer = state.FindPrinterByName(name);
+  if (!printer) {
+    SetLastError(ERROR_INVALID_PRINTER_NAME);
+    return FALSE;
+  }
+  SendPrinterEvent(*printer, state, PRINTER_EVENT_ADD_CONNECTION);
+  return TRUE;
+}
+
+WINSIM_API BOOL WINAPI DeletePrinterConnectionW(LPWSTR pName) {
+  std::u16string name = Text(pName);
+  PrinterRecord removed;
+  State before;
+  DWORD error = UpdateState([&](State& state) -> DWORD {
+    PrinterRecord* printer = state.FindPrinterByName(name);
+    if (!printer || printer->server.empty()) return ERROR_INVALID_PRINTER_NAME;
+    removed = *printer;
+    before = state;
+    std::erase_if(state.printers, [&](const PrinterRecord& p) { return p.id == removed.id; });
+    return ERROR_SUCCESS;
+  });
+  if (error) {
+    SetLastError(error);
+    return FALSE;
+  }
+  SendPrinterEvent(removed, before, PRINTER_EVENT_DELETE_CONNECTION);
+  return TRUE;
+}

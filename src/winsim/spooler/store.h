@@ -1,0 +1,116 @@
+// The spooler's persistent state: every printer, driver, user form and job of the machine, kept in
+// <root>/spooler/spooler.db and read and written whole under a file lock, so that every process of
+// the machine sees one spooler.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "winsim/types.h"
+
+namespace winsim::spooler {
+
+struct Value {
+  DWORD type = 0;
+  std::vector<BYTE> data;
+};
+
+// One key of printer data ("PrinterDriverData", "DsSpooler" …); names keep their case and are
+// found without regard to it, values keep the order they were first written in.
+struct DataKey {
+  std::u16string name;
+  std::vector<std::pair<std::u16string, Value>> values;
+};
+
+struct PrinterRecord {
+  DWORD id = 0;  // stays with the printer through renames; handles refer to it
+  std::u16string server;  // non-empty for a connection ("\\SERVER")
+  std::u16string name;
+  std::u16string share, port, driver, comment, location, sep_file;
+  std::u16string processor = u"winprint";
+  std::u16string datatype = u"RAW";
+  std::u16string parameters;
+  std::vector<BYTE> devmode;   // the printer's default devmode, public and private part
+  std::vector<BYTE> security;  // self-relative security descriptor, recorded only
+  DWORD attributes = 0;
+  DWORD priority = 1;
+  DWORD default_priority = 1;
+  DWORD start_time = 0;
+  DWORD until_time = 0;
+  DWORD status = 0;
+  std::u16string object_guid;
+  DWORD ds_action = 0;  // the last directory action asked through level 7
+  std::vector<DataKey> keys;
+
+  // The name clients open it by: "\\SERVER\name" for a connection.
+  std::u16string FullName() const { return server.empty() ? name : server + u"\\" + name; }
+};
+
+struct DriverRecord {
+  DWORD version = 3;
+  std::u16string name, environment, driver_path, data_file, config_file, help_file, monitor, default_datatype;
+  std::vector<std::u16string> dependent_files;
+};
+
+struct FormRecord {
+  std::u16string name;
+  DWORD flags = 0;
+  LONG cx = 0, cy = 0;  // thousandths of a millimetre
+  LONG left = 0, top = 0, right = 0, bottom = 0;
+};
+
+struct JobRecord {
+  DWORD id = 0;
+  DWORD printer_id = 0;
+  std::u16string printer, machine, user, document, datatype, output_file, driver;
+  DWORD status = 0;
+  DWORD size = 0;
+  DWORD pages = 0;
+  ULONGLONG submitted = 0;  // FILETIME scale, UTC
+  std::vector<BYTE> devmode;
+};
+
+struct State {
+  std::vector<PrinterRecord> printers;
+  std::vector<DriverRecord> drivers;
+  std::vector<FormRecord> user_forms;
+  std::vector<JobRecord> jobs;
+  DWORD next_printer_id = 1;
+  DWORD next_job_id = 1;
+
+  PrinterRecord* FindPrinter(DWORD id);
+  PrinterRecord* FindPrinterByName(std::u16string_view full_name);
+  DriverRecord* FindDriver(std::u16string_view name, std::u16string_view environment);
+  JobRecord* FindJob(DWORD id);
+};
+
+// Reads the state under a shared lock. Returns 0 or the Windows error (no machine, a damaged
+// store: ERROR_INVALID_DATA).
+DWORD ReadState(State& state);
+
+// Reads, lets `change` edit, and writes the state back atomically under an exclusive lock, so
+// concurrent writers in other processes never lose each other's changes. `change` returns 0 to
+// store the result, or an error to leave the store as it was.
+template <class F>
+DWORD UpdateState(F&& change);
+
+// The untemplated core of UpdateState.
+DWORD UpdateStateWith(DWORD (*change)(State&, void*), void* context);
+
+template <class F>
+DWORD UpdateState(F&& change) {
+  using Fn = std::remove_reference_t<F>;
+  return UpdateStateWith([](State& state, void* ctx) -> DWORD { return (*static_cast<Fn*>(ctx))(state); },
+                         const_cast<void*>(static_cast<const void*>(&change)));
+}
+
+// The host folder that holds the spooled data of jobs.
+WINSIM_API std::string JobDataPath(DWORD job_id);
+
+// Serialisation, apart so the fuzz target and the tests reach it.
+WINSIM_API std::string SerializeState(const State& state);
+WINSIM_API bool ParseState(std::string_view text, State& state);
+
+}  // namespace winsim::spooler

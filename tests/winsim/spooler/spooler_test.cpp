@@ -1,0 +1,366 @@
+// The spooler: printers, printer data, drivers, forms and jobs, with the two-call protocols.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "spooler/store.h"
+#include "winsim/testing.h"
+#include "winsim/testing_spooler.h"
+#include "winsim/win32.h"
+
+namespace {
+
+using winsim::testing::TestMachine;
+
+constexpr char16_t kDriver[] = u"ZEMA Test Driver";
+
+// A machine with a driver installed and one local printer.
+class Spooler : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto folder = machine_.root() / "drive/c/Windows/System32/spool/drivers/x64/3";
+    for (const char* file : {"zemagr.dll", "zemaui.dll", "model.zcd"}) std::ofstream(folder / file) << "x";
+    DRIVER_INFO_3W driver{};
+    driver.cVersion = 3;
+    driver.pName = const_cast<LPWSTR>(kDriver);
+    driver.pEnvironment = const_cast<LPWSTR>(u"Windows x64");
+    driver.pDriverPath = const_cast<LPWSTR>(u"zemagr.dll");
+    driver.pDataFile = const_cast<LPWSTR>(u"model.zcd");
+    driver.pConfigFile = const_cast<LPWSTR>(u"zemaui.dll");
+    driver.pDependentFiles = const_cast<LPWSTR>(u"a.ini\0b.ini\0");
+    ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&driver)));
+    HANDLE h = AddPrinter(nullptr, u"Office");
+    ASSERT_NE(h, nullptr);
+    ClosePrinter(h);
+  }
+
+  static HANDLE AddPrinter(LPCWSTR server, LPCWSTR name) {
+    PRINTER_INFO_2W info{};
+    info.pPrinterName = const_cast<LPWSTR>(name);
+    info.pDriverName = const_cast<LPWSTR>(kDriver);
+    info.pPortName = const_cast<LPWSTR>(u"LPT1:");
+    info.pComment = const_cast<LPWSTR>(u"second floor");
+    return AddPrinterW(const_cast<LPWSTR>(server), 2, reinterpret_cast<LPBYTE>(&info));
+  }
+
+  static HANDLE Open(LPCWSTR name, ACCESS_MASK access = PRINTER_ACCESS_USE) {
+    PRINTER_DEFAULTSW defaults{nullptr, nullptr, access};
+    HANDLE h = nullptr;
+    return OpenPrinterW(const_cast<LPWSTR>(name), &h, &defaults) ? h : nullptr;
+  }
+
+  // The two-call protocol: the first call fails with the size, a call one byte short fails too,
+  // and the answer fits the block exactly.
+  template <class Call>
+  static std::vector<BYTE> TwoCalls(Call call) {
+    DWORD needed = 0;
+    EXPECT_FALSE(call(nullptr, 0, &needed));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+    EXPECT_GT(needed, 0u);
+    std::vector<BYTE> block(needed);
+    DWORD again = 0;
+    EXPECT_FALSE(call(block.data(), needed - 1, &again));
+    EXPECT_EQ(again, needed);
+    EXPECT_TRUE(call(block.data(), needed, &again));
+    return block;
+  }
+
+  static bool Inside(const void* p, const std::vector<BYTE>& block) {
+    auto* b = static_cast<const BYTE*>(p);
+    return b >= block.data() && b < block.data() + block.size();
+  }
+
+  TestMachine machine_;
+};
+
+TEST_F(Spooler, GetPrinterLevelsAnswerSelfContainedBlocks) {
+  HANDLE h = Open(u"office");
+  ASSERT_NE(h, nullptr);
+  auto block = TwoCalls([&](LPBYTE b, DWORD cb, LPDWORD need) { return GetPrinterW(h, 2, b, cb, need); });
+  auto* info = reinterpret_cast<PRINTER_INFO_2W*>(block.data());
+  EXPECT_EQ(info->pServerName, nullptr);
+  EXPECT_EQ(std::u16string(info->pPrinterName), u"Office");
+  EXPECT_EQ(std::u16string(info->pDriverName), kDriver);
+  EXPECT_EQ(std::u16string(info->pComment), u"second floor");
+  EXPECT_TRUE(info->Attributes & PRINTER_ATTRIBUTE_LOCAL);
+  for (LPWSTR s : {info->pPrinterName, info->pShareName, info->pPortName, info->pDriverName, info->pComment,
+                   info->pLocation, info->pSepFile, info->pPrintProcessor, info->pDatatype, info->pParameters})
+    EXPECT_TRUE(Inside(s, block));
+
+  auto level4 = TwoCalls([&](LPBYTE b, DWORD cb, LPDWORD need) { return GetPrinterW(h, 4, b, cb, need); });
+  EXPECT_EQ(std::u16string(reinterpret_cast<PRINTER_INFO_4W*>(level4.data())->pPrinterName), u"Office");
+  auto level1 = TwoCalls([&](LPBYTE b, DWORD cb, LPDWORD need) { return GetPrinterW(h, 1, b, cb, need); });
+  EXPECT_EQ(std::u16string(reinterpret_cast<PRINTER_INFO_1W*>(level1.data())->pName), u"Office");
+
+  DWORD needed = 0;
+  EXPECT_FALSE(GetPrinterW(h, 3, nullptr, 0, &needed));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_LEVEL));
+  ClosePrinter(h);
+}
+
+TEST_F(Spooler, OpenPrinterChecksNamesAndRights) {
+  HANDLE h = nullptr;
+  EXPECT_FALSE(OpenPrinterW(const_cast<LPWSTR>(u"Nobody"), &h, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PRINTER_NAME));
+  HANDLE local = Open(u"\\\\zemapc\\Office");  // the computer's own name is the local server
+  EXPECT_NE(local, nullptr);
+  ClosePrinter(local);
+
+  winsim::MachineProfile user;
+  user.administrator = false;
+  machine_.SetProfile(user);
+  EXPECT_EQ(Open(u"Office", PRINTER_ALL_ACCESS), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  HANDLE use = Open(u"Office");
+  ASSERT_NE(use, nullptr);
+  DWORD one = 1;
+  EXPECT_EQ(SetPrinterDataW(use, const_cast<LPWSTR>(u"X"), REG_DWORD, reinterpret_cast<LPBYTE>(&one), 4),
+            static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  ClosePrinter(use);
+}
+
+struct DataCase {
+  const char16_t* name;
+  DWORD type;
+  std::vector<BYTE> data;
+};
+
+TEST_F(Spooler, PrinterDataKeepsTypesAndSizes) {
+  HANDLE h = Open(u"Office", PRINTER_ALL_ACCESS);
+  ASSERT_NE(h, nullptr);
+  const DataCase cases[] = {
+      {u"Number", REG_DWORD, {1, 2, 3, 4}},
+      {u"Blob", REG_BINARY, {9, 8, 7, 6, 5, 4, 3}},
+      {u"Text", REG_SZ, {'a', 0, 'b', 0, 0, 0}},
+      {u"Empty", REG_BINARY, {}},
+      {u"Byte", REG_BINARY, {0xFF}},
+  };
+  for (const auto& c : cases)
+    ASSERT_EQ(SetPrinterDataW(h, const_cast<LPWSTR>(c.name), c.type, const_cast<BYTE*>(c.data.data()),
+                              static_cast<DWORD>(c.data.size())),
+              0u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name)));
+    DWORD type = 0, needed = 0;
+    BYTE buffer[16] = {};
+    DWORD size = static_cast<DWORD>(c.data.size());
+    if (size) {
+      EXPECT_EQ(GetPrinterDataW(h, const_cast<LPWSTR>(c.name), &type, buffer, size - 1, &needed),
+                static_cast<DWORD>(ERROR_MORE_DATA));
+      EXPECT_EQ(needed, size);
+    }
+    EXPECT_EQ(GetPrinterDataW(h, const_cast<LPWSTR>(c.name), &type, buffer, sizeof buffer, &needed), 0u);
+    EXPECT_EQ(type, c.type);
+    EXPECT_EQ(std::vector<BYTE>(buffer, buffer + needed), c.data);
+  }
+  DWORD needed = 0;
+  EXPECT_EQ(GetPrinterDataW(h, const_cast<LPWSTR>(u"Missing"), nullptr, nullptr, 0, &needed),
+            static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  // Names are found without regard to case; a second write replaces the value in place.
+  DWORD seven = 7;
+  EXPECT_EQ(SetPrinterDataW(h, const_cast<LPWSTR>(u"NUMBER"), REG_DWORD, reinterpret_cast<LPBYTE>(&seven), 4), 0u);
+  DWORD read = 0;
+  EXPECT_EQ(GetPrinterDataExW(h, u"printerdriverdata", u"number", nullptr, reinterpret_cast<LPBYTE>(&read), 4, &needed), 0u);
+  EXPECT_EQ(read, 7u);
+
+  // Enumeration: the size query, then each value in order, then the end.
+  DWORD name_max = 0, data_max = 0;
+  EXPECT_EQ(EnumPrinterDataW(h, 0, nullptr, 0, &name_max, nullptr, nullptr, 0, &data_max), 0u);
+  EXPECT_EQ(name_max, sizeof(u"Number"));
+  EXPECT_EQ(data_max, 7u);
+  std::vector<WCHAR> name(name_max / 2);
+  std::vector<BYTE> data(data_max);
+  DWORD name_size = 0, data_size = 0, type = 0;
+  EXPECT_EQ(EnumPrinterDataW(h, 1, name.data(), name_max, &name_size, &type, data.data(), data_max, &data_size), 0u);
+  EXPECT_EQ(std::u16string(name.data()), u"Blob");
+  EXPECT_EQ(EnumPrinterDataW(h, 5, name.data(), name_max, &name_size, &type, data.data(), data_max, &data_size),
+            static_cast<DWORD>(ERROR_NO_MORE_ITEMS));
+
+  // The keyed enumeration is one self-contained block.
+  DWORD bytes = 0, count = 0;
+  EXPECT_EQ(EnumPrinterDataExW(h, u"PrinterDriverData", nullptr, 0, &bytes, &count), static_cast<DWORD>(ERROR_MORE_DATA));
+  std::vector<BYTE> block(bytes);
+  EXPECT_EQ(EnumPrinterDataExW(h, u"PrinterDriverData", block.data(), bytes, &bytes, &count), 0u);
+  ASSERT_EQ(count, 5u);
+  auto* values = reinterpret_cast<PRINTER_ENUM_VALUESW*>(block.data());
+  EXPECT_EQ(std::u16string(values[2].pValueName), u"Text");
+  EXPECT_EQ(values[2].cbData, 6u);
+  EXPECT_TRUE(Inside(values[1].pData, block));
+
+  EXPECT_EQ(DeletePrinterDataW(h, const_cast<LPWSTR>(u"blob")), 0u);
+  EXPECT_EQ(DeletePrinterDataW(h, const_cast<LPWSTR>(u"blob")), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  ClosePrinter(h);
+}
+
+TEST_F(Spooler, DsSpoolerNamesTheQueueAndItsServer) {
+  HANDLE h = AddPrinter(u"\\\\SRV", u"Laser 5");
+  ASSERT_NE(h, nullptr);
+  ClosePrinter(h);
+  HANDLE c = Open(u"\\\\srv\\laser 5");
+  ASSERT_NE(c, nullptr);
+  WCHAR text[64] = {};
+  DWORD type = 0, needed = 0;
+  EXPECT_EQ(GetPrinterDataExW(c, u"DsSpooler", u"printerName", &type, reinterpret_cast<LPBYTE>(text), sizeof text, &needed), 0u);
+  EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+  EXPECT_EQ(std::u16string(text), u"Laser 5");
+  EXPECT_EQ(GetPrinterDataExW(c, u"DsSpooler", u"shortServerName", &type, reinterpret_cast<LPBYTE>(text), sizeof text, &needed), 0u);
+  EXPECT_EQ(std::u16string(text), u"SRV");
+
+  auto block = TwoCalls([&](LPBYTE b, DWORD cb, LPDWORD need) { return GetPrinterW(c, 2, b, cb, need); });
+  auto* info = reinterpret_cast<PRINTER_INFO_2W*>(block.data());
+  EXPECT_EQ(std::u16string(info->pServerName), u"\\\\SRV");
+  EXPECT_EQ(std::u16string(info->pPrinterName), u"\\\\SRV\\Laser 5");
+  ClosePrinter(c);
+
+  // Local and connection printers are enumerated apart.
+  for (auto [flags, expected] : {std::pair{PRINTER_ENUM_LOCAL, u"Office"}, std::pair{PRINTER_ENUM_CONNECTIONS, u"\\\\SRV\\Laser 5"}}) {
+    DWORD bytes = 0, count = 0;
+    EnumPrintersW(flags, nullptr, 4, nullptr, 0, &bytes, &count);
+    std::vector<BYTE> list(bytes);
+    ASSERT_TRUE(EnumPrintersW(flags, nullptr, 4, list.data(), bytes, &bytes, &count));
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(std::u16string(reinterpret_cast<PRINTER_INFO_4W*>(list.data())->pPrinterName), expected);
+  }
+}
+
+TEST_F(Spooler, RenameKeepsOpenHandles) {
+  HANDLE h = Open(u"Office", PRINTER_ALL_ACCESS);
+  auto block = TwoCalls([&](LPBYTE b, DWORD cb, LPDWORD need) { return GetPrinterW(h, 2, b, cb, need); });
+  auto* info = reinterpret_cast<PRINTER_INFO_2W*>(block.data());
+  info->pPrinterName = const_cast<LPWSTR>(u"Office 2");
+  ASSERT_TRUE(SetPrinterW(h, 2, block.data(), 0));
+  auto after = TwoCalls([&](LPBYTE b, DWORD cb, LPDWORD need) { return GetPrinterW(h, 2, b, cb, need); });
+  EXPECT_EQ(std::u16string(reinterpret_cast<PRINTER_INFO_2W*>(after.data())->pPrinterName), u"Office 2");
+  EXPECT_EQ(Open(u"Office"), nullptr);
+
+  PRINTER_INFO_7W publish{nullptr, DSPRINT_UPDATE};
+  ASSERT_TRUE(SetPrinterW(h, 7, reinterpret_cast<LPBYTE>(&publish), 0));
+  auto level7 = TwoCalls([&](LPBYTE b, DWORD cb, LPDWORD need) { return GetPrinterW(h, 7, b, cb, need); });
+  EXPECT_EQ(reinterpret_cast<PRINTER_INFO_7W*>(level7.data())->dwAction, static_cast<DWORD>(DSPRINT_UPDATE));
+  ClosePrinter(h);
+}
+
+TEST_F(Spooler, DriversNeedTheirFilesAndAnswerFullPaths) {
+  HANDLE h = Open(u"Office");
+  auto block = TwoCalls([&](LPBYTE b, DWORD cb, LPDWORD need) { return GetPrinterDriverW(h, nullptr, 3, b, cb, need); });
+  auto* info = reinterpret_cast<DRIVER_INFO_3W*>(block.data());
+  EXPECT_EQ(std::u16string(info->pConfigFile), u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\zemaui.dll");
+  EXPECT_EQ(std::u16string(info->pDependentFiles), u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\a.ini");
+  LPCWSTR second = info->pDependentFiles + std::char_traits<char16_t>::length(info->pDependentFiles) + 1;
+  EXPECT_EQ(std::u16string(second), u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\b.ini");
+  ClosePrinter(h);
+
+  DRIVER_INFO_2W missing{3, const_cast<LPWSTR>(u"Other"), nullptr, const_cast<LPWSTR>(u"nothere.dll"),
+                         const_cast<LPWSTR>(u"model.zcd"), const_cast<LPWSTR>(u"zemaui.dll")};
+  EXPECT_FALSE(AddPrinterDriverW(nullptr, 2, reinterpret_cast<LPBYTE>(&missing)));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(AddPrinter(nullptr, u"Office"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PRINTER_ALREADY_EXISTS));
+
+  DWORD needed = 0;
+  WCHAR folder[MAX_PATH];
+  ASSERT_TRUE(GetPrinterDriverDirectoryW(nullptr, nullptr, 1, reinterpret_cast<LPBYTE>(folder), sizeof folder, &needed));
+  EXPECT_EQ(std::u16string(folder), u"C:\\Windows\\System32\\spool\\drivers\\x64");
+}
+
+TEST_F(Spooler, FormsAreTheBuiltInListPlusUserForms) {
+  HANDLE h = Open(u"Office");
+  DWORD bytes = 0, count = 0;
+  EnumFormsW(h, 1, nullptr, 0, &bytes, &count);
+  std::vector<BYTE> block(bytes);
+  ASSERT_TRUE(EnumFormsW(h, 1, block.data(), bytes, &bytes, &count));
+  auto* forms = reinterpret_cast<FORM_INFO_1W*>(block.data());
+  ASSERT_GT(count, 80u);
+  EXPECT_EQ(std::u16string(forms[DMPAPER_A4 - 1].pName), u"A4");  // built-in forms follow DMPAPER order
+  EXPECT_EQ(forms[DMPAPER_A4 - 1].Size.cx, 210000);
+  EXPECT_EQ(forms[DMPAPER_A4 - 1].Flags, static_cast<DWORD>(FORM_BUILTIN));
+
+  FORM_INFO_1W user{FORM_USER, const_cast<LPWSTR>(u"Banner"), {210000, 900000}, {0, 0, 210000, 900000}};
+  ASSERT_TRUE(AddFormW(h, 1, reinterpret_cast<LPBYTE>(&user)));
+  EXPECT_FALSE(AddFormW(h, 1, reinterpret_cast<LPBYTE>(&user)));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
+  auto one = TwoCalls([&](LPBYTE b, DWORD cb, LPDWORD need) { return GetFormW(h, const_cast<LPWSTR>(u"banner"), 1, b, cb, need); });
+  EXPECT_EQ(reinterpret_cast<FORM_INFO_1W*>(one.data())->Size.cy, 900000);
+  EXPECT_TRUE(DeleteFormW(h, const_cast<LPWSTR>(u"Banner")));
+  EXPECT_FALSE(DeleteFormW(h, const_cast<LPWSTR>(u"A4")));
+  ClosePrinter(h);
+}
+
+TEST_F(Spooler, JobsSpoolTheirBytes) {
+  HANDLE h = Open(u"Office");
+  DWORD written = 0;
+  EXPECT_FALSE(WritePrinter(h, const_cast<char*>("x"), 1, &written));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SPL_NO_STARTDOC));
+  DOC_INFO_1W doc{const_cast<LPWSTR>(u"Report.doc"), nullptr, nullptr};
+  DWORD job = StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc));
+  ASSERT_NE(job, 0u);
+  ASSERT_TRUE(StartPagePrinter(h));
+  ASSERT_TRUE(WritePrinter(h, const_cast<char*>("hello "), 6, &written));
+  ASSERT_TRUE(WritePrinter(h, const_cast<char*>("world"), 5, &written));
+  ASSERT_TRUE(EndPagePrinter(h));
+  ASSERT_TRUE(EndDocPrinter(h));
+
+  auto block = TwoCalls([&](LPBYTE b, DWORD cb, LPDWORD need) { return GetJobW(h, job, 2, b, cb, need); });
+  auto* info = reinterpret_cast<JOB_INFO_2W*>(block.data());
+  EXPECT_EQ(std::u16string(info->pDocument), u"Report.doc");
+  EXPECT_EQ(std::u16string(info->pUserName), u"zemauser");
+  EXPECT_EQ(info->Size, 11u);
+  EXPECT_EQ(info->TotalPages, 1u);
+  EXPECT_TRUE(info->Status & JOB_STATUS_PRINTED);
+  std::ifstream spooled(winsim::spooler::JobDataPath(job));
+  std::string text((std::istreambuf_iterator<char>(spooled)), {});
+  EXPECT_EQ(text, "hello world");
+  ClosePrinter(h);
+}
+
+TEST_F(Spooler, TwoProcessesShareOneSpooler) {
+  constexpr int kPerProcess = 60;
+  pid_t child = fork();
+  if (child == 0) {
+    HANDLE h = Open(u"Office", PRINTER_ALL_ACCESS);
+    int failures = 0;
+    for (DWORD i = 0; i < kPerProcess; ++i) {
+      std::u16string name = u"child" + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) + static_cast<char16_t>(u'0' + i / 26);
+      failures += SetPrinterDataW(h, name.data(), REG_DWORD, reinterpret_cast<LPBYTE>(&i), 4) != 0;
+    }
+    _exit(failures);
+  }
+  HANDLE h = Open(u"Office", PRINTER_ALL_ACCESS);
+  for (DWORD i = 0; i < kPerProcess; ++i) {
+    std::u16string name = u"parent" + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) + static_cast<char16_t>(u'0' + i / 26);
+    ASSERT_EQ(SetPrinterDataW(h, name.data(), REG_DWORD, reinterpret_cast<LPBYTE>(&i), 4), 0u);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  DWORD name_max = 0, data_max = 0, count = 0, bytes = 0;
+  EXPECT_EQ(EnumPrinterDataW(h, 0, nullptr, 0, &name_max, nullptr, nullptr, 0, &data_max), 0u);
+  EXPECT_EQ(EnumPrinterDataExW(h, u"PrinterDriverData", nullptr, 0, &bytes, &count), static_cast<DWORD>(ERROR_MORE_DATA));
+  std::vector<BYTE> block(bytes);
+  EXPECT_EQ(EnumPrinterDataExW(h, u"PrinterDriverData", block.data(), bytes, &bytes, &count), 0u);
+  EXPECT_EQ(count, 2u * kPerProcess);
+  ClosePrinter(h);
+}
+
+TEST_F(Spooler, ADamagedStoreIsRefusedNotTrusted) {
+  std::ofstream(machine_.root() / "spooler/spooler.db", std::ios::trunc) << "zemaspool 1\nP\t1\tbroken\n";
+  HANDLE h = nullptr;
+  EXPECT_FALSE(OpenPrinterW(const_cast<LPWSTR>(u"Office"), &h, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_DATA));
+}
+
+TEST_F(Spooler, IdentitySwitchIsRecorded) {
+  EXPECT_FALSE(winsim::testing::ThreadRunsAsSpooler());
+  HANDLE token = RevertToPrinterSelf();
+  EXPECT_TRUE(winsim::testing::ThreadRunsAsSpooler());
+  EXPECT_TRUE(ImpersonatePrinterClient(token));
+  EXPECT_FALSE(winsim::testing::ThreadRunsAsSpooler());
+  EXPECT_FALSE(ImpersonatePrinterClient(token));  // the token was consumed
+}
+
+}  // namespace
