@@ -148,6 +148,7 @@ TEST(ProfileLocation, BareNameMeansTheWindowsFolder) {
   WCHAR out[16];
   EXPECT_EQ(GetPrivateProfileStringW(u"S", u"k", u"", out, 16, u"BARE.INI"), 1u);
   EXPECT_EQ(std::u16string_view(out), u"v");
+  EXPECT_EQ(GetPrivateProfileStringW(u"S", u"k", u"", out, 16, u"c:\\WINDOWS\\Bare.Ini"), 1u) << "paths are case-blind";
   EXPECT_EQ(GetProfileIntW(u"S", u"k", 3), 3u) << "win.ini is another file";
   ASSERT_TRUE(WriteProfileStringW(u"Windows", u"Device", u"Printer"));
   EXPECT_EQ(GetProfileStringW(u"windows", u"device", u"", out, 16), 7u);
