@@ -1,0 +1,285 @@
+#include "profile/ini_document.h"
+
+#include <algorithm>
+
+#include "internal/codepage.h"
+#include "internal/unicode.h"
+
+namespace winsim::internal {
+namespace {
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+
+std::u16string_view Trim(std::u16string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// Line ends are found in the bytes before decoding: '\n' and '\r' never occur inside a
+// double-byte character, so a trail byte cannot end a line.
+std::vector<std::string_view> SplitAnsi(std::string_view bytes) {
+  std::vector<std::string_view> lines;
+  while (!bytes.empty()) {
+    size_t end = bytes.find('\n');
+    end = end == std::string_view::npos ? bytes.size() : end + 1;
+    lines.push_back(bytes.substr(0, end));
+    bytes.remove_prefix(end);
+  }
+  return lines;
+}
+
+std::vector<std::string_view> SplitUtf16(std::string_view bytes) {
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    if (bytes[i] == '\n' && bytes[i + 1] == '\0') {
+      lines.push_back(bytes.substr(start, i + 2 - start));
+      start = i + 2;
+    }
+  }
+  // An odd last byte stays with the last line so that it is written back as it was.
+  if (start < bytes.size()) lines.push_back(bytes.substr(start));
+  return lines;
+}
+
+std::u16string DecodeUtf16(std::string_view bytes) {
+  std::u16string text;
+  text.reserve(bytes.size() / 2);
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+    text.push_back(static_cast<char16_t>(static_cast<BYTE>(bytes[i]) | (static_cast<BYTE>(bytes[i + 1]) << 8)));
+  return text;
+}
+
+void StripLineEnd(std::u16string& text) {
+  if (!text.empty() && text.back() == u'\n') text.pop_back();
+  if (!text.empty() && text.back() == u'\r') text.pop_back();
+}
+
+}  // namespace
+
+IniDocument IniDocument::Parse(std::string_view bytes) {
+  IniDocument doc;
+  doc.code_page_ = ResolveCodePage(CP_ACP);
+  if (bytes.size() >= 2 && static_cast<BYTE>(bytes[0]) == 0xFF && static_cast<BYTE>(bytes[1]) == 0xFE) {
+    doc.utf16_ = true;
+    doc.bom_.assign(bytes.substr(0, 2));
+    bytes.remove_prefix(2);
+  }
+  for (std::string_view raw : doc.utf16_ ? SplitUtf16(bytes) : SplitAnsi(bytes)) {
+    Line line;
+    line.raw.assign(raw);
+    line.text = doc.utf16_ ? DecodeUtf16(raw) : AnsiToWide(raw, doc.code_page_);
+    StripLineEnd(line.text);
+    Classify(line);
+    doc.lines_.push_back(std::move(line));
+  }
+  return doc;
+}
+
+std::string IniDocument::Serialize() const {
+  std::string bytes = bom_;
+  for (const Line& line : lines_) bytes += line.raw;
+  return bytes;
+}
+
+void IniDocument::Classify(Line& line) {
+  std::u16string_view text = line.text;
+  size_t begin = 0;
+  while (begin < text.size() && IsBlank(text[begin])) ++begin;
+  if (begin == text.size()) {
+    line.kind = Kind::Blank;
+    return;
+  }
+  if (text[begin] == u';') {
+    line.kind = Kind::Comment;
+    return;
+  }
+  if (text[begin] == u'[') {
+    // Whatever follows the ']' is ignored; a header that never closes names the rest of its line.
+    line.kind = Kind::Section;
+    size_t close = text.find(u']', begin + 1);
+    size_t count = close == std::u16string_view::npos ? std::u16string_view::npos : close - begin - 1;
+    line.name = Trim(text.substr(begin + 1, count));
+    return;
+  }
+  // A line without '=' is a key without a value: it is listed with the keys and reads as "".
+  line.kind = Kind::Entry;
+  line.equals = text.find(u'=', begin);
+  if (line.equals == std::u16string_view::npos) {
+    line.name = Trim(text.substr(begin));
+  } else {
+    line.name = Trim(text.substr(begin, line.equals - begin));
+    line.value = Trim(text.substr(line.equals + 1));
+  }
+}
+
+std::string IniDocument::Encode(std::u16string_view text) const {
+  if (!utf16_) return WideToAnsi(text, code_page_);
+  std::string bytes;
+  bytes.reserve(text.size() * 2);
+  for (char16_t c : text) {
+    bytes.push_back(static_cast<char>(c & 0xFF));
+    bytes.push_back(static_cast<char>(c >> 8));
+  }
+  return bytes;
+}
+
+IniDocument::Line IniDocument::MakeLine(std::u16string text) const {
+  Line line;
+  line.raw = Encode(text) + Encode(u"\r\n");
+  line.text = std::move(text);
+  Classify(line);
+  return line;
+}
+
+std::optional<IniDocument::Range> IniDocument::FindSection(std::u16string_view section) const {
+  section = Trim(section);
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    if (lines_[i].kind != Kind::Section || !EqualNoCase(lines_[i].name, section)) continue;
+    Range range{i, i + 1};
+    for (size_t j = i + 1; j < lines_.size() && lines_[j].kind != Kind::Section; ++j)
+      if (lines_[j].kind != Kind::Blank) range.end = j + 1;
+    return range;
+  }
+  return std::nullopt;
+}
+
+std::optional<size_t> IniDocument::FindKey(const Range& range, std::u16string_view key) const {
+  key = Trim(key);
+  for (size_t i = range.header + 1; i < range.end; ++i)
+    if (lines_[i].kind == Kind::Entry && EqualNoCase(lines_[i].name, key)) return i;
+  return std::nullopt;
+}
+
+std::optional<std::u16string> IniDocument::Value(std::u16string_view section, std::u16string_view key) const {
+  auto range = FindSection(section);
+  if (!range) return std::nullopt;
+  auto index = FindKey(*range, key);
+  if (!index) return std::nullopt;
+  return lines_[*index].value;
+}
+
+namespace {
+
+void AddOnce(std::vector<std::u16string>& names, const std::u16string& name) {
+  bool seen = std::any_of(names.begin(), names.end(), [&](const std::u16string& n) { return EqualNoCase(n, name); });
+  if (!seen) names.push_back(name);
+}
+
+}  // namespace
+
+std::vector<std::u16string> IniDocument::SectionNames() const {
+  std::vector<std::u16string> names;
+  for (const Line& line : lines_)
+    if (line.kind == Kind::Section) AddOnce(names, line.name);
+  return names;
+}
+
+std::vector<std::u16string> IniDocument::KeyNames(std::u16string_view section) const {
+  std::vector<std::u16string> names;
+  if (auto range = FindSection(section)) {
+    for (size_t i = range->header + 1; i < range->end; ++i)
+      if (lines_[i].kind == Kind::Entry) AddOnce(names, lines_[i].name);
+  }
+  return names;
+}
+
+std::vector<std::u16string> IniDocument::SectionEntries(std::u16string_view section) const {
+  std::vector<std::u16string> entries;
+  if (auto range = FindSection(section)) {
+    for (size_t i = range->header + 1; i < range->end; ++i) {
+      const Line& line = lines_[i];
+      if (line.kind != Kind::Entry) continue;
+      entries.push_back(line.equals == std::u16string::npos ? line.name : line.name + u"=" + line.value);
+    }
+  }
+  return entries;
+}
+
+std::string IniDocument::LineEnd(std::string_view raw) const {
+  for (std::u16string_view end : {u"\r\n", u"\n"}) {
+    std::string bytes = Encode(end);
+    if (raw.size() >= bytes.size() && raw.substr(raw.size() - bytes.size()) == bytes) return bytes;
+  }
+  return {};
+}
+
+void IniDocument::TerminateLastLine() {
+  if (lines_.empty()) return;
+  std::string& raw = lines_.back().raw;
+  if (utf16_ && raw.size() % 2) raw.pop_back();  // an odd last byte never was a character
+  if (!LineEnd(raw).empty()) return;
+  // A last line that ends in a lone CR read as if the LF were there; it gets the LF now.
+  std::string cr = Encode(u"\r");
+  bool ends_in_cr = raw.size() >= cr.size() && std::string_view(raw).substr(raw.size() - cr.size()) == cr;
+  raw += Encode(ends_in_cr ? u"\n" : u"\r\n");
+}
+
+void IniDocument::InsertLines(size_t at, std::vector<Line> lines) {
+  if (at == lines_.size()) TerminateLastLine();
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(lines.begin()),
+                std::make_move_iterator(lines.end()));
+}
+
+bool IniDocument::SetValue(std::u16string_view section, std::u16string_view key, std::u16string_view value) {
+  auto range = FindSection(section);
+  if (!range) {
+    std::vector<Line> added;
+    added.push_back(MakeLine(u"[" + std::u16string(section) + u"]"));
+    added.push_back(MakeLine(std::u16string(key) + u"=" + std::u16string(value)));
+    InsertLines(lines_.size(), std::move(added));
+    return true;
+  }
+  auto index = FindKey(*range, key);
+  if (!index) {
+    std::vector<Line> added;
+    added.push_back(MakeLine(std::u16string(key) + u"=" + std::u16string(value)));
+    InsertLines(range->end, std::move(added));
+    return true;
+  }
+  // The key keeps its spelling and its line end; only the text after '=' changes.
+  Line& line = lines_[*index];
+  std::u16string text = line.equals == std::u16string::npos ? line.text + u"=" : line.text.substr(0, line.equals + 1);
+  text += value;
+  if (text == line.text) return false;
+  line.raw = Encode(text) + LineEnd(line.raw);
+  line.text = std::move(text);
+  Classify(line);
+  return true;
+}
+
+bool IniDocument::DeleteKey(std::u16string_view section, std::u16string_view key) {
+  auto range = FindSection(section);
+  if (!range) return false;
+  auto index = FindKey(*range, key);
+  if (!index) return false;
+  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(*index));
+  return true;
+}
+
+bool IniDocument::DeleteSection(std::u16string_view section) {
+  auto range = FindSection(section);
+  if (!range) return false;
+  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(range->header),
+               lines_.begin() + static_cast<std::ptrdiff_t>(range->end));
+  return true;
+}
+
+bool IniDocument::ReplaceSection(std::u16string_view section, const std::vector<std::u16string>& entries) {
+  std::vector<Line> added;
+  auto range = FindSection(section);
+  if (!range) added.push_back(MakeLine(u"[" + std::u16string(section) + u"]"));
+  for (const auto& entry : entries) added.push_back(MakeLine(entry));
+  if (!range) {
+    InsertLines(lines_.size(), std::move(added));
+    return true;
+  }
+  // The old lines go, comments included; blank lines that part it from the next section stay.
+  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(range->header + 1),
+               lines_.begin() + static_cast<std::ptrdiff_t>(range->end));
+  InsertLines(range->header + 1, std::move(added));
+  return true;
+}
+
+}  // namespace winsim::internal

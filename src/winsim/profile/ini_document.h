@@ -1,0 +1,71 @@
+// One INI file in memory: its lines as read (so an edit rewrites only the lines it touches and
+// every other byte goes back unchanged), each also decoded to UTF-16 and classified. Exported for
+// the fuzz target, which edits documents in memory.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "winsim/types.h"
+
+namespace winsim::internal {
+
+class WINSIM_API IniDocument {
+ public:
+  // Reads file bytes: UTF-16LE when they begin with its byte-order mark, else the machine's ANSI
+  // code page. Any bytes are accepted.
+  static IniDocument Parse(std::string_view bytes);
+
+  // The file bytes: the lines as read, the edited and new ones encoded as the file is.
+  std::string Serialize() const;
+
+  // The value of the first matching key of the first matching section, blanks around it removed.
+  std::optional<std::u16string> Value(std::u16string_view section, std::u16string_view key) const;
+  // Section names in file order, each name once (in its first spelling).
+  std::vector<std::u16string> SectionNames() const;
+  // Key names of the first matching section, each once; empty when there is no such section.
+  std::vector<std::u16string> KeyNames(std::u16string_view section) const;
+  // "key=value" entries of the first matching section, comments left out.
+  std::vector<std::u16string> SectionEntries(std::u16string_view section) const;
+
+  // Edits; each answers whether the text changed.
+  bool SetValue(std::u16string_view section, std::u16string_view key, std::u16string_view value);
+  bool DeleteKey(std::u16string_view section, std::u16string_view key);
+  bool DeleteSection(std::u16string_view section);
+  bool ReplaceSection(std::u16string_view section, const std::vector<std::u16string>& entries);
+
+ private:
+  enum class Kind { Blank, Comment, Section, Entry };
+  struct Line {
+    std::string raw;        // the bytes of the line with its terminator
+    std::u16string text;    // decoded, without the terminator
+    Kind kind = Kind::Blank;
+    std::u16string name;    // section name or key name, blanks around it removed
+    std::u16string value;   // an entry's value, blanks around it removed
+    size_t equals = std::u16string::npos;  // where the entry's '=' is in `text`
+  };
+  struct Range {
+    size_t header;  // index of the "[name]" line
+    size_t end;     // one past the section's last non-blank line
+  };
+
+  Line MakeLine(std::u16string text) const;
+  static void Classify(Line& line);
+  std::string Encode(std::u16string_view text) const;
+  // The bytes that end a line as read: CR LF, LF, or none for an unterminated last line.
+  std::string LineEnd(std::string_view raw) const;
+  std::optional<Range> FindSection(std::u16string_view section) const;
+  std::optional<size_t> FindKey(const Range& range, std::u16string_view key) const;
+  // Gives an unterminated last line its terminator before lines follow it.
+  void TerminateLastLine();
+  void InsertLines(size_t at, std::vector<Line> lines);
+
+  bool utf16_ = false;
+  std::string bom_;  // the byte-order mark the file began with, kept in front of the lines
+  UINT code_page_ = 0;
+  std::vector<Line> lines_;
+};
+
+}  // namespace winsim::internal

@@ -1,0 +1,302 @@
+// The private-profile calls. Both forms work in UTF-16 on the file's document; the ANSI form
+// converts its arguments from, and its answers to, the machine code page, and measures its
+// buffer in bytes.
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "internal/codepage.h"
+#include "internal/faults.h"
+#include "internal/unicode.h"
+#include "profile/profile_file.h"
+#include "winsim/errors.h"
+#include "winsim/profile.h"
+
+namespace {
+
+using winsim::internal::IniDocument;
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+
+// What a string query answers: one value, or a list of names (sections or keys).
+struct Answer {
+  bool list = false;
+  std::u16string value;
+  std::vector<std::u16string> items;
+};
+
+std::u16string StripQuotes(std::u16string value) {
+  if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
+    return value.substr(1, value.size() - 2);
+  return value;
+}
+
+Answer QueryString(const WCHAR* app, const WCHAR* key, const WCHAR* fallback, const WCHAR* file) {
+  using winsim::internal::WideView;
+  IniDocument doc = winsim::internal::LoadProfile(file);
+  Answer answer;
+  if (!app || !key) {
+    answer.list = true;
+    answer.items = app ? doc.KeyNames(WideView(app)) : doc.SectionNames();
+    return answer;
+  }
+  if (auto value = doc.Value(WideView(app), WideView(key))) {
+    answer.value = StripQuotes(std::move(*value));
+  } else {
+    answer.value = WideView(fallback);
+    while (!answer.value.empty() && IsBlank(answer.value.back())) answer.value.pop_back();
+  }
+  return answer;
+}
+
+// Decimal digits after an optional sign; anything after them is ignored and a value with no
+// digits is 0. The arithmetic wraps as a 32-bit number, and a negative number comes back as
+// its two's complement.
+UINT ParseProfileInt(std::u16string_view text) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
+  UINT number = 0;
+  for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) number = number * 10u + (text[i] - u'0');
+  return negative ? 0u - number : number;
+}
+
+UINT QueryInt(const WCHAR* app, const WCHAR* key, INT fallback, const WCHAR* file) {
+  using winsim::internal::WideView;
+  if (!app || !key) return static_cast<UINT>(fallback);
+  IniDocument doc = winsim::internal::LoadProfile(file);
+  auto value = doc.Value(WideView(app), WideView(key));
+  return value ? ParseProfileInt(StripQuotes(std::move(*value))) : static_cast<UINT>(fallback);
+}
+
+// The longest prefix of `text` within `room` units. A double-byte character is never cut in
+// half, so an ANSI answer can stop one byte short of the room it had.
+size_t Fit(std::u16string_view text, size_t room) { return std::min(text.size(), room); }
+size_t Fit(std::string_view text, size_t room) {
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t width = winsim::internal::IsLeadByte(CP_ACP, static_cast<BYTE>(text[i])) && i + 1 < text.size() ? 2 : 1;
+    if (i + width > room) break;
+    i += width;
+  }
+  return i;
+}
+
+// A value: cut to size-1 units when longer, always NUL-terminated; answers the units copied.
+template <class Char>
+DWORD CopyValue(Char* out, DWORD size, std::basic_string_view<Char> value) {
+  if (!out || size == 0) return 0;
+  size_t count = Fit(value, size - 1);
+  value.copy(out, count);
+  out[count] = 0;
+  return static_cast<DWORD>(count);
+}
+
+// A list: each item NUL-terminated and one more NUL at the end. When it does not fit, what fits
+// of it in size-2 units is kept, followed by both terminators, and the answer is that count.
+template <class Char>
+DWORD CopyList(Char* out, DWORD size, const std::vector<std::basic_string<Char>>& items) {
+  if (!out || size == 0) return 0;
+  size_t total = 0;
+  for (const auto& item : items) total += item.size() + 1;
+  bool fits = total + 1 <= size;
+  size_t room = fits ? total : (size >= 2 ? size - 2 : 0);
+  size_t at = 0;
+  for (const auto& item : items) {
+    if (at + item.size() + 1 <= room) {
+      item.copy(out + at, item.size());
+      at += item.size();
+      out[at++] = 0;
+      continue;
+    }
+    size_t count = Fit(item, room - at);
+    item.copy(out + at, count);
+    at += count;
+    break;
+  }
+  out[at] = 0;
+  if (!fits && at + 1 < size) out[at + 1] = 0;
+  if (fits && total == 0 && size >= 2) out[1] = 0;
+  return static_cast<DWORD>(at);
+}
+
+DWORD CopyAnswer(const Answer& answer, LPWSTR out, DWORD size) {
+  return answer.list ? CopyList<char16_t>(out, size, answer.items)
+                     : CopyValue<char16_t>(out, size, answer.value);
+}
+
+DWORD CopyAnswer(const Answer& answer, LPSTR out, DWORD size) {
+  using winsim::internal::WideToAnsi;
+  if (!answer.list) return CopyValue<char>(out, size, WideToAnsi(answer.value));
+  std::vector<std::string> items;
+  for (const auto& item : answer.items) items.push_back(WideToAnsi(item));
+  return CopyList<char>(out, size, items);
+}
+
+// An ANSI argument in UTF-16; a null one stays null.
+class WideArg {
+ public:
+  explicit WideArg(LPCSTR text) {
+    if (text) text_ = winsim::internal::AnsiToWide(text);
+  }
+  const WCHAR* get() const { return text_ ? text_->c_str() : nullptr; }
+
+ private:
+  std::optional<std::u16string> text_;
+};
+
+// The strings of a NUL-separated list that ends with an empty string.
+template <class Char>
+std::vector<std::basic_string<Char>> SplitMultiString(const Char* text) {
+  std::vector<std::basic_string<Char>> items;
+  while (*text) {
+    std::basic_string<Char> item(text);
+    text += item.size() + 1;
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+BOOL WriteString(const WCHAR* app, const WCHAR* key, const WCHAR* value, const WCHAR* file) {
+  using winsim::internal::WideView;
+  // A call without a section only asks for the cached file to be flushed; every change is on
+  // disk already.
+  if (!app) return TRUE;
+  return winsim::internal::EditProfile(file, [&](IniDocument& doc) {
+    if (!key) return doc.DeleteSection(WideView(app));
+    if (!value) return doc.DeleteKey(WideView(app), WideView(key));
+    return doc.SetValue(WideView(app), WideView(key), WideView(value));
+  });
+}
+
+BOOL WriteSection(const WCHAR* app, const std::optional<std::vector<std::u16string>>& entries, const WCHAR* file) {
+  using winsim::internal::WideView;
+  if (!app) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return winsim::internal::EditProfile(file, [&](IniDocument& doc) {
+    return entries ? doc.ReplaceSection(WideView(app), *entries) : doc.DeleteSection(WideView(app));
+  });
+}
+
+std::optional<std::vector<std::u16string>> SectionEntries(LPCWSTR text) {
+  if (!text) return std::nullopt;
+  return SplitMultiString(text);
+}
+
+std::optional<std::vector<std::u16string>> SectionEntries(LPCSTR text) {
+  if (!text) return std::nullopt;
+  std::vector<std::u16string> entries;
+  for (const auto& entry : SplitMultiString(text)) entries.push_back(winsim::internal::AnsiToWide(entry));
+  return entries;
+}
+
+Answer SectionAnswer(const WCHAR* app, const WCHAR* file) {
+  Answer answer;
+  answer.list = true;
+  if (app) answer.items = winsim::internal::LoadProfile(file).SectionEntries(winsim::internal::WideView(app));
+  return answer;
+}
+
+Answer SectionNamesAnswer(const WCHAR* file) { return QueryString(nullptr, nullptr, nullptr, file); }
+
+constexpr WCHAR kWinIni[] = u"win.ini";
+
+}  // namespace
+
+WINSIM_BEGIN_C
+
+DWORD WINAPI GetPrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpDefault,
+                                      LPWSTR lpReturnedString, DWORD nSize, LPCWSTR lpFileName) {
+  return CopyAnswer(QueryString(lpAppName, lpKeyName, lpDefault, lpFileName), lpReturnedString, nSize);
+}
+
+DWORD WINAPI GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault,
+                                      LPSTR lpReturnedString, DWORD nSize, LPCSTR lpFileName) {
+  WideArg app(lpAppName), key(lpKeyName), fallback(lpDefault), file(lpFileName);
+  return CopyAnswer(QueryString(app.get(), key.get(), fallback.get(), file.get()), lpReturnedString, nSize);
+}
+
+UINT WINAPI GetPrivateProfileIntW(LPCWSTR lpAppName, LPCWSTR lpKeyName, INT nDefault, LPCWSTR lpFileName) {
+  return QueryInt(lpAppName, lpKeyName, nDefault, lpFileName);
+}
+
+UINT WINAPI GetPrivateProfileIntA(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCSTR lpFileName) {
+  WideArg app(lpAppName), key(lpKeyName), file(lpFileName);
+  return QueryInt(app.get(), key.get(), nDefault, file.get());
+}
+
+DWORD WINAPI GetPrivateProfileSectionW(LPCWSTR lpAppName, LPWSTR lpReturnedString, DWORD nSize, LPCWSTR lpFileName) {
+  return CopyAnswer(SectionAnswer(lpAppName, lpFileName), lpReturnedString, nSize);
+}
+
+DWORD WINAPI GetPrivateProfileSectionA(LPCSTR lpAppName, LPSTR lpReturnedString, DWORD nSize, LPCSTR lpFileName) {
+  WideArg app(lpAppName), file(lpFileName);
+  return CopyAnswer(SectionAnswer(app.get(), file.get()), lpReturnedString, nSize);
+}
+
+DWORD WINAPI GetPrivateProfileSectionNamesW(LPWSTR lpszReturnBuffer, DWORD nSize, LPCWSTR lpFileName) {
+  return CopyAnswer(SectionNamesAnswer(lpFileName), lpszReturnBuffer, nSize);
+}
+
+DWORD WINAPI GetPrivateProfileSectionNamesA(LPSTR lpszReturnBuffer, DWORD nSize, LPCSTR lpFileName) {
+  WideArg file(lpFileName);
+  return CopyAnswer(SectionNamesAnswer(file.get()), lpszReturnBuffer, nSize);
+}
+
+BOOL WINAPI WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpString, LPCWSTR lpFileName) {
+  if (winsim::internal::FailNow("WritePrivateProfileStringW")) return FALSE;
+  return WriteString(lpAppName, lpKeyName, lpString, lpFileName);
+}
+
+BOOL WINAPI WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString, LPCSTR lpFileName) {
+  if (winsim::internal::FailNow("WritePrivateProfileStringA")) return FALSE;
+  WideArg app(lpAppName), key(lpKeyName), value(lpString), file(lpFileName);
+  return WriteString(app.get(), key.get(), value.get(), file.get());
+}
+
+BOOL WINAPI WritePrivateProfileSectionW(LPCWSTR lpAppName, LPCWSTR lpString, LPCWSTR lpFileName) {
+  if (winsim::internal::FailNow("WritePrivateProfileSectionW")) return FALSE;
+  return WriteSection(lpAppName, SectionEntries(lpString), lpFileName);
+}
+
+BOOL WINAPI WritePrivateProfileSectionA(LPCSTR lpAppName, LPCSTR lpString, LPCSTR lpFileName) {
+  if (winsim::internal::FailNow("WritePrivateProfileSectionA")) return FALSE;
+  WideArg app(lpAppName), file(lpFileName);
+  return WriteSection(app.get(), SectionEntries(lpString), file.get());
+}
+
+DWORD WINAPI GetProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpDefault, LPWSTR lpReturnedString,
+                               DWORD nSize) {
+  return CopyAnswer(QueryString(lpAppName, lpKeyName, lpDefault, kWinIni), lpReturnedString, nSize);
+}
+
+DWORD WINAPI GetProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault, LPSTR lpReturnedString,
+                               DWORD nSize) {
+  WideArg app(lpAppName), key(lpKeyName), fallback(lpDefault);
+  return CopyAnswer(QueryString(app.get(), key.get(), fallback.get(), kWinIni), lpReturnedString, nSize);
+}
+
+UINT WINAPI GetProfileIntW(LPCWSTR lpAppName, LPCWSTR lpKeyName, INT nDefault) {
+  return QueryInt(lpAppName, lpKeyName, nDefault, kWinIni);
+}
+
+UINT WINAPI GetProfileIntA(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault) {
+  WideArg app(lpAppName), key(lpKeyName);
+  return QueryInt(app.get(), key.get(), nDefault, kWinIni);
+}
+
+BOOL WINAPI WriteProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpString) {
+  if (winsim::internal::FailNow("WriteProfileStringW")) return FALSE;
+  return WriteString(lpAppName, lpKeyName, lpString, kWinIni);
+}
+
+BOOL WINAPI WriteProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString) {
+  if (winsim::internal::FailNow("WriteProfileStringA")) return FALSE;
+  WideArg app(lpAppName), key(lpKeyName), value(lpString);
+  return WriteString(app.get(), key.get(), value.get(), kWinIni);
+}
+
+WINSIM_END_C

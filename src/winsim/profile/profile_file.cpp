@@ -1,0 +1,188 @@
+#include "profile/profile_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "internal/paths.h"
+#include "internal/unicode.h"
+#include "winsim/errors.h"
+#include "winsim/machine.h"
+
+namespace winsim::internal {
+namespace {
+
+// A name without a folder means a file in the Windows folder; no name means win.ini.
+std::u16string ProfilePathName(const WCHAR* file_name) {
+  std::u16string_view name = file_name ? WideView(file_name) : std::u16string_view(u"win.ini");
+  if (name.find_first_of(u"\\/:") != std::u16string_view::npos) return std::u16string(name);
+  return u"C:\\Windows\\" + std::u16string(name);
+}
+
+DWORD ErrorFromErrno(int error) {
+  switch (error) {
+    case ENOENT: case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+    case EACCES: case EPERM: case EROFS: case EISDIR: return ERROR_ACCESS_DENIED;
+    case ENOSPC: case EDQUOT: return ERROR_DISK_FULL;
+    case EMFILE: case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
+    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
+    default: return ERROR_GEN_FAILURE;
+  }
+}
+
+// The lock of one INI file, shared by every process of the machine. The lock file is named by a
+// hash of the upper-cased full path, so every spelling of the path meets the same lock.
+class ProfileLock {
+ public:
+  ProfileLock(std::u16string_view full_path, bool exclusive) {
+    std::u16string upper;
+    for (char16_t c : full_path) upper.push_back(UpperChar(c));
+    ULONGLONG hash = 14695981039346656037ULL;  // FNV-1a: stable across processes and builds
+    for (char c : Utf16ToUtf8(upper)) hash = (hash ^ static_cast<BYTE>(c)) * 1099511628211ULL;
+    char name[40];
+    std::snprintf(name, sizeof name, "profile-%016llx.lock", static_cast<unsigned long long>(hash));
+    std::filesystem::path folder = MachineRoot() / "objects";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    fd_ = open((folder / name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ < 0) {
+      error_ = ErrorFromErrno(errno);
+      return;
+    }
+    while (flock(fd_, exclusive ? LOCK_EX : LOCK_SH) != 0) {
+      if (errno == EINTR) continue;
+      error_ = ErrorFromErrno(errno);
+      break;
+    }
+  }
+  ~ProfileLock() {
+    if (fd_ >= 0) close(fd_);  // closing the descriptor releases the lock
+  }
+  ProfileLock(const ProfileLock&) = delete;
+  ProfileLock& operator=(const ProfileLock&) = delete;
+  DWORD error() const { return error_; }
+
+ private:
+  int fd_ = -1;
+  DWORD error_ = ERROR_SUCCESS;
+};
+
+DWORD ReadBytes(const std::filesystem::path& host, std::string& bytes) {
+  int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? static_cast<DWORD>(ERROR_FILE_NOT_FOUND) : ErrorFromErrno(errno);
+  struct stat st {};
+  DWORD error = ERROR_SUCCESS;
+  if (fstat(fd, &st) != 0) {
+    error = ErrorFromErrno(errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    error = ERROR_ACCESS_DENIED;
+  } else {
+    char buffer[65536];
+    for (;;) {
+      ssize_t got = read(fd, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) error = ErrorFromErrno(errno);
+      if (got <= 0) break;
+      bytes.append(buffer, static_cast<size_t>(got));
+    }
+  }
+  close(fd);
+  return error;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t put = write(fd, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(put));
+  }
+  return true;
+}
+
+// The new text goes to a temporary file beside the old one, reaches the disk, and is renamed over
+// it: a reader never sees half a file, and a failed write leaves the old file whole.
+DWORD ReplaceBytes(const std::filesystem::path& host, std::string_view bytes) {
+  mode_t mode = 0644;
+  struct stat st {};
+  if (stat(host.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR)) return ERROR_ACCESS_DENIED;
+    mode = st.st_mode & 07777;
+  }
+  std::filesystem::path folder = host.parent_path();
+  std::string temp = (folder / ("." + host.filename().string() + ".XXXXXX")).string();
+  int fd = mkstemp(temp.data());
+  if (fd < 0) return ErrorFromErrno(errno);
+  DWORD error = ERROR_SUCCESS;
+  if (fchmod(fd, mode) != 0 || !WriteAll(fd, bytes) || fsync(fd) != 0) error = ErrorFromErrno(errno);
+  if (close(fd) != 0 && !error) error = ErrorFromErrno(errno);
+  if (!error && rename(temp.c_str(), host.c_str()) != 0) error = ErrorFromErrno(errno);
+  if (error) {
+    unlink(temp.c_str());
+    return error;
+  }
+  int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);  // makes the rename itself durable
+    close(dir);
+  }
+  return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+IniDocument LoadProfile(const WCHAR* file_name) {
+  std::u16string name = ProfilePathName(file_name);
+  ResolvedPath path = ResolvePath(name);
+  if (path.error) {
+    SetLastError(path.error);
+    return IniDocument::Parse({});
+  }
+  ProfileLock lock(path.full, false);
+  // Resolved again under the lock: another process may have made the file meanwhile.
+  path = ResolvePath(name);
+  std::string bytes;
+  DWORD error = lock.error() ? lock.error() : path.error ? path.error : ReadBytes(path.host, bytes);
+  if (error) SetLastError(error);
+  return IniDocument::Parse(bytes);
+}
+
+BOOL EditProfile(const WCHAR* file_name, const std::function<bool(IniDocument&)>& edit) {
+  std::u16string name = ProfilePathName(file_name);
+  ResolvedPath path = ResolvePath(name);
+  if (path.error) {
+    SetLastError(path.error);
+    return FALSE;
+  }
+  ProfileLock lock(path.full, true);
+  if (lock.error()) {
+    SetLastError(lock.error());
+    return FALSE;
+  }
+  path = ResolvePath(name);
+  if (path.error || !path.parent_exists) {
+    SetLastError(path.error ? path.error : static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+    return FALSE;
+  }
+  std::string bytes;
+  if (path.exists) {
+    if (DWORD error = ReadBytes(path.host, bytes)) {
+      SetLastError(error);
+      return FALSE;
+    }
+  }
+  IniDocument doc = IniDocument::Parse(bytes);
+  if (!edit(doc)) return TRUE;
+  if (DWORD error = ReplaceBytes(path.host, doc.Serialize())) {
+    SetLastError(error);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+}  // namespace winsim::internal

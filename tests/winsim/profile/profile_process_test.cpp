@@ -1,0 +1,94 @@
+// Other processes of the same machine: what one writes another reads, and writers that run at
+// the same time never lose each other's keys. The other processes are this test program run
+// again with one child role.
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "profile_test_util.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace profile_test;
+using winsim::testing::TestMachine;
+
+constexpr char kRoleVariable[] = "ZEMA_PROFILE_CHILD_ROLE";
+constexpr int kKeysPerWriter = 200;
+
+std::u16string KeyName(const std::string& writer, int i) {
+  return winsim::internal::AnsiToWide(writer + "-" + std::to_string(i));
+}
+
+// Starts this program with only the child test selected and the role in its environment.
+pid_t StartChild(const std::string& role) {
+  std::string filter = "--gtest_filter=ProfileChild.Role";
+  std::vector<std::string> env_strings;
+  for (char** e = environ; *e; ++e) env_strings.emplace_back(*e);
+  env_strings.push_back(std::string(kRoleVariable) + "=" + role);
+  std::vector<char*> env;
+  for (auto& s : env_strings) env.push_back(s.data());
+  env.push_back(nullptr);
+  std::string program = "/proc/self/exe";
+  char* argv[] = {program.data(), filter.data(), nullptr};
+  pid_t pid = -1;
+  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, env.data()) != 0) return -1;
+  return pid;
+}
+
+bool ChildSucceeded(pid_t pid) {
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(ProfileChild, Role) {
+  const char* role = std::getenv(kRoleVariable);
+  if (!role) GTEST_SKIP() << "runs only as the child of another test";
+  std::string writer = role;
+  if (writer == "reader") {
+    WCHAR out[32];
+    EXPECT_EQ(GetPrivateProfileStringW(u"Shared", u"From", u"", out, 32, kIniPath), 6u);
+    EXPECT_EQ(std::u16string_view(out), u"parent");
+    return;
+  }
+  for (int i = 0; i < kKeysPerWriter; ++i)
+    ASSERT_TRUE(WritePrivateProfileStringW(u"Keys", KeyName(writer, i).c_str(), KeyName(writer, i).c_str(), kIniPath))
+        << i;
+}
+
+TEST(ProfileProcesses, OneWritesAnotherReads) {
+  TestMachine machine;
+  ASSERT_TRUE(WritePrivateProfileStringW(u"Shared", u"From", u"parent", kIniPath));
+  EXPECT_TRUE(ChildSucceeded(StartChild("reader")));
+}
+
+TEST(ProfileProcesses, ConcurrentWritersLoseNoKey) {
+  TestMachine machine;
+  pid_t first = StartChild("a");
+  pid_t second = StartChild("b");
+  EXPECT_TRUE(ChildSucceeded(first));
+  EXPECT_TRUE(ChildSucceeded(second));
+  WCHAR value[32];
+  for (const std::string writer : {"a", "b"}) {
+    for (int i = 0; i < kKeysPerWriter; ++i) {
+      std::u16string key = KeyName(writer, i);
+      GetPrivateProfileStringW(u"Keys", key.c_str(), u"lost", value, 32, kIniPath);
+      EXPECT_EQ(std::u16string_view(value), key);
+    }
+  }
+  std::vector<WCHAR> keys(16384);
+  DWORD length = GetPrivateProfileStringW(u"Keys", nullptr, u"", keys.data(), 16384, kIniPath);
+  size_t count = 0;
+  for (DWORD i = 0; i < length; ++i) count += keys[i] == u'\0';
+  EXPECT_EQ(count, 2u * kKeysPerWriter);
+}
+
+}  // namespace
