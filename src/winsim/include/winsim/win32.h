@@ -5,3 +5,8 @@
 #include "winsim/errors.h"
 #include "winsim/devmode.h"
 #include "winsim/handles.h"
+#include "winsim/access.h"
+#include "winsim/sync.h"
+#include "winsim/process.h"
+#include "winsim/modules.h"
+#include "winsim/security.h"
