@@ -7,3 +7,8 @@
 #include "winsim/handles.h"
 #include "winsim/spooler.h"
 #include "winsim/profile.h"
+#include "winsim/access.h"
+#include "winsim/sync.h"
+#include "winsim/process.h"
+#include "winsim/modules.h"
+#include "winsim/security.h"
