@@ -119,6 +119,11 @@ TEST(FixedTables, SampleRows) {
   EXPECT_EQ(zema::ModelGetOutputHotspotsEx(0)->tag, 0u);
   EXPECT_EQ(zema::ModelGetBidiOptionTable(0)[5].item, 10034);
 
+  const zema::LanguageRow* languages = zema::ModelGetLanguageTable();
+  EXPECT_EQ(RowsBefore(languages, [](const zema::LanguageRow& r) { return r.code == nullptr; }), 21);
+  EXPECT_EQ(std::u16string(languages[16].code), u"ct");
+  EXPECT_EQ(languages[21].number, 0xFFFF);
+
   const zema::CustomSizeLimitRow* limits = zema::ModelGetCustomSizeLimits();
   EXPECT_EQ(RowsBefore(limits, [](const zema::CustomSizeLimitRow& r) { return r.source == 0; }), 6);
   EXPECT_EQ(limits[4].inch[1], 12144);

@@ -60,6 +60,16 @@ struct ResolutionRow {
 };
 const ResolutionRow* ModelGetResolutionTable();
 
+// Display languages; the end row has 0xFFFF in each number and no code.
+struct LanguageRow {
+  std::uint16_t number;
+  std::uint16_t langid;        // primary language
+  std::uint16_t sub_language;  // 0 = any
+  std::uint16_t class_value;
+  const char16_t* code;
+};
+const LanguageRow* ModelGetLanguageTable();
+
 // G. Built-in value lists; ends with a zero item.
 const BuiltinValueRow* ModelGetBuiltinValueTable();
 const BuiltinValueRow* ModelFindBuiltinValueList(int item);

@@ -40,6 +40,15 @@ constinit const HotspotRow output_hotspots[] = {
 };
 constinit const HotspotRow no_hotspots[] = {{0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr}};
 
+constinit const LanguageRow languages[] = {
+    {0, 0x11, 0, 9, u"jp"},  {1, 0x09, 0, 1, u"us"},  {2, 0x05, 0, 1, u"cz"},  {3, 0x06, 0, 1, u"dn"},
+    {4, 0x07, 0, 1, u"gm"},  {5, 0x0A, 0, 1, u"sp"},  {6, 0x0C, 0, 1, u"fr"},  {7, 0x10, 0, 1, u"it"},
+    {8, 0x0E, 0, 1, u"hn"},  {9, 0x13, 0, 1, u"dt"},  {10, 0x14, 0, 1, u"nw"}, {11, 0x15, 0, 1, u"pl"},
+    {12, 0x16, 0, 1, u"pr"}, {13, 0x0B, 0, 1, u"fn"}, {14, 0x1D, 0, 1, u"sw"}, {16, 0x04, 2, 9, u"cs"},
+    {17, 0x04, 1, 9, u"ct"}, {18, 0x12, 0, 9, u"kr"}, {15, 0x19, 0, 9, u"ru"}, {20, 0x1F, 0, 1, u"tr"},
+    {21, 0x03, 0, 1, u"ca"}, {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, nullptr},
+};
+
 constinit const ItemControlRow item_controls[] = {
     {13, 1002, 2007}, {54, 1002, 2064},  {53, 1002, 2066},  {8, 1002, 2017},
     {46, 1002, 2053}, {209, 1002, 2041}, {65, 1042, 2071},  {64, 1042, 2073},
@@ -54,6 +63,7 @@ const PicturePartRow* PageGetPicturePartTable() { return picture_parts; }
 const HotspotRow* ModelGetSourceHotspots(int) { return source_hotspots; }
 const HotspotRow* ModelGetOutputHotspots(int) { return output_hotspots; }
 const HotspotRow* ModelGetOutputHotspotsEx(int) { return no_hotspots; }
+const LanguageRow* ModelGetLanguageTable() { return languages; }
 const ItemControlRow* ModelGetItemControlTable() { return item_controls; }
 int ModelGetItemControlCount() { return static_cast<int>(sizeof item_controls / sizeof item_controls[0]); }
 
