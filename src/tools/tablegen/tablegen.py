@@ -128,10 +128,10 @@ def main():
     o.append('  {0, 0},')
     o.append('};')
     # Built-in value lists: one array per item, the rows in table order, a zero row at the end.
-    for n, (item, spec) in enumerate(builtin):
+    for n, (item, ranges) in enumerate(builtin):
         values = []
-        for piece in spec.split(', '):
-            a, _, b = piece.partition('-')
+        for run in ranges.split(", "):
+            a, _, b = run.partition("-")
             values.extend(range(int(a), int(b or a) + 1))
         o.append('constinit const std::int32_t kBuiltin%d[] = {%s};' % (n, ', '.join(map(str, values))))
         builtin[n] = (item, len(values))
