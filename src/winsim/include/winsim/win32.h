@@ -1,6 +1,5 @@
 // Everything the driver calls of the simulated Windows. Driver code includes this one header.
 #pragma once
-
 #include "winsim/types.h"
 #include "winsim/errors.h"
 #include "winsim/devmode.h"
