@@ -39,6 +39,12 @@ struct Hive {
 
 WINSIM_API RegKey* FindSubkey(RegKey& parent, std::u16string_view name);
 WINSIM_API RegValue* FindValue(RegKey& key, std::u16string_view name);
+inline const RegKey* FindSubkey(const RegKey& parent, std::u16string_view name) {
+  return FindSubkey(const_cast<RegKey&>(parent), name);
+}
+inline const RegValue* FindValue(const RegKey& key, std::u16string_view name) {
+  return FindValue(const_cast<RegKey&>(key), name);
+}
 // Adds a subkey at its sorted place; the name must not be there yet.
 WINSIM_API RegKey& InsertSubkey(Hive& hive, RegKey& parent, std::u16string_view name, ULONGLONG now);
 
@@ -55,7 +61,7 @@ WINSIM_API std::filesystem::path UserHivePath();
 
 // Runs `work` on the hive as the file holds it now, under a shared lock. A missing file is an
 // empty hive; an unreadable one answers ERROR_BADDB without calling `work`.
-WINSIM_API LONG ReadHive(const std::filesystem::path& file, const std::function<LONG(Hive&)>& work);
+WINSIM_API LONG ReadHive(const std::filesystem::path& file, const std::function<LONG(const Hive&)>& work);
 // The same under an exclusive lock; when `work` succeeds and sets `changed`, the hive replaces the
 // file atomically before the lock is released, so no other process can lose the change.
 WINSIM_API LONG UpdateHive(const std::filesystem::path& file, const std::function<LONG(Hive&, bool& changed)>& work);

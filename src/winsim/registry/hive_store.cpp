@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <map>
+#include <memory>
+#include <mutex>
 
 #include "registry/hive.h"
 #include "winsim/errors.h"
@@ -50,16 +53,15 @@ LONG LockHive(const std::filesystem::path& file, int operation, int& fd) {
   return rc == 0 ? ERROR_SUCCESS : ERROR_CANTOPEN;
 }
 
-LONG LoadHive(const std::filesystem::path& file, Hive& hive) {
+// The file's bytes; an absent file is an empty hive and leaves `bytes` empty with `absent` set.
+LONG ReadHiveFile(const std::filesystem::path& file, std::vector<BYTE>& bytes, bool& absent) {
+  bytes.clear();
   FileDescriptor fd(OpenRetrying(file.c_str(), O_RDONLY));
-  if (fd.get() < 0) {
-    if (errno != ENOENT) return ERROR_CANTREAD;
-    hive = Hive{};
-    return ERROR_SUCCESS;
-  }
+  absent = fd.get() < 0 && errno == ENOENT;
+  if (fd.get() < 0) return absent ? ERROR_SUCCESS : ERROR_CANTREAD;
   struct stat info {};
   if (fstat(fd.get(), &info) != 0) return ERROR_CANTREAD;
-  std::vector<BYTE> bytes(static_cast<size_t>(info.st_size));
+  bytes.resize(static_cast<size_t>(info.st_size));
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = read(fd.get(), bytes.data() + done, bytes.size() - done);
@@ -67,7 +69,62 @@ LONG LoadHive(const std::filesystem::path& file, Hive& hive) {
     if (n <= 0) return ERROR_CANTREAD;  // a file that shrank under us is not what the lock promised
     done += static_cast<size_t>(n);
   }
+  return ERROR_SUCCESS;
+}
+
+LONG LoadHive(const std::filesystem::path& file, Hive& hive) {
+  std::vector<BYTE> bytes;
+  bool absent = false;
+  if (LONG error = ReadHiveFile(file, bytes, absent)) return error;
+  if (absent) {
+    hive = Hive{};
+    return ERROR_SUCCESS;
+  }
   return DecodeHive(bytes.data(), bytes.size(), hive) ? ERROR_SUCCESS : ERROR_BADDB;
+}
+
+// Decoding dominates a read of a hive of some size, so readers keep the last decoded hive of each
+// file with the exact bytes it came from; any change to the file, by whoever, shows in the bytes.
+struct CachedHive {
+  std::vector<BYTE> bytes;
+  std::shared_ptr<const Hive> hive;
+};
+
+struct HiveCache {
+  static constexpr size_t kMaxFiles = 16;  // machines come and go in tests; keep the recent ones
+  std::mutex lock;
+  std::map<std::filesystem::path, CachedHive> files;
+};
+
+HiveCache& TheHiveCache() {
+  static auto* cache = new HiveCache;
+  return *cache;
+}
+
+LONG LoadHiveShared(const std::filesystem::path& file, std::shared_ptr<const Hive>& hive) {
+  std::vector<BYTE> bytes;
+  bool absent = false;
+  if (LONG error = ReadHiveFile(file, bytes, absent)) return error;
+  if (absent) {
+    hive = std::make_shared<const Hive>();
+    return ERROR_SUCCESS;
+  }
+  auto& cache = TheHiveCache();
+  {
+    std::lock_guard guard(cache.lock);
+    auto it = cache.files.find(file);
+    if (it != cache.files.end() && it->second.bytes == bytes) {
+      hive = it->second.hive;
+      return ERROR_SUCCESS;
+    }
+  }
+  auto decoded = std::make_shared<Hive>();
+  if (!DecodeHive(bytes.data(), bytes.size(), *decoded)) return ERROR_BADDB;
+  hive = decoded;
+  std::lock_guard guard(cache.lock);
+  if (cache.files.size() >= HiveCache::kMaxFiles) cache.files.clear();
+  cache.files[file] = CachedHive{std::move(bytes), std::move(decoded)};
+  return ERROR_SUCCESS;
 }
 
 LONG StoreHive(const std::filesystem::path& file, const Hive& hive) {
@@ -96,17 +153,6 @@ LONG StoreHive(const std::filesystem::path& file, const Hive& hive) {
   return ERROR_SUCCESS;
 }
 
-// Runs `work` on the hive as the file holds it, while holding the lock `operation` asks for.
-LONG WithLockedHive(const std::filesystem::path& file, int operation, const std::function<LONG(Hive&)>& work) {
-  int raw = -1;
-  LONG error = LockHive(file, operation, raw);
-  FileDescriptor lock(raw);
-  if (error != ERROR_SUCCESS) return error;
-  Hive hive;
-  error = LoadHive(file, hive);
-  return error != ERROR_SUCCESS ? error : work(hive);
-}
-
 }  // namespace
 
 std::filesystem::path MachineHivePath() {
@@ -119,16 +165,26 @@ std::filesystem::path UserHivePath() {
   return root.empty() ? root : root / "registry" / ("user-" + CurrentProfile().user_name + ".hive");
 }
 
-LONG ReadHive(const std::filesystem::path& file, const std::function<LONG(Hive&)>& work) {
-  return WithLockedHive(file, LOCK_SH, work);
+LONG ReadHive(const std::filesystem::path& file, const std::function<LONG(const Hive&)>& work) {
+  int raw = -1;
+  LONG error = LockHive(file, LOCK_SH, raw);
+  FileDescriptor lock(raw);
+  if (error != ERROR_SUCCESS) return error;
+  std::shared_ptr<const Hive> hive;
+  error = LoadHiveShared(file, hive);
+  return error != ERROR_SUCCESS ? error : work(*hive);
 }
 
 LONG UpdateHive(const std::filesystem::path& file, const std::function<LONG(Hive&, bool& changed)>& work) {
-  return WithLockedHive(file, LOCK_EX, [&](Hive& hive) {
-    bool changed = false;
-    LONG error = work(hive, changed);
-    return error != ERROR_SUCCESS || !changed ? error : StoreHive(file, hive);
-  });
+  int raw = -1;
+  LONG error = LockHive(file, LOCK_EX, raw);
+  FileDescriptor lock(raw);
+  if (error != ERROR_SUCCESS) return error;
+  Hive hive;
+  if ((error = LoadHive(file, hive)) != ERROR_SUCCESS) return error;
+  bool changed = false;
+  error = work(hive, changed);
+  return error != ERROR_SUCCESS || !changed ? error : StoreHive(file, hive);
 }
 
 }  // namespace winsim::internal

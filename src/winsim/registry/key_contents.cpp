@@ -10,8 +10,8 @@
 namespace winsim::internal {
 
 LONG QueryValue(HKEY key, std::u16string_view name, DWORD& type, std::vector<BYTE>& data) {
-  return WithKeyRead(key, KEY_QUERY_VALUE, [&](RegKey& found) {
-    RegValue* value = FindValue(found, name);
+  return WithKeyRead(key, KEY_QUERY_VALUE, [&](const RegKey& found) {
+    const RegValue* value = FindValue(found, name);
     if (!value) return ERROR_FILE_NOT_FOUND;
     type = value->type;
     data = value->data;
@@ -45,7 +45,7 @@ LONG DeleteValue(HKEY key, std::u16string_view name) {
 }
 
 LONG EnumKey(HKEY key, DWORD index, std::u16string& name, ULONGLONG& last_write) {
-  return WithKeyRead(key, KEY_ENUMERATE_SUB_KEYS, [&](RegKey& found) {
+  return WithKeyRead(key, KEY_ENUMERATE_SUB_KEYS, [&](const RegKey& found) {
     if (index >= found.subkeys.size()) return ERROR_NO_MORE_ITEMS;
     name = found.subkeys[index].name;
     last_write = found.subkeys[index].last_write;
@@ -54,7 +54,7 @@ LONG EnumKey(HKEY key, DWORD index, std::u16string& name, ULONGLONG& last_write)
 }
 
 LONG EnumValue(HKEY key, DWORD index, std::u16string& name, DWORD& type, std::vector<BYTE>& data) {
-  return WithKeyRead(key, KEY_QUERY_VALUE, [&](RegKey& found) {
+  return WithKeyRead(key, KEY_QUERY_VALUE, [&](const RegKey& found) {
     if (index >= found.values.size()) return ERROR_NO_MORE_ITEMS;
     const RegValue& value = found.values[index];
     name = value.name;
@@ -65,7 +65,7 @@ LONG EnumValue(HKEY key, DWORD index, std::u16string& name, DWORD& type, std::ve
 }
 
 LONG QueryKeyInfo(HKEY key, KeyInfo& info) {
-  return WithKeyRead(key, KEY_QUERY_VALUE, [&](RegKey& found) {
+  return WithKeyRead(key, KEY_QUERY_VALUE, [&](const RegKey& found) {
     info = KeyInfo{};
     info.subkeys = static_cast<DWORD>(found.subkeys.size());
     for (const auto& sub : found.subkeys) info.max_subkey_chars = std::max(info.max_subkey_chars, static_cast<DWORD>(sub.name.size()));

@@ -2,6 +2,7 @@
 // handle carries, and finding a handle's key again in the hive as the file holds it now.
 #include <algorithm>
 #include <new>
+#include <type_traits>
 
 #include "internal/clock.h"
 #include "internal/faults.h"
@@ -60,14 +61,16 @@ LONG SplitSubKey(std::u16string_view text, std::vector<std::u16string>& parts) {
   }
 }
 
-RegKey* Walk(RegKey* key, const std::vector<std::u16string>& names, size_t count) {
+template <class Key>
+Key* Walk(Key* key, const std::vector<std::u16string>& names, size_t count) {
   for (size_t i = 0; key && i < count; ++i) key = FindSubkey(*key, names[i]);
   return key;
 }
 
 // The key itself, or null when it is gone.
-RegKey* LocateKey(Hive& hive, const KeyRef& ref) {
-  RegKey* key = Walk(&hive.root, ref.path, ref.path.size());
+template <class HiveType>
+auto LocateKey(HiveType& hive, const KeyRef& ref) -> decltype(&hive.root) {
+  auto key = Walk(&hive.root, ref.path, ref.path.size());
   return key && key->id == ref.id ? key : nullptr;
 }
 
@@ -115,12 +118,12 @@ LONG CloseKey(HKEY key) {
   return ERROR_SUCCESS;
 }
 
-LONG WithKeyRead(HKEY key, REGSAM needed, const std::function<LONG(RegKey&)>& work) {
+LONG WithKeyRead(HKEY key, REGSAM needed, const std::function<LONG(const RegKey&)>& work) {
   KeyRef ref;
   if (LONG error = ResolveKey(key, ref)) return error;
   if ((ref.access & needed) != needed) return ERROR_ACCESS_DENIED;
-  return ReadHive(ref.hive, [&](Hive& hive) {
-    RegKey* found = LocateKey(hive, ref);
+  return ReadHive(ref.hive, [&](const Hive& hive) {
+    const RegKey* found = LocateKey(hive, ref);
     return found ? work(*found) : ERROR_KEY_DELETED;
   });
 }
@@ -155,19 +158,23 @@ LONG OpenSubKey(HKEY base, std::u16string_view sub_key, REGSAM desired, bool cre
   target.predefined = false;
   target.access = granted;
   bool created = false;
-  auto walk = [&](Hive& hive, bool& changed) -> LONG {
-    RegKey* key = LocateKey(hive, ref);
+  // Reading walks a shared, unchangeable hive; creating walks the caller's own copy.
+  auto walk = [&](auto& hive, bool& changed) -> LONG {
+    auto key = LocateKey(hive, ref);
     if (!key) return ERROR_KEY_DELETED;
     const ULONGLONG now = SystemTime100ns();
     for (size_t i = 0; i < parts.size(); ++i) {
-      RegKey* next = FindSubkey(*key, parts[i]);
+      auto next = FindSubkey(*key, parts[i]);
       if (!next) {
-        if (!create) return ERROR_FILE_NOT_FOUND;
-        // A child of the handle's key needs the handle's right to create; deeper levels are made
-        // below keys this call made or opened itself.
-        if (i == 0 ? !(ref.access & KEY_CREATE_SUB_KEY) : !MayWrite(ref)) return ERROR_ACCESS_DENIED;
-        next = &InsertSubkey(hive, *key, parts[i], now);
-        created = changed = true;
+        if constexpr (std::is_const_v<std::remove_reference_t<decltype(hive)>>) {
+          return ERROR_FILE_NOT_FOUND;
+        } else {
+          // A child of the handle's key needs the handle's right to create; deeper levels are
+          // made below keys this call made or opened itself.
+          if (i == 0 ? !(ref.access & KEY_CREATE_SUB_KEY) : !MayWrite(ref)) return ERROR_ACCESS_DENIED;
+          next = &InsertSubkey(hive, *key, parts[i], now);
+          created = changed = true;
+        }
       }
       target.path.push_back(next->name);
       key = next;
@@ -175,10 +182,11 @@ LONG OpenSubKey(HKEY base, std::u16string_view sub_key, REGSAM desired, bool cre
     target.id = key->id;
     return ERROR_SUCCESS;
   };
-  LONG error = create ? UpdateHive(ref.hive, walk) : ReadHive(ref.hive, [&](Hive& hive) {
-    bool unused = false;
-    return walk(hive, unused);
-  });
+  LONG error = create ? UpdateHive(ref.hive, [&](Hive& hive, bool& changed) { return walk(hive, changed); })
+                      : ReadHive(ref.hive, [&](const Hive& hive) {
+                          bool unused = false;
+                          return walk(hive, unused);
+                        });
   if (error != ERROR_SUCCESS) return error;
   *result = static_cast<HKEY>(InsertHandle(std::make_shared<KeyObject>(std::move(target))));
   if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;

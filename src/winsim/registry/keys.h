@@ -31,7 +31,7 @@ LONG ResolveKey(HKEY key, KeyRef& out);
 LSTATUS RegCall(std::string_view api, const std::function<LONG()>& body);
 
 // Runs `work` on the key behind an open handle that carries every right in `needed`.
-LONG WithKeyRead(HKEY key, REGSAM needed, const std::function<LONG(RegKey&)>& work);
+LONG WithKeyRead(HKEY key, REGSAM needed, const std::function<LONG(const RegKey&)>& work);
 LONG WithKeyUpdate(HKEY key, REGSAM needed, const std::function<LONG(Hive&, RegKey&, bool& changed)>& work);
 
 // Opens (or, with `create`, creates with every missing level) `sub_key` below `base`.

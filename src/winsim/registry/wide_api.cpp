@@ -61,7 +61,7 @@ WINSIM_API LSTATUS WINAPI RegCloseKey(HKEY hKey) {
 
 WINSIM_API LSTATUS WINAPI RegFlushKey(HKEY hKey) {
   // Every change is in the hive file when its call returns; flushing only checks the handle.
-  return RegCall("RegFlushKey", [&] { return reg::WithKeyRead(hKey, 0, [](reg::RegKey&) { return ERROR_SUCCESS; }); });
+  return RegCall("RegFlushKey", [&] { return reg::WithKeyRead(hKey, 0, [](const reg::RegKey&) { return ERROR_SUCCESS; }); });
 }
 
 WINSIM_API LSTATUS WINAPI RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey) {

@@ -36,6 +36,8 @@ class CorruptHive : public RegistryTest, public ::testing::WithParamInterface<Da
 
 TEST_P(CorruptHive, IsRefusedAndLeftAsItWas) {
   ASSERT_EQ(SetDword(work_.get(), u"Kept", 1), ERROR_SUCCESS);
+  // Read once first, so the damage has to be noticed over anything this process kept of the hive.
+  ASSERT_EQ(registry_test::ReadValue(work_.get(), u"Kept").size(), 4u);
   const auto file = winsim::internal::UserHivePath();
   auto bytes = ReadFile(file);
   ASSERT_GT(bytes.size(), 48u);
@@ -144,6 +146,18 @@ TEST(RegistryHives, EachUserHasAHiveOfTheirOwn) {
   EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Shared", 0, KEY_READ, key.out()), ERROR_SUCCESS);
   machine.SetProfile(alice);
   EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Mine", 0, KEY_READ, key.out()), ERROR_SUCCESS);
+}
+
+TEST_F(RegistryTest, AChangeByAnotherProcessIsSeenAtOnce) {
+  ASSERT_EQ(SetDword(work_.get(), u"Shared", 1), ERROR_SUCCESS);
+  ASSERT_EQ(registry_test::ReadValue(work_.get(), u"Shared"), registry_test::Bytes("\x01\0\0\0", 4));
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(SetDword(work_.get(), u"Shared", 2) == ERROR_SUCCESS ? 0 : 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(registry_test::ReadValue(work_.get(), u"Shared"), registry_test::Bytes("\x02\0\0\0", 4));
 }
 
 std::u16string ValueName(int writer, int i) {
