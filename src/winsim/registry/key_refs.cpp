@@ -1,6 +1,7 @@
 // Registry handles: the predefined roots, opened keys in the kernel handle table, the rights a
 // handle carries, and finding a handle's key again in the hive as the file holds it now.
 #include <algorithm>
+#include <exception>
 #include <new>
 #include <type_traits>
 
@@ -100,6 +101,8 @@ LSTATUS RegCall(std::string_view api, const std::function<LONG()>& body) {
     return body();
   } catch (const std::bad_alloc&) {
     return ERROR_OUTOFMEMORY;
+  } catch (const std::exception&) {
+    return ERROR_GEN_FAILURE;
   }
 }
 

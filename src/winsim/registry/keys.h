@@ -26,8 +26,8 @@ struct KeyRef {
 
 LONG ResolveKey(HKEY key, KeyRef& out);
 
-// The frame of every Reg* call: a failure a test injected for `api`, else `body`, with running
-// out of memory answered as the error it is instead of escaping the call.
+// The frame of every Reg* call: a failure a test injected for `api`, else `body`; no exception
+// leaves the call, running out of memory is answered as the error it is.
 LSTATUS RegCall(std::string_view api, const std::function<LONG()>& body);
 
 // Runs `work` on the key behind an open handle that carries every right in `needed`.

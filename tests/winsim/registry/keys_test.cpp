@@ -53,6 +53,17 @@ TEST_F(RegistryTest, OpenFindsOnlyWhatExists) {
   EXPECT_EQ(Open(reinterpret_cast<HKEY>(0x12345678), u"x", key), ERROR_INVALID_HANDLE);
 }
 
+TEST_F(RegistryTest, NamesBeyondTheLimitsAreRefusedSoTheHiveStaysReadable) {
+  Key key;
+  const std::u16string longest_key(255, u'k'), longest_value(16383, u'v');
+  EXPECT_EQ(Create(work_.get(), longest_key.c_str(), key), ERROR_SUCCESS);
+  EXPECT_EQ(Create(work_.get(), (longest_key + u"k").c_str(), key), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(SetDword(work_.get(), longest_value.c_str(), 1), ERROR_SUCCESS);
+  EXPECT_EQ(SetDword(work_.get(), (longest_value + u"v").c_str(), 1), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(Open(HKEY_CURRENT_USER, (u"Software\\Test\\" + longest_key).c_str(), key), ERROR_SUCCESS);
+  EXPECT_EQ(registry_test::ReadValue(work_.get(), longest_value.c_str()).size(), 4u);
+}
+
 TEST_F(RegistryTest, PredefinedRootsAnswerWithOrWithoutSignExtension) {
   auto plain = reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x80000001UL));
   Key key;
