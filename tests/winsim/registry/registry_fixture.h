@@ -54,8 +54,6 @@ inline std::vector<BYTE> ReadValue(HKEY key, const WCHAR* name, DWORD* type = nu
 
 class RegistryTest : public ::testing::Test {
  protected:
-  explicit RegistryTest(const winsim::MachineProfile& profile = {}) : machine_(profile) {}
-
   void SetUp() override {
     ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Test", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                               work_.out(), nullptr),
