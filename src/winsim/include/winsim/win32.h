@@ -6,3 +6,4 @@
 #include "winsim/handles.h"
 #include "winsim/spooler.h"
 #include "winsim/profile.h"
+#include "winsim/registry.h"
