@@ -5,3 +5,7 @@
 #include "winsim/errors.h"
 #include "winsim/devmode.h"
 #include "winsim/handles.h"
+#include "winsim/memory.h"
+#include "winsim/text.h"
+#include "winsim/time.h"
+#include "winsim/version.h"
