@@ -114,8 +114,10 @@ const Table* TableFor(UINT cp) {
     std::once_flag once;
     std::unique_ptr<Table> table;
   };
-  static Slot slots[] = {{437, {}, {}}, {850, {}, {}}, {932, {}, {}}, {1252, {}, {}}};
-  for (auto& slot : slots) {
+  // Never destroyed: text may still be converted while the process exits.
+  static auto* slots = new Slot[4]{{437, {}, {}}, {850, {}, {}}, {932, {}, {}}, {1252, {}, {}}};
+  for (int i = 0; i < 4; ++i) {
+    Slot& slot = slots[i];
     if (slot.cp != cp) continue;
     std::call_once(slot.once, [&slot] { slot.table = BuildTable(slot.cp, IconvName(slot.cp)); });
     return slot.table.get();
