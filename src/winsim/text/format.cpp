@@ -13,7 +13,7 @@ namespace {
 
 constexpr size_t kMaxOutput = 1024;
 
-struct Spec {
+struct Conversion {
   bool left = false;
   bool zero = false;
   bool alternate = false;
@@ -49,13 +49,13 @@ Text<C> FromWide(const WCHAR* s) {
 }
 
 template <class C>
-void Pad(Text<C>& out, const Text<C>& body, const Spec& spec, bool zero_allowed) {
-  size_t width = spec.width > 0 ? static_cast<size_t>(spec.width) : 0;
+void Pad(Text<C>& out, const Text<C>& body, const Conversion& conv, bool zero_allowed) {
+  size_t width = conv.width > 0 ? static_cast<size_t>(conv.width) : 0;
   size_t fill = body.size() < width ? width - body.size() : 0;
-  if (spec.left) {
+  if (conv.left) {
     out += body;
     out.append(fill, C(' '));
-  } else if (spec.zero && zero_allowed) {
+  } else if (conv.zero && zero_allowed) {
     // Zeros go between the sign or the 0x prefix and the digits.
     size_t prefix = (!body.empty() && body[0] == C('-')) ? 1 : 0;
     if (body.size() >= prefix + 2 && body[prefix] == C('0') && (body[prefix + 1] == C('x') || body[prefix + 1] == C('X')))
@@ -70,14 +70,14 @@ void Pad(Text<C>& out, const Text<C>& body, const Spec& spec, bool zero_allowed)
 }
 
 template <class C>
-Text<C> Integer(ULONGLONG magnitude, bool negative, unsigned base, bool upper, const Spec& spec) {
+Text<C> Integer(ULONGLONG magnitude, bool negative, unsigned base, bool upper, const Conversion& conv) {
   const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
   std::string text;
   do {
     text.push_back(digits[magnitude % base]);
     magnitude /= base;
   } while (magnitude);
-  if (spec.precision >= 0 && text.size() < static_cast<size_t>(spec.precision)) text.append(spec.precision - text.size(), '0');
+  if (conv.precision >= 0 && text.size() < static_cast<size_t>(conv.precision)) text.append(conv.precision - text.size(), '0');
   std::reverse(text.begin(), text.end());
   return Widen<C>(negative ? "-" + text : text);
 }
@@ -91,26 +91,26 @@ int Format(C* out, const C* fmt, va_list args) {
       continue;
     }
     ++p;
-    Spec spec;
+    Conversion conv;
     for (;; ++p) {
-      if (*p == C('-')) spec.left = true;
-      else if (*p == C('0')) spec.zero = true;
-      else if (*p == C('#')) spec.alternate = true;
+      if (*p == C('-')) conv.left = true;
+      else if (*p == C('0')) conv.zero = true;
+      else if (*p == C('#')) conv.alternate = true;
       else break;
     }
-    for (; *p >= C('0') && *p <= C('9'); ++p) spec.width = std::min(spec.width * 10 + (*p - C('0')), 4096);
+    for (; *p >= C('0') && *p <= C('9'); ++p) conv.width = std::min(conv.width * 10 + (*p - C('0')), 4096);
     if (*p == C('.')) {
-      spec.precision = 0;
-      for (++p; *p >= C('0') && *p <= C('9'); ++p) spec.precision = std::min(spec.precision * 10 + (*p - C('0')), 4096);
+      conv.precision = 0;
+      for (++p; *p >= C('0') && *p <= C('9'); ++p) conv.precision = std::min(conv.precision * 10 + (*p - C('0')), 4096);
     }
-    if (*p == C('l') || *p == C('h') || *p == C('w')) spec.size = static_cast<char>(*p++);
+    if (*p == C('l') || *p == C('h') || *p == C('w')) conv.size = static_cast<char>(*p++);
     if (!*p) break;
     // In the wide call a plain %s or %c is wide and %S/%C narrow; the narrow call the reverse.
     // 'h' forces narrow and 'l'/'w' wide.
     constexpr bool kWideCall = !std::is_same_v<C, char>;
     auto wide_argument = [&](bool upper_form) {
-      if (spec.size == 'h') return false;
-      if (spec.size == 'l' || spec.size == 'w') return true;
+      if (conv.size == 'h') return false;
+      if (conv.size == 'l' || conv.size == 'w') return true;
       return upper_form ? !kWideCall : kWideCall;
     };
     switch (*p) {
@@ -118,19 +118,19 @@ int Format(C* out, const C* fmt, va_list args) {
       case C('i'): {
         int v = va_arg(args, int);
         ULONGLONG magnitude = v < 0 ? 0ULL - static_cast<ULONGLONG>(static_cast<LONGLONG>(v)) : static_cast<ULONGLONG>(v);
-        Pad(result, Integer<C>(magnitude, v < 0, 10, false, spec), spec, spec.precision < 0);
+        Pad(result, Integer<C>(magnitude, v < 0, 10, false, conv), conv, conv.precision < 0);
         break;
       }
       case C('u'):
-        Pad(result, Integer<C>(va_arg(args, unsigned), false, 10, false, spec), spec, spec.precision < 0);
+        Pad(result, Integer<C>(va_arg(args, unsigned), false, 10, false, conv), conv, conv.precision < 0);
         break;
       case C('x'):
       case C('X'): {
         unsigned v = va_arg(args, unsigned);
         bool upper = *p == C('X');
-        Text<C> body = Integer<C>(v, false, 16, upper, spec);
-        if (spec.alternate && v != 0) body.insert(0, Widen<C>(upper ? "0X" : "0x"));
-        Pad(result, body, spec, spec.precision < 0);
+        Text<C> body = Integer<C>(v, false, 16, upper, conv);
+        if (conv.alternate && v != 0) body.insert(0, Widen<C>(upper ? "0X" : "0x"));
+        Pad(result, body, conv, conv.precision < 0);
         break;
       }
       case C('c'):
@@ -145,7 +145,7 @@ int Format(C* out, const C* fmt, va_list args) {
           body = FromNarrow<C>(n);
         }
         if (body.empty()) body.push_back(C(0));  // a NUL character is still written
-        Pad(result, body, spec, false);
+        Pad(result, body, conv, false);
         break;
       }
       case C('s'):
@@ -158,8 +158,8 @@ int Format(C* out, const C* fmt, va_list args) {
           const char* s = va_arg(args, const char*);
           body = s ? FromNarrow<C>(s) : Widen<C>("(null)");
         }
-        if (spec.precision >= 0 && body.size() > static_cast<size_t>(spec.precision)) body.resize(spec.precision);
-        Pad(result, body, spec, false);
+        if (conv.precision >= 0 && body.size() > static_cast<size_t>(conv.precision)) body.resize(conv.precision);
+        Pad(result, body, conv, false);
         break;
       }
       default:
