@@ -1,0 +1,271 @@
+// Global, local and process-heap memory. All three draw from one block table, as on Windows
+// where they share the process heap: a fixed block's handle is its address; a moveable block's
+// handle is a separate cell that holds the block's current address, and GlobalLock counts.
+#include "winsim/memory.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+
+#include "internal/faults.h"
+#include "winsim/errors.h"
+
+namespace {
+
+struct Block {
+  void* data = nullptr;
+  SIZE_T size = 0;
+  bool moveable = false;
+  UINT locks = 0;
+  void** cell = nullptr;  // the moveable handle; it holds `data`
+};
+
+// The process's memory blocks by handle, and the moveable ones also by address for GlobalHandle.
+struct BlockTable {
+  std::mutex lock;
+  std::unordered_map<UINT_PTR, Block> by_handle;
+  std::unordered_map<const void*, UINT_PTR> moveable_by_data;
+};
+
+BlockTable& Blocks() {
+  static auto* table = new BlockTable;  // never destroyed: blocks may be freed during exit
+  return *table;
+}
+
+UINT_PTR Key(const void* handle) { return reinterpret_cast<UINT_PTR>(handle); }
+
+// malloc(0) may answer null; a block of no bytes still needs an address of its own.
+void* RawAlloc(SIZE_T size) { return std::malloc(size ? size : 1); }
+
+HANDLE Allocate(const char* api, bool moveable, bool zero, SIZE_T size) {
+  if (winsim::internal::FailNow(api)) return nullptr;
+  void* data = RawAlloc(size);
+  if (!data) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  if (zero) std::memset(data, 0, size);
+  Block block{data, size, moveable, 0, nullptr};
+  UINT_PTR handle = Key(data);
+  auto& table = Blocks();
+  std::lock_guard guard(table.lock);
+  if (moveable) {
+    block.cell = new void*[1]{data};
+    handle = Key(block.cell);
+    table.moveable_by_data[data] = handle;
+  }
+  table.by_handle[handle] = block;
+  return reinterpret_cast<HANDLE>(handle);
+}
+
+// The block of a handle under the table's lock, or null with ERROR_INVALID_HANDLE.
+Block* Find(BlockTable& table, const void* handle) {
+  auto it = table.by_handle.find(Key(handle));
+  if (it == table.by_handle.end()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  return &it->second;
+}
+
+// A block that is locked memory may not move (its address is in use); a fixed block may move
+// only when the caller allows it, and then its handle changes with its address.
+HANDLE Reallocate(const char* api, HANDLE handle, SIZE_T size, bool may_move, bool zero) {
+  auto& table = Blocks();
+  std::unique_lock guard(table.lock);
+  Block* block = Find(table, handle);
+  if (!block) return nullptr;
+  SIZE_T old_size = block->size;
+  if (size <= old_size) {
+    block->size = size;  // shrinking happens in place
+    return handle;
+  }
+  bool can_move = may_move || (block->moveable && block->locks == 0);
+  if (!can_move || winsim::internal::FailNow(api)) {
+    if (!can_move) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  void* data = std::realloc(block->data, size);
+  if (!data) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  if (zero) std::memset(static_cast<BYTE*>(data) + old_size, 0, size - old_size);
+  Block moved = *block;
+  moved.data = data;
+  moved.size = size;
+  if (moved.moveable) {
+    table.moveable_by_data.erase(block->data);
+    table.moveable_by_data[data] = Key(handle);
+    moved.cell[0] = data;
+    *block = moved;
+    return handle;
+  }
+  table.by_handle.erase(Key(handle));
+  table.by_handle[Key(data)] = moved;
+  return data;
+}
+
+// True when the handle was a block (now freed); a locked block is freed too, as the system does.
+bool Release(const void* handle) {
+  auto& table = Blocks();
+  std::lock_guard guard(table.lock);
+  Block* block = Find(table, handle);
+  if (!block) return false;
+  if (block->moveable) {
+    table.moveable_by_data.erase(block->data);
+    delete[] block->cell;
+  }
+  std::free(block->data);
+  table.by_handle.erase(Key(handle));
+  return true;
+}
+
+LPVOID Lock(HANDLE handle) {
+  auto& table = Blocks();
+  std::lock_guard guard(table.lock);
+  Block* block = Find(table, handle);
+  if (!block) return nullptr;
+  if (block->moveable && block->locks < GMEM_LOCKCOUNT) ++block->locks;
+  return block->data;
+}
+
+// Nonzero while still locked; zero with NO_ERROR when the last lock went; zero with
+// ERROR_NOT_LOCKED for a block that was not locked (a fixed block never is).
+BOOL Unlock(HANDLE handle) {
+  auto& table = Blocks();
+  std::lock_guard guard(table.lock);
+  Block* block = Find(table, handle);
+  if (!block) return FALSE;
+  if (block->locks == 0) {
+    SetLastError(ERROR_NOT_LOCKED);
+    return FALSE;
+  }
+  if (--block->locks > 0) return TRUE;
+  SetLastError(NO_ERROR);
+  return FALSE;
+}
+
+// Changing a block's attributes is not supported: the block stays as it is.
+HANDLE Modify(HANDLE handle) {
+  auto& table = Blocks();
+  std::lock_guard guard(table.lock);
+  return Find(table, handle) ? handle : nullptr;
+}
+
+SIZE_T Size(HANDLE handle) {
+  auto& table = Blocks();
+  std::lock_guard guard(table.lock);
+  Block* block = Find(table, handle);
+  return block ? block->size : 0;
+}
+
+bool TryBlockSize(const void* data, SIZE_T& size) {
+  auto& table = Blocks();
+  std::lock_guard guard(table.lock);
+  auto it = table.by_handle.find(Key(data));
+  if (it == table.by_handle.end() || it->second.moveable) return false;
+  size = it->second.size;
+  return true;
+}
+
+// The one process heap; its handle is the address of this marker.
+char g_process_heap;
+HANDLE ProcessHeap() { return &g_process_heap; }
+
+bool CheckHeap(HANDLE heap) {
+  if (heap == ProcessHeap()) return true;
+  SetLastError(ERROR_INVALID_HANDLE);
+  return false;
+}
+
+}  // namespace
+
+WINSIM_API HGLOBAL WINAPI GlobalAlloc(UINT uFlags, SIZE_T dwBytes) {
+  return Allocate("GlobalAlloc", uFlags & GMEM_MOVEABLE, uFlags & GMEM_ZEROINIT, dwBytes);
+}
+
+WINSIM_API HGLOBAL WINAPI GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags) {
+  if (uFlags & GMEM_MODIFY) return Modify(hMem);
+  return Reallocate("GlobalReAlloc", hMem, dwBytes, uFlags & GMEM_MOVEABLE, uFlags & GMEM_ZEROINIT);
+}
+
+WINSIM_API HGLOBAL WINAPI GlobalFree(HGLOBAL hMem) {
+  if (!hMem) return nullptr;
+  return Release(hMem) ? nullptr : hMem;
+}
+
+WINSIM_API LPVOID WINAPI GlobalLock(HGLOBAL hMem) { return Lock(hMem); }
+WINSIM_API BOOL WINAPI GlobalUnlock(HGLOBAL hMem) { return Unlock(hMem); }
+WINSIM_API SIZE_T WINAPI GlobalSize(HGLOBAL hMem) { return Size(hMem); }
+
+WINSIM_API UINT WINAPI GlobalFlags(HGLOBAL hMem) {
+  auto& table = Blocks();
+  std::lock_guard guard(table.lock);
+  Block* block = Find(table, hMem);
+  return block ? block->locks : GMEM_INVALID_HANDLE;
+}
+
+WINSIM_API HGLOBAL WINAPI GlobalHandle(LPCVOID pMem) {
+  auto& table = Blocks();
+  std::lock_guard guard(table.lock);
+  if (auto it = table.moveable_by_data.find(pMem); it != table.moveable_by_data.end())
+    return reinterpret_cast<HGLOBAL>(it->second);
+  if (table.by_handle.count(Key(pMem))) return const_cast<LPVOID>(pMem);
+  SetLastError(ERROR_INVALID_HANDLE);
+  return nullptr;
+}
+
+WINSIM_API HLOCAL WINAPI LocalAlloc(UINT uFlags, SIZE_T uBytes) {
+  return Allocate("LocalAlloc", uFlags & LMEM_MOVEABLE, uFlags & LMEM_ZEROINIT, uBytes);
+}
+
+WINSIM_API HLOCAL WINAPI LocalReAlloc(HLOCAL hMem, SIZE_T uBytes, UINT uFlags) {
+  if (uFlags & LMEM_MODIFY) return Modify(hMem);
+  return Reallocate("LocalReAlloc", hMem, uBytes, uFlags & LMEM_MOVEABLE, uFlags & LMEM_ZEROINIT);
+}
+
+WINSIM_API HLOCAL WINAPI LocalFree(HLOCAL hMem) {
+  if (!hMem) return nullptr;
+  return Release(hMem) ? nullptr : hMem;
+}
+
+WINSIM_API LPVOID WINAPI LocalLock(HLOCAL hMem) { return Lock(hMem); }
+WINSIM_API BOOL WINAPI LocalUnlock(HLOCAL hMem) { return Unlock(hMem); }
+WINSIM_API SIZE_T WINAPI LocalSize(HLOCAL hMem) { return Size(hMem); }
+
+WINSIM_API HANDLE WINAPI GetProcessHeap(void) { return ProcessHeap(); }
+
+WINSIM_API LPVOID WINAPI HeapAlloc(HANDLE hHeap, DWORD dwFlags, SIZE_T dwBytes) {
+  if (!CheckHeap(hHeap)) return nullptr;
+  return Allocate("HeapAlloc", false, dwFlags & HEAP_ZERO_MEMORY, dwBytes);
+}
+
+WINSIM_API LPVOID WINAPI HeapReAlloc(HANDLE hHeap, DWORD dwFlags, LPVOID lpMem, SIZE_T dwBytes) {
+  if (!CheckHeap(hHeap)) return nullptr;
+  SIZE_T size = 0;
+  if (!TryBlockSize(lpMem, size)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  return Reallocate("HeapReAlloc", lpMem, dwBytes, !(dwFlags & HEAP_REALLOC_IN_PLACE_ONLY), dwFlags & HEAP_ZERO_MEMORY);
+}
+
+WINSIM_API BOOL WINAPI HeapFree(HANDLE hHeap, DWORD, LPVOID lpMem) {
+  if (!CheckHeap(hHeap)) return FALSE;
+  if (!lpMem) return TRUE;
+  SIZE_T size = 0;
+  if (!TryBlockSize(lpMem, size) || !Release(lpMem)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// (SIZE_T)-1 for memory that is not a block of the heap; the call leaves the last error alone.
+WINSIM_API SIZE_T WINAPI HeapSize(HANDLE hHeap, DWORD, LPCVOID lpMem) {
+  SIZE_T size = 0;
+  if (hHeap != ProcessHeap() || !TryBlockSize(lpMem, size)) return static_cast<SIZE_T>(-1);
+  return size;
+}

@@ -1,0 +1,195 @@
+// The hive file form. Header (32 bytes, little-endian): magic "WSREGHIV", version, payload size,
+// payload checksum (FNV-1a), a zero word, the next key id. Payload: the root key record.
+//   key:   id u64, last write u64, name length u16 + UTF-16LE name, value count u32 + values,
+//          subkey count u32 + subkeys (sorted without regard to case)
+//   value: name length u16 + UTF-16LE name, type u32, data size u32 + data
+// Reading checks every length against what is left, so a damaged file is refused, not trusted.
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+#include "internal/unicode.h"
+#include "registry/hive.h"
+
+namespace winsim::internal {
+namespace {
+
+constexpr char kMagic[8] = {'W', 'S', 'R', 'E', 'G', 'H', 'I', 'V'};
+constexpr DWORD kVersion = 1;
+constexpr size_t kHeaderSize = 32;
+constexpr size_t kMinValueRecord = 2 + 4 + 4;
+constexpr size_t kMinKeyRecord = 8 + 8 + 2 + 4 + 4;
+
+DWORD Checksum(const BYTE* bytes, size_t size) {
+  DWORD hash = 2166136261u;
+  for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 16777619u;
+  return hash;
+}
+
+class Writer {
+ public:
+  explicit Writer(std::vector<BYTE>& out) : out_(out) {}
+  template <class T>
+  void Put(T value) {
+    for (size_t i = 0; i < sizeof(T); ++i) out_.push_back(static_cast<BYTE>(static_cast<ULONGLONG>(value) >> (8 * i)));
+  }
+  void PutName(const std::u16string& name) {
+    Put(static_cast<WORD>(name.size()));
+    for (char16_t c : name) Put(static_cast<WORD>(c));
+  }
+  void PutBytes(const std::vector<BYTE>& bytes) { out_.insert(out_.end(), bytes.begin(), bytes.end()); }
+
+ private:
+  std::vector<BYTE>& out_;
+};
+
+void WriteKey(Writer& w, const RegKey& key) {
+  w.Put(key.id);
+  w.Put(key.last_write);
+  w.PutName(key.name);
+  w.Put(static_cast<DWORD>(key.values.size()));
+  for (const auto& value : key.values) {
+    w.PutName(value.name);
+    w.Put(value.type);
+    w.Put(static_cast<DWORD>(value.data.size()));
+    w.PutBytes(value.data);
+  }
+  w.Put(static_cast<DWORD>(key.subkeys.size()));
+  for (const auto& sub : key.subkeys) WriteKey(w, sub);
+}
+
+class Reader {
+ public:
+  Reader(const BYTE* bytes, size_t size) : bytes_(bytes), size_(size) {}
+  size_t Left() const { return size_ - pos_; }
+  template <class T>
+  bool Get(T& value) {
+    if (Left() < sizeof(T)) return false;
+    ULONGLONG v = 0;
+    for (size_t i = 0; i < sizeof(T); ++i) v |= static_cast<ULONGLONG>(bytes_[pos_ + i]) << (8 * i);
+    pos_ += sizeof(T);
+    value = static_cast<T>(v);
+    return true;
+  }
+  bool GetName(std::u16string& name, size_t max_chars) {
+    WORD length = 0;
+    if (!Get(length) || length > max_chars || Left() < size_t{length} * 2) return false;
+    name.resize(length);
+    for (auto& c : name) {
+      WORD unit = 0;
+      Get(unit);
+      c = static_cast<char16_t>(unit);
+    }
+    return true;
+  }
+  bool GetBytes(std::vector<BYTE>& out, size_t count) {
+    if (Left() < count) return false;
+    out.assign(bytes_ + pos_, bytes_ + pos_ + count);
+    pos_ += count;
+    return true;
+  }
+
+ private:
+  const BYTE* bytes_;
+  size_t size_;
+  size_t pos_ = 0;
+};
+
+bool ReadValues(Reader& r, RegKey& key) {
+  DWORD count = 0;
+  if (!r.Get(count) || count > r.Left() / kMinValueRecord) return false;
+  key.values.resize(count);
+  std::set<std::u16string> seen;  // upper-cased: a name may appear once
+  for (auto& value : key.values) {
+    DWORD size = 0;
+    if (!r.GetName(value.name, kMaxValueNameChars) || !r.Get(value.type) || !r.Get(size) || !r.GetBytes(value.data, size))
+      return false;
+    std::u16string upper = value.name;
+    for (auto& c : upper) c = UpperChar(c);
+    if (!seen.insert(std::move(upper)).second) return false;
+  }
+  return true;
+}
+
+bool ReadKey(Reader& r, RegKey& key, ULONGLONG next_id, size_t depth) {
+  if (depth > kMaxKeyDepth) return false;
+  if (!r.Get(key.id) || key.id == 0 || key.id >= next_id || !r.Get(key.last_write)) return false;
+  if (!r.GetName(key.name, kMaxKeyNameChars)) return false;
+  // Only the root has no name.
+  if ((depth == 0) != key.name.empty()) return false;
+  if (!ReadValues(r, key)) return false;
+  DWORD count = 0;
+  if (!r.Get(count) || count > r.Left() / kMinKeyRecord) return false;
+  key.subkeys.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    if (!ReadKey(r, key.subkeys[i], next_id, depth + 1)) return false;
+    // Strictly ascending: the order lookups rely on, and no name twice.
+    if (i > 0 && CompareNoCase(key.subkeys[i - 1].name, key.subkeys[i].name) >= 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+RegKey* FindSubkey(RegKey& parent, std::u16string_view name) {
+  auto it = std::lower_bound(parent.subkeys.begin(), parent.subkeys.end(), name,
+                             [](const RegKey& key, std::u16string_view n) { return CompareNoCase(key.name, n) < 0; });
+  return it != parent.subkeys.end() && EqualNoCase(it->name, name) ? &*it : nullptr;
+}
+
+RegValue* FindValue(RegKey& key, std::u16string_view name) {
+  for (auto& value : key.values)
+    if (EqualNoCase(value.name, name)) return &value;
+  return nullptr;
+}
+
+RegKey& InsertSubkey(Hive& hive, RegKey& parent, std::u16string_view name, ULONGLONG now) {
+  auto it = std::lower_bound(parent.subkeys.begin(), parent.subkeys.end(), name,
+                             [](const RegKey& key, std::u16string_view n) { return CompareNoCase(key.name, n) < 0; });
+  RegKey key;
+  key.name = std::u16string(name);
+  key.id = hive.next_id++;
+  key.last_write = now;
+  parent.last_write = now;
+  return *parent.subkeys.insert(it, std::move(key));
+}
+
+std::vector<BYTE> EncodeHive(const Hive& hive) {
+  std::vector<BYTE> payload;
+  Writer body(payload);
+  WriteKey(body, hive.root);
+
+  std::vector<BYTE> out(kMagic, kMagic + sizeof kMagic);
+  Writer header(out);
+  header.Put(kVersion);
+  header.Put(static_cast<DWORD>(payload.size()));
+  header.Put(Checksum(payload.data(), payload.size()));
+  header.Put(DWORD{0});
+  header.Put(hive.next_id);
+  out.insert(out.end(), payload.begin(), payload.end());
+  return out;
+}
+
+bool DecodeHive(const BYTE* bytes, size_t size, Hive& hive) {
+  if (!bytes || size < kHeaderSize || std::memcmp(bytes, kMagic, sizeof kMagic) != 0) return false;
+  Reader header(bytes + sizeof kMagic, kHeaderSize - sizeof kMagic);
+  DWORD version = 0, payload_size = 0, checksum = 0, zero = 1;
+  header.Get(version);
+  header.Get(payload_size);
+  header.Get(checksum);
+  header.Get(zero);
+  header.Get(hive.next_id);
+  if (version != kVersion || zero != 0 || payload_size != size - kHeaderSize) return false;
+  const BYTE* payload = bytes + kHeaderSize;
+  if (Checksum(payload, payload_size) != checksum) return false;
+  return DecodeHivePayload(payload, payload_size, hive.next_id, hive);
+}
+
+bool DecodeHivePayload(const BYTE* bytes, size_t size, ULONGLONG next_id, Hive& hive) {
+  Reader body(bytes, size);
+  hive.next_id = next_id;
+  hive.root = RegKey{};
+  return ReadKey(body, hive.root, next_id, 0) && body.Left() == 0;
+}
+
+}  // namespace winsim::internal

@@ -1,0 +1,207 @@
+// The hive files: their form refuses anything damaged or inconsistent, each user has a hive of
+// their own, and processes changing one hive at the same time lose nothing.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "registry/hive.h"
+#include "registry_fixture.h"
+
+namespace {
+
+using registry_test::Key;
+using registry_test::RegistryTest;
+using winsim::internal::Hive;
+using winsim::internal::RegKey;
+
+std::vector<BYTE> ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<BYTE>(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const std::filesystem::path& path, const std::vector<BYTE>& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()),
+                                                                  static_cast<std::streamsize>(bytes.size()));
+}
+
+struct Damage {
+  const char* label;
+  std::function<void(std::vector<BYTE>&)> apply;
+};
+
+class CorruptHive : public RegistryTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(CorruptHive, IsRefusedAndLeftAsItWas) {
+  ASSERT_EQ(SetDword(work_.get(), u"Kept", 1), ERROR_SUCCESS);
+  // Read once first, so the damage has to be noticed over anything this process kept of the hive.
+  ASSERT_EQ(registry_test::ReadValue(work_.get(), u"Kept").size(), 4u);
+  const auto file = winsim::internal::UserHivePath();
+  auto bytes = ReadFile(file);
+  ASSERT_GT(bytes.size(), 48u);
+  GetParam().apply(bytes);
+  WriteFile(file, bytes);
+
+  Key key;
+  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Test", 0, KEY_READ, key.out()), ERROR_BADDB);
+  EXPECT_EQ(SetDword(work_.get(), u"New", 2), ERROR_BADDB);
+  EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Other", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.out(), nullptr),
+            ERROR_BADDB);
+  EXPECT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, u"Software\\Test"), ERROR_BADDB);
+  EXPECT_EQ(ReadFile(file), bytes);
+  // Other hives are not affected.
+  EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.out(), nullptr),
+            ERROR_SUCCESS);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, CorruptHive,
+    ::testing::Values(Damage{"Empty", [](auto& b) { b.clear(); }},
+                      Damage{"HeaderOnly", [](auto& b) { b.resize(32); }},
+                      Damage{"Truncated", [](auto& b) { b.pop_back(); }},
+                      Damage{"TrailingByte", [](auto& b) { b.push_back(0); }},
+                      Damage{"WrongMagic", [](auto& b) { b[0] ^= 1; }},
+                      Damage{"NewerVersion", [](auto& b) { b[8] = 2; }},
+                      Damage{"FlippedPayloadByte", [](auto& b) { b[b.size() - 3] ^= 0x20; }},
+                      Damage{"Text", [](auto& b) { b.assign({'[', 'H', 'K', 'C', 'U', ']', '\n'}); }}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+RegKey MakeKey(std::u16string name, ULONGLONG id) {
+  RegKey key;
+  key.name = std::move(name);
+  key.id = id;
+  return key;
+}
+
+struct TreeCase {
+  const char* label;
+  std::function<void(Hive&)> build;
+  bool valid;
+};
+
+class HiveForm : public ::testing::TestWithParam<TreeCase> {};
+
+TEST_P(HiveForm, ReadsBackOnlyConsistentTrees) {
+  Hive hive;
+  hive.next_id = 100;
+  GetParam().build(hive);
+  auto bytes = winsim::internal::EncodeHive(hive);
+  Hive back;
+  ASSERT_EQ(winsim::internal::DecodeHive(bytes.data(), bytes.size(), back), GetParam().valid);
+  if (GetParam().valid) {
+    EXPECT_EQ(winsim::internal::EncodeHive(back), bytes);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trees, HiveForm,
+    ::testing::Values(
+        TreeCase{"Empty", [](Hive&) {}, true},
+        TreeCase{"KeysAndValues",
+                 [](Hive& h) {
+                   h.root.subkeys = {MakeKey(u"a", 2), MakeKey(u"B", 3)};
+                   h.root.subkeys[1].values = {{u"v", REG_BINARY, {1, 2, 3}}, {u"", REG_SZ, {}}};
+                   h.root.subkeys[1].subkeys = {MakeKey(u"deep", 4)};
+                 },
+                 true},
+        TreeCase{"UnsortedSubkeys", [](Hive& h) { h.root.subkeys = {MakeKey(u"b", 2), MakeKey(u"A", 3)}; }, false},
+        TreeCase{"SubkeyTwiceInOtherCase", [](Hive& h) { h.root.subkeys = {MakeKey(u"a", 2), MakeKey(u"A", 3)}; },
+                 false},
+        TreeCase{"ValueTwiceInOtherCase",
+                 [](Hive& h) { h.root.values = {{u"v", REG_NONE, {}}, {u"V", REG_NONE, {}}}; }, false},
+        TreeCase{"UnnamedSubkey", [](Hive& h) { h.root.subkeys = {MakeKey(u"", 2)}; }, false},
+        TreeCase{"IdNotYetIssued", [](Hive& h) { h.root.subkeys = {MakeKey(u"a", 100)}; }, false},
+        TreeCase{"NameTooLong",
+                 [](Hive& h) { h.root.subkeys = {MakeKey(std::u16string(winsim::internal::kMaxKeyNameChars + 1, u'x'), 2)}; },
+                 false},
+        TreeCase{"NestedTooDeep",
+                 [](Hive& h) {
+                   RegKey* key = &h.root;
+                   for (ULONGLONG depth = 1; depth <= winsim::internal::kMaxKeyDepth + 1; ++depth) {
+                     key->subkeys = {MakeKey(u"k", 1 + depth)};
+                     key = &key->subkeys[0];
+                   }
+                   h.next_id = 1000;
+                 },
+                 false}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(RegistryHives, EachUserHasAHiveOfTheirOwn) {
+  winsim::MachineProfile alice;
+  alice.user_name = "alice";
+  winsim::testing::TestMachine machine(alice);
+  Key key;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Mine", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.out(),
+                            nullptr),
+            ERROR_SUCCESS);
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Shared", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                            key.out(), nullptr),
+            ERROR_SUCCESS);
+  winsim::MachineProfile bob;
+  bob.user_name = "bob";
+  machine.SetProfile(bob);
+  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Mine", 0, KEY_READ, key.out()), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Shared", 0, KEY_READ, key.out()), ERROR_SUCCESS);
+  machine.SetProfile(alice);
+  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Mine", 0, KEY_READ, key.out()), ERROR_SUCCESS);
+}
+
+TEST_F(RegistryTest, AChangeByAnotherProcessIsSeenAtOnce) {
+  ASSERT_EQ(SetDword(work_.get(), u"Shared", 1), ERROR_SUCCESS);
+  ASSERT_EQ(registry_test::ReadValue(work_.get(), u"Shared"), registry_test::Bytes("\x01\0\0\0", 4));
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(SetDword(work_.get(), u"Shared", 2) == ERROR_SUCCESS ? 0 : 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(registry_test::ReadValue(work_.get(), u"Shared"), registry_test::Bytes("\x02\0\0\0", 4));
+}
+
+std::u16string ValueName(int writer, int i) {
+  std::string name = "w" + std::to_string(writer) + "-" + std::to_string(i);
+  return std::u16string(name.begin(), name.end());
+}
+
+TEST_F(RegistryTest, ProcessesWritingAtOnceLoseNothing) {
+  constexpr int kWriters = 2;
+  constexpr int kValuesEach = 40;
+  pid_t children[kWriters];
+  for (int writer = 0; writer < kWriters; ++writer) {
+    children[writer] = fork();
+    ASSERT_GE(children[writer], 0);
+    if (children[writer] == 0) {
+      bool ok = true;
+      for (int i = 0; i < kValuesEach; ++i) {
+        std::u16string name = ValueName(writer, i);
+        DWORD value = static_cast<DWORD>(writer * 1000 + i);
+        HKEY key = nullptr;
+        ok = ok && RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Test", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                                   nullptr) == ERROR_SUCCESS;
+        ok = ok && RegSetValueExW(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<BYTE*>(&value), 4) == ERROR_SUCCESS;
+        if (key) RegCloseKey(key);
+      }
+      _exit(ok ? 0 : 1);
+    }
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  DWORD values = 0;
+  ASSERT_EQ(RegQueryInfoKeyW(work_.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr,
+                             nullptr, nullptr, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(values, static_cast<DWORD>(kWriters * kValuesEach));
+  for (int writer = 0; writer < kWriters; ++writer)
+    for (int i = 0; i < kValuesEach; ++i) {
+      std::u16string name = ValueName(writer, i);
+      DWORD value = static_cast<DWORD>(writer * 1000 + i);
+      EXPECT_EQ(registry_test::ReadValue(work_.get(), name.c_str()), registry_test::Bytes(&value, 4));
+    }
+}
+
+}  // namespace
