@@ -70,6 +70,8 @@ std::string MatchHostName(const std::filesystem::path& dir, std::u16string_view 
   return found;
 }
 
+bool IsExtendedForm(std::u16string_view path) { return path.starts_with(u"\\\\?\\"); }
+
 }  // namespace
 
 std::u16string CurrentDirectory() {
@@ -86,6 +88,7 @@ void SetCurrentDirectoryPath(std::u16string full) {
 }
 
 DWORD FullWindowsPath(std::u16string_view path, std::u16string& full) {
+  if (IsExtendedForm(path)) path.remove_prefix(4);
   if (path.empty()) return ERROR_PATH_NOT_FOUND;
   if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) return ERROR_BAD_NETPATH;
 
@@ -130,6 +133,7 @@ DWORD FullWindowsPath(std::u16string_view path, std::u16string& full) {
 
 ResolvedPath ResolvePath(std::u16string_view path, bool allow_wildcards) {
   ResolvedPath result;
+  result.extended = IsExtendedForm(path);
   result.error = FullWindowsPath(path, result.full);
   if (result.error) return result;
 

@@ -5,3 +5,4 @@
 #include "winsim/errors.h"
 #include "winsim/devmode.h"
 #include "winsim/handles.h"
+#include "winsim/files.h"
