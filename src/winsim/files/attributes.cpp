@@ -34,6 +34,7 @@ DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName) {
 }
 
 DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName) {
+  if (winsim::internal::FailNow("GetFileAttributesA")) return INVALID_FILE_ATTRIBUTES;
   auto wide = winsim::files::AnsiPath(lpFileName);
   if (!wide) return INVALID_FILE_ATTRIBUTES;
   return GetFileAttributesW(wide->c_str());

@@ -123,6 +123,7 @@ BOOL WINAPI FindNextFileW(HANDLE hFindFile, LPWIN32_FIND_DATAW lpFindFileData) {
 }
 
 BOOL WINAPI FindClose(HANDLE hFindFile) {
+  if (winsim::internal::FailNow("FindClose")) return FALSE;
   if (!winsim::internal::LookupHandleAs<FindObject>(hFindFile)) return FALSE;
   winsim::internal::RemoveHandle(hFindFile);
   return TRUE;

@@ -57,21 +57,27 @@ HFILE WINAPI _lcreat(LPCSTR lpPathName, int iAttribute) {
                              CREATE_ALWAYS, attributes ? attributes : FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
-HFILE WINAPI _lclose(HFILE hFile) { return CloseHandle(ToHandle(hFile)) ? 0 : HFILE_ERROR; }
+HFILE WINAPI _lclose(HFILE hFile) {
+  if (winsim::internal::FailNow("_lclose")) return HFILE_ERROR;
+  return CloseHandle(ToHandle(hFile)) ? 0 : HFILE_ERROR;
+}
 
 UINT WINAPI _lread(HFILE hFile, LPVOID lpBuffer, UINT uBytes) {
+  if (winsim::internal::FailNow("_lread")) return static_cast<UINT>(HFILE_ERROR);
   DWORD got = 0;
   if (!ReadFile(ToHandle(hFile), lpBuffer, uBytes, &got, nullptr)) return static_cast<UINT>(HFILE_ERROR);
   return got;
 }
 
 UINT WINAPI _lwrite(HFILE hFile, LPCSTR lpBuffer, UINT uBytes) {
+  if (winsim::internal::FailNow("_lwrite")) return static_cast<UINT>(HFILE_ERROR);
   DWORD put = 0;
   if (!WriteFile(ToHandle(hFile), lpBuffer, uBytes, &put, nullptr)) return static_cast<UINT>(HFILE_ERROR);
   return put;
 }
 
 LONG WINAPI _llseek(HFILE hFile, LONG lOffset, int iOrigin) {
+  if (winsim::internal::FailNow("_llseek")) return HFILE_ERROR;
   DWORD position = SetFilePointer(ToHandle(hFile), lOffset, nullptr, static_cast<DWORD>(iOrigin));
   if (position == INVALID_SET_FILE_POINTER && GetLastError() != ERROR_SUCCESS) return HFILE_ERROR;
   return static_cast<LONG>(position);

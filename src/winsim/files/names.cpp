@@ -72,6 +72,7 @@ BOOL WINAPI DeleteFileW(LPCWSTR lpFileName) {
 }
 
 BOOL WINAPI DeleteFileA(LPCSTR lpFileName) {
+  if (winsim::internal::FailNow("DeleteFileA")) return FALSE;
   auto wide = winsim::files::AnsiPath(lpFileName);
   return wide ? DeleteFileW(wide->c_str()) : FALSE;
 }
@@ -135,6 +136,7 @@ BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD
 }
 
 BOOL WINAPI MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName) {
+  if (winsim::internal::FailNow("MoveFileW")) return FALSE;
   return MoveFileExW(lpExistingFileName, lpNewFileName, MOVEFILE_COPY_ALLOWED);
 }
 
@@ -155,6 +157,7 @@ BOOL WINAPI CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurit
 }
 
 BOOL WINAPI CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes) {
+  if (winsim::internal::FailNow("CreateDirectoryA")) return FALSE;
   auto wide = winsim::files::AnsiPath(lpPathName);
   return wide ? CreateDirectoryW(wide->c_str(), lpSecurityAttributes) : FALSE;
 }
