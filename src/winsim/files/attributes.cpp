@@ -33,13 +33,6 @@ DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName) {
   return facts.attributes;
 }
 
-DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName) {
-  if (winsim::internal::FailNow("GetFileAttributesA")) return INVALID_FILE_ATTRIBUTES;
-  auto wide = winsim::files::AnsiPath(lpFileName);
-  if (!wide) return INVALID_FILE_ATTRIBUTES;
-  return GetFileAttributesW(wide->c_str());
-}
-
 BOOL WINAPI SetFileAttributesW(LPCWSTR lpFileName, DWORD dwFileAttributes) {
   if (winsim::internal::FailNow("SetFileAttributesW")) return FALSE;
   auto path = Existing(lpFileName);

@@ -71,12 +71,6 @@ BOOL WINAPI DeleteFileW(LPCWSTR lpFileName) {
   return TRUE;
 }
 
-BOOL WINAPI DeleteFileA(LPCSTR lpFileName) {
-  if (winsim::internal::FailNow("DeleteFileA")) return FALSE;
-  auto wide = winsim::files::AnsiPath(lpFileName);
-  return wide ? DeleteFileW(wide->c_str()) : FALSE;
-}
-
 BOOL WINAPI CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bFailIfExists) {
   if (winsim::internal::FailNow("CopyFileW")) return FALSE;
   HANDLE from = CreateFileW(lpExistingFileName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -154,12 +148,6 @@ BOOL WINAPI CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurit
   utimensat(AT_FDCWD, path->host.c_str(), times, 0);
   winsim::files::RecordFileSecurity(path->host, lpSecurityAttributes);
   return TRUE;
-}
-
-BOOL WINAPI CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes) {
-  if (winsim::internal::FailNow("CreateDirectoryA")) return FALSE;
-  auto wide = winsim::files::AnsiPath(lpPathName);
-  return wide ? CreateDirectoryW(wide->c_str(), lpSecurityAttributes) : FALSE;
 }
 
 BOOL WINAPI RemoveDirectoryW(LPCWSTR lpPathName) {

@@ -39,6 +39,21 @@ TEST_F(FilesTest, LongPathsFailBeyondMaxPath) {
   CloseHandle(h);
 }
 
+TEST_F(FilesTest, AnsiFormsUseTheMachineCodePage) {
+  HANDLE h = CreateFileA("C:\\Caf\xE9.ini", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  CloseHandle(h);
+  EXPECT_EQ(GetFileAttributesW(u"C:\\Caf\u00E9.ini"), FILE_ATTRIBUTE_ARCHIVE);
+  ASSERT_TRUE(MoveFileA("C:\\Caf\xE9.ini", "C:\\Windows\\Z\xFC.ini"));
+  ASSERT_TRUE(SetCurrentDirectoryA("c:\\windows"));
+  char buffer[MAX_PATH];
+  EXPECT_EQ(GetCurrentDirectoryA(MAX_PATH, buffer), 10u);
+  EXPECT_STREQ(buffer, "C:\\windows");
+  EXPECT_TRUE(DeleteFileA("Z\xFC.INI"));
+  SetCurrentDirectoryA("C:\\");
+  EXPECT_EQ(GetFileAttributesA("C:\\Windows\\Z\xFC.ini"), INVALID_FILE_ATTRIBUTES);
+}
+
 TEST_F(FilesTest, FullPathNameFollowsTheBufferProtocol) {
   WCHAR buffer[64];
   WCHAR* part = nullptr;
