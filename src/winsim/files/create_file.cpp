@@ -87,6 +87,10 @@ HANDLE OpenExisting(const Request& request, const internal::ResolvedPath& path) 
     return Fail(error);
   }
   if (truncates) {
+    if (HasMapping(fd)) {
+      close(fd);
+      return Fail(ERROR_USER_MAPPED_FILE);
+    }
     if (ftruncate(fd, 0) != 0) {
       DWORD error = ErrorFromErrno(errno);
       close(fd);
@@ -113,7 +117,11 @@ std::optional<HANDLE> CreateNew(const Request& request, const internal::Resolved
   WriteCreationTime(MetaTarget{fd, nullptr}, now);
   WriteAttributes(MetaTarget{fd, nullptr}, (request.flags & kCreatableAttributes) | FILE_ATTRIBUTE_ARCHIVE);
   RecordFileSecurity(path.host, request.security);
-  AcquireShare(fd, request.access, request.share);  // nobody else can hold the new file yet
+  // Another opener may have found the new file already; its claims count as on any file.
+  if (DWORD error = AcquireShare(fd, request.access, request.share)) {
+    close(fd);
+    return Fail(error);
+  }
   return Publish(fd, request, path, false, ERROR_SUCCESS);
 }
 

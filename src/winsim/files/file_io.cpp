@@ -155,6 +155,9 @@ BOOL WINAPI SetEndOfFile(HANDLE hFile) {
   if (!file) return FALSE;
   if (!file->can_write) return Fail(ERROR_ACCESS_DENIED);
   std::lock_guard guard(file->lock);
+  ULONGLONG size = 0;
+  if (!HostSize(*file, size)) return FALSE;
+  if (file->position < size && winsim::files::HasMapping(file->fd)) return Fail(ERROR_USER_MAPPED_FILE);
   if (ftruncate(file->fd, static_cast<off_t>(file->position)) != 0) return Fail(ErrorFromErrno(errno));
   winsim::files::NoteWrite(*file);
   return TRUE;

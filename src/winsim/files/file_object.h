@@ -48,6 +48,10 @@ std::shared_ptr<FileObject> LookupFile(HANDLE handle);
 // Call with the object's lock held.
 void NoteWrite(FileObject& file);
 
+// Whether a mapping of the file behind `fd` exists in this process: such a file cannot be cut
+// shorter (ERROR_USER_MAPPED_FILE), since its views would lose their pages.
+bool HasMapping(int fd);
+
 // The Windows error for a failed host call.
 DWORD ErrorFromErrno(int error);
 

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 #include "files/file_object.h"
 #include "internal/faults.h"
@@ -21,11 +23,41 @@ using winsim::files::FileObject;
 
 constexpr ULONGLONG kAllocationGranularity = 64 * 1024;
 
+// A host file by device and inode, whichever handle or name reached it.
+using FileIdentity = std::pair<dev_t, ino_t>;
+
+std::optional<FileIdentity> IdentityOf(int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return std::nullopt;
+  return FileIdentity{st.st_dev, st.st_ino};
+}
+
+struct MappedFiles {
+  std::mutex lock;
+  std::map<FileIdentity, int> mappings;  // live mapping objects of each file
+};
+
+MappedFiles& Mapped() {
+  static auto* mapped = new MappedFiles;
+  return *mapped;
+}
+
+void CountMapping(const std::optional<FileIdentity>& identity, int delta) {
+  if (!identity) return;
+  auto& mapped = Mapped();
+  std::lock_guard guard(mapped.lock);
+  if ((mapped.mappings[*identity] += delta) <= 0) mapped.mappings.erase(*identity);
+}
+
 class MappingObject : public winsim::internal::KernelObject {
  public:
   MappingObject(std::shared_ptr<FileObject> file_in, int own_fd, ULONGLONG size_in, DWORD protect_in)
-      : file(std::move(file_in)), owned_fd(own_fd), size(size_in), protect(protect_in) {}
+      : file(std::move(file_in)), owned_fd(own_fd), size(size_in), protect(protect_in) {
+    if (file) identity_ = IdentityOf(file->fd);
+    CountMapping(identity_, +1);
+  }
   ~MappingObject() override {
+    CountMapping(identity_, -1);
     if (owned_fd >= 0) close(owned_fd);
   }
   MappingObject(const MappingObject&) = delete;
@@ -37,6 +69,9 @@ class MappingObject : public winsim::internal::KernelObject {
   const int owned_fd;
   const ULONGLONG size;
   const DWORD protect;
+
+ private:
+  std::optional<FileIdentity> identity_;
 };
 
 struct View {
@@ -102,6 +137,14 @@ HANDLE NewMapping(HANDLE hFile, DWORD protect, ULONGLONG size) {
 }
 
 }  // namespace
+
+bool winsim::files::HasMapping(int fd) {
+  auto identity = IdentityOf(fd);
+  if (!identity) return false;
+  auto& mapped = Mapped();
+  std::lock_guard guard(mapped.lock);
+  return mapped.mappings.count(*identity) != 0;
+}
 
 HANDLE WINAPI CreateFileMappingW(HANDLE hFile, LPSECURITY_ATTRIBUTES /*lpFileMappingAttributes*/, DWORD flProtect,
                                  DWORD dwMaximumSizeHigh, DWORD dwMaximumSizeLow, LPCWSTR lpName) {

@@ -30,6 +30,34 @@ TEST_F(FilesTest, ViewOutlivesItsFileAndMappingHandles) {
   EXPECT_EQ(Read(u"C:\\model.zcd"), "COMPILED image");
 }
 
+TEST_F(FilesTest, MappedFileCannotBeCutShorter) {
+  Make(u"C:\\cache.bin", "0123456789");
+  const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+  HANDLE file = CreateFileW(u"C:\\cache.bin", GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+  const void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+  ASSERT_NE(view, nullptr);
+  CloseHandle(mapping);
+
+  // Through the same handle, another handle, or a truncating open: the view's pages stay.
+  HANDLE other = CreateFileW(u"C:\\cache.bin", GENERIC_WRITE, share, nullptr, OPEN_EXISTING, 0, nullptr);
+  for (HANDLE h : {file, other}) {
+    SetFilePointer(h, 4, nullptr, FILE_BEGIN);
+    EXPECT_FALSE(SetEndOfFile(h));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_USER_MAPPED_FILE));
+  }
+  EXPECT_EQ(CreateFileW(u"C:\\cache.bin", GENERIC_WRITE, share, nullptr, TRUNCATE_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_USER_MAPPED_FILE));
+  SetFilePointer(other, 20, nullptr, FILE_BEGIN);
+  EXPECT_TRUE(SetEndOfFile(other));  // growing is fine
+
+  UnmapViewOfFile(view);
+  EXPECT_TRUE(SetEndOfFile(file));
+  EXPECT_EQ(GetFileSize(file, nullptr), 4u);
+  CloseHandle(other);
+  CloseHandle(file);
+}
+
 TEST_F(FilesTest, MappingRefusals) {
   Make(u"C:\\empty.bin");
   Make(u"C:\\small.bin", "abc");
