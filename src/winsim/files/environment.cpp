@@ -79,14 +79,8 @@ std::u16string ExpandEnvironment(std::u16string_view text) {
     if (close == std::u16string_view::npos) break;
     out.append(text.substr(i, open - i));
     auto value = EnvironmentValue(text.substr(open + 1, close - open - 1));
-    if (value) {
-      out += *value;
-      i = close + 1;
-    } else {
-      // The closing '%' may open the next reference: "%unknown%PATH%" keeps "%unknown" and goes on.
-      out.append(text.substr(open, close - open));
-      i = close;
-    }
+    out += value ? *value : text.substr(open, close - open + 1);  // an unknown name stays as written
+    i = close + 1;
   }
   out.append(text.substr(i));
   return out;

@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Files, Expansion,
                                            ExpandCase{u"%MODEL%-%model%", u"ZX-1-ZX-1"},
                                            ExpandCase{u"%Unknown%\\x", u"%Unknown%\\x"},
                                            ExpandCase{u"100% sure", u"100% sure"},
-                                           ExpandCase{u"%nothere%Model%", u"%nothereZX-1"},
+                                           ExpandCase{u"%nothere%Model%", u"%nothere%Model%"},
                                            ExpandCase{u"%%", u"%%"},
                                            ExpandCase{u"", u""}));
 
