@@ -12,9 +12,19 @@
 namespace winsim::internal {
 namespace {
 
+// The current directory starts at the root of C: on every machine the process moves to, so
+// one test's directory never leaks into the next test's machine.
 struct CurrentDir {
   std::mutex lock;
   std::u16string path = u"C:\\";
+  const MachineProfile* machine = nullptr;  // each reading of a machine's profile is a new object
+
+  void FollowMachineLocked() {
+    const MachineProfile* now = &CurrentProfile();
+    if (now == machine) return;
+    machine = now;
+    path = u"C:\\";
+  }
 };
 
 CurrentDir& Current() {
@@ -77,12 +87,14 @@ bool IsExtendedForm(std::u16string_view path) { return path.starts_with(u"\\\\?\
 std::u16string CurrentDirectory() {
   auto& current = Current();
   std::lock_guard guard(current.lock);
+  current.FollowMachineLocked();
   return current.path;
 }
 
 void SetCurrentDirectoryPath(std::u16string full) {
   auto& current = Current();
   std::lock_guard guard(current.lock);
+  current.FollowMachineLocked();
   if (full.empty() || full.back() != u'\\') full.push_back(u'\\');
   current.path = std::move(full);
 }

@@ -119,12 +119,13 @@ TEST_F(FilesTest, DefaultEnvironmentDescribesTheMachine) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ENVVAR_NOT_FOUND));
 }
 
-TEST(Environment, IsSeededAgainForANewMachine) {
+TEST(Environment, IsSeededAgainForANewMachineWithTheCurrentDirectory) {
   WCHAR buffer[64];
   {
     winsim::testing::TestMachine first;
     ASSERT_TRUE(SetEnvironmentVariableW(u"ZEMA_SETTING", u"1"));
     ASSERT_TRUE(SetEnvironmentVariableW(u"username", u"changed"));
+    ASSERT_TRUE(SetCurrentDirectoryW(u"C:\\Windows"));
   }
   winsim::MachineProfile other;
   other.user_name = "otheruser";
@@ -132,6 +133,7 @@ TEST(Environment, IsSeededAgainForANewMachine) {
   EXPECT_EQ(GetEnvironmentVariableW(u"ZEMA_SETTING", buffer, 64), 0u);
   EXPECT_EQ(GetEnvironmentVariableW(u"USERNAME", buffer, 64), 9u);
   EXPECT_EQ(std::u16string(buffer), u"otheruser");
+  EXPECT_EQ(GetCurrentDirectoryW(64, buffer), 3u);
 }
 
 struct ExpandCase {
