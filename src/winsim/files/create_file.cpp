@@ -31,6 +31,11 @@ struct Request {
   DWORD flags;
 };
 
+// The access an open claims against other openers: deleting on close needs delete access.
+DWORD ClaimedAccess(const Request& request) {
+  return request.access | ((request.flags & FILE_FLAG_DELETE_ON_CLOSE) ? DELETE : 0);
+}
+
 HANDLE Fail(DWORD error) {
   SetLastError(error);
   return INVALID_HANDLE_VALUE;
@@ -46,6 +51,7 @@ HANDLE Publish(int fd, const Request& request, const internal::ResolvedPath& pat
   auto file = std::make_shared<FileObject>(fd, request.access, path.full, path.host, is_directory);
   file->security_given = request.security && request.security->lpSecurityDescriptor;
   file->inherit = request.security && request.security->bInheritHandle;
+  file->delete_on_close = (request.flags & FILE_FLAG_DELETE_ON_CLOSE) != 0;
   HANDLE handle = internal::InsertHandle(std::move(file));
   SetLastError(last_error);
   return handle;
@@ -70,7 +76,7 @@ HANDLE OpenExisting(const Request& request, const internal::ResolvedPath& path) 
     return Fail(ERROR_INVALID_PARAMETER);
   const bool truncates = d == CREATE_ALWAYS || d == TRUNCATE_EXISTING;
   const DWORD attributes = ReadAttributes(MetaTarget{-1, &path.host}, false);
-  if ((attributes & FILE_ATTRIBUTE_READONLY) && (truncates || (request.access & (kWantsWrite | DELETE))))
+  if ((attributes & FILE_ATTRIBUTE_READONLY) && (truncates || (ClaimedAccess(request) & (kWantsWrite | DELETE))))
     return Fail(ERROR_ACCESS_DENIED);
   // Overwriting keeps a hidden or system file only when the caller asks for those bits again.
   if (d == CREATE_ALWAYS) {
@@ -81,7 +87,7 @@ HANDLE OpenExisting(const Request& request, const internal::ResolvedPath& path) 
   int fd = OpenHost(path.host, 0);
   if (fd < 0) return Fail(ErrorFromErrno(errno));
   // Truncation writes the file, so it must be shared for writing whatever the handle asked.
-  DWORD checked_access = truncates ? request.access | FILE_WRITE_DATA : request.access;
+  DWORD checked_access = ClaimedAccess(request) | (truncates ? FILE_WRITE_DATA : 0);
   if (DWORD error = AcquireShare(fd, checked_access, request.share)) {
     close(fd);
     return Fail(error);
@@ -118,7 +124,7 @@ std::optional<HANDLE> CreateNew(const Request& request, const internal::Resolved
   WriteAttributes(MetaTarget{fd, nullptr}, (request.flags & kCreatableAttributes) | FILE_ATTRIBUTE_ARCHIVE);
   RecordFileSecurity(path.host, request.security);
   // Another opener may have found the new file already; its claims count as on any file.
-  if (DWORD error = AcquireShare(fd, request.access, request.share)) {
+  if (DWORD error = AcquireShare(fd, ClaimedAccess(request), request.share)) {
     close(fd);
     return Fail(error);
   }

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <string>
 
 #include "files/file_meta.h"
 #include "internal/clock.h"
@@ -35,7 +36,13 @@ FileObject::FileObject(int fd_in, DWORD access, std::u16string path_in, std::fil
       host(std::move(host_in)) {}
 
 FileObject::~FileObject() {
-  if (fd >= 0) close(fd);
+  if (fd < 0) return;
+  if (delete_on_close) {
+    std::error_code ec;
+    auto current = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
+    if (!ec) unlink(current.c_str());
+  }
+  close(fd);
 }
 
 std::shared_ptr<FileObject> LookupFile(HANDLE handle) { return internal::LookupHandleAs<FileObject>(handle); }

@@ -33,6 +33,9 @@ class FileObject : public internal::KernelObject {
   // What the caller's SECURITY_ATTRIBUTES asked for; descriptors themselves go to the recorder.
   bool security_given = false;
   bool inherit = false;
+  // FILE_FLAG_DELETE_ON_CLOSE: the file goes when its last reference here does, under whatever
+  // name it has by then.
+  bool delete_on_close = false;
 
   std::mutex lock;  // guards what follows
   ULONGLONG position = 0;

@@ -145,6 +145,19 @@ TEST_F(FilesTest, DeleteRefusesAFileOpenWithoutShareDelete) {
   CloseHandle(h);
 }
 
+TEST_F(FilesTest, DeleteOnCloseTakesTheFileUnderItsLatestName) {
+  HANDLE h = CreateFileW(u"C:\\job.tmp", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                         FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  // Others must share delete with it.
+  EXPECT_EQ(CreateFileW(u"C:\\job.tmp", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr),
+            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  ASSERT_TRUE(MoveFileW(u"C:\\job.tmp", u"C:\\job2.tmp"));
+  CloseHandle(h);
+  EXPECT_EQ(GetFileAttributesW(u"C:\\job2.tmp"), INVALID_FILE_ATTRIBUTES);
+}
+
 TEST_F(FilesTest, HandleAccessDecidesReadsAndWrites) {
   Make(u"C:\\a.bin", "abc");
   char buffer[8] = {};
