@@ -17,3 +17,4 @@
 #include "winsim/process.h"
 #include "winsim/modules.h"
 #include "winsim/security.h"
+#include "winsim/files.h"
