@@ -49,7 +49,9 @@ void SysInitLocks() {
   ContextCacheClear();
   LockState& locks = Locks();
   std::lock_guard<std::mutex> hold(locks.guard);
-  for (int i = 0; i < 2; ++i) CreateSection(locks, i);
+  // A section made on first use before the attach is kept rather than made twice.
+  for (int i = 0; i < 2; ++i)
+    if (locks.created[i] != 1) CreateSection(locks, i);
   locks.settings_mutex = nullptr;
 }
 
