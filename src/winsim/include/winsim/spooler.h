@@ -1,16 +1,13 @@
 // The print spooler: printers, their data, drivers, forms and jobs, with the x64 record layouts.
 #pragma once
 
+#include "winsim/access.h"
 #include "winsim/devmode.h"
+#include "winsim/registry.h"  // printer data has registry value types
 #include "winsim/types.h"
 
-using ACCESS_MASK = DWORD;
 using PSECURITY_DESCRIPTOR = void*;
 
-#define STANDARD_RIGHTS_REQUIRED 0x000F0000L
-#define STANDARD_RIGHTS_READ 0x00020000L
-#define STANDARD_RIGHTS_WRITE 0x00020000L
-#define STANDARD_RIGHTS_EXECUTE 0x00020000L
 
 #define SERVER_ACCESS_ADMINISTER 0x00000001
 #define SERVER_ACCESS_ENUMERATE 0x00000002
@@ -47,13 +44,6 @@ using PSECURITY_DESCRIPTOR = void*;
 #define DSPRINT_REPUBLISH 0x00000008
 #define DSPRINT_PENDING 0x80000000
 
-#define REG_NONE 0
-#define REG_SZ 1
-#define REG_EXPAND_SZ 2
-#define REG_BINARY 3
-#define REG_DWORD 4
-#define REG_MULTI_SZ 7
-#define REG_QWORD 11
 
 #define FORM_USER 0x00000000
 #define FORM_BUILTIN 0x00000001

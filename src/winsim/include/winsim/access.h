@@ -1,0 +1,29 @@
+// Access rights shared by every securable object: the standard and generic rights of an access
+// mask. Object-specific rights (KEY_*, PRINTER_*, MUTEX_* …) are defined beside their objects.
+#pragma once
+
+#include "winsim/types.h"
+
+using ACCESS_MASK = DWORD;
+using PACCESS_MASK = ACCESS_MASK*;
+
+#define DELETE 0x00010000UL
+#define READ_CONTROL 0x00020000UL
+#define WRITE_DAC 0x00040000UL
+#define WRITE_OWNER 0x00080000UL
+#define SYNCHRONIZE 0x00100000UL
+
+#define STANDARD_RIGHTS_REQUIRED 0x000F0000UL
+#define STANDARD_RIGHTS_READ READ_CONTROL
+#define STANDARD_RIGHTS_WRITE READ_CONTROL
+#define STANDARD_RIGHTS_EXECUTE READ_CONTROL
+#define STANDARD_RIGHTS_ALL 0x001F0000UL
+#define SPECIFIC_RIGHTS_ALL 0x0000FFFFUL
+
+#define ACCESS_SYSTEM_SECURITY 0x01000000UL
+#define MAXIMUM_ALLOWED 0x02000000UL
+
+#define GENERIC_READ 0x80000000UL
+#define GENERIC_WRITE 0x40000000UL
+#define GENERIC_EXECUTE 0x20000000UL
+#define GENERIC_ALL 0x10000000UL
