@@ -5,3 +5,5 @@
 #include "winsim/errors.h"
 #include "winsim/devmode.h"
 #include "winsim/handles.h"
+#include "winsim/resources.h"
+#include "winsim/user.h"
