@@ -421,7 +421,7 @@ def write_cpp(table, path, script):
         f"// Generated from {os.path.basename(script)} by the resource compiler; do not edit.\n"
         "#include <cstddef>\n\n"
         'extern "C" {\n'
-        '__attribute__((visibility("default"))) alignas(16) extern const unsigned char '
+        '__attribute__((visibility("default"), aligned(16))) extern const unsigned char '
         f"winsim_resource_table[{len(table)}] = {{\n" + "\n".join(rows) + "\n};\n"
         '__attribute__((visibility("default"))) extern const unsigned long long '
         f"winsim_resource_table_size = {len(table)}ULL;\n"

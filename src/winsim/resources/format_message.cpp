@@ -113,7 +113,7 @@ std::u16string FormatInsert(const Spec& spec, ULONG_PTR value, bool ansi) {
     if (spec.length == "h") number = is_signed ? static_cast<unsigned long long>(static_cast<SHORT>(value)) : static_cast<WORD>(value);
   }
   if (c == 'p' && spec.width.empty() && spec.precision.empty()) format = "%016llX";
-  char buffer[128];
+  char buffer[1100];  // widths and precisions have at most three digits
   std::snprintf(buffer, sizeof buffer, format.c_str(), number);
   return winsim::internal::Utf8ToUtf16(buffer);
 }
