@@ -27,7 +27,8 @@ Ids are numbers (decimal or 0x hex, 1..65535); a bare word is a string name, sto
 case as the system compares names without case. File names are relative to the script.
 A control's class is BUTTON, EDIT, STATIC, LISTBOX, SCROLLBAR, COMBOBOX (stored as the system
 atoms) or a quoted window-class name. Dialogs are stored as DLGTEMPLATE with DLGITEMTEMPLATE
-items; WS_CHILD | WS_VISIBLE is added to every control style.
+items; a dialog without STYLE is WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, a FONT line
+adds DS_SETFONT, and WS_CHILD | WS_VISIBLE is added to every control style.
 
 Table layout (little-endian), version 1:
     header  "ZRSC", u32 version, u32 total size, u32 entry count, u32 entries offset, u32 0
