@@ -216,6 +216,10 @@ DWORD MessageText(DWORD flags, LPCVOID source, DWORD id, DWORD language, bool an
   return 0;
 }
 
+// The block FORMAT_MESSAGE_ALLOCATE_BUFFER hands out, zeroed; the caller releases it with
+// LocalFree. Until the local heap lives in this library the block comes from the C heap.
+void* AllocateMessageBlock(size_t bytes) { return std::calloc(1, bytes); }
+
 // Delivers `units` (with room for its terminator) into the caller's buffer or a new block the
 // caller frees with LocalFree. Returns false with the last error set.
 template <class Char>
@@ -226,7 +230,7 @@ bool Deliver(DWORD flags, const std::basic_string<Char>& units, Char* buffer, DW
   }
   if (flags & FORMAT_MESSAGE_ALLOCATE_BUFFER) {
     size_t count = std::max<size_t>(size, units.size() + 1);
-    auto* block = static_cast<Char*>(std::calloc(count, sizeof(Char)));
+    auto* block = static_cast<Char*>(AllocateMessageBlock(count * sizeof(Char)));
     if (!block) {
       SetLastError(ERROR_NOT_ENOUGH_MEMORY);
       return false;

@@ -99,6 +99,27 @@ TEST(FindResource, NamesMatchWithoutCaseAndByNumber) {
   EXPECT_NE(FindResourceW(CommonLibrary(), MAKEINTRESOURCEW(300), RT_GROUP_ICON), nullptr);
 }
 
+// The compiler stores a bitmap without its 14-byte file header and each icon image on its own.
+TEST(FindResource, PicturesKeepTheirFileBytes) {
+  struct Case {
+    LPCWSTR type;
+    WORD id;
+    DWORD size;
+  };
+  const DWORD file_header = 14;
+  const DWORD small_icon = 40 + 16 * 16 * 3 + 16 * 4;  // header, colour rows, mask rows
+  const DWORD large_icon = 40 + 32 * 32 * 3 + 32 * 4;
+  for (const Case& c : {Case{RT_BITMAP, 200, 918 - file_header}, Case{RT_ICON, 1, small_icon}, Case{RT_ICON, 2, large_icon},
+                        Case{RT_ICON, 3, small_icon}, Case{RT_GROUP_ICON, 300, 6 + 2 * 14}}) {
+    HRSRC info = FindResourceW(CommonLibrary(), MAKEINTRESOURCEW(c.id), c.type);
+    ASSERT_NE(info, nullptr) << c.id;
+    EXPECT_EQ(SizeofResource(CommonLibrary(), info), c.size) << c.id;
+  }
+  HRSRC bitmap = FindResourceW(CommonLibrary(), MAKEINTRESOURCEW(200), RT_BITMAP);
+  const auto* header = static_cast<const BYTE*>(LockResource(LoadResource(CommonLibrary(), bitmap)));
+  EXPECT_EQ(header[0], 40) << "starts at its BITMAPINFOHEADER";
+}
+
 TEST(FindResource, EachMissingPieceHasItsError) {
   struct Case {
     const char* what;
