@@ -11,10 +11,9 @@ using winsim::testing::MessageBoxLog;
 using winsim::testing::MessageBoxRecord;
 using winsim::testing::QueueMessageBoxAnswers;
 
+// Each test machine starts with no queued answers, an empty log and no active window.
 class MessageBoxTest : public ::testing::Test {
  protected:
-  void SetUp() override { winsim::testing::ResetUserScript(); }
-  void TearDown() override { winsim::testing::ResetUserScript(); }
   winsim::testing::TestMachine machine_;
 };
 
@@ -84,8 +83,19 @@ TEST_F(MessageBoxTest, ActiveWindowIsWhatTheTestSet) {
   HWND window = reinterpret_cast<HWND>(0x5678);
   winsim::testing::SetActiveWindowForTest(window);
   EXPECT_EQ(GetActiveWindow(), window);
-  winsim::testing::ResetUserScript();
+}
+
+TEST(UserScript, EndsWithItsTestMachine) {
+  {
+    winsim::testing::TestMachine machine;
+    winsim::testing::SetActiveWindowForTest(reinterpret_cast<HWND>(0x5678));
+    QueueMessageBoxAnswers({IDNO});
+    MessageBoxW(nullptr, u"logged", nullptr, MB_OK);
+  }
+  winsim::testing::TestMachine next;
   EXPECT_EQ(GetActiveWindow(), nullptr);
+  EXPECT_TRUE(MessageBoxLog().empty());
+  EXPECT_EQ(MessageBoxW(nullptr, u"text", nullptr, MB_YESNO), IDYES);
 }
 
 }  // namespace
