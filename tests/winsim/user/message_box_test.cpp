@@ -89,7 +89,7 @@ TEST(UserScript, EndsWithItsTestMachine) {
   {
     winsim::testing::TestMachine machine;
     winsim::testing::SetActiveWindowForTest(reinterpret_cast<HWND>(0x5678));
-    QueueMessageBoxAnswers({IDNO});
+    QueueMessageBoxAnswers({IDOK, IDNO});  // the second answer is left over
     MessageBoxW(nullptr, u"logged", nullptr, MB_OK);
   }
   winsim::testing::TestMachine next;
