@@ -9,7 +9,6 @@
 #include "internal/codepage.h"
 #include "internal/faults.h"
 #include "internal/messages.h"
-#include "internal/resource_table.h"
 #include "internal/unicode.h"
 #include "winsim/errors.h"
 #include "winsim/resources.h"
@@ -50,6 +49,9 @@ struct Spec {
   std::string precision;  // without the dot; empty when none
   std::string length;     // h, l, ll, w, I, I32, I64
   char conversion = 's';
+  int star_arguments = 0;  // '*' width and precision, each taken from the next argument
+  bool star_width = false;
+  bool star_precision = false;
 };
 
 bool ParseSpec(std::u16string_view text, Spec& spec) {
@@ -60,10 +62,18 @@ bool ParseSpec(std::u16string_view text, Spec& spec) {
     return out;
   };
   spec.flags = take([](char c) { return std::strchr("-+ #0", c) != nullptr; });
-  spec.width = take([](char c) { return c >= '0' && c <= '9'; });
+  auto star = [&] {
+    if (i >= text.size() || text[i] != u'*') return false;
+    ++i;
+    ++spec.star_arguments;
+    return true;
+  };
+  spec.star_width = star();
+  if (!spec.star_width) spec.width = take([](char c) { return c >= '0' && c <= '9'; });
   if (i < text.size() && text[i] == u'.') {
     ++i;
-    spec.precision = take([](char c) { return c >= '0' && c <= '9'; });
+    spec.star_precision = star();
+    if (!spec.star_precision) spec.precision = take([](char c) { return c >= '0' && c <= '9'; });
     if (spec.precision.empty()) spec.precision = "0";
   }
   if (text.substr(i, 3) == u"I64" || text.substr(i, 3) == u"I32") {
@@ -75,6 +85,22 @@ bool ParseSpec(std::u16string_view text, Spec& spec) {
   if (i + 1 != text.size() || text[i] >= 0x80 || !std::strchr("diuxXocCsSp", static_cast<char>(text[i]))) return false;
   spec.conversion = static_cast<char>(text[i]);
   return spec.width.size() < 4 && spec.precision.size() < 4;
+}
+
+// Width and precision given as '*' come from the arguments before the insert's value, which
+// an argument array allows (the insert's numbers then count them). Widths stay below 1000.
+bool TakeStarArguments(Spec& spec, const Inserts& inserts, int number) {
+  if (spec.star_width) {
+    ULONG_PTR width = inserts.Get(number);
+    if (width > 999) return false;
+    spec.width = std::to_string(width);
+  }
+  if (spec.star_precision) {
+    ULONG_PTR precision = inserts.Get(number + (spec.star_width ? 1 : 0));
+    if (precision > 999) return false;
+    spec.precision = std::to_string(precision);
+  }
+  return true;
 }
 
 std::u16string FormatString(const Spec& spec, std::u16string text) {
@@ -185,9 +211,12 @@ DWORD Expand(std::u16string_view text, DWORD flags, Inserts& inserts, bool ansi,
     }
     if (ignore_inserts) {
       out += text.substr(start, i - start);
-    } else {
-      out += FormatInsert(spec, inserts.Get(number), ansi);
+      continue;
     }
+    if (spec.star_arguments && (!(flags & FORMAT_MESSAGE_ARGUMENT_ARRAY) || !TakeStarArguments(spec, inserts, number))) {
+      return ERROR_INVALID_PARAMETER;
+    }
+    out += FormatInsert(spec, inserts.Get(number + spec.star_arguments), ansi);
   }
   return 0;
 }
@@ -201,10 +230,9 @@ DWORD MessageText(DWORD flags, LPCVOID source, DWORD id, DWORD language, bool an
     return 0;
   }
   if (!(flags & (FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_FROM_HMODULE))) return ERROR_INVALID_PARAMETER;
-  if (flags & FORMAT_MESSAGE_FROM_HMODULE) {
-    // Resource libraries of this system carry no message tables.
-    auto table = winsim::internal::ModuleResourceTable(static_cast<HMODULE>(const_cast<void*>(source)));
-    if (!(flags & FORMAT_MESSAGE_FROM_SYSTEM)) return table ? ERROR_RESOURCE_TYPE_NOT_FOUND : ERROR_RESOURCE_DATA_NOT_FOUND;
+  // Libraries of this system carry no message tables: a module search finds nothing.
+  if ((flags & FORMAT_MESSAGE_FROM_HMODULE) && !(flags & FORMAT_MESSAGE_FROM_SYSTEM)) {
+    return ERROR_RESOURCE_TYPE_NOT_FOUND;
   }
   // The system's texts are English: a neutral request, or any English one, finds them.
   if (language != 0 && PRIMARYLANGID(language) != LANG_ENGLISH && PRIMARYLANGID(language) != LANG_NEUTRAL) {
@@ -215,6 +243,9 @@ DWORD MessageText(DWORD flags, LPCVOID source, DWORD id, DWORD language, bool an
   text = system;
   return 0;
 }
+
+// The longest message, in bytes, the call allocates a buffer for.
+constexpr size_t kMaxAllocatedMessage = 128 * 1024;
 
 // The block FORMAT_MESSAGE_ALLOCATE_BUFFER hands out, zeroed; the caller releases it with
 // LocalFree. Until the local heap lives in this library the block comes from the C heap.
@@ -229,6 +260,10 @@ bool Deliver(DWORD flags, const std::basic_string<Char>& units, Char* buffer, DW
     return false;
   }
   if (flags & FORMAT_MESSAGE_ALLOCATE_BUFFER) {
+    if (units.size() * sizeof(Char) > kMaxAllocatedMessage) {
+      SetLastError(ERROR_MORE_DATA);
+      return false;
+    }
     size_t count = std::max<size_t>(size, units.size() + 1);
     auto* block = static_cast<Char*>(AllocateMessageBlock(count * sizeof(Char)));
     if (!block) {

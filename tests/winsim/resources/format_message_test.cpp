@@ -63,6 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {Text(u"zema.exe")}, u"zema.exe is not a valid Win32 application.\r\n", 0},
         FormatCase{"InsertsWithoutArguments", kSystem, nullptr, ERROR_BAD_EXE_FORMAT, 0, {}, nullptr,
                    ERROR_INVALID_PARAMETER},
+        FormatCase{"ModuleWithoutMessageTable", FORMAT_MESSAGE_FROM_HMODULE, nullptr, ERROR_ACCESS_DENIED, 0, {}, nullptr,
+                   ERROR_RESOURCE_TYPE_NOT_FOUND},
+        FormatCase{"ModuleThenSystem", FORMAT_MESSAGE_FROM_HMODULE | kSystem, nullptr, ERROR_ACCESS_DENIED, 0, {},
+                   u"Access is denied.\r\n", 0},
         FormatCase{"NoSource", FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, 1, 0, {}, nullptr, ERROR_INVALID_PARAMETER},
         FormatCase{"InsertsInAnyOrder", kString, u"%2 before %1, %2 again", 0, 0, {Text(u"one"), Text(u"two")},
                    u"two before one, two again", 0},
@@ -73,6 +77,9 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"SixtyFourBitSpec", kString, u"%1!I64u!", 0, 0, {0x100000000ull}, u"4294967296", 0},
         FormatCase{"StringSpecs", kString, u"[%1!-6s!][%2!6s!][%3!.3s!][%4!S!]", 0, 0,
                    {Text(u"ab"), Text(u"cd"), Text(u"truncated"), AnsiText("ansi")}, u"[ab    ][    cd][tru][ansi]", 0},
+        FormatCase{"StarWidthAndPrecision", kString, u"%1!*.*s! %4 %5!*s!", 0, 0,
+                   {4, 2, Text(u"Bill"), Text(u"Bob"), 6, Text(u"Bill")}, u"  Bi Bob   Bill", 0},
+        FormatCase{"StarWidthTooLarge", kString, u"%1!*s!", 0, 0, {5000, Text(u"x")}, nullptr, ERROR_INVALID_PARAMETER},
         FormatCase{"NullString", kString, u"<%1>", 0, 0, {0}, u"<(null)>", 0},
         FormatCase{"Escapes", kString, u"100%% a%nb%tc%.%!%r", 0, 0, {}, u"100% a\r\nb\tc.!\r", 0},
         FormatCase{"PercentZeroEndsTheMessage", kString, u"no line break%0 after it", 0, 0, {}, u"no line break", 0},
@@ -103,6 +110,20 @@ TEST(FormatMessageW, AllocatesTheBufferWhenAsked) {
   std::free(message);  // the block LocalFree releases
 }
 
+TEST(FormatMessageW, AllocatesNoMoreThan128KBytes) {
+  const std::u16string insert(64 * 1024, u'x');
+  DWORD_PTR arguments[] = {reinterpret_cast<DWORD_PTR>(insert.c_str())};
+  const DWORD flags = FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY | FORMAT_MESSAGE_ALLOCATE_BUFFER;
+  LPWSTR message = nullptr;
+  auto* args = reinterpret_cast<va_list*>(arguments);
+  EXPECT_EQ(FormatMessageW(flags, u"%1", 0, 0, reinterpret_cast<LPWSTR>(&message), 0, args), insert.size());
+  std::free(message);
+  message = nullptr;
+  EXPECT_EQ(FormatMessageW(flags, u"%1.", 0, 0, reinterpret_cast<LPWSTR>(&message), 0, args), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MORE_DATA));
+  EXPECT_EQ(message, nullptr);
+}
+
 DWORD FormatVariadic(LPWSTR buffer, DWORD size, LPCWSTR format, ...) {
   va_list arguments;
   va_start(arguments, format);
@@ -115,6 +136,9 @@ TEST(FormatMessageW, ReadsVariableArguments) {
   WCHAR buffer[64];
   EXPECT_EQ(FormatVariadic(buffer, 64, u"%3!d!: %1 %2!c!", u"page", u'2', -3), 10u);
   EXPECT_EQ(std::u16string(buffer), u"-3: page 2");
+  // Variable arguments number '*' widths in their own way; only an argument array takes them.
+  EXPECT_EQ(FormatVariadic(buffer, 64, u"%1!*s!", 4, u"x"), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
 TEST(FormatMessageA, UsesTheMachineCodePage) {
