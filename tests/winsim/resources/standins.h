@@ -11,12 +11,15 @@
 
 namespace winsim_test {
 
-inline HMODULE LoadStandIn(const char* file_name) {
-  const char* dir = std::getenv("ZEMA_BIN_DIR");
-  std::string path = std::string(dir ? dir : ".") + "/" + file_name;
+inline HMODULE LoadLibraryAt(const std::string& path) {
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   EXPECT_NE(handle, nullptr) << path << ": " << dlerror();
   return reinterpret_cast<HMODULE>(handle);
+}
+
+inline HMODULE LoadStandIn(const char* file_name) {
+  const char* dir = std::getenv("ZEMA_BIN_DIR");
+  return LoadLibraryAt(std::string(dir ? dir : ".") + "/" + file_name);
 }
 
 // The English texts and dialogs, and the shared pictures.
@@ -26,6 +29,12 @@ inline HMODULE UsLibrary() {
 }
 inline HMODULE CommonLibrary() {
   static HMODULE module = LoadStandIn("zemarescom.dll");
+  return module;
+}
+
+// The tests' own library: strings in several languages, raw data.
+inline HMODULE FixtureLibrary() {
+  static HMODULE module = LoadLibraryAt(WINSIM_RESOURCE_FIXTURE);
   return module;
 }
 
