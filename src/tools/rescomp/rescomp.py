@@ -215,7 +215,7 @@ class Compiler:
         return data
 
     def compile(self):
-        with open(self.script_path, encoding="utf-8") as f:
+        with open(self.script_path, encoding="utf-8-sig") as f:  # an editor may add a BOM
             lines = f.read().splitlines()
         lines = [strip_comment(line) for line in lines]
         i = 0

@@ -60,6 +60,10 @@ class Compiles(unittest.TestCase):
         self.assertEqual(block_strings(table[(6, 2, 0x411)])[0], "x")
         self.assertEqual(block_strings(table[(6, 3, 0x411)])[0], "hex")
 
+    def test_a_byte_order_mark_is_not_a_statement(self):
+        table = entries(compile_text('\ufeffSTRINGTABLE\nBEGIN\n  1 "x"\nEND\n'))
+        self.assertEqual(block_strings(table[(6, 1, 0x409)])[1], "x")
+
     def test_named_resources_are_upper_case_and_files_are_read(self):
         bmp = b"BM" + bytes(12) + struct.pack("<IiiHH", 40, 1, 1, 1, 24) + bytes(28)
         table = entries(compile_text('BITMAP logo "a.bmp"\nRCDATA 7 "b.bin"\n', {"a.bmp": bmp, "b.bin": b"\x01\x02\x03"}))
