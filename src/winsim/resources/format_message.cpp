@@ -168,6 +168,17 @@ int HighestInsert(std::u16string_view text) {
   return highest;
 }
 
+// What "%" and a character other than a digit stand for: a hard line break, a carriage return,
+// a tab, or else the character itself (%%, %!, %., "% ").
+std::u16string_view Escape(const WCHAR& c) {
+  switch (c) {
+    case u'n': return u"\r\n";
+    case u'r': return u"\r";
+    case u't': return u"\t";
+    default: return std::u16string_view(&c, 1);
+  }
+}
+
 // Fills in the message; 0 or the error of the call.
 DWORD Expand(std::u16string_view text, DWORD flags, Inserts& inserts, bool ansi, std::u16string& out) {
   bool ignore_inserts = flags & FORMAT_MESSAGE_IGNORE_INSERTS;
@@ -196,8 +207,7 @@ DWORD Expand(std::u16string_view text, DWORD flags, Inserts& inserts, bool ansi,
     WCHAR e = text[i];
     if (e == u'0') return 0;  // ends the message without its trailing line break
     if (!IsDigit(e)) {
-      out += e == u'n' ? std::u16string(u"\r\n") : e == u'r' ? std::u16string(u"\r") : e == u't' ? std::u16string(u"\t")
-                                                                                                 : std::u16string(1, e);
+      out += Escape(e);
       ++i;
       continue;
     }
