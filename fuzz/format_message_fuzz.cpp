@@ -1,5 +1,5 @@
 // FormatMessageW on arbitrary message texts (the texts resource libraries give it), with every
-// insert a valid string so that any format spec may read it.
+// insert a valid string so that any format field may read it.
 #include <cstdint>
 #include <cstring>
 #include <string>

@@ -1,5 +1,5 @@
 // FormatMessage: a message from a string or the system's table, its inserts %1..%99 (with
-// printf-style !format! specs) and escapes filled in, into the caller's buffer or a new one.
+// printf-style !format! fields) and escapes filled in, into the caller's buffer or a new one.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,7 +43,7 @@ class Inserts {
   std::vector<ULONG_PTR> values_;
 };
 
-struct Spec {
+struct InsertFormat {
   std::string flags;
   std::string width;
   std::string precision;  // without the dot; empty when none
@@ -54,91 +54,91 @@ struct Spec {
   bool star_precision = false;
 };
 
-bool ParseSpec(std::u16string_view text, Spec& spec) {
+bool ParseInsertFormat(std::u16string_view text, InsertFormat& field) {
   size_t i = 0;
   auto take = [&](auto accept) {
     std::string out;
     while (i < text.size() && text[i] < 0x80 && accept(static_cast<char>(text[i]))) out += static_cast<char>(text[i++]);
     return out;
   };
-  spec.flags = take([](char c) { return std::strchr("-+ #0", c) != nullptr; });
+  field.flags = take([](char c) { return std::strchr("-+ #0", c) != nullptr; });
   auto star = [&] {
     if (i >= text.size() || text[i] != u'*') return false;
     ++i;
-    ++spec.star_arguments;
+    ++field.star_arguments;
     return true;
   };
-  spec.star_width = star();
-  if (!spec.star_width) spec.width = take([](char c) { return c >= '0' && c <= '9'; });
+  field.star_width = star();
+  if (!field.star_width) field.width = take([](char c) { return c >= '0' && c <= '9'; });
   if (i < text.size() && text[i] == u'.') {
     ++i;
-    spec.star_precision = star();
-    if (!spec.star_precision) spec.precision = take([](char c) { return c >= '0' && c <= '9'; });
-    if (spec.precision.empty()) spec.precision = "0";
+    field.star_precision = star();
+    if (!field.star_precision) field.precision = take([](char c) { return c >= '0' && c <= '9'; });
+    if (field.precision.empty()) field.precision = "0";
   }
   if (text.substr(i, 3) == u"I64" || text.substr(i, 3) == u"I32") {
-    spec.length = text[i + 1] == u'6' ? "I64" : "I32";
+    field.length = text[i + 1] == u'6' ? "I64" : "I32";
     i += 3;
   } else {
-    spec.length = take([](char c) { return c == 'h' || c == 'l' || c == 'w' || c == 'I'; });
+    field.length = take([](char c) { return c == 'h' || c == 'l' || c == 'w' || c == 'I'; });
   }
   if (i + 1 != text.size() || text[i] >= 0x80 || !std::strchr("diuxXocCsSp", static_cast<char>(text[i]))) return false;
-  spec.conversion = static_cast<char>(text[i]);
-  return spec.width.size() < 4 && spec.precision.size() < 4;
+  field.conversion = static_cast<char>(text[i]);
+  return field.width.size() < 4 && field.precision.size() < 4;
 }
 
 // Width and precision given as '*' come from the arguments before the insert's value, which
 // an argument array allows (the insert's numbers then count them). Widths stay below 1000.
-bool TakeStarArguments(Spec& spec, const Inserts& inserts, int number) {
-  if (spec.star_width) {
+bool TakeStarArguments(InsertFormat& field, const Inserts& inserts, int number) {
+  if (field.star_width) {
     ULONG_PTR width = inserts.Get(number);
     if (width > 999) return false;
-    spec.width = std::to_string(width);
+    field.width = std::to_string(width);
   }
-  if (spec.star_precision) {
-    ULONG_PTR precision = inserts.Get(number + (spec.star_width ? 1 : 0));
+  if (field.star_precision) {
+    ULONG_PTR precision = inserts.Get(number + (field.star_width ? 1 : 0));
     if (precision > 999) return false;
-    spec.precision = std::to_string(precision);
+    field.precision = std::to_string(precision);
   }
   return true;
 }
 
-std::u16string FormatString(const Spec& spec, std::u16string text) {
-  if (!spec.precision.empty()) text = text.substr(0, std::stoul(spec.precision));
-  size_t width = spec.width.empty() ? 0 : std::stoul(spec.width);
+std::u16string FormatString(const InsertFormat& field, std::u16string text) {
+  if (!field.precision.empty()) text = text.substr(0, std::stoul(field.precision));
+  size_t width = field.width.empty() ? 0 : std::stoul(field.width);
   if (text.size() < width) {
     std::u16string pad(width - text.size(), u' ');
-    text = spec.flags.find('-') != std::string::npos ? text + pad : pad + text;
+    text = field.flags.find('-') != std::string::npos ? text + pad : pad + text;
   }
   return text;
 }
 
-// One insert with its spec. `ansi`: the call is FormatMessageA, whose plain strings are ANSI.
-std::u16string FormatInsert(const Spec& spec, ULONG_PTR value, bool ansi) {
-  char c = spec.conversion;
+// One insert with its field. `ansi`: the call is FormatMessageA, whose plain strings are ANSI.
+std::u16string FormatInsert(const InsertFormat& field, ULONG_PTR value, bool ansi) {
+  char c = field.conversion;
   if (c == 's' || c == 'S' || c == 'c' || c == 'C') {
     bool upper = c == 'S' || c == 'C';
-    bool wide = spec.length == "w" || spec.length == "l" ? true : spec.length == "h" ? false : ansi == upper;
+    bool wide = field.length == "w" || field.length == "l" ? true : field.length == "h" ? false : ansi == upper;
     if (c == 'c' || c == 'C') {
       std::u16string one = wide ? std::u16string(1, static_cast<WCHAR>(value))
                                 : winsim::internal::AnsiToWide(std::string(1, static_cast<char>(value)));
-      return FormatString(spec, one);
+      return FormatString(field, one);
     }
-    if (!value) return FormatString(spec, u"(null)");
-    if (wide) return FormatString(spec, std::u16string(winsim::internal::WideView(reinterpret_cast<LPCWSTR>(value))));
-    return FormatString(spec, winsim::internal::AnsiToWide(reinterpret_cast<const char*>(value)));
+    if (!value) return FormatString(field, u"(null)");
+    if (wide) return FormatString(field, std::u16string(winsim::internal::WideView(reinterpret_cast<LPCWSTR>(value))));
+    return FormatString(field, winsim::internal::AnsiToWide(reinterpret_cast<const char*>(value)));
   }
-  bool wide_value = spec.length == "ll" || spec.length == "I64" || spec.length == "I" || c == 'p';
-  std::string format = "%" + spec.flags + spec.width + (spec.precision.empty() ? "" : "." + spec.precision) + "ll";
+  bool wide_value = field.length == "ll" || field.length == "I64" || field.length == "I" || c == 'p';
+  std::string format = "%" + field.flags + field.width + (field.precision.empty() ? "" : "." + field.precision) + "ll";
   format += c == 'p' ? 'X' : c;
   unsigned long long number = value;
   if (!wide_value) {
     bool is_signed = c == 'd' || c == 'i';
     number = is_signed ? static_cast<unsigned long long>(static_cast<long long>(static_cast<LONG>(value)))
                        : static_cast<DWORD>(value);
-    if (spec.length == "h") number = is_signed ? static_cast<unsigned long long>(static_cast<SHORT>(value)) : static_cast<WORD>(value);
+    if (field.length == "h") number = is_signed ? static_cast<unsigned long long>(static_cast<SHORT>(value)) : static_cast<WORD>(value);
   }
-  if (c == 'p' && spec.width.empty() && spec.precision.empty()) format = "%016llX";
+  if (c == 'p' && field.width.empty() && field.precision.empty()) format = "%016llX";
   char buffer[1100];  // widths and precisions have at most three digits
   std::snprintf(buffer, sizeof buffer, format.c_str(), number);
   return winsim::internal::Utf8ToUtf16(buffer);
@@ -212,21 +212,21 @@ DWORD Expand(std::u16string_view text, DWORD flags, Inserts& inserts, bool ansi,
       continue;
     }
     int number = InsertNumber(text, i);
-    Spec spec;
+    InsertFormat field;
     if (i < text.size() && text[i] == u'!') {
       size_t close = text.find(u'!', i + 1);
       if (close == std::u16string_view::npos) return ERROR_INVALID_PARAMETER;
-      if (!ignore_inserts && !ParseSpec(text.substr(i + 1, close - i - 1), spec)) return ERROR_INVALID_PARAMETER;
+      if (!ignore_inserts && !ParseInsertFormat(text.substr(i + 1, close - i - 1), field)) return ERROR_INVALID_PARAMETER;
       i = close + 1;
     }
     if (ignore_inserts) {
       out += text.substr(start, i - start);
       continue;
     }
-    if (spec.star_arguments && (!(flags & FORMAT_MESSAGE_ARGUMENT_ARRAY) || !TakeStarArguments(spec, inserts, number))) {
+    if (field.star_arguments && (!(flags & FORMAT_MESSAGE_ARGUMENT_ARRAY) || !TakeStarArguments(field, inserts, number))) {
       return ERROR_INVALID_PARAMETER;
     }
-    out += FormatInsert(spec, inserts.Get(number + spec.star_arguments), ansi);
+    out += FormatInsert(field, inserts.Get(number + field.star_arguments), ansi);
   }
   return 0;
 }

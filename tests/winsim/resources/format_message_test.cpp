@@ -1,4 +1,4 @@
-// FormatMessage: system texts, inserts with their format specs, escapes, line widths, buffer
+// FormatMessage: system texts, inserts with their format fields, escapes, line widths, buffer
 // sizes and the ANSI form.
 #include <gtest/gtest.h>
 
@@ -72,10 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
                    u"two before one, two again", 0},
         FormatCase{"TwoDigitInsert", kString, u"[%10][%1]0", 0, 0,
                    {Text(u"a"), 2, 3, 4, 5, 6, 7, 8, 9, Text(u"ten")}, u"[ten][a]0", 0},
-        FormatCase{"NumberSpecs", kString, u"%1!d! %2!u! %3!04x! %4!X! %5!+d!", 0, 0,
+        FormatCase{"NumberFormats", kString, u"%1!d! %2!u! %3!04x! %4!X! %5!+d!", 0, 0,
                    {static_cast<DWORD_PTR>(-5), 0xFFFFFFFFu, 0x2a, 0xBEEF, 7}, u"-5 4294967295 002a BEEF +7", 0},
-        FormatCase{"SixtyFourBitSpec", kString, u"%1!I64u!", 0, 0, {0x100000000ull}, u"4294967296", 0},
-        FormatCase{"StringSpecs", kString, u"[%1!-6s!][%2!6s!][%3!.3s!][%4!S!]", 0, 0,
+        FormatCase{"SixtyFourBitFormat", kString, u"%1!I64u!", 0, 0, {0x100000000ull}, u"4294967296", 0},
+        FormatCase{"StringFormats", kString, u"[%1!-6s!][%2!6s!][%3!.3s!][%4!S!]", 0, 0,
                    {Text(u"ab"), Text(u"cd"), Text(u"truncated"), AnsiText("ansi")}, u"[ab    ][    cd][tru][ansi]", 0},
         FormatCase{"StarWidthAndPrecision", kString, u"%1!*.*s! %4 %5!*s!", 0, 0,
                    {4, 2, Text(u"Bill"), Text(u"Bob"), 6, Text(u"Bill")}, u"  Bi Bob   Bill", 0},
@@ -84,8 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"Escapes", kString, u"100%% a%nb%tc%.%!%r", 0, 0, {}, u"100% a\r\nb\tc.!\r", 0},
         FormatCase{"PercentZeroEndsTheMessage", kString, u"no line break%0 after it", 0, 0, {}, u"no line break", 0},
         FormatCase{"TextLineBreaksKept", kString, u"one\r\ntwo\n", 0, 0, {}, u"one\r\ntwo\n", 0},
-        FormatCase{"UnclosedSpec", kString, u"%1!d", 0, 0, {1}, nullptr, ERROR_INVALID_PARAMETER},
-        FormatCase{"UnknownSpec", kString, u"%1!q!", 0, 0, {1}, nullptr, ERROR_INVALID_PARAMETER}),
+        FormatCase{"UnclosedFormat", kString, u"%1!d", 0, 0, {1}, nullptr, ERROR_INVALID_PARAMETER},
+        FormatCase{"UnknownFormat", kString, u"%1!q!", 0, 0, {1}, nullptr, ERROR_INVALID_PARAMETER}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FormatMessageW, BufferMustHoldTheTerminator) {
