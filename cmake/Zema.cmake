@@ -39,3 +39,25 @@ function(zema_add_fuzzer name source)
   target_link_libraries(${name} PRIVATE ${ARGN})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
 endfunction()
+
+# A resource library: a shared object under its Windows file name (in the bin folder, beside
+# the driver) whose resource table is compiled from SCRIPT at build time. SOURCES adds code.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(ZEMA_RESCOMP ${PROJECT_SOURCE_DIR}/src/tools/rescomp/rescomp.py)
+function(zema_add_resource_library name windows_file_name)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "SCRIPT" "SOURCES")
+  if(NOT arg_SCRIPT)
+    message(FATAL_ERROR "zema_add_resource_library(${name}): SCRIPT is missing")
+  endif()
+  set(table ${CMAKE_CURRENT_BINARY_DIR}/${name}_resources.cpp)
+  add_custom_command(
+    OUTPUT ${table}
+    COMMAND Python3::Interpreter ${ZEMA_RESCOMP} ${arg_SCRIPT} ${table} --depfile ${table}.d
+    DEPENDS ${arg_SCRIPT} ${ZEMA_RESCOMP}
+    DEPFILE ${table}.d
+    COMMENT "Compiling the resources of ${windows_file_name}"
+    VERBATIM)
+  add_library(${name} SHARED ${table} ${arg_SOURCES})
+  zema_target_defaults(${name})
+  set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${windows_file_name} SUFFIX "")
+endfunction()

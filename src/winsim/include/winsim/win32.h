@@ -12,3 +12,5 @@
 #include "winsim/profile.h"
 #include "winsim/registry.h"
 #include "winsim/spooler.h"
+#include "winsim/resources.h"
+#include "winsim/user.h"
