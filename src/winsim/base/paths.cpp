@@ -12,9 +12,19 @@
 namespace winsim::internal {
 namespace {
 
+// The current directory starts at the root of C: on every machine the process moves to, so
+// one test's directory never leaks into the next test's machine.
 struct CurrentDir {
   std::mutex lock;
   std::u16string path = u"C:\\";
+  const MachineProfile* machine = nullptr;  // each reading of a machine's profile is a new object
+
+  void FollowMachineLocked() {
+    const MachineProfile* now = &CurrentProfile();
+    if (now == machine) return;
+    machine = now;
+    path = u"C:\\";
+  }
 };
 
 CurrentDir& Current() {
@@ -70,22 +80,27 @@ std::string MatchHostName(const std::filesystem::path& dir, std::u16string_view 
   return found;
 }
 
+bool IsExtendedForm(std::u16string_view path) { return path.starts_with(u"\\\\?\\"); }
+
 }  // namespace
 
 std::u16string CurrentDirectory() {
   auto& current = Current();
   std::lock_guard guard(current.lock);
+  current.FollowMachineLocked();
   return current.path;
 }
 
 void SetCurrentDirectoryPath(std::u16string full) {
   auto& current = Current();
   std::lock_guard guard(current.lock);
+  current.FollowMachineLocked();
   if (full.empty() || full.back() != u'\\') full.push_back(u'\\');
   current.path = std::move(full);
 }
 
 DWORD FullWindowsPath(std::u16string_view path, std::u16string& full) {
+  if (IsExtendedForm(path)) path.remove_prefix(4);
   if (path.empty()) return ERROR_PATH_NOT_FOUND;
   if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) return ERROR_BAD_NETPATH;
 
@@ -130,6 +145,7 @@ DWORD FullWindowsPath(std::u16string_view path, std::u16string& full) {
 
 ResolvedPath ResolvePath(std::u16string_view path, bool allow_wildcards) {
   ResolvedPath result;
+  result.extended = IsExtendedForm(path);
   result.error = FullWindowsPath(path, result.full);
   if (result.error) return result;
 

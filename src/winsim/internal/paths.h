@@ -16,9 +16,10 @@ struct ResolvedPath {
   std::filesystem::path host;   // where it lives on the host
   bool exists = false;          // the host object exists
   bool parent_exists = false;   // the folder that would hold it exists
+  bool extended = false;        // written as "\\?\C:\...", which the MAX_PATH limit does not bind
 };
 
-// Makes a Windows path full (current directory, ".", "..", trailing dots and blanks of
+// Makes a Windows path full (a leading "\\?\" is dropped) (current directory, ".", "..", trailing dots and blanks of
 // components, forward slashes) without touching the disk.
 WINSIM_API DWORD FullWindowsPath(std::u16string_view path, std::u16string& full);
 

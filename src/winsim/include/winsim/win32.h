@@ -9,6 +9,7 @@
 #include "winsim/text.h"
 #include "winsim/time.h"
 #include "winsim/version.h"
+#include "winsim/files.h"
 #include "winsim/profile.h"
 #include "winsim/registry.h"
 #include "winsim/spooler.h"

@@ -1,0 +1,178 @@
+// CreateFileW: the five dispositions, the read-only and hidden/system rules, share modes.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+
+#include "files/call_support.h"
+#include "files/file_meta.h"
+#include "files/file_object.h"
+#include "files/share_locks.h"
+#include "internal/clock.h"
+#include "internal/faults.h"
+#include "winsim/errors.h"
+#include "winsim/files.h"
+
+namespace winsim::files {
+namespace {
+
+constexpr DWORD kWantsWrite = GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA | FILE_APPEND_DATA;
+constexpr DWORD kCreatableAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                       FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_OFFLINE |
+                                       FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+struct Request {
+  DWORD access;
+  DWORD share;
+  const SECURITY_ATTRIBUTES* security;
+  DWORD disposition;
+  DWORD flags;
+};
+
+// The access an open claims against other openers: deleting on close needs delete access.
+DWORD ClaimedAccess(const Request& request) {
+  return request.access | ((request.flags & FILE_FLAG_DELETE_ON_CLOSE) ? DELETE : 0);
+}
+
+HANDLE Fail(DWORD error) {
+  SetLastError(error);
+  return INVALID_HANDLE_VALUE;
+}
+
+int OpenHost(const std::filesystem::path& host, int extra) {
+  int fd = open(host.c_str(), O_RDWR | O_CLOEXEC | extra, 0666);
+  if (fd < 0 && (errno == EACCES || errno == EROFS) && !(extra & O_CREAT)) fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  return fd;
+}
+
+HANDLE Publish(int fd, const Request& request, const internal::ResolvedPath& path, bool is_directory, DWORD last_error) {
+  auto file = std::make_shared<FileObject>(fd, request.access, path.full, path.host, is_directory);
+  file->security_given = request.security && request.security->lpSecurityDescriptor;
+  file->inherit = request.security && request.security->bInheritHandle;
+  file->delete_on_close = (request.flags & FILE_FLAG_DELETE_ON_CLOSE) != 0;
+  HANDLE handle = internal::InsertHandle(std::move(file));
+  SetLastError(last_error);
+  return handle;
+}
+
+// A folder opens only for its times and information, as with backup semantics on Windows.
+HANDLE OpenDirectory(const Request& request, const internal::ResolvedPath& path) {
+  if (!(request.flags & FILE_FLAG_BACKUP_SEMANTICS)) return Fail(ERROR_ACCESS_DENIED);
+  if (request.disposition == CREATE_NEW) return Fail(ERROR_FILE_EXISTS);
+  if (request.disposition != OPEN_EXISTING && request.disposition != OPEN_ALWAYS) return Fail(ERROR_ACCESS_DENIED);
+  int fd = open(path.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Fail(ErrorFromErrno(errno));
+  Request folder = request;
+  folder.access &= ~kWantsWrite;
+  return Publish(fd, folder, path, true, request.disposition == OPEN_ALWAYS ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+}
+
+HANDLE OpenExisting(const Request& request, const internal::ResolvedPath& path) {
+  const DWORD d = request.disposition;
+  if (d == CREATE_NEW) return Fail(ERROR_FILE_EXISTS);
+  if (d == TRUNCATE_EXISTING && !(request.access & (GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA)))
+    return Fail(ERROR_INVALID_PARAMETER);
+  const bool truncates = d == CREATE_ALWAYS || d == TRUNCATE_EXISTING;
+  const DWORD attributes = ReadAttributes(MetaTarget{-1, &path.host}, false);
+  if ((attributes & FILE_ATTRIBUTE_READONLY) && (truncates || (ClaimedAccess(request) & (kWantsWrite | DELETE))))
+    return Fail(ERROR_ACCESS_DENIED);
+  // Overwriting keeps a hidden or system file only when the caller asks for those bits again.
+  if (d == CREATE_ALWAYS) {
+    DWORD kept = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    if ((request.flags & kept) != kept) return Fail(ERROR_ACCESS_DENIED);
+  }
+
+  int fd = OpenHost(path.host, 0);
+  if (fd < 0) return Fail(ErrorFromErrno(errno));
+  // Truncation writes the file, so it must be shared for writing whatever the handle asked.
+  DWORD checked_access = ClaimedAccess(request) | (truncates ? FILE_WRITE_DATA : 0);
+  if (DWORD error = AcquireShare(fd, checked_access, request.share)) {
+    close(fd);
+    return Fail(error);
+  }
+  if (truncates) {
+    if (HasMapping(fd)) {
+      close(fd);
+      return Fail(ERROR_USER_MAPPED_FILE);
+    }
+    if (ftruncate(fd, 0) != 0) {
+      DWORD error = ErrorFromErrno(errno);
+      close(fd);
+      return Fail(error);
+    }
+    struct timespec times[2] = {{0, UTIME_OMIT}, TimespecFrom100ns(internal::SystemTime100ns())};
+    futimens(fd, times);
+    if (d == CREATE_ALWAYS) WriteAttributes(MetaTarget{fd, nullptr}, (request.flags & kCreatableAttributes) | FILE_ATTRIBUTE_ARCHIVE);
+  }
+  bool reports_existing = d == CREATE_ALWAYS || d == OPEN_ALWAYS;
+  return Publish(fd, request, path, false, reports_existing ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+}
+
+// Answers nothing (and no error) when another opener created the file first.
+std::optional<HANDLE> CreateNew(const Request& request, const internal::ResolvedPath& path) {
+  int fd = OpenHost(path.host, O_CREAT | O_EXCL);
+  if (fd < 0) {
+    if (errno == EEXIST) return std::nullopt;
+    return Fail(ErrorFromErrno(errno));
+  }
+  ULONGLONG now = internal::SystemTime100ns();
+  struct timespec times[2] = {TimespecFrom100ns(now), TimespecFrom100ns(now)};
+  futimens(fd, times);
+  WriteCreationTime(MetaTarget{fd, nullptr}, now);
+  WriteAttributes(MetaTarget{fd, nullptr}, (request.flags & kCreatableAttributes) | FILE_ATTRIBUTE_ARCHIVE);
+  RecordFileSecurity(path.host, request.security);
+  // Another opener may have found the new file already; its claims count as on any file.
+  if (DWORD error = AcquireShare(fd, ClaimedAccess(request), request.share)) {
+    close(fd);
+    return Fail(error);
+  }
+  return Publish(fd, request, path, false, ERROR_SUCCESS);
+}
+
+HANDLE CreateFileInternal(LPCWSTR name, const Request& request) {
+  if (request.disposition < CREATE_NEW || request.disposition > TRUNCATE_EXISTING) return Fail(ERROR_INVALID_PARAMETER);
+  auto path = ResolveForCall(name);
+  if (!path) return INVALID_HANDLE_VALUE;
+  // A name that ends in a separator names a folder, never a file to create.
+  bool names_folder = !path->full.empty() && path->full.back() == u'\\';
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    struct stat st {};
+    if (path->exists && stat(path->host.c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode)) return OpenDirectory(request, *path);
+      if (names_folder) return Fail(ERROR_INVALID_NAME);
+      return OpenExisting(request, *path);
+    }
+    if (!path->parent_exists) return Fail(ERROR_PATH_NOT_FOUND);
+    if (request.disposition == OPEN_EXISTING || request.disposition == TRUNCATE_EXISTING)
+      return Fail(ERROR_FILE_NOT_FOUND);
+    if (names_folder) return Fail(ERROR_INVALID_NAME);
+    if (auto handle = CreateNew(request, *path)) return *handle;
+    path->exists = true;  // created by someone else meanwhile: open it as existing
+  }
+  return Fail(ERROR_SHARING_VIOLATION);
+}
+
+}  // namespace
+}  // namespace winsim::files
+
+using winsim::files::Request;
+
+HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
+                          LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
+                          DWORD dwFlagsAndAttributes, HANDLE /*hTemplateFile*/) {
+  if (winsim::internal::FailNow("CreateFileW")) return INVALID_HANDLE_VALUE;
+  return winsim::files::CreateFileInternal(
+      lpFileName, Request{dwDesiredAccess, dwShareMode, lpSecurityAttributes, dwCreationDisposition, dwFlagsAndAttributes});
+}
+
+HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
+                          LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
+                          DWORD dwFlagsAndAttributes, HANDLE hTemplateFile) {
+  if (winsim::internal::FailNow("CreateFileA")) return INVALID_HANDLE_VALUE;
+  auto wide = winsim::files::AnsiPath(lpFileName);
+  if (!wide) return INVALID_HANDLE_VALUE;
+  return CreateFileW(wide->c_str(), dwDesiredAccess, dwShareMode, lpSecurityAttributes, dwCreationDisposition,
+                     dwFlagsAndAttributes, hTemplateFile);
+}
