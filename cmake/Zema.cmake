@@ -16,8 +16,9 @@ function(zema_add_test_dir name dir)
   zema_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-    PROPERTIES ENVIRONMENT "ZEMA_BIN_DIR=${ZEMA_BIN_DIR};ZEMA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  # Where the tests find the built package and the source tree's data.
+  target_compile_definitions(${name} PRIVATE ZEMA_BIN_DIR_PATH="${ZEMA_BIN_DIR}" ZEMA_SOURCE_DIR_PATH="${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ENVIRONMENT "ZEMA_BIN_DIR=${ZEMA_BIN_DIR}")
 endfunction()
 
 # A test folder per room: tests/<prefix>/<room>/ becomes <prefix>_<room>_tests.

@@ -1,0 +1,340 @@
+// The library loader. A library is found by its Windows name (a full path as given; a bare name
+// in the application folder, System32, the Windows folder, then the folders of the process's
+// PATH), opened with dlopen, and told of
+// process attach on its first load and detach on its last free. The loader lock is held while
+// DllMain runs, so a DllMain may load other libraries but must not wait for another thread that
+// does.
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "internal/codepage.h"
+#include "internal/faults.h"
+#include "internal/paths.h"
+#include "internal/unicode.h"
+#include "winsim/errors.h"
+#include "winsim/modules.h"
+
+// The process environment belongs to the files area and is linked in with it; a build without
+// it has no PATH to search.
+WINSIM_EXTERN_C __attribute__((weak)) DWORD WINAPI GetEnvironmentVariableW(LPCWSTR lpName, LPWSTR lpBuffer,
+                                                                          DWORD nSize);
+
+namespace winsim::internal {
+namespace {
+
+struct Module {
+  void* handle = nullptr;
+  std::u16string path;  // the full Windows path it was loaded from
+  int references = 0;
+  bool attached = false;  // DllMain was told of the attach
+};
+
+struct Loader {
+  std::recursive_mutex lock;
+  std::vector<Module> modules;
+  std::u16string application_path = u"C:\\Windows\\System32\\zemahost.exe";
+  void* program = nullptr;  // the host program, as dlopen names it
+};
+
+Loader& TheLoader() {
+  static auto* loader = new Loader;  // never destroyed: libraries may be freed during exit
+  return *loader;
+}
+
+void* ProgramHandle(Loader& loader) {
+  if (!loader.program) loader.program = dlopen(nullptr, RTLD_NOW);
+  return loader.program;
+}
+
+std::u16string_view LastComponent(std::u16string_view path) {
+  size_t slash = path.find_last_of(u"\\/");
+  return slash == std::u16string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::u16string_view FolderOf(std::u16string_view path) {
+  size_t slash = path.find_last_of(u"\\/");
+  return slash == std::u16string_view::npos ? std::u16string_view() : path.substr(0, slash);
+}
+
+bool HasFolder(std::u16string_view name) {
+  return name.find_first_of(u"\\/") != std::u16string_view::npos || (name.size() >= 2 && name[1] == u':');
+}
+
+// A name without an extension means a .dll; a trailing dot means "no extension, really".
+std::u16string WithExtension(std::u16string_view name) {
+  std::u16string text(name);
+  std::u16string_view last = LastComponent(text);
+  if (!last.empty() && last.back() == u'.')
+    text.pop_back();
+  else if (last.find(u'.') == std::u16string_view::npos)
+    text += u".dll";
+  return text;
+}
+
+Module* FindByHandle(Loader& loader, void* handle) {
+  for (auto& module : loader.modules)
+    if (module.handle == handle) return &module;
+  return nullptr;
+}
+
+// The loaded module a name means: the same full path, or for a bare name the same file name.
+Module* FindByName(Loader& loader, const std::u16string& name) {
+  if (HasFolder(name)) {
+    std::u16string full;
+    if (FullWindowsPath(name, full)) return nullptr;
+    for (auto& module : loader.modules)
+      if (EqualNoCase(module.path, full)) return &module;
+    return nullptr;
+  }
+  for (auto& module : loader.modules)
+    if (EqualNoCase(LastComponent(module.path), name)) return &module;
+  return nullptr;
+}
+
+BOOL CallDllMain(void* handle, DWORD reason) {
+  auto entry = reinterpret_cast<DllMainProc>(dlsym(handle, "DllMain"));
+  if (!entry) return TRUE;
+  return entry(reinterpret_cast<HINSTANCE>(handle), reason, nullptr);
+}
+
+// The folders named by the process's PATH, in order.
+std::vector<std::u16string> PathFolders() {
+  std::vector<std::u16string> folders;
+  if (!GetEnvironmentVariableW) return folders;
+  DWORD size = GetEnvironmentVariableW(u"PATH", nullptr, 0);
+  if (size == 0) return folders;
+  std::u16string value(size, u'\0');
+  DWORD length = GetEnvironmentVariableW(u"PATH", value.data(), size);
+  if (length == 0 || length >= size) return folders;
+  value.resize(length);
+  size_t start = 0;
+  while (start <= value.size()) {
+    size_t end = value.find(u';', start);
+    if (end == std::u16string::npos) end = value.size();
+    if (end > start) folders.push_back(value.substr(start, end - start));
+    start = end + 1;
+  }
+  return folders;
+}
+
+// The folders a bare name is looked for in, in order.
+std::vector<std::u16string> SearchFolders(const Loader& loader, DWORD flags) {
+  std::u16string application(FolderOf(loader.application_path));
+  const std::u16string system32 = u"C:\\Windows\\System32";
+  constexpr DWORD kSearchFlags =
+      LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32 | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS;
+  if (!(flags & kSearchFlags)) {
+    std::vector<std::u16string> folders = {application, system32, u"C:\\Windows"};
+    for (auto& folder : PathFolders()) folders.push_back(std::move(folder));
+    return folders;
+  }
+  std::vector<std::u16string> folders;
+  if (flags & (LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS)) folders.push_back(application);
+  if (flags & (LOAD_LIBRARY_SEARCH_SYSTEM32 | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS)) folders.push_back(system32);
+  return folders;
+}
+
+// The Windows path and host path of the library file a name means; false when there is none.
+bool Locate(const Loader& loader, const std::u16string& name, DWORD flags, std::u16string& full,
+            std::filesystem::path& host) {
+  std::vector<std::u16string> candidates;
+  if (HasFolder(name)) {
+    candidates.push_back(name);
+  } else {
+    for (auto& folder : SearchFolders(loader, flags)) candidates.push_back(folder + u"\\" + name);
+  }
+  for (auto& candidate : candidates) {
+    ResolvedPath resolved = ResolvePath(candidate);
+    std::error_code ec;
+    if (!resolved.error && resolved.exists && std::filesystem::is_regular_file(resolved.host, ec)) {
+      full = resolved.full;
+      host = resolved.host;
+      return true;
+    }
+  }
+  return false;
+}
+
+HMODULE Load(LPCWSTR file_name, DWORD flags) {
+  auto& loader = TheLoader();
+  std::lock_guard guard(loader.lock);
+  const bool data_only = (flags & LOAD_LIBRARY_AS_DATAFILE) != 0;
+  std::u16string name = WithExtension(WideView(file_name));
+
+  Module* module = HasFolder(name) ? nullptr : FindByName(loader, name);
+  if (!module) {
+    std::u16string full;
+    std::filesystem::path host;
+    if (!Locate(loader, name, flags, full, host)) {
+      SetLastError(ERROR_MOD_NOT_FOUND);
+      return nullptr;
+    }
+    module = FindByName(loader, full);
+    if (!module) {
+      void* handle = dlopen(host.c_str(), RTLD_NOW | RTLD_LOCAL);
+      if (!handle) {
+        SetLastError(ERROR_BAD_EXE_FORMAT);
+        return nullptr;
+      }
+      module = FindByHandle(loader, handle);  // the same file under a second name
+      if (module) {
+        dlclose(handle);
+      } else {
+        loader.modules.push_back(Module{handle, full, 0, false});
+        module = &loader.modules.back();
+      }
+    }
+  }
+  ++module->references;
+  if (data_only || module->attached) return reinterpret_cast<HMODULE>(module->handle);
+
+  void* handle = module->handle;
+  module->attached = true;
+  if (!CallDllMain(handle, DLL_PROCESS_ATTACH)) {
+    // A library that refuses to start is told to stop and unloaded again.
+    CallDllMain(handle, DLL_PROCESS_DETACH);
+    module = FindByHandle(loader, handle);
+    if (module && --module->references == 0) {
+      loader.modules.erase(loader.modules.begin() + (module - loader.modules.data()));
+      dlclose(handle);
+    }
+    SetLastError(ERROR_DLL_INIT_FAILED);
+    return nullptr;
+  }
+  return reinterpret_cast<HMODULE>(handle);
+}
+
+}  // namespace
+}  // namespace winsim::internal
+
+using winsim::internal::TheLoader;
+
+WINSIM_API HMODULE WINAPI LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE hFile, DWORD dwFlags) {
+  constexpr DWORD kKnownFlags = DONT_RESOLVE_DLL_REFERENCES | LOAD_LIBRARY_AS_DATAFILE | LOAD_WITH_ALTERED_SEARCH_PATH |
+                                LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32 |
+                                LOAD_LIBRARY_SEARCH_DEFAULT_DIRS;
+  if (!lpLibFileName || !*lpLibFileName || hFile || (dwFlags & ~kKnownFlags)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  if (winsim::internal::FailNow("LoadLibraryW")) return nullptr;
+  return winsim::internal::Load(lpLibFileName, dwFlags);
+}
+
+WINSIM_API HMODULE WINAPI LoadLibraryW(LPCWSTR lpLibFileName) { return LoadLibraryExW(lpLibFileName, nullptr, 0); }
+
+WINSIM_API HMODULE WINAPI LoadLibraryA(LPCSTR lpLibFileName) {
+  if (!lpLibFileName) return LoadLibraryExW(nullptr, nullptr, 0);
+  std::u16string wide = winsim::internal::AnsiToWide(lpLibFileName);
+  return LoadLibraryExW(wide.c_str(), nullptr, 0);
+}
+
+WINSIM_API BOOL WINAPI FreeLibrary(HMODULE hLibModule) {
+  auto& loader = TheLoader();
+  std::lock_guard guard(loader.lock);
+  void* handle = reinterpret_cast<void*>(hLibModule);
+  if (handle && handle == winsim::internal::ProgramHandle(loader)) return TRUE;
+  auto* module = winsim::internal::FindByHandle(loader, handle);
+  if (!module) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return FALSE;
+  }
+  if (--module->references > 0) return TRUE;
+  if (module->attached) winsim::internal::CallDllMain(handle, DLL_PROCESS_DETACH);
+  // DllMain may have loaded or freed others: find the entry again before removing it.
+  module = winsim::internal::FindByHandle(loader, handle);
+  if (module) loader.modules.erase(loader.modules.begin() + (module - loader.modules.data()));
+  dlclose(handle);
+  return TRUE;
+}
+
+WINSIM_API FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
+  auto& loader = TheLoader();
+  std::lock_guard guard(loader.lock);
+  void* handle = hModule ? reinterpret_cast<void*>(hModule) : winsim::internal::ProgramHandle(loader);
+  if (handle != winsim::internal::ProgramHandle(loader) && !winsim::internal::FindByHandle(loader, handle)) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
+  // An ordinal comes as a pointer below 64K; exports are found by name only.
+  if (reinterpret_cast<UINT_PTR>(lpProcName) <= 0xFFFF) {
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return nullptr;
+  }
+  void* symbol = dlsym(handle, lpProcName);
+  if (!symbol) {
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return nullptr;
+  }
+  return reinterpret_cast<FARPROC>(symbol);
+}
+
+WINSIM_API HMODULE WINAPI GetModuleHandleW(LPCWSTR lpModuleName) {
+  using namespace winsim::internal;
+  auto& loader = TheLoader();
+  std::lock_guard guard(loader.lock);
+  if (!lpModuleName) return reinterpret_cast<HMODULE>(ProgramHandle(loader));
+  std::u16string name = WithExtension(WideView(lpModuleName));
+  if (auto* module = FindByName(loader, name)) return reinterpret_cast<HMODULE>(module->handle);
+  std::u16string_view program = loader.application_path;
+  if (HasFolder(name) ? EqualNoCase(name, program) : EqualNoCase(name, LastComponent(program)))
+    return reinterpret_cast<HMODULE>(ProgramHandle(loader));
+  SetLastError(ERROR_MOD_NOT_FOUND);
+  return nullptr;
+}
+
+WINSIM_API DWORD WINAPI GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize) {
+  using namespace winsim::internal;
+  std::u16string path;
+  {
+    auto& loader = TheLoader();
+    std::lock_guard guard(loader.lock);
+    void* handle = reinterpret_cast<void*>(hModule);
+    if (!handle || handle == ProgramHandle(loader)) {
+      path = loader.application_path;
+    } else if (auto* module = FindByHandle(loader, handle)) {
+      path = module->path;
+    } else {
+      SetLastError(ERROR_MOD_NOT_FOUND);
+      return 0;
+    }
+  }
+  if (!lpFilename) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const DWORD length = static_cast<DWORD>(path.size());
+  if (nSize <= length) {
+    // Truncated to the buffer, the last unit given to the terminating NUL.
+    if (nSize > 0) {
+      std::memcpy(lpFilename, path.data(), (nSize - 1) * sizeof(WCHAR));
+      lpFilename[nSize - 1] = u'\0';
+    }
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return nSize;
+  }
+  std::memcpy(lpFilename, path.c_str(), (length + 1) * sizeof(WCHAR));
+  return length;
+}
+
+namespace winsim {
+
+void SetApplicationPath(std::u16string_view path) {
+  std::u16string full;
+  if (internal::FullWindowsPath(path, full)) full = std::u16string(path);
+  auto& loader = internal::TheLoader();
+  std::lock_guard guard(loader.lock);
+  loader.application_path = std::move(full);
+}
+
+std::u16string ApplicationPath() {
+  auto& loader = internal::TheLoader();
+  std::lock_guard guard(loader.lock);
+  return loader.application_path;
+}
+
+}  // namespace winsim

@@ -1,0 +1,191 @@
+// Mutexes: owned by one thread at a time, recursively; a named one is one object for every
+// process on the machine through its lock file. An owner that ends without releasing leaves the
+// mutex abandoned, and the next waiter learns it from WAIT_ABANDONED.
+#include <algorithm>
+#include <string>
+
+#include "internal/codepage.h"
+#include "internal/faults.h"
+#include "sync/lock_file.h"
+#include "sync/named_objects.h"
+#include "winsim/errors.h"
+#include "winsim/sync.h"
+
+namespace winsim::internal {
+namespace {
+
+class Mutex;
+
+// The mutexes the calling thread owns; when the thread ends they become abandoned.
+struct OwnedByThread {
+  std::vector<std::weak_ptr<Mutex>> mutexes;
+  ~OwnedByThread();
+};
+thread_local OwnedByThread t_owned;
+
+class Mutex : public Waitable, public std::enable_shared_from_this<Mutex> {
+ public:
+  explicit Mutex(std::u16string key) : key_(std::move(key)) {}
+  ~Mutex() override {
+    if (!key_.empty()) ForgetNamedObject(key_);
+  }
+  ObjectKind Kind() const override { return ObjectKind::Mutex; }
+  ObjectLockFile& file() { return file_; }
+
+  TakeResult TryTake(DWORD thread) override {
+    if (owner_ == thread) {
+      ++count_;
+      return TakeResult::Taken;
+    }
+    if (owner_ != 0) return TakeResult::NotSignalled;
+    bool file_abandoned = false;
+    if (file_.IsOpen() && !file_.TryOwn(file_abandoned)) return TakeResult::NotSignalled;
+    owner_ = thread;
+    count_ = 1;
+    t_owned.mutexes.push_back(weak_from_this());
+    bool abandoned = abandoned_ || file_abandoned;
+    abandoned_ = false;
+    return abandoned ? TakeResult::Abandoned : TakeResult::Taken;
+  }
+
+  bool IsSignalled(DWORD thread) override {
+    if (owner_ == thread) return true;
+    return owner_ == 0 && !(file_.IsOpen() && file_.OwnedElsewhere());
+  }
+
+  void Untake(DWORD thread) override { Release(thread); }
+  bool NeedsPolling() const override { return file_.IsOpen(); }
+
+  // False when `thread` does not own the mutex.
+  bool Release(DWORD thread) {
+    if (owner_ != thread || owner_ == 0) return false;
+    if (--count_ == 0) Free(true);
+    return true;
+  }
+
+  // The owning thread ended: the next taker hears that the mutex was abandoned.
+  void Abandon(DWORD thread) {
+    if (owner_ != thread) return;
+    abandoned_ = true;
+    Free(false);
+  }
+
+ private:
+  void Free(bool clean) {
+    owner_ = 0;
+    count_ = 0;
+    if (file_.IsOpen()) file_.Disown(clean);
+    auto& list = t_owned.mutexes;
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [this](const std::weak_ptr<Mutex>& m) {
+                                auto locked = m.lock();
+                                return !locked || locked.get() == this;
+                              }),
+               list.end());
+    WakeWaiters();
+  }
+
+  std::u16string key_;
+  ObjectLockFile file_;
+  DWORD owner_ = 0;
+  DWORD count_ = 0;
+  bool abandoned_ = false;
+};
+
+OwnedByThread::~OwnedByThread() {
+  const DWORD thread = CurrentThreadId();
+  std::lock_guard guard(DispatcherLock());
+  auto mutexes = std::move(this->mutexes);
+  for (auto& weak : mutexes)
+    if (auto mutex = weak.lock()) mutex->Abandon(thread);
+}
+
+// Opens the named mutex, making it when `create`: the object, and whether it existed.
+std::shared_ptr<Mutex> OpenNamed(const std::u16string& key, bool create, bool& existed) {
+  auto found = FindNamedObject(key);
+  if (found) {
+    existed = true;
+    auto mutex = std::dynamic_pointer_cast<Mutex>(found);
+    if (!mutex) SetLastError(ERROR_INVALID_HANDLE);  // the name belongs to another kind of object
+    return mutex;
+  }
+  auto mutex = std::make_shared<Mutex>(key);
+  std::filesystem::path path = ObjectLockPath(key, "mutex");
+  existed = false;
+  if (!path.empty() && !mutex->file().Open(path, !create, existed)) return nullptr;
+  if (path.empty() && !create) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return nullptr;
+  }
+  AddNamedObject(key, mutex);
+  return mutex;
+}
+
+}  // namespace
+}  // namespace winsim::internal
+
+using winsim::internal::Mutex;
+
+WINSIM_API HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES lpMutexAttributes, BOOL bInitialOwner, LPCWSTR lpName) {
+  if (winsim::internal::FailNow("CreateMutexW")) return nullptr;
+  auto name = winsim::internal::ParseObjectName(lpName);
+  if (name.error) {
+    SetLastError(name.error);
+    return nullptr;
+  }
+  std::shared_ptr<Mutex> mutex;
+  bool existed = false;
+  {
+    // Looking up and creating under one lock keeps two threads from making the name twice.
+    std::lock_guard guard(winsim::internal::DispatcherLock());
+    if (name.named) {
+      mutex = winsim::internal::OpenNamed(name.key, true, existed);
+      if (!mutex) return nullptr;
+    } else {
+      mutex = std::make_shared<Mutex>(std::u16string());
+    }
+    // Only the creator can ask for initial ownership; an opener's request is ignored.
+    if (bInitialOwner && !existed) mutex->TryTake(winsim::internal::CurrentThreadId());
+  }
+  if (name.named && !existed) winsim::internal::RecordObjectSecurity(name.key, lpMutexAttributes);
+  HANDLE handle = winsim::internal::InsertHandle(mutex);
+  SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+  return handle;
+}
+
+WINSIM_API HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES lpMutexAttributes, BOOL bInitialOwner, LPCSTR lpName) {
+  if (!lpName) return CreateMutexW(lpMutexAttributes, bInitialOwner, nullptr);
+  std::u16string wide = winsim::internal::AnsiToWide(lpName);
+  return CreateMutexW(lpMutexAttributes, bInitialOwner, wide.c_str());
+}
+
+WINSIM_API HANDLE WINAPI OpenMutexW(DWORD, BOOL, LPCWSTR lpName) {
+  auto name = winsim::internal::ParseObjectName(lpName);
+  if (!name.named) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  if (name.error) {
+    SetLastError(name.error);
+    return nullptr;
+  }
+  std::shared_ptr<Mutex> mutex;
+  {
+    std::lock_guard guard(winsim::internal::DispatcherLock());
+    bool existed = false;
+    mutex = winsim::internal::OpenNamed(name.key, false, existed);
+    if (!mutex) return nullptr;
+  }
+  return winsim::internal::InsertHandle(mutex);
+}
+
+WINSIM_API BOOL WINAPI ReleaseMutex(HANDLE hMutex) {
+  auto mutex = winsim::internal::LookupHandleAs<Mutex>(hMutex);
+  if (!mutex) return FALSE;
+  std::lock_guard guard(winsim::internal::DispatcherLock());
+  if (!mutex->Release(winsim::internal::CurrentThreadId())) {
+    SetLastError(ERROR_NOT_OWNER);
+    return FALSE;
+  }
+  return TRUE;
+}
