@@ -158,7 +158,8 @@ TEST_F(ModelStatementsTest, PaperValuesSlotPapersAndItemCommands) {
   auto& state = Parse(
       "*OpenUI *ZPD_IDC_PRESET_CHOICE_PAPERSIZE: PickPage\n"
       "*ZPD_IDC_PRESET_CHOICE_PAPERSIZE IDS_PAPERSIZE_A4: \"A4\"\n"
-      "*PageMMValue Paper IDS_PAPERSIZE_A4: \"2100 2970\"\n"
+      "*PageMMValue Paper IDS_PAPERSIZE_A4: \"2000 2970\"\n"
+      "*PageMMValue Paper IDS_PAPERSIZE_A4: \"2100 \"\n"
       "*PageValue Paper IDS_PAPERSIZE_A4: ZDMRESO_600DPI IDC_PRESET_RADIO_PORTRAIT \"100 100 4760 6816 4960 7016\"\n"
       "*PageValue Paper IDS_PAPERSIZE_A4: 300 IDC_PRESET_RADIO_LANDSCAPE ZPD_IDC_PRESET_CHOICE_COLOR IDS_COLOR \"1 2 3 4\"\n"
       "*PageValue Paper IDS_PAPERSIZE_A4: NOT_A_RESOLUTION IDC_PRESET_RADIO_PORTRAIT \"1 2 3 4\"\n"

@@ -25,7 +25,10 @@ size_t ReadQuotedNumbers(TokenBuffer& buffer, int32_t* out, size_t max) {
   size_t n = 0;
   while (n < max) {
     unsigned char stop = 0;
-    out[n++] = ModelNextNumber(buffer, &stop);
+    uint32_t before = buffer.pos;
+    int32_t number = ModelNextNumber(buffer, &stop);
+    // Blanks before the closing quote hold no further number.
+    if (buffer.pos != before && ModelIsDigit(static_cast<unsigned char>(buffer.data()[buffer.pos - 1]))) out[n++] = number;
     if (stop == 0 || stop == '"') break;
     ++buffer.pos;
   }
