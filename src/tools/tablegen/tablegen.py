@@ -43,6 +43,7 @@ def main():
     messages = read_tsv(data / 'messages.tsv')
     pages = read_tsv(data / 'pages.tsv')
     locks = read_tsv(data / 'lock_actions.tsv')
+    builtin = read_tsv(data / 'builtin_values.tsv')
 
     symbol_of_item = {}
     for number, item, _ in symbols:
@@ -72,7 +73,8 @@ def main():
     for item in sorted(lists):
         start[item] = pos
         first, second = lists[item]
-        for half in ([first, second] if second else [first]):
+        # Every list has two halves, the second often empty, so a landscape lookup stays inside.
+        for half in (first, second):
             for value, option in half:
                 o.append('  {%d, %d, 0},' % (value, option))
                 pos += 1
@@ -124,6 +126,19 @@ def main():
     for action, item in locks:
         o.append('  {%s, %s},' % (action, item))
     o.append('  {0, 0},')
+    o.append('};')
+    # Built-in value lists: one array per item, the rows in table order, a zero row at the end.
+    for n, (item, ranges) in enumerate(builtin):
+        values = []
+        for run in ranges.split(", "):
+            a, _, b = run.partition("-")
+            values.extend(range(int(a), int(b or a) + 1))
+        o.append('constinit const std::int32_t kBuiltin%d[] = {%s};' % (n, ', '.join(map(str, values))))
+        builtin[n] = (item, len(values))
+    o.append('constinit const BuiltinValueRow builtin_values[] = {')
+    for n, (item, count) in enumerate(builtin):
+        o.append('  {%s, %d, kBuiltin%d},' % (item, count, n))
+    o.append('  {0, 0, nullptr},')
     o.append('};')
     o.append('}  // namespace zema::tables')
     out.parent.mkdir(parents=True, exist_ok=True)

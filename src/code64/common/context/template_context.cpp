@@ -1,6 +1,7 @@
 #include <cstdint>
 
 #include "context/driver_context.h"
+#include "context/model_record.h"
 #include "context/template_tables.h"
 
 namespace zema {
@@ -20,7 +21,7 @@ constinit const DriverContext template_context = {
     &tables::options1,
     &tables::options2,
     &tables::messages,
-    nullptr,
+    &tables::builtin_record,
     template_devmode,
     nullptr,
     &template_work,

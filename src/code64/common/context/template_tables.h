@@ -15,6 +15,14 @@ struct LockActionRow {
   std::int16_t item;
 };
 
+// One row of the built-in value lists (and of the fixed value lists): the values an item may
+// take when the model does not describe it.
+struct BuiltinValueRow {
+  std::int16_t item;
+  std::uint32_t count;
+  const std::int32_t* values;
+};
+
 namespace tables {
 
 extern ItemTable template_items;
@@ -23,7 +31,8 @@ extern const SymbolTable symbols;
 extern const OptionTable options1;
 extern const OptionTable options2;
 extern const MessageTable messages;
-extern const LockActionRow lock_actions[];  // ends with a zero row
+extern const LockActionRow lock_actions[];     // ends with a zero row
+extern const BuiltinValueRow builtin_values[];  // ends with a zero row
 
 }  // namespace tables
 }  // namespace zema

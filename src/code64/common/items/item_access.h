@@ -1,0 +1,76 @@
+// Every reader and writer of a setting goes through these accessors: by id, by descriptor or by
+// model symbol, typed by the item's value kind, with the change marks and change categories that
+// a write raises. A null context means the compiled-in template.
+#pragma once
+
+#include <cstdint>
+
+#include "items/model_item.h"
+
+namespace zema {
+
+struct DriverContext;
+struct UiControl;
+
+// An item value: a sign- or zero-extended number, a bit, the address of a text or byte block,
+// or the pointer held by a font-table item.
+using ItemValue = std::intptr_t;
+
+// Ids 1 to 1642 index the table directly; ids above 10000 through the process-wide index of the
+// table's first gap. Null for 0 and for every id without a descriptor.
+ModelItem* ItemFind(DriverContext* context, int id);
+ModelItem* ItemFindBySymbol(DriverContext* context, int symbol);
+const char16_t* ItemGetName(DriverContext* context, int id);
+
+// Addresses of the item's bytes in the working devmode, the saved copy or the administrator's
+// default copy; null for an item without bytes.
+std::uint8_t* ItemDescGetValuePtr(DriverContext* context, const ModelItem* item);
+std::uint8_t* ItemDescGetSavedValuePtr(DriverContext* context, const ModelItem* item);
+std::uint8_t* ItemDescGetLockDefaultValuePtr(DriverContext* context, const ModelItem* item);
+
+ItemValue ItemDescGetValue(DriverContext* context, const ModelItem* item);
+ItemValue ItemGetValue(DriverContext* context, int id, ModelItem** found);
+ItemValue ItemDescGetSavedValue(DriverContext* context, const ModelItem* item);
+ItemValue ItemGetSavedValue(DriverContext* context, int id, ModelItem** found);
+ItemValue ItemDescGetLockDefaultValue(DriverContext* context, const ModelItem* item);
+ItemValue ItemGetLockDefaultValue(DriverContext* context, int id, ModelItem** found);
+
+// Writes into the working devmode, marks the item changed, sets the work record's changed flag
+// and raises the item's change categories; answers the raised change mask, or 0.
+std::uint32_t ItemDescSetValue(DriverContext* context, ModelItem* item, ItemValue value);
+std::uint32_t ItemSetValue(DriverContext* context, int id, ItemValue value);
+// Writes into the saved copy without any side effect.
+void ItemDescSetSavedValue(DriverContext* context, const ModelItem* item, ItemValue value);
+void ItemSetSavedValue(DriverContext* context, int id, ItemValue value);
+
+// Value lists: stored value <-> option id shown in the user interface.
+std::int32_t ItemValueToUi(DriverContext* context, const ModelItem* item, std::int32_t value);
+std::int32_t ItemUiToValue(DriverContext* context, const ModelItem* item, std::int32_t option);
+bool ItemIsValueListed(DriverContext* context, const ModelItem* item, std::int32_t value);
+
+std::int32_t ItemDescGetUiValue(DriverContext* context, const ModelItem* item);
+std::int32_t ItemGetUiValue(DriverContext* context, int id, ModelItem** found);
+std::int32_t ItemGetUiValueBySymbol(DriverContext* context, int symbol, ModelItem** found);
+std::int32_t ItemGetUiValueOfControl(DriverContext* context, const UiControl* control);
+std::uint32_t ItemDescSetUiValue(DriverContext* context, ModelItem* item, std::int32_t option);
+std::uint32_t ItemSetUiValue(DriverContext* context, int id, std::int32_t option);
+std::uint32_t ItemSetUiValueOfControl(DriverContext* context, const UiControl* control, std::int32_t option);
+// For text items the value is a resource string id whose text is stored; otherwise an option id.
+std::uint32_t ItemSetUiValueOrString(DriverContext* context, int id, std::int32_t value);
+
+// Text items as UTF-16. `capacity` is the buffer's size in characters; the text is always
+// terminated. A non-text item reads as "wrong".
+void ItemDescGetString(DriverContext* context, const ModelItem* item, char16_t* buffer, int capacity);
+void ItemDescSetString(DriverContext* context, ModelItem* item, const char16_t* text);
+void ItemGetStringOfControl(DriverContext* context, int control_id, char16_t* buffer, int capacity);
+void ItemSetStringOfControl(DriverContext* context, int control_id, const char16_t* text);
+
+// Change categories of the work record.
+std::uint32_t ItemRaiseChangeFlags(DriverContext* context, std::uint32_t categories);
+std::uint32_t ItemGetChangeFlags(DriverContext* context);
+std::uint32_t ItemClearChangeFlags(DriverContext* context, std::uint32_t categories);
+
+// The font-table items hold a pointer each, kept in four 64-bit slots of the devmode image.
+std::uint8_t* DevmodeGetItemPointerSlot(std::uint8_t* image, int id);
+
+}  // namespace zema

@@ -1,0 +1,22 @@
+#include "items/item_seams.h"
+
+#include "items/item_access.h"
+
+namespace zema {
+
+int RuleIsEffectiveLandscape(DriverContext* context) { return ItemGetValue(context, 7, nullptr) == 2 ? 1 : 0; }
+
+bool IsFeatureLevel(int) { return true; }
+
+bool ItemIsTrayLocked(DriverContext*) { return false; }
+
+bool ItemHasTrayAlias(int) { return false; }
+
+std::int32_t ItemGetAutoPaperSize(DriverContext*) { return 8; }
+
+int ResLoadString(DriverContext*, unsigned, char16_t* buffer, int capacity) {
+  if (buffer && capacity > 0) buffer[0] = u'\0';
+  return 0;
+}
+
+}  // namespace zema

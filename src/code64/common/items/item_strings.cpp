@@ -1,0 +1,96 @@
+// Text items as UTF-16: narrow items convert through the machine's ANSI code page, wide items
+// are copied as they stand.
+#include <algorithm>
+
+#include "context/driver_context.h"
+#include "devmode/byte_fields.h"
+#include "items/control_lookup.h"
+#include "items/item_access.h"
+#include "items/item_seams.h"
+#include "items/text_codec.h"
+
+namespace zema {
+namespace {
+
+bool IsNarrowText(std::uint32_t kind) { return kind == kKindAnsiPassword || kind == kKindAnsi; }
+bool IsWideText(std::uint32_t kind) { return kind == kKindWide || kind == kKindWideName; }
+
+bool IsStringKind(std::uint32_t kind) {
+  return IsNarrowText(kind) || IsWideText(kind) || kind == kKindWideRegistry || kind == kKindAnsiRegistry ||
+         kind == kKindWideRegistry2;
+}
+
+// Copies at most `limit` characters of a text that may lack a terminator; always terminates.
+void CopyWide(const char16_t* from, int limit, char16_t* to, int capacity) {
+  int n = 0;
+  while (n < limit && n < capacity - 1 && from[n] != u'\0') {
+    to[n] = from[n];
+    ++n;
+  }
+  to[n] = u'\0';
+}
+
+}  // namespace
+
+void ItemDescGetString(DriverContext* context, const ModelItem* item, char16_t* buffer, int capacity) {
+  if (!context || !item || !buffer || capacity <= 0) return;
+  const std::uint32_t kind = ItemKind(*item);
+  const std::uint8_t* bytes = ItemDescGetValuePtr(context, item);
+  const int size = static_cast<int>(ItemSize(*item));
+  if (bytes && IsNarrowText(kind)) {
+    SysAnsiToWide(reinterpret_cast<const char*>(bytes), size - 1, buffer, capacity);
+  } else if (bytes && IsWideText(kind)) {
+    // The bytes of a wide item may sit at an odd address inside the packed devmode.
+    int n = 0;
+    for (; n < size / 2 && n < capacity - 1; ++n) {
+      const char16_t c = ReadField<char16_t>(bytes, 2 * static_cast<std::size_t>(n));
+      if (c == u'\0') break;
+      buffer[n] = c;
+    }
+    buffer[n] = u'\0';
+  } else {
+    CopyWide(u"wrong", 5, buffer, capacity);
+  }
+}
+
+void ItemDescSetString(DriverContext* context, ModelItem* item, const char16_t* text) {
+  if (!context || !item || !text) return;
+  ItemDescSetValue(context, item, 0);
+  std::uint8_t* bytes = ItemDescGetValuePtr(context, item);
+  if (!bytes) return;
+  const std::uint32_t kind = ItemKind(*item);
+  const int size = static_cast<int>(ItemSize(*item));
+  if (IsNarrowText(kind)) {
+    SysWideToAnsi(text, reinterpret_cast<char*>(bytes), size);
+  } else if (IsWideText(kind)) {
+    // A wide text longer than the item is cut at the item's size.
+    int chars = 0;
+    while (chars < size / 2 && text[chars] != u'\0') ++chars;
+    std::copy_n(reinterpret_cast<const std::uint8_t*>(text), chars * 2, bytes);
+  }
+}
+
+void ItemGetStringOfControl(DriverContext* context, int control_id, char16_t* buffer, int capacity) {
+  const UiControl* control = ControlFind(context, nullptr, control_id);
+  ItemDescGetString(context, control ? control->item : nullptr, buffer, capacity);
+}
+
+void ItemSetStringOfControl(DriverContext* context, int control_id, const char16_t* text) {
+  const UiControl* control = ControlFind(context, nullptr, control_id);
+  ItemDescSetString(context, control ? control->item : nullptr, text);
+}
+
+std::uint32_t ItemSetUiValueOrString(DriverContext* context, int id, std::int32_t value) {
+  ModelItem* item = ItemFind(context, id);
+  if (item && IsStringKind(ItemKind(*item))) {
+    constexpr int kTextLimit = 1025;
+    char16_t local[kTextLimit + 1];
+    char16_t* text = context && context->work ? context->work->text_buffer : local;
+    ResLoadString(context, static_cast<unsigned>(value), text, kTextLimit);
+    ItemDescSetString(context, item, text);
+    return 0;
+  }
+  return ItemDescSetUiValue(context, item, value);
+}
+
+}  // namespace zema

@@ -1,0 +1,118 @@
+// The value lists of items: stored values on one side, the option ids that the user interface
+// shows on the other. Items whose options depend on the sheet's orientation keep the landscape
+// options in a second half of their list.
+#include "context/driver_context.h"
+#include "context/fixed_tables.h"
+#include "context/model_tables.h"
+#include "items/item_access.h"
+#include "items/item_seams.h"
+
+namespace zema {
+namespace {
+
+const ItemValueEntry* ChosenHalf(DriverContext* context, const ModelItem* item) {
+  if (!item || !item->side || !item->side->values) return nullptr;
+  bool landscape = false;
+  if (item->id == 92 || item->id == 94) {
+    landscape = ItemGetValue(context, 7, nullptr) == 2;
+  } else if (item->id == 120 || item->id == 121) {
+    landscape = RuleIsEffectiveLandscape(context) == 1;
+  }
+  const ItemValueEntry* entry = item->side->values;
+  if (landscape) {
+    while (entry->option != 0) ++entry;
+    ++entry;
+  }
+  return entry;
+}
+
+bool TrayAliasesApply(const ModelItem* item) {
+  return ModelGetTrayAliasTable()->value != 0 && ItemHasTrayAlias(item->id);
+}
+
+bool IsTrayItem(int id) { return id == 13 || id == 941 || id == 344 || id == 348; }
+
+std::int32_t ApplyTrayAlias(DriverContext* context, const ModelItem* item, std::int32_t option) {
+  if (!TrayAliasesApply(item)) return option;
+  for (const TrayAliasRow* row = ModelGetTrayAliasTable(); row->value != 0; ++row) {
+    if (row->value != option || row->enabling_item == 0) continue;
+    if (IsFeatureLevel(2) && IsTrayItem(item->id) && ItemIsTrayLocked(context)) {
+      return ItemGetValue(context, 10417, nullptr) != 0 ? row->alias : option;
+    }
+    if (ItemGetValue(context, row->enabling_item, nullptr) != 0) return row->alias;
+  }
+  return option;
+}
+
+}  // namespace
+
+std::int32_t ItemValueToUi(DriverContext* context, const ModelItem* item, std::int32_t value) {
+  const ItemValueEntry* entry = ChosenHalf(context, item);
+  if (!entry) return value;
+  for (; entry->option != 0; ++entry) {
+    if (entry->value == value && entry->option != kItemNoOption) {
+      return ApplyTrayAlias(context, item, entry->option);
+    }
+  }
+  return value;
+}
+
+std::int32_t ItemUiToValue(DriverContext* context, const ModelItem* item, std::int32_t option) {
+  const ItemValueEntry* entry = ChosenHalf(context, item);
+  if (!entry) return option;
+  if (TrayAliasesApply(item)) {
+    for (const TrayAliasRow* row = ModelGetTrayAliasTable(); row->value != 0; ++row) {
+      if (row->alias == option) {
+        option = row->value;
+        break;
+      }
+    }
+  }
+  for (; entry->option != 0; ++entry) {
+    if (entry->option == option) return entry->value;
+  }
+  return option;
+}
+
+bool ItemIsValueListed(DriverContext* context, const ModelItem* item, std::int32_t value) {
+  const ItemValueEntry* entry = ChosenHalf(context, item);
+  if (!entry) return false;
+  for (; entry->option != 0; ++entry) {
+    if (entry->value == value && entry->option != kItemNoOption) return true;
+  }
+  return false;
+}
+
+std::int32_t ItemDescGetUiValue(DriverContext* context, const ModelItem* item) {
+  return ItemValueToUi(context, item, static_cast<std::int32_t>(ItemDescGetValue(context, item)));
+}
+
+std::int32_t ItemGetUiValue(DriverContext* context, int id, ModelItem** found) {
+  ModelItem* item = ItemFind(context, id);
+  if (found) *found = item;
+  return ItemDescGetUiValue(context, item);
+}
+
+std::int32_t ItemGetUiValueBySymbol(DriverContext* context, int symbol, ModelItem** found) {
+  ModelItem* item = ItemFindBySymbol(context, symbol);
+  if (found) *found = item;
+  return ItemDescGetUiValue(context, item);
+}
+
+std::int32_t ItemGetUiValueOfControl(DriverContext* context, const UiControl* control) {
+  return ItemDescGetUiValue(context, control ? control->item : nullptr);
+}
+
+std::uint32_t ItemDescSetUiValue(DriverContext* context, ModelItem* item, std::int32_t option) {
+  return ItemDescSetValue(context, item, ItemUiToValue(context, item, option));
+}
+
+std::uint32_t ItemSetUiValue(DriverContext* context, int id, std::int32_t option) {
+  return ItemDescSetUiValue(context, ItemFind(context, id), option);
+}
+
+std::uint32_t ItemSetUiValueOfControl(DriverContext* context, const UiControl* control, std::int32_t option) {
+  return ItemDescSetUiValue(context, control ? control->item : nullptr, option);
+}
+
+}  // namespace zema
