@@ -164,6 +164,8 @@ TEST_F(ModelStatementsTest, PaperValuesSlotPapersAndItemCommands) {
       "*PageValue Paper IDS_PAPERSIZE_A4: 300 IDC_PRESET_RADIO_LANDSCAPE ZPD_IDC_PRESET_CHOICE_COLOR IDS_COLOR \"1 2 3 4\"\n"
       "*PageValue Paper IDS_PAPERSIZE_A4: NOT_A_RESOLUTION IDC_PRESET_RADIO_PORTRAIT \"1 2 3 4\"\n"
       "*PageValue Paper IDS_PAPERSIZE_A4: 600 NOT_AN_ORIENTATION \"1 2 3 4\"\n"
+      "*PageValue Paper IDS_PAPERSIZE_A4: 600 IDC_PRESET_RADIO_PORTRAIT\n"
+      "*PageValue Paper IDS_PAPERSIZE_A4: 600 IDC_PRESET_RADIO_PORTRAIT ZPD_RADIOLIST_1\n"
       "*OptionCommand: { \"@PJL SET PAPER=\" \"%\"\" }\n"
       "*CloseUI\n"
       "*OpenUI *ZPD_IDC_PRESET_CHOICE_SOURCETRAY: PickSlot\n"

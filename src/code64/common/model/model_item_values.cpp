@@ -114,7 +114,7 @@ int ModelPageValue(ModelParseState& state, ModelStatement& statement) {
   if (!orientation) return kAccepted;
   record.orientation = *orientation;
   ModelSkipSpace(value);
-  if (value.peek() != '"' && value.peek() != 0) {
+  if (value.peek() != '"') {
     // An item condition: the record holds only while that item has that value.
     auto item = ModelLookupSymbol(ModelReadWord(value));
     std::string_view word = ModelReadWord(value);
