@@ -286,5 +286,26 @@ TEST_F(ModelStatementsTest, FontListsLibraryNamesAndFileVersion) {
   EXPECT_EQ(font->second_texts[1], "Times");
 }
 
+// A double-byte character whose trail byte is a brace stays one character inside a quoted
+// string on a code-page 932 machine; read as code page 1252 the brace breaks the statement.
+TEST_F(ModelStatementsTest, DoubleByteTextInQuotedStringsUnderCodePage932) {
+  const char* text =
+      "*UIResDLLName: \"\x83\x65\x81\x7B.DLL\"\n"
+      "*CommandString 1: \"@PJL JOB NAME=\x83\x65\x81\x7B\"\n";
+  winsim::MachineProfile japanese;
+  japanese.ansi_code_page = 932;
+  machine_.SetProfile(japanese);
+  auto& state = Parse(text);
+  EXPECT_EQ(Dropped(), "");
+  EXPECT_EQ(state.ui_res_dll_name, u"\u30C6\uFF0B.DLL");
+  ASSERT_EQ(state.command_strings.size(), 1u);
+  EXPECT_EQ(state.command_strings[0].text, "@PJL JOB NAME=\x83\x65\x81\x7B");
+
+  machine_.SetProfile(winsim::MachineProfile{});
+  auto& western = Parse(text);
+  EXPECT_EQ(Dropped(), "UIResDLLName CommandString");
+  EXPECT_TRUE(western.command_strings.empty());
+}
+
 }  // namespace
 }  // namespace zema
