@@ -16,12 +16,9 @@
 #include "internal/paths.h"
 #include "internal/unicode.h"
 #include "winsim/errors.h"
+#include "winsim/files.h"
 #include "winsim/modules.h"
 
-// The process environment belongs to the files area and is linked in with it; a build without
-// it has no PATH to search.
-WINSIM_EXTERN_C __attribute__((weak)) DWORD WINAPI GetEnvironmentVariableW(LPCWSTR lpName, LPWSTR lpBuffer,
-                                                                          DWORD nSize);
 
 namespace winsim::internal {
 namespace {
@@ -104,7 +101,6 @@ BOOL CallDllMain(void* handle, DWORD reason) {
 // The folders named by the process's PATH, in order.
 std::vector<std::u16string> PathFolders() {
   std::vector<std::u16string> folders;
-  if (!GetEnvironmentVariableW) return folders;
   DWORD size = GetEnvironmentVariableW(u"PATH", nullptr, 0);
   if (size == 0) return folders;
   std::u16string value(size, u'\0');

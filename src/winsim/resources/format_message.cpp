@@ -11,6 +11,7 @@
 #include "internal/messages.h"
 #include "internal/unicode.h"
 #include "winsim/errors.h"
+#include "winsim/memory.h"
 #include "winsim/resources.h"
 
 namespace {
@@ -258,8 +259,8 @@ DWORD MessageText(DWORD flags, LPCVOID source, DWORD id, DWORD language, bool an
 constexpr size_t kMaxAllocatedMessage = 128 * 1024;
 
 // The block FORMAT_MESSAGE_ALLOCATE_BUFFER hands out, zeroed; the caller releases it with
-// LocalFree. Until the local heap lives in this library the block comes from the C heap.
-void* AllocateMessageBlock(size_t bytes) { return std::calloc(1, bytes); }
+// LocalFree.
+void* AllocateMessageBlock(size_t bytes) { return LocalAlloc(LPTR, bytes); }
 
 // Delivers `units` (with room for its terminator) into the caller's buffer or a new block the
 // caller frees with LocalFree. Returns false with the last error set.

@@ -107,7 +107,7 @@ TEST(FormatMessageW, AllocatesTheBufferWhenAsked) {
   EXPECT_EQ(std::u16string(message),
             u"The process cannot access the file because it is being used by another process.\r\n");
   EXPECT_EQ(length, std::u16string(message).size());
-  std::free(message);  // the block LocalFree releases
+  EXPECT_EQ(LocalFree(message), nullptr);
 }
 
 TEST(FormatMessageW, AllocatesNoMoreThan128KBytes) {
@@ -117,7 +117,7 @@ TEST(FormatMessageW, AllocatesNoMoreThan128KBytes) {
   LPWSTR message = nullptr;
   auto* args = reinterpret_cast<va_list*>(arguments);
   EXPECT_EQ(FormatMessageW(flags, u"%1", 0, 0, reinterpret_cast<LPWSTR>(&message), 0, args), insert.size());
-  std::free(message);
+  EXPECT_EQ(LocalFree(message), nullptr);
   message = nullptr;
   EXPECT_EQ(FormatMessageW(flags, u"%1.", 0, 0, reinterpret_cast<LPWSTR>(&message), 0, args), 0u);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MORE_DATA));
