@@ -27,6 +27,12 @@ std::shared_ptr<PrinterHandle> GetPrinterHandle(HANDLE handle);
 // deleted since the handle was opened).
 PrinterRecord* HandlePrinter(const PrinterHandle& handle, State& state);
 
+// Reads the store for a call that answers BOOL: false with the last error set when it cannot.
+bool ReadStateForCall(State& state);
+
+// Reads the store and finds the handle's printer in it; null with the last error set.
+PrinterRecord* ReadHandlePrinter(const PrinterHandle& handle, State& state);
+
 // True when the handle was granted `right`; else false with ERROR_ACCESS_DENIED.
 bool HasAccess(const PrinterHandle& handle, ACCESS_MASK right);
 

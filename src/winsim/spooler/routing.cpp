@@ -32,11 +32,7 @@ bool DriverOf(HANDLE printer, DriverRecord& driver, std::u16string& name) {
   auto handle = GetPrinterHandle(printer);
   if (!handle) return false;
   State state;
-  if (DWORD error = ReadState(state)) {
-    SetLastError(error);
-    return false;
-  }
-  const PrinterRecord* record = HandlePrinter(*handle, state);
+  const PrinterRecord* record = ReadHandlePrinter(*handle, state);
   if (!record) return false;
   const DriverRecord* found = state.FindDriver(record->driver, u"");
   if (!found) {
