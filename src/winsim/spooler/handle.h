@@ -45,4 +45,8 @@ void RefreshDsSpooler(PrinterRecord& printer);
 // The driver library call-outs for printer events (DrvPrinterEvent of the configuration library).
 void SendPrinterEvent(const PrinterRecord& printer, const State& state, int event);
 
+// The driver's default devmode for the printer (DrvConvertDevMode with CDM_DRIVER_DEFAULT), or
+// nothing when the driver has none to give.
+std::vector<BYTE> DriverDefaultDevmode(const PrinterRecord& printer, const State& state);
+
 }  // namespace winsim::spooler

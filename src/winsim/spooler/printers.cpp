@@ -337,7 +337,19 @@ WINSIM_API HANDLE WINAPI AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter)
   handle->access = PRINTER_ALL_ACCESS;
   HANDLE result = winsim::internal::InsertHandle(handle);
   State state;
-  if (!ReadState(state)) SendPrinterEvent(added, state, PRINTER_EVENT_INITIALIZE);
+  if (!ReadState(state)) {
+    SendPrinterEvent(added, state, PRINTER_EVENT_INITIALIZE);
+    // A printer added without a devmode takes its driver's default one.
+    if (added.devmode.empty()) {
+      std::vector<BYTE> devmode = DriverDefaultDevmode(added, state);
+      if (!devmode.empty()) {
+        UpdateState([&](State& s) -> DWORD {
+          if (PrinterRecord* p = s.FindPrinter(added.id)) p->devmode = std::move(devmode);
+          return ERROR_SUCCESS;
+        });
+      }
+    }
+  }
   return result;
 }
 

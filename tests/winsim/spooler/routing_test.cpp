@@ -68,6 +68,21 @@ TEST_F(Routing, DocumentPropertiesAsksTheDriver) {
   EXPECT_EQ(AdvancedDocumentPropertiesW(nullptr, nullptr, const_cast<LPWSTR>(u"Office"), nullptr, nullptr), size);
 }
 
+TEST_F(Routing, APrinterAddedWithoutADevmodeTakesTheDriverDefault) {
+  HANDLE h = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Office"), &h, nullptr));
+  DWORD needed = 0;
+  GetPrinterW(h, 2, nullptr, 0, &needed);
+  std::vector<BYTE> block(needed);
+  ASSERT_TRUE(GetPrinterW(h, 2, block.data(), needed, &needed));
+  const DEVMODEW* devmode = reinterpret_cast<PRINTER_INFO_2W*>(block.data())->pDevMode;
+  ASSERT_NE(devmode, nullptr);
+  EXPECT_EQ(std::u16string(devmode->dmDeviceName), u"Office");
+  EXPECT_EQ(devmode->dmCopies, 2);
+  EXPECT_EQ(devmode->dmDriverExtra, 8);
+  ClosePrinter(h);
+}
+
 TEST_F(Routing, DeviceCapabilitiesAsksTheDriver) {
   EXPECT_EQ(DeviceCapabilitiesW(u"Office", u"LPT1:", DC_COPIES, nullptr, nullptr), 99);
   EXPECT_EQ(DeviceCapabilitiesW(u"Office", u"LPT1:", DC_VERSION, nullptr, nullptr), 0x401);

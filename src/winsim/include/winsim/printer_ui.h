@@ -22,6 +22,11 @@
 #define IDOK 1
 #define IDCANCEL 2
 
+// DrvConvertDevMode modes.
+#define CDM_CONVERT 0x01
+#define CDM_CONVERT351 0x02
+#define CDM_DRIVER_DEFAULT 0x04
+
 // DeviceCapabilities queries.
 #define DC_FIELDS 1
 #define DC_PAPERS 2
