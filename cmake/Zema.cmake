@@ -16,8 +16,9 @@ function(zema_add_test_dir name dir)
   zema_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-    PROPERTIES ENVIRONMENT "ZEMA_BIN_DIR=${ZEMA_BIN_DIR};ZEMA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  # Where the tests find the built package and the source tree's data.
+  target_compile_definitions(${name} PRIVATE ZEMA_BIN_DIR_PATH="${ZEMA_BIN_DIR}" ZEMA_SOURCE_DIR_PATH="${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ENVIRONMENT "ZEMA_BIN_DIR=${ZEMA_BIN_DIR}")
 endfunction()
 
 # A test folder per room: tests/<prefix>/<room>/ becomes <prefix>_<room>_tests.
@@ -38,4 +39,26 @@ function(zema_add_fuzzer name source)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${ARGN})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+endfunction()
+
+# A resource library: a shared object under its Windows file name (in the bin folder, beside
+# the driver) whose resource table is compiled from SCRIPT at build time. SOURCES adds code.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(ZEMA_RESCOMP ${PROJECT_SOURCE_DIR}/src/tools/rescomp/rescomp.py)
+function(zema_add_resource_library name windows_file_name)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "SCRIPT" "SOURCES")
+  if(NOT arg_SCRIPT)
+    message(FATAL_ERROR "zema_add_resource_library(${name}): SCRIPT is missing")
+  endif()
+  set(table ${CMAKE_CURRENT_BINARY_DIR}/${name}_resources.cpp)
+  add_custom_command(
+    OUTPUT ${table}
+    COMMAND Python3::Interpreter ${ZEMA_RESCOMP} ${arg_SCRIPT} ${table} --depfile ${table}.d
+    DEPENDS ${arg_SCRIPT} ${ZEMA_RESCOMP}
+    DEPFILE ${table}.d
+    COMMENT "Compiling the resources of ${windows_file_name}"
+    VERBATIM)
+  add_library(${name} SHARED ${table} ${arg_SOURCES})
+  zema_target_defaults(${name})
+  set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${windows_file_name} SUFFIX "")
 endfunction()

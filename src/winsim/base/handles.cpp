@@ -56,6 +56,10 @@ void SetLastErrorInvalidHandle() { SetLastError(ERROR_INVALID_HANDLE); }
 }  // namespace winsim::internal
 
 WINSIM_API BOOL WINAPI CloseHandle(HANDLE hObject) {
+  // The pseudo handles of the current process (-1) and thread (-2) are in no table; closing
+  // them does nothing.
+  const auto value = reinterpret_cast<LONG_PTR>(hObject);
+  if (value == -1 || value == -2) return TRUE;
   if (!winsim::internal::RemoveHandle(hObject)) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;

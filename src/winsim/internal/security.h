@@ -22,8 +22,12 @@ struct DescriptorParts {
   std::vector<BYTE> sacl;
 };
 
-// Reads an absolute or self-relative descriptor; nothing when it or a piece is not valid.
+// Reads an absolute or self-relative descriptor a caller handed over (trusted to be as long as
+// its pieces say, as the system trusts it); nothing when it or a piece is not valid.
 WINSIM_API std::optional<DescriptorParts> ReadDescriptor(const void* descriptor);
+// Reads a self-relative descriptor from bytes of a known size (a stored one), every offset and
+// length checked against that size.
+WINSIM_API std::optional<DescriptorParts> ReadSelfRelative(const BYTE* bytes, size_t size);
 // The self-relative form of the pieces.
 WINSIM_API std::vector<BYTE> WriteSelfRelative(const DescriptorParts& parts);
 

@@ -1,5 +1,6 @@
 // The library loader. A library is found by its Windows name (a full path as given; a bare name
-// in the application folder, System32, then the Windows folder), opened with dlopen, and told of
+// in the application folder, System32, the Windows folder, then the folders of the process's
+// PATH), opened with dlopen, and told of
 // process attach on its first load and detach on its last free. The loader lock is held while
 // DllMain runs, so a DllMain may load other libraries but must not wait for another thread that
 // does.
@@ -15,7 +16,9 @@
 #include "internal/paths.h"
 #include "internal/unicode.h"
 #include "winsim/errors.h"
+#include "winsim/files.h"
 #include "winsim/modules.h"
+
 
 namespace winsim::internal {
 namespace {
@@ -95,13 +98,36 @@ BOOL CallDllMain(void* handle, DWORD reason) {
   return entry(reinterpret_cast<HINSTANCE>(handle), reason, nullptr);
 }
 
+// The folders named by the process's PATH, in order.
+std::vector<std::u16string> PathFolders() {
+  std::vector<std::u16string> folders;
+  DWORD size = GetEnvironmentVariableW(u"PATH", nullptr, 0);
+  if (size == 0) return folders;
+  std::u16string value(size, u'\0');
+  DWORD length = GetEnvironmentVariableW(u"PATH", value.data(), size);
+  if (length == 0 || length >= size) return folders;
+  value.resize(length);
+  size_t start = 0;
+  while (start <= value.size()) {
+    size_t end = value.find(u';', start);
+    if (end == std::u16string::npos) end = value.size();
+    if (end > start) folders.push_back(value.substr(start, end - start));
+    start = end + 1;
+  }
+  return folders;
+}
+
 // The folders a bare name is looked for in, in order.
 std::vector<std::u16string> SearchFolders(const Loader& loader, DWORD flags) {
   std::u16string application(FolderOf(loader.application_path));
   const std::u16string system32 = u"C:\\Windows\\System32";
   constexpr DWORD kSearchFlags =
       LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32 | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS;
-  if (!(flags & kSearchFlags)) return {application, system32, u"C:\\Windows"};
+  if (!(flags & kSearchFlags)) {
+    std::vector<std::u16string> folders = {application, system32, u"C:\\Windows"};
+    for (auto& folder : PathFolders()) folders.push_back(std::move(folder));
+    return folders;
+  }
   std::vector<std::u16string> folders;
   if (flags & (LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS)) folders.push_back(application);
   if (flags & (LOAD_LIBRARY_SEARCH_SYSTEM32 | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS)) folders.push_back(system32);

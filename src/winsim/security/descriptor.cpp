@@ -107,6 +107,29 @@ std::optional<DescriptorParts> ReadDescriptor(const void* descriptor) {
   return parts;
 }
 
+std::optional<DescriptorParts> ReadSelfRelative(const BYTE* bytes, size_t size) {
+  if (!bytes || size < kRelativeHeader || bytes[0] != SECURITY_DESCRIPTOR_REVISION || !SelfRelative(bytes))
+    return std::nullopt;
+  for (int index = 0; index < 4; ++index) {
+    DWORD offset;
+    std::memcpy(&offset, bytes + 4 + 4 * index, sizeof(offset));
+    if (offset == 0) continue;
+    // Both a SID and an ACL start with eight bytes that tell their length.
+    if (offset < kRelativeHeader || offset > size || size - offset < 8) return std::nullopt;
+    const BYTE* piece = bytes + offset;
+    DWORD length = 0;
+    if (index < 2) {
+      length = ValidSidLength(piece);
+    } else {
+      WORD acl_size;
+      std::memcpy(&acl_size, piece + 2, sizeof(acl_size));
+      length = acl_size;
+    }
+    if (length == 0 || length > size - offset) return std::nullopt;
+  }
+  return ReadDescriptor(bytes);
+}
+
 std::vector<BYTE> WriteSelfRelative(const DescriptorParts& parts) {
   std::vector<BYTE> out(kRelativeHeader, 0);
   out[0] = SECURITY_DESCRIPTOR_REVISION;

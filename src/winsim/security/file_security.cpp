@@ -79,9 +79,8 @@ class StoreLock {
 DescriptorParts LoadStored(const std::u16string& full_path) {
   std::ifstream in(StoreFile(full_path), std::ios::binary);
   std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (bytes.size() >= sizeof(SECURITY_DESCRIPTOR_RELATIVE)) {
-    if (auto parts = ReadDescriptor(bytes.data())) return *parts;
-  }
+  // A damaged entry is as good as none: the file has its default security again.
+  if (auto parts = ReadSelfRelative(bytes.data(), bytes.size())) return *parts;
   return DefaultFileDescriptor();
 }
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "winsim/testing.h"
+#include "winsim/user_script.h"
 
 namespace winsim::testing {
 
@@ -22,6 +23,7 @@ TestMachine::~TestMachine() {
   // What one test changed of the process must not leak into the next one.
   ThawClock();
   ClearFaults();
+  ResetUserScript();
   SetMachineRoot(had_previous_root_ ? std::filesystem::path(previous_root_) : std::filesystem::path());
   std::error_code ec;
   std::filesystem::remove_all(root_, ec);

@@ -9,6 +9,9 @@
 #include "winsim/testing.h"
 #include "winsim/win32.h"
 
+// The process environment comes with the files area; without it there is no PATH to search.
+WINSIM_EXTERN_C __attribute__((weak)) BOOL WINAPI SetEnvironmentVariableW(LPCWSTR lpName, LPCWSTR lpValue);
+
 namespace {
 
 using winsim::testing::TestMachine;
@@ -89,6 +92,24 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"OtherFoldersAreNotSearched", {"Other"}, u"kfix.dll", 0, nullptr},
         SearchCase{"TrailingDotMeansNoExtension", {"App"}, u"kfix.", 0, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Loader, PathFoldersComeAfterTheSystemFolders) {
+  if (!SetEnvironmentVariableW) GTEST_SKIP() << "no process environment in this build";
+  Install("Tools/Lib", "kfix.dll");
+  Install("Other", "kfix.dll");
+  ASSERT_TRUE(SetEnvironmentVariableW(u"PATH", u"C:\\Missing;;C:\\Tools\\Lib;C:\\Other"));
+  HMODULE module = LoadLibraryW(u"kfix.dll");
+  ASSERT_NE(module, nullptr);
+  EXPECT_EQ(FileName(module), u"C:\\Tools\\Lib\\kfix.dll");
+  FreeLibrary(module);
+  Install("Windows", "kfix.dll");
+  module = LoadLibraryW(u"kfix.dll");
+  EXPECT_EQ(FileName(module), u"C:\\Windows\\kfix.dll");
+  FreeLibrary(module);
+  // Only the default order reads PATH.
+  EXPECT_EQ(LoadLibraryExW(u"kfix.dll", nullptr, LOAD_LIBRARY_SEARCH_DEFAULT_DIRS), nullptr);
+  SetEnvironmentVariableW(u"PATH", nullptr);
+}
 
 TEST_F(Loader, DllMainSeesAttachOnTheFirstLoadAndDetachOnTheLastFree) {
   Install("Windows/System32", "kfix.dll");

@@ -1,16 +1,10 @@
 // Files, folders, paths, the process environment and mapped views.
 #pragma once
 
+#include "winsim/access.h"
 #include "winsim/types.h"
 
 // Access rights of a file handle.
-#define DELETE 0x00010000UL
-#define READ_CONTROL 0x00020000UL
-#define SYNCHRONIZE 0x00100000UL
-#define GENERIC_READ 0x80000000UL
-#define GENERIC_WRITE 0x40000000UL
-#define GENERIC_EXECUTE 0x20000000UL
-#define GENERIC_ALL 0x10000000UL
 #define FILE_READ_DATA 0x0001UL
 #define FILE_WRITE_DATA 0x0002UL
 #define FILE_APPEND_DATA 0x0004UL

@@ -2,6 +2,7 @@
 // Every call answers a Windows error code (LSTATUS) and leaves the thread's last error alone.
 #pragma once
 
+#include "winsim/access.h"
 #include "winsim/types.h"
 
 using REGSAM = DWORD;
@@ -13,47 +14,6 @@ using LSTATUS = LONG;
 #define HKEY_CURRENT_USER WINSIM_PREDEFINED_HKEY(0x80000001UL)
 #define HKEY_LOCAL_MACHINE WINSIM_PREDEFINED_HKEY(0x80000002UL)
 #define HKEY_USERS WINSIM_PREDEFINED_HKEY(0x80000003UL)
-
-// Standard and generic rights are shared with the other securable objects.
-#ifndef DELETE
-#define DELETE 0x00010000UL
-#endif
-#ifndef READ_CONTROL
-#define READ_CONTROL 0x00020000UL
-#endif
-#ifndef WRITE_DAC
-#define WRITE_DAC 0x00040000UL
-#endif
-#ifndef WRITE_OWNER
-#define WRITE_OWNER 0x00080000UL
-#endif
-#ifndef SYNCHRONIZE
-#define SYNCHRONIZE 0x00100000UL
-#endif
-#ifndef STANDARD_RIGHTS_READ
-#define STANDARD_RIGHTS_READ READ_CONTROL
-#endif
-#ifndef STANDARD_RIGHTS_WRITE
-#define STANDARD_RIGHTS_WRITE READ_CONTROL
-#endif
-#ifndef STANDARD_RIGHTS_ALL
-#define STANDARD_RIGHTS_ALL 0x001F0000UL
-#endif
-#ifndef MAXIMUM_ALLOWED
-#define MAXIMUM_ALLOWED 0x02000000UL
-#endif
-#ifndef GENERIC_READ
-#define GENERIC_READ 0x80000000UL
-#endif
-#ifndef GENERIC_WRITE
-#define GENERIC_WRITE 0x40000000UL
-#endif
-#ifndef GENERIC_EXECUTE
-#define GENERIC_EXECUTE 0x20000000UL
-#endif
-#ifndef GENERIC_ALL
-#define GENERIC_ALL 0x10000000UL
-#endif
 
 #define KEY_QUERY_VALUE 0x0001UL
 #define KEY_SET_VALUE 0x0002UL

@@ -3,10 +3,11 @@
 
 #include "winsim/access.h"
 #include "winsim/devmode.h"
-#include "winsim/registry.h"
+#include "winsim/registry.h"  // printer data has registry value types
 #include "winsim/types.h"
 
 using PSECURITY_DESCRIPTOR = void*;
+
 
 #define SERVER_ACCESS_ADMINISTER 0x00000001
 #define SERVER_ACCESS_ENUMERATE 0x00000002

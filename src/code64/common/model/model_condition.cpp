@@ -1,0 +1,143 @@
+#include "model/model_condition.h"
+
+#include <cstring>
+
+#include "model/model_values.h"
+#include "model/model_vocabulary.h"
+
+namespace zema {
+namespace {
+
+constexpr int kMaxGroupDepth = 64;
+
+bool IsOperatorByte(unsigned char c) { return c != 0 && std::strchr("=!&|><", c) != nullptr; }
+
+enum class GroupEnd { kParen, kEnd, kFailed };
+
+class ConditionCompiler {
+ public:
+  ConditionCompiler(const ModelParseState& state, TokenBuffer& buffer) : state_(state), buffer_(buffer) {}
+
+  // Compiles up to the end of a group (closing parenthesis) or of the condition (End written).
+  GroupEnd Group(RuleProgram& out, int depth) {
+    uint16_t pending = 0;
+    auto flush = [&] {
+      if (pending != 0) out.push_back({kProgramOperator, pending});
+      pending = 0;
+    };
+    for (;;) {
+      if (out.size() > kMaxProgramRecords) return GroupEnd::kFailed;
+      std::string_view token;
+      int type = ModelScanExprToken(buffer_, token);
+      if (type == kExprIdentifier) {
+        if (!Operand(token, out)) return GroupEnd::kFailed;
+        flush();
+      } else if (type == kExprNumber) {
+        out.push_back({kProgramConstant, static_cast<uint16_t>(ModelParseInt(std::string(token).c_str()))});
+        flush();
+      } else if (type == kExprOperator) {
+        flush();
+        pending = ModelLookupOperator(token);
+      } else if (type == kExprBracket && token == "(") {
+        if (depth >= kMaxGroupDepth) return GroupEnd::kFailed;
+        RuleProgram group;
+        if (Group(group, depth + 1) != GroupEnd::kParen) return GroupEnd::kFailed;
+        out.insert(out.end(), group.begin(), group.end());
+        flush();
+      } else if (type == kExprBracket && token == ")") {
+        flush();
+        return GroupEnd::kParen;
+      } else {
+        out.push_back({kProgramOperator, kOpEnd});
+        return GroupEnd::kEnd;
+      }
+    }
+  }
+
+ private:
+  // An item pushes its value, a named constant its option id, and a Judge's name its program.
+  bool Operand(std::string_view name, RuleProgram& out) {
+    if (auto symbol = ModelLookupSymbol(name)) {
+      out.push_back({kProgramItem, symbol->item_id});
+    } else if (auto option = ModelLookupOption(name)) {
+      out.push_back({kProgramConstant, *option});
+    } else if (const JudgeRecord* judge = state_.JudgeByName(name)) {
+      const RuleProgram& inlined = judge->program;
+      if (inlined.empty() || out.size() + inlined.size() > kMaxProgramRecords) return false;
+      out.insert(out.end(), inlined.begin(), inlined.end() - 1);
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  const ModelParseState& state_;
+  TokenBuffer& buffer_;
+};
+
+}  // namespace
+
+int ModelScanExprToken(TokenBuffer& buffer, std::string_view& token) {
+  ModelSkipSpace(buffer);
+  const char* start = buffer.here();
+  uint32_t begin = buffer.pos;
+  unsigned char c = buffer.peek();
+  int type = kExprOther;
+  if (c == 0) {
+    token = {};
+    return kExprOther;
+  }
+  if (ModelIsKeywordChar(c)) {
+    while (ModelIsDigit(buffer.peek())) ++buffer.pos;
+    type = kExprNumber;
+    if (buffer.pos == begin || ModelIsKeywordChar(buffer.peek())) {
+      while (ModelIsKeywordChar(buffer.peek())) ++buffer.pos;
+      type = kExprIdentifier;
+    }
+  } else if (c == '(' || c == ')' || c == '{' || c == '}') {
+    ++buffer.pos;
+    type = kExprBracket;
+  } else if (IsOperatorByte(c)) {
+    while (IsOperatorByte(buffer.peek())) ++buffer.pos;
+    type = kExprOperator;
+  } else {
+    ++buffer.pos;
+  }
+  token = std::string_view(start, buffer.pos - begin);
+  return type;
+}
+
+uint16_t ModelLookupOperator(std::string_view text) {
+  static constexpr const char* kOperators[] = {"==", "!=", "&&", "||", "!", ">", "<", ">=", "<="};
+  for (uint16_t i = 0; i < 9; ++i) {
+    if (text == kOperators[i]) return static_cast<uint16_t>(i + 1);
+  }
+  return 0;
+}
+
+std::optional<RuleProgram> ModelCompileCondition(const ModelParseState& state, TokenBuffer& buffer) {
+  RuleProgram program;
+  if (ConditionCompiler(state, buffer).Group(program, 0) == GroupEnd::kFailed) return std::nullopt;
+  return program;
+}
+
+bool ModelCheckProgram(const RuleProgram& program) {
+  int count = 0;
+  for (const ProgramRecord& record : program) {
+    if (record.kind == kProgramItem || record.kind == kProgramConstant) {
+      if (++count >= 128) return false;
+    } else if (record.kind == kProgramOperator && record.value == kOpEnd) {
+      return count == 1;
+    } else if (record.kind == kProgramOperator && record.value == kOpNot) {
+      if (count < 1) return false;
+    } else if (record.kind == kProgramOperator && record.value >= kOpEqual && record.value <= kOpLessEqual) {
+      if (count < 2) return false;
+      --count;
+    } else {
+      return false;
+    }
+  }
+  return false;
+}
+
+}  // namespace zema

@@ -1,0 +1,240 @@
+#include "model/model_reader.h"
+
+#include <array>
+#include <new>
+
+#include "internal/codepage.h"
+
+namespace zema {
+namespace {
+
+enum : uint8_t {
+  kBlank = 1,
+  kNewline = 2,
+  kKeyword = 4,
+  kOption = 8,
+  kDelimiter = 16,
+  kDigit = 32,
+  kHex = 64,
+};
+
+constexpr std::array<uint8_t, 256> MakeClasses() {
+  std::array<uint8_t, 256> table{};
+  for (int c = 0x21; c <= 0x7E; ++c) {
+    if (c != '/' && c != ':') table[c] |= kOption;
+  }
+  for (int c = 'A'; c <= 'Z'; ++c) table[c] |= kKeyword;
+  for (int c = 'a'; c <= 'z'; ++c) table[c] |= kKeyword;
+  for (int c = '0'; c <= '9'; ++c) table[c] |= kKeyword | kDigit | kHex;
+  for (int c = 'A'; c <= 'F'; ++c) table[c] |= kHex;
+  for (int c = 'a'; c <= 'f'; ++c) table[c] |= kHex;
+  for (unsigned char c : std::string_view("/@[]\\^_`")) table[c] |= kKeyword;
+  table[' '] |= kBlank | kDelimiter;
+  table['\t'] |= kBlank | kDelimiter;
+  table['\n'] |= kNewline | kDelimiter;
+  table['\r'] |= kNewline | kDelimiter;
+  for (unsigned char c : std::string_view("\"#$%&'()*,./:;<=>?{}|")) table[c] |= kDelimiter;
+  return table;
+}
+
+constexpr std::array<uint8_t, 256> kClasses = MakeClasses();
+
+bool Is(unsigned char c, uint8_t cls) { return (kClasses[c] & cls) != 0; }
+
+}  // namespace
+
+bool ModelIsBlank(unsigned char c) { return Is(c, kBlank); }
+bool ModelIsNewline(unsigned char c) { return Is(c, kNewline); }
+bool ModelIsKeywordChar(unsigned char c) { return Is(c, kKeyword); }
+bool ModelIsOptionChar(unsigned char c) { return Is(c, kOption); }
+bool ModelIsDelimiter(unsigned char c) { return Is(c, kDelimiter); }
+bool ModelIsDigit(unsigned char c) { return Is(c, kDigit); }
+bool ModelIsHexDigit(unsigned char c) { return Is(c, kHex); }
+
+TokenBuffer::TokenBuffer() : bytes_(kStep + 1, '\0'), capacity_(kStep) {}
+
+void TokenBuffer::Clear() {
+  length_ = 0;
+  pos = 0;
+  bytes_[0] = '\0';
+}
+
+int TokenBuffer::Grow() {
+  if (capacity_ + kStep > kMaxCapacity) return kReadNoMemory;
+  try {
+    bytes_.resize(static_cast<size_t>(capacity_) + kStep + 1, '\0');
+  } catch (const std::bad_alloc&) {
+    return kReadNoMemory;
+  }
+  capacity_ += kStep;
+  return 0;
+}
+
+int TokenBuffer::Push(char byte) {
+  if (length_ >= capacity_ && Grow() != 0) return kReadNoMemory;
+  bytes_[length_++] = byte;
+  bytes_[length_] = '\0';
+  return 0;
+}
+
+void ModelStatement::Clear() {
+  keyword.Clear();
+  option.Clear();
+  option2.Clear();
+  value.Clear();
+}
+
+ModelTextReader::ModelTextReader(std::string_view text)
+    : next_(reinterpret_cast<const unsigned char*>(text.data())),
+      left_(static_cast<uint32_t>(text.size())),
+      code_page_(winsim::internal::ResolveCodePage(CP_ACP)) {}
+
+int ModelTextReader::ReadByte(unsigned char& byte) {
+  if (left_ == 0) return kReadEnd;
+  byte = *next_++;
+  --left_;
+  return 0;
+}
+
+bool ModelTextReader::IsLeadByte(unsigned char byte) const {
+  return byte >= 0x80 && winsim::internal::IsLeadByte(code_page_, byte);
+}
+
+namespace {
+
+// One pass of ModelReadStatement with the byte in hand.
+class StatementScanner {
+ public:
+  StatementScanner(ModelStatement& statement, ModelTextReader& reader)
+      : st_(statement), reader_(reader) {}
+
+  int Run() {
+    if (int r = FindStart(); r != 0) return r;
+    if (int r = Collect(st_.keyword, ModelIsKeywordChar); r != 0) return r;
+    if (st_.keyword.empty()) return kReadSyntax;
+    if (ModelIsNewline(c_)) return kReadStatement;
+    if (int r = SkipBlanks(); r != 0) return r;
+    if (c_ != ':') {
+      if (int r = CollectOption(st_.option); r != 0) return r;
+      if (c_ != ':') {
+        if (int r = CollectOption(st_.option2); r != 0) return r;
+        if (c_ != ':') return kReadSyntax;
+      }
+    }
+    return ReadValue();
+  }
+
+ private:
+  int Next() { return reader_.ReadByte(c_); }
+
+  // Step to the asterisk that opens a statement; lines that open otherwise, and comment lines
+  // (asterisk and percent sign), are skipped whole.
+  int FindStart() {
+    for (;;) {
+      if (Next() != 0) return kReadEnd;
+      if (c_ == '*') {
+        if (Next() != 0) return kReadEnd;
+        if (c_ != '%') return 0;
+      }
+      while (!ModelIsNewline(c_)) {
+        if (Next() != 0) return kReadEnd;
+      }
+    }
+  }
+
+  int Collect(TokenBuffer& part, bool (*in_class)(unsigned char)) {
+    while (in_class(c_)) {
+      if (part.Push(static_cast<char>(c_)) != 0) return kReadNoMemory;
+      if (Next() != 0) return kReadEnd;
+    }
+    return 0;
+  }
+
+  int SkipBlanks() {
+    while (ModelIsBlank(c_)) {
+      if (Next() != 0) return kReadEnd;
+    }
+    return 0;
+  }
+
+  int CollectOption(TokenBuffer& part) {
+    if (int r = Collect(part, ModelIsOptionChar); r != 0) return r;
+    if (part.empty()) return kReadSyntax;
+    return SkipBlanks();
+  }
+
+  int Append(unsigned char byte) {
+    return st_.value.Push(static_cast<char>(byte)) != 0 ? kReadNoMemory : 0;
+  }
+
+  // The input ran out inside the value: a value left open (quote, parenthesis, brace) means
+  // the file was cut off.
+  int EndInValue() const {
+    return (quoted_ || parens_ != 0 || braces_ != 0) ? kReadCutOff : kReadEnd;
+  }
+
+  int ReadValue() {
+    do {
+      if (Next() != 0) return kReadEnd;
+    } while (ModelIsBlank(c_));
+    while (quoted_ || parens_ != 0 || braces_ != 0 || !ModelIsNewline(c_)) {
+      if (int r = Append(c_); r != 0) return r;
+      if (reader_.IsLeadByte(c_)) {
+        if (Next() != 0) return EndInValue();
+        if (int r = Append(c_); r != 0) return r;
+      } else if (int r = Examine(); r != 0) {
+        return r;
+      }
+      if (Next() != 0) return EndInValue();
+    }
+    return kReadStatement;
+  }
+
+  // The quoting and nesting rules of one value byte already appended.
+  int Examine() {
+    switch (c_) {
+      case '"':
+        quoted_ = !quoted_;
+        return 0;
+      case '(':
+        if (quoted_) return kReadSyntax;
+        ++parens_;
+        return 0;
+      case ')':
+        if (quoted_ || parens_ == 0) return kReadSyntax;
+        --parens_;
+        return 0;
+      case '{':
+        if (quoted_ || parens_ != 0) return kReadSyntax;
+        ++braces_;
+        return 0;
+      case '}':
+        if (quoted_ || parens_ != 0 || braces_ == 0) return kReadSyntax;
+        --braces_;
+        return 0;
+      case '%':
+        if (!quoted_) return 0;
+        if (Next() != 0) return EndInValue();
+        if (ModelIsNewline(c_)) return kReadSyntax;
+        return Append(c_);
+      default:
+        return 0;
+    }
+  }
+
+  ModelStatement& st_;
+  ModelTextReader& reader_;
+  unsigned char c_ = 0;
+  bool quoted_ = false;
+  uint32_t parens_ = 0;
+  uint32_t braces_ = 0;
+};
+
+}  // namespace
+
+int ModelReadStatement(ModelStatement& statement, ModelTextReader& reader) {
+  statement.Clear();
+  return StatementScanner(statement, reader).Run();
+}
+
+}  // namespace zema

@@ -1,0 +1,99 @@
+// The lexical layer of the model-description compiler: byte classes, the growable token
+// buffers and the reader that cuts a model-description text into statements of up to four
+// parts (keyword, option, second option, value).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "winsim/types.h"
+
+namespace zema {
+
+// Byte classes of the model-description text. Bytes 0x80-0xFF and the control bytes other than
+// tab, line feed and carriage return belong to no class.
+bool ModelIsBlank(unsigned char c);
+bool ModelIsNewline(unsigned char c);
+bool ModelIsKeywordChar(unsigned char c);
+bool ModelIsOptionChar(unsigned char c);
+bool ModelIsDelimiter(unsigned char c);
+bool ModelIsDigit(unsigned char c);
+bool ModelIsHexDigit(unsigned char c);
+
+// What one read of a statement ended with.
+enum ModelReadResult : int {
+  kReadStatement = 0,  // a statement was read and the line end after it consumed
+  kReadEnd = 1,        // the input ended; a statement still being read is dropped
+  kReadSyntax = 3,     // the statement is dropped; reading goes on with the next byte
+  kReadNoMemory = 4,   // a buffer could not grow
+  // The input ended inside an open quoted string, parenthesis or brace: the file was cut off,
+  // so the whole parse fails rather than leave a half model that looks complete.
+  kReadCutOff = 5,
+};
+
+// A growable, always NUL-terminated byte buffer of one statement part. After a statement is
+// read, the statement handlers walk it with a read position (`pos`).
+class TokenBuffer {
+ public:
+  static constexpr uint32_t kStep = 1024;
+  // No part of a statement may grow past this; a longer one counts as memory running out, which
+  // fails the parse instead of letting a broken file claim unbounded memory.
+  static constexpr uint32_t kMaxCapacity = 4u * 1024u * 1024u;
+
+  TokenBuffer();
+  void Clear();
+  // 0, or kReadNoMemory when the buffer cannot grow.
+  int Push(char byte);
+  int Grow();
+
+  char* data() { return bytes_.data(); }
+  const char* data() const { return bytes_.data(); }
+  const char* c_str() const { return bytes_.data(); }
+  uint32_t size() const { return length_; }
+  uint32_t capacity() const { return capacity_; }
+  bool empty() const { return length_ == 0; }
+  std::string_view view() const { return {bytes_.data(), length_}; }
+
+  // The read position of the value helpers (the bytes of data() up to its NUL).
+  uint32_t pos = 0;
+  char* here() { return bytes_.data() + pos; }
+  unsigned char peek() const { return static_cast<unsigned char>(bytes_[pos]); }
+
+ private:
+  std::vector<char> bytes_;  // capacity_ + 1 bytes, zeroed when grown
+  uint32_t capacity_ = 0;
+  uint32_t length_ = 0;
+};
+
+// One statement as read: its four parts.
+struct ModelStatement {
+  TokenBuffer keyword;
+  TokenBuffer option;
+  TokenBuffer option2;
+  TokenBuffer value;
+  void Clear();
+};
+
+// One pass over a model-description text held in memory. The reader borrows the bytes; the
+// caller keeps them alive for the pass.
+class ModelTextReader {
+ public:
+  explicit ModelTextReader(std::string_view text);
+  // 0 and the next byte, or 1 when no byte is left (`byte` is then unchanged).
+  int ReadByte(unsigned char& byte);
+  uint32_t left() const { return left_; }
+  // Double-byte lead bytes are those of the machine's ANSI code page, fixed for the pass.
+  bool IsLeadByte(unsigned char byte) const;
+
+ private:
+  const unsigned char* next_;
+  uint32_t left_;
+  UINT code_page_;
+};
+
+// Reads the next statement into `statement` (cleared first). Returns a ModelReadResult.
+int ModelReadStatement(ModelStatement& statement, ModelTextReader& reader);
+
+}  // namespace zema

@@ -1,0 +1,54 @@
+#include "model/model_vocabulary.h"
+
+#include <string>
+
+#include "context/driver_context.h"
+#include "context/model_tables.h"
+
+namespace zema {
+namespace {
+
+// Names are at most a line of the model text; the tables compare NUL-terminated names.
+std::string Terminated(std::string_view name) { return std::string(name); }
+
+}  // namespace
+
+std::optional<ModelSymbolRef> ModelLookupSymbol(std::string_view name) {
+  const ModelSymbol* row = ModelFindSymbolByName(Terminated(name).c_str());
+  if (row == nullptr) return std::nullopt;
+  return ModelSymbolRef{static_cast<uint16_t>(row->item), row->number};
+}
+
+std::optional<uint16_t> ModelLookupOption(std::string_view name) {
+  const ModelOption* row = ModelFindOptionByName(Terminated(name).c_str());
+  if (row == nullptr) return std::nullopt;
+  return static_cast<uint16_t>(row->value & 0xFFFF);
+}
+
+std::optional<uint16_t> ModelLookupMessage(std::string_view name) {
+  const ModelMessage* row = ModelFindMessageByName(nullptr, Terminated(name).c_str());
+  if (row == nullptr) return std::nullopt;
+  return row->number;
+}
+
+std::optional<uint16_t> ModelLookupPage(std::string_view name) {
+  const UiPage* page = PageFindByName(nullptr, Terminated(name).c_str());
+  if (page == nullptr) return std::nullopt;
+  return page->page_id;
+}
+
+std::optional<uint16_t> ModelLookupControl(std::string_view name) {
+  // The control bound to the named symbol, searched in every page of the template in order.
+  const ModelSymbol* symbol = ModelFindSymbolByName(Terminated(name).c_str());
+  const PageTable* pages = ModelGetTemplate()->pages;
+  if (symbol == nullptr || pages == nullptr || pages->rows == nullptr) return std::nullopt;
+  for (int p = 0; p < pages->count; ++p) {
+    const UiPage& page = pages->rows[p];
+    for (int c = 0; page.controls != nullptr && c < page.control_count; ++c) {
+      if (page.controls[c].symbol == static_cast<int16_t>(symbol->number)) return page.controls[c].control_id;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace zema

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/model_reader.h"
+#include "winsim/testing.h"
+
+namespace zema {
+namespace {
+
+// One read of the statement reader, flattened for comparison.
+struct Read {
+  int result;
+  std::string keyword;
+  std::string option;
+  std::string option2;
+  std::string value;
+  bool operator==(const Read&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Read& r) {
+  return os << "{" << r.result << " '" << r.keyword << "' '" << r.option << "' '" << r.option2 << "' '" << r.value << "'}";
+}
+
+std::vector<Read> ReadAll(std::string_view text) {
+  ModelTextReader reader(text);
+  ModelStatement statement;
+  std::vector<Read> reads;
+  for (;;) {
+    int result = ModelReadStatement(statement, reader);
+    reads.push_back({result, std::string(statement.keyword.view()), std::string(statement.option.view()),
+                     std::string(statement.option2.view()), std::string(statement.value.view())});
+    if (result != kReadStatement && result != kReadSyntax) return reads;
+    if (reads.size() > 100) return reads;
+  }
+}
+
+class ModelReaderTest : public ::testing::Test {
+ protected:
+  winsim::testing::TestMachine machine_;
+};
+
+struct ReaderCase {
+  const char* name;
+  std::string text;
+  std::vector<Read> reads;
+};
+
+TEST_F(ModelReaderTest, CutsTextIntoStatements) {
+  const ReaderCase cases[] = {
+      {"four parts", "*PageValue ZPD_X IDS_A4: 600 \"1 2\"\n",
+       {{0, "PageValue", "ZPD_X", "IDS_A4", "600 \"1 2\""}, {1, "", "", "", ""}}},
+      {"colon right after the keyword", "*FileVersion:  9.01\n", {{0, "FileVersion", "", "", "9.01"}, {1, "", "", "", ""}}},
+      {"keyword alone before the line end", "*CloseUI\n*A: 1\n",
+       {{0, "CloseUI", "", "", ""}, {0, "A", "", "", "1"}, {1, "", "", "", ""}}},
+      {"keyword, blank, line end is a syntax error", "*CloseUI \n*A: 1\n",
+       {{3, "CloseUI", "", "", ""}, {0, "A", "", "", "1"}, {1, "", "", "", ""}}},
+      {"line opening with a blank is no statement", " *A: 1\n*B: 2\n", {{0, "B", "", "", "2"}, {1, "", "", "", ""}}},
+      {"comment lines are skipped even with quotes and braces", "*% a \"{ ( comment\n*B: 2\n",
+       {{0, "B", "", "", "2"}, {1, "", "", "", ""}}},
+      {"a brace keeps the value open over line ends", "*G: x {\n a\n b\n}\n*B: 2\n",
+       {{0, "G", "", "", "x {\n a\n b\n}"}, {0, "B", "", "", "2"}, {1, "", "", "", ""}}},
+      {"carriage return and line feed are two line ends", "*A: 1\r\n*B: 2\r\n",
+       {{0, "A", "", "", "1"}, {0, "B", "", "", "2"}, {1, "", "", "", ""}}},
+      {"parenthesis inside a quoted string is a syntax error", "*A: \"x(y\"\n*B: 2\n",
+       {{3, "A", "", "", "\"x("}, {0, "B", "", "", "2"}, {1, "", "", "", ""}}},
+      {"percent escapes inside quotes stay in the value", "*A: \"%(%\"%{\"\n",
+       {{0, "A", "", "", "\"%(%\"%{\""}, {1, "", "", "", ""}}},
+      {"percent before a line end is a syntax error", "*A: \"x%\n*B: 2\n",
+       {{3, "A", "", "", "\"x%"}, {0, "B", "", "", "2"}, {1, "", "", "", ""}}},
+      {"percent outside quotes is an ordinary byte", "*A: 50%\n", {{0, "A", "", "", "50%"}, {1, "", "", "", ""}}},
+      {"a slash is no option character", "*OpenUI *Name/Text: PickOne\n*B: 2\n",
+       {{3, "OpenUI", "*Name", "", ""}, {0, "B", "", "", "2"}, {1, "", "", "", ""}}},
+      {"three options are a syntax error", "*A b c d: 1\n*B: 2\n",
+       {{3, "A", "b", "c", ""}, {0, "B", "", "", "2"}, {1, "", "", "", ""}}},
+      {"closing brace without an opening one", "*A: }\n*B: 2\n",
+       {{3, "A", "", "", "}"}, {0, "B", "", "", "2"}, {1, "", "", "", ""}}},
+      {"last statement without a line end is dropped", "*A: 1\n*B: 2", {{0, "A", "", "", "1"}, {1, "B", "", "", "2"}}},
+      {"an asterisk alone is a syntax error", "*\n*B: 2\n", {{3, "", "", "", ""}, {0, "B", "", "", "2"}, {1, "", "", "", ""}}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReadAll(c.text), c.reads) << c.name;
+  }
+}
+
+TEST_F(ModelReaderTest, InputCutOffInsideAnOpenValueIsNotAnOrdinaryEnd) {
+  for (const char* text : {"*A: \"open quote\n", "*A: { open brace\n", "*A: ( open\n", "*A: \"x%"}) {
+    auto reads = ReadAll(text);
+    EXPECT_EQ(reads.back().result, kReadCutOff) << text;
+  }
+}
+
+TEST_F(ModelReaderTest, BytesOutsideEveryClassAreNeitherKeywordNorOption) {
+  for (int c = 0x80; c <= 0xFF; ++c) {
+    EXPECT_FALSE(ModelIsKeywordChar(static_cast<unsigned char>(c)));
+    EXPECT_FALSE(ModelIsOptionChar(static_cast<unsigned char>(c)));
+    EXPECT_FALSE(ModelIsDelimiter(static_cast<unsigned char>(c)));
+  }
+  EXPECT_TRUE(ModelIsKeywordChar('@'));
+  EXPECT_TRUE(ModelIsKeywordChar('`'));
+  EXPECT_FALSE(ModelIsKeywordChar('*'));
+  EXPECT_TRUE(ModelIsOptionChar('*'));
+  EXPECT_TRUE(ModelIsOptionChar('='));
+  EXPECT_FALSE(ModelIsOptionChar(':'));
+}
+
+// Under code page 932 a trail byte that looks like a quote, a brace or a line end belongs to
+// its character; under 1252 the same bytes are what they look like.
+TEST_F(ModelReaderTest, DoubleByteTrailBytesAreTakenWithTheirLeadByte) {
+  // 0x81 0x7B and 0x81 0x7D are double-byte characters whose trail bytes are braces.
+  const std::string text = "*A: \"\x81\x7B\x81\x7D\"\n*B: 2\n";
+  winsim::MachineProfile japanese;
+  japanese.ansi_code_page = 932;
+  machine_.SetProfile(japanese);
+  auto reads = ReadAll(text);
+  ASSERT_EQ(reads.size(), 3u);
+  EXPECT_EQ(reads[0], (Read{0, "A", "", "", "\"\x81\x7B\x81\x7D\""}));
+  EXPECT_EQ(reads[1], (Read{0, "B", "", "", "2"}));
+
+  machine_.SetProfile(winsim::MachineProfile{});
+  reads = ReadAll(text);
+  EXPECT_EQ(reads[0].result, kReadSyntax);  // the brace inside the quotes
+}
+
+TEST_F(ModelReaderTest, LeadByteAtTheEndOfAQuotedValueDoesNotSwallowTheQuote) {
+  winsim::MachineProfile japanese;
+  japanese.ansi_code_page = 932;
+  machine_.SetProfile(japanese);
+  // The lead byte takes the closing quote with it, so the value stays open to the end.
+  auto reads = ReadAll("*A: \"\x81\"\n");
+  EXPECT_EQ(reads.back().result, kReadCutOff);
+}
+
+TEST_F(ModelReaderTest, BuffersGrowPastTheirFirstStepAndStayTerminated) {
+  std::string long_value(3000, 'x');
+  auto reads = ReadAll("*A: " + long_value + "\n");
+  EXPECT_EQ(reads[0], (Read{0, "A", "", "", long_value}));
+
+  TokenBuffer buffer;
+  for (int i = 0; i < 2500; ++i) ASSERT_EQ(buffer.Push('y'), 0);
+  EXPECT_EQ(buffer.capacity(), 3u * TokenBuffer::kStep);
+  buffer.Clear();
+  EXPECT_STREQ(buffer.c_str(), "");
+}
+
+TEST_F(ModelReaderTest, APartLargerThanAnyModelNeedsCountsAsMemoryRunningOut) {
+  std::string value(TokenBuffer::kMaxCapacity + 10, 'x');
+  auto reads = ReadAll("*A: " + value + "\n");
+  EXPECT_EQ(reads.back().result, kReadNoMemory);
+}
+
+}  // namespace
+}  // namespace zema

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "context/model_tables.h"
+#include "model/model_parse.h"
+#include "model_test_support.h"
+
+namespace zema {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What a model description declares, one line per item node and a line of counts, so that a
+// model that grows or loses something shows up here.
+std::string Summary(const ModelParseState& state) {
+  std::ostringstream out;
+  for (const auto& node : state.nodes) {
+    const ModelSymbol* symbol = ModelFindSymbol(node->symbol);
+    out << (symbol ? symbol->name : "?") << " " << node->item_id << " type " << std::hex << node->ui_type << std::dec;
+    if (ModelIsListType(node->ui_type)) {
+      out << " options " << node->values->options.size() << " default " << node->default_index;
+    }
+    if (node->command) out << " command";
+    out << "\n";
+  }
+  size_t page_values = 0;
+  size_t papers = 0;
+  for (const auto& node : state.nodes) {
+    for (const auto& option : node->values->options) {
+      page_values += option.page_values.size();
+      papers += option.papers.size();
+    }
+  }
+  auto rows = [](const auto& sections) {
+    size_t n = 0;
+    for (const auto& s : sections) n += s.rows.size();
+    return n;
+  };
+  size_t groups = 0;
+  for (const auto& group : state.command_groups) groups += group != nullptr;
+  out << "page values " << page_values << ", slot papers " << papers << ", judges " << state.judges.size()
+      << ", item rows " << rows(state.items) << ", actions " << rows(state.actions) << ", transacts "
+      << rows(state.transacts) << ", alert actions " << rows(state.alert_actions) << ", alerts " << rows(state.alerts)
+      << ", rules " << state.rules.size() << ", command strings " << state.command_strings.size() << ", groups "
+      << groups << ", device fonts " << state.device_fonts.size() << ", cartridges " << state.font_cartridges.size();
+  return out.str();
+}
+
+struct SampleModel {
+  const char* base;
+  const char* summary;
+};
+
+// data/models of the source tree: ZEMA_SOURCE_DIR when the environment names it, else the
+// nearest folder above the working directory (the build tree lies inside the source tree).
+fs::path ModelsFolder() {
+  if (const char* source = std::getenv("ZEMA_SOURCE_DIR")) return fs::path(source) / "data/models";
+  for (fs::path dir = fs::current_path(); !dir.empty(); dir = dir.parent_path()) {
+    if (fs::exists(dir / "data/models/ZEMH3210.ZCS")) return dir / "data/models";
+    if (dir == dir.parent_path()) break;
+  }
+  ADD_FAILURE() << "no data/models above " << fs::current_path();
+  return {};
+}
+
+class SampleModelsTest : public testing::ModelParseTest {
+ protected:
+  // Installs a data file of data/models into the driver folder of the test machine and gives
+  // its Windows path.
+  std::u16string Install(const std::string& file) {
+    fs::path folder = machine_.root() / "drive/c/Windows/System32/spool/drivers/x64/3";
+    fs::create_directories(folder);
+    fs::copy_file(ModelsFolder() / file, folder / file);
+    std::string path = "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\" + file;
+    return std::u16string(path.begin(), path.end());
+  }
+};
+
+const SampleModel kModels[] = {
+    {"ZEMH3210",
+    "ZPD_OptionDuplex 10014 type 4\n"
+    "ZPD_OptionUpperBin 10056 type 4\n"
+    "ZPD_OptionHDD 10070 type 4\n"
+    "ZPD_IDC_OPTION_CHOICE_TOTALRAM 10012 type 1 options 2 default 1\n"
+    "ZPD_IDC_PRESET_CHOICE_PAPERSIZE 8 type 101 options 10 default 1 command\n"
+    "ZPD_IDC_PRESET_CHOICE_PRINTSIZE 46 type 1 options 11 default 0\n"
+    "ZPD_RADIOLIST_1 7 type 1 options 2 default 0 command\n"
+    "ZPD_IDC_PRESET_CHOICE_SOURCETRAY 13 type 201 options 4 default 0 command\n"
+    "ZPD_Tray1PaperSize 10175 type 1 options 10 default 2\n"
+    "ZPD_Tray2PaperSize 10176 type 1001 options 10 default 2\n"
+    "ZPD_ManualPaperSize 10202 type 1001 options 10 default 2\n"
+    "ZPD_Tray1MediaType 10207 type 1 options 5 default 0\n"
+    "ZPD_Tray2MediaType 10208 type 1001 options 5 default 0\n"
+    "ZPD_ManualMediaType 10234 type 1001 options 5 default 0\n"
+    "ZPD_IDC_PRESET_CHOICE_MEDIATYPE 54 type 1 options 6 default 0 command\n"
+    "ZPD_IDC_PRESET_CHOICE_OUTPUT 53 type 1 options 3 default 0 command\n"
+    "ZPD_IDC_PRESET_EDIT_COPIES 12 type 8 command\n"
+    "ZPD_IDC_PRESET_CHOICE_COLOR 15 type 1 options 1 default 0\n"
+    "ZPD_PrintQuality 14 type 1 options 2 default 1\n"
+    "ZPD_IDC_USER_QUALITY_CHOICE_RESOLUTION 38 type 1 options 2 default 1\n"
+    "ZPD_RADIOLIST_3 177 type 1 options 4 default 0\n"
+    "ZPD_IDC_EDIT_CHOICE_DUPLEX 58 type 4\n"
+    "ZPD_IDC_EDIT_CHOICE_DUPLEX_TYPE 94 type 1 options 3 default 0\n"
+    "ZPD_IDC_EDIT_CHOICE_NUP 56 type 4\n"
+    "ZPD_IDC_EDIT_CHOICE_NUP_KIND 91 type 1 options 4 default 0\n"
+    "ZPD_IDC_BASIC_CHOICE_SCALE_TYPE 87 type 1 options 2 default 0\n"
+    "ZPD_IDC_COVER_CHOICE_TRAY 125 type 1 options 3 default 0\n"
+    "ZPD_IDC_PRESET_CHOICE_PRINTTYPE 209 type 1 options 5 default 0\n"
+    "ZPD_DeviceName 1 type 10\n"
+    "ZPD_LogFileName 1015 type 2010\n"
+    "ZPD_LanguageID 169 type 1 options 4 default 0\n"
+    "ZPD_StampKind 117 type 1 options 3 default 0\n"
+    "ZPD_IDC_USER_OTHERS_CHOICE_TTF 167 type 401 options 3 default 2\n"
+    "page values 41, slot papers 32, judges 23, item rows 9, actions 9, transacts 6, alert actions 3, alerts 4, rules 13, command strings 17, groups 5, device fonts 5, cartridges 1"},
+    {"ZEMH4810",
+    "ZPD_OptionDuplex 10014 type 4\n"
+    "ZPD_OptionUpperBin 10056 type 4\n"
+    "ZPD_OptionHDD 10070 type 4\n"
+    "ZPD_IDC_OPTION_CHOICE_TOTALRAM 10012 type 1 options 4 default 3\n"
+    "ZPD_IDC_PRESET_CHOICE_PAPERSIZE 8 type 101 options 11 default 1 command\n"
+    "ZPD_IDC_PRESET_CHOICE_PRINTSIZE 46 type 1 options 12 default 0\n"
+    "ZPD_RADIOLIST_1 7 type 1 options 2 default 0 command\n"
+    "ZPD_IDC_PRESET_CHOICE_SOURCETRAY 13 type 201 options 5 default 0 command\n"
+    "ZPD_Tray1PaperSize 10175 type 1 options 11 default 2\n"
+    "ZPD_Tray2PaperSize 10176 type 1001 options 11 default 2\n"
+    "ZPD_ManualPaperSize 10202 type 1001 options 11 default 2\n"
+    "ZPD_Tray3PaperSize 10177 type 1001 options 11 default 2\n"
+    "ZPD_Tray1MediaType 10207 type 1 options 5 default 0\n"
+    "ZPD_Tray2MediaType 10208 type 1001 options 5 default 0\n"
+    "ZPD_ManualMediaType 10234 type 1001 options 5 default 0\n"
+    "ZPD_Tray3MediaType 10209 type 1001 options 5 default 0\n"
+    "ZPD_IDC_PRESET_CHOICE_MEDIATYPE 54 type 1 options 6 default 0 command\n"
+    "ZPD_IDC_PRESET_CHOICE_OUTPUT 53 type 1 options 3 default 0 command\n"
+    "ZPD_IDC_PRESET_EDIT_COPIES 12 type 8 command\n"
+    "ZPD_IDC_PRESET_CHOICE_COLOR 15 type 1 options 2 default 1\n"
+    "ZPD_PrintQuality 14 type 1 options 2 default 0\n"
+    "ZPD_IDC_USER_QUALITY_CHOICE_RESOLUTION 38 type 1 options 2 default 0\n"
+    "ZPD_RADIOLIST_3 177 type 1 options 4 default 0\n"
+    "ZPD_IDC_EDIT_CHOICE_DUPLEX 58 type 4\n"
+    "ZPD_IDC_EDIT_CHOICE_DUPLEX_TYPE 94 type 1 options 3 default 0\n"
+    "ZPD_IDC_EDIT_CHOICE_NUP 56 type 4\n"
+    "ZPD_IDC_EDIT_CHOICE_NUP_KIND 91 type 1 options 4 default 0\n"
+    "ZPD_IDC_BASIC_CHOICE_SCALE_TYPE 87 type 1 options 2 default 0\n"
+    "ZPD_IDC_COVER_CHOICE_TRAY 125 type 1 options 4 default 0\n"
+    "ZPD_IDC_PRESET_CHOICE_PRINTTYPE 209 type 1 options 5 default 0\n"
+    "ZPD_DeviceName 1 type 10\n"
+    "ZPD_LogFileName 1015 type 2010\n"
+    "ZPD_LanguageID 169 type 1 options 4 default 0\n"
+    "ZPD_StampKind 117 type 1 options 3 default 0\n"
+    "ZPD_IDC_USER_OTHERS_CHOICE_TTF 167 type 401 options 3 default 2\n"
+    "page values 45, slot papers 36, judges 23, item rows 9, actions 9, transacts 6, alert actions 3, alerts 4, rules 12, command strings 17, groups 5, device fonts 5, cartridges 2"},
+};
+
+TEST_F(SampleModelsTest, EachModelParsesWithoutADroppedStatement) {
+  for (const auto& model : kModels) {
+    ModelParseReport report;
+    auto state = ModelParseFile(Install(std::string(model.base) + ".ZCS"), &report);
+    ASSERT_NE(state, nullptr) << model.base;
+    for (const auto& dropped : report.dropped) {
+      ADD_FAILURE() << model.base << ": dropped " << dropped.keyword << " ending at byte " << dropped.offset;
+    }
+    EXPECT_EQ(state->file_version, u"9.01");
+    // The rules read the built-in option rules, a feature module's condition and a judge hook.
+    auto reads = [&](uint16_t item) {
+      for (const auto& judge : state->judges) {
+        for (const auto& record : judge.program) {
+          if (record.kind == kProgramItem && record.value == item) return true;
+        }
+      }
+      return false;
+    };
+    EXPECT_TRUE(reads(858)) << model.base;
+    EXPECT_TRUE(reads(1491)) << model.base;
+    EXPECT_TRUE(reads(1507)) << model.base;
+    EXPECT_EQ(Summary(*state), model.summary) << model.base;
+  }
+}
+
+TEST_F(SampleModelsTest, DataFileAndModelAgreeOnTheFileVersion) {
+  for (const auto& model : kModels) {
+    for (const char* ext : {".ZCD", ".ZCS"}) {
+      WCHAR version[15] = u"unchanged";
+      EXPECT_EQ(ModelReadFileVersion(Install(std::string(model.base) + ext), version), TRUE);
+      EXPECT_EQ(std::u16string(version), u"9.01") << model.base << ext;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zema

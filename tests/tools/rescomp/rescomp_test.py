@@ -1,0 +1,131 @@
+"""The resource compiler: what a script turns into, and the scripts it refuses."""
+
+import os
+import struct
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "..", "src", "tools", "rescomp"))
+import rescomp  # noqa: E402
+
+
+def compile_text(text, files=None):
+    with tempfile.TemporaryDirectory() as folder:
+        for name, data in (files or {}).items():
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(data)
+        script = os.path.join(folder, "test.rc")
+        with open(script, "w", encoding="utf-8") as f:
+            f.write(text)
+        return rescomp.Compiler(script).compile()
+
+
+def entries(table):
+    """(type, name, language) -> data of every entry, names decoded."""
+    magic, version, total, count, first, _ = struct.unpack_from("<4sIIIII", table, 0)
+    assert magic == b"ZRSC" and version == 1 and total == len(table)
+
+    def key(value):
+        if not value & 0x80000000:
+            return value
+        offset = value & 0x7FFFFFFF
+        (length,) = struct.unpack_from("<H", table, offset)
+        return table[offset + 2:offset + 2 + 2 * length].decode("utf-16-le")
+
+    result = {}
+    for i in range(count):
+        rtype, name, language, _, offset, size = struct.unpack_from("<IIHHII", table, first + 20 * i)
+        assert offset % 4 == 0
+        result[(key(rtype), key(name), language)] = table[offset:offset + size]
+    return result
+
+
+def block_strings(data):
+    strings, pos = [], 0
+    for _ in range(16):
+        (length,) = struct.unpack_from("<H", data, pos)
+        strings.append(data[pos + 2:pos + 2 + 2 * length].decode("utf-16-le"))
+        pos += 2 + 2 * length
+    return strings
+
+
+class Compiles(unittest.TestCase):
+    def test_strings_are_grouped_by_sixteen_with_escapes(self):
+        table = entries(compile_text(
+            'LANGUAGE 0x0411\nSTRINGTABLE\nBEGIN\n  15 "a\\tb\\n\\"q\\" \\u65e5 # not a comment"\n'
+            '  16 "x" // a comment\n  0x20 "hex"\nEND\n'))
+        self.assertEqual(set(table), {(6, 1, 0x411), (6, 2, 0x411), (6, 3, 0x411)})
+        self.assertEqual(block_strings(table[(6, 1, 0x411)])[15], 'a\tb\n"q" \u65e5 # not a comment')
+        self.assertEqual(block_strings(table[(6, 2, 0x411)])[0], "x")
+        self.assertEqual(block_strings(table[(6, 3, 0x411)])[0], "hex")
+
+    def test_a_byte_order_mark_is_not_a_statement(self):
+        table = entries(compile_text('\ufeffSTRINGTABLE\nBEGIN\n  1 "x"\nEND\n'))
+        self.assertEqual(block_strings(table[(6, 1, 0x409)])[1], "x")
+
+    def test_named_resources_are_upper_case_and_files_are_read(self):
+        bmp = b"BM" + bytes(12) + struct.pack("<IiiHH", 40, 1, 1, 1, 24) + bytes(28)
+        table = entries(compile_text('BITMAP logo "a.bmp"\nRCDATA 7 "b.bin"\n', {"a.bmp": bmp, "b.bin": b"\x01\x02\x03"}))
+        self.assertEqual(table[(2, "LOGO", 0x409)], bmp[14:])
+        self.assertEqual(table[(10, 7, 0x409)], b"\x01\x02\x03")
+
+    def test_icon_images_get_their_own_ids(self):
+        images = [bytes(40), bytes(48)]
+        ico = struct.pack("<HHH", 0, 1, 2)
+        offset = 6 + 32
+        for edge, image in zip((16, 32), images):
+            ico += struct.pack("<BBBBHHII", edge, edge, 0, 0, 1, 32, len(image), offset)
+            offset += len(image)
+        ico += b"".join(images)
+        table = entries(compile_text('ICON 5 "a.ico"\nICON 6 "a.ico"\n', {"a.ico": ico}))
+        self.assertEqual(table[(3, 1, 0x409)], images[0])
+        self.assertEqual(table[(3, 4, 0x409)], images[1])
+        group = table[(14, 6, 0x409)]
+        self.assertEqual(struct.unpack_from("<HHH", group, 0), (0, 1, 2))
+        self.assertEqual(struct.unpack_from("<H", group, 6 + 14 + 12)[0], 4)
+
+    def test_dialog_items_are_aligned_and_controls_visible_children(self):
+        table = entries(compile_text(
+            'DIALOG 9 1, 2, 30, 40\nSTYLE WS_CHILD\nCAPTION "C"\nBEGIN\n'
+            '  CONTROL EDIT, "", 5, 1, 1, 10, 10, ES_NUMBER\n'
+            '  CONTROL "msctls_trackbar32", "t", 6, 1, 20, 10, 10, 0\nEND\n'))
+        data = table[(5, 9, 0x409)]
+        style, _, count, x, y, cx, cy = struct.unpack_from("<IIHhhhh", data, 0)
+        self.assertEqual((style, count, x, y, cx, cy), (0x40000000, 2, 1, 2, 30, 40))
+        first = 18 + 4 + len("C\0".encode("utf-16-le"))
+        first += -first % 4
+        item_style, _, _, _, _, _, item_id = struct.unpack_from("<IIhhhhH", data, first)
+        self.assertEqual((item_style, item_id), (0x50002000, 5))
+        self.assertEqual(struct.unpack_from("<HH", data, first + 18), (0xFFFF, 0x81))
+
+
+class Refuses(unittest.TestCase):
+    CASES = {
+        "id zero": 'STRINGTABLE\nBEGIN\nEND\nDIALOG 0 0, 0, 1, 1\nBEGIN\nEND\n',
+        "id too large": 'STRINGTABLE\nBEGIN\n  65536 "x"\nEND\n',
+        "string twice": 'STRINGTABLE\nBEGIN\n  1 "x"\n  1 "y"\nEND\n',
+        "unknown escape": 'STRINGTABLE\nBEGIN\n  1 "\\q"\nEND\n',
+        "unterminated string": 'STRINGTABLE\nBEGIN\n  1 "x\nEND\n',
+        "missing END": 'STRINGTABLE\nBEGIN\n  1 "x"\n',
+        "missing BEGIN": 'STRINGTABLE\n  1 "x"\n',
+        "resource twice": 'DIALOG 1 0, 0, 1, 1\nBEGIN\nEND\nDIALOG 1 0, 0, 1, 1\nBEGIN\nEND\n',
+        "set font without a font": 'DIALOG 1 0, 0, 1, 1\nSTYLE DS_SETFONT\nBEGIN\nEND\n',
+        "control fields": 'DIALOG 1 0, 0, 1, 1\nBEGIN\n  CONTROL BUTTON, "x", 1, 0, 0, 1\nEND\n',
+        "control class": 'DIALOG 1 0, 0, 1, 1\nBEGIN\n  CONTROL SLIDER, "x", 1, 0, 0, 1, 1, 0\nEND\n',
+        "coordinate range": 'DIALOG 1 0, 0, 40000, 1\nBEGIN\nEND\n',
+        "style name": 'DIALOG 1 0, 0, 1, 1\nSTYLE WS_NOPE\nBEGIN\nEND\n',
+        "missing file": 'BITMAP 1 "none.bmp"\n',
+        "not a bitmap": 'RCDATA 2 "x.bin"\nBITMAP 1 "x.bin"\n',
+        "unknown statement": 'MENU 1\n',
+    }
+
+    def test_bad_scripts(self):
+        for what, text in self.CASES.items():
+            with self.subTest(what):
+                with self.assertRaises(rescomp.ScriptError):
+                    compile_text(text, {"x.bin": b"not a bitmap at all, not at all, no" * 2})
+
+
+if __name__ == "__main__":
+    unittest.main()

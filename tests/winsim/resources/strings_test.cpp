@@ -1,0 +1,117 @@
+// LoadString on the English resource library: truncation, the read-only pointer form, the
+// blocks of sixteen and the ids that do not exist.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "standins.h"
+#include "winsim/testing.h"
+#include "winsim/win32.h"
+
+namespace {
+
+using winsim_test::UsLibrary;
+
+struct TruncationCase {
+  const char* name;
+  int buffer_size;
+  const char16_t* expected;
+};
+
+class LoadStringWTruncation : public ::testing::TestWithParam<TruncationCase> {};
+
+TEST_P(LoadStringWTruncation, KeepsRoomForTheTerminator) {
+  WCHAR buffer[64];
+  std::fill(std::begin(buffer), std::end(buffer), u'#');
+  int length = LoadStringW(UsLibrary(), 1, buffer, GetParam().buffer_size);
+  std::u16string expected = GetParam().expected;
+  EXPECT_EQ(length, static_cast<int>(expected.size()));
+  EXPECT_EQ(std::u16string(buffer), expected);
+  EXPECT_EQ(buffer[GetParam().buffer_size], u'#') << "wrote past the buffer";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LoadStringWTruncation,
+                         ::testing::Values(TruncationCase{"OneUnit", 1, u""},
+                                           TruncationCase{"Five", 5, u"Prin"},
+                                           TruncationCase{"ExactWithTerminator", 21, u"Printing Preferences"},
+                                           TruncationCase{"OneShort", 20, u"Printing Preference"},
+                                           TruncationCase{"Larger", 40, u"Printing Preferences"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LoadStringW, BufferSizeZeroGivesAReadOnlyPointerToTheText) {
+  LPCWSTR text = nullptr;
+  int length = LoadStringW(UsLibrary(), 100, reinterpret_cast<LPWSTR>(&text), 0);
+  ASSERT_NE(text, nullptr);
+  std::u16string expected = u"The settings could not be saved.\nCheck that you have permission to change this printer.";
+  EXPECT_EQ(length, static_cast<int>(expected.size()));
+  EXPECT_EQ(std::u16string(text, length), expected);
+}
+
+// Ids 15 and 16 sit in neighbouring blocks; 14 shares 15's block but is not defined.
+TEST(LoadStringW, FindsEachIdInItsBlockOfSixteen) {
+  struct Case {
+    UINT id;
+    const char16_t* text;
+  };
+  for (const Case& c : {Case{1, u"Printing Preferences"}, Case{2, u"Printer Properties"}, Case{15, u"Advanced"},
+                        Case{16, u"Layout"}, Case{17, u"Paper/Quality"}, Case{101, u"Restore the default settings?"}}) {
+    WCHAR buffer[128];
+    EXPECT_EQ(LoadStringW(UsLibrary(), c.id, buffer, 128), static_cast<int>(std::u16string_view(c.text).size()))
+        << c.id;
+    EXPECT_EQ(std::u16string(buffer), c.text) << c.id;
+  }
+  HRSRC second_block = FindResourceW(UsLibrary(), MAKEINTRESOURCEW(2), RT_STRING);
+  ASSERT_NE(second_block, nullptr);
+  // Sixteen lengths, then "Layout" and "Paper/Quality" as the block's first two strings.
+  EXPECT_EQ(SizeofResource(UsLibrary(), second_block), (16u + 6u + 13u) * 2u);
+  const auto* bytes = static_cast<const BYTE*>(LockResource(LoadResource(UsLibrary(), second_block)));
+  WORD first_length;
+  std::memcpy(&first_length, bytes, 2);
+  EXPECT_EQ(first_length, 6);
+}
+
+TEST(LoadStringW, MissingIdsAnswerZeroAndAnEmptyBuffer) {
+  struct Case {
+    HMODULE module;
+    UINT id;
+    DWORD error;
+  };
+  for (const Case& c : {Case{UsLibrary(), 14, ERROR_RESOURCE_NAME_NOT_FOUND},  // empty slot of a present block
+                        Case{UsLibrary(), 50, ERROR_RESOURCE_NAME_NOT_FOUND},  // block not present
+                        Case{UsLibrary(), 0xFFFF, ERROR_RESOURCE_NAME_NOT_FOUND},
+                        Case{UsLibrary(), 0x10001, ERROR_RESOURCE_NAME_NOT_FOUND},
+                        Case{winsim_test::LibraryWithoutTable(), 1, ERROR_RESOURCE_DATA_NOT_FOUND},
+                        Case{nullptr, 1, ERROR_RESOURCE_DATA_NOT_FOUND}}) {
+    WCHAR buffer[16] = u"unchanged";
+    SetLastError(0);
+    EXPECT_EQ(LoadStringW(c.module, c.id, buffer, 16), 0) << c.id;
+    EXPECT_EQ(buffer[0], u'\0') << c.id;
+    EXPECT_EQ(GetLastError(), c.error) << c.id;
+    LPCWSTR pointer = u"x";
+    EXPECT_EQ(LoadStringW(c.module, c.id, reinterpret_cast<LPWSTR>(&pointer), 0), 0) << c.id;
+  }
+}
+
+TEST(LoadStringA, ConvertsAndTruncatesInBytes) {
+  winsim::testing::TestMachine machine;
+  char buffer[32];
+  std::memset(buffer, '#', sizeof buffer);
+  EXPECT_EQ(LoadStringA(UsLibrary(), 17, buffer, 6), 5);
+  EXPECT_STREQ(buffer, "Paper");
+  EXPECT_EQ(buffer[6], '#');
+  EXPECT_EQ(LoadStringA(UsLibrary(), 17, buffer, sizeof buffer), 13);
+  EXPECT_STREQ(buffer, "Paper/Quality");
+  EXPECT_EQ(LoadStringA(UsLibrary(), 14, buffer, sizeof buffer), 0);
+  EXPECT_STREQ(buffer, "");
+}
+
+TEST(LoadStringW, InjectedFailureAnswersZero) {
+  winsim::testing::TestMachine machine;
+  winsim::testing::InjectFault("LoadStringW", ERROR_NOT_ENOUGH_MEMORY);
+  WCHAR buffer[8];
+  EXPECT_EQ(LoadStringW(UsLibrary(), 1, buffer, 8), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
+}
+
+}  // namespace
