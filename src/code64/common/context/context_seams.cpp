@@ -9,6 +9,7 @@
 #include "context/sys_services.h"
 #include "internal/paths.h"
 #include "items/item_access.h"
+#include "model/model_parse.h"
 
 namespace zema {
 namespace {
@@ -16,15 +17,12 @@ namespace {
 // Stands for a compiled image until the model cache provides real ones; never read.
 alignas(8) const unsigned char kEmptyModelImage[8] = {};
 
+// The driver data file from the context's driver record when it names one, else from the spooler.
 bool DataFileExists(DriverContext* context) {
-  UiWork* work = context->work;
-  if (work && work->driver_info2 && work->driver_info2->pDataFile && *work->driver_info2->pDataFile)
-    return winsim::internal::ResolvePath(work->driver_info2->pDataFile).exists;
-  auto* driver = static_cast<DRIVER_INFO_2W*>(SysGetPrinterDriver(context->printer2, 2));
-  const bool exists = driver && driver->pDataFile && *driver->pDataFile &&
-                      winsim::internal::ResolvePath(driver->pDataFile).exists;
-  MemFree(driver);
-  return exists;
+  const DRIVER_INFO_2W* driver = context->work ? context->work->driver_info2 : nullptr;
+  const WCHAR* known = driver && driver->pDataFile && *driver->pDataFile ? driver->pDataFile : nullptr;
+  const auto data_file = ModelGetDataFileName(context->printer2, known);
+  return data_file && winsim::internal::ResolvePath(*data_file).exists;
 }
 
 constexpr int kFontTablePointerItems[] = {10007, 10009, 10005};
