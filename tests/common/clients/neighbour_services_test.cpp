@@ -2,10 +2,12 @@
 
 #include "../driver_machine.h"
 #include "clients/install_services.h"
+#include "clients/module_services.h"
 #include "clients/outside_clients.h"
 #include "context/context_basic.h"
 #include "context/context_open.h"
 #include "context/driver_context.h"
+#include "context/model_record.h"
 #include "items/item_access.h"
 
 namespace zema {
@@ -70,6 +72,40 @@ TEST(InstallLocale, InchCountriesGetLetterAndEveryOtherCountryA4) {
     EXPECT_EQ(ItemGetValue(context, 172, nullptr), c.kept) << c.country;
     ContextDestroyFromTemplate(context);
   }
+}
+
+TEST(InstallSettingsVersion, OnlyTheHundredsOfTheVersionCount) {
+  winsim::testing::TestMachine machine;
+  DriverContext* context = ContextCreateFromTemplate();
+  ASSERT_NE(context, nullptr);
+  context->record->settings_file_version = 310;
+  constexpr char16_t kIni[] = u"C:\\settings.ini";
+  struct Case {
+    const char16_t* stored;  // null: no key
+    bool changed;
+    int missing;
+  } cases[] = {{nullptr, true, 1}, {u"310", false, 0}, {u"399", false, 0}, {u"300", false, 0},
+               {u"299", true, 0},  {u"400", true, 0}};
+  for (const auto& c : cases) {
+    WritePrivateProfileStringW(ContextGetLanguageSection(context), u"ZstVersion", c.stored, kIni);
+    int missing = 0;
+    EXPECT_EQ(InstallIsSettingsVersionChanged(kIni, nullptr, &missing, context), c.changed)
+        << (c.stored ? "stored" : "absent");
+    EXPECT_EQ(missing, c.missing);
+  }
+  ContextDestroyFromTemplate(context);
+}
+
+TEST(LockCapture, TheLockedSettingsCurrentValuesGoIntoTheLockInfoItems) {
+  DriverContext* context = ContextCreateFromTemplate();
+  ASSERT_NE(context, nullptr);
+  const int pairs[][2] = {{1236, 13}, {1237, 54}, {1238, 91}, {1241, 209}, {1242, 10442}, {1243, 15}};
+  int value = 2;
+  for (const auto& pair : pairs) ItemSetValue(context, pair[1], value++);
+  EXPECT_EQ(LockCaptureValues(context), 1);
+  value = 2;
+  for (const auto& pair : pairs) EXPECT_EQ(ItemGetValue(context, pair[0], nullptr), value++) << pair[0];
+  ContextDestroyFromTemplate(context);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "clients/install_services.h"
 
+#include "context/context_open.h"
 #include "context/driver_context.h"
+#include "context/model_record.h"
 #include "items/item_access.h"
 
 namespace zema {
@@ -68,5 +70,22 @@ void InstallApplyLocaleCountry(DriverContext* context) {
 
 bool InstallGetDriverIniDefaultPackage(char16_t*, DriverContext*) { return false; }
 bool InstallGetSystemIniDefaultPackage(char16_t*, DriverContext*) { return false; }
+
+bool InstallIsSettingsVersionChanged(const char16_t* ini_path, const char16_t*, int* missing, DriverContext* context) {
+  constexpr INT kAbsent = 0xFFFF;
+  const UINT version = GetPrivateProfileIntW(ContextGetLanguageSection(context), u"ZstVersion", kAbsent, ini_path);
+  if (version == static_cast<UINT>(kAbsent)) {
+    if (missing) *missing = 1;
+    return true;
+  }
+  const std::int32_t model_version = context && context->record ? context->record->settings_file_version : 0;
+  return static_cast<std::int32_t>(version) / 100 != model_version / 100;
+}
+
+bool PresetReadFileKey(const char16_t* file, const char16_t* section, const char16_t* key, char16_t* value) {
+  if (!file || !section || !key || !value) return false;
+  GetPrivateProfileStringW(section, key, u"", value, MAX_PATH, file);
+  return value[0] != u'\0';
+}
 
 }  // namespace zema
