@@ -27,10 +27,6 @@ void ControlRunAction(DriverContext* context, int code) {
   }
 }
 
-}  // namespace zema
-
-namespace zema {
-
 void PageDeleteBrushes(DriverContext* context) {
   if (!context || !context->work) return;
   context->work->brushes[0] = nullptr;

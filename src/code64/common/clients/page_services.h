@@ -14,10 +14,6 @@ INT_PTR PageBuiltinHook(DriverContext* context, int page, int control, UINT mess
 // and 4 are the item fix-ups of the pages, every other code goes to the feature modules.
 void ControlRunAction(DriverContext* context, int code);
 
-}  // namespace zema
-
-namespace zema {
-
 // Deletes the two brushes the property sheets keep in the work record. Without the sheets none
 // was created.
 void PageDeleteBrushes(DriverContext* context);
