@@ -143,22 +143,27 @@ TEST_F(ContextOpenTest, APrinterWhoseModelDataIsMissingGetsNoContextAndNothingIs
   EXPECT_NE(Open(4), nullptr);  // kinds without model data do not need it
 }
 
-TEST_F(ContextOpenTest, ContextsOfTheRenderingLibraryShareTheTemplatesPages) {
+// The rendering library shows no pages: its contexts keep pointing at the template's.
+TEST_F(ContextOpenTest, OnlyTheRenderingLibrarysContextsShareTheTemplatesPages) {
   const DriverContext* t = ModelGetTemplate();
-  DriverContext* ui = Open(0);
-  ASSERT_NE(ui, nullptr);
-  EXPECT_NE(ui->pages, t->pages);
-  ASSERT_EQ(ui->pages->count, t->pages->count);
-  for (int i = 0; i < t->pages->count; ++i)
-    if (t->pages->rows[i].controls) {
-      EXPECT_NE(ui->pages->rows[i].controls, t->pages->rows[i].controls);
+  struct Case {
+    CoreVariant variant;
+    bool own_pages;
+  } cases[] = {{CoreVariant::Ui, true}, {CoreVariant::Exc, true}, {CoreVariant::Gr, false}};
+  for (const auto& c : cases) {
+    SetCoreVariant(c.variant);
+    DriverContext* context = Open(0);
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(context->pages != t->pages, c.own_pages) << static_cast<int>(c.variant);
+    ASSERT_EQ(context->pages->count, t->pages->count);
+    for (int i = 0; i < t->pages->count; ++i) {
+      if (t->pages->rows[i].controls) {
+        EXPECT_EQ(context->pages->rows[i].controls != t->pages->rows[i].controls, c.own_pages) << i;
+      }
     }
-  SetCoreVariant(CoreVariant::Gr);
-  DriverContext* gr = Open(0);
-  ASSERT_NE(gr, nullptr);
-  EXPECT_EQ(gr->pages, t->pages);
-  ContextRelease(gr, kReleaseDestroy);
-  opened_.pop_back();
+    ContextRelease(context, kReleaseDestroy);
+    opened_.pop_back();
+  }
   SetCoreVariant(CoreVariant::Ui);
 }
 
@@ -267,7 +272,6 @@ TEST(ContextFlags, EachSetterWritesItsByteOfTheWorkingDevmode) {
 
 class FirstInstallTest : public PrinterTest {
  protected:
-  std::filesystem::path SystemIni() { return machine_.root() / "drive/c/Windows/System32/ZEMA.ini"; }
   UINT ReadDrvInstSet() {
     return GetPrivateProfileIntW(testing::kSamplePrinter, u"DrvInstSet", 77,
                                  u"C:\\Windows\\System32\\ZEMA.ini");
@@ -278,17 +282,25 @@ class FirstInstallTest : public PrinterTest {
 };
 
 TEST_F(FirstInstallTest, TheMarkIsClearedOnceByTheUserInterfaceLibrary) {
+  struct Case {
+    CoreVariant variant;
+    UINT after;
+  } cases[] = {{CoreVariant::Gr, 1}, {CoreVariant::Exc, 1}, {CoreVariant::Ui, 0}};
   WriteDrvInstSet(u"1");
-  SetCoreVariant(CoreVariant::Gr);
-  DriverContext* gr = ContextOpen(printer_, printer_, kClassRendering);
-  ASSERT_NE(gr, nullptr);
-  ContextRelease(gr, kReleaseDestroy);
-  EXPECT_EQ(ReadDrvInstSet(), 1u);
+  for (const auto& c : cases) {
+    SetCoreVariant(c.variant);
+    DriverContext* context = ContextOpen(printer_, printer_, kClassSheets);
+    ASSERT_NE(context, nullptr);
+    ContextRelease(context, kReleaseDestroy);
+    EXPECT_EQ(ReadDrvInstSet(), c.after) << static_cast<int>(c.variant);
+  }
   SetCoreVariant(CoreVariant::Ui);
-  DriverContext* ui = ContextOpen(printer_, printer_, kClassSheets);
-  ASSERT_NE(ui, nullptr);
-  ContextRelease(ui, kReleaseDestroy);
-  EXPECT_EQ(ReadDrvInstSet(), 0u);
+  // Kinds other than 0 leave it alone.
+  WriteDrvInstSet(u"1");
+  DriverContext* other_kind = ContextOpenMode(printer_, printer_, 1, kClassSheets);
+  ASSERT_NE(other_kind, nullptr);
+  ContextRelease(other_kind, kReleaseDestroy);
+  EXPECT_EQ(ReadDrvInstSet(), 1u);
 }
 
 TEST_F(FirstInstallTest, APrinterWithoutTheMarkIsNotTouched) {
