@@ -1,0 +1,39 @@
+#include "clients/module_services.h"
+
+#include "items/item_access.h"
+
+namespace zema {
+namespace {
+
+// Each lock-info item and the setting whose current value it keeps.
+struct LockCapture {
+  int info_item;
+  int source_item;
+};
+
+constexpr LockCapture kLockCaptures[] = {
+    {1236, 13},     // dmDefaultSource
+    {1237, 54},     // zdmMediaType
+    {1238, 91},     // zdmNUPPOSTKind
+    {1241, 209},    // zdmPrnMethod
+    {1242, 10442},  // zdmLockDstResolutionBoth
+    {1243, 15},     // dmColor
+};
+
+}  // namespace
+
+int ColorEvalCondition(DriverContext*, int) { return 0; }
+int JobTypeEvalCondition(DriverContext*, int) { return 0; }
+bool ItemUsesSentinelDefault(int item) { return item == 526 || item == 1144; }
+
+int ChapterLoadOnce(DriverContext*) { return 1; }
+
+int LockCaptureValues(DriverContext* context) {
+  for (const LockCapture& capture : kLockCaptures)
+    ItemSetValue(context, capture.info_item, ItemGetValue(context, capture.source_item, nullptr));
+  return 1;
+}
+
+int FreeSizeGetLimits(DriverContext*, int, int, int*, int*, int) { return 0; }
+
+}  // namespace zema
