@@ -17,7 +17,6 @@ using namespace image_node;
 constexpr int kPaperItem = 8;
 constexpr int kOrientationItem = 7;
 constexpr int kResolutionItem = 38;
-constexpr int kOutputPaperItem = 46;
 constexpr int kFreeSizeInputItem = 1051;
 
 const ModelImage* ImageOf(DriverContext* context) { return context != nullptr ? context->image : nullptr; }
@@ -230,7 +229,7 @@ bool ModelGetPaperExtentByItem(DriverContext* context, PaperExtent* out, int ite
   if (!paper) return false;
   out->width = paper.I32(image_option::kMmWidth);
   out->length = paper.I32(image_option::kMmLength);
-  if (ItemGetUiValue(context, kOrientationItem, nullptr) == 2) std::swap(out->width, out->length);
+  if (ItemGetValue(context, kOrientationItem, nullptr) == 2) std::swap(out->width, out->length);
   return true;
 }
 
