@@ -108,7 +108,7 @@ constexpr uint32_t ImageWideTextSize(size_t length) { return static_cast<uint32_
 uint32_t ImageItemSlotOffset(uint32_t item_id);
 
 // One image. Reads are bounded by the block: a field that does not lie inside it reads as 0.
-class ModelImage {
+struct ModelImage {
  public:
   explicit ModelImage(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
 
