@@ -12,7 +12,7 @@ namespace {
 HMODULE UsLibrary() {
   static void* handle = [] {
     const char* dir = std::getenv("ZEMA_BIN_DIR");
-    std::string path = std::string(dir ? dir : "bin") + "/zemaresus.dll";
+    std::string path = std::string(dir ? dir : "bin") + "/ZEMA32us.DLL";
     return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   }();
   return static_cast<HMODULE>(handle);
@@ -20,7 +20,7 @@ HMODULE UsLibrary() {
 
 void BM_LoadStringW(benchmark::State& state) {
   if (!UsLibrary()) {
-    state.SkipWithError("set ZEMA_BIN_DIR to the folder of zemaresus.dll");
+    state.SkipWithError("set ZEMA_BIN_DIR to the folder of ZEMA32us.DLL");
     return;
   }
   WCHAR buffer[256];

@@ -144,11 +144,7 @@ WINSIM_API BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, D
   }
   if (winsim::internal::FailNow("GetPrinterDriverW")) return FALSE;
   State state;
-  if (DWORD error = ReadState(state)) {
-    SetLastError(error);
-    return FALSE;
-  }
-  const PrinterRecord* printer = HandlePrinter(*handle, state);
+  const PrinterRecord* printer = ReadHandlePrinter(*handle, state);
   if (!printer) return FALSE;
   const DriverRecord* driver = state.FindDriver(printer->driver, kEnvironment);
   if (!driver) {

@@ -1,14 +1,39 @@
-// Printer events go to the printer driver's configuration library (its DrvPrinterEvent export).
+// Printer events go to the printer driver's configuration library, as the spooler sends them.
+#include <algorithm>
+
+#include "spooler/config_library.h"
 #include "spooler/handle.h"
+#include "winsim/printer_ui.h"
 
 namespace winsim::spooler {
 
 void SendPrinterEvent(const PrinterRecord& printer, const State& state, int event) {
-  // Loading the configuration library needs the module loader; until a printer's driver is a
-  // library this machine can load, an event has nobody to go to.
-  (void)printer;
-  (void)state;
-  (void)event;
+  const DriverRecord* driver = const_cast<State&>(state).FindDriver(printer.driver, u"");
+  if (!driver) return;
+  ConfigLibrary library(*driver);
+  auto on_event = library.Export<PFN_DrvPrinterEvent>("DrvPrinterEvent");
+  if (!on_event) return;  // a driver without the export takes no events
+  std::u16string name = printer.FullName();
+  on_event(name.data(), event, 0, 0);
+}
+
+std::vector<BYTE> DriverDefaultDevmode(const PrinterRecord& printer, const State& state) {
+  const DriverRecord* driver = const_cast<State&>(state).FindDriver(printer.driver, u"");
+  if (!driver) return {};
+  ConfigLibrary library(*driver);
+  auto convert = library.Export<PFN_DrvConvertDevMode>("DrvConvertDevMode");
+  if (!convert) return {};
+  std::u16string name = printer.FullName();
+  // The size first: the driver answers FALSE with ERROR_INSUFFICIENT_BUFFER and the size it needs.
+  LONG needed = 0;
+  if (convert(name.data(), nullptr, nullptr, &needed, CDM_DRIVER_DEFAULT) || needed < static_cast<LONG>(sizeof(DEVMODEW)) ||
+      needed > 0x10000)
+    return {};
+  std::vector<BYTE> devmode(static_cast<size_t>(needed));
+  LONG size = needed;
+  if (!convert(name.data(), nullptr, reinterpret_cast<PDEVMODEW>(devmode.data()), &size, CDM_DRIVER_DEFAULT)) return {};
+  devmode.resize(static_cast<size_t>(std::min(size, needed)));
+  return devmode;
 }
 
 }  // namespace winsim::spooler

@@ -67,11 +67,7 @@ void PackForm(Packer& pack, size_t index, const FormRecord& f) {
 
 bool ReadForHandle(HANDLE hPrinter, State& state) {
   if (!GetPrinterHandle(hPrinter)) return false;
-  if (DWORD error = ReadState(state)) {
-    SetLastError(error);
-    return false;
-  }
-  return true;
+  return ReadStateForCall(state);
 }
 
 }  // namespace

@@ -27,6 +27,12 @@ std::shared_ptr<PrinterHandle> GetPrinterHandle(HANDLE handle);
 // deleted since the handle was opened).
 PrinterRecord* HandlePrinter(const PrinterHandle& handle, State& state);
 
+// Reads the store for a call that answers BOOL: false with the last error set when it cannot.
+bool ReadStateForCall(State& state);
+
+// Reads the store and finds the handle's printer in it; null with the last error set.
+PrinterRecord* ReadHandlePrinter(const PrinterHandle& handle, State& state);
+
 // True when the handle was granted `right`; else false with ERROR_ACCESS_DENIED.
 bool HasAccess(const PrinterHandle& handle, ACCESS_MASK right);
 
@@ -38,5 +44,9 @@ void RefreshDsSpooler(PrinterRecord& printer);
 
 // The driver library call-outs for printer events (DrvPrinterEvent of the configuration library).
 void SendPrinterEvent(const PrinterRecord& printer, const State& state, int event);
+
+// The driver's default devmode for the printer (DrvConvertDevMode with CDM_DRIVER_DEFAULT), or
+// nothing when the driver has none to give.
+std::vector<BYTE> DriverDefaultDevmode(const PrinterRecord& printer, const State& state);
 
 }  // namespace winsim::spooler

@@ -205,10 +205,7 @@ WINSIM_API BOOL WINAPI GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE
     return FALSE;
   }
   State state;
-  if (DWORD error = ReadState(state)) {
-    SetLastError(error);
-    return FALSE;
-  }
+  if (!ReadStateForCall(state)) return FALSE;
   const JobRecord* job = state.FindJob(JobId);
   if (!job || (!handle->server && job->printer_id != handle->printer_id)) {
     SetLastError(ERROR_INVALID_PARAMETER);

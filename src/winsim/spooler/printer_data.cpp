@@ -33,8 +33,7 @@ DWORD NameBytes(std::u16string_view name) { return static_cast<DWORD>((name.size
 DWORD ReadPrinter(HANDLE hPrinter, State& state, PrinterRecord*& printer) {
   auto handle = GetPrinterHandle(hPrinter);
   if (!handle) return ERROR_INVALID_HANDLE;
-  if (DWORD error = ReadState(state)) return error;
-  printer = HandlePrinter(*handle, state);
+  printer = ReadHandlePrinter(*handle, state);
   return printer ? ERROR_SUCCESS : GetLastError();
 }
 

@@ -143,6 +143,16 @@ PrinterRecord* HandlePrinter(const PrinterHandle& handle, State& state) {
   return printer;
 }
 
+bool ReadStateForCall(State& state) {
+  DWORD error = ReadState(state);
+  if (error) SetLastError(error);
+  return error == ERROR_SUCCESS;
+}
+
+PrinterRecord* ReadHandlePrinter(const PrinterHandle& handle, State& state) {
+  return ReadStateForCall(state) ? HandlePrinter(handle, state) : nullptr;
+}
+
 bool HasAccess(const PrinterHandle& handle, ACCESS_MASK right) {
   if ((handle.access & right) == right) return true;
   SetLastError(ERROR_ACCESS_DENIED);
@@ -204,10 +214,7 @@ WINSIM_API BOOL WINAPI OpenPrinterW(LPWSTR pPrinterName, HANDLE* phPrinter, PRIN
   }
   if (!is_server) {
     State state;
-    if (DWORD error = ReadState(state)) {
-      SetLastError(error);
-      return FALSE;
-    }
+    if (!ReadStateForCall(state)) return FALSE;
     PrinterRecord* printer = state.FindPrinterByName(name);
     if (!printer) {
       SetLastError(ERROR_INVALID_PRINTER_NAME);
@@ -237,11 +244,7 @@ WINSIM_API BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter
   }
   if (FailNow("GetPrinterW")) return FALSE;
   State state;
-  if (DWORD error = ReadState(state)) {
-    SetLastError(error);
-    return FALSE;
-  }
-  const PrinterRecord* printer = HandlePrinter(*handle, state);
+  const PrinterRecord* printer = ReadHandlePrinter(*handle, state);
   if (!printer) return FALSE;
   return PackAnswer(RecordSize(Level), pPrinter, cbBuf, pcbNeeded,
                     [&](Packer& pack) { PackPrinter(pack, 0, Level, *printer, state); });
@@ -334,7 +337,19 @@ WINSIM_API HANDLE WINAPI AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter)
   handle->access = PRINTER_ALL_ACCESS;
   HANDLE result = winsim::internal::InsertHandle(handle);
   State state;
-  if (!ReadState(state)) SendPrinterEvent(added, state, PRINTER_EVENT_INITIALIZE);
+  if (!ReadState(state)) {
+    SendPrinterEvent(added, state, PRINTER_EVENT_INITIALIZE);
+    // A printer added without a devmode takes its driver's default one.
+    if (added.devmode.empty()) {
+      std::vector<BYTE> devmode = DriverDefaultDevmode(added, state);
+      if (!devmode.empty()) {
+        UpdateState([&](State& s) -> DWORD {
+          if (PrinterRecord* p = s.FindPrinter(added.id)) p->devmode = std::move(devmode);
+          return ERROR_SUCCESS;
+        });
+      }
+    }
+  }
   return result;
 }
 
@@ -374,10 +389,7 @@ WINSIM_API BOOL WINAPI EnumPrintersW(DWORD Flags, LPWSTR Name, DWORD Level, LPBY
     return FALSE;
   }
   State state;
-  if (DWORD error = ReadState(state)) {
-    SetLastError(error);
-    return FALSE;
-  }
+  if (!ReadStateForCall(state)) return FALSE;
   bool local = Flags & (PRINTER_ENUM_LOCAL | PRINTER_ENUM_NAME | PRINTER_ENUM_DEFAULT);
   bool connections = Flags & PRINTER_ENUM_CONNECTIONS;
   std::vector<const PrinterRecord*> chosen;
@@ -397,10 +409,7 @@ WINSIM_API BOOL WINAPI AddPrinterConnectionW(LPWSTR pName) {
     return FALSE;
   }
   State state;
-  if (DWORD error = ReadState(state)) {
-    SetLastError(error);
-    return FALSE;
-  }
+  if (!ReadStateForCall(state)) return FALSE;
   const PrinterRecord* printer = state.FindPrinterByName(name);
   if (!printer) {
     SetLastError(ERROR_INVALID_PRINTER_NAME);

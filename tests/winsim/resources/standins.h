@@ -24,11 +24,11 @@ inline HMODULE LoadStandIn(const char* file_name) {
 
 // The English texts and dialogs, and the shared pictures.
 inline HMODULE UsLibrary() {
-  static HMODULE module = LoadStandIn("zemaresus.dll");
+  static HMODULE module = LoadStandIn("ZEMA32us.DLL");
   return module;
 }
 inline HMODULE CommonLibrary() {
-  static HMODULE module = LoadStandIn("zemarescom.dll");
+  static HMODULE module = LoadStandIn("ZEMAC2XX.DLL");
   return module;
 }
 

@@ -1,7 +1,7 @@
 // A driver context made from the template alone: the item table (with its own side records),
 // page table and model record copied, a zeroed working devmode whose private header carries the
 // area bases, and a zeroed work record with a saved copy and an administrator default copy.
-// The full context creation (printer, model image, stored settings, cache) replaces this.
+// It goes through the real creation with a kind that has no model data, then adds the devmode.
 #pragma once
 
 namespace zema {

@@ -6,22 +6,83 @@
 
 #include "context/model_tables.h"
 #include "items/model_item.h"
-#include "winsim/types.h"
+#include "winsim/win32.h"
 
 namespace zema {
 
 struct ModelRecord;
 struct ModelImage;
 
-// The fields of the work record that the settings core's item accessors use. The driver-context
-// work adds the rest of the record (callbacks, printer name, caller devmodes, evaluator stack).
+struct UiModule;
+
+// The per-context copy of the feature-module rows, each row with its own private data.
+struct ModuleState {
+  UiModule* rows;
+  std::int32_t count;
+};
+
+// What the job-code client keeps while a session with the job-code library is open.
+struct JobCodeClientState {
+  HMODULE library;
+  void* interface_table;
+  void* session;
+  std::uint32_t version;
+};
+
+inline constexpr int kPrinterNameChars = 261;
+inline constexpr int kEvalStackDepth = 256;
+
+// The work record of a context, zero-filled at creation. It is a typed record that no file or
+// outside caller sees, so its layout is free.
 struct UiWork {
-  std::uint32_t changed;             // set by every item write through the accessors
-  std::uint32_t change_mask;         // change categories raised since the last clear
+  // Item accessors.
+  std::uint32_t changed;              // dirty flag: set by every item write through the accessors
+  std::uint32_t change_mask;          // change categories raised since the last clear
   std::uint32_t change_mask_undo[3];  // the mask kept with each devmode undo level
   std::uint8_t* saved_devmode;         // the settings as they were when the context was made
-  std::uint8_t* lock_default_devmode;  // the administrator's default settings
+  std::uint8_t* lock_default_devmode;  // the administrator's default settings (feature level 2)
   char16_t text_buffer[1026];          // resource texts loaded for string items
+
+  // Creation, the cache and the locks.
+  std::uint16_t kind;             // low byte of the creation mode
+  std::uint32_t caller_class;
+  std::uint32_t settings_lock;    // 1: this context takes the settings mutex
+  std::uint32_t admin_check;      // 1: this context asks for administrator rights
+  std::uint32_t fmode;            // fMode of the caller's document-properties header
+  char16_t printer_name[kPrinterNameChars];          // normalised; the cache matches by it
+  char16_t spooler_printer_name[kPrinterNameChars];  // as the spooler gave it
+  char16_t driver_name[kPrinterNameChars];
+  std::uint32_t model_option_bits;
+  char16_t language_code[3];
+  std::uint32_t connection_state;  // 0 unknown, 1 connection, 2 local
+  std::uint32_t attributes;
+  std::uint32_t attributes_known;
+
+  // Devmode undo levels (0 newest) and the property sheets' pending font-substitution table.
+  std::uint8_t* undo[3];
+  void* pending_font_table;
+  void* brushes[2];
+
+  // Condition evaluator.
+  std::int32_t* eval_stack;
+  std::int32_t eval_index;
+
+  JobCodeClientState job_code;
+  ModuleState modules;
+  void* chapter_list;
+  std::uint32_t chapter_loaded;
+  std::uint16_t button_caption;
+
+  // Installation defaults.
+  std::uint16_t def_paper;
+  std::uint16_t def_unit;
+  std::int32_t country;
+  char16_t system_ini_path[MAX_PATH + 1];
+
+  // Copies of the caller's records (each with its own strings and devmode).
+  DRIVER_INFO_2W* driver_info2;
+  DRIVER_INFO_3W* driver_info3;
+  PRINTER_INFO_2W* printer_info2;
 };
 
 // Fifteen slots, in this order.

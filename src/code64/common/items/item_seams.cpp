@@ -6,8 +6,6 @@ namespace zema {
 
 int RuleIsEffectiveLandscape(DriverContext* context) { return ItemGetValue(context, 7, nullptr) == 2 ? 1 : 0; }
 
-bool IsFeatureLevel(int) { return true; }
-
 bool ItemIsTrayLocked(DriverContext*) { return false; }
 
 bool ItemHasTrayAlias(int) { return false; }

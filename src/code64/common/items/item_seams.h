@@ -11,9 +11,6 @@ struct DriverContext;
 // Option rules: 1 when the printed sheet is landscape (here: dmOrientation is 2).
 int RuleIsEffectiveLandscape(DriverContext* context);
 
-// Feature-module registry: every feature level of this build is present.
-bool IsFeatureLevel(int level);
-
 // Item helpers: the administrator's tray lock (here: never locked).
 bool ItemIsTrayLocked(DriverContext* context);
 

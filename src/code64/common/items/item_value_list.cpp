@@ -6,6 +6,7 @@
 #include "context/model_tables.h"
 #include "items/item_access.h"
 #include "items/item_seams.h"
+#include "modules/build_features.h"
 
 namespace zema {
 namespace {

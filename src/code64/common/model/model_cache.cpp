@@ -6,7 +6,7 @@
 #include "context/model_record.h"
 #include "internal/unicode.h"
 #include "model/model_parse.h"
-#include "model/model_seams.h"
+#include "context/sys_services.h"
 #include "winsim/win32.h"
 
 namespace zema {
@@ -42,17 +42,6 @@ std::optional<FILETIME> LastWriteTime(std::u16string_view path) {
   if (!read) return std::nullopt;
   return written;
 }
-
-class SettingsHold {
- public:
-  explicit SettingsHold(DriverContext* context) : context_(context) { ModelSeamLockSettings(context_); }
-  ~SettingsHold() { ModelSeamUnlockSettings(context_); }
-  SettingsHold(const SettingsHold&) = delete;
-  SettingsHold& operator=(const SettingsHold&) = delete;
-
- private:
-  DriverContext* context_;
-};
 
 }  // namespace
 
@@ -134,7 +123,7 @@ std::unique_ptr<ModelImage> ModelCompileImage(std::u16string_view source, bool w
 const ModelImage* ModelLoadImageForDataFile(DriverContext* context, std::u16string_view data_file) {
   const ModelRecord& record = context != nullptr && context->record != nullptr ? *context->record : ModelGetBuiltinRecord();
   std::u16string_view expected = winsim::internal::WideView(record.model_data_version);
-  SettingsHold hold(context);
+  SettingsLock hold(context);
   auto source = ModelSourceOfDataFile(data_file, (record.flags & 2) != 0);
   if (!source) return nullptr;
   if (const ModelImage* image = ModelCacheFind(*source)) return image;
@@ -156,7 +145,9 @@ const ModelImage* ModelLoadImageForDataFile(DriverContext* context, std::u16stri
 
 const ModelImage* ModelCacheLoadImage(DriverContext* context) {
   if (context == nullptr) return nullptr;
-  auto data_file = ModelGetDataFileName(context->printer2, nullptr);
+  const DRIVER_INFO_2W* driver = context->work != nullptr ? context->work->driver_info2 : nullptr;
+  const WCHAR* known = driver != nullptr && driver->pDataFile != nullptr && *driver->pDataFile ? driver->pDataFile : nullptr;
+  auto data_file = ModelGetDataFileName(context->printer2, known);
   if (!data_file) return nullptr;
   return ModelLoadImageForDataFile(context, *data_file);
 }

@@ -16,8 +16,9 @@ namespace zema {
 
 struct DriverContext;
 
-// The image for the context's printer: the driver data file of the context's second printer
-// handle. What the context's image slot receives; null when there is no usable source.
+// The image for the context's printer: the driver data file of the context's driver record, else
+// that of its second printer handle. What the context's image slot receives; null when there is
+// no usable source.
 const ModelImage* ModelCacheLoadImage(DriverContext* context);
 
 // The same for a known driver data file. `context` gives the model record (flag bit 1: the data

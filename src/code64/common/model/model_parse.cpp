@@ -3,6 +3,8 @@
 #include <fstream>
 #include <new>
 
+#include "context/memory.h"
+#include "context/sys_services.h"
 #include "model/model_reader.h"
 #include "model/model_statements.h"
 #include "model/model_values.h"
@@ -83,9 +85,12 @@ BOOL ModelReadFileVersion(std::u16string_view path, WCHAR* version) {
   return TRUE;
 }
 
-bool ModelQueryDriverDataFile(HANDLE, std::u16string&) {
-  // The spooler's driver information is not reachable yet; callers then have no data file.
-  return false;
+bool ModelQueryDriverDataFile(HANDLE printer, std::u16string& data_file) {
+  auto* driver = static_cast<DRIVER_INFO_2W*>(SysGetPrinterDriver(printer, 2));
+  const bool found = driver && driver->pDataFile;
+  if (found) data_file = driver->pDataFile;
+  MemFree(driver);
+  return found;
 }
 
 std::optional<std::u16string> ModelGetDataFileName(HANDLE printer, const WCHAR* known) {

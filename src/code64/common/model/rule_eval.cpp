@@ -6,7 +6,9 @@
 #include "context/core_variant.h"
 #include "context/driver_context.h"
 #include "items/item_access.h"
+#include "clients/page_services.h"
 #include "model/model_seams.h"
+#include "modules/module_registry.h"
 
 namespace zema {
 namespace {
@@ -71,7 +73,7 @@ uint32_t RuleReadCondition(DriverContext* context, int item_id) {
   if (item == nullptr) return 0;
   int id = item->id;
   if (id >= kFirstBuiltinCondition && id <= kLastBuiltinCondition) return RuleSeamBuiltinCondition(context, id);
-  if (id >= kFirstModuleCondition && id <= kLastModuleCondition) return RuleSeamModuleCondition(context, id);
+  if (id >= kFirstModuleCondition && id <= kLastModuleCondition) return EvalModuleCondition(context, id);
   if (id >= kFirstJudgeHook && id <= kLastJudgeHook) return RuleEvalJudgeHookCore(context, id);
   if (IsTextKind(ItemKind(*item))) {
     // A text condition compares the text's length.
@@ -221,7 +223,7 @@ int RuleRunTransactList(ImageRecord transacts, DriverContext* context) {
         page = target;
         go_on = false;
       } else if (target == kFunctionItem && GetCoreVariant() == CoreVariant::Ui) {
-        RuleSeamControlAction(context, value & 0xFFFF);
+        ControlRunAction(context, value & 0xFFFF);
       } else {
         ItemSetUiValueOrString(context, target, value);
       }

@@ -16,6 +16,7 @@
 #include "winsim/modules.h"
 #include "winsim/security.h"
 #include "winsim/spooler.h"
+#include "winsim/printer_ui.h"
 #include "winsim/resources.h"
 #include "winsim/user.h"
 #include "winsim/access.h"

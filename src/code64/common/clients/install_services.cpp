@@ -1,0 +1,72 @@
+#include "clients/install_services.h"
+
+#include "context/driver_context.h"
+#include "items/item_access.h"
+
+namespace zema {
+namespace {
+
+constexpr char16_t kSystemIniName[] = u"\\ZEMA.ini";
+constexpr char16_t kDrvInstSet[] = u"DrvInstSet";
+// Read as the default: a key that is not there.
+constexpr INT kDrvInstSetAbsent = 0x7FFF;
+constexpr int kItemLocaleId = 172;
+
+}  // namespace
+
+const char16_t* InstallGetSystemIniPath(DriverContext* context) {
+  if (!context || !context->work) return nullptr;
+  char16_t* path = context->work->system_ini_path;
+  const int capacity = static_cast<int>(sizeof(context->work->system_ini_path) / sizeof(char16_t));
+  const UINT length = GetSystemDirectoryW(path, capacity);
+  if (length == 0 || length + lstrlenW(kSystemIniName) >= static_cast<UINT>(capacity)) {
+    path[0] = u'\0';
+    return path;
+  }
+  lstrcatW(path, kSystemIniName);
+  return path;
+}
+
+int InstallIsDrvInstSet(const char16_t* ini_path, const char16_t* section) {
+  if (!ini_path || !section) return 0;
+  const UINT value = GetPrivateProfileIntW(section, kDrvInstSet, kDrvInstSetAbsent, ini_path);
+  return value != 0 && value != static_cast<UINT>(kDrvInstSetAbsent) ? 1 : 0;
+}
+
+int InstallSetDrvInstSet(const char16_t* ini_path, const char16_t* section, int value) {
+  char16_t text[16] = {};
+  wsprintfW(text, u"%d", value);
+  WritePrivateProfileStringW(section, kDrvInstSet, text, ini_path);
+  return 1;
+}
+
+int InstallHasClientName(HANDLE printer) {
+  char16_t name[261] = {};
+  DWORD type = 0, needed = 0;
+  if (GetPrinterDataW(printer, const_cast<LPWSTR>(u"ClientName"), &type, reinterpret_cast<BYTE*>(name), 520, &needed) !=
+      ERROR_SUCCESS)
+    return 0;
+  return name[0] != u'\0' ? 1 : 0;
+}
+
+int InstallRefreshPresetsOnce(DriverContext*, int) { return 1; }
+
+// Countries 1, 2 and 5 measure in inches on Letter paper; everybody else in millimetres on A4.
+void InstallApplyLocaleCountry(DriverContext* context) {
+  if (!context || !context->work) return;
+  char16_t text[8] = {};
+  GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_ICOUNTRY, text, 8);
+  int code = 0;
+  for (const char16_t* c = text; *c >= u'0' && *c <= u'9'; ++c) code = code * 10 + (*c - u'0');
+  const bool inch = code == 1 || code == 2 || code == 5;
+  UiWork* work = context->work;
+  work->country = inch ? code : 0;
+  work->def_unit = inch ? 1 : 0;
+  work->def_paper = inch ? 1 : 9;
+  ItemSetValue(context, kItemLocaleId, work->country);
+}
+
+bool InstallGetDriverIniDefaultPackage(char16_t*, DriverContext*) { return false; }
+bool InstallGetSystemIniDefaultPackage(char16_t*, DriverContext*) { return false; }
+
+}  // namespace zema

@@ -1,0 +1,40 @@
+#include "clients/page_services.h"
+
+#include "context/driver_context.h"
+#include "items/item_access.h"
+#include "modules/module_registry.h"
+
+namespace zema {
+namespace {
+
+constexpr std::uint32_t kChangeCategoryAction = 0x10000000;
+
+}  // namespace
+
+INT_PTR PageBuiltinHook(DriverContext*, int, int, UINT) { return 0; }
+
+void ControlRunAction(DriverContext* context, int code) {
+  switch (code) {
+    case 1:
+    case 3:
+    case 4:
+      return;  // the pages' item fix-ups; nothing to fix without them
+    case 2:
+      ItemRaiseChangeFlags(context, kChangeCategoryAction);
+      return;
+    default:
+      ModuleBroadcastAction(context, code);
+  }
+}
+
+}  // namespace zema
+
+namespace zema {
+
+void PageDeleteBrushes(DriverContext* context) {
+  if (!context || !context->work) return;
+  context->work->brushes[0] = nullptr;
+  context->work->brushes[1] = nullptr;
+}
+
+}  // namespace zema

@@ -1,0 +1,25 @@
+// The services of the property-sheet framework that the settings core calls. Without the pages
+// the built-in hook handles nothing and no bitmap is loaded.
+#pragma once
+
+#include "winsim/win32.h"
+
+namespace zema {
+
+struct DriverContext;
+
+// Asked first for every control message; 0 lets the feature modules see it.
+INT_PTR PageBuiltinHook(DriverContext* context, int page, int control, UINT message);
+// The built-in function of a rule action: code 2 raises change category 0x10000000, codes 1, 3
+// and 4 are the item fix-ups of the pages, every other code goes to the feature modules.
+void ControlRunAction(DriverContext* context, int code);
+
+}  // namespace zema
+
+namespace zema {
+
+// Deletes the two brushes the property sheets keep in the work record. Without the sheets none
+// was created.
+void PageDeleteBrushes(DriverContext* context);
+
+}  // namespace zema

@@ -1,0 +1,137 @@
+// The two context caches: two slots each, guarded by cache section 1 and 2. A released context
+// waits here for the next call of the same printer, name and caller class; an entry expires
+// 500 ms after it was stored.
+#include "context/context_open.h"
+#include "context/context_parts.h"
+#include "context/driver_context.h"
+#include "context/memory.h"
+#include "context/sys_services.h"
+#include "items/item_access.h"
+
+namespace zema {
+namespace {
+
+constexpr int kSlots = 2;
+constexpr int kCaches = 2;
+constexpr int kItemJobBindingMode = 727;
+
+struct CacheSlot {
+  DriverContext* context;
+  DWORD tick;
+};
+
+// Process-wide: cache 1 (index 0) and cache 2 (index 1), each guarded by its own section.
+CacheSlot cache_slots[kCaches][kSlots] = {};
+
+int CacheIndexForClass(std::uint32_t caller_class) { return caller_class == kClassCapabilities ? 0 : 1; }
+
+// The unsigned difference never keeps an entry alive across a wrap of the tick count.
+bool Expired(DWORD now, DWORD stored) { return static_cast<DWORD>(now - stored) >= kCacheLifetimeMs; }
+
+bool Matches(const DriverContext* context, HANDLE printer, std::uint32_t mode, std::uint32_t caller_class,
+             std::uint32_t match, const char16_t* name) {
+  const UiWork* work = context->work;
+  if (!work) return false;
+  if (!(mode & kModeAnyPrinterHandle) && context->printer != printer) return false;
+  if (mode != 0 && !(mode & kModeReuseCached)) return false;
+  if (work->caller_class != caller_class) return false;
+  if (lstrcmpW(work->printer_name, name) != 0) return false;
+  if (caller_class == kClassDocumentNoUi && match == 2 && work->fmode != 2) return false;
+  return true;
+}
+
+// The name the cache matches by, as creation would store it.
+bool LookupName(HANDLE printer, const PRINTER_INFO_2W* info, char16_t* name) {
+  if (SysIsVistaOrLater()) {
+    PRINTER_INFO_2W* fetched = info ? nullptr : static_cast<PRINTER_INFO_2W*>(SysGetPrinter(printer, 2));
+    const PRINTER_INFO_2W* record = info ? info : fetched;
+    const bool found = record && record->pPrinterName;
+    if (found) {
+      lstrcpynW(name, record->pPrinterName, kPrinterNameChars);
+      PathRebuildConnectionName(printer, name, kPrinterNameChars);
+    }
+    MemFree(fetched);
+    return found;
+  }
+  if (info && info->pPrinterName) {
+    lstrcpynW(name, info->pPrinterName, kPrinterNameChars);
+    return true;
+  }
+  char16_t* copy = SysDupPrinterName(printer);
+  if (copy) lstrcpynW(name, copy, kPrinterNameChars);
+  MemFree(copy);
+  return copy != nullptr;
+}
+
+}  // namespace
+
+void ContextCacheClear() {
+  for (auto& cache : cache_slots)
+    for (auto& slot : cache) slot = CacheSlot{};
+}
+
+int ContextCachePurge(int all) {
+  const DWORD now = SysGetTickCount();
+  DriverContext* taken[kCaches * kSlots] = {};
+  int count = 0;
+  for (int c = 0; c < kCaches; ++c) {
+    CacheLock hold(c + 1);
+    for (CacheSlot& slot : cache_slots[c]) {
+      if (!slot.context || (!all && !Expired(now, slot.tick))) continue;
+      taken[count++] = slot.context;
+      slot.context = nullptr;
+    }
+  }
+  for (int i = 0; i < count; ++i) ContextDestroy(taken[i], kReleaseDestroy);
+  return count;
+}
+
+DriverContext* ContextCacheLookup(HANDLE printer, HANDLE printer2, std::uint32_t mode, std::uint32_t caller_class,
+                                  std::uint32_t match, const PRINTER_INFO_2W* printer_info) {
+  ContextCachePurge(0);
+  char16_t name[kPrinterNameChars] = {};
+  if (!LookupName(printer, printer_info, name)) return nullptr;
+  const int c = CacheIndexForClass(caller_class);
+  DriverContext* found = nullptr;
+  {
+    CacheLock hold(c + 1);
+    for (CacheSlot& slot : cache_slots[c]) {
+      if (!slot.context || !Matches(slot.context, printer, mode, caller_class, match, name)) continue;
+      found = slot.context;
+      slot.context = nullptr;
+      break;
+    }
+  }
+  if (found && (mode & kModeAnyPrinterHandle)) {
+    found->printer = printer;
+    found->printer2 = printer2;
+  }
+  return found;
+}
+
+DriverContext* ContextCacheStore(DriverContext* context, int mode) {
+  if (!context) return nullptr;
+  if (mode != kReleaseCache && mode != kReleaseCache1) return context;
+  if (ItemGetValue(context, kItemJobBindingMode, nullptr) & 1) return context;
+  const int c = mode == kReleaseCache1 ? 0 : 1;
+  const DWORD now = SysGetTickCount();
+  CacheLock hold(c + 1);
+  CacheSlot* target = nullptr;
+  for (CacheSlot& slot : cache_slots[c]) {
+    if (!slot.context) {
+      target = &slot;
+      break;
+    }
+  }
+  DriverContext* evicted = nullptr;
+  if (!target) {
+    target = &cache_slots[c][0];
+    for (CacheSlot& slot : cache_slots[c])
+      if (slot.tick < target->tick) target = &slot;
+    evicted = target->context;
+  }
+  *target = CacheSlot{context, now};
+  return evicted;
+}
+
+}  // namespace zema

@@ -1,0 +1,212 @@
+// Creation of a driver context: a deep copy of the template context filled with the printer's
+// records, the model image, the working devmode and the work record, step by step.
+#include <cstring>
+
+#include "clients/install_services.h"
+#include "clients/outside_clients.h"
+#include "context/context_basic.h"
+#include "context/context_open.h"
+#include "context/context_parts.h"
+#include "context/context_seams.h"
+#include "context/core_variant.h"
+#include "context/devmode_sizes.h"
+#include "context/driver_context.h"
+#include "context/memory.h"
+#include "context/model_record.h"
+#include "context/record_copies.h"
+#include "context/sys_services.h"
+#include "modules/build_features.h"
+#include "modules/module_registry.h"
+
+namespace zema {
+namespace {
+
+constexpr int kItemUserCode = 203;
+
+// The template's rows with a side block of this context each. A row whose side block cannot be
+// allocated is offered again to the same context row, so the table ends in zero rows instead.
+ItemTable* CopyItemTable(const ItemTable* source) {
+  if (!source) return nullptr;
+  auto* table = MemNew<ItemTable>();
+  if (!table) return nullptr;
+  *table = *source;
+  table->rows = nullptr;
+  const int count = source->count > 0 ? source->count : 0;
+  if (count == 0) return table;
+  table->rows = static_cast<ModelItem*>(MemAllocZero(sizeof(ModelItem) * count));
+  if (!table->rows) return table;
+  int from = 0, to = 0;
+  for (int round = 0; round < count; ++round) {
+    auto* side = MemNew<ItemSide>();
+    if (!side) continue;
+    const ModelItem& t = source->rows[from++];
+    ModelItem& row = table->rows[to++];
+    row.id = t.id;
+    row.symbol = t.symbol;
+    row.type = t.type;
+    row.offset = t.offset;
+    row.storage = t.storage;
+    row.section = t.section;
+    row.value_name = t.value_name;
+    row.reserved = t.reserved;
+    row.state = t.state & kItemStateFieldsMask;
+    if (t.side) *side = *t.side;
+    row.side = side;
+    row.runtime_flags = 0;
+  }
+  return table;
+}
+
+// Every page gets its own control array; a page whose copy fails has none, so destruction never
+// frees the template's.
+PageTable* CopyPageTable(const PageTable* source) {
+  if (!source) return nullptr;
+  auto* table = MemNew<PageTable>();
+  if (!table) return nullptr;
+  table->count = source->count;
+  const int count = source->count > 0 ? source->count : 0;
+  if (count == 0) return table;
+  table->rows = static_cast<UiPage*>(MemAllocZero(sizeof(UiPage) * count));
+  if (!table->rows) return table;
+  std::memcpy(static_cast<void*>(table->rows), source->rows, sizeof(UiPage) * count);
+  for (int i = 0; i < count; ++i) {
+    UiPage& page = table->rows[i];
+    const int controls = page.control_count > 0 && page.controls ? page.control_count : 0;
+    UiControl* copy = controls ? static_cast<UiControl*>(MemAllocZero(sizeof(UiControl) * controls)) : nullptr;
+    if (copy) std::memcpy(static_cast<void*>(copy), page.controls, sizeof(UiControl) * controls);
+    page.controls = copy;
+    if (!copy) page.control_count = 0;
+  }
+  return table;
+}
+
+// Once after installation the printer's job-code settings reach the job-code store.
+void FirstInstallCheck(DriverContext* context) {
+  const char16_t* ini = InstallGetSystemIniPath(context);
+  const char16_t* section = ContextGetPrinterSection(context);
+  if (!InstallIsDrvInstSet(ini, section)) return;
+  JobCodeLoadItems(context, kJobCodeInstallFields);
+  JobCodeStoreFields(context, kJobCodeInstallFields);
+  if (PrnDataLoadItemAlt(context, kItemUserCode)) JobCodeStoreFields(context, kJobCodeUserCodeField);
+  InstallSetDrvInstSet(ini, section, 0);
+}
+
+std::uint8_t* NewWorkingSizeBuffer() { return static_cast<std::uint8_t*>(MemAllocZero(DevmodeGetWorkSize())); }
+
+}  // namespace
+
+DriverContext* ContextCreate(HANDLE printer, HANDLE printer2, std::uint32_t mode, std::uint32_t caller_class,
+                             std::uint32_t match, const PRINTER_INFO_2W* printer_info, const DRIVER_INFO_2W* driver2,
+                             const DRIVER_INFO_3W* driver3) {
+  if (GetInstallationFlag() == 1) caller_class += kClassInstalling;
+  PRINTER_INFO_2W* fetched = printer_info ? nullptr : static_cast<PRINTER_INFO_2W*>(SysGetPrinter(printer, 2));
+  const PRINTER_INFO_2W* info = printer_info ? printer_info : fetched;
+  if (caller_class == kClassRenderingAsPassed) caller_class = kClassRendering;
+
+  if (DriverContext* reused = ContextCacheLookup(printer, printer2, mode, caller_class, match, info)) {
+    MemFree(fetched);
+    return reused;
+  }
+
+  const DriverContext& t = *ModelGetTemplate();
+  auto* context = MemNew<DriverContext>();
+  if (!context) {
+    MemFree(fetched);
+    return nullptr;
+  }
+  *context = t;
+  context->printer = printer;
+  context->printer2 = printer2;
+  context->items = CopyItemTable(t.items);
+  // The rendering library keeps pointing at the template's pages; it shows none.
+  context->pages = GetCoreVariant() == CoreVariant::Gr ? t.pages : CopyPageTable(t.pages);
+  context->record = MemNew<ModelRecord>();
+  if (context->record && t.record) *context->record = *t.record;
+  context->working_devmode = nullptr;
+  context->image = nullptr;
+  context->language_library = nullptr;
+  context->common_library = nullptr;
+  context->work = MemNew<UiWork>();
+  if (!context->work) {
+    ContextRelease(context, kReleaseDestroy);
+    MemFree(fetched);
+    return nullptr;
+  }
+  UiWork* work = context->work;
+
+  ContextTakePrinterInfo(info, context);
+  if (driver2 && driver3) {
+    work->driver_info2 = CopyDriverInfo2(driver2);
+    work->driver_info3 = CopyDriverInfo3(driver3);
+  }
+  if (printer_info) work->printer_info2 = CopyPrinterInfo2(printer_info);
+  for (auto& level : work->undo) level = NewWorkingSizeBuffer();
+
+  const int kind = static_cast<int>(mode & kContextKindMask);
+  work->settings_lock = (mode & kModeNoSettingsLock) ? 0 : 1;
+  work->admin_check = (mode & kModeNoAdminCheck) ? 0 : 1;
+  work->kind = static_cast<std::uint16_t>(kind);
+  work->caller_class = caller_class;
+
+  if (kind == 0 || kind == 1 || kind == 3) ContextGetDriverName(context);
+  const ModelListEntry* entry = ModelFindByName(context, work->driver_name);
+  work->model_option_bits = entry ? entry->option_bits : 0;
+  if (kind == 1)
+    ResGetDriverLanguageCode(context, work->language_code);
+  else
+    ResGetHelpLanguageCode(context, work->language_code);
+
+  work->saved_devmode = NewWorkingSizeBuffer();
+  if (IsFeatureLevel(2)) work->lock_default_devmode = NewWorkingSizeBuffer();
+  ModuleStartAll(context);
+
+  if (kind <= 3) {
+    context->image = ModelLoadImage(context);
+    if (!context->image) {
+      context->working_devmode = nullptr;
+      ContextRelease(context, kReleaseDestroy);
+      MemFree(fetched);
+      return nullptr;
+    }
+    RuleAllocStack(context);
+    context->working_devmode = DevmodeCreateDefault(context, kind);
+    if (kind == 0 || (mode & kModeLoadStoredSettings)) PrnDataLoadForSheets(context);
+    if (kind == 0 && GetCoreVariant() == CoreVariant::Ui) FirstInstallCheck(context);
+    DevmodeMakeSavedCopy(context);
+  }
+  MemFree(fetched);
+  return context;
+}
+
+DriverContext* ContextOpen(HANDLE printer, HANDLE printer2, std::uint32_t caller_class) {
+  return ContextCreate(printer, printer2, 0, caller_class, 0, nullptr, nullptr, nullptr);
+}
+
+DriverContext* ContextOpenMode(HANDLE printer, HANDLE printer2, std::uint32_t mode, std::uint32_t caller_class) {
+  return ContextCreate(printer, printer2, mode, caller_class, 0, nullptr, nullptr, nullptr);
+}
+
+DriverContext* ContextOpenWithInfo(HANDLE printer, HANDLE printer2, std::uint32_t caller_class,
+                                   const PRINTER_INFO_2W* printer_info, const DRIVER_INFO_2W* driver2,
+                                   const DRIVER_INFO_3W* driver3) {
+  return ContextCreate(printer, printer2, 0, caller_class, 0, printer_info, driver2, driver3);
+}
+
+DriverContext* ContextOpenModeWithInfo(HANDLE printer, HANDLE printer2, std::uint32_t mode, std::uint32_t caller_class,
+                                       const PRINTER_INFO_2W* printer_info, const DRIVER_INFO_2W* driver2,
+                                       const DRIVER_INFO_3W* driver3) {
+  return ContextCreate(printer, printer2, mode, caller_class, 0, printer_info, driver2, driver3);
+}
+
+DriverContext* ContextOpenMatchWithInfo(HANDLE printer, HANDLE printer2, std::uint32_t caller_class, std::uint32_t match,
+                                        const PRINTER_INFO_2W* printer_info, const DRIVER_INFO_2W* driver2,
+                                        const DRIVER_INFO_3W* driver3) {
+  return ContextCreate(printer, printer2, 0, caller_class, match, printer_info, driver2, driver3);
+}
+
+DriverContext* ContextOpenMatch(HANDLE printer, HANDLE printer2, std::uint32_t mode, std::uint32_t caller_class,
+                                std::uint32_t match, const PRINTER_INFO_2W* printer_info) {
+  return ContextCreate(printer, printer2, mode, caller_class, match, printer_info, nullptr, nullptr);
+}
+
+}  // namespace zema

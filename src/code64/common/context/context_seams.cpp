@@ -1,0 +1,72 @@
+#include "context/context_seams.h"
+
+#include <cstring>
+
+#include "context/context_basic.h"
+#include "context/devmode_sizes.h"
+#include "context/driver_context.h"
+#include "context/memory.h"
+#include "context/sys_services.h"
+#include "internal/paths.h"
+#include "items/item_access.h"
+#include "model/model_cache.h"
+
+namespace zema {
+namespace {
+
+constexpr int kFontTablePointerItems[] = {10007, 10009, 10005};
+
+}  // namespace
+
+const ModelImage* ModelLoadImage(DriverContext* context) { return ModelCacheLoadImage(context); }
+
+std::uint8_t* DevmodeCreateDefault(DriverContext*, int) {
+  auto* devmode = static_cast<std::uint8_t*>(MemAllocZero(DevmodeGetWorkSize()));
+  if (devmode) DevmodeStampAreaBases(devmode);
+  return devmode;
+}
+
+int PrnDataLoadForSheets(DriverContext*) { return 1; }
+
+int PrnDataLoadItemAlt(DriverContext*, int) { return 0; }
+
+void PrnDataFreeFontTables(DriverContext* context) {
+  if (!context || !context->working_devmode) return;
+  for (int item : kFontTablePointerItems) {
+    std::uint8_t* slot = DevmodeGetItemPointerSlot(context->working_devmode, item);
+    if (!slot) continue;
+    void* table = nullptr;
+    std::memcpy(&table, slot, sizeof(table));
+    MemFree(table);
+    std::memset(slot, 0, sizeof(table));
+  }
+}
+
+void ResFreeModules(DriverContext* context) {
+  if (!context) return;
+  if (context->language_library) FreeLibrary(context->language_library);
+  if (context->common_library) FreeLibrary(context->common_library);
+  context->language_library = nullptr;
+  context->common_library = nullptr;
+}
+
+void ResGetDriverLanguageCode(DriverContext*, char16_t* code) { lstrcpynW(code, u"us", 3); }
+
+void ResGetHelpLanguageCode(DriverContext*, char16_t* code) { lstrcpynW(code, u"us", 3); }
+
+void PresetCacheValues(DriverContext*, int) {}
+
+void RuleAllocStack(DriverContext* context) {
+  if (!context || !context->work) return;
+  context->work->eval_stack = static_cast<std::int32_t*>(MemAllocZero(kEvalStackDepth * sizeof(std::int32_t)));
+  context->work->eval_index = 0;
+}
+
+void RuleFreeStack(DriverContext* context) {
+  if (!context || !context->work) return;
+  MemFree(context->work->eval_stack);
+  context->work->eval_stack = nullptr;
+  context->work->eval_index = 0;
+}
+
+}  // namespace zema

@@ -1,0 +1,41 @@
+// Text conversion between the machine's ANSI code page and UTF-16 with the truncation rules the
+// fixed-width fields of the settings rely on.
+#include <cstring>
+#include <vector>
+
+#include "context/sys_services.h"
+
+namespace zema {
+
+char16_t* SysAnsiToWide(char16_t* buffer, const char* text, int size) {
+  if (!buffer || !text) return buffer;
+  if (size < 1) size = lstrlenA(text) + 1;
+  const int needed = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+  std::vector<char16_t> wide(needed > 0 ? needed : 1, u'\0');
+  if (needed > 0) MultiByteToWideChar(CP_ACP, 0, text, -1, reinterpret_cast<LPWSTR>(wide.data()), needed);
+  const int count = static_cast<int>(wide.size()) < size ? static_cast<int>(wide.size()) : size;
+  std::memcpy(buffer, wide.data(), count * sizeof(char16_t));
+  buffer[size - 1] = u'\0';
+  return buffer;
+}
+
+char* SysWideToAnsi(char* buffer, const char16_t* text, int size) {
+  if (!buffer || !text) return buffer;
+  if (size <= 0) size = lstrlenW(text) + 1;
+  std::memset(buffer, 0, size);
+  const int needed = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (needed <= 0) return buffer;
+  std::vector<char> ansi(needed);
+  WideCharToMultiByte(CP_ACP, 0, text, -1, ansi.data(), needed, nullptr, nullptr);
+  // Cut at a character boundary: a double-byte character either fits whole or is left out.
+  int kept = 0;
+  while (kept < needed) {
+    const int length = IsDBCSLeadByte(static_cast<BYTE>(ansi[kept])) && kept + 1 < needed ? 2 : 1;
+    if (kept + length > size) break;
+    kept += length;
+  }
+  std::memcpy(buffer, ansi.data(), kept);
+  return buffer;
+}
+
+}  // namespace zema

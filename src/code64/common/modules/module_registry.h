@@ -1,0 +1,67 @@
+// The feature-module registry: the fixed table of the ten feature modules and the three channels
+// the core talks to them through (numbered events, action codes, control messages).
+#pragma once
+
+#include <cstdint>
+
+#include "winsim/win32.h"
+
+namespace zema {
+
+struct DriverContext;
+
+using ModuleActionHandler = int (*)(DriverContext* context, int code, void* data);
+using ModuleControlHandler = INT_PTR (*)(DriverContext* context, int page, int control, UINT message, WPARAM wparam,
+                                         LPARAM lparam, void* data);
+using ModuleEventHandler = int (*)(DriverContext* context, int event, void* argument, void* data);
+
+// One row of the module table. `private_data` is null in the table; each context's copy of the
+// row gets its own block of `private_size` bytes.
+struct UiModule {
+  std::int64_t private_size;
+  void* private_data;
+  ModuleActionHandler action;
+  ModuleControlHandler control;
+  ModuleEventHandler event;
+};
+
+// Rows of the table.
+enum ModuleRow : int {
+  kModulePresets = 0,
+  kModuleWatermarks = 1,
+  kModuleColour = 2,
+  kModuleCustomSizes = 3,
+  kModuleChapters = 4,
+  kModuleFunctionList = 5,
+  kModuleFontSubstitution = 6,
+  kModuleSummary = 7,
+  kModuleAdminLock = 8,
+  kModuleJobType = 9,
+};
+
+// Events the core itself sends.
+inline constexpr int kEventModulesStarted = 1;
+inline constexpr int kEventModulesEnding = 2;
+inline constexpr int kEventUndoPushed = 26;
+inline constexpr int kEventUndoPopped = 27;
+
+// The constant table and its row count (10).
+const UiModule* GetUiModuleTable(int* count);
+
+// Gives the context its copy of the rows with their private data and sends event 1; event 2,
+// then frees them.
+void ModuleStartAll(DriverContext* context);
+void ModuleEndAll(DriverContext* context);
+
+// Each handler in table order until one answers non-zero. The broadcasts answer the module
+// count (10), or 0 when the context has no module rows; results travel in the argument.
+int ModuleBroadcastEvent(DriverContext* context, int event, void* argument);
+int ModuleBroadcastAction(DriverContext* context, int code);
+// The page framework's built-in hook first, then the modules; the answer of the one that handled it.
+INT_PTR ModuleDispatchControlMessage(DriverContext* context, int page, int control, UINT message, WPARAM wparam,
+                                     LPARAM lparam);
+
+// Rule conditions owned by a module: 1379-1394 colour matching, 1491-1506 job type, else 0.
+int EvalModuleCondition(DriverContext* context, int condition);
+
+}  // namespace zema

@@ -1,0 +1,84 @@
+#include "modules/undo.h"
+
+#include <cstring>
+
+#include "context/devmode_sizes.h"
+#include "context/driver_context.h"
+#include "context/memory.h"
+#include "items/item_access.h"
+#include "modules/module_registry.h"
+
+namespace zema {
+namespace {
+
+constexpr int kFontSubstitutionPointerItem = 10005;
+
+void CopyLevel(std::uint8_t* to, const std::uint8_t* from) {
+  if (to && from) std::memcpy(to, from, DevmodeGetWorkSize());
+}
+
+void* ReadPointerSlot(std::uint8_t* image) {
+  void* pointer = nullptr;
+  if (std::uint8_t* slot = image ? DevmodeGetItemPointerSlot(image, kFontSubstitutionPointerItem) : nullptr)
+    std::memcpy(&pointer, slot, sizeof(pointer));
+  return pointer;
+}
+
+}  // namespace
+
+void DevmodePushUndo(DriverContext* context) {
+  if (!context || !context->work) return;
+  UiWork* work = context->work;
+  CopyLevel(work->undo[2], work->undo[1]);
+  work->change_mask_undo[2] = work->change_mask_undo[1];
+  CopyLevel(work->undo[1], work->undo[0]);
+  work->change_mask_undo[1] = work->change_mask_undo[0];
+  CopyLevel(work->undo[0], context->working_devmode);
+  work->change_mask_undo[0] = ItemGetChangeFlags(context);
+  ModuleBroadcastEvent(context, kEventUndoPushed, nullptr);
+}
+
+void DevmodePopUndo(DriverContext* context, bool revert) {
+  if (!context || !context->work) return;
+  UiWork* work = context->work;
+  if (revert) {
+    if (work->pending_font_table && ReadPointerSlot(work->undo[0]) == work->pending_font_table) {
+      MemFree(ReadPointerSlot(context->working_devmode));
+      work->pending_font_table = nullptr;
+    }
+    CopyLevel(context->working_devmode, work->undo[0]);
+    work->change_mask = work->change_mask_undo[0];
+    work->changed = 0;
+    if (ItemTable* items = context->items)
+      for (int i = 0; i < items->count; ++i) items->rows[i].state &= ~kItemStateChangedMask;
+    ModuleBroadcastEvent(context, kEventUndoPopped, nullptr);
+  } else {
+    MemFree(work->pending_font_table);
+    work->pending_font_table = nullptr;
+  }
+  CopyLevel(work->undo[0], work->undo[1]);
+  work->change_mask_undo[0] = work->change_mask_undo[1];
+  CopyLevel(work->undo[1], work->undo[2]);
+  work->change_mask_undo[1] = work->change_mask_undo[2];
+}
+
+ItemTable* ItemSnapshotTable(DriverContext* context) {
+  if (!context || !context->items) return nullptr;
+  auto* snapshot = MemNew<ItemTable>();
+  if (!snapshot) return nullptr;
+  snapshot->count = context->items->count;
+  const std::size_t bytes = sizeof(ModelItem) * static_cast<std::size_t>(snapshot->count > 0 ? snapshot->count : 0);
+  snapshot->rows = bytes ? static_cast<ModelItem*>(MemAllocZero(bytes)) : nullptr;
+  if (snapshot->rows) std::memcpy(static_cast<void*>(snapshot->rows), context->items->rows, bytes);
+  return snapshot;
+}
+
+void ItemRestoreTable(DriverContext* context, ItemTable* snapshot) {
+  if (!snapshot) return;
+  if (snapshot->rows && context && context->items && context->items->count == snapshot->count)
+    std::memcpy(static_cast<void*>(context->items->rows), snapshot->rows, sizeof(ModelItem) * snapshot->count);
+  MemFree(snapshot->rows);
+  MemFree(snapshot);
+}
+
+}  // namespace zema

@@ -1,0 +1,135 @@
+// Application calls that the spooler answers through the printer's driver: document properties and
+// device capabilities go to the configuration library's exports.
+#include "internal/faults.h"
+#include "spooler/config_library.h"
+#include "spooler/handle.h"
+#include "winsim/errors.h"
+#include "winsim/printer_ui.h"
+
+namespace winsim::spooler {
+namespace {
+
+// A printer handle for the call: the caller's, or one opened by name and closed at the end.
+class CallPrinter {
+ public:
+  CallPrinter(HANDLE given, LPCWSTR name) : handle_(given) {
+    if (!handle_ && name) {
+      if (OpenPrinterW(const_cast<LPWSTR>(name), &handle_, nullptr)) owned_ = true;
+    }
+  }
+  ~CallPrinter() {
+    if (owned_) ClosePrinter(handle_);
+  }
+  HANDLE get() const { return handle_; }
+
+ private:
+  HANDLE handle_ = nullptr;
+  bool owned_ = false;
+};
+
+// The driver and full name of the printer behind a handle; false with the last error set.
+bool DriverOf(HANDLE printer, DriverRecord& driver, std::u16string& name) {
+  auto handle = GetPrinterHandle(printer);
+  if (!handle) return false;
+  State state;
+  const PrinterRecord* record = ReadHandlePrinter(*handle, state);
+  if (!record) return false;
+  const DriverRecord* found = state.FindDriver(record->driver, u"");
+  if (!found) {
+    SetLastError(ERROR_UNKNOWN_PRINTER_DRIVER);
+    return false;
+  }
+  driver = *found;
+  name = record->FullName();
+  return true;
+}
+
+// Runs DrvDocumentPropertySheets without a property sheet, as DocumentProperties does when it
+// shows nothing. Returns the driver's answer, or -1 with the last error set.
+LONG DocumentPropertiesNoSheet(HANDLE hPrinter, PDEVMODEW out, PDEVMODEW in, DWORD mode) {
+  DriverRecord driver;
+  std::u16string name;
+  if (!DriverOf(hPrinter, driver, name)) return -1;
+  ConfigLibrary library(driver);
+  auto sheets = library.Export<PFN_DrvDocumentPropertySheets>("DrvDocumentPropertySheets");
+  if (!sheets) {
+    SetLastError(library.loaded() ? ERROR_PROC_NOT_FOUND : GetLastError());
+    return -1;
+  }
+  DOCUMENTPROPERTYHEADER header{};
+  header.cbSize = sizeof header;
+  header.hPrinter = hPrinter;
+  header.pszPrinterName = name.data();
+  header.pdmIn = in;
+  header.pdmOut = out;
+  header.fMode = mode;
+  if (out) {
+    // The size of the caller's output buffer is the driver's own devmode size.
+    DOCUMENTPROPERTYHEADER size_query = header;
+    size_query.fMode = 0;
+    size_query.pdmIn = size_query.pdmOut = nullptr;
+    if (sheets(nullptr, reinterpret_cast<LPARAM>(&size_query)) <= 0) return -1;
+    header.cbOut = size_query.cbOut;
+  }
+  LONG result = sheets(nullptr, reinterpret_cast<LPARAM>(&header));
+  if (result <= 0) return -1;
+  return mode == 0 ? static_cast<LONG>(header.cbOut) : IDOK;
+}
+
+}  // namespace
+}  // namespace winsim::spooler
+
+using namespace winsim::spooler;
+
+WINSIM_API LONG WINAPI DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName, PDEVMODEW pDevModeOutput,
+                                           PDEVMODEW pDevModeInput, DWORD fMode) {
+  (void)hWnd;
+  if (winsim::internal::FailNow("DocumentPropertiesW")) return -1;
+  CallPrinter printer(hPrinter, pDeviceName);
+  if (!printer.get()) return -1;
+  if (fMode & DM_IN_PROMPT) {
+    // Showing the sheets needs the common property-sheet component of the window manager.
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return -1;
+  }
+  if (fMode != 0 && (fMode & DM_OUT_BUFFER) && !pDevModeOutput) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return -1;
+  }
+  return DocumentPropertiesNoSheet(printer.get(), (fMode & DM_OUT_BUFFER) ? pDevModeOutput : nullptr,
+                                   (fMode & DM_IN_BUFFER) ? pDevModeInput : nullptr, fMode);
+}
+
+WINSIM_API LONG WINAPI AdvancedDocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName,
+                                                   PDEVMODEW pDevModeOutput, PDEVMODEW pDevModeInput) {
+  // Without an output buffer the call only asks for the size of the driver's devmode.
+  if (!pDevModeOutput) return DocumentPropertiesW(hWnd, hPrinter, pDeviceName, nullptr, nullptr, 0);
+  (void)pDevModeInput;
+  SetLastError(ERROR_NOT_SUPPORTED);  // it always shows the advanced sheet
+  return -1;
+}
+
+WINSIM_API INT WINAPI DeviceCapabilitiesW(LPCWSTR pDevice, LPCWSTR pPort, WORD fwCapability, LPWSTR pOutput,
+                                          const DEVMODEW* pDevMode) {
+  (void)pPort;
+  CallPrinter printer(nullptr, pDevice);
+  DriverRecord driver;
+  std::u16string name;
+  if (!printer.get() || !DriverOf(printer.get(), driver, name)) return -1;
+  ConfigLibrary library(driver);
+  auto capabilities = library.Export<PFN_DrvDeviceCapabilities>("DrvDeviceCapabilities");
+  if (!capabilities) {
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return -1;
+  }
+  DWORD answer = capabilities(printer.get(), name.data(), fwCapability, pOutput, const_cast<PDEVMODEW>(pDevMode));
+  return static_cast<INT>(answer);
+}
+
+WINSIM_API BOOL WINAPI PrinterProperties(HWND hWnd, HANDLE hPrinter) {
+  (void)hWnd;
+  if (!GetPrinterHandle(hPrinter)) return FALSE;
+  // The printer sheets are shown through the common property-sheet component of the window manager.
+  SetLastError(ERROR_NOT_SUPPORTED);
+  return FALSE;
+}

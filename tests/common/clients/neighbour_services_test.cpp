@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "../driver_machine.h"
+#include "clients/install_services.h"
+#include "clients/outside_clients.h"
+#include "context/context_basic.h"
+#include "context/context_open.h"
+#include "context/driver_context.h"
+#include "items/item_access.h"
+
+namespace zema {
+namespace {
+
+using testing::PrinterTest;
+
+constexpr char16_t kSystemIni[] = u"C:\\Windows\\System32\\ZEMA.ini";
+
+class NeighbourServicesTest : public PrinterTest {};
+
+TEST_F(NeighbourServicesTest, TheInstallMarkCountsWhenPresentAndNonZero) {
+  struct Case {
+    const char16_t* value;  // null: no key
+    int expected;
+  } cases[] = {{nullptr, 0}, {u"0", 0}, {u"1", 1}, {u"7", 1}, {u"32767", 0}};
+  for (const auto& c : cases) {
+    WritePrivateProfileStringW(u"P", u"DrvInstSet", c.value, kSystemIni);
+    EXPECT_EQ(InstallIsDrvInstSet(kSystemIni, u"P"), c.expected) << (c.value ? "set" : "absent");
+  }
+  EXPECT_EQ(InstallIsDrvInstSet(kSystemIni, nullptr), 0);
+  EXPECT_EQ(InstallSetDrvInstSet(kSystemIni, u"P", 0), 1);
+  EXPECT_EQ(GetPrivateProfileIntW(u"P", u"DrvInstSet", 9, kSystemIni), 0u);
+
+  DriverContext* context = ContextOpen(printer_, printer_, kClassSheets);
+  ASSERT_NE(context, nullptr);
+  EXPECT_EQ(std::u16string(InstallGetSystemIniPath(context)), kSystemIni);
+  ContextRelease(context, kReleaseDestroy);
+}
+
+TEST_F(NeighbourServicesTest, TheBidiFlagIsWritableWhenItCanBeReadAndWrittenBack) {
+  DriverContext* context = ContextOpen(printer_, printer_, kClassSheets);
+  ASSERT_NE(context, nullptr);
+  EXPECT_EQ(BidiCanWriteFlag(context), 0);
+  DWORD flag = 3;
+  SetPrinterDataW(printer_, const_cast<LPWSTR>(u"BidiFlag"), REG_DWORD, reinterpret_cast<BYTE*>(&flag), 4);
+  EXPECT_EQ(BidiCanWriteFlag(context), 1);
+  flag = 0;
+  DWORD type = 0, needed = 0;
+  GetPrinterDataW(printer_, const_cast<LPWSTR>(u"BidiFlag"), &type, reinterpret_cast<BYTE*>(&flag), 4, &needed);
+  EXPECT_EQ(flag, 3u);
+  ContextRelease(context, kReleaseDestroy);
+}
+
+TEST(InstallLocale, InchCountriesGetLetterAndEveryOtherCountryA4) {
+  struct Case {
+    int country;
+    std::int32_t kept;
+    std::uint16_t unit;
+    std::uint16_t paper;
+  } cases[] = {{1, 1, 1, 1}, {2, 2, 1, 1}, {5, 5, 1, 1}, {44, 0, 0, 9}, {81, 0, 0, 9}, {3, 0, 0, 9}};
+  for (const auto& c : cases) {
+    winsim::MachineProfile profile;
+    profile.country = c.country;
+    winsim::testing::TestMachine machine(profile);
+    DriverContext* context = ContextCreateFromTemplate();
+    ASSERT_NE(context, nullptr);
+    InstallApplyLocaleCountry(context);
+    EXPECT_EQ(context->work->country, c.kept) << c.country;
+    EXPECT_EQ(context->work->def_unit, c.unit) << c.country;
+    EXPECT_EQ(context->work->def_paper, c.paper) << c.country;
+    EXPECT_EQ(ItemGetValue(context, 172, nullptr), c.kept) << c.country;
+    ContextDestroyFromTemplate(context);
+  }
+}
+
+}  // namespace
+}  // namespace zema

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include "../driver_machine.h"
+#include "context/context_open.h"
+#include "context/driver_context.h"
+#include "items/item_access.h"
+
+namespace zema {
+namespace {
+
+using testing::PrinterTest;
+
+constexpr DWORD kStart = 100000;
+constexpr int kItemJobBindingMode = 727;
+
+// Contexts are told apart by a mark in their work record, which a reused context keeps.
+class ContextCacheTest : public PrinterTest {
+ protected:
+  void SetUp() override {
+    PrinterTest::SetUp();
+    winsim::testing::FreezeClock(kStart);
+  }
+  void TearDown() override {
+    for (DriverContext* context : held_) ContextRelease(context, kReleaseDestroy);
+    ContextCachePurge(1);
+  }
+
+  DriverContext* OpenMarked(HANDLE printer, std::uint32_t mode, std::uint32_t caller_class, std::uint32_t mark,
+                            std::uint32_t match = 0) {
+    DriverContext* context = ContextOpenMatch(printer, printer, mode, caller_class, match, nullptr);
+    EXPECT_NE(context, nullptr);
+    if (context && context->work->fmode == 0) context->work->fmode = mark;
+    return context;
+  }
+  // Opens, answers the mark of the context it got (0 for a new one) and keeps it for TearDown.
+  std::uint32_t Reopen(HANDLE printer, std::uint32_t mode, std::uint32_t caller_class, std::uint32_t match = 0) {
+    DriverContext* context = ContextOpenMatch(printer, printer, mode, caller_class, match, nullptr);
+    if (!context) return 0xFFFFFFFF;
+    held_.push_back(context);
+    return context->work->fmode;
+  }
+
+  std::vector<DriverContext*> held_;
+};
+
+TEST_F(ContextCacheTest, AReleasedContextIsReusedForFiveHundredMilliseconds) {
+  struct Case {
+    DWORD wait;
+    bool reused;
+  } cases[] = {{0, true}, {499, true}, {500, false}, {5000, false}};
+  for (const auto& c : cases) {
+    ContextClose(OpenMarked(printer_, 0, kClassSheets, 7));
+    winsim::testing::AdvanceClock(c.wait);
+    EXPECT_EQ(Reopen(printer_, 0, kClassSheets), c.reused ? 7u : 0u) << c.wait;
+    for (DriverContext* context : held_) ContextRelease(context, kReleaseDestroy);
+    held_.clear();
+  }
+}
+
+TEST_F(ContextCacheTest, ATickCountWrapNeverKeepsAnEntryAlive) {
+  winsim::testing::FreezeClock(0xFFFFFF00);
+  ContextClose(OpenMarked(printer_, 0, kClassSheets, 7));
+  winsim::testing::AdvanceClock(0x200);  // the tick count wrapped past zero
+  EXPECT_EQ(Reopen(printer_, 0, kClassSheets), 0u);
+}
+
+TEST_F(ContextCacheTest, EachCacheServesItsOwnCallers) {
+  ContextClose(OpenMarked(printer_, 0, kClassSheets, 1));
+  EXPECT_EQ(Reopen(printer_, 0, kClassCapabilities), 0u);
+  ContextCloseMode(OpenMarked(printer_, 0, kClassCapabilities, 2), kReleaseCache1);
+  EXPECT_EQ(Reopen(printer_, 0, kClassSheets), 1u);
+  EXPECT_EQ(Reopen(printer_, 0, kClassSheets), 0u);
+  EXPECT_EQ(Reopen(printer_, 0, kClassCapabilities), 2u);
+}
+
+TEST_F(ContextCacheTest, MatchRulesOfHandleModeClassAndName) {
+  HANDLE second = machine_.OpenPrinter();
+  HANDLE other_printer = machine_.AddPrinter(u"Other Printer");
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(other_printer, nullptr);
+  struct Case {
+    const char* what;
+    HANDLE printer;
+    std::uint32_t mode;
+    std::uint32_t caller_class;
+    bool reused;
+  } cases[] = {
+      {"same printer, handle and class", printer_, 0, kClassSheets, true},
+      {"another handle of the printer", second, 0, kClassSheets, false},
+      {"another printer", other_printer, 0, kClassSheets, false},
+      {"another class", printer_, 0, kClassDriverApi, false},
+      {"lock and check bits", printer_, 0x0300, kClassSheets, false},
+      {"reuse bit", printer_, 0x0B00, kClassSheets, true},
+      {"any handle without the reuse bit", second, 0x1300, kClassSheets, false},
+      {"any handle with the reuse bit", second, 0x1B00, kClassSheets, true},
+  };
+  for (const auto& c : cases) {
+    ContextCachePurge(1);
+    ContextClose(OpenMarked(printer_, 0, kClassSheets, 9));
+    DriverContext* context = ContextOpenMode(c.printer, c.printer, c.mode, c.caller_class);
+    ASSERT_NE(context, nullptr) << c.what;
+    EXPECT_EQ(context->work->fmode == 9, c.reused) << c.what;
+    // A reused context carries the caller's handles.
+    EXPECT_EQ(context->printer, c.printer) << c.what;
+    ContextRelease(context, kReleaseDestroy);
+  }
+}
+
+TEST_F(ContextCacheTest, DocumentPropertiesWithoutUiMatchTheirFMode) {
+  struct Case {
+    std::uint32_t match;
+    bool reused;
+  } cases[] = {{2, false}, {8, true}};
+  for (const auto& c : cases) {
+    ContextCachePurge(1);
+    DriverContext* context = OpenMarked(printer_, 0, kClassDocumentNoUi, 0);
+    context->work->fmode = 6;
+    ContextClose(context);
+    DriverContext* again = ContextOpenMatch(printer_, printer_, 0, kClassDocumentNoUi, c.match, nullptr);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->work->fmode == 6, c.reused) << c.match;
+    ContextRelease(again, kReleaseDestroy);
+  }
+  DriverContext* context = OpenMarked(printer_, 0, kClassDocumentNoUi, 0);
+  context->work->fmode = 2;
+  ContextClose(context);
+  EXPECT_EQ(Reopen(printer_, 0, kClassDocumentNoUi, 2), 2u);
+}
+
+// Three printers, one context each (marked 1, 2, 3), released in `order` with `gap` ms between:
+// the third release finds both slots of cache 2 full.
+struct EvictionCase {
+  const char* what;
+  int order[3];
+  DWORD gap;
+  int evicted;
+};
+
+TEST_F(ContextCacheTest, AThirdContextEvictsTheOneStoredEarliestOrTheFirstSlotOnATie) {
+  const EvictionCase cases[] = {
+      {"stored earliest, though opened second", {1, 0, 2}, 10, 1},
+      {"equal ticks", {0, 1, 2}, 0, 0},
+  };
+  HANDLE printers[3] = {printer_, machine_.AddPrinter(u"B"), machine_.AddPrinter(u"C")};
+  for (const auto& c : cases) {
+    ContextCachePurge(1);
+    DriverContext* contexts[3];
+    for (int i = 0; i < 3; ++i) contexts[i] = OpenMarked(printers[i], 0, kClassSheets, i + 1);
+    for (int i : c.order) {
+      ContextClose(contexts[i]);
+      winsim::testing::AdvanceClock(c.gap);
+    }
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(Reopen(printers[i], 0, kClassSheets), i == c.evicted ? 0u : i + 1u) << c.what << " " << i;
+    }
+    for (DriverContext* context : held_) ContextRelease(context, kReleaseDestroy);
+    held_.clear();
+  }
+}
+
+TEST_F(ContextCacheTest, ContextsThatMustNotBeKeptAreDestroyedAtRelease) {
+  DriverContext* bound = OpenMarked(printer_, 0, kClassSheets, 1);
+  ItemSetValue(bound, kItemJobBindingMode, 1);
+  ContextClose(bound);
+  EXPECT_EQ(Reopen(printer_, 0, kClassSheets), 0u);
+  for (int mode : {kReleaseKeepFonts, kReleaseDestroy, 3}) {
+    ContextCloseMode(OpenMarked(printer_, 0, kClassSheets, 1), mode);
+    EXPECT_EQ(ContextCachePurge(1), 0) << mode;
+  }
+}
+
+TEST_F(ContextCacheTest, PurgeDestroysExpiredEntriesOrAll) {
+  HANDLE b = machine_.AddPrinter(u"B");
+  ContextClose(OpenMarked(printer_, 0, kClassSheets, 1));
+  winsim::testing::AdvanceClock(300);
+  ContextCloseMode(OpenMarked(b, 0, kClassCapabilities, 2), kReleaseCache1);
+  winsim::testing::AdvanceClock(300);
+  EXPECT_EQ(ContextCachePurge(0), 1);
+  EXPECT_EQ(ContextCachePurge(1), 1);
+  EXPECT_EQ(ContextCachePurge(1), 0);
+}
+
+TEST(ContextCacheDetach, TheLibraryDetachDestroysCachedContexts) {
+  // The machine's detach runs with contexts in both caches; the leak check proves they went.
+  testing::DriverMachine machine;
+  ASSERT_TRUE(machine.InstallDriver());
+  HANDLE printer = machine.AddPrinter();
+  ContextClose(ContextOpen(printer, printer, kClassSheets));
+  ContextCloseMode(ContextOpen(printer, printer, kClassCapabilities), kReleaseCache1);
+}
+
+}  // namespace
+}  // namespace zema

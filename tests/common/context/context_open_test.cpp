@@ -1,0 +1,306 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "../driver_machine.h"
+#include "context/context_basic.h"
+#include "context/context_open.h"
+#include "context/driver_context.h"
+#include "context/memory.h"
+#include "context/model_record.h"
+#include "context/sys_services.h"
+#include "items/item_access.h"
+#include "modules/module_registry.h"
+
+namespace zema {
+namespace {
+
+using testing::PrinterTest;
+
+class ContextOpenTest : public PrinterTest {
+ protected:
+  void TearDown() override {
+    for (DriverContext* context : opened_) ContextRelease(context, kReleaseDestroy);
+  }
+  DriverContext* Open(std::uint32_t mode, std::uint32_t caller_class = kClassSheets) {
+    DriverContext* context = ContextOpenMode(printer_, printer_, mode, caller_class);
+    if (context) opened_.push_back(context);
+    return context;
+  }
+  std::vector<DriverContext*> opened_;
+};
+
+TEST_F(ContextOpenTest, AnOrdinaryContextKnowsItsPrinterAndHasModelData) {
+  DriverContext* context = Open(0);
+  ASSERT_NE(context, nullptr);
+  const UiWork& work = *context->work;
+  EXPECT_EQ(context->printer, printer_);
+  EXPECT_EQ(std::u16string(work.printer_name), testing::kSamplePrinter);
+  EXPECT_EQ(std::u16string(work.spooler_printer_name), testing::kSamplePrinter);
+  EXPECT_EQ(std::u16string(work.driver_name), testing::kSampleDriver);
+  EXPECT_EQ(work.connection_state, 2u);
+  EXPECT_EQ(work.attributes_known, 1u);
+  EXPECT_EQ(std::u16string(work.language_code), u"us");
+  EXPECT_NE(context->image, nullptr);
+  EXPECT_NE(context->working_devmode, nullptr);
+  EXPECT_NE(work.saved_devmode, nullptr);
+  EXPECT_NE(work.eval_stack, nullptr);
+  for (auto* level : work.undo) EXPECT_NE(level, nullptr);
+  EXPECT_NE(work.modules.rows, nullptr);
+  EXPECT_EQ(work.modules.count, 10);
+  // Item rows are the context's own: a change never reaches the template.
+  const DriverContext* t = ModelGetTemplate();
+  ASSERT_EQ(context->items->count, t->items->count);
+  EXPECT_NE(context->items->rows, t->items->rows);
+  EXPECT_NE(context->items->rows[0].side, t->items->rows[0].side);
+  EXPECT_EQ(context->items->rows[0].side->values, t->items->rows[0].side->values);
+  EXPECT_NE(context->record, t->record);
+}
+
+struct ModeCase {
+  std::uint32_t mode;
+  std::uint16_t kind;
+  std::uint32_t settings_lock;
+  std::uint32_t admin_check;
+  bool model_data;
+};
+
+TEST_F(ContextOpenTest, ModeBitsSetTheLockAndCheckFlagsAndTheKindDecidesModelData) {
+  const ModeCase cases[] = {
+      {0x0000, 0, 1, 1, true},  {0x0100, 0, 0, 1, true}, {0x0200, 0, 1, 0, true}, {0x0301, 1, 0, 0, true},
+      {0x0403, 3, 1, 1, true},  {0x0002, 2, 1, 1, true}, {0x0004, 4, 1, 1, false}, {0x00FF, 255, 1, 1, false},
+  };
+  for (const auto& c : cases) {
+    DriverContext* context = Open(c.mode);
+    ASSERT_NE(context, nullptr) << std::hex << c.mode;
+    EXPECT_EQ(context->work->kind, c.kind) << std::hex << c.mode;
+    EXPECT_EQ(context->work->settings_lock, c.settings_lock) << std::hex << c.mode;
+    EXPECT_EQ(context->work->admin_check, c.admin_check) << std::hex << c.mode;
+    EXPECT_EQ(context->image != nullptr, c.model_data) << std::hex << c.mode;
+    EXPECT_EQ(context->working_devmode != nullptr, c.model_data) << std::hex << c.mode;
+  }
+}
+
+TEST_F(ContextOpenTest, CallerClassesAreConvertedAndMarkedDuringInstallation) {
+  EXPECT_EQ(Open(0, kClassRenderingAsPassed)->work->caller_class, kClassRendering);
+  SetInstallationFlag(1);
+  DriverContext* installing = Open(0, kClassSheets);
+  SetInstallationFlag(0);
+  ASSERT_NE(installing, nullptr);
+  EXPECT_EQ(installing->work->caller_class, kClassSheets + kClassInstalling);
+}
+
+TEST_F(ContextOpenTest, RecordCopiesOwnTheirStringsAndAClippedDevmode) {
+  auto* info = static_cast<PRINTER_INFO_2W*>(SysGetPrinter(printer_, 2));
+  ASSERT_NE(info, nullptr);
+  // A caller devmode claiming more private bytes than the driver's devmode holds.
+  std::vector<BYTE> devmode(4000, 0xAB);
+  DEVMODEW public_part{};
+  public_part.dmSize = sizeof(DEVMODEW);
+  public_part.dmDriverExtra = 3000;
+  std::memcpy(devmode.data(), &public_part, sizeof(public_part));
+  info->pDevMode = reinterpret_cast<DEVMODEW*>(devmode.data());
+  DRIVER_INFO_2W driver2{};
+  driver2.pDataFile = const_cast<LPWSTR>(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\ZEMH3210.ZCD");
+  driver2.pName = const_cast<LPWSTR>(u"unused");
+  DRIVER_INFO_3W driver3{};
+  driver3.pDriverPath = const_cast<LPWSTR>(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\zemagr.dll");
+  driver3.pHelpFile = const_cast<LPWSTR>(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\ZEMAUS.HLP");
+
+  DriverContext* context = ContextOpenWithInfo(printer_, printer_, kClassSheets, info, &driver2, &driver3);
+  ASSERT_NE(context, nullptr);
+  opened_.push_back(context);
+  const UiWork& work = *context->work;
+  ASSERT_NE(work.printer_info2, nullptr);
+  EXPECT_NE(work.printer_info2->pPrinterName, info->pPrinterName);
+  EXPECT_EQ(std::u16string(work.printer_info2->pPrinterName), std::u16string(info->pPrinterName));
+  EXPECT_EQ(std::u16string(work.printer_info2->pDriverName), testing::kSampleDriver);
+  EXPECT_EQ(work.printer_info2->pPortName, nullptr);
+  ASSERT_NE(work.printer_info2->pDevMode, nullptr);
+  EXPECT_EQ(work.printer_info2->pDevMode->dmDriverExtra, 3000);
+  // 1236 bytes were taken; the rest of the caller's block stayed behind (ASan checks the size).
+  EXPECT_EQ(reinterpret_cast<const BYTE*>(work.printer_info2->pDevMode)[1235], 0xAB);
+  ASSERT_NE(work.driver_info2, nullptr);
+  EXPECT_EQ(std::u16string(work.driver_info2->pDataFile), std::u16string(driver2.pDataFile));
+  EXPECT_EQ(work.driver_info2->pName, nullptr);
+  ASSERT_NE(work.driver_info3, nullptr);
+  EXPECT_EQ(std::u16string(work.driver_info3->pHelpFile), std::u16string(driver3.pHelpFile));
+  MemFree(info);
+
+  // Without both driver records no driver copy is kept.
+  DriverContext* one_record = ContextOpenModeWithInfo(printer_, printer_, 0x0100, kClassSheets, nullptr, &driver2, nullptr);
+  ASSERT_NE(one_record, nullptr);
+  opened_.push_back(one_record);
+  EXPECT_EQ(one_record->work->driver_info2, nullptr);
+  EXPECT_EQ(one_record->work->printer_info2, nullptr);
+}
+
+TEST_F(ContextOpenTest, APrinterWhoseModelDataIsMissingGetsNoContextAndNothingIsCached) {
+  // The data file names the model source; without the source there is no model image.
+  std::filesystem::remove(machine_.DriverFolder() / "ZEMH3210.ZCS");
+  EXPECT_EQ(Open(0), nullptr);
+  EXPECT_EQ(ContextCachePurge(1), 0);
+  EXPECT_NE(Open(4), nullptr);  // kinds without model data do not need it
+}
+
+TEST_F(ContextOpenTest, ContextsOfTheRenderingLibraryShareTheTemplatesPages) {
+  const DriverContext* t = ModelGetTemplate();
+  DriverContext* ui = Open(0);
+  ASSERT_NE(ui, nullptr);
+  EXPECT_NE(ui->pages, t->pages);
+  ASSERT_EQ(ui->pages->count, t->pages->count);
+  for (int i = 0; i < t->pages->count; ++i)
+    if (t->pages->rows[i].controls) {
+      EXPECT_NE(ui->pages->rows[i].controls, t->pages->rows[i].controls);
+    }
+  SetCoreVariant(CoreVariant::Gr);
+  DriverContext* gr = Open(0);
+  ASSERT_NE(gr, nullptr);
+  EXPECT_EQ(gr->pages, t->pages);
+  ContextRelease(gr, kReleaseDestroy);
+  opened_.pop_back();
+  SetCoreVariant(CoreVariant::Ui);
+}
+
+TEST(ContextCreateFailures, AllocationFailuresFailCreationOrLeaveZeroRows) {
+  DriverContext* none = nullptr;
+  winsim::testing::InjectFault("GlobalAlloc", ERROR_NOT_ENOUGH_MEMORY);  // the context itself
+  none = ContextCreateFromTemplate();
+  EXPECT_EQ(none, nullptr);
+
+  // Context, item header, item rows, then the first side block fails: the rows move up and the
+  // table ends in one zero row.
+  winsim::testing::InjectFault("GlobalAlloc", ERROR_NOT_ENOUGH_MEMORY, 1, 3);
+  DriverContext* context = ContextCreateFromTemplate();
+  winsim::testing::ClearFaults();
+  ASSERT_NE(context, nullptr);
+  const ItemTable& rows = *context->items;
+  const ItemTable& t = *ModelGetTemplate()->items;
+  ASSERT_EQ(rows.count, t.count);
+  EXPECT_EQ(rows.rows[0].id, t.rows[0].id);
+  EXPECT_EQ(rows.rows[t.count - 2].id, t.rows[t.count - 2].id);
+  EXPECT_EQ(rows.rows[t.count - 1].id, 0);
+  EXPECT_EQ(rows.rows[t.count - 1].side, nullptr);
+  ContextDestroyFromTemplate(context);
+}
+
+struct TakeInfoCase {
+  const char* what;
+  const char16_t* server;
+  const char16_t* printer;
+  const char16_t* driver;
+  std::uint32_t connection;
+  const char16_t* printer_name;
+  const char16_t* driver_name;
+};
+
+TEST(ContextTakePrinterInfo, FillsOnlyWhatIsStillUnknown) {
+  const TakeInfoCase cases[] = {
+      {"local", nullptr, u"P", u"D", 2, u"P", u"D"},
+      {"connection", u"\\\\S", u"\\\\S\\P", u"D", 1, u"\\\\S\\P", u"D"},
+      {"no driver name", nullptr, u"P", nullptr, 2, u"", u""},
+      {"no printer name", u"\\\\S", nullptr, u"D", 1, u"", u""},
+  };
+  for (const auto& c : cases) {
+    DriverContext* context = ContextCreateFromTemplate();
+    ASSERT_NE(context, nullptr);
+    PRINTER_INFO_2W info{};
+    info.pServerName = const_cast<LPWSTR>(c.server);
+    info.pPrinterName = const_cast<LPWSTR>(c.printer);
+    info.pDriverName = const_cast<LPWSTR>(c.driver);
+    info.Attributes = 0x800;
+    ContextTakePrinterInfo(&info, context);
+    EXPECT_EQ(context->work->connection_state, c.connection) << c.what;
+    EXPECT_EQ(std::u16string(context->work->printer_name), c.printer_name) << c.what;
+    EXPECT_EQ(std::u16string(context->work->driver_name), c.driver_name) << c.what;
+    // A second record changes nothing that is known.
+    PRINTER_INFO_2W other{};
+    other.pPrinterName = const_cast<LPWSTR>(u"Other");
+    other.pDriverName = const_cast<LPWSTR>(u"Other");
+    ContextTakePrinterInfo(&other, context);
+    EXPECT_EQ(context->work->connection_state, c.connection) << c.what;
+    if (*c.printer_name) {
+      EXPECT_EQ(std::u16string(context->work->printer_name), c.printer_name) << c.what;
+    }
+    EXPECT_EQ(context->work->attributes, *c.printer_name ? 0x800u : 0u) << c.what;
+    ContextTakePrinterInfo(nullptr, context);
+    ContextDestroyFromTemplate(context);
+  }
+}
+
+using FlagSetter = void (*)(DriverContext*);
+struct FlagCase {
+  FlagSetter set;
+  int byte;
+  std::uint8_t value;
+};
+
+TEST(ContextFlags, EachSetterWritesItsByteOfTheWorkingDevmode) {
+  const FlagCase cases[] = {
+      {ContextSetPreviewInstalledOn, 1218, 1}, {ContextSetUserDefaultOn, 1219, 1},
+      {ContextSetOsKindNt4, 1220, 1},          {ContextSetOsKindNt5, 1220, 2},
+      {ContextSetBatchInstallDoneOn, 1221, 1}, {ContextSetInstallUserCodeOn, 1222, 1},
+      {ContextSetBidiQueriedOn, 1223, 1},      {ContextSetNoPermissionOn, 1224, 1},
+      {ContextSetUiModeChangeOn, 1225, 1},     {ContextSetBidiEnabledOn, 1226, 1},
+      {ContextSetRemotePrinterOn, 1227, 1},    {ContextSetUserCodeFixOn, 1228, 1},
+      {ContextSetProviderUserCodeOn, 1229, 1}, {ContextSetQuilletInstalledOn, 1230, 1},
+      {ContextSetDeviceSheetOn, 1231, 1},      {ContextSetProviderUserCode2On, 1232, 1},
+  };
+  const FlagSetter offs[] = {ContextSetPreviewInstalledOff, ContextSetUserDefaultOff, ContextSetBatchInstallDoneOff,
+                             ContextSetInstallUserCodeOff,  ContextSetBidiQueriedOff,  ContextSetNoPermissionOff,
+                             ContextSetUiModeChangeOff,     ContextSetBidiEnabledOff,  ContextSetRemotePrinterOff,
+                             ContextSetUserCodeFixOff,      ContextSetProviderUserCodeOff,
+                             ContextSetQuilletInstalledOff, ContextSetDeviceSheetOff,  ContextSetProviderUserCode2Off};
+  DriverContext* context = ContextCreateFromTemplate();
+  ASSERT_NE(context, nullptr);
+  for (const auto& c : cases) {
+    std::vector<std::uint8_t> before(context->working_devmode, context->working_devmode + 1236);
+    c.set(context);
+    before[c.byte] = c.value;
+    EXPECT_EQ(std::vector<std::uint8_t>(context->working_devmode, context->working_devmode + 1236), before) << c.byte;
+  }
+  for (FlagSetter off : offs) off(context);
+  for (int byte = 1218; byte <= 1232; ++byte)
+    EXPECT_EQ(context->working_devmode[byte], byte == 1220 ? 2 : 0) << byte;
+  ContextDestroyFromTemplate(context);
+}
+
+class FirstInstallTest : public PrinterTest {
+ protected:
+  std::filesystem::path SystemIni() { return machine_.root() / "drive/c/Windows/System32/ZEMA.ini"; }
+  UINT ReadDrvInstSet() {
+    return GetPrivateProfileIntW(testing::kSamplePrinter, u"DrvInstSet", 77,
+                                 u"C:\\Windows\\System32\\ZEMA.ini");
+  }
+  void WriteDrvInstSet(const char16_t* value) {
+    WritePrivateProfileStringW(testing::kSamplePrinter, u"DrvInstSet", value, u"C:\\Windows\\System32\\ZEMA.ini");
+  }
+};
+
+TEST_F(FirstInstallTest, TheMarkIsClearedOnceByTheUserInterfaceLibrary) {
+  WriteDrvInstSet(u"1");
+  SetCoreVariant(CoreVariant::Gr);
+  DriverContext* gr = ContextOpen(printer_, printer_, kClassRendering);
+  ASSERT_NE(gr, nullptr);
+  ContextRelease(gr, kReleaseDestroy);
+  EXPECT_EQ(ReadDrvInstSet(), 1u);
+  SetCoreVariant(CoreVariant::Ui);
+  DriverContext* ui = ContextOpen(printer_, printer_, kClassSheets);
+  ASSERT_NE(ui, nullptr);
+  ContextRelease(ui, kReleaseDestroy);
+  EXPECT_EQ(ReadDrvInstSet(), 0u);
+}
+
+TEST_F(FirstInstallTest, APrinterWithoutTheMarkIsNotTouched) {
+  for (const char16_t* value : {u"0", static_cast<const char16_t*>(nullptr)}) {
+    WriteDrvInstSet(value);
+    DriverContext* ui = ContextOpen(printer_, printer_, kClassSheets);
+    ASSERT_NE(ui, nullptr);
+    ContextRelease(ui, kReleaseDestroy);
+    EXPECT_EQ(ReadDrvInstSet(), value ? 0u : 77u);
+  }
+}
+
+}  // namespace
+}  // namespace zema

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "context/context_basic.h"
+#include "context/driver_context.h"
+#include "context/memory.h"
+#include "modules/module_registry.h"
+
+namespace zema {
+namespace {
+
+// What the handlers of a test's module rows saw, and which rows answer non-zero.
+struct Calls {
+  std::vector<int> rows;
+  std::vector<int> events;
+  std::vector<bool> answers = std::vector<bool>(10, false);
+};
+Calls* calls = nullptr;
+
+// Each row's private data holds its row number, so a handler knows which row it is.
+int RowOf(void* data) { return *static_cast<int*>(data); }
+
+int RecordEvent(DriverContext*, int event, void*, void* data) {
+  calls->rows.push_back(RowOf(data));
+  calls->events.push_back(event);
+  return calls->answers[RowOf(data)];
+}
+int RecordAction(DriverContext*, int code, void* data) {
+  calls->rows.push_back(RowOf(data));
+  calls->events.push_back(code);
+  return calls->answers[RowOf(data)];
+}
+INT_PTR RecordControl(DriverContext*, int, int, UINT, WPARAM, LPARAM, void* data) {
+  calls->rows.push_back(RowOf(data));
+  return calls->answers[RowOf(data)] ? 100 + RowOf(data) : 0;
+}
+
+class ModuleRegistryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    calls = &calls_;
+    context_ = ContextCreateFromTemplate();
+    ASSERT_NE(context_, nullptr);
+  }
+  void TearDown() override {
+    ContextDestroyFromTemplate(context_);
+    calls = nullptr;
+  }
+  // Gives the listed rows of this context recording handlers.
+  void Listen(std::initializer_list<int> rows) {
+    ModuleState& state = context_->work->modules;
+    for (int row : rows) {
+      // Rows without private data get some, which the modules' end frees with the rest.
+      if (!state.rows[row].private_data) state.rows[row].private_data = MemAllocZero(sizeof(int));
+      *static_cast<int*>(state.rows[row].private_data) = row;
+      state.rows[row].event = RecordEvent;
+      state.rows[row].action = RecordAction;
+      state.rows[row].control = RecordControl;
+    }
+  }
+
+  Calls calls_;
+  DriverContext* context_ = nullptr;
+};
+
+TEST_F(ModuleRegistryTest, EachContextCopiesTheTenRowsWithPrivateDataOfItsOwn) {
+  int count = 0;
+  const UiModule* table = GetUiModuleTable(&count);
+  ASSERT_EQ(count, 10);
+  EXPECT_EQ(table[kModuleChapters].private_size, 8);
+  EXPECT_EQ(table[kModuleChapters].private_data, nullptr);
+  DriverContext* other = ContextCreateFromTemplate();
+  ASSERT_NE(other, nullptr);
+  const ModuleState& mine = context_->work->modules;
+  const ModuleState& theirs = other->work->modules;
+  ASSERT_EQ(mine.count, 10);
+  EXPECT_NE(mine.rows[kModuleChapters].private_data, nullptr);
+  EXPECT_NE(mine.rows[kModuleChapters].private_data, theirs.rows[kModuleChapters].private_data);
+  EXPECT_EQ(mine.rows[kModulePresets].private_data, nullptr);
+  ContextDestroyFromTemplate(other);
+}
+
+TEST_F(ModuleRegistryTest, ABroadcastStopsAtTheFirstModuleThatAnswers) {
+  Listen({kModulePresets, kModuleWatermarks, kModuleChapters, kModuleFontSubstitution});
+  calls_.answers[kModulePresets] = true;
+  EXPECT_EQ(ModuleBroadcastEvent(context_, 3, nullptr), 10);
+  EXPECT_EQ(calls_.rows, std::vector<int>({kModulePresets}));
+
+  calls_ = Calls{};
+  calls_.answers[kModuleChapters] = true;
+  EXPECT_EQ(ModuleBroadcastEvent(context_, 3, nullptr), 10);
+  EXPECT_EQ(calls_.rows, std::vector<int>({kModulePresets, kModuleWatermarks, kModuleChapters}));
+
+  calls_ = Calls{};
+  EXPECT_EQ(ModuleBroadcastAction(context_, 312), 10);
+  EXPECT_EQ(calls_.rows, std::vector<int>({kModulePresets, kModuleWatermarks, kModuleChapters, kModuleFontSubstitution}));
+  EXPECT_EQ(calls_.events, std::vector<int>(4, 312));
+}
+
+TEST_F(ModuleRegistryTest, AControlMessageGoesToTheFirstModuleThatHandlesIt) {
+  Listen({kModuleColour, kModuleCustomSizes, kModuleJobType});
+  EXPECT_EQ(ModuleDispatchControlMessage(context_, 1001, 2003, 273, 0, 0), 0);
+  EXPECT_EQ(calls_.rows, std::vector<int>({kModuleColour, kModuleCustomSizes, kModuleJobType}));
+  calls_ = Calls{};
+  calls_.answers[kModuleCustomSizes] = true;
+  EXPECT_EQ(ModuleDispatchControlMessage(context_, 1001, 2003, 273, 0, 0), 100 + kModuleCustomSizes);
+  EXPECT_EQ(calls_.rows, std::vector<int>({kModuleColour, kModuleCustomSizes}));
+}
+
+TEST_F(ModuleRegistryTest, TheEndOfTheModulesIsAnnouncedAndLeavesNothingToCall) {
+  Listen({kModuleChapters});
+  ModuleEndAll(context_);
+  EXPECT_EQ(calls_.events, std::vector<int>({kEventModulesEnding}));
+  EXPECT_EQ(context_->work->modules.rows, nullptr);
+  calls_ = Calls{};
+  EXPECT_EQ(ModuleBroadcastEvent(context_, 3, nullptr), 0);
+  EXPECT_EQ(ModuleBroadcastAction(context_, 312), 0);
+  EXPECT_EQ(ModuleDispatchControlMessage(context_, 1001, 2003, 273, 0, 0), 0);
+  EXPECT_TRUE(calls_.rows.empty());
+}
+
+TEST_F(ModuleRegistryTest, OnlyModuleConditionsReachTheModules) {
+  for (int condition : {1378, 1379, 1394, 1395, 1490, 1491, 1506, 1507})
+    EXPECT_EQ(EvalModuleCondition(context_, condition), 0) << condition;
+}
+
+}  // namespace
+}  // namespace zema

@@ -1,0 +1,92 @@
+// The spooler routes document properties, device capabilities and printer events to the printer
+// driver's configuration library.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "winsim/testing.h"
+#include "winsim/win32.h"
+
+namespace {
+
+class Routing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto folder = machine_.root() / "drive/c/Windows/System32/spool/drivers/x64/3";
+    std::filesystem::copy_file(ZEMA_TEST_CONFIG_LIBRARY, folder / "ZEMAUI.DLL");
+    for (const char* file : {"zemagr.dll", "model.zcd"}) std::ofstream(folder / file) << "x";
+    DRIVER_INFO_2W driver{3, const_cast<LPWSTR>(u"Routed"), nullptr, const_cast<LPWSTR>(u"zemagr.dll"),
+                          const_cast<LPWSTR>(u"model.zcd"), const_cast<LPWSTR>(u"zemaui.dll")};
+    ASSERT_TRUE(AddPrinterDriverW(nullptr, 2, reinterpret_cast<LPBYTE>(&driver)));
+    PRINTER_INFO_2W info{};
+    info.pPrinterName = const_cast<LPWSTR>(u"Office");
+    info.pDriverName = const_cast<LPWSTR>(u"Routed");
+    info.pPortName = const_cast<LPWSTR>(u"LPT1:");
+    HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+    ASSERT_NE(h, nullptr);
+    ClosePrinter(h);
+  }
+
+  std::string Events() {
+    std::ifstream in(machine_.root() / "events.log");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  winsim::testing::TestMachine machine_;
+};
+
+TEST_F(Routing, AddAndDeleteSendTheirEvents) {
+  EXPECT_EQ(Events(), "3 Office\n");  // PRINTER_EVENT_INITIALIZE
+  HANDLE h = nullptr;
+  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Office"), &h, &all));
+  ASSERT_TRUE(DeletePrinter(h));
+  ClosePrinter(h);
+  EXPECT_EQ(Events(), "3 Office\n4 Office\n");  // then PRINTER_EVENT_DELETE
+}
+
+TEST_F(Routing, DocumentPropertiesAsksTheDriver) {
+  LONG size = DocumentPropertiesW(nullptr, nullptr, const_cast<LPWSTR>(u"Office"), nullptr, nullptr, 0);
+  ASSERT_EQ(size, static_cast<LONG>(sizeof(DEVMODEW) + 8));
+  std::vector<BYTE> out(size);
+  DEVMODEW in{};
+  in.dmSize = sizeof in;
+  in.dmCopies = 3;
+  auto* devmode = reinterpret_cast<DEVMODEW*>(out.data());
+  EXPECT_EQ(DocumentPropertiesW(nullptr, nullptr, const_cast<LPWSTR>(u"Office"), devmode, &in, DM_IN_BUFFER | DM_OUT_BUFFER),
+            IDOK);
+  EXPECT_EQ(std::u16string(devmode->dmDeviceName), u"Office");
+  EXPECT_EQ(devmode->dmCopies, 3);
+  EXPECT_EQ(devmode->dmDriverExtra, 8);
+
+  EXPECT_EQ(DocumentPropertiesW(nullptr, nullptr, const_cast<LPWSTR>(u"Nobody"), nullptr, nullptr, 0), -1);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PRINTER_NAME));
+  EXPECT_EQ(AdvancedDocumentPropertiesW(nullptr, nullptr, const_cast<LPWSTR>(u"Office"), nullptr, nullptr), size);
+}
+
+TEST_F(Routing, APrinterAddedWithoutADevmodeTakesTheDriverDefault) {
+  HANDLE h = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Office"), &h, nullptr));
+  DWORD needed = 0;
+  GetPrinterW(h, 2, nullptr, 0, &needed);
+  std::vector<BYTE> block(needed);
+  ASSERT_TRUE(GetPrinterW(h, 2, block.data(), needed, &needed));
+  const DEVMODEW* devmode = reinterpret_cast<PRINTER_INFO_2W*>(block.data())->pDevMode;
+  ASSERT_NE(devmode, nullptr);
+  EXPECT_EQ(std::u16string(devmode->dmDeviceName), u"Office");
+  EXPECT_EQ(devmode->dmCopies, 2);
+  EXPECT_EQ(devmode->dmDriverExtra, 8);
+  ClosePrinter(h);
+}
+
+TEST_F(Routing, DeviceCapabilitiesAsksTheDriver) {
+  EXPECT_EQ(DeviceCapabilitiesW(u"Office", u"LPT1:", DC_COPIES, nullptr, nullptr), 99);
+  EXPECT_EQ(DeviceCapabilitiesW(u"Office", u"LPT1:", DC_VERSION, nullptr, nullptr), 0x401);
+  EXPECT_EQ(DeviceCapabilitiesW(u"Office", u"LPT1:", DC_STAPLE, nullptr, nullptr), -1);
+}
+
+}  // namespace
