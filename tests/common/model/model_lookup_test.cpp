@@ -194,6 +194,18 @@ TEST_F(ModelLookupTest, FontTablesOfASampleModel) {
   EXPECT_EQ(count, 0);
 }
 
+TEST_F(ModelLookupTest, FreeSizeNodesAreChosenForDirectInputAndTheInputTypeIsPutBack) {
+  UseSample("ZEMH3210");
+  for (int item : {342, 343}) {
+    Set(1051, 3);
+    ItemFind(context_, 1051)->state &= ~kItemStateChangedMask;
+    ModelGetItemNode(item, context_);
+    EXPECT_EQ(ItemGetValue(context_, 1051, nullptr), 3) << item;
+    EXPECT_EQ(ItemFind(context_, 1051)->state & kItemStateChangedMask, 1u) << item;
+  }
+  EXPECT_EQ(ModelGetItemNodeAt(context_, -1), ImageRecord{});
+}
+
 TEST_F(ModelLookupTest, PositionsTurnIntoTenthsOfAMillimetreAwayFromZero) {
   const std::pair<int16_t, int32_t> cases[] = {{-1, -1}, {-4, -1}, {-5, -2}, {1, 1}, {4, 1}, {5, 2}, {0, 0}, {1200, 254}};
   for (auto [dots, tenths] : cases) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "context/fixed_tables.h"
 #include "image_context_fixture.h"
 #include "model/model_lookup.h"
 #include "model/model_vocabulary.h"
@@ -88,6 +89,14 @@ TEST_F(RuleEvalTest, ReservedIdsAreAnsweredByCodeNotByTheItemValue) {
     EXPECT_EQ(RuleEvalJudgeHookCore(context_, 1507), h.result) << h.what;
     EXPECT_EQ(RuleEvalProgram(Program({Item(1507), End()}), context_), static_cast<uint32_t>(h.result)) << h.what;
     EXPECT_EQ(RuleEvalJudgeHookCore(context_, 1508), 0) << h.what;
+  }
+}
+
+TEST_F(RuleEvalTest, CustomPaperTypesByTheirMediaCode) {
+  const std::pair<int, int> cases[] = {{13708, 1}, {13715, 8}, {13723, 16}, {13707, 0}, {13724, 0}};
+  for (auto [code, slot] : cases) {
+    const CustomMediaRow* row = RuleFindCustomMedia(code);
+    EXPECT_EQ(row != nullptr ? row->slot : 0, slot) << code;
   }
 }
 

@@ -8,6 +8,7 @@
 #include "model/model_seams.h"
 #include "model/model_values.h"
 #include "model/rule_eval.h"
+#include "modules/build_features.h"
 
 namespace zema {
 namespace {
@@ -110,6 +111,11 @@ ImageRecord ModelGetItemNode(int item_id, DriverContext* context) {
   ImageRecord node = ModelFindActiveItemNode(item_id, context, 1);
   ItemSetValue(context, kFreeSizeInputItem, saved);
   return node;
+}
+
+ImageRecord ModelGetItemNodeAt(DriverContext* context, int index) {
+  if (context == nullptr || context->items == nullptr || index < 0 || index >= context->items->count) return {};
+  return ModelGetItemNode(context->items->rows[index].id, context);
 }
 
 ImageRecord ModelFindActiveItemNode(int item_id, DriverContext* context, int flags) {
@@ -332,5 +338,7 @@ int32_t ItemGetCustomFuncBit(DriverContext* context, int item_id) {
 bool ItemUseGenericTrayNote() { return false; }
 
 bool InstallIsSwitchOn(int index) { return index == 1; }
+
+bool SysIsTrayRemapSwitchOn() { return SysIsBuildFeatureOn(15) != 0; }
 
 }  // namespace zema

@@ -18,6 +18,8 @@ struct DriverContext;
 // Item nodes.
 ImageRecord ModelLookupItemNode(int item_id, DriverContext* context);
 ImageRecord ModelGetItemNode(int item_id, DriverContext* context);
+// The node of the item at `index` of the context's item table.
+ImageRecord ModelGetItemNodeAt(DriverContext* context, int index);
 // Flags: bit 0 tests the hidden condition, bit 1 the disabled condition.
 ImageRecord ModelFindActiveItemNode(int item_id, DriverContext* context, int flags);
 ImageRecord ModelFindNodeBySymbol(int symbol, DriverContext* context);
@@ -67,5 +69,6 @@ int32_t ItemGetPositionMm(DriverContext* context, int which);
 int32_t ItemGetCustomFuncBit(DriverContext* context, int item_id);
 bool ItemUseGenericTrayNote();
 bool InstallIsSwitchOn(int index);
+bool SysIsTrayRemapSwitchOn();
 
 }  // namespace zema

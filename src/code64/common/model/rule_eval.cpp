@@ -5,6 +5,7 @@
 
 #include "context/core_variant.h"
 #include "context/driver_context.h"
+#include "context/fixed_tables.h"
 #include "items/item_access.h"
 #include "clients/page_services.h"
 #include "model/model_seams.h"
@@ -131,6 +132,13 @@ ImageRecord RuleFindBySymbol(int symbol, DriverContext* context) {
     if (rule.U16(image_rule::kSymbol) == symbol) return rule;
   }
   return {};
+}
+
+const CustomMediaRow* RuleFindCustomMedia(int media_code) {
+  for (const CustomMediaRow* row = ModelGetCustomMediaTable(); row->slot != 0; ++row) {
+    if (row->label == media_code) return row;
+  }
+  return nullptr;
 }
 
 ImageRecord RuleFindOptionEntry(ImageRecord rule, int option) {

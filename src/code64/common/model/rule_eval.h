@@ -10,6 +10,7 @@
 namespace zema {
 
 struct DriverContext;
+struct CustomMediaRow;
 
 // Room for the values of one run. A checked program never needs more than 127.
 inline constexpr int kRuleStackDepth = 256;
@@ -28,6 +29,8 @@ uint32_t RuleReadCondition(DriverContext* context, int item_id);
 int32_t RuleEvalJudgeHookCore(DriverContext* context, int id);
 
 ImageRecord RuleFindBySymbol(int symbol, DriverContext* context);
+// The custom paper type with that media code, or null.
+const CustomMediaRow* RuleFindCustomMedia(int media_code);
 ImageRecord RuleFindOptionEntry(ImageRecord rule, int option);
 
 // Option 0 asks for the whole item; otherwise for the option's row of the rule's Item section.
