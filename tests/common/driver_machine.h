@@ -99,7 +99,10 @@ class DriverMachine {
 
  private:
   void InstallModelFiles(const std::string& model) {
+    // Contexts compile the model, so the real sample files are needed: the environment may
+    // name another source tree, else the one this test was built from.
     const char* source = std::getenv("ZEMA_SOURCE_DIR");
+    if (!source) source = ZEMA_SOURCE_DIR_PATH;
     bool copied = false;
     for (const char* extension : {".ZCD", ".ZCS"}) {
       if (!source) break;

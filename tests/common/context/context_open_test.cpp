@@ -137,7 +137,8 @@ TEST_F(ContextOpenTest, RecordCopiesOwnTheirStringsAndAClippedDevmode) {
 }
 
 TEST_F(ContextOpenTest, APrinterWhoseModelDataIsMissingGetsNoContextAndNothingIsCached) {
-  std::filesystem::remove(machine_.DriverFolder() / "ZEMH3210.ZCD");
+  // The data file names the model source; without the source there is no model image.
+  std::filesystem::remove(machine_.DriverFolder() / "ZEMH3210.ZCS");
   EXPECT_EQ(Open(0), nullptr);
   EXPECT_EQ(ContextCachePurge(1), 0);
   EXPECT_NE(Open(4), nullptr);  // kinds without model data do not need it

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -10,6 +12,33 @@
 #include "winsim/testing.h"
 
 namespace zema::testing {
+
+// data/models of the source tree: ZEMA_SOURCE_DIR when the environment names it, else the
+// nearest folder above the working directory (the build tree lies inside the source tree).
+inline std::filesystem::path ModelsFolder() {
+  namespace fs = std::filesystem;
+  if (const char* source = std::getenv("ZEMA_SOURCE_DIR")) return fs::path(source) / "data/models";
+  for (fs::path dir = fs::current_path(); !dir.empty(); dir = dir.parent_path()) {
+    if (fs::exists(dir / "data/models/ZEMH3210.ZCS")) return dir / "data/models";
+    if (dir == dir.parent_path()) break;
+  }
+  ADD_FAILURE() << "no data/models above " << fs::current_path();
+  return {};
+}
+
+// The Windows path of the driver folder of a test machine, with its trailing backslash.
+inline constexpr char kDriverFolder[] = "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
+
+// Installs a data file of data/models into the driver folder of the test machine (replacing
+// one installed before) and gives its Windows path.
+inline std::u16string InstallModelFile(const winsim::testing::TestMachine& machine, const std::string& file) {
+  namespace fs = std::filesystem;
+  fs::path folder = machine.root() / "drive/c/Windows/System32/spool/drivers/x64/3";
+  fs::create_directories(folder);
+  fs::copy_file(ModelsFolder() / file, folder / file, fs::copy_options::overwrite_existing);
+  std::string path = kDriverFolder + file;
+  return std::u16string(path.begin(), path.end());
+}
 
 class ModelParseTest : public ::testing::Test {
  protected:

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "context/model_tables.h"
@@ -11,8 +8,6 @@
 
 namespace zema {
 namespace {
-
-namespace fs = std::filesystem;
 
 // What a model description declares, one line per item node and a line of counts, so that a
 // model that grows or loses something shows up here.
@@ -55,29 +50,9 @@ struct SampleModel {
   const char* summary;
 };
 
-// data/models of the source tree: ZEMA_SOURCE_DIR when the environment names it, else the
-// nearest folder above the working directory (the build tree lies inside the source tree).
-fs::path ModelsFolder() {
-  if (const char* source = std::getenv("ZEMA_SOURCE_DIR")) return fs::path(source) / "data/models";
-  for (fs::path dir = fs::current_path(); !dir.empty(); dir = dir.parent_path()) {
-    if (fs::exists(dir / "data/models/ZEMH3210.ZCS")) return dir / "data/models";
-    if (dir == dir.parent_path()) break;
-  }
-  ADD_FAILURE() << "no data/models above " << fs::current_path();
-  return {};
-}
-
 class SampleModelsTest : public testing::ModelParseTest {
  protected:
-  // Installs a data file of data/models into the driver folder of the test machine and gives
-  // its Windows path.
-  std::u16string Install(const std::string& file) {
-    fs::path folder = machine_.root() / "drive/c/Windows/System32/spool/drivers/x64/3";
-    fs::create_directories(folder);
-    fs::copy_file(ModelsFolder() / file, folder / file);
-    std::string path = "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\" + file;
-    return std::u16string(path.begin(), path.end());
-  }
+  std::u16string Install(const std::string& file) { return testing::InstallModelFile(machine_, file); }
 };
 
 const SampleModel kModels[] = {

@@ -9,30 +9,16 @@
 #include "context/sys_services.h"
 #include "internal/paths.h"
 #include "items/item_access.h"
-#include "model/model_parse.h"
+#include "model/model_cache.h"
 
 namespace zema {
 namespace {
-
-// Stands for a compiled image until the model cache provides real ones; never read.
-alignas(8) const unsigned char kEmptyModelImage[8] = {};
-
-// The driver data file from the context's driver record when it names one, else from the spooler.
-bool DataFileExists(DriverContext* context) {
-  const DRIVER_INFO_2W* driver = context->work ? context->work->driver_info2 : nullptr;
-  const WCHAR* known = driver && driver->pDataFile && *driver->pDataFile ? driver->pDataFile : nullptr;
-  const auto data_file = ModelGetDataFileName(context->printer2, known);
-  return data_file && winsim::internal::ResolvePath(*data_file).exists;
-}
 
 constexpr int kFontTablePointerItems[] = {10007, 10009, 10005};
 
 }  // namespace
 
-const ModelImage* ModelLoadImage(DriverContext* context) {
-  if (!context || !DataFileExists(context)) return nullptr;
-  return reinterpret_cast<const ModelImage*>(kEmptyModelImage);
-}
+const ModelImage* ModelLoadImage(DriverContext* context) { return ModelCacheLoadImage(context); }
 
 std::uint8_t* DevmodeCreateDefault(DriverContext*, int) {
   auto* devmode = static_cast<std::uint8_t*>(MemAllocZero(DevmodeGetWorkSize()));

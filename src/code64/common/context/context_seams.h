@@ -10,9 +10,8 @@ namespace zema {
 struct DriverContext;
 struct ModelImage;
 
-// The compiled model data of the printer's driver data file. Until the model cache attaches
-// real images, every printer whose driver data file exists shares one empty image; a missing
-// or unreadable data file gives null, which fails creation.
+// The compiled model data of the printer's driver data file, from the model cache; a missing
+// data file or a source that does not compile gives null, which fails creation.
 const ModelImage* ModelLoadImage(DriverContext* context);
 
 // A new working devmode (MemAllocZero, DevmodeGetWorkSize bytes) for `kind`, or null. Here:

@@ -5,8 +5,6 @@
 
 namespace zema {
 
-void ModelFreeCache() {}
-
 void CoreProcessAttach(CoreVariant variant) {
   SetCoreVariant(variant);
   SysInitLocks();

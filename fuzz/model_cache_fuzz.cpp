@@ -1,0 +1,116 @@
+// Compiled model caches over arbitrary bytes: a cache file is outside input, so whatever it
+// holds is either refused by the load checks or safe to relocate and to read with every lookup
+// and every condition of the evaluator. The input either patches a valid image (first byte
+// even: pairs of a 32-bit offset and a byte) or is taken as a whole cache file (first byte odd).
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "context/context_basic.h"
+#include "context/driver_context.h"
+#include "model/model_image.h"
+#include "model/model_lookup.h"
+#include "model/model_parse.h"
+#include "model/rule_eval.h"
+
+namespace {
+
+constexpr std::string_view kModel =
+    "*FileVersion: 9.01\n"
+    "*UIResDLLName: \"ZEMA32us.DLL\"\n"
+    "*OpenUI *ZPD_OptionDuplex: Boolean\n*ZPD_OptionDuplex True: \"Yes\"\n*ZPD_OptionDuplex False: \"No\"\n"
+    "*DefaultZPD_OptionDuplex: True\n*CloseUI: *ZPD_OptionDuplex\n"
+    "*OpenUI *ZPD_IDC_PRESET_CHOICE_PAPERSIZE: PickPage\n*DefaultZPD_IDC_PRESET_CHOICE_PAPERSIZE: IDS_PAPERSIZE_A4\n"
+    "*ZPD_IDC_PRESET_CHOICE_PAPERSIZE IDS_PAPERSIZE_A3: \"A3\"\n*ZPD_IDC_PRESET_CHOICE_PAPERSIZE IDS_PAPERSIZE_A4: \"A4\"\n"
+    "*OptionCommand: { \"@PJL SET PAPER=\" \"<0D><0A>\" }\n"
+    "*PageMMValue Paper IDS_PAPERSIZE_A4: \"2100 2970\"\n"
+    "*PageValue Paper IDS_PAPERSIZE_A4: ZDMRESO_300DPI IDC_PRESET_RADIO_PORTRAIT \"50 50 2380 3408 2480 3508\"\n"
+    "*CloseUI: *ZPD_IDC_PRESET_CHOICE_PAPERSIZE\n"
+    "*OpenUI *ZPD_Tray1PaperSize: Identity *ZPD_IDC_PRESET_CHOICE_PAPERSIZE\n*CloseUI: *ZPD_Tray1PaperSize\n"
+    "*OpenUI *ZPD_IDC_PRESET_CHOICE_SOURCETRAY: PickSlot\n"
+    "*ZPD_IDC_PRESET_CHOICE_SOURCETRAY: IDList { { IDS_SOURCE_TRAY1 \"Tray 1\" } }\n"
+    "*SlotPaper Tray IDS_SOURCE_TRAY1: { IDS_PAPERSIZE_A3 IDS_PAPERSIZE_A4 IDS_PAPERSIZE_A5 }\n"
+    "*CloseUI: *ZPD_IDC_PRESET_CHOICE_SOURCETRAY\n"
+    "*OpenUI *ZPD_IDC_PRESET_EDIT_COPIES: Numeric\n*NumericValue: \"1 1 1 999 1 10\"\n*CloseUI\n"
+    "*OpenUI *ZPD_DeviceName: String\n*StringValue: 31 MultiByte\n*CloseUI\n"
+    "*OpenUI *ZPD_IDC_USER_OTHERS_CHOICE_TTF: FontTbl\n"
+    "*ZPD_IDC_USER_OTHERS_CHOICE_TTF IDC_USER_TTF_RADIO_TABLE: \"Substitute\"\n"
+    "*TTFS Fonts IDC_USER_TTF_RADIO_TABLE: IDList { { \"Arial\" \"Helvetica\" } }\n*CloseUI\n"
+    "*DeviceFonts: IDList { { \"Courier\" 1 } }\n"
+    "*Judge 1=Many: ZPD_IDC_PRESET_EDIT_COPIES > 4\n"
+    "*Judge 2=NoDuplex: ZPD_OptionDuplex == 0\n"
+    "*Item 1=PaperRules: { { IDS_PAPERSIZE_A3 NoDuplex Many Many } }\n"
+    "*Action 1=One: { { ZPD_IDC_PRESET_EDIT_COPIES 1 } { ZPD_IDD_BASIC 0 } }\n"
+    "*Transact 1=Fix: { { Many One } { NULL One } }\n"
+    "*AlertAction 1=Answer: { { IDOKBUTTON Fix ZPD_IDD_BASIC ZPD_IDC_PRESET_EDIT_COPIES } }\n"
+    "*Alert 1=Warn: { { Many ZPD_DuplexSetMessage MB_ICONSTOP MB_OK AlertAtOnce Answer } }\n"
+    "*Exclusive: {\n"
+    "  { ZPD_IDC_PRESET_CHOICE_PAPERSIZE NoDuplex Many PaperRules Warn Fix Fix Many }\n"
+    "  { ZPD_IDC_PRESET_EDIT_COPIES NULL NoDuplex NULL Warn Fix NULL NULL }\n"
+    "}\n"
+    "*CommandString 1: \"@PJL JOB<0D><0A>\"\n"
+    "*CommandGroup: JobStart {\n  Type : StringType 1\n  Command : Many {\n    Type : FontType\n  } Else {\n"
+    "    Type : GroupType ZPD_IDC_PRESET_EDIT_COPIES 0\n  }\n}\n";
+
+const std::vector<uint8_t>& BaseImage() {
+  static const std::vector<uint8_t> base = zema::ModelBuildStoredImage(zema::ModelParseText(kModel));
+  return base;
+}
+
+zema::DriverContext* Context() {
+  static zema::DriverContext* context = zema::ContextCreateFromTemplate();
+  return context;
+}
+
+// Every query that walks the image, on every node and option.
+void ReadEverything(const zema::ModelImage& image) {
+  using namespace zema;
+  DriverContext* context = Context();
+  context->image = &image;
+  for (ImageRecord node{&image, image.HeaderRef(image_header::kNodeList)}; node; node = node.Follow(image_node::kNext)) {
+    int item = node.U16(image_node::kItemId);
+    ModelGetItemDefault(item, context);
+    ModelGetOptionCount(item, context);
+    ModelFindActiveItemNode(item, context, 3);
+    RuleGetItemAlert(node, context);
+    RuleRunItemTransact(node, context);
+    ImageRecord alert = RuleFindActiveAlert(node.Follow(image_node::kRule).Follow(image_rule::kAlerts), context);
+    RuleRunButtonAction(alert, 1, context);
+    for (ImageRecord option = ModelGetItemOptions(item, context, nullptr); option;
+         option = ModelNodeNextOption(node, option)) {
+      int id = ModelNodeGetOptionId(node, option, nullptr);
+      ModelNodeIsHidden(context, node, id);
+      RuleIsOptionDisabled(node, id, context);
+      RuleIsOptionLocked(node, id, context);
+      RECT rectangle;
+      PaperExtent size;
+      ModelGetPaperGeometry(context, &rectangle, &size, id);
+    }
+  }
+  int count = 0;
+  ModelGetDeviceFonts(context, &count);
+  ModelGetOptionFonts(context, &count);
+  ModelGetFontSubstTable(context, &count);
+  ModelFindPaperBySize(context, 2100, 2970, true);
+  ModelGetUiResDllName(context);
+  context->image = nullptr;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::vector<uint8_t> block;
+  if (size > 0 && (data[0] & 1) != 0) {
+    block.assign(data + 1, data + size);
+  } else {
+    block = BaseImage();
+    for (size_t i = 1; i + 5 <= size && !block.empty(); i += 5) {
+      uint32_t offset = uint32_t{data[i]} | uint32_t{data[i + 1]} << 8 | uint32_t{data[i + 2]} << 16 |
+                        uint32_t{data[i + 3]} << 24;
+      block[offset % block.size()] = data[i + 4];
+    }
+  }
+  if (auto image = zema::ModelImageFromStored(std::move(block))) ReadEverything(*image);
+  return 0;
+}

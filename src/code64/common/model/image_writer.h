@@ -1,0 +1,70 @@
+// The writer that lays a parse tree out as the stored model image, shared by the files of its
+// three areas. Run without a block it only counts, so an area's size is by construction what its
+// writer writes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/model_image.h"
+
+namespace zema::image_writing {
+
+class ImageWriter {
+ public:
+  ImageWriter(std::vector<uint8_t>* block, const ModelParseState& state) : block_(block), state_(state) {}
+
+  uint64_t pos = kImageHeaderSize;
+
+  // The rule area; fills the Judge program offsets and each rule's offset.
+  void WriteRules();
+  void WriteNodes();
+  void WriteCommands();
+
+  // Records that the sizes count although nothing writes them.
+  uint64_t UnwrittenRuleBytes() const;
+  uint64_t UnwrittenNodeBytes() const;
+
+ private:
+  template <class T>
+  void Put(uint64_t offset, T value) {
+    if (block_ != nullptr) WriteField(block_->data(), static_cast<size_t>(offset), value);
+  }
+  void PutRef(uint64_t offset, uint64_t ref) { Put<uint64_t>(offset, ref); }
+  uint64_t Take(uint64_t bytes) {
+    uint64_t at = pos;
+    pos += bytes;
+    return at;
+  }
+  uint64_t Text(const ModelText& text);
+  uint64_t WideText(const std::optional<std::u16string>& text);
+
+  uint64_t JudgeTag(uint16_t number) const;
+  template <class Row>
+  static uint64_t SectionTag(const std::vector<RuleSection<Row>>& sections, const std::vector<uint64_t>& tags,
+                             uint16_t number);
+  template <class Row, class Fill>
+  void WriteSections(const std::vector<RuleSection<Row>>& sections, std::vector<uint64_t>& tags, uint32_t row_size,
+                     Fill fill);
+
+  uint64_t WriteValues(const ModelNode& node);
+  uint64_t WritePageValue(const PageValueRecord& record, uint64_t next);
+  uint64_t WriteOptionList(const ModelNode& node);
+  uint64_t WriteEntries(const std::vector<CommandEntry>& entries);
+  uint64_t WriteBlock(const CommandBlock& block);
+  void WriteFonts(const std::vector<FontListEntry>& fonts, uint32_t list_field, uint32_t count_field);
+
+  std::vector<uint8_t>* block_;
+  const ModelParseState& state_;
+  std::vector<uint64_t> judge_tags_;
+  std::vector<uint64_t> item_tags_, action_tags_, transact_tags_, alert_action_tags_, alert_tags_;
+  std::vector<uint64_t> rule_offsets_;
+  std::vector<uint64_t> command_text_offsets_;
+};
+
+// The eight UI types that store value records.
+bool IsUiType(uint16_t masked);
+
+}  // namespace zema::image_writing

@@ -1,0 +1,281 @@
+// Lays a parse tree out as the stored model image: the rule area, the command area and the
+// whole. The few records that are sized but never written (rules of a model without any rule section, records
+// of a node whose type is none of the UI types) are added to the counts and stay zero.
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "model/image_writer.h"
+
+namespace zema {
+namespace image_writing {
+
+using namespace image_header;
+
+uint64_t ImageWriter::Text(const ModelText& text) {
+  if (!text || text->empty()) return 0;
+  uint64_t at = Take(ImageTextSize(text->size()));
+  if (block_ != nullptr) std::memcpy(block_->data() + at, text->data(), text->size());
+  return at;
+}
+
+uint64_t ImageWriter::WideText(const std::optional<std::u16string>& text) {
+  if (!text || text->empty()) return 0;
+  uint64_t at = Take(ImageWideTextSize(text->size()));
+  for (size_t i = 0; i < text->size(); ++i) Put<uint16_t>(at + 2 * i, static_cast<uint16_t>((*text)[i]));
+  return at;
+}
+
+uint64_t ImageWriter::JudgeTag(uint16_t number) const {
+  if (number == 0) return 0;
+  for (size_t i = 0; i < state_.judges.size(); ++i) {
+    if ((state_.judges[i].number & 0xFFFF) == number) return judge_tags_[i];
+  }
+  return 0;
+}
+
+template <class Row>
+uint64_t ImageWriter::SectionTag(const std::vector<RuleSection<Row>>& sections, const std::vector<uint64_t>& tags,
+                                 uint16_t number) {
+  if (number == 0) return 0;
+  for (size_t i = 0; i < sections.size(); ++i) {
+    if ((sections[i].number & 0xFFFF) == number) return tags[i];
+  }
+  return 0;
+}
+
+// Rows of a section follow each other; each row's Next names the row right after it.
+template <class Row, class Fill>
+void ImageWriter::WriteSections(const std::vector<RuleSection<Row>>& sections, std::vector<uint64_t>& tags,
+                                uint32_t row_size, Fill fill) {
+  for (const auto& section : sections) {
+    tags.push_back(section.rows.empty() ? 0 : ImageTag(static_cast<uint32_t>(pos)));
+    for (size_t i = 0; i < section.rows.size(); ++i) {
+      uint64_t at = Take(row_size);
+      if (i + 1 < section.rows.size()) PutRef(at, ImageTag(static_cast<uint32_t>(at + row_size)));
+      fill(at, section.rows[i]);
+    }
+  }
+}
+
+void ImageWriter::WriteRules() {
+  uint64_t start = pos;
+  for (const auto& judge : state_.judges) {
+    judge_tags_.push_back(ImageTag(static_cast<uint32_t>(pos)));
+    for (const auto& record : judge.program) {
+      uint64_t at = Take(4);
+      Put<uint16_t>(at, record.kind);
+      Put<uint16_t>(at + 2, record.value);
+    }
+  }
+  WriteSections(state_.items, item_tags_, image_item_rule::kSize, [&](uint64_t at, const ItemRuleRow& row) {
+    using namespace image_item_rule;
+    PutRef(at + kHiddenProgram, JudgeTag(row.hidden_judge));
+    PutRef(at + kDisabledProgram, JudgeTag(row.disabled_judge));
+    PutRef(at + kLockProgram, JudgeTag(row.lock_judge));
+    Put<uint16_t>(at + kOptionId, row.option_id);
+  });
+  WriteSections(state_.actions, action_tags_, image_action::kSize, [&](uint64_t at, const ActionRow& row) {
+    Put<uint16_t>(at + image_action::kTarget, row.target);
+    Put<uint16_t>(at + image_action::kTargetIsPage, row.target_is_page);
+    Put<int32_t>(at + image_action::kValue, row.value);
+  });
+  WriteSections(state_.transacts, transact_tags_, image_transact::kSize, [&](uint64_t at, const TransactRow& row) {
+    PutRef(at + image_transact::kProgram, JudgeTag(row.judge));
+    PutRef(at + image_transact::kActions, SectionTag(state_.actions, action_tags_, row.action));
+  });
+  WriteSections(state_.alert_actions, alert_action_tags_, image_alert_action::kSize,
+                [&](uint64_t at, const AlertActionRow& row) {
+                  Put<uint16_t>(at + image_alert_action::kButtonId, row.button_id);
+                  PutRef(at + image_alert_action::kTransacts, SectionTag(state_.transacts, transact_tags_, row.transact));
+                  Put<uint16_t>(at + image_alert_action::kPageId, row.page_id);
+                  Put<uint16_t>(at + image_alert_action::kControlId, row.control_id);
+                });
+  WriteSections(state_.alerts, alert_tags_, image_alert::kSize, [&](uint64_t at, const AlertRow& row) {
+    using namespace image_alert;
+    PutRef(at + kProgram, JudgeTag(row.judge));
+    Put<uint16_t>(at + kMessageId, row.message_id);
+    Put<int16_t>(at + kIcon, row.icon);
+    Put<int16_t>(at + kButtons, row.buttons);
+    Put<int16_t>(at + kTiming, row.timing);
+    PutRef(at + kAlertActions, SectionTag(state_.alert_actions, alert_action_tags_, row.alert_action));
+  });
+  // Without any section the rules name nothing, so none is stored. A model that declares
+  // sections but no rule keeps RuleList 0 as well, so that RuleList never names a record that
+  // is no rule.
+  if (pos == start || state_.rules.empty()) return;
+  PutRef(kRuleList, pos);
+  for (size_t i = 0; i < state_.rules.size(); ++i) {
+    const ExclusiveRule& rule = state_.rules[i];
+    using namespace image_rule;
+    uint64_t at = Take(kSize);
+    rule_offsets_.push_back(at);
+    if (i + 1 < state_.rules.size()) PutRef(at + kNext, at + kSize);
+    PutRef(at + kHiddenProgram, JudgeTag(rule.hidden_judge));
+    PutRef(at + kDisabledProgram, JudgeTag(rule.disabled_judge));
+    PutRef(at + kLockProgram, JudgeTag(rule.lock_judge));
+    PutRef(at + kItemRules, SectionTag(state_.items, item_tags_, rule.item_section));
+    PutRef(at + kAlerts, SectionTag(state_.alerts, alert_tags_, rule.alert_section));
+    PutRef(at + kTransacts, SectionTag(state_.transacts, transact_tags_, rule.transact_section));
+    PutRef(at + kSecondTransacts, SectionTag(state_.transacts, transact_tags_, rule.second_transact_section));
+    Put<uint16_t>(at + kSymbol, rule.symbol);
+  }
+}
+
+uint64_t ImageWriter::UnwrittenRuleBytes() const {
+  return rule_offsets_.empty() ? uint64_t{image_rule::kSize} * state_.rules.size() : 0;
+}
+
+// Entries are written from the last to the first; the head is the first entry.
+uint64_t ImageWriter::WriteEntries(const std::vector<CommandEntry>& entries) {
+  using namespace image_entry;
+  uint64_t next = 0;
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+    uint64_t at = 0;
+    switch (it->kind) {
+      case kEntryItem:
+        at = Take(kItemSize);
+        Put<uint16_t>(at + kSymbol, it->symbol);
+        Put<int16_t>(at + kNumber, it->number);
+        break;
+      case kEntryString: {
+        at = Take(kStringSize);
+        uint64_t length = static_cast<uint32_t>(it->string_number), text = 0;
+        for (size_t i = 0; i < state_.command_strings.size(); ++i) {
+          if (state_.command_strings[i].number == it->string_number) {
+            length = state_.command_strings[i].size;
+            text = command_text_offsets_[i];
+            break;
+          }
+        }
+        Put<uint64_t>(at + kLength, length);
+        PutRef(at + kText, text);
+        break;
+      }
+      case kEntryBlock: {
+        if (!it->block) continue;
+        uint64_t block = WriteBlock(*it->block);
+        at = Take(kBlockSize);
+        PutRef(at + kBlock, block);
+        break;
+      }
+      case kEntryFonts:
+        at = Take(kFontsSize);
+        break;
+      default:
+        continue;
+    }
+    PutRef(at + kNext, next);
+    Put<uint64_t>(at + kKind, it->kind);
+    next = at;
+  }
+  return next;
+}
+
+uint64_t ImageWriter::WriteBlock(const CommandBlock& block) {
+  uint64_t then_entries = WriteEntries(block.then_entries);
+  uint64_t else_entries = WriteEntries(block.else_entries);
+  uint64_t at = Take(image_block::kSize);
+  PutRef(at + image_block::kProgram, JudgeTag(block.judge));
+  PutRef(at + image_block::kThenEntries, then_entries);
+  PutRef(at + image_block::kElseEntries, else_entries);
+  return at;
+}
+
+void ImageWriter::WriteFonts(const std::vector<FontListEntry>& fonts, uint32_t list_field, uint32_t count_field) {
+  if (fonts.empty()) return;
+  std::vector<uint64_t> entries;
+  for (const auto& font : fonts) {
+    uint64_t name = Text(font.name);
+    uint64_t at = Take(image_font::kSize);
+    Put<int32_t>(at + image_font::kNumber, font.number);
+    PutRef(at + image_font::kName, name);
+    entries.push_back(at);
+  }
+  uint64_t array = Take(8 * entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) PutRef(array + 8 * i, entries[i]);
+  PutRef(list_field, array);
+  Put<uint32_t>(count_field, static_cast<uint32_t>(entries.size()));
+}
+
+void ImageWriter::WriteCommands() {
+  for (const auto& command : state_.command_strings) command_text_offsets_.push_back(Text(command.text));
+  PutRef(kUiResDllName, WideText(state_.ui_res_dll_name));
+  PutRef(kExcDepDllName, WideText(state_.exc_dep_dll_name));
+  for (int event = 0; event < kEventCount; ++event) {
+    if (state_.command_groups[event]) PutRef(kCommandGroups + 8 * event, WriteBlock(*state_.command_groups[event]));
+  }
+  WriteFonts(state_.device_fonts, kDeviceFonts, kDeviceFontCount);
+  WriteFonts(state_.font_cartridges, kFontCartridges, kFontCartridgeCount);
+}
+
+// Counts of the three areas, each run after the areas before it as the writer runs them.
+struct AreaSizes {
+  uint64_t rules = 0, nodes = 0, commands = 0;
+};
+
+AreaSizes MeasureAreas(const ModelParseState& state) {
+  ImageWriter counter(nullptr, state);
+  AreaSizes sizes;
+  counter.WriteRules();
+  sizes.rules = counter.pos - kImageHeaderSize + counter.UnwrittenRuleBytes();
+  uint64_t mark = counter.pos;
+  counter.WriteNodes();
+  sizes.nodes = counter.pos - mark + counter.UnwrittenNodeBytes();
+  mark = counter.pos;
+  counter.WriteCommands();
+  sizes.commands = counter.pos - mark;
+  return sizes;
+}
+
+uint32_t Clamp32(uint64_t value) {
+  return static_cast<uint32_t>(std::min<uint64_t>(value, std::numeric_limits<uint32_t>::max()));
+}
+
+}  // namespace image_writing
+
+using image_writing::AreaSizes;
+using image_writing::Clamp32;
+using image_writing::ImageWriter;
+using image_writing::MeasureAreas;
+using namespace image_header;
+
+uint32_t ImageItemSlotOffset(uint32_t item_id) {
+  if (item_id >= 1 && item_id <= 719) return 40 + 8 * item_id;
+  if (item_id >= 720 && item_id <= 1630) return 8 * (item_id + 447);
+  if (item_id >= 10001 && item_id <= 10442) return 8 * (item_id - 9276);
+  return 0;
+}
+
+uint32_t ModelSizeRules(const ModelParseState& state) { return Clamp32(MeasureAreas(state).rules); }
+uint32_t ModelSizeNodes(const ModelParseState& state) { return Clamp32(MeasureAreas(state).nodes); }
+uint32_t ModelSizeCommands(const ModelParseState& state) { return Clamp32(MeasureAreas(state).commands); }
+
+void ModelBuildImage(std::vector<uint8_t>& block, std::unique_ptr<ModelParseState> state) {
+  ImageWriter writer(&block, *state);
+  writer.WriteRules();
+  writer.WriteNodes();
+  writer.WriteCommands();
+  for (size_t i = 0; i < state->file_version.size() && i < kFileVersionChars - 2; ++i) {
+    WriteField<uint16_t>(block.data(), kFileVersion + 2 * i, static_cast<uint16_t>(state->file_version[i]));
+  }
+  WriteField<uint32_t>(block.data(), kTotalSize, static_cast<uint32_t>(block.size()));
+}
+
+std::vector<uint8_t> ModelBuildStoredImage(std::unique_ptr<ModelParseState> state) {
+  if (!state) return {};
+  AreaSizes sizes = MeasureAreas(*state);
+  uint64_t total = kImageHeaderSize + sizes.rules + sizes.nodes + sizes.commands;
+  if (total > std::numeric_limits<uint32_t>::max()) return {};
+  std::vector<uint8_t> block;
+  try {
+    block.assign(static_cast<size_t>(total), 0);
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+  ModelBuildImage(block, std::move(state));
+  return block;
+}
+
+}  // namespace zema

@@ -1,0 +1,9 @@
+#include "model/model_seams.h"
+
+namespace zema {
+
+std::int32_t RuleSeamBuiltinCondition(DriverContext*, int) { return 0; }
+void RuleSeamFocusControl(DriverContext*, int, int) {}
+int ModelSeamCheckOutputPaper(DriverContext*, std::int32_t) { return 1; }
+
+}  // namespace zema

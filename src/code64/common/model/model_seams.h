@@ -1,0 +1,23 @@
+// Calls of the model room into parts of the settings core and of the system that are not in
+// this build yet. Each body here is the least behaviour; the owning room replaces the body (or
+// makes it call its own function) and the callers stay as they are.
+#pragma once
+
+#include <cstdint>
+
+namespace zema {
+
+struct DriverContext;
+
+// The option rules' answer for a built-in condition id 746-937. Here: 0.
+std::int32_t RuleSeamBuiltinCondition(DriverContext* context, int id);
+
+// Gives the keyboard focus to control `control_id` of page `page_id` when that page is open.
+// Here: nothing (the window manager has no focus yet).
+void RuleSeamFocusControl(DriverContext* context, int page_id, int control_id);
+
+// The item value check of the output paper size for a stored paper code: 1 when valid. Here:
+// every code is valid.
+int ModelSeamCheckOutputPaper(DriverContext* context, std::int32_t code);
+
+}  // namespace zema

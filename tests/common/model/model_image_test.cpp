@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "model/model_image.h"
+#include "model/model_vocabulary.h"
+#include "model_test_support.h"
+
+namespace zema {
+namespace {
+
+using namespace image_header;
+
+class ModelImageTest : public testing::ModelParseTest {
+ protected:
+  std::vector<uint8_t> Stored(std::string_view text) {
+    auto state = ModelParseText(text);
+    EXPECT_NE(state, nullptr);
+    return ModelBuildStoredImage(std::move(state));
+  }
+  // The relocated image of a text; the stored form must pass the load checks.
+  std::unique_ptr<ModelImage> Image(std::string_view text) {
+    auto stored = Stored(text);
+    EXPECT_TRUE(ModelCheckStoredImage(stored));
+    return ModelImageFromStored(std::move(stored));
+  }
+  std::vector<uint8_t> SampleStored(const std::string& base) {
+    return ModelBuildStoredImage(ModelParseFile(testing::InstallModelFile(machine_, base + ".ZCS")));
+  }
+  static uint16_t Option(const char* name) { return ModelLookupOption(name).value_or(0); }
+};
+
+// Nodes of the stored list, head first.
+std::vector<ImageRecord> Nodes(const ModelImage& image) {
+  std::vector<ImageRecord> nodes;
+  for (ImageRecord node{&image, image.HeaderRef(kNodeList)}; node; node = node.Follow(image_node::kNext)) {
+    nodes.push_back(node);
+  }
+  return nodes;
+}
+
+TEST_F(ModelImageTest, SampleModelsBuildTheSameCheckedImageEveryTime) {
+  for (const char* base : {"ZEMH3210", "ZEMH4810"}) {
+    auto state = ModelParseFile(testing::InstallModelFile(machine_, std::string(base) + ".ZCS"));
+    ASSERT_NE(state, nullptr);
+    uint32_t total = kImageHeaderSize + ModelSizeRules(*state) + ModelSizeNodes(*state) + ModelSizeCommands(*state);
+    std::vector<uint8_t> stored = ModelBuildStoredImage(std::move(state));
+    EXPECT_EQ(stored.size(), total) << base;
+    EXPECT_EQ(ReadField<uint32_t>(stored.data(), kTotalSize), total) << base;
+    EXPECT_EQ(ModelStoredFileVersion(stored), u"9.01");
+    EXPECT_TRUE(ModelCheckStoredImage(stored)) << base;
+    EXPECT_EQ(SampleStored(base), stored) << base;
+    auto image = ModelImageFromStored(stored);
+    ASSERT_NE(image, nullptr) << base;
+    EXPECT_NE(image->HeaderRef(kRuleList), 0u);
+    EXPECT_EQ(image->WideText(image->HeaderRef(kUiResDllName)), u"ZEMA32us.DLL");
+  }
+}
+
+TEST_F(ModelImageTest, ImageWithoutItemsHasNoNodeList) {
+  auto image = Image("*FileVersion: 9.01\n*UIResDLLName: \"ZEMA32us.DLL\"\n");
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->HeaderRef(kNodeList), 0u);
+  EXPECT_EQ(image->size(), kImageHeaderSize + ImageWideTextSize(12));
+}
+
+TEST_F(ModelImageTest, VariantAndIdentityNodesLeadTheListAndShareTheSourceValues) {
+  auto image = Image(
+      "*OpenUI *ZPD_IDC_PRESET_CHOICE_PAPERSIZE: PickOne\n"
+      "*ZPD_IDC_PRESET_CHOICE_PAPERSIZE IDS_PAPERSIZE_A3: \"A3\"\n"
+      "*CloseUI: *ZPD_IDC_PRESET_CHOICE_PAPERSIZE\n"
+      "*OpenUI *ZPD_IDC_PRESET_CHOICE_PAPERSIZE 2: PickOne\n"
+      "*ZPD_IDC_PRESET_CHOICE_PAPERSIZE IDS_PAPERSIZE_A4: \"A4\"\n"
+      "*CloseUI: *ZPD_IDC_PRESET_CHOICE_PAPERSIZE\n"
+      "*OpenUI *ZPD_Tray1PaperSize: Identity *ZPD_IDC_PRESET_CHOICE_PAPERSIZE\n"
+      "*CloseUI: *ZPD_Tray1PaperSize\n");
+  ASSERT_NE(image, nullptr);
+  auto nodes = Nodes(*image);
+  ASSERT_EQ(nodes.size(), 3u);
+  EXPECT_EQ(nodes[0].U16(image_node::kItemId), 10175);  // the Identity node, declared last
+  EXPECT_EQ(nodes[1].U16(image_node::kVariant), 2);
+  EXPECT_EQ(nodes[2].U16(image_node::kVariant), 0);
+  uint32_t values = image->Ref(nodes[2].at + image_node::kValues);
+  EXPECT_NE(values, 0u);
+  EXPECT_EQ(image->Ref(nodes[1].at + image_node::kValues), values);
+  EXPECT_EQ(image->Ref(nodes[0].at + image_node::kValues), values);
+  // The item's slot names its main definition.
+  EXPECT_EQ(image->HeaderRef(ImageItemSlotOffset(8)), nodes[2].at);
+  EXPECT_EQ(image->HeaderRef(ImageItemSlotOffset(10175)), nodes[0].at);
+}
+
+TEST_F(ModelImageTest, RecordsAndTextsArePackedWithoutGaps) {
+  auto image = Image(
+      "*OpenUI *ZPD_IDC_PRESET_CHOICE_SOURCETRAY: PickSlot\n"
+      "*ZPD_IDC_PRESET_CHOICE_SOURCETRAY: IDList { { IDS_SOURCE_TRAY1 \"12345678\" } }\n"
+      "*SlotPaper Tray IDS_SOURCE_TRAY1: { IDS_PAPERSIZE_A3 IDS_PAPERSIZE_A4 IDS_PAPERSIZE_A5 }\n"
+      "*CloseUI: *ZPD_IDC_PRESET_CHOICE_SOURCETRAY\n");
+  ASSERT_NE(image, nullptr);
+  ImageRecord node{image.get(), image->HeaderRef(ImageItemSlotOffset(13))};
+  ImageRecord slot = node.Follow(image_node::kValues);
+  ASSERT_TRUE(slot);
+  uint32_t papers = image->Ref(slot.at + image_option::kPapers);
+  uint32_t text = image->Ref(slot.at + image_option::kText);
+  EXPECT_EQ(slot.U32(image_option::kPaperCount), 3u);
+  EXPECT_EQ(papers, kImageHeaderSize);
+  EXPECT_EQ(text, papers + 6);  // three papers of two bytes, then the text at once
+  EXPECT_EQ(slot.at, text + 16);  // eight characters and the NUL take 16 bytes
+  EXPECT_EQ(slot.Text(image_option::kText), "12345678");
+  EXPECT_EQ(image->U16(papers + 4), Option("IDS_PAPERSIZE_A5"));
+  EXPECT_EQ(node.at, slot.at + image_option::kSlotSize);
+}
+
+TEST_F(ModelImageTest, RulesSharingATransactSectionShareItsRowsAfterRelocation) {
+  auto image = Image(
+      "*Judge 1=On: ZPD_RADIOLIST_1 == 1\n"
+      "*Action 1=Off: { { ZPD_RADIOLIST_1 0 } }\n"
+      "*Transact 1=Fix: { { On Off } { NULL Off } }\n"
+      "*Exclusive: {\n"
+      "  { ZPD_RADIOLIST_1 NULL On NULL NULL Fix NULL NULL }\n"
+      "  { ZPD_RADIOLIST_3 On NULL NULL NULL Fix Fix NULL }\n"
+      "}\n");
+  ASSERT_NE(image, nullptr);
+  ImageRecord first{image.get(), image->HeaderRef(kRuleList)};
+  ImageRecord second = first.Follow(image_rule::kNext);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second.at, first.at + image_rule::kSize);
+  ImageRecord row = first.Follow(image_rule::kTransacts);
+  ASSERT_TRUE(row);
+  EXPECT_EQ(second.Follow(image_rule::kTransacts), row);
+  EXPECT_EQ(second.Follow(image_rule::kSecondTransacts), row);
+  // Converted once: the rows name each other and the program by plain offsets.
+  EXPECT_EQ(row.Follow(image_transact::kNext).at, row.at + image_transact::kSize);
+  EXPECT_EQ(row.Follow(image_transact::kProgram).at, kImageHeaderSize);
+  EXPECT_EQ(first.Follow(image_rule::kDisabledProgram).at, kImageHeaderSize);
+  EXPECT_EQ(second.Follow(image_rule::kHiddenProgram).at, kImageHeaderSize);
+}
+
+TEST_F(ModelImageTest, RulesWithoutAnySectionAreSizedButNotStored) {
+  auto stored = Stored(
+      "*OpenUI *ZPD_RADIOLIST_1: PickOne\n"
+      "*ZPD_RADIOLIST_1: IDList { { IDC_PRESET_RADIO_PORTRAIT \"Portrait\" } }\n"
+      "*CloseUI: *ZPD_RADIOLIST_1\n"
+      "*Exclusive: { { ZPD_RADIOLIST_1 NULL NULL NULL NULL NULL NULL NULL } }\n");
+  auto image = ModelImageFromStored(stored);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->HeaderRef(kRuleList), 0u);
+  auto nodes = Nodes(*image);
+  ASSERT_EQ(nodes.size(), 1u);
+  EXPECT_EQ(nodes[0].Follow(image_node::kRule).at, 0u);
+  // The node area starts right after the header with the option's text ("Portrait" and its
+  // NUL take 16 bytes); the rule's 72 bytes stay zero at the end.
+  EXPECT_EQ(image->Ref(nodes[0].at + image_node::kValues), kImageHeaderSize + 16);
+  EXPECT_EQ(std::vector<uint8_t>(stored.end() - image_rule::kSize, stored.end()),
+            std::vector<uint8_t>(image_rule::kSize, 0));
+}
+
+// A stored sample image and one way to spoil it.
+struct Corruption {
+  const char* what;
+  std::function<void(std::vector<uint8_t>&)> spoil;
+};
+
+uint64_t Get64(const std::vector<uint8_t>& b, uint64_t at) { return ReadField<uint64_t>(b.data(), at); }
+void Set64(std::vector<uint8_t>& b, uint64_t at, uint64_t v) { WriteField<uint64_t>(b.data(), at, v); }
+// The first rule with a disabled condition, and that condition's program.
+uint64_t DisabledRule(const std::vector<uint8_t>& b) {
+  uint64_t rule = Get64(b, kRuleList);
+  while (Get64(b, rule + image_rule::kDisabledProgram) == 0) rule += image_rule::kSize;
+  return rule;
+}
+
+const Corruption kCorruptions[] = {
+    {"cut short", [](auto& b) { b.pop_back(); }},
+    {"size field off", [](auto& b) { WriteField<uint32_t>(b.data(), kTotalSize, b.size() + 8); }},
+    {"header alone", [](auto& b) { b.resize(kImageHeaderSize); WriteField<uint32_t>(b.data(), kTotalSize, kImageHeaderSize); }},
+    {"version without end", [](auto& b) { for (int i = 0; i < 16; ++i) WriteField<uint16_t>(b.data(), 2 * i, u'9'); }},
+    {"node list past the end", [](auto& b) { Set64(b, kNodeList, b.size() - 8); }},
+    {"node list into the header", [](auto& b) { Set64(b, kNodeList, 64); }},
+    {"node list in a circle", [](auto& b) { uint64_t head = Get64(b, kNodeList); Set64(b, head + image_node::kNext, head); }},
+    {"slot naming no node", [](auto& b) { Set64(b, ImageItemSlotOffset(8), Get64(b, ImageItemSlotOffset(8)) + 8); }},
+    {"slot of another item", [](auto& b) { Set64(b, ImageItemSlotOffset(8), Get64(b, ImageItemSlotOffset(7))); }},
+    {"rule list off the rules", [](auto& b) { Set64(b, kRuleList, Get64(b, kRuleList) + 8); }},
+    {"rule chain broken", [](auto& b) { Set64(b, Get64(b, kRuleList) + image_rule::kNext, Get64(b, kRuleList)); }},
+    {"untagged program", [](auto& b) { uint64_t r = DisabledRule(b); Set64(b, r + image_rule::kDisabledProgram, Get64(b, r + image_rule::kDisabledProgram) - 1); }},
+    {"unaligned program", [](auto& b) { uint64_t r = DisabledRule(b); Set64(b, r + image_rule::kDisabledProgram, Get64(b, r + image_rule::kDisabledProgram) + 32); }},
+    {"program past the end", [](auto& b) { uint64_t r = DisabledRule(b); Set64(b, r + image_rule::kDisabledProgram, ((b.size() - 4) << 4) | 1); }},
+    {"program that pops an empty stack", [](auto& b) {
+       uint64_t program = Get64(b, DisabledRule(b) + image_rule::kDisabledProgram) >> 4;
+       WriteField<uint16_t>(b.data(), program, kProgramOperator);
+       WriteField<uint16_t>(b.data(), program + 2, kOpEqual);
+     }},
+    {"group block past the end", [](auto& b) { Set64(b, kCommandGroups, b.size() - 8); }},
+    {"font count beyond the array", [](auto& b) { WriteField<uint32_t>(b.data(), kDeviceFontCount, 0x10000000); }},
+    {"library name past the end", [](auto& b) { Set64(b, kUiResDllName, b.size()); }},
+};
+
+TEST_F(ModelImageTest, SpoiledStoredImagesAreRefused) {
+  const std::vector<uint8_t> good = SampleStored("ZEMH3210");
+  ASSERT_TRUE(ModelCheckStoredImage(good));
+  for (const auto& corruption : kCorruptions) {
+    std::vector<uint8_t> spoiled = good;
+    corruption.spoil(spoiled);
+    EXPECT_FALSE(ModelCheckStoredImage(spoiled)) << corruption.what;
+    EXPECT_EQ(ModelImageFromStored(spoiled), nullptr) << corruption.what;
+  }
+}
+
+}  // namespace
+}  // namespace zema

@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include "image_context_fixture.h"
+#include "model/model_lookup.h"
+#include "model/rule_eval.h"
+
+namespace zema {
+namespace {
+
+using testing::Option;
+
+class ModelLookupTest : public testing::ImageContextTest {
+ protected:
+  // The paper records name resolutions in dots per inch; this context's resolution item shows
+  // its dots as they are stored.
+  void UseDotsAsResolution(int32_t dots) {
+    ItemFind(context_, 38)->side->values = nullptr;
+    Set(38, dots);
+  }
+};
+
+TEST_F(ModelLookupTest, ItemNodesTypesDefaultsAndOptionsOfASampleModel) {
+  UseSample("ZEMH3210");
+  struct Case {
+    int item;
+    uint32_t type;
+    int32_t default_value;
+    int options;
+  } cases[] = {
+      {8, kUiPickPage, Option("IDS_PAPERSIZE_A4"), 10},
+      {13, kUiPickSlot, Option("IDS_SOURCE_AUTO"), 4},
+      {10176, kUiPickOne, Option("IDS_PAPERSIZE_A4"), 10},  // an Identity node, read through its source's list
+      {10014, kUiBoolean, 1, 0},
+      {10056, kUiBoolean, 0, 0},
+      {12, kUiNumeric, ModelImageGetItemDefault(12, image_.get()), 0},
+      {1631, 0, 0, -1},
+      {0, 0, 0, -1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ModelGetItemType(c.item, context_), c.type) << c.item;
+    EXPECT_EQ(ModelGetItemDefault(c.item, context_), c.default_value) << c.item;
+    EXPECT_EQ(ModelGetOptionCount(c.item, context_), c.options) << c.item;
+  }
+  EXPECT_EQ(ModelGetItemTypeWord(10176, context_), kUiPickOne | kUiIdentity);
+  int default_index = -1;
+  ImageRecord first = ModelGetItemOptions(8, context_, &default_index);
+  EXPECT_EQ(default_index, 1);
+  EXPECT_EQ(ModelNodeGetOptionId(Node(8), first, nullptr), Option("IDS_PAPERSIZE_A3"));
+  EXPECT_EQ(ModelNodeGetOptionId(Node(8), ModelNodeNextOption(Node(8), first), nullptr), Option("IDS_PAPERSIZE_A4"));
+  ImageRecord conditions;
+  ModelNodeGetOptionId(Node(8), first, &conditions);
+  EXPECT_EQ(conditions.U16(image_item_rule::kOptionId), Option("IDS_PAPERSIZE_POSTCARD"));
+  EXPECT_FALSE(ModelNodeNextOption(Node(12), ModelGetItemOptions(12, context_, nullptr)));
+  default_index = -1;
+  EXPECT_FALSE(ModelGetItemOptions(1631, context_, &default_index));
+  EXPECT_EQ(default_index, -1);
+  EXPECT_EQ(ModelGetUiResDllName(context_), u"ZEMA32us.DLL");
+}
+
+TEST_F(ModelLookupTest, ADefaultIndexBeyondTheListGivesNoDefault) {
+  UseSample("ZEMH3210");
+  const uint32_t node = Node(8).at;
+  WriteField<uint16_t>(image_->mutable_bytes().data(), node + image_node::kDefaultIndex, 10);
+  EXPECT_EQ(ModelGetItemDefault(8, context_), 0);
+}
+
+TEST_F(ModelLookupTest, AnItemAboveTheSlotTablesIsFoundInTheNodeList) {
+  UseText(
+      "*OpenUI *ZPD_IDC_BASIC_BMP_PRINTER: Boolean\n"
+      "*ZPD_IDC_BASIC_BMP_PRINTER True: \"Yes\"\n"
+      "*ZPD_IDC_BASIC_BMP_PRINTER False: \"No\"\n"
+      "*DefaultZPD_IDC_BASIC_BMP_PRINTER: True\n"
+      "*CloseUI: *ZPD_IDC_BASIC_BMP_PRINTER\n");
+  ImageRecord node = ModelLookupItemNode(1631, context_);
+  ASSERT_TRUE(node);
+  EXPECT_EQ(node.U16(image_node::kItemId), 1631);
+  EXPECT_EQ(ModelGetItemDefault(1631, context_), 1);
+  EXPECT_EQ(ModelFindNodeBySymbol(node.U16(image_node::kSymbol), context_), node);
+}
+
+TEST_F(ModelLookupTest, TheActiveDefinitionIsTheFirstWhoseConditionsFail) {
+  // Two symbols bound to the copies item: two definitions of one item, both main ones.
+  UseText(
+      "*OpenUI *ZPD_IDC_PRESET_EDIT_COPIES: Numeric\n*NumericValue: 1 \"1 1 1 999 1 1\"\n*CloseUI\n"
+      "*OpenUI *ZPD_IDC_BASIC_EDIT_COPIES: Numeric\n*NumericValue: 2 \"1 1 1 999 1 1\"\n*CloseUI\n"
+      "*Judge 1=Over4: ZPD_IDC_PRESET_EDIT_COPIES > 4\n"
+      "*Judge 2=Over8: ZPD_IDC_PRESET_EDIT_COPIES > 8\n"
+      "*Exclusive: {\n"
+      "  { ZPD_IDC_PRESET_EDIT_COPIES Over4 NULL NULL NULL NULL NULL NULL }\n"
+      "  { ZPD_IDC_BASIC_EDIT_COPIES Over8 Over4 NULL NULL NULL NULL NULL }\n"
+      "}\n");
+  const ImageRecord first = ModelLookupItemNode(12, context_);
+  const ImageRecord second = ModelFindNodeBySymbol(ModelLookupSymbol("ZPD_IDC_BASIC_EDIT_COPIES")->symbol, context_);
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(second);
+  ASSERT_NE(first, second);
+  struct Case {
+    ItemValue copies;
+    int flags;
+    ImageRecord active;
+  } cases[] = {
+      {1, 1, first}, {5, 1, second}, {9, 1, {}}, {9, 0, first}, {5, 3, {}}, {5, 2, first},
+  };
+  for (const auto& c : cases) {
+    Set(12, c.copies);
+    EXPECT_EQ(ModelFindActiveItemNode(12, context_, c.flags), c.active) << c.copies << " flags " << c.flags;
+  }
+}
+
+TEST_F(ModelLookupTest, PrintableAreaOfAPaperAtTheCurrentResolutionAndOrientation) {
+  UseSample("ZEMH3210");
+  UseDotsAsResolution(Option("ZDMRESO_300DPI"));
+  struct Case {
+    const char* orientation;
+    RECT rectangle;
+    PaperExtent size;
+  } cases[] = {
+      {"IDC_PRESET_RADIO_PORTRAIT", {50, 50, 2430, 3458}, {2480, 3508}},
+      {"IDC_PRESET_RADIO_LANDSCAPE", {50, 50, 3458, 2430}, {3508, 2480}},
+  };
+  for (const auto& c : cases) {
+    SetUi(7, Option(c.orientation));
+    RECT rectangle{};
+    PaperExtent size;
+    ASSERT_TRUE(ModelGetPaperGeometry(context_, &rectangle, &size, Option("IDS_PAPERSIZE_A4"))) << c.orientation;
+    EXPECT_EQ(std::vector<LONG>({rectangle.left, rectangle.top, rectangle.right, rectangle.bottom}),
+              std::vector<LONG>({c.rectangle.left, c.rectangle.top, c.rectangle.right, c.rectangle.bottom}));
+    EXPECT_EQ(size.width, c.size.width);
+    EXPECT_EQ(size.length, c.size.length);
+  }
+  RECT rectangle{};
+  PaperExtent size;
+  EXPECT_FALSE(ModelGetPaperGeometry(context_, &rectangle, &size, Option("IDS_OUTPUT_UPPERBIN")));
+  PaperExtent extent;
+  SetUi(8, Option("IDS_PAPERSIZE_A4"));
+  ASSERT_TRUE(ModelGetPaperExtentByItem(context_, &extent, 0));
+  EXPECT_EQ(extent.width, 2970);  // landscape still
+  EXPECT_EQ(extent.length, 2100);
+}
+
+TEST_F(ModelLookupTest, APortraitOnlyPaperAnswersLandscapeTurned) {
+  UseText(
+      "*OpenUI *ZPD_IDC_PRESET_CHOICE_PAPERSIZE: PickPage\n"
+      "*ZPD_IDC_PRESET_CHOICE_PAPERSIZE IDS_PAPERSIZE_A4: \"A4\"\n"
+      "*PageMMValue Paper IDS_PAPERSIZE_A4: \"2100 2970\"\n"
+      "*PageValue Paper IDS_PAPERSIZE_A4: ZDMRESO_300DPI IDC_PRESET_RADIO_PORTRAIT \"10 20 300 400 320 440\"\n"
+      "*CloseUI\n");
+  UseDotsAsResolution(Option("ZDMRESO_300DPI"));
+  SetUi(7, Option("IDC_PRESET_RADIO_LANDSCAPE"));
+  RECT rectangle{};
+  PaperExtent size;
+  ASSERT_TRUE(ModelGetPaperGeometry(context_, &rectangle, &size, Option("IDS_PAPERSIZE_A4")));
+  EXPECT_EQ(std::vector<LONG>({rectangle.left, rectangle.top, rectangle.right, rectangle.bottom}),
+            std::vector<LONG>({20, 10, 420, 310}));
+  EXPECT_EQ(size.width, 440);
+  EXPECT_EQ(size.length, 320);
+  UseDotsAsResolution(Option("ZDMRESO_600DPI"));
+  EXPECT_FALSE(ModelGetPaperGeometry(context_, &rectangle, &size, Option("IDS_PAPERSIZE_A4")));
+}
+
+TEST_F(ModelLookupTest, PaperBySizeEitherWayRoundAndWithinTheTolerance) {
+  UseSample("ZEMH3210");
+  const int32_t a4 = ItemUiToValue(context_, ItemFind(context_, 8), Option("IDS_PAPERSIZE_A4"));
+  ASSERT_NE(a4, 0);
+  struct Case {
+    int32_t width, length;
+    bool tolerant;
+    int32_t code;
+  } cases[] = {
+      {2100, 2970, false, a4}, {2970, 2100, false, a4}, {2117, 2987, true, a4}, {2117, 2987, false, 0},
+      {2118, 2970, true, 0},   {2099, 2970, true, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ModelFindPaperBySize(context_, c.width, c.length, c.tolerant), c.code) << c.width << "x" << c.length;
+  }
+}
+
+TEST_F(ModelLookupTest, FontTablesOfASampleModel) {
+  UseSample("ZEMH3210");
+  int count = -1;
+  auto fonts = ModelGetDeviceFonts(context_, &count);
+  ASSERT_EQ(count, 5);
+  EXPECT_EQ(fonts[1].code, 2u);
+  EXPECT_EQ(std::u16string(fonts[1].name), u"Letter Gothic");
+  auto cartridges = ModelGetOptionFonts(context_, &count);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(std::u16string(cartridges[0].name), u"OCR-B");
+  auto table = ModelGetFontSubstTable(context_, &count);
+  ASSERT_EQ(count, 3);
+  EXPECT_EQ(std::u16string(table[1].true_type), u"Times New Roman");
+  EXPECT_EQ(std::u16string(table[1].device), u"Times");
+  context_->image = nullptr;
+  EXPECT_EQ(ModelGetDeviceFonts(context_, &count), nullptr);
+  EXPECT_EQ(count, 0);
+}
+
+TEST_F(ModelLookupTest, FreeSizeNodesAreChosenForDirectInputAndTheInputTypeIsPutBack) {
+  UseSample("ZEMH3210");
+  for (int item : {342, 343}) {
+    Set(1051, 3);
+    ItemFind(context_, 1051)->state &= ~kItemStateChangedMask;
+    ModelGetItemNode(item, context_);
+    EXPECT_EQ(ItemGetValue(context_, 1051, nullptr), 3) << item;
+    EXPECT_EQ(ItemFind(context_, 1051)->state & kItemStateChangedMask, 1u) << item;
+  }
+  EXPECT_EQ(ModelGetItemNodeAt(context_, -1), ImageRecord{});
+}
+
+TEST_F(ModelLookupTest, PositionsTurnIntoTenthsOfAMillimetreAwayFromZero) {
+  const std::pair<int16_t, int32_t> cases[] = {{-1, -1}, {-4, -1}, {-5, -2}, {1, 1}, {4, 1}, {5, 2}, {0, 0}, {1200, 254}};
+  for (auto [dots, tenths] : cases) {
+    Set(704, dots);
+    EXPECT_EQ(ItemGetPositionMm(context_, 1), tenths) << dots;
+  }
+  EXPECT_EQ(ItemGetPositionMm(context_, 8), 0);
+}
+
+}  // namespace
+}  // namespace zema
