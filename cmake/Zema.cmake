@@ -3,6 +3,11 @@
 # Warnings are errors on our own code.
 function(zema_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  # g++ 12 at -O3 reports overlapping copies inside the standard library's own string code
+  # (std::u16string appends) that cannot happen; keep the warning but not as an error there.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-error=restrict)
+  endif()
 endfunction()
 
 # One test executable per folder: every *_test.cpp below DIR, linked with LIBS.

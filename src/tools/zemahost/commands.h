@@ -15,6 +15,8 @@ int DriverInstall(const Args& args);
 int PrinterAdd(const Args& args);
 int PrinterList();
 int PrinterData(const Args& args);
+int DriverCopy();
+int ModelLoad(const Args& args);
 
 // The folder that holds zemahost itself and the built driver package beside it.
 std::filesystem::path PackageFolder();

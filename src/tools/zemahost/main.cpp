@@ -16,7 +16,9 @@ int Usage() {
                "usage: zemahost [--root DIR] COMMAND\n"
                "  machine init                  make a machine (drives, registry, spooler) under the root\n"
                "  machine show                  print the machine's profile\n"
-               "  driver install [NAME [DATA]]  copy the driver package into the driver folder and register it\n"
+               "  driver copy                   copy the driver package into the driver folder\n"
+               "  driver install [NAME [DATA]]  copy the driver package and register the driver\n"
+               "  model load DATAFILE           read a model as the driver does, writing its cache\n"
                "  printer add NAME [DRIVER]     add a local printer, or \\\\SERVER\\NAME for a connection\n"
                "  printer list                  list the printers\n"
                "  printer data NAME             dump the printer's data with types\n"
@@ -45,7 +47,9 @@ int main(int argc, char** argv) {
   }
   winsim::SetMachineRoot(root);
   if (group == "machine" && verb == "show") return zemahost::MachineShow();
+  if (group == "driver" && verb == "copy") return zemahost::DriverCopy();
   if (group == "driver" && verb == "install") return zemahost::DriverInstall(rest);
+  if (group == "model" && verb == "load") return zemahost::ModelLoad(rest);
   if (group == "printer" && verb == "add") return zemahost::PrinterAdd(rest);
   if (group == "printer" && verb == "list") return zemahost::PrinterList();
   if (group == "printer" && verb == "data") return zemahost::PrinterData(rest);

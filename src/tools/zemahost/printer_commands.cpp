@@ -61,18 +61,33 @@ std::string ShowValue(DWORD type, const BYTE* data, DWORD size) {
 
 }  // namespace
 
-int DriverInstall(const Args& args) {
+// Copies the package files into the driver folder; the first model data file found, or empty.
+bool CopyPackage(std::string& data_file) {
   auto package = PackageFolder();
   auto data_dir = std::filesystem::path(winsim::MachineRoot()) / "drive/c/Windows/System32/spool/drivers/x64/3";
-  std::string data_file = args.size() > 1 ? args[1] : "";
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(package, ec)) {
     if (!entry.is_regular_file() || !IsPackageFile(entry.path())) continue;
     std::filesystem::copy_file(entry.path(), data_dir / entry.path().filename(),
                                std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec) return Fail("copying the driver package", ERROR_WRITE_FAULT);
+    if (ec) return false;
     if (data_file.empty() && entry.path().extension() == ".ZCD") data_file = entry.path().filename().string();
   }
+  return true;
+}
+
+int DriverCopy() {
+  std::string data_file;
+  if (!CopyPackage(data_file)) return Fail("copying the driver package", ERROR_WRITE_FAULT);
+  std::printf("driver package copied to %s\n", Narrow(kDriverFolder).c_str());
+  return 0;
+}
+
+int DriverInstall(const Args& args) {
+  auto package = PackageFolder();
+  auto data_dir = std::filesystem::path(winsim::MachineRoot()) / "drive/c/Windows/System32/spool/drivers/x64/3";
+  std::string data_file = args.size() > 1 ? args[1] : "";
+  if (!CopyPackage(data_file)) return Fail("copying the driver package", ERROR_WRITE_FAULT);
   for (const char* required : {"zemaui.dll", "zemagr.dll"}) {
     if (!std::filesystem::exists(data_dir / required)) {
       std::fprintf(stderr, "zemahost: the driver package in %s has no %s\n", package.c_str(), required);

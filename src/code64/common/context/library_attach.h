@@ -12,7 +12,7 @@ void CoreProcessAttach(CoreVariant variant);
 // critical sections and closes the settings mutex.
 void CoreProcessDetach();
 
-// Frees the process-wide list of compiled model images. Here: no image is compiled yet.
+// Frees the process-wide list of compiled model images (the model cache keeps it).
 void ModelFreeCache();
 
 }  // namespace zema

@@ -1,0 +1,67 @@
+// zemahost as the demo and a tester use it: a machine, the driver package, the models read
+// with their caches written, printers and their data.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+struct HostRun {
+  int status;
+  std::string output;
+};
+
+class Zemahost : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/zemahost-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(root_); }
+
+  HostRun Host(const std::string& arguments) {
+    std::string command = std::string(ZEMA_BIN_DIR_PATH) + "/zemahost --root " + root_.string() + " " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    HostRun run{-1, {}};
+    if (!pipe) return run;
+    std::array<char, 512> chunk;
+    while (fgets(chunk.data(), chunk.size(), pipe)) run.output += chunk.data();
+    int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+  }
+
+  std::filesystem::path DriverFolder() const { return root_ / "drive/c/Windows/System32/spool/drivers/x64/3"; }
+
+  std::filesystem::path root_;
+};
+
+TEST_F(Zemahost, ReadsTheSampleModelsAndWritesTheirCaches) {
+  ASSERT_EQ(Host("machine init").status, 0);
+  ASSERT_EQ(Host("driver copy").status, 0);
+  for (const char* model : {"ZEMH3210", "ZEMH4810"}) {
+    HostRun first = Host(std::string("model load 'C:\\Windows\\System32\\spool\\drivers\\x64\\3\\") + model + ".ZCD'");
+    EXPECT_EQ(first.status, 0) << first.output;
+    EXPECT_NE(first.output.find("0 dropped"), std::string::npos) << first.output;
+    EXPECT_NE(first.output.find(".BCS written"), std::string::npos) << first.output;
+    EXPECT_TRUE(std::filesystem::exists(DriverFolder() / (std::string(model) + ".BCS")));
+  }
+  HostRun again = Host("model load 'C:\\Windows\\System32\\spool\\drivers\\x64\\3\\ZEMH3210.ZCD'");
+  EXPECT_NE(again.output.find(".BCS found"), std::string::npos) << again.output;
+}
+
+TEST_F(Zemahost, RefusesWhatIsNotThere) {
+  EXPECT_NE(Host("machine show").status, 0);  // no machine yet
+  ASSERT_EQ(Host("machine init").status, 0);
+  EXPECT_NE(Host("model load 'C:\\nowhere\\X.ZCD'").status, 0);
+  HostRun add = Host("printer add Office");
+  EXPECT_NE(add.status, 0);
+  EXPECT_NE(add.output.find("error 1797"), std::string::npos) << add.output;  // no such driver installed
+}
+
+}  // namespace
