@@ -1,13 +1,15 @@
 // Text items as UTF-16: narrow items convert through the machine's ANSI code page, wide items
 // are copied as they stand.
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 #include "context/driver_context.h"
+#include "context/sys_services.h"
 #include "devmode/byte_fields.h"
 #include "items/control_lookup.h"
 #include "items/item_access.h"
 #include "items/item_seams.h"
-#include "items/text_codec.h"
 
 namespace zema {
 namespace {
@@ -38,7 +40,10 @@ void ItemDescGetString(DriverContext* context, const ModelItem* item, char16_t* 
   const std::uint8_t* bytes = ItemDescGetValuePtr(context, item);
   const int size = static_cast<int>(ItemSize(*item));
   if (bytes && IsNarrowText(kind)) {
-    SysAnsiToWide(reinterpret_cast<const char*>(bytes), size - 1, buffer, capacity);
+    // A text that fills its item has no terminator there: at most size - 1 bytes are text.
+    const char* narrow = reinterpret_cast<const char*>(bytes);
+    const std::string text(narrow, ::strnlen(narrow, static_cast<std::size_t>(std::max(size - 1, 0))));
+    SysAnsiToWide(buffer, text.c_str(), std::min(size, capacity));
   } else if (bytes && IsWideText(kind)) {
     // The bytes of a wide item may sit at an odd address inside the packed devmode.
     int n = 0;
@@ -61,7 +66,7 @@ void ItemDescSetString(DriverContext* context, ModelItem* item, const char16_t* 
   const std::uint32_t kind = ItemKind(*item);
   const int size = static_cast<int>(ItemSize(*item));
   if (IsNarrowText(kind)) {
-    SysWideToAnsi(text, reinterpret_cast<char*>(bytes), size);
+    SysWideToAnsi(reinterpret_cast<char*>(bytes), text, size);
   } else if (IsWideText(kind)) {
     // A wide text longer than the item is cut at the item's size.
     int chars = 0;
