@@ -1,5 +1,4 @@
 // Jobs: documents written to a printer, spooled to <root>/spooler/jobs/<id>.spl.
-#include <ctime>
 #include <fstream>
 
 #include "internal/clock.h"
@@ -10,20 +9,17 @@
 #include "spooler/pack.h"
 #include "winsim/errors.h"
 #include "winsim/machine.h"
+#include "winsim/time.h"
 
 
 namespace winsim::spooler {
 namespace {
 
 SYSTEMTIME ToSystemTime(ULONGLONG filetime) {
-  constexpr ULONGLONG kUnixEpoch = 116444736000000000ULL;
-  std::time_t seconds = static_cast<std::time_t>((filetime - kUnixEpoch) / 10000000ULL);
-  std::tm tm{};
-  gmtime_r(&seconds, &tm);
-  return SYSTEMTIME{static_cast<WORD>(tm.tm_year + 1900), static_cast<WORD>(tm.tm_mon + 1),
-                    static_cast<WORD>(tm.tm_wday),          static_cast<WORD>(tm.tm_mday),
-                    static_cast<WORD>(tm.tm_hour),          static_cast<WORD>(tm.tm_min),
-                    static_cast<WORD>(tm.tm_sec),           static_cast<WORD>((filetime / 10000ULL) % 1000)};
+  FILETIME time{static_cast<DWORD>(filetime), static_cast<DWORD>(filetime >> 32)};
+  SYSTEMTIME system{};
+  FileTimeToSystemTime(&time, &system);
+  return system;
 }
 
 void PackJob(Packer& pack, DWORD level, const JobRecord& j) {
