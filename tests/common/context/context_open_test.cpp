@@ -45,7 +45,6 @@ TEST_F(ContextOpenTest, AnOrdinaryContextKnowsItsPrinterAndHasModelData) {
   EXPECT_NE(context->image, nullptr);
   EXPECT_NE(context->working_devmode, nullptr);
   EXPECT_NE(work.saved_devmode, nullptr);
-  EXPECT_NE(work.eval_stack, nullptr);
   for (auto* level : work.undo) EXPECT_NE(level, nullptr);
   EXPECT_NE(work.modules.rows, nullptr);
   EXPECT_EQ(work.modules.count, 10);

@@ -168,7 +168,6 @@ DriverContext* ContextCreate(HANDLE printer, HANDLE printer2, std::uint32_t mode
       MemFree(fetched);
       return nullptr;
     }
-    RuleAllocStack(context);
     context->working_devmode = DevmodeCreateDefault(context, kind);
     if (kind == 0 || (mode & kModeLoadStoredSettings)) PrnDataLoadForSheets(context);
     if (kind == 0 && GetCoreVariant() == CoreVariant::Ui) FirstInstallCheck(context);

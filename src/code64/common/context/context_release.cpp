@@ -60,7 +60,6 @@ void ContextDestroy(DriverContext* context, int mode) {
   }
   if (mode == kReleaseCache || mode == kReleaseCache1 || mode == kReleaseDestroy) PrnDataFreeFontTables(context);
   if (variant != CoreVariant::Gr) ResFreeModules(context);
-  if (context->image) RuleFreeStack(context);
   FreeItemTable(context->items);
   if (variant != CoreVariant::Gr) FreePageTable(context->pages);
   MemFree(context->record);

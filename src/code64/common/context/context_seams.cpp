@@ -56,17 +56,4 @@ void ResGetHelpLanguageCode(DriverContext*, char16_t* code) { lstrcpynW(code, u"
 
 void PresetCacheValues(DriverContext*, int) {}
 
-void RuleAllocStack(DriverContext* context) {
-  if (!context || !context->work) return;
-  context->work->eval_stack = static_cast<std::int32_t*>(MemAllocZero(kEvalStackDepth * sizeof(std::int32_t)));
-  context->work->eval_index = 0;
-}
-
-void RuleFreeStack(DriverContext* context) {
-  if (!context || !context->work) return;
-  MemFree(context->work->eval_stack);
-  context->work->eval_stack = nullptr;
-  context->work->eval_index = 0;
-}
-
 }  // namespace zema

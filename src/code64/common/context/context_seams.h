@@ -41,8 +41,4 @@ void ResGetHelpLanguageCode(DriverContext* context, char16_t* code);
 // is cached.
 void PresetCacheValues(DriverContext* context, int operation);
 
-// The condition evaluator's stack of 256 values, allocated with the model image.
-void RuleAllocStack(DriverContext* context);
-void RuleFreeStack(DriverContext* context);
-
 }  // namespace zema

@@ -30,7 +30,6 @@ struct JobCodeClientState {
 };
 
 inline constexpr int kPrinterNameChars = 261;
-inline constexpr int kEvalStackDepth = 256;
 
 // The work record of a context, zero-filled at creation. It is a typed record that no file or
 // outside caller sees, so its layout is free.
@@ -62,10 +61,6 @@ struct UiWork {
   std::uint8_t* undo[3];
   void* pending_font_table;
   void* brushes[2];
-
-  // Condition evaluator.
-  std::int32_t* eval_stack;
-  std::int32_t eval_index;
 
   JobCodeClientState job_code;
   ModuleState modules;
