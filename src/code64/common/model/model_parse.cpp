@@ -1,6 +1,5 @@
 #include "model/model_parse.h"
 
-#include <fstream>
 #include <new>
 
 #include "context/memory.h"
@@ -8,8 +7,9 @@
 #include "model/model_reader.h"
 #include "model/model_statements.h"
 #include "model/model_values.h"
-#include "internal/paths.h"
 #include "internal/unicode.h"
+#include "winsim/files.h"
+#include "winsim/handles.h"
 
 namespace zema {
 
@@ -41,19 +41,22 @@ std::unique_ptr<ModelParseState> ModelParseText(std::string_view text, ModelPars
 }
 
 bool ModelMapFile(std::u16string_view path, std::string& content) {
-  // The file system of the machine stands behind this one read until the driver reads its files
-  // through the simulated file API.
-  winsim::internal::ResolvedPath resolved = winsim::internal::ResolvePath(path);
-  if (resolved.error != 0 || !resolved.exists) return false;
-  std::ifstream file(resolved.host, std::ios::binary);
-  if (!file) return false;
-  file.seekg(0, std::ios::end);
-  std::streamoff size = file.tellg();
-  if (size <= 0 || static_cast<uint64_t>(size) > kMaxModelFileSize) return false;
-  file.seekg(0, std::ios::beg);
-  std::string bytes(static_cast<size_t>(size), '\0');
-  if (!file.read(bytes.data(), size)) return false;
-  content = std::move(bytes);
+  const std::u16string name(path);
+  HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER size{};
+  bool ok = GetFileSizeEx(file, &size) && size.QuadPart > 0 &&
+            static_cast<uint64_t>(size.QuadPart) <= kMaxModelFileSize;
+  // An empty file cannot be mapped; the mapping fails and so does the parse.
+  HANDLE mapping = ok ? CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr) : nullptr;
+  CloseHandle(file);
+  if (!mapping) return false;
+  const void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+  CloseHandle(mapping);
+  if (!view) return false;
+  content.assign(static_cast<const char*>(view), static_cast<size_t>(size.QuadPart));
+  UnmapViewOfFile(view);
   return true;
 }
 
