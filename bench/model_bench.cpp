@@ -82,7 +82,9 @@ std::vector<uint8_t> GrownSampleImage(int factor) {
 }
 
 // The check of a stored image against the copy of its bytes: the ratio stays the same as the
-// image grows when the check is linear in the image size.
+// image grows when the check is linear in the image size. The bytes added are rule records,
+// which cost more to check than the texts and options of the sample itself, so the ratio rises
+// from 1x while they come to dominate and is flat from 4x to 16x.
 void BM_CheckStoredImageBySize(benchmark::State& state) {
   winsim::testing::TestMachine machine;
   const std::vector<uint8_t> image = GrownSampleImage(static_cast<int>(state.range(0)));

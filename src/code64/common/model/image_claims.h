@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace zema::image_checking {
@@ -15,36 +14,31 @@ enum class Claim { kNew, kSeen, kConflict };
 
 class ClaimMap {
  public:
-  explicit ClaimMap(uint64_t image_size) : claimed_(image_size, false) {}
+  // One mark per byte of the image: free, inside a record, or the first byte of a record of a
+  // kind (2-255).
+  static constexpr uint8_t kFree = 0, kInside = 1;
 
-  // Claims `bytes` bytes at `at` (inside the image, as the caller has checked) for a record of
-  // `kind`. kSeen when exactly this record was claimed before; kConflict when any of its bytes
-  // belongs to another record.
-  Claim Take(uint64_t at, uint64_t bytes, uint32_t kind) {
-    if (auto it = starts_.find(at); it != starts_.end()) {
-      return it->second.kind == kind && it->second.bytes == bytes ? Claim::kSeen : Claim::kConflict;
-    }
+  explicit ClaimMap(uint64_t image_size) : marks_(image_size, kFree) {}
+
+  // Claims `bytes` bytes (at least one) at `at` (inside the image, as the caller has checked)
+  // for a record of `kind`. kSeen when a record of that kind starts there already; the caller
+  // knows its size, as the kind or its content fixes it. kConflict when any byte belongs to
+  // another record.
+  Claim Take(uint64_t at, uint64_t bytes, uint8_t kind) {
+    if (marks_[at] == kind) return Claim::kSeen;
     for (uint64_t i = at; i < at + bytes; ++i) {
-      if (claimed_[i]) return Claim::kConflict;
+      if (marks_[i] != kFree) return Claim::kConflict;
     }
-    for (uint64_t i = at; i < at + bytes; ++i) claimed_[i] = true;
-    starts_.emplace(at, Start{bytes, kind});
+    marks_[at] = kind;
+    for (uint64_t i = at + 1; i < at + bytes; ++i) marks_[i] = kInside;
     return Claim::kNew;
   }
 
   // Whether a record of `kind` was claimed at `at`.
-  bool IsStartOf(uint64_t at, uint32_t kind) const {
-    auto it = starts_.find(at);
-    return it != starts_.end() && it->second.kind == kind;
-  }
+  bool IsStartOf(uint64_t at, uint8_t kind) const { return at < marks_.size() && marks_[at] == kind; }
 
  private:
-  struct Start {
-    uint64_t bytes;
-    uint32_t kind;
-  };
-  std::vector<bool> claimed_;
-  std::unordered_map<uint64_t, Start> starts_;
+  std::vector<uint8_t> marks_;
 };
 
 }  // namespace zema::image_checking

@@ -25,14 +25,25 @@ using image_checking::ClaimMap;
 // Command blocks nest through conditional entries; no model nests deeper than this.
 constexpr int kMaxCheckedBlockDepth = 64;
 
-// Kinds of the records an image holds; an option record's kind carries its list's UI type.
-enum RecordKind : uint32_t {
-  kRuleRecord = 1, kItemRuleRow, kActionRow, kTransactRow, kAlertRow, kAlertActionRow, kProgramRecords,
+// Kinds of the records an image holds. Records whose size a parent's count gives (slot papers,
+// font arrays) are never shared, so a second claim of them is refused.
+enum RecordKind : uint8_t {
+  kRuleRecord = 2, kItemRuleRow, kActionRow, kTransactRow, kAlertRow, kAlertActionRow, kProgramRecords,
   kNodeRecord, kNodeCommandRecord, kPageValueRecord, kSlotPapers, kFontTextArray, kBooleanRecord,
   kNumericRecord, kStringRecord, kTextBytes, kWideTextBytes, kBlockRecord, kFontArray, kFontEntry,
-  kEntryRecord = 0x100,    // + entry kind
-  kOptionRecord = 0x10000  // + UI type
+  kEntryRecord,           // + entry kind (1-4)
+  kOptionRecord = 0x40,   // + one of the five list types
 };
+
+uint8_t OptionKind(uint16_t type) {
+  switch (type) {
+    case kUiPickMany: return kOptionRecord + 1;
+    case kUiPickPage: return kOptionRecord + 2;
+    case kUiPickSlot: return kOptionRecord + 3;
+    case kUiFontTbl: return kOptionRecord + 4;
+    default: return kOptionRecord;
+  }
+}
 
 class ImageChecker {
  public:
@@ -40,7 +51,9 @@ class ImageChecker {
       : block_(block), size_(block.size()), claims_(block.size()), tagged_(tagged) {}
 
   bool Check() {
-    if (size_ <= kImageHeaderSize || size_ > kMaxModelImageSize) return false;
+    // A model without any record has an image of the header alone; only the cache file refuses
+    // that size.
+    if (size_ < kImageHeaderSize || size_ > kMaxModelImageSize) return false;
     if (U32(kTotalSize) != size_) return false;
     if (!HasWideEnd(kFileVersion, kFileVersionChars - 1)) return false;
     return CheckRules() && CheckNodes() && CheckCommands();
@@ -56,7 +69,8 @@ class ImageChecker {
     return offset >= kImageHeaderSize && offset <= size_ && size_ - offset >= bytes;
   }
   // A record that fits and claims its bytes: kNew or kSeen; a conflict or a misfit is kConflict.
-  Claim Take(uint64_t at, uint64_t bytes, uint32_t kind) {
+  // A record of no bytes claims nothing.
+  Claim Take(uint64_t at, uint64_t bytes, uint8_t kind) {
     if (!Fits(at, bytes)) return Claim::kConflict;
     return bytes == 0 ? Claim::kSeen : claims_.Take(at, bytes, kind);
   }
@@ -106,7 +120,8 @@ class ImageChecker {
     uint64_t at = 0;
     if (!Tagged(field, 4, at)) return false;
     if (at == 0 || claims_.IsStartOf(at, kProgramRecords)) return true;
-    RuleProgram program;
+    RuleProgram& program = program_;
+    program.clear();
     for (uint64_t p = at;; p += 4) {
       if (!Fits(p, 4) || program.size() >= kMaxProgramRecords) return false;
       program.push_back({U16(p), U16(p + 2)});
@@ -119,7 +134,7 @@ class ImageChecker {
   // passes `each`; its Next (tagged or plain) lies further on (`forward`) or earlier. A record
   // met before ends the walk: the list from there on was checked then.
   template <class Each>
-  bool List(uint64_t head, uint32_t record_size, uint32_t kind, bool tagged, bool forward, Each each) {
+  bool List(uint64_t head, uint32_t record_size, uint8_t kind, bool tagged, bool forward, Each each) {
     for (uint64_t at = head; at != 0;) {
       Claim claim = Take(at, record_size, kind);
       if (claim == Claim::kSeen) return true;
@@ -134,7 +149,7 @@ class ImageChecker {
 
   // A list of rule rows from a tagged head.
   template <class Row>
-  bool Rows(uint64_t field, uint32_t kind, uint32_t row_size, Row row) {
+  bool Rows(uint64_t field, uint8_t kind, uint32_t row_size, Row row) {
     uint64_t head = 0;
     return Tagged(field, row_size, head) && List(head, row_size, kind, true, true, row);
   }
@@ -181,13 +196,13 @@ class ImageChecker {
 
   // A list linked towards records written earlier.
   template <class Each>
-  bool BackwardList(uint64_t head, uint32_t record_size, uint32_t kind, Each each) {
+  bool BackwardList(uint64_t head, uint32_t record_size, uint8_t kind, Each each) {
     return List(head, record_size, kind, false, false, each);
   }
 
   bool Options(uint64_t head, uint16_t type) {
     using namespace image_option;
-    return BackwardList(head, ModelOptionRecordSize(type), kOptionRecord + type, [&](uint64_t at) {
+    return BackwardList(head, ModelOptionRecordSize(type), OptionKind(type), [&](uint64_t at) {
       if (!Text(at + kText)) return false;
       uint64_t target = 0;
       switch (type) {
@@ -197,7 +212,7 @@ class ImageChecker {
         case kUiPickSlot: {
           uint64_t bytes = 2ull * U32(at + kPaperCount);
           return Plain(at + kPapers, bytes, target) && (target != 0 || bytes == 0) &&
-                 (target == 0 || Take(target, bytes, kSlotPapers) != Claim::kConflict);
+                 (bytes == 0 || Take(target, bytes, kSlotPapers) == Claim::kNew);
         }
         case kUiFontTbl: {
           uint64_t pairs = U32(at + kPairCount), firsts = 0, seconds = 0;
@@ -223,7 +238,7 @@ class ImageChecker {
     uint64_t values = U64(node + image_node::kValues);
     if (values == 0) return true;
     uint16_t type = ModelMaskedType(U16(node + image_node::kUiType));
-    auto single = [&](uint32_t bytes, uint32_t kind) {
+    auto single = [&](uint32_t bytes, uint8_t kind) {
       Claim claim = Take(values, bytes, kind);
       return claim == Claim::kNew ? 1 : claim == Claim::kSeen ? 0 : -1;
     };
@@ -285,7 +300,7 @@ class ImageChecker {
       uint32_t bytes = kind == kEntryItem ? kItemSize : kind == kEntryString ? kStringSize
                        : kind == kEntryBlock ? kBlockSize : kind == kEntryFonts ? kFontsSize : 0;
       if (bytes == 0) return -1;
-      Claim claim = Take(at, bytes, kEntryRecord + static_cast<uint32_t>(kind));
+      Claim claim = Take(at, bytes, static_cast<uint8_t>(kEntryRecord + kind));
       if (claim == Claim::kSeen) {
         rest = entry_depths_[at];
         break;
@@ -356,6 +371,7 @@ class ImageChecker {
   ClaimMap claims_;
   std::vector<uint32_t>* tagged_;
   std::unordered_map<uint64_t, int> block_depths_, entry_depths_;
+  RuleProgram program_;  // the program being checked; kept to spare an allocation per program
 };
 
 }  // namespace
