@@ -51,6 +51,8 @@ TEST_F(ContextOpenTest, AnOrdinaryContextKnowsItsPrinterAndHasModelData) {
   EXPECT_EQ(work.connection_state, 2u);
   EXPECT_EQ(work.attributes_known, 1u);
   EXPECT_EQ(std::u16string(work.language_code), u"us");
+  EXPECT_EQ(work.def_paper, 9);  // A4 until installation or the country says otherwise
+  EXPECT_EQ(std::u16string(ContextGetPrinterSectionName(context)), testing::kSamplePrinter);
   EXPECT_NE(context->image, nullptr);
   EXPECT_NE(context->working_devmode, nullptr);
   EXPECT_NE(work.saved_devmode, nullptr);
