@@ -8,12 +8,21 @@
 namespace winsim::internal {
 namespace {
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+// Blanks around names and values in the file: spaces, tabs and vertical tabs.
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\v'; }
 
 std::u16string_view Trim(std::u16string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   return text;
+}
+
+// A section or key name a caller passes loses only the spaces around it, as on Windows; a tab
+// stays part of the name.
+std::u16string_view TrimName(std::u16string_view name) {
+  while (!name.empty() && name.front() == u' ') name.remove_prefix(1);
+  while (!name.empty() && name.back() == u' ') name.remove_suffix(1);
+  return name;
 }
 
 // Line ends are found in the bytes before decoding: '\n' and '\r' never occur inside a
@@ -135,7 +144,7 @@ IniDocument::Line IniDocument::MakeLine(std::u16string text) const {
 }
 
 std::optional<IniDocument::Range> IniDocument::FindSection(std::u16string_view section) const {
-  section = Trim(section);
+  section = TrimName(section);
   for (size_t i = 0; i < lines_.size(); ++i) {
     if (lines_[i].kind != Kind::Section || !EqualNoCase(lines_[i].name, section)) continue;
     Range range{i, i + 1};
@@ -147,7 +156,7 @@ std::optional<IniDocument::Range> IniDocument::FindSection(std::u16string_view s
 }
 
 std::optional<size_t> IniDocument::FindKey(const Range& range, std::u16string_view key) const {
-  key = Trim(key);
+  key = TrimName(key);
   for (size_t i = range.header + 1; i < range.end; ++i)
     if (lines_[i].kind == Kind::Entry && EqualNoCase(lines_[i].name, key)) return i;
   return std::nullopt;
@@ -215,6 +224,8 @@ void IniDocument::InsertLines(size_t at, std::vector<Line> lines) {
 }
 
 bool IniDocument::SetValue(std::u16string_view section, std::u16string_view key, std::u16string_view value) {
+  section = TrimName(section);
+  key = TrimName(key);
   auto range = FindSection(section);
   if (!range) {
     std::vector<Line> added;

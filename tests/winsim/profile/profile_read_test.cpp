@@ -53,6 +53,7 @@ const ReadCase kReadCases[] = {
     {"BlanksAroundValueRemoved", Call::String, u"Settings", u"Color", u"d", u"Blue"},
     {"NamesCompareWithoutCase", Call::String, u"SETTINGS", u"cOLOR", u"d", u"Blue"},
     {"BlanksAroundQueriedNamesIgnored", Call::String, u" Settings ", u" Spaces In Name ", u"d", u"v"},
+    {"TabAroundQueriedNameIsPartOfIt", Call::String, u"\tSettings", u"Color", u"d", u"d"},
     {"DoubleQuotesRemovedInnerBlanksKept", Call::String, u"Settings", u"Quoted", u"d", u"  padded  "},
     {"SingleQuotesRemoved", Call::String, u"Settings", u"Single", u"d", u"x"},
     {"UnmatchedQuotesKept", Call::String, u"Settings", u"Mismatch", u"d", u"\"x'"},

@@ -46,6 +46,9 @@ const WriteCase kWriteCases[] = {
     {"NewSectionAtTheEnd", u"Color", u"Mode", u"Mono",
      u"; kept as it is\n[Paper]\n  Size = A4   ; not a comment\r\nSource=Tray1\r\nSource=Tray2\r\n\r\n[Finish]\r\n"
      u"Staple=1\r\n[Color]\r\nMode=Mono\r\n"},
+    {"SpacesAroundNewNamesAreNotWritten", u" Color ", u" Mode ", u"Mono",
+     u"; kept as it is\n[Paper]\n  Size = A4   ; not a comment\r\nSource=Tray1\r\nSource=Tray2\r\n\r\n[Finish]\r\n"
+     u"Staple=1\r\n[Color]\r\nMode=Mono\r\n"},
     {"NullValueDeletesTheFirstKey", u"Paper", u"Source", nullptr,
      u"; kept as it is\n[Paper]\n  Size = A4   ; not a comment\r\nSource=Tray2\r\n\r\n[Finish]\r\nStaple=1"},
     {"NullKeyDeletesTheSection", u"paper", nullptr, nullptr,
