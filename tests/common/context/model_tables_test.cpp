@@ -166,8 +166,8 @@ TEST(PageFind, AContextSearchesItsOwnTable) {
   EXPECT_EQ(zema::PageFindByName(&context, "ZPD_IDD_OWN"), &page);
 }
 
-// Every id the documentation of the driver fixes, one "kind, name, number" row each in
-// fixed_ids.tsv beside this test: pages, message texts, message and hook symbols, the items the
+// Every id that the pages, the resource libraries, the model files and the settings files rely
+// on, one "kind, name, number" row each in fixed_ids.tsv beside this test: pages, message texts, message and hook symbols, the items the
 // symbols name and the option values. The compiled-in tables must carry each one as stated.
 bool HasOption(const zema::OptionTable* table, const std::string& name, int value, int item, int second) {
   for (int i = 0; i < table->count; ++i) {

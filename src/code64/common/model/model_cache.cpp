@@ -11,7 +11,6 @@
 namespace zema {
 namespace {
 
-
 // The process image list. The settings mutex serialises its users across processes; the
 // in-process lock covers contexts that are made without the settings mutex.
 struct ImageList {
