@@ -167,8 +167,9 @@ TEST(PageFind, AContextSearchesItsOwnTable) {
 }
 
 // Every id that the pages, the resource libraries, the model files and the settings files rely
-// on, one "kind, name, number" row each in fixed_ids.tsv beside this test: pages, message texts, message and hook symbols, the items the
-// symbols name and the option values. The compiled-in tables must carry each one as stated.
+// on, one "kind, name, number" row each in fixed_ids.tsv beside this test: pages, message
+// texts, message and hook symbols, the items the symbols name and the option values. The
+// compiled-in tables must carry each one as stated.
 bool HasOption(const zema::OptionTable* table, const std::string& name, int value, int item, int second) {
   for (int i = 0; i < table->count; ++i) {
     const auto& o = table->rows[i];
