@@ -4,7 +4,6 @@
 
 #include "context/driver_context.h"
 #include "context/model_record.h"
-#include "internal/unicode.h"
 #include "model/model_parse.h"
 #include "model/model_reader.h"
 #include "context/sys_services.h"
@@ -12,8 +11,6 @@
 
 namespace zema {
 namespace {
-
-using winsim::internal::EqualNoCase;
 
 // The process image list. The settings mutex serialises its users across processes; the
 // in-process lock covers contexts that are made without the settings mutex.
@@ -38,7 +35,7 @@ bool WasRefused(std::u16string_view source, const ModelSourceStamp& stamp) {
   ImageList& list = Images();
   std::lock_guard hold(list.lock);
   for (const auto& [path, refused] : list.refused) {
-    if (refused == stamp && EqualNoCase(path, source)) return true;
+    if (refused == stamp && SysEqualNoCase(path, source)) return true;
   }
   return false;
 }
@@ -70,7 +67,7 @@ std::optional<std::u16string> ModelSourceOfDataFile(std::u16string_view data_fil
   size_t dot = data_file.rfind(u'.');
   if (dot == std::u16string_view::npos) return std::nullopt;
   std::u16string_view extension = data_file.substr(dot + 1);
-  if (!EqualNoCase(extension, names_source ? u"ZCD" : u"ZCS")) return std::nullopt;
+  if (!SysEqualNoCase(extension, names_source ? u"ZCD" : u"ZCS")) return std::nullopt;
   return std::u16string(data_file.substr(0, dot + 1)) + u"ZCS";
 }
 
@@ -84,7 +81,7 @@ const ModelImage* ModelCacheFind(std::u16string_view source) {
   ImageList& list = Images();
   std::lock_guard hold(list.lock);
   for (const auto& entry : list.entries) {
-    if (EqualNoCase(entry.source, source)) return entry.image.get();
+    if (SysEqualNoCase(entry.source, source)) return entry.image.get();
   }
   return nullptr;
 }
@@ -150,7 +147,7 @@ std::unique_ptr<ModelImage> ModelCompileSource(const ModelSource& content, std::
   std::vector<uint8_t> stored = ModelBuildStoredImage(ModelParseText(content.content, &report), too_large);
   if (too_large != nullptr && report.failure == kReadTooLarge) *too_large = true;
   if (stored.empty()) return nullptr;
-  if (write_permission && EqualNoCase(ModelStoredFileVersion(stored), expected_version)) {
+  if (write_permission && SysEqualNoCase(ModelStoredFileVersion(stored), expected_version)) {
     ModelWriteCache(stored, source, content.stamp);
   }
   // The compiler's own image goes through the same check as a cached one: relocation converts
@@ -172,7 +169,7 @@ const ModelImage* ModelLoadImageForDataFile(DriverContext* context, std::u16stri
   ModelLoadReport& result = report != nullptr ? *report : local;
   result = {};
   const ModelRecord& record = context != nullptr && context->record != nullptr ? *context->record : ModelGetBuiltinRecord();
-  std::u16string_view expected = winsim::internal::WideView(record.model_data_version);
+  std::u16string_view expected = SysWideView(record.model_data_version);
   SettingsLock hold(context);
   auto source = ModelSourceOfDataFile(data_file, (record.flags & 2) != 0);
   if (!source) {
@@ -199,9 +196,9 @@ const ModelImage* ModelLoadImageForDataFile(DriverContext* context, std::u16stri
   if (cached) {
     WCHAR version[16] = {};
     ModelReadFileVersion(*source, version);
-    std::u16string_view source_version = winsim::internal::WideView(version);
-    write_permission = !source_version.empty() && EqualNoCase(source_version, expected);
-    if (write_permission && EqualNoCase(ModelStoredFileVersion(*cached), source_version)) {
+    std::u16string_view source_version = SysWideView(version);
+    write_permission = !source_version.empty() && SysEqualNoCase(source_version, expected);
+    if (write_permission && SysEqualNoCase(ModelStoredFileVersion(*cached), source_version)) {
       // A cache that fails any check is compiled again from its source and rewritten.
       if (auto image = ModelImageFromStored(std::move(*cached))) {
         result.outcome = ModelLoadOutcome::kCacheTaken;
@@ -218,7 +215,7 @@ const ModelImage* ModelLoadImageForDataFile(DriverContext* context, std::u16stri
     if (too_large) RememberRefusal(*source, content->stamp);
     return nullptr;
   }
-  const bool written = write_permission && EqualNoCase(image->FileVersion(), expected);
+  const bool written = write_permission && SysEqualNoCase(image->FileVersion(), expected);
   result.outcome = !written                                     ? ModelLoadOutcome::kNotCached
                    : result.refusal == CacheRefusal::kMissing ? ModelLoadOutcome::kCacheWritten
                                                                : ModelLoadOutcome::kCacheRebuilt;
