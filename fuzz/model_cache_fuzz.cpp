@@ -5,8 +5,8 @@
 // before the image check that this target tries) or a bare stored image, of any length.
 //
 // Seeds: run once with ZEMA_FUZZ_WRITE_SEEDS=<folder> (and ZEMA_SOURCE_DIR) to write the caches
-// of the sample models and of the mini model below, and the mini model's cache grown with
-// shared blocks and a shared option list, into the folder.
+// of the sample models, of the test model of every statement form and of the mini model below,
+// and the mini model's cache grown with shared blocks and a shared option list, into the folder.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -119,11 +119,12 @@ void WriteSeeds(const std::filesystem::path& folder) {
   namespace fs = std::filesystem;
   fs::create_directories(folder);
   const char* source_dir = std::getenv("ZEMA_SOURCE_DIR");
-  for (const char* base : {"ZEMH3210", "ZEMH4810"}) {
+  for (const char* model : {"data/models/ZEMH3210", "data/models/ZEMH4810", "tests/common/model/ALLFORMS"}) {
     if (source_dir == nullptr) break;
-    std::ifstream in(fs::path(source_dir) / "data/models" / (std::string(base) + ".ZCS"), std::ios::binary);
+    std::ifstream in(fs::path(source_dir) / (std::string(model) + ".ZCS"), std::ios::binary);
     std::string text{std::istreambuf_iterator<char>(in), {}};
-    WriteSeed(folder / (std::string(base) + ".BCS"), zema::ModelBuildStoredImage(zema::ModelParseText(text)));
+    WriteSeed(folder / (fs::path(model).filename().string() + ".BCS"),
+              zema::ModelBuildStoredImage(zema::ModelParseText(text)));
   }
   WriteSeed(folder / "mini.BCS", BaseImage());
   std::vector<uint8_t> grown = BaseImage();
