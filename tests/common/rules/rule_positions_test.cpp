@@ -35,16 +35,28 @@ class RulePositionsTest : public testing::RuleTest {
     Set(62, 1);
     Set(120, code);
   }
-};
-ZEMA_RULE_TEST_SUITE(RulePositionsTest);
 
-TEST_P(RulePositionsTest, StaplePositionsByFamilyFeedAndSheet) {
-  struct Case {
+  // One finisher variant, a position, the size lying in tray 1 and the sheet's orientation.
+  struct PositionCase {
     const char* what;
     int model, option, condition, code, size, flags;
     bool landscape;
     int fits;
-  } cases[] = {
+  };
+  void Check(const PositionCase& c, bool punch) {
+    Model(c.model);
+    for (int item = 10049; item <= 10103; ++item) Set(item, 0);
+    Set(c.option, 1);
+    Lie(c.size, c.flags);
+    Sheet(c.landscape);
+    punch ? Punch(c.code) : Staple(c.code);
+    EXPECT_EQ(Cond(c.condition), c.fits) << c.what;
+  }
+};
+ZEMA_RULE_TEST_SUITE(RulePositionsTest);
+
+TEST_P(RulePositionsTest, StaplePositionsByFamilyFeedAndSheet) {
+  const PositionCase cases[] = {
       {"FinMF 33, lies portrait, portrait sheet", 65, 10082, 830, 33, kA4, 1, false, 1},
       {"FinMF 33, lies portrait, landscape sheet", 65, 10082, 830, 33, kA4, 1, true, 0},
       {"FinMF 33, lies both ways", 65, 10082, 830, 33, kA4, 3, true, 1},
@@ -71,15 +83,7 @@ TEST_P(RulePositionsTest, StaplePositionsByFamilyFeedAndSheet) {
       {"FinDom 68 B5 portrait", 65, 10102, 802, 68, kB5, 1, false, 0},
       {"FinCalverno 68 on model 162 refuses Folio", 162, 10102, 757, 68, kFolio, 1, false, 0},
   };
-  for (const Case& c : cases) {
-    Model(c.model);
-    for (int item = 10049; item <= 10103; ++item) Set(item, 0);
-    Set(c.option, 1);
-    Lie(c.size, c.flags);
-    Sheet(c.landscape);
-    Staple(c.code);
-    EXPECT_EQ(Cond(c.condition), c.fits) << c.what;
-  }
+  for (const PositionCase& c : cases) Check(c, false);
   // FinFIN4 and Fin100 serve position D only with the booklet finisher there too.
   Model(65);
   Set(10090, 1);
@@ -115,12 +119,7 @@ TEST_P(RulePositionsTest, TheBookletFinisherStaplesByItsSetConditions) {
 }
 
 TEST_P(RulePositionsTest, PunchPositionsByVariantFeedAndSheet) {
-  struct Case {
-    const char* what;
-    int model, option, condition, code, size, flags;
-    bool landscape;
-    int fits;
-  } cases[] = {
+  const PositionCase cases[] = {
       {"FinMF plain: group 1 same", 65, 10082, 829, 1, kA4, 1, false, 1},
       {"FinMF plain: group 2 not allowed", 65, 10082, 829, 17, kA4, 2, true, 0},
       {"FIN1EU: group 2 not allowed", 65, 10087, 829, 17, kA4, 2, true, 0},
@@ -145,15 +144,7 @@ TEST_P(RulePositionsTest, PunchPositionsByVariantFeedAndSheet) {
       {"FinDom group 3 A3 portrait", 65, 10103, 801, 33, kA3, 1, false, 1},
       {"FinCalverno FIN4EU group 3", 65, 10099, 756, 34, kA4, 2, false, 1},
   };
-  for (const Case& c : cases) {
-    Model(c.model);
-    for (int item = 10049; item <= 10103; ++item) Set(item, 0);
-    Set(c.option, 1);
-    Lie(c.size, c.flags);
-    Sheet(c.landscape);
-    Punch(c.code);
-    EXPECT_EQ(Cond(c.condition), c.fits) << c.what;
-  }
+  for (const PositionCase& c : cases) Check(c, true);
 }
 
 TEST_P(RulePositionsTest, TheFinishingFeedOrientationFollowsTheDecidingFamily) {
