@@ -200,7 +200,8 @@ const char16_t* PathGetExtension(const char16_t* path, int* length) {
 const char16_t* PathGetBaseName(const char16_t* path, int* length) {
   const char16_t* name = PathGetFileName(path);
   if (length) *length = 0;
-  if (!name || !*name) return path;
+  const int size = path ? lstrlenW(path) : 0;
+  if (!name || !*name || path[size - 1] == u'\\') return path;
   int base = 0;
   while (name[base] && name[base] != u'.') ++base;
   if (length) *length = base;
