@@ -61,7 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::uint8_t built[64 + 1];
   std::memset(built, 0xA5, sizeof built);
   std::uint32_t end = 0;
-  while (zema::IniMemAppendKey(&end, derived.empty() ? u"k" : derived.c_str(), derived.c_str(), built, 64) && end < 64) {
+  const char16_t* key = derived.c_str()[0] ? derived.c_str() : u"k";
+  for (std::uint32_t before = end; zema::IniMemAppendKey(&end, key, derived.c_str(), built, 64); before = end) {
+    if (end <= before || end >= 64) std::abort();  // each accepted line advances inside the block
   }
   if (built[64] != 0xA5 || end >= 64) std::abort();
   return 0;

@@ -1,5 +1,6 @@
 // Printer and driver names of a context or a printer handle.
 #include "context/context_open.h"
+#include "context/context_seams.h"
 #include "context/driver_context.h"
 #include "context/memory.h"
 #include "context/model_record.h"
@@ -111,5 +112,11 @@ void PathGetHandleDriverName(HANDLE printer, char16_t* buffer) {
 }
 
 const char16_t* IniGetBatchInstallSection() { return u"BatchInstallDone"; }
+
+const char16_t* ContextGetLanguageCode(DriverContext* context) {
+  if (!context || !context->work) return u"us";
+  ResGetUiLanguageCode(context, context->work->language_code);
+  return context->work->language_code;
+}
 
 }  // namespace zema

@@ -28,6 +28,8 @@ void PathCopyInfoPrinterName(HANDLE printer, char16_t* buffer, int size, const P
 // The printer's driver name, or the compiled-in model's, into 261 characters.
 void PathGetHandleDriverName(HANDLE printer, char16_t* buffer);
 const char16_t* IniGetBatchInstallSection();
+// The display-language code, copied into the work record's language-code buffer.
+const char16_t* ContextGetLanguageCode(DriverContext* context);
 
 // Files of the printer.
 const char16_t* PathGetSettingsIni(DriverContext* context);
