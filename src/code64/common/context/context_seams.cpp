@@ -8,7 +8,6 @@
 #include "context/memory.h"
 #include "context/sys_services.h"
 #include "devmode/private_devmode.h"
-#include "internal/paths.h"
 #include "items/item_access.h"
 #include "model/model_cache.h"
 
