@@ -4,8 +4,6 @@ namespace zema {
 
 void RuleSeamFocusControl(DriverContext*, int, int) {}
 int ModelSeamCheckOutputPaper(DriverContext*, std::int32_t) { return 1; }
-std::int32_t RuleSeamAllowedPrintQuality(DriverContext*, int) { return 0; }
-void DevmodeSeamDeriveFromQuality(DriverContext*) {}
 int ItemSeamGetSelectableValues(DriverContext*, int, std::int32_t*, int) { return 0; }
 
 }  // namespace zema

@@ -17,14 +17,6 @@ void RuleSeamFocusControl(DriverContext* context, int page_id, int control_id);
 // every code is valid.
 int ModelSeamCheckOutputPaper(DriverContext* context, std::int32_t code);
 
-// The option rules' print quality for the page (mode 0: the settings as they are). Here: 0, no
-// restriction.
-std::int32_t RuleSeamAllowedPrintQuality(DriverContext* context, int mode);
-
-// The devmode's resolution from its print quality, then the source- and output-paper geometry
-// items from items 8 and 46. Here: nothing (the devmode room derives them).
-void DevmodeSeamDeriveFromQuality(DriverContext* context);
-
 // The values of an item that are selectable now (the compiled-in value rules). Here: no item
 // has a value rule, so none; answers the count and copies at most `capacity` values.
 int ItemSeamGetSelectableValues(DriverContext* context, int item_id, std::int32_t* values, int capacity);

@@ -4,8 +4,9 @@
 #include "devmode/byte_fields.h"
 #include "items/item_access.h"
 #include "model/model_lookup.h"
-#include "model/model_seams.h"
 #include "model/rule_eval.h"
+#include "rules/option_rules.h"
+#include "rules/rule_seams.h"
 #include "winsim/devmode.h"
 
 namespace zema {
@@ -25,14 +26,16 @@ void RuleRunAllItems(DriverContext* context) {
 }
 
 int ItemRefreshDerived(DriverContext* context) {
-  int32_t quality = RuleSeamAllowedPrintQuality(context, 0);
+  const int32_t quality = RuleGetAllowedPrintQuality(context, 0);
   if ((quality & 0xFFFF) != 0) ItemSetValue(context, kPrintQualityItem, quality & 0xFFFF);
   if (context != nullptr && context->working_devmode != nullptr) {
     uint8_t* devmode = context->working_devmode;
     const size_t fields = offsetof(DEVMODEW, dmFields);
     WriteField<DWORD>(devmode, fields, ReadField<DWORD>(devmode, fields) | DM_PRINTQUALITY);
   }
-  DevmodeSeamDeriveFromQuality(context);
+  // The resolution follows the print quality; the page geometry follows paper and resolution.
+  RuleSeamResolutionFromQuality(context);
+  RuleSeamSetPageItems(context, false);
   RuleRunAllItems(context);
   return 0;
 }

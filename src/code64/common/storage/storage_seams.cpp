@@ -17,8 +17,6 @@ constexpr int kItemNetworkKey = 1146;
 
 void DevmodeRefreshFromItems(std::uint8_t*, DriverContext*, int) {}
 
-bool ItemHasSortChoices(DriverContext*) { return false; }
-
 std::uint32_t DevmodeGetSpecVersion(const std::uint8_t* devmode) {
   if (!devmode) return 0;
   const std::uint16_t version = ReadU16(devmode, kSpecVersionOffset);

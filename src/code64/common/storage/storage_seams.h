@@ -11,8 +11,6 @@ struct DriverContext;
 
 // Public DEVMODE fields: derived devmode fields refreshed from the items (here: nothing).
 void DevmodeRefreshFromItems(std::uint8_t* devmode, DriverContext* context, int mode);
-// The model offers a choice of sort type (here: no).
-bool ItemHasSortChoices(DriverContext* context);
 // Version conversion: the DEVMODE spec version of a devmode, 0 when unknown (here: the current
 // DM_SPECVERSION with its public size, and the earlier versions by their sizes).
 std::uint32_t DevmodeGetSpecVersion(const std::uint8_t* devmode);
