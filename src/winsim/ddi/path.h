@@ -46,4 +46,8 @@ struct Figure {
 // The path's figures with every curve flattened to lines.
 WINSIM_API std::vector<Figure> Flatten(PATHOBJ* po);
 
+// The pixels a fill (FP_ALTERNATEMODE or FP_WINDINGMODE) or a stroke of the path covers.
+WINSIM_API std::vector<Span> FillSpans(PATHOBJ* ppo, FLONG flOptions);
+WINSIM_API std::vector<Span> StrokeSpans(PATHOBJ* ppo, const LINEATTRS& la);
+
 }  // namespace winsim::ddi

@@ -188,22 +188,32 @@ std::vector<Span> ScanPolygons(const std::vector<Outline>& polygons, bool windin
 
 using namespace winsim::ddi;
 
+namespace winsim::ddi {
+
+std::vector<Span> FillSpans(PATHOBJ* ppo, FLONG flOptions) {
+  std::vector<Outline> polygons;
+  for (Figure& f : Flatten(ppo)) polygons.push_back(std::move(f.points));
+  return ScanPolygons(polygons, flOptions & FP_WINDINGMODE);
+}
+
+std::vector<Span> StrokeSpans(PATHOBJ* ppo, const LINEATTRS& la) {
+  const auto figures = Flatten(ppo);
+  return (la.fl & LA_GEOMETRIC) ? ScanPolygons(WidePolygons(figures, la), true) : CosmeticSpans(figures, &la);
+}
+
+}  // namespace winsim::ddi
+
 WINSIM_API BOOL APIENTRY EngFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg,
                                      MIX mix, FLONG flOptions) {
   if (!CheckTarget(pso, ppo)) return FALSE;
-  std::vector<Outline> polygons;
-  for (Figure& f : Flatten(ppo)) polygons.push_back(std::move(f.points));
-  PaintSpans(pso, ScanPolygons(polygons, flOptions & FP_WINDINGMODE), pco, pbo, pptlBrushOrg, Rop3FromMix(mix));
+  PaintSpans(pso, FillSpans(ppo, flOptions), pco, pbo, pptlBrushOrg, Rop3FromMix(mix));
   return TRUE;
 }
 
 WINSIM_API BOOL APIENTRY EngStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ*, BRUSHOBJ* pbo,
                                        POINTL* pptlBrushOrg, LINEATTRS* plineattrs, MIX mix) {
   if (!CheckTarget(pso, ppo) || !plineattrs) return FALSE;
-  const auto figures = Flatten(ppo);
-  const std::vector<Span> spans = (plineattrs->fl & LA_GEOMETRIC) ? ScanPolygons(WidePolygons(figures, *plineattrs), true)
-                                                                  : CosmeticSpans(figures, plineattrs);
-  PaintSpans(pso, spans, pco, pbo, pptlBrushOrg, Rop3FromMix(mix));
+  PaintSpans(pso, StrokeSpans(ppo, *plineattrs), pco, pbo, pptlBrushOrg, Rop3FromMix(mix));
   return TRUE;
 }
 

@@ -175,7 +175,7 @@ WINSIM_API BOOL APIENTRY CLIPOBJ_bEnum(CLIPOBJ* pco, ULONG cj, ULONG* pul) {
   auto* out = reinterpret_cast<ENUMRECTS*>(pul);
   const size_t room = (cj - offsetof(ENUMRECTS, arcl)) / sizeof(RECTL);
   const size_t n = std::min(room, clip->order.size() - clip->next);
-  std::memcpy(reinterpret_cast<BYTE*>(pul) + offsetof(ENUMRECTS, arcl), clip->order.data() + clip->next, n * sizeof(RECTL));
+  if (n) std::memcpy(reinterpret_cast<BYTE*>(pul) + offsetof(ENUMRECTS, arcl), clip->order.data() + clip->next, n * sizeof(RECTL));
   out->c = static_cast<ULONG>(n);
   clip->next += n;
   return clip->next < clip->order.size();
