@@ -108,6 +108,27 @@ class PrinterDc : public ::testing::Test {
     bmi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 2, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
     const BYTE bits[16] = {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0};  // bottom row red, green; top blue, black
     StretchDIBits(hdc, 150, 240, 40, 40, 0, 0, 2, 2, bits, &bmi, DIB_RGB_COLORS, SRCCOPY);
+    // Text in a Latin and a Japanese font, one on an opaque background.
+    LOGFONTW latin{};
+    latin.lfHeight = -24;
+    std::u16string face = u"DejaVu Sans";
+    face.copy(latin.lfFaceName, face.size());
+    HFONT font = CreateFontIndirectW(&latin);
+    SelectObject(hdc, font);
+    SetTextColor(hdc, RGB(128, 0, 128));
+    SetBkMode(hdc, TRANSPARENT);
+    TextOutW(hdc, 12, 160, u"Proof", 5);
+    LOGFONTW japanese{};
+    japanese.lfHeight = -20;
+    japanese.lfCharSet = SHIFTJIS_CHARSET;
+    HFONT gothic = CreateFontIndirectW(&japanese);
+    SelectObject(hdc, gothic);
+    SetBkMode(hdc, OPAQUE);
+    SetBkColor(hdc, RGB(255, 255, 0));
+    TextOutW(hdc, 12, 56, u"日本語", 3);  // across the band edge at 64
+    SelectObject(hdc, GetStockObject(DEVICE_DEFAULT_FONT));
+    DeleteObject(font);
+    DeleteObject(gothic);
     SelectObject(hdc, GetStockObject(WHITE_BRUSH));
     DeleteObject(wide);
     DeleteObject(hatch);
@@ -126,6 +147,8 @@ class PrinterDc : public ::testing::Test {
     DrawPage(hdc);
     EXPECT_GT(EndPage(hdc), 0);
     auto pixels = PagePixels();
+    // A picture of the page for a person to look at.
+    EXPECT_TRUE(winsim::testing::SaveSurfacePng(page_(), machine_.root() / "page.png"));
     EXPECT_GT(EndDoc(hdc), 0);
     EXPECT_TRUE(DeleteDC(hdc));
     EXPECT_EQ(Events().find("BAD"), std::string::npos) << Events();
@@ -166,7 +189,8 @@ TEST_F(PrinterDc, HookedCallsArriveWithWellFormedObjects) {
   const std::string events = Events();
   for (const char* expected : {"StrokeAndFillPath", "StrokePath records=1 clip=trivial brush=solid geometric",
                                "FillPath", "RealizeBrush hatch=5 8x8", "BitBlt rop=5A5A clip=complex brush=solid",
-                               "StretchBlt mode=", "brush=pattern"})
+                               "StretchBlt mode=", "brush=pattern", "TextOut DejaVu Sans glyphs=5 clip=trivial\n",
+                               "TextOut IPAGothic glyphs=3 clip=trivial opaque"})
     EXPECT_NE(events.find(expected), std::string::npos) << expected << "\n" << events;
   for (const auto& call : winsim::testing::DdiCallLog()) EXPECT_NE(call.name.rfind("Eng", 0), 0u) << call.name;
 }
@@ -174,7 +198,6 @@ TEST_F(PrinterDc, HookedCallsArriveWithWellFormedObjects) {
 TEST_F(PrinterDc, EveryWayOfRenderingGivesTheSamePage) {
   const auto vector = PrintPage(kVector, kAllHooks);
   ASSERT_EQ(vector.size(), 200u * 300u);
-  winsim::testing::SaveSurfacePng(page_(), machine_.root() / "page.png");  // gone with the DC; kept for a person
   struct Case {
     const char* name;
     ULONG mode;
@@ -201,6 +224,7 @@ TEST_F(PrinterDc, UnhookedCallsAreRenderedByTheEngine) {
   auto has = [&](const char* name) { return std::find(calls.begin(), calls.end(), name) != calls.end(); };
   EXPECT_TRUE(has("EngFillPath"));
   EXPECT_TRUE(has("EngStrokePath"));
+  EXPECT_TRUE(has("EngTextOut"));
   EXPECT_FALSE(has("DrvFillPath"));
   // The engine's pixels reach a device surface as block transfers.
   EXPECT_TRUE(has("DrvBitBlt"));
