@@ -12,7 +12,7 @@ struct FT_FaceRec_;
 
 namespace winsim::gdi {
 
-class FontFace {
+class WINSIM_API FontFace {
  public:
   FontFace(FT_FaceRec_* face, std::string path);
   ~FontFace();

@@ -286,6 +286,61 @@ TEST_F(PrinterDc, PixelsFollowTheDcAttributes) {
   DeleteDC(hdc);
 }
 
+TEST_F(PrinterDc, TextSitsWhereTheAlignmentPutsIt) {
+  HDC hdc = Open(kWholePage, 0);
+  LOGFONTW lf{};
+  lf.lfHeight = -30;
+  std::u16string face = u"DejaVu Sans";
+  face.copy(lf.lfFaceName, face.size());
+  HFONT font = CreateFontIndirectW(&lf);
+  SelectObject(hdc, font);
+  TEXTMETRICW tm;
+  ASSERT_TRUE(GetTextMetricsW(hdc, &tm));
+  EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+  EXPECT_EQ(tm.tmInternalLeading, tm.tmHeight - 30);
+  EXPECT_EQ(tm.tmCharSet, ANSI_CHARSET);
+  SIZE one, two;
+  ASSERT_TRUE(GetTextExtentPoint32W(hdc, u"H", 1, &one));
+  ASSERT_TRUE(GetTextExtentPoint32W(hdc, u"HH", 2, &two));
+  EXPECT_EQ(two.cx, 2 * one.cx);
+  EXPECT_EQ(one.cy, tm.tmHeight);
+  DOCINFOW doc{sizeof(DOCINFOW), u"Text", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocW(hdc, &doc), 0);
+  ASSERT_GT(StartPage(hdc), 0);
+  SetBkMode(hdc, TRANSPARENT);
+  TextOutW(hdc, 20, 50, u"H", 1);  // the top of the cell at 50
+  SetTextAlign(hdc, TA_BASELINE);
+  TextOutW(hdc, 100, 50, u"H", 1);  // the baseline at 50
+  SetTextAlign(hdc, TA_RIGHT | TA_TOP);
+  TextOutW(hdc, 190, 150, u"H", 1);  // ending at 190
+  ASSERT_GT(EndPage(hdc), 0);
+  auto ink_rows = [&](LONG x0, LONG x1) {
+    LONG top = 1000, bottom = -1;
+    for (LONG y = 0; y < 300; ++y)
+      for (LONG x = x0; x < x1; ++x)
+        if (Pixel(x, y) != 0xFFFFFF) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    return std::pair{top, bottom};
+  };
+  const auto [top_a, bottom_a] = ink_rows(0, 60);
+  EXPECT_EQ(bottom_a, 50 + tm.tmAscent - 1);  // H stands on the baseline
+  EXPECT_GT(top_a, 50);
+  const auto [top_b, bottom_b] = ink_rows(90, 140);
+  EXPECT_EQ(bottom_b, 49);
+  EXPECT_EQ(bottom_a - top_a, bottom_b - top_b);
+  LONG rightmost = -1;
+  for (LONG x = 150; x < 200; ++x)
+    for (LONG y = 150; y < 200; ++y)
+      if (Pixel(x, y) != 0xFFFFFF) rightmost = std::max(rightmost, x);
+  EXPECT_LT(rightmost, 190);
+  EXPECT_GT(rightmost, 190 - one.cx);
+  EndDoc(hdc);
+  DeleteDC(hdc);
+  DeleteObject(font);
+}
+
 TEST_F(PrinterDc, ResetDcHandsOverToANewPdevBetweenPages) {
   HDC hdc = Open(kVector, kAllHooks);
   DOCINFOW doc{sizeof(DOCINFOW), u"Reset", nullptr, nullptr, 0};
