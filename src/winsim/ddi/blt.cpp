@@ -3,6 +3,7 @@
 // work on raw pixel values of the target's format: sources go through the translation object,
 // brushes come realised in the target's values.
 #include <algorithm>
+#include <cstring>
 
 #include "ddi/engine.h"
 #include "winsim/errors.h"
@@ -36,10 +37,17 @@ void PaintSpans(SURFOBJ* so, const std::vector<Span>& spans, CLIPOBJ* co, BRUSHO
   const ULONG mask = PixelMask(so->iBitmapFormat);
   const BrushSource brush(bo, so, brush_origin);
   const std::vector<RECTL> clip = ClipRects(co, SurfaceBounds(so));
+  // Copying a solid colour needs no read of what is there.
+  const bool plain = rop3 == 0xF0 && brush.solid();
+  const ULONG colour = brush.At(0, 0) & mask;
   for (const Span& span : spans)
     for (const RECTL& r : clip) {
       if (span.y < r.top || span.y >= r.bottom) continue;
       for (LONG x = std::max(span.x0, r.left); x < std::min(span.x1, r.right); ++x) {
+        if (plain) {
+          WritePixel(so, x, span.y, colour);
+          continue;
+        }
         const ULONG d = ReadPixel(so, x, span.y);
         WritePixel(so, x, span.y, ApplyRop3(rop3, brush.At(x, span.y), 0, d) & mask);
       }
@@ -77,6 +85,21 @@ WINSIM_API BOOL APIENTRY EngBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* ps
   const ULONG mask = PixelMask(psoTrg->iBitmapFormat);
   const BrushSource brush(pbo, psoTrg, pptlBrush);
   const std::vector<RECTL> rects = ClipRects(pco, Intersect(target, RECTL{0, 0, psoTrg->sizlBitmap.cx, psoTrg->sizlBitmap.cy}));
+  // A plain copy between bitmaps of one whole-byte format moves rows as they are.
+  const ULONG bits = BitsPerPixel(psoTrg->iBitmapFormat);
+  if (fore == 0xCC && !needs_mask && psoSrc->pvScan0 != psoTrg->pvScan0 && psoSrc->iBitmapFormat == psoTrg->iBitmapFormat &&
+      bits % 8 == 0 &&
+      (!pxlo || (pxlo->flXlate & XO_TRIVIAL))) {
+    const size_t bytes = bits / 8;
+    for (const RECTL& r : rects)
+      for (LONG y = r.top; y < r.bottom; ++y) {
+        const LONG sy = src_origin.y + y - prclTrg->top, sx = src_origin.x + r.left - prclTrg->left;
+        std::memmove(static_cast<BYTE*>(psoTrg->pvScan0) + static_cast<LONG_PTR>(y) * psoTrg->lDelta + r.left * bytes,
+                     static_cast<const BYTE*>(psoSrc->pvScan0) + static_cast<LONG_PTR>(sy) * psoSrc->lDelta + sx * bytes,
+                     static_cast<size_t>(r.right - r.left) * bytes);
+      }
+    return TRUE;
+  }
   // A source that is the target itself is read before anything is written.
   std::vector<ULONG> copy;
   LONG copy_width = 0;

@@ -97,6 +97,7 @@ class WINSIM_API BrushSource {
  public:
   BrushSource(BRUSHOBJ* bo, SURFOBJ* target, const POINTL* origin);
   ULONG At(LONG x, LONG y) const;
+  bool solid() const { return !pattern_; }
 
  private:
   ULONG solid_ = 0;

@@ -78,6 +78,14 @@ class PrinterDc : public ::testing::Test {
 
   ULONG Pixel(LONG x, LONG y) const { return PagePixels()[static_cast<size_t>(y * 200 + x)]; }
 
+  static HFONT MakeFont(const std::u16string& face, LONG height, BYTE charset = ANSI_CHARSET) {
+    LOGFONTW lf{};
+    lf.lfHeight = height;
+    lf.lfCharSet = charset;
+    face.copy(lf.lfFaceName, face.size());
+    return CreateFontIndirectW(&lf);
+  }
+
   // One page of everything the DC draws.
   static void DrawPage(HDC hdc) {
     HPEN wide = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT | PS_JOIN_MITER, 5,
@@ -109,19 +117,12 @@ class PrinterDc : public ::testing::Test {
     const BYTE bits[16] = {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0};  // bottom row red, green; top blue, black
     StretchDIBits(hdc, 150, 240, 40, 40, 0, 0, 2, 2, bits, &bmi, DIB_RGB_COLORS, SRCCOPY);
     // Text in a Latin and a Japanese font, one on an opaque background.
-    LOGFONTW latin{};
-    latin.lfHeight = -24;
-    std::u16string face = u"DejaVu Sans";
-    face.copy(latin.lfFaceName, face.size());
-    HFONT font = CreateFontIndirectW(&latin);
+    HFONT font = MakeFont(u"DejaVu Sans", -24);
     SelectObject(hdc, font);
     SetTextColor(hdc, RGB(128, 0, 128));
     SetBkMode(hdc, TRANSPARENT);
     TextOutW(hdc, 12, 160, u"Proof", 5);
-    LOGFONTW japanese{};
-    japanese.lfHeight = -20;
-    japanese.lfCharSet = SHIFTJIS_CHARSET;
-    HFONT gothic = CreateFontIndirectW(&japanese);
+    HFONT gothic = MakeFont(u"", -20, SHIFTJIS_CHARSET);
     SelectObject(hdc, gothic);
     SetBkMode(hdc, OPAQUE);
     SetBkColor(hdc, RGB(255, 255, 0));
@@ -288,11 +289,7 @@ TEST_F(PrinterDc, PixelsFollowTheDcAttributes) {
 
 TEST_F(PrinterDc, TextSitsWhereTheAlignmentPutsIt) {
   HDC hdc = Open(kWholePage, 0);
-  LOGFONTW lf{};
-  lf.lfHeight = -30;
-  std::u16string face = u"DejaVu Sans";
-  face.copy(lf.lfFaceName, face.size());
-  HFONT font = CreateFontIndirectW(&lf);
+  HFONT font = MakeFont(u"DejaVu Sans", -30);
   SelectObject(hdc, font);
   TEXTMETRICW tm;
   ASSERT_TRUE(GetTextMetricsW(hdc, &tm));
