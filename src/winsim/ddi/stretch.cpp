@@ -1,10 +1,12 @@
 // Stretching blits. The source is resampled into a bitmap of the target's format over the
 // visible part of the target rectangle (nearest pixel for COLORONCOLOR and the black/white
-// modes, an area average for HALFTONE), which then goes through EngBitBlt with the ROP.
+// modes, an area average for HALFTONE, dithered on a black-and-white target), which then goes
+// through EngBitBlt with the ROP.
 #include <algorithm>
 #include <cmath>
 
 #include "ddi/engine.h"
+#include "ddi/xlate.h"
 #include "winsim/errors.h"
 
 namespace winsim::ddi {
@@ -24,13 +26,16 @@ Axis MapAxis(LONG d0, LONG d1, LONG s0, LONG s1) {
   return mirror ? Axis{dlo, dhi, static_cast<double>(shi), -scale} : Axis{dlo, dhi, static_cast<double>(slo), scale};
 }
 
+// The 4x4 ordered-dither matrix: thresholds in sixteenths of full intensity.
+constexpr ULONG kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+
 }  // namespace
 }  // namespace winsim::ddi
 
 using namespace winsim::ddi;
 
 WINSIM_API BOOL APIENTRY EngStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
-                                          XLATEOBJ* pxlo, COLORADJUSTMENT*, POINTL*, RECTL* prclDest, RECTL* prclSrc,
+                                          XLATEOBJ* pxlo, COLORADJUSTMENT*, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc,
                                           POINTL* pptlMask, ULONG iMode, BRUSHOBJ* pbo, DWORD rop4) {
   if (!psoDest || !psoDest->pvScan0 || !psoSrc || !psoSrc->pvScan0 || !prclDest || !prclSrc ||
       prclDest->left == prclDest->right || prclDest->top == prclDest->bottom || prclSrc->left == prclSrc->right ||
@@ -55,11 +60,12 @@ WINSIM_API BOOL APIENTRY EngStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SUR
   SURFOBJ* so = EngLockSurface(temp);
   if (!so) return FALSE;
   auto palette = SurfacePalette(psoDest);
+  const bool mono = palette->mode() == PAL_INDEXED && palette->colors().size() == 2;
   const LONG sw = psoSrc->sizlBitmap.cx, sh = psoSrc->sizlBitmap.cy;
   auto source_rgb = [&](LONG x, LONG y) {
     x = std::clamp(x, LONG{0}, sw - 1);
     y = std::clamp(y, LONG{0}, sh - 1);
-    return palette->ToRgb(Translate(pxlo, ReadPixel(psoSrc, x, y)));
+    return SourceColour(pxlo, ReadPixel(psoSrc, x, y), *palette);
   };
   for (LONG y = visible.top; y < visible.bottom; ++y) {
     const double sy0 = ay.src0 + ay.scale * (y - ay.dst0), sy1 = sy0 + ay.scale;
@@ -84,7 +90,16 @@ WINSIM_API BOOL APIENTRY EngStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SUR
             b += GetBValue(c);
             ++n;
           }
-        pixel = palette->FromRgb(RGB((r + n / 2) / n, (g + n / 2) / n, (b + n / 2) / n));
+        const COLORREF average = RGB((r + n / 2) / n, (g + n / 2) / n, (b + n / 2) / n);
+        // A black-and-white target shows grey as an ordered dither, aligned with the page.
+        if (mono) {
+          const LONG hx = x - (pptlHTOrg ? pptlHTOrg->x : 0), hy = y - (pptlHTOrg ? pptlHTOrg->y : 0);
+          const ULONG luminance = (299 * GetRValue(average) + 587 * GetGValue(average) + 114 * GetBValue(average)) / 1000;
+          const ULONG threshold = kBayer[((hy % 4) + 4) % 4][((hx % 4) + 4) % 4] * 16 + 8;
+          pixel = palette->FromRgb(luminance >= threshold ? RGB(255, 255, 255) : RGB(0, 0, 0));
+        } else {
+          pixel = palette->FromRgb(average);
+        }
       }
       WritePixel(so, x - visible.left, y - visible.top, pixel);
     }

@@ -46,6 +46,11 @@ ULONG Translate(XLATEOBJ* xo, ULONG pixel) {
   return object->target->FromRgb(object->source->ToRgb(pixel));
 }
 
+COLORREF SourceColour(XLATEOBJ* xlo, ULONG pixel, const Palette& target) {
+  if (XlateObject* object = XlateFromObj(xlo)) return object->source->ToRgb(pixel);
+  return target.ToRgb(Translate(xlo, pixel));
+}
+
 }  // namespace winsim::ddi
 
 using namespace winsim::ddi;

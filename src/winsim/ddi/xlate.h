@@ -22,4 +22,8 @@ struct XlateObject {
 // The translation from one palette to another; trivial when they are the same object.
 WINSIM_API std::unique_ptr<XlateObject> MakeXlate(std::shared_ptr<Palette> source, std::shared_ptr<Palette> target);
 
+// The colour a source pixel stands for: through the translation's source palette when it is the
+// engine's; otherwise as translated into the target (no translation: the pixel is the target's).
+WINSIM_API COLORREF SourceColour(XLATEOBJ* xlo, ULONG pixel, const Palette& target);
+
 }  // namespace winsim::ddi

@@ -51,7 +51,7 @@ BOOL DispatchBitBlt(Frame& f, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* co, XLATEOBJ
 
 BOOL DispatchStretchBlt(Frame& f, SURFOBJ* src, CLIPOBJ* co, XLATEOBJ* xlo, RECTL* dst, RECTL* src_rect, ULONG mode,
                         BRUSHOBJ* bo, ROP4 rop4) {
-  POINTL origin{0, 0};
+  POINTL origin{-f.origin.x, -f.origin.y};  // the halftone pattern lines up with the page, not the band
   if ((rop4 & 0xFFFF) != 0xCCCC) {
     if (auto rop = Hooked<PFN_DrvStretchBltROP>(f, HOOK_STRETCHBLTROP, INDEX_DrvStretchBltROP)) {
       LogDdiCall("DrvStretchBltROP", Rop(rop4) + " " + Rect(dst) + " " + DescribeClip(co));
@@ -75,8 +75,10 @@ BOOL DispatchStretchBlt(Frame& f, SURFOBJ* src, CLIPOBJ* co, XLATEOBJ* xlo, RECT
   if (!so) return FALSE;
   ddi::SetSurfacePalette(temp, ddi::SurfacePalette(f.so));
   RECTL local{dst->left - bounds.left, dst->top - bounds.top, dst->right - bounds.left, dst->bottom - bounds.top};
-  BOOL ok = EngStretchBlt(so, src, nullptr, nullptr, xlo, nullptr, &origin, &local, src_rect, nullptr, mode);
-  if (ok) ok = DispatchBitBlt(f, so, nullptr, co, nullptr, &bounds, &origin, nullptr, bo, nullptr, rop4);
+  POINTL halftone{-f.origin.x - bounds.left, -f.origin.y - bounds.top};
+  BOOL ok = EngStretchBlt(so, src, nullptr, nullptr, xlo, nullptr, &halftone, &local, src_rect, nullptr, mode);
+  POINTL zero{0, 0};
+  if (ok) ok = DispatchBitBlt(f, so, nullptr, co, nullptr, &bounds, &zero, nullptr, bo, nullptr, rop4);
   EngDeleteSurface(temp);
   return ok;
 }

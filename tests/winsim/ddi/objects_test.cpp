@@ -153,6 +153,36 @@ TEST(Stretch, NearestPixelMirroringAndHalftoneAverage) {
   EXPECT_FALSE(EngStretchBlt(dst.so, src.so, nullptr, nullptr, nullptr, nullptr, nullptr, &empty, &from, nullptr, HALFTONE));
 }
 
+TEST(Stretch, HalftoneDithersGreyOnBlackAndWhite) {
+  Bitmap src(BMF_8BPP, 1, 1), dst(BMF_1BPP, 8, 8);
+  WritePixel(src.so, 0, 0, 128);  // mid grey on the default grey ramp
+  RECTL from{0, 0, 1, 1}, to{0, 0, 8, 8};
+  auto xlate = MakeXlate(Palette::DefaultFor(BMF_8BPP), Palette::DefaultFor(BMF_1BPP));
+  struct Case {
+    ULONG mode;
+    POINTL origin;
+    int white;
+  } cases[] = {{HALFTONE, {0, 0}, 32}, {HALFTONE, {1, 2}, 32}, {COLORONCOLOR, {0, 0}, 64}};
+  std::vector<ULONG> first;
+  for (Case& c : cases) {
+    ASSERT_TRUE(EngStretchBlt(dst.so, src.so, nullptr, nullptr, &xlate->xo, nullptr, &c.origin, &to, &from, nullptr, c.mode));
+    int white = 0;
+    std::vector<ULONG> pixels;
+    for (LONG y = 0; y < 8; ++y)
+      for (LONG x = 0; x < 8; ++x) {
+        white += ReadPixel(dst.so, x, y) == 1;
+        pixels.push_back(ReadPixel(dst.so, x, y));
+      }
+    EXPECT_EQ(white, c.white) << c.mode;
+    if (first.empty()) first = pixels;
+    // The pattern moves with its origin.
+    if (c.origin.x == 1) {
+      EXPECT_NE(pixels, first);
+      EXPECT_EQ(pixels[2 * 8 + 1], first[0]);
+    }
+  }
+}
+
 POINTFIX Fix(LONG x, LONG y) { return POINTFIX{x * 16, y * 16}; }
 
 TEST(Path, RecordsEnumerateAsDriversReadThem) {
