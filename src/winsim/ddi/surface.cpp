@@ -118,7 +118,8 @@ WINSIM_API HBITMAP APIENTRY EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iForm
     return nullptr;
   }
   const LONG minimum = AlignedStride(iFormat, sizl.cx);
-  LONG stride = pvBits ? lWidth : minimum;
+  // The caller's row width when it gives one, whoever allocates the bits.
+  LONG stride = lWidth ? lWidth : minimum;
   if (stride < 0) stride = -stride;
   if (stride < (static_cast<LONGLONG>(sizl.cx) * BitsPerPixel(iFormat) + 7) / 8) {
     SetLastError(ERROR_INVALID_PARAMETER);
