@@ -234,5 +234,49 @@ TEST_F(FallbackPass, UnnamedItemsGetBuiltInDefaultsOrKeepValuesTheBuiltInsAccept
   }
 }
 
+// N-up on (56), the kind (91) and three portrait layouts (92); layout 2B is hidden while the
+// upper-bin switch is off.
+constexpr char kNupModel[] =
+    "*OpenUI *ZPD_OptionUpperBin: Boolean\n*DefaultZPD_OptionUpperBin: False\n*CloseUI\n"
+    "*OpenUI *ZPD_IDC_EDIT_CHOICE_NUP: Boolean\n*DefaultZPD_IDC_EDIT_CHOICE_NUP: False\n*CloseUI\n"
+    "*OpenUI *ZPD_IDC_EDIT_CHOICE_NUP_TYPE: PickOne\n"
+    "*DefaultZPD_IDC_EDIT_CHOICE_NUP_TYPE: IDB_E_LAY_2A_P\n"
+    "*ZPD_IDC_EDIT_CHOICE_NUP_TYPE IDB_E_LAY_2A_P: \"2A\"\n"
+    "*ZPD_IDC_EDIT_CHOICE_NUP_TYPE IDB_E_LAY_2B_P: \"2B\"\n"
+    "*ZPD_IDC_EDIT_CHOICE_NUP_TYPE IDB_E_LAY_4C_P: \"4C\"\n"
+    "*CloseUI\n"
+    "*Judge 1=NoUpperBin: ZPD_OptionUpperBin == 0\n"
+    "*Item 1=NupRules: { { IDB_E_LAY_2B_P NoUpperBin NULL NULL } }\n"
+    "*Exclusive: {\n"
+    "  { ZPD_IDC_EDIT_CHOICE_NUP_TYPE NULL NULL NupRules NULL NULL NULL NULL }\n"
+    "}\n";
+
+TEST_F(FallbackPass, TheNupLayoutCheckReconcilesTheNupKind) {
+  UseText(kNupModel);
+  Set(7, 1);  // portrait
+  struct Case {
+    const char* what;
+    ItemValue nup_on, kind, layout, upper_bin;
+    ItemValue kind_after, layout_after;
+  } cases[] = {
+      {"a 4-up layout under kind 1 takes kind 2", 1, 1, 37, 1, 2, 37},
+      {"a 2-up layout under kind 4 takes kind 1 and its first layout", 1, 4, 2, 1, 1, 1},
+      {"same kind, layout shown: no change", 1, 1, 2, 1, 1, 2},
+      {"same kind, layout hidden: the kind's first layout", 1, 1, 2, 0, 1, 1},
+      {"a kind outside the known ones: no change", 1, 5, 37, 1, 5, 37},
+      {"N-up off: no change", 0, 1, 37, 1, 1, 37},
+  };
+  for (const auto& c : cases) {
+    Set(56, c.nup_on);
+    Set(91, c.kind);
+    Set(92, c.layout);
+    Set(10056, c.upper_bin);
+    ItemSetMergeFlags(context_, 0);
+    EXPECT_EQ(ItemValidateValue(92, static_cast<std::int32_t>(c.layout), context_), kCheckValid) << c.what;
+    EXPECT_EQ(ItemGetValue(context_, 91, nullptr), c.kind_after) << c.what;
+    EXPECT_EQ(ItemGetValue(context_, 92, nullptr), c.layout_after) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace zema

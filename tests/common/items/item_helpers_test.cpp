@@ -150,5 +150,21 @@ TEST_F(Helpers, WorkRecordValuesAndMainControls) {
   EXPECT_EQ(ItemFindMainControl(0), nullptr);
 }
 
+TEST_F(Helpers, AuthenticationTextsCountOnlyUnderAuthenticationMode) {
+  ItemDescSetString(context_, Item(1144), u"user");
+  ItemDescSetString(context_, Item(1146), u"key");
+  const struct {
+    ItemValue mode, secure;
+    int which, present;
+  } cases[] = {
+      {1, 1, 7, 5}, {1, 0, 7, 1}, {1, 1, 2, 0}, {1, 1, 4, 4}, {0, 1, 7, 0},
+  };
+  for (const auto& c : cases) {
+    ItemSetValue(context_, 10354, c.mode);
+    ItemSetValue(context_, 10355, c.secure);
+    EXPECT_EQ(ItemGetAuthTextsPresent(context_, c.which), c.present) << c.mode << c.secure << c.which;
+  }
+}
+
 }  // namespace
 }  // namespace zema

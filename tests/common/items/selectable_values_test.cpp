@@ -119,5 +119,24 @@ TEST_F(Selectable, ConditionListsWalkTheirConnectives) {
   EXPECT_TRUE(RuleEvalConditionList(context_, &direct));  // 246 is no code: passed over
 }
 
+// A rule of kind bit 3 tries each value on the devmode and puts the devmode back.
+TEST_F(Selectable, ATriedValueIsSelectableWhenTheSettingsItImpliesStillStand) {
+  ItemSetValue(context_, 87, 1);  // the vertical scale follows the horizontal one
+  ItemSetValue(context_, 89, 100);
+  ItemSetValue(context_, 90, 100);
+  const SettingLink vertical_last = {nullptr, 0, 90, 70};
+  const SettingLink horizontal_first = {&vertical_last, 1, 89, 50};
+  const SettingLink horizontal_last = {nullptr, 0, 89, 50};
+  const SettingLink vertical_first = {&horizontal_last, 1, 90, 70};
+  const OptionValue stands = {0, 1, "A", &horizontal_first, nullptr, {0, 0}};
+  const OptionValue overwritten = {0, 2, "B", &vertical_first, nullptr, {0, 0}};
+  const ItemValueRule rule = {88, 0, 1 | 8, kRuleUseDocument, 1, "TRY", 0, nullptr, nullptr};
+  EXPECT_TRUE(ItemIsOptionSelectable(context_, &rule, &stands));
+  EXPECT_FALSE(ItemIsOptionSelectable(context_, &rule, &overwritten));
+  EXPECT_EQ(ItemGetValue(context_, 88, nullptr), 0);
+  EXPECT_EQ(ItemGetValue(context_, 89, nullptr), 100);
+  EXPECT_EQ(ItemGetValue(context_, 90, nullptr), 100);
+}
+
 }  // namespace
 }  // namespace zema

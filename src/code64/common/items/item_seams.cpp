@@ -20,6 +20,8 @@ void DevmodeSetOutputPaperItemsSwap(DriverContext*, std::int32_t) {}
 void UserListLoadFreeSize(DriverContext*, int) {}
 int UserListFreeSizeSlotOf(DriverContext*, std::int32_t paper) { return paper >= 384 && paper <= 393 ? paper - 384 : -1; }
 
+int ItemRefreshDerived(DriverContext*) { return 0; }
+
 void ItemResetToDefault(DriverContext* context, ModelItem* item) {
   if (item) ItemDescSetUiValue(context, item, ModelGetItemDefault(item->id, context));
 }

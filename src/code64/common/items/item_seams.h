@@ -29,6 +29,9 @@ void DevmodeSetOutputPaperItemsSwap(DriverContext* context, std::int32_t paper);
 void UserListLoadFreeSize(DriverContext* context, int slot);
 int UserListFreeSizeSlotOf(DriverContext* context, std::int32_t paper);
 
+// Model rules: recompute the items that follow from a tentatively set value (here: nothing).
+int ItemRefreshDerived(DriverContext* context);
+
 // Devmode merge: put the model default of an item back (here: the node's default as a UI value).
 void ItemResetToDefault(DriverContext* context, ModelItem* item);
 

@@ -1,11 +1,14 @@
 #include "items/selectable_values.h"
 
+#include <cstring>
 #include <iterator>
 
+#include "context/devmode_sizes.h"
+#include "context/driver_context.h"
 #include "context/memory.h"
-
 #include "items/item_access.h"
 #include "items/item_helpers.h"
+#include "items/item_seams.h"
 #include "modules/build_features.h"
 
 namespace zema {
@@ -109,6 +112,33 @@ int Collect(DriverContext* context, int id, bool skip_off, int capacity, std::in
   return result;
 }
 
+// Rule kind bit 3: the value is tried on the driver devmode, and it is selectable when the
+// settings it implies still stand after the derived items were recomputed.
+constexpr std::uint32_t kRuleTrialApply = 0x8;
+constexpr int kMaxTrialPairs = 20;
+
+bool SurvivesTrialApply(DriverContext* context, const ItemValueRule* rule, const OptionValue* value) {
+  std::uint8_t* image = context ? context->working_devmode : nullptr;
+  if (!image) return false;
+  const std::uint32_t size = DevmodeGetSize();
+  auto* saved = static_cast<std::uint8_t*>(MemAllocZero(size));
+  if (!saved) return false;
+  std::memcpy(saved, image, size);
+  if ((value->flags & kOptionValueOff) == 0 && rule->item <= 745) ItemSetValue(context, rule->item, value->value);
+  SettingLink pairs[kMaxTrialPairs];
+  int n = 0;
+  for (const SettingLink* link = value->implies; link; link = link->next) {
+    ItemSetValue(context, link->item, link->value);
+    if (n < kMaxTrialPairs) pairs[n++] = *link;
+  }
+  ItemRefreshDerived(context);
+  bool stands = true;
+  for (int i = n - 1; i >= 0 && stands; --i) stands = ItemGetValue(context, pairs[i].item, nullptr) == pairs[i].value;
+  std::memcpy(image, saved, size);
+  MemFree(saved);
+  return stands;
+}
+
 }  // namespace
 
 const LockItemRow* LockGetItemTable() { return kLockItems; }
@@ -139,7 +169,11 @@ const ItemValueRule* ItemFindValueRule(DriverContext* context, int id, std::uint
 
 bool ItemIsOptionSelectable(DriverContext* context, const ItemValueRule* rule, const OptionValue* value) {
   if (!rule || !value) return false;
-  if (!ItemValueRequirementsHold(context, value->requires_)) return false;
+  if (rule->kind & kRuleTrialApply) {
+    if (!SurvivesTrialApply(context, rule, value)) return false;
+  } else if (!ItemValueRequirementsHold(context, value->requires_)) {
+    return false;
+  }
   return LockAllowsOption(context, rule, value);
 }
 
