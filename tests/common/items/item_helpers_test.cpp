@@ -4,6 +4,8 @@
 
 #include "context_fixture.h"
 #include "items/item_helpers.h"
+#include "context/model_record.h"
+#include "winsim/profile.h"
 #include "winsim/testing.h"
 
 namespace zema {
@@ -163,6 +165,22 @@ TEST_F(Helpers, AuthenticationTextsCountOnlyUnderAuthenticationMode) {
     ItemSetValue(context_, 10354, c.mode);
     ItemSetValue(context_, 10355, c.secure);
     EXPECT_EQ(ItemGetAuthTextsPresent(context_, c.which), c.present) << c.mode << c.secure << c.which;
+  }
+}
+
+TEST_F(Helpers, TheDriverIdComesFromTheDriverIniOnlyWhenItHasAFullPath) {
+  winsim::testing::TestMachine machine;
+  ASSERT_TRUE(WritePrivateProfileStringW(u"ZEMA Test Driver", u"DriverID", u"7", u"C:\\zema.ini"));
+  std::char_traits<char16_t>::copy(context_->work->driver_name, u"ZEMA Test Driver", 17);
+  const struct {
+    const char16_t* driver_ini;
+    ItemValue id;
+  } cases[] = {{u"C:\\zema.ini", 7}, {u"C:\\other.ini", 0}, {u"..\\zema.ini", 0}, {u"", 0}};
+  for (const auto& c : cases) {
+    ItemSetValue(context_, 686, 99);
+    context_->record->driver_ini = c.driver_ini;
+    ItemLoadDriverId(context_);
+    EXPECT_EQ(ItemGetValue(context_, 686, nullptr), c.id);
   }
 }
 

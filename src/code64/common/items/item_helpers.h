@@ -50,6 +50,8 @@ std::int32_t SysMulDiv(std::int32_t a, std::int32_t b, std::int32_t c);
 
 // Authentication texts present: bit 0 user name, bit 1 password, bit 2 network key.
 int ItemGetAuthTextsPresent(DriverContext* context, int which);
+// Item 686 from the key "DriverID" of the driver's section of the driver INI file; 0 without one.
+void ItemLoadDriverId(DriverContext* context);
 const ItemControlRow* ItemFindMainControl(int id);
 bool SysIsExplorerProcess();
 bool ModelUsesHtmlHelp(DriverContext* context);

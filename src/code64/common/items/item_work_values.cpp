@@ -1,11 +1,14 @@
 #include <string>
 
 #include "context/driver_context.h"
+#include "context/context_open.h"
 #include "context/model_record.h"
 #include "context/sys_services.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
 #include "modules/build_features.h"
+#include "storage/ini_access.h"
+#include "storage/paths.h"
 #include "winsim/files.h"
 #include "winsim/modules.h"
 
@@ -35,6 +38,18 @@ int ItemGetAuthTextsPresent(DriverContext* context, int which) {
     present |= 4;
   }
   return present;
+}
+
+void ItemLoadDriverId(DriverContext* context) {
+  const char16_t* ini = PathGetDriverIni(context);
+  // Only a full path names the driver's own INI file; anything else would be looked up in the
+  // Windows folder.
+  if (!context || !context->work || !ini || ini[0] == u'\0' || ini[1] != u':') {
+    ItemSetValue(context, 686, 0);
+    return;
+  }
+  ContextGetDriverName(context);
+  ItemSetValue(context, 686, static_cast<std::int32_t>(IniReadInt(context->work->driver_name, u"DriverID", 0, ini)));
 }
 
 bool SysIsExplorerProcess() {
