@@ -30,6 +30,8 @@ struct JobCodeClientState {
 };
 
 inline constexpr int kPrinterNameChars = 261;
+// Descriptor slots of the option rules' item readers.
+inline constexpr int kRuleItemSlots = 112;
 
 // The work record of a context, zero-filled at creation. It is a typed record that no file or
 // outside caller sees, so its layout is free.
@@ -98,6 +100,10 @@ struct UiWork {
   std::uint32_t picked_file_count;    // files picked in the last file dialog
   std::uint32_t settings_file_status; // result of the last settings-file load
   std::uint32_t merge_flags;          // flag word of the current devmode merge
+
+  // Option rules: the descriptors of the items the built-in conditions read, each found on its
+  // reader's first use and kept while the context lives.
+  ModelItem* rule_items[kRuleItemSlots];
 };
 
 // Fifteen slots, in this order.

@@ -5,8 +5,6 @@
 
 namespace zema {
 
-int RuleIsEffectiveLandscape(DriverContext* context) { return ItemGetValue(context, 7, nullptr) == 2 ? 1 : 0; }
-
 bool ItemHasTrayAlias(int) { return false; }
 
 int ResLoadString(DriverContext*, unsigned, char16_t* buffer, int capacity) {

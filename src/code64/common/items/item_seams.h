@@ -9,7 +9,7 @@ namespace zema {
 struct DriverContext;
 struct ModelItem;
 
-// Option rules: 1 when the printed sheet is landscape (here: dmOrientation is 2).
+// Option rules: 1 when the printed sheet is landscape (rules/option_rules.h).
 int RuleIsEffectiveLandscape(DriverContext* context);
 
 // Item helpers: the item takes part in the small-paper tray aliases (here: none does).
