@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "image_context_fixture.h"
-#include "model/rule_condition_list.h"
+#include "items/selectable_values.h"
 #include "model/rule_eval.h"
 #include "winsim/devmode.h"
 
@@ -13,7 +13,7 @@ class RuleRefreshTest : public testing::ImageContextTest {};
 
 TEST_F(RuleRefreshTest, ConditionCodesNameItemsInFiveRanges) {
   const struct {
-    uint32_t code;
+    int code;
     int item;
   } cases[] = {{10013, 0}, {10014, 246}, {10045, 277}, {10046, 278}, {10109, 341}, {10110, 0},
                {10289, 0}, {10290, 414}, {10321, 445}, {10322, 481}, {10353, 512}, {10354, 0}};
@@ -50,11 +50,13 @@ TEST_F(RuleRefreshTest, ConditionListsJoinEntriesAndGroups) {
       {"a holding entry with Link 1, then a holding one", {{kHolds, 1}, {kHolds, 0}}, TRUE},
   };
   for (const auto& c : cases) {
-    std::vector<ConditionListEntry> entries(c.rows.size());
+    std::vector<SettingLink> entries(c.rows.size());
     for (size_t i = 0; i < c.rows.size(); ++i) {
-      entries[i] = {i + 1 < c.rows.size() ? &entries[i + 1] : nullptr, c.rows[i].link, c.rows[i].code, 1};
+      entries[i] = {i + 1 < c.rows.size() ? &entries[i + 1] : nullptr, c.rows[i].link,
+                    static_cast<uint16_t>(c.rows[i].code), 1};
     }
-    EXPECT_EQ(RuleEvalConditionList(context_, entries.empty() ? nullptr : entries.data()), c.result) << c.what;
+    EXPECT_EQ(RuleEvalConditionList(context_, entries.empty() ? nullptr : entries.data()), c.result == TRUE)
+        << c.what;
   }
 }
 

@@ -11,7 +11,6 @@ namespace zema {
 namespace {
 
 constexpr std::uint32_t kSpecVersionOffset = 64;
-constexpr int kItemNetworkKey = 1146;
 
 }  // namespace
 
@@ -38,12 +37,6 @@ void DevmodeExportCommonCaps(DriverContext*) {}
 
 int PrnDataStoreDeviceSection(DriverContext*) { return 1; }
 int PrnDataSaveUserSections(DriverContext*) { return 1; }
-
-bool ItemGetAuthTextsPresent(DriverContext* context, int which) {
-  if (which != 4) return false;
-  const std::uint8_t* text = ItemDescGetValuePtr(context, ItemFind(context, kItemNetworkKey));
-  return text && text[0];
-}
 
 bool SheetHasResultCallback(DriverContext*) { return false; }
 void SheetSetResultOk(DriverContext*) {}
