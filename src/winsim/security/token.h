@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "internal/handles.h"
+#include "internal/security.h"
 #include "winsim/security.h"
 
 namespace winsim::internal {
@@ -30,6 +31,10 @@ class Token : public KernelObject {
   SECURITY_IMPERSONATION_LEVEL level;
   DWORD granted_access = 0;  // what the handle was opened for
 };
+
+// The rights of those asked for (all when `wanted` holds MAXIMUM_ALLOWED; generic rights mapped
+// through `mapping`) that the descriptor grants the token.
+DWORD GrantedRights(const DescriptorParts& parts, const Token& token, DWORD wanted, const GENERIC_MAPPING& mapping);
 
 // The token an access question is asked for: the one given, else the thread's impersonation
 // token, else the process's. A given token must be an impersonation token
