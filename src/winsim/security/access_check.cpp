@@ -75,7 +75,11 @@ WINSIM_API BOOL WINAPI AccessCheck(PSECURITY_DESCRIPTOR pSecurityDescriptor, HAN
     SetLastError(ERROR_GENERIC_NOT_MAPPED);
     return FALSE;
   }
-  if (!PrivilegeSet || *PrivilegeSetLength < sizeof(PRIVILEGE_SET)) {
+  if (!PrivilegeSet) {
+    SetLastError(ERROR_NOACCESS);  // the set is written to, and there is nothing to write to
+    return FALSE;
+  }
+  if (*PrivilegeSetLength < sizeof(PRIVILEGE_SET)) {
     *PrivilegeSetLength = sizeof(PRIVILEGE_SET);
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return FALSE;

@@ -24,6 +24,8 @@ class Token : public KernelObject {
 
   // The user's SID or one of the enabled groups.
   bool HasEnabledSid(const void* sid) const;
+  // Whether the handle was opened with the right to read who the token is.
+  bool MayQuery() const;
 
   std::vector<BYTE> user;
   std::vector<TokenGroup> groups;
@@ -38,7 +40,8 @@ DWORD GrantedRights(const DescriptorParts& parts, const Token& token, DWORD want
 
 // The token an access question is asked for: the one given, else the thread's impersonation
 // token, else the process's. A given token must be an impersonation token
-// (ERROR_NO_IMPERSONATION_TOKEN otherwise); null with the last error set on failure.
+// (ERROR_NO_IMPERSONATION_TOKEN otherwise) opened with TOKEN_QUERY (ERROR_ACCESS_DENIED
+// otherwise); null with the last error set on failure.
 std::shared_ptr<Token> ClientToken(HANDLE token_handle);
 
 }  // namespace winsim::internal
