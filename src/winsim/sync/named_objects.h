@@ -22,7 +22,7 @@ ObjectName ParseObjectName(const WCHAR* name);
 
 // The host file under <root>/objects/ for a named object of a kind ("mutex"); empty when the
 // process runs without a machine.
-std::filesystem::path ObjectLockPath(const std::u16string& key, const char* kind);
+WINSIM_API std::filesystem::path ObjectLockPath(const std::u16string& key, const char* kind);
 
 // The open object of this process with that name, if any. Objects inherited through fork()
 // belong to the parent and are not found.

@@ -134,10 +134,10 @@ TEST(CrossProcessMutex, OneOwnerAtATimeWhileTheLockFileIsOpenedAndClosed) {
   void* memory = mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   ASSERT_NE(memory, MAP_FAILED);
   auto* shared = new (memory) Shared{};
-  const auto lock_file = winsim::internal::ObjectLockPath(u"Global\Hammered", "mutex");
+  const auto lock_file = winsim::internal::ObjectLockPath(u"Global\\Hammered", "mutex");
 
   auto hammer = [&](int me) {
-    HANDLE mutex = CreateMutexW(nullptr, FALSE, u"Global\Hammered");
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, u"Global\\Hammered");
     if (!mutex) return 1;
     for (int round = 0; round < kRounds; ++round) {
       DWORD waited = WaitForSingleObject(mutex, INFINITE);
@@ -167,7 +167,7 @@ TEST(CrossProcessMutex, OneOwnerAtATimeWhileTheLockFileIsOpenedAndClosed) {
 // neither passes to the child nor outlives the parent because the child lives on.
 TEST(CrossProcessMutex, AForkedChildHoldsNothingOfItsParents) {
   TestMachine machine;
-  HANDLE mutex = CreateMutexW(nullptr, TRUE, u"Global\Inherited");
+  HANDLE mutex = CreateMutexW(nullptr, TRUE, u"Global\\Inherited");
   ASSERT_NE(mutex, nullptr);
   pid_t child = fork();
   ASSERT_GE(child, 0);
@@ -175,7 +175,7 @@ TEST(CrossProcessMutex, AForkedChildHoldsNothingOfItsParents) {
     // Whatever the child does with its copy of the parent's handle leaves the parent owner.
     ReleaseMutex(mutex);
     CloseHandle(mutex);
-    HANDLE own = CreateMutexW(nullptr, FALSE, u"Global\Inherited");
+    HANDLE own = CreateMutexW(nullptr, FALSE, u"Global\\Inherited");
     _exit(own && WaitForSingleObject(own, 0) == WAIT_TIMEOUT ? 0 : 1);
   }
   EXPECT_EQ(ChildStatus(child), 0);
@@ -186,9 +186,9 @@ TEST(CrossProcessMutex, AForkedChildHoldsNothingOfItsParents) {
 // The lock file of a name goes with the last handle of the last process.
 TEST(CrossProcessMutex, TheLockFileGoesWithTheLastHandle) {
   TestMachine machine;
-  const auto lock_file = winsim::internal::ObjectLockPath(u"Global\Counted", "mutex");
-  HANDLE first = CreateMutexW(nullptr, FALSE, u"Global\Counted");
-  HANDLE second = OpenMutexW(SYNCHRONIZE, FALSE, u"Global\Counted");
+  const auto lock_file = winsim::internal::ObjectLockPath(u"Global\\Counted", "mutex");
+  HANDLE first = CreateMutexW(nullptr, FALSE, u"Global\\Counted");
+  HANDLE second = OpenMutexW(SYNCHRONIZE, FALSE, u"Global\\Counted");
   ASSERT_NE(second, nullptr);
   EXPECT_TRUE(std::filesystem::exists(lock_file));
   CloseHandle(first);
@@ -198,7 +198,7 @@ TEST(CrossProcessMutex, TheLockFileGoesWithTheLastHandle) {
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    HANDLE theirs = OpenMutexW(SYNCHRONIZE, FALSE, u"Global\Counted");
+    HANDLE theirs = OpenMutexW(SYNCHRONIZE, FALSE, u"Global\\Counted");
     channel.TellParent();
     channel.WaitForParent();
     CloseHandle(theirs);
