@@ -21,7 +21,7 @@ struct PrinterHandle : internal::KernelObject {
 };
 
 // The handle's object, or null with ERROR_INVALID_HANDLE.
-std::shared_ptr<PrinterHandle> GetPrinterHandle(HANDLE handle);
+WINSIM_API std::shared_ptr<PrinterHandle> GetPrinterHandle(HANDLE handle);
 
 // The handle's printer in `state`, or null with the last error set (a server handle, or a printer
 // deleted since the handle was opened).
