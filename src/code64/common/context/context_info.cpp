@@ -100,7 +100,17 @@ const ModelListEntry* ModelFindByName(const DriverContext* context, const char16
 }
 
 const char16_t* ContextGetPrinterName(DriverContext* context) {
-  return context && context->work ? context->work->printer_name : u"";
+  if (!context || !context->work) return u"";
+  UiWork* work = context->work;
+  if (!work->printer_name[0]) {
+    if (work->printer_info2) {
+      ContextTakePrinterInfo(work->printer_info2, context);
+    } else if (auto* fetched = static_cast<PRINTER_INFO_2W*>(SysGetPrinter(context->printer, 2))) {
+      ContextTakePrinterInfo(fetched, context);
+      MemFree(fetched);
+    }
+  }
+  return work->printer_name;
 }
 
 const char16_t* ContextGetPrinterSection(DriverContext* context) { return ContextGetPrinterName(context); }
@@ -111,5 +121,9 @@ const char16_t* ContextGetLanguageSection(DriverContext* context) {
     if (row->number == number) return row->code;
   return u"us";
 }
+
+const char16_t* ContextGetPrinterSectionName(DriverContext* context) { return ContextGetPrinterSection(context); }
+
+const char16_t* ContextGetLanguageSectionName(DriverContext* context) { return ContextGetLanguageSection(context); }
 
 }  // namespace zema
