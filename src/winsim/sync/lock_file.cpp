@@ -74,13 +74,27 @@ void ReadStoredDescriptor(int fd, std::vector<BYTE>& descriptor) {
   if (size && pread(fd, descriptor.data(), size, kDescriptorAt + 4) != static_cast<ssize_t>(size)) descriptor.clear();
 }
 
-// The descriptors of the lock files this process has open. A child made by fork() shares their
-// open file descriptions, and with them the locks: it must not hold the parent's ownership
-// beyond the parent's death, nor give it away, so the child drops its copies at once.
+// The lock files this process has open. A child made by fork() would share their open file
+// descriptions, and with them the parent's locks: it could release the parent's ownership, and
+// the parent's death would not free what it owned while the child lives. So the child opens each
+// file anew under the same descriptor number at once, and its inherited handles stand for an open
+// of its own, as a handle of any other process does.
 struct OpenLockFiles {
   std::mutex lock;
-  std::set<int*> descriptors;
+  std::set<std::pair<int*, const std::filesystem::path*>> files;
 };
+
+void ReopenInChild(int& fd, const std::filesystem::path& path) {
+  int fresh = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  struct flock joined = OneByte(F_RDLCK, kOpenByte);
+  if (fresh >= 0 && fcntl(fresh, F_OFD_SETLK, &joined) == 0 && dup3(fresh, fd, O_CLOEXEC) >= 0) {
+    close(fresh);
+    return;
+  }
+  if (fresh >= 0) close(fresh);
+  close(fd);  // the parent's descriptor keeps the description and its locks
+  fd = -1;
+}
 
 OpenLockFiles& Registry() {
   static auto* registry = [] {
@@ -88,11 +102,7 @@ OpenLockFiles& Registry() {
     pthread_atfork([] { Registry().lock.lock(); }, [] { Registry().lock.unlock(); },
                    [] {
                      auto& files = Registry();
-                     for (int* fd : files.descriptors) {
-                       close(*fd);  // the parent's descriptor keeps the description and its locks
-                       *fd = -1;
-                     }
-                     files.descriptors.clear();
+                     for (const auto& [fd, path] : files.files) ReopenInChild(*fd, *path);
                      files.lock.unlock();
                    });
     return made;
@@ -136,6 +146,7 @@ bool ObjectLockFile::Open(const std::filesystem::path& path, bool only_existing,
     // A new object: what a dead earlier one left is no concern.
     if (!WriteDescriptor(fd, descriptor)) {
       const DWORD error = ErrorFromErrno(errno);
+      unlink(path.c_str());  // nobody else has it open, and the guard keeps newcomers out
       close(fd);
       SetLastError(error);
       return false;
@@ -144,10 +155,10 @@ bool ObjectLockFile::Open(const std::filesystem::path& path, bool only_existing,
   }
   LockByte(fd, kOpenByte, F_RDLCK, true);
   LockByte(fd, kGuardByte, F_UNLCK, false);
-  path_ = path;
   std::lock_guard guard(registry.lock);
+  path_ = path;
   fd_ = fd;
-  registry.descriptors.insert(&fd_);
+  registry.files.insert({&fd_, &path_});
   return true;
 }
 
@@ -156,7 +167,7 @@ void ObjectLockFile::Close() {
   int fd;
   {
     std::lock_guard guard(registry.lock);
-    registry.descriptors.erase(&fd_);
+    registry.files.erase({&fd_, &path_});
     fd = fd_;
     fd_ = -1;
   }

@@ -2,6 +2,8 @@
 // process on the machine through its lock file. An owner that ends without releasing leaves the
 // mutex abandoned, and the next waiter learns it from WAIT_ABANDONED. Every open of a named one
 // by name, CreateMutexW's included, passes the check of the DACL it was made with.
+#include <unistd.h>
+
 #include <algorithm>
 #include <string>
 
@@ -42,6 +44,7 @@ class Mutex : public Waitable, public std::enable_shared_from_this<Mutex> {
   std::vector<BYTE>& descriptor() { return descriptor_; }
 
   TakeResult TryTake(DWORD thread) override {
+    ForgetForeignOwner();
     if (owner_ == thread) {
       ++count_;
       return TakeResult::Taken;
@@ -50,6 +53,7 @@ class Mutex : public Waitable, public std::enable_shared_from_this<Mutex> {
     bool file_abandoned = false;
     if (file_.IsOpen() && !file_.TryOwn(file_abandoned)) return TakeResult::NotSignalled;
     owner_ = thread;
+    owner_process_ = getpid();
     count_ = 1;
     t_owned.mutexes.push_back(weak_from_this());
     bool abandoned = abandoned_ || file_abandoned;
@@ -58,6 +62,7 @@ class Mutex : public Waitable, public std::enable_shared_from_this<Mutex> {
   }
 
   bool IsSignalled(DWORD thread) override {
+    ForgetForeignOwner();
     if (owner_ == thread) return true;
     return owner_ == 0 && !(file_.IsOpen() && file_.OwnedElsewhere());
   }
@@ -67,6 +72,7 @@ class Mutex : public Waitable, public std::enable_shared_from_this<Mutex> {
 
   // False when `thread` does not own the mutex.
   bool Release(DWORD thread) {
+    ForgetForeignOwner();
     if (owner_ != thread || owner_ == 0) return false;
     if (--count_ == 0) Free(true);
     return true;
@@ -80,6 +86,16 @@ class Mutex : public Waitable, public std::enable_shared_from_this<Mutex> {
   }
 
  private:
+  // A process made by fork() has a copy of its parent's mutexes, owners included; none of those
+  // threads runs in it, so for it the mutex is owned by none of its threads (the lock file still
+  // says whether the parent holds it).
+  void ForgetForeignOwner() {
+    if (owner_ != 0 && owner_process_ != getpid()) {
+      owner_ = 0;
+      count_ = 0;
+    }
+  }
+
   void Free(bool clean) {
     owner_ = 0;
     count_ = 0;
@@ -98,6 +114,7 @@ class Mutex : public Waitable, public std::enable_shared_from_this<Mutex> {
   ObjectLockFile file_;
   std::vector<BYTE> descriptor_;
   DWORD owner_ = 0;
+  pid_t owner_process_ = 0;
   DWORD count_ = 0;
   bool abandoned_ = false;
 };

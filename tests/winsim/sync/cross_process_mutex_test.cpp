@@ -163,22 +163,29 @@ TEST(CrossProcessMutex, OneOwnerAtATimeWhileTheLockFileIsOpenedAndClosed) {
   munmap(memory, sizeof(Shared));
 }
 
-// A child made by fork() while the parent owns a mutex does not own it: the parent's ownership
-// neither passes to the child nor outlives the parent because the child lives on.
-TEST(CrossProcessMutex, AForkedChildHoldsNothingOfItsParents) {
+// A child made by fork() while the parent owns a mutex does not own it: its copy of the
+// parent's handle is a handle of its own to the same mutex, which it can neither release for the
+// parent nor take while the parent holds it, and which serves it once the parent lets go.
+TEST(CrossProcessMutex, AForkedChildsHandlesAreItsOwn) {
   TestMachine machine;
   HANDLE mutex = CreateMutexW(nullptr, TRUE, u"Global\\Inherited");
   ASSERT_NE(mutex, nullptr);
+  Channel channel;
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    // Whatever the child does with its copy of the parent's handle leaves the parent owner.
-    ReleaseMutex(mutex);
-    CloseHandle(mutex);
-    HANDLE own = CreateMutexW(nullptr, FALSE, u"Global\\Inherited");
-    _exit(own && WaitForSingleObject(own, 0) == WAIT_TIMEOUT ? 0 : 1);
+    if (ReleaseMutex(mutex) || GetLastError() != ERROR_NOT_OWNER) _exit(1);
+    if (WaitForSingleObject(mutex, 0) != WAIT_TIMEOUT) _exit(2);
+    channel.TellParent();
+    if (WaitForSingleObject(mutex, 10000) != WAIT_OBJECT_0) _exit(3);
+    _exit(ReleaseMutex(mutex) ? 0 : 4);
   }
+  ASSERT_TRUE(channel.HearFromChild());
+  EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0);  // still the parent's, recursively
+  EXPECT_TRUE(ReleaseMutex(mutex));
+  EXPECT_TRUE(ReleaseMutex(mutex));
   EXPECT_EQ(ChildStatus(child), 0);
+  EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0);
   EXPECT_TRUE(ReleaseMutex(mutex));
   CloseHandle(mutex);
 }
@@ -202,6 +209,7 @@ TEST(CrossProcessMutex, TheLockFileGoesWithTheLastHandle) {
     channel.TellParent();
     channel.WaitForParent();
     CloseHandle(theirs);
+    CloseHandle(second);  // its copy of the parent's handle is one of its own too
     _exit(theirs ? 0 : 1);
   }
   ASSERT_TRUE(channel.HearFromChild());
