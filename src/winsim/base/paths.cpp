@@ -12,6 +12,9 @@
 namespace winsim::internal {
 namespace {
 
+// The longest file or folder name, in characters.
+constexpr size_t kMaxComponent = 255;
+
 // The current directory starts at the root of C: on every machine the process moves to, so
 // one test's directory never leaks into the next test's machine.
 struct CurrentDir {
@@ -171,6 +174,11 @@ ResolvedPath ResolvePath(std::u16string_view path, bool allow_wildcards) {
         result.error = ERROR_INVALID_NAME;
         return result;
       }
+    }
+    // A component holds at most 255 characters, and the host must be able to hold it too.
+    if (parts[i].size() > kMaxComponent || Utf16ToUtf8(parts[i]).size() > kMaxComponent) {
+      result.error = ERROR_FILENAME_EXCED_RANGE;
+      return result;
     }
     if (last) result.parent_exists = present && std::filesystem::is_directory(host, ec);
     std::string match = present ? MatchHostName(host, parts[i]) : std::string();

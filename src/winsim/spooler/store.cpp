@@ -1,13 +1,10 @@
 #include "spooler/store.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <fstream>
+#include <set>
 #include <sstream>
 
+#include "internal/host_files.h"
 #include "internal/unicode.h"
 #include "winsim/errors.h"
 #include "winsim/machine.h"
@@ -17,7 +14,29 @@ namespace {
 
 using internal::EqualNoCase;
 
-constexpr std::string_view kMagic = "zemaspool 1";
+constexpr std::string_view kMagic = "zemaspool 2";
+// The last line: "E", then the checksum of every byte before it. A store cut anywhere, or changed
+// on the way, is refused whole rather than read as fewer printers.
+constexpr std::string_view kEndTag = "E\t";
+
+std::string Checksum(std::string_view bytes) {
+  ULONGLONG hash = 14695981039346656037ULL;  // FNV-1a: stable across processes and builds
+  for (char c : bytes) hash = (hash ^ static_cast<BYTE>(c)) * 1099511628211ULL;
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
+}
+
+// The records' own ids are unique, and the next ids are past every id in use, so nothing added
+// later can take over an existing printer's handles or a job's data.
+bool IdsConsistent(const State& state) {
+  std::set<DWORD> printers, jobs;
+  for (const auto& p : state.printers)
+    if (p.id == 0 || p.id >= state.next_printer_id || !printers.insert(p.id).second) return false;
+  for (const auto& j : state.jobs)
+    if (j.id == 0 || j.id >= state.next_job_id || !jobs.insert(j.id).second) return false;
+  return true;
+}
 
 // Fields are tab-separated; text is UTF-8 with backslash escapes for the separators.
 std::string Escape(std::u16string_view text) {
@@ -139,37 +158,18 @@ class FieldReader {
 };
 
 std::filesystem::path StorePath() { return MachineRoot() / "spooler" / "spooler.db"; }
+std::filesystem::path LockPath() { return MachineRoot() / "spooler" / "spooler.lock"; }
 
-// An flock on the store's lock file, held for the life of the object.
-class StoreLock {
- public:
-  explicit StoreLock(bool exclusive) {
-    auto root = MachineRoot();
-    if (root.empty()) return;
-    std::error_code ec;
-    std::filesystem::create_directories(root / "spooler" / "jobs", ec);
-    fd_ = open((root / "spooler" / "spooler.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ >= 0 && flock(fd_, exclusive ? LOCK_EX : LOCK_SH) != 0) {
-      close(fd_);
-      fd_ = -1;
-    }
-  }
-  ~StoreLock() {
-    if (fd_ >= 0) close(fd_);  // closing releases the lock
-  }
-  bool held() const { return fd_ >= 0; }
-
- private:
-  int fd_ = -1;
-};
-
+// A store that is there but cannot be read, or does not read whole, answers an error: taking it
+// for an empty spooler would let the next change write over every printer in it.
 DWORD ReadUnlocked(State& state) {
   state = State{};
-  std::ifstream in(StorePath(), std::ios::binary);
-  if (!in) return ERROR_SUCCESS;  // a machine without a store has an empty spooler
-  std::stringstream text;
-  text << in.rdbuf();
-  return ParseState(text.str(), state) ? ERROR_SUCCESS : ERROR_INVALID_DATA;
+  std::vector<BYTE> bytes;
+  DWORD error = internal::ReadHostFile(StorePath(), bytes);
+  if (error == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;  // a machine without a store has an empty spooler
+  if (error) return error;
+  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return ParseState(text, state) ? ERROR_SUCCESS : ERROR_INVALID_DATA;
 }
 
 }  // namespace
@@ -228,11 +228,19 @@ std::string SerializeState(const State& state) {
         << Escape(j.user) << '\t' << Escape(j.document) << '\t' << Escape(j.datatype) << '\t'
         << Escape(j.output_file) << '\t' << Escape(j.driver) << '\t' << j.status << '\t' << j.size << '\t'
         << j.pages << '\t' << j.submitted << '\t' << Hex(j.devmode) << '\n';
-  return out.str();
+  std::string text = out.str();
+  return text + std::string(kEndTag) + Checksum(text) + "\n";
 }
 
 bool ParseState(std::string_view text, State& state) {
   state = State{};
+  // The end line closes the text and vouches for everything before it.
+  if (text.empty() || text.back() != '\n') return false;
+  const size_t end_line = text.rfind('\n', text.size() - 2);
+  if (end_line == std::string_view::npos) return false;
+  std::string_view closing = text.substr(end_line + 1, text.size() - end_line - 2);
+  text = text.substr(0, end_line + 1);
+  if (closing != std::string(kEndTag) + Checksum(text)) return false;
   size_t pos = 0;
   bool first = true;
   while (pos < text.size()) {
@@ -295,34 +303,28 @@ bool ParseState(std::string_view text, State& state) {
       return false;
     }
   }
-  return !first;
+  return !first && IdsConsistent(state);
 }
 
 DWORD ReadState(State& state) {
-  StoreLock lock(false);
-  if (!lock.held()) return ERROR_PATH_NOT_FOUND;
+  if (MachineRoot().empty()) return ERROR_PATH_NOT_FOUND;
+  internal::HostFileLock lock(LockPath(), false);
+  if (DWORD error = lock.error()) return error;
   return ReadUnlocked(state);
 }
 
 DWORD UpdateStateWith(DWORD (*change)(State&, void*), void* context) {
-  StoreLock lock(true);
-  if (!lock.held()) return ERROR_PATH_NOT_FOUND;
+  if (MachineRoot().empty()) return ERROR_PATH_NOT_FOUND;
+  std::error_code ec;
+  std::filesystem::create_directories(MachineRoot() / "spooler" / "jobs", ec);
+  internal::HostFileLock lock(LockPath(), true);
+  if (DWORD error = lock.error()) return error;
   State state;
   if (DWORD error = ReadUnlocked(state)) return error;
   if (DWORD error = change(state, context)) return error;
-  // Written beside the store and renamed over it, so a reader never sees half a store.
-  auto path = StorePath();
-  auto temp = path;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << SerializeState(state);
-    out.flush();
-    if (!out) return ERROR_DISK_FULL;
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  return ec ? ERROR_WRITE_FAULT : ERROR_SUCCESS;
+  // A change that would leave two records with one id is a fault of the change, not data.
+  if (!IdsConsistent(state)) return ERROR_INVALID_DATA;
+  return internal::ReplaceHostFile(StorePath(), SerializeState(state));
 }
 
 std::string JobDataPath(DWORD job_id) {

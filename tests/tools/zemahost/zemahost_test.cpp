@@ -81,4 +81,14 @@ TEST_F(Zemahost, RefusesWhatIsNotThere) {
   EXPECT_NE(add.output.find("error 1797"), std::string::npos) << add.output;  // no such driver installed
 }
 
+TEST_F(Zemahost, RefusesAProfileWithValuesWindowsCannotHave) {
+  ASSERT_EQ(Host("machine init").status, 0);
+  std::ofstream(root_ / "machine.ini", std::ios::app) << "[locale]\nutc_bias_minutes=2000\n[user]\nuser=../x\n";
+  HostRun show = Host("machine show");
+  EXPECT_EQ(show.status, 1);
+  EXPECT_NE(show.output.find("machine.ini: utc_bias_minutes=2000 is out of range (-840 to 720)"), std::string::npos)
+      << show.output;
+  EXPECT_NE(show.output.find("user=../x is not a user name"), std::string::npos) << show.output;
+}
+
 }  // namespace
