@@ -147,7 +147,7 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& dialog, 
   return Find(hwnd) ? hwnd : nullptr;
 }
 
-INT_PTR RunModalLoop(HWND dialog, HWND owner) {
+INT_PTR RunModalLoop(HWND dialog, HWND owner, INT_PTR refused) {
   bool owner_was_enabled = owner && IsWindowEnabled(owner);
   if (owner_was_enabled) EnableWindow(owner, FALSE);
   if (Find(dialog) && !IsWindowVisible(dialog)) ShowWindow(dialog, SW_SHOW);
@@ -162,7 +162,7 @@ INT_PTR RunModalLoop(HWND dialog, HWND owner) {
       continue;
     }
     state->ended = true;
-    state->result = IDCANCEL;
+    state->result = refused;
   }
   INT_PTR result = -1;
   if (DialogState* state = StateOfDialog(dialog)) result = state->result;

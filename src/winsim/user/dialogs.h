@@ -22,9 +22,9 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& dialog, 
 
 // Runs the modal loop of a dialog until EndDialog: its owner is disabled meanwhile, queued
 // messages are handled first, then the test script's actions; when the script has nothing
-// left the user presses Escape, and a dialog that refuses that is ended with IDCANCEL.
+// left the user presses Escape, and a window that refuses that is ended with `refused`.
 // Destroys the dialog and answers the EndDialog result.
-INT_PTR RunModalLoop(HWND dialog, HWND owner);
+INT_PTR RunModalLoop(HWND dialog, HWND owner, INT_PTR refused = IDCANCEL);
 
 // The focusable controls of a dialog in tab order, descending into control parents (pages).
 std::vector<HWND> DialogControls(HWND dialog);
