@@ -123,8 +123,8 @@ void RecordMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   auto& s = S();
   std::lock_guard guard(s.lock);
   if (!s.logging) return;
-  UINT code = msg == WM_NOTIFY && lparam ? reinterpret_cast<const NMHDR*>(lparam)->code : 0;
-  s.log.push_back({hwnd, msg, wparam, lparam, code});
+  const auto* header = msg == WM_NOTIFY ? reinterpret_cast<const NMHDR*>(lparam) : nullptr;
+  s.log.push_back({hwnd, msg, wparam, lparam, header ? header->code : 0, header ? header->idFrom : 0});
 }
 
 bool RunNextScriptAction(HWND modal) {

@@ -59,6 +59,14 @@ struct Window {
   bool painting = false;
   RECT update{};                       // bounding rectangle of the part to paint, client coordinates
   std::map<std::u16string, HANDLE> props;
+  // The standard scroll bars of a window with WS_HSCROLL / WS_VSCROLL (SB_HORZ, SB_VERT).
+  struct ScrollRange {
+    int min = 0;
+    int max = 100;
+    UINT page = 0;
+    int pos = 0;
+    int track = 0;
+  } scroll[2];
   std::unique_ptr<ControlState> control;
 };
 

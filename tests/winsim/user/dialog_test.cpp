@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "winsim/testing.h"
@@ -51,6 +52,25 @@ INT_PTR CALLBACK EveryControlProc(HWND dlg, UINT msg, WPARAM wparam, LPARAM lpar
         SendDlgItemMessageW(dlg, 1030, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
       }
       SendDlgItemMessageW(dlg, 1030, CB_SETCURSEL, 1, 0);  // silent
+      SendDlgItemMessageW(dlg, 1043, UDM_SETRANGE32, 0, 10);
+      for (int i = 0; i < 2; ++i) {
+        WCHAR text[] = u"tab";
+        TCITEMW tab{TCIF_TEXT, 0, 0, text, 0, 0, 0};
+        SendDlgItemMessageW(dlg, 1044, TCM_INSERTITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&tab));
+        TVINSERTSTRUCTW node{};
+        node.hParent = TVI_ROOT;
+        node.hInsertAfter = TVI_LAST;
+        node.item.mask = TVIF_TEXT;
+        node.item.pszText = text;
+        SendDlgItemMessageW(dlg, 1045, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&node));
+        LVITEMW row{};
+        row.mask = LVIF_TEXT;
+        row.iItem = i;
+        row.pszText = text;
+        SendDlgItemMessageW(dlg, 1046, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&row));
+      }
+      SendDlgItemMessageW(dlg, 1044, TCM_SETCURSEL, 0, 0);  // silent
+      SendDlgItemMessageW(dlg, 1041, TBM_SETPOS, TRUE, 5);  // silent
       SetDlgItemTextW(dlg, 1001, u"start");                  // EN_UPDATE, EN_CHANGE
       return TRUE;
     case WM_COMMAND:
@@ -80,7 +100,8 @@ class DialogTest : public ::testing::Test {
       bool focus = (edit && (code == EN_SETFOCUS || code == EN_KILLFOCUS)) ||
                    (combo && (code == CBN_SETFOCUS || code == CBN_KILLFOCUS)) ||
                    (id == 1020 && (code == LBN_SETFOCUS || code == LBN_KILLFOCUS));
-      if (id != 1001 && !focus) after.emplace_back(id, code);
+      // 1001 is set while the dialog starts; 1042 shows the up-down control's position.
+      if (id != 1001 && id != 1042 && !focus) after.emplace_back(id, code);
     }
     return after;
   }
@@ -94,7 +115,10 @@ TEST_F(DialogTest, OwnerDrawnControlsAreMeasuredBeforeInitDialogAndSettingTextNo
   ASSERT_GE(seen_.order.size(), 3u);
   EXPECT_EQ(seen_.order.back(), static_cast<UINT>(WM_INITDIALOG));
   EXPECT_EQ(seen_.measured, (std::vector<int>{1021, 1031, 1031}));  // list; combo field and items
-  std::vector<std::pair<int, int>> start(seen_.commands.begin(), seen_.commands.begin() + 2);
+  std::vector<std::pair<int, int>> start;
+  for (auto command : seen_.commands) {
+    if (command.first == 1001 && start.size() < 2) start.push_back(command);
+  }
   EXPECT_EQ(start, (std::vector<std::pair<int, int>>{{1001, EN_UPDATE}, {1001, EN_CHANGE}}));
   EXPECT_NE(std::find(seen_.drawn.begin(), seen_.drawn.end(), 1016), seen_.drawn.end());  // owner-drawn button
 }
@@ -130,6 +154,76 @@ TEST_F(DialogTest, UserActionsNotifyAsRealControlsDo) {
     if (!commands.empty() && (commands.back().first == IDCANCEL || commands.back().first == IDOK)) commands.pop_back();
     EXPECT_EQ(commands, c.commands) << c.what;
     EXPECT_EQ(result, std::string(c.what).rfind("Enter", 0) == 0 ? 77 : 0) << c.what;
+    EXPECT_TRUE(winsim::testing::UiScriptErrors().empty()) << c.what;
+    winsim::testing::ResetUserScript();
+  }
+}
+
+// What the dialog was told by its common controls and scroll bars: (message, control id, code).
+using Event = std::tuple<UINT, int, int>;
+
+std::vector<Event> EventsOf(HWND dlg) {
+  std::vector<Event> events;
+  for (const auto& r : winsim::testing::MessageLogRecords()) {
+    if (r.hwnd != dlg) continue;
+    if (r.message == WM_NOTIFY) {
+      events.emplace_back(WM_NOTIFY, static_cast<int>(r.notify_id), static_cast<int>(r.notify_code));
+    } else if (r.message == WM_HSCROLL || r.message == WM_VSCROLL) {
+      events.emplace_back(r.message, GetDlgCtrlID(reinterpret_cast<HWND>(r.lparam)), LOWORD(r.wparam));
+    } else if (r.message == WM_COMMAND && LOWORD(r.wparam) == 1042) {
+      events.emplace_back(WM_COMMAND, 1042, HIWORD(r.wparam));  // the up-down control's buddy
+    }
+  }
+  return events;
+}
+
+struct EventCase {
+  const char* what;
+  UiAction action;
+  std::vector<Event> events;
+  int control;
+  UINT query;  // a message that reads the control's state afterwards
+  LRESULT state;
+};
+
+TEST_F(DialogTest, CommonControlsNotifyAsRealOnesDo) {
+  const int hscroll = WM_HSCROLL, vscroll = WM_VSCROLL, notify = WM_NOTIFY;
+  const EventCase cases[] = {
+      {"trackbar drag moves, then tells", ui::Select(1041, 30),
+       {{hscroll, 1041, TB_THUMBTRACK}, {hscroll, 1041, TB_THUMBPOSITION}, {hscroll, 1041, TB_ENDTRACK}}, 1041,
+       TBM_GETPOS, 30},
+      {"trackbar page", ui::Scroll(1041, TB_PAGEDOWN), {{hscroll, 1041, TB_PAGEDOWN}, {hscroll, 1041, TB_ENDTRACK}},
+       1041, TBM_GETPOS, 25},
+      {"scroll bar tells and leaves moving to the parent", ui::Scroll(1040, SB_LINEDOWN),
+       {{hscroll, 1040, SB_LINEDOWN}, {hscroll, 1040, SB_ENDSCROLL}}, 1040, SBM_GETPOS, 0},
+      {"up-down asks, moves, shows in its buddy, tells", ui::Scroll(1043, SB_LINEUP),
+       {{notify, 1043, static_cast<int>(UDN_DELTAPOS)}, {WM_COMMAND, 1042, EN_UPDATE}, {WM_COMMAND, 1042, EN_CHANGE},
+        {vscroll, 1043, SB_THUMBPOSITION}, {vscroll, 1043, SB_ENDSCROLL}},
+       1043, UDM_GETPOS32, 1},
+      {"tab click", ui::Select(1044, 1),
+       {{notify, 1044, static_cast<int>(TCN_SELCHANGING)}, {notify, 1044, static_cast<int>(TCN_SELCHANGE)}}, 1044,
+       TCM_GETCURSEL, 1},
+      {"tree click", ui::Select(1045, 1),
+       {{notify, 1045, static_cast<int>(TVN_SELCHANGINGW)}, {notify, 1045, static_cast<int>(TVN_SELCHANGEDW)}}, 1045,
+       TVM_GETCOUNT, 2},
+      {"list view click", ui::Select(1046, 0),
+       {{notify, 1046, static_cast<int>(LVN_ITEMCHANGING)}, {notify, 1046, static_cast<int>(LVN_ITEMCHANGED)},
+        {notify, 1046, static_cast<int>(NM_CLICK)}},
+       1046, LVM_GETSELECTEDCOUNT, 1},
+  };
+  for (const EventCase& c : cases) {
+    seen_ = Seen{};
+    std::vector<Event> events;
+    LRESULT state = -1;
+    winsim::testing::QueueUiActions({ui::Call([](HWND) { winsim::testing::StartMessageLog(); }), c.action,
+                                     ui::Call([&](HWND dlg) {
+                                       events = EventsOf(dlg);
+                                       state = SendDlgItemMessageW(dlg, c.control, c.query, 0, 0);
+                                     }),
+                                     ui::Click(IDCANCEL)});
+    DialogBoxParamW(Fixture(), MAKEINTRESOURCEW(100), nullptr, EveryControlProc, 0);
+    EXPECT_EQ(events, c.events) << c.what;
+    EXPECT_EQ(state, c.state) << c.what;
     EXPECT_TRUE(winsim::testing::UiScriptErrors().empty()) << c.what;
     winsim::testing::ResetUserScript();
   }

@@ -36,14 +36,15 @@ WINSIM_API std::vector<MessageBoxRecord> MessageBoxLog();
 WINSIM_API void SetActiveWindowForTest(HWND window);
 
 // One message delivered to a window procedure while the message log is on. For WM_NOTIFY the
-// notification code is copied out of its header, for WM_COMMAND the control's code is in
-// HIWORD(wparam).
+// control id and notification code are copied out of its header (the header itself is gone
+// once the message returns); for WM_COMMAND the control's code is in HIWORD(wparam).
 struct MessageRecord {
   HWND hwnd = nullptr;
   UINT message = 0;
   WPARAM wparam = 0;
   LPARAM lparam = 0;
   UINT notify_code = 0;
+  UINT_PTR notify_id = 0;
 
   bool operator==(const MessageRecord&) const = default;
 };

@@ -23,5 +23,8 @@
 #include "winsim/dialog.h"
 #include "winsim/commctrl.h"
 #include "winsim/compstui.h"
+#include "winsim/commdlg.h"
+#include "winsim/menu.h"
+#include "winsim/shell.h"
 #include "winsim/access.h"
 #include "winsim/process.h"
