@@ -85,9 +85,6 @@ WINSIM_API LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPA
       if (wParam) InvalidateRect(hWnd, nullptr, TRUE);
       return 0;
     case WM_GETDLGCODE: return 0;
-    case WM_KEYDOWN:
-      if (wParam == VK_F1) winsim::user::Deliver(hWnd, kKeyF1, 0, 0);
-      return 0;
     default: return 0;
   }
 }

@@ -54,7 +54,10 @@ void NextControl(HWND dialog, WPARAM wparam, LPARAM lparam) {
   HWND target;
   if (LOWORD(lparam)) target = reinterpret_cast<HWND>(wparam);
   else target = GetNextDlgTabItem(dialog, GetFocus(), wparam ? TRUE : FALSE);
-  if (target) SetFocus(target);
+  if (!target) return;
+  SetFocus(target);
+  // Tabbing into an edit selects its text, so typing replaces it.
+  if (Find(target) && (Deliver(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)) Deliver(target, EM_SETSEL, 0, -1);
 }
 
 }  // namespace

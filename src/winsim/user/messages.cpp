@@ -258,6 +258,10 @@ WINSIM_API BOOL WINAPI WaitMessage(void) {
 WINSIM_API BOOL WINAPI TranslateMessage(const MSG* lpMsg) {
   if (!lpMsg || (lpMsg->message != WM_KEYDOWN && lpMsg->message != WM_SYSKEYDOWN)) return FALSE;
   WPARAM key = lpMsg->wParam;
+  if (key == VK_F1 && lpMsg->message == WM_KEYDOWN) {
+    // F1 asks for help: the window with the focus gets WM_KEYF1, which becomes WM_HELP.
+    return PostMessageW(lpMsg->hwnd, 0x004D, 0, 0);
+  }
   WCHAR ch = 0;
   if (key >= 'A' && key <= 'Z') ch = static_cast<WCHAR>(key - 'A' + 'a');
   else if ((key >= '0' && key <= '9') || key == VK_SPACE) ch = static_cast<WCHAR>(key);

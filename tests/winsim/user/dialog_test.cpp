@@ -29,6 +29,7 @@ struct Seen {
   std::vector<UINT> order;
   std::vector<int> measured;
   std::vector<int> drawn;
+  std::vector<int> helped;
 };
 Seen* seen = nullptr;
 
@@ -72,6 +73,9 @@ INT_PTR CALLBACK EveryControlProc(HWND dlg, UINT msg, WPARAM wparam, LPARAM lpar
       SendDlgItemMessageW(dlg, 1044, TCM_SETCURSEL, 0, 0);  // silent
       SendDlgItemMessageW(dlg, 1041, TBM_SETPOS, TRUE, 5);  // silent
       SetDlgItemTextW(dlg, 1001, u"start");                  // EN_UPDATE, EN_CHANGE
+      return TRUE;
+    case WM_HELP:
+      seen->helped.push_back(reinterpret_cast<HELPINFO*>(lparam)->iCtrlId);
       return TRUE;
     case WM_COMMAND:
       seen->commands.emplace_back(LOWORD(wparam), HIWORD(wparam));
@@ -264,6 +268,19 @@ TEST_F(DialogTest, WithoutAScriptTheUserPressesEscapeAndTheOwnerComesBack) {
             seen_.commands.end());
   EXPECT_EQ(DialogBoxParamW(Fixture(), MAKEINTRESOURCEW(999), owner, EveryControlProc, 0), -1);
   DestroyWindow(owner);
+}
+
+TEST_F(DialogTest, TabMovesTheFocusAndF1AsksTheDialogForHelp) {
+  int focus_after_tab = 0;
+  DWORD selection_end = 0;
+  Run({ui::Type(1002, u"pw"), ui::Type(1001, u"abc"), ui::Key(VK_TAB), ui::Call([&](HWND dlg) {
+         focus_after_tab = GetDlgCtrlID(GetFocus());
+         SendDlgItemMessageW(dlg, focus_after_tab, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&selection_end));
+       }),
+       ui::Click(1010), ui::Key(VK_F1), ui::Click(IDCANCEL)});
+  EXPECT_EQ(focus_after_tab, 1002);
+  EXPECT_EQ(selection_end, 2u);  // the text it got by tabbing is selected
+  EXPECT_EQ(seen_.helped, std::vector<int>{1010});
 }
 
 TEST_F(DialogTest, DialogItemIntegersFollowTheTranslationRules) {

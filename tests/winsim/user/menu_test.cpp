@@ -1,6 +1,8 @@
 // Menus: items and their states, menus from templates, and popup menus answered by the script.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <vector>
 
 #include "winsim/testing.h"
@@ -78,6 +80,16 @@ TEST_F(MenuTest, TemplatesBuildMenusAndBrokenOnesAreRefused) {
   EXPECT_EQ(GetMenuItemID(GetSubMenu(loaded, 0), 0), 5u);
   EXPECT_EQ(GetMenuItemID(loaded, 1), 6u);
   DestroyMenu(loaded);
+  HMODULE fixture = reinterpret_cast<HMODULE>(dlopen(WINSIM_USER_FIXTURE, RTLD_NOW | RTLD_LOCAL));
+  HMENU from_resource = LoadMenuW(fixture, MAKEINTRESOURCEW(500));
+  ASSERT_NE(from_resource, nullptr);
+  EXPECT_EQ(GetMenuItemCount(from_resource), 2);
+  HMENU file = GetSubMenu(from_resource, 0);
+  EXPECT_EQ(GetMenuItemCount(file), 3);
+  EXPECT_EQ(GetMenuState(file, 11, MF_BYCOMMAND) & MF_GRAYED, static_cast<UINT>(MF_GRAYED));
+  EXPECT_EQ(GetMenuItemID(from_resource, 1), 12u);
+  DestroyMenu(from_resource);
+  EXPECT_EQ(LoadMenuW(fixture, MAKEINTRESOURCEW(501)), nullptr);
   const WORD wrong_version[] = {1, 0, MF_END, 5, u'O', 0};
   EXPECT_EQ(LoadMenuIndirectW(wrong_version), nullptr);
   EXPECT_FALSE(IsMenu(reinterpret_cast<HMENU>(owner_)));
