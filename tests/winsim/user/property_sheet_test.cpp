@@ -159,4 +159,90 @@ TEST(CommonPropertySheet, ACallbackThatFailsToStartShowsNothing) {
   EXPECT_EQ(CommonPropertySheetUIW(nullptr, empty, 0, &result), ERR_CPSUI_NO_PROPSHEETPAGE);
 }
 
+// The sheet itself: Apply waits for a change, a page that is invalid comes to the front, and a
+// page can press the sheet's buttons.
+struct SheetTrace {
+  std::vector<std::string> events;
+  LRESULT second_apply = PSNRET_NOERROR;
+};
+SheetTrace* sheet_trace = nullptr;
+
+INT_PTR CALLBACK SheetPageProc(HWND page, UINT msg, WPARAM, LPARAM lparam) {
+  if (msg == WM_INITDIALOG) {
+    SetWindowLongPtrW(page, DWLP_USER, reinterpret_cast<PROPSHEETPAGEW*>(lparam)->lParam);
+    return TRUE;
+  }
+  if (msg != WM_NOTIFY) return FALSE;
+  auto id = GetWindowLongPtrW(page, DWLP_USER);
+  auto* notify = reinterpret_cast<PSHNOTIFY*>(lparam);
+  if (notify->hdr.code == PSN_APPLY) {
+    sheet_trace->events.push_back("apply " + std::to_string(id) + (notify->lParam ? " closing" : ""));
+    SetWindowLongPtrW(page, DWLP_MSGRESULT, id == 2 ? sheet_trace->second_apply : PSNRET_NOERROR);
+    return TRUE;
+  }
+  if (notify->hdr.code == PSN_SETACTIVE) sheet_trace->events.push_back("setactive " + std::to_string(id));
+  return FALSE;
+}
+
+TEST(PropertySheet, ApplyWaitsForAChangeAndAnInvalidPageComesToTheFront) {
+  winsim::testing::TestMachine machine;
+  winsim::testing::ResetUserScript();
+  SheetTrace t;
+  sheet_trace = &t;
+  PROPSHEETPAGEW pages[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    pages[i].dwSize = sizeof(PROPSHEETPAGEW);
+    pages[i].hInstance = Fixture();
+    pages[i].pszTemplate = MAKEINTRESOURCEW(i == 0 ? 200 : 210);
+    pages[i].pfnDlgProc = SheetPageProc;
+    pages[i].lParam = i + 1;
+  }
+  PROPSHEETHEADERW header{};
+  header.dwSize = sizeof header;
+  header.dwFlags = PSH_PROPSHEETPAGE | PSH_PROPTITLE;
+  header.pszCaption = u"Printer";
+  header.nPages = 2;
+  header.ppsp = pages;
+  bool apply_enabled_before = true, apply_enabled_after = false;
+  std::u16string title;
+  HWND front = nullptr;
+  t.second_apply = PSNRET_INVALID;
+  winsim::testing::QueueUiActions({
+      ui::Call([&](HWND sheet) {
+        apply_enabled_before = IsWindowEnabled(GetDlgItem(sheet, IDAPPLY));
+        PropSheet_Changed(sheet, PropSheet_GetCurrentPageHwnd(sheet));
+        apply_enabled_after = IsWindowEnabled(GetDlgItem(sheet, IDAPPLY));
+        WCHAR text[64];
+        GetWindowTextW(sheet, text, 64);
+        title = text;
+      }),
+      ui::Select(0x3020, 1), ui::Select(0x3020, 0),
+      ui::Click(IDAPPLY),  // page 2 is invalid: it comes to the front
+      ui::Call([&](HWND sheet) { front = PropSheet_GetCurrentPageHwnd(sheet); }),
+      ui::Call([&](HWND) { sheet_trace->second_apply = PSNRET_NOERROR; }),
+      ui::Call([](HWND sheet) { PropSheet_PressButton(sheet, PSBTN_OK); }),
+  });
+  EXPECT_EQ(PropertySheetW(&header), 1);
+  EXPECT_FALSE(apply_enabled_before);
+  EXPECT_TRUE(apply_enabled_after);
+  EXPECT_EQ(title, u"Printer Properties");
+  EXPECT_NE(front, nullptr);
+  EXPECT_EQ(t.events, (std::vector<std::string>{"setactive 1", "setactive 2", "setactive 1", "apply 1", "apply 2",
+                                                "setactive 2", "apply 1 closing", "apply 2 closing"}));
+  EXPECT_TRUE(winsim::testing::UiScriptErrors().empty());
+  sheet_trace = nullptr;
+}
+
+TEST(PropertySheet, ErrorsOfTheCall) {
+  winsim::testing::TestMachine machine;
+  PROPSHEETHEADERW header{};
+  header.dwSize = sizeof header - 4;
+  EXPECT_EQ(PropertySheetW(&header), -1);
+  header.dwSize = sizeof header;
+  EXPECT_EQ(PropertySheetW(&header), -1);  // no pages
+  PROPSHEETPAGEW small{};
+  small.dwSize = 40;
+  EXPECT_EQ(CreatePropertySheetPageW(&small), nullptr);
+}
+
 }  // namespace
