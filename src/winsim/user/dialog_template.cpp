@@ -135,6 +135,20 @@ std::optional<DialogTemplate> ParseDialogTemplate(const BYTE* bytes, size_t size
   return t;
 }
 
+void AddItem(DialogTemplate& dialog, const char16_t* window_class, const char16_t* title, DWORD id, DWORD style,
+             SHORT x, SHORT y, SHORT cx, SHORT cy) {
+  DialogItem item;
+  item.window_class.name = window_class;
+  item.title.name = title;
+  item.id = id;
+  item.style = WS_CHILD | WS_VISIBLE | style;
+  item.x = x;
+  item.y = y;
+  item.cx = cx;
+  item.cy = cy;
+  dialog.items.push_back(std::move(item));
+}
+
 const BYTE* FindDialogResource(HINSTANCE instance, LPCWSTR name, size_t& size) {
   HRSRC found = FindResourceW(instance, name, RT_DIALOG);
   if (!found) return nullptr;

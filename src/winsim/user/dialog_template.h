@@ -42,6 +42,10 @@ struct DialogTemplate {
   std::vector<DialogItem> items;
 };
 
+// Adds a visible child control to a template the system builds itself (sheets, file dialogs).
+void AddItem(DialogTemplate& dialog, const char16_t* window_class, const char16_t* title, DWORD id, DWORD style,
+             SHORT x, SHORT y, SHORT cx, SHORT cy);
+
 // Reads a template of at most `size` bytes; nothing when it runs past them or is malformed.
 std::optional<DialogTemplate> ParseDialogTemplate(const BYTE* bytes, size_t size);
 

@@ -244,24 +244,12 @@ DialogTemplate FileDialogTemplate(const FileDialog& d) {
   t.title = d.title;
   t.cx = 280;
   t.cy = 70;
-  auto add = [&](const char16_t* cls, const char16_t* title, DWORD id, DWORD style, SHORT x, SHORT y, SHORT cx, SHORT cy) {
-    DialogItem item;
-    item.window_class.name = cls;
-    item.title.name = title;
-    item.id = id;
-    item.style = WS_CHILD | WS_VISIBLE | style;
-    item.x = x;
-    item.y = y;
-    item.cx = cx;
-    item.cy = cy;
-    t.items.push_back(std::move(item));
-  };
-  add(u"Static", u"File &name:", stc3, SS_LEFT, 7, 9, 60, 8);
-  add(u"Edit", u"", edt1, ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER, 70, 7, 140, 12);
-  add(u"Static", d.save ? u"Save as &type:" : u"Files of &type:", 0x0441, SS_LEFT, 7, 27, 60, 8);
-  add(u"ComboBox", u"", cmb1, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 70, 25, 140, 80);
-  add(u"Button", d.save ? u"&Save" : u"&Open", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 220, 6, 50, 14);
-  add(u"Button", u"Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 220, 24, 50, 14);
+  AddItem(t, u"Static", u"File &name:", stc3, SS_LEFT, 7, 9, 60, 8);
+  AddItem(t, u"Edit", u"", edt1, ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER, 70, 7, 140, 12);
+  AddItem(t, u"Static", d.save ? u"Save as &type:" : u"Files of &type:", 0x0441, SS_LEFT, 7, 27, 60, 8);
+  AddItem(t, u"ComboBox", u"", cmb1, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 70, 25, 140, 80);
+  AddItem(t, u"Button", d.save ? u"&Save" : u"&Open", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 220, 6, 50, 14);
+  AddItem(t, u"Button", u"Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 220, 24, 50, 14);
   return t;
 }
 

@@ -303,33 +303,20 @@ DialogTemplate SheetTemplate(const PROPSHEETHEADERW& header, const Sheet& sheet)
   t.cx = static_cast<SHORT>(tab_cx + 8);
   SHORT button_y = static_cast<SHORT>(4 + tab_cy + 6);
   t.cy = static_cast<SHORT>(button_y + 14 + 6);
-  auto add = [&](const char16_t* cls, const char16_t* title, DWORD id, DWORD style, SHORT x, SHORT y, SHORT cx,
-                 SHORT cy) {
-    DialogItem item;
-    item.window_class.name = cls;
-    item.title.name = title;
-    item.id = id;
-    item.style = WS_CHILD | WS_VISIBLE | style;
-    item.x = x;
-    item.y = y;
-    item.cx = cx;
-    item.cy = cy;
-    t.items.push_back(std::move(item));
-  };
-  add(WC_TABCONTROLW, u"", kTabId, WS_TABSTOP | WS_CLIPSIBLINGS | WS_GROUP, 4, 4, tab_cx, tab_cy);
+  AddItem(t, WC_TABCONTROLW, u"", kTabId, WS_TABSTOP | WS_CLIPSIBLINGS | WS_GROUP, 4, 4, tab_cx, tab_cy);
   bool help = header.dwFlags & PSH_HASHELP;
   bool apply = !(header.dwFlags & PSH_NOAPPLYNOW);
   SHORT x = static_cast<SHORT>(t.cx - 4 - 50 * (2 + apply + help) - 4 * (1 + apply + help));
-  add(u"Button", u"OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, x, button_y, 50, 14);
+  AddItem(t, u"Button", u"OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, x, button_y, 50, 14);
   x = static_cast<SHORT>(x + 54);
-  add(u"Button", u"Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, x, button_y, 50, 14);
+  AddItem(t, u"Button", u"Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, x, button_y, 50, 14);
   if (apply) {
     x = static_cast<SHORT>(x + 54);
-    add(u"Button", u"&Apply", IDAPPLY, BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, x, button_y, 50, 14);
+    AddItem(t, u"Button", u"&Apply", IDAPPLY, BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, x, button_y, 50, 14);
   }
   if (help) {
     x = static_cast<SHORT>(x + 54);
-    add(u"Button", u"Help", IDHELP, BS_PUSHBUTTON | WS_TABSTOP, x, button_y, 50, 14);
+    AddItem(t, u"Button", u"Help", IDHELP, BS_PUSHBUTTON | WS_TABSTOP, x, button_y, 50, 14);
   }
   return t;
 }

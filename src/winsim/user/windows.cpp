@@ -144,29 +144,20 @@ WINSIM_API BOOL WINAPI DestroyWindow(HWND hWnd) { return winsim::user::DestroyWi
 
 WINSIM_API BOOL WINAPI IsWindow(HWND hWnd) { return Find(hWnd) ? TRUE : FALSE; }
 
-WINSIM_API LONG_PTR WINAPI GetWindowLongPtrW(HWND hWnd, int nIndex) {
-  Window* w = FindOrFail(hWnd);
-  if (!w) return 0;
-  switch (nIndex) {
-    case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
-    case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
-    case GWLP_HWNDPARENT: return reinterpret_cast<LONG_PTR>((w->style & WS_CHILD) ? w->parent : w->owner);
-    case GWLP_ID: return w->id;
-    case GWL_STYLE: return static_cast<LONG_PTR>(static_cast<LONG>(w->style));
-    case GWL_EXSTYLE: return static_cast<LONG_PTR>(static_cast<LONG>(w->ex_style));
-    case GWLP_USERDATA: return w->user_data;
-    default:
-      if (nIndex >= 0 && static_cast<size_t>(nIndex) + sizeof(LONG_PTR) <= w->extra.size()) {
-        LONG_PTR value;
-        std::memcpy(&value, w->extra.data() + nIndex, sizeof value);
-        return value;
-      }
-      SetLastError(ERROR_INVALID_INDEX);
-      return 0;
-  }
-}
-
 namespace {
+
+// Reads, and with `value` replaces, the T at `index` of the window's extra bytes; false (with
+// ERROR_INVALID_INDEX) when it does not lie inside them.
+template <class T>
+bool AccessExtra(Window& w, int index, T& old, const T* value) {
+  if (index < 0 || static_cast<size_t>(index) + sizeof(T) > w.extra.size()) {
+    SetLastError(ERROR_INVALID_INDEX);
+    return false;
+  }
+  std::memcpy(&old, w.extra.data() + index, sizeof(T));
+  if (value) std::memcpy(w.extra.data() + index, value, sizeof(T));
+  return true;
+}
 
 LONG_PTR SetStyle(HWND hwnd, int index, DWORD value) {
   Window* w = Find(hwnd);
@@ -180,6 +171,26 @@ LONG_PTR SetStyle(HWND hwnd, int index, DWORD value) {
 }
 
 }  // namespace
+
+WINSIM_API LONG_PTR WINAPI GetWindowLongPtrW(HWND hWnd, int nIndex) {
+  Window* w = FindOrFail(hWnd);
+  if (!w) return 0;
+  switch (nIndex) {
+    case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
+    case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
+    case GWLP_HWNDPARENT: return reinterpret_cast<LONG_PTR>((w->style & WS_CHILD) ? w->parent : w->owner);
+    case GWLP_ID: return w->id;
+    case GWL_STYLE: return static_cast<LONG_PTR>(static_cast<LONG>(w->style));
+    case GWL_EXSTYLE: return static_cast<LONG_PTR>(static_cast<LONG>(w->ex_style));
+    case GWLP_USERDATA: return w->user_data;
+    default: {
+      LONG_PTR value = 0;
+      AccessExtra<LONG_PTR>(*w, nIndex, value, nullptr);
+      return value;
+    }
+  }
+}
+
 
 WINSIM_API LONG_PTR WINAPI SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
   Window* w = FindOrFail(hWnd);
@@ -211,13 +222,8 @@ WINSIM_API LONG_PTR WINAPI SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwN
       w->user_data = dwNewLong;
       return old;
     default:
-      if (nIndex >= 0 && static_cast<size_t>(nIndex) + sizeof(LONG_PTR) <= w->extra.size()) {
-        std::memcpy(&old, w->extra.data() + nIndex, sizeof old);
-        std::memcpy(w->extra.data() + nIndex, &dwNewLong, sizeof dwNewLong);
-        return old;
-      }
-      SetLastError(ERROR_INVALID_INDEX);
-      return 0;
+      AccessExtra<LONG_PTR>(*w, nIndex, old, &dwNewLong);
+      return old;
   }
 }
 
@@ -225,12 +231,8 @@ WINSIM_API LONG WINAPI GetWindowLongW(HWND hWnd, int nIndex) {
   Window* w = FindOrFail(hWnd);
   if (!w) return 0;
   if (nIndex >= 0) {
-    if (static_cast<size_t>(nIndex) + sizeof(LONG) > w->extra.size()) {
-      SetLastError(ERROR_INVALID_INDEX);
-      return 0;
-    }
-    LONG value;
-    std::memcpy(&value, w->extra.data() + nIndex, sizeof value);
+    LONG value = 0;
+    AccessExtra<LONG>(*w, nIndex, value, nullptr);
     return value;
   }
   return static_cast<LONG>(GetWindowLongPtrW(hWnd, nIndex));
@@ -240,13 +242,8 @@ WINSIM_API LONG WINAPI SetWindowLongW(HWND hWnd, int nIndex, LONG dwNewLong) {
   Window* w = FindOrFail(hWnd);
   if (!w) return 0;
   if (nIndex >= 0) {
-    if (static_cast<size_t>(nIndex) + sizeof(LONG) > w->extra.size()) {
-      SetLastError(ERROR_INVALID_INDEX);
-      return 0;
-    }
-    LONG old;
-    std::memcpy(&old, w->extra.data() + nIndex, sizeof old);
-    std::memcpy(w->extra.data() + nIndex, &dwNewLong, sizeof dwNewLong);
+    LONG old = 0;
+    AccessExtra<LONG>(*w, nIndex, old, &dwNewLong);
     return old;
   }
   return static_cast<LONG>(SetWindowLongPtrW(hWnd, nIndex, dwNewLong));

@@ -13,6 +13,14 @@ HBRUSH ControlColor(HWND control, UINT msg) {
                                           reinterpret_cast<LPARAM>(control)));
 }
 
+LRESULT PaintPlain(HWND control, UINT color_msg) {
+  PAINTSTRUCT ps;
+  BeginPaint(control, &ps);
+  if (color_msg) ControlColor(control, color_msg);
+  EndPaint(control, &ps);
+  return 0;
+}
+
 bool HandleFontMessage(HWND hwnd, UINT msg, WPARAM wparam, LRESULT& result) {
   Window* w = Find(hwnd);
   if (!w || (msg != WM_SETFONT && msg != WM_GETFONT)) return false;

@@ -21,6 +21,10 @@ LRESULT DialogClassProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 // Sends WM_CTLCOLOR* for a control to its parent, as controls do before they draw.
 HBRUSH ControlColor(HWND control, UINT msg);
 
+// Answers WM_PAINT for a control that asks its parent for colours (`color_msg`, 0 for none)
+// and draws nothing more until window device contexts have pixels.
+LRESULT PaintPlain(HWND control, UINT color_msg);
+
 // What a person's mouse does to a control, as the test script delivers it: picking item
 // `wparam` (list, combo, tab, tree and list view, trackbar position) and pressing a scroll
 // part `wparam` (SB_* code) of a scroll bar, trackbar or up-down control. Each control answers

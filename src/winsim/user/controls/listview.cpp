@@ -206,12 +206,7 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     }
     case LVM_GETEXTENDEDLISTVIEWSTYLE: return s.extended;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      BeginPaint(hwnd, &ps);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
+    case WM_PAINT: return PaintPlain(hwnd, 0);
     default:
       if (msg == UserSelectMessage()) {
         // A click on a row: the others lose the selection (single selection), it gains it.

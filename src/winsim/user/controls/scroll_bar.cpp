@@ -82,13 +82,7 @@ LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       Read(*r, *reinterpret_cast<SCROLLINFO*>(lparam));
       return TRUE;
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      BeginPaint(hwnd, &ps);
-      ControlColor(hwnd, WM_CTLCOLORSCROLLBAR);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
+    case WM_PAINT: return PaintPlain(hwnd, WM_CTLCOLORSCROLLBAR);
     default:
       if (msg == UserScrollMessage()) {
         Window* w = Find(hwnd);

@@ -123,12 +123,7 @@ LRESULT TabProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       return TRUE;
     }
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      BeginPaint(hwnd, &ps);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
+    case WM_PAINT: return PaintPlain(hwnd, 0);
     default:
       if (msg == UserSelectMessage()) {
         if (static_cast<int>(wparam) >= count) return FALSE;

@@ -97,13 +97,7 @@ LRESULT TrackbarProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         case VK_END: MoveBy(hwnd, TB_BOTTOM); return 0;
         default: return 0;
       }
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      BeginPaint(hwnd, &ps);
-      ControlColor(hwnd, WM_CTLCOLORSTATIC);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
+    case WM_PAINT: return PaintPlain(hwnd, WM_CTLCOLORSTATIC);
     default:
       if (msg == UserSelectMessage()) {
         // Dragging the thumb to a position.

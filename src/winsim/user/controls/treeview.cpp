@@ -203,12 +203,7 @@ LRESULT TreeViewProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       return TRUE;
     }
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      BeginPaint(hwnd, &ps);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
+    case WM_PAINT: return PaintPlain(hwnd, 0);
     default:
       if (msg == UserSelectMessage()) {
         // A click on the n-th item a person sees.
