@@ -187,21 +187,22 @@ WINSIM_API LONG WINAPI CommonPropertySheetUIW(HWND hWndOwner, PFNPROPSHEETUI pfn
   root.callback = pfnPropSheetUI;
   InitInfo(root, lParam);
   root.initialised = true;
-  auto finish = [&](LONG answer, LPARAM how) {
-    Destroy(root, how);
-    std::vector<HPROPSHEETPAGE> left;
-    CollectPages(root, left);
-    if (how == 0) {
-      for (HPROPSHEETPAGE page : left) DestroyPropertySheetPage(page);  // never shown
+  // Every group is destroyed at the end; pages never shown go with it.
+  auto finish = [&](LONG answer, bool shown) {
+    Destroy(root, shown ? 1 : 0);
+    if (!shown) {
+      std::vector<HPROPSHEETPAGE> left;
+      CollectPages(root, left);
+      for (HPROPSHEETPAGE page : left) DestroyPropertySheetPage(page);
     }
     if (pResult) *pResult = static_cast<DWORD>(root.info.Result);
     current_session = outer;
     return answer;
   };
-  if (Call(root, PROPSHEETUI_REASON_INIT, lParam) <= 0) return finish(CPSUI_CANCEL, 0);
+  if (Call(root, PROPSHEETUI_REASON_INIT, lParam) <= 0) return finish(CPSUI_CANCEL, false);
   std::vector<HPROPSHEETPAGE> pages;
   CollectPages(root, pages);
-  if (pages.empty()) return finish(ERR_CPSUI_NO_PROPSHEETPAGE, 0);
+  if (pages.empty()) return finish(ERR_CPSUI_NO_PROPSHEETPAGE, false);
 
   PROPSHEETUI_INFO_HEADER header{};
   header.cbSize = sizeof header;
@@ -221,12 +222,10 @@ WINSIM_API LONG WINAPI CommonPropertySheetUIW(HWND hWndOwner, PFNPROPSHEETUI pfn
     if (pages[i] == session.start) sheet.nStartPage = static_cast<UINT>(i);
   }
   INT_PTR shown = PropertySheetW(&sheet);
-  if (shown < 0) return finish(ERR_CPSUI_CREATEPROPPAGE_FAILED, 0);
+  if (shown < 0) return finish(ERR_CPSUI_CREATEPROPPAGE_FAILED, false);
   // PropertySheetW has released the pages; only the groups are left to close.
-  for (auto& e : root.entries) e->page = nullptr;
-  LONG answer = shown == ID_PSREBOOTSYSTEM ? CPSUI_REBOOTSYSTEM : shown == ID_PSRESTARTWINDOWS ? CPSUI_RESTARTWINDOWS : CPSUI_OK;
-  Destroy(root, 1);
-  if (pResult) *pResult = static_cast<DWORD>(root.info.Result);
-  current_session = outer;
-  return answer;
+  return finish(shown == ID_PSREBOOTSYSTEM     ? CPSUI_REBOOTSYSTEM
+                : shown == ID_PSRESTARTWINDOWS ? CPSUI_RESTARTWINDOWS
+                                               : CPSUI_OK,
+                true);
 }
