@@ -81,6 +81,24 @@ WINSIM_API LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPA
       if ((w->style & WS_CHILD) && w->parent) return winsim::user::Deliver(w->parent, Msg, wParam, lParam);
       return 0;
     case WM_NOTIFYFORMAT: return NFR_UNICODE;
+    case WM_NCHITTEST: {
+      POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      RECT window;
+      GetWindowRect(hWnd, &window);
+      if (!PtInRect(&window, at)) return HTNOWHERE;
+      ScreenToClient(hWnd, &at);
+      RECT client;
+      GetClientRect(hWnd, &client);
+      if (PtInRect(&client, at)) return HTCLIENT;
+      return at.y < 0 && (w->style & WS_CAPTION) == WS_CAPTION ? HTCAPTION : HTBORDER;
+    }
+    case WM_RBUTTONUP: {
+      // Releasing the right button asks for a context menu, at the pointer in screen terms.
+      POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      ClientToScreen(hWnd, &at);
+      winsim::user::Deliver(hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hWnd), MAKELPARAM(at.x, at.y));
+      return 0;
+    }
     case WM_SETREDRAW:
       if (wParam) InvalidateRect(hWnd, nullptr, TRUE);
       return 0;

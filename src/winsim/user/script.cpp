@@ -50,6 +50,21 @@ void PressKey(HWND target, UINT key) {
   PostMessageW(target, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
 }
 
+// The mouse messages a press of the button makes, with the key state each carries.
+void Press(HWND control, UINT down, POINT point) {
+  LPARAM where = MAKELPARAM(point.x, point.y);
+  bool right = down == WM_RBUTTONDOWN;
+  WPARAM held = right ? MK_RBUTTON : MK_LBUTTON;
+  UINT up = right ? WM_RBUTTONUP : WM_LBUTTONUP;
+  PostMessageW(control, WM_MOUSEMOVE, 0, where);
+  if (down == WM_LBUTTONDBLCLK) {
+    PostMessageW(control, WM_LBUTTONDOWN, held, where);
+    PostMessageW(control, WM_LBUTTONUP, 0, where);
+  }
+  PostMessageW(control, down == WM_LBUTTONDBLCLK ? WM_LBUTTONDBLCLK : down, held, where);
+  PostMessageW(control, up, 0, where);
+}
+
 void Carry(HWND modal, const UiAction& action) {
   using Kind = UiAction::Kind;
   if (action.kind == Kind::Call) {
@@ -113,6 +128,7 @@ void Carry(HWND modal, const UiAction& action) {
         Fail(action, u"does not scroll");
       }
       return;
+    case Kind::Mouse: Press(control, static_cast<UINT>(action.index), action.point); return;
     default: return;
   }
 }
@@ -182,6 +198,9 @@ UiAction Check(int id, UINT state) { return UiAction{UiAction::Kind::Check, id, 
 UiAction Wait(DWORD milliseconds) { return UiAction{UiAction::Kind::Wait, 0, {}, 0, milliseconds, {}}; }
 UiAction Call(std::function<void(HWND)> call) { return UiAction{UiAction::Kind::Call, 0, {}, 0, 0, std::move(call)}; }
 UiAction Menu(int command) { return UiAction{UiAction::Kind::Menu, command, {}, 0, 0, {}}; }
+UiAction Mouse(int id, UINT button_down_message, POINT point) {
+  return UiAction{UiAction::Kind::Mouse, id, {}, static_cast<int>(button_down_message), 0, {}, point};
+}
 }  // namespace ui
 
 void QueueUiActions(std::vector<UiAction> actions) {

@@ -30,6 +30,7 @@ struct Seen {
   std::vector<int> measured;
   std::vector<int> drawn;
   std::vector<int> helped;
+  std::vector<int> context;
 };
 Seen* seen = nullptr;
 
@@ -73,6 +74,9 @@ INT_PTR CALLBACK EveryControlProc(HWND dlg, UINT msg, WPARAM wparam, LPARAM lpar
       SendDlgItemMessageW(dlg, 1044, TCM_SETCURSEL, 0, 0);  // silent
       SendDlgItemMessageW(dlg, 1041, TBM_SETPOS, TRUE, 5);  // silent
       SetDlgItemTextW(dlg, 1001, u"start");                  // EN_UPDATE, EN_CHANGE
+      return TRUE;
+    case WM_CONTEXTMENU:
+      seen->context.push_back(GetDlgCtrlID(reinterpret_cast<HWND>(wparam)));
       return TRUE;
     case WM_HELP:
       seen->helped.push_back(reinterpret_cast<HELPINFO*>(lparam)->iCtrlId);
@@ -281,6 +285,13 @@ TEST_F(DialogTest, TabMovesTheFocusAndF1AsksTheDialogForHelp) {
   EXPECT_EQ(focus_after_tab, 1002);
   EXPECT_EQ(selection_end, 2u);  // the text it got by tabbing is selected
   EXPECT_EQ(seen_.helped, std::vector<int>{1010});
+}
+
+TEST_F(DialogTest, TheMouseClicksButtonsAndAsksForContextMenus) {
+  Run({ui::Mouse(1016, WM_LBUTTONDOWN, POINT{5, 5}), ui::Mouse(1020, WM_RBUTTONDOWN, POINT{3, 4}),
+       ui::Click(IDCANCEL)});
+  EXPECT_EQ(CommandsAfterStart().front(), (std::pair<int, int>{1016, BN_CLICKED}));  // the owner-drawn button
+  EXPECT_EQ(seen_.context, std::vector<int>{1020});
 }
 
 TEST_F(DialogTest, DialogItemIntegersFollowTheTranslationRules) {

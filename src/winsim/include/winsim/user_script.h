@@ -58,13 +58,15 @@ WINSIM_API std::vector<MessageRecord> MessageLogRecords();
 // innermost modal loop takes the next action when its queue is empty; controls are found by
 // id below the modal window, visible ones first.
 struct UiAction {
-  enum class Kind { Click, Type, Select, Key, Scroll, Check, Wait, Call, Menu };
+  enum class Kind { Click, Type, Select, Key, Scroll, Check, Wait, Call, Menu, Mouse };
   Kind kind = Kind::Click;
   int id = 0;              // the control (Menu: the command chosen, 0 to dismiss)
   std::u16string text;     // Type: replaces the control's text, character by character
-  int index = 0;           // Select: item index; Key: virtual key; Scroll: SB_* code; Check: BST_*
+  int index = 0;           // Select: item index; Key: virtual key; Scroll: SB_* code; Check: BST_*;
+                           // Mouse: the button message (WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_LBUTTONDBLCLK)
   DWORD milliseconds = 0;  // Wait: moves the frozen clock
   std::function<void(HWND)> call;  // Call: runs with the modal window (reads or checks state)
+  POINT point{};           // Mouse: where in the control's client area
 };
 
 namespace ui {
@@ -77,6 +79,10 @@ WINSIM_API UiAction Check(int id, UINT state);
 WINSIM_API UiAction Wait(DWORD milliseconds);
 WINSIM_API UiAction Call(std::function<void(HWND)> call);
 WINSIM_API UiAction Menu(int command);
+// A press and release of a mouse button over a point of a control (any window class): the
+// control gets WM_MOUSEMOVE, then the button's down and up messages (a double click: down, up,
+// double-click, up), through the queue as a person's mouse would deliver them.
+WINSIM_API UiAction Mouse(int id, UINT button_down_message, POINT point);
 }  // namespace ui
 
 WINSIM_API void QueueUiActions(std::vector<UiAction> actions);
