@@ -28,3 +28,5 @@
 #include "winsim/shell.h"
 #include "winsim/access.h"
 #include "winsim/process.h"
+#include "winsim/gdi.h"
+#include "winsim/icm.h"
