@@ -4,6 +4,7 @@
 // the graphics engine gives meaning to.
 #pragma once
 
+#include "winsim/gdi.h"
 #include "winsim/types.h"
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
@@ -356,10 +357,6 @@ using WNDENUMPROC = BOOL (*)(HWND, LPARAM);
 #define COLOR_3DHILIGHT COLOR_BTNHIGHLIGHT
 #define COLOR_BTNHILIGHT COLOR_BTNHIGHLIGHT
 
-#define RGB(r, g, b) (static_cast<COLORREF>(static_cast<BYTE>(r) | (static_cast<WORD>(static_cast<BYTE>(g)) << 8) | (static_cast<DWORD>(static_cast<BYTE>(b)) << 16)))
-#define GetRValue(rgb) (LOBYTE(rgb))
-#define GetGValue(rgb) (LOBYTE((static_cast<WORD>(rgb)) >> 8))
-#define GetBValue(rgb) (LOBYTE((rgb) >> 16))
 
 // Clipboard formats.
 #define CF_TEXT 1
