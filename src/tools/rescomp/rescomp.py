@@ -19,6 +19,13 @@ Script (UTF-8 text, one statement per line, `#` or `//` starts a comment):
     BEGIN
       CONTROL BUTTON, "OK", 1, 10, 10, 50, 14, BS_PUSHBUTTON | WS_TABSTOP
     END
+    MENU 500                         a menu: MENUITEM "text", id | MENUITEM SEPARATOR |
+    BEGIN                            POPUP "text" with its own BEGIN … END; an item may end
+      POPUP "&File"                  with GRAYED, CHECKED or DISABLED
+      BEGIN
+        MENUITEM "&Open", 10
+      END
+    END
     BITMAP 200 "logo.bmp"            a .bmp file (stored without its file header)
     ICON 300 "app.ico"               an .ico file (a group entry plus one entry per image)
     RCDATA 400 "blob.bin"            any file, stored as it is
@@ -43,7 +50,9 @@ import re
 import struct
 import sys
 
-RT_BITMAP, RT_ICON, RT_STRING, RT_DIALOG, RT_RCDATA, RT_GROUP_ICON = 2, 3, 6, 5, 10, 14
+RT_BITMAP, RT_ICON, RT_MENU, RT_STRING, RT_DIALOG, RT_RCDATA, RT_GROUP_ICON = 2, 3, 4, 6, 5, 10, 14
+MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_POPUP, MF_END = 0x1, 0x2, 0x8, 0x10, 0x80
+MENU_STATES = {"GRAYED": MF_GRAYED, "DISABLED": MF_DISABLED, "CHECKED": MF_CHECKED}
 
 STYLES = {
     "WS_OVERLAPPED": 0x00000000, "WS_POPUP": 0x80000000, "WS_CHILD": 0x40000000,
@@ -232,6 +241,10 @@ class Compiler:
                 i = self.string_table(lines, i)
             elif keyword == "DIALOG" and len(tokens) >= 2:
                 i = self.dialog(lines, i, tokens, where)
+            elif keyword == "MENU" and len(tokens) == 2:
+                name = resource_name(tokens[1], where)
+                items, i = self.menu_items(lines, i, where)
+                self.add(RT_MENU, name, struct.pack("<HH", 0, 0) + self.menu_bytes(items, where), where)
             elif keyword in ("BITMAP", "ICON", "RCDATA") and len(tokens) == 3:
                 name = resource_name(tokens[1], where)
                 data = self.read_file(tokens[2], where)
@@ -336,6 +349,54 @@ class Compiler:
             data = align4(data) + item
         self.add(RT_DIALOG, name, data, where)
         return end
+
+    def menu_items(self, lines, i, where):
+        """The items of a BEGIN … END block: (flags, id, text, children) with nested POPUPs."""
+        while i < len(lines) and not lines[i].strip():
+            i += 1
+        if i >= len(lines) or lines[i].strip().upper() != "BEGIN":
+            raise ScriptError(f"{where}: BEGIN expected")
+        i += 1
+        items = []
+        while i < len(lines):
+            line_where = f"{self.script_path}:{i + 1}"
+            tokens = tokenize(lines[i], line_where)
+            i += 1
+            if not tokens:
+                continue
+            word = tokens[0].upper()
+            if word == "END":
+                return items, i
+            states = 0
+            while tokens and tokens[-1].upper() in MENU_STATES:
+                states |= MENU_STATES[tokens.pop().upper()]
+                if tokens and tokens[-1] == ",":
+                    tokens.pop()
+            if word == "POPUP" and len(tokens) == 2 and tokens[1].startswith('"'):
+                children, i = self.menu_items(lines, i, line_where)
+                items.append((MF_POPUP | states, 0, unescape(tokens[1], line_where), children))
+            elif word == "MENUITEM" and len(tokens) == 2 and tokens[1].upper() == "SEPARATOR":
+                items.append((0, 0, "", None))
+            elif word == "MENUITEM" and len(tokens) == 4 and tokens[1].startswith('"') and tokens[2] == ",":
+                items.append((states, number(tokens[3], line_where, 1, 0xFFFF), unescape(tokens[1], line_where), None))
+            else:
+                raise ScriptError(f"{line_where}: MENUITEM \"text\", id | MENUITEM SEPARATOR | POPUP \"text\"")
+        raise ScriptError(f"{where}: END missing")
+
+    def menu_bytes(self, items, where):
+        if not items:
+            raise ScriptError(f"{where}: a menu needs an item")
+        data = b""
+        for n, (flags, mid, text, children) in enumerate(items):
+            if n == len(items) - 1:
+                flags |= MF_END
+            data += struct.pack("<H", flags)
+            if not flags & MF_POPUP:
+                data += struct.pack("<H", mid)
+            data += utf16(text) + b"\0\0"
+            if children is not None:
+                data += self.menu_bytes(children, where)
+        return data
 
     def control(self, tokens, where):
         if tokens[0].upper() != "CONTROL":

@@ -9,6 +9,8 @@
 #include "winsim/errors.h"
 #include "winsim/user.h"
 #include "winsim/user_script.h"
+#include "user/queue.h"
+#include "user/script_log.h"
 
 namespace {
 
@@ -16,7 +18,6 @@ struct UserScript {
   std::mutex lock;
   std::deque<int> answers;
   std::vector<winsim::testing::MessageBoxRecord> log;
-  HWND active = nullptr;
 };
 
 UserScript& Script() {
@@ -94,12 +95,6 @@ WINSIM_API int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UI
   return Show(hWnd, lpText ? winsim::internal::AnsiToWide(lpText) : u"", lpCaption ? caption.c_str() : nullptr, uType, 0);
 }
 
-WINSIM_API HWND WINAPI GetActiveWindow(void) {
-  auto& script = Script();
-  std::lock_guard guard(script.lock);
-  return script.active;
-}
-
 namespace winsim::testing {
 
 void QueueMessageBoxAnswers(std::initializer_list<int> answers) {
@@ -114,18 +109,15 @@ std::vector<MessageBoxRecord> MessageBoxLog() {
   return script.log;
 }
 
-void SetActiveWindowForTest(HWND window) {
-  auto& script = Script();
-  std::lock_guard guard(script.lock);
-  script.active = window;
-}
+void SetActiveWindowForTest(HWND window) { winsim::user::SetActiveForTest(window); }
 
 void ResetUserScript() {
   auto& script = Script();
   std::lock_guard guard(script.lock);
   script.answers.clear();
   script.log.clear();
-  script.active = nullptr;
+  winsim::user::SetActiveForTest(nullptr);
+  ResetUiScript();
 }
 
 }  // namespace winsim::testing

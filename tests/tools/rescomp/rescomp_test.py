@@ -100,6 +100,23 @@ class Compiles(unittest.TestCase):
         self.assertEqual(struct.unpack_from("<HH", data, first + 18), (0xFFFF, 0x81))
 
 
+    def test_menus_nest_popups_and_mark_each_last_item(self):
+        table = entries(compile_text(
+            'MENU 7\nBEGIN\n  POPUP "&F"\n  BEGIN\n    MENUITEM "&O", 10\n    MENUITEM SEPARATOR\n'
+            '    MENUITEM "&P", 11, GRAYED\n  END\n  MENUITEM "E", 12\nEND\n'))
+        data = table[(4, 7, 0x409)]
+
+        def text(t):
+            return t.encode("utf-16-le") + b"\0\0"
+
+        expected = (struct.pack("<HHH", 0, 0, 0x10) + text("&F")
+                    + struct.pack("<HH", 0, 10) + text("&O")
+                    + struct.pack("<HH", 0, 0) + text("")
+                    + struct.pack("<HH", 0x81, 11) + text("&P")
+                    + struct.pack("<HH", 0x80, 12) + text("E"))
+        self.assertEqual(data, expected)
+
+
 class Refuses(unittest.TestCase):
     CASES = {
         "id zero": 'STRINGTABLE\nBEGIN\nEND\nDIALOG 0 0, 0, 1, 1\nBEGIN\nEND\n',
@@ -117,7 +134,10 @@ class Refuses(unittest.TestCase):
         "style name": 'DIALOG 1 0, 0, 1, 1\nSTYLE WS_NOPE\nBEGIN\nEND\n',
         "missing file": 'BITMAP 1 "none.bmp"\n',
         "not a bitmap": 'RCDATA 2 "x.bin"\nBITMAP 1 "x.bin"\n',
-        "unknown statement": 'MENU 1\n',
+        "unknown statement": 'ACCELERATORS 1\n',
+        "menu without items": 'MENU 1\nBEGIN\nEND\n',
+        "menu item without an id": 'MENU 1\nBEGIN\n  MENUITEM "x"\nEND\n',
+        "menu not closed": 'MENU 1\nBEGIN\n  POPUP "p"\n  BEGIN\n    MENUITEM "x", 1\nEND\n',
     }
 
     def test_bad_scripts(self):

@@ -2,6 +2,7 @@
 // boxes shown, and the window that is active.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -34,7 +35,65 @@ WINSIM_API std::vector<MessageBoxRecord> MessageBoxLog();
 // The window GetActiveWindow answers (NULL when none was set).
 WINSIM_API void SetActiveWindowForTest(HWND window);
 
-// Forgets the queued answers, the log and the active window.
+// One message delivered to a window procedure while the message log is on. For WM_NOTIFY the
+// control id and notification code are copied out of its header (the header itself is gone
+// once the message returns); for WM_COMMAND the control's code is in HIWORD(wparam).
+struct MessageRecord {
+  HWND hwnd = nullptr;
+  UINT message = 0;
+  WPARAM wparam = 0;
+  LPARAM lparam = 0;
+  UINT notify_code = 0;
+  UINT_PTR notify_id = 0;
+
+  bool operator==(const MessageRecord&) const = default;
+};
+
+// The log of delivered messages: off until started; starting it empties it.
+WINSIM_API void StartMessageLog();
+WINSIM_API void StopMessageLog();
+WINSIM_API std::vector<MessageRecord> MessageLogRecords();
+
+// What a person does in a modal window (dialog box, property sheet, file dialog, menu). The
+// innermost modal loop takes the next action when its queue is empty; controls are found by
+// id below the modal window, visible ones first.
+struct UiAction {
+  enum class Kind { Click, Type, Select, Key, Scroll, Check, Wait, Call, Menu, Mouse };
+  Kind kind = Kind::Click;
+  int id = 0;              // the control (Menu: the command chosen, 0 to dismiss)
+  std::u16string text;     // Type: replaces the control's text, character by character
+  int index = 0;           // Select: item index; Key: virtual key; Scroll: SB_* code; Check: BST_*;
+                           // Mouse: the button message (WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_LBUTTONDBLCLK)
+  DWORD milliseconds = 0;  // Wait: moves the frozen clock
+  std::function<void(HWND)> call;  // Call: runs with the modal window (reads or checks state)
+  POINT point{};           // Mouse: where in the control's client area
+};
+
+namespace ui {
+WINSIM_API UiAction Click(int id);
+WINSIM_API UiAction Type(int id, std::u16string text);
+WINSIM_API UiAction Select(int id, int index);
+WINSIM_API UiAction Key(UINT virtual_key);
+WINSIM_API UiAction Scroll(int id, int code);
+WINSIM_API UiAction Check(int id, UINT state);
+WINSIM_API UiAction Wait(DWORD milliseconds);
+WINSIM_API UiAction Call(std::function<void(HWND)> call);
+WINSIM_API UiAction Menu(int command);
+// A press and release of a mouse button over a point of a control (any window class): the
+// control gets WM_MOUSEMOVE, then the button's down and up messages (a double click: down, up,
+// double-click, up), through the queue as a person's mouse would deliver them.
+WINSIM_API UiAction Mouse(int id, UINT button_down_message, POINT point);
+}  // namespace ui
+
+WINSIM_API void QueueUiActions(std::vector<UiAction> actions);
+WINSIM_API size_t PendingUiActions();
+// Actions that could not be carried out (no such control, not the kind of control), in order.
+WINSIM_API std::vector<std::u16string> UiScriptErrors();
+
+// The sounds MessageBeep made since the last reset.
+WINSIM_API std::vector<UINT> BeepLog();
+
+// Forgets the queued answers and actions, the logs, the clipboard and the active window.
 WINSIM_API void ResetUserScript();
 
 }  // namespace winsim::testing

@@ -1,0 +1,219 @@
+// Combo boxes: drop-down lists and drop-downs with an edit field, owner-drawn items, item data.
+// CB_SETCURSEL is silent; a person picking from the list causes CBN_DROPDOWN, CBN_SELCHANGE,
+// CBN_SELENDOK and CBN_CLOSEUP; typing into the field causes CBN_EDITUPDATE and CBN_EDITCHANGE.
+#include <algorithm>
+
+#include "internal/unicode.h"
+#include "user/controls/controls.h"
+#include "user/controls/item_list.h"
+#include "user/window_store.h"
+
+namespace winsim::user {
+namespace {
+
+struct ComboState : ControlState {
+  explicit ComboState(HWND hwnd, DWORD style)
+      : list(hwnd, ODT_COMBOBOX, style & CBS_SORT, style & CBS_HASSTRINGS,
+             style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE), style & CBS_OWNERDRAWVARIABLE) {}
+  ItemList list;
+  bool dropped = false;
+  size_t limit = 0x7FFFFFFE;
+  UINT field_height = 18;
+};
+
+ComboState& State(HWND hwnd) { return *StateOf<ComboState>(hwnd); }
+
+bool IsDropList(DWORD style) { return (style & 3) == CBS_DROPDOWNLIST; }
+
+// The field shows the selected item's text.
+void ShowSelection(HWND hwnd) {
+  Window* w = Find(hwnd);
+  ItemList& list = State(hwnd).list;
+  w->text = list.selection >= 0 && list.HasStrings() ? list.At(static_cast<size_t>(list.selection)).text : u"";
+  InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+void Drop(HWND hwnd, bool open) {
+  ComboState& s = State(hwnd);
+  if (s.dropped == open) return;
+  if (open) NotifyParentCommand(hwnd, CBN_DROPDOWN);
+  if (!Find(hwnd)) return;
+  State(hwnd).dropped = open;
+  if (!open) NotifyParentCommand(hwnd, CBN_CLOSEUP);
+}
+
+void Measure(HWND hwnd, UINT item, UINT& height) {
+  Window* w = Find(hwnd);
+  MEASUREITEMSTRUCT measure{ODT_COMBOBOX, static_cast<UINT>(w->id), item, 0, height, 0};
+  Deliver(w->parent, WM_MEASUREITEM, static_cast<WPARAM>(w->id), reinterpret_cast<LPARAM>(&measure));
+  if (measure.itemHeight) height = measure.itemHeight;
+}
+
+void Paint(HWND hwnd) {
+  PAINTSTRUCT ps;
+  BeginPaint(hwnd, &ps);
+  Window* w = Find(hwnd);
+  ControlColor(hwnd, IsDropList(w->style) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
+  if (Find(hwnd) && State(hwnd).list.OwnerDraw()) {
+    ComboState& s = State(hwnd);
+    RECT client;
+    GetClientRect(hwnd, &client);
+    RECT field{0, 0, client.right - GetSystemMetrics(SM_CXVSCROLL), static_cast<LONG>(s.field_height)};
+    UINT state = ODS_COMBOBOXEDIT | (GetFocus() == hwnd ? ODS_SELECTED | ODS_FOCUS : 0) |
+                 (IsWindowEnabled(hwnd) ? 0 : ODS_DISABLED);
+    ULONG_PTR data = s.list.selection >= 0 ? s.list.At(static_cast<size_t>(s.list.selection)).data : 0;
+    SendDrawItem(hwnd, ODT_COMBOBOX, static_cast<UINT>(s.list.selection), ODA_DRAWENTIRE, state, field, data);
+  }
+  EndPaint(hwnd, &ps);
+}
+
+void TypeChar(HWND hwnd, WCHAR c) {
+  Window* w = Find(hwnd);
+  ComboState& s = State(hwnd);
+  if (IsDropList(w->style)) {
+    // A key in a drop-down list selects the next item that starts with it.
+    WCHAR prefix[2] = {c, 0};
+    LRESULT found = s.list.Find(static_cast<WPARAM>(s.list.selection), reinterpret_cast<LPARAM>(prefix), false);
+    if (found != CB_ERR && found != s.list.selection) {
+      s.list.selection = static_cast<int>(found);
+      ShowSelection(hwnd);
+      NotifyParentCommand(hwnd, CBN_SELCHANGE);
+    }
+    return;
+  }
+  if (c == VK_BACK) {
+    if (!w->text.empty()) w->text.pop_back();
+  } else if (c >= 0x20) {
+    if (w->text.size() >= s.limit) {
+      MessageBeep(0);
+      return;
+    }
+    w->text.push_back(c);
+  } else {
+    return;
+  }
+  s.list.selection = -1;
+  NotifyParentCommand(hwnd, CBN_EDITUPDATE);
+  if (Find(hwnd)) NotifyParentCommand(hwnd, CBN_EDITCHANGE);
+}
+
+}  // namespace
+
+LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  LRESULT font;
+  if (HandleFontMessage(hwnd, msg, wparam, font)) return font;
+  Window* w = Find(hwnd);
+  if (!w) return 0;
+  if (msg == WM_NCCREATE) {
+    w->control = std::make_unique<ComboState>(hwnd, w->style);
+    return DefWindowProcW(hwnd, msg, wparam, lparam);
+  }
+  if (!StateOf<ComboState>(hwnd)) return DefWindowProcW(hwnd, msg, wparam, lparam);
+  ComboState& s = State(hwnd);
+  ItemList& list = s.list;
+  switch (msg) {
+    case WM_CREATE:
+      if ((w->style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) && w->parent) {
+        // The selection field first, then the items of a fixed-height list.
+        Measure(hwnd, static_cast<UINT>(-1), s.field_height);
+        if (Find(hwnd) && (w->style & CBS_OWNERDRAWFIXED)) Measure(hwnd, 0, State(hwnd).list.item_height);
+      }
+      return 0;
+    case WM_SETTEXT:
+      if (IsDropList(w->style)) return CB_ERR;
+      return DefWindowProcW(hwnd, msg, wparam, lparam);
+    case CB_ADDSTRING: return list.Add(lparam);
+    case CB_INSERTSTRING: return list.Insert(wparam, lparam);
+    case CB_DELETESTRING: {
+      bool was_selected = static_cast<int>(wparam) == list.selection;
+      LRESULT left = list.Delete(wparam);
+      if (was_selected) ShowSelection(hwnd);
+      return left;
+    }
+    case CB_RESETCONTENT:
+      list.Reset();
+      ShowSelection(hwnd);
+      return 0;
+    case CB_GETCOUNT: return list.Count();
+    case CB_GETLBTEXT: return list.Text(wparam, lparam);
+    case CB_GETLBTEXTLEN: return list.TextLength(wparam);
+    case CB_FINDSTRING: return list.Find(wparam, lparam, false);
+    case CB_FINDSTRINGEXACT: return list.Find(wparam, lparam, true);
+    case CB_SELECTSTRING: {
+      LRESULT found = list.Find(wparam, lparam, false);
+      if (found != CB_ERR) {
+        list.selection = static_cast<int>(found);
+        ShowSelection(hwnd);
+      }
+      return found;
+    }
+    case CB_SETCURSEL: {
+      auto index = static_cast<int>(static_cast<LONG>(wparam));
+      list.selection = list.Valid(static_cast<WPARAM>(index)) ? index : -1;
+      ShowSelection(hwnd);
+      return list.selection == -1 ? CB_ERR : list.selection;
+    }
+    case CB_GETCURSEL: return list.selection < 0 ? CB_ERR : list.selection;
+    case CB_GETITEMDATA: return list.Valid(wparam) ? static_cast<LRESULT>(list.At(wparam).data) : CB_ERR;
+    case CB_SETITEMDATA:
+      if (!list.Valid(wparam)) return CB_ERR;
+      list.At(wparam).data = static_cast<ULONG_PTR>(lparam);
+      return TRUE;
+    case CB_GETTOPINDEX: return list.top;
+    case CB_SETTOPINDEX:
+      if (!list.Valid(wparam)) return CB_ERR;
+      list.top = static_cast<int>(wparam);
+      return 0;
+    case CB_SETITEMHEIGHT:
+      if (static_cast<LONG>(wparam) == -1) s.field_height = static_cast<UINT>(lparam);
+      else list.item_height = static_cast<UINT>(lparam);
+      return 0;
+    case CB_GETITEMHEIGHT: return static_cast<LONG>(wparam) == -1 ? s.field_height : list.item_height;
+    case CB_SHOWDROPDOWN: Drop(hwnd, wparam != 0); return TRUE;
+    case CB_GETDROPPEDSTATE: return s.dropped ? TRUE : FALSE;
+    case CB_LIMITTEXT: s.limit = wparam ? wparam : 0x7FFFFFFE; return TRUE;
+    case CB_GETEDITSEL: return MAKELRESULT(0, std::min<size_t>(w->text.size(), 0xFFFF));
+    case CB_SETEDITSEL: return IsDropList(w->style) ? CB_ERR : TRUE;
+    case CB_GETDROPPEDCONTROLRECT: {
+      auto* rect = reinterpret_cast<RECT*>(lparam);
+      if (rect) GetWindowRect(hwnd, rect);
+      return TRUE;
+    }
+    case EM_SETSEL: return 0;
+    case WM_CHAR: TypeChar(hwnd, static_cast<WCHAR>(wparam)); return 0;
+    case WM_KEYDOWN:
+      if (wparam == VK_DOWN || wparam == VK_UP) {
+        int next = list.selection + (wparam == VK_DOWN ? 1 : -1);
+        if (list.Valid(static_cast<WPARAM>(next))) {
+          list.selection = next;
+          ShowSelection(hwnd);
+          NotifyParentCommand(hwnd, CBN_SELCHANGE);
+        }
+      }
+      return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFOCUS: NotifyParentCommand(hwnd, CBN_SETFOCUS); return 0;
+    case WM_KILLFOCUS:
+      if (s.dropped) Drop(hwnd, false);
+      if (Find(hwnd)) NotifyParentCommand(hwnd, CBN_KILLFOCUS);
+      return 0;
+    case WM_PAINT: Paint(hwnd); return 0;
+    default:
+      if (msg == UserSelectMessage()) {
+        if (!list.Valid(wparam)) return FALSE;
+        Drop(hwnd, true);
+        if (!Find(hwnd)) return TRUE;
+        ComboState& now = State(hwnd);
+        bool changed = now.list.selection != static_cast<int>(wparam);
+        now.list.selection = static_cast<int>(wparam);
+        ShowSelection(hwnd);
+        if (changed) NotifyParentCommand(hwnd, CBN_SELCHANGE);
+        if (Find(hwnd)) NotifyParentCommand(hwnd, CBN_SELENDOK);
+        if (Find(hwnd)) Drop(hwnd, false);
+        return TRUE;
+      }
+      return DefWindowProcW(hwnd, msg, wparam, lparam);
+  }
+}
+
+}  // namespace winsim::user

@@ -1,0 +1,189 @@
+// List boxes: single and multiple selection, sorted lists, item data, owner-drawn items
+// (measured before the dialog's WM_INITDIALOG, as they are measured while the list is made),
+// the top index. A selection made by a program is silent; a click tells the parent
+// LBN_SELCHANGE when the list has LBS_NOTIFY.
+#include <algorithm>
+
+#include "user/controls/controls.h"
+#include "user/controls/item_list.h"
+#include "user/window_store.h"
+
+namespace winsim::user {
+namespace {
+
+struct ListBoxState : ControlState {
+  explicit ListBoxState(HWND hwnd, DWORD style)
+      : list(hwnd, ODT_LISTBOX, style & LBS_SORT, style & LBS_HASSTRINGS,
+             style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE), style & LBS_OWNERDRAWVARIABLE) {}
+  ItemList list;
+};
+
+ItemList& List(HWND hwnd) { return StateOf<ListBoxState>(hwnd)->list; }
+
+bool Multiple(DWORD style) { return style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL); }
+
+void Paint(HWND hwnd) {
+  PAINTSTRUCT ps;
+  BeginPaint(hwnd, &ps);
+  ControlColor(hwnd, WM_CTLCOLORLISTBOX);
+  if (Find(hwnd) && List(hwnd).OwnerDraw()) {
+    ItemList& list = List(hwnd);
+    RECT client;
+    GetClientRect(hwnd, &client);
+    LONG y = 0;
+    bool focused = GetFocus() == hwnd;
+    for (int i = list.top; i < list.Count() && y < client.bottom; ++i) {
+      const auto& item = list.At(static_cast<size_t>(i));
+      UINT height = item.height ? item.height : list.item_height;
+      bool selected = Multiple(Find(hwnd)->style) ? item.selected : i == list.selection;
+      UINT state = (selected ? ODS_SELECTED : 0) | (focused && i == list.selection ? ODS_FOCUS : 0) |
+                   (IsWindowEnabled(hwnd) ? 0 : ODS_DISABLED);
+      SendDrawItem(hwnd, ODT_LISTBOX, static_cast<UINT>(i), ODA_DRAWENTIRE, state,
+                   RECT{0, y, client.right, y + static_cast<LONG>(height)}, item.data);
+      if (!Find(hwnd)) break;
+      y += static_cast<LONG>(height);
+    }
+  }
+  EndPaint(hwnd, &ps);
+}
+
+}  // namespace
+
+LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  LRESULT font;
+  if (HandleFontMessage(hwnd, msg, wparam, font)) return font;
+  Window* w = Find(hwnd);
+  if (!w) return 0;
+  if (msg == WM_NCCREATE) {
+    w->control = std::make_unique<ListBoxState>(hwnd, w->style);
+    return DefWindowProcW(hwnd, msg, wparam, lparam);
+  }
+  if (!StateOf<ListBoxState>(hwnd)) return DefWindowProcW(hwnd, msg, wparam, lparam);
+  ItemList& list = List(hwnd);
+  DWORD style = w->style;
+  switch (msg) {
+    case WM_CREATE:
+      if ((style & LBS_OWNERDRAWFIXED) && w->parent) {
+        MEASUREITEMSTRUCT measure{ODT_LISTBOX, static_cast<UINT>(w->id), 0, 0, list.item_height, 0};
+        Deliver(w->parent, WM_MEASUREITEM, static_cast<WPARAM>(w->id), reinterpret_cast<LPARAM>(&measure));
+        if (Find(hwnd) && measure.itemHeight) List(hwnd).item_height = measure.itemHeight;
+      }
+      return 0;
+    case LB_ADDSTRING: return list.Add(lparam);
+    case LB_INSERTSTRING: return list.Insert(wparam, lparam);
+    case LB_DELETESTRING: return list.Delete(wparam);
+    case LB_RESETCONTENT: list.Reset(); return 0;
+    case LB_GETCOUNT: return list.Count();
+    case LB_GETTEXT: return list.Text(wparam, lparam);
+    case LB_GETTEXTLEN: return list.TextLength(wparam);
+    case LB_FINDSTRING: return list.Find(wparam, lparam, false);
+    case LB_FINDSTRINGEXACT: return list.Find(wparam, lparam, true);
+    case LB_SELECTSTRING: {
+      LRESULT found = list.Find(wparam, lparam, false);
+      if (found != LB_ERR && !Multiple(style)) list.selection = static_cast<int>(found);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return found;
+    }
+    case LB_SETCURSEL: {
+      if (Multiple(style)) return LB_ERR;
+      auto index = static_cast<int>(static_cast<LONG>(wparam));
+      list.selection = list.Valid(static_cast<WPARAM>(index)) ? index : -1;
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return list.selection == -1 ? LB_ERR : list.selection;
+    }
+    case LB_GETCURSEL: return Multiple(style) ? list.selection : (list.selection < 0 ? LB_ERR : list.selection);
+    case LB_SETSEL: {
+      if (!Multiple(style)) return LB_ERR;
+      auto index = static_cast<LONG>(lparam);
+      if (index == -1) {
+        for (int i = 0; i < list.Count(); ++i) list.At(static_cast<size_t>(i)).selected = wparam != 0;
+      } else if (list.Valid(static_cast<WPARAM>(index))) {
+        list.At(static_cast<size_t>(index)).selected = wparam != 0;
+        list.selection = index;
+      } else {
+        return LB_ERR;
+      }
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    }
+    case LB_GETSEL:
+      if (!list.Valid(wparam)) return LB_ERR;
+      return Multiple(style) ? list.At(wparam).selected : static_cast<int>(wparam) == list.selection;
+    case LB_GETSELCOUNT: {
+      if (!Multiple(style)) return LB_ERR;
+      int n = 0;
+      for (int i = 0; i < list.Count(); ++i) n += list.At(static_cast<size_t>(i)).selected;
+      return n;
+    }
+    case LB_GETSELITEMS: {
+      if (!Multiple(style)) return LB_ERR;
+      auto* out = reinterpret_cast<int*>(lparam);
+      int n = 0;
+      for (int i = 0; i < list.Count() && static_cast<WPARAM>(n) < wparam; ++i) {
+        if (list.At(static_cast<size_t>(i)).selected) out[n++] = i;
+      }
+      return n;
+    }
+    case LB_GETITEMDATA: return list.Valid(wparam) ? static_cast<LRESULT>(list.At(wparam).data) : LB_ERR;
+    case LB_SETITEMDATA:
+      if (!list.Valid(wparam)) return LB_ERR;
+      list.At(wparam).data = static_cast<ULONG_PTR>(lparam);
+      return TRUE;
+    case LB_GETTOPINDEX: return list.top;
+    case LB_SETTOPINDEX:
+      if (static_cast<int>(wparam) >= std::max(list.Count(), 1)) return LB_ERR;
+      list.top = static_cast<int>(wparam);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    case LB_GETCARETINDEX: return list.selection < 0 ? 0 : list.selection;
+    case LB_SETCARETINDEX:
+      if (!list.Valid(wparam)) return LB_ERR;
+      list.selection = static_cast<int>(wparam);
+      return 0;
+    case LB_GETITEMHEIGHT:
+      if (list.Valid(wparam) && list.At(wparam).height) return list.At(wparam).height;
+      return list.item_height;
+    case LB_SETITEMHEIGHT:
+      if (LOWORD(lparam) == 0 || LOWORD(lparam) > 255) return LB_ERR;
+      if ((style & LBS_OWNERDRAWVARIABLE) && list.Valid(wparam)) list.At(wparam).height = LOWORD(lparam);
+      else list.item_height = LOWORD(lparam);
+      return 0;
+    case LB_GETITEMRECT: {
+      auto* rect = reinterpret_cast<RECT*>(lparam);
+      if (!rect || static_cast<int>(wparam) > list.Count()) return LB_ERR;
+      RECT client;
+      GetClientRect(hwnd, &client);
+      LONG y = 0;
+      for (int i = list.top; i < static_cast<int>(wparam); ++i) {
+        y += static_cast<LONG>(list.At(static_cast<size_t>(i)).height ? list.At(static_cast<size_t>(i)).height
+                                                                     : list.item_height);
+      }
+      *rect = RECT{0, y, client.right, y + static_cast<LONG>(list.item_height)};
+      return 1;
+    }
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFOCUS:
+      InvalidateRect(hwnd, nullptr, FALSE);
+      if (style & LBS_NOTIFY) NotifyParentCommand(hwnd, LBN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      InvalidateRect(hwnd, nullptr, FALSE);
+      if (style & LBS_NOTIFY) NotifyParentCommand(hwnd, LBN_KILLFOCUS);
+      return 0;
+    case WM_PAINT: Paint(hwnd); return 0;
+    default:
+      if (msg == UserSelectMessage()) {
+        if (!list.Valid(wparam) || (style & LBS_NOSEL)) return FALSE;
+        if (Multiple(style)) {
+          list.At(wparam).selected = !list.At(wparam).selected;
+        }
+        list.selection = static_cast<int>(wparam);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        if (style & LBS_NOTIFY) NotifyParentCommand(hwnd, LBN_SELCHANGE);
+        return TRUE;
+      }
+      return DefWindowProcW(hwnd, msg, wparam, lparam);
+  }
+}
+
+}  // namespace winsim::user

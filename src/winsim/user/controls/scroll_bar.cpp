@@ -1,0 +1,135 @@
+// Scroll bars: the control (SB_CTL) and the standard bars of any window. A bar does not move
+// itself when pressed: it tells its parent (WM_HSCROLL / WM_VSCROLL, then SB_ENDSCROLL) and the
+// parent sets the new position.
+#include <algorithm>
+
+#include "user/controls/controls.h"
+#include "user/window_store.h"
+#include "winsim/dialog.h"
+
+namespace winsim::user {
+namespace {
+
+using Range = Window::ScrollRange;
+
+struct ScrollBarState : ControlState {
+  Range range{0, 0, 0, 0, 0};  // a scroll bar control starts with an empty range
+};
+
+Range* RangeOf(HWND hwnd, int bar) {
+  Window* w = Find(hwnd);
+  if (!w) return nullptr;
+  if (bar == SB_CTL) {
+    if (!w->control) w->control = std::make_unique<ScrollBarState>();
+    auto* state = dynamic_cast<ScrollBarState*>(w->control.get());
+    return state ? &state->range : nullptr;
+  }
+  return bar == SB_HORZ || bar == SB_VERT ? &w->scroll[bar] : nullptr;
+}
+
+int Clamp(const Range& r, int pos) {
+  int top = r.max - std::max(static_cast<int>(r.page) - 1, 0);
+  return std::clamp(pos, r.min, std::max(r.min, top));
+}
+
+int Apply(Range& r, const SCROLLINFO& info) {
+  if (info.fMask & SIF_RANGE) {
+    r.min = info.nMin;
+    r.max = info.nMax;
+  }
+  if (info.fMask & SIF_PAGE) r.page = std::min<UINT>(info.nPage, static_cast<UINT>(std::max(r.max - r.min + 1, 0)));
+  if (info.fMask & SIF_POS) r.pos = info.nPos;
+  r.pos = Clamp(r, r.pos);
+  return r.pos;
+}
+
+void Read(const Range& r, SCROLLINFO& info) {
+  if (info.fMask & SIF_RANGE) {
+    info.nMin = r.min;
+    info.nMax = r.max;
+  }
+  if (info.fMask & SIF_PAGE) info.nPage = r.page;
+  if (info.fMask & SIF_POS) info.nPos = r.pos;
+  if (info.fMask & SIF_TRACKPOS) info.nTrackPos = r.track;
+}
+
+}  // namespace
+
+LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  Range* r = RangeOf(hwnd, SB_CTL);
+  if (!r) return DefWindowProcW(hwnd, msg, wparam, lparam);
+  switch (msg) {
+    case SBM_SETPOS: {
+      int old = r->pos;
+      r->pos = Clamp(*r, static_cast<int>(wparam));
+      return old;
+    }
+    case SBM_GETPOS: return r->pos;
+    case SBM_SETRANGE: {
+      int old = r->pos;
+      r->min = static_cast<int>(wparam);
+      r->max = static_cast<int>(lparam);
+      r->pos = Clamp(*r, r->pos);
+      return old;
+    }
+    case SBM_GETRANGE:
+      if (wparam) *reinterpret_cast<int*>(wparam) = r->min;
+      if (lparam) *reinterpret_cast<int*>(lparam) = r->max;
+      return 0;
+    case SBM_SETSCROLLINFO: return lparam ? Apply(*r, *reinterpret_cast<const SCROLLINFO*>(lparam)) : r->pos;
+    case SBM_GETSCROLLINFO:
+      if (!lparam) return FALSE;
+      Read(*r, *reinterpret_cast<SCROLLINFO*>(lparam));
+      return TRUE;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS;
+    case WM_PAINT: return PaintPlain(hwnd, WM_CTLCOLORSCROLLBAR);
+    default:
+      if (msg == UserScrollMessage()) {
+        Window* w = Find(hwnd);
+        if (!w->parent || wparam > SB_BOTTOM) return FALSE;
+        UINT bar_msg = (w->style & SBS_VERT) ? WM_VSCROLL : WM_HSCROLL;
+        WORD pos = (wparam == SB_THUMBPOSITION || wparam == SB_THUMBTRACK) ? static_cast<WORD>(r->track) : 0;
+        Deliver(w->parent, bar_msg, MAKEWPARAM(wparam, pos), reinterpret_cast<LPARAM>(hwnd));
+        if ((w = Find(hwnd)) != nullptr) Deliver(w->parent, bar_msg, SB_ENDSCROLL, reinterpret_cast<LPARAM>(hwnd));
+        return TRUE;
+      }
+      return DefWindowProcW(hwnd, msg, wparam, lparam);
+  }
+}
+
+}  // namespace winsim::user
+
+using winsim::user::RangeOf;
+
+WINSIM_API int WINAPI SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw) {
+  (void)redraw;
+  auto* r = RangeOf(hwnd, nBar);
+  if (!r || !lpsi) return 0;
+  return winsim::user::Apply(*r, *lpsi);
+}
+
+WINSIM_API BOOL WINAPI GetScrollInfo(HWND hwnd, int nBar, LPSCROLLINFO lpsi) {
+  auto* r = RangeOf(hwnd, nBar);
+  if (!r || !lpsi) return FALSE;
+  winsim::user::Read(*r, *lpsi);
+  return TRUE;
+}
+
+WINSIM_API int WINAPI SetScrollPos(HWND hWnd, int nBar, int nPos, BOOL bRedraw) {
+  auto* r = RangeOf(hWnd, nBar);
+  if (!r) return 0;
+  int old = r->pos;
+  SCROLLINFO info{sizeof info, SIF_POS, 0, 0, 0, nPos, 0};
+  SetScrollInfo(hWnd, nBar, &info, bRedraw);
+  return old;
+}
+
+WINSIM_API int WINAPI GetScrollPos(HWND hWnd, int nBar) {
+  auto* r = RangeOf(hWnd, nBar);
+  return r ? r->pos : 0;
+}
+
+WINSIM_API BOOL WINAPI SetScrollRange(HWND hWnd, int nBar, int nMinPos, int nMaxPos, BOOL bRedraw) {
+  SCROLLINFO info{sizeof info, SIF_RANGE, nMinPos, nMaxPos, 0, 0, 0};
+  return RangeOf(hWnd, nBar) ? (SetScrollInfo(hWnd, nBar, &info, bRedraw), TRUE) : FALSE;
+}

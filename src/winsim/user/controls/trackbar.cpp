@@ -1,0 +1,121 @@
+// Trackbars: a position in a range. TBM_SETPOS is silent; a person dragging the thumb or pressing
+// keys moves the position first, then the parent is told with WM_HSCROLL (WM_VSCROLL for a
+// vertical one) and TB_ENDTRACK.
+#include <algorithm>
+#include <utility>
+
+#include "user/controls/controls.h"
+#include "user/window_store.h"
+#include "winsim/commctrl.h"
+
+namespace winsim::user {
+namespace {
+
+struct TrackbarState : ControlState {
+  LONG min = 0;
+  LONG max = 100;
+  LONG pos = 0;
+  LONG line = 1;
+  LONG page = 20;
+  LONG frequency = 1;
+};
+
+TrackbarState& State(HWND hwnd) {
+  Window* w = Find(hwnd);
+  if (!w->control) w->control = std::make_unique<TrackbarState>();
+  return *static_cast<TrackbarState*>(w->control.get());
+}
+
+void Tell(HWND hwnd, WORD code, LONG pos) {
+  Window* w = Find(hwnd);
+  if (!w || !w->parent) return;
+  UINT msg = (w->style & TBS_VERT) ? WM_VSCROLL : WM_HSCROLL;
+  WORD shown = (code == TB_THUMBTRACK || code == TB_THUMBPOSITION) ? static_cast<WORD>(pos) : 0;
+  Deliver(w->parent, msg, MAKEWPARAM(code, shown), reinterpret_cast<LPARAM>(hwnd));
+}
+
+void MoveBy(HWND hwnd, WORD code) {
+  TrackbarState& s = State(hwnd);
+  switch (code) {
+    case TB_LINEUP: s.pos -= s.line; break;
+    case TB_LINEDOWN: s.pos += s.line; break;
+    case TB_PAGEUP: s.pos -= s.page; break;
+    case TB_PAGEDOWN: s.pos += s.page; break;
+    case TB_TOP: s.pos = s.min; break;
+    case TB_BOTTOM: s.pos = s.max; break;
+    default: break;
+  }
+  s.pos = std::clamp(s.pos, s.min, s.max);
+  LONG pos = s.pos;
+  InvalidateRect(hwnd, nullptr, FALSE);
+  Tell(hwnd, code, pos);
+  Tell(hwnd, TB_ENDTRACK, pos);
+}
+
+}  // namespace
+
+LRESULT TrackbarProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  TrackbarState& s = State(hwnd);
+  switch (msg) {
+    case TBM_GETPOS: return s.pos;
+    case TBM_SETPOS:
+    case TBM_SETPOSNOTIFY:
+      s.pos = std::clamp(static_cast<LONG>(lparam), s.min, s.max);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      if (msg == TBM_SETPOSNOTIFY) Tell(hwnd, TB_THUMBPOSITION, s.pos);
+      return 0;
+    case TBM_SETRANGE:
+      s.min = static_cast<SHORT>(LOWORD(lparam));
+      s.max = static_cast<SHORT>(HIWORD(lparam));
+      s.pos = std::clamp(s.pos, s.min, std::max(s.min, s.max));
+      return 0;
+    case TBM_SETRANGEMIN:
+      s.min = static_cast<LONG>(lparam);
+      s.pos = std::max(s.pos, s.min);
+      return 0;
+    case TBM_SETRANGEMAX:
+      s.max = static_cast<LONG>(lparam);
+      s.pos = std::min(s.pos, s.max);
+      return 0;
+    case TBM_GETRANGEMIN: return s.min;
+    case TBM_GETRANGEMAX: return s.max;
+    case TBM_SETPAGESIZE: return std::exchange(s.page, static_cast<LONG>(lparam));
+    case TBM_GETPAGESIZE: return s.page;
+    case TBM_SETLINESIZE: return std::exchange(s.line, static_cast<LONG>(lparam));
+    case TBM_GETLINESIZE: return s.line;
+    case TBM_SETTICFREQ: s.frequency = static_cast<LONG>(wparam); return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS;
+    case WM_KEYDOWN:
+      switch (wparam) {
+        case VK_LEFT:
+        case VK_UP: MoveBy(hwnd, TB_LINEUP); return 0;
+        case VK_RIGHT:
+        case VK_DOWN: MoveBy(hwnd, TB_LINEDOWN); return 0;
+        case VK_PRIOR: MoveBy(hwnd, TB_PAGEUP); return 0;
+        case VK_NEXT: MoveBy(hwnd, TB_PAGEDOWN); return 0;
+        case VK_HOME: MoveBy(hwnd, TB_TOP); return 0;
+        case VK_END: MoveBy(hwnd, TB_BOTTOM); return 0;
+        default: return 0;
+      }
+    case WM_PAINT: return PaintPlain(hwnd, WM_CTLCOLORSTATIC);
+    default:
+      if (msg == UserSelectMessage()) {
+        // Dragging the thumb to a position.
+        LONG target = std::clamp(static_cast<LONG>(wparam), s.min, s.max);
+        s.pos = target;
+        InvalidateRect(hwnd, nullptr, FALSE);
+        Tell(hwnd, TB_THUMBTRACK, target);
+        Tell(hwnd, TB_THUMBPOSITION, target);
+        Tell(hwnd, TB_ENDTRACK, target);
+        return TRUE;
+      }
+      if (msg == UserScrollMessage()) {
+        if (wparam > TB_BOTTOM || wparam == TB_THUMBPOSITION || wparam == TB_THUMBTRACK) return FALSE;
+        MoveBy(hwnd, static_cast<WORD>(wparam));
+        return TRUE;
+      }
+      return DefWindowProcW(hwnd, msg, wparam, lparam);
+  }
+}
+
+}  // namespace winsim::user

@@ -1,0 +1,305 @@
+// The common file dialogs. The dialog is a real dialog (file name edit edt1, file type list cmb1,
+// OK and Cancel), run modally like any other, so a test script types a name and presses OK. A
+// hook procedure or a template gets a child dialog of its own, told CDN_INITDONE, CDN_TYPECHANGE
+// and CDN_FILEOK, where it can refuse the name the user chose.
+#include <algorithm>
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "internal/faults.h"
+#include "internal/unicode.h"
+#include "user/dialogs.h"
+#include "winsim/commdlg.h"
+#include "winsim/errors.h"
+#include "winsim/files.h"
+
+namespace winsim::user {
+namespace {
+
+std::atomic<DWORD> last_error{0};
+thread_local LPOFNHOOKPROC pending_hook = nullptr;
+constexpr char16_t kHookProperty[] = u"winsim file dialog hook";
+
+struct FileDialog {
+  OPENFILENAMEW* ofn = nullptr;
+  bool save = false;
+  std::u16string folder;
+  std::u16string title;
+  HWND child = nullptr;
+};
+
+FileDialog* Of(HWND hwnd) { return reinterpret_cast<FileDialog*>(GetWindowLongPtrW(hwnd, DWLP_USER)); }
+
+// The hook's dialog procedure: the hook takes every message, as the system hands them over.
+INT_PTR HookTrampoline(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  auto hook = reinterpret_cast<LPOFNHOOKPROC>(GetPropW(hwnd, kHookProperty));
+  if (!hook && pending_hook) {
+    hook = pending_hook;
+    SetPropW(hwnd, kHookProperty, reinterpret_cast<HANDLE>(hook));
+  }
+  return hook ? static_cast<INT_PTR>(hook(hwnd, msg, wparam, lparam)) : FALSE;
+}
+
+LRESULT Notify(FileDialog& d, HWND dialog, UINT code, LPWSTR file = nullptr) {
+  if (!d.child || !IsWindow(d.child)) return 0;
+  OFNOTIFYW notify{{dialog, 0, code}, d.ofn, file};
+  return Deliver(d.child, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notify));
+}
+
+// The display names of the filter: "Text\0*.txt\0All\0*.*\0\0" gives Text, All.
+std::vector<std::u16string> FilterNames(LPCWSTR filter) {
+  std::vector<std::u16string> names;
+  for (const WCHAR* p = filter; p && *p;) {
+    std::u16string name(internal::WideView(p));
+    p += name.size() + 1;
+    if (!*p) break;
+    p += internal::WideLength(p) + 1;
+    names.push_back(std::move(name));
+  }
+  return names;
+}
+
+bool IsAbsolute(const std::u16string& name) {
+  return (name.size() >= 3 && name[1] == u':' && (name[2] == u'\\' || name[2] == u'/')) || name.rfind(u"\\\\", 0) == 0;
+}
+
+bool Exists(const std::u16string& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::u16string ParentOf(const std::u16string& path) {
+  size_t cut = path.find_last_of(u"\\/");
+  return cut == std::u16string::npos ? std::u16string() : path.substr(0, cut == 2 ? 3 : cut);
+}
+
+// The names typed: one name, or several in double quotes when more than one may be chosen.
+std::vector<std::u16string> TypedNames(const std::u16string& text, bool multiple) {
+  std::vector<std::u16string> names;
+  if (multiple && text.find(u'"') != std::u16string::npos) {
+    for (size_t at = text.find(u'"'); at != std::u16string::npos; at = text.find(u'"', at + 1)) {
+      size_t end = text.find(u'"', at + 1);
+      if (end == std::u16string::npos) break;
+      if (end > at + 1) names.push_back(text.substr(at + 1, end - at - 1));
+      at = end;
+    }
+    return names;
+  }
+  size_t first = text.find_first_not_of(u' ');
+  size_t last = text.find_last_not_of(u' ');
+  if (first != std::u16string::npos) names.push_back(text.substr(first, last - first + 1));
+  return names;
+}
+
+bool Ask(FileDialog& d, HWND dialog, const std::u16string& text, UINT type) {
+  return MessageBoxW(dialog, text.c_str(), d.title.c_str(), type) == IDYES;
+}
+
+// Checks the chosen files as the flags ask; false (after telling the user) to stay open.
+bool Validate(FileDialog& d, HWND dialog, const std::vector<std::u16string>& paths) {
+  DWORD flags = d.ofn->Flags;
+  if (flags & OFN_NOVALIDATE) return true;
+  for (const std::u16string& path : paths) {
+    std::u16string parent = ParentOf(path);
+    if ((flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) && !parent.empty() && !Exists(parent)) {
+      MessageBoxW(dialog, (path + u"\nPath does not exist.\nCheck the path and try again.").c_str(), d.title.c_str(),
+                  MB_OK | MB_ICONWARNING);
+      return false;
+    }
+    bool exists = Exists(path);
+    if (!d.save && !exists && (flags & OFN_CREATEPROMPT)) {
+      if (!Ask(d, dialog, path + u"\nThis file does not exist.\nDo you want to create it?", MB_YESNO | MB_ICONQUESTION))
+        return false;
+    } else if (!d.save && !exists && (flags & OFN_FILEMUSTEXIST)) {
+      MessageBoxW(dialog, (path + u"\nFile not found.\nCheck the file name and try again.").c_str(), d.title.c_str(),
+                  MB_OK | MB_ICONWARNING);
+      return false;
+    }
+    if (d.save && exists && (flags & OFN_OVERWRITEPROMPT) &&
+        !Ask(d, dialog, path + u" already exists.\nDo you want to replace it?", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2))
+      return false;
+  }
+  return true;
+}
+
+// Writes the result into the caller's structure; false when its buffer is too small.
+bool WriteResult(FileDialog& d, const std::vector<std::u16string>& paths, const std::vector<std::u16string>& names) {
+  OPENFILENAMEW& ofn = *d.ofn;
+  std::u16string out;
+  if (paths.size() == 1) {
+    out = paths[0];
+    out.push_back(0);
+  } else {
+    out = d.folder;
+    out.push_back(0);
+    for (const auto& name : names) {
+      out += name;
+      out.push_back(0);
+    }
+    out.push_back(0);
+  }
+  if (!ofn.lpstrFile || out.size() > ofn.nMaxFile) {
+    if (ofn.lpstrFile && ofn.nMaxFile >= 1) ofn.lpstrFile[0] = static_cast<WCHAR>(std::min<size_t>(out.size(), 0xFFFF));
+    last_error = FNERR_BUFFERTOOSMALL;
+    return false;
+  }
+  std::copy(out.begin(), out.end(), ofn.lpstrFile);
+  if (paths.size() == 1) {
+    const std::u16string& path = paths[0];
+    size_t name_at = path.find_last_of(u"\\/") + 1;
+    size_t dot = path.find_last_of(u'.');
+    ofn.nFileOffset = static_cast<WORD>(name_at);
+    ofn.nFileExtension = static_cast<WORD>(dot != std::u16string::npos && dot > name_at ? dot + 1 : 0);
+    if (ofn.lpstrFileTitle && ofn.nMaxFileTitle > 0) {
+      std::u16string title = path.substr(name_at);
+      size_t n = std::min<size_t>(title.size(), ofn.nMaxFileTitle - 1);
+      std::copy_n(title.begin(), n, ofn.lpstrFileTitle);
+      ofn.lpstrFileTitle[n] = 0;
+    }
+  } else {
+    ofn.nFileOffset = static_cast<WORD>(d.folder.size() + 1);
+    ofn.nFileExtension = 0;
+  }
+  return true;
+}
+
+void Accept(FileDialog& d, HWND dialog) {
+  WCHAR buffer[MAX_PATH * 8];
+  GetDlgItemTextW(dialog, edt1, buffer, static_cast<int>(std::size(buffer)));
+  bool multiple = (d.ofn->Flags & OFN_ALLOWMULTISELECT) && !d.save;
+  std::vector<std::u16string> names = TypedNames(buffer, multiple);
+  if (names.empty()) return;
+  std::vector<std::u16string> paths;
+  for (std::u16string& name : names) {
+    size_t slash = name.find_last_of(u"\\/");
+    size_t dot = name.find_last_of(u'.');
+    bool has_extension = dot != std::u16string::npos && (slash == std::u16string::npos || dot > slash);
+    if (!has_extension && d.ofn->lpstrDefExt && *d.ofn->lpstrDefExt) {
+      name += u".";
+      name += internal::WideView(d.ofn->lpstrDefExt);
+    }
+    paths.push_back(IsAbsolute(name) ? name : d.folder + (d.folder.empty() || d.folder.back() == u'\\' ? u"" : u"\\") + name);
+  }
+  if (!Validate(d, dialog, paths)) return;
+  if (!WriteResult(d, paths, names)) {
+    EndDialog(dialog, 0);
+    return;
+  }
+  if (Notify(d, dialog, CDN_FILEOK, d.ofn->lpstrFile)) return;  // the hook refused the name
+  if (!(d.ofn->Flags & OFN_NOCHANGEDIR) && paths.size() == 1) SetCurrentDirectoryW(ParentOf(paths[0]).c_str());
+  EndDialog(dialog, 1);
+}
+
+INT_PTR FileDialogProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg == WM_INITDIALOG) {
+    auto* d = reinterpret_cast<FileDialog*>(lparam);
+    SetWindowLongPtrW(hwnd, DWLP_USER, lparam);
+    OPENFILENAMEW& ofn = *d->ofn;
+    for (const auto& name : FilterNames(ofn.lpstrFilter)) {
+      SendDlgItemMessageW(hwnd, cmb1, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    }
+    SendDlgItemMessageW(hwnd, cmb1, CB_SETCURSEL, ofn.nFilterIndex ? ofn.nFilterIndex - 1 : 0, 0);
+    if (ofn.lpstrFile && ofn.nMaxFile && ofn.lpstrFile[0]) SetDlgItemTextW(hwnd, edt1, ofn.lpstrFile);
+    if (ofn.Flags & (OFN_ENABLEHOOK | OFN_ENABLETEMPLATE)) {
+      std::optional<DialogTemplate> t;
+      if (ofn.Flags & OFN_ENABLETEMPLATE) {
+        size_t size = 0;
+        const BYTE* bytes = FindDialogResource(ofn.hInstance, ofn.lpTemplateName, size);
+        if (bytes) t = ParseDialogTemplate(bytes, size);
+        if (!t) {
+          last_error = CDERR_FINDRESFAILURE;
+          EndDialog(hwnd, 0);
+          return FALSE;
+        }
+      } else {
+        t = DialogTemplate{};
+      }
+      t->style = (t->style & ~(WS_POPUP | WS_CAPTION | WS_SYSMENU)) | WS_CHILD | DS_CONTROL | WS_VISIBLE;
+      pending_hook = (ofn.Flags & OFN_ENABLEHOOK) ? ofn.lpfnHook : nullptr;
+      d->child = CreateDialogFromTemplate(ofn.hInstance, *t, hwnd, HookTrampoline, reinterpret_cast<LPARAM>(&ofn), true);
+      pending_hook = nullptr;
+    }
+    Notify(*d, hwnd, CDN_INITDONE);
+    return TRUE;
+  }
+  FileDialog* d = Of(hwnd);
+  if (!d) return FALSE;
+  if (msg == WM_COMMAND) {
+    switch (LOWORD(wparam)) {
+      case IDOK: Accept(*d, hwnd); return TRUE;
+      case IDCANCEL: EndDialog(hwnd, 0); return TRUE;
+      case cmb1:
+        if (HIWORD(wparam) == CBN_SELCHANGE) {
+          d->ofn->nFilterIndex = static_cast<DWORD>(SendDlgItemMessageW(hwnd, cmb1, CB_GETCURSEL, 0, 0) + 1);
+          Notify(*d, hwnd, CDN_TYPECHANGE);
+        }
+        return TRUE;
+      default: return FALSE;
+    }
+  }
+  return FALSE;
+}
+
+DialogTemplate FileDialogTemplate(const FileDialog& d) {
+  DialogTemplate t;
+  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_3DLOOK | DS_CENTER;
+  t.title = d.title;
+  t.cx = 280;
+  t.cy = 70;
+  AddItem(t, u"Static", u"File &name:", stc3, SS_LEFT, 7, 9, 60, 8);
+  AddItem(t, u"Edit", u"", edt1, ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER, 70, 7, 140, 12);
+  AddItem(t, u"Static", d.save ? u"Save as &type:" : u"Files of &type:", 0x0441, SS_LEFT, 7, 27, 60, 8);
+  AddItem(t, u"ComboBox", u"", cmb1, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 70, 25, 140, 80);
+  AddItem(t, u"Button", d.save ? u"&Save" : u"&Open", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 220, 6, 50, 14);
+  AddItem(t, u"Button", u"Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 220, 24, 50, 14);
+  return t;
+}
+
+BOOL Run(LPOPENFILENAMEW ofn, bool save) {
+  last_error = 0;
+  if (!ofn || (ofn->lStructSize != sizeof(OPENFILENAMEW) && ofn->lStructSize != OPENFILENAME_SIZE_VERSION_400W)) {
+    last_error = CDERR_STRUCTSIZE;
+    return FALSE;
+  }
+  if ((ofn->Flags & OFN_ENABLEHOOK) && !ofn->lpfnHook) {
+    last_error = CDERR_NOHOOK;
+    return FALSE;
+  }
+  if ((ofn->Flags & OFN_ENABLETEMPLATE) && !ofn->hInstance) {
+    last_error = CDERR_NOHINSTANCE;
+    return FALSE;
+  }
+  FileDialog d;
+  d.ofn = ofn;
+  d.save = save;
+  d.title = ofn->lpstrTitle ? std::u16string(internal::WideView(ofn->lpstrTitle)) : (save ? u"Save As" : u"Open");
+  if (ofn->lpstrInitialDir && *ofn->lpstrInitialDir) {
+    d.folder = internal::WideView(ofn->lpstrInitialDir);
+  } else {
+    WCHAR current[MAX_PATH];
+    DWORD n = GetCurrentDirectoryW(MAX_PATH, current);
+    d.folder = std::u16string(current, n < MAX_PATH ? n : 0);
+  }
+  if (d.folder.size() > 3 && d.folder.back() == u'\\') d.folder.pop_back();
+  HWND owner = ofn->hwndOwner ? GetAncestor(ofn->hwndOwner, GA_ROOT) : nullptr;
+  HWND dialog = CreateDialogFromTemplate(nullptr, FileDialogTemplate(d), owner, FileDialogProc,
+                                         reinterpret_cast<LPARAM>(&d), false);
+  if (!dialog) {
+    last_error = CDERR_DIALOGFAILURE;
+    return FALSE;
+  }
+  return RunModalLoop(dialog, owner, 0) == 1 ? TRUE : FALSE;
+}
+
+}  // namespace
+}  // namespace winsim::user
+
+WINSIM_API BOOL WINAPI GetOpenFileNameW(LPOPENFILENAMEW lpofn) {
+  if (winsim::internal::FailNow("GetOpenFileNameW")) return FALSE;
+  return winsim::user::Run(lpofn, false);
+}
+
+WINSIM_API BOOL WINAPI GetSaveFileNameW(LPOPENFILENAMEW lpofn) {
+  if (winsim::internal::FailNow("GetSaveFileNameW")) return FALSE;
+  return winsim::user::Run(lpofn, true);
+}
+
+WINSIM_API DWORD WINAPI CommDlgExtendedError(void) { return winsim::user::last_error; }
