@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -16,7 +18,17 @@
 
 namespace bench {
 
-using Clock = std::chrono::steady_clock;
+// The calling thread's processor time: the machine may be busy with other work, which a wall
+// clock would count against whichever side it happened to meet.
+struct Clock {
+  using duration = std::chrono::nanoseconds;
+  using time_point = std::chrono::time_point<Clock, duration>;
+  static time_point now() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return time_point(std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec));
+  }
+};
 
 // Nanoseconds per call of `call`, over enough calls to fill `at_least`.
 template <class Call>
@@ -103,8 +115,6 @@ class Ratio {
 };
 
 // The data folder of the source tree this benchmark was built from.
-inline std::filesystem::path ModelsFolder() {
-  return std::filesystem::path(__FILE__).parent_path().parent_path() / "data/models";
-}
+inline std::filesystem::path ModelsFolder() { return std::filesystem::path(ZEMA_SOURCE_DIR_PATH) / "data/models"; }
 
 }  // namespace bench

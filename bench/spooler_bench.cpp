@@ -3,6 +3,7 @@
 // and not what the store holds; and the read of the value back.
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <string>
 
 #include "bench_ratio.h"
@@ -15,6 +16,9 @@ namespace {
 class BenchStore {
  public:
   explicit BenchStore(int count) {
+    const auto folder = machine_.root() / "drive/c/Windows/System32/spool/drivers/x64/3";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "bench.dll").put('\n');
     DRIVER_INFO_3W driver{};
     driver.cVersion = 3;
     driver.pName = const_cast<LPWSTR>(u"Bench Driver");
