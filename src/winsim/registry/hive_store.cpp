@@ -1,14 +1,19 @@
-// The hive files under <root>/registry. Each call reads the file as it is now under a lock on
-// "<hive>.lock" (shared to read, exclusive to change) and writes a changed hive to a temporary
-// file that is renamed over the old one, so readers see either the old or the new hive whole and
-// two processes changing one hive one after the other both keep their changes.
+// The hive files under <root>/registry. A change is made under an exclusive lock on "<hive>.lock"
+// on the hive as the file holds it then, and appended to the file as one record before the lock
+// is released, so two processes changing one hive one after the other both keep their changes;
+// now and then the hive is written whole to a new file renamed over the old one. A read checks
+// with one stat that the file is as this process last saw it and then needs neither lock nor
+// read; otherwise it reads the file under a shared lock.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <map>
+#include <optional>
 #include <memory>
 #include <mutex>
 
@@ -53,15 +58,50 @@ LONG LockHive(const std::filesystem::path& file, int operation, int& fd) {
   return rc == 0 ? ERROR_SUCCESS : ERROR_CANTOPEN;
 }
 
-// The file's bytes; an absent file is an empty hive and leaves `bytes` empty with `absent` set.
-LONG ReadHiveFile(const std::filesystem::path& file, std::vector<BYTE>& bytes, bool& absent) {
-  bytes.clear();
+// What tells one state of a hive file from another with a single stat. Every change makes the
+// file longer or replaces it, and a writer moves its modification time strictly forward, so no
+// two states of one file share all of these.
+struct FileIdentity {
+  bool absent = true;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+
+  static FileIdentity Of(const struct stat& info) {
+    return FileIdentity{false, info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+  }
+  bool operator==(const FileIdentity& other) const {
+    return absent == other.absent && device == other.device && inode == other.inode && size == other.size &&
+           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+  }
+};
+
+// The identity of the file now; a missing file has the identity of absence, an unreadable one none.
+std::optional<FileIdentity> Identify(const std::filesystem::path& file) {
+  struct stat info {};
+  if (stat(file.c_str(), &info) == 0) return FileIdentity::Of(info);
+  if (errno == ENOENT) return FileIdentity{};
+  return std::nullopt;
+}
+
+// A hive as its file held it, with where the file's parts end.
+struct LoadedHive {
+  FileIdentity identity;
+  HiveLayout layout;
+  std::shared_ptr<Hive> hive;
+};
+
+// Reads and decodes the file under the caller's lock.
+LONG LoadHive(const std::filesystem::path& file, LoadedHive& loaded) {
+  loaded = LoadedHive{};
+  loaded.hive = std::make_shared<Hive>();
   FileDescriptor fd(OpenRetrying(file.c_str(), O_RDONLY));
-  absent = fd.get() < 0 && errno == ENOENT;
-  if (fd.get() < 0) return absent ? ERROR_SUCCESS : ERROR_CANTREAD;
+  if (fd.get() < 0) return errno == ENOENT ? ERROR_SUCCESS : ERROR_CANTREAD;
   struct stat info {};
   if (fstat(fd.get(), &info) != 0) return ERROR_CANTREAD;
-  bytes.resize(static_cast<size_t>(info.st_size));
+  loaded.identity = FileIdentity::Of(info);
+  std::vector<BYTE> bytes(static_cast<size_t>(info.st_size));
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = read(fd.get(), bytes.data() + done, bytes.size() - done);
@@ -69,31 +109,35 @@ LONG ReadHiveFile(const std::filesystem::path& file, std::vector<BYTE>& bytes, b
     if (n <= 0) return ERROR_CANTREAD;  // a file that shrank under us is not what the lock promised
     done += static_cast<size_t>(n);
   }
-  return ERROR_SUCCESS;
+  return DecodeHive(bytes.data(), bytes.size(), *loaded.hive, &loaded.layout) ? ERROR_SUCCESS : ERROR_BADDB;
 }
 
-LONG LoadHive(const std::filesystem::path& file, Hive& hive) {
-  std::vector<BYTE> bytes;
-  bool absent = false;
-  if (LONG error = ReadHiveFile(file, bytes, absent)) return error;
-  if (absent) {
-    hive = Hive{};
-    return ERROR_SUCCESS;
-  }
-  return DecodeHive(bytes.data(), bytes.size(), hive) ? ERROR_SUCCESS : ERROR_BADDB;
-}
-
-// Decoding dominates a read of a hive of some size, so readers keep the last decoded hive of each
-// file with the exact bytes it came from; any change to the file, by whoever, shows in the bytes.
-struct CachedHive {
-  std::vector<BYTE> bytes;
-  std::shared_ptr<const Hive> hive;
-};
-
+// The last state of each hive file this process read or wrote. A read whose stat shows the file
+// as it was serves the hive kept here; a writer takes the entry out while it changes the hive.
 struct HiveCache {
   static constexpr size_t kMaxFiles = 16;  // machines come and go in tests; keep the recent ones
   std::mutex lock;
-  std::map<std::filesystem::path, CachedHive> files;
+  std::map<std::filesystem::path, LoadedHive> files;
+
+  std::optional<LoadedHive> Find(const std::filesystem::path& file, const FileIdentity& identity) {
+    std::lock_guard guard(lock);
+    auto it = files.find(file);
+    if (it == files.end() || !(it->second.identity == identity)) return std::nullopt;
+    return it->second;
+  }
+  std::optional<LoadedHive> Take(const std::filesystem::path& file) {
+    std::lock_guard guard(lock);
+    auto it = files.find(file);
+    if (it == files.end()) return std::nullopt;
+    LoadedHive taken = std::move(it->second);
+    files.erase(it);
+    return taken;
+  }
+  void Keep(const std::filesystem::path& file, LoadedHive loaded) {
+    std::lock_guard guard(lock);
+    if (files.size() >= kMaxFiles) files.clear();
+    files[file] = std::move(loaded);
+  }
 };
 
 HiveCache& TheHiveCache() {
@@ -101,55 +145,80 @@ HiveCache& TheHiveCache() {
   return *cache;
 }
 
-LONG LoadHiveShared(const std::filesystem::path& file, std::shared_ptr<const Hive>& hive) {
-  std::vector<BYTE> bytes;
-  bool absent = false;
-  if (LONG error = ReadHiveFile(file, bytes, absent)) return error;
-  if (absent) {
-    hive = std::make_shared<const Hive>();
-    return ERROR_SUCCESS;
+bool WriteAll(int fd, const std::vector<BYTE>& bytes, off_t at) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
   }
-  auto& cache = TheHiveCache();
-  {
-    std::lock_guard guard(cache.lock);
-    auto it = cache.files.find(file);
-    if (it != cache.files.end() && it->second.bytes == bytes) {
-      hive = it->second.hive;
-      return ERROR_SUCCESS;
-    }
-  }
-  auto decoded = std::make_shared<Hive>();
-  if (!DecodeHive(bytes.data(), bytes.size(), *decoded)) return ERROR_BADDB;
-  hive = decoded;
-  std::lock_guard guard(cache.lock);
-  if (cache.files.size() >= HiveCache::kMaxFiles) cache.files.clear();
-  cache.files[file] = CachedHive{std::move(bytes), std::move(decoded)};
-  return ERROR_SUCCESS;
+  return true;
 }
 
-LONG StoreHive(const std::filesystem::path& file, const Hive& hive) {
-  std::vector<BYTE> bytes = EncodeHive(hive);
+// Moves the file's modification time past `before` (the time of the state it replaces), so a
+// change never leaves the identity a reader saw, however coarse the file system's clock.
+void StampAfter(int fd, const FileIdentity& before) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  if (!before.absent && (now.tv_sec < before.modified.tv_sec ||
+                         (now.tv_sec == before.modified.tv_sec && now.tv_nsec <= before.modified.tv_nsec))) {
+    now = before.modified;
+    if (++now.tv_nsec == 1000000000) {
+      now.tv_nsec = 0;
+      ++now.tv_sec;
+    }
+  }
+  const timespec times[2] = {{0, UTIME_OMIT}, now};
+  futimens(fd, times);
+}
+
+// The whole hive into a new file renamed over the old one: readers see the old or the new whole.
+LONG StoreHive(const std::filesystem::path& file, LoadedHive& loaded) {
+  std::vector<BYTE> bytes = EncodeHive(*loaded.hive);
   // The header records the payload's size in 32 bits; a larger hive cannot be read back.
   if (bytes.size() > 0xFFFFFFFFull) return ERROR_CANTWRITE;
   std::string temp = file.string() + ".new";
   {
     FileDescriptor fd(OpenRetrying(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666));
     if (fd.get() < 0) return ERROR_CANTWRITE;
-    size_t done = 0;
-    while (done < bytes.size()) {
-      ssize_t n = write(fd.get(), bytes.data() + done, bytes.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        unlink(temp.c_str());
-        return ERROR_CANTWRITE;
-      }
-      done += static_cast<size_t>(n);
+    struct stat info {};
+    if (!WriteAll(fd.get(), bytes, 0) || (StampAfter(fd.get(), loaded.identity), fstat(fd.get(), &info)) != 0) {
+      unlink(temp.c_str());
+      return ERROR_CANTWRITE;
     }
+    loaded.identity = FileIdentity::Of(info);
   }
   if (rename(temp.c_str(), file.c_str()) != 0) {
     unlink(temp.c_str());
     return ERROR_CANTWRITE;
   }
+  loaded.layout = HiveLayout{bytes.size(), bytes.size()};
+  return ERROR_SUCCESS;
+}
+
+// A change as one record after the last whole one. When the records outgrow the key tree the
+// hive is written whole again instead, so the file stays within twice the hive's size and each
+// change costs, spread over the changes, about what it writes.
+LONG StoreChange(const std::filesystem::path& file, LoadedHive& loaded, const HiveChanges& changes) {
+  constexpr size_t kMinLog = 16 * 1024;
+  std::vector<BYTE> record = EncodeHiveRecord(*loaded.hive, changes);
+  const size_t log = loaded.layout.whole - loaded.layout.base;
+  if (loaded.identity.absent || log + record.size() > std::max(loaded.layout.base, kMinLog))
+    return StoreHive(file, loaded);
+  FileDescriptor fd(OpenRetrying(file.c_str(), O_WRONLY));
+  if (fd.get() < 0) return ERROR_CANTWRITE;
+  const off_t at = static_cast<off_t>(loaded.layout.whole);
+  struct stat info {};
+  // A record that does not go on whole (a full disk) is taken back, or the hive would not read.
+  if (!WriteAll(fd.get(), record, at)) {
+    [[maybe_unused]] int taken_back = ftruncate(fd.get(), at);
+    return ERROR_CANTWRITE;
+  }
+  StampAfter(fd.get(), loaded.identity);
+  if (fstat(fd.get(), &info) != 0) return ERROR_CANTWRITE;
+  loaded.identity = FileIdentity::Of(info);
+  loaded.layout.whole += record.size();
   return ERROR_SUCCESS;
 }
 
@@ -166,25 +235,47 @@ std::filesystem::path UserHivePath() {
 }
 
 LONG ReadHive(const std::filesystem::path& file, const std::function<LONG(const Hive&)>& work) {
+  if (file.empty()) return ERROR_CANTOPEN;  // the process has no machine
+  auto& cache = TheHiveCache();
+  // The file as this process last saw it: one stat, no lock, no read.
+  if (auto identity = Identify(file)) {
+    if (identity->absent) return work(Hive{});
+    if (auto kept = cache.Find(file, *identity)) return work(*kept->hive);
+  }
   int raw = -1;
   LONG error = LockHive(file, LOCK_SH, raw);
   FileDescriptor lock(raw);
   if (error != ERROR_SUCCESS) return error;
-  std::shared_ptr<const Hive> hive;
-  error = LoadHiveShared(file, hive);
-  return error != ERROR_SUCCESS ? error : work(*hive);
+  LoadedHive loaded;
+  if ((error = LoadHive(file, loaded)) != ERROR_SUCCESS) return error;
+  std::shared_ptr<const Hive> hive = loaded.hive;
+  if (!loaded.identity.absent) cache.Keep(file, std::move(loaded));
+  return work(*hive);
 }
 
-LONG UpdateHive(const std::filesystem::path& file, const std::function<LONG(Hive&, bool& changed)>& work) {
+LONG UpdateHive(const std::filesystem::path& file, const std::function<LONG(Hive&, HiveChanges&)>& work) {
   int raw = -1;
   LONG error = LockHive(file, LOCK_EX, raw);
   FileDescriptor lock(raw);
   if (error != ERROR_SUCCESS) return error;
-  Hive hive;
-  if ((error = LoadHive(file, hive)) != ERROR_SUCCESS) return error;
-  bool changed = false;
-  error = work(hive, changed);
-  return error != ERROR_SUCCESS || !changed ? error : StoreHive(file, hive);
+  auto& cache = TheHiveCache();
+  // The kept hive when the file is as it was; changed in place when no reader holds it.
+  std::optional<LoadedHive> kept = cache.Take(file);
+  LoadedHive loaded;
+  auto identity = Identify(file);
+  if (kept && identity && kept->identity == *identity) {
+    loaded = std::move(*kept);
+    if (loaded.hive.use_count() > 1) loaded.hive = std::make_shared<Hive>(*loaded.hive);
+  } else if ((error = LoadHive(file, loaded)) != ERROR_SUCCESS) {
+    return error;
+  }
+  HiveChanges changes;
+  error = work(*loaded.hive, changes);
+  // A failed change may have left the hive half done: nothing of it is kept.
+  if (error != ERROR_SUCCESS) return error;
+  if (!changes.empty() && (error = StoreChange(file, loaded, changes)) != ERROR_SUCCESS) return error;
+  if (!loaded.identity.absent) cache.Keep(file, std::move(loaded));
+  return ERROR_SUCCESS;
 }
 
 }  // namespace winsim::internal
