@@ -11,12 +11,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <ctime>
 #include <map>
 #include <optional>
 #include <memory>
 #include <mutex>
 
+#include "internal/store_file.h"
 #include "registry/hive.h"
 #include "winsim/errors.h"
 #include "winsim/machine.h"
@@ -56,33 +56,6 @@ LONG LockHive(const std::filesystem::path& file, int operation, int& fd) {
   do rc = flock(fd, operation);
   while (rc != 0 && errno == EINTR);
   return rc == 0 ? ERROR_SUCCESS : ERROR_CANTOPEN;
-}
-
-// What tells one state of a hive file from another with a single stat. Every change makes the
-// file longer or replaces it, and a writer moves its modification time strictly forward, so no
-// two states of one file share all of these.
-struct FileIdentity {
-  bool absent = true;
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  timespec modified{};
-
-  static FileIdentity Of(const struct stat& info) {
-    return FileIdentity{false, info.st_dev, info.st_ino, info.st_size, info.st_mtim};
-  }
-  bool operator==(const FileIdentity& other) const {
-    return absent == other.absent && device == other.device && inode == other.inode && size == other.size &&
-           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
-  }
-};
-
-// The identity of the file now; a missing file has the identity of absence, an unreadable one none.
-std::optional<FileIdentity> Identify(const std::filesystem::path& file) {
-  struct stat info {};
-  if (stat(file.c_str(), &info) == 0) return FileIdentity::Of(info);
-  if (errno == ENOENT) return FileIdentity{};
-  return std::nullopt;
 }
 
 // A hive as its file held it, with where the file's parts end.
@@ -145,34 +118,6 @@ HiveCache& TheHiveCache() {
   return *cache;
 }
 
-bool WriteAll(int fd, const std::vector<BYTE>& bytes, off_t at) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// Moves the file's modification time past `before` (the time of the state it replaces), so a
-// change never leaves the identity a reader saw, however coarse the file system's clock.
-void StampAfter(int fd, const FileIdentity& before) {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  if (!before.absent && (now.tv_sec < before.modified.tv_sec ||
-                         (now.tv_sec == before.modified.tv_sec && now.tv_nsec <= before.modified.tv_nsec))) {
-    now = before.modified;
-    if (++now.tv_nsec == 1000000000) {
-      now.tv_nsec = 0;
-      ++now.tv_sec;
-    }
-  }
-  const timespec times[2] = {{0, UTIME_OMIT}, now};
-  futimens(fd, times);
-}
-
 // The whole hive into a new file renamed over the old one: readers see the old or the new whole.
 LONG StoreHive(const std::filesystem::path& file, LoadedHive& loaded) {
   std::vector<BYTE> bytes = EncodeHive(*loaded.hive);
@@ -183,7 +128,9 @@ LONG StoreHive(const std::filesystem::path& file, LoadedHive& loaded) {
     FileDescriptor fd(OpenRetrying(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666));
     if (fd.get() < 0) return ERROR_CANTWRITE;
     struct stat info {};
-    if (!WriteAll(fd.get(), bytes, 0) || (StampAfter(fd.get(), loaded.identity), fstat(fd.get(), &info)) != 0) {
+    bool written = WriteAllAt(fd.get(), bytes.data(), bytes.size(), 0);
+    if (written) StampAfter(fd.get(), loaded.identity);
+    if (!written || fstat(fd.get(), &info) != 0) {
       unlink(temp.c_str());
       return ERROR_CANTWRITE;
     }
@@ -211,7 +158,7 @@ LONG StoreChange(const std::filesystem::path& file, LoadedHive& loaded, const Hi
   const off_t at = static_cast<off_t>(loaded.layout.whole);
   struct stat info {};
   // A record that does not go on whole (a full disk) is taken back, or the hive would not read.
-  if (!WriteAll(fd.get(), record, at)) {
+  if (!WriteAllAt(fd.get(), record.data(), record.size(), at)) {
     [[maybe_unused]] int taken_back = ftruncate(fd.get(), at);
     return ERROR_CANTWRITE;
   }
@@ -238,7 +185,7 @@ LONG ReadHive(const std::filesystem::path& file, const std::function<LONG(const 
   if (file.empty()) return ERROR_CANTOPEN;  // the process has no machine
   auto& cache = TheHiveCache();
   // The file as this process last saw it: one stat, no lock, no read.
-  if (auto identity = Identify(file)) {
+  if (auto identity = IdentifyFile(file)) {
     if (identity->absent) return work(Hive{});
     if (auto kept = cache.Find(file, *identity)) return work(*kept->hive);
   }
@@ -262,7 +209,7 @@ LONG UpdateHive(const std::filesystem::path& file, const std::function<LONG(Hive
   // The kept hive when the file is as it was; changed in place when no reader holds it.
   std::optional<LoadedHive> kept = cache.Take(file);
   LoadedHive loaded;
-  auto identity = Identify(file);
+  auto identity = IdentifyFile(file);
   if (kept && identity && kept->identity == *identity) {
     loaded = std::move(*kept);
     if (loaded.hive.use_count() > 1) loaded.hive = std::make_shared<Hive>(*loaded.hive);

@@ -61,9 +61,11 @@ DWORD ChangePrinter(HANDLE hPrinter, const char* api, F&& change) {
   if (!handle) return ERROR_INVALID_HANDLE;
   if (!HasAccess(*handle, PRINTER_ACCESS_ADMINISTER)) return ERROR_ACCESS_DENIED;
   if (auto fault = internal::TakeFault(api)) return *fault;
-  return UpdateState([&](State& state) -> DWORD {
+  return UpdatePrinterState([&](State& state, DWORD& changed) -> DWORD {
     PrinterRecord* printer = HandlePrinter(*handle, state);
-    return printer ? change(*printer) : GetLastError();
+    if (!printer) return GetLastError();
+    changed = printer->id;
+    return change(*printer);
   });
 }
 

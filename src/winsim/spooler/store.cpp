@@ -2,12 +2,18 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <mutex>
+#include <optional>
 #include <sstream>
+#include <utility>
 
+#include "internal/store_file.h"
 #include "internal/unicode.h"
 #include "winsim/errors.h"
 #include "winsim/machine.h"
@@ -163,13 +169,119 @@ class StoreLock {
   int fd_ = -1;
 };
 
-DWORD ReadUnlocked(State& state) {
-  state = State{};
-  std::ifstream in(StorePath(), std::ios::binary);
-  if (!in) return ERROR_SUCCESS;  // a machine without a store has an empty spooler
-  std::stringstream text;
-  text << in.rdbuf();
-  return ParseState(text.str(), state) ? ERROR_SUCCESS : ERROR_INVALID_DATA;
+// One printer with its keys and values, as the store holds it.
+void SerializePrinter(std::ostream& out, const PrinterRecord& p) {
+  out << "P\t" << p.id << '\t' << Escape(p.server) << '\t' << Escape(p.name) << '\t' << Escape(p.share) << '\t'
+      << Escape(p.port) << '\t' << Escape(p.driver) << '\t' << Escape(p.comment) << '\t' << Escape(p.location)
+      << '\t' << Escape(p.sep_file) << '\t' << Escape(p.processor) << '\t' << Escape(p.datatype) << '\t'
+      << Escape(p.parameters) << '\t' << Hex(p.devmode) << '\t' << Hex(p.security) << '\t' << p.attributes
+      << '\t' << p.priority << '\t' << p.default_priority << '\t' << p.start_time << '\t' << p.until_time << '\t'
+      << p.status << '\t' << Escape(p.object_guid) << '\t' << p.ds_action << '\n';
+  for (const auto& key : p.keys) {
+    out << "K\t" << Escape(key.name) << '\n';
+    for (const auto& [name, value] : key.values)
+      out << "V\t" << Escape(name) << '\t' << value.type << '\t' << Hex(value.data) << '\n';
+  }
+}
+
+// The store as this process last read or wrote it, and where its whole part ends and the records
+// appended since begin.
+struct LoadedStore {
+  internal::FileIdentity identity;
+  size_t base = 0;
+  State state;
+};
+
+struct StoreCache {
+  std::mutex lock;
+  std::filesystem::path file;
+  std::optional<LoadedStore> kept;
+};
+
+StoreCache& TheStoreCache() {
+  static auto* cache = new StoreCache;
+  return *cache;
+}
+
+// Reads and parses the store under the caller's lock.
+DWORD LoadStore(const std::filesystem::path& file, LoadedStore& loaded) {
+  loaded = LoadedStore{};
+  int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? ERROR_SUCCESS : ERROR_INVALID_DATA;  // no store: an empty spooler
+  struct stat info {};
+  std::string text;
+  bool read_whole = fstat(fd, &info) == 0;
+  if (read_whole) {
+    text.resize(static_cast<size_t>(info.st_size));
+    size_t done = 0;
+    while (read_whole && done < text.size()) {
+      ssize_t n = read(fd, text.data() + done, text.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      read_whole = n > 0;
+      if (n > 0) done += static_cast<size_t>(n);
+    }
+  }
+  close(fd);
+  if (!read_whole || !ParseState(text, loaded.state)) return ERROR_INVALID_DATA;
+  loaded.identity = internal::FileIdentity::Of(info);
+  // Records appended since the store was last written whole start with an X line.
+  size_t record = text.find("\nX\t");
+  loaded.base = record == std::string::npos ? text.size() : record + 1;
+  return ERROR_SUCCESS;
+}
+
+// The whole store into a new file renamed over the old one, so a reader never sees half a store.
+DWORD StoreWhole(const std::filesystem::path& file, LoadedStore& loaded) {
+  const std::string text = SerializeState(loaded.state);
+  auto temp = file;
+  temp += ".tmp";
+  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return ERROR_DISK_FULL;
+  struct stat info {};
+  bool written = internal::WriteAllAt(fd, text.data(), text.size(), 0);
+  if (written) internal::StampAfter(fd, loaded.identity);
+  written = written && fstat(fd, &info) == 0;
+  close(fd);
+  if (!written) {
+    unlink(temp.c_str());
+    return ERROR_DISK_FULL;
+  }
+  if (rename(temp.c_str(), file.c_str()) != 0) {
+    unlink(temp.c_str());
+    return ERROR_WRITE_FAULT;
+  }
+  loaded.identity = internal::FileIdentity::Of(info);
+  loaded.base = text.size();
+  return ERROR_SUCCESS;
+}
+
+// One printer's record appended to the store; when the records outgrow the whole part the store
+// is written whole instead, so a change costs, spread over the changes, about what it writes.
+DWORD StorePrinter(const std::filesystem::path& file, LoadedStore& loaded, DWORD printer_id) {
+  constexpr size_t kMinLog = 16 * 1024;
+  const PrinterRecord* printer = loaded.state.FindPrinter(printer_id);
+  if (!printer || loaded.identity.absent) return StoreWhole(file, loaded);
+  std::ostringstream out;
+  out << "X\t" << printer_id << '\n';
+  SerializePrinter(out, *printer);
+  const std::string record = out.str();
+  const size_t end = static_cast<size_t>(loaded.identity.size);
+  if (end - loaded.base + record.size() > std::max(loaded.base, kMinLog)) return StoreWhole(file, loaded);
+  int fd = open(file.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return ERROR_WRITE_FAULT;
+  struct stat info {};
+  bool written = internal::WriteAllAt(fd, record.data(), record.size(), static_cast<off_t>(end));
+  if (written) {
+    internal::StampAfter(fd, loaded.identity);
+    written = fstat(fd, &info) == 0;
+  } else {
+    // A record that does not go on whole (a full disk) is taken back, or the store would not read.
+    [[maybe_unused]] int taken_back = ftruncate(fd, static_cast<off_t>(end));
+  }
+  close(fd);
+  if (!written) return ERROR_DISK_FULL;
+  loaded.identity = internal::FileIdentity::Of(info);
+  return ERROR_SUCCESS;
 }
 
 }  // namespace
@@ -201,19 +313,7 @@ JobRecord* State::FindJob(DWORD id) {
 std::string SerializeState(const State& state) {
   std::ostringstream out;
   out << kMagic << "\nN\t" << state.next_printer_id << '\t' << state.next_job_id << '\n';
-  for (const auto& p : state.printers) {
-    out << "P\t" << p.id << '\t' << Escape(p.server) << '\t' << Escape(p.name) << '\t' << Escape(p.share) << '\t'
-        << Escape(p.port) << '\t' << Escape(p.driver) << '\t' << Escape(p.comment) << '\t' << Escape(p.location)
-        << '\t' << Escape(p.sep_file) << '\t' << Escape(p.processor) << '\t' << Escape(p.datatype) << '\t'
-        << Escape(p.parameters) << '\t' << Hex(p.devmode) << '\t' << Hex(p.security) << '\t' << p.attributes
-        << '\t' << p.priority << '\t' << p.default_priority << '\t' << p.start_time << '\t' << p.until_time << '\t'
-        << p.status << '\t' << Escape(p.object_guid) << '\t' << p.ds_action << '\n';
-    for (const auto& key : p.keys) {
-      out << "K\t" << Escape(key.name) << '\n';
-      for (const auto& [name, value] : key.values)
-        out << "V\t" << Escape(name) << '\t' << value.type << '\t' << Hex(value.data) << '\n';
-    }
-  }
+  for (const auto& p : state.printers) SerializePrinter(out, p);
   for (const auto& d : state.drivers) {
     out << "D\t" << d.version << '\t' << Escape(d.name) << '\t' << Escape(d.environment) << '\t'
         << Escape(d.driver_path) << '\t' << Escape(d.data_file) << '\t' << Escape(d.config_file) << '\t'
@@ -235,6 +335,9 @@ bool ParseState(std::string_view text, State& state) {
   state = State{};
   size_t pos = 0;
   bool first = true;
+  // The printer that K and V lines belong to: the last one read, or one a later record replaced.
+  PrinterRecord* current = nullptr;
+  PrinterRecord* replaced = nullptr;  // named by an X line, taken by the P line after it
   while (pos < text.size()) {
     size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();
@@ -251,25 +354,33 @@ bool ParseState(std::string_view text, State& state) {
     std::string_view tag = fields[0];
     if (tag == "N") {
       if (!r.Num(state.next_printer_id).Num(state.next_job_id).Done()) return false;
+    } else if (tag == "X") {
+      // A printer's record written again after the rest: the P line that follows replaces it.
+      DWORD id = 0;
+      if (replaced || !r.Num(id).Done() || !(replaced = state.FindPrinter(id))) return false;
     } else if (tag == "P") {
       PrinterRecord p;
       r.Num(p.id).Text(p.server).Text(p.name).Text(p.share).Text(p.port).Text(p.driver).Text(p.comment)
           .Text(p.location).Text(p.sep_file).Text(p.processor).Text(p.datatype).Text(p.parameters)
           .Bytes(p.devmode).Bytes(p.security).Num(p.attributes).Num(p.priority).Num(p.default_priority)
           .Num(p.start_time).Num(p.until_time).Num(p.status).Text(p.object_guid).Num(p.ds_action);
-      if (!r.Done()) return false;
-      state.printers.push_back(std::move(p));
+      if (!r.Done() || (replaced && replaced->id != p.id)) return false;
+      if (replaced) {
+        *replaced = std::move(p);
+        current = std::exchange(replaced, nullptr);
+      } else {
+        current = &state.printers.emplace_back(std::move(p));
+      }
     } else if (tag == "K") {
       DataKey key;
-      if (state.printers.empty() || !r.Text(key.name).Done()) return false;
-      state.printers.back().keys.push_back(std::move(key));
+      if (!current || replaced || !r.Text(key.name).Done()) return false;
+      current->keys.push_back(std::move(key));
     } else if (tag == "V") {
       std::u16string name;
       Value value;
-      if (state.printers.empty() || state.printers.back().keys.empty() ||
-          !r.Text(name).Num(value.type).Bytes(value.data).Done())
+      if (!current || replaced || current->keys.empty() || !r.Text(name).Num(value.type).Bytes(value.data).Done())
         return false;
-      state.printers.back().keys.back().values.emplace_back(std::move(name), std::move(value));
+      current->keys.back().values.emplace_back(std::move(name), std::move(value));
     } else if (tag == "D") {
       DriverRecord d;
       r.Num(d.version).Text(d.name).Text(d.environment).Text(d.driver_path).Text(d.data_file).Text(d.config_file)
@@ -295,34 +406,60 @@ bool ParseState(std::string_view text, State& state) {
       return false;
     }
   }
-  return !first;
+  return !first && !replaced;
 }
 
 DWORD ReadState(State& state) {
+  const auto file = StorePath();
+  auto& cache = TheStoreCache();
+  // The store as this process last saw it: one stat, no lock, no read.
+  if (auto identity = internal::IdentifyFile(file); identity && !identity->absent) {
+    std::lock_guard guard(cache.lock);
+    if (cache.kept && cache.file == file && cache.kept->identity == *identity) {
+      state = cache.kept->state;
+      return ERROR_SUCCESS;
+    }
+  }
   StoreLock lock(false);
   if (!lock.held()) return ERROR_PATH_NOT_FOUND;
-  return ReadUnlocked(state);
+  LoadedStore loaded;
+  if (DWORD error = LoadStore(file, loaded)) return error;
+  state = loaded.state;
+  if (!loaded.identity.absent) {
+    std::lock_guard guard(cache.lock);
+    cache.file = file;
+    cache.kept = std::move(loaded);
+  }
+  return ERROR_SUCCESS;
 }
 
-DWORD UpdateStateWith(DWORD (*change)(State&, void*), void* context) {
+DWORD UpdateStateWith(DWORD (*change)(State&, DWORD& printer, void*), void* context) {
   StoreLock lock(true);
   if (!lock.held()) return ERROR_PATH_NOT_FOUND;
-  State state;
-  if (DWORD error = ReadUnlocked(state)) return error;
-  if (DWORD error = change(state, context)) return error;
-  // Written beside the store and renamed over it, so a reader never sees half a store.
-  auto path = StorePath();
-  auto temp = path;
-  temp += ".tmp";
+  const auto file = StorePath();
+  auto& cache = TheStoreCache();
+  // The kept store when the file is as it was, taken out while it changes: a change that fails
+  // half done leaves nothing behind.
+  std::optional<LoadedStore> kept;
   {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << SerializeState(state);
-    out.flush();
-    if (!out) return ERROR_DISK_FULL;
+    std::lock_guard guard(cache.lock);
+    if (cache.kept && cache.file == file) kept = std::move(cache.kept);
+    cache.kept.reset();
   }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  return ec ? ERROR_WRITE_FAULT : ERROR_SUCCESS;
+  LoadedStore loaded;
+  auto identity = internal::IdentifyFile(file);
+  if (kept && identity && kept->identity == *identity) {
+    loaded = std::move(*kept);
+  } else if (DWORD error = LoadStore(file, loaded)) {
+    return error;
+  }
+  DWORD printer = 0;
+  if (DWORD error = change(loaded.state, printer, context)) return error;
+  if (DWORD error = printer ? StorePrinter(file, loaded, printer) : StoreWhole(file, loaded)) return error;
+  std::lock_guard guard(cache.lock);
+  cache.file = file;
+  cache.kept = std::move(loaded);
+  return ERROR_SUCCESS;
 }
 
 std::string JobDataPath(DWORD job_id) {
