@@ -35,6 +35,38 @@ def wide_or_null(text):
     return c_str(text, 'u') if text else 'nullptr'
 
 
+def name_hash(name):
+    """FNV-1a over the name's bytes, as NameHash in context/name_index.h."""
+    h = 2166136261
+    for b in name.encode('ascii'):
+        h = ((h ^ b) * 16777619) & 0xFFFFFFFF
+    return h
+
+
+def name_index(o, cname, names):
+    """An open-addressing index of `names` (row order) holding the first row of each name, so a
+    lookup answers what a scan in table order answers."""
+    size = 8
+    while size < 2 * len(names):
+        size *= 2
+    slots = [-1] * size
+    seen = set()
+    for row, name in enumerate(names):
+        if name in seen:
+            continue
+        seen.add(name)
+        slot = name_hash(name) & (size - 1)
+        while slots[slot] >= 0:
+            slot = (slot + 1) & (size - 1)
+        slots[slot] = row
+    o.append('constinit const std::int32_t k%sSlots[] = {' % cname)
+    for start in range(0, size, 16):
+        o.append('  ' + ', '.join(map(str, slots[start:start + 16])) + ',')
+    o.append('};')
+    o.append('constinit const NameIndex %s = {k%sSlots, %d, %d};' % (
+        ''.join('_' + c.lower() if c.isupper() else c for c in cname).lstrip('_'), cname, size - 1, len(names)))
+
+
 def main():
     data, out = Path(sys.argv[1]), Path(sys.argv[2])
     items = read_tsv(data / 'items.tsv')
@@ -122,6 +154,11 @@ def main():
     o.append('constinit const OptionTable options1 = {%d, kOptions1};' % len(options[0]))
     o.append('constinit const OptionTable options2 = {%d, kOptions2};' % len(options[1]))
     o.append('constinit const MessageTable messages = {%d, kMessages};' % len(messages))
+    # Name indexes; the two named-constant tables share one, table 1 first.
+    name_index(o, 'SymbolNames', [row[2] for row in symbols])
+    name_index(o, 'OptionNames', [row[3] for row in options[0]] + [row[3] for row in options[1]])
+    name_index(o, 'MessageNames', [row[2] for row in messages])
+    name_index(o, 'PageNames', [row[1] for row in pages])
     o.append('constinit const LockActionRow lock_actions[] = {')
     for action, item in locks:
         o.append('  {%s, %s},' % (action, item))

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "context/driver_context.h"
+#include "context/template_tables.h"
 
 namespace zema {
 namespace {
@@ -21,6 +22,16 @@ Row* FirstRow(const ModelTable<Row>* table, Match match) {
   return nullptr;
 }
 
+// The first row named `name` through the table's index; a table the index was not made for (a
+// context's own copy of other length) is scanned.
+template <class Row>
+Row* FirstNamedRow(const ModelTable<Row>* table, const NameIndex& index, const char* name) {
+  if (!table || !table->rows) return nullptr;
+  if (table->count != index.rows) return FirstRow(table, [&](const Row& row) { return SameName(row.name, name); });
+  const std::int32_t row = FindIndexedName(index, name, [&](std::int32_t n) { return table->rows[n].name; });
+  return row < 0 ? nullptr : &table->rows[row];
+}
+
 }  // namespace
 
 const ModelSymbol* ModelFindSymbol(int number) {
@@ -28,7 +39,7 @@ const ModelSymbol* ModelFindSymbol(int number) {
 }
 
 const ModelSymbol* ModelFindSymbolByName(const char* name) {
-  return FirstRow(ModelGetTemplate()->symbols, [&](const ModelSymbol& s) { return SameName(s.name, name); });
+  return FirstNamedRow(ModelGetTemplate()->symbols, tables::symbol_names, name);
 }
 
 const ModelOption* ModelFindOption(int item, std::int32_t value) {
@@ -39,10 +50,19 @@ const ModelOption* ModelFindOption(int item, std::int32_t value) {
 }
 
 const ModelOption* ModelFindOptionByName(const char* name) {
-  auto match = [&](const ModelOption& o) { return SameName(o.name, name); };
   const DriverContext* t = ModelGetTemplate();
-  if (const ModelOption* found = FirstRow(t->options1, match)) return found;
-  return FirstRow(t->options2, match);
+  const OptionTable* first = t->options1;
+  const OptionTable* second = t->options2;
+  if (first && second && first->count + second->count == tables::option_names.rows) {
+    auto row_at = [&](std::int32_t n) -> const ModelOption& {
+      return n < first->count ? first->rows[n] : second->rows[n - first->count];
+    };
+    const std::int32_t row = FindIndexedName(tables::option_names, name, [&](std::int32_t n) { return row_at(n).name; });
+    return row < 0 ? nullptr : &row_at(row);
+  }
+  auto match = [&](const ModelOption& o) { return SameName(o.name, name); };
+  if (const ModelOption* found = FirstRow(first, match)) return found;
+  return FirstRow(second, match);
 }
 
 int ModelGetMessageCount(const DriverContext* context) {
@@ -61,7 +81,7 @@ const ModelMessage* ModelFindMessage(const DriverContext* context, int number) {
 }
 
 const ModelMessage* ModelFindMessageByName(const DriverContext* context, const char* name) {
-  return FirstRow(Resolve(context).messages, [&](const ModelMessage& m) { return SameName(m.name, name); });
+  return FirstNamedRow(Resolve(context).messages, tables::message_names, name);
 }
 
 UiPage* PageFind(const DriverContext* context, int page_id) {
@@ -69,7 +89,7 @@ UiPage* PageFind(const DriverContext* context, int page_id) {
 }
 
 UiPage* PageFindByName(const DriverContext* context, const char* name) {
-  return FirstRow(Resolve(context).pages, [&](const UiPage& p) { return SameName(p.name, name); });
+  return FirstNamedRow(Resolve(context).pages, tables::page_names, name);
 }
 
 }  // namespace zema

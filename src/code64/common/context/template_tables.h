@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "context/model_tables.h"
+#include "context/name_index.h"
 #include "items/model_item.h"
 
 namespace zema {
@@ -31,6 +32,11 @@ extern const SymbolTable symbols;
 extern const OptionTable options1;
 extern const OptionTable options2;
 extern const MessageTable messages;
+// By name: symbols, named constants (table 1 rows, then table 2 rows after them), messages, pages.
+extern const NameIndex symbol_names;
+extern const NameIndex option_names;
+extern const NameIndex message_names;
+extern const NameIndex page_names;
 extern const LockActionRow lock_actions[];     // ends with a zero row
 extern const BuiltinValueRow builtin_values[];  // ends with a zero row
 
