@@ -165,3 +165,45 @@ TEST(PageFind, AContextSearchesItsOwnTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every name of every table resolves to the first row of that name in table order (table 1 of the
+// named constants before table 2), and names that are no row's resolve to nothing.
+template <class Row>
+const Row* FirstByScan(const zema::ModelTable<Row>* table, const char* name) {
+  for (int i = 0; i < table->count; ++i)
+    if (std::strcmp(table->rows[i].name, name) == 0) return &table->rows[i];
+  return nullptr;
+}
+
+TEST(NameLookups, AnswerTheFirstRowOfEachNameInTableOrder) {
+  const DriverContext* t = ModelGetTemplate();
+  for (int i = 0; i < t->symbols->count; ++i) {
+    const char* name = t->symbols->rows[i].name;
+    EXPECT_EQ(zema::ModelFindSymbolByName(name), FirstByScan(t->symbols, name)) << name;
+  }
+  for (const zema::OptionTable* table : {t->options1, t->options2}) {
+    for (int i = 0; i < table->count; ++i) {
+      const char* name = table->rows[i].name;
+      const zema::ModelOption* first = FirstByScan(t->options1, name);
+      EXPECT_EQ(zema::ModelFindOptionByName(name), first ? first : FirstByScan(t->options2, name)) << name;
+    }
+  }
+  for (int i = 0; i < t->messages->count; ++i) {
+    const char* name = t->messages->rows[i].name;
+    EXPECT_EQ(zema::ModelFindMessageByName(nullptr, name), FirstByScan(t->messages, name)) << name;
+  }
+  for (int i = 0; i < t->pages->count; ++i) {
+    const char* name = t->pages->rows[i].name;
+    EXPECT_EQ(zema::PageFindByName(nullptr, name), FirstByScan(t->pages, name)) << name;
+  }
+  for (const char* unknown : {"", "IDOKBUTTON ", "idokbutton", "NO_SUCH_NAME"}) {
+    EXPECT_EQ(zema::ModelFindSymbolByName(unknown), nullptr) << unknown;
+    EXPECT_EQ(zema::ModelFindOptionByName(unknown), nullptr) << unknown;
+    EXPECT_EQ(zema::ModelFindMessageByName(nullptr, unknown), nullptr) << unknown;
+    EXPECT_EQ(zema::PageFindByName(nullptr, unknown), nullptr) << unknown;
+  }
+}
+
+}  // namespace
