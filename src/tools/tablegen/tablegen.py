@@ -82,12 +82,21 @@ def main():
         if int(item) and int(item) not in symbol_of_item:
             symbol_of_item[int(item)] = int(number)
 
+    # An item that also has constants named after the value itself (a resolution in dots per
+    # inch, say) shows its stored value as it is: its labels are only texts for that value, so
+    # it gets no derived value list.
+    value_named = set()
+    for table in options:
+        for item, value, second, name in table:
+            if int(item) and not name.startswith(LABEL_PREFIXES) and value == second:
+                value_named.add(int(item))
+
     # Value lists: the label-named options of each item, {stored value, option id}.
     lists = {}
     for table in options:
         for item, value, second, name in table:
             item = int(item)
-            if item and name.startswith(LABEL_PREFIXES):
+            if item and item not in value_named and name.startswith(LABEL_PREFIXES):
                 option = int(value)
                 if not 0 < option < 0xFFFF:
                     raise SystemExit('option id out of range: %s' % name)

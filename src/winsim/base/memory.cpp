@@ -10,6 +10,7 @@
 
 #include "internal/faults.h"
 #include "winsim/errors.h"
+#include "winsim/testing.h"
 
 namespace {
 
@@ -269,3 +270,13 @@ WINSIM_API SIZE_T WINAPI HeapSize(HANDLE hHeap, DWORD, LPCVOID lpMem) {
   if (hHeap != ProcessHeap() || !TryBlockSize(lpMem, size)) return static_cast<SIZE_T>(-1);
   return size;
 }
+
+namespace winsim::testing {
+
+SIZE_T LiveMemoryBlocks() {
+  auto& table = Blocks();
+  std::lock_guard guard(table.lock);
+  return table.by_handle.size();
+}
+
+}  // namespace winsim::testing

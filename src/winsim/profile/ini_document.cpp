@@ -8,12 +8,21 @@
 namespace winsim::internal {
 namespace {
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+// Blanks around names and values in the file: spaces, tabs and vertical tabs.
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\v'; }
 
 std::u16string_view Trim(std::u16string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   return text;
+}
+
+// A section or key name a caller passes loses only the spaces around it, as on Windows; a tab
+// stays part of the name.
+std::u16string_view TrimName(std::u16string_view name) {
+  while (!name.empty() && name.front() == u' ') name.remove_prefix(1);
+  while (!name.empty() && name.back() == u' ') name.remove_suffix(1);
+  return name;
 }
 
 // Line ends are found in the bytes before decoding: '\n' and '\r' never occur inside a
@@ -103,12 +112,13 @@ void IniDocument::Classify(Line& line) {
     line.name = Trim(text.substr(begin + 1, count));
     return;
   }
-  // A line without '=' is a key without a value: it is listed with the keys and reads as "".
-  line.kind = Kind::Entry;
+  // A line without '=' names no key: Windows neither lists it with the keys nor finds it.
   line.equals = text.find(u'=', begin);
   if (line.equals == std::u16string_view::npos) {
+    line.kind = Kind::Text;
     line.name = Trim(text.substr(begin));
   } else {
+    line.kind = Kind::Entry;
     line.name = Trim(text.substr(begin, line.equals - begin));
     line.value = Trim(text.substr(line.equals + 1));
   }
@@ -134,7 +144,7 @@ IniDocument::Line IniDocument::MakeLine(std::u16string text) const {
 }
 
 std::optional<IniDocument::Range> IniDocument::FindSection(std::u16string_view section) const {
-  section = Trim(section);
+  section = TrimName(section);
   for (size_t i = 0; i < lines_.size(); ++i) {
     if (lines_[i].kind != Kind::Section || !EqualNoCase(lines_[i].name, section)) continue;
     Range range{i, i + 1};
@@ -146,7 +156,7 @@ std::optional<IniDocument::Range> IniDocument::FindSection(std::u16string_view s
 }
 
 std::optional<size_t> IniDocument::FindKey(const Range& range, std::u16string_view key) const {
-  key = Trim(key);
+  key = TrimName(key);
   for (size_t i = range.header + 1; i < range.end; ++i)
     if (lines_[i].kind == Kind::Entry && EqualNoCase(lines_[i].name, key)) return i;
   return std::nullopt;
@@ -160,19 +170,10 @@ std::optional<std::u16string> IniDocument::Value(std::u16string_view section, st
   return lines_[*index].value;
 }
 
-namespace {
-
-void AddOnce(std::vector<std::u16string>& names, const std::u16string& name) {
-  bool seen = std::any_of(names.begin(), names.end(), [&](const std::u16string& n) { return EqualNoCase(n, name); });
-  if (!seen) names.push_back(name);
-}
-
-}  // namespace
-
 std::vector<std::u16string> IniDocument::SectionNames() const {
   std::vector<std::u16string> names;
   for (const Line& line : lines_)
-    if (line.kind == Kind::Section) AddOnce(names, line.name);
+    if (line.kind == Kind::Section) names.push_back(line.name);
   return names;
 }
 
@@ -180,7 +181,7 @@ std::vector<std::u16string> IniDocument::KeyNames(std::u16string_view section) c
   std::vector<std::u16string> names;
   if (auto range = FindSection(section)) {
     for (size_t i = range->header + 1; i < range->end; ++i)
-      if (lines_[i].kind == Kind::Entry) AddOnce(names, lines_[i].name);
+      if (lines_[i].kind == Kind::Entry) names.push_back(lines_[i].name);
   }
   return names;
 }
@@ -190,8 +191,8 @@ std::vector<std::u16string> IniDocument::SectionEntries(std::u16string_view sect
   if (auto range = FindSection(section)) {
     for (size_t i = range->header + 1; i < range->end; ++i) {
       const Line& line = lines_[i];
-      if (line.kind != Kind::Entry) continue;
-      entries.push_back(line.equals == std::u16string::npos ? line.name : line.name + u"=" + line.value);
+      if (line.kind == Kind::Text) entries.push_back(line.name);
+      if (line.kind == Kind::Entry) entries.push_back(line.name + u"=" + line.value);
     }
   }
   return entries;
@@ -223,6 +224,8 @@ void IniDocument::InsertLines(size_t at, std::vector<Line> lines) {
 }
 
 bool IniDocument::SetValue(std::u16string_view section, std::u16string_view key, std::u16string_view value) {
+  section = TrimName(section);
+  key = TrimName(key);
   auto range = FindSection(section);
   if (!range) {
     std::vector<Line> added;
@@ -240,7 +243,7 @@ bool IniDocument::SetValue(std::u16string_view section, std::u16string_view key,
   }
   // The key keeps its spelling and its line end; only the text after '=' changes.
   Line& line = lines_[*index];
-  std::u16string text = line.equals == std::u16string::npos ? line.text + u"=" : line.text.substr(0, line.equals + 1);
+  std::u16string text = line.text.substr(0, line.equals + 1);
   text += value;
   if (text == line.text) return false;
   line.raw = Encode(text) + LineEnd(line.raw);
@@ -258,11 +261,13 @@ bool IniDocument::DeleteKey(std::u16string_view section, std::u16string_view key
   return true;
 }
 
+// Comments inside the section stay, as they do on Windows; its header, keys and other lines go.
 bool IniDocument::DeleteSection(std::u16string_view section) {
   auto range = FindSection(section);
   if (!range) return false;
-  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(range->header),
-               lines_.begin() + static_cast<std::ptrdiff_t>(range->end));
+  auto first = lines_.begin() + static_cast<std::ptrdiff_t>(range->header);
+  auto last = lines_.begin() + static_cast<std::ptrdiff_t>(range->end);
+  lines_.erase(std::remove_if(first, last, [](const Line& line) { return line.kind != Kind::Comment; }), last);
   return true;
 }
 

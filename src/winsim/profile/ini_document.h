@@ -23,11 +23,13 @@ class WINSIM_API IniDocument {
 
   // The value of the first matching key of the first matching section, blanks around it removed.
   std::optional<std::u16string> Value(std::u16string_view section, std::u16string_view key) const;
-  // Section names in file order, each name once (in its first spelling).
+  // Section names in file order; a name that heads two sections is listed twice, as Windows does.
   std::vector<std::u16string> SectionNames() const;
-  // Key names of the first matching section, each once; empty when there is no such section.
+  // Key names of the first matching section in file order, duplicates included; empty when there
+  // is no such section.
   std::vector<std::u16string> KeyNames(std::u16string_view section) const;
-  // "key=value" entries of the first matching section, comments left out.
+  // "key=value" entries (and lines without '=' as they stand) of the first matching section,
+  // comments left out.
   std::vector<std::u16string> SectionEntries(std::u16string_view section) const;
 
   // Edits; each answers whether the text changed.
@@ -37,7 +39,9 @@ class WINSIM_API IniDocument {
   bool ReplaceSection(std::u16string_view section, const std::vector<std::u16string>& entries);
 
  private:
-  enum class Kind { Blank, Comment, Section, Entry };
+  // Text: a line in a section that is neither a comment nor a key (it has no '='); it is kept
+  // and shown with the section's entries but is not a key.
+  enum class Kind { Blank, Comment, Section, Entry, Text };
   struct Line {
     std::string raw;        // the bytes of the line with its terminator
     std::u16string text;    // decoded, without the terminator

@@ -17,7 +17,6 @@ namespace {
 
 using winsim::internal::IniDocument;
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
 // What a string query answers: one value, or a list of names (sections or keys).
 struct Answer {
@@ -44,8 +43,9 @@ Answer QueryString(const WCHAR* app, const WCHAR* key, const WCHAR* fallback, co
   if (auto value = doc.Value(WideView(app), WideView(key))) {
     answer.value = StripQuotes(std::move(*value));
   } else {
+    // Only spaces are cut from the end of a default; tabs and leading spaces stay.
     answer.value = WideView(fallback);
-    while (!answer.value.empty() && IsBlank(answer.value.back())) answer.value.pop_back();
+    while (!answer.value.empty() && answer.value.back() == u' ') answer.value.pop_back();
   }
   return answer;
 }
@@ -66,8 +66,10 @@ UINT QueryInt(const WCHAR* app, const WCHAR* key, INT fallback, const WCHAR* fil
   using winsim::internal::WideView;
   if (!app || !key) return static_cast<UINT>(fallback);
   IniDocument doc = winsim::internal::LoadProfile(file);
+  // A key with an empty value answers the default, like a missing one.
   auto value = doc.Value(WideView(app), WideView(key));
-  return value ? ParseProfileInt(StripQuotes(std::move(*value))) : static_cast<UINT>(fallback);
+  if (!value || value->empty()) return static_cast<UINT>(fallback);
+  return ParseProfileInt(StripQuotes(std::move(*value)));
 }
 
 // The longest prefix of `text` within `room` units. A double-byte character is never cut in
@@ -160,9 +162,9 @@ std::vector<std::basic_string<Char>> SplitMultiString(const Char* text) {
 
 BOOL WriteString(const WCHAR* app, const WCHAR* key, const WCHAR* value, const WCHAR* file) {
   using winsim::internal::WideView;
-  // A call without a section only asks for the cached file to be flushed; every change is on
-  // disk already.
-  if (!app) return TRUE;
+  // A call without a section only asks for the cached file to be flushed (every change is on
+  // disk already); Windows answers such a call with FALSE.
+  if (!app) return FALSE;
   return winsim::internal::EditProfile(file, [&](IniDocument& doc) {
     if (!key) return doc.DeleteSection(WideView(app));
     if (!value) return doc.DeleteKey(WideView(app), WideView(key));

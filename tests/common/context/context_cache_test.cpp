@@ -13,16 +13,19 @@ using testing::PrinterTest;
 constexpr DWORD kStart = 100000;
 constexpr int kItemJobBindingMode = 727;
 
-// Contexts are told apart by a mark in their work record, which a reused context keeps.
+// Contexts are told apart by a mark in their work record, which a reused context keeps. Each
+// test ends with the memory blocks it began with: every context cached, evicted or purged went.
 class ContextCacheTest : public PrinterTest {
  protected:
   void SetUp() override {
     PrinterTest::SetUp();
     winsim::testing::FreezeClock(kStart);
+    start_blocks_ = winsim::testing::LiveMemoryBlocks();
   }
   void TearDown() override {
     for (DriverContext* context : held_) ContextRelease(context, kReleaseDestroy);
     ContextCachePurge(1);
+    EXPECT_EQ(winsim::testing::LiveMemoryBlocks(), start_blocks_);
   }
 
   DriverContext* OpenMarked(HANDLE printer, std::uint32_t mode, std::uint32_t caller_class, std::uint32_t mark,
@@ -41,13 +44,14 @@ class ContextCacheTest : public PrinterTest {
   }
 
   std::vector<DriverContext*> held_;
+  SIZE_T start_blocks_ = 0;
 };
 
-TEST_F(ContextCacheTest, AReleasedContextIsReusedForFiveHundredMilliseconds) {
+TEST_F(ContextCacheTest, AReleasedContextIsReusedForFiveHundredMillisecondsInclusive) {
   struct Case {
     DWORD wait;
     bool reused;
-  } cases[] = {{0, true}, {499, true}, {500, false}, {5000, false}};
+  } cases[] = {{0, true}, {500, true}, {501, false}, {5000, false}};
   for (const auto& c : cases) {
     ContextClose(OpenMarked(printer_, 0, kClassSheets, 7));
     winsim::testing::AdvanceClock(c.wait);
@@ -134,16 +138,19 @@ struct EvictionCase {
   int order[3];
   DWORD gap;
   int evicted;
+  DWORD start;
 };
 
 TEST_F(ContextCacheTest, AThirdContextEvictsTheOneStoredEarliestOrTheFirstSlotOnATie) {
   const EvictionCase cases[] = {
-      {"stored earliest, though opened second", {1, 0, 2}, 10, 1},
-      {"equal ticks", {0, 1, 2}, 0, 0},
+      {"stored earliest, though opened second", {1, 0, 2}, 10, 1, kStart},
+      {"equal ticks", {0, 1, 2}, 0, 0, kStart},
+      {"stored earliest, before the tick count wrapped", {0, 1, 2}, 0x20, 0, 0xFFFFFFF0},
   };
   HANDLE printers[3] = {printer_, machine_.AddPrinter(u"B"), machine_.AddPrinter(u"C")};
   for (const auto& c : cases) {
     ContextCachePurge(1);
+    winsim::testing::FreezeClock(c.start);
     DriverContext* contexts[3];
     for (int i = 0; i < 3; ++i) contexts[i] = OpenMarked(printers[i], 0, kClassSheets, i + 1);
     for (int i : c.order) {
@@ -181,12 +188,17 @@ TEST_F(ContextCacheTest, PurgeDestroysExpiredEntriesOrAll) {
 }
 
 TEST(ContextCacheDetach, TheLibraryDetachDestroysCachedContexts) {
-  // The machine's detach runs with contexts in both caches; the leak check proves they went.
-  testing::DriverMachine machine;
-  ASSERT_TRUE(machine.InstallDriver());
-  HANDLE printer = machine.AddPrinter();
-  ContextClose(ContextOpen(printer, printer, kClassSheets));
-  ContextCloseMode(ContextOpen(printer, printer, kClassCapabilities), kReleaseCache1);
+  // The machine's detach runs with contexts in both caches; the live blocks show they went.
+  const SIZE_T start = winsim::testing::LiveMemoryBlocks();
+  {
+    testing::DriverMachine machine;
+    ASSERT_TRUE(machine.InstallDriver());
+    HANDLE printer = machine.AddPrinter();
+    ContextClose(ContextOpen(printer, printer, kClassSheets));
+    ContextCloseMode(ContextOpen(printer, printer, kClassCapabilities), kReleaseCache1);
+    EXPECT_GT(winsim::testing::LiveMemoryBlocks(), start);
+  }
+  EXPECT_EQ(winsim::testing::LiveMemoryBlocks(), start);
 }
 
 }  // namespace

@@ -12,16 +12,24 @@
 #include "context/sys_services.h"
 #include "items/item_access.h"
 #include "modules/module_registry.h"
+#include "modules/undo.h"
 
 namespace zema {
 namespace {
 
 using testing::PrinterTest;
 
+// Every test ends with as many live memory blocks as it began with: a context that is not
+// released shows up here, which a leak sanitizer cannot see through the system's block record.
 class ContextOpenTest : public PrinterTest {
  protected:
+  void SetUp() override {
+    PrinterTest::SetUp();
+    start_blocks_ = winsim::testing::LiveMemoryBlocks();
+  }
   void TearDown() override {
     for (DriverContext* context : opened_) ContextRelease(context, kReleaseDestroy);
+    EXPECT_EQ(winsim::testing::LiveMemoryBlocks(), start_blocks_);
   }
   DriverContext* Open(std::uint32_t mode, std::uint32_t caller_class = kClassSheets) {
     DriverContext* context = ContextOpenMode(printer_, printer_, mode, caller_class);
@@ -29,6 +37,7 @@ class ContextOpenTest : public PrinterTest {
     return context;
   }
   std::vector<DriverContext*> opened_;
+  SIZE_T start_blocks_ = 0;
 };
 
 TEST_F(ContextOpenTest, AnOrdinaryContextKnowsItsPrinterAndHasModelData) {
@@ -42,6 +51,8 @@ TEST_F(ContextOpenTest, AnOrdinaryContextKnowsItsPrinterAndHasModelData) {
   EXPECT_EQ(work.connection_state, 2u);
   EXPECT_EQ(work.attributes_known, 1u);
   EXPECT_EQ(std::u16string(work.language_code), u"us");
+  EXPECT_EQ(work.def_paper, 9);  // A4 until installation or the country says otherwise
+  EXPECT_EQ(std::u16string(ContextGetPrinterSectionName(context)), testing::kSamplePrinter);
   EXPECT_NE(context->image, nullptr);
   EXPECT_NE(context->working_devmode, nullptr);
   EXPECT_NE(work.saved_devmode, nullptr);
@@ -167,6 +178,51 @@ TEST_F(ContextOpenTest, OnlyTheRenderingLibrarysContextsShareTheTemplatesPages) 
   SetCoreVariant(CoreVariant::Ui);
 }
 
+TEST_F(ContextOpenTest, AContextLeftOpenIsSeenInTheLiveBlocks) {
+  const SIZE_T before = winsim::testing::LiveMemoryBlocks();
+  DriverContext* leaked = ContextOpen(printer_, printer_, kClassSheets);
+  ASSERT_NE(leaked, nullptr);
+  EXPECT_GT(winsim::testing::LiveMemoryBlocks(), before);
+  ContextRelease(leaked, kReleaseDestroy);
+  EXPECT_EQ(winsim::testing::LiveMemoryBlocks(), before);
+}
+
+// What code does with a context: reads and writes items, undo, a snapshot of the item table.
+void UseContext(DriverContext* context) {
+  ItemSetValue(context, 12, 3);
+  ItemGetValue(context, 8, nullptr);
+  ItemGetSavedValue(context, 12, nullptr);
+  DevmodePushUndo(context);
+  ItemSetValue(context, 12, 4);
+  DevmodePopUndo(context, true);
+  DevmodePushUndo(context);
+  DevmodePopUndo(context, false);
+  ItemRestoreTable(context, ItemSnapshotTable(context));
+  ContextGetPrinterName(context);
+  ContextGetLanguageSectionName(context);
+}
+
+// Each allocation of an open fails in turn (the later ones of the context's use too): the open
+// gives no context or one whose missing parts are null, which is used and released whole.
+TEST_F(ContextOpenTest, EachFailedAllocationLeavesAUsableContextOrNone) {
+  ContextRelease(ContextOpen(printer_, printer_, kClassSheets), kReleaseDestroy);  // the model image stays loaded
+  for (int skip = 0;; ++skip) {
+    winsim::testing::InjectFault("GlobalAlloc", ERROR_NOT_ENOUGH_MEMORY, 1, skip);
+    DriverContext* context = ContextOpen(printer_, printer_, kClassSheets);
+    if (context) UseContext(context);
+    ContextRelease(context, kReleaseDestroy);
+    // A fault still pending after all that means every allocation has failed once.
+    HGLOBAL probe = GlobalAlloc(GPTR, 1);
+    winsim::testing::ClearFaults();
+    GlobalFree(probe);
+    EXPECT_EQ(winsim::testing::LiveMemoryBlocks(), start_blocks_) << "allocation " << skip;
+    if (!probe) {
+      EXPECT_NE(context, nullptr);
+      break;
+    }
+  }
+}
+
 TEST(ContextCreateFailures, AllocationFailuresFailCreationOrLeaveZeroRows) {
   DriverContext* none = nullptr;
   winsim::testing::InjectFault("GlobalAlloc", ERROR_NOT_ENOUGH_MEMORY);  // the context itself
@@ -186,6 +242,15 @@ TEST(ContextCreateFailures, AllocationFailuresFailCreationOrLeaveZeroRows) {
   EXPECT_EQ(rows.rows[t.count - 2].id, t.rows[t.count - 2].id);
   EXPECT_EQ(rows.rows[t.count - 1].id, 0);
   EXPECT_EQ(rows.rows[t.count - 1].side, nullptr);
+  ContextDestroyFromTemplate(context);
+
+  // Context, item header, then the rows fail: the context has no item table at all.
+  winsim::testing::InjectFault("GlobalAlloc", ERROR_NOT_ENOUGH_MEMORY, 1, 2);
+  context = ContextCreateFromTemplate();
+  winsim::testing::ClearFaults();
+  ASSERT_NE(context, nullptr);
+  EXPECT_EQ(context->items, nullptr);
+  EXPECT_EQ(ItemFind(context, 12), nullptr);
   ContextDestroyFromTemplate(context);
 }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "context/driver_context.h"
@@ -162,6 +164,73 @@ TEST(PageFind, AContextSearchesItsOwnTable) {
   EXPECT_EQ(zema::PageFind(&context, 1234), &page);
   EXPECT_EQ(zema::PageFind(&context, 1001), nullptr);
   EXPECT_EQ(zema::PageFindByName(&context, "ZPD_IDD_OWN"), &page);
+}
+
+// Every id that the pages, the resource libraries, the model files and the settings files rely
+// on, one "kind, name, number" row each in fixed_ids.tsv beside this test: pages, message
+// texts, message and hook symbols, the items the symbols name and the option values. The
+// compiled-in tables must carry each one as stated.
+bool HasOption(const zema::OptionTable* table, const std::string& name, int value, int item, int second) {
+  for (int i = 0; i < table->count; ++i) {
+    const auto& o = table->rows[i];
+    if (name == o.name && o.value == value && o.item == item && o.second == second) return true;
+  }
+  return false;
+}
+
+TEST(TemplateTables, EveryFixedIdIsInTheTables) {
+  std::ifstream file(std::string(ZEMA_SOURCE_DIR_PATH) + "/tests/common/context/fixed_ids.tsv");
+  ASSERT_TRUE(file) << "fixed_ids.tsv";
+  const DriverContext* t = ModelGetTemplate();
+  int rows = 0;
+  for (std::string line; std::getline(file, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::string kind, name;
+    int number = 0, item = 0, second = 0;
+    std::getline(fields, kind, '\t');
+    std::getline(fields, name, '\t');
+    fields >> number >> item >> second;
+    ++rows;
+    if (kind == "page") {
+      const zema::UiPage* page = zema::PageFindByName(nullptr, name.c_str());
+      ASSERT_NE(page, nullptr) << name;
+      EXPECT_EQ(page->page_id, number) << name;
+    } else if (kind == "message" || kind == "message_text") {
+      const zema::ModelMessage* message = zema::ModelFindMessageByName(nullptr, name.c_str());
+      ASSERT_NE(message, nullptr) << name;
+      EXPECT_EQ(kind == "message" ? message->number : message->string_id, number) << name;
+    } else if (kind == "symbol" || kind == "item_symbol") {
+      const zema::ModelSymbol* symbol = zema::ModelFindSymbolByName(name.c_str());
+      ASSERT_NE(symbol, nullptr) << name;
+      EXPECT_EQ(kind == "symbol" ? symbol->number : symbol->item, number) << name;
+    } else if (kind == "option") {
+      EXPECT_TRUE(HasOption(t->options1, name, number, item, second) || HasOption(t->options2, name, number, item, second))
+          << name << " " << number << " of item " << item;
+    } else {
+      ADD_FAILURE() << "unknown kind " << kind;
+    }
+  }
+  EXPECT_GT(rows, 0);
+}
+
+// Ids chosen here never take one the driver gives to another text: message texts are each used
+// once, the user-ID messages have exactly their stated ids, and no message takes the id of a
+// text that the pages show by id.
+TEST(ModelMessages, TextIdsAreUsedOnceAndLeaveOtherTextsTheirIds) {
+  std::set<int> ids;
+  for (int i = 0; i < zema::ModelGetMessageCount(nullptr); ++i) {
+    EXPECT_TRUE(ids.insert(zema::ModelGetMessage(nullptr, i)->string_id).second) << i;
+  }
+  std::set<int> user_id;
+  for (const char* name : {"ZPD_ProofUserIDNullMessage", "ZPD_SecurityUserIDNullMessage", "ZPD_HoldUserIDNullMessage",
+                           "ZPD_SaveUserIDNullMessage", "ZPD_PrnSaveUserIDNullMessage"}) {
+    user_id.insert(zema::ModelFindMessageByName(nullptr, name)->string_id);
+  }
+  EXPECT_EQ(user_id, (std::set<int>{10003, 10004, 12025, 12026, 12031}));
+  for (int other : {10023, 10073, 12001, 12013, 12014, 12034, 12041, 12045, 12046, 12047, 12049}) {
+    EXPECT_EQ(ids.count(other), 0u) << other;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "context/devmode_sizes.h"
 #include "context_fixture.h"
 #include "items/control_lookup.h"
+#include "winsim/testing.h"
 
 namespace {
 
@@ -241,6 +242,30 @@ TEST_F(Items, NarrowTextsAreCutToTheItemSize) {
   EXPECT_EQ(std::memcmp(zema::ItemDescGetValuePtr(context_, user), "ABCDEFGHI", 9), 0);
   EXPECT_EQ(ItemGetValue(context_, 203, nullptr), reinterpret_cast<ItemValue>(zema::ItemDescGetValuePtr(context_, Item(203))));
   EXPECT_EQ(zema::ItemDescGetValuePtr(context_, Item(203))[0], 0);  // the neighbour is untouched
+}
+
+// Under code page 932 a text whose double-byte characters fill the item's bytes exactly reads
+// back whole; a longer one is cut between characters.
+TEST_F(Items, NarrowTextsKeepDoubleByteCharactersWhole) {
+  winsim::MachineProfile profile;
+  profile.ansi_code_page = 932;
+  winsim::testing::TestMachine machine(profile);
+  zema::ModelItem* user = Item(202);  // narrow text of 9 bytes
+  struct {
+    const char16_t* written;
+    const char16_t* read;
+  } cases[] = {
+      {u"a\u3042\u3044\u3046\u3048", u"a\u3042\u3044\u3046\u3048"},  // nine bytes, five characters
+      {u"\u3042\u3044\u3046\u3048a", u"\u3042\u3044\u3046\u3048a"},
+      {u"\u3042\u3044\u3046\u3048\u304A", u"\u3042\u3044\u3046\u3048"},  // the fifth would need ten bytes
+      {u"ab\u3042\u3044\u3046\u3048", u"ab\u3042\u3044\u3046"},
+  };
+  for (const auto& c : cases) {
+    zema::ItemDescSetString(context_, user, c.written);
+    char16_t text[64];
+    zema::ItemDescGetString(context_, user, text, 64);
+    EXPECT_EQ(std::u16string(text), c.read);
+  }
 }
 
 TEST_F(Items, StringsByKind) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "image_context_fixture.h"
 #include "model/model_lookup.h"
+#include "model/model_tree.h"
 #include "model/rule_eval.h"
 
 namespace zema {
@@ -9,15 +12,7 @@ namespace {
 
 using testing::Option;
 
-class ModelLookupTest : public testing::ImageContextTest {
- protected:
-  // The paper records name resolutions in dots per inch; this context's resolution item shows
-  // its dots as they are stored.
-  void UseDotsAsResolution(int32_t dots) {
-    ItemFind(context_, 38)->side->values = nullptr;
-    Set(38, dots);
-  }
-};
+class ModelLookupTest : public testing::ImageContextTest {};
 
 TEST_F(ModelLookupTest, ItemNodesTypesDefaultsAndOptionsOfASampleModel) {
   UseSample("ZEMH3210");
@@ -109,7 +104,7 @@ TEST_F(ModelLookupTest, TheActiveDefinitionIsTheFirstWhoseConditionsFail) {
 
 TEST_F(ModelLookupTest, PrintableAreaOfAPaperAtTheCurrentResolutionAndOrientation) {
   UseSample("ZEMH3210");
-  UseDotsAsResolution(Option("ZDMRESO_300DPI"));
+  SetUi(38, Option("ZDMRESO_300DPI"));
   struct Case {
     const char* orientation;
     RECT rectangle;
@@ -138,6 +133,58 @@ TEST_F(ModelLookupTest, PrintableAreaOfAPaperAtTheCurrentResolutionAndOrientatio
   EXPECT_EQ(extent.length, 2100);
 }
 
+// The conditions of the job-start group's first choice: its own and its ElseIf's. In both
+// sample models they are the resolution judges IsHighRes and IsLowRes.
+std::pair<ImageRecord, ImageRecord> FirstChoiceConditions(const ModelImage* image) {
+  ImageRecord group{image, image->HeaderRef(image_header::kCommandGroups)};
+  for (ImageRecord entry = group.Follow(image_block::kThenEntries); entry; entry = entry.Follow(image_entry::kNext)) {
+    if (entry.U32(image_entry::kKind) != kEntryBlock) continue;
+    ImageRecord block = entry.Follow(image_entry::kBlock);
+    ImageRecord else_if = block.Follow(image_block::kElseEntries).Follow(image_entry::kBlock);
+    return {block.Follow(image_block::kProgram), else_if.Follow(image_block::kProgram)};
+  }
+  return {};
+}
+
+// The resolution item holds dots per inch, the unit its paper records and conditions name.
+TEST_F(ModelLookupTest, TheResolutionItemIsDotsPerInchInEachSampleModel) {
+  struct Case {
+    const char* model;
+    int32_t dpi;
+    bool found;
+    RECT rectangle;
+    PaperExtent size;
+    uint32_t high, low;
+  } cases[] = {
+      {"ZEMH3210", 300, true, {50, 50, 2430, 3458}, {2480, 3508}, 0, 1},
+      {"ZEMH3210", 600, true, {99, 99, 4862, 6917}, {4961, 7016}, 1, 0},
+      {"ZEMH4810", 300, false, {}, {}, 0, 1},
+      {"ZEMH4810", 600, true, {99, 99, 4862, 6917}, {4961, 7016}, 0, 1},
+      {"ZEMH4810", 1200, true, {198, 198, 9723, 13833}, {9921, 14031}, 1, 0},
+  };
+  for (const auto& c : cases) {
+    UseSample(c.model);
+    SetUi(7, Option("IDC_PRESET_RADIO_PORTRAIT"));
+    Set(38, c.dpi);
+    EXPECT_EQ(Ui(38), c.dpi) << c.model;
+    RECT rectangle{};
+    PaperExtent size;
+    ASSERT_EQ(ModelGetPaperGeometry(context_, &rectangle, &size, Option("IDS_PAPERSIZE_A4")), c.found)
+        << c.model << " " << c.dpi;
+    if (c.found) {
+      EXPECT_EQ(std::vector<LONG>({rectangle.left, rectangle.top, rectangle.right, rectangle.bottom}),
+                std::vector<LONG>({c.rectangle.left, c.rectangle.top, c.rectangle.right, c.rectangle.bottom}))
+          << c.model << " " << c.dpi;
+      EXPECT_EQ(size.width, c.size.width);
+      EXPECT_EQ(size.length, c.size.length);
+    }
+    auto [high, low] = FirstChoiceConditions(image_.get());
+    ASSERT_TRUE(high && low) << c.model;
+    EXPECT_EQ(RuleEvalProgram(high, context_), c.high) << c.model << " " << c.dpi;
+    EXPECT_EQ(RuleEvalProgram(low, context_), c.low) << c.model << " " << c.dpi;
+  }
+}
+
 TEST_F(ModelLookupTest, APortraitOnlyPaperAnswersLandscapeTurned) {
   UseText(
       "*OpenUI *ZPD_IDC_PRESET_CHOICE_PAPERSIZE: PickPage\n"
@@ -145,7 +192,7 @@ TEST_F(ModelLookupTest, APortraitOnlyPaperAnswersLandscapeTurned) {
       "*PageMMValue Paper IDS_PAPERSIZE_A4: \"2100 2970\"\n"
       "*PageValue Paper IDS_PAPERSIZE_A4: ZDMRESO_300DPI IDC_PRESET_RADIO_PORTRAIT \"10 20 300 400 320 440\"\n"
       "*CloseUI\n");
-  UseDotsAsResolution(Option("ZDMRESO_300DPI"));
+  SetUi(38, Option("ZDMRESO_300DPI"));
   SetUi(7, Option("IDC_PRESET_RADIO_LANDSCAPE"));
   RECT rectangle{};
   PaperExtent size;
@@ -154,7 +201,7 @@ TEST_F(ModelLookupTest, APortraitOnlyPaperAnswersLandscapeTurned) {
             std::vector<LONG>({20, 10, 420, 310}));
   EXPECT_EQ(size.width, 440);
   EXPECT_EQ(size.length, 320);
-  UseDotsAsResolution(Option("ZDMRESO_600DPI"));
+  SetUi(38, Option("ZDMRESO_600DPI"));
   EXPECT_FALSE(ModelGetPaperGeometry(context_, &rectangle, &size, Option("IDS_PAPERSIZE_A4")));
 }
 

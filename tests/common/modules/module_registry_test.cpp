@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "context/context_basic.h"
 #include "context/driver_context.h"
+#include "clients/page_services.h"
 #include "context/memory.h"
+#include "items/item_access.h"
 #include "modules/module_registry.h"
+#include "winsim/testing.h"
 
 namespace zema {
 namespace {
@@ -121,8 +125,72 @@ TEST_F(ModuleRegistryTest, TheEndOfTheModulesIsAnnouncedAndLeavesNothingToCall) 
 }
 
 TEST_F(ModuleRegistryTest, OnlyModuleConditionsReachTheModules) {
-  for (int condition : {1378, 1379, 1394, 1395, 1490, 1491, 1506, 1507})
-    EXPECT_EQ(EvalModuleCondition(context_, condition), 0) << condition;
+  ItemSetValue(context_, 12, 1);
+  ItemSetValue(context_, 413, 3);  // fewer copies than the separation-sheet cycle
+  struct {
+    int condition;
+    int answer;
+  } cases[] = {{1378, 0}, {1379, 0}, {1394, 0}, {1395, 0}, {1490, 0}, {1491, 1}, {1506, 0}, {1507, 0}};
+  for (const auto& c : cases) EXPECT_EQ(EvalModuleCondition(context_, c.condition), c.answer) << c.condition;
+  ItemSetValue(context_, 12, 3);
+  EXPECT_EQ(EvalModuleCondition(context_, 1491), 0);
+}
+
+// What the core relies on from the rows before the modules' own handlers exist.
+TEST_F(ModuleRegistryTest, TheLockCaptureActionKeepsTheLockedSettingsCurrentValues) {
+  struct {
+    int info;
+    int source;
+    ItemValue value;
+  } cases[] = {{1236, 13, 7}, {1237, 54, 3}, {1238, 91, 2}, {1241, 209, 5}, {1242, 10442, 6}, {1243, 15, 2}};
+  for (const auto& c : cases) ItemSetValue(context_, c.source, c.value);
+  ControlRunAction(context_, kActionLockCapture);
+  for (const auto& c : cases) EXPECT_EQ(ItemGetValue(context_, c.info, nullptr), c.value) << c.info;
+}
+
+TEST_F(ModuleRegistryTest, TheChaptersModuleKeepsEveryOtherItemFromItsPrinterDataPass) {
+  struct {
+    int item;
+    std::uint32_t veto;
+  } cases[] = {{12, 1}, {1018, 1}, {1019, 0}, {1025, 0}, {1032, 0}, {1033, 1}};
+  for (int event : {kEventSaveItem, kEventLoadItem}) {
+    for (const auto& c : cases) {
+      ModuleItemEvent query{2, ItemFind(context_, c.item), 7};
+      ASSERT_NE(query.item, nullptr) << c.item;
+      ModuleBroadcastEvent(context_, event, &query);
+      EXPECT_EQ(query.veto, c.veto) << "event " << event << " item " << c.item;
+    }
+  }
+  ModuleDeferredLoadEvent load{0};
+  ModuleBroadcastEvent(context_, kEventDeferredLoad, &load);
+  EXPECT_EQ(load.answer, 1);
+}
+
+TEST_F(ModuleRegistryTest, TheJobTypeModuleHidesNoResolutionsAndPicksTheAutomaticOutputSize) {
+  ModuleResolutionsEvent resolutions{1, 0};
+  ModuleBroadcastEvent(context_, kEventAllResolutions, &resolutions);
+  EXPECT_EQ(resolutions.all_resolutions, 0);
+  struct {
+    ItemValue fit;
+    std::int64_t size;
+  } cases[] = {{0, 2}, {1, 2}, {2, 1}, {3, 2}, {4, 1}};
+  for (const auto& c : cases) {
+    ItemSetValue(context_, 613, c.fit);
+    ModuleAutoPaperSizeEvent query{0};
+    ModuleBroadcastEvent(context_, kEventAutoPaperSize, &query);
+    EXPECT_EQ(query.answer, c.size) << c.fit;
+  }
+}
+
+TEST_F(ModuleRegistryTest, TheChaptersModuleFreesWhatItsPrivatePointerHolds) {
+  const SIZE_T start = winsim::testing::LiveMemoryBlocks();
+  void* held = MemAllocZero(16);
+  void* data = context_->work->modules.rows[kModuleChapters].private_data;
+  ASSERT_NE(data, nullptr);
+  std::memcpy(data, &held, sizeof(held));
+  ModuleEndAll(context_);
+  // The held block goes with the private data and the row copy.
+  EXPECT_EQ(winsim::testing::LiveMemoryBlocks(), start - 2);
 }
 
 }  // namespace

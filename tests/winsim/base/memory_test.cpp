@@ -48,6 +48,26 @@ TEST(Memory, ZeroInitAndInjectedFailure) {
   }
 }
 
+TEST(Memory, LiveBlocksAreCountedUntilFreed) {
+  using winsim::testing::LiveMemoryBlocks;
+  for (const auto& a : kAllocators) {
+    const SIZE_T start = LiveMemoryBlocks();
+    void* h = a.allocate(16, false);
+    ASSERT_NE(h, nullptr) << a.name;
+    EXPECT_EQ(LiveMemoryBlocks(), start + 1) << a.name;
+    EXPECT_TRUE(a.release(h)) << a.name;
+    EXPECT_EQ(LiveMemoryBlocks(), start) << a.name;
+  }
+  // A block that moves as it grows is still one block.
+  const SIZE_T start = LiveMemoryBlocks();
+  void* p = HeapAlloc(GetProcessHeap(), 0, 16);
+  p = HeapReAlloc(GetProcessHeap(), 0, p, 1 << 20);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(LiveMemoryBlocks(), start + 1);
+  HeapFree(GetProcessHeap(), 0, p);
+  EXPECT_EQ(LiveMemoryBlocks(), start);
+}
+
 TEST(Memory, MoveableBlocksCountLocks) {
   HGLOBAL h = GlobalAlloc(GHND, 64);
   ASSERT_NE(h, nullptr);

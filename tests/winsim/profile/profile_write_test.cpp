@@ -28,6 +28,7 @@ struct WriteCase {
   const char16_t* key;
   const char16_t* value;
   std::u16string_view after;
+  BOOL ok = TRUE;
 };
 
 const WriteCase kWriteCases[] = {
@@ -45,13 +46,17 @@ const WriteCase kWriteCases[] = {
     {"NewSectionAtTheEnd", u"Color", u"Mode", u"Mono",
      u"; kept as it is\n[Paper]\n  Size = A4   ; not a comment\r\nSource=Tray1\r\nSource=Tray2\r\n\r\n[Finish]\r\n"
      u"Staple=1\r\n[Color]\r\nMode=Mono\r\n"},
+    {"SpacesAroundNewNamesAreNotWritten", u" Color ", u" Mode ", u"Mono",
+     u"; kept as it is\n[Paper]\n  Size = A4   ; not a comment\r\nSource=Tray1\r\nSource=Tray2\r\n\r\n[Finish]\r\n"
+     u"Staple=1\r\n[Color]\r\nMode=Mono\r\n"},
     {"NullValueDeletesTheFirstKey", u"Paper", u"Source", nullptr,
      u"; kept as it is\n[Paper]\n  Size = A4   ; not a comment\r\nSource=Tray2\r\n\r\n[Finish]\r\nStaple=1"},
     {"NullKeyDeletesTheSection", u"paper", nullptr, nullptr,
      u"; kept as it is\n\r\n[Finish]\r\nStaple=1"},
     {"DeletingWhatIsMissingChangesNothing", u"Paper", u"None", nullptr, kBefore},
     {"SameValueChangesNothing", u"Finish", u"Staple", u"1", kBefore},
-    {"NullSectionOnlyFlushes", nullptr, nullptr, nullptr, kBefore},
+    {"AllNullFlushesAndAnswersFalse", nullptr, nullptr, nullptr, kBefore, FALSE},
+    {"NullSectionWritesNothing", nullptr, u"Size", u"A3", kBefore, FALSE},
 };
 
 class ProfileWrite : public testing::TestWithParam<std::tuple<WriteCase, Form, Encoding>> {};
@@ -67,7 +72,7 @@ TEST_P(ProfileWrite, LeavesTheFileAsExpected) {
     auto a = Narrow(c.app), k = Narrow(c.key), v = Narrow(c.value), f = Narrow(kIniPath);
     ok = WritePrivateProfileStringA(Ptr(a), Ptr(k), Ptr(v), Ptr(f));
   }
-  EXPECT_TRUE(ok);
+  EXPECT_EQ(ok, c.ok);
   EXPECT_EQ(ReadHostFile(IniHostPath(machine)), FileBytes(c.after, encoding));
 }
 
@@ -88,7 +93,7 @@ TEST(ProfileWriteFile, NewFileIsAnsiWithCrLf) {
 
 TEST(ProfileWriteFile, FlushOrDeletionDoesNotMakeAFile) {
   TestMachine machine;
-  EXPECT_TRUE(WritePrivateProfileStringW(nullptr, nullptr, nullptr, kIniPath));
+  EXPECT_FALSE(WritePrivateProfileStringW(nullptr, nullptr, nullptr, kIniPath));
   EXPECT_TRUE(WritePrivateProfileStringW(u"S", nullptr, nullptr, kIniPath));
   EXPECT_FALSE(std::filesystem::exists(IniHostPath(machine)));
 }
@@ -120,6 +125,13 @@ TEST(ProfileWriteFile, SectionReplacedWholeAndKeysAfterItKept) {
   EXPECT_EQ(std::u16string_view(out, 8), std::u16string_view(u"x=1\0y=2\0", 8));
   ASSERT_TRUE(WritePrivateProfileSectionW(u"B", nullptr, kIniPath));
   EXPECT_EQ(ReadHostFile(IniHostPath(machine)), "[A]\r\nx=1\r\ny = 2\r\n\r\n[New]\r\nn=3\r\n");
+}
+
+TEST(ProfileWriteFile, DeletedSectionLeavesItsComments) {
+  TestMachine machine;
+  WriteHostFile(IniHostPath(machine), "[A]\r\nk=1\r\n; about A\r\nloose line\r\n[B]\r\nk=2\r\n");
+  ASSERT_TRUE(WritePrivateProfileStringW(u"A", nullptr, nullptr, kIniPath));
+  EXPECT_EQ(ReadHostFile(IniHostPath(machine)), "; about A\r\n[B]\r\nk=2\r\n");
 }
 
 struct FailureCase {

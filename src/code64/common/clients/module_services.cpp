@@ -5,6 +5,9 @@
 namespace zema {
 namespace {
 
+constexpr int kItemCopies = 12;
+constexpr int kItemSeparationSheetCycle = 413;
+
 // Each lock-info item and the setting whose current value it keeps.
 struct LockCapture {
   int info_item;
@@ -23,7 +26,11 @@ constexpr LockCapture kLockCaptures[] = {
 }  // namespace
 
 int ColorEvalCondition(DriverContext*, int) { return 0; }
-int JobTypeEvalCondition(DriverContext*, int) { return 0; }
+// Condition 1491: fewer copies than the separation-sheet cycle.
+int JobTypeEvalCondition(DriverContext* context, int condition) {
+  if (condition != 1491) return 0;
+  return ItemGetValue(context, kItemCopies, nullptr) < ItemGetValue(context, kItemSeparationSheetCycle, nullptr) ? 1 : 0;
+}
 bool ItemUsesSentinelDefault(int item) { return item == 526 || item == 1144; }
 
 int ChapterLoadOnce(DriverContext*) { return 1; }

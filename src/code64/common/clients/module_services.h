@@ -1,5 +1,5 @@
 // The direct services of the feature modules that the settings core calls. Until the modules
-// exist their conditions answer 0.
+// exist they do the least the core relies on; the colour conditions answer 0.
 #pragma once
 
 namespace zema {

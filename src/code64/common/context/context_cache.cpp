@@ -25,8 +25,12 @@ CacheSlot cache_slots[kCaches][kSlots] = {};
 
 int CacheIndexForClass(std::uint32_t caller_class) { return caller_class == kClassCapabilities ? 0 : 1; }
 
-// The unsigned difference never keeps an entry alive across a wrap of the tick count.
-bool Expired(DWORD now, DWORD stored) { return static_cast<DWORD>(now - stored) >= kCacheLifetimeMs; }
+// Milliseconds since an entry was stored; the unsigned difference stays right across a wrap of
+// the tick count.
+DWORD Age(DWORD now, DWORD stored) { return static_cast<DWORD>(now - stored); }
+
+// An entry is kept while its age is at most the lifetime: at exactly 500 ms it is still served.
+bool Expired(DWORD now, DWORD stored) { return Age(now, stored) > kCacheLifetimeMs; }
 
 bool Matches(const DriverContext* context, HANDLE printer, std::uint32_t mode, std::uint32_t caller_class,
              std::uint32_t match, const char16_t* name) {
@@ -125,9 +129,11 @@ DriverContext* ContextCacheStore(DriverContext* context, int mode) {
   }
   DriverContext* evicted = nullptr;
   if (!target) {
+    // The entry stored earliest goes, by age, so a wrap of the tick count does not make the
+    // newest entry look the oldest; on equal ages the first slot goes.
     target = &cache_slots[c][0];
     for (CacheSlot& slot : cache_slots[c])
-      if (slot.tick < target->tick) target = &slot;
+      if (Age(now, slot.tick) > Age(now, target->tick)) target = &slot;
     evicted = target->context;
   }
   *target = CacheSlot{context, now};

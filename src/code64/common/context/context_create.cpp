@@ -22,6 +22,8 @@ namespace zema {
 namespace {
 
 constexpr int kItemUserCode = 203;
+// A4: the printer's default paper until its installation or the user's country sets another.
+constexpr std::uint16_t kDefaultPaper = 9;
 
 // The template's rows with a side block of this context each. A row whose side block cannot be
 // allocated is offered again to the same context row, so the table ends in zero rows instead.
@@ -34,7 +36,12 @@ ItemTable* CopyItemTable(const ItemTable* source) {
   const int count = source->count > 0 ? source->count : 0;
   if (count == 0) return table;
   table->rows = static_cast<ModelItem*>(MemAllocZero(sizeof(ModelItem) * count));
-  if (!table->rows) return table;
+  if (!table->rows) {
+    // A header that claims rows with none behind it would be read past; the context gets no
+    // item table instead.
+    MemFree(table);
+    return nullptr;
+  }
   int from = 0, to = 0;
   for (int round = 0; round < count; ++round) {
     auto* side = MemNew<ItemSide>();
@@ -133,6 +140,7 @@ DriverContext* ContextCreate(HANDLE printer, HANDLE printer2, std::uint32_t mode
     return nullptr;
   }
   UiWork* work = context->work;
+  work->def_paper = kDefaultPaper;
 
   ContextTakePrinterInfo(info, context);
   if (driver2 && driver3) {

@@ -112,4 +112,8 @@ const char16_t* ContextGetLanguageSection(DriverContext* context) {
   return u"us";
 }
 
+const char16_t* ContextGetPrinterSectionName(DriverContext* context) { return ContextGetPrinterSection(context); }
+
+const char16_t* ContextGetLanguageSectionName(DriverContext* context) { return ContextGetLanguageSection(context); }
+
 }  // namespace zema

@@ -88,6 +88,8 @@ const ModelListEntry* ModelFindByName(const DriverContext* context, const char16
 const char16_t* ContextGetPrinterName(DriverContext* context);
 const char16_t* ContextGetPrinterSection(DriverContext* context);
 const char16_t* ContextGetLanguageSection(DriverContext* context);
+const char16_t* ContextGetPrinterSectionName(DriverContext* context);
+const char16_t* ContextGetLanguageSectionName(DriverContext* context);
 
 // Flag bytes of the working devmode that describe the context's environment.
 void ContextSetUserDefaultOff(DriverContext* context);

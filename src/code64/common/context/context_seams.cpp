@@ -7,7 +7,6 @@
 #include "context/driver_context.h"
 #include "context/memory.h"
 #include "context/sys_services.h"
-#include "internal/paths.h"
 #include "items/item_access.h"
 #include "model/model_cache.h"
 

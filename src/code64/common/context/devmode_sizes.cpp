@@ -2,11 +2,8 @@
 
 #include "context/driver_context.h"
 #include "devmode/byte_fields.h"
-#include "winsim/machine.h"
 
 namespace zema {
-
-bool SysIsWin9x() { return winsim::CurrentProfile().platform_id == VER_PLATFORM_WIN32_WINDOWS; }
 
 std::uint32_t DevmodeGetPublicSize() { return SysIsWin9x() ? 148 : 220; }
 std::uint32_t DevmodeGetSize() { return SysIsWin9x() ? 1172 : 1236; }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "winsim/win32.h"
 
@@ -16,6 +18,12 @@ struct DriverContext;
 // buffer and writes no terminator when the text fills it exactly (fixed-width fields use that).
 char16_t* SysAnsiToWide(char16_t* buffer, const char* text, int size);
 char* SysWideToAnsi(char* buffer, const char16_t* text, int size);
+// The whole of a text in the machine's ANSI code page, converted (a NUL ends it).
+std::u16string SysAnsiToWideText(std::string_view text);
+// A view of a terminated text; empty for null.
+std::u16string_view SysWideView(const char16_t* text);
+// Equal without regard to case, as the system compares file names and versions.
+bool SysEqualNoCase(std::u16string_view a, std::u16string_view b);
 
 // A fresh MemAllocZero block holding the printer's (or its driver's) record of `level`, or null.
 void* SysGetPrinter(HANDLE printer, DWORD level);

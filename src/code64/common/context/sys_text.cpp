@@ -1,6 +1,7 @@
 // Text conversion between the machine's ANSI code page and UTF-16 with the truncation rules the
 // fixed-width fields of the settings rely on.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "context/sys_services.h"
@@ -36,6 +37,32 @@ char* SysWideToAnsi(char* buffer, const char16_t* text, int size) {
   }
   std::memcpy(buffer, ansi.data(), kept);
   return buffer;
+}
+
+std::u16string SysAnsiToWideText(std::string_view text) {
+  const std::string terminated(text.substr(0, text.find('\0')));
+  const int needed = MultiByteToWideChar(CP_ACP, 0, terminated.c_str(), -1, nullptr, 0);
+  if (needed <= 1) return {};
+  std::u16string wide(static_cast<std::size_t>(needed), u'\0');
+  MultiByteToWideChar(CP_ACP, 0, terminated.c_str(), -1, reinterpret_cast<LPWSTR>(wide.data()), needed);
+  wide.resize(static_cast<std::size_t>(needed) - 1);
+  return wide;
+}
+
+std::u16string_view SysWideView(const char16_t* text) {
+  return text ? std::u16string_view(text, static_cast<std::size_t>(lstrlenW(text))) : std::u16string_view();
+}
+
+bool SysEqualNoCase(std::u16string_view a, std::u16string_view b) {
+  // CharUpperW turns one character held in the low word of its argument.
+  auto upper = [](char16_t c) {
+    return static_cast<char16_t>(reinterpret_cast<UINT_PTR>(CharUpperW(reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(c)))));
+  };
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (upper(a[i]) != upper(b[i])) return false;
+  }
+  return true;
 }
 
 }  // namespace zema

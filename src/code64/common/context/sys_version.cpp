@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "context/devmode_sizes.h"
 #include "context/memory.h"
 #include "context/sys_services.h"
 
@@ -68,6 +69,12 @@ BOOL SysGetVersion(OSVERSIONINFOW* info) {
   std::memset(info, 0, sizeof(*info));
   info->dwOSVersionInfoSize = sizeof(OSVERSIONINFOW);
   return GetVersionExW(info);
+}
+
+// Asked each time: a test machine may change its platform between calls.
+bool SysIsWin9x() {
+  OSVERSIONINFOW info;
+  return SysGetVersion(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS;
 }
 
 int SysIsPerUserMode() {

@@ -40,9 +40,11 @@ void ItemDescGetString(DriverContext* context, const ModelItem* item, char16_t* 
   const std::uint8_t* bytes = ItemDescGetValuePtr(context, item);
   const int size = static_cast<int>(ItemSize(*item));
   if (bytes && IsNarrowText(kind)) {
-    // A text that fills its item has no terminator there: at most size - 1 bytes are text.
+    // A text that fills its item has no terminator there. All its bytes are converted and the
+    // cut to size - 1 characters falls between characters, so a double-byte character at the
+    // end is never split.
     const char* narrow = reinterpret_cast<const char*>(bytes);
-    const std::string text(narrow, ::strnlen(narrow, static_cast<std::size_t>(std::max(size - 1, 0))));
+    const std::string text(narrow, ::strnlen(narrow, static_cast<std::size_t>(std::max(size, 0))));
     SysAnsiToWide(buffer, text.c_str(), std::min(size, capacity));
   } else if (bytes && IsWideText(kind)) {
     // The bytes of a wide item may sit at an odd address inside the packed devmode.

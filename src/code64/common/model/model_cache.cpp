@@ -4,15 +4,12 @@
 
 #include "context/driver_context.h"
 #include "context/model_record.h"
-#include "internal/unicode.h"
 #include "model/model_parse.h"
 #include "context/sys_services.h"
 #include "winsim/win32.h"
 
 namespace zema {
 namespace {
-
-using winsim::internal::EqualNoCase;
 
 // The process image list. The settings mutex serialises its users across processes; the
 // in-process lock covers contexts that are made without the settings mutex.
@@ -49,7 +46,7 @@ std::optional<std::u16string> ModelSourceOfDataFile(std::u16string_view data_fil
   size_t dot = data_file.rfind(u'.');
   if (dot == std::u16string_view::npos) return std::nullopt;
   std::u16string_view extension = data_file.substr(dot + 1);
-  if (!EqualNoCase(extension, names_source ? u"ZCD" : u"ZCS")) return std::nullopt;
+  if (!SysEqualNoCase(extension, names_source ? u"ZCD" : u"ZCS")) return std::nullopt;
   return std::u16string(data_file.substr(0, dot + 1)) + u"ZCS";
 }
 
@@ -63,7 +60,7 @@ const ModelImage* ModelCacheFind(std::u16string_view source) {
   ImageList& list = Images();
   std::lock_guard hold(list.lock);
   for (const auto& entry : list.entries) {
-    if (EqualNoCase(entry.source, source)) return entry.image.get();
+    if (SysEqualNoCase(entry.source, source)) return entry.image.get();
   }
   return nullptr;
 }
@@ -115,14 +112,14 @@ std::unique_ptr<ModelImage> ModelCompileImage(std::u16string_view source, bool w
   std::vector<uint8_t> stored = ModelBuildStoredImage(ModelParseFile(source));
   if (stored.empty()) return nullptr;
   auto image = std::make_unique<ModelImage>(std::move(stored));
-  if (write_permission && EqualNoCase(image->FileVersion(), expected_version)) ModelWriteCache(image->bytes(), source);
+  if (write_permission && SysEqualNoCase(image->FileVersion(), expected_version)) ModelWriteCache(image->bytes(), source);
   ModelRelocateImage(*image);
   return image;
 }
 
 const ModelImage* ModelLoadImageForDataFile(DriverContext* context, std::u16string_view data_file) {
   const ModelRecord& record = context != nullptr && context->record != nullptr ? *context->record : ModelGetBuiltinRecord();
-  std::u16string_view expected = winsim::internal::WideView(record.model_data_version);
+  std::u16string_view expected = SysWideView(record.model_data_version);
   SettingsLock hold(context);
   auto source = ModelSourceOfDataFile(data_file, (record.flags & 2) != 0);
   if (!source) return nullptr;
@@ -132,9 +129,9 @@ const ModelImage* ModelLoadImageForDataFile(DriverContext* context, std::u16stri
   if (auto cached = ModelLoadCachedImage(*source)) {
     WCHAR version[16] = {};
     ModelReadFileVersion(*source, version);
-    std::u16string_view source_version = winsim::internal::WideView(version);
-    write_permission = !source_version.empty() && EqualNoCase(source_version, expected);
-    if (write_permission && EqualNoCase(ModelStoredFileVersion(*cached), source_version)) {
+    std::u16string_view source_version = SysWideView(version);
+    write_permission = !source_version.empty() && SysEqualNoCase(source_version, expected);
+    if (write_permission && SysEqualNoCase(ModelStoredFileVersion(*cached), source_version)) {
       // A cache that fails any check is compiled again from its source and rewritten.
       if (auto image = ModelImageFromStored(std::move(*cached))) return ModelCacheAdd(std::move(image), *source);
     }

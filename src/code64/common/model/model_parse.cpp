@@ -7,7 +7,6 @@
 #include "model/model_reader.h"
 #include "model/model_statements.h"
 #include "model/model_values.h"
-#include "internal/unicode.h"
 #include "winsim/files.h"
 #include "winsim/handles.h"
 
@@ -97,7 +96,7 @@ bool ModelQueryDriverDataFile(HANDLE printer, std::u16string& data_file) {
 }
 
 std::optional<std::u16string> ModelGetDataFileName(HANDLE printer, const WCHAR* known) {
-  if (known != nullptr) return std::u16string(winsim::internal::WideView(known));
+  if (known != nullptr) return std::u16string(known);
   std::u16string data_file;
   if (!ModelQueryDriverDataFile(printer, data_file) || data_file.empty()) return std::nullopt;
   return data_file;

@@ -3,7 +3,7 @@
 #include <array>
 #include <new>
 
-#include "internal/codepage.h"
+#include "winsim/win32.h"
 
 namespace zema {
 namespace {
@@ -87,7 +87,7 @@ void ModelStatement::Clear() {
 ModelTextReader::ModelTextReader(std::string_view text)
     : next_(reinterpret_cast<const unsigned char*>(text.data())),
       left_(static_cast<uint32_t>(text.size())),
-      code_page_(winsim::internal::ResolveCodePage(CP_ACP)) {}
+      code_page_(GetACP()) {}
 
 int ModelTextReader::ReadByte(unsigned char& byte) {
   if (left_ == 0) return kReadEnd;
@@ -97,7 +97,7 @@ int ModelTextReader::ReadByte(unsigned char& byte) {
 }
 
 bool ModelTextReader::IsLeadByte(unsigned char byte) const {
-  return byte >= 0x80 && winsim::internal::IsLeadByte(code_page_, byte);
+  return byte >= 0x80 && IsDBCSLeadByteEx(code_page_, byte);
 }
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "internal/codepage.h"
+#include "context/sys_services.h"
 
 namespace zema {
 
@@ -162,7 +162,7 @@ ModelText ModelTakeQuoted(TokenBuffer& buffer, unsigned char* stop) {
 }
 
 std::u16string SysAnsiToWide(std::string_view text, size_t max_chars) {
-  std::u16string wide = winsim::internal::AnsiToWide(text);
+  std::u16string wide = SysAnsiToWideText(text);
   if (wide.size() > max_chars) wide.resize(max_chars);
   return wide;
 }

@@ -39,11 +39,40 @@ enum ModuleRow : int {
   kModuleJobType = 9,
 };
 
-// Events the core itself sends.
+// Events the core sends, and the action code of the administrator lock's capture.
 inline constexpr int kEventModulesStarted = 1;
 inline constexpr int kEventModulesEnding = 2;
+inline constexpr int kEventSaveItem = 4;
+inline constexpr int kEventLoadItem = 5;
+inline constexpr int kEventDeferredLoad = 12;
 inline constexpr int kEventUndoPushed = 26;
 inline constexpr int kEventUndoPopped = 27;
+inline constexpr int kEventAllResolutions = 30;
+inline constexpr int kEventAutoPaperSize = 54;
+inline constexpr int kActionLockCapture = 312;
+
+struct ModelItem;
+
+// Argument of events 4 and 5: an item about to be saved to or loaded from printer data. A module
+// that keeps the item from that pass sets `veto`.
+struct ModuleItemEvent {
+  std::uint32_t flags;
+  const ModelItem* item;
+  std::uint32_t veto;
+};
+// Argument of event 12: the first word answers whether the deferred load ran (or had run).
+struct ModuleDeferredLoadEvent {
+  std::int32_t answer;
+};
+// Argument of event 30: a module that sets the flag non-zero has hidden resolutions listed too.
+struct ModuleResolutionsEvent {
+  std::int32_t all_resolutions;
+  std::int32_t reserved;
+};
+// Argument of event 54: 1 for the small automatic output size, 2 for the large one.
+struct ModuleAutoPaperSizeEvent {
+  std::int64_t answer;
+};
 
 // The constant table and its row count (10).
 const UiModule* GetUiModuleTable(int* count);

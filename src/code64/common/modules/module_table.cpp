@@ -1,6 +1,7 @@
 // The ten rows of the feature-module table. The feature modules fill in their handlers as they
-// are built; until then a row carries only its private-data size, and the dispatchers skip rows
-// without the handler they need.
+// are built; until then a row carries its private-data size and the least behaviour the core
+// relies on, and the dispatchers skip rows without the handler they need.
+#include "modules/module_handlers.h"
 #include "modules/module_registry.h"
 
 namespace zema {
@@ -16,12 +17,12 @@ const UiModule kModuleTable[kModuleCount] = {
     {0, nullptr, nullptr, nullptr, nullptr},                     // watermarks
     {0, nullptr, nullptr, nullptr, nullptr},                     // colour matching
     {0, nullptr, nullptr, nullptr, nullptr},                     // named custom sizes
-    {kChaptersPrivateSize, nullptr, nullptr, nullptr, nullptr},  // chapters, designated pages and covers
+    {kChaptersPrivateSize, nullptr, nullptr, nullptr, ChaptersEvent},  // chapters, designated pages and covers
     {0, nullptr, nullptr, nullptr, nullptr},                     // function list
     {0, nullptr, nullptr, nullptr, nullptr},                     // font substitution
     {0, nullptr, nullptr, nullptr, nullptr},                     // settings summary
-    {0, nullptr, nullptr, nullptr, nullptr},                     // administrator lock
-    {0, nullptr, nullptr, nullptr, nullptr},                     // job type and authentication
+    {0, nullptr, AdminLockAction, nullptr, nullptr},             // administrator lock
+    {0, nullptr, nullptr, nullptr, JobTypeEvent},                // job type and authentication
 };
 
 }  // namespace

@@ -49,7 +49,7 @@ void DevmodePopUndo(DriverContext* context, bool revert) {
     CopyLevel(context->working_devmode, work->undo[0]);
     work->change_mask = work->change_mask_undo[0];
     work->changed = 0;
-    if (ItemTable* items = context->items)
+    if (ItemTable* items = context->items; items && items->rows)
       for (int i = 0; i < items->count; ++i) items->rows[i].state &= ~kItemStateChangedMask;
     ModuleBroadcastEvent(context, kEventUndoPopped, nullptr);
   } else {
@@ -63,7 +63,7 @@ void DevmodePopUndo(DriverContext* context, bool revert) {
 }
 
 ItemTable* ItemSnapshotTable(DriverContext* context) {
-  if (!context || !context->items) return nullptr;
+  if (!context || !context->items || !context->items->rows) return nullptr;
   auto* snapshot = MemNew<ItemTable>();
   if (!snapshot) return nullptr;
   snapshot->count = context->items->count;

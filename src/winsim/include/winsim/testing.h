@@ -42,4 +42,9 @@ WINSIM_API bool ClockFrozen();
 WINSIM_API void InjectFault(std::string_view api, DWORD error, int times = 1, int skip = 0);
 WINSIM_API void ClearFaults();
 
+// Global, local and process-heap blocks allocated and not yet freed. The system's own record of
+// the blocks keeps them reachable, so a leak sanitizer cannot see a block the driver lost; a test
+// compares this count before and after instead.
+WINSIM_API SIZE_T LiveMemoryBlocks();
+
 }  // namespace winsim::testing
