@@ -4,6 +4,8 @@
 #include "context/driver_context.h"
 #include "context/model_record.h"
 #include "items/item_access.h"
+#include "storage/ini_access.h"
+#include "storage/printer_data.h"
 
 namespace zema {
 namespace {
@@ -31,23 +33,20 @@ const char16_t* InstallGetSystemIniPath(DriverContext* context) {
 
 int InstallIsDrvInstSet(const char16_t* ini_path, const char16_t* section) {
   if (!ini_path || !section) return 0;
-  const UINT value = GetPrivateProfileIntW(section, kDrvInstSet, kDrvInstSetAbsent, ini_path);
+  const UINT value = IniReadInt(section, kDrvInstSet, kDrvInstSetAbsent, ini_path);
   return value != 0 && value != static_cast<UINT>(kDrvInstSetAbsent) ? 1 : 0;
 }
 
 int InstallSetDrvInstSet(const char16_t* ini_path, const char16_t* section, int value) {
   char16_t text[16] = {};
   wsprintfW(text, u"%d", value);
-  WritePrivateProfileStringW(section, kDrvInstSet, text, ini_path);
+  IniWriteString(section, kDrvInstSet, text, ini_path);
   return 1;
 }
 
 int InstallHasClientName(HANDLE printer) {
   char16_t name[261] = {};
-  DWORD type = 0, needed = 0;
-  if (GetPrinterDataW(printer, const_cast<LPWSTR>(u"ClientName"), &type, reinterpret_cast<BYTE*>(name), 520, &needed) !=
-      ERROR_SUCCESS)
-    return 0;
+  if (!PrnDataReadValue(printer, name, 520, u"ClientName")) return 0;
   return name[0] != u'\0' ? 1 : 0;
 }
 
@@ -73,7 +72,7 @@ bool InstallGetSystemIniDefaultPackage(char16_t*, DriverContext*) { return false
 
 bool InstallIsSettingsVersionChanged(const char16_t* ini_path, const char16_t*, int* missing, DriverContext* context) {
   constexpr INT kAbsent = 0xFFFF;
-  const UINT version = GetPrivateProfileIntW(ContextGetLanguageSection(context), u"ZstVersion", kAbsent, ini_path);
+  const UINT version = IniReadInt(ContextGetLanguageSection(context), u"ZstVersion", kAbsent, ini_path);
   if (version == static_cast<UINT>(kAbsent)) {
     if (missing) *missing = 1;
     return true;
@@ -84,7 +83,7 @@ bool InstallIsSettingsVersionChanged(const char16_t* ini_path, const char16_t*, 
 
 bool PresetReadFileKey(const char16_t* file, const char16_t* section, const char16_t* key, char16_t* value) {
   if (!file || !section || !key || !value) return false;
-  GetPrivateProfileStringW(section, key, u"", value, MAX_PATH, file);
+  IniReadString(section, key, u"", value, MAX_PATH, file);
   return value[0] != u'\0';
 }
 

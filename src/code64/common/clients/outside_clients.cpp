@@ -1,14 +1,21 @@
 #include "clients/outside_clients.h"
 
+#include <cstring>
+
 #include "context/context_open.h"
 #include "context/driver_context.h"
 #include "items/item_access.h"
+#include "storage/printer_data.h"
 
 namespace zema {
 namespace {
 
 constexpr int kItemUiCtrlCopyGuard = 543;
 constexpr int kItemUiCtrlWatermark = 544;
+constexpr int kItemTelLine = 234;
+
+// The items of the job-code fields, by field bit (0 where the field has no item).
+constexpr int kJobCodeFieldItems[15] = {203, 204, 207, 202, 206, 233, kItemTelLine, 208, 0, 1337, 0, 1144, 1145, 1146, 1251};
 
 }  // namespace
 
@@ -21,15 +28,9 @@ int BidiUpdateSilent(DriverContext* context) {
 // Reading "BidiFlag" and writing it back proves the printer data of this printer is writable.
 int BidiCanWriteFlag(DriverContext* context) {
   if (!context) return 0;
-  DWORD flag = 0, type = 0, needed = 0;
-  LPWSTR name = const_cast<LPWSTR>(u"BidiFlag");
-  if (GetPrinterDataW(context->printer, name, &type, reinterpret_cast<BYTE*>(&flag), sizeof(flag), &needed) !=
-      ERROR_SUCCESS)
-    return 0;
-  return SetPrinterDataW(context->printer, name, REG_DWORD, reinterpret_cast<BYTE*>(&flag), sizeof(flag)) ==
-                 ERROR_SUCCESS
-             ? 1
-             : 0;
+  DWORD flag = 0;
+  if (!PrnDataReadValue(context->printer, &flag, sizeof(flag), u"BidiFlag")) return 0;
+  return PrnDataWriteValue(context->printer, &flag, sizeof(flag), REG_DWORD, u"BidiFlag") ? 1 : 0;
 }
 
 bool BidiIniGetFlag(DriverContext*) { return false; }
@@ -47,6 +48,20 @@ int JobCodeClose(DriverContext*) { return 0; }
 int JobCodeReadFields(DriverContext*, std::uint32_t) { return 0; }
 int JobCodeWriteFields(DriverContext*, std::uint32_t) { return 0; }
 DWORD JobCodeFetchFields(DriverContext*, std::uint32_t) { return ERROR_MOD_NOT_FOUND; }
+int JobCodeClearItems(DriverContext* context, std::uint32_t mask) {
+  mask |= kJobCodeSecretFields;
+  for (int bit = 0; bit < 15; ++bit) {
+    if (!(mask & (1u << bit)) || !kJobCodeFieldItems[bit]) continue;
+    ModelItem* item = ItemFind(context, kJobCodeFieldItems[bit]);
+    if (kJobCodeFieldItems[bit] == kItemTelLine) {
+      ItemDescSetValue(context, item, 0);
+    } else if (std::uint8_t* bytes = ItemDescGetValuePtr(context, item)) {
+      std::memset(bytes, 0, ItemSize(*item));
+    }
+  }
+  return 0;
+}
+
 int JobCodeLoadItems(DriverContext*, std::uint32_t) { return 0; }
 int JobCodeStoreFields(DriverContext*, std::uint32_t) { return 0; }
 

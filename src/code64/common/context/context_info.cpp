@@ -100,7 +100,17 @@ const ModelListEntry* ModelFindByName(const DriverContext* context, const char16
 }
 
 const char16_t* ContextGetPrinterName(DriverContext* context) {
-  return context && context->work ? context->work->printer_name : u"";
+  if (!context || !context->work) return u"";
+  UiWork* work = context->work;
+  if (!work->printer_name[0]) {
+    if (work->printer_info2) {
+      ContextTakePrinterInfo(work->printer_info2, context);
+    } else if (auto* fetched = static_cast<PRINTER_INFO_2W*>(SysGetPrinter(context->printer, 2))) {
+      ContextTakePrinterInfo(fetched, context);
+      MemFree(fetched);
+    }
+  }
+  return work->printer_name;
 }
 
 const char16_t* ContextGetPrinterSection(DriverContext* context) { return ContextGetPrinterName(context); }

@@ -7,6 +7,7 @@
 #include "context/driver_context.h"
 #include "context/memory.h"
 #include "context/sys_services.h"
+#include "devmode/private_devmode.h"
 #include "items/item_access.h"
 #include "model/model_cache.h"
 
@@ -19,9 +20,9 @@ constexpr int kFontTablePointerItems[] = {10007, 10009, 10005};
 
 const ModelImage* ModelLoadImage(DriverContext* context) { return ModelCacheLoadImage(context); }
 
-std::uint8_t* DevmodeCreateDefault(DriverContext*, int) {
+std::uint8_t* DevmodeCreateDefault(DriverContext* context, int) {
   auto* devmode = static_cast<std::uint8_t*>(MemAllocZero(DevmodeGetWorkSize()));
-  if (devmode) DevmodeStampAreaBases(devmode);
+  if (devmode) DevmodeStampPrivateHeader(devmode, context);
   return devmode;
 }
 
@@ -52,6 +53,8 @@ void ResFreeModules(DriverContext* context) {
 void ResGetDriverLanguageCode(DriverContext*, char16_t* code) { lstrcpynW(code, u"us", 3); }
 
 void ResGetHelpLanguageCode(DriverContext*, char16_t* code) { lstrcpynW(code, u"us", 3); }
+
+void ResGetUiLanguageCode(DriverContext*, char16_t* code) { lstrcpynW(code, u"us", 3); }
 
 void PresetCacheValues(DriverContext*, int) {}
 

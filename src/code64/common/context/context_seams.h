@@ -15,7 +15,7 @@ struct ModelImage;
 const ModelImage* ModelLoadImage(DriverContext* context);
 
 // A new working devmode (MemAllocZero, DevmodeGetWorkSize bytes) for `kind`, or null. Here:
-// zero-filled with the area bases stamped.
+// zero-filled with the private header stamped.
 std::uint8_t* DevmodeCreateDefault(DriverContext* context, int kind);
 
 // Loads the stored printer settings and font tables into the working devmode. Here: nothing
@@ -36,6 +36,9 @@ void ResFreeModules(DriverContext* context);
 // printer data "HelpFileName" (other kinds), into `code` of 3 characters. Here: "us".
 void ResGetDriverLanguageCode(DriverContext* context, char16_t* code);
 void ResGetHelpLanguageCode(DriverContext* context, char16_t* code);
+// The two-letter display-language code of the user interface into `code` of 3 characters.
+// Here: "us".
+void ResGetUiLanguageCode(DriverContext* context, char16_t* code);
 
 // The per-preset value cache of the preset reader: operation 0 resets, 3 frees. Here: nothing
 // is cached.

@@ -74,6 +74,20 @@ struct UiWork {
   std::int32_t country;
   char16_t system_ini_path[MAX_PATH + 1];
 
+  // Names and paths of the printer's files: the server-side name is filled once, the paths are
+  // rebuilt by every call that returns them (the driver-folder buffer is shared by the driver
+  // file, help file and resource library paths).
+  char16_t server_printer_name[kPrinterNameChars];
+  char16_t settings_ini_path[MAX_PATH];
+  char16_t driver_dir_path[MAX_PATH];
+  char16_t driver_ini_path[MAX_PATH];
+  char16_t install_ini_path[MAX_PATH];
+
+  // The caller's devmodes of document properties (input and output) and the commit in progress.
+  std::uint8_t* caller_devmode_in;
+  std::uint8_t* caller_devmode_out;
+  std::uint32_t committing;
+
   // Copies of the caller's records (each with its own strings and devmode).
   DRIVER_INFO_2W* driver_info2;
   DRIVER_INFO_3W* driver_info3;

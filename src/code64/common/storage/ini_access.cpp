@@ -1,0 +1,88 @@
+#include "storage/ini_access.h"
+
+namespace zema {
+namespace {
+
+// The section name as the files hold it: a copy with the brackets replaced. A name too long
+// for the copy is refused rather than cut, so that it can never alias a shorter section.
+struct SectionName {
+  explicit SectionName(const char16_t* section) {
+    if (!section) return;
+    if (lstrlenW(section) >= kIniSectionChars) {
+      fits = false;
+      return;
+    }
+    lstrcpynW(text, section, kIniSectionChars);
+    IniSanitizeSection(text);
+    given = true;
+  }
+  const char16_t* get() const { return given ? text : nullptr; }
+
+  char16_t text[kIniSectionChars] = {};
+  bool given = false;
+  bool fits = true;
+};
+
+HANDLE OpenForTime(const char16_t* file) {
+  return CreateFileW(file, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                     nullptr);
+}
+
+}  // namespace
+
+char16_t* IniSanitizeSection(char16_t* text) {
+  if (!text) return text;
+  for (char16_t* c = text; *c; ++c)
+    if (*c == u'[' || *c == u']') *c = u',';
+  return text;
+}
+
+UINT IniReadInt(const char16_t* section, const char16_t* key, INT fallback, const char16_t* file) {
+  SectionName name(section);
+  if (!name.fits) return static_cast<UINT>(fallback);
+  return GetPrivateProfileIntW(name.get(), key, fallback, file);
+}
+
+DWORD IniReadString(const char16_t* section, const char16_t* key, const char16_t* fallback, char16_t* out, DWORD size,
+                    const char16_t* file) {
+  if (!out || size == 0) return 0;
+  SectionName name(section);
+  if (!name.fits) {
+    lstrcpynW(out, fallback ? fallback : u"", static_cast<int>(size));
+    return static_cast<DWORD>(lstrlenW(out));
+  }
+  return GetPrivateProfileStringW(name.get(), key, fallback ? fallback : u"", out, size, file);
+}
+
+BOOL IniWriteString(const char16_t* section, const char16_t* key, const char16_t* value, const char16_t* file) {
+  SectionName name(section);
+  if (!name.fits) return FALSE;
+  const BOOL written = WritePrivateProfileStringW(name.get(), key, value, file);
+  WritePrivateProfileStringW(nullptr, nullptr, nullptr, file);  // flush the system's cached copy
+  return written;
+}
+
+BOOL IniWriteStringKeepTime(const char16_t* section, const char16_t* key, const char16_t* value, const char16_t* file,
+                            int mode) {
+  FILETIME last_write{};
+  bool have_time = false;
+  HANDLE handle = OpenForTime(file);
+  if (handle != INVALID_HANDLE_VALUE) {
+    have_time = GetFileTime(handle, nullptr, nullptr, &last_write) != FALSE;
+    CloseHandle(handle);
+  } else if (mode == 1) {
+    return FALSE;
+  }
+  BOOL written = FALSE;
+  if (mode == 0 || have_time) written = IniWriteString(section, key, value, file);
+  if (have_time) {
+    handle = OpenForTime(file);
+    if (handle != INVALID_HANDLE_VALUE) {
+      SetFileTime(handle, nullptr, nullptr, &last_write);
+      CloseHandle(handle);
+    }
+  }
+  return written;
+}
+
+}  // namespace zema

@@ -1,0 +1,28 @@
+// The one INI layer of the driver: every INI file (per-printer settings, driver and install
+// INIs, preset and package files) is read and written through these wrappers of the system's
+// private-profile functions. Printer names serve as section names, so every wrapper turns "["
+// and "]" in the section name into "," first; each write is flushed so that another process
+// (the rendering library in the spooler) reads it at once.
+#pragma once
+
+#include "winsim/win32.h"
+
+namespace zema {
+
+inline constexpr int kIniSectionChars = 261;
+
+// Replaces, in place, every "[" and "]" by "," and answers the text.
+char16_t* IniSanitizeSection(char16_t* text);
+
+UINT IniReadInt(const char16_t* section, const char16_t* key, INT fallback, const char16_t* file);
+// Stores at most size - 1 characters and answers how many were stored.
+DWORD IniReadString(const char16_t* section, const char16_t* key, const char16_t* fallback, char16_t* out, DWORD size,
+                    const char16_t* file);
+// A null value deletes the key, a null key the whole section; answers the write's result.
+BOOL IniWriteString(const char16_t* section, const char16_t* key, const char16_t* value, const char16_t* file);
+// As IniWriteString, with the file's last-write time the same afterwards. Mode 1 writes only
+// when that time could be read; mode 0 writes in any case.
+BOOL IniWriteStringKeepTime(const char16_t* section, const char16_t* key, const char16_t* value, const char16_t* file,
+                            int mode);
+
+}  // namespace zema

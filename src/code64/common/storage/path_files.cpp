@@ -1,0 +1,209 @@
+// Full paths of the printer's files: settings INI, driver folder and the files in it.
+#include <string>
+
+#include "context/context_open.h"
+#include "context/context_seams.h"
+#include "context/driver_context.h"
+#include "context/memory.h"
+#include "context/model_record.h"
+#include "context/sys_services.h"
+#include "model/model_lookup.h"
+#include "storage/folders.h"
+#include "storage/path_text.h"
+#include "storage/paths.h"
+#include "storage/printer_data.h"
+
+namespace zema {
+namespace {
+
+const char16_t* DriverFileOfWork(const DriverContext* context) {
+  const UiWork* work = context ? context->work : nullptr;
+  return work && work->driver_info3 ? work->driver_info3->pDriverPath : nullptr;
+}
+
+const ModelRecord* RecordOf(const DriverContext* context) {
+  if (context && context->record) return context->record;
+  const DriverContext* model = ModelGetTemplate();
+  return model ? model->record : nullptr;
+}
+
+// Folder + bare name into the context's shared driver-folder buffer (emptied when refused).
+const char16_t* DriverFolderFile(DriverContext* context, const char16_t* name) {
+  if (!context || !context->work) return u"";
+  char16_t* out = context->work->driver_dir_path;
+  out[0] = u'\0';
+  if (PathIsBareName(name)) PathJoinContextDriverDir(out, MAX_PATH, name, context);
+  return out;
+}
+
+// The resource library of the model in the driver folder, in the shared buffer.
+char16_t* ResourceLibraryPath(DriverContext* context) {
+  const std::u16string name = ModelGetUiResDllName(context);
+  return const_cast<char16_t*>(DriverFolderFile(context, name.c_str()));
+}
+
+int SettingsIniIn(char16_t* buffer, int size, int folder_kind, HANDLE printer, const PRINTER_INFO_2W* info) {
+  if (!buffer || size <= 0) return 0;
+  char16_t folder[MAX_PATH] = {};
+  const int found = folder_kind == 1 ? PathGetUserDirOf(folder, MAX_PATH, printer, info)
+                                     : PathGetSettingsDirOf(folder, MAX_PATH, printer, info);
+  const ModelRecord* record = RecordOf(nullptr);
+  buffer[0] = u'\0';
+  if (!found || !record) return 0;
+  return PathAppendAll(buffer, size, {folder, u"\\", record->settings_ini}) ? 1 : 0;
+}
+
+}  // namespace
+
+bool PathGetDriverFolder(HANDLE printer, const char16_t* driver_file, char16_t* buffer, int size) {
+  if (!buffer || size <= 0) return false;
+  if (driver_file && PathCopyFits(buffer, size, driver_file) && PathCutAfterLastSeparator(buffer)) return true;
+  if (auto* driver = static_cast<DRIVER_INFO_3W*>(SysGetPrinterDriver(printer, 3))) {
+    const bool found = PathCopyFits(buffer, size, driver->pDriverPath) && PathCutAfterLastSeparator(buffer);
+    MemFree(driver);
+    if (found) return true;
+  }
+  // The system's own folder of version-3 drivers.
+  char16_t root[MAX_PATH] = {};
+  DWORD needed = 0;
+  if (GetPrinterDriverDirectoryW(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(root), sizeof(root) - sizeof(char16_t),
+                                 &needed) &&
+      root[0] && PathCopyFits(buffer, size, root) && PathAppendAll(buffer, size, {u"\\3\\"}))
+    return true;
+  char16_t system[MAX_PATH] = {};
+  return PathGetSystemDir(system, MAX_PATH, nullptr) > 0 && PathCopyFits(buffer, size, system) &&
+         PathAppendAll(buffer, size, {u"\\spool\\drivers\\x64\\3\\"});
+}
+
+const char16_t* PathGetDriverDir(DriverContext* context) {
+  if (!context || !context->work) return u"";
+  char16_t* out = context->work->driver_dir_path;
+  if (!PathGetDriverFolder(context->printer, DriverFileOfWork(context), out, MAX_PATH)) out[0] = u'\0';
+  return out;
+}
+
+bool PathJoinContextDriverDir(char16_t* buffer, int size, const char16_t* name, DriverContext* context) {
+  if (const char16_t* driver_file = DriverFileOfWork(context))
+    return PathJoinFolderOf(buffer, size, name, context->printer, driver_file);
+  return PathJoinDriverDir(buffer, size, name, context ? context->printer : nullptr);
+}
+
+const char16_t* PathGetSettingsIni(DriverContext* context) {
+  if (!context || !context->work) return u"";
+  const ModelRecord* record = RecordOf(context);
+  char16_t* out = context->work->settings_ini_path;
+  if (!record || !record->settings_ini) {
+    out[0] = u'\0';
+    return out;
+  }
+  if (PathIsAbsolute(record->settings_ini)) {
+    PathCopyFits(out, MAX_PATH, record->settings_ini);
+    return out;
+  }
+  char16_t folder[MAX_PATH] = {};
+  int found = 0;
+  const char16_t* driver_file = DriverFileOfWork(context);
+  const int terminal_server = driver_file ? SysIsTerminalServerCachedFor(context->printer, driver_file)
+                                          : SysIsTerminalServerCached(context->printer);
+  if (terminal_server && !(context->work->caller_class & kClassInstalling))
+    found = PathGetUserDir(folder, MAX_PATH, context);
+  if (!found) found = PathGetSettingsDir(folder, MAX_PATH, context);
+  out[0] = u'\0';
+  if (found) PathAppendAll(out, MAX_PATH, {folder, u"\\", record->settings_ini});
+  return out;
+}
+
+int PathGetSettingsIniOf(char16_t* buffer, int size, int folder_kind, HANDLE printer) {
+  return SettingsIniIn(buffer, size, folder_kind, printer, nullptr);
+}
+
+int PathGetSettingsIniOfInfo(char16_t* buffer, int size, int folder_kind, HANDLE printer,
+                             const PRINTER_INFO_2W* info) {
+  return SettingsIniIn(buffer, size, folder_kind, printer, info);
+}
+
+const char16_t* PathGetDriverIni(DriverContext* context) {
+  if (!context || !context->work) return u"";
+  const ModelRecord* record = RecordOf(context);
+  char16_t* out = context->work->driver_ini_path;
+  out[0] = u'\0';
+  if (!record || !record->driver_ini) return out;
+  if (PathIsAbsolute(record->driver_ini)) {
+    PathCopyFits(out, MAX_PATH, record->driver_ini);
+  } else if (PathIsBareName(record->driver_ini)) {
+    PathJoinContextDriverDir(out, MAX_PATH, record->driver_ini, context);
+  }
+  return out;
+}
+
+bool PathGetDriverIniOf(HANDLE printer, char16_t* buffer) {
+  const ModelRecord* record = RecordOf(nullptr);
+  if (!buffer || !record || !record->driver_ini) return false;
+  if (PathIsAbsolute(record->driver_ini)) return PathCopyFits(buffer, MAX_PATH, record->driver_ini);
+  return PathDriverFileOf(printer, buffer, record->driver_ini);
+}
+
+const char16_t* PathGetInstallIni(DriverContext* context) {
+  if (!context || !context->work) return u"";
+  const ModelRecord* record = RecordOf(context);
+  char16_t* out = context->work->install_ini_path;
+  out[0] = u'\0';
+  if (record && PathIsBareName(record->install_ini))
+    PathJoinContextDriverDir(out, MAX_PATH, record->install_ini, context);
+  return out;
+}
+
+const char16_t* PathDriverFile(DriverContext* context, const char16_t* name) { return DriverFolderFile(context, name); }
+
+bool PathDriverFileOf(HANDLE printer, char16_t* buffer, const char16_t* name) {
+  if (!buffer || !PathIsBareName(name)) return false;
+  buffer[0] = u'\0';
+  return PathJoinDriverDir(buffer, MAX_PATH, name, printer);
+}
+
+const char16_t* PathGetLanguageResourceFile(DriverContext* context) {
+  char16_t* path = ResourceLibraryPath(context);
+  const int length = lstrlenW(path);
+  int dot = length;
+  while (dot > 0 && path[dot - 1] != u'.' && path[dot - 1] != u'\\') --dot;
+  if (dot < 3 || path[dot - 1] != u'.' || path[dot - 2] == u'\\' || path[dot - 3] == u'\\') return path;
+  char16_t code[3] = {};
+  ResGetUiLanguageCode(context, code);
+  if (!code[0] || !code[1]) return path;
+  path[dot - 3] = code[0];
+  path[dot - 2] = code[1];
+  return path;
+}
+
+const char16_t* PathGetCommonResourceFile(DriverContext* context) {
+  char16_t* path = ResourceLibraryPath(context);
+  const int length = lstrlenW(path);
+  if (length < 8) return path;
+  path[length - 8] = u'C';
+  path[length - 6] = u'X';
+  path[length - 5] = u'X';
+  return path;
+}
+
+bool PathIsJapaneseResourceFile(DriverContext* context) {
+  const char16_t* path = PathGetLanguageResourceFile(context);
+  const int length = lstrlenW(path);
+  if (length < 6) return false;
+  const char16_t j = path[length - 6], p = path[length - 5];
+  return (j == u'J' || j == u'j') && (p == u'P' || p == u'p');
+}
+
+const char16_t* PathGetHelpFile(DriverContext* context) {
+  if (!context || !context->work) return u"";
+  char16_t help[MAX_PATH] = {};
+  if (PrnDataReadValue(context->printer, help, sizeof(help) - sizeof(char16_t), u"HelpFileName") && help[0] &&
+      PathIsBareName(help))
+    return DriverFolderFile(context, help);
+  char16_t* path = const_cast<char16_t*>(PathGetLanguageResourceFile(context));
+  const int length = lstrlenW(path);
+  const ModelRecord* record = RecordOf(context);
+  if (length >= 3) lstrcpyW(path + length - 3, record && (record->flags & 1) ? u"chm" : u"hlp");
+  return path;
+}
+
+}  // namespace zema

@@ -1,0 +1,59 @@
+// Printer data (the spooler's per-printer values) and the driver's machine-wide registry values:
+// the thin wrappers every reader and writer goes through, the few values managed here, the
+// printer's stored default devmode, and the commit of a confirmed property sheet.
+#pragma once
+
+#include <cstdint>
+
+#include "winsim/win32.h"
+
+namespace zema {
+
+struct DriverContext;
+
+// Each answers true only on ERROR_SUCCESS and false at once for a null buffer, zero size or null
+// name. A read zero-fills the rest of the buffer after the value, so a value shorter than the
+// buffer's former content never leaves stale bytes behind; `read` gets the value's size.
+bool PrnDataReadValue(HANDLE printer, void* buffer, DWORD size, const char16_t* name, DWORD* read = nullptr);
+bool PrnDataWriteBinary(HANDLE printer, const void* data, DWORD size, const char16_t* name);
+bool PrnDataWriteString(HANDLE printer, const char16_t* text, DWORD size, const char16_t* name);
+bool PrnDataWriteValue(HANDLE printer, const void* data, DWORD size, DWORD type, const char16_t* name);
+
+// HKEY_LOCAL_MACHINE values of the driver family.
+bool PrnDataWriteMachineValue(const char16_t* subkey, const char16_t* name, const void* data, DWORD size, DWORD type);
+bool PrnDataReadMachineValue(const char16_t* subkey, const char16_t* name, void* buffer, DWORD size, DWORD* type);
+bool PrnDataWriteDriverKey(const char16_t* name, const char16_t* text, DWORD size);
+// Reads into `buffer` of `size` bytes; a text is always terminated within the buffer.
+bool PrnDataReadDriverKey(const char16_t* name, char16_t* buffer, DWORD size);
+
+int PrnDataEnsurePrintLogDefaults(DriverContext* context);
+int PrnDataWriteLogFileName(int flag, DriverContext* context);
+bool PrnDataIsSaveDeviceSetup(DriverContext* context);
+bool PrnDataCopyEdFileName(DriverContext* context);
+// The client settings folder value of a connection: 1 usable (copied when it fits `size`),
+// 0 not usable, -1 when it names the per-user folder and that cannot be determined.
+int PrnDataReadClientDir(HANDLE printer, const char16_t* name, char16_t* buffer, int size);
+int PrnDataReadClientDirOf(HANDLE printer, const char16_t* name, char16_t* buffer, int size,
+                           const PRINTER_INFO_2W* info);
+
+// The printer's stored default devmode.
+bool DevmodeCopyPrinterDefault(DriverContext* context);
+bool DevmodeLoadPrinterDefault(DriverContext* context);
+bool DevmodeHasPrinterDefault(HANDLE printer);
+
+// Job-code fields of the commit (see the job-code client).
+inline constexpr std::uint32_t kJobCodeCommitFields = 0x789F;
+inline constexpr std::uint32_t kJobCodeDocumentFields = 0x589E;
+inline constexpr std::uint32_t kJobCodeNetworkKeyField = 0x2000;
+
+// OK or Apply of a property sheet.
+int PrnDataCommitDeviceSettings(DriverContext* context);
+int PrnDataApplyDeviceSettings(DriverContext* context);
+int PrnDataSaveDeviceSettings(DriverContext* context);
+int PrnDataSaveDeviceSection(DriverContext* context, int refresh_mode);
+int DevmodeSaveDocumentSettings(DriverContext* context);
+int DevmodeRefreshAndSave(DriverContext* context, int refresh_mode);
+int DevmodeWriteResultAndSave(DriverContext* context);
+int DevmodeWriteResult(DriverContext* context);
+
+}  // namespace zema

@@ -1,0 +1,47 @@
+// The printer's stored default devmode as the starting point of a context's settings. Only the
+// public and private part (DevmodeGetSize bytes) is ever copied: the further areas, with the
+// in-process pointer slots, are the context's own.
+#include <cstring>
+
+#include "context/devmode_sizes.h"
+#include "context/driver_context.h"
+#include "context/memory.h"
+#include "context/sys_services.h"
+#include "devmode/byte_fields.h"
+#include "devmode/private_devmode.h"
+#include "storage/printer_data.h"
+#include "storage/storage_seams.h"
+
+namespace zema {
+namespace {
+
+constexpr std::uint32_t kDriverExtraOffset = 70;
+
+}  // namespace
+
+bool DevmodeCopyPrinterDefault(DriverContext* context) {
+  if (!context || !context->working_devmode) return false;
+  PRINTER_INFO_2W* fetched = nullptr;
+  const PRINTER_INFO_2W* info = context->work ? context->work->printer_info2 : nullptr;
+  if (!info) info = fetched = static_cast<PRINTER_INFO_2W*>(SysGetPrinter(context->printer, 2));
+  const auto* stored = info ? reinterpret_cast<const std::uint8_t*>(info->pDevMode) : nullptr;
+  const bool usable = stored && DevmodeGetSpecVersion(stored) != 0 &&
+                      ReadU16(stored, kDmSizeOffset) == DevmodeGetPublicSize() &&
+                      ReadU16(stored, kDriverExtraOffset) == DevmodeGetPrivateSize();
+  if (usable) std::memcpy(context->working_devmode, stored, DevmodeGetSize());
+  MemFree(fetched);
+  return usable;
+}
+
+bool DevmodeLoadPrinterDefault(DriverContext* context) {
+  return DevmodeCopyPrinterDefault(context) && DevmodeIsSameModelAndSize(context->working_devmode);
+}
+
+bool DevmodeHasPrinterDefault(HANDLE printer) {
+  auto* info = static_cast<PRINTER_INFO_2W*>(SysGetPrinter(printer, 2));
+  const bool has = info && info->pDevMode;
+  MemFree(info);
+  return has;
+}
+
+}  // namespace zema

@@ -1,0 +1,219 @@
+#include "storage/printer_data.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "clients/outside_clients.h"
+#include "context/context_parts.h"
+#include "context/devmode_sizes.h"
+#include "context/memory.h"
+#include "context/sys_services.h"
+#include "devmode/byte_fields.h"
+#include "devmode/private_devmode.h"
+#include "items/item_access.h"
+#include "storage_fixture.h"
+
+namespace zema {
+namespace {
+
+using testing::StorageTest;
+
+class PrinterDataTest : public StorageTest {
+ protected:
+  // Stores `devmode` as the printer's default devmode.
+  void StoreDefault(std::vector<std::uint8_t>& devmode) {
+    auto* info = static_cast<PRINTER_INFO_2W*>(SysGetPrinter(printer_, 2));
+    ASSERT_NE(info, nullptr);
+    info->pDevMode = reinterpret_cast<DEVMODEW*>(devmode.data());
+    ASSERT_TRUE(SetPrinterW(printer_, 2, reinterpret_cast<LPBYTE>(info), 0));
+    MemFree(info);
+  }
+  std::string Text(DriverContext* context, std::uint8_t* image, int id) {
+    ModelItem* item = ItemFind(context, id);
+    const std::uint8_t* bytes = image + ReadU16(image, kDevmodeAreaBaseOffset[ItemArea(*item)]) + item->offset;
+    return std::string(reinterpret_cast<const char*>(bytes), ItemSize(*item));
+  }
+};
+
+TEST_F(PrinterDataTest, EveryStoredKindRoundTripsAndAShorterValueLeavesNoStaleBytes) {
+  const std::uint8_t byte = 0x7F;
+  const std::uint16_t word = 0xBEEF;
+  const std::uint32_t dword = 0xCAFEF00D;
+  char text[33] = "stored text of the item";
+  const std::u16string wide = u"Laser 5";
+  struct Case {
+    const char* what;
+    const void* data;
+    DWORD size, type;
+  };
+  const Case cases[] = {
+      {"1-byte number", &byte, 1, REG_BINARY},
+      {"2-byte number", &word, 2, REG_BINARY},
+      {"4-byte number", &dword, 4, REG_BINARY},
+      {"text of the item's size", text, sizeof text, REG_BINARY},
+      {"string", wide.c_str(), static_cast<DWORD>((wide.size() + 1) * 2), REG_SZ},
+      {"double word", &dword, 4, REG_DWORD},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(PrnDataWriteValue(printer_, c.data, c.size, c.type, u"Value")) << c.what;
+    std::uint8_t read[64];
+    std::memset(read, 0xAA, sizeof read);
+    DWORD got = 0;
+    ASSERT_TRUE(PrnDataReadValue(printer_, read, sizeof read, u"Value", &got)) << c.what;
+    EXPECT_EQ(got, c.size) << c.what;
+    EXPECT_EQ(std::memcmp(read, c.data, c.size), 0) << c.what;
+    for (std::size_t i = c.size; i < sizeof read; ++i) ASSERT_EQ(read[i], 0) << c.what << " byte " << i;
+  }
+  EXPECT_TRUE(PrnDataWriteBinary(printer_, &word, 2, u"Binary"));
+  EXPECT_TRUE(PrnDataWriteString(printer_, u"x", 4, u"String"));
+
+  // Refused at once: a null buffer, a zero size, a null name; a value larger than the buffer.
+  std::uint8_t small[2];
+  EXPECT_FALSE(PrnDataReadValue(printer_, nullptr, 4, u"Value"));
+  EXPECT_FALSE(PrnDataReadValue(printer_, small, 0, u"Value"));
+  EXPECT_FALSE(PrnDataReadValue(printer_, small, 2, nullptr));
+  EXPECT_FALSE(PrnDataWriteValue(printer_, &dword, 0, REG_BINARY, u"Value"));
+  EXPECT_FALSE(PrnDataReadValue(printer_, small, 2, u"Value"));
+  EXPECT_FALSE(PrnDataReadValue(printer_, small, 2, u"Absent"));
+}
+
+TEST_F(PrinterDataTest, MachineValuesOfTheDriverFamily) {
+  // "SaveDeviceSetup" counts only as a number 1.
+  const DWORD one = 1;
+  EXPECT_FALSE(PrnDataIsSaveDeviceSetup(nullptr));
+  SetMachineText(u"Software\\ORVEN\\ZemaDrvCustomSetup", u"SaveDeviceSetup", u"1");
+  EXPECT_FALSE(PrnDataIsSaveDeviceSetup(nullptr));
+  ASSERT_TRUE(PrnDataWriteMachineValue(u"Software\\ORVEN\\ZemaDrvCustomSetup", u"SaveDeviceSetup", &one, 4, REG_DWORD));
+  EXPECT_TRUE(PrnDataIsSaveDeviceSetup(nullptr));
+
+  // The print-log defaults fill only what is missing or empty.
+  SetMachineText(u"Software\\ORVEN\\PrintLog", u"LogFileDirectory", u"");
+  const DWORD size = 500;
+  ASSERT_TRUE(PrnDataWriteMachineValue(u"Software\\ORVEN\\PrintLog", u"MaxLogFileSize", &size, 4, REG_DWORD));
+  EXPECT_EQ(PrnDataEnsurePrintLogDefaults(nullptr), 1);
+  char16_t folder[MAX_PATH] = {};
+  DWORD read = 0, type = 0;
+  ASSERT_TRUE(PrnDataReadMachineValue(u"Software\\ORVEN\\PrintLog", u"LogFileDirectory", folder, sizeof folder, &type));
+  EXPECT_EQ(std::u16string(folder), u"C:\\Windows\\temp\\PrintLog");
+  ASSERT_TRUE(PrnDataReadMachineValue(u"Software\\ORVEN\\PrintLog", u"MaxLogFileSize", &read, 4, &type));
+  EXPECT_EQ(read, 500u);
+  SetMachineText(u"Software\\ORVEN\\PrintLog", u"LogFileDirectory", u"D:\\logs");
+  PrnDataEnsurePrintLogDefaults(nullptr);
+  PrnDataReadMachineValue(u"Software\\ORVEN\\PrintLog", u"LogFileDirectory", folder, sizeof folder, &type);
+  EXPECT_EQ(std::u16string(folder), u"D:\\logs");
+
+  // The driver key's texts end inside the caller's buffer.
+  const std::u16string value = u"C:\\Shared\\_zema";
+  ASSERT_TRUE(PrnDataWriteDriverKey(u"_ZEMADirectory", value.c_str(), static_cast<DWORD>((value.size() + 1) * 2)));
+  char16_t buffer[MAX_PATH];
+  std::memset(buffer, 0x55, sizeof buffer);
+  ASSERT_TRUE(PrnDataReadDriverKey(u"_ZEMADirectory", buffer, sizeof buffer));
+  EXPECT_EQ(std::u16string(buffer), value);
+  EXPECT_FALSE(PrnDataReadDriverKey(u"_ZEMADirectory", buffer, 8));
+}
+
+TEST_F(PrinterDataTest, LogFileNameComesFromTheRenderingLibrary) {
+  DriverContext* context = Open();
+  ASSERT_NE(context, nullptr);
+  EXPECT_EQ(PrnDataWriteLogFileName(1, context), 1);
+  char16_t name[MAX_PATH] = {};
+  ASSERT_TRUE(PrnDataReadValue(printer_, name, sizeof name, u"LogFileName"));
+  EXPECT_EQ(std::u16string(name), u"zemagr.log");
+  EXPECT_TRUE(PrnDataCopyEdFileName(context));
+  ASSERT_TRUE(PrnDataReadValue(printer_, name, sizeof name, u"DriverEDFileName"));
+  EXPECT_EQ(std::u16string(name), u"");
+}
+
+TEST_F(PrinterDataTest, StoredDefaultDevmodeIsTakenOnlyWhenItFits) {
+  DriverContext* context = Open();
+  ASSERT_NE(context, nullptr);
+  auto make = [&](std::uint16_t extra, std::uint32_t tag) {
+    std::vector<std::uint8_t> devmode(DevmodeGetWorkSize(), 0);
+    std::memcpy(devmode.data(), context->working_devmode, DevmodeGetSize());
+    WriteU16(devmode.data(), 64, 0x0401);
+    WriteU16(devmode.data(), kDmSizeOffset, 220);
+    WriteU16(devmode.data(), 70, extra);
+    WriteField<std::uint32_t>(devmode.data(), kPrivModelTagOffset, tag);
+    devmode[kPrivMachineIdOffset] = 65;
+    devmode[1000] = 0x42;
+    return devmode;
+  };
+  // The further areas with the pointer slots are the context's own and never overwritten.
+  std::uint8_t* slot = DevmodeGetItemPointerSlot(context->working_devmode, 10011);
+  const std::uint8_t marker[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  std::memcpy(slot, marker, 8);
+
+  auto foreign_size = make(1024, 0x76697270);
+  StoreDefault(foreign_size);
+  EXPECT_TRUE(DevmodeHasPrinterDefault(printer_));
+  EXPECT_FALSE(DevmodeCopyPrinterDefault(context));
+  EXPECT_NE(context->working_devmode[1000], 0x42);
+
+  auto other_model = make(1016, 0x12345678);
+  StoreDefault(other_model);
+  EXPECT_FALSE(DevmodeLoadPrinterDefault(context));
+  EXPECT_EQ(context->working_devmode[1000], 0x42);  // copied, but not this model's
+
+  auto own = make(1016, 0x76697270);
+  own[1000] = 0x43;
+  StoreDefault(own);
+  EXPECT_TRUE(DevmodeLoadPrinterDefault(context));
+  EXPECT_EQ(context->working_devmode[1000], 0x43);
+  EXPECT_EQ(std::memcmp(slot, marker, 8), 0);
+  std::memset(slot, 0, 8);
+}
+
+TEST_F(PrinterDataTest, ADevmodeHandedOutCarriesNoSecret) {
+  DriverContext* context = Open();
+  ASSERT_NE(context, nullptr);
+  const int secrets[] = {203, 207, 208, 1144, 1145, 1146, 1251};
+  for (int id : secrets) ItemDescSetString(context, ItemFind(context, id), u"secret");
+  // A short text over a longer one: the clear leaves none of the longer one's bytes.
+  ItemDescSetString(context, ItemFind(context, 1145), u"a much longer password");
+  ItemDescSetString(context, ItemFind(context, 1145), u"pw");
+
+  std::vector<std::uint8_t> out(DevmodeGetSize(), 0xEE);
+  context->work->fmode = DM_COPY;
+  context->work->caller_devmode_out = out.data();
+  WriteField<std::uint32_t>(context->working_devmode, 72, DM_COLLATE);
+  EXPECT_EQ(DevmodeWriteResult(context), 1);
+  for (int id : secrets) {
+    EXPECT_EQ(Text(context, context->working_devmode, id), std::string(ItemSize(*ItemFind(context, id)), '\0')) << id;
+    if (ItemArea(*ItemFind(context, id)) == 1) {
+      EXPECT_EQ(Text(context, out.data(), id), std::string(ItemSize(*ItemFind(context, id)), '\0')) << id;
+    }
+  }
+  // Without a choice of sort type the devmode handed out never asks for collation.
+  EXPECT_EQ(ReadField<std::uint32_t>(out.data(), 72) & DM_COLLATE, 0u);
+  EXPECT_EQ(ReadField<std::int16_t>(out.data(), 100), 0);
+  context->work->caller_devmode_out = nullptr;
+
+  // Clearing any job-code field clears the secret ones with it.
+  ItemDescSetString(context, ItemFind(context, 207), u"again");
+  ItemDescSetString(context, ItemFind(context, 204), u"owner");
+  JobCodeClearItems(context, 0x10);
+  EXPECT_EQ(Text(context, context->working_devmode, 207), std::string(9, '\0'));
+  EXPECT_EQ(Text(context, context->working_devmode, 204).substr(0, 5), "owner");
+}
+
+TEST_F(PrinterDataTest, CommittingADeviceSheetClearsAnEmptyKeyAndKeepsTheUiModeByte) {
+  DriverContext* context = Open();
+  ASSERT_NE(context, nullptr);
+  ContextSetEnvFlag(context, EnvFlag::DeviceSheet, 1);
+  ContextSetUiModeChange(context, 1);
+  ItemSetValue(context, 10354, 0);
+  ItemSetValue(context, 10355, 1);
+  ItemSetValue(context, 61, 1);
+  EXPECT_EQ(PrnDataCommitDeviceSettings(context), 1);
+  EXPECT_EQ(ItemGetValue(context, 10355, nullptr), 0);
+  EXPECT_EQ(ContextGetUiModeChange(context), 1);
+  EXPECT_EQ(context->work->committing, 1u);
+  // The saved copy was renewed from the committed state.
+  EXPECT_EQ(ItemGetSavedValue(context, 10355, nullptr), 0);
+}
+
+}  // namespace
+}  // namespace zema
