@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace bench {
+namespace zema::bench {
 
 // The calling thread's processor time: the machine may be busy with other work, which a wall
 // clock would count against whichever side it happened to meet.
@@ -117,4 +117,4 @@ class Ratio {
 // The data folder of the source tree this benchmark was built from.
 inline std::filesystem::path ModelsFolder() { return std::filesystem::path(ZEMA_SOURCE_DIR_PATH) / "data/models"; }
 
-}  // namespace bench
+}  // namespace zema::bench

@@ -13,6 +13,8 @@
 
 namespace {
 
+namespace bench = zema::bench;
+
 // The sample driver with one printer, made once per benchmark.
 class BenchPrinter {
  public:

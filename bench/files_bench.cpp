@@ -11,6 +11,8 @@
 
 namespace {
 
+namespace bench = zema::bench;
+
 constexpr char16_t kStored[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\ZEMH3210.ZCD";
 
 std::u16string FlipCase(std::u16string path) {

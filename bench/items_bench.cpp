@@ -8,6 +8,8 @@
 
 namespace {
 
+namespace bench = zema::bench;
+
 class ItemContext {
  public:
   ItemContext() : context_(zema::ContextCreateFromTemplate()) {}

@@ -7,37 +7,16 @@
 #include "bench_ratio.h"
 #include "context/context_basic.h"
 #include "context/driver_context.h"
-#include "internal/paths.h"
 #include "model/model_cache.h"
-#include "model/rule_eval.h"
-#include "winsim/testing.h"
+#include "sample_model.h"
 
 namespace {
 
+namespace bench = zema::bench;
+
 namespace fs = std::filesystem;
-
-// A test machine with a sample model's source and data file in its driver folder.
-class SampleMachine {
- public:
-  explicit SampleMachine(const char* base) {
-    const std::u16string folder = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
-    const std::u16string name(base, base + std::char_traits<char>::length(base));
-    source_ = folder + name + u".ZCS";
-    data_file_ = folder + name + u".ZCD";
-    for (const auto& file : {source_, data_file_}) {
-      fs::path host = winsim::internal::ResolvePath(file).host;
-      fs::create_directories(host.parent_path());
-      fs::copy_file(bench::ModelsFolder() / host.filename(), host);
-    }
-  }
-  const std::u16string& source() const { return source_; }
-  const std::u16string& data_file() const { return data_file_; }
-  fs::path Host(const std::u16string& path) const { return winsim::internal::ResolvePath(path).host; }
-
- private:
-  winsim::testing::TestMachine machine_;
-  std::u16string source_, data_file_;
-};
+using zema::bench::EvaluateEveryRule;
+using zema::bench::SampleMachine;
 
 void BM_CompileSampleModel(benchmark::State& state) {
   SampleMachine machine("ZEMH4810");
@@ -76,31 +55,6 @@ void BM_LoadSampleModelCache(benchmark::State& state) {
   zema::ModelFreeCache();
 }
 BENCHMARK(BM_LoadSampleModelCache);
-
-// Every program a rule holds: its own three, its option rows' three each, its alerts' and its
-// transactions' conditions.
-int EvaluateEveryRule(zema::DriverContext* context) {
-  using namespace zema;
-  int held = 0;
-  auto eval = [&](ImageRecord record, uint32_t field) { held += RuleEvalProgram(record.Follow(field), context) != 0; };
-  ImageRecord rule{context->image, context->image->HeaderRef(image_header::kRuleList)};
-  for (; rule; rule = rule.Follow(image_rule::kNext)) {
-    for (uint32_t field : {image_rule::kHiddenProgram, image_rule::kDisabledProgram, image_rule::kLockProgram}) {
-      eval(rule, field);
-    }
-    for (ImageRecord row = rule.Follow(image_rule::kItemRules); row; row = row.Follow(0)) {
-      for (uint32_t field : {image_item_rule::kHiddenProgram, image_item_rule::kDisabledProgram,
-                             image_item_rule::kLockProgram}) {
-        eval(row, field);
-      }
-    }
-    for (ImageRecord row = rule.Follow(image_rule::kAlerts); row; row = row.Follow(0)) eval(row, image_alert::kProgram);
-    for (uint32_t list : {image_rule::kTransacts, image_rule::kSecondTransacts}) {
-      for (ImageRecord row = rule.Follow(list); row; row = row.Follow(0)) eval(row, image_transact::kProgram);
-    }
-  }
-  return held;
-}
 
 void BM_EvaluateEveryRuleOfSampleModel(benchmark::State& state) {
   SampleMachine machine("ZEMH4810");

@@ -11,6 +11,8 @@
 
 namespace {
 
+namespace bench = zema::bench;
+
 std::string ReadModel(const char* name) {
   std::ifstream file(bench::ModelsFolder() / name, std::ios::binary);
   std::ostringstream text;

@@ -12,6 +12,8 @@
 
 namespace {
 
+namespace bench = zema::bench;
+
 // A hive with `keys` subkeys of ten values each below HKEY_CURRENT_USER\Software\Bench.
 class BenchHive {
  public:

@@ -10,6 +10,8 @@
 
 namespace {
 
+namespace bench = zema::bench;
+
 HMODULE UsLibrary() {
   static void* handle = [] {
     const char* dir = std::getenv("ZEMA_BIN_DIR");

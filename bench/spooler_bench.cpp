@@ -12,6 +12,8 @@
 
 namespace {
 
+namespace bench = zema::bench;
+
 // A machine with a driver and `count` printers, each with a few printer-data values.
 class BenchStore {
  public:

@@ -9,6 +9,8 @@
 
 namespace {
 
+namespace bench = zema::bench;
+
 std::u16string SampleText(UINT code_page) {
   const std::u16string line = code_page == 932
                                   ? u"用紙サイズ A4 (210 x 297 mm) 両面印刷: 長辺とじ ｶﾀｶﾅ 部数 1\r\n"

@@ -119,10 +119,14 @@ TEST_F(RuleEvalTest, SampleModelHidesDisablesAndLocksByItsConditions) {
   SetUi(10070, 0);
   EXPECT_TRUE(RuleIsOptionDisabled(Node(209), Option("IDS_PRINTTYPE_HOLD"), context_));
   EXPECT_FALSE(RuleIsOptionDisabled(Node(209), Option("IDS_PRINTTYPE_NORMAL"), context_));
-  // The print size is locked while the option rules say the paper does not fit (their answer,
-  // not item 864's own value).
+  // The print size is locked only while the paper is fitted to the automatic size: the option
+  // rules' answer, not item 864's own value. Without a module answering the automatic size the
+  // paper is never fitted.
   Set(864, 1);
-  EXPECT_TRUE(RuleIsOptionLocked(Node(46), 0, context_));
+  Set(350, 8);
+  Set(385, 1);
+  Set(46, 1024);
+  EXPECT_FALSE(RuleIsOptionLocked(Node(46), 0, context_));
   EXPECT_FALSE(RuleIsOptionLocked(Node(58), 0, context_));
   // The colour item is hidden on a machine whose colour setting is not colour.
   const int color_symbol = Node(15).U16(image_node::kSymbol);

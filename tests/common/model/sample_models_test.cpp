@@ -60,6 +60,7 @@ const SampleModel kModels[] = {
     "ZPD_OptionDuplex 10014 type 4\n"
     "ZPD_OptionUpperBin 10056 type 4\n"
     "ZPD_OptionHDD 10070 type 4\n"
+    "ZPD_OptionFinMF 10082 type 4\n"
     "ZPD_IDC_OPTION_CHOICE_TOTALRAM 10012 type 1 options 2 default 1\n"
     "ZPD_IDC_PRESET_CHOICE_PAPERSIZE 8 type 101 options 10 default 1 command\n"
     "ZPD_IDC_PRESET_CHOICE_PRINTSIZE 46 type 1 options 11 default 0\n"
@@ -68,11 +69,14 @@ const SampleModel kModels[] = {
     "ZPD_Tray1PaperSize 10175 type 1 options 10 default 2\n"
     "ZPD_Tray2PaperSize 10176 type 1001 options 10 default 2\n"
     "ZPD_ManualPaperSize 10202 type 1001 options 10 default 2\n"
+    "ZPD_Tray1Orient 10143 type 4\n"
+    "ZPD_Tray2Orient 10144 type 4\n"
+    "ZPD_ManualOrient 10170 type 4\n"
     "ZPD_Tray1MediaType 10207 type 1 options 5 default 0\n"
     "ZPD_Tray2MediaType 10208 type 1001 options 5 default 0\n"
     "ZPD_ManualMediaType 10234 type 1001 options 5 default 0\n"
     "ZPD_IDC_PRESET_CHOICE_MEDIATYPE 54 type 1 options 6 default 0 command\n"
-    "ZPD_IDC_PRESET_CHOICE_OUTPUT 53 type 1 options 3 default 0 command\n"
+    "ZPD_IDC_PRESET_CHOICE_OUTPUT 53 type 1 options 4 default 0 command\n"
     "ZPD_IDC_PRESET_EDIT_COPIES 12 type 8 command\n"
     "ZPD_IDC_PRESET_CHOICE_COLOR 15 type 1 options 1 default 0\n"
     "ZPD_PrintQuality 14 type 1 options 2 default 1\n"
@@ -90,11 +94,12 @@ const SampleModel kModels[] = {
     "ZPD_LanguageID 169 type 1 options 4 default 0\n"
     "ZPD_StampKind 117 type 1 options 3 default 0\n"
     "ZPD_IDC_USER_OTHERS_CHOICE_TTF 167 type 401 options 3 default 2\n"
-    "page values 41, slot papers 32, judges 23, item rows 9, actions 9, transacts 6, alert actions 3, alerts 4, rules 13, command strings 17, groups 5, device fonts 5, cartridges 1"},
+    "page values 41, slot papers 32, judges 26, item rows 10, actions 9, transacts 9, alert actions 3, alerts 4, rules 19, command strings 17, groups 5, device fonts 5, cartridges 1"},
     {"ZEMH4810",
     "ZPD_OptionDuplex 10014 type 4\n"
     "ZPD_OptionUpperBin 10056 type 4\n"
     "ZPD_OptionHDD 10070 type 4\n"
+    "ZPD_OptionFinMF 10082 type 4\n"
     "ZPD_IDC_OPTION_CHOICE_TOTALRAM 10012 type 1 options 4 default 3\n"
     "ZPD_IDC_PRESET_CHOICE_PAPERSIZE 8 type 101 options 11 default 1 command\n"
     "ZPD_IDC_PRESET_CHOICE_PRINTSIZE 46 type 1 options 12 default 0\n"
@@ -104,12 +109,16 @@ const SampleModel kModels[] = {
     "ZPD_Tray2PaperSize 10176 type 1001 options 11 default 2\n"
     "ZPD_ManualPaperSize 10202 type 1001 options 11 default 2\n"
     "ZPD_Tray3PaperSize 10177 type 1001 options 11 default 2\n"
+    "ZPD_Tray1Orient 10143 type 4\n"
+    "ZPD_Tray2Orient 10144 type 4\n"
+    "ZPD_Tray3Orient 10145 type 4\n"
+    "ZPD_ManualOrient 10170 type 4\n"
     "ZPD_Tray1MediaType 10207 type 1 options 5 default 0\n"
     "ZPD_Tray2MediaType 10208 type 1001 options 5 default 0\n"
     "ZPD_ManualMediaType 10234 type 1001 options 5 default 0\n"
     "ZPD_Tray3MediaType 10209 type 1001 options 5 default 0\n"
     "ZPD_IDC_PRESET_CHOICE_MEDIATYPE 54 type 1 options 6 default 0 command\n"
-    "ZPD_IDC_PRESET_CHOICE_OUTPUT 53 type 1 options 3 default 0 command\n"
+    "ZPD_IDC_PRESET_CHOICE_OUTPUT 53 type 1 options 4 default 0 command\n"
     "ZPD_IDC_PRESET_EDIT_COPIES 12 type 8 command\n"
     "ZPD_IDC_PRESET_CHOICE_COLOR 15 type 1 options 2 default 1\n"
     "ZPD_PrintQuality 14 type 1 options 2 default 0\n"
@@ -127,7 +136,7 @@ const SampleModel kModels[] = {
     "ZPD_LanguageID 169 type 1 options 4 default 0\n"
     "ZPD_StampKind 117 type 1 options 3 default 0\n"
     "ZPD_IDC_USER_OTHERS_CHOICE_TTF 167 type 401 options 3 default 2\n"
-    "page values 45, slot papers 36, judges 23, item rows 9, actions 9, transacts 6, alert actions 3, alerts 4, rules 12, command strings 17, groups 5, device fonts 5, cartridges 2"},
+    "page values 45, slot papers 36, judges 26, item rows 10, actions 9, transacts 9, alert actions 3, alerts 4, rules 20, command strings 17, groups 5, device fonts 5, cartridges 2"},
 };
 
 TEST_F(SampleModelsTest, EachModelParsesWithoutADroppedStatement) {

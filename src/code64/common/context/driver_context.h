@@ -30,6 +30,8 @@ struct JobCodeClientState {
 };
 
 inline constexpr int kPrinterNameChars = 261;
+// Descriptor slots of the option rules' item readers.
+inline constexpr int kRuleItemSlots = 112;
 
 // The work record of a context, zero-filled at creation. It is a typed record that no file or
 // outside caller sees, so its layout is free.
@@ -92,6 +94,10 @@ struct UiWork {
   DRIVER_INFO_2W* driver_info2;
   DRIVER_INFO_3W* driver_info3;
   PRINTER_INFO_2W* printer_info2;
+
+  // Option rules: the descriptors of the items the built-in conditions read, each found on its
+  // reader's first use and kept while the context lives.
+  ModelItem* rule_items[kRuleItemSlots];
 };
 
 // Fifteen slots, in this order.

@@ -4,8 +4,6 @@
 
 namespace zema {
 
-int RuleIsEffectiveLandscape(DriverContext* context) { return ItemGetValue(context, 7, nullptr) == 2 ? 1 : 0; }
-
 bool ItemIsTrayLocked(DriverContext*) { return false; }
 
 bool ItemHasTrayAlias(int) { return false; }

@@ -8,7 +8,7 @@ namespace zema {
 
 struct DriverContext;
 
-// Option rules: 1 when the printed sheet is landscape (here: dmOrientation is 2).
+// Option rules: 1 when the printed sheet is landscape (rules/option_rules.h).
 int RuleIsEffectiveLandscape(DriverContext* context);
 
 // Item helpers: the administrator's tray lock (here: never locked).

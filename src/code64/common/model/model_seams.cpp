@@ -2,7 +2,6 @@
 
 namespace zema {
 
-std::int32_t RuleSeamBuiltinCondition(DriverContext*, int) { return 0; }
 void RuleSeamFocusControl(DriverContext*, int, int) {}
 int ModelSeamCheckOutputPaper(DriverContext*, std::int32_t) { return 1; }
 

@@ -9,9 +9,6 @@ namespace zema {
 
 struct DriverContext;
 
-// The option rules' answer for a built-in condition id 746-937. Here: 0.
-std::int32_t RuleSeamBuiltinCondition(DriverContext* context, int id);
-
 // Gives the keyboard focus to control `control_id` of page `page_id` when that page is open.
 // Here: nothing (the window manager has no focus yet).
 void RuleSeamFocusControl(DriverContext* context, int page_id, int control_id);

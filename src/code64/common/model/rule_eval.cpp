@@ -10,6 +10,7 @@
 #include "clients/page_services.h"
 #include "model/model_seams.h"
 #include "modules/module_registry.h"
+#include "rules/option_rules.h"
 
 namespace zema {
 namespace {
@@ -73,7 +74,7 @@ uint32_t RuleReadCondition(DriverContext* context, int item_id) {
   ModelItem* item = ItemFind(context, item_id);
   if (item == nullptr) return 0;
   int id = item->id;
-  if (id >= kFirstBuiltinCondition && id <= kLastBuiltinCondition) return RuleSeamBuiltinCondition(context, id);
+  if (id >= kFirstBuiltinCondition && id <= kLastBuiltinCondition) return RuleEvalBuiltinCondition(context, id);
   if (id >= kFirstModuleCondition && id <= kLastModuleCondition) return EvalModuleCondition(context, id);
   if (id >= kFirstJudgeHook && id <= kLastJudgeHook) return RuleEvalJudgeHookCore(context, id);
   if (IsTextKind(ItemKind(*item))) {

@@ -1,0 +1,20 @@
+// Calls of the option rules into the devmode room's resolution and page-geometry updates, which
+// are not in this build yet. Each body is the least behaviour; the devmode room replaces the body
+// (or makes it call its own function) and the callers stay as they are.
+#pragma once
+
+namespace zema {
+
+struct DriverContext;
+
+// The resolution cap of the devmode rules (always 0: no cap).
+int RuleSeamResolutionLimit(DriverContext* context);
+// dmYResolution and zdmDstResolutionW/H follow dmPrintQuality.
+void RuleSeamResolutionFromQuality(DriverContext* context);
+// zdmDstResolutionH, dmPrintQuality and dmYResolution follow zdmDstResolutionW.
+void RuleSeamQualityFromResolution(DriverContext* context);
+// The source and output page in dots (items 40, 41, 47, 48) for the paper and the resolution;
+// `custom_paper`: from the devmode's custom length and width. Here: the items keep their values.
+void RuleSeamSetPageItems(DriverContext* context, bool custom_paper);
+
+}  // namespace zema
