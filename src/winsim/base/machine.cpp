@@ -116,6 +116,7 @@ MachineProfile ReadMachineProfile(const std::filesystem::path& machine_ini) {
   ReadNumber(values, "country", p.country);
   ReadNumber(values, "utc_bias_minutes", p.utc_bias_minutes);
   if (auto it = values.find("computer"); it != values.end() && !it->second.empty()) p.computer_name = it->second;
+  if (auto it = values.find("fonts"); it != values.end()) p.fonts = it->second;
   return p;
 }
 
@@ -133,7 +134,9 @@ std::string FormatMachineProfile(const MachineProfile& p) {
       << "user=" << p.user_name << "\nadministrator=" << (p.administrator ? 1 : 0) << "\n"
       << "[locale]\n"
       << std::hex << std::showbase << "locale=" << p.locale << "\nui_language=" << p.ui_language << std::dec
-      << std::noshowbase << "\ncountry=" << p.country << "\nutc_bias_minutes=" << p.utc_bias_minutes << "\n";
+      << std::noshowbase << "\ncountry=" << p.country << "\nutc_bias_minutes=" << p.utc_bias_minutes << "\n"
+      << "[fonts]\n"
+      << "fonts=" << p.fonts << "\n";
   return out.str();
 }
 

@@ -37,6 +37,12 @@ struct MachineProfile {
   int country = 1;                // LOCALE_ICOUNTRY: the international dialling code
   LONG utc_bias_minutes = 0;      // UTC = local time + bias, as in TIME_ZONE_INFORMATION
   std::string computer_name = "ZEMAPC";
+  // The fonts the machine has installed: font files of the host's font packages, separated by
+  // ';'. Only these reach GDI, so text looks the same on every host with the packages.
+  std::string fonts =
+      "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf;/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf;"
+      "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf;/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf;"
+      "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf;/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
 
   bool operator==(const MachineProfile&) const = default;
 };

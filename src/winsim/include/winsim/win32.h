@@ -21,3 +21,5 @@
 #include "winsim/user.h"
 #include "winsim/access.h"
 #include "winsim/process.h"
+#include "winsim/gdi.h"
+#include "winsim/icm.h"

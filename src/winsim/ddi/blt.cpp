@@ -1,0 +1,145 @@
+// Block transfers: EngBitBlt with every ROP3 (and ROP4 through a mask), EngCopyBits, EngPaint,
+// EngEraseSurface and the span painter that the fills, strokes and glyphs share. All of them
+// work on raw pixel values of the target's format: sources go through the translation object,
+// brushes come realised in the target's values.
+#include <algorithm>
+#include <cstring>
+
+#include "ddi/engine.h"
+#include "winsim/errors.h"
+
+namespace winsim::ddi {
+namespace {
+
+bool Drawable(const SURFOBJ* so) { return so && so->pvScan0 && BitsPerPixel(so->iBitmapFormat) != 0; }
+
+RECTL SurfaceBounds(const SURFOBJ* so) { return RECTL{0, 0, so->sizlBitmap.cx, so->sizlBitmap.cy}; }
+
+RECTL Intersect(const RECTL& a, const RECTL& b) {
+  return RECTL{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+
+}  // namespace
+
+BYTE Rop3FromRop2(ULONG rop2) {
+  const ULONG table = (rop2 - 1) & 0x0F;  // truth table over (pattern, destination)
+  BYTE rop3 = 0;
+  for (int minterm = 0; minterm < 8; ++minterm) {
+    const int p = minterm >> 2 & 1, d = minterm & 1;
+    if (table >> (p << 1 | d) & 1) rop3 |= static_cast<BYTE>(1 << minterm);
+  }
+  return rop3;
+}
+
+void PaintSpans(SURFOBJ* so, const std::vector<Span>& spans, CLIPOBJ* co, BRUSHOBJ* bo, const POINTL* brush_origin,
+                BYTE rop3) {
+  if (!Drawable(so)) return;
+  const ULONG mask = PixelMask(so->iBitmapFormat);
+  const BrushSource brush(bo, so, brush_origin);
+  const std::vector<RECTL> clip = ClipRects(co, SurfaceBounds(so));
+  // Copying a solid colour needs no read of what is there.
+  const bool plain = rop3 == 0xF0 && brush.solid();
+  const ULONG colour = brush.At(0, 0) & mask;
+  for (const Span& span : spans)
+    for (const RECTL& r : clip) {
+      if (span.y < r.top || span.y >= r.bottom) continue;
+      for (LONG x = std::max(span.x0, r.left); x < std::min(span.x1, r.right); ++x) {
+        if (plain) {
+          WritePixel(so, x, span.y, colour);
+          continue;
+        }
+        const ULONG d = ReadPixel(so, x, span.y);
+        WritePixel(so, x, span.y, ApplyRop3(rop3, brush.At(x, span.y), 0, d) & mask);
+      }
+    }
+}
+
+}  // namespace winsim::ddi
+
+using namespace winsim::ddi;
+
+WINSIM_API BOOL APIENTRY EngBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                                   RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush,
+                                   ROP4 rop4) {
+  const BYTE fore = static_cast<BYTE>(rop4 & 0xFF), back = static_cast<BYTE>(rop4 >> 8 & 0xFF);
+  const bool needs_source = RopUsesSource(fore) || RopUsesSource(back);
+  const bool needs_mask = fore != back;
+  if (!Drawable(psoTrg) || !prclTrg || (needs_source && (!Drawable(psoSrc) || !pptlSrc)) ||
+      (needs_mask && (!psoMask || psoMask->iBitmapFormat != BMF_1BPP || !psoMask->pvScan0))) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  RECTL target{std::min(prclTrg->left, prclTrg->right), std::min(prclTrg->top, prclTrg->bottom),
+               std::max(prclTrg->left, prclTrg->right), std::max(prclTrg->top, prclTrg->bottom)};
+  const POINTL src_origin = pptlSrc ? *pptlSrc : POINTL{0, 0};
+  const POINTL mask_origin = pptlMask ? *pptlMask : POINTL{0, 0};
+  // The source rectangle must stay inside the source; the target shrinks with it.
+  if (needs_source) {
+    const LONG dx = src_origin.x - target.left, dy = src_origin.y - target.top;
+    target = Intersect(target, RECTL{-dx, -dy, psoSrc->sizlBitmap.cx - dx, psoSrc->sizlBitmap.cy - dy});
+  }
+  if (needs_mask) {
+    const LONG dx = mask_origin.x - prclTrg->left, dy = mask_origin.y - prclTrg->top;
+    target = Intersect(target, RECTL{-dx, -dy, psoMask->sizlBitmap.cx - dx, psoMask->sizlBitmap.cy - dy});
+  }
+  const ULONG mask = PixelMask(psoTrg->iBitmapFormat);
+  const BrushSource brush(pbo, psoTrg, pptlBrush);
+  const std::vector<RECTL> rects = ClipRects(pco, Intersect(target, RECTL{0, 0, psoTrg->sizlBitmap.cx, psoTrg->sizlBitmap.cy}));
+  // A plain copy between bitmaps of one whole-byte format moves rows as they are.
+  const ULONG bits = BitsPerPixel(psoTrg->iBitmapFormat);
+  if (fore == 0xCC && !needs_mask && psoSrc->pvScan0 != psoTrg->pvScan0 && psoSrc->iBitmapFormat == psoTrg->iBitmapFormat &&
+      bits % 8 == 0 &&
+      (!pxlo || (pxlo->flXlate & XO_TRIVIAL))) {
+    const size_t bytes = bits / 8;
+    for (const RECTL& r : rects)
+      for (LONG y = r.top; y < r.bottom; ++y) {
+        const LONG sy = src_origin.y + y - prclTrg->top, sx = src_origin.x + r.left - prclTrg->left;
+        std::memmove(static_cast<BYTE*>(psoTrg->pvScan0) + static_cast<LONG_PTR>(y) * psoTrg->lDelta + r.left * bytes,
+                     static_cast<const BYTE*>(psoSrc->pvScan0) + static_cast<LONG_PTR>(sy) * psoSrc->lDelta + sx * bytes,
+                     static_cast<size_t>(r.right - r.left) * bytes);
+      }
+    return TRUE;
+  }
+  // A source that is the target itself is read before anything is written.
+  std::vector<ULONG> copy;
+  LONG copy_width = 0;
+  if (needs_source && psoSrc->pvScan0 == psoTrg->pvScan0) {
+    copy_width = target.right - target.left;
+    for (LONG y = target.top; y < target.bottom; ++y)
+      for (LONG x = target.left; x < target.right; ++x)
+        copy.push_back(ReadPixel(psoSrc, src_origin.x + x - prclTrg->left, src_origin.y + y - prclTrg->top));
+  }
+  for (const RECTL& r : rects)
+    for (LONG y = r.top; y < r.bottom; ++y)
+      for (LONG x = r.left; x < r.right; ++x) {
+        BYTE rop = fore;
+        if (needs_mask)
+          rop = ReadPixel(psoMask, mask_origin.x + x - prclTrg->left, mask_origin.y + y - prclTrg->top) ? fore : back;
+        ULONG s = 0;
+        if (needs_source) {
+          const ULONG raw = copy.empty() ? ReadPixel(psoSrc, src_origin.x + x - prclTrg->left, src_origin.y + y - prclTrg->top)
+                                         : copy[static_cast<size_t>((y - target.top) * copy_width + (x - target.left))];
+          s = Translate(pxlo, raw);
+        }
+        const ULONG d = ReadPixel(psoTrg, x, y);
+        WritePixel(psoTrg, x, y, ApplyRop3(rop, brush.At(x, y), s, d) & mask);
+      }
+  return TRUE;
+}
+
+WINSIM_API BOOL APIENTRY EngCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDest,
+                                     POINTL* pptlSrc) {
+  return EngBitBlt(psoDest, psoSrc, nullptr, pco, pxlo, prclDest, pptlSrc, nullptr, nullptr, nullptr, 0xCCCC);
+}
+
+WINSIM_API BOOL APIENTRY EngPaint(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg, MIX mix) {
+  if (!pso || !pso->pvScan0 || !pco) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::vector<Span> spans;
+  for (const RECTL& r : ClipRects(pco, RECTL{0, 0, pso->sizlBitmap.cx, pso->sizlBitmap.cy}))
+    for (LONG y = r.top; y < r.bottom; ++y) spans.push_back(Span{y, r.left, r.right});
+  PaintSpans(pso, spans, nullptr, pbo, pptlBrushOrg, Rop3FromMix(mix));
+  return TRUE;
+}

@@ -1,0 +1,53 @@
+// Path objects: subpaths of lines and Bézier curves in 28.4 fixed point, as a driver enumerates
+// them, and flattened into polygons for the engine's own fills and strokes.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "ddi/engine.h"
+#include "ddi/object_table.h"
+
+namespace winsim::ddi {
+
+inline constexpr ULONG kPathTag = 0x48544150;  // 'PATH'
+
+struct PathRecord {
+  FLONG flags;
+  std::vector<POINTFIX> points;
+};
+
+struct PathObject {
+  PATHOBJ po{};
+  LiveMark live{this, kPathTag};
+  std::vector<PathRecord> records;
+  size_t next = 0;
+};
+
+class WINSIM_API PathBuilder {
+ public:
+  void MoveTo(POINTFIX p);
+  void LineTo(POINTFIX p);
+  void BezierTo(POINTFIX c1, POINTFIX c2, POINTFIX end);
+  void Close();  // closes the current figure
+  std::unique_ptr<PathObject> Finish();
+
+ private:
+  void Append(FLONG kind, std::initializer_list<POINTFIX> points);
+  std::vector<PathRecord> records_;
+  bool open_ = false;
+  POINTFIX start_{};
+};
+
+struct Figure {
+  std::vector<PointF> points;  // device pixels
+  bool closed = false;
+};
+// The path's figures with every curve flattened to lines.
+WINSIM_API std::vector<Figure> Flatten(PATHOBJ* po);
+
+// The pixels a fill (FP_ALTERNATEMODE or FP_WINDINGMODE) or a stroke of the path covers.
+WINSIM_API std::vector<Span> FillSpans(PATHOBJ* ppo, FLONG flOptions);
+WINSIM_API std::vector<Span> StrokeSpans(PATHOBJ* ppo, const LINEATTRS& la);
+
+}  // namespace winsim::ddi

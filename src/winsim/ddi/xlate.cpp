@@ -1,0 +1,78 @@
+// Translation objects and their services.
+#include "ddi/xlate.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "winsim/errors.h"
+
+namespace winsim::ddi {
+namespace {
+
+XlateObject* XlateFromObj(XLATEOBJ* xo) {
+  auto* object = reinterpret_cast<XlateObject*>(xo);
+  return IsLive(xo, kXlateTag) ? object : nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<XlateObject> MakeXlate(std::shared_ptr<Palette> source, std::shared_ptr<Palette> target) {
+  static std::atomic<ULONG> uniq{1};
+  auto object = std::make_unique<XlateObject>();
+  object->xo.iUniq = uniq++;
+  object->source = source;
+  object->target = target;
+  if (source == target) {
+    object->xo.flXlate = XO_TRIVIAL;
+    return object;
+  }
+  if (source->mode() == PAL_INDEXED) {
+    for (ULONG c : source->colors()) object->table.push_back(target->FromRgb(c & 0xFFFFFF));
+    object->xo.flXlate = XO_TABLE;
+    object->xo.cEntries = static_cast<ULONG>(object->table.size());
+    object->xo.pulXlate = object->table.data();
+  }
+  if (target->mode() == PAL_INDEXED && target->colors().size() == 2) object->xo.flXlate |= XO_TO_MONO;
+  object->xo.iSrcType = static_cast<USHORT>(source->mode());
+  object->xo.iDstType = static_cast<USHORT>(target->mode());
+  return object;
+}
+
+ULONG Translate(XLATEOBJ* xo, ULONG pixel) {
+  if (!xo || (xo->flXlate & XO_TRIVIAL)) return pixel;
+  if (xo->flXlate & XO_TABLE) return pixel < xo->cEntries ? xo->pulXlate[pixel] : 0;
+  XlateObject* object = XlateFromObj(xo);
+  if (!object) return pixel;
+  return object->target->FromRgb(object->source->ToRgb(pixel));
+}
+
+COLORREF SourceColour(XLATEOBJ* xlo, ULONG pixel, const Palette& target) {
+  if (XlateObject* object = XlateFromObj(xlo)) return object->source->ToRgb(pixel);
+  return target.ToRgb(Translate(xlo, pixel));
+}
+
+}  // namespace winsim::ddi
+
+using namespace winsim::ddi;
+
+WINSIM_API ULONG APIENTRY XLATEOBJ_iXlate(XLATEOBJ* pxlo, ULONG iColor) {
+  if (!pxlo) return iColor;
+  XlateObject* object = XlateFromObj(pxlo);
+  if ((pxlo->flXlate & XO_TABLE) && iColor >= pxlo->cEntries) return DDI_ERROR;
+  if (object && object->source->mode() == PAL_INDEXED && iColor >= object->source->colors().size()) return DDI_ERROR;
+  return Translate(pxlo, iColor);
+}
+
+WINSIM_API ULONG APIENTRY XLATEOBJ_cGetPalette(XLATEOBJ* pxlo, ULONG iPal, ULONG cPal, ULONG* pPal) {
+  XlateObject* object = XlateFromObj(pxlo);
+  if (!object) return 0;
+  const Palette* palette = nullptr;
+  if (iPal == XO_SRCPALETTE || iPal == XO_SRCBITFIELDS) palette = object->source.get();
+  if (iPal == XO_DESTPALETTE || iPal == XO_DESTBITFIELDS || iPal == XO_DESTDCPALETTE) palette = object->target.get();
+  if (!palette || palette->mode() != PAL_INDEXED) return 0;
+  const ULONG count = static_cast<ULONG>(palette->colors().size());
+  if (!pPal) return count;
+  const ULONG n = std::min(count, cPal);
+  std::memcpy(pPal, palette->colors().data(), n * sizeof(ULONG));
+  return n;
+}

@@ -1,0 +1,79 @@
+// Reading device-independent bitmaps.
+#include "gdi/dib.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace winsim::gdi {
+namespace {
+
+ULONG FormatOf(WORD bits) {
+  switch (bits) {
+    case 1: return BMF_1BPP;
+    case 4: return BMF_4BPP;
+    case 8: return BMF_8BPP;
+    case 16: return BMF_16BPP;
+    case 24: return BMF_24BPP;
+    case 32: return BMF_32BPP;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+DibSurface::DibSurface(const BITMAPINFO* info, const void* bits, UINT usage) {
+  if (!info || usage != DIB_RGB_COLORS) return;
+  const BITMAPINFOHEADER& h = info->bmiHeader;
+  const ULONG format = FormatOf(h.biBitCount);
+  if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 || !format || h.biWidth <= 0 || h.biHeight == 0 ||
+      h.biWidth > 0x8000 || std::abs(h.biHeight) > 0x8000 ||
+      !(h.biCompression == BI_RGB || (h.biCompression == BI_BITFIELDS && (h.biBitCount == 16 || h.biBitCount == 32))))
+    return;
+  const BYTE* table = reinterpret_cast<const BYTE*>(info) + h.biSize;
+  size_t table_bytes = 0;
+  if (h.biBitCount <= 8) {
+    const ULONG entries = h.biClrUsed ? std::min<ULONG>(h.biClrUsed, 1u << h.biBitCount) : 1u << h.biBitCount;
+    std::vector<ULONG> colors;
+    for (ULONG i = 0; i < entries; ++i) {
+      const BYTE* q = table + 4 * i;  // RGBQUAD: blue, green, red, reserved
+      colors.push_back(RGB(q[2], q[1], q[0]));
+    }
+    table_bytes = 4 * entries;
+    palette_ = std::make_shared<ddi::Palette>(PAL_INDEXED, std::move(colors), 0, 0, 0);
+  } else if (h.biCompression == BI_BITFIELDS) {
+    ULONG masks[3];
+    std::memcpy(masks, table, sizeof masks);
+    table_bytes = sizeof masks;
+    palette_ = std::make_shared<ddi::Palette>(PAL_BITFIELDS, std::vector<ULONG>{}, masks[0], masks[1], masks[2]);
+  } else {
+    palette_ = ddi::Palette::DefaultFor(format);
+  }
+  if (!bits) bits = table + table_bytes;
+  const LONG stride = ddi::AlignedStride(format, h.biWidth);
+  // The bits are copied: a page drawn in bands plays its drawing after the caller's call returned.
+  const auto* first = static_cast<const BYTE*>(bits);
+  bits_.assign(first, first + static_cast<size_t>(stride) * static_cast<size_t>(std::abs(h.biHeight)));
+  // A DIB is bottom-up unless its height is negative.
+  handle_ = reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{h.biWidth, std::abs(h.biHeight)}, stride, format,
+                                                    h.biHeight < 0 ? BMF_TOPDOWN : 0, bits_.data()));
+  so_ = EngLockSurface(handle_);
+  if (so_) ddi::SetSurfacePalette(handle_, palette_);
+}
+
+DibSurface::~DibSurface() {
+  if (handle_) EngDeleteSurface(handle_);
+}
+
+bool ReadPackedDib(const void* dib, UINT usage, LONG& width, LONG& height, std::vector<COLORREF>& pixels) {
+  DibSurface surface(static_cast<const BITMAPINFO*>(dib), nullptr, usage);
+  if (!surface.valid()) return false;
+  width = surface.so()->sizlBitmap.cx;
+  height = surface.so()->sizlBitmap.cy;
+  if (static_cast<LONGLONG>(width) * height > 256 * 256) return false;  // a pattern, not a picture
+  pixels.clear();
+  for (LONG y = 0; y < height; ++y)
+    for (LONG x = 0; x < width; ++x) pixels.push_back(surface.palette()->ToRgb(ddi::ReadPixel(surface.so(), x, y)));
+  return true;
+}
+
+}  // namespace winsim::gdi

@@ -1,0 +1,34 @@
+// Device-independent bitmaps seen as engine surfaces: the DIB's own bits behind an engine
+// bitmap of its format, with the palette its colour table or masks give.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "ddi/engine.h"
+
+namespace winsim::gdi {
+
+class DibSurface {
+ public:
+  // The header is checked; bits may be null for a packed DIB, whose bits follow the colour table.
+  DibSurface(const BITMAPINFO* info, const void* bits, UINT usage);
+  ~DibSurface();
+  DibSurface(const DibSurface&) = delete;
+  DibSurface& operator=(const DibSurface&) = delete;
+
+  bool valid() const { return so_ != nullptr; }
+  SURFOBJ* so() const { return so_; }
+  const std::shared_ptr<ddi::Palette>& palette() const { return palette_; }
+
+ private:
+  HSURF handle_ = nullptr;
+  SURFOBJ* so_ = nullptr;
+  std::shared_ptr<ddi::Palette> palette_;
+  std::vector<BYTE> bits_;
+};
+
+// A packed DIB's pixels as colours, top row first (a pattern brush's pattern).
+bool ReadPackedDib(const void* dib, UINT usage, LONG& width, LONG& height, std::vector<COLORREF>& pixels);
+
+}  // namespace winsim::gdi

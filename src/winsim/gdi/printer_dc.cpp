@@ -1,0 +1,77 @@
+// The document calls and the creation, reset and deletion of printer DCs.
+#include <string>
+
+#include "gdi/dc.h"
+#include "gdi/printer_device.h"
+#include "winsim/errors.h"
+
+namespace winsim::gdi {
+namespace {
+
+PrinterDevice* PrinterOf(HDC hdc) {
+  auto dc = FindDc(hdc);
+  auto* printer = dc ? dynamic_cast<PrinterDevice*>(&dc->device()) : nullptr;
+  if (dc && !printer) SetLastError(ERROR_INVALID_PARAMETER);
+  return printer;
+}
+
+}  // namespace
+}  // namespace winsim::gdi
+
+using namespace winsim::gdi;
+
+WINSIM_API HDC WINAPI CreateDCW(LPCWSTR, LPCWSTR pwszDevice, LPCWSTR, const DEVMODEW* pdm) {
+  // Only printers have DCs here; the display has none.
+  if (!pwszDevice || !*pwszDevice) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  auto device = PrinterDevice::Create(pwszDevice, pdm);
+  if (!device) return nullptr;
+  return InsertDc(std::make_shared<DeviceContext>(std::move(device)));
+}
+
+WINSIM_API HDC WINAPI CreateICW(LPCWSTR pszDriver, LPCWSTR pszDevice, LPCWSTR pszPort, const DEVMODEW* pdm) {
+  return CreateDCW(pszDriver, pszDevice, pszPort, pdm);
+}
+
+WINSIM_API HDC WINAPI ResetDCW(HDC hdc, const DEVMODEW* lpdm) {
+  PrinterDevice* printer = PrinterOf(hdc);
+  return printer && printer->Reset(lpdm) ? hdc : nullptr;
+}
+
+WINSIM_API BOOL WINAPI DeleteDC(HDC hdc) {
+  if (!FindDc(hdc)) return FALSE;
+  return RemoveDc(hdc) ? TRUE : FALSE;  // the device goes with the last reference to the DC
+}
+
+WINSIM_API int WINAPI StartDocW(HDC hdc, const DOCINFOW* lpdi) {
+  PrinterDevice* printer = PrinterOf(hdc);
+  if (!printer || !lpdi) return SP_ERROR;
+  return printer->StartDoc(*lpdi);
+}
+
+WINSIM_API int WINAPI EndDoc(HDC hdc) {
+  PrinterDevice* printer = PrinterOf(hdc);
+  return printer ? printer->EndDoc(false) : SP_ERROR;
+}
+
+WINSIM_API int WINAPI AbortDoc(HDC hdc) {
+  PrinterDevice* printer = PrinterOf(hdc);
+  return printer ? printer->EndDoc(true) : SP_ERROR;
+}
+
+WINSIM_API int WINAPI StartPage(HDC hdc) {
+  PrinterDevice* printer = PrinterOf(hdc);
+  return printer ? printer->StartPage() : SP_ERROR;
+}
+
+WINSIM_API int WINAPI EndPage(HDC hdc) {
+  PrinterDevice* printer = PrinterOf(hdc);
+  return printer ? printer->EndPage() : SP_ERROR;
+}
+
+WINSIM_API int WINAPI ExtEscape(HDC hdc, int iEscape, int cjInput, LPCSTR lpInData, int cjOutput, LPSTR lpOutData) {
+  PrinterDevice* printer = PrinterOf(hdc);
+  return printer ? printer->Escape(iEscape, cjInput, lpInData, cjOutput, lpOutData) : 0;
+}

@@ -1,0 +1,397 @@
+// A printer DC drives the printer's rendering library: the DDI calls GDI makes, the objects it
+// hands over, GDI's fallbacks through the engine, and banding.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "winsim/ddi.h"
+#include "winsim/testing.h"
+#include "winsim/testing_gdi.h"
+#include "winsim/win32.h"
+
+namespace {
+
+using SetupFn = void (*)(ULONG mode, FLONG hooks, LONG width, LONG height, LONG band);
+using EventsFn = const char* (*)();
+using PageFn = SURFOBJ* (*)();
+
+constexpr ULONG kVector = 0, kBanded = 1, kWholePage = 2;
+constexpr FLONG kAllHooks = HOOK_BITBLT | HOOK_STRETCHBLT | HOOK_TEXTOUT | HOOK_STROKEPATH | HOOK_FILLPATH |
+                            HOOK_STROKEANDFILLPATH | HOOK_COPYBITS | HOOK_STRETCHBLTROP;
+
+class PrinterDc : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto folder = machine_.root() / "drive/c/Windows/System32/spool/drivers/x64/3";
+    std::filesystem::copy_file(ZEMA_TEST_RENDER_LIBRARY, folder / "TESTGR.DLL");
+    for (const char* file : {"testui.dll", "test.dat"}) std::ofstream(folder / file) << "x";
+    DRIVER_INFO_2W driver{3, const_cast<LPWSTR>(u"Proof Driver"), nullptr, const_cast<LPWSTR>(u"testgr.dll"),
+                          const_cast<LPWSTR>(u"test.dat"), const_cast<LPWSTR>(u"testui.dll")};
+    ASSERT_TRUE(AddPrinterDriverW(nullptr, 2, reinterpret_cast<LPBYTE>(&driver)));
+    PRINTER_INFO_2W info{};
+    info.pPrinterName = const_cast<LPWSTR>(u"Proof");
+    info.pDriverName = const_cast<LPWSTR>(u"Proof Driver");
+    info.pPortName = const_cast<LPWSTR>(u"LPT1:");
+    HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+    ASSERT_NE(h, nullptr);
+    ClosePrinter(h);
+    // The test's own reference keeps the library (and what it noted) loaded between DCs.
+    library_ = LoadLibraryW(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\testgr.dll");
+    ASSERT_NE(library_, nullptr);
+    setup_ = reinterpret_cast<SetupFn>(reinterpret_cast<void (*)()>(GetProcAddress(library_, "TestRenderSetup")));
+    events_ = reinterpret_cast<EventsFn>(reinterpret_cast<void (*)()>(GetProcAddress(library_, "TestRenderEvents")));
+    page_ = reinterpret_cast<PageFn>(reinterpret_cast<void (*)()>(GetProcAddress(library_, "TestRenderPage")));
+    winsim::testing::ClearDdiCallLog();
+  }
+  void TearDown() override { FreeLibrary(library_); }
+
+  HDC Open(ULONG mode, FLONG hooks, LONG band = 64) {
+    setup_(mode, hooks, 200, 300, band);
+    winsim::testing::ClearDdiCallLog();
+    return CreateDCW(nullptr, u"Proof", nullptr, nullptr);
+  }
+
+  std::string Events() const { return events_(); }
+
+  std::vector<std::string> Calls() const {
+    std::vector<std::string> names;
+    for (const auto& call : winsim::testing::DdiCallLog()) names.push_back(call.name);
+    return names;
+  }
+
+  // The page as colours, read from the library's page bitmap.
+  std::vector<ULONG> PagePixels() const {
+    SURFOBJ* so = page_();
+    std::vector<ULONG> pixels;
+    if (!so) return pixels;
+    for (LONG y = 0; y < so->sizlBitmap.cy; ++y) {
+      const BYTE* row = static_cast<const BYTE*>(so->pvScan0) + y * so->lDelta;
+      for (LONG x = 0; x < so->sizlBitmap.cx; ++x) pixels.push_back(row[3 * x] | row[3 * x + 1] << 8 | row[3 * x + 2] << 16);
+    }
+    return pixels;
+  }
+
+  ULONG Pixel(LONG x, LONG y) const { return PagePixels()[static_cast<size_t>(y * 200 + x)]; }
+
+  static HFONT MakeFont(const std::u16string& face, LONG height, BYTE charset = ANSI_CHARSET) {
+    LOGFONTW lf{};
+    lf.lfHeight = height;
+    lf.lfCharSet = charset;
+    face.copy(lf.lfFaceName, face.size());
+    return CreateFontIndirectW(&lf);
+  }
+
+  // One page of everything the DC draws.
+  static void DrawPage(HDC hdc) {
+    HPEN wide = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT | PS_JOIN_MITER, 5,
+                             std::array<LOGBRUSH, 1>{LOGBRUSH{BS_SOLID, RGB(0, 0, 255), 0}}.data(), 0, nullptr);
+    HBRUSH hatch = CreateHatchBrush(HS_DIAGCROSS, RGB(255, 0, 0));
+    HBRUSH solid = CreateSolidBrush(RGB(0, 128, 0));
+    SelectObject(hdc, hatch);
+    Rectangle(hdc, 10, 10, 90, 80);
+    SelectObject(hdc, wide);
+    MoveToEx(hdc, 20, 100, nullptr);
+    LineTo(hdc, 180, 140);
+    SelectObject(hdc, GetStockObject(BLACK_PEN));
+    SelectObject(hdc, solid);
+    const POINT star[] = {{100, 150}, {130, 250}, {60, 190}, {140, 190}, {70, 250}};
+    SetPolyFillMode(hdc, WINDING);
+    Polygon(hdc, star, 5);
+    Ellipse(hdc, 120, 20, 190, 90);
+    const POINT curve[] = {{10, 280}, {60, 200}, {120, 300}, {190, 260}};
+    PolyBezier(hdc, curve, 4);
+    HRGN clip = CreateRectRgn(0, 0, 200, 120);
+    HRGN hole = CreateRectRgn(40, 40, 60, 60);
+    CombineRgn(clip, clip, hole, RGN_DIFF);
+    SelectClipRgn(hdc, clip);
+    PatBlt(hdc, 0, 30, 200, 20, PATINVERT);
+    SelectClipRgn(hdc, nullptr);
+    // A 2x2 picture, stretched to 40x40.
+    BITMAPINFO bmi{};
+    bmi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 2, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    const BYTE bits[16] = {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0};  // bottom row red, green; top blue, black
+    StretchDIBits(hdc, 150, 240, 40, 40, 0, 0, 2, 2, bits, &bmi, DIB_RGB_COLORS, SRCCOPY);
+    // Text in a Latin and a Japanese font, one on an opaque background.
+    HFONT font = MakeFont(u"DejaVu Sans", -24);
+    SelectObject(hdc, font);
+    SetTextColor(hdc, RGB(128, 0, 128));
+    SetBkMode(hdc, TRANSPARENT);
+    TextOutW(hdc, 12, 160, u"Proof", 5);
+    HFONT gothic = MakeFont(u"", -20, SHIFTJIS_CHARSET);
+    SelectObject(hdc, gothic);
+    SetBkMode(hdc, OPAQUE);
+    SetBkColor(hdc, RGB(255, 255, 0));
+    TextOutW(hdc, 12, 56, u"日本語", 3);  // across the band edge at 64
+    SelectObject(hdc, GetStockObject(DEVICE_DEFAULT_FONT));
+    DeleteObject(font);
+    DeleteObject(gothic);
+    SelectObject(hdc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(wide);
+    DeleteObject(hatch);
+    DeleteObject(solid);
+    DeleteObject(clip);
+    DeleteObject(hole);
+  }
+
+  // Prints one page; the page's pixels come back.
+  std::vector<ULONG> PrintPage(ULONG mode, FLONG hooks, LONG band = 64) {
+    HDC hdc = Open(mode, hooks, band);
+    EXPECT_NE(hdc, nullptr);
+    DOCINFOW doc{sizeof(DOCINFOW), u"Proof sheet", nullptr, nullptr, 0};
+    EXPECT_GT(StartDocW(hdc, &doc), 0);
+    EXPECT_GT(StartPage(hdc), 0);
+    DrawPage(hdc);
+    EXPECT_GT(EndPage(hdc), 0);
+    auto pixels = PagePixels();
+    // A picture of the page for a person to look at.
+    EXPECT_TRUE(winsim::testing::SaveSurfacePng(page_(), machine_.root() / "page.png"));
+    EXPECT_GT(EndDoc(hdc), 0);
+    EXPECT_TRUE(DeleteDC(hdc));
+    EXPECT_EQ(Events().find("BAD"), std::string::npos) << Events();
+    return pixels;
+  }
+
+  winsim::testing::TestMachine machine_;
+  HMODULE library_ = nullptr;
+  SetupFn setup_ = nullptr;
+  EventsFn events_ = nullptr;
+  PageFn page_ = nullptr;
+};
+
+TEST_F(PrinterDc, LifecycleCallsTheDriverInOrder) {
+  HDC hdc = Open(kVector, kAllHooks);
+  ASSERT_NE(hdc, nullptr);
+  EXPECT_EQ(GetDeviceCaps(hdc, HORZRES), 200);
+  EXPECT_EQ(GetDeviceCaps(hdc, VERTRES), 300);
+  EXPECT_EQ(GetDeviceCaps(hdc, LOGPIXELSX), 300);
+  EXPECT_EQ(GetDeviceCaps(hdc, PHYSICALOFFSETX), 10);
+  EXPECT_EQ(GetDeviceCaps(hdc, TECHNOLOGY), DT_RASPRINTER);
+  DOCINFOW doc{sizeof(DOCINFOW), u"Letter", nullptr, nullptr, 0};
+  const int job = StartDocW(hdc, &doc);
+  ASSERT_GT(job, 0);
+  ASSERT_GT(StartPage(hdc), 0);
+  ASSERT_GT(EndPage(hdc), 0);
+  ASSERT_GT(EndDoc(hdc), 0);
+  ASSERT_TRUE(DeleteDC(hdc));
+  const std::vector<std::string> expected = {"DrvEnableDriver", "DrvEnablePDEV",    "DrvCompletePDEV", "DrvEnableSurface",
+                                             "DrvStartDoc",     "DrvStartPage",     "DrvSendPage",     "DrvEndDoc",
+                                             "DrvDisableSurface", "DrvDisablePDEV", "DrvDisableDriver"};
+  EXPECT_EQ(Calls(), expected);
+  EXPECT_NE(Events().find("StartDoc job=" + std::to_string(job)), std::string::npos);
+}
+
+TEST_F(PrinterDc, HookedCallsArriveWithWellFormedObjects) {
+  PrintPage(kVector, kAllHooks);
+  const std::string events = Events();
+  for (const char* expected : {"StrokeAndFillPath", "StrokePath records=1 clip=trivial brush=solid geometric",
+                               "FillPath", "RealizeBrush hatch=5 8x8", "BitBlt rop=5A5A clip=complex brush=solid",
+                               "StretchBlt mode=", "brush=pattern", "TextOut DejaVu Sans glyphs=5 clip=trivial\n",
+                               "TextOut IPAGothic glyphs=3 clip=trivial opaque"})
+    EXPECT_NE(events.find(expected), std::string::npos) << expected << "\n" << events;
+  for (const auto& call : winsim::testing::DdiCallLog()) EXPECT_NE(call.name.rfind("Eng", 0), 0u) << call.name;
+}
+
+TEST_F(PrinterDc, EveryWayOfRenderingGivesTheSamePage) {
+  const auto vector = PrintPage(kVector, kAllHooks);
+  ASSERT_EQ(vector.size(), 200u * 300u);
+  struct Case {
+    const char* name;
+    ULONG mode;
+    FLONG hooks;
+    LONG band;
+  } cases[] = {
+      {"device surface, only block transfers hooked", kVector, HOOK_BITBLT | HOOK_COPYBITS, 64},
+      {"banded bitmap, nothing hooked", kBanded, 0, 64},
+      {"banded bitmap in bands of 7 rows", kBanded, HOOK_BITBLT | HOOK_STRETCHBLT | HOOK_TEXTOUT, 7},
+      {"whole-page bitmap", kWholePage, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const auto pixels = PrintPage(c.mode, c.hooks, c.band);
+    ASSERT_EQ(pixels.size(), vector.size()) << c.name;
+    size_t differ = 0;
+    for (size_t i = 0; i < pixels.size(); ++i) differ += pixels[i] != vector[i];
+    EXPECT_EQ(differ, 0u) << c.name;
+  }
+}
+
+TEST_F(PrinterDc, UnhookedCallsAreRenderedByTheEngine) {
+  PrintPage(kVector, HOOK_BITBLT);
+  const auto calls = Calls();
+  auto has = [&](const char* name) { return std::find(calls.begin(), calls.end(), name) != calls.end(); };
+  EXPECT_TRUE(has("EngFillPath"));
+  EXPECT_TRUE(has("EngStrokePath"));
+  EXPECT_TRUE(has("EngTextOut"));
+  EXPECT_FALSE(has("DrvFillPath"));
+  // The engine's pixels reach a device surface as block transfers.
+  EXPECT_TRUE(has("DrvBitBlt"));
+}
+
+TEST_F(PrinterDc, BandsCoverThePageAndEndIt) {
+  PrintPage(kBanded, 0, 64);
+  const std::string events = Events();
+  for (const char* band : {"NextBand 0\n", "NextBand 64\n", "NextBand 128\n", "NextBand 192\n", "NextBand 256\n"})
+    EXPECT_NE(events.find(band), std::string::npos) << band;
+  EXPECT_EQ(events.find("NextBand 320"), std::string::npos);
+  EXPECT_NE(events.find("SendPage"), std::string::npos);
+  // The band bitmap is marked for banding, so GDI never sends the page itself.
+  const auto calls = Calls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "DrvSendPage"), 0);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "DrvNextBand"), 5);
+}
+
+TEST_F(PrinterDc, PixelsFollowTheDcAttributes) {
+  HDC hdc = Open(kWholePage, 0);
+  DOCINFOW doc{sizeof(DOCINFOW), u"Pixels", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocW(hdc, &doc), 0);
+  ASSERT_GT(StartPage(hdc), 0);
+  // A rectangle leaves out its right and bottom coordinates.
+  SelectObject(hdc, GetStockObject(BLACK_BRUSH));
+  Rectangle(hdc, 10, 10, 20, 20);
+  // The same star filled by both rules: the centre is inside by winding only.
+  const POINT star[] = {{100, 100}, {130, 190}, {55, 135}, {145, 135}, {70, 190}};
+  SelectObject(hdc, GetStockObject(NULL_PEN));
+  SetPolyFillMode(hdc, ALTERNATE);
+  Polygon(hdc, star, 5);
+  const POINT star2[] = {{100, 200}, {130, 290}, {55, 235}, {145, 235}, {70, 290}};
+  SetPolyFillMode(hdc, WINDING);
+  Polygon(hdc, star2, 5);
+  // XOR with the pen's colour inverts what is there.
+  SelectObject(hdc, GetStockObject(WHITE_PEN));
+  SetROP2(hdc, R2_XORPEN);
+  MoveToEx(hdc, 0, 5, nullptr);
+  LineTo(hdc, 30, 5);
+  MoveToEx(hdc, 0, 15, nullptr);
+  LineTo(hdc, 30, 15);
+  // Outside the clip nothing changes.
+  IntersectClipRect(hdc, 150, 0, 160, 10);
+  SetROP2(hdc, R2_COPYPEN);
+  PatBlt(hdc, 140, 0, 40, 20, BLACKNESS);
+  ASSERT_GT(EndPage(hdc), 0);
+  struct Case {
+    LONG x, y;
+    ULONG rgb;  // as the page stores it: blue in the low byte
+  } cases[] = {
+      {10, 10, 0x000000}, {19, 19, 0x000000}, {20, 18, 0xFFFFFF}, {18, 20, 0xFFFFFF},
+      {100, 150, 0xFFFFFF}, {100, 250, 0x000000},  // the stars' centres
+      {5, 5, 0x000000},   {30, 5, 0xFFFFFF},      // white XOR white; a line leaves out its end
+      {15, 15, 0xFFFFFF},                          // black XOR white inside the rectangle
+      {155, 5, 0x000000}, {145, 5, 0xFFFFFF},   {155, 15, 0xFFFFFF},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Pixel(c.x, c.y), c.rgb) << c.x << "," << c.y;
+  EndDoc(hdc);
+  DeleteDC(hdc);
+}
+
+TEST_F(PrinterDc, TextSitsWhereTheAlignmentPutsIt) {
+  HDC hdc = Open(kWholePage, 0);
+  HFONT font = MakeFont(u"DejaVu Sans", -30);
+  SelectObject(hdc, font);
+  TEXTMETRICW tm;
+  ASSERT_TRUE(GetTextMetricsW(hdc, &tm));
+  EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+  EXPECT_EQ(tm.tmInternalLeading, tm.tmHeight - 30);
+  EXPECT_EQ(tm.tmCharSet, ANSI_CHARSET);
+  SIZE one, two;
+  ASSERT_TRUE(GetTextExtentPoint32W(hdc, u"H", 1, &one));
+  ASSERT_TRUE(GetTextExtentPoint32W(hdc, u"HH", 2, &two));
+  EXPECT_EQ(two.cx, 2 * one.cx);
+  EXPECT_EQ(one.cy, tm.tmHeight);
+  DOCINFOW doc{sizeof(DOCINFOW), u"Text", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocW(hdc, &doc), 0);
+  ASSERT_GT(StartPage(hdc), 0);
+  SetBkMode(hdc, TRANSPARENT);
+  TextOutW(hdc, 20, 50, u"H", 1);  // the top of the cell at 50
+  SetTextAlign(hdc, TA_BASELINE);
+  TextOutW(hdc, 100, 50, u"H", 1);  // the baseline at 50
+  SetTextAlign(hdc, TA_RIGHT | TA_TOP);
+  TextOutW(hdc, 190, 150, u"H", 1);  // ending at 190
+  ASSERT_GT(EndPage(hdc), 0);
+  auto ink_rows = [&](LONG x0, LONG x1) {
+    LONG top = 1000, bottom = -1;
+    for (LONG y = 0; y < 300; ++y)
+      for (LONG x = x0; x < x1; ++x)
+        if (Pixel(x, y) != 0xFFFFFF) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    return std::pair{top, bottom};
+  };
+  const auto [top_a, bottom_a] = ink_rows(0, 60);
+  EXPECT_EQ(bottom_a, 50 + tm.tmAscent - 1);  // H stands on the baseline
+  EXPECT_GT(top_a, 50);
+  const auto [top_b, bottom_b] = ink_rows(90, 140);
+  EXPECT_EQ(bottom_b, 49);
+  EXPECT_EQ(bottom_a - top_a, bottom_b - top_b);
+  LONG rightmost = -1;
+  for (LONG x = 150; x < 200; ++x)
+    for (LONG y = 150; y < 200; ++y)
+      if (Pixel(x, y) != 0xFFFFFF) rightmost = std::max(rightmost, x);
+  EXPECT_LT(rightmost, 190);
+  EXPECT_GT(rightmost, 190 - one.cx);
+  EndDoc(hdc);
+  DeleteDC(hdc);
+  DeleteObject(font);
+}
+
+TEST_F(PrinterDc, ResetDcHandsOverToANewPdevBetweenPages) {
+  HDC hdc = Open(kVector, kAllHooks);
+  DOCINFOW doc{sizeof(DOCINFOW), u"Reset", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocW(hdc, &doc), 0);
+  ASSERT_GT(StartPage(hdc), 0);
+  DEVMODEW dm{};
+  dm.dmSize = sizeof dm;
+  dm.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+  dm.dmPelsWidth = 120;
+  dm.dmPelsHeight = 80;
+  EXPECT_EQ(ResetDCW(hdc, &dm), nullptr);  // not inside a page
+  ASSERT_GT(EndPage(hdc), 0);
+  winsim::testing::ClearDdiCallLog();
+  ASSERT_EQ(ResetDCW(hdc, &dm), hdc);
+  const std::vector<std::string> expected = {"DrvEnablePDEV", "DrvResetPDEV", "DrvDisableSurface", "DrvDisablePDEV",
+                                             "DrvCompletePDEV", "DrvEnableSurface"};
+  EXPECT_EQ(Calls(), expected);
+  EXPECT_EQ(GetDeviceCaps(hdc, HORZRES), 120);
+  ASSERT_GT(StartPage(hdc), 0);
+  ASSERT_GT(EndPage(hdc), 0);
+  ASSERT_GT(EndDoc(hdc), 0);
+  DeleteDC(hdc);
+}
+
+TEST_F(PrinterDc, MisuseFailsAsWindowsFailsIt) {
+  EXPECT_EQ(CreateDCW(nullptr, u"Nobody", nullptr, nullptr), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PRINTER_NAME));
+  HDC hdc = Open(kVector, kAllHooks);
+  ASSERT_NE(hdc, nullptr);
+  EXPECT_EQ(StartPage(hdc), SP_ERROR);  // no document
+  EXPECT_EQ(EndDoc(hdc), SP_ERROR);
+  DOCINFOW doc{sizeof(DOCINFOW), u"Twice", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocW(hdc, &doc), 0);
+  EXPECT_EQ(StartDocW(hdc, &doc), SP_ERROR);
+  EXPECT_EQ(EndPage(hdc), SP_ERROR);  // no page
+  EXPECT_FALSE(Rectangle(hdc, 0, 0, 10, 10));  // drawing needs a page
+  // An object selected into a DC is not deleted; stock objects never are.
+  HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+  SelectObject(hdc, brush);
+  EXPECT_FALSE(DeleteObject(brush));
+  SelectObject(hdc, GetStockObject(WHITE_BRUSH));
+  EXPECT_TRUE(DeleteObject(brush));
+  EXPECT_TRUE(DeleteObject(GetStockObject(BLACK_PEN)));
+  EXPECT_EQ(GetObjectType(GetStockObject(BLACK_PEN)), static_cast<DWORD>(OBJ_PEN));
+  // Escapes go to the driver.
+  ULONG query = PASSTHROUGH;
+  EXPECT_EQ(ExtEscape(hdc, QUERYESCSUPPORT, sizeof query, reinterpret_cast<LPCSTR>(&query), 0, nullptr), 1);
+  char out[8] = {};
+  EXPECT_EQ(ExtEscape(hdc, PASSTHROUGH, 5, "hello", sizeof out, out), 5);
+  EXPECT_STREQ(out, "hello");
+  // Deleting the DC inside a document ends the document as aborted.
+  EXPECT_TRUE(DeleteDC(hdc));
+  EXPECT_NE(Events().find("EndDoc 1"), std::string::npos);
+  EXPECT_FALSE(DeleteDC(hdc));
+}
+
+}  // namespace

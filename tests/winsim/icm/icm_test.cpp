@@ -1,0 +1,129 @@
+// The colour management stand-in: profiles from memory and files with their header checked,
+// transforms between colour spaces, and bitmap translation in every format.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "winsim/icm.h"
+#include "winsim/testing.h"
+#include "winsim/win32.h"
+
+namespace {
+
+std::vector<BYTE> IccProfile(const char space[4], DWORD size = 132) {
+  std::vector<BYTE> data(size, 0);
+  data[0] = static_cast<BYTE>(size >> 24);
+  data[1] = static_cast<BYTE>(size >> 16);
+  data[2] = static_cast<BYTE>(size >> 8);
+  data[3] = static_cast<BYTE>(size);
+  std::memcpy(data.data() + 16, space, 4);
+  std::memcpy(data.data() + 36, "acsp", 4);
+  return data;
+}
+
+HPROFILE OpenMemory(std::vector<BYTE>& data) {
+  PROFILE p{PROFILE_MEMBUFFER, data.data(), static_cast<DWORD>(data.size())};
+  return OpenColorProfileW(&p, PROFILE_READ, FILE_SHARE_READ, OPEN_EXISTING);
+}
+
+LOGCOLORSPACEW Srgb() {
+  LOGCOLORSPACEW cs{};
+  cs.lcsSignature = LCS_SIGNATURE;
+  cs.lcsVersion = 0x400;
+  cs.lcsSize = sizeof cs;
+  cs.lcsCSType = LCS_sRGB;
+  cs.lcsIntent = LCS_GM_IMAGES;
+  return cs;
+}
+
+TEST(ColorProfiles, HeaderIsChecked) {
+  winsim::testing::TestMachine machine;
+  auto good = IccProfile("RGB ");
+  HPROFILE h = OpenMemory(good);
+  ASSERT_NE(h, nullptr);
+  EXPECT_TRUE(CloseColorProfile(h));
+  EXPECT_FALSE(CloseColorProfile(h));
+  struct Case {
+    const char* what;
+    std::vector<BYTE> data;
+  } bad[] = {
+      {"too short", std::vector<BYTE>(100, 0)},
+      {"no signature", [] { auto d = IccProfile("RGB "); d[36] = 'x'; return d; }()},
+      {"size beyond the data", [] { auto d = IccProfile("RGB "); d[2] = 1; return d; }()},
+  };
+  for (auto& c : bad) {
+    EXPECT_EQ(OpenMemory(c.data), nullptr) << c.what;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PROFILE)) << c.what;
+  }
+}
+
+TEST(ColorProfiles, FilesByNameComeFromTheColourFolder) {
+  winsim::testing::TestMachine machine;
+  const auto folder = machine.root() / "drive/c/Windows/System32/spool/drivers/color";
+  std::filesystem::create_directories(folder);
+  const auto data = IccProfile("CMYK");
+  std::ofstream(folder / "press.icm", std::ios::binary).write(reinterpret_cast<const char*>(data.data()), data.size());
+  std::u16string name = u"press.icm";
+  PROFILE p{PROFILE_FILENAME, name.data(), static_cast<DWORD>((name.size() + 1) * 2)};
+  HPROFILE h = OpenColorProfileW(&p, PROFILE_READ, FILE_SHARE_READ, OPEN_EXISTING);
+  ASSERT_NE(h, nullptr);
+  CloseColorProfile(h);
+  std::u16string missing = u"C:\\nowhere\\none.icm";
+  PROFILE q{PROFILE_FILENAME, missing.data(), 0};
+  EXPECT_EQ(OpenColorProfileW(&q, PROFILE_READ, FILE_SHARE_READ, OPEN_EXISTING), nullptr);
+}
+
+TEST(ColorTransforms, TranslateBetweenSpacesAndFormats) {
+  winsim::testing::TestMachine machine;
+  auto rgb = IccProfile("RGB "), cmyk = IccProfile("CMYK"), gray = IccProfile("GRAY");
+  HPROFILE to_rgb = OpenMemory(rgb), to_cmyk = OpenMemory(cmyk), to_gray = OpenMemory(gray);
+  LOGCOLORSPACEW cs = Srgb();
+  struct Case {
+    HPROFILE target;
+    BMFORMAT in_format;
+    std::vector<BYTE> in;
+    BMFORMAT out_format;
+    std::vector<BYTE> expected;
+  } cases[] = {
+      // RGB triplets keep blue first, as RGBTRIPLE does; BGR triplets keep red first.
+      {to_rgb, BM_RGBTRIPLETS, {10, 20, 30}, BM_BGRTRIPLETS, {30, 20, 10}},
+      {to_rgb, BM_xRGBQUADS, {1, 2, 3, 99}, BM_xRGBQUADS, {1, 2, 3, 0}},
+      {to_rgb, BM_x555RGB, {0xFF, 0x7F}, BM_BGRTRIPLETS, {255, 255, 255}},
+      {to_rgb, BM_565RGB, {0x00, 0xF8}, BM_BGRTRIPLETS, {255, 0, 0}},
+      {to_cmyk, BM_BGRTRIPLETS, {255, 0, 0}, BM_CMYKQUADS, {0, 255, 255, 0}},
+      {to_cmyk, BM_BGRTRIPLETS, {64, 64, 64}, BM_CMYKQUADS, {0, 0, 0, 191}},
+      {to_gray, BM_BGRTRIPLETS, {255, 255, 255}, BM_GRAY, {255}},
+      {to_rgb, BM_CMYKQUADS, {0, 0, 0, 255}, BM_BGRTRIPLETS, {0, 0, 0}},
+  };
+  for (auto& c : cases) {
+    HTRANSFORM t = CreateColorTransformW(&cs, to_rgb, c.target == to_rgb ? nullptr : c.target, BEST_MODE);
+    ASSERT_NE(t, nullptr);
+    std::vector<BYTE> out(c.expected.size(), 0xEE);
+    ASSERT_TRUE(TranslateBitmapBits(t, c.in.data(), c.in_format, 1, 1, 4, out.data(), c.out_format, 4, nullptr, 0))
+        << c.in_format << "->" << c.out_format;
+    EXPECT_EQ(out, c.expected) << c.in_format << "->" << c.out_format;
+    EXPECT_TRUE(DeleteColorTransform(t));
+  }
+  // A transform into RGB does not write CMYK.
+  HTRANSFORM t = CreateColorTransformW(&cs, to_rgb, nullptr, BEST_MODE);
+  BYTE in[4] = {}, out[4];
+  EXPECT_FALSE(TranslateBitmapBits(t, in, BM_BGRTRIPLETS, 1, 1, 0, out, BM_CMYKQUADS, 0, nullptr, 0));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_COLORSPACE_MISMATCH));
+  // The callback can stop the translation after a line.
+  BYTE rows[8] = {}, rows_out[8];
+  auto stop = [](ULONG, ULONG, LPARAM) -> BOOL { return FALSE; };
+  EXPECT_FALSE(TranslateBitmapBits(t, rows, BM_BGRTRIPLETS, 1, 2, 0, rows_out, BM_BGRTRIPLETS, 0, stop, 0));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANCELLED));
+  DeleteColorTransform(t);
+  EXPECT_FALSE(DeleteColorTransform(t));
+  LOGCOLORSPACEW wrong = Srgb();
+  wrong.lcsSignature = 0;
+  EXPECT_EQ(CreateColorTransformW(&wrong, to_rgb, nullptr, 0), nullptr);
+  EXPECT_EQ(CreateColorTransformW(&cs, reinterpret_cast<HPROFILE>(0x99), nullptr, 0), nullptr);
+  for (HPROFILE h : {to_rgb, to_cmyk, to_gray}) CloseColorProfile(h);
+}
+
+}  // namespace
