@@ -1,13 +1,19 @@
 // The model image: compiling a sample model into its image, loading it back from the cache
-// file, and evaluating every condition of every rule against a context's settings.
+// file, checking stored images of growing size, and evaluating every condition of every rule
+// against a context's settings.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "bench_ratio.h"
 #include "context/context_basic.h"
 #include "context/driver_context.h"
 #include "model/model_cache.h"
+#include "model/model_parse.h"
 #include "sample_model.h"
 
 namespace {
@@ -17,6 +23,7 @@ namespace bench = zema::bench;
 namespace fs = std::filesystem;
 using zema::bench::EvaluateEveryRule;
 using zema::bench::SampleMachine;
+using zema::bench::SampleModelFile;
 
 void BM_CompileSampleModel(benchmark::State& state) {
   SampleMachine machine("ZEMH4810");
@@ -55,6 +62,55 @@ void BM_LoadSampleModelCache(benchmark::State& state) {
   zema::ModelFreeCache();
 }
 BENCHMARK(BM_LoadSampleModelCache);
+
+// The stored image of a sample model grown to about `factor` times its size: rules appended to
+// its description, each with its own condition and transaction, so that the check meets every
+// added record.
+std::vector<uint8_t> GrownSampleImage(int factor) {
+  std::ifstream in(SampleModelFile("ZEMH4810"), std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string base = text.str();
+  auto build = [&](int copies) {
+    std::string grown = base + "*Action 60000: { { ZPD_OptionDuplex 1 } }\n";
+    for (int i = 0; i < copies; ++i) {
+      std::string n = std::to_string(10000 + i);
+      grown += "*Judge " + n + ": ZPD_OptionDuplex == " + std::to_string(i % 2) + "\n*Transact " + n + ": { { Judge" + n +
+               " Action60000 } }\n*Exclusive: { { ZPD_OptionDuplex Judge" + n + " Judge" + n + " NULL NULL Transact" +
+               n + " Transact" + n + " Judge" + n + " } }\n";
+    }
+    return zema::ModelBuildStoredImage(zema::ModelParseText(grown));
+  };
+  const size_t one = build(0).size(), per_copy = build(100).size() - one;
+  return build(static_cast<int>((factor - 1) * one * 100 / per_copy));
+}
+
+// The check of a stored image against the copy of its bytes: the ratio stays the same as the
+// image grows when the check is linear in the image size. The bytes added are rule records,
+// which cost more to check than the texts and options of the sample itself, so the ratio rises
+// from 1x while they come to dominate and is flat from 4x to 16x.
+void BM_CheckStoredImageBySize(benchmark::State& state) {
+  winsim::testing::TestMachine machine;
+  const std::vector<uint8_t> image = GrownSampleImage(static_cast<int>(state.range(0)));
+  std::vector<uint8_t> copy(image.size());
+  using Clock = std::chrono::steady_clock;
+  const auto copy_start = Clock::now();
+  constexpr int kCopies = 200;
+  for (int i = 0; i < kCopies; ++i) {
+    std::memcpy(copy.data(), image.data(), image.size());
+    benchmark::ClobberMemory();
+  }
+  const double copy_ns = std::chrono::duration<double, std::nano>(Clock::now() - copy_start).count() / kCopies;
+  double check_ns = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    benchmark::DoNotOptimize(zema::ModelCheckStoredImage(image));
+    check_ns += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+  }
+  state.counters["image_kb"] = static_cast<double>(image.size()) / 1024;
+  state.counters["check_vs_memcpy"] = check_ns / static_cast<double>(state.iterations()) / copy_ns;
+}
+BENCHMARK(BM_CheckStoredImageBySize)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 
 void BM_EvaluateEveryRuleOfSampleModel(benchmark::State& state) {
   SampleMachine machine("ZEMH4810");

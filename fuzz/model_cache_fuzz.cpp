@@ -1,12 +1,24 @@
 // Compiled model caches over arbitrary bytes: a cache file is outside input, so whatever it
-// holds is either refused by the load checks or safe to relocate and to read with every lookup
-// and every condition of the evaluator. The input either patches a valid image (first byte
-// even: pairs of a 32-bit offset and a byte) or is taken as a whole cache file (first byte odd).
+// holds is either refused by the image check or safe to relocate and to read with every lookup
+// and every condition of the evaluator, on a Western and a Japanese machine. The input is a
+// cache file (its header is passed over: the hash it carries would refuse nearly every mutation
+// before the image check that this target tries) or a bare stored image, of any length.
+//
+// Seeds: run once with ZEMA_FUZZ_WRITE_SEEDS=<folder> (and ZEMA_SOURCE_DIR) to write the caches
+// of the sample models, of the test model of every statement form and of the mini model below,
+// and the mini model's cache grown with shared blocks and a shared option list, into the folder.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "../tests/common/model/grown_image.h"
+#include "code_page_machine.h"
+#include "model/model_cache_file.h"
 #include "context/context_basic.h"
 #include "context/driver_context.h"
 #include "model/model_image.h"
@@ -97,20 +109,47 @@ void ReadEverything(const zema::ModelImage& image) {
   context->image = nullptr;
 }
 
+void WriteSeed(const std::filesystem::path& file, const std::vector<uint8_t>& stored) {
+  std::vector<uint8_t> bytes = zema::ModelCacheFileBytes(stored, {});
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+}
+
+void WriteSeeds(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  fs::create_directories(folder);
+  const char* source_dir = std::getenv("ZEMA_SOURCE_DIR");
+  for (const char* model : {"data/models/ZEMH3210", "data/models/ZEMH4810", "tests/common/model/ALLFORMS"}) {
+    if (source_dir == nullptr) break;
+    std::ifstream in(fs::path(source_dir) / (std::string(model) + ".ZCS"), std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(in), {}};
+    WriteSeed(folder / (fs::path(model).filename().string() + ".BCS"),
+              zema::ModelBuildStoredImage(zema::ModelParseText(text)));
+  }
+  WriteSeed(folder / "mini.BCS", BaseImage());
+  std::vector<uint8_t> grown = BaseImage();
+  zema::testing::AddDoublingBlocks(grown, 24);
+  zema::testing::AddNodesSharingOneOptionList(grown, 64, 64);
+  WriteSeed(folder / "mini-shared.BCS", grown);
+}
+
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::vector<uint8_t> block;
-  if (size > 0 && (data[0] & 1) != 0) {
-    block.assign(data + 1, data + size);
-  } else {
-    block = BaseImage();
-    for (size_t i = 1; i + 5 <= size && !block.empty(); i += 5) {
-      uint32_t offset = uint32_t{data[i]} | uint32_t{data[i + 1]} << 8 | uint32_t{data[i + 2]} << 16 |
-                        uint32_t{data[i + 3]} << 24;
-      block[offset % block.size()] = data[i + 4];
-    }
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  zema::fuzzing::UseCodePage(1252);
+  if (const char* folder = std::getenv("ZEMA_FUZZ_WRITE_SEEDS")) {
+    WriteSeeds(folder);
+    std::exit(0);
   }
-  if (auto image = zema::ModelImageFromStored(std::move(block))) ReadEverything(*image);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const bool cache_file = size >= zema::kCacheHeaderSize &&
+                          zema::ReadField<uint32_t>(data, zema::cache_header::kMagic) == zema::kCacheMagic;
+  const size_t skip = cache_file ? zema::kCacheHeaderSize : 0;
+  auto image = zema::ModelImageFromStored(std::vector<uint8_t>(data + skip, data + size));
+  if (!image) return 0;
+  zema::fuzzing::OnEachCodePage([&] { ReadEverything(*image); });
   return 0;
 }

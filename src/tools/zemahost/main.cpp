@@ -45,6 +45,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zemahost: no machine under %s (run machine init first)\n", root.c_str());
     return 1;
   }
+  // A profile with a value Windows could not have would make every later answer wrong in a way
+  // nobody asked for: say what is wrong and stop.
+  if (auto problems = winsim::MachineProfileProblems(root / "machine.ini"); !problems.empty()) {
+    for (const auto& problem : problems)
+      std::fprintf(stderr, "zemahost: %s: %s\n", (root / "machine.ini").c_str(), problem.c_str());
+    return 1;
+  }
   winsim::SetMachineRoot(root);
   if (group == "machine" && verb == "show") return zemahost::MachineShow();
   if (group == "driver" && verb == "copy") return zemahost::DriverCopy();

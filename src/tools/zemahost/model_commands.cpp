@@ -1,16 +1,46 @@
 // Model descriptions on the machine: read one as the driver does at its first use, with the
 // model cache beside it, and say what it holds.
 #include <cstdio>
-#include <filesystem>
+#include <string>
 
 #include "commands.h"
 #include "context/library_attach.h"
-#include "internal/paths.h"
 #include "model/model_cache.h"
 #include "model/model_parse.h"
+#include "model/model_reader.h"
 #include "model/model_tree.h"
+#include "winsim/win32.h"
 
 namespace zemahost {
+namespace {
+
+const char* RefusalText(zema::CacheRefusal refusal) {
+  switch (refusal) {
+    case zema::CacheRefusal::kStale: return "older than its source";
+    case zema::CacheRefusal::kForeign: return "made from another source";
+    case zema::CacheRefusal::kDamaged: return "damaged";
+    case zema::CacheRefusal::kImageRejected: return "its image failed the check";
+    default: return "unusable";
+  }
+}
+
+std::string OutcomeText(const zema::ModelLoadReport& load) {
+  using zema::ModelLoadOutcome;
+  switch (load.outcome) {
+    case ModelLoadOutcome::kListed: return "already loaded";
+    case ModelLoadOutcome::kCacheTaken: return "taken";
+    case ModelLoadOutcome::kCacheRebuilt:
+      return std::string("rebuilt after a failed check (") + RefusalText(load.refusal) + ")";
+    case ModelLoadOutcome::kCacheWritten: return "written fresh";
+    case ModelLoadOutcome::kNotCached: return "not written (the FileVersion is not the expected one)";
+    case ModelLoadOutcome::kNoModelName: return "names no model description";
+    case ModelLoadOutcome::kSourceNotFound: return "not found";
+    case ModelLoadOutcome::kTooLarge: return "refused: it passes the limits of a model";
+    default: return "does not compile";
+  }
+}
+
+}  // namespace
 
 int ModelLoad(const Args& args) {
   if (args.empty()) {
@@ -23,10 +53,16 @@ int ModelLoad(const Args& args) {
     std::fprintf(stderr, "zemahost: %s names no model description\n", args[0].c_str());
     return 1;
   }
+  if (GetFileAttributesW(source->c_str()) == INVALID_FILE_ATTRIBUTES) {
+    std::fprintf(stderr, "zemahost: %s not found\n", Narrow(*source).c_str());
+    return 1;
+  }
   zema::ModelParseReport report;
   auto parsed = zema::ModelParseFile(*source, &report);
   if (!parsed) {
-    std::fprintf(stderr, "zemahost: %s does not compile\n", Narrow(*source).c_str());
+    const bool too_large = report.failure == zema::kReadTooLarge;
+    std::fprintf(stderr, "zemahost: %s %s\n", Narrow(*source).c_str(),
+                 too_large ? "is refused: its conditions pass the limits of a model" : "does not compile");
     return 1;
   }
   std::printf("model %s (FileVersion %s)\n", Narrow(*source).c_str(), Narrow(parsed->file_version).c_str());
@@ -36,20 +72,18 @@ int ModelLoad(const Args& args) {
   std::printf("  item nodes %zu, judges %zu, exclusive rules %zu, device fonts %zu\n", parsed->nodes.size(),
               parsed->judges.size(), parsed->rules.size(), parsed->device_fonts.size());
 
-  // The driver's own path: the image list, the cache file when it is valid, else a compile that
-  // writes the cache.
+  // The driver's own path: the image list, the cache file when it passes its checks, else a
+  // compile that writes the cache.
   std::u16string cache_path = zema::ModelMakeCachePath(*source);
-  bool had_cache = winsim::internal::ResolvePath(cache_path).exists;
   zema::CoreProcessAttach(zema::CoreVariant::Exc);
-  const zema::ModelImage* image = zema::ModelLoadImageForDataFile(nullptr, data_file);
+  zema::ModelLoadReport load;
+  const zema::ModelImage* image = zema::ModelLoadImageForDataFile(nullptr, data_file, &load);
   int result = 0;
   if (!image) {
-    std::fprintf(stderr, "zemahost: no image for %s\n", args[0].c_str());
+    std::fprintf(stderr, "zemahost: no image for %s (%s)\n", args[0].c_str(), OutcomeText(load).c_str());
     result = 1;
   } else {
-    bool has_cache = winsim::internal::ResolvePath(cache_path).exists;
-    const char* what = !has_cache ? "not written" : had_cache ? "found" : "written";
-    std::printf("  image %u bytes; cache %s %s\n", image->size(), Narrow(cache_path).c_str(), what);
+    std::printf("  image %u bytes; cache %s %s\n", image->size(), Narrow(cache_path).c_str(), OutcomeText(load).c_str());
   }
   zema::CoreProcessDetach();
   return result;

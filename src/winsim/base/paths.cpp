@@ -15,6 +15,9 @@
 namespace winsim::internal {
 namespace {
 
+// The longest file or folder name, in characters.
+constexpr size_t kMaxComponent = 255;
+
 // The current directory starts at the root of C: on every machine the process moves to, so
 // one test's directory never leaks into the next test's machine.
 struct CurrentDir {
@@ -253,10 +256,18 @@ ResolvedPath ResolvePath(std::u16string_view path, bool allow_wildcards) {
     return result;
   }
   auto parts = SplitComponents(std::u16string_view(result.full).substr(3));
-  bool valid = true;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    for (char16_t c : parts[i]) valid = valid && !IsInvalidNameChar(c, allow_wildcards && i + 1 == parts.size());
+  // The first bad component decides the answer: a character no name may hold, or a name longer
+  // than 255 characters or than the host can hold.
+  DWORD name_error = ERROR_SUCCESS;
+  for (size_t i = 0; i < parts.size() && !name_error; ++i) {
+    for (char16_t c : parts[i]) {
+      if (IsInvalidNameChar(c, allow_wildcards && i + 1 == parts.size())) name_error = ERROR_INVALID_NAME;
+    }
+    if (!name_error && (parts[i].size() > kMaxComponent || Utf16ToUtf8(parts[i]).size() > kMaxComponent)) {
+      name_error = ERROR_FILENAME_EXCED_RANGE;
+    }
   }
+  const bool valid = !name_error;
   const char letter = static_cast<char>(LowerChar(result.full[0]));
   const std::string drive = (root / "drive" / std::string(1, letter)).native();
 
@@ -277,7 +288,7 @@ ResolvedPath ResolvePath(std::u16string_view path, bool allow_wildcards) {
     return result;
   }
   if (!valid) {
-    result.error = ERROR_INVALID_NAME;
+    result.error = name_error;
     return result;
   }
   if (parts.empty()) {

@@ -91,6 +91,12 @@ WCHAR LowerChar(WCHAR c) {
   return low <= 0xFFFF ? static_cast<WCHAR>(low) : c;
 }
 
+std::string FoldedUtf8(std::string_view text) {
+  std::u16string wide = Utf8ToUtf16(text);
+  for (char16_t& c : wide) c = LowerChar(c);
+  return Utf16ToUtf8(wide);
+}
+
 int CompareNoCase(std::u16string_view a, std::u16string_view b) {
   size_t n = a.size() < b.size() ? a.size() : b.size();
   for (size_t i = 0; i < n; ++i) {

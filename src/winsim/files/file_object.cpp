@@ -10,6 +10,7 @@
 
 #include "files/file_meta.h"
 #include "internal/clock.h"
+#include "internal/host_files.h"
 #include "winsim/errors.h"
 
 namespace winsim::files {
@@ -54,23 +55,7 @@ void NoteWrite(FileObject& file) {
   futimens(file.fd, times);
 }
 
-DWORD ErrorFromErrno(int error) {
-  switch (error) {
-    case ENOENT: return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
-    case EACCES: case EPERM: case EROFS: case EISDIR: return ERROR_ACCESS_DENIED;
-    case ENOSPC: case EDQUOT: return ERROR_DISK_FULL;
-    case EEXIST: return ERROR_FILE_EXISTS;
-    case ENOTEMPTY: return ERROR_DIR_NOT_EMPTY;
-    case EBUSY: return ERROR_SHARING_VIOLATION;
-    case EMFILE: case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
-    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
-    case EXDEV: return ERROR_NOT_SAME_DEVICE;
-    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-    case EINVAL: return ERROR_INVALID_PARAMETER;
-    default: return ERROR_GEN_FAILURE;
-  }
-}
+DWORD ErrorFromErrno(int error) { return internal::ErrorFromErrno(error); }
 
 void SetFileSecurityRecorder(FileSecurityRecorder recorder) { Recorder().store(recorder); }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "winsim/security.h"
 #include "winsim/testing_kernel.h"
 #include "winsim/types.h"
 
@@ -54,5 +55,19 @@ WINSIM_API std::vector<testing::AceRecord> DescribeAces(const std::vector<BYTE>&
 WINSIM_API std::vector<BYTE> UserSid();            // the profile's user
 WINSIM_API std::vector<BYTE> AdministratorsSid();  // BUILTIN\Administrators
 WINSIM_API std::vector<BYTE> SystemSid();          // NT AUTHORITY\SYSTEM
+
+// An ACL that allows each SID its rights, in the order given.
+WINSIM_API std::vector<BYTE> AllowingAcl(const std::vector<std::pair<std::vector<BYTE>, DWORD>>& grants);
+
+// The self-relative descriptor a new kernel object keeps: the one its creator gave, with the
+// creator as owner when it names none and the creator's default DACL when it has none (the
+// creator and the system, and administrators for an administrator, each with `all_access`).
+WINSIM_API std::vector<BYTE> NewObjectDescriptor(const SECURITY_ATTRIBUTES* attributes, DWORD all_access);
+
+// Whether the caller (its impersonation token, else its process) may open an object kept with
+// that self-relative descriptor for `desired` (generic rights mapped through `mapping`;
+// MAXIMUM_ALLOWED asks for whatever is granted). False with ERROR_ACCESS_DENIED when not; a
+// descriptor that cannot be read is treated as the object having none.
+WINSIM_API bool CallerMayOpen(const std::vector<BYTE>& descriptor, DWORD desired, const GENERIC_MAPPING& mapping);
 
 }  // namespace winsim::internal

@@ -15,6 +15,9 @@ WINSIM_API std::string Utf16ToUtf8(std::u16string_view text);
 WINSIM_API WCHAR UpperChar(WCHAR c);
 WINSIM_API WCHAR LowerChar(WCHAR c);
 
+// UTF-8 text in one case (lower), for host names of things Windows finds without regard to case.
+WINSIM_API std::string FoldedUtf8(std::string_view text);
+
 // Ordinal comparison after upper-casing both sides: <0, 0, >0.
 WINSIM_API int CompareNoCase(std::u16string_view a, std::u16string_view b);
 inline bool EqualNoCase(std::u16string_view a, std::u16string_view b) { return CompareNoCase(a, b) == 0; }

@@ -28,7 +28,7 @@ DWORD ErrorFromErrno(int error) {
   switch (error) {
     case ENOENT: case ENOTDIR: return ERROR_PATH_NOT_FOUND;
     case EACCES: case EPERM: case EROFS: case EISDIR: return ERROR_ACCESS_DENIED;
-    case ENOSPC: case EDQUOT: return ERROR_DISK_FULL;
+    case ENOSPC: case EDQUOT: case EFBIG: return ERROR_DISK_FULL;
     case EMFILE: case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
     case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
     default: return ERROR_GEN_FAILURE;
@@ -50,6 +50,10 @@ class ProfileLock {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     fd_ = open((folder / name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // A reader of a read-only machine reads under the lock others made, or without one: files
+    // are only ever replaced whole.
+    if (fd_ < 0 && !exclusive) fd_ = open((folder / name).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0 && !exclusive && (errno == EACCES || errno == EROFS || errno == ENOENT)) return;
     if (fd_ < 0) {
       error_ = ErrorFromErrno(errno);
       return;

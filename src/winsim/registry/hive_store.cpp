@@ -5,7 +5,6 @@
 // with one stat that the file is as this process last saw it and then needs neither lock nor
 // read; otherwise it reads the file under a shared lock.
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,7 +15,9 @@
 #include <memory>
 #include <mutex>
 
+#include "internal/host_files.h"
 #include "internal/store_file.h"
+#include "internal/unicode.h"
 #include "registry/hive.h"
 #include "winsim/errors.h"
 #include "winsim/machine.h"
@@ -45,17 +46,10 @@ int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
   return fd;
 }
 
-// The lock is held for as long as the descriptor is open.
-LONG LockHive(const std::filesystem::path& file, int operation, int& fd) {
-  if (file.empty()) return ERROR_CANTOPEN;  // the process has no machine
-  std::error_code ec;
-  std::filesystem::create_directories(file.parent_path(), ec);
-  fd = OpenRetrying((file.string() + ".lock").c_str(), O_RDWR | O_CREAT, 0666);
-  if (fd < 0) return ERROR_CANTOPEN;
-  int rc;
-  do rc = flock(fd, operation);
-  while (rc != 0 && errno == EINTR);
-  return rc == 0 ? ERROR_SUCCESS : ERROR_CANTOPEN;
+// The registry's answer for what the host refused: a full disk and a refused access say so, and
+// anything else is the registry's own read or write failure.
+LONG HiveError(DWORD host_error, LONG otherwise) {
+  return host_error == ERROR_DISK_FULL || host_error == ERROR_ACCESS_DENIED ? static_cast<LONG>(host_error) : otherwise;
 }
 
 // A hive as its file held it, with where the file's parts end.
@@ -65,23 +59,17 @@ struct LoadedHive {
   std::shared_ptr<Hive> hive;
 };
 
-// Reads and decodes the file under the caller's lock.
+// Reads and decodes the file under the caller's lock (which keeps the file as it is meanwhile).
 LONG LoadHive(const std::filesystem::path& file, LoadedHive& loaded) {
   loaded = LoadedHive{};
   loaded.hive = std::make_shared<Hive>();
-  FileDescriptor fd(OpenRetrying(file.c_str(), O_RDONLY));
-  if (fd.get() < 0) return errno == ENOENT ? ERROR_SUCCESS : ERROR_CANTREAD;
-  struct stat info {};
-  if (fstat(fd.get(), &info) != 0) return ERROR_CANTREAD;
-  loaded.identity = FileIdentity::Of(info);
-  std::vector<BYTE> bytes(static_cast<size_t>(info.st_size));
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = read(fd.get(), bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return ERROR_CANTREAD;  // a file that shrank under us is not what the lock promised
-    done += static_cast<size_t>(n);
-  }
+  auto identity = IdentifyFile(file);
+  if (!identity) return ERROR_CANTREAD;
+  std::vector<BYTE> bytes;
+  DWORD error = ReadHostFile(file, bytes);
+  if (error == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;  // no file yet: an empty hive
+  if (error) return HiveError(error, ERROR_CANTREAD);
+  loaded.identity = *identity;
   return DecodeHive(bytes.data(), bytes.size(), *loaded.hive, &loaded.layout) ? ERROR_SUCCESS : ERROR_BADDB;
 }
 
@@ -126,19 +114,21 @@ LONG StoreHive(const std::filesystem::path& file, LoadedHive& loaded) {
   std::string temp = file.string() + ".new";
   {
     FileDescriptor fd(OpenRetrying(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666));
-    if (fd.get() < 0) return ERROR_CANTWRITE;
+    if (fd.get() < 0) return HiveError(ErrorFromErrno(errno), ERROR_CANTWRITE);
     struct stat info {};
     bool written = WriteAllAt(fd.get(), bytes.data(), bytes.size(), 0);
+    const int cause = errno;
     if (written) StampAfter(fd.get(), loaded.identity);
     if (!written || fstat(fd.get(), &info) != 0) {
       unlink(temp.c_str());
-      return ERROR_CANTWRITE;
+      return HiveError(ErrorFromErrno(written ? errno : cause), ERROR_CANTWRITE);
     }
     loaded.identity = FileIdentity::Of(info);
   }
   if (rename(temp.c_str(), file.c_str()) != 0) {
+    const int cause = errno;
     unlink(temp.c_str());
-    return ERROR_CANTWRITE;
+    return HiveError(ErrorFromErrno(cause), ERROR_CANTWRITE);
   }
   loaded.layout = HiveLayout{bytes.size(), bytes.size()};
   return ERROR_SUCCESS;
@@ -154,13 +144,14 @@ LONG StoreChange(const std::filesystem::path& file, LoadedHive& loaded, const Hi
   if (loaded.identity.absent || log + record.size() > std::max(loaded.layout.base, kMinLog))
     return StoreHive(file, loaded);
   FileDescriptor fd(OpenRetrying(file.c_str(), O_WRONLY));
-  if (fd.get() < 0) return ERROR_CANTWRITE;
+  if (fd.get() < 0) return HiveError(ErrorFromErrno(errno), ERROR_CANTWRITE);
   const off_t at = static_cast<off_t>(loaded.layout.whole);
   struct stat info {};
   // A record that does not go on whole (a full disk) is taken back, or the hive would not read.
   if (!WriteAllAt(fd.get(), record.data(), record.size(), at)) {
+    const int cause = errno;
     [[maybe_unused]] int taken_back = ftruncate(fd.get(), at);
-    return ERROR_CANTWRITE;
+    return HiveError(ErrorFromErrno(cause), ERROR_CANTWRITE);
   }
   StampAfter(fd.get(), loaded.identity);
   if (fstat(fd.get(), &info) != 0) return ERROR_CANTWRITE;
@@ -178,7 +169,8 @@ std::filesystem::path MachineHivePath() {
 
 std::filesystem::path UserHivePath() {
   auto root = MachineRoot();
-  return root.empty() ? root : root / "registry" / ("user-" + CurrentProfile().user_name + ".hive");
+  // A user name names one account however it is spelt: "ZemaUser" and "zemauser" share a hive.
+  return root.empty() ? root : root / "registry" / ("user-" + FoldedUtf8(CurrentProfile().user_name) + ".hive");
 }
 
 LONG ReadHive(const std::filesystem::path& file, const std::function<LONG(const Hive&)>& work) {
@@ -189,10 +181,9 @@ LONG ReadHive(const std::filesystem::path& file, const std::function<LONG(const 
     if (identity->absent) return work(Hive{});
     if (auto kept = cache.Find(file, *identity)) return work(*kept->hive);
   }
-  int raw = -1;
-  LONG error = LockHive(file, LOCK_SH, raw);
-  FileDescriptor lock(raw);
-  if (error != ERROR_SUCCESS) return error;
+  HostFileLock lock(file.string() + ".lock", false);
+  if (lock.error()) return HiveError(lock.error(), ERROR_CANTOPEN);
+  LONG error;
   LoadedHive loaded;
   if ((error = LoadHive(file, loaded)) != ERROR_SUCCESS) return error;
   std::shared_ptr<const Hive> hive = loaded.hive;
@@ -201,10 +192,10 @@ LONG ReadHive(const std::filesystem::path& file, const std::function<LONG(const 
 }
 
 LONG UpdateHive(const std::filesystem::path& file, const std::function<LONG(Hive&, HiveChanges&)>& work) {
-  int raw = -1;
-  LONG error = LockHive(file, LOCK_EX, raw);
-  FileDescriptor lock(raw);
-  if (error != ERROR_SUCCESS) return error;
+  if (file.empty()) return ERROR_CANTOPEN;  // the process has no machine
+  HostFileLock lock(file.string() + ".lock", true);
+  if (lock.error()) return HiveError(lock.error(), ERROR_CANTOPEN);
+  LONG error = ERROR_SUCCESS;
   auto& cache = TheHiveCache();
   // The kept hive when the file is as it was; changed in place when no reader holds it.
   std::optional<LoadedHive> kept = cache.Take(file);

@@ -17,13 +17,15 @@ DWORD Mapped(DWORD mask, const GENERIC_MAPPING& mapping) {
   return mask;
 }
 
-// The rights the token holds under the descriptor, of those in `wanted` (all when it asks for
-// the maximum).
-DWORD Evaluate(const winsim::internal::DescriptorParts& parts, const winsim::internal::Token& token, DWORD wanted,
-               const GENERIC_MAPPING& mapping) {
+}  // namespace
+
+namespace winsim::internal {
+
+DWORD GrantedRights(const DescriptorParts& parts, const Token& token, DWORD wanted, const GENERIC_MAPPING& mapping) {
   const bool maximum = (wanted & MAXIMUM_ALLOWED) != 0;
-  const DWORD asked = maximum ? 0xFFFFFFFFu & ~(MAXIMUM_ALLOWED | kGenericBits) : wanted;
-  if (!parts.dacl_present || parts.dacl.empty()) return maximum ? mapping.GenericAll | (wanted & ~MAXIMUM_ALLOWED) : wanted;
+  const DWORD asked = maximum ? 0xFFFFFFFFu & ~(MAXIMUM_ALLOWED | kGenericBits) : Mapped(wanted, mapping);
+  if (!parts.dacl_present || parts.dacl.empty())
+    return maximum ? mapping.GenericAll | Mapped(wanted & ~MAXIMUM_ALLOWED, mapping) : asked;
 
   DWORD granted = 0;
   DWORD denied = 0;
@@ -40,7 +42,7 @@ DWORD Evaluate(const winsim::internal::DescriptorParts& parts, const winsim::int
   return granted;
 }
 
-}  // namespace
+}  // namespace winsim::internal
 
 WINSIM_API void WINAPI MapGenericMask(PDWORD AccessMask, PGENERIC_MAPPING GenericMapping) {
   DWORD mask = *AccessMask;
@@ -73,7 +75,11 @@ WINSIM_API BOOL WINAPI AccessCheck(PSECURITY_DESCRIPTOR pSecurityDescriptor, HAN
     SetLastError(ERROR_GENERIC_NOT_MAPPED);
     return FALSE;
   }
-  if (!PrivilegeSet || *PrivilegeSetLength < sizeof(PRIVILEGE_SET)) {
+  if (!PrivilegeSet) {
+    SetLastError(ERROR_NOACCESS);  // the set is written to, and there is nothing to write to
+    return FALSE;
+  }
+  if (*PrivilegeSetLength < sizeof(PRIVILEGE_SET)) {
     *PrivilegeSetLength = sizeof(PRIVILEGE_SET);
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return FALSE;
@@ -82,7 +88,7 @@ WINSIM_API BOOL WINAPI AccessCheck(PSECURITY_DESCRIPTOR pSecurityDescriptor, HAN
   std::memset(PrivilegeSet, 0, sizeof(PRIVILEGE_SET));
 
   const DWORD wanted = DesiredAccess & ~MAXIMUM_ALLOWED;
-  const DWORD granted = Evaluate(*parts, *token, DesiredAccess, *GenericMapping);
+  const DWORD granted = winsim::internal::GrantedRights(*parts, *token, DesiredAccess, *GenericMapping);
   const bool maximum = (DesiredAccess & MAXIMUM_ALLOWED) != 0;
   const bool allowed = (granted & wanted) == wanted && (!maximum || granted != 0);
   *AccessStatus = allowed ? TRUE : FALSE;

@@ -1,16 +1,12 @@
 // The security of files: Windows would enforce it, the host cannot, so each file's descriptor is
 // kept in a store under the machine root (security/, one self-relative descriptor per file, keyed
 // by the file's full path without regard to case) and handed back as it was set.
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "internal/faults.h"
+#include "internal/host_files.h"
 #include "internal/paths.h"
 #include "internal/security.h"
 #include "internal/unicode.h"
@@ -32,16 +28,10 @@ DescriptorParts DefaultFileDescriptor() {
   parts.control = SE_DACL_PRESENT;
   parts.owner = AdministratorsSid();
   parts.group = SystemSid();
-  std::vector<BYTE> users = MakeSid(5, {SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_USERS});
-  std::vector<BYTE> admins = AdministratorsSid();
-  std::vector<BYTE> system = SystemSid();
-  DWORD size = 8 + 3 * 8 + static_cast<DWORD>(admins.size() + system.size() + users.size());
-  parts.dacl.resize(size);
-  auto* acl = reinterpret_cast<PACL>(parts.dacl.data());
-  InitializeAcl(acl, size, ACL_REVISION);
-  AddAccessAllowedAce(acl, ACL_REVISION, kFileAllAccess, admins.data());
-  AddAccessAllowedAce(acl, ACL_REVISION, kFileAllAccess, system.data());
-  AddAccessAllowedAce(acl, ACL_REVISION, kFileReadExecute, users.data());
+  parts.dacl_present = true;
+  parts.dacl = AllowingAcl({{AdministratorsSid(), kFileAllAccess},
+                            {SystemSid(), kFileAllAccess},
+                            {MakeSid(5, {SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_USERS}), kFileReadExecute}});
   return parts;
 }
 
@@ -57,46 +47,17 @@ std::filesystem::path StoreFile(const std::u16string& full_path) {
   return StoreFolder() / name.str();
 }
 
-// Serialises readers and writers of the store across processes.
-class StoreLock {
- public:
-  StoreLock() {
-    std::error_code ec;
-    std::filesystem::create_directories(StoreFolder(), ec);
-    fd_ = open((StoreFolder() / ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd_ >= 0) flock(fd_, LOCK_EX);
-  }
-  ~StoreLock() {
-    if (fd_ >= 0) close(fd_);
-  }
-  StoreLock(const StoreLock&) = delete;
-  StoreLock& operator=(const StoreLock&) = delete;
-
- private:
-  int fd_ = -1;
-};
-
 DescriptorParts LoadStored(const std::u16string& full_path) {
-  std::ifstream in(StoreFile(full_path), std::ios::binary);
-  std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<BYTE> bytes;
+  ReadHostFile(StoreFile(full_path), bytes);
   // A damaged entry is as good as none: the file has its default security again.
   if (auto parts = ReadSelfRelative(bytes.data(), bytes.size())) return *parts;
   return DefaultFileDescriptor();
 }
 
-bool SaveStored(const std::u16string& full_path, const DescriptorParts& parts) {
+DWORD SaveStored(const std::u16string& full_path, const DescriptorParts& parts) {
   std::vector<BYTE> bytes = WriteSelfRelative(parts);
-  std::filesystem::path file = StoreFile(full_path);
-  std::filesystem::path temp = file;
-  temp += ".new";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) return false;
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, file, ec);
-  return !ec;
+  return ReplaceHostFile(StoreFile(full_path), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 // The full path of an existing file; false with the last error set when there is none.
@@ -136,7 +97,12 @@ WINSIM_API BOOL WINAPI SetFileSecurityW(LPCWSTR lpFileName, SECURITY_INFORMATION
     SetLastError(ERROR_PRIVILEGE_NOT_HELD);
     return FALSE;
   }
-  StoreLock lock;
+  // Serialises readers and writers of the store across processes.
+  HostFileLock lock(StoreFolder() / ".lock", true);
+  if (lock.error()) {
+    SetLastError(lock.error());
+    return FALSE;
+  }
   DescriptorParts stored = LoadStored(full);
   if (SecurityInformation & OWNER_SECURITY_INFORMATION) {
     if (given->owner.empty()) {
@@ -157,8 +123,8 @@ WINSIM_API BOOL WINAPI SetFileSecurityW(LPCWSTR lpFileName, SECURITY_INFORMATION
     stored.dacl = given->dacl;
     stored.control = (stored.control & ~kDaclControl) | (given->control & kDaclControl);
   }
-  if (!SaveStored(full, stored)) {
-    SetLastError(ERROR_WRITE_FAULT);
+  if (DWORD error = SaveStored(full, stored)) {
+    SetLastError(error);
     return FALSE;
   }
   return TRUE;
@@ -179,7 +145,7 @@ WINSIM_API BOOL WINAPI GetFileSecurityW(LPCWSTR lpFileName, SECURITY_INFORMATION
   }
   DescriptorParts stored;
   {
-    StoreLock lock;
+    HostFileLock lock(StoreFolder() / ".lock", false);
     stored = LoadStored(full);
   }
   DescriptorParts answer;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "internal/security.h"
+#include "internal/unicode.h"
 #include "winsim/errors.h"
 #include "winsim/machine.h"
 #include "winsim/security.h"
@@ -56,7 +57,7 @@ std::string SidText(const void* sid) {
 
 std::vector<BYTE> UserSid() {
   DWORD hash = 2166136261u;
-  for (char c : CurrentProfile().user_name) hash = (hash ^ static_cast<BYTE>(c)) * 16777619u;
+  for (char c : FoldedUtf8(CurrentProfile().user_name)) hash = (hash ^ static_cast<BYTE>(c)) * 16777619u;
   return MakeSid(5, {SECURITY_NT_NON_UNIQUE, kMachineSubAuthorities[0], kMachineSubAuthorities[1],
                      kMachineSubAuthorities[2], 1000u + hash % 9000u});
 }

@@ -61,11 +61,19 @@ bool Token::HasEnabledSid(const void* sid) const {
   return false;
 }
 
+bool Token::MayQuery() const {
+  return (granted_access & (TOKEN_QUERY | MAXIMUM_ALLOWED | GENERIC_ALL | GENERIC_READ)) != 0;
+}
+
 std::shared_ptr<Token> ClientToken(HANDLE token_handle) {
   if (token_handle) {
     auto token = LookupHandleAs<Token>(token_handle);
     if (token && !token->impersonation) {
       SetLastError(ERROR_NO_IMPERSONATION_TOKEN);
+      return nullptr;
+    }
+    if (token && !token->MayQuery()) {
+      SetLastError(ERROR_ACCESS_DENIED);
       return nullptr;
     }
     return token;
@@ -142,7 +150,7 @@ WINSIM_API BOOL WINAPI GetTokenInformation(HANDLE TokenHandle, TOKEN_INFORMATION
   using winsim::internal::TokenGroup;
   auto token = winsim::internal::LookupHandleAs<Token>(TokenHandle);
   if (!token) return FALSE;
-  if (!(token->granted_access & (TOKEN_QUERY | MAXIMUM_ALLOWED | GENERIC_ALL | GENERIC_READ))) {
+  if (!token->MayQuery()) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }

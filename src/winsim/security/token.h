@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "internal/handles.h"
+#include "internal/security.h"
 #include "winsim/security.h"
 
 namespace winsim::internal {
@@ -23,6 +24,8 @@ class Token : public KernelObject {
 
   // The user's SID or one of the enabled groups.
   bool HasEnabledSid(const void* sid) const;
+  // Whether the handle was opened with the right to read who the token is.
+  bool MayQuery() const;
 
   std::vector<BYTE> user;
   std::vector<TokenGroup> groups;
@@ -31,9 +34,14 @@ class Token : public KernelObject {
   DWORD granted_access = 0;  // what the handle was opened for
 };
 
+// The rights of those asked for (all when `wanted` holds MAXIMUM_ALLOWED; generic rights mapped
+// through `mapping`) that the descriptor grants the token.
+DWORD GrantedRights(const DescriptorParts& parts, const Token& token, DWORD wanted, const GENERIC_MAPPING& mapping);
+
 // The token an access question is asked for: the one given, else the thread's impersonation
 // token, else the process's. A given token must be an impersonation token
-// (ERROR_NO_IMPERSONATION_TOKEN otherwise); null with the last error set on failure.
+// (ERROR_NO_IMPERSONATION_TOKEN otherwise) opened with TOKEN_QUERY (ERROR_ACCESS_DENIED
+// otherwise); null with the last error set on failure.
 std::shared_ptr<Token> ClientToken(HANDLE token_handle);
 
 }  // namespace winsim::internal

@@ -15,17 +15,34 @@ constexpr std::u16string_view kDriverRoot = u"C:\\Windows\\System32\\spool\\driv
 // Version-3 (user-mode) drivers live in this folder of the driver root.
 constexpr std::u16string_view kDriverFolder = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
 
-// A driver file as the record keeps it: the full path of a file in the driver folder.
-// Names from the caller are bare file names, or paths whose last component is taken.
-std::u16string DriverFile(LPCWSTR file) {
+// A driver file as the record keeps it: the full path of a file in the driver folder. The caller
+// names the file by its bare name or by that full path; '.', '..', characters no file name holds
+// and a path to anywhere else are refused (ERROR_INVALID_PARAMETER), so a driver record can only
+// ever point into the driver folder. No name (an optional file) stays empty.
+DWORD DriverFile(LPCWSTR file, std::u16string& out) {
+  out.clear();
   std::u16string name = Text(file);
-  if (name.empty()) return name;
-  auto slash = name.find_last_of(u"\\/");
-  if (slash != std::u16string::npos) name = name.substr(slash + 1);
-  return std::u16string(kDriverFolder) + name;
+  if (name.empty()) return ERROR_SUCCESS;
+  const bool bare = name.find_first_of(u"\\/") == std::u16string::npos;
+  std::u16string full;
+  if (internal::FullWindowsPath(bare ? std::u16string(kDriverFolder) + name : name, full) ||
+      full.size() <= kDriverFolder.size() || !internal::EqualNoCase(full.substr(0, kDriverFolder.size()), kDriverFolder))
+    return ERROR_INVALID_PARAMETER;
+  std::u16string_view leaf = std::u16string_view(full).substr(kDriverFolder.size());
+  for (char16_t c : leaf)
+    if (c < 0x20 || std::u16string_view(u"\\/:*?\"<>|").find(c) != std::u16string_view::npos) return ERROR_INVALID_PARAMETER;
+  out = full;
+  return ERROR_SUCCESS;
 }
 
-bool FileInstalled(const std::u16string& path) { return path.empty() || internal::ResolvePath(path).exists; }
+// A driver file must already be in the driver folder, as the spooler installs from there, and be
+// a file: a folder of that name is no driver file.
+bool FileInstalled(const std::u16string& path) {
+  if (path.empty()) return true;
+  auto resolved = internal::ResolvePath(path);
+  std::error_code ec;
+  return resolved.exists && std::filesystem::is_regular_file(resolved.host, ec);
+}
 
 void PackDriver(Packer& pack, DWORD level, const DriverRecord& d) {
   if (level == 1) {
@@ -89,27 +106,30 @@ WINSIM_API BOOL WINAPI AddPrinterDriverW(LPWSTR pName, DWORD Level, LPBYTE pDriv
     SetLastError(ERROR_INVALID_ENVIRONMENT);
     return FALSE;
   }
-  if (!winsim::CurrentProfile().administrator) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return FALSE;
-  }
-  if (winsim::internal::FailNow("AddPrinterDriverW")) return FALSE;
+  if (!CallerIsAdministrator() || winsim::internal::FailNow("AddPrinterDriverW")) return FALSE;
   DriverRecord d;
   d.version = 3;
   d.name = info2->pName;
   d.environment = kEnvironment;
-  d.driver_path = DriverFile(info2->pDriverPath);
-  d.data_file = DriverFile(info2->pDataFile);
-  d.config_file = DriverFile(info2->pConfigFile);
+  std::vector<std::pair<LPCWSTR, std::u16string*>> files{
+      {info2->pDriverPath, &d.driver_path}, {info2->pDataFile, &d.data_file}, {info2->pConfigFile, &d.config_file}};
   if (Level == 3) {
     const auto* info3 = reinterpret_cast<const DRIVER_INFO_3W*>(pDriverInfo);
-    d.help_file = DriverFile(info3->pHelpFile);
+    files.emplace_back(info3->pHelpFile, &d.help_file);
+    std::vector<LPCWSTR> dependents;
     for (LPCWSTR file = info3->pDependentFiles; file && *file; file += winsim::internal::WideLength(file) + 1)
-      d.dependent_files.push_back(DriverFile(file));
+      dependents.push_back(file);
+    d.dependent_files.resize(dependents.size());
+    for (size_t i = 0; i < dependents.size(); ++i) files.emplace_back(dependents[i], &d.dependent_files[i]);
     d.monitor = Text(info3->pMonitorName);
     d.default_datatype = Text(info3->pDefaultDataType);
   }
-  // The driver's files must already be in the driver folder, as the spooler installs from there.
+  for (const auto& [given, kept] : files) {
+    if (DWORD error = DriverFile(given, *kept)) {
+      SetLastError(error);
+      return FALSE;
+    }
+  }
   for (const auto* path : {&d.driver_path, &d.data_file, &d.config_file, &d.help_file}) {
     if (!FileInstalled(*path)) {
       SetLastError(ERROR_FILE_NOT_FOUND);

@@ -21,7 +21,7 @@ struct PrinterHandle : internal::KernelObject {
 };
 
 // The handle's object, or null with ERROR_INVALID_HANDLE.
-std::shared_ptr<PrinterHandle> GetPrinterHandle(HANDLE handle);
+WINSIM_API std::shared_ptr<PrinterHandle> GetPrinterHandle(HANDLE handle);
 
 // The handle's printer in `state`, or null with the last error set (a server handle, or a printer
 // deleted since the handle was opened).
@@ -33,8 +33,20 @@ bool ReadStateForCall(State& state);
 // Reads the store and finds the handle's printer in it; null with the last error set.
 PrinterRecord* ReadHandlePrinter(const PrinterHandle& handle, State& state);
 
+// The rights an open of a printer or of the server (`server`) for `desired` gets; false with
+// ERROR_ACCESS_DENIED when the caller does not hold them all.
+bool GrantAccess(bool server, ACCESS_MASK desired, ACCESS_MASK& granted);
+
 // True when the handle was granted `right`; else false with ERROR_ACCESS_DENIED.
 bool HasAccess(const PrinterHandle& handle, ACCESS_MASK right);
+
+// True for an administrator; else false with ERROR_ACCESS_DENIED (what changes the machine's
+// own printers, drivers and connections needs one).
+bool CallerIsAdministrator();
+
+// 0 when `name` may name a printer; else ERROR_INVALID_PRINTER_NAME (empty, a ',' or '\' that
+// would break the "name,driver,location" and "\\server\name" forms, or broken UTF-16).
+DWORD CheckPrinterName(std::u16string_view name);
 
 // Windows strings in and out of the records.
 inline std::u16string Text(LPCWSTR text) { return text ? std::u16string(text) : std::u16string(); }

@@ -61,11 +61,9 @@ DWORD ChangePrinter(HANDLE hPrinter, const char* api, F&& change) {
   if (!handle) return ERROR_INVALID_HANDLE;
   if (!HasAccess(*handle, PRINTER_ACCESS_ADMINISTER)) return ERROR_ACCESS_DENIED;
   if (auto fault = internal::TakeFault(api)) return *fault;
-  return UpdatePrinterState([&](State& state, DWORD& changed) -> DWORD {
+  return UpdateState([&](State& state) -> DWORD {
     PrinterRecord* printer = HandlePrinter(*handle, state);
-    if (!printer) return GetLastError();
-    changed = printer->id;
-    return change(*printer);
+    return printer ? change(*printer) : GetLastError();
   });
 }
 

@@ -153,10 +153,18 @@ PrinterRecord* ReadHandlePrinter(const PrinterHandle& handle, State& state) {
   return ReadStateForCall(state) ? HandlePrinter(handle, state) : nullptr;
 }
 
-bool HasAccess(const PrinterHandle& handle, ACCESS_MASK right) {
-  if ((handle.access & right) == right) return true;
-  SetLastError(ERROR_ACCESS_DENIED);
-  return false;
+DWORD CheckPrinterName(std::u16string_view name) {
+  if (name.empty()) return ERROR_INVALID_PRINTER_NAME;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char16_t c = name[i];
+    if (c == u',' || c == u'\\') return ERROR_INVALID_PRINTER_NAME;
+    if (c >= 0xDC00 && c <= 0xDFFF) return ERROR_INVALID_PRINTER_NAME;  // a low half without its high one
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      if (i + 1 == name.size() || name[i + 1] < 0xDC00 || name[i + 1] > 0xDFFF) return ERROR_INVALID_PRINTER_NAME;
+      ++i;
+    }
+  }
+  return ERROR_SUCCESS;
 }
 
 void RefreshDsSpooler(PrinterRecord& printer) {
@@ -204,14 +212,10 @@ WINSIM_API BOOL WINAPI OpenPrinterW(LPWSTR pPrinterName, HANDLE* phPrinter, PRIN
 
   auto handle = std::make_shared<PrinterHandle>();
   handle->server = is_server;
-  ACCESS_MASK wanted = pDefault && pDefault->DesiredAccess ? pDefault->DesiredAccess
-                                                           : (is_server ? SERVER_ACCESS_ENUMERATE : PRINTER_ACCESS_USE);
-  // Administrative rights are granted only to administrators; everyone may use a printer.
-  bool wants_admin = is_server ? (wanted & SERVER_ACCESS_ADMINISTER) : (wanted & PRINTER_ACCESS_ADMINISTER);
-  if (wants_admin && !winsim::CurrentProfile().administrator) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return FALSE;
-  }
+  ACCESS_MASK desired = pDefault && pDefault->DesiredAccess ? pDefault->DesiredAccess
+                                                            : (is_server ? SERVER_ACCESS_ENUMERATE : PRINTER_ACCESS_USE);
+  ACCESS_MASK granted = 0;
+  if (!GrantAccess(is_server, desired, granted)) return FALSE;
   if (!is_server) {
     State state;
     if (!ReadStateForCall(state)) return FALSE;
@@ -221,10 +225,8 @@ WINSIM_API BOOL WINAPI OpenPrinterW(LPWSTR pPrinterName, HANDLE* phPrinter, PRIN
       return FALSE;
     }
     handle->printer_id = printer->id;
-    // A printer handle always allows use; administer brings use with it as on Windows.
-    wanted |= PRINTER_ACCESS_USE;
   }
-  handle->access = wanted;
+  handle->access = granted;
   if (pDefault && pDefault->pDevMode) handle->devmode = DevmodeBytes(pDefault->pDevMode);
   *phPrinter = winsim::internal::InsertHandle(handle);
   return TRUE;
@@ -253,7 +255,15 @@ WINSIM_API BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter
 WINSIM_API BOOL WINAPI SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command) {
   auto handle = GetPrinterHandle(hPrinter);
   if (!handle) return FALSE;
-  if (Level == 0) return TRUE;  // pause, resume and purge commands have no effect on a simulated queue
+  if (Level == 0) {
+    // Pausing, resuming and purging a queue are the administrator's; they change nothing here.
+    if (!HasAccess(*handle, PRINTER_ACCESS_ADMINISTER)) return FALSE;
+    if (Command < PRINTER_CONTROL_PAUSE || Command > PRINTER_CONTROL_SET_STATUS) {
+      SetLastError(ERROR_INVALID_PRINTER_COMMAND);
+      return FALSE;
+    }
+    return TRUE;
+  }
   if (Level != 2 && Level != 7) {
     SetLastError(ERROR_INVALID_LEVEL);
     return FALSE;
@@ -262,7 +272,6 @@ WINSIM_API BOOL WINAPI SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  (void)Command;
   if (!HasAccess(*handle, PRINTER_ACCESS_ADMINISTER) || FailNow("SetPrinterW")) return FALSE;
   DWORD error = UpdateState([&](State& state) -> DWORD {
     PrinterRecord* printer = HandlePrinter(*handle, state);
@@ -276,6 +285,7 @@ WINSIM_API BOOL WINAPI SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter
     const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(pPrinter);
     if (!info->pPrinterName || !*info->pPrinterName || !info->pDriverName || !state.FindDriver(info->pDriverName, u""))
       return info->pDriverName ? ERROR_UNKNOWN_PRINTER_DRIVER : ERROR_INVALID_PARAMETER;
+    if (DWORD error = CheckPrinterName(info->pPrinterName)) return error;
     PrinterRecord* other = state.FindPrinterByName(printer->server.empty() ? std::u16string(info->pPrinterName)
                                                                            : printer->server + u"\\" + info->pPrinterName);
     if (other && other != printer) return ERROR_PRINTER_ALREADY_EXISTS;
@@ -300,11 +310,11 @@ WINSIM_API HANDLE WINAPI AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter)
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  if (!winsim::CurrentProfile().administrator) {
-    SetLastError(ERROR_ACCESS_DENIED);
+  if (DWORD error = CheckPrinterName(info->pPrinterName)) {
+    SetLastError(error);
     return nullptr;
   }
-  if (FailNow("AddPrinterW")) return nullptr;
+  if (!CallerIsAdministrator() || FailNow("AddPrinterW")) return nullptr;
   // A server name other than this computer's makes the printer one that this machine reaches as a
   // connection: the simulated network has one spooler for all servers.
   bool is_server = false;
@@ -426,6 +436,8 @@ WINSIM_API BOOL WINAPI DeletePrinterConnectionW(LPWSTR pName) {
   DWORD error = UpdateState([&](State& state) -> DWORD {
     PrinterRecord* printer = state.FindPrinterByName(name);
     if (!printer || printer->server.empty()) return ERROR_INVALID_PRINTER_NAME;
+    // The connections kept here are the machine's, for every user: only an administrator removes one.
+    if (!CallerIsAdministrator()) return ERROR_ACCESS_DENIED;
     removed = *printer;
     before = state;
     std::erase_if(state.printers, [&](const PrinterRecord& p) { return p.id == removed.id; });

@@ -1,19 +1,10 @@
 #include "spooler/store.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <mutex>
-#include <optional>
+#include <set>
 #include <sstream>
-#include <utility>
 
-#include "internal/store_file.h"
+#include "internal/host_files.h"
 #include "internal/unicode.h"
 #include "winsim/errors.h"
 #include "winsim/machine.h"
@@ -23,7 +14,29 @@ namespace {
 
 using internal::EqualNoCase;
 
-constexpr std::string_view kMagic = "zemaspool 1";
+constexpr std::string_view kMagic = "zemaspool 2";
+// The last line: "E", then the checksum of every byte before it. A store cut anywhere, or changed
+// on the way, is refused whole rather than read as fewer printers.
+constexpr std::string_view kEndTag = "E\t";
+
+std::string Checksum(std::string_view bytes) {
+  ULONGLONG hash = 14695981039346656037ULL;  // FNV-1a: stable across processes and builds
+  for (char c : bytes) hash = (hash ^ static_cast<BYTE>(c)) * 1099511628211ULL;
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
+}
+
+// The records' own ids are unique, and the next ids are past every id in use, so nothing added
+// later can take over an existing printer's handles or a job's data.
+bool IdsConsistent(const State& state) {
+  std::set<DWORD> printers, jobs;
+  for (const auto& p : state.printers)
+    if (p.id == 0 || p.id >= state.next_printer_id || !printers.insert(p.id).second) return false;
+  for (const auto& j : state.jobs)
+    if (j.id == 0 || j.id >= state.next_job_id || !jobs.insert(j.id).second) return false;
+  return true;
+}
 
 // Fields are tab-separated; text is UTF-8 with backslash escapes for the separators.
 std::string Escape(std::u16string_view text) {
@@ -145,143 +158,18 @@ class FieldReader {
 };
 
 std::filesystem::path StorePath() { return MachineRoot() / "spooler" / "spooler.db"; }
+std::filesystem::path LockPath() { return MachineRoot() / "spooler" / "spooler.lock"; }
 
-// An flock on the store's lock file, held for the life of the object.
-class StoreLock {
- public:
-  explicit StoreLock(bool exclusive) {
-    auto root = MachineRoot();
-    if (root.empty()) return;
-    std::error_code ec;
-    std::filesystem::create_directories(root / "spooler" / "jobs", ec);
-    fd_ = open((root / "spooler" / "spooler.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ >= 0 && flock(fd_, exclusive ? LOCK_EX : LOCK_SH) != 0) {
-      close(fd_);
-      fd_ = -1;
-    }
-  }
-  ~StoreLock() {
-    if (fd_ >= 0) close(fd_);  // closing releases the lock
-  }
-  bool held() const { return fd_ >= 0; }
-
- private:
-  int fd_ = -1;
-};
-
-// One printer with its keys and values, as the store holds it.
-void SerializePrinter(std::ostream& out, const PrinterRecord& p) {
-  out << "P\t" << p.id << '\t' << Escape(p.server) << '\t' << Escape(p.name) << '\t' << Escape(p.share) << '\t'
-      << Escape(p.port) << '\t' << Escape(p.driver) << '\t' << Escape(p.comment) << '\t' << Escape(p.location)
-      << '\t' << Escape(p.sep_file) << '\t' << Escape(p.processor) << '\t' << Escape(p.datatype) << '\t'
-      << Escape(p.parameters) << '\t' << Hex(p.devmode) << '\t' << Hex(p.security) << '\t' << p.attributes
-      << '\t' << p.priority << '\t' << p.default_priority << '\t' << p.start_time << '\t' << p.until_time << '\t'
-      << p.status << '\t' << Escape(p.object_guid) << '\t' << p.ds_action << '\n';
-  for (const auto& key : p.keys) {
-    out << "K\t" << Escape(key.name) << '\n';
-    for (const auto& [name, value] : key.values)
-      out << "V\t" << Escape(name) << '\t' << value.type << '\t' << Hex(value.data) << '\n';
-  }
-}
-
-// The store as this process last read or wrote it, and where its whole part ends and the records
-// appended since begin.
-struct LoadedStore {
-  internal::FileIdentity identity;
-  size_t base = 0;
-  State state;
-};
-
-struct StoreCache {
-  std::mutex lock;
-  std::filesystem::path file;
-  std::optional<LoadedStore> kept;
-};
-
-StoreCache& TheStoreCache() {
-  static auto* cache = new StoreCache;
-  return *cache;
-}
-
-// Reads and parses the store under the caller's lock.
-DWORD LoadStore(const std::filesystem::path& file, LoadedStore& loaded) {
-  loaded = LoadedStore{};
-  int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? ERROR_SUCCESS : ERROR_INVALID_DATA;  // no store: an empty spooler
-  struct stat info {};
-  std::string text;
-  bool read_whole = fstat(fd, &info) == 0;
-  if (read_whole) {
-    text.resize(static_cast<size_t>(info.st_size));
-    size_t done = 0;
-    while (read_whole && done < text.size()) {
-      ssize_t n = read(fd, text.data() + done, text.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      read_whole = n > 0;
-      if (n > 0) done += static_cast<size_t>(n);
-    }
-  }
-  close(fd);
-  if (!read_whole || !ParseState(text, loaded.state)) return ERROR_INVALID_DATA;
-  loaded.identity = internal::FileIdentity::Of(info);
-  // Records appended since the store was last written whole start with an X line.
-  size_t record = text.find("\nX\t");
-  loaded.base = record == std::string::npos ? text.size() : record + 1;
-  return ERROR_SUCCESS;
-}
-
-// The whole store into a new file renamed over the old one, so a reader never sees half a store.
-DWORD StoreWhole(const std::filesystem::path& file, LoadedStore& loaded) {
-  const std::string text = SerializeState(loaded.state);
-  auto temp = file;
-  temp += ".tmp";
-  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return ERROR_DISK_FULL;
-  struct stat info {};
-  bool written = internal::WriteAllAt(fd, text.data(), text.size(), 0);
-  if (written) internal::StampAfter(fd, loaded.identity);
-  written = written && fstat(fd, &info) == 0;
-  close(fd);
-  if (!written) {
-    unlink(temp.c_str());
-    return ERROR_DISK_FULL;
-  }
-  if (rename(temp.c_str(), file.c_str()) != 0) {
-    unlink(temp.c_str());
-    return ERROR_WRITE_FAULT;
-  }
-  loaded.identity = internal::FileIdentity::Of(info);
-  loaded.base = text.size();
-  return ERROR_SUCCESS;
-}
-
-// One printer's record appended to the store; when the records outgrow the whole part the store
-// is written whole instead, so a change costs, spread over the changes, about what it writes.
-DWORD StorePrinter(const std::filesystem::path& file, LoadedStore& loaded, DWORD printer_id) {
-  constexpr size_t kMinLog = 16 * 1024;
-  const PrinterRecord* printer = loaded.state.FindPrinter(printer_id);
-  if (!printer || loaded.identity.absent) return StoreWhole(file, loaded);
-  std::ostringstream out;
-  out << "X\t" << printer_id << '\n';
-  SerializePrinter(out, *printer);
-  const std::string record = out.str();
-  const size_t end = static_cast<size_t>(loaded.identity.size);
-  if (end - loaded.base + record.size() > std::max(loaded.base, kMinLog)) return StoreWhole(file, loaded);
-  int fd = open(file.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) return ERROR_WRITE_FAULT;
-  struct stat info {};
-  bool written = internal::WriteAllAt(fd, record.data(), record.size(), static_cast<off_t>(end));
-  if (written) {
-    internal::StampAfter(fd, loaded.identity);
-    written = fstat(fd, &info) == 0;
-  } else {
-    // A record that does not go on whole (a full disk) is taken back, or the store would not read.
-    [[maybe_unused]] int taken_back = ftruncate(fd, static_cast<off_t>(end));
-  }
-  close(fd);
-  if (!written) return ERROR_DISK_FULL;
-  loaded.identity = internal::FileIdentity::Of(info);
-  return ERROR_SUCCESS;
+// A store that is there but cannot be read, or does not read whole, answers an error: taking it
+// for an empty spooler would let the next change write over every printer in it.
+DWORD ReadUnlocked(State& state) {
+  state = State{};
+  std::vector<BYTE> bytes;
+  DWORD error = internal::ReadHostFile(StorePath(), bytes);
+  if (error == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;  // a machine without a store has an empty spooler
+  if (error) return error;
+  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return ParseState(text, state) ? ERROR_SUCCESS : ERROR_INVALID_DATA;
 }
 
 }  // namespace
@@ -313,7 +201,19 @@ JobRecord* State::FindJob(DWORD id) {
 std::string SerializeState(const State& state) {
   std::ostringstream out;
   out << kMagic << "\nN\t" << state.next_printer_id << '\t' << state.next_job_id << '\n';
-  for (const auto& p : state.printers) SerializePrinter(out, p);
+  for (const auto& p : state.printers) {
+    out << "P\t" << p.id << '\t' << Escape(p.server) << '\t' << Escape(p.name) << '\t' << Escape(p.share) << '\t'
+        << Escape(p.port) << '\t' << Escape(p.driver) << '\t' << Escape(p.comment) << '\t' << Escape(p.location)
+        << '\t' << Escape(p.sep_file) << '\t' << Escape(p.processor) << '\t' << Escape(p.datatype) << '\t'
+        << Escape(p.parameters) << '\t' << Hex(p.devmode) << '\t' << Hex(p.security) << '\t' << p.attributes
+        << '\t' << p.priority << '\t' << p.default_priority << '\t' << p.start_time << '\t' << p.until_time << '\t'
+        << p.status << '\t' << Escape(p.object_guid) << '\t' << p.ds_action << '\n';
+    for (const auto& key : p.keys) {
+      out << "K\t" << Escape(key.name) << '\n';
+      for (const auto& [name, value] : key.values)
+        out << "V\t" << Escape(name) << '\t' << value.type << '\t' << Hex(value.data) << '\n';
+    }
+  }
   for (const auto& d : state.drivers) {
     out << "D\t" << d.version << '\t' << Escape(d.name) << '\t' << Escape(d.environment) << '\t'
         << Escape(d.driver_path) << '\t' << Escape(d.data_file) << '\t' << Escape(d.config_file) << '\t'
@@ -328,16 +228,21 @@ std::string SerializeState(const State& state) {
         << Escape(j.user) << '\t' << Escape(j.document) << '\t' << Escape(j.datatype) << '\t'
         << Escape(j.output_file) << '\t' << Escape(j.driver) << '\t' << j.status << '\t' << j.size << '\t'
         << j.pages << '\t' << j.submitted << '\t' << Hex(j.devmode) << '\n';
-  return out.str();
+  std::string text = out.str();
+  return text + std::string(kEndTag) + Checksum(text) + "\n";
 }
 
 bool ParseState(std::string_view text, State& state) {
   state = State{};
+  // The end line closes the text and vouches for everything before it.
+  if (text.empty() || text.back() != '\n') return false;
+  const size_t end_line = text.rfind('\n', text.size() - 2);
+  if (end_line == std::string_view::npos) return false;
+  std::string_view closing = text.substr(end_line + 1, text.size() - end_line - 2);
+  text = text.substr(0, end_line + 1);
+  if (closing != std::string(kEndTag) + Checksum(text)) return false;
   size_t pos = 0;
   bool first = true;
-  // The printer that K and V lines belong to: the last one read, or one a later record replaced.
-  PrinterRecord* current = nullptr;
-  PrinterRecord* replaced = nullptr;  // named by an X line, taken by the P line after it
   while (pos < text.size()) {
     size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();
@@ -354,33 +259,25 @@ bool ParseState(std::string_view text, State& state) {
     std::string_view tag = fields[0];
     if (tag == "N") {
       if (!r.Num(state.next_printer_id).Num(state.next_job_id).Done()) return false;
-    } else if (tag == "X") {
-      // A printer's record written again after the rest: the P line that follows replaces it.
-      DWORD id = 0;
-      if (replaced || !r.Num(id).Done() || !(replaced = state.FindPrinter(id))) return false;
     } else if (tag == "P") {
       PrinterRecord p;
       r.Num(p.id).Text(p.server).Text(p.name).Text(p.share).Text(p.port).Text(p.driver).Text(p.comment)
           .Text(p.location).Text(p.sep_file).Text(p.processor).Text(p.datatype).Text(p.parameters)
           .Bytes(p.devmode).Bytes(p.security).Num(p.attributes).Num(p.priority).Num(p.default_priority)
           .Num(p.start_time).Num(p.until_time).Num(p.status).Text(p.object_guid).Num(p.ds_action);
-      if (!r.Done() || (replaced && replaced->id != p.id)) return false;
-      if (replaced) {
-        *replaced = std::move(p);
-        current = std::exchange(replaced, nullptr);
-      } else {
-        current = &state.printers.emplace_back(std::move(p));
-      }
+      if (!r.Done()) return false;
+      state.printers.push_back(std::move(p));
     } else if (tag == "K") {
       DataKey key;
-      if (!current || replaced || !r.Text(key.name).Done()) return false;
-      current->keys.push_back(std::move(key));
+      if (state.printers.empty() || !r.Text(key.name).Done()) return false;
+      state.printers.back().keys.push_back(std::move(key));
     } else if (tag == "V") {
       std::u16string name;
       Value value;
-      if (!current || replaced || current->keys.empty() || !r.Text(name).Num(value.type).Bytes(value.data).Done())
+      if (state.printers.empty() || state.printers.back().keys.empty() ||
+          !r.Text(name).Num(value.type).Bytes(value.data).Done())
         return false;
-      current->keys.back().values.emplace_back(std::move(name), std::move(value));
+      state.printers.back().keys.back().values.emplace_back(std::move(name), std::move(value));
     } else if (tag == "D") {
       DriverRecord d;
       r.Num(d.version).Text(d.name).Text(d.environment).Text(d.driver_path).Text(d.data_file).Text(d.config_file)
@@ -406,60 +303,28 @@ bool ParseState(std::string_view text, State& state) {
       return false;
     }
   }
-  return !first && !replaced;
+  return !first && IdsConsistent(state);
 }
 
 DWORD ReadState(State& state) {
-  const auto file = StorePath();
-  auto& cache = TheStoreCache();
-  // The store as this process last saw it: one stat, no lock, no read.
-  if (auto identity = internal::IdentifyFile(file); identity && !identity->absent) {
-    std::lock_guard guard(cache.lock);
-    if (cache.kept && cache.file == file && cache.kept->identity == *identity) {
-      state = cache.kept->state;
-      return ERROR_SUCCESS;
-    }
-  }
-  StoreLock lock(false);
-  if (!lock.held()) return ERROR_PATH_NOT_FOUND;
-  LoadedStore loaded;
-  if (DWORD error = LoadStore(file, loaded)) return error;
-  state = loaded.state;
-  if (!loaded.identity.absent) {
-    std::lock_guard guard(cache.lock);
-    cache.file = file;
-    cache.kept = std::move(loaded);
-  }
-  return ERROR_SUCCESS;
+  if (MachineRoot().empty()) return ERROR_PATH_NOT_FOUND;
+  internal::HostFileLock lock(LockPath(), false);
+  if (DWORD error = lock.error()) return error;
+  return ReadUnlocked(state);
 }
 
-DWORD UpdateStateWith(DWORD (*change)(State&, DWORD& printer, void*), void* context) {
-  StoreLock lock(true);
-  if (!lock.held()) return ERROR_PATH_NOT_FOUND;
-  const auto file = StorePath();
-  auto& cache = TheStoreCache();
-  // The kept store when the file is as it was, taken out while it changes: a change that fails
-  // half done leaves nothing behind.
-  std::optional<LoadedStore> kept;
-  {
-    std::lock_guard guard(cache.lock);
-    if (cache.kept && cache.file == file) kept = std::move(cache.kept);
-    cache.kept.reset();
-  }
-  LoadedStore loaded;
-  auto identity = internal::IdentifyFile(file);
-  if (kept && identity && kept->identity == *identity) {
-    loaded = std::move(*kept);
-  } else if (DWORD error = LoadStore(file, loaded)) {
-    return error;
-  }
-  DWORD printer = 0;
-  if (DWORD error = change(loaded.state, printer, context)) return error;
-  if (DWORD error = printer ? StorePrinter(file, loaded, printer) : StoreWhole(file, loaded)) return error;
-  std::lock_guard guard(cache.lock);
-  cache.file = file;
-  cache.kept = std::move(loaded);
-  return ERROR_SUCCESS;
+DWORD UpdateStateWith(DWORD (*change)(State&, void*), void* context) {
+  if (MachineRoot().empty()) return ERROR_PATH_NOT_FOUND;
+  std::error_code ec;
+  std::filesystem::create_directories(MachineRoot() / "spooler" / "jobs", ec);
+  internal::HostFileLock lock(LockPath(), true);
+  if (DWORD error = lock.error()) return error;
+  State state;
+  if (DWORD error = ReadUnlocked(state)) return error;
+  if (DWORD error = change(state, context)) return error;
+  // A change that would leave two records with one id is a fault of the change, not data.
+  if (!IdsConsistent(state)) return ERROR_INVALID_DATA;
+  return internal::ReplaceHostFile(StorePath(), SerializeState(state));
 }
 
 std::string JobDataPath(DWORD job_id) {

@@ -1,6 +1,6 @@
 // The spooler's persistent state: every printer, driver, user form and job of the machine, kept in
-// <root>/spooler/spooler.db and changed under a file lock, so that every process of the machine
-// sees one spooler.
+// <root>/spooler/spooler.db and read and written whole under a file lock, so that every process of
+// the machine sees one spooler.
 #pragma once
 
 #include <optional>
@@ -96,28 +96,14 @@ DWORD ReadState(State& state);
 template <class F>
 DWORD UpdateState(F&& change);
 
-// The same for a change to one printer's record and nothing else: `change` also answers the id of
-// the printer it changed, and the store takes that record alone instead of writing itself whole.
-template <class F>
-DWORD UpdatePrinterState(F&& change);
-
-// The untemplated core of both. `printer` receives the id of the one printer changed, or stays 0
-// when the whole state may have changed.
-DWORD UpdateStateWith(DWORD (*change)(State&, DWORD& printer, void*), void* context);
+// The untemplated core of UpdateState.
+DWORD UpdateStateWith(DWORD (*change)(State&, void*), void* context);
 
 template <class F>
 DWORD UpdateState(F&& change) {
   using Fn = std::remove_reference_t<F>;
-  return UpdateStateWith([](State& state, DWORD&, void* ctx) -> DWORD { return (*static_cast<Fn*>(ctx))(state); },
+  return UpdateStateWith([](State& state, void* ctx) -> DWORD { return (*static_cast<Fn*>(ctx))(state); },
                          const_cast<void*>(static_cast<const void*>(&change)));
-}
-
-template <class F>
-DWORD UpdatePrinterState(F&& change) {
-  using Fn = std::remove_reference_t<F>;
-  return UpdateStateWith(
-      [](State& state, DWORD& printer, void* ctx) -> DWORD { return (*static_cast<Fn*>(ctx))(state, printer); },
-      const_cast<void*>(static_cast<const void*>(&change)));
 }
 
 // The host folder that holds the spooled data of jobs.

@@ -1,11 +1,17 @@
-// The host file that carries a named object across processes. Record locks on single bytes
-// give the cross-process facts: byte 0 is held by the owning process, byte 1 is shared by every
-// process with the object open, byte 2 guards creating and opening; the byte at offset 8 says
-// whether an owner holds the object, so a lock freed by a process that died while owning it
-// shows as abandoned.
+// The host file that carries a named object across processes. Open-file-description locks on
+// single bytes give the cross-process facts: byte 0 is held by the owning process, byte 1 is
+// shared by every process with the object open, byte 2 guards creating, opening and removing;
+// the byte at offset 8 says whether an owner holds the object, so a lock freed by a process that
+// died while owning it shows as abandoned. From offset 16 the file keeps the object's security
+// descriptor (a 32-bit length, then the self-relative bytes), written once by its creator.
+//
+// The locks belong to the open file description, not to the process: another descriptor of the
+// same file opened and closed in this process (which would drop classic record locks) leaves
+// them alone, and they go only with the last descriptor, that is when the process dies.
 #pragma once
 
 #include <filesystem>
+#include <vector>
 
 #include "winsim/types.h"
 
@@ -19,9 +25,12 @@ class ObjectLockFile {
   ObjectLockFile& operator=(const ObjectLockFile&) = delete;
 
   // Opens the file and joins the processes that have the object open. `existed` tells whether
-  // another process had it open; when none had, the owner mark is cleared. With `only_existing`
-  // the call fails (false, ERROR_FILE_NOT_FOUND) unless another process has it.
-  bool Open(const std::filesystem::path& path, bool only_existing, bool& existed);
+  // another process had it open: then `descriptor` receives the security it was made with;
+  // else the object is new, its owner mark is cleared and `descriptor` is stored for it. With
+  // `only_existing` the call fails (false, ERROR_FILE_NOT_FOUND) unless another process has it.
+  bool Open(const std::filesystem::path& path, bool only_existing, bool& existed, std::vector<BYTE>& descriptor);
+  // Leaves the object; the last process to leave removes the file.
+  void Close();
 
   bool IsOpen() const { return fd_ >= 0; }
   // Takes the ownership lock without waiting; `abandoned` when the last owner died owning it.
@@ -33,6 +42,7 @@ class ObjectLockFile {
 
  private:
   int fd_ = -1;
+  std::filesystem::path path_;
 };
 
 }  // namespace winsim::internal

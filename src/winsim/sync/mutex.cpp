@@ -1,11 +1,15 @@
 // Mutexes: owned by one thread at a time, recursively; a named one is one object for every
 // process on the machine through its lock file. An owner that ends without releasing leaves the
-// mutex abandoned, and the next waiter learns it from WAIT_ABANDONED.
+// mutex abandoned, and the next waiter learns it from WAIT_ABANDONED. Every open of a named one
+// by name, CreateMutexW's included, passes the check of the DACL it was made with.
+#include <unistd.h>
+
 #include <algorithm>
 #include <string>
 
 #include "internal/codepage.h"
 #include "internal/faults.h"
+#include "internal/security.h"
 #include "sync/lock_file.h"
 #include "sync/named_objects.h"
 #include "winsim/errors.h"
@@ -13,6 +17,11 @@
 
 namespace winsim::internal {
 namespace {
+
+// The mutex rights generic ones stand for.
+constexpr DWORD kMutantQueryState = 0x0001;
+GENERIC_MAPPING kMutexMapping{STANDARD_RIGHTS_READ | kMutantQueryState, STANDARD_RIGHTS_WRITE,
+                              STANDARD_RIGHTS_EXECUTE | SYNCHRONIZE, MUTEX_ALL_ACCESS};
 
 class Mutex;
 
@@ -31,8 +40,11 @@ class Mutex : public Waitable, public std::enable_shared_from_this<Mutex> {
   }
   ObjectKind Kind() const override { return ObjectKind::Mutex; }
   ObjectLockFile& file() { return file_; }
+  // The self-relative descriptor of a named mutex; empty when it has no security (no machine).
+  std::vector<BYTE>& descriptor() { return descriptor_; }
 
   TakeResult TryTake(DWORD thread) override {
+    ForgetForeignOwner();
     if (owner_ == thread) {
       ++count_;
       return TakeResult::Taken;
@@ -41,6 +53,7 @@ class Mutex : public Waitable, public std::enable_shared_from_this<Mutex> {
     bool file_abandoned = false;
     if (file_.IsOpen() && !file_.TryOwn(file_abandoned)) return TakeResult::NotSignalled;
     owner_ = thread;
+    owner_process_ = getpid();
     count_ = 1;
     t_owned.mutexes.push_back(weak_from_this());
     bool abandoned = abandoned_ || file_abandoned;
@@ -49,6 +62,7 @@ class Mutex : public Waitable, public std::enable_shared_from_this<Mutex> {
   }
 
   bool IsSignalled(DWORD thread) override {
+    ForgetForeignOwner();
     if (owner_ == thread) return true;
     return owner_ == 0 && !(file_.IsOpen() && file_.OwnedElsewhere());
   }
@@ -58,6 +72,7 @@ class Mutex : public Waitable, public std::enable_shared_from_this<Mutex> {
 
   // False when `thread` does not own the mutex.
   bool Release(DWORD thread) {
+    ForgetForeignOwner();
     if (owner_ != thread || owner_ == 0) return false;
     if (--count_ == 0) Free(true);
     return true;
@@ -71,6 +86,16 @@ class Mutex : public Waitable, public std::enable_shared_from_this<Mutex> {
   }
 
  private:
+  // A process made by fork() has a copy of its parent's mutexes, owners included; none of those
+  // threads runs in it, so for it the mutex is owned by none of its threads (the lock file still
+  // says whether the parent holds it).
+  void ForgetForeignOwner() {
+    if (owner_ != 0 && owner_process_ != getpid()) {
+      owner_ = 0;
+      count_ = 0;
+    }
+  }
+
   void Free(bool clean) {
     owner_ = 0;
     count_ = 0;
@@ -87,7 +112,9 @@ class Mutex : public Waitable, public std::enable_shared_from_this<Mutex> {
 
   std::u16string key_;
   ObjectLockFile file_;
+  std::vector<BYTE> descriptor_;
   DWORD owner_ = 0;
+  pid_t owner_process_ = 0;
   DWORD count_ = 0;
   bool abandoned_ = false;
 };
@@ -100,23 +127,32 @@ OwnedByThread::~OwnedByThread() {
     if (auto mutex = weak.lock()) mutex->Abandon(thread);
 }
 
-// Opens the named mutex, making it when `create`: the object, and whether it existed.
-std::shared_ptr<Mutex> OpenNamed(const std::u16string& key, bool create, bool& existed) {
+// Opens the named mutex for `access`, making it when `create` with the security of
+// `attributes`: the object, and whether it existed.
+std::shared_ptr<Mutex> OpenNamed(const std::u16string& key, bool create, const SECURITY_ATTRIBUTES* attributes,
+                                 DWORD access, bool& existed) {
+  existed = true;
   auto found = FindNamedObject(key);
-  if (found) {
-    existed = true;
-    auto mutex = std::dynamic_pointer_cast<Mutex>(found);
-    if (!mutex) SetLastError(ERROR_INVALID_HANDLE);  // the name belongs to another kind of object
-    return mutex;
-  }
-  auto mutex = std::make_shared<Mutex>(key);
-  std::filesystem::path path = ObjectLockPath(key, "mutex");
-  existed = false;
-  if (!path.empty() && !mutex->file().Open(path, !create, existed)) return nullptr;
-  if (path.empty() && !create) {
-    SetLastError(ERROR_FILE_NOT_FOUND);
+  auto mutex = std::dynamic_pointer_cast<Mutex>(found);
+  if (found && !mutex) {
+    SetLastError(ERROR_INVALID_HANDLE);  // the name belongs to another kind of object
     return nullptr;
   }
+  if (!mutex) {
+    mutex = std::make_shared<Mutex>(key);
+    std::filesystem::path path = ObjectLockPath(key, "mutex");
+    existed = false;
+    if (path.empty() && !create) {
+      SetLastError(ERROR_FILE_NOT_FOUND);
+      return nullptr;
+    }
+    if (!path.empty()) {
+      if (create) mutex->descriptor() = NewObjectDescriptor(attributes, MUTEX_ALL_ACCESS);
+      if (!mutex->file().Open(path, !create, existed, mutex->descriptor())) return nullptr;
+    }
+  }
+  // The creator of a new object gets every right; everyone else only what its DACL grants.
+  if (existed && !CallerMayOpen(mutex->descriptor(), access, kMutexMapping)) return nullptr;
   AddNamedObject(key, mutex);
   return mutex;
 }
@@ -139,7 +175,8 @@ WINSIM_API HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES lpMutexAttributes, B
     // Looking up and creating under one lock keeps two threads from making the name twice.
     std::lock_guard guard(winsim::internal::DispatcherLock());
     if (name.named) {
-      mutex = winsim::internal::OpenNamed(name.key, true, existed);
+      // Opening an existing mutex through its creation call asks for every right.
+      mutex = winsim::internal::OpenNamed(name.key, true, lpMutexAttributes, MUTEX_ALL_ACCESS, existed);
       if (!mutex) return nullptr;
     } else {
       mutex = std::make_shared<Mutex>(std::u16string());
@@ -159,7 +196,7 @@ WINSIM_API HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES lpMutexAttributes, B
   return CreateMutexW(lpMutexAttributes, bInitialOwner, wide.c_str());
 }
 
-WINSIM_API HANDLE WINAPI OpenMutexW(DWORD, BOOL, LPCWSTR lpName) {
+WINSIM_API HANDLE WINAPI OpenMutexW(DWORD dwDesiredAccess, BOOL, LPCWSTR lpName) {
   auto name = winsim::internal::ParseObjectName(lpName);
   if (!name.named) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -173,7 +210,7 @@ WINSIM_API HANDLE WINAPI OpenMutexW(DWORD, BOOL, LPCWSTR lpName) {
   {
     std::lock_guard guard(winsim::internal::DispatcherLock());
     bool existed = false;
-    mutex = winsim::internal::OpenNamed(name.key, false, existed);
+    mutex = winsim::internal::OpenNamed(name.key, false, nullptr, dwDesiredAccess, existed);
     if (!mutex) return nullptr;
   }
   return winsim::internal::InsertHandle(mutex);

@@ -107,7 +107,10 @@ void ForgetNamedObject(const std::u16string& key) {
   auto& objects = Objects();
   std::lock_guard guard(objects.lock);
   auto it = objects.open.find(key);
-  if (it != objects.open.end() && it->second.object.expired()) objects.open.erase(it);
+  if (it != objects.open.end() && it->second.object.expired()) {
+    objects.open.erase(it);
+    objects.security.erase(key);
+  }
 }
 
 void RecordObjectSecurity(const std::u16string& key, const SECURITY_ATTRIBUTES* attributes) {

@@ -22,13 +22,13 @@ ObjectName ParseObjectName(const WCHAR* name);
 
 // The host file under <root>/objects/ for a named object of a kind ("mutex"); empty when the
 // process runs without a machine.
-std::filesystem::path ObjectLockPath(const std::u16string& key, const char* kind);
+WINSIM_API std::filesystem::path ObjectLockPath(const std::u16string& key, const char* kind);
 
 // The open object of this process with that name, if any. Objects inherited through fork()
 // belong to the parent and are not found.
 std::shared_ptr<Waitable> FindNamedObject(const std::u16string& key);
 void AddNamedObject(const std::u16string& key, const std::shared_ptr<Waitable>& object);
-// Called by a named object as it goes away.
+// Called by a named object as it goes away: its name and the record of its security go with it.
 void ForgetNamedObject(const std::u16string& key);
 
 // Keeps what the creator of a named object asked for, for the tests.

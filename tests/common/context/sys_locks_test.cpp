@@ -102,6 +102,24 @@ TEST_F(SettingsMutexTest, AFailedCreationRunsUnserialisedAndIsTriedAgain) {
   SysUnlockSettings(nullptr);
 }
 
+TEST_F(SettingsMutexTest, AMutexAnotherProcessMadeIsOpenedWithTheRightsItGrants) {
+  // The mutex as another process made it: everyone may only wait for it and release it, so the
+  // creation call, which asks for every right, is refused.
+  SysLockSettings(nullptr);
+  SysUnlockSettings(nullptr);
+  HANDLE theirs = OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, kMutexName);
+  ASSERT_NE(theirs, nullptr);
+  SysFreeLocks();
+  SysInitLocks();
+  EXPECT_EQ(CreateMutexW(nullptr, FALSE, kMutexName), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  SysLockSettings(nullptr);
+  EXPECT_FALSE(OtherThreadCanTake());
+  SysUnlockSettings(nullptr);
+  EXPECT_TRUE(OtherThreadCanTake());
+  CloseHandle(theirs);
+}
+
 TEST(CacheLocks, SectionsOutsideOneAndTwoDoNothingAndTheOthersNest) {
   SysInitLocks();
   for (int n : {0, 3, -1}) {

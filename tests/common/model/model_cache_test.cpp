@@ -3,12 +3,14 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "context/driver_context.h"
 #include "context/model_record.h"
 #include "internal/paths.h"
 #include "model/model_cache.h"
+#include "model/model_reader.h"
 #include "model_test_support.h"
 #include "winsim/win32.h"
 
@@ -64,54 +66,113 @@ class ModelCacheTest : public ::testing::Test {
     testing::InstallModelFile(machine_, base + ".ZCS");
     return testing::InstallModelFile(machine_, base + ".ZCD");
   }
-  // The stored image of a sample model as its compiler writes it.
+  // The stored image of a sample model as its compiler writes it (the file installed stays as
+  // it is, with its write time).
   std::vector<uint8_t> Stored(const std::string& base) {
-    return ModelBuildStoredImage(ModelParseFile(testing::InstallModelFile(machine_, base + ".ZCS")));
+    std::ifstream in(testing::ModelsFolder() / (base + ".ZCS"), std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(in), {}};
+    return ModelBuildStoredImage(ModelParseText(text));
   }
+  // The cache file the loader writes for this model's source as it is now.
+  std::vector<uint8_t> OwnCacheFile() { return ModelCacheFileBytes(Stored("ZEMH3210"), Stamp()); }
+  ModelSourceStamp Stamp() { return ModelReadSource(source_)->stamp; }
   // The relocated image a stored image gives.
   static std::vector<uint8_t> Relocated(std::vector<uint8_t> stored) {
     auto image = ModelImageFromStored(std::move(stored));
     return image ? image->bytes() : std::vector<uint8_t>{};
   }
-  const ModelImage* Load() { return ModelLoadImageForDataFile(nullptr, data_file_); }
+  const ModelImage* Load(ModelLoadReport* report = nullptr) {
+    return ModelLoadImageForDataFile(nullptr, data_file_, report);
+  }
+  // Loads with a fresh image list and answers how the image came.
+  ModelLoadReport FreshLoad() {
+    ModelFreeCache();
+    ModelLoadReport report;
+    EXPECT_NE(Load(&report), nullptr);
+    return report;
+  }
 
   winsim::testing::TestMachine machine_;
   std::u16string data_file_, source_, cache_;
 };
 
 TEST_F(ModelCacheTest, FirstLoadWritesTheCacheAndTheNextLoadsTouchNoFile) {
-  const ModelImage* image = Load();
+  ModelLoadReport report;
+  const ModelImage* image = Load(&report);
   ASSERT_NE(image, nullptr);
+  EXPECT_EQ(report.outcome, ModelLoadOutcome::kCacheWritten);
   const std::vector<uint8_t> stored = Stored("ZEMH3210");
-  EXPECT_EQ(ReadHost(cache_), stored);
+  EXPECT_EQ(ReadHost(cache_), ModelCacheFileBytes(stored, Stamp()));
   EXPECT_EQ(image->bytes(), Relocated(stored));
   fs::remove(Host(source_));
   fs::remove(Host(data_file_));
   fs::remove(Host(cache_));
-  EXPECT_EQ(Load(), image);
+  EXPECT_EQ(Load(&report), image);
+  EXPECT_EQ(report.outcome, ModelLoadOutcome::kListed);
   // The key is the whole path, whatever its case.
   std::u16string upper = data_file_;
   for (auto& c : upper) c = (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
   EXPECT_EQ(ModelLoadImageForDataFile(nullptr, upper), image);
 }
 
-TEST_F(ModelCacheTest, ACacheAsNewAsItsSourceIsUsedAndAnOlderOneIsNot) {
-  // A cache that holds another model's image shows whether the cache or the source was used.
-  const std::vector<uint8_t> other = Stored("ZEMH4810");
-  const std::vector<uint8_t> own = Stored("ZEMH3210");
+TEST_F(ModelCacheTest, ACacheAsNewAsItsSourceIsTakenAndAnOlderOneIsRebuilt) {
+  const std::vector<uint8_t> own = OwnCacheFile();
   struct Case {
     int64_t ticks;
-    const std::vector<uint8_t>* loaded;
-    const std::vector<uint8_t>* cache_after;
-  } cases[] = {{0, &other, &other}, {1, &other, &other}, {-1, &own, &own}};
+    ModelLoadOutcome outcome;
+  } cases[] = {{0, ModelLoadOutcome::kCacheTaken}, {1, ModelLoadOutcome::kCacheTaken},
+               {-1, ModelLoadOutcome::kCacheRebuilt}};
   for (const auto& c : cases) {
-    ModelFreeCache();
-    WriteHost(cache_, other);
+    WriteHost(cache_, own);
     SetWriteTime(cache_, source_, c.ticks);
-    const ModelImage* image = Load();
-    ASSERT_NE(image, nullptr);
-    EXPECT_EQ(image->bytes(), Relocated(*c.loaded)) << c.ticks;
-    EXPECT_EQ(ReadHost(cache_), *c.cache_after) << c.ticks;
+    ModelLoadReport report = FreshLoad();
+    EXPECT_EQ(report.outcome, c.outcome) << c.ticks;
+    EXPECT_EQ(ReadHost(cache_), own) << c.ticks;
+  }
+}
+
+// A cache file that is whole but made from something else than this source as it is now.
+TEST_F(ModelCacheTest, AForeignOrStaleCacheIsRebuiltFromItsSource) {
+  const std::vector<uint8_t> own_stored = Stored("ZEMH3210");
+  const std::u16string other_source = *ModelSourceOfDataFile(Install("ZEMH4810"), true);
+  const std::vector<uint8_t> swapped = ModelCacheFileBytes(Stored("ZEMH4810"), ModelReadSource(other_source)->stamp);
+  std::vector<uint8_t> text = ReadHost(source_);
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;
+  } cases[] = {
+      {"another model's cache under this name", [&] { WriteHost(cache_, swapped); }},
+      {"another model's image bound to this source's size and time", [&] {
+         ModelSourceStamp stamp = Stamp();
+         stamp.hash ^= 1;
+         WriteHost(cache_, ModelCacheFileBytes(Stored("ZEMH4810"), stamp));
+       }},
+      {"the source edited without a newer file time", [&] {
+         WriteHost(cache_, ModelCacheFileBytes(own_stored, Stamp()));
+         FILETIME before = WriteTime(source_);
+         std::vector<uint8_t> edited = text;
+         std::string content(edited.begin(), edited.end());
+         content.replace(content.find("\"Installed\""), 11, "\"Fitted!!!\"");
+         WriteHost(source_, {content.begin(), content.end()});
+         HANDLE file = CreateFileW(source_.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+         SetFileTime(file, nullptr, nullptr, &before);
+         CloseHandle(file);
+       }},
+      {"a bare image as caches were once written", [&] { WriteHost(cache_, own_stored); }},
+  };
+  for (const auto& c : cases) {
+    WriteHost(source_, text);
+    c.prepare();
+    SetWriteTime(cache_, source_, 0);
+    ModelLoadReport report;
+    ModelFreeCache();
+    const ModelImage* image = Load(&report);
+    ASSERT_NE(image, nullptr) << c.what;
+    EXPECT_EQ(report.outcome, ModelLoadOutcome::kCacheRebuilt) << c.what;
+    EXPECT_EQ(report.refusal, CacheRefusal::kForeign) << c.what;
+    const std::vector<uint8_t> rebuilt = ModelBuildStoredImage(ModelParseFile(source_));
+    EXPECT_EQ(image->bytes(), Relocated(rebuilt)) << c.what;
+    EXPECT_EQ(ReadHost(cache_), ModelCacheFileBytes(rebuilt, Stamp())) << c.what;
   }
 }
 
@@ -121,43 +182,101 @@ struct SpoiledCache {
   void (*spoil)(std::vector<uint8_t>&);
 };
 const SpoiledCache kSpoiledCaches[] = {
-    {"header size only", [](auto& b) { b.resize(16712); WriteField<uint32_t>(b.data(), 32, 16712); }},
-    {"size field off", [](auto& b) { WriteField<uint32_t>(b.data(), 32, b.size() - 1); }},
+    {"header size only", [](auto& b) { b.resize(kCacheHeaderSize + 16712); }},
+    {"image size field off", [](auto& b) { WriteField<uint32_t>(b.data(), cache_header::kImageSize, b.size()); }},
     {"cut short", [](auto& b) { b.resize(b.size() / 2); }},
-    {"node list in a circle", [](auto& b) {
-       uint64_t head = ReadField<uint64_t>(b.data(), 40);
-       WriteField<uint64_t>(b.data(), head, head);
-     }},
-    {"rule list past the end", [](auto& b) { WriteField<uint64_t>(b.data(), 16696, b.size()); }},
+    {"grown by a byte", [](auto& b) { b.push_back(0); }},
 };
 
 TEST_F(ModelCacheTest, ASpoiledCacheIsRebuiltFromItsSource) {
-  const std::vector<uint8_t> good = Stored("ZEMH3210");
+  const std::vector<uint8_t> good = OwnCacheFile();
   for (const auto& spoiled : kSpoiledCaches) {
-    ModelFreeCache();
     std::vector<uint8_t> bytes = good;
     spoiled.spoil(bytes);
     WriteHost(cache_, bytes);
     SetWriteTime(cache_, source_, 0);
-    const ModelImage* image = Load();
-    ASSERT_NE(image, nullptr) << spoiled.what;
-    EXPECT_EQ(image->bytes(), Relocated(good)) << spoiled.what;
+    ModelLoadReport report = FreshLoad();
+    EXPECT_EQ(report.outcome, ModelLoadOutcome::kCacheRebuilt) << spoiled.what;
     EXPECT_EQ(ReadHost(cache_), good) << spoiled.what;
   }
 }
 
+// One changed byte anywhere, in the header of the file, of the image, a text or a command
+// template, makes the cache rebuilt, never trusted.
+TEST_F(ModelCacheTest, OneChangedByteAnywhereMakesTheCacheRebuilt) {
+  const std::vector<uint8_t> good = OwnCacheFile();
+  std::vector<size_t> places;
+  for (size_t at = 0; at < good.size(); at += 997) places.push_back(at);
+  places.push_back(good.size() - 1);
+  for (size_t at : places) {
+    std::vector<uint8_t> bytes = good;
+    bytes[at] ^= 0x20;
+    WriteHost(cache_, bytes);
+    SetWriteTime(cache_, source_, 0);
+    ModelLoadReport report = FreshLoad();
+    EXPECT_EQ(report.outcome, ModelLoadOutcome::kCacheRebuilt) << at;
+    EXPECT_NE(report.refusal, CacheRefusal::kNone) << at;
+    EXPECT_EQ(ReadHost(cache_), good) << at;
+  }
+}
+
 TEST_F(ModelCacheTest, AnUnexpectedFileVersionCompilesButKeepsNoCache) {
-  const std::vector<uint8_t> valid_looking = Stored("ZEMH3210");
   std::vector<uint8_t> text = ReadHost(source_);
   std::string content(text.begin(), text.end());
   content.replace(content.find("9.01"), 4, "9.02");
   WriteHost(source_, {content.begin(), content.end()});
-  WriteHost(cache_, valid_looking);
+  // Bound to the source as it is now, with the image of the expected version.
+  WriteHost(cache_, OwnCacheFile());
   SetWriteTime(cache_, source_, 0);
-  const ModelImage* image = Load();
+  ModelLoadReport report;
+  const ModelImage* image = Load(&report);
   ASSERT_NE(image, nullptr);
+  EXPECT_EQ(report.outcome, ModelLoadOutcome::kNotCached);
   EXPECT_EQ(image->FileVersion(), u"9.02");
   EXPECT_FALSE(fs::exists(Host(cache_)));
+}
+
+// Each Judge named in a condition copies its whole program: a short text can ask for an image
+// of hundreds of megabytes. Such a model is refused, and refused again without a compile until
+// its source changes.
+TEST_F(ModelCacheTest, AModelPastTheLimitsIsRefusedUntilItsSourceChanges) {
+  std::string text = "*FileVersion: 9.01\n*Judge 1=J1: ZPD_OptionDuplex == 1\n";
+  for (int level = 2; level <= 11; ++level) {
+    std::string below = "J" + std::to_string(level - 1);
+    text += "*Judge " + std::to_string(level) + "=J" + std::to_string(level) + ": (" + below + ") && (" + below + ")\n";
+  }
+  for (int n = 100; n < 400; ++n) text += "*Judge " + std::to_string(n) + ": J11\n";
+  ASSERT_LT(text.size(), 16u * 1024);
+  WriteHost(source_, {text.begin(), text.end()});
+  ModelParseReport parse;
+  EXPECT_EQ(ModelParseText(text, &parse), nullptr);
+  EXPECT_EQ(parse.failure, kReadTooLarge);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    ModelLoadReport report;
+    EXPECT_EQ(Load(&report), nullptr);
+    EXPECT_EQ(report.outcome, ModelLoadOutcome::kTooLarge) << attempt;
+    EXPECT_FALSE(fs::exists(Host(cache_)));
+  }
+  Install("ZEMH3210");
+  ModelLoadReport report;
+  EXPECT_NE(Load(&report), nullptr);
+  EXPECT_EQ(report.outcome, ModelLoadOutcome::kCacheWritten);
+}
+
+TEST_F(ModelCacheTest, ADataFileOrSourceThatIsNotThereIsReportedAsNotFound) {
+  struct Case {
+    const char16_t* data_file;
+    ModelLoadOutcome outcome;
+  } cases[] = {
+      {u"ZEMH3210.ZCD", ModelLoadOutcome::kSourceNotFound},
+      {u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\ZEMH9999.ZCD", ModelLoadOutcome::kSourceNotFound},
+      {u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\ZEMH3210.TXT", ModelLoadOutcome::kNoModelName},
+  };
+  for (const auto& c : cases) {
+    ModelLoadReport report;
+    EXPECT_EQ(ModelLoadImageForDataFile(nullptr, c.data_file, &report), nullptr);
+    EXPECT_EQ(report.outcome, c.outcome);
+  }
 }
 
 TEST_F(ModelCacheTest, ModelsWhosePathsEndAlikeKeepTheirOwnImages) {
@@ -197,22 +316,18 @@ TEST_F(ModelCacheTest, TheDataFileMustCarryTheExtensionTheModelRecordAsksFor) {
   }
 }
 
-TEST_F(ModelCacheTest, AnotherProcessLoadsTheCacheWrittenHereAsTheSameImage) {
+TEST_F(ModelCacheTest, AnotherProcessTakesTheCacheWrittenHereAsTheSameImage) {
   const ModelImage* image = Load();
   ASSERT_NE(image, nullptr);
-  // The source now holds another model at the same time and version: only the cache file can
-  // give the other process this model's image.
-  const std::vector<uint8_t> own = Stored("ZEMH3210");
-  WriteHost(source_, ReadHost(testing::InstallModelFile(machine_, "ZEMH4810.ZCS")));
-  SetWriteTime(source_, cache_, 0);
   fs::path answer = machine_.root() / "child-image";
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     ModelFreeCache();
-    const ModelImage* loaded = Load();
+    ModelLoadReport report;
+    const ModelImage* loaded = Load(&report);
     int status = 1;
-    if (loaded != nullptr) {
+    if (loaded != nullptr && report.outcome == ModelLoadOutcome::kCacheTaken) {
       std::ofstream out(answer, std::ios::binary);
       out.write(reinterpret_cast<const char*>(loaded->bytes().data()), loaded->size());
       status = out ? 0 : 1;
@@ -225,7 +340,6 @@ TEST_F(ModelCacheTest, AnotherProcessLoadsTheCacheWrittenHereAsTheSameImage) {
   std::ifstream in(answer, std::ios::binary);
   std::vector<uint8_t> loaded{std::istreambuf_iterator<char>(in), {}};
   EXPECT_EQ(loaded, image->bytes());
-  EXPECT_EQ(loaded, Relocated(own));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "grown_image.h"
 #include "model/model_image.h"
 #include "model/model_vocabulary.h"
 #include "model_test_support.h"
@@ -169,6 +170,24 @@ uint64_t DisabledRule(const std::vector<uint8_t>& b) {
   return rule;
 }
 
+// A rule whose transaction rows set items through action rows.
+uint64_t RuleWithActions(const std::vector<uint8_t>& b) {
+  for (uint64_t rule = Get64(b, kRuleList);; rule += image_rule::kSize) {
+    uint64_t transact = Get64(b, rule + image_rule::kTransacts) >> 4;
+    if (transact != 0 && Get64(b, transact + image_transact::kActions) != 0) return rule;
+  }
+}
+// Lays a list of transaction rows over the action rows that a rule's first transaction names:
+// the bytes then hold two records, and the action rows' links would be converted twice.
+void TransactsOverActions(std::vector<uint8_t>& b) {
+  uint64_t rule = RuleWithActions(b);
+  uint64_t transact = Get64(b, rule + image_rule::kTransacts) >> 4;
+  uint64_t actions = Get64(b, transact + image_transact::kActions) >> 4;
+  Set64(b, actions + image_transact::kProgram, Get64(b, transact + image_transact::kProgram));
+  Set64(b, actions + image_transact::kActions, 0);
+  Set64(b, rule + image_rule::kSecondTransacts, ImageTag(static_cast<uint32_t>(actions)));
+}
+
 const Corruption kCorruptions[] = {
     {"cut short", [](auto& b) { b.pop_back(); }},
     {"size field off", [](auto& b) { WriteField<uint32_t>(b.data(), kTotalSize, b.size() + 8); }},
@@ -192,6 +211,11 @@ const Corruption kCorruptions[] = {
     {"group block past the end", [](auto& b) { Set64(b, kCommandGroups, b.size() - 8); }},
     {"font count beyond the array", [](auto& b) { WriteField<uint32_t>(b.data(), kDeviceFontCount, 0x10000000); }},
     {"library name past the end", [](auto& b) { Set64(b, kUiResDllName, b.size()); }},
+    {"transaction rows laid over action rows", TransactsOverActions},
+    {"library name laid over a program", [](auto& b) {
+       Set64(b, kUiResDllName, Get64(b, DisabledRule(b) + image_rule::kDisabledProgram) >> 4);
+     }},
+    {"blocks nested past the limit", [](auto& b) { testing::AddDoublingBlocks(b, 70); }},
 };
 
 TEST_F(ModelImageTest, SpoiledStoredImagesAreRefused) {
@@ -203,6 +227,50 @@ TEST_F(ModelImageTest, SpoiledStoredImagesAreRefused) {
     EXPECT_FALSE(ModelCheckStoredImage(spoiled)) << corruption.what;
     EXPECT_EQ(ModelImageFromStored(spoiled), nullptr) << corruption.what;
   }
+}
+
+// Records that many parents share are checked once: a tower of blocks that each list the one
+// below twice (2^40 paths) and thousands of nodes offering one long option list are checked at
+// once, and the image they make is relocated and read like any other.
+TEST_F(ModelImageTest, SharedRecordsAreCheckedOnce) {
+  const std::vector<uint8_t> good = SampleStored("ZEMH3210");
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> grow;
+  } cases[] = {
+      {"doubling blocks", [](auto& b) { testing::AddDoublingBlocks(b, 40); }},
+      {"nodes sharing one option list", [](auto& b) { testing::AddNodesSharingOneOptionList(b, 20000, 20000); }},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> grown = good;
+    c.grow(grown);
+    auto image = ModelImageFromStored(grown);
+    ASSERT_NE(image, nullptr) << c.what;
+    EXPECT_EQ(image->size(), grown.size()) << c.what;
+  }
+}
+
+// Relocation converts each tagged field once, and the fields it converts are exactly those the
+// check accepted: the relocated image differs from the stored one only in them.
+TEST_F(ModelImageTest, RelocationConvertsOnlyTheFieldsTheCheckAccepted) {
+  const std::vector<uint8_t> stored = SampleStored("ZEMH4810");
+  std::vector<uint32_t> fields;
+  ASSERT_TRUE(ModelCheckStoredImage(stored, &fields));
+  ASSERT_FALSE(fields.empty());
+  auto image = ModelImageFromStored(stored);
+  ASSERT_NE(image, nullptr);
+  std::vector<uint8_t> expected = stored;
+  for (uint32_t field : fields) {
+    EXPECT_EQ(Get64(stored, field) & 0xF, 1u) << field;
+    Set64(expected, field, Get64(stored, field) >> 4);
+  }
+  EXPECT_EQ(image->bytes(), expected);
+}
+
+TEST_F(ModelImageTest, AnImagePastTheSizeLimitIsRefused) {
+  std::vector<uint8_t> huge = SampleStored("ZEMH3210");
+  testing::AppendZeros(huge, kMaxModelImageSize);
+  EXPECT_FALSE(ModelCheckStoredImage(huge));
 }
 
 }  // namespace

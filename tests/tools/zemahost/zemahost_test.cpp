@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -48,20 +49,46 @@ TEST_F(Zemahost, ReadsTheSampleModelsAndWritesTheirCaches) {
     HostRun first = Host(std::string("model load 'C:\\Windows\\System32\\spool\\drivers\\x64\\3\\") + model + ".ZCD'");
     EXPECT_EQ(first.status, 0) << first.output;
     EXPECT_NE(first.output.find("0 dropped"), std::string::npos) << first.output;
-    EXPECT_NE(first.output.find(".BCS written"), std::string::npos) << first.output;
+    EXPECT_NE(first.output.find(".BCS written fresh"), std::string::npos) << first.output;
     EXPECT_TRUE(std::filesystem::exists(DriverFolder() / (std::string(model) + ".BCS")));
   }
-  HostRun again = Host("model load 'C:\\Windows\\System32\\spool\\drivers\\x64\\3\\ZEMH3210.ZCD'");
-  EXPECT_NE(again.output.find(".BCS found"), std::string::npos) << again.output;
+  const std::string load = "model load 'C:\\Windows\\System32\\spool\\drivers\\x64\\3\\ZEMH3210.ZCD'";
+  HostRun again = Host(load);
+  EXPECT_NE(again.output.find(".BCS taken"), std::string::npos) << again.output;
+  // A cache with one byte changed is rebuilt and said to be.
+  std::filesystem::path cache = DriverFolder() / "ZEMH3210.BCS";
+  {
+    std::fstream file(cache, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(20000);
+    file.put('\x7f');
+  }
+  HostRun rebuilt = Host(load);
+  EXPECT_NE(rebuilt.output.find(".BCS rebuilt after a failed check (damaged)"), std::string::npos) << rebuilt.output;
+  EXPECT_NE(Host(load).output.find(".BCS taken"), std::string::npos);
 }
 
 TEST_F(Zemahost, RefusesWhatIsNotThere) {
   EXPECT_NE(Host("machine show").status, 0);  // no machine yet
   ASSERT_EQ(Host("machine init").status, 0);
-  EXPECT_NE(Host("model load 'C:\\nowhere\\X.ZCD'").status, 0);
+  // A data file that is not there, by full path or bare name, is reported as not found.
+  for (const char* data_file : {"'C:\\nowhere\\X.ZCD'", "ZEMH3210.ZCD"}) {
+    HostRun load = Host(std::string("model load ") + data_file);
+    EXPECT_NE(load.status, 0);
+    EXPECT_NE(load.output.find("not found"), std::string::npos) << load.output;
+  }
   HostRun add = Host("printer add Office");
   EXPECT_NE(add.status, 0);
   EXPECT_NE(add.output.find("error 1797"), std::string::npos) << add.output;  // no such driver installed
+}
+
+TEST_F(Zemahost, RefusesAProfileWithValuesWindowsCannotHave) {
+  ASSERT_EQ(Host("machine init").status, 0);
+  std::ofstream(root_ / "machine.ini", std::ios::app) << "[locale]\nutc_bias_minutes=2000\n[user]\nuser=../x\n";
+  HostRun show = Host("machine show");
+  EXPECT_EQ(show.status, 1);
+  EXPECT_NE(show.output.find("machine.ini: utc_bias_minutes=2000 is out of range (-840 to 720)"), std::string::npos)
+      << show.output;
+  EXPECT_NE(show.output.find("user=../x is not a user name"), std::string::npos) << show.output;
 }
 
 }  // namespace

@@ -77,6 +77,30 @@ TEST_F(FilesTest, LongPathsFailBeyondMaxPath) {
   CloseHandle(h);
 }
 
+TEST_F(FilesTest, ANameLongerThanAComponentHoldsIsOutOfRange) {
+  struct Case {
+    std::u16string name;
+    DWORD error;
+  };
+  const Case cases[] = {
+      {std::u16string(255, u'n'), 0},
+      {std::u16string(256, u'n'), ERROR_FILENAME_EXCED_RANGE},
+      {std::u16string(85, u'\u65e5'), 0},                           // 255 bytes on the host
+      {std::u16string(86, u'\u65e5'), ERROR_FILENAME_EXCED_RANGE},  // more than the host holds
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name.size());
+    const std::u16string path = u"\\\\?\\C:\\" + c.name;
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    EXPECT_EQ(h != INVALID_HANDLE_VALUE, c.error == 0);
+    if (h == INVALID_HANDLE_VALUE) {
+      EXPECT_EQ(GetLastError(), c.error);
+    } else {
+      CloseHandle(h);
+    }
+  }
+}
+
 TEST_F(FilesTest, AnsiFormsUseTheMachineCodePage) {
   HANDLE h = CreateFileA("C:\\Caf\xE9.ini", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);

@@ -89,14 +89,54 @@ TEST(Token, UserSidIsTheSameForOneUserAndDiffersForAnother) {
   EXPECT_NE(user_sid("bob"), first);
 }
 
-TEST(Token, QueryNeedsTheQueryRight) {
+// Reading who a token is, or asking a question about it, needs a handle opened with TOKEN_QUERY.
+TEST(Token, EveryQuestionNeedsTheQueryRight) {
   TestMachine machine;
-  HANDLE token = nullptr;
-  ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_DUPLICATE, &token));
-  DWORD needed = 0;
-  EXPECT_FALSE(GetTokenInformation(token, TokenUser, nullptr, 0, &needed));
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
-  CloseHandle(token);
+  ImpersonateSelf(SecurityImpersonation);
+  std::vector<BYTE> admins = AdministratorsSid();
+  SECURITY_DESCRIPTOR sd;
+  InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION);
+  SetSecurityDescriptorOwner(&sd, admins.data(), FALSE);
+  SetSecurityDescriptorGroup(&sd, admins.data(), FALSE);
+  struct Question {
+    const char* what;
+    BOOL (*ask)(HANDLE token, PSID sid, PSECURITY_DESCRIPTOR sd);
+  };
+  const Question questions[] = {
+      {"GetTokenInformation",
+       [](HANDLE token, PSID, PSECURITY_DESCRIPTOR) {
+         BYTE buffer[256];
+         DWORD needed = 0;
+         return GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &needed);
+       }},
+      {"CheckTokenMembership",
+       [](HANDLE token, PSID sid, PSECURITY_DESCRIPTOR) {
+         BOOL member = FALSE;
+         return CheckTokenMembership(token, sid, &member);
+       }},
+      {"AccessCheck",
+       [](HANDLE token, PSID, PSECURITY_DESCRIPTOR sd) {
+         GENERIC_MAPPING mapping = {1, 2, 4, 7};
+         PRIVILEGE_SET privileges;
+         DWORD size = sizeof(privileges), granted = 0;
+         BOOL status = FALSE;
+         return AccessCheck(sd, token, 1, &mapping, &privileges, &size, &granted, &status);
+       }},
+  };
+  for (const Question& q : questions) {
+    for (DWORD access : {DWORD{TOKEN_DUPLICATE | TOKEN_IMPERSONATE}, DWORD{TOKEN_QUERY}, DWORD{TOKEN_READ}}) {
+      SCOPED_TRACE(testing::Message() << q.what << " with access 0x" << std::hex << access);
+      HANDLE token = nullptr;
+      ASSERT_TRUE(OpenThreadToken(GetCurrentThread(), access, TRUE, &token));
+      const bool may_query = (access & TOKEN_QUERY) != 0;
+      EXPECT_EQ(q.ask(token, admins.data(), &sd) != FALSE, may_query);
+      if (!may_query) {
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+      }
+      CloseHandle(token);
+    }
+  }
+  RevertToSelf();
 }
 
 TEST(Impersonation, ThreadTokenExistsOnlyWhileTheThreadImpersonates) {
@@ -225,6 +265,9 @@ TEST(AccessCheckCall, RefusesAPrimaryTokenAndUnmappedRights) {
   EXPECT_FALSE(AccessCheck(&sd, token, 1, &mapping, &privileges, &size, &granted, &status));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
   EXPECT_EQ(size, sizeof(PRIVILEGE_SET));
+  // There must be a privilege set to write the used privileges to.
+  EXPECT_FALSE(AccessCheck(&sd, token, 1, &mapping, nullptr, &size, &granted, &status));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOACCESS));
   CloseHandle(token);
   RevertToSelf();
 }

@@ -4,12 +4,10 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <utility>
 #include <vector>
 
-#include "internal/unicode.h"
+#include "spooler_fixture.h"
 #include "spooler/store.h"
 #include "winsim/testing.h"
 #include "winsim/testing_spooler.h"
@@ -18,67 +16,8 @@
 namespace {
 
 using winsim::testing::TestMachine;
-
-constexpr char16_t kDriver[] = u"ZEMA Test Driver";
-
-// A machine with a driver installed and one local printer.
-class Spooler : public ::testing::Test {
- protected:
-  void SetUp() override {
-    auto folder = machine_.root() / "drive/c/Windows/System32/spool/drivers/x64/3";
-    for (const char* file : {"zemagr.dll", "zemaui.dll", "model.zcd"}) std::ofstream(folder / file) << "x";
-    DRIVER_INFO_3W driver{};
-    driver.cVersion = 3;
-    driver.pName = const_cast<LPWSTR>(kDriver);
-    driver.pEnvironment = const_cast<LPWSTR>(u"Windows x64");
-    driver.pDriverPath = const_cast<LPWSTR>(u"zemagr.dll");
-    driver.pDataFile = const_cast<LPWSTR>(u"model.zcd");
-    driver.pConfigFile = const_cast<LPWSTR>(u"zemaui.dll");
-    driver.pDependentFiles = const_cast<LPWSTR>(u"a.ini\0b.ini\0");
-    ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&driver)));
-    HANDLE h = AddPrinter(nullptr, u"Office");
-    ASSERT_NE(h, nullptr);
-    ClosePrinter(h);
-  }
-
-  static HANDLE AddPrinter(LPCWSTR server, LPCWSTR name) {
-    PRINTER_INFO_2W info{};
-    info.pPrinterName = const_cast<LPWSTR>(name);
-    info.pDriverName = const_cast<LPWSTR>(kDriver);
-    info.pPortName = const_cast<LPWSTR>(u"LPT1:");
-    info.pComment = const_cast<LPWSTR>(u"second floor");
-    return AddPrinterW(const_cast<LPWSTR>(server), 2, reinterpret_cast<LPBYTE>(&info));
-  }
-
-  static HANDLE Open(LPCWSTR name, ACCESS_MASK access = PRINTER_ACCESS_USE) {
-    PRINTER_DEFAULTSW defaults{nullptr, nullptr, access};
-    HANDLE h = nullptr;
-    return OpenPrinterW(const_cast<LPWSTR>(name), &h, &defaults) ? h : nullptr;
-  }
-
-  // The two-call protocol: the first call fails with the size, a call one byte short fails too,
-  // and the answer fits the block exactly.
-  template <class Call>
-  static std::vector<BYTE> TwoCalls(Call call) {
-    DWORD needed = 0;
-    EXPECT_FALSE(call(nullptr, 0, &needed));
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
-    EXPECT_GT(needed, 0u);
-    std::vector<BYTE> block(needed);
-    DWORD again = 0;
-    EXPECT_FALSE(call(block.data(), needed - 1, &again));
-    EXPECT_EQ(again, needed);
-    EXPECT_TRUE(call(block.data(), needed, &again));
-    return block;
-  }
-
-  static bool Inside(const void* p, const std::vector<BYTE>& block) {
-    auto* b = static_cast<const BYTE*>(p);
-    return b >= block.data() && b < block.data() + block.size();
-  }
-
-  TestMachine machine_;
-};
+using winsim_tests::kDriver;
+using winsim_tests::Spooler;
 
 TEST_F(Spooler, GetPrinterLevelsAnswerSelfContainedBlocks) {
   HANDLE h = Open(u"office");
@@ -355,70 +294,6 @@ TEST_F(Spooler, ADamagedStoreIsRefusedNotTrusted) {
   HANDLE h = nullptr;
   EXPECT_FALSE(OpenPrinterW(const_cast<LPWSTR>(u"Office"), &h, nullptr));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_DATA));
-}
-
-// A change to one printer's data is appended to the store as that printer's record written
-// again; the store read back takes the last record of each printer, and refuses records that
-// do not fit.
-struct StoreText {
-  const char* label;
-  const char* records;
-  bool valid;
-  const char* comment_of_printer_1;
-};
-
-class StoreRecords : public ::testing::TestWithParam<StoreText> {};
-
-TEST_P(StoreRecords, ReplaceTheirPrinterInPlace) {
-  std::string text =
-      "zemaspool 1\nN\t3\t1\n"
-      "P\t1\t\tOne\t\tLPT1:\tD\tfirst\t\t\twinprint\tRAW\t\t\t\t0\t1\t1\t0\t0\t0\t\t0\nK\tPrinterDriverData\n"
-      "P\t2\t\tTwo\t\tLPT1:\tD\t\t\t\twinprint\tRAW\t\t\t\t0\t1\t1\t0\t0\t0\t\t0\n";
-  text += GetParam().records;
-  winsim::spooler::State state;
-  ASSERT_EQ(winsim::spooler::ParseState(text, state), GetParam().valid);
-  if (!GetParam().valid) return;
-  ASSERT_EQ(state.printers.size(), 2u);
-  EXPECT_EQ(state.printers[0].name, u"One");
-  EXPECT_EQ(state.printers[0].comment, winsim::internal::Utf8ToUtf16(GetParam().comment_of_printer_1));
-  EXPECT_EQ(state.printers[1].name, u"Two");
-}
-
-#define ZEMA_PRINTER_1(comment) \
-  "P\t1\t\tOne\t\tLPT1:\tD\t" comment "\t\t\twinprint\tRAW\t\t\t\t0\t1\t1\t0\t0\t0\t\t0\n"
-INSTANTIATE_TEST_SUITE_P(
-    Store, StoreRecords,
-    ::testing::Values(StoreText{"None", "", true, "first"},
-                      StoreText{"OneRecord", "X\t1\n" ZEMA_PRINTER_1("second") "K\tPrinterDriverData\nV\tv\t4\t01000000\n",
-                                true, "second"},
-                      StoreText{"TheLastRecordWins", "X\t1\n" ZEMA_PRINTER_1("second") "X\t1\n" ZEMA_PRINTER_1("third"),
-                                true, "third"},
-                      StoreText{"UnknownPrinter", "X\t9\n" ZEMA_PRINTER_1("second"), false, ""},
-                      StoreText{"RecordOfAnotherPrinter", "X\t2\n" ZEMA_PRINTER_1("second"), false, ""},
-                      StoreText{"RecordCutShort", "X\t1\n", false, ""},
-                      StoreText{"KeyBeforeThePrinter", "X\t1\nK\tPrinterDriverData\n" ZEMA_PRINTER_1("second"), false, ""}),
-    [](const auto& info) { return std::string(info.param.label); });
-#undef ZEMA_PRINTER_1
-
-// Many small changes to one printer keep the store near its size, and changes of the whole store
-// between them (another printer added) lose none of them.
-TEST_F(Spooler, ManyDataChangesKeepTheStoreNearItsSize) {
-  HANDLE h = Open(u"Office", PRINTER_ALL_ACCESS);
-  ASSERT_NE(h, nullptr);
-  for (DWORD i = 1; i <= 1500; ++i) {
-    ASSERT_EQ(SetPrinterDataW(h, const_cast<LPWSTR>(i % 2 ? u"Odd" : u"Even"), REG_DWORD, reinterpret_cast<LPBYTE>(&i), 4), 0u);
-    if (i == 700) ClosePrinter(AddPrinter(nullptr, u"Lab"));
-  }
-  EXPECT_LT(std::filesystem::file_size(machine_.root() / "spooler/spooler.db"), 48u * 1024u);
-  for (auto [name, expected] : {std::pair{u"Odd", 1499u}, std::pair{u"Even", 1500u}}) {
-    DWORD value = 0, type = 0, needed = 0;
-    EXPECT_EQ(GetPrinterDataW(h, const_cast<LPWSTR>(name), &type, reinterpret_cast<LPBYTE>(&value), 4, &needed), 0u);
-    EXPECT_EQ(value, expected);
-  }
-  ClosePrinter(h);
-  HANDLE lab = Open(u"Lab");
-  EXPECT_NE(lab, nullptr);
-  ClosePrinter(lab);
 }
 
 TEST_F(Spooler, IdentitySwitchIsRecorded) {

@@ -95,6 +95,12 @@ struct UiWork {
   DRIVER_INFO_3W* driver_info3;
   PRINTER_INFO_2W* printer_info2;
 
+  // Values kept between calls by the item helpers and checks.
+  std::uint16_t signed_edit_item;     // the signed adjustment item being edited, 0 = none
+  std::uint32_t picked_file_count;    // files picked in the last file dialog
+  std::uint32_t settings_file_status; // result of the last settings-file load
+  std::uint32_t merge_flags;          // flag word of the current devmode merge
+
   // Option rules: the descriptors of the items the built-in conditions read, each found on its
   // reader's first use and kept while the context lives.
   ModelItem* rule_items[kRuleItemSlots];

@@ -1,5 +1,6 @@
 // Paper, tray, resolution and value-list tables of the models.
 #include "context/fixed_tables.h"
+#include "items/item_helpers.h"
 #include "items/item_seams.h"
 
 namespace zema {

@@ -1,5 +1,7 @@
 #include "context/model_record.h"
 
+#include "context/driver_context.h"
+
 namespace zema {
 namespace {
 
@@ -26,5 +28,9 @@ constinit ModelRecord tables::builtin_record = {
 };
 
 const ModelRecord& ModelGetBuiltinRecord() { return tables::builtin_record; }
+
+const ModelRecord& ModelGetContextRecord(const DriverContext* context) {
+  return context != nullptr && context->record != nullptr ? *context->record : tables::builtin_record;
+}
 
 }  // namespace zema

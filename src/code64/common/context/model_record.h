@@ -96,6 +96,8 @@ struct ModelRecord {
 
 // The built-in record that every context copies.
 const ModelRecord& ModelGetBuiltinRecord();
+// The context's record, or the built-in one for a null context or one without a record.
+const ModelRecord& ModelGetContextRecord(const DriverContext* context);
 
 namespace tables {
 extern ModelRecord builtin_record;

@@ -1,34 +1,99 @@
-#include "items/item_paper.h"
+#include <cstdint>
+#include <limits>
 
 #include "context/fixed_tables.h"
 #include "items/item_access.h"
+#include "items/item_helpers.h"
 #include "items/item_seams.h"
+#include "modules/module_registry.h"
 
 namespace zema {
 namespace {
 
-std::int32_t Value(DriverContext* context, int id) { return static_cast<std::int32_t>(ItemGetValue(context, id, nullptr)); }
+constexpr std::int32_t kSameAsPaper = 1024;
+constexpr std::int32_t kUnscaled = 100;
+
+std::int32_t Get(DriverContext* context, int id) { return static_cast<std::int32_t>(ItemGetValue(context, id, nullptr)); }
+std::int32_t Ui(DriverContext* context, int id) { return ItemGetUiValue(context, id, nullptr); }
+
+bool IsAutomaticOutput(std::int32_t code) { return code >= 1025 && code <= 1028; }
+bool ScalingOn(DriverContext* context) { return Get(context, 55) == 1; }
+
+// The zoom that fits the paper's printable extent onto the output's, in percent. A paper
+// without extent gives no quotient; the zoom then stays unscaled rather than taking the
+// failure value of the division into a percentage.
+std::int32_t FitZoom(DriverContext* context) {
+  const std::int32_t across = SysMulDiv(Ui(context, 48), 100, Ui(context, 41));
+  const std::int32_t down = SysMulDiv(Ui(context, 47), 100, Ui(context, 40));
+  if (across < 0 || down < 0) return kUnscaled;
+  return across < down ? across : down;
+}
 
 }  // namespace
 
+std::int32_t SysMulDiv(std::int32_t a, std::int32_t b, std::int32_t c) {
+  if (c == 0) return -1;
+  const std::int64_t q = static_cast<std::int64_t>(a) * b / c;
+  // A quotient past 32 bits is as much a failure as a zero divisor.
+  if (q > std::numeric_limits<std::int32_t>::max() || q < std::numeric_limits<std::int32_t>::min()) return -1;
+  return static_cast<std::int32_t>(q);
+}
+
+bool ItemUsesLetterSizes(DriverContext* context) {
+  const bool letter = Get(context, 244) != 0 && Get(context, 172) != 0;
+  return Get(context, 367) == 1 ? !letter : letter;
+}
+
+std::int32_t ItemGetAutoPaperSize(DriverContext* context) {
+  ModuleAutoPaperSizeEvent query{0};
+  ModuleBroadcastEvent(context, kEventAutoPaperSize, &query);
+  const bool letter = ItemUsesLetterSizes(context);
+  if (query.answer == 1) return letter ? 1 : 9;
+  return letter ? 3 : 8;
+}
+
 bool ItemIsAutoFitPaper(DriverContext* context) {
-  if (!(Value(context, 350) & 8) || Value(context, 385) == 0) return false;
-  const std::int32_t output = Value(context, 46);
-  if (output < 1024 || output > 1028) return false;
-  const std::int32_t method = Value(context, 209);
+  const std::int32_t output = Get(context, 46);
+  if ((Get(context, 350) & 8) == 0 || Get(context, 385) == 0) return false;
+  if (output < kSameAsPaper || output > 1028) return false;
+  const std::int32_t method = Get(context, 209);
   if (method == 5 || method == 7) return false;
-  if (Value(context, 55) != 0 && Value(context, 87) != 2) return false;
-  const std::int32_t paper = Value(context, 8);
+  if (ScalingOn(context) && Get(context, 87) != 2) return false;
+  const std::int32_t paper = Get(context, 8);
   return ItemGetAutoPaperSize(context) != paper && ModelIsFeedListPaper(context, paper);
 }
 
 std::int32_t ItemGetOutputPaperSize(DriverContext* context) {
-  const std::int32_t output = Value(context, 46);
-  if (output == 1024 && !ItemIsAutoFitPaper(context)) return Value(context, 8);
-  if (output >= 1024 && output <= 1028) return ItemGetAutoPaperSize(context);
-  return output;
+  const std::int32_t output = Get(context, 46);
+  if (output == kSameAsPaper) {
+    return ItemIsAutoFitPaper(context) ? ItemGetAutoPaperSize(context) : Get(context, 8);
+  }
+  return IsAutomaticOutput(output) ? ItemGetAutoPaperSize(context) : output;
 }
 
-bool ItemIsResolutionLocked(DriverContext* context) { return Value(context, 10425) != 0; }
+void ItemFixupAfterChange(DriverContext* context, int kind) {
+  if (kind == 1) {
+    DevmodeSetPaperItemsSwap(context, Get(context, 8));
+    const std::int32_t output = Get(context, 46);
+    const bool automatic = IsAutomaticOutput(output);
+    DevmodeSetOutputPaperItemsSwap(context, automatic ? ItemGetAutoPaperSize(context) : output);
+    const bool fit_scaling = ScalingOn(context) && Get(context, 87) == 2;
+    std::int32_t zoom = 0;
+    if (automatic || fit_scaling) {
+      zoom = FitZoom(context);
+    } else if (output == kSameAsPaper && !(ScalingOn(context) && Get(context, 87) != 2)) {
+      zoom = kUnscaled;
+    } else {
+      return;
+    }
+    ItemSetUiValue(context, 89, zoom);
+    ItemSetUiValue(context, 90, zoom);
+    return;
+  }
+  const int code_item = kind == 3 ? 8 : kind == 4 ? 46 : 0;
+  if (code_item == 0) return;
+  const std::int32_t code = Get(context, code_item);
+  if (code >= 384 && code <= 393) UserListLoadFreeSize(context, code - 384);
+}
 
 }  // namespace zema

@@ -1,18 +1,25 @@
 #include "items/item_seams.h"
 
 #include "items/item_access.h"
+#include "model/model_lookup.h"
 
 namespace zema {
 
-bool ItemIsTrayLocked(DriverContext*) { return false; }
-
 bool ItemHasTrayAlias(int) { return false; }
-
-std::int32_t ItemGetAutoPaperSize(DriverContext*) { return 8; }
 
 int ResLoadString(DriverContext*, unsigned, char16_t* buffer, int capacity) {
   if (buffer && capacity > 0) buffer[0] = u'\0';
   return 0;
+}
+
+void DevmodeSetPaperItemsSwap(DriverContext*, std::int32_t) {}
+void DevmodeSetOutputPaperItemsSwap(DriverContext*, std::int32_t) {}
+
+void UserListLoadFreeSize(DriverContext*, int) {}
+int UserListFreeSizeSlotOf(DriverContext*, std::int32_t paper) { return paper >= 384 && paper <= 393 ? paper - 384 : -1; }
+
+void ItemResetToDefault(DriverContext* context, ModelItem* item) {
+  if (item) ItemDescSetUiValue(context, item, ModelGetItemDefault(item->id, context));
 }
 
 }  // namespace zema

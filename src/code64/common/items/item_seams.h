@@ -1,5 +1,5 @@
-// Calls of the item accessors into parts of the settings core that other areas own. Each body
-// here is the least behaviour; the owning area replaces it with the real one.
+// Calls of the item accessors and helpers into parts of the settings core that other areas
+// own. Each body here is the least behaviour; the owning area replaces it with the real one.
 #pragma once
 
 #include <cstdint>
@@ -7,22 +7,29 @@
 namespace zema {
 
 struct DriverContext;
+struct ModelItem;
 
 // Option rules: 1 when the printed sheet is landscape (rules/option_rules.h).
 int RuleIsEffectiveLandscape(DriverContext* context);
 
-// Item helpers: the administrator's tray lock (here: never locked).
-bool ItemIsTrayLocked(DriverContext* context);
-
 // Item helpers: the item takes part in the small-paper tray aliases (here: none does).
 bool ItemHasTrayAlias(int item);
-
-// Item helpers: the automatic output size, Letter/A4 for small output, Tabloid/A3 for large
-// (here: no module answers, so large and A3).
-std::int32_t ItemGetAutoPaperSize(DriverContext* context);
 
 // Resource strings: loads string `id` with decoration into `buffer` of `capacity` characters
 // and answers the length (here: no resource library, an empty text and 0).
 int ResLoadString(DriverContext* context, unsigned id, char16_t* buffer, int capacity);
+
+// Paper-size items: write the size, extent and printable-area items of a paper code, for the
+// paper or for the output paper (here: nothing is written).
+void DevmodeSetPaperItemsSwap(DriverContext* context, std::int32_t paper);
+void DevmodeSetOutputPaperItemsSwap(DriverContext* context, std::int32_t paper);
+
+// User lists: load custom-size slot `slot` into the custom-size items (here: nothing is loaded);
+// the slot of a custom-size paper code, -1 for none (here: codes 384 to 393 are slots 0 to 9).
+void UserListLoadFreeSize(DriverContext* context, int slot);
+int UserListFreeSizeSlotOf(DriverContext* context, std::int32_t paper);
+
+// Devmode merge: put the model default of an item back (here: the node's default as a UI value).
+void ItemResetToDefault(DriverContext* context, ModelItem* item);
 
 }  // namespace zema

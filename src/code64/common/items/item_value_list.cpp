@@ -5,6 +5,7 @@
 #include "context/fixed_tables.h"
 #include "context/model_tables.h"
 #include "items/item_access.h"
+#include "items/item_helpers.h"
 #include "items/item_seams.h"
 #include "modules/build_features.h"
 

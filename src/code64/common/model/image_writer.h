@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "model/model_image.h"
@@ -41,13 +42,13 @@ class ImageWriter {
   uint64_t Text(const ModelText& text);
   uint64_t WideText(const std::optional<std::u16string>& text);
 
+  // The tagged offset of the first Judge or section of a number (0 for none). Every lookup goes
+  // through an index: a model may hold many thousands of sections and references.
+  using TagIndex = std::unordered_map<uint16_t, uint64_t>;
   uint64_t JudgeTag(uint16_t number) const;
-  template <class Row>
-  static uint64_t SectionTag(const std::vector<RuleSection<Row>>& sections, const std::vector<uint64_t>& tags,
-                             uint16_t number);
+  static uint64_t SectionTag(const TagIndex& tags, uint16_t number);
   template <class Row, class Fill>
-  void WriteSections(const std::vector<RuleSection<Row>>& sections, std::vector<uint64_t>& tags, uint32_t row_size,
-                     Fill fill);
+  void WriteSections(const std::vector<RuleSection<Row>>& sections, TagIndex& tags, uint32_t row_size, Fill fill);
 
   uint64_t WriteValues(const ModelNode& node);
   uint64_t WritePageValue(const PageValueRecord& record, uint64_t next);
@@ -59,9 +60,11 @@ class ImageWriter {
   std::vector<uint8_t>* block_;
   const ModelParseState& state_;
   std::vector<uint64_t> judge_tags_;
-  std::vector<uint64_t> item_tags_, action_tags_, transact_tags_, alert_action_tags_, alert_tags_;
+  TagIndex item_tags_, action_tags_, transact_tags_, alert_action_tags_, alert_tags_;
   std::vector<uint64_t> rule_offsets_;
+  std::unordered_map<uint16_t, uint64_t> rule_by_symbol_;  // the first rule of each symbol
   std::vector<uint64_t> command_text_offsets_;
+  std::unordered_map<int32_t, size_t> command_string_index_;  // the first string of each number
 };
 
 // The eight UI types that store value records.

@@ -5,6 +5,7 @@
 #include "context/driver_context.h"
 #include "context/model_record.h"
 #include "model/model_parse.h"
+#include "model/model_reader.h"
 #include "context/sys_services.h"
 #include "winsim/win32.h"
 
@@ -20,12 +21,32 @@ struct ImageList {
   };
   std::mutex lock;
   std::vector<Entry> entries;
+  // Sources refused for passing the limits, as they were then: the same source is refused again
+  // without another compile; a changed one is compiled again.
+  std::vector<std::pair<std::u16string, ModelSourceStamp>> refused;
 };
 
 ImageList& Images() {
   static ImageList list;
   return list;
 }
+
+bool WasRefused(std::u16string_view source, const ModelSourceStamp& stamp) {
+  ImageList& list = Images();
+  std::lock_guard hold(list.lock);
+  for (const auto& [path, refused] : list.refused) {
+    if (refused == stamp && SysEqualNoCase(path, source)) return true;
+  }
+  return false;
+}
+
+void RememberRefusal(std::u16string_view source, const ModelSourceStamp& stamp) {
+  ImageList& list = Images();
+  std::lock_guard hold(list.lock);
+  list.refused.emplace_back(std::u16string(source), stamp);
+}
+
+uint64_t TimeValue(const FILETIME& time) { return uint64_t{time.dwHighDateTime} << 32 | time.dwLowDateTime; }
 
 // The last-write time of a file opened for reading, or none.
 std::optional<FILETIME> LastWriteTime(std::u16string_view path) {
@@ -77,67 +98,128 @@ void ModelFreeCache() {
   ImageList& list = Images();
   std::lock_guard hold(list.lock);
   list.entries.clear();
+  list.refused.clear();
 }
 
-std::optional<std::vector<uint8_t>> ModelLoadCachedImage(std::u16string_view source) {
+std::optional<ModelSource> ModelReadSource(std::u16string_view source) {
+  ModelSource read;
+  auto written = LastWriteTime(source);
+  if (!written || !ModelMapFile(source, read.content)) return std::nullopt;
+  read.stamp = {read.content.size(), TimeValue(*written), ModelHash64(read.content)};
+  return read;
+}
+
+std::optional<std::vector<uint8_t>> ModelLoadCachedImage(std::u16string_view source, const ModelSourceStamp& stamp,
+                                                         CacheRefusal* why) {
   std::u16string cache = ModelMakeCachePath(source);
-  auto source_time = LastWriteTime(source);
-  if (!source_time) return std::nullopt;
-  auto cache_time = LastWriteTime(cache);
-  if (!cache_time || CompareFileTime(&*cache_time, &*source_time) < 0) return std::nullopt;
-  std::string content;
-  if (!ModelMapFile(cache, content)) return std::nullopt;
-  if (content.size() <= kImageHeaderSize) return std::nullopt;
-  if (ReadField<uint32_t>(reinterpret_cast<const uint8_t*>(content.data()), image_header::kTotalSize) != content.size()) {
+  auto refuse = [&](CacheRefusal reason) -> std::optional<std::vector<uint8_t>> {
+    if (why != nullptr) *why = reason;
     return std::nullopt;
-  }
-  return std::vector<uint8_t>(content.begin(), content.end());
+  };
+  auto source_time = LastWriteTime(source);
+  if (!source_time) return refuse(CacheRefusal::kMissing);
+  auto cache_time = LastWriteTime(cache);
+  if (!cache_time) return refuse(CacheRefusal::kMissing);
+  if (CompareFileTime(&*cache_time, &*source_time) < 0) return refuse(CacheRefusal::kStale);
+  std::string content;
+  if (!ModelMapFile(cache, content)) return refuse(CacheRefusal::kDamaged);
+  return ModelCacheFileImage(content, stamp, why);
 }
 
 void ModelDeleteCache(std::u16string_view source) { DeleteFileW(ModelMakeCachePath(source).c_str()); }
 
-void ModelWriteCache(const std::vector<uint8_t>& stored, std::u16string_view source) {
+void ModelWriteCache(const std::vector<uint8_t>& stored, std::u16string_view source, const ModelSourceStamp& stamp) {
+  std::vector<uint8_t> bytes = ModelCacheFileBytes(stored, stamp);
   HANDLE file = CreateFileW(ModelMakeCachePath(source).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return;
-  // A short write leaves a file whose size field disagrees with its size; the next load refuses
-  // it and compiles again.
+  // A short write leaves a file whose sizes disagree with its length; the next load refuses it
+  // and compiles again.
   DWORD written = 0;
-  WriteFile(file, stored.data(), static_cast<DWORD>(stored.size()), &written, nullptr);
+  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   CloseHandle(file);
 }
 
-std::unique_ptr<ModelImage> ModelCompileImage(std::u16string_view source, bool write_permission,
-                                              std::u16string_view expected_version) {
-  std::vector<uint8_t> stored = ModelBuildStoredImage(ModelParseFile(source));
+std::unique_ptr<ModelImage> ModelCompileSource(const ModelSource& content, std::u16string_view source,
+                                               bool write_permission, std::u16string_view expected_version,
+                                               bool* too_large) {
+  ModelParseReport report;
+  std::vector<uint8_t> stored = ModelBuildStoredImage(ModelParseText(content.content, &report), too_large);
+  if (too_large != nullptr && report.failure == kReadTooLarge) *too_large = true;
   if (stored.empty()) return nullptr;
-  auto image = std::make_unique<ModelImage>(std::move(stored));
-  if (write_permission && SysEqualNoCase(image->FileVersion(), expected_version)) ModelWriteCache(image->bytes(), source);
-  ModelRelocateImage(*image);
-  return image;
+  if (write_permission && SysEqualNoCase(ModelStoredFileVersion(stored), expected_version)) {
+    ModelWriteCache(stored, source, content.stamp);
+  }
+  // The compiler's own image goes through the same check as a cached one: relocation converts
+  // only what a check accepted.
+  return ModelImageFromStored(std::move(stored));
 }
 
-const ModelImage* ModelLoadImageForDataFile(DriverContext* context, std::u16string_view data_file) {
+std::unique_ptr<ModelImage> ModelCompileImage(std::u16string_view source, bool write_permission,
+                                              std::u16string_view expected_version, bool* too_large) {
+  if (too_large != nullptr) *too_large = false;
+  auto content = ModelReadSource(source);
+  if (!content) return nullptr;
+  return ModelCompileSource(*content, source, write_permission, expected_version, too_large);
+}
+
+const ModelImage* ModelLoadImageForDataFile(DriverContext* context, std::u16string_view data_file,
+                                            ModelLoadReport* report) {
+  ModelLoadReport local;
+  ModelLoadReport& result = report != nullptr ? *report : local;
+  result = {};
   const ModelRecord& record = context != nullptr && context->record != nullptr ? *context->record : ModelGetBuiltinRecord();
   std::u16string_view expected = SysWideView(record.model_data_version);
   SettingsLock hold(context);
   auto source = ModelSourceOfDataFile(data_file, (record.flags & 2) != 0);
-  if (!source) return nullptr;
-  if (const ModelImage* image = ModelCacheFind(*source)) return image;
+  if (!source) {
+    result.outcome = ModelLoadOutcome::kNoModelName;
+    return nullptr;
+  }
+  if (const ModelImage* image = ModelCacheFind(*source)) {
+    result.outcome = ModelLoadOutcome::kListed;
+    return image;
+  }
+  auto content = ModelReadSource(*source);
+  if (!content) {
+    result.outcome = GetFileAttributesW(source->c_str()) == INVALID_FILE_ATTRIBUTES ? ModelLoadOutcome::kSourceNotFound
+                                                                                   : ModelLoadOutcome::kDoesNotCompile;
+    return nullptr;
+  }
+  if (WasRefused(*source, content->stamp)) {
+    result.outcome = ModelLoadOutcome::kTooLarge;
+    return nullptr;
+  }
 
   bool write_permission = true;
-  if (auto cached = ModelLoadCachedImage(*source)) {
+  auto cached = ModelLoadCachedImage(*source, content->stamp, &result.refusal);
+  if (cached) {
     WCHAR version[16] = {};
     ModelReadFileVersion(*source, version);
     std::u16string_view source_version = SysWideView(version);
     write_permission = !source_version.empty() && SysEqualNoCase(source_version, expected);
     if (write_permission && SysEqualNoCase(ModelStoredFileVersion(*cached), source_version)) {
       // A cache that fails any check is compiled again from its source and rewritten.
-      if (auto image = ModelImageFromStored(std::move(*cached))) return ModelCacheAdd(std::move(image), *source);
+      if (auto image = ModelImageFromStored(std::move(*cached))) {
+        result.outcome = ModelLoadOutcome::kCacheTaken;
+        return ModelCacheAdd(std::move(image), *source);
+      }
     }
+    result.refusal = CacheRefusal::kImageRejected;
     ModelDeleteCache(*source);
   }
-  return ModelCacheAdd(ModelCompileImage(*source, write_permission, expected), *source);
+  bool too_large = false;
+  auto image = ModelCompileSource(*content, *source, write_permission, expected, &too_large);
+  if (!image) {
+    result.outcome = too_large ? ModelLoadOutcome::kTooLarge : ModelLoadOutcome::kDoesNotCompile;
+    if (too_large) RememberRefusal(*source, content->stamp);
+    return nullptr;
+  }
+  const bool written = write_permission && SysEqualNoCase(image->FileVersion(), expected);
+  result.outcome = !written                                     ? ModelLoadOutcome::kNotCached
+                   : result.refusal == CacheRefusal::kMissing ? ModelLoadOutcome::kCacheWritten
+                                                               : ModelLoadOutcome::kCacheRebuilt;
+  return ModelCacheAdd(std::move(image), *source);
 }
 
 const ModelImage* ModelCacheLoadImage(DriverContext* context) {

@@ -10,11 +10,29 @@
 #include <string_view>
 #include <vector>
 
+#include "model/model_cache_file.h"
 #include "model/model_image.h"
 
 namespace zema {
 
 struct DriverContext;
+
+// How a load came by its image, or why it has none.
+enum class ModelLoadOutcome {
+  kListed,          // the image of the process image list
+  kCacheTaken,      // the cache file passed every check
+  kCacheRebuilt,    // a cache file failed a check: compiled from the source and written again
+  kCacheWritten,    // there was no cache file: compiled and written
+  kNotCached,       // compiled; the source's FileVersion keeps it out of the cache file
+  kNoModelName,     // the data file's name names no model description
+  kSourceNotFound,  // the model description is not there
+  kDoesNotCompile,  // it cannot be read or parsed
+  kTooLarge,        // it passes the limits of a model's conditions or image: refused
+};
+struct ModelLoadReport {
+  ModelLoadOutcome outcome = ModelLoadOutcome::kDoesNotCompile;
+  CacheRefusal refusal = CacheRefusal::kNone;  // why a cache file there was not taken
+};
 
 // The image for the context's printer: the driver data file of the context's driver record, else
 // that of its second printer handle. What the context's image slot receives; null when there is
@@ -24,7 +42,8 @@ const ModelImage* ModelCacheLoadImage(DriverContext* context);
 // The same for a known driver data file. `context` gives the model record (flag bit 1: the data
 // file is a "ZCD" file that names its "ZCS" source; the expected model-data version) and the
 // settings mutex; a null context uses the built-in record.
-const ModelImage* ModelLoadImageForDataFile(DriverContext* context, std::u16string_view data_file);
+const ModelImage* ModelLoadImageForDataFile(DriverContext* context, std::u16string_view data_file,
+                                            ModelLoadReport* report = nullptr);
 
 // The source path of a data file: with `names_source` a "ZCD" file becomes its "ZCS" source;
 // without it the file must itself be the "ZCS" source. None for any other name.
@@ -38,16 +57,28 @@ const ModelImage* ModelCacheFind(std::u16string_view source);
 const ModelImage* ModelCacheAdd(std::unique_ptr<ModelImage> image, std::u16string_view source);
 void ModelFreeCache();
 
-// The stored image of the cache file when the cache is at least as new as its source and its
-// size field matches the file; none otherwise. The content is not checked further here.
-std::optional<std::vector<uint8_t>> ModelLoadCachedImage(std::u16string_view source);
+// A model source as read once: its bytes and its stamp. None when it cannot be read.
+struct ModelSource {
+  std::string content;
+  ModelSourceStamp stamp;
+};
+std::optional<ModelSource> ModelReadSource(std::u16string_view source);
+
+// The stored image of the cache file when the cache is at least as new as its source, its header
+// binds it to the source with `stamp` and its content is whole; none otherwise, with the reason
+// in `why`. The image itself is not checked here.
+std::optional<std::vector<uint8_t>> ModelLoadCachedImage(std::u16string_view source, const ModelSourceStamp& stamp,
+                                                         CacheRefusal* why = nullptr);
 void ModelDeleteCache(std::u16string_view source);
-void ModelWriteCache(const std::vector<uint8_t>& stored, std::u16string_view source);
+void ModelWriteCache(const std::vector<uint8_t>& stored, std::u16string_view source, const ModelSourceStamp& stamp);
 
 // Compiles the source into a relocated image; with `write_permission` and a FileVersion equal to
 // `expected_version` the stored image is written to the cache file first. Null when the source
-// does not compile.
+// does not compile; `too_large` then tells whether it was refused for passing the limits.
 std::unique_ptr<ModelImage> ModelCompileImage(std::u16string_view source, bool write_permission,
-                                              std::u16string_view expected_version);
+                                              std::u16string_view expected_version, bool* too_large = nullptr);
+std::unique_ptr<ModelImage> ModelCompileSource(const ModelSource& content, std::u16string_view source,
+                                               bool write_permission, std::u16string_view expected_version,
+                                               bool* too_large = nullptr);
 
 }  // namespace zema

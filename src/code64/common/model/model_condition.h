@@ -27,5 +27,7 @@ bool ModelCheckProgram(const RuleProgram& program);
 
 // A program may inline other Judges; past this many records it is refused.
 constexpr size_t kMaxProgramRecords = 8192;
+// All Judges of a model together hold at most this many records.
+constexpr uint64_t kMaxJudgeRecordsTotal = 1u << 20;
 
 }  // namespace zema

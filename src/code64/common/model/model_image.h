@@ -166,6 +166,10 @@ struct ImageRecord {
   std::string_view Text(uint32_t field) const { return *this ? image->Text(image->Ref(at + field)) : std::string_view{}; }
 };
 
+// No image may grow past this: compiling refuses a model whose image would, and the check
+// refuses a stored image that does.
+inline constexpr uint64_t kMaxModelImageSize = 16u * 1024u * 1024u;
+
 // Sizes of the three areas of an image built from `state`.
 uint32_t ModelSizeNodes(const ModelParseState& state);
 uint32_t ModelSizeRules(const ModelParseState& state);
@@ -176,15 +180,16 @@ uint32_t ModelSizeCommands(const ModelParseState& state);
 void ModelBuildImage(std::vector<uint8_t>& block, std::unique_ptr<ModelParseState> state);
 
 // The stored image of a parse state, not yet relocated; empty when memory runs out or the image
-// would not fit its 32-bit size field.
-std::vector<uint8_t> ModelBuildStoredImage(std::unique_ptr<ModelParseState> state);
+// would be larger than kMaxModelImageSize (then `too_large` is set).
+std::vector<uint8_t> ModelBuildStoredImage(std::unique_ptr<ModelParseState> state, bool* too_large = nullptr);
 
-// Checks every offset, size, count, list and program of a stored image against the block. An
-// image that fails any check must not be relocated or used.
-bool ModelCheckStoredImage(const std::vector<uint8_t>& block);
+// Checks every offset, size, count, list and program of a stored image against the block, and
+// that no two of its records share a byte. An image that fails any check must not be relocated
+// or used. `tagged_fields` receives the offset of every tagged field the check accepted.
+bool ModelCheckStoredImage(const std::vector<uint8_t>& block, std::vector<uint32_t>* tagged_fields = nullptr);
 
-// Turns the tagged offsets of a checked stored image into plain offsets. Runs once per image.
-void ModelRelocateImage(ModelImage& image);
+// Turns the tagged fields a check accepted into plain offsets. Runs once per image.
+void ModelRelocateImage(ModelImage& image, const std::vector<uint32_t>& tagged_fields);
 
 // A stored image checked and relocated, or null when the check fails.
 std::unique_ptr<ModelImage> ModelImageFromStored(std::vector<uint8_t> block);

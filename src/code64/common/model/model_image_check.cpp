@@ -3,11 +3,15 @@
 // inside the block, every program to be a well-formed condition program, and every list to be
 // finite: a writer always links a list in one direction (towards records written earlier for
 // nodes, options, page values and command entries; towards later records for rule rows), and a
-// list that breaks that direction is refused. Relocation then only has to turn tagged offsets
-// into plain ones.
+// list that breaks that direction is refused. Every accepted record claims its bytes, so no two
+// records overlap and a record that several parents share is checked once. The check also
+// collects the tagged fields it accepted; relocation converts exactly those, each once, and
+// follows no link of its own.
+#include <algorithm>
 #include <cstring>
-#include <set>
+#include <unordered_map>
 
+#include "model/image_claims.h"
 #include "model/model_condition.h"
 #include "model/model_image.h"
 
@@ -15,18 +19,41 @@ namespace zema {
 namespace {
 
 using namespace image_header;
+using image_checking::Claim;
+using image_checking::ClaimMap;
 
 // Command blocks nest through conditional entries; no model nests deeper than this.
 constexpr int kMaxCheckedBlockDepth = 64;
 
-enum RowKind { kItemRows, kActionRows, kTransactRows, kAlertRows, kAlertActionRows, kRowKinds };
+// Kinds of the records an image holds. Records whose size a parent's count gives (slot papers,
+// font arrays) are never shared, so a second claim of them is refused.
+enum RecordKind : uint8_t {
+  kRuleRecord = 2, kItemRuleRow, kActionRow, kTransactRow, kAlertRow, kAlertActionRow, kProgramRecords,
+  kNodeRecord, kNodeCommandRecord, kPageValueRecord, kSlotPapers, kFontTextArray, kBooleanRecord,
+  kNumericRecord, kStringRecord, kTextBytes, kWideTextBytes, kBlockRecord, kFontArray, kFontEntry,
+  kEntryRecord,           // + entry kind (1-4)
+  kOptionRecord = 0x40,   // + one of the five list types
+};
+
+uint8_t OptionKind(uint16_t type) {
+  switch (type) {
+    case kUiPickMany: return kOptionRecord + 1;
+    case kUiPickPage: return kOptionRecord + 2;
+    case kUiPickSlot: return kOptionRecord + 3;
+    case kUiFontTbl: return kOptionRecord + 4;
+    default: return kOptionRecord;
+  }
+}
 
 class ImageChecker {
  public:
-  explicit ImageChecker(const std::vector<uint8_t>& block) : block_(block), size_(block.size()) {}
+  ImageChecker(const std::vector<uint8_t>& block, std::vector<uint32_t>* tagged)
+      : block_(block), size_(block.size()), claims_(block.size()), tagged_(tagged) {}
 
   bool Check() {
-    if (size_ <= kImageHeaderSize || size_ > 0xFFFFFFFFu) return false;
+    // A model without any record has an image of the header alone; only the cache file refuses
+    // that size.
+    if (size_ < kImageHeaderSize || size_ > kMaxModelImageSize) return false;
     if (U32(kTotalSize) != size_) return false;
     if (!HasWideEnd(kFileVersion, kFileVersionChars - 1)) return false;
     return CheckRules() && CheckNodes() && CheckCommands();
@@ -41,19 +68,28 @@ class ImageChecker {
   bool Fits(uint64_t offset, uint64_t bytes) const {
     return offset >= kImageHeaderSize && offset <= size_ && size_ - offset >= bytes;
   }
+  // A record that fits and claims its bytes: kNew or kSeen; a conflict or a misfit is kConflict.
+  // A record of no bytes claims nothing.
+  Claim Take(uint64_t at, uint64_t bytes, uint8_t kind) {
+    if (!Fits(at, bytes)) return Claim::kConflict;
+    return bytes == 0 ? Claim::kSeen : claims_.Take(at, bytes, kind);
+  }
   // A plain reference field: 0, or a record that fits. `target` receives the offset.
   bool Plain(uint64_t field, uint64_t bytes, uint64_t& target) const {
     target = U64(field);
     return target == 0 || Fits(target, bytes);
   }
-  // A tagged reference field: 0, or offset * 16 + 1 of a 4-byte aligned record that fits.
-  bool Tagged(uint64_t field, uint64_t bytes, uint64_t& target) const {
+  // A tagged reference field: 0, or offset * 16 + 1 of a 4-byte aligned record that fits. An
+  // accepted field is one for relocation to convert.
+  bool Tagged(uint64_t field, uint64_t bytes, uint64_t& target) {
     uint64_t value = U64(field);
     target = 0;
     if (value == 0) return true;
     if ((value & 0xF) != 1) return false;
     target = value >> 4;
-    return (target & 3) == 0 && Fits(target, bytes);
+    if ((target & 3) != 0 || !Fits(target, bytes)) return false;
+    if (tagged_ != nullptr) tagged_->push_back(static_cast<uint32_t>(field));
+    return true;
   }
   bool HasWideEnd(uint64_t offset, uint64_t max_chars) const {
     for (uint64_t i = 0; i < max_chars && offset + 2 * i + 2 <= size_; ++i) {
@@ -61,65 +97,79 @@ class ImageChecker {
     }
     return false;
   }
-  bool Text(uint64_t field) const {
+  bool Text(uint64_t field) {
     uint64_t at = 0;
     if (!Plain(field, 1, at)) return false;
-    return at == 0 || std::memchr(block_.data() + at, 0, size_ - at) != nullptr;
+    if (at == 0) return true;
+    const void* end = std::memchr(block_.data() + at, 0, size_ - at);
+    if (end == nullptr) return false;
+    uint64_t bytes = static_cast<const uint8_t*>(end) - (block_.data() + at) + 1;
+    return Take(at, bytes, kTextBytes) != Claim::kConflict;
   }
-  bool WideText(uint64_t field) const {
+  bool WideText(uint64_t field) {
     uint64_t at = 0;
     if (!Plain(field, 2, at)) return false;
-    return at == 0 || HasWideEnd(at, (size_ - at) / 2);
+    if (at == 0) return true;
+    uint64_t chars = 0;
+    while (at + 2 * chars + 2 <= size_ && U16(at + 2 * chars) != 0) ++chars;
+    if (at + 2 * chars + 2 > size_) return false;
+    return Take(at, 2 * chars + 2, kWideTextBytes) != Claim::kConflict;
   }
 
   bool Program(uint64_t field) {
     uint64_t at = 0;
     if (!Tagged(field, 4, at)) return false;
-    if (at == 0 || programs_.count(at) != 0) return true;
-    RuleProgram program;
+    if (at == 0 || claims_.IsStartOf(at, kProgramRecords)) return true;
+    RuleProgram& program = program_;
+    program.clear();
     for (uint64_t p = at;; p += 4) {
       if (!Fits(p, 4) || program.size() >= kMaxProgramRecords) return false;
       program.push_back({U16(p), U16(p + 2)});
       if (program.back() == ProgramRecord{kProgramOperator, kOpEnd}) break;
     }
-    if (!ModelCheckProgram(program)) return false;
-    programs_.insert(at);
-    return true;
+    return ModelCheckProgram(program) && Take(at, 4 * program.size(), kProgramRecords) == Claim::kNew;
   }
 
-  // A list of rule rows from a tagged head: each Next lies further on; each row's own fields
-  // pass `row`.
-  template <class Row>
-  bool Rows(uint64_t field, RowKind kind, uint32_t row_size, Row row) {
-    uint64_t at = 0;
-    if (!Tagged(field, row_size, at)) return false;
-    while (at != 0) {
-      if (!rows_[kind].insert(at).second) return true;  // checked from there on already
-      if (!row(at)) return false;
+  // A list from the record at `head`: each record claims `record_size` bytes as `kind` and
+  // passes `each`; its Next (tagged or plain) lies further on (`forward`) or earlier. A record
+  // met before ends the walk: the list from there on was checked then.
+  template <class Each>
+  bool List(uint64_t head, uint32_t record_size, uint8_t kind, bool tagged, bool forward, Each each) {
+    for (uint64_t at = head; at != 0;) {
+      Claim claim = Take(at, record_size, kind);
+      if (claim == Claim::kSeen) return true;
+      if (claim == Claim::kConflict || !each(at)) return false;
       uint64_t next = 0;
-      if (!Tagged(at, row_size, next) || (next != 0 && next <= at)) return false;
+      if (tagged ? !Tagged(at, record_size, next) : !Plain(at, record_size, next)) return false;
+      if (next != 0 && (forward ? next <= at : next >= at)) return false;
       at = next;
     }
     return true;
   }
 
+  // A list of rule rows from a tagged head.
+  template <class Row>
+  bool Rows(uint64_t field, uint8_t kind, uint32_t row_size, Row row) {
+    uint64_t head = 0;
+    return Tagged(field, row_size, head) && List(head, row_size, kind, true, true, row);
+  }
   bool Actions(uint64_t field) {
-    return Rows(field, kActionRows, image_action::kSize, [](uint64_t) { return true; });
+    return Rows(field, kActionRow, image_action::kSize, [](uint64_t) { return true; });
   }
   bool Transacts(uint64_t field) {
-    return Rows(field, kTransactRows, image_transact::kSize, [&](uint64_t at) {
+    return Rows(field, kTransactRow, image_transact::kSize, [&](uint64_t at) {
       return Program(at + image_transact::kProgram) && Actions(at + image_transact::kActions);
     });
   }
   bool Alerts(uint64_t field) {
-    return Rows(field, kAlertRows, image_alert::kSize, [&](uint64_t at) {
+    return Rows(field, kAlertRow, image_alert::kSize, [&](uint64_t at) {
       if (!Program(at + image_alert::kProgram)) return false;
-      return Rows(at + image_alert::kAlertActions, kAlertActionRows, image_alert_action::kSize,
+      return Rows(at + image_alert::kAlertActions, kAlertActionRow, image_alert_action::kSize,
                   [&](uint64_t row) { return Transacts(row + image_alert_action::kTransacts); });
     });
   }
   bool ItemRules(uint64_t field) {
-    return Rows(field, kItemRows, image_item_rule::kSize, [&](uint64_t at) {
+    return Rows(field, kItemRuleRow, image_item_rule::kSize, [&](uint64_t at) {
       using namespace image_item_rule;
       return Program(at + kHiddenProgram) && Program(at + kDisabledProgram) && Program(at + kLockProgram);
     });
@@ -131,8 +181,7 @@ class ImageChecker {
     if (!Plain(kRuleList, image_rule::kSize, at)) return false;
     while (at != 0) {
       using namespace image_rule;
-      if (!Fits(at, kSize)) return false;
-      rules_.insert(at);
+      if (Take(at, kSize, kRuleRecord) != Claim::kNew) return false;
       if (!Program(at + kHiddenProgram) || !Program(at + kDisabledProgram) || !Program(at + kLockProgram) ||
           !ItemRules(at + kItemRules) || !Alerts(at + kAlerts) || !Transacts(at + kTransacts) ||
           !Transacts(at + kSecondTransacts)) {
@@ -145,33 +194,34 @@ class ImageChecker {
     return true;
   }
 
-  // A list linked towards records written earlier: every Next is smaller than its record.
+  // A list linked towards records written earlier.
   template <class Each>
-  bool BackwardList(uint64_t head, uint32_t record_size, Each each) const {
-    for (uint64_t at = head; at != 0;) {
-      if (!Fits(at, record_size) || !each(at)) return false;
-      uint64_t next = U64(at);
-      if (next >= at) return next == 0;
-      at = next;
-    }
-    return true;
+  bool BackwardList(uint64_t head, uint32_t record_size, uint8_t kind, Each each) {
+    return List(head, record_size, kind, false, false, each);
   }
 
-  bool Options(uint64_t head, uint16_t type) const {
+  bool Options(uint64_t head, uint16_t type) {
     using namespace image_option;
-    return BackwardList(head, ModelOptionRecordSize(type), [&](uint64_t at) {
+    return BackwardList(head, ModelOptionRecordSize(type), OptionKind(type), [&](uint64_t at) {
       if (!Text(at + kText)) return false;
       uint64_t target = 0;
       switch (type) {
         case kUiPickPage:
-          return BackwardList(U64(at + kPageValues), image_page_value::kSize, [](uint64_t) { return true; });
-        case kUiPickSlot:
-          return Plain(at + kPapers, 2ull * U32(at + kPaperCount), target) &&
-                 (target != 0 || U32(at + kPaperCount) == 0);
+          return BackwardList(U64(at + kPageValues), image_page_value::kSize, kPageValueRecord,
+                              [](uint64_t) { return true; });
+        case kUiPickSlot: {
+          uint64_t bytes = 2ull * U32(at + kPaperCount);
+          return Plain(at + kPapers, bytes, target) && (target != 0 || bytes == 0) &&
+                 (bytes == 0 || Take(target, bytes, kSlotPapers) == Claim::kNew);
+        }
         case kUiFontTbl: {
           uint64_t pairs = U32(at + kPairCount), firsts = 0, seconds = 0;
           if (!Plain(at + kFirstTexts, 8 * pairs, firsts) || !Plain(at + kSecondTexts, 8 * pairs, seconds)) return false;
-          if (pairs != 0 && (firsts == 0 || seconds == 0)) return false;
+          if (pairs == 0) return true;
+          if (firsts == 0 || seconds == 0 || Take(firsts, 8 * pairs, kFontTextArray) != Claim::kNew ||
+              Take(seconds, 8 * pairs, kFontTextArray) != Claim::kNew) {
+            return false;
+          }
           for (uint64_t i = 0; i < pairs; ++i) {
             if (!Text(firsts + 8 * i) || !Text(seconds + 8 * i)) return false;
           }
@@ -183,20 +233,28 @@ class ImageChecker {
     });
   }
 
-  bool Values(uint64_t node) const {
+  // A value record that several nodes share is checked with the first of them.
+  bool Values(uint64_t node) {
     uint64_t values = U64(node + image_node::kValues);
     if (values == 0) return true;
     uint16_t type = ModelMaskedType(U16(node + image_node::kUiType));
+    auto single = [&](uint32_t bytes, uint8_t kind) {
+      Claim claim = Take(values, bytes, kind);
+      return claim == Claim::kNew ? 1 : claim == Claim::kSeen ? 0 : -1;
+    };
     switch (type) {
       case kUiPickOne: case kUiPickMany: case kUiPickPage: case kUiPickSlot: case kUiFontTbl:
         return Options(values, type);
       case kUiBoolean:
-        return Fits(values, image_boolean::kSize) && Text(values + image_boolean::kTrueText) &&
-               Text(values + image_boolean::kFalseText);
+        switch (single(image_boolean::kSize, kBooleanRecord)) {
+          case 1: return Text(values + image_boolean::kTrueText) && Text(values + image_boolean::kFalseText);
+          case 0: return true;
+          default: return false;
+        }
       case kUiNumeric:
-        return Fits(values, image_numeric::kSize);
+        return single(image_numeric::kSize, kNumericRecord) >= 0;
       case kUiString:
-        return Fits(values, image_string::kSize);
+        return single(image_string::kSize, kStringRecord) >= 0;
       default:
         return false;  // a type without records never names any
     }
@@ -205,14 +263,13 @@ class ImageChecker {
   bool CheckNodes() {
     uint64_t head = 0;
     if (!Plain(kNodeList, image_node::kSize, head)) return false;
-    std::set<uint64_t> nodes;
-    bool ok = BackwardList(head, image_node::kSize, [&](uint64_t at) {
+    bool ok = BackwardList(head, image_node::kSize, kNodeRecord, [&](uint64_t at) {
       using namespace image_node;
-      nodes.insert(at);
       uint64_t command = 0, rule = U64(at + kRule);
-      if (rule != 0 && rules_.count(rule) == 0) return false;
+      if (rule != 0 && !claims_.IsStartOf(rule, kRuleRecord)) return false;
       if (!Plain(at + kCommand, image_node_command::kSize, command)) return false;
-      if (command != 0 && (!Text(command + image_node_command::kFirstText) ||
+      if (command != 0 && (Take(command, image_node_command::kSize, kNodeCommandRecord) != Claim::kNew ||
+                           !Text(command + image_node_command::kFirstText) ||
                            !Text(command + image_node_command::kSecondText))) {
         return false;
       }
@@ -223,55 +280,74 @@ class ImageChecker {
     for (uint32_t slot = kNodeList + 8; slot < kUiResDllName; slot += 8) {
       uint64_t node = U64(slot);
       if (node == 0) continue;
-      if (nodes.count(node) == 0 || ImageItemSlotOffset(U16(node + image_node::kItemId)) != slot) return false;
+      if (!claims_.IsStartOf(node, kNodeRecord) || ImageItemSlotOffset(U16(node + image_node::kItemId)) != slot) {
+        return false;
+      }
     }
     return true;
   }
 
-  bool Entries(uint64_t head, int depth) {
+  // The deepest nesting of blocks below a list of entries (0 for none), or -1 when the list
+  // fails. Each entry keeps that depth for the rest of its list, so an entry reached again
+  // answers without a walk.
+  int Entries(uint64_t head, int depth) {
     using namespace image_entry;
+    std::vector<std::pair<uint64_t, int>> walked;  // new entries and the depth of their own block
+    int rest = 0;
     for (uint64_t at = head; at != 0;) {
-      if (!Fits(at, kFontsSize)) return false;
-      uint64_t target = 0;
-      switch (U64(at + kKind)) {
-        case kEntryItem:
-          if (!Fits(at, kItemSize)) return false;
-          break;
-        case kEntryString:
-          if (!Fits(at, kStringSize) || !Text(at + kText)) return false;
-          break;
-        case kEntryBlock:
-          if (!Fits(at, kBlockSize) || !Plain(at + kBlock, image_block::kSize, target)) return false;
-          if (target != 0 && (target >= at || !Block(target, depth + 1))) return false;
-          break;
-        case kEntryFonts:
-          break;
-        default:
-          return false;
+      if (!Fits(at, kFontsSize)) return -1;
+      uint64_t kind = U64(at + kKind);
+      uint32_t bytes = kind == kEntryItem ? kItemSize : kind == kEntryString ? kStringSize
+                       : kind == kEntryBlock ? kBlockSize : kind == kEntryFonts ? kFontsSize : 0;
+      if (bytes == 0) return -1;
+      Claim claim = Take(at, bytes, static_cast<uint8_t>(kEntryRecord + kind));
+      if (claim == Claim::kSeen) {
+        rest = entry_depths_[at];
+        break;
       }
+      if (claim == Claim::kConflict) return -1;
+      int own = 0;
+      if (kind == kEntryString && !Text(at + kText)) return -1;
+      if (kind == kEntryBlock) {
+        uint64_t target = 0;
+        if (!Plain(at + kBlock, image_block::kSize, target) || target >= at) return -1;
+        if (target != 0 && (own = Block(target, depth + 1)) < 0) return -1;
+      }
+      walked.emplace_back(at, own);
       uint64_t next = U64(at + kNext);
-      if (next >= at && next != 0) return false;
+      if (next >= at && next != 0) return -1;
       at = next;
     }
-    return true;
+    for (auto it = walked.rbegin(); it != walked.rend(); ++it) {
+      rest = std::max(rest, it->second);
+      entry_depths_[it->first] = rest;
+    }
+    return rest;
   }
 
-  bool Block(uint64_t at, int depth) {
-    if (depth > kMaxCheckedBlockDepth || !Fits(at, image_block::kSize)) return false;
+  // The nesting depth of a block (1 without inner blocks), or -1 when it fails.
+  int Block(uint64_t at, int depth) {
+    if (depth > kMaxCheckedBlockDepth) return -1;
+    Claim claim = Take(at, image_block::kSize, kBlockRecord);
+    if (claim == Claim::kSeen) return block_depths_[at];
+    if (claim == Claim::kConflict) return -1;
     uint64_t then_entries = U64(at + image_block::kThenEntries), else_entries = U64(at + image_block::kElseEntries);
-    if (then_entries >= at || else_entries >= at) return false;
-    return Program(at + image_block::kProgram) && Entries(then_entries, depth) && Entries(else_entries, depth);
+    if (then_entries >= at || else_entries >= at || !Program(at + image_block::kProgram)) return -1;
+    int then_depth = Entries(then_entries, depth), else_depth = then_depth < 0 ? -1 : Entries(else_entries, depth);
+    if (else_depth < 0) return -1;
+    return block_depths_[at] = 1 + std::max(then_depth, else_depth);
   }
 
-  bool Fonts(uint32_t list_field, uint32_t count_field) const {
+  bool Fonts(uint32_t list_field, uint32_t count_field) {
     uint64_t count = U32(count_field), array = 0;
     if (!Plain(list_field, 8 * count, array)) return false;
     if (count == 0 || array == 0) return true;
+    if (Take(array, 8 * count, kFontArray) != Claim::kNew) return false;
     for (uint64_t i = 0; i < count; ++i) {
       uint64_t entry = 0;
       if (!Plain(array + 8 * i, image_font::kSize, entry)) return false;
       if (entry == 0) break;
-      if (!Text(entry + image_font::kName)) return false;
+      if (Take(entry, image_font::kSize, kFontEntry) != Claim::kNew || !Text(entry + image_font::kName)) return false;
     }
     return true;
   }
@@ -281,97 +357,41 @@ class ImageChecker {
     for (int event = 0; event < kEventCount; ++event) {
       uint64_t block = 0;
       if (!Plain(kCommandGroups + 8 * event, image_block::kSize, block)) return false;
-      if (block != 0 && !Block(block, 0)) return false;
+      // The depth of a block is known once it was checked, whatever parent reached it first, so
+      // the limit is held here for every path below the group.
+      if (block == 0) continue;
+      int depth = Block(block, 1);
+      if (depth < 0 || depth > kMaxCheckedBlockDepth) return false;
     }
     return Fonts(kDeviceFonts, kDeviceFontCount) && Fonts(kFontCartridges, kFontCartridgeCount);
   }
 
   const std::vector<uint8_t>& block_;
   uint64_t size_;
-  std::set<uint64_t> programs_;
-  std::set<uint64_t> rules_;
-  std::set<uint64_t> rows_[kRowKinds];
-};
-
-// Relocation of a checked image: every tagged field becomes its plain offset. A field already
-// converted has bit 0 clear (rule-side offsets are multiples of 4), so a list that several
-// rules share converts once and is left alone when it is reached again.
-class ImageRelocator {
- public:
-  explicit ImageRelocator(std::vector<uint8_t>& block) : block_(block) {}
-
-  void Run() {
-    for (uint64_t at = U64(kRuleList); at != 0; at = U64(at + image_rule::kNext)) {
-      using namespace image_rule;
-      for (uint32_t field : {kHiddenProgram, kDisabledProgram, kLockProgram}) Convert(at + field);
-      ItemRules(Convert(at + kItemRules));
-      Alerts(Convert(at + kAlerts));
-      Transacts(Convert(at + kTransacts));
-      Transacts(Convert(at + kSecondTransacts));
-    }
-    for (int event = 0; event < kEventCount; ++event) Block(U64(kCommandGroups + 8 * event));
-  }
-
- private:
-  uint64_t U64(uint64_t at) const { return ReadField<uint64_t>(block_.data(), at); }
-  // Converts a tagged field in place and answers the offset it names.
-  uint64_t Convert(uint64_t field) {
-    uint64_t value = U64(field);
-    if ((value & 1) == 0) return value;
-    WriteField<uint64_t>(block_.data(), field, value >> 4);
-    return value >> 4;
-  }
-  // Walks a list whose head was just converted; a list met before is already plain.
-  template <class Row>
-  void Rows(uint64_t head, Row row) {
-    for (uint64_t at = head; at != 0; at = Convert(at)) {
-      if (!done_.insert(at).second) return;
-      row(at);
-    }
-  }
-  void Transacts(uint64_t head) {
-    Rows(head, [&](uint64_t at) {
-      Convert(at + image_transact::kProgram);
-      Rows(Convert(at + image_transact::kActions), [](uint64_t) {});
-    });
-  }
-  void Alerts(uint64_t head) {
-    Rows(head, [&](uint64_t at) {
-      Convert(at + image_alert::kProgram);
-      Rows(Convert(at + image_alert::kAlertActions),
-           [&](uint64_t row) { Transacts(Convert(row + image_alert_action::kTransacts)); });
-    });
-  }
-  void ItemRules(uint64_t head) {
-    Rows(head, [&](uint64_t at) {
-      using namespace image_item_rule;
-      for (uint32_t field : {kHiddenProgram, kDisabledProgram, kLockProgram}) Convert(at + field);
-    });
-  }
-  void Block(uint64_t at) {
-    if (at == 0) return;
-    Convert(at + image_block::kProgram);
-    for (uint32_t list : {image_block::kThenEntries, image_block::kElseEntries}) {
-      for (uint64_t entry = U64(at + list); entry != 0; entry = U64(entry + image_entry::kNext)) {
-        if (U64(entry + image_entry::kKind) == kEntryBlock) Block(U64(entry + image_entry::kBlock));
-      }
-    }
-  }
-
-  std::vector<uint8_t>& block_;
-  std::set<uint64_t> done_;
+  ClaimMap claims_;
+  std::vector<uint32_t>* tagged_;
+  std::unordered_map<uint64_t, int> block_depths_, entry_depths_;
+  RuleProgram program_;  // the program being checked; kept to spare an allocation per program
 };
 
 }  // namespace
 
-bool ModelCheckStoredImage(const std::vector<uint8_t>& block) { return ImageChecker(block).Check(); }
+bool ModelCheckStoredImage(const std::vector<uint8_t>& block, std::vector<uint32_t>* tagged_fields) {
+  return ImageChecker(block, tagged_fields).Check();
+}
 
-void ModelRelocateImage(ModelImage& image) { ImageRelocator(image.mutable_bytes()).Run(); }
+// Relocation of a checked image: every tagged field the check accepted becomes its plain
+// offset. The check accepted each field once, as part of one record that no other overlaps.
+void ModelRelocateImage(ModelImage& image, const std::vector<uint32_t>& tagged_fields) {
+  std::vector<uint8_t>& bytes = image.mutable_bytes();
+  for (uint32_t field : tagged_fields) WriteField<uint64_t>(bytes.data(), field, ReadField<uint64_t>(bytes.data(), field) >> 4);
+}
 
 std::unique_ptr<ModelImage> ModelImageFromStored(std::vector<uint8_t> block) {
-  if (!ModelCheckStoredImage(block)) return nullptr;
+  std::vector<uint32_t> tagged;
+  if (!ModelCheckStoredImage(block, &tagged)) return nullptr;
   auto image = std::make_unique<ModelImage>(std::move(block));
-  ModelRelocateImage(*image);
+  ModelRelocateImage(*image, tagged);
   return image;
 }
 

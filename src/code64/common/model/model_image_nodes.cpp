@@ -175,13 +175,8 @@ void ImageWriter::WriteNodes() {
       PutRef(command + image_node_command::kFirstText, first);
       PutRef(command + image_node_command::kSecondText, second);
     }
-    uint64_t rule = 0;
-    for (size_t i = 0; i < rule_offsets_.size(); ++i) {
-      if (state_.rules[i].symbol == node.symbol) {
-        rule = rule_offsets_[i];
-        break;
-      }
-    }
+    auto found = rule_by_symbol_.find(node.symbol);
+    uint64_t rule = found == rule_by_symbol_.end() ? 0 : found->second;
     uint64_t at = Take(kSize);
     PutRef(at + kNext, previous);
     PutRef(at + kCommand, command);

@@ -29,28 +29,22 @@ uint64_t ImageWriter::WideText(const std::optional<std::u16string>& text) {
 
 uint64_t ImageWriter::JudgeTag(uint16_t number) const {
   if (number == 0) return 0;
-  for (size_t i = 0; i < state_.judges.size(); ++i) {
-    if ((state_.judges[i].number & 0xFFFF) == number) return judge_tags_[i];
-  }
-  return 0;
+  auto it = state_.judge_index.find(number);
+  return it == state_.judge_index.end() ? 0 : judge_tags_[it->second];
 }
 
-template <class Row>
-uint64_t ImageWriter::SectionTag(const std::vector<RuleSection<Row>>& sections, const std::vector<uint64_t>& tags,
-                                 uint16_t number) {
+uint64_t ImageWriter::SectionTag(const TagIndex& tags, uint16_t number) {
   if (number == 0) return 0;
-  for (size_t i = 0; i < sections.size(); ++i) {
-    if ((sections[i].number & 0xFFFF) == number) return tags[i];
-  }
-  return 0;
+  auto it = tags.find(number);
+  return it == tags.end() ? 0 : it->second;
 }
 
 // Rows of a section follow each other; each row's Next names the row right after it.
 template <class Row, class Fill>
-void ImageWriter::WriteSections(const std::vector<RuleSection<Row>>& sections, std::vector<uint64_t>& tags,
-                                uint32_t row_size, Fill fill) {
+void ImageWriter::WriteSections(const std::vector<RuleSection<Row>>& sections, TagIndex& tags, uint32_t row_size,
+                                Fill fill) {
   for (const auto& section : sections) {
-    tags.push_back(section.rows.empty() ? 0 : ImageTag(static_cast<uint32_t>(pos)));
+    tags.emplace(static_cast<uint16_t>(section.number), section.rows.empty() ? 0 : ImageTag(static_cast<uint32_t>(pos)));
     for (size_t i = 0; i < section.rows.size(); ++i) {
       uint64_t at = Take(row_size);
       if (i + 1 < section.rows.size()) PutRef(at, ImageTag(static_cast<uint32_t>(at + row_size)));
@@ -83,12 +77,12 @@ void ImageWriter::WriteRules() {
   });
   WriteSections(state_.transacts, transact_tags_, image_transact::kSize, [&](uint64_t at, const TransactRow& row) {
     PutRef(at + image_transact::kProgram, JudgeTag(row.judge));
-    PutRef(at + image_transact::kActions, SectionTag(state_.actions, action_tags_, row.action));
+    PutRef(at + image_transact::kActions, SectionTag(action_tags_, row.action));
   });
   WriteSections(state_.alert_actions, alert_action_tags_, image_alert_action::kSize,
                 [&](uint64_t at, const AlertActionRow& row) {
                   Put<uint16_t>(at + image_alert_action::kButtonId, row.button_id);
-                  PutRef(at + image_alert_action::kTransacts, SectionTag(state_.transacts, transact_tags_, row.transact));
+                  PutRef(at + image_alert_action::kTransacts, SectionTag(transact_tags_, row.transact));
                   Put<uint16_t>(at + image_alert_action::kPageId, row.page_id);
                   Put<uint16_t>(at + image_alert_action::kControlId, row.control_id);
                 });
@@ -99,7 +93,7 @@ void ImageWriter::WriteRules() {
     Put<int16_t>(at + kIcon, row.icon);
     Put<int16_t>(at + kButtons, row.buttons);
     Put<int16_t>(at + kTiming, row.timing);
-    PutRef(at + kAlertActions, SectionTag(state_.alert_actions, alert_action_tags_, row.alert_action));
+    PutRef(at + kAlertActions, SectionTag(alert_action_tags_, row.alert_action));
   });
   // Without any section the rules name nothing, so none is stored. A model that declares
   // sections but no rule keeps RuleList 0 as well, so that RuleList never names a record that
@@ -111,14 +105,15 @@ void ImageWriter::WriteRules() {
     using namespace image_rule;
     uint64_t at = Take(kSize);
     rule_offsets_.push_back(at);
+    rule_by_symbol_.emplace(rule.symbol, at);
     if (i + 1 < state_.rules.size()) PutRef(at + kNext, at + kSize);
     PutRef(at + kHiddenProgram, JudgeTag(rule.hidden_judge));
     PutRef(at + kDisabledProgram, JudgeTag(rule.disabled_judge));
     PutRef(at + kLockProgram, JudgeTag(rule.lock_judge));
-    PutRef(at + kItemRules, SectionTag(state_.items, item_tags_, rule.item_section));
-    PutRef(at + kAlerts, SectionTag(state_.alerts, alert_tags_, rule.alert_section));
-    PutRef(at + kTransacts, SectionTag(state_.transacts, transact_tags_, rule.transact_section));
-    PutRef(at + kSecondTransacts, SectionTag(state_.transacts, transact_tags_, rule.second_transact_section));
+    PutRef(at + kItemRules, SectionTag(item_tags_, rule.item_section));
+    PutRef(at + kAlerts, SectionTag(alert_tags_, rule.alert_section));
+    PutRef(at + kTransacts, SectionTag(transact_tags_, rule.transact_section));
+    PutRef(at + kSecondTransacts, SectionTag(transact_tags_, rule.second_transact_section));
     Put<uint16_t>(at + kSymbol, rule.symbol);
   }
 }
@@ -142,12 +137,9 @@ uint64_t ImageWriter::WriteEntries(const std::vector<CommandEntry>& entries) {
       case kEntryString: {
         at = Take(kStringSize);
         uint64_t length = static_cast<uint32_t>(it->string_number), text = 0;
-        for (size_t i = 0; i < state_.command_strings.size(); ++i) {
-          if (state_.command_strings[i].number == it->string_number) {
-            length = state_.command_strings[i].size;
-            text = command_text_offsets_[i];
-            break;
-          }
+        if (auto string = command_string_index_.find(it->string_number); string != command_string_index_.end()) {
+          length = state_.command_strings[string->second].size;
+          text = command_text_offsets_[string->second];
         }
         Put<uint64_t>(at + kLength, length);
         PutRef(at + kText, text);
@@ -200,7 +192,10 @@ void ImageWriter::WriteFonts(const std::vector<FontListEntry>& fonts, uint32_t l
 }
 
 void ImageWriter::WriteCommands() {
-  for (const auto& command : state_.command_strings) command_text_offsets_.push_back(Text(command.text));
+  for (size_t i = 0; i < state_.command_strings.size(); ++i) {
+    command_text_offsets_.push_back(Text(state_.command_strings[i].text));
+    command_string_index_.emplace(state_.command_strings[i].number, i);
+  }
   PutRef(kUiResDllName, WideText(state_.ui_res_dll_name));
   PutRef(kExcDepDllName, WideText(state_.exc_dep_dll_name));
   for (int event = 0; event < kEventCount; ++event) {
@@ -263,11 +258,15 @@ void ModelBuildImage(std::vector<uint8_t>& block, std::unique_ptr<ModelParseStat
   WriteField<uint32_t>(block.data(), kTotalSize, static_cast<uint32_t>(block.size()));
 }
 
-std::vector<uint8_t> ModelBuildStoredImage(std::unique_ptr<ModelParseState> state) {
+std::vector<uint8_t> ModelBuildStoredImage(std::unique_ptr<ModelParseState> state, bool* too_large) {
+  if (too_large != nullptr) *too_large = false;
   if (!state) return {};
   AreaSizes sizes = MeasureAreas(*state);
   uint64_t total = kImageHeaderSize + sizes.rules + sizes.nodes + sizes.commands;
-  if (total > std::numeric_limits<uint32_t>::max()) return {};
+  if (total > kMaxModelImageSize) {
+    if (too_large != nullptr) *too_large = true;
+    return {};
+  }
   std::vector<uint8_t> block;
   try {
     block.assign(static_cast<size_t>(total), 0);

@@ -337,6 +337,13 @@ int32_t ItemGetCustomFuncBit(DriverContext* context, int item_id) {
 
 bool ItemUseGenericTrayNote() { return false; }
 
+bool ItemHasSortChoices(DriverContext* context) {
+  constexpr int kSortTypeItem = 119;
+  int32_t values[16] = {};
+  int count = ItemSeamGetSelectableValues(context, kSortTypeItem, values, 16);
+  return count > 1 || (count == 1 && values[0] != 0);
+}
+
 bool InstallIsSwitchOn(int index) { return index == 1; }
 
 bool SysIsTrayRemapSwitchOn() { return SysIsBuildFeatureOn(15) != 0; }

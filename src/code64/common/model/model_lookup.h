@@ -68,6 +68,8 @@ std::unique_ptr<FontSubstEntry[]> ModelGetFontSubstTable(DriverContext* context,
 int32_t ItemGetPositionMm(DriverContext* context, int which);
 int32_t ItemGetCustomFuncBit(DriverContext* context, int item_id);
 bool ItemUseGenericTrayNote();
+// Whether the sort type (item 119) offers a choice: selectable values other than a single 0.
+bool ItemHasSortChoices(DriverContext* context);
 bool InstallIsSwitchOn(int index);
 bool SysIsTrayRemapSwitchOn();
 

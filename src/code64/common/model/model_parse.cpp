@@ -32,9 +32,13 @@ std::unique_ptr<ModelParseState> ModelParseText(std::string_view text, ModelPars
                                    std::string(statement->keyword.view())});
       }
     }
-    if (result != kReadEnd) return nullptr;
+    if (result != kReadEnd) {
+      if (report) report->failure = result;
+      return nullptr;
+    }
     return state;
   } catch (const std::bad_alloc&) {
+    if (report) report->failure = kReadNoMemory;
     return nullptr;
   }
 }

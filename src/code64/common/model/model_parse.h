@@ -24,6 +24,9 @@ struct ModelParseReport {
   };
   uint32_t accepted = 0;
   std::vector<Dropped> dropped;
+  // What ended a failed parse (a ModelReadResult: kReadCutOff, kReadNoMemory, kReadTooLarge);
+  // 0 when the parse succeeded or the text could not be read.
+  int failure = 0;
 };
 
 // Parses a model-description text. Null when memory runs out or the text is cut off inside an

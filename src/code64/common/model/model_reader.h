@@ -31,6 +31,9 @@ enum ModelReadResult : int {
   // The input ended inside an open quoted string, parenthesis or brace: the file was cut off,
   // so the whole parse fails rather than leave a half model that looks complete.
   kReadCutOff = 5,
+  // The model's conditions or its compiled image would pass the limits every model keeps to: the
+  // whole parse fails, as no part of such a model can be trusted to be what its maker meant.
+  kReadTooLarge = 6,
 };
 
 // A growable, always NUL-terminated byte buffer of one statement part. After a statement is

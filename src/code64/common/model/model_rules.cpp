@@ -135,7 +135,8 @@ int ModelJudgeStatement(ModelParseState& state, ModelStatement& statement) {
   if (number == 0) return kRejected;
   auto program = ModelCompileCondition(state, statement.value);
   if (!program || !ModelCheckProgram(*program)) return kRejected;
-  state.judges.push_back({number, std::move(*program)});
+  if (state.judge_records + program->size() > kMaxJudgeRecordsTotal) return kReadTooLarge;
+  state.AddJudge({number, std::move(*program)});
   return kAccepted;
 }
 

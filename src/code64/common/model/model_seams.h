@@ -17,4 +17,8 @@ void RuleSeamFocusControl(DriverContext* context, int page_id, int control_id);
 // every code is valid.
 int ModelSeamCheckOutputPaper(DriverContext* context, std::int32_t code);
 
+// The values of an item that are selectable now (the compiled-in value rules). Here: no item
+// has a value rule, so none; answers the count and copies at most `capacity` values.
+int ItemSeamGetSelectableValues(DriverContext* context, int item_id, std::int32_t* values, int capacity);
+
 }  // namespace zema

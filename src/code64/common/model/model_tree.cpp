@@ -60,10 +60,14 @@ ModelNode* ModelParseState::NodeByItem(uint16_t item_id) {
 }
 
 const JudgeRecord* ModelParseState::FindJudge(uint32_t number) const {
-  for (const auto& judge : judges) {
-    if ((judge.number & 0xFFFF) == (number & 0xFFFF)) return &judge;
-  }
-  return nullptr;
+  auto it = judge_index.find(static_cast<uint16_t>(number));
+  return it == judge_index.end() ? nullptr : &judges[it->second];
+}
+
+void ModelParseState::AddJudge(JudgeRecord judge) {
+  judge_records += judge.program.size();
+  judge_index.emplace(static_cast<uint16_t>(judge.number), judges.size());
+  judges.push_back(std::move(judge));
 }
 
 const JudgeRecord* ModelParseState::JudgeByName(std::string_view name) const {
@@ -73,13 +77,13 @@ const JudgeRecord* ModelParseState::JudgeByName(std::string_view name) const {
 
 void ModelParseState::AddSectionName(std::string_view name, uint32_t number, RuleListKind list) {
   if (name.empty()) return;
-  section_names[list].push_back({std::string(name), static_cast<uint16_t>(number)});
+  section_names[list].emplace(std::string(name), static_cast<uint16_t>(number));
 }
 
 uint16_t ModelParseState::LookupSectionName(std::string_view name, RuleListKind list) const {
   const auto& names = section_names[list];
-  auto it = std::find_if(names.begin(), names.end(), [&](const SectionName& n) { return n.name == name; });
-  return it == names.end() ? 0 : it->number;
+  auto it = names.find(std::string(name));
+  return it == names.end() ? 0 : it->second;
 }
 
 }  // namespace zema

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "model/model_values.h"
@@ -234,11 +235,6 @@ struct FontListEntry {
 int ModelItemSlot(uint16_t item_id);
 constexpr int kItemSlotCount = 1630 + 442;
 
-struct SectionName {
-  std::string name;
-  uint16_t number = 0;
-};
-
 // One parse of a model description.
 struct ModelParseState {
   // Header fields.
@@ -260,6 +256,9 @@ struct ModelParseState {
   std::vector<CommandString> command_strings;
 
   std::vector<JudgeRecord> judges;
+  // Program records of all Judges together; each Judge named in a condition copies its whole
+  // program, so this is what bounds the growth a short text can cause.
+  uint64_t judge_records = 0;
   std::vector<RuleSection<ItemRuleRow>> items;
   std::vector<RuleSection<ActionRow>> actions;
   std::vector<RuleSection<TransactRow>> transacts;
@@ -267,14 +266,17 @@ struct ModelParseState {
   std::vector<RuleSection<AlertRow>> alerts;
   std::vector<ExclusiveRule> rules;
 
-  // Names given to sections, one list per section kind; they live for the one parse.
-  std::array<std::vector<SectionName>, kListCount> section_names;
+  // Names given to sections, one list per section kind; they live for the one parse. The first
+  // number given to a name, and the first Judge of a number, are what every lookup finds.
+  std::array<std::unordered_map<std::string, uint16_t>, kListCount> section_names;
+  std::unordered_map<uint16_t, size_t> judge_index;
 
   ModelNode* NodeBySymbol(uint16_t symbol);
   ModelNode* NodeBySymbolVariant(uint16_t symbol, uint16_t variant);
   ModelNode* NodeByItem(uint16_t item_id);
   const JudgeRecord* FindJudge(uint32_t number) const;
   const JudgeRecord* JudgeByName(std::string_view name) const;
+  void AddJudge(JudgeRecord judge);
   void AddSectionName(std::string_view name, uint32_t number, RuleListKind list);
   uint16_t LookupSectionName(std::string_view name, RuleListKind list) const;
 };

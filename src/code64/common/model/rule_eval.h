@@ -52,5 +52,12 @@ int RuleRunItemTransact(ImageRecord node, DriverContext* context);
 int RuleRunBySymbol(int symbol, int unused, DriverContext* context);
 int RuleRunButtonAction(ImageRecord alert, int button_id, DriverContext* context);
 int RuleRunAlertAction(ImageRecord node, ImageRecord alert, int button_id, DriverContext* context);
+// Runs the rule transactions of every item of the context's table that has a model node.
+void RuleRunAllItems(DriverContext* context);
+
+// After a value was set tentatively: the print quality the option rules allow, the devmode's
+// resolution and paper geometry that follow from it, then every item's rule transactions.
+// Always 0.
+int ItemRefreshDerived(DriverContext* context);
 
 }  // namespace zema

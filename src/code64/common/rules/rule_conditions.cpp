@@ -1,6 +1,6 @@
 // The dispatch from a built-in condition id to its test, and the effective sheet orientation on
 // which most tests rest.
-#include "items/item_paper.h"
+#include "items/item_helpers.h"
 #include "rules/option_rules.h"
 #include "rules/rule_items.h"
 

@@ -2,7 +2,7 @@
 // folder, and the custom-size length limits.
 #include <initializer_list>
 
-#include "items/item_paper.h"
+#include "items/item_helpers.h"
 #include "rules/option_rules.h"
 #include "rules/rule_items.h"
 

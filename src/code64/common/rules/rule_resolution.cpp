@@ -4,7 +4,7 @@
 #include "context/devmode_sizes.h"
 #include "context/fixed_tables.h"
 #include "items/item_access.h"
-#include "items/item_paper.h"
+#include "items/item_helpers.h"
 #include "modules/build_features.h"
 #include "rules/option_rules.h"
 #include "rules/rule_seams.h"

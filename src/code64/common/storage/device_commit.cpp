@@ -10,6 +10,8 @@
 #include "devmode/byte_fields.h"
 #include "devmode/private_devmode.h"
 #include "items/item_access.h"
+#include "items/item_helpers.h"
+#include "model/model_lookup.h"
 #include "modules/build_features.h"
 #include "storage/printer_data.h"
 #include "storage/storage_seams.h"

@@ -11,13 +11,10 @@ namespace zema {
 namespace {
 
 constexpr std::uint32_t kSpecVersionOffset = 64;
-constexpr int kItemNetworkKey = 1146;
 
 }  // namespace
 
 void DevmodeRefreshFromItems(std::uint8_t*, DriverContext*, int) {}
-
-bool ItemHasSortChoices(DriverContext*) { return false; }
 
 std::uint32_t DevmodeGetSpecVersion(const std::uint8_t* devmode) {
   if (!devmode) return 0;
@@ -40,12 +37,6 @@ void DevmodeExportCommonCaps(DriverContext*) {}
 
 int PrnDataStoreDeviceSection(DriverContext*) { return 1; }
 int PrnDataSaveUserSections(DriverContext*) { return 1; }
-
-bool ItemGetAuthTextsPresent(DriverContext* context, int which) {
-  if (which != 4) return false;
-  const std::uint8_t* text = ItemDescGetValuePtr(context, ItemFind(context, kItemNetworkKey));
-  return text && text[0];
-}
 
 bool SheetHasResultCallback(DriverContext*) { return false; }
 void SheetSetResultOk(DriverContext*) {}

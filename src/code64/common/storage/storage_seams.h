@@ -1,6 +1,6 @@
 // Calls of the stored-settings code into parts of the core that other rooms own (public DEVMODE
-// fields, version conversion, common-settings block, item persistence, item helpers and the
-// property sheets). Each body is the least behaviour; the owning room replaces it.
+// fields, version conversion, common-settings block, item persistence and the property
+// sheets). Each body is the least behaviour; the owning room replaces it.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +11,6 @@ struct DriverContext;
 
 // Public DEVMODE fields: derived devmode fields refreshed from the items (here: nothing).
 void DevmodeRefreshFromItems(std::uint8_t* devmode, DriverContext* context, int mode);
-// The model offers a choice of sort type (here: no).
-bool ItemHasSortChoices(DriverContext* context);
 // Version conversion: the DEVMODE spec version of a devmode, 0 when unknown (here: the current
 // DM_SPECVERSION with its public size, and the earlier versions by their sizes).
 std::uint32_t DevmodeGetSpecVersion(const std::uint8_t* devmode);
@@ -25,8 +23,6 @@ void DevmodeExportCommonCaps(DriverContext* context);
 // into the settings INI (here: nothing is stored, 1).
 int PrnDataStoreDeviceSection(DriverContext* context);
 int PrnDataSaveUserSections(DriverContext* context);
-// Item helpers: the authentication text of `which` (4: the network key) is present.
-bool ItemGetAuthTextsPresent(DriverContext* context, int which);
 // Property sheets: whether the context has the sheet's result callback, telling it CPSUI_OK,
 // and emptying the network-key control (here: no sheet, no callback).
 bool SheetHasResultCallback(DriverContext* context);

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "winsim/types.h"
 
@@ -61,7 +63,17 @@ WINSIM_API void SetMachineRoot(const std::filesystem::path& root);
 // Creates the folders of a machine under `root` and writes its machine.ini.
 WINSIM_API bool CreateMachine(const std::filesystem::path& root, const MachineProfile& profile);
 
+// A value of machine.ini that does not read, or is out of the range Windows has for it, keeps
+// its default; so does a user name that is not valid.
 WINSIM_API MachineProfile ReadMachineProfile(const std::filesystem::path& machine_ini);
+// What is wrong with machine.ini, one sentence per value ("utc_bias_minutes=2000 is out of
+// range (-840 to 720)"); empty when nothing is (a missing file or key is no fault).
+WINSIM_API std::vector<std::string> MachineProfileProblems(const std::filesystem::path& machine_ini);
+
+// Whether Windows takes `name` (UTF-8) as a user name: 1 to 20 characters, none of
+// \ / : * ? " < > | or a control character, no "..", no blank or dot at either end. Only such a
+// name can name the user's hive and folders inside the machine root.
+WINSIM_API bool ValidUserName(std::string_view name);
 WINSIM_API bool WriteMachineProfile(const std::filesystem::path& machine_ini, const MachineProfile& profile);
 
 // Renders the profile as machine.ini text (what `zemahost` and the demo print).

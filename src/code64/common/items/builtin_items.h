@@ -1,0 +1,32 @@
+// Fallback checks and defaults for the items that the model description cannot name, and the
+// pass that runs them after the model defaults were built (mode 1) and after a caller's
+// devmode was applied (mode 2).
+#pragma once
+
+#include <cstdint>
+
+#include "items/item_access.h"
+
+namespace zema {
+
+struct DriverContext;
+
+// Answers 1 when it kept the value, 0 when it wrote one.
+using BuiltinItemCallback = int (*)(int id, ItemValue value, ModelItem* item, std::int32_t fallback, int pass,
+                                    DriverContext* context);
+
+struct BuiltinItemRow {
+  std::int32_t id;
+  BuiltinItemCallback callback;  // null: the row never acts
+  std::int32_t fallback;         // the row default
+};
+
+inline constexpr int kBuiltinItemRows = 616;
+const BuiltinItemRow* BuiltinGetItemTable();
+const BuiltinItemRow* BuiltinFindItemRow(int id);
+
+inline constexpr int kPassModelDefaults = 1;
+inline constexpr int kPassCallerDevmode = 2;
+void DevmodeFallbackPass(DriverContext* context, int pass);
+
+}  // namespace zema

@@ -1,0 +1,94 @@
+#include "items/field_checks.h"
+
+#include "context/fixed_tables.h"
+#include "items/item_access.h"
+#include "items/item_checks.h"
+#include "items/item_seams.h"
+
+namespace zema {
+namespace {
+
+bool Between(std::int32_t v, std::int32_t low, std::int32_t high) { return v >= low && v <= high; }
+
+// 1 accepts, 0 rejects; 2 and 3 hand the value to the built-in values, when the field has any.
+bool Judge(std::int32_t answer, std::int32_t value, bool (*builtin)(std::int32_t)) {
+  if (answer == kCheckValid) return true;
+  if (answer == kCheckInvalid) return false;
+  return builtin && builtin(value);
+}
+
+bool Check(int id, std::int32_t value, DriverContext* context, bool (*builtin)(std::int32_t)) {
+  return Judge(ItemCheckFieldValue(id, value, context), value, builtin);
+}
+
+}  // namespace
+
+bool DevmodeIsBuiltinSource(std::int32_t v) { return Between(v, 1, 15) || ItemIsBuiltinValue(13, v); }
+bool DevmodeIsBuiltinResolution(std::int32_t v) { return ItemIsBuiltinValue(14, v); }
+bool DevmodeIsBuiltinColor(std::int32_t v) { return Between(v, 1, 2); }
+bool DevmodeIsBuiltinDuplex(std::int32_t v) { return Between(v, 1, 3); }
+bool DevmodeIsBuiltinTTOption(std::int32_t v) { return Between(v, 1, 4); }
+bool DevmodeIsBuiltinICMMethod(std::int32_t v) { return Between(v, 1, 4) || ItemIsBuiltinValue(27, v); }
+bool DevmodeIsBuiltinICMIntent(std::int32_t v) { return Between(v, 1, 2) || ItemIsBuiltinValue(28, v); }
+bool DevmodeIsBuiltinMediaType(std::int32_t v) { return Between(v, 1, 3) || ItemIsBuiltinValue(29, v); }
+bool DevmodeIsBuiltinDitherType(std::int32_t v) {
+  return Between(v, 1, 4) || v == 10 || ItemIsBuiltinValue(30, v);
+}
+bool DevmodeIsBuiltinPaperSize(std::int32_t v) { return Between(v, 1, 118) || ItemIsBuiltinValue(8, v); }
+bool DevmodeIsResolutionKeyword(std::int32_t v) { return Between(v, -4, -1); }
+
+bool DevmodeCheckOrientation(std::int32_t value, DriverContext* context) {
+  return Judge(ItemValidateFieldValue(7, value, context), value, DevmodeIsBuiltinColor);
+}
+bool DevmodeCheckPaperSize(std::int32_t value, DriverContext* context) { return Check(8, value, context, nullptr); }
+bool DevmodeCheckDefaultSource(std::int32_t value, DriverContext* context) {
+  return Check(13, value, context, DevmodeIsBuiltinSource);
+}
+bool DevmodeCheckPrintQuality(std::int32_t value, DriverContext* context) {
+  return Check(14, value, context, DevmodeIsBuiltinResolution);
+}
+bool DevmodeCheckColor(std::int32_t value, DriverContext* context) {
+  return Check(15, value, context, DevmodeIsBuiltinColor);
+}
+bool DevmodeCheckDuplex(std::int32_t value, DriverContext* context) {
+  return Check(16, value, context, DevmodeIsBuiltinDuplex);
+}
+bool DevmodeCheckTTOption(std::int32_t value, DriverContext* context) {
+  return Check(18, value, context, DevmodeIsBuiltinTTOption);
+}
+bool DevmodeCheckICMMethod(std::int32_t value, DriverContext* context) {
+  return Check(27, value, context, DevmodeIsBuiltinICMMethod);
+}
+bool DevmodeCheckICMIntent(std::int32_t value, DriverContext* context) {
+  return Check(28, value, context, DevmodeIsBuiltinICMIntent);
+}
+bool DevmodeCheckMediaType(std::int32_t value, DriverContext* context) {
+  return Check(29, value, context, DevmodeIsBuiltinMediaType);
+}
+bool DevmodeCheckDitherType(std::int32_t value, DriverContext* context) {
+  return Check(30, value, context, DevmodeIsBuiltinDitherType);
+}
+bool DevmodeCheckAny(std::int32_t, DriverContext*) { return true; }
+
+bool ItemIsSameAsPaperSize(std::int32_t value) { return value == 1024; }
+bool ItemIsCustomPaperCode(std::int32_t value) { return Between(value, 384, 393) || value == 448 || value == 256; }
+bool ItemIsCustomSlotPaper(std::int32_t value, DriverContext*) { return value != 0 && ItemIsCustomPaperCode(value); }
+
+int ItemGetPaperSlot(DriverContext* context) {
+  const auto paper = static_cast<std::int32_t>(ItemGetValue(context, 8, nullptr));
+  return Between(paper, 384, 393) ? UserListFreeSizeSlotOf(context, paper) : -1;
+}
+int ItemGetOutputPaperSlot(DriverContext* context) {
+  const auto paper = static_cast<std::int32_t>(ItemGetValue(context, 46, nullptr));
+  return Between(paper, 384, 393) ? UserListFreeSizeSlotOf(context, paper) : -1;
+}
+std::int32_t ItemGetActiveWatermark(DriverContext* context) {
+  if (ItemGetValue(context, 60, nullptr) == 0) return -1;
+  return static_cast<std::int32_t>(ItemGetValue(context, 118, nullptr));
+}
+std::int32_t ItemGetActiveUserMacro(DriverContext* context) {
+  if (ItemGetValue(context, 176, nullptr) != 1) return -1;
+  return ItemGetUiValue(context, 179, nullptr) - 135;
+}
+
+}  // namespace zema

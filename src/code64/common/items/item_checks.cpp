@@ -1,0 +1,240 @@
+#include "items/item_checks.h"
+
+#include "context/core_variant.h"
+#include "context/driver_context.h"
+#include "items/item_access.h"
+#include "items/item_seams.h"
+#include "model/model_lookup.h"
+#include "model/model_tree.h"
+#include "model/rule_eval.h"
+
+namespace zema {
+namespace {
+
+// 2 or 3 when the model cannot judge the item, else 0 with the descriptor and node found.
+int Describe(DriverContext* context, int id, ModelItem** item, ImageRecord* node) {
+  *item = ItemFind(context, id);
+  if (!*item || (*item)->symbol == 0) return kCheckNoSymbol;
+  *node = ModelGetItemNode(id, context);
+  if (!*node || node->U16(image_node::kUiType) == kUiTypeUnknown) return kCheckNoNode;
+  return 0;
+}
+
+bool HasValueList(const ModelItem* item) { return item && item->side && item->side->values; }
+
+// Step one of the list checks: with a value list the value checked is the option id it stands
+// for (`option`), and a value the list does not know fails; without one `option` is 0 and the
+// value is checked as it is.
+bool MapToOption(DriverContext* context, const ModelItem* item, std::int32_t value, std::int32_t* option,
+                 std::int32_t* checked) {
+  *option = 0;
+  *checked = value;
+  if (!HasValueList(item)) return true;
+  *option = ItemValueToUi(context, item, value);
+  if (*option == value && !ItemIsValueListed(context, item, value)) return false;
+  *checked = *option;
+  return true;
+}
+
+// A switch item that is on, shown and enabled as a whole.
+bool SwitchActive(DriverContext* context, int id) {
+  ImageRecord node = ModelGetItemNode(id, context);
+  if (!node || RuleIsOptionHidden(node, 0, context) || RuleIsOptionDisabled(node, 0, context)) return false;
+  return ItemGetValue(context, id, nullptr) != 0;
+}
+
+int SwitchOf(int id) {
+  switch (id) {
+    case 94: return 58;
+    case 120: return 62;
+    case 121: return 63;
+    case 513: return 78;
+    case 524: return 518;
+    default: return 0;
+  }
+}
+
+// The N-up kind follows the layout chosen; a hidden layout of the same kind falls back to the
+// kind's first layout for the orientation.
+void ReconcileNupKind(DriverContext* context, ImageRecord node, std::int32_t layout, std::int32_t option) {
+  const int kind = ItemNupKindOfLayout(layout);
+  const auto current = static_cast<int>(ItemGetValue(context, 91, nullptr));
+  const bool portrait = ItemGetValue(context, 7, nullptr) == 1;
+  switch (current) {
+    case 1: case 2: case 3: case 4: case 9: case 10: case 11: break;
+    default: return;
+  }
+  if (kind != current) {
+    if (kind != 0) ItemSetValue(context, 91, kind);
+    if (kind == 1) ItemSetValue(context, 92, portrait ? 1 : 3);
+    return;
+  }
+  if (!RuleIsOptionHidden(node, option, context)) return;
+  if (kind == 1) ItemSetValue(context, 92, portrait ? 1 : 3);
+  if (kind == 10) ItemSetValue(context, 92, portrait ? 161 : 163);
+  if (kind == 11) ItemSetValue(context, 92, portrait ? 129 : 130);
+}
+
+std::int32_t ListCheck(ModelItem* item, int id, std::int32_t v, DriverContext* context, ImageRecord node) {
+  std::int32_t mapped = 0, option = 0;
+  if (!MapToOption(context, item, v, &mapped, &option)) return kCheckInvalid;
+  ImageRecord list = node.Follow(image_node::kValues);
+  if (!node || !list) return mapped != 0 ? kCheckValid : kCheckInvalid;
+  if (!ModelIsInOptionList(list, option)) return kCheckInvalid;
+  if (id == 92) {
+    if (SwitchActive(context, 56)) ReconcileNupKind(context, node, v, option);
+    return kCheckValid;
+  }
+  if (const int switch_item = SwitchOf(id)) {
+    if (SwitchActive(context, switch_item) && RuleIsOptionHidden(node, option, context)) return kCheckHidden;
+    return kCheckValid;
+  }
+  if ((id == 133 || (id >= 984 && id <= 986)) && static_cast<std::uint32_t>(v) - 200u <= 15u) return kCheckValid;
+  if (RuleIsOptionHidden(node, option, context)) return kCheckHidden;
+  if (RuleIsOptionDisabled(node, option, context)) return kCheckDisabled;
+  return kCheckValid;
+}
+
+std::int32_t TypeCheck(ImageRecord node, std::int32_t value) {
+  switch (ModelMaskedType(node.U16(image_node::kUiType))) {
+    case kUiBoolean: return ModelIsBooleanValue(value) ? kCheckValid : kCheckInvalid;
+    case kUiNumeric: return ModelIsInNumericRange(node.Follow(image_node::kValues), value) ? kCheckValid : kCheckInvalid;
+    default: return kCheckValid;
+  }
+}
+
+// The rendering and settings-API libraries accept the macro and colour-mode values that only
+// they produce.
+bool LibraryAccepts(int id, std::int32_t value) {
+  if (GetCoreVariant() == CoreVariant::Ui) return false;
+  return (id == 179 && value == 160) || (id == 134 && value == 255);
+}
+
+// The preset number is read as a UI value: options 119-134 are presets 0-15, 118 is none.
+// A number past the preset range goes back to 0.
+void RepairPresetNo(DriverContext* context, std::int32_t value) {
+  std::int32_t preset = value;
+  if (preset >= 119 && preset <= 134) preset -= 119;
+  else if (preset == 118) preset = 255;
+  if (static_cast<std::uint32_t>(preset) <= 127 || (preset & 0xFF) == 0xFF) return;
+  ItemSetUiValue(context, 37, 0);
+}
+
+}  // namespace
+
+bool ModelIsInOptionList(ImageRecord list, std::int32_t value) {
+  const auto wanted = static_cast<std::uint16_t>(value);
+  for (ImageRecord option = list; option; option = option.Follow(image_option::kNext)) {
+    if (option.U16(image_option::kOptionId) == wanted) return true;
+  }
+  return false;
+}
+
+bool ModelIsBooleanValue(std::int32_t value) { return value == 0 || value == 1; }
+
+bool ModelIsInNumericRange(ImageRecord numeric, std::int32_t value) {
+  return numeric && numeric.I32(image_numeric::kMinimum) <= value && value <= numeric.I32(image_numeric::kMaximum);
+}
+
+int ItemNupKindOfLayout(std::int32_t layout) {
+  switch (layout) {
+    case 1: case 2: case 3: return 1;
+    case 33: case 34: case 37: case 38: return 2;
+    case 65: case 66: case 69: case 70: return 3;
+    case 97: case 98: case 101: case 102: return 4;
+    case 32769: case 32770: case 32771: return 9;
+    case 161: case 162: case 163: case 164: return 10;
+    case 129: case 130: return 11;
+    default: return 0;
+  }
+}
+
+std::uint32_t ItemGetMergeFlags(DriverContext* context) {
+  return context && context->work ? context->work->merge_flags : 0;
+}
+void ItemSetMergeFlags(DriverContext* context, std::uint32_t flags) {
+  if (context && context->work) context->work->merge_flags = flags;
+}
+
+std::int32_t ItemCheckValueByNode(ModelItem* item, int id, std::int32_t value, DriverContext* context,
+                                  ImageRecord node) {
+  std::int32_t answer = ModelIsListType(node.U16(image_node::kUiType)) ? ListCheck(item, id, value, context, node)
+                                                                       : TypeCheck(node, value);
+  if (LibraryAccepts(id, value)) answer = kCheckValid;
+  return answer;
+}
+
+std::int32_t ItemCheckValue(int id, std::int32_t value, DriverContext* context) {
+  ModelItem* item = nullptr;
+  ImageRecord node;
+  if (const int unjudged = Describe(context, id, &item, &node)) return unjudged;
+  const std::int32_t d = ItemCheckValueByNode(item, id, value, context, node);
+  return d == kCheckValid || d == kCheckDisabled ? kCheckValid : kCheckInvalid;
+}
+
+std::int32_t ItemValidateValue(int id, std::int32_t value, DriverContext* context) {
+  ModelItem* item = nullptr;
+  ImageRecord node;
+  if (const int unjudged = Describe(context, id, &item, &node)) return unjudged;
+  const std::int32_t d = ItemCheckValueByNode(item, id, value, context, node);
+  if (d == kCheckValid || d == kCheckDisabled) return kCheckValid;
+  const std::uint32_t flags = ItemGetMergeFlags(context);
+  if (id == 37) {
+    RepairPresetNo(context, value);
+  } else if (d == kCheckHidden && (flags & kMergeKeepHidden)) {
+    // A hidden option the caller asked to keep.
+  } else if (flags & kMergeCommonImported) {
+    ItemRepairValue(context, item, id, value);
+  } else {
+    ItemResetToDefault(context, item);
+  }
+  return kCheckValid;
+}
+
+void ItemRepairValue(DriverContext* context, ModelItem* item, int id, std::int32_t value) {
+  ImageRecord node = ModelGetItemNode(id, context);
+  ImageRecord numeric = node.Follow(image_node::kValues);
+  if ((id == 89 || id == 90) && ModelMaskedType(node.U16(image_node::kUiType)) == kUiNumeric && numeric) {
+    const std::int32_t low = numeric.I32(image_numeric::kMinimum), high = numeric.I32(image_numeric::kMaximum);
+    if (value < low) return static_cast<void>(ItemDescSetUiValue(context, item, low));
+    if (value > high) return static_cast<void>(ItemDescSetUiValue(context, item, high));
+  }
+  ItemResetToDefault(context, item);
+}
+
+std::int32_t ItemCheckFieldByNode(ModelItem* item, int id, std::int32_t value, DriverContext* context) {
+  ImageRecord node = ModelGetItemNode(id, context);
+  const auto type = static_cast<std::uint16_t>(ModelGetItemType(id, context));
+  if (!ModelIsListType(type)) return TypeCheck(node, value);
+  std::int32_t mapped = 0, option = 0;
+  if (!MapToOption(context, item, value, &mapped, &option)) return kCheckInvalid;
+  ImageRecord list = ModelGetItemOptions(id, context, nullptr);
+  if (!node || !list) return mapped != 0 ? kCheckValid : kCheckInvalid;
+  if (!ModelIsInOptionList(list, option) || RuleIsOptionHidden(node, option, context)) return kCheckInvalid;
+  return kCheckValid;
+}
+
+std::int32_t ItemCheckFieldValue(int id, std::int32_t value, DriverContext* context) {
+  ModelItem* item = nullptr;
+  ImageRecord node;
+  if (const int unjudged = Describe(context, id, &item, &node)) return unjudged;
+  return ItemCheckFieldByNode(item, id, value, context) == kCheckValid ? kCheckValid : kCheckInvalid;
+}
+
+std::int32_t ItemValidateFieldValue(int id, std::int32_t value, DriverContext* context) {
+  ModelItem* item = nullptr;
+  ImageRecord node;
+  if (const int unjudged = Describe(context, id, &item, &node)) return unjudged;
+  if (ItemCheckFieldByNode(item, id, value, context) == kCheckValid) return kCheckValid;
+  if (HasValueList(item) && (node.U16(image_node::kUiType) & 0x3) != 0) {
+    return ItemIsValueListed(context, item, value) ? kCheckValid : kCheckInvalid;
+  }
+  if (id == 37) {
+    RepairPresetNo(context, value);
+  } else {
+    ItemResetToDefault(context, item);
+  }
+  return kCheckValid;
+}
+
+}  // namespace zema

@@ -1,0 +1,52 @@
+#include "context/driver_context.h"
+#include "items/item_access.h"
+#include "items/item_helpers.h"
+#include "model/control_state.h"
+#include "model/rule_eval.h"
+#include "modules/build_features.h"
+
+namespace zema {
+namespace {
+
+// The lock bits of the administrator: the first group 10418-10425, the second 10426-10433.
+constexpr int kFirstLockBit = 10418, kLastLockBit = 10433;
+
+bool IsSet(DriverContext* context, int id) { return ItemGetValue(context, id, nullptr) != 0; }
+
+}  // namespace
+
+bool ItemIsAnyLockSet(DriverContext* context) {
+  for (int id = kFirstLockBit; id <= kLastLockBit; ++id) {
+    if (IsSet(context, id)) return true;
+  }
+  return false;
+}
+
+bool ItemIsLockOn(DriverContext* context) { return IsSet(context, 10386); }
+bool ItemIsDefaultLocked(DriverContext* context) { return IsSet(context, 10418); }
+bool ItemIsTrayLocked(DriverContext* context) { return IsSet(context, 10419); }
+bool ItemIsMediaLocked(DriverContext* context) { return IsSet(context, 10420); }
+bool ItemIsNupKindLocked(DriverContext* context) { return IsSet(context, 10421); }
+bool ItemIsNupKindAllLocked(DriverContext* context) { return IsSet(context, 10422); }
+bool ItemIsDuplexLocked(DriverContext* context) { return IsSet(context, 10423); }
+bool ItemIsPrintTypeLocked(DriverContext* context) { return IsSet(context, 10424); }
+bool ItemIsResolutionLocked(DriverContext* context) { return IsSet(context, 10425); }
+bool ItemIsColorLocked(DriverContext* context) { return IsSet(context, 10426); }
+bool ItemIsHeaderFooterLocked(DriverContext* context) { return IsSet(context, 10427); }
+
+bool ControlIsLocked(DriverContext* context, const UiControl* control) {
+  if (!control || !IsFeatureLevel(2) || control->lock_string == 0) return false;
+  ImageRecord node = ControlNode(context, control);
+  ImageRecord rule = node.Follow(image_node::kRule);
+  if (rule) {
+    // The option's own lock program decides before the rule's.
+    ImageRecord entry = RuleFindOptionEntry(rule, control->control_id);
+    if (entry && entry.Follow(image_item_rule::kLockProgram)) {
+      return RuleIsOptionLocked(node, control->control_id, context);
+    }
+    if (rule.Follow(image_rule::kLockProgram)) return RuleIsOptionLocked(node, 0, context);
+  }
+  return control->lock_item != 0 && IsSet(context, control->lock_item);
+}
+
+}  // namespace zema

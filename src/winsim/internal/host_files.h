@@ -1,0 +1,42 @@
+// The host files winsim keeps its stores in (registry hives, the spooler's store, file security):
+// each read whole and replaced whole, with the Windows error of whatever the host refused.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "winsim/types.h"
+
+namespace winsim::internal {
+
+// The Windows error for a failed host call (errno).
+WINSIM_API DWORD ErrorFromErrno(int error);
+
+// Reads the whole file: 0, ERROR_FILE_NOT_FOUND when there is none, else the error that kept it
+// from being read (a folder in its place is ERROR_ACCESS_DENIED).
+WINSIM_API DWORD ReadHostFile(const std::filesystem::path& file, std::vector<BYTE>& bytes);
+
+// Writes `bytes` to a temporary file beside `file` and renames it over the file, so a reader sees
+// the old or the new contents whole. On any failure the old file stays as it was and the
+// temporary file is gone; a full disk answers ERROR_DISK_FULL.
+WINSIM_API DWORD ReplaceHostFile(const std::filesystem::path& file, std::string_view bytes);
+
+// An advisory whole-file lock (flock) on a lock file beside a store, held while the object
+// lives. A reader whose lock file cannot be made (a read-only machine) reads without it: stores
+// are only ever replaced whole, so there is nothing half-written to see.
+class WINSIM_API HostFileLock {
+ public:
+  HostFileLock(const std::filesystem::path& lock_file, bool exclusive);
+  ~HostFileLock();
+  HostFileLock(const HostFileLock&) = delete;
+  HostFileLock& operator=(const HostFileLock&) = delete;
+  // 0 when the caller may go on.
+  DWORD error() const { return error_; }
+
+ private:
+  int fd_ = -1;
+  DWORD error_ = 0;
+};
+
+}  // namespace winsim::internal
