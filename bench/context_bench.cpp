@@ -1,81 +1,102 @@
-// Opening a driver context: cold (built from the template each time) and warm (taken back from
-// the cache within its lifetime), and the undo push/pop pair of the property sheets.
+// Opening a driver context of the sample printer: cold (built from the template, the model image
+// already in the process list) and warm (taken back from the cache within its lifetime), each
+// against a memcpy of the context's own bytes; and the undo push/pop pair of the property sheets.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
-
+#include "../tests/common/driver_machine.h"
+#include "bench_ratio.h"
 #include "context/context_basic.h"
 #include "context/context_open.h"
-#include "context/library_attach.h"
+#include "context/devmode_sizes.h"
+#include "context/driver_context.h"
 #include "modules/undo.h"
-#include "winsim/testing.h"
-#include "winsim/win32.h"
 
 namespace {
 
-// A machine with the driver and one printer, made once per benchmark.
+namespace bench = zema::bench;
+
+// The sample driver with one printer, made once per benchmark.
 class BenchPrinter {
  public:
   BenchPrinter() {
-    zema::CoreProcessAttach(zema::CoreVariant::Ui);
-    const auto folder = machine_.root() / "drive/c/Windows/System32/spool/drivers/x64/3";
-    for (const char* file : {"zemagr.dll", "zemaui.dll", "ZEMH3210.ZCD"}) std::ofstream(folder / file).put('\n');
-    DRIVER_INFO_3W driver{};
-    driver.cVersion = 3;
-    driver.pName = const_cast<LPWSTR>(u"ORVEN pelora TK H3210 ZEMA");
-    driver.pEnvironment = const_cast<LPWSTR>(u"Windows x64");
-    driver.pDriverPath = const_cast<LPWSTR>(u"zemagr.dll");
-    driver.pConfigFile = const_cast<LPWSTR>(u"zemaui.dll");
-    driver.pDataFile = const_cast<LPWSTR>(u"ZEMH3210.ZCD");
-    AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&driver));
-    PRINTER_INFO_2W info{};
-    info.pPrinterName = const_cast<LPWSTR>(u"Bench");
-    info.pDriverName = driver.pName;
-    info.pPortName = const_cast<LPWSTR>(u"LPT1:");
-    info.pPrintProcessor = const_cast<LPWSTR>(u"winprint");
-    info.pDatatype = const_cast<LPWSTR>(u"RAW");
-    printer_ = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+    ok_ = machine_.InstallDriver();
+    printer_ = ok_ ? machine_.AddPrinter() : nullptr;
     winsim::testing::FreezeClock(1000);
-  }
-  ~BenchPrinter() {
-    winsim::testing::ThawClock();
-    ClosePrinter(printer_);
-    zema::CoreProcessDetach();
   }
   HANDLE printer() const { return printer_; }
 
+  // A context opened and closed once, so the model image is in the process list and the cache
+  // holds a context; null (with the benchmark failed) when the sample printer cannot be opened.
+  zema::DriverContext* Prime(benchmark::State& state) {
+    zema::DriverContext* context = printer_ ? zema::ContextOpen(printer_, printer_, zema::kClassSheets) : nullptr;
+    if (!context || !context->image) {
+      state.SkipWithError("the sample printer's context does not open");
+      return nullptr;
+    }
+    return context;
+  }
+
  private:
-  winsim::testing::TestMachine machine_;
+  zema::testing::DriverMachine machine_;
+  bool ok_ = false;
   HANDLE printer_ = nullptr;
 };
 
+// The bytes a context holds of its own: the item table, the working devmode and the work record.
+size_t ContextBytes(const zema::DriverContext* context) {
+  return sizeof(zema::ItemTable) + static_cast<size_t>(context->items->count) * sizeof(zema::ModelItem) +
+         zema::DevmodeGetWorkSize() + sizeof(zema::UiWork);
+}
+
 void ContextOpenCold(benchmark::State& state) {
   BenchPrinter bench;
+  zema::DriverContext* primed = bench.Prime(state);
+  if (!primed) return;
+  const size_t bytes = ContextBytes(primed);
+  zema::ContextRelease(primed, zema::kReleaseDestroy);
+  bench::Ratio ratio(state);
   for (auto _ : state) {
     zema::DriverContext* context = zema::ContextOpen(bench.printer(), bench.printer(), zema::kClassSheets);
+    if (!context) {
+      state.SkipWithError("ContextOpen failed");
+      break;
+    }
     zema::ContextRelease(context, zema::kReleaseDestroy);
   }
+  ratio.Report(bench::MemcpyNanos(bytes), 20, "memcpy of the context's " + std::to_string(bytes) + " bytes");
 }
 BENCHMARK(ContextOpenCold);
 
 void ContextOpenWarm(benchmark::State& state) {
   BenchPrinter bench;
-  zema::ContextClose(zema::ContextOpen(bench.printer(), bench.printer(), zema::kClassSheets));
+  zema::DriverContext* primed = bench.Prime(state);
+  if (!primed) return;
+  const size_t bytes = ContextBytes(primed);
+  zema::ContextClose(primed);
+  bench::Ratio ratio(state);
   for (auto _ : state) {
     zema::DriverContext* context = zema::ContextOpen(bench.printer(), bench.printer(), zema::kClassSheets);
+    if (!context) {
+      state.SkipWithError("ContextOpen failed");
+      break;
+    }
     zema::ContextClose(context);
   }
+  ratio.Report(bench::MemcpyNanos(bytes), 3, "memcpy of the context's " + std::to_string(bytes) + " bytes");
 }
 BENCHMARK(ContextOpenWarm);
 
 void DevmodeUndoPushPop(benchmark::State& state) {
   zema::DriverContext* context = zema::ContextCreateFromTemplate();
+  const size_t bytes = zema::DevmodeGetWorkSize();
+  bench::Ratio ratio(state);
   for (auto _ : state) {
     zema::DevmodePushUndo(context);
     zema::DevmodePopUndo(context, true);
   }
   zema::ContextDestroyFromTemplate(context);
+  // A push and a pop each copy the working devmode once.
+  ratio.Report(2 * bench::MemcpyNanos(bytes), 3, "two memcpy of the working devmode");
 }
 BENCHMARK(DevmodeUndoPushPop);
 

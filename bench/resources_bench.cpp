@@ -5,9 +5,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench_ratio.h"
 #include "winsim/win32.h"
 
 namespace {
+
+namespace bench = zema::bench;
 
 HMODULE UsLibrary() {
   static void* handle = [] {
@@ -24,15 +27,30 @@ void BM_LoadStringW(benchmark::State& state) {
     return;
   }
   WCHAR buffer[256];
-  for (auto _ : state) benchmark::DoNotOptimize(LoadStringW(UsLibrary(), 100, buffer, 256));
+  const int length = LoadStringW(UsLibrary(), 100, buffer, 256);
+  bench::Ratio ratio(state);
+  for (auto _ : state) {
+    if (LoadStringW(UsLibrary(), 100, buffer, 256) != length || length <= 0) {
+      state.SkipWithError("LoadStringW does not load string 100");
+      break;
+    }
+  }
+  ratio.Report(bench::MemcpyNanos(sizeof(WCHAR) * static_cast<size_t>(length)), 0, "memcpy of the string");
 }
 BENCHMARK(BM_LoadStringW);
 
 void BM_FormatMessageFromSystem(benchmark::State& state) {
   WCHAR buffer[256];
+  DWORD length = 0;
+  bench::Ratio ratio(state);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_ACCESS_DENIED, 0, buffer, 256, nullptr));
+    length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_ACCESS_DENIED, 0, buffer, 256, nullptr);
+    if (length == 0) {
+      state.SkipWithError("FormatMessageW has no text for ERROR_ACCESS_DENIED");
+      break;
+    }
   }
+  ratio.Report(bench::MemcpyNanos(sizeof(WCHAR) * length), 0, "memcpy of the message");
 }
 BENCHMARK(BM_FormatMessageFromSystem);
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_ratio.h"
 #include "context/driver_context.h"
 #include "internal/paths.h"
 #include "model/model_image.h"
@@ -13,27 +14,34 @@
 
 namespace zema::bench {
 
-// data/models/<base>.ZCS of the source tree.
-inline std::filesystem::path SampleModelFile(const char* base) {
-  return std::filesystem::path(__FILE__).parent_path().parent_path() / "data/models" / (std::string(base) + ".ZCS");
+// data/models/<base>.<extension> of the source tree.
+inline std::filesystem::path SampleModelFile(const char* base, const char* extension = ".ZCS") {
+  return ModelsFolder() / (std::string(base) + extension);
 }
 
-// A test machine with a sample model's source in its driver folder.
+// A test machine with a sample model's source and driver data file in its driver folder.
 class SampleMachine {
  public:
   explicit SampleMachine(const char* base) {
     namespace fs = std::filesystem;
     const std::u16string folder = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
-    source_ = folder + std::u16string(base, base + std::char_traits<char>::length(base)) + u".ZCS";
-    fs::path host = winsim::internal::ResolvePath(source_).host;
-    fs::create_directories(host.parent_path());
-    fs::copy_file(SampleModelFile(base), host);
+    const std::u16string name(base, base + std::char_traits<char>::length(base));
+    source_ = folder + name + u".ZCS";
+    data_file_ = folder + name + u".ZCD";
+    for (const char* extension : {".ZCS", ".ZCD"}) {
+      fs::path host = Host(folder + name + std::u16string(extension, extension + 4));
+      fs::create_directories(host.parent_path());
+      fs::copy_file(SampleModelFile(base, extension), host);
+    }
   }
   const std::u16string& source() const { return source_; }
+  const std::u16string& data_file() const { return data_file_; }
+  // Where a Windows path of the machine lives on the host.
+  static std::filesystem::path Host(const std::u16string& path) { return winsim::internal::ResolvePath(path).host; }
 
  private:
   winsim::testing::TestMachine machine_;
-  std::u16string source_;
+  std::u16string source_, data_file_;
 };
 
 // Every program a rule holds: its own three, its option rows' three each, its alerts' and its

@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "bench_ratio.h"
 #include "winsim/win32.h"
 
 namespace {
+
+namespace bench = zema::bench;
 
 std::u16string SampleText(UINT code_page) {
   const std::u16string line = code_page == 932
@@ -28,12 +31,18 @@ void ToWide(benchmark::State& state) {
   auto code_page = static_cast<UINT>(state.range(0));
   std::string bytes = Encoded(SampleText(code_page), code_page);
   std::vector<WCHAR> out(bytes.size());
+  const size_t expected = SampleText(code_page).size();
+  bench::Ratio ratio(state);
   for (auto _ : state) {
     int n = MultiByteToWideChar(code_page, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(),
                                 static_cast<int>(out.size()));
-    benchmark::DoNotOptimize(n);
+    if (static_cast<size_t>(n) != expected) {
+      state.SkipWithError("MultiByteToWideChar does not convert the whole text");
+      break;
+    }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+  ratio.Report(bench::MemcpyNanos(bytes.size()), 0, "memcpy of the encoded text");
 }
 BENCHMARK(ToWide)->Arg(1252)->Arg(932);
 
@@ -41,12 +50,18 @@ void ToBytes(benchmark::State& state) {
   auto code_page = static_cast<UINT>(state.range(0));
   std::u16string text = SampleText(code_page);
   std::vector<char> out(text.size() * 2);
+  const size_t expected = Encoded(text, code_page).size();
+  bench::Ratio ratio(state);
   for (auto _ : state) {
     int n = WideCharToMultiByte(code_page, 0, text.data(), static_cast<int>(text.size()), out.data(),
                                 static_cast<int>(out.size()), nullptr, nullptr);
-    benchmark::DoNotOptimize(n);
+    if (n <= 0 || static_cast<size_t>(n) != expected) {
+      state.SkipWithError("WideCharToMultiByte does not convert the whole text");
+      break;
+    }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size() * 2));
+  ratio.Report(bench::MemcpyNanos(text.size() * 2), 0, "memcpy of the UTF-16 text");
 }
 BENCHMARK(ToBytes)->Arg(1252)->Arg(932);
 

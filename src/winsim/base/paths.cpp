@@ -1,8 +1,11 @@
 #include "internal/paths.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <mutex>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "internal/unicode.h"
@@ -66,21 +69,116 @@ std::vector<std::u16string> SplitComponents(std::u16string_view path) {
   return parts;
 }
 
-// The host name in `dir` that equals `name` without regard to case, if any.
-std::string MatchHostName(const std::filesystem::path& dir, std::u16string_view name) {
-  DIR* d = opendir(dir.c_str());
-  if (!d) return {};
-  std::string found;
-  while (dirent* entry = readdir(d)) {
-    std::string host = entry->d_name;
-    if (host == "." || host == "..") continue;
-    if (EqualNoCase(Utf8ToUtf16(host), name)) {
-      found = host;
-      break;
+std::u16string UpperName(std::u16string_view name) {
+  std::u16string upper(name);
+  for (char16_t& c : upper) c = UpperChar(c);
+  return upper;
+}
+
+// What the case-blind lookups have learnt of the host folders: for a folder already listed, its
+// names by their upper-case form, and for a Windows folder already resolved, its host folder.
+// Both are hints: a name found in a listing is confirmed by a stat of the result, a name missing
+// from one makes a fresh listing, and a cached folder that is gone is resolved again, so files
+// made or removed behind winsim's back never give a wrong answer. A new machine root empties it.
+class FolderCache {
+ public:
+  static constexpr size_t kMaxFolders = 256;  // a few hundred folders cover a machine's working set
+
+  // The host name in `dir` of `name` without regard to case; empty when there is none. With
+  // `fresh` the folder is listed again first.
+  std::string Match(const std::filesystem::path& root, const std::string& dir, std::u16string_view name,
+                    bool fresh) {
+    const std::u16string upper = UpperName(name);
+    std::lock_guard guard(lock_);
+    FollowRoot(root);
+    auto listed = listings_.find(dir);
+    if (listed == listings_.end() || fresh) {
+      auto names = List(dir);
+      if (!names) {
+        if (listed != listings_.end()) listings_.erase(listed);
+        return {};
+      }
+      if (listings_.size() >= kMaxFolders) listings_.clear();
+      listed = listings_.insert_or_assign(dir, std::move(*names)).first;
+    }
+    auto found = listed->second.find(upper);
+    return found == listed->second.end() ? std::string() : found->second;
+  }
+
+  std::optional<std::string> Folder(const std::filesystem::path& root, const std::u16string& upper_path) {
+    std::lock_guard guard(lock_);
+    FollowRoot(root);
+    auto found = folders_.find(upper_path);
+    if (found == folders_.end()) return std::nullopt;
+    return found->second;
+  }
+
+  void RememberFolder(const std::u16string& upper_path, const std::string& host) {
+    std::lock_guard guard(lock_);
+    if (folders_.size() >= kMaxFolders) folders_.clear();
+    folders_.insert_or_assign(upper_path, host);
+  }
+
+  void ForgetFolder(const std::u16string& upper_path) {
+    std::lock_guard guard(lock_);
+    folders_.erase(upper_path);
+  }
+
+ private:
+  using Listing = std::unordered_map<std::u16string, std::string>;
+
+  void FollowRoot(const std::filesystem::path& root) {
+    if (root == root_) return;
+    root_ = root;
+    listings_.clear();
+    folders_.clear();
+  }
+
+  static std::optional<Listing> List(const std::string& dir) {
+    DIR* d = opendir(dir.c_str());
+    if (!d) return std::nullopt;
+    Listing names;
+    while (dirent* entry = readdir(d)) {
+      std::string host = entry->d_name;
+      if (host == "." || host == "..") continue;
+      names.emplace(UpperName(Utf8ToUtf16(host)), std::move(host));  // the first of a case-blind pair wins
+    }
+    closedir(d);
+    return names;
+  }
+
+  std::mutex lock_;
+  std::filesystem::path root_;
+  std::unordered_map<std::string, Listing> listings_;
+  std::unordered_map<std::u16string, std::string> folders_;
+};
+
+FolderCache& Folders() {
+  static auto* cache = new FolderCache;
+  return *cache;
+}
+
+// Where `name` lives in the host folder `dir`: its host name when there is one (confirmed by a
+// stat into `st`), else the name as written. `tried` says the name as written is known missing.
+bool FindIn(const std::filesystem::path& root, const std::string& dir, std::u16string_view name, bool tried,
+            std::string& host, struct stat& st) {
+  host = dir + '/' + Utf16ToUtf8(name);
+  if (!tried && stat(host.c_str(), &st) == 0) return true;
+  for (bool fresh : {false, true}) {
+    std::string match = Folders().Match(root, dir, name, fresh);
+    if (match.empty()) continue;
+    std::string found = dir + '/' + match;
+    if (stat(found.c_str(), &st) == 0) {
+      host = std::move(found);
+      return true;
     }
   }
-  closedir(d);
-  return found;
+  return false;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool IsExtendedForm(std::u16string_view path) { return path.starts_with(u"\\\\?\\"); }
@@ -157,41 +255,92 @@ ResolvedPath ResolvePath(std::u16string_view path, bool allow_wildcards) {
     result.error = ERROR_PATH_NOT_FOUND;
     return result;
   }
-  char letter = static_cast<char>(LowerChar(result.full[0]));
-  std::filesystem::path host = root / "drive" / std::string(1, letter);
-  std::error_code ec;
-  if (!std::filesystem::is_directory(host, ec)) {
+  auto parts = SplitComponents(std::u16string_view(result.full).substr(3));
+  // The first bad component decides the answer: a character no name may hold, or a name longer
+  // than 255 characters or than the host can hold.
+  DWORD name_error = ERROR_SUCCESS;
+  for (size_t i = 0; i < parts.size() && !name_error; ++i) {
+    for (char16_t c : parts[i]) {
+      if (IsInvalidNameChar(c, allow_wildcards && i + 1 == parts.size())) name_error = ERROR_INVALID_NAME;
+    }
+    if (!name_error && (parts[i].size() > kMaxComponent || Utf16ToUtf8(parts[i]).size() > kMaxComponent)) {
+      name_error = ERROR_FILENAME_EXCED_RANGE;
+    }
+  }
+  const bool valid = !name_error;
+  const char letter = static_cast<char>(LowerChar(result.full[0]));
+  const std::string drive = (root / "drive" / std::string(1, letter)).native();
+
+  // The path as written first: most callers name files in the case they were made in.
+  struct stat st {};
+  std::string as_written = drive;
+  if (valid && !parts.empty()) {
+    for (const auto& part : parts) as_written += '/' + Utf16ToUtf8(part);
+    if (stat(as_written.c_str(), &st) == 0) {
+      result.host = std::move(as_written);
+      result.exists = result.parent_exists = true;
+      result.is_directory = S_ISDIR(st.st_mode);
+      return result;
+    }
+  }
+  if (!IsFolder(drive)) {
     result.error = ERROR_PATH_NOT_FOUND;
     return result;
   }
+  if (!valid) {
+    result.error = name_error;
+    return result;
+  }
+  if (parts.empty()) {
+    result.host = drive;
+    result.exists = result.parent_exists = result.is_directory = true;
+    return result;
+  }
 
-  auto parts = SplitComponents(std::u16string_view(result.full).substr(3));
-  bool present = true;  // every component so far exists on the host
-  for (size_t i = 0; i < parts.size(); ++i) {
-    bool last = i + 1 == parts.size();
-    for (char16_t c : parts[i]) {
-      if (IsInvalidNameChar(c, allow_wildcards && last)) {
-        result.error = ERROR_INVALID_NAME;
-        return result;
-      }
-    }
-    // A component holds at most 255 characters, and the host must be able to hold it too.
-    if (parts[i].size() > kMaxComponent || Utf16ToUtf8(parts[i]).size() > kMaxComponent) {
-      result.error = ERROR_FILENAME_EXCED_RANGE;
+  // The folder that holds the last component: known already, or found component by component.
+  std::u16string folder_key(1, result.full[0]);
+  for (size_t i = 0; i + 1 < parts.size(); ++i) folder_key += u"\\" + UpperName(parts[i]);
+  const std::u16string& last = parts.back();
+  const std::string_view written_folder = std::string_view(as_written).substr(0, as_written.rfind('/'));
+  std::string host;
+  if (auto known = Folders().Folder(root, folder_key)) {
+    // A name its listing knows needs no more than the stat that confirms it.
+    std::string match = Folders().Match(root, *known, last, false);
+    if (!match.empty() && stat((*known + '/' + match).c_str(), &st) == 0) {
+      result.host = *known + '/' + match;
+      result.exists = result.parent_exists = true;
+      result.is_directory = S_ISDIR(st.st_mode);
       return result;
     }
-    if (last) result.parent_exists = present && std::filesystem::is_directory(host, ec);
-    std::string match = present ? MatchHostName(host, parts[i]) : std::string();
-    if (match.empty()) {
-      present = false;
-      host /= Utf16ToUtf8(parts[i]);
+    if (IsFolder(*known)) {
+      result.parent_exists = true;
+      result.exists = FindIn(root, *known, last, *known == written_folder, host, st);
+      result.is_directory = result.exists && S_ISDIR(st.st_mode);
+      result.host = std::move(host);
+      return result;
+    }
+    Folders().ForgetFolder(folder_key);
+  }
+  std::string folder = drive;
+  bool present = true;
+  for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    if (present) {
+      std::string next;
+      present = FindIn(root, folder, parts[i], false, next, st) && S_ISDIR(st.st_mode);
+      folder = std::move(next);
     } else {
-      host /= match;
+      folder += '/' + Utf16ToUtf8(parts[i]);
     }
   }
-  if (parts.empty()) result.parent_exists = true;
-  result.host = host;
-  result.exists = present && std::filesystem::exists(host, ec);
+  result.parent_exists = present;
+  if (present) {
+    Folders().RememberFolder(folder_key, folder);
+    result.exists = FindIn(root, folder, last, folder == written_folder, host, st);
+    result.is_directory = result.exists && S_ISDIR(st.st_mode);
+    result.host = std::move(host);
+  } else {
+    result.host = folder + '/' + Utf16ToUtf8(last);
+  }
   return result;
 }
 

@@ -75,9 +75,10 @@ HANDLE OpenExisting(const Request& request, const internal::ResolvedPath& path) 
   if (d == TRUNCATE_EXISTING && !(request.access & (GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA)))
     return Fail(ERROR_INVALID_PARAMETER);
   const bool truncates = d == CREATE_ALWAYS || d == TRUNCATE_EXISTING;
-  const DWORD attributes = ReadAttributes(MetaTarget{-1, &path.host}, false);
-  if ((attributes & FILE_ATTRIBUTE_READONLY) && (truncates || (ClaimedAccess(request) & (kWantsWrite | DELETE))))
-    return Fail(ERROR_ACCESS_DENIED);
+  // Only a change of the file meets its read-only, hidden and system bits.
+  const bool changes = truncates || (ClaimedAccess(request) & (kWantsWrite | DELETE));
+  const DWORD attributes = changes ? ReadAttributes(MetaTarget{-1, &path.host}, false) : 0;
+  if ((attributes & FILE_ATTRIBUTE_READONLY) && changes) return Fail(ERROR_ACCESS_DENIED);
   // Overwriting keeps a hidden or system file only when the caller asks for those bits again.
   if (d == CREATE_ALWAYS) {
     DWORD kept = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
@@ -139,8 +140,9 @@ HANDLE CreateFileInternal(LPCWSTR name, const Request& request) {
   bool names_folder = !path->full.empty() && path->full.back() == u'\\';
   for (int attempt = 0; attempt < 2; ++attempt) {
     struct stat st {};
-    if (path->exists && stat(path->host.c_str(), &st) == 0) {
-      if (S_ISDIR(st.st_mode)) return OpenDirectory(request, *path);
+    // The resolution has seen the object already; one made meanwhile by another opener has not.
+    if (path->exists && (attempt == 0 || stat(path->host.c_str(), &st) == 0)) {
+      if (attempt == 0 ? path->is_directory : S_ISDIR(st.st_mode)) return OpenDirectory(request, *path);
       if (names_folder) return Fail(ERROR_INVALID_NAME);
       return OpenExisting(request, *path);
     }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <mutex>
 
 #include "winsim/errors.h"
 #include "winsim/files.h"
@@ -50,30 +51,68 @@ bool Held(int fd, off_t offset) {
   return probe.l_type != F_UNLCK;
 }
 
-bool Take(int fd, off_t offset) {
-  struct flock lock = OneByte(F_RDLCK, offset);
-  return fcntl(fd, F_OFD_SETLK, &lock) == 0;
+// Takes the bytes of `kinds` above `base`, each run of neighbouring kinds in one call.
+bool Take(int fd, off_t base, unsigned kinds) {
+  for (int k = 0; k < kKinds;) {
+    if (!(kinds & (1u << k))) {
+      ++k;
+      continue;
+    }
+    int end = k;
+    while (end < kKinds && (kinds & (1u << end))) ++end;
+    struct flock lock = OneByte(F_RDLCK, base + k);
+    lock.l_len = end - k;
+    if (fcntl(fd, F_OFD_SETLK, &lock) != 0) return false;
+    k = end;
+  }
+  return true;
 }
 
-// Serialises test-and-take across the threads and processes of the machine.
+// Serialises test-and-take across the threads and processes of the machine: a mutex for this
+// process's threads, and an flock on one descriptor of the machine's lock file, opened once per
+// machine and process, for the other processes.
 class MachineShareLock {
  public:
-  MachineShareLock() {
-    auto path = MachineRoot() / "objects" / "file-shares.lock";
-    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  MachineShareLock() : hold_(Shared().lock) {
+    auto& shared = Shared();
+    auto root = MachineRoot();
+    // A forked child shares its parent's descriptor, and with it the flock: it opens its own.
+    if (root != shared.root || shared.fd < 0 || shared.owner != getpid()) {
+      if (shared.fd >= 0) close(shared.fd);
+      shared.root = root;
+      shared.owner = getpid();
+      shared.fd = open((root / "objects" / "file-shares.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    }
+    fd_ = shared.fd;
     if (fd_ >= 0) flock(fd_, LOCK_EX);
   }
   ~MachineShareLock() {
-    if (fd_ >= 0) close(fd_);  // closing the descriptor drops the flock
+    if (fd_ >= 0) flock(fd_, LOCK_UN);
   }
   MachineShareLock(const MachineShareLock&) = delete;
   MachineShareLock& operator=(const MachineShareLock&) = delete;
 
  private:
+  struct LockFile {
+    std::mutex lock;
+    std::filesystem::path root;
+    pid_t owner = 0;
+    int fd = -1;
+  };
+  static LockFile& Shared() {
+    static auto* file = new LockFile;
+    return *file;
+  }
+
+  std::lock_guard<std::mutex> hold_;
   int fd_ = -1;
 };
 
 bool Conflicts(int fd, unsigned held, unsigned denied) {
+  // One look over every byte first: a file no one else has open has none taken.
+  struct flock any = OneByte(F_WRLCK, kHoldBase);
+  any.l_len = kDenyBase + kKinds - kHoldBase;
+  if (fcntl(fd, F_OFD_GETLK, &any) == 0 && any.l_type == F_UNLCK) return false;
   for (int k = 0; k < kKinds; ++k) {
     unsigned bit = 1u << k;
     if ((held & bit) && Held(fd, kDenyBase + k)) return true;
@@ -89,11 +128,7 @@ DWORD AcquireShare(int fd, DWORD desired_access, DWORD share_mode) {
   unsigned denied = ~SharedKinds(share_mode) & 7u;
   MachineShareLock guard;
   if (Conflicts(fd, held, denied)) return ERROR_SHARING_VIOLATION;
-  for (int k = 0; k < kKinds; ++k) {
-    unsigned bit = 1u << k;
-    if (((held & bit) && !Take(fd, kHoldBase + k)) || ((denied & bit) && !Take(fd, kDenyBase + k)))
-      return ERROR_SHARING_VIOLATION;
-  }
+  if (!Take(fd, kHoldBase, held) || !Take(fd, kDenyBase, denied)) return ERROR_SHARING_VIOLATION;
   return ERROR_SUCCESS;
 }
 

@@ -15,6 +15,7 @@ struct ResolvedPath {
   std::u16string full;          // the full Windows path ("C:\Dir\name")
   std::filesystem::path host;   // where it lives on the host
   bool exists = false;          // the host object exists
+  bool is_directory = false;    // ... and is a folder
   bool parent_exists = false;   // the folder that would hold it exists
   bool extended = false;        // written as "\\?\C:\...", which the MAX_PATH limit does not bind
 };

@@ -48,10 +48,37 @@ inline const RegValue* FindValue(const RegKey& key, std::u16string_view name) {
 // Adds a subkey at its sorted place; the name must not be there yet.
 WINSIM_API RegKey& InsertSubkey(Hive& hive, RegKey& parent, std::u16string_view name, ULONGLONG now);
 
-// The file form: a versioned header with the payload's length and checksum, then the key tree.
+// What one change did to a hive, in the order it did it: keys whose own state (values, last write)
+// is new or that were made, and keys that were removed, each by its names from the root. The hive
+// file takes it as one record appended to the file rather than the whole hive written again.
+class WINSIM_API HiveChanges {
+ public:
+  struct Entry {
+    bool removed = false;
+    std::vector<std::u16string> path;
+  };
+  void Put(std::vector<std::u16string> path);
+  void Remove(std::vector<std::u16string> path);
+  bool empty() const { return entries_.empty(); }
+  const std::vector<Entry>& entries() const { return entries_; }
+
+ private:
+  std::vector<Entry> entries_;
+};
+
+// The file form: a versioned header with the payload's length and checksum, then the key tree,
+// then the change records appended since (each with its own length and checksum).
 WINSIM_API std::vector<BYTE> EncodeHive(const Hive& hive);
+// The record of `changes` as they left `hive`.
+WINSIM_API std::vector<BYTE> EncodeHiveRecord(const Hive& hive, const HiveChanges& changes);
+
+// Where a hive file's parts end: the key tree, and the last record (the end of the file).
+struct HiveLayout {
+  size_t base = 0;
+  size_t whole = 0;
+};
 // False for anything that is not a whole, consistent hive; `hive` is then unspecified.
-WINSIM_API bool DecodeHive(const BYTE* bytes, size_t size, Hive& hive);
+WINSIM_API bool DecodeHive(const BYTE* bytes, size_t size, Hive& hive, HiveLayout* layout = nullptr);
 // The key tree alone, after the header has been checked.
 WINSIM_API bool DecodeHivePayload(const BYTE* bytes, size_t size, ULONGLONG next_id, Hive& hive);
 
@@ -59,11 +86,11 @@ WINSIM_API bool DecodeHivePayload(const BYTE* bytes, size_t size, ULONGLONG next
 WINSIM_API std::filesystem::path MachineHivePath();
 WINSIM_API std::filesystem::path UserHivePath();
 
-// Runs `work` on the hive as the file holds it now, under a shared lock. A missing file is an
-// empty hive; an unreadable one answers ERROR_BADDB without calling `work`.
+// Runs `work` on the hive as the file holds it now. A missing file is an empty hive; an unreadable
+// one answers ERROR_BADDB without calling `work`.
 WINSIM_API LONG ReadHive(const std::filesystem::path& file, const std::function<LONG(const Hive&)>& work);
-// The same under an exclusive lock; when `work` succeeds and sets `changed`, the hive replaces the
-// file atomically before the lock is released, so no other process can lose the change.
-WINSIM_API LONG UpdateHive(const std::filesystem::path& file, const std::function<LONG(Hive&, bool& changed)>& work);
+// The same under an exclusive lock; when `work` succeeds and records changes, they are on disk
+// before the lock is released, so no other process can lose them.
+WINSIM_API LONG UpdateHive(const std::filesystem::path& file, const std::function<LONG(Hive&, HiveChanges&)>& work);
 
 }  // namespace winsim::internal

@@ -3,6 +3,10 @@
 //   key:   id u64, last write u64, name length u16 + UTF-16LE name, value count u32 + values,
 //          subkey count u32 + subkeys (sorted without regard to case)
 //   value: name length u16 + UTF-16LE name, type u32, data size u32 + data
+// Change records follow the key tree: size u32 and checksum u32 of the body, then the body:
+//   next key id u64, entry count u32, entries:
+//   entry: kind u8 (1 the key's own state, 2 the key removed), depth u16 + that many names,
+//          state: id u64, last write u64, value count u32 + values; removed: the parent's last write u64
 // Reading checks every length against what is left, so a damaged file is refused, not trusted.
 #include <algorithm>
 #include <cstring>
@@ -19,6 +23,9 @@ constexpr DWORD kVersion = 1;
 constexpr size_t kHeaderSize = 32;
 constexpr size_t kMinValueRecord = 2 + 4 + 4;
 constexpr size_t kMinKeyRecord = 8 + 8 + 2 + 4 + 4;
+constexpr size_t kRecordHeaderSize = 8;
+constexpr BYTE kPutEntry = 1;
+constexpr BYTE kRemoveEntry = 2;
 
 DWORD Checksum(const BYTE* bytes, size_t size) {
   DWORD hash = 2166136261u;
@@ -43,10 +50,7 @@ class Writer {
   std::vector<BYTE>& out_;
 };
 
-void WriteKey(Writer& w, const RegKey& key) {
-  w.Put(key.id);
-  w.Put(key.last_write);
-  w.PutName(key.name);
+void WriteValues(Writer& w, const RegKey& key) {
   w.Put(static_cast<DWORD>(key.values.size()));
   for (const auto& value : key.values) {
     w.PutName(value.name);
@@ -54,6 +58,13 @@ void WriteKey(Writer& w, const RegKey& key) {
     w.Put(static_cast<DWORD>(value.data.size()));
     w.PutBytes(value.data);
   }
+}
+
+void WriteKey(Writer& w, const RegKey& key) {
+  w.Put(key.id);
+  w.Put(key.last_write);
+  w.PutName(key.name);
+  WriteValues(w, key);
   w.Put(static_cast<DWORD>(key.subkeys.size()));
   for (const auto& sub : key.subkeys) WriteKey(w, sub);
 }
@@ -129,7 +140,70 @@ bool ReadKey(Reader& r, RegKey& key, ULONGLONG next_id, size_t depth) {
   return true;
 }
 
+template <class Key>
+Key* Walk(Key* key, const std::vector<std::u16string>& names, size_t count) {
+  for (size_t i = 0; key && i < count; ++i) key = FindSubkey(*key, names[i]);
+  return key;
+}
+
+// One change record's body applied to `hive`.
+bool ApplyRecord(Reader& r, Hive& hive) {
+  ULONGLONG next_id = 0;
+  DWORD count = 0;
+  if (!r.Get(next_id) || next_id < hive.next_id || !r.Get(count) || count > r.Left() / 3) return false;
+  hive.next_id = next_id;
+  for (DWORD e = 0; e < count; ++e) {
+    BYTE kind = 0;
+    WORD depth = 0;
+    if (!r.Get(kind) || !r.Get(depth) || depth > kMaxKeyDepth || depth > r.Left() / 2) return false;
+    std::vector<std::u16string> path(depth);
+    for (auto& name : path)
+      if (!r.GetName(name, kMaxKeyNameChars) || name.empty()) return false;
+    RegKey* parent = depth ? Walk(&hive.root, path, depth - 1u) : nullptr;
+    if (depth && !parent) return false;
+    if (kind == kRemoveEntry) {
+      // Gone already when a key was made and removed again within one change.
+      RegKey* doomed = depth ? FindSubkey(*parent, path.back()) : nullptr;
+      if (!depth || !r.Get(parent->last_write)) return false;
+      if (doomed) parent->subkeys.erase(parent->subkeys.begin() + (doomed - parent->subkeys.data()));
+      continue;
+    }
+    if (kind != kPutEntry) return false;
+    RegKey state;
+    if (!r.Get(state.id) || state.id == 0 || state.id >= next_id || !r.Get(state.last_write) || !ReadValues(r, state))
+      return false;
+    RegKey* key = &hive.root;
+    if (depth) {
+      key = FindSubkey(*parent, path.back());
+      // Another id under the name is a key removed and made again within the change.
+      if (key && key->id != state.id) {
+        parent->subkeys.erase(parent->subkeys.begin() + (key - parent->subkeys.data()));
+        key = nullptr;
+      }
+      if (!key) {
+        const ULONGLONG parent_written = parent->last_write;  // its own entry says when it changed
+        key = &InsertSubkey(hive, *parent, path.back(), state.last_write);
+        parent->last_write = parent_written;
+        hive.next_id = next_id;  // the insertion drew an id of its own; the record's is the one
+        key->id = state.id;
+      }
+    }
+    if (key->id != state.id) return false;
+    key->last_write = state.last_write;
+    key->values = std::move(state.values);
+  }
+  return true;
+}
+
 }  // namespace
+
+void HiveChanges::Put(std::vector<std::u16string> path) {
+  // A key made below a key just made records its parent once.
+  if (!entries_.empty() && !entries_.back().removed && entries_.back().path == path) return;
+  entries_.push_back({false, std::move(path)});
+}
+
+void HiveChanges::Remove(std::vector<std::u16string> path) { entries_.push_back({true, std::move(path)}); }
 
 RegKey* FindSubkey(RegKey& parent, std::u16string_view name) {
   auto it = std::lower_bound(parent.subkeys.begin(), parent.subkeys.end(), name,
@@ -170,7 +244,40 @@ std::vector<BYTE> EncodeHive(const Hive& hive) {
   return out;
 }
 
-bool DecodeHive(const BYTE* bytes, size_t size, Hive& hive) {
+std::vector<BYTE> EncodeHiveRecord(const Hive& hive, const HiveChanges& changes) {
+  std::vector<BYTE> body;
+  Writer w(body);
+  w.Put(hive.next_id);
+  w.Put(DWORD{0});  // the entry count, known at the end
+  DWORD count = 0;
+  for (const auto& entry : changes.entries()) {
+    const RegKey* key = Walk(&hive.root, entry.path, entry.path.size());
+    const RegKey* parent = entry.path.empty() ? nullptr : Walk(&hive.root, entry.path, entry.path.size() - 1);
+    // A key made and removed again within the change has no state to record; a removal below a
+    // key removed later is part of that one.
+    if (entry.removed ? !parent : !key) continue;
+    w.Put(entry.removed ? kRemoveEntry : kPutEntry);
+    w.Put(static_cast<WORD>(entry.path.size()));
+    for (const auto& name : entry.path) w.PutName(name);
+    if (entry.removed) {
+      w.Put(parent->last_write);
+    } else {
+      w.Put(key->id);
+      w.Put(key->last_write);
+      WriteValues(w, *key);
+    }
+    ++count;
+  }
+  for (size_t i = 0; i < 4; ++i) body[8 + i] = static_cast<BYTE>(count >> (8 * i));
+  std::vector<BYTE> out;
+  Writer header(out);
+  header.Put(static_cast<DWORD>(body.size()));
+  header.Put(Checksum(body.data(), body.size()));
+  out.insert(out.end(), body.begin(), body.end());
+  return out;
+}
+
+bool DecodeHive(const BYTE* bytes, size_t size, Hive& hive, HiveLayout* layout) {
   if (!bytes || size < kHeaderSize || std::memcmp(bytes, kMagic, sizeof kMagic) != 0) return false;
   Reader header(bytes + sizeof kMagic, kHeaderSize - sizeof kMagic);
   DWORD version = 0, payload_size = 0, checksum = 0, zero = 1;
@@ -179,10 +286,28 @@ bool DecodeHive(const BYTE* bytes, size_t size, Hive& hive) {
   header.Get(checksum);
   header.Get(zero);
   header.Get(hive.next_id);
-  if (version != kVersion || zero != 0 || payload_size != size - kHeaderSize) return false;
+  if (version != kVersion || zero != 0 || payload_size > size - kHeaderSize) return false;
   const BYTE* payload = bytes + kHeaderSize;
   if (Checksum(payload, payload_size) != checksum) return false;
-  return DecodeHivePayload(payload, payload_size, hive.next_id, hive);
+  if (!DecodeHivePayload(payload, payload_size, hive.next_id, hive)) return false;
+  size_t pos = kHeaderSize + payload_size;
+  if (layout) layout->base = pos;
+  while (pos < size) {
+    // A record cut short is damage like any other: a write that fails takes its bytes back.
+    if (size - pos < kRecordHeaderSize) return false;
+    Reader header_of(bytes + pos, kRecordHeaderSize);
+    DWORD body_size = 0, body_checksum = 0;
+    header_of.Get(body_size);
+    header_of.Get(body_checksum);
+    if (body_size > size - pos - kRecordHeaderSize) return false;
+    const BYTE* body = bytes + pos + kRecordHeaderSize;
+    if (Checksum(body, body_size) != body_checksum) return false;
+    Reader r(body, body_size);
+    if (!ApplyRecord(r, hive) || r.Left() != 0) return false;
+    pos += kRecordHeaderSize + body_size;
+  }
+  if (layout) layout->whole = pos;
+  return true;
 }
 
 bool DecodeHivePayload(const BYTE* bytes, size_t size, ULONGLONG next_id, Hive& hive) {

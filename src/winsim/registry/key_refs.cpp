@@ -75,6 +75,11 @@ auto LocateKey(HiveType& hive, const KeyRef& ref) -> decltype(&hive.root) {
   return key && key->id == ref.id ? key : nullptr;
 }
 
+std::vector<std::u16string> ConcatPath(std::vector<std::u16string> path, const std::u16string& name) {
+  path.push_back(name);
+  return path;
+}
+
 bool PredefinedKey(HKEY key, KeyRef& out) {
   // Accept the value with or without the sign extension the Windows definitions give it.
   auto value = reinterpret_cast<ULONG_PTR>(key);
@@ -135,9 +140,13 @@ LONG WithKeyUpdate(HKEY key, REGSAM needed, const std::function<LONG(Hive&, RegK
   KeyRef ref;
   if (LONG error = ResolveKey(key, ref)) return error;
   if ((ref.access & needed) != needed) return ERROR_ACCESS_DENIED;
-  return UpdateHive(ref.hive, [&](Hive& hive, bool& changed) {
+  return UpdateHive(ref.hive, [&](Hive& hive, HiveChanges& changes) -> LONG {
     RegKey* found = LocateKey(hive, ref);
-    return found ? work(hive, *found, changed) : ERROR_KEY_DELETED;
+    if (!found) return ERROR_KEY_DELETED;
+    bool changed = false;
+    LONG error = work(hive, *found, changed);
+    if (changed) changes.Put(ref.path);
+    return error;
   });
 }
 
@@ -162,7 +171,7 @@ LONG OpenSubKey(HKEY base, std::u16string_view sub_key, REGSAM desired, bool cre
   target.access = granted;
   bool created = false;
   // Reading walks a shared, unchangeable hive; creating walks the caller's own copy.
-  auto walk = [&](auto& hive, bool& changed) -> LONG {
+  auto walk = [&](auto& hive, HiveChanges* changes) -> LONG {
     auto key = LocateKey(hive, ref);
     if (!key) return ERROR_KEY_DELETED;
     const ULONGLONG now = SystemTime100ns();
@@ -175,8 +184,10 @@ LONG OpenSubKey(HKEY base, std::u16string_view sub_key, REGSAM desired, bool cre
           // A child of the handle's key needs the handle's right to create; deeper levels are
           // made below keys this call made or opened itself.
           if (i == 0 ? !(ref.access & KEY_CREATE_SUB_KEY) : !MayWrite(ref)) return ERROR_ACCESS_DENIED;
+          changes->Put(target.path);  // the parent's last write
           next = &InsertSubkey(hive, *key, parts[i], now);
-          created = changed = true;
+          changes->Put(ConcatPath(target.path, next->name));
+          created = true;
         }
       }
       target.path.push_back(next->name);
@@ -185,11 +196,8 @@ LONG OpenSubKey(HKEY base, std::u16string_view sub_key, REGSAM desired, bool cre
     target.id = key->id;
     return ERROR_SUCCESS;
   };
-  LONG error = create ? UpdateHive(ref.hive, [&](Hive& hive, bool& changed) { return walk(hive, changed); })
-                      : ReadHive(ref.hive, [&](const Hive& hive) {
-                          bool unused = false;
-                          return walk(hive, unused);
-                        });
+  LONG error = create ? UpdateHive(ref.hive, [&](Hive& hive, HiveChanges& changes) { return walk(hive, &changes); })
+                      : ReadHive(ref.hive, [&](const Hive& hive) { return walk(hive, nullptr); });
   if (error != ERROR_SUCCESS) return error;
   *result = static_cast<HKEY>(InsertHandle(std::make_shared<KeyObject>(std::move(target))));
   if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
@@ -205,7 +213,7 @@ LONG DeleteSubKey(HKEY base, std::u16string_view sub_key) {
     // The handle's own key: a root cannot go, another key needs the handle's right to delete.
     if (ref.predefined || !(ref.access & DELETE)) return ERROR_ACCESS_DENIED;
   }
-  return UpdateHive(ref.hive, [&](Hive& hive, bool& changed) -> LONG {
+  return UpdateHive(ref.hive, [&](Hive& hive, HiveChanges& changes) -> LONG {
     RegKey* key = LocateKey(hive, ref);
     if (!key) return ERROR_KEY_DELETED;
     std::vector<std::u16string> full = ref.path;
@@ -219,7 +227,7 @@ LONG DeleteSubKey(HKEY base, std::u16string_view sub_key) {
     auto& siblings = parent->subkeys;
     siblings.erase(siblings.begin() + (doomed - siblings.data()));
     parent->last_write = SystemTime100ns();
-    changed = true;
+    changes.Remove(std::move(full));
     return ERROR_SUCCESS;
   });
 }

@@ -1,5 +1,7 @@
 // Paths, well-known folders and the process environment.
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "files_fixture.h"
 
@@ -11,6 +13,42 @@ TEST_F(FilesTest, ExistingFoldersAreReusedWhateverTheCase) {
   EXPECT_TRUE(std::filesystem::exists(machine.root() / "drive/c/Windows/System32/New.ini"));
   EXPECT_FALSE(std::filesystem::exists(machine.root() / "drive/c/WINDOWS"));
   EXPECT_EQ(Read(u"C:\\Windows\\System32\\NEW.INI"), "x");
+}
+
+// Case-blind lookups remember folders and their names; files renamed, removed or made behind
+// winsim's back, between two lookups of the same path, must still give the host's answer.
+TEST_F(FilesTest, LookupsFollowChangesMadeOnTheHost) {
+  namespace fs = std::filesystem;
+  const fs::path drive = machine.root() / "drive/c";
+  fs::create_directories(drive / "Sub");
+  std::ofstream(drive / "Sub/Data.txt") << "one";
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    const char16_t* path;
+    std::string read;
+  };
+  const Step steps[] = {
+      {"first lookup in another case", [] {}, u"C:\\SUB\\DATA.TXT", "one"},
+      {"file renamed to another case", [&] { fs::rename(drive / "Sub/Data.txt", drive / "Sub/DATA.txt"); },
+       u"C:\\sub\\data.TXT", "one"},
+      {"file removed", [&] { fs::remove(drive / "Sub/DATA.txt"); }, u"C:\\SUB\\DATA.TXT",
+       "<error " + std::to_string(ERROR_FILE_NOT_FOUND) + ">"},
+      {"file made again", [&] { std::ofstream(drive / "Sub/data.Txt") << "two"; }, u"C:\\SUB\\DATA.TXT", "two"},
+      {"folder renamed to another case", [&] { fs::rename(drive / "Sub", drive / "sUB"); }, u"C:\\SUB\\DATA.TXT",
+       "two"},
+      {"folder removed", [&] { fs::remove_all(drive / "sUB"); }, u"C:\\SUB\\DATA.TXT",
+       "<error " + std::to_string(ERROR_PATH_NOT_FOUND) + ">"},
+      {"folder made again", [&] {
+         fs::create_directories(drive / "SUB");
+         std::ofstream(drive / "SUB/DATA.TXT") << "three";
+       },
+       u"C:\\Sub\\Data.txt", "three"},
+  };
+  for (const auto& step : steps) {
+    step.change();
+    EXPECT_EQ(Read(step.path), step.read) << step.what;
+  }
 }
 
 TEST_F(FilesTest, LongPathsFailBeyondMaxPath) {

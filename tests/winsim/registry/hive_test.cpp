@@ -128,6 +128,95 @@ INSTANTIATE_TEST_SUITE_P(
                  false}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// A change goes to the file as a record after the key tree; the file read back must be the hive
+// the change left, whatever the change did.
+struct ChangeCase {
+  const char* label;
+  std::function<void(Hive&, winsim::internal::HiveChanges&)> change;
+};
+
+class HiveRecords : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(HiveRecords, ReadBackAsTheHiveTheChangeLeft) {
+  using winsim::internal::InsertSubkey;
+  Hive hive;
+  InsertSubkey(hive, hive.root, u"Software", 10).values = {{u"Old", REG_DWORD, {1, 0, 0, 0}}};
+  InsertSubkey(hive, hive.root.subkeys[0], u"Gone", 11);
+  auto file = winsim::internal::EncodeHive(hive);
+  winsim::internal::HiveChanges changes;
+  GetParam().change(hive, changes);
+  auto record = winsim::internal::EncodeHiveRecord(hive, changes);
+  file.insert(file.end(), record.begin(), record.end());
+  // A second record on top, as the next change would append it.
+  winsim::internal::HiveChanges touch;
+  hive.root.last_write = 99;
+  touch.Put({});
+  record = winsim::internal::EncodeHiveRecord(hive, touch);
+  file.insert(file.end(), record.begin(), record.end());
+
+  Hive back;
+  ASSERT_TRUE(winsim::internal::DecodeHive(file.data(), file.size(), back));
+  EXPECT_EQ(back.next_id, hive.next_id);
+  EXPECT_EQ(winsim::internal::EncodeHive(back), winsim::internal::EncodeHive(hive));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, HiveRecords,
+    ::testing::Values(
+        ChangeCase{"ValueSetAgainAndAdded",
+                   [](Hive& h, auto& c) {
+                     h.root.subkeys[0].values = {{u"Old", REG_SZ, {}}, {u"New", REG_BINARY, {7}}};
+                     h.root.subkeys[0].last_write = 20;
+                     c.Put({u"SOFTWARE"});
+                   }},
+        ChangeCase{"NestedKeysMade",
+                   [](Hive& h, auto& c) {
+                     auto& a = winsim::internal::InsertSubkey(h, h.root.subkeys[0], u"A", 30);
+                     winsim::internal::InsertSubkey(h, a, u"B", 30).values = {{u"v", REG_DWORD, {2, 0, 0, 0}}};
+                     c.Put({u"Software"});
+                     c.Put({u"Software", u"A"});
+                     c.Put({u"Software", u"A"});
+                     c.Put({u"Software", u"A", u"B"});
+                   }},
+        ChangeCase{"KeyRemoved",
+                   [](Hive& h, auto& c) {
+                     h.root.subkeys[0].subkeys.clear();
+                     h.root.subkeys[0].last_write = 40;
+                     c.Remove({u"Software", u"gone"});
+                   }},
+        ChangeCase{"KeyRemovedAndMadeAgain",
+                   [](Hive& h, auto& c) {
+                     h.root.subkeys[0].subkeys.clear();
+                     c.Remove({u"Software", u"Gone"});
+                     winsim::internal::InsertSubkey(h, h.root.subkeys[0], u"GONE", 50);
+                     c.Put({u"Software", u"GONE"});
+                   }},
+        ChangeCase{"KeyMadeAndRemovedWithinTheChange",
+                   [](Hive& h, auto& c) {
+                     winsim::internal::InsertSubkey(h, h.root, u"Brief", 60);
+                     c.Put({u"Brief"});
+                     h.root.subkeys.erase(h.root.subkeys.begin());
+                     c.Remove({u"Brief"});
+                   }},
+        ChangeCase{"RootValues", [](Hive& h, auto& c) {
+                     h.root.values = {{u"", REG_SZ, {65, 0}}};
+                     c.Put({});
+                   }}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// Many small changes keep the file near the hive's size: the records are folded into a new key
+// tree once they outgrow it, and every value survives that.
+TEST_F(RegistryTest, ManySmallChangesKeepTheFileNearTheHiveSize) {
+  for (DWORD i = 0; i < 2000; ++i) ASSERT_EQ(SetDword(work_.get(), i % 2 ? u"Odd" : u"Even", i), ERROR_SUCCESS);
+  const auto file = winsim::internal::UserHivePath();
+  const auto bytes = ReadFile(file);
+  EXPECT_LT(bytes.size(), 40u * 1024u);
+  Hive back;
+  ASSERT_TRUE(winsim::internal::DecodeHive(bytes.data(), bytes.size(), back));
+  EXPECT_EQ(registry_test::ReadValue(work_.get(), u"Odd"), registry_test::Bytes("\xCF\x07\0\0", 4));
+  EXPECT_EQ(registry_test::ReadValue(work_.get(), u"Even"), registry_test::Bytes("\xCE\x07\0\0", 4));
+}
+
 TEST(RegistryHives, EachUserHasAHiveOfTheirOwn) {
   winsim::MachineProfile alice;
   alice.user_name = "alice";

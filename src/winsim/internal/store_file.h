@@ -1,0 +1,45 @@
+// The files of the stores a process keeps in memory between calls (registry hives, the spooler's
+// store), and what tells one state of such a file from another with a single stat. Every change makes the
+// file longer or replaces it, and the writer moves its modification time strictly past that of
+// the state it replaces, so no two states of one file share all of these, however coarse the
+// file system's clock.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <ctime>
+#include <filesystem>
+#include <optional>
+
+#include "winsim/export.h"
+
+namespace winsim::internal {
+
+struct FileIdentity {
+  bool absent = true;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+
+  static FileIdentity Of(const struct stat& info) {
+    return FileIdentity{false, info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+  }
+  bool operator==(const FileIdentity& other) const {
+    return absent == other.absent && device == other.device && inode == other.inode && size == other.size &&
+           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+  }
+};
+
+// The identity of the file now: absence for a missing file, none when it cannot be looked at.
+WINSIM_API std::optional<FileIdentity> IdentifyFile(const std::filesystem::path& file);
+
+// Sets the modification time of the file open as `fd` to now, or just past `before`'s when the
+// clock has not moved past it.
+WINSIM_API void StampAfter(int fd, const FileIdentity& before);
+
+// Writes all of `bytes` at `at`; false on any failure (a full disk).
+WINSIM_API bool WriteAllAt(int fd, const void* bytes, size_t size, off_t at);
+
+}  // namespace winsim::internal
