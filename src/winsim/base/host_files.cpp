@@ -103,7 +103,8 @@ HostFileLock::HostFileLock(const std::filesystem::path& lock_file, bool exclusiv
   if (fd_ < 0) fd_ = OpenRetrying(lock_file.c_str(), O_RDONLY);
   if (fd_ < 0) {
     const int cause = errno;
-    if (!exclusive && (cause == EACCES || cause == EROFS || cause == EPERM)) return;  // see the header
+    // A read-only machine may lack even the folder of its lock files.
+    if (!exclusive && (cause == EACCES || cause == EROFS || cause == EPERM || cause == ENOENT)) return;
     error_ = ErrorFromErrno(cause);
     return;
   }

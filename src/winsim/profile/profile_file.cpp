@@ -1,7 +1,6 @@
 #include "profile/profile_file.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "internal/host_files.h"
 #include "internal/paths.h"
 #include "internal/unicode.h"
 #include "winsim/errors.h"
@@ -35,46 +35,17 @@ DWORD ErrorFromErrno(int error) {
   }
 }
 
-// The lock of one INI file, shared by every process of the machine. The lock file is named by a
-// hash of the upper-cased full path, so every spelling of the path meets the same lock.
-class ProfileLock {
- public:
-  ProfileLock(std::u16string_view full_path, bool exclusive) {
-    std::u16string upper;
-    for (char16_t c : full_path) upper.push_back(UpperChar(c));
-    ULONGLONG hash = 14695981039346656037ULL;  // FNV-1a: stable across processes and builds
-    for (char c : Utf16ToUtf8(upper)) hash = (hash ^ static_cast<BYTE>(c)) * 1099511628211ULL;
-    char name[40];
-    std::snprintf(name, sizeof name, "profile-%016llx.lock", static_cast<unsigned long long>(hash));
-    std::filesystem::path folder = MachineRoot() / "objects";
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    fd_ = open((folder / name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    // A reader of a read-only machine reads under the lock others made, or without one: files
-    // are only ever replaced whole.
-    if (fd_ < 0 && !exclusive) fd_ = open((folder / name).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0 && !exclusive && (errno == EACCES || errno == EROFS || errno == ENOENT)) return;
-    if (fd_ < 0) {
-      error_ = ErrorFromErrno(errno);
-      return;
-    }
-    while (flock(fd_, exclusive ? LOCK_EX : LOCK_SH) != 0) {
-      if (errno == EINTR) continue;
-      error_ = ErrorFromErrno(errno);
-      break;
-    }
-  }
-  ~ProfileLock() {
-    if (fd_ >= 0) close(fd_);  // closing the descriptor releases the lock
-  }
-  ProfileLock(const ProfileLock&) = delete;
-  ProfileLock& operator=(const ProfileLock&) = delete;
-  DWORD error() const { return error_; }
-
- private:
-  int fd_ = -1;
-  DWORD error_ = ERROR_SUCCESS;
-};
+// The lock file of one INI file, shared by every process of the machine. It is named by a hash
+// of the upper-cased full path, so every spelling of the path meets the same lock.
+std::filesystem::path ProfileLockFile(std::u16string_view full_path) {
+  std::u16string upper;
+  for (char16_t c : full_path) upper.push_back(UpperChar(c));
+  ULONGLONG hash = 14695981039346656037ULL;  // FNV-1a: stable across processes and builds
+  for (char c : Utf16ToUtf8(upper)) hash = (hash ^ static_cast<BYTE>(c)) * 1099511628211ULL;
+  char name[40];
+  std::snprintf(name, sizeof name, "profile-%016llx.lock", static_cast<unsigned long long>(hash));
+  return MachineRoot() / "objects" / name;
+}
 
 DWORD ReadBytes(const std::filesystem::path& host, std::string& bytes) {
   int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
@@ -147,7 +118,7 @@ IniDocument LoadProfile(const WCHAR* file_name) {
     SetLastError(path.error);
     return IniDocument::Parse({});
   }
-  ProfileLock lock(path.full, false);
+  HostFileLock lock(ProfileLockFile(path.full), false);
   // Resolved again under the lock: another process may have made the file meanwhile.
   path = ResolvePath(name);
   std::string bytes;
@@ -163,7 +134,7 @@ BOOL EditProfile(const WCHAR* file_name, const std::function<bool(IniDocument&)>
     SetLastError(path.error);
     return FALSE;
   }
-  ProfileLock lock(path.full, true);
+  HostFileLock lock(ProfileLockFile(path.full), true);
   if (lock.error()) {
     SetLastError(lock.error());
     return FALSE;
