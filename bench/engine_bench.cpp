@@ -46,7 +46,12 @@ void CopyBand(benchmark::State& state) {
   const double baseline = MemcpySeconds(a, b);
   RECTL all{0, 0, kWidth, kRows};
   POINTL origin{0, 0};
-  for (auto _ : state) EngCopyBits(b.so, a.so, nullptr, nullptr, &all, &origin);
+  for (auto _ : state) {
+    if (!EngCopyBits(b.so, a.so, nullptr, nullptr, &all, &origin)) {
+      state.SkipWithError("EngCopyBits failed");
+      return;
+    }
+  }
   Report(state, baseline);
 }
 BENCHMARK(CopyBand)->Unit(benchmark::kMillisecond);
@@ -61,7 +66,12 @@ void FillBand(benchmark::State& state) {
   builder.Close();
   auto path = builder.Finish();
   BRUSHOBJ brush{0x336699, nullptr, 0};
-  for (auto _ : state) EngFillPath(b.so, &path->po, nullptr, &brush, nullptr, R2_COPYPEN, FP_ALTERNATEMODE);
+  for (auto _ : state) {
+    if (!EngFillPath(b.so, &path->po, nullptr, &brush, nullptr, R2_COPYPEN, FP_ALTERNATEMODE)) {
+      state.SkipWithError("EngFillPath failed");
+      return;
+    }
+  }
   Report(state, baseline);
 }
 BENCHMARK(FillBand)->Unit(benchmark::kMillisecond);
