@@ -29,9 +29,10 @@ struct State {
   std::string log;
 };
 
+// Freed with the library: no call can come after its unload.
 State& Shared() {
-  static auto* state = new State;
-  return *state;
+  static State state;
+  return state;
 }
 
 void Note(State& state, const std::string& line) { state.log += line + "\n"; }

@@ -4,6 +4,7 @@
 
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
+#include "context/model_record.h"
 #include "devmode/private_devmode.h"
 #include "items/item_access.h"
 #include "model/model_lookup.h"
@@ -35,7 +36,10 @@ int DevmodeValidateAndMerge(DriverContext* context, const DEVMODEW* devmode, std
   if (!(flags & (DM_MODIFY | kMergeAll))) return 1;
   if (devmode && devmode->dmSize == DevmodeGetPublicSize() && devmode->dmDriverExtra == DevmodeGetPrivateSize()) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(devmode);
-    if (DevmodeIsSameModelAndSize(bytes)) std::memcpy(context->working_devmode, bytes, DevmodeGetSize());
+    if (std::memcmp(bytes + kPrivSignatureOffset, "ZEMA", 4) == 0 &&
+        DevmodeGetPrivateSignature(bytes) == ModelGetContextRecord(context).private_tag &&
+        DevmodeGetPrivateSizeField(bytes) == DevmodeGetPrivateSize())
+      std::memcpy(context->working_devmode, bytes, DevmodeGetSize());
   }
   FillPaperGeometry(context);
   return 1;
