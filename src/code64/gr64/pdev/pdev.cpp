@@ -47,6 +47,8 @@ void PdevDestroy(Pdev* pdev) {
   PdevPoolFree(pdev->pool, pdev->devmode_copy);
   pdev->devmode_copy = nullptr;
   pdev->module = nullptr;
+  if (pdev->palette) EngDeletePalette(pdev->palette);
+  pdev->palette = nullptr;
   if (pdev->context) ContextClose(pdev->context);
   pdev->context = nullptr;
   // The record itself lives in the pool: clear its marks so a stale handle fails the check.

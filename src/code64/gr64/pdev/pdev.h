@@ -153,7 +153,8 @@ bool PdevIsBinderFirstPage(const Pdev* pdev);
 
 // A new instance: its pool and the zeroed record from it, with both marks; null on failure.
 Pdev* PdevCreate();
-// Frees the devmode copy, closes the context and destroys the pool, which frees the instance.
+// Frees the devmode copy and the palette, closes the context and destroys the pool, which frees
+// the instance.
 void PdevDestroy(Pdev* pdev);
 // Reads every setting of the instance from its context.
 void PdevReadSettings(Pdev* pdev);

@@ -15,7 +15,6 @@ namespace {
 constexpr std::uint32_t kEnableMergeFlags = 0x10008;
 
 DHPDEV Fail(Pdev* pdev) {
-  if (pdev && pdev->palette) EngDeletePalette(pdev->palette);
   PdevDestroy(pdev);
   return nullptr;
 }
@@ -66,8 +65,6 @@ void APIENTRY DrvDisablePDEV(DHPDEV dhpdev) {
   auto* pdev = reinterpret_cast<Pdev*>(dhpdev);
   if (!PdevCheck(pdev)) return;
   ClipCacheFree(pdev);
-  if (pdev->palette) EngDeletePalette(pdev->palette);
-  pdev->palette = nullptr;
   PdevDestroy(pdev);
 }
 
