@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../common/driver_machine.h"
-#include "../gr64/job_stream.h"
+#include "../../src/tools/zemahost/job_stream.h"
 #include "context/context_open.h"
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
@@ -18,8 +18,8 @@
 namespace zema {
 namespace {
 
-using testing::StreamFrame;
-using testing::StreamRecord;
+using stream::StreamFrame;
+using stream::StreamRecord;
 
 constexpr int kImagePrint = 174, kColorProcess = 175, kMachineColor = 236, kQuillet = 727;
 
@@ -55,7 +55,7 @@ struct Job {
         bytes.insert(bytes.end(), frame.bytes.begin(), frame.bytes.end());
       } else if (frame.type == 0xF1 && !pages.empty()) {
         pages.back().end_text = frame.Text();
-        pages.back().records = testing::ReadRecords(bytes, &pages.back().records_ok);
+        pages.back().records = stream::ReadRecords(bytes, &pages.back().records_ok);
       }
     }
     return pages;
@@ -154,7 +154,7 @@ class PrintJob : public ::testing::Test {
     EXPECT_GT(EndDoc(dc), 0);
     DeleteDC(dc);
     const auto file = machine_.root() / "spooler/jobs" / (std::to_string(id) + ".zjs");
-    job.frames = testing::ReadFrames(testing::ReadFileBytes(file), &job.frames_ok);
+    job.frames = stream::ReadFrames(stream::ReadFileBytes(file), &job.frames_ok);
     return job;
   }
 

@@ -1,7 +1,7 @@
 // The record encoders: lengths, fields and the bitmap record's pieces and grey conversion.
 #include <gtest/gtest.h>
 
-#include "../job_stream.h"
+#include "../../../src/tools/zemahost/job_stream.h"
 #include "../pdev_fixture.h"
 #include "dlist/records.h"
 
@@ -14,17 +14,17 @@ using testing::Writes;
 class Records : public PdevTest {
  protected:
   // Flushes and answers the records and how many non-empty 0xF5 frames carried them.
-  std::vector<zema::testing::StreamRecord> Flushed(int* frames = nullptr) {
+  std::vector<zema::stream::StreamRecord> Flushed(int* frames = nullptr) {
     EXPECT_TRUE(ChannelFlush(channel()));
     bool ok = false;
     std::vector<std::uint8_t> bytes;
     int count = 0;
-    for (const auto& frame : zema::testing::ReadFrames(Writes().bytes, &ok)) {
+    for (const auto& frame : zema::stream::ReadFrames(Writes().bytes, &ok)) {
       bytes.insert(bytes.end(), frame.bytes.begin(), frame.bytes.end());
       count += frame.bytes.empty() ? 0 : 1;
     }
     if (frames) *frames = count;
-    auto records = zema::testing::ReadRecords(bytes, &ok);
+    auto records = zema::stream::ReadRecords(bytes, &ok);
     EXPECT_TRUE(ok);
     return records;
   }

@@ -2,7 +2,7 @@
 // brought into a form the display list carries.
 #include <gtest/gtest.h>
 
-#include "../job_stream.h"
+#include "../../../src/tools/zemahost/job_stream.h"
 #include "../pdev_fixture.h"
 #include "draw/blit.h"
 #include "entry/gr_entries.h"
@@ -15,18 +15,18 @@ using testing::Writes;
 
 class Blit : public testing::PdevTest {
  protected:
-  std::vector<zema::testing::StreamRecord> Flushed() {
+  std::vector<zema::stream::StreamRecord> Flushed() {
     EXPECT_TRUE(ChannelFlush(channel()));
     bool ok = false;
     std::vector<std::uint8_t> bytes;
-    for (const auto& frame : zema::testing::ReadFrames(Writes().bytes, &ok))
+    for (const auto& frame : zema::stream::ReadFrames(Writes().bytes, &ok))
       bytes.insert(bytes.end(), frame.bytes.begin(), frame.bytes.end());
     Writes().bytes.clear();
-    auto records = zema::testing::ReadRecords(bytes, &ok);
+    auto records = zema::stream::ReadRecords(bytes, &ok);
     EXPECT_TRUE(ok);
     return records;
   }
-  static std::string Ops(const std::vector<zema::testing::StreamRecord>& records) {
+  static std::string Ops(const std::vector<zema::stream::StreamRecord>& records) {
     std::string ops;
     for (const auto& r : records) {
       char hex[4];

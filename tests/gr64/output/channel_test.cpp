@@ -1,7 +1,7 @@
 // The chunk buffer and the write path of the output channel.
 #include <gtest/gtest.h>
 
-#include "../job_stream.h"
+#include "../../../src/tools/zemahost/job_stream.h"
 #include "../pdev_fixture.h"
 #include "output/channel_paths.h"
 
@@ -13,9 +13,9 @@ using testing::Writes;
 
 class Channel : public PdevTest {};
 
-std::vector<zema::testing::StreamFrame> Frames() {
+std::vector<zema::stream::StreamFrame> Frames() {
   bool ok = false;
-  auto frames = zema::testing::ReadFrames(Writes().bytes, &ok);
+  auto frames = zema::stream::ReadFrames(Writes().bytes, &ok);
   EXPECT_TRUE(ok);
   return frames;
 }

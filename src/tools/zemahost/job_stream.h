@@ -1,5 +1,6 @@
-// A small reader of job streams for the tests, written from the stream's formats: frames of an
-// 8-byte header and their bytes, and the display-list records that the 0xF5 frames carry.
+// A small reader of job streams for the host tool and the tests, written from the stream's
+// formats: frames of an 8-byte header and their bytes, and the display-list records that the 0xF5
+// frames carry.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace zema::testing {
+namespace zema::stream {
 
 struct StreamFrame {
   std::uint8_t type = 0;
@@ -93,4 +94,4 @@ inline std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& file
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-}  // namespace zema::testing
+}  // namespace zema::stream
