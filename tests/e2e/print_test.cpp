@@ -34,15 +34,7 @@ struct Page {
 struct Job {
   std::vector<StreamFrame> frames;
   bool frames_ok = false;
-  std::string Types() const {
-    std::string types;
-    for (const auto& frame : frames) {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, "%02X ", frame.type);
-      types += hex;
-    }
-    return types;
-  }
+  std::string Types() const { return stream::CodeList(frames); }
   // Pages by their 0xF4 frames: the 0xF5 frames up to the next 0xF1 are the page's records.
   std::vector<Page> Pages() const {
     std::vector<Page> pages;
@@ -61,16 +53,6 @@ struct Job {
     return pages;
   }
 };
-
-std::string Ops(const std::vector<StreamRecord>& records) {
-  std::string ops;
-  for (const auto& record : records) {
-    char hex[4];
-    std::snprintf(hex, sizeof hex, "%02X ", record.op);
-    ops += hex;
-  }
-  return ops;
-}
 
 std::string CommentText(const StreamRecord& record) {
   return std::string(record.bytes.begin() + 4, record.bytes.begin() + 4 + record.bytes[1]);
@@ -183,7 +165,7 @@ TEST_F(PrintJob, TwoVectorPagesFrameTheirRecordsWithTheModelsCommandText) {
     // Page start, the black bar (solid black brush, colours, opaque, BLACKNESS as 0xFF, the
     // rectangle), the green box (a colour change and PATCOPY sent as SRCCOPY), the picture as a
     // bitmap record under the SRCCOPY already sent, and the page end.
-    ASSERT_EQ(Ops(page.records), "60 70 40 30 32 31 10 30 31 10 20 70 61 ");
+    ASSERT_EQ(stream::CodeList(page.records), "60 70 40 30 32 31 10 30 31 10 20 70 61 ");
     const auto& records = page.records;
     EXPECT_EQ(records[0].U32(4), 4763u);  // printable width and length of A4 at 600 dpi
     EXPECT_EQ(records[0].U32(8), 6818u);
@@ -239,6 +221,30 @@ TEST_F(PrintJob, TheJobBindersFirstPageWritesOnlyTheJobStart) {
   EXPECT_EQ(job.Types(), "F3 F4 F0 F5 F1 ");
   ASSERT_EQ(job.Pages().size(), 1u);
   EXPECT_EQ(job.Pages()[0].records.front().op, 0x60);
+}
+
+TEST_F(PrintJob, AResetBetweenPagesKeepsTheJobAndStartsItsTextAgain) {
+  const std::vector<std::uint8_t> devmode = Devmode({{kMachineColor, 1}});
+  HDC dc = CreateDCW(nullptr, testing::kSamplePrinter, nullptr, reinterpret_cast<const DEVMODEW*>(devmode.data()));
+  ASSERT_NE(dc, nullptr);
+  DOCINFOW doc{sizeof(DOCINFOW), u"Reset", nullptr, nullptr, 0};
+  const int id = StartDocW(dc, &doc);
+  ASSERT_GT(id, 0);
+  ASSERT_GT(StartPage(dc), 0);
+  ASSERT_GT(EndPage(dc), 0);
+  ASSERT_EQ(ResetDCW(dc, reinterpret_cast<const DEVMODEW*>(devmode.data())), dc);
+  ASSERT_GT(StartPage(dc), 0);
+  ASSERT_GT(EndPage(dc), 0);
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  Job job;
+  job.frames = stream::ReadFrames(stream::ReadFileBytes(machine_.root() / "spooler/jobs" / (std::to_string(id) + ".zjs")),
+                                  &job.frames_ok);
+  ASSERT_TRUE(job.frames_ok);
+  EXPECT_EQ(job.Types(), "F3 F4 F0 F5 F1 F3 F4 F0 F5 F1 ");
+  // One channel for the whole job: the second page went to the library opened for the first.
+  EXPECT_EQ(SplLog().find("DrvSplStartDocEx", 1), std::string::npos);
+  EXPECT_NE(SplLog().find("DrvSplStartPage page=2"), std::string::npos);
 }
 
 // The exports GDI and the spooler call by name.

@@ -78,22 +78,23 @@ extern "C" WINSIM_API BOOL WINAPI DrvSplWritePrinter(ULONG_PTR handle, const voi
   return TRUE;
 }
 
-extern "C" WINSIM_API BOOL WINAPI DrvSplStartPage(ULONG_PTR handle) {
+namespace {
+
+// A page call: counts the page at its start and notes the call with the page number.
+BOOL PageCall(ULONG_PTR handle, const char* name, int add) {
   State& state = Shared();
   std::lock_guard guard(state.lock);
   Job* job = Find(state, handle);
-  if (job) ++job->pages;
-  Note(state, "DrvSplStartPage page=" + std::to_string(job ? job->pages : 0));
+  if (job) job->pages += add;
+  Note(state, std::string(name) + " page=" + std::to_string(job ? job->pages : 0));
   return job != nullptr;
 }
 
-extern "C" WINSIM_API BOOL WINAPI DrvSplEndPage(ULONG_PTR handle) {
-  State& state = Shared();
-  std::lock_guard guard(state.lock);
-  Job* job = Find(state, handle);
-  Note(state, "DrvSplEndPage page=" + std::to_string(job ? job->pages : 0));
-  return job != nullptr;
-}
+}  // namespace
+
+extern "C" WINSIM_API BOOL WINAPI DrvSplStartPage(ULONG_PTR handle) { return PageCall(handle, "DrvSplStartPage", 1); }
+
+extern "C" WINSIM_API BOOL WINAPI DrvSplEndPage(ULONG_PTR handle) { return PageCall(handle, "DrvSplEndPage", 0); }
 
 extern "C" WINSIM_API BOOL WINAPI DrvSplEndDoc(ULONG_PTR handle) {
   State& state = Shared();

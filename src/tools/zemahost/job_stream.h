@@ -17,6 +17,7 @@ struct StreamFrame {
   std::uint8_t type = 0;
   std::vector<std::uint8_t> bytes;
   std::string Text() const { return std::string(bytes.begin(), bytes.end()); }
+  std::uint8_t Code() const { return type; }
 };
 
 struct StreamRecord {
@@ -28,6 +29,7 @@ struct StreamRecord {
     return v;
   }
   std::int32_t I32(std::size_t at) const { return static_cast<std::int32_t>(U32(at)); }
+  std::uint8_t Code() const { return op; }
 };
 
 inline std::uint32_t ReadLe32(const std::uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t{p[3]} << 24; }
@@ -87,6 +89,18 @@ inline std::vector<StreamRecord> ReadRecords(const std::vector<std::uint8_t>& by
     at += length;
   }
   return records;
+}
+
+// "F3 F4 F0 " for frames, "60 70 61 " for records: the type or opcode of each, in hex.
+template <class Item>
+std::string CodeList(const std::vector<Item>& items) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string list;
+  for (const auto& item : items) {
+    const std::uint8_t code = item.Code();
+    list += {kHex[code >> 4], kHex[code & 15], ' '};
+  }
+  return list;
 }
 
 inline std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& file) {

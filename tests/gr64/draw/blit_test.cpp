@@ -26,15 +26,7 @@ class Blit : public testing::PdevTest {
     EXPECT_TRUE(ok);
     return records;
   }
-  static std::string Ops(const std::vector<zema::stream::StreamRecord>& records) {
-    std::string ops;
-    for (const auto& r : records) {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, "%02X ", r.op);
-      ops += hex;
-    }
-    return ops;
-  }
+  static std::string Ops(const std::vector<zema::stream::StreamRecord>& records) { return zema::stream::CodeList(records); }
   // A locked engine bitmap with its bits set to `value`.
   SURFOBJ* Bitmap(LONG width, LONG height, ULONG format, BYTE value = 0x40) {
     HSURF handle = nullptr;
