@@ -67,10 +67,9 @@ void APIENTRY DrvDisableSurface(DHPDEV dhpdev) {
 BOOL APIENTRY DrvStartBanding(SURFOBJ* so, POINTL* origin) {
   Pdev* pdev = PdevFromSurface(so);
   if (!PdevCheck(pdev) || !origin) return FALSE;
-  if (pdev->emf_spool && pdev->start_page_called == 0) {
-    if (!DrvStartPage(so)) return FALSE;
-    pdev->start_page_called = 0;
-  }
+  // With EMF spooling GDI may band a page it never started: the first band starts it.
+  if (pdev->emf_spool && pdev->start_page_called == 0 && !DrvStartPage(so)) return FALSE;
+  pdev->start_page_called = 0;
   pdev->band[0] = pdev->band[1] = pdev->band[2] = 0;
   *origin = {0, 0};
   if (GrSendClip(pdev, nullptr) < 0 || !GrSendRop(pdev, 0xCC)) return FALSE;
