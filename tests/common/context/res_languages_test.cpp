@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "resource_fixture.h"
 
@@ -179,6 +180,21 @@ TEST_F(LanguageContextTest, TheHelpLanguageComesFromThePrintersHelpFileName) {
   EXPECT_EQ(Text(code), u"fr");
   ResGetHelpLanguageCodeOf(nullptr, code);
   EXPECT_EQ(Text(code), u"us");
+}
+
+// A new context of kind 1 notes the language of the driver's help file, every other kind that of
+// the printer's "HelpFileName".
+TEST_F(LanguageContextTest, ANewContextNotesTheLanguageOfItsHelpFile) {
+  const std::u16string name = u"ZEMA32Fr.CHM";
+  SetPrinterDataW(printer_, const_cast<LPWSTR>(u"HelpFileName"), REG_SZ,
+                  reinterpret_cast<BYTE*>(const_cast<char16_t*>(name.c_str())),
+                  static_cast<DWORD>((name.size() + 1) * sizeof(char16_t)));
+  for (auto [kind, expected] : {std::pair{0u, u"fr"}, std::pair{1u, u"us"}, std::pair{2u, u"fr"}}) {
+    DriverContext* context = ContextOpenMode(printer_, printer_, kModeNoAdminCheck | kind, kClassSheets);
+    ASSERT_NE(context, nullptr) << kind;
+    opened_.push_back(context);
+    EXPECT_EQ(Text(context->work->language_code), Text(expected)) << kind;
+  }
 }
 
 TEST_F(LanguageContextTest, TheUiLanguageIsTheLanguageItem) {
