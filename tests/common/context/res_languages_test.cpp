@@ -108,7 +108,14 @@ TEST(LanguageTable, FileNamesNameTheirLanguageBeforeTheLastDot) {
   }
 }
 
-class LanguageContextTest : public ResourceTest {};
+class LanguageContextTest : public ResourceTest {
+ protected:
+  void SetHelpFileName(const std::u16string& name) {
+    SetPrinterDataW(printer_, const_cast<LPWSTR>(u"HelpFileName"), REG_SZ,
+                    reinterpret_cast<BYTE*>(const_cast<char16_t*>(name.c_str())),
+                    static_cast<DWORD>((name.size() + 1) * sizeof(char16_t)));
+  }
+};
 
 TEST_F(LanguageContextTest, TheUserLanguageComesFromTheUserLocale) {
   EXPECT_EQ(ResGetUserLanguage(), 0xFFFF) << "English (United States) has no row of its own";
@@ -169,10 +176,7 @@ TEST_F(LanguageContextTest, TheHelpLanguageComesFromThePrintersHelpFileName) {
   ResGetHelpLanguageCodeOf(printer_, code);
   EXPECT_EQ(Text(code), u"us");
 
-  const std::u16string name = u"ZEMA32Fr.CHM";
-  SetPrinterDataW(printer_, const_cast<LPWSTR>(u"HelpFileName"), REG_SZ,
-                  reinterpret_cast<BYTE*>(const_cast<char16_t*>(name.c_str())),
-                  static_cast<DWORD>((name.size() + 1) * sizeof(char16_t)));
+  SetHelpFileName(u"ZEMA32Fr.CHM");
   EXPECT_EQ(ResGetHelpLanguage(context), 6);
   ResGetHelpLanguageCode(context, code);
   EXPECT_EQ(Text(code), u"fr");
@@ -185,10 +189,7 @@ TEST_F(LanguageContextTest, TheHelpLanguageComesFromThePrintersHelpFileName) {
 // A new context of kind 1 notes the language of the driver's help file, every other kind that of
 // the printer's "HelpFileName".
 TEST_F(LanguageContextTest, ANewContextNotesTheLanguageOfItsHelpFile) {
-  const std::u16string name = u"ZEMA32Fr.CHM";
-  SetPrinterDataW(printer_, const_cast<LPWSTR>(u"HelpFileName"), REG_SZ,
-                  reinterpret_cast<BYTE*>(const_cast<char16_t*>(name.c_str())),
-                  static_cast<DWORD>((name.size() + 1) * sizeof(char16_t)));
+  SetHelpFileName(u"ZEMA32Fr.CHM");
   for (auto [kind, expected] : {std::pair{0u, u"fr"}, std::pair{1u, u"us"}, std::pair{2u, u"fr"}}) {
     DriverContext* context = ContextOpenMode(printer_, printer_, kModeNoAdminCheck | kind, kClassSheets);
     ASSERT_NE(context, nullptr) << kind;
