@@ -1,11 +1,20 @@
 // Share modes, honoured between the handles of one process and across the processes of a machine.
 //
-// Every open of a host file takes shared open-file-description locks on a few bytes far past any
-// data: one byte for each kind of access it holds (read, write, delete) and one for each kind it
-// does not share. A new open conflicts when it wants an access that a holder does not share, or
-// does not share an access that a holder has. The test and the take run under one machine-wide
-// flock on <root>/objects/file-shares.lock so two openers cannot both pass. The locks belong to
-// the descriptor, so closing the handle (or the death of its process) frees them.
+// Every open of a host file takes open-file-description locks far past any data, in three regions
+// of kSlots bytes, one for each kind of access (read, write, delete). For each kind an open has
+// one of four roles:
+//   - neither holds nor denies the kind: no lock;
+//   - holds it and shares it: a write lock on one byte (its slot) of the kind's region;
+//   - denies it (does not share it) without holding it: a read lock on the whole region;
+//   - holds it and denies it: a write lock on the whole region.
+// Two openers whose claims conflict (one holds what the other denies) then always ask for
+// overlapping ranges of which at least one is a write lock, and openers that agree never do (two
+// holders that share take different slots), so the kernel's own test-and-take of each lock
+// decides: no machine-wide lock is taken on the way. An open that meets a conflict gives back
+// what it took; since two openers that race may each meet the other's first lock and both give
+// up, the open tries again under a machine-wide flock on <root>/objects/file-shares.lock before
+// it reports ERROR_SHARING_VIOLATION. The locks belong to the descriptor, so closing the handle
+// (or the death of its process) frees them.
 #pragma once
 
 #include <filesystem>

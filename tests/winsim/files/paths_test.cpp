@@ -32,6 +32,11 @@ TEST_F(FilesTest, LookupsFollowChangesMadeOnTheHost) {
       {"first lookup in another case", [] {}, u"C:\\SUB\\DATA.TXT", "one"},
       {"file renamed to another case", [&] { fs::rename(drive / "Sub/Data.txt", drive / "Sub/DATA.txt"); },
        u"C:\\sub\\data.TXT", "one"},
+      {"file made a folder of its name", [&] {
+         fs::remove(drive / "Sub/DATA.txt");
+         fs::create_directory(drive / "Sub/DATA.txt");
+       },
+       u"C:\\sub\\data.TXT", "<error " + std::to_string(ERROR_ACCESS_DENIED) + ">"},
       {"file removed", [&] { fs::remove(drive / "Sub/DATA.txt"); }, u"C:\\SUB\\DATA.TXT",
        "<error " + std::to_string(ERROR_FILE_NOT_FOUND) + ">"},
       {"file made again", [&] { std::ofstream(drive / "Sub/data.Txt") << "two"; }, u"C:\\SUB\\DATA.TXT", "two"},
