@@ -1,10 +1,12 @@
 #include "spooler/store.h"
 
 #include <cstdio>
+#include <mutex>
 #include <set>
 #include <sstream>
 
 #include "internal/host_files.h"
+#include "internal/store_file.h"
 #include "internal/unicode.h"
 #include "winsim/errors.h"
 #include "winsim/machine.h"
@@ -160,6 +162,51 @@ class FieldReader {
 std::filesystem::path StorePath() { return MachineRoot() / "spooler" / "spooler.db"; }
 std::filesystem::path LockPath() { return MachineRoot() / "spooler" / "spooler.lock"; }
 
+// The last state of the store this process read or wrote, with the identity of the file it came
+// from: a read whose stat finds the file as it was takes a copy of it, with neither lock nor read.
+// Every writer here moves the file's modification time past the state it replaces, so a changed
+// store never looks unchanged; a store changed by hand shows a new identity too.
+class KeptStore {
+ public:
+  bool Copy(const std::string& file, const internal::FileIdentity& identity, State& state) {
+    std::lock_guard guard(lock_);
+    if (!Holds(file, identity)) return false;
+    state = state_;
+    return true;
+  }
+  // For a writer, which changes what it takes: nothing stays kept meanwhile.
+  bool Take(const std::string& file, const internal::FileIdentity& identity, State& state) {
+    std::lock_guard guard(lock_);
+    if (!Holds(file, identity)) return false;
+    state = std::move(state_);
+    valid_ = false;
+    return true;
+  }
+  void Keep(const std::string& file, const internal::FileIdentity& identity, const State& state) {
+    std::lock_guard guard(lock_);
+    file_ = file;
+    identity_ = identity;
+    state_ = state;
+    valid_ = !identity.absent;
+  }
+
+ private:
+  bool Holds(const std::string& file, const internal::FileIdentity& identity) const {
+    return valid_ && !identity.absent && identity == identity_ && file == file_;
+  }
+
+  std::mutex lock_;
+  std::string file_;
+  internal::FileIdentity identity_;
+  State state_;
+  bool valid_ = false;
+};
+
+KeptStore& Kept() {
+  static auto* kept = new KeptStore;
+  return *kept;
+}
+
 // A store that is there but cannot be read, or does not read whole, answers an error: taking it
 // for an empty spooler would let the next change write over every printer in it.
 DWORD ReadUnlocked(State& state) {
@@ -308,9 +355,15 @@ bool ParseState(std::string_view text, State& state) {
 
 DWORD ReadState(State& state) {
   if (MachineRoot().empty()) return ERROR_PATH_NOT_FOUND;
+  const std::string file = StorePath().native();
+  if (auto identity = internal::IdentifyFile(file); identity && Kept().Copy(file, *identity, state)) return ERROR_SUCCESS;
   internal::HostFileLock lock(LockPath(), false);
   if (DWORD error = lock.error()) return error;
-  return ReadUnlocked(state);
+  // Under the lock no writer of this machine changes the file between the stat and the read.
+  auto identity = internal::IdentifyFile(file);
+  if (DWORD error = ReadUnlocked(state)) return error;
+  if (identity) Kept().Keep(file, *identity, state);
+  return ERROR_SUCCESS;
 }
 
 DWORD UpdateStateWith(DWORD (*change)(State&, void*), void* context) {
@@ -319,12 +372,19 @@ DWORD UpdateStateWith(DWORD (*change)(State&, void*), void* context) {
   std::filesystem::create_directories(MachineRoot() / "spooler" / "jobs", ec);
   internal::HostFileLock lock(LockPath(), true);
   if (DWORD error = lock.error()) return error;
+  const std::string file = StorePath().native();
+  auto identity = internal::IdentifyFile(file);
   State state;
-  if (DWORD error = ReadUnlocked(state)) return error;
+  if (!identity || !Kept().Take(file, *identity, state)) {
+    if (DWORD error = ReadUnlocked(state)) return error;
+  }
   if (DWORD error = change(state, context)) return error;
   // A change that would leave two records with one id is a fault of the change, not data.
   if (!IdsConsistent(state)) return ERROR_INVALID_DATA;
-  return internal::ReplaceHostFile(StorePath(), SerializeState(state));
+  internal::FileIdentity written = identity.value_or(internal::FileIdentity{});
+  if (DWORD error = internal::ReplaceHostFile(file, SerializeState(state), &written)) return error;
+  Kept().Keep(file, written, state);
+  return ERROR_SUCCESS;
 }
 
 std::string JobDataPath(DWORD job_id) {
