@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -31,8 +32,13 @@ constexpr int kSettleTries = 3;
 
 off_t Region(int kind) { return kRegionBase + kind * kSlots; }
 
-enum class Role : uint8_t { kNone, kHolds, kDenies, kHoldsAndDenies };
-using Roles = std::array<Role, kKinds>;
+// The lock an open takes in one kind's region. Read is the kind that nearly every open holds and
+// shares, so in its region the holders that share take the region's read lock and the deniers
+// take slots; in the write and delete regions it is the other way round. A reader that shares
+// reading and denies the rest (the usual open) so takes read locks only, all in one call, which
+// a descriptor open for reading alone may take.
+enum class Lock : uint8_t { kNone, kRegionRead, kSlot, kRegionWrite };
+using Locks = std::array<Lock, kKinds>;
 
 unsigned AccessKinds(DWORD access) {
   unsigned kinds = 0;
@@ -50,14 +56,17 @@ unsigned SharedKinds(DWORD share) {
   return kinds;
 }
 
-Roles RolesOf(DWORD access, DWORD share) {
+Locks LocksOf(DWORD access, DWORD share) {
   const unsigned held = AccessKinds(access), denied = ~SharedKinds(share) & 7u;
-  Roles roles{};
+  Locks locks{};
   for (int k = 0; k < kKinds; ++k) {
     const bool holds = held & (1u << k), denies = denied & (1u << k);
-    roles[k] = holds ? (denies ? Role::kHoldsAndDenies : Role::kHolds) : (denies ? Role::kDenies : Role::kNone);
+    const bool holders_read_region = k == 0;
+    if (holds && denies) locks[k] = Lock::kRegionWrite;
+    else if (holds) locks[k] = holders_read_region ? Lock::kRegionRead : Lock::kSlot;
+    else if (denies) locks[k] = holders_read_region ? Lock::kSlot : Lock::kRegionRead;
   }
-  return roles;
+  return locks;
 }
 
 struct flock Range(short type, off_t start, off_t length) {
@@ -69,14 +78,25 @@ struct flock Range(short type, off_t start, off_t length) {
   return range;
 }
 
-// The lock a role takes over its whole region, or none (-1).
-short RegionType(Role role) {
-  if (role == Role::kDenies) return F_RDLCK;
-  if (role == Role::kHoldsAndDenies) return F_WRLCK;
+// The lock a claim takes over its whole region, or none (-1).
+short RegionType(Lock lock) {
+  if (lock == Lock::kRegionRead) return F_RDLCK;
+  if (lock == Lock::kRegionWrite) return F_WRLCK;
   return -1;
 }
 
-// Where this process's next holder slot search starts: spread so that holders rarely meet.
+// Whether someone else's claims on `kind` meet a claim taking `lock`, without taking anything: a
+// region read lock meets any write lock (a slot or a region write lock), a slot meets any region
+// lock but no other slot, a region write lock meets any lock.
+bool Meets(int fd, int kind, Lock lock) {
+  if (lock == Lock::kNone) return false;
+  struct flock probe = Range(lock == Lock::kRegionRead ? F_RDLCK : F_WRLCK, Region(kind), kSlots);
+  if (fcntl(fd, F_OFD_GETLK, &probe) != 0 || probe.l_type == F_UNLCK) return false;
+  if (lock == Lock::kSlot) return probe.l_type == F_RDLCK || probe.l_len != 1;
+  return true;
+}
+
+// Where this process's next slot search starts: spread so that slot holders rarely meet.
 off_t NextSlot() {
   static const uint64_t seed = std::random_device{}();
   static std::atomic<uint64_t> counter{0};
@@ -91,39 +111,49 @@ bool GiveBack(int fd) {
   return false;
 }
 
-// A slot of `kind`'s region for a holder that shares the kind; false when someone denies it.
+// A slot of `kind`'s region; false when a region lock meets it. A descriptor that may not take
+// write locks (the file is open for reading only) takes no slot and only makes sure that no
+// claim meets it now.
 bool TakeSlot(int fd, int kind) {
   off_t slot = NextSlot();
   for (int tries = 0; tries < kSlotTries; ++tries) {
     struct flock lock = Range(F_WRLCK, Region(kind) + slot, 1);
     if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return true;
+    if (errno == EBADF) return !Meets(fd, kind, Lock::kSlot);
     struct flock probe = Range(F_WRLCK, Region(kind) + slot, 1);
     if (fcntl(fd, F_OFD_GETLK, &probe) != 0) return false;
     if (probe.l_type == F_UNLCK) continue;  // given back meanwhile: the same slot again
-    // Another holder's slot; anything else is a claim that denies the kind.
+    // Another claim's slot; anything else is a region lock that meets this claim.
     if (probe.l_type != F_WRLCK || probe.l_len != 1) return false;
     slot = kFirstSlot + (slot - kFirstSlot + 1) % kSlotCount;
   }
   return false;
 }
 
-// One attempt at every lock of `roles`: true when all are taken, else false with none kept.
-bool TryTake(int fd, const Roles& roles) {
+// One attempt at every lock of `locks`: true when all are taken, else false with none kept.
+bool TryTake(int fd, const Locks& locks) {
   // Whole regions first, neighbouring regions of one lock type in one call.
   for (int k = 0; k < kKinds;) {
-    const short type = RegionType(roles[k]);
+    const short type = RegionType(locks[k]);
     if (type < 0) {
       ++k;
       continue;
     }
     int end = k + 1;
-    while (end < kKinds && RegionType(roles[end]) == type) ++end;
+    while (end < kKinds && RegionType(locks[end]) == type) ++end;
     struct flock lock = Range(type, Region(k), (end - k) * kSlots);
-    if (fcntl(fd, F_OFD_SETLK, &lock) != 0) return GiveBack(fd);
+    bool taken = fcntl(fd, F_OFD_SETLK, &lock) == 0;
+    // A descriptor open for reading alone cannot hold and deny exclusively: it keeps the read
+    // lock of the region, which still meets every slot.
+    if (!taken && errno == EBADF && type == F_WRLCK) {
+      lock.l_type = F_RDLCK;
+      taken = fcntl(fd, F_OFD_SETLK, &lock) == 0;
+    }
+    if (!taken) return GiveBack(fd);
     k = end;
   }
   for (int k = 0; k < kKinds; ++k) {
-    if (roles[k] == Role::kHolds && !TakeSlot(fd, k)) return GiveBack(fd);
+    if (locks[k] == Lock::kSlot && !TakeSlot(fd, k)) return GiveBack(fd);
   }
   return true;
 }
@@ -168,28 +198,17 @@ class MachineShareLock {
   int fd_ = -1;
 };
 
-// Whether someone else's claims on `kind` conflict with `role`, without taking anything.
-bool Meets(int fd, int kind, Role role) {
-  if (role == Role::kNone) return false;
-  // A holder meets any region lock (read: a denier; write: a denier that holds) but not another
-  // holder's slot; a denier meets any write lock; a holder that denies meets any lock.
-  struct flock probe = Range(role == Role::kDenies ? F_RDLCK : F_WRLCK, Region(kind), kSlots);
-  if (fcntl(fd, F_OFD_GETLK, &probe) != 0 || probe.l_type == F_UNLCK) return false;
-  if (role == Role::kHolds) return probe.l_type == F_RDLCK || probe.l_len != 1;
-  return true;
-}
-
 }  // namespace
 
 DWORD AcquireShare(int fd, DWORD desired_access, DWORD share_mode) {
-  const Roles roles = RolesOf(desired_access, share_mode);
-  if (TryTake(fd, roles)) return ERROR_SUCCESS;
+  const Locks locks = LocksOf(desired_access, share_mode);
+  if (TryTake(fd, locks)) return ERROR_SUCCESS;
   // The conflict may be another opener's first lock, given back a moment later because it met
   // this one's: try again once those openers have had their turn.
   MachineShareLock guard;
   for (int attempt = 0; attempt < kSettleTries; ++attempt) {
     sched_yield();
-    if (TryTake(fd, roles)) return ERROR_SUCCESS;
+    if (TryTake(fd, locks)) return ERROR_SUCCESS;
   }
   return ERROR_SHARING_VIOLATION;
 }
@@ -197,10 +216,10 @@ DWORD AcquireShare(int fd, DWORD desired_access, DWORD share_mode) {
 DWORD ProbeShare(const std::filesystem::path& host, DWORD desired_access, DWORD share_mode) {
   int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return ERROR_SUCCESS;
-  const Roles roles = RolesOf(desired_access, share_mode);
+  const Locks locks = LocksOf(desired_access, share_mode);
   DWORD result = ERROR_SUCCESS;
   for (int k = 0; k < kKinds && !result; ++k) {
-    if (Meets(fd, k, roles[k])) result = ERROR_SHARING_VIOLATION;
+    if (Meets(fd, k, locks[k])) result = ERROR_SHARING_VIOLATION;
   }
   close(fd);
   return result;
