@@ -130,19 +130,19 @@ class FolderCache {
 
   // Files are kept per machine profile, which each new machine root makes anew: a cheaper test
   // than comparing roots on a call that may touch no other part of the cache.
-  std::optional<std::string> File(const MachineProfile* machine, const std::u16string& upper_path) {
+  std::optional<std::string> File(const MachineProfile* machine, const std::u16string& full) {
     std::lock_guard guard(lock_);
     FollowMachine(machine);
-    auto found = files_.find(upper_path);
+    auto found = files_.find(full);
     if (found == files_.end()) return std::nullopt;
     return found->second;
   }
 
-  void RememberFile(const MachineProfile* machine, const std::u16string& upper_path, const std::string& host) {
+  void RememberFile(const MachineProfile* machine, const std::u16string& full, const std::string& host) {
     std::lock_guard guard(lock_);
     FollowMachine(machine);
     if (files_.size() >= kMaxFiles) files_.clear();
-    files_.insert_or_assign(upper_path, host);
+    files_.insert_or_assign(full, host);
   }
 
  private:
@@ -214,12 +214,13 @@ bool IsExtendedForm(std::u16string_view path) { return path.starts_with(u"\\\\?\
 
 }  // namespace
 
-std::optional<std::string> KnownFile(const std::u16string& full) {
-  return Folders().File(&CurrentProfile(), UpperName(full));
-}
+// Files are known by the path as written, not by its upper-case form: another spelling is
+// resolved on its own, as written first, so of two host names that differ in case only, each
+// spelling keeps opening the one it names.
+std::optional<std::string> KnownFile(const std::u16string& full) { return Folders().File(&CurrentProfile(), full); }
 
 void RememberFile(const std::u16string& full, const std::string& host) {
-  Folders().RememberFile(&CurrentProfile(), UpperName(full), host);
+  Folders().RememberFile(&CurrentProfile(), full, host);
 }
 
 std::u16string CurrentDirectory() {

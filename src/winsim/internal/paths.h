@@ -29,8 +29,8 @@ WINSIM_API DWORD FullWindowsPath(std::u16string_view path, std::u16string& full)
 // '*' and '?' (for FindFirstFileW).
 WINSIM_API ResolvedPath ResolvePath(std::u16string_view path, bool allow_wildcards = false);
 
-// The host file a full path (as FullWindowsPath makes it) was last opened at on this machine, or
-// none. A hint only: the caller confirms it by opening the host file, and resolves the path when
+// The host file a full path (as FullWindowsPath makes it, in the same letter case) was last
+// opened at on this machine, or none. A hint only: the caller confirms it by opening the host file, and resolves the path when
 // that fails. A file found by ResolvePath is remembered by whoever opens it.
 WINSIM_API std::optional<std::string> KnownFile(const std::u16string& full);
 WINSIM_API void RememberFile(const std::u16string& full, const std::string& host);

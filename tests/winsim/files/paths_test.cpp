@@ -56,6 +56,19 @@ TEST_F(FilesTest, LookupsFollowChangesMadeOnTheHost) {
   }
 }
 
+// Of two host files whose names differ in case only, a path written as one of them opens that
+// one, however often either was opened before.
+TEST_F(FilesTest, APathWrittenAsOneOfTwoCaseTwinsOpensThatOne) {
+  namespace fs = std::filesystem;
+  const fs::path drive = machine.root() / "drive/c";
+  std::ofstream(drive / "twin.txt") << "lower";
+  std::ofstream(drive / "TWIN.TXT") << "upper";
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(Read(u"C:\\twin.txt"), "lower") << round;
+    EXPECT_EQ(Read(u"C:\\TWIN.TXT"), "upper") << round;
+  }
+}
+
 TEST_F(FilesTest, LongPathsFailBeyondMaxPath) {
   // A full path of 259 characters is the longest that fits with its NUL.
   const std::u16string folder = u"C:\\" + std::u16string(120, u'd');
