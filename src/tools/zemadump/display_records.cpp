@@ -151,7 +151,7 @@ bool Bitmap(const Record& r, std::string* out, std::string* problem) {
   if (code != 0 && code != 1 && code != 2 && code != 4) return Fail(problem, Format("unknown pixel format %d", code));
   const int32_t width = I32(r, 32), rows = I32(r, 36);
   if (width <= 0 || rows < 0) return Fail(problem, Format("%d pixels per row, %d rows", width, rows));
-  const uint64_t expected = RecordHeadLength(r) + uint64_t(BitmapRowSize(r)) * uint32_t(rows);
+  const uint64_t expected = RecordHeadLength(r) + BitmapRowSize(r) * uint32_t(rows);
   if (!LengthIs(r, expected, "its header, palette and rows", problem)) return false;
   static const int kBits[] = {1, 4, 8, 0, 24};
   *out = Format("%d-bit%s%s", (format & 0x10) ? 8 : kBits[code], (format & 0x10) ? " grey" : "",
@@ -385,11 +385,11 @@ uint32_t RecordHeadLength(const Record& record) {
   return 56 + (palette ? RoundUp4(kPalette[code]) : 0);
 }
 
-uint32_t BitmapRowSize(const Record& record) {
+uint64_t BitmapRowSize(const Record& record) {
   const uint8_t format = record.bytes[2];
   static const uint32_t kBits[] = {1, 4, 8, 24, 24};
   const uint32_t bits = (format & 0x10) ? 8 : kBits[std::min(format & 0x0F, 4)];
-  return static_cast<uint32_t>((uint64_t(ReadField<uint32_t>(record.bytes, 32)) * bits + 31) / 32 * 4);
+  return (uint64_t(ReadField<uint32_t>(record.bytes, 32)) * bits + 31) / 32 * 4;
 }
 
 bool RecordCheck(const Record& record, std::string* fields, std::string* problem) {

@@ -24,7 +24,7 @@ bool RecordLength(const uint8_t* bytes, uint32_t held, uint32_t* length, std::st
 // record. Its rows may follow in the next frames, whole rows at a time.
 uint32_t RecordHeadLength(const Record& record);
 // The row size of a bitmap record.
-uint32_t BitmapRowSize(const Record& record);
+uint64_t BitmapRowSize(const Record& record);
 
 // Checks the record's fields against each other and lists them in `fields`. False, with the
 // reason in `problem`, for a record whose fields contradict its length or each other.

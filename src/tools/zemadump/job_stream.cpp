@@ -213,7 +213,7 @@ class StreamReader {
       bitmap_rows_ += taken;
       pos = taken;
       if (pending_bitmap_ != 0 && bitmap_rows_ % bitmap_row_ != 0) {
-        Problem(bitmap_at_, Format("bitmap record is split between frames inside a row of %u bytes", bitmap_row_));
+        Problem(bitmap_at_, Format("bitmap record is split between frames inside a row of %llu bytes", Ull(bitmap_row_)));
         return;
       }
     }
@@ -240,7 +240,7 @@ class StreamReader {
       return pos;
     }
     if (!PageOrder(at, data[0])) return pos;
-    Line(Format("%08llx    %02X %s%s%s", Ull(at), data[0], RecordName(data[0]), fields.empty() ? "" : ": ", fields.c_str()));
+    Line(Format("%08llx    %02X ", Ull(at), data[0]) + RecordName(data[0]) + (fields.empty() ? "" : ": ") + fields);
     ++report_.records;
     ++page_records_;
     ++opcodes_[data[0]];
@@ -251,7 +251,7 @@ class StreamReader {
     bitmap_rows_ = held - RecordHeadLength(record);
     pending_bitmap_ = record.length - held;
     if (bitmap_rows_ % bitmap_row_ != 0)
-      Problem(at, Format("bitmap record is split between frames inside a row of %u bytes", bitmap_row_));
+      Problem(at, Format("bitmap record is split between frames inside a row of %llu bytes", Ull(bitmap_row_)));
     return pos + held;
   }
 
@@ -278,10 +278,9 @@ class StreamReader {
     }
     std::string counts;
     for (const auto& [opcode, count] : opcodes_) counts += Format(" %02X x%d", opcode, count);
-    Line(Format("          page %d: %d records in %d display-list frames (%llu bytes):%s; page-start text %u bytes, "
-                "page-end text %u bytes",
-                report_.pages, page_records_, page_frames_, Ull(page_bytes_), counts.c_str(), page_start_text_,
-                page_end_text_));
+    Line(Format("          page %d: %d records in %d display-list frames (%llu bytes):", report_.pages, page_records_,
+                page_frames_, Ull(page_bytes_)) +
+         counts + Format("; page-start text %u bytes, page-end text %u bytes", page_start_text_, page_end_text_));
   }
 
   void End(uint64_t at) {
@@ -302,8 +301,8 @@ class StreamReader {
   std::map<uint8_t, int> opcodes_;
 
   uint64_t bitmap_at_ = 0;
-  uint32_t pending_bitmap_ = 0, bitmap_row_ = 0;
-  uint64_t bitmap_rows_ = 0;
+  uint32_t pending_bitmap_ = 0;
+  uint64_t bitmap_row_ = 0, bitmap_rows_ = 0;
 };
 
 }  // namespace
