@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "commands/command_text.h"
 #include "devmode/byte_fields.h"
-#include "output/command_seam.h"
 #include "output/stream_format.h"
 #include "pdev/pdev.h"
 #include "pdev/pdev_pool.h"
@@ -18,24 +18,27 @@ constexpr std::uint32_t kMaxRecordSize = 0x40000000;
 
 std::uint32_t UsedBytes(ChannelChunk* chunk) { return static_cast<std::uint32_t>(chunk->pos - chunk->Data()); }
 
-bool WriteTextFrame(OutputChannel* channel, DriverContext* context, std::uint8_t type, CommandList list) {
-  std::uint32_t length = 0;
-  if (BuildCommandText(context, list, nullptr, 0, &length) < 0) return false;
+using CommandTextFn = std::int32_t (*)(DriverContext*, std::int32_t, char*, std::int32_t*);
+
+// A frame of command text: a size pass, then a fill pass bounded by the size it counted (the
+// builder fails rather than write past it) into a frame that has room for its terminator.
+bool WriteTextFrame(OutputChannel* channel, DriverContext* context, std::uint8_t type, CommandTextFn build) {
+  std::int32_t length = 0;
+  if (build(context, 0, nullptr, &length) < 0 || length < 0) return false;
   // Command text beyond this is no model's: a frame of it would only carry a fault onward.
-  constexpr std::uint32_t kMaxCommandText = 0x100000;
-  if (length > kMaxCommandText) return false;
-  auto* frame = static_cast<std::uint8_t*>(PdevPoolAlloc(channel->pdev->pool, length + 12));
+  constexpr std::int32_t kMaxFrameText = 0x100000;
+  if (length > kMaxFrameText) return false;
+  const auto size = static_cast<std::uint32_t>(length);
+  auto* frame = static_cast<std::uint8_t*>(PdevPoolAlloc(channel->pdev->pool, kFrameHeaderSize + size + 1));
   if (!frame) return false;
-  std::uint32_t filled = 0;
-  // The fill pass is bounded by the size that was counted: a second pass that would give more
-  // fails instead of writing past the frame.
-  bool ok = BuildCommandText(context, list, reinterpret_cast<char*>(frame + kFrameHeaderSize), length, &filled) >= 0 &&
-            filled == length;
+  std::int32_t filled = length;
+  bool ok = length == 0 || (build(context, length, reinterpret_cast<char*>(frame + kFrameHeaderSize), &filled) >= 0 &&
+                            filled == length);
   if (ok) {
     std::memset(frame, 0, kFrameHeaderSize);
     frame[0] = type;
-    WriteField<std::uint32_t>(frame, 4, length);
-    ok = ChannelWrite(channel, frame, kFrameHeaderSize + length);
+    WriteField<std::uint32_t>(frame, 4, size);
+    ok = ChannelWrite(channel, frame, kFrameHeaderSize + size);
   }
   PdevPoolFree(channel->pdev->pool, frame);
   return ok;
@@ -139,16 +142,16 @@ bool ChannelWriteRaw(OutputChannel* channel, const void* bytes, std::uint32_t le
 }
 
 bool ChannelWriteJobStart(OutputChannel* channel, DriverContext* context) {
-  return WriteTextFrame(channel, context, kFrameJobStart, CommandList::JobStart);
+  return WriteTextFrame(channel, context, kFrameJobStart, CmdTextJobStart);
 }
 
 bool ChannelWritePageStart(OutputChannel* channel, DriverContext* context) {
-  return WriteTextFrame(channel, context, kFramePageStart, CommandList::PageStart) &&
+  return WriteTextFrame(channel, context, kFramePageStart, CmdTextPageStart) &&
          ChannelWriteFrameHeader(channel, kFrameEmpty, 0);
 }
 
 bool ChannelWritePageEnd(OutputChannel* channel, DriverContext* context) {
-  return WriteTextFrame(channel, context, kFramePageEnd, CommandList::PageEnd);
+  return WriteTextFrame(channel, context, kFramePageEnd, CmdTextPageEnd);
 }
 
 }  // namespace zema::gr
