@@ -12,14 +12,7 @@ int ResLoadString(DriverContext*, unsigned, char16_t* buffer, int capacity) {
   return 0;
 }
 
-void DevmodeSetPaperItemsSwap(DriverContext*, std::int32_t) {}
-void DevmodeSetOutputPaperItemsSwap(DriverContext*, std::int32_t) {}
-
 void UserListLoadFreeSize(DriverContext*, int) {}
 int UserListFreeSizeSlotOf(DriverContext*, std::int32_t paper) { return paper >= 384 && paper <= 393 ? paper - 384 : -1; }
-
-void ItemResetToDefault(DriverContext* context, ModelItem* item) {
-  if (item) ItemDescSetUiValue(context, item, ModelGetItemDefault(item->id, context));
-}
 
 }  // namespace zema

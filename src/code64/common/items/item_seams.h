@@ -20,7 +20,7 @@ bool ItemHasTrayAlias(int item);
 int ResLoadString(DriverContext* context, unsigned id, char16_t* buffer, int capacity);
 
 // Paper-size items: write the size, extent and printable-area items of a paper code, for the
-// paper or for the output paper (here: nothing is written).
+// paper or for the output paper (devmode/paper_items.cpp).
 void DevmodeSetPaperItemsSwap(DriverContext* context, std::int32_t paper);
 void DevmodeSetOutputPaperItemsSwap(DriverContext* context, std::int32_t paper);
 
@@ -29,7 +29,7 @@ void DevmodeSetOutputPaperItemsSwap(DriverContext* context, std::int32_t paper);
 void UserListLoadFreeSize(DriverContext* context, int slot);
 int UserListFreeSizeSlotOf(DriverContext* context, std::int32_t paper);
 
-// Devmode merge: put the model default of an item back (here: the node's default as a UI value).
+// Devmode merge: put the model default of an item back (devmode/public_fields.cpp).
 void ItemResetToDefault(DriverContext* context, ModelItem* item);
 
 }  // namespace zema
