@@ -41,6 +41,22 @@ bool WalkOf(DriverContext* context, int item, std::uint16_t type, OptionWalk* wa
   return static_cast<bool>(walk->first);
 }
 
+// Visits the options of `item` in the model's order; `visit` (option, id, hidden, index) answers
+// -1 to end the list as unusable, 0 to leave the option out, 1 to count it.
+template <class Visit>
+int VisitOptions(DriverContext* context, int item, std::uint16_t type, Visit visit) {
+  OptionWalk walk;
+  if (!WalkOf(context, item, type, &walk)) return -1;
+  int count = 0;
+  for (ImageRecord option = walk.first; option; option = ModelNodeNextOption(walk.node, option)) {
+    const int id = ModelNodeGetOptionId(walk.node, option, nullptr);
+    const int answer = visit(option, id, RuleIsOptionHidden(walk.node, id, context), count);
+    if (answer < 0) return -1;
+    count += answer;
+  }
+  return count > 0 ? count : -1;
+}
+
 // The DEVMODE code of an option: its named constant. `strict`: a record without its flag counts
 // as missing.
 const ModelOption* Constant(int item, int option, bool strict) {
@@ -67,20 +83,15 @@ std::int32_t MetricOf(std::int32_t stored) {
   return static_cast<std::int32_t>(ItemDotsToUserUnits(kUnitsMetric, static_cast<std::uint32_t>(std::max(stored, 0)), 1200));
 }
 
-// Codes (bins, papers): -1 as soon as a listed option has no code.
+// Codes (bins, papers): -1 as soon as an option has no code.
 int CodeList(DriverContext* context, int item, std::uint16_t type, bool all, std::uint16_t* out) {
-  OptionWalk walk;
-  if (!WalkOf(context, item, type, &walk)) return -1;
-  int count = 0;
-  for (ImageRecord option = walk.first; option; option = ModelNodeNextOption(walk.node, option)) {
-    const int id = ModelNodeGetOptionId(walk.node, option, nullptr);
+  return VisitOptions(context, item, type, [&](ImageRecord, int id, bool hidden, int index) {
     const ModelOption* code = Constant(item, id, true);
     if (!code) return -1;
-    if (!all && RuleIsOptionHidden(walk.node, id, context)) continue;
-    if (out) out[count] = static_cast<std::uint16_t>(code->second);
-    ++count;
-  }
-  return count > 0 ? count : -1;
+    if (!all && hidden) return 0;
+    if (out) out[index] = static_cast<std::uint16_t>(code->second);
+    return 1;
+  });
 }
 
 // A resolution element: a pair of dpi, or in the settings API one resolution code.
@@ -170,16 +181,11 @@ int DevmodeCapsBins(DriverContext* context, std::uint16_t* out) {
 int DevmodeCapsBinNames(DriverContext* context, char16_t* out, int slot_chars) {
   if (slot_chars <= 0) return -1;
   const bool all = AllListed(context, kEventAllBins);
-  OptionWalk walk;
-  if (!WalkOf(context, kBinsItem, kUiPickSlot, &walk)) return -1;
-  int count = 0;
-  for (ImageRecord option = walk.first; option; option = ModelNodeNextOption(walk.node, option)) {
-    const int id = ModelNodeGetOptionId(walk.node, option, nullptr);
-    if (!all && RuleIsOptionHidden(walk.node, id, context)) continue;
-    if (out) LoadName(context, id, out + static_cast<std::size_t>(count) * slot_chars, slot_chars);
-    ++count;
-  }
-  return count > 0 ? count : -1;
+  return VisitOptions(context, kBinsItem, kUiPickSlot, [&](ImageRecord, int id, bool hidden, int index) {
+    if (!all && hidden) return 0;
+    if (out) LoadName(context, id, out + static_cast<std::size_t>(index) * slot_chars, slot_chars);
+    return 1;
+  });
 }
 
 int DevmodeCapsPapers(DriverContext* context, std::uint16_t* out) {
@@ -188,55 +194,43 @@ int DevmodeCapsPapers(DriverContext* context, std::uint16_t* out) {
 
 int DevmodeCapsPaperNames(DriverContext* context, char16_t* out, int slot_chars) {
   if (slot_chars <= 0) return -1;
-  OptionWalk walk;
-  if (!WalkOf(context, kPaperItem, kUiPickPage, &walk)) return -1;
   UserListLoadFreeSizes(context);
-  int count = 0;
-  for (ImageRecord option = walk.first; option; option = ModelNodeNextOption(walk.node, option)) {
-    const int id = ModelNodeGetOptionId(walk.node, option, nullptr);
-    if (RuleIsOptionHidden(walk.node, id, context)) continue;
-    if (out) {
-      char16_t* slot = out + static_cast<std::size_t>(count) * slot_chars;
-      const ModelOption* code = Constant(kPaperItem, id, false);
-      CustomSizeSlot custom;
-      if (code && UserListIsFreeSizePaper(code->second) && UserListCaptureCustomSize(context, code->second, &custom)) {
-        ClearSlot(slot, slot_chars);
-        char name[sizeof custom.name + 1] = {};
-        std::memcpy(name, custom.name, sizeof custom.name);
-        SysAnsiToWide(slot, name, std::min(slot_chars, 64));
-        slot[slot_chars - 1] = u'\0';
-      } else {
-        LoadName(context, id, slot, slot_chars);
-      }
+  return VisitOptions(context, kPaperItem, kUiPickPage, [&](ImageRecord, int id, bool hidden, int index) {
+    if (hidden) return 0;
+    if (!out) return 1;
+    char16_t* slot = out + static_cast<std::size_t>(index) * slot_chars;
+    const ModelOption* code = Constant(kPaperItem, id, false);
+    CustomSizeSlot custom;
+    if (code && UserListIsFreeSizePaper(code->second) && UserListCaptureCustomSize(context, code->second, &custom)) {
+      ClearSlot(slot, slot_chars);
+      char name[sizeof custom.name + 1] = {};
+      std::memcpy(name, custom.name, sizeof custom.name);
+      SysAnsiToWide(slot, name, std::min(slot_chars, 64));
+      slot[slot_chars - 1] = u'\0';
+    } else {
+      LoadName(context, id, slot, slot_chars);
     }
-    ++count;
-  }
-  return count > 0 ? count : -1;
+    return 1;
+  });
 }
 
 int DevmodeCapsPaperSizes(DriverContext* context, std::int32_t* out) {
-  OptionWalk walk;
-  if (!WalkOf(context, kPaperItem, kUiPickPage, &walk)) return -1;
   UserListLoadFreeSizes(context);
-  int count = 0;
-  for (ImageRecord option = walk.first; option; option = ModelNodeNextOption(walk.node, option)) {
-    const int id = ModelNodeGetOptionId(walk.node, option, nullptr);
-    if (RuleIsOptionHidden(walk.node, id, context)) continue;
-    if (out) {
-      std::int32_t width = option.I32(image_option::kMmWidth), length = option.I32(image_option::kMmLength);
-      const ModelOption* code = Constant(kPaperItem, id, false);
-      CustomSizeSlot custom;
-      if (code && (UserListIsFreeSizePaper(code->second) || code->second == 256) &&
-          UserListCaptureCustomSize(context, code->second, &custom)) {
-        width = MetricOf(custom.width);
-        length = MetricOf(custom.length);
-      }
-      out[2 * count] = width;
-      out[2 * count + 1] = length;
+  return VisitOptions(context, kPaperItem, kUiPickPage, [&](ImageRecord option, int id, bool hidden, int index) {
+    if (hidden) return 0;
+    if (!out) return 1;
+    std::int32_t width = option.I32(image_option::kMmWidth), length = option.I32(image_option::kMmLength);
+    const ModelOption* code = Constant(kPaperItem, id, false);
+    CustomSizeSlot custom;
+    if (code && (UserListIsFreeSizePaper(code->second) || code->second == 256) &&
+        UserListCaptureCustomSize(context, code->second, &custom)) {
+      width = MetricOf(custom.width);
+      length = MetricOf(custom.length);
     }
-    ++count;
-  }
-  return count > 0 ? count : -1;
+    out[2 * index] = width;
+    out[2 * index + 1] = length;
+    return 1;
+  });
 }
 
 int DevmodeCapsResolutions(DriverContext* context, std::int32_t* out) {

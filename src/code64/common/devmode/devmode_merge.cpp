@@ -53,7 +53,9 @@ bool Meets(std::uint32_t flags, std::uint32_t group) { return (flags & group) !=
 int ClassifyPrivate(const std::uint8_t* copy, DriverContext* context) {
   if (!DevmodeIsPrivateValid(copy, context)) return 2;
   if (DevmodeIsCurrentVersion(copy)) return 0;
-  if (DevmodeIsSameModel(copy)) return DevmodeCheckVersion(copy);
+  // Another layout of this model is only read with this model's private size: a size field
+  // that disagrees with the bytes the part has is not this model's private part.
+  if (DevmodeIsSameModelAndSize(copy)) return DevmodeCheckVersion(copy);
   return 2;
 }
 
@@ -146,6 +148,10 @@ int DevmodeValidateAndMerge(DriverContext* context, const std::uint8_t* input, s
   std::vector<std::uint8_t> copy(w, w + size);
   // 3. The caller's devmode converted in; its private part is kept only when it is this model's.
   if (const std::uint8_t* in = UsableInput(input, input_size)) {
+    // The copy has this driver's layout whatever the working devmode's header says, so the
+    // conversion never writes past it.
+    WriteU16(copy.data(), dm::kSize, static_cast<std::uint16_t>(DevmodeGetPublicSize()));
+    WriteU16(copy.data(), dm::kDriverExtra, static_cast<std::uint16_t>(DevmodeGetPrivateSize()));
     DevmodeConvert(in, copy.data());
     const int kind = ClassifyPrivate(copy.data(), context);
     if (kind == 1) {

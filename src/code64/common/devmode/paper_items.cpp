@@ -54,6 +54,27 @@ std::int32_t ClampToLimits(DriverContext* context, int limit_item, std::int32_t 
 
 std::uint32_t Positive(std::int32_t v) { return v > 0 ? static_cast<std::uint32_t>(v) : 0; }
 
+// The four size items of a page from `first` on (40 source, 47 output): length, width and the
+// printable length and width.
+void SetPage(DriverContext* context, int first, std::int64_t length, std::int64_t width, std::int64_t printable_length,
+             std::int64_t printable_width) {
+  Set(context, first, length);
+  Set(context, first + 1, width);
+  Set(context, first + 2, printable_length);
+  Set(context, first + 3, printable_width);
+}
+
+// A page of a custom size in dots, with the model's margins on both sides.
+void SetCustomPage(DriverContext* context, int first, std::int64_t length, std::int64_t width, const RECT& area) {
+  SetPage(context, first, length, width, length - 2 * static_cast<std::int64_t>(area.top),
+          width - 2 * static_cast<std::int64_t>(area.left));
+}
+
+// A standard paper's page from its model geometry.
+void SetModelPage(DriverContext* context, int first, const Geometry& g) {
+  SetPage(context, first, g.extent.length, g.extent.width, g.area.bottom - g.area.top, g.area.right - g.area.left);
+}
+
 void SetPaperItems(std::int32_t code, int paper_item, DriverContext* context, std::uint8_t* d, bool swap) {
   if (!context || !d) return;
   const Geometry g = GeometryOf(context, paper_item, code);
@@ -70,12 +91,7 @@ void SetPaperItems(std::int32_t code, int paper_item, DriverContext* context, st
     if (turn) std::swap(l, w);
     const bool long_paper = l > kLongPaperLimit || w > kLongPaperLimit;
     Set(context, kLongPaperItem, long_paper ? 1 : 0);
-    const std::int64_t length_dots = DevmodeStoredToDots(Positive(l), r);
-    const std::int64_t width_dots = DevmodeStoredToDots(Positive(w), r);
-    Set(context, 40, length_dots);
-    Set(context, 41, width_dots);
-    Set(context, 42, length_dots - 2 * static_cast<std::int64_t>(g.area.top));
-    Set(context, 43, width_dots - 2 * static_cast<std::int64_t>(g.area.left));
+    SetCustomPage(context, 40, DevmodeStoredToDots(Positive(l), r), DevmodeStoredToDots(Positive(w), r), g.area);
     Set(context, 44, g.area.left);
     Set(context, 45, g.area.top);
     // The settings API keeps the slot's own order in the public fields.
@@ -95,10 +111,7 @@ void SetPaperItems(std::int32_t code, int paper_item, DriverContext* context, st
     }
   } else {
     if (!DevmodeCheckPaperSize(code, context) || !g.found) return;
-    Set(context, 40, g.extent.length);
-    Set(context, 41, g.extent.width);
-    Set(context, 42, g.area.bottom - g.area.top);
-    Set(context, 43, g.area.right - g.area.left);
+    SetModelPage(context, 40, g);
     Set(context, 44, g.area.left);
     Set(context, 45, g.area.top);
     PaperExtent mm;
@@ -159,18 +172,10 @@ void SetOutputPaperItems(std::int32_t code, int paper_item, DriverContext* conte
     std::int32_t l = slot.length, w = slot.width;
     const bool turn = GetCoreVariant() == CoreVariant::Gr ? slot.orientation == 2 : swap && DevmodeIsLandscape(context);
     if (turn) std::swap(l, w);
-    const std::int64_t length_dots = DevmodeStoredToDots(Positive(l), y);
-    const std::int64_t width_dots = DevmodeStoredToDots(Positive(w), x);
-    Set(context, 47, length_dots);
-    Set(context, 48, width_dots);
-    Set(context, 49, length_dots - 2 * static_cast<std::int64_t>(g.area.top));
-    Set(context, 50, width_dots - 2 * static_cast<std::int64_t>(g.area.left));
+    SetCustomPage(context, 47, DevmodeStoredToDots(Positive(l), y), DevmodeStoredToDots(Positive(w), x), g.area);
   } else {
     if (!DevmodeCheckPaperSize(code, context) || !g.found) return;
-    Set(context, 47, g.extent.length);
-    Set(context, 48, g.extent.width);
-    Set(context, 49, g.area.bottom - g.area.top);
-    Set(context, 50, g.area.right - g.area.left);
+    SetModelPage(context, 47, g);
   }
   Set(context, 51, g.area.left);
   Set(context, 52, g.area.top);
@@ -208,12 +213,8 @@ void DevmodeSetCustomPaperItems(std::uint8_t* d, DriverContext* context) {
   if (!context || !d) return;
   const std::uint32_t r = Positive(DmShort(d, dm::kPrintQuality));
   const Geometry g = GeometryOf(context, kPaperItem, 256);
-  const std::int64_t length_dots = ItemUserUnitsToDots(kUnitsMetric, Positive(DmShort(d, dm::kPaperLength)), r);
-  const std::int64_t width_dots = ItemUserUnitsToDots(kUnitsMetric, Positive(DmShort(d, dm::kPaperWidth)), r);
-  Set(context, 40, length_dots);
-  Set(context, 41, width_dots);
-  Set(context, 42, length_dots - 2 * static_cast<std::int64_t>(g.area.top));
-  Set(context, 43, width_dots - 2 * static_cast<std::int64_t>(g.area.left));
+  SetCustomPage(context, 40, ItemUserUnitsToDots(kUnitsMetric, Positive(DmShort(d, dm::kPaperLength)), r),
+                ItemUserUnitsToDots(kUnitsMetric, Positive(DmShort(d, dm::kPaperWidth)), r), g.area);
   Set(context, 44, g.area.left);
   Set(context, 45, g.area.top);
 }
