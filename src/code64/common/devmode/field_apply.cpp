@@ -32,8 +32,9 @@ namespace {
 constexpr std::uint32_t kLengthWidth = DM_PAPERLENGTH | DM_PAPERWIDTH;
 constexpr std::uint32_t kMergeImageForm = 0x20000, kMergeSettingsFile = 0x10000000;
 
-// The cleaned text items and their storage sizes. The common-settings request (725) and
-// capability (726) blocks are binary records and are left out.
+// The cleaned text items and their storage sizes, in ascending id order (the order the cleaning
+// visits them). The common-settings request (725) and capability (726) blocks are binary records
+// and are left out.
 struct ByteLimit {
   std::int16_t item;
   std::uint32_t limit;
@@ -242,8 +243,7 @@ void ItemCleanString(int id, DriverContext* context) {
 }
 
 void ItemSanitizeStrings(DriverContext* context) {
-  for (int id = 35; id <= 745; ++id)
-    if (ItemGetByteLimit(id) != 0) ItemCleanString(id, context);
+  for (const ByteLimit& row : kByteLimits) ItemCleanString(row.item, context);
 }
 
 }  // namespace zema
