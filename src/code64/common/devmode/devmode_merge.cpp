@@ -12,6 +12,7 @@
 #include "context/library_switches.h"
 #include "context/memory.h"
 #include "context/model_record.h"
+#include "context/res_languages.h"
 #include "context/sys_services.h"
 #include "devmode/common_block.h"
 #include "devmode/devmode_convert.h"

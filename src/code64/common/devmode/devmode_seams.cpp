@@ -37,7 +37,4 @@ void PrnDataLoadSettings(HANDLE, int, DriverContext*) {}
 
 int SysIsCompanionAppInstalled(int) { return 0; }
 
-std::int32_t ResGetDriverLanguage(DriverContext* context) { return ModelGetContextRecord(context).default_language_id; }
-std::int32_t ResGetHelpLanguage(DriverContext* context) { return ModelGetContextRecord(context).default_language_id; }
-
 }  // namespace zema

@@ -1,7 +1,7 @@
 // Calls of the devmode room into parts of the settings core that other rooms own and that are not
 // in this build yet: user lists (custom-size slots, stamps, quality lists), the settings version
-// conversion, administrator locks, stored printer sections, the display languages and the
-// companion applications. Each body is the least behaviour; the owning room replaces it.
+// conversion, administrator locks, stored printer sections and the companion applications. Each
+// body is the least behaviour; the owning room replaces it.
 #pragma once
 
 #include <cstdint>
@@ -51,9 +51,5 @@ void PrnDataLoadSettings(HANDLE printer, int mode, DriverContext* context);
 
 // Companion applications by kind (2 job binding, 8 preview); here none is installed.
 int SysIsCompanionAppInstalled(int kind);
-
-// Display-language ids of the driver and of the printer's help file (here: the model record's).
-std::int32_t ResGetDriverLanguage(DriverContext* context);
-std::int32_t ResGetHelpLanguage(DriverContext* context);
 
 }  // namespace zema

@@ -7,11 +7,6 @@ namespace zema {
 
 bool ItemHasTrayAlias(int) { return false; }
 
-int ResLoadString(DriverContext*, unsigned, char16_t* buffer, int capacity) {
-  if (buffer && capacity > 0) buffer[0] = u'\0';
-  return 0;
-}
-
 void UserListLoadFreeSize(DriverContext*, int) {}
 int UserListFreeSizeSlotOf(DriverContext*, std::int32_t paper) { return paper >= 384 && paper <= 393 ? paper - 384 : -1; }
 
