@@ -7,7 +7,7 @@
 #include "context/context_open.h"
 #include "context/devmode_sizes.h"
 #include "devmode/byte_fields.h"
-#include "devmode/devmode_seams.h"
+#include "devmode/devmode_merge.h"
 #include "dlist/records.h"
 #include "draw/blit.h"
 #include "draw/state_send.h"

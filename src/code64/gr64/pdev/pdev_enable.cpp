@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "context/context_open.h"
-#include "devmode/devmode_seams.h"
+#include "devmode/devmode_merge.h"
 #include "draw/state_send.h"
 #include "entry/gr_entries.h"
 #include "entry/gr_globals.h"
@@ -31,7 +31,8 @@ DHPDEV APIENTRY DrvEnablePDEV(DEVMODEW* devmode, LPWSTR, ULONG pattern_count, HS
   if (!pdev->module) return Fail(pdev);
   pdev->context = ContextOpen(printer, printer, kClassRenderingAsPassed);
   if (!pdev->context) return Fail(pdev);
-  if (!DevmodeValidateAndMerge(pdev->context, devmode, kEnableMergeFlags)) return Fail(pdev);
+  const auto* input = reinterpret_cast<const std::uint8_t*>(devmode);
+  if (!DevmodeValidateAndMerge(pdev->context, input, kEnableMergeFlags)) return Fail(pdev);
   if (devmode) {
     const std::size_t size = std::size_t{devmode->dmSize} + devmode->dmDriverExtra;
     pdev->devmode_copy = static_cast<std::uint8_t*>(PdevPoolAlloc(pdev->pool, size));
