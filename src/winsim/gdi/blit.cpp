@@ -69,6 +69,32 @@ WINSIM_API BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc,
   });
 }
 
+WINSIM_API BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc,
+                                  int wSrc, int hSrc, DWORD rop) {
+  if (wDest == wSrc && hDest == hSrc) return BitBlt(hdcDest, xDest, yDest, wDest, hDest, hdcSrc, xSrc, ySrc, rop);
+  auto dc = FindDc(hdcDest);
+  auto src = FindDc(hdcSrc);
+  if (!dc || !src) return FALSE;
+  SURFOBJ* source = src->device().Surface();
+  if (!source || !source->pvScan0 || wSrc == 0 || hSrc == 0 || wDest == 0 || hDest == 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const RECTL dst_rect{xDest, yDest, xDest + wDest, yDest + hDest};
+  const RECTL src_rect{xSrc, ySrc, xSrc + wSrc, ySrc + hSrc};
+  const auto brush = BrushOf(*dc);
+  const auto clip = dc->state.clip;
+  const ULONG mode = dc->state.stretch_mode == HALFTONE ? HALFTONE : COLORONCOLOR;
+  return dc->device().Draw([=](Frame& f) -> BOOL {
+    auto co = FrameClip(f, clip);
+    auto bo = winsim::ddi::MakeBrush(brush, f.so);
+    auto xlate = winsim::ddi::MakeXlate(winsim::ddi::SurfacePalette(source), winsim::ddi::SurfacePalette(f.so));
+    RECTL target = ToSurface(f, dst_rect);
+    RECTL from = src_rect;
+    return DispatchStretchBlt(f, source, &co->co, &xlate->xo, &target, &from, mode, &bo->bo, Rop4Of(rop));
+  });
+}
+
 WINSIM_API int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc,
                                     int SrcWidth, int SrcHeight, const void* lpBits, const BITMAPINFO* lpbmi, UINT iUsage,
                                     DWORD rop) {
