@@ -55,11 +55,20 @@ void PaintNonClient(HWND hwnd) {
 
 namespace {
 
+// Window pixels start out as this value, which no drawing makes (drawing leaves the top byte
+// clear): what a window leaves unpainted shows the windows below it, as a group box shows the
+// buttons inside it and a combo box the dialog below its closed list.
+constexpr ULONG kUnpainted = 0xFF000000u;
+
 // Has the window and its visible children paint themselves, each with its whole client area due.
 void PaintTree(HWND hwnd, bool top) {
   Window* w = Find(hwnd);
   if (!w || (!top && !(w->style & WS_VISIBLE))) return;
-  WindowPixels(hwnd);
+  if (auto pixels = WindowPixels(hwnd)) {
+    SURFOBJ* so = pixels->so();
+    for (LONG y = 0; y < so->sizlBitmap.cy; ++y)
+      for (LONG x = 0; x < so->sizlBitmap.cx; ++x) ddi::WritePixel(so, x, y, kUnpainted);
+  }
   Deliver(hwnd, WM_NCPAINT, 1, 0);
   InvalidateRect(hwnd, nullptr, TRUE);
   Deliver(hwnd, WM_PAINT, 0, 0);
@@ -79,8 +88,10 @@ void Compose(HWND hwnd, SURFOBJ* out, LONG x, LONG y, RECT clip, bool top) {
   RECT visible;
   if (!IntersectRect(&visible, &area, &clip)) return;
   for (LONG py = visible.top; py < visible.bottom; ++py)
-    for (LONG px = visible.left; px < visible.right; ++px)
-      ddi::WritePixel(out, px, py, ddi::ReadPixel(in, px - x, py - y));
+    for (LONG px = visible.left; px < visible.right; ++px) {
+      const ULONG pixel = ddi::ReadPixel(in, px - x, py - y);
+      if (pixel != kUnpainted) ddi::WritePixel(out, px, py, pixel);
+    }
   const RECT insets = FrameInsets(w->style, w->ex_style);
   RECT client;
   GetClientRect(hwnd, &client);
@@ -103,6 +114,10 @@ std::shared_ptr<gdi::BitmapSurface> TakePicture(HWND hwnd) {
   if (!pixels) return nullptr;
   auto picture = gdi::BitmapSurface::Create(pixels->width(), pixels->height(), gdi::kScreenFormat);
   if (!picture) return nullptr;
+  // What no window painted is the desktop.
+  const ULONG desktop = ddi::SurfacePalette(picture->so())->FromRgb(GetSysColor(COLOR_DESKTOP));
+  for (LONG y = 0; y < picture->height(); ++y)
+    for (LONG x = 0; x < picture->width(); ++x) ddi::WritePixel(picture->so(), x, y, desktop);
   Compose(hwnd, picture->so(), 0, 0, RECT{0, 0, pixels->width(), pixels->height()}, true);
   return picture;
 }

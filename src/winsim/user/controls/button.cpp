@@ -85,7 +85,8 @@ void Paint(HWND hwnd) {
     return;
   }
   const bool check = IsCheckType(type);
-  ControlPaint paint(hwnd, check || type == BS_GROUPBOX ? WM_CTLCOLORSTATIC : WM_CTLCOLORBTN);
+  // A group box leaves its inside alone: the buttons it groups show through it.
+  ControlPaint paint(hwnd, check || type == BS_GROUPBOX ? WM_CTLCOLORSTATIC : WM_CTLCOLORBTN, type != BS_GROUPBOX);
   const std::u16string text = Find(hwnd)->text;
   RECT r = paint.client();
   if (type == BS_GROUPBOX) {
