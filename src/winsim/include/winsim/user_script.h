@@ -111,4 +111,13 @@ WINSIM_API WindowPicture PaintWindowPicture(HWND window);
 // The same picture saved as an RGB PNG; false when the window or the file cannot be had.
 WINSIM_API bool SaveWindowPng(HWND window, const std::filesystem::path& file);
 
+// The controls of the common property-sheet component's option-item page, for scripts: the
+// tree of items (select item n as shown), and the controls that change the selected item.
+inline constexpr int kOptionTitleId = 0x6A00;
+inline constexpr int kOptionTreeId = 0x6A01;
+inline constexpr int kOptionLabelId = 0x6A02;
+inline constexpr int kOptionListId = 0x6A03;
+inline constexpr int kOptionCheckId = 0x6A04;
+inline constexpr int kOptionEditId = 0x6A05;
+
 }  // namespace winsim::testing
