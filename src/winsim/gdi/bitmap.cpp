@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "ddi/engine.h"
+#include "gdi/dib.h"
 #include "winsim/errors.h"
 #include "winsim/window.h"
 
@@ -36,18 +37,6 @@ HBITMAP NewBitmap(LONG width, LONG height, ULONG format) {
 BitmapDevice* MemoryDevice(DeviceContext& dc) {
   auto* device = dynamic_cast<BitmapDevice*>(&dc.device());
   return device && !device->screen() ? device : nullptr;
-}
-
-ULONG FormatOfDepth(UINT bits) {
-  switch (bits) {
-    case 1: return BMF_1BPP;
-    case 4: return BMF_4BPP;
-    case 8: return BMF_8BPP;
-    case 16: return BMF_16BPP;
-    case 24: return BMF_24BPP;
-    case 32: return BMF_32BPP;
-    default: return 0;
-  }
 }
 
 }  // namespace
@@ -142,7 +131,7 @@ WINSIM_API HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
 }
 
 WINSIM_API HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCount, const void* lpBits) {
-  const ULONG format = FormatOfDepth(nBitCount);
+  const ULONG format = nBitCount <= 32 ? FormatOf(static_cast<WORD>(nBitCount)) : 0;
   if (nWidth <= 0 || nHeight <= 0 || nPlanes != 1 || !format) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;

@@ -46,9 +46,18 @@ bool DriverOf(HANDLE printer, DriverRecord& driver, std::u16string& name) {
   return true;
 }
 
-// Runs DrvDocumentPropertySheets without a property sheet, as DocumentProperties does when it
-// shows nothing. Returns the driver's answer, or -1 with the last error set.
-LONG DocumentPropertiesNoSheet(HANDLE hPrinter, PDEVMODEW out, PDEVMODEW in, DWORD mode) {
+// The sheet answer as DocumentProperties gives it: IDOK unless the person cancelled, -1 when
+// the sheet could not be shown.
+LONG SheetAnswer(LONG shown, DWORD result) {
+  if (shown < 0) return -1;
+  return shown == CPSUI_CANCEL || result == CPSUI_CANCEL ? IDCANCEL : IDOK;
+}
+
+// Runs the configuration library's DrvDocumentPropertySheets. Without DM_IN_PROMPT it is called
+// directly and answers the devmode size (mode 0) or IDOK; with it, it heads a sheet of the common
+// property-sheet component (the header its start-up parameter, as the spooler does), and the
+// answer is IDOK or IDCANCEL. -1 with the last error set when it cannot be run.
+LONG DocumentPropertiesOfDriver(HWND owner, HANDLE hPrinter, PDEVMODEW out, PDEVMODEW in, DWORD mode) {
   DriverRecord driver;
   std::u16string name;
   if (!DriverOf(hPrinter, driver, name)) return -1;
@@ -58,13 +67,15 @@ LONG DocumentPropertiesNoSheet(HANDLE hPrinter, PDEVMODEW out, PDEVMODEW in, DWO
     SetLastError(library.loaded() ? ERROR_PROC_NOT_FOUND : GetLastError());
     return -1;
   }
+  const bool prompt = (mode & DM_IN_PROMPT) != 0;
   DOCUMENTPROPERTYHEADER header{};
   header.cbSize = sizeof header;
   header.hPrinter = hPrinter;
   header.pszPrinterName = name.data();
   header.pdmIn = in;
   header.pdmOut = out;
-  header.fMode = mode;
+  // The sheets see only the modes that concern them.
+  header.fMode = prompt ? mode & (DM_IN_PROMPT | DM_OUT_BUFFER | DM_ADVANCED | DM_NOPERMISSION) : mode;
   if (out) {
     // The size of the caller's output buffer is the driver's own devmode size.
     DOCUMENTPROPERTYHEADER size_query = header;
@@ -73,50 +84,14 @@ LONG DocumentPropertiesNoSheet(HANDLE hPrinter, PDEVMODEW out, PDEVMODEW in, DWO
     if (sheets(nullptr, reinterpret_cast<LPARAM>(&size_query)) <= 0) return -1;
     header.cbOut = size_query.cbOut;
   }
+  if (prompt) {
+    DWORD result = CPSUI_CANCEL;
+    const LONG shown = CommonPropertySheetUIW(owner, sheets, reinterpret_cast<LPARAM>(&header), &result);
+    return SheetAnswer(shown, result);
+  }
   LONG result = sheets(nullptr, reinterpret_cast<LPARAM>(&header));
   if (result <= 0) return -1;
   return mode == 0 ? static_cast<LONG>(header.cbOut) : IDOK;
-}
-
-// The sheet answer as DocumentProperties gives it: IDOK unless the person cancelled, -1 when
-// the sheet could not be shown.
-LONG SheetAnswer(LONG shown, DWORD result) {
-  if (shown < 0) return -1;
-  return shown == CPSUI_CANCEL || result == CPSUI_CANCEL ? IDCANCEL : IDOK;
-}
-
-// Shows the driver's document sheets through the common property-sheet component, as the
-// spooler does for DM_IN_PROMPT: the configuration library's DrvDocumentPropertySheets heads
-// the sheet, with the document-property header as its start-up parameter.
-LONG DocumentPropertiesSheet(HWND owner, HANDLE hPrinter, PDEVMODEW out, PDEVMODEW in, DWORD mode) {
-  DriverRecord driver;
-  std::u16string name;
-  if (!DriverOf(hPrinter, driver, name)) return -1;
-  ConfigLibrary library(driver);
-  if (!library.loaded()) return -1;
-  auto sheets = library.Export<PFN_DrvDocumentPropertySheets>("DrvDocumentPropertySheets");
-  if (!sheets) {
-    SetLastError(ERROR_PROC_NOT_FOUND);
-    return -1;
-  }
-  DOCUMENTPROPERTYHEADER header{};
-  header.cbSize = sizeof header;
-  header.hPrinter = hPrinter;
-  header.pszPrinterName = name.data();
-  header.pdmIn = in;
-  header.pdmOut = out;
-  // The sheets see only the modes that concern them.
-  header.fMode = mode & (DM_IN_PROMPT | DM_OUT_BUFFER | DM_ADVANCED | DM_NOPERMISSION);
-  if (out) {
-    DOCUMENTPROPERTYHEADER size_query = header;
-    size_query.fMode = 0;
-    size_query.pdmIn = size_query.pdmOut = nullptr;
-    if (sheets(nullptr, reinterpret_cast<LPARAM>(&size_query)) <= 0) return -1;
-    header.cbOut = size_query.cbOut;
-  }
-  DWORD result = CPSUI_CANCEL;
-  const LONG shown = CommonPropertySheetUIW(owner, sheets, reinterpret_cast<LPARAM>(&header), &result);
-  return SheetAnswer(shown, result);
 }
 
 }  // namespace
@@ -133,12 +108,8 @@ WINSIM_API LONG WINAPI DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pD
     SetLastError(ERROR_INVALID_PARAMETER);
     return -1;
   }
-  if (fMode & DM_IN_PROMPT) {
-    return DocumentPropertiesSheet(hWnd, printer.get(), (fMode & DM_OUT_BUFFER) ? pDevModeOutput : nullptr,
-                                   (fMode & DM_IN_BUFFER) ? pDevModeInput : nullptr, fMode);
-  }
-  return DocumentPropertiesNoSheet(printer.get(), (fMode & DM_OUT_BUFFER) ? pDevModeOutput : nullptr,
-                                   (fMode & DM_IN_BUFFER) ? pDevModeInput : nullptr, fMode);
+  return DocumentPropertiesOfDriver(hWnd, printer.get(), (fMode & DM_OUT_BUFFER) ? pDevModeOutput : nullptr,
+                                    (fMode & DM_IN_BUFFER) ? pDevModeInput : nullptr, fMode);
 }
 
 WINSIM_API LONG WINAPI AdvancedDocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName,

@@ -42,6 +42,7 @@ class OptionPage {
   void Change(LONG value);
   void ChangeText();
   void AfterCallback(LONG action);
+  CPSUICBPARAM Param(WORD reason, OPTITEM* current, LONG old) const;
   LRESULT Apply();
 
   COMPROPSHEETUI& ui_;
@@ -200,6 +201,19 @@ void OptionPage::ShowValue() {
   filling_ = false;
 }
 
+CPSUICBPARAM OptionPage::Param(WORD reason, OPTITEM* current, LONG old) const {
+  CPSUICBPARAM cb{};
+  cb.cbSize = sizeof cb;
+  cb.Reason = reason;
+  cb.hDlg = page_;
+  cb.pOptItem = ui_.pOptItem;
+  cb.cOptItem = ui_.cOptItem;
+  cb.pCurItem = current;
+  cb.OldSel = old;
+  cb.UserData = ui_.UserData;
+  return cb;
+}
+
 void OptionPage::Change(LONG value) {
   if (filling_ || current_ < 0) return;
   OPTITEM& item = Item(current_);
@@ -217,15 +231,7 @@ void OptionPage::Change(LONG value) {
   ShowItemText(current_);
   PropSheet_Changed(GetParent(page_), page_);
   if ((item.Flags & OPTIF_CALLBACK) && ui_.pfnCallBack) {
-    CPSUICBPARAM cb{};
-    cb.cbSize = sizeof cb;
-    cb.Reason = CPSUICB_REASON_SEL_CHANGED;
-    cb.hDlg = page_;
-    cb.pOptItem = ui_.pOptItem;
-    cb.cOptItem = ui_.cOptItem;
-    cb.pCurItem = &item;
-    cb.OldSel = old;
-    cb.UserData = ui_.UserData;
+    CPSUICBPARAM cb = Param(CPSUICB_REASON_SEL_CHANGED, &item, old);
     AfterCallback(ui_.pfnCallBack(&cb));
   }
 }
@@ -261,15 +267,8 @@ void OptionPage::AfterCallback(LONG action) {
 LRESULT OptionPage::Apply() {
   LRESULT result = CPSUI_OK;
   if (ui_.pfnCallBack) {
-    CPSUICBPARAM cb{};
-    cb.cbSize = sizeof cb;
-    cb.Reason = CPSUICB_REASON_APPLYNOW;
-    cb.hDlg = page_;
-    cb.pOptItem = ui_.pOptItem;
-    cb.cOptItem = ui_.cOptItem;
-    cb.pCurItem = ui_.pOptItem;
-    cb.OldSel = -1;
-    cb.UserData = ui_.UserData;
+    // The apply names the first item and no old value: every changed item is to be taken.
+    CPSUICBPARAM cb = Param(CPSUICB_REASON_APPLYNOW, ui_.pOptItem, -1);
     cb.Result = CPSUI_OK;
     const LONG action = ui_.pfnCallBack(&cb);
     if (action == CPSUICB_ACTION_NO_APPLY_EXIT) return PSNRET_INVALID_NOCHANGEPAGE;
