@@ -51,6 +51,8 @@ class BitmapDevice : public DcDevice {
   // Selecting another bitmap into a memory DC: the whole of it becomes the drawing area.
   void Select(std::shared_ptr<BitmapSurface> bitmap);
   bool screen() const { return screen_; }
+  // Where drawing coordinates (0, 0) sit in the bitmap (a window DC's client area).
+  POINTL offset() const { return offset_; }
 
  private:
   std::shared_ptr<BitmapSurface> bitmap_;

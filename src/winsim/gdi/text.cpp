@@ -9,6 +9,7 @@
 #include "gdi/font_object.h"
 #include "gdi/frame.h"
 #include "winsim/errors.h"
+#include "winsim/machine.h"
 
 namespace winsim::gdi {
 namespace {
@@ -23,6 +24,11 @@ std::shared_ptr<FontObject> ScreenFont(const LOGFONTW& logical, LONG dpi) {
     std::shared_ptr<FontObject> font;
   };
   thread_local std::vector<Entry> cache;
+  thread_local std::string listed;  // the machine's fonts the realisations were made from
+  if (listed != CurrentProfile().fonts) {
+    cache.clear();
+    listed = CurrentProfile().fonts;
+  }
   for (const Entry& e : cache)
     if (e.dpi == dpi && std::memcmp(&e.logical, &logical, sizeof logical) == 0) return e.font;
   auto font = RealizeFont(logical, dpi);

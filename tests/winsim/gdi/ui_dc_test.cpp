@@ -266,6 +266,15 @@ TEST(WindowDc, DrawsIntoTheWindowsPixels) {
   HDC again = GetDC(window);
   EXPECT_EQ(GetPixel(again, 2, 2), GetSysColor(COLOR_HIGHLIGHT));
   EXPECT_EQ(GetPixel(again, client.right, 2), CLR_INVALID) << "outside the client area";
+  // A copy from the window DC reads its client area.
+  HDC memory = CreateCompatibleDC(again);
+  HBITMAP copy = CreateCompatibleBitmap(again, 4, 4);
+  HGDIOBJ old = SelectObject(memory, copy);
+  ASSERT_TRUE(BitBlt(memory, 0, 0, 4, 4, again, 0, 0, SRCCOPY));
+  EXPECT_EQ(GetPixel(memory, 1, 1), GetSysColor(COLOR_HIGHLIGHT));
+  SelectObject(memory, old);
+  DeleteObject(copy);
+  DeleteDC(memory);
   ReleaseDC(window, again);
   HDC whole = GetWindowDC(window);
   EXPECT_EQ(GetPixel(whole, 3 + 2, 3 + 2), GetSysColor(COLOR_HIGHLIGHT)) << "the client starts inside border and edge";
