@@ -14,6 +14,7 @@ struct ModelRecord;
 struct ModelImage;
 
 struct UiModule;
+struct DrvApiState;
 
 // The per-context copy of the feature-module rows, each row with its own private data.
 struct ModuleState {
@@ -100,6 +101,11 @@ struct UiWork {
   std::uint32_t picked_file_count;    // files picked in the last file dialog
   std::uint32_t settings_file_status; // result of the last settings-file load
   std::uint32_t merge_flags;          // flag word of the current devmode merge
+
+  // The numeric settings API: the state of the handle this context belongs to, and the name the
+  // API reopens a connection printer by on every call.
+  DrvApiState* api_state;
+  char16_t second_printer_name[kPrinterNameChars];
 
   // Option rules: the descriptors of the items the built-in conditions read, each found on its
   // reader's first use and kept while the context lives.
