@@ -61,7 +61,7 @@ int DrvCapsOptionList(DriverContext* context, std::uint32_t, std::int32_t* buffe
 int DrvApiVisibleOptionValues(DriverContext* context, std::int32_t* buffer, int setting) {
   ImageRecord node = ModelGetItemNode(setting, context);
   if (!node || !IsPickOneNode(node)) return -1;
-  ImageRecord option = ModelNodeNextOption(node, {});
+  ImageRecord option = ModelGetItemOptions(setting, context, nullptr);
   if (!option) return -1;
   int count = 0;
   for (; option; option = ModelNodeNextOption(node, option)) {
@@ -79,7 +79,7 @@ int DrvApiOptionCodes(DriverContext* context, std::uint16_t* codes, int setting)
   ImageRecord node = ModelGetItemNode(setting, context);
   if (!node || !IsPickOneNode(node)) return -1;
   int count = 0;
-  for (ImageRecord option = ModelNodeNextOption(node, {}); option; option = ModelNodeNextOption(node, option)) {
+  for (ImageRecord option = ModelGetItemOptions(setting, context, nullptr); option; option = ModelNodeNextOption(node, option)) {
     const ModelOption* named = ModelFindOption(setting, ModelNodeGetOptionId(node, option, nullptr));
     if (!named) return -1;
     if (codes) codes[count] = static_cast<std::uint16_t>(named->value);

@@ -77,7 +77,7 @@ int DrvApiOptionNames(DriverContext* context, char16_t* names, int width, int se
   ImageRecord node = ModelGetItemNode(setting, context);
   if (!node || (ModelMaskedType(node.U16(image_node::kUiType)) & kUiPickOne) == 0 || width < 1) return -1;
   int count = 0;
-  for (ImageRecord option = ModelNodeNextOption(node, {}); option; option = ModelNodeNextOption(node, option)) {
+  for (ImageRecord option = ModelGetItemOptions(setting, context, nullptr); option; option = ModelNodeNextOption(node, option)) {
     if (names) ResLoadString(context, ModelNodeGetOptionId(node, option, nullptr), names + count * width, width);
     ++count;
   }

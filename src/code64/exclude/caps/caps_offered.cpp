@@ -17,7 +17,7 @@ constexpr std::uint16_t kPageBindsSetting = 0x0001 | 0x0020;
 
 int DrvApiIsOptionDefined(DriverContext* context, int setting) {
   ImageRecord node = ModelGetItemNode(setting, context);
-  return node && node.U16(image_node::kUiType) != kUiTypeUnknown ? 1 : 0;
+  return node && (node.U16(image_node::kUiType) & kUiTypeUnknown) == 0 ? 1 : 0;
 }
 
 ImageRecord DrvApiGetOptionNode(int setting, DriverContext* context) {
