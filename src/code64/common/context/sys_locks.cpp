@@ -2,6 +2,7 @@
 // caches and the named settings mutex that serialises the stored settings across processes.
 #include <atomic>
 #include <mutex>
+#include <new>
 
 #include "context/context_open.h"
 #include "context/driver_context.h"
@@ -21,8 +22,11 @@ struct LockState {
   HANDLE settings_mutex = nullptr;
 };
 
+// Made in the library's own static storage and never destroyed: it outlives every
+// library-detach path, and a library unloaded from the process leaves no block behind.
 LockState& Locks() {
-  static LockState* state = new LockState;  // outlives every library-detach path
+  alignas(LockState) static unsigned char storage[sizeof(LockState)];
+  static LockState* state = new (storage) LockState;
   return *state;
 }
 
