@@ -17,6 +17,7 @@ int PrinterList();
 int PrinterData(const Args& args);
 int DriverCopy();
 int ModelLoad(const Args& args);
+int ApiCaps(const Args& args);
 
 // The folder that holds zemahost itself and the built driver package beside it.
 std::filesystem::path PackageFolder();

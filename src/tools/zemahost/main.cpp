@@ -22,6 +22,7 @@ int Usage() {
                "  printer add NAME [DRIVER]     add a local printer, or \\\\SERVER\\NAME for a connection\n"
                "  printer list                  list the printers\n"
                "  printer data NAME             dump the printer's data with types\n"
+               "  api PRINTER caps [NUMBER...]  the printer's settings-API level and capabilities (0: status bits)\n"
                "The root is --root, else WINSIM_ROOT.\n");
   return 2;
 }
@@ -60,5 +61,6 @@ int main(int argc, char** argv) {
   if (group == "printer" && verb == "add") return zemahost::PrinterAdd(rest);
   if (group == "printer" && verb == "list") return zemahost::PrinterList();
   if (group == "printer" && verb == "data") return zemahost::PrinterData(rest);
+  if (group == "api") return zemahost::ApiCaps(zemahost::Args(args.begin() + 1, args.end()));
   return Usage();
 }
