@@ -13,6 +13,7 @@ void DrvApiNormalizeShift(DriverContext* context);
 // Binds the main control of the preset setting to its model node.
 void DrvApiBindPresetControl(DriverContext* context);
 // Makes sure of the settings API's own quality-set and watermark entries; 0 when memory runs out.
+// The entries come with the quality data; until then there is nothing to make and it answers 1.
 int DrvApiEnsureOwnEntries(DriverContext* context);
 
 // Frees the handle's state, releases the context into the cache and empties the cache, which

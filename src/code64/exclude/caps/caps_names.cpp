@@ -7,29 +7,12 @@
 #include "context/sys_services.h"
 #include "items/item_access.h"
 #include "items/item_seams.h"
+#include "items/item_value_text.h"
 #include "model/model_lookup.h"
 #include "winsim/text.h"
 
 namespace zema {
 namespace {
-
-struct ApiNameRow {
-  std::uint16_t value_string;
-  std::uint16_t api_string;
-};
-
-// The settings API names some values otherwise than the property sheets do.
-constexpr ApiNameRow kApiNames[] = {
-    {2284, 261},    {2285, 262},    {2286, 263},    {2431, 1012},   {2435, 1013},   {2436, 1014},   {2447, 1018},
-    {2448, 1019},   {2747, 1130},   {2746, 1131},   {2745, 1132},   {2856, 1143},   {2857, 1144},   {2122, 60401},
-    {2126, 60402},  {2127, 60403},  {2128, 60404},  {2481, 491},    {2565, 60405},  {2883, 13014},  {2131, 60407},
-    {2132, 60405},  {2026, 13479},  {2027, 13480},  {2701, 13463},  {2702, 13464},  {2514, 13467},  {2515, 13468},
-    {3087, 13469},  {3088, 13470},  {2669, 92},     {2670, 13471},  {2671, 13472},  {2672, 92},     {2673, 13471},
-    {2674, 13473},  {2184, 13474},  {2186, 13475},  {2185, 13476},  {2840, 13463},  {2841, 13464},  {3053, 13477},
-    {3055, 13478},  {3197, 13537},  {3169, 13493},  {3170, 13494},  {3171, 13495},  {2001, 13376},  {3217, 13644},
-    {3218, 13645},  {3219, 13646},  {3220, 13647},  {3221, 13648},  {3222, 13649},  {3224, 13650},  {3226, 13651},
-    {3228, 13652},  {0, 0},
-};
 
 // Longest resource text loaded for a name.
 constexpr int kResourceChars = 1025;
@@ -67,9 +50,12 @@ bool Allocate(std::vector<T>& list, std::size_t size) {
 
 }  // namespace
 
+// The settings API names values as the value texts of the core do: by the same table.
 unsigned DrvApiNameIdOf(unsigned value_string) {
-  for (const ApiNameRow* row = kApiNames; row->value_string != 0; ++row)
-    if (row->value_string == value_string) return row->api_string;
+  int count = 0;
+  const ValueTextSubstitution* rows = ItemGetValueTextSubstitutions(&count);
+  for (int i = 0; i < count; ++i)
+    if (rows[i].option == value_string) return rows[i].string_id;
   return 0;
 }
 
