@@ -13,6 +13,9 @@
 #include "caps/caps_query.h"
 #include "context/context_open.h"
 #include "context/driver_context.h"
+#include "context/memory.h"
+#include "context/model_tables.h"
+#include "items/item_access.h"
 
 namespace zema::testing {
 namespace {
@@ -64,6 +67,20 @@ TEST_F(CapsQueryTest, CapabilityZeroIsTheStatusBitSetOfTheLevel) {
     ZEMADrvDisable(handle_);
     handle_ = 0;
   }
+}
+
+TEST_F(CapsQueryTest, ALevelRaisedBetweenTheTwoCallsNeverWritesPastTheToldLength) {
+  Open(22, 5);
+  ASSERT_EQ(ZEMADrvGetCaps(handle_, 0, nullptr), 32);
+  // Another caller of the process agrees a higher level meanwhile.
+  CallerInfo higher{sizeof(CallerInfo), 22};
+  ZEMADrvInit(1, &higher);
+  std::vector<std::uint8_t> buffer(64, 0xAB);
+  EXPECT_EQ(ZEMADrvGetCaps(handle_, 0, buffer.data()), -1);
+  EXPECT_EQ(buffer, std::vector<std::uint8_t>(64, 0xAB));
+  // Asked again, the caller learns the new length and gets the bits.
+  ASSERT_EQ(ZEMADrvGetCaps(handle_, 0, nullptr), 64);
+  EXPECT_EQ(ZEMADrvGetCaps(handle_, 0, buffer.data()), 64);
 }
 
 TEST_F(CapsQueryTest, NumbersOutsideTheLevelOrTheTableAnswerZeroAndKeepTheLastError) {
@@ -169,6 +186,24 @@ TEST_F(CapsQueryTest, GatesCloseNumbersWhoseSettingIsNotShownOrThatATerminalServ
   const CapabilityRecord not_shown{55, 1, 1, 144, RecordingHandler};
   EXPECT_EQ(DrvCapsRunRecord(context_, &not_shown, 55, nullptr), 0);
   EXPECT_EQ(seen.calls, 0);
+  // Colour printing (8) concerns dmColor: open once a control of a page shows it and the
+  // model's rules do not hide it.
+  const CapabilityRecord colour{8, 1, 1, 15, RecordingHandler};
+  EXPECT_EQ(DrvCapsRunRecord(context_, &colour, 8, nullptr), 0);
+  UiPage* page = PageFind(context_, 1001);
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->controls, nullptr);
+  page->controls = static_cast<UiControl*>(MemAllocZero(sizeof(UiControl)));
+  page->controls[0].symbol = 422;  // ZPD_IDC_PRESET_CHOICE_COLOR
+  page->control_count = 1;
+  // The sample model hides the colour setting while it is black and white.
+  EXPECT_EQ(DrvCapsRunRecord(context_, &colour, 8, nullptr), 0);
+  const ModelOption* colour_on = ModelFindOptionByName("IDS_COLOR");
+  ASSERT_NE(colour_on, nullptr);
+  ItemSetUiValue(context_, 15, colour_on->value);
+  EXPECT_EQ(DrvCapsRunRecord(context_, &colour, 8, nullptr), 1);
+  EXPECT_EQ(seen.calls, 1);
+  seen.calls = 0;
   const CapabilityRecord session{49, 1, 1, 0, RecordingHandler};
   ContextSetTerminalServer(context_, 1);
   EXPECT_EQ(DrvCapsRunRecord(context_, &session, 49, nullptr), 0);

@@ -29,6 +29,10 @@ struct DrvApiState {
   // The chapter entry that the chapter deletion removes.
   std::uint32_t chapter_entry;
   DrvApiHandle handle;
+  // The length of the status bit set last told to the caller (0: never asked). The API level is
+  // process-wide, so another handle may raise it between the caller's two calls; the bits are
+  // then never written past the length the caller was told.
+  std::uint32_t status_bits_told;
 };
 
 // A zeroed state with its related-setting table and saved copy of the context's settings, or

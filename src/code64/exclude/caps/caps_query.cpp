@@ -42,9 +42,14 @@ bool GatesOpen(DriverContext* context, const CapabilityRecord& record, std::uint
 
 }  // namespace
 
-std::int32_t DrvCapsStatusBitSet(void* buffer) {
+std::int32_t DrvCapsStatusBitSet(DriverContext* context, void* buffer) {
   const std::int32_t length = DrvApiGetLevel() < kFullBitSetLevel ? 32 : 64;
-  if (!buffer) return length;
+  DrvApiState* state = DrvApiGetState(context);
+  if (!buffer) {
+    if (state) state->status_bits_told = static_cast<std::uint32_t>(length);
+    return length;
+  }
+  if (state && state->status_bits_told != 0 && state->status_bits_told < static_cast<std::uint32_t>(length)) return -1;
   NumberSet bits{};
   const ApiLimitRow& limits = DrvApiLimitRow(DrvApiGetLevel());
   const std::uint32_t top = static_cast<std::uint32_t>(length) * 8;
@@ -78,7 +83,7 @@ std::int32_t DrvCapsDispatch(DriverContext* context, std::uint32_t number, void*
 std::int32_t DrvQueryCaps(DrvApiHandle handle, std::uint32_t number, void* buffer) {
   DriverContext* context = DrvApiFindHandle(handle);
   if (!context) return -1;
-  if (number == kCapsStatusBits) return DrvCapsStatusBitSet(buffer);
+  if (number == kCapsStatusBits) return DrvCapsStatusBitSet(context, buffer);
   // The bulk record comes with its own capability; until then none is built, and a release
   // never frees what the caller passes.
   if (number == kCapsBulkBuild) return 0;

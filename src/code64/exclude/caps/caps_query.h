@@ -14,7 +14,8 @@ namespace zema {
 std::int32_t DrvQueryCaps(DrvApiHandle handle, std::uint32_t number, void* buffer);
 // Capability 0: the byte length of the status bit set (32 below API level 6, else 64); with a
 // buffer of that length also the bits of the status numbers supported at the current level.
-std::int32_t DrvCapsStatusBitSet(void* buffer);
+// -1 when the length has grown past the one last told to this handle's caller.
+std::int32_t DrvCapsStatusBitSet(DriverContext* context, void* buffer);
 std::int32_t DrvCapsDispatch(DriverContext* context, std::uint32_t number, void* buffer);
 // The gates and the handler call of one record: 0 for a record that is missing, unsupported or
 // without handler, or that a gate closes; -1 with last error 100 when the printer cannot be
