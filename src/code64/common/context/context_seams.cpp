@@ -42,20 +42,6 @@ void PrnDataFreeFontTables(DriverContext* context) {
   }
 }
 
-void ResFreeModules(DriverContext* context) {
-  if (!context) return;
-  if (context->language_library) FreeLibrary(context->language_library);
-  if (context->common_library) FreeLibrary(context->common_library);
-  context->language_library = nullptr;
-  context->common_library = nullptr;
-}
-
-void ResGetDriverLanguageCode(DriverContext*, char16_t* code) { lstrcpynW(code, u"us", 3); }
-
-void ResGetHelpLanguageCode(DriverContext*, char16_t* code) { lstrcpynW(code, u"us", 3); }
-
-void ResGetUiLanguageCode(DriverContext*, char16_t* code) { lstrcpynW(code, u"us", 3); }
-
 void PresetCacheValues(DriverContext*, int) {}
 
 }  // namespace zema

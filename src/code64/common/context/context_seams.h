@@ -1,6 +1,6 @@
 // Steps of context creation and destruction whose real work belongs to other rooms of the core
-// (model cache, devmode defaults, stored settings, resource libraries, rule evaluator). Each is
-// one function with the least behaviour, so that room replaces the body and creation stays as is.
+// (model cache, devmode defaults, stored settings, rule evaluator). Each is one function with the
+// least behaviour, so that room replaces the body and creation stays as is.
 #pragma once
 
 #include <cstdint>
@@ -28,17 +28,6 @@ int PrnDataLoadItemAlt(DriverContext* context, int item);
 // Frees the font tables of the stored settings held by items 10007, 10009 and 10005 of the
 // working devmode (MemAllocZero blocks) and clears their pointers.
 void PrnDataFreeFontTables(DriverContext* context);
-
-// Frees the context's two resource libraries.
-void ResFreeModules(DriverContext* context);
-
-// The two-letter display-language code from the driver's help file name (kind 1) or from the
-// printer data "HelpFileName" (other kinds), into `code` of 3 characters. Here: "us".
-void ResGetDriverLanguageCode(DriverContext* context, char16_t* code);
-void ResGetHelpLanguageCode(DriverContext* context, char16_t* code);
-// The two-letter display-language code of the user interface into `code` of 3 characters.
-// Here: "us".
-void ResGetUiLanguageCode(DriverContext* context, char16_t* code);
 
 // The per-preset value cache of the preset reader: operation 0 resets, 3 frees. Here: nothing
 // is cached.

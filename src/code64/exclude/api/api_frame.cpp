@@ -164,27 +164,37 @@ std::uint32_t ZEMADrvGetLastError(std::uint32_t handle) try {
 }
 
 // Status items, devmode export and quality data answer as for a request they do not know
-// until they are built.
+// until they are built: a status number that is not supported, a devmode request flag that is
+// not known, no saved settings copy.
+namespace {
+
+std::int32_t Refuse(std::uint32_t handle, std::uint32_t code) {
+  DrvSetLastError(handle, code);
+  return -1;
+}
+
+}  // namespace
+
 std::int32_t ZEMADrvSetStatus(std::uint32_t handle, std::uint32_t, void*, void*, std::int32_t) try {
-  return DrvSetLastError(handle, kApiErrorStatusUnsupported), -1;
+  return Refuse(handle, kApiErrorStatusUnsupported);
 } catch (...) {
   return -1;
 }
 
 std::int32_t ZEMADrvGetStatus(std::uint32_t handle, std::uint32_t, void*, std::uint32_t) try {
-  return DrvSetLastError(handle, kApiErrorStatusUnsupported), -1;
+  return Refuse(handle, kApiErrorStatusUnsupported);
 } catch (...) {
   return -1;
 }
 
 std::int32_t ZEMADrvGetDevmode(std::uint32_t handle, std::int32_t, void*) try {
-  return DrvSetLastError(handle, kApiErrorUnknownRequest), -1;
+  return Refuse(handle, kApiErrorUnknownRequest);
 } catch (...) {
   return -1;
 }
 
 std::int32_t ZEMADrvGetDevmodeEx(std::uint32_t handle, std::int32_t, void*, const void*) try {
-  return DrvSetLastError(handle, kApiErrorUnknownRequest), -1;
+  return Refuse(handle, kApiErrorUnknownRequest);
 } catch (...) {
   return -1;
 }
