@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "caps/caps_builders.h"
+#include "context/res_strings.h"
 #include "context/sys_services.h"
 #include "items/item_access.h"
-#include "items/item_seams.h"
 #include "items/item_value_text.h"
 #include "model/model_lookup.h"
 #include "winsim/text.h"
