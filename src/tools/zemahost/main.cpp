@@ -25,6 +25,7 @@ int Usage() {
                "  print PRINTER --test-page [--raster] [--pages N] [-o FILE] [--png FILE]\n"
                "                                print test pages through the printer's device context; -o copies\n"
                "                                the job stream out, --png saves a raster job's first page\n"
+               "  api PRINTER caps [NUMBER...]  the printer's settings-API level and capabilities (0: status bits)\n"
                "The root is --root, else WINSIM_ROOT.\n");
   return 2;
 }
@@ -65,5 +66,6 @@ int main(int argc, char** argv) {
   if (group == "printer" && verb == "list") return zemahost::PrinterList();
   if (group == "printer" && verb == "data") return zemahost::PrinterData(rest);
   if (print) return zemahost::PrintDocument(zemahost::Args(args.begin() + 1, args.end()));
+  if (group == "api") return zemahost::ApiCaps(zemahost::Args(args.begin() + 1, args.end()));
   return Usage();
 }

@@ -81,6 +81,32 @@ TEST_F(Zemahost, RefusesWhatIsNotThere) {
   EXPECT_NE(add.output.find("error 1797"), std::string::npos) << add.output;  // no such driver installed
 }
 
+TEST_F(Zemahost, CallsTheSettingsApiOfAPrinterAsAnApplication) {
+  ASSERT_EQ(Host("machine init").status, 0);
+  ASSERT_EQ(Host("driver copy").status, 0);
+  // Stand-ins for the libraries of the package that this test does not need.
+  for (const char* library : {"zemaui.dll", "zemagr.dll"})
+    if (!std::filesystem::exists(DriverFolder() / library)) std::ofstream(DriverFolder() / library).put('\n');
+  ASSERT_EQ(Host("driver install").status, 0);
+  ASSERT_EQ(Host("printer add 'Zema Sample'").status, 0);
+
+  HostRun initial = Host("api 'Zema Sample' caps 0 1 58");
+  EXPECT_EQ(initial.status, 0) << initial.output;
+  EXPECT_NE(initial.output.find("API level 3\n"), std::string::npos) << initial.output;
+  EXPECT_NE(initial.output.find("capability 0: 32 bytes, status numbers 1 2 3"), std::string::npos) << initial.output;
+  EXPECT_NE(initial.output.find(" 34 35\ncapability 1: 0\ncapability 58: 0\n"), std::string::npos) << initial.output;
+
+  std::ofstream(DriverFolder() / "zemacfg2.ini") << "[ZEMAAPI]\nZEMAAPIVer=22\n";
+  HostRun top = Host("api 'Zema Sample' caps");
+  EXPECT_NE(top.output.find("API level 22\n"), std::string::npos) << top.output;
+  EXPECT_NE(top.output.find(" 36 38 "), std::string::npos) << top.output;
+  EXPECT_NE(top.output.find(" 83 84 257 258 259 260 261 262 264 265 266 267 268 269\nlast error: 0\n"), std::string::npos)
+      << top.output;
+
+  EXPECT_NE(Host("api 'No Such Printer' caps").status, 0);
+  EXPECT_EQ(Host("api 'Zema Sample' caps x").status, 2);
+}
+
 TEST_F(Zemahost, RefusesAProfileWithValuesWindowsCannotHave) {
   ASSERT_EQ(Host("machine init").status, 0);
   std::ofstream(root_ / "machine.ini", std::ios::app) << "[locale]\nutc_bias_minutes=2000\n[user]\nuser=../x\n";

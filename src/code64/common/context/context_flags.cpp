@@ -23,12 +23,19 @@ enum FlagByte : std::uint32_t {
   kQuilletInstalledByte = 1230,
   kDeviceSheetByte = 1231,
   kProviderUserCode2Byte = 1232,
+  kTerminalServerByte = 1233,
+  kAdministratorByte = 1234,
 };
 
 void SetFlagByte(DriverContext* context, FlagByte offset, std::uint8_t value) {
   if (std::uint8_t* devmode = context ? context->working_devmode : nullptr) {
     if (offset < DevmodeGetSize()) devmode[offset] = value;
   }
+}
+
+int GetFlagByte(const DriverContext* context, FlagByte offset) {
+  const std::uint8_t* devmode = context ? context->working_devmode : nullptr;
+  return devmode && offset < DevmodeGetSize() ? devmode[offset] : 0;
 }
 
 }  // namespace
@@ -63,5 +70,13 @@ void ContextSetDeviceSheetOff(DriverContext* context) { SetFlagByte(context, kDe
 void ContextSetDeviceSheetOn(DriverContext* context) { SetFlagByte(context, kDeviceSheetByte, 1); }
 void ContextSetProviderUserCode2Off(DriverContext* context) { SetFlagByte(context, kProviderUserCode2Byte, 0); }
 void ContextSetProviderUserCode2On(DriverContext* context) { SetFlagByte(context, kProviderUserCode2Byte, 1); }
+void ContextSetTerminalServer(DriverContext* context, int value) {
+  SetFlagByte(context, kTerminalServerByte, value ? 1 : 0);
+}
+int ContextGetTerminalServer(const DriverContext* context) { return GetFlagByte(context, kTerminalServerByte); }
+void ContextSetAdministrator(DriverContext* context, int value) {
+  SetFlagByte(context, kAdministratorByte, value ? 1 : 0);
+}
+int ContextGetAdministrator(const DriverContext* context) { return GetFlagByte(context, kAdministratorByte); }
 
 }  // namespace zema

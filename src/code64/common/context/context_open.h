@@ -122,5 +122,9 @@ void ContextSetDeviceSheetOff(DriverContext* context);
 void ContextSetDeviceSheetOn(DriverContext* context);
 void ContextSetProviderUserCode2Off(DriverContext* context);
 void ContextSetProviderUserCode2On(DriverContext* context);
+void ContextSetTerminalServer(DriverContext* context, int value);
+int ContextGetTerminalServer(const DriverContext* context);
+void ContextSetAdministrator(DriverContext* context, int value);
+int ContextGetAdministrator(const DriverContext* context);
 
 }  // namespace zema

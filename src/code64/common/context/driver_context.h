@@ -14,6 +14,7 @@ struct ModelRecord;
 struct ModelImage;
 
 struct UiModule;
+struct DrvApiState;
 
 // The per-context copy of the feature-module rows, each row with its own private data.
 struct ModuleState {
@@ -115,6 +116,11 @@ struct UiWork {
 
   // The custom-size slots of the user lists, as shown in size names.
   FreeSizeSlot free_sizes[kFreeSizeSlots];
+
+  // The numeric settings API: the state of the handle this context belongs to, and the name the
+  // API reopens a connection printer by on every call.
+  DrvApiState* api_state;
+  char16_t second_printer_name[kPrinterNameChars];
 
   // Option rules: the descriptors of the items the built-in conditions read, each found on its
   // reader's first use and kept while the context lives.

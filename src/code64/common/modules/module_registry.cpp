@@ -60,6 +60,12 @@ int ModuleBroadcastEvent(DriverContext* context, int event, void* argument) {
   return state->count;
 }
 
+int ModuleRequestDeferredLoad(DriverContext* context) {
+  ModuleDeferredLoadEvent event{1};
+  ModuleBroadcastEvent(context, kEventDeferredLoad, &event);
+  return event.answer;
+}
+
 int ModuleBroadcastAction(DriverContext* context, int code) {
   ModuleState* state = StateOf(context);
   if (!state) return 0;

@@ -98,6 +98,10 @@ int ModuleBroadcastAction(DriverContext* context, int code);
 INT_PTR ModuleDispatchControlMessage(DriverContext* context, int page, int control, UINT message, WPARAM wparam,
                                      LPARAM lparam);
 
+// Event 12 with its answer preset to 1: the chapter module loads its stored list unless it has
+// already; answers the answer field.
+int ModuleRequestDeferredLoad(DriverContext* context);
+
 // Rule conditions owned by a module: 1379-1394 colour matching, 1491-1506 job type, else 0.
 int EvalModuleCondition(DriverContext* context, int condition);
 

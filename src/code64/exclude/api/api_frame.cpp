@@ -1,0 +1,203 @@
+// The call order of the numeric settings API: level check, Enable, Init, Disable and the last
+// error. Every export catches at its boundary and answers its failure value.
+#include <cstring>
+
+#include "api/api_errors.h"
+#include "api/api_exports.h"
+#include "api/api_handles.h"
+#include "api/api_levels.h"
+#include "api/api_printer.h"
+#include "api/api_steps.h"
+#include "api/api_tables.h"
+#include "api/number_sets.h"
+#include "context/context_open.h"
+#include "context/driver_context.h"
+#include "context/env_flags_seam.h"
+#include "context/library_switches.h"
+#include "context/memory.h"
+#include "context/sys_services.h"
+#include "items/item_access.h"
+#include "modules/module_registry.h"
+#include "storage/ini_access.h"
+#include "winsim/printer_ui.h"
+#include "winsim/spooler.h"
+
+namespace zema {
+namespace {
+
+constexpr int kCheckNameChars = 256;
+constexpr int kEnableNameChars = 261;
+constexpr int kChapterMaxSetting = 1017;  // wdmChapterMax
+constexpr std::size_t kChapterEntryBytes = 38;
+constexpr std::uint32_t kNoLastError = 0xFFFFFFFF;
+
+// The level the API INI file gives the printer; a missing or negative value gives the default.
+std::int32_t ReadPrinterLevel(const char16_t* name) {
+  HANDLE printer = nullptr;
+  if (!OpenPrinterW(const_cast<LPWSTR>(name), &printer, nullptr)) printer = nullptr;
+  char16_t path[MAX_PATH] = {};
+  const bool have_path = DrvApiIniPath(printer, path, MAX_PATH) && path[0] != u'\0';
+  if (printer) ClosePrinter(printer);
+  std::int32_t level = -1;
+  if (have_path) level = static_cast<std::int32_t>(IniReadInt(kApiSection, kApiLevelKey, -1, path));
+  if (level < 0) level = ModelUsesCommonFeatures() ? kApiInitialLevel : 0;
+  return level > kApiTopLevel ? kApiTopLevel : level;
+}
+
+// Asks the printer's driver for its current devmode, which brings the printer's default
+// settings up to date. False only when memory runs out.
+bool RefreshPrinterDefaults(HANDLE printer, char16_t* name) {
+  const LONG size = DocumentPropertiesW(nullptr, printer, name, nullptr, nullptr, 0);
+  if (size <= 0) return true;
+  void* block = MemAllocZero(static_cast<std::size_t>(size));
+  if (!block) return false;
+  DocumentPropertiesW(nullptr, printer, name, static_cast<DEVMODEW*>(block), nullptr, DM_OUT_BUFFER);
+  MemFree(block);
+  return true;
+}
+
+void CopyName(char16_t* target, const char16_t* name) {
+  std::size_t at = 0;
+  for (; at + 1 < static_cast<std::size_t>(kPrinterNameChars) && name[at] != u'\0'; ++at) target[at] = name[at];
+  target[at] = u'\0';
+}
+
+// Step 7 of Enable: the kept name, the API state and the chapter list buffer.
+bool PrepareWork(DriverContext* context, HANDLE printer, const char16_t* name) {
+  UiWork* work = context->work;
+  CopyName(SysIsVistaOrLater() && SysIsConnectionPrinter(printer) ? work->second_printer_name : work->printer_name, name);
+  DrvApiState* state = DrvApiCreateState(context);
+  if (!state) return false;
+  work->api_state = state;
+  std::int64_t chapters = ItemGetValue(context, kChapterMaxSetting, nullptr);
+  if (chapters < 0) chapters = 0;
+  MemFree(work->chapter_list);
+  work->chapter_list = MemAllocZero(static_cast<std::size_t>(chapters + 1) * kChapterEntryBytes);
+  if (!work->chapter_list) return false;
+  work->chapter_loaded = 0;
+  ModuleRequestDeferredLoad(context);
+  return true;
+}
+
+std::uint32_t Enable(const char* ansi_name) {
+  if (!ansi_name || !*ansi_name) return 0;
+  ZEMADrvCheckAPIVer(ansi_name);
+  {
+    ApiLevelScope keep;
+    DrvApiSetLevel(DrvApiGetPrinterLevel());
+    DrvApiBuildSupportedSets();
+  }
+  char16_t name[kEnableNameChars + 1] = {};
+  SysAnsiToWide(name, ansi_name, kEnableNameChars + 1);
+  HANDLE printer = nullptr;
+  if (!OpenPrinterW(name, &printer, nullptr) || !printer) return 0;
+  DriverContext* context = nullptr;
+  DrvApiHandle handle = 0;
+  if (RefreshPrinterDefaults(printer, name) && (context = ContextOpen(printer, printer, kClassDriverApi))) {
+    DrvApiNormalizeShift(context);
+    if (!context->work || PrepareWork(context, printer, name)) {
+      ContextInitEnvFlags(context);
+      DrvApiSetOsKind(context);
+      if (DrvApiEnsureOwnEntries(context)) {
+        DrvApiBindPresetControl(context);
+        DrvApiMarkLoadShare(context);
+        handle = DrvApiAddHandle(context);
+      }
+    }
+  }
+  if (handle == 0 && context) DrvApiReleaseContext(context);
+  ClosePrinter(printer);
+  // Every later call reopens the printer by name; the context keeps no closed handle.
+  if (handle != 0) context->printer = context->printer2 = nullptr;
+  return handle;
+}
+
+}  // namespace
+}  // namespace zema
+
+using namespace zema;
+
+std::int32_t ZEMADrvCheckAPIVer(const char* printer_name) try {
+  if (!printer_name || !*printer_name) return 0;
+  char16_t name[kCheckNameChars + 1] = {};
+  SysAnsiToWide(name, printer_name, kCheckNameChars + 1);
+  const std::int32_t level = ReadPrinterLevel(name);
+  DrvApiSetPrinterLevel(level);
+  if (level <= kApiInitialLevel) DrvApiSetLevel(level);
+  return level;
+} catch (...) {
+  return 0;
+}
+
+std::uint32_t ZEMADrvEnable(const char* printer_name) try {
+  return Enable(printer_name);
+} catch (...) {
+  return 0;
+}
+
+std::int32_t ZEMADrvInit(std::int32_t flag, const void* info) try {
+  // A missing record or a negative level tells no level to agree on.
+  if (flag == 0 || !info) return 0;
+  std::int32_t caller_level = 0;
+  std::memcpy(&caller_level, static_cast<const std::uint8_t*>(info) + 4, sizeof caller_level);
+  if (caller_level < 0) return 0;
+  const std::int32_t printer_level = DrvApiGetPrinterLevel();
+  DrvApiSetLevel(caller_level < printer_level ? caller_level : printer_level);
+  return 1;
+} catch (...) {
+  return 0;
+}
+
+std::int32_t ZEMADrvDisable(std::uint32_t handle) try {
+  DrvApiReleaseContext(DrvApiRemoveHandle(handle));
+  return 1;
+} catch (...) {
+  return 1;
+}
+
+std::uint32_t ZEMADrvGetLastError(std::uint32_t handle) try {
+  DriverContext* context = DrvApiFindHandle(handle);
+  if (!context || DrvApiGetLevel() < kApiLastErrorLevel || !DrvApiGetState(context)) return kNoLastError;
+  return DrvApiGetContextError(context);
+} catch (...) {
+  return kNoLastError;
+}
+
+// Status items, devmode export and quality data answer as for a request they do not know
+// until they are built: a status number that is not supported, a devmode request flag that is
+// not known, no saved settings copy.
+namespace {
+
+std::int32_t Refuse(std::uint32_t handle, std::uint32_t code) {
+  DrvSetLastError(handle, code);
+  return -1;
+}
+
+}  // namespace
+
+std::int32_t ZEMADrvSetStatus(std::uint32_t handle, std::uint32_t, void*, void*, std::int32_t) try {
+  return Refuse(handle, kApiErrorStatusUnsupported);
+} catch (...) {
+  return -1;
+}
+
+std::int32_t ZEMADrvGetStatus(std::uint32_t handle, std::uint32_t, void*, std::uint32_t) try {
+  return Refuse(handle, kApiErrorStatusUnsupported);
+} catch (...) {
+  return -1;
+}
+
+std::int32_t ZEMADrvGetDevmode(std::uint32_t handle, std::int32_t, void*) try {
+  return Refuse(handle, kApiErrorUnknownRequest);
+} catch (...) {
+  return -1;
+}
+
+std::int32_t ZEMADrvGetDevmodeEx(std::uint32_t handle, std::int32_t, void*, const void*) try {
+  return Refuse(handle, kApiErrorUnknownRequest);
+} catch (...) {
+  return -1;
+}
+
+std::int32_t ZEMADrvSaveQualityData(std::uint32_t) { return 0; }
+std::int32_t ZEMADrvRestoreQualityData(std::uint32_t) { return 0; }

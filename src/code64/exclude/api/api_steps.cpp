@@ -1,0 +1,62 @@
+#include "api/api_steps.h"
+
+#include "api/api_handles.h"
+#include "caps/caps_builders.h"
+#include "context/context_open.h"
+#include "context/driver_context.h"
+#include "context/fixed_tables.h"
+#include "context/model_tables.h"
+#include "context/sys_services.h"
+#include "items/control_lookup.h"
+#include "items/item_access.h"
+#include "items/item_helpers.h"
+#include "model/control_state.h"
+#include "model/model_lookup.h"
+
+namespace zema {
+namespace {
+
+constexpr int kPresetSetting = 37;     // zdmPresetNo
+constexpr int kShiftDirSetting = 95;   // zdmShiftDir
+constexpr int kShiftXSetting = 96;     // zdmShiftMarginX
+
+void SetToModelDefault(DriverContext* context, int setting) {
+  if (ModelItem* item = ItemFind(context, setting)) ItemDescSetUiValue(context, item, ModelGetItemDefault(setting, context));
+}
+
+}  // namespace
+
+void DrvApiSetOsKind(DriverContext* context) {
+  if (SysIsPerUserMode())
+    ContextSetOsKindNt5(context);
+  else
+    ContextSetOsKindNt4(context);
+}
+
+void DrvApiNormalizeShift(DriverContext* context) {
+  std::int32_t y_max = 0;
+  if (DrvCapsShiftRange(context, nullptr, nullptr, nullptr, &y_max) == 1) return;
+  SetToModelDefault(context, kShiftDirSetting);
+  SetToModelDefault(context, kShiftXSetting);
+}
+
+void DrvApiBindPresetControl(DriverContext* context) {
+  const ItemControlRow* row = ItemFindMainControl(kPresetSetting);
+  UiPage* page = row ? PageFind(context, row->page_id) : nullptr;
+  UiControl* control = page ? ControlFind(context, page, row->control_id) : nullptr;
+  if (control) control->node = ModelNodeAddress(ModelFindNodeBySymbol(control->symbol, context));
+}
+
+int DrvApiEnsureOwnEntries(DriverContext*) { return 1; }
+
+void DrvApiReleaseContext(DriverContext* context) {
+  if (!context) return;
+  if (context->work) {
+    DrvApiFreeState(context->work->api_state);
+    context->work->api_state = nullptr;
+  }
+  ContextClose(context);
+  ContextCachePurge(1);
+}
+
+}  // namespace zema

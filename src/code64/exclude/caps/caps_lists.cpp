@@ -1,0 +1,107 @@
+// List answers: the values a setting may take now, the visible options of a list setting, and
+// lists of 16-bit codes widened to the caller's 32-bit entries.
+#include <vector>
+
+#include "caps/caps_builders.h"
+#include "context/model_tables.h"
+#include "items/selectable_values.h"
+#include "model/model_lookup.h"
+#include "model/rule_eval.h"
+
+namespace zema {
+namespace {
+
+// The output tray list always leads with 0 (no particular tray).
+constexpr int kOutputTraySetting = 53;
+// Below this many entries the output tray list offers the leading 0 alone.
+constexpr int kOutputTrayMinimum = 3;
+
+bool IsPickOneNode(ImageRecord node) { return (ModelMaskedType(node.U16(image_node::kUiType)) & kUiPickOne) != 0; }
+
+// The setting's selectable values, exactly `count` of them; false when the settings answer
+// otherwise now or memory runs out.
+bool FetchSelectable(DriverContext* context, int setting, int count, std::vector<std::int64_t>& values) {
+  try {
+    values.assign(static_cast<std::size_t>(count), 0);
+  } catch (...) {
+    return false;
+  }
+  int fetched = 0;
+  if (ItemGetSelectableValues(context, setting, count, values.data(), &fetched) != 0 || fetched != count) return false;
+  return true;
+}
+
+}  // namespace
+
+int DrvCapsOptionList(DriverContext* context, std::uint32_t, std::int32_t* buffer, int setting) {
+  int count = 0;
+  const int asked = ItemGetSelectableValues(context, setting, 0, nullptr, &count);
+  const bool tray = setting == kOutputTraySetting;
+  if (tray) ++count;
+  if (asked != 1 || count == 0) return asked == -1 ? -1 : 0;
+  if (!buffer) return count;
+  std::vector<std::int64_t> values;
+  if (!tray) {
+    if (!FetchSelectable(context, setting, count, values)) return -1;
+    for (int i = 0; i < count; ++i) buffer[i] = static_cast<std::int32_t>(values[i]);
+    return count;
+  }
+  buffer[0] = 0;
+  if (!FetchSelectable(context, setting, count - 1, values)) return -1;
+  int remaining = count;
+  for (std::int64_t value : values)
+    if (value == 0) --remaining;
+  if (remaining < kOutputTrayMinimum) return 1;
+  int at = 1;
+  for (std::int64_t value : values)
+    if (value != 0) buffer[at++] = static_cast<std::int32_t>(value);
+  return remaining;
+}
+
+int DrvApiVisibleOptionValues(DriverContext* context, std::int32_t* buffer, int setting) {
+  ImageRecord node = ModelGetItemNode(setting, context);
+  if (!node || !IsPickOneNode(node)) return -1;
+  ImageRecord option = ModelGetItemOptions(setting, context, nullptr);
+  if (!option) return -1;
+  int count = 0;
+  for (; option; option = ModelNodeNextOption(node, option)) {
+    const int id = ModelNodeGetOptionId(node, option, nullptr);
+    const ModelOption* named = ModelFindOption(setting, id);
+    if (!named) return -1;
+    if (RuleIsOptionHidden(node, id, context)) continue;
+    if (buffer) buffer[count] = named->value;
+    ++count;
+  }
+  return count == 0 ? -1 : count;
+}
+
+int DrvApiOptionCodes(DriverContext* context, std::uint16_t* codes, int setting) {
+  ImageRecord node = ModelGetItemNode(setting, context);
+  if (!node || !IsPickOneNode(node)) return -1;
+  int count = 0;
+  for (ImageRecord option = ModelGetItemOptions(setting, context, nullptr); option; option = ModelNodeNextOption(node, option)) {
+    const ModelOption* named = ModelFindOption(setting, ModelNodeGetOptionId(node, option, nullptr));
+    if (!named) return -1;
+    if (codes) codes[count] = static_cast<std::uint16_t>(named->value);
+    ++count;
+  }
+  return count == 0 ? -1 : count;
+}
+
+int DrvCapsCodeList(DriverContext* context, std::uint32_t, std::int32_t* buffer, int setting, CapsCodeBuilder builder) {
+  if (!builder) return -1;
+  const int count = builder(context, nullptr, setting);
+  if (count <= 0 || !buffer) return count;
+  std::vector<std::uint16_t> codes;
+  try {
+    codes.assign(static_cast<std::size_t>(count), 0);
+  } catch (...) {
+    return -1;
+  }
+  // The same settings give the same count; a builder that answers otherwise is not trusted.
+  if (builder(context, codes.data(), setting) != count) return -1;
+  for (int i = 0; i < count; ++i) buffer[i] = codes[i];
+  return count;
+}
+
+}  // namespace zema

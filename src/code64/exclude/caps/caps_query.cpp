@@ -1,0 +1,102 @@
+#include "caps/caps_query.h"
+
+#include <cstring>
+
+#include "api/api_errors.h"
+#include "api/api_exports.h"
+#include "api/api_levels.h"
+#include "api/api_printer.h"
+#include "api/number_sets.h"
+#include "caps/caps_builders.h"
+#include "context/context_open.h"
+#include "context/devmode_sizes.h"
+#include "context/sys_services.h"
+#include "modules/build_features.h"
+
+namespace zema {
+namespace {
+
+constexpr std::int32_t kFullBitSetLevel = 6;
+// Build feature that would let colour printing answer without its setting shown.
+constexpr int kColorWithoutControlFeature = 19;
+
+bool NeedsShownSetting(std::uint32_t number) {
+  switch (number) {
+    case 8: return !SysIsBuildFeatureOn(kColorWithoutControlFeature);
+    case 55: case 61: case 64: case 65: case 70: case 72: case 75: case 126: case 128: case 145: case 146: case 149:
+      return true;
+    default: return number >= 262 && number <= 269;
+  }
+}
+
+bool ClosedOnTerminalServer(std::uint32_t number) {
+  return (number >= 49 && number <= 53) || (number >= 121 && number <= 123);
+}
+
+// The gates before a handler: false closes the number for this context.
+bool GatesOpen(DriverContext* context, const CapabilityRecord& record, std::uint32_t number) {
+  if (NeedsShownSetting(number) && !DrvApiIsShownOnPage(context, record.related_setting, 0)) return false;
+  if (ClosedOnTerminalServer(number) && !SysIsWin9x() && ContextGetTerminalServer(context)) return false;
+  return true;
+}
+
+}  // namespace
+
+std::int32_t DrvCapsStatusBitSet(DriverContext* context, void* buffer) {
+  const std::int32_t length = DrvApiGetLevel() < kFullBitSetLevel ? 32 : 64;
+  DrvApiState* state = DrvApiGetState(context);
+  if (!buffer) {
+    if (state) state->status_bits_told = static_cast<std::uint32_t>(length);
+    return length;
+  }
+  if (state && state->status_bits_told != 0 && state->status_bits_told < static_cast<std::uint32_t>(length)) return -1;
+  NumberSet bits{};
+  const ApiLimitRow& limits = DrvApiLimitRow(DrvApiGetLevel());
+  const std::uint32_t top = static_cast<std::uint32_t>(length) * 8;
+  for (std::uint32_t n = 1; n <= limits.status_low && n <= top; ++n)
+    if (DrvApiIsSupported(kApiStatus, n)) NumberSetAdd(bits.data(), n);
+  for (std::uint32_t n = 257; n <= limits.status_high && n <= top; ++n)
+    if (DrvApiIsSupported(kApiStatus, n)) NumberSetAdd(bits.data(), n);
+  std::memcpy(buffer, bits.data(), static_cast<std::size_t>(length));
+  return length;
+}
+
+std::int32_t DrvCapsRunRecord(DriverContext* context, const CapabilityRecord* record, std::uint32_t number, void* buffer) {
+  if (!record || !record->supported || !record->handler) return 0;
+  ApiPrinterScope printer(context);
+  if (!printer.opened()) {
+    DrvApiSetContextError(context, kApiErrorFailed);
+    return -1;
+  }
+  if (!GatesOpen(context, *record, number)) return 0;
+  const std::uint32_t before = DrvApiGetContextError(context);
+  DrvApiSetContextError(context, kApiErrorFailed);
+  const std::int32_t answer = record->handler(context, number, buffer);
+  if (answer != -1) DrvApiSetContextError(context, before);
+  return answer;
+}
+
+std::int32_t DrvCapsDispatch(DriverContext* context, std::uint32_t number, void* buffer) {
+  return DrvCapsRunRecord(context, DrvCapsFindRecord(number), number, buffer);
+}
+
+std::int32_t DrvQueryCaps(DrvApiHandle handle, std::uint32_t number, void* buffer) {
+  DriverContext* context = DrvApiFindHandle(handle);
+  if (!context) return -1;
+  if (number == kCapsStatusBits) return DrvCapsStatusBitSet(context, buffer);
+  // The bulk record comes with its own capability; until then none is built, and a release
+  // never frees what the caller passes.
+  if (number == kCapsBulkBuild) return 0;
+  if (number == kCapsBulkFree) return 1;
+  if (!DrvApiIsSupported(kApiCapability, number)) return 0;
+  return DrvCapsDispatch(context, number, buffer);
+}
+
+}  // namespace zema
+
+std::int32_t ZEMADrvGetCaps(std::uint32_t handle, std::uint32_t number, void* buffer) try {
+  zema::SettingsLock lock(nullptr);
+  return zema::DrvQueryCaps(handle, number, buffer);
+} catch (...) {
+  return -1;
+}

@@ -1,0 +1,130 @@
+// The numeric settings API of a printer, called as another application calls it: zemaexc.dll
+// loaded from the driver folder, its exports found by name, the printer's API level checked, a
+// handle enabled and agreed at that level, each capability asked, the handle disabled.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "winsim/modules.h"
+#include "winsim/text.h"
+#include "winsim/win32.h"
+
+namespace zemahost {
+namespace {
+
+constexpr char16_t kLibrary[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\zemaexc.dll";
+
+struct CallerInfo {
+  std::uint32_t size;
+  std::int32_t level;
+};
+
+struct Exports {
+  std::int32_t (*check)(const char*);
+  std::uint32_t (*enable)(const char*);
+  std::int32_t (*init)(std::int32_t, const void*);
+  std::int32_t (*disable)(std::uint32_t);
+  std::uint32_t (*last_error)(std::uint32_t);
+  std::int32_t (*get_caps)(std::uint32_t, std::uint32_t, void*);
+};
+
+template <class F>
+bool Bind(HMODULE module, const char* name, F& function) {
+  function = reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+  if (!function) std::fprintf(stderr, "zemahost: zemaexc.dll exports no %s\n", name);
+  return function != nullptr;
+}
+
+// The printer name in the machine's ANSI code page, as the API takes it.
+std::string Ansi(const std::string& utf8) {
+  const std::u16string wide = Wide(utf8);
+  const auto* text = reinterpret_cast<LPCWSTR>(wide.c_str());
+  const int size = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return {};
+  std::string ansi(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_ACP, 0, text, -1, ansi.data(), size, nullptr, nullptr);
+  ansi.resize(static_cast<std::size_t>(size) - 1);
+  return ansi;
+}
+
+bool ParseNumber(const std::string& text, std::uint32_t& number) {
+  char* end = nullptr;
+  const unsigned long long value = std::strtoull(text.c_str(), &end, 0);
+  if (text.empty() || *end != '\0' || value > 0xFFFFFFFFull) return false;
+  number = static_cast<std::uint32_t>(value);
+  return true;
+}
+
+// Capability 0: the bit set of the status numbers, read in two calls (length, then the bits).
+void ShowStatusBits(const Exports& api, std::uint32_t handle) {
+  const std::int32_t length = api.get_caps(handle, 0, nullptr);
+  if (length <= 0) {
+    std::printf("capability 0: %d\n", length);
+    return;
+  }
+  std::vector<std::uint8_t> bits(static_cast<std::size_t>(length));
+  const std::int32_t written = api.get_caps(handle, 0, bits.data());
+  std::printf("capability 0: %d bytes, status numbers", written);
+  for (std::uint32_t n = 1; n <= static_cast<std::uint32_t>(written) * 8; ++n)
+    if (bits[(n - 1) / 8] & (0x80u >> ((n - 1) % 8))) std::printf(" %u", n);
+  std::printf("\n");
+}
+
+}  // namespace
+
+int ApiCaps(const Args& args) {
+  if (args.size() < 2 || args[1] != "caps") {
+    std::fprintf(stderr, "usage: zemahost api PRINTER caps [NUMBER...]\n");
+    return 2;
+  }
+  std::vector<std::uint32_t> numbers;
+  for (std::size_t i = 2; i < args.size(); ++i) {
+    std::uint32_t number = 0;
+    if (!ParseNumber(args[i], number)) {
+      std::fprintf(stderr, "zemahost: %s is no capability number\n", args[i].c_str());
+      return 2;
+    }
+    numbers.push_back(number);
+  }
+  if (numbers.empty()) numbers.push_back(0);
+
+  HMODULE module = LoadLibraryW(kLibrary);
+  if (!module) {
+    std::fprintf(stderr, "zemahost: zemaexc.dll does not load from the driver folder (error %u)\n", GetLastError());
+    return 1;
+  }
+  Exports api{};
+  int result = 1;
+  if (Bind(module, "ZEMADrvCheckAPIVer", api.check) && Bind(module, "ZEMADrvEnable", api.enable) &&
+      Bind(module, "ZEMADrvInit", api.init) && Bind(module, "ZEMADrvDisable", api.disable) &&
+      Bind(module, "ZEMADrvGetLastError", api.last_error) && Bind(module, "ZEMADrvGetCaps", api.get_caps)) {
+    const std::string printer = Ansi(args[0]);
+    const std::int32_t level = api.check(printer.c_str());
+    std::printf("printer \"%s\": API level %d\n", args[0].c_str(), level);
+    const std::uint32_t handle = api.enable(printer.c_str());
+    if (handle == 0) {
+      std::fprintf(stderr, "zemahost: ZEMADrvEnable refused the printer\n");
+    } else {
+      const CallerInfo info{sizeof(CallerInfo), level};
+      api.init(1, &info);
+      for (std::uint32_t number : numbers) {
+        if (number == 0) {
+          ShowStatusBits(api, handle);
+        } else {
+          // Only the answer of the first call: its form (flag, value, count) depends on the number.
+          std::printf("capability %u: %d\n", number, api.get_caps(handle, number, nullptr));
+        }
+      }
+      std::printf("last error: %d\n", static_cast<std::int32_t>(api.last_error(handle)));
+      api.disable(handle);
+      result = 0;
+    }
+  }
+  FreeLibrary(module);
+  return result;
+}
+
+}  // namespace zemahost

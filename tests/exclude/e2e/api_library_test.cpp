@@ -1,0 +1,186 @@
+// zemaexc.dll as another application uses it: loaded through LoadLibraryW, its exports found
+// with GetProcAddress, the whole call order run on each sample printer, every failure of the
+// frame, and handles opened, queried and closed from eight threads at once.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "../api_machine.h"
+#include "winsim/modules.h"
+
+namespace zema::testing {
+namespace {
+
+constexpr char16_t kLibrary[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\zemaexc.dll";
+constexpr char16_t kSecondDriver[] = u"ORVEN pelora TK H4810 ZEMA";
+constexpr char16_t kSecondPrinter[] = u"Zema Sample 4810";
+
+struct ApiLibrary {
+  std::int32_t (*check)(const char*);
+  std::uint32_t (*enable)(const char*);
+  std::int32_t (*init)(std::int32_t, const void*);
+  std::int32_t (*disable)(std::uint32_t);
+  std::uint32_t (*last_error)(std::uint32_t);
+  std::int32_t (*get_caps)(std::uint32_t, std::uint32_t, void*);
+  std::int32_t (*set_status)(std::uint32_t, std::uint32_t, void*, void*, std::int32_t);
+  std::int32_t (*get_status)(std::uint32_t, std::uint32_t, void*, std::uint32_t);
+  std::int32_t (*get_devmode)(std::uint32_t, std::int32_t, void*);
+  std::int32_t (*save_quality)(std::uint32_t);
+  std::int32_t (*restore_quality)(std::uint32_t);
+};
+
+template <class F>
+void Bind(HMODULE module, const char* name, F& function) {
+  function = reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+  ASSERT_NE(function, nullptr) << name;
+}
+
+class ApiLibraryTest : public ApiMachineTest {
+ protected:
+  void SetUp() override {
+    ApiMachineTest::SetUp();
+    ASSERT_TRUE(machine_.InstallDriver(kSecondDriver, "ZEMH4810"));
+    ASSERT_NE(machine_.AddPrinter(kSecondPrinter, kSecondDriver), nullptr);
+    const char* bin = std::getenv("ZEMA_BIN_DIR");
+    std::filesystem::copy_file(std::filesystem::path(bin ? bin : ZEMA_BIN_DIR_PATH) / "zemaexc.dll",
+                               machine_.DriverFolder() / "zemaexc.dll",
+                               std::filesystem::copy_options::overwrite_existing);
+    module_ = LoadLibraryW(kLibrary);
+    ASSERT_NE(module_, nullptr) << GetLastError();
+    Bind(module_, "ZEMADrvCheckAPIVer", api_.check);
+    Bind(module_, "ZEMADrvEnable", api_.enable);
+    Bind(module_, "ZEMADrvInit", api_.init);
+    Bind(module_, "ZEMADrvDisable", api_.disable);
+    Bind(module_, "ZEMADrvGetLastError", api_.last_error);
+    Bind(module_, "ZEMADrvGetCaps", api_.get_caps);
+    Bind(module_, "ZEMADrvSetStatus", api_.set_status);
+    Bind(module_, "ZEMADrvGetStatus", api_.get_status);
+    Bind(module_, "ZEMADrvGetDevmode", api_.get_devmode);
+    Bind(module_, "ZEMADrvSaveQualityData", api_.save_quality);
+    Bind(module_, "ZEMADrvRestoreQualityData", api_.restore_quality);
+  }
+  void TearDown() override {
+    if (module_) FreeLibrary(module_);
+  }
+  // The agreed level: the printer's, lowered to the caller's.
+  void Init(std::int32_t level) {
+    CallerInfo info{sizeof(CallerInfo), level};
+    ASSERT_EQ(api_.init(1, &info), 1);
+  }
+
+  HMODULE module_ = nullptr;
+  ApiLibrary api_{};
+};
+
+TEST_F(ApiLibraryTest, TheWholeCallOrderRunsOnEachSamplePrinter) {
+  SetPrinterApiLevel(22);
+  for (const char* printer : {"Zema Sample", "Zema Sample 4810"}) {
+    SCOPED_TRACE(printer);
+    EXPECT_EQ(api_.check(printer), 22);
+    const std::uint32_t handle = api_.enable(printer);
+    ASSERT_NE(handle, 0u);
+    Init(22);
+    EXPECT_EQ(api_.last_error(handle), 0u);
+    ASSERT_EQ(api_.get_caps(handle, 0, nullptr), 64);
+    std::uint8_t bits[64] = {};
+    ASSERT_EQ(api_.get_caps(handle, 0, bits), 64);
+    EXPECT_EQ(bits[0], 0xFF);          // statuses 1-8
+    EXPECT_EQ(bits[4], 0xF7);          // 37 is refused
+    EXPECT_EQ(bits[32] & 0x02, 0);     // 263 is refused
+    EXPECT_EQ(bits[33], 0xF8);         // 265-269
+    EXPECT_EQ(api_.get_caps(handle, 1, nullptr), 0);  // answered through the table, not yet offered
+    EXPECT_EQ(api_.get_status(handle, 1, nullptr, 0), -1);
+    EXPECT_EQ(api_.last_error(handle), 2u);
+    EXPECT_EQ(api_.disable(handle), 1);
+    EXPECT_EQ(api_.get_caps(handle, 0, bits), -1);
+    EXPECT_EQ(api_.last_error(handle), 0xFFFFFFFFu);
+  }
+}
+
+TEST_F(ApiLibraryTest, EveryFailureOfTheFrameAnswersItsFailureValue) {
+  SetPrinterApiLevel(22);
+  ASSERT_EQ(api_.check("Zema Sample"), 22);
+  const std::uint32_t handle = api_.enable("Zema Sample");
+  ASSERT_NE(handle, 0u);
+  const std::uint32_t closed = api_.enable("Zema Sample");
+  ASSERT_NE(closed, 0u);
+  ASSERT_EQ(api_.disable(closed), 1);
+  CallerInfo level22{sizeof(CallerInfo), 22}, negative{sizeof(CallerInfo), -1};
+  std::uint8_t buffer[64] = {};
+  struct Case {
+    const char* what;
+    std::function<std::int64_t()> call;
+    std::int64_t answer;
+  };
+  const std::vector<Case> cases = {
+      {"check null name", [&] { return api_.check(nullptr); }, 0},
+      {"check empty name", [&] { return api_.check(""); }, 0},
+      {"enable null name", [&] { return api_.enable(nullptr); }, 0},
+      {"enable empty name", [&] { return api_.enable(""); }, 0},
+      {"enable unknown printer", [&] { return api_.enable("No Such Printer"); }, 0},
+      {"init flag 0", [&] { return api_.init(0, &level22); }, 0},
+      {"init null record", [&] { return api_.init(1, nullptr); }, 0},
+      {"init negative level", [&] { return api_.init(1, &negative); }, 0},
+      {"last error of handle 0", [&] { return api_.last_error(0); }, 0xFFFFFFFF},
+      {"last error of a closed handle", [&] { return api_.last_error(closed); }, 0xFFFFFFFF},
+      {"caps of handle 0", [&] { return api_.get_caps(0, 0, buffer); }, -1},
+      {"caps of a closed handle", [&] { return api_.get_caps(closed, 1, nullptr); }, -1},
+      {"caps of an unknown handle", [&] { return api_.get_caps(handle + 77, 0, nullptr); }, -1},
+      {"set status of handle 0", [&] { return api_.set_status(0, 1, buffer, nullptr, 0); }, -1},
+      {"get status of a closed handle", [&] { return api_.get_status(closed, 1, buffer, 0); }, -1},
+      {"devmode of handle 0", [&] { return api_.get_devmode(0, 1, nullptr); }, -1},
+      {"save quality of handle 0", [&] { return api_.save_quality(0); }, 0},
+      {"restore quality of a closed handle", [&] { return api_.restore_quality(closed); }, 0},
+      {"disable handle 0", [&] { return api_.disable(0); }, 1},
+      {"disable a closed handle", [&] { return api_.disable(closed); }, 1},
+      {"caps number out of every range", [&] { return api_.get_caps(handle, 0x7FFFFFFF, nullptr); }, 0},
+      {"caps that do not exist", [&] { return api_.get_caps(handle, 58, nullptr); }, 0},
+  };
+  Init(22);
+  for (const Case& c : cases) EXPECT_EQ(c.call(), c.answer) << c.what;
+  // A failed Enable leaves the level its own check gave (3 for a printer without API file); the
+  // open handle works again at the level agreed next.
+  ASSERT_EQ(api_.check("Zema Sample"), 22);
+  Init(22);
+  EXPECT_EQ(api_.get_caps(handle, 0, nullptr), 64);
+  EXPECT_EQ(api_.last_error(handle), 0u);
+  EXPECT_EQ(api_.disable(handle), 1);
+}
+
+TEST_F(ApiLibraryTest, LevelsBelowSixAnswerTheShortBitSetAndNoLastError) {
+  SetPrinterApiLevel(5);
+  const std::uint32_t handle = api_.enable("Zema Sample");
+  ASSERT_NE(handle, 0u);
+  Init(5);
+  EXPECT_EQ(api_.get_caps(handle, 0, nullptr), 32);
+  EXPECT_EQ(api_.last_error(handle), 0xFFFFFFFFu);
+  EXPECT_EQ(api_.disable(handle), 1);
+}
+
+TEST_F(ApiLibraryTest, EightThreadsOpenQueryAndCloseAtOnce) {
+  SetPrinterApiLevel(22);
+  ASSERT_EQ(api_.check("Zema Sample"), 22);
+  Init(22);
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      const char* printer = t % 2 ? "Zema Sample" : "Zema Sample 4810";
+      for (int round = 0; round < 4; ++round) {
+        const std::uint32_t handle = api_.enable(printer);
+        std::uint8_t bits[64] = {};
+        if (handle == 0 || api_.get_caps(handle, 0, bits) != 64 || bits[0] != 0xFF || api_.disable(handle) != 1)
+          ++failures;
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(failures.load(), 0);
+}
+
+}  // namespace
+}  // namespace zema::testing
