@@ -12,7 +12,7 @@
 #include "api/number_sets.h"
 #include "context/context_open.h"
 #include "context/driver_context.h"
-#include "context/env_flags_seam.h"
+#include "devmode/devmode_merge.h"
 #include "context/library_switches.h"
 #include "context/memory.h"
 #include "context/sys_services.h"
