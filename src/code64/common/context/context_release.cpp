@@ -9,6 +9,7 @@
 #include "context/record_copies.h"
 #include "modules/build_features.h"
 #include "modules/module_registry.h"
+#include "storage/font_tables.h"
 
 namespace zema {
 namespace {

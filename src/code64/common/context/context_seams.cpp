@@ -12,34 +12,12 @@
 #include "model/model_cache.h"
 
 namespace zema {
-namespace {
-
-constexpr int kFontTablePointerItems[] = {10007, 10009, 10005};
-
-}  // namespace
-
 const ModelImage* ModelLoadImage(DriverContext* context) { return ModelCacheLoadImage(context); }
 
 std::uint8_t* DevmodeCreateDefault(DriverContext* context, int) {
   auto* devmode = static_cast<std::uint8_t*>(MemAllocZero(DevmodeGetWorkSize()));
   if (devmode) DevmodeStampPrivateHeader(devmode, context);
   return devmode;
-}
-
-int PrnDataLoadForSheets(DriverContext*) { return 1; }
-
-int PrnDataLoadItemAlt(DriverContext*, int) { return 0; }
-
-void PrnDataFreeFontTables(DriverContext* context) {
-  if (!context || !context->working_devmode) return;
-  for (int item : kFontTablePointerItems) {
-    std::uint8_t* slot = DevmodeGetItemPointerSlot(context->working_devmode, item);
-    if (!slot) continue;
-    void* table = nullptr;
-    std::memcpy(&table, slot, sizeof(table));
-    MemFree(table);
-    std::memset(slot, 0, sizeof(table));
-  }
 }
 
 void ResFreeModules(DriverContext* context) {

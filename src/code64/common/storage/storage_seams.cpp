@@ -2,10 +2,13 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "context/devmode_sizes.h"
 #include "devmode/byte_fields.h"
 #include "items/item_access.h"
+#include "items/item_seams.h"
+#include "modules/module_registry.h"
 
 namespace zema {
 namespace {
@@ -35,8 +38,44 @@ void DevmodeMerge(DriverContext* context, const std::uint8_t*, std::uint8_t* out
 
 void DevmodeExportCommonCaps(DriverContext*) {}
 
-int PrnDataStoreDeviceSection(DriverContext*) { return 1; }
-int PrnDataSaveUserSections(DriverContext*) { return 1; }
+int DevmodeValidateAndMerge(DriverContext*, const std::uint8_t*, std::uint32_t) { return 1; }
+void ModuleRevalidateAll(DriverContext* context) { ModuleBroadcastEvent(context, kEventRevalidate, nullptr); }
+
+void ItemLoadUserInformation(DriverContext*) {}
+void ItemLoadDriverSettingsEnabled(DriverContext*) {}
+void ItemLoadPrinterInformation(DriverContext*) {}
+int PrnDataReadLockDefaultData(HANDLE, DriverContext*) { return 0; }
+
+void UserListSaveFreeSize(DriverContext*, int) {}
+void UserListStoreFreeSize(DriverContext*, int) {}
+void UserListStoreSourceFreeSize(DriverContext*, int) {}
+void UserListSelectFreeSize(DriverContext*, int) {}
+void UserListLoadSourceFreeSize(DriverContext*, int) {}
+void UserListSaveStamp(DriverContext*, int) {}
+void UserListLoadStamp(DriverContext*, int) {}
+void UserListSaveQuality(DriverContext*, int) {}
+void UserListApplyQuality(DriverContext*, int) {}
+int UserListGetStampCount(DriverContext*) { return 0; }
+int ModuleRequestDeferredLoad(DriverContext* context) {
+  ModuleDeferredLoadEvent query{1};
+  ModuleBroadcastEvent(context, kEventDeferredLoad, &query);
+  return query.answer;
+}
+
+int PresetMakeSharedQualityPath(char16_t* out, const char16_t*, int size, DriverContext*) {
+  if (out && size > 0) out[0] = u'\0';
+  return 0;
+}
+int PresetCopyFile(const char16_t*, const char16_t*, std::uint32_t, DriverContext*) { return 0; }
+
+int ResMessageBoxWithText(DriverContext* context, HWND owner, unsigned id, const char16_t* text) {
+  char16_t format[512] = {};
+  ResLoadString(context, id, format, 512);
+  std::u16string message(format);
+  if (!message.empty()) message += u' ';
+  if (text) message += text;
+  return MessageBoxW(owner, message.c_str(), nullptr, MB_ICONWARNING | MB_OK);
+}
 
 bool SheetHasResultCallback(DriverContext*) { return false; }
 void SheetSetResultOk(DriverContext*) {}
