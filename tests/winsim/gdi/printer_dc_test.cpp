@@ -311,11 +311,13 @@ TEST_F(PrinterDc, TextSitsWhereTheAlignmentPutsIt) {
   SetTextAlign(hdc, TA_RIGHT | TA_TOP);
   TextOutW(hdc, 190, 150, u"H", 1);  // ending at 190
   ASSERT_GT(EndPage(hdc), 0);
+  const std::vector<ULONG> page = PagePixels();  // one copy: the scans below read every pixel
+  auto at = [&](LONG x, LONG y) { return page[static_cast<size_t>(y * 200 + x)]; };
   auto ink_rows = [&](LONG x0, LONG x1) {
     LONG top = 1000, bottom = -1;
     for (LONG y = 0; y < 300; ++y)
       for (LONG x = x0; x < x1; ++x)
-        if (Pixel(x, y) != 0xFFFFFF) {
+        if (at(x, y) != 0xFFFFFF) {
           top = std::min(top, y);
           bottom = std::max(bottom, y);
         }
@@ -330,7 +332,7 @@ TEST_F(PrinterDc, TextSitsWhereTheAlignmentPutsIt) {
   LONG rightmost = -1;
   for (LONG x = 150; x < 200; ++x)
     for (LONG y = 150; y < 200; ++y)
-      if (Pixel(x, y) != 0xFFFFFF) rightmost = std::max(rightmost, x);
+      if (at(x, y) != 0xFFFFFF) rightmost = std::max(rightmost, x);
   EXPECT_LT(rightmost, 190);
   EXPECT_GT(rightmost, 190 - one.cx);
   EndDoc(hdc);
