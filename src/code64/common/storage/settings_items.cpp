@@ -66,7 +66,7 @@ bool SettingsFileSkipsItem(DriverContext* context, std::uint32_t flags, int posi
   if ((flags & kZstPrinterOptions) && !SettingsFileIsPrinterItem(id) && !SettingsFileIsCustomMediaItem(context, id))
     return true;
   if (exact_load && (Between(id, 0, 5) || Between(id, 720, 937) || Between(id, 1337, 1630) ||
-                     Between(id, 10001, 10442) || IsJobSecretOrFile(id) || id == 564 || id == 565))
+                     Between(id, 10001, 10442) || IsJobSecretOrFile(id) || id == 564 || id == 565 || id == 683))
     return true;
   if ((flags & kZstTemplate) && !Field(item, kItemStatePreset)) return true;
   if (id == 0 || Between(id, 1145, 1147) || id == 1150) return true;
