@@ -54,8 +54,8 @@ TEST_F(SettingsFileTest, ASavedFileLoadsIntoAnotherPrinterAndHoldsNoSecret) {
   ItemDescSetString(from, ItemFind(from, 203), u"UCode42");
   ItemDescSetString(from, ItemFind(from, 10273), u"UCode42");
   // Every save mode, the quiet one too, and both stores of the printer.
-  for (std::uint32_t flags : {0u, 0x8000u, 0x4u, 0x20004u}) SettingsFileSave(printer_, kFile, flags, from);
-  SettingsFileSave(printer_, u"C:\\copy.zst", kZstCopy, from);
+  for (std::uint32_t flags : {0u, 0x8000u, 0x4u, 0x20004u}) EXPECT_EQ(SettingsFileSave(printer_, kFile, flags, from), 1) << flags;
+  EXPECT_EQ(SettingsFileSave(printer_, u"C:\\copy.zst", kZstCopy, from), 1);
   EXPECT_EQ(PrnDataSaveItems(printer_, from, 2, kSaveForced), 1);
   std::filesystem::create_directories(Host(PathGetSettingsIni(from)).parent_path());
   EXPECT_EQ(PrnDataSaveUserSections(from), 1);
@@ -77,7 +77,7 @@ TEST_F(SettingsFileTest, ASavedFileLoadsIntoAnotherPrinterAndHoldsNoSecret) {
   ASSERT_NE(to, nullptr);
   opened_.push_back(to);
   ItemDescSetString(to, ItemFind(to, 207), u"");
-  SettingsFileLoad(other, kFile, 0, to);
+  EXPECT_EQ(SettingsFileLoad(other, kFile, 0, to), 1);
   EXPECT_EQ(SettingsFileGetLastStatus(to), kZstStatusRan);
   // Every item a plain load takes has the saved value (the load's own follow-up steps aside).
   for (int id = 35; id <= 1336; ++id) {
@@ -151,7 +151,7 @@ TEST_F(SettingsFileTest, TheRenderingAndSettingsApiLibrariesRefuseSilently) {
   Replace("ZstMachine=65", "ZstMachine=66");
   const std::size_t boxes = winsim::testing::MessageBoxLog().size();
   SetCoreVariant(CoreVariant::Exc);
-  SettingsFileLoad(printer_, kFile, 0, context);
+  EXPECT_EQ(SettingsFileLoad(printer_, kFile, 0, context), 1);
   SetCoreVariant(CoreVariant::Ui);
   EXPECT_EQ(SettingsFileGetLastStatus(context), kZstStatusHeaderRefused);
   EXPECT_EQ(winsim::testing::MessageBoxLog().size(), boxes);
@@ -171,8 +171,7 @@ TEST_F(SettingsFileTest, ALockedValueThatDiffersRefusesThePlainLoad) {
   ASSERT_FALSE(winsim::testing::MessageBoxLog().empty());
   EXPECT_NE(winsim::testing::MessageBoxLog().back().text.find(kFile), std::u16string::npos);
   ItemSetValue(context, 10419, 0);
-  SettingsFileLoad(printer_, kFile, 0, context);
-  EXPECT_EQ(SettingsFileGetLastStatus(context), kZstStatusRan);
+  EXPECT_EQ(SettingsFileLoad(printer_, kFile, 0, context), 1);
   EXPECT_EQ(ItemGetValue(context, 13, nullptr), tray + 1);
 }
 
@@ -189,12 +188,12 @@ TEST_F(SettingsFileTest, AnOlderFileIsConvertedStepByStepByTheModelsRule) {
   ASSERT_EQ(SettingsFileSave(printer_, kFile, 0, context), 1);
   ItemSetValue(context, 12, 5);
   // Same step: nothing to convert.
-  SettingsFileLoad(printer_, kFile, 0, context);
+  EXPECT_EQ(SettingsFileLoad(printer_, kFile, 0, context), 1);
   EXPECT_EQ(ItemGetValue(context, 12, nullptr), 0);
   // An older step of the generation: the rule runs for each step 306 ... 335 over the loaded values.
   Replace("ZstVersion=335", "ZstVersion=305");
   ItemSetValue(context, 1052, 0);
-  SettingsFileLoad(printer_, kFile, 0, context);
+  EXPECT_EQ(SettingsFileLoad(printer_, kFile, 0, context), 1);
   EXPECT_EQ(ItemGetValue(context, 12, nullptr), 1);
   EXPECT_EQ(ItemGetValue(context, 1052, nullptr), 335);
 }

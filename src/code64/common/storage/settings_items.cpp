@@ -45,7 +45,6 @@ bool SettingsFileSkipsItem(DriverContext* context, std::uint32_t flags, int posi
   const ModelItem* entry = ItemFind(context, entry_id);
   const ModelItem* item = ItemFind(context, id);
   const bool reading = (flags & kZstRead) != 0;
-  const bool writing = (flags & kZstWrite) != 0;
   const bool exact_load = flags == kZstRead;
   const bool exact_save = flags == kZstWrite;
   // Secrets are kept by the job-code library alone: no kind of file carries them, and a file
@@ -56,7 +55,8 @@ bool SettingsFileSkipsItem(DriverContext* context, std::uint32_t flags, int posi
   if ((flags & kZstPreset) && (flags & kZstCopy) && !Field(entry, kItemStatePreset)) return true;
   if ((flags & kZstQuality) && !Field(entry, kItemStateQuality)) return true;
   if ((flags & kZstStamp) && !Field(entry, kItemStateWatermark)) return true;
-  if (!(flags & kZstStamp) && writing && Between(entry_id, 1054, 1064)) return true;
+  // Only watermark entries carry the tile details, so no other file is read for them either.
+  if (!(flags & kZstStamp) && Between(entry_id, 1054, 1064)) return true;
   if ((flags & kZstPackage) && Between(entry_id, 0, 5)) return true;
 
   FileItemEvent query{id, 0};

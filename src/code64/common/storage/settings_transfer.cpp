@@ -97,6 +97,18 @@ class LockSummary {
   ItemValue kept_ = 0;
 };
 
+bool KeyPresent(const char16_t* path, const char16_t* section, const char16_t* key, const std::uint8_t* body) {
+  constexpr char16_t kMissing[] = u"\x1";
+  char16_t value[2] = {};
+  if (body) {
+    std::uint32_t position = 0;
+    IniMemReadString(key, kMissing, value, 2, body, &position);
+  } else {
+    IniReadString(section, key, kMissing, value, 2, path);
+  }
+  return value[0] != kMissing[0];
+}
+
 int WriteKey(DriverContext* context, ModelItem* item, const char16_t* path) {
   if (item->id != kItemLockInfo) return IniWriteItem(nullptr, context, item, path, nullptr) ? 1 : 0;
   LockSummary summary(context, item);
@@ -177,7 +189,8 @@ int SettingsFileTransferItems(HANDLE printer, const char16_t* path, std::uint32_
     if (IniReadItem(context, item, path, body, body ? &position : nullptr)) {
       item->state = (item->state & ~kItemStateChangedMask) | 1;
       context->work->changed = 1;
-    } else {
+    } else if (!KeyPresent(path, section, key, body)) {
+      // A key the file lacks is a failed read; an empty value is a read that leaves the item.
       result = 0;
     }
     if (flags == kZstRead && id == kItemPresetNo) ItemDescSetValue(context, item, 255);
