@@ -168,3 +168,34 @@ TEST_F(ItemPersistenceTest, ASaveWhoseWriteFailsSaysSo) {
 
 }  // namespace
 }  // namespace zema
+
+namespace zema {
+namespace {
+
+TEST_F(ItemPersistenceTest, DriverValuesDescribeTheInstalledFiles) {
+  DriverContext* context = Open();
+  ASSERT_TRUE(PrnDataWriteDriverFiles(printer_, context));
+  const auto spooler = Value(u"SPLUserModePrinterDriver");
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(spooler.data()), spooler.size() / 2), u"zemaspl.dll");
+  const auto rendering = Value(u"DriverGRFileName");
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(rendering.data())), u"zemagr.dll");
+  EXPECT_EQ(PrnDataWriteHelpFileName(context), 1);
+  char16_t help[16] = {};
+  EXPECT_TRUE(ContextReadHelpFileName(help, sizeof(help), context));
+  EXPECT_EQ(std::u16string(help), u"ZEMAUS.HLP");
+  EXPECT_FALSE(ContextReadHelpFileName(help, 8, context));  // does not fit
+  ASSERT_TRUE(PrnDataWritePrinterName(printer_, nullptr));
+  char16_t name[261] = {};
+  EXPECT_TRUE(PrnDataReadPrinterNameOf(printer_, name));
+  EXPECT_EQ(std::u16string(name), testing::kSamplePrinter);
+
+  EXPECT_EQ(SysIsCompanionAppInstalled(2, context), 0);
+  const DWORD count = 3;
+  PrnDataWriteMachineValue(u"Software\\ORVEN\\Brevanta\\Quillet", u"INSTALL_COUNT", &count, sizeof(count), REG_DWORD);
+  EXPECT_EQ(SysIsCompanionAppInstalled(2, context), 1);
+  EXPECT_EQ(SysIsCompanionAppInstalled(8, context), 0);
+  EXPECT_EQ(SysIsCompanionAppInstalled(5, context), 0);
+}
+
+}  // namespace
+}  // namespace zema

@@ -7,6 +7,7 @@
 #include "context/context_open.h"
 #include "context/core_variant.h"
 #include "context/devmode_sizes.h"
+#include "devmode/byte_fields.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
 #include "storage/item_persistence.h"
@@ -196,6 +197,20 @@ TEST_F(SettingsFileTest, AnOlderFileIsConvertedStepByStepByTheModelsRule) {
   EXPECT_EQ(SettingsFileLoad(printer_, kFile, 0, context), 1);
   EXPECT_EQ(ItemGetValue(context, 12, nullptr), 1);
   EXPECT_EQ(ItemGetValue(context, 1052, nullptr), 335);
+
+  // A devmode of an older step is converted the same way and stamped with the model's version.
+  std::uint8_t* devmode = context->working_devmode;
+  WriteU16(devmode, kDmSizeOffset, static_cast<std::uint16_t>(DevmodeGetPublicSize()));
+  WriteU16(devmode, kDmSizeOffset + 2, static_cast<std::uint16_t>(DevmodeGetPrivateSize()));
+  const std::size_t version_at = ReadU16(devmode, kDmSizeOffset) + 137;
+  WriteField<std::uint32_t>(devmode, version_at, 305);
+  ItemSetValue(context, 12, 0);
+  EXPECT_EQ(DevmodeCheckVersion(devmode), 1);
+  EXPECT_EQ(DevmodeUpgradeVersion(devmode, context), 1);
+  EXPECT_EQ(ItemGetValue(context, 12, nullptr), 1);
+  EXPECT_EQ(ReadField<std::uint32_t>(devmode, version_at), 335u);
+  EXPECT_EQ(DevmodeCheckVersion(devmode), 0);
+  EXPECT_EQ(DevmodeUpgradeVersion(devmode, context), 0);
 }
 
 }  // namespace

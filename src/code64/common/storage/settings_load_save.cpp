@@ -83,7 +83,8 @@ void AfterPlainLoad(DriverContext* context, PrinterNameSlot& slot, bool model_le
     ItemSetUiValue(context, kItemIcmIntentDriver, ModelGetItemDefault(kItemIcmIntentDriver, context));
   }
   const ItemValue fields = ItemGetValue(context, kItemFields, nullptr);
-  ItemSetValue(context, kItemFields, os_kind == 0 || os_kind == 3 ? fields | kFieldMediaType : fields & ~static_cast<ItemValue>(kFieldMediaType));
+  const bool media_type = os_kind == 0 || os_kind == 3;
+  ItemSetValue(context, kItemFields, media_type ? fields | kFieldMediaType : fields & ~static_cast<ItemValue>(kFieldMediaType));
   ItemSetValue(context, kItemOsKind, os_kind);
 
   slot.Restore();

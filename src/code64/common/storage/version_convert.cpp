@@ -50,7 +50,8 @@ int DevmodeUpgradeVersion(const std::uint8_t* devmode, DriverContext* context) {
   ReadPrivateVersion(devmode, &version);
   const std::uint32_t model_version = ModelGetContextRecord(context).private_version;
   const int result = ModelRunConvertScript(version, model_version, context);
-  if (std::uint8_t* working = context->working_devmode) WriteField<std::uint32_t>(working, ReadU16(working, kDmSizeOffset) + kPrivateVersionOffset, model_version);
+  if (std::uint8_t* working = context->working_devmode)
+    WriteField<std::uint32_t>(working, ReadU16(working, kDmSizeOffset) + kPrivateVersionOffset, model_version);
   return result;
 }
 
