@@ -175,6 +175,13 @@ Written WriteSubstTable(HANDLE printer, DriverContext* context, std::uint32_t fl
   return PrnDataWriteFontSubstEntries(printer, rows, count, flags) ? Written::kDone : Written::kFailed;
 }
 
+int WriteAllTables(HANDLE printer, DriverContext* context, std::uint32_t flags) {
+  const bool devices = WriteFontList(printer, context, kDeviceFonts, flags) != Written::kFailed;
+  const bool options = WriteFontList(printer, context, kOptionFonts, flags) != Written::kFailed;
+  const bool substitutes = WriteSubstTable(printer, context, flags) != Written::kFailed;
+  return devices && options && substitutes ? 1 : 0;
+}
+
 }  // namespace
 
 int PrnDataLoadDeviceFonts(HANDLE printer, DriverContext* context) { return LoadFontList(printer, context, kDeviceFonts); }
@@ -245,17 +252,11 @@ int PrnDataWriteFontSubstTable(HANDLE printer, DriverContext* context, std::uint
 // A table that has nothing to write is no failure; a write that fails is, so that the save
 // that asked for it can say so.
 int PrnDataWriteFontTables(HANDLE printer, DriverContext* context) {
-  const bool devices = WriteFontList(printer, context, kDeviceFonts, kFontsIfChanged) != Written::kFailed;
-  const bool options = WriteFontList(printer, context, kOptionFonts, kFontsIfChanged) != Written::kFailed;
-  const bool substitutes = WriteSubstTable(printer, context, kFontsIfChanged) != Written::kFailed;
-  return devices && options && substitutes ? 1 : 0;
+  return WriteAllTables(printer, context, kFontsIfChanged);
 }
 
 int PrnDataWriteModelFontTables(HANDLE printer, DriverContext* context) {
-  const bool devices = WriteFontList(printer, context, kDeviceFonts, kFontsFromModel) != Written::kFailed;
-  const bool options = WriteFontList(printer, context, kOptionFonts, kFontsFromModel) != Written::kFailed;
-  const bool substitutes = WriteSubstTable(printer, context, kFontsFromModel) != Written::kFailed;
-  return devices && options && substitutes ? 1 : 0;
+  return WriteAllTables(printer, context, kFontsFromModel);
 }
 
 int PrnDataEnsureDefaultFontTable(HANDLE printer, DriverContext* context) {

@@ -47,27 +47,6 @@ const PackedGroup* LockGroupOf(int id) {
 
 bool InActionGroup(int id) { return id >= kActionGroup.first && id <= kActionGroup.last; }
 
-// The descriptor as another value name and kind for one store access, put back afterwards.
-class Renamed {
- public:
-  Renamed(ModelItem* item, const char16_t* name, std::uint32_t kind)
-      : item_(item), name_(item->value_name), type_(item->type) {
-    item->value_name = name;
-    item->type = (item->type & ~(0x3Fu << 24)) | ((kind & 0x3F) << 24);
-  }
-  ~Renamed() {
-    item_->value_name = name_;
-    item_->type = type_;
-  }
-  Renamed(const Renamed&) = delete;
-  Renamed& operator=(const Renamed&) = delete;
-
- private:
-  ModelItem* item_;
-  const char16_t* name_;
-  std::uint32_t type_;
-};
-
 // The settings INI is read only by contexts that show or keep settings, never by the device
 // capability and document-without-interface callers, nor by a kind-1 context.
 bool UsesSettingsIni(DriverContext* context) {
@@ -130,7 +109,7 @@ int PrnDataLoadPackedGroup(HANDLE printer, DriverContext* context, ModelItem* fi
   };
   int loaded = 0;
   {
-    Renamed group(first, name, kind);
+    ItemStoredAs group(first, name, kind);
     loaded = load(first);
   }
   if (!loaded) {
@@ -181,7 +160,7 @@ int PrnDataLoadItems(HANDLE printer, DriverContext* context, int area, std::uint
     }
   }
   if (action) {
-    Renamed group(action, kActionGroup.name, kActionGroup.kind);
+    ItemStoredAs group(action, kActionGroup.name, kActionGroup.kind);
     IniReadItem(context, action, ini.text, nullptr, nullptr);
   }
   PassEvent pass{area, flags};
@@ -245,7 +224,7 @@ int PrnDataSaveItem(HANDLE printer, DriverContext* context, ModelItem* item, con
 int PrnDataSaveItemAs(HANDLE printer, DriverContext* context, ModelItem* item, std::uint32_t kind,
                       const char16_t* name) {
   if (!item) return 1;
-  Renamed as(item, name, kind);
+  ItemStoredAs as(item, name, kind);
   return PrnDataSaveItem(printer, context, item, nullptr);
 }
 

@@ -39,6 +39,23 @@ struct SectionText {
   bool Append(const char16_t* key, const char16_t* value);
 };
 
+// The descriptor pointed at another value name (and INI section or value kind) for one store
+// access; the catalogue's own are put back when it ends.
+class ItemStoredAs {
+ public:
+  ItemStoredAs(ModelItem* item, const char16_t* section, const char16_t* name);
+  ItemStoredAs(ModelItem* item, const char16_t* name, std::uint32_t kind);
+  ~ItemStoredAs();
+  ItemStoredAs(const ItemStoredAs&) = delete;
+  ItemStoredAs& operator=(const ItemStoredAs&) = delete;
+
+ private:
+  ModelItem* item_;
+  const char16_t* section_;
+  const char16_t* name_;
+  std::uint32_t type_;
+};
+
 // Loading. Each answers 1 unless told otherwise; missing values leave their items as they are.
 int PrnDataLoadForSheets(DriverContext* context);
 // which: -1 everything and the font tables; 1 areas 3 and 1; 2 area 2 and the font tables.

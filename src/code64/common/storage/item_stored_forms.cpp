@@ -161,6 +161,24 @@ int WriteUnder(HANDLE printer, DriverContext* context, const ModelItem* item, co
 
 }  // namespace
 
+ItemStoredAs::ItemStoredAs(ModelItem* item, const char16_t* section, const char16_t* name)
+    : item_(item), section_(item->section), name_(item->value_name), type_(item->type) {
+  item->section = section;
+  item->value_name = name;
+}
+
+ItemStoredAs::ItemStoredAs(ModelItem* item, const char16_t* name, std::uint32_t kind)
+    : item_(item), section_(item->section), name_(item->value_name), type_(item->type) {
+  item->value_name = name;
+  item->type = (item->type & ~(0x3Fu << 24)) | ((kind & 0x3F) << 24);
+}
+
+ItemStoredAs::~ItemStoredAs() {
+  item_->section = section_;
+  item_->value_name = name_;
+  item_->type = type_;
+}
+
 bool ItemIsSecret(int id) { return std::find(std::begin(kSecretItems), std::end(kSecretItems), id) != std::end(kSecretItems); }
 
 bool SectionText::Append(const char16_t* key, const char16_t* value) {

@@ -33,27 +33,6 @@ constexpr char16_t kPrinterSection[] = u"ZEMAPrnSection";
 constexpr char16_t kTemplateSection[] = u"ZEMARsdSection";
 constexpr char16_t kTemplateFile[] = u"orvtmpl.txt";
 
-// The item's INI section and key pointed at the file's for one transfer.
-class FileKey {
- public:
-  FileKey(ModelItem* item, const char16_t* section, const char16_t* key)
-      : item_(item), section_(item->section), key_(item->value_name) {
-    item->section = section;
-    item->value_name = key;
-  }
-  ~FileKey() {
-    item_->section = section_;
-    item_->value_name = key_;
-  }
-  FileKey(const FileKey&) = delete;
-  FileKey& operator=(const FileKey&) = delete;
-
- private:
-  ModelItem* item_;
-  const char16_t* section_;
-  const char16_t* key_;
-};
-
 struct FileBlock {
   void operator()(std::uint8_t* block) const { IniMemFree(block); }
 };
@@ -181,7 +160,7 @@ int SettingsFileTransferItems(HANDLE printer, const char16_t* path, std::uint32_
       for (int i = 0; narrow[i]; ++i) number[i] = static_cast<char16_t>(narrow[i]);
       key = number;
     }
-    const FileKey file_key(item, section, key);
+    const ItemStoredAs file_key(item, section, key);
     if (writing) {
       if (!IniWriteItem(printer, context, item, path, &text)) result = 0;
       continue;
@@ -224,14 +203,14 @@ int SettingsFileTransferPrinterItems(const char16_t* path, std::uint32_t flags, 
     const char16_t* name = ItemGetName(context, id);
     if (!item || !name || !*name || ItemIsSecret(id)) continue;
     if (exact_save) {
-      const FileKey key(item, section, name);
+      const ItemStoredAs key(item, section, name);
       result &= WriteKey(context, item, path);
       continue;
     }
     if (!printer_writable) continue;
     int read = 0;
     {
-      const FileKey key(item, section, name);
+      const ItemStoredAs key(item, section, name);
       read = IniReadItem(context, item, path, nullptr, nullptr);
     }
     if (read && result) PrnDataWriteItem(context->printer, context, item);
@@ -257,7 +236,7 @@ int SettingsFileTransferRange(const char16_t* path, std::uint32_t flags, DriverC
     ModelItem* item = ItemFind(context, id);
     const char16_t* name = ItemGetName(context, id);
     if (!item || !name || !*name || ItemIsSecret(id)) continue;
-    const FileKey key(item, section, name);
+    const ItemStoredAs key(item, section, name);
     if (writing)
       result &= WriteKey(context, item, path);
     else
