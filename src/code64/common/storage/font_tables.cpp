@@ -175,6 +175,19 @@ Written WriteSubstTable(HANDLE printer, DriverContext* context, std::uint32_t fl
   return PrnDataWriteFontSubstEntries(printer, rows, count, flags) ? Written::kDone : Written::kFailed;
 }
 
+// Reads `count` entries of the current or default substitution table into a table the items
+// hold; 0 only when a non-zero count could not be loaded.
+int HoldSubstEntries(HANDLE printer, DriverContext* context, int count, std::uint32_t flags) {
+  if (count == 0) return 1;
+  auto* table = static_cast<FontSubstEntry*>(MemAllocZero(count * sizeof(FontSubstEntry)));
+  if (!table || PrnDataReadFontSubstEntries(printer, table, count, flags) != 0) {
+    MemFree(table);
+    return 0;
+  }
+  Hold(context, kItemSubstCount, kItemSubstTable, count, table);
+  return 1;
+}
+
 int WriteAllTables(HANDLE printer, DriverContext* context, std::uint32_t flags) {
   const bool devices = WriteFontList(printer, context, kDeviceFonts, flags) != Written::kFailed;
   const bool options = WriteFontList(printer, context, kOptionFonts, flags) != Written::kFailed;
@@ -194,28 +207,15 @@ int PrnDataLoadFontSubstTable(HANDLE printer, DriverContext* context) {
     if (WriteSubstTable(printer, context, kFontsFromModel) != Written::kDone) return 1;
     if (!ReadCount(printer, u"FontTableNum", &count)) return 1;
   }
-  if (count == 0) return 1;
-  auto* table = static_cast<FontSubstEntry*>(MemAllocZero(count * sizeof(FontSubstEntry)));
-  if (!table || PrnDataReadFontSubstEntries(printer, table, count, kFontsIfChanged) != 0) {
-    MemFree(table);
-    return 0;
-  }
-  Hold(context, kItemSubstCount, kItemSubstTable, count, table);
-  return 1;
+  return HoldSubstEntries(printer, context, count, 0);
 }
 
 int PrnDataLoadDefaultFontTable(HANDLE printer, DriverContext* context) {
   MemFree(HeldTable(context, kItemSubstTable));
   Hold(context, kItemSubstCount, kItemSubstTable, 0, nullptr);
   std::uint16_t count = 0;
-  if (!ReadCount(printer, u"DefFontTableNum", &count) || count == 0) return 1;
-  auto* table = static_cast<FontSubstEntry*>(MemAllocZero(count * sizeof(FontSubstEntry)));
-  if (!table || PrnDataReadFontSubstEntries(printer, table, count, kFontsDefaultTable) != 0) {
-    MemFree(table);
-    return 0;
-  }
-  Hold(context, kItemSubstCount, kItemSubstTable, count, table);
-  return 1;
+  if (!ReadCount(printer, u"DefFontTableNum", &count)) return 1;
+  return HoldSubstEntries(printer, context, count, kFontsDefaultTable);
 }
 
 bool PrnDataLoadFontTables(HANDLE printer, DriverContext* context) {
