@@ -5,6 +5,7 @@
 #include <string>
 
 #include "context/sys_services.h"
+#include "items/item_access.h"
 #include "storage_fixture.h"
 
 namespace zema {
@@ -142,10 +143,15 @@ TEST_F(PathsTest, DriverFilesAreBareNamesInTheDriverFolder) {
 TEST_F(PathsTest, ResourceAndHelpFilesFollowTheModelsLibraryName) {
   DriverContext* context = Open();
   ASSERT_NE(context, nullptr);
+  // The display language (item 169) names the language library: English, then Japanese.
+  ItemSetValue(context, 169, 1);
   const std::u16string folder = testing::kDriverFolder;
   EXPECT_EQ(std::u16string(PathGetLanguageResourceFile(context)), folder + u"ZEMA32us.DLL");
   EXPECT_EQ(std::u16string(PathGetCommonResourceFile(context)), folder + u"ZEMAC2XX.DLL");
   EXPECT_FALSE(PathIsJapaneseResourceFile(context));
+  ItemSetValue(context, 169, 0);
+  EXPECT_TRUE(PathIsJapaneseResourceFile(context));
+  ItemSetValue(context, 169, 1);
   // The sample model asks for HTML help.
   EXPECT_EQ(std::u16string(PathGetHelpFile(context)), folder + u"ZEMA32us.chm");
   SetPrinterText(printer_, u"HelpFileName", u"ZEMAFR.CHM");

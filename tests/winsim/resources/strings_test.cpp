@@ -63,8 +63,9 @@ TEST(LoadStringW, FindsEachIdInItsBlockOfSixteen) {
   }
   HRSRC second_block = FindResourceW(UsLibrary(), MAKEINTRESOURCEW(2), RT_STRING);
   ASSERT_NE(second_block, nullptr);
-  // Sixteen lengths, then "Layout" and "Paper/Quality" as the block's first two strings.
-  EXPECT_EQ(SizeofResource(UsLibrary(), second_block), (16u + 6u + 13u) * 2u);
+  // Sixteen lengths, then "Layout" and "Paper/Quality" as the block's first two strings and
+  // "Output Tray 1" to "Output Tray 3" as its last three.
+  EXPECT_EQ(SizeofResource(UsLibrary(), second_block), (16u + 6u + 13u + 3u * 13u) * 2u);
   const auto* bytes = static_cast<const BYTE*>(LockResource(LoadResource(UsLibrary(), second_block)));
   WORD first_length;
   std::memcpy(&first_length, bytes, 2);

@@ -14,6 +14,7 @@
 #include "context/memory.h"
 #include "context/model_record.h"
 #include "context/record_copies.h"
+#include "context/res_languages.h"
 #include "context/sys_services.h"
 #include "modules/build_features.h"
 #include "modules/module_registry.h"

@@ -7,13 +7,13 @@
 #include "context/fixed_tables.h"
 #include "context/memory.h"
 #include "context/model_record.h"
+#include "context/res_languages.h"
 #include "context/sys_services.h"
 #include "items/item_access.h"
 
 namespace zema {
 namespace {
 
-constexpr int kItemLanguageId = 169;
 constexpr int kConnectionPartChars = 260;
 
 std::atomic<std::int32_t> installation_flag{0};
@@ -116,10 +116,7 @@ const char16_t* ContextGetPrinterName(DriverContext* context) {
 const char16_t* ContextGetPrinterSection(DriverContext* context) { return ContextGetPrinterName(context); }
 
 const char16_t* ContextGetLanguageSection(DriverContext* context) {
-  const ItemValue number = ItemGetValue(context, kItemLanguageId, nullptr);
-  for (const LanguageRow* row = ModelGetLanguageTable(); row->code; ++row)
-    if (row->number == number) return row->code;
-  return u"us";
+  return ResLanguageCode(static_cast<int>(ItemGetValue(context, kItemLanguageId, nullptr)));
 }
 
 const char16_t* ContextGetPrinterSectionName(DriverContext* context) { return ContextGetPrinterSection(context); }

@@ -7,6 +7,7 @@
 #include "context/driver_context.h"
 #include "context/memory.h"
 #include "context/record_copies.h"
+#include "context/res_strings.h"
 #include "modules/build_features.h"
 #include "modules/module_registry.h"
 #include "storage/font_tables.h"

@@ -12,6 +12,7 @@
 #include "model/model_cache.h"
 
 namespace zema {
+
 const ModelImage* ModelLoadImage(DriverContext* context) { return ModelCacheLoadImage(context); }
 
 std::uint8_t* DevmodeCreateDefault(DriverContext* context, int) {
@@ -19,20 +20,6 @@ std::uint8_t* DevmodeCreateDefault(DriverContext* context, int) {
   if (devmode) DevmodeStampPrivateHeader(devmode, context);
   return devmode;
 }
-
-void ResFreeModules(DriverContext* context) {
-  if (!context) return;
-  if (context->language_library) FreeLibrary(context->language_library);
-  if (context->common_library) FreeLibrary(context->common_library);
-  context->language_library = nullptr;
-  context->common_library = nullptr;
-}
-
-void ResGetDriverLanguageCode(DriverContext*, char16_t* code) { lstrcpynW(code, u"us", 3); }
-
-void ResGetHelpLanguageCode(DriverContext*, char16_t* code) { lstrcpynW(code, u"us", 3); }
-
-void ResGetUiLanguageCode(DriverContext*, char16_t* code) { lstrcpynW(code, u"us", 3); }
 
 void PresetCacheValues(DriverContext*, int) {}
 

@@ -1,6 +1,6 @@
 // Steps of context creation and destruction whose real work belongs to other rooms of the core
-// (model cache, devmode defaults, resource libraries, rule evaluator). Each is
-// one function with the least behaviour, so that room replaces the body and creation stays as is.
+// (model cache, devmode defaults, rule evaluator). Each is one function with the least
+// behaviour, so that room replaces the body and creation stays as is.
 #pragma once
 
 #include <cstdint>
@@ -17,17 +17,6 @@ const ModelImage* ModelLoadImage(DriverContext* context);
 // A new working devmode (MemAllocZero, DevmodeGetWorkSize bytes) for `kind`, or null. Here:
 // zero-filled with the private header stamped.
 std::uint8_t* DevmodeCreateDefault(DriverContext* context, int kind);
-
-// Frees the context's two resource libraries.
-void ResFreeModules(DriverContext* context);
-
-// The two-letter display-language code from the driver's help file name (kind 1) or from the
-// printer data "HelpFileName" (other kinds), into `code` of 3 characters. Here: "us".
-void ResGetDriverLanguageCode(DriverContext* context, char16_t* code);
-void ResGetHelpLanguageCode(DriverContext* context, char16_t* code);
-// The two-letter display-language code of the user interface into `code` of 3 characters.
-// Here: "us".
-void ResGetUiLanguageCode(DriverContext* context, char16_t* code);
 
 // The per-preset value cache of the preset reader: operation 0 resets, 3 frees. Here: nothing
 // is cached.

@@ -33,6 +33,18 @@ inline constexpr int kPrinterNameChars = 261;
 // Descriptor slots of the option rules' item readers.
 inline constexpr int kRuleItemSlots = 112;
 
+// One custom-size slot of the user lists: slots 0-9 are the named sizes (paper codes 384-393),
+// 10 and 11 the free sizes of papers 256 and 448. The name is kept as the user typed it, in
+// UTF-16, so that a name the machine's code page cannot hold still shows as it was typed.
+struct FreeSizeSlot {
+  char16_t name[64];
+  std::int32_t width;   // 1/1200 inch
+  std::int32_t length;  // 1/1200 inch
+  std::uint16_t tray;
+  std::uint16_t orientation;
+};
+inline constexpr int kFreeSizeSlots = 12;
+
 // The work record of a context, zero-filled at creation. It is a typed record that no file or
 // outside caller sees, so its layout is free.
 struct UiWork {
@@ -100,6 +112,9 @@ struct UiWork {
   std::uint32_t picked_file_count;    // files picked in the last file dialog
   std::uint32_t settings_file_status; // result of the last settings-file load
   std::uint32_t merge_flags;          // flag word of the current devmode merge
+
+  // The custom-size slots of the user lists, as shown in size names.
+  FreeSizeSlot free_sizes[kFreeSizeSlots];
 
   // Option rules: the descriptors of the items the built-in conditions read, each found on its
   // reader's first use and kept while the context lives.

@@ -7,11 +7,6 @@ namespace zema {
 
 bool ItemHasTrayAlias(int) { return false; }
 
-int ResLoadString(DriverContext*, unsigned, char16_t* buffer, int capacity) {
-  if (buffer && capacity > 0) buffer[0] = u'\0';
-  return 0;
-}
-
 void DevmodeSetPaperItemsSwap(DriverContext*, std::int32_t) {}
 void DevmodeSetOutputPaperItemsSwap(DriverContext*, std::int32_t) {}
 

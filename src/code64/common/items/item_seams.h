@@ -15,10 +15,6 @@ int RuleIsEffectiveLandscape(DriverContext* context);
 // Item helpers: the item takes part in the small-paper tray aliases (here: none does).
 bool ItemHasTrayAlias(int item);
 
-// Resource strings: loads string `id` with decoration into `buffer` of `capacity` characters
-// and answers the length (here: no resource library, an empty text and 0).
-int ResLoadString(DriverContext* context, unsigned id, char16_t* buffer, int capacity);
-
 // Paper-size items: write the size, extent and printable-area items of a paper code, for the
 // paper or for the output paper (here: nothing is written).
 void DevmodeSetPaperItemsSwap(DriverContext* context, std::int32_t paper);

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "context/driver_context.h"
+#include "context/res_strings.h"
 #include "context/sys_services.h"
 #include "devmode/byte_fields.h"
 #include "items/control_lookup.h"
 #include "items/item_access.h"
-#include "items/item_seams.h"
 
 namespace zema {
 namespace {

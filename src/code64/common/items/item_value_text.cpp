@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "context/res_strings.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
-#include "items/item_seams.h"
 #include "items/item_units.h"
 #include "model/model_lookup.h"
 #include "model/model_tree.h"

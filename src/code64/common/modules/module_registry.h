@@ -47,6 +47,7 @@ inline constexpr int kEventLoadItem = 5;
 inline constexpr int kEventFileItem = 6;
 inline constexpr int kEventRevalidate = 11;
 inline constexpr int kEventDeferredLoad = 12;
+inline constexpr int kEventDecorateString = 16;
 inline constexpr int kEventItemsLoaded = 18;
 inline constexpr int kEventItemsSaved = 23;
 inline constexpr int kEventFileTransferred = 24;
@@ -68,6 +69,13 @@ struct ModuleItemEvent {
 // Argument of event 12: the first word answers whether the deferred load ran (or had run).
 struct ModuleDeferredLoadEvent {
   std::int32_t answer;
+};
+// Argument of event 16: a string of the decoration table just loaded, which a module may rewrite
+// within `capacity` characters (the colour-matching module writes the names of the profiles).
+struct ModuleStringEvent {
+  std::int32_t string_id;
+  char16_t* buffer;
+  std::int32_t capacity;
 };
 // Argument of event 30: a module that sets the flag non-zero has hidden resolutions listed too.
 struct ModuleResolutionsEvent {

@@ -6,6 +6,7 @@
 #include "context/driver_context.h"
 #include "context/memory.h"
 #include "context/model_record.h"
+#include "context/res_languages.h"
 #include "context/sys_services.h"
 #include "model/model_lookup.h"
 #include "storage/folders.h"

@@ -4,6 +4,7 @@
 #include "context/driver_context.h"
 #include "context/memory.h"
 #include "context/model_record.h"
+#include "context/res_languages.h"
 #include "context/sys_services.h"
 #include "storage/path_text.h"
 #include "storage/paths.h"

@@ -2,12 +2,10 @@
 
 #include <cstring>
 #include <initializer_list>
-#include <string>
 
 #include "context/devmode_sizes.h"
 #include "devmode/byte_fields.h"
 #include "items/item_access.h"
-#include "items/item_seams.h"
 #include "modules/module_registry.h"
 
 namespace zema {
@@ -67,15 +65,6 @@ int PresetMakeSharedQualityPath(char16_t* out, const char16_t*, int size, Driver
   return 0;
 }
 int PresetCopyFile(const char16_t*, const char16_t*, std::uint32_t, DriverContext*) { return 0; }
-
-int ResMessageBoxWithText(DriverContext* context, HWND owner, unsigned id, const char16_t* text) {
-  char16_t format[512] = {};
-  ResLoadString(context, id, format, 512);
-  std::u16string message(format);
-  if (!message.empty()) message += u' ';
-  if (text) message += text;
-  return MessageBoxW(owner, message.c_str(), nullptr, MB_ICONWARNING | MB_OK);
-}
 
 bool SheetHasResultCallback(DriverContext*) { return false; }
 void SheetSetResultOk(DriverContext*) {}

@@ -1,6 +1,6 @@
 // Calls of the stored-settings code into parts of the core that other rooms own (public DEVMODE
 // fields, devmode conversion and merge, common-settings block, administrator locks, user lists,
-// presets, message boxes and the property sheets). Each body is the least behaviour; the owning
+// presets and the property sheets). Each body is the least behaviour; the owning
 // room replaces it.
 #pragma once
 
@@ -53,10 +53,6 @@ int ModuleRequestDeferredLoad(DriverContext* context);
 // no copy, 0).
 int PresetMakeSharedQualityPath(char16_t* out, const char16_t* path, int size, DriverContext* context);
 int PresetCopyFile(const char16_t* target, const char16_t* source, std::uint32_t flags, DriverContext* context);
-
-// Message boxes: the warning box of resource string `id` formatted with `text` (here: the
-// string as the resource stand-in gives it, with the text after it).
-int ResMessageBoxWithText(DriverContext* context, HWND owner, unsigned id, const char16_t* text);
 // Property sheets: whether the context has the sheet's result callback, telling it CPSUI_OK,
 // and emptying the network-key control (here: no sheet, no callback).
 bool SheetHasResultCallback(DriverContext* context);

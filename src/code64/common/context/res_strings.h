@@ -1,0 +1,31 @@
+// The UI resource libraries of a context and the strings loaded from them. Each context loads
+// the library of its display language (the model's resource library name with the language code
+// before the dot) and the common library on first use, keeps them and frees them when it is
+// destroyed. A library that cannot be loaded gives null handles and empty strings, and the next
+// call tries again.
+#pragma once
+
+#include "winsim/win32.h"
+
+namespace zema {
+
+struct DriverContext;
+
+// String ids the core itself loads.
+inline constexpr unsigned kStringUnitMm = 153;
+inline constexpr unsigned kStringUnitInch = 154;
+
+HMODULE ResGetLanguageModule(DriverContext* context);
+HMODULE ResGetCommonModule(DriverContext* context);
+void ResFreeModules(DriverContext* context);
+
+// Loads string `id` of the language library into `buffer` of `capacity` characters (at most
+// capacity - 1 characters and the terminator) and, when `decorate` is non-zero, adds the live
+// values the decoration table names for the id. Answers the text's length; without a library
+// the text is empty.
+int ResLoadString(DriverContext* context, unsigned id, char16_t* buffer, int capacity, int decorate = 1);
+
+// The decoration of a string just loaded (see res_decorate.cpp).
+void ResDecorateString(DriverContext* context, unsigned id, char16_t* buffer, int capacity);
+
+}  // namespace zema
