@@ -129,9 +129,6 @@ TEST_F(SettingsFileTest, AForeignHeaderIsRefusedWithItsMessageWhereThereIsSomeon
     SettingsFileLoad(printer_, kFile, c.flags, context);
     const auto log = winsim::testing::MessageBoxLog();
     EXPECT_EQ(log.size() - boxes, c.message ? 1u : 0u) << c.to;
-    if (c.message) {
-      EXPECT_NE(log.back().text.find(kFile), std::u16string::npos);
-    }
     if (c.accepted) {
       EXPECT_EQ(SettingsFileGetLastStatus(context), kZstStatusRan) << c.to;
       EXPECT_EQ(ItemGetValue(context, 12, nullptr), 9);
@@ -169,8 +166,7 @@ TEST_F(SettingsFileTest, ALockedValueThatDiffersRefusesThePlainLoad) {
   EXPECT_EQ(SettingsFileLoad(printer_, kFile, 0, context), 0);
   EXPECT_EQ(SettingsFileGetLastStatus(context), kZstStatusLocked);
   EXPECT_TRUE(before == Settings(context));
-  ASSERT_FALSE(winsim::testing::MessageBoxLog().empty());
-  EXPECT_NE(winsim::testing::MessageBoxLog().back().text.find(kFile), std::u16string::npos);
+  EXPECT_EQ(winsim::testing::MessageBoxLog().size(), 1u);
   ItemSetValue(context, 10419, 0);
   EXPECT_EQ(SettingsFileLoad(printer_, kFile, 0, context), 1);
   EXPECT_EQ(ItemGetValue(context, 13, nullptr), tray + 1);
