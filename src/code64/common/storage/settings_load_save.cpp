@@ -12,6 +12,7 @@
 #include "context/driver_context.h"
 #include "context/memory.h"
 #include "context/sys_services.h"
+#include "devmode/devmode_seams.h"
 #include "items/field_checks.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"

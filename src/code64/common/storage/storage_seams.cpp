@@ -36,7 +36,6 @@ void DevmodeMerge(DriverContext* context, const std::uint8_t*, std::uint8_t* out
 
 void DevmodeExportCommonCaps(DriverContext*) {}
 
-int DevmodeValidateAndMerge(DriverContext*, const std::uint8_t*, std::uint32_t) { return 1; }
 void ModuleRevalidateAll(DriverContext* context) { ModuleBroadcastEvent(context, kEventRevalidate, nullptr); }
 
 void ItemLoadUserInformation(DriverContext*) {}

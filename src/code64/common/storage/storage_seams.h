@@ -22,9 +22,7 @@ std::uint32_t DevmodeGetSpecVersion(const std::uint8_t* devmode);
 void DevmodeMerge(DriverContext* context, const std::uint8_t* in, std::uint8_t* out);
 // Common-settings block: capability block refreshed (here: nothing).
 void DevmodeExportCommonCaps(DriverContext* context);
-// Devmode merge: validate and merge the working devmode (here: nothing, 1); module event 11,
-// every module checks its settings again.
-int DevmodeValidateAndMerge(DriverContext* context, const std::uint8_t* input, std::uint32_t flags);
+// Module event 11: every module checks its settings again.
 void ModuleRevalidateAll(DriverContext* context);
 
 // Administrator locks and printer values: the loaders that item loading runs (here: nothing
