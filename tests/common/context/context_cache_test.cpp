@@ -171,7 +171,14 @@ TEST_F(ContextCacheTest, ContextsThatMustNotBeKeptAreDestroyedAtRelease) {
   ContextClose(bound);
   EXPECT_EQ(Reopen(printer_, 0, kClassSheets), 0u);
   for (int mode : {kReleaseKeepFonts, kReleaseDestroy, 3}) {
-    ContextCloseMode(OpenMarked(printer_, 0, kClassSheets, 1), mode);
+    DriverContext* context = OpenMarked(printer_, 0, kClassSheets, 1);
+    // Only releases 0, 4 and 5 free the stored settings' font tables; the others leave them to
+    // the caller.
+    std::vector<void*> fonts;
+    if (mode != kReleaseDestroy)
+      for (int item : {10005, 10007, 10009}) fonts.push_back(reinterpret_cast<void*>(ItemGetValue(context, item, nullptr)));
+    ContextCloseMode(context, mode);
+    for (void* table : fonts) GlobalFree(table);
     EXPECT_EQ(ContextCachePurge(1), 0) << mode;
   }
 }

@@ -18,6 +18,7 @@
 #include "context/sys_services.h"
 #include "modules/build_features.h"
 #include "modules/module_registry.h"
+#include "storage/item_persistence.h"
 
 namespace zema {
 namespace {

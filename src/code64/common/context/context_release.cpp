@@ -10,6 +10,7 @@
 #include "context/res_strings.h"
 #include "modules/build_features.h"
 #include "modules/module_registry.h"
+#include "storage/font_tables.h"
 
 namespace zema {
 namespace {

@@ -17,6 +17,7 @@
 #include "devmode/field_apply.h"
 #include "devmode/public_fields.h"
 #include "devmode/public_layout.h"
+#include "storage/item_persistence.h"
 #include "items/item_access.h"
 #include "items/item_checks.h"
 #include "items/selectable_values.h"

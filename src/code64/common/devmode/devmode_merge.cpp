@@ -31,7 +31,10 @@
 #include "model/rule_eval.h"
 #include "modules/build_features.h"
 #include "modules/module_registry.h"
+#include "storage/item_persistence.h"
 #include "storage/printer_data.h"
+#include "storage/storage_seams.h"
+#include "storage/version_convert.h"
 
 namespace zema {
 namespace {
@@ -158,7 +161,7 @@ int DevmodeValidateAndMerge(DriverContext* context, const std::uint8_t* input, s
     if (kind == 1) {
       std::vector<std::uint8_t> backup(w, w + size);
       std::memcpy(w, copy.data(), size);
-      DevmodeUpgradeVersion(context);
+      DevmodeUpgradeVersion(w, context);
       std::memcpy(copy.data(), w, size);
       std::memcpy(w, backup.data(), size);
     } else if (kind == 2) {
@@ -198,8 +201,8 @@ int DevmodeValidateAndMerge(DriverContext* context, const std::uint8_t* input, s
   DevmodeMergeFields(w, copy.data(), context);
   // 13 to 18. Companion applications, outside states and stored sections.
   if (!rendering) {
-    DevmodeSetEnvFlag(w, EnvFlag::QuilletInstalled, static_cast<std::uint8_t>(SysIsCompanionAppInstalled(2)));
-    DevmodeSetEnvFlag(w, EnvFlag::PreviewInstalled, static_cast<std::uint8_t>(SysIsCompanionAppInstalled(8)));
+    DevmodeSetEnvFlag(w, EnvFlag::QuilletInstalled, static_cast<std::uint8_t>(SysIsCompanionAppInstalled(2, context)));
+    DevmodeSetEnvFlag(w, EnvFlag::PreviewInstalled, static_cast<std::uint8_t>(SysIsCompanionAppInstalled(8, context)));
     UserCodeQueryProvider(context);
     if (flags & kMergeInPrompt) JobCodeFetchFields(context, 30879);
   }
@@ -300,8 +303,8 @@ void ContextInitEnvFlags(DriverContext* context) {
                 {EnvFlag::ProviderUserCode2, 0}};
   for (const auto& f : kFlags) DevmodeSetEnvFlag(w, f.flag, static_cast<std::uint8_t>(f.value != 0 ? f.value : 0));
   if (GetCoreVariant() == CoreVariant::Ui) {
-    DevmodeSetEnvFlag(w, EnvFlag::QuilletInstalled, static_cast<std::uint8_t>(SysIsCompanionAppInstalled(2)));
-    DevmodeSetEnvFlag(w, EnvFlag::PreviewInstalled, static_cast<std::uint8_t>(SysIsCompanionAppInstalled(8)));
+    DevmodeSetEnvFlag(w, EnvFlag::QuilletInstalled, static_cast<std::uint8_t>(SysIsCompanionAppInstalled(2, context)));
+    DevmodeSetEnvFlag(w, EnvFlag::PreviewInstalled, static_cast<std::uint8_t>(SysIsCompanionAppInstalled(8, context)));
   }
 }
 

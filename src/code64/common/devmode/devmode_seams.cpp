@@ -21,20 +21,8 @@ bool UserListCaptureCustomSize(DriverContext* context, std::int32_t code, Custom
 void UserListSelectSourceFreeSize(DriverContext*, const CustomSizeSlot&) {}
 void UserListSelectFreeSize(DriverContext*, const CustomSizeSlot&) {}
 bool UserListIsFreeSizePaper(std::int32_t code) { return code >= 384 && code <= 393; }
-void UserListLoadStamp(DriverContext*, std::int32_t) {}
-void UserListApplyQuality(DriverContext*, int) {}
 bool UserListGetDefaultStampFont(DriverContext*, char16_t*, int) { return false; }
 
-int DevmodeCheckVersion(const std::uint8_t* devmode) {
-  const ModelRecord& record = ModelGetBuiltinRecord();
-  return devmode && DevmodeGetPrivateVersion(devmode) >= record.private_version ? 0 : 2;
-}
-void DevmodeUpgradeVersion(DriverContext*) {}
-
 void PrnDataReadLocks(HANDLE, DriverContext*) {}
-void PrnDataLoadSection(HANDLE, DriverContext*, int, int) {}
-void PrnDataLoadSettings(HANDLE, int, DriverContext*) {}
-
-int SysIsCompanionAppInstalled(int) { return 0; }
 
 }  // namespace zema

@@ -1,6 +1,5 @@
 // Calls of the devmode room into parts of the settings core that other rooms own and that are not
-// in this build yet: user lists (custom-size slots, stamps, quality lists), the settings version
-// conversion, administrator locks, stored printer sections and the companion applications. Each
+// in this build yet: user lists (custom-size slots and the default stamp font) and administrator locks. Each
 // body is the least behaviour; the owning room replaces it.
 #pragma once
 
@@ -31,25 +30,10 @@ void UserListSelectSourceFreeSize(DriverContext* context, const CustomSizeSlot& 
 void UserListSelectFreeSize(DriverContext* context, const CustomSizeSlot& slot);
 // Custom-slot paper codes of the paper list (384 to 393).
 bool UserListIsFreeSizePaper(std::int32_t code);
-// Loads watermark stamp `id`; applies quality list `index` (here: nothing).
-void UserListLoadStamp(DriverContext* context, std::int32_t id);
-void UserListApplyQuality(DriverContext* context, int index);
 // The default stamp font name (here: none, the items keep their model default).
 bool UserListGetDefaultStampFont(DriverContext* context, char16_t* name, int capacity);
 
-// Settings version conversion of a devmode of this model with another layout version:
-// 1 older and convertible, 0 same or newer, 2 another generation. Here no conversion rule is
-// known, so an older layout counts as another generation.
-int DevmodeCheckVersion(const std::uint8_t* devmode);
-// Upgrades the working devmode in place (here: nothing).
-void DevmodeUpgradeVersion(DriverContext* context);
-
-// Administrator locks and stored sections of printer data (here: nothing stored).
+// Administrator locks of printer data (here: none stored).
 void PrnDataReadLocks(HANDLE printer, DriverContext* context);
-void PrnDataLoadSection(HANDLE printer, DriverContext* context, int section, int flags);
-void PrnDataLoadSettings(HANDLE printer, int mode, DriverContext* context);
-
-// Companion applications by kind (2 job binding, 8 preview); here none is installed.
-int SysIsCompanionAppInstalled(int kind);
 
 }  // namespace zema

@@ -24,6 +24,7 @@
 #include "model/rule_eval.h"
 #include "modules/build_features.h"
 #include "modules/module_registry.h"
+#include "storage/storage_seams.h"
 #include "winsim/text.h"
 
 namespace zema {

@@ -13,6 +13,7 @@
 #include "items/item_helpers.h"
 #include "model/model_lookup.h"
 #include "modules/build_features.h"
+#include "storage/item_persistence.h"
 #include "storage/printer_data.h"
 #include "storage/storage_seams.h"
 

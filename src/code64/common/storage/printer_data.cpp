@@ -21,10 +21,6 @@ constexpr int kUserDirMargin = 41;
 
 LPWSTR Name(const char16_t* name) { return const_cast<LPWSTR>(name); }
 
-bool WriteText(HANDLE printer, const char16_t* name, const char16_t* text) {
-  return PrnDataWriteString(printer, text, static_cast<DWORD>((lstrlenW(text) + 1) * sizeof(char16_t)), name);
-}
-
 // Set while a client folder value naming the per-user folder is being resolved: the per-user
 // folder may fall back to the shared client folder, which would ask for this value again.
 thread_local bool resolving_user_profile = false;
@@ -88,6 +84,11 @@ bool PrnDataReadValue(HANDLE printer, void* buffer, DWORD size, const char16_t* 
 
 bool PrnDataWriteBinary(HANDLE printer, const void* data, DWORD size, const char16_t* name) {
   return PrnDataWriteValue(printer, data, size, REG_BINARY, name);
+}
+
+bool PrnDataWriteText(HANDLE printer, const char16_t* name, const char16_t* text) {
+  if (!text) return false;
+  return PrnDataWriteString(printer, text, static_cast<DWORD>((lstrlenW(text) + 1) * sizeof(char16_t)), name);
 }
 
 bool PrnDataWriteString(HANDLE printer, const char16_t* text, DWORD size, const char16_t* name) {
@@ -167,7 +168,7 @@ int PrnDataWriteLogFileName(int flag, DriverContext* context) {
   char16_t* extension = const_cast<char16_t*>(PathGetExtension(name, &length));
   *extension = u'\0';
   if (!PathAppendAll(name, MAX_PATH, {u"log"})) return 0;
-  WriteText(context->printer, u"LogFileName", name);
+  PrnDataWriteText(context->printer, u"LogFileName", name);
   return 1;
 }
 
@@ -181,7 +182,7 @@ bool PrnDataCopyEdFileName(DriverContext* context) {
   if (!context || !context->work) return false;
   char16_t* text = context->work->text_buffer;
   IniReadString(u"DriversFileName", u"DriverEDFileName", u"", text, 26, PathGetDriverIni(context));
-  return WriteText(context->printer, u"DriverEDFileName", text);
+  return PrnDataWriteText(context->printer, u"DriverEDFileName", text);
 }
 
 int PrnDataReadClientDir(HANDLE printer, const char16_t* name, char16_t* buffer, int size) {

@@ -17,6 +17,8 @@ struct DriverContext;
 bool PrnDataReadValue(HANDLE printer, void* buffer, DWORD size, const char16_t* name, DWORD* read = nullptr);
 bool PrnDataWriteBinary(HANDLE printer, const void* data, DWORD size, const char16_t* name);
 bool PrnDataWriteString(HANDLE printer, const char16_t* text, DWORD size, const char16_t* name);
+// A REG_SZ text with its terminating zero.
+bool PrnDataWriteText(HANDLE printer, const char16_t* name, const char16_t* text);
 bool PrnDataWriteValue(HANDLE printer, const void* data, DWORD size, DWORD type, const char16_t* name);
 
 // HKEY_LOCAL_MACHINE values of the driver family.
@@ -35,6 +37,23 @@ bool PrnDataCopyEdFileName(DriverContext* context);
 int PrnDataReadClientDir(HANDLE printer, const char16_t* name, char16_t* buffer, int size);
 int PrnDataReadClientDirOf(HANDLE printer, const char16_t* name, char16_t* buffer, int size,
                            const PRINTER_INFO_2W* info);
+
+// Values that describe the installed driver, written at printer initialisation and upgrade.
+// Record strings go without their terminating zero, names and file-name parts with it.
+bool PrnDataWriteDriverFiles(HANDLE printer, DriverContext* context);
+int PrnDataWriteGrFileName(DriverContext* context);
+int PrnDataWriteHelpFileName(DriverContext* context);
+bool PrnDataWritePermission(HANDLE printer, const void* data, DWORD size);
+bool PrnDataWritePrinterName(HANDLE printer, const PRINTER_INFO_2W* info);
+bool PrnDataWriteDriverName(HANDLE printer, const PRINTER_INFO_2W* info);
+// "ZEMAPrinterName" into `buffer` (522 bytes), or with none into the context's printer name.
+bool PrnDataReadPrinterName(HANDLE printer, char16_t* buffer, DriverContext* context);
+bool PrnDataReadPrinterNameOf(HANDLE printer, char16_t* buffer);
+// "HelpFileName" into `buffer` of `size` bytes; false when it is missing or does not fit.
+bool PrnDataReadHelpFileName(char16_t* buffer, DWORD size, HANDLE printer);
+bool ContextReadHelpFileName(char16_t* buffer, DWORD size, DriverContext* context);
+// Kind 2 the job-binding application, 8 the preview application: 1 when installed.
+int SysIsCompanionAppInstalled(int kind, DriverContext* context);
 
 // The printer's stored default devmode.
 bool DevmodeCopyPrinterDefault(DriverContext* context);

@@ -1,9 +1,32 @@
 #include "storage/storage_seams.h"
 
+#include "modules/module_registry.h"
+
 namespace zema {
 
-int PrnDataStoreDeviceSection(DriverContext*) { return 1; }
-int PrnDataSaveUserSections(DriverContext*) { return 1; }
+void ModuleRevalidateAll(DriverContext* context) { ModuleBroadcastEvent(context, kEventRevalidate, nullptr); }
+
+void ItemLoadUserInformation(DriverContext*) {}
+void ItemLoadDriverSettingsEnabled(DriverContext*) {}
+void ItemLoadPrinterInformation(DriverContext*) {}
+int PrnDataReadLockDefaultData(HANDLE, DriverContext*) { return 0; }
+
+void UserListSaveFreeSize(DriverContext*, int) {}
+void UserListStoreFreeSize(DriverContext*, int) {}
+void UserListStoreSourceFreeSize(DriverContext*, int) {}
+void UserListSelectFreeSize(DriverContext*, int) {}
+void UserListLoadSourceFreeSize(DriverContext*, int) {}
+void UserListSaveStamp(DriverContext*, int) {}
+void UserListLoadStamp(DriverContext*, int) {}
+void UserListSaveQuality(DriverContext*, int) {}
+void UserListApplyQuality(DriverContext*, int) {}
+int UserListGetStampCount(DriverContext*) { return 0; }
+
+int PresetMakeSharedQualityPath(char16_t* out, const char16_t*, int size, DriverContext*) {
+  if (out && size > 0) out[0] = u'\0';
+  return 0;
+}
+int PresetCopyFile(const char16_t*, const char16_t*, std::uint32_t, DriverContext*) { return 0; }
 
 bool SheetHasResultCallback(DriverContext*) { return false; }
 void SheetSetResultOk(DriverContext*) {}

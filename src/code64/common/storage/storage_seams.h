@@ -1,9 +1,12 @@
 // Calls of the stored-settings code into parts of the core that other rooms own (public DEVMODE
-// fields, version conversion, common-settings block, item persistence and the property
-// sheets). Each body is the least behaviour; the owning room replaces it.
+// fields, devmode conversion and merge, common-settings block, administrator locks, user lists,
+// presets and the property sheets). Each body is the least behaviour; the owning
+// room replaces it.
 #pragma once
 
 #include <cstdint>
+
+#include "winsim/win32.h"
 
 namespace zema {
 
@@ -17,10 +20,33 @@ void DevmodeRefreshFromItems(std::uint8_t* devmode, DriverContext* context, int 
 std::uint32_t DevmodeGetSpecVersion(const std::uint8_t* devmode);
 void DevmodeMerge(DriverContext* context, const std::uint8_t* in, std::uint8_t* out);
 int DevmodeExportCommonCaps(DriverContext* context);
-// Item persistence: the device section and font tables into printer data; the user sections
-// into the settings INI (here: nothing is stored, 1).
-int PrnDataStoreDeviceSection(DriverContext* context);
-int PrnDataSaveUserSections(DriverContext* context);
+// Module event 11: every module checks its settings again.
+void ModuleRevalidateAll(DriverContext* context);
+
+// Administrator locks and printer values: the loaders that item loading runs (here: nothing
+// is loaded) and the administrator's default settings (here: none, 0).
+void ItemLoadUserInformation(DriverContext* context);
+void ItemLoadDriverSettingsEnabled(DriverContext* context);
+void ItemLoadPrinterInformation(DriverContext* context);
+int PrnDataReadLockDefaultData(HANDLE printer, DriverContext* context);
+
+// User lists: the custom sizes, watermark entries and quality sets a settings file refers to
+// (here: no list, nothing is loaded or stored); "StampCount" (here: 0).
+void UserListSaveFreeSize(DriverContext* context, int slot);
+void UserListStoreFreeSize(DriverContext* context, int slot);
+void UserListStoreSourceFreeSize(DriverContext* context, int slot);
+void UserListSelectFreeSize(DriverContext* context, int slot);
+void UserListLoadSourceFreeSize(DriverContext* context, int slot);
+void UserListSaveStamp(DriverContext* context, int entry);
+void UserListLoadStamp(DriverContext* context, int entry);
+void UserListSaveQuality(DriverContext* context, int set);
+void UserListApplyQuality(DriverContext* context, int set);
+int UserListGetStampCount(DriverContext* context);
+
+// Preset and quality files: the shared folder's copy of a quality file, copied over it (here:
+// no copy, 0).
+int PresetMakeSharedQualityPath(char16_t* out, const char16_t* path, int size, DriverContext* context);
+int PresetCopyFile(const char16_t* target, const char16_t* source, std::uint32_t flags, DriverContext* context);
 // Property sheets: whether the context has the sheet's result callback, telling it CPSUI_OK,
 // and emptying the network-key control (here: no sheet, no callback).
 bool SheetHasResultCallback(DriverContext* context);

@@ -1,0 +1,184 @@
+// The checks a settings file passes before its items are read: the header (model, language and
+// settings version) and, on a plain load, the administrator's locked items.
+#include "storage/settings_checks.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "context/core_variant.h"
+#include "context/driver_context.h"
+#include "context/model_record.h"
+#include "context/res_messages.h"
+#include "context/res_strings.h"
+#include "items/item_access.h"
+#include "items/item_helpers.h"
+#include "model/model_lookup.h"
+#include "model/model_tree.h"
+#include "storage/ini_access.h"
+#include "storage/ini_memory.h"
+#include "storage/item_persistence.h"
+#include "storage/settings_file.h"
+#include "storage/storage_seams.h"
+#include "storage/version_convert.h"
+
+namespace zema {
+namespace {
+
+constexpr int kItemLanguage = 169;
+constexpr int kItemOsKind = 730;
+constexpr std::int32_t kAbsent = 0xFFFF;
+constexpr int kKeyChars = 261;
+constexpr unsigned kStringNoHeaderText = 744;
+
+// The administrator-lockable items, in the order they are checked.
+constexpr int kLockedItems[] = {13, 54, 56, 91, 209, 58, 15, 152, 38, 39, 67, 100,
+                                108, 109, 101, 111, 102, 112, 113, 114, 115, 116, 699};
+
+std::int32_t ReadHeaderInt(const HeaderSource& source, const char16_t* key) {
+  if (source.body) {
+    std::uint32_t position = 0;
+    return IniMemReadInt(key, kAbsent, source.body, &position);
+  }
+  return static_cast<std::int32_t>(IniReadInt(source.section, key, kAbsent, source.path));
+}
+
+bool WriteHeaderKey(const HeaderSource& target, SectionText* text, const char16_t* key, std::int32_t value) {
+  char16_t number[16] = {};
+  char narrow[16] = {};
+  std::snprintf(narrow, sizeof(narrow), "%d", value);
+  for (int i = 0; narrow[i]; ++i) number[i] = static_cast<char16_t>(narrow[i]);
+  if (text) return text->Append(key, number);
+  return IniWriteString(target.section, key, number, target.path) != FALSE;
+}
+
+// Whether the lock that guards `id` is on.
+bool IsGuarded(DriverContext* context, int id) {
+  switch (id) {
+    case 13: return ItemIsTrayLocked(context);
+    case 15:
+    case 699: return ItemIsColorLocked(context);
+    case 38:
+    case 39:
+    case 152: return ItemIsResolutionLocked(context);
+    case 54: return ItemIsMediaLocked(context);
+    case 56:
+    case 91: return ItemIsNupKindLocked(context);
+    case 58: return ItemIsDuplexLocked(context);
+    case 209: return ItemIsPrintTypeLocked(context);
+    default: return ItemIsHeaderFooterLocked(context);
+  }
+}
+
+// Item 152 follows the resolution lock only when the model's zdmDstResolutionW is a numeric
+// item with a value; a model without a usable definition of it fails the check.
+enum class Usable { kNo, kNumeric, kOther };
+Usable ResolutionDefinition(DriverContext* context) {
+  const std::uint32_t type = ModelGetItemType(38, context) & 0xFF0F;
+  if (type == kUiNumeric) return ItemGetValue(context, 38, nullptr) != 0 ? Usable::kNumeric : Usable::kNo;
+  if (type == kUiPickOne) return ModelGetOptionCount(38, context) > 0 ? Usable::kOther : Usable::kNo;
+  return Usable::kNo;
+}
+
+void ShowRefusal(DriverContext* context, unsigned message, const char16_t* path) {
+  // The rendering and settings-API libraries run without a person to answer: silent there.
+  if (GetCoreVariant() == CoreVariant::Ui) ResMessageBoxWithText(context, nullptr, message, path);
+}
+
+}  // namespace
+
+bool ModelIsSameMajorVersion(std::uint32_t a, std::uint32_t b) {
+  return static_cast<std::uint16_t>(a) / 100 == static_cast<std::uint16_t>(b) / 100;
+}
+
+bool SettingsFileWriteHeader(const HeaderSource& target, SectionText* text, DriverContext* context,
+                             bool version_only) {
+  const ModelRecord& record = ModelGetContextRecord(context);
+  bool ok = WriteHeaderKey(target, text, u"ZstVersion", record.settings_file_version);
+  if (version_only) return ok;
+  ok &= WriteHeaderKey(target, text, u"ZstMachine", record.model_code);
+  ok &= WriteHeaderKey(target, text, u"ZstLanguage", static_cast<std::int32_t>(ItemGetValue(context, kItemLanguage, nullptr)));
+  ok &= WriteHeaderKey(target, text, u"ZstOSKind", static_cast<std::int32_t>(ItemGetValue(context, kItemOsKind, nullptr)));
+  return ok;
+}
+
+HeaderResult SettingsFileCheckHeader(const HeaderSource& source, std::uint32_t flags, DriverContext* context,
+                                     SectionText* text) {
+  HeaderResult result;
+  const ModelRecord& record = ModelGetContextRecord(context);
+  const bool writing = (flags & kZstWrite) != 0;
+  const bool reading = !writing;
+  const std::uint32_t model_version = record.private_version;
+  auto due = [&](std::int32_t file_version) {
+    if (file_version == kAbsent || file_version < 300 || model_version < 300) return;
+    if (ModelCompareVersion(static_cast<std::uint32_t>(file_version), model_version) != 1) return;
+    result.convert_from = static_cast<std::uint32_t>(file_version);
+    result.convert_to = model_version;
+  };
+  if (flags & (kZstStamp | kZstFreeSize)) {
+    if (reading && !(flags & kZstCopy)) due(ReadHeaderInt(source, u"ZstVersion"));
+    if (writing) result.written = SettingsFileWriteHeader(source, text, context, true);
+    return result;
+  }
+  if (flags & (kZstSourceFreeSize | kZstPackage)) return result;
+  if (writing) {
+    result.written = SettingsFileWriteHeader(source, text, context, false);
+    return result;
+  }
+  if (flags & kZstCopy) return result;
+  const std::int32_t version = ReadHeaderInt(source, u"ZstVersion");
+  const std::int32_t machine = ReadHeaderInt(source, u"ZstMachine");
+  const std::int32_t language = ReadHeaderInt(source, u"ZstLanguage");
+  const bool accepted = version != kAbsent && machine != kAbsent && language != kAbsent &&
+                        machine == record.model_code &&
+                        static_cast<std::uint16_t>(language) ==
+                            static_cast<std::uint16_t>(ItemGetValue(context, kItemLanguage, nullptr)) &&
+                        ModelIsSameMajorVersion(static_cast<std::uint32_t>(version),
+                                                static_cast<std::uint32_t>(record.settings_file_version));
+  if (!accepted) {
+    if (!(flags & (kZstQuiet | kZstQuality))) ShowRefusal(context, kMessageHeaderRefused, source.path);
+    result.accepted = false;
+    return result;
+  }
+  due(version);
+  return result;
+}
+
+int SettingsFileCheckLockedItem(DriverContext* context, const char16_t* path, const char16_t* section, int id) {
+  if (!IsGuarded(context, id)) return 1;
+  if (id == 152) {
+    const Usable definition = ResolutionDefinition(context);
+    if (definition == Usable::kNo) return 0;
+    if (definition != Usable::kNumeric) return 1;
+  }
+  const char16_t* name = ItemGetName(context, id);
+  ModelItem* item = ItemFind(context, id);
+  if (!name || !item) return 1;
+  char16_t stored[kKeyChars] = {};
+  IniReadString(section, name, u"", stored, kKeyChars, path);
+  char16_t current[kKeyChars] = {};
+  if (id == 114 || id == 115) ItemDescGetString(context, item, current, kKeyChars);
+  if (!stored[0]) {
+    if (id != 114) return 0;
+    if (!current[0]) return 1;
+    char16_t none[kKeyChars] = {};
+    ResLoadString(context, kStringNoHeaderText, none, kKeyChars);
+    return std::u16string_view(current) == std::u16string_view(none) ? 1 : 0;
+  }
+  if (id == 91 && ItemIsNupKindAllLocked(context)) {
+    const std::int64_t value = ParseStoredNumber(stored);
+    return value >= 1 && value <= 4 ? 1 : 0;
+  }
+  if (id == 114 || id == 115) return std::u16string_view(stored) == std::u16string_view(current) ? 1 : 0;
+  return ParseStoredNumber(stored) == ItemDescGetValue(context, item) ? 1 : 0;
+}
+
+int SettingsFileCheckLocks(DriverContext* context, const char16_t* path, const char16_t* section, std::uint32_t) {
+  for (int id : kLockedItems) {
+    if (SettingsFileCheckLockedItem(context, path, section, id)) continue;
+    ShowRefusal(context, kMessageLockedItem, path);
+    return 0;
+  }
+  return 1;
+}
+
+}  // namespace zema

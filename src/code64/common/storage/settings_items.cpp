@@ -1,0 +1,81 @@
+// Which items each kind of settings file holds.
+#include <cstdint>
+
+#include "context/driver_context.h"
+#include "context/fixed_tables.h"
+#include "items/item_access.h"
+#include "modules/build_features.h"
+#include "modules/module_registry.h"
+#include "storage/item_persistence.h"
+#include "storage/settings_file.h"
+
+namespace zema {
+namespace {
+
+constexpr int kFixedListNotPrinterOptions = 5;
+constexpr int kUnnamedKeyedEntries = 34;
+constexpr int kCustomMediaSwitch = 12;
+
+bool Between(int id, int low, int high) { return id >= low && id <= high; }
+
+bool IsJobSecretOrFile(int id) {
+  return id == 207 || id == 208 || Between(id, 610, 612) || id == 684 || id == 685 || id == 1148 || id == 1149;
+}
+
+// Module event 6: a module may keep an item out of every settings file.
+struct FileItemEvent {
+  std::int32_t item;
+  std::int32_t answer;
+};
+
+std::uint64_t Field(const ModelItem* item, std::uint64_t field) { return item ? item->state & (field * 3) : 0; }
+
+}  // namespace
+
+bool SettingsFileIsPrinterItem(int id) {
+  return Between(id, 10001, 10442) && !ModelIsInFixedList(kFixedListNotPrinterOptions, id);
+}
+
+bool SettingsFileIsCustomMediaItem(DriverContext* context, int id) {
+  return Between(id, 1582, 1630) && IsFeatureLevel(5) && SysIsBuildFeatureOn(kCustomMediaSwitch) &&
+         ModelHasOption(context, 1);
+}
+
+bool SettingsFileSkipsItem(DriverContext* context, std::uint32_t flags, int position, int entry_id, int id) {
+  const ModelItem* entry = ItemFind(context, entry_id);
+  const ModelItem* item = ItemFind(context, id);
+  const bool reading = (flags & kZstRead) != 0;
+  const bool exact_load = flags == kZstRead;
+  const bool exact_save = flags == kZstWrite;
+  // Secrets are kept by the job-code library alone: no kind of file carries them, and a file
+  // that still holds one from an older driver gives it to nobody.
+  if (ItemIsSecret(id)) return true;
+
+  if ((flags & kZstPreset) && !Field(entry, kItemStatePreset) && (reading || (flags & kZstPresetOnly))) return true;
+  if ((flags & kZstPreset) && (flags & kZstCopy) && !Field(entry, kItemStatePreset)) return true;
+  if ((flags & kZstQuality) && !Field(entry, kItemStateQuality)) return true;
+  if ((flags & kZstStamp) && !Field(entry, kItemStateWatermark)) return true;
+  // Only watermark entries carry the tile details, so no other file is read for them either.
+  if (!(flags & kZstStamp) && Between(entry_id, 1054, 1064)) return true;
+  if ((flags & kZstPackage) && Between(entry_id, 0, 5)) return true;
+
+  FileItemEvent query{id, 0};
+  ModuleBroadcastEvent(context, kEventFileItem, &query);
+  if (query.answer == 1) return true;
+  if ((flags & kZstArea3Only) && (!item || ItemArea(*item) != 3)) return true;
+  if ((flags & kZstPrinterOptions) && !SettingsFileIsPrinterItem(id) && !SettingsFileIsCustomMediaItem(context, id))
+    return true;
+  if (exact_load && (Between(id, 0, 5) || Between(id, 720, 937) || Between(id, 1337, 1630) ||
+                     Between(id, 10001, 10442) || IsJobSecretOrFile(id) || id == 564 || id == 565 || id == 683))
+    return true;
+  if ((flags & kZstTemplate) && !Field(item, kItemStatePreset)) return true;
+  if (id == 0 || Between(id, 1145, 1147) || id == 1150) return true;
+  if ((flags & kZstPackage) && (id == 532 || id == 533 || id == 564 || id == 565)) return true;
+  if (Between(id, 1235, 1250)) return true;
+  if (exact_save && (IsJobSecretOrFile(id) || id == 683)) return true;
+  const char16_t* name = ItemGetName(context, id);
+  if ((!name || !*name) && position >= kUnnamedKeyedEntries) return true;
+  return false;
+}
+
+}  // namespace zema

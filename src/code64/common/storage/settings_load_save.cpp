@@ -1,0 +1,207 @@
+// Loading a settings file into a context and saving a context into one: the section the file
+// is kept under, the steps that bring the lists a setting refers to in line, and the settings
+// mutex held for the whole of each.
+#include <cstring>
+#include <memory>
+
+#include "clients/install_services.h"
+#include "clients/outside_clients.h"
+#include "context/context_open.h"
+#include "context/core_variant.h"
+#include "context/devmode_sizes.h"
+#include "context/driver_context.h"
+#include "context/memory.h"
+#include "context/sys_services.h"
+#include "devmode/devmode_merge.h"
+#include "items/field_checks.h"
+#include "items/item_access.h"
+#include "items/item_helpers.h"
+#include "items/item_seams.h"
+#include "model/model_lookup.h"
+#include "modules/module_registry.h"
+#include "storage/ini_access.h"
+#include "storage/path_text.h"
+#include "storage/paths.h"
+#include "storage/settings_checks.h"
+#include "storage/settings_file.h"
+#include "storage/storage_seams.h"
+
+namespace zema {
+namespace {
+
+constexpr int kItemFields = 6;
+constexpr int kItemPaperSize = 8;
+constexpr int kItemIcmMethod = 27, kItemIcmIntent = 28;
+constexpr int kItemUiModeChange = 36;
+constexpr int kItemPresetNo = 37;
+constexpr int kItemOutPaperSize = 46;
+constexpr int kItemWatermarkId = 118;
+constexpr int kItemAdjustMode = 128;
+constexpr int kItemColorMatching = 130, kItemIcmType = 131, kItemIcmIntentDriver = 132;
+constexpr int kItemOsKind = 730;
+constexpr int kFirstSpecial = 1203, kSpecials = 16;
+constexpr std::uint32_t kFieldIcmMethod = 0x00800000, kFieldIcmIntent = 0x01000000, kFieldMediaType = 0x02000000;
+constexpr std::uint32_t kPostLoadMergeFlags = 0x10000008;
+constexpr std::uint32_t kJobCodeFieldsOfFile = 0x789E;
+
+int CustomSlot(std::int64_t paper) { return paper >= 384 && paper <= 393 ? static_cast<int>(paper - 384) : -1; }
+
+bool IsPlainLoad(std::uint32_t flags) { return flags == 0 || flags == 1 || flags == 0x8000 || flags == 0x8001; }
+bool IsPlainSave(std::uint32_t flags) { return flags == 0 || flags == 2 || flags == 0x8000 || flags == 0x8002; }
+
+const char16_t* DriverName(DriverContext* context) {
+  ContextGetDriverName(context);
+  return context->work->driver_name;
+}
+
+// The steps after a plain load that bring the lists a loaded setting refers to in line.
+void AfterPlainLoad(DriverContext* context, PrinterNameSlot& slot, bool model_level, std::int64_t os_kind,
+                    const ItemValue* specials) {
+  for (int i = 0; i < kSpecials; ++i) ItemSetValue(context, kFirstSpecial + i, specials[i]);
+  if (const int slot_no = CustomSlot(ItemGetValue(context, kItemOutPaperSize, nullptr)); slot_no >= 0) {
+    UserListSaveFreeSize(context, slot_no);
+    UserListStoreFreeSize(context, slot_no);
+  }
+  if (const int slot_no = CustomSlot(ItemGetValue(context, kItemPaperSize, nullptr)); slot_no >= 0) {
+    UserListStoreSourceFreeSize(context, slot_no);
+    UserListSelectFreeSize(context, slot_no);
+    UserListSaveFreeSize(context, slot_no);
+  }
+  if (std::int32_t entry = ItemGetActiveWatermark(context); entry != -1) {
+    const int count = UserListGetStampCount(context);
+    if (entry >= count) {
+      entry = count;
+      ItemSetValue(context, kItemWatermarkId, count);
+    }
+    UserListSaveStamp(context, entry);
+  }
+  if (os_kind == 0 || os_kind == 1) {
+    ItemSetValue(context, kItemIcmMethod, 1);
+    ItemSetValue(context, kItemIcmIntent, 1);
+    ItemSetValue(context, kItemFields,
+                 ItemGetValue(context, kItemFields, nullptr) & ~static_cast<ItemValue>(kFieldIcmMethod | kFieldIcmIntent));
+    ItemSetValue(context, kItemColorMatching, 0);
+    ItemSetUiValue(context, kItemIcmType, ModelGetItemDefault(kItemIcmType, context));
+    ItemSetUiValue(context, kItemIcmIntentDriver, ModelGetItemDefault(kItemIcmIntentDriver, context));
+  }
+  const ItemValue fields = ItemGetValue(context, kItemFields, nullptr);
+  const bool media_type = os_kind == 0 || os_kind == 3;
+  ItemSetValue(context, kItemFields, media_type ? fields | kFieldMediaType : fields & ~static_cast<ItemValue>(kFieldMediaType));
+  ItemSetValue(context, kItemOsKind, os_kind);
+
+  slot.Restore();
+  if (const std::int32_t set = ItemGetActiveUserMacro(context); set != -1) UserListSaveQuality(context, set);
+  if (model_level) slot.Set(DriverName(context));
+
+  ItemSetValue(context, kItemPresetNo, 255);
+  const bool ui_mode_change = ItemGetValue(context, kItemUiModeChange, nullptr) == 1;
+  if (ui_mode_change) ItemSetValue(context, kItemUiModeChange, 0);
+  InstallApplyLocaleCountry(context);
+  if (GetCoreVariant() == CoreVariant::Ui) {
+    // The job-code store keeps its own values of the job texts; none comes from the file.
+    slot.Restore();
+    JobCodeOpen(context);
+    JobCodeReadFields(context, kJobCodeUserCodeField);
+    JobCodeWriteFields(context, kJobCodeFieldsOfFile);
+    JobCodeClose(context);
+    if (model_level) slot.Set(DriverName(context));
+  }
+  if (model_level) {
+    const bool adjust = GetCoreVariant() == CoreVariant::Exc && ItemGetValue(context, kItemAdjustMode, nullptr) == 1;
+    if (adjust) ItemSetValue(context, kItemAdjustMode, 0);
+    DevmodeValidateAndMerge(context, nullptr, kPostLoadMergeFlags);
+    ModuleRevalidateAll(context);
+    if (adjust) ItemSetValue(context, kItemAdjustMode, 1);
+  }
+  if (ui_mode_change) ItemSetValue(context, kItemUiModeChange, 1);
+}
+
+struct Freed {
+  void operator()(std::uint8_t* block) const { MemFree(block); }
+};
+
+}  // namespace
+
+int SettingsFileLoad(HANDLE printer, const char16_t* path, std::uint32_t flags, DriverContext* context) {
+  if (!context || !context->work) return 0;
+  SettingsLock lock(context);
+  PrinterNameSlot slot(context);
+  const bool plain = IsPlainLoad(flags);
+  bool model_level = false;
+  if (plain || (flags & kZstPresetOnly)) {
+    // A file saved at model level keeps its settings under the driver (model) name.
+    char16_t version[16] = {};
+    if (PathIsAbsolute(path)) IniReadString(DriverName(context), u"ZstVersion", u"*", version, 16, path);
+    if (version[0] && !(version[0] == u'*' && version[1] == u'\0')) {
+      model_level = true;
+      slot.Set(DriverName(context));
+    }
+  }
+  const std::int64_t os_kind = ItemGetValue(context, kItemOsKind, nullptr);
+  ItemValue specials[kSpecials] = {};
+  for (int i = 0; i < kSpecials; ++i) specials[i] = ItemGetValue(context, kFirstSpecial + i, nullptr);
+
+  int result = SettingsFileTransferItems(printer, path, flags | kZstRead, context);
+  const std::uint32_t status = SettingsFileGetLastStatus(context);
+  // A refused file (wrong header or a locked value) changes nothing: neither its printer items
+  // nor the steps that follow a load run.
+  const bool refused = status == kZstStatusHeaderRefused || status == kZstStatusLocked;
+  int printer_result = 1;
+  if (!refused) printer_result = SettingsFileTransferPrinterItems(path, flags | kZstRead, context, 10001, 10442);
+  if (result == 1) {
+    if (!printer_result) {
+      result = 0;
+    } else if (status == kZstStatusHeaderRefused && (flags & kZstQuality)) {
+      char16_t source[MAX_PATH] = {};
+      if (PresetMakeSharedQualityPath(source, path, MAX_PATH, context)) PresetCopyFile(path, source, kZstQuality, context);
+      result = 1;
+    }
+  }
+  if (plain && status == kZstStatusRan && PathIsAbsolute(path)) AfterPlainLoad(context, slot, model_level, os_kind, specials);
+  SettingsFileSetLastStatus(context, status);
+  return result;
+}
+
+int SettingsFileSave(HANDLE printer, const char16_t* path, std::uint32_t flags, DriverContext* context) {
+  if (!context || !context->work) return 0;
+  PrinterNameSlot slot(context);
+  if (flags & kZstLanguageSection) {
+    slot.Set(ContextGetLanguageCode(context));
+    flags &= ~kZstLanguageSection;
+  } else if (IsPlainSave(flags)) {
+    // A plain settings file keeps its section under the driver (model) name, so any printer of
+    // the model reads it.
+    slot.Set(DriverName(context));
+  }
+  SettingsLock lock(context);
+  flags |= kZstWrite;
+  if (flags & ~(kZstWrite | kZstPreset | kZstQuiet)) {
+    const int items = SettingsFileTransferItems(printer, path, flags, context);
+    const int printer_items = SettingsFileTransferPrinterItems(path, flags, context, 10001, 10442);
+    return items && printer_items ? 1 : 0;
+  }
+  const std::uint32_t size = DevmodeGetWorkSize();
+  std::unique_ptr<std::uint8_t, Freed> kept(static_cast<std::uint8_t*>(MemAllocZero(size)));
+  if (!kept || !context->working_devmode) return 0;
+  std::memcpy(kept.get(), context->working_devmode, size);
+  const char16_t* section = context->work->printer_name;
+  char16_t section_name[kPrinterNameChars] = {};
+  lstrcpynW(section_name, section, kPrinterNameChars);
+  if (const int slot_no = CustomSlot(ItemGetValue(context, kItemPaperSize, nullptr)); slot_no >= 0)
+    UserListLoadSourceFreeSize(context, slot_no);
+  if (const int slot_no = CustomSlot(ItemGetValue(context, kItemOutPaperSize, nullptr)); slot_no >= 0)
+    UserListLoadFreeSize(context, slot_no);
+  if (ItemGetActiveWatermark(context) != -1)
+    UserListLoadStamp(context, static_cast<int>(ItemGetValue(context, kItemWatermarkId, nullptr)));
+  slot.Restore();
+  if (const std::int32_t set = ItemGetActiveUserMacro(context); set != -1) UserListApplyQuality(context, set);
+  slot.Set(section_name);
+  ModuleRequestDeferredLoad(context);
+  DevmodeRefreshFromItems(context->working_devmode, context, 0);
+  const int items = SettingsFileTransferItems(printer, path, flags, context);
+  const int printer_items = SettingsFileTransferPrinterItems(path, flags, context, 10001, 10442);
+  std::memcpy(context->working_devmode, kept.get(), size);
+  return items && printer_items ? 1 : 0;
+}
+
+}  // namespace zema

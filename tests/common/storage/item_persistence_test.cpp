@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "items/item_access.h"
+#include "model/model_lookup.h"
+#include "storage/font_tables.h"
+#include "storage/item_persistence.h"
+#include "storage/paths.h"
+#include "storage/printer_data.h"
+#include "storage_fixture.h"
+#include "winsim/testing.h"
+
+namespace zema {
+namespace {
+
+using testing::StorageTest;
+
+class ItemPersistenceTest : public StorageTest {
+ protected:
+  std::vector<std::uint8_t> Value(const char16_t* name) {
+    DWORD type = 0, needed = 0;
+    GetPrinterDataW(printer_, const_cast<LPWSTR>(name), &type, nullptr, 0, &needed);
+    std::vector<std::uint8_t> bytes(needed);
+    if (GetPrinterDataW(printer_, const_cast<LPWSTR>(name), &type, bytes.data(), needed, &needed) != ERROR_SUCCESS)
+      return {};
+    type_ = type;
+    return bytes;
+  }
+  bool Has(const char16_t* name) {
+    DWORD type = 0, needed = 0;
+    return GetPrinterDataW(printer_, const_cast<LPWSTR>(name), &type, nullptr, 0, &needed) != ERROR_FILE_NOT_FOUND;
+  }
+  void SetBinary(const char16_t* name, const std::vector<std::uint8_t>& bytes) {
+    SetPrinterDataW(printer_, const_cast<LPWSTR>(name), REG_BINARY, const_cast<BYTE*>(bytes.data()),
+                    static_cast<DWORD>(bytes.size()));
+  }
+  DWORD type_ = 0;
+};
+
+TEST_F(ItemPersistenceTest, AFreshPrinterGetsTheModelsDeviceFontsWrittenAndLoaded) {
+  DriverContext* context = Open();
+  int model_count = 0;
+  auto model = ModelGetDeviceFonts(context, &model_count);
+  ASSERT_GT(model_count, 0);
+  EXPECT_EQ(Value(u"DeviceFontNum"), (std::vector<std::uint8_t>{static_cast<std::uint8_t>(model_count), 0}));
+  EXPECT_EQ(Value(u"DeviceFont").size(), 68u * model_count);
+  EXPECT_EQ(ItemGetValue(context, 10006, nullptr), model_count);
+  const auto* table = reinterpret_cast<const DeviceFontEntry*>(ItemGetValue(context, 10007, nullptr));
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(std::memcmp(table, model.get(), 68u * model_count), 0);
+}
+
+TEST_F(ItemPersistenceTest, DeviceItemsRoundTripThroughPrinterDataInTheirStoredForms) {
+  DriverContext* context = Open();
+  ItemSetValue(context, 10012, 123456);  // zdmPrinterMemory, 32-bit
+  ItemSetValue(context, 10014, 0);       // zdmSourceOptionTypeDuplex, a bit
+  ItemSetValue(context, 10275, 7);       // zdmLogging
+  ItemDescSetString(context, ItemFind(context, 10274), u"other text");
+  ASSERT_EQ(PrnDataSaveItems(printer_, context, 2, kSaveForced), 1);
+  EXPECT_EQ(Value(u"Duplex"), (std::vector<std::uint8_t>{0, 0, 0, 0}));
+  EXPECT_EQ(type_, static_cast<DWORD>(REG_BINARY));
+  EXPECT_EQ(Value(u"Logging").size(), 4u);
+  EXPECT_EQ(type_, static_cast<DWORD>(REG_DWORD));
+  EXPECT_EQ(Value(u"Other").size(), 33u);
+  // Secrets of the print log stay out of printer data.
+  EXPECT_FALSE(Has(u"DllUserCode"));
+
+  DriverContext* again = Open();
+  EXPECT_EQ(ItemGetValue(again, 10012, nullptr), 123456);
+  EXPECT_EQ(ItemGetValue(again, 10014, nullptr), 0);
+  EXPECT_EQ(ItemGetValue(again, 10275, nullptr), 7);
+  char16_t text[40] = {};
+  ItemDescGetString(again, ItemFind(again, 10274), text, 40);
+  EXPECT_EQ(std::u16string(text), u"other text");
+}
+
+TEST_F(ItemPersistenceTest, AShortStoredValueLeavesNoStaleBytesBehind) {
+  DriverContext* context = Open();
+  ItemDescSetString(context, ItemFind(context, 10274), u"a long earlier text");
+  SetBinary(u"Other", {'a', 'b'});
+  ASSERT_EQ(PrnDataLoadItem(printer_, context, ItemFind(context, 10274), 0, nullptr), 1);
+  const std::uint8_t* bytes = ItemDescGetValuePtr(context, ItemFind(context, 10274));
+  EXPECT_EQ(bytes[0], 'a');
+  EXPECT_EQ(bytes[1], 'b');
+  for (int i = 2; i < 33; ++i) EXPECT_EQ(bytes[i], 0) << i;
+  // A value larger than the item is not read.
+  SetBinary(u"Other", std::vector<std::uint8_t>(40, 'x'));
+  EXPECT_EQ(PrnDataLoadItem(printer_, context, ItemFind(context, 10274), 0, nullptr), 0);
+  EXPECT_EQ(bytes[0], 'a');
+}
+
+TEST_F(ItemPersistenceTest, AMissingLockGroupIsBuiltFromTheMembersAndStored) {
+  SetBinary(u"LockSourceTray", {1, 0, 0, 0});
+  DriverContext* context = Open();
+  EXPECT_EQ(ItemGetValue(context, 10419, nullptr), 1);
+  EXPECT_EQ(Value(u"zdmLock000InfoBit"), (std::vector<std::uint8_t>{2}));
+}
+
+TEST_F(ItemPersistenceTest, TheActionGroupAndTheSentinelTextComeFromTheSettingsIni) {
+  DriverContext* context = Open();
+  const std::u16string ini = PathGetSettingsIni(context);
+  std::filesystem::create_directories(Host(ini).parent_path());
+  const std::u16string section = ContextGetPrinterName(context);
+  WritePrivateProfileStringW(section.c_str(), u"zdmAction", u"5", ini.c_str());
+  ASSERT_EQ(PrnDataLoadSection(printer_, context, 1, 0), 1);
+  EXPECT_EQ(ItemGetValue(context, 211, nullptr), 1);
+  EXPECT_EQ(ItemGetValue(context, 212, nullptr), 0);
+  EXPECT_EQ(ItemGetValue(context, 213, nullptr), 1);
+
+  // Text items: an empty value keeps the text, except for a sentinel item, which it clears; a
+  // missing key keeps both.
+  ModelItem* copy_protect = ItemFind(context, 526);
+  ModelItem* path = ItemFind(context, 976);
+  const char16_t* key = u"CopyProtectKey";
+  copy_protect->value_name = key;
+  copy_protect->storage = 2;
+  ItemDescSetString(context, copy_protect, u"CONFIDENTIAL");
+  ItemDescSetString(context, path, u"C:\\ovl");
+  char16_t text[80] = {};
+  EXPECT_EQ(IniReadItem(context, copy_protect, ini.c_str(), nullptr, nullptr), 0);
+  ItemDescGetString(context, copy_protect, text, 80);
+  EXPECT_EQ(std::u16string(text), u"CONFIDENTIAL");
+  WritePrivateProfileStringW(section.c_str(), key, u"", ini.c_str());
+  WritePrivateProfileStringW(section.c_str(), u"OverlayDataPath", u"", ini.c_str());
+  EXPECT_EQ(IniReadItem(context, copy_protect, ini.c_str(), nullptr, nullptr), 1);
+  ItemDescGetString(context, copy_protect, text, 80);
+  EXPECT_EQ(std::u16string(text), u"");
+  EXPECT_EQ(IniReadItem(context, path, ini.c_str(), nullptr, nullptr), 0);
+  ItemDescGetString(context, path, text, 80);
+  EXPECT_EQ(std::u16string(text), u"C:\\ovl");
+}
+
+TEST_F(ItemPersistenceTest, ASmallerSubstitutionTableRemovesTheEntriesOfTheLargerOne) {
+  DriverContext* context = Open();
+  std::vector<FontSubstEntry> table(5);
+  for (int i = 0; i < 5; ++i) {
+    table[i].true_type[0] = static_cast<char16_t>(u'A' + i);
+    table[i].device[0] = static_cast<char16_t>(u'a' + i);
+  }
+  ASSERT_EQ(PrnDataWriteFontSubstEntries(printer_, table.data(), 5, 0), 1);
+  ASSERT_EQ(PrnDataWriteFontSubstEntries(printer_, table.data(), 3, 0), 1);
+  EXPECT_TRUE(Has(u"TTFontTable3"));
+  EXPECT_FALSE(Has(u"TTFontTable4"));
+  EXPECT_FALSE(Has(u"DevFontTable5"));
+  EXPECT_EQ(Value(u"LastFontTableNum"), (std::vector<std::uint8_t>{3, 0}));
+
+  // An entry that cannot be read discards the whole table.
+  SetBinary(u"FontTableNum", {3, 0});
+  DeletePrinterDataW(printer_, const_cast<LPWSTR>(u"DevFontTable2"));
+  PrnDataFreeFontTables(context);
+  EXPECT_EQ(PrnDataLoadFontSubstTable(printer_, context), 0);
+  EXPECT_EQ(ItemGetValue(context, 10004, nullptr), 0);
+  EXPECT_EQ(ItemGetValue(context, 10005, nullptr), 0);
+  // A count of 0 is a successful load of no table.
+  SetBinary(u"FontTableNum", {0, 0});
+  EXPECT_EQ(PrnDataLoadFontSubstTable(printer_, context), 1);
+  EXPECT_EQ(ItemGetValue(context, 10005, nullptr), 0);
+}
+
+TEST_F(ItemPersistenceTest, ASaveWhoseWriteFailsSaysSo) {
+  DriverContext* context = Open();
+  winsim::testing::InjectFault("SetPrinterDataExW", ERROR_DISK_FULL, 1000);
+  EXPECT_EQ(PrnDataSaveItems(printer_, context, 2, kSaveForced), 0);
+  winsim::testing::ClearFaults();
+  EXPECT_EQ(PrnDataSaveItems(printer_, context, 2, kSaveForced), 1);
+}
+
+}  // namespace
+}  // namespace zema
+
+namespace zema {
+namespace {
+
+TEST_F(ItemPersistenceTest, DriverValuesDescribeTheInstalledFiles) {
+  DriverContext* context = Open();
+  ASSERT_TRUE(PrnDataWriteDriverFiles(printer_, context));
+  const auto spooler = Value(u"SPLUserModePrinterDriver");
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(spooler.data()), spooler.size() / 2), u"zemaspl.dll");
+  const auto rendering = Value(u"DriverGRFileName");
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(rendering.data())), u"zemagr.dll");
+  EXPECT_EQ(PrnDataWriteHelpFileName(context), 1);
+  char16_t help[16] = {};
+  EXPECT_TRUE(ContextReadHelpFileName(help, sizeof(help), context));
+  EXPECT_EQ(std::u16string(help), u"ZEMAUS.HLP");
+  EXPECT_FALSE(ContextReadHelpFileName(help, 8, context));  // does not fit
+  ASSERT_TRUE(PrnDataWritePrinterName(printer_, nullptr));
+  char16_t name[261] = {};
+  EXPECT_TRUE(PrnDataReadPrinterNameOf(printer_, name));
+  EXPECT_EQ(std::u16string(name), testing::kSamplePrinter);
+
+  EXPECT_EQ(SysIsCompanionAppInstalled(2, context), 0);
+  const DWORD count = 3;
+  PrnDataWriteMachineValue(u"Software\\ORVEN\\Brevanta\\Quillet", u"INSTALL_COUNT", &count, sizeof(count), REG_DWORD);
+  EXPECT_EQ(SysIsCompanionAppInstalled(2, context), 1);
+  EXPECT_EQ(SysIsCompanionAppInstalled(8, context), 0);
+  EXPECT_EQ(SysIsCompanionAppInstalled(5, context), 0);
+}
+
+}  // namespace
+}  // namespace zema

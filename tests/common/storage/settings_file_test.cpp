@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "context/context_open.h"
+#include "context/core_variant.h"
+#include "context/devmode_sizes.h"
+#include "devmode/byte_fields.h"
+#include "items/item_access.h"
+#include "items/item_helpers.h"
+#include "storage/item_persistence.h"
+#include "storage/paths.h"
+#include "storage/settings_file.h"
+#include "storage/version_convert.h"
+#include "storage_fixture.h"
+#include "winsim/user_script.h"
+
+namespace zema {
+namespace {
+
+using testing::StorageTest;
+
+constexpr char16_t kFile[] = u"C:\\settings.zst";
+
+class SettingsFileTest : public StorageTest {
+ protected:
+  std::string File() { return HostText(kFile); }
+  void Replace(const std::string& from, const std::string& to) {
+    std::string text = File();
+    const auto at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    std::ofstream(Host(kFile), std::ios::binary) << text;
+  }
+  std::vector<std::uint8_t> Settings(DriverContext* context) {
+    return {context->working_devmode, context->working_devmode + DevmodeGetWorkSize()};
+  }
+};
+
+TEST_F(SettingsFileTest, ASavedFileLoadsIntoAnotherPrinterAndHoldsNoSecret) {
+  HANDLE other = machine_.AddPrinter(u"Other [2]");
+  DriverContext* from = Open();
+  ItemSetValue(from, 12, 7);                                    // dmCopies
+  ItemSetValue(from, 89, 150);                                  // zdmScaleH
+  ItemDescSetString(from, ItemFind(from, 114), u"Page head");   // zdmHFString
+  const std::u16string secrets[] = {u"JobSecret1", u"StoreSecret", u"AuthUserX", u"AuthPassX", u"NetKeyX", u"UCode42"};
+  ItemDescSetString(from, ItemFind(from, 207), u"JobSecret1");
+  ItemDescSetString(from, ItemFind(from, 1148), u"JobSecret1");
+  ItemDescSetString(from, ItemFind(from, 208), u"StoreSecret");
+  ItemDescSetString(from, ItemFind(from, 1144), u"AuthUserX");
+  ItemDescSetString(from, ItemFind(from, 1145), u"AuthPassX");
+  ItemDescSetString(from, ItemFind(from, 1146), u"NetKeyX");
+  ItemDescSetString(from, ItemFind(from, 203), u"UCode42");
+  ItemDescSetString(from, ItemFind(from, 10273), u"UCode42");
+  // Every save mode, the quiet one too, and both stores of the printer.
+  for (std::uint32_t flags : {0u, 0x8000u, 0x4u, 0x20004u}) EXPECT_EQ(SettingsFileSave(printer_, kFile, flags, from), 1) << flags;
+  EXPECT_EQ(SettingsFileSave(printer_, u"C:\\copy.zst", kZstCopy, from), 1);
+  EXPECT_EQ(PrnDataSaveItems(printer_, from, 2, kSaveForced), 1);
+  std::filesystem::create_directories(Host(PathGetSettingsIni(from)).parent_path());
+  EXPECT_EQ(PrnDataSaveUserSections(from), 1);
+  ASSERT_EQ(SettingsFileSave(printer_, kFile, 0, from), 1);
+  EXPECT_NE(File().find("[ORVEN pelora TK H3210 ZEMA]"), std::string::npos);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(machine_.root())) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const std::u16string& secret : secrets) {
+      const std::string narrow(secret.begin(), secret.end());
+      const std::string wide(reinterpret_cast<const char*>(secret.data()), secret.size() * 2);
+      EXPECT_EQ(bytes.find(narrow), std::string::npos) << entry.path() << " holds " << narrow;
+      EXPECT_EQ(bytes.find(wide), std::string::npos) << entry.path() << " holds " << narrow;
+    }
+  }
+
+  DriverContext* to = ContextOpenMode(other, other, kModeNoAdminCheck, kClassSheets);
+  ASSERT_NE(to, nullptr);
+  opened_.push_back(to);
+  ItemDescSetString(to, ItemFind(to, 207), u"");
+  EXPECT_EQ(SettingsFileLoad(other, kFile, 0, to), 1);
+  EXPECT_EQ(SettingsFileGetLastStatus(to), kZstStatusRan);
+  // Every item a plain load takes has the saved value (the load's own follow-up steps aside).
+  for (int id = 35; id <= 1336; ++id) {
+    const ModelItem* item = ItemFind(to, id);
+    if (!item || SettingsFileSkipsItem(to, kZstRead, id - 1, id, id) || id == 6 || id == 37 || id == 730) continue;
+    if ((id >= 27 && id <= 28) || id == 172) continue;  // set again by the load's locale and colour steps
+    const std::uint8_t* a = ItemDescGetValuePtr(from, ItemFind(from, id));
+    const std::uint8_t* b = ItemDescGetValuePtr(to, item);
+    if (!a || !b) continue;
+    const std::size_t bytes = ItemIsBitKind(ItemKind(*item)) ? 0 : ItemSize(*item);
+    if (bytes)
+      EXPECT_EQ(std::memcmp(a, b, bytes), 0) << id;
+    else
+      EXPECT_EQ(ItemDescGetValue(from, ItemFind(from, id)), ItemDescGetValue(to, item)) << id;
+  }
+  EXPECT_EQ(static_cast<std::uint8_t>(ItemGetValue(to, 37, nullptr)), 255);
+  char16_t text[8] = {};
+  ItemDescGetString(to, ItemFind(to, 207), text, 8);
+  EXPECT_EQ(std::u16string(text), u"");
+}
+
+TEST_F(SettingsFileTest, AForeignHeaderIsRefusedWithItsMessageWhereThereIsSomeoneToSeeIt) {
+  DriverContext* context = Open();
+  ItemSetValue(context, 12, 9);
+  ASSERT_EQ(SettingsFileSave(printer_, kFile, 0, context), 1);
+  ItemSetValue(context, 12, 2);
+  struct Case {
+    const char* from;
+    const char* to;
+    std::uint32_t flags;
+    bool accepted;
+    bool message;
+  } cases[] = {
+      {"ZstVersion=335", "ZstVersion=340", 0, true, false},
+      {"ZstVersion=335", "ZstVersion=435", 0, false, true},
+      {"ZstMachine=65", "ZstMachine=66", 0, false, true},
+      {"ZstMachine=65", "ZstMachine=66", kZstQuiet, false, false},
+      {"ZstMachine=65", "ZstMachine=66", kZstQuality, false, false},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(SettingsFileSave(printer_, kFile, 0, context), 1);
+    ItemSetValue(context, 12, 9);
+    SettingsFileSave(printer_, kFile, 0, context);
+    ItemSetValue(context, 12, 2);
+    Replace(c.from, c.to);
+    const std::size_t boxes = winsim::testing::MessageBoxLog().size();
+    const auto before = Settings(context);
+    SettingsFileLoad(printer_, kFile, c.flags, context);
+    const auto log = winsim::testing::MessageBoxLog();
+    EXPECT_EQ(log.size() - boxes, c.message ? 1u : 0u) << c.to;
+    if (c.accepted) {
+      EXPECT_EQ(SettingsFileGetLastStatus(context), kZstStatusRan) << c.to;
+      EXPECT_EQ(ItemGetValue(context, 12, nullptr), 9);
+      ItemSetValue(context, 12, 2);
+    } else {
+      EXPECT_EQ(SettingsFileGetLastStatus(context), kZstStatusHeaderRefused) << c.to;
+      EXPECT_TRUE(before == Settings(context)) << "a refused file changed the settings: " << c.to;
+    }
+  }
+  // A path without a drive letter is refused outright.
+  EXPECT_EQ(SettingsFileLoad(printer_, u"\\\\server\\share\\s.zst", 0, context), 0);
+  EXPECT_EQ(SettingsFileSave(printer_, u"\\\\server\\share\\s.zst", 0, context), 0);
+}
+
+TEST_F(SettingsFileTest, TheRenderingAndSettingsApiLibrariesRefuseSilently) {
+  DriverContext* context = Open();
+  ASSERT_EQ(SettingsFileSave(printer_, kFile, 0, context), 1);
+  Replace("ZstMachine=65", "ZstMachine=66");
+  const std::size_t boxes = winsim::testing::MessageBoxLog().size();
+  SetCoreVariant(CoreVariant::Exc);
+  EXPECT_EQ(SettingsFileLoad(printer_, kFile, 0, context), 1);
+  SetCoreVariant(CoreVariant::Ui);
+  EXPECT_EQ(SettingsFileGetLastStatus(context), kZstStatusHeaderRefused);
+  EXPECT_EQ(winsim::testing::MessageBoxLog().size(), boxes);
+}
+
+TEST_F(SettingsFileTest, ALockedValueThatDiffersRefusesThePlainLoad) {
+  DriverContext* context = Open();
+  const ItemValue tray = ItemGetValue(context, 13, nullptr);
+  ItemSetValue(context, 13, tray + 1);
+  ASSERT_EQ(SettingsFileSave(printer_, kFile, 0, context), 1);
+  ItemSetValue(context, 13, tray);
+  ItemSetValue(context, 10419, 1);  // the tray lock
+  const auto before = Settings(context);
+  EXPECT_EQ(SettingsFileLoad(printer_, kFile, 0, context), 0);
+  EXPECT_EQ(SettingsFileGetLastStatus(context), kZstStatusLocked);
+  EXPECT_TRUE(before == Settings(context));
+  EXPECT_EQ(winsim::testing::MessageBoxLog().size(), 1u);
+  ItemSetValue(context, 10419, 0);
+  EXPECT_EQ(SettingsFileLoad(printer_, kFile, 0, context), 1);
+  EXPECT_EQ(ItemGetValue(context, 13, nullptr), tray + 1);
+}
+
+TEST_F(SettingsFileTest, AnOlderFileIsConvertedStepByStepByTheModelsRule) {
+  struct Versions {
+    std::uint32_t a, b;
+    int answer;
+  } versions[] = {{305, 335, 1}, {335, 335, 0}, {340, 335, 0}, {435, 335, 0}, {235, 335, 2}, {250, 260, 2}};
+  for (const Versions& v : versions) EXPECT_EQ(ModelCompareVersion(v.a, v.b), v.answer) << v.a << " " << v.b;
+  EXPECT_EQ(DevmodeCheckVersion(nullptr), -1);
+
+  DriverContext* context = Open();
+  ItemSetValue(context, 12, 0);  // an older driver's "copies as the application asks"
+  ASSERT_EQ(SettingsFileSave(printer_, kFile, 0, context), 1);
+  ItemSetValue(context, 12, 5);
+  // Same step: nothing to convert.
+  EXPECT_EQ(SettingsFileLoad(printer_, kFile, 0, context), 1);
+  EXPECT_EQ(ItemGetValue(context, 12, nullptr), 0);
+  // An older step of the generation: the rule runs for each step 306 ... 335 over the loaded values.
+  Replace("ZstVersion=335", "ZstVersion=305");
+  ItemSetValue(context, 1052, 0);
+  EXPECT_EQ(SettingsFileLoad(printer_, kFile, 0, context), 1);
+  EXPECT_EQ(ItemGetValue(context, 12, nullptr), 1);
+  EXPECT_EQ(ItemGetValue(context, 1052, nullptr), 335);
+
+  // A devmode of an older step is converted the same way and stamped with the model's version.
+  std::uint8_t* devmode = context->working_devmode;
+  WriteU16(devmode, kDmSizeOffset, static_cast<std::uint16_t>(DevmodeGetPublicSize()));
+  WriteU16(devmode, kDmSizeOffset + 2, static_cast<std::uint16_t>(DevmodeGetPrivateSize()));
+  const std::size_t version_at = ReadU16(devmode, kDmSizeOffset) + 137;
+  WriteField<std::uint32_t>(devmode, version_at, 305);
+  ItemSetValue(context, 12, 0);
+  EXPECT_EQ(DevmodeCheckVersion(devmode), 1);
+  EXPECT_EQ(DevmodeUpgradeVersion(devmode, context), 1);
+  EXPECT_EQ(ItemGetValue(context, 12, nullptr), 1);
+  EXPECT_EQ(ReadField<std::uint32_t>(devmode, version_at), 335u);
+  EXPECT_EQ(DevmodeCheckVersion(devmode), 0);
+  EXPECT_EQ(DevmodeUpgradeVersion(devmode, context), 0);
+}
+
+}  // namespace
+}  // namespace zema
