@@ -92,7 +92,7 @@ void SetPrinterData(benchmark::State& state) {
       break;
     }
   }
-  ratio.Report(baseline, 0, "the same write to a store of one printer");
+  ratio.Report(baseline, 2, "the same write to a store of one printer");
 }
 BENCHMARK(SetPrinterData)->Arg(200);
 

@@ -83,12 +83,18 @@ DWORD ReadHostFile(const std::filesystem::path& file, std::vector<BYTE>& bytes) 
   return error;
 }
 
-DWORD ReplaceHostFile(const std::filesystem::path& file, std::string_view bytes) {
+DWORD ReplaceHostFile(const std::filesystem::path& file, std::string_view bytes, FileIdentity* identity) {
   std::string temp = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
   int fd = mkstemp(temp.data());
   if (fd < 0) return ErrorFromErrno(errno);
   DWORD error = ERROR_SUCCESS;
   if (fchmod(fd, 0644) != 0 || !WriteAll(fd, bytes)) error = ErrorFromErrno(errno);
+  if (!error && identity != nullptr) {
+    StampAfter(fd, *identity);
+    struct stat info {};
+    if (fstat(fd, &info) != 0) error = ErrorFromErrno(errno);
+    else *identity = FileIdentity::Of(info);
+  }
   if (close(fd) != 0 && !error) error = ErrorFromErrno(errno);
   if (!error && rename(temp.c_str(), file.c_str()) != 0) error = ErrorFromErrno(errno);
   if (error) unlink(temp.c_str());

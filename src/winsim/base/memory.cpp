@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "internal/faults.h"
 #include "winsim/errors.h"
@@ -22,10 +23,77 @@ struct Block {
   void** cell = nullptr;  // the moveable handle; it holds `data`
 };
 
+// Blocks by handle in one open-addressed array (linear probing, deletion by moving the probe run
+// back): a block costs no allocation of its own, and a lookup is a hash and a short scan.
+class BlockMap {
+ public:
+  Block* find(UINT_PTR key) {
+    if (slots_.empty()) return nullptr;
+    for (size_t i = Home(key);; i = (i + 1) & mask_) {
+      if (slots_[i].key == key) return &slots_[i].block;
+      if (slots_[i].key == 0) return nullptr;
+    }
+  }
+  size_t count(UINT_PTR key) { return find(key) ? 1 : 0; }
+  size_t size() const { return used_; }
+
+  void put(UINT_PTR key, const Block& block) {
+    if (Block* existing = find(key)) {
+      *existing = block;
+      return;
+    }
+    if (2 * (used_ + 1) > slots_.size()) Grow();
+    size_t i = Home(key);
+    while (slots_[i].key != 0) i = (i + 1) & mask_;
+    slots_[i] = {key, block};
+    ++used_;
+  }
+
+  void erase(UINT_PTR key) {
+    if (slots_.empty()) return;
+    size_t i = Home(key);
+    while (slots_[i].key != key) {
+      if (slots_[i].key == 0) return;
+      i = (i + 1) & mask_;
+    }
+    // Every later entry of the run whose home is not between the hole and itself moves back.
+    for (size_t j = (i + 1) & mask_; slots_[j].key != 0; j = (j + 1) & mask_) {
+      const size_t home = Home(slots_[j].key);
+      if (((j - home) & mask_) >= ((j - i) & mask_)) {
+        slots_[i] = slots_[j];
+        i = j;
+      }
+    }
+    slots_[i] = {};
+    --used_;
+  }
+
+ private:
+  struct Slot {
+    UINT_PTR key = 0;  // 0: empty (no block has the null handle)
+    Block block;
+  };
+
+  size_t Home(UINT_PTR key) const { return static_cast<size_t>((key >> 4) * 0x9E3779B97F4A7C15ull >> 20) & mask_; }
+
+  void Grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 1024 : 2 * old.size(), Slot{});
+    mask_ = slots_.size() - 1;
+    used_ = 0;
+    for (const Slot& slot : old)
+      if (slot.key != 0) put(slot.key, slot.block);
+  }
+
+  std::vector<Slot> slots_;
+  size_t mask_ = 0;
+  size_t used_ = 0;
+};
+
 // The process's memory blocks by handle, and the moveable ones also by address for GlobalHandle.
 struct BlockTable {
   std::mutex lock;
-  std::unordered_map<UINT_PTR, Block> by_handle;
+  BlockMap by_handle;
   std::unordered_map<const void*, UINT_PTR> moveable_by_data;
 };
 
@@ -56,18 +124,15 @@ HANDLE Allocate(const char* api, bool moveable, bool zero, SIZE_T size) {
     handle = Key(block.cell);
     table.moveable_by_data[data] = handle;
   }
-  table.by_handle[handle] = block;
+  table.by_handle.put(handle, block);
   return reinterpret_cast<HANDLE>(handle);
 }
 
 // The block of a handle under the table's lock, or null with ERROR_INVALID_HANDLE.
 Block* Find(BlockTable& table, const void* handle) {
-  auto it = table.by_handle.find(Key(handle));
-  if (it == table.by_handle.end()) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return nullptr;
-  }
-  return &it->second;
+  Block* block = table.by_handle.find(Key(handle));
+  if (!block) SetLastError(ERROR_INVALID_HANDLE);
+  return block;
 }
 
 // A block that is locked memory may not move (its address is in use); a fixed block may move
@@ -104,7 +169,7 @@ HANDLE Reallocate(const char* api, HANDLE handle, SIZE_T size, bool may_move, bo
     return handle;
   }
   table.by_handle.erase(Key(handle));
-  table.by_handle[Key(data)] = moved;
+  table.by_handle.put(Key(data), moved);
   return data;
 }
 
@@ -165,9 +230,9 @@ SIZE_T Size(HANDLE handle) {
 bool TryBlockSize(const void* data, SIZE_T& size) {
   auto& table = Blocks();
   std::lock_guard guard(table.lock);
-  auto it = table.by_handle.find(Key(data));
-  if (it == table.by_handle.end() || it->second.moveable) return false;
-  size = it->second.size;
+  const Block* block = table.by_handle.find(Key(data));
+  if (!block || block->moveable) return false;
+  size = block->size;
   return true;
 }
 

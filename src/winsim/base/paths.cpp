@@ -71,18 +71,22 @@ std::vector<std::u16string> SplitComponents(std::u16string_view path) {
 
 std::u16string UpperName(std::u16string_view name) {
   std::u16string upper(name);
-  for (char16_t& c : upper) c = UpperChar(c);
+  for (char16_t& c : upper) {
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+    else if (c >= 0x80) c = UpperChar(c);
+  }
   return upper;
 }
 
 // What the case-blind lookups have learnt of the host folders: for a folder already listed, its
-// names by their upper-case form, and for a Windows folder already resolved, its host folder.
-// Both are hints: a name found in a listing is confirmed by a stat of the result, a name missing
+// names by their upper-case form, for a Windows folder already resolved, its host folder, and for
+// a file opened, the host file it was found at. All are hints: a name found in a listing is confirmed by a stat of the result, a name missing
 // from one makes a fresh listing, and a cached folder that is gone is resolved again, so files
 // made or removed behind winsim's back never give a wrong answer. A new machine root empties it.
 class FolderCache {
  public:
   static constexpr size_t kMaxFolders = 256;  // a few hundred folders cover a machine's working set
+  static constexpr size_t kMaxFiles = 1024;
 
   // The host name in `dir` of `name` without regard to case; empty when there is none. With
   // `fresh` the folder is listed again first.
@@ -124,6 +128,23 @@ class FolderCache {
     folders_.erase(upper_path);
   }
 
+  // Files are kept per machine profile, which each new machine root makes anew: a cheaper test
+  // than comparing roots on a call that may touch no other part of the cache.
+  std::optional<std::string> File(const MachineProfile* machine, const std::u16string& full) {
+    std::lock_guard guard(lock_);
+    FollowMachine(machine);
+    auto found = files_.find(full);
+    if (found == files_.end()) return std::nullopt;
+    return found->second;
+  }
+
+  void RememberFile(const MachineProfile* machine, const std::u16string& full, const std::string& host) {
+    std::lock_guard guard(lock_);
+    FollowMachine(machine);
+    if (files_.size() >= kMaxFiles) files_.clear();
+    files_.insert_or_assign(full, host);
+  }
+
  private:
   using Listing = std::unordered_map<std::u16string, std::string>;
 
@@ -132,6 +153,12 @@ class FolderCache {
     root_ = root;
     listings_.clear();
     folders_.clear();
+  }
+
+  void FollowMachine(const MachineProfile* machine) {
+    if (machine == files_machine_) return;
+    files_machine_ = machine;
+    files_.clear();
   }
 
   static std::optional<Listing> List(const std::string& dir) {
@@ -151,6 +178,8 @@ class FolderCache {
   std::filesystem::path root_;
   std::unordered_map<std::string, Listing> listings_;
   std::unordered_map<std::u16string, std::string> folders_;
+  std::unordered_map<std::u16string, std::string> files_;
+  const MachineProfile* files_machine_ = nullptr;
 };
 
 FolderCache& Folders() {
@@ -185,6 +214,15 @@ bool IsExtendedForm(std::u16string_view path) { return path.starts_with(u"\\\\?\
 
 }  // namespace
 
+// Files are known by the path as written, not by its upper-case form: another spelling is
+// resolved on its own, as written first, so of two host names that differ in case only, each
+// spelling keeps opening the one it names.
+std::optional<std::string> KnownFile(const std::u16string& full) { return Folders().File(&CurrentProfile(), full); }
+
+void RememberFile(const std::u16string& full, const std::string& host) {
+  Folders().RememberFile(&CurrentProfile(), full, host);
+}
+
 std::u16string CurrentDirectory() {
   auto& current = Current();
   std::lock_guard guard(current.lock);
@@ -200,9 +238,39 @@ void SetCurrentDirectoryPath(std::u16string full) {
   current.path = std::move(full);
 }
 
+namespace {
+
+// A path that is full already: a drive, its root and components that FullWindowsPath would keep
+// as they are (no ".", "..", empty component, forward slash, or trailing dot or blank).
+bool IsFullAlready(std::u16string_view path) {
+  if (path.size() < 3 || !IsDriveLetter(path[0]) || path[1] != u':' || path[2] != u'\\') return false;
+  size_t start = 3;
+  for (size_t i = 3; i <= path.size(); ++i) {
+    if (i < path.size() && path[i] != u'\\') {
+      if (path[i] == u'/') return false;
+      continue;
+    }
+    std::u16string_view part = path.substr(start, i - start);
+    if (part.empty()) {
+      if (i < path.size()) return false;  // an empty component; a trailing separator is kept
+    } else if (part.back() == u'.' || part.back() == u' ') {
+      return false;  // ".", ".." and trailing dots or blanks change
+    }
+    start = i + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
 DWORD FullWindowsPath(std::u16string_view path, std::u16string& full) {
   if (IsExtendedForm(path)) path.remove_prefix(4);
   if (path.empty()) return ERROR_PATH_NOT_FOUND;
+  if (IsFullAlready(path)) {
+    full.assign(path);
+    full[0] = UpperChar(full[0]);
+    return ERROR_SUCCESS;
+  }
   if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) return ERROR_BAD_NETPATH;
 
   std::u16string cwd = CurrentDirectory();

@@ -12,6 +12,7 @@
 #include "files/share_locks.h"
 #include "internal/clock.h"
 #include "internal/faults.h"
+#include "internal/unicode.h"
 #include "winsim/errors.h"
 #include "winsim/files.h"
 
@@ -41,14 +42,15 @@ HANDLE Fail(DWORD error) {
   return INVALID_HANDLE_VALUE;
 }
 
-int OpenHost(const std::filesystem::path& host, int extra) {
+int OpenHost(const std::string& host, int extra) {
   int fd = open(host.c_str(), O_RDWR | O_CLOEXEC | extra, 0666);
   if (fd < 0 && (errno == EACCES || errno == EROFS) && !(extra & O_CREAT)) fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
   return fd;
 }
 
-HANDLE Publish(int fd, const Request& request, const internal::ResolvedPath& path, bool is_directory, DWORD last_error) {
-  auto file = std::make_shared<FileObject>(fd, request.access, path.full, path.host, is_directory);
+HANDLE Publish(int fd, const Request& request, std::u16string full, std::string host, bool is_directory,
+               DWORD last_error) {
+  auto file = std::make_shared<FileObject>(fd, request.access, std::move(full), std::move(host), is_directory);
   file->security_given = request.security && request.security->lpSecurityDescriptor;
   file->inherit = request.security && request.security->bInheritHandle;
   file->delete_on_close = (request.flags & FILE_FLAG_DELETE_ON_CLOSE) != 0;
@@ -66,26 +68,36 @@ HANDLE OpenDirectory(const Request& request, const internal::ResolvedPath& path)
   if (fd < 0) return Fail(ErrorFromErrno(errno));
   Request folder = request;
   folder.access &= ~kWantsWrite;
-  return Publish(fd, folder, path, true, request.disposition == OPEN_ALWAYS ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+  return Publish(fd, folder, path.full, path.host.native(), true,
+                 request.disposition == OPEN_ALWAYS ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
 }
 
-HANDLE OpenExisting(const Request& request, const internal::ResolvedPath& path) {
+// Opens the existing file `full` at `host`; `fd`, when not -1, is the host file opened already
+// (and given to this call, which closes it on failure).
+HANDLE OpenExisting(const Request& request, std::u16string full, std::string host, int fd = -1) {
+  auto fail = [&fd](DWORD error) {
+    if (fd >= 0) close(fd);
+    return Fail(error);
+  };
   const DWORD d = request.disposition;
-  if (d == CREATE_NEW) return Fail(ERROR_FILE_EXISTS);
+  if (d == CREATE_NEW) return fail(ERROR_FILE_EXISTS);
   if (d == TRUNCATE_EXISTING && !(request.access & (GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA)))
-    return Fail(ERROR_INVALID_PARAMETER);
+    return fail(ERROR_INVALID_PARAMETER);
   const bool truncates = d == CREATE_ALWAYS || d == TRUNCATE_EXISTING;
   // Only a change of the file meets its read-only, hidden and system bits.
   const bool changes = truncates || (ClaimedAccess(request) & (kWantsWrite | DELETE));
-  const DWORD attributes = changes ? ReadAttributes(MetaTarget{-1, &path.host}, false) : 0;
-  if ((attributes & FILE_ATTRIBUTE_READONLY) && changes) return Fail(ERROR_ACCESS_DENIED);
+  const std::filesystem::path* by_path = nullptr;
+  std::filesystem::path host_path;
+  if (changes && fd < 0) by_path = &(host_path = host);
+  const DWORD attributes = changes ? ReadAttributes(MetaTarget{fd, by_path}, false) : 0;
+  if ((attributes & FILE_ATTRIBUTE_READONLY) && changes) return fail(ERROR_ACCESS_DENIED);
   // Overwriting keeps a hidden or system file only when the caller asks for those bits again.
   if (d == CREATE_ALWAYS) {
     DWORD kept = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
-    if ((request.flags & kept) != kept) return Fail(ERROR_ACCESS_DENIED);
+    if ((request.flags & kept) != kept) return fail(ERROR_ACCESS_DENIED);
   }
 
-  int fd = OpenHost(path.host, 0);
+  if (fd < 0) fd = OpenHost(host, 0);
   if (fd < 0) return Fail(ErrorFromErrno(errno));
   // Truncation writes the file, so it must be shared for writing whatever the handle asked.
   DWORD checked_access = ClaimedAccess(request) | (truncates ? FILE_WRITE_DATA : 0);
@@ -108,12 +120,13 @@ HANDLE OpenExisting(const Request& request, const internal::ResolvedPath& path) 
     if (d == CREATE_ALWAYS) WriteAttributes(MetaTarget{fd, nullptr}, (request.flags & kCreatableAttributes) | FILE_ATTRIBUTE_ARCHIVE);
   }
   bool reports_existing = d == CREATE_ALWAYS || d == OPEN_ALWAYS;
-  return Publish(fd, request, path, false, reports_existing ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+  return Publish(fd, request, std::move(full), std::move(host), false,
+                 reports_existing ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
 }
 
 // Answers nothing (and no error) when another opener created the file first.
 std::optional<HANDLE> CreateNew(const Request& request, const internal::ResolvedPath& path) {
-  int fd = OpenHost(path.host, O_CREAT | O_EXCL);
+  int fd = OpenHost(path.host.native(), O_CREAT | O_EXCL);
   if (fd < 0) {
     if (errno == EEXIST) return std::nullopt;
     return Fail(ErrorFromErrno(errno));
@@ -129,11 +142,30 @@ std::optional<HANDLE> CreateNew(const Request& request, const internal::Resolved
     close(fd);
     return Fail(error);
   }
-  return Publish(fd, request, path, false, ERROR_SUCCESS);
+  return Publish(fd, request, path.full, path.host.native(), false, ERROR_SUCCESS);
+}
+
+// A file opened before on this machine, opened again where it was found with no look at its
+// path: nothing when it is not known or the host file is no longer there as a file (the caller
+// then resolves the path as for any other).
+std::optional<HANDLE> OpenKnown(LPCWSTR name, const Request& request) {
+  if (!name || !*name) return std::nullopt;
+  std::u16string full;
+  const std::u16string_view written = internal::WideView(name);
+  const bool extended = written.starts_with(u"\\\\?\\");
+  if (internal::FullWindowsPath(written, full) != ERROR_SUCCESS) return std::nullopt;
+  if (full.back() == u'\\' || (!extended && full.size() >= MAX_PATH)) return std::nullopt;
+  auto known = internal::KnownFile(full);
+  if (!known) return std::nullopt;
+  // A folder does not open for writing, so what opens here is a file.
+  int fd = OpenHost(*known, 0);
+  if (fd < 0) return std::nullopt;
+  return OpenExisting(request, std::move(full), std::move(*known), fd);
 }
 
 HANDLE CreateFileInternal(LPCWSTR name, const Request& request) {
   if (request.disposition < CREATE_NEW || request.disposition > TRUNCATE_EXISTING) return Fail(ERROR_INVALID_PARAMETER);
+  if (auto handle = OpenKnown(name, request)) return *handle;
   auto path = ResolveForCall(name);
   if (!path) return INVALID_HANDLE_VALUE;
   // A name that ends in a separator names a folder, never a file to create.
@@ -144,7 +176,8 @@ HANDLE CreateFileInternal(LPCWSTR name, const Request& request) {
     if (path->exists && (attempt == 0 || stat(path->host.c_str(), &st) == 0)) {
       if (attempt == 0 ? path->is_directory : S_ISDIR(st.st_mode)) return OpenDirectory(request, *path);
       if (names_folder) return Fail(ERROR_INVALID_NAME);
-      return OpenExisting(request, *path);
+      internal::RememberFile(path->full, path->host.native());
+      return OpenExisting(request, path->full, path->host.native());
     }
     if (!path->parent_exists) return Fail(ERROR_PATH_NOT_FOUND);
     if (request.disposition == OPEN_EXISTING || request.disposition == TRUNCATE_EXISTING)

@@ -42,12 +42,12 @@ BOOL WINAPI GetFileTime(HANDLE hFile, LPFILETIME lpCreationTime, LPFILETIME lpLa
   if (winsim::internal::FailNow("GetFileTime")) return FALSE;
   auto file = LookupFile(hFile);
   if (!file) return FALSE;
-  FileFacts facts;
   struct stat st {};
-  if (!Describe(*file, facts, st)) return FALSE;
-  if (lpCreationTime) *lpCreationTime = facts.creation;
-  if (lpLastAccessTime) *lpLastAccessTime = facts.last_access;
-  if (lpLastWriteTime) *lpLastWriteTime = facts.last_write;
+  if (fstat(file->fd, &st) != 0) return Fail(ErrorFromErrno(errno));
+  // The creation time is the only one kept apart from the host times: read it only when asked.
+  if (lpCreationTime) *lpCreationTime = winsim::files::ToFileTime(winsim::files::ReadCreationTime(MetaTarget{file->fd, nullptr}, st));
+  if (lpLastAccessTime) *lpLastAccessTime = winsim::files::ToFileTime(winsim::files::TimespecTo100ns(st.st_atim));
+  if (lpLastWriteTime) *lpLastWriteTime = winsim::files::ToFileTime(winsim::files::TimespecTo100ns(st.st_mtim));
   return TRUE;
 }
 

@@ -26,7 +26,7 @@ std::atomic<FileSecurityRecorder>& Recorder() {
 
 }  // namespace
 
-FileObject::FileObject(int fd_in, DWORD access, std::u16string path_in, std::filesystem::path host_in, bool directory)
+FileObject::FileObject(int fd_in, DWORD access, std::u16string path_in, std::string host_in, bool directory)
     : fd(fd_in),
       can_read((access & kReadAccess) != 0),
       can_write((access & (kWriteDataAccess | FILE_APPEND_DATA)) != 0),

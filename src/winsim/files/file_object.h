@@ -16,7 +16,7 @@ namespace winsim::files {
 
 class FileObject : public internal::KernelObject {
  public:
-  FileObject(int fd, DWORD desired_access, std::u16string path, std::filesystem::path host, bool is_directory);
+  FileObject(int fd, DWORD desired_access, std::u16string path, std::string host, bool is_directory);
   ~FileObject() override;
   FileObject(const FileObject&) = delete;
   FileObject& operator=(const FileObject&) = delete;
@@ -29,7 +29,7 @@ class FileObject : public internal::KernelObject {
   const bool can_write_attributes;
   const bool is_directory;
   const std::u16string path;
-  const std::filesystem::path host;
+  const std::string host;  // the host path
   // What the caller's SECURITY_ATTRIBUTES asked for; descriptors themselves go to the recorder.
   bool security_given = false;
   bool inherit = false;

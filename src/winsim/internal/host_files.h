@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "internal/store_file.h"
 #include "winsim/types.h"
 
 namespace winsim::internal {
@@ -19,8 +20,11 @@ WINSIM_API DWORD ReadHostFile(const std::filesystem::path& file, std::vector<BYT
 
 // Writes `bytes` to a temporary file beside `file` and renames it over the file, so a reader sees
 // the old or the new contents whole. On any failure the old file stays as it was and the
-// temporary file is gone; a full disk answers ERROR_DISK_FULL.
-WINSIM_API DWORD ReplaceHostFile(const std::filesystem::path& file, std::string_view bytes);
+// temporary file is gone; a full disk answers ERROR_DISK_FULL. With `identity` (the file's
+// identity before) the new file's modification time is moved past it and `identity` becomes the
+// new file's, for a store that tells its states apart by one stat.
+WINSIM_API DWORD ReplaceHostFile(const std::filesystem::path& file, std::string_view bytes,
+                                 FileIdentity* identity = nullptr);
 
 // An advisory whole-file lock (flock) on a lock file beside a store, held while the object
 // lives. A reader whose lock file cannot be made (a read-only machine) reads without it: stores

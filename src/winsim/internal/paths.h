@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,12 @@ WINSIM_API DWORD FullWindowsPath(std::u16string_view path, std::u16string& full)
 // Resolves a path for opening or creating. `allow_wildcards` lets the last component keep
 // '*' and '?' (for FindFirstFileW).
 WINSIM_API ResolvedPath ResolvePath(std::u16string_view path, bool allow_wildcards = false);
+
+// The host file a full path (as FullWindowsPath makes it, in the same letter case) was last
+// opened at on this machine, or none. A hint only: the caller confirms it by opening the host file, and resolves the path when
+// that fails. A file found by ResolvePath is remembered by whoever opens it.
+WINSIM_API std::optional<std::string> KnownFile(const std::u16string& full);
+WINSIM_API void RememberFile(const std::u16string& full, const std::string& host);
 
 // The process's current directory ("C:\" at start).
 WINSIM_API std::u16string CurrentDirectory();

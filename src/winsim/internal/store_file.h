@@ -22,13 +22,15 @@ struct FileIdentity {
   ino_t inode = 0;
   off_t size = 0;
   timespec modified{};
+  timespec changed{};  // the status change: a new mode or name shows even when the content does not
 
   static FileIdentity Of(const struct stat& info) {
-    return FileIdentity{false, info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+    return FileIdentity{false, info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
   }
   bool operator==(const FileIdentity& other) const {
     return absent == other.absent && device == other.device && inode == other.inode && size == other.size &&
-           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
+           changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
   }
 };
 

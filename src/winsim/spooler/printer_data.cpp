@@ -54,17 +54,20 @@ DWORD GetValue(HANDLE hPrinter, std::u16string_view key_name, LPCWSTR pValueName
   return ERROR_SUCCESS;
 }
 
-// Runs `change` on the handle's printer, for a handle that may administer it.
+// Runs `change` on the handle's printer, for a handle that may administer it. A change that
+// fills `record` is stored as that record.
 template <class F>
-DWORD ChangePrinter(HANDLE hPrinter, const char* api, F&& change) {
+DWORD ChangePrinter(HANDLE hPrinter, const char* api, F&& change, const std::string* record = nullptr) {
   auto handle = GetPrinterHandle(hPrinter);
   if (!handle) return ERROR_INVALID_HANDLE;
   if (!HasAccess(*handle, PRINTER_ACCESS_ADMINISTER)) return ERROR_ACCESS_DENIED;
   if (auto fault = internal::TakeFault(api)) return *fault;
-  return UpdateState([&](State& state) -> DWORD {
-    PrinterRecord* printer = HandlePrinter(*handle, state);
-    return printer ? change(*printer) : GetLastError();
-  });
+  return UpdateState(
+      [&](State& state) -> DWORD {
+        PrinterRecord* printer = HandlePrinter(*handle, state);
+        return printer ? change(*printer) : GetLastError();
+      },
+      record);
 }
 
 DWORD SetValue(HANDLE hPrinter, std::u16string_view key_name, LPCWSTR pValueName, DWORD Type, const BYTE* pData,
@@ -72,16 +75,15 @@ DWORD SetValue(HANDLE hPrinter, std::u16string_view key_name, LPCWSTR pValueName
   if (key_name.empty() || (cbData && !pData)) return ERROR_INVALID_PARAMETER;
   std::u16string name(internal::WideView(pValueName));
   std::vector<BYTE> bytes(pData, pData + (pData ? cbData : 0));
-  return ChangePrinter(hPrinter, "SetPrinterDataExW", [&](PrinterRecord& printer) -> DWORD {
-    DataKey* key = FindKey(printer, key_name);
-    if (!key) key = &printer.keys.emplace_back(DataKey{std::u16string(key_name), {}});
-    if (Value* value = FindValue(*key, name)) {
-      *value = {Type, std::move(bytes)};
-    } else {
-      key->values.emplace_back(name, Value{Type, std::move(bytes)});
-    }
-    return ERROR_SUCCESS;
-  });
+  std::string record;
+  return ChangePrinter(
+      hPrinter, "SetPrinterDataExW",
+      [&](PrinterRecord& printer) -> DWORD {
+        record = SetValueRecord(printer.id, key_name, name, Type, bytes);
+        SetDataValue(printer, key_name, name, Type, std::move(bytes));
+        return ERROR_SUCCESS;
+      },
+      &record);
 }
 
 DWORD DeleteValue(HANDLE hPrinter, std::u16string_view key_name, LPCWSTR pValueName) {

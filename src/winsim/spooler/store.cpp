@@ -1,10 +1,17 @@
 #include "spooler/store.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <mutex>
 #include <set>
 #include <sstream>
 
 #include "internal/host_files.h"
+#include "internal/store_file.h"
 #include "internal/unicode.h"
 #include "winsim/errors.h"
 #include "winsim/machine.h"
@@ -26,6 +33,20 @@ std::string Checksum(std::string_view bytes) {
   std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
   return text;
 }
+
+// The end line that vouches for `text`.
+std::string EndLine(std::string_view text) { return std::string(kEndTag) + Checksum(text) + "\n"; }
+
+bool ParseWhole(std::string_view text, State& state);
+
+// The record of a printer-data value set: "S", the printer's id, the key, the value's name, its
+// type and its bytes.
+constexpr std::string_view kSetValueTag = "S";
+
+// Beyond this share of the whole state (and a floor) the records are folded into a new whole
+// store, so the file stays within about twice the state and a change costs, spread over the
+// changes, about what it writes.
+constexpr size_t kMinRecords = 16 * 1024;
 
 // The records' own ids are unique, and the next ids are past every id in use, so nothing added
 // later can take over an existing printer's handles or a job's data.
@@ -160,16 +181,89 @@ class FieldReader {
 std::filesystem::path StorePath() { return MachineRoot() / "spooler" / "spooler.db"; }
 std::filesystem::path LockPath() { return MachineRoot() / "spooler" / "spooler.lock"; }
 
+// The last state of the store this process read or wrote, with the identity of the file it came
+// from: a read whose stat finds the file as it was takes a copy of it, with neither lock nor read.
+// Every writer here moves the file's modification time past the state it replaces, so a changed
+// store never looks unchanged; a store changed by hand shows a new identity too.
+class KeptStore {
+ public:
+  bool Copy(const std::string& file, const internal::FileIdentity& identity, State& state) {
+    std::lock_guard guard(lock_);
+    if (!Holds(file, identity)) return false;
+    state = state_;
+    return true;
+  }
+  // For a writer, which changes what it takes: nothing stays kept meanwhile.
+  bool Take(const std::string& file, const internal::FileIdentity& identity, State& state, StoreLayout& layout) {
+    std::lock_guard guard(lock_);
+    if (!Holds(file, identity)) return false;
+    state = std::move(state_);
+    layout = std::move(layout_);
+    valid_ = false;
+    return true;
+  }
+  void Keep(const std::string& file, const internal::FileIdentity& identity, State state, StoreLayout layout) {
+    std::lock_guard guard(lock_);
+    file_ = file;
+    identity_ = identity;
+    state_ = std::move(state);
+    layout_ = std::move(layout);
+    valid_ = !identity.absent;
+  }
+
+ private:
+  bool Holds(const std::string& file, const internal::FileIdentity& identity) const {
+    return valid_ && !identity.absent && identity == identity_ && file == file_;
+  }
+
+  std::mutex lock_;
+  std::string file_;
+  internal::FileIdentity identity_;
+  State state_;
+  StoreLayout layout_;
+  bool valid_ = false;
+};
+
+KeptStore& Kept() {
+  static auto* kept = new KeptStore;
+  return *kept;
+}
+
 // A store that is there but cannot be read, or does not read whole, answers an error: taking it
 // for an empty spooler would let the next change write over every printer in it.
-DWORD ReadUnlocked(State& state) {
+DWORD ReadUnlocked(State& state, StoreLayout& layout) {
   state = State{};
+  layout = StoreLayout{};
   std::vector<BYTE> bytes;
   DWORD error = internal::ReadHostFile(StorePath(), bytes);
   if (error == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;  // a machine without a store has an empty spooler
   if (error) return error;
   std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  return ParseState(text, state) ? ERROR_SUCCESS : ERROR_INVALID_DATA;
+  return ParseState(text, state, &layout) ? ERROR_SUCCESS : ERROR_INVALID_DATA;
+}
+
+// Appends a record with its end line to the store of `layout` and `identity`; false when it did
+// not go on whole, with the file as it was.
+bool AppendRecord(const std::string& file, const std::string& record, StoreLayout& layout,
+                  internal::FileIdentity& identity) {
+  const std::string end = EndLine(layout.last_end + record);
+  const std::string bytes = record + end;
+  int fd = open(file.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const off_t at = static_cast<off_t>(layout.size);
+  struct stat info {};
+  bool written = internal::WriteAllAt(fd, bytes.data(), bytes.size(), at);
+  if (written) {
+    internal::StampAfter(fd, identity);
+    written = fstat(fd, &info) == 0;
+  }
+  if (!written) [[maybe_unused]] int taken_back = ftruncate(fd, at);
+  close(fd);
+  if (!written) return false;
+  identity = internal::FileIdentity::Of(info);
+  layout.size += bytes.size();
+  layout.last_end = end;
+  return true;
 }
 
 }  // namespace
@@ -229,18 +323,78 @@ std::string SerializeState(const State& state) {
         << Escape(j.output_file) << '\t' << Escape(j.driver) << '\t' << j.status << '\t' << j.size << '\t'
         << j.pages << '\t' << j.submitted << '\t' << Hex(j.devmode) << '\n';
   std::string text = out.str();
-  return text + std::string(kEndTag) + Checksum(text) + "\n";
+  return text + EndLine(text);
 }
 
-bool ParseState(std::string_view text, State& state) {
+void SetDataValue(PrinterRecord& printer, std::u16string_view key_name, std::u16string_view name, DWORD type,
+                  std::vector<BYTE> data) {
+  DataKey* key = nullptr;
+  for (auto& k : printer.keys)
+    if (!key && EqualNoCase(k.name, key_name)) key = &k;
+  if (!key) key = &printer.keys.emplace_back(DataKey{std::u16string(key_name), {}});
+  for (auto& [n, v] : key->values) {
+    if (EqualNoCase(n, name)) {
+      v = {type, std::move(data)};
+      return;
+    }
+  }
+  key->values.emplace_back(std::u16string(name), Value{type, std::move(data)});
+}
+
+std::string SetValueRecord(DWORD printer_id, std::u16string_view key, std::u16string_view name, DWORD type,
+                           const std::vector<BYTE>& data) {
+  std::ostringstream out;
+  out << kSetValueTag << '\t' << printer_id << '\t' << Escape(key) << '\t' << Escape(name) << '\t' << type << '\t'
+      << Hex(data) << '\n';
+  return out.str();
+}
+
+bool ApplyRecord(std::string_view line, State& state) {
+  auto fields = SplitFields(line);
+  FieldReader r(fields);
+  DWORD id = 0, type = 0;
+  std::u16string key, name;
+  std::vector<BYTE> data;
+  if (fields[0] != kSetValueTag || !r.Num(id).Text(key).Text(name).Num(type).Bytes(data).Done()) return false;
+  PrinterRecord* printer = state.FindPrinter(id);
+  if (printer == nullptr || key.empty()) return false;
+  SetDataValue(*printer, key, name, type, std::move(data));
+  return true;
+}
+
+bool ParseState(std::string_view text, State& state, StoreLayout* layout) {
   state = State{};
-  // The end line closes the text and vouches for everything before it.
-  if (text.empty() || text.back() != '\n') return false;
-  const size_t end_line = text.rfind('\n', text.size() - 2);
+  // The first end line closes the whole state and vouches for everything before it; each record
+  // after it is closed by an end line that vouches for the end line before and the record.
+  size_t end_line = text.starts_with(kEndTag) ? 0 : text.find(std::string("\n") + std::string(kEndTag));
   if (end_line == std::string_view::npos) return false;
-  std::string_view closing = text.substr(end_line + 1, text.size() - end_line - 2);
-  text = text.substr(0, end_line + 1);
-  if (closing != std::string(kEndTag) + Checksum(text)) return false;
+  if (end_line != 0) ++end_line;
+  const size_t base_end = text.find('\n', end_line);
+  if (base_end == std::string_view::npos) return false;
+  std::string_view closing = text.substr(end_line, base_end + 1 - end_line);
+  if (closing != EndLine(text.substr(0, end_line))) return false;
+  if (!ParseWhole(text.substr(0, end_line), state)) return false;
+  size_t pos = base_end + 1;
+  while (pos < text.size()) {
+    const size_t record_end = text.find('\n', pos);
+    const size_t next_end = record_end == std::string_view::npos ? record_end : text.find('\n', record_end + 1);
+    if (next_end == std::string_view::npos) return false;
+    std::string_view record = text.substr(pos, record_end + 1 - pos);
+    std::string chained(closing);
+    chained += record;
+    std::string_view next = text.substr(record_end + 1, next_end - record_end);
+    if (next != EndLine(chained) || !ApplyRecord(record.substr(0, record.size() - 1), state)) return false;
+    closing = next;
+    pos = next_end + 1;
+  }
+  if (layout != nullptr) *layout = StoreLayout{base_end + 1, text.size(), std::string(closing)};
+  return true;
+}
+
+namespace {
+
+// The state written whole, without its end line.
+bool ParseWhole(std::string_view text, State& state) {
   size_t pos = 0;
   bool first = true;
   while (pos < text.size()) {
@@ -306,25 +460,49 @@ bool ParseState(std::string_view text, State& state) {
   return !first && IdsConsistent(state);
 }
 
+}  // namespace
+
 DWORD ReadState(State& state) {
   if (MachineRoot().empty()) return ERROR_PATH_NOT_FOUND;
+  const std::string file = StorePath().native();
+  if (auto identity = internal::IdentifyFile(file); identity && Kept().Copy(file, *identity, state)) return ERROR_SUCCESS;
   internal::HostFileLock lock(LockPath(), false);
   if (DWORD error = lock.error()) return error;
-  return ReadUnlocked(state);
+  // Under the lock no writer of this machine changes the file between the stat and the read.
+  auto identity = internal::IdentifyFile(file);
+  StoreLayout layout;
+  if (DWORD error = ReadUnlocked(state, layout)) return error;
+  if (identity) Kept().Keep(file, *identity, state, std::move(layout));
+  return ERROR_SUCCESS;
 }
 
-DWORD UpdateStateWith(DWORD (*change)(State&, void*), void* context) {
+DWORD UpdateStateWith(DWORD (*change)(State&, void*), void* context, const std::string* record) {
   if (MachineRoot().empty()) return ERROR_PATH_NOT_FOUND;
   std::error_code ec;
   std::filesystem::create_directories(MachineRoot() / "spooler" / "jobs", ec);
   internal::HostFileLock lock(LockPath(), true);
   if (DWORD error = lock.error()) return error;
+  const std::string file = StorePath().native();
+  auto identity = internal::IdentifyFile(file);
   State state;
-  if (DWORD error = ReadUnlocked(state)) return error;
+  StoreLayout layout;
+  if (!identity || !Kept().Take(file, *identity, state, layout)) {
+    if (DWORD error = ReadUnlocked(state, layout)) return error;
+  }
   if (DWORD error = change(state, context)) return error;
-  // A change that would leave two records with one id is a fault of the change, not data.
-  if (!IdsConsistent(state)) return ERROR_INVALID_DATA;
-  return internal::ReplaceHostFile(StorePath(), SerializeState(state));
+  internal::FileIdentity written = identity.value_or(internal::FileIdentity{});
+  // A record changes no id; the store as the file holds it takes it when the records stay small.
+  const bool appends = record != nullptr && !record->empty() && identity && !identity->absent && layout.whole > 0 &&
+                       layout.size - layout.whole + record->size() <= std::max(layout.whole, kMinRecords);
+  if (!appends || !AppendRecord(file, *record, layout, written)) {
+    // A change that would leave two records with one id is a fault of the change, not data.
+    if (!IdsConsistent(state)) return ERROR_INVALID_DATA;
+    std::string whole = SerializeState(state);
+    if (DWORD error = internal::ReplaceHostFile(file, whole, &written)) return error;
+    layout = StoreLayout{whole.size(), whole.size(), whole.substr(whole.rfind('\n', whole.size() - 2) + 1)};
+  }
+  Kept().Keep(file, written, std::move(state), std::move(layout));
+  return ERROR_SUCCESS;
 }
 
 std::string JobDataPath(DWORD job_id) {

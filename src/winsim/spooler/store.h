@@ -1,10 +1,15 @@
 // The spooler's persistent state: every printer, driver, user form and job of the machine, kept in
-// <root>/spooler/spooler.db and read and written whole under a file lock, so that every process of
-// the machine sees one spooler.
+// <root>/spooler/spooler.db under a file lock, so that every process of the machine sees one
+// spooler. The file holds the state written whole, closed by an end line with the checksum of
+// everything before it, then any number of records of single changes (a printer-data value set),
+// each closed by an end line whose checksum covers the end line before and the record: a store
+// cut or changed anywhere but at a record's end is refused whole. A change is written as a record
+// while the records stay small beside the whole state, else the state is written whole again.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -86,6 +91,22 @@ struct State {
   JobRecord* FindJob(DWORD id);
 };
 
+// Where the parts of a store file end: the state written whole, then records of single changes.
+struct StoreLayout {
+  size_t whole = 0;       // bytes of the whole state with its end line
+  size_t size = 0;        // bytes of the file
+  std::string last_end;   // the last end line, which the next record's end line vouches for
+};
+
+// A printer-data value set on a printer, as SetPrinterDataEx sets it: the value of that name
+// (without regard to case) under the key is replaced, else added after the key's others.
+void SetDataValue(PrinterRecord& printer, std::u16string_view key, std::u16string_view name, DWORD type,
+                  std::vector<BYTE> data);
+// The record line that replays that change, and the replay of a record line on a state.
+std::string SetValueRecord(DWORD printer_id, std::u16string_view key, std::u16string_view name, DWORD type,
+                           const std::vector<BYTE>& data);
+bool ApplyRecord(std::string_view line, State& state);
+
 // Reads the state under a shared lock. Returns 0 or the Windows error (no machine, a damaged
 // store: ERROR_INVALID_DATA).
 DWORD ReadState(State& state);
@@ -94,16 +115,18 @@ DWORD ReadState(State& state);
 // concurrent writers in other processes never lose each other's changes. `change` returns 0 to
 // store the result, or an error to leave the store as it was.
 template <class F>
-DWORD UpdateState(F&& change);
+DWORD UpdateState(F&& change, const std::string* record = nullptr);
 
-// The untemplated core of UpdateState.
-DWORD UpdateStateWith(DWORD (*change)(State&, void*), void* context);
+// The untemplated core of UpdateState. A change that fills `record` with the record line that
+// replays it (on the state as it was) is appended to the store with its end line rather than
+// the store being written whole, while the records stay small beside the whole state.
+DWORD UpdateStateWith(DWORD (*change)(State&, void*), void* context, const std::string* record = nullptr);
 
 template <class F>
-DWORD UpdateState(F&& change) {
+DWORD UpdateState(F&& change, const std::string* record) {
   using Fn = std::remove_reference_t<F>;
   return UpdateStateWith([](State& state, void* ctx) -> DWORD { return (*static_cast<Fn*>(ctx))(state); },
-                         const_cast<void*>(static_cast<const void*>(&change)));
+                         const_cast<void*>(static_cast<const void*>(&change)), record);
 }
 
 // The host folder that holds the spooled data of jobs.
@@ -111,6 +134,6 @@ WINSIM_API std::string JobDataPath(DWORD job_id);
 
 // Serialisation, apart so the fuzz target and the tests reach it.
 WINSIM_API std::string SerializeState(const State& state);
-WINSIM_API bool ParseState(std::string_view text, State& state);
+WINSIM_API bool ParseState(std::string_view text, State& state, StoreLayout* layout = nullptr);
 
 }  // namespace winsim::spooler

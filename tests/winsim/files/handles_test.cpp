@@ -50,6 +50,12 @@ INSTANTIATE_TEST_SUITE_P(
         ShareCase{"DeleteAccessNeedsShareDelete", GENERIC_READ, FILE_SHARE_READ, DELETE, kShareAll, false},
         ShareCase{"DeleteAccessShared", GENERIC_READ, kShareAll, DELETE, kShareAll, true},
         ShareCase{"AttributesOnlyOpenIgnoresSharing", GENERIC_READ, 0, FILE_READ_ATTRIBUTES, kShareAll, true},
+        // A writer that does not share writing meets an opener that does not share it either, though
+        // that one only reads; one that shares writing joins it.
+        ShareCase{"DenierMeetsAWriterThatDenies", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, GENERIC_READ,
+                  FILE_SHARE_READ, false},
+        ShareCase{"ReaderSharingWritingJoinsAWriter", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, GENERIC_READ,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE, true},
         ShareCase{"AppendCountsAsWriting", FILE_APPEND_DATA, kShareAll, GENERIC_READ, FILE_SHARE_READ, false}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -32,6 +32,11 @@ TEST_F(FilesTest, LookupsFollowChangesMadeOnTheHost) {
       {"first lookup in another case", [] {}, u"C:\\SUB\\DATA.TXT", "one"},
       {"file renamed to another case", [&] { fs::rename(drive / "Sub/Data.txt", drive / "Sub/DATA.txt"); },
        u"C:\\sub\\data.TXT", "one"},
+      {"file made a folder of its name", [&] {
+         fs::remove(drive / "Sub/DATA.txt");
+         fs::create_directory(drive / "Sub/DATA.txt");
+       },
+       u"C:\\sub\\data.TXT", "<error " + std::to_string(ERROR_ACCESS_DENIED) + ">"},
       {"file removed", [&] { fs::remove(drive / "Sub/DATA.txt"); }, u"C:\\SUB\\DATA.TXT",
        "<error " + std::to_string(ERROR_FILE_NOT_FOUND) + ">"},
       {"file made again", [&] { std::ofstream(drive / "Sub/data.Txt") << "two"; }, u"C:\\SUB\\DATA.TXT", "two"},
@@ -48,6 +53,19 @@ TEST_F(FilesTest, LookupsFollowChangesMadeOnTheHost) {
   for (const auto& step : steps) {
     step.change();
     EXPECT_EQ(Read(step.path), step.read) << step.what;
+  }
+}
+
+// Of two host files whose names differ in case only, a path written as one of them opens that
+// one, however often either was opened before.
+TEST_F(FilesTest, APathWrittenAsOneOfTwoCaseTwinsOpensThatOne) {
+  namespace fs = std::filesystem;
+  const fs::path drive = machine.root() / "drive/c";
+  std::ofstream(drive / "twin.txt") << "lower";
+  std::ofstream(drive / "TWIN.TXT") << "upper";
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(Read(u"C:\\twin.txt"), "lower") << round;
+    EXPECT_EQ(Read(u"C:\\TWIN.TXT"), "upper") << round;
   }
 }
 

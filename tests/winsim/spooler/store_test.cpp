@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -65,6 +66,19 @@ struct Damage {
   std::string (*make)(const SpoolerStore&);
 };
 
+// Each damage in turn, made from the store as it is, is refused; the sound store comes back after.
+template <size_t N>
+void ExpectEachRefused(const SpoolerStore& test, const Damage (&damages)[N]) {
+  const std::string sound = test.Bytes();
+  for (const Damage& damage : damages) {
+    SCOPED_TRACE(damage.what);
+    std::string damaged = damage.make(test);
+    test.Write(damaged);
+    ExpectRefused(test, ERROR_INVALID_DATA, damaged);
+    test.Write(sound);
+  }
+}
+
 TEST_F(SpoolerStore, ADamagedStoreIsRefusedAndKept) {
   const Damage damages[] = {
       {"cut before the end line",
@@ -113,14 +127,7 @@ TEST_F(SpoolerStore, ADamagedStoreIsRefusedAndKept) {
          });
        }},
   };
-  const std::string sound = Bytes();
-  for (const Damage& damage : damages) {
-    SCOPED_TRACE(damage.what);
-    std::string damaged = damage.make(*this);
-    Write(damaged);
-    ExpectRefused(*this, ERROR_INVALID_DATA, damaged);
-    Write(sound);
-  }
+  ExpectEachRefused(*this, damages);
 }
 
 TEST_F(SpoolerStore, AStoreThatCannotBeReadIsRefusedAndKept) {
@@ -148,6 +155,52 @@ TEST_F(SpoolerStore, AStoreThatCannotBeReadIsRefusedAndKept) {
   EXPECT_EQ(answer, 0);
   EXPECT_EQ(Bytes(), sound);
   EXPECT_FALSE(StrayFiles());
+}
+
+// A printer-data value set goes on the end of the store as one record with an end line that
+// vouches for it and for the end line before; the file reads back as the writer left it, and a
+// record cut or changed makes the store refused like any other damage.
+TEST_F(SpoolerStore, ValuesSetAreAppendedAsRecordsThatAreVouchedFor) {
+  HANDLE h = Open(u"Office", PRINTER_ALL_ACCESS);
+  ASSERT_NE(h, nullptr);
+  const std::string whole = Bytes();
+  const DWORD first = 1, second = 2;
+  ASSERT_EQ(SetPrinterDataExW(h, u"PrinterDriverData", u"Probe", REG_DWORD, (LPBYTE)&first, sizeof first), 0u);
+  ASSERT_EQ(SetPrinterDataExW(h, u"printerdriverdata", u"PROBE", REG_DWORD, (LPBYTE)&second, sizeof second), 0u);
+  ClosePrinter(h);
+  const std::string logged = Bytes();
+  ASSERT_EQ(logged.substr(0, whole.size()), whole);
+  EXPECT_EQ(std::count(logged.begin() + whole.size(), logged.end(), '\n'), 4);  // two records, two end lines
+  winsim::spooler::State state;
+  ASSERT_TRUE(winsim::spooler::ParseState(logged, state));
+  int probes = 0;
+  for (const auto& key : state.printers.front().keys) {
+    for (const auto& [name, value] : key.values) {
+      if (name != u"Probe") continue;
+      ++probes;
+      EXPECT_EQ(key.name, u"PrinterDriverData");
+      EXPECT_EQ(value.data, std::vector<BYTE>({2, 0, 0, 0}));
+    }
+  }
+  EXPECT_EQ(probes, 1);
+
+  const Damage damages[] = {
+      {"the last end line cut", [](const SpoolerStore& t) { return t.Bytes().substr(0, t.Bytes().size() - 4); }},
+      {"a record's byte changed",
+       [](const SpoolerStore& t) {
+         std::string bytes = t.Bytes();
+         bytes[bytes.rfind("\nS\t") + 3] ^= 1;
+         return bytes;
+       }},
+      {"the records swapped",
+       [](const SpoolerStore& t) {
+         std::string bytes = t.Bytes();
+         const size_t one = bytes.find("\nS\t") + 1, two = bytes.rfind("\nS\t") + 1;
+         std::string first_pair = bytes.substr(one, two - one);
+         return bytes.substr(0, one) + bytes.substr(two) + first_pair;
+       }},
+  };
+  ExpectEachRefused(*this, damages);
 }
 
 TEST_F(SpoolerStore, ASoundStoreReadsBackWhole) {

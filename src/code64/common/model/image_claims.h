@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace zema::image_checking {
@@ -26,11 +27,9 @@ class ClaimMap {
   // another record.
   Claim Take(uint64_t at, uint64_t bytes, uint8_t kind) {
     if (marks_[at] == kind) return Claim::kSeen;
-    for (uint64_t i = at; i < at + bytes; ++i) {
-      if (marks_[i] != kFree) return Claim::kConflict;
-    }
+    if (!AllFree(at, bytes)) return Claim::kConflict;
     marks_[at] = kind;
-    for (uint64_t i = at + 1; i < at + bytes; ++i) marks_[i] = kInside;
+    std::memset(marks_.data() + at + 1, kInside, bytes - 1);
     return Claim::kNew;
   }
 
@@ -38,6 +37,21 @@ class ClaimMap {
   bool IsStartOf(uint64_t at, uint8_t kind) const { return at < marks_.size() && marks_[at] == kind; }
 
  private:
+  // Whether no byte of the range is claimed, eight marks at a time.
+  bool AllFree(uint64_t at, uint64_t bytes) const {
+    const uint8_t* marks = marks_.data() + at;
+    uint64_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+      uint64_t word = 0;
+      std::memcpy(&word, marks + i, 8);
+      if (word != 0) return false;
+    }
+    for (; i < bytes; ++i) {
+      if (marks[i] != kFree) return false;
+    }
+    return true;
+  }
+
   std::vector<uint8_t> marks_;
 };
 

@@ -48,17 +48,42 @@ void RememberRefusal(std::u16string_view source, const ModelSourceStamp& stamp) 
 
 uint64_t TimeValue(const FILETIME& time) { return uint64_t{time.dwHighDateTime} << 32 | time.dwLowDateTime; }
 
-// The last-write time of a file opened for reading, or none.
-std::optional<FILETIME> LastWriteTime(std::u16string_view path) {
-  std::u16string name(path);
-  HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+bool ReadExactly(HANDLE file, void* into, size_t size) {
+  DWORD read = 0;
+  return ReadFile(file, into, static_cast<DWORD>(size), &read, nullptr) && read == size;
+}
+
+// The stored image of the open cache file `file`: its header first, checked against `stamp`
+// before the image is read at all, then the image read straight into the block it will live in.
+std::optional<std::vector<uint8_t>> ReadCacheFile(HANDLE file, const ModelSourceStamp& stamp, CacheRefusal& why) {
   FILETIME written{};
-  BOOL read = GetFileTime(file, nullptr, nullptr, &written);
-  CloseHandle(file);
-  if (!read) return std::nullopt;
-  return written;
+  LARGE_INTEGER size{};
+  if (!GetFileTime(file, nullptr, nullptr, &written) || !GetFileSizeEx(file, &size)) {
+    why = CacheRefusal::kMissing;
+    return std::nullopt;
+  }
+  if (TimeValue(written) < stamp.write_time) {
+    why = CacheRefusal::kStale;
+    return std::nullopt;
+  }
+  const auto file_size = static_cast<uint64_t>(size.QuadPart);
+  uint8_t header[kCacheHeaderSize] = {};
+  if (file_size >= kCacheHeaderSize && !ReadExactly(file, header, kCacheHeaderSize)) {
+    why = CacheRefusal::kDamaged;
+    return std::nullopt;
+  }
+  why = ModelCheckCacheHeader(header, file_size, stamp);
+  if (why != CacheRefusal::kNone) return std::nullopt;
+  std::vector<uint8_t> image;
+  try {
+    image.resize(file_size - kCacheHeaderSize);
+  } catch (const std::bad_alloc&) {
+    why = CacheRefusal::kDamaged;
+    return std::nullopt;
+  }
+  why = ReadExactly(file, image.data(), image.size()) ? ModelCheckCacheImage(header, image) : CacheRefusal::kDamaged;
+  if (why != CacheRefusal::kNone) return std::nullopt;
+  return image;
 }
 
 }  // namespace
@@ -103,27 +128,25 @@ void ModelFreeCache() {
 
 std::optional<ModelSource> ModelReadSource(std::u16string_view source) {
   ModelSource read;
-  auto written = LastWriteTime(source);
-  if (!written || !ModelMapFile(source, read.content)) return std::nullopt;
-  read.stamp = {read.content.size(), TimeValue(*written), ModelHash64(read.content)};
+  FILETIME written{};
+  if (!ModelReadWholeFile(source, read.content, &written)) return std::nullopt;
+  read.stamp = {read.content.size(), TimeValue(written), ModelHash64(read.content)};
   return read;
 }
 
 std::optional<std::vector<uint8_t>> ModelLoadCachedImage(std::u16string_view source, const ModelSourceStamp& stamp,
                                                          CacheRefusal* why) {
-  std::u16string cache = ModelMakeCachePath(source);
-  auto refuse = [&](CacheRefusal reason) -> std::optional<std::vector<uint8_t>> {
-    if (why != nullptr) *why = reason;
-    return std::nullopt;
-  };
-  auto source_time = LastWriteTime(source);
-  if (!source_time) return refuse(CacheRefusal::kMissing);
-  auto cache_time = LastWriteTime(cache);
-  if (!cache_time) return refuse(CacheRefusal::kMissing);
-  if (CompareFileTime(&*cache_time, &*source_time) < 0) return refuse(CacheRefusal::kStale);
-  std::string content;
-  if (!ModelMapFile(cache, content)) return refuse(CacheRefusal::kDamaged);
-  return ModelCacheFileImage(content, stamp, why);
+  const std::u16string cache = ModelMakeCachePath(source);
+  CacheRefusal refusal = CacheRefusal::kMissing;
+  std::optional<std::vector<uint8_t>> image;
+  HANDLE file = CreateFileW(cache.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    image = ReadCacheFile(file, stamp, refusal);
+    CloseHandle(file);
+  }
+  if (why != nullptr) *why = refusal;
+  return image;
 }
 
 void ModelDeleteCache(std::u16string_view source) { DeleteFileW(ModelMakeCachePath(source).c_str()); }
@@ -195,7 +218,7 @@ const ModelImage* ModelLoadImageForDataFile(DriverContext* context, std::u16stri
   auto cached = ModelLoadCachedImage(*source, content->stamp, &result.refusal);
   if (cached) {
     WCHAR version[16] = {};
-    ModelReadFileVersion(*source, version);
+    ModelFileVersionOfText(content->content, version);
     std::u16string_view source_version = SysWideView(version);
     write_permission = !source_version.empty() && SysEqualNoCase(source_version, expected);
     if (write_permission && SysEqualNoCase(ModelStoredFileVersion(*cached), source_version)) {

@@ -64,9 +64,9 @@ struct ModelSource {
 };
 std::optional<ModelSource> ModelReadSource(std::u16string_view source);
 
-// The stored image of the cache file when the cache is at least as new as its source, its header
-// binds it to the source with `stamp` and its content is whole; none otherwise, with the reason
-// in `why`. The image itself is not checked here.
+// The stored image of the cache file when the cache is at least as new as its source (as of
+// `stamp`), its header binds it to the source with `stamp` and its content is whole; none
+// otherwise, with the reason in `why`. The image itself is not checked here.
 std::optional<std::vector<uint8_t>> ModelLoadCachedImage(std::u16string_view source, const ModelSourceStamp& stamp,
                                                          CacheRefusal* why = nullptr);
 void ModelDeleteCache(std::u16string_view source);

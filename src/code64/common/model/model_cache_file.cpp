@@ -22,11 +22,21 @@ uint64_t RotateLeft(uint64_t value, int bits) { return (value << bits) | (value 
 
 }  // namespace
 
-// Eight bytes at a time; every word moves the state through a multiply and a rotation, so a
-// changed or moved byte anywhere changes the result.
+// Four lanes of eight bytes each, so that the lanes' multiplies overlap; every word moves its
+// lane through a multiply and a rotation, and the lanes are folded together with the length at
+// the end, so a changed or moved byte anywhere changes the result.
 uint64_t ModelHash64(const uint8_t* bytes, size_t size) {
-  uint64_t state = Mix(size ^ kMultiplier);
+  uint64_t lanes[4] = {Mix(size ^ kMultiplier), Mix(size + 1), Mix(size + 2), Mix(size + 3)};
   size_t at = 0;
+  for (; at + 32 <= size; at += 32) {
+    for (int lane = 0; lane < 4; ++lane) {
+      uint64_t word = 0;
+      std::memcpy(&word, bytes + at + 8 * lane, 8);
+      lanes[lane] = RotateLeft(lanes[lane] ^ (word * kMultiplier), 29) * 0xC2B2AE3D27D4EB4Full;
+    }
+  }
+  uint64_t state = Mix(lanes[0]) ^ RotateLeft(Mix(lanes[1]), 17) ^ RotateLeft(Mix(lanes[2]), 31) ^
+                   RotateLeft(Mix(lanes[3]), 47);
   for (; at + 8 <= size; at += 8) {
     uint64_t word = 0;
     std::memcpy(&word, bytes + at, 8);
@@ -51,31 +61,31 @@ std::vector<uint8_t> ModelCacheFileBytes(const std::vector<uint8_t>& stored, con
   return file;
 }
 
-std::optional<std::vector<uint8_t>> ModelCacheFileImage(std::string_view file, const ModelSourceStamp& stamp,
-                                                        CacheRefusal* why) {
+CacheRefusal ModelCheckCacheHeader(const uint8_t* header, uint64_t file_size, const ModelSourceStamp& stamp) {
   using namespace cache_header;
-  auto refuse = [&](CacheRefusal reason) -> std::optional<std::vector<uint8_t>> {
-    if (why != nullptr) *why = reason;
-    return std::nullopt;
-  };
-  const auto* bytes = reinterpret_cast<const uint8_t*>(file.data());
-  if (file.size() < kCacheHeaderSize || ReadField<uint32_t>(bytes, kMagic) != kCacheMagic ||
-      ReadField<uint32_t>(bytes, kFormatVersion) != kCacheFormatVersion) {
-    return refuse(CacheRefusal::kForeign);
+  if (file_size < kCacheHeaderSize || ReadField<uint32_t>(header, kMagic) != kCacheMagic ||
+      ReadField<uint32_t>(header, kFormatVersion) != kCacheFormatVersion) {
+    return CacheRefusal::kForeign;
   }
-  ModelSourceStamp made_from{ReadField<uint64_t>(bytes, kSourceSize), ReadField<uint64_t>(bytes, kSourceWriteTime),
-                             ReadField<uint64_t>(bytes, kSourceHash)};
-  if (made_from != stamp) return refuse(CacheRefusal::kForeign);
+  ModelSourceStamp made_from{ReadField<uint64_t>(header, kSourceSize), ReadField<uint64_t>(header, kSourceWriteTime),
+                             ReadField<uint64_t>(header, kSourceHash)};
+  if (made_from != stamp) return CacheRefusal::kForeign;
   // The image must be larger than its header and say its own size, as the file does.
-  const uint64_t image_size = file.size() - kCacheHeaderSize;
-  const uint8_t* image = bytes + kCacheHeaderSize;
-  if (image_size <= kImageHeaderSize || ReadField<uint32_t>(bytes, kImageSize) != image_size ||
-      ReadField<uint32_t>(image, image_header::kTotalSize) != image_size ||
-      ReadField<uint64_t>(bytes, kImageHash) != ModelHash64(image, image_size)) {
-    return refuse(CacheRefusal::kDamaged);
+  const uint64_t image_size = file_size - kCacheHeaderSize;
+  if (image_size <= kImageHeaderSize || ReadField<uint32_t>(header, kImageSize) != image_size) {
+    return CacheRefusal::kDamaged;
   }
-  if (why != nullptr) *why = CacheRefusal::kNone;
-  return std::vector<uint8_t>(image, image + image_size);
+  return CacheRefusal::kNone;
+}
+
+CacheRefusal ModelCheckCacheImage(const uint8_t* header, const std::vector<uint8_t>& image) {
+  using namespace cache_header;
+  if (image.size() <= kImageHeaderSize || ReadField<uint32_t>(header, kImageSize) != image.size() ||
+      ReadField<uint32_t>(image.data(), image_header::kTotalSize) != image.size() ||
+      ReadField<uint64_t>(header, kImageHash) != ModelHash64(image.data(), image.size())) {
+    return CacheRefusal::kDamaged;
+  }
+  return CacheRefusal::kNone;
 }
 
 }  // namespace zema

@@ -26,7 +26,8 @@ inline constexpr uint32_t kImageSize = 40;
 inline constexpr uint32_t kCacheHeaderSize = 48;
 inline constexpr uint32_t kCacheMagic = 0x5343425A;
 // 2: the header binds the file to its source and carries the hash of the image.
-inline constexpr uint32_t kCacheFormatVersion = 2;
+// 3: the hashes run over four lanes.
+inline constexpr uint32_t kCacheFormatVersion = 3;
 
 // A fast 64-bit hash of a byte range (not for secrets: it detects damage and mix-ups).
 uint64_t ModelHash64(const uint8_t* bytes, size_t size);
@@ -55,9 +56,10 @@ enum class CacheRefusal {
 // The cache file for a stored image of the source with `stamp`.
 std::vector<uint8_t> ModelCacheFileBytes(const std::vector<uint8_t>& stored, const ModelSourceStamp& stamp);
 
-// The stored image a cache file carries when its header binds it to `stamp` and its content is
-// whole; none otherwise, with the reason in `why`. The image itself is not checked here.
-std::optional<std::vector<uint8_t>> ModelCacheFileImage(std::string_view file, const ModelSourceStamp& stamp,
-                                                        CacheRefusal* why = nullptr);
+// The two halves of the check of a cache file, for a reader that takes the header and the image
+// apart: the header of a file of `file_size` bytes (at least kCacheHeaderSize readable at
+// `header` when the size allows) against `stamp`, then the image read after it.
+CacheRefusal ModelCheckCacheHeader(const uint8_t* header, uint64_t file_size, const ModelSourceStamp& stamp);
+CacheRefusal ModelCheckCacheImage(const uint8_t* header, const std::vector<uint8_t>& image);
 
 }  // namespace zema

@@ -43,35 +43,37 @@ std::unique_ptr<ModelParseState> ModelParseText(std::string_view text, ModelPars
   }
 }
 
-bool ModelMapFile(std::u16string_view path, std::string& content) {
+bool ModelReadWholeFile(std::u16string_view path, std::string& content, FILETIME* written) {
   const std::u16string name(path);
   HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                             nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   LARGE_INTEGER size{};
   bool ok = GetFileSizeEx(file, &size) && size.QuadPart > 0 &&
-            static_cast<uint64_t>(size.QuadPart) <= kMaxModelFileSize;
-  // An empty file cannot be mapped; the mapping fails and so does the parse.
-  HANDLE mapping = ok ? CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr) : nullptr;
+            static_cast<uint64_t>(size.QuadPart) <= kMaxModelFileSize &&
+            (written == nullptr || GetFileTime(file, nullptr, nullptr, written));
+  if (ok) {
+    try {
+      content.resize(static_cast<size_t>(size.QuadPart));
+    } catch (const std::bad_alloc&) {
+      ok = false;
+    }
+  }
+  // A file cut shorter meanwhile reads short: that is a failed read, as a failed open is.
+  DWORD read = 0;
+  ok = ok && ReadFile(file, content.data(), static_cast<DWORD>(content.size()), &read, nullptr) && read == content.size();
   CloseHandle(file);
-  if (!mapping) return false;
-  const void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
-  CloseHandle(mapping);
-  if (!view) return false;
-  content.assign(static_cast<const char*>(view), static_cast<size_t>(size.QuadPart));
-  UnmapViewOfFile(view);
-  return true;
+  return ok;
 }
 
 std::unique_ptr<ModelParseState> ModelParseFile(std::u16string_view path, ModelParseReport* report) {
   std::string content;
-  if (!ModelMapFile(path, content)) return nullptr;
+  if (!ModelReadWholeFile(path, content)) return nullptr;
   return ModelParseText(content, report);
 }
 
-BOOL ModelReadFileVersion(std::u16string_view path, WCHAR* version) {
-  std::string content;
-  if (version == nullptr || !ModelMapFile(path, content)) return TRUE;
+void ModelFileVersionOfText(std::string_view content, WCHAR* version) {
+  if (version == nullptr) return;
   try {
     ModelStatement statement;
     ModelTextReader reader(content);
@@ -88,6 +90,11 @@ BOOL ModelReadFileVersion(std::u16string_view path, WCHAR* version) {
     }
   } catch (const std::bad_alloc&) {
   }
+}
+
+BOOL ModelReadFileVersion(std::u16string_view path, WCHAR* version) {
+  std::string content;
+  if (version != nullptr && ModelReadWholeFile(path, content)) ModelFileVersionOfText(content, version);
   return TRUE;
 }
 

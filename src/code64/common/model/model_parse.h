@@ -36,15 +36,17 @@ std::unique_ptr<ModelParseState> ModelParseText(std::string_view text, ModelPars
 // Parses the file at a Windows path; null also when it cannot be read or is empty.
 std::unique_ptr<ModelParseState> ModelParseFile(std::u16string_view path, ModelParseReport* report = nullptr);
 
-// The whole content of a model file, read-only. False when it cannot be opened, is empty, or
-// is larger than any model file may be.
-bool ModelMapFile(std::u16string_view path, std::string& content);
+// The whole content of a model file, read once, and its last-write time when `written` is given.
+// False when it cannot be opened, is empty, or is larger than any model file may be.
+bool ModelReadWholeFile(std::u16string_view path, std::string& content, FILETIME* written = nullptr);
 constexpr size_t kMaxModelFileSize = 64u * 1024u * 1024u;
 
 // Copies the raw value of the first FileVersion statement, converted to UTF-16 and cut to 14
 // characters, into `version` (at least 15 characters). Leaves it as it was when there is none
 // or the file cannot be read. Always TRUE.
 BOOL ModelReadFileVersion(std::u16string_view path, WCHAR* version);
+// The same for a model text already read.
+void ModelFileVersionOfText(std::string_view content, WCHAR* version);
 
 // The printer driver's data file: `known` when given, else the driver's pDataFile as the
 // spooler reports it. None on any failure.
