@@ -17,6 +17,10 @@ int PrinterList();
 int PrinterData(const Args& args);
 int DriverCopy();
 int ModelLoad(const Args& args);
+int PrintDocument(const Args& args);
+
+// The first page of the raster job in `job_file` as a PNG picture.
+int SaveRasterPagePng(const std::filesystem::path& job_file, const std::string& png);
 
 // The folder that holds zemahost itself and the built driver package beside it.
 std::filesystem::path PackageFolder();

@@ -22,6 +22,9 @@ int Usage() {
                "  printer add NAME [DRIVER]     add a local printer, or \\\\SERVER\\NAME for a connection\n"
                "  printer list                  list the printers\n"
                "  printer data NAME             dump the printer's data with types\n"
+               "  print PRINTER --test-page [--raster] [--pages N] [-o FILE] [--png FILE]\n"
+               "                                print test pages through the printer's device context; -o copies\n"
+               "                                the job stream out, --png saves a raster job's first page\n"
                "The root is --root, else WINSIM_ROOT.\n");
   return 2;
 }
@@ -40,6 +43,7 @@ int main(int argc, char** argv) {
   if (args.size() < 2 || root.empty()) return Usage();
   const std::string group = args[0], verb = args[1];
   zemahost::Args rest(args.begin() + 2, args.end());
+  const bool print = group == "print";
   if (group == "machine" && verb == "init") return zemahost::MachineInit(root);
   if (!std::filesystem::exists(root / "machine.ini")) {
     std::fprintf(stderr, "zemahost: no machine under %s (run machine init first)\n", root.c_str());
@@ -60,5 +64,6 @@ int main(int argc, char** argv) {
   if (group == "printer" && verb == "add") return zemahost::PrinterAdd(rest);
   if (group == "printer" && verb == "list") return zemahost::PrinterList();
   if (group == "printer" && verb == "data") return zemahost::PrinterData(rest);
+  if (print) return zemahost::PrintDocument(zemahost::Args(args.begin() + 1, args.end()));
   return Usage();
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "ddi/xlate.h"
+#include "gdi/bitmap.h"
 #include "gdi/dib.h"
 #include "gdi/dispatch.h"
 #include "gdi/frame.h"
@@ -12,6 +13,12 @@ namespace winsim::gdi {
 namespace {
 
 ROP4 Rop4Of(DWORD rop) { return ((rop >> 16) & 0xFF) * 0x101u; }
+
+// Where a source DC's coordinates sit in its surface: a window DC reads from its client area.
+POINTL SourceShift(DeviceContext& src) {
+  auto* bitmap = dynamic_cast<BitmapDevice*>(&src.device());
+  return bitmap ? bitmap->offset() : POINTL{0, 0};
+}
 
 ddi::LogicalBrush BrushOf(DeviceContext& dc) {
   auto object = dc.Selected(OBJ_BRUSH);
@@ -58,14 +65,42 @@ WINSIM_API BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc,
   const RECTL rect{x, y, x + cx, y + cy};
   const auto brush = BrushOf(*dc);
   const auto clip = dc->state.clip;
+  const POINTL shift = SourceShift(*src);
   return dc->device().Draw([=](Frame& f) -> BOOL {
     auto co = FrameClip(f, clip);
     auto bo = winsim::ddi::MakeBrush(brush, f.so);
     auto xlate = winsim::ddi::MakeXlate(winsim::ddi::SurfacePalette(source), winsim::ddi::SurfacePalette(f.so));
     RECTL target = ToSurface(f, rect);
-    POINTL from{x1, y1};
+    POINTL from{x1 + shift.x, y1 + shift.y};
     POINTL brush_origin{-f.origin.x, -f.origin.y};
     return DispatchBitBlt(f, source, nullptr, &co->co, &xlate->xo, &target, &from, nullptr, &bo->bo, &brush_origin, Rop4Of(rop));
+  });
+}
+
+WINSIM_API BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc,
+                                  int wSrc, int hSrc, DWORD rop) {
+  if (wDest == wSrc && hDest == hSrc) return BitBlt(hdcDest, xDest, yDest, wDest, hDest, hdcSrc, xSrc, ySrc, rop);
+  auto dc = FindDc(hdcDest);
+  auto src = FindDc(hdcSrc);
+  if (!dc || !src) return FALSE;
+  SURFOBJ* source = src->device().Surface();
+  if (!source || !source->pvScan0 || wSrc == 0 || hSrc == 0 || wDest == 0 || hDest == 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const RECTL dst_rect{xDest, yDest, xDest + wDest, yDest + hDest};
+  const POINTL shift = SourceShift(*src);
+  const RECTL src_rect{xSrc + shift.x, ySrc + shift.y, xSrc + shift.x + wSrc, ySrc + shift.y + hSrc};
+  const auto brush = BrushOf(*dc);
+  const auto clip = dc->state.clip;
+  const ULONG mode = dc->state.stretch_mode == HALFTONE ? HALFTONE : COLORONCOLOR;
+  return dc->device().Draw([=](Frame& f) -> BOOL {
+    auto co = FrameClip(f, clip);
+    auto bo = winsim::ddi::MakeBrush(brush, f.so);
+    auto xlate = winsim::ddi::MakeXlate(winsim::ddi::SurfacePalette(source), winsim::ddi::SurfacePalette(f.so));
+    RECTL target = ToSurface(f, dst_rect);
+    RECTL from = src_rect;
+    return DispatchStretchBlt(f, source, &co->co, &xlate->xo, &target, &from, mode, &bo->bo, Rop4Of(rop));
   });
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ddi/object_table.h"
+#include "gdi/bitmap.h"
 #include "winsim/errors.h"
 
 namespace winsim::gdi {
@@ -71,7 +72,9 @@ bool ObjectSelected(HGDIOBJ handle) {
   all.erase(std::remove_if(all.begin(), all.end(), [](auto& w) { return w.expired(); }), all.end());
   for (auto& weak : all)
     if (auto dc = weak.lock())
-      if (dc->state.pen == handle || dc->state.brush == handle || dc->state.font == handle) return true;
+      if (dc->state.pen == handle || dc->state.brush == handle || dc->state.font == handle ||
+          dc->state.bitmap == handle)
+        return true;
   return false;
 }
 
@@ -90,6 +93,7 @@ WINSIM_API HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
     case OBJ_PEN: return std::exchange(dc->state.pen, h);
     case OBJ_BRUSH: return std::exchange(dc->state.brush, h);
     case OBJ_FONT: return std::exchange(dc->state.font, h);
+    case OBJ_BITMAP: return SelectBitmap(*dc, h, *object);
     case OBJ_REGION: {
       dc->state.clip = object->region;
       const size_t n = object->region.rects().size();
@@ -123,6 +127,30 @@ WINSIM_API int WINAPI SetStretchBltMode(HDC hdc, int mode) {
 }
 WINSIM_API UINT WINAPI SetTextAlign(HDC hdc, UINT align) {
   return Swap(hdc, &DcState::text_align, align, static_cast<UINT>(GDI_ERROR));
+}
+
+WINSIM_API COLORREF WINAPI GetTextColor(HDC hdc) {
+  auto dc = FindDc(hdc);
+  return dc ? dc->state.text_color : CLR_INVALID;
+}
+WINSIM_API COLORREF WINAPI GetBkColor(HDC hdc) {
+  auto dc = FindDc(hdc);
+  return dc ? dc->state.bk_color : CLR_INVALID;
+}
+WINSIM_API int WINAPI GetBkMode(HDC hdc) {
+  auto dc = FindDc(hdc);
+  return dc ? dc->state.bk_mode : 0;
+}
+WINSIM_API HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type) {
+  auto dc = FindDc(hdc);
+  if (!dc) return nullptr;
+  switch (type) {
+    case OBJ_PEN: return dc->state.pen;
+    case OBJ_BRUSH: return dc->state.brush;
+    case OBJ_FONT: return dc->state.font;
+    case OBJ_BITMAP: return dc->state.bitmap;
+    default: return nullptr;
+  }
 }
 
 WINSIM_API int WINAPI SaveDC(HDC hdc) {

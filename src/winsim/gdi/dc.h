@@ -54,6 +54,7 @@ struct DcState {
   HGDIOBJ pen = nullptr;
   HGDIOBJ brush = nullptr;
   HGDIOBJ font = nullptr;
+  HGDIOBJ bitmap = nullptr;  // a memory DC's selected bitmap
   COLORREF text_color = RGB(0, 0, 0);
   COLORREF bk_color = RGB(255, 255, 255);
   int bk_mode = OPAQUE;

@@ -5,7 +5,6 @@
 #include <cstring>
 
 namespace winsim::gdi {
-namespace {
 
 ULONG FormatOf(WORD bits) {
   switch (bits) {
@@ -18,8 +17,6 @@ ULONG FormatOf(WORD bits) {
     default: return 0;
   }
 }
-
-}  // namespace
 
 DibSurface::DibSurface(const BITMAPINFO* info, const void* bits, UINT usage) {
   if (!info || usage != DIB_RGB_COLORS) return;

@@ -28,6 +28,9 @@ class DibSurface {
   std::vector<BYTE> bits_;
 };
 
+// The engine format of a depth in bits per pixel (1, 4, 8, 16, 24, 32); 0 for any other.
+ULONG FormatOf(WORD bits);
+
 // A packed DIB's pixels as colours, top row first (a pattern brush's pattern).
 bool ReadPackedDib(const void* dib, UINT usage, LONG& width, LONG& height, std::vector<COLORREF>& pixels);
 

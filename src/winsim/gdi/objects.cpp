@@ -55,6 +55,10 @@ std::shared_ptr<GdiObject> FindObject(HGDIOBJ handle, DWORD type) {
 
 HGDIOBJ InsertObject(std::shared_ptr<GdiObject> object) { return reinterpret_cast<HGDIOBJ>(Objects().Insert(std::move(object))); }
 
+HBRUSH MakeStockBrush(COLORREF color) {
+  return static_cast<HBRUSH>(MakeStock(OBJ_BRUSH, [color](GdiObject& o) { o.brush.color = color; }));
+}
+
 }  // namespace winsim::gdi
 
 using namespace winsim::gdi;

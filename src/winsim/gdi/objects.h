@@ -11,6 +11,8 @@
 
 namespace winsim::gdi {
 
+class BitmapSurface;
+
 struct LogicalPen {
   UINT style = PS_SOLID;  // PS_SOLID … PS_ALTERNATE
   bool geometric = false;
@@ -22,15 +24,18 @@ struct LogicalPen {
 };
 
 struct GdiObject {
-  DWORD type = 0;  // OBJ_PEN, OBJ_BRUSH, OBJ_FONT, OBJ_REGION
+  DWORD type = 0;  // OBJ_PEN, OBJ_BRUSH, OBJ_FONT, OBJ_REGION, OBJ_BITMAP
   bool stock = false;
   LogicalPen pen;
   ddi::LogicalBrush brush;
   LOGFONTW font{};
   ddi::Region region;
+  std::shared_ptr<BitmapSurface> bitmap;
 };
 
 WINSIM_API std::shared_ptr<GdiObject> FindObject(HGDIOBJ handle, DWORD type = 0);
-HGDIOBJ InsertObject(std::shared_ptr<GdiObject> object);
+WINSIM_API HGDIOBJ InsertObject(std::shared_ptr<GdiObject> object);
+// A brush of one colour that DeleteObject leaves alone, as the system colour brushes are.
+WINSIM_API HBRUSH MakeStockBrush(COLORREF color);
 
 }  // namespace winsim::gdi

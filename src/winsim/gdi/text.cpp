@@ -1,5 +1,6 @@
 // Text of a DC: the selected font realised for the device, glyphs placed along the baseline
 // by the font's advances (or the caller's), and drawn through DrvTextOut or the engine.
+#include <cstring>
 #include <numeric>
 
 #include "ddi/text.h"
@@ -8,14 +9,40 @@
 #include "gdi/font_object.h"
 #include "gdi/frame.h"
 #include "winsim/errors.h"
+#include "winsim/machine.h"
 
 namespace winsim::gdi {
 namespace {
+
+// The user interface measures and draws the same few fonts over and over, each time on a new
+// DC: its realisations are kept per thread (a realisation caches glyphs as it draws, so it is
+// not shared between threads). A printer's text is realised afresh for each call.
+std::shared_ptr<FontObject> ScreenFont(const LOGFONTW& logical, LONG dpi) {
+  struct Entry {
+    LOGFONTW logical;
+    LONG dpi;
+    std::shared_ptr<FontObject> font;
+  };
+  thread_local std::vector<Entry> cache;
+  thread_local std::string listed;  // the machine's fonts the realisations were made from
+  if (listed != CurrentProfile().fonts) {
+    cache.clear();
+    listed = CurrentProfile().fonts;
+  }
+  for (const Entry& e : cache)
+    if (e.dpi == dpi && std::memcmp(&e.logical, &logical, sizeof logical) == 0) return e.font;
+  auto font = RealizeFont(logical, dpi);
+  if (!font) return nullptr;
+  if (cache.size() >= 32) cache.erase(cache.begin());
+  cache.push_back(Entry{logical, dpi, font});
+  return font;
+}
 
 std::shared_ptr<FontObject> FontOf(DeviceContext& dc) {
   auto object = dc.Selected(OBJ_FONT);
   LOGFONTW logical = object ? object->font : LOGFONTW{};
   const LONG dpi = std::max(dc.device().DeviceCaps(LOGPIXELSY), 1);
+  if (dc.device().DeviceCaps(TECHNOLOGY) == DT_RASDISPLAY) return ScreenFont(logical, dpi);
   return RealizeFont(logical, dpi);
 }
 

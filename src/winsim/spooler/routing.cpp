@@ -1,8 +1,10 @@
-// Application calls that the spooler answers through the printer's driver: document properties and
-// device capabilities go to the configuration library's exports.
+// Application calls that the spooler answers through the printer's driver: document properties,
+// the printer's property sheets and device capabilities go to the configuration library's
+// exports; the sheets are shown through the common property-sheet component.
 #include "internal/faults.h"
 #include "spooler/config_library.h"
 #include "spooler/handle.h"
+#include "winsim/compstui.h"
 #include "winsim/errors.h"
 #include "winsim/printer_ui.h"
 
@@ -44,9 +46,18 @@ bool DriverOf(HANDLE printer, DriverRecord& driver, std::u16string& name) {
   return true;
 }
 
-// Runs DrvDocumentPropertySheets without a property sheet, as DocumentProperties does when it
-// shows nothing. Returns the driver's answer, or -1 with the last error set.
-LONG DocumentPropertiesNoSheet(HANDLE hPrinter, PDEVMODEW out, PDEVMODEW in, DWORD mode) {
+// The sheet answer as DocumentProperties gives it: IDOK unless the person cancelled, -1 when
+// the sheet could not be shown.
+LONG SheetAnswer(LONG shown, DWORD result) {
+  if (shown < 0) return -1;
+  return shown == CPSUI_CANCEL || result == CPSUI_CANCEL ? IDCANCEL : IDOK;
+}
+
+// Runs the configuration library's DrvDocumentPropertySheets. Without DM_IN_PROMPT it is called
+// directly and answers the devmode size (mode 0) or IDOK; with it, it heads a sheet of the common
+// property-sheet component (the header its start-up parameter, as the spooler does), and the
+// answer is IDOK or IDCANCEL. -1 with the last error set when it cannot be run.
+LONG DocumentPropertiesOfDriver(HWND owner, HANDLE hPrinter, PDEVMODEW out, PDEVMODEW in, DWORD mode) {
   DriverRecord driver;
   std::u16string name;
   if (!DriverOf(hPrinter, driver, name)) return -1;
@@ -56,13 +67,15 @@ LONG DocumentPropertiesNoSheet(HANDLE hPrinter, PDEVMODEW out, PDEVMODEW in, DWO
     SetLastError(library.loaded() ? ERROR_PROC_NOT_FOUND : GetLastError());
     return -1;
   }
+  const bool prompt = (mode & DM_IN_PROMPT) != 0;
   DOCUMENTPROPERTYHEADER header{};
   header.cbSize = sizeof header;
   header.hPrinter = hPrinter;
   header.pszPrinterName = name.data();
   header.pdmIn = in;
   header.pdmOut = out;
-  header.fMode = mode;
+  // The sheets see only the modes that concern them.
+  header.fMode = prompt ? mode & (DM_IN_PROMPT | DM_OUT_BUFFER | DM_ADVANCED | DM_NOPERMISSION) : mode;
   if (out) {
     // The size of the caller's output buffer is the driver's own devmode size.
     DOCUMENTPROPERTYHEADER size_query = header;
@@ -70,6 +83,11 @@ LONG DocumentPropertiesNoSheet(HANDLE hPrinter, PDEVMODEW out, PDEVMODEW in, DWO
     size_query.pdmIn = size_query.pdmOut = nullptr;
     if (sheets(nullptr, reinterpret_cast<LPARAM>(&size_query)) <= 0) return -1;
     header.cbOut = size_query.cbOut;
+  }
+  if (prompt) {
+    DWORD result = CPSUI_CANCEL;
+    const LONG shown = CommonPropertySheetUIW(owner, sheets, reinterpret_cast<LPARAM>(&header), &result);
+    return SheetAnswer(shown, result);
   }
   LONG result = sheets(nullptr, reinterpret_cast<LPARAM>(&header));
   if (result <= 0) return -1;
@@ -83,21 +101,15 @@ using namespace winsim::spooler;
 
 WINSIM_API LONG WINAPI DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName, PDEVMODEW pDevModeOutput,
                                            PDEVMODEW pDevModeInput, DWORD fMode) {
-  (void)hWnd;
   if (winsim::internal::FailNow("DocumentPropertiesW")) return -1;
   CallPrinter printer(hPrinter, pDeviceName);
   if (!printer.get()) return -1;
-  if (fMode & DM_IN_PROMPT) {
-    // Showing the sheets needs the common property-sheet component of the window manager.
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return -1;
-  }
   if (fMode != 0 && (fMode & DM_OUT_BUFFER) && !pDevModeOutput) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return -1;
   }
-  return DocumentPropertiesNoSheet(printer.get(), (fMode & DM_OUT_BUFFER) ? pDevModeOutput : nullptr,
-                                   (fMode & DM_IN_BUFFER) ? pDevModeInput : nullptr, fMode);
+  return DocumentPropertiesOfDriver(hWnd, printer.get(), (fMode & DM_OUT_BUFFER) ? pDevModeOutput : nullptr,
+                                    (fMode & DM_IN_BUFFER) ? pDevModeInput : nullptr, fMode);
 }
 
 WINSIM_API LONG WINAPI AdvancedDocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName,
@@ -126,10 +138,27 @@ WINSIM_API INT WINAPI DeviceCapabilitiesW(LPCWSTR pDevice, LPCWSTR pPort, WORD f
   return static_cast<INT>(answer);
 }
 
+// The printer's own sheets: the configuration library's DrvDevicePropertySheets heads the
+// sheet through the common property-sheet component; a handle without the right to administer
+// the printer shows them read-only (DPS_NOPERMISSION).
 WINSIM_API BOOL WINAPI PrinterProperties(HWND hWnd, HANDLE hPrinter) {
-  (void)hWnd;
-  if (!GetPrinterHandle(hPrinter)) return FALSE;
-  // The printer sheets are shown through the common property-sheet component of the window manager.
-  SetLastError(ERROR_NOT_SUPPORTED);
-  return FALSE;
+  auto handle = GetPrinterHandle(hPrinter);
+  if (!handle) return FALSE;
+  DriverRecord driver;
+  std::u16string name;
+  if (!DriverOf(hPrinter, driver, name)) return FALSE;
+  ConfigLibrary library(driver);
+  if (!library.loaded()) return FALSE;
+  auto sheets = library.Export<PFN_DrvDevicePropertySheets>("DrvDevicePropertySheets");
+  if (!sheets) {
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return FALSE;
+  }
+  DEVICEPROPERTYHEADER header{};
+  header.cbSize = sizeof header;
+  header.Flags = (handle->access & PRINTER_ACCESS_ADMINISTER) == PRINTER_ACCESS_ADMINISTER ? 0 : DPS_NOPERMISSION;
+  header.hPrinter = hPrinter;
+  header.pszPrinterName = name.data();
+  DWORD result = CPSUI_CANCEL;
+  return CommonPropertySheetUIW(hWnd, sheets, reinterpret_cast<LPARAM>(&header), &result) >= 0 ? TRUE : FALSE;
 }

@@ -1,4 +1,5 @@
-// The common property-sheet component. Each callback (the caller's and those added with
+// The common property-sheet component. The caller's callback hears BEFORE_INIT, then each
+// callback (the caller's and those added with
 // CPSFUNC_ADD_PFNPROPSHEETUIW) heads a group; pages added to a group belong to it. The sheet
 // shows every page in the order added; results set by a page travel from its group's callback
 // up to the caller's, and every group is destroyed when the sheet closes.
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "internal/faults.h"
+#include "user/option_page.h"
 #include "winsim/compstui.h"
 #include "winsim/errors.h"
 
@@ -22,6 +24,7 @@ struct Item {
 
 struct Group {
   PFNPROPSHEETUI callback = nullptr;
+  std::vector<OptionPagePtr> option_pages;  // pages the component draws from option items
   PROPSHEETUI_INFO info{};
   Group* parent = nullptr;
   std::vector<std::unique_ptr<Group>> children;
@@ -129,6 +132,19 @@ LONG_PTR SetResult(Group& group, LPARAM handle, LPARAM result) {
   return called;
 }
 
+// A page of option items: its results travel up from the page as any page's do.
+LONG_PTR AddOptionPage(Group& group, const COMPROPSHEETUI* ui, DWORD* added) {
+  if (const LONG error = CheckOptionItems(ui)) return error;
+  auto entry = std::make_shared<LPARAM>(0);  // the page's handle, known once it is added
+  auto page = MakeOptionPage(*ui, [&group, entry](LRESULT result) { SetResult(group, *entry, static_cast<LPARAM>(result)); });
+  const LONG_PTR handle = AddPage(group, OptionPageHandle(*page));
+  if (!handle) return ERR_CPSUI_CREATEPROPPAGE_FAILED;
+  *entry = handle;
+  group.option_pages.push_back(std::move(page));
+  if (added) *added = 1;
+  return handle;
+}
+
 LONG_PTR ComPropSheet(HANDLE hComPropSheet, UINT function, LPARAM lparam1, LPARAM lparam2) {
   Item* self = ItemOf(hComPropSheet);
   if (!current_session || !self || !Belongs(current_session->root, self) || self->page) {
@@ -141,6 +157,8 @@ LONG_PTR ComPropSheet(HANDLE hComPropSheet, UINT function, LPARAM lparam1, LPARA
     case CPSFUNC_ADD_PROPSHEETPAGEW:
       return AddPage(group, CreatePropertySheetPageW(reinterpret_cast<const PROPSHEETPAGEW*>(lparam1)));
     case CPSFUNC_ADD_PFNPROPSHEETUIW: return AddGroup(group, reinterpret_cast<PFNPROPSHEETUI>(lparam1), lparam2);
+    case CPSFUNC_ADD_PCOMPROPSHEETUIW:
+      return AddOptionPage(group, reinterpret_cast<const COMPROPSHEETUI*>(lparam1), reinterpret_cast<DWORD*>(lparam2));
     case CPSFUNC_GET_PAGECOUNT: {
       std::vector<HPROPSHEETPAGE> pages;
       CollectPages(group, pages);
@@ -165,8 +183,7 @@ LONG_PTR ComPropSheet(HANDLE hComPropSheet, UINT function, LPARAM lparam1, LPARA
     case CPSFUNC_DO_APPLY_CPSUI:
     case CPSFUNC_SET_FUSION_CONTEXT: return 1;
     default:
-      // Pages described by option items, data blocks and the component's own strings and icons
-      // are not offered here.
+      // Data blocks and the component's own strings and icons are not offered here.
       SetLastError(ERROR_NOT_SUPPORTED);
       return 0;
   }
@@ -199,6 +216,8 @@ WINSIM_API LONG WINAPI CommonPropertySheetUIW(HWND hWndOwner, PFNPROPSHEETUI pfn
     current_session = outer;
     return answer;
   };
+  // The caller's own callback hears of the sheet before it starts; its answer changes nothing.
+  Call(root, PROPSHEETUI_REASON_BEFORE_INIT, lParam);
   if (Call(root, PROPSHEETUI_REASON_INIT, lParam) <= 0) return finish(CPSUI_CANCEL, false);
   std::vector<HPROPSHEETPAGE> pages;
   CollectPages(root, pages);

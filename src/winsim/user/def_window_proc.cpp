@@ -5,6 +5,7 @@
 #include "internal/unicode.h"
 #include "user/window_store.h"
 #include "winsim/dialog.h"
+#include "winsim/paint.h"
 
 namespace {
 
@@ -58,7 +59,16 @@ WINSIM_API LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPA
       EndPaint(hWnd, &ps);
       return 0;
     }
-    case WM_ERASEBKGND: return w->window_class->background ? 1 : 0;
+    case WM_NCPAINT: winsim::user::PaintNonClient(hWnd); return 0;
+    case WM_ERASEBKGND: {
+      // The class background: a brush, or a system colour index plus one.
+      const HBRUSH background = w->window_class->background;
+      if (!background) return 0;
+      RECT client;
+      GetClientRect(hWnd, &client);
+      FillRect(reinterpret_cast<HDC>(wParam), &client, background);
+      return 1;
+    }
     case WM_CTLCOLORMSGBOX:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
@@ -66,9 +76,15 @@ WINSIM_API LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPA
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSCROLLBAR:
     case WM_CTLCOLORSTATIC:
+    {
       // Edits and list boxes sit on the window colour, everything else on the dialog face.
-      return reinterpret_cast<LRESULT>(
-          GetSysColorBrush(Msg == WM_CTLCOLOREDIT || Msg == WM_CTLCOLORLISTBOX ? COLOR_WINDOW : COLOR_3DFACE));
+      const int back = Msg == WM_CTLCOLOREDIT || Msg == WM_CTLCOLORLISTBOX ? COLOR_WINDOW : COLOR_3DFACE;
+      if (GetObjectType(reinterpret_cast<HDC>(wParam)) == OBJ_DC) {
+        SetTextColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOWTEXT));
+        SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(back));
+      }
+      return reinterpret_cast<LRESULT>(GetSysColorBrush(back));
+    }
     case kKeyF1: {
       HELPINFO info{sizeof(HELPINFO), HELPINFO_WINDOW, static_cast<int>(w->id), hWnd, 0, {}};
       GetCursorPos(&info.MousePos);

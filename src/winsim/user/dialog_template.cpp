@@ -124,7 +124,11 @@ std::optional<DialogTemplate> ParseDialogTemplate(const BYTE* bytes, size_t size
   in.ReadString(t.title);
   if (t.style & DS_SETFONT) {
     in.Read(t.point_size);
-    if (t.extended) in.Skip(4);  // weight, italic, character set
+    if (t.extended) {
+      in.Read(t.weight);
+      in.Read(t.italic);
+      in.Read(t.charset);
+    }
     in.ReadString(t.face);
   }
   for (WORD i = 0; i < count && in.ok(); ++i) {

@@ -38,6 +38,9 @@ struct DialogTemplate {
   NameOrOrdinal window_class;
   std::u16string title;
   WORD point_size = 0;
+  WORD weight = 0;  // the extended form's font weight, italic flag and character set
+  BYTE italic = 0;
+  BYTE charset = 1;
   std::u16string face;
   std::vector<DialogItem> items;
 };
@@ -52,11 +55,22 @@ std::optional<DialogTemplate> ParseDialogTemplate(const BYTE* bytes, size_t size
 // The template bytes of a dialog resource of the module.
 const BYTE* FindDialogResource(HINSTANCE instance, LPCWSTR name, size_t& size);
 
-// Dialog units of the fixed dialog font (average character 6 by 13 pixels) to pixels.
-inline constexpr int kBaseUnitX = 6;
-inline constexpr int kBaseUnitY = 13;
-inline int DluToPixelsX(int x) { return x * kBaseUnitX / 4; }
-inline int DluToPixelsY(int y) { return y * kBaseUnitY / 8; }
+// The base units of a dialog: the average character width and the height of its font. A
+// horizontal dialog unit is a quarter of the width, a vertical one an eighth of the height.
+struct DialogUnits {
+  int x = 6;  // what a machine without fonts answers
+  int y = 13;
+};
+// The units of a font, measured as the system does: the height from its metrics, the width
+// as the rounded average of the 52 Latin letters.
+DialogUnits UnitsOfFont(HFONT font);
+// The font a template names (DS_SETFONT: face and point size at 96 dots per inch); null
+// when it names none, and the dialog then uses the system font.
+HFONT CreateDialogFont(const DialogTemplate& dialog);
+// Dialog units to pixels, rounded as MulDiv rounds.
+int DluToPixels(int value, int base, int divisor);
+inline int DluToPixelsX(int x, DialogUnits units) { return DluToPixels(x, units.x, 4); }
+inline int DluToPixelsY(int y, DialogUnits units) { return DluToPixels(y, units.y, 8); }
 
 // The class name a template ordinal stands for (Button, Edit, …); null for an unknown one.
 LPCWSTR ClassNameOfAtom(WORD atom);

@@ -9,6 +9,7 @@
 #include "user/queue.h"
 #include "user/script_log.h"
 #include "winsim/errors.h"
+#include "winsim/paint.h"
 
 namespace winsim::user {
 namespace {
@@ -88,16 +89,22 @@ HWND FindControl(HWND root, int id) {
   return hidden_match;
 }
 
+DialogState::~DialogState() {
+  if (font) DeleteObject(font);
+}
+
 HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& dialog, HWND parent, DLGPROC proc,
                               LPARAM param, bool show) {
-  RECT rect{0, 0, DluToPixelsX(dialog.cx), DluToPixelsY(dialog.cy)};
+  HFONT font = CreateDialogFont(dialog);
+  const DialogUnits units = UnitsOfFont(font);
+  RECT rect{0, 0, DluToPixelsX(dialog.cx, units), DluToPixelsY(dialog.cy, units)};
   DWORD style = dialog.style & ~WS_VISIBLE;
   DWORD ex_style = dialog.ex_style | ((dialog.style & DS_CONTROL) ? WS_EX_CONTROLPARENT : 0);
   if (dialog.style & DS_MODALFRAME) ex_style |= WS_EX_DLGMODALFRAME;
   if (dialog.style & DS_CONTROL) style &= ~(WS_CAPTION | WS_SYSMENU);
   AdjustWindowRectEx(&rect, style, FALSE, ex_style);
-  int x = DluToPixelsX(dialog.x);
-  int y = DluToPixelsY(dialog.y);
+  int x = DluToPixelsX(dialog.x, units);
+  int y = DluToPixelsY(dialog.y, units);
   LPCWSTR class_name = u"#32770";
   if (dialog.window_class.IsOrdinal()) {
     class_name = reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(dialog.window_class.ordinal));
@@ -112,10 +119,19 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& dialog, 
   }
   HWND hwnd = CreateWindowFor(ex_style, class_name, dialog.title.c_str(), style, x, y, rect.right - rect.left,
                               rect.bottom - rect.top, parent, nullptr, instance, nullptr);
-  if (!hwnd) return nullptr;
+  if (!hwnd) {
+    if (font) DeleteObject(font);
+    return nullptr;
+  }
   Window* w = Find(hwnd);
-  w->control = std::make_unique<DialogState>();
+  auto state = std::make_unique<DialogState>();
+  state->font = font;
+  state->units = units;
+  w->control = std::move(state);
   SetWindowLongPtrW(hwnd, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(proc));
+  // The dialog hears of its font before its controls are made; each control gets it as made.
+  if (font) Deliver(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  if (!Find(hwnd)) return nullptr;
 
   for (const DialogItem& item : dialog.items) {
     LPCWSTR item_class = item.window_class.IsOrdinal() ? ClassNameOfAtom(item.window_class.ordinal)
@@ -124,8 +140,8 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& dialog, 
     WCHAR ordinal_title[3] = {0xFFFF, item.title.ordinal, 0};
     LPCWSTR title = item.title.IsOrdinal() ? ordinal_title : item.title.name.c_str();
     HWND control = CreateWindowFor(item.ex_style | WS_EX_NOPARENTNOTIFY, item_class, title, item.style | WS_CHILD,
-                                   DluToPixelsX(item.x), DluToPixelsY(item.y), DluToPixelsX(item.cx),
-                                   DluToPixelsY(item.cy), hwnd, reinterpret_cast<HMENU>(static_cast<ULONG_PTR>(item.id)),
+                                   DluToPixelsX(item.x, units), DluToPixelsY(item.y, units),
+                                   DluToPixelsX(item.cx, units), DluToPixelsY(item.cy, units), hwnd, reinterpret_cast<HMENU>(static_cast<ULONG_PTR>(item.id)),
                                    instance,
                                    item.creation_data.empty() ? nullptr
                                                               : const_cast<BYTE*>(item.creation_data.data()));
@@ -134,6 +150,7 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& dialog, 
       DestroyWindowFor(hwnd);
       return nullptr;
     }
+    if (control && font) Deliver(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     Window* c = Find(control);
     if (c && (c->window_class->name == u"Button") && (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
       if (auto* state = StateOfDialog(hwnd)) state->default_id = static_cast<int>(item.id);
@@ -222,7 +239,16 @@ WINSIM_API LRESULT WINAPI DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM
         if (IsChild(hDlg, focus)) state->saved_focus = focus;
       }
       return 0;
-    case WM_ERASEBKGND: return 1;
+    case WM_ERASEBKGND: {
+      // The dialog face, or the brush the dialog procedure answers WM_CTLCOLORDLG with.
+      const HDC dc = reinterpret_cast<HDC>(wParam);
+      auto brush = reinterpret_cast<HBRUSH>(Deliver(hDlg, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(hDlg)));
+      RECT client;
+      GetClientRect(hDlg, &client);
+      FillRect(dc, &client, brush ? brush : GetSysColorBrush(COLOR_3DFACE));
+      return 1;
+    }
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(state ? state->font : nullptr);
     case WM_GETDLGCODE: return 0;
     default: return DefWindowProcW(hDlg, Msg, wParam, lParam);
   }
@@ -457,13 +483,17 @@ WINSIM_API HWND WINAPI GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL bPrevious)
 
 WINSIM_API BOOL WINAPI MapDialogRect(HWND hDlg, RECT* lpRect) {
   if (!FindOrFail(hDlg) || !lpRect) return FALSE;
-  lpRect->left = winsim::user::DluToPixelsX(lpRect->left);
-  lpRect->right = winsim::user::DluToPixelsX(lpRect->right);
-  lpRect->top = winsim::user::DluToPixelsY(lpRect->top);
-  lpRect->bottom = winsim::user::DluToPixelsY(lpRect->bottom);
+  // A dialog's own units; any other window measures in the system font's.
+  const DialogState* state = winsim::user::StateOf<DialogState>(hDlg);
+  const winsim::user::DialogUnits units = state ? state->units : winsim::user::UnitsOfFont(nullptr);
+  lpRect->left = winsim::user::DluToPixelsX(lpRect->left, units);
+  lpRect->right = winsim::user::DluToPixelsX(lpRect->right, units);
+  lpRect->top = winsim::user::DluToPixelsY(lpRect->top, units);
+  lpRect->bottom = winsim::user::DluToPixelsY(lpRect->bottom, units);
   return TRUE;
 }
 
 WINSIM_API LONG WINAPI GetDialogBaseUnits(void) {
-  return MAKELONG(winsim::user::kBaseUnitX, winsim::user::kBaseUnitY);
+  const winsim::user::DialogUnits units = winsim::user::UnitsOfFont(nullptr);
+  return MAKELONG(units.x, units.y);
 }

@@ -13,6 +13,9 @@ struct DialogState : ControlState {
   INT_PTR result = 0;
   HWND saved_focus = nullptr;
   int default_id = IDOK;
+  HFONT font = nullptr;  // the template's font, made for this dialog and deleted with it
+  DialogUnits units;
+  ~DialogState() override;
 };
 
 // Creates a dialog and its controls from a template, sends WM_INITDIALOG and shows it when

@@ -1,9 +1,9 @@
-// The part of each window that needs painting, and the paint calls. The device context
-// BeginPaint and GetDC hand out is the window's placeholder handle until a graphics engine
-// gives window device contexts pixels.
+// The part of each window that needs painting, and the paint calls. The device contexts
+// BeginPaint, GetDC and GetWindowDC hand out draw into the window's own pixels.
 #include <cstring>
 
 #include "user/window_store.h"
+#include "winsim/paint.h"
 
 using winsim::user::Deliver;
 using winsim::user::Find;
@@ -45,7 +45,9 @@ WINSIM_API BOOL WINAPI GetUpdateRect(HWND hWnd, RECT* lpRect, BOOL bErase) {
   }
   if (bErase && w->has_update && w->erase) {
     w->erase = false;
-    Deliver(hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(winsim::user::WindowDc(hWnd)), 0);
+    HDC dc = winsim::user::WindowDc(hWnd);
+    Deliver(hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    DeleteDC(dc);
   }
   return (w = Find(hWnd)) && w->has_update ? TRUE : FALSE;
 }
@@ -92,7 +94,7 @@ WINSIM_API HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
 }
 
 WINSIM_API BOOL WINAPI EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) {
-  (void)lpPaint;
+  if (lpPaint && lpPaint->hdc) DeleteDC(lpPaint->hdc);
   if (Window* w = Find(hWnd)) w->painting = false;
   return TRUE;
 }
@@ -102,7 +104,12 @@ WINSIM_API HDC WINAPI GetDC(HWND hWnd) {
   return winsim::user::WindowDc(hWnd ? hWnd : GetDesktopWindow());
 }
 
+WINSIM_API HDC WINAPI GetWindowDC(HWND hWnd) {
+  if (hWnd && !FindOrFail(hWnd)) return nullptr;
+  return winsim::user::WindowDc(hWnd ? hWnd : GetDesktopWindow(), true);
+}
+
 WINSIM_API int WINAPI ReleaseDC(HWND hWnd, HDC hDC) {
   (void)hWnd;
-  return hDC ? 1 : 0;
+  return hDC && DeleteDC(hDC) ? 1 : 0;
 }

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <utility>
 
+#include "gdi/objects.h"
 #include "user/system_log.h"
 #include "winsim/dialog.h"
 #include "winsim/errors.h"
@@ -35,9 +36,6 @@ constexpr COLORREF kColors[] = {
 };
 constexpr int kColorCount = static_cast<int>(sizeof kColors / sizeof kColors[0]);
 
-// System colour brushes are handles in a range of their own; the graphics engine reads the
-// colour back from one with SysColorOfBrush.
-constexpr ULONG_PTR kSysBrushBase = 0x5C000;
 
 struct Pointer {
   std::mutex lock;
@@ -53,13 +51,6 @@ Pointer& P() {
 }
 
 }  // namespace
-
-bool SysColorOfBrush(HBRUSH brush, COLORREF& color) {
-  auto value = reinterpret_cast<ULONG_PTR>(brush);
-  if (value < kSysBrushBase || value >= kSysBrushBase + kColorCount) return false;
-  color = kColors[value - kSysBrushBase];
-  return true;
-}
 
 std::vector<UINT> Beeps() {
   auto& p = P();
@@ -96,9 +87,16 @@ WINSIM_API DWORD WINAPI GetSysColor(int nIndex) {
   return nIndex >= 0 && nIndex < winsim::user::kColorCount ? winsim::user::kColors[nIndex] : 0;
 }
 
+// The system colour brushes: solid brushes of the system colours, owned by the system (a
+// program may select them but DeleteObject leaves them).
 WINSIM_API HBRUSH WINAPI GetSysColorBrush(int nIndex) {
+  static const auto brushes = [] {
+    std::vector<HBRUSH> all;
+    for (COLORREF color : winsim::user::kColors) all.push_back(winsim::gdi::MakeStockBrush(color));
+    return all;
+  }();
   if (nIndex < 0 || nIndex >= winsim::user::kColorCount) return nullptr;
-  return reinterpret_cast<HBRUSH>(winsim::user::kSysBrushBase + static_cast<ULONG_PTR>(nIndex));
+  return brushes[static_cast<size_t>(nIndex)];
 }
 
 WINSIM_API HCURSOR WINAPI SetCursor(HCURSOR hCursor) {

@@ -1,5 +1,4 @@
-// The parts of the desktop state tests read and set: sounds made, the pointer position, and
-// the colour behind a system colour brush.
+// The parts of the desktop state tests read and set: sounds made and the pointer position.
 #pragma once
 
 #include <vector>
@@ -11,6 +10,5 @@ namespace winsim::user {
 std::vector<UINT> Beeps();
 void ResetSystemLog();
 void SetCursorPosition(POINT point);
-WINSIM_API bool SysColorOfBrush(HBRUSH brush, COLORREF& color);
 
 }  // namespace winsim::user

@@ -171,9 +171,29 @@ LRESULT NotifyParent(HWND control, UINT code) {
   return NotifyParent(control, code, &header);
 }
 
-HDC WindowDc(HWND hwnd) {
-  // Distinct from the window handle's value so that the two are never confused.
-  return reinterpret_cast<HDC>(reinterpret_cast<ULONG_PTR>(hwnd) | 0x1);
+std::shared_ptr<gdi::BitmapSurface> WindowPixels(HWND hwnd) {
+  Window* w = Find(hwnd);
+  if (!w) return nullptr;
+  const LONG width = std::max<LONG>(w->rect.right - w->rect.left, 1), height = std::max<LONG>(w->rect.bottom - w->rect.top, 1);
+  if (!w->pixels || w->pixels->width() != width || w->pixels->height() != height)
+    w->pixels = gdi::BitmapSurface::Create(width, height, gdi::kScreenFormat);
+  return w->pixels;
+}
+
+HDC WindowDc(HWND hwnd, bool whole_window) {
+  if (!Find(hwnd)) {
+    // The desktop: a screen-sized drawing area over one pixel, so that nothing drawn is kept.
+    static const auto nothing = gdi::BitmapSurface::Create(1, 1, gdi::kScreenFormat);
+    return gdi::CreateSurfaceDc(nothing, POINTL{0, 0},
+                                SIZEL{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
+  }
+  auto pixels = WindowPixels(hwnd);
+  Window* w = Find(hwnd);
+  if (whole_window) return gdi::CreateSurfaceDc(pixels, POINTL{0, 0}, SIZEL{pixels->width(), pixels->height()});
+  const RECT insets = FrameInsets(w->style, w->ex_style);
+  RECT client;
+  GetClientRect(hwnd, &client);
+  return gdi::CreateSurfaceDc(pixels, POINTL{insets.left, insets.top}, SIZEL{client.right, client.bottom});
 }
 
 }  // namespace winsim::user

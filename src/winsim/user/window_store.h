@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gdi/bitmap.h"
 #include "winsim/window.h"
 
 namespace winsim::user {
@@ -68,6 +69,8 @@ struct Window {
     int track = 0;
   } scroll[2];
   std::unique_ptr<ControlState> control;
+  // What the window looks like: its whole rectangle, drawn through its window DCs.
+  std::shared_ptr<gdi::BitmapSurface> pixels;
 };
 
 // The window behind a handle, or null. The pointer stays valid until the window is destroyed.
@@ -111,8 +114,13 @@ LRESULT NotifyParent(HWND control, UINT code);
 // The registered built-in classes (called once before any class lookup).
 void EnsureSystemClasses();
 
-// The handle BeginPaint and GetDC give for a window until a device context implementation
-// plugs in: an opaque value naming the window.
-HDC WindowDc(HWND hwnd);
+// The pixels of a window, made (or remade, blank) to the size of its rectangle.
+std::shared_ptr<gdi::BitmapSurface> WindowPixels(HWND hwnd);
+// A new DC drawing into the window's pixels: its client area (origin at the client's top
+// left, clipped to it), or the whole window. The desktop's DC keeps nothing it draws. The
+// caller releases it with ReleaseDC.
+HDC WindowDc(HWND hwnd, bool whole_window = false);
+// WM_NCPAINT's default: the window's frame, caption and client edge.
+void PaintNonClient(HWND hwnd);
 
 }  // namespace winsim::user

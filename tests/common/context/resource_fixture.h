@@ -13,6 +13,7 @@
 #include "context/context_open.h"
 #include "context/driver_context.h"
 #include "context/res_languages.h"
+#include "context/res_strings.h"
 #include "items/item_access.h"
 #include "winsim/user_script.h"
 
@@ -35,6 +36,9 @@ class ResourceTest : public PrinterTest {
     if (!context) return nullptr;
     opened_.push_back(context);
     ItemSetValue(context, kItemLanguageId, language);
+    // The model defaults of the first devmode may have loaded texts already: the libraries are
+    // chosen again for the language set here.
+    ResFreeModules(context);
     return context;
   }
 

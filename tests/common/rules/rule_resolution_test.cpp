@@ -8,12 +8,17 @@ namespace {
 
 using namespace ::zema::testing;
 
+// A paper code the model has no page for: the page geometry that the judgement recomputes
+// leaves the page items as each case sets them.
+constexpr int kNoPage = 999;
+
 class RuleResolutionTest : public testing::RuleTest {
  protected:
   void SetUp() override {
     RuleTest::SetUp();
     for (int item : {55, 56, 10425}) Set(item, 0);
-    Set(46, kA4);
+    Set(8, kNoPage);
+    Set(46, kNoPage);
   }
   void Page(int source_w, int source_h, int output_w, int output_h) {
     Set(41, source_w);
@@ -30,14 +35,14 @@ TEST_P(RuleResolutionTest, APageTooLargeForTheResolutionFallsBackTo600) {
     int quality, load_share, output_paper, source, output;
     int allowed;
   } cases[] = {
-      {"600 dpi, any page", 600, 0, kA4, 90000, 90000, 0},
-      {"1200 dpi, output within the wide limit", 1200, 0, kA4, 90000, 32124, 0},
-      {"1200 dpi, output over the wide limit", 1200, 0, kA4, 1000, 32125, 600},
+      {"600 dpi, any page", 600, 0, kNoPage, 90000, 90000, 0},
+      {"1200 dpi, output within the wide limit", 1200, 0, kNoPage, 90000, 32124, 0},
+      {"1200 dpi, output over the wide limit", 1200, 0, kNoPage, 1000, 32125, 600},
       {"1200 dpi, same-as-paper judges the source", 1200, 0, 1024, 32124, 90000, 0},
       {"1200 dpi, same-as-paper, source too large", 1200, 2, 1024, 32125, 1000, 600},
-      {"1200 dpi, load share 3: the narrow limit", 1200, 3, kA4, 1000, 30709, 600},
-      {"1200 dpi, load share 3, within it", 1200, 3, kA4, 30708, 30708, 0},
-      {"a draft resolution goes through the fit test", -4, 0, kA4, 1000, 32125, 600},
+      {"1200 dpi, load share 3: the narrow limit", 1200, 3, kNoPage, 1000, 30709, 600},
+      {"1200 dpi, load share 3, within it", 1200, 3, kNoPage, 30708, 30708, 0},
+      {"a draft resolution goes through the fit test", -4, 0, kNoPage, 1000, 32125, 600},
   };
   for (const Case& c : cases) {
     Set(14, c.quality);

@@ -92,3 +92,42 @@ TEST_F(Zemahost, RefusesAProfileWithValuesWindowsCannotHave) {
 }
 
 }  // namespace
+
+namespace {
+
+class ZemahostPrint : public Zemahost {
+ protected:
+  void SetUp() override {
+    Zemahost::SetUp();
+    ASSERT_EQ(Host("machine init").status, 0);
+    const HostRun install = Host("driver install");
+    ASSERT_EQ(install.status, 0) << install.output;
+    ASSERT_EQ(Host("printer add Office").status, 0);
+  }
+};
+
+TEST_F(ZemahostPrint, ATestPageLandsInTheSpoolerAndIsCopiedOut) {
+  const auto copy = root_ / "page.zjs";
+  const HostRun run = Host("print Office --test-page -o " + copy.string());
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("job 1: "), std::string::npos) << run.output;
+  std::ifstream in(copy, std::ios::binary);
+  std::string stream((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_GT(stream.size(), 8u);
+  EXPECT_EQ(static_cast<unsigned char>(stream[0]), 0xF3);  // the job starts with its job-start text
+  EXPECT_EQ(std::filesystem::file_size(root_ / "spooler/jobs/1.zjs"), stream.size());
+}
+
+TEST_F(ZemahostPrint, ALongDocumentShowsItsProgress) {
+  const HostRun run = Host("print Office --test-page --pages 3");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("page 3 of 3"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("3 pages"), std::string::npos);
+}
+
+TEST_F(ZemahostPrint, PrintingNeedsAPrinterAndATestPage) {
+  EXPECT_EQ(Host("print Office").status, 2);
+  EXPECT_EQ(Host("print Nowhere --test-page").status, 1);
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "winsim/testing.h"
+#include "winsim/user_script.h"
 #include "winsim/win32.h"
 
 namespace {
@@ -87,6 +88,88 @@ TEST_F(Routing, DeviceCapabilitiesAsksTheDriver) {
   EXPECT_EQ(DeviceCapabilitiesW(u"Office", u"LPT1:", DC_COPIES, nullptr, nullptr), 99);
   EXPECT_EQ(DeviceCapabilitiesW(u"Office", u"LPT1:", DC_VERSION, nullptr, nullptr), 0x401);
   EXPECT_EQ(DeviceCapabilitiesW(u"Office", u"LPT1:", DC_STAPLE, nullptr, nullptr), -1);
+}
+
+}  // namespace
+
+namespace {
+
+std::string SheetLog(const winsim::testing::TestMachine& machine) {
+  std::ifstream in(machine.root() / "sheets.log");
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// DM_IN_PROMPT shows the driver's document sheets through the common property-sheet component:
+// OK answers IDOK with the devmode the sheet made, Cancel answers IDCANCEL and leaves it.
+TEST_F(Routing, DocumentPropertiesWithAPromptShowsTheDriversSheets) {
+  const LONG size = DocumentPropertiesW(nullptr, nullptr, const_cast<LPWSTR>(u"Office"), nullptr, nullptr, 0);
+  ASSERT_GT(size, 0);
+  DEVMODEW in{};
+  in.dmSize = sizeof in;
+  in.dmCopies = 2;
+  struct Case {
+    const char* what;
+    int button;
+    LONG answer;
+    short copies;
+  } cases[] = {{"ok", IDOK, IDOK, 7}, {"cancel", IDCANCEL, IDCANCEL, 0}};
+  for (const Case& c : cases) {
+    winsim::testing::ResetUserScript();
+    winsim::testing::QueueUiActions({winsim::testing::ui::Click(c.button)});
+    std::vector<BYTE> out(static_cast<size_t>(size));
+    auto* devmode = reinterpret_cast<DEVMODEW*>(out.data());
+    EXPECT_EQ(DocumentPropertiesW(nullptr, nullptr, const_cast<LPWSTR>(u"Office"), devmode, &in,
+                                  DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER),
+              c.answer)
+        << c.what;
+    EXPECT_EQ(devmode->dmCopies, c.copies) << c.what;
+    EXPECT_TRUE(winsim::testing::UiScriptErrors().empty()) << c.what;
+  }
+  // The sheets see the prompt and output modes and the size of the caller's buffer.
+  const std::string shown = "document mode=" + std::to_string(DM_IN_PROMPT | DM_OUT_BUFFER) + " size=" + std::to_string(size) + "\n";
+  EXPECT_EQ(SheetLog(machine_), shown + shown);
+}
+
+// The printer's sheets come from DrvDevicePropertySheets; a handle that may not administer the
+// printer shows them without permission.
+TEST_F(Routing, PrinterPropertiesShowsTheDevicesSheets) {
+  PRINTER_DEFAULTSW admin{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  PRINTER_DEFAULTSW use{nullptr, nullptr, PRINTER_ACCESS_USE};
+  for (PRINTER_DEFAULTSW* rights : {&admin, &use}) {
+    HANDLE h = nullptr;
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Office"), &h, rights));
+    winsim::testing::ResetUserScript();
+    winsim::testing::QueueUiActions({winsim::testing::ui::Click(IDOK)});
+    EXPECT_TRUE(PrinterProperties(nullptr, h));
+    ClosePrinter(h);
+  }
+  EXPECT_EQ(SheetLog(machine_), "device flags=0\ndevice flags=" + std::to_string(DPS_NOPERMISSION) + "\n");
+  EXPECT_FALSE(PrinterProperties(nullptr, nullptr));
+}
+
+// A configuration library without the sheet exports: both calls fail with ERROR_PROC_NOT_FOUND
+// and show nothing.
+TEST_F(Routing, ADriverWithoutSheetsAnswersAClearFailure) {
+  auto folder = machine_.root() / "drive/c/Windows/System32/spool/drivers/x64/3";
+  std::filesystem::copy_file(ZEMA_TEST_BARE_CONFIG_LIBRARY, folder / "BAREUI.DLL");
+  DRIVER_INFO_2W driver{3, const_cast<LPWSTR>(u"Bare"), nullptr, const_cast<LPWSTR>(u"zemagr.dll"),
+                        const_cast<LPWSTR>(u"model.zcd"), const_cast<LPWSTR>(u"bareui.dll")};
+  ASSERT_TRUE(AddPrinterDriverW(nullptr, 2, reinterpret_cast<LPBYTE>(&driver)));
+  PRINTER_INFO_2W info{};
+  info.pPrinterName = const_cast<LPWSTR>(u"Plain");
+  info.pDriverName = const_cast<LPWSTR>(u"Bare");
+  info.pPortName = const_cast<LPWSTR>(u"LPT1:");
+  HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+  ASSERT_NE(h, nullptr);
+  winsim::testing::ResetUserScript();
+  EXPECT_EQ(DocumentPropertiesW(nullptr, h, nullptr, nullptr, nullptr, DM_IN_PROMPT), -1);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
+  EXPECT_FALSE(PrinterProperties(nullptr, h));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
+  EXPECT_EQ(SheetLog(machine_), "");
+  ClosePrinter(h);
 }
 
 }  // namespace

@@ -2,10 +2,11 @@
 
 #include "context/context_open.h"
 #include "context/context_parts.h"
-#include "context/context_seams.h"
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
+#include "context/memory.h"
 #include "devmode/byte_fields.h"
+#include "devmode/private_devmode.h"
 
 namespace zema {
 namespace {
@@ -25,7 +26,9 @@ void DevmodeStampAreaBases(unsigned char* image) {
 DriverContext* ContextCreateFromTemplate() {
   DriverContext* context = ContextCreate(nullptr, nullptr, kTemplateOnlyMode, kClassSheets, 0, nullptr, nullptr, nullptr);
   if (!context) return nullptr;
-  context->working_devmode = DevmodeCreateDefault(context, 0);
+  // Zeroed with the header stamped: the tests that use it set the items they need themselves.
+  context->working_devmode = static_cast<std::uint8_t*>(MemAllocZero(DevmodeGetWorkSize()));
+  if (context->working_devmode) DevmodeStampPrivateHeader(context->working_devmode, context);
   DevmodeMakeSavedCopy(context);
   if (context->work->lock_default_devmode) DevmodeStampAreaBases(context->work->lock_default_devmode);
   return context;

@@ -20,12 +20,6 @@ constexpr int kFontTablePointerItems[] = {10007, 10009, 10005};
 
 const ModelImage* ModelLoadImage(DriverContext* context) { return ModelCacheLoadImage(context); }
 
-std::uint8_t* DevmodeCreateDefault(DriverContext* context, int) {
-  auto* devmode = static_cast<std::uint8_t*>(MemAllocZero(DevmodeGetWorkSize()));
-  if (devmode) DevmodeStampPrivateHeader(devmode, context);
-  return devmode;
-}
-
 int PrnDataLoadForSheets(DriverContext*) { return 1; }
 
 int PrnDataLoadItemAlt(DriverContext*, int) { return 0; }

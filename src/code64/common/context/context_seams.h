@@ -14,8 +14,8 @@ struct ModelImage;
 // data file or a source that does not compile gives null, which fails creation.
 const ModelImage* ModelLoadImage(DriverContext* context);
 
-// A new working devmode (MemAllocZero, DevmodeGetWorkSize bytes) for `kind`, or null. Here:
-// zero-filled with the private header stamped.
+// A new working devmode (MemAllocZero, DevmodeGetWorkSize bytes) for `kind`, or null: the model
+// defaults or the printer's stored default (devmode/devmode_merge.h).
 std::uint8_t* DevmodeCreateDefault(DriverContext* context, int kind);
 
 // Loads the stored printer settings and font tables into the working devmode. Here: nothing

@@ -2,6 +2,7 @@
 // their fixed words (a tray name after its number, a custom size with its dimensions, the unit of
 // the display, the limits of a custom size). The table says which ids are decorated and how.
 #include <iterator>
+#include <type_traits>
 #include <utility>
 
 #include "clients/module_services.h"
@@ -85,8 +86,9 @@ void SlotText(DriverContext* context, int parameter, char16_t* buffer, int capac
   if (FreeSizeGetLimits(context, slot.tray, slot.orientation, &maximum, &minimum, 1))
     length = Clamp(length, maximum, minimum);
   buffer[0] = u'\0';
-  char16_t name[std::size(slot.name) + 1] = {};
-  lstrcpynW(name, slot.name, static_cast<int>(std::size(slot.name)));
+  constexpr std::size_t kNameChars = std::extent_v<decltype(FreeSizeSlot::name)>;
+  char16_t name[kNameChars + 1] = {};
+  lstrcpynW(name, slot.name, static_cast<int>(kNameChars));
   Append(buffer, capacity, name);
   ResAppendSizeText(context, buffer, capacity, width, length);
 }

@@ -2,6 +2,7 @@
 // caches and the named settings mutex that serialises the stored settings across processes.
 #include <atomic>
 #include <mutex>
+#include <type_traits>
 
 #include "context/context_open.h"
 #include "context/driver_context.h"
@@ -21,9 +22,12 @@ struct LockState {
   HANDLE settings_mutex = nullptr;
 };
 
+// Constant-initialised and without a destructor: it outlives every library-detach path, and a
+// library unloaded with its copy of the core leaves nothing behind on the heap.
+static_assert(std::is_trivially_destructible_v<LockState>);
 LockState& Locks() {
-  static LockState* state = new LockState;  // outlives every library-detach path
-  return *state;
+  static LockState state;
+  return state;
 }
 
 bool ValidSection(int n) { return n == 1 || n == 2; }

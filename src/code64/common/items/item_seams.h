@@ -16,7 +16,7 @@ int RuleIsEffectiveLandscape(DriverContext* context);
 bool ItemHasTrayAlias(int item);
 
 // Paper-size items: write the size, extent and printable-area items of a paper code, for the
-// paper or for the output paper (here: nothing is written).
+// paper or for the output paper (devmode/paper_items.cpp).
 void DevmodeSetPaperItemsSwap(DriverContext* context, std::int32_t paper);
 void DevmodeSetOutputPaperItemsSwap(DriverContext* context, std::int32_t paper);
 
@@ -25,7 +25,7 @@ void DevmodeSetOutputPaperItemsSwap(DriverContext* context, std::int32_t paper);
 void UserListLoadFreeSize(DriverContext* context, int slot);
 int UserListFreeSizeSlotOf(DriverContext* context, std::int32_t paper);
 
-// Devmode merge: put the model default of an item back (here: the node's default as a UI value).
+// Devmode merge: put the model default of an item back (devmode/public_fields.cpp).
 void ItemResetToDefault(DriverContext* context, ModelItem* item);
 
 }  // namespace zema

@@ -1,25 +1,32 @@
 #include "rules/rule_seams.h"
 
-#include <initializer_list>
-
-#include "context/library_switches.h"
+#include "context/driver_context.h"
+#include "devmode/paper_items.h"
+#include "devmode/public_fields.h"
+#include "devmode/public_layout.h"
 #include "items/item_access.h"
 
 namespace zema {
 
-int RuleSeamResolutionLimit(DriverContext*) { return 0; }
+int RuleSeamResolutionLimit(DriverContext* context) { return DevmodeGetResolutionLimit(context); }
 
 void RuleSeamResolutionFromQuality(DriverContext* context) {
-  const ItemValue quality = ItemGetValue(context, 14, nullptr);
-  for (int item : {17, 38, 39}) ItemSetValue(context, item, quality);
-  ModelSetDefaultBalanceMacro(static_cast<int>(quality), context);
+  if (context) DevmodeResolutionFromQuality(context->working_devmode, context);
 }
 
 void RuleSeamQualityFromResolution(DriverContext* context) {
-  const ItemValue resolution = ItemGetValue(context, 38, nullptr);
-  for (int item : {39, 14, 17}) ItemSetValue(context, item, resolution);
+  if (context) DevmodeQualityFromResolution(context->working_devmode, context);
 }
 
-void RuleSeamSetPageItems(DriverContext*, bool) {}
+void RuleSeamSetPageItems(DriverContext* context, bool custom_paper) {
+  std::uint8_t* devmode = context ? context->working_devmode : nullptr;
+  if (!devmode) return;
+  if (custom_paper) {
+    DevmodeSetCustomPaperItems(devmode, context);
+  } else {
+    DevmodeSetPaperItems(DmShort(devmode, dm::kPaperSize), 8, context, devmode);
+  }
+  DevmodeSetOutputPaperItems(static_cast<std::int32_t>(ItemGetValue(context, 46, nullptr)), 46, context, devmode);
+}
 
 }  // namespace zema

@@ -1,6 +1,4 @@
-// Calls of the option rules into the devmode room's resolution and page-geometry updates, which
-// are not in this build yet. Each body is the least behaviour; the devmode room replaces the body
-// (or makes it call its own function) and the callers stay as they are.
+// Calls of the option rules into the devmode room's resolution and page-geometry updates.
 #pragma once
 
 namespace zema {
@@ -14,7 +12,7 @@ void RuleSeamResolutionFromQuality(DriverContext* context);
 // zdmDstResolutionH, dmPrintQuality and dmYResolution follow zdmDstResolutionW.
 void RuleSeamQualityFromResolution(DriverContext* context);
 // The source and output page in dots (items 40, 41, 47, 48) for the paper and the resolution;
-// `custom_paper`: from the devmode's custom length and width. Here: the items keep their values.
+// `custom_paper`: from the devmode's custom length and width.
 void RuleSeamSetPageItems(DriverContext* context, bool custom_paper);
 
 }  // namespace zema

@@ -1,39 +1,6 @@
 #include "storage/storage_seams.h"
 
-#include <cstring>
-#include <initializer_list>
-
-#include "context/devmode_sizes.h"
-#include "devmode/byte_fields.h"
-#include "items/item_access.h"
-
 namespace zema {
-namespace {
-
-constexpr std::uint32_t kSpecVersionOffset = 64;
-
-}  // namespace
-
-void DevmodeRefreshFromItems(std::uint8_t*, DriverContext*, int) {}
-
-std::uint32_t DevmodeGetSpecVersion(const std::uint8_t* devmode) {
-  if (!devmode) return 0;
-  const std::uint16_t version = ReadU16(devmode, kSpecVersionOffset);
-  const std::uint16_t size = ReadU16(devmode, kDmSizeOffset);
-  struct Known {
-    std::uint16_t version, size;
-  };
-  for (const Known& known : {Known{0x0401, 220}, Known{0x0400, 214}, Known{0x0320, 156}, Known{0x0300, 148}})
-    if (version == known.version && size == known.size) return version;
-  return 0;
-}
-
-void DevmodeMerge(DriverContext* context, const std::uint8_t*, std::uint8_t* out) {
-  const std::uint8_t* working = ContextGetDevmode(context);
-  if (working && out) std::memcpy(out, working, DevmodeGetSize());
-}
-
-void DevmodeExportCommonCaps(DriverContext*) {}
 
 int PrnDataStoreDeviceSection(DriverContext*) { return 1; }
 int PrnDataSaveUserSections(DriverContext*) { return 1; }

@@ -9,16 +9,14 @@ namespace zema {
 
 struct DriverContext;
 
-// Public DEVMODE fields: derived devmode fields refreshed from the items (here: nothing).
+// The devmode room's steps that the commit takes: public fields refreshed from the items, the
+// spec version of a devmode, the working devmode merged into the caller's output, and the
+// capability half of the common-settings block (devmode/field_apply.h, devmode_convert.h,
+// common_block.h).
 void DevmodeRefreshFromItems(std::uint8_t* devmode, DriverContext* context, int mode);
-// Version conversion: the DEVMODE spec version of a devmode, 0 when unknown (here: the current
-// DM_SPECVERSION with its public size, and the earlier versions by their sizes).
 std::uint32_t DevmodeGetSpecVersion(const std::uint8_t* devmode);
-// Version conversion: the working devmode merged into the caller's output devmode (here: the
-// public and private part copied whole).
 void DevmodeMerge(DriverContext* context, const std::uint8_t* in, std::uint8_t* out);
-// Common-settings block: capability block refreshed (here: nothing).
-void DevmodeExportCommonCaps(DriverContext* context);
+int DevmodeExportCommonCaps(DriverContext* context);
 // Item persistence: the device section and font tables into printer data; the user sections
 // into the settings INI (here: nothing is stored, 1).
 int PrnDataStoreDeviceSection(DriverContext* context);

@@ -96,6 +96,143 @@ static_assert(sizeof(SETRESULT_INFO) == 24 && offsetof(SETRESULT_INFO, hSetResul
 #define CPSFUNC_DO_APPLY_CPSUI 25
 #define CPSFUNC_SET_FUSION_CONTEXT 26
 
+// Pages described by option items (CPSFUNC_ADD_PCOMPROPSHEETUIW): each OPTITEM is one option
+// with its type (OPTTYPE) and the values it can take (OPTPARAM); the component shows them in a
+// tree view and tells the caller's callback of changes and of the apply.
+struct OPTPARAM {
+  WORD cbSize;
+  BYTE Flags;
+  BYTE Style;
+  LPWSTR pData;  // a text, or a string resource id of the caller's module
+  ULONG_PTR IconID;
+  LPARAM lParam;
+  ULONG_PTR dwReserved[2];
+};
+using POPTPARAM = OPTPARAM*;
+
+struct OPTTYPE {
+  WORD cbSize;
+  BYTE Type;  // TVOT_*
+  BYTE Flags;
+  WORD Count;  // OPTPARAM entries
+  WORD BegCtrlID;
+  POPTPARAM pOptParam;
+  WORD Style;
+  WORD wReserved[3];
+  ULONG_PTR dwReserved[3];
+};
+using POPTTYPE = OPTTYPE*;
+
+struct EXTCHKBOX;
+struct OIEXT;
+
+struct OPTITEM {
+  WORD cbSize;
+  BYTE Level;  // depth in the tree: an item one level deeper than the one before is its child
+  BYTE DlgPageIdx;
+  DWORD Flags;  // OPTIF_*
+  ULONG_PTR UserData;
+  LPWSTR pName;  // a text, or a string resource id of the caller's module
+  union {
+    LONG Sel;  // the selected OPTPARAM (list types), the value (numbers), the check state
+    LPWSTR pSel;  // the text of an edit box item
+  };
+  EXTCHKBOX* pExtChkBox;
+  POPTTYPE pOptType;  // null for a heading without a value
+  DWORD HelpIndex;
+  BYTE DMPubID;
+  BYTE UserItemID;
+  WORD wReserved;
+  OIEXT* pOIExt;
+  ULONG_PTR dwReserved[3];
+};
+using POPTITEM = OPTITEM*;
+
+struct CPSUICBPARAM {
+  WORD cbSize;
+  WORD Reason;  // CPSUICB_REASON_*
+  HWND hDlg;
+  POPTITEM pOptItem;
+  WORD cOptItem;
+  WORD Flags;
+  POPTITEM pCurItem;
+  union {
+    LONG OldSel;
+    LPWSTR pOldSel;
+  };
+  ULONG_PTR UserData;
+  ULONG_PTR Result;
+};
+using PCPSUICBPARAM = CPSUICBPARAM*;
+using _CPSUICALLBACK = LONG (*)(PCPSUICBPARAM pCPSUICBParam);
+
+struct DLGPAGE;
+
+struct COMPROPSHEETUI {
+  WORD cbSize;
+  WORD Flags;  // CPSUIF_*
+  HINSTANCE hInstCaller;
+  LPWSTR pCallerName;
+  ULONG_PTR UserData;
+  LPWSTR pHelpFile;
+  _CPSUICALLBACK pfnCallBack;
+  POPTITEM pOptItem;
+  DLGPAGE* pDlgPage;  // the component's own tree-view page is the one page offered here
+  WORD cOptItem;
+  WORD cDlgPage;
+  ULONG_PTR IconID;
+  LPWSTR pOptItemName;
+  WORD CallerVersion;
+  WORD OptItemVersion;
+  ULONG_PTR dwReserved[4];
+};
+using PCOMPROPSHEETUI = COMPROPSHEETUI*;
+
+static_assert(sizeof(OPTPARAM) == 48 && offsetof(OPTPARAM, pData) == 8 && offsetof(OPTPARAM, IconID) == 16 &&
+              offsetof(OPTPARAM, lParam) == 24);
+static_assert(sizeof(OPTTYPE) == 48 && offsetof(OPTTYPE, Count) == 4 && offsetof(OPTTYPE, pOptParam) == 8 &&
+              offsetof(OPTTYPE, Style) == 16);
+static_assert(sizeof(OPTITEM) == 88 && offsetof(OPTITEM, Flags) == 4 && offsetof(OPTITEM, pName) == 16 &&
+              offsetof(OPTITEM, Sel) == 24 && offsetof(OPTITEM, pOptType) == 40 && offsetof(OPTITEM, HelpIndex) == 48 &&
+              offsetof(OPTITEM, DMPubID) == 52 && offsetof(OPTITEM, pOIExt) == 56);
+static_assert(sizeof(CPSUICBPARAM) == 64 && offsetof(CPSUICBPARAM, hDlg) == 8 && offsetof(CPSUICBPARAM, cOptItem) == 24 &&
+              offsetof(CPSUICBPARAM, pCurItem) == 32 && offsetof(CPSUICBPARAM, OldSel) == 40 &&
+              offsetof(CPSUICBPARAM, Result) == 56);
+static_assert(sizeof(COMPROPSHEETUI) == 128 && offsetof(COMPROPSHEETUI, hInstCaller) == 8 &&
+              offsetof(COMPROPSHEETUI, pfnCallBack) == 40 && offsetof(COMPROPSHEETUI, pOptItem) == 48 &&
+              offsetof(COMPROPSHEETUI, cOptItem) == 64 && offsetof(COMPROPSHEETUI, IconID) == 72 &&
+              offsetof(COMPROPSHEETUI, CallerVersion) == 88 && offsetof(COMPROPSHEETUI, dwReserved) == 96);
+
+#define CPSUIF_UPDATE_PERMISSION 0x0001
+#define CPSUIF_ICONID_AS_HICON 0x0002
+#define CPSUIF_ABOUT_CALLBACK 0x0004
+
+#define OPTIF_COLLAPSE 0x00000001
+#define OPTIF_HIDE 0x00000002
+#define OPTIF_CALLBACK 0x00000004
+#define OPTIF_CHANGED 0x00000008
+#define OPTIF_CHANGEONCE 0x00000010
+#define OPTIF_DISABLED 0x00000020
+
+#define TVOT_2STATES 0
+#define TVOT_3STATES 1
+#define TVOT_UDARROW 2
+#define TVOT_TRACKBAR 3
+#define TVOT_SCROLLBAR 4
+#define TVOT_LISTBOX 5
+#define TVOT_COMBOBOX 6
+#define TVOT_EDITBOX 7
+#define TVOT_PUSHBUTTON 8
+#define TVOT_CHKBOX 9
+
+#define CPSUICB_REASON_SEL_CHANGED 0
+#define CPSUICB_REASON_APPLYNOW 6
+#define CPSUICB_ACTION_NONE 0
+#define CPSUICB_ACTION_OPTIF_CHANGED 1
+#define CPSUICB_ACTION_REINIT_ITEMS 2
+#define CPSUICB_ACTION_NO_APPLY_EXIT 3
+#define CPSUICB_ACTION_ITEMS_APPLIED 4
+
 #define CPSUI_CANCEL 0
 #define CPSUI_OK 1
 #define CPSUI_RESTARTWINDOWS 2

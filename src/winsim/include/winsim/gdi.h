@@ -257,6 +257,17 @@ struct XFORM {
 };
 static_assert(sizeof(XFORM) == 24);
 
+struct BITMAP {
+  LONG bmType;
+  LONG bmWidth;
+  LONG bmHeight;
+  LONG bmWidthBytes;
+  WORD bmPlanes;
+  WORD bmBitsPixel;
+  LPVOID bmBits;
+};
+static_assert(sizeof(BITMAP) == 32 && offsetof(BITMAP, bmPlanes) == 16 && offsetof(BITMAP, bmBits) == 24);
+
 struct DOCINFOW {
   int cbSize;
   LPCWSTR lpszDocName;
@@ -301,6 +312,12 @@ WINSIM_API HDC WINAPI CreateDCW(LPCWSTR pwszDriver, LPCWSTR pwszDevice, LPCWSTR 
 WINSIM_API HDC WINAPI CreateICW(LPCWSTR pszDriver, LPCWSTR pszDevice, LPCWSTR pszPort, const DEVMODEW* pdm);
 WINSIM_API HDC WINAPI ResetDCW(HDC hdc, const DEVMODEW* lpdm);
 WINSIM_API BOOL WINAPI DeleteDC(HDC hdc);
+// Memory DCs and the bitmaps they draw into. A DC of the screen (or NULL) makes bitmaps of the
+// screen's format (32 bits per pixel); a memory DC makes bitmaps of its selected bitmap's format.
+WINSIM_API HDC WINAPI CreateCompatibleDC(HDC hdc);
+WINSIM_API HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy);
+WINSIM_API HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCount, const void* lpBits);
+WINSIM_API int WINAPI GetObjectW(HANDLE h, int c, LPVOID pv);
 WINSIM_API int WINAPI GetDeviceCaps(HDC hdc, int index);
 WINSIM_API int WINAPI SaveDC(HDC hdc);
 WINSIM_API BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC);
@@ -334,6 +351,10 @@ WINSIM_API int WINAPI SetROP2(HDC hdc, int rop2);
 WINSIM_API int WINAPI SetPolyFillMode(HDC hdc, int mode);
 WINSIM_API int WINAPI SetStretchBltMode(HDC hdc, int mode);
 WINSIM_API UINT WINAPI SetTextAlign(HDC hdc, UINT align);
+WINSIM_API COLORREF WINAPI GetTextColor(HDC hdc);
+WINSIM_API COLORREF WINAPI GetBkColor(HDC hdc);
+WINSIM_API int WINAPI GetBkMode(HDC hdc);
+WINSIM_API HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type);
 
 // Regions and clipping.
 WINSIM_API HRGN WINAPI CreateRectRgn(int x1, int y1, int x2, int y2);
@@ -351,6 +372,10 @@ WINSIM_API BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt);
 WINSIM_API BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom);
 WINSIM_API BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom);
 WINSIM_API BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop);
+WINSIM_API COLORREF WINAPI GetPixel(HDC hdc, int x, int y);
+WINSIM_API COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color);
+WINSIM_API BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc,
+                                  int wSrc, int hSrc, DWORD rop);
 WINSIM_API BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop);
 WINSIM_API int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc,
                                     int SrcWidth, int SrcHeight, const void* lpBits, const BITMAPINFO* lpbmi, UINT iUsage,

@@ -2,6 +2,7 @@
 // boxes shown, and the window that is active.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -95,5 +96,28 @@ WINSIM_API std::vector<UINT> BeepLog();
 
 // Forgets the queued answers and actions, the logs, the clipboard and the active window.
 WINSIM_API void ResetUserScript();
+
+// A picture of a window as a person would see it: the window (frame, caption, client area)
+// and every visible child below it, each painted by its own WM_NCPAINT and WM_PAINT, put
+// together with children over their parents. Pixels as RGB values, rows top to bottom.
+struct WindowPicture {
+  LONG width = 0;
+  LONG height = 0;
+  std::vector<COLORREF> pixels;
+  // The pixel at (x, y) of the window rectangle; CLR_INVALID outside it.
+  WINSIM_API COLORREF At(LONG x, LONG y) const;
+};
+WINSIM_API WindowPicture PaintWindowPicture(HWND window);
+// The same picture saved as an RGB PNG; false when the window or the file cannot be had.
+WINSIM_API bool SaveWindowPng(HWND window, const std::filesystem::path& file);
+
+// The controls of the common property-sheet component's option-item page, for scripts: the
+// tree of items (select item n as shown), and the controls that change the selected item.
+inline constexpr int kOptionTitleId = 0x6A00;
+inline constexpr int kOptionTreeId = 0x6A01;
+inline constexpr int kOptionLabelId = 0x6A02;
+inline constexpr int kOptionListId = 0x6A03;
+inline constexpr int kOptionCheckId = 0x6A04;
+inline constexpr int kOptionEditId = 0x6A05;
 
 }  // namespace winsim::testing

@@ -29,4 +29,5 @@
 #include "winsim/access.h"
 #include "winsim/process.h"
 #include "winsim/gdi.h"
+#include "winsim/paint.h"
 #include "winsim/icm.h"

@@ -67,21 +67,74 @@ void Click(HWND hwnd) {
   NotifyParentCommand(hwnd, BN_CLICKED);
 }
 
+// Draws the button as the classic look has it: a raised (pressed: sunken) face with the label
+// centred and a focus rectangle; a box or circle with the label beside it; a frame with the
+// label in its top edge. An owner-drawn button asks its parent instead.
 void Paint(HWND hwnd) {
-  PAINTSTRUCT ps;
-  BeginPaint(hwnd, &ps);
   UINT type = TypeOf(hwnd);
   ButtonState& state = State(hwnd);
   if (type == BS_OWNERDRAW) {
+    PAINTSTRUCT ps;
+    BeginPaint(hwnd, &ps);
     RECT client;
     GetClientRect(hwnd, &client);
     UINT ods = (state.pushed ? ODS_SELECTED : 0) | (state.focused ? ODS_FOCUS : 0) |
                (IsWindowEnabled(hwnd) ? 0 : ODS_DISABLED);
+    EndPaint(hwnd, &ps);
     SendDrawItem(hwnd, ODT_BUTTON, 0, ODA_DRAWENTIRE, ods, client, 0);
-  } else {
-    ControlColor(hwnd, IsCheckType(type) || type == BS_GROUPBOX ? WM_CTLCOLORSTATIC : WM_CTLCOLORBTN);
+    return;
   }
-  EndPaint(hwnd, &ps);
+  const bool check = IsCheckType(type);
+  // A group box leaves its inside alone: the buttons it groups show through it.
+  ControlPaint paint(hwnd, check || type == BS_GROUPBOX ? WM_CTLCOLORSTATIC : WM_CTLCOLORBTN, type != BS_GROUPBOX);
+  const std::u16string text = Find(hwnd)->text;
+  RECT r = paint.client();
+  if (type == BS_GROUPBOX) {
+    TEXTMETRICW tm{};
+    GetTextMetricsW(paint.dc(), &tm);
+    RECT frame{r.left, r.top + tm.tmHeight / 2, r.right, r.bottom};
+    DrawEdge(paint.dc(), &frame, EDGE_ETCHED, BF_RECT);
+    RECT label{r.left + 8, r.top, r.right - 8, r.top + tm.tmHeight};
+    DrawTextW(paint.dc(), text.c_str(), static_cast<int>(text.size()), &label, DT_SINGLELINE | DT_CALCRECT);
+    InflateRect(&label, 2, 0);
+    FillRect(paint.dc(), &label, paint.brush());
+    InflateRect(&label, -2, 0);
+    paint.Text(text, label, DT_SINGLELINE);
+    return;
+  }
+  if (check) {
+    const bool radio = type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
+    RECT box{r.left, r.top, r.left + 13, r.bottom};
+    UINT dfcs = (radio ? DFCS_BUTTONRADIO : DFCS_BUTTONCHECK) | (state.check ? DFCS_CHECKED : 0) |
+                (state.check == BST_INDETERMINATE ? DFCS_BUTTON3STATE : 0) | (paint.enabled() ? 0 : DFCS_INACTIVE) |
+                (state.pushed ? DFCS_PUSHED : 0);
+    DrawFrameControl(paint.dc(), &box, DFC_BUTTON, dfcs);
+    RECT label{r.left + 17, r.top, r.right, r.bottom};
+    paint.Text(text, label, DT_SINGLELINE | DT_VCENTER);
+    if (state.focused) {
+      DrawTextW(paint.dc(), text.c_str(), static_cast<int>(text.size()), &label, DT_SINGLELINE | DT_CALCRECT);
+      const int height = label.bottom - label.top;
+      label.top = (r.bottom - height) / 2;
+      label.bottom = label.top + height;
+      InflateRect(&label, 1, 1);
+      DrawFocusRect(paint.dc(), &label);
+    }
+    return;
+  }
+  // Push buttons: the default one has a dark ring around its face.
+  if (type == BS_DEFPUSHBUTTON) {
+    FrameRect(paint.dc(), &r, GetSysColorBrush(COLOR_WINDOWFRAME));
+    InflateRect(&r, -1, -1);
+  }
+  DrawFrameControl(paint.dc(), &r, DFC_BUTTON, DFCS_BUTTONPUSH | (state.pushed ? DFCS_PUSHED : 0));
+  RECT label = r;
+  if (state.pushed) OffsetRect(&label, 1, 1);
+  SetTextColor(paint.dc(), GetSysColor(COLOR_BTNTEXT));
+  paint.Text(text, label, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+  if (state.focused) {
+    InflateRect(&r, -4, -4);
+    DrawFocusRect(paint.dc(), &r);
+  }
 }
 
 }  // namespace

@@ -49,22 +49,43 @@ void Measure(HWND hwnd, UINT item, UINT& height) {
   if (measure.itemHeight) height = measure.itemHeight;
 }
 
+// The field with the selected item's text (a drop-down list shows it highlighted while it has
+// the focus) and the drop button at its right; an owner-drawn field is drawn by the parent.
 void Paint(HWND hwnd) {
-  PAINTSTRUCT ps;
-  BeginPaint(hwnd, &ps);
   Window* w = Find(hwnd);
-  ControlColor(hwnd, IsDropList(w->style) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
-  if (Find(hwnd) && State(hwnd).list.OwnerDraw()) {
+  const bool drop_list = IsDropList(w->style);
+  RECT field{};
+  bool owner_draw = false;
+  {
+    ControlPaint paint(hwnd, drop_list ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT, false);
+    if (!Find(hwnd)) return;
     ComboState& s = State(hwnd);
-    RECT client;
-    GetClientRect(hwnd, &client);
-    RECT field{0, 0, client.right - GetSystemMetrics(SM_CXVSCROLL), static_cast<LONG>(s.field_height)};
+    RECT frame{0, 0, paint.client().right, static_cast<LONG>(s.field_height)};
+    FillRect(paint.dc(), &frame, GetSysColorBrush(paint.enabled() ? COLOR_WINDOW : COLOR_3DFACE));
+    DrawEdge(paint.dc(), &frame, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+    const int button = GetSystemMetrics(SM_CXVSCROLL);
+    RECT arrow{frame.right - button, frame.top, frame.right, frame.bottom};
+    DrawFrameControl(paint.dc(), &arrow, DFC_SCROLL, DFCS_SCROLLCOMBOBOX | (paint.enabled() ? 0 : DFCS_INACTIVE));
+    field = RECT{frame.left, frame.top, arrow.left, frame.bottom};
+    owner_draw = s.list.OwnerDraw();
+    if (!owner_draw) {
+      RECT text = field;
+      if (drop_list && GetFocus() == hwnd) {
+        InflateRect(&text, -1, -1);
+        FillRect(paint.dc(), &text, GetSysColorBrush(COLOR_HIGHLIGHT));
+        SetTextColor(paint.dc(), GetSysColor(COLOR_HIGHLIGHTTEXT));
+      }
+      text.left += 2;
+      paint.Text(Find(hwnd)->text, text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    }
+  }
+  if (owner_draw && Find(hwnd)) {
+    ComboState& s = State(hwnd);
     UINT state = ODS_COMBOBOXEDIT | (GetFocus() == hwnd ? ODS_SELECTED | ODS_FOCUS : 0) |
                  (IsWindowEnabled(hwnd) ? 0 : ODS_DISABLED);
     ULONG_PTR data = s.list.selection >= 0 ? s.list.At(static_cast<size_t>(s.list.selection)).data : 0;
     SendDrawItem(hwnd, ODT_COMBOBOX, static_cast<UINT>(s.list.selection), ODA_DRAWENTIRE, state, field, data);
   }
-  EndPaint(hwnd, &ps);
 }
 
 void TypeChar(HWND hwnd, WCHAR c) {

@@ -137,6 +137,38 @@ void CopySelection(HWND hwnd) {
   }
 }
 
+// The text (a password as its masking character) on the field's colour, a one-line field's
+// selection in the highlight colours while it has the focus.
+void Paint(HWND hwnd) {
+  Window* w = Find(hwnd);
+  const bool plain = (w->style & ES_READONLY) || (w->style & WS_DISABLED);
+  ControlPaint paint(hwnd, plain ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
+  w = Find(hwnd);
+  if (!w) return;
+  const EditState& state = State(hwnd);
+  std::u16string text = w->text;
+  if (state.password) text.assign(text.size(), state.password);
+  RECT r = paint.client();
+  InflateRect(&r, -1, 0);
+  const bool multi = (w->style & ES_MULTILINE) != 0;
+  UINT format = DT_NOPREFIX | DT_EXPANDTABS | (multi ? ((w->style & ES_AUTOHSCROLL) ? 0 : DT_WORDBREAK) : DT_SINGLELINE);
+  if (w->style & ES_CENTER) format |= DT_CENTER;
+  else if (w->style & ES_RIGHT) format |= DT_RIGHT;
+  paint.Text(text, r, format);
+  const bool show_selection = GetFocus() == hwnd || (w->style & ES_NOHIDESEL);
+  if (!multi && show_selection && state.end > state.start && state.end <= text.size() && !(format & (DT_CENTER | DT_RIGHT))) {
+    SIZE before{}, selected{};
+    GetTextExtentPoint32W(paint.dc(), text.c_str(), static_cast<int>(state.start), &before);
+    GetTextExtentPoint32W(paint.dc(), text.c_str() + state.start, static_cast<int>(state.end - state.start), &selected);
+    RECT band{r.left + before.cx, r.top, r.left + before.cx + selected.cx, r.bottom};
+    IntersectRect(&band, &band, &r);
+    FillRect(paint.dc(), &band, GetSysColorBrush(COLOR_HIGHLIGHT));
+    SetTextColor(paint.dc(), GetSysColor(COLOR_HIGHLIGHTTEXT));
+    DrawTextW(paint.dc(), text.c_str() + state.start, static_cast<int>(state.end - state.start), &band,
+              DT_NOPREFIX | DT_SINGLELINE);
+  }
+}
+
 }  // namespace
 
 LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
@@ -290,14 +322,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_KILLFOCUS: NotifyParentCommand(hwnd, EN_KILLFOCUS); return 0;
     case WM_LBUTTONDOWN: SetFocus(hwnd); return 0;
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      BeginPaint(hwnd, &ps);
-      bool plain = (w->style & ES_READONLY) || (w->style & WS_DISABLED);
-      ControlColor(hwnd, plain ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
+    case WM_PAINT: Paint(hwnd); return 0;
     default: return DefWindowProcW(hwnd, msg, wparam, lparam);
   }
 }

@@ -3,6 +3,8 @@
 // the top index. A selection made by a program is silent; a click tells the parent
 // LBN_SELCHANGE when the list has LBS_NOTIFY.
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "user/controls/controls.h"
 #include "user/controls/item_list.h"
@@ -22,29 +24,52 @@ ItemList& List(HWND hwnd) { return StateOf<ListBoxState>(hwnd)->list; }
 
 bool Multiple(DWORD style) { return style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL); }
 
+// The visible items from the top index down: texts on the list's colour, a selected item in
+// the highlight colours, the focused one with a focus rectangle; owner-drawn items are drawn by
+// the parent.
 void Paint(HWND hwnd) {
-  PAINTSTRUCT ps;
-  BeginPaint(hwnd, &ps);
-  ControlColor(hwnd, WM_CTLCOLORLISTBOX);
-  if (Find(hwnd) && List(hwnd).OwnerDraw()) {
+  const bool owner_draw = List(hwnd).OwnerDraw();
+  std::vector<std::function<void()>> owner_items;
+  {
+    ControlPaint paint(hwnd, WM_CTLCOLORLISTBOX);
+    if (!Find(hwnd)) return;
     ItemList& list = List(hwnd);
-    RECT client;
-    GetClientRect(hwnd, &client);
+    const RECT& client = paint.client();
     LONG y = 0;
-    bool focused = GetFocus() == hwnd;
+    const bool focused = GetFocus() == hwnd;
+    const bool multiple = Multiple(Find(hwnd)->style);
     for (int i = list.top; i < list.Count() && y < client.bottom; ++i) {
       const auto& item = list.At(static_cast<size_t>(i));
-      UINT height = item.height ? item.height : list.item_height;
-      bool selected = Multiple(Find(hwnd)->style) ? item.selected : i == list.selection;
-      UINT state = (selected ? ODS_SELECTED : 0) | (focused && i == list.selection ? ODS_FOCUS : 0) |
-                   (IsWindowEnabled(hwnd) ? 0 : ODS_DISABLED);
-      SendDrawItem(hwnd, ODT_LISTBOX, static_cast<UINT>(i), ODA_DRAWENTIRE, state,
-                   RECT{0, y, client.right, y + static_cast<LONG>(height)}, item.data);
-      if (!Find(hwnd)) break;
-      y += static_cast<LONG>(height);
+      const LONG height = static_cast<LONG>(item.height ? item.height : list.item_height);
+      const RECT row{0, y, client.right, y + height};
+      const bool selected = multiple ? item.selected : i == list.selection;
+      if (owner_draw) {
+        const UINT state = (selected ? ODS_SELECTED : 0) | (focused && i == list.selection ? ODS_FOCUS : 0) |
+                           (paint.enabled() ? 0 : ODS_DISABLED);
+        const ULONG_PTR data = item.data;
+        owner_items.push_back([hwnd, i, state, row, data] {
+          SendDrawItem(hwnd, ODT_LISTBOX, static_cast<UINT>(i), ODA_DRAWENTIRE, state, row, data);
+        });
+      } else {
+        const COLORREF text_color = GetTextColor(paint.dc());
+        if (selected) {
+          FillRect(paint.dc(), &row, GetSysColorBrush(COLOR_HIGHLIGHT));
+          SetTextColor(paint.dc(), GetSysColor(COLOR_HIGHLIGHTTEXT));
+        }
+        RECT text = row;
+        text.left += 2;
+        paint.Text(item.text, text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_EXPANDTABS);
+        SetTextColor(paint.dc(), text_color);
+        if (focused && i == list.selection) DrawFocusRect(paint.dc(), &row);
+      }
+      y += height;
     }
   }
-  EndPaint(hwnd, &ps);
+  // The parent draws owner-drawn items with a DC of its own, after the list's paint ends.
+  for (auto& draw : owner_items) {
+    if (!Find(hwnd)) break;
+    draw();
+  }
 }
 
 }  // namespace

@@ -77,6 +77,44 @@ bool SetItem(ListViewState& s, const LVITEMW& in) {
   return true;
 }
 
+// The report view: a header of column buttons, then a row per item with its texts under
+// their columns; selected rows in the highlight colours.
+void Paint(HWND hwnd) {
+  ControlPaint paint(hwnd, 0);
+  const ListViewState& s = State(hwnd);
+  const RECT& client = paint.client();
+  TEXTMETRICW tm{};
+  GetTextMetricsW(paint.dc(), &tm);
+  const LONG row_height = tm.tmHeight + 4;
+  LONG x = 0;
+  for (const auto& column : s.columns) {
+    RECT head{x, 0, x + column.width, row_height + 2};
+    DrawFrameControl(paint.dc(), &head, DFC_BUTTON, DFCS_BUTTONPUSH);
+    head.left += 4;
+    paint.Text(column.text, head, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+    x += column.width;
+  }
+  LONG y = s.columns.empty() ? 0 : row_height + 2;
+  for (const auto& row : s.rows) {
+    if (y >= client.bottom) break;
+    const RECT line{0, y, client.right, y + row_height};
+    const COLORREF color = GetTextColor(paint.dc());
+    if (row.state & LVIS_SELECTED) {
+      FillRect(paint.dc(), &line, GetSysColorBrush(COLOR_HIGHLIGHT));
+      SetTextColor(paint.dc(), GetSysColor(COLOR_HIGHLIGHTTEXT));
+    }
+    LONG cx = 0;
+    for (size_t c = 0; c < std::max<size_t>(s.columns.size(), 1); ++c) {
+      const LONG width = s.columns.empty() ? client.right : s.columns[c].width;
+      RECT cell{cx + 4, y, cx + width - 2, y + row_height};
+      if (c < row.texts.size()) paint.Text(row.texts[c], cell, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+      cx += width;
+    }
+    SetTextColor(paint.dc(), color);
+    y += row_height;
+  }
+}
+
 }  // namespace
 
 LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
@@ -206,7 +244,7 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     }
     case LVM_GETEXTENDEDLISTVIEWSTYLE: return s.extended;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_PAINT: return PaintPlain(hwnd, 0);
+    case WM_PAINT: Paint(hwnd); return 0;
     default:
       if (msg == UserSelectMessage()) {
         // A click on a row: the others lose the selection (single selection), it gains it.

@@ -53,6 +53,30 @@ void Read(const Range& r, SCROLLINFO& info) {
   if (info.fMask & SIF_TRACKPOS) info.nTrackPos = r.track;
 }
 
+// Arrow buttons at both ends and the thumb on the shaft at the position's place.
+void Paint(HWND hwnd) {
+  ControlPaint paint(hwnd, WM_CTLCOLORSCROLLBAR, false);
+  const bool vertical = (Find(hwnd)->style & SBS_VERT) != 0;
+  const RECT& c = paint.client();
+  const Range* r = RangeOf(hwnd, SB_CTL);
+  FillRect(paint.dc(), &c, GetSysColorBrush(COLOR_SCROLLBAR));
+  const LONG length = vertical ? c.bottom : c.right, thickness = vertical ? c.right : c.bottom;
+  const LONG arrow = std::min(thickness, length / 2);
+  RECT first = vertical ? RECT{0, 0, c.right, arrow} : RECT{0, 0, arrow, c.bottom};
+  RECT second = vertical ? RECT{0, c.bottom - arrow, c.right, c.bottom} : RECT{c.right - arrow, 0, c.right, c.bottom};
+  const UINT inactive = paint.enabled() ? 0 : DFCS_INACTIVE;
+  DrawFrameControl(paint.dc(), &first, DFC_SCROLL, (vertical ? DFCS_SCROLLUP : DFCS_SCROLLLEFT) | inactive);
+  DrawFrameControl(paint.dc(), &second, DFC_SCROLL, (vertical ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) | inactive);
+  const LONG shaft = length - 2 * arrow;
+  if (!r || r->max <= r->min || shaft <= thickness) return;
+  const LONG span = r->max - r->min + 1;
+  const LONG thumb = r->page ? std::max(thickness / 2, static_cast<LONG>(shaft * static_cast<LONG>(r->page) / span)) : thickness;
+  const LONG travel = std::max<LONG>(0, span - static_cast<LONG>(std::max(r->page, 1u)));
+  const LONG at = arrow + (travel ? (shaft - thumb) * (r->pos - r->min) / travel : 0);
+  RECT box = vertical ? RECT{0, at, c.right, at + thumb} : RECT{at, 0, at + thumb, c.bottom};
+  DrawEdge(paint.dc(), &box, EDGE_RAISED, BF_RECT | BF_MIDDLE);
+}
+
 }  // namespace
 
 LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
@@ -82,7 +106,7 @@ LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       Read(*r, *reinterpret_cast<SCROLLINFO*>(lparam));
       return TRUE;
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
-    case WM_PAINT: return PaintPlain(hwnd, WM_CTLCOLORSCROLLBAR);
+    case WM_PAINT: Paint(hwnd); return 0;
     default:
       if (msg == UserScrollMessage()) {
         Window* w = Find(hwnd);

@@ -1,5 +1,6 @@
 // Statics: text, icons and bitmaps (named in the template by resource id or name), owner-drawn
 // statics, and STN_CLICKED for SS_NOTIFY.
+#include "internal/images.h"
 #include "user/controls/controls.h"
 #include "user/window_store.h"
 #include "winsim/dialog.h"
@@ -28,6 +29,47 @@ void LoadImageFromTitle(HWND hwnd, const CREATESTRUCTW& cs) {
   DWORD type = TypeOf(hwnd);
   if (type == SS_ICON) State(hwnd).image = LoadIconW(cs.hInstance, name);
   else if (type == SS_BITMAP) State(hwnd).image = LoadBitmapW(cs.hInstance, name);
+}
+
+// Text aligned as the style says (wrapped unless it is a simple or no-wrap static), a picture,
+// a filled or framed rectangle, or an etched line.
+void Paint(HWND hwnd) {
+  ControlPaint paint(hwnd, WM_CTLCOLORSTATIC);
+  Window* w = Find(hwnd);
+  const DWORD style = w->style, type = style & SS_TYPEMASK;
+  RECT r = paint.client();
+  switch (type) {
+    case SS_ICON:
+    case SS_BITMAP: {
+      HANDLE image = State(hwnd).image;
+      auto picture = image ? internal::LookupImage(image) : nullptr;
+      if (!picture) break;
+      int x = 0, y = 0;
+      if (style & SS_CENTERIMAGE) {
+        x = (r.right - picture->width) / 2;
+        y = (r.bottom - picture->height) / 2;
+      }
+      DrawPicture(paint.dc(), image, x, y, 0, 0, DI_NORMAL);
+      break;
+    }
+    case SS_BLACKRECT: FillRect(paint.dc(), &r, GetSysColorBrush(COLOR_WINDOWFRAME)); break;
+    case SS_GRAYRECT: FillRect(paint.dc(), &r, GetSysColorBrush(COLOR_3DSHADOW)); break;
+    case SS_WHITERECT: FillRect(paint.dc(), &r, GetSysColorBrush(COLOR_WINDOW)); break;
+    case SS_BLACKFRAME: FrameRect(paint.dc(), &r, GetSysColorBrush(COLOR_WINDOWFRAME)); break;
+    case SS_ETCHEDHORZ: DrawEdge(paint.dc(), &r, EDGE_ETCHED, BF_TOP); break;
+    case SS_ETCHEDFRAME: DrawEdge(paint.dc(), &r, EDGE_ETCHED, BF_RECT); break;
+    default: {
+      UINT format = (style & SS_NOPREFIX) ? DT_NOPREFIX : 0;
+      if (type == SS_CENTER) format |= DT_CENTER | DT_WORDBREAK;
+      else if (type == SS_RIGHT) format |= DT_RIGHT | DT_WORDBREAK;
+      else if (type == SS_LEFT) format |= DT_WORDBREAK;
+      else format |= DT_SINGLELINE;
+      if (style & SS_CENTERIMAGE) format |= DT_SINGLELINE | DT_VCENTER;
+      paint.Text(w->text, r, format | DT_EXPANDTABS);
+      break;
+    }
+  }
+  if (style & SS_SUNKEN) DrawEdge(paint.dc(), &r, BDR_SUNKENOUTER, BF_RECT);
 }
 
 }  // namespace
@@ -59,16 +101,16 @@ LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       if (Find(hwnd)->style & SS_NOTIFY) NotifyParentCommand(hwnd, STN_CLICKED);
       return 0;
     case WM_PAINT: {
-      PAINTSTRUCT ps;
-      BeginPaint(hwnd, &ps);
       if (TypeOf(hwnd) == SS_OWNERDRAW) {
+        PAINTSTRUCT ps;
+        BeginPaint(hwnd, &ps);
+        EndPaint(hwnd, &ps);
         RECT client;
         GetClientRect(hwnd, &client);
         SendDrawItem(hwnd, ODT_STATIC, 0, ODA_DRAWENTIRE, IsWindowEnabled(hwnd) ? 0 : ODS_DISABLED, client, 0);
-      } else {
-        ControlColor(hwnd, WM_CTLCOLORSTATIC);
+        return 0;
       }
-      EndPaint(hwnd, &ps);
+      Paint(hwnd);
       return 0;
     }
     default: return DefWindowProcW(hwnd, msg, wparam, lparam);

@@ -36,6 +36,40 @@ void Store(TabState::Item& item, const TCITEMW& in) {
   if (in.mask & TCIF_STATE) item.state = (item.state & ~in.dwStateMask) | (in.dwState & in.dwStateMask);
 }
 
+// The tabs in a row along the top, each as wide as its label; the selected one raised above the
+// others and joined to the frame of the page area below.
+void Paint(HWND hwnd) {
+  ControlPaint paint(hwnd, 0, true, COLOR_3DFACE);
+  const TabState& s = State(hwnd);
+  const RECT& client = paint.client();
+  RECT page{0, kTabHeight, client.right, client.bottom};
+  DrawEdge(paint.dc(), &page, EDGE_RAISED, BF_RECT);
+  LONG x = 2;
+  RECT selected_tab{};
+  for (size_t i = 0; i < s.items.size(); ++i) {
+    const std::u16string& text = s.items[i].text;
+    RECT label{0, 0, 0, 0};
+    DrawTextW(paint.dc(), text.c_str(), static_cast<int>(text.size()), &label, DT_SINGLELINE | DT_CALCRECT);
+    const bool selected = static_cast<int>(i) == s.selected;
+    RECT tab{x, selected ? 0 : 2, x + (label.right - label.left) + 12, kTabHeight + (selected ? 1 : 0)};
+    if (selected) {
+      InflateRect(&tab, 2, 0);
+      selected_tab = tab;
+    }
+    FillRect(paint.dc(), &tab, GetSysColorBrush(COLOR_3DFACE));
+    RECT edge = tab;
+    DrawEdge(paint.dc(), &edge, EDGE_RAISED, BF_LEFT | BF_TOP | BF_RIGHT);
+    paint.Text(text, tab, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+    if (selected && GetFocus() == hwnd) {
+      RECT focus = tab;
+      InflateRect(&focus, -3, -3);
+      DrawFocusRect(paint.dc(), &focus);
+    }
+    x += (label.right - label.left) + 12;
+  }
+  (void)selected_tab;
+}
+
 }  // namespace
 
 LRESULT TabProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
@@ -123,7 +157,7 @@ LRESULT TabProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       return TRUE;
     }
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
-    case WM_PAINT: return PaintPlain(hwnd, 0);
+    case WM_PAINT: Paint(hwnd); return 0;
     default:
       if (msg == UserSelectMessage()) {
         if (static_cast<int>(wparam) >= count) return FALSE;

@@ -52,6 +52,23 @@ void MoveBy(HWND hwnd, WORD code) {
   Tell(hwnd, TB_ENDTRACK, pos);
 }
 
+// A sunken channel along the middle and the thumb at the position's place.
+void Paint(HWND hwnd) {
+  ControlPaint paint(hwnd, WM_CTLCOLORSTATIC);
+  const TrackbarState& s = State(hwnd);
+  const bool vertical = (Find(hwnd)->style & TBS_VERT) != 0;
+  const RECT& c = paint.client();
+  const LONG length = vertical ? c.bottom : c.right, thickness = vertical ? c.right : c.bottom;
+  const LONG margin = 8, thumb = 11;
+  RECT channel = vertical ? RECT{thickness / 2 - 2, margin, thickness / 2 + 2, length - margin}
+                          : RECT{margin, thickness / 2 - 2, length - margin, thickness / 2 + 2};
+  DrawEdge(paint.dc(), &channel, EDGE_SUNKEN, BF_RECT | BF_MIDDLE);
+  const LONG travel = length - 2 * margin;
+  const LONG at = margin + (s.max > s.min ? travel * (s.pos - s.min) / (s.max - s.min) : 0) - thumb / 2;
+  RECT box = vertical ? RECT{2, at, thickness - 2, at + thumb} : RECT{at, 2, at + thumb, thickness - 2};
+  DrawEdge(paint.dc(), &box, EDGE_RAISED, BF_RECT | BF_MIDDLE);
+}
+
 }  // namespace
 
 LRESULT TrackbarProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
@@ -97,7 +114,7 @@ LRESULT TrackbarProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         case VK_END: MoveBy(hwnd, TB_BOTTOM); return 0;
         default: return 0;
       }
-    case WM_PAINT: return PaintPlain(hwnd, WM_CTLCOLORSTATIC);
+    case WM_PAINT: Paint(hwnd); return 0;
     default:
       if (msg == UserSelectMessage()) {
         // Dragging the thumb to a position.

@@ -108,6 +108,51 @@ HTREEITEM Sibling(HTREEITEM item, int step) {
                                                                             : nullptr;
 }
 
+// The visible items top to bottom, indented by depth, with a box showing + or - before an item
+// that has children; the selected item in the highlight colours.
+void Paint(HWND hwnd) {
+  ControlPaint paint(hwnd, 0);
+  TreeState& s = State(hwnd);
+  std::vector<HTREEITEM> shown;
+  Visible(s.root, shown);
+  TEXTMETRICW tm{};
+  GetTextMetricsW(paint.dc(), &tm);
+  const LONG height = tm.tmHeight + 2, indent = 19;
+  LONG y = 0;
+  for (HTREEITEM item : shown) {
+    if (y >= paint.client().bottom) break;
+    int depth = 0;
+    for (TREEITEM_* p = item->parent; p && p != &s.root; p = p->parent) ++depth;
+    const LONG x = depth * indent;
+    if (!item->children.empty() || item->children_flag > 0) {
+      const LONG cy = y + height / 2;
+      RECT box{x + 5, cy - 4, x + 14, cy + 5};
+      FrameRect(paint.dc(), &box, GetSysColorBrush(COLOR_3DSHADOW));
+      RECT bar{x + 7, cy, x + 12, cy + 1};
+      FillRect(paint.dc(), &bar, GetSysColorBrush(COLOR_WINDOWTEXT));
+      if (!(item->state & TVIS_EXPANDED)) {
+        RECT stem{x + 9, cy - 2, x + 10, cy + 3};
+        FillRect(paint.dc(), &stem, GetSysColorBrush(COLOR_WINDOWTEXT));
+      }
+    }
+    RECT label{x + indent, y, x + indent, y + height};
+    DrawTextW(paint.dc(), item->text.c_str(), static_cast<int>(item->text.size()), &label,
+              DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+    label.right += 4;
+    label.bottom = y + height;
+    const COLORREF color = GetTextColor(paint.dc());
+    if (item == s.selected) {
+      FillRect(paint.dc(), &label, GetSysColorBrush(COLOR_HIGHLIGHT));
+      SetTextColor(paint.dc(), GetSysColor(COLOR_HIGHLIGHTTEXT));
+    }
+    RECT text = label;
+    text.left += 2;
+    paint.Text(item->text, text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    SetTextColor(paint.dc(), color);
+    y += height;
+  }
+}
+
 }  // namespace
 
 LRESULT TreeViewProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
@@ -203,7 +248,7 @@ LRESULT TreeViewProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       return TRUE;
     }
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_PAINT: return PaintPlain(hwnd, 0);
+    case WM_PAINT: Paint(hwnd); return 0;
     default:
       if (msg == UserSelectMessage()) {
         // A click on the n-th item a person sees.

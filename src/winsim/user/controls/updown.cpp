@@ -90,6 +90,18 @@ void Press(HWND hwnd, bool up) {
   if (Find(hwnd)) Deliver(w->parent, msg, MAKEWPARAM(SB_ENDSCROLL, static_cast<WORD>(next)), reinterpret_cast<LPARAM>(hwnd));
 }
 
+// Two arrow buttons, one above the other (side by side for UDS_HORZ).
+void Paint(HWND hwnd) {
+  ControlPaint paint(hwnd, 0, true, COLOR_3DFACE);
+  const bool horizontal = (Find(hwnd)->style & UDS_HORZ) != 0;
+  const RECT& c = paint.client();
+  RECT first = horizontal ? RECT{0, 0, c.right / 2, c.bottom} : RECT{0, 0, c.right, c.bottom / 2};
+  RECT second = horizontal ? RECT{c.right / 2, 0, c.right, c.bottom} : RECT{0, c.bottom / 2, c.right, c.bottom};
+  const UINT inactive = paint.enabled() ? 0 : DFCS_INACTIVE;
+  DrawFrameControl(paint.dc(), &first, DFC_SCROLL, (horizontal ? DFCS_SCROLLLEFT : DFCS_SCROLLUP) | inactive);
+  DrawFrameControl(paint.dc(), &second, DFC_SCROLL, (horizontal ? DFCS_SCROLLRIGHT : DFCS_SCROLLDOWN) | inactive);
+}
+
 }  // namespace
 
 LRESULT UpDownProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
@@ -97,6 +109,7 @@ LRESULT UpDownProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   if (!w) return 0;
   UpDownState& s = State(hwnd);
   switch (msg) {
+    case WM_PAINT: Paint(hwnd); return 0;
     case WM_CREATE:
       if ((w->style & UDS_AUTOBUDDY) && w->parent) {
         // The buddy is the window made just before it.

@@ -1,0 +1,131 @@
+// Rendering: the bitmap record encoder alone on a band of a colour page (A4 width at 600 dpi,
+// 24 bits, 512 rows), and a page of fills and pictures printed end to end through the printer
+// DC into the spooler-side library; each as bytes of job stream per second beside a memcpy of
+// the same bytes in the same run.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "../tests/common/driver_machine.h"
+#include "bench_ratio.h"
+#include "context/context_open.h"
+#include "context/devmode_sizes.h"
+#include "dlist/records.h"
+#include "items/item_access.h"
+#include "output/channel.h"
+#include "pdev/pdev.h"
+#include "winsim/gdi.h"
+
+namespace {
+
+namespace bench = zema::bench;
+
+constexpr LONG kBandWidth = 4763, kBandRows = 512;
+
+void EncodeImageRecord(benchmark::State& state) {
+  zema::gr::Pdev* pdev = zema::gr::PdevCreate();
+  if (!pdev) {
+    state.SkipWithError("no device instance");
+    return;
+  }
+  pdev->machine_color = 1;  // a colour image for a colour machine stays 24-bit
+  pdev->color = 2;
+  const LONG row_bytes = (kBandWidth * 24 + 31) / 32 * 4;
+  std::vector<std::uint8_t> band(static_cast<size_t>(row_bytes) * kBandRows, 0x5A);
+  const zema::gr::BitmapSource source{0, 0, kBandWidth, kBandRows, 0, 0, kBandWidth, kBandRows, 4,
+                                      band.data(), row_bytes, nullptr};
+  const double baseline = bench::MemcpyNanos(band.size());
+  bench::Ratio ratio(state);
+  for (auto _ : state) {
+    if (!zema::gr::DListPutBitmap(pdev, source)) {
+      state.SkipWithError("DListPutBitmap failed");
+      break;
+    }
+    zema::gr::ChannelFlush(&pdev->channel);  // no library: the bytes are dropped, the chunks freed
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * band.size()));
+  ratio.Report(baseline, 2.0, "memcpy of the band's bytes");
+  zema::gr::PdevDestroy(pdev);
+}
+BENCHMARK(EncodeImageRecord)->Unit(benchmark::kMillisecond);
+
+// The sample printer with the built driver, and a document devmode of A4 at 600 dpi in colour.
+class BenchPrinter {
+ public:
+  BenchPrinter() {
+    setenv("ZEMA_BIN_DIR", ZEMA_BIN_DIR_PATH, 0);
+    ok_ = machine_.InstallStandIn("zemagr.dll") && machine_.InstallStandIn("zemaspl.dll") && machine_.InstallDriver();
+    HANDLE printer = ok_ ? machine_.AddPrinter() : nullptr;
+    zema::DriverContext* context = printer ? zema::ContextOpen(printer, printer, zema::kClassRenderingAsPassed) : nullptr;
+    if (!context) {
+      ok_ = false;
+      return;
+    }
+    for (auto [id, value] : {std::pair{7, 1}, {8, 9}, {14, 600}, {38, 600}, {39, 600}, {15, 2}, {236, 1}, {175, 2}})
+      zema::ItemSetValue(context, id, value);
+    const auto* working = zema::ContextGetDevmode(context);
+    devmode_.assign(working, working + zema::DevmodeGetSize());
+    zema::ContextRelease(context, zema::kReleaseDestroy);
+    auto* head = reinterpret_cast<DEVMODEW*>(devmode_.data());
+    head->dmSize = static_cast<WORD>(zema::DevmodeGetPublicSize());
+    head->dmDriverExtra = static_cast<WORD>(zema::DevmodeGetPrivateSize());
+  }
+  bool ok() const { return ok_; }
+  const std::filesystem::path& root() const { return machine_.root(); }
+
+  // Prints one page and answers the job's stream size, or 0 when printing failed.
+  std::uintmax_t PrintPage(const std::vector<BYTE>& picture, const BITMAPINFO& info) {
+    HDC dc = CreateDCW(nullptr, zema::testing::kSamplePrinter, nullptr, reinterpret_cast<const DEVMODEW*>(devmode_.data()));
+    if (!dc) return 0;
+    DOCINFOW doc{sizeof(DOCINFOW), u"Bench", nullptr, nullptr, 0};
+    const int job = StartDocW(dc, &doc);
+    bool ok = job > 0 && StartPage(dc) > 0;
+    HBRUSH brush = CreateSolidBrush(RGB(0, 120, 200));
+    HGDIOBJ old = SelectObject(dc, brush);
+    for (int i = 0; ok && i < 20; ++i) ok = PatBlt(dc, 100 + 200 * (i % 10), 100 + 300 * (i / 10), 150, 250, PATCOPY);
+    SelectObject(dc, old);
+    DeleteObject(brush);
+    ok = ok && StretchDIBits(dc, 100, 1000, 512, 512, 0, 0, 512, 512, picture.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+    ok = ok && EndPage(dc) > 0 && EndDoc(dc) > 0;
+    DeleteDC(dc);
+    std::error_code error;
+    const auto size = std::filesystem::file_size(root() / "spooler/jobs" / (std::to_string(job) + ".zjs"), error);
+    return ok && !error ? size : 0;
+  }
+
+ private:
+  zema::testing::DriverMachine machine_;
+  bool ok_ = false;
+  std::vector<BYTE> devmode_;
+};
+
+void PrintTestPage(benchmark::State& state) {
+  BenchPrinter printer;
+  if (!printer.ok()) {
+    state.SkipWithError("the sample printer with the built driver cannot be set up");
+    return;
+  }
+  BITMAPINFO info{};
+  info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 512, 512, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  std::vector<BYTE> picture(512 * 512 * 3);
+  for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<BYTE>(i * 13);
+  const std::uintmax_t bytes = printer.PrintPage(picture, info);
+  if (bytes == 0) {
+    state.SkipWithError("printing the page failed");
+    return;
+  }
+  const double baseline = bench::MemcpyNanos(bytes);
+  bench::Ratio ratio(state);
+  for (auto _ : state) {
+    if (printer.PrintPage(picture, info) != bytes) {
+      state.SkipWithError("printing the page failed");
+      break;
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+  ratio.Report(baseline, 0, "memcpy of the job stream's bytes");
+}
+BENCHMARK(PrintTestPage)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,358 @@
+#include "devmode/devmode_merge.h"
+
+#include <cstring>
+#include <vector>
+
+#include "clients/outside_clients.h"
+#include "context/context_basic.h"
+#include "context/core_variant.h"
+#include "context/devmode_sizes.h"
+#include "context/driver_context.h"
+#include "context/fixed_tables.h"
+#include "context/library_switches.h"
+#include "context/memory.h"
+#include "context/model_record.h"
+#include "context/res_languages.h"
+#include "context/sys_services.h"
+#include "devmode/common_block.h"
+#include "devmode/devmode_convert.h"
+#include "devmode/devmode_seams.h"
+#include "devmode/field_apply.h"
+#include "devmode/paper_items.h"
+#include "devmode/private_devmode.h"
+#include "devmode/public_fields.h"
+#include "devmode/public_layout.h"
+#include "items/builtin_items.h"
+#include "items/field_checks.h"
+#include "items/item_access.h"
+#include "items/item_checks.h"
+#include "items/item_helpers.h"
+#include "model/model_lookup.h"
+#include "model/rule_eval.h"
+#include "modules/build_features.h"
+#include "modules/module_registry.h"
+#include "storage/printer_data.h"
+
+namespace zema {
+namespace {
+
+constexpr int kEventMerged = 52;
+
+// The environment bytes a merge never takes from the devmode handed in.
+constexpr EnvFlag kKeptFlags[] = {EnvFlag::UserDefault,    EnvFlag::OsKind,        EnvFlag::BatchInstallDone,
+                                  EnvFlag::InstallUserCode, EnvFlag::BidiQueried,  EnvFlag::NoPermission,
+                                  EnvFlag::RemotePrinter,  EnvFlag::DeviceSheet,   EnvFlag::TerminalServer,
+                                  EnvFlag::Administrator,  EnvFlag::BidiFunc};
+constexpr std::uint32_t kHfBytes[] = {462, 463, 464, 466, 467, 468};
+
+std::int32_t Get(DriverContext* context, int id) { return static_cast<std::int32_t>(ItemGetValue(context, id, nullptr)); }
+void Set(DriverContext* context, int id, std::int64_t v) { ItemSetValue(context, id, static_cast<ItemValue>(v)); }
+bool Meets(std::uint32_t flags, std::uint32_t group) { return (flags & group) != 0; }
+
+// The classes of a private part: 0 this model's current layout (or newer), 1 an older layout
+// that converts, 2 not usable.
+int ClassifyPrivate(const std::uint8_t* copy, DriverContext* context) {
+  if (!DevmodeIsPrivateValid(copy, context)) return 2;
+  if (DevmodeIsCurrentVersion(copy)) return 0;
+  // Another layout of this model is only read with this model's private size: a size field
+  // that disagrees with the bytes the part has is not this model's private part.
+  if (DevmodeIsSameModelAndSize(copy)) return DevmodeCheckVersion(copy);
+  return 2;
+}
+
+// What the working devmode keeps of its own across the merge.
+struct KeptState {
+  std::uint8_t flags[sizeof kKeptFlags / sizeof kKeptFlags[0]] = {};
+  std::uint8_t lock_print_method = 0;
+  bool header_footer = false;
+  std::uint8_t hf[sizeof kHfBytes / sizeof kHfBytes[0]] = {};
+  char hf_string[kHfStringBytes] = {};
+  std::uint32_t front_func = 0;
+  std::uint32_t support_func2 = 0;
+};
+
+KeptState SaveKept(DriverContext* context, const std::uint8_t* w, std::uint32_t flags) {
+  KeptState s;
+  for (std::size_t i = 0; i < sizeof kKeptFlags / sizeof kKeptFlags[0]; ++i) s.flags[i] = DevmodeGetEnvFlag(w, kKeptFlags[i]);
+  if (IsFeatureLevel(2)) s.lock_print_method = DevmodeGetLockPrnMethod(w);
+  s.header_footer = IsFeatureLevel(2) && (flags & kMergeKeepHeaderFooter) && ItemIsHeaderFooterLocked(context);
+  if (s.header_footer) {
+    for (std::size_t i = 0; i < sizeof kHfBytes / sizeof kHfBytes[0]; ++i) s.hf[i] = w[kHfBytes[i]];
+    DevmodeGetHFString(w, s.hf_string);
+  }
+  s.front_func = DevmodeGetFrontFunc(w);
+  s.support_func2 = DevmodeGetSupportFunc2Select(w);
+  return s;
+}
+
+void RestoreKept(DriverContext* context, std::uint8_t* w, std::uint32_t flags, const KeptState& s) {
+  for (std::size_t i = 0; i < sizeof kKeptFlags / sizeof kKeptFlags[0]; ++i) DevmodeSetEnvFlag(w, kKeptFlags[i], s.flags[i]);
+  if (IsFeatureLevel(2) && ItemIsPrintTypeLocked(context) && Get(context, 563) == 0 && !(flags & kMergeKeepPrintType))
+    DevmodeSetLockPrnMethod(w, s.lock_print_method);
+  if (s.header_footer) {
+    for (std::size_t i = 0; i < sizeof kHfBytes / sizeof kHfBytes[0]; ++i) w[kHfBytes[i]] = s.hf[i];
+    std::memcpy(w + kHfStringOffset, s.hf_string, kHfStringBytes);
+  }
+  DevmodeSetFrontFunc(w, s.front_func);
+  if (flags & kMergeKeepNotification) {
+    DevmodeSetSupportFunc2SelectJobComplete(w, (s.support_func2 & 1) != 0);
+    DevmodeSetSupportFunc2SelectJobErr(w, (s.support_func2 & 2) != 0);
+  }
+}
+
+// The tab-page plug-in takes over some functions of the pages it replaces.
+void ApplyTabPagePlugin(DriverContext* context, std::uint32_t flags) {
+  if (!(SysIsBuildFeatureOn(8) && IsFeatureLevel(3) && Meets(flags, 0x1023000C))) return;
+  const bool listed = PluginIsTabPageListed(context);
+  const bool found = PluginFindTabPagePath(context, nullptr);
+  if (!(listed && found)) {
+    Set(context, 542, 0);
+    return;
+  }
+  Set(context, 542, 1);
+  Set(context, 79, 1);
+  Set(context, 60, 0);
+  Set(context, 68, 0);
+  const std::int32_t kind = Get(context, 91);
+  if (kind == 10 || kind == 11) {
+    Set(context, 56, 0);
+    Set(context, 91, 1);
+    Set(context, 92, Get(context, 7) == 1 ? 1 : 3);
+  }
+}
+
+// The caller's devmode as far as it may be read: null when it cannot carry a public header or
+// claims more bytes than the caller has.
+const std::uint8_t* UsableInput(const std::uint8_t* input, std::uint32_t input_size) {
+  if (!input) return nullptr;
+  if (input_size != 0 && input_size < dm::kHeaderBytes) return nullptr;
+  const std::uint32_t size = DmSize(input);
+  const std::uint32_t declared = size + DmDriverExtra(input);
+  if (size < dm::kHeaderBytes) return nullptr;
+  if (input_size != 0 && declared > input_size) return nullptr;
+  return input;
+}
+
+}  // namespace
+
+int DevmodeValidateAndMerge(DriverContext* context, const std::uint8_t* input, std::uint32_t flags,
+                            std::uint32_t input_size) {
+  if (!(flags & (kMergeInBuffer | kMergeDocumentSheets))) return 1;
+  std::uint8_t* w = ContextGetDevmode(context);
+  if (!w) return 0;
+  const bool rendering = GetCoreVariant() == CoreVariant::Gr;
+  // 1. The flags stay in the work record while later steps run.
+  ItemSetMergeFlags(context, flags);
+  if (!(flags & kMergeSettingsFile)) Set(context, 1042, (flags & kMergeInPrompt) ? 1 : 0);
+  // 2. The work copy.
+  const std::uint32_t size = DevmodeGetSize();
+  std::vector<std::uint8_t> copy(w, w + size);
+  // 3. The caller's devmode converted in; its private part is kept only when it is this model's.
+  if (const std::uint8_t* in = UsableInput(input, input_size)) {
+    // The copy has this driver's layout whatever the working devmode's header says, so the
+    // conversion never writes past it.
+    WriteU16(copy.data(), dm::kSize, static_cast<std::uint16_t>(DevmodeGetPublicSize()));
+    WriteU16(copy.data(), dm::kDriverExtra, static_cast<std::uint16_t>(DevmodeGetPrivateSize()));
+    DevmodeConvert(in, copy.data());
+    const int kind = ClassifyPrivate(copy.data(), context);
+    if (kind == 1) {
+      std::vector<std::uint8_t> backup(w, w + size);
+      std::memcpy(w, copy.data(), size);
+      DevmodeUpgradeVersion(context);
+      std::memcpy(copy.data(), w, size);
+      std::memcpy(w, backup.data(), size);
+    } else if (kind == 2) {
+      std::memcpy(copy.data() + 220, w + 220, DevmodeGetPrivateSize());
+    }
+  }
+  // 4. A common-settings request of the devmode.
+  if (ModelUsesCommonFeatures() && !rendering) {
+    DevmodeImportCommonBlock(context, copy.data());
+    if (ItemGetMergeFlags(context) & kMergeCommonImported) flags |= kMergeCommonImported;
+  }
+  // 5 to 7. The private part of the copy, with the context's own environment kept.
+  const KeptState kept = SaveKept(context, w, flags);
+  std::memcpy(w + 220, copy.data() + 220, DevmodeGetPrivateSize());
+  DevmodeStampAreaOffsets(w);
+  RestoreKept(context, w, flags, kept);
+  // 8. Bits the model gives.
+  const std::uint16_t quality_func = DevmodeGetQualityFunc(w);
+  DevmodeSetQualityFunc(w, ModelGetItemDefault(166, context) != 0 ? quality_func | 0x2000 : quality_func & ~0x2000);
+  if (ModelGetItemDefault(1550, context) != 0) DevmodeSetHidden2Func(w, DevmodeGetHidden2Func(w) | 0x80);
+  // 9. An image-form job prints unscaled on its own paper.
+  if ((flags & kMergeImageForm) && Get(context, 1193) != 0) {
+    Set(context, 55, 0);
+    Set(context, 46, 1024);
+    Set(context, 385, 0);
+  }
+  // 10, 11. Plug-in pages and administrator locks.
+  ApplyTabPagePlugin(context, flags);
+  if (IsFeatureLevel(2) && Meets(flags, 0x0C220004)) {
+    PrnDataReadLocks(context->printer, context);
+    if (SysIsConnection(context)) {
+      ModuleBroadcastEvent(context, 60, nullptr);
+      ModuleBroadcastEvent(context, 59, nullptr);
+    }
+  }
+  // 12. The public fields.
+  DevmodeMergeFields(w, copy.data(), context);
+  // 13 to 18. Companion applications, outside states and stored sections.
+  if (!rendering) {
+    DevmodeSetEnvFlag(w, EnvFlag::QuilletInstalled, static_cast<std::uint8_t>(SysIsCompanionAppInstalled(2)));
+    DevmodeSetEnvFlag(w, EnvFlag::PreviewInstalled, static_cast<std::uint8_t>(SysIsCompanionAppInstalled(8)));
+    UserCodeQueryProvider(context);
+    if (flags & kMergeInPrompt) JobCodeFetchFields(context, 30879);
+  }
+  if (!(flags & kMergeSettingsFile) && Meets(flags, 0x0C220004)) PrnDataLoadSection(context->printer, context, 1, 0);
+  UserCodeLoad(context);
+  if (SysIsBuildFeatureOn(10) && IsFeatureLevel(4) && Meets(flags, 0x10220004)) PluginQueryUiControls(context);
+  // 19 to 22. Strings, fields to items, the modules and the rules.
+  ItemSanitizeStrings(context);
+  DevmodeApplyMergedFields(w, copy.data(), context);
+  ModuleBroadcastEvent(context, kEventMerged, &flags);
+  Set(context, 1012, 0);
+  if (Meets(flags, 0x1D220004)) RuleRunAllItems(context);
+  // 23. The public fields and page items follow the items.
+  if ((ItemGetMergeFlags(context) & kMergeCommonImported) || (flags & kMergeInPrompt)) {
+    DevmodeRefreshFromItems(w, context, 2);
+  } else {
+    const std::int32_t paper = DmShort(w, dm::kPaperSize);
+    if (ItemIsCustomSlotPaper(paper, context)) {
+      UserListLoadFreeSizes(context);
+      CustomSizeSlot slot;
+      if (UserListCaptureCustomSize(context, paper, &slot)) UserListSelectSourceFreeSize(context, slot);
+    }
+    DevmodeSetOutputPaperItems(Get(context, 46), 46, context, w);
+  }
+  return 1;
+}
+
+void DevmodeInitItemDefaults(DriverContext* context) {
+  std::uint8_t* w = ContextGetDevmode(context);
+  if (!w || !context->items) return;
+  DevmodeStampPrivateHeader(w, context);
+  for (int i = 0; i < context->items->count; ++i) {
+    ModelItem* item = &context->items->rows[i];
+    if (item->id == 0) continue;
+    if (item->id == 37) {
+      ItemDescSetUiValue(context, item, ModelGetItemDefault(37, context) - 119);
+    } else if (!ModelIsInFixedList(2, item->id)) {
+      ItemSetUiValueOrString(context, item->id, ModelGetItemDefault(item->id, context));
+    }
+  }
+  Set(context, 169, ResGetDriverLanguage(context));
+  Set(context, 170, ResGetDriverLanguage(context));
+  char16_t font[32] = {};
+  if (UserListGetDefaultStampFont(context, font, 32)) {
+    ItemDescSetString(context, ItemFind(context, 115), font);
+    ItemDescSetString(context, ItemFind(context, 527), font);
+  }
+  ItemSetAuthCharsets(context, 3);
+  ItemLoadDriverId(context);
+  ItemSetCharsetCode(context, 688);
+}
+
+void ItemSetDriverVersionText(DriverContext* context) {
+  ModelItem* item = ItemFind(context, 1337);
+  const char16_t* text = ModelGetContextRecord(context).model_data_version;
+  if (item && text) ItemDescSetString(context, item, text);
+}
+
+void DevmodeInitArea3Defaults(DriverContext* context) {
+  if (!context || !context->items) return;
+  for (int i = 744; i < context->items->count; ++i) {
+    const ModelItem& item = context->items->rows[i];
+    if (item.id != 0 && ItemArea(item) == 3) ItemSetUiValueOrString(context, item.id, ModelGetItemDefault(item.id, context));
+  }
+  ItemSetDriverVersionText(context);
+}
+
+void DevmodeRefreshAndStamp(DriverContext* context) {
+  DevmodeFallbackPass(context, kPassModelDefaults);
+  DevmodeRefreshItems(ContextGetDevmode(context), context, 1);
+  DevmodeStampCommonBlock(context);
+}
+
+void ContextInitEnvFlags(DriverContext* context) {
+  std::uint8_t* w = ContextGetDevmode(context);
+  if (!w) return;
+  const char16_t* driver_file = nullptr;
+  if (context->work && context->work->driver_info2) driver_file = context->work->driver_info2->pDriverPath;
+  const int terminal = driver_file ? SysIsTerminalServerFor(context->printer, driver_file)
+                                   : SysIsTerminalServer(context->printer);
+  const struct {
+    EnvFlag flag;
+    int value;
+  } kFlags[] = {{EnvFlag::UserDefault, 1},
+                {EnvFlag::OsKind, SysIsPerUserMode() ? 2 : 1},
+                {EnvFlag::TerminalServer, terminal},
+                {EnvFlag::Administrator, SysIsAdminForContext(context)},
+                {EnvFlag::BatchInstallDone, 1},
+                {EnvFlag::InstallUserCode, 0},
+                {EnvFlag::BidiQueried, 0},
+                {EnvFlag::NoPermission, 0},
+                {EnvFlag::UiModeChange, Get(context, 36) != 0},
+                {EnvFlag::BidiEnabled, SysIsBidiEnabled(context)},
+                {EnvFlag::RemotePrinter, SysIsConnection(context)},
+                {EnvFlag::UserCodeFix, Get(context, 10002) != 0},
+                {EnvFlag::ProviderUserCode, 0},
+                {EnvFlag::DeviceSheet, 0},
+                {EnvFlag::ProviderUserCode2, 0}};
+  for (const auto& f : kFlags) DevmodeSetEnvFlag(w, f.flag, static_cast<std::uint8_t>(f.value != 0 ? f.value : 0));
+  if (GetCoreVariant() == CoreVariant::Ui) {
+    DevmodeSetEnvFlag(w, EnvFlag::QuilletInstalled, static_cast<std::uint8_t>(SysIsCompanionAppInstalled(2)));
+    DevmodeSetEnvFlag(w, EnvFlag::PreviewInstalled, static_cast<std::uint8_t>(SysIsCompanionAppInstalled(8)));
+  }
+}
+
+void DevmodeApplyPrinterDefault(DriverContext* context) {
+  std::uint8_t* w = ContextGetDevmode(context);
+  if (!w) return;
+  PRINTER_INFO_2W* fetched = nullptr;
+  const PRINTER_INFO_2W* info = context->work ? context->work->printer_info2 : nullptr;
+  if (!info) info = fetched = static_cast<PRINTER_INFO_2W*>(SysGetPrinter(context->printer, 2));
+  const auto* stored = info ? reinterpret_cast<const std::uint8_t*>(info->pDevMode) : nullptr;
+  if (stored && DmSize(stored) != 0 && DmDriverExtra(stored) != 0 && DmDriverVersion(stored) != 0 &&
+      DmSize(stored) == DmSize(w) && DmDriverExtra(stored) == DmDriverExtra(w) &&
+      DmDriverVersion(stored) == DmDriverVersion(w) &&
+      static_cast<std::uint32_t>(DmSize(stored)) + DmDriverExtra(stored) == DevmodeGetSize() &&
+      DevmodeIsCurrentVersion(stored)) {
+    std::memcpy(w, stored, DevmodeGetSize());
+  }
+  MemFree(fetched);
+}
+
+void DevmodeInitDefaults(DriverContext* context) {
+  if (!ContextGetDevmode(context)) return;
+  DevmodeInitItemDefaults(context);
+  ItemSetDriverVersionText(context);
+  DevmodeValidatePublicFields(1, context);
+  DevmodeRefreshAndStamp(context);
+  ContextInitEnvFlags(context);
+  Set(context, 169, ResGetHelpLanguage(context));
+  Set(context, 170, ResGetHelpLanguage(context));
+}
+
+std::uint8_t* DevmodeCreateDefault(DriverContext* context, int mode) {
+  if (!context) return nullptr;
+  auto* devmode = static_cast<std::uint8_t*>(MemAllocZero(DevmodeGetWorkSize()));
+  if (!devmode) return nullptr;
+  std::uint8_t* previous = context->working_devmode;
+  context->working_devmode = devmode;
+  if (DevmodeLoadPrinterDefault(context) && mode != 3) {
+    DevmodeStampAreaOffsets(devmode);
+    if (GetCoreVariant() != CoreVariant::Gr) {
+      DevmodeInitArea3Defaults(context);
+      if (mode == 1) DevmodeRefreshItems(devmode, context, 1);
+    }
+  } else {
+    // A stored default that was not taken may have left its bytes behind.
+    std::memset(devmode, 0, DevmodeGetWorkSize());
+    DevmodeInitDefaults(context);
+    DevmodeApplyPrinterDefault(context);
+  }
+  context->working_devmode = previous;
+  return devmode;
+}
+
+}  // namespace zema

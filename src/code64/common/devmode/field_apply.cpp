@@ -1,0 +1,249 @@
+#include "devmode/field_apply.h"
+
+#include <cstring>
+#include <vector>
+
+#include "context/devmode_sizes.h"
+#include "context/driver_context.h"
+#include "context/fixed_tables.h"
+#include "context/library_switches.h"
+#include "context/sys_services.h"
+#include "devmode/devmode_seams.h"
+#include "devmode/paper_items.h"
+#include "devmode/private_devmode.h"
+#include "devmode/public_fields.h"
+#include "devmode/public_layout.h"
+#include "items/builtin_items.h"
+#include "items/field_checks.h"
+#include "items/item_access.h"
+#include "items/item_checks.h"
+#include "items/item_helpers.h"
+#include "items/item_seams.h"
+#include "items/item_units.h"
+#include "model/model_lookup.h"
+#include "model/rule_eval.h"
+#include "modules/build_features.h"
+#include "modules/module_registry.h"
+#include "winsim/text.h"
+
+namespace zema {
+namespace {
+
+constexpr std::uint32_t kLengthWidth = DM_PAPERLENGTH | DM_PAPERWIDTH;
+constexpr std::uint32_t kMergeImageForm = 0x20000, kMergeSettingsFile = 0x10000000;
+
+// The cleaned text items and their storage sizes, in ascending id order (the order the cleaning
+// visits them). The common-settings request (725) and capability (726) blocks are binary records
+// and are left out.
+struct ByteLimit {
+  std::int16_t item;
+  std::uint32_t limit;
+};
+constexpr ByteLimit kByteLimits[] = {{114, 33}, {115, 32}, {202, 9},  {203, 9},  {204, 17}, {205, 65}, {206, 17},
+                                     {207, 9},  {208, 9},  {526, 65}, {527, 32}, {600, 21}, {723, 8}};
+
+std::int32_t Get(DriverContext* context, int id) { return static_cast<std::int32_t>(ItemGetValue(context, id, nullptr)); }
+void Set(DriverContext* context, int id, std::int64_t v) { ItemSetValue(context, id, static_cast<ItemValue>(v)); }
+
+void ApplyDuplex(std::uint8_t* w, DriverContext* context) {
+  const std::int32_t d = DmShort(w, dm::kDuplex);
+  const bool landscape = DmShort(w, dm::kOrientation) == 2;
+  if (d == 2 || d == 3) {
+    const bool long_edge_turn = (d == 2 && landscape) || (d == 3 && !landscape);
+    if (Get(context, 58) != 0) {
+      std::int32_t type = Get(context, 94);
+      if (long_edge_turn) {
+        if (!ModelIsInFixedList(0, type)) type = ModelIsInFixedList(9, type) ? 17 : ModelIsInFixedList(10, type) ? 20 : 1;
+      } else if (!ModelIsInFixedList(1, type)) {
+        type = type == 17 ? 19 : type == 20 ? 22 : 3;
+      }
+      Set(context, 94, type);
+    } else {
+      Set(context, 58, 1);
+      Set(context, 94, long_edge_turn ? 1 : 3);
+    }
+  } else if (Get(context, 1549) == 0) {
+    Set(context, 58, 0);
+  }
+}
+
+void ApplyColor(std::uint8_t* w, const std::uint8_t* in, DriverContext* context, std::uint32_t both) {
+  if (!SysIsBuildFeatureOn(19) || !(both & DM_COLOR)) return;
+  const std::int32_t color = Get(context, 699);
+  if (ItemIsColorLocked(context)) {
+    const std::int32_t d = DmShort(w, dm::kColor);
+    if (d == 1 && color != 1) DmSetShort(w, dm::kColor, 2);
+    if (d == 2 && color == 1) DmSetShort(w, dm::kColor, 1);
+    return;
+  }
+  const std::int32_t i = DmShort(in, dm::kColor);
+  if ((i == 1 && color != 1) || (i == 2 && color == 1)) Set(context, 699, DmShort(w, dm::kColor));
+}
+
+// An A4-fit request: a custom size that a model paper holds is printed on that paper, fitted.
+void ApplyA4Fit(const std::uint8_t* in, DriverContext* context, std::uint32_t both) {
+  if (!SysIsBuildFeatureOn(4) || !(ItemGetMergeFlags(context) & kMergeImageForm) || Get(context, 464) != 1) return;
+  const std::int32_t paper = DmShort(in, dm::kPaperSize);
+  const bool custom = (both & kLengthWidth) == kLengthWidth && DmShort(in, dm::kPaperWidth) > 0 &&
+                      DmShort(in, dm::kPaperLength) > 0 && paper == 256;
+  const bool slot = (DmFields(in) & DM_PAPERSIZE) && UserListIsFreeSizePaper(paper);
+  if (!(custom || slot) || Get(context, 46) != 1024 || Get(context, 56) != 0) return;
+  if (Get(context, 58) != 0 && !(Get(context, 94) >= 1 && Get(context, 94) <= 3)) return;
+  std::int32_t width = DmShort(in, dm::kPaperWidth), length = DmShort(in, dm::kPaperLength);
+  if (slot) {
+    UserListLoadFreeSize(context, UserListFreeSizeSlotOf(context, paper));
+    width = ItemGetValueMm(context, 939);
+    length = ItemGetValueMm(context, 940);
+  }
+  const std::int32_t found = ModelFindPaperBySize(context, width, length, true);
+  if (found == 0) return;
+  Set(context, 46, found);
+  Set(context, 173, 2);
+  Set(context, 55, 1);
+  Set(context, 87, 1);
+  Set(context, 89, 100);
+  Set(context, 90, 100);
+}
+
+void RefreshEnvBytes(DriverContext* context) {
+  ContextSetEnvFlag(context, EnvFlag::UiModeChange, Get(context, 36) != 0 ? 1 : 0);
+  ContextSetEnvFlag(context, EnvFlag::BidiEnabled, static_cast<std::uint8_t>(SysIsBidiEnabled(context) != 0));
+  ContextSetEnvFlag(context, EnvFlag::RemotePrinter, static_cast<std::uint8_t>(SysIsConnection(context) != 0));
+}
+
+bool OtherTextEmpty(DriverContext* context) {
+  const std::uint8_t* text = ItemDescGetValuePtr(context, ItemFind(context, 10274));
+  return text && text[0] == 0;
+}
+
+}  // namespace
+
+void DevmodeApplyMergedFields(std::uint8_t* w, const std::uint8_t* in, DriverContext* context) {
+  if (!w || !in || !context) return;
+  const std::uint32_t both = DmFields(in) & DmFields(w);
+  if (both & DM_DUPLEX) ApplyDuplex(w, context);
+  if (both & DM_MEDIATYPE) Set(context, 54, static_cast<std::int32_t>(DmLong(w, dm::kMediaType)));
+  ApplyColor(w, in, context, both);
+  if (Get(context, 60) != 0 && ItemIsBuiltinValue(117, Get(context, 117))) UserListLoadStamp(context, Get(context, 118));
+  DevmodeApplyUserMacro(context);
+  ModuleBroadcastEvent(context, 36, nullptr);
+  ModuleBroadcastEvent(context, 13, nullptr);
+  ModuleBroadcastAction(context, 124);
+  ApplyA4Fit(in, context, both);
+  if (!(ItemGetMergeFlags(context) & kMergeSettingsFile)) DevmodeResolutionFromQuality(w, context);
+  // Page geometry from whatever the merge decided the paper is.
+  const std::uint32_t wf = DmFields(w);
+  const bool w_custom = DmShort(w, dm::kPaperLength) > 0 && DmShort(w, dm::kPaperWidth) > 0;
+  if ((both & kLengthWidth) == kLengthWidth && w_custom && !((DmFields(in) & wf) & DM_PAPERSIZE)) {
+    DevmodeSetCustomPaperItems(w, context);
+  } else if (both & DM_PAPERSIZE) {
+    DevmodeSetPaperItems(DmShort(w, dm::kPaperSize), 8, context, w);
+  } else if (both & DM_ORIENTATION) {
+    if ((wf & kLengthWidth) == kLengthWidth && w_custom && !(wf & DM_PAPERSIZE)) {
+      DevmodeSetCustomPaperItems(w, context);
+    } else if (wf & DM_PAPERSIZE) {
+      DevmodeSetPaperItems(DmShort(w, dm::kPaperSize), 8, context, w);
+    }
+  }
+  DevmodeSetOutputPaperItems(Get(context, 46), 46, context, w);
+  RefreshEnvBytes(context);
+  if (OtherTextEmpty(context)) ModelSetDefaultOtherText(context);
+  Set(context, 1304, ItemGetValueMm(context, 231));
+  Set(context, 1012, 0);
+  DevmodeFallbackPass(context, kPassCallerDevmode);
+}
+
+void DevmodeRefreshItems(std::uint8_t* d, DriverContext* context, int mode) {
+  if (!d || !context) return;
+  DevmodeQualityFromResolution(d, context);
+  DevmodeSetPaperItems(DmShort(d, dm::kPaperSize), 8, context, d);
+  DevmodeSetOutputPaperItems(Get(context, 46), 46, context, d);
+  RefreshEnvBytes(context);
+  if (mode == 1 || mode == 3 || mode == 4) ModelSetDefaultOtherText(context);
+  Set(context, 1304, ItemGetValueMm(context, 231));
+  Set(context, 1012, 0);
+  ModuleBroadcastEvent(context, 53, nullptr);
+}
+
+void DevmodeRefreshFromItems(std::uint8_t* d, DriverContext* context, int mode) {
+  DevmodeRefreshItems(d, context, mode);
+  DevmodeSetDuplex(d, context);
+  DevmodeSetMediaType(d, context);
+}
+
+void DevmodeSetDuplex(std::uint8_t* d, DriverContext* context) {
+  if (!d) return;
+  if (Get(context, 58) == 0) {
+    DmSetShort(d, dm::kDuplex, 1);
+    return;
+  }
+  const std::int32_t current = DmShort(d, dm::kDuplex);
+  if (Get(context, 1549) != 0 && (current == 2 || current == 3)) return;
+  const std::int32_t type = Get(context, 94);
+  const bool landscape = DmShort(d, dm::kOrientation) == 2;
+  if (type == 0) {
+    DmSetShort(d, dm::kDuplex, 1);
+  } else if (ModelIsInFixedList(0, type)) {
+    DmSetShort(d, dm::kDuplex, landscape ? 2 : 3);
+  } else {
+    DmSetShort(d, dm::kDuplex, landscape ? 3 : 2);
+  }
+}
+
+void DevmodeSetMediaType(std::uint8_t* d, DriverContext* context) {
+  if (d) DmSetLong(d, dm::kMediaType, static_cast<std::uint32_t>(Get(context, 54)));
+}
+
+void DevmodeApplyUserMacro(DriverContext* context) {
+  const std::int32_t macro = ItemGetActiveUserMacro(context);
+  if (macro >= 0) UserListApplyQuality(context, macro);
+}
+
+void RuleRunItem(DriverContext* context, int id) {
+  if (ImageRecord node = ModelGetItemNode(id, context)) RuleRunItemTransact(node, context);
+}
+
+std::uint32_t ItemGetByteLimit(int id) {
+  for (const ByteLimit& row : kByteLimits)
+    if (row.item == id) return row.limit;
+  return 0;
+}
+
+bool SysIsControlChar(std::uint8_t b) { return (b >= 1 && b <= 8) || (b >= 10 && b <= 31) || b == 127; }
+
+void SysCopyCleanText(char* out, const char* text, std::uint32_t limit) {
+  if (!out || limit == 0) return;
+  std::memset(out, 0, limit);
+  if (!text) return;
+  std::uint32_t o = 0;
+  for (std::uint32_t i = 0; i < limit && text[i] != 0 && o + 1 < limit; ++i) {
+    const auto b = static_cast<std::uint8_t>(text[i]);
+    if (IsDBCSLeadByte(b)) {
+      // A pair needs its trail byte and room for the terminator after it.
+      if (i + 1 >= limit || text[i + 1] == 0 || o + 2 >= limit) break;
+      out[o++] = text[i];
+      out[o++] = text[++i];
+      continue;
+    }
+    if (!SysIsControlChar(b)) out[o++] = text[i];
+  }
+  out[o] = 0;
+}
+
+void ItemCleanString(int id, DriverContext* context) {
+  const std::uint32_t limit = ItemGetByteLimit(id);
+  ModelItem* item = ItemFind(context, id);
+  std::uint8_t* stored = ItemDescGetValuePtr(context, item);
+  if (limit == 0 || !stored || ItemSize(*item) < limit || stored[0] == 0) return;
+  std::vector<char> text(limit + 1, 0), clean(ItemSize(*item), 0);
+  std::memcpy(text.data(), stored, limit);
+  SysCopyCleanText(clean.data(), text.data(), limit);
+  if (std::strncmp(clean.data(), text.data(), limit) == 0) return;
+  ItemDescSetValue(context, item, reinterpret_cast<ItemValue>(clean.data()));
+}
+
+void ItemSanitizeStrings(DriverContext* context) {
+  for (const ByteLimit& row : kByteLimits) ItemCleanString(row.item, context);
+}
+
+}  // namespace zema

@@ -1,0 +1,245 @@
+#include "devmode/paper_items.h"
+
+#include <utility>
+
+#include "context/core_variant.h"
+#include "context/driver_context.h"
+#include "devmode/devmode_seams.h"
+#include "devmode/public_layout.h"
+#include "items/field_checks.h"
+#include "items/item_access.h"
+#include "items/item_seams.h"
+#include "items/item_units.h"
+#include "model/model_lookup.h"
+#include "modules/module_registry.h"
+
+namespace zema {
+namespace {
+
+constexpr int kPaperItem = 8, kOutputPaperItem = 46, kLongPaperItem = 85;
+constexpr int kEventCustomSizeShown = 45;
+
+std::int32_t Get(DriverContext* context, int id) { return static_cast<std::int32_t>(ItemGetValue(context, id, nullptr)); }
+void Set(DriverContext* context, int id, std::int64_t v) { ItemSetValue(context, id, static_cast<ItemValue>(v)); }
+
+// Argument of the event that lets a module show a custom size itself.
+struct CustomSizeShownEvent {
+  std::uint8_t* devmode;
+  std::int64_t handled;
+};
+
+struct Geometry {
+  RECT area{};
+  PaperExtent extent;
+  bool found = false;
+};
+
+Geometry GeometryOf(DriverContext* context, int paper_item, std::int32_t code) {
+  Geometry g;
+  const std::int32_t option = ItemValueToUi(context, ItemFind(context, paper_item), code);
+  g.found = ModelGetPaperGeometry(context, &g.area, &g.extent, option);
+  return g;
+}
+
+// A length clamped to the user-unit limits of item 939 (width) or 940 (length).
+std::int32_t ClampToLimits(DriverContext* context, int limit_item, std::int32_t stored) {
+  std::int32_t low = 0, high = 0;
+  if (!ItemGetCustomSizeLimits(context, limit_item, &low, &high)) return stored;
+  const int mode = ItemGetUnitsMode(context);
+  const auto user = static_cast<std::int32_t>(ItemDotsToUserUnits(mode, static_cast<std::uint32_t>(stored), 1200));
+  if (user < low) return static_cast<std::int32_t>(ItemUserUnitsToDots(mode, static_cast<std::uint32_t>(low), 1200));
+  if (user > high) return static_cast<std::int32_t>(ItemUserUnitsToDots(mode, static_cast<std::uint32_t>(high), 1200));
+  return stored;
+}
+
+std::uint32_t Positive(std::int32_t v) { return v > 0 ? static_cast<std::uint32_t>(v) : 0; }
+
+// The four size items of a page from `first` on (40 source, 47 output): length, width and the
+// printable length and width.
+void SetPage(DriverContext* context, int first, std::int64_t length, std::int64_t width, std::int64_t printable_length,
+             std::int64_t printable_width) {
+  Set(context, first, length);
+  Set(context, first + 1, width);
+  Set(context, first + 2, printable_length);
+  Set(context, first + 3, printable_width);
+}
+
+// A page of a custom size in dots, with the model's margins on both sides.
+void SetCustomPage(DriverContext* context, int first, std::int64_t length, std::int64_t width, const RECT& area) {
+  SetPage(context, first, length, width, length - 2 * static_cast<std::int64_t>(area.top),
+          width - 2 * static_cast<std::int64_t>(area.left));
+}
+
+// A standard paper's page from its model geometry.
+void SetModelPage(DriverContext* context, int first, const Geometry& g) {
+  SetPage(context, first, g.extent.length, g.extent.width, g.area.bottom - g.area.top, g.area.right - g.area.left);
+}
+
+void SetPaperItems(std::int32_t code, int paper_item, DriverContext* context, std::uint8_t* d, bool swap) {
+  if (!context || !d) return;
+  const Geometry g = GeometryOf(context, paper_item, code);
+  Set(context, kLongPaperItem, 0);
+  if (ItemIsCustomSlotPaper(code, context)) {
+    UserListLoadFreeSizes(context);
+    const std::uint32_t r = Positive(Get(context, 38));
+    CustomSizeSlot slot;
+    if (!UserListCaptureCustomSize(context, code, &slot)) return;
+    UserListSelectSourceFreeSize(context, slot);
+    std::int32_t w = ClampToLimits(context, 939, slot.width);
+    std::int32_t l = ClampToLimits(context, 940, slot.length);
+    const bool turn = swap && DevmodeIsLandscape(context) && GetCoreVariant() != CoreVariant::Gr;
+    if (turn) std::swap(l, w);
+    const bool long_paper = l > kLongPaperLimit || w > kLongPaperLimit;
+    Set(context, kLongPaperItem, long_paper ? 1 : 0);
+    SetCustomPage(context, 40, DevmodeStoredToDots(Positive(l), r), DevmodeStoredToDots(Positive(w), r), g.area);
+    Set(context, 44, g.area.left);
+    Set(context, 45, g.area.top);
+    // The settings API keeps the slot's own order in the public fields.
+    if (turn && GetCoreVariant() == CoreVariant::Exc) std::swap(l, w);
+    if (long_paper) {
+      DmSetShort(d, dm::kPaperLength, 0);
+      DmSetShort(d, dm::kPaperWidth, 0);
+      DmClearFields(d, DM_PAPERLENGTH | DM_PAPERWIDTH);
+    } else {
+      CustomSizeShownEvent shown{d, 0};
+      ModuleBroadcastEvent(context, kEventCustomSizeShown, &shown);
+      if (shown.handled == 0) {
+        DmSetShort(d, dm::kPaperLength, static_cast<std::int32_t>(ItemDotsToUserUnits(kUnitsMetric, Positive(l), 1200)));
+        DmSetShort(d, dm::kPaperWidth, static_cast<std::int32_t>(ItemDotsToUserUnits(kUnitsMetric, Positive(w), 1200)));
+      }
+      DmAddFields(d, DM_PAPERLENGTH | DM_PAPERWIDTH);
+    }
+  } else {
+    if (!DevmodeCheckPaperSize(code, context) || !g.found) return;
+    SetModelPage(context, 40, g);
+    Set(context, 44, g.area.left);
+    Set(context, 45, g.area.top);
+    PaperExtent mm;
+    if (ModelGetPaperExtentByItem(context, &mm, paper_item)) {
+      DmSetShort(d, dm::kPaperLength, mm.length);
+      DmSetShort(d, dm::kPaperWidth, mm.width);
+    }
+    DmClearFields(d, DM_PAPERLENGTH | DM_PAPERWIDTH);
+  }
+  DmAddFields(d, DM_PAPERSIZE);
+}
+
+void CopySourceToOutput(DriverContext* context) {
+  for (int i = 0; i < 6; ++i) Set(context, 47 + i, Get(context, 40 + i));
+}
+
+// The output paper extent in 0.1 mm: the source paper's for "same as paper size", a custom
+// slot's sizes, else the model's page extent of the output option.
+bool OutputPaperExtent(DriverContext* context, std::int32_t code, PaperExtent* out) {
+  if (ItemIsSameAsPaperSize(code)) return ModelGetPaperExtentByItem(context, out, kPaperItem);
+  if (ItemIsCustomPaperCode(code)) {
+    CustomSizeSlot slot;
+    if (!UserListCaptureCustomSize(context, code, &slot)) return false;
+    out->width = static_cast<std::int32_t>(ItemDotsToUserUnits(kUnitsMetric, Positive(slot.width), 1200));
+    out->length = static_cast<std::int32_t>(ItemDotsToUserUnits(kUnitsMetric, Positive(slot.length), 1200));
+    return true;
+  }
+  return ModelGetPaperExtentByItem(context, out, kOutputPaperItem);
+}
+
+void SetOutputPaperItems(std::int32_t code, int paper_item, DriverContext* context, std::uint8_t* d, bool swap) {
+  if (!context || !d) return;
+  PaperExtent mm;
+  if (OutputPaperExtent(context, code, &mm)) {
+    Set(context, 598, mm.length);
+    Set(context, 599, mm.width);
+  }
+  if (ItemIsSameAsPaperSize(code)) {
+    if (GetCoreVariant() == CoreVariant::Gr) {
+      CopySourceToOutput(context);
+      return;
+    }
+    code = DmShort(d, dm::kPaperSize);
+    if (ItemIsCustomSlotPaper(code, context)) {
+      CopySourceToOutput(context);
+      return;
+    }
+  }
+  const ModelItem* item = ItemFind(context, paper_item);
+  const int option_item = ItemIsValueListed(context, item, code) ? paper_item : kPaperItem;
+  const Geometry g = GeometryOf(context, option_item, code);
+  if (ItemIsCustomSlotPaper(code, context)) {
+    UserListLoadFreeSizes(context);
+    CustomSizeSlot slot;
+    if (!UserListCaptureCustomSize(context, code, &slot)) return;
+    UserListSelectFreeSize(context, slot);
+    const std::uint32_t x = Positive(Get(context, 38)), y = Positive(Get(context, 39));
+    std::int32_t l = slot.length, w = slot.width;
+    const bool turn = GetCoreVariant() == CoreVariant::Gr ? slot.orientation == 2 : swap && DevmodeIsLandscape(context);
+    if (turn) std::swap(l, w);
+    SetCustomPage(context, 47, DevmodeStoredToDots(Positive(l), y), DevmodeStoredToDots(Positive(w), x), g.area);
+  } else {
+    if (!DevmodeCheckPaperSize(code, context) || !g.found) return;
+    SetModelPage(context, 47, g);
+  }
+  Set(context, 51, g.area.left);
+  Set(context, 52, g.area.top);
+  DevmodeSetExtentItems(context);
+}
+
+}  // namespace
+
+std::uint32_t DevmodeStoredToDots(std::uint32_t value, std::uint32_t resolution) {
+  return ItemRescale(value, kStoredResolution, resolution);
+}
+
+void DevmodeSetPaperItems(std::int32_t code, int item, DriverContext* context, std::uint8_t* d) {
+  SetPaperItems(code, item, context, d, false);
+}
+void DevmodeSetPaperItemsSwap(std::int32_t code, int item, DriverContext* context, std::uint8_t* d) {
+  SetPaperItems(code, item, context, d, true);
+}
+void DevmodeSetOutputPaperItems(std::int32_t code, int item, DriverContext* context, std::uint8_t* d) {
+  SetOutputPaperItems(code, item, context, d, false);
+}
+void DevmodeSetOutputPaperItemsSwap(std::int32_t code, int item, DriverContext* context, std::uint8_t* d) {
+  SetOutputPaperItems(code, item, context, d, true);
+}
+
+// The item helpers' forms: the context's working devmode and the paper items themselves.
+void DevmodeSetPaperItemsSwap(DriverContext* context, std::int32_t paper) {
+  DevmodeSetPaperItemsSwap(paper, kPaperItem, context, context ? context->working_devmode : nullptr);
+}
+void DevmodeSetOutputPaperItemsSwap(DriverContext* context, std::int32_t paper) {
+  DevmodeSetOutputPaperItemsSwap(paper, kOutputPaperItem, context, context ? context->working_devmode : nullptr);
+}
+
+void DevmodeSetCustomPaperItems(std::uint8_t* d, DriverContext* context) {
+  if (!context || !d) return;
+  const std::uint32_t r = Positive(DmShort(d, dm::kPrintQuality));
+  const Geometry g = GeometryOf(context, kPaperItem, 256);
+  SetCustomPage(context, 40, ItemUserUnitsToDots(kUnitsMetric, Positive(DmShort(d, dm::kPaperLength)), r),
+                ItemUserUnitsToDots(kUnitsMetric, Positive(DmShort(d, dm::kPaperWidth)), r), g.area);
+  Set(context, 44, g.area.left);
+  Set(context, 45, g.area.top);
+}
+
+void DevmodeSetExtentItems(DriverContext* context) {
+  const struct {
+    int code_item, length_item, width_item;
+  } kSizes[] = {{700, 1252, 1253}, {710, 1254, 1255}};
+  for (const auto& size : kSizes) {
+    const std::int32_t code = Get(context, size.code_item);
+    CustomSizeSlot slot;
+    if (!ItemIsCustomPaperCode(code) || !UserListCaptureCustomSize(context, code, &slot)) continue;
+    Set(context, size.length_item, ItemDotsToUserUnits(kUnitsMetric, Positive(slot.length), 1200));
+    Set(context, size.width_item, ItemDotsToUserUnits(kUnitsMetric, Positive(slot.width), 1200));
+  }
+  for (int i = 1; i <= 7; ++i) Set(context, 1255 + i, ItemGetPositionMm(context, i));
+}
+
+std::int32_t DevmodeCustomSizeTray(DriverContext* context, std::int32_t code, int mode) {
+  CustomSizeSlot slot;
+  if (!ItemIsCustomPaperCode(code) || !UserListCaptureCustomSize(context, code, &slot)) return 0;
+  if (mode == 0) return slot.tray;
+  if (mode != 1) return 0;
+  Set(context, 13, slot.tray);
+  return 1;
+}
+
+}  // namespace zema

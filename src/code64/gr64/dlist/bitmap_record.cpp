@@ -1,0 +1,124 @@
+// The bitmap record, the bulk of raster jobs: header, palette and rows, split into pieces of
+// about 1 MiB so the channel can flush between them, with 24-bit images turned to 8-bit grey
+// for monochrome output.
+#include <algorithm>
+#include <cstring>
+
+#include "devmode/byte_fields.h"
+#include "dlist/records.h"
+#include "output/channel.h"
+#include "output/stream_format.h"
+#include "pdev/pdev.h"
+
+namespace zema::gr {
+namespace {
+
+constexpr std::uint64_t kPieceBytes = 0x100000;
+constexpr std::uint64_t kMaxBitmapRecord = 0xFFFFFFF0;  // its length must fit the 32-bit field
+
+struct Depth {
+  std::uint32_t bits;
+  std::uint32_t palette_bytes;
+};
+
+Depth DepthOf(std::uint32_t format_code) {
+  switch (format_code) {
+    case 0: return {1, 6};
+    case 1: return {4, 48};
+    case 2: return {8, 768};
+    default: return {24, 0};
+  }
+}
+
+// Splitting and grey conversion apply to 24-bit images unless the job's own processing needs
+// the colours as they are.
+bool SplitAllowed(const Pdev* pdev, std::uint32_t format_code) {
+  return format_code == 4 && pdev->print_method != 5 && pdev->api_use == 0 && pdev->job_hook == 0 &&
+         pdev->print_method7 == 0;
+}
+
+void GreyRow(std::uint8_t* to, const std::uint8_t* from, std::uint32_t pixels, std::uint32_t row_bytes) {
+  for (std::uint32_t x = 0; x < pixels; ++x, from += 3)
+    to[x] = static_cast<std::uint8_t>((from[2] * 306u + from[1] * 601u + from[0] * 117u) >> 10);
+  std::memset(to + pixels, 0, row_bytes - pixels);
+}
+
+}  // namespace
+
+std::uint32_t DListRowBytes(std::uint32_t pixels, std::uint32_t bits_per_pixel) {
+  return static_cast<std::uint32_t>((std::uint64_t{pixels} * bits_per_pixel + 31) / 32 * 4);
+}
+
+std::uint8_t* DListPutBitmap(Pdev* pdev, const BitmapSource& source) {
+  OutputChannel* channel = &pdev->channel;
+  if (source.pixels_per_row <= 0 || source.rows <= 0) return channel->current->pos;
+  std::uint32_t format = source.format;
+  const Depth depth = DepthOf(format & kBitmapFormatMask);
+  const std::uint32_t pixels = static_cast<std::uint32_t>(source.pixels_per_row);
+  const std::uint32_t rows = static_cast<std::uint32_t>(source.rows);
+  const std::uint32_t source_row_bytes = DListRowBytes(pixels, depth.bits);
+  if (source_row_bytes == 0) return channel->current->pos;
+
+  const bool split = SplitAllowed(pdev, format & kBitmapFormatMask);
+  const bool grey = split && (pdev->machine_color == 0 || pdev->color == 1);
+  std::uint32_t palette_bytes = source.palette ? depth.palette_bytes : 0;
+  std::uint32_t row_bytes = source_row_bytes;
+  if (grey) {
+    format = (format & ~kBitmapFormatMask) | kBitmapGrey | 2;
+    palette_bytes = 0;
+    row_bytes = DListRowBytes(pixels, 8);
+  }
+  if (palette_bytes == 0) format |= kBitmapNoPalette;
+  if (pdev->raster_mode) format |= kBitmapRaster;
+
+  const std::uint32_t header_bytes = (kBitmapHeaderSize + palette_bytes + 3) & ~3u;
+  const std::uint64_t row_total = std::uint64_t{rows} * row_bytes;
+  if (header_bytes + row_total > kMaxBitmapRecord) return nullptr;
+  const std::uint32_t piece_rows =
+      split && row_total >= kPieceBytes ? std::max<std::uint32_t>(1, static_cast<std::uint32_t>(kPieceBytes / row_bytes))
+                                        : rows;
+
+  std::uint8_t header[kBitmapHeaderSize + 768 + 4] = {};
+  header[0] = kOpBitmap;
+  header[1] = static_cast<std::uint8_t>(format >> 16);
+  header[2] = static_cast<std::uint8_t>(format);
+  header[3] = static_cast<std::uint8_t>(format >> 8);
+  WriteField<std::uint32_t>(header, 4, static_cast<std::uint32_t>(header_bytes + row_total));
+  const std::int32_t fields[] = {source.dest_x,
+                                 source.dest_y,
+                                 source.dest_x + source.dest_width,
+                                 source.dest_y + source.dest_height,
+                                 source.source_x,
+                                 source.source_y,
+                                 source.pixels_per_row,
+                                 source.rows,
+                                 source.dest_x,
+                                 source.dest_y,
+                                 source.dest_width,
+                                 source.dest_height};
+  for (std::size_t i = 0; i < std::size(fields); ++i) WriteField<std::int32_t>(header, 8 + 4 * i, fields[i]);
+  if (palette_bytes) std::memcpy(header + kBitmapHeaderSize, source.palette, palette_bytes);
+
+  const std::uint8_t* from = source.first_row;
+  std::uint8_t* end = nullptr;
+  for (std::uint32_t done = 0; done < rows;) {
+    const std::uint32_t count = std::min(piece_rows, rows - done);
+    const std::uint32_t lead = done == 0 ? header_bytes : 0;
+    std::uint8_t* at = ChannelAllocRecord(channel, lead + count * row_bytes);
+    if (!at) return nullptr;
+    std::memcpy(at, header, lead);
+    at += lead;
+    for (std::uint32_t r = 0; r < count; ++r, at += row_bytes, from += source.source_delta) {
+      if (grey) {
+        GreyRow(at, from, pixels, row_bytes);
+      } else {
+        std::memcpy(at, from, source_row_bytes);
+      }
+    }
+    end = at;
+    done += count;
+  }
+  return end;
+}
+
+}  // namespace zema::gr

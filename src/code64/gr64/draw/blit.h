@@ -1,0 +1,23 @@
+// The common bitmap path of the blit entry points and of the band output: a source bitmap
+// brought into a form the display list can carry (depth, size, mirroring, masks) and written as
+// bitmap records.
+#pragma once
+
+#include <cstdint>
+
+#include "winsim/ddi.h"
+
+namespace zema::gr {
+
+struct Pdev;
+
+BOOL GrBitmapBlit(Pdev* pdev, XLATEOBJ* xlate, SURFOBJ* source, COLORADJUSTMENT* adjustment, POINTL* halftone_origin,
+                  RECTL* target, RECTL* source_rect, SURFOBJ* mask, POINTL* mask_point, ROP4 rop4,
+                  std::uint32_t extra_flags);
+// A locked top-down work bitmap associated with the instance's device, or null.
+SURFOBJ* GrCreateWorkBitmap(Pdev* pdev, HSURF* handle, LONG width, LONG height, ULONG format);
+void GrDeleteWorkBitmap(SURFOBJ* so, HSURF handle);
+// Row size of a bitmap of `width` pixels: whole bytes, rounded up to 4.
+std::uint32_t GrBitmapRowBytes(ULONG format, LONG width);
+
+}  // namespace zema::gr

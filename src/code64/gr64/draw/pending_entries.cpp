@@ -1,0 +1,88 @@
+// Entries of the DDI table whose own drawing comes with the text, path, brush, escape, font and
+// colour rooms. Meanwhile a raster page is drawn by the engine into the band, so the page still
+// shows everything, and a vector page gets no records for them. Each keeps the common start of
+// the drawing entries.
+#include <cstring>
+
+#include "entry/gr_entries.h"
+#include "pdev/pdev.h"
+
+namespace zema::gr {
+namespace {
+
+// 1 draws through the engine (raster), 0 draws nothing (vector or drawing off), -1 fails.
+int Route(SURFOBJ* so) {
+  Pdev* pdev = PdevFromSurface(so);
+  if (!PdevCheck(pdev)) return -1;
+  if (pdev->hidden_func18) return 0;
+  if (pdev->flags & kPdevWriteError) return -1;
+  return pdev->raster_mode ? 1 : 0;
+}
+
+// QUERYESCSUPPORT: the escapes the device answers.
+ULONG EscapeIsSupported(const Pdev* pdev, ULONG escape) {
+  if (escape == PASSTHROUGH) return pdev->quillet_mode ? 1 : 0;
+  if (escape == 8 || escape == 17 || escape == 20 || escape == 42 || escape == 140 || escape == 141) return 1;
+  return escape >= 111 && escape <= 126 ? 1 : 0;
+}
+
+}  // namespace
+
+BOOL APIENTRY DrvTextOut(SURFOBJ* so, STROBJ* string, FONTOBJ* font, CLIPOBJ* clip, RECTL* extra, RECTL* opaque,
+                         BRUSHOBJ* fore, BRUSHOBJ* opaque_brush, POINTL* origin, MIX mix) {
+  const int route = Route(so);
+  if (route <= 0) return route == 0;
+  return EngTextOut(so, string, font, clip, extra, opaque, fore, opaque_brush, origin, mix);
+}
+
+BOOL APIENTRY DrvStrokePath(SURFOBJ* so, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform, BRUSHOBJ* brush,
+                            POINTL* brush_origin, LINEATTRS* line, MIX mix) {
+  const int route = Route(so);
+  if (route <= 0) return route == 0;
+  return EngStrokePath(so, path, clip, xform, brush, brush_origin, line, mix);
+}
+
+BOOL APIENTRY DrvFillPath(SURFOBJ* so, PATHOBJ* path, CLIPOBJ* clip, BRUSHOBJ* brush, POINTL* brush_origin, MIX mix,
+                          FLONG options) {
+  const int route = Route(so);
+  if (route <= 0) return route == 0;
+  return EngFillPath(so, path, clip, brush, brush_origin, mix, options);
+}
+
+BOOL APIENTRY DrvStrokeAndFillPath(SURFOBJ* so, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform, BRUSHOBJ* stroke,
+                                   LINEATTRS* line, BRUSHOBJ* fill, POINTL* brush_origin, MIX mix, FLONG options) {
+  const int route = Route(so);
+  if (route <= 0) return route == 0;
+  return EngStrokeAndFillPath(so, path, clip, xform, stroke, line, fill, brush_origin, mix, options);
+}
+
+BOOL APIENTRY DrvRealizeBrush(BRUSHOBJ*, SURFOBJ*, SURFOBJ*, SURFOBJ*, XLATEOBJ*, ULONG) { return FALSE; }
+
+ULONG APIENTRY DrvEscape(SURFOBJ* so, ULONG escape, ULONG in_size, PVOID in, ULONG, PVOID) {
+  Pdev* pdev = PdevFromSurface(so);
+  if (!PdevCheck(pdev)) return 0;
+  if (escape != QUERYESCSUPPORT || !in || in_size < sizeof(ULONG)) return 0;
+  ULONG asked;
+  std::memcpy(&asked, in, sizeof asked);
+  return EscapeIsSupported(pdev, asked);
+}
+
+ULONG APIENTRY DrvGetGlyphMode(DHPDEV, FONTOBJ*) { return FO_GLYPHBITS; }
+
+PVOID APIENTRY DrvQueryFont(DHPDEV, ULONG_PTR, ULONG, ULONG_PTR*) { return nullptr; }
+
+LONG APIENTRY DrvQueryFontData(DHPDEV, FONTOBJ*, ULONG, HGLYPH, GLYPHDATA*, PVOID, ULONG) {
+  return -1;  // FD_ERROR
+}
+
+PVOID APIENTRY DrvQueryFontTree(DHPDEV, ULONG_PTR, ULONG, ULONG, ULONG_PTR*) { return nullptr; }
+
+BOOL APIENTRY DrvQueryAdvanceWidths(DHPDEV, FONTOBJ*, ULONG, HGLYPH*, PVOID, ULONG) { return FALSE; }
+
+HANDLE APIENTRY DrvIcmCreateColorTransform(DHPDEV, LPVOID, PVOID, ULONG, PVOID, ULONG, PVOID, ULONG, DWORD) {
+  return nullptr;
+}
+
+BOOL APIENTRY DrvIcmDeleteColorTransform(DHPDEV, HANDLE) { return TRUE; }
+
+}  // namespace zema::gr

@@ -1,0 +1,105 @@
+// The DDI entries of the device instance: enable, complete, disable and reset.
+#include <cstring>
+
+#include "context/context_open.h"
+#include "devmode/devmode_merge.h"
+#include "draw/state_send.h"
+#include "entry/gr_entries.h"
+#include "entry/gr_globals.h"
+#include "pdev/pdev.h"
+#include "pdev/pdev_pool.h"
+
+namespace zema::gr {
+namespace {
+
+constexpr std::uint32_t kEnableMergeFlags = 0x10008;
+
+DHPDEV Fail(Pdev* pdev) {
+  PdevDestroy(pdev);
+  return nullptr;
+}
+
+}  // namespace
+
+DHPDEV APIENTRY DrvEnablePDEV(DEVMODEW* devmode, LPWSTR, ULONG pattern_count, HSURF* patterns, ULONG gdiinfo_size,
+                              ULONG* gdiinfo, ULONG devinfo_size, DEVINFO* devinfo, HDEV, LPWSTR, HANDLE printer) {
+  Pdev* pdev = PdevCreate();
+  if (!pdev) return nullptr;
+  pdev->printer = printer;
+  pdev->channel.printer = printer;
+  pdev->module = GrModuleHandle();
+  if (!pdev->module) return Fail(pdev);
+  pdev->context = ContextOpen(printer, printer, kClassRenderingAsPassed);
+  if (!pdev->context) return Fail(pdev);
+  const auto* input = reinterpret_cast<const std::uint8_t*>(devmode);
+  if (!DevmodeValidateAndMerge(pdev->context, input, kEnableMergeFlags)) return Fail(pdev);
+  if (devmode) {
+    const std::size_t size = std::size_t{devmode->dmSize} + devmode->dmDriverExtra;
+    pdev->devmode_copy = static_cast<std::uint8_t*>(PdevPoolAlloc(pdev->pool, size));
+    if (!pdev->devmode_copy) return Fail(pdev);
+    std::memcpy(pdev->devmode_copy, devmode, size);
+  }
+  PdevReadSettings(pdev);
+  if (gdiinfo) PdevFillGdiInfo(pdev, gdiinfo_size, reinterpret_cast<GDIINFO*>(gdiinfo));
+  const ULONG pattern_size = gdiinfo && gdiinfo_size >= offsetof(GDIINFO, ulHTOutputFormat)
+                                 ? reinterpret_cast<GDIINFO*>(gdiinfo)->ulHTPatternSize
+                                 : HalftonePatternSize(pdev->resolution, pdev->resolution, false);
+  DEVINFO scratch{};
+  if (!PdevFillDevInfo(pdev, devinfo ? devinfo_size : sizeof scratch, devinfo ? devinfo : &scratch, pattern_size))
+    return Fail(pdev);
+  // No device fonts are offered while the instance has no device-font table.
+  if (devinfo && devinfo_size >= offsetof(DEVINFO, iDitherFormat)) devinfo->cFonts = 0;
+  if (patterns && pattern_count) std::memset(patterns, 0, sizeof(HSURF) * pattern_count);
+  if (!ClipCacheCreate(pdev)) return Fail(pdev);
+  pdev->os_version.dwOSVersionInfoSize = sizeof(OSVERSIONINFOW);
+  GetVersionExW(&pdev->os_version);
+  return reinterpret_cast<DHPDEV>(pdev);
+}
+
+void APIENTRY DrvCompletePDEV(DHPDEV dhpdev, HDEV hdev) {
+  auto* pdev = reinterpret_cast<Pdev*>(dhpdev);
+  if (!PdevCheck(pdev)) return;
+  pdev->engine_device = hdev;
+}
+
+void APIENTRY DrvDisablePDEV(DHPDEV dhpdev) {
+  auto* pdev = reinterpret_cast<Pdev*>(dhpdev);
+  if (!PdevCheck(pdev)) return;
+  ClipCacheFree(pdev);
+  PdevDestroy(pdev);
+}
+
+BOOL APIENTRY DrvResetPDEV(DHPDEV old_dhpdev, DHPDEV new_dhpdev) {
+  auto* from = reinterpret_cast<Pdev*>(old_dhpdev);
+  auto* to = reinterpret_cast<Pdev*>(new_dhpdev);
+  if (!PdevIsValid(from) || !PdevIsValid(to)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (!(from->flags & kPdevDocStarted)) return TRUE;
+  to->page_count = from->page_count;
+  from->flags |= kPdevResetPending;
+  to->flags |= kPdevResetPending | kPdevDocStarted;
+  to->job_id = from->job_id;
+  if (!ChannelFlush(&from->channel)) return FALSE;
+  ChannelReset(&to->channel);
+  to->channel.library = from->channel.library;
+  to->channel.handle = from->channel.handle;
+  to->channel.write = from->channel.write;
+  to->spl_start_page = from->spl_start_page;
+  to->spl_end_page = from->spl_end_page;
+  to->spl_page_entries_looked_up = from->spl_page_entries_looked_up;
+  to->filter_active = from->filter_active;
+  if (from->job_name && from->job_name_length != 0) {
+    const std::size_t bytes = static_cast<std::size_t>(from->job_name_length) + 1;
+    if (auto* name = static_cast<char*>(PdevPoolAlloc(to->pool, bytes))) {
+      std::memcpy(name, from->job_name, bytes);
+      to->job_name = name;
+      to->job_name_length = from->job_name_length;
+    }
+  }
+  to->take_over = from->take_over;
+  return TRUE;
+}
+
+}  // namespace zema::gr

@@ -1,0 +1,186 @@
+// Printing as an application does: a device context on the printer, a document of test pages
+// drawn through GDI, and the job stream that the spooler-side library keeps for the job.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "context/context_open.h"
+#include "context/devmode_sizes.h"
+#include "context/library_attach.h"
+#include "items/item_access.h"
+#include "winsim/ddi.h"
+#include "winsim/gdi.h"
+#include "winsim/machine.h"
+#include "winsim/win32.h"
+
+namespace zemahost {
+namespace {
+
+struct PrintOptions {
+  std::u16string printer;
+  bool test_page = false;
+  bool raster = false;
+  int pages = 1;
+  std::string output;
+  std::string png;
+};
+
+bool ParseOptions(const Args& args, PrintOptions* options) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--test-page") {
+      options->test_page = true;
+    } else if (arg == "--raster") {
+      options->raster = true;
+    } else if ((arg == "-o" || arg == "--png" || arg == "--pages") && i + 1 < args.size()) {
+      const std::string& value = args[++i];
+      if (arg == "-o") options->output = value;
+      if (arg == "--png") options->png = value;
+      if (arg == "--pages") options->pages = std::atoi(value.c_str());
+    } else if (options->printer.empty() && arg.rfind("-", 0) != 0) {
+      options->printer = Wide(arg);
+    } else {
+      return false;
+    }
+  }
+  return !options->printer.empty() && options->test_page && options->pages >= 1 && options->pages <= 10000;
+}
+
+// The document's devmode: the printer's settings with the paper, resolution and colour of the
+// test page, and the rendering mode asked for.
+std::vector<BYTE> DocumentDevmode(HANDLE printer, bool raster) {
+  zema::DriverContext* context = zema::ContextOpen(printer, printer, zema::kClassRenderingAsPassed);
+  if (!context) return {};
+  struct Setting {
+    int item;
+    zema::ItemValue value;
+  };
+  // Orientation portrait, paper A4, 600 dpi as print quality and resolution, colour on a colour
+  // machine in 24-bit colour; raster pages are rendered by GDI into the bands.
+  const Setting settings[] = {{7, 1}, {8, 9}, {14, 600}, {38, 600}, {39, 600}, {15, 2}, {236, 1},
+                              {174, raster ? 1 : 0}, {175, 2}};
+  for (const Setting& setting : settings) zema::ItemSetValue(context, setting.item, setting.value);
+  const BYTE* working = zema::ContextGetDevmode(context);
+  std::vector<BYTE> devmode(working, working + zema::DevmodeGetSize());
+  zema::ContextRelease(context, zema::kReleaseDestroy);
+  auto* head = reinterpret_cast<DEVMODEW*>(devmode.data());
+  head->dmSize = static_cast<WORD>(zema::DevmodeGetPublicSize());
+  head->dmDriverExtra = static_cast<WORD>(zema::DevmodeGetPrivateSize());
+  head->dmFields |= DM_ORIENTATION | DM_PAPERSIZE | DM_PRINTQUALITY | DM_COLOR;
+  return devmode;
+}
+
+// A 24-bit picture of colour ramps, bottom-up as DIBs are.
+std::vector<BYTE> RampPicture(int size) {
+  std::vector<BYTE> bits(static_cast<size_t>(size) * size * 3);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      BYTE* pixel = &bits[(static_cast<size_t>(y) * size + x) * 3];
+      pixel[0] = static_cast<BYTE>(255 * x / size);
+      pixel[1] = static_cast<BYTE>(255 * y / size);
+      pixel[2] = static_cast<BYTE>(255 - 255 * x / size);
+    }
+  return bits;
+}
+
+void Fill(HDC dc, COLORREF color, int x, int y, int width, int height) {
+  HBRUSH brush = CreateSolidBrush(color);
+  HGDIOBJ old = SelectObject(dc, brush);
+  PatBlt(dc, x, y, width, height, PATCOPY);
+  SelectObject(dc, old);
+  DeleteObject(brush);
+}
+
+// One test page: colour fills, a black frame of blits, a picture at its own size and stretched,
+// and a one-bit checker.
+bool DrawTestPage(HDC dc) {
+  const int width = GetDeviceCaps(dc, HORZRES), height = GetDeviceCaps(dc, VERTRES);
+  const int unit = width / 20;
+  bool ok = PatBlt(dc, unit, unit, width - 2 * unit, unit / 4, BLACKNESS) &&
+            PatBlt(dc, unit, height - unit - unit / 4, width - 2 * unit, unit / 4, BLACKNESS);
+  const COLORREF colors[] = {RGB(220, 0, 0), RGB(0, 160, 0), RGB(0, 0, 220), RGB(0, 200, 200), RGB(220, 0, 220),
+                             RGB(240, 220, 0)};
+  for (int i = 0; i < 6; ++i) Fill(dc, colors[i], unit * (1 + 3 * i), unit * 2, unit * 2, unit * 2);
+  BITMAPINFO info{};
+  constexpr int kPicture = 256;
+  info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), kPicture, kPicture, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  const std::vector<BYTE> ramp = RampPicture(kPicture);
+  ok = StretchDIBits(dc, unit, unit * 5, kPicture, kPicture, 0, 0, kPicture, kPicture, ramp.data(), &info,
+                     DIB_RGB_COLORS, SRCCOPY) != 0 && ok;
+  ok = StretchDIBits(dc, unit * 6, unit * 5, unit * 12, unit * 12, 0, 0, kPicture, kPicture, ramp.data(), &info,
+                     DIB_RGB_COLORS, SRCCOPY) != 0 && ok;
+  struct {
+    BITMAPINFOHEADER header;
+    RGBQUAD colors[2];
+  } checker_info{{sizeof(BITMAPINFOHEADER), 32, 32, 1, 1, BI_RGB, 0, 0, 0, 2, 0}, {{0, 0, 0, 0}, {255, 255, 255, 0}}};
+  std::vector<BYTE> checker(32 * 4);
+  for (int y = 0; y < 32; ++y)
+    for (int b = 0; b < 4; ++b) checker[y * 4 + b] = ((y / 8) % 2) ? 0xF0 : 0x0F;
+  ok = StretchDIBits(dc, unit, unit * 18, unit * 4, unit * 4, 0, 0, 32, 32, checker.data(),
+                     reinterpret_cast<BITMAPINFO*>(&checker_info), DIB_RGB_COLORS, SRCCOPY) != 0 && ok;
+  return ok;
+}
+
+std::filesystem::path JobFile(int job) {
+  return std::filesystem::path(winsim::MachineRoot()) / "spooler" / "jobs" / (std::to_string(job) + ".zjs");
+}
+
+}  // namespace
+
+int PrintDocument(const Args& args) {
+  PrintOptions options;
+  if (!ParseOptions(args, &options)) {
+    std::fprintf(stderr,
+                 "usage: zemahost print PRINTER --test-page [--raster] [--pages N] [-o FILE] [--png FILE]\n");
+    return 2;
+  }
+  zema::CoreProcessAttach(zema::CoreVariant::Ui);
+  HANDLE printer = nullptr;
+  if (!OpenPrinterW(options.printer.data(), &printer, nullptr)) {
+    std::fprintf(stderr, "zemahost: printer \"%s\" not found (error %u)\n", Narrow(options.printer).c_str(), GetLastError());
+    return 1;
+  }
+  const std::vector<BYTE> devmode = DocumentDevmode(printer, options.raster);
+  ClosePrinter(printer);
+  HDC dc = CreateDCW(nullptr, options.printer.c_str(), nullptr,
+                     devmode.empty() ? nullptr : reinterpret_cast<const DEVMODEW*>(devmode.data()));
+  if (!dc) {
+    std::fprintf(stderr, "zemahost: no device context for \"%s\" (error %u)\n", Narrow(options.printer).c_str(),
+                 GetLastError());
+    return 1;
+  }
+  DOCINFOW doc{sizeof(DOCINFOW), u"Test page", nullptr, nullptr, 0};
+  const int job = StartDocW(dc, &doc);
+  bool ok = job > 0;
+  for (int page = 1; ok && page <= options.pages; ++page) {
+    ok = StartPage(dc) > 0 && DrawTestPage(dc) && EndPage(dc) > 0;
+    if (options.pages > 1) std::fprintf(stderr, "\rpage %d of %d", page, options.pages);
+  }
+  if (options.pages > 1) std::fputc('\n', stderr);
+  if (job > 0 && (ok ? EndDoc(dc) : AbortDoc(dc)) <= 0) ok = false;
+  DeleteDC(dc);
+  if (!ok) {
+    std::fprintf(stderr, "zemahost: printing failed (error %u)\n", GetLastError());
+    return 1;
+  }
+  std::error_code error;
+  const auto file = JobFile(job);
+  std::printf("job %d: %ju bytes of job stream in spooler/jobs/%d.zjs (%s, %d page%s)\n", job,
+              static_cast<std::uintmax_t>(std::filesystem::file_size(file, error)), job, options.raster ? "raster" : "vector",
+              options.pages, options.pages == 1 ? "" : "s");
+  if (!options.output.empty()) {
+    std::filesystem::copy_file(file, options.output, std::filesystem::copy_options::overwrite_existing, error);
+    if (error) {
+      std::fprintf(stderr, "zemahost: cannot write %s: %s\n", options.output.c_str(), error.message().c_str());
+      return 1;
+    }
+    std::printf("copied to %s\n", options.output.c_str());
+  }
+  if (!options.png.empty()) return SaveRasterPagePng(file, options.png);
+  return 0;
+}
+
+}  // namespace zemahost

@@ -1,0 +1,139 @@
+// Pictures of the user interface: LoadImageW over the resource pictures, and icons and bitmaps
+// drawn from their device-independent bits (an icon's colour bits through its AND mask).
+#include <cstring>
+#include <vector>
+
+#include "internal/images.h"
+#include "user/window_store.h"
+#include "winsim/dialog.h"
+#include "winsim/errors.h"
+#include "winsim/paint.h"
+#include "winsim/resources.h"
+
+namespace winsim::user {
+namespace {
+
+// The parts of a DIB picture: its header with the colour table, and where the bits start.
+struct DibParts {
+  std::vector<BYTE> info;  // BITMAPINFO with its colours, height made that of one image
+  const BYTE* bits = nullptr;
+  const BYTE* mask = nullptr;  // icons: the one-bit AND mask after the colour bits
+  LONG width = 0, height = 0;
+};
+
+bool SplitDib(const internal::Image& image, DibParts& parts) {
+  const auto& dib = image.dib;
+  if (dib.size() < sizeof(BITMAPINFOHEADER)) return false;
+  BITMAPINFOHEADER h;
+  std::memcpy(&h, dib.data(), sizeof h);
+  if (h.biSize < sizeof h || h.biSize > dib.size()) return false;
+  const bool icon = image.kind != internal::ImageKind::Bitmap;
+  size_t colors = h.biClrUsed ? h.biClrUsed : (h.biBitCount <= 8 ? (1u << h.biBitCount) : 0);
+  if (h.biCompression == BI_BITFIELDS) colors = 3;
+  const size_t header = h.biSize + colors * 4;
+  parts.width = image.width;
+  parts.height = image.height;
+  const size_t row = (static_cast<size_t>(parts.width) * h.biBitCount + 31) / 32 * 4;
+  const size_t mask_row = (static_cast<size_t>(parts.width) + 31) / 32 * 4;
+  const size_t need = header + row * parts.height + (icon ? mask_row * parts.height : 0);
+  if (need > dib.size()) return false;
+  parts.info.assign(dib.begin(), dib.begin() + static_cast<long>(header));
+  BITMAPINFOHEADER fixed = h;
+  fixed.biSize = sizeof fixed;
+  fixed.biHeight = h.biHeight < 0 ? -parts.height : parts.height;
+  fixed.biSizeImage = 0;
+  std::memcpy(parts.info.data(), &fixed, sizeof fixed);
+  parts.bits = dib.data() + header;
+  if (icon) parts.mask = parts.bits + row * parts.height;
+  return true;
+}
+
+// The system's icons have no bits here: each is drawn as a disc of its colour.
+void DrawSystemIcon(HDC hdc, WORD id, int x, int y, int cx, int cy) {
+  COLORREF color = RGB(0, 120, 215);  // information, application, question
+  if (id == 32513) color = RGB(232, 17, 35);     // IDI_ERROR (hand)
+  if (id == 32515) color = RGB(255, 185, 0);     // IDI_WARNING (exclamation)
+  const HBRUSH brush = CreateSolidBrush(color);
+  const HGDIOBJ old_brush = SelectObject(hdc, brush), old_pen = SelectObject(hdc, GetStockObject(NULL_PEN));
+  Ellipse(hdc, x, y, x + cx, y + cy);
+  SelectObject(hdc, old_pen);
+  SelectObject(hdc, old_brush);
+  DeleteObject(brush);
+}
+
+}  // namespace
+
+// Draws a picture of the image table (a loaded bitmap or icon) at (x, y), stretched to cx by cy
+// (0: its own size). False when the handle is no picture.
+bool DrawPicture(HDC hdc, HANDLE picture, int x, int y, int cx, int cy, UINT flags) {
+  auto image = internal::LookupImage(picture);
+  if (!image) return false;
+  if (cx <= 0) cx = image->width;
+  if (cy <= 0) cy = image->height;
+  if (image->dib.empty()) {
+    DrawSystemIcon(hdc, image->system_id, x, y, cx, cy);
+    return true;
+  }
+  DibParts parts;
+  if (!SplitDib(*image, parts)) return false;
+  const auto* info = reinterpret_cast<const BITMAPINFO*>(parts.info.data());
+  if (!parts.mask) {
+    return StretchDIBits(hdc, x, y, cx, cy, 0, 0, parts.width, parts.height, parts.bits, info, DIB_RGB_COLORS, SRCCOPY) != 0;
+  }
+  // An icon: the mask clears where the picture goes (AND), the colour bits go in (XOR).
+  if (flags & DI_MASK) {
+    struct {
+      BITMAPINFOHEADER h;
+      RGBQUAD colors[2];
+    } mono{{sizeof(BITMAPINFOHEADER), parts.width, parts.height, 1, 1, BI_RGB, 0, 0, 0, 2, 0},
+           {{0, 0, 0, 0}, {255, 255, 255, 0}}};
+    StretchDIBits(hdc, x, y, cx, cy, 0, 0, parts.width, parts.height, parts.mask, reinterpret_cast<const BITMAPINFO*>(&mono),
+                  DIB_RGB_COLORS, (flags & DI_IMAGE) ? SRCAND : SRCCOPY);
+  }
+  if (flags & DI_IMAGE) {
+    StretchDIBits(hdc, x, y, cx, cy, 0, 0, parts.width, parts.height, parts.bits, info, DIB_RGB_COLORS,
+                  (flags & DI_MASK) ? SRCINVERT : SRCCOPY);
+  }
+  return true;
+}
+
+}  // namespace winsim::user
+
+WINSIM_API HANDLE WINAPI LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int cy, UINT fuLoad) {
+  (void)cx;
+  (void)cy;
+  if (fuLoad & LR_LOADFROMFILE) {
+    // Pictures come from resource libraries here; no program loads one from a file.
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return nullptr;
+  }
+  switch (type) {
+    case IMAGE_BITMAP: return LoadBitmapW(hInst, name);
+    case IMAGE_ICON: return LoadIconW(hInst, name);
+    case IMAGE_CURSOR: return LoadCursorW(hInst, name);
+    default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
+  }
+}
+
+WINSIM_API BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWidth, UINT istepIfAniCur,
+                                  HBRUSH hbrFlickerFreeDraw, UINT diFlags) {
+  (void)istepIfAniCur;
+  auto image = winsim::internal::LookupImage(hIcon);
+  if (!image || image->kind == winsim::internal::ImageKind::Bitmap) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (diFlags & DI_DEFAULTSIZE) cxWidth = cyWidth = 0;
+  const int cx = cxWidth > 0 ? cxWidth : image->width, cy = cyWidth > 0 ? cyWidth : image->height;
+  if (hbrFlickerFreeDraw) {
+    const RECT area{xLeft, yTop, xLeft + cx, yTop + cy};
+    FillRect(hdc, &area, hbrFlickerFreeDraw);
+  }
+  return winsim::user::DrawPicture(hdc, hIcon, xLeft, yTop, cx, cy, diFlags & DI_NORMAL ? diFlags & DI_NORMAL : DI_NORMAL)
+             ? TRUE
+             : FALSE;
+}
+
+WINSIM_API BOOL WINAPI DrawIcon(HDC hDC, int X, int Y, HICON hIcon) {
+  return DrawIconEx(hDC, X, Y, hIcon, 0, 0, 0, nullptr, DI_NORMAL | DI_DEFAULTSIZE);
+}

@@ -1,0 +1,126 @@
+#include "devmode/caps_lists.h"
+
+#include <functional>
+
+#include "devmode/paper_items.h"
+#include "devmode_fixture.h"
+#include "winsim/printer_ui.h"
+
+namespace zema {
+namespace {
+
+using testing::DevmodeTest;
+
+constexpr std::uint8_t kGuard = 0xCD;
+
+// The two-call protocol of one list: the count without a buffer, then exactly that many
+// elements of `element` bytes written into a buffer of that count, and nothing past it.
+void ExpectTwoCalls(const char* what, int element, const std::function<int(void*)>& list) {
+  const int count = list(nullptr);
+  ASSERT_GT(count, 0) << what;
+  std::vector<std::uint8_t> buffer(static_cast<std::size_t>(count + 1) * element, kGuard);
+  EXPECT_EQ(list(buffer.data()), count) << what;
+  for (int i = 0; i < element; ++i)
+    EXPECT_EQ(buffer[static_cast<std::size_t>(count) * element + i], kGuard) << what << " wrote past its count";
+}
+
+TEST_F(DevmodeTest, EachListAnswersTheSameCountWithAndWithoutABuffer) {
+  ExpectTwoCalls("bins", 2, [&](void* b) { return DevmodeCapsBins(context_, static_cast<std::uint16_t*>(b)); });
+  ExpectTwoCalls("bin names", 2 * 24,
+                 [&](void* b) { return DevmodeCapsBinNames(context_, static_cast<char16_t*>(b), 24); });
+  ExpectTwoCalls("paper names", 2 * 64,
+                 [&](void* b) { return DevmodeCapsPaperNames(context_, static_cast<char16_t*>(b), 64); });
+  ExpectTwoCalls("paper sizes", 8, [&](void* b) { return DevmodeCapsPaperSizes(context_, static_cast<std::int32_t*>(b)); });
+  ExpectTwoCalls("resolutions", 8, [&](void* b) { return DevmodeCapsResolutions(context_, static_cast<std::int32_t*>(b)); });
+  for (CoreVariant variant : {CoreVariant::Exc}) {
+    SetCoreVariant(variant);
+    ExpectTwoCalls("resolution codes", 4,
+                   [&](void* b) { return DevmodeCapsResolutions(context_, static_cast<std::int32_t*>(b)); });
+  }
+  SetCoreVariant(CoreVariant::Ui);
+}
+
+TEST_F(DevmodeTest, BinsArePaperSourceCodesAndPaperSizesTheModelsTenthsOfAMillimetre) {
+  const int bins = DevmodeCapsBins(context_, nullptr);
+  std::vector<std::uint16_t> codes(bins);
+  DevmodeCapsBins(context_, codes.data());
+  EXPECT_EQ(codes.front(), DMBIN_AUTO);
+  const int papers = DevmodeCapsPaperSizes(context_, nullptr);
+  std::vector<std::int32_t> sizes(2 * papers);
+  DevmodeCapsPaperSizes(context_, sizes.data());
+  bool a4 = false;
+  for (int i = 0; i < papers; ++i) a4 |= sizes[2 * i] == 2100 && sizes[2 * i + 1] == 2970;
+  EXPECT_TRUE(a4);
+}
+
+TEST_F(DevmodeTest, ExtentsPackLengthOverWidthWithoutCuttingALength) {
+  std::uint16_t pair[2] = {};
+  EXPECT_EQ(DevmodeCapsExtent(context_, pair, DC_MINEXTENT), (2570u << 16) | 2100u);
+  EXPECT_EQ(pair[0], 2100);
+  EXPECT_EQ(pair[1], 2570);
+  // 150000 tenths of a millimetre do not fit 16 bits: the largest length is answered, not 150000's low bits.
+  const std::uint32_t max = DevmodeCapsExtent(context_, pair, DC_MAXEXTENT);
+  EXPECT_EQ(pair[0], 9144);
+  EXPECT_EQ(pair[1], 0x7FFF);
+  EXPECT_EQ(max, (0x7FFFu << 16) | 9144u);
+  EXPECT_EQ(ModelGetLandscapeAngle(context_), 90);
+}
+
+TEST(DevmodeCaps, ColourDeviceFollowsTheMachineAndTheColourLock) {
+  std::vector<std::uint8_t> d(1236, 0);
+  WriteU16(d.data(), dm::kSize, 220);
+  WriteU16(d.data(), dm::kDriverExtra, 1016);
+  d[810] = 1;
+  DmSetShort(d.data(), dm::kColor, 1);
+  EXPECT_EQ(DevmodeCapsIsColorDevice(1, d.data()), 0);
+  EXPECT_EQ(DevmodeCapsIsColorDevice(0, d.data()), 1);
+  EXPECT_EQ(DevmodeCapsIsColorDevice(-1, d.data()), 1);
+  d[810] = 0;
+  EXPECT_EQ(DevmodeCapsIsColorDevice(0, d.data()), 0);
+  // A devmode too short to hold the machine type answers monochrome without reading past it.
+  WriteU16(d.data(), dm::kDriverExtra, 16);
+  d[810] = 1;
+  EXPECT_EQ(DevmodeCapsIsColorDevice(0, d.data()), 0);
+}
+
+TEST_F(DevmodeTest, ACustomSlotBeyondTheLongPaperLimitLeavesThePublicSizeEmpty) {
+  const struct {
+    std::int32_t length;
+    bool long_paper;
+  } cases[] = {{156000, true}, {kLongPaperLimit, false}};
+  for (const auto& c : cases) {
+    ItemSetValue(context_, 342, 9920);
+    ItemSetValue(context_, 343, c.length);
+    DmSetShort(Working(), dm::kOrientation, 1);
+    DevmodeSetPaperItems(384, 8, context_, Working());
+    EXPECT_EQ(Value(85), c.long_paper ? 1 : 0) << c.length;
+    EXPECT_EQ(DmShort(Working(), dm::kPaperLength) == 0, c.long_paper) << c.length;
+    EXPECT_EQ((DmFields(Working()) & (DM_PAPERLENGTH | DM_PAPERWIDTH)) == 0, c.long_paper) << c.length;
+    EXPECT_EQ(Value(40), static_cast<std::int32_t>(DevmodeStoredToDots(c.length, Value(38)))) << c.length;
+  }
+}
+
+TEST_F(DevmodeTest, AnUnknownStandardPaperLeavesThePageItemsButClearsTheLongPaperState) {
+  ItemSetValue(context_, 85, 1);
+  const std::int32_t before = Value(40);
+  const std::uint32_t fields = DmFields(Working());
+  DevmodeSetPaperItems(999, 8, context_, Working());
+  EXPECT_EQ(Value(40), before);
+  EXPECT_EQ(DmFields(Working()), fields);
+  EXPECT_EQ(Value(85), 0);
+  EXPECT_EQ(DevmodeCustomSizeTray(context_, 9, 0), 0);
+  EXPECT_EQ(DevmodeCustomSizeTray(context_, 9, 1), 0);
+}
+
+TEST_F(DevmodeTest, SameAsPaperCopiesACustomSourcePageExactly) {
+  ItemSetValue(context_, 342, 20000);
+  ItemSetValue(context_, 343, 30000);
+  DmSetShort(Working(), dm::kPaperSize, 384);
+  DevmodeSetPaperItems(384, 8, context_, Working());
+  ItemSetValue(context_, 39, 300);
+  DevmodeSetOutputPaperItems(1024, 46, context_, Working());
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(Value(47 + i), Value(40 + i)) << i;
+}
+
+}  // namespace
+}  // namespace zema

@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../../common/model/image_context_fixture.h"
+#include "commands/command_text.h"
+#include "model/model_tree.h"
+
+namespace zema {
+namespace {
+
+using testing::ImageContextTest;
+using testing::Option;
+using Entry = int32_t (*)(DriverContext*, int32_t, char*, int32_t*);
+
+// A setting by its model symbol: an option name, or a number when `option` is null.
+struct Setting {
+  const char* symbol;
+  const char* option;
+  int32_t number = 0;
+};
+
+class CommandTextTest : public ImageContextTest {
+ protected:
+  int ItemOf(const char* symbol) {
+    auto ref = ModelLookupSymbol(symbol);
+    EXPECT_TRUE(ref.has_value()) << symbol;
+    return ref ? ref->item_id : 0;
+  }
+  void Apply(const std::vector<Setting>& settings) {
+    for (const Setting& s : settings) SetUi(ItemOf(s.symbol), s.option ? Option(s.option) : s.number);
+  }
+
+  // Both passes as the page sequence runs them; the passes must agree and the fill pass must end
+  // the text with its terminator and touch nothing behind it.
+  std::string Build(Entry entry, int32_t* size_result = nullptr) {
+    int32_t length = -7;
+    const int32_t sized = entry(context_, 0, nullptr, &length);
+    if (size_result) *size_result = sized;
+    if (sized < 0) return "<failed>";
+    std::string text(static_cast<size_t>(length) + 2, '~');
+    int32_t filled = -7;
+    EXPECT_EQ(entry(context_, length, text.data(), &filled), 0);
+    EXPECT_EQ(filled, length);
+    // An empty text makes the second call a size pass that writes nothing.
+    EXPECT_EQ(text[length], length > 0 ? '\0' : '~');
+    EXPECT_EQ(text[length + 1], '~') << "the fill pass wrote past its text and terminator";
+    text.resize(length);
+    return text;
+  }
+};
+
+// The sample models' own templates. COPIES also shows a numeric node without multiplier and
+// divisor: its value goes out unscaled.
+TEST_F(CommandTextTest, TheSampleModelsTemplatesComposeTheJobFromTheSettings) {
+  const std::vector<Setting> portrait_a4 = {
+      {"ZPD_IDC_PRESET_EDIT_COPIES", nullptr, 2},
+      {"ZPD_IDC_PRESET_CHOICE_PAPERSIZE", "IDS_PAPERSIZE_A4"},
+      {"ZPD_IDC_PRESET_CHOICE_SOURCETRAY", "IDS_SOURCE_TRAY1"},
+      {"ZPD_RADIOLIST_1", "IDC_PRESET_RADIO_PORTRAIT"},
+      {"ZPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_NORMAL"},
+      {"ZPD_IDC_PRESET_CHOICE_OUTPUT", "IDS_OUTPUT_STANDARD"},
+      {"ZPD_IDC_USER_QUALITY_CHOICE_RESOLUTION", "ZDMRESO_600DPI"},
+      {"ZPD_IDC_EDIT_CHOICE_DUPLEX", nullptr, 0},
+      {"ZPD_IDC_PRESET_CHOICE_PRINTTYPE", "IDS_PRINTTYPE_NORMAL"},
+  };
+  const std::vector<Setting> landscape_duplex_stored = {
+      {"ZPD_IDC_PRESET_EDIT_COPIES", nullptr, 12},
+      {"ZPD_IDC_PRESET_CHOICE_PAPERSIZE", "IDS_PAPERSIZE_A3"},
+      {"ZPD_IDC_PRESET_CHOICE_SOURCETRAY", "IDS_SOURCE_MANUAL"},
+      {"ZPD_RADIOLIST_1", "IDC_PRESET_RADIO_LANDSCAPE"},
+      {"ZPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_THICK"},
+      {"ZPD_IDC_PRESET_CHOICE_OUTPUT", "IDS_OUTPUT_PRINTPOST1"},
+      {"ZPD_IDC_USER_QUALITY_CHOICE_RESOLUTION", "ZDMRESO_300DPI"},
+      {"ZPD_IDC_EDIT_CHOICE_DUPLEX", nullptr, 1},
+      {"ZPD_IDC_PRESET_CHOICE_PRINTTYPE", "IDS_PRINTTYPE_STORED"},
+  };
+  const std::string head = "\x1b%-12345X@PJL\r\n@PJL JOB\r\n";
+  const std::string tail = "@PJL SET RENDERMODE=GRAYSCALE\r\n";
+  const std::string enter = "@PJL ENTER LANGUAGE=ZEMA\r\n";
+  struct Case {
+    const char* model;
+    const std::vector<Setting>* settings;
+    std::string job_start;
+    std::string page_start;
+  } cases[] = {
+      {"ZEMH3210", &portrait_a4,
+       head + "@PJL SET COPIES=2\r\n@PJL SET PAPER=A4\r\n@PJL SET MEDIASOURCE=Tray 1\r\n"
+              "@PJL SET ORIENTATION=Portrait\r\n@PJL SET MEDIATYPE=Plain paper\r\n@PJL SET OUTBIN=Standard tray\r\n"
+              "@PJL SET RESOLUTION=600\r\n@PJL SET DUPLEX=OFF\r\n" + tail + enter,
+       "\x1b[ZP@PJL SET ORIENTATION=Portrait\r\n"},
+      {"ZEMH4810", &portrait_a4,
+       head + "@PJL SET COPIES=2\r\n@PJL SET PAPER=A4\r\n@PJL SET MEDIASOURCE=Tray 1\r\n"
+              "@PJL SET ORIENTATION=Portrait\r\n@PJL SET MEDIATYPE=Plain paper\r\n@PJL SET OUTBIN=Standard tray\r\n"
+              "@PJL SET RESOLUTION=600\r\n@PJL SET DUPLEX=OFF\r\n" + tail + enter,
+       "\x1b[ZP@PJL SET ORIENTATION=Portrait\r\n"},
+      {"ZEMH3210", &landscape_duplex_stored,
+       head + "@PJL SET COPIES=12\r\n@PJL SET PAPER=A3\r\n@PJL SET MEDIASOURCE=Bypass tray\r\n"
+              "@PJL SET ORIENTATION=Landscape\r\n@PJL SET MEDIATYPE=Thick paper\r\n@PJL SET OUTBIN=Finisher tray\r\n"
+              "@PJL SET RESOLUTION=300\r\n@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=SHORTEDGE\r\n" + tail +
+              "@PJL SET HOLD=ON\r\n" + enter,
+       "\x1b[ZP@PJL SET ORIENTATION=Landscape\r\n"},
+      {"ZEMH4810", &landscape_duplex_stored,
+       head + "@PJL SET COPIES=12\r\n@PJL SET PAPER=A3\r\n@PJL SET MEDIASOURCE=Bypass tray\r\n"
+              "@PJL SET ORIENTATION=Landscape\r\n@PJL SET MEDIATYPE=Thick paper\r\n@PJL SET OUTBIN=Finisher tray\r\n"
+              "@PJL SET RESOLUTION=600\r\n@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=SHORTEDGE\r\n" + tail +
+              "@PJL SET HOLD=ON\r\n" + enter,
+       "\x1b[ZP@PJL SET ORIENTATION=Landscape\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    UseSample(c.model);
+    Apply(*c.settings);
+    EXPECT_EQ(Build(CmdTextJobStart), c.job_start);
+    EXPECT_EQ(Build(CmdTextPageStart), c.page_start);
+    EXPECT_EQ(Build(CmdTextPageEnd), "\x1b[ZE");
+  }
+}
+
+// Items of every UI type, and the conditions and literals around them.
+constexpr char kItems[] = R"(
+*OpenUI *ZPD_IDC_PRESET_EDIT_COPIES: Numeric
+*NumericValue: "1 1 -9999 9999 1 10 254 100"
+*OptionCommand: { "N=" ";" }
+*CloseUI: *ZPD_IDC_PRESET_EDIT_COPIES
+*OpenUI *ZPD_RADIOLIST_1: PickOne
+*ZPD_RADIOLIST_1 IDC_PRESET_RADIO_PORTRAIT: "P"
+*ZPD_RADIOLIST_1 IDC_PRESET_RADIO_LANDSCAPE: ""
+*OptionCommand: { "O=" ";" }
+*CloseUI: *ZPD_RADIOLIST_1
+*OpenUI *ZPD_IDC_EDIT_CHOICE_DUPLEX: Boolean
+*ZPD_IDC_EDIT_CHOICE_DUPLEX False: "off"
+*OptionCommand: { "D=" ";" }
+*CloseUI: *ZPD_IDC_EDIT_CHOICE_DUPLEX
+*OpenUI *ZPD_IDC_EDIT_CHOICE_NUP_KIND: PickMany
+*ZPD_IDC_EDIT_CHOICE_NUP_KIND IDS_NUP_2IN1: "2"
+*OptionCommand: { "K=" ";" }
+*CloseUI: *ZPD_IDC_EDIT_CHOICE_NUP_KIND
+*OpenUI *ZPD_DeviceName: String
+*StringValue: 31 MultiByte
+*OptionCommand: { "S=<22>" "<22>;" }
+*CloseUI: *ZPD_DeviceName
+*OpenUI *ZPD_IniFileName: String
+*StringValue: 15 ASCII
+*OptionCommand: { "I=" ";" }
+*CloseUI: *ZPD_IniFileName
+*OpenUI *ZPD_LogFileName: String | TypeUnknown
+*StringValue: 259 ASCII
+*OptionCommand: { "L=" ";" }
+*CloseUI: *ZPD_LogFileName
+*OpenUI *ZPD_StampKind: FontTbl
+*ZPD_StampKind ZDMWATER_TXT: "table"
+*ZPD_StampKind ZDMWATER_IMG: "none"
+*TTFS Fonts ZDMWATER_TXT: IDList {
+  { "Arial" "Helvetica" }
+}
+*OptionCommand: { "F=" ";" }
+*CloseUI: *ZPD_StampKind
+*OpenUI *ZPD_PrintQuality: String
+*StringValue: 15 ASCII
+*CloseUI: *ZPD_PrintQuality
+*Judge 1=Never: ZPD_IDC_EDIT_CHOICE_DUPLEX == 5
+*Judge 2=Always: ZPD_IDC_EDIT_CHOICE_DUPLEX != 5
+*CommandString 1: "A"
+*CommandString 2: ""
+*CommandString 3: "B"
+)";
+
+class CommandListTest : public CommandTextTest {
+ protected:
+  void UseJobStart(const std::string& body) {
+    UseText(std::string(kItems) + "*CommandGroup: JobStart {\n" + body + "\n}\n");
+  }
+};
+
+TEST_F(CommandListTest, ListsProduceTheirLiteralsAndTheValuesOfTheirSettings) {
+  struct Case {
+    const char* body;
+    std::vector<Setting> settings;
+    std::string text;
+    int32_t size_result;
+  } cases[] = {
+      {"Command : Never {\n Type : StringType 1\n}", {}, "", 0},
+      {"Command : Never {\n Type : StringType 1\n} Else {\n Type : StringType 3\n}", {}, "B", 1},
+      {"Command : Never {\n Type : StringType 1\n} ElseIf : Always {\n Type : StringType 3\n}", {}, "B", 1},
+      {"Command : Always {\n Command : Always {\n Type : StringType 1\n }\n Type : StringType 3\n}", {}, "AB", 1},
+      {"Type : StringType 2\nType : StringType 1", {}, "A", 1},
+      {"Type : GroupType ZPD_IDC_EDIT_CHOICE_NUP_KIND 0\nType : StringType 1", {}, "A", 1},
+      {"Type : GroupType ZPD_RADIOLIST_1 0", {{"ZPD_RADIOLIST_1", "IDC_PRESET_RADIO_PORTRAIT"}}, "O=P;", 1},
+      {"Type : GroupType ZPD_RADIOLIST_1 0", {{"ZPD_RADIOLIST_1", "IDC_PRESET_RADIO_LANDSCAPE"}}, "", 0},
+      {"Type : GroupType ZPD_RADIOLIST_1 0", {{"ZPD_RADIOLIST_1", nullptr, 77}}, "", 0},
+      {"Type : GroupType ZPD_IDC_EDIT_CHOICE_DUPLEX 0", {{"ZPD_IDC_EDIT_CHOICE_DUPLEX", nullptr, 0}}, "D=off;", 1},
+      {"Type : GroupType ZPD_IDC_EDIT_CHOICE_DUPLEX 0", {{"ZPD_IDC_EDIT_CHOICE_DUPLEX", nullptr, 1}}, "", 0},
+      {"Type : GroupType ZPD_IDC_PRESET_EDIT_COPIES 0", {{"ZPD_IDC_PRESET_EDIT_COPIES", nullptr, 1000}}, "N=2540;", 1},
+      {"Type : GroupType ZPD_IDC_PRESET_EDIT_COPIES 0", {{"ZPD_IDC_PRESET_EDIT_COPIES", nullptr, -300}}, "N=-762;", 1},
+      {"Type : GroupType ZPD_LogFileName 0\nType : StringType 1", {}, "A", 1},
+      {"Type : GroupType ZPD_StampKind 0", {{"ZPD_StampKind", "ZDMWATER_IMG"}}, "F=none;", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    UseJobStart(c.body);
+    Apply(c.settings);
+    int32_t sized = 0;
+    EXPECT_EQ(Build(CmdTextJobStart, &sized), c.text);
+    EXPECT_EQ(sized, c.size_result);
+  }
+}
+
+// Texts from settings and from the font tables of the printer go into job-language lines; they
+// stay on their line and cannot close the quotes around them.
+TEST_F(CommandListTest, SettingTextsAndFontNamesStayInsideTheirLine) {
+  UseJobStart("Type : GroupType ZPD_DeviceName 0\nType : GroupType ZPD_IniFileName 0");
+  ItemDescSetString(context_, ItemFind(context_, ItemOf("ZPD_DeviceName")), u"Ab\"c\r\n@PJL RESET\x01");
+  char ini[16] = "x\"y\tz\n";
+  Set(ItemOf("ZPD_IniFileName"), reinterpret_cast<ItemValue>(ini));
+  EXPECT_EQ(Build(CmdTextJobStart), "S=\"Ab'c@PJL RESET\";I=x'yz;");
+
+  // A stored text that fills its setting without a terminator is read no further than the setting.
+  std::memset(ini, 'q', sizeof ini);
+  Set(ItemOf("ZPD_IniFileName"), reinterpret_cast<ItemValue>(ini));
+  ItemDescSetString(context_, ItemFind(context_, ItemOf("ZPD_DeviceName")), u"");
+  EXPECT_EQ(Build(CmdTextJobStart), "I=" + std::string(16, 'q') + ";");
+
+  struct DeviceFont {
+    uint32_t code;
+    char16_t name[32];
+  };
+  static_assert(sizeof(DeviceFont) == 68);
+  DeviceFont fonts[] = {{1, u"Courier"}, {0xFFFF, u"skipped"}, {5, u"He\"lv\r\n"}, {7, {}}};
+  std::fill(std::begin(fonts[3].name), std::end(fonts[3].name), u'W');  // no terminator
+  UseJobStart("Type : FontType");
+  Set(10006, 4);
+  Set(10007, reinterpret_cast<ItemValue>(fonts));
+  EXPECT_EQ(Build(CmdTextJobStart),
+            "@PJL SET DEVFONTID = \"1+Courier/5+He'lv/7+" + std::string(32, 'W') + "\" \r\n");
+  Set(10006, 2);
+  fonts[0].code = 0xFFFF;
+  EXPECT_EQ(Build(CmdTextJobStart), "") << "a list whose every font is skipped sends no line";
+  Set(10006, 0);
+  Set(10007, 0);
+
+  char16_t pairs[2][2][32] = {{u"Arial", u"Helvetica"}, {u"Times \"New\"", u"Times\nRoman"}};
+  UseJobStart("Type : GroupType ZPD_StampKind 0");
+  SetUi(ItemOf("ZPD_StampKind"), Option("ZDMWATER_TXT"));
+  Set(10004, 2);
+  Set(10005, reinterpret_cast<ItemValue>(pairs));
+  EXPECT_EQ(Build(CmdTextJobStart), "F=table;@PJL SET SUBFONTTABLE = \"Arial+Helvetica/Times 'New'+TimesRoman\" \r\n");
+  Set(10004, 0);
+  Set(10005, 0);
+  EXPECT_EQ(Build(CmdTextJobStart), "F=table;");
+}
+
+ImageRecord FirstEntry(ImageRecord block) { return block.Follow(image_block::kThenEntries); }
+
+TEST_F(CommandListTest, AFailingItemFailsTheWholeList) {
+  // A setting that the model gives no node.
+  UseJobStart("Type : StringType 1\nType : GroupType ZPD_LanguageID 0\nType : StringType 3");
+  int32_t length = -1;
+  EXPECT_EQ(CmdTextJobStart(context_, 0, nullptr, &length), -1);
+  EXPECT_EQ(length, 1) << "the items before the failure were produced";
+
+  // A String node over a setting that stores no text.
+  UseJobStart("Type : StringType 1\nType : GroupType ZPD_PrintQuality 0");
+  EXPECT_EQ(CmdTextJobStart(context_, 0, nullptr, nullptr), -1);
+
+  // An item of an unknown kind deep inside a nested block ends the outer list too.
+  UseJobStart("Type : StringType 1\nCommand : Always {\n Type : StringType 3\n Type : StringType 1\n}\nType : StringType 3");
+  ImageRecord block{image_.get(), image_->HeaderRef(image_header::kCommandGroups + 8 * kJobStart)};
+  ImageRecord nested = FirstEntry(block).Follow(image_entry::kNext).Follow(image_entry::kBlock);
+  ImageRecord second = FirstEntry(nested).Follow(image_entry::kNext);
+  ASSERT_TRUE(second);
+  WriteField<uint64_t>(image_->mutable_bytes().data(), second.at + image_entry::kKind, 5);
+  EXPECT_EQ(CmdTextJobStart(context_, 0, nullptr, &length), -1);
+  EXPECT_EQ(length, 2);
+  std::string buffer(8, '~');
+  EXPECT_EQ(CmdTextJobStart(context_, 7, buffer.data(), &length), -1);
+}
+
+// The fill pass writes at most the counted length and its terminator, whatever happened to the
+// settings since the size pass.
+TEST_F(CommandListTest, TheFillPassNeverWritesPastTheCountedLength) {
+  UseJobStart("Type : GroupType ZPD_RADIOLIST_1 0\nType : GroupType ZPD_IDC_PRESET_EDIT_COPIES 0");
+  Apply({{"ZPD_RADIOLIST_1", "IDC_PRESET_RADIO_PORTRAIT"}, {"ZPD_IDC_PRESET_EDIT_COPIES", nullptr, 3}});
+  int32_t length = 0;
+  ASSERT_EQ(CmdTextJobStart(context_, 0, nullptr, &length), 1);
+  ASSERT_EQ(length, 8);  // O=P;N=7;
+  Apply({{"ZPD_IDC_PRESET_EDIT_COPIES", nullptr, 30}});  // the text grows by two bytes
+  std::string buffer(length + 4, '~');
+  EXPECT_EQ(CmdTextJobStart(context_, length, buffer.data(), &length), -1);
+  EXPECT_EQ(buffer.substr(9), "~~~") << "nothing was written behind the buffer of length + 1 bytes";
+
+  // A fill flag of 0 is a size pass: nothing is written.
+  std::string untouched(4, '~');
+  EXPECT_EQ(CmdTextJobStart(context_, 0, untouched.data(), &length), 1);
+  EXPECT_EQ(untouched, "~~~~");
+}
+
+}  // namespace
+}  // namespace zema

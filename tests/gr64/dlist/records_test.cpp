@@ -1,0 +1,129 @@
+// The record encoders: lengths, fields and the bitmap record's pieces and grey conversion.
+#include <gtest/gtest.h>
+
+#include "../../../src/tools/zemahost/job_stream.h"
+#include "../pdev_fixture.h"
+#include "dlist/records.h"
+
+namespace zema::gr {
+namespace {
+
+using testing::PdevTest;
+using testing::Writes;
+
+class Records : public PdevTest {
+ protected:
+  // Flushes and answers the records and how many non-empty 0xF5 frames carried them.
+  std::vector<zema::stream::StreamRecord> Flushed(int* frames = nullptr) {
+    EXPECT_TRUE(ChannelFlush(channel()));
+    bool ok = false;
+    std::vector<std::uint8_t> bytes;
+    int count = 0;
+    for (const auto& frame : zema::stream::ReadFrames(Writes().bytes, &ok)) {
+      bytes.insert(bytes.end(), frame.bytes.begin(), frame.bytes.end());
+      count += frame.bytes.empty() ? 0 : 1;
+    }
+    if (frames) *frames = count;
+    auto records = zema::stream::ReadRecords(bytes, &ok);
+    EXPECT_TRUE(ok);
+    return records;
+  }
+
+  std::vector<std::uint8_t> Image(LONG width, LONG height, std::uint32_t bytes_per_pixel) {
+    std::vector<std::uint8_t> bits(static_cast<std::size_t>(width) * height * bytes_per_pixel);
+    for (std::size_t i = 0; i < bits.size(); ++i) bits[i] = static_cast<std::uint8_t>(i * 7);
+    return bits;
+  }
+};
+
+TEST_F(Records, ATimeCommentHoldsTheLabelAndTwelveCharactersOfTime) {
+  ASSERT_TRUE(DListPutTimeComment(channel(), "StartPage : "));
+  const auto records = Flushed();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].bytes.size(), 28u);
+  EXPECT_EQ(records[0].bytes[1], 24);
+  EXPECT_EQ(records[0].bytes[2], 28);
+  const std::string text(records[0].bytes.begin() + 4, records[0].bytes.end());
+  EXPECT_EQ(text.substr(14, 1), ":");
+  EXPECT_EQ(text.substr(20, 1), ".");
+}
+
+TEST_F(Records, PatternCopyIsSentAsSourceCopy) {
+  ASSERT_NE(DListPutRop(channel(), 0xF0), nullptr);
+  ASSERT_NE(DListPutRop(channel(), 0x66), nullptr);
+  const auto records = Flushed();
+  EXPECT_EQ(records[0].bytes, (std::vector<std::uint8_t>{0x31, 0xCC, 0, 0}));
+  EXPECT_EQ(records[1].bytes[1], 0x66);
+}
+
+TEST_F(Records, AOneBitBitmapCarriesItsPaletteRoundedIntoTheHeader) {
+  const std::uint8_t palette[6] = {0, 0, 0, 255, 255, 255};
+  const auto bits = Image(16, 10, 1);  // rows of 16 bytes: 100 pixels need 13, padded to 16
+  BitmapSource source{5, 6, 100, 10, 0, 0, 100, 10, 0, bits.data(), 16, palette};
+  ASSERT_NE(DListPutBitmap(pdev_, source), nullptr);
+  const auto records = Flushed();
+  ASSERT_EQ(records.size(), 1u);
+  const auto& r = records[0];
+  EXPECT_EQ(r.U32(4), 224u);
+  EXPECT_EQ(r.bytes[2], 0);  // 1-bit, with a palette
+  EXPECT_EQ(r.I32(8), 5);
+  EXPECT_EQ(r.I32(16), 105);
+  EXPECT_EQ(r.I32(48), 100);
+  EXPECT_EQ(std::vector<std::uint8_t>(r.bytes.begin() + 56, r.bytes.begin() + 62),
+            std::vector<std::uint8_t>(palette, palette + 6));
+  EXPECT_EQ(std::vector<std::uint8_t>(r.bytes.begin() + 64, r.bytes.end()), bits);
+}
+
+TEST_F(Records, ALargeColourImageGoesOutInPiecesOfAboutOneMegabyte) {
+  pdev_->machine_color = 1;
+  pdev_->color = 2;
+  const auto bits = Image(2000, 1000, 3);
+  BitmapSource source{0, 0, 2000, 1000, 0, 0, 2000, 1000, 4, bits.data(), 6000, nullptr};
+  ASSERT_NE(DListPutBitmap(pdev_, source), nullptr);
+  int frames = 0;
+  const auto records = Flushed(&frames);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(frames, 6);  // five pieces of 174 rows and one of 130
+  EXPECT_EQ(records[0].U32(4), 56u + 6000000u);
+  EXPECT_EQ(records[0].bytes[2], 0x24);  // 24-bit, no palette
+  EXPECT_EQ(std::vector<std::uint8_t>(records[0].bytes.begin() + 56, records[0].bytes.end()), bits);
+}
+
+TEST_F(Records, AColourImageForAMonochromeMachineTurnsGrey) {
+  pdev_->machine_color = 0;
+  auto bits = Image(2000, 1000, 3);
+  bits[0] = 10, bits[1] = 20, bits[2] = 200;  // blue, green, red of the first pixel
+  BitmapSource source{0, 0, 2000, 1000, 0, 0, 2000, 1000, 4, bits.data(), 6000, nullptr};
+  ASSERT_NE(DListPutBitmap(pdev_, source), nullptr);
+  int frames = 0;
+  const auto records = Flushed(&frames);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(frames, 2);  // 524 and 476 rows
+  EXPECT_EQ(records[0].U32(4), 56u + 2000000u);
+  EXPECT_EQ(records[0].bytes[2], 0x32);  // 8-bit grey, no palette
+  EXPECT_EQ(records[0].bytes[56], (200 * 306 + 20 * 601 + 10 * 117) >> 10);
+}
+
+TEST_F(Records, ABottomUpSourceIsSentTopRowFirst) {
+  const std::vector<std::uint8_t> bits = {1, 1, 1, 0, 2, 2, 2, 0};  // bottom row first in memory
+  BitmapSource source{0, 0, 1, 2, 0, 0, 1, 2, 4, bits.data() + 4, -4, nullptr};
+  pdev_->machine_color = 1;
+  pdev_->color = 2;
+  ASSERT_NE(DListPutBitmap(pdev_, source), nullptr);
+  const auto records = Flushed();
+  EXPECT_EQ(std::vector<std::uint8_t>(records[0].bytes.begin() + 56, records[0].bytes.end()),
+            (std::vector<std::uint8_t>{2, 2, 2, 0, 1, 1, 1, 0}));
+}
+
+TEST_F(Records, FillsCarryOneOrTwoRectangles) {
+  const RECTL r{1, 2, 3, 4};
+  ASSERT_NE(DListPutRectFill(channel(), r, r, 1), nullptr);
+  ASSERT_NE(DListPutRectFill(channel(), r, r, 5), nullptr);
+  const auto records = Flushed();
+  EXPECT_EQ(records[0].bytes.size(), 40u);
+  EXPECT_EQ(records[0].I32(36), 4);
+  EXPECT_EQ(records[1].bytes.size(), 24u);
+}
+
+}  // namespace
+}  // namespace zema::gr

@@ -1,0 +1,158 @@
+// The blit entry points in vector mode: fills as state and rectangle records, and bitmaps
+// brought into a form the display list carries.
+#include <gtest/gtest.h>
+
+#include "../../../src/tools/zemahost/job_stream.h"
+#include "../pdev_fixture.h"
+#include "draw/blit.h"
+#include "entry/gr_entries.h"
+#include "winsim/testing.h"
+
+namespace zema::gr {
+namespace {
+
+using testing::Writes;
+
+class Blit : public testing::PdevTest {
+ protected:
+  std::vector<zema::stream::StreamRecord> Flushed() {
+    EXPECT_TRUE(ChannelFlush(channel()));
+    bool ok = false;
+    std::vector<std::uint8_t> bytes;
+    for (const auto& frame : zema::stream::ReadFrames(Writes().bytes, &ok))
+      bytes.insert(bytes.end(), frame.bytes.begin(), frame.bytes.end());
+    Writes().bytes.clear();
+    auto records = zema::stream::ReadRecords(bytes, &ok);
+    EXPECT_TRUE(ok);
+    return records;
+  }
+  static std::string Ops(const std::vector<zema::stream::StreamRecord>& records) { return zema::stream::CodeList(records); }
+  // A locked engine bitmap with its bits set to `value`.
+  SURFOBJ* Bitmap(LONG width, LONG height, ULONG format, BYTE value = 0x40) {
+    HSURF handle = nullptr;
+    SURFOBJ* so = GrCreateWorkBitmap(pdev_, &handle, width, height, format);
+    EXPECT_NE(so, nullptr);
+    if (so) std::memset(so->pvBits, value, so->cjBits);
+    bitmaps_.push_back({so, handle});
+    return so;
+  }
+  void TearDown() override {
+    for (auto [so, handle] : bitmaps_) GrDeleteWorkBitmap(so, handle);
+    PdevTest::TearDown();
+  }
+  winsim::testing::TestMachine machine_;
+  std::vector<std::pair<SURFOBJ*, HSURF>> bitmaps_;
+  RECTL target_{10, 20, 110, 70};
+};
+
+TEST_F(Blit, BlacknessAndWhitenessFillWithTheInstancesSolidBrush) {
+  ASSERT_TRUE(DrvBitBlt(&device_, nullptr, nullptr, nullptr, nullptr, &target_, nullptr, nullptr, nullptr, nullptr, 0x0000));
+  auto records = Flushed();
+  ASSERT_EQ(Ops(records), "40 30 32 31 10 ");
+  EXPECT_EQ(records[1].bytes[4] | records[1].bytes[5] | records[1].bytes[6], 0);  // black
+  EXPECT_EQ(records[3].bytes[1], 0xFF);
+  EXPECT_EQ(records[4].I32(24), 10);
+  EXPECT_EQ(records[4].I32(36), 70);
+  ASSERT_TRUE(DrvBitBlt(&device_, nullptr, nullptr, nullptr, nullptr, &target_, nullptr, nullptr, nullptr, nullptr, 0xFFFF));
+  records = Flushed();
+  ASSERT_EQ(Ops(records), "30 31 10 ");  // the solid brush stays; new colour and operation
+  EXPECT_EQ(records[1].bytes[1], 0x00);
+}
+
+TEST_F(Blit, ASecondFillWithTheSameStateWritesOnlyItsRectangle) {
+  BRUSHOBJ brush{0x00A000, nullptr, 0};
+  for (int i = 0; i < 2; ++i)
+    ASSERT_TRUE(DrvBitBlt(&device_, nullptr, nullptr, nullptr, nullptr, &target_, nullptr, nullptr, &brush, nullptr, 0xF0F0));
+  EXPECT_EQ(Ops(Flushed()), "40 30 32 31 10 10 ");
+}
+
+TEST_F(Blit, NoOperationAndSwitchedOffDrawingWriteNothing) {
+  EXPECT_TRUE(DrvBitBlt(&device_, nullptr, nullptr, nullptr, nullptr, &target_, nullptr, nullptr, nullptr, nullptr, 0xAAAA));
+  pdev_->hidden_func18 = 1;
+  EXPECT_TRUE(DrvBitBlt(&device_, nullptr, nullptr, nullptr, nullptr, &target_, nullptr, nullptr, nullptr, nullptr, 0));
+  EXPECT_TRUE(Flushed().empty());
+  pdev_->hidden_func18 = 0;
+  pdev_->flags |= kPdevWriteError;
+  EXPECT_FALSE(DrvBitBlt(&device_, nullptr, nullptr, nullptr, nullptr, &target_, nullptr, nullptr, nullptr, nullptr, 0));
+  EXPECT_FALSE(DrvBitBlt(nullptr, nullptr, nullptr, nullptr, nullptr, &target_, nullptr, nullptr, nullptr, nullptr, 0));
+}
+
+TEST_F(Blit, AWholeUnscaledColourSourceIsSentAsItIs) {
+  pdev_->machine_color = 1;
+  pdev_->color = 2;
+  SURFOBJ* source = Bitmap(100, 50, BMF_24BPP, 0x33);
+  POINTL origin{0, 0};
+  ASSERT_TRUE(DrvCopyBits(&device_, source, nullptr, nullptr, &target_, &origin));
+  const auto records = Flushed();
+  ASSERT_EQ(Ops(records), "31 20 ");
+  EXPECT_EQ(records[1].bytes[2], 0x24);  // 24-bit, no palette
+  EXPECT_EQ(records[1].I32(32), 100);
+  EXPECT_EQ(records[1].bytes[56], 0x33);
+}
+
+TEST_F(Blit, PalettesComeFromTheTranslationUnlessItIsAGreyRamp) {
+  SURFOBJ* source = Bitmap(8, 8, BMF_8BPP);
+  std::vector<ULONG> ramp(256), short_table(16, 0x123456);
+  for (ULONG i = 0; i < 256; ++i) ramp[i] = i * 0x010101;
+  XLATEOBJ grey{0, XO_TABLE, 0, 0, 256, ramp.data()};
+  XLATEOBJ sixteen{0, XO_TABLE, 0, 0, 16, short_table.data()};
+  POINTL origin{0, 0};
+  RECTL target{0, 0, 8, 8};
+  ASSERT_TRUE(DrvCopyBits(&device_, source, nullptr, &grey, &target, &origin));
+  auto records = Flushed();
+  ASSERT_EQ(records.back().op, 0x20);
+  EXPECT_EQ(records.back().bytes[2], 0x22);  // 8-bit without a palette
+  ASSERT_TRUE(DrvCopyBits(&device_, source, nullptr, &sixteen, &target, &origin));
+  records = Flushed();
+  const auto& bitmap = records.back();
+  EXPECT_EQ(bitmap.bytes[2], 0x02);
+  EXPECT_EQ(bitmap.U32(4), 56u + 768u + 64u);
+  EXPECT_EQ(bitmap.bytes[56], 0x56);
+  EXPECT_EQ(bitmap.bytes[56 + 47], 0x12);
+  EXPECT_EQ(bitmap.bytes[56 + 48], 0);  // entries beyond the table are zero
+}
+
+TEST_F(Blit, ALargeSourceDrawnSmallIsReducedOnTheHost) {
+  pdev_->machine_color = 1;
+  pdev_->color = 2;
+  pdev_->split_bitmaps = 1;
+  SURFOBJ* source = Bitmap(1000, 1000, BMF_24BPP);
+  RECTL target{0, 0, 300, 500}, from{0, 0, 1000, 1000};
+  ASSERT_TRUE(DrvStretchBlt(&device_, source, nullptr, nullptr, nullptr, nullptr, nullptr, &target, &from, nullptr,
+                            COLORONCOLOR));
+  const auto records = Flushed();
+  const auto& bitmap = records.back();
+  ASSERT_EQ(bitmap.op, 0x20);
+  EXPECT_EQ(bitmap.bytes[1] & 0x02, 0x02);  // reduced on the host
+  EXPECT_EQ(bitmap.I32(32), 500);           // by two
+  EXPECT_EQ(bitmap.I32(36), 500);
+  EXPECT_EQ(bitmap.I32(48), 300);
+}
+
+TEST_F(Blit, AMirroredDestinationGoesThroughAWorkBitmap) {
+  pdev_->machine_color = 1;
+  pdev_->color = 2;
+  SURFOBJ* source = Bitmap(2, 1, BMF_24BPP);
+  std::uint8_t* row = static_cast<std::uint8_t*>(source->pvScan0);
+  row[0] = 1, row[3] = 2;  // blue of the left and the right pixel
+  RECTL target{20, 0, 18, 1}, from{0, 0, 2, 1};
+  ASSERT_TRUE(DrvStretchBlt(&device_, source, nullptr, nullptr, nullptr, nullptr, nullptr, &target, &from, nullptr,
+                            COLORONCOLOR));
+  const auto records = Flushed();
+  const auto& bitmap = records.back();
+  EXPECT_EQ(bitmap.I32(40), 18);
+  EXPECT_EQ(bitmap.I32(48), 2);
+  EXPECT_EQ(bitmap.bytes[56], 2);
+  EXPECT_EQ(bitmap.bytes[59], 1);
+}
+
+TEST_F(Blit, AnEmptyDestinationDrawsNothing) {
+  SURFOBJ* source = Bitmap(4, 4, BMF_24BPP);
+  RECTL target{5, 5, 5, 9}, from{0, 0, 4, 4};
+  EXPECT_TRUE(DrvStretchBlt(&device_, source, nullptr, nullptr, nullptr, nullptr, nullptr, &target, &from, nullptr,
+                            COLORONCOLOR));
+  EXPECT_EQ(Flushed().back().op, 0x31);
+}
+
+}  // namespace
+}  // namespace zema::gr

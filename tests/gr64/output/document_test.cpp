@@ -1,0 +1,63 @@
+// The page calls of the document sequence on an instance whose channel keeps what it writes.
+#include <gtest/gtest.h>
+
+#include "../../../src/tools/zemahost/job_stream.h"
+#include "../pdev_fixture.h"
+#include "entry/gr_entries.h"
+#include "winsim/testing.h"
+
+namespace zema::gr {
+namespace {
+
+using testing::Writes;
+
+class Document : public testing::PdevTest {
+ protected:
+  std::string Frames() {
+    bool ok = false;
+    const auto frames = zema::stream::ReadFrames(Writes().bytes, &ok);
+    EXPECT_TRUE(ok);
+    return zema::stream::CodeList(frames);
+  }
+  winsim::testing::TestMachine machine_;
+};
+
+TEST_F(Document, APageOpenedTwiceIsStartedOnce) {
+  ASSERT_TRUE(DrvStartPage(&device_));
+  EXPECT_EQ(Frames(), "F3 F4 F0 ");
+  ASSERT_TRUE(DrvStartPage(&device_));
+  EXPECT_EQ(Frames(), "F3 F4 F0 ");
+  ASSERT_TRUE(DrvSendPage(&device_));
+  EXPECT_EQ(Frames(), "F3 F4 F0 F5 F1 ");
+  EXPECT_EQ(pdev_->page_count, 1);
+  ASSERT_TRUE(DrvStartPage(&device_));  // the second page has no job-start text
+  EXPECT_EQ(Frames(), "F3 F4 F0 F5 F1 F4 F0 ");
+}
+
+TEST_F(Document, AfterAFailedWriteEveryLaterPageFails) {
+  ASSERT_TRUE(DrvStartPage(&device_));
+  Writes().fail_piece = static_cast<int>(Writes().pieces.size());
+  EXPECT_FALSE(DrvSendPage(&device_));
+  Writes().fail_piece = -1;
+  for (int page = 0; page < 2; ++page) EXPECT_FALSE(DrvStartPage(&device_));
+}
+
+TEST_F(Document, EveryEntryRefusesAnInvalidInstance) {
+  SURFOBJ stale = device_;
+  stale.dhpdev = nullptr;
+  SetLastError(0);
+  EXPECT_FALSE(DrvStartPage(&stale));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_FALSE(DrvSendPage(&stale));
+  EXPECT_FALSE(DrvEndDoc(&stale, 0));
+  EXPECT_EQ(DrvEnableSurface(nullptr), nullptr);
+  EXPECT_FALSE(DrvResetPDEV(reinterpret_cast<DHPDEV>(pdev_), nullptr));
+  // Before a document a reset carries nothing.
+  Pdev* other = PdevCreate();
+  EXPECT_TRUE(DrvResetPDEV(reinterpret_cast<DHPDEV>(pdev_), reinterpret_cast<DHPDEV>(other)));
+  EXPECT_EQ(other->flags, 0u);
+  PdevDestroy(other);
+}
+
+}  // namespace
+}  // namespace zema::gr

@@ -1,0 +1,292 @@
+// zemadump on hand-built job streams: a valid two-page document is listed frame by frame and
+// record by record; every kind of malformed stream ends with exit code 1 and a message naming
+// the offset of the problem.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "job_stream.h"
+#include "stream_builder.h"
+
+namespace zemadump::testing {
+namespace {
+
+struct DumpRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class Zemadump : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/zemadump-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  DumpRun Dump(const Bytes& stream, const std::string& options = "") {
+    const auto file = folder_ / "job.zjs";
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(stream.data()), std::streamsize(stream.size()));
+    const auto err = folder_ / "stderr";
+    const std::string command =
+        std::string(ZEMA_BIN_DIR_PATH) + "/zemadump " + options + " " + file.string() + " 2>" + err.string();
+    DumpRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 512> chunk;
+    while (fgets(chunk.data(), chunk.size(), pipe)) run.out += chunk.data();
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(err);
+    run.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return run;
+  }
+
+  std::filesystem::path folder_;
+};
+
+const std::string kJobText = "\x1b%-12345X@PJL\r\n@PJL JOB\r\n@PJL SET COPIES=2\r\n";
+const std::string kFixedBlock = "@PJL SET ICMPROCESSOR = PREPROCESSOR \r\n";
+
+// The job head and page 1 of a document: job-start text, the fixed block, the settings blob,
+// then a page of state, fill and path records.
+StreamBuilder JobWithFirstPage() {
+  StreamBuilder s;
+  s.Text(kJobStart, kJobText);
+  s.Text(kJobStart, kFixedBlock);
+  s.Frame(kBlob, SettingsBlob());
+  s.Text(kPageStart, "\x1b[ZP");
+  s.Frame(kEmpty, {});
+  s.Frame(kList, PageStartRecord(4961, 7016, 600) + CommentRecord("StartPage : 12:00:00.000") + RopRecord(0xCC) +
+                     ColourRecord(0x0000FF) + FillRecord(100, 100, 200, 300) + LinePathRecord(3, 1) +
+                     CommentRecord("SendPage : 12:00:01.000") + PageEndRecord());
+  s.Text(kPageEnd, "\x1b[ZE");
+  return s;
+}
+
+TEST_F(Zemadump, ListsAValidTwoPageDocument) {
+  StreamBuilder s = JobWithFirstPage();
+  // Page 2: a 1-bit bitmap with its palette, and a 24-bit bitmap whose rows run on through an
+  // empty frame into the next, as a flush between the pieces of a split bitmap leaves them.
+  Bytes wide = BitmapRecord(4, 2, 4, 0, 8);
+  s.Text(kPageStart, "\x1b[ZP");
+  s.Frame(kEmpty, {});
+  s.Frame(kList, PageStartRecord(4961, 7016, 600) + CommentRecord("StartPage : 12:00:02.000") +
+                     BitmapRecord(0, 100, 10, 6, 16) + Bytes(wide.begin(), wide.begin() + 56 + 16));
+  s.Frame(kList, {});
+  s.Frame(kList, Bytes(wide.begin() + 56 + 16, wide.end()) + PageEndRecord());
+  s.Text(kPageEnd, "\x1b[ZE");
+
+  DumpRun run = Dump(s.bytes());
+  EXPECT_EQ(run.status, kStreamValid) << run.err;
+  EXPECT_EQ(run.err, "");
+  for (const char* expected : {
+           "00000000  F3 job-start text, 44 bytes\n            | <1B>%-12345X@PJL\n            | @PJL JOB\n",
+           "            | @PJL SET ICMPROCESSOR = PREPROCESSOR \n",
+           "F7 settings blob, 1236 bytes\n            devmode 220 + 1016 bytes, private part \"ZEMA\"\n",
+           "60 page start: 4961x7016 pixels at 600x600 dpi\n",
+           "70 comment: \"StartPage : 12:00:00.000\"\n",
+           "10 area fill: kind 1 bounds (100,100)-(200,300) fill (100,100)-(200,300)\n",
+           "12 line path: fill alternate closed bounds (0,0)-(10,10) figures 1 lines 3 curves 0\n",
+           "page 1: 8 records in 1 display-list frames (204 bytes): 10 x1 12 x1 30 x1 31 x1 60 x1 61 x1 70 x2;"
+           " page-start text 4 bytes, page-end text 4 bytes\n",
+           "20 bitmap: 1-bit flags 0x000000 bounds (10,20)-(110,30) source (0,0) 100x10 dest (10,20) 100x10\n",
+           "20 bitmap: 24-bit no palette flags 0x000024",
+           "000007a3  F5 display list, 0 bytes\n            rows of the bitmap at 0000075b: 0 bytes\n",
+           "            rows of the bitmap at 0000075b: 16 bytes\n000007c3    61 page end\n",
+           "page 2: 5 records in 3 display-list frames",
+           "2 pages, 13 records: valid\n",
+       }) {
+    EXPECT_NE(run.out.find(expected), std::string::npos) << expected << "\n--- listing:\n" << run.out;
+  }
+  EXPECT_EQ(Dump(s.bytes(), "--check").out.find("F3"), std::string::npos) << "--check lists nothing";
+
+  // The job-binding application's first page leaves only the job head: still a valid stream.
+  StreamBuilder head;
+  head.Text(kJobStart, kJobText);
+  head.Frame(kBlob, SettingsBlob());
+  EXPECT_EQ(Dump(head.bytes()).status, kStreamValid);
+}
+
+struct Malformed {
+  const char* name;
+  std::function<size_t(StreamBuilder&)> build;  // appends to a valid first page; answers the offset of the fault
+  const char* message;
+};
+
+TEST_F(Zemadump, AMalformedStreamEndsWithTheOffsetOfItsFirstProblem) {
+  const Malformed cases[] = {
+      {"bad frame type", [](StreamBuilder& s) { return s.Frame(0xF2, {1, 2, 3, 4}); }, "unknown frame type 0xf2"},
+      {"header bytes not zero",
+       [](StreamBuilder& s) { return s.Raw({0xF4, 0, 1, 0, 0, 0, 0, 0}); },
+       "frame header bytes 1-3 are 00 01 00, not zero"},
+      {"length past the end",
+       [](StreamBuilder& s) { return s.Frame(kPageStart, {1, 2, 3}, 1000); },
+       "page-start text frame of 1000 bytes runs past the end of the stream (3 bytes left)"},
+      {"header cut off", [](StreamBuilder& s) { return s.Raw({0xF4, 0, 0}); }, "the stream ends inside a frame header"},
+      {"unaligned display-list frame",
+       [](StreamBuilder& s) {
+         s.Text(kPageStart, "");
+         s.Frame(kEmpty, {});
+         return s.Frame(kList, {0x61, 0, 0, 0, 0, 0});
+       },
+       "display-list frame of 6 bytes, not a multiple of 4"},
+      {"unaligned record",
+       [](StreamBuilder& s) {
+         s.Text(kPageStart, "");
+         s.Frame(kEmpty, {});
+         Bytes fill = FillRecord(0, 0, 1, 1);
+         fill[4] = 38;
+         return s.Frame(kList, PageStartRecord(10, 10, 600) + fill) + 8 + 16;
+       },
+       "area fill record of 38 bytes, not a multiple of 4"},
+      {"page-start text before the empty frame",
+       [](StreamBuilder& s) {
+         s.Text(kPageStart, "");
+         return s.Frame(kList, PageStartRecord(10, 10, 600));
+       },
+       "display list frame out of order: page-start text is followed by an empty frame (F0)"},
+      {"display list between pages",
+       [](StreamBuilder& s) { return s.Frame(kList, PageStartRecord(10, 10, 600)); },
+       "display list frame out of order: after a page comes page-start text (F4)"},
+      {"settings blob inside the document",
+       [](StreamBuilder& s) { return s.Frame(kBlob, SettingsBlob()); },
+       "settings blob frame out of order"},
+      {"record past its frame",
+       [](StreamBuilder& s) {
+         s.Text(kPageStart, "");
+         s.Frame(kEmpty, {});
+         Bytes fill = FillRecord(0, 0, 1, 1);
+         const size_t at = s.Frame(kList, PageStartRecord(10, 10, 600) + Bytes(fill.begin(), fill.begin() + 24));
+         s.Frame(kList, Bytes(fill.begin() + 24, fill.end()) + PageEndRecord());
+         return at + 8 + 16;
+       },
+       "area fill record of 40 bytes runs past its frame (24 bytes left)"},
+      {"bitmap split inside a row",
+       [](StreamBuilder& s) {
+         s.Text(kPageStart, "");
+         s.Frame(kEmpty, {});
+         Bytes bitmap = BitmapRecord(4, 2, 4, 0, 8);
+         const size_t at = s.Frame(kList, PageStartRecord(10, 10, 600) + Bytes(bitmap.begin(), bitmap.begin() + 56 + 12));
+         s.Frame(kList, Bytes(bitmap.begin() + 56 + 12, bitmap.end()) + PageEndRecord());
+         return at + 8 + 16;
+       },
+       "bitmap record is split between frames inside a row of 8 bytes"},
+      {"bitmap rows missing at the page end",
+       [](StreamBuilder& s) {
+         s.Text(kPageStart, "");
+         s.Frame(kEmpty, {});
+         Bytes bitmap = BitmapRecord(4, 2, 4, 0, 8);
+         const size_t at = s.Frame(kList, PageStartRecord(10, 10, 600) + Bytes(bitmap.begin(), bitmap.begin() + 56 + 16));
+         s.Text(kPageEnd, "");
+         return at + 8 + 16;
+       },
+       "bitmap record runs past its frames: 16 bytes of its rows are missing"},
+      {"display list without its page start",
+       [](StreamBuilder& s) {
+         s.Text(kPageStart, "");
+         s.Frame(kEmpty, {});
+         return s.Frame(kList, RopRecord(0xCC) + PageEndRecord()) + 8;
+       },
+       "the display list of page 2 begins with raster operation (0x31), not page start (0x60)"},
+      {"page without its page end",
+       [](StreamBuilder& s) {
+         s.Text(kPageStart, "");
+         s.Frame(kEmpty, {});
+         s.Frame(kList, PageStartRecord(10, 10, 600));
+         return s.Text(kPageEnd, "");
+       },
+       "page 2 ends without its page end record (0x61)"},
+      {"record after the page end",
+       [](StreamBuilder& s) {
+         s.Text(kPageStart, "");
+         s.Frame(kEmpty, {});
+         return s.Frame(kList, PageStartRecord(10, 10, 600) + PageEndRecord() + RopRecord(0xCC)) + 8 + 20;
+       },
+       "raster operation record after the page end record of page 2"},
+      {"stream ends inside a page",
+       [](StreamBuilder& s) {
+         s.Text(kPageStart, "");
+         s.Frame(kEmpty, {});
+         s.Frame(kList, PageStartRecord(10, 10, 600));
+         return s.bytes().size();
+       },
+       "the stream ends inside page 2"},
+      {"unknown opcode",
+       [](StreamBuilder& s) {
+         s.Text(kPageStart, "");
+         s.Frame(kEmpty, {});
+         return s.Frame(kList, PageStartRecord(10, 10, 600) + Bytes{0x99, 0, 0, 0}) + 8 + 16;
+       },
+       "unknown record opcode 0x99"},
+      {"record fields against its length",
+       [](StreamBuilder& s) {
+         s.Text(kPageStart, "");
+         s.Frame(kEmpty, {});
+         Bytes colour = ColourRecord(0xFF);
+         colour[2] = 0x09;  // a second colour announced, none there
+         return s.Frame(kList, PageStartRecord(10, 10, 600) + colour) + 8 + 16;
+       },
+       "colours record: length 8 does not match its colour flags (12)"},
+      {"bitmap rows against its length",
+       [](StreamBuilder& s) {
+         s.Text(kPageStart, "");
+         s.Frame(kEmpty, {});
+         Bytes bitmap = BitmapRecord(0, 100, 10, 6, 16);
+         bitmap[36] = 11;  // one row more than the record holds
+         return s.Frame(kList, PageStartRecord(10, 10, 600) + bitmap) + 8 + 16;
+       },
+       "bitmap record: length 224 does not match its header, palette and rows (240)"},
+      {"path work count",
+       [](StreamBuilder& s) {
+         s.Text(kPageStart, "");
+         s.Frame(kEmpty, {});
+         Bytes path = LinePathRecord(3, 1);
+         path[24] = 13;
+         return s.Frame(kList, PageStartRecord(10, 10, 600) + path) + 8 + 16;
+       },
+       "line path record: work count 13, but the figures give 12"},
+  };
+  for (const Malformed& c : cases) {
+    SCOPED_TRACE(c.name);
+    StreamBuilder s = JobWithFirstPage();
+    const size_t offset = c.build(s);
+    DumpRun run = Dump(s.bytes());
+    EXPECT_EQ(run.status, kStreamMalformed) << run.out;
+    EXPECT_NE(run.err.find("malformed job stream at offset " + std::to_string(offset) + " "), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+
+  // The head of a stream.
+  struct Head {
+    Bytes stream;
+    const char* message;
+  } heads[] = {
+      {StreamBuilder().bytes() + Bytes{0xF4, 0, 0, 0, 0, 0, 0, 0}, "a job stream begins with job-start text (F3)"},
+      {Bytes{0xF3, 0, 0, 0, 0, 0, 0, 0, 0xF7, 0, 0, 0, 4, 0, 0, 0, 1, 2, 3, 4},
+       "settings blob of 4 bytes, shorter than a devmode of 1236"},
+  };
+  for (const Head& h : heads) {
+    DumpRun run = Dump(h.stream);
+    EXPECT_EQ(run.status, kStreamMalformed);
+    EXPECT_NE(run.err.find(h.message), std::string::npos) << run.err;
+  }
+  StreamBuilder blob;
+  blob.Text(kJobStart, "");
+  blob.Frame(kBlob, SettingsBlob(220, 2000, 1236));
+  EXPECT_NE(Dump(blob.bytes()).err.find("settings blob of 1236 bytes for a devmode of 220 + 2000 bytes"), std::string::npos);
+
+  EXPECT_EQ(Dump({}, "--no-such-option extra").status, kUsage);
+}
+
+}  // namespace
+}  // namespace zemadump::testing
