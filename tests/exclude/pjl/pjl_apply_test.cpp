@@ -1,0 +1,95 @@
+// Commands applied to a context in base and update mode, and what they record.
+#include <gtest/gtest.h>
+
+#include "pjl/pjl_apply.h"
+#include "pjl_table_fixture.h"
+
+namespace zema {
+namespace {
+
+class PjlApplyTest : public testing::PjlContextTest {
+ protected:
+  void SetUp() override {
+    PjlContextTest::SetUp();
+    UseSample("ZEMH3210");
+  }
+  const PjlCommand& Command(const char* keyword) { return *ExcCmdFind(keyword, kPjlSettable); }
+};
+
+TEST_F(PjlApplyTest, RecordsOnlyTheSettingsItCanHold) {
+  EXPECT_EQ(ExcCmdRecord(recorded_, 0, 1), -1);
+  EXPECT_EQ(ExcCmdRecord(recorded_, 748, 1), -1);
+  EXPECT_EQ(ExcCmdRecord(recorded_, 747, 5), 0);
+  EXPECT_TRUE(recorded_.Has(747));
+  EXPECT_FALSE(ExcCmdIsChanged(recorded_, 747, 5));
+  EXPECT_TRUE(ExcCmdIsChanged(recorded_, 747, 6));
+  EXPECT_TRUE(ExcCmdIsChanged(recorded_, 746, 0));
+}
+
+TEST_F(PjlApplyTest, ABaseNeedsPaperOrientationOutputPaperAndTray) {
+  const char* lines[][2] = {{"APLPAGESIZE", "A4"}, {"APLPAGELAYOUT", "PORTRAIT"}, {"PAPER", "SAME"}, {"TRAY", "ALL"}};
+  for (const auto& line : lines) {
+    EXPECT_EQ(ExcCmdCheckRequired(recorded_), -1) << line[0];
+    ASSERT_TRUE(Apply(Command(line[0]), line[1]));
+  }
+  EXPECT_EQ(ExcCmdCheckRequired(recorded_), 0);
+  // A value text the command does not know records nothing.
+  Forget();
+  ASSERT_FALSE(Apply(Command("TRAY"), "all"));
+  ExcCmdApply(context_, recorded_, Command("TRAY"), "all", PjlMode::Base);
+  EXPECT_FALSE(recorded_.Has(13));
+}
+
+TEST_F(PjlApplyTest, BaseModeWritesAValueWithItsCompanions) {
+  ASSERT_TRUE(Apply(Command("NUP"), "4IN1P1"));
+  EXPECT_EQ(ItemGetValue(context_, 92, nullptr), 33);
+  EXPECT_EQ(ItemGetValue(context_, 91, nullptr), 2);
+  EXPECT_EQ(ItemGetValue(context_, 56, nullptr), 1);
+  EXPECT_TRUE(ExcCmdIsActive(recorded_, Command("NUP")));
+  EXPECT_FALSE(ExcCmdIsActive(recorded_, Command("NUPENCLOSURE")));
+  // A catch-all sets its companions and records the setting's own value.
+  Set(119, 3);
+  ASSERT_TRUE(Apply(Command("COLLATE"), "OFF"));
+  EXPECT_EQ(recorded_.Value(119), 3);
+  EXPECT_EQ(recorded_.Value(61), 0);
+  EXPECT_EQ(ItemGetValue(context_, 119, nullptr), 3);
+  // A companion above the written settings is neither written nor recorded.
+  Set(10036, 0);
+  ASSERT_TRUE(Apply(Command("TRAY"), "ROLL2"));
+  EXPECT_EQ(ItemGetValue(context_, 13, nullptr), 288);
+  EXPECT_EQ(ItemGetValue(context_, 10036, nullptr), 0);
+}
+
+TEST_F(PjlApplyTest, UpdateModeTouchesOnlyChangedValuesAndRunsTheirRules) {
+  UseText(
+      "*OpenUI *ZPD_IDC_PRESET_EDIT_COPIES: Numeric\n*NumericValue: \"1 1 1 999 1 10\"\n*CloseUI\n"
+      "*OpenUI *ZPD_IDC_PRESET_CHOICE_COLOR: PickOne\n*DefaultZPD_IDC_PRESET_CHOICE_COLOR: IDS_COLOR\n"
+      "*ZPD_IDC_PRESET_CHOICE_COLOR IDS_COLOR: \"Colour\"\n*ZPD_IDC_PRESET_CHOICE_COLOR IDS_MONO: \"Mono\"\n*CloseUI\n"
+      "*Judge 1=Mono: ZPD_IDC_PRESET_CHOICE_COLOR == IDS_MONO\n"
+      "*Action 1=One: { { ZPD_IDC_PRESET_EDIT_COPIES 1 } }\n"
+      "*Transact 1=Fix: { { Mono One } }\n"
+      "*Exclusive: { { ZPD_IDC_PRESET_CHOICE_COLOR NULL NULL NULL NULL Fix NULL NULL } }\n");
+  Set(15, 2);
+  Set(12, 7);
+  ASSERT_EQ(ExcCmdRecord(recorded_, 12, 7), 0);
+  ASSERT_EQ(ExcCmdRecord(recorded_, 15, 1), 0);
+  // The value already recorded: nothing is written and no rule runs.
+  ASSERT_TRUE(Apply(Command("COLORSELECT"), "MONO", PjlMode::Update));
+  EXPECT_EQ(ItemGetValue(context_, 15, nullptr), 2);
+  EXPECT_EQ(ItemGetValue(context_, 12, nullptr), 7);
+  // A changed value is written, its rules run and the recorded values follow the context.
+  ASSERT_EQ(ExcCmdRecord(recorded_, 15, 2), 0);
+  ASSERT_TRUE(Apply(Command("COLORSELECT"), "MONO", PjlMode::Update));
+  EXPECT_EQ(ItemGetValue(context_, 15, nullptr), 1);
+  EXPECT_EQ(ItemGetValue(context_, 12, nullptr), 1);
+  EXPECT_EQ(recorded_.Value(12), 1);
+  // Base mode writes without running rules.
+  Set(15, 2);
+  Set(12, 7);
+  ASSERT_TRUE(Apply(Command("COLORSELECT"), "MONO", PjlMode::Base));
+  EXPECT_EQ(ItemGetValue(context_, 15, nullptr), 1);
+  EXPECT_EQ(ItemGetValue(context_, 12, nullptr), 7);
+}
+
+}  // namespace
+}  // namespace zema
