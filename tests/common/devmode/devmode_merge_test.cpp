@@ -80,12 +80,12 @@ TEST_F(MergeTest, ThisModelsPrivatePartIsTakenAndTheEnvironmentBytesStay) {
     EXPECT_EQ(DevmodeGetEnvFlag(Working(), f), before[static_cast<std::uint32_t>(f)]) << static_cast<int>(f);
 }
 
-TEST_F(MergeTest, AnOlderPrivateVersionOfThisModelIsNotTakenWithoutAConversionRule) {
+TEST_F(MergeTest, AnOlderPrivateVersionOfThisModelIsConvertedByTheModelsRuleAndTaken) {
   auto own = Own();
   WriteField<std::uint32_t>(own.data(), kPrivVersionOffset, DevmodeGetPrivateVersion(own.data()) - 1);
   Mark(own, "OLD");
   DevmodeValidateAndMerge(context_, own.data(), kMergeConversion | kMergeInBuffer);
-  EXPECT_FALSE(Marked("OLD"));
+  EXPECT_TRUE(Marked("OLD"));
   EXPECT_TRUE(DevmodeIsCurrentVersion(Working()));
   // A newer layout of the same model is taken as it is.
   WriteField<std::uint32_t>(own.data(), kPrivVersionOffset, DevmodeGetPrivateVersion(Working()) + 1);

@@ -158,7 +158,8 @@ TEST_F(SettingsFileTest, TheRenderingAndSettingsApiLibrariesRefuseSilently) {
 TEST_F(SettingsFileTest, ALockedValueThatDiffersRefusesThePlainLoad) {
   DriverContext* context = Open();
   const ItemValue tray = ItemGetValue(context, 13, nullptr);
-  ItemSetValue(context, 13, tray + 1);
+  const ItemValue other = tray == 3 ? 1 : 3;  // tray 2 or tray 1: both hold the default paper
+  ItemSetValue(context, 13, other);
   ASSERT_EQ(SettingsFileSave(printer_, kFile, 0, context), 1);
   ItemSetValue(context, 13, tray);
   ItemSetValue(context, 10419, 1);  // the tray lock
@@ -169,7 +170,7 @@ TEST_F(SettingsFileTest, ALockedValueThatDiffersRefusesThePlainLoad) {
   EXPECT_EQ(winsim::testing::MessageBoxLog().size(), 1u);
   ItemSetValue(context, 10419, 0);
   EXPECT_EQ(SettingsFileLoad(printer_, kFile, 0, context), 1);
-  EXPECT_EQ(ItemGetValue(context, 13, nullptr), tray + 1);
+  EXPECT_EQ(ItemGetValue(context, 13, nullptr), other);
 }
 
 TEST_F(SettingsFileTest, AnOlderFileIsConvertedStepByStepByTheModelsRule) {
@@ -184,9 +185,11 @@ TEST_F(SettingsFileTest, AnOlderFileIsConvertedStepByStepByTheModelsRule) {
   ItemSetValue(context, 12, 0);  // an older driver's "copies as the application asks"
   ASSERT_EQ(SettingsFileSave(printer_, kFile, 0, context), 1);
   ItemSetValue(context, 12, 5);
-  // Same step: nothing to convert.
+  // Same step: nothing to convert, the rule does not run (the load's own checks may still
+  // repair the value).
+  ItemSetValue(context, 1052, 0);
   EXPECT_EQ(SettingsFileLoad(printer_, kFile, 0, context), 1);
-  EXPECT_EQ(ItemGetValue(context, 12, nullptr), 0);
+  EXPECT_EQ(ItemGetValue(context, 1052, nullptr), 0);
   // An older step of the generation: the rule runs for each step 306 ... 335 over the loaded values.
   Replace("ZstVersion=335", "ZstVersion=305");
   ItemSetValue(context, 1052, 0);
