@@ -11,6 +11,10 @@ class CommonBlockTest : public testing::DevmodeTest {
   // The driver's devmode carrying request `r`.
   std::vector<std::uint8_t> Request(std::initializer_list<std::uint8_t> r) {
     auto d = Own();
+    if (d.size() < kCommonRequestOffset + kCommonBlockBytes) {
+      ADD_FAILURE() << "the fixture's devmode has no common-settings block";
+      return d;
+    }
     std::memset(d.data() + kCommonRequestOffset, 0, kCommonBlockBytes);
     std::copy(r.begin(), r.end(), d.begin() + kCommonRequestOffset);
     return d;
