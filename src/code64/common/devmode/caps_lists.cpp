@@ -15,6 +15,7 @@
 #include "devmode/public_fields.h"
 #include "devmode/public_layout.h"
 #include "items/item_access.h"
+#include "items/item_seams.h"
 #include "items/item_units.h"
 #include "model/model_lookup.h"
 #include "model/model_tree.h"
@@ -201,7 +202,7 @@ int DevmodeCapsPaperNames(DriverContext* context, char16_t* out, int slot_chars)
     char16_t* slot = out + static_cast<std::size_t>(index) * slot_chars;
     const ModelOption* code = Constant(kPaperItem, id, false);
     CustomSizeSlot custom;
-    if (code && UserListIsFreeSizePaper(code->second) && UserListCaptureCustomSize(context, code->second, &custom)) {
+    if (code && UserListFreeSizeSlotOf(context, code->second) >= 0 && UserListCaptureCustomSize(context, code->second, &custom)) {
       ClearSlot(slot, slot_chars);
       char name[sizeof custom.name + 1] = {};
       std::memcpy(name, custom.name, sizeof custom.name);
@@ -222,7 +223,7 @@ int DevmodeCapsPaperSizes(DriverContext* context, std::int32_t* out) {
     std::int32_t width = option.I32(image_option::kMmWidth), length = option.I32(image_option::kMmLength);
     const ModelOption* code = Constant(kPaperItem, id, false);
     CustomSizeSlot custom;
-    if (code && (UserListIsFreeSizePaper(code->second) || code->second == 256) &&
+    if (code && (UserListFreeSizeSlotOf(context, code->second) >= 0 || code->second == 256) &&
         UserListCaptureCustomSize(context, code->second, &custom)) {
       width = MetricOf(custom.width);
       length = MetricOf(custom.length);

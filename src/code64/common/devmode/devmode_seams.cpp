@@ -20,7 +20,6 @@ bool UserListCaptureCustomSize(DriverContext* context, std::int32_t code, Custom
 
 void UserListSelectSourceFreeSize(DriverContext*, const CustomSizeSlot&) {}
 void UserListSelectFreeSize(DriverContext*, const CustomSizeSlot&) {}
-bool UserListIsFreeSizePaper(std::int32_t code) { return code >= 384 && code <= 393; }
 bool UserListGetDefaultStampFont(DriverContext*, char16_t*, int) { return false; }
 
 void PrnDataReadLocks(HANDLE, DriverContext*) {}

@@ -28,8 +28,6 @@ bool UserListCaptureCustomSize(DriverContext* context, std::int32_t code, Custom
 // Selects a captured slot as the source size (items 943 to 947) or output size (938 to 942).
 void UserListSelectSourceFreeSize(DriverContext* context, const CustomSizeSlot& slot);
 void UserListSelectFreeSize(DriverContext* context, const CustomSizeSlot& slot);
-// Custom-slot paper codes of the paper list (384 to 393).
-bool UserListIsFreeSizePaper(std::int32_t code);
 // The default stamp font name (here: none, the items keep their model default).
 bool UserListGetDefaultStampFont(DriverContext* context, char16_t* name, int capacity);
 
