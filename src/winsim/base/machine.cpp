@@ -1,5 +1,7 @@
 #include "winsim/machine.h"
 
+#include <dlfcn.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <deque>
@@ -220,6 +222,28 @@ bool WriteMachineProfile(const std::filesystem::path& machine_ini, const Machine
   return static_cast<bool>(out);
 }
 
+namespace {
+
+// The system components that winsim itself carries, placed in System32 under their Windows
+// names as links to this library: loading one by its full path gives the calls of winsim.
+constexpr const char* kSystemComponents[] = {"compstui.dll"};
+
+bool PlaceSystemComponents(const std::filesystem::path& system32) {
+  Dl_info info{};
+  if (!dladdr(reinterpret_cast<void*>(&CreateMachine), &info) || !info.dli_fname) return false;
+  std::error_code ec;
+  const auto self = std::filesystem::canonical(info.dli_fname, ec);
+  if (ec) return false;
+  for (const char* name : kSystemComponents) {
+    std::filesystem::remove(system32 / name, ec);
+    std::filesystem::create_symlink(self, system32 / name, ec);
+    if (ec) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool CreateMachine(const std::filesystem::path& root, const MachineProfile& profile) {
   // The user's folders and hive are named after the user: a name Windows refuses could name a
   // place outside them.
@@ -235,6 +259,7 @@ bool CreateMachine(const std::filesystem::path& root, const MachineProfile& prof
   if (ec) return false;
   std::filesystem::create_directories(root / "drive/c/Users" / user / "AppData/Roaming", ec);
   if (ec) return false;
+  if (!PlaceSystemComponents(root / "drive/c/Windows/System32")) return false;
   return WriteMachineProfile(root / "machine.ini", profile);
 }
 

@@ -116,9 +116,11 @@ WINSIM_API LONG WINAPI AdvancedDocumentPropertiesW(HWND hWnd, HANDLE hPrinter, L
                                                    PDEVMODEW pDevModeOutput, PDEVMODEW pDevModeInput) {
   // Without an output buffer the call only asks for the size of the driver's devmode.
   if (!pDevModeOutput) return DocumentPropertiesW(hWnd, hPrinter, pDeviceName, nullptr, nullptr, 0);
-  (void)pDevModeInput;
-  SetLastError(ERROR_NOT_SUPPORTED);  // it always shows the advanced sheet
-  return -1;
+  // Otherwise it is document properties with a prompt, the input and the output buffer, and it
+  // answers only whether that succeeded (the person confirmed the sheet).
+  const LONG answer = DocumentPropertiesW(hWnd, hPrinter, pDeviceName, pDevModeOutput, pDevModeInput,
+                                          DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER);
+  return answer == IDOK ? 1 : 0;
 }
 
 WINSIM_API INT WINAPI DeviceCapabilitiesW(LPCWSTR pDevice, LPCWSTR pPort, WORD fwCapability, LPWSTR pOutput,

@@ -126,10 +126,15 @@ TEST_F(Routing, DocumentPropertiesWithAPromptShowsTheDriversSheets) {
         << c.what;
     EXPECT_EQ(devmode->dmCopies, c.copies) << c.what;
     EXPECT_TRUE(winsim::testing::UiScriptErrors().empty()) << c.what;
+    // The advanced sheet is the same sheet; it answers 1 for OK and 0 for Cancel.
+    winsim::testing::QueueUiActions({winsim::testing::ui::Click(c.button)});
+    EXPECT_EQ(AdvancedDocumentPropertiesW(nullptr, nullptr, const_cast<LPWSTR>(u"Office"), devmode, &in),
+              c.answer == IDOK ? 1 : 0)
+        << c.what;
   }
   // The sheets see the prompt and output modes and the size of the caller's buffer.
   const std::string shown = "document mode=" + std::to_string(DM_IN_PROMPT | DM_OUT_BUFFER) + " size=" + std::to_string(size) + "\n";
-  EXPECT_EQ(SheetLog(machine_), shown + shown);
+  EXPECT_EQ(SheetLog(machine_), shown + shown + shown + shown);
 }
 
 // The printer's sheets come from DrvDevicePropertySheets; a handle that may not administer the

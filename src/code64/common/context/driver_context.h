@@ -122,6 +122,21 @@ struct UiWork {
   DrvApiState* api_state;
   char16_t second_printer_name[kPrinterNameChars];
 
+  // The property sheet this context serves, from INIT to DESTROY: the common component's
+  // service and handle (null outside a sheet), the accepted flag (the sheet applied), the
+  // committed flag (a page committed the settings itself), the sheet kind (1 document, 2 device),
+  // whether the device sheet may change settings, the help menu, the COM flag, and the copy of
+  // the working devmode taken after the device's default trays were applied.
+  PFNCOMPROPSHEET sheet_service;
+  HANDLE sheet_handle;
+  std::uint32_t sheet_accepted;
+  std::uint32_t sheet_committed;
+  std::uint32_t sheet_kind;
+  std::uint32_t sheet_permitted;
+  HMENU sheet_help_menu;
+  std::uint32_t com_initialised;
+  std::uint8_t* bidi_defaults;
+
   // Option rules: the descriptors of the items the built-in conditions read, each found on its
   // reader's first use and kept while the context lives.
   ModelItem* rule_items[kRuleItemSlots];

@@ -3,6 +3,7 @@
 // directory publication of a changed printer.
 #include "clients/install_services.h"
 #include "clients/outside_clients.h"
+#include "clients/sheet_services.h"
 #include "context/context_open.h"
 #include "context/context_parts.h"
 #include "context/driver_context.h"

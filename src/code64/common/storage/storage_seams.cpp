@@ -28,8 +28,4 @@ int PresetMakeSharedQualityPath(char16_t* out, const char16_t*, int size, Driver
 }
 int PresetCopyFile(const char16_t*, const char16_t*, std::uint32_t, DriverContext*) { return 0; }
 
-bool SheetHasResultCallback(DriverContext*) { return false; }
-void SheetSetResultOk(DriverContext*) {}
-void SheetClearNetworkKeyControl(DriverContext*) {}
-
 }  // namespace zema

@@ -1,7 +1,6 @@
 // Calls of the stored-settings code into parts of the core that other rooms own (public DEVMODE
-// fields, devmode conversion and merge, common-settings block, administrator locks, user lists,
-// presets and the property sheets). Each body is the least behaviour; the owning
-// room replaces it.
+// fields, devmode conversion and merge, common-settings block, administrator locks, user lists
+// and presets). Each body is the least behaviour; the owning room replaces it.
 #pragma once
 
 #include <cstdint>
@@ -47,10 +46,5 @@ int UserListGetStampCount(DriverContext* context);
 // no copy, 0).
 int PresetMakeSharedQualityPath(char16_t* out, const char16_t* path, int size, DriverContext* context);
 int PresetCopyFile(const char16_t* target, const char16_t* source, std::uint32_t flags, DriverContext* context);
-// Property sheets: whether the context has the sheet's result callback, telling it CPSUI_OK,
-// and emptying the network-key control (here: no sheet, no callback).
-bool SheetHasResultCallback(DriverContext* context);
-void SheetSetResultOk(DriverContext* context);
-void SheetClearNetworkKeyControl(DriverContext* context);
 
 }  // namespace zema

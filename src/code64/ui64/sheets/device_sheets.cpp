@@ -1,0 +1,163 @@
+// The device property sheets: the common component's callback for the printer's own settings,
+// reason by reason. The printer is published to the directory at every callback.
+#include "clients/install_services.h"
+#include "clients/outside_clients.h"
+#include "context/context_open.h"
+#include "context/driver_context.h"
+#include "context/sys_services.h"
+#include "devmode/devmode_merge.h"
+#include "devmode/private_devmode.h"
+#include "entry/entry_frame.h"
+#include "install/install_seams.h"
+#include "modules/build_features.h"
+#include "sheets/sheet_common.h"
+#include "sheets/sheet_entries.h"
+#include "sheets/sheet_seams.h"
+#include "storage/printer_data.h"
+#include "storage/settings_file.h"
+
+namespace zema::ui {
+namespace {
+
+constexpr std::uint32_t kMergeDeviceSheet = 0x400000A;
+constexpr std::uint32_t kJobCodeNetworkKeyField = 0x2000;
+constexpr int kBuildTabPagePlugins = 8;
+
+void SetSheetBytes(DriverContext* context, const DEVICEPROPERTYHEADER& header) {
+  ContextSetUserDefaultOn(context);
+  ContextSetDeviceSheetOn(context);
+  if (header.Flags & DPS_NOPERMISSION)
+    ContextSetNoPermissionOn(context);
+  else
+    ContextSetNoPermissionOff(context);
+}
+
+// INIT up to the devmode merge; false when the sheet cannot start (context released).
+bool Init(PPROPSHEETUI_INFO info, const DEVICEPROPERTYHEADER& header, const UiEntryInfo& records) {
+  DriverContext* context = UiEntryOpen(header.hPrinter, kClassSheets, records);
+  if (!context) return false;
+  if (!context->image) {
+    ContextRelease(context, kReleaseDestroy);
+    return false;
+  }
+  SheetCheckDevmode(context);
+  if (SysIsPrinterRenamed(header.hPrinter, records.printer_info)) {
+    InstallHandleRename(context);
+    if (InstallEnsureUserSetup(context->printer, kUserSetupNormal, records.printer_info, records.driver2,
+                               records.driver3) != 1) {
+      ContextClose(context);
+      return false;
+    }
+  }
+  SheetApplySettingsFolderIni(context);
+  SheetSetEnvironmentBytes(context, records.driver3);
+  if (ContextGetEnvFlag(context, EnvFlag::RemotePrinter) != 1 && BidiIniGetFlag(context)) BidiIniImportSection(context);
+  BidiRequestUpdate(context, nullptr);
+  if (SysIsPerUserMode())
+    ContextSetOsKindNt5(context);
+  else
+    ContextSetOsKindNt4(context);
+  SetSheetBytes(context, header);
+  ContextSetEnvFlag(context, EnvFlag::QuilletInstalled, SysIsCompanionAppInstalled(2, context) ? 1 : 0);
+  ContextSetEnvFlag(context, EnvFlag::PreviewInstalled, SysIsCompanionAppInstalled(8, context) ? 1 : 0);
+  UserCodeQueryProvider(context);
+  if (IsFeatureLevel(0)) JobCodeFetchFields(context, kJobCodeNetworkKeyField);
+  if (ContextGetEnvFlag(context, EnvFlag::NoPermission) == 0 && ContextGetEnvFlag(context, EnvFlag::BidiQueried) == 0)
+    InstallRefreshPresetsOnce(context, 2);
+  if (!DevmodeValidateAndMerge(context, nullptr, kMergeDeviceSheet)) {
+    ContextClose(context);
+    return false;
+  }
+  info->UserData = reinterpret_cast<ULONG_PTR>(context);
+  return true;
+}
+
+void StartSheet(DriverContext* context, const DEVICEPROPERTYHEADER& header, PPROPSHEETUI_INFO info) {
+  SheetOpenHelp(context);
+  InstallApplyLocaleCountry(context);
+  SetSheetBytes(context, header);
+  UiWork* work = context->work;
+  work->sheet_permitted = (header.Flags & DPS_NOPERMISSION) ? 0 : 1;
+  work->sheet_service = info->pfnComPropSheet;
+  work->sheet_handle = info->hComPropSheet;
+  work->sheet_committed = 0;
+  work->sheet_kind = kDeviceSheet;
+  SheetAddPages(context, kDeviceSheet);
+  if (SysIsBuildFeatureOn(kBuildTabPagePlugins) && IsFeatureLevel(3)) PluginLoadTabPage(context);
+}
+
+void Finish(PPROPSHEETUI_INFO info, DriverContext* context) {
+  if (SysIsBuildFeatureOn(kBuildTabPagePlugins) && IsFeatureLevel(3)) PluginUnloadTabPage(context);
+  if (context->work->sheet_accepted) {
+    // The device half of a confirmed sheet: the network key to the job-code store (emptied in
+    // the store and on the page when it was cleared), the device sections, the preset refresh.
+    PrnDataApplyDeviceSettings(context);
+    if (PrnDataIsSaveDeviceSetup(context)) {
+      SettingsFileSaveDeviceSetup(context);
+      SettingsFileWritePrnSection(nullptr, 8, context);
+    }
+    if (BidiCanWriteFlag(context)) BidiIniDeleteSection(context);
+    SheetSetResult(info, context, CPSUI_OK);
+  } else {
+    info->Result = CPSUI_CANCEL;
+  }
+  SheetCloseHelp(context);
+  context->work->sheet_service = nullptr;
+  context->work->sheet_handle = nullptr;
+  ContextClose(context);
+  info->UserData = 0;
+}
+
+void Publish(HANDLE printer) {
+  PRINTER_INFO_7W publish{};
+  publish.dwAction = DSPRINT_UPDATE;
+  SetPrinterW(printer, 7, reinterpret_cast<LPBYTE>(&publish), 0);  // an unpublished printer refuses; no matter
+}
+
+}  // namespace
+
+LONG UiDevicePropertySheets(PPROPSHEETUI_INFO info, LPARAM param) {
+  const auto* header = info ? reinterpret_cast<const DEVICEPROPERTYHEADER*>(info->lParamInit) : nullptr;
+  if (!header) return -1;
+  switch (info->Reason) {
+    case PROPSHEETUI_REASON_INIT: case PROPSHEETUI_REASON_GET_INFO_HEADER: case PROPSHEETUI_REASON_DESTROY:
+    case PROPSHEETUI_REASON_SET_RESULT: case PROPSHEETUI_REASON_GET_ICON: break;
+    default: return 1;  // BEFORE_INIT and reasons this sheet does not know
+  }
+  HANDLE printer = header->hPrinter;
+  const bool destroy = info->Reason == PROPSHEETUI_REASON_DESTROY;
+  UiEntryInfo records;
+  UiEntryBegin(printer, &records);
+  LONG answer = -1;
+  // DESTROY runs without the user set-up, and releases the sheet's context whatever happens.
+  const bool frame_ok =
+      destroy || (records.printer_info && UiEntryUserSetup(printer, kUserSetupNormal, true, records) == 1);
+  if (frame_ok && (info->Reason != PROPSHEETUI_REASON_INIT || Init(info, *header, records))) {
+    if (auto* context = reinterpret_cast<DriverContext*>(info->UserData)) {
+      Publish(printer);
+      switch (info->Reason) {
+        case PROPSHEETUI_REASON_INIT:
+          StartSheet(context, *header, info);
+          answer = 1;
+          break;
+        case PROPSHEETUI_REASON_GET_INFO_HEADER:
+          SheetFillHeader(reinterpret_cast<PPROPSHEETUI_INFO_HEADER>(param), header->pszPrinterName);
+          answer = 1;
+          break;
+        case PROPSHEETUI_REASON_DESTROY:
+          Finish(info, context);
+          answer = 1;
+          break;
+        case PROPSHEETUI_REASON_SET_RESULT:
+          info->Result = static_cast<ULONG_PTR>(reinterpret_cast<const SETRESULT_INFO*>(param)->Result);
+          answer = 1;
+          break;
+        default: answer = -1; break;  // GET_ICON
+      }
+    }
+  }
+  UiEntryEnd(printer, &records);
+  return answer;
+}
+
+}  // namespace zema::ui

@@ -1,0 +1,202 @@
+#include "sheets/sheet_common.h"
+
+#include "clients/outside_clients.h"
+#include "context/context_open.h"
+#include "context/devmode_sizes.h"
+#include "context/driver_context.h"
+#include "context/res_strings.h"
+#include "context/sys_services.h"
+#include "devmode/devmode_merge.h"
+#include "devmode/private_devmode.h"
+#include "devmode/public_layout.h"
+#include "entry/ui_globals.h"
+#include "items/item_access.h"
+#include "items/item_helpers.h"
+#include "model/model_lookup.h"
+#include "pages/page_initial.h"
+#include "sheets/sheet_seams.h"
+#include "storage/folders.h"
+#include "storage/font_tables.h"
+#include "storage/ini_access.h"
+#include "storage/item_persistence.h"
+#include "storage/paths.h"
+#include "storage/printer_data.h"
+#include "storage/version_convert.h"
+
+namespace zema::ui {
+namespace {
+
+constexpr int kItemLanguageId = 169;
+constexpr UINT kHelpCommand = 20004;
+constexpr unsigned kHelpMenuString = 13775;
+constexpr WORD kSheetIcon = 64082;
+
+void ResetDevmode(DriverContext* context) {
+  DevmodeInitDefaults(context);
+  PrnDataFreeFontTables(context);
+  PrnDataLoadForSheets(context);
+}
+
+// CoInitialize and CoUninitialize of the system's COM library, loaded by its full path.
+using ComInitFn = LONG(WINAPI*)(LPVOID);
+using ComUninitFn = void(WINAPI*)();
+
+HMODULE LoadSystemLibrary(const char16_t* name) {
+  char16_t path[MAX_PATH + 1] = {};
+  return PathJoinSystemDir(path, MAX_PATH, name) && path[0] ? LoadLibraryW(path) : nullptr;
+}
+
+}  // namespace
+
+void SheetCheckDevmode(DriverContext* context) {
+  const std::uint8_t* working = context->working_devmode;
+  const std::uint32_t size = static_cast<std::uint32_t>(ReadField<std::uint16_t>(working, dm::kSize)) +
+                             ReadField<std::uint16_t>(working, dm::kDriverExtra);
+  if (size != DevmodeGetSize()) {
+    ResetDevmode(context);
+  } else if (!DevmodeIsCurrentVersion(working)) {
+    if (DevmodeIsSameModel(working) && DevmodeCheckVersion(working) == 1)
+      DevmodeUpgradeVersion(working, context);
+    else
+      ResetDevmode(context);
+  }
+}
+
+SheetFlagAnswers SheetSetContextFlags(DriverContext* context, DWORD fmode, FlagsFor caller) {
+  if (SysIsWin2000BeforeSp4()) {
+    ContextSetUserDefaultOn(context);
+    ContextSetOsKindNt5(context);
+  } else {
+    if (!(fmode & DM_USER_DEFAULT)) {
+      ContextSetUserDefaultOff(context);
+    } else {
+      ContextSetUserDefaultOn(context);
+      if (SysIsWin2000Sp4() && !SysIsExplorerProcess()) ContextSetUserDefaultOff(context);
+    }
+    if (SysIsPerUserMode())
+      ContextSetOsKindNt5(context);
+    else
+      ContextSetOsKindNt4(context);
+  }
+  if (caller == FlagsFor::DocumentSheet) {
+    ContextSetDeviceSheetOff(context);
+  } else if (SysIsConnection(context)) {
+    ContextSetRemotePrinterOn(context);
+  } else {
+    ContextSetRemotePrinterOff(context);
+  }
+  if (fmode & DM_NOPERMISSION)
+    ContextSetNoPermissionOn(context);
+  else
+    ContextSetNoPermissionOff(context);
+  SheetFlagAnswers answers;
+  answers.quillet = static_cast<std::uint8_t>(SysIsCompanionAppInstalled(2, context) ? 1 : 0);
+  answers.preview = static_cast<std::uint8_t>(SysIsCompanionAppInstalled(8, context) ? 1 : 0);
+  ContextSetEnvFlag(context, EnvFlag::QuilletInstalled, answers.quillet);
+  ContextSetEnvFlag(context, EnvFlag::PreviewInstalled, answers.preview);
+  UserCodeQueryProvider(context);
+  answers.provider_user_code = ContextGetEnvFlag(context, EnvFlag::ProviderUserCode);
+  return answers;
+}
+
+void SheetReapplyFlags(DriverContext* context, const SheetFlagAnswers& answers) {
+  ContextSetEnvFlag(context, EnvFlag::QuilletInstalled, answers.quillet);
+  ContextSetEnvFlag(context, EnvFlag::PreviewInstalled, answers.preview);
+  const std::uint8_t provider = answers.provider_user_code == 1 ? 1 : 0;
+  ContextSetEnvFlag(context, EnvFlag::ProviderUserCode, provider);
+  ContextSetEnvFlag(context, EnvFlag::ProviderUserCode2, provider);
+}
+
+void SheetApplySettingsFolderIni(DriverContext* context) {
+  char16_t ini[MAX_PATH + 1] = {};
+  if (!PathJoinSettingsDir(ini, MAX_PATH, u"orvdrv.ini", context) || !PathFileExists(ini)) return;
+  const char16_t* section = ContextGetPrinterName(context);
+  const UINT done = IniReadInt(section, u"ZemaInstDone", -1, ini);
+  if ((done & 0xFF) == 1) {
+    ItemSetValue(context, kItemLanguageId, IniReadInt(section, u"DispLang", 0, ini) & 0xFF);
+  } else if ((done & 0xFF) == 0) {
+    InstallApplyInstallIni(context, section);
+  }
+}
+
+void SheetSetEnvironmentBytes(DriverContext* context, const DRIVER_INFO_3W* driver3) {
+  ContextSetTerminalServer(context, SysIsTerminalServerFor(context->printer, driver3 ? driver3->pDriverPath : nullptr));
+  ContextSetAdministrator(context, SysIsAdminForContext(context));
+}
+
+int SheetAddPages(DriverContext* context, int sheet_flag) {
+  if (!context || !context->work || !context->work->sheet_service || !context->work->sheet_handle) return 0;
+  UiWork* work = context->work;
+  work->sheet_accepted = 0;
+  if (!context->pages) return 0;
+  int added = 0;
+  for (int i = 0; i < context->pages->count; ++i) {
+    const UiPage& page = context->pages->rows[i];
+    if (!(page.flags & sheet_flag) || ItemIsHidden(context, page.symbol)) continue;
+    PROPSHEETPAGEW sheet_page{};
+    sheet_page.dwSize = sizeof sheet_page;
+    sheet_page.dwFlags = PSP_HASHELP;
+    sheet_page.hInstance = ResGetLanguageModule(context);
+    sheet_page.pszTemplate = MAKEINTRESOURCEW(page.page_id);
+    sheet_page.pfnDlgProc = PageSheetDialogProc;
+    sheet_page.lParam = reinterpret_cast<LPARAM>(context);
+    HPROPSHEETPAGE handle = CreatePropertySheetPageW(&sheet_page);
+    if (!handle) continue;
+    if (work->sheet_service(work->sheet_handle, CPSFUNC_ADD_HPROPSHEETPAGE, reinterpret_cast<LPARAM>(handle), 0))
+      ++added;
+    else
+      DestroyPropertySheetPage(handle);
+  }
+  return added;
+}
+
+void SheetOpenHelp(DriverContext* context) {
+  if (!ModelUsesHtmlHelp(context)) return;
+  if (!SysIsVistaOrLater()) SheetComInit(context);
+  HMENU menu = CreatePopupMenu();
+  context->work->sheet_help_menu = menu;
+  if (!menu) return;
+  char16_t* text = context->work->text_buffer;
+  ResLoadString(context, kHelpMenuString, text, 1025, 1);
+  AppendMenuW(menu, MF_STRING, kHelpCommand, text);
+}
+
+void SheetCloseHelp(DriverContext* context) {
+  if (!ModelUsesHtmlHelp(context)) return;
+  if (context->work->sheet_help_menu) DestroyMenu(context->work->sheet_help_menu);
+  context->work->sheet_help_menu = nullptr;
+  if (!SysIsVistaOrLater()) SheetComUninit(context);
+}
+
+void SheetComInit(DriverContext* context) {
+  HMODULE ole = LoadSystemLibrary(u"ole32.dll");
+  if (!ole) return;
+  auto init = reinterpret_cast<ComInitFn>(reinterpret_cast<void*>(GetProcAddress(ole, "CoInitialize")));
+  if (init && init(nullptr) >= 0) context->work->com_initialised = 1;
+  FreeLibrary(ole);
+}
+
+void SheetComUninit(DriverContext* context) {
+  if (!context->work->com_initialised) return;
+  if (HMODULE ole = LoadSystemLibrary(u"ole32.dll")) {
+    auto uninit = reinterpret_cast<ComUninitFn>(reinterpret_cast<void*>(GetProcAddress(ole, "CoUninitialize")));
+    if (uninit) uninit();
+    FreeLibrary(ole);
+  }
+  context->work->com_initialised = 0;
+}
+
+void SheetFillHeader(PROPSHEETUI_INFO_HEADER* header, const char16_t* printer_name) {
+  header->Flags = PSUIHDRF_NOAPPLYNOW | PSUIHDRF_PROPTITLE;
+  header->pTitle = const_cast<LPWSTR>(printer_name);
+  header->hInst = UiModuleHandle();
+  header->IconID = kSheetIcon;
+}
+
+void SheetSetResult(PPROPSHEETUI_INFO info, DriverContext* context, LRESULT result) {
+  info->Result = static_cast<ULONG_PTR>(result);
+  if (context->work->sheet_service && context->work->sheet_handle)
+    context->work->sheet_service(context->work->sheet_handle, CPSFUNC_SET_RESULT, 0, result);
+}
+
+}  // namespace zema::ui

@@ -1,0 +1,57 @@
+// What the document sheet, the device sheet and the no-sheet document path share: the check of
+// the working devmode after the context opens, the environment bytes of the context, the
+// install INI of the settings folder, the pages added to the sheet, the help menu and COM.
+#pragma once
+
+#include <cstdint>
+
+#include "winsim/win32.h"
+
+namespace zema {
+struct DriverContext;
+}
+
+namespace zema::ui {
+
+// Sheet flags of the pages (page flags 1 and 2).
+inline constexpr int kDocumentSheet = 1;
+inline constexpr int kDeviceSheet = 2;
+
+// Resets the working devmode to the model defaults and the stored printer settings when its size
+// is not the driver's, and brings an older devmode of this model up to the current version.
+void SheetCheckDevmode(DriverContext* context);
+
+// The answers the context flags remember, written again after the devmode merge (the merge takes
+// the caller's bytes).
+struct SheetFlagAnswers {
+  std::uint8_t quillet = 0;
+  std::uint8_t preview = 0;
+  int provider_user_code = 0;
+};
+enum class FlagsFor { DocumentSheet, NoSheet };
+SheetFlagAnswers SheetSetContextFlags(DriverContext* context, DWORD fmode, FlagsFor caller);
+void SheetReapplyFlags(DriverContext* context, const SheetFlagAnswers& answers);
+
+// "ZemaInstDone" of the printer's section of the settings folder's "orvdrv.ini": 1 takes the
+// display language from "DispLang", 0 applies the install INI.
+void SheetApplySettingsFolderIni(DriverContext* context);
+// The TerminalServer and Administrator bytes of the context.
+void SheetSetEnvironmentBytes(DriverContext* context, const DRIVER_INFO_3W* driver3);
+
+// The context's pages of the sheet kind (1 document, 2 device) created and handed to the common
+// component; answers how many it took.
+int SheetAddPages(DriverContext* context, int sheet_flag);
+
+// The context-help menu and COM of a model with HTML help, from INIT to DESTROY.
+void SheetOpenHelp(DriverContext* context);
+void SheetCloseHelp(DriverContext* context);
+void SheetComInit(DriverContext* context);
+void SheetComUninit(DriverContext* context);
+
+// The sheet header the common component asks for at GET_INFO_HEADER.
+void SheetFillHeader(PROPSHEETUI_INFO_HEADER* header, const char16_t* printer_name);
+
+// The sheet's result: PROPSHEETUI_INFO.Result and the component told through CPSFUNC_SET_RESULT.
+void SheetSetResult(PPROPSHEETUI_INFO info, DriverContext* context, LRESULT result);
+
+}  // namespace zema::ui

@@ -1,0 +1,317 @@
+// zemaui.dll's property sheets as the spooler and applications reach them: the library loaded
+// through LoadLibraryW into a machine with a printer of each sample model, the document sheet
+// opened through DocumentPropertiesW with a prompt and a script of a person's actions, the
+// no-sheet document path with exact, short and missing buffers, the sheet-starting exports
+// and the device sheet.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "../../common/driver_machine.h"
+#include "winsim/user_script.h"
+#include "winsim/win32.h"
+
+namespace zema::testing {
+namespace {
+
+namespace ui = winsim::testing::ui;
+
+constexpr char16_t kLibrary[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\zemaui.dll";
+constexpr LONG kDevmodeSize = 1236;
+
+struct SamplePrinter {
+  const char16_t* driver;
+  const char* model;
+  const char16_t* printer;
+};
+const SamplePrinter kPrinters[] = {{kSampleDriver, kSampleModel, kSamplePrinter},
+                                   {u"ORVEN pelora TK H4810 ZEMA", "ZEMH4810", u"Zema Sample 4810"}};
+
+using DocumentPropertySheetsFn = LONG (*)(PPROPSHEETUI_INFO, LPARAM);
+using DocumentPropertiesFn = LONG (*)(HWND, HANDLE, PWSTR, PDEVMODEW, PDEVMODEW, DWORD);
+using AdvancedPropertiesFn = LONG (*)(HWND, HANDLE, PWSTR, PDEVMODEW, PDEVMODEW);
+using PrinterPropertiesFn = BOOL (*)(HWND, HANDLE);
+
+template <class F>
+void Bind(HMODULE module, const char* name, F& function) {
+  function = reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+  ASSERT_NE(function, nullptr) << name;
+}
+
+using Buffer = std::vector<BYTE>;
+DEVMODEW* Devmode(Buffer& buffer) { return reinterpret_cast<DEVMODEW*>(buffer.data()); }
+
+class SheetsLibrary : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* file : {"zemaui.dll", "ZEMA32us.DLL", "ZEMAC2XX.DLL"}) ASSERT_TRUE(CopyBuilt(file)) << file;
+    for (const SamplePrinter& sample : kPrinters) {
+      ASSERT_TRUE(machine_.InstallDriver(sample.driver, sample.model));
+      HANDLE printer = machine_.AddPrinter(sample.printer, sample.driver);
+      ASSERT_NE(printer, nullptr) << GetLastError();
+      printers_.push_back(printer);
+    }
+    module_ = LoadLibraryW(kLibrary);
+    ASSERT_NE(module_, nullptr) << GetLastError();
+    Bind(module_, "DrvDocumentPropertySheets", document_sheets_);
+    Bind(module_, "DrvDocumentProperties", document_properties_);
+    Bind(module_, "DrvAdvancedDocumentProperties", advanced_properties_);
+    Bind(module_, "PrinterProperties", printer_properties_);
+    winsim::testing::ResetUserScript();
+  }
+  void TearDown() override {
+    winsim::testing::ResetUserScript();
+    if (module_) FreeLibrary(module_);
+  }
+
+  bool CopyBuilt(const char* file) {
+    const char* bin = std::getenv("ZEMA_BIN_DIR");
+    std::error_code error;
+    std::filesystem::copy_file(std::filesystem::path(bin ? bin : ZEMA_BIN_DIR_PATH) / file,
+                               machine_.DriverFolder() / file, std::filesystem::copy_options::overwrite_existing,
+                               error);
+    return !error;
+  }
+
+  static LPWSTR Name(const SamplePrinter& sample) { return const_cast<LPWSTR>(sample.printer); }
+
+  // The printer's document settings without a prompt.
+  Buffer Defaults(HANDLE printer, const SamplePrinter& sample) {
+    Buffer out(kDevmodeSize, 0);
+    EXPECT_EQ(DocumentPropertiesW(nullptr, printer, Name(sample), Devmode(out), nullptr, DM_OUT_BUFFER), IDOK);
+    return out;
+  }
+
+  // A sheet run with `actions` ending in `button`; the sheet's pages are counted on the way.
+  LONG RunPromptedSheet(HANDLE printer, const SamplePrinter& sample, Buffer& out, Buffer& in, int button,
+                        int* pages = nullptr) {
+    std::vector<winsim::testing::UiAction> actions;
+    if (pages) {
+      actions.push_back(ui::Call([pages](HWND sheet) {
+        HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
+        *pages = static_cast<int>(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0));
+      }));
+    }
+    actions.push_back(ui::Click(button));
+    winsim::testing::QueueUiActions(std::move(actions));
+    return DocumentPropertiesW(nullptr, printer, Name(sample), Devmode(out), Devmode(in),
+                               DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER);
+  }
+
+  DriverMachine machine_;
+  std::vector<HANDLE> printers_;
+  HMODULE module_ = nullptr;
+  DocumentPropertySheetsFn document_sheets_ = nullptr;
+  DocumentPropertiesFn document_properties_ = nullptr;
+  AdvancedPropertiesFn advanced_properties_ = nullptr;
+  PrinterPropertiesFn printer_properties_ = nullptr;
+};
+
+// The public fields a sheet that changed nothing hands back as they came in.
+void ExpectSameSettings(const DEVMODEW& got, const DEVMODEW& want, const char16_t* printer) {
+  EXPECT_EQ(std::u16string(got.dmDeviceName), std::u16string(printer));
+  EXPECT_EQ(got.dmSize + got.dmDriverExtra, kDevmodeSize);
+  EXPECT_EQ(got.dmOrientation, want.dmOrientation);
+  EXPECT_EQ(got.dmPaperSize, want.dmPaperSize);
+  EXPECT_EQ(got.dmCopies, want.dmCopies);
+  EXPECT_EQ(got.dmDefaultSource, want.dmDefaultSource);
+  EXPECT_EQ(got.dmPrintQuality, want.dmPrintQuality);
+  EXPECT_EQ(got.dmColor, want.dmColor);
+  EXPECT_EQ(got.dmDuplex, want.dmDuplex);
+  EXPECT_EQ(std::memcmp(reinterpret_cast<const BYTE*>(&got) + got.dmSize, reinterpret_cast<const BYTE*>(&want) + want.dmSize, 4),
+            0)
+      << "the private part keeps its signature";
+}
+
+TEST_F(SheetsLibrary, DocumentSheetOkMergesAndCancelLeavesTheDevmodes) {
+  for (size_t i = 0; i < printers_.size(); ++i) {
+    SCOPED_TRACE(std::string(kPrinters[i].model));
+    HANDLE printer = printers_[i];
+    EXPECT_EQ(DocumentPropertiesW(nullptr, printer, Name(kPrinters[i]), nullptr, nullptr, 0), kDevmodeSize);
+    Buffer in = Defaults(printer, kPrinters[i]);
+    Devmode(in)->dmCopies = 3;
+    const Buffer in_before = in;
+
+    Buffer out(kDevmodeSize, 0);
+    int pages = 0;
+    EXPECT_EQ(RunPromptedSheet(printer, kPrinters[i], out, in, IDOK, &pages), IDOK);
+    EXPECT_GT(pages, 0);
+    ExpectSameSettings(*Devmode(out), *Devmode(in), kPrinters[i].printer);
+    EXPECT_EQ(in, in_before);
+
+    Buffer untouched(kDevmodeSize, 0xCD);
+    EXPECT_EQ(RunPromptedSheet(printer, kPrinters[i], untouched, in, IDCANCEL), IDCANCEL);
+    EXPECT_EQ(untouched, Buffer(kDevmodeSize, 0xCD));
+    EXPECT_EQ(in, in_before);
+    EXPECT_TRUE(winsim::testing::UiScriptErrors().empty());
+    EXPECT_EQ(winsim::testing::PendingUiActions(), 0u);
+  }
+}
+
+// Each list and combo box of the page in front shows its item's current option, and every
+// check box its value: the initial page procedure filled them.
+TEST_F(SheetsLibrary, PagesShowTheCurrentValues) {
+  HANDLE printer = printers_[0];
+  Buffer in = Defaults(printer, kPrinters[0]), out(kDevmodeSize, 0);
+  int combos = 0, selected = 0;
+  winsim::testing::QueueUiActions({ui::Call([&](HWND sheet) {
+                                     HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+                                     for (HWND child = GetWindow(page, GW_CHILD); child;
+                                          child = GetWindow(child, GW_HWNDNEXT)) {
+                                       char16_t kind[32] = {};
+                                       GetClassNameW(child, kind, 32);
+                                       if (std::u16string(kind) != u"ComboBox") continue;
+                                       ++combos;
+                                       if (SendMessageW(child, CB_GETCURSEL, 0, 0) >= 0) ++selected;
+                                     }
+                                   }),
+                                   ui::Click(IDOK)});
+  EXPECT_EQ(DocumentPropertiesW(nullptr, printer, Name(kPrinters[0]), Devmode(out), Devmode(in),
+                                DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER),
+            IDOK);
+  EXPECT_GT(combos, 0);
+  EXPECT_EQ(selected, combos);
+}
+
+// The no-sheet path of DrvDocumentPropertySheets: the size without a mode or an output buffer,
+// the result devmode into a buffer of the exact size, nothing into a short one.
+TEST_F(SheetsLibrary, NoSheetPathChecksTheOutputBuffer) {
+  HANDLE printer = printers_[0];
+  Buffer in = Defaults(printer, kPrinters[0]);
+  Devmode(in)->dmCopies = 5;
+  struct Case {
+    const char* what;
+    DWORD mode;
+    bool output;
+    DWORD cb_out;
+    LONG answer;
+    DWORD error;
+    short copies;  // of the output; 0 = untouched
+  } cases[] = {
+      {"size query", 0, true, 0, kDevmodeSize, 0, 0},
+      {"no output buffer", DM_OUT_BUFFER, false, kDevmodeSize, kDevmodeSize, 0, 0},
+      {"exact buffer", DM_IN_BUFFER | DM_OUT_BUFFER, true, kDevmodeSize, 1, 0, 5},
+      {"exact buffer, prompt", DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER, true, kDevmodeSize, 1, 0, 5},
+      {"short buffer", DM_IN_BUFFER | DM_OUT_BUFFER, true, kDevmodeSize - 1, -1, ERROR_INSUFFICIENT_BUFFER, 0},
+      {"null-sized buffer", DM_OUT_BUFFER, true, 0, -1, ERROR_INSUFFICIENT_BUFFER, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Buffer out(kDevmodeSize, 0);
+    DOCUMENTPROPERTYHEADER header{};
+    header.cbSize = sizeof header;
+    header.hPrinter = printer;
+    header.pszPrinterName = Name(kPrinters[0]);
+    header.pdmIn = Devmode(in);
+    header.pdmOut = c.output ? Devmode(out) : nullptr;
+    header.cbOut = c.cb_out;
+    header.fMode = c.mode;
+    SetLastError(0);
+    EXPECT_EQ(document_sheets_(nullptr, reinterpret_cast<LPARAM>(&header)), c.answer);
+    EXPECT_EQ(header.cbOut, static_cast<DWORD>(kDevmodeSize));
+    if (c.error) {
+      EXPECT_EQ(GetLastError(), c.error);
+    }
+    if (c.copies) {
+      EXPECT_EQ(Devmode(out)->dmCopies, c.copies);
+    } else {
+      EXPECT_EQ(out, Buffer(kDevmodeSize, 0));
+    }
+  }
+  EXPECT_EQ(document_sheets_(nullptr, 0), -1);
+}
+
+// The sheet-starting exports: DrvDocumentProperties with and without a prompt, the advanced
+// properties (always a prompt) and zemaui's own PrinterProperties.
+TEST_F(SheetsLibrary, SheetStartingExportsShowTheSheetsThemselves) {
+  HANDLE printer = printers_[0];
+  LPWSTR name = Name(kPrinters[0]);
+  Buffer in = Defaults(printer, kPrinters[0]);
+  Devmode(in)->dmCopies = 4;
+  Buffer out(kDevmodeSize, 0);
+  EXPECT_EQ(document_properties_(nullptr, printer, name, nullptr, nullptr, DM_OUT_BUFFER), kDevmodeSize);
+  EXPECT_EQ(document_properties_(nullptr, printer, name, Devmode(out), Devmode(in), 0), kDevmodeSize);
+  EXPECT_EQ(document_properties_(nullptr, printer, name, Devmode(out), Devmode(in), DM_IN_BUFFER | DM_OUT_BUFFER), IDOK);
+  EXPECT_EQ(Devmode(out)->dmCopies, 4);
+
+  struct Case {
+    int button;
+    LONG document;
+    LONG advanced;
+  } cases[] = {{IDOK, IDOK, 1}, {IDCANCEL, IDCANCEL, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    winsim::testing::QueueUiActions({ui::Click(c.button)});
+    EXPECT_EQ(document_properties_(nullptr, printer, name, Devmode(out), Devmode(in),
+                                   DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER),
+              c.document);
+    winsim::testing::QueueUiActions({ui::Click(c.button)});
+    EXPECT_EQ(advanced_properties_(nullptr, printer, name, Devmode(out), Devmode(in)), c.advanced);
+  }
+  EXPECT_EQ(advanced_properties_(nullptr, printer, name, nullptr, Devmode(in)), kDevmodeSize);
+
+  winsim::testing::QueueUiActions({ui::Click(IDOK)});
+  EXPECT_TRUE(printer_properties_(nullptr, printer));
+  EXPECT_TRUE(winsim::testing::UiScriptErrors().empty());
+  EXPECT_EQ(winsim::testing::PendingUiActions(), 0u);
+}
+
+// The component is loaded from the system folder by its full path: without it no sheet starts,
+// and each export answers as its contract says.
+TEST_F(SheetsLibrary, WithoutTheCommonComponentNoSheetStarts) {
+  std::filesystem::remove(machine_.root() / "drive/c/Windows/System32/compstui.dll");
+  HANDLE printer = printers_[0];
+  LPWSTR name = Name(kPrinters[0]);
+  Buffer in = Defaults(printer, kPrinters[0]), out(kDevmodeSize, 0);
+  EXPECT_EQ(document_properties_(nullptr, printer, name, Devmode(out), Devmode(in), DM_IN_PROMPT | DM_OUT_BUFFER), -1);
+  EXPECT_EQ(advanced_properties_(nullptr, printer, name, Devmode(out), Devmode(in)), 0);
+  EXPECT_TRUE(printer_properties_(nullptr, printer));
+}
+
+// The device sheet through the spooler, for a printer's administrator: OK keeps the settings.
+TEST_F(SheetsLibrary, DeviceSheetOpensAndCloses) {
+  for (size_t i = 0; i < printers_.size(); ++i) {
+    SCOPED_TRACE(std::string(kPrinters[i].model));
+    HANDLE admin = nullptr;
+    PRINTER_DEFAULTSW rights{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW(Name(kPrinters[i]), &admin, &rights));
+    int pages = 0;
+    for (int button : {IDOK, IDCANCEL}) {
+      winsim::testing::QueueUiActions({ui::Call([&pages](HWND sheet) {
+                                         HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
+                                         pages = static_cast<int>(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0));
+                                       }),
+                                       ui::Click(button)});
+      EXPECT_TRUE(PrinterProperties(nullptr, admin));
+      EXPECT_GT(pages, 0);
+    }
+    ClosePrinter(admin);
+    EXPECT_TRUE(winsim::testing::UiScriptErrors().empty());
+  }
+}
+
+// The device's default trays applied when the sheet opened are kept in the stored settings and
+// marked applied; the person's Cancel still answers IDCANCEL and leaves the caller's buffer.
+TEST_F(SheetsLibrary, CancelAfterTheDefaultTraysIsStillCancel) {
+  HANDLE printer = printers_[0];
+  const DWORD on = 1, off = 0;
+  ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(u"BidiFlag"), REG_DWORD, reinterpret_cast<LPBYTE>(const_cast<DWORD*>(&on)), 4),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(u"BidiExFlag"), REG_DWORD,
+                            reinterpret_cast<LPBYTE>(const_cast<DWORD*>(&off)), 4),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  Buffer in = Defaults(printer, kPrinters[0]);
+  Buffer untouched(kDevmodeSize, 0xCD);
+  EXPECT_EQ(RunPromptedSheet(printer, kPrinters[0], untouched, in, IDCANCEL), IDCANCEL);
+  EXPECT_EQ(untouched, Buffer(kDevmodeSize, 0xCD));
+  DWORD type = 0, value = 0, needed = 0;
+  ASSERT_EQ(GetPrinterDataW(printer, const_cast<LPWSTR>(u"BidiExFlag"), &type, reinterpret_cast<LPBYTE>(&value), 4, &needed),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(value, 1u);
+}
+
+}  // namespace
+}  // namespace zema::testing
