@@ -111,8 +111,8 @@ class SheetsLibrary : public ::testing::Test {
 };
 
 // The public fields a sheet that changed nothing hands back as they came in.
-void ExpectSameSettings(const DEVMODEW& got, const DEVMODEW& want, const char16_t* printer) {
-  EXPECT_EQ(std::u16string(got.dmDeviceName), std::u16string(printer));
+void ExpectSameSettings(const DEVMODEW& got, const DEVMODEW& want) {
+  EXPECT_EQ(std::u16string(got.dmDeviceName), std::u16string(want.dmDeviceName));
   EXPECT_EQ(got.dmSize + got.dmDriverExtra, kDevmodeSize);
   EXPECT_EQ(got.dmOrientation, want.dmOrientation);
   EXPECT_EQ(got.dmPaperSize, want.dmPaperSize);
@@ -139,7 +139,7 @@ TEST_F(SheetsLibrary, DocumentSheetOkMergesAndCancelLeavesTheDevmodes) {
     int pages = 0;
     EXPECT_EQ(RunPromptedSheet(printer, kPrinters[i], out, in, IDOK, &pages), IDOK);
     EXPECT_GT(pages, 0);
-    ExpectSameSettings(*Devmode(out), *Devmode(in), kPrinters[i].printer);
+    ExpectSameSettings(*Devmode(out), *Devmode(in));
     EXPECT_EQ(in, in_before);
 
     Buffer untouched(kDevmodeSize, 0xCD);

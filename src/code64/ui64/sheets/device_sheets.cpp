@@ -119,11 +119,7 @@ void Publish(HANDLE printer) {
 LONG UiDevicePropertySheets(PPROPSHEETUI_INFO info, LPARAM param) {
   const auto* header = info ? reinterpret_cast<const DEVICEPROPERTYHEADER*>(info->lParamInit) : nullptr;
   if (!header) return -1;
-  switch (info->Reason) {
-    case PROPSHEETUI_REASON_INIT: case PROPSHEETUI_REASON_GET_INFO_HEADER: case PROPSHEETUI_REASON_DESTROY:
-    case PROPSHEETUI_REASON_SET_RESULT: case PROPSHEETUI_REASON_GET_ICON: break;
-    default: return 1;  // BEFORE_INIT and reasons this sheet does not know
-  }
+  if (!SheetHandlesReason(info->Reason)) return 1;
   HANDLE printer = header->hPrinter;
   const bool destroy = info->Reason == PROPSHEETUI_REASON_DESTROY;
   UiEntryInfo records;
@@ -135,24 +131,14 @@ LONG UiDevicePropertySheets(PPROPSHEETUI_INFO info, LPARAM param) {
   if (frame_ok && (info->Reason != PROPSHEETUI_REASON_INIT || Init(info, *header, records))) {
     if (auto* context = reinterpret_cast<DriverContext*>(info->UserData)) {
       Publish(printer);
-      switch (info->Reason) {
-        case PROPSHEETUI_REASON_INIT:
-          StartSheet(context, *header, info);
-          answer = 1;
-          break;
-        case PROPSHEETUI_REASON_GET_INFO_HEADER:
-          SheetFillHeader(reinterpret_cast<PPROPSHEETUI_INFO_HEADER>(param), header->pszPrinterName);
-          answer = 1;
-          break;
-        case PROPSHEETUI_REASON_DESTROY:
-          Finish(info, context);
-          answer = 1;
-          break;
-        case PROPSHEETUI_REASON_SET_RESULT:
-          info->Result = static_cast<ULONG_PTR>(reinterpret_cast<const SETRESULT_INFO*>(param)->Result);
-          answer = 1;
-          break;
-        default: answer = -1; break;  // GET_ICON
+      if (info->Reason == PROPSHEETUI_REASON_INIT) {
+        StartSheet(context, *header, info);
+        answer = 1;
+      } else if (destroy) {
+        Finish(info, context);
+        answer = 1;
+      } else {
+        SheetAnswerCommonReason(info, param, header->pszPrinterName, &answer);
       }
     }
   }

@@ -222,11 +222,7 @@ LONG UiDocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM param) {
     UiEntryEnd(printer, &records);
     return answer;
   }
-  switch (info->Reason) {
-    case PROPSHEETUI_REASON_INIT: case PROPSHEETUI_REASON_GET_INFO_HEADER: case PROPSHEETUI_REASON_DESTROY:
-    case PROPSHEETUI_REASON_SET_RESULT: case PROPSHEETUI_REASON_GET_ICON: break;
-    default: return 1;  // BEFORE_INIT and reasons this sheet does not know
-  }
+  if (!SheetHandlesReason(info->Reason)) return 1;
   UiEntryInfo records;
   UiEntryBegin(printer, &records);
   auto* context = reinterpret_cast<DriverContext*>(info->UserData);
@@ -243,27 +239,17 @@ LONG UiDocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM param) {
     answer = -1;
   } else if ((context = reinterpret_cast<DriverContext*>(info->UserData)) != nullptr) {
     CommonStep(context, *header);
-    switch (info->Reason) {
-      case PROPSHEETUI_REASON_INIT:
-        StartSheet(info, context, *header);
-        answer = 1;
-        break;
-      case PROPSHEETUI_REASON_GET_INFO_HEADER:
-        SheetFillHeader(reinterpret_cast<PPROPSHEETUI_INFO_HEADER>(param), header->pszPrinterName);
-        answer = 1;
-        break;
-      case PROPSHEETUI_REASON_DESTROY:
-        WriteBack(info, context);
-        SheetCloseHelp(context);
-        CloseContext(context);
-        info->UserData = 0;
-        answer = 1;
-        break;
-      case PROPSHEETUI_REASON_SET_RESULT:
-        info->Result = static_cast<ULONG_PTR>(reinterpret_cast<const SETRESULT_INFO*>(param)->Result);
-        answer = 1;
-        break;
-      default: answer = -1; break;  // GET_ICON: the sheet has no icon of its own
+    if (info->Reason == PROPSHEETUI_REASON_INIT) {
+      StartSheet(info, context, *header);
+      answer = 1;
+    } else if (info->Reason == PROPSHEETUI_REASON_DESTROY) {
+      WriteBack(info, context);
+      SheetCloseHelp(context);
+      CloseContext(context);
+      info->UserData = 0;
+      answer = 1;
+    } else {
+      SheetAnswerCommonReason(info, param, header->pszPrinterName, &answer);
     }
   }
   UiEntryEnd(printer, &records);

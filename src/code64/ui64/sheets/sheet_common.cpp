@@ -186,11 +186,32 @@ void SheetComUninit(DriverContext* context) {
   context->work->com_initialised = 0;
 }
 
-void SheetFillHeader(PROPSHEETUI_INFO_HEADER* header, const char16_t* printer_name) {
-  header->Flags = PSUIHDRF_NOAPPLYNOW | PSUIHDRF_PROPTITLE;
-  header->pTitle = const_cast<LPWSTR>(printer_name);
-  header->hInst = UiModuleHandle();
-  header->IconID = kSheetIcon;
+bool SheetHandlesReason(WORD reason) {
+  switch (reason) {
+    case PROPSHEETUI_REASON_INIT: case PROPSHEETUI_REASON_GET_INFO_HEADER: case PROPSHEETUI_REASON_DESTROY:
+    case PROPSHEETUI_REASON_SET_RESULT: case PROPSHEETUI_REASON_GET_ICON: return true;
+    default: return false;
+  }
+}
+
+bool SheetAnswerCommonReason(PPROPSHEETUI_INFO info, LPARAM param, const char16_t* printer_name, LONG* answer) {
+  switch (info->Reason) {
+    case PROPSHEETUI_REASON_GET_INFO_HEADER: {
+      auto* header = reinterpret_cast<PPROPSHEETUI_INFO_HEADER>(param);
+      header->Flags = PSUIHDRF_NOAPPLYNOW | PSUIHDRF_PROPTITLE;
+      header->pTitle = const_cast<LPWSTR>(printer_name);
+      header->hInst = UiModuleHandle();
+      header->IconID = kSheetIcon;
+      *answer = 1;
+      return true;
+    }
+    case PROPSHEETUI_REASON_SET_RESULT:
+      info->Result = static_cast<ULONG_PTR>(reinterpret_cast<const SETRESULT_INFO*>(param)->Result);
+      *answer = 1;
+      return true;
+    case PROPSHEETUI_REASON_GET_ICON: *answer = -1; return true;
+    default: return false;
+  }
 }
 
 void SheetSetResult(PPROPSHEETUI_INFO info, DriverContext* context, LRESULT result) {

@@ -48,8 +48,13 @@ void SheetCloseHelp(DriverContext* context);
 void SheetComInit(DriverContext* context);
 void SheetComUninit(DriverContext* context);
 
-// The sheet header the common component asks for at GET_INFO_HEADER.
-void SheetFillHeader(PROPSHEETUI_INFO_HEADER* header, const char16_t* printer_name);
+// The reasons a sheet works for (INIT, GET_INFO_HEADER, DESTROY, SET_RESULT, GET_ICON); every
+// other one, BEFORE_INIT among them, answers 1 without a context.
+bool SheetHandlesReason(WORD reason);
+// The reasons both sheets answer alike once their context is there: the header the component
+// asks for (titled with `printer_name`), the result it tells, and the icon (none of its own,
+// -1). False for INIT and DESTROY.
+bool SheetAnswerCommonReason(PPROPSHEETUI_INFO info, LPARAM param, const char16_t* printer_name, LONG* answer);
 
 // The sheet's result: PROPSHEETUI_INFO.Result and the component told through CPSFUNC_SET_RESULT.
 void SheetSetResult(PPROPSHEETUI_INFO info, DriverContext* context, LRESULT result);
