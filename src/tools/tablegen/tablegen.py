@@ -74,7 +74,6 @@ def main():
     options = [read_tsv(data / 'options1.tsv'), read_tsv(data / 'options2.tsv')]
     messages = read_tsv(data / 'messages.tsv')
     pages = read_tsv(data / 'pages.tsv')
-    page_flags = {int(page_id): int(flags, 16) for page_id, flags in read_tsv(data / 'page_flags.tsv')}
     locks = read_tsv(data / 'lock_actions.tsv')
     builtin = read_tsv(data / 'builtin_values.tsv')
 
@@ -141,8 +140,7 @@ def main():
     o.append('constinit UiPage kPages[] = {')
     page_symbol = {name: int(number) for number, item, name in symbols}
     for page_id, name in pages:
-        o.append('  {%s, %d, 0x%X, %s, 0, nullptr, 0, nullptr, 0},' % (
-            page_id, page_symbol.get(name, 0), page_flags.get(int(page_id), 0), c_str(name)))
+        o.append('  {%s, %d, 0, %s, 0, nullptr, 0, nullptr, 0},' % (page_id, page_symbol.get(name, 0), c_str(name)))
     o.append('};')
     o.append('constinit const ModelSymbol kSymbols[] = {')
     for number, item, name in symbols:

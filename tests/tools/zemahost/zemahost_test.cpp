@@ -157,3 +157,49 @@ TEST_F(ZemahostPrint, PrintingNeedsAPrinterAndATestPage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The document and device sheets run headless with a script: the answer, the resulting devmode,
+// one picture per page, and a script that cannot be read refused with its line.
+class ZemahostSettings : public ZemahostPrint {
+ protected:
+  std::string Script(const std::string& text) {
+    const auto file = root_ / "script.txt";
+    std::ofstream(file) << text;
+    return file.string();
+  }
+};
+
+TEST_F(ZemahostSettings, RunsTheSheetsWithAScript) {
+  const auto pictures = root_ / "pictures";
+  HostRun ok = Host("settings Office --script " + Script("page 2  # Basic\nok\n") + " --png " + pictures.string());
+  ASSERT_EQ(ok.status, 0) << ok.output;
+  EXPECT_NE(ok.output.find("document sheet: OK"), std::string::npos) << ok.output;
+  EXPECT_NE(ok.output.find("paper            9 (2100 x 2970, 0.1 mm)"), std::string::npos) << ok.output;
+  size_t shown = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(pictures)) shown += entry.path().extension() == ".png";
+  EXPECT_GT(shown, 1u);
+  EXPECT_TRUE(std::filesystem::exists(pictures / "page-02-Basic.png")) << ok.output;
+
+  HostRun cancel = Host("settings Office --script " + Script("cancel\n"));
+  EXPECT_EQ(cancel.status, 0) << cancel.output;
+  EXPECT_NE(cancel.output.find("document sheet: Cancel"), std::string::npos) << cancel.output;
+
+  HostRun device = Host("settings Office --device");
+  EXPECT_EQ(device.status, 0) << device.output;
+  EXPECT_NE(device.output.find("device sheet: shown"), std::string::npos) << device.output;
+}
+
+TEST_F(ZemahostSettings, RefusesAScriptItCannotRead) {
+  HostRun bad = Host("settings Office --script " + Script("page 1\npress 12\n"));
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.output.find(":2: cannot read \"press 12\""), std::string::npos) << bad.output;
+  HostRun late = Host("settings Office --script " + Script("ok\nclick 1\n"));
+  EXPECT_EQ(late.status, 1);
+  EXPECT_NE(late.output.find("the sheet is closed already"), std::string::npos) << late.output;
+  EXPECT_EQ(Host("settings Office --png").status, 2);
+  EXPECT_EQ(Host("settings Nowhere").status, 1);
+}
+
+}  // namespace

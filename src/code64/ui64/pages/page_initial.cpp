@@ -164,7 +164,7 @@ void PageShowControl(DriverContext* context, UiPage* page, UiControl* control) {
     case kTextEdit: case kPasswordEdit: case kNumberEdit:
       if (control->item) ShowEdit(context, control, value);
       break;
-    case kSpin: case kLinkedSpin: SendMessageW(control->window, UDM_SETPOS32, 0, value); break;
+    case kSpin: case kLinkedSpin: break;  // the edit beside it shows the value; its range comes later
     case kScrollBar: case kSlider: SendMessageW(control->window, SBM_SETPOS, static_cast<WPARAM>(value), TRUE); break;
     case kTrackbar: SendMessageW(control->window, TBM_SETPOS, TRUE, value); break;
     default:
