@@ -81,7 +81,7 @@ def read_pages(page_dir, pages, symbols, items):
     """The controls of every page of pages.tsv, in page-table order."""
     symbol_items = {name: int(item) for _, item, name in symbols}
     item_ids = {int(row[0]) for row in items}
-    names = [name for _, name in pages]
+    names = [row[1] for row in pages]
     files = {path.stem: path for path in Path(page_dir).glob('*.tsv')}
     try:
         for stem in sorted(files):
@@ -110,9 +110,10 @@ def page_rows(pages, symbols, controls, c_str):
                 number[symbol] if symbol else 0, cid, ctype, linked, action, flags))
         o.append('};')
     o.append('constinit UiPage kPages[] = {')
-    for index, (page_id, name) in enumerate(pages):
+    for index, (page_id, name, flags) in enumerate(pages):
         rows = controls[index]
         array = 'kControls%d' % index if rows else 'nullptr'
-        o.append('  {%s, %d, 0, %s, 0, %s, %d, nullptr, 0},' % (page_id, number.get(name, 0), c_str(name), array, len(rows)))
+        o.append('  {%s, %d, %s, %s, 0, %s, %d, nullptr, 0},' % (
+            page_id, number.get(name, 0), flags, c_str(name), array, len(rows)))
     o.append('};')
     return o

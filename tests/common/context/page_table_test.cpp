@@ -8,6 +8,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "context/model_tables.h"
 #include "context/res_strings.h"
@@ -25,6 +26,7 @@ constexpr WORD kDsSetFont = 0x40;
 // The item ids of a dialog template, read as the dialog manager walks it; an empty set with
 // `ok` false when the template runs past its size.
 struct TemplateIds {
+  DWORD style = 0;
   std::set<int> ids;
   bool ok = false;
 };
@@ -51,6 +53,7 @@ TemplateIds ReadTemplateIds(const BYTE* data, size_t size) {
   if (!fits(18)) return result;
   DWORD style = 0;
   std::memcpy(&style, data, 4);
+  result.style = style;
   pos = 8;
   const WORD count = word();
   pos += 8;     // x, y, cx, cy
@@ -99,6 +102,13 @@ class PageTableTest : public ResourceTest {
     return nullptr;
   }
 
+  TemplateIds Template(int page_id) {
+    HRSRC info = FindResourceW(module_, MAKEINTRESOURCEW(page_id), RT_DIALOG);
+    if (!info) return {};
+    const auto* data = static_cast<const BYTE*>(LockResource(LoadResource(module_, info)));
+    return data ? ReadTemplateIds(data, SizeofResource(module_, info)) : TemplateIds{};
+  }
+
   DriverContext* context_ = nullptr;
   HMODULE module_ = nullptr;
 };
@@ -108,12 +118,8 @@ TEST_F(PageTableTest, EveryPageHasATemplateHoldingExactlyItsControls) {
   for (int i = 0; i < tables::template_pages.count; ++i) {
     const UiPage& page = tables::template_pages.rows[i];
     SCOPED_TRACE(std::string(page.name) + " " + std::to_string(page.page_id));
-    HRSRC info = FindResourceW(module_, MAKEINTRESOURCEW(page.page_id), RT_DIALOG);
-    ASSERT_NE(info, nullptr) << "no dialog template";
-    const auto* data = static_cast<const BYTE*>(LockResource(LoadResource(module_, info)));
-    ASSERT_NE(data, nullptr);
-    const TemplateIds items = ReadTemplateIds(data, SizeofResource(module_, info));
-    ASSERT_TRUE(items.ok) << "the template runs past its size";
+    const TemplateIds items = Template(page.page_id);
+    ASSERT_TRUE(items.ok) << "no dialog template, or one that runs past its size";
     std::set<int> controls;
     for (int c = 0; c < page.control_count; ++c) {
       const int id = page.controls[c].control_id;
@@ -122,6 +128,23 @@ TEST_F(PageTableTest, EveryPageHasATemplateHoldingExactlyItsControls) {
     }
     for (int id : items.ids) EXPECT_TRUE(controls.count(id)) << "template item " << id << " is not in the table";
   }
+}
+
+// The sheets take their pages by the page flags: the six document pages, the four device pages
+// and the pages of the detailed and quality-set sheets are child dialogs a property sheet can
+// hold; every other page is a dialog of its own.
+TEST_F(PageTableTest, SheetPagesAreChildDialogsAndTheOthersPopUps) {
+  std::vector<int> document, device;
+  for (int i = 0; i < tables::template_pages.count; ++i) {
+    const UiPage& page = tables::template_pages.rows[i];
+    if (page.flags & 0x1) document.push_back(page.page_id);
+    if (page.flags & 0x2) device.push_back(page.page_id);
+    const bool sheet_page = page.flags & 0x33;
+    EXPECT_EQ((Template(page.page_id).style & WS_CHILD) != 0, sheet_page) << page.page_id;
+    EXPECT_EQ((Template(page.page_id).style & WS_POPUP) != 0, !sheet_page) << page.page_id;
+  }
+  EXPECT_EQ(document, (std::vector<int>{1001, 1002, 1003, 1004, 1005, 1006}));
+  EXPECT_EQ(device, (std::vector<int>{1010, 1045, 4019, 1076}));
 }
 
 // The ids that the page hooks, the preset and quality modules, the lock page and the option page
@@ -167,7 +190,7 @@ TEST_F(PageTableTest, ControlsTheSheetsLookUpAreWhereTheyExpectThem) {
       {4031, 3141, 22, 10419},  // lock of the paper source
       {1030, 2440, 43, 125},   // cover tray
       {1030, 2462, 1, 13},     // main tray status line
-      {1010, 1, 21, 0},        // OK of a sub-dialog
+      {1011, 1, 21, 0},        // OK of a sub-dialog
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("page " + std::to_string(c.page) + " control " + std::to_string(c.control));

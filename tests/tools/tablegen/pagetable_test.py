@@ -9,7 +9,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "..", "sr
 import pagetable  # noqa: E402
 
 HEADER = "# id\ttype\tsymbol\titem\tlinked\taction\tflags\n"
-PAGES = [("1001", "ZPD_IDD_PRESET"), ("1002", "ZPD_IDD_BASIC")]
+PAGES = [("1001", "ZPD_IDD_PRESET", "0x1"), ("1002", "ZPD_IDD_BASIC", "0x4")]
 SYMBOLS = [("411", "37", "ZPD_IDC_PRESET_ICONLIST"), ("419", "12", "ZPD_IDC_PRESET_EDIT_COPIES"),
            ("1060", "0", "ZPD_IDC_PRESET_GROUP_COPIES"), ("807", "0", "ZPD_IDD_PRESET"),
            ("808", "0", "ZPD_IDD_BASIC")]
@@ -42,8 +42,8 @@ class PageTableTest(unittest.TestCase):
         rows = pagetable.page_rows(PAGES, SYMBOLS, controls, lambda text: '"%s"' % text)
         self.assertIn("  {411, 2001, 50, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, nullptr, 0, 0, 0},",
                       rows)
-        self.assertIn('  {1001, 807, 0, "ZPD_IDD_PRESET", 0, kControls0, 5, nullptr, 0},', rows)
-        self.assertIn('  {1002, 808, 0, "ZPD_IDD_BASIC", 0, nullptr, 0, nullptr, 0},', rows)
+        self.assertIn('  {1001, 807, 0x1, "ZPD_IDD_PRESET", 0, kControls0, 5, nullptr, 0},', rows)
+        self.assertIn('  {1002, 808, 0x4, "ZPD_IDD_BASIC", 0, nullptr, 0, nullptr, 0},', rows)
 
     def test_page_files_that_stop_the_build(self):
         cases = [
