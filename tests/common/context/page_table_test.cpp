@@ -5,6 +5,7 @@
 // and setting item, and the texts it loads by id exist.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <set>
 #include <string>
@@ -155,6 +156,8 @@ TEST_F(PageTableTest, ControlsTheSheetsLookUpAreWhereTheyExpectThem) {
     int control;
     int type;
     int item;  // through the control's symbol; 0 for none
+    int action = 0;
+    std::uint32_t flags = 0;
   };
   const Case cases[] = {
       {1001, 2001, 50, 37},    // the preset icon list, zdmPresetNo
@@ -191,6 +194,19 @@ TEST_F(PageTableTest, ControlsTheSheetsLookUpAreWhereTheyExpectThem) {
       {1030, 2440, 43, 125},   // cover tray
       {1030, 2462, 1, 13},     // main tray status line
       {1011, 1, 21, 0},        // OK of a sub-dialog
+      {1017, 2217, 43, 941},   // custom-size tray
+      {1017, 2220, 63, 940, 0, 0x80000000},  // length in mm, a size field
+      {1017, 2221, 23, 940},   // and its spin bar
+      {1017, 2679, 41, 942, 205},  // orientation, with the custom-size action
+      {1021, 2632, 43, 1641, 107},  // quality mode
+      {1021, 2258, 43, 137, 100},   // dithering
+      {1038, 2273, 82, 0},     // colour balance slider, red
+      {1038, 2635, 41, 129, 104},  // text objects
+      {1022, 2310, 61, 954},   // text watermark name
+      {1023, 2339, 61, 955},   // picture watermark name
+      {1037, 2586, 61, 953},   // overlay file
+      {4010, 2827, 21, 0},     // add a colour profile
+      {4011, 2825, 61, 0},     // colour profile path
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("page " + std::to_string(c.page) + " control " + std::to_string(c.control));
@@ -199,6 +215,8 @@ TEST_F(PageTableTest, ControlsTheSheetsLookUpAreWhereTheyExpectThem) {
     EXPECT_EQ(control->type, c.type);
     const ModelSymbol* symbol = control->symbol ? ModelFindSymbol(control->symbol) : nullptr;
     EXPECT_EQ(symbol ? symbol->item : 0, c.item);
+    EXPECT_EQ(control->action, c.action);
+    EXPECT_EQ(control->flags, c.flags);
     EXPECT_EQ(control->item, nullptr) << "bound per context when its pages are set up";
   }
 }
