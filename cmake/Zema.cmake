@@ -47,19 +47,25 @@ function(zema_add_fuzzer name source)
 endfunction()
 
 # A resource library: a shared object under its Windows file name (in the bin folder, beside
-# the driver) whose resource table is compiled from SCRIPT at build time. SOURCES adds code.
+# the driver) whose resource table is compiled from SCRIPT at build time (several scripts make one
+# table, the first named in the generated file). SOURCES adds code.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(ZEMA_RESCOMP ${PROJECT_SOURCE_DIR}/src/tools/rescomp/rescomp.py)
 function(zema_add_resource_library name windows_file_name)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "SCRIPT" "SOURCES")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "SCRIPT;SOURCES")
   if(NOT arg_SCRIPT)
     message(FATAL_ERROR "zema_add_resource_library(${name}): SCRIPT is missing")
   endif()
+  list(POP_FRONT arg_SCRIPT first_script)
+  set(more_scripts)
+  foreach(script ${arg_SCRIPT})
+    list(APPEND more_scripts --also ${script})
+  endforeach()
   set(table ${CMAKE_CURRENT_BINARY_DIR}/${name}_resources.cpp)
   add_custom_command(
     OUTPUT ${table}
-    COMMAND Python3::Interpreter ${ZEMA_RESCOMP} ${arg_SCRIPT} ${table} --depfile ${table}.d
-    DEPENDS ${arg_SCRIPT} ${ZEMA_RESCOMP}
+    COMMAND Python3::Interpreter ${ZEMA_RESCOMP} ${first_script} ${table} --depfile ${table}.d ${more_scripts}
+    DEPENDS ${first_script} ${arg_SCRIPT} ${ZEMA_RESCOMP}
     DEPFILE ${table}.d
     COMMENT "Compiling the resources of ${windows_file_name}"
     VERBATIM)

@@ -30,6 +30,8 @@ Script (UTF-8 text, one statement per line, `#` or `//` starts a comment):
     ICON 300 "app.ico"               an .ico file (a group entry plus one entry per image)
     RCDATA 400 "blob.bin"            any file, stored as it is
 
+Further scripts of the same library follow with --also; each starts in LANGUAGE 0x0409.
+
 Ids are numbers (decimal or 0x hex, 1..65535); a bare word is a string name, stored in upper
 case as the system compares names without case. File names are relative to the script.
 A control's class is BUTTON, EDIT, STATIC, LISTBOX, SCROLLBAR, COMBOBOX (stored as the system
@@ -69,8 +71,12 @@ STYLES = {
     "ES_LEFT": 0x0, "ES_CENTER": 0x1, "ES_RIGHT": 0x2, "ES_MULTILINE": 0x4, "ES_PASSWORD": 0x20,
     "ES_AUTOHSCROLL": 0x80, "ES_READONLY": 0x800, "ES_NUMBER": 0x2000,
     "SS_LEFT": 0x0, "SS_CENTER": 0x1, "SS_RIGHT": 0x2, "SS_ICON": 0x3, "SS_BITMAP": 0xE,
+    "SS_SUNKEN": 0x1000,
     "LBS_NOTIFY": 0x1, "LBS_SORT": 0x2,
     "CBS_DROPDOWN": 0x2, "CBS_DROPDOWNLIST": 0x3, "CBS_SORT": 0x100,
+    "SBS_HORZ": 0x0, "SBS_VERT": 0x1,
+    "UDS_SETBUDDYINT": 0x2, "UDS_ALIGNRIGHT": 0x4, "UDS_AUTOBUDDY": 0x10, "UDS_ARROWKEYS": 0x20,
+    "TBS_AUTOTICKS": 0x1,
 }
 
 CONTROL_ATOMS = {"BUTTON": 0x80, "EDIT": 0x81, "STATIC": 0x82, "LISTBOX": 0x83,
@@ -223,7 +229,18 @@ class Compiler:
         self.files.append(path)
         return data
 
-    def compile(self):
+    def compile(self, more_scripts=()):
+        """The table of the script and of `more_scripts` after it, each starting in LANGUAGE 0x0409
+        with file names relative to itself; a resource defined in two of them is an error."""
+        for path in [self.script_path] + list(more_scripts):
+            self.script_path = path
+            self.base_dir = os.path.dirname(os.path.abspath(path))
+            self.language = 0x0409
+            self.compile_script()
+        self.group_strings()
+        return self.table()
+
+    def compile_script(self):
         with open(self.script_path, encoding="utf-8-sig") as f:  # an editor may add a BOM
             lines = f.read().splitlines()
         lines = [strip_comment(line) for line in lines]
@@ -256,8 +273,6 @@ class Compiler:
                     self.add(RT_RCDATA, name, data, where)
             else:
                 raise ScriptError(f"{where}: unknown statement {tokens[0]!r}")
-        self.group_strings()
-        return self.table()
 
     def block(self, lines, i, where):
         """The lines between BEGIN and END, with their line numbers."""
@@ -497,16 +512,17 @@ def main():
     parser.add_argument("script")
     parser.add_argument("output")
     parser.add_argument("--depfile")
+    parser.add_argument("--also", action="append", default=[], help="a further script of the same library")
     args = parser.parse_args()
     compiler = Compiler(args.script)
     try:
-        table = compiler.compile()
+        table = compiler.compile(args.also)
     except (ScriptError, OSError, UnicodeDecodeError) as e:
         print(f"rescomp: {e}", file=sys.stderr)
         return 1
     write_cpp(table, args.output, args.script)
     if args.depfile:
-        deps = list(dict.fromkeys(os.path.abspath(f) for f in [args.script] + compiler.files))
+        deps = list(dict.fromkeys(os.path.abspath(f) for f in [args.script] + args.also + compiler.files))
         with open(args.depfile, "w", encoding="utf-8") as f:
             f.write(args.output.replace(" ", "\\ ") + ": " + " ".join(d.replace(" ", "\\ ") for d in deps) + "\n")
     return 0

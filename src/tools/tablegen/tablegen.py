@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
-"""Turns the vocabulary and item tables of data/tables/*.tsv into the C++ tables of the template
-context. Runs at build time; the output goes to the build tree."""
+"""Turns the vocabulary and item tables of data/tables/*.tsv and the page controls of
+data/pages/*.tsv into the C++ tables of the template context. Runs at build time; the output goes
+to the build tree."""
 import sys
 from pathlib import Path
+
+from pagetable import read_pages, page_rows
 
 # Items whose value list has a landscape half after the portrait one.
 TWO_HALF_ITEMS = {92, 94}
@@ -68,7 +71,7 @@ def name_index(o, cname, names):
 
 
 def main():
-    data, out = Path(sys.argv[1]), Path(sys.argv[2])
+    data, out, page_dir = Path(sys.argv[1]), Path(sys.argv[2]), Path(sys.argv[3])
     items = read_tsv(data / 'items.tsv')
     symbols = read_tsv(data / 'symbols.tsv')
     options = [read_tsv(data / 'options1.tsv'), read_tsv(data / 'options2.tsv')]
@@ -137,11 +140,8 @@ def main():
             iid, symbol_of_item.get(int(iid), 0), size, kind, area, offset, storage,
             wide_or_null(section), wide_or_null(value_name), reserved, state, index))
     o.append('};')
-    o.append('constinit UiPage kPages[] = {')
-    page_symbol = {name: int(number) for number, item, name in symbols}
-    for page_id, name in pages:
-        o.append('  {%s, %d, 0, %s, 0, nullptr, 0, nullptr, 0},' % (page_id, page_symbol.get(name, 0), c_str(name)))
-    o.append('};')
+    controls = read_pages(page_dir, pages, symbols, items)
+    o.extend(page_rows(pages, symbols, controls, c_str))
     o.append('constinit const ModelSymbol kSymbols[] = {')
     for number, item, name in symbols:
         o.append('  {%s, %s, %s},' % (item, number, c_str(name)))

@@ -146,7 +146,8 @@ TEST(PageFind, PagesByIdAndByName) {
     ASSERT_NE(by_id, nullptr) << c.id;
     EXPECT_STREQ(by_id->name, c.name);
     EXPECT_EQ(zema::PageFindByName(nullptr, c.name), by_id);
-    EXPECT_EQ(by_id->control_count, 0);
+    EXPECT_GT(by_id->control_count, 0);
+    EXPECT_NE(by_id->controls, nullptr);
     const zema::ModelSymbol* s = zema::ModelFindSymbol(by_id->symbol);
     ASSERT_NE(s, nullptr) << c.name;
     EXPECT_STREQ(s->name, c.name);

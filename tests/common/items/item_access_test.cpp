@@ -317,30 +317,33 @@ TEST_F(Items, TextItemsTakeAResourceStringForAUiValue) {
 }
 
 TEST_F(Items, ControlsBindTheirItems) {
+  // Ids that no page of the table uses, so that a search of every page finds these.
   zema::UiControl controls[2] = {};
-  controls[0].control_id = 2007;
+  controls[0].control_id = 60007;
   controls[0].item = Item(13);
-  controls[1].control_id = 2017;
+  controls[1].control_id = 60017;
   controls[1].item = Item(20);
   zema::UiPage* page = zema::PageFind(context_, 1002);
   ASSERT_NE(page, nullptr);
+  zema::UiControl* own = page->controls;
+  const auto own_count = page->control_count;
   page->controls = controls;
   page->control_count = 2;
-  EXPECT_EQ(zema::ControlFind(context_, nullptr, 2017), &controls[1]);
-  EXPECT_EQ(zema::ControlFind(context_, page, 2007), &controls[0]);
-  EXPECT_EQ(zema::ControlFind(context_, zema::PageFind(context_, 1001), 2007), nullptr);
+  EXPECT_EQ(zema::ControlFind(context_, nullptr, 60017), &controls[1]);
+  EXPECT_EQ(zema::ControlFind(context_, page, 60007), &controls[0]);
+  EXPECT_EQ(zema::ControlFind(context_, zema::PageFind(context_, 1001), 60007), nullptr);
   EXPECT_EQ(zema::PageGetControl(page, 1), &controls[1]);
   EXPECT_EQ(zema::PageGetControl(page, 2), nullptr);
   EXPECT_EQ(zema::PageGetControl(nullptr, 0), nullptr);
 
   zema::ItemSetUiValueOfControl(context_, &controls[0], 13261);
   EXPECT_EQ(zema::ItemGetUiValueOfControl(context_, &controls[0]), 13261);
-  zema::ItemSetStringOfControl(context_, 2017, u"Letter");
+  zema::ItemSetStringOfControl(context_, 60017, u"Letter");
   char16_t text[40];
-  zema::ItemGetStringOfControl(context_, 2017, text, 40);
+  zema::ItemGetStringOfControl(context_, 60017, text, 40);
   EXPECT_EQ(std::u16string(text), u"Letter");
-  page->controls = nullptr;
-  page->control_count = 0;
+  page->controls = own;
+  page->control_count = own_count;
 }
 
 TEST_F(Items, FindBySymbolPrefersTheContextsOwnBinding) {

@@ -117,6 +117,28 @@ class Compiles(unittest.TestCase):
         self.assertEqual(data, expected)
 
 
+    def test_further_scripts_add_to_one_table_each_in_its_own_language(self):
+        with tempfile.TemporaryDirectory() as folder:
+            first, second = os.path.join(folder, "a.rc"), os.path.join(folder, "b.rc")
+            with open(first, "w", encoding="utf-8") as f:
+                f.write('LANGUAGE 0x0411\nSTRINGTABLE\nBEGIN\n  1 "one"\nEND\n')
+            with open(second, "w", encoding="utf-8") as f:
+                f.write('STRINGTABLE\nBEGIN\n  2 "two"\nEND\nDIALOG 5 0, 0, 1, 1\nBEGIN\nEND\n')
+            table = entries(rescomp.Compiler(first).compile([second]))
+        self.assertEqual(block_strings(table[(6, 1, 0x411)])[1], "one")
+        self.assertEqual(block_strings(table[(6, 1, 0x409)])[2], "two")
+        self.assertIn((5, 5, 0x409), table)
+
+    def test_a_resource_in_two_scripts_is_refused(self):
+        with tempfile.TemporaryDirectory() as folder:
+            first, second = os.path.join(folder, "a.rc"), os.path.join(folder, "b.rc")
+            for path in (first, second):
+                with open(path, "w", encoding="utf-8") as f:
+                    f.write('STRINGTABLE\nBEGIN\n  1 "one"\nEND\n')
+            with self.assertRaises(rescomp.ScriptError):
+                rescomp.Compiler(first).compile([second])
+
+
 class Refuses(unittest.TestCase):
     CASES = {
         "id zero": 'STRINGTABLE\nBEGIN\nEND\nDIALOG 0 0, 0, 1, 1\nBEGIN\nEND\n',
