@@ -5,6 +5,7 @@
 // and the device sheet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -151,29 +152,35 @@ TEST_F(SheetsLibrary, DocumentSheetOkMergesAndCancelLeavesTheDevmodes) {
   }
 }
 
-// Each list and combo box of the page in front shows its item's current option, and every
-// check box its value: the initial page procedure filled them.
+// Each combo box of the page in front that has entries shows its item's current option (the
+// sample printer's paper is A4): the initial page procedure filled them.
 TEST_F(SheetsLibrary, PagesShowTheCurrentValues) {
   HANDLE printer = printers_[0];
   Buffer in = Defaults(printer, kPrinters[0]), out(kDevmodeSize, 0);
-  int combos = 0, selected = 0;
-  winsim::testing::QueueUiActions({ui::Call([&](HWND sheet) {
-                                     HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-                                     for (HWND child = GetWindow(page, GW_CHILD); child;
-                                          child = GetWindow(child, GW_HWNDNEXT)) {
-                                       char16_t kind[32] = {};
-                                       GetClassNameW(child, kind, 32);
-                                       if (std::u16string(kind) != u"ComboBox") continue;
-                                       ++combos;
-                                       if (SendMessageW(child, CB_GETCURSEL, 0, 0) >= 0) ++selected;
-                                     }
-                                   }),
-                                   ui::Click(IDOK)});
+  int filled = 0, selected = 0;
+  std::vector<std::u16string> shown;
+  winsim::testing::QueueUiActions(
+      {ui::Call([&](HWND sheet) {
+         HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+         for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+           char16_t text[64] = {};
+           GetClassNameW(child, text, 64);
+           if (std::u16string(text) != u"ComboBox" || SendMessageW(child, CB_GETCOUNT, 0, 0) <= 0) continue;
+           ++filled;
+           const LRESULT current = SendMessageW(child, CB_GETCURSEL, 0, 0);
+           if (current < 0) continue;
+           ++selected;
+           SendMessageW(child, CB_GETLBTEXT, static_cast<WPARAM>(current), reinterpret_cast<LPARAM>(text));
+           shown.emplace_back(text);
+         }
+       }),
+       ui::Click(IDOK)});
   EXPECT_EQ(DocumentPropertiesW(nullptr, printer, Name(kPrinters[0]), Devmode(out), Devmode(in),
                                 DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER),
             IDOK);
-  EXPECT_GT(combos, 0);
-  EXPECT_EQ(selected, combos);
+  EXPECT_GT(filled, 0);
+  EXPECT_EQ(selected, filled);
+  EXPECT_NE(std::find(shown.begin(), shown.end(), u"A4"), shown.end());
 }
 
 // The no-sheet path of DrvDocumentPropertySheets: the size without a mode or an output buffer,

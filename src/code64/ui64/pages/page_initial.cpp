@@ -5,6 +5,7 @@
 #include "context/driver_context.h"
 #include "context/model_tables.h"
 #include "context/res_strings.h"
+#include "context/sys_services.h"
 #include "items/control_lookup.h"
 #include "items/item_access.h"
 #include "items/item_units.h"
@@ -46,7 +47,7 @@ bool IsCaptionType(std::uint16_t type) {
   }
 }
 
-// The visible options of a node in order: the option id and its text.
+// The visible options of a node in order: the option id and its record.
 template <class Visit>
 void ForEachVisibleOption(DriverContext* context, ImageRecord node, Visit visit) {
   for (ImageRecord option = node.Follow(image_node::kValues); option; option = ModelNodeNextOption(node, option)) {
@@ -54,8 +55,15 @@ void ForEachVisibleOption(DriverContext* context, ImageRecord node, Visit visit)
     const std::uint16_t id = ModelNodeGetOptionId(node, option, &conditions);
     if (id == 0) break;
     if (conditions && RuleIsOptionHidden(node, id, context)) continue;
-    visit(id);
+    visit(id, option);
   }
+}
+
+// An option's text: its string of the UI resource library, else the text the model gives it.
+void LoadOptionText(DriverContext* context, std::uint16_t id, ImageRecord option, char16_t* text) {
+  if (ResLoadString(context, id, text, kTextChars) > 0) return;
+  const std::u16string own = SysAnsiToWideText(option.Text(image_option::kText));
+  text[own.copy(text, kTextChars - 1)] = u'\0';
 }
 
 // A caption's format with its one integer directive filled in; every other character is kept
@@ -107,8 +115,8 @@ void FillList(DriverContext* context, UiControl* control, ImageRecord node, std:
   const UINT select = combo ? CB_SETCURSEL : LB_SETCURSEL;
   SendMessageW(control->window, reset, 0, 0);
   char16_t* text = context->work->text_buffer;
-  ForEachVisibleOption(context, node, [&](std::uint16_t id) {
-    ResLoadString(context, id, text, kTextChars);
+  ForEachVisibleOption(context, node, [&](std::uint16_t id, ImageRecord option) {
+    LoadOptionText(context, id, option, text);
     const LRESULT index = SendMessageW(control->window, add, 0, reinterpret_cast<LPARAM>(text));
     if (index < 0) return;
     SendMessageW(control->window, set_data, static_cast<WPARAM>(index), id);
@@ -119,7 +127,7 @@ void FillList(DriverContext* context, UiControl* control, ImageRecord node, std:
 void ShowCaption(DriverContext* context, UiControl* control, ImageRecord node, std::int32_t value) {
   char16_t* text = context->work->text_buffer;
   std::u16string caption;
-  ForEachVisibleOption(context, node, [&](std::uint16_t id) {
+  ForEachVisibleOption(context, node, [&](std::uint16_t id, ImageRecord) {
     if (ResLoadString(context, id, text, kTextChars) > 0) caption = FormatWithValue(text, value);
   });
   if (!caption.empty()) SetWindowTextW(control->window, caption.c_str());
@@ -143,7 +151,9 @@ void ShowEdit(DriverContext* context, UiControl* control, std::int32_t value) {
 void PageShowControl(DriverContext* context, UiPage* page, UiControl* control) {
   Bind(context, page, control);
   if (!control->window) return;
-  const ImageRecord node = ControlNode(context, control);
+  // A control whose own symbol has no node in this model shows the options of its item's node.
+  ImageRecord node = ControlNode(context, control);
+  if (!node && control->item) node = ModelGetItemNode(control->item->id, context);
   const std::int32_t value = control->item ? ItemGetUiValueOfControl(context, control) : 0;
   HWND page_window = page->window;
   switch (control->type) {
