@@ -107,6 +107,22 @@ TEST_F(Zemahost, CallsTheSettingsApiOfAPrinterAsAnApplication) {
   EXPECT_EQ(Host("api 'Zema Sample' caps x").status, 2);
 }
 
+TEST_F(Zemahost, InstallsTheWholePackageAndTheDriverInitialisesItsPrinters) {
+  ASSERT_EQ(Host("machine init").status, 0);
+  const HostRun install = Host("driver install");
+  ASSERT_EQ(install.status, 0) << install.output;
+  EXPECT_NE(install.output.find(": zemaui.dll, zemagr.dll, zemaexc.dll, ZEMH3210.ZCD and "), std::string::npos)
+      << install.output;
+  for (const char* name : {"Office", "\\\\PRINTSRV\\Shared"}) {
+    const HostRun add = Host(std::string("printer add '") + name + "'");
+    EXPECT_EQ(add.status, 0) << add.output;
+    EXPECT_NE(add.output.find("added and initialised by its driver"), std::string::npos) << add.output;
+  }
+  // The initialisation wrote the printer's own values.
+  const HostRun data = Host("printer data Office");
+  EXPECT_NE(data.output.find("ZEMAPrinterName\tREG_SZ\t\"Office\""), std::string::npos) << data.output;
+}
+
 TEST_F(Zemahost, RefusesAProfileWithValuesWindowsCannotHave) {
   ASSERT_EQ(Host("machine init").status, 0);
   std::ofstream(root_ / "machine.ini", std::ios::app) << "[locale]\nutc_bias_minutes=2000\n[user]\nuser=../x\n";
