@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../../common/driver_machine.h"
+#include "../ui_library.h"
 #include "winsim/user_script.h"
 #include "winsim/win32.h"
 
@@ -20,7 +20,6 @@ namespace {
 
 namespace ui = winsim::testing::ui;
 
-constexpr char16_t kLibrary[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\zemaui.dll";
 constexpr LONG kDevmodeSize = 1236;
 
 struct SamplePrinter {
@@ -31,41 +30,27 @@ struct SamplePrinter {
 const SamplePrinter kPrinters[] = {{kSampleDriver, kSampleModel, kSamplePrinter},
                                    {u"ORVEN pelora TK H4810 ZEMA", "ZEMH4810", u"Zema Sample 4810"}};
 
-using DocumentPropertySheetsFn = LONG (*)(PPROPSHEETUI_INFO, LPARAM);
-using DocumentPropertiesFn = LONG (*)(HWND, HANDLE, PWSTR, PDEVMODEW, PDEVMODEW, DWORD);
-using AdvancedPropertiesFn = LONG (*)(HWND, HANDLE, PWSTR, PDEVMODEW, PDEVMODEW);
-using PrinterPropertiesFn = BOOL (*)(HWND, HANDLE);
-
-template <class F>
-void Bind(HMODULE module, const char* name, F& function) {
-  function = reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
-  ASSERT_NE(function, nullptr) << name;
-}
-
 using Buffer = std::vector<BYTE>;
 DEVMODEW* Devmode(Buffer& buffer) { return reinterpret_cast<DEVMODEW*>(buffer.data()); }
 
-class SheetsLibrary : public ::testing::Test {
+// The loaded library with the English UI resource libraries beside it and a printer of each
+// sample model.
+class SheetsLibrary : public UiLibraryTest {
  protected:
   void SetUp() override {
-    for (const char* file : {"zemaui.dll", "ZEMA32us.DLL", "ZEMAC2XX.DLL"}) ASSERT_TRUE(CopyBuilt(file)) << file;
-    for (const SamplePrinter& sample : kPrinters) {
-      ASSERT_TRUE(machine_.InstallDriver(sample.driver, sample.model));
-      HANDLE printer = machine_.AddPrinter(sample.printer, sample.driver);
-      ASSERT_NE(printer, nullptr) << GetLastError();
-      printers_.push_back(printer);
-    }
-    module_ = LoadLibraryW(kLibrary);
-    ASSERT_NE(module_, nullptr) << GetLastError();
-    Bind(module_, "DrvDocumentPropertySheets", document_sheets_);
-    Bind(module_, "DrvDocumentProperties", document_properties_);
-    Bind(module_, "DrvAdvancedDocumentProperties", advanced_properties_);
-    Bind(module_, "PrinterProperties", printer_properties_);
+    UiLibraryTest::SetUp();
+    for (const char* file : {"ZEMA32us.DLL", "ZEMAC2XX.DLL"}) ASSERT_TRUE(CopyBuilt(file)) << file;
+    printers_.push_back(printer_);
+    const SamplePrinter& second = kPrinters[1];
+    ASSERT_TRUE(machine_.InstallDriver(second.driver, second.model));
+    HANDLE printer = machine_.AddPrinter(second.printer, second.driver);
+    ASSERT_NE(printer, nullptr) << GetLastError();
+    printers_.push_back(printer);
     winsim::testing::ResetUserScript();
   }
   void TearDown() override {
     winsim::testing::ResetUserScript();
-    if (module_) FreeLibrary(module_);
+    UiLibraryTest::TearDown();
   }
 
   bool CopyBuilt(const char* file) {
@@ -102,13 +87,7 @@ class SheetsLibrary : public ::testing::Test {
                                DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER);
   }
 
-  DriverMachine machine_;
   std::vector<HANDLE> printers_;
-  HMODULE module_ = nullptr;
-  DocumentPropertySheetsFn document_sheets_ = nullptr;
-  DocumentPropertiesFn document_properties_ = nullptr;
-  AdvancedPropertiesFn advanced_properties_ = nullptr;
-  PrinterPropertiesFn printer_properties_ = nullptr;
 };
 
 // The public fields a sheet that changed nothing hands back as they came in.
@@ -217,7 +196,7 @@ TEST_F(SheetsLibrary, NoSheetPathChecksTheOutputBuffer) {
     header.cbOut = c.cb_out;
     header.fMode = c.mode;
     SetLastError(0);
-    EXPECT_EQ(document_sheets_(nullptr, reinterpret_cast<LPARAM>(&header)), c.answer);
+    EXPECT_EQ(ui_.document_sheets(nullptr, reinterpret_cast<LPARAM>(&header)), c.answer);
     EXPECT_EQ(header.cbOut, static_cast<DWORD>(kDevmodeSize));
     if (c.error) {
       EXPECT_EQ(GetLastError(), c.error);
@@ -228,7 +207,7 @@ TEST_F(SheetsLibrary, NoSheetPathChecksTheOutputBuffer) {
       EXPECT_EQ(out, Buffer(kDevmodeSize, 0));
     }
   }
-  EXPECT_EQ(document_sheets_(nullptr, 0), -1);
+  EXPECT_EQ(ui_.document_sheets(nullptr, 0), -1);
 }
 
 // The sheet-starting exports: DrvDocumentProperties with and without a prompt, the advanced
@@ -239,9 +218,9 @@ TEST_F(SheetsLibrary, SheetStartingExportsShowTheSheetsThemselves) {
   Buffer in = Defaults(printer, kPrinters[0]);
   Devmode(in)->dmCopies = 4;
   Buffer out(kDevmodeSize, 0);
-  EXPECT_EQ(document_properties_(nullptr, printer, name, nullptr, nullptr, DM_OUT_BUFFER), kDevmodeSize);
-  EXPECT_EQ(document_properties_(nullptr, printer, name, Devmode(out), Devmode(in), 0), kDevmodeSize);
-  EXPECT_EQ(document_properties_(nullptr, printer, name, Devmode(out), Devmode(in), DM_IN_BUFFER | DM_OUT_BUFFER), IDOK);
+  EXPECT_EQ(ui_.document_properties(nullptr, printer, name, nullptr, nullptr, DM_OUT_BUFFER), kDevmodeSize);
+  EXPECT_EQ(ui_.document_properties(nullptr, printer, name, Devmode(out), Devmode(in), 0), kDevmodeSize);
+  EXPECT_EQ(ui_.document_properties(nullptr, printer, name, Devmode(out), Devmode(in), DM_IN_BUFFER | DM_OUT_BUFFER), IDOK);
   EXPECT_EQ(Devmode(out)->dmCopies, 4);
 
   struct Case {
@@ -252,16 +231,16 @@ TEST_F(SheetsLibrary, SheetStartingExportsShowTheSheetsThemselves) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
     winsim::testing::QueueUiActions({ui::Click(c.button)});
-    EXPECT_EQ(document_properties_(nullptr, printer, name, Devmode(out), Devmode(in),
+    EXPECT_EQ(ui_.document_properties(nullptr, printer, name, Devmode(out), Devmode(in),
                                    DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER),
               c.document);
     winsim::testing::QueueUiActions({ui::Click(c.button)});
-    EXPECT_EQ(advanced_properties_(nullptr, printer, name, Devmode(out), Devmode(in)), c.advanced);
+    EXPECT_EQ(ui_.advanced_properties(nullptr, printer, name, Devmode(out), Devmode(in)), c.advanced);
   }
-  EXPECT_EQ(advanced_properties_(nullptr, printer, name, nullptr, Devmode(in)), kDevmodeSize);
+  EXPECT_EQ(ui_.advanced_properties(nullptr, printer, name, nullptr, Devmode(in)), kDevmodeSize);
 
   winsim::testing::QueueUiActions({ui::Click(IDOK)});
-  EXPECT_TRUE(printer_properties_(nullptr, printer));
+  EXPECT_TRUE(ui_.printer_properties(nullptr, printer));
   EXPECT_TRUE(winsim::testing::UiScriptErrors().empty());
   EXPECT_EQ(winsim::testing::PendingUiActions(), 0u);
 }
@@ -273,9 +252,9 @@ TEST_F(SheetsLibrary, WithoutTheCommonComponentNoSheetStarts) {
   HANDLE printer = printers_[0];
   LPWSTR name = Name(kPrinters[0]);
   Buffer in = Defaults(printer, kPrinters[0]), out(kDevmodeSize, 0);
-  EXPECT_EQ(document_properties_(nullptr, printer, name, Devmode(out), Devmode(in), DM_IN_PROMPT | DM_OUT_BUFFER), -1);
-  EXPECT_EQ(advanced_properties_(nullptr, printer, name, Devmode(out), Devmode(in)), 0);
-  EXPECT_TRUE(printer_properties_(nullptr, printer));
+  EXPECT_EQ(ui_.document_properties(nullptr, printer, name, Devmode(out), Devmode(in), DM_IN_PROMPT | DM_OUT_BUFFER), -1);
+  EXPECT_EQ(ui_.advanced_properties(nullptr, printer, name, Devmode(out), Devmode(in)), 0);
+  EXPECT_TRUE(ui_.printer_properties(nullptr, printer));
 }
 
 // The device sheet through the spooler, for a printer's administrator: OK keeps the settings.
