@@ -107,6 +107,33 @@ TEST_F(Zemahost, CallsTheSettingsApiOfAPrinterAsAnApplication) {
   EXPECT_EQ(Host("api 'Zema Sample' caps x").status, 2);
 }
 
+// A command base from a text file (lines ended by LF alone, as an editor writes them here): the
+// model's N-up rule puts the output paper size back to the paper's.
+TEST_F(Zemahost, ResolvesACommandBaseOnThePrintersSettings) {
+  ASSERT_EQ(Host("machine init").status, 0);
+  ASSERT_EQ(Host("driver copy").status, 0);
+  for (const char* library : {"zemaui.dll", "zemagr.dll"})
+    if (!std::filesystem::exists(DriverFolder() / library)) std::ofstream(DriverFolder() / library).put('\n');
+  ASSERT_EQ(Host("driver install").status, 0);
+  ASSERT_EQ(Host("printer add 'Zema Sample'").status, 0);
+  const std::string required = "@PJL SET APLPAGESIZE = A4\n@PJL SET APLPAGELAYOUT = PORTRAIT\n@PJL SET TRAY = ALL\n";
+  const auto base = root_ / "base.pjl";
+  std::ofstream(base, std::ios::binary) << required << "@PJL SET PAPER = A3\n@PJL SET NUP = 4IN1P1\r\n";
+  HostRun changed = Host("api 'Zema Sample' resolve " + base.string());
+  EXPECT_EQ(changed.status, 0) << changed.output;
+  EXPECT_EQ(changed.output, "@PJL SET PAPER = SAME \r\n");
+
+  std::ofstream(base, std::ios::binary) << required << "@PJL SET PAPER = A3\n";
+  EXPECT_EQ(Host("api 'Zema Sample' resolve " + base.string()).output, "no command changed\n");
+  std::ofstream(base, std::ios::binary) << required;
+  EXPECT_EQ(Host("api 'Zema Sample' resolve " + base.string()).status, 1) << "no PAPER";
+  std::ofstream(base, std::ios::binary) << required << "@PJL SET PAPER=A3\n";
+  EXPECT_EQ(Host("api 'Zema Sample' resolve " + base.string()).status, 1) << "a malformed line";
+  EXPECT_EQ(Host("api 'Zema Sample' resolve " + (root_ / "missing.pjl").string()).status, 1);
+  EXPECT_EQ(Host("api 'No Such Printer' resolve " + base.string()).status, 1);
+  EXPECT_EQ(Host("api 'Zema Sample' resolve").status, 2);
+}
+
 TEST_F(Zemahost, RefusesAProfileWithValuesWindowsCannotHave) {
   ASSERT_EQ(Host("machine init").status, 0);
   std::ofstream(root_ / "machine.ini", std::ios::app) << "[locale]\nutc_bias_minutes=2000\n[user]\nuser=../x\n";
