@@ -54,6 +54,13 @@ std::string Ansi(const std::string& utf8) {
   return ansi;
 }
 
+// zemaexc.dll from the driver folder, as an application loads it; null (and said) when it does not load.
+HMODULE LoadApiLibrary() {
+  HMODULE module = LoadLibraryW(kLibrary);
+  if (!module) std::fprintf(stderr, "zemahost: zemaexc.dll does not load from the driver folder (error %u)\n", GetLastError());
+  return module;
+}
+
 bool ParseNumber(const std::string& text, std::uint32_t& number) {
   char* end = nullptr;
   const unsigned long long value = std::strtoull(text.c_str(), &end, 0);
@@ -138,11 +145,8 @@ int ApiResolve(const Args& args) {
     return 1;
   }
   const std::string text = CommandLines(std::string(std::istreambuf_iterator<char>(file), {}));
-  HMODULE module = LoadLibraryW(kLibrary);
-  if (!module) {
-    std::fprintf(stderr, "zemahost: zemaexc.dll does not load from the driver folder (error %u)\n", GetLastError());
-    return 1;
-  }
+  HMODULE module = LoadApiLibrary();
+  if (!module) return 1;
   ConstraintExports api{};
   int result = 1;
   if (Bind(module, "ExcGetExclusive", api.get_exclusive) && Bind(module, "ExcFreeExclusive", api.free_exclusive) &&
@@ -170,11 +174,8 @@ int ApiCaps(const Args& args) {
   }
   if (numbers.empty()) numbers.push_back(0);
 
-  HMODULE module = LoadLibraryW(kLibrary);
-  if (!module) {
-    std::fprintf(stderr, "zemahost: zemaexc.dll does not load from the driver folder (error %u)\n", GetLastError());
-    return 1;
-  }
+  HMODULE module = LoadApiLibrary();
+  if (!module) return 1;
   Exports api{};
   int result = 1;
   if (Bind(module, "ZEMADrvCheckAPIVer", api.check) && Bind(module, "ZEMADrvEnable", api.enable) &&
