@@ -80,10 +80,11 @@ std::int32_t ExcUpdateCommand(void* handle, const char* line, std::int32_t* need
   auto* object = static_cast<ConstraintObject*>(handle);
   if (object == nullptr) return -1;
   if (line == nullptr) return 0;
+  if (needed != nullptr) *needed = 0;
   zema::PjlToken keyword, value;
   const int used = zema::PjlParseLine(line, &keyword, &value);
+  // A malformed line leaves the object as it was, a change text still waiting included.
   if (used < 0) return -1;
-  if (needed != nullptr) *needed = 0;
   zema::ConstraintObjectDropChange(object);
   if (used == 0) return 0;
   zema::PjlRecorded recorded = object->Recorded();
