@@ -22,6 +22,7 @@ int PrintDocument(const Args& args);
 // The first page of the raster job in `job_file` as a PNG picture.
 int SaveRasterPagePng(const std::filesystem::path& job_file, const std::string& png);
 int ApiCaps(const Args& args);
+int ApiResolve(const Args& args);
 // The document (or, with --device, the device) property sheet of a printer, run headless.
 int SettingsSheet(const Args& args);
 
