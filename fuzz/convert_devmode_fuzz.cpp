@@ -99,8 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     in = m.own;
     for (std::size_t i = 0; i + 3 <= rest_size; i += 3) in[ReadU16(rest + i, 0) % in.size()] = rest[i + 2];
   }
-  // The caller's contract: an input devmode is as long as its header says.
-  if (in.size() >= dm::kHeaderBytes) {
+  // The caller's contract: an input devmode has its header fields and is as long as they say.
+  if (!in.empty()) {
+    if (in.size() < dm::kHeaderBytes) in.resize(dm::kHeaderBytes, 0);
     const std::size_t declared = static_cast<std::size_t>(DmSize(in.data())) + DmDriverExtra(in.data());
     if (declared > in.size()) in.resize(declared, 0);
   }
@@ -112,7 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 1: WriteHeader(out, 188, static_cast<std::uint16_t>(DevmodeGetPrivateSize()), m); break;
       case 2: WriteHeader(out, 212, 0, m); break;
       default:
-        std::memcpy(out.data(), in.data(), std::min(out.size(), std::min<std::size_t>(in.size(), dm::kHeaderBytes)));
+        if (!in.empty() && !out.empty())
+          std::memcpy(out.data(), in.data(), std::min(out.size(), std::min<std::size_t>(in.size(), dm::kHeaderBytes)));
         break;
     }
   }

@@ -42,10 +42,6 @@ class Zemahost : public ::testing::Test {
   // A machine with the driver package installed and a printer of the sample model.
   void AddSamplePrinter() {
     ASSERT_EQ(Host("machine init").status, 0);
-    ASSERT_EQ(Host("driver copy").status, 0);
-    // Stand-ins for the libraries of the package that the settings API does not need.
-    for (const char* library : {"zemaui.dll", "zemagr.dll"})
-      if (!std::filesystem::exists(DriverFolder() / library)) std::ofstream(DriverFolder() / library).put('\n');
     ASSERT_EQ(Host("driver install").status, 0);
     ASSERT_EQ(Host("printer add 'Zema Sample'").status, 0);
   }
