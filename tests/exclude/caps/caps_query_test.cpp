@@ -12,6 +12,7 @@
 #include "api/number_sets.h"
 #include "caps/caps_query.h"
 #include "context/context_open.h"
+#include "items/control_lookup.h"
 #include "context/driver_context.h"
 #include "context/memory.h"
 #include "context/model_tables.h"
@@ -186,16 +187,10 @@ TEST_F(CapsQueryTest, GatesCloseNumbersWhoseSettingIsNotShownOrThatATerminalServ
   const CapabilityRecord not_shown{55, 1, 1, 144, RecordingHandler};
   EXPECT_EQ(DrvCapsRunRecord(context_, &not_shown, 55, nullptr), 0);
   EXPECT_EQ(seen.calls, 0);
-  // Colour printing (8) concerns dmColor: open once a control of a page shows it and the
-  // model's rules do not hide it.
+  // Colour printing (8) concerns dmColor: open while a control of a page shows it (the colour
+  // list of page 1001) and the model's rules do not hide it.
   const CapabilityRecord colour{8, 1, 1, 15, RecordingHandler};
-  EXPECT_EQ(DrvCapsRunRecord(context_, &colour, 8, nullptr), 0);
-  UiPage* page = PageFind(context_, 1001);
-  ASSERT_NE(page, nullptr);
-  ASSERT_EQ(page->controls, nullptr);
-  page->controls = static_cast<UiControl*>(MemAllocZero(sizeof(UiControl)));
-  page->controls[0].symbol = 422;  // ZPD_IDC_PRESET_CHOICE_COLOR
-  page->control_count = 1;
+  ASSERT_NE(ControlFindBySymbol(context_, PageFind(context_, 1001), 422), nullptr);  // ZPD_IDC_PRESET_CHOICE_COLOR
   // The sample model hides the colour setting while it is black and white.
   EXPECT_EQ(DrvCapsRunRecord(context_, &colour, 8, nullptr), 0);
   const ModelOption* colour_on = ModelFindOptionByName("IDS_COLOR");

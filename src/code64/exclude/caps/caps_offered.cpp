@@ -24,8 +24,10 @@ ImageRecord DrvApiGetOptionNode(int setting, DriverContext* context) {
   if (const ItemControlRow* row = ItemFindMainControl(setting)) {
     UiPage* page = PageFind(context, row->page_id);
     UiControl* control = page ? ControlFind(context, page, row->control_id) : nullptr;
-    if (page && control && (page->flags & kPageBindsSetting) != 0 && !ItemIsHidden(context, page->symbol))
-      return ModelFindNodeBySymbol(control->symbol, context);
+    // A model that describes the setting under another of its symbols keeps the setting's node.
+    if (page && control && (page->flags & kPageBindsSetting) != 0 && !ItemIsHidden(context, page->symbol)) {
+      if (ImageRecord node = ModelFindNodeBySymbol(control->symbol, context)) return node;
+    }
   }
   return ModelGetItemNode(setting, context);
 }
