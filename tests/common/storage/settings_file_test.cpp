@@ -10,6 +10,7 @@
 #include "devmode/byte_fields.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
+#include "storage/admin_defaults.h"
 #include "storage/item_persistence.h"
 #include "storage/paths.h"
 #include "storage/settings_file.h"
@@ -60,6 +61,7 @@ TEST_F(SettingsFileTest, ASavedFileLoadsIntoAnotherPrinterAndHoldsNoSecret) {
   EXPECT_EQ(PrnDataSaveItems(printer_, from, 2, kSaveForced), 1);
   std::filesystem::create_directories(Host(PathGetSettingsIni(from)).parent_path());
   EXPECT_EQ(PrnDataSaveUserSections(from), 1);
+  EXPECT_EQ(PrnDataSyncDefaultSettings(from), 1);  // the administrator's default section
   ASSERT_EQ(SettingsFileSave(printer_, kFile, 0, from), 1);
   EXPECT_NE(File().find("[ORVEN pelora TK H3210 ZEMA]"), std::string::npos);
   for (const auto& entry : std::filesystem::recursive_directory_iterator(machine_.root())) {

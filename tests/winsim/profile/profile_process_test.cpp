@@ -3,17 +3,12 @@
 // again with one child role.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "../../child_process.h"
 #include "profile_test_util.h"
-
-extern char** environ;
 
 namespace {
 
@@ -27,27 +22,8 @@ std::u16string KeyName(const std::string& writer, int i) {
   return winsim::internal::AnsiToWide(writer + "-" + std::to_string(i));
 }
 
-// Starts this program with only the child test selected and the role in its environment.
-pid_t StartChild(const std::string& role) {
-  std::string filter = "--gtest_filter=ProfileChild.Role";
-  std::vector<std::string> env_strings;
-  for (char** e = environ; *e; ++e) env_strings.emplace_back(*e);
-  env_strings.push_back(std::string(kRoleVariable) + "=" + role);
-  std::vector<char*> env;
-  for (auto& s : env_strings) env.push_back(s.data());
-  env.push_back(nullptr);
-  std::string program = "/proc/self/exe";
-  char* argv[] = {program.data(), filter.data(), nullptr};
-  pid_t pid = -1;
-  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, env.data()) != 0) return -1;
-  return pid;
-}
-
-bool ChildSucceeded(pid_t pid) {
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+pid_t StartChild(const std::string& role) { return zema_test::StartChild("ProfileChild.Role", kRoleVariable, role); }
+using zema_test::ChildSucceeded;
 
 TEST(ProfileChild, Role) {
   const char* role = std::getenv(kRoleVariable);

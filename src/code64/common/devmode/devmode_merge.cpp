@@ -33,6 +33,7 @@
 #include "model/rule_eval.h"
 #include "modules/build_features.h"
 #include "modules/module_registry.h"
+#include "storage/admin_locks.h"
 #include "storage/item_persistence.h"
 #include "storage/printer_data.h"
 #include "storage/storage_seams.h"

@@ -22,6 +22,4 @@ void UserListSelectSourceFreeSize(DriverContext*, const CustomSizeSlot&) {}
 void UserListSelectFreeSize(DriverContext*, const CustomSizeSlot&) {}
 bool UserListGetDefaultStampFont(DriverContext*, char16_t*, int) { return false; }
 
-void PrnDataReadLocks(HANDLE, DriverContext*) {}
-
 }  // namespace zema

@@ -1,5 +1,5 @@
 // Calls of the devmode room into parts of the settings core that other rooms own and that are not
-// in this build yet: user lists (custom-size slots and the default stamp font) and administrator locks. Each
+// in this build yet: user lists (custom-size slots and the default stamp font). Each
 // body is the least behaviour; the owning room replaces it.
 #pragma once
 
@@ -30,8 +30,5 @@ void UserListSelectSourceFreeSize(DriverContext* context, const CustomSizeSlot& 
 void UserListSelectFreeSize(DriverContext* context, const CustomSizeSlot& slot);
 // The default stamp font name (here: none, the items keep their model default).
 bool UserListGetDefaultStampFont(DriverContext* context, char16_t* name, int capacity);
-
-// Administrator locks of printer data (here: none stored).
-void PrnDataReadLocks(HANDLE printer, DriverContext* context);
 
 }  // namespace zema

@@ -14,6 +14,8 @@
 #include "items/item_helpers.h"
 #include "modules/build_features.h"
 #include "modules/module_registry.h"
+#include "storage/admin_defaults.h"
+#include "storage/admin_locks.h"
 #include "storage/font_tables.h"
 #include "storage/paths.h"
 #include "storage/settings_file.h"

@@ -12,8 +12,7 @@
 #include "context/res_strings.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
-#include "model/model_lookup.h"
-#include "model/model_tree.h"
+#include "storage/admin_locks.h"
 #include "storage/ini_access.h"
 #include "storage/ini_memory.h"
 #include "storage/item_persistence.h"
@@ -67,16 +66,6 @@ bool IsGuarded(DriverContext* context, int id) {
     case 209: return ItemIsPrintTypeLocked(context);
     default: return ItemIsHeaderFooterLocked(context);
   }
-}
-
-// Item 152 follows the resolution lock only when the model's zdmDstResolutionW is a numeric
-// item with a value; a model without a usable definition of it fails the check.
-enum class Usable { kNo, kNumeric, kOther };
-Usable ResolutionDefinition(DriverContext* context) {
-  const std::uint32_t type = ModelGetItemType(38, context) & 0xFF0F;
-  if (type == kUiNumeric) return ItemGetValue(context, 38, nullptr) != 0 ? Usable::kNumeric : Usable::kNo;
-  if (type == kUiPickOne) return ModelGetOptionCount(38, context) > 0 ? Usable::kOther : Usable::kNo;
-  return Usable::kNo;
 }
 
 void ShowRefusal(DriverContext* context, unsigned message, const char16_t* path) {
@@ -145,10 +134,12 @@ HeaderResult SettingsFileCheckHeader(const HeaderSource& source, std::uint32_t f
 
 int SettingsFileCheckLockedItem(DriverContext* context, const char16_t* path, const char16_t* section, int id) {
   if (!IsGuarded(context, id)) return 1;
+  // Item 152 follows the resolution lock only when the model's zdmDstResolutionW is a numeric
+  // item with a value; a model without a usable definition of it fails the check.
   if (id == 152) {
-    const Usable definition = ResolutionDefinition(context);
-    if (definition == Usable::kNo) return 0;
-    if (definition != Usable::kNumeric) return 1;
+    const int form = ModelGetResolutionForm(context);
+    if (form < 0) return 0;
+    if (form != 1) return 1;
   }
   const char16_t* name = ItemGetName(context, id);
   ModelItem* item = ItemFind(context, id);

@@ -6,11 +6,6 @@ namespace zema {
 
 void ModuleRevalidateAll(DriverContext* context) { ModuleBroadcastEvent(context, kEventRevalidate, nullptr); }
 
-void ItemLoadUserInformation(DriverContext*) {}
-void ItemLoadDriverSettingsEnabled(DriverContext*) {}
-void ItemLoadPrinterInformation(DriverContext*) {}
-int PrnDataReadLockDefaultData(HANDLE, DriverContext*) { return 0; }
-
 void UserListSaveFreeSize(DriverContext*, int) {}
 void UserListStoreFreeSize(DriverContext*, int) {}
 void UserListStoreSourceFreeSize(DriverContext*, int) {}

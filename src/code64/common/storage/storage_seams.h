@@ -1,6 +1,6 @@
 // Calls of the stored-settings code into parts of the core that other rooms own (public DEVMODE
-// fields, devmode conversion and merge, common-settings block, administrator locks, user lists
-// and presets). Each body is the least behaviour; the owning room replaces it.
+// fields, devmode conversion and merge, common-settings block, user lists and presets). Each
+// body is the least behaviour; the owning room replaces it.
 #pragma once
 
 #include <cstdint>
@@ -21,13 +21,6 @@ void DevmodeMerge(DriverContext* context, const std::uint8_t* in, std::uint8_t* 
 int DevmodeExportCommonCaps(DriverContext* context);
 // Module event 11: every module checks its settings again.
 void ModuleRevalidateAll(DriverContext* context);
-
-// Administrator locks and printer values: the loaders that item loading runs (here: nothing
-// is loaded) and the administrator's default settings (here: none, 0).
-void ItemLoadUserInformation(DriverContext* context);
-void ItemLoadDriverSettingsEnabled(DriverContext* context);
-void ItemLoadPrinterInformation(DriverContext* context);
-int PrnDataReadLockDefaultData(HANDLE printer, DriverContext* context);
 
 // User lists: the custom sizes, watermark entries and quality sets a settings file refers to
 // (here: no list, nothing is loaded or stored); "StampCount" (here: 0).

@@ -24,6 +24,7 @@
 #include "model/model_lookup.h"
 #include "modules/build_features.h"
 #include "modules/module_registry.h"
+#include "storage/admin_defaults.h"
 #include "storage/folders.h"
 #include "storage/item_persistence.h"
 #include "storage/paths.h"

@@ -98,6 +98,5 @@ void BidiGetPrintNotification(DriverContext*, int) {}
 void JobCodeRefreshDriverInfo(DriverContext*) {}
 int JobCodeDeleteField(DriverContext*, int) { return 0; }
 void UserListRefreshAll(HANDLE, DriverContext*) {}
-void PrnDataSyncDefaultSettings(DriverContext*) {}
 
 }  // namespace zema

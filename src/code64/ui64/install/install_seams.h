@@ -59,13 +59,11 @@ int InstallCleanupCsr(HANDLE printer, const PRINTER_INFO_2W* info, int mark, int
 
 // Outside components: the print server's devmode for the printer (a DevmodeGetSize buffer) and
 // its server type, the printer's notification address, the driver-information job-code fields,
-// one job-code field deleted from the store, the user lists rewritten, the administrator
-// default settings kept in step.
+// one job-code field deleted from the store, the user lists rewritten.
 bool ServerSyncGetServerDevmode(DriverContext* context, std::uint8_t* devmode, int* server_type);
 void BidiGetPrintNotification(DriverContext* context, int mode);
 void JobCodeRefreshDriverInfo(DriverContext* context);
 int JobCodeDeleteField(DriverContext* context, int field);
 void UserListRefreshAll(HANDLE printer, DriverContext* context);
-void PrnDataSyncDefaultSettings(DriverContext* context);
 
 }  // namespace zema
