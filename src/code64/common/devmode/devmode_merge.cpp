@@ -34,6 +34,7 @@
 #include "storage/item_persistence.h"
 #include "storage/printer_data.h"
 #include "storage/storage_seams.h"
+#include "storage/user_lists.h"
 #include "storage/version_convert.h"
 
 namespace zema {
@@ -222,8 +223,9 @@ int DevmodeValidateAndMerge(DriverContext* context, const std::uint8_t* input, s
     const std::int32_t paper = DmShort(w, dm::kPaperSize);
     if (ItemIsCustomSlotPaper(paper, context)) {
       UserListLoadFreeSizes(context);
-      CustomSizeSlot slot;
-      if (UserListCaptureCustomSize(context, paper, &slot)) UserListSelectSourceFreeSize(context, slot);
+      const int slot = UserListFreeSizeSlotOf(context, paper);
+      UserListCaptureCustomSize(context, paper, slot);
+      UserListSelectSourceFreeSize(context, slot);
     }
     DevmodeSetOutputPaperItems(Get(context, 46), 46, context, w);
   }

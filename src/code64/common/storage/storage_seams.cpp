@@ -11,17 +11,6 @@ void ItemLoadDriverSettingsEnabled(DriverContext*) {}
 void ItemLoadPrinterInformation(DriverContext*) {}
 int PrnDataReadLockDefaultData(HANDLE, DriverContext*) { return 0; }
 
-void UserListSaveFreeSize(DriverContext*, int) {}
-void UserListStoreFreeSize(DriverContext*, int) {}
-void UserListStoreSourceFreeSize(DriverContext*, int) {}
-void UserListSelectFreeSize(DriverContext*, int) {}
-void UserListLoadSourceFreeSize(DriverContext*, int) {}
-void UserListSaveStamp(DriverContext*, int) {}
-void UserListLoadStamp(DriverContext*, int) {}
-void UserListSaveQuality(DriverContext*, int) {}
-void UserListApplyQuality(DriverContext*, int) {}
-int UserListGetStampCount(DriverContext*) { return 0; }
-
 int PresetMakeSharedQualityPath(char16_t* out, const char16_t*, int size, DriverContext*) {
   if (out && size > 0) out[0] = u'\0';
   return 0;
