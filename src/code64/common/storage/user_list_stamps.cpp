@@ -2,7 +2,6 @@
 // holds one entry as the watermark-class items, and "StampCount" of the language-code section
 // says how many there are. Entry 256 is the settings API's own scratch entry: it is stored like
 // the others and never counted. The driver INI holds the defaults in the same layout.
-#include "context/context_seams.h"
 #include "context/driver_context.h"
 #include "context/fixed_tables.h"
 #include "items/item_access.h"
@@ -10,6 +9,7 @@
 #include "storage/ini_access.h"
 #include "storage/paths.h"
 #include "storage/settings_file.h"
+#include "storage/user_list_presets.h"
 #include "storage/user_lists.h"
 
 namespace zema {
@@ -19,7 +19,6 @@ constexpr int kItemWatermarkOn = 60;
 constexpr int kItemWatermarkKind = 117;
 constexpr int kItemWatermarkId = 118;
 constexpr int kSectionChars = 64;
-constexpr int kCacheFree = 3;
 
 struct Section {
   Section(DriverContext* context, int entry) { UserListFormatStampSection(text, entry, context); }
@@ -90,7 +89,7 @@ int UserListSaveStamp(DriverContext* context, int entry) {
   // The count follows an entry only once it is stored, so it never names a missing section.
   if (saved && entry != kStampScratchEntry && entry >= UserListGetStampCount(context))
     UserListSetStampCount(context, entry + 1);
-  PresetCacheValues(context, kCacheFree);
+  PresetCacheValues(context, nullptr, kPresetCacheFree);
   return saved;
 }
 
@@ -114,7 +113,7 @@ int UserListDeleteStamp(DriverContext* context, int entry) {
   DevmodePopUndo(context, true);
   // The old last section stays in the file, beyond the count.
   UserListSetStampCount(context, count - 1);
-  PresetCacheValues(context, kCacheFree);
+  PresetCacheValues(context, nullptr, kPresetCacheFree);
   return 1;
 }
 
