@@ -104,11 +104,11 @@ TEST_F(PresetTest, AnAppliedPresetComesBackFromTheContextWithoutItsFile) {
   DriverContext* other = Open();
   ASSERT_EQ(PresetApply(other, 0), 1);
   std::filesystem::remove(Host(file));
+  Write(u"PresetList0Name", u"Renamed elsewhere");
   ItemSetValue(other, kTray, 7);
-  ItemDescSetString(other, ItemFind(other, 948), u"Edited");
   EXPECT_EQ(PresetApply(other, 0), 1);
   EXPECT_EQ(ItemGetValue(other, kTray, nullptr), 2);
-  EXPECT_EQ(Text(other, 948), u"Edited") << "the cache does not touch the name";
+  EXPECT_EQ(Text(other, 948), u"Standard") << "the name is the one applied, not read again";
 }
 
 TEST_F(PresetTest, APresetWhoseFileCannotBeReadKeepsItsEntry) {
