@@ -4,6 +4,7 @@
 
 #include "devmode/paper_items.h"
 #include "devmode_fixture.h"
+#include "storage/user_lists.h"
 #include "winsim/printer_ui.h"
 
 namespace zema {
@@ -88,9 +89,11 @@ TEST_F(DevmodeTest, ACustomSlotBeyondTheLongPaperLimitLeavesThePublicSizeEmpty) 
     std::int32_t length;
     bool long_paper;
   } cases[] = {{156000, true}, {kLongPaperLimit, false}};
+  // Paper 384 is the first named custom size: its slot, once the slots are loaded.
+  UserListLoadFreeSizes(context_);
   for (const auto& c : cases) {
-    ItemSetValue(context_, 342, 9920);
-    ItemSetValue(context_, 343, c.length);
+    context_->work->free_sizes[0].width = 9920;
+    context_->work->free_sizes[0].length = c.length;
     DmSetShort(Working(), dm::kOrientation, 1);
     DevmodeSetPaperItems(384, 8, context_, Working());
     EXPECT_EQ(Value(85), c.long_paper ? 1 : 0) << c.length;

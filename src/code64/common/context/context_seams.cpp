@@ -6,6 +6,4 @@ namespace zema {
 
 const ModelImage* ModelLoadImage(DriverContext* context) { return ModelCacheLoadImage(context); }
 
-void PresetCacheValues(DriverContext*, int) {}
-
 }  // namespace zema

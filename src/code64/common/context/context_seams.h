@@ -18,8 +18,4 @@ const ModelImage* ModelLoadImage(DriverContext* context);
 // defaults or the printer's stored default (devmode/devmode_merge.h).
 std::uint8_t* DevmodeCreateDefault(DriverContext* context, int kind);
 
-// The per-preset value cache of the preset reader: operation 0 resets, 3 frees. Here: nothing
-// is cached.
-void PresetCacheValues(DriverContext* context, int operation);
-
 }  // namespace zema

@@ -116,6 +116,8 @@ struct UiWork {
 
   // The custom-size slots of the user lists, as shown in size names.
   FreeSizeSlot free_sizes[kFreeSizeSlots];
+  // The values of each preset applied in this context, in item-table order (null: none yet).
+  std::uint8_t* preset_cache[16];
 
   // The numeric settings API: the state of the handle this context belongs to, and the name the
   // API reopens a connection printer by on every call.

@@ -5,12 +5,12 @@
 
 #include "context/core_variant.h"
 #include "context/devmode_sizes.h"
+#include "context/driver_context.h"
 #include "context/fixed_tables.h"
 #include "context/model_record.h"
 #include "context/model_tables.h"
 #include "context/res_strings.h"
 #include "context/sys_services.h"
-#include "devmode/devmode_seams.h"
 #include "devmode/private_devmode.h"
 #include "devmode/public_fields.h"
 #include "devmode/public_layout.h"
@@ -21,6 +21,7 @@
 #include "model/model_tree.h"
 #include "model/rule_eval.h"
 #include "modules/module_registry.h"
+#include "storage/user_lists.h"
 
 namespace zema {
 namespace {
@@ -201,12 +202,9 @@ int DevmodeCapsPaperNames(DriverContext* context, char16_t* out, int slot_chars)
     if (!out) return 1;
     char16_t* slot = out + static_cast<std::size_t>(index) * slot_chars;
     const ModelOption* code = Constant(kPaperItem, id, false);
-    CustomSizeSlot custom;
-    if (code && UserListFreeSizeSlotOf(context, code->second) >= 0 && UserListCaptureCustomSize(context, code->second, &custom)) {
+    if (code && UserListIsFreeSizePaper(code->second)) {
       ClearSlot(slot, slot_chars);
-      char name[sizeof custom.name + 1] = {};
-      std::memcpy(name, custom.name, sizeof custom.name);
-      SysAnsiToWide(slot, name, std::min(slot_chars, 64));
+      UserListGetFreeSizeDisplayName(context, UserListFreeSizeSlotOf(context, code->second), slot, std::min(slot_chars, 64));
       slot[slot_chars - 1] = u'\0';
     } else {
       LoadName(context, id, slot, slot_chars);
@@ -222,11 +220,11 @@ int DevmodeCapsPaperSizes(DriverContext* context, std::int32_t* out) {
     if (!out) return 1;
     std::int32_t width = option.I32(image_option::kMmWidth), length = option.I32(image_option::kMmLength);
     const ModelOption* code = Constant(kPaperItem, id, false);
-    CustomSizeSlot custom;
-    if (code && (UserListFreeSizeSlotOf(context, code->second) >= 0 || code->second == 256) &&
-        UserListCaptureCustomSize(context, code->second, &custom)) {
-      width = MetricOf(custom.width);
-      length = MetricOf(custom.length);
+    if (code && context && context->work && (UserListIsFreeSizePaper(code->second) || code->second == 256)) {
+      const int slot = UserListFreeSizeSlotOf(context, code->second);
+      UserListCaptureCustomSize(context, code->second, slot);
+      width = MetricOf(context->work->free_sizes[slot].width);
+      length = MetricOf(context->work->free_sizes[slot].length);
     }
     out[2 * index] = width;
     out[2 * index + 1] = length;

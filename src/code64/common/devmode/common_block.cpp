@@ -13,7 +13,6 @@
 #include "context/sys_services.h"
 #include "devmode/caps_lists.h"
 #include "devmode/devmode_merge.h"
-#include "devmode/devmode_seams.h"
 #include "devmode/field_apply.h"
 #include "devmode/public_fields.h"
 #include "devmode/public_layout.h"

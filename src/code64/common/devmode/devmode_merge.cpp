@@ -18,7 +18,6 @@
 #include "context/sys_services.h"
 #include "devmode/common_block.h"
 #include "devmode/devmode_convert.h"
-#include "devmode/devmode_seams.h"
 #include "devmode/field_apply.h"
 #include "devmode/paper_items.h"
 #include "devmode/private_devmode.h"
@@ -37,6 +36,7 @@
 #include "storage/item_persistence.h"
 #include "storage/printer_data.h"
 #include "storage/storage_seams.h"
+#include "storage/user_lists.h"
 #include "storage/version_convert.h"
 
 namespace zema {
@@ -228,8 +228,9 @@ int DevmodeValidateAndMerge(DriverContext* context, const std::uint8_t* input, s
     const std::int32_t paper = DmShort(w, dm::kPaperSize);
     if (ItemIsCustomSlotPaper(paper, context)) {
       UserListLoadFreeSizes(context);
-      CustomSizeSlot slot;
-      if (UserListCaptureCustomSize(context, paper, &slot)) UserListSelectSourceFreeSize(context, slot);
+      const int slot = UserListFreeSizeSlotOf(context, paper);
+      UserListCaptureCustomSize(context, paper, slot);
+      UserListSelectSourceFreeSize(context, slot);
     }
     DevmodeSetOutputPaperItems(Get(context, 46), 46, context, w);
   }

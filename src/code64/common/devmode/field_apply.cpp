@@ -8,7 +8,6 @@
 #include "context/fixed_tables.h"
 #include "context/library_switches.h"
 #include "context/sys_services.h"
-#include "devmode/devmode_seams.h"
 #include "devmode/paper_items.h"
 #include "devmode/private_devmode.h"
 #include "devmode/public_fields.h"
@@ -25,6 +24,7 @@
 #include "modules/build_features.h"
 #include "modules/module_registry.h"
 #include "storage/storage_seams.h"
+#include "storage/user_lists.h"
 #include "winsim/text.h"
 
 namespace zema {
@@ -87,7 +87,7 @@ void ApplyA4Fit(const std::uint8_t* in, DriverContext* context, std::uint32_t bo
   const std::int32_t paper = DmShort(in, dm::kPaperSize);
   const bool custom = (both & kLengthWidth) == kLengthWidth && DmShort(in, dm::kPaperWidth) > 0 &&
                       DmShort(in, dm::kPaperLength) > 0 && paper == 256;
-  const bool slot = (DmFields(in) & DM_PAPERSIZE) && UserListFreeSizeSlotOf(context, paper) >= 0;
+  const bool slot = (DmFields(in) & DM_PAPERSIZE) && UserListIsFreeSizePaper(paper);
   if (!(custom || slot) || Get(context, 46) != 1024 || Get(context, 56) != 0) return;
   if (Get(context, 58) != 0 && !(Get(context, 94) >= 1 && Get(context, 94) <= 3)) return;
   std::int32_t width = DmShort(in, dm::kPaperWidth), length = DmShort(in, dm::kPaperLength);

@@ -4,7 +4,6 @@
 
 #include "context/core_variant.h"
 #include "context/driver_context.h"
-#include "devmode/devmode_seams.h"
 #include "devmode/public_layout.h"
 #include "items/field_checks.h"
 #include "items/item_access.h"
@@ -12,9 +11,20 @@
 #include "items/item_units.h"
 #include "model/model_lookup.h"
 #include "modules/module_registry.h"
+#include "storage/user_lists.h"
 
 namespace zema {
 namespace {
+
+// The custom-size slot of a custom paper code, the free sizes of papers 256 and 448 captured into
+// theirs first.
+const FreeSizeSlot& CapturedSlot(DriverContext* context, std::int32_t code) {
+  static constexpr FreeSizeSlot kNone{};
+  if (!context || !context->work) return kNone;
+  const int slot = UserListFreeSizeSlotOf(context, code);
+  UserListCaptureCustomSize(context, code, slot);
+  return context->work->free_sizes[slot];
+}
 
 constexpr int kPaperItem = 8, kOutputPaperItem = 46, kLongPaperItem = 85;
 constexpr int kEventCustomSizeShown = 45;
@@ -82,9 +92,8 @@ void SetPaperItems(std::int32_t code, int paper_item, DriverContext* context, st
   if (ItemIsCustomSlotPaper(code, context)) {
     UserListLoadFreeSizes(context);
     const std::uint32_t r = Positive(Get(context, 38));
-    CustomSizeSlot slot;
-    if (!UserListCaptureCustomSize(context, code, &slot)) return;
-    UserListSelectSourceFreeSize(context, slot);
+    const FreeSizeSlot& slot = CapturedSlot(context, code);
+    UserListSelectSourceFreeSize(context, UserListFreeSizeSlotOf(context, code));
     std::int32_t w = ClampToLimits(context, 939, slot.width);
     std::int32_t l = ClampToLimits(context, 940, slot.length);
     const bool turn = swap && DevmodeIsLandscape(context) && GetCoreVariant() != CoreVariant::Gr;
@@ -133,8 +142,7 @@ void CopySourceToOutput(DriverContext* context) {
 bool OutputPaperExtent(DriverContext* context, std::int32_t code, PaperExtent* out) {
   if (ItemIsSameAsPaperSize(code)) return ModelGetPaperExtentByItem(context, out, kPaperItem);
   if (ItemIsCustomPaperCode(code)) {
-    CustomSizeSlot slot;
-    if (!UserListCaptureCustomSize(context, code, &slot)) return false;
+    const FreeSizeSlot& slot = CapturedSlot(context, code);
     out->width = static_cast<std::int32_t>(ItemDotsToUserUnits(kUnitsMetric, Positive(slot.width), 1200));
     out->length = static_cast<std::int32_t>(ItemDotsToUserUnits(kUnitsMetric, Positive(slot.length), 1200));
     return true;
@@ -165,9 +173,8 @@ void SetOutputPaperItems(std::int32_t code, int paper_item, DriverContext* conte
   const Geometry g = GeometryOf(context, option_item, code);
   if (ItemIsCustomSlotPaper(code, context)) {
     UserListLoadFreeSizes(context);
-    CustomSizeSlot slot;
-    if (!UserListCaptureCustomSize(context, code, &slot)) return;
-    UserListSelectFreeSize(context, slot);
+    const FreeSizeSlot& slot = CapturedSlot(context, code);
+    UserListSelectFreeSize(context, UserListFreeSizeSlotOf(context, code));
     const std::uint32_t x = Positive(Get(context, 38)), y = Positive(Get(context, 39));
     std::int32_t l = slot.length, w = slot.width;
     const bool turn = GetCoreVariant() == CoreVariant::Gr ? slot.orientation == 2 : swap && DevmodeIsLandscape(context);
@@ -225,8 +232,8 @@ void DevmodeSetExtentItems(DriverContext* context) {
   } kSizes[] = {{700, 1252, 1253}, {710, 1254, 1255}};
   for (const auto& size : kSizes) {
     const std::int32_t code = Get(context, size.code_item);
-    CustomSizeSlot slot;
-    if (!ItemIsCustomPaperCode(code) || !UserListCaptureCustomSize(context, code, &slot)) continue;
+    if (!ItemIsCustomPaperCode(code)) continue;
+    const FreeSizeSlot& slot = CapturedSlot(context, code);
     Set(context, size.length_item, ItemDotsToUserUnits(kUnitsMetric, Positive(slot.length), 1200));
     Set(context, size.width_item, ItemDotsToUserUnits(kUnitsMetric, Positive(slot.width), 1200));
   }
@@ -234,8 +241,8 @@ void DevmodeSetExtentItems(DriverContext* context) {
 }
 
 std::int32_t DevmodeCustomSizeTray(DriverContext* context, std::int32_t code, int mode) {
-  CustomSizeSlot slot;
-  if (!ItemIsCustomPaperCode(code) || !UserListCaptureCustomSize(context, code, &slot)) return 0;
+  if (!ItemIsCustomPaperCode(code)) return 0;
+  const FreeSizeSlot& slot = CapturedSlot(context, code);
   if (mode == 0) return slot.tray;
   if (mode != 1) return 0;
   Set(context, 13, slot.tray);

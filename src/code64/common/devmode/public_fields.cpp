@@ -8,7 +8,6 @@
 #include "context/library_switches.h"
 #include "context/model_record.h"
 #include "devmode/devmode_merge.h"
-#include "devmode/devmode_seams.h"
 #include "devmode/public_layout.h"
 #include "items/field_checks.h"
 #include "items/item_access.h"
@@ -21,6 +20,7 @@
 #include "storage/storage_seams.h"
 #include "modules/undo.h"
 #include "rules/option_rules.h"
+#include "storage/user_lists.h"
 
 namespace zema {
 namespace {
@@ -319,8 +319,10 @@ void DevmodeMergeFields(std::uint8_t* w, std::uint8_t* in, DriverContext* contex
         DmClearFields(w, kLengthWidth);
       } else {
         UserListLoadFreeSizes(context);
-        CustomSizeSlot slot;
-        if (UserListCaptureCustomSize(context, code, &slot)) {
+        const int slot_no = UserListFreeSizeSlotOf(context, code);
+        UserListCaptureCustomSize(context, code, slot_no);
+        if (context && context->work) {
+          const FreeSizeSlot& slot = context->work->free_sizes[slot_no];
           const auto length = ItemDotsToUserUnits(kUnitsMetric, static_cast<std::uint32_t>(slot.length > 0 ? slot.length : 0), 1200);
           const auto width = ItemDotsToUserUnits(kUnitsMetric, static_cast<std::uint32_t>(slot.width > 0 ? slot.width : 0), 1200);
           DmSetShort(w, dm::kPaperLength, static_cast<std::int32_t>(length));

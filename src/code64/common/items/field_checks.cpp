@@ -4,6 +4,7 @@
 #include "items/item_access.h"
 #include "items/item_checks.h"
 #include "items/item_seams.h"
+#include "storage/user_lists.h"
 
 namespace zema {
 namespace {

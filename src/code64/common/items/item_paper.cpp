@@ -6,6 +6,7 @@
 #include "items/item_helpers.h"
 #include "items/item_seams.h"
 #include "modules/module_registry.h"
+#include "storage/user_lists.h"
 
 namespace zema {
 namespace {

@@ -20,11 +20,6 @@ bool ItemHasTrayAlias(int item);
 void DevmodeSetPaperItemsSwap(DriverContext* context, std::int32_t paper);
 void DevmodeSetOutputPaperItemsSwap(DriverContext* context, std::int32_t paper);
 
-// User lists: load custom-size slot `slot` into the custom-size items (here: nothing is loaded);
-// the slot of a custom-size paper code, -1 for none (here: codes 384 to 393 are slots 0 to 9).
-void UserListLoadFreeSize(DriverContext* context, int slot);
-int UserListFreeSizeSlotOf(DriverContext* context, std::int32_t paper);
-
 // Devmode merge: put the model default of an item back (devmode/public_fields.cpp).
 void ItemResetToDefault(DriverContext* context, ModelItem* item);
 

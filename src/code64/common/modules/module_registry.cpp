@@ -4,9 +4,9 @@
 
 #include "clients/module_services.h"
 #include "clients/page_services.h"
-#include "context/context_seams.h"
 #include "context/driver_context.h"
 #include "context/memory.h"
+#include "storage/user_list_presets.h"
 
 namespace zema {
 namespace {
@@ -23,7 +23,7 @@ void ModuleStartAll(DriverContext* context) {
   UiWork* work = context->work;
   work->chapter_list = nullptr;
   work->chapter_loaded = 0;
-  PresetCacheValues(context, 0);
+  PresetCacheValues(context, nullptr, kPresetCacheForget);
   int count = 0;
   const UiModule* table = GetUiModuleTable(&count);
   if (count <= 0) return;
@@ -41,7 +41,7 @@ void ModuleEndAll(DriverContext* context) {
   UiWork* work = context->work;
   MemFree(work->chapter_list);
   work->chapter_list = nullptr;
-  PresetCacheValues(context, 3);
+  PresetCacheValues(context, nullptr, kPresetCacheFree);
   ModuleState* state = StateOf(context);
   if (!state) return;
   ModuleBroadcastEvent(context, kEventModulesEnding, nullptr);

@@ -25,6 +25,7 @@
 #include "storage/settings_checks.h"
 #include "storage/settings_file.h"
 #include "storage/storage_seams.h"
+#include "storage/user_lists.h"
 
 namespace zema {
 namespace {

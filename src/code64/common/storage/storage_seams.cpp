@@ -6,16 +6,6 @@ namespace zema {
 
 void ModuleRevalidateAll(DriverContext* context) { ModuleBroadcastEvent(context, kEventRevalidate, nullptr); }
 
-void UserListSaveFreeSize(DriverContext*, int) {}
-void UserListStoreFreeSize(DriverContext*, int) {}
-void UserListStoreSourceFreeSize(DriverContext*, int) {}
-void UserListSelectFreeSize(DriverContext*, int) {}
-void UserListLoadSourceFreeSize(DriverContext*, int) {}
-void UserListSaveStamp(DriverContext*, int) {}
-void UserListLoadStamp(DriverContext*, int) {}
-void UserListSaveQuality(DriverContext*, int) {}
-void UserListApplyQuality(DriverContext*, int) {}
-int UserListGetStampCount(DriverContext*) { return 0; }
 
 int PresetMakeSharedQualityPath(char16_t* out, const char16_t*, int size, DriverContext*) {
   if (out && size > 0) out[0] = u'\0';

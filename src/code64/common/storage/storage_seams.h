@@ -22,18 +22,6 @@ int DevmodeExportCommonCaps(DriverContext* context);
 // Module event 11: every module checks its settings again.
 void ModuleRevalidateAll(DriverContext* context);
 
-// User lists: the custom sizes, watermark entries and quality sets a settings file refers to
-// (here: no list, nothing is loaded or stored); "StampCount" (here: 0).
-void UserListSaveFreeSize(DriverContext* context, int slot);
-void UserListStoreFreeSize(DriverContext* context, int slot);
-void UserListStoreSourceFreeSize(DriverContext* context, int slot);
-void UserListSelectFreeSize(DriverContext* context, int slot);
-void UserListLoadSourceFreeSize(DriverContext* context, int slot);
-void UserListSaveStamp(DriverContext* context, int entry);
-void UserListLoadStamp(DriverContext* context, int entry);
-void UserListSaveQuality(DriverContext* context, int set);
-void UserListApplyQuality(DriverContext* context, int set);
-int UserListGetStampCount(DriverContext* context);
 
 // Preset and quality files: the shared folder's copy of a quality file, copied over it (here:
 // no copy, 0).

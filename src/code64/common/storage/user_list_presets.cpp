@@ -1,0 +1,288 @@
+// The user's presets: applying one (from the context's value cache when it was applied before,
+// else from its settings file, preset 0 standing in for a file that cannot be read), saving one
+// with its name and comment, naming a new preset file, and rewriting them all.
+#include <cstring>
+
+#include "context/context_open.h"
+#include "context/core_variant.h"
+#include "context/driver_context.h"
+#include "context/memory.h"
+#include "context/res_messages.h"
+#include "context/sys_services.h"
+#include "items/item_access.h"
+#include "items/item_helpers.h"
+#include "modules/undo.h"
+#include "storage/folders.h"
+#include "storage/ini_access.h"
+#include "storage/paths.h"
+#include "storage/settings_file.h"
+#include "storage/storage_seams.h"
+#include "storage/user_list_presets.h"
+#include "storage/user_lists.h"
+
+namespace zema {
+namespace {
+
+constexpr int kItemPresetName = 948;
+constexpr int kItemPresetComment = 949;
+constexpr int kItemWatermarkOn = 60;
+constexpr int kItemWatermarkKind = 117;
+constexpr int kItemWatermarkId = 118;
+constexpr int kKeyChars = 32;
+constexpr int kTextChars = 1024;
+constexpr int kFileNames = 10000;
+constexpr unsigned kMessageUnreadablePreset = 10023;
+constexpr char16_t kPartSuffixes[3][8] = {u"", u"Name", u"Comment"};
+
+const char16_t* Section(DriverContext* context) { return ContextGetPrinterSection(context); }
+
+bool ReadKey(DriverContext* context, const char16_t* key, char16_t* out, int size) {
+  out[0] = u'\0';
+  if (!key) return false;
+  IniReadString(Section(context), key, u"", out, static_cast<DWORD>(size), PathGetSettingsIni(context));
+  return out[0] != u'\0';
+}
+
+// Name and comment keys of a preset key.
+void PartKey(const char16_t* key, int part, char16_t* out) { wsprintfW(out, u"%s%s", key, kPartSuffixes[part]); }
+
+bool IsCached(const ModelItem& item) {
+  return (item.state & (kItemStatePreset * 3)) || (item.state & (kItemStateWatermark * 3));
+}
+
+// The index whose "PresetList%d" text is the key; -1 for none.
+int CacheIndex(const char16_t* key) {
+  if (!key) return -1;
+  for (int i = 0; i < kPresetEntries; ++i) {
+    char16_t entry[kKeyChars] = {};
+    PresetFormatKey(entry, i, 0);
+    if (lstrcmpW(entry, key) == 0) return i;
+  }
+  return -1;
+}
+
+// Bytes of a cached item: its own bytes, a single-bit item's value as one byte.
+std::uint32_t CachedSize(const ModelItem& item) { return ItemIsBitKind(ItemKind(item)) ? 1 : ItemSize(item); }
+
+std::uint32_t BlockSize(DriverContext* context) {
+  std::uint32_t size = 0;
+  for (int i = 0; i < context->items->count; ++i)
+    if (IsCached(context->items->rows[i])) size += CachedSize(context->items->rows[i]);
+  return size;
+}
+
+void Store(DriverContext* context, std::uint8_t* block) {
+  std::uint32_t at = 0;
+  for (int i = 0; i < context->items->count; ++i) {
+    const ModelItem& item = context->items->rows[i];
+    if (!IsCached(item)) continue;
+    const std::uint32_t size = CachedSize(item);
+    if (ItemIsBitKind(ItemKind(item))) {
+      block[at] = ItemDescGetValue(context, &item) ? 1 : 0;
+    } else if (const std::uint8_t* bytes = ItemDescGetValuePtr(context, &item)) {
+      std::memcpy(block + at, bytes, size);
+    }
+    at += size;
+  }
+}
+
+void Restore(DriverContext* context, const std::uint8_t* block) {
+  std::uint32_t at = 0;
+  for (int i = 0; i < context->items->count; ++i) {
+    ModelItem& item = context->items->rows[i];
+    if (!IsCached(item)) continue;
+    const std::uint32_t size = CachedSize(item);
+    // A single-bit item sets or clears its own bit only: its neighbours in the word stay.
+    if (ItemIsBitKind(ItemKind(item))) {
+      ItemDescSetValue(context, &item, block[at]);
+    } else if (std::uint8_t* bytes = ItemDescGetValuePtr(context, &item)) {
+      std::memcpy(bytes, block + at, size);
+    }
+    at += size;
+  }
+}
+
+void SetText(DriverContext* context, int id, const char16_t* text) {
+  if (ModelItem* item = ItemFind(context, id)) ItemDescSetString(context, item, text);
+}
+
+void CheckWatermark(DriverContext* context) {
+  const std::int32_t entry = ItemGetUiValue(context, kItemWatermarkId, nullptr);
+  if (ItemGetUiValue(context, kItemWatermarkOn, nullptr) != 0 && entry >= 0 && entry < UserListGetStampCount(context)) {
+    const std::int32_t kind = ItemGetUiValue(context, kItemWatermarkKind, nullptr);
+    if (kind >= 1 && kind <= 3) {
+      UserListLoadStamp(context, entry);
+      ItemSetUiValue(context, kItemWatermarkId, entry);
+    }
+    return;
+  }
+  ItemSetUiValue(context, kItemWatermarkOn, 0);
+  ItemSetUiValue(context, kItemWatermarkId, 0);
+}
+
+}  // namespace
+
+void PresetFormatKey(char16_t* buffer, int index, int part) {
+  if (!buffer) return;
+  if (part < 0 || part > 2) part = 0;
+  wsprintfW(buffer, u"PresetList%d%s", index, kPartSuffixes[part]);
+}
+
+int PresetGetCount(DriverContext* context) {
+  return UserListReadCount(PathGetSettingsIni(context), Section(context), u"Count", kPresetEntries);
+}
+
+bool PresetMakeFileName(DriverContext* context, char16_t* out) {
+  if (!out) return false;
+  out[0] = u'\0';
+  if (!context || !context->work) return false;
+  char16_t folder[MAX_PATH] = {};
+  const bool per_user = SysIsTerminalServerCached(context->printer) && !(context->work->caller_class & kClassInstalling);
+  if (!(per_user ? PathGetUserDir(folder, MAX_PATH, context) : PathGetSettingsDir(folder, MAX_PATH, context))) return false;
+  if (lstrlenW(folder) + 14 >= MAX_PATH) return false;
+  for (int i = 0; i < kFileNames; ++i) {
+    char16_t path[MAX_PATH] = {};
+    wsprintfW(path, u"%s\\user%04d.zst", folder, i);
+    if (IniReadInt(Section(context), u"ZstMachine", 0, path) != 0) continue;
+    lstrcpynW(out, path, MAX_PATH);
+    return true;
+  }
+  // Every name is taken: no name rather than the last one, whose preset would be overwritten.
+  return false;
+}
+
+bool PresetIsWritable(DriverContext* context, const char16_t* path) {
+  if (!path || !path[0]) return true;
+  return IniReadInt(Section(context), u"Readonly", 0, path) != 1;
+}
+
+bool PresetIsWritableAt(DriverContext* context, int index) {
+  if (index < 0 || index >= kPresetEntries) return false;
+  char16_t key[kKeyChars] = {}, path[MAX_PATH] = {};
+  PresetFormatKey(key, index, 0);
+  ReadKey(context, key, path, MAX_PATH);
+  return PresetIsWritable(context, path);
+}
+
+int PresetCacheValues(DriverContext* context, const char16_t* key, int operation) {
+  if (!context || !context->work) return 0;
+  std::uint8_t** blocks = context->work->preset_cache;
+  if (operation == kPresetCacheForget || operation == kPresetCacheFree) {
+    for (int i = 0; i < kPresetEntries; ++i) {
+      if (operation == kPresetCacheFree) MemFree(blocks[i]);
+      blocks[i] = nullptr;
+    }
+    return 0;
+  }
+  const int index = CacheIndex(key);
+  if (index < 0 || !context->items || !context->items->rows) return 0;
+  if (operation == kPresetCacheStore) {
+    if (!blocks[index]) blocks[index] = static_cast<std::uint8_t*>(MemAllocZero(BlockSize(context)));
+    if (blocks[index]) Store(context, blocks[index]);
+    return 0;
+  }
+  if (operation != kPresetCacheRestore || !blocks[index]) return 0;
+  Restore(context, blocks[index]);
+  return 1;
+}
+
+int PresetApplyByKey(DriverContext* context, const char16_t* key) {
+  if (!context || !context->work || !key || lstrlenW(key) >= kKeyChars) return 0;
+  if (PresetCacheValues(context, key, kPresetCacheRestore)) return 1;
+  char16_t path[MAX_PATH] = {};
+  if (!ReadKey(context, key, path, MAX_PATH)) {
+    char16_t first[kKeyChars] = {};
+    PresetFormatKey(first, 0, 0);
+    ReadKey(context, first, path, MAX_PATH);
+  }
+  SettingsFileSetLastStatus(context, kZstStatusRan);
+  SettingsFileLoad(context->printer, path, kZstPreset | kZstQuiet, context);
+  const bool own = SettingsFileGetLastStatus(context) == kZstStatusRan && path[0];
+  if (!own) {
+    // The entry keeps its file: one that cannot be read now (moved, locked, another model's)
+    // may be read again later. Preset 0 stands in.
+    SettingsFileSetLastStatus(context, kZstStatusRan);
+    char16_t first[kKeyChars] = {}, fallback[MAX_PATH] = {};
+    PresetFormatKey(first, 0, 0);
+    if (ReadKey(context, first, fallback, MAX_PATH)) SettingsFileLoad(context->printer, fallback, kZstPreset, context);
+  }
+  char16_t part[kKeyChars + 8] = {}, text[kTextChars] = {};
+  PartKey(key, 1, part);
+  ReadKey(context, part, text, kTextChars);
+  SetText(context, kItemPresetName, text);
+  PartKey(key, 2, part);
+  ReadKey(context, part, text, kTextChars);
+  SetText(context, kItemPresetComment, text);
+  CheckWatermark(context);
+  PresetCacheValues(context, key, kPresetCacheStore);
+  if (!own && GetCoreVariant() == CoreVariant::Ui)
+    ResMessageBoxStyled(context, GetActiveWindow(), kMessageUnreadablePreset, MB_ICONWARNING, MB_OK);
+  ModuleRevalidateAll(context);
+  return own ? 1 : 0;
+}
+
+int PresetApply(DriverContext* context, int index) {
+  if (index < 0 || index >= kPresetEntries) {
+    SetText(context, kItemPresetName, u"");
+    SetText(context, kItemPresetComment, u"");
+    return 0;
+  }
+  char16_t key[kKeyChars] = {};
+  PresetFormatKey(key, index, 0);
+  return PresetApplyByKey(context, key);
+}
+
+int PresetSaveByKey(DriverContext* context, const char16_t* key) {
+  if (!context || !context->work || !key || lstrlenW(key) >= kKeyChars) return 0;
+  char16_t path[MAX_PATH] = {};
+  if (!ReadKey(context, key, path, MAX_PATH)) return 0;
+  const int saved = SettingsFileSave(context->printer, path, kZstPreset, context);
+  const char16_t* ini = PathGetSettingsIni(context);
+  char16_t part[kKeyChars + 8] = {}, text[kTextChars] = {};
+  const int items[] = {kItemPresetName, kItemPresetComment};
+  for (int i = 0; i < 2; ++i) {
+    text[0] = u'\0';
+    if (const ModelItem* item = ItemFind(context, items[i])) ItemDescGetString(context, item, text, kTextChars);
+    PartKey(key, i + 1, part);
+    IniWriteString(Section(context), part, text, ini);
+  }
+  PresetCacheValues(context, nullptr, kPresetCacheFree);
+  return saved;
+}
+
+int PresetSave(DriverContext* context, int index) {
+  if (index < 0 || index >= kPresetEntries) return 0;
+  char16_t key[kKeyChars] = {};
+  PresetFormatKey(key, index, 0);
+  return PresetSaveByKey(context, key);
+}
+
+void PresetRefreshAll(DriverContext* context) {
+  if (!context || !context->work) return;
+  const int count = PresetGetCount(context);
+  DevmodePushUndo(context);
+  for (int i = 0; i < count; ++i) {
+    char16_t key[kKeyChars] = {}, path[MAX_PATH] = {}, readonly[16] = {};
+    PresetFormatKey(key, i, 0);
+    if (ReadKey(context, key, path, MAX_PATH)) IniReadString(Section(context), u"Readonly", u"", readonly, 16, path);
+    // Each preset is read from its own file; the cache would give back the values of before.
+    PresetCacheValues(context, nullptr, kPresetCacheFree);
+    // A preset whose own file could not be read is left as it is: saving would write preset 0's
+    // values into its file.
+    if (PresetApply(context, i) != 1) continue;
+    PresetSave(context, i);
+    if (readonly[0]) IniWriteString(Section(context), u"Readonly", readonly, path);
+  }
+  DevmodePopUndo(context, true);
+}
+
+std::uint8_t* PresetGetNameBuffer(DriverContext* context) {
+  const ModelItem* item = ItemFind(context, kItemPresetName);
+  return item ? ItemDescGetValuePtr(context, item) : nullptr;
+}
+std::uint8_t* PresetGetCommentBuffer(DriverContext* context) {
+  const ModelItem* item = ItemFind(context, kItemPresetComment);
+  return item ? ItemDescGetValuePtr(context, item) : nullptr;
+}
+
+}  // namespace zema

@@ -1,0 +1,42 @@
+// The user's presets: "PresetList%d" (0-15) in the printer's section of the settings INI names
+// the settings file of preset %d, the same key followed by "Name" and "Comment" its name and
+// comment, and "Count" says how many there are. Entry 0 is the fixed first preset that the
+// others fall back to. A context keeps the values of each preset it applied, so that applying it
+// again reads no file.
+#pragma once
+
+#include <cstdint>
+
+namespace zema {
+
+struct DriverContext;
+
+inline constexpr int kPresetEntries = 16;
+
+// Operations of the preset value cache.
+inline constexpr int kPresetCacheForget = 0;
+inline constexpr int kPresetCacheRestore = 1;
+inline constexpr int kPresetCacheStore = 2;
+inline constexpr int kPresetCacheFree = 3;
+
+// "PresetList%d" followed by nothing (part 0), "Name" (1) or "Comment" (2).
+void PresetFormatKey(char16_t* buffer, int index, int part);
+int PresetGetCount(DriverContext* context);
+// The first free "user%04d.zst" of the preset folder; false, with an empty name, when every one
+// of the 10,000 names is taken.
+bool PresetMakeFileName(DriverContext* context, char16_t* out /* MAX_PATH */);
+bool PresetIsWritable(DriverContext* context, const char16_t* path);
+bool PresetIsWritableAt(DriverContext* context, int index);
+// 1 when operation 1 restored the key's values, else 0. The key may be null for operations 0
+// and 3.
+int PresetCacheValues(DriverContext* context, const char16_t* key, int operation);
+// Applies a preset; answers 1 when the key's own file was read, 0 when preset 0 stood in.
+int PresetApplyByKey(DriverContext* context, const char16_t* key);
+int PresetApply(DriverContext* context, int index);
+int PresetSaveByKey(DriverContext* context, const char16_t* key);
+int PresetSave(DriverContext* context, int index);
+void PresetRefreshAll(DriverContext* context);
+std::uint8_t* PresetGetNameBuffer(DriverContext* context);
+std::uint8_t* PresetGetCommentBuffer(DriverContext* context);
+
+}  // namespace zema

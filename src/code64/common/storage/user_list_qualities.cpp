@@ -1,0 +1,101 @@
+// The quality sets: "QualityList%d" in the printer's section of the settings INI names the
+// settings file of set %d, the same key followed by "Name" its name, and "QualityCount" says how
+// many sets there are. Set 128 is the settings API's own set beside the user's sets 0-15.
+#include "context/context_open.h"
+#include "context/driver_context.h"
+#include "items/item_access.h"
+#include "items/item_helpers.h"
+#include "modules/undo.h"
+#include "storage/ini_access.h"
+#include "storage/paths.h"
+#include "storage/settings_file.h"
+#include "storage/user_lists.h"
+
+namespace zema {
+namespace {
+
+constexpr int kItemQualityName = 950;
+constexpr int kApiQualitySet = 128;
+constexpr int kKeyChars = 32;
+constexpr int kNameChars = 1024;
+
+bool IsSet(int index) { return (index >= 0 && index < kQualitySets) || index == kApiQualitySet; }
+
+// The file a key names; false for an entry without one.
+bool ReadPath(DriverContext* context, const char16_t* key, char16_t* path) {
+  path[0] = u'\0';
+  if (!context || !key) return false;
+  IniReadString(ContextGetPrinterSection(context), key, u"", path, MAX_PATH, PathGetSettingsIni(context));
+  return path[0] != u'\0';
+}
+
+struct Key {
+  explicit Key(int index) { UserListFormatQualityKey(text, index); }
+  char16_t text[kKeyChars] = {};
+};
+
+void NameKey(const char16_t* key, char16_t* out) { wsprintfW(out, u"%sName", key); }
+
+}  // namespace
+
+void UserListFormatQualityKey(char16_t* buffer, int index) {
+  if (buffer) wsprintfW(buffer, u"QualityList%d", index);
+}
+
+int UserListGetQualityCount(DriverContext* context) {
+  return UserListReadCount(PathGetSettingsIni(context), ContextGetPrinterSection(context), u"QualityCount",
+                           kQualitySets);
+}
+
+void UserListLoadQualityEntryName(DriverContext* context, const char16_t* key) {
+  if (!context || !key || lstrlenW(key) >= kKeyChars) return;
+  char16_t name_key[kKeyChars + 8] = {};
+  NameKey(key, name_key);
+  char16_t name[kNameChars] = {};
+  IniReadString(ContextGetPrinterSection(context), name_key, u"", name, kNameChars, PathGetSettingsIni(context));
+  ItemDescSetString(context, ItemFind(context, kItemQualityName), name);
+}
+
+int UserListApplyQualityByKey(DriverContext* context, const char16_t* key) {
+  char16_t path[MAX_PATH] = {};
+  if (!ReadPath(context, key, path)) {
+    if (context) SettingsFileSetLastStatus(context, kZstStatusUnreadable);
+    return 0;
+  }
+  const int loaded = SettingsFileLoad(context->printer, path, kZstQuality, context);
+  UserListLoadQualityEntryName(context, key);
+  return loaded;
+}
+
+int UserListSaveQualityByKey(DriverContext* context, const char16_t* key) {
+  char16_t path[MAX_PATH] = {};
+  if (!ReadPath(context, key, path) || lstrlenW(key) >= kKeyChars) return 0;
+  const int saved = SettingsFileSave(context->printer, path, kZstQuality, context);
+  char16_t name_key[kKeyChars + 8] = {};
+  NameKey(key, name_key);
+  char16_t name[kNameChars] = {};
+  if (const ModelItem* item = ItemFind(context, kItemQualityName)) ItemDescGetString(context, item, name, kNameChars);
+  IniWriteString(ContextGetPrinterSection(context), name_key, name, PathGetSettingsIni(context));
+  return saved;
+}
+
+int UserListApplyQuality(DriverContext* context, int index) {
+  return IsSet(index) ? UserListApplyQualityByKey(context, Key(index).text) : 0;
+}
+int UserListSaveQuality(DriverContext* context, int index) {
+  return IsSet(index) ? UserListSaveQualityByKey(context, Key(index).text) : 0;
+}
+
+void UserListRefreshQualities(DriverContext* context) {
+  if (!context || !context->work) return;
+  const int count = UserListGetQualityCount(context);
+  DevmodePushUndo(context);
+  // A set whose file cannot be read now, or belongs to another model, keeps its file as it is.
+  for (int index = 0; index < count; ++index) {
+    UserListApplyQuality(context, index);
+    if (SettingsFileGetLastStatus(context) == kZstStatusRan) UserListSaveQuality(context, index);
+  }
+  DevmodePopUndo(context, true);
+}
+
+}  // namespace zema

@@ -1,0 +1,143 @@
+// The watermark entries: section "Stamp%d%s" (entry, display-language code) of the settings INI
+// holds one entry as the watermark-class items, and "StampCount" of the language-code section
+// says how many there are. Entry 256 is the settings API's own scratch entry: it is stored like
+// the others and never counted. The driver INI holds the defaults in the same layout.
+#include "context/driver_context.h"
+#include "context/fixed_tables.h"
+#include "items/item_access.h"
+#include "modules/undo.h"
+#include "storage/ini_access.h"
+#include "storage/paths.h"
+#include "storage/settings_file.h"
+#include "storage/user_list_presets.h"
+#include "storage/user_lists.h"
+
+namespace zema {
+namespace {
+
+constexpr int kItemWatermarkOn = 60;
+constexpr int kItemWatermarkKind = 117;
+constexpr int kItemWatermarkId = 118;
+constexpr int kSectionChars = 64;
+
+struct Section {
+  Section(DriverContext* context, int entry) { UserListFormatStampSection(text, entry, context); }
+  char16_t text[kSectionChars] = {};
+};
+
+bool IsEntry(int entry) { return entry >= 0 && entry <= kStampScratchEntry; }
+
+}  // namespace
+
+void UserListFormatStampSection(char16_t* buffer, int entry, DriverContext* context) {
+  if (!buffer) return;
+  char16_t language[4] = {};
+  if (const char16_t* code = ContextGetLanguageCode(context)) lstrcpynW(language, code, 4);
+  wsprintfW(buffer, u"Stamp%d%s", entry, language);
+}
+
+int UserListGetStampCountIn(const char16_t* file, const char16_t* section) {
+  return UserListReadCount(file, section, u"StampCount", kStampEntries);
+}
+int UserListGetStampCount(DriverContext* context) {
+  return UserListGetStampCountIn(PathGetSettingsIni(context), ContextGetLanguageCode(context));
+}
+int UserListGetDefaultStampCount(DriverContext* context) {
+  return UserListGetStampCountIn(PathGetDriverIni(context), ContextGetLanguageCode(context));
+}
+
+void UserListSetStampCount(DriverContext* context, int count) {
+  if (count < 0 || count > kStampEntries) return;
+  char16_t text[8] = {};
+  wsprintfW(text, u"%d", count);
+  IniWriteString(ContextGetLanguageCode(context), u"StampCount", text, PathGetSettingsIni(context));
+}
+
+int UserListLoadStampSectionFrom(const char16_t* file, const char16_t* section, DriverContext* context) {
+  return UserListLoadEntry(context, file, section, kZstStamp);
+}
+int UserListLoadStampFrom(const char16_t* file, int entry, DriverContext* context) {
+  if (!IsEntry(entry)) return 0;
+  return UserListLoadStampSectionFrom(file, Section(context, entry).text, context);
+}
+int UserListLoadStampSection(DriverContext* context, const char16_t* section) {
+  return UserListLoadStampSectionFrom(PathGetSettingsIni(context), section, context);
+}
+int UserListLoadDefaultStampSection(DriverContext* context, const char16_t* section) {
+  return UserListLoadStampSectionFrom(PathGetDriverIni(context), section, context);
+}
+int UserListLoadDefaultStamp(DriverContext* context, int entry) {
+  if (!IsEntry(entry)) return 0;
+  return UserListLoadDefaultStampSection(context, Section(context, entry).text);
+}
+
+int UserListLoadStamp(DriverContext* context, int entry) {
+  if (!context || !IsEntry(entry)) return 0;
+  const int loaded = UserListLoadStampSection(context, Section(context, entry).text);
+  ItemSetUiValue(context, kItemWatermarkId, entry);
+  return loaded;
+}
+
+int UserListSaveStampSection(DriverContext* context, const char16_t* section) {
+  return UserListSaveEntry(context, PathGetSettingsIni(context), section, kZstStamp);
+}
+
+int UserListSaveStamp(DriverContext* context, int entry) {
+  if (!context || !IsEntry(entry)) return 0;
+  ItemSetUiValue(context, kItemWatermarkId, entry);
+  const int saved = UserListSaveStampSection(context, Section(context, entry).text);
+  // The count follows an entry only once it is stored, so it never names a missing section.
+  if (saved && entry != kStampScratchEntry && entry >= UserListGetStampCount(context))
+    UserListSetStampCount(context, entry + 1);
+  PresetCacheValues(context, nullptr, kPresetCacheFree);
+  return saved;
+}
+
+int UserListDeleteStamp(DriverContext* context, int entry) {
+  if (!context || !context->work) return 0;
+  const int count = UserListGetStampCount(context);
+  if (entry < 0 || entry >= count) return 0;
+  DevmodePushUndo(context);
+  // Every entry that moves up must be readable first: one that is not would be written over by
+  // its neighbour's values and the list would lose it.
+  for (int c = entry + 1; c < count; ++c) {
+    if (UserListLoadStamp(context, c)) continue;
+    DevmodePopUndo(context, true);
+    return 0;
+  }
+  UserListSetStampCount(context, 0);
+  for (int c = entry + 1; c < count; ++c) {
+    UserListLoadStamp(context, c);
+    UserListSaveStamp(context, c - 1);
+  }
+  DevmodePopUndo(context, true);
+  // The old last section stays in the file, beyond the count.
+  UserListSetStampCount(context, count - 1);
+  PresetCacheValues(context, nullptr, kPresetCacheFree);
+  return 1;
+}
+
+void UserListRefreshStamps(DriverContext* context) {
+  if (!context || !context->work) return;
+  const int count = UserListGetStampCount(context);
+  DevmodePushUndo(context);
+  // An entry that cannot be read now is left as stored.
+  for (int entry = 0; entry < count; ++entry)
+    if (UserListLoadStamp(context, entry)) UserListSaveStamp(context, entry);
+  DevmodePopUndo(context, true);
+}
+
+void UserListReloadSelectedStamp(DriverContext* context) {
+  if (ItemGetUiValue(context, kItemWatermarkOn, nullptr) == 0) return;
+  if (!ItemIsBuiltinValue(kItemWatermarkKind, ItemGetUiValue(context, kItemWatermarkKind, nullptr))) return;
+  UserListLoadStamp(context, ItemGetUiValue(context, kItemWatermarkId, nullptr));
+}
+
+bool UserListGetDefaultStampFont(DriverContext* context, char16_t* name, int capacity) {
+  if (!name || capacity <= 0) return false;
+  lstrcpynW(name, PathIsJapaneseResourceFile(context) ? u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF" : u"Arial",
+            capacity);
+  return true;
+}
+
+}  // namespace zema

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "context/context_open.h"
+#include "context/driver_context.h"
+#include "items/item_access.h"
+#include "storage/folders.h"
+#include "storage/ini_access.h"
+#include "storage/paths.h"
+#include "storage/user_list_presets.h"
+#include "storage/user_lists.h"
+#include "storage_fixture.h"
+
+namespace zema {
+namespace {
+
+using testing::StorageTest;
+
+constexpr int kTray = 53;     // zdmOutputTrayID, a preset item
+constexpr int kDuplex = 58;   // zdmFuncSelectDuplex, a single-bit preset item
+
+class PresetTest : public StorageTest {
+ protected:
+  void SetUp() override {
+    StorageTest::SetUp();
+    context_ = Open();
+    ASSERT_NE(context_, nullptr);
+    ini_ = PathGetSettingsIni(context_);
+    printer_section_ = ContextGetPrinterName(context_);
+    char16_t folder[MAX_PATH] = {};
+    ASSERT_GT(PathGetSettingsDir(folder, MAX_PATH, context_), 0);
+    folder_ = folder;
+    std::filesystem::create_directories(Host(ini_).parent_path());
+    std::filesystem::create_directories(Host(folder_));
+  }
+  std::u16string Read(const char16_t* key) {
+    char16_t value[600] = {};
+    IniReadString(printer_section_.c_str(), key, u"", value, 600, ini_.c_str());
+    return value;
+  }
+  void Write(const char16_t* key, const std::u16string& value) {
+    IniWriteString(printer_section_.c_str(), key, value.c_str(), ini_.c_str());
+  }
+  std::u16string Text(DriverContext* context, int id) {
+    char16_t text[600] = {};
+    ItemDescGetString(context, ItemFind(context, id), text, 600);
+    return text;
+  }
+  // Saves the context's settings as preset `index` in a new file named as a new preset is.
+  std::u16string Add(int index, const char16_t* name, std::int64_t tray) {
+    char16_t path[MAX_PATH] = {};
+    EXPECT_TRUE(PresetMakeFileName(context_, path));
+    char16_t key[32] = {};
+    PresetFormatKey(key, index, 0);
+    Write(key, path);
+    Write(u"Count", std::u16string(1, static_cast<char16_t>(u'0' + index + 1)));
+    ItemSetValue(context_, kTray, tray);
+    ItemDescSetString(context_, ItemFind(context_, 948), name);
+    EXPECT_EQ(PresetSave(context_, index), 1);
+    return path;
+  }
+
+  DriverContext* context_ = nullptr;
+  std::u16string ini_, printer_section_, folder_;
+};
+
+TEST_F(PresetTest, PresetsAreAddedRenamedAndAppliedInAnotherContext) {
+  const std::u16string first = Add(0, u"Standard", 2);
+  ItemSetValue(context_, kDuplex, 1);
+  const std::u16string second = Add(1, u"Office", 3);
+  EXPECT_NE(first, second) << "a saved preset's name is taken";
+  EXPECT_EQ(first, folder_ + u"\\user0000.zst");
+  EXPECT_EQ(Read(u"PresetList1Name"), u"Office");
+  EXPECT_EQ(PresetGetCount(context_), 2);
+
+  DriverContext* other = Open();
+  ItemSetValue(other, kDuplex, 0);
+  EXPECT_EQ(PresetApply(other, 1), 1);
+  EXPECT_EQ(ItemGetValue(other, kTray, nullptr), 3);
+  EXPECT_EQ(ItemGetValue(other, kDuplex, nullptr), 1);
+  EXPECT_EQ(Text(other, 948), u"Office");
+
+  // Renaming rewrites the name beside the entry; the file stays the entry's.
+  ItemDescSetString(other, ItemFind(other, 948), u"Office A3");
+  ItemDescSetString(other, ItemFind(other, 949), u"for the big sheets");
+  EXPECT_EQ(PresetSave(other, 1), 1);
+  EXPECT_EQ(Read(u"PresetList1Name"), u"Office A3");
+  EXPECT_EQ(Read(u"PresetList1Comment"), u"for the big sheets");
+  EXPECT_EQ(Read(u"PresetList1"), second);
+
+  // An index outside the list clears the name and comment and loads nothing.
+  EXPECT_EQ(PresetApply(other, 16), 0);
+  EXPECT_EQ(Text(other, 948), u"");
+  EXPECT_EQ(Text(other, 949), u"");
+  EXPECT_EQ(ItemGetValue(other, kTray, nullptr), 3);
+}
+
+TEST_F(PresetTest, AnAppliedPresetComesBackFromTheContextWithoutItsFile) {
+  const std::u16string file = Add(0, u"Standard", 2);
+  DriverContext* other = Open();
+  ASSERT_EQ(PresetApply(other, 0), 1);
+  std::filesystem::remove(Host(file));
+  Write(u"PresetList0Name", u"Renamed elsewhere");
+  ItemSetValue(other, kTray, 7);
+  EXPECT_EQ(PresetApply(other, 0), 1);
+  EXPECT_EQ(ItemGetValue(other, kTray, nullptr), 2);
+  EXPECT_EQ(Text(other, 948), u"Standard") << "the name is the one applied, not read again";
+}
+
+TEST_F(PresetTest, APresetWhoseFileCannotBeReadKeepsItsEntry) {
+  Add(0, u"Standard", 2);
+  const std::u16string second = Add(1, u"Office", 3);
+  const std::u16string moved = folder_ + u"\\moved.zst";
+  std::filesystem::rename(Host(second), Host(moved));
+
+  DriverContext* other = Open();
+  EXPECT_EQ(PresetApply(other, 1), 0);
+  EXPECT_EQ(ItemGetValue(other, kTray, nullptr), 2) << "preset 0 stands in";
+  EXPECT_EQ(Read(u"PresetList1"), second) << "the entry keeps its file";
+
+  // A refresh leaves the unreadable preset alone; once the file is back, it applies again.
+  PresetRefreshAll(other);
+  EXPECT_FALSE(std::filesystem::exists(Host(second)));
+  std::filesystem::rename(Host(moved), Host(second));
+  DriverContext* later = Open();
+  EXPECT_EQ(PresetApply(later, 1), 1);
+  EXPECT_EQ(ItemGetValue(later, kTray, nullptr), 3);
+}
+
+TEST_F(PresetTest, ARefreshRewritesEachPresetAndKeepsItsReadOnlyMark) {
+  const std::u16string file = Add(0, u"Standard", 2);
+  IniWriteString(printer_section_.c_str(), u"Readonly", u"1", file.c_str());
+  IniWriteString(printer_section_.c_str(), u"Stray", u"1", file.c_str());
+  EXPECT_FALSE(PresetIsWritableAt(context_, 0));
+  EXPECT_TRUE(PresetIsWritableAt(context_, 1)) << "an entry without a file";
+  EXPECT_FALSE(PresetIsWritableAt(context_, 16));
+  ItemSetValue(context_, kTray, 9);
+  PresetRefreshAll(context_);
+  EXPECT_EQ(ItemGetValue(context_, kTray, nullptr), 9) << "the working settings are as before";
+  char16_t stray[4] = {};
+  IniReadString(printer_section_.c_str(), u"Stray", u"", stray, 4, file.c_str());
+  EXPECT_EQ(std::u16string(stray), u"");
+  EXPECT_FALSE(PresetIsWritableAt(context_, 0));
+  DriverContext* other = Open();
+  EXPECT_EQ(PresetApply(other, 0), 1);
+  EXPECT_EQ(ItemGetValue(other, kTray, nullptr), 2);
+}
+
+TEST_F(PresetTest, NewPresetFilesTakeTheFirstNameNoPrinterHolds) {
+  std::ofstream(Host(folder_ + u"\\user0000.zst")) << "[Another printer]\nZstMachine=5\n";
+  char16_t path[MAX_PATH] = {};
+  ASSERT_TRUE(PresetMakeFileName(context_, path));
+  EXPECT_EQ(std::u16string(path), folder_ + u"\\user0000.zst") << "another printer's file";
+  const std::string own(printer_section_.begin(), printer_section_.end());
+  std::ofstream(Host(folder_ + u"\\user0000.zst")) << "[" << own << "]\nZstMachine=5\n";
+  ASSERT_TRUE(PresetMakeFileName(context_, path));
+  EXPECT_EQ(std::u16string(path), folder_ + u"\\user0001.zst");
+
+  // With every name taken there is no name, rather than one whose preset would be overwritten.
+  for (int i = 0; i < 10000; ++i) {
+    char name[32] = {};
+    std::snprintf(name, sizeof name, "/user%04d.zst", i);
+    std::ofstream(Host(folder_).string() + name) << "[" << own << "]\nZstMachine=5\n";
+  }
+  EXPECT_FALSE(PresetMakeFileName(context_, path));
+  EXPECT_EQ(path[0], u'\0');
+}
+
+}  // namespace
+}  // namespace zema
