@@ -56,6 +56,29 @@ TEST_F(UndoTest, ThreeLevelsComeBackNewestFirst) {
   EXPECT_EQ(undo_events, std::vector<int>({26, 26, 26, 27, 27, 27}));
 }
 
+// Pops past the pushes keep giving the oldest level, and pushes after pops stack on what is
+// left, each level with its own content.
+TEST_F(UndoTest, MixedPushesAndPopsKeepEveryLevelApart) {
+  struct Step {
+    int set;      // copies set before a push, or 0 for a reverting pop
+    int expected;  // the copies a reverting pop gives back
+  };
+  const Step steps[] = {{1, 0}, {2, 0}, {3, 0}, {0, 3}, {0, 2}, {0, 1}, {0, 1},
+                        {4, 0}, {5, 0}, {0, 5}, {6, 0}, {0, 6}, {0, 4}, {0, 1}};
+  int at = 0;
+  for (const Step& step : steps) {
+    if (step.set) {
+      SetCopies(step.set);
+      DevmodePushUndo(context_);
+    } else {
+      SetCopies(99);
+      DevmodePopUndo(context_, true);
+      EXPECT_EQ(Copies(), step.expected) << "step " << at;
+    }
+    ++at;
+  }
+}
+
 TEST_F(UndoTest, PopsWithoutRevertKeepTheWorkingDevmode) {
   SetCopies(5);
   const auto before = Devmode();

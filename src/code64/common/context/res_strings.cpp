@@ -6,8 +6,13 @@
 namespace zema {
 namespace {
 
-HMODULE LoadOnce(HMODULE* slot, const char16_t* path) {
-  if (!*slot && path && path[0]) *slot = LoadLibraryW(path);
+// The library's path is worked out only while the slot is empty: it asks the spooler for the
+// driver's folder, which every string load would otherwise pay for again.
+template <class GetPath>
+HMODULE LoadOnce(HMODULE* slot, GetPath get_path) {
+  if (*slot) return *slot;
+  const char16_t* path = get_path();
+  if (path && path[0]) *slot = LoadLibraryW(path);
   return *slot;
 }
 
@@ -15,12 +20,12 @@ HMODULE LoadOnce(HMODULE* slot, const char16_t* path) {
 
 HMODULE ResGetLanguageModule(DriverContext* context) {
   if (!context) return nullptr;
-  return LoadOnce(&context->language_library, PathGetLanguageResourceFile(context));
+  return LoadOnce(&context->language_library, [&] { return PathGetLanguageResourceFile(context); });
 }
 
 HMODULE ResGetCommonModule(DriverContext* context) {
   if (!context) return nullptr;
-  return LoadOnce(&context->common_library, PathGetCommonResourceFile(context));
+  return LoadOnce(&context->common_library, [&] { return PathGetCommonResourceFile(context); });
 }
 
 void ResFreeModules(DriverContext* context) {

@@ -20,28 +20,40 @@ uint64_t Mix(uint64_t value) {
 
 uint64_t RotateLeft(uint64_t value, int bits) { return (value << bits) | (value >> (64 - bits)); }
 
+// The full 128-bit product of two words, its halves folded together.
+uint64_t FoldedProduct(uint64_t a, uint64_t b) {
+  const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+  return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
+}
+
+uint64_t Word(const uint8_t* at) {
+  uint64_t word = 0;
+  std::memcpy(&word, at, 8);
+  return word;
+}
+
+constexpr uint64_t kLaneKeys[4] = {0xA0761D6478BD642Full, 0xE7037ED1A0B428DBull, 0x8EBC6AF09C88C6E3ull,
+                                   0x589965CC75374CC3ull};
+
 }  // namespace
 
-// Four lanes of eight bytes each, so that the lanes' multiplies overlap; every word moves its
-// lane through a multiply and a rotation, and the lanes are folded together with the length at
-// the end, so a changed or moved byte anywhere changes the result.
+// Four lanes of sixteen bytes each, so that the lanes' multiplies overlap: each pair of words
+// goes through one full-width multiply with the lane's state (one multiply per sixteen bytes
+// keeps the hash well ahead of the read that brings the bytes), and the lanes are folded
+// together with the length at the end, so a changed or moved byte anywhere changes the result
+// but for a chance of about one in 2^64.
 uint64_t ModelHash64(const uint8_t* bytes, size_t size) {
   uint64_t lanes[4] = {Mix(size ^ kMultiplier), Mix(size + 1), Mix(size + 2), Mix(size + 3)};
   size_t at = 0;
-  for (; at + 32 <= size; at += 32) {
+  for (; at + 64 <= size; at += 64) {
     for (int lane = 0; lane < 4; ++lane) {
-      uint64_t word = 0;
-      std::memcpy(&word, bytes + at + 8 * lane, 8);
-      lanes[lane] = RotateLeft(lanes[lane] ^ (word * kMultiplier), 29) * 0xC2B2AE3D27D4EB4Full;
+      const uint8_t* words = bytes + at + 16 * lane;
+      lanes[lane] = FoldedProduct(Word(words) ^ kLaneKeys[lane], Word(words + 8) ^ lanes[lane]);
     }
   }
   uint64_t state = Mix(lanes[0]) ^ RotateLeft(Mix(lanes[1]), 17) ^ RotateLeft(Mix(lanes[2]), 31) ^
                    RotateLeft(Mix(lanes[3]), 47);
-  for (; at + 8 <= size; at += 8) {
-    uint64_t word = 0;
-    std::memcpy(&word, bytes + at, 8);
-    state = RotateLeft(state ^ Mix(word), 29) * kMultiplier;
-  }
+  for (; at + 8 <= size; at += 8) state = RotateLeft(state ^ Mix(Word(bytes + at)), 29) * kMultiplier;
   uint64_t tail = 0;
   for (size_t i = 0; at + i < size; ++i) tail |= uint64_t{bytes[at + i]} << (8 * i);
   return Mix(state ^ Mix(tail ^ (size & 7)));

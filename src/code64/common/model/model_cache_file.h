@@ -27,7 +27,8 @@ inline constexpr uint32_t kCacheHeaderSize = 48;
 inline constexpr uint32_t kCacheMagic = 0x5343425A;
 // 2: the header binds the file to its source and carries the hash of the image.
 // 3: the hashes run over four lanes.
-inline constexpr uint32_t kCacheFormatVersion = 3;
+// 4: each lane takes sixteen bytes per full-width multiply.
+inline constexpr uint32_t kCacheFormatVersion = 4;
 
 // A fast 64-bit hash of a byte range (not for secrets: it detects damage and mix-ups).
 uint64_t ModelHash64(const uint8_t* bytes, size_t size);

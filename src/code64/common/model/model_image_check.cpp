@@ -9,7 +9,7 @@
 // follows no link of its own.
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
+#include <memory>
 
 #include "model/image_claims.h"
 #include "model/model_condition.h"
@@ -48,7 +48,8 @@ uint8_t OptionKind(uint16_t type) {
 class ImageChecker {
  public:
   ImageChecker(const std::vector<uint8_t>& block, std::vector<uint32_t>* tagged)
-      : block_(block), size_(block.size()), claims_(block.size()), tagged_(tagged) {}
+      : block_(block), size_(block.size()), claims_(block.size()), tagged_(tagged),
+        depths_(new uint8_t[block.size()]) {}
 
   bool Check() {
     // A model without any record has an image of the header alone; only the cache file refuses
@@ -276,12 +277,22 @@ class ImageChecker {
       return Values(at);
     });
     if (!ok) return false;
-    // Every slot names a node of the list that belongs to the slot's item.
-    for (uint32_t slot = kNodeList + 8; slot < kUiResDllName; slot += 8) {
-      uint64_t node = U64(slot);
-      if (node == 0) continue;
-      if (!claims_.IsStartOf(node, kNodeRecord) || ImageItemSlotOffset(U16(node + image_node::kItemId)) != slot) {
-        return false;
+    // Every slot names a node of the list that belongs to the slot's item. Most slots are empty:
+    // four at a time are passed over while all of them are.
+    constexpr uint32_t kFirstSlot = kNodeList + 8, kGroup = 4 * 8;
+    static_assert((kUiResDllName - kFirstSlot) % kGroup == 0);
+    const uint8_t* bytes = block_.data();
+    for (uint32_t group = kFirstSlot; group < kUiResDllName; group += kGroup) {
+      if ((ReadField<uint64_t>(bytes, group) | ReadField<uint64_t>(bytes, group + 8) |
+           ReadField<uint64_t>(bytes, group + 16) | ReadField<uint64_t>(bytes, group + 24)) == 0) {
+        continue;
+      }
+      for (uint32_t slot = group; slot < group + kGroup; slot += 8) {
+        uint64_t node = ReadField<uint64_t>(bytes, slot);
+        if (node == 0) continue;
+        if (!claims_.IsStartOf(node, kNodeRecord) || ImageItemSlotOffset(U16(node + image_node::kItemId)) != slot) {
+          return false;
+        }
       }
     }
     return true;
@@ -292,7 +303,9 @@ class ImageChecker {
   // answers without a walk.
   int Entries(uint64_t head, int depth) {
     using namespace image_entry;
-    std::vector<std::pair<uint64_t, int>> walked;  // new entries and the depth of their own block
+    // The new entries of this list and the depth of their own block, on the shared stack above
+    // what the lists being walked further out left there.
+    const size_t base = walked_.size();
     int rest = 0;
     for (uint64_t at = head; at != 0;) {
       if (!Fits(at, kFontsSize)) return -1;
@@ -302,10 +315,11 @@ class ImageChecker {
       if (bytes == 0) return -1;
       Claim claim = Take(at, bytes, static_cast<uint8_t>(kEntryRecord + kind));
       if (claim == Claim::kSeen) {
-        rest = entry_depths_[at];
+        rest = depths_[at];
         break;
       }
       if (claim == Claim::kConflict) return -1;
+      depths_[at] = 0;
       int own = 0;
       if (kind == kEntryString && !Text(at + kText)) return -1;
       if (kind == kEntryBlock) {
@@ -313,29 +327,35 @@ class ImageChecker {
         if (!Plain(at + kBlock, image_block::kSize, target) || target >= at) return -1;
         if (target != 0 && (own = Block(target, depth + 1)) < 0) return -1;
       }
-      walked.emplace_back(at, own);
+      walked_.emplace_back(at, own);
       uint64_t next = U64(at + kNext);
       if (next >= at && next != 0) return -1;
       at = next;
     }
-    for (auto it = walked.rbegin(); it != walked.rend(); ++it) {
-      rest = std::max(rest, it->second);
-      entry_depths_[it->first] = rest;
+    for (size_t i = walked_.size(); i > base; --i) {
+      rest = std::max(rest, walked_[i - 1].second);
+      depths_[walked_[i - 1].first] = KeptDepth(rest);
     }
+    walked_.resize(base);
     return rest;
   }
+
+  static uint8_t KeptDepth(int depth) { return static_cast<uint8_t>(std::min(depth, kMaxCheckedBlockDepth + 1)); }
 
   // The nesting depth of a block (1 without inner blocks), or -1 when it fails.
   int Block(uint64_t at, int depth) {
     if (depth > kMaxCheckedBlockDepth) return -1;
     Claim claim = Take(at, image_block::kSize, kBlockRecord);
-    if (claim == Claim::kSeen) return block_depths_[at];
+    if (claim == Claim::kSeen) return depths_[at];
     if (claim == Claim::kConflict) return -1;
+    depths_[at] = 0;
     uint64_t then_entries = U64(at + image_block::kThenEntries), else_entries = U64(at + image_block::kElseEntries);
     if (then_entries >= at || else_entries >= at || !Program(at + image_block::kProgram)) return -1;
     int then_depth = Entries(then_entries, depth), else_depth = then_depth < 0 ? -1 : Entries(else_entries, depth);
     if (else_depth < 0) return -1;
-    return block_depths_[at] = 1 + std::max(then_depth, else_depth);
+    const int own = 1 + std::max(then_depth, else_depth);
+    depths_[at] = KeptDepth(own);
+    return own;
   }
 
   bool Fonts(uint32_t list_field, uint32_t count_field) {
@@ -370,7 +390,13 @@ class ImageChecker {
   uint64_t size_;
   ClaimMap claims_;
   std::vector<uint32_t>* tagged_;
-  std::unordered_map<uint64_t, int> block_depths_, entry_depths_;
+  // The nesting depth below each block and entry checked, by its offset: blocks and entries are
+  // records of their own, so their offsets never meet. A record's depth is set to 0 when it is
+  // claimed, so one reached again while its walk is still open reads 0; only those places are
+  // ever read. Past the limit a depth is kept as one more than the limit, which fails the check
+  // as the depth itself would.
+  std::unique_ptr<uint8_t[]> depths_;
+  std::vector<std::pair<uint64_t, int>> walked_;
   RuleProgram program_;  // the program being checked; kept to spare an allocation per program
 };
 

@@ -13,9 +13,23 @@ namespace {
 
 constexpr int kFontSubstitutionPointerItem = 10005;
 
-void CopyLevel(std::uint8_t* to, const std::uint8_t* from) {
-  if (to && from) std::memcpy(to, from, DevmodeGetWorkSize());
+void CopyLevel(std::uint8_t* to, const std::uint8_t* from, std::uint32_t size) {
+  if (to && from) std::memcpy(to, from, size);
 }
+
+// Clears every row's change state; a row without one is only read, so the rows stay clean in
+// the cache.
+void ClearChangeStates(ItemTable* items) {
+  if (!items || !items->rows) return;
+  ModelItem* rows = items->rows;
+  const int count = items->count;
+  for (int i = 0; i < count; ++i) {
+    if (rows[i].state & kItemStateChangedMask) rows[i].state &= ~kItemStateChangedMask;
+  }
+}
+
+// Whether every level has its buffer (a level whose buffer could not be allocated keeps none).
+bool AllLevels(const UiWork* work) { return work->undo[0] && work->undo[1] && work->undo[2]; }
 
 void* ReadPointerSlot(std::uint8_t* image) {
   void* pointer = nullptr;
@@ -29,11 +43,21 @@ void* ReadPointerSlot(std::uint8_t* image) {
 void DevmodePushUndo(DriverContext* context) {
   if (!context || !context->work) return;
   UiWork* work = context->work;
-  CopyLevel(work->undo[2], work->undo[1]);
+  const std::uint32_t size = DevmodeGetWorkSize();
+  // The levels move down by passing their buffers along; the oldest one's buffer, whose content
+  // drops out, takes the working devmode.
+  if (AllLevels(work)) {
+    std::uint8_t* oldest = work->undo[2];
+    work->undo[2] = work->undo[1];
+    work->undo[1] = work->undo[0];
+    work->undo[0] = oldest;
+  } else {
+    CopyLevel(work->undo[2], work->undo[1], size);
+    CopyLevel(work->undo[1], work->undo[0], size);
+  }
   work->change_mask_undo[2] = work->change_mask_undo[1];
-  CopyLevel(work->undo[1], work->undo[0]);
   work->change_mask_undo[1] = work->change_mask_undo[0];
-  CopyLevel(work->undo[0], context->working_devmode);
+  CopyLevel(work->undo[0], context->working_devmode, size);
   work->change_mask_undo[0] = ItemGetChangeFlags(context);
   ModuleBroadcastEvent(context, kEventUndoPushed, nullptr);
 }
@@ -41,24 +65,34 @@ void DevmodePushUndo(DriverContext* context) {
 void DevmodePopUndo(DriverContext* context, bool revert) {
   if (!context || !context->work) return;
   UiWork* work = context->work;
+  const std::uint32_t size = DevmodeGetWorkSize();
   if (revert) {
     if (work->pending_font_table && ReadPointerSlot(work->undo[0]) == work->pending_font_table) {
       MemFree(ReadPointerSlot(context->working_devmode));
       work->pending_font_table = nullptr;
     }
-    CopyLevel(context->working_devmode, work->undo[0]);
+    CopyLevel(context->working_devmode, work->undo[0], size);
     work->change_mask = work->change_mask_undo[0];
     work->changed = 0;
-    if (ItemTable* items = context->items; items && items->rows)
-      for (int i = 0; i < items->count; ++i) items->rows[i].state &= ~kItemStateChangedMask;
+    ClearChangeStates(context->items);
     ModuleBroadcastEvent(context, kEventUndoPopped, nullptr);
   } else {
     MemFree(work->pending_font_table);
     work->pending_font_table = nullptr;
   }
-  CopyLevel(work->undo[0], work->undo[1]);
+  // The levels move up the same way; the oldest level stays as it was, so it is also the one
+  // above it now.
+  if (AllLevels(work)) {
+    std::uint8_t* newest = work->undo[0];
+    work->undo[0] = work->undo[1];
+    work->undo[1] = work->undo[2];
+    work->undo[2] = newest;
+    CopyLevel(work->undo[2], work->undo[1], size);
+  } else {
+    CopyLevel(work->undo[0], work->undo[1], size);
+    CopyLevel(work->undo[1], work->undo[2], size);
+  }
   work->change_mask_undo[0] = work->change_mask_undo[1];
-  CopyLevel(work->undo[1], work->undo[2]);
   work->change_mask_undo[1] = work->change_mask_undo[2];
 }
 
