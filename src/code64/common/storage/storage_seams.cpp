@@ -22,11 +22,13 @@ void UserListSaveQuality(DriverContext*, int) {}
 void UserListApplyQuality(DriverContext*, int) {}
 int UserListGetStampCount(DriverContext*) { return 0; }
 
-int PresetMakeSharedQualityPath(char16_t* out, const char16_t*, int size, DriverContext*) {
-  if (out && size > 0) out[0] = u'\0';
-  return 0;
+void PresetMakeFileName(DriverContext*, char16_t* out) {
+  if (out) out[0] = u'\0';
 }
-int PresetCopyFile(const char16_t*, const char16_t*, std::uint32_t, DriverContext*) { return 0; }
+void PresetRefreshAll(DriverContext*) {}
+void UserListRefreshQualities(DriverContext*) {}
+void UserListRefreshStamps(DriverContext*) {}
+void UserListRefreshFreeSizes(DriverContext*) {}
 
 bool SheetHasResultCallback(DriverContext*) { return false; }
 void SheetSetResultOk(DriverContext*) {}

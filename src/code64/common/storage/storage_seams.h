@@ -43,10 +43,13 @@ void UserListSaveQuality(DriverContext* context, int set);
 void UserListApplyQuality(DriverContext* context, int set);
 int UserListGetStampCount(DriverContext* context);
 
-// Preset and quality files: the shared folder's copy of a quality file, copied over it (here:
-// no copy, 0).
-int PresetMakeSharedQualityPath(char16_t* out, const char16_t* path, int size, DriverContext* context);
-int PresetCopyFile(const char16_t* target, const char16_t* source, std::uint32_t flags, DriverContext* context);
+// User lists: a fresh preset file name (here: none, `out` empty); the re-save of every preset,
+// quality set, watermark entry and custom size of the printer's lists (here: nothing).
+void PresetMakeFileName(DriverContext* context, char16_t* out /* MAX_PATH */);
+void PresetRefreshAll(DriverContext* context);
+void UserListRefreshQualities(DriverContext* context);
+void UserListRefreshStamps(DriverContext* context);
+void UserListRefreshFreeSizes(DriverContext* context);
 // Property sheets: whether the context has the sheet's result callback, telling it CPSUI_OK,
 // and emptying the network-key control (here: no sheet, no callback).
 bool SheetHasResultCallback(DriverContext* context);
