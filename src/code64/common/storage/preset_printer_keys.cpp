@@ -107,12 +107,21 @@ int PresetWriteFolderKeys(HANDLE printer, const PRINTER_INFO_2W* info) {
   char16_t ini[MAX_PATH] = {};
   if (!PathGetSettingsIniOfInfo(ini, MAX_PATH, 1, printer, info) || !ini[0]) return 0;
   char16_t section[kPrinterNameChars] = {};
-  PathCopyInfoPrinterName(printer, section, kPrinterNameChars, info);
+  if (info) {
+    PathCopyInfoPrinterName(printer, section, kPrinterNameChars, info);
+  } else {
+    PathGetHandlePrinterName(printer, section, kPrinterNameChars);
+  }
   char16_t folder[MAX_PATH] = {};
   if (!section[0] || !PathGetUserDirOf(folder, MAX_PATH, printer, info)) return 1;
-  char16_t path[MAX_PATH] = {};
-  if (PathAppendAll(path, MAX_PATH, {folder, u"\\ZMP"})) IniWriteString(section, u"DrvDefJobMergePath", path, ini);
-  if (PathAppendAll(path, MAX_PATH, {folder, u"\\PREVIEW"})) IniWriteString(section, u"DrvDefPreviewPath", path, ini);
+  const struct {
+    const char16_t* key;
+    const char16_t* folder;
+  } keys[] = {{u"DrvDefJobMergePath", u"\\ZMP"}, {u"DrvDefPreviewPath", u"\\PREVIEW"}};
+  for (const auto& key : keys) {
+    char16_t path[MAX_PATH] = {};
+    if (PathAppendAll(path, MAX_PATH, {folder, key.folder})) IniWriteString(section, key.key, path, ini);
+  }
   return 1;
 }
 
