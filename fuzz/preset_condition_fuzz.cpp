@@ -66,7 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zema::ItemSetValue(fixture.context, 10014, data[0] & 1);
   zema::ItemSetValue(fixture.context, 10070, (data[0] >> 1) & 1);
   std::u16string text;
-  for (size_t i = 1; i < size; ++i) text.push_back((data[0] & 4) && i + 1 < size ? data[i] | (data[++i] << 8) : data[i]);
+  // Bit 2: the text as UTF-16 pairs, else one character per byte.
+  const size_t step = (data[0] & 4) ? 2 : 1;
+  for (size_t i = 1; i + step <= size; i += step)
+    text.push_back(static_cast<char16_t>(step == 2 ? data[i] | (data[i + 1] << 8) : data[i]));
   if (text.find(u'\0') != std::u16string::npos) text.resize(text.find(u'\0'));
 
   const std::uint32_t bytes = zema::DevmodeGetWorkSize();

@@ -24,6 +24,7 @@
 namespace zema {
 namespace {
 
+using testing::kDriverFolder;
 using testing::kSampleDriver;
 using testing::kSamplePrinter;
 using testing::StorageTest;
@@ -300,6 +301,52 @@ TEST_F(PresetFilesTest, FolderKeysNameTheUsersMergeAndPreviewFolders) {
   ASSERT_TRUE(PathGetUserDirOfHandle(folder, MAX_PATH, printer_));
   EXPECT_EQ(Read(ini, kSamplePrinter, u"DrvDefJobMergePath"), std::u16string(folder) + u"\\ZMP");
   EXPECT_EQ(Read(ini, kSamplePrinter, u"DrvDefPreviewPath"), std::u16string(folder) + u"\\PREVIEW");
+}
+
+TEST_F(PresetFilesTest, TheDefaultPackageIsSplitIntoItsFilesInsideTheirFolders) {
+  const std::u16string folder = kDriverFolder;
+  const std::u16string package = folder + u"default.ini", container = folder + u"sets.ini";
+  const std::u16string language = Language();
+  const struct {
+    const char16_t* key;
+    const char16_t* value;
+  } keys[] = {
+      {u"Deficonfiles0", u"sets.ini"},     {u"NumDeficonfiles", u"4"},
+      {u"Deficonfiles1", u"set1.zsd"},     {u"Deficonfiles2", u"C:\\evil\\set2.zsd"},
+      {u"Deficonfiles3", u"sub/set3.zsd"}, {u"Deficonfiles4", u"set4.zsd"},
+      {u"Defqualityfiles0", u"sets.ini"},  {u"NumDefqualityfiles", u"1"},
+      {u"Defqualityfiles1", u"q1.zsq"},
+  };
+  for (const auto& key : keys) Write(package.c_str(), language.c_str(), key.key, key.value);
+  for (const char16_t* name : {u"set1.zsd", u"set2.zsd", u"set3.zsd"}) {
+    Write(container.c_str(), (language + name).c_str(), u"setname", name);
+    Write(container.c_str(), (u"condition" + std::u16string(name)).c_str(), u"ConditionOption0_0", u"Opt_HDD");
+  }
+  Write(container.c_str(), (language + u"q1.zsq").c_str(), u"qualityname", u"Fine");
+  // set4 has an empty condition section and no other: it is not created.
+  Write(container.c_str(), u"conditionset4.zsd", u"ConditionOption0_0", nullptr);
+
+  EXPECT_EQ(PresetExtractPackage(package.c_str(), context_), 1);
+  auto expanded = [&](const char16_t* name) {
+    char16_t path[MAX_PATH] = {};
+    lstrcpynW(path, name, MAX_PATH);
+    EXPECT_EQ(PathExpandUserFile(path, MAX_PATH, context_), 1);
+    return std::u16string(path);
+  };
+  const std::u16string set1 = expanded(u"set1.zsd");
+  EXPECT_EQ(Read(set1.c_str(), language.c_str(), u"setname"), u"set1.zsd");
+  EXPECT_EQ(Read(set1.c_str(), u"condition", u"ConditionOption0_0"), u"Opt_HDD");
+  const std::u16string quality = expanded(u"q1.zsq");
+  EXPECT_EQ(Read(quality.c_str(), language.c_str(), u"qualityname"), u"Fine");
+  EXPECT_EQ(Read(quality.c_str(), u"condition", u"ConditionOption0_0"), u"<none>");
+  EXPECT_FALSE(std::filesystem::exists(Host(u"C:\\evil\\set2.zsd")));
+  EXPECT_FALSE(std::filesystem::exists(Host(expanded(u"set4.zsd"))));
+
+  // A container named with a folder of its own is not read.
+  std::filesystem::remove(Host(set1));
+  Write(package.c_str(), language.c_str(), u"Deficonfiles0", u"..\\sets.ini");
+  EXPECT_EQ(PresetExtractPackage(package.c_str(), context_), 1);
+  EXPECT_FALSE(std::filesystem::exists(Host(set1)));
 }
 
 }  // namespace

@@ -105,9 +105,8 @@ int PresetEnsureFileName(DriverContext* context, int index, char16_t* out) {
   const bool copy = length >= 3 && (out[length - 1] == u'R' || out[length - 1] == u'r');
   if (length && !copy) return 1;
   char16_t fresh[MAX_PATH] = {};
-  PresetMakeFileName(context, fresh);
   // Without a fresh name the entry keeps what it had.
-  if (!fresh[0]) return out[0] ? 1 : 0;
+  if (!PresetMakeFileName(context, fresh) || !fresh[0]) return out[0] ? 1 : 0;
   lstrcpynW(out, fresh, MAX_PATH);
   IniWriteString(ContextGetPrinterName(context), key, out, PathGetSettingsIni(context));
   return 1;

@@ -33,6 +33,12 @@ int PresetMakeSharedQualityPath(char16_t* out, const char16_t* path, int size, D
 // settings are as before. A source that is missing or does not load leaves the target as it
 // was. 1 when the target was written.
 int PresetCopyFile(const char16_t* target, const char16_t* source, std::uint32_t flags, DriverContext* context);
+// The default package's preset and quality files receive their sections from the package's
+// containers (presets: language, "condition" and "disable"; quality sets: language). Names of
+// containers must be bare (driver folder); targets are expanded as user files and may not carry
+// a drive of their own. 0 only when no buffer could be allocated.
+int PresetExtractPackageFiles(DriverContext* context);
+int PresetExtractPackage(const char16_t* package, DriverContext* context);
 // The printer section of the file has "ZstVersion".
 bool PresetFileHasHeader(const char16_t* path, DriverContext* context);
 

@@ -22,8 +22,9 @@ void UserListSaveQuality(DriverContext*, int) {}
 void UserListApplyQuality(DriverContext*, int) {}
 int UserListGetStampCount(DriverContext*) { return 0; }
 
-void PresetMakeFileName(DriverContext*, char16_t* out) {
+bool PresetMakeFileName(DriverContext*, char16_t* out) {
   if (out) out[0] = u'\0';
+  return false;
 }
 void PresetRefreshAll(DriverContext*) {}
 void UserListRefreshQualities(DriverContext*) {}

@@ -43,9 +43,9 @@ void UserListSaveQuality(DriverContext* context, int set);
 void UserListApplyQuality(DriverContext* context, int set);
 int UserListGetStampCount(DriverContext* context);
 
-// User lists: a fresh preset file name (here: none, `out` empty); the re-save of every preset,
+// User lists: a fresh preset file name (here: none, false and `out` empty); the re-save of every preset,
 // quality set, watermark entry and custom size of the printer's lists (here: nothing).
-void PresetMakeFileName(DriverContext* context, char16_t* out /* MAX_PATH */);
+bool PresetMakeFileName(DriverContext* context, char16_t* out /* MAX_PATH */);
 void PresetRefreshAll(DriverContext* context);
 void UserListRefreshQualities(DriverContext* context);
 void UserListRefreshStamps(DriverContext* context);
