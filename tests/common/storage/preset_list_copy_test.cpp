@@ -111,5 +111,63 @@ TEST_F(ListCopyTest, PackageCustomSizesAreTakenKeyByKeyAndTheDriverIniMarked) {
   EXPECT_EQ(UserListCopyPackageFreeSizes(kTarget, driver_ini, context_, 0), 0);
 }
 
+class ListRepairTest : public ListCopyTest {
+ protected:
+  void SetUp() override {
+    ListCopyTest::SetUp();
+    settings_ = PathGetSettingsIni(context_);
+    driver_ = PathGetDriverIni(context_);
+    std::filesystem::create_directories(Host(settings_).parent_path());
+  }
+  void CompleteSizes() {
+    for (int i = 0; i < kFreeSizeTable; ++i)
+      for (int id : {939, 940, 941, 942}) Write(settings_.c_str(), Section(u"FreeSize", i), Key(id), u"1");
+  }
+  // A character watermark with every key but the picture's.
+  void CharacterStamp(int entry, const char16_t* kind) {
+    for (int id : {117, 958, 959, 960, 961, 962, 963, 964, 965, 966, 967, 118, 968, 969, 970, 971, 972, 973, 974, 975,
+                   952, 954, 956, 1113, 1130})
+      Write(settings_.c_str(), Section(u"Stamp", entry), Key(id), id == 117 ? kind : u"1");
+  }
+  std::u16string settings_, driver_;
+};
+
+TEST_F(ListRepairTest, CompleteListsAreLeftAlone) {
+  // Ten complete sizes are kept even though the driver INI's eight would count as none.
+  CompleteSizes();
+  Write(settings_.c_str(), language_, u"FreeSizeCount", u"10");
+  Write(driver_.c_str(), language_, u"FreeSizeCount", u"8");
+  Write(settings_.c_str(), language_, u"StampCount", u"1");
+  CharacterStamp(0, u"1");
+  EXPECT_EQ(UserListValidateLists(context_), 1);
+  EXPECT_EQ(Read(settings_.c_str(), language_, u"FreeSizeCount"), u"10");
+  EXPECT_EQ(Read(settings_.c_str(), language_, u"StampCount"), u"1");
+}
+
+TEST_F(ListRepairTest, AnEntryWithoutAKeyItNeedsIsRepairedFromTheDriverIni) {
+  struct Case {
+    const char* what;
+    const char16_t* driver_sizes;
+    const char16_t* settings_sizes;  // after the repair
+    const char16_t* stamp_kind;      // the entry's kind; a picture watermark needs the picture keys
+    const char16_t* stamps;          // after the repair
+  } cases[] = {
+      {"eight defaults count as none", u"8", u"0", u"1", u"1"},
+      {"ten defaults", u"10", u"10", u"2", u"3"},
+  };
+  for (const auto& c : cases) {
+    CompleteSizes();
+    Write(settings_.c_str(), Section(u"FreeSize", 4), Key(941), u"");
+    Write(settings_.c_str(), language_, u"FreeSizeCount", u"7");
+    Write(driver_.c_str(), language_, u"FreeSizeCount", c.driver_sizes);
+    Write(settings_.c_str(), language_, u"StampCount", u"1");
+    Write(driver_.c_str(), language_, u"StampCount", u"3");
+    CharacterStamp(0, c.stamp_kind);
+    EXPECT_EQ(UserListValidateLists(context_), 1) << c.what;
+    EXPECT_EQ(Read(settings_.c_str(), language_, u"FreeSizeCount"), c.settings_sizes) << c.what;
+    EXPECT_EQ(Read(settings_.c_str(), language_, u"StampCount"), c.stamps) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace zema

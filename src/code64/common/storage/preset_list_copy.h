@@ -27,6 +27,11 @@ int UserListCopyVersion(const char16_t* target, const char16_t* source, DriverCo
 // package, or (strict) when the driver INI cannot be opened.
 int UserListCopyPackageFreeSizes(const char16_t* settings_ini, const char16_t* driver_ini, DriverContext* context,
                                  int strict);
+// Repairs the settings INI's custom-size list (an entry without its width, length, tray or
+// orientation: the driver INI's ten defaults, or none) and watermark list (no entry, or one
+// without a key its kind needs: the driver INI's entries under the user's present keys). The
+// working settings are as before. 1, or 0 when a file name, the printer or the language is unknown.
+int UserListValidateLists(DriverContext* context);
 int UserListCopyFreeSizesFrom(const char16_t* package, const char16_t* settings_ini, const char16_t* driver_ini,
                               DriverContext* context, int strict);
 

@@ -30,6 +30,8 @@ void PresetRefreshAll(DriverContext*) {}
 void UserListRefreshQualities(DriverContext*) {}
 void UserListRefreshStamps(DriverContext*) {}
 void UserListRefreshFreeSizes(DriverContext*) {}
+int UserListLoadDefaultFreeSize(DriverContext*, int) { return 0; }
+int UserListLoadDefaultStamp(DriverContext*, int) { return 0; }
 
 bool SheetHasResultCallback(DriverContext*) { return false; }
 void SheetSetResultOk(DriverContext*) {}

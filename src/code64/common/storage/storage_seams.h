@@ -50,6 +50,9 @@ void PresetRefreshAll(DriverContext* context);
 void UserListRefreshQualities(DriverContext* context);
 void UserListRefreshStamps(DriverContext* context);
 void UserListRefreshFreeSizes(DriverContext* context);
+// The driver INI's default custom size and watermark entry into their items (here: nothing, 0).
+int UserListLoadDefaultFreeSize(DriverContext* context, int entry);
+int UserListLoadDefaultStamp(DriverContext* context, int entry);
 // Property sheets: whether the context has the sheet's result callback, telling it CPSUI_OK,
 // and emptying the network-key control (here: no sheet, no callback).
 bool SheetHasResultCallback(DriverContext* context);
