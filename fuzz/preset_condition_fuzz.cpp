@@ -49,8 +49,8 @@ Fixture& Fixed() {
     made->image = zema::ModelImageFromStored(zema::ModelBuildStoredImage(zema::ModelParseText(kModel)));
     if (!made->context || !made->image) std::abort();
     made->context->image = made->image.get();
-    made->node = zema::ModelFindNodeBySymbol(zema::ModelFindSymbolByName(zema::kConditionItemSymbol)->number,
-                                             made->context);
+    made->node =
+        zema::ModelFindNodeBySymbol(zema::ModelFindSymbolByName(zema::kConditionItemSymbol)->number, made->context);
     if (!made->node) std::abort();
     return made;
   }();

@@ -1,3 +1,5 @@
+#include "storage/preset_conditions.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +8,6 @@
 #include "context/model_tables.h"
 #include "model/model_lookup.h"
 #include "model/rule_eval.h"
-#include "storage/preset_conditions.h"
 #include "winsim/win32.h"
 
 namespace zema {
@@ -149,19 +150,31 @@ TEST_F(PresetConditionsTest, GroupsAreAndedAndTheirAlternativesOred) {
       {"no condition section", {}, false, false, 1},
       {"one group holds", {{u"ConditionOption0_0", u"Opt_Duplex"}}, true, false, 1},
       {"one group fails", {{u"ConditionOption0_0", u"Opt_Duplex"}}, false, false, 0},
-      {"second alternative holds", {{u"ConditionOption0_0", u"Opt_Duplex"}, {u"ConditionOption0_1", u"Opt_HDD"}}, false,
-       true, 1},
+      {"second alternative holds",
+       {{u"ConditionOption0_0", u"Opt_Duplex"}, {u"ConditionOption0_1", u"Opt_HDD"}},
+       false,
+       true,
+       1},
       {"both groups must hold",
-       {{u"ConditionOption0_0", u"Opt_Duplex"}, {u"ConditionOption1_0", u"Opt_HDD"}}, true, false, 0},
+       {{u"ConditionOption0_0", u"Opt_Duplex"}, {u"ConditionOption1_0", u"Opt_HDD"}},
+       true,
+       false,
+       0},
       // Alternative 1 is missing, so alternative 2 is never read.
       {"alternatives end at the first gap",
-       {{u"ConditionOption0_0", u"Opt_Duplex"}, {u"ConditionOption0_2", u"Opt_HDD"}}, false, true, 0},
+       {{u"ConditionOption0_0", u"Opt_Duplex"}, {u"ConditionOption0_2", u"Opt_HDD"}},
+       false,
+       true,
+       0},
       // A group without keys is passed over; the next one is still examined.
       {"group 1 without group 0", {{u"ConditionOption1_0", u"Opt_HDD"}}, false, false, 0},
       {"group 9", {{u"ConditionOption9_0", u"Opt_HDD"}}, false, true, 1},
       {"malformed alternative does not hold", {{u"ConditionOption0_0", u"Opt_Duplex &"}}, true, true, 0},
       {"malformed alternative, the next one holds",
-       {{u"ConditionOption0_0", u"& Opt_Duplex"}, {u"ConditionOption0_1", u"Opt_HDD"}}, true, true, 1},
+       {{u"ConditionOption0_0", u"& Opt_Duplex"}, {u"ConditionOption0_1", u"Opt_HDD"}},
+       true,
+       true,
+       1},
   };
   for (const auto& c : cases) {
     DeleteFileW(kPreset);
@@ -183,8 +196,9 @@ TEST_F(PresetConditionsTest, AnOverlongKeyTextIsRefusedNotCut) {
 }
 
 TEST_F(PresetConditionsTest, AModelWithoutTheConditionItemOffersEveryFile) {
-  UseText("*OpenUI *ZPD_OptionHDD: Boolean\n*ZPD_OptionHDD True: \"Installed\"\n"
-          "*ZPD_OptionHDD False: \"Not installed\"\n*DefaultZPD_OptionHDD: False\n*CloseUI: *ZPD_OptionHDD\n");
+  UseText(
+      "*OpenUI *ZPD_OptionHDD: Boolean\n*ZPD_OptionHDD True: \"Installed\"\n"
+      "*ZPD_OptionHDD False: \"Not installed\"\n*DefaultZPD_OptionHDD: False\n*CloseUI: *ZPD_OptionHDD\n");
   Key(u"ConditionOption0_0", u"Opt_HDD");
   EXPECT_EQ(PresetCheckConditions(kPreset, context_), 1);
 }

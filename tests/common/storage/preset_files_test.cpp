@@ -1,3 +1,5 @@
+#include "storage/preset_files.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,7 +17,6 @@
 #include "storage/folders.h"
 #include "storage/paths.h"
 #include "storage/preset_entries.h"
-#include "storage/preset_files.h"
 #include "storage/preset_printer_keys.h"
 #include "storage/settings_file.h"
 #include "storage_fixture.h"
@@ -134,15 +135,9 @@ TEST_F(PresetFilesTest, CopyPathsKeepTheFileNameInsideTheirFolder) {
     const char16_t* path;
     const char16_t* name;  // null: refused
   } cases[] = {
-      {u"C:\\lists\\set1.zst", u"set1"},
-      {u"set1", u"set1"},
-      {u"C:\\dir.v2\\set1", u"set1"},
-      {u"..\\..\\Windows\\set1.zst", u"set1"},
-      {u"C:\\lists\\", nullptr},
-      {u"C:set1.zst", nullptr},
-      {u"lists/../../set1.zst", nullptr},
-      {u"..", nullptr},
-      {u"", nullptr},
+      {u"C:\\lists\\set1.zst", u"set1"},       {u"set1", u"set1"},        {u"C:\\dir.v2\\set1", u"set1"},
+      {u"..\\..\\Windows\\set1.zst", u"set1"}, {u"C:\\lists\\", nullptr}, {u"C:set1.zst", nullptr},
+      {u"lists/../../set1.zst", nullptr},      {u"..", nullptr},          {u"", nullptr},
   };
   for (const auto& c : cases) {
     char16_t out[MAX_PATH] = {u'x'};
@@ -186,13 +181,15 @@ TEST_F(PresetFilesTest, ImportedPresetsAreAddedOnlyWhenTheyMayBeOfferedHere) {
   } cases[] = {
       {"plain", u"C:\\package\\a.zsd", nullptr, nullptr, nullptr, 0, kImportChecked, true},
       {"disabled for this driver", u"C:\\package\\b.zsd", u"disable", driver.c_str(), u"1", 0, kImportChecked, false},
-      {"disabled for another driver", u"C:\\package\\c.zsd", u"disable", u"Other Driver", u"1", 0, kImportChecked, true},
+      {"disabled for another driver", u"C:\\package\\c.zsd", u"disable", u"Other Driver", u"1", 0, kImportChecked,
+       true},
       {"disabled, added unchecked", u"C:\\package\\d.zsd", u"disable", driver.c_str(), u"1", 0, 0, true},
       {"watermark under the tint block", u"C:\\package\\e.zsd", language.c_str(), u"zdmFuncSelectWaterMark", u"1", 1,
        kImportChecked, false},
       {"no watermark under the tint block", u"C:\\package\\f.zsd", language.c_str(), u"zdmFuncSelectWaterMark", u"0", 1,
        kImportChecked, true},
-      {"settings file under the tint block", u"C:\\package\\g.zst", nullptr, nullptr, nullptr, 1, kImportChecked, false},
+      {"settings file under the tint block", u"C:\\package\\g.zst", nullptr, nullptr, nullptr, 1, kImportChecked,
+       false},
   };
   int count = 0;
   for (const auto& c : cases) {
@@ -311,11 +308,9 @@ TEST_F(PresetFilesTest, TheDefaultPackageIsSplitIntoItsFilesInsideTheirFolders) 
     const char16_t* key;
     const char16_t* value;
   } keys[] = {
-      {u"Deficonfiles0", u"sets.ini"},     {u"NumDeficonfiles", u"4"},
-      {u"Deficonfiles1", u"set1.zsd"},     {u"Deficonfiles2", u"C:\\evil\\set2.zsd"},
-      {u"Deficonfiles3", u"sub/set3.zsd"}, {u"Deficonfiles4", u"set4.zsd"},
-      {u"Defqualityfiles0", u"sets.ini"},  {u"NumDefqualityfiles", u"1"},
-      {u"Defqualityfiles1", u"q1.zsq"},
+      {u"Deficonfiles0", u"sets.ini"},           {u"NumDeficonfiles", u"4"},          {u"Deficonfiles1", u"set1.zsd"},
+      {u"Deficonfiles2", u"C:\\evil\\set2.zsd"}, {u"Deficonfiles3", u"sub/set3.zsd"}, {u"Deficonfiles4", u"set4.zsd"},
+      {u"Defqualityfiles0", u"sets.ini"},        {u"NumDefqualityfiles", u"1"},       {u"Defqualityfiles1", u"q1.zsq"},
   };
   for (const auto& key : keys) Write(package.c_str(), language.c_str(), key.key, key.value);
   for (const char16_t* name : {u"set1.zsd", u"set2.zsd", u"set3.zsd"}) {

@@ -1,3 +1,5 @@
+#include "storage/preset_list_copy.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +10,6 @@
 #include "context/model_record.h"
 #include "items/item_access.h"
 #include "storage/paths.h"
-#include "storage/preset_list_copy.h"
 #include "storage_fixture.h"
 #include "winsim/testing.h"
 
@@ -125,8 +126,8 @@ class ListRepairTest : public ListCopyTest {
   }
   // A character watermark with every key but the picture's.
   void CharacterStamp(int entry, const char16_t* kind) {
-    for (int id : {117, 958, 959, 960, 961, 962, 963, 964, 965, 966, 967, 118, 968, 969, 970, 971, 972, 973, 974, 975,
-                   952, 954, 956, 1113, 1130})
+    for (int id : {117, 958, 959, 960, 961, 962, 963, 964, 965, 966, 967,  118, 968,
+                   969, 970, 971, 972, 973, 974, 975, 952, 954, 956, 1113, 1130})
       Write(settings_.c_str(), Section(u"Stamp", entry), Key(id), id == 117 ? kind : u"1");
   }
   std::u16string settings_, driver_;

@@ -55,7 +55,8 @@ int ReadEntryFile(DriverContext* context, const char16_t* key, char16_t* out) {
 }  // namespace
 
 int PresetAppendEntry(DriverContext* context, const char16_t* path, const char16_t* name, const char16_t* comment) {
-  const int added = AppendEntry(context, u"Count", u"PresetList", {{u"", path}, {u"Name", name}, {u"Comment", comment}});
+  const int added =
+      AppendEntry(context, u"Count", u"PresetList", {{u"", path}, {u"Name", name}, {u"Comment", comment}});
   PresetCacheValues(context, 3);
   return added;
 }
@@ -66,9 +67,8 @@ int UserListAppendQuality(DriverContext* context, const char16_t* path, const ch
 
 int PresetAddImported(const char16_t*, const char16_t* path, const char16_t* name, const char16_t* comment,
                       std::uint32_t flags, DriverContext* context) {
-  if ((flags & kImportChecked) &&
-      (!PresetIsEnabledForDriver(path, context) || !PresetCheckConditions(path, context) ||
-       !PresetCheckWatermarkRule(path, context)))
+  if ((flags & kImportChecked) && (!PresetIsEnabledForDriver(path, context) || !PresetCheckConditions(path, context) ||
+                                   !PresetCheckWatermarkRule(path, context)))
     return 1;
   PresetAppendEntry(context, path, Empty(name) ? u"NoName" : name, comment ? comment : u"");
   return 1;

@@ -23,8 +23,8 @@ int PresetAppendEntry(DriverContext* context, const char16_t* path, const char16
 int UserListAppendQuality(DriverContext* context, const char16_t* path, const char16_t* name);
 
 // An empty name becomes "NoName". 1 when the entry was added.
-int PresetAddImported(const char16_t* settings_ini, const char16_t* path, const char16_t* name,
-                      const char16_t* comment, std::uint32_t flags, DriverContext* context);
+int PresetAddImported(const char16_t* settings_ini, const char16_t* path, const char16_t* name, const char16_t* comment,
+                      std::uint32_t flags, DriverContext* context);
 bool UserListQualityAllowed(const char16_t* path, DriverContext* context);
 int UserListAddImportedQuality(const char16_t* settings_ini, const char16_t* path, const char16_t* name,
                                DriverContext* context);

@@ -21,8 +21,6 @@ namespace {
 constexpr char16_t kConditionSection[] = u"condition";
 constexpr char16_t kDisableSection[] = u"disable";
 constexpr char16_t kReadonlyKey[] = u"Readonly";
-// A copied section is read whole up to this many characters.
-constexpr DWORD kSectionChars = 30720;
 // Paper codes a copy for the sub-model 1 printers puts back to the printer's default paper.
 constexpr const char16_t* kPaperKeys[] = {u"zdmBodyPrint", u"zdmPfectBindFinSize"};
 
@@ -35,8 +33,7 @@ void Clear(char16_t* out, int size) {
 }
 
 // Folder + "\" + the bare file-name part of `path` with `extension`.
-int PlaceInFolder(char16_t* out, int size, const char16_t* folder, const char16_t* path,
-                  const char16_t* extension) {
+int PlaceInFolder(char16_t* out, int size, const char16_t* folder, const char16_t* path, const char16_t* extension) {
   const char16_t* name = PathGetFileName(path);
   char16_t renamed[MAX_PATH] = {};
   if (!folder[0] || !PathIsBareName(name) || !PathReplaceExtension(renamed, name, extension, MAX_PATH) ||
@@ -50,8 +47,8 @@ int PlaceInFolder(char16_t* out, int size, const char16_t* folder, const char16_
 // Replaces the target's section by the source's; an empty source section leaves it removed.
 void CopySection(const char16_t* target, const char16_t* source, const char16_t* section) {
   IniWriteString(section, nullptr, nullptr, target);
-  std::unique_ptr<char16_t, Freed> lines(static_cast<char16_t*>(MemAllocZero(kSectionChars * sizeof(char16_t))));
-  if (lines && IniReadSection(section, lines.get(), kSectionChars, source) > 0)
+  std::unique_ptr<char16_t, Freed> lines(static_cast<char16_t*>(MemAllocZero(kPresetSectionChars * sizeof(char16_t))));
+  if (lines && IniReadSection(section, lines.get(), kPresetSectionChars, source) > 0)
     IniWriteSection(section, lines.get(), target);
 }
 
@@ -95,8 +92,7 @@ int PathMakeUserCopyPath(char16_t* out, const char16_t* path, int size, DriverCo
   char16_t folder[MAX_PATH] = {};
   const bool per_user =
       SysIsTerminalServerCached(context->printer) && !(context->work->caller_class & kClassInstalling);
-  if (!(per_user ? PathGetUserDir(folder, MAX_PATH, context) : PathGetSettingsDir(folder, MAX_PATH, context)))
-    return 0;
+  if (!(per_user ? PathGetUserDir(folder, MAX_PATH, context) : PathGetSettingsDir(folder, MAX_PATH, context))) return 0;
   return PlaceInFolder(out, size, folder, path, u"zsr");
 }
 

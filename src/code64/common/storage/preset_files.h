@@ -12,6 +12,9 @@ namespace zema {
 
 struct DriverContext;
 
+// A section copied between preset files is read whole up to this many characters.
+inline constexpr DWORD kPresetSectionChars = 30720;
+
 // Each answers 1 with the path in `out`, or 0 with `out` empty. The file-name part of `path`
 // must be a bare name (it comes from a list or a package), so a copy never lands outside the
 // folder it is placed in.

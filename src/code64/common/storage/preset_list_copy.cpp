@@ -16,11 +16,8 @@
 namespace zema {
 namespace {
 
-constexpr int kFreeSizeItems[] = {938, 939, 940, 941, 942};
-constexpr int kStampItems[] = {117, 958, 959, 960, 961, 962, 963, 964, 965, 966, 967, 118, 968, 969,
-                               970, 971, 972, 973, 974, 975, 952, 953, 954, 955, 956, 1113, 1130};
-constexpr const char16_t* kVersionKeys[] = {u"ZstVersion", u"bIsBIDISupportForZEMAModel",
-                                            u"bIsBIDISupportForZEMAFont", u"bIsBIDISupportForZEMA"};
+constexpr const char16_t* kVersionKeys[] = {u"ZstVersion", u"bIsBIDISupportForZEMAModel", u"bIsBIDISupportForZEMAFont",
+                                            u"bIsBIDISupportForZEMA"};
 
 // A key copied as read, an empty value included.
 void CopyKey(const char16_t* target, const char16_t* source, const char16_t* section, const char16_t* key) {
@@ -70,9 +67,10 @@ int UserListCopyLists(const char16_t* target, const char16_t* source, DriverCont
     return 1;
   }
   const int sizes = CopyCount(target, source, language, u"FreeSizeCount", kFreeSizeTable);
-  CopyEntries(target, source, language, u"FreeSize%d%s", sizes, kFreeSizeItems, std::size(kFreeSizeItems), context);
+  CopyEntries(target, source, language, u"FreeSize%d%s", sizes, kFreeSizeListItems, std::size(kFreeSizeListItems),
+              context);
   const int stamps = CopyCount(target, source, language, u"StampCount", kStampTable);
-  CopyEntries(target, source, language, u"Stamp%d%s", stamps, kStampItems, std::size(kStampItems), context);
+  CopyEntries(target, source, language, u"Stamp%d%s", stamps, kStampListItems, std::size(kStampListItems), context);
   ListsCopiedEvent event{source, target, 0};
   ModuleBroadcastEvent(context, kEventListsCopied, &event);
   for (const char16_t* key : kVersionKeys) CopyKey(target, source, language, key);
@@ -96,7 +94,7 @@ int UserListCopyFreeSizesFrom(const char16_t* package, const char16_t* settings_
   for (INT i = 0; i < count && i < kFreeSizeTable; ++i) {
     char16_t section[kIniSectionChars] = {};
     wsprintfW(section, u"FreeSize%d%s", i, language);
-    for (const int id : kFreeSizeItems) {
+    for (const int id : kFreeSizeListItems) {
       const char16_t* key = KeyOf(context, id);
       if (!key) continue;
       char16_t value[MAX_PATH] = {};

@@ -9,6 +9,10 @@ struct DriverContext;
 
 inline constexpr int kFreeSizeTable = 10;
 inline constexpr int kStampTable = 256;
+// The items an entry of each list keeps, in their order (the watermark kind first).
+inline constexpr int kFreeSizeListItems[] = {938, 939, 940, 941, 942};
+inline constexpr int kStampListItems[] = {117, 958, 959, 960, 961, 962, 963, 964, 965, 966, 967, 118,  968, 969,
+                                          970, 971, 972, 973, 974, 975, 952, 953, 954, 955, 956, 1113, 1130};
 // Module event 15: the lists were copied ({source, target, 1} when the target was current and
 // nothing was copied).
 inline constexpr int kEventListsCopied = 15;

@@ -16,8 +16,6 @@ namespace {
 
 constexpr int kSizeKeys[] = {939, 940, 941, 942};
 constexpr int kStampKind = 117;
-constexpr int kStampItems[] = {117, 958, 959, 960, 961, 962, 963, 964, 965, 966, 967, 118, 968, 969,
-                               970, 971, 972, 973, 974, 975, 952, 953, 954, 955, 956, 1113, 1130};
 constexpr int kStampChar = 952, kStampImage = 953, kStampCharName = 954, kStampImageName = 955;
 
 bool EmptyKey(const char16_t* ini, const char16_t* section, DriverContext* context, int id) {
@@ -53,7 +51,7 @@ bool SizesBroken(const char16_t* ini, const char16_t* language, DriverContext* c
 bool StampBroken(const char16_t* ini, const char16_t* section, DriverContext* context) {
   const char16_t* kind_key = ItemGetName(context, kStampKind);
   const INT kind = kind_key ? static_cast<INT>(IniReadInt(section, kind_key, 0, ini)) : 0;
-  for (const int id : kStampItems) {
+  for (const int id : kStampListItems) {
     if (!EmptyKey(ini, section, context, id)) continue;
     if (id == kStampChar || id == kStampCharName) {
       if (kind == 1) return true;

@@ -16,8 +16,6 @@
 namespace zema {
 namespace {
 
-constexpr DWORD kSectionChars = 30720;
-
 struct Freed {
   void operator()(void* block) const { MemFree(block); }
 };
@@ -69,7 +67,8 @@ void SplitKind(const char16_t* package, const PackageFiles& kind, char16_t* line
     for (int p = 0; p < (kind.with_condition_sections ? 3 : 1); ++p) {
       char16_t section[kIniSectionChars] = {};
       if (!PathAppendAll(section, kIniSectionChars, {prefixes[p], name})) continue;
-      if (IniReadSection(section, lines, kSectionChars, container) > 0) IniWriteSection(prefixes[p], lines, target);
+      if (IniReadSection(section, lines, kPresetSectionChars, container) > 0)
+        IniWriteSection(prefixes[p], lines, target);
     }
   }
 }
@@ -78,7 +77,7 @@ void SplitKind(const char16_t* package, const PackageFiles& kind, char16_t* line
 
 int PresetExtractPackage(const char16_t* package, DriverContext* context) {
   if (!PathIsAbsolute(package) || !context || !context->work) return 1;
-  std::unique_ptr<char16_t, Freed> lines(static_cast<char16_t*>(MemAllocZero(kSectionChars * sizeof(char16_t))));
+  std::unique_ptr<char16_t, Freed> lines(static_cast<char16_t*>(MemAllocZero(kPresetSectionChars * sizeof(char16_t))));
   if (!lines) return 0;
   SplitKind(package, kPresetFiles, lines.get(), context);
   SplitKind(package, kQualityFiles, lines.get(), context);

@@ -11,11 +11,11 @@ namespace zema {
 struct DriverContext;
 
 // Modes of PresetInitPrinterKeys.
-inline constexpr int kPrinterKeysInstall = 0;     // driver INI keys as they are, the refresh mark
-inline constexpr int kPrinterKeysDefault = 1;     // "DefaultZst" = value
-inline constexpr int kPrinterKeysRefresh = 2;     // keys the driver INI has no value for are cleared
-inline constexpr int kPrinterKeysPackages = 3;    // "DefaultZst" and "BatchInstZst" = value
-inline constexpr int kPrinterKeysBatchInst = 4;   // "BatchInstZst" = value
+inline constexpr int kPrinterKeysInstall = 0;    // driver INI keys as they are, the refresh mark
+inline constexpr int kPrinterKeysDefault = 1;    // "DefaultZst" = value
+inline constexpr int kPrinterKeysRefresh = 2;    // keys the driver INI has no value for are cleared
+inline constexpr int kPrinterKeysPackages = 3;   // "DefaultZst" and "BatchInstZst" = value
+inline constexpr int kPrinterKeysBatchInst = 4;  // "BatchInstZst" = value
 
 // 1, or 0 when the settings INI or the printer name is unknown (or mode 1 has no value).
 int PresetInitPrinterKeys(DriverContext* context, int mode, const char16_t* value);
