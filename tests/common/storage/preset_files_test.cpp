@@ -344,5 +344,28 @@ TEST_F(PresetFilesTest, TheDefaultPackageIsSplitIntoItsFilesInsideTheirFolders) 
   EXPECT_FALSE(std::filesystem::exists(Host(set1)));
 }
 
+TEST_F(PresetFilesTest, AQualityFileOfAForeignHeaderIsRepairedFromItsSharedCopy) {
+  constexpr int kItemTonerSave = 68;  // a quality setting
+  constexpr char16_t kList[] = u"C:\\lists\\q1.zsq";
+  char16_t shared[MAX_PATH] = {};
+  ASSERT_EQ(PresetMakeSharedQualityPath(shared, kList, MAX_PATH, context_), 1);
+  std::filesystem::create_directories(Host(shared).parent_path());
+  ItemSetValue(context_, kItemTonerSave, 1);
+  ASSERT_EQ(SettingsFileSave(printer_, shared, kZstQuality | kZstLanguageSection, context_), 1);
+  ItemSetValue(context_, kItemTonerSave, 0);
+  ASSERT_EQ(SettingsFileSave(printer_, kList, kZstQuality, context_), 1);
+  std::string text = HostText(kList);
+  const auto at = text.find("ZstMachine=65");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 13, "ZstMachine=66");
+  std::ofstream(Host(kList), std::ios::binary) << text;
+
+  EXPECT_EQ(SettingsFileLoad(printer_, kList, kZstQuality, context_), 1);
+  EXPECT_EQ(ItemGetValue(context_, kItemTonerSave, nullptr), 0);  // the refused file gave nothing
+  ASSERT_EQ(SettingsFileLoad(printer_, kList, kZstQuality, context_), 1);
+  EXPECT_EQ(SettingsFileGetLastStatus(context_), kZstStatusRan);
+  EXPECT_EQ(ItemGetValue(context_, kItemTonerSave, nullptr), 1);
+}
+
 }  // namespace
 }  // namespace zema
