@@ -1,10 +1,14 @@
-// Reading a command base of all 34 commands as the option-constraint API reads one: every line
-// parsed into its tokens and its keyword looked up among the commands.
+// A command base of all 34 commands as the option-constraint API takes one: read alone (every
+// line parsed into its tokens and its keyword looked up), and read and resolved on the sample
+// printer's settings (the context reopened, every line applied, the model's rules run, the state,
+// change and merged texts written), the second beside the first measured in the same run.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "../tests/common/driver_machine.h"
 #include "bench_ratio.h"
+#include "constraint/exc_exports.h"
 #include "pjl/pjl_command_table.h"
 #include "pjl/pjl_line.h"
 
@@ -21,25 +25,52 @@ std::string FullCommandBase() {
   return text;
 }
 
+// Reads the base as the API reads one; false unless it reads as 34 commands.
+bool ReadCommandBase(const std::string& text) {
+  int found = 0;
+  zema::PjlToken keyword, value;
+  const char* at = text.c_str();
+  for (int used; (used = zema::PjlParseLine(at, &keyword, &value)) > 0; at += used) {
+    found += zema::ExcCmdFind(keyword.View(), zema::kPjlSettable | zema::kPjlListable | zema::kPjlPrinterValue) != nullptr;
+  }
+  benchmark::DoNotOptimize(found);
+  return found == 34 && *at == '\0';
+}
+
 void ParseCommandBase(benchmark::State& state) {
   const std::string text = FullCommandBase();
   bench::Ratio ratio(state);
   for (auto _ : state) {
-    int found = 0;
-    zema::PjlToken keyword, value;
-    const char* at = text.c_str();
-    for (int used; (used = zema::PjlParseLine(at, &keyword, &value)) > 0; at += used) {
-      found += zema::ExcCmdFind(keyword.View(), zema::kPjlSettable | zema::kPjlListable | zema::kPjlPrinterValue) != nullptr;
-    }
-    if (found != 34 || *at != '\0') {
+    if (!ReadCommandBase(text)) {
       state.SkipWithError("the command base does not read as 34 commands");
       break;
     }
-    benchmark::DoNotOptimize(found);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
   ratio.Report(bench::MemcpyNanos(text.size()), 0, "memcpy of the command base");
 }
 BENCHMARK(ParseCommandBase);
+
+void ResolveCommandBase(benchmark::State& state) {
+  zema::testing::DriverMachine machine(zema::CoreVariant::Exc);
+  if (!machine.InstallDriver() || !machine.AddPrinter()) return state.SkipWithError("the sample printer is not there");
+  void* object = ExcGetExclusive("Zema Sample");
+  if (!object) return state.SkipWithError("the option-constraint API does not open the sample printer");
+  const std::string text = FullCommandBase();
+  bool read = true;
+  const double parse_nanos = bench::NanosPerCall([&] { read &= ReadCommandBase(text); });
+  bench::Ratio ratio(state);
+  for (auto _ : state) {
+    std::int32_t needed = 0;
+    // 0 nothing changed, 1 a change text waits: either is a resolution done.
+    if (ExcSetCommandBase(object, text.c_str(), &needed) < 0) {
+      state.SkipWithError("the command base was not resolved");
+      break;
+    }
+  }
+  ExcFreeExclusive(object);
+  ratio.Report(read ? parse_nanos : -1, 0, "reading the same command base alone");
+}
+BENCHMARK(ResolveCommandBase);
 
 }  // namespace

@@ -1,9 +1,13 @@
-// The numeric settings API of a printer, called as another application calls it: zemaexc.dll
-// loaded from the driver folder, its exports found by name, the printer's API level checked, a
-// handle enabled and agreed at that level, each capability asked, the handle disabled.
+// The settings API of a printer, called as another application calls it: zemaexc.dll loaded
+// from the driver folder and its exports found by name. `caps`: the printer's API level checked, a
+// handle enabled and agreed at that level, each capability asked, the handle disabled. `resolve`:
+// a command base of "@PJL SET" lines handed to the option-constraint API, which resolves the
+// model's rules on the printer's settings, and the commands the rules changed printed.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -50,6 +54,13 @@ std::string Ansi(const std::string& utf8) {
   return ansi;
 }
 
+// zemaexc.dll from the driver folder, as an application loads it; null (and said) when it does not load.
+HMODULE LoadApiLibrary() {
+  HMODULE module = LoadLibraryW(kLibrary);
+  if (!module) std::fprintf(stderr, "zemahost: zemaexc.dll does not load from the driver folder (error %u)\n", GetLastError());
+  return module;
+}
+
 bool ParseNumber(const std::string& text, std::uint32_t& number) {
   char* end = nullptr;
   const unsigned long long value = std::strtoull(text.c_str(), &end, 0);
@@ -73,7 +84,79 @@ void ShowStatusBits(const Exports& api, std::uint32_t handle) {
   std::printf("\n");
 }
 
+struct ConstraintExports {
+  void* (*get_exclusive)(const char*);
+  void (*free_exclusive)(void*);
+  std::int32_t (*set_command_base)(void*, const char*, std::int32_t*);
+  std::int32_t (*get_command_change)(void*, std::int32_t, char*, std::int32_t*);
+};
+
+// A text file as the API reads it: lines end with CR LF, so a line ended by LF alone gets its CR.
+std::string CommandLines(const std::string& text) {
+  std::string lines;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) lines += '\r';
+    lines += text[i];
+  }
+  return lines;
+}
+
+int Resolve(const ConstraintExports& api, const std::string& printer, const std::string& text) {
+  void* object = api.get_exclusive(printer.c_str());
+  if (!object) {
+    std::fprintf(stderr, "zemahost: the option-constraint API does not open the printer\n");
+    return 1;
+  }
+  std::int32_t needed = 0;
+  const std::int32_t result = api.set_command_base(object, text.c_str(), &needed);
+  int status = 0;
+  if (result == -1) {
+    std::fprintf(stderr, "zemahost: the command base has a line that is not \"@PJL SET KEYWORD = VALUE\"\n");
+    status = 1;
+  } else if (result == -2) {
+    std::fprintf(stderr, "zemahost: the command base lacks APLPAGESIZE, APLPAGELAYOUT, PAPER or TRAY, or gives "
+                         "one of them a value it does not know\n");
+    status = 1;
+  } else if (result == 0) {
+    std::printf("no command changed\n");
+  } else {
+    std::string change(static_cast<std::size_t>(needed > 0 ? needed : 0), '\0');
+    if (api.get_command_change(object, needed, change.data(), &needed) == 0) {
+      std::fwrite(change.data(), 1, change.find('\0'), stdout);
+    } else {
+      std::fprintf(stderr, "zemahost: the change text could not be fetched\n");
+      status = 1;
+    }
+  }
+  api.free_exclusive(object);
+  return status;
+}
+
 }  // namespace
+
+int ApiResolve(const Args& args) {
+  if (args.size() != 3 || args[1] != "resolve") {
+    std::fprintf(stderr, "usage: zemahost api PRINTER resolve FILE\n");
+    return 2;
+  }
+  std::ifstream file(args[2], std::ios::binary);
+  if (!file) {
+    std::fprintf(stderr, "zemahost: %s cannot be read\n", args[2].c_str());
+    return 1;
+  }
+  const std::string text = CommandLines(std::string(std::istreambuf_iterator<char>(file), {}));
+  HMODULE module = LoadApiLibrary();
+  if (!module) return 1;
+  ConstraintExports api{};
+  int result = 1;
+  if (Bind(module, "ExcGetExclusive", api.get_exclusive) && Bind(module, "ExcFreeExclusive", api.free_exclusive) &&
+      Bind(module, "ExcSetCommandBase", api.set_command_base) &&
+      Bind(module, "ExcGetCommandChange", api.get_command_change)) {
+    result = Resolve(api, Ansi(args[0]), text);
+  }
+  FreeLibrary(module);
+  return result;
+}
 
 int ApiCaps(const Args& args) {
   if (args.size() < 2 || args[1] != "caps") {
@@ -91,11 +174,8 @@ int ApiCaps(const Args& args) {
   }
   if (numbers.empty()) numbers.push_back(0);
 
-  HMODULE module = LoadLibraryW(kLibrary);
-  if (!module) {
-    std::fprintf(stderr, "zemahost: zemaexc.dll does not load from the driver folder (error %u)\n", GetLastError());
-    return 1;
-  }
+  HMODULE module = LoadApiLibrary();
+  if (!module) return 1;
   Exports api{};
   int result = 1;
   if (Bind(module, "ZEMADrvCheckAPIVer", api.check) && Bind(module, "ZEMADrvEnable", api.enable) &&

@@ -22,6 +22,7 @@ int PrintDocument(const Args& args);
 // The first page of the raster job in `job_file` as a PNG picture.
 int SaveRasterPagePng(const std::filesystem::path& job_file, const std::string& png);
 int ApiCaps(const Args& args);
+int ApiResolve(const Args& args);
 
 // The folder that holds zemahost itself and the built driver package beside it.
 std::filesystem::path PackageFolder();

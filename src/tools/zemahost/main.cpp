@@ -26,6 +26,8 @@ int Usage() {
                "                                print test pages through the printer's device context; -o copies\n"
                "                                the job stream out, --png saves a raster job's first page\n"
                "  api PRINTER caps [NUMBER...]  the printer's settings-API level and capabilities (0: status bits)\n"
+               "  api PRINTER resolve FILE      resolve the \"@PJL SET\" lines of FILE on the printer's settings and\n"
+               "                                print the commands the model's rules changed\n"
                "The root is --root, else WINSIM_ROOT.\n");
   return 2;
 }
@@ -66,6 +68,8 @@ int main(int argc, char** argv) {
   if (group == "printer" && verb == "list") return zemahost::PrinterList();
   if (group == "printer" && verb == "data") return zemahost::PrinterData(rest);
   if (print) return zemahost::PrintDocument(zemahost::Args(args.begin() + 1, args.end()));
+  if (group == "api" && args.size() > 2 && args[2] == "resolve")
+    return zemahost::ApiResolve(zemahost::Args(args.begin() + 1, args.end()));
   if (group == "api") return zemahost::ApiCaps(zemahost::Args(args.begin() + 1, args.end()));
   return Usage();
 }

@@ -107,12 +107,14 @@ TEST_P(PjlRoundTripTest, ModelNodeValuesAreWrittenBackThroughTheModel) {
     ASSERT_TRUE(PjlNodeValueToText(context_, node, copies.type, copies.setting, recorded_.Value(copies.setting), &back));
     EXPECT_EQ(back, text);
   }
-  // The sample models' copies command reads "COPIES=" with no blank before "=", which the line
-  // grammar takes as part of the keyword: the line is written as the model gives it.
+  // The model's command texts around the value form a line of the grammar, so it reads back.
   PjlTextBuffer line;
   ASSERT_EQ(line.Start(), 0);
   ASSERT_EQ(PjlWriteNodeLine(line, context_, copies, 7), 0);
-  EXPECT_EQ(line.View(), "@PJL SET COPIES=7\r\n");
+  EXPECT_EQ(line.View(), "@PJL SET COPIES = 7 \r\n");
+  PjlToken value;
+  ASSERT_TRUE(PjlFindValue(line.bytes, "COPIES", &value));
+  EXPECT_EQ(value.View(), "7");
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleModels, PjlRoundTripTest, ::testing::Values("ZEMH3210", "ZEMH4810"));

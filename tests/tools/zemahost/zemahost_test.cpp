@@ -39,6 +39,17 @@ class Zemahost : public ::testing::Test {
 
   std::filesystem::path DriverFolder() const { return root_ / "drive/c/Windows/System32/spool/drivers/x64/3"; }
 
+  // A machine with the driver package installed and a printer of the sample model.
+  void AddSamplePrinter() {
+    ASSERT_EQ(Host("machine init").status, 0);
+    ASSERT_EQ(Host("driver copy").status, 0);
+    // Stand-ins for the libraries of the package that the settings API does not need.
+    for (const char* library : {"zemaui.dll", "zemagr.dll"})
+      if (!std::filesystem::exists(DriverFolder() / library)) std::ofstream(DriverFolder() / library).put('\n');
+    ASSERT_EQ(Host("driver install").status, 0);
+    ASSERT_EQ(Host("printer add 'Zema Sample'").status, 0);
+  }
+
   std::filesystem::path root_;
 };
 
@@ -82,13 +93,8 @@ TEST_F(Zemahost, RefusesWhatIsNotThere) {
 }
 
 TEST_F(Zemahost, CallsTheSettingsApiOfAPrinterAsAnApplication) {
-  ASSERT_EQ(Host("machine init").status, 0);
-  ASSERT_EQ(Host("driver copy").status, 0);
-  // Stand-ins for the libraries of the package that this test does not need.
-  for (const char* library : {"zemaui.dll", "zemagr.dll"})
-    if (!std::filesystem::exists(DriverFolder() / library)) std::ofstream(DriverFolder() / library).put('\n');
-  ASSERT_EQ(Host("driver install").status, 0);
-  ASSERT_EQ(Host("printer add 'Zema Sample'").status, 0);
+  AddSamplePrinter();
+  if (HasFatalFailure()) return;
 
   HostRun initial = Host("api 'Zema Sample' caps 0 1 58");
   EXPECT_EQ(initial.status, 0) << initial.output;
@@ -105,6 +111,29 @@ TEST_F(Zemahost, CallsTheSettingsApiOfAPrinterAsAnApplication) {
 
   EXPECT_NE(Host("api 'No Such Printer' caps").status, 0);
   EXPECT_EQ(Host("api 'Zema Sample' caps x").status, 2);
+}
+
+// A command base from a text file (lines ended by LF alone, as an editor writes them here): the
+// model's N-up rule puts the output paper size back to the paper's.
+TEST_F(Zemahost, ResolvesACommandBaseOnThePrintersSettings) {
+  AddSamplePrinter();
+  if (HasFatalFailure()) return;
+  const std::string required = "@PJL SET APLPAGESIZE = A4\n@PJL SET APLPAGELAYOUT = PORTRAIT\n@PJL SET TRAY = ALL\n";
+  const auto base = root_ / "base.pjl";
+  std::ofstream(base, std::ios::binary) << required << "@PJL SET PAPER = A3\n@PJL SET NUP = 4IN1P1\r\n";
+  HostRun changed = Host("api 'Zema Sample' resolve " + base.string());
+  EXPECT_EQ(changed.status, 0) << changed.output;
+  EXPECT_EQ(changed.output, "@PJL SET PAPER = SAME \r\n");
+
+  std::ofstream(base, std::ios::binary) << required << "@PJL SET PAPER = A3\n";
+  EXPECT_EQ(Host("api 'Zema Sample' resolve " + base.string()).output, "no command changed\n");
+  std::ofstream(base, std::ios::binary) << required;
+  EXPECT_EQ(Host("api 'Zema Sample' resolve " + base.string()).status, 1) << "no PAPER";
+  std::ofstream(base, std::ios::binary) << required << "@PJL SET PAPER=A3\n";
+  EXPECT_EQ(Host("api 'Zema Sample' resolve " + base.string()).status, 1) << "a malformed line";
+  EXPECT_EQ(Host("api 'Zema Sample' resolve " + (root_ / "missing.pjl").string()).status, 1);
+  EXPECT_EQ(Host("api 'No Such Printer' resolve " + base.string()).status, 1);
+  EXPECT_EQ(Host("api 'Zema Sample' resolve").status, 2);
 }
 
 TEST_F(Zemahost, RefusesAProfileWithValuesWindowsCannotHave) {

@@ -1,6 +1,8 @@
 #include "devmode/devmode_merge.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "clients/outside_clients.h"
@@ -144,6 +146,9 @@ int DevmodeValidateAndMerge(DriverContext* context, const std::uint8_t* input, s
   std::uint8_t* w = ContextGetDevmode(context);
   if (!w) return 0;
   const bool rendering = GetCoreVariant() == CoreVariant::Gr;
+  // The settings-API library takes the settings a caller hands over and nothing the caller's
+  // devmode asks for beyond them: no common-settings request, no job-code fields.
+  const bool settings_api = GetCoreVariant() == CoreVariant::Exc;
   // 1. The flags stay in the work record while later steps run.
   ItemSetMergeFlags(context, flags);
   if (!(flags & kMergeSettingsFile)) Set(context, 1042, (flags & kMergeInPrompt) ? 1 : 0);
@@ -169,7 +174,7 @@ int DevmodeValidateAndMerge(DriverContext* context, const std::uint8_t* input, s
     }
   }
   // 4. A common-settings request of the devmode.
-  if (ModelUsesCommonFeatures() && !rendering) {
+  if (ModelUsesCommonFeatures() && !rendering && !settings_api) {
     DevmodeImportCommonBlock(context, copy.data());
     if (ItemGetMergeFlags(context) & kMergeCommonImported) flags |= kMergeCommonImported;
   }
@@ -190,7 +195,7 @@ int DevmodeValidateAndMerge(DriverContext* context, const std::uint8_t* input, s
   }
   // 10, 11. Plug-in pages and administrator locks.
   ApplyTabPagePlugin(context, flags);
-  if (IsFeatureLevel(2) && Meets(flags, 0x0C220004)) {
+  if (IsFeatureLevel(2) && Meets(flags, 0x0C220004) && !(settings_api && SysIsWin9x())) {
     PrnDataReadLocks(context->printer, context);
     if (SysIsConnection(context)) {
       ModuleBroadcastEvent(context, 60, nullptr);
@@ -204,7 +209,7 @@ int DevmodeValidateAndMerge(DriverContext* context, const std::uint8_t* input, s
     DevmodeSetEnvFlag(w, EnvFlag::QuilletInstalled, static_cast<std::uint8_t>(SysIsCompanionAppInstalled(2, context)));
     DevmodeSetEnvFlag(w, EnvFlag::PreviewInstalled, static_cast<std::uint8_t>(SysIsCompanionAppInstalled(8, context)));
     UserCodeQueryProvider(context);
-    if (flags & kMergeInPrompt) JobCodeFetchFields(context, 30879);
+    if ((flags & kMergeInPrompt) && !settings_api) JobCodeFetchFields(context, 30879);
   }
   if (!(flags & kMergeSettingsFile) && Meets(flags, 0x0C220004)) PrnDataLoadSection(context->printer, context, 1, 0);
   UserCodeLoad(context);
@@ -233,10 +238,26 @@ int DevmodeValidateAndMerge(DriverContext* context, const std::uint8_t* input, s
 void DevmodeInitItemDefaults(DriverContext* context) {
   std::uint8_t* w = ContextGetDevmode(context);
   if (!w || !context->items) return;
+  // In the settings-API library a setting under an administrator lock keeps its value; the lock
+  // bits are items too, so which settings stay is known before any default is written.
+  struct KeptWhileLocked {
+    int item;
+    bool (*locked)(DriverContext*);
+  };
+  static constexpr KeptWhileLocked kKeptWhileLocked[] = {
+      {13, ItemIsTrayLocked},       {54, ItemIsMediaLocked},         {91, ItemIsNupKindLocked},
+      {58, ItemIsDuplexLocked},     {691, ItemIsPrintTypeLocked},    {10442, ItemIsResolutionLocked},
+      {15, ItemIsColorLocked},      {699, ItemIsColorLocked},        {67, ItemIsHeaderFooterLocked}};
+  int kept[std::size(kKeptWhileLocked)] = {};
+  if (GetCoreVariant() == CoreVariant::Exc) {
+    for (std::size_t k = 0; k < std::size(kKeptWhileLocked); ++k)
+      if (kKeptWhileLocked[k].locked(context)) kept[k] = kKeptWhileLocked[k].item;
+  }
+  auto is_kept = [&](int id) { return std::find(std::begin(kept), std::end(kept), id) != std::end(kept); };
   DevmodeStampPrivateHeader(w, context);
   for (int i = 0; i < context->items->count; ++i) {
     ModelItem* item = &context->items->rows[i];
-    if (item->id == 0) continue;
+    if (item->id == 0 || is_kept(item->id)) continue;
     if (item->id == 37) {
       ItemDescSetUiValue(context, item, ModelGetItemDefault(37, context) - 119);
     } else if (!ModelIsInFixedList(2, item->id)) {

@@ -53,6 +53,13 @@ int PjlTextBuffer::AppendByte(char byte) {
   return 0;
 }
 
+int PjlTextBuffer::AppendEntry(std::string_view text) {
+  // Room for the counted NUL and the one that always follows the text.
+  if (Reserve(static_cast<int64_t>(text.size()) + 2) != 0 || Append(text) != 0) return -1;
+  ++length;  // the NUL Append left behind the text
+  return 0;
+}
+
 void PjlTextBuffer::Truncate(int32_t at) {
   if (bytes == nullptr || at < 0 || at > length) return;
   std::memset(bytes + at, 0, static_cast<size_t>(length - at));

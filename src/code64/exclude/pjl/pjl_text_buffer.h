@@ -25,6 +25,8 @@ struct PjlTextBuffer {
   // The text and a NUL behind it, the NUL not counted.
   int Append(std::string_view text);
   int AppendByte(char byte);
+  // A list entry: the text and its NUL, both counted.
+  int AppendEntry(std::string_view text);
   // Takes back what was written from `length` on.
   void Truncate(int32_t at);
   void Free();

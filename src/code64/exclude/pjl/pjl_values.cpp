@@ -38,11 +38,16 @@ int64_t DecimalOf(std::string_view text) {
 
 }  // namespace
 
-bool RuleMatchItemChain(DriverContext* context, PjlSettingPairs chain) {
+bool RuleMatchItemChain(DriverContext* context, PjlSettingPairs chain, int (*setting_of)(int)) {
   size_t i = 0;
   while (i < chain.size()) {
     const PjlSettingPair& test = chain[i];
-    if (ItemGetValue(context, test.setting, nullptr) == test.value) {
+    const int setting = setting_of != nullptr ? setting_of(test.setting) : test.setting;
+    if (setting == 0) {
+      ++i;
+      continue;
+    }
+    if (ItemGetValue(context, setting, nullptr) == test.value) {
       if (test.connector == kAnd) {
         ++i;
         continue;

@@ -16,8 +16,10 @@ namespace zema {
 struct DriverContext;
 
 // Evaluates an item-chain condition from left to right; a test holds when the setting's
-// current value equals the test's value. An empty chain holds.
-bool RuleMatchItemChain(DriverContext* context, PjlSettingPairs chain);
+// current value equals the test's value. An empty chain holds. With `setting_of`, each test reads
+// the setting that function names for the test's setting instead, and a test whose setting it
+// names none of (0) is passed over.
+bool RuleMatchItemChain(DriverContext* context, PjlSettingPairs chain, int (*setting_of)(int) = nullptr);
 
 // The entry whose text equals `text` (byte-exact): the first whose condition holds, else the
 // first with that text; null when no entry has it.

@@ -1,0 +1,107 @@
+// Opening and freeing the object, the command base, updates and the change text.
+#include <string>
+
+#include "constraint/exc_exports.h"
+#include "constraint/exc_hand_out.h"
+#include "context/sys_services.h"
+#include "pjl/pjl_apply.h"
+#include "pjl/pjl_line.h"
+#include "resolve/constraint_object.h"
+#include "resolve/resolve_change.h"
+#include "winsim/files.h"
+
+namespace zema {
+namespace {
+
+// Printer names are at most 259 characters; a longer one is refused instead of cut to another
+// printer's name.
+constexpr size_t kMaxPrinterName = MAX_PATH - 1;
+
+// True when every line of the text parses: a malformed line is refused before anything changes.
+bool EveryLineParses(const char* text) {
+  PjlToken keyword, value;
+  for (int used; (used = PjlParseLine(text, &keyword, &value)) != 0; text += used) {
+    if (used < 0) return false;
+  }
+  return true;
+}
+
+std::string_view TextOf(const char* text, std::uint32_t length) {
+  return text != nullptr && length > 0 ? std::string_view(text, length) : std::string_view();
+}
+
+}  // namespace
+}  // namespace zema
+
+using zema::ConstraintObject;
+
+void* ExcGetExclusive(const char* printer_name) {
+  if (printer_name == nullptr) return nullptr;
+  const std::u16string name = zema::SysAnsiToWideText(printer_name);
+  if (name.empty() || name.size() > zema::kMaxPrinterName) return nullptr;
+  return zema::ConstraintObjectCreate(name.c_str());
+}
+
+void ExcFreeExclusive(void* object) { zema::ConstraintObjectDestroy(static_cast<ConstraintObject*>(object)); }
+
+std::int32_t ExcSetCommandBase(void* handle, const char* text, std::int32_t* needed) {
+  auto* object = static_cast<ConstraintObject*>(handle);
+  if (object == nullptr) return -1;
+  if (needed != nullptr) *needed = 0;
+  if (text != nullptr && !zema::EveryLineParses(text)) return -1;
+  // Work starts over from the printer's stored settings.
+  if (zema::ConstraintObjectReset(object, true) != 0) return -1;
+  if (text == nullptr) return -2;
+  zema::PjlRecorded recorded = object->Recorded();
+  zema::PjlToken keyword, value;
+  const char* at = text;
+  for (int used; (used = zema::PjlParseLine(at, &keyword, &value)) > 0; at += used) {
+    // Keywords without a command and read-only commands are passed over.
+    const zema::PjlCommand* command = zema::ExcCmdFind(keyword.View(), zema::kPjlSettable | zema::kPjlListable);
+    if (command != nullptr) zema::ExcCmdApply(object->context, recorded, *command, value.View(), zema::PjlMode::Base);
+  }
+  if (zema::ExcCmdCheckRequired(recorded) == 0 && *text != '\0') {
+    if (zema::ConstraintObjectSetBase(object, text) != 0) return -1;
+    const std::int32_t result = zema::ExcCmdBuildChange(object, nullptr);
+    if (needed != nullptr) *needed = static_cast<std::int32_t>(object->change_length);
+    return result;
+  }
+  zema::ConstraintObjectReset(object, true);
+  return -2;
+}
+
+std::int32_t ExcGetCommandBase(void* handle, std::int32_t size, char* buffer, std::int32_t* needed) {
+  auto* object = static_cast<ConstraintObject*>(handle);
+  if (object == nullptr) return -1;
+  return zema::ExcHandOut(zema::TextOf(object->base, object->base_length), size, buffer, needed);
+}
+
+std::int32_t ExcUpdateCommand(void* handle, const char* line, std::int32_t* needed) {
+  auto* object = static_cast<ConstraintObject*>(handle);
+  if (object == nullptr) return -1;
+  if (line == nullptr) return 0;
+  if (needed != nullptr) *needed = 0;
+  zema::PjlToken keyword, value;
+  const int used = zema::PjlParseLine(line, &keyword, &value);
+  // A malformed line leaves the object as it was, a change text still waiting included.
+  if (used < 0) return -1;
+  zema::ConstraintObjectDropChange(object);
+  if (used == 0) return 0;
+  zema::PjlRecorded recorded = object->Recorded();
+  // Only a command the base set can be updated.
+  const zema::PjlCommand* command = zema::ExcCmdFind(keyword.View(), zema::kPjlSettable);
+  if (command == nullptr || !zema::ExcCmdIsActive(recorded, *command)) return 0;
+  zema::ExcCmdApply(object->context, recorded, *command, value.View(), zema::PjlMode::Update);
+  const std::int32_t result = zema::ExcCmdBuildChange(object, line);
+  if (needed != nullptr) *needed = static_cast<std::int32_t>(object->change_length);
+  return result;
+}
+
+std::int32_t ExcGetCommandChange(void* handle, std::int32_t size, char* buffer, std::int32_t* needed) {
+  auto* object = static_cast<ConstraintObject*>(handle);
+  if (object == nullptr) return -1;
+  const std::int32_t result = zema::ExcHandOut(zema::TextOf(object->change, object->change_length), size, buffer, needed);
+  // A change text is handed out once.
+  if (result == 0) zema::ConstraintObjectDropChange(object);
+  return result;
+}

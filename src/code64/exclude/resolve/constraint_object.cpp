@@ -1,0 +1,115 @@
+#include "resolve/constraint_object.h"
+
+#include <cstring>
+#include <new>
+
+#include "clients/outside_clients.h"
+#include "context/context_open.h"
+#include "context/memory.h"
+#include "context/sys_services.h"
+#include "storage/printer_data.h"
+#include "winsim/spooler.h"
+
+namespace zema {
+namespace {
+
+// The printer's bidirectional flag: the printer INI's entry for a local printer that has one,
+// else bit 0 of the printer-data value.
+bool BidiFlagOn(ConstraintObject* object) {
+  if (SysIsLocalPrinter(object->printer) && BidiIniGetFlag(object->context)) return true;
+  DWORD flag = 0;
+  return PrnDataReadValue(object->printer, &flag, sizeof flag, u"BidiFlag") && (flag & 1) != 0;
+}
+
+// Replaces `*text` by a copy of `from` with its NUL; an empty `from` leaves no text.
+int ReplaceText(char** text, uint32_t* length, std::string_view from) {
+  if (from.empty()) {
+    MemFree(*text);
+    *text = nullptr;
+    *length = 0;
+    return 0;
+  }
+  auto* copy = static_cast<char*>(MemAllocZero(from.size() + 1));
+  if (copy == nullptr) return -1;
+  std::memcpy(copy, from.data(), from.size());
+  MemFree(*text);
+  *text = copy;
+  *length = static_cast<uint32_t>(from.size() + 1);
+  return 0;
+}
+
+}  // namespace
+
+ConstraintObject* ConstraintObjectCreate(const char16_t* printer_name) {
+  if (printer_name == nullptr) return nullptr;
+  void* block = MemAllocZero(sizeof(ConstraintObject));
+  if (block == nullptr) return nullptr;
+  auto* object = new (block) ConstraintObject{};
+  if (!OpenPrinterW(const_cast<LPWSTR>(printer_name), &object->printer, nullptr) || object->printer == nullptr ||
+      ConstraintObjectOpenContext(object, true) != 0) {
+    ConstraintObjectDestroy(object);
+    return nullptr;
+  }
+  object->setting_count = kPjlRecordedCount;
+  object->recorded_flags = static_cast<uint8_t*>(MemAllocZero(kPjlRecordedCount));
+  object->recorded_values = static_cast<int32_t*>(MemAllocZero(kPjlRecordedCount * sizeof(int32_t)));
+  if (object->recorded_flags == nullptr || object->recorded_values == nullptr) {
+    ConstraintObjectDestroy(object);
+    return nullptr;
+  }
+  return object;
+}
+
+void ConstraintObjectDestroy(ConstraintObject* object) {
+  if (object == nullptr) return;
+  ConstraintObjectReset(object, false);
+  MemFree(object->recorded_flags);
+  MemFree(object->recorded_values);
+  if (object->context != nullptr) {
+    ContextClose(object->context);
+    ContextCachePurge(1);
+  }
+  if (object->printer != nullptr) ClosePrinter(object->printer);
+  MemFree(object);
+}
+
+int ConstraintObjectOpenContext(ConstraintObject* object, bool query) {
+  if (object == nullptr) return -1;
+  if (object->context != nullptr) {
+    ContextClose(object->context);
+    object->context = nullptr;
+    ContextCachePurge(1);
+  }
+  // The caller kind keeps this API's contexts apart from the others' in the context cache.
+  object->context = ContextOpen(object->printer, object->printer, kClassConstraintApi);
+  if (object->context == nullptr) return -1;
+  if (BidiFlagOn(object)) {
+    ContextSetBidiQueriedOn(object->context);
+  } else if (query) {
+    BidiUpdateSilent(object->context);
+  } else {
+    ContextSetBidiQueriedOff(object->context);
+  }
+  return 0;
+}
+
+int ConstraintObjectReset(ConstraintObject* object, bool reopen) {
+  if (object == nullptr) return -1;
+  if (object->recorded_flags != nullptr) std::memset(object->recorded_flags, 0, kPjlRecordedCount);
+  if (object->recorded_values != nullptr) std::memset(object->recorded_values, 0, kPjlRecordedCount * sizeof(int32_t));
+  ReplaceText(&object->change, &object->change_length, {});
+  ReplaceText(&object->base, &object->base_length, {});
+  return reopen ? ConstraintObjectOpenContext(object, false) : 0;
+}
+
+int ConstraintObjectSetBase(ConstraintObject* object, std::string_view text) {
+  return ReplaceText(&object->base, &object->base_length, text);
+}
+
+int ConstraintObjectSetChange(ConstraintObject* object, std::string_view text) {
+  return ReplaceText(&object->change, &object->change_length, text);
+}
+
+void ConstraintObjectDropChange(ConstraintObject* object) { ReplaceText(&object->change, &object->change_length, {}); }
+
+}  // namespace zema

@@ -1,0 +1,51 @@
+// The object of the option-constraint API: one driver context of its own for a printer, the
+// settings the caller's commands have set since the last reset, the command base as the last
+// resolution normalised it, and the change text waiting to be fetched.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "pjl/pjl_command_table.h"
+#include "pjl/pjl_recorded.h"
+#include "winsim/types.h"
+
+namespace zema {
+
+struct DriverContext;
+
+struct ConstraintObject {
+  DriverContext* context;
+  HANDLE printer;
+  uint32_t setting_count;    // kPjlRecordedCount once the arrays exist
+  uint8_t* recorded_flags;   // index = setting id - 1
+  int32_t* recorded_values;  // same index
+  uint32_t base_length;      // bytes of the base with its NUL; 0 without a base
+  char* base;
+  uint32_t change_length;    // bytes of the change text with its NUL; 0 when none waits
+  char* change;
+
+  PjlRecorded Recorded() const { return {recorded_flags, recorded_values}; }
+};
+
+// Opens the printer by name and the object's context with the installed options read now; null
+// when the printer, the context or memory is not there (nothing is left behind).
+ConstraintObject* ConstraintObjectCreate(const char16_t* printer_name);
+// Releases the context, closes the printer and frees the object and all it owns. Null is fine.
+void ConstraintObjectDestroy(ConstraintObject* object);
+
+// A fresh context for the object's printer (the cached ones of the process are purged first);
+// with `query`, installed options not yet known are read from the printer without a dialog.
+// 0, or -1 when no context can be opened.
+int ConstraintObjectOpenContext(ConstraintObject* object, bool query);
+// Forgets every recorded setting, the base and the change text; with `reopen` the context is
+// opened again (without the query), so work starts over from the printer's stored settings.
+int ConstraintObjectReset(ConstraintObject* object, bool reopen);
+
+// Replace the object's base or change text by a copy of `text` and its NUL; an empty text leaves
+// none. -1 (the old text kept) when memory runs out.
+int ConstraintObjectSetBase(ConstraintObject* object, std::string_view text);
+int ConstraintObjectSetChange(ConstraintObject* object, std::string_view text);
+void ConstraintObjectDropChange(ConstraintObject* object);
+
+}  // namespace zema

@@ -1,0 +1,29 @@
+#include "resolve/resolve_change.h"
+
+#include "model/rule_eval.h"
+#include "pjl/pjl_apply.h"
+#include "pjl/pjl_texts.h"
+#include "resolve/constraint_object.h"
+
+namespace zema {
+
+int ExcCmdBuildChange(ConstraintObject* object, const char* update) {
+  if (object == nullptr || object->context == nullptr) return -1;
+  PjlRecorded recorded = object->Recorded();
+  // The rules of every item run here: this is where the model's exclusions take effect.
+  ItemRefreshDerived(object->context);
+  ExcCmdSnapshot(object->context, recorded);
+  PjlTextBuffer state, diff, merged;
+  if (state.Start() != 0 || PjlWriteState(state, object->context, recorded) != 0) return -1;
+  if (diff.Start() != 0 || PjlWriteDiff(diff, object->base, state.bytes, update) != 0) return -1;
+  int result = 0;
+  if (diff.length > 0) {
+    if (ConstraintObjectSetChange(object, diff.View()) != 0) return -1;
+    result = 1;
+  }
+  if (merged.Start() != 0 || PjlMergeBase(merged, object->base, state.bytes, update) != 0) return -1;
+  if (ConstraintObjectSetBase(object, merged.View()) != 0) return -1;
+  return result;
+}
+
+}  // namespace zema
