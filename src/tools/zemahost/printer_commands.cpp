@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <cctype>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "commands.h"
@@ -13,6 +12,9 @@ namespace zemahost {
 namespace {
 
 constexpr char kDefaultDriver[] = "ORVEN pelora TK H3210 ZEMA";
+constexpr char kUiLibrary[] = "zemaui.dll";
+constexpr char kRenderingLibrary[] = "zemagr.dll";
+constexpr char kApiLibrary[] = "zemaexc.dll";
 constexpr char16_t kDriverFolder[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3";
 
 // The files of the driver package: the libraries and stand-ins built beside zemahost, and the
@@ -62,8 +64,9 @@ std::string ShowValue(DWORD type, const BYTE* data, DWORD size) {
 
 }  // namespace
 
-// Copies the package files into the driver folder; the first model data file found, or empty.
-bool CopyPackage(std::string& data_file) {
+// Copies the package files into the driver folder and lists them; the first model data file
+// found, or empty.
+bool CopyPackage(std::string& data_file, std::vector<std::string>* copied = nullptr) {
   auto package = PackageFolder();
   auto data_dir = std::filesystem::path(winsim::MachineRoot()) / "drive/c/Windows/System32/spool/drivers/x64/3";
   std::error_code ec;
@@ -72,6 +75,7 @@ bool CopyPackage(std::string& data_file) {
     std::filesystem::copy_file(entry.path(), data_dir / entry.path().filename(),
                                std::filesystem::copy_options::overwrite_existing, ec);
     if (ec) return false;
+    if (copied) copied->push_back(entry.path().filename().string());
     if (data_file.empty() && entry.path().extension() == ".ZCD") data_file = entry.path().filename().string();
   }
   return true;
@@ -88,29 +92,57 @@ int DriverInstall(const Args& args) {
   auto package = PackageFolder();
   auto data_dir = std::filesystem::path(winsim::MachineRoot()) / "drive/c/Windows/System32/spool/drivers/x64/3";
   std::string data_file = args.size() > 1 ? args[1] : "";
-  if (!CopyPackage(data_file)) return Fail("copying the driver package", ERROR_WRITE_FAULT);
-  if (!std::filesystem::exists(data_dir / "zemagr.dll")) {
-    std::fprintf(stderr, "zemahost: the driver package in %s has no zemagr.dll\n", package.c_str());
-    return 1;
+  std::vector<std::string> files;
+  if (!CopyPackage(data_file, &files)) return Fail("copying the driver package", ERROR_WRITE_FAULT);
+  // The three driver libraries and the model data make the driver; the spooler loads the user
+  // interface for every printer event, so none of them may be missing.
+  for (const std::string& needed : {std::string(kUiLibrary), std::string(kRenderingLibrary), std::string(kApiLibrary),
+                                    data_file}) {
+    if (needed.empty() || !std::filesystem::exists(data_dir / needed)) {
+      std::fprintf(stderr, "zemahost: the driver package in %s has no %s\n", package.c_str(),
+                   needed.empty() ? "model data file" : needed.c_str());
+      return 1;
+    }
   }
-  // Until the user-interface library is built the driver goes in without it: an empty file holds
-  // its place, which loads as no library, so printers take no events and keep no default devmode.
-  if (!std::filesystem::exists(data_dir / "zemaui.dll")) {
-    std::printf("the driver package has no zemaui.dll yet: the driver is installed without its user interface\n");
-    std::ofstream(data_dir / "zemaui.dll").put('\n');
-  }
+  // Everything else of the package goes with the driver as its dependent files.
+  std::u16string dependents;
+  for (const std::string& file : files)
+    if (file != kUiLibrary && file != kRenderingLibrary && file != data_file) dependents += Wide(file) + u'\0';
+  dependents += u'\0';
   std::u16string name = Wide(args.empty() ? kDefaultDriver : args[0]);
   std::u16string data = Wide(data_file);
+  std::u16string ui = Wide(kUiLibrary), rendering = Wide(kRenderingLibrary);
   DRIVER_INFO_3W info{};
   info.cVersion = 3;
   info.pName = name.data();
   info.pEnvironment = const_cast<LPWSTR>(u"Windows x64");
-  info.pDriverPath = const_cast<LPWSTR>(u"zemagr.dll");
-  info.pConfigFile = const_cast<LPWSTR>(u"zemaui.dll");
+  info.pDriverPath = rendering.data();
+  info.pConfigFile = ui.data();
   info.pDataFile = data.data();
+  info.pDependentFiles = dependents.data();
   if (!AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&info))) return Fail("AddPrinterDriverW", GetLastError());
-  std::printf("driver \"%s\" installed in %s\n", Narrow(name).c_str(), Narrow(kDriverFolder).c_str());
+  std::printf("driver \"%s\" installed in %s: %s, %s, %s, %s and %zu further files\n", Narrow(name).c_str(),
+              Narrow(kDriverFolder).c_str(), kUiLibrary, kRenderingLibrary, kApiLibrary, data_file.c_str(),
+              files.size() - 3);
   return 0;
+}
+
+// Whether the driver gave the printer its default devmode when the spooler initialised it: the
+// driver's private part follows the public one.
+bool InitialisedByDriver(const std::u16string& name) {
+  HANDLE h = nullptr;
+  if (!OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &h, nullptr)) return false;
+  DWORD bytes = 0;
+  GetPrinterW(h, 2, nullptr, 0, &bytes);
+  std::vector<BYTE> block(bytes);
+  bool initialised = false;
+  if (bytes && GetPrinterW(h, 2, block.data(), bytes, &bytes)) {
+    const DEVMODEW* devmode = reinterpret_cast<PRINTER_INFO_2W*>(block.data())->pDevMode;
+    initialised = devmode && devmode->dmDriverExtra >= 4 &&
+                  std::memcmp(reinterpret_cast<const BYTE*>(devmode) + devmode->dmSize, "ZEMA", 4) == 0;
+  }
+  ClosePrinter(h);
+  return initialised;
 }
 
 int PrinterAdd(const Args& args) {
@@ -130,11 +162,18 @@ int PrinterAdd(const Args& args) {
   info.pPortName = const_cast<LPWSTR>(u"LPT1:");
   info.pPrintProcessor = const_cast<LPWSTR>(u"winprint");
   info.pDatatype = const_cast<LPWSTR>(u"RAW");
+  // The spooler initialises the new printer through the driver's DrvPrinterEvent and takes its
+  // default devmode from DrvConvertDevMode; a connection gets DrvPrinterEvent's add-connection.
   HANDLE h = AddPrinterW(server.empty() ? nullptr : server.data(), 2, reinterpret_cast<LPBYTE>(&info));
   if (!h) return Fail("AddPrinterW", GetLastError());
   ClosePrinter(h);
   if (!server.empty() && !AddPrinterConnectionW(full.data())) return Fail("AddPrinterConnectionW", GetLastError());
-  std::printf("printer \"%s\" added\n", Narrow(full).c_str());
+  if (!InitialisedByDriver(full)) {
+    std::fprintf(stderr, "zemahost: printer \"%s\" added, but its driver did not initialise it\n",
+                 Narrow(full).c_str());
+    return 1;
+  }
+  std::printf("printer \"%s\" added and initialised by its driver\n", Narrow(full).c_str());
   return 0;
 }
 

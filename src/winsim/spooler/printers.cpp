@@ -367,13 +367,16 @@ WINSIM_API BOOL WINAPI DeletePrinter(HANDLE hPrinter) {
   auto handle = GetPrinterHandle(hPrinter);
   if (!handle) return FALSE;
   if (!HasAccess(*handle, PRINTER_ACCESS_ADMINISTER) || FailNow("DeletePrinter")) return FALSE;
-  PrinterRecord removed;
-  State before;
+  // The driver hears of the deletion while the printer still exists, so that it can open it and
+  // take its stored settings along.
+  {
+    State state;
+    const PrinterRecord* printer = ReadHandlePrinter(*handle, state);
+    if (!printer) return FALSE;
+    SendPrinterEvent(*printer, state, PRINTER_EVENT_DELETE);
+  }
   DWORD error = UpdateState([&](State& state) -> DWORD {
-    PrinterRecord* printer = HandlePrinter(*handle, state);
-    if (!printer) return GetLastError();
-    removed = *printer;
-    before = state;
+    if (!HandlePrinter(*handle, state)) return GetLastError();
     std::erase_if(state.printers, [&](const PrinterRecord& p) { return p.id == handle->printer_id; });
     return ERROR_SUCCESS;
   });
@@ -381,7 +384,6 @@ WINSIM_API BOOL WINAPI DeletePrinter(HANDLE hPrinter) {
     SetLastError(error);
     return FALSE;
   }
-  SendPrinterEvent(removed, before, PRINTER_EVENT_DELETE);
   return TRUE;
 }
 
@@ -431,22 +433,31 @@ WINSIM_API BOOL WINAPI AddPrinterConnectionW(LPWSTR pName) {
 
 WINSIM_API BOOL WINAPI DeletePrinterConnectionW(LPWSTR pName) {
   std::u16string name = Text(pName);
-  PrinterRecord removed;
-  State before;
-  DWORD error = UpdateState([&](State& state) -> DWORD {
-    PrinterRecord* printer = state.FindPrinterByName(name);
+  // The connections kept here are the machine's, for every user: only an administrator removes one.
+  auto check = [&](State& state) -> DWORD {
+    const PrinterRecord* printer = state.FindPrinterByName(name);
     if (!printer || printer->server.empty()) return ERROR_INVALID_PRINTER_NAME;
-    // The connections kept here are the machine's, for every user: only an administrator removes one.
-    if (!CallerIsAdministrator()) return ERROR_ACCESS_DENIED;
-    removed = *printer;
-    before = state;
-    std::erase_if(state.printers, [&](const PrinterRecord& p) { return p.id == removed.id; });
+    return CallerIsAdministrator() ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+  };
+  {
+    // The driver hears of it while the connection still exists.
+    State state;
+    if (!ReadStateForCall(state)) return FALSE;
+    if (DWORD error = check(state)) {
+      SetLastError(error);
+      return FALSE;
+    }
+    SendPrinterEvent(*state.FindPrinterByName(name), state, PRINTER_EVENT_DELETE_CONNECTION);
+  }
+  DWORD error = UpdateState([&](State& state) -> DWORD {
+    if (DWORD refused = check(state)) return refused;
+    const DWORD id = state.FindPrinterByName(name)->id;
+    std::erase_if(state.printers, [&](const PrinterRecord& p) { return p.id == id; });
     return ERROR_SUCCESS;
   });
   if (error) {
     SetLastError(error);
     return FALSE;
   }
-  SendPrinterEvent(removed, before, PRINTER_EVENT_DELETE_CONNECTION);
   return TRUE;
 }

@@ -75,6 +75,11 @@ TEST_F(DevmodeTest, ConvertModesAnswerTheExactSizes) {
   auto target = Own();
   size = 1235;
   EXPECT_EQ(DevmodeConvertCore(u"P", in.data(), target.data(), &size, CDM_CONVERT), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+  EXPECT_EQ(size, 1236u);
+  size = 40;  // not even the header the caller filled is inside the buffer
+  EXPECT_EQ(DevmodeConvertCore(u"P", in.data(), target.data(), &size, CDM_CONVERT), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
   size = 1236;
   EXPECT_EQ(DevmodeConvertCore(u"P", in.data(), target.data(), &size, CDM_CONVERT), 1);
   EXPECT_EQ(size, 1236u);

@@ -42,10 +42,6 @@ class Zemahost : public ::testing::Test {
   // A machine with the driver package installed and a printer of the sample model.
   void AddSamplePrinter() {
     ASSERT_EQ(Host("machine init").status, 0);
-    ASSERT_EQ(Host("driver copy").status, 0);
-    // Stand-ins for the libraries of the package that the settings API does not need.
-    for (const char* library : {"zemaui.dll", "zemagr.dll"})
-      if (!std::filesystem::exists(DriverFolder() / library)) std::ofstream(DriverFolder() / library).put('\n');
     ASSERT_EQ(Host("driver install").status, 0);
     ASSERT_EQ(Host("printer add 'Zema Sample'").status, 0);
   }
@@ -111,6 +107,22 @@ TEST_F(Zemahost, CallsTheSettingsApiOfAPrinterAsAnApplication) {
 
   EXPECT_NE(Host("api 'No Such Printer' caps").status, 0);
   EXPECT_EQ(Host("api 'Zema Sample' caps x").status, 2);
+}
+
+TEST_F(Zemahost, InstallsTheWholePackageAndTheDriverInitialisesItsPrinters) {
+  ASSERT_EQ(Host("machine init").status, 0);
+  const HostRun install = Host("driver install");
+  ASSERT_EQ(install.status, 0) << install.output;
+  EXPECT_NE(install.output.find(": zemaui.dll, zemagr.dll, zemaexc.dll, ZEMH3210.ZCD and "), std::string::npos)
+      << install.output;
+  for (const char* name : {"Office", "\\\\PRINTSRV\\Shared"}) {
+    const HostRun add = Host(std::string("printer add '") + name + "'");
+    EXPECT_EQ(add.status, 0) << add.output;
+    EXPECT_NE(add.output.find("added and initialised by its driver"), std::string::npos) << add.output;
+  }
+  // The initialisation wrote the printer's own values.
+  const HostRun data = Host("printer data Office");
+  EXPECT_NE(data.output.find("ZEMAPrinterName\tREG_SZ\t\"Office\""), std::string::npos) << data.output;
 }
 
 // A command base from a text file (lines ended by LF alone, as an editor writes them here): the

@@ -105,10 +105,19 @@ int DevmodeConvertCore(const char16_t*, const std::uint8_t* in, std::uint8_t* ou
   }
   switch (mode) {
     case 1: {  // CDM_CONVERT: into the header the caller filled
-      const bool room = out && HasHeader(out) &&
-                        *size >= static_cast<DWORD>(DmSize(out)) + static_cast<DWORD>(DmDriverExtra(out));
-      if (room && DevmodeCopy(in, out) > 0) {
-        *size = static_cast<DWORD>(DmSize(out)) + DmDriverExtra(out);
+      // The header itself must lie inside the buffer the caller gave before it is read.
+      if (!out || *size < dm::kHeaderBytes || !HasHeader(out)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+      }
+      const DWORD needed = static_cast<DWORD>(DmSize(out)) + DmDriverExtra(out);
+      if (*size < needed) {
+        *size = needed;
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+      }
+      if (DevmodeCopy(in, out) > 0) {
+        *size = needed;
         return 1;
       }
       SetLastError(ERROR_INVALID_PARAMETER);

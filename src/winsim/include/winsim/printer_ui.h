@@ -93,6 +93,34 @@ static_assert(sizeof(DOCUMENTPROPERTYHEADER) == 48 && offsetof(DOCUMENTPROPERTYH
               offsetof(DOCUMENTPROPERTYHEADER, cbOut) == 40);
 static_assert(sizeof(DEVICEPROPERTYHEADER) == 24);
 
+// What DrvUpgradePrinter receives at level 1: the printer whose driver was replaced.
+struct DRIVER_UPGRADE_INFO_1W {
+  LPWSTR pPrinterName;
+  LPWSTR pOldDriverDirectory;
+};
+using PDRIVER_UPGRADE_INFO_1W = DRIVER_UPGRADE_INFO_1W*;
+
+// What DevQueryPrintEx receives: the job's devmode to check before it prints.
+struct DEVQUERYPRINT_INFO {
+  WORD cbSize;
+  WORD Level;
+  HANDLE hPrinter;
+  PDEVMODEW pDevMode;
+  LPWSTR pszErrorStr;
+  DWORD cchErrorStr;
+  DWORD cchNeeded;
+};
+using PDEVQUERYPRINT_INFO = DEVQUERYPRINT_INFO*;
+
+static_assert(sizeof(DRIVER_UPGRADE_INFO_1W) == 16 && offsetof(DRIVER_UPGRADE_INFO_1W, pOldDriverDirectory) == 8);
+static_assert(sizeof(DEVQUERYPRINT_INFO) == 40 && offsetof(DEVQUERYPRINT_INFO, hPrinter) == 8 &&
+              offsetof(DEVQUERYPRINT_INFO, pszErrorStr) == 24 && offsetof(DEVQUERYPRINT_INFO, cchNeeded) == 36);
+
+// DrvDocumentEvent answers.
+#define DOCUMENTEVENT_UNSUPPORTED 0
+#define DOCUMENTEVENT_SUCCESS 1
+#define DOCUMENTEVENT_FAILURE (-1)
+
 // The property-sheet record of the common property-sheet component; the window manager owns it.
 struct PROPSHEETUI_INFO;
 using PPROPSHEETUI_INFO = PROPSHEETUI_INFO*;
@@ -105,6 +133,14 @@ using PFN_DrvDeviceCapabilities = DWORD (*)(HANDLE hPrinter, PWSTR pDeviceName, 
 using PFN_DrvPrinterEvent = BOOL (*)(LPWSTR pPrinterName, INT DriverEvent, DWORD Flags, LPARAM lParam);
 using PFN_DrvConvertDevMode = BOOL (*)(LPWSTR pPrinterName, PDEVMODEW pdmIn, PDEVMODEW pdmOut, PLONG pcbNeeded,
                                        DWORD fMode);
+using PFN_DrvUpgradePrinter = BOOL (*)(DWORD Level, LPBYTE pDriverUpgradeInfo);
+using PFN_DrvDocumentProperties = LONG (*)(HWND hWnd, HANDLE hPrinter, PWSTR pDeviceName, PDEVMODEW pdmOutput,
+                                           PDEVMODEW pdmInput, DWORD fMode);
+using PFN_DrvAdvancedDocumentProperties = LONG (*)(HWND hWnd, HANDLE hPrinter, PWSTR pDeviceName, PDEVMODEW pdmOutput,
+                                                   PDEVMODEW pdmInput);
+using PFN_DevQueryPrintEx = BOOL (*)(PDEVQUERYPRINT_INFO pDQPInfo);
+using PFN_DrvDocumentEvent = INT (*)(HANDLE hPrinter, HDC hdc, INT iEsc, ULONG cbIn, PVOID pvIn, ULONG cbOut,
+                                     PVOID pvOut);
 
 WINSIM_BEGIN_C
 WINSIM_API LONG WINAPI DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName, PDEVMODEW pDevModeOutput,

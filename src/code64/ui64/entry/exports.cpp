@@ -1,0 +1,89 @@
+// The exports of zemaui.dll. Each keeps its Windows contract and hands the work to its room; no
+// exception leaves an export.
+#include "context/library_attach.h"
+#include "entry/ui_globals.h"
+#include "events/printer_events.h"
+#include "sheets/sheet_entries.h"
+#include "winsim/export.h"
+#include "winsim/printer_ui.h"
+#include "winsim/win32.h"
+
+using namespace zema::ui;
+
+namespace {
+
+// Answers `failed` when the work throws: a fault inside never crosses into the caller.
+template <class Result, class Work>
+Result Guarded(Result failed, Work&& work) {
+  try {
+    return work();
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return failed;
+  }
+}
+
+}  // namespace
+
+extern "C" WINSIM_API BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
+  switch (reason) {
+    case DLL_PROCESS_ATTACH:
+      UiSetModuleHandle(reinterpret_cast<HMODULE>(module));
+      zema::CoreProcessAttach(zema::CoreVariant::Ui);
+      break;
+    case DLL_PROCESS_DETACH:
+      zema::CoreProcessDetach();
+      UiSetModuleHandle(nullptr);
+      break;
+    default:
+      break;
+  }
+  return TRUE;
+}
+
+extern "C" WINSIM_API LONG WINAPI DrvDocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM param) {
+  return Guarded<LONG>(-1, [&] { return UiDocumentPropertySheets(info, param); });
+}
+
+extern "C" WINSIM_API LONG WINAPI DrvDevicePropertySheets(PPROPSHEETUI_INFO info, LPARAM param) {
+  return Guarded<LONG>(-1, [&] { return UiDevicePropertySheets(info, param); });
+}
+
+extern "C" WINSIM_API LONG WINAPI DrvDocumentProperties(HWND parent, HANDLE printer, PWSTR device_name,
+                                                        PDEVMODEW output, PDEVMODEW input, DWORD mode) {
+  return Guarded<LONG>(-1, [&] { return UiDocumentProperties(parent, printer, device_name, output, input, mode); });
+}
+
+extern "C" WINSIM_API LONG WINAPI DrvAdvancedDocumentProperties(HWND parent, HANDLE printer, PWSTR device_name,
+                                                                PDEVMODEW output, PDEVMODEW input) {
+  return Guarded<LONG>(-1, [&] { return UiAdvancedDocumentProperties(parent, printer, device_name, output, input); });
+}
+
+extern "C" WINSIM_API BOOL WINAPI PrinterProperties(HWND parent, HANDLE printer) {
+  return Guarded<BOOL>(FALSE, [&] { return UiPrinterProperties(parent, printer); });
+}
+
+extern "C" WINSIM_API BOOL WINAPI DrvConvertDevMode(LPWSTR printer_name, PDEVMODEW input, PDEVMODEW output,
+                                                    PLONG size, DWORD mode) {
+  return Guarded<BOOL>(FALSE, [&] { return UiConvertDevMode(printer_name, input, output, size, mode); });
+}
+
+extern "C" WINSIM_API BOOL WINAPI DrvUpgradePrinter(DWORD level, LPBYTE info) {
+  return Guarded<BOOL>(FALSE, [&] { return UiUpgradePrinter(level, info); });
+}
+
+extern "C" WINSIM_API BOOL WINAPI DrvPrinterEvent(LPWSTR printer_name, INT event, DWORD flags, LPARAM param) {
+  return Guarded<BOOL>(FALSE, [&] { return UiPrinterEvent(printer_name, event, flags, param); });
+}
+
+// Device capabilities, the form check and the document events are not built yet: each answers as
+// for a question it does not support.
+extern "C" WINSIM_API DWORD WINAPI DrvDeviceCapabilities(HANDLE, PWSTR, WORD, PVOID, PDEVMODEW) {
+  return GDI_ERROR;
+}
+
+extern "C" WINSIM_API BOOL WINAPI DevQueryPrintEx(PDEVQUERYPRINT_INFO info) { return info ? TRUE : FALSE; }
+
+extern "C" WINSIM_API INT WINAPI DrvDocumentEvent(HANDLE, HDC, INT, ULONG, PVOID, ULONG, PVOID) {
+  return DOCUMENTEVENT_UNSUPPORTED;
+}

@@ -1,0 +1,16 @@
+// The exports the spooler calls when a printer's life changes: devmode conversion (and the first
+// default devmode, which initialises the printer's stored settings), the driver upgrade and the
+// printer events. Each works on a printer name, opens the printer itself and releases everything
+// it opened before it returns.
+#pragma once
+
+#include "winsim/printer_ui.h"
+#include "winsim/win32.h"
+
+namespace zema::ui {
+
+BOOL UiConvertDevMode(LPWSTR printer_name, PDEVMODEW input, PDEVMODEW output, PLONG size, DWORD mode);
+BOOL UiUpgradePrinter(DWORD level, LPBYTE info);
+BOOL UiPrinterEvent(LPWSTR printer_name, INT event, DWORD flags, LPARAM param);
+
+}  // namespace zema::ui
