@@ -62,6 +62,27 @@ BOOL IniWriteString(const char16_t* section, const char16_t* key, const char16_t
   return written;
 }
 
+DWORD IniReadSection(const char16_t* section, char16_t* out, DWORD size, const char16_t* file) {
+  if (!out || size < 2) return 0;
+  out[0] = out[1] = u'\0';
+  SectionName name(section);
+  if (!name.fits || !name.get()) return 0;
+  const DWORD read = GetPrivateProfileSectionW(name.get(), out, size, file);
+  if (read >= size - 2) {
+    out[0] = out[1] = u'\0';
+    return 0;
+  }
+  return read;
+}
+
+BOOL IniWriteSection(const char16_t* section, const char16_t* lines, const char16_t* file) {
+  SectionName name(section);
+  if (!name.fits || !name.get()) return FALSE;
+  const BOOL written = WritePrivateProfileSectionW(name.get(), lines, file);
+  WritePrivateProfileStringW(nullptr, nullptr, nullptr, file);
+  return written;
+}
+
 BOOL IniWriteStringKeepTime(const char16_t* section, const char16_t* key, const char16_t* value, const char16_t* file,
                             int mode) {
   FILETIME last_write{};

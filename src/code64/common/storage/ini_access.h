@@ -20,6 +20,12 @@ DWORD IniReadString(const char16_t* section, const char16_t* key, const char16_t
                     const char16_t* file);
 // A null value deletes the key, a null key the whole section; answers the write's result.
 BOOL IniWriteString(const char16_t* section, const char16_t* key, const char16_t* value, const char16_t* file);
+// A whole section as "key=value" lines each ended by a null, the list ended by a second null.
+// Answers the characters stored, or 0 for an absent or empty section and for one that does not
+// fit `size` (a section cut short would lose or split its last lines).
+DWORD IniReadSection(const char16_t* section, char16_t* out, DWORD size, const char16_t* file);
+// Replaces the section with such lines.
+BOOL IniWriteSection(const char16_t* section, const char16_t* lines, const char16_t* file);
 // As IniWriteString, with the file's last-write time the same afterwards. Mode 1 writes only
 // when that time could be read; mode 0 writes in any case.
 BOOL IniWriteStringKeepTime(const char16_t* section, const char16_t* key, const char16_t* value, const char16_t* file,

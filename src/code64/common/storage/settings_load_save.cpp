@@ -22,6 +22,7 @@
 #include "storage/ini_access.h"
 #include "storage/path_text.h"
 #include "storage/paths.h"
+#include "storage/preset_files.h"
 #include "storage/settings_checks.h"
 #include "storage/settings_file.h"
 #include "storage/storage_seams.h"

@@ -1,6 +1,6 @@
 // Calls of the stored-settings code into parts of the core that other rooms own (public DEVMODE
-// fields, devmode conversion and merge, common-settings block, user lists and presets). Each
-// body is the least behaviour; the owning room replaces it.
+// fields, devmode conversion and merge, common-settings block and the feature modules). Each body
+// is the least behaviour; the owning room replaces it.
 #pragma once
 
 #include <cstdint>
@@ -21,11 +21,5 @@ void DevmodeMerge(DriverContext* context, const std::uint8_t* in, std::uint8_t* 
 int DevmodeExportCommonCaps(DriverContext* context);
 // Module event 11: every module checks its settings again.
 void ModuleRevalidateAll(DriverContext* context);
-
-
-// Preset and quality files: the shared folder's copy of a quality file, copied over it (here:
-// no copy, 0).
-int PresetMakeSharedQualityPath(char16_t* out, const char16_t* path, int size, DriverContext* context);
-int PresetCopyFile(const char16_t* target, const char16_t* source, std::uint32_t flags, DriverContext* context);
 
 }  // namespace zema

@@ -25,6 +25,7 @@
 #include "modules/build_features.h"
 #include "modules/module_registry.h"
 #include "storage/admin_defaults.h"
+#include "storage/preset_printer_keys.h"
 #include "storage/folders.h"
 #include "storage/item_persistence.h"
 #include "storage/paths.h"

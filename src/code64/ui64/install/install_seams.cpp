@@ -97,6 +97,5 @@ bool ServerSyncGetServerDevmode(DriverContext*, std::uint8_t*, int*) { return fa
 void BidiGetPrintNotification(DriverContext*, int) {}
 void JobCodeRefreshDriverInfo(DriverContext*) {}
 int JobCodeDeleteField(DriverContext*, int) { return 0; }
-void UserListRefreshAll(HANDLE, DriverContext*) {}
 
 }  // namespace zema

@@ -59,11 +59,10 @@ int InstallCleanupCsr(HANDLE printer, const PRINTER_INFO_2W* info, int mark, int
 
 // Outside components: the print server's devmode for the printer (a DevmodeGetSize buffer) and
 // its server type, the printer's notification address, the driver-information job-code fields,
-// one job-code field deleted from the store, the user lists rewritten.
+// one job-code field deleted from the store.
 bool ServerSyncGetServerDevmode(DriverContext* context, std::uint8_t* devmode, int* server_type);
 void BidiGetPrintNotification(DriverContext* context, int mode);
 void JobCodeRefreshDriverInfo(DriverContext* context);
 int JobCodeDeleteField(DriverContext* context, int field);
-void UserListRefreshAll(HANDLE printer, DriverContext* context);
 
 }  // namespace zema
