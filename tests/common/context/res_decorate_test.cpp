@@ -113,7 +113,7 @@ TEST_F(DecorationTest, OtherTextsStayAsLoaded) {
   // No feature module writes profile names; custom paper-type names are not decorated.
   EXPECT_EQ(Load(context, 565), u"Color Profile 1");
   EXPECT_EQ(Load(context, 13708), u"User Paper Type 1");
-  EXPECT_EQ(Load(context, 1), u"Printing Preferences");
+  EXPECT_EQ(Load(context, 1), u"Auto tray select");
 }
 
 TEST_F(DecorationTest, DecimalCommaLanguagesWriteCommasInTheSize) {

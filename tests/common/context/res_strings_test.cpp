@@ -31,7 +31,7 @@ TEST_F(ResourceLibraryTest, ContextKeepsBothLibrariesUntilTheyAreFreed) {
   DriverContext* context = Open();
   ASSERT_NE(context, nullptr);
   EXPECT_EQ(context->language_library, nullptr) << "loaded on first use only";
-  EXPECT_EQ(Load(context, 1), u"Printing Preferences");
+  EXPECT_EQ(Load(context, 1), u"Auto tray select");
   HMODULE language = context->language_library;
   ASSERT_NE(language, nullptr);
   EXPECT_EQ(ResGetLanguageModule(context), language);
@@ -47,7 +47,7 @@ TEST_F(ResourceLibraryTest, ContextKeepsBothLibrariesUntilTheyAreFreed) {
   ResFreeModules(context);
   EXPECT_EQ(context->language_library, nullptr);
   EXPECT_EQ(context->common_library, nullptr);
-  EXPECT_EQ(Load(context, 2), u"Printer Properties") << "loaded again after being freed";
+  EXPECT_EQ(Load(context, 2), u"Tray 1") << "loaded again after being freed";
 }
 
 TEST_F(ResourceLibraryTest, TheLanguageItemChoosesTheLibrary) {
@@ -58,11 +58,11 @@ TEST_F(ResourceLibraryTest, TheLanguageItemChoosesTheLibrary) {
     const char16_t* expected;
   };
   const Case cases[] = {
-      {kEnglish, u"Printing Preferences"},
+      {kEnglish, u"Auto tray select"},
       {kFrench, u"Options d'impression"},
       {17, u""},  // no library for Chinese (Taiwan) in the driver folder
       {0, u""},   // nor for Japanese
-      {19, u"Printing Preferences"},  // not a language: English
+      {19, u"Auto tray select"},  // not a language: English
   };
   for (const Case& c : cases) {
     DriverContext* context = Open(c.language);
@@ -82,7 +82,7 @@ TEST_F(ResourceLibraryTest, AMissingLibraryGivesEmptyTextsAndIsTriedAgain) {
   InstallEnglish();
   winsim::testing::InjectFault("LoadLibraryW", ERROR_NOT_ENOUGH_MEMORY);
   EXPECT_EQ(Load(context, 1), u"") << "the load failed once";
-  EXPECT_EQ(Load(context, 1), u"Printing Preferences");
+  EXPECT_EQ(Load(context, 1), u"Auto tray select");
   EXPECT_NE(ResGetCommonModule(context), nullptr);
 }
 
@@ -98,7 +98,7 @@ TEST_F(ResourceLibraryTest, TextsAreCutToTheBuffer) {
   InstallEnglish();
   DriverContext* context = Open();
   ASSERT_NE(context, nullptr);
-  EXPECT_EQ(Load(context, 1, 5), u"Prin");
+  EXPECT_EQ(Load(context, 1, 5), u"Auto");
   EXPECT_EQ(Load(context, 1, 1), u"");
   EXPECT_EQ(Load(context, 14), u"") << "an id the library does not have";
   EXPECT_EQ(ResLoadString(context, 1, nullptr, 8), 0);

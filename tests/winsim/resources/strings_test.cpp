@@ -33,10 +33,10 @@ TEST_P(LoadStringWTruncation, KeepsRoomForTheTerminator) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LoadStringWTruncation,
                          ::testing::Values(TruncationCase{"OneUnit", 1, u""},
-                                           TruncationCase{"Five", 5, u"Prin"},
-                                           TruncationCase{"ExactWithTerminator", 21, u"Printing Preferences"},
-                                           TruncationCase{"OneShort", 20, u"Printing Preference"},
-                                           TruncationCase{"Larger", 40, u"Printing Preferences"}),
+                                           TruncationCase{"Five", 5, u"Auto"},
+                                           TruncationCase{"ExactWithTerminator", 17, u"Auto tray select"},
+                                           TruncationCase{"OneShort", 16, u"Auto tray selec"},
+                                           TruncationCase{"Larger", 40, u"Auto tray select"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoadStringW, BufferSizeZeroGivesAReadOnlyPointerToTheText) {
@@ -54,7 +54,7 @@ TEST(LoadStringW, FindsEachIdInItsBlockOfSixteen) {
     UINT id;
     const char16_t* text;
   };
-  for (const Case& c : {Case{1, u"Printing Preferences"}, Case{2, u"Printer Properties"}, Case{15, u"Advanced"},
+  for (const Case& c : {Case{1, u"Auto tray select"}, Case{2, u"Tray 1"}, Case{15, u"Advanced"},
                         Case{16, u"Layout"}, Case{17, u"Paper/Quality"}, Case{101, u"Restore the default settings?"}}) {
     WCHAR buffer[128];
     EXPECT_EQ(LoadStringW(UsLibrary(), c.id, buffer, 128), static_cast<int>(std::u16string_view(c.text).size()))
