@@ -35,7 +35,6 @@
 #include "storage/admin_locks.h"
 #include "storage/item_persistence.h"
 #include "storage/printer_data.h"
-#include "storage/storage_seams.h"
 #include "storage/user_lists.h"
 #include "storage/version_convert.h"
 

@@ -23,7 +23,6 @@
 #include "model/rule_eval.h"
 #include "modules/build_features.h"
 #include "modules/module_registry.h"
-#include "storage/storage_seams.h"
 #include "storage/user_lists.h"
 #include "winsim/text.h"
 

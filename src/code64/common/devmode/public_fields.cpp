@@ -17,7 +17,6 @@
 #include "model/model_tree.h"
 #include "modules/build_features.h"
 #include "modules/module_registry.h"
-#include "storage/storage_seams.h"
 #include "modules/undo.h"
 #include "rules/option_rules.h"
 #include "storage/user_lists.h"

@@ -16,7 +16,9 @@
 #include "modules/build_features.h"
 #include "storage/item_persistence.h"
 #include "storage/printer_data.h"
-#include "storage/storage_seams.h"
+#include "devmode/common_block.h"
+#include "devmode/devmode_convert.h"
+#include "devmode/field_apply.h"
 
 namespace zema {
 namespace {

@@ -19,7 +19,6 @@
 #include "storage/font_tables.h"
 #include "storage/paths.h"
 #include "storage/settings_file.h"
-#include "storage/storage_seams.h"
 
 namespace zema {
 namespace {

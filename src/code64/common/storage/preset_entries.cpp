@@ -11,7 +11,6 @@
 #include "storage/paths.h"
 #include "storage/preset_conditions.h"
 #include "storage/settings_file.h"
-#include "storage/storage_seams.h"
 #include "storage/user_list_presets.h"
 #include "storage/user_lists.h"
 

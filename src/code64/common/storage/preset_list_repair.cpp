@@ -9,7 +9,6 @@
 #include "storage/ini_access.h"
 #include "storage/paths.h"
 #include "storage/preset_list_copy.h"
-#include "storage/storage_seams.h"
 #include "storage/user_list_presets.h"
 #include "storage/user_lists.h"
 

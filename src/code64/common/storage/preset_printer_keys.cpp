@@ -9,7 +9,6 @@
 #include "storage/path_text.h"
 #include "storage/paths.h"
 #include "storage/printer_data.h"
-#include "storage/storage_seams.h"
 #include "storage/user_list_presets.h"
 #include "storage/user_lists.h"
 

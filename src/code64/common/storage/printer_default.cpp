@@ -10,7 +10,7 @@
 #include "devmode/byte_fields.h"
 #include "devmode/private_devmode.h"
 #include "storage/printer_data.h"
-#include "storage/storage_seams.h"
+#include "devmode/devmode_convert.h"
 
 namespace zema {
 namespace {

@@ -17,7 +17,6 @@
 #include "storage/ini_memory.h"
 #include "storage/item_persistence.h"
 #include "storage/settings_file.h"
-#include "storage/storage_seams.h"
 #include "storage/version_convert.h"
 
 namespace zema {

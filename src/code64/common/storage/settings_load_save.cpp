@@ -25,6 +25,7 @@
 #include "storage/preset_files.h"
 #include "storage/settings_checks.h"
 #include "storage/settings_file.h"
+#include "devmode/field_apply.h"
 #include "storage/storage_seams.h"
 #include "storage/user_lists.h"
 
