@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../built_library.h"
 #include "../common/driver_machine.h"
 #include "winsim/compstui.h"
 #include "winsim/printer_ui.h"
@@ -33,19 +34,10 @@ struct UiExports {
   BOOL (*printer_properties)(HWND, HANDLE) = nullptr;
 };
 
-template <class F>
-void BindExport(HMODULE module, const char* name, F& function) {
-  function = reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
-  ASSERT_NE(function, nullptr) << name;
-}
-
 class UiLibraryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* bin = std::getenv("ZEMA_BIN_DIR");
-    std::filesystem::copy_file(std::filesystem::path(bin ? bin : ZEMA_BIN_DIR_PATH) / "zemaui.dll",
-                               machine_.DriverFolder() / "zemaui.dll",
-                               std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(CopyBuiltLibrary("zemaui.dll", machine_.DriverFolder()));
     module_ = LoadLibraryW(kUiLibrary);
     ASSERT_NE(module_, nullptr) << GetLastError();
     BindExport(module_, "DrvConvertDevMode", ui_.convert);

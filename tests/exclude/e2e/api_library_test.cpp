@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "../../built_library.h"
 #include "../api_machine.h"
 #include "winsim/modules.h"
 
@@ -33,35 +34,26 @@ struct ApiLibrary {
   std::int32_t (*restore_quality)(std::uint32_t);
 };
 
-template <class F>
-void Bind(HMODULE module, const char* name, F& function) {
-  function = reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
-  ASSERT_NE(function, nullptr) << name;
-}
-
 class ApiLibraryTest : public ApiMachineTest {
  protected:
   void SetUp() override {
     ApiMachineTest::SetUp();
     ASSERT_TRUE(machine_.InstallDriver(kSecondDriver, "ZEMH4810"));
     ASSERT_NE(machine_.AddPrinter(kSecondPrinter, kSecondDriver), nullptr);
-    const char* bin = std::getenv("ZEMA_BIN_DIR");
-    std::filesystem::copy_file(std::filesystem::path(bin ? bin : ZEMA_BIN_DIR_PATH) / "zemaexc.dll",
-                               machine_.DriverFolder() / "zemaexc.dll",
-                               std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(CopyBuiltLibrary("zemaexc.dll", machine_.DriverFolder()));
     module_ = LoadLibraryW(kLibrary);
     ASSERT_NE(module_, nullptr) << GetLastError();
-    Bind(module_, "ZEMADrvCheckAPIVer", api_.check);
-    Bind(module_, "ZEMADrvEnable", api_.enable);
-    Bind(module_, "ZEMADrvInit", api_.init);
-    Bind(module_, "ZEMADrvDisable", api_.disable);
-    Bind(module_, "ZEMADrvGetLastError", api_.last_error);
-    Bind(module_, "ZEMADrvGetCaps", api_.get_caps);
-    Bind(module_, "ZEMADrvSetStatus", api_.set_status);
-    Bind(module_, "ZEMADrvGetStatus", api_.get_status);
-    Bind(module_, "ZEMADrvGetDevmode", api_.get_devmode);
-    Bind(module_, "ZEMADrvSaveQualityData", api_.save_quality);
-    Bind(module_, "ZEMADrvRestoreQualityData", api_.restore_quality);
+    BindExport(module_, "ZEMADrvCheckAPIVer", api_.check);
+    BindExport(module_, "ZEMADrvEnable", api_.enable);
+    BindExport(module_, "ZEMADrvInit", api_.init);
+    BindExport(module_, "ZEMADrvDisable", api_.disable);
+    BindExport(module_, "ZEMADrvGetLastError", api_.last_error);
+    BindExport(module_, "ZEMADrvGetCaps", api_.get_caps);
+    BindExport(module_, "ZEMADrvSetStatus", api_.set_status);
+    BindExport(module_, "ZEMADrvGetStatus", api_.get_status);
+    BindExport(module_, "ZEMADrvGetDevmode", api_.get_devmode);
+    BindExport(module_, "ZEMADrvSaveQualityData", api_.save_quality);
+    BindExport(module_, "ZEMADrvRestoreQualityData", api_.restore_quality);
   }
   void TearDown() override {
     if (module_) FreeLibrary(module_);

@@ -53,14 +53,7 @@ class SheetsLibrary : public UiLibraryTest {
     UiLibraryTest::TearDown();
   }
 
-  bool CopyBuilt(const char* file) {
-    const char* bin = std::getenv("ZEMA_BIN_DIR");
-    std::error_code error;
-    std::filesystem::copy_file(std::filesystem::path(bin ? bin : ZEMA_BIN_DIR_PATH) / file,
-                               machine_.DriverFolder() / file, std::filesystem::copy_options::overwrite_existing,
-                               error);
-    return !error;
-  }
+  bool CopyBuilt(const char* file) { return CopyBuiltLibrary(file, machine_.DriverFolder()); }
 
   static LPWSTR Name(const SamplePrinter& sample) { return const_cast<LPWSTR>(sample.printer); }
 
