@@ -163,10 +163,10 @@ WINSIM_API BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, D
     return FALSE;
   }
   if (winsim::internal::FailNow("GetPrinterDriverW")) return FALSE;
-  State state;
+  StateSnapshot state;
   const PrinterRecord* printer = ReadHandlePrinter(*handle, state);
   if (!printer) return FALSE;
-  const DriverRecord* driver = state.FindDriver(printer->driver, kEnvironment);
+  const DriverRecord* driver = state->FindDriver(printer->driver, kEnvironment);
   if (!driver) {
     SetLastError(ERROR_UNKNOWN_PRINTER_DRIVER);
     return FALSE;

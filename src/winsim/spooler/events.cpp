@@ -7,23 +7,25 @@
 
 namespace winsim::spooler {
 
-void SendPrinterEvent(const PrinterRecord& printer, const State& state, int event) {
-  const DriverRecord* driver = const_cast<State&>(state).FindDriver(printer.driver, u"");
-  if (!driver) return;
-  ConfigLibrary library(*driver);
+std::optional<DriverTarget> TargetOf(const PrinterRecord& printer, const State& state) {
+  const DriverRecord* driver = state.FindDriver(printer.driver, u"");
+  if (!driver) return std::nullopt;
+  return DriverTarget{printer.FullName(), *driver};
+}
+
+void SendPrinterEvent(const DriverTarget& target, int event) {
+  ConfigLibrary library(target.driver);
   auto on_event = library.Export<PFN_DrvPrinterEvent>("DrvPrinterEvent");
   if (!on_event) return;  // a driver without the export takes no events
-  std::u16string name = printer.FullName();
+  std::u16string name = target.printer;
   on_event(name.data(), event, 0, 0);
 }
 
-std::vector<BYTE> DriverDefaultDevmode(const PrinterRecord& printer, const State& state) {
-  const DriverRecord* driver = const_cast<State&>(state).FindDriver(printer.driver, u"");
-  if (!driver) return {};
-  ConfigLibrary library(*driver);
+std::vector<BYTE> DriverDefaultDevmode(const DriverTarget& target) {
+  ConfigLibrary library(target.driver);
   auto convert = library.Export<PFN_DrvConvertDevMode>("DrvConvertDevMode");
   if (!convert) return {};
-  std::u16string name = printer.FullName();
+  std::u16string name = target.printer;
   // The size first: the driver answers FALSE with ERROR_INSUFFICIENT_BUFFER and the size it needs.
   LONG needed = 0;
   if (convert(name.data(), nullptr, nullptr, &needed, CDM_DRIVER_DEFAULT) || needed < static_cast<LONG>(sizeof(DEVMODEW)) ||

@@ -65,7 +65,7 @@ void PackForm(Packer& pack, size_t index, const FormRecord& f) {
   if (r) *r = {f.flags, name, {f.cx, f.cy}, {f.left, f.top, f.right, f.bottom}};
 }
 
-bool ReadForHandle(HANDLE hPrinter, State& state) {
+bool ReadForHandle(HANDLE hPrinter, StateSnapshot& state) {
   if (!GetPrinterHandle(hPrinter)) return false;
   return ReadStateForCall(state);
 }
@@ -83,9 +83,9 @@ WINSIM_API BOOL WINAPI EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DW
     SetLastError(ERROR_INVALID_LEVEL);
     return FALSE;
   }
-  State state;
+  StateSnapshot state;
   if (!ReadForHandle(hPrinter, state)) return FALSE;
-  auto forms = AllForms(state);
+  auto forms = AllForms(*state);
   BOOL ok = PackAnswer(sizeof(FORM_INFO_1W) * forms.size(), pForm, cbBuf, pcbNeeded, [&](Packer& pack) {
     for (size_t i = 0; i < forms.size(); ++i) PackForm(pack, i, forms[i]);
   });
@@ -99,9 +99,9 @@ WINSIM_API BOOL WINAPI GetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, 
     SetLastError(ERROR_INVALID_LEVEL);
     return FALSE;
   }
-  State state;
+  StateSnapshot state;
   if (!ReadForHandle(hPrinter, state)) return FALSE;
-  for (const auto& form : AllForms(state)) {
+  for (const auto& form : AllForms(*state)) {
     if (EqualNoCase(form.name, winsim::internal::WideView(pFormName)))
       return PackAnswer(sizeof(FORM_INFO_1W), pForm, cbBuf, pcbNeeded, [&](Packer& pack) { PackForm(pack, 0, form); });
   }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "internal/handles.h"
@@ -25,13 +26,16 @@ WINSIM_API std::shared_ptr<PrinterHandle> GetPrinterHandle(HANDLE handle);
 
 // The handle's printer in `state`, or null with the last error set (a server handle, or a printer
 // deleted since the handle was opened).
-PrinterRecord* HandlePrinter(const PrinterHandle& handle, State& state);
+const PrinterRecord* HandlePrinter(const PrinterHandle& handle, const State& state);
+inline PrinterRecord* HandlePrinter(const PrinterHandle& handle, State& state) {
+  return const_cast<PrinterRecord*>(HandlePrinter(handle, std::as_const(state)));
+}
 
 // Reads the store for a call that answers BOOL: false with the last error set when it cannot.
-bool ReadStateForCall(State& state);
+bool ReadStateForCall(StateSnapshot& state);
 
 // Reads the store and finds the handle's printer in it; null with the last error set.
-PrinterRecord* ReadHandlePrinter(const PrinterHandle& handle, State& state);
+const PrinterRecord* ReadHandlePrinter(const PrinterHandle& handle, StateSnapshot& state);
 
 // The rights an open of a printer or of the server (`server`) for `desired` gets; false with
 // ERROR_ACCESS_DENIED when the caller does not hold them all.
@@ -54,11 +58,22 @@ inline std::u16string Text(LPCWSTR text) { return text ? std::u16string(text) : 
 // The "DsSpooler" values the spooler keeps for a printer, refreshed when it is added or renamed.
 void RefreshDsSpooler(PrinterRecord& printer);
 
+// What a call-out to a printer's driver needs: the printer's full name and its driver's record,
+// copied out of the store so that no snapshot of it stays held while the driver runs (a change
+// the driver makes meanwhile would have to copy the whole state).
+struct DriverTarget {
+  std::u16string printer;
+  DriverRecord driver;
+};
+
+// The target of the printer in `state`; nothing when its driver is not installed.
+std::optional<DriverTarget> TargetOf(const PrinterRecord& printer, const State& state);
+
 // The driver library call-outs for printer events (DrvPrinterEvent of the configuration library).
-void SendPrinterEvent(const PrinterRecord& printer, const State& state, int event);
+void SendPrinterEvent(const DriverTarget& target, int event);
 
 // The driver's default devmode for the printer (DrvConvertDevMode with CDM_DRIVER_DEFAULT), or
 // nothing when the driver has none to give.
-std::vector<BYTE> DriverDefaultDevmode(const PrinterRecord& printer, const State& state);
+std::vector<BYTE> DriverDefaultDevmode(const DriverTarget& target);
 
 }  // namespace winsim::spooler

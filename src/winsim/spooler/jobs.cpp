@@ -200,9 +200,9 @@ WINSIM_API BOOL WINAPI GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE
     SetLastError(ERROR_INVALID_LEVEL);
     return FALSE;
   }
-  State state;
+  StateSnapshot state;
   if (!ReadStateForCall(state)) return FALSE;
-  const JobRecord* job = state.FindJob(JobId);
+  const JobRecord* job = state->FindJob(JobId);
   if (!job || (!handle->server && job->printer_id != handle->printer_id)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;

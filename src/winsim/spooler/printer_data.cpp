@@ -15,14 +15,16 @@ using internal::EqualNoCase;
 // The key that the key-less calls use.
 constexpr std::u16string_view kDriverDataKey = u"PrinterDriverData";
 
-DataKey* FindKey(PrinterRecord& printer, std::u16string_view key) {
+// The key of that name of a printer (const or not), or null.
+template <class Printer>
+auto FindKey(Printer& printer, std::u16string_view key) -> decltype(&printer.keys.front()) {
   for (auto& k : printer.keys)
     if (EqualNoCase(k.name, key)) return &k;
   return nullptr;
 }
 
-Value* FindValue(DataKey& key, std::u16string_view name) {
-  for (auto& [n, v] : key.values)
+const Value* FindValue(const DataKey& key, std::u16string_view name) {
+  for (const auto& [n, v] : key.values)
     if (EqualNoCase(n, name)) return &v;
   return nullptr;
 }
@@ -30,7 +32,7 @@ Value* FindValue(DataKey& key, std::u16string_view name) {
 DWORD NameBytes(std::u16string_view name) { return static_cast<DWORD>((name.size() + 1) * sizeof(WCHAR)); }
 
 // Reads the handle's printer for a query; 0 or the error.
-DWORD ReadPrinter(HANDLE hPrinter, State& state, PrinterRecord*& printer) {
+DWORD ReadPrinter(HANDLE hPrinter, StateSnapshot& state, const PrinterRecord*& printer) {
   auto handle = GetPrinterHandle(hPrinter);
   if (!handle) return ERROR_INVALID_HANDLE;
   printer = ReadHandlePrinter(*handle, state);
@@ -41,11 +43,11 @@ DWORD GetValue(HANDLE hPrinter, std::u16string_view key_name, LPCWSTR pValueName
                DWORD nSize, LPDWORD pcbNeeded) {
   if (!pcbNeeded) return ERROR_INVALID_PARAMETER;
   if (auto fault = internal::TakeFault("GetPrinterDataExW")) return *fault;
-  State state;
-  PrinterRecord* printer = nullptr;
+  StateSnapshot state;
+  const PrinterRecord* printer = nullptr;
   if (DWORD error = ReadPrinter(hPrinter, state, printer)) return error;
-  DataKey* key = FindKey(*printer, key_name);
-  Value* value = key ? FindValue(*key, internal::WideView(pValueName)) : nullptr;
+  const DataKey* key = FindKey(*printer, key_name);
+  const Value* value = key ? FindValue(*key, internal::WideView(pValueName)) : nullptr;
   if (!value) return ERROR_FILE_NOT_FOUND;
   if (pType) *pType = value->type;
   *pcbNeeded = static_cast<DWORD>(value->data.size());
@@ -135,10 +137,10 @@ WINSIM_API DWORD WINAPI EnumPrinterDataW(HANDLE hPrinter, DWORD dwIndex, LPWSTR 
                                          LPDWORD pcbValueName, LPDWORD pType, LPBYTE pData, DWORD cbData,
                                          LPDWORD pcbData) {
   if (!pcbValueName) return ERROR_INVALID_PARAMETER;
-  State state;
-  PrinterRecord* printer = nullptr;
+  StateSnapshot state;
+  const PrinterRecord* printer = nullptr;
   if (DWORD error = ReadPrinter(hPrinter, state, printer)) return error;
-  DataKey* key = FindKey(*printer, kDriverDataKey);
+  const DataKey* key = FindKey(*printer, kDriverDataKey);
   size_t count = key ? key->values.size() : 0;
   // Both sizes zero asks for the largest name and data of all values.
   if (cbValueName == 0 && cbData == 0) {
@@ -167,10 +169,10 @@ WINSIM_API DWORD WINAPI EnumPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LP
                                            LPDWORD pcbEnumValues, LPDWORD pnEnumValues) {
   if (!pKeyName || !*pKeyName || !pcbEnumValues || !pnEnumValues) return ERROR_INVALID_PARAMETER;
   *pnEnumValues = 0;
-  State state;
-  PrinterRecord* printer = nullptr;
+  StateSnapshot state;
+  const PrinterRecord* printer = nullptr;
   if (DWORD error = ReadPrinter(hPrinter, state, printer)) return error;
-  DataKey* key = FindKey(*printer, pKeyName);
+  const DataKey* key = FindKey(*printer, pKeyName);
   if (!key) return ERROR_FILE_NOT_FOUND;
   BOOL ok = PackAnswer(sizeof(PRINTER_ENUM_VALUESW) * key->values.size(), pEnumValues, cbEnumValues, pcbEnumValues,
                        [&](Packer& pack) {
@@ -191,8 +193,8 @@ WINSIM_API DWORD WINAPI EnumPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LP
 WINSIM_API DWORD WINAPI EnumPrinterKeyW(HANDLE hPrinter, LPCWSTR pKeyName, LPWSTR pSubkey, DWORD cbSubkey,
                                         LPDWORD pcbSubkey) {
   if (!pKeyName || !pcbSubkey) return ERROR_INVALID_PARAMETER;
-  State state;
-  PrinterRecord* printer = nullptr;
+  StateSnapshot state;
+  const PrinterRecord* printer = nullptr;
   if (DWORD error = ReadPrinter(hPrinter, state, printer)) return error;
   // Keys are one level deep: the root lists them, a named key has no subkeys.
   std::u16string list;

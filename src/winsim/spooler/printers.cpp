@@ -117,6 +117,14 @@ void PackPrinter(Packer& pack, size_t index, DWORD level, const PrinterRecord& p
   }
 }
 
+// Reads the store and finds the printer of that full name in it; null with the last error set.
+const PrinterRecord* ReadPrinterNamed(std::u16string_view name, StateSnapshot& state) {
+  if (!ReadStateForCall(state)) return nullptr;
+  const PrinterRecord* printer = state->FindPrinterByName(name);
+  if (!printer) SetLastError(ERROR_INVALID_PRINTER_NAME);
+  return printer;
+}
+
 size_t RecordSize(DWORD level) {
   switch (level) {
     case 1: return sizeof(PRINTER_INFO_1W);
@@ -133,24 +141,24 @@ std::shared_ptr<PrinterHandle> GetPrinterHandle(HANDLE handle) {
   return internal::LookupHandleAs<PrinterHandle>(handle);
 }
 
-PrinterRecord* HandlePrinter(const PrinterHandle& handle, State& state) {
+const PrinterRecord* HandlePrinter(const PrinterHandle& handle, const State& state) {
   if (handle.server) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
-  PrinterRecord* printer = state.FindPrinter(handle.printer_id);
+  const PrinterRecord* printer = state.FindPrinter(handle.printer_id);
   if (!printer) SetLastError(ERROR_INVALID_PRINTER_NAME);
   return printer;
 }
 
-bool ReadStateForCall(State& state) {
+bool ReadStateForCall(StateSnapshot& state) {
   DWORD error = ReadState(state);
   if (error) SetLastError(error);
   return error == ERROR_SUCCESS;
 }
 
-PrinterRecord* ReadHandlePrinter(const PrinterHandle& handle, State& state) {
-  return ReadStateForCall(state) ? HandlePrinter(handle, state) : nullptr;
+const PrinterRecord* ReadHandlePrinter(const PrinterHandle& handle, StateSnapshot& state) {
+  return ReadStateForCall(state) ? HandlePrinter(handle, *state) : nullptr;
 }
 
 DWORD CheckPrinterName(std::u16string_view name) {
@@ -217,13 +225,9 @@ WINSIM_API BOOL WINAPI OpenPrinterW(LPWSTR pPrinterName, HANDLE* phPrinter, PRIN
   ACCESS_MASK granted = 0;
   if (!GrantAccess(is_server, desired, granted)) return FALSE;
   if (!is_server) {
-    State state;
-    if (!ReadStateForCall(state)) return FALSE;
-    PrinterRecord* printer = state.FindPrinterByName(name);
-    if (!printer) {
-      SetLastError(ERROR_INVALID_PRINTER_NAME);
-      return FALSE;
-    }
+    StateSnapshot state;
+    const PrinterRecord* printer = ReadPrinterNamed(name, state);
+    if (!printer) return FALSE;
     handle->printer_id = printer->id;
   }
   handle->access = granted;
@@ -245,11 +249,11 @@ WINSIM_API BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter
     return FALSE;
   }
   if (FailNow("GetPrinterW")) return FALSE;
-  State state;
+  StateSnapshot state;
   const PrinterRecord* printer = ReadHandlePrinter(*handle, state);
   if (!printer) return FALSE;
   return PackAnswer(RecordSize(Level), pPrinter, cbBuf, pcbNeeded,
-                    [&](Packer& pack) { PackPrinter(pack, 0, Level, *printer, state); });
+                    [&](Packer& pack) { PackPrinter(pack, 0, Level, *printer, *state); });
 }
 
 WINSIM_API BOOL WINAPI SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command) {
@@ -325,7 +329,7 @@ WINSIM_API HANDLE WINAPI AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter)
     SetLastError(ERROR_INVALID_PRINTER_NAME);
     return nullptr;
   }
-  PrinterRecord added;
+  DWORD added = 0;
   DWORD error = UpdateState([&](State& state) -> DWORD {
     PrinterRecord p;
     ApplyInfo2(p, *info);
@@ -334,7 +338,7 @@ WINSIM_API HANDLE WINAPI AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter)
     if (!state.FindDriver(p.driver, u"")) return ERROR_UNKNOWN_PRINTER_DRIVER;
     p.id = state.next_printer_id++;
     RefreshDsSpooler(p);
-    added = p;
+    added = p.id;
     state.printers.push_back(std::move(p));
     return ERROR_SUCCESS;
   });
@@ -343,21 +347,27 @@ WINSIM_API HANDLE WINAPI AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter)
     return nullptr;
   }
   auto handle = std::make_shared<PrinterHandle>();
-  handle->printer_id = added.id;
+  handle->printer_id = added;
   handle->access = PRINTER_ALL_ACCESS;
   HANDLE result = winsim::internal::InsertHandle(handle);
-  State state;
-  if (!ReadState(state)) {
-    SendPrinterEvent(added, state, PRINTER_EVENT_INITIALIZE);
-    // A printer added without a devmode takes its driver's default one.
-    if (added.devmode.empty()) {
-      std::vector<BYTE> devmode = DriverDefaultDevmode(added, state);
-      if (!devmode.empty()) {
-        UpdateState([&](State& s) -> DWORD {
-          if (PrinterRecord* p = s.FindPrinter(added.id)) p->devmode = std::move(devmode);
-          return ERROR_SUCCESS;
-        });
-      }
+  std::optional<DriverTarget> target;
+  bool without_devmode = false;
+  {
+    StateSnapshot state;
+    const PrinterRecord* printer = ReadState(state) ? nullptr : state->FindPrinter(added);
+    if (printer) target = TargetOf(*printer, *state);
+    if (!target) return result;
+    without_devmode = printer->devmode.empty();
+  }
+  SendPrinterEvent(*target, PRINTER_EVENT_INITIALIZE);
+  // A printer added without a devmode takes its driver's default one.
+  if (without_devmode) {
+    std::vector<BYTE> devmode = DriverDefaultDevmode(*target);
+    if (!devmode.empty()) {
+      UpdateState([&](State& s) -> DWORD {
+        if (PrinterRecord* p = s.FindPrinter(added)) p->devmode = std::move(devmode);
+        return ERROR_SUCCESS;
+      });
     }
   }
   return result;
@@ -369,12 +379,14 @@ WINSIM_API BOOL WINAPI DeletePrinter(HANDLE hPrinter) {
   if (!HasAccess(*handle, PRINTER_ACCESS_ADMINISTER) || FailNow("DeletePrinter")) return FALSE;
   // The driver hears of the deletion while the printer still exists, so that it can open it and
   // take its stored settings along.
+  std::optional<DriverTarget> target;
   {
-    State state;
+    StateSnapshot state;
     const PrinterRecord* printer = ReadHandlePrinter(*handle, state);
     if (!printer) return FALSE;
-    SendPrinterEvent(*printer, state, PRINTER_EVENT_DELETE);
+    target = TargetOf(*printer, *state);
   }
+  if (target) SendPrinterEvent(*target, PRINTER_EVENT_DELETE);
   DWORD error = UpdateState([&](State& state) -> DWORD {
     if (!HandlePrinter(*handle, state)) return GetLastError();
     std::erase_if(state.printers, [&](const PrinterRecord& p) { return p.id == handle->printer_id; });
@@ -400,15 +412,15 @@ WINSIM_API BOOL WINAPI EnumPrintersW(DWORD Flags, LPWSTR Name, DWORD Level, LPBY
     SetLastError(ERROR_INVALID_NAME);
     return FALSE;
   }
-  State state;
+  StateSnapshot state;
   if (!ReadStateForCall(state)) return FALSE;
   bool local = Flags & (PRINTER_ENUM_LOCAL | PRINTER_ENUM_NAME | PRINTER_ENUM_DEFAULT);
   bool connections = Flags & PRINTER_ENUM_CONNECTIONS;
   std::vector<const PrinterRecord*> chosen;
-  for (const auto& p : state.printers)
+  for (const auto& p : state->printers)
     if (p.server.empty() ? local : connections) chosen.push_back(&p);
   BOOL ok = PackAnswer(RecordSize(Level) * chosen.size(), pPrinterEnum, cbBuf, pcbNeeded, [&](Packer& pack) {
-    for (size_t i = 0; i < chosen.size(); ++i) PackPrinter(pack, i, Level, *chosen[i], state);
+    for (size_t i = 0; i < chosen.size(); ++i) PackPrinter(pack, i, Level, *chosen[i], *state);
   });
   if (ok && pcReturned) *pcReturned = static_cast<DWORD>(chosen.size());
   return ok;
@@ -420,35 +432,37 @@ WINSIM_API BOOL WINAPI AddPrinterConnectionW(LPWSTR pName) {
     SetLastError(ERROR_INVALID_PRINTER_NAME);
     return FALSE;
   }
-  State state;
-  if (!ReadStateForCall(state)) return FALSE;
-  const PrinterRecord* printer = state.FindPrinterByName(name);
-  if (!printer) {
-    SetLastError(ERROR_INVALID_PRINTER_NAME);
-    return FALSE;
+  std::optional<DriverTarget> target;
+  {
+    StateSnapshot state;
+    const PrinterRecord* printer = ReadPrinterNamed(name, state);
+    if (!printer) return FALSE;
+    target = TargetOf(*printer, *state);
   }
-  SendPrinterEvent(*printer, state, PRINTER_EVENT_ADD_CONNECTION);
+  if (target) SendPrinterEvent(*target, PRINTER_EVENT_ADD_CONNECTION);
   return TRUE;
 }
 
 WINSIM_API BOOL WINAPI DeletePrinterConnectionW(LPWSTR pName) {
   std::u16string name = Text(pName);
   // The connections kept here are the machine's, for every user: only an administrator removes one.
-  auto check = [&](State& state) -> DWORD {
+  auto check = [&](const State& state) -> DWORD {
     const PrinterRecord* printer = state.FindPrinterByName(name);
     if (!printer || printer->server.empty()) return ERROR_INVALID_PRINTER_NAME;
     return CallerIsAdministrator() ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
   };
+  // The driver hears of it while the connection still exists.
+  std::optional<DriverTarget> target;
   {
-    // The driver hears of it while the connection still exists.
-    State state;
+    StateSnapshot state;
     if (!ReadStateForCall(state)) return FALSE;
-    if (DWORD error = check(state)) {
+    if (DWORD error = check(*state)) {
       SetLastError(error);
       return FALSE;
     }
-    SendPrinterEvent(*state.FindPrinterByName(name), state, PRINTER_EVENT_DELETE_CONNECTION);
+    target = TargetOf(*state->FindPrinterByName(name), *state);
   }
+  if (target) SendPrinterEvent(*target, PRINTER_EVENT_DELETE_CONNECTION);
   DWORD error = UpdateState([&](State& state) -> DWORD {
     if (DWORD refused = check(state)) return refused;
     const DWORD id = state.FindPrinterByName(name)->id;

@@ -30,19 +30,18 @@ class CallPrinter {
 };
 
 // The driver and full name of the printer behind a handle; false with the last error set.
-bool DriverOf(HANDLE printer, DriverRecord& driver, std::u16string& name) {
+bool DriverOf(HANDLE printer, DriverTarget& target) {
   auto handle = GetPrinterHandle(printer);
   if (!handle) return false;
-  State state;
+  StateSnapshot state;
   const PrinterRecord* record = ReadHandlePrinter(*handle, state);
   if (!record) return false;
-  const DriverRecord* found = state.FindDriver(record->driver, u"");
+  auto found = TargetOf(*record, *state);
   if (!found) {
     SetLastError(ERROR_UNKNOWN_PRINTER_DRIVER);
     return false;
   }
-  driver = *found;
-  name = record->FullName();
+  target = std::move(*found);
   return true;
 }
 
@@ -58,10 +57,9 @@ LONG SheetAnswer(LONG shown, DWORD result) {
 // property-sheet component (the header its start-up parameter, as the spooler does), and the
 // answer is IDOK or IDCANCEL. -1 with the last error set when it cannot be run.
 LONG DocumentPropertiesOfDriver(HWND owner, HANDLE hPrinter, PDEVMODEW out, PDEVMODEW in, DWORD mode) {
-  DriverRecord driver;
-  std::u16string name;
-  if (!DriverOf(hPrinter, driver, name)) return -1;
-  ConfigLibrary library(driver);
+  DriverTarget target;
+  if (!DriverOf(hPrinter, target)) return -1;
+  ConfigLibrary library(target.driver);
   auto sheets = library.Export<PFN_DrvDocumentPropertySheets>("DrvDocumentPropertySheets");
   if (!sheets) {
     SetLastError(library.loaded() ? ERROR_PROC_NOT_FOUND : GetLastError());
@@ -71,7 +69,7 @@ LONG DocumentPropertiesOfDriver(HWND owner, HANDLE hPrinter, PDEVMODEW out, PDEV
   DOCUMENTPROPERTYHEADER header{};
   header.cbSize = sizeof header;
   header.hPrinter = hPrinter;
-  header.pszPrinterName = name.data();
+  header.pszPrinterName = target.printer.data();
   header.pdmIn = in;
   header.pdmOut = out;
   // The sheets see only the modes that concern them.
@@ -127,16 +125,15 @@ WINSIM_API INT WINAPI DeviceCapabilitiesW(LPCWSTR pDevice, LPCWSTR pPort, WORD f
                                           const DEVMODEW* pDevMode) {
   (void)pPort;
   CallPrinter printer(nullptr, pDevice);
-  DriverRecord driver;
-  std::u16string name;
-  if (!printer.get() || !DriverOf(printer.get(), driver, name)) return -1;
-  ConfigLibrary library(driver);
+  DriverTarget target;
+  if (!printer.get() || !DriverOf(printer.get(), target)) return -1;
+  ConfigLibrary library(target.driver);
   auto capabilities = library.Export<PFN_DrvDeviceCapabilities>("DrvDeviceCapabilities");
   if (!capabilities) {
     SetLastError(ERROR_PROC_NOT_FOUND);
     return -1;
   }
-  DWORD answer = capabilities(printer.get(), name.data(), fwCapability, pOutput, const_cast<PDEVMODEW>(pDevMode));
+  DWORD answer = capabilities(printer.get(), target.printer.data(), fwCapability, pOutput, const_cast<PDEVMODEW>(pDevMode));
   return static_cast<INT>(answer);
 }
 
@@ -146,10 +143,9 @@ WINSIM_API INT WINAPI DeviceCapabilitiesW(LPCWSTR pDevice, LPCWSTR pPort, WORD f
 WINSIM_API BOOL WINAPI PrinterProperties(HWND hWnd, HANDLE hPrinter) {
   auto handle = GetPrinterHandle(hPrinter);
   if (!handle) return FALSE;
-  DriverRecord driver;
-  std::u16string name;
-  if (!DriverOf(hPrinter, driver, name)) return FALSE;
-  ConfigLibrary library(driver);
+  DriverTarget target;
+  if (!DriverOf(hPrinter, target)) return FALSE;
+  ConfigLibrary library(target.driver);
   if (!library.loaded()) return FALSE;
   auto sheets = library.Export<PFN_DrvDevicePropertySheets>("DrvDevicePropertySheets");
   if (!sheets) {
@@ -160,7 +156,7 @@ WINSIM_API BOOL WINAPI PrinterProperties(HWND hWnd, HANDLE hPrinter) {
   header.cbSize = sizeof header;
   header.Flags = (handle->access & PRINTER_ACCESS_ADMINISTER) == PRINTER_ACCESS_ADMINISTER ? 0 : DPS_NOPERMISSION;
   header.hPrinter = hPrinter;
-  header.pszPrinterName = name.data();
+  header.pszPrinterName = target.printer.data();
   DWORD result = CPSUI_CANCEL;
   return CommonPropertySheetUIW(hWnd, sheets, reinterpret_cast<LPARAM>(&header), &result) >= 0 ? TRUE : FALSE;
 }

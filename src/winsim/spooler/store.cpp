@@ -178,50 +178,75 @@ class FieldReader {
   bool ok_ = true;
 };
 
-std::filesystem::path StorePath() { return MachineRoot() / "spooler" / "spooler.db"; }
-std::filesystem::path LockPath() { return MachineRoot() / "spooler" / "spooler.lock"; }
+// The files of the machine's spooler, made once for each machine this process runs on rather
+// than on every call.
+struct StoreFiles {
+  std::filesystem::path jobs, store, lock;
+};
 
 // The last state of the store this process read or wrote, with the identity of the file it came
-// from: a read whose stat finds the file as it was takes a copy of it, with neither lock nor read.
+// from: a read whose stat finds the file as it was shares it, with neither lock nor read nor copy.
 // Every writer here moves the file's modification time past the state it replaces, so a changed
-// store never looks unchanged; a store changed by hand shows a new identity too.
+// store never looks unchanged; a store changed by hand or by another process shows a new identity too.
 class KeptStore {
  public:
-  bool Copy(const std::string& file, const internal::FileIdentity& identity, State& state) {
+  // The files of the current machine; null when the process has none. The machine's profile is
+  // loaded anew, at an address of its own, whenever the machine changes, so its address tells
+  // whether the files made for it still hold.
+  std::shared_ptr<const StoreFiles> Files() {
+    const MachineProfile* machine = &CurrentProfile();
     std::lock_guard guard(lock_);
-    if (!Holds(file, identity)) return false;
-    state = state_;
-    return true;
+    if (machine != machine_) {
+      const std::filesystem::path root = MachineRoot();
+      const std::filesystem::path folder = root / "spooler";
+      files_ = root.empty() ? nullptr
+                            : std::make_shared<const StoreFiles>(
+                                  StoreFiles{folder / "jobs", folder / "spooler.db", folder / "spooler.lock"});
+      machine_ = machine;
+    }
+    return files_;
   }
-  // For a writer, which changes what it takes: nothing stays kept meanwhile.
-  bool Take(const std::string& file, const internal::FileIdentity& identity, State& state, StoreLayout& layout) {
+  // The state kept for `files` when the store file is still as it was kept.
+  StateSnapshot Find(const StoreFiles& files, const internal::FileIdentity& identity) {
     std::lock_guard guard(lock_);
-    if (!Holds(file, identity)) return false;
-    state = std::move(state_);
-    layout = std::move(layout_);
-    valid_ = false;
-    return true;
+    return Holds(files, identity) ? state_ : nullptr;
   }
-  void Keep(const std::string& file, const internal::FileIdentity& identity, State state, StoreLayout layout) {
+  // For a writer, which changes what it takes: nothing stays kept meanwhile. The state is the
+  // kept one itself unless a reader still holds it.
+  std::shared_ptr<State> Take(const StoreFiles& files, const internal::FileIdentity& identity, StoreLayout& layout) {
+    std::shared_ptr<State> state;
+    {
+      std::lock_guard guard(lock_);
+      if (!Holds(files, identity)) return nullptr;
+      state = std::move(state_);
+      layout = std::move(layout_);
+      kept_files_ = nullptr;
+    }
+    // Nobody can take a new share of it now: the only other holders are readers finishing a call.
+    if (state.use_count() > 1) state = std::make_shared<State>(*state);
+    return state;
+  }
+  void Keep(std::shared_ptr<const StoreFiles> files, const internal::FileIdentity& identity,
+            std::shared_ptr<State> state, StoreLayout layout) {
     std::lock_guard guard(lock_);
-    file_ = file;
+    kept_files_ = identity.absent ? nullptr : std::move(files);
     identity_ = identity;
     state_ = std::move(state);
     layout_ = std::move(layout);
-    valid_ = !identity.absent;
   }
 
  private:
-  bool Holds(const std::string& file, const internal::FileIdentity& identity) const {
-    return valid_ && !identity.absent && identity == identity_ && file == file_;
+  bool Holds(const StoreFiles& files, const internal::FileIdentity& identity) const {
+    return kept_files_.get() == &files && !identity.absent && identity == identity_;
   }
 
   std::mutex lock_;
-  std::string file_;
+  const MachineProfile* machine_ = nullptr;
+  std::shared_ptr<const StoreFiles> files_;
+  std::shared_ptr<const StoreFiles> kept_files_;  // null: nothing kept
   internal::FileIdentity identity_;
-  State state_;
+  std::shared_ptr<State> state_;
   StoreLayout layout_;
-  bool valid_ = false;
 };
 
 KeptStore& Kept() {
@@ -231,11 +256,11 @@ KeptStore& Kept() {
 
 // A store that is there but cannot be read, or does not read whole, answers an error: taking it
 // for an empty spooler would let the next change write over every printer in it.
-DWORD ReadUnlocked(State& state, StoreLayout& layout) {
+DWORD ReadUnlocked(const StoreFiles& files, State& state, StoreLayout& layout) {
   state = State{};
   layout = StoreLayout{};
   std::vector<BYTE> bytes;
-  DWORD error = internal::ReadHostFile(StorePath(), bytes);
+  DWORD error = internal::ReadHostFile(files.store, bytes);
   if (error == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;  // a machine without a store has an empty spooler
   if (error) return error;
   std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -267,30 +292,6 @@ bool AppendRecord(const std::string& file, const std::string& record, StoreLayou
 }
 
 }  // namespace
-
-PrinterRecord* State::FindPrinter(DWORD id) {
-  for (auto& p : printers)
-    if (p.id == id) return &p;
-  return nullptr;
-}
-
-PrinterRecord* State::FindPrinterByName(std::u16string_view full_name) {
-  for (auto& p : printers)
-    if (EqualNoCase(p.FullName(), full_name)) return &p;
-  return nullptr;
-}
-
-DriverRecord* State::FindDriver(std::u16string_view name, std::u16string_view environment) {
-  for (auto& d : drivers)
-    if (EqualNoCase(d.name, name) && (environment.empty() || EqualNoCase(d.environment, environment))) return &d;
-  return nullptr;
-}
-
-JobRecord* State::FindJob(DWORD id) {
-  for (auto& j : jobs)
-    if (j.id == id) return &j;
-  return nullptr;
-}
 
 std::string SerializeState(const State& state) {
   std::ostringstream out;
@@ -388,6 +389,7 @@ bool ParseState(std::string_view text, State& state, StoreLayout* layout) {
     pos = next_end + 1;
   }
   if (layout != nullptr) *layout = StoreLayout{base_end + 1, text.size(), std::string(closing)};
+  state.IndexPrinters();
   return true;
 }
 
@@ -462,46 +464,52 @@ bool ParseWhole(std::string_view text, State& state) {
 
 }  // namespace
 
-DWORD ReadState(State& state) {
-  if (MachineRoot().empty()) return ERROR_PATH_NOT_FOUND;
-  const std::string file = StorePath().native();
-  if (auto identity = internal::IdentifyFile(file); identity && Kept().Copy(file, *identity, state)) return ERROR_SUCCESS;
-  internal::HostFileLock lock(LockPath(), false);
+DWORD ReadState(StateSnapshot& state) {
+  state = nullptr;
+  const auto files = Kept().Files();
+  if (!files) return ERROR_PATH_NOT_FOUND;
+  if (auto identity = internal::IdentifyFile(files->store); identity && (state = Kept().Find(*files, *identity)))
+    return ERROR_SUCCESS;
+  internal::HostFileLock lock(files->lock, false);
   if (DWORD error = lock.error()) return error;
   // Under the lock no writer of this machine changes the file between the stat and the read.
-  auto identity = internal::IdentifyFile(file);
+  auto identity = internal::IdentifyFile(files->store);
+  auto loaded = std::make_shared<State>();
   StoreLayout layout;
-  if (DWORD error = ReadUnlocked(state, layout)) return error;
-  if (identity) Kept().Keep(file, *identity, state, std::move(layout));
+  if (DWORD error = ReadUnlocked(*files, *loaded, layout)) return error;
+  if (identity) Kept().Keep(files, *identity, loaded, std::move(layout));
+  state = std::move(loaded);
   return ERROR_SUCCESS;
 }
 
 DWORD UpdateStateWith(DWORD (*change)(State&, void*), void* context, const std::string* record) {
-  if (MachineRoot().empty()) return ERROR_PATH_NOT_FOUND;
+  const auto files = Kept().Files();
+  if (!files) return ERROR_PATH_NOT_FOUND;
   std::error_code ec;
-  std::filesystem::create_directories(MachineRoot() / "spooler" / "jobs", ec);
-  internal::HostFileLock lock(LockPath(), true);
+  std::filesystem::create_directories(files->jobs, ec);
+  internal::HostFileLock lock(files->lock, true);
   if (DWORD error = lock.error()) return error;
-  const std::string file = StorePath().native();
-  auto identity = internal::IdentifyFile(file);
-  State state;
+  auto identity = internal::IdentifyFile(files->store);
   StoreLayout layout;
-  if (!identity || !Kept().Take(file, *identity, state, layout)) {
-    if (DWORD error = ReadUnlocked(state, layout)) return error;
+  std::shared_ptr<State> state = identity ? Kept().Take(*files, *identity, layout) : nullptr;
+  if (!state) {
+    state = std::make_shared<State>();
+    if (DWORD error = ReadUnlocked(*files, *state, layout)) return error;
   }
-  if (DWORD error = change(state, context)) return error;
+  if (DWORD error = change(*state, context)) return error;
   internal::FileIdentity written = identity.value_or(internal::FileIdentity{});
-  // A record changes no id; the store as the file holds it takes it when the records stay small.
+  // A record changes no id or name; the store as the file holds it takes it when the records stay small.
   const bool appends = record != nullptr && !record->empty() && identity && !identity->absent && layout.whole > 0 &&
                        layout.size - layout.whole + record->size() <= std::max(layout.whole, kMinRecords);
-  if (!appends || !AppendRecord(file, *record, layout, written)) {
+  if (!appends || !AppendRecord(files->store.native(), *record, layout, written)) {
     // A change that would leave two records with one id is a fault of the change, not data.
-    if (!IdsConsistent(state)) return ERROR_INVALID_DATA;
-    std::string whole = SerializeState(state);
-    if (DWORD error = internal::ReplaceHostFile(file, whole, &written)) return error;
+    if (!IdsConsistent(*state)) return ERROR_INVALID_DATA;
+    std::string whole = SerializeState(*state);
+    if (DWORD error = internal::ReplaceHostFile(files->store, whole, &written)) return error;
     layout = StoreLayout{whole.size(), whole.size(), whole.substr(whole.rfind('\n', whole.size() - 2) + 1)};
+    state->IndexPrinters();
   }
-  Kept().Keep(file, written, std::move(state), std::move(layout));
+  Kept().Keep(files, written, std::move(state), std::move(layout));
   return ERROR_SUCCESS;
 }
 

@@ -7,10 +7,13 @@
 // while the records stay small beside the whole state, else the state is written whole again.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "winsim/types.h"
@@ -51,6 +54,8 @@ struct PrinterRecord {
 
   // The name clients open it by: "\\SERVER\name" for a connection.
   std::u16string FullName() const { return server.empty() ? name : server + u"\\" + name; }
+  // Whether `full_name` is that name, without regard to case.
+  bool Named(std::u16string_view full_name) const;
 };
 
 struct DriverRecord {
@@ -85,11 +90,34 @@ struct State {
   DWORD next_printer_id = 1;
   DWORD next_job_id = 1;
 
-  PrinterRecord* FindPrinter(DWORD id);
-  PrinterRecord* FindPrinterByName(std::u16string_view full_name);
-  DriverRecord* FindDriver(std::u16string_view name, std::u16string_view environment);
-  JobRecord* FindJob(DWORD id);
+  // A printer is found through the index below; the others by a scan of their few records.
+  const PrinterRecord* FindPrinter(DWORD id) const;
+  const PrinterRecord* FindPrinterByName(std::u16string_view full_name) const;
+  const DriverRecord* FindDriver(std::u16string_view name, std::u16string_view environment) const;
+  const JobRecord* FindJob(DWORD id) const;
+  PrinterRecord* FindPrinter(DWORD id) { return const_cast<PrinterRecord*>(std::as_const(*this).FindPrinter(id)); }
+  PrinterRecord* FindPrinterByName(std::u16string_view full_name) {
+    return const_cast<PrinterRecord*>(std::as_const(*this).FindPrinterByName(full_name));
+  }
+  DriverRecord* FindDriver(std::u16string_view name, std::u16string_view environment) {
+    return const_cast<DriverRecord*>(std::as_const(*this).FindDriver(name, environment));
+  }
+  JobRecord* FindJob(DWORD id) { return const_cast<JobRecord*>(std::as_const(*this).FindJob(id)); }
+
+  // Indexes the printers by id and by name, so that finding one costs the same however many the
+  // machine has: after the store is read and after a change that may add, remove or rename one.
+  // A lookup checks the record it is pointed to and scans when that is not the one, so an index
+  // left behind by a change costs time, never a wrong answer.
+  void IndexPrinters();
+
+ private:
+  std::unordered_map<DWORD, size_t> printer_by_id_;
+  std::unordered_map<std::u16string, size_t> printer_by_name_;  // full names in upper case
 };
+
+// The state as the store held it when last read or written: shared by the calls that read it,
+// never changed; a change makes a new one.
+using StateSnapshot = std::shared_ptr<const State>;
 
 // Where the parts of a store file end: the state written whole, then records of single changes.
 struct StoreLayout {
@@ -107,9 +135,10 @@ std::string SetValueRecord(DWORD printer_id, std::u16string_view key, std::u16st
                            const std::vector<BYTE>& data);
 bool ApplyRecord(std::string_view line, State& state);
 
-// Reads the state under a shared lock. Returns 0 or the Windows error (no machine, a damaged
-// store: ERROR_INVALID_DATA).
-DWORD ReadState(State& state);
+// The state of the store now: the one kept when the store file is as this process last saw it
+// (one stat), else read under a shared lock. Returns 0 or the Windows error (no machine, a
+// damaged store: ERROR_INVALID_DATA).
+DWORD ReadState(StateSnapshot& state);
 
 // Reads, lets `change` edit, and writes the state back atomically under an exclusive lock, so
 // concurrent writers in other processes never lose each other's changes. `change` returns 0 to

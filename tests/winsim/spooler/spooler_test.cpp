@@ -289,6 +289,50 @@ TEST_F(Spooler, TwoProcessesShareOneSpooler) {
   ClosePrinter(h);
 }
 
+// Reads serve the store as this process last loaded it, with its printers indexed by id and name:
+// a handle keeps finding its own printer when printers before it go, a name is found in any case,
+// and what another process changes is there at the next call.
+TEST_F(Spooler, PrintersAreFoundAsOthersComeAndGo) {
+  auto name_of = [](HANDLE h) {
+    auto block = TwoCalls([&](LPBYTE b, DWORD cb, LPDWORD need) { return GetPrinterW(h, 4, b, cb, need); });
+    return std::u16string(reinterpret_cast<PRINTER_INFO_4W*>(block.data())->pPrinterName);
+  };
+  HANDLE first = AddPrinter(nullptr, u"First"), second = AddPrinter(nullptr, u"Second");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_TRUE(DeletePrinter(first));
+  EXPECT_EQ(name_of(second), u"Second");
+  DWORD value = 0, type = 0, needed = 0;
+  EXPECT_EQ(GetPrinterDataW(first, const_cast<LPWSTR>(u"Any"), &type, (LPBYTE)&value, 4, &needed),
+            static_cast<DWORD>(ERROR_INVALID_PRINTER_NAME));
+  ClosePrinter(first);
+  HANDLE again = Open(u"SECOND");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(name_of(again), u"Second");
+  EXPECT_EQ(Open(u"First"), nullptr);
+
+  pid_t child = fork();
+  if (child == 0) {
+    HANDLE office = Open(u"Office", PRINTER_ALL_ACCESS);
+    DWORD mark = 42;
+    bool done = office && SetPrinterDataW(office, const_cast<LPWSTR>(u"Mark"), REG_DWORD, (LPBYTE)&mark, 4) == 0 &&
+                AddPrinter(nullptr, u"Third") != nullptr;
+    _exit(done ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  HANDLE office = Open(u"office");
+  ASSERT_NE(office, nullptr);
+  EXPECT_EQ(GetPrinterDataW(office, const_cast<LPWSTR>(u"Mark"), &type, (LPBYTE)&value, 4, &needed), 0u);
+  EXPECT_EQ(value, 42u);
+  HANDLE third = Open(u"third");
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(name_of(third), u"Third");
+  for (HANDLE h : {second, again, office, third}) ClosePrinter(h);
+}
+
 TEST_F(Spooler, ADamagedStoreIsRefusedNotTrusted) {
   std::ofstream(machine_.root() / "spooler/spooler.db", std::ios::trunc) << "zemaspool 1\nP\t1\tbroken\n";
   HANDLE h = nullptr;
