@@ -80,7 +80,7 @@ inline constexpr std::uint32_t kItemChangeCategoryMask = 0x11F0000;
 // zero-filled, or once more rows were marked than it holds, or after the rows were written
 // whole, it is not, and the next clear goes through every row. A change state is set only
 // through `ItemMarkChanged`, which keeps this record.
-inline constexpr int kItemChangeRecordRows = 64;
+inline constexpr int kItemChangeRecordRows = 128;
 struct ItemChangeRecord {
   std::uint16_t exact;
   std::uint16_t count;
