@@ -179,6 +179,31 @@ class FolderCache {
     folders_.erase(upper_path);
   }
 
+  // A full path's last resolution, kept when it can be confirmed by one stat: a file found under
+  // the name as written (confirmed when the stat finds it), or a name missing from a folder whose
+  // settled listing lacked it (confirmed while the folder's stat shows the state of that listing).
+  struct Resolution {
+    std::string host;          // the host path as written
+    bool missing = false;
+    std::string folder;        // for a missing name: its folder, and the folder's state
+    FileIdentity folder_state;
+  };
+
+  std::optional<Resolution> Resolved(const MachineProfile* machine, const std::u16string& full) {
+    std::lock_guard guard(lock_);
+    FollowMachine(machine);
+    auto found = resolved_.find(full);
+    if (found == resolved_.end()) return std::nullopt;
+    return found->second;
+  }
+
+  void RememberResolved(const MachineProfile* machine, const std::u16string& full, Resolution resolution) {
+    std::lock_guard guard(lock_);
+    FollowMachine(machine);
+    if (resolved_.size() >= kMaxFiles) resolved_.clear();
+    resolved_.insert_or_assign(full, std::move(resolution));
+  }
+
   // Files are kept per machine profile, which each new machine root makes anew: a cheaper test
   // than comparing roots on a call that may touch no other part of the cache.
   std::optional<std::string> File(const MachineProfile* machine, const std::u16string& full) {
@@ -226,6 +251,7 @@ class FolderCache {
     if (machine == files_machine_) return;
     files_machine_ = machine;
     files_.clear();
+    resolved_.clear();
   }
 
   static std::optional<Listing> List(const std::string& dir) {
@@ -257,6 +283,7 @@ class FolderCache {
   std::unordered_map<std::string, Listing> listings_;
   std::unordered_map<std::u16string, std::string> folders_;
   std::unordered_map<std::u16string, std::string> files_;
+  std::unordered_map<std::u16string, Resolution> resolved_;
   const MachineProfile* files_machine_ = nullptr;
 };
 
@@ -417,6 +444,21 @@ ResolvedPath ResolvePath(std::u16string_view path, bool allow_wildcards) {
   result.error = FullWindowsPath(path, result.full);
   if (result.error) return result;
 
+  // A path resolved before answers with the one stat that confirms it.
+  const MachineProfile* machine = &CurrentProfile();
+  struct stat st {};
+  struct stat folder_st {};
+  if (auto known = Folders().Resolved(machine, result.full)) {
+    if (!known->missing && stat(known->host.c_str(), &st) == 0) {
+      Found(result, std::move(known->host), st);
+      return result;
+    }
+    if (known->missing && IsFolder(known->folder, folder_st) && FileIdentity::Of(folder_st) == known->folder_state) {
+      Missing(result, std::move(known->host));
+      return result;
+    }
+  }
+
   const std::string root = MachineRoot().native();
   if (root.empty()) {
     result.error = ERROR_PATH_NOT_FOUND;
@@ -451,8 +493,6 @@ ResolvedPath ResolvePath(std::u16string_view path, bool allow_wildcards) {
     return std::string_view(as_written).substr(start, ends[i] - start);
   };
 
-  struct stat st {};
-  struct stat folder_st {};
   std::u16string folder_key(1, result.full[0]);
   std::optional<std::string> known;
   std::string_view written_folder;
@@ -463,9 +503,12 @@ ResolvedPath ResolvePath(std::u16string_view path, bool allow_wildcards) {
     known = Folders().Folder(root, folder_key);
     // A name a settled listing of its folder lacks is missing while the folder stays as it was:
     // one stat of the folder answers, with no look for the name.
+    // Paths with wildcards are not kept: they resolve differently for the calls that allow them.
+    const bool keep = !allow_wildcards;
     if (known && *known == written_folder) {
       if (auto lacked = Folders().Lacks(root, *known, UpperName(parts.back()))) {
         if (IsFolder(*known, folder_st) && FileIdentity::Of(folder_st) == *lacked) {
+          if (keep) Folders().RememberResolved(machine, result.full, {as_written, true, *known, *lacked});
           Missing(result, std::move(as_written));
           return result;
         }
@@ -473,6 +516,7 @@ ResolvedPath ResolvePath(std::u16string_view path, bool allow_wildcards) {
     }
     // The path as written first: most callers name files in the case they were made in.
     if (stat(as_written.c_str(), &st) == 0) {
+      if (keep) Folders().RememberResolved(machine, result.full, {as_written, false, {}, {}});
       Found(result, std::move(as_written), st);
       return result;
     }
