@@ -17,6 +17,14 @@ TEST_F(FilesTest, ExistingFoldersAreReusedWhateverTheCase) {
   EXPECT_EQ(Read(u"C:\\Windows\\System32\\NEW.INI"), "x");
 }
 
+// A change made on the host, the path then read and what the read gives.
+struct Step {
+  const char* what;
+  std::function<void()> change;
+  const char16_t* path;
+  std::string read;
+};
+
 // Case-blind lookups remember folders and their names; files renamed, removed or made behind
 // winsim's back, between two lookups of the same path, must still give the host's answer.
 TEST_F(FilesTest, LookupsFollowChangesMadeOnTheHost) {
@@ -24,12 +32,6 @@ TEST_F(FilesTest, LookupsFollowChangesMadeOnTheHost) {
   const fs::path drive = machine.root() / "drive/c";
   fs::create_directories(drive / "Sub");
   std::ofstream(drive / "Sub/Data.txt") << "one";
-  struct Step {
-    const char* what;
-    std::function<void()> change;
-    const char16_t* path;
-    std::string read;
-  };
   const Step steps[] = {
       {"first lookup in another case", [] {}, u"C:\\SUB\\DATA.TXT", "one"},
       {"file renamed to another case", [&] { fs::rename(drive / "Sub/Data.txt", drive / "Sub/DATA.txt"); },
@@ -68,12 +70,6 @@ TEST_F(FilesTest, AMissAnsweredFromASettledFolderFollowsLaterChanges) {
   std::ofstream(folder / "Old.txt") << "old";
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
   const std::string missing = "<error " + std::to_string(ERROR_FILE_NOT_FOUND) + ">";
-  struct Step {
-    const char* what;
-    std::function<void()> change;
-    const char16_t* path;
-    std::string read;
-  };
   const Step steps[] = {
       {"missing", [] {}, u"C:\\Settled\\New.txt", missing},
       {"missing again", [] {}, u"C:\\Settled\\New.txt", missing},
