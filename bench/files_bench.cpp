@@ -1,8 +1,14 @@
-// Opening an existing file by its Windows path, written as stored and in another letter case,
-// against a POSIX stat of the host path it resolves to.
+// Opening an existing file by its Windows path, written as stored and in another letter case, and
+// a file that is missing, its attributes, and a string read from a small INI file, each against a
+// POSIX stat of the host path the call resolves to.
 #include <benchmark/benchmark.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "bench_ratio.h"
 #include "internal/paths.h"
@@ -60,5 +66,58 @@ void FileAttributes(benchmark::State& state) {
   ratio.Report(bench::StatNanos(host), 0, "POSIX stat of the host path");
 }
 BENCHMARK(FileAttributes);
+
+// A POSIX stat of a path that does not exist; negative when it does.
+double MissingStatNanos(const std::filesystem::path& path) {
+  struct stat info {};
+  bool missing = true;
+  double nanos = bench::NanosPerCall([&] { missing &= stat(path.c_str(), &info) != 0 && errno == ENOENT; });
+  return missing ? nanos : -1;
+}
+
+// A file missing from a folder that holds others, as a library looked for where it was never
+// installed: the answer must come without a listing of the folder on every call.
+void OpenMissingFile(benchmark::State& state) {
+  winsim::testing::TestMachine machine;
+  const auto folder = machine.root() / "drive/c/Windows/System32/spool/drivers/x64/3";
+  std::filesystem::create_directories(folder);
+  for (int i = 0; i < 64; ++i) std::ofstream(folder / ("ZEMF" + std::to_string(i) + ".DAT")) << "data\n";
+  const std::u16string path = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\ZEMRES.DLL";
+  // Installed a while before, as on a machine in use: a folder changed within the file system's
+  // clock tick is listed again on each miss until it settles.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  bench::Ratio ratio(state);
+  for (auto _ : state) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_NOT_FOUND) {
+      if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+      state.SkipWithError("CreateFileW does not answer ERROR_FILE_NOT_FOUND");
+      break;
+    }
+  }
+  ratio.Report(MissingStatNanos(folder / "ZEMRES.DLL"), 3, "POSIX stat of the missing host path");
+}
+BENCHMARK(OpenMissingFile);
+
+// A value read from a small INI file that does not change between reads.
+void ProfileString(benchmark::State& state) {
+  winsim::testing::TestMachine machine;
+  const auto host = machine.root() / "drive/c/Windows/System32/spool/drivers/x64/3/ZEMH3210.INI";
+  std::filesystem::create_directories(host.parent_path());
+  std::ofstream(host) << "[General]\nVersion=3\nModel=ZEMA 3210\n\n[Paths]\nData=ZEMH3210.ZCD\nHelp=ZEMH3210.HLP\n";
+  const std::u16string path = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\ZEMH3210.INI";
+  bench::Ratio ratio(state);
+  for (auto _ : state) {
+    WCHAR value[64];
+    DWORD length = GetPrivateProfileStringW(u"paths", u"DATA", u"", value, 64, path.c_str());
+    if (std::u16string_view(value, length) != u"ZEMH3210.ZCD") {
+      state.SkipWithError("GetPrivateProfileStringW does not read the value");
+      break;
+    }
+  }
+  ratio.Report(bench::StatNanos(host), 3, "POSIX stat of the host path");
+}
+BENCHMARK(ProfileString);
 
 }  // namespace

@@ -3,11 +3,14 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <ctime>
+
 #include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
+#include "internal/store_file.h"
 #include "internal/unicode.h"
 #include "winsim/errors.h"
 #include "winsim/machine.h"
@@ -69,6 +72,29 @@ std::vector<std::u16string> SplitComponents(std::u16string_view path) {
   return parts;
 }
 
+// The components as views into `path`, empty ones dropped.
+std::vector<std::u16string_view> ComponentViews(std::u16string_view path) {
+  std::vector<std::u16string_view> parts;
+  size_t start = 0;
+  for (size_t i = 0; i <= path.size(); ++i) {
+    if (i < path.size() && !IsSeparator(path[i])) continue;
+    if (i > start) parts.push_back(path.substr(start, i - start));
+    start = i + 1;
+  }
+  return parts;
+}
+
+// Appends a name in UTF-8, the usual ASCII name without a detour through a new string.
+void AppendUtf8(std::string& out, std::u16string_view name) {
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (name[i] >= 0x80) {
+      out += Utf16ToUtf8(name.substr(i));
+      return;
+    }
+    out.push_back(static_cast<char>(name[i]));
+  }
+}
+
 std::u16string UpperName(std::u16string_view name) {
   std::u16string upper(name);
   for (char16_t& c : upper) {
@@ -79,37 +105,62 @@ std::u16string UpperName(std::u16string_view name) {
 }
 
 // What the case-blind lookups have learnt of the host folders: for a folder already listed, its
-// names by their upper-case form, for a Windows folder already resolved, its host folder, and for
-// a file opened, the host file it was found at. All are hints: a name found in a listing is confirmed by a stat of the result, a name missing
-// from one makes a fresh listing, and a cached folder that is gone is resolved again, so files
-// made or removed behind winsim's back never give a wrong answer. A new machine root empties it.
+// names by their upper-case form with the state of the folder they were listed in, for a Windows
+// folder already resolved, its host folder, and for a file opened, the host file it was found at.
+// A listing answers only for the folder state it was taken in (one stat tells), and says a name
+// is missing only once that state had settled when it was taken; a name found in one is
+// confirmed by a stat of the result, and a cached folder that is gone is resolved again, so
+// files made or removed behind winsim's back never give a wrong answer. A new machine root
+// empties it.
 class FolderCache {
  public:
   static constexpr size_t kMaxFolders = 256;  // a few hundred folders cover a machine's working set
   static constexpr size_t kMaxFiles = 1024;
 
-  // The host name in `dir` of `name` without regard to case; empty when there is none. With
-  // `fresh` the folder is listed again first.
-  std::string Match(const std::filesystem::path& root, const std::string& dir, std::u16string_view name,
-                    bool fresh) {
-    const std::u16string upper = UpperName(name);
+  enum class Answer { kUnknown, kMissing, kFound };
+
+  // What a listing of `dir` taken in the folder state `state` says of `upper` (an upper-case
+  // name), without listing: kFound with its one host name (a name two host names share in
+  // different case is left to the caller's stat of the spelling it wrote), kMissing when a
+  // settled listing lacks it, else kUnknown.
+  Answer Lookup(const std::string& root, const std::string& dir, const FileIdentity& state,
+                const std::u16string& upper, std::string& host) {
     std::lock_guard guard(lock_);
     FollowRoot(root);
     auto listed = listings_.find(dir);
-    if (listed == listings_.end() || fresh) {
-      auto names = List(dir);
-      if (!names) {
-        if (listed != listings_.end()) listings_.erase(listed);
-        return {};
-      }
-      if (listings_.size() >= kMaxFolders) listings_.clear();
-      listed = listings_.insert_or_assign(dir, std::move(*names)).first;
-    }
-    auto found = listed->second.find(upper);
-    return found == listed->second.end() ? std::string() : found->second;
+    if (listed == listings_.end() || !(listed->second.state == state)) return Answer::kUnknown;
+    return Answer_(listed->second, upper, host);
   }
 
-  std::optional<std::string> Folder(const std::filesystem::path& root, const std::u16string& upper_path) {
+  // Lists `dir` afresh and answers as Lookup, the first of two host names that differ in case
+  // only standing for both; kMissing when the folder cannot be listed.
+  Answer Relist(const std::string& root, const std::string& dir, const std::u16string& upper, std::string& host) {
+    auto listing = List(dir);
+    std::lock_guard guard(lock_);
+    FollowRoot(root);
+    if (!listing) {
+      listings_.erase(dir);
+      return Answer::kMissing;
+    }
+    if (!listings_.count(dir) && listings_.size() >= kMaxFolders) listings_.clear();
+    const Listing& kept = listings_.insert_or_assign(dir, std::move(*listing)).first->second;
+    auto found = kept.names.find(upper);
+    if (found == kept.names.end()) return Answer::kMissing;
+    host = found->second.host;
+    return Answer::kFound;
+  }
+
+  // Whether a settled listing of `dir` lacks `upper`: the state the folder had then, while
+  // which the name is missing from it.
+  std::optional<FileIdentity> Lacks(const std::string& root, const std::string& dir, const std::u16string& upper) {
+    std::lock_guard guard(lock_);
+    FollowRoot(root);
+    auto listed = listings_.find(dir);
+    if (listed == listings_.end() || !listed->second.settled || listed->second.names.count(upper)) return std::nullopt;
+    return listed->second.state;
+  }
+
+  std::optional<std::string> Folder(const std::string& root, const std::u16string& upper_path) {
     std::lock_guard guard(lock_);
     FollowRoot(root);
     auto found = folders_.find(upper_path);
@@ -126,6 +177,31 @@ class FolderCache {
   void ForgetFolder(const std::u16string& upper_path) {
     std::lock_guard guard(lock_);
     folders_.erase(upper_path);
+  }
+
+  // A full path's last resolution, kept when it can be confirmed by one stat: a file found under
+  // the name as written (confirmed when the stat finds it), or a name missing from a folder whose
+  // settled listing lacked it (confirmed while the folder's stat shows the state of that listing).
+  struct Resolution {
+    std::string host;          // the host path as written
+    bool missing = false;
+    std::string folder;        // for a missing name: its folder, and the folder's state
+    FileIdentity folder_state;
+  };
+
+  std::optional<Resolution> Resolved(const MachineProfile* machine, const std::u16string& full) {
+    std::lock_guard guard(lock_);
+    FollowMachine(machine);
+    auto found = resolved_.find(full);
+    if (found == resolved_.end()) return std::nullopt;
+    return found->second;
+  }
+
+  void RememberResolved(const MachineProfile* machine, const std::u16string& full, Resolution resolution) {
+    std::lock_guard guard(lock_);
+    FollowMachine(machine);
+    if (resolved_.size() >= kMaxFiles) resolved_.clear();
+    resolved_.insert_or_assign(full, std::move(resolution));
   }
 
   // Files are kept per machine profile, which each new machine root makes anew: a cheaper test
@@ -146,9 +222,25 @@ class FolderCache {
   }
 
  private:
-  using Listing = std::unordered_map<std::u16string, std::string>;
+  struct Name {
+    std::string host;
+    bool twins = false;  // another host name has the same upper-case form
+  };
+  struct Listing {
+    std::unordered_map<std::u16string, Name> names;
+    FileIdentity state;     // the folder's stat once listed
+    bool settled = false;  // the folder had settled in `state` when it was listed
+  };
 
-  void FollowRoot(const std::filesystem::path& root) {
+  static Answer Answer_(const Listing& listing, const std::u16string& upper, std::string& host) {
+    auto found = listing.names.find(upper);
+    if (found == listing.names.end()) return listing.settled ? Answer::kMissing : Answer::kUnknown;
+    if (found->second.twins) return Answer::kUnknown;
+    host = found->second.host;
+    return Answer::kFound;
+  }
+
+  void FollowRoot(const std::string& root) {
     if (root == root_) return;
     root_ = root;
     listings_.clear();
@@ -159,26 +251,39 @@ class FolderCache {
     if (machine == files_machine_) return;
     files_machine_ = machine;
     files_.clear();
+    resolved_.clear();
   }
 
   static std::optional<Listing> List(const std::string& dir) {
+    timespec started{};
+    clock_gettime(CLOCK_REALTIME, &started);
     DIR* d = opendir(dir.c_str());
     if (!d) return std::nullopt;
-    Listing names;
+    Listing listing;
     while (dirent* entry = readdir(d)) {
       std::string host = entry->d_name;
       if (host == "." || host == "..") continue;
-      names.emplace(UpperName(Utf8ToUtf16(host)), std::move(host));  // the first of a case-blind pair wins
+      auto [name, added] = listing.names.try_emplace(UpperName(Utf8ToUtf16(host)));
+      if (added) name->second.host = std::move(host);  // the first of a case-blind pair wins
+      else name->second.twins = true;
+    }
+    // The state after the listing: a change made while it ran shows in it and has not settled
+    // by the start, so such a listing never says a name is missing.
+    struct stat st {};
+    if (fstat(dirfd(d), &st) == 0) {
+      listing.state = FileIdentity::Of(st);
+      listing.settled = SettledBefore(listing.state, started);
     }
     closedir(d);
-    return names;
+    return listing;
   }
 
   std::mutex lock_;
-  std::filesystem::path root_;
+  std::string root_;
   std::unordered_map<std::string, Listing> listings_;
   std::unordered_map<std::u16string, std::string> folders_;
   std::unordered_map<std::u16string, std::string> files_;
+  std::unordered_map<std::u16string, Resolution> resolved_;
   const MachineProfile* files_machine_ = nullptr;
 };
 
@@ -187,28 +292,33 @@ FolderCache& Folders() {
   return *cache;
 }
 
-// Where `name` lives in the host folder `dir`: its host name when there is one (confirmed by a
-// stat into `st`), else the name as written. `tried` says the name as written is known missing.
-bool FindIn(const std::filesystem::path& root, const std::string& dir, std::u16string_view name, bool tried,
-            std::string& host, struct stat& st) {
-  host = dir + '/' + Utf16ToUtf8(name);
-  if (!tried && stat(host.c_str(), &st) == 0) return true;
-  for (bool fresh : {false, true}) {
-    std::string match = Folders().Match(root, dir, name, fresh);
-    if (match.empty()) continue;
-    std::string found = dir + '/' + match;
-    if (stat(found.c_str(), &st) == 0) {
-      host = std::move(found);
-      return true;
-    }
-  }
+// Where `name` (`host_name` on the host) lives in the host folder `dir` (whose stat is `state`):
+// its host path when there is one (confirmed by a stat into `st`), else the name as written.
+// `tried` says the name as written is known missing. The folder is listed only when no listing
+// of its present state answers and the name as written is not there.
+bool FindIn(const std::string& root, const std::string& dir, const struct stat& state, std::u16string_view name,
+            std::string_view host_name, bool tried, std::string& host, struct stat& st) {
+  using Answer = FolderCache::Answer;
+  const std::u16string upper = UpperName(name);
+  std::string match;
+  auto found_as = [&](const std::string& found) {
+    host = dir;
+    (host += '/') += found;
+    return stat(host.c_str(), &st) == 0;
+  };
+  const Answer listed = Folders().Lookup(root, dir, FileIdentity::Of(state), upper, match);
+  if (listed == Answer::kFound && found_as(match)) return true;
+  host = dir;
+  (host += '/') += host_name;
+  if (listed == Answer::kMissing) return false;
+  if (!tried && (listed != Answer::kFound || match != host_name) && stat(host.c_str(), &st) == 0) return true;
+  if (Folders().Relist(root, dir, upper, match) == Answer::kFound && found_as(match)) return true;
+  host = dir;
+  (host += '/') += host_name;
   return false;
 }
 
-bool IsFolder(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
+bool IsFolder(const std::string& path, struct stat& st) { return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode); }
 
 bool IsExtendedForm(std::u16string_view path) { return path.starts_with(u"\\\\?\\"); }
 
@@ -312,18 +422,56 @@ DWORD FullWindowsPath(std::u16string_view path, std::u16string& full) {
   return ERROR_SUCCESS;
 }
 
+namespace {
+
+void Found(ResolvedPath& result, std::string host, const struct stat& st) {
+  result.host = std::move(host);
+  result.exists = result.parent_exists = true;
+  result.is_directory = S_ISDIR(st.st_mode);
+  result.info = st;
+}
+
+void Missing(ResolvedPath& result, std::string host) {
+  result.host = std::move(host);
+  result.parent_exists = true;
+}
+
+}  // namespace
+
 ResolvedPath ResolvePath(std::u16string_view path, bool allow_wildcards) {
   ResolvedPath result;
   result.extended = IsExtendedForm(path);
   result.error = FullWindowsPath(path, result.full);
   if (result.error) return result;
 
-  std::filesystem::path root = MachineRoot();
+  // A path resolved before answers with the one stat that confirms it.
+  const MachineProfile* machine = &CurrentProfile();
+  struct stat st {};
+  struct stat folder_st {};
+  if (auto known = Folders().Resolved(machine, result.full)) {
+    if (!known->missing && stat(known->host.c_str(), &st) == 0) {
+      Found(result, std::move(known->host), st);
+      return result;
+    }
+    if (known->missing && IsFolder(known->folder, folder_st) && FileIdentity::Of(folder_st) == known->folder_state) {
+      Missing(result, std::move(known->host));
+      return result;
+    }
+  }
+
+  const std::string root = MachineRoot().native();
   if (root.empty()) {
     result.error = ERROR_PATH_NOT_FOUND;
     return result;
   }
-  auto parts = SplitComponents(std::u16string_view(result.full).substr(3));
+  const auto parts = ComponentViews(std::u16string_view(result.full).substr(3));
+  // The path as written on the host, and where each component ends in it.
+  std::string as_written = root;
+  as_written += "/drive/";
+  as_written += static_cast<char>(LowerChar(result.full[0]));
+  const size_t drive_end = as_written.size();
+  std::vector<size_t> ends;
+  ends.reserve(parts.size());
   // The first bad component decides the answer: a character no name may hold, or a name longer
   // than 255 characters or than the host can hold.
   DWORD name_error = ERROR_SUCCESS;
@@ -331,27 +479,63 @@ ResolvedPath ResolvePath(std::u16string_view path, bool allow_wildcards) {
     for (char16_t c : parts[i]) {
       if (IsInvalidNameChar(c, allow_wildcards && i + 1 == parts.size())) name_error = ERROR_INVALID_NAME;
     }
-    if (!name_error && (parts[i].size() > kMaxComponent || Utf16ToUtf8(parts[i]).size() > kMaxComponent)) {
+    const size_t start = as_written.size() + 1;
+    as_written += '/';
+    AppendUtf8(as_written, parts[i]);
+    ends.push_back(as_written.size());
+    if (!name_error && (parts[i].size() > kMaxComponent || as_written.size() - start > kMaxComponent)) {
       name_error = ERROR_FILENAME_EXCED_RANGE;
     }
   }
   const bool valid = !name_error;
-  const char letter = static_cast<char>(LowerChar(result.full[0]));
-  const std::string drive = (root / "drive" / std::string(1, letter)).native();
+  auto host_name = [&](size_t i) {
+    const size_t start = (i == 0 ? drive_end : ends[i - 1]) + 1;
+    return std::string_view(as_written).substr(start, ends[i] - start);
+  };
 
-  // The path as written first: most callers name files in the case they were made in.
-  struct stat st {};
-  std::string as_written = drive;
+  std::u16string folder_key(1, result.full[0]);
+  std::optional<std::string> known;
+  std::string_view written_folder;
   if (valid && !parts.empty()) {
-    for (const auto& part : parts) as_written += '/' + Utf16ToUtf8(part);
+    written_folder = std::string_view(as_written).substr(0, parts.size() > 1 ? ends[parts.size() - 2] : drive_end);
+    // The folder that holds the last component, when an earlier lookup found it.
+    for (size_t i = 0; i + 1 < parts.size(); ++i) (folder_key += u'\\') += UpperName(parts[i]);
+    known = Folders().Folder(root, folder_key);
+    // A name a settled listing of its folder lacks is missing while the folder stays as it was:
+    // one stat of the folder answers, with no look for the name.
+    // Paths with wildcards are not kept: they resolve differently for the calls that allow them.
+    const bool keep = !allow_wildcards;
+    if (known && *known == written_folder) {
+      if (auto lacked = Folders().Lacks(root, *known, UpperName(parts.back()))) {
+        if (IsFolder(*known, folder_st) && FileIdentity::Of(folder_st) == *lacked) {
+          if (keep) Folders().RememberResolved(machine, result.full, {as_written, true, *known, *lacked});
+          Missing(result, std::move(as_written));
+          return result;
+        }
+      }
+    }
+    // The path as written first: most callers name files in the case they were made in.
     if (stat(as_written.c_str(), &st) == 0) {
-      result.host = std::move(as_written);
-      result.exists = result.parent_exists = true;
-      result.is_directory = S_ISDIR(st.st_mode);
+      if (keep) Folders().RememberResolved(machine, result.full, {as_written, false, {}, {}});
+      Found(result, std::move(as_written), st);
       return result;
     }
+    if (known && IsFolder(*known, folder_st)) {
+      // A folder still there proves its drive; a name its listing knows needs no more than the
+      // stat that confirms it.
+      std::string host;
+      if (FindIn(root, *known, folder_st, parts.back(), host_name(parts.size() - 1), *known == written_folder, host,
+                 st)) {
+        Found(result, std::move(host), st);
+      } else {
+        Missing(result, std::move(host));
+      }
+      return result;
+    }
+    if (known) Folders().ForgetFolder(folder_key);
   }
-  if (!IsFolder(drive)) {
+  std::string folder = as_written.substr(0, drive_end);
+  if (!IsFolder(folder, folder_st)) {
     result.error = ERROR_PATH_NOT_FOUND;
     return result;
   }
@@ -360,54 +544,35 @@ ResolvedPath ResolvePath(std::u16string_view path, bool allow_wildcards) {
     return result;
   }
   if (parts.empty()) {
-    result.host = drive;
-    result.exists = result.parent_exists = result.is_directory = true;
+    Found(result, std::move(folder), folder_st);
     return result;
   }
 
-  // The folder that holds the last component: known already, or found component by component.
-  std::u16string folder_key(1, result.full[0]);
-  for (size_t i = 0; i + 1 < parts.size(); ++i) folder_key += u"\\" + UpperName(parts[i]);
-  const std::u16string& last = parts.back();
-  const std::string_view written_folder = std::string_view(as_written).substr(0, as_written.rfind('/'));
-  std::string host;
-  if (auto known = Folders().Folder(root, folder_key)) {
-    // A name its listing knows needs no more than the stat that confirms it.
-    std::string match = Folders().Match(root, *known, last, false);
-    if (!match.empty() && stat((*known + '/' + match).c_str(), &st) == 0) {
-      result.host = *known + '/' + match;
-      result.exists = result.parent_exists = true;
-      result.is_directory = S_ISDIR(st.st_mode);
-      return result;
-    }
-    if (IsFolder(*known)) {
-      result.parent_exists = true;
-      result.exists = FindIn(root, *known, last, *known == written_folder, host, st);
-      result.is_directory = result.exists && S_ISDIR(st.st_mode);
-      result.host = std::move(host);
-      return result;
-    }
-    Folders().ForgetFolder(folder_key);
-  }
-  std::string folder = drive;
+  // The folder that holds the last component, found component by component.
   bool present = true;
   for (size_t i = 0; i + 1 < parts.size(); ++i) {
     if (present) {
       std::string next;
-      present = FindIn(root, folder, parts[i], false, next, st) && S_ISDIR(st.st_mode);
+      present = FindIn(root, folder, folder_st, parts[i], host_name(i), false, next, st) && S_ISDIR(st.st_mode);
       folder = std::move(next);
+      folder_st = st;
     } else {
-      folder += '/' + Utf16ToUtf8(parts[i]);
+      (folder += '/') += host_name(i);
     }
   }
   result.parent_exists = present;
   if (present) {
     Folders().RememberFolder(folder_key, folder);
-    result.exists = FindIn(root, folder, last, folder == written_folder, host, st);
-    result.is_directory = result.exists && S_ISDIR(st.st_mode);
-    result.host = std::move(host);
+    std::string host;
+    if (FindIn(root, folder, folder_st, parts.back(), host_name(parts.size() - 1), folder == written_folder, host,
+               st)) {
+      Found(result, std::move(host), st);
+    } else {
+      Missing(result, std::move(host));
+    }
   } else {
-    result.host = folder + '/' + Utf16ToUtf8(last);
+    (folder += '/') += host_name(parts.size() - 1);
+    result.host = std::move(folder);
   }
   return result;
 }

@@ -7,6 +7,22 @@
 
 namespace winsim::internal {
 
+bool SettledBefore(const FileIdentity& state, const timespec& started) {
+  // The status-change time moves with every change of the contents, and no caller can set it back.
+  timespec settled = state.changed;
+  if (settled.tv_nsec) {
+    settled.tv_nsec += 50'000'000;
+    if (settled.tv_nsec >= 1'000'000'000) {
+      settled.tv_nsec -= 1'000'000'000;
+      ++settled.tv_sec;
+    }
+  } else {
+    settled.tv_sec += 2;
+  }
+  return !state.absent &&
+         (settled.tv_sec < started.tv_sec || (settled.tv_sec == started.tv_sec && settled.tv_nsec < started.tv_nsec));
+}
+
 std::optional<FileIdentity> IdentifyFile(const std::filesystem::path& file) {
   struct stat info {};
   if (stat(file.c_str(), &info) == 0) return FileIdentity::Of(info);

@@ -28,16 +28,15 @@ DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName) {
   if (winsim::internal::FailNow("GetFileAttributesW")) return INVALID_FILE_ATTRIBUTES;
   auto path = Existing(lpFileName);
   if (!path) return INVALID_FILE_ATTRIBUTES;
-  winsim::files::FileFacts facts;
-  if (!winsim::files::DescribePath(path->host, facts)) return INVALID_FILE_ATTRIBUTES;
-  return facts.attributes;
+  // The resolution's stat found the object; its stored bits are all that is left to read.
+  return winsim::files::ReadAttributes(MetaTarget{-1, path->host.c_str()}, path->is_directory);
 }
 
 BOOL WINAPI SetFileAttributesW(LPCWSTR lpFileName, DWORD dwFileAttributes) {
   if (winsim::internal::FailNow("SetFileAttributesW")) return FALSE;
   auto path = Existing(lpFileName);
   if (!path) return FALSE;
-  if (!winsim::files::WriteAttributes(MetaTarget{-1, &path->host}, dwFileAttributes)) {
+  if (!winsim::files::WriteAttributes(MetaTarget{-1, path->host.c_str()}, dwFileAttributes)) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
@@ -52,8 +51,7 @@ BOOL WINAPI GetFileAttributesExW(LPCWSTR lpFileName, GET_FILEEX_INFO_LEVELS fInf
   }
   auto path = Existing(lpFileName);
   if (!path) return FALSE;
-  winsim::files::FileFacts facts;
-  if (!winsim::files::DescribePath(path->host, facts)) return FALSE;
+  const winsim::files::FileFacts facts = winsim::files::DescribeFile(MetaTarget{-1, path->host.c_str()}, path->info);
   WIN32_FILE_ATTRIBUTE_DATA data{};
   winsim::files::FillStandard(facts, data);
   *static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(lpFileInformation) = data;

@@ -68,7 +68,7 @@ HANDLE OpenDirectory(const Request& request, const internal::ResolvedPath& path)
   if (fd < 0) return Fail(ErrorFromErrno(errno));
   Request folder = request;
   folder.access &= ~kWantsWrite;
-  return Publish(fd, folder, path.full, path.host.native(), true,
+  return Publish(fd, folder, path.full, path.host, true,
                  request.disposition == OPEN_ALWAYS ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
 }
 
@@ -86,10 +86,7 @@ HANDLE OpenExisting(const Request& request, std::u16string full, std::string hos
   const bool truncates = d == CREATE_ALWAYS || d == TRUNCATE_EXISTING;
   // Only a change of the file meets its read-only, hidden and system bits.
   const bool changes = truncates || (ClaimedAccess(request) & (kWantsWrite | DELETE));
-  const std::filesystem::path* by_path = nullptr;
-  std::filesystem::path host_path;
-  if (changes && fd < 0) by_path = &(host_path = host);
-  const DWORD attributes = changes ? ReadAttributes(MetaTarget{fd, by_path}, false) : 0;
+  const DWORD attributes = changes ? ReadAttributes(MetaTarget{fd, fd < 0 ? host.c_str() : nullptr}, false) : 0;
   if ((attributes & FILE_ATTRIBUTE_READONLY) && changes) return fail(ERROR_ACCESS_DENIED);
   // Overwriting keeps a hidden or system file only when the caller asks for those bits again.
   if (d == CREATE_ALWAYS) {
@@ -126,7 +123,7 @@ HANDLE OpenExisting(const Request& request, std::u16string full, std::string hos
 
 // Answers nothing (and no error) when another opener created the file first.
 std::optional<HANDLE> CreateNew(const Request& request, const internal::ResolvedPath& path) {
-  int fd = OpenHost(path.host.native(), O_CREAT | O_EXCL);
+  int fd = OpenHost(path.host, O_CREAT | O_EXCL);
   if (fd < 0) {
     if (errno == EEXIST) return std::nullopt;
     return Fail(ErrorFromErrno(errno));
@@ -142,7 +139,7 @@ std::optional<HANDLE> CreateNew(const Request& request, const internal::Resolved
     close(fd);
     return Fail(error);
   }
-  return Publish(fd, request, path.full, path.host.native(), false, ERROR_SUCCESS);
+  return Publish(fd, request, path.full, path.host, false, ERROR_SUCCESS);
 }
 
 // A file opened before on this machine, opened again where it was found with no look at its
@@ -176,8 +173,8 @@ HANDLE CreateFileInternal(LPCWSTR name, const Request& request) {
     if (path->exists && (attempt == 0 || stat(path->host.c_str(), &st) == 0)) {
       if (attempt == 0 ? path->is_directory : S_ISDIR(st.st_mode)) return OpenDirectory(request, *path);
       if (names_folder) return Fail(ERROR_INVALID_NAME);
-      internal::RememberFile(path->full, path->host.native());
-      return OpenExisting(request, path->full, path->host.native());
+      internal::RememberFile(path->full, path->host);
+      return OpenExisting(request, path->full, path->host);
     }
     if (!path->parent_exists) return Fail(ERROR_PATH_NOT_FOUND);
     if (request.disposition == OPEN_EXISTING || request.disposition == TRUNCATE_EXISTING)

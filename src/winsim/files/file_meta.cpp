@@ -17,7 +17,7 @@ constexpr ULONGLONG kEpochDifference100ns = 116444736000000000ULL;  // 1601-01-0
 std::optional<ULONGLONG> ReadValue(MetaTarget target, const char* name, size_t size) {
   unsigned char bytes[8] = {};
   ssize_t got = target.fd >= 0 ? fgetxattr(target.fd, name, bytes, sizeof bytes)
-                               : getxattr(target.path->c_str(), name, bytes, sizeof bytes);
+                               : getxattr(target.path, name, bytes, sizeof bytes);
   if (got != static_cast<ssize_t>(size)) return std::nullopt;
   ULONGLONG v = 0;
   for (size_t i = 0; i < size; ++i) v |= static_cast<ULONGLONG>(bytes[i]) << (8 * i);
@@ -28,7 +28,7 @@ bool WriteValue(MetaTarget target, const char* name, ULONGLONG v, size_t size) {
   unsigned char bytes[8];
   for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<unsigned char>(v >> (8 * i));
   int rc = target.fd >= 0 ? fsetxattr(target.fd, name, bytes, size, 0)
-                          : setxattr(target.path->c_str(), name, bytes, size, 0);
+                          : setxattr(target.path, name, bytes, size, 0);
   return rc == 0;
 }
 
@@ -103,7 +103,7 @@ bool DescribePath(const std::filesystem::path& host, FileFacts& facts) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return false;
   }
-  facts = DescribeFile(MetaTarget{-1, &host}, st);
+  facts = DescribeFile(MetaTarget{-1, host.c_str()}, st);
   return true;
 }
 

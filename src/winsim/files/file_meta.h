@@ -15,7 +15,7 @@ namespace winsim::files {
 // Where the metadata is read or written: an open descriptor when there is one, else the path.
 struct MetaTarget {
   int fd = -1;
-  const std::filesystem::path* path = nullptr;
+  const char* path = nullptr;  // the host path
 };
 
 // The attributes Windows reports: stored bits, FILE_ATTRIBUTE_DIRECTORY for folders, and

@@ -89,7 +89,7 @@ HANDLE WINAPI FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileDa
     SetLastError(ERROR_FILE_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }
-  std::filesystem::path folder = path->host.parent_path();
+  std::filesystem::path folder = std::filesystem::path(path->host).parent_path();
   if (!path->parent_exists) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return INVALID_HANDLE_VALUE;

@@ -38,7 +38,7 @@ bool IsDirectory(const std::filesystem::path& host) {
 }
 
 DWORD Attributes(const std::filesystem::path& host) {
-  return winsim::files::ReadAttributes(MetaTarget{-1, &host}, IsDirectory(host));
+  return winsim::files::ReadAttributes(MetaTarget{-1, host.c_str()}, IsDirectory(host));
 }
 
 // Removing or renaming a file needs delete access, which every open of it must share.
@@ -118,7 +118,7 @@ BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD
   if (to->exists && to->host == from->host) {
     // Only the case of the name changes: the new name keeps the case the caller wrote.
     auto slash = to->full.find_last_of(u'\\');
-    target = to->host.parent_path() / winsim::internal::Utf16ToUtf8(std::u16string_view(to->full).substr(slash + 1));
+    target = std::filesystem::path(to->host).parent_path() / winsim::internal::Utf16ToUtf8(std::u16string_view(to->full).substr(slash + 1));
   } else if (to->exists) {
     if (!(dwFlags & MOVEFILE_REPLACE_EXISTING)) return Fail(ERROR_ALREADY_EXISTS);
     if (folder || IsDirectory(to->host)) return Fail(ERROR_ACCESS_DENIED);
@@ -143,7 +143,7 @@ BOOL WINAPI CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurit
   if (mkdir(path->host.c_str(), 0777) != 0)
     return Fail(errno == EEXIST ? ERROR_ALREADY_EXISTS : winsim::files::ErrorFromErrno(errno));
   ULONGLONG now = winsim::internal::SystemTime100ns();
-  winsim::files::WriteCreationTime(MetaTarget{-1, &path->host}, now);
+  winsim::files::WriteCreationTime(MetaTarget{-1, path->host.c_str()}, now);
   struct timespec times[2] = {winsim::files::TimespecFrom100ns(now), winsim::files::TimespecFrom100ns(now)};
   utimensat(AT_FDCWD, path->host.c_str(), times, 0);
   winsim::files::RecordFileSecurity(path->host, lpSecurityAttributes);

@@ -2,6 +2,8 @@
 // and each component matches an existing host name without regard to case.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,11 +16,12 @@ namespace winsim::internal {
 struct ResolvedPath {
   DWORD error = 0;              // 0, or the Windows error the path itself causes
   std::u16string full;          // the full Windows path ("C:\Dir\name")
-  std::filesystem::path host;   // where it lives on the host
+  std::string host;             // where it lives on the host
   bool exists = false;          // the host object exists
   bool is_directory = false;    // ... and is a folder
   bool parent_exists = false;   // the folder that would hold it exists
   bool extended = false;        // written as "\\?\C:\...", which the MAX_PATH limit does not bind
+  struct stat info {};          // the host object's stat, when it exists
 };
 
 // Makes a Windows path full (a leading "\\?\" is dropped) (current directory, ".", "..", trailing dots and blanks of

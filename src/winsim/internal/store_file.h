@@ -34,6 +34,12 @@ struct FileIdentity {
   }
 };
 
+// Whether a file (or folder) read from `started` on was already in its last state then: the file
+// system stamps changes with a coarse clock, so a change made within one tick of a read can leave
+// the stat as it was, and what was read answers for the stat only once the last change lies
+// further back than any tick (two seconds on a file system that keeps whole seconds only).
+WINSIM_API bool SettledBefore(const FileIdentity& state, const timespec& started);
+
 // The identity of the file now: absence for a missing file, none when it cannot be looked at.
 WINSIM_API std::optional<FileIdentity> IdentifyFile(const std::filesystem::path& file);
 

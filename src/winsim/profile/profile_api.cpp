@@ -33,14 +33,14 @@ std::u16string StripQuotes(std::u16string value) {
 
 Answer QueryString(const WCHAR* app, const WCHAR* key, const WCHAR* fallback, const WCHAR* file) {
   using winsim::internal::WideView;
-  IniDocument doc = winsim::internal::LoadProfile(file);
+  const auto doc = winsim::internal::LoadProfile(file);
   Answer answer;
   if (!app || !key) {
     answer.list = true;
-    answer.items = app ? doc.KeyNames(WideView(app)) : doc.SectionNames();
+    answer.items = app ? doc->KeyNames(WideView(app)) : doc->SectionNames();
     return answer;
   }
-  if (auto value = doc.Value(WideView(app), WideView(key))) {
+  if (auto value = doc->Value(WideView(app), WideView(key))) {
     answer.value = StripQuotes(std::move(*value));
   } else {
     // Only spaces are cut from the end of a default; tabs and leading spaces stay.
@@ -65,9 +65,9 @@ UINT ParseProfileInt(std::u16string_view text) {
 UINT QueryInt(const WCHAR* app, const WCHAR* key, INT fallback, const WCHAR* file) {
   using winsim::internal::WideView;
   if (!app || !key) return static_cast<UINT>(fallback);
-  IniDocument doc = winsim::internal::LoadProfile(file);
+  const auto doc = winsim::internal::LoadProfile(file);
   // A key with an empty value answers the default, like a missing one.
-  auto value = doc.Value(WideView(app), WideView(key));
+  auto value = doc->Value(WideView(app), WideView(key));
   if (!value || value->empty()) return static_cast<UINT>(fallback);
   return ParseProfileInt(StripQuotes(std::move(*value)));
 }
@@ -198,7 +198,7 @@ std::optional<std::vector<std::u16string>> SectionEntries(LPCSTR text) {
 Answer SectionAnswer(const WCHAR* app, const WCHAR* file) {
   Answer answer;
   answer.list = true;
-  if (app) answer.items = winsim::internal::LoadProfile(file).SectionEntries(winsim::internal::WideView(app));
+  if (app) answer.items = winsim::internal::LoadProfile(file)->SectionEntries(winsim::internal::WideView(app));
   return answer;
 }
 

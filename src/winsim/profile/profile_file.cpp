@@ -6,10 +6,14 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "internal/host_files.h"
 #include "internal/paths.h"
+#include "internal/store_file.h"
 #include "internal/unicode.h"
 #include "winsim/errors.h"
 #include "winsim/machine.h"
@@ -47,7 +51,8 @@ std::filesystem::path ProfileLockFile(std::u16string_view full_path) {
   return MachineRoot() / "objects" / name;
 }
 
-DWORD ReadBytes(const std::filesystem::path& host, std::string& bytes) {
+// Reads the file; `state` receives the stat of what was read.
+DWORD ReadBytes(const std::filesystem::path& host, std::string& bytes, FileIdentity* state = nullptr) {
   int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT ? static_cast<DWORD>(ERROR_FILE_NOT_FOUND) : ErrorFromErrno(errno);
   struct stat st {};
@@ -57,6 +62,7 @@ DWORD ReadBytes(const std::filesystem::path& host, std::string& bytes) {
   } else if (S_ISDIR(st.st_mode)) {
     error = ERROR_ACCESS_DENIED;
   } else {
+    if (state) *state = FileIdentity::Of(st);
     char buffer[65536];
     for (;;) {
       ssize_t got = read(fd, buffer, sizeof buffer);
@@ -109,22 +115,83 @@ DWORD ReplaceBytes(const std::filesystem::path& host, std::string_view bytes) {
   return ERROR_SUCCESS;
 }
 
+// The documents of the files read lately, by host file, each with the state of the file it was
+// parsed from. A document serves a read while the file shows that state, which every writer
+// changes: writers here and in other processes put a new file in place, and one that writes
+// the file where it stands changes its size or times. A document read before the file had
+// settled is not kept, since a change within the same clock tick could leave the stat as it was.
+// Documents follow the machine: a new profile may read the same bytes in another code page.
+class DocumentCache {
+ public:
+  static constexpr size_t kMaxFiles = 64;
+
+  std::shared_ptr<const IniDocument> Find(const std::string& host, const FileIdentity& state) {
+    std::lock_guard guard(lock_);
+    FollowMachine();
+    auto found = documents_.find(host);
+    if (found == documents_.end() || !(found->second.state == state)) return nullptr;
+    return found->second.document;
+  }
+
+  void Keep(const std::string& host, const FileIdentity& state, std::shared_ptr<const IniDocument> document) {
+    std::lock_guard guard(lock_);
+    FollowMachine();
+    if (documents_.size() >= kMaxFiles) documents_.clear();
+    documents_.insert_or_assign(host, Entry{state, std::move(document)});
+  }
+
+  void Forget(const std::string& host) {
+    std::lock_guard guard(lock_);
+    documents_.erase(host);
+  }
+
+ private:
+  struct Entry {
+    FileIdentity state;
+    std::shared_ptr<const IniDocument> document;
+  };
+
+  void FollowMachine() {
+    const MachineProfile* now = &CurrentProfile();
+    if (now == machine_) return;
+    machine_ = now;
+    documents_.clear();
+  }
+
+  std::mutex lock_;
+  const MachineProfile* machine_ = nullptr;
+  std::unordered_map<std::string, Entry> documents_;
+};
+
+DocumentCache& Documents() {
+  static auto* cache = new DocumentCache;
+  return *cache;
+}
+
 }  // namespace
 
-IniDocument LoadProfile(const WCHAR* file_name) {
+std::shared_ptr<const IniDocument> LoadProfile(const WCHAR* file_name) {
   std::u16string name = ProfilePathName(file_name);
   ResolvedPath path = ResolvePath(name);
   if (path.error) {
     SetLastError(path.error);
-    return IniDocument::Parse({});
+    return std::make_shared<const IniDocument>(IniDocument::Parse({}));
+  }
+  if (path.exists && !path.is_directory) {
+    if (auto document = Documents().Find(path.host, FileIdentity::Of(path.info))) return document;
   }
   HostFileLock lock(ProfileLockFile(path.full), false);
   // Resolved again under the lock: another process may have made the file meanwhile.
   path = ResolvePath(name);
   std::string bytes;
-  DWORD error = lock.error() ? lock.error() : path.error ? path.error : ReadBytes(path.host, bytes);
+  FileIdentity state;
+  timespec started{};
+  clock_gettime(CLOCK_REALTIME, &started);
+  DWORD error = lock.error() ? lock.error() : path.error ? path.error : ReadBytes(path.host, bytes, &state);
+  auto document = std::make_shared<const IniDocument>(IniDocument::Parse(bytes));
   if (error) SetLastError(error);
-  return IniDocument::Parse(bytes);
+  else if (SettledBefore(state, started)) Documents().Keep(path.host, state, document);
+  return document;
 }
 
 BOOL EditProfile(const WCHAR* file_name, const std::function<bool(IniDocument&)>& edit) {
@@ -153,6 +220,7 @@ BOOL EditProfile(const WCHAR* file_name, const std::function<bool(IniDocument&)>
   }
   IniDocument doc = IniDocument::Parse(bytes);
   if (!edit(doc)) return TRUE;
+  Documents().Forget(path.host);
   if (DWORD error = ReplaceBytes(path.host, doc.Serialize())) {
     SetLastError(error);
     return FALSE;

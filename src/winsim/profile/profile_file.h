@@ -1,9 +1,11 @@
-// Where an INI file lives and how it is read and replaced: every read holds a shared lock and
-// every read-modify-write an exclusive one, on a lock file under <root>/objects/ named after the
-// file's full Windows path, so writers in any process never lose each other's keys.
+// Where an INI file lives and how it is read and replaced: every read of the file holds a shared
+// lock and every read-modify-write an exclusive one, on a lock file under <root>/objects/ named
+// after the file's full Windows path, so writers in any process never lose each other's keys.
+// A file read once serves later reads from its parsed document while one stat shows it unchanged.
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "profile/ini_document.h"
 #include "winsim/types.h"
@@ -11,7 +13,7 @@
 namespace winsim::internal {
 
 // The file's document; a missing file reads as an empty one (last error ERROR_FILE_NOT_FOUND).
-IniDocument LoadProfile(const WCHAR* file_name);
+std::shared_ptr<const IniDocument> LoadProfile(const WCHAR* file_name);
 
 // Reads the file under the exclusive lock, applies `edit`, and when it changed anything puts the
 // new text in place before returning. FALSE with the last error set when the file cannot be

@@ -1,8 +1,10 @@
 #include "sync/dispatcher.h"
 
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 
@@ -55,7 +57,38 @@ DWORD TryOnce(const std::vector<std::shared_ptr<Waitable>>& objects, bool wait_a
 
 }  // namespace
 
-DWORD CurrentThreadId() { return static_cast<DWORD>(syscall(SYS_gettid)); }
+namespace {
+
+// The ids of the calling thread and process, asked of the host once: every wait and release
+// needs them. A child made by fork() runs on a copy of the forking thread, so it asks again.
+thread_local DWORD t_thread_id = 0;
+std::atomic<pid_t> g_process_id{0};
+
+void ForgetIdsInChild() {
+  t_thread_id = 0;
+  g_process_id.store(0, std::memory_order_relaxed);
+}
+
+[[maybe_unused]] const bool g_ids_follow_fork = [] {
+  pthread_atfork(nullptr, nullptr, ForgetIdsInChild);
+  return true;
+}();
+
+}  // namespace
+
+DWORD CurrentThreadId() {
+  if (!t_thread_id) t_thread_id = static_cast<DWORD>(syscall(SYS_gettid));
+  return t_thread_id;
+}
+
+pid_t CurrentProcess() {
+  pid_t pid = g_process_id.load(std::memory_order_relaxed);
+  if (!pid) {
+    pid = getpid();
+    g_process_id.store(pid, std::memory_order_relaxed);
+  }
+  return pid;
+}
 
 std::mutex& DispatcherLock() { return TheDispatcher().lock; }
 

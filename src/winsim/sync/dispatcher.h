@@ -2,6 +2,8 @@
 // objects change state, and a wake-up for the threads that wait on them.
 #pragma once
 
+#include <sys/types.h>
+
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -29,6 +31,8 @@ class Waitable : public KernelObject {
 
 // The id the system gives the calling thread (the host thread id).
 WINSIM_API DWORD CurrentThreadId();
+// The host id of the calling process.
+pid_t CurrentProcess();
 
 std::mutex& DispatcherLock();
 

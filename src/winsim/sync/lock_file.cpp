@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,20 +82,8 @@ void ReadStoredDescriptor(int fd, std::vector<BYTE>& descriptor) {
 // of its own, as a handle of any other process does.
 struct OpenLockFiles {
   std::mutex lock;
-  std::set<std::pair<int*, const std::filesystem::path*>> files;
+  std::set<ObjectLockFile*> files;
 };
-
-void ReopenInChild(int& fd, const std::filesystem::path& path) {
-  int fresh = open(path.c_str(), O_RDWR | O_CLOEXEC);
-  struct flock joined = OneByte(F_RDLCK, kOpenByte);
-  if (fresh >= 0 && fcntl(fresh, F_OFD_SETLK, &joined) == 0 && dup3(fresh, fd, O_CLOEXEC) >= 0) {
-    close(fresh);
-    return;
-  }
-  if (fresh >= 0) close(fresh);
-  close(fd);  // the parent's descriptor keeps the description and its locks
-  fd = -1;
-}
 
 OpenLockFiles& Registry() {
   static auto* registry = [] {
@@ -102,7 +91,7 @@ OpenLockFiles& Registry() {
     pthread_atfork([] { Registry().lock.lock(); }, [] { Registry().lock.unlock(); },
                    [] {
                      auto& files = Registry();
-                     for (const auto& [fd, path] : files.files) ReopenInChild(*fd, *path);
+                     for (ObjectLockFile* file : files.files) file->ReopenInChild();
                      files.lock.unlock();
                    });
     return made;
@@ -111,6 +100,45 @@ OpenLockFiles& Registry() {
 }
 
 }  // namespace
+
+void ObjectLockFile::ReopenInChild() {
+  UnmapMark();
+  int fresh = open(path_.c_str(), O_RDWR | O_CLOEXEC);
+  struct flock joined = OneByte(F_RDLCK, kOpenByte);
+  if (fresh >= 0 && fcntl(fresh, F_OFD_SETLK, &joined) == 0 && dup3(fresh, fd_, O_CLOEXEC) >= 0) {
+    close(fresh);
+    MapMark();
+    return;
+  }
+  if (fresh >= 0) close(fresh);
+  close(fd_);  // the parent's descriptor keeps the description and its locks
+  fd_ = -1;
+}
+
+// The file holds its header (and so the mark) from its making on; a file too short to, or a
+// host that refuses the mapping, leaves the mark to plain reads and writes.
+void ObjectLockFile::MapMark() {
+  struct stat info {};
+  if (fstat(fd_, &info) != 0 || info.st_size < kDescriptorAt) return;
+  void* page = mmap(nullptr, static_cast<size_t>(sysconf(_SC_PAGESIZE)), PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+  if (page != MAP_FAILED) page_ = static_cast<volatile char*>(page);
+}
+
+void ObjectLockFile::UnmapMark() {
+  if (page_) munmap(const_cast<char*>(page_), static_cast<size_t>(sysconf(_SC_PAGESIZE)));
+  page_ = nullptr;
+}
+
+char ObjectLockFile::ReadMark() const {
+  if (page_) return page_[kOwnerMark];
+  char mark = '0';
+  return pread(fd_, &mark, 1, kOwnerMark) == 1 ? mark : '0';
+}
+
+void ObjectLockFile::SetMark(char mark) {
+  if (page_) page_[kOwnerMark] = mark;
+  else WriteMark(fd_, mark);
+}
 
 ObjectLockFile::~ObjectLockFile() { Close(); }
 
@@ -158,7 +186,8 @@ bool ObjectLockFile::Open(const std::filesystem::path& path, bool only_existing,
   std::lock_guard guard(registry.lock);
   path_ = path;
   fd_ = fd;
-  registry.files.insert({&fd_, &path_});
+  MapMark();
+  registry.files.insert(this);
   return true;
 }
 
@@ -167,9 +196,10 @@ void ObjectLockFile::Close() {
   int fd;
   {
     std::lock_guard guard(registry.lock);
-    registry.files.erase({&fd_, &path_});
+    registry.files.erase(this);
     fd = fd_;
     fd_ = -1;
+    UnmapMark();
   }
   if (fd < 0) return;
   LockByte(fd, kGuardByte, F_WRLCK, true);
@@ -180,16 +210,15 @@ void ObjectLockFile::Close() {
 
 bool ObjectLockFile::TryOwn(bool& abandoned) {
   if (!LockByte(fd_, kOwnerByte, F_WRLCK, false)) return false;
-  char mark = '0';
-  abandoned = pread(fd_, &mark, 1, kOwnerMark) == 1 && mark == '1';
-  WriteMark(fd_, '1');
+  abandoned = ReadMark() == '1';
+  SetMark('1');
   return true;
 }
 
 bool ObjectLockFile::OwnedElsewhere() const { return HeldElsewhere(fd_, kOwnerByte, F_WRLCK); }
 
 void ObjectLockFile::Disown(bool clean) {
-  if (clean) WriteMark(fd_, '0');
+  if (clean) SetMark('0');
   LockByte(fd_, kOwnerByte, F_UNLCK, false);
 }
 

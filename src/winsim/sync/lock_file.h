@@ -5,6 +5,9 @@
 // died while owning it shows as abandoned. From offset 16 the file keeps the object's security
 // descriptor (a 32-bit length, then the self-relative bytes), written once by its creator.
 //
+// The owner mark is read and written through a shared mapping of the file's first page, so taking
+// and giving back the object costs one lock call each; the mark still lives in the file.
+//
 // The locks belong to the open file description, not to the process: another descriptor of the
 // same file opened and closed in this process (which would drop classic record locks) leaves
 // them alone, and they go only with the last descriptor, that is when the process dies.
@@ -40,9 +43,18 @@ class ObjectLockFile {
   // Gives the ownership lock back; `clean` clears the owner mark, else it stays as abandoned.
   void Disown(bool clean);
 
+  // In a child made by fork(): opens the file anew under the same descriptor number.
+  void ReopenInChild();
+
  private:
+  void MapMark();
+  void UnmapMark();
+  char ReadMark() const;
+  void SetMark(char mark);
+
   int fd_ = -1;
   std::filesystem::path path_;
+  volatile char* page_ = nullptr;  // the file's first page, shared, or null when it cannot be mapped
 };
 
 }  // namespace winsim::internal

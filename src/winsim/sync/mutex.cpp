@@ -53,7 +53,7 @@ class Mutex : public Waitable, public std::enable_shared_from_this<Mutex> {
     bool file_abandoned = false;
     if (file_.IsOpen() && !file_.TryOwn(file_abandoned)) return TakeResult::NotSignalled;
     owner_ = thread;
-    owner_process_ = getpid();
+    owner_process_ = CurrentProcess();
     count_ = 1;
     t_owned.mutexes.push_back(weak_from_this());
     bool abandoned = abandoned_ || file_abandoned;
@@ -90,7 +90,7 @@ class Mutex : public Waitable, public std::enable_shared_from_this<Mutex> {
   // threads runs in it, so for it the mutex is owned by none of its threads (the lock file still
   // says whether the parent holds it).
   void ForgetForeignOwner() {
-    if (owner_ != 0 && owner_process_ != getpid()) {
+    if (owner_ != 0 && owner_process_ != CurrentProcess()) {
       owner_ = 0;
       count_ = 0;
     }

@@ -1,7 +1,9 @@
 // Paths, well-known folders and the process environment.
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "files_fixture.h"
 
@@ -15,6 +17,14 @@ TEST_F(FilesTest, ExistingFoldersAreReusedWhateverTheCase) {
   EXPECT_EQ(Read(u"C:\\Windows\\System32\\NEW.INI"), "x");
 }
 
+// A change made on the host, the path then read and what the read gives.
+struct Step {
+  const char* what;
+  std::function<void()> change;
+  const char16_t* path;
+  std::string read;
+};
+
 // Case-blind lookups remember folders and their names; files renamed, removed or made behind
 // winsim's back, between two lookups of the same path, must still give the host's answer.
 TEST_F(FilesTest, LookupsFollowChangesMadeOnTheHost) {
@@ -22,12 +32,6 @@ TEST_F(FilesTest, LookupsFollowChangesMadeOnTheHost) {
   const fs::path drive = machine.root() / "drive/c";
   fs::create_directories(drive / "Sub");
   std::ofstream(drive / "Sub/Data.txt") << "one";
-  struct Step {
-    const char* what;
-    std::function<void()> change;
-    const char16_t* path;
-    std::string read;
-  };
   const Step steps[] = {
       {"first lookup in another case", [] {}, u"C:\\SUB\\DATA.TXT", "one"},
       {"file renamed to another case", [&] { fs::rename(drive / "Sub/Data.txt", drive / "Sub/DATA.txt"); },
@@ -53,6 +57,35 @@ TEST_F(FilesTest, LookupsFollowChangesMadeOnTheHost) {
   for (const auto& step : steps) {
     step.change();
     EXPECT_EQ(Read(step.path), step.read) << step.what;
+  }
+}
+
+// A folder left unchanged for a while answers a missing name from its listing; a file made in it
+// afterwards, on the host or through winsim and in any case, is found at once, and a file
+// removed on the host is missing at once.
+TEST_F(FilesTest, AMissAnsweredFromASettledFolderFollowsLaterChanges) {
+  namespace fs = std::filesystem;
+  const fs::path folder = machine.root() / "drive/c/Settled";
+  fs::create_directories(folder);
+  std::ofstream(folder / "Old.txt") << "old";
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  const std::string missing = "<error " + std::to_string(ERROR_FILE_NOT_FOUND) + ">";
+  const Step steps[] = {
+      {"missing", [] {}, u"C:\\Settled\\New.txt", missing},
+      {"missing again", [] {}, u"C:\\Settled\\New.txt", missing},
+      {"made on the host in another case", [&] { std::ofstream(folder / "NEW.TXT") << "host"; }, u"C:\\Settled\\New.txt",
+       "host"},
+      {"removed on the host", [&] { fs::remove(folder / "NEW.TXT"); }, u"C:\\Settled\\New.txt", missing},
+      {"made through winsim", [&] { Make(u"C:\\SETTLED\\new.txt", "winsim"); }, u"C:\\Settled\\New.txt", "winsim"},
+      {"existing as written", [] {}, u"C:\\Settled\\Old.txt", "old"},
+      {"removed on the host as written", [&] { fs::remove(folder / "Old.txt"); }, u"C:\\Settled\\Old.txt", missing},
+  };
+  for (const auto& step : steps) {
+    step.change();
+    EXPECT_EQ(Read(step.path), step.read) << step.what;
+    EXPECT_EQ(GetFileAttributesW(step.path) != INVALID_FILE_ATTRIBUTES, step.read != missing) << step.what;
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(Read(step.path), step.read) << step.what << ", later";
   }
 }
 

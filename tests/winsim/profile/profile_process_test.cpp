@@ -3,8 +3,10 @@
 // again with one child role.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../../child_process.h"
@@ -35,6 +37,10 @@ TEST(ProfileChild, Role) {
     EXPECT_EQ(std::u16string_view(out), u"parent");
     return;
   }
+  if (writer == "changer") {
+    ASSERT_TRUE(WritePrivateProfileStringW(u"Shared", u"From", u"child", kIniPath));
+    return;
+  }
   for (int i = 0; i < kKeysPerWriter; ++i)
     ASSERT_TRUE(WritePrivateProfileStringW(u"Keys", KeyName(writer, i).c_str(), KeyName(writer, i).c_str(), kIniPath))
         << i;
@@ -44,6 +50,22 @@ TEST(ProfileProcesses, OneWritesAnotherReads) {
   TestMachine machine;
   ASSERT_TRUE(WritePrivateProfileStringW(u"Shared", u"From", u"parent", kIniPath));
   EXPECT_TRUE(ChildSucceeded(StartChild("reader")));
+}
+
+// A file read long enough after its last change is served from its parsed document afterwards;
+// another process's write must still show in the next read.
+TEST(ProfileProcesses, AReadAfterAnotherProcessWritesSeesTheWrite) {
+  TestMachine machine;
+  ASSERT_TRUE(WritePrivateProfileStringW(u"Shared", u"From", u"parent", kIniPath));
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  WCHAR out[32];
+  for (int read = 0; read < 2; ++read) {
+    EXPECT_EQ(GetPrivateProfileStringW(u"Shared", u"From", u"", out, 32, kIniPath), 6u);
+    EXPECT_EQ(std::u16string_view(out), u"parent");
+  }
+  ASSERT_TRUE(ChildSucceeded(StartChild("changer")));
+  EXPECT_EQ(GetPrivateProfileStringW(u"Shared", u"From", u"", out, 32, kIniPath), 5u);
+  EXPECT_EQ(std::u16string_view(out), u"child");
 }
 
 TEST(ProfileProcesses, ConcurrentWritersLoseNoKey) {

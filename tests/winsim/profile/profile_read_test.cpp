@@ -2,7 +2,11 @@
 // and lists, each rule a row, run for both call forms on both file encodings.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <functional>
 #include <string_view>
+#include <thread>
 #include <tuple>
 
 #include "profile_test_util.h"
@@ -143,6 +147,36 @@ INSTANTIATE_TEST_SUITE_P(Values, ProfileInt,
                          [](const testing::TestParamInfo<std::tuple<IntCase, Form>>& info) {
                            return std::string(std::get<0>(info.param).name) + "_" + Name(std::get<1>(info.param));
                          });
+
+// Reads are served from the parsed file while it is unchanged: a change made on the host, in
+// place and to the same size, or by replacing the file, shows in the next read.
+TEST(ProfileCache, AChangeOnTheHostShowsInTheNextRead) {
+  TestMachine machine;
+  const auto host = machine.root() / "drive/c/Windows/cached.ini";
+  WriteHostFile(host, "[S]\r\nk=1\r\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));  // long enough after the change to keep
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    UINT expected;
+  } steps[] = {
+      {"first read", [] {}, 1},
+      {"second read of the kept document", [] {}, 1},
+      {"rewritten in place to the same size", [&] { WriteHostFile(host, "[S]\r\nk=2\r\n"); }, 2},
+      {"replaced by another file", [&] {
+         WriteHostFile(machine.root() / "drive/c/Windows/other.ini", "[S]\r\nk=3\r\n");
+         std::filesystem::rename(machine.root() / "drive/c/Windows/other.ini", host);
+       },
+       3},
+      {"removed", [&] { std::filesystem::remove(host); }, 7},
+  };
+  for (const auto& step : steps) {
+    step.change();
+    EXPECT_EQ(GetPrivateProfileIntW(u"S", u"k", 7, u"cached.ini"), step.expected) << step.what;
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(GetPrivateProfileIntW(u"s", u"K", 7, u"C:\\Windows\\CACHED.INI"), step.expected) << step.what << ", again";
+  }
+}
 
 TEST(ProfileLocation, BareNameMeansTheWindowsFolder) {
   TestMachine machine;
