@@ -13,6 +13,7 @@
 #include "context/driver_context.h"
 #include "context/memory.h"
 #include "context/model_record.h"
+#include "context/open_memo.h"
 #include "context/record_copies.h"
 #include "context/res_languages.h"
 #include "context/sys_services.h"
@@ -123,6 +124,8 @@ DriverContext* ContextCreate(HANDLE printer, HANDLE printer2, std::uint32_t mode
     MemFree(fetched);
     return nullptr;
   }
+  // Everything this open works out once (the driver folder, the missing resource libraries).
+  ContextOpenMemo memo(context);
   *context = t;
   context->printer = printer;
   context->printer2 = printer2;
