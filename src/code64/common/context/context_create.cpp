@@ -20,6 +20,7 @@
 #include "modules/build_features.h"
 #include "modules/module_registry.h"
 #include "storage/item_persistence.h"
+#include "storage/printer_data_view.h"
 
 namespace zema {
 namespace {
@@ -134,8 +135,10 @@ DriverContext* ContextCreate(HANDLE printer, HANDLE printer2, std::uint32_t mode
     MemFree(fetched);
     return nullptr;
   }
-  // Everything this open works out once (the driver folder, the missing resource libraries).
+  // Everything this open works out once (the driver folder, the missing resource libraries), and
+  // the printer's data read from one view of it.
   ContextOpenMemo memo(context);
+  PrinterDataView printer_data(printer);
   *context = t;
   context->printer = printer;
   context->printer2 = printer2;

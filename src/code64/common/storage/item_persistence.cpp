@@ -199,7 +199,8 @@ int PrnDataLoadSettings(HANDLE printer, int which, DriverContext* context) {
 
 int PrnDataLoadForSheets(DriverContext* context) {
   if (!context) return 1;
-  // The stored values are read from one view of the printer's data.
+  // The stored values are read from one view of the printer's data (a context open has one
+  // already, which this one then serves).
   PrinterDataView view(context->printer);
   PrnDataLoadSettings(context->printer, -1, context);
   if (SysIsConnection(context) || !BidiIniGetFlag(context)) return 1;

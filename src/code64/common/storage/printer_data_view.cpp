@@ -12,8 +12,11 @@ constexpr char16_t kDriverDataKey[] = u"PrinterDriverData";
 constexpr int kTakeTries = 3;  // a write between the size query and the read makes the block grow
 constexpr int kKeyChars = 260;
 
-// The innermost view on this thread; the write generation of the process.
+// The innermost view on this thread, and the size the last enumeration on it needed (a view first
+// asks with a block of that size, so that it usually takes one call); the write generation of the
+// process.
 thread_local PrinterDataView* innermost_view = nullptr;
+thread_local DWORD enumeration_size_hint = 0;
 std::atomic<std::uint64_t> write_generation{0};
 
 // The name upper-cased as the spooler compares value names: character by character.
@@ -31,9 +34,16 @@ std::u16string_view UpperName(const char16_t* name, std::size_t length, char16_t
 
 }  // namespace
 
-PrinterDataView::PrinterDataView(HANDLE printer) : printer_(printer), outer_(innermost_view) { innermost_view = this; }
+PrinterDataView::PrinterDataView(HANDLE printer) : printer_(printer), outer_(innermost_view) {
+  // A view of the same handle already in force answers for this one too.
+  if (!printer || Of(printer)) return;
+  innermost_view = this;
+  in_force_ = true;
+}
 
-PrinterDataView::~PrinterDataView() { innermost_view = outer_; }
+PrinterDataView::~PrinterDataView() {
+  if (in_force_) innermost_view = outer_;
+}
 
 PrinterDataView* PrinterDataView::Of(HANDLE printer) {
   for (PrinterDataView* view = innermost_view; view; view = view->outer_)
@@ -49,6 +59,7 @@ bool PrinterDataView::Take() {
   keys_.clear();
   DWORD count = 0;
   DWORD error = ERROR_MORE_DATA;
+  if (block_.empty()) block_.resize((enumeration_size_hint + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t));
   for (int round = 0; round < kTakeTries && error == ERROR_MORE_DATA; ++round) {
     DWORD needed = 0;
     const DWORD room = static_cast<DWORD>(block_.size() * sizeof(std::uint64_t));
@@ -59,6 +70,7 @@ bool PrinterDataView::Take() {
   // the reads themselves.
   if (error == ERROR_FILE_NOT_FOUND) count = 0;
   else if (error != ERROR_SUCCESS) return false;
+  enumeration_size_hint = static_cast<DWORD>(block_.size() * sizeof(std::uint64_t));
   const auto* values = reinterpret_cast<const PRINTER_ENUM_VALUESW*>(block_.data());
   entries_.reserve(count);
   for (DWORD i = 0; i < count; ++i) {

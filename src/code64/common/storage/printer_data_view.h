@@ -5,7 +5,8 @@
 // them: the value's type and size, ERROR_MORE_DATA for a buffer too small, ERROR_FILE_NOT_FOUND for
 // a value that is not there. Every write or delete through the core drops the views, so a value
 // written during the pass is read back as written; a view that cannot be taken leaves the reads
-// to the spooler.
+// to the spooler. A view made while another of the same handle is in force leaves the reads to
+// that one.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +39,7 @@ class PrinterDataView {
   HANDLE printer_;
   PrinterDataView* outer_;
   std::uint64_t generation_ = 0;  // the write generation the view was taken at
+  bool in_force_ = false;  // false for a view made while another of the handle was in force
   bool taken_ = false;
   bool usable_ = false;
   std::vector<std::uint64_t> block_;  // the enumeration, kept 8-byte aligned
