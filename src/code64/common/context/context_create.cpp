@@ -135,9 +135,10 @@ DriverContext* ContextCreate(HANDLE printer, HANDLE printer2, std::uint32_t mode
     MemFree(fetched);
     return nullptr;
   }
-  // Everything this open works out once (the driver folder, the missing resource libraries), and
-  // the printer's data read from one view of it.
+  // What this open works out once (the printer's record, its driver folder, the resource
+  // libraries that are missing), and the printer's data read from one view of it.
   ContextOpenMemo memo(context);
+  memo.printer_record = fetched;
   PrinterDataView printer_data(printer);
   *context = t;
   context->printer = printer;

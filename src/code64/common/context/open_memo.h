@@ -1,5 +1,5 @@
-// What one context open works out once and reuses for the rest of that open: the printer's driver
-// folder and the resource libraries that could not be loaded. The first devmode's item defaults
+// What one context open works out once and reuses for the rest of that open: the printer's record
+// it fetched, the printer's driver folder and the resource libraries that could not be loaded. The first devmode's item defaults
 // load a text for each string item, and each would otherwise ask the spooler for the driver
 // folder and try the missing library again. Nothing is kept past the open: a later open, or a
 // later call on the opened context, asks again, so a library installed meanwhile is found.
@@ -21,6 +21,10 @@ class ContextOpenMemo {
 
   // The memo of an open of `context` in progress on this thread, or null.
   static ContextOpenMemo* Of(const DriverContext* context);
+
+  // The printer's record the open fetched at its start (level 2), which the first devmode takes
+  // the stored default from; null when none was fetched. The open owns it.
+  const PRINTER_INFO_2W* printer_record = nullptr;
 
   // The printer's driver folder (with its trailing backslash), worked out by `find` on first use;
   // false when none was found.
