@@ -3,6 +3,9 @@
 // against a memcpy of the context's own bytes; and the undo push/pop pair of the property sheets.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "../tests/common/driver_machine.h"
 #include "bench_ratio.h"
 #include "context/context_basic.h"
@@ -15,15 +18,27 @@ namespace {
 
 namespace bench = zema::bench;
 
-// The sample driver with one printer, made once per benchmark.
+// The sample driver with one printer, made once per benchmark. The driver folder holds the package
+// as a real machine does: the user-interface library (so the spooler initialises the printer
+// through it when it is added), the terminal-server library, and the English and common UI
+// resource libraries (the first devmode loads a text for each string item; without them every
+// text is empty).
 class BenchPrinter {
  public:
   BenchPrinter() {
+    setenv("ZEMA_BIN_DIR", ZEMA_BIN_DIR_PATH, 0);
+    package_ = machine_.InstallStandIn("zemaui.dll") && machine_.InstallStandIn("orvtse.dll");
+    resources_ = machine_.InstallStandIn("ZEMA32us.DLL") && machine_.InstallStandIn("ZEMAC2XX.DLL");
     ok_ = machine_.InstallDriver();
     printer_ = ok_ ? machine_.AddPrinter() : nullptr;
     winsim::testing::FreezeClock(1000);
   }
   HANDLE printer() const { return printer_; }
+  // What the machine holds, for the benchmark's label.
+  std::string Holds() const {
+    return std::string(package_ ? "driver package" : "driver package WITHOUT zemaui.dll and orvtse.dll") +
+           (resources_ ? " with the UI resource libraries" : ", WITHOUT the UI resource libraries");
+  }
 
   // A context opened and closed once, so the model image is in the process list and the cache
   // holds a context; null (with the benchmark failed) when the sample printer cannot be opened.
@@ -33,11 +48,18 @@ class BenchPrinter {
       state.SkipWithError("the sample printer's context does not open");
       return nullptr;
     }
+    if (resources_ && !context->language_library) {
+      state.SkipWithError("the installed resource library does not load");
+      zema::ContextRelease(context, zema::kReleaseDestroy);
+      return nullptr;
+    }
     return context;
   }
 
  private:
   zema::testing::DriverMachine machine_;
+  bool package_ = false;
+  bool resources_ = false;
   bool ok_ = false;
   HANDLE printer_ = nullptr;
 };
@@ -63,7 +85,8 @@ void ContextOpenCold(benchmark::State& state) {
     }
     zema::ContextRelease(context, zema::kReleaseDestroy);
   }
-  ratio.Report(bench::MemcpyNanos(bytes), 20, "memcpy of the context's " + std::to_string(bytes) + " bytes");
+  ratio.Report(bench::MemcpyNanos(bytes), 20,
+               "memcpy of the context's " + std::to_string(bytes) + " bytes; machine: " + bench.Holds());
 }
 BENCHMARK(ContextOpenCold);
 
@@ -82,7 +105,8 @@ void ContextOpenWarm(benchmark::State& state) {
     }
     zema::ContextClose(context);
   }
-  ratio.Report(bench::MemcpyNanos(bytes), 3, "memcpy of the context's " + std::to_string(bytes) + " bytes");
+  ratio.Report(bench::MemcpyNanos(bytes), 3,
+               "memcpy of the context's " + std::to_string(bytes) + " bytes; machine: " + bench.Holds());
 }
 BENCHMARK(ContextOpenWarm);
 

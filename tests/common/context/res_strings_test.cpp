@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "context/open_memo.h"
 #include "resource_fixture.h"
 #include "winsim/testing.h"
 
@@ -84,6 +85,28 @@ TEST_F(ResourceLibraryTest, AMissingLibraryGivesEmptyTextsAndIsTriedAgain) {
   EXPECT_EQ(Load(context, 1), u"") << "the load failed once";
   EXPECT_EQ(Load(context, 1), u"Auto tray select");
   EXPECT_NE(ResGetCommonModule(context), nullptr);
+}
+
+// The first devmode of an open loads a text for each string item: within the open a library path
+// that failed to load is not tried again (another path, as a changed language gives, is), and
+// once the open is over the next call tries again.
+TEST_F(ResourceLibraryTest, AnOpenTriesEachLibraryPathOnce) {
+  InstallEnglish();
+  InstallFrench();
+  DriverContext* context = Open();
+  ASSERT_NE(context, nullptr);
+  {
+    ContextOpenMemo open(context);
+    winsim::testing::InjectFault("LoadLibraryW", ERROR_NOT_ENOUGH_MEMORY);
+    EXPECT_EQ(Load(context, 1), u"");
+    EXPECT_EQ(Load(context, 1), u"") << "tried again within the open";
+    ItemSetValue(context, kItemLanguageId, kFrench);
+    EXPECT_EQ(Load(context, 1), u"Options d'impression");
+    ResFreeModules(context);
+    ItemSetValue(context, kItemLanguageId, kEnglish);
+    EXPECT_EQ(Load(context, 1), u"");
+  }
+  EXPECT_EQ(Load(context, 1), u"Auto tray select");
 }
 
 TEST_F(ResourceLibraryTest, AFileThatIsNoLibraryIsNotLoaded) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "../driver_machine.h"
 #include "context/context_open.h"
@@ -40,6 +41,23 @@ TEST_F(SysPrinterTest, QueriesAllocateExactlyTheRecordOrAnswerNull) {
   ASSERT_NE(name, nullptr);
   EXPECT_EQ(std::u16string(name), testing::kSamplePrinter);
   MemFree(name);
+}
+
+// A query first offers a block of the size the last record of its kind needed: a record that has
+// grown since comes whole all the same.
+TEST_F(SysPrinterTest, ARecordThatGrewSinceTheLastQueryComesWhole) {
+  auto* info = static_cast<PRINTER_INFO_2W*>(SysGetPrinter(printer_, 2));
+  ASSERT_NE(info, nullptr);
+  const std::u16string comment(600, u'c');
+  info->pComment = const_cast<LPWSTR>(comment.c_str());
+  ASSERT_TRUE(SetPrinterW(printer_, 2, reinterpret_cast<LPBYTE>(info), 0));
+  MemFree(info);
+  info = static_cast<PRINTER_INFO_2W*>(SysGetPrinter(printer_, 2));
+  ASSERT_NE(info, nullptr);
+  ASSERT_NE(info->pComment, nullptr);
+  EXPECT_EQ(std::u16string(info->pComment), comment);
+  EXPECT_EQ(std::u16string(info->pPrinterName), testing::kSamplePrinter);
+  MemFree(info);
 }
 
 TEST_F(SysPrinterTest, ALocalPrinterAndAnUnreadableOneCountAsLocal) {

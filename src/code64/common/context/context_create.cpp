@@ -13,12 +13,14 @@
 #include "context/driver_context.h"
 #include "context/memory.h"
 #include "context/model_record.h"
+#include "context/open_memo.h"
 #include "context/record_copies.h"
 #include "context/res_languages.h"
 #include "context/sys_services.h"
 #include "modules/build_features.h"
 #include "modules/module_registry.h"
 #include "storage/item_persistence.h"
+#include "storage/printer_data_view.h"
 
 namespace zema {
 namespace {
@@ -27,8 +29,10 @@ constexpr int kItemUserCode = 203;
 // A4: the printer's default paper until its installation or the user's country sets another.
 constexpr std::uint16_t kDefaultPaper = 9;
 
-// The template's rows with a side block of this context each. A row whose side block cannot be
-// allocated is offered again to the same context row, so the table ends in zero rows instead.
+// The template's rows with a side block of this context each. The side blocks come in one pool
+// (see ItemSidesArePooled); when the pool cannot be had, each row gets a block of its own, and a
+// row whose side block cannot be allocated is offered again to the same context row, so the
+// table ends in zero rows instead.
 ItemTable* CopyItemTable(const ItemTable* source) {
   if (!source) return nullptr;
   auto* table = MemNew<ItemTable>();
@@ -44,9 +48,11 @@ ItemTable* CopyItemTable(const ItemTable* source) {
     MemFree(table);
     return nullptr;
   }
+  // The pool is the first round's try: a failed one costs that round, as a row's failed block does.
+  ItemSide* pool = static_cast<ItemSide*>(MemAllocZero(sizeof(ItemSide) * count));
   int from = 0, to = 0;
   for (int round = 0; round < count; ++round) {
-    auto* side = MemNew<ItemSide>();
+    ItemSide* side = pool ? &pool[round] : round == 0 ? nullptr : MemNew<ItemSide>();
     if (!side) continue;
     const ModelItem& t = source->rows[from++];
     ModelItem& row = table->rows[to++];
@@ -104,6 +110,12 @@ std::uint8_t* NewWorkingSizeBuffer() { return static_cast<std::uint8_t*>(MemAllo
 
 }  // namespace
 
+bool ItemSidesArePooled(const ItemTable* table) {
+  if (!table || !table->rows || table->count <= 1) return false;
+  ItemSide* first = table->rows[0].side;
+  return first && GlobalSize(first) == sizeof(ItemSide) * static_cast<std::size_t>(table->count);
+}
+
 DriverContext* ContextCreate(HANDLE printer, HANDLE printer2, std::uint32_t mode, std::uint32_t caller_class,
                              std::uint32_t match, const PRINTER_INFO_2W* printer_info, const DRIVER_INFO_2W* driver2,
                              const DRIVER_INFO_3W* driver3) {
@@ -123,6 +135,11 @@ DriverContext* ContextCreate(HANDLE printer, HANDLE printer2, std::uint32_t mode
     MemFree(fetched);
     return nullptr;
   }
+  // What this open works out once (the printer's record, its driver folder, the resource
+  // libraries that are missing), and the printer's data read from one view of it.
+  ContextOpenMemo memo(context);
+  memo.printer_record = fetched;
+  PrinterDataView printer_data(printer);
   *context = t;
   context->printer = printer;
   context->printer2 = printer2;

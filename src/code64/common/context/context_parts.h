@@ -4,11 +4,16 @@
 namespace zema {
 
 struct DriverContext;
+struct ItemTable;
 
 // Copies the working devmode into the saved copy, giving the copy its own font lists; 0 when
 // the context has no saved copy. DevmodeFreeSavedCopy frees the lists the saved copy holds.
 int DevmodeMakeSavedCopy(DriverContext* context);
 void DevmodeFreeSavedCopy(DriverContext* context);
+
+// Whether the side blocks of a context's item rows are one pool, the first row's block (a row's
+// own block holds one side, the pool one per row).
+bool ItemSidesArePooled(const ItemTable* table);
 
 // Frees everything the context owns; `mode` is the release mode (font tables of the stored
 // settings are freed only for 0, 4 and 5).

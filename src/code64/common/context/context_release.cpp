@@ -17,8 +17,11 @@ namespace {
 
 void FreeItemTable(ItemTable* table) {
   if (!table) return;
-  if (table->rows)
+  if (table->rows && ItemSidesArePooled(table)) {
+    MemFree(table->rows[0].side);
+  } else if (table->rows) {
     for (int i = 0; i < table->count; ++i) MemFree(table->rows[i].side);
+  }
   MemFree(table->rows);
   MemFree(table);
 }

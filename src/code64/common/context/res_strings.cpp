@@ -1,18 +1,24 @@
 #include "context/res_strings.h"
 
 #include "context/driver_context.h"
+#include "context/open_memo.h"
 #include "storage/paths.h"
 
 namespace zema {
 namespace {
 
-// The library's path is worked out only while the slot is empty: it asks the spooler for the
-// driver's folder, which every string load would otherwise pay for again.
+// The library's path is worked out only while the slot is empty. A path that failed to load is
+// not tried again for the rest of a context open (its item defaults load many texts); any later
+// call tries again.
 template <class GetPath>
-HMODULE LoadOnce(HMODULE* slot, GetPath get_path) {
+HMODULE LoadOnce(DriverContext* context, HMODULE* slot, int which, GetPath get_path) {
   if (*slot) return *slot;
   const char16_t* path = get_path();
-  if (path && path[0]) *slot = LoadLibraryW(path);
+  if (!path || !path[0]) return nullptr;
+  ContextOpenMemo* memo = ContextOpenMemo::Of(context);
+  if (memo && memo->LibraryMissed(which, path)) return nullptr;
+  *slot = LoadLibraryW(path);
+  if (!*slot && memo) memo->NoteLibraryMissed(which, path);
   return *slot;
 }
 
@@ -20,12 +26,12 @@ HMODULE LoadOnce(HMODULE* slot, GetPath get_path) {
 
 HMODULE ResGetLanguageModule(DriverContext* context) {
   if (!context) return nullptr;
-  return LoadOnce(&context->language_library, [&] { return PathGetLanguageResourceFile(context); });
+  return LoadOnce(context, &context->language_library, 0, [&] { return PathGetLanguageResourceFile(context); });
 }
 
 HMODULE ResGetCommonModule(DriverContext* context) {
   if (!context) return nullptr;
-  return LoadOnce(&context->common_library, [&] { return PathGetCommonResourceFile(context); });
+  return LoadOnce(context, &context->common_library, 1, [&] { return PathGetCommonResourceFile(context); });
 }
 
 void ResFreeModules(DriverContext* context) {

@@ -1,8 +1,8 @@
 // The UI resource libraries of a context and the strings loaded from them. Each context loads
 // the library of its display language (the model's resource library name with the language code
 // before the dot) and the common library on first use, keeps them and frees them when it is
-// destroyed. A library that cannot be loaded gives null handles and empty strings, and the next
-// call tries again.
+// destroyed. A library that cannot be loaded gives null handles and empty strings; the next call
+// tries again, except within the context's open, which tries each library path once.
 #pragma once
 
 #include "winsim/win32.h"

@@ -11,17 +11,36 @@
 namespace zema {
 namespace {
 
-// Asks once for the size (which must fail with ERROR_INSUFFICIENT_BUFFER), then for the record.
+// The size each kind of record needed last on this thread (printer and driver records, by level):
+// a query is first made with a block of that size, so that a record usually comes in one call
+// instead of a size query and a fetch.
+constexpr DWORD kHintLevels = 10;
+thread_local DWORD printer_size_hint[kHintLevels] = {};
+thread_local DWORD driver_size_hint[kHintLevels] = {};
+
+DWORD* HintOf(DWORD* hints, DWORD level) { return level < kHintLevels ? &hints[level] : nullptr; }
+
+// Asks for the size (which must fail with ERROR_INSUFFICIENT_BUFFER), then for the record; with a
+// size hint the first query already offers a block of the hinted size.
 template <class Query>
-void* FetchRecord(Query query) {
+void* FetchRecord(Query query, DWORD* hint) {
   DWORD needed = 0;
-  if (query(nullptr, 0, &needed) || GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0) return nullptr;
+  if (hint && *hint) {
+    auto* block = static_cast<BYTE*>(MemAllocZero(*hint));
+    if (!block) return nullptr;
+    if (query(block, *hint, &needed)) return block;
+    MemFree(block);
+  } else if (query(nullptr, 0, &needed)) {
+    return nullptr;
+  }
+  if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0) return nullptr;
   auto* block = static_cast<BYTE*>(MemAllocZero(needed));
   if (!block) return nullptr;
   if (!query(block, needed, &needed)) {
     MemFree(block);
     return nullptr;
   }
+  if (hint) *hint = needed;
   return block;
 }
 
@@ -30,15 +49,19 @@ bool HasServerName(const PRINTER_INFO_2W* info) { return info && info->pServerNa
 }  // namespace
 
 void* SysGetPrinter(HANDLE printer, DWORD level) {
-  return FetchRecord([&](BYTE* buffer, DWORD size, DWORD* needed) {
-    return GetPrinterW(printer, level, buffer, size, needed) != FALSE;
-  });
+  return FetchRecord(
+      [&](BYTE* buffer, DWORD size, DWORD* needed) {
+        return GetPrinterW(printer, level, buffer, size, needed) != FALSE;
+      },
+      HintOf(printer_size_hint, level));
 }
 
 void* SysGetPrinterDriver(HANDLE printer, DWORD level) {
-  return FetchRecord([&](BYTE* buffer, DWORD size, DWORD* needed) {
-    return GetPrinterDriverW(printer, nullptr, level, buffer, size, needed) != FALSE;
-  });
+  return FetchRecord(
+      [&](BYTE* buffer, DWORD size, DWORD* needed) {
+        return GetPrinterDriverW(printer, nullptr, level, buffer, size, needed) != FALSE;
+      },
+      HintOf(driver_size_hint, level));
 }
 
 char16_t* SysDupPrinterName(HANDLE printer) {

@@ -334,8 +334,7 @@ void DevmodeApplyPrinterDefault(DriverContext* context) {
   std::uint8_t* w = ContextGetDevmode(context);
   if (!w) return;
   PRINTER_INFO_2W* fetched = nullptr;
-  const PRINTER_INFO_2W* info = context->work ? context->work->printer_info2 : nullptr;
-  if (!info) info = fetched = static_cast<PRINTER_INFO_2W*>(SysGetPrinter(context->printer, 2));
+  const PRINTER_INFO_2W* info = DevmodeGetPrinterRecord(context, &fetched);
   const auto* stored = info ? reinterpret_cast<const std::uint8_t*>(info->pDevMode) : nullptr;
   if (stored && DmSize(stored) != 0 && DmDriverExtra(stored) != 0 && DmDriverVersion(stored) != 0 &&
       DmSize(stored) == DmSize(w) && DmDriverExtra(stored) == DmDriverExtra(w) &&

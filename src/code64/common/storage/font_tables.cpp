@@ -13,6 +13,7 @@
 #include "items/item_access.h"
 #include "model/model_lookup.h"
 #include "storage/printer_data.h"
+#include "storage/printer_data_view.h"
 
 namespace zema {
 namespace {
@@ -135,7 +136,7 @@ void EntryName(char16_t* name, int size, const char16_t* format, int index) {
 DWORD ReadName(HANDLE printer, const char16_t* name, char16_t* out) {
   DWORD type = 0, needed = 0;
   std::uint8_t bytes[kNameBytes] = {};
-  const DWORD code = GetPrinterDataW(printer, const_cast<LPWSTR>(name), &type, bytes, kNameBytes, &needed);
+  const DWORD code = PrnDataQuery(printer, name, &type, bytes, kNameBytes, &needed);
   if (code == ERROR_SUCCESS) std::memcpy(out, bytes, kNameBytes);
   return code;
 }
@@ -148,6 +149,7 @@ void DeleteEntries(HANDLE printer, int count) {
     EntryName(name, 32, u"DevFontTable%d", i);
     DeletePrinterDataW(printer, name);
   }
+  PrnDataViewsChanged();
 }
 
 Written WriteSubstTable(HANDLE printer, DriverContext* context, std::uint32_t flags) {

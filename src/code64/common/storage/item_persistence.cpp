@@ -18,6 +18,7 @@
 #include "storage/admin_locks.h"
 #include "storage/font_tables.h"
 #include "storage/paths.h"
+#include "storage/printer_data_view.h"
 #include "storage/settings_file.h"
 
 namespace zema {
@@ -198,6 +199,9 @@ int PrnDataLoadSettings(HANDLE printer, int which, DriverContext* context) {
 
 int PrnDataLoadForSheets(DriverContext* context) {
   if (!context) return 1;
+  // The stored values are read from one view of the printer's data (a context open has one
+  // already, which this one then serves).
+  PrinterDataView view(context->printer);
   PrnDataLoadSettings(context->printer, -1, context);
   if (SysIsConnection(context) || !BidiIniGetFlag(context)) return 1;
   BidiIniImportSection(context);

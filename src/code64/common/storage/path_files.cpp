@@ -6,6 +6,7 @@
 #include "context/driver_context.h"
 #include "context/memory.h"
 #include "context/model_record.h"
+#include "context/open_memo.h"
 #include "context/res_languages.h"
 #include "context/sys_services.h"
 #include "model/model_lookup.h"
@@ -54,6 +55,20 @@ int SettingsIniIn(char16_t* buffer, int size, int folder_kind, HANDLE printer, c
   return PathAppendAll(buffer, size, {folder, u"\\", record->settings_ini}) ? 1 : 0;
 }
 
+// The driver folder of the context: its caller's driver record's, else the printer's driver's,
+// which one open asks the spooler for only once.
+bool ContextDriverFolder(DriverContext* context, char16_t* buffer, int size) {
+  HANDLE printer = context ? context->printer : nullptr;
+  if (const char16_t* driver_file = DriverFileOfWork(context))
+    return PathGetDriverFolder(printer, driver_file, buffer, size);
+  ContextOpenMemo* memo = size == MAX_PATH ? ContextOpenMemo::Of(context) : nullptr;
+  if (memo)
+    return memo->DriverFolder(buffer, size, [&](char16_t* folder, int room) {
+      return PathGetDriverFolder(printer, nullptr, folder, room);
+    });
+  return PathGetDriverFolder(printer, nullptr, buffer, size);
+}
+
 }  // namespace
 
 bool PathGetDriverFolder(HANDLE printer, const char16_t* driver_file, char16_t* buffer, int size) {
@@ -79,14 +94,14 @@ bool PathGetDriverFolder(HANDLE printer, const char16_t* driver_file, char16_t* 
 const char16_t* PathGetDriverDir(DriverContext* context) {
   if (!context || !context->work) return u"";
   char16_t* out = context->work->driver_dir_path;
-  if (!PathGetDriverFolder(context->printer, DriverFileOfWork(context), out, MAX_PATH)) out[0] = u'\0';
+  if (!ContextDriverFolder(context, out, MAX_PATH)) out[0] = u'\0';
   return out;
 }
 
 bool PathJoinContextDriverDir(char16_t* buffer, int size, const char16_t* name, DriverContext* context) {
-  if (const char16_t* driver_file = DriverFileOfWork(context))
-    return PathJoinFolderOf(buffer, size, name, context->printer, driver_file);
-  return PathJoinDriverDir(buffer, size, name, context ? context->printer : nullptr);
+  if (!buffer || !name || size <= 0) return false;
+  char16_t folder[MAX_PATH] = {};
+  return ContextDriverFolder(context, folder, MAX_PATH) && PathJoinToFolder(buffer, size, folder, name);
 }
 
 const char16_t* PathGetSettingsIni(DriverContext* context) {

@@ -72,7 +72,11 @@ char16_t* PathJoinUserDirOf(char16_t* buffer, int size, const char16_t* name, HA
 bool PathJoinFolderOf(char16_t* buffer, int size, const char16_t* name, HANDLE printer, const char16_t* driver_file) {
   if (!buffer || !name || size <= 0) return false;
   char16_t folder[MAX_PATH] = {};
-  if (!PathGetDriverFolder(printer, driver_file, folder, MAX_PATH)) return false;
+  return PathGetDriverFolder(printer, driver_file, folder, MAX_PATH) && PathJoinToFolder(buffer, size, folder, name);
+}
+
+bool PathJoinToFolder(char16_t* buffer, int size, const char16_t* folder, const char16_t* name) {
+  if (!buffer || !folder || !name || size <= 0) return false;
   if (lstrlenW(folder) + lstrlenW(name) + 1 > size) return false;
   PathCopyFits(buffer, size, folder);
   return PathAppendAll(buffer, size, {name});

@@ -60,6 +60,9 @@ char16_t* PathJoinUserDirOf(char16_t* buffer, int size, const char16_t* name, HA
 // the name; false, with the buffer left as passed, when no folder is known or it does not fit.
 bool PathJoinDriverDir(char16_t* buffer, int size, const char16_t* name, HANDLE printer);
 bool PathJoinFolderOf(char16_t* buffer, int size, const char16_t* name, HANDLE printer, const char16_t* driver_file);
+// A folder that ends in its separator directly followed by the name; false, with the buffer left
+// as passed, when it does not fit.
+bool PathJoinToFolder(char16_t* buffer, int size, const char16_t* folder, const char16_t* name);
 // The context's driver folder + name into `buffer`.
 bool PathJoinContextDriverDir(char16_t* buffer, int size, const char16_t* name, DriverContext* context);
 char16_t* PathJoinUpFromSystemDir(char16_t* buffer, int size, const char16_t* text);

@@ -9,6 +9,7 @@
 #include "storage/path_text.h"
 #include "storage/paths.h"
 #include "storage/printer_data.h"
+#include "storage/printer_data_view.h"
 
 namespace zema {
 namespace {
@@ -75,8 +76,7 @@ bool PrnDataReadValue(HANDLE printer, void* buffer, DWORD size, const char16_t* 
   if (read) *read = 0;
   if (!buffer || size == 0 || !name) return false;
   DWORD type = 0, needed = 0;
-  if (GetPrinterDataW(printer, Name(name), &type, static_cast<BYTE*>(buffer), size, &needed) != ERROR_SUCCESS)
-    return false;
+  if (PrnDataQuery(printer, name, &type, static_cast<BYTE*>(buffer), size, &needed) != ERROR_SUCCESS) return false;
   if (needed < size) std::memset(static_cast<BYTE*>(buffer) + needed, 0, size - needed);
   if (read) *read = needed;
   return true;
@@ -97,8 +97,9 @@ bool PrnDataWriteString(HANDLE printer, const char16_t* text, DWORD size, const 
 
 bool PrnDataWriteValue(HANDLE printer, const void* data, DWORD size, DWORD type, const char16_t* name) {
   if (!data || size == 0 || !name) return false;
-  return SetPrinterDataW(printer, Name(name), type, static_cast<BYTE*>(const_cast<void*>(data)), size) ==
-         ERROR_SUCCESS;
+  const DWORD error = SetPrinterDataW(printer, Name(name), type, static_cast<BYTE*>(const_cast<void*>(data)), size);
+  PrnDataViewsChanged();
+  return error == ERROR_SUCCESS;
 }
 
 bool PrnDataWriteMachineValue(const char16_t* subkey, const char16_t* name, const void* data, DWORD size, DWORD type) {

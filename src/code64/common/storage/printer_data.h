@@ -56,6 +56,9 @@ bool ContextReadHelpFileName(char16_t* buffer, DWORD size, DriverContext* contex
 int SysIsCompanionAppInstalled(int kind, DriverContext* context);
 
 // The printer's stored default devmode.
+// The printer record the stored default comes from: the caller's copy, the one the context's open
+// fetched, or a fresh one put in `fetched` (the caller's to free).
+const PRINTER_INFO_2W* DevmodeGetPrinterRecord(DriverContext* context, PRINTER_INFO_2W** fetched);
 bool DevmodeCopyPrinterDefault(DriverContext* context);
 bool DevmodeLoadPrinterDefault(DriverContext* context);
 bool DevmodeHasPrinterDefault(HANDLE printer);

@@ -6,6 +6,7 @@
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
 #include "context/memory.h"
+#include "context/open_memo.h"
 #include "context/sys_services.h"
 #include "devmode/byte_fields.h"
 #include "devmode/private_devmode.h"
@@ -19,11 +20,19 @@ constexpr std::uint32_t kDriverExtraOffset = 70;
 
 }  // namespace
 
+const PRINTER_INFO_2W* DevmodeGetPrinterRecord(DriverContext* context, PRINTER_INFO_2W** fetched) {
+  *fetched = nullptr;
+  if (!context) return nullptr;
+  if (context->work && context->work->printer_info2) return context->work->printer_info2;
+  if (const ContextOpenMemo* memo = ContextOpenMemo::Of(context); memo && memo->printer_record)
+    return memo->printer_record;
+  return *fetched = static_cast<PRINTER_INFO_2W*>(SysGetPrinter(context->printer, 2));
+}
+
 bool DevmodeCopyPrinterDefault(DriverContext* context) {
   if (!context || !context->working_devmode) return false;
   PRINTER_INFO_2W* fetched = nullptr;
-  const PRINTER_INFO_2W* info = context->work ? context->work->printer_info2 : nullptr;
-  if (!info) info = fetched = static_cast<PRINTER_INFO_2W*>(SysGetPrinter(context->printer, 2));
+  const PRINTER_INFO_2W* info = DevmodeGetPrinterRecord(context, &fetched);
   const auto* stored = info ? reinterpret_cast<const std::uint8_t*>(info->pDevMode) : nullptr;
   const bool usable = stored && DevmodeGetSpecVersion(stored) != 0 &&
                       ReadU16(stored, kDmSizeOffset) == DevmodeGetPublicSize() &&

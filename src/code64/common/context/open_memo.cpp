@@ -1,0 +1,35 @@
+#include "context/open_memo.h"
+
+#include <string_view>
+
+namespace zema {
+namespace {
+
+// The innermost open in progress on this thread.
+thread_local ContextOpenMemo* innermost_open = nullptr;
+
+}  // namespace
+
+ContextOpenMemo::ContextOpenMemo(const DriverContext* context) : context_(context), outer_(innermost_open) {
+  innermost_open = this;
+}
+
+ContextOpenMemo::~ContextOpenMemo() { innermost_open = outer_; }
+
+ContextOpenMemo* ContextOpenMemo::Of(const DriverContext* context) {
+  if (!context) return nullptr;
+  for (ContextOpenMemo* memo = innermost_open; memo; memo = memo->outer_)
+    if (memo->context_ == context) return memo;
+  return nullptr;
+}
+
+bool ContextOpenMemo::LibraryMissed(int which, const char16_t* path) const {
+  return (which == 0 || which == 1) && path && missed_[which][0] && std::u16string_view(missed_[which]) == path;
+}
+
+void ContextOpenMemo::NoteLibraryMissed(int which, const char16_t* path) {
+  if ((which != 0 && which != 1) || !path || lstrlenW(path) >= MAX_PATH) return;
+  lstrcpynW(missed_[which], path, MAX_PATH);
+}
+
+}  // namespace zema
