@@ -56,6 +56,9 @@ class ImageChecker {
     // A model without any record has an image of the header alone; only the cache file refuses
     // that size.
     if (size_ < kImageHeaderSize || size_ > kMaxModelImageSize) return false;
+    // Room for the tagged fields of a typical image (about one per 64 bytes of records), so
+    // that collecting them seldom grows the list.
+    if (tagged_ != nullptr) tagged_->reserve(tagged_->size() + (size_ - kImageHeaderSize) / 64);
     if (U32(kTotalSize) != size_) return false;
     if (!HasWideEnd(kFileVersion, kFileVersionChars - 1)) return false;
     return CheckRules() && CheckNodes() && CheckCommands();
@@ -109,13 +112,12 @@ class ImageChecker {
   // The offset of the first NUL from `at` on, or the block's size when there is none. Texts are
   // short and padded to 8 bytes: a word at a time finds the end in one or two steps.
   uint64_t TextEnd(uint64_t at) const {
-    const uint8_t* bytes = data_;
     for (; at + 8 <= size_; at += 8) {
-      const uint64_t word = ReadField<uint64_t>(bytes, at);
+      const uint64_t word = U64(at);
       const uint64_t zeros = (word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull;
       if (zeros != 0) return at + (std::countr_zero(zeros) >> 3);
     }
-    while (at < size_ && bytes[at] != 0) ++at;
+    while (at < size_ && data_[at] != 0) ++at;
     return at;
   }
   bool WideText(uint64_t field) {
@@ -298,11 +300,18 @@ class ImageChecker {
     });
     if (!ok) return false;
     constexpr uint32_t kFirstSlot = kNodeList + 8;
+    // Most slots are empty: sixteen at a time are passed over while all of them are.
+    constexpr uint32_t kGroup = 16 * 8;
+    static_assert((kUiResDllName - kFirstSlot) % 8 == 0);
     uint64_t filled_slots = 0;
-    for (uint32_t slot = kFirstSlot; slot < kUiResDllName; slot += 8) {
-      const uint64_t node = U64(slot);
-      filled_slots += (node | (0 - node)) >> 63;  // 1 for a non-empty slot, without a branch
+    uint32_t slot = kFirstSlot;
+    for (; slot + kGroup <= kUiResDllName; slot += kGroup) {
+      uint64_t any = 0;
+      for (uint32_t i = 0; i < kGroup; i += 8) any |= U64(slot + i);
+      if (any == 0) continue;
+      for (uint32_t i = 0; i < kGroup; i += 8) filled_slots += U64(slot + i) != 0;
     }
+    for (; slot < kUiResDllName; slot += 8) filled_slots += U64(slot) != 0;
     return filled_slots == named_nodes;
   }
 
