@@ -40,9 +40,6 @@ inline constexpr uint32_t kCacheFormatVersion = 5;
 
 // A fast 64-bit hash of a byte range (not for secrets: it detects damage and mix-ups).
 uint64_t ModelHash64(const uint8_t* bytes, size_t size);
-inline uint64_t ModelHash64(std::string_view text) {
-  return ModelHash64(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-}
 
 // What identifies a model source as it is now: its size, its last-write time, its change time
 // (which every change of the file moves, also one that keeps the size and sets the write time

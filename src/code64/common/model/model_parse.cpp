@@ -43,11 +43,10 @@ std::unique_ptr<ModelParseState> ModelParseText(std::string_view text, ModelPars
   }
 }
 
-bool ModelReadOpenFile(HANDLE file, std::string& content, FILETIME* written) {
+bool ModelReadOpenFile(HANDLE file, std::string& content) {
   LARGE_INTEGER size{};
   bool ok = GetFileSizeEx(file, &size) && size.QuadPart > 0 &&
-            static_cast<uint64_t>(size.QuadPart) <= kMaxModelFileSize &&
-            (written == nullptr || GetFileTime(file, nullptr, nullptr, written));
+            static_cast<uint64_t>(size.QuadPart) <= kMaxModelFileSize;
   if (ok) {
     try {
       content.resize(static_cast<size_t>(size.QuadPart));
@@ -61,12 +60,12 @@ bool ModelReadOpenFile(HANDLE file, std::string& content, FILETIME* written) {
          read == content.size();
 }
 
-bool ModelReadWholeFile(std::u16string_view path, std::string& content, FILETIME* written) {
+bool ModelReadWholeFile(std::u16string_view path, std::string& content) {
   const std::u16string name(path);
   HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                             nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
-  const bool ok = ModelReadOpenFile(file, content, written);
+  const bool ok = ModelReadOpenFile(file, content);
   CloseHandle(file);
   return ok;
 }
