@@ -30,18 +30,19 @@ class ClaimMap {
   // knows its size, as the kind or its content fixes it. kConflict when any byte belongs to
   // another record.
   Claim Take(uint64_t offset, uint64_t bytes, uint8_t kind) {
+    // A record that starts at `at` holds the byte there, so a range whose bytes are all free is
+    // new; only a range that meets a claimed byte asks what starts there.
     const uint64_t at = offset - first_;
-    if (StartsAt(at) && kinds_[at] == Kind{kind}) return Claim::kSeen;
     const uint64_t last = at + bytes - 1, first_word = at / 64, last_word = last / 64;
     const uint64_t head = ~uint64_t{0} << (at % 64), tail = ~uint64_t{0} >> (63 - last % 64);
     if (first_word == last_word) {
       const uint64_t mask = head & tail;
-      if ((used_[first_word] & mask) != 0) return Claim::kConflict;
+      if ((used_[first_word] & mask) != 0) return Met(at, kind);
       used_[first_word] |= mask;
     } else {
-      if ((used_[first_word] & head) != 0 || (used_[last_word] & tail) != 0) return Claim::kConflict;
+      if ((used_[first_word] & head) != 0 || (used_[last_word] & tail) != 0) return Met(at, kind);
       for (uint64_t word = first_word + 1; word < last_word; ++word) {
-        if (used_[word] != 0) return Claim::kConflict;
+        if (used_[word] != 0) return Met(at, kind);
       }
       used_[first_word] |= head;
       used_[last_word] |= tail;
@@ -59,6 +60,9 @@ class ClaimMap {
   }
 
  private:
+  Claim Met(uint64_t at, uint8_t kind) const {
+    return StartsAt(at) && kinds_[at] == Kind{kind} ? Claim::kSeen : Claim::kConflict;
+  }
   bool StartsAt(uint64_t at) const { return (starts_[at / 64] >> (at % 64) & 1) != 0; }
 
   enum class Kind : uint8_t {};
