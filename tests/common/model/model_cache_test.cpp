@@ -12,6 +12,7 @@
 #include "model/model_cache.h"
 #include "model/model_reader.h"
 #include "model_test_support.h"
+#include "winsim/testing.h"
 #include "winsim/win32.h"
 
 namespace zema {
@@ -134,6 +135,23 @@ TEST_F(ModelCacheTest, ACacheAsNewAsItsSourceIsTakenAndAnOlderOneIsRebuilt) {
     EXPECT_EQ(report.outcome, c.outcome) << c.ticks;
     EXPECT_EQ(ReadHost(cache_), own) << c.ticks;
   }
+}
+
+// A cache that names the source as it is now holds that source's image: the load reads the cache
+// file in one piece and never the source.
+TEST_F(ModelCacheTest, ACurrentCacheIsTakenWithoutAReadOfItsSource) {
+  ASSERT_NE(Load(), nullptr);
+  winsim::testing::InjectFault("ReadFile", ERROR_READ_FAULT, 100, 1);
+  ModelLoadReport report = FreshLoad();
+  winsim::testing::ClearFaults();
+  EXPECT_EQ(report.outcome, ModelLoadOutcome::kCacheTaken);
+  // A source that must be read to be compiled cannot be without that read.
+  fs::remove(Host(cache_));
+  winsim::testing::InjectFault("ReadFile", ERROR_READ_FAULT, 100);
+  ModelFreeCache();
+  EXPECT_EQ(Load(&report), nullptr);
+  winsim::testing::ClearFaults();
+  EXPECT_EQ(report.outcome, ModelLoadOutcome::kDoesNotCompile);
 }
 
 // A cache file that is whole but made from something else than this source as it is now.
