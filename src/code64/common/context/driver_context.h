@@ -53,6 +53,7 @@ struct UiWork {
   std::uint32_t changed;              // dirty flag: set by every item write through the accessors
   std::uint32_t change_mask;          // change categories raised since the last clear
   std::uint32_t change_mask_undo[3];  // the mask kept with each devmode undo level
+  ItemChangeRecord changed_rows;      // the rows whose change state the accessors set
   std::uint8_t* saved_devmode;         // the settings as they were when the context was made
   std::uint8_t* lock_default_devmode;  // the administrator's default settings (feature level 2)
   char16_t text_buffer[1026];          // resource texts loaded for string items

@@ -65,6 +65,15 @@ void ItemDescSetString(DriverContext* context, ModelItem* item, const char16_t* 
 void ItemGetStringOfControl(DriverContext* context, int control_id, char16_t* buffer, int capacity);
 void ItemSetStringOfControl(DriverContext* context, int control_id, const char16_t* text);
 
+// Change states of the rows. `ItemMarkChanged` sets the row's change state to "changed" and
+// keeps the work record's list of changed rows; `ItemClearChangeStates` clears the change state
+// of every row of the context's table, going through the listed rows only while the list holds
+// them all; `ItemForgetChangedRows` tells it that rows were written whole, so the next clear goes
+// through every row.
+void ItemMarkChanged(DriverContext* context, ModelItem* item);
+void ItemClearChangeStates(DriverContext* context);
+void ItemForgetChangedRows(DriverContext* context);
+
 // Change categories of the work record.
 std::uint32_t ItemRaiseChangeFlags(DriverContext* context, std::uint32_t categories);
 std::uint32_t ItemGetChangeFlags(DriverContext* context);

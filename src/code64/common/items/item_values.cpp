@@ -141,8 +141,8 @@ ItemValue ItemGetLockDefaultValue(DriverContext* context, int id, ModelItem** fo
 std::uint32_t ItemDescSetValue(DriverContext* context, ModelItem* item, ItemValue value) {
   // The template is never written.
   if (!context || !WriteValue(WorkingImage(context), item, value)) return 0;
-  item->state = (item->state & ~kItemStateChangedMask) | 1;
-  if (context && context->work) context->work->changed = 1;
+  ItemMarkChanged(context, item);
+  if (context->work) context->work->changed = 1;
   // The vertical scale follows the horizontal one while the scale type keeps the aspect.
   if (item->id == 89 && ItemGetValue(context, 87, nullptr) == 1) ItemSetValue(context, 90, value);
   const std::uint32_t categories = item->runtime_flags & kItemChangeCategoryMask;

@@ -74,6 +74,19 @@ inline constexpr std::uint64_t kItemStateFieldsMask = 0x3FF;
 
 inline constexpr std::uint32_t kItemChangeCategoryMask = 0x11F0000;
 
+// The rows of a context's item table whose change state was set since the change states were
+// last cleared, kept so that the clear after a reverted dialog touches those rows only. While
+// `exact` is set every row with a change state is listed (a listed row may have lost it since);
+// zero-filled, or once more rows were marked than it holds, or after the rows were written
+// whole, it is not, and the next clear goes through every row. A change state is set only
+// through `ItemMarkChanged`, which keeps this record.
+inline constexpr int kItemChangeRecordRows = 128;
+struct ItemChangeRecord {
+  std::uint16_t exact;
+  std::uint16_t count;
+  std::uint16_t rows[kItemChangeRecordRows];  // row indices in the item table
+};
+
 constexpr std::uint32_t ItemTypeWord(std::uint32_t size, std::uint32_t kind, std::uint32_t area) {
   return (size & 0xFFFF) | ((kind & 0x3F) << 24) | ((area & 0x3) << 30);
 }

@@ -17,17 +17,6 @@ void CopyLevel(std::uint8_t* to, const std::uint8_t* from, std::uint32_t size) {
   if (to && from) std::memcpy(to, from, size);
 }
 
-// Clears every row's change state; a row without one is only read, so the rows stay clean in
-// the cache.
-void ClearChangeStates(ItemTable* items) {
-  if (!items || !items->rows) return;
-  ModelItem* rows = items->rows;
-  const int count = items->count;
-  for (int i = 0; i < count; ++i) {
-    if (rows[i].state & kItemStateChangedMask) rows[i].state &= ~kItemStateChangedMask;
-  }
-}
-
 // Whether every level has its buffer (a level whose buffer could not be allocated keeps none).
 bool AllLevels(const UiWork* work) { return work->undo[0] && work->undo[1] && work->undo[2]; }
 
@@ -74,7 +63,7 @@ void DevmodePopUndo(DriverContext* context, bool revert) {
     CopyLevel(context->working_devmode, work->undo[0], size);
     work->change_mask = work->change_mask_undo[0];
     work->changed = 0;
-    ClearChangeStates(context->items);
+    ItemClearChangeStates(context);
     ModuleBroadcastEvent(context, kEventUndoPopped, nullptr);
   } else {
     MemFree(work->pending_font_table);
@@ -109,8 +98,11 @@ ItemTable* ItemSnapshotTable(DriverContext* context) {
 
 void ItemRestoreTable(DriverContext* context, ItemTable* snapshot) {
   if (!snapshot) return;
-  if (snapshot->rows && context && context->items && context->items->count == snapshot->count)
+  if (snapshot->rows && context && context->items && context->items->count == snapshot->count) {
     std::memcpy(static_cast<void*>(context->items->rows), snapshot->rows, sizeof(ModelItem) * snapshot->count);
+    // The rows' change states came back with them, past the list of changed rows.
+    ItemForgetChangedRows(context);
+  }
   MemFree(snapshot->rows);
   MemFree(snapshot);
 }

@@ -166,7 +166,7 @@ int SettingsFileTransferItems(HANDLE printer, const char16_t* path, std::uint32_
       continue;
     }
     if (IniReadItem(context, item, path, body, body ? &position : nullptr)) {
-      item->state = (item->state & ~kItemStateChangedMask) | 1;
+      ItemMarkChanged(context, item);
       context->work->changed = 1;
     } else if (!KeyPresent(path, section, key, body)) {
       // A key the file lacks is a failed read; an empty value is a read that leaves the item.
