@@ -1,7 +1,7 @@
 // Compiled model caches over arbitrary bytes: a cache file is outside input, so whatever it
 // holds is either refused by the image check or safe to relocate and to read with every lookup
 // and every condition of the evaluator, on a Western and a Japanese machine. The input is a
-// cache file (its header is passed over: the hash it carries would refuse nearly every mutation
+// cache file (its trailer is passed over: the hash it carries would refuse nearly every mutation
 // before the image check that this target tries) or a bare stored image, of any length.
 //
 // Seeds: run once with ZEMA_FUZZ_WRITE_SEEDS=<folder> (and ZEMA_SOURCE_DIR) to write the caches
@@ -110,7 +110,7 @@ void ReadEverything(const zema::ModelImage& image) {
 }
 
 void WriteSeed(const std::filesystem::path& file, const std::vector<uint8_t>& stored) {
-  std::vector<uint8_t> bytes = zema::ModelCacheFileBytes(stored, {});
+  std::vector<uint8_t> bytes = zema::ModelCacheFileBytes(stored, {}, u"9.01");
   std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                               static_cast<std::streamsize>(bytes.size()));
 }
@@ -145,10 +145,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const bool cache_file = size >= zema::kCacheHeaderSize &&
-                          zema::ReadField<uint32_t>(data, zema::cache_header::kMagic) == zema::kCacheMagic;
-  const size_t skip = cache_file ? zema::kCacheHeaderSize : 0;
-  auto image = zema::ModelImageFromStored(std::vector<uint8_t>(data + skip, data + size));
+  const bool cache_file =
+      size >= zema::kCacheTrailerSize &&
+      zema::ReadField<uint32_t>(data + size - zema::kCacheTrailerSize, zema::cache_trailer::kMagic) == zema::kCacheMagic;
+  const size_t image_size = cache_file ? size - zema::kCacheTrailerSize : size;
+  auto image = zema::ModelImageFromStored(std::vector<uint8_t>(data, data + image_size));
   if (!image) return 0;
   zema::fuzzing::OnEachCodePage([&] { ReadEverything(*image); });
   return 0;

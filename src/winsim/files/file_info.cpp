@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "files/file_meta.h"
 #include "files/file_object.h"
@@ -86,5 +87,27 @@ BOOL WINAPI GetFileInformationByHandle(HANDLE hFile, LPBY_HANDLE_FILE_INFORMATIO
   info.nFileIndexHigh = static_cast<DWORD>(static_cast<ULONGLONG>(st.st_ino) >> 32);
   info.nFileIndexLow = static_cast<DWORD>(st.st_ino);
   *lpFileInformation = info;
+  return TRUE;
+}
+
+// The basic class only. The change time is the host's status-change time, which moves with every
+// change of the file's data or metadata and cannot be set back.
+BOOL WINAPI GetFileInformationByHandleEx(HANDLE hFile, FILE_INFO_BY_HANDLE_CLASS FileInformationClass,
+                                         LPVOID lpFileInformation, DWORD dwBufferSize) {
+  if (winsim::internal::FailNow("GetFileInformationByHandleEx")) return FALSE;
+  auto file = LookupFile(hFile);
+  if (!file) return FALSE;
+  if (FileInformationClass != FileBasicInfo || !lpFileInformation) return Fail(ERROR_INVALID_PARAMETER);
+  if (dwBufferSize < sizeof(FILE_BASIC_INFO)) return Fail(ERROR_BAD_LENGTH);
+  FileFacts facts;
+  struct stat st {};
+  if (!Describe(*file, facts, st)) return FALSE;
+  FILE_BASIC_INFO info{};
+  info.CreationTime.QuadPart = static_cast<LONGLONG>(FromFileTime(facts.creation));
+  info.LastAccessTime.QuadPart = static_cast<LONGLONG>(FromFileTime(facts.last_access));
+  info.LastWriteTime.QuadPart = static_cast<LONGLONG>(FromFileTime(facts.last_write));
+  info.ChangeTime.QuadPart = static_cast<LONGLONG>(winsim::files::TimespecTo100ns(st.st_ctim));
+  info.FileAttributes = facts.attributes;
+  std::memcpy(lpFileInformation, &info, sizeof info);
   return TRUE;
 }

@@ -12,6 +12,7 @@
 #include "model/model_cache.h"
 #include "model/model_reader.h"
 #include "model_test_support.h"
+#include "winsim/testing.h"
 #include "winsim/win32.h"
 
 namespace zema {
@@ -74,8 +75,13 @@ class ModelCacheTest : public ::testing::Test {
     return ModelBuildStoredImage(ModelParseText(text));
   }
   // The cache file the loader writes for this model's source as it is now.
-  std::vector<uint8_t> OwnCacheFile() { return ModelCacheFileBytes(Stored("ZEMH3210"), Stamp()); }
+  std::vector<uint8_t> OwnCacheFile() { return CacheFile(Stored("ZEMH3210"), Stamp()); }
   ModelSourceStamp Stamp() { return ModelReadSource(source_)->stamp; }
+  // The cache file of a stored image bound to a source with `stamp`; the sample models' sources
+  // say FileVersion 9.01.
+  static std::vector<uint8_t> CacheFile(const std::vector<uint8_t>& stored, const ModelSourceStamp& stamp) {
+    return ModelCacheFileBytes(stored, stamp, u"9.01");
+  }
   // The relocated image a stored image gives.
   static std::vector<uint8_t> Relocated(std::vector<uint8_t> stored) {
     auto image = ModelImageFromStored(std::move(stored));
@@ -102,7 +108,7 @@ TEST_F(ModelCacheTest, FirstLoadWritesTheCacheAndTheNextLoadsTouchNoFile) {
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(report.outcome, ModelLoadOutcome::kCacheWritten);
   const std::vector<uint8_t> stored = Stored("ZEMH3210");
-  EXPECT_EQ(ReadHost(cache_), ModelCacheFileBytes(stored, Stamp()));
+  EXPECT_EQ(ReadHost(cache_), CacheFile(stored, Stamp()));
   EXPECT_EQ(image->bytes(), Relocated(stored));
   fs::remove(Host(source_));
   fs::remove(Host(data_file_));
@@ -131,24 +137,41 @@ TEST_F(ModelCacheTest, ACacheAsNewAsItsSourceIsTakenAndAnOlderOneIsRebuilt) {
   }
 }
 
+// A cache that names the source as it is now holds that source's image: the load reads the cache
+// file in one piece and never the source.
+TEST_F(ModelCacheTest, ACurrentCacheIsTakenWithoutAReadOfItsSource) {
+  ASSERT_NE(Load(), nullptr);
+  winsim::testing::InjectFault("ReadFile", ERROR_READ_FAULT, 100, 1);
+  ModelLoadReport report = FreshLoad();
+  winsim::testing::ClearFaults();
+  EXPECT_EQ(report.outcome, ModelLoadOutcome::kCacheTaken);
+  // A source that must be read to be compiled cannot be without that read.
+  fs::remove(Host(cache_));
+  winsim::testing::InjectFault("ReadFile", ERROR_READ_FAULT, 100);
+  ModelFreeCache();
+  EXPECT_EQ(Load(&report), nullptr);
+  winsim::testing::ClearFaults();
+  EXPECT_EQ(report.outcome, ModelLoadOutcome::kDoesNotCompile);
+}
+
 // A cache file that is whole but made from something else than this source as it is now.
 TEST_F(ModelCacheTest, AForeignOrStaleCacheIsRebuiltFromItsSource) {
   const std::vector<uint8_t> own_stored = Stored("ZEMH3210");
   const std::u16string other_source = *ModelSourceOfDataFile(Install("ZEMH4810"), true);
-  const std::vector<uint8_t> swapped = ModelCacheFileBytes(Stored("ZEMH4810"), ModelReadSource(other_source)->stamp);
+  const std::vector<uint8_t> swapped = CacheFile(Stored("ZEMH4810"), ModelReadSource(other_source)->stamp);
   std::vector<uint8_t> text = ReadHost(source_);
   struct Case {
     const char* what;
     std::function<void()> prepare;
   } cases[] = {
       {"another model's cache under this name", [&] { WriteHost(cache_, swapped); }},
-      {"another model's image bound to this source's size and time", [&] {
+      {"another model's image bound to this source's size, times and file but another change", [&] {
          ModelSourceStamp stamp = Stamp();
-         stamp.hash ^= 1;
-         WriteHost(cache_, ModelCacheFileBytes(Stored("ZEMH4810"), stamp));
+         stamp.change_time ^= 1;
+         WriteHost(cache_, CacheFile(Stored("ZEMH4810"), stamp));
        }},
       {"the source edited without a newer file time", [&] {
-         WriteHost(cache_, ModelCacheFileBytes(own_stored, Stamp()));
+         WriteHost(cache_, CacheFile(own_stored, Stamp()));
          FILETIME before = WriteTime(source_);
          std::vector<uint8_t> edited = text;
          std::string content(edited.begin(), edited.end());
@@ -172,7 +195,7 @@ TEST_F(ModelCacheTest, AForeignOrStaleCacheIsRebuiltFromItsSource) {
     EXPECT_EQ(report.refusal, CacheRefusal::kForeign) << c.what;
     const std::vector<uint8_t> rebuilt = ModelBuildStoredImage(ModelParseFile(source_));
     EXPECT_EQ(image->bytes(), Relocated(rebuilt)) << c.what;
-    EXPECT_EQ(ReadHost(cache_), ModelCacheFileBytes(rebuilt, Stamp())) << c.what;
+    EXPECT_EQ(ReadHost(cache_), CacheFile(rebuilt, Stamp())) << c.what;
   }
 }
 
@@ -182,8 +205,9 @@ struct SpoiledCache {
   void (*spoil)(std::vector<uint8_t>&);
 };
 const SpoiledCache kSpoiledCaches[] = {
-    {"header size only", [](auto& b) { b.resize(kCacheHeaderSize + 16712); }},
-    {"image size field off", [](auto& b) { WriteField<uint32_t>(b.data(), cache_header::kImageSize, b.size()); }},
+    {"image header only", [](auto& b) { b.erase(b.begin() + 16712, b.end() - kCacheTrailerSize); }},
+    {"image size field off",
+     [](auto& b) { WriteField<uint32_t>(b.data() + b.size() - kCacheTrailerSize, cache_trailer::kImageSize, b.size()); }},
     {"cut short", [](auto& b) { b.resize(b.size() / 2); }},
     {"grown by a byte", [](auto& b) { b.push_back(0); }},
 };
@@ -226,7 +250,7 @@ TEST_F(ModelCacheTest, AnUnexpectedFileVersionCompilesButKeepsNoCache) {
   content.replace(content.find("9.01"), 4, "9.02");
   WriteHost(source_, {content.begin(), content.end()});
   // Bound to the source as it is now, with the image of the expected version.
-  WriteHost(cache_, OwnCacheFile());
+  WriteHost(cache_, ModelCacheFileBytes(Stored("ZEMH3210"), Stamp(), u"9.02"));
   SetWriteTime(cache_, source_, 0);
   ModelLoadReport report;
   const ModelImage* image = Load(&report);

@@ -266,6 +266,39 @@ TEST_F(FilesTest, FileTimesKeepEvery100nsTick) {
   EXPECT_EQ(data.nFileSizeLow, 1u);
 }
 
+// The change time moves with any change, also one that keeps the size and sets the write time
+// back, so it tells a file apart from its earlier content where the write time cannot.
+TEST_F(FilesTest, TheBasicInformationCarriesAChangeTimeThatCannotBeSetBack) {
+  Make(u"C:\\b.bin", "abc");
+  auto basic = [](HANDLE h) {
+    FILE_BASIC_INFO info{};
+    EXPECT_TRUE(GetFileInformationByHandleEx(h, FileBasicInfo, &info, sizeof info));
+    return info;
+  };
+  HANDLE h = CreateFileW(u"C:\\b.bin", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  const FILE_BASIC_INFO before = basic(h);
+  FILETIME c{}, a{}, w{};
+  ASSERT_TRUE(GetFileTime(h, &c, &a, &w));
+  EXPECT_EQ(before.LastWriteTime.QuadPart, static_cast<LONGLONG>(uint64_t{w.dwHighDateTime} << 32 | w.dwLowDateTime));
+  EXPECT_EQ(before.CreationTime.QuadPart, static_cast<LONGLONG>(uint64_t{c.dwHighDateTime} << 32 | c.dwLowDateTime));
+  EXPECT_EQ(before.FileAttributes, GetFileAttributesW(u"C:\\b.bin"));
+  DWORD n = 0;
+  ASSERT_TRUE(WriteFile(h, "xyz", 3, &n, nullptr));
+  ASSERT_TRUE(SetFileTime(h, nullptr, nullptr, &w));
+  const FILE_BASIC_INFO after = basic(h);
+  EXPECT_EQ(after.LastWriteTime.QuadPart, before.LastWriteTime.QuadPart);
+  EXPECT_GT(after.ChangeTime.QuadPart, before.ChangeTime.QuadPart);
+
+  FILE_BASIC_INFO info{};
+  EXPECT_FALSE(GetFileInformationByHandleEx(h, FileBasicInfo, &info, sizeof info - 1));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_LENGTH));
+  EXPECT_FALSE(GetFileInformationByHandleEx(h, FileStandardInfo, &info, sizeof info));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  CloseHandle(h);
+  EXPECT_FALSE(GetFileInformationByHandleEx(h, FileBasicInfo, &info, sizeof info));
+}
+
 TEST_F(FilesTest, NewFilesTakeTheMachineClock) {
   const ULONGLONG now = 133500000001234567ULL;
   winsim::testing::FreezeClock(1000, now);

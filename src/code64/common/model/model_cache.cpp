@@ -53,9 +53,9 @@ bool ReadExactly(HANDLE file, void* into, size_t size) {
   return ReadFile(file, into, static_cast<DWORD>(size), &read, nullptr) && read == size;
 }
 
-// The stored image of the open cache file `file`: its header first, checked against `stamp`
-// before the image is read at all, then the image read straight into the block it will live in.
-std::optional<std::vector<uint8_t>> ReadCacheFile(HANDLE file, const ModelSourceStamp& stamp, CacheRefusal& why) {
+// The stored image of the open cache file `file`, read in one piece straight into the block the
+// image will live in, then checked against `stamp`.
+std::optional<ModelCachedImage> ReadCacheFile(HANDLE file, const ModelSourceStamp& stamp, CacheRefusal& why) {
   FILETIME written{};
   LARGE_INTEGER size{};
   if (!GetFileTime(file, nullptr, nullptr, &written) || !GetFileSizeEx(file, &size)) {
@@ -66,24 +66,54 @@ std::optional<std::vector<uint8_t>> ReadCacheFile(HANDLE file, const ModelSource
     why = CacheRefusal::kStale;
     return std::nullopt;
   }
+  // No image grows past its limit, so a larger file is refused before anything is read.
   const auto file_size = static_cast<uint64_t>(size.QuadPart);
-  uint8_t header[kCacheHeaderSize] = {};
-  if (file_size >= kCacheHeaderSize && !ReadExactly(file, header, kCacheHeaderSize)) {
+  if (file_size > kMaxModelImageSize + kCacheTrailerSize) {
     why = CacheRefusal::kDamaged;
     return std::nullopt;
   }
-  why = ModelCheckCacheHeader(header, file_size, stamp);
-  if (why != CacheRefusal::kNone) return std::nullopt;
-  std::vector<uint8_t> image;
+  ModelCachedImage cached;
   try {
-    image.resize(file_size - kCacheHeaderSize);
+    cached.stored.resize(file_size);
   } catch (const std::bad_alloc&) {
     why = CacheRefusal::kDamaged;
     return std::nullopt;
   }
-  why = ReadExactly(file, image.data(), image.size()) ? ModelCheckCacheImage(header, image) : CacheRefusal::kDamaged;
+  why = ReadExactly(file, cached.stored.data(), cached.stored.size())
+            ? ModelCheckCacheFile(cached.stored, stamp, cached.source_version)
+            : CacheRefusal::kDamaged;
   if (why != CacheRefusal::kNone) return std::nullopt;
-  return image;
+  return cached;
+}
+
+// An open handle, closed when it goes.
+class OpenFile {
+ public:
+  explicit OpenFile(std::u16string_view path)
+      : handle_(CreateFileW(std::u16string(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  ~OpenFile() { Close(); }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  bool is_open() const { return handle_ != INVALID_HANDLE_VALUE; }
+  HANDLE get() const { return handle_; }
+  void Close() {
+    if (is_open()) CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+// The source read through its open handle, after its stamp was taken from the same handle: a
+// change made after the stamp moves the change time, so the cache written from this content
+// never matches the source as it is then.
+std::optional<ModelSource> ReadOpenSource(HANDLE file, const ModelSourceStamp& stamp) {
+  ModelSource read;
+  read.stamp = stamp;
+  if (!ModelReadOpenFile(file, read.content)) return std::nullopt;
+  return read;
 }
 
 }  // namespace
@@ -126,33 +156,45 @@ void ModelFreeCache() {
   list.refused.clear();
 }
 
-std::optional<ModelSource> ModelReadSource(std::u16string_view source) {
-  ModelSource read;
-  FILETIME written{};
-  if (!ModelReadWholeFile(source, read.content, &written)) return std::nullopt;
-  read.stamp = {read.content.size(), TimeValue(written), ModelHash64(read.content)};
-  return read;
+std::optional<ModelSourceStamp> ModelSourceStampOf(HANDLE source) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  FILE_BASIC_INFO basic{};
+  if (!GetFileInformationByHandle(source, &info) ||
+      !GetFileInformationByHandleEx(source, FileBasicInfo, &basic, sizeof basic)) {
+    return std::nullopt;
+  }
+  ModelSourceStamp stamp;
+  stamp.size = uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow;
+  stamp.write_time = TimeValue(info.ftLastWriteTime);
+  stamp.change_time = static_cast<uint64_t>(basic.ChangeTime.QuadPart);
+  stamp.file_id = uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
+  stamp.volume = info.dwVolumeSerialNumber;
+  return stamp;
 }
 
-std::optional<std::vector<uint8_t>> ModelLoadCachedImage(std::u16string_view source, const ModelSourceStamp& stamp,
-                                                         CacheRefusal* why) {
-  const std::u16string cache = ModelMakeCachePath(source);
+std::optional<ModelSource> ModelReadSource(std::u16string_view source) {
+  OpenFile file(source);
+  if (!file.is_open()) return std::nullopt;
+  auto stamp = ModelSourceStampOf(file.get());
+  if (!stamp) return std::nullopt;
+  return ReadOpenSource(file.get(), *stamp);
+}
+
+std::optional<ModelCachedImage> ModelLoadCachedImage(std::u16string_view source, const ModelSourceStamp& stamp,
+                                                     CacheRefusal* why) {
   CacheRefusal refusal = CacheRefusal::kMissing;
-  std::optional<std::vector<uint8_t>> image;
-  HANDLE file = CreateFileW(cache.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file != INVALID_HANDLE_VALUE) {
-    image = ReadCacheFile(file, stamp, refusal);
-    CloseHandle(file);
-  }
+  std::optional<ModelCachedImage> image;
+  OpenFile file(ModelMakeCachePath(source));
+  if (file.is_open()) image = ReadCacheFile(file.get(), stamp, refusal);
   if (why != nullptr) *why = refusal;
   return image;
 }
 
 void ModelDeleteCache(std::u16string_view source) { DeleteFileW(ModelMakeCachePath(source).c_str()); }
 
-void ModelWriteCache(const std::vector<uint8_t>& stored, std::u16string_view source, const ModelSourceStamp& stamp) {
-  std::vector<uint8_t> bytes = ModelCacheFileBytes(stored, stamp);
+void ModelWriteCache(const std::vector<uint8_t>& stored, std::u16string_view source, const ModelSourceStamp& stamp,
+                     std::u16string_view source_version) {
+  std::vector<uint8_t> bytes = ModelCacheFileBytes(stored, stamp, source_version);
   HANDLE file = CreateFileW(ModelMakeCachePath(source).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return;
@@ -171,7 +213,9 @@ std::unique_ptr<ModelImage> ModelCompileSource(const ModelSource& content, std::
   if (too_large != nullptr && report.failure == kReadTooLarge) *too_large = true;
   if (stored.empty()) return nullptr;
   if (write_permission && SysEqualNoCase(ModelStoredFileVersion(stored), expected_version)) {
-    ModelWriteCache(stored, source, content.stamp);
+    WCHAR version[16] = {};
+    ModelFileVersionOfText(content.content, version);
+    ModelWriteCache(stored, source, content.stamp, SysWideView(version));
   }
   // The compiler's own image goes through the same check as a cached one: relocation converts
   // only what a check accepted.
@@ -203,33 +247,41 @@ const ModelImage* ModelLoadImageForDataFile(DriverContext* context, std::u16stri
     result.outcome = ModelLoadOutcome::kListed;
     return image;
   }
-  auto content = ModelReadSource(*source);
-  if (!content) {
+  // The source stays open while the cache is looked at: its stamp, taken from the handle, decides
+  // whether the cache holds its image, and on a miss it is read through the same handle.
+  OpenFile file(*source);
+  auto stamp = file.is_open() ? ModelSourceStampOf(file.get()) : std::nullopt;
+  if (!stamp || stamp->size == 0 || stamp->size > kMaxModelFileSize) {
     result.outcome = GetFileAttributesW(source->c_str()) == INVALID_FILE_ATTRIBUTES ? ModelLoadOutcome::kSourceNotFound
                                                                                    : ModelLoadOutcome::kDoesNotCompile;
     return nullptr;
   }
-  if (WasRefused(*source, content->stamp)) {
+  if (WasRefused(*source, *stamp)) {
     result.outcome = ModelLoadOutcome::kTooLarge;
     return nullptr;
   }
 
   bool write_permission = true;
-  auto cached = ModelLoadCachedImage(*source, content->stamp, &result.refusal);
+  auto cached = ModelLoadCachedImage(*source, *stamp, &result.refusal);
   if (cached) {
-    WCHAR version[16] = {};
-    ModelFileVersionOfText(content->content, version);
-    std::u16string_view source_version = SysWideView(version);
+    // The cache names the source as it is now: the source's FileVersion is the one it keeps.
+    const std::u16string& source_version = cached->source_version;
     write_permission = !source_version.empty() && SysEqualNoCase(source_version, expected);
-    if (write_permission && SysEqualNoCase(ModelStoredFileVersion(*cached), source_version)) {
+    if (write_permission && SysEqualNoCase(ModelStoredFileVersion(cached->stored), source_version)) {
       // A cache that fails any check is compiled again from its source and rewritten.
-      if (auto image = ModelImageFromStored(std::move(*cached))) {
+      if (auto image = ModelImageFromStored(std::move(cached->stored))) {
         result.outcome = ModelLoadOutcome::kCacheTaken;
         return ModelCacheAdd(std::move(image), *source);
       }
     }
     result.refusal = CacheRefusal::kImageRejected;
     ModelDeleteCache(*source);
+  }
+  auto content = ReadOpenSource(file.get(), *stamp);
+  file.Close();
+  if (!content) {
+    result.outcome = ModelLoadOutcome::kDoesNotCompile;
+    return nullptr;
   }
   bool too_large = false;
   auto image = ModelCompileSource(*content, *source, write_permission, expected, &too_large);

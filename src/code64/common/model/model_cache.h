@@ -12,6 +12,7 @@
 
 #include "model/model_cache_file.h"
 #include "model/model_image.h"
+#include "winsim/types.h"
 
 namespace zema {
 
@@ -64,13 +65,23 @@ struct ModelSource {
 };
 std::optional<ModelSource> ModelReadSource(std::u16string_view source);
 
-// The stored image of the cache file when the cache is at least as new as its source (as of
-// `stamp`), its header binds it to the source with `stamp` and its content is whole; none
-// otherwise, with the reason in `why`. The image itself is not checked here.
-std::optional<std::vector<uint8_t>> ModelLoadCachedImage(std::u16string_view source, const ModelSourceStamp& stamp,
-                                                         CacheRefusal* why = nullptr);
+// The stamp of a source open for reading. None when its handle cannot tell.
+std::optional<ModelSourceStamp> ModelSourceStampOf(HANDLE source);
+
+// The stored image of a cache file and the FileVersion of the source it was compiled from.
+struct ModelCachedImage {
+  std::vector<uint8_t> stored;
+  std::u16string source_version;
+};
+
+// The cache file's stored image when the cache is at least as new as its source (as of `stamp`),
+// its trailer binds it to the source with `stamp` and its content is whole; none otherwise, with
+// the reason in `why`. The image itself is not checked here.
+std::optional<ModelCachedImage> ModelLoadCachedImage(std::u16string_view source, const ModelSourceStamp& stamp,
+                                                     CacheRefusal* why = nullptr);
 void ModelDeleteCache(std::u16string_view source);
-void ModelWriteCache(const std::vector<uint8_t>& stored, std::u16string_view source, const ModelSourceStamp& stamp);
+void ModelWriteCache(const std::vector<uint8_t>& stored, std::u16string_view source, const ModelSourceStamp& stamp,
+                     std::u16string_view source_version);
 
 // Compiles the source into a relocated image; with `write_permission` and a FileVersion equal to
 // `expected_version` the stored image is written to the cache file first. Null when the source

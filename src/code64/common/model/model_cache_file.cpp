@@ -59,44 +59,66 @@ uint64_t ModelHash64(const uint8_t* bytes, size_t size) {
   return Mix(state ^ Mix(tail ^ (size & 7)));
 }
 
-std::vector<uint8_t> ModelCacheFileBytes(const std::vector<uint8_t>& stored, const ModelSourceStamp& stamp) {
-  using namespace cache_header;
-  std::vector<uint8_t> file(kCacheHeaderSize + stored.size());
-  WriteField<uint32_t>(file.data(), kMagic, kCacheMagic);
-  WriteField<uint32_t>(file.data(), kFormatVersion, kCacheFormatVersion);
-  WriteField<uint64_t>(file.data(), kImageHash, ModelHash64(stored.data(), stored.size()));
-  WriteField<uint64_t>(file.data(), kSourceSize, stamp.size);
-  WriteField<uint64_t>(file.data(), kSourceWriteTime, stamp.write_time);
-  WriteField<uint64_t>(file.data(), kSourceHash, stamp.hash);
-  WriteField<uint32_t>(file.data(), kImageSize, static_cast<uint32_t>(stored.size()));
-  if (!stored.empty()) std::memcpy(file.data() + kCacheHeaderSize, stored.data(), stored.size());
+std::vector<uint8_t> ModelCacheFileBytes(const std::vector<uint8_t>& stored, const ModelSourceStamp& stamp,
+                                         std::u16string_view source_version) {
+  using namespace cache_trailer;
+  std::vector<uint8_t> file(stored.size() + kCacheTrailerSize);
+  if (!stored.empty()) std::memcpy(file.data(), stored.data(), stored.size());
+  uint8_t* trailer = file.data() + stored.size();
+  WriteField<uint32_t>(trailer, kMagic, kCacheMagic);
+  WriteField<uint32_t>(trailer, kFormatVersion, kCacheFormatVersion);
+  WriteField<uint64_t>(trailer, kImageHash, ModelHash64(stored.data(), stored.size()));
+  WriteField<uint64_t>(trailer, kSourceSize, stamp.size);
+  WriteField<uint64_t>(trailer, kSourceWriteTime, stamp.write_time);
+  WriteField<uint64_t>(trailer, kSourceChangeTime, stamp.change_time);
+  WriteField<uint64_t>(trailer, kSourceFileId, stamp.file_id);
+  WriteField<uint32_t>(trailer, kSourceVolume, stamp.volume);
+  WriteField<uint32_t>(trailer, kImageSize, static_cast<uint32_t>(stored.size()));
+  for (size_t i = 0; i < source_version.size() && i + 1 < kSourceFileVersionChars; ++i) {
+    WriteField<uint16_t>(trailer, kSourceFileVersion + 2 * i, source_version[i]);
+  }
   return file;
 }
 
-CacheRefusal ModelCheckCacheHeader(const uint8_t* header, uint64_t file_size, const ModelSourceStamp& stamp) {
-  using namespace cache_header;
-  if (file_size < kCacheHeaderSize || ReadField<uint32_t>(header, kMagic) != kCacheMagic ||
-      ReadField<uint32_t>(header, kFormatVersion) != kCacheFormatVersion) {
+CacheRefusal ModelCheckCacheFile(std::vector<uint8_t>& file, const ModelSourceStamp& stamp,
+                                 std::u16string& source_version) {
+  using namespace cache_trailer;
+  if (file.size() < kCacheTrailerSize) return CacheRefusal::kForeign;
+  const uint64_t image_size = file.size() - kCacheTrailerSize;
+  const uint8_t* trailer = file.data() + image_size;
+  if (ReadField<uint32_t>(trailer, kMagic) != kCacheMagic ||
+      ReadField<uint32_t>(trailer, kFormatVersion) != kCacheFormatVersion) {
     return CacheRefusal::kForeign;
   }
-  ModelSourceStamp made_from{ReadField<uint64_t>(header, kSourceSize), ReadField<uint64_t>(header, kSourceWriteTime),
-                             ReadField<uint64_t>(header, kSourceHash)};
+  const ModelSourceStamp made_from{ReadField<uint64_t>(trailer, kSourceSize),
+                                   ReadField<uint64_t>(trailer, kSourceWriteTime),
+                                   ReadField<uint64_t>(trailer, kSourceChangeTime),
+                                   ReadField<uint64_t>(trailer, kSourceFileId),
+                                   ReadField<uint32_t>(trailer, kSourceVolume)};
   if (made_from != stamp) return CacheRefusal::kForeign;
-  // The image must be larger than its header and say its own size, as the file does.
-  const uint64_t image_size = file_size - kCacheHeaderSize;
-  if (image_size <= kImageHeaderSize || ReadField<uint32_t>(header, kImageSize) != image_size) {
+  // The image must be larger than its header and say its own size, as the trailer does.
+  if (image_size <= kImageHeaderSize || ReadField<uint32_t>(trailer, kImageSize) != image_size ||
+      ReadField<uint32_t>(file.data(), image_header::kTotalSize) != image_size ||
+      ReadField<uint64_t>(trailer, kImageHash) != ModelHash64(file.data(), image_size)) {
     return CacheRefusal::kDamaged;
   }
-  return CacheRefusal::kNone;
-}
-
-CacheRefusal ModelCheckCacheImage(const uint8_t* header, const std::vector<uint8_t>& image) {
-  using namespace cache_header;
-  if (image.size() <= kImageHeaderSize || ReadField<uint32_t>(header, kImageSize) != image.size() ||
-      ReadField<uint32_t>(image.data(), image_header::kTotalSize) != image.size() ||
-      ReadField<uint64_t>(header, kImageHash) != ModelHash64(image.data(), image.size())) {
-    return CacheRefusal::kDamaged;
+  // The FileVersion ends inside its field, and zeros fill the rest: no byte of the trailer goes
+  // unchecked.
+  std::u16string version;
+  bool ended = false;
+  for (uint32_t i = 0; i < kSourceFileVersionChars; ++i) {
+    const auto c = static_cast<char16_t>(ReadField<uint16_t>(trailer, kSourceFileVersion + 2 * i));
+    if (c == 0) {
+      ended = true;
+    } else if (ended) {
+      return CacheRefusal::kDamaged;
+    } else {
+      version.push_back(c);
+    }
   }
+  if (!ended) return CacheRefusal::kDamaged;
+  source_version = std::move(version);
+  file.resize(image_size);
   return CacheRefusal::kNone;
 }
 

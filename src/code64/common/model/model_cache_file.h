@@ -1,46 +1,55 @@
-// The layout of the model cache file: a header that binds the file to the source it was compiled
-// from and to its own content, then the stored image. A cache is taken only when its header is
-// of this format, names the source as it is now (size, write time and a hash of its bytes) and
-// the hash of the image it carries matches; any other file is rebuilt from the source. A file of
-// an older format (the bare image, which begins with its FileVersion text) never matches the
-// header and is rebuilt the same way.
+// The layout of the model cache file: the stored image, byte for byte, then a trailer that binds
+// the file to the source it was compiled from and to its own content. The source is named by its
+// identity as its open handle reports it (size, last-write time, change time, file id and
+// volume): any change of the source moves its change time, so a cache whose trailer names the
+// source as it is now holds that source's image, and its FileVersion is the one the trailer
+// keeps, without a read of the source. The image carries a hash of its bytes, so a damaged file
+// is refused before its image is checked. A file of an older format (the bare image, or the
+// image behind a header) never matches the trailer and is rebuilt from the source.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace zema {
 
-namespace cache_header {
+namespace cache_trailer {
 inline constexpr uint32_t kMagic = 0;          // "ZBCS"
 inline constexpr uint32_t kFormatVersion = 4;  // kCacheFormatVersion
 inline constexpr uint32_t kImageHash = 8;
 inline constexpr uint32_t kSourceSize = 16;
-inline constexpr uint32_t kSourceWriteTime = 24;  // FILETIME as one 64-bit count
-inline constexpr uint32_t kSourceHash = 32;
-inline constexpr uint32_t kImageSize = 40;
-}  // namespace cache_header
-inline constexpr uint32_t kCacheHeaderSize = 48;
+inline constexpr uint32_t kSourceWriteTime = 24;   // FILETIME as one 64-bit count
+inline constexpr uint32_t kSourceChangeTime = 32;  // the same
+inline constexpr uint32_t kSourceFileId = 40;
+inline constexpr uint32_t kSourceVolume = 48;
+inline constexpr uint32_t kImageSize = 52;
+inline constexpr uint32_t kSourceFileVersion = 56;  // 16 UTF-16 characters, NUL-terminated
+inline constexpr uint32_t kSourceFileVersionChars = 16;
+}  // namespace cache_trailer
+inline constexpr uint32_t kCacheTrailerSize = 88;
 inline constexpr uint32_t kCacheMagic = 0x5343425A;
 // 2: the header binds the file to its source and carries the hash of the image.
 // 3: the hashes run over four lanes.
 // 4: each lane takes sixteen bytes per full-width multiply.
-inline constexpr uint32_t kCacheFormatVersion = 4;
+// 5: a trailer after the image names the source by its identity and keeps its FileVersion.
+inline constexpr uint32_t kCacheFormatVersion = 5;
 
 // A fast 64-bit hash of a byte range (not for secrets: it detects damage and mix-ups).
 uint64_t ModelHash64(const uint8_t* bytes, size_t size);
-inline uint64_t ModelHash64(std::string_view text) {
-  return ModelHash64(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-}
 
-// What identifies a model source: its size, its last-write time and the hash of its bytes.
+// What identifies a model source as it is now: its size, its last-write time, its change time
+// (which every change of the file moves, also one that keeps the size and sets the write time
+// back) and the file id with its volume (a file put in its place is another file).
 struct ModelSourceStamp {
   uint64_t size = 0;
   uint64_t write_time = 0;
-  uint64_t hash = 0;
+  uint64_t change_time = 0;
+  uint64_t file_id = 0;
+  uint32_t volume = 0;
   bool operator==(const ModelSourceStamp&) const = default;
 };
 
@@ -54,13 +63,15 @@ enum class CacheRefusal {
   kImageRejected,  // the image fails its own check, or its FileVersion is not the source's
 };
 
-// The cache file for a stored image of the source with `stamp`.
-std::vector<uint8_t> ModelCacheFileBytes(const std::vector<uint8_t>& stored, const ModelSourceStamp& stamp);
+// The cache file for a stored image of the source with `stamp`, whose FileVersion statement
+// reads `source_version` (at most 15 characters are kept).
+std::vector<uint8_t> ModelCacheFileBytes(const std::vector<uint8_t>& stored, const ModelSourceStamp& stamp,
+                                         std::u16string_view source_version);
 
-// The two halves of the check of a cache file, for a reader that takes the header and the image
-// apart: the header of a file of `file_size` bytes (at least kCacheHeaderSize readable at
-// `header` when the size allows) against `stamp`, then the image read after it.
-CacheRefusal ModelCheckCacheHeader(const uint8_t* header, uint64_t file_size, const ModelSourceStamp& stamp);
-CacheRefusal ModelCheckCacheImage(const uint8_t* header, const std::vector<uint8_t>& image);
+// Checks the whole content of a cache file against the source with `stamp`. When it is taken,
+// `file` is cut to the stored image it holds (the trailer's bytes dropped, nothing moved) and
+// `source_version` receives the source's FileVersion.
+CacheRefusal ModelCheckCacheFile(std::vector<uint8_t>& file, const ModelSourceStamp& stamp,
+                                 std::u16string& source_version);
 
 }  // namespace zema

@@ -122,19 +122,12 @@ std::optional<RuleProgram> ModelCompileCondition(const ModelParseState& state, T
 }
 
 bool ModelCheckProgram(const RuleProgram& program) {
-  int count = 0;
+  ProgramShape shape;
   for (const ProgramRecord& record : program) {
-    if (record.kind == kProgramItem || record.kind == kProgramConstant) {
-      if (++count >= 128) return false;
-    } else if (record.kind == kProgramOperator && record.value == kOpEnd) {
-      return count == 1;
-    } else if (record.kind == kProgramOperator && record.value == kOpNot) {
-      if (count < 1) return false;
-    } else if (record.kind == kProgramOperator && record.value >= kOpEqual && record.value <= kOpLessEqual) {
-      if (count < 2) return false;
-      --count;
-    } else {
-      return false;
+    switch (shape.Next(record.kind, record.value)) {
+      case ProgramShape::kMore: break;
+      case ProgramShape::kEnd: return true;
+      case ProgramShape::kBad: return false;
     }
   }
   return false;

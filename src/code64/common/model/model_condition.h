@@ -25,6 +25,23 @@ std::optional<RuleProgram> ModelCompileCondition(const ModelParseState& state, T
 // A valid program never holds more than 127 values and leaves exactly one at its End.
 bool ModelCheckProgram(const RuleProgram& program);
 
+// The same check a record at a time, for a reader that walks a program where it lies.
+class ProgramShape {
+ public:
+  enum Step { kMore, kEnd, kBad };
+  Step Next(uint16_t kind, uint16_t value) {
+    if (kind == kProgramItem || kind == kProgramConstant) return ++values_ >= 128 ? kBad : kMore;
+    if (kind != kProgramOperator) return kBad;
+    if (value == kOpEnd) return values_ == 1 ? kEnd : kBad;
+    if (value == kOpNot) return values_ < 1 ? kBad : kMore;
+    if (value >= kOpEqual && value <= kOpLessEqual) return values_-- < 2 ? kBad : kMore;
+    return kBad;
+  }
+
+ private:
+  int values_ = 0;  // values on the stack
+};
+
 // A program may inline other Judges; past this many records it is refused.
 constexpr size_t kMaxProgramRecords = 8192;
 // All Judges of a model together hold at most this many records.

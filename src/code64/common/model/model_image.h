@@ -105,7 +105,12 @@ constexpr uint32_t ImageTextSize(size_t length) { return static_cast<uint32_t>((
 constexpr uint32_t ImageWideTextSize(size_t length) { return static_cast<uint32_t>((2 * length + 2 + 7) & ~size_t{7}); }
 
 // The header slot of an item's node; 0 for an id outside the three tables.
-uint32_t ImageItemSlotOffset(uint32_t item_id);
+constexpr uint32_t ImageItemSlotOffset(uint32_t item_id) {
+  if (item_id >= 1 && item_id <= 719) return 40 + 8 * item_id;
+  if (item_id >= 720 && item_id <= 1630) return 8 * (item_id + 447);
+  if (item_id >= 10001 && item_id <= 10442) return 8 * (item_id - 9276);
+  return 0;
+}
 
 // One image. Reads are bounded by the block: a field that does not lie inside it reads as 0.
 struct ModelImage {

@@ -8,6 +8,7 @@
 // collects the tagged fields it accepted; relocation converts exactly those, each once, and
 // follows no link of its own.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 
@@ -48,22 +49,25 @@ uint8_t OptionKind(uint16_t type) {
 class ImageChecker {
  public:
   ImageChecker(const std::vector<uint8_t>& block, std::vector<uint32_t>* tagged)
-      : block_(block), size_(block.size()), claims_(block.size()), tagged_(tagged),
-        depths_(new uint8_t[block.size()]) {}
+      : data_(block.data()), size_(block.size()), claims_(kImageHeaderSize, block.size()),
+        tagged_(tagged), depths_(new Depth[block.size() > kImageHeaderSize ? block.size() - kImageHeaderSize : 1]) {}
 
   bool Check() {
     // A model without any record has an image of the header alone; only the cache file refuses
     // that size.
     if (size_ < kImageHeaderSize || size_ > kMaxModelImageSize) return false;
+    // Room for the tagged fields of a typical image (about one per 64 bytes of records), so
+    // that collecting them seldom grows the list.
+    if (tagged_ != nullptr) tagged_->reserve(tagged_->size() + (size_ - kImageHeaderSize) / 64);
     if (U32(kTotalSize) != size_) return false;
     if (!HasWideEnd(kFileVersion, kFileVersionChars - 1)) return false;
     return CheckRules() && CheckNodes() && CheckCommands();
   }
 
  private:
-  uint64_t U64(uint64_t at) const { return ReadField<uint64_t>(block_.data(), at); }
-  uint32_t U32(uint64_t at) const { return ReadField<uint32_t>(block_.data(), at); }
-  uint16_t U16(uint64_t at) const { return ReadField<uint16_t>(block_.data(), at); }
+  uint64_t U64(uint64_t at) const { return ReadField<uint64_t>(data_, at); }
+  uint32_t U32(uint64_t at) const { return ReadField<uint32_t>(data_, at); }
+  uint16_t U16(uint64_t at) const { return ReadField<uint16_t>(data_, at); }
 
   // A record of `bytes` at `offset` lies after the header and inside the block.
   bool Fits(uint64_t offset, uint64_t bytes) const {
@@ -102,10 +106,19 @@ class ImageChecker {
     uint64_t at = 0;
     if (!Plain(field, 1, at)) return false;
     if (at == 0) return true;
-    const void* end = std::memchr(block_.data() + at, 0, size_ - at);
-    if (end == nullptr) return false;
-    uint64_t bytes = static_cast<const uint8_t*>(end) - (block_.data() + at) + 1;
-    return Take(at, bytes, kTextBytes) != Claim::kConflict;
+    uint64_t end = TextEnd(at);
+    return end < size_ && Take(at, end - at + 1, kTextBytes) != Claim::kConflict;
+  }
+  // The offset of the first NUL from `at` on, or the block's size when there is none. Texts are
+  // short and padded to 8 bytes: a word at a time finds the end in one or two steps.
+  uint64_t TextEnd(uint64_t at) const {
+    for (; at + 8 <= size_; at += 8) {
+      const uint64_t word = U64(at);
+      const uint64_t zeros = (word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull;
+      if (zeros != 0) return at + (std::countr_zero(zeros) >> 3);
+    }
+    while (at < size_ && data_[at] != 0) ++at;
+    return at;
   }
   bool WideText(uint64_t field) {
     uint64_t at = 0;
@@ -121,14 +134,18 @@ class ImageChecker {
     uint64_t at = 0;
     if (!Tagged(field, 4, at)) return false;
     if (at == 0 || claims_.IsStartOf(at, kProgramRecords)) return true;
-    RuleProgram& program = program_;
-    program.clear();
-    for (uint64_t p = at;; p += 4) {
-      if (!Fits(p, 4) || program.size() >= kMaxProgramRecords) return false;
-      program.push_back({U16(p), U16(p + 2)});
-      if (program.back() == ProgramRecord{kProgramOperator, kOpEnd}) break;
+    // Checked where it lies, up to its End; the whole program must fit in the block.
+    ProgramShape shape;
+    const uint64_t fitting = std::min<uint64_t>((size_ - at) / 4, kMaxProgramRecords);
+    const uint8_t* record = data_ + at;
+    for (uint64_t records = 1; records <= fitting; ++records, record += 4) {
+      switch (shape.Next(ReadField<uint16_t>(record, 0), ReadField<uint16_t>(record, 2))) {
+        case ProgramShape::kMore: continue;
+        case ProgramShape::kEnd: return Take(at, 4 * records, kProgramRecords) == Claim::kNew;
+        case ProgramShape::kBad: return false;
+      }
     }
-    return ModelCheckProgram(program) && Take(at, 4 * program.size(), kProgramRecords) == Claim::kNew;
+    return false;
   }
 
   // A list from the record at `head`: each record claims `record_size` bytes as `kind` and
@@ -264,8 +281,13 @@ class ImageChecker {
   bool CheckNodes() {
     uint64_t head = 0;
     if (!Plain(kNodeList, image_node::kSize, head)) return false;
+    // Every item slot of the header must name a node of the list that belongs to the slot's
+    // item: the nodes whose own slot names them are counted, and every non-empty slot must be
+    // one of them.
+    uint64_t named_nodes = 0;
     bool ok = BackwardList(head, image_node::kSize, kNodeRecord, [&](uint64_t at) {
       using namespace image_node;
+      if (uint32_t slot = ImageItemSlotOffset(U16(at + kItemId)); slot != 0 && U64(slot) == at) ++named_nodes;
       uint64_t command = 0, rule = U64(at + kRule);
       if (rule != 0 && !claims_.IsStartOf(rule, kRuleRecord)) return false;
       if (!Plain(at + kCommand, image_node_command::kSize, command)) return false;
@@ -277,25 +299,20 @@ class ImageChecker {
       return Values(at);
     });
     if (!ok) return false;
-    // Every slot names a node of the list that belongs to the slot's item. Most slots are empty:
-    // four at a time are passed over while all of them are.
-    constexpr uint32_t kFirstSlot = kNodeList + 8, kGroup = 4 * 8;
-    static_assert((kUiResDllName - kFirstSlot) % kGroup == 0);
-    const uint8_t* bytes = block_.data();
-    for (uint32_t group = kFirstSlot; group < kUiResDllName; group += kGroup) {
-      if ((ReadField<uint64_t>(bytes, group) | ReadField<uint64_t>(bytes, group + 8) |
-           ReadField<uint64_t>(bytes, group + 16) | ReadField<uint64_t>(bytes, group + 24)) == 0) {
-        continue;
-      }
-      for (uint32_t slot = group; slot < group + kGroup; slot += 8) {
-        uint64_t node = ReadField<uint64_t>(bytes, slot);
-        if (node == 0) continue;
-        if (!claims_.IsStartOf(node, kNodeRecord) || ImageItemSlotOffset(U16(node + image_node::kItemId)) != slot) {
-          return false;
-        }
-      }
+    constexpr uint32_t kFirstSlot = kNodeList + 8;
+    // Most slots are empty: sixteen at a time are passed over while all of them are.
+    constexpr uint32_t kGroup = 16 * 8;
+    static_assert((kUiResDllName - kFirstSlot) % 8 == 0);
+    uint64_t filled_slots = 0;
+    uint32_t slot = kFirstSlot;
+    for (; slot + kGroup <= kUiResDllName; slot += kGroup) {
+      uint64_t any = 0;
+      for (uint32_t i = 0; i < kGroup; i += 8) any |= U64(slot + i);
+      if (any == 0) continue;
+      for (uint32_t i = 0; i < kGroup; i += 8) filled_slots += U64(slot + i) != 0;
     }
-    return true;
+    for (; slot < kUiResDllName; slot += 8) filled_slots += U64(slot) != 0;
+    return filled_slots == named_nodes;
   }
 
   // The deepest nesting of blocks below a list of entries (0 for none), or -1 when the list
@@ -315,11 +332,11 @@ class ImageChecker {
       if (bytes == 0) return -1;
       Claim claim = Take(at, bytes, static_cast<uint8_t>(kEntryRecord + kind));
       if (claim == Claim::kSeen) {
-        rest = depths_[at];
+        rest = static_cast<int>(DepthAt(at));
         break;
       }
       if (claim == Claim::kConflict) return -1;
-      depths_[at] = 0;
+      DepthAt(at) = Depth{0};
       int own = 0;
       if (kind == kEntryString && !Text(at + kText)) return -1;
       if (kind == kEntryBlock) {
@@ -334,27 +351,29 @@ class ImageChecker {
     }
     for (size_t i = walked_.size(); i > base; --i) {
       rest = std::max(rest, walked_[i - 1].second);
-      depths_[walked_[i - 1].first] = KeptDepth(rest);
+      DepthAt(walked_[i - 1].first) = KeptDepth(rest);
     }
     walked_.resize(base);
     return rest;
   }
 
-  static uint8_t KeptDepth(int depth) { return static_cast<uint8_t>(std::min(depth, kMaxCheckedBlockDepth + 1)); }
+  enum class Depth : uint8_t {};
+  Depth& DepthAt(uint64_t at) { return depths_[at - kImageHeaderSize]; }
+  static Depth KeptDepth(int depth) { return Depth(std::min(depth, kMaxCheckedBlockDepth + 1)); }
 
   // The nesting depth of a block (1 without inner blocks), or -1 when it fails.
   int Block(uint64_t at, int depth) {
     if (depth > kMaxCheckedBlockDepth) return -1;
     Claim claim = Take(at, image_block::kSize, kBlockRecord);
-    if (claim == Claim::kSeen) return depths_[at];
+    if (claim == Claim::kSeen) return static_cast<int>(DepthAt(at));
     if (claim == Claim::kConflict) return -1;
-    depths_[at] = 0;
+    DepthAt(at) = Depth{0};
     uint64_t then_entries = U64(at + image_block::kThenEntries), else_entries = U64(at + image_block::kElseEntries);
     if (then_entries >= at || else_entries >= at || !Program(at + image_block::kProgram)) return -1;
     int then_depth = Entries(then_entries, depth), else_depth = then_depth < 0 ? -1 : Entries(else_entries, depth);
     if (else_depth < 0) return -1;
     const int own = 1 + std::max(then_depth, else_depth);
-    depths_[at] = KeptDepth(own);
+    DepthAt(at) = KeptDepth(own);
     return own;
   }
 
@@ -386,7 +405,7 @@ class ImageChecker {
     return Fonts(kDeviceFonts, kDeviceFontCount) && Fonts(kFontCartridges, kFontCartridgeCount);
   }
 
-  const std::vector<uint8_t>& block_;
+  const uint8_t* data_;
   uint64_t size_;
   ClaimMap claims_;
   std::vector<uint32_t>* tagged_;
@@ -395,9 +414,8 @@ class ImageChecker {
   // claimed, so one reached again while its walk is still open reads 0; only those places are
   // ever read. Past the limit a depth is kept as one more than the limit, which fails the check
   // as the depth itself would.
-  std::unique_ptr<uint8_t[]> depths_;
+  std::unique_ptr<Depth[]> depths_;
   std::vector<std::pair<uint64_t, int>> walked_;
-  RuleProgram program_;  // the program being checked; kept to spare an allocation per program
 };
 
 }  // namespace

@@ -236,13 +236,6 @@ using image_writing::ImageWriter;
 using image_writing::MeasureAreas;
 using namespace image_header;
 
-uint32_t ImageItemSlotOffset(uint32_t item_id) {
-  if (item_id >= 1 && item_id <= 719) return 40 + 8 * item_id;
-  if (item_id >= 720 && item_id <= 1630) return 8 * (item_id + 447);
-  if (item_id >= 10001 && item_id <= 10442) return 8 * (item_id - 9276);
-  return 0;
-}
-
 uint32_t ModelSizeRules(const ModelParseState& state) { return Clamp32(MeasureAreas(state).rules); }
 uint32_t ModelSizeNodes(const ModelParseState& state) { return Clamp32(MeasureAreas(state).nodes); }
 uint32_t ModelSizeCommands(const ModelParseState& state) { return Clamp32(MeasureAreas(state).commands); }

@@ -43,15 +43,10 @@ std::unique_ptr<ModelParseState> ModelParseText(std::string_view text, ModelPars
   }
 }
 
-bool ModelReadWholeFile(std::u16string_view path, std::string& content, FILETIME* written) {
-  const std::u16string name(path);
-  HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                            nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+bool ModelReadOpenFile(HANDLE file, std::string& content) {
   LARGE_INTEGER size{};
   bool ok = GetFileSizeEx(file, &size) && size.QuadPart > 0 &&
-            static_cast<uint64_t>(size.QuadPart) <= kMaxModelFileSize &&
-            (written == nullptr || GetFileTime(file, nullptr, nullptr, written));
+            static_cast<uint64_t>(size.QuadPart) <= kMaxModelFileSize;
   if (ok) {
     try {
       content.resize(static_cast<size_t>(size.QuadPart));
@@ -61,7 +56,16 @@ bool ModelReadWholeFile(std::u16string_view path, std::string& content, FILETIME
   }
   // A file cut shorter meanwhile reads short: that is a failed read, as a failed open is.
   DWORD read = 0;
-  ok = ok && ReadFile(file, content.data(), static_cast<DWORD>(content.size()), &read, nullptr) && read == content.size();
+  return ok && ReadFile(file, content.data(), static_cast<DWORD>(content.size()), &read, nullptr) &&
+         read == content.size();
+}
+
+bool ModelReadWholeFile(std::u16string_view path, std::string& content) {
+  const std::u16string name(path);
+  HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const bool ok = ModelReadOpenFile(file, content);
   CloseHandle(file);
   return ok;
 }

@@ -36,9 +36,11 @@ std::unique_ptr<ModelParseState> ModelParseText(std::string_view text, ModelPars
 // Parses the file at a Windows path; null also when it cannot be read or is empty.
 std::unique_ptr<ModelParseState> ModelParseFile(std::u16string_view path, ModelParseReport* report = nullptr);
 
-// The whole content of a model file, read once, and its last-write time when `written` is given.
-// False when it cannot be opened, is empty, or is larger than any model file may be.
-bool ModelReadWholeFile(std::u16string_view path, std::string& content, FILETIME* written = nullptr);
+// The whole content of a model file, read once. False when it cannot be opened, is empty, or is
+// larger than any model file may be.
+bool ModelReadWholeFile(std::u16string_view path, std::string& content);
+// The same from the current position of a file already open for reading.
+bool ModelReadOpenFile(HANDLE file, std::string& content);
 constexpr size_t kMaxModelFileSize = 64u * 1024u * 1024u;
 
 // Copies the raw value of the first FileVersion statement, converted to UTF-16 and cut to 14
