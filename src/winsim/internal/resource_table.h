@@ -4,6 +4,7 @@
 // reads as a library without resources.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,9 +41,13 @@ struct ResourceTable {
 // Reads a table from its bytes; nothing when the bytes are not a whole table of this version.
 WINSIM_API std::optional<ResourceTable> ParseResourceTable(const BYTE* bytes, size_t size);
 
-// The table of a loaded library (NULL: the program itself); nothing (and the last error
-// ERROR_RESOURCE_DATA_NOT_FOUND) when it has none.
-WINSIM_API std::optional<ResourceTable> ModuleResourceTable(HMODULE module);
+// The table of a loaded library (NULL: the program itself); null (and the last error
+// ERROR_RESOURCE_DATA_NOT_FOUND) when it has none. A library's table is read once and kept
+// until the loader unloads the library.
+WINSIM_API std::shared_ptr<const ResourceTable> ModuleResourceTable(HMODULE module);
+
+// Drops the kept table of a library; the loader calls it before it unloads one.
+WINSIM_API void ForgetModuleResources(void* handle);
 
 // A type or name argument as the resource calls take it (MAKEINTRESOURCE or a string; a
 // string "#123" means the id 123). False when a string is empty or "#" has no number.

@@ -5,6 +5,8 @@
 #include <link.h>
 
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 
 #include "internal/bytes.h"
 #include "internal/modules.h"
@@ -94,14 +96,44 @@ std::optional<ResourceTable> ParseResourceTable(const BYTE* table, size_t size) 
   return result;
 }
 
-std::optional<ResourceTable> ModuleResourceTable(HMODULE module) {
+// The tables read so far, one per loaded library: a string or picture lookup would otherwise
+// walk and copy the whole table each time. The bytes of a table do not change while its
+// library stays loaded, and the loader forgets a library's entry before it unloads it.
+struct KeptTables {
+  std::mutex lock;
+  std::unordered_map<void*, std::shared_ptr<const ResourceTable>> tables;
+};
+
+KeptTables& Kept() {
+  static auto* kept = new KeptTables;  // never destroyed: libraries may be freed during exit
+  return *kept;
+}
+
+std::shared_ptr<const ResourceTable> ModuleResourceTable(HMODULE module) {
   void* handle = module ? reinterpret_cast<void*>(module) : ProgramHandle();
+  auto& kept = Kept();
+  {
+    std::lock_guard guard(kept.lock);
+    auto found = kept.tables.find(handle);
+    if (found != kept.tables.end()) return found->second;
+  }
   auto* table = static_cast<const BYTE*>(ModuleSymbol(static_cast<HMODULE>(handle), kResourceTableSymbol));
   auto* size = static_cast<const unsigned long long*>(ModuleSymbol(static_cast<HMODULE>(handle), kResourceTableSizeSymbol));
-  std::optional<ResourceTable> result;
-  if (table && size && SymbolBelongsTo(handle, table)) result = ParseResourceTable(table, static_cast<size_t>(*size));
-  if (!result) SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
-  return result;
+  std::optional<ResourceTable> parsed;
+  if (table && size && SymbolBelongsTo(handle, table)) parsed = ParseResourceTable(table, static_cast<size_t>(*size));
+  if (!parsed) {
+    SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+    return nullptr;
+  }
+  auto result = std::make_shared<const ResourceTable>(std::move(*parsed));
+  std::lock_guard guard(kept.lock);
+  return kept.tables.try_emplace(handle, std::move(result)).first->second;
+}
+
+void ForgetModuleResources(void* handle) {
+  auto& kept = Kept();
+  std::lock_guard guard(kept.lock);
+  kept.tables.erase(handle);
 }
 
 bool ReadResourceKey(LPCWSTR value, ResourceKey& key) {
