@@ -179,6 +179,11 @@ std::shared_ptr<const IniDocument> LoadProfile(const WCHAR* file_name) {
   }
   if (path.exists && !path.is_directory) {
     if (auto document = Documents().Find(path.host, FileIdentity::Of(path.info))) return document;
+  } else if (!path.exists) {
+    // Writers put a whole new file in place, so a file missing now reads as empty without the
+    // lock: taking it could only tell of a file made after this look.
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return std::make_shared<const IniDocument>(IniDocument::Parse({}));
   }
   HostFileLock lock(ProfileLockFile(path.full), false);
   // Resolved again under the lock: another process may have made the file meanwhile.
