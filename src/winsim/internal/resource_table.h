@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "winsim/types.h"
@@ -36,6 +38,10 @@ struct ResourceEntry {
 
 struct ResourceTable {
   std::vector<ResourceEntry> entries;
+  // The entries of each type and name given by ids (type << 16 | name), in table order, and the
+  // type ids present: string and picture lookups by id then skip the walk of every entry.
+  std::unordered_map<DWORD, std::vector<size_t>> by_ids;  // indices into `entries`
+  std::unordered_set<WORD> type_ids;
 };
 
 // Reads a table from its bytes; nothing when the bytes are not a whole table of this version.

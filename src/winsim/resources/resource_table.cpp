@@ -68,6 +68,28 @@ std::vector<WORD> LanguageOrder(WORD requested) {
   return {0, ui, static_cast<WORD>(PRIMARYLANGID(ui)), 0x0409};
 }
 
+// The entry to take among `matches` (the indices of every entry of the type and name, in table
+// order) for a request in `language`; sets the last error when none.
+const ResourceEntry* PickLanguage(const ResourceTable& table, const std::vector<size_t>& matches, WORD language) {
+  for (WORD candidate : LanguageOrder(language)) {
+    for (size_t i : matches)
+      if (table.entries[i].language == candidate) return &table.entries[i];
+  }
+  // A neutral request takes whatever language the library has; a named language does not.
+  if (language == 0 && !matches.empty()) return &table.entries[matches.front()];
+  SetLastError(ERROR_RESOURCE_LANG_NOT_FOUND);
+  return nullptr;
+}
+
+const ResourceEntry* FindById(const ResourceTable& table, WORD type, WORD name, WORD language) {
+  auto found = table.by_ids.find(DWORD{type} << 16 | name);
+  if (found == table.by_ids.end()) {
+    SetLastError(table.type_ids.count(type) ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_RESOURCE_TYPE_NOT_FOUND);
+    return nullptr;
+  }
+  return PickLanguage(table, found->second, language);
+}
+
 }  // namespace
 
 std::optional<ResourceTable> ParseResourceTable(const BYTE* table, size_t size) {
@@ -92,6 +114,12 @@ std::optional<ResourceTable> ParseResourceTable(const BYTE* table, size_t size) 
     if (offset % 4 != 0 || offset > size || size - offset < entry.size) return std::nullopt;
     entry.data = table + offset;
     result.entries.push_back(std::move(entry));
+  }
+  for (size_t i = 0; i < result.entries.size(); ++i) {
+    const ResourceEntry& entry = result.entries[i];
+    if (!entry.type.id) continue;
+    result.type_ids.insert(entry.type.id);
+    if (entry.name.id) result.by_ids[DWORD{entry.type.id} << 16 | entry.name.id].push_back(i);
   }
   return result;
 }
@@ -158,29 +186,19 @@ bool ReadResourceKey(LPCWSTR value, ResourceKey& key) {
 
 const ResourceEntry* FindModuleResource(const ResourceTable& table, const ResourceKey& type, const ResourceKey& name,
                                         WORD language) {
+  if (type.id && name.id) return FindById(table, type.id, name.id, language);
   bool type_seen = false;
-  bool name_seen = false;
-  for (const auto& entry : table.entries) {
-    if (!KeysMatch(entry.type, type)) continue;
+  std::vector<size_t> matches;
+  for (size_t i = 0; i < table.entries.size(); ++i) {
+    if (!KeysMatch(table.entries[i].type, type)) continue;
     type_seen = true;
-    if (KeysMatch(entry.name, name)) name_seen = true;
+    if (KeysMatch(table.entries[i].name, name)) matches.push_back(i);
   }
-  if (!name_seen) {
+  if (matches.empty()) {
     SetLastError(type_seen ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_RESOURCE_TYPE_NOT_FOUND);
     return nullptr;
   }
-  const ResourceEntry* any = nullptr;
-  for (WORD candidate : LanguageOrder(language)) {
-    for (const auto& entry : table.entries) {
-      if (!KeysMatch(entry.type, type) || !KeysMatch(entry.name, name)) continue;
-      if (entry.language == candidate) return &entry;
-      if (!any) any = &entry;
-    }
-  }
-  // A neutral request takes whatever language the library has; a named language does not.
-  if (language == 0 && any) return any;
-  SetLastError(ERROR_RESOURCE_LANG_NOT_FOUND);
-  return nullptr;
+  return PickLanguage(table, matches, language);
 }
 
 }  // namespace winsim::internal
