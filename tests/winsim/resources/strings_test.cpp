@@ -2,7 +2,9 @@
 // blocks of sixteen and the ids that do not exist.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "standins.h"
@@ -113,6 +115,35 @@ TEST(LoadStringW, InjectedFailureAnswersZero) {
   WCHAR buffer[8];
   EXPECT_EQ(LoadStringW(UsLibrary(), 1, buffer, 8), 0);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
+}
+
+}  // namespace
+
+namespace {
+
+// A library's table is read once and kept while it stays loaded; once it is freed, the next
+// library loaded, possibly at the same address, must be read afresh.
+TEST(LoadStringW, AReplacedLibraryIsReadAfresh) {
+  winsim::testing::TestMachine machine;
+  const auto folder = machine.root() / "drive/c/res";
+  std::filesystem::create_directories(folder);
+  const char* bin = std::getenv("ZEMA_BIN_DIR");
+  struct Step {
+    std::filesystem::path from;
+    const char16_t* text;  // string 1 of that library
+  };
+  for (const Step& step : {Step{std::filesystem::path(bin ? bin : ".") / "ZEMA32us.DLL", u"Auto tray select"},
+                           Step{WINSIM_RESOURCE_FIXTURE, u"English"},
+                           Step{std::filesystem::path(bin ? bin : ".") / "ZEMA32us.DLL", u"Auto tray select"}}) {
+    std::filesystem::remove(folder / "texts.dll");
+    std::filesystem::copy_file(step.from, folder / "texts.dll");
+    HMODULE library = LoadLibraryW(u"C:\\res\\texts.dll");
+    ASSERT_NE(library, nullptr) << step.from;
+    WCHAR buffer[64];
+    int length = LoadStringW(library, 1, buffer, 64);
+    EXPECT_EQ(std::u16string(buffer, length), step.text) << step.from;
+    EXPECT_TRUE(FreeLibrary(library));
+  }
 }
 
 }  // namespace
