@@ -72,4 +72,10 @@ function(zema_add_resource_library name windows_file_name)
   add_library(${name} SHARED ${table} ${arg_SOURCES})
   zema_target_defaults(${name})
   set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${windows_file_name} SUFFIX "")
+  if(NOT arg_SOURCES)
+    # A library of data alone: no start-up or shut-down code, not even the sanitizers' own, so
+    # winsim may keep it mapped between loads.
+    set_source_files_properties(${table} TARGET_DIRECTORY ${name} PROPERTIES COMPILE_OPTIONS "-fno-sanitize=all")
+    target_link_options(${name} PRIVATE -nostartfiles)
+  endif()
 endfunction()

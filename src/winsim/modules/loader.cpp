@@ -5,6 +5,8 @@
 // DllMain runs, so a DllMain may load other libraries but must not wait for another thread that
 // does.
 #include <dlfcn.h>
+#include <link.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -27,13 +29,28 @@ namespace {
 struct Module {
   void* handle = nullptr;
   std::u16string path;  // the full Windows path it was loaded from
+  std::filesystem::path host;
   int references = 0;
   bool attached = false;  // DllMain was told of the attach
 };
 
+// A resource library freed for the last time stays mapped for a while, so a caller that loads
+// and frees it around every call (the driver does, once per settings context) does not pay for
+// mapping it each time. Only libraries of data alone qualify: a resource table, no DllMain and
+// no code the host runs at load or unload, so nothing can tell a kept library from a fresh one,
+// and unmapping one whose file was since overwritten in place runs nothing from the new bytes.
+// A kept library is reused only while its file is the one it was mapped from.
+struct KeptLibrary {
+  void* handle = nullptr;
+  std::filesystem::path host;
+  struct stat identity {};
+};
+constexpr size_t kKeptLibraries = 8;
+
 struct Loader {
   std::recursive_mutex lock;
   std::vector<Module> modules;
+  std::vector<KeptLibrary> kept;  // oldest first
   std::u16string application_path = u"C:\\Windows\\System32\\zemahost.exe";
   void* program = nullptr;  // the host program, as dlopen names it
 };
@@ -93,11 +110,60 @@ Module* FindByName(Loader& loader, const std::u16string& name) {
   return nullptr;
 }
 
-// Unloads a library, dropping the resource table kept for it first: another library may be
-// loaded at the same address later.
 void Unmap(void* handle) {
   ForgetModuleResources(handle);
   dlclose(handle);
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// Maps the library file: a kept mapping of the same unchanged file when there is one.
+void* Map(Loader& loader, const std::filesystem::path& host) {
+  for (size_t i = 0; i < loader.kept.size(); ++i) {
+    if (loader.kept[i].host != host) continue;
+    KeptLibrary kept = loader.kept[i];
+    loader.kept.erase(loader.kept.begin() + static_cast<std::ptrdiff_t>(i));
+    struct stat now {};
+    if (stat(host.c_str(), &now) == 0 && SameFile(now, kept.identity)) return kept.handle;
+    Unmap(kept.handle);
+    break;
+  }
+  return dlopen(host.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+// Whether the host runs none of the library's code when it maps or unmaps it.
+bool RunsNoCodeOnLoad(void* handle) {
+  link_map* map = nullptr;
+  if (dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_ld) return false;
+  for (const ElfW(Dyn)* entry = map->l_ld; entry->d_tag != DT_NULL; ++entry) {
+    switch (entry->d_tag) {
+      case DT_INIT: case DT_FINI: case DT_INIT_ARRAY: case DT_FINI_ARRAY: case DT_PREINIT_ARRAY:
+        return false;
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
+// Unmaps a library freed for the last time, or keeps a resource library mapped.
+void Release(Loader& loader, void* handle, const std::filesystem::path& host) {
+  KeptLibrary kept{handle, host, {}};
+  const bool resources_only =
+      !dlsym(handle, "DllMain") && dlsym(handle, kResourceTableSymbol) && RunsNoCodeOnLoad(handle);
+  if (!resources_only || host.empty() || stat(host.c_str(), &kept.identity) != 0) {
+    Unmap(handle);
+    return;
+  }
+  if (loader.kept.size() == kKeptLibraries) {
+    Unmap(loader.kept.front().handle);
+    loader.kept.erase(loader.kept.begin());
+  }
+  loader.kept.push_back(std::move(kept));
 }
 
 BOOL CallDllMain(void* handle, DWORD reason) {
@@ -179,7 +245,7 @@ HMODULE Load(LPCWSTR file_name, DWORD flags) {
     }
     module = FindByName(loader, full);
     if (!module) {
-      void* handle = dlopen(host.c_str(), RTLD_NOW | RTLD_LOCAL);
+      void* handle = Map(loader, host);
       if (!handle) {
         SetLastError(ERROR_BAD_EXE_FORMAT);
         return nullptr;
@@ -188,7 +254,7 @@ HMODULE Load(LPCWSTR file_name, DWORD flags) {
       if (module) {
         dlclose(handle);
       } else {
-        loader.modules.push_back(Module{handle, full, 0, false});
+        loader.modules.push_back(Module{handle, full, host, 0, false});
         module = &loader.modules.back();
       }
     }
@@ -251,8 +317,12 @@ WINSIM_API BOOL WINAPI FreeLibrary(HMODULE hLibModule) {
   if (module->attached) winsim::internal::CallDllMain(handle, DLL_PROCESS_DETACH);
   // DllMain may have loaded or freed others: find the entry again before removing it.
   module = winsim::internal::FindByHandle(loader, handle);
-  if (module) loader.modules.erase(loader.modules.begin() + (module - loader.modules.data()));
-  winsim::internal::Unmap(handle);
+  std::filesystem::path host;
+  if (module) {
+    host = std::move(module->host);
+    loader.modules.erase(loader.modules.begin() + (module - loader.modules.data()));
+  }
+  winsim::internal::Release(loader, handle, host);
   return TRUE;
 }
 

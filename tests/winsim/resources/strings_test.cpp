@@ -121,28 +121,33 @@ TEST(LoadStringW, InjectedFailureAnswersZero) {
 
 namespace {
 
-// A library's table is read once and kept while it stays loaded; once it is freed, the next
-// library loaded, possibly at the same address, must be read afresh.
+// A library's table is read once and kept while it stays loaded, and a freed resource library
+// may stay mapped; the next load of its path must still read the file as it is now, whether it
+// was replaced by a new file or overwritten where it stands.
 TEST(LoadStringW, AReplacedLibraryIsReadAfresh) {
   winsim::testing::TestMachine machine;
   const auto folder = machine.root() / "drive/c/res";
   std::filesystem::create_directories(folder);
   const char* bin = std::getenv("ZEMA_BIN_DIR");
+  const auto us = std::filesystem::path(bin ? bin : ".") / "ZEMA32us.DLL";
+  const std::filesystem::path fixture = WINSIM_RESOURCE_FIXTURE;
   struct Step {
     std::filesystem::path from;
+    bool in_place;         // overwrite the file where it stands instead of putting a new one
     const char16_t* text;  // string 1 of that library
   };
-  for (const Step& step : {Step{std::filesystem::path(bin ? bin : ".") / "ZEMA32us.DLL", u"Auto tray select"},
-                           Step{WINSIM_RESOURCE_FIXTURE, u"English"},
-                           Step{std::filesystem::path(bin ? bin : ".") / "ZEMA32us.DLL", u"Auto tray select"}}) {
-    std::filesystem::remove(folder / "texts.dll");
-    std::filesystem::copy_file(step.from, folder / "texts.dll");
+  for (const Step& step : {Step{us, false, u"Auto tray select"}, Step{us, false, u"Auto tray select"},
+                           Step{fixture, false, u"English"}, Step{us, true, u"Auto tray select"},
+                           Step{fixture, true, u"English"}}) {
+    if (!step.in_place) std::filesystem::remove(folder / "texts.dll");
+    std::filesystem::copy_file(step.from, folder / "texts.dll", std::filesystem::copy_options::overwrite_existing);
     HMODULE library = LoadLibraryW(u"C:\\res\\texts.dll");
     ASSERT_NE(library, nullptr) << step.from;
     WCHAR buffer[64];
     int length = LoadStringW(library, 1, buffer, 64);
-    EXPECT_EQ(std::u16string(buffer, length), step.text) << step.from;
+    EXPECT_EQ(std::u16string(buffer, length), step.text) << step.from << (step.in_place ? " in place" : "");
     EXPECT_TRUE(FreeLibrary(library));
+    EXPECT_EQ(GetModuleHandleW(u"C:\\res\\texts.dll"), nullptr) << "a freed library still counts as loaded";
   }
 }
 
