@@ -6,7 +6,6 @@
 // does.
 #include <dlfcn.h>
 #include <link.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -17,6 +16,7 @@
 #include "internal/faults.h"
 #include "internal/paths.h"
 #include "internal/resource_table.h"
+#include "internal/store_file.h"
 #include "internal/unicode.h"
 #include "winsim/errors.h"
 #include "winsim/files.h"
@@ -43,7 +43,7 @@ struct Module {
 struct KeptLibrary {
   void* handle = nullptr;
   std::filesystem::path host;
-  struct stat identity {};
+  FileIdentity identity;
 };
 constexpr size_t kKeptLibraries = 8;
 
@@ -115,20 +115,13 @@ void Unmap(void* handle) {
   dlclose(handle);
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
-         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
-}
-
 // Maps the library file: a kept mapping of the same unchanged file when there is one.
 void* Map(Loader& loader, const std::filesystem::path& host) {
   for (size_t i = 0; i < loader.kept.size(); ++i) {
     if (loader.kept[i].host != host) continue;
     KeptLibrary kept = loader.kept[i];
     loader.kept.erase(loader.kept.begin() + static_cast<std::ptrdiff_t>(i));
-    struct stat now {};
-    if (stat(host.c_str(), &now) == 0 && SameFile(now, kept.identity)) return kept.handle;
+    if (IdentifyFile(host) == kept.identity) return kept.handle;
     Unmap(kept.handle);
     break;
   }
@@ -152,10 +145,10 @@ bool RunsNoCodeOnLoad(void* handle) {
 
 // Unmaps a library freed for the last time, or keeps a resource library mapped.
 void Release(Loader& loader, void* handle, const std::filesystem::path& host) {
-  KeptLibrary kept{handle, host, {}};
   const bool resources_only =
       !dlsym(handle, "DllMain") && dlsym(handle, kResourceTableSymbol) && RunsNoCodeOnLoad(handle);
-  if (!resources_only || host.empty() || stat(host.c_str(), &kept.identity) != 0) {
+  const std::optional<FileIdentity> identity = resources_only && !host.empty() ? IdentifyFile(host) : std::nullopt;
+  if (!identity || identity->absent) {
     Unmap(handle);
     return;
   }
@@ -163,7 +156,7 @@ void Release(Loader& loader, void* handle, const std::filesystem::path& host) {
     Unmap(loader.kept.front().handle);
     loader.kept.erase(loader.kept.begin());
   }
-  loader.kept.push_back(std::move(kept));
+  loader.kept.push_back(KeptLibrary{handle, host, *identity});
 }
 
 BOOL CallDllMain(void* handle, DWORD reason) {

@@ -168,22 +168,24 @@ DocumentCache& Documents() {
   return *cache;
 }
 
+// What a file that cannot be read reads as; the last error says why.
+std::shared_ptr<const IniDocument> EmptyDocument(DWORD error) {
+  SetLastError(error);
+  return std::make_shared<const IniDocument>(IniDocument::Parse({}));
+}
+
 }  // namespace
 
 std::shared_ptr<const IniDocument> LoadProfile(const WCHAR* file_name) {
   std::u16string name = ProfilePathName(file_name);
   ResolvedPath path = ResolvePath(name);
-  if (path.error) {
-    SetLastError(path.error);
-    return std::make_shared<const IniDocument>(IniDocument::Parse({}));
-  }
+  if (path.error) return EmptyDocument(path.error);
   if (path.exists && !path.is_directory) {
     if (auto document = Documents().Find(path.host, FileIdentity::Of(path.info))) return document;
   } else if (!path.exists) {
     // Writers put a whole new file in place, so a file missing now reads as empty without the
     // lock: taking it could only tell of a file made after this look.
-    SetLastError(ERROR_FILE_NOT_FOUND);
-    return std::make_shared<const IniDocument>(IniDocument::Parse({}));
+    return EmptyDocument(ERROR_FILE_NOT_FOUND);
   }
   HostFileLock lock(ProfileLockFile(path.full), false);
   // Resolved again under the lock: another process may have made the file meanwhile.

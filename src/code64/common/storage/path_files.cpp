@@ -61,8 +61,7 @@ bool ContextDriverFolder(DriverContext* context, char16_t* buffer, int size) {
   HANDLE printer = context ? context->printer : nullptr;
   if (const char16_t* driver_file = DriverFileOfWork(context))
     return PathGetDriverFolder(printer, driver_file, buffer, size);
-  ContextOpenMemo* memo = size == MAX_PATH ? ContextOpenMemo::Of(context) : nullptr;
-  if (memo)
+  if (ContextOpenMemo* memo = ContextOpenMemo::Of(context))
     return memo->DriverFolder(buffer, size, [&](char16_t* folder, int room) {
       return PathGetDriverFolder(printer, nullptr, folder, room);
     });
