@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "internal/codepage.h"
@@ -26,10 +28,19 @@
 namespace winsim::internal {
 namespace {
 
-struct Module {
+// What the loader learns of a mapping once, when it maps the file: the entry point, and for a
+// library of data alone the state of the file it was mapped from (what a kept mapping is
+// checked against before it is used again).
+struct Mapping {
   void* handle = nullptr;
+  DllMainProc entry = nullptr;
+  std::optional<FileIdentity> data_only_file;  // none: the library runs code of its own
+};
+
+struct Module {
+  Mapping mapping;
   std::u16string path;  // the full Windows path it was loaded from
-  std::filesystem::path host;
+  std::string host;  // the host file it was mapped from
   int references = 0;
   bool attached = false;  // DllMain was told of the attach
 };
@@ -41,9 +52,8 @@ struct Module {
 // and unmapping one whose file was since overwritten in place runs nothing from the new bytes.
 // A kept library is reused only while its file is the one it was mapped from.
 struct KeptLibrary {
-  void* handle = nullptr;
-  std::filesystem::path host;
-  FileIdentity identity;
+  Mapping mapping;
+  std::string host;  // the host file it was mapped from
 };
 constexpr size_t kKeptLibraries = 8;
 
@@ -92,7 +102,7 @@ std::u16string WithExtension(std::u16string_view name) {
 
 Module* FindByHandle(Loader& loader, void* handle) {
   for (auto& module : loader.modules)
-    if (module.handle == handle) return &module;
+    if (module.mapping.handle == handle) return &module;
   return nullptr;
 }
 
@@ -115,19 +125,6 @@ void Unmap(void* handle) {
   dlclose(handle);
 }
 
-// Maps the library file: a kept mapping of the same unchanged file when there is one.
-void* Map(Loader& loader, const std::filesystem::path& host) {
-  for (size_t i = 0; i < loader.kept.size(); ++i) {
-    if (loader.kept[i].host != host) continue;
-    KeptLibrary kept = loader.kept[i];
-    loader.kept.erase(loader.kept.begin() + static_cast<std::ptrdiff_t>(i));
-    if (IdentifyFile(host) == kept.identity) return kept.handle;
-    Unmap(kept.handle);
-    break;
-  }
-  return dlopen(host.c_str(), RTLD_NOW | RTLD_LOCAL);
-}
-
 // Whether the host runs none of the library's code when it maps or unmaps it.
 bool RunsNoCodeOnLoad(void* handle) {
   link_map* map = nullptr;
@@ -143,26 +140,43 @@ bool RunsNoCodeOnLoad(void* handle) {
   return true;
 }
 
+// Maps the library file, whose state was `file` when its path was resolved: a kept mapping of
+// the same unchanged file when there is one. A library of data alone remembers that state, not
+// the one at its last free, so a file replaced while the library was loaded is mapped afresh.
+Mapping Map(Loader& loader, const std::string& host, const FileIdentity& file) {
+  for (size_t i = 0; i < loader.kept.size(); ++i) {
+    if (loader.kept[i].host != host) continue;
+    Mapping kept = loader.kept[i].mapping;
+    loader.kept.erase(loader.kept.begin() + static_cast<std::ptrdiff_t>(i));
+    if (kept.data_only_file == file) return kept;
+    Unmap(kept.handle);
+    break;
+  }
+  Mapping fresh;
+  fresh.handle = dlopen(host.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!fresh.handle) return fresh;
+  fresh.entry = reinterpret_cast<DllMainProc>(dlsym(fresh.handle, "DllMain"));
+  if (!fresh.entry && dlsym(fresh.handle, kResourceTableSymbol) && RunsNoCodeOnLoad(fresh.handle))
+    fresh.data_only_file = file;
+  return fresh;
+}
+
 // Unmaps a library freed for the last time, or keeps a resource library mapped.
-void Release(Loader& loader, void* handle, const std::filesystem::path& host) {
-  const bool resources_only =
-      !dlsym(handle, "DllMain") && dlsym(handle, kResourceTableSymbol) && RunsNoCodeOnLoad(handle);
-  const std::optional<FileIdentity> identity = resources_only && !host.empty() ? IdentifyFile(host) : std::nullopt;
-  if (!identity || identity->absent) {
-    Unmap(handle);
+void Release(Loader& loader, const Mapping& mapping, const std::string& host) {
+  if (!mapping.data_only_file || host.empty()) {
+    Unmap(mapping.handle);
     return;
   }
   if (loader.kept.size() == kKeptLibraries) {
-    Unmap(loader.kept.front().handle);
+    Unmap(loader.kept.front().mapping.handle);
     loader.kept.erase(loader.kept.begin());
   }
-  loader.kept.push_back(KeptLibrary{handle, host, *identity});
+  loader.kept.push_back(KeptLibrary{mapping, host});
 }
 
-BOOL CallDllMain(void* handle, DWORD reason) {
-  auto entry = reinterpret_cast<DllMainProc>(dlsym(handle, "DllMain"));
-  if (!entry) return TRUE;
-  return entry(reinterpret_cast<HINSTANCE>(handle), reason, nullptr);
+BOOL CallDllMain(const Mapping& mapping, DWORD reason) {
+  if (!mapping.entry) return TRUE;
+  return mapping.entry(reinterpret_cast<HINSTANCE>(mapping.handle), reason, nullptr);
 }
 
 // The folders named by the process's PATH, in order.
@@ -201,9 +215,10 @@ std::vector<std::u16string> SearchFolders(const Loader& loader, DWORD flags) {
   return folders;
 }
 
-// The Windows path and host path of the library file a name means; false when there is none.
+// The Windows path, host path and state of the library file a name means; false when there is
+// none.
 bool Locate(const Loader& loader, const std::u16string& name, DWORD flags, std::u16string& full,
-            std::filesystem::path& host) {
+            std::string& host, FileIdentity& file) {
   std::vector<std::u16string> candidates;
   if (HasFolder(name)) {
     candidates.push_back(name);
@@ -212,10 +227,10 @@ bool Locate(const Loader& loader, const std::u16string& name, DWORD flags, std::
   }
   for (auto& candidate : candidates) {
     ResolvedPath resolved = ResolvePath(candidate);
-    std::error_code ec;
-    if (!resolved.error && resolved.exists && std::filesystem::is_regular_file(resolved.host, ec)) {
-      full = resolved.full;
-      host = resolved.host;
+    if (!resolved.error && resolved.exists && S_ISREG(resolved.info.st_mode)) {
+      full = std::move(resolved.full);
+      host = std::move(resolved.host);
+      file = FileIdentity::Of(resolved.info);
       return true;
     }
   }
@@ -231,44 +246,45 @@ HMODULE Load(LPCWSTR file_name, DWORD flags) {
   Module* module = HasFolder(name) ? nullptr : FindByName(loader, name);
   if (!module) {
     std::u16string full;
-    std::filesystem::path host;
-    if (!Locate(loader, name, flags, full, host)) {
+    std::string host;
+    FileIdentity file;
+    if (!Locate(loader, name, flags, full, host, file)) {
       SetLastError(ERROR_MOD_NOT_FOUND);
       return nullptr;
     }
     module = FindByName(loader, full);
     if (!module) {
-      void* handle = Map(loader, host);
-      if (!handle) {
+      Mapping mapping = Map(loader, host, file);
+      if (!mapping.handle) {
         SetLastError(ERROR_BAD_EXE_FORMAT);
         return nullptr;
       }
-      module = FindByHandle(loader, handle);  // the same file under a second name
+      module = FindByHandle(loader, mapping.handle);  // the same file under a second name
       if (module) {
-        dlclose(handle);
+        dlclose(mapping.handle);
       } else {
-        loader.modules.push_back(Module{handle, full, host, 0, false});
+        loader.modules.push_back(Module{mapping, std::move(full), std::move(host), 0, false});
         module = &loader.modules.back();
       }
     }
   }
   ++module->references;
-  if (data_only || module->attached) return reinterpret_cast<HMODULE>(module->handle);
+  if (data_only || module->attached) return reinterpret_cast<HMODULE>(module->mapping.handle);
 
-  void* handle = module->handle;
+  const Mapping mapping = module->mapping;
   module->attached = true;
-  if (!CallDllMain(handle, DLL_PROCESS_ATTACH)) {
+  if (!CallDllMain(mapping, DLL_PROCESS_ATTACH)) {
     // A library that refuses to start is told to stop and unloaded again.
-    CallDllMain(handle, DLL_PROCESS_DETACH);
-    module = FindByHandle(loader, handle);
+    CallDllMain(mapping, DLL_PROCESS_DETACH);
+    module = FindByHandle(loader, mapping.handle);
     if (module && --module->references == 0) {
       loader.modules.erase(loader.modules.begin() + (module - loader.modules.data()));
-      Unmap(handle);
+      Unmap(mapping.handle);
     }
     SetLastError(ERROR_DLL_INIT_FAILED);
     return nullptr;
   }
-  return reinterpret_cast<HMODULE>(handle);
+  return reinterpret_cast<HMODULE>(mapping.handle);
 }
 
 }  // namespace
@@ -307,15 +323,16 @@ WINSIM_API BOOL WINAPI FreeLibrary(HMODULE hLibModule) {
     return FALSE;
   }
   if (--module->references > 0) return TRUE;
-  if (module->attached) winsim::internal::CallDllMain(handle, DLL_PROCESS_DETACH);
+  const winsim::internal::Mapping mapping = module->mapping;
+  if (module->attached) winsim::internal::CallDllMain(mapping, DLL_PROCESS_DETACH);
   // DllMain may have loaded or freed others: find the entry again before removing it.
   module = winsim::internal::FindByHandle(loader, handle);
-  std::filesystem::path host;
+  std::string host;
   if (module) {
     host = std::move(module->host);
     loader.modules.erase(loader.modules.begin() + (module - loader.modules.data()));
   }
-  winsim::internal::Release(loader, handle, host);
+  winsim::internal::Release(loader, mapping, host);
   return TRUE;
 }
 
@@ -346,7 +363,7 @@ WINSIM_API HMODULE WINAPI GetModuleHandleW(LPCWSTR lpModuleName) {
   std::lock_guard guard(loader.lock);
   if (!lpModuleName) return reinterpret_cast<HMODULE>(ProgramHandle(loader));
   std::u16string name = WithExtension(WideView(lpModuleName));
-  if (auto* module = FindByName(loader, name)) return reinterpret_cast<HMODULE>(module->handle);
+  if (auto* module = FindByName(loader, name)) return reinterpret_cast<HMODULE>(module->mapping.handle);
   std::u16string_view program = loader.application_path;
   if (HasFolder(name) ? EqualNoCase(name, program) : EqualNoCase(name, LastComponent(program)))
     return reinterpret_cast<HMODULE>(ProgramHandle(loader));

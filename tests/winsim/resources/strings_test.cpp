@@ -123,7 +123,8 @@ namespace {
 
 // A library's table is read once and kept while it stays loaded, and a freed resource library
 // may stay mapped; the next load of its path must still read the file as it is now, whether it
-// was replaced by a new file or overwritten where it stands.
+// was replaced by a new file or overwritten where it stands, before the library was freed or
+// while it was still loaded.
 TEST(LoadStringW, AReplacedLibraryIsReadAfresh) {
   winsim::testing::TestMachine machine;
   const auto folder = machine.root() / "drive/c/res";
@@ -134,21 +135,33 @@ TEST(LoadStringW, AReplacedLibraryIsReadAfresh) {
   struct Step {
     std::filesystem::path from;
     bool in_place;         // overwrite the file where it stands instead of putting a new one
+    bool while_loaded;     // put it before the previous step's library is freed
     const char16_t* text;  // string 1 of that library
   };
-  for (const Step& step : {Step{us, false, u"Auto tray select"}, Step{us, false, u"Auto tray select"},
-                           Step{fixture, false, u"English"}, Step{us, true, u"Auto tray select"},
-                           Step{fixture, true, u"English"}}) {
+  HMODULE previous = nullptr;
+  auto free_previous = [&] {
+    if (!previous) return;
+    EXPECT_TRUE(FreeLibrary(previous));
+    EXPECT_EQ(GetModuleHandleW(u"C:\\res\\texts.dll"), nullptr) << "a freed library still counts as loaded";
+    previous = nullptr;
+  };
+  for (const Step& step : {Step{us, false, false, u"Auto tray select"}, Step{us, false, false, u"Auto tray select"},
+                           Step{fixture, false, false, u"English"}, Step{us, true, false, u"Auto tray select"},
+                           Step{fixture, true, false, u"English"}, Step{us, false, true, u"Auto tray select"},
+                           Step{fixture, false, true, u"English"}}) {
+    if (!step.while_loaded) free_previous();
     if (!step.in_place) std::filesystem::remove(folder / "texts.dll");
     std::filesystem::copy_file(step.from, folder / "texts.dll", std::filesystem::copy_options::overwrite_existing);
+    free_previous();
     HMODULE library = LoadLibraryW(u"C:\\res\\texts.dll");
     ASSERT_NE(library, nullptr) << step.from;
+    previous = library;
     WCHAR buffer[64];
     int length = LoadStringW(library, 1, buffer, 64);
-    EXPECT_EQ(std::u16string(buffer, length), step.text) << step.from << (step.in_place ? " in place" : "");
-    EXPECT_TRUE(FreeLibrary(library));
-    EXPECT_EQ(GetModuleHandleW(u"C:\\res\\texts.dll"), nullptr) << "a freed library still counts as loaded";
+    EXPECT_EQ(std::u16string(buffer, length), step.text)
+        << step.from << (step.in_place ? " in place" : "") << (step.while_loaded ? " while loaded" : "");
   }
+  free_previous();
 }
 
 }  // namespace
