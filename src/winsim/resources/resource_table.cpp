@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <array>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -60,20 +61,34 @@ void* ProgramHandle() {
   return program;
 }
 
-// The languages tried for a neutral request, in order: neutral resources, the user interface
-// language, its primary language, then US English.
-std::vector<WORD> LanguageOrder(WORD requested) {
-  if (requested != MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL)) return {requested, MAKELANGID(PRIMARYLANGID(requested), 0)};
-  LANGID ui = CurrentProfile().ui_language;
-  return {0, ui, static_cast<WORD>(PRIMARYLANGID(ui)), 0x0409};
-}
+// The languages tried for a request, in order; for a neutral request: neutral resources, the
+// user interface language, its primary language, then US English.
+struct LanguageOrder {
+  std::array<WORD, 4> languages{};
+  size_t count = 0;
+
+  explicit LanguageOrder(WORD requested) {
+    if (requested != MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL)) {
+      languages = {requested, MAKELANGID(PRIMARYLANGID(requested), 0)};
+      count = 2;
+      return;
+    }
+    LANGID ui = CurrentProfile().ui_language;
+    languages = {0, ui, static_cast<WORD>(PRIMARYLANGID(ui)), 0x0409};
+    count = 4;
+  }
+};
 
 // The entry to take among `matches` (the indices of every entry of the type and name, in table
 // order) for a request in `language`; sets the last error when none.
 const ResourceEntry* PickLanguage(const ResourceTable& table, const std::vector<size_t>& matches, WORD language) {
-  for (WORD candidate : LanguageOrder(language)) {
+  // A neutral request takes whatever language the library has, so a lone entry is the answer
+  // whichever language it is in.
+  if (language == 0 && matches.size() == 1) return &table.entries[matches.front()];
+  const LanguageOrder order(language);
+  for (size_t k = 0; k < order.count; ++k) {
     for (size_t i : matches)
-      if (table.entries[i].language == candidate) return &table.entries[i];
+      if (table.entries[i].language == order.languages[k]) return &table.entries[i];
   }
   // A neutral request takes whatever language the library has; a named language does not.
   if (language == 0 && !matches.empty()) return &table.entries[matches.front()];

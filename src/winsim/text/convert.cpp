@@ -48,6 +48,10 @@ size_t BytesThatFit(std::string_view bytes, UINT cp, size_t room) {
   return used;
 }
 
+bool IsAscii(std::u16string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; });
+}
+
 }  // namespace
 
 // When the buffer is too small the call fails; the characters that fit are left in the buffer,
@@ -103,8 +107,19 @@ WINSIM_API int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR 
   }
   size_t length = cchWideChar == -1 ? std::char_traits<char16_t>::length(lpWideCharStr) + 1
                                     : static_cast<size_t>(cchWideChar);
+  std::u16string_view wide(lpWideCharStr, length);
+  if (IsAscii(wide)) {
+    // Every code page carried here writes an ASCII character as its own single byte.
+    if (lpUsedDefaultChar) *lpUsedDefaultChar = FALSE;
+    if (length > static_cast<size_t>(INT32_MAX)) return Fail(ERROR_ARITHMETIC_OVERFLOW);
+    if (cbMultiByte == 0) return static_cast<int>(length);
+    size_t fit = std::min(length, static_cast<size_t>(cbMultiByte));
+    for (size_t i = 0; i < fit; ++i) lpMultiByteStr[i] = static_cast<char>(wide[i]);
+    if (fit < length) return Fail(ERROR_INSUFFICIENT_BUFFER);
+    return static_cast<int>(length);
+  }
   bool replaced = false;
-  std::string bytes = EncodeText(std::u16string_view(lpWideCharStr, length), cp, replacement, &replaced);
+  std::string bytes = EncodeText(wide, cp, replacement, &replaced);
   if (cp == CP_UTF8 && replaced && (dwFlags & WC_ERR_INVALID_CHARS)) return Fail(ERROR_NO_UNICODE_TRANSLATION);
   if (lpUsedDefaultChar) *lpUsedDefaultChar = replaced ? TRUE : FALSE;
   if (bytes.size() > static_cast<size_t>(INT32_MAX)) return Fail(ERROR_ARITHMETIC_OVERFLOW);

@@ -22,20 +22,36 @@ char16_t* SysAnsiToWide(char16_t* buffer, const char* text, int size) {
 
 char* SysWideToAnsi(char* buffer, const char16_t* text, int size) {
   if (!buffer || !text) return buffer;
-  if (size <= 0) size = lstrlenW(text) + 1;
+  const int length = lstrlenW(text);
+  if (size <= 0) size = length + 1;
   std::memset(buffer, 0, size);
-  const int needed = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (needed <= 0) return buffer;
-  std::vector<char> ansi(needed);
-  WideCharToMultiByte(CP_ACP, 0, text, -1, ansi.data(), needed, nullptr, nullptr);
-  // Cut at a character boundary: a double-byte character either fits whole or is left out.
-  int kept = 0;
-  while (kept < needed) {
-    const int length = IsDBCSLeadByte(static_cast<BYTE>(ansi[kept])) && kept + 1 < needed ? 2 : 1;
-    if (kept + length > size) break;
-    kept += length;
+  // No ANSI code page takes more than three bytes for a UTF-16 unit, so a text of an item's
+  // length converts in one call on the stack.
+  char local[3 * 1026];
+  std::vector<char> heap;
+  char* ansi = local;
+  int needed = 0;
+  if (length < static_cast<int>(sizeof local / 3)) {
+    needed = WideCharToMultiByte(CP_ACP, 0, text, -1, local, static_cast<int>(sizeof local), nullptr, nullptr);
+  } else {
+    needed = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (needed > 0) {
+      heap.resize(needed);
+      ansi = heap.data();
+      WideCharToMultiByte(CP_ACP, 0, text, -1, ansi, needed, nullptr, nullptr);
+    }
   }
-  std::memcpy(buffer, ansi.data(), kept);
+  if (needed <= 0) return buffer;
+  // Cut at a character boundary: a double-byte character either fits whole or is left out. No
+  // byte below 0x80 opens one.
+  int kept = needed <= size ? needed : 0;
+  while (kept < needed) {
+    const auto byte = static_cast<BYTE>(ansi[kept]);
+    const int width = byte >= 0x80 && IsDBCSLeadByte(byte) && kept + 1 < needed ? 2 : 1;
+    if (kept + width > size) break;
+    kept += width;
+  }
+  std::memcpy(buffer, ansi, kept);
   return buffer;
 }
 
