@@ -106,14 +106,18 @@ Module* FindByHandle(Loader& loader, void* handle) {
   return nullptr;
 }
 
+// The loaded module of a full Windows path (as FullWindowsPath makes it).
+Module* FindByFullPath(Loader& loader, std::u16string_view full) {
+  for (auto& module : loader.modules)
+    if (EqualNoCase(module.path, full)) return &module;
+  return nullptr;
+}
+
 // The loaded module a name means: the same full path, or for a bare name the same file name.
 Module* FindByName(Loader& loader, const std::u16string& name) {
   if (HasFolder(name)) {
     std::u16string full;
-    if (FullWindowsPath(name, full)) return nullptr;
-    for (auto& module : loader.modules)
-      if (EqualNoCase(module.path, full)) return &module;
-    return nullptr;
+    return FullWindowsPath(name, full) ? nullptr : FindByFullPath(loader, full);
   }
   for (auto& module : loader.modules)
     if (EqualNoCase(LastComponent(module.path), name)) return &module;
@@ -252,7 +256,7 @@ HMODULE Load(LPCWSTR file_name, DWORD flags) {
       SetLastError(ERROR_MOD_NOT_FOUND);
       return nullptr;
     }
-    module = FindByName(loader, full);
+    module = FindByFullPath(loader, full);
     if (!module) {
       Mapping mapping = Map(loader, host, file);
       if (!mapping.handle) {
