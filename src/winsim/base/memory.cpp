@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -37,16 +38,14 @@ class BlockMap {
   size_t count(UINT_PTR key) { return find(key) ? 1 : 0; }
   size_t size() const { return used_; }
 
+  // One probe run: a key is never found past an empty slot (erase leaves no gaps in a run), so
+  // the run ends at the key's slot or at the one a new key takes.
   void put(UINT_PTR key, const Block& block) {
-    if (Block* existing = find(key)) {
-      *existing = block;
-      return;
-    }
     if (2 * (used_ + 1) > slots_.size()) Grow();
     size_t i = Home(key);
-    while (slots_[i].key != 0) i = (i + 1) & mask_;
+    while (slots_[i].key != 0 && slots_[i].key != key) i = (i + 1) & mask_;
+    if (slots_[i].key == 0) ++used_;
     slots_[i] = {key, block};
-    ++used_;
   }
 
   void erase(UINT_PTR key) {
@@ -107,8 +106,10 @@ UINT_PTR Key(const void* handle) { return reinterpret_cast<UINT_PTR>(handle); }
 // malloc(0) may answer null; a block of no bytes still needs an address of its own.
 void* RawAlloc(SIZE_T size) { return std::malloc(size ? size : 1); }
 
-HANDLE Allocate(const char* api, bool moveable, bool zero, SIZE_T size) {
+HANDLE Allocate(std::string_view api, bool moveable, bool zero, SIZE_T size) {
   if (winsim::internal::FailNow(api)) return nullptr;
+  // Zeroed here rather than by calloc: calloc passes by the allocator's per-thread cache of
+  // small blocks, which costs more than the clearing it could spare on memory already used.
   void* data = RawAlloc(size);
   if (!data) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -137,7 +138,7 @@ Block* Find(BlockTable& table, const void* handle) {
 
 // A block that is locked memory may not move (its address is in use); a fixed block may move
 // only when the caller allows it, and then its handle changes with its address.
-HANDLE Reallocate(const char* api, HANDLE handle, SIZE_T size, bool may_move, bool zero) {
+HANDLE Reallocate(std::string_view api, HANDLE handle, SIZE_T size, bool may_move, bool zero) {
   auto& table = Blocks();
   std::unique_lock guard(table.lock);
   Block* block = Find(table, handle);

@@ -68,6 +68,50 @@ TEST_F(PrinterDataViewTest, AnswersEveryReadAsTheSpooler) {
   }
 }
 
+// With many values the index has long probe runs; every name is found in every letter case,
+// names equal only under case folding beyond plain Latin ("Ä"/"ä") meet, a name longer than the
+// view's own room is folded and found as well, and a value of the same name under another key
+// of the printer is never the answer.
+TEST_F(PrinterDataViewTest, AnswersAsTheSpoolerAcrossAFullIndex) {
+  std::vector<std::u16string> names;
+  for (int i = 0; i < 300; ++i) names.push_back(u"zdmValue" + std::u16string(1, u'A' + i % 26) + u"x" +
+                                                std::u16string(static_cast<std::size_t>(i / 26 + 1), u'q'));
+  names.push_back(u"Äpfel");
+  names.push_back(std::u16string(300, u'L') + u"ong");
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::vector<BYTE> data{static_cast<BYTE>(i), static_cast<BYTE>(i >> 8), 1};
+    Set(names[i].c_str(), REG_BINARY, data);
+    BYTE other[] = {0xEE};
+    ASSERT_EQ(SetPrinterDataExW(printer_, u"DsSpooler", names[i].c_str(), REG_BINARY, other, sizeof other),
+              static_cast<DWORD>(ERROR_SUCCESS));
+  }
+  PrinterDataView view(printer_);
+  auto fold = [](std::u16string text, bool upper) {
+    for (char16_t& c : text) {
+      if (upper && ((c >= u'a' && c <= u'z') || c == u'ä')) c = static_cast<char16_t>(c - 32);
+      if (!upper && ((c >= u'A' && c <= u'Z') || c == u'Ä')) c = static_cast<char16_t>(c + 32);
+    }
+    return text;
+  };
+  std::vector<std::u16string> asked;
+  for (const std::u16string& name : names) {
+    asked.push_back(name);
+    asked.push_back(fold(name, true));
+    asked.push_back(fold(name, false));
+    asked.push_back(name + u"!");  // missing
+  }
+  for (const std::u16string& name : asked) {
+    const Answer spooler = Ask(16, true, [&](BYTE* data, DWORD size, DWORD* type, DWORD* needed) {
+      return GetPrinterDataW(printer_, const_cast<LPWSTR>(name.c_str()), type, data, size, needed);
+    });
+    const Answer viewed = Ask(16, true, [&](BYTE* data, DWORD size, DWORD* type, DWORD* needed) {
+      return PrnDataQuery(printer_, name.c_str(), type, data, size, needed);
+    });
+    EXPECT_TRUE(viewed == spooler) << "name " << (&name - asked.data()) << ": " << viewed.error << " / "
+                                   << spooler.error;
+  }
+}
+
 // A value written or deleted while the view lives is read back as it now is, through the handle
 // the view was taken for or another one of the printer.
 TEST_F(PrinterDataViewTest, ReadsBackWhatIsWrittenMeanwhile) {

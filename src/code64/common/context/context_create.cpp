@@ -41,7 +41,9 @@ ItemTable* CopyItemTable(const ItemTable* source) {
   table->rows = nullptr;
   const int count = source->count > 0 ? source->count : 0;
   if (count == 0) return table;
-  table->rows = static_cast<ModelItem*>(MemAllocZero(sizeof(ModelItem) * count));
+  // Every row and every pooled side is written below, so neither block is zeroed first; rows a
+  // failed side leaves unused are zeroed at the end.
+  table->rows = static_cast<ModelItem*>(MemAllocUnfilled(sizeof(ModelItem) * count));
   if (!table->rows) {
     // A header that claims rows with none behind it would be read past; the context gets no
     // item table instead.
@@ -49,31 +51,30 @@ ItemTable* CopyItemTable(const ItemTable* source) {
     return nullptr;
   }
   // The pool is the first round's try: a failed one costs that round, as a row's failed block does.
-  ItemSide* pool = static_cast<ItemSide*>(MemAllocZero(sizeof(ItemSide) * count));
+  ItemSide* pool = static_cast<ItemSide*>(MemAllocUnfilled(sizeof(ItemSide) * count));
   int from = 0, to = 0;
   for (int round = 0; round < count; ++round) {
     ItemSide* side = pool ? &pool[round] : round == 0 ? nullptr : MemNew<ItemSide>();
     if (!side) continue;
     const ModelItem& t = source->rows[from++];
     ModelItem& row = table->rows[to++];
-    row.id = t.id;
-    row.symbol = t.symbol;
-    row.type = t.type;
-    row.offset = t.offset;
-    row.storage = t.storage;
-    row.section = t.section;
-    row.value_name = t.value_name;
-    row.reserved = t.reserved;
+    row = t;
     row.state = t.state & kItemStateFieldsMask;
-    if (t.side) *side = *t.side;
+    *side = t.side ? *t.side : ItemSide{};
     row.side = side;
     row.runtime_flags = 0;
   }
+  if (to < count) std::memset(static_cast<void*>(&table->rows[to]), 0, sizeof(ModelItem) * (count - to));
   return table;
 }
 
-// Every page gets its own control array; a page whose copy fails has none, so destruction never
-// frees the template's.
+// A page's controls as a copy takes them: none without an array.
+int ControlsOf(const UiPage& page) { return page.control_count > 0 && page.controls ? page.control_count : 0; }
+
+// Every page gets its own control array, never the template's. The arrays come in one pool (see
+// PageControlPool); when the pool cannot be had, each page gets a block of its own, and a
+// page whose block cannot be allocated has no controls. Both are filled from the template at
+// once, so neither is zeroed first.
 PageTable* CopyPageTable(const PageTable* source) {
   if (!source) return nullptr;
   auto* table = MemNew<PageTable>();
@@ -81,13 +82,23 @@ PageTable* CopyPageTable(const PageTable* source) {
   table->count = source->count;
   const int count = source->count > 0 ? source->count : 0;
   if (count == 0) return table;
-  table->rows = static_cast<UiPage*>(MemAllocZero(sizeof(UiPage) * count));
+  table->rows = static_cast<UiPage*>(MemAllocUnfilled(sizeof(UiPage) * count));
   if (!table->rows) return table;
   std::memcpy(static_cast<void*>(table->rows), source->rows, sizeof(UiPage) * count);
+  std::size_t total = 0;
+  for (int i = 0; i < count; ++i) total += ControlsOf(table->rows[i]);
+  UiControl* pool = total ? static_cast<UiControl*>(MemAllocUnfilled(sizeof(UiControl) * total)) : nullptr;
+  UiControl* next = pool;
   for (int i = 0; i < count; ++i) {
     UiPage& page = table->rows[i];
-    const int controls = page.control_count > 0 && page.controls ? page.control_count : 0;
-    UiControl* copy = controls ? static_cast<UiControl*>(MemAllocZero(sizeof(UiControl) * controls)) : nullptr;
+    const int controls = ControlsOf(page);
+    UiControl* copy = nullptr;
+    if (controls && pool) {
+      copy = next;
+      next += controls;
+    } else if (controls) {
+      copy = static_cast<UiControl*>(MemAllocUnfilled(sizeof(UiControl) * controls));
+    }
     if (copy) std::memcpy(static_cast<void*>(copy), page.controls, sizeof(UiControl) * controls);
     page.controls = copy;
     if (!copy) page.control_count = 0;
@@ -109,6 +120,18 @@ void FirstInstallCheck(DriverContext* context) {
 std::uint8_t* NewWorkingSizeBuffer() { return static_cast<std::uint8_t*>(MemAllocZero(DevmodeGetWorkSize())); }
 
 }  // namespace
+
+UiControl* PageControlPool(const PageTable* table) {
+  if (!table || !table->rows) return nullptr;
+  UiControl* first = nullptr;
+  std::size_t total = 0;
+  for (int i = 0; i < table->count; ++i) {
+    if (!ControlsOf(table->rows[i])) continue;
+    if (!first) first = table->rows[i].controls;
+    total += static_cast<std::size_t>(table->rows[i].control_count);
+  }
+  return first && GlobalSize(first) == sizeof(UiControl) * total ? first : nullptr;
+}
 
 bool ItemSidesArePooled(const ItemTable* table) {
   if (!table || !table->rows || table->count <= 1) return false;

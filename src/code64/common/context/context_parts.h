@@ -5,6 +5,10 @@ namespace zema {
 
 struct DriverContext;
 struct ItemTable;
+struct UiControl;
+struct UiPage;
+template <class Row>
+struct ModelTable;
 
 // Copies the working devmode into the saved copy, giving the copy its own font lists; 0 when
 // the context has no saved copy. DevmodeFreeSavedCopy frees the lists the saved copy holds.
@@ -14,6 +18,9 @@ void DevmodeFreeSavedCopy(DriverContext* context);
 // Whether the side blocks of a context's item rows are one pool, the first row's block (a row's
 // own block holds one side, the pool one per row).
 bool ItemSidesArePooled(const ItemTable* table);
+// The one block that holds the control arrays of all of a context's pages, or null when each
+// page has a block of its own (with only one page of controls the two are the same block).
+UiControl* PageControlPool(const ModelTable<UiPage>* table);
 
 // Frees everything the context owns; `mode` is the release mode (font tables of the stored
 // settings are freed only for 0, 4 and 5).

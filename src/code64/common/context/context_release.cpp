@@ -28,8 +28,11 @@ void FreeItemTable(ItemTable* table) {
 
 void FreePageTable(PageTable* table) {
   if (!table) return;
-  if (table->rows)
+  if (UiControl* pool = PageControlPool(table)) {
+    MemFree(pool);
+  } else if (table->rows) {
     for (int i = 0; i < table->count; ++i) MemFree(table->rows[i].controls);
+  }
   MemFree(table->rows);
   MemFree(table);
 }

@@ -8,6 +8,8 @@ namespace zema {
 
 void* MemAllocZero(std::size_t size) { return GlobalAlloc(GPTR, size); }
 
+void* MemAllocUnfilled(std::size_t size) { return GlobalAlloc(GMEM_FIXED, size); }
+
 void MemFree(void* block) {
   if (block) GlobalFree(block);
 }

@@ -9,6 +9,8 @@ namespace zema {
 
 // A zero-filled global allocation of `size` bytes, or null.
 void* MemAllocZero(std::size_t size);
+// The same allocation left as the heap gives it, for a block its maker fills whole at once.
+void* MemAllocUnfilled(std::size_t size);
 // Frees a block of MemAllocZero; null does nothing.
 void MemFree(void* block);
 // A fresh copy of a UTF-16 text with its terminator, or null for null or a failed allocation.

@@ -2,7 +2,7 @@
 // substitution table as one value per name, every count as 2 bytes.
 #include "storage/font_tables.h"
 
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 #include <memory>
 
@@ -123,13 +123,13 @@ int LoadFontList(HANDLE printer, DriverContext* context, const FontList& list) {
   return 1;
 }
 
-void EntryName(char16_t* name, int size, const char16_t* format, int index) {
-  char text[32] = {};
-  char narrow[32] = {};
-  for (int i = 0; format[i] && i < 31; ++i) narrow[i] = static_cast<char>(format[i]);
-  std::snprintf(text, sizeof(text), narrow, index);
+// The value name of a table entry: the prefix and the entry's number in decimal.
+void EntryName(char16_t* name, int size, const char16_t* prefix, int index) {
+  char digits[16];
+  const char* end = std::to_chars(digits, digits + sizeof(digits), index).ptr;
   int n = 0;
-  for (; text[n] && n < size - 1; ++n) name[n] = static_cast<char16_t>(text[n]);
+  for (; prefix[n] && n < size - 1; ++n) name[n] = prefix[n];
+  for (const char* d = digits; d < end && n < size - 1; ++d) name[n++] = static_cast<char16_t>(*d);
   name[n] = u'\0';
 }
 
@@ -144,9 +144,9 @@ DWORD ReadName(HANDLE printer, const char16_t* name, char16_t* out) {
 void DeleteEntries(HANDLE printer, int count) {
   char16_t name[32];
   for (int i = 1; i <= count; ++i) {
-    EntryName(name, 32, u"TTFontTable%d", i);
+    EntryName(name, 32, u"TTFontTable", i);
     DeletePrinterDataW(printer, name);
-    EntryName(name, 32, u"DevFontTable%d", i);
+    EntryName(name, 32, u"DevFontTable", i);
     DeletePrinterDataW(printer, name);
   }
   PrnDataViewsChanged();
@@ -276,9 +276,9 @@ int PrnDataWriteFontSubstEntries(HANDLE printer, const FontSubstEntry* table, in
   bool ok = true;
   char16_t name[32];
   for (int i = 1; i <= count; ++i) {
-    EntryName(name, 32, default_table ? u"TTFontDefTable%d" : u"TTFontTable%d", i);
+    EntryName(name, 32, default_table ? u"TTFontDefTable" : u"TTFontTable", i);
     ok &= PrnDataWriteBinary(printer, table[i - 1].true_type, kNameBytes, name);
-    EntryName(name, 32, default_table ? u"DevFontDefTable%d" : u"DevFontTable%d", i);
+    EntryName(name, 32, default_table ? u"DevFontDefTable" : u"DevFontTable", i);
     ok &= PrnDataWriteBinary(printer, table[i - 1].device, kNameBytes, name);
   }
   ok &= WriteCount(printer, default_table ? u"DefFontTableNum" : u"LastFontTableNum", count);
@@ -292,9 +292,9 @@ int PrnDataReadFontSubstEntries(HANDLE printer, FontSubstEntry* out, int count, 
   char16_t name[32];
   for (int i = 1; i <= count; ++i) {
     FontSubstEntry& entry = out[i - 1];
-    EntryName(name, 32, default_table ? u"TTFontDefTable%d" : u"TTFontTable%d", i);
+    EntryName(name, 32, default_table ? u"TTFontDefTable" : u"TTFontTable", i);
     const DWORD first = ReadName(printer, name, entry.true_type);
-    EntryName(name, 32, default_table ? u"DevFontDefTable%d" : u"DevFontTable%d", i);
+    EntryName(name, 32, default_table ? u"DevFontDefTable" : u"DevFontTable", i);
     const DWORD second = ReadName(printer, name, entry.device);
     if (first != ERROR_SUCCESS || second != ERROR_SUCCESS) {
       std::memset(&entry, 0, sizeof(entry));

@@ -3,6 +3,7 @@
 #include "storage/item_persistence.h"
 
 #include <cstring>
+#include <optional>
 
 #include "clients/outside_clients.h"
 #include "context/context_open.h"
@@ -104,10 +105,12 @@ struct PassEvent {
 int PrnDataLoadPackedGroup(HANDLE printer, DriverContext* context, ModelItem* first, int store, std::uint32_t kind,
                            const char16_t* name, int first_id, int last_id) {
   if (!context || !first) return 1;
-  const IniPath ini(context);
   const bool in_ini = store == 1 || store == 3;
+  // The settings INI path only for a group kept there: working it out costs more than the load.
+  std::optional<IniPath> ini;
+  if (in_ini) ini.emplace(context);
   auto load = [&](ModelItem* item) {
-    return in_ini ? IniReadItem(context, item, ini.text, nullptr, nullptr) : PrnDataLoadItem(printer, context, item, 0, nullptr);
+    return in_ini ? IniReadItem(context, item, ini->text, nullptr, nullptr) : PrnDataLoadItem(printer, context, item, 0, nullptr);
   };
   int loaded = 0;
   {

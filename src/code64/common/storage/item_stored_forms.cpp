@@ -22,6 +22,7 @@ namespace {
 constexpr int kItemLogging = 10275;
 constexpr int kNumberChars = 16;  // a number is read from at most 15 characters
 constexpr int kTextChars = 1100;  // every text item of the catalogue fits
+constexpr std::size_t kReadRoom = 512;  // bytes of a printer-data read kept on the stack
 
 constexpr int kSecretItems[] = {
     203,    // zdmUserCode
@@ -135,10 +136,18 @@ int LoadUnder(HANDLE printer, DriverContext* context, ModelItem* item, const cha
   std::uint8_t* target = ItemDescGetValuePtr(context, item);
   if (size == 0 || !target) return 0;
   // A zero-filled buffer: a stored value shorter than the item leaves zeros after it, never
-  // bytes of an earlier read.
-  std::vector<std::uint8_t> buffer(size, 0);
-  if (!ReadPrinterValue(printer, item, name, flags, sync_record, buffer.data(), size)) return 0;
-  std::memcpy(target, buffer.data(), size);
+  // bytes of an earlier read, and a failed read leaves the item as it was. Every item but the
+  // longest texts fits the one on the stack.
+  std::uint8_t room[kReadRoom];
+  std::vector<std::uint8_t> spill;
+  std::uint8_t* buffer = room;
+  if (size > sizeof(room)) {
+    spill.resize(size);
+    buffer = spill.data();
+  }
+  std::memset(buffer, 0, size);
+  if (!ReadPrinterValue(printer, item, name, flags, sync_record, buffer, size)) return 0;
+  std::memcpy(target, buffer, size);
   return 1;
 }
 

@@ -1,6 +1,5 @@
 #include "storage/printer_data_view.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <string_view>
@@ -19,17 +18,31 @@ thread_local PrinterDataView* innermost_view = nullptr;
 thread_local DWORD enumeration_size_hint = 0;
 std::atomic<std::uint64_t> write_generation{0};
 
-// The name upper-cased as the spooler compares value names: character by character.
-std::u16string_view UpperName(const char16_t* name, std::size_t length, char16_t* room, std::u16string* spill) {
-  char16_t* out = room;
-  if (length > kKeyChars) {
-    spill->assign(name, length);
-    out = spill->data();
-  } else {
-    std::memcpy(room, name, length * sizeof(char16_t));
+// The name upper-cased as the spooler compares value names, character by character, and its
+// hash. The spooler folds the plain Latin letters of the first 128 units and nothing else there,
+// so a name of those units alone is folded here; any other name goes through CharUpperBuffW.
+std::uint32_t UpperName(const char16_t* name, std::size_t length, char16_t* out) {
+  char16_t wide = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    const char16_t c = name[i];
+    wide |= c;
+    out[i] = (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - (u'a' - u'A')) : c;
   }
-  if (length) CharUpperBuffW(out, static_cast<DWORD>(length));
-  return {out, length};
+  if (wide >= 0x80 && length) CharUpperBuffW(out, static_cast<DWORD>(length));
+  // Four units at a time; the high half of the product, where every unit counts, folded into the
+  // low bits the index probes with.
+  constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;
+  std::uint64_t hash = length * kMix;
+  std::size_t i = 0;
+  for (; i + 4 <= length; i += 4) {
+    std::uint64_t units;
+    std::memcpy(&units, out + i, sizeof(units));
+    hash = (hash ^ units) * kMix;
+  }
+  std::uint64_t rest = 0;
+  std::memcpy(&rest, out + i, (length - i) * sizeof(char16_t));
+  hash = (hash ^ rest) * kMix;
+  return static_cast<std::uint32_t>(hash >> 32) ^ static_cast<std::uint32_t>(hash);
 }
 
 }  // namespace
@@ -57,6 +70,7 @@ bool PrinterDataView::Take() {
   generation_ = write_generation.load();
   entries_.clear();
   keys_.clear();
+  slots_.clear();
   DWORD count = 0;
   DWORD error = ERROR_MORE_DATA;
   if (block_.empty()) block_.resize((enumeration_size_hint + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t));
@@ -72,35 +86,59 @@ bool PrinterDataView::Take() {
   else if (error != ERROR_SUCCESS) return false;
   enumeration_size_hint = static_cast<DWORD>(block_.size() * sizeof(std::uint64_t));
   const auto* values = reinterpret_cast<const PRINTER_ENUM_VALUESW*>(block_.data());
+  std::size_t slot_count = 16;
+  while (slot_count < 2 * static_cast<std::size_t>(count)) slot_count *= 2;
+  slots_.assign(slot_count, 0);
   entries_.reserve(count);
+  std::size_t key_units = 0;
+  for (DWORD i = 0; i < count; ++i) key_units += values[i].cbValueName / sizeof(char16_t);
+  keys_.reserve(key_units);
   for (DWORD i = 0; i < count; ++i) {
     const PRINTER_ENUM_VALUESW& value = values[i];
     if (!value.pValueName || value.cbValueName < sizeof(char16_t)) return false;
     const std::size_t length = value.cbValueName / sizeof(char16_t) - 1;
     const auto at = static_cast<std::uint32_t>(keys_.size());
-    keys_.append(value.pValueName, length);
-    if (length) CharUpperBuffW(keys_.data() + at, static_cast<DWORD>(length));
-    entries_.push_back({at, static_cast<std::uint32_t>(length), &value});
+    keys_.resize(at + length);
+    const std::uint32_t hash = UpperName(value.pValueName, length, keys_.data() + at);
+    // The spooler answers the first value of a name: a later one of the same name is left out.
+    if (Find(std::u16string_view(keys_).substr(at, length), hash)) {
+      keys_.resize(at);
+      continue;
+    }
+    entries_.push_back({at, static_cast<std::uint32_t>(length), hash, &value});
+    std::size_t slot = hash & (slot_count - 1);
+    while (slots_[slot]) slot = (slot + 1) & (slot_count - 1);
+    slots_[slot] = static_cast<std::uint32_t>(entries_.size());
   }
-  // The spooler answers the first value of a name; a stable sort keeps the first one first.
-  auto key = [&](const Entry& e) { return std::u16string_view(keys_).substr(e.key_at, e.key_length); };
-  std::stable_sort(entries_.begin(), entries_.end(), [&](const Entry& a, const Entry& b) { return key(a) < key(b); });
   usable_ = true;
   return true;
+}
+
+const PrinterDataView::Entry* PrinterDataView::Find(std::u16string_view key, std::uint32_t hash) const {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = hash & mask; slots_[slot]; slot = (slot + 1) & mask) {
+    const Entry& entry = entries_[slots_[slot] - 1];
+    if (entry.hash == hash && entry.key_length == key.size() &&
+        std::char_traits<char16_t>::compare(keys_.data() + entry.key_at, key.data(), key.size()) == 0)
+      return &entry;
+  }
+  return nullptr;
 }
 
 bool PrinterDataView::Query(const char16_t* name, DWORD* type, BYTE* buffer, DWORD size, DWORD* needed, DWORD* error) {
   if (!taken_ || generation_ != write_generation.load()) Take();
   if (!usable_ || !needed) return false;
+  const std::size_t length = name ? std::char_traits<char16_t>::length(name) : 0;
   char16_t room[kKeyChars];
   std::u16string spill;
-  const std::u16string_view wanted =
-      UpperName(name, name ? std::char_traits<char16_t>::length(name) : 0, room, &spill);
-  const std::u16string_view keys(keys_);
-  auto found = std::lower_bound(entries_.begin(), entries_.end(), wanted, [&](const Entry& e, std::u16string_view w) {
-    return keys.substr(e.key_at, e.key_length) < w;
-  });
-  if (found == entries_.end() || keys.substr(found->key_at, found->key_length) != wanted) {
+  char16_t* upper = room;
+  if (length > kKeyChars) {
+    spill.resize(length);
+    upper = spill.data();
+  }
+  const std::uint32_t hash = UpperName(name, length, upper);
+  const Entry* found = Find(std::u16string_view(upper, length), hash);
+  if (!found) {
     *error = ERROR_FILE_NOT_FOUND;
     return true;
   }

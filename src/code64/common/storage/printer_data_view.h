@@ -6,11 +6,12 @@
 // a value that is not there. Every write or delete through the core drops the views, so a value
 // written during the pass is read back as written; a view that cannot be taken leaves the reads
 // to the spooler. A view made while another of the same handle is in force leaves the reads to
-// that one.
+// that one. A read costs one pass over the name and a probe of a hash index built with the view.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "winsim/win32.h"
@@ -32,9 +33,12 @@ class PrinterDataView {
  private:
   struct Entry {
     std::uint32_t key_at, key_length;  // the upper-cased name in `keys_`
+    std::uint32_t hash;                // of the upper-cased name
     const PRINTER_ENUM_VALUESW* value;
   };
   bool Take();
+  // The entry of an upper-cased name, or null.
+  const Entry* Find(std::u16string_view key, std::uint32_t hash) const;
 
   HANDLE printer_;
   PrinterDataView* outer_;
@@ -44,7 +48,8 @@ class PrinterDataView {
   bool usable_ = false;
   std::vector<std::uint64_t> block_;  // the enumeration, kept 8-byte aligned
   std::u16string keys_;
-  std::vector<Entry> entries_;  // sorted by key
+  std::vector<Entry> entries_;  // one per name: the first value of the enumeration with it
+  std::vector<std::uint32_t> slots_;  // open-addressed index of `entries_` (position + 1; 0 empty)
 };
 
 // GetPrinterDataW through the view in force for the printer, if any.
