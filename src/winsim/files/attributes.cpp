@@ -1,5 +1,7 @@
-// Attributes by name.
+// Attributes and information by name.
 #include <sys/stat.h>
+
+#include <cstring>
 
 #include "files/call_support.h"
 #include "files/file_meta.h"
@@ -55,5 +57,40 @@ BOOL WINAPI GetFileAttributesExW(LPCWSTR lpFileName, GET_FILEEX_INFO_LEVELS fInf
   WIN32_FILE_ATTRIBUTE_DATA data{};
   winsim::files::FillStandard(facts, data);
   *static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(lpFileInformation) = data;
+  return TRUE;
+}
+
+// One resolution of the name and the stat it took: no handle, so no share mode is met, as on
+// Windows, where the query needs no more than the right to read attributes.
+BOOL WINAPI GetFileInformationByName(PCWSTR FileName, FILE_INFO_BY_NAME_CLASS FileInformationClass,
+                                     PVOID FileInfoBuffer, ULONG FileInfoBufferSize) {
+  if (winsim::internal::FailNow("GetFileInformationByName")) return FALSE;
+  if (FileInformationClass != FileStatBasicByNameInfo || !FileInfoBuffer) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (FileInfoBufferSize < sizeof(FILE_STAT_BASIC_INFORMATION)) {
+    SetLastError(ERROR_BAD_LENGTH);
+    return FALSE;
+  }
+  auto path = Existing(FileName);
+  if (!path) return FALSE;
+  const struct stat& st = path->info;
+  const winsim::files::FileFacts facts = winsim::files::DescribeFile(MetaTarget{-1, path->host.c_str()}, st);
+  FILE_STAT_BASIC_INFORMATION info{};
+  info.FileId.QuadPart = static_cast<LONGLONG>(st.st_ino);
+  info.CreationTime.QuadPart = static_cast<LONGLONG>(winsim::files::FromFileTime(facts.creation));
+  info.LastAccessTime.QuadPart = static_cast<LONGLONG>(winsim::files::FromFileTime(facts.last_access));
+  info.LastWriteTime.QuadPart = static_cast<LONGLONG>(winsim::files::FromFileTime(facts.last_write));
+  info.ChangeTime.QuadPart = static_cast<LONGLONG>(winsim::files::TimespecTo100ns(st.st_ctim));
+  info.AllocationSize.QuadPart = static_cast<LONGLONG>(st.st_blocks) * 512;
+  info.EndOfFile.QuadPart = static_cast<LONGLONG>(facts.size);
+  info.FileAttributes = facts.attributes;
+  info.NumberOfLinks = static_cast<DWORD>(st.st_nlink);
+  info.DeviceType = FILE_DEVICE_DISK;
+  info.VolumeSerialNumber.QuadPart = static_cast<LONGLONG>(st.st_dev);
+  const auto id = static_cast<ULONGLONG>(st.st_ino);
+  for (int i = 0; i < 8; ++i) info.FileId128.Identifier[i] = static_cast<BYTE>(id >> (8 * i));
+  std::memcpy(FileInfoBuffer, &info, sizeof info);
   return TRUE;
 }

@@ -287,6 +287,26 @@ TEST_F(ModelCacheTest, AModelPastTheLimitsIsRefusedUntilItsSourceChanges) {
   EXPECT_EQ(report.outcome, ModelLoadOutcome::kCacheWritten);
 }
 
+// The load decides by the stamp taken by the source's name and writes the cache with the stamp of
+// the handle it compiled through: the two must agree on the source in any state.
+TEST_F(ModelCacheTest, TheStampByNameIsTheStampOfTheOpenSource) {
+  const std::vector<uint8_t> content = ReadHost(source_);
+  const std::function<void()> states[] = {
+      [] {},
+      [&] { WriteHost(source_, content); },                   // rewritten as it was
+      [&] { SetWriteTime(source_, source_, -10000000); },    // its write time set back
+      [&] { SetFileAttributesW(source_.c_str(), FILE_ATTRIBUTE_READONLY); },
+  };
+  for (size_t i = 0; i < std::size(states); ++i) {
+    states[i]();
+    EXPECT_EQ(ModelSourceStampByName(source_), Stamp()) << i;
+  }
+  std::u16string other_case = source_;
+  for (auto& c : other_case) c = (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+  EXPECT_EQ(ModelSourceStampByName(other_case), Stamp());
+  EXPECT_FALSE(ModelSourceStampByName(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\ZEMH9999.ZCS"));
+}
+
 TEST_F(ModelCacheTest, ADataFileOrSourceThatIsNotThereIsReportedAsNotFound) {
   struct Case {
     const char16_t* data_file;

@@ -134,5 +134,80 @@ TEST_F(FilesTest, MoveReplacesOnlyWhenAsked) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
+// The information by name is what a handle of the same object reports, with no handle opened;
+// a name that is not there answers the error an open would.
+struct StatByNameCase {
+  const char* name;
+  const char16_t* path;
+  DWORD error;  // 0: found, and equal to its handle's information
+};
+
+class StatByName : public FilesTest, public ::testing::WithParamInterface<StatByNameCase> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(CreateDirectoryW(u"C:\\Models", nullptr));
+    Make(u"C:\\Models\\Sample.zcs", "*FileVersion: 9.01\n");
+    ASSERT_TRUE(SetFileAttributesW(u"C:\\Models\\Sample.zcs", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));
+  }
+};
+
+TEST_P(StatByName, MatchesTheHandleOfTheSameObject) {
+  const auto& c = GetParam();
+  FILE_STAT_BASIC_INFORMATION info{};
+  const BOOL found = GetFileInformationByName(c.path, FileStatBasicByNameInfo, &info, sizeof info);
+  if (c.error != 0) {
+    EXPECT_FALSE(found);
+    EXPECT_EQ(GetLastError(), c.error);
+    return;
+  }
+  ASSERT_TRUE(found) << GetLastError();
+  HANDLE h = CreateFileW(c.path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                         nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE) << GetLastError();
+  BY_HANDLE_FILE_INFORMATION by_handle{};
+  FILE_BASIC_INFO basic{};
+  ASSERT_TRUE(GetFileInformationByHandle(h, &by_handle));
+  ASSERT_TRUE(GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic));
+  CloseHandle(h);
+  auto whole = [](DWORD high, DWORD low) { return static_cast<LONGLONG>(uint64_t{high} << 32 | low); };
+  EXPECT_EQ(info.FileId.QuadPart, whole(by_handle.nFileIndexHigh, by_handle.nFileIndexLow));
+  EXPECT_EQ(info.CreationTime.QuadPart, basic.CreationTime.QuadPart);
+  EXPECT_EQ(info.LastAccessTime.QuadPart, basic.LastAccessTime.QuadPart);
+  EXPECT_EQ(info.LastWriteTime.QuadPart, basic.LastWriteTime.QuadPart);
+  EXPECT_EQ(info.ChangeTime.QuadPart, basic.ChangeTime.QuadPart);
+  EXPECT_EQ(info.EndOfFile.QuadPart, whole(by_handle.nFileSizeHigh, by_handle.nFileSizeLow));
+  EXPECT_EQ(info.FileAttributes, by_handle.dwFileAttributes);
+  EXPECT_EQ(info.FileAttributes, GetFileAttributesW(c.path));
+  EXPECT_EQ(info.NumberOfLinks, by_handle.nNumberOfLinks);
+  EXPECT_EQ(static_cast<DWORD>(info.VolumeSerialNumber.QuadPart), by_handle.dwVolumeSerialNumber);
+  EXPECT_EQ(info.DeviceType, static_cast<DWORD>(FILE_DEVICE_DISK));
+  uint64_t id128_low = 0;
+  for (int i = 0; i < 8; ++i) id128_low |= uint64_t{info.FileId128.Identifier[i]} << (8 * i);
+  EXPECT_EQ(id128_low, static_cast<uint64_t>(info.FileId.QuadPart));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StatByName,
+    ::testing::Values(StatByNameCase{"ExistingFile", u"C:\\Models\\Sample.zcs", 0},
+                      StatByNameCase{"OtherLetterCase", u"c:\\MODELS\\sample.ZCS", 0},
+                      StatByNameCase{"Folder", u"C:\\Models", 0},
+                      StatByNameCase{"MissingFile", u"C:\\Models\\Other.zcs", ERROR_FILE_NOT_FOUND},
+                      StatByNameCase{"MissingFolder", u"C:\\Nowhere\\Sample.zcs", ERROR_PATH_NOT_FOUND}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FilesTest, StatByNameAnswersTheExtendedClassAloneAndNeedsNoShare) {
+  Make(u"C:\\locked.bin", "abc");
+  HANDLE exclusive = CreateFileW(u"C:\\locked.bin", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
+  FILE_STAT_BASIC_INFORMATION info{};
+  EXPECT_TRUE(GetFileInformationByName(u"C:\\locked.bin", FileStatBasicByNameInfo, &info, sizeof info));
+  EXPECT_EQ(info.EndOfFile.QuadPart, 3);
+  CloseHandle(exclusive);
+  EXPECT_FALSE(GetFileInformationByName(u"C:\\locked.bin", FileStatBasicByNameInfo, &info, sizeof info - 1));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_LENGTH));
+  EXPECT_FALSE(GetFileInformationByName(u"C:\\locked.bin", FileStatByNameInfo, &info, sizeof info));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
 }  // namespace
 }  // namespace files_test

@@ -92,29 +92,17 @@ class OpenFile {
   explicit OpenFile(std::u16string_view path)
       : handle_(CreateFileW(std::u16string(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr)) {}
-  ~OpenFile() { Close(); }
+  ~OpenFile() {
+    if (is_open()) CloseHandle(handle_);
+  }
   OpenFile(const OpenFile&) = delete;
   OpenFile& operator=(const OpenFile&) = delete;
   bool is_open() const { return handle_ != INVALID_HANDLE_VALUE; }
   HANDLE get() const { return handle_; }
-  void Close() {
-    if (is_open()) CloseHandle(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
-  }
 
  private:
   HANDLE handle_;
 };
-
-// The source read through its open handle, after its stamp was taken from the same handle: a
-// change made after the stamp moves the change time, so the cache written from this content
-// never matches the source as it is then.
-std::optional<ModelSource> ReadOpenSource(HANDLE file, const ModelSourceStamp& stamp) {
-  ModelSource read;
-  read.stamp = stamp;
-  if (!ModelReadOpenFile(file, read.content)) return std::nullopt;
-  return read;
-}
 
 }  // namespace
 
@@ -156,6 +144,21 @@ void ModelFreeCache() {
   list.refused.clear();
 }
 
+std::optional<ModelSourceStamp> ModelSourceStampByName(std::u16string_view source) {
+  FILE_STAT_BASIC_INFORMATION info{};
+  if (!GetFileInformationByName(std::u16string(source).c_str(), FileStatBasicByNameInfo, &info, sizeof info)) {
+    return std::nullopt;
+  }
+  ModelSourceStamp stamp;
+  stamp.size = static_cast<uint64_t>(info.EndOfFile.QuadPart);
+  stamp.write_time = static_cast<uint64_t>(info.LastWriteTime.QuadPart);
+  stamp.change_time = static_cast<uint64_t>(info.ChangeTime.QuadPart);
+  stamp.file_id = static_cast<uint64_t>(info.FileId.QuadPart);
+  // The volume serial number a handle reports is the low half of this one.
+  stamp.volume = static_cast<uint32_t>(info.VolumeSerialNumber.QuadPart);
+  return stamp;
+}
+
 std::optional<ModelSourceStamp> ModelSourceStampOf(HANDLE source) {
   BY_HANDLE_FILE_INFORMATION info{};
   FILE_BASIC_INFO basic{};
@@ -175,9 +178,14 @@ std::optional<ModelSourceStamp> ModelSourceStampOf(HANDLE source) {
 std::optional<ModelSource> ModelReadSource(std::u16string_view source) {
   OpenFile file(source);
   if (!file.is_open()) return std::nullopt;
+  // The stamp is taken from the handle before the read: a change made after it moves the change
+  // time, so the cache written from this content never matches the source as it is then.
   auto stamp = ModelSourceStampOf(file.get());
   if (!stamp) return std::nullopt;
-  return ReadOpenSource(file.get(), *stamp);
+  ModelSource read;
+  read.stamp = *stamp;
+  if (!ModelReadOpenFile(file.get(), read.content)) return std::nullopt;
+  return read;
 }
 
 std::optional<ModelCachedImage> ModelLoadCachedImage(std::u16string_view source, const ModelSourceStamp& stamp,
@@ -247,10 +255,9 @@ const ModelImage* ModelLoadImageForDataFile(DriverContext* context, std::u16stri
     result.outcome = ModelLoadOutcome::kListed;
     return image;
   }
-  // The source stays open while the cache is looked at: its stamp, taken from the handle, decides
-  // whether the cache holds its image, and on a miss it is read through the same handle.
-  OpenFile file(*source);
-  auto stamp = file.is_open() ? ModelSourceStampOf(file.get()) : std::nullopt;
+  // The source's stamp, taken by its name, decides whether the cache holds its image; the source
+  // itself is opened only when it must be compiled.
+  auto stamp = ModelSourceStampByName(*source);
   if (!stamp || stamp->size == 0 || stamp->size > kMaxModelFileSize) {
     result.outcome = GetFileAttributesW(source->c_str()) == INVALID_FILE_ATTRIBUTES ? ModelLoadOutcome::kSourceNotFound
                                                                                    : ModelLoadOutcome::kDoesNotCompile;
@@ -277,8 +284,9 @@ const ModelImage* ModelLoadImageForDataFile(DriverContext* context, std::u16stri
     result.refusal = CacheRefusal::kImageRejected;
     ModelDeleteCache(*source);
   }
-  auto content = ReadOpenSource(file.get(), *stamp);
-  file.Close();
+  // The compile reads the source through a handle whose own stamp goes into the cache it writes:
+  // a change since the stamp above is then compiled with the stamp that names it.
+  auto content = ModelReadSource(*source);
   if (!content) {
     result.outcome = ModelLoadOutcome::kDoesNotCompile;
     return nullptr;

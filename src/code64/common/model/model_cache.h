@@ -67,6 +67,8 @@ std::optional<ModelSource> ModelReadSource(std::u16string_view source);
 
 // The stamp of a source open for reading. None when its handle cannot tell.
 std::optional<ModelSourceStamp> ModelSourceStampOf(HANDLE source);
+// The same stamp taken by the source's name, without opening it. None when it is not there.
+std::optional<ModelSourceStamp> ModelSourceStampByName(std::u16string_view source);
 
 // The stored image of a cache file and the FileVersion of the source it was compiled from.
 struct ModelCachedImage {

@@ -134,6 +134,41 @@ struct FILE_BASIC_INFO {
   DWORD FileAttributes;
 };
 
+// The information classes of GetFileInformationByName; only the extended stat is answered.
+enum FILE_INFO_BY_NAME_CLASS {
+  FileStatByNameInfo = 0,
+  FileStatLxByNameInfo = 1,
+  FileCaseSensitiveByNameInfo = 2,
+  FileStatBasicByNameInfo = 3,
+};
+
+#define FILE_DEVICE_DISK 0x00000007
+
+struct FILE_ID_128 {
+  BYTE Identifier[16];
+};
+
+// What a file is now, taken by its name without opening it: the fields GetFileInformationByHandle
+// and the basic class of GetFileInformationByHandleEx report for a handle of the same file carry
+// the same values here.
+struct FILE_STAT_BASIC_INFORMATION {
+  LARGE_INTEGER FileId;
+  LARGE_INTEGER CreationTime;
+  LARGE_INTEGER LastAccessTime;
+  LARGE_INTEGER LastWriteTime;
+  LARGE_INTEGER ChangeTime;
+  LARGE_INTEGER AllocationSize;
+  LARGE_INTEGER EndOfFile;
+  DWORD FileAttributes;
+  DWORD ReparseTag;
+  DWORD NumberOfLinks;
+  DWORD DeviceType;
+  DWORD DeviceCharacteristics;
+  DWORD Reserved;
+  LARGE_INTEGER VolumeSerialNumber;
+  FILE_ID_128 FileId128;
+};
+
 static_assert(sizeof(OVERLAPPED) == 32 && offsetof(OVERLAPPED, Offset) == 16 && offsetof(OVERLAPPED, hEvent) == 24);
 static_assert(sizeof(WIN32_FIND_DATAW) == 592 && offsetof(WIN32_FIND_DATAW, ftLastWriteTime) == 20 &&
               offsetof(WIN32_FIND_DATAW, nFileSizeLow) == 32 && offsetof(WIN32_FIND_DATAW, cFileName) == 44 &&
@@ -142,6 +177,10 @@ static_assert(sizeof(BY_HANDLE_FILE_INFORMATION) == 52 && offsetof(BY_HANDLE_FIL
               offsetof(BY_HANDLE_FILE_INFORMATION, nFileIndexLow) == 48);
 static_assert(sizeof(FILE_BASIC_INFO) == 40 && offsetof(FILE_BASIC_INFO, ChangeTime) == 24 &&
               offsetof(FILE_BASIC_INFO, FileAttributes) == 32);
+static_assert(sizeof(FILE_STAT_BASIC_INFORMATION) == 104 && offsetof(FILE_STAT_BASIC_INFORMATION, EndOfFile) == 48 &&
+              offsetof(FILE_STAT_BASIC_INFORMATION, FileAttributes) == 56 &&
+              offsetof(FILE_STAT_BASIC_INFORMATION, VolumeSerialNumber) == 80 &&
+              offsetof(FILE_STAT_BASIC_INFORMATION, FileId128) == 88);
 static_assert(sizeof(WIN32_FILE_ATTRIBUTE_DATA) == 36 && offsetof(WIN32_FILE_ATTRIBUTE_DATA, nFileSizeLow) == 32);
 
 WINSIM_BEGIN_C
@@ -199,6 +238,8 @@ WINSIM_API DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName);
 WINSIM_API BOOL WINAPI SetFileAttributesW(LPCWSTR lpFileName, DWORD dwFileAttributes);
 WINSIM_API BOOL WINAPI SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes);
 WINSIM_API BOOL WINAPI GetFileAttributesExW(LPCWSTR lpFileName, GET_FILEEX_INFO_LEVELS fInfoLevelId, LPVOID lpFileInformation);
+WINSIM_API BOOL WINAPI GetFileInformationByName(PCWSTR FileName, FILE_INFO_BY_NAME_CLASS FileInformationClass,
+                                                PVOID FileInfoBuffer, ULONG FileInfoBufferSize);
 WINSIM_API BOOL WINAPI CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bFailIfExists);
 WINSIM_API BOOL WINAPI CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists);
 WINSIM_API BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlags);
