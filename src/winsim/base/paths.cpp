@@ -181,12 +181,14 @@ class FolderCache {
 
   // A full path's last resolution, kept when it can be confirmed by one stat: a file found under
   // the name as written (confirmed when the stat finds it), or a name missing from a folder whose
-  // settled listing lacked it (confirmed while the folder's stat shows the state of that listing).
+  // settled listing lacked it, or one of whose folders is missing from such a listing (confirmed
+  // while the folder's stat shows the state of that listing).
   struct Resolution {
     std::string host;          // the host path as written
     bool missing = false;
-    std::string folder;        // for a missing name: its folder, and the folder's state
-    FileIdentity folder_state;
+    std::string folder;        // for a missing name: the folder that lacks it or its first missing
+    FileIdentity folder_state; // folder, and that folder's state
+    bool parent_exists = true;
   };
 
   std::optional<Resolution> Resolved(const MachineProfile* machine, const std::u16string& full) {
@@ -431,9 +433,9 @@ void Found(ResolvedPath& result, std::string host, const struct stat& st) {
   result.info = st;
 }
 
-void Missing(ResolvedPath& result, std::string host) {
+void Missing(ResolvedPath& result, std::string host, bool parent_exists = true) {
   result.host = std::move(host);
-  result.parent_exists = true;
+  result.parent_exists = parent_exists;
 }
 
 }  // namespace
@@ -454,7 +456,7 @@ ResolvedPath ResolvePath(std::u16string_view path, bool allow_wildcards) {
       return result;
     }
     if (known->missing && IsFolder(known->folder, folder_st) && FileIdentity::Of(folder_st) == known->folder_state) {
-      Missing(result, std::move(known->host));
+      Missing(result, std::move(known->host), known->parent_exists);
       return result;
     }
   }
@@ -548,12 +550,18 @@ ResolvedPath ResolvePath(std::u16string_view path, bool allow_wildcards) {
     return result;
   }
 
-  // The folder that holds the last component, found component by component.
+  // The folder that holds the last component, found component by component. A folder missing
+  // from a settled listing of the folder above it is remembered with that folder's state.
   bool present = true;
+  std::optional<std::pair<std::string, FileIdentity>> lacking;
   for (size_t i = 0; i + 1 < parts.size(); ++i) {
     if (present) {
       std::string next;
       present = FindIn(root, folder, folder_st, parts[i], host_name(i), false, next, st) && S_ISDIR(st.st_mode);
+      if (!present) {
+        auto lacked = Folders().Lacks(root, folder, UpperName(parts[i]));
+        if (lacked && *lacked == FileIdentity::Of(folder_st)) lacking.emplace(folder, *lacked);
+      }
       folder = std::move(next);
       folder_st = st;
     } else {
@@ -572,6 +580,8 @@ ResolvedPath ResolvePath(std::u16string_view path, bool allow_wildcards) {
     }
   } else {
     (folder += '/') += host_name(parts.size() - 1);
+    if (lacking && !allow_wildcards)
+      Folders().RememberResolved(machine, result.full, {folder, true, lacking->first, lacking->second, false});
     result.host = std::move(folder);
   }
   return result;

@@ -168,10 +168,13 @@ DocumentCache& Documents() {
   return *cache;
 }
 
-// What a file that cannot be read reads as; the last error says why.
+// What a file that cannot be read reads as; the last error says why. No document is ever edited
+// in place, so every such read shares one.
 std::shared_ptr<const IniDocument> EmptyDocument(DWORD error) {
+  static const auto* empty =
+      new std::shared_ptr<const IniDocument>(std::make_shared<const IniDocument>(IniDocument::Parse({})));
   SetLastError(error);
-  return std::make_shared<const IniDocument>(IniDocument::Parse({}));
+  return *empty;
 }
 
 }  // namespace

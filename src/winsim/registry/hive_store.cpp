@@ -163,8 +163,15 @@ LONG StoreChange(const std::filesystem::path& file, LoadedHive& loaded, const Hi
 }  // namespace
 
 std::filesystem::path MachineHivePath() {
-  auto root = MachineRoot();
-  return root.empty() ? root : root / "registry" / "machine.hive";
+  // Joining splits the path into its parts again each time, and every machine-key call asks for
+  // it: each thread makes it once for each root.
+  thread_local std::filesystem::path root, hive;
+  auto now = MachineRoot();
+  if (now.native() != root.native()) {
+    hive = now.empty() ? now : now / "registry" / "machine.hive";
+    root = std::move(now);
+  }
+  return hive;
 }
 
 std::filesystem::path UserHivePath() {

@@ -4,8 +4,10 @@
 
 #include <string>
 
+#include "context/open_memo.h"
 #include "context/sys_services.h"
 #include "items/item_access.h"
+#include "storage/printer_data.h"
 #include "storage_fixture.h"
 
 namespace zema {
@@ -116,6 +118,23 @@ TEST_F(PathsTest, SettingsIniLiesInTheSharedFolderInPerUserMode) {
   EXPECT_EQ(std::u16string(path), u"C:\\Shared\\_zema\\_zema\\zemacfg.ini");
   EXPECT_EQ(PathGetSettingsIniOf(path, 20, 0, printer_), 0);
   EXPECT_EQ(path[0], u'\0');
+}
+
+// An open works the settings INI out once; a machine value the core writes during the open has it
+// worked out again, and a later call sees the machine as it stands.
+TEST_F(PathsTest, AnOpenKeepsTheSettingsIniUntilTheCoreWritesAMachineValue) {
+  DriverContext* context = Open();
+  ASSERT_NE(context, nullptr);
+  {
+    ContextOpenMemo open(context);
+    EXPECT_EQ(std::u16string(PathGetSettingsIni(context)), u"C:\\_zema\\zemacfg.ini");
+    const std::u16string folder = u"C:\\Other\\_zema";
+    ASSERT_TRUE(PrnDataWriteDriverKey(u"_ZEMADirectory", folder.c_str(),
+                                      static_cast<DWORD>((folder.size() + 1) * sizeof(char16_t))));
+    EXPECT_EQ(std::u16string(PathGetSettingsIni(context)), u"C:\\Other\\_zema\\zemacfg.ini");
+    SetMachineText(u"SOFTWARE\\ORVEN\\ZemaDrv", u"_ZEMADirectory", u"C:\\Shared\\_zema");
+  }
+  EXPECT_EQ(std::u16string(PathGetSettingsIni(context)), u"C:\\Shared\\_zema\\zemacfg.ini");
 }
 
 TEST_F(PathsTest, DriverFilesAreBareNamesInTheDriverFolder) {

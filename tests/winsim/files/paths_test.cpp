@@ -60,9 +60,9 @@ TEST_F(FilesTest, LookupsFollowChangesMadeOnTheHost) {
   }
 }
 
-// A folder left unchanged for a while answers a missing name from its listing; a file made in it
-// afterwards, on the host or through winsim and in any case, is found at once, and a file
-// removed on the host is missing at once.
+// A folder left unchanged for a while answers a missing name, or a missing folder on the way to
+// it, from its listing; a file made in it afterwards, on the host or through winsim and in any
+// case, is found at once, and a file removed on the host is missing at once.
 TEST_F(FilesTest, AMissAnsweredFromASettledFolderFollowsLaterChanges) {
   namespace fs = std::filesystem;
   const fs::path folder = machine.root() / "drive/c/Settled";
@@ -70,6 +70,7 @@ TEST_F(FilesTest, AMissAnsweredFromASettledFolderFollowsLaterChanges) {
   std::ofstream(folder / "Old.txt") << "old";
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
   const std::string missing = "<error " + std::to_string(ERROR_FILE_NOT_FOUND) + ">";
+  const std::string no_folder = "<error " + std::to_string(ERROR_PATH_NOT_FOUND) + ">";
   const Step steps[] = {
       {"missing", [] {}, u"C:\\Settled\\New.txt", missing},
       {"missing again", [] {}, u"C:\\Settled\\New.txt", missing},
@@ -79,11 +80,19 @@ TEST_F(FilesTest, AMissAnsweredFromASettledFolderFollowsLaterChanges) {
       {"made through winsim", [&] { Make(u"C:\\SETTLED\\new.txt", "winsim"); }, u"C:\\Settled\\New.txt", "winsim"},
       {"existing as written", [] {}, u"C:\\Settled\\Old.txt", "old"},
       {"removed on the host as written", [&] { fs::remove(folder / "Old.txt"); }, u"C:\\Settled\\Old.txt", missing},
+      {"in a missing folder", [] {}, u"C:\\Settled\\Sub\\New.txt", no_folder},
+      {"in a missing folder again", [] {}, u"C:\\Settled\\Sub\\New.txt", no_folder},
+      {"folder and file made on the host", [&] {
+         fs::create_directories(folder / "SUB");
+         std::ofstream(folder / "SUB" / "new.txt") << "deep";
+       },
+       u"C:\\Settled\\Sub\\New.txt", "deep"},
+      {"folder removed on the host", [&] { fs::remove_all(folder / "SUB"); }, u"C:\\Settled\\Sub\\New.txt", no_folder},
   };
   for (const auto& step : steps) {
     step.change();
     EXPECT_EQ(Read(step.path), step.read) << step.what;
-    EXPECT_EQ(GetFileAttributesW(step.path) != INVALID_FILE_ATTRIBUTES, step.read != missing) << step.what;
+    EXPECT_EQ(GetFileAttributesW(step.path) != INVALID_FILE_ATTRIBUTES, step.read[0] != '<') << step.what;
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     EXPECT_EQ(Read(step.path), step.read) << step.what << ", later";
   }

@@ -1,5 +1,6 @@
 #include "context/open_memo.h"
 
+#include <atomic>
 #include <string_view>
 
 namespace zema {
@@ -7,6 +8,7 @@ namespace {
 
 // The innermost open in progress on this thread.
 thread_local ContextOpenMemo* innermost_open = nullptr;
+std::atomic<std::uint64_t> machine_generation{0};
 
 }  // namespace
 
@@ -22,6 +24,10 @@ ContextOpenMemo* ContextOpenMemo::Of(const DriverContext* context) {
     if (memo->context_ == context) return memo;
   return nullptr;
 }
+
+void ContextOpenMemo::MachineValuesChanged() { machine_generation.fetch_add(1); }
+
+std::uint64_t ContextOpenMemo::MachineGeneration() { return machine_generation.load(); }
 
 bool ContextOpenMemo::LibraryMissed(int which, const char16_t* path) const {
   return (which == 0 || which == 1) && path && missed_[which][0] && std::u16string_view(missed_[which]) == path;

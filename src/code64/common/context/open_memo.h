@@ -1,10 +1,15 @@
 // What one context open works out once and reuses for the rest of that open: the printer's record
-// it fetched, the printer's driver folder and the resource libraries that could not be loaded. The first devmode's item defaults
-// load a text for each string item, and each would otherwise ask the spooler for the driver
-// folder and try the missing library again. Nothing is kept past the open: a later open, or a
-// later call on the opened context, asks again, so a library installed meanwhile is found.
+// it fetched, the printer's driver folder, its settings INI, the resource libraries that could not
+// be loaded and the INI files found missing. The first devmode's item defaults load a text for
+// each string item, and each would otherwise ask the spooler for the driver folder and try the
+// missing library again; the load of the stored settings asks for the settings INI for each group
+// of items and reads it a dozen times. Nothing is kept past the open: a later open, or a later
+// call on the opened context, asks again, so a library or file installed meanwhile is found.
 #pragma once
 
+#include <cstdint>
+
+#include "storage/ini_view.h"
 #include "winsim/win32.h"
 
 namespace zema {
@@ -26,19 +31,36 @@ class ContextOpenMemo {
   // the stored default from; null when none was fetched. The open owns it.
   const PRINTER_INFO_2W* printer_record = nullptr;
 
-  // The printer's driver folder (with its trailing backslash), worked out by `find` on first use;
-  // false when none was found.
-  template <class Find>
-  bool DriverFolder(char16_t* buffer, int size, Find find) {
-    if (!folder_known_) {
-      folder_found_ = find(folder_, MAX_PATH);
-      if (!folder_found_) folder_[0] = u'\0';
-      folder_known_ = true;
+  // A path worked out by `find` (into a buffer of MAX_PATH characters) on first use, into
+  // `buffer`; false when none was found or it does not fit. A write of a machine value through
+  // the core has it worked out again: the settings folder is a machine value.
+  class Path {
+   public:
+    template <class Find>
+    bool Get(char16_t* buffer, int size, Find find) {
+      if (generation_ != MachineGeneration()) {
+        found_ = find(text_, MAX_PATH);
+        if (!found_) text_[0] = u'\0';
+        generation_ = MachineGeneration();
+      }
+      if (!found_ || lstrlenW(text_) >= size) return false;
+      lstrcpynW(buffer, text_, size);
+      return true;
     }
-    if (!folder_found_ || lstrlenW(folder_) >= size) return false;
-    lstrcpynW(buffer, folder_, size);
-    return true;
-  }
+
+   private:
+    std::uint64_t generation_ = ~std::uint64_t{0};
+    bool found_ = false;
+    char16_t text_[MAX_PATH] = {};
+  };
+
+  // The printer's driver folder, with its trailing backslash.
+  Path driver_folder;
+  // The context's settings INI.
+  Path settings_ini;
+
+  // Called by every write of a machine value through the core.
+  static void MachineValuesChanged();
 
   // The resource libraries: 0 the language library, 1 the common library. A path that failed to
   // load is not tried again in this open.
@@ -46,12 +68,12 @@ class ContextOpenMemo {
   void NoteLibraryMissed(int which, const char16_t* path);
 
  private:
+  static std::uint64_t MachineGeneration();
+
   const DriverContext* context_;
   ContextOpenMemo* outer_;
-  bool folder_known_ = false;
-  bool folder_found_ = false;
-  char16_t folder_[MAX_PATH] = {};
   char16_t missed_[2][MAX_PATH] = {};
+  IniFilesView ini_files_;
 };
 
 }  // namespace zema

@@ -1,6 +1,7 @@
 // File utilities of the settings core and the copy rules of the driver files.
 #include "context/driver_context.h"
 #include "storage/folders.h"
+#include "storage/ini_view.h"
 #include "storage/path_text.h"
 #include "storage/paths.h"
 
@@ -66,6 +67,7 @@ bool PathFileExists(const char16_t* path) {
 int PathDeleteFile(const char16_t* path) {
   if (!SetFileAttributesW(path, FILE_ATTRIBUTE_NORMAL)) return 0;
   DeleteFileW(path);
+  IniViewsChanged();
   return 1;
 }
 
@@ -86,6 +88,7 @@ int PathDeleteMatching(const char16_t* pattern) {
     DeleteFileW(path);
   } while (FindNextFileW(find, &data));
   FindClose(find);
+  IniViewsChanged();
   return any;
 }
 
@@ -106,6 +109,7 @@ bool PathCopyFile(const char16_t* source, const char16_t* target, BOOL fail_if_e
     if (old != INVALID_FILE_ATTRIBUTES && (old & FILE_ATTRIBUTE_READONLY))
       SetFileAttributesW(target, old & ~FILE_ATTRIBUTE_READONLY);
     ok = MoveFileExW(temporary, target, MOVEFILE_REPLACE_EXISTING) != FALSE;
+    IniViewsChanged();
   }
   if (!ok) {
     SetFileAttributesW(temporary, FILE_ATTRIBUTE_NORMAL);

@@ -12,6 +12,7 @@
 #include "context/memory.h"
 #include "context/sys_services.h"
 #include "storage/folders.h"
+#include "storage/ini_view.h"
 #include "storage/path_text.h"
 
 namespace zema {
@@ -180,6 +181,7 @@ int PathSecureSharedSettings(DriverContext* context) {
 }
 
 bool PathClearDirectory(const char16_t* folder) {
+  IniViewsChanged();
   return ForEachEntry(folder, [](const char16_t* path, const WIN32_FIND_DATAW& data) {
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
       // A link to a folder is removed as the link, never entered.

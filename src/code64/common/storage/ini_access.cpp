@@ -1,5 +1,7 @@
 #include "storage/ini_access.h"
 
+#include "storage/ini_view.h"
+
 namespace zema {
 namespace {
 
@@ -23,6 +25,33 @@ struct SectionName {
   bool fits = true;
 };
 
+// A string read as the system answers it for a missing file: the default with the spaces at its
+// end cut (tabs and other blanks stay), cut to the buffer; a list of names is empty.
+DWORD MissingFileString(const char16_t* section, const char16_t* key, const char16_t* fallback, char16_t* out,
+                        DWORD size) {
+  out[0] = u'\0';
+  if (!section || !key) {
+    if (size >= 2) out[1] = u'\0';
+    return 0;
+  }
+  DWORD length = static_cast<DWORD>(lstrlenW(fallback));
+  while (length > 0 && fallback[length - 1] == u' ') --length;
+  if (length > size - 1) length = size - 1;
+  for (DWORD i = 0; i < length; ++i) out[i] = fallback[i];
+  out[length] = u'\0';
+  return length;
+}
+
+// A read of `file`: answered by `missing` when the view in force knows the file is missing, else
+// by `read` through the system, which the view learns from.
+template <class Read, class Missing>
+auto ReadThroughView(const char16_t* file, Read read, Missing missing) {
+  IniFilesView* view = IniFilesView::Current();
+  if (!view) return read();
+  if (view->KnownMissing(file)) return missing();
+  return view->Learn(file, read);
+}
+
 HANDLE OpenForTime(const char16_t* file) {
   return CreateFileW(file, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                      nullptr);
@@ -40,7 +69,11 @@ char16_t* IniSanitizeSection(char16_t* text) {
 UINT IniReadInt(const char16_t* section, const char16_t* key, INT fallback, const char16_t* file) {
   SectionName name(section);
   if (!name.fits) return static_cast<UINT>(fallback);
-  return GetPrivateProfileIntW(name.get(), key, fallback, file);
+  // Without a section or key the system answers the default without looking for the file.
+  if (!name.get() || !key) return GetPrivateProfileIntW(name.get(), key, fallback, file);
+  return ReadThroughView(
+      file, [&] { return GetPrivateProfileIntW(name.get(), key, fallback, file); },
+      [&] { return static_cast<UINT>(fallback); });
 }
 
 DWORD IniReadString(const char16_t* section, const char16_t* key, const char16_t* fallback, char16_t* out, DWORD size,
@@ -51,7 +84,10 @@ DWORD IniReadString(const char16_t* section, const char16_t* key, const char16_t
     lstrcpynW(out, fallback ? fallback : u"", static_cast<int>(size));
     return static_cast<DWORD>(lstrlenW(out));
   }
-  return GetPrivateProfileStringW(name.get(), key, fallback ? fallback : u"", out, size, file);
+  const char16_t* given = fallback ? fallback : u"";
+  return ReadThroughView(
+      file, [&] { return GetPrivateProfileStringW(name.get(), key, given, out, size, file); },
+      [&] { return MissingFileString(name.get(), key, given, out, size); });
 }
 
 BOOL IniWriteString(const char16_t* section, const char16_t* key, const char16_t* value, const char16_t* file) {
@@ -59,6 +95,7 @@ BOOL IniWriteString(const char16_t* section, const char16_t* key, const char16_t
   if (!name.fits) return FALSE;
   const BOOL written = WritePrivateProfileStringW(name.get(), key, value, file);
   WritePrivateProfileStringW(nullptr, nullptr, nullptr, file);  // flush the system's cached copy
+  IniViewsChanged();
   return written;
 }
 
@@ -67,7 +104,8 @@ DWORD IniReadSection(const char16_t* section, char16_t* out, DWORD size, const c
   out[0] = out[1] = u'\0';
   SectionName name(section);
   if (!name.fits || !name.get()) return 0;
-  const DWORD read = GetPrivateProfileSectionW(name.get(), out, size, file);
+  const DWORD read = ReadThroughView(
+      file, [&] { return GetPrivateProfileSectionW(name.get(), out, size, file); }, [] { return DWORD{0}; });
   if (read >= size - 2) {
     out[0] = out[1] = u'\0';
     return 0;
@@ -80,6 +118,7 @@ BOOL IniWriteSection(const char16_t* section, const char16_t* lines, const char1
   if (!name.fits || !name.get()) return FALSE;
   const BOOL written = WritePrivateProfileSectionW(name.get(), lines, file);
   WritePrivateProfileStringW(nullptr, nullptr, nullptr, file);
+  IniViewsChanged();
   return written;
 }
 

@@ -62,7 +62,7 @@ bool ContextDriverFolder(DriverContext* context, char16_t* buffer, int size) {
   if (const char16_t* driver_file = DriverFileOfWork(context))
     return PathGetDriverFolder(printer, driver_file, buffer, size);
   if (ContextOpenMemo* memo = ContextOpenMemo::Of(context))
-    return memo->DriverFolder(buffer, size, [&](char16_t* folder, int room) {
+    return memo->driver_folder.Get(buffer, size, [&](char16_t* folder, int room) {
       return PathGetDriverFolder(printer, nullptr, folder, room);
     });
   return PathGetDriverFolder(printer, nullptr, buffer, size);
@@ -103,18 +103,13 @@ bool PathJoinContextDriverDir(char16_t* buffer, int size, const char16_t* name, 
   return ContextDriverFolder(context, folder, MAX_PATH) && PathJoinToFolder(buffer, size, folder, name);
 }
 
-const char16_t* PathGetSettingsIni(DriverContext* context) {
-  if (!context || !context->work) return u"";
-  const ModelRecord* record = RecordOf(context);
+namespace {
+
+// The settings INI of the context into its path buffer: in the settings folder, or on a terminal
+// server (outside installation) in the user's folder, which the buffer's last answer names.
+bool SettingsIniOfContext(DriverContext* context, const ModelRecord* record) {
   char16_t* out = context->work->settings_ini_path;
-  if (!record || !record->settings_ini) {
-    out[0] = u'\0';
-    return out;
-  }
-  if (PathIsAbsolute(record->settings_ini)) {
-    PathCopyFits(out, MAX_PATH, record->settings_ini);
-    return out;
-  }
+  if (PathIsAbsolute(record->settings_ini)) return PathCopyFits(out, MAX_PATH, record->settings_ini);
   char16_t folder[MAX_PATH] = {};
   int found = 0;
   const char16_t* driver_file = DriverFileOfWork(context);
@@ -124,7 +119,29 @@ const char16_t* PathGetSettingsIni(DriverContext* context) {
     found = PathGetUserDir(folder, MAX_PATH, context);
   if (!found) found = PathGetSettingsDir(folder, MAX_PATH, context);
   out[0] = u'\0';
-  if (found) PathAppendAll(out, MAX_PATH, {folder, u"\\", record->settings_ini});
+  return found && PathAppendAll(out, MAX_PATH, {folder, u"\\", record->settings_ini});
+}
+
+}  // namespace
+
+const char16_t* PathGetSettingsIni(DriverContext* context) {
+  if (!context || !context->work) return u"";
+  const ModelRecord* record = RecordOf(context);
+  char16_t* out = context->work->settings_ini_path;
+  if (!record || !record->settings_ini) {
+    out[0] = u'\0';
+    return out;
+  }
+  // An open works it out once: the load of the stored settings asks for it for each group.
+  ContextOpenMemo* memo = ContextOpenMemo::Of(context);
+  if (!memo) {
+    SettingsIniOfContext(context, record);
+    return out;
+  }
+  if (!memo->settings_ini.Get(out, MAX_PATH, [&](char16_t* kept, int room) {
+        return SettingsIniOfContext(context, record) && PathCopyFits(kept, room, out);
+      }))
+    out[0] = u'\0';
   return out;
 }
 

@@ -3,6 +3,7 @@
 
 #include "context/driver_context.h"
 #include "context/memory.h"
+#include "context/open_memo.h"
 #include "context/sys_services.h"
 #include "storage/folders.h"
 #include "storage/ini_access.h"
@@ -107,6 +108,7 @@ bool PrnDataWriteMachineValue(const char16_t* subkey, const char16_t* name, cons
   if (RegCreateKeyW(HKEY_LOCAL_MACHINE, subkey, &key) != ERROR_SUCCESS) return false;
   const bool ok = RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), size) == ERROR_SUCCESS;
   RegCloseKey(key);
+  ContextOpenMemo::MachineValuesChanged();
   return ok;
 }
 

@@ -14,6 +14,7 @@
 #include "modules/module_registry.h"
 #include "storage/ini_access.h"
 #include "storage/ini_memory.h"
+#include "storage/ini_view.h"
 #include "storage/item_persistence.h"
 #include "storage/path_text.h"
 #include "storage/paths.h"
@@ -181,6 +182,7 @@ int SettingsFileTransferItems(HANDLE printer, const char16_t* path, std::uint32_
     WritePrivateProfileStringW(nullptr, nullptr, nullptr, path);
     text.text.push_back(u'\0');
     if (!WritePrivateProfileSectionW(section, text.text.c_str(), path)) result = 0;
+    IniViewsChanged();
   }
   TransferEvent event{flags, path};
   ModuleBroadcastEvent(context, kEventFileTransferred, &event);
