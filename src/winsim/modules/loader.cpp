@@ -142,7 +142,7 @@ void* Map(Loader& loader, const std::filesystem::path& host, const FileIdentity&
           std::optional<FileIdentity>& data_only_file) {
   data_only_file.reset();
   for (size_t i = 0; i < loader.kept.size(); ++i) {
-    if (loader.kept[i].host != host) continue;
+    if (loader.kept[i].host.native() != host.native()) continue;
     KeptLibrary kept = loader.kept[i];
     loader.kept.erase(loader.kept.begin() + static_cast<std::ptrdiff_t>(i));
     if (file == kept.identity) {
@@ -159,7 +159,7 @@ void* Map(Loader& loader, const std::filesystem::path& host, const FileIdentity&
 }
 
 // Unmaps a library freed for the last time, or keeps a resource library mapped.
-void Release(Loader& loader, void* handle, const std::filesystem::path& host,
+void Release(Loader& loader, void* handle, std::filesystem::path host,
              const std::optional<FileIdentity>& data_only_file) {
   if (!data_only_file || host.empty()) {
     Unmap(handle);
@@ -169,7 +169,7 @@ void Release(Loader& loader, void* handle, const std::filesystem::path& host,
     Unmap(loader.kept.front().handle);
     loader.kept.erase(loader.kept.begin());
   }
-  loader.kept.push_back(KeptLibrary{handle, host, *data_only_file});
+  loader.kept.push_back(KeptLibrary{handle, std::move(host), *data_only_file});
 }
 
 BOOL CallDllMain(void* handle, DWORD reason) {
@@ -262,13 +262,14 @@ HMODULE Load(LPCWSTR file_name, DWORD flags) {
       if (module) {
         dlclose(handle);
       } else {
-        loader.modules.push_back(Module{handle, full, host, 0, false, data_only_file});
+        loader.modules.push_back(Module{handle, std::move(full), std::move(host), 0, false, data_only_file});
         module = &loader.modules.back();
       }
     }
   }
   ++module->references;
-  if (data_only || module->attached) return reinterpret_cast<HMODULE>(module->handle);
+  // A library of data alone has no DllMain to tell.
+  if (data_only || module->attached || module->data_only_file) return reinterpret_cast<HMODULE>(module->handle);
 
   void* handle = module->handle;
   module->attached = true;
@@ -332,7 +333,7 @@ WINSIM_API BOOL WINAPI FreeLibrary(HMODULE hLibModule) {
     data_only_file = module->data_only_file;
     loader.modules.erase(loader.modules.begin() + (module - loader.modules.data()));
   }
-  winsim::internal::Release(loader, handle, host, data_only_file);
+  winsim::internal::Release(loader, handle, std::move(host), data_only_file);
   return TRUE;
 }
 
