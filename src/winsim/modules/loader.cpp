@@ -11,7 +11,6 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "internal/codepage.h"
@@ -28,21 +27,15 @@
 namespace winsim::internal {
 namespace {
 
-// What the loader learns of a mapping once, when it maps the file: the entry point, and for a
-// library of data alone the state of the file it was mapped from (what a kept mapping is
-// checked against before it is used again).
-struct Mapping {
-  void* handle = nullptr;
-  DllMainProc entry = nullptr;
-  std::optional<FileIdentity> data_only_file;  // none: the library runs code of its own
-};
-
 struct Module {
-  Mapping mapping;
+  void* handle = nullptr;
   std::u16string path;  // the full Windows path it was loaded from
-  std::string host;  // the host file it was mapped from
+  std::filesystem::path host;
   int references = 0;
   bool attached = false;  // DllMain was told of the attach
+  // For a library of data alone, the state of the file it was mapped from: what a kept mapping
+  // is checked against before it is used again. None for a library with code of its own.
+  std::optional<FileIdentity> data_only_file;
 };
 
 // A resource library freed for the last time stays mapped for a while, so a caller that loads
@@ -52,8 +45,9 @@ struct Module {
 // and unmapping one whose file was since overwritten in place runs nothing from the new bytes.
 // A kept library is reused only while its file is the one it was mapped from.
 struct KeptLibrary {
-  Mapping mapping;
-  std::string host;  // the host file it was mapped from
+  void* handle = nullptr;
+  std::filesystem::path host;
+  FileIdentity identity;
 };
 constexpr size_t kKeptLibraries = 8;
 
@@ -102,14 +96,7 @@ std::u16string WithExtension(std::u16string_view name) {
 
 Module* FindByHandle(Loader& loader, void* handle) {
   for (auto& module : loader.modules)
-    if (module.mapping.handle == handle) return &module;
-  return nullptr;
-}
-
-// The loaded module of a full Windows path (as FullWindowsPath makes it).
-Module* FindByFullPath(Loader& loader, std::u16string_view full) {
-  for (auto& module : loader.modules)
-    if (EqualNoCase(module.path, full)) return &module;
+    if (module.handle == handle) return &module;
   return nullptr;
 }
 
@@ -117,7 +104,10 @@ Module* FindByFullPath(Loader& loader, std::u16string_view full) {
 Module* FindByName(Loader& loader, const std::u16string& name) {
   if (HasFolder(name)) {
     std::u16string full;
-    return FullWindowsPath(name, full) ? nullptr : FindByFullPath(loader, full);
+    if (FullWindowsPath(name, full)) return nullptr;
+    for (auto& module : loader.modules)
+      if (EqualNoCase(module.path, full)) return &module;
+    return nullptr;
   }
   for (auto& module : loader.modules)
     if (EqualNoCase(LastComponent(module.path), name)) return &module;
@@ -145,42 +135,47 @@ bool RunsNoCodeOnLoad(void* handle) {
 }
 
 // Maps the library file, whose state was `file` when its path was resolved: a kept mapping of
-// the same unchanged file when there is one. A library of data alone remembers that state, not
-// the one at its last free, so a file replaced while the library was loaded is mapped afresh.
-Mapping Map(Loader& loader, const std::string& host, const FileIdentity& file) {
+// the same unchanged file when there is one. `data_only_file` tells whether the library is of
+// data alone and so may be kept after its last free: it remembers the state the file had when it
+// was mapped, not at its free, so a file replaced while the library was loaded is mapped afresh.
+void* Map(Loader& loader, const std::filesystem::path& host, const FileIdentity& file,
+          std::optional<FileIdentity>& data_only_file) {
+  data_only_file.reset();
   for (size_t i = 0; i < loader.kept.size(); ++i) {
-    if (loader.kept[i].host != host) continue;
-    Mapping kept = loader.kept[i].mapping;
+    if (loader.kept[i].host.native() != host.native()) continue;
+    KeptLibrary kept = loader.kept[i];
     loader.kept.erase(loader.kept.begin() + static_cast<std::ptrdiff_t>(i));
-    if (kept.data_only_file == file) return kept;
+    if (file == kept.identity) {
+      data_only_file = kept.identity;
+      return kept.handle;
+    }
     Unmap(kept.handle);
     break;
   }
-  Mapping fresh;
-  fresh.handle = dlopen(host.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!fresh.handle) return fresh;
-  fresh.entry = reinterpret_cast<DllMainProc>(dlsym(fresh.handle, "DllMain"));
-  if (!fresh.entry && dlsym(fresh.handle, kResourceTableSymbol) && RunsNoCodeOnLoad(fresh.handle))
-    fresh.data_only_file = file;
-  return fresh;
+  void* handle = dlopen(host.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle && !dlsym(handle, "DllMain") && dlsym(handle, kResourceTableSymbol) && RunsNoCodeOnLoad(handle))
+    data_only_file = file;
+  return handle;
 }
 
 // Unmaps a library freed for the last time, or keeps a resource library mapped.
-void Release(Loader& loader, const Mapping& mapping, const std::string& host) {
-  if (!mapping.data_only_file || host.empty()) {
-    Unmap(mapping.handle);
+void Release(Loader& loader, void* handle, std::filesystem::path host,
+             const std::optional<FileIdentity>& data_only_file) {
+  if (!data_only_file || host.empty()) {
+    Unmap(handle);
     return;
   }
   if (loader.kept.size() == kKeptLibraries) {
-    Unmap(loader.kept.front().mapping.handle);
+    Unmap(loader.kept.front().handle);
     loader.kept.erase(loader.kept.begin());
   }
-  loader.kept.push_back(KeptLibrary{mapping, host});
+  loader.kept.push_back(KeptLibrary{handle, std::move(host), *data_only_file});
 }
 
-BOOL CallDllMain(const Mapping& mapping, DWORD reason) {
-  if (!mapping.entry) return TRUE;
-  return mapping.entry(reinterpret_cast<HINSTANCE>(mapping.handle), reason, nullptr);
+BOOL CallDllMain(void* handle, DWORD reason) {
+  auto entry = reinterpret_cast<DllMainProc>(dlsym(handle, "DllMain"));
+  if (!entry) return TRUE;
+  return entry(reinterpret_cast<HINSTANCE>(handle), reason, nullptr);
 }
 
 // The folders named by the process's PATH, in order.
@@ -219,10 +214,9 @@ std::vector<std::u16string> SearchFolders(const Loader& loader, DWORD flags) {
   return folders;
 }
 
-// The Windows path, host path and state of the library file a name means; false when there is
-// none.
+// The Windows path and host path of the library file a name means; false when there is none.
 bool Locate(const Loader& loader, const std::u16string& name, DWORD flags, std::u16string& full,
-            std::string& host, FileIdentity& file) {
+            std::filesystem::path& host, FileIdentity& file) {
   std::vector<std::u16string> candidates;
   if (HasFolder(name)) {
     candidates.push_back(name);
@@ -232,8 +226,8 @@ bool Locate(const Loader& loader, const std::u16string& name, DWORD flags, std::
   for (auto& candidate : candidates) {
     ResolvedPath resolved = ResolvePath(candidate);
     if (!resolved.error && resolved.exists && S_ISREG(resolved.info.st_mode)) {
-      full = std::move(resolved.full);
-      host = std::move(resolved.host);
+      full = resolved.full;
+      host = resolved.host;
       file = FileIdentity::Of(resolved.info);
       return true;
     }
@@ -250,45 +244,47 @@ HMODULE Load(LPCWSTR file_name, DWORD flags) {
   Module* module = HasFolder(name) ? nullptr : FindByName(loader, name);
   if (!module) {
     std::u16string full;
-    std::string host;
+    std::filesystem::path host;
     FileIdentity file;
     if (!Locate(loader, name, flags, full, host, file)) {
       SetLastError(ERROR_MOD_NOT_FOUND);
       return nullptr;
     }
-    module = FindByFullPath(loader, full);
+    module = FindByName(loader, full);
     if (!module) {
-      Mapping mapping = Map(loader, host, file);
-      if (!mapping.handle) {
+      std::optional<FileIdentity> data_only_file;
+      void* handle = Map(loader, host, file, data_only_file);
+      if (!handle) {
         SetLastError(ERROR_BAD_EXE_FORMAT);
         return nullptr;
       }
-      module = FindByHandle(loader, mapping.handle);  // the same file under a second name
+      module = FindByHandle(loader, handle);  // the same file under a second name
       if (module) {
-        dlclose(mapping.handle);
+        dlclose(handle);
       } else {
-        loader.modules.push_back(Module{mapping, std::move(full), std::move(host), 0, false});
+        loader.modules.push_back(Module{handle, std::move(full), std::move(host), 0, false, data_only_file});
         module = &loader.modules.back();
       }
     }
   }
   ++module->references;
-  if (data_only || module->attached) return reinterpret_cast<HMODULE>(module->mapping.handle);
+  // A library of data alone has no DllMain to tell.
+  if (data_only || module->attached || module->data_only_file) return reinterpret_cast<HMODULE>(module->handle);
 
-  const Mapping mapping = module->mapping;
+  void* handle = module->handle;
   module->attached = true;
-  if (!CallDllMain(mapping, DLL_PROCESS_ATTACH)) {
+  if (!CallDllMain(handle, DLL_PROCESS_ATTACH)) {
     // A library that refuses to start is told to stop and unloaded again.
-    CallDllMain(mapping, DLL_PROCESS_DETACH);
-    module = FindByHandle(loader, mapping.handle);
+    CallDllMain(handle, DLL_PROCESS_DETACH);
+    module = FindByHandle(loader, handle);
     if (module && --module->references == 0) {
       loader.modules.erase(loader.modules.begin() + (module - loader.modules.data()));
-      Unmap(mapping.handle);
+      Unmap(handle);
     }
     SetLastError(ERROR_DLL_INIT_FAILED);
     return nullptr;
   }
-  return reinterpret_cast<HMODULE>(mapping.handle);
+  return reinterpret_cast<HMODULE>(handle);
 }
 
 }  // namespace
@@ -327,16 +323,17 @@ WINSIM_API BOOL WINAPI FreeLibrary(HMODULE hLibModule) {
     return FALSE;
   }
   if (--module->references > 0) return TRUE;
-  const winsim::internal::Mapping mapping = module->mapping;
-  if (module->attached) winsim::internal::CallDllMain(mapping, DLL_PROCESS_DETACH);
+  if (module->attached) winsim::internal::CallDllMain(handle, DLL_PROCESS_DETACH);
   // DllMain may have loaded or freed others: find the entry again before removing it.
   module = winsim::internal::FindByHandle(loader, handle);
-  std::string host;
+  std::filesystem::path host;
+  std::optional<winsim::internal::FileIdentity> data_only_file;
   if (module) {
     host = std::move(module->host);
+    data_only_file = module->data_only_file;
     loader.modules.erase(loader.modules.begin() + (module - loader.modules.data()));
   }
-  winsim::internal::Release(loader, mapping, host);
+  winsim::internal::Release(loader, handle, std::move(host), data_only_file);
   return TRUE;
 }
 
@@ -367,7 +364,7 @@ WINSIM_API HMODULE WINAPI GetModuleHandleW(LPCWSTR lpModuleName) {
   std::lock_guard guard(loader.lock);
   if (!lpModuleName) return reinterpret_cast<HMODULE>(ProgramHandle(loader));
   std::u16string name = WithExtension(WideView(lpModuleName));
-  if (auto* module = FindByName(loader, name)) return reinterpret_cast<HMODULE>(module->mapping.handle);
+  if (auto* module = FindByName(loader, name)) return reinterpret_cast<HMODULE>(module->handle);
   std::u16string_view program = loader.application_path;
   if (HasFolder(name) ? EqualNoCase(name, program) : EqualNoCase(name, LastComponent(program)))
     return reinterpret_cast<HMODULE>(ProgramHandle(loader));

@@ -40,8 +40,10 @@ struct WideToAnsiCase {
 
 TEST(SysText, WideToAnsiFillsFixedWidthFieldsWithoutATerminatorWhenFull) {
   winsim::testing::TestMachine machine;
+  const std::u16string long_text(3000, u'x');  // longer than any item's text
   const WideToAnsiCase cases[] = {
       {u"abcd", 4, std::string("abcd#", 5)},
+      {long_text.c_str(), 6, std::string("xxxxxx#", 7)},
       {u"abcd", 5, std::string("abcd\0#", 6)},
       {u"abcdef", 4, std::string("abcd#", 5)},
       {u"ab", 6, std::string("ab\0\0\0\0#", 7)},  // the rest of the field is zero-filled
