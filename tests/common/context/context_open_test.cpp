@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -168,8 +169,14 @@ TEST_F(ContextOpenTest, OnlyTheRenderingLibrarysContextsShareTheTemplatesPages) 
     EXPECT_EQ(context->pages != t->pages, c.own_pages) << static_cast<int>(c.variant);
     ASSERT_EQ(context->pages->count, t->pages->count);
     for (int i = 0; i < t->pages->count; ++i) {
-      if (t->pages->rows[i].controls) {
-        EXPECT_EQ(context->pages->rows[i].controls != t->pages->rows[i].controls, c.own_pages) << i;
+      const UiPage& page = context->pages->rows[i];
+      const UiPage& model = t->pages->rows[i];
+      if (model.controls) {
+        EXPECT_EQ(page.controls != model.controls, c.own_pages) << i;
+        // An own copy (the pages share one block of controls) holds each page's controls as they are.
+        ASSERT_EQ(page.control_count, model.control_count) << i;
+        EXPECT_EQ(std::memcmp(page.controls, model.controls, sizeof(UiControl) * std::max<int>(page.control_count, 0)), 0)
+            << i;
       }
     }
     ContextRelease(context, kReleaseDestroy);
