@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "image_context_fixture.h"
+#include "model/model_item_index.h"
 #include "model/model_lookup.h"
 #include "model/model_tree.h"
 #include "model/rule_eval.h"
@@ -54,6 +57,7 @@ TEST_F(ModelLookupTest, ItemNodesTypesDefaultsAndOptionsOfASampleModel) {
 
 TEST_F(ModelLookupTest, ADefaultIndexBeyondTheListGivesNoDefault) {
   UseSample("ZEMH3210");
+  ASSERT_NE(ModelGetItemDefault(8, context_), 0);
   const uint32_t node = Node(8).at;
   WriteField<uint16_t>(image_->mutable_bytes().data(), node + image_node::kDefaultIndex, 10);
   EXPECT_EQ(ModelGetItemDefault(8, context_), 0);
@@ -71,6 +75,69 @@ TEST_F(ModelLookupTest, AnItemAboveTheSlotTablesIsFoundInTheNodeList) {
   EXPECT_EQ(node.U16(image_node::kItemId), 1631);
   EXPECT_EQ(ModelGetItemDefault(1631, context_), 1);
   EXPECT_EQ(ModelFindNodeBySymbol(node.U16(image_node::kSymbol), context_), node);
+}
+
+// What the item index stands for: an item's header slot, or the first node of the list with its id.
+ImageRecord WalkedNode(int item, const ModelImage* image) {
+  if (item <= 0) return {};
+  if (uint32_t slot = ImageItemSlotOffset(static_cast<uint32_t>(item)); slot != 0) return {image, image->HeaderRef(slot)};
+  ImageRecord found;
+  ModelForEachNode(image, [&](ImageRecord node) {
+    if (node.U16(image_node::kItemId) != item) return true;
+    found = node;
+    return false;
+  });
+  return found;
+}
+
+class ItemIndexTest : public ModelLookupTest {
+ protected:
+  // Every id a node can carry, and some beyond, answers as the walk: the node and its default.
+  void ExpectAnswersAsTheWalk(const std::string& model) {
+    std::vector<int> wrong;
+    for (int item = -1; item <= 0x10001; ++item) {
+      const ImageRecord walked = WalkedNode(item, image_.get());
+      const bool free_size = item == 342 || item == 343;  // looked up by their active definition
+      if (ModelLookupItemNode(item, context_) != walked ||
+          ModelImageGetItemDefault(item, image_.get()) != ModelNodeDefault(walked) ||
+          (!free_size && ModelGetItemDefault(item, context_) != ModelNodeDefault(walked))) {
+        wrong.push_back(item);
+      }
+    }
+    EXPECT_TRUE(wrong.empty()) << model << ": " << wrong.size() << " ids, the first " << wrong.front();
+  }
+  int NodesOf(int item) {
+    int count = 0;
+    ModelForEachNode(image_.get(), [&](ImageRecord node) {
+      count += node.U16(image_node::kItemId) == item;
+      return true;
+    });
+    return count;
+  }
+};
+
+TEST_F(ItemIndexTest, AnswersAsAWalkOfTheNodeListForEveryId) {
+  for (const char* sample : {"ZEMH3210", "ZEMH4810"}) {
+    UseSample(sample);
+    ExpectAnswersAsTheWalk(sample);
+  }
+  UseText(
+      "*OpenUI *ZPD_IDC_BASIC_BMP_PRINTER: Boolean\n*DefaultZPD_IDC_BASIC_BMP_PRINTER: False\n"
+      "*CloseUI: *ZPD_IDC_BASIC_BMP_PRINTER\n"
+      "*OpenUI *ZPD_IDC_HIDDEN_FUNC: Numeric\n*NumericValue: 7 \"1 1 1 999 1 1\"\n*CloseUI\n");
+  ASSERT_EQ(NodesOf(1631), 1);
+  ASSERT_EQ(NodesOf(1642), 1);
+  ExpectAnswersAsTheWalk("two items above the slot tables");
+  // The two defaults differ, so a second node of 1631 answering in place of the first shows.
+  EXPECT_EQ(ModelGetItemDefault(1631, context_), 0);
+  EXPECT_NE(ModelGetItemDefault(1642, context_), 0);
+  // Bytes written after the index was made: a second node of 1631, and none of 1642 left.
+  const ImageRecord numeric = ModelLookupItemNode(1642, context_);
+  WriteField<uint16_t>(image_->mutable_bytes().data(), numeric.at + image_node::kItemId, 1631);
+  ASSERT_EQ(NodesOf(1631), 2);
+  ExpectAnswersAsTheWalk("two nodes of one id");
+  EXPECT_FALSE(ModelLookupItemNode(1642, context_));
+  EXPECT_EQ(ModelGetItemDefault(1642, context_), 0);
 }
 
 TEST_F(ModelLookupTest, TheActiveDefinitionIsTheFirstWhoseConditionsFail) {

@@ -9,6 +9,7 @@
 // every reference stays checkable against the block's size.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -112,10 +113,15 @@ constexpr uint32_t ImageItemSlotOffset(uint32_t item_id) {
   return 0;
 }
 
+struct ImageItemIndex;
+
 // One image. Reads are bounded by the block: a field that does not lie inside it reads as 0.
 struct ModelImage {
  public:
   explicit ModelImage(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  ~ModelImage();
+  ModelImage(const ModelImage&) = delete;
+  ModelImage& operator=(const ModelImage&) = delete;
 
   const std::vector<uint8_t>& bytes() const { return bytes_; }
   uint32_t size() const { return static_cast<uint32_t>(bytes_.size()); }
@@ -140,11 +146,17 @@ struct ModelImage {
   uint32_t HeaderRef(uint32_t field) const { return ReadField<uint64_t>(bytes_.data(), field) & 0xFFFFFFFFu; }
   uint32_t HeaderU32(uint32_t field) const { return ReadField<uint32_t>(bytes_.data(), field); }
 
-  // Used only by the relocation step.
-  std::vector<uint8_t>& mutable_bytes() { return bytes_; }
+  // The item index of the image (model_item_index.cpp): made by the first lookup that needs it,
+  // whichever thread that is, and kept for the image's life; null for a block too short for a
+  // header, or when there was no memory to make it.
+  const ImageItemIndex* ItemIndex() const;
+
+  // Used only by the relocation step. Drops the item index, which the bytes may no longer match.
+  std::vector<uint8_t>& mutable_bytes();
 
  private:
   std::vector<uint8_t> bytes_;
+  mutable std::atomic<ImageItemIndex*> item_index_{nullptr};
 };
 
 // The FileVersion text at the start of a stored or relocated image.

@@ -5,6 +5,7 @@
 
 #include "context/driver_context.h"
 #include "items/item_access.h"
+#include "model/model_item_index.h"
 #include "model/model_seams.h"
 #include "model/model_values.h"
 #include "model/rule_eval.h"
@@ -22,52 +23,9 @@ constexpr int kFreeSizeInputItem = 1051;
 
 const ModelImage* ImageOf(DriverContext* context) { return context != nullptr ? context->image : nullptr; }
 
-ImageRecord NodeList(const ModelImage* image) {
-  return image == nullptr ? ImageRecord{} : ImageRecord{image, image->HeaderRef(image_header::kNodeList)};
-}
-
-template <class Each>
-void ForEachNode(const ModelImage* image, Each each) {
-  for (ImageRecord node = NodeList(image); node; node = node.Follow(kNext)) {
-    if (!each(node)) return;
-  }
-}
-
-ImageRecord LookupNode(int item_id, const ModelImage* image) {
-  if (image == nullptr || item_id <= 0) return {};
-  if (uint32_t slot = ImageItemSlotOffset(static_cast<uint32_t>(item_id)); slot != 0) {
-    return {image, image->HeaderRef(slot)};
-  }
-  ImageRecord found;
-  ForEachNode(image, [&](ImageRecord node) {
-    if (node.U16(kItemId) != item_id) return true;
-    found = node;
-    return false;
-  });
-  return found;
-}
-
-int32_t NodeDefault(ImageRecord node) {
-  ImageRecord values = node.Follow(kValues);
-  if (!values) return 0;
-  switch (node.U16(kUiType) & 0xFF) {
-    case 1: {
-      int index = node.U16(kDefaultIndex);
-      for (ImageRecord option = values; option; option = option.Follow(image_option::kNext), --index) {
-        if (index == 0) return option.U16(image_option::kOptionId);
-      }
-      return 0;
-    }
-    case 4: return values.I32(image_boolean::kDefault);
-    case 8: return values.I32(image_numeric::kDefault);
-    case 16: return values.U16(image_string::kDefault);
-    default: return 0;
-  }
-}
-
 // The value list of the paper item: the records of its PickPage options.
 ImageRecord PaperOptions(DriverContext* context) {
-  ImageRecord node = LookupNode(kPaperItem, ImageOf(context));
+  ImageRecord node = ModelImageGetItemNode(kPaperItem, ImageOf(context));
   return node.Follow(kValues);
 }
 
@@ -100,7 +58,7 @@ std::unique_ptr<DeviceFontEntry[]> FontList(DriverContext* context, uint32_t lis
 
 }  // namespace
 
-ImageRecord ModelLookupItemNode(int item_id, DriverContext* context) { return LookupNode(item_id, ImageOf(context)); }
+ImageRecord ModelLookupItemNode(int item_id, DriverContext* context) { return ModelImageGetItemNode(item_id, ImageOf(context)); }
 
 ImageRecord ModelGetItemNode(int item_id, DriverContext* context) {
   if (item_id != 342 && item_id != 343) return ModelLookupItemNode(item_id, context);
@@ -128,7 +86,7 @@ ImageRecord ModelFindActiveItemNode(int item_id, DriverContext* context, int fla
   };
   if (node && !held(node)) return node;
   ImageRecord found;
-  ForEachNode(ImageOf(context), [&](ImageRecord candidate) {
+  ModelForEachNode(ImageOf(context), [&](ImageRecord candidate) {
     if (candidate.U16(kItemId) != item_id || candidate.U16(kVariant) != 0 || held(candidate)) return true;
     found = candidate;
     return false;
@@ -138,7 +96,7 @@ ImageRecord ModelFindActiveItemNode(int item_id, DriverContext* context, int fla
 
 ImageRecord ModelFindNodeBySymbol(int symbol, DriverContext* context) {
   ImageRecord found;
-  ForEachNode(ImageOf(context), [&](ImageRecord node) {
+  ModelForEachNode(ImageOf(context), [&](ImageRecord node) {
     if (node.U16(kSymbol) != symbol) return true;
     found = node;
     return false;
@@ -154,9 +112,10 @@ uint32_t ModelGetItemTypeWord(int item_id, DriverContext* context) {
   return ModelGetItemNode(item_id, context).U16(kUiType);
 }
 
-int32_t ModelGetItemDefault(int item_id, DriverContext* context) { return NodeDefault(ModelGetItemNode(item_id, context)); }
-
-int32_t ModelImageGetItemDefault(int item_id, const ModelImage* image) { return NodeDefault(LookupNode(item_id, image)); }
+int32_t ModelGetItemDefault(int item_id, DriverContext* context) {
+  if (item_id == 342 || item_id == 343) return ModelNodeDefault(ModelGetItemNode(item_id, context));
+  return ModelImageGetItemDefault(item_id, ImageOf(context));
+}
 
 ImageRecord ModelGetItemOptions(int item_id, DriverContext* context, int* default_index) {
   ImageRecord node = ModelGetItemNode(item_id, context);
@@ -227,7 +186,7 @@ bool RuleProgramUsesChangedItem(DriverContext* context, ImageRecord program) {
 }
 
 bool ModelGetPaperExtentByItem(DriverContext* context, PaperExtent* out, int item_id) {
-  ImageRecord node = LookupNode(kPaperItem, ImageOf(context));
+  ImageRecord node = ModelImageGetItemNode(kPaperItem, ImageOf(context));
   if (!node || out == nullptr) return false;
   int32_t code = item_id != 0 ? ItemGetUiValue(context, item_id, nullptr)
                               : ItemGetUiValueBySymbol(context, node.U16(kSymbol), nullptr);
@@ -240,7 +199,7 @@ bool ModelGetPaperExtentByItem(DriverContext* context, PaperExtent* out, int ite
 }
 
 bool ModelGetPaperGeometry(DriverContext* context, RECT* rectangle, PaperExtent* size, int option_id) {
-  if (!LookupNode(kPaperItem, ImageOf(context)) || rectangle == nullptr || size == nullptr) return false;
+  if (!ModelImageGetItemNode(kPaperItem, ImageOf(context)) || rectangle == nullptr || size == nullptr) return false;
   int32_t resolution = ItemGetUiValue(context, kResolutionItem, nullptr);
   int32_t orientation = ItemGetUiValue(context, kOrientationItem, nullptr);
   ImageRecord paper = FindPaper(context, option_id);
@@ -296,7 +255,7 @@ std::unique_ptr<DeviceFontEntry[]> ModelGetOptionFonts(DriverContext* context, i
 
 std::unique_ptr<FontSubstEntry[]> ModelGetFontSubstTable(DriverContext* context, int* count) {
   ImageRecord table;
-  ForEachNode(ImageOf(context), [&](ImageRecord node) {
+  ModelForEachNode(ImageOf(context), [&](ImageRecord node) {
     if (node.U16(kUiType) != kUiFontTbl) return true;
     for (ImageRecord option = node.Follow(kValues); option; option = option.Follow(image_option::kNext)) {
       if (option.U32(image_option::kPairCount) != 0) {

@@ -1,0 +1,141 @@
+#include "model/model_item_index.h"
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "model/model_lookup.h"
+
+namespace zema {
+
+using namespace image_node;
+
+namespace {
+
+// The slot tables lie end to end in the header: ids 1-719, then 10001-10442, then 720-1630.
+constexpr uint32_t kFirstSlot = ImageItemSlotOffset(1);
+constexpr uint32_t kSlotCount = (ImageItemSlotOffset(1630) - kFirstSlot) / 8 + 1;
+static_assert(ImageItemSlotOffset(719) + 8 == ImageItemSlotOffset(10001) &&
+              ImageItemSlotOffset(10442) + 8 == ImageItemSlotOffset(720));
+static_assert(ImageItemSlotOffset(1630) + 8 <= kImageHeaderSize);
+
+constexpr uint32_t SlotNumber(uint32_t slot) { return (slot - kFirstSlot) / 8; }
+
+// Node ids are 16 bits wide: a larger id has no node.
+constexpr int kLargestNodeId = 0xFFFF;
+
+}  // namespace
+
+struct ImageItemIndex {
+  struct Other {
+    uint16_t id;
+    uint32_t node;
+    int32_t default_value;
+  };
+  // The default of the node in each header slot, by slot number.
+  std::vector<int32_t> slot_defaults;
+  // The ids outside the slot tables that have a node, in id order, each with its first node.
+  std::vector<Other> others;
+
+  const Other* Find(int item_id) const {
+    auto at = std::lower_bound(others.begin(), others.end(), item_id,
+                               [](const Other& other, int id) { return other.id < id; });
+    return at != others.end() && at->id == item_id ? &*at : nullptr;
+  }
+};
+
+namespace {
+
+ImageItemIndex* MakeIndex(const ModelImage& image) {
+  auto* index = new ImageItemIndex;
+  index->slot_defaults.resize(kSlotCount);
+  for (uint32_t n = 0; n < kSlotCount; ++n) {
+    index->slot_defaults[n] = ModelNodeDefault({&image, image.HeaderRef(kFirstSlot + 8 * n)});
+  }
+  ModelForEachNode(&image, [&](ImageRecord node) {
+    const uint16_t id = node.U16(kItemId);
+    if (id != 0 && ImageItemSlotOffset(id) == 0) index->others.push_back({id, node.at, ModelNodeDefault(node)});
+    return true;
+  });
+  // The list's order within one id is kept, so the first of each id is the walk's answer.
+  std::stable_sort(index->others.begin(), index->others.end(),
+                   [](const ImageItemIndex::Other& a, const ImageItemIndex::Other& b) { return a.id < b.id; });
+  index->others.erase(std::unique(index->others.begin(), index->others.end(),
+                                  [](const ImageItemIndex::Other& a, const ImageItemIndex::Other& b) { return a.id == b.id; }),
+                      index->others.end());
+  return index;
+}
+
+}  // namespace
+
+ModelImage::~ModelImage() { delete item_index_.load(std::memory_order_acquire); }
+
+std::vector<uint8_t>& ModelImage::mutable_bytes() {
+  delete item_index_.exchange(nullptr, std::memory_order_acq_rel);
+  return bytes_;
+}
+
+const ImageItemIndex* ModelImage::ItemIndex() const {
+  if (ImageItemIndex* index = item_index_.load(std::memory_order_acquire)) return index;
+  if (bytes_.size() < kImageHeaderSize) return nullptr;
+  ImageItemIndex* made = nullptr;
+  try {
+    made = MakeIndex(*this);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  // Two threads may make it at once; the first one stored is the one kept.
+  ImageItemIndex* stored = nullptr;
+  if (item_index_.compare_exchange_strong(stored, made, std::memory_order_acq_rel, std::memory_order_acquire)) return made;
+  delete made;
+  return stored;
+}
+
+int32_t ModelNodeDefault(ImageRecord node) {
+  ImageRecord values = node.Follow(kValues);
+  if (!values) return 0;
+  switch (node.U16(kUiType) & 0xFF) {
+    case 1: {
+      int index = node.U16(kDefaultIndex);
+      for (ImageRecord option = values; option; option = option.Follow(image_option::kNext), --index) {
+        if (index == 0) return option.U16(image_option::kOptionId);
+      }
+      return 0;
+    }
+    case 4: return values.I32(image_boolean::kDefault);
+    case 8: return values.I32(image_numeric::kDefault);
+    case 16: return values.U16(image_string::kDefault);
+    default: return 0;
+  }
+}
+
+ImageRecord ModelImageGetItemNode(int item_id, const ModelImage* image) {
+  if (image == nullptr || item_id <= 0) return {};
+  if (uint32_t slot = ImageItemSlotOffset(static_cast<uint32_t>(item_id)); slot != 0) {
+    return {image, image->HeaderRef(slot)};
+  }
+  if (item_id > kLargestNodeId) return {};
+  if (const ImageItemIndex* index = image->ItemIndex()) {
+    const ImageItemIndex::Other* other = index->Find(item_id);
+    return other != nullptr ? ImageRecord{image, other->node} : ImageRecord{};
+  }
+  ImageRecord found;
+  ModelForEachNode(image, [&](ImageRecord node) {
+    if (node.U16(kItemId) != item_id) return true;
+    found = node;
+    return false;
+  });
+  return found;
+}
+
+int32_t ModelImageGetItemDefault(int item_id, const ModelImage* image) {
+  const ImageItemIndex* index = image != nullptr && item_id > 0 ? image->ItemIndex() : nullptr;
+  if (index == nullptr) return ModelNodeDefault(ModelImageGetItemNode(item_id, image));
+  if (uint32_t slot = ImageItemSlotOffset(static_cast<uint32_t>(item_id)); slot != 0) {
+    return index->slot_defaults[SlotNumber(slot)];
+  }
+  const ImageItemIndex::Other* other = item_id <= kLargestNodeId ? index->Find(item_id) : nullptr;
+  return other != nullptr ? other->default_value : 0;
+}
+
+}  // namespace zema
