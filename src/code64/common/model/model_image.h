@@ -147,14 +147,19 @@ struct ModelImage {
   uint32_t HeaderU32(uint32_t field) const { return ReadField<uint32_t>(bytes_.data(), field); }
 
   // The item index of the image (model_item_index.cpp): made by the first lookup that needs it,
-  // whichever thread that is, and kept for the image's life; null for a block too short for a
-  // header, or when there was no memory to make it.
-  const ImageItemIndex* ItemIndex() const;
+  // whichever thread that is, and kept until the bytes are handed out for writing; null for a
+  // block too short for a header, or when there was no memory to make it.
+  const ImageItemIndex* ItemIndex() const {
+    if (const ImageItemIndex* index = item_index_.load(std::memory_order_acquire)) return index;
+    return MakeItemIndex();
+  }
 
   // Used only by the relocation step. Drops the item index, which the bytes may no longer match.
   std::vector<uint8_t>& mutable_bytes();
 
  private:
+  const ImageItemIndex* MakeItemIndex() const;
+
   std::vector<uint8_t> bytes_;
   mutable std::atomic<ImageItemIndex*> item_index_{nullptr};
 };

@@ -75,8 +75,7 @@ std::vector<uint8_t>& ModelImage::mutable_bytes() {
   return bytes_;
 }
 
-const ImageItemIndex* ModelImage::ItemIndex() const {
-  if (ImageItemIndex* index = item_index_.load(std::memory_order_acquire)) return index;
+const ImageItemIndex* ModelImage::MakeItemIndex() const {
   if (bytes_.size() < kImageHeaderSize) return nullptr;
   ImageItemIndex* made = nullptr;
   try {
