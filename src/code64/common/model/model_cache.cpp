@@ -4,6 +4,7 @@
 
 #include "context/driver_context.h"
 #include "context/model_record.h"
+#include "context/open_memo.h"
 #include "model/model_parse.h"
 #include "model/model_reader.h"
 #include "context/sys_services.h"
@@ -309,7 +310,14 @@ const ModelImage* ModelCacheLoadImage(DriverContext* context) {
   if (context == nullptr) return nullptr;
   const DRIVER_INFO_2W* driver = context->work != nullptr ? context->work->driver_info2 : nullptr;
   const WCHAR* known = driver != nullptr && driver->pDataFile != nullptr && *driver->pDataFile ? driver->pDataFile : nullptr;
-  auto data_file = ModelGetDataFileName(context->printer2, known);
+  // An open takes the data file from the driver record it keeps: its driver folder comes from the
+  // same record.
+  ContextOpenMemo* memo = known ? nullptr : ContextOpenMemo::Of(context);
+  const DRIVER_INFO_3W* record = memo ? memo->DriverRecord(context->printer2) : nullptr;
+  auto data_file = !memo ? ModelGetDataFileName(context->printer2, known)
+                   : record && record->pDataFile && *record->pDataFile
+                       ? std::optional<std::u16string>(record->pDataFile)
+                       : std::nullopt;
   if (!data_file) return nullptr;
   return ModelLoadImageForDataFile(context, *data_file);
 }
