@@ -246,16 +246,22 @@ const ModelImage* ModelLoadImageForDataFile(DriverContext* context, std::u16stri
   result = {};
   const ModelRecord& record = context != nullptr && context->record != nullptr ? *context->record : ModelGetBuiltinRecord();
   std::u16string_view expected = SysWideView(record.model_data_version);
-  SettingsLock hold(context);
   auto source = ModelSourceOfDataFile(data_file, (record.flags & 2) != 0);
   if (!source) {
     result.outcome = ModelLoadOutcome::kNoModelName;
     return nullptr;
   }
-  if (const ModelImage* image = ModelCacheFind(*source)) {
-    result.outcome = ModelLoadOutcome::kListed;
+  // An image the process already lists is taken under the list's own lock: the settings mutex
+  // guards only the cache files, which a listed image does not read. The list is looked at again
+  // under the mutex, as another thread may have added the image meanwhile.
+  auto listed = [&] {
+    const ModelImage* image = ModelCacheFind(*source);
+    if (image) result.outcome = ModelLoadOutcome::kListed;
     return image;
-  }
+  };
+  if (const ModelImage* image = listed()) return image;
+  SettingsLock hold(context);
+  if (const ModelImage* image = listed()) return image;
   // The source's stamp, taken by its name, decides whether the cache holds its image; the source
   // itself is opened only when it must be compiled.
   auto stamp = ModelSourceStampByName(*source);
