@@ -124,8 +124,9 @@ std::u16string ModelMakeCachePath(std::u16string_view source) {
 const ModelImage* ModelCacheFind(std::u16string_view source) {
   ImageList& list = Images();
   std::lock_guard hold(list.lock);
+  // The open names the source as the list does: the plain comparison settles it without folding.
   for (const auto& entry : list.entries) {
-    if (SysEqualNoCase(entry.source, source)) return entry.image.get();
+    if (entry.source == source || SysEqualNoCase(entry.source, source)) return entry.image.get();
   }
   return nullptr;
 }
