@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "context/memory.h"
 #include "context/open_memo.h"
 #include "context/sys_services.h"
 #include "items/item_access.h"
@@ -135,6 +136,35 @@ TEST_F(PathsTest, AnOpenKeepsTheSettingsIniUntilTheCoreWritesAMachineValue) {
     SetMachineText(u"SOFTWARE\\ORVEN\\ZemaDrv", u"_ZEMADirectory", u"C:\\Shared\\_zema");
   }
   EXPECT_EQ(std::u16string(PathGetSettingsIni(context)), u"C:\\Shared\\_zema\\zemacfg.ini");
+}
+
+// An open asks the spooler for the driver record once and keeps it to its end; the next open asks
+// again and sees a driver the printer was given meanwhile, and another handle is asked for itself.
+TEST_F(PathsTest, AnOpenKeepsTheDriverRecordOnlyForItself) {
+  DriverContext* context = Open();
+  ASSERT_NE(context, nullptr);
+  ASSERT_TRUE(machine_.InstallDriver(u"Other Driver", "OTHER"));
+  auto name_of = [](const DRIVER_INFO_3W* driver) { return driver && driver->pName ? std::u16string(driver->pName) : u""; };
+  auto set_driver = [&](const char16_t* name) {
+    auto* info = static_cast<PRINTER_INFO_2W*>(SysGetPrinter(printer_, 2));
+    ASSERT_NE(info, nullptr);
+    info->pDriverName = const_cast<LPWSTR>(name);
+    EXPECT_TRUE(SetPrinterW(printer_, 2, reinterpret_cast<BYTE*>(info), 0));
+    MemFree(info);
+  };
+  {
+    ContextOpenMemo open(context);
+    EXPECT_EQ(name_of(open.DriverRecord(printer_)), testing::kSampleDriver);
+    set_driver(u"Other Driver");
+    EXPECT_EQ(name_of(open.DriverRecord(printer_)), testing::kSampleDriver);
+    EXPECT_EQ(open.DriverRecord(nullptr), nullptr);
+  }
+  ContextOpenMemo next(context);
+  const DRIVER_INFO_3W* driver = next.DriverRecord(printer_);
+  EXPECT_EQ(name_of(driver), u"Other Driver");
+  ASSERT_NE(driver, nullptr);
+  EXPECT_EQ(std::u16string(driver->pDataFile), std::u16string(testing::kDriverFolder) + u"OTHER.ZCD");
+  set_driver(testing::kSampleDriver);
 }
 
 TEST_F(PathsTest, DriverFilesAreBareNamesInTheDriverFolder) {

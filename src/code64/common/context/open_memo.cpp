@@ -3,6 +3,9 @@
 #include <atomic>
 #include <string_view>
 
+#include "context/memory.h"
+#include "context/sys_services.h"
+
 namespace zema {
 namespace {
 
@@ -16,13 +19,26 @@ ContextOpenMemo::ContextOpenMemo(const DriverContext* context) : context_(contex
   innermost_open = this;
 }
 
-ContextOpenMemo::~ContextOpenMemo() { innermost_open = outer_; }
+ContextOpenMemo::~ContextOpenMemo() {
+  innermost_open = outer_;
+  MemFree(driver_record_);
+}
 
 ContextOpenMemo* ContextOpenMemo::Of(const DriverContext* context) {
   if (!context) return nullptr;
   for (ContextOpenMemo* memo = innermost_open; memo; memo = memo->outer_)
     if (memo->context_ == context) return memo;
   return nullptr;
+}
+
+const DRIVER_INFO_3W* ContextOpenMemo::DriverRecord(HANDLE printer) {
+  if (driver_generation_ != MachineGeneration() || driver_printer_ != printer) {
+    MemFree(driver_record_);
+    driver_record_ = static_cast<DRIVER_INFO_3W*>(SysGetPrinterDriver(printer, 3));
+    driver_printer_ = printer;
+    driver_generation_ = MachineGeneration();
+  }
+  return driver_record_;
 }
 
 void ContextOpenMemo::MachineValuesChanged() { machine_generation.fetch_add(1); }

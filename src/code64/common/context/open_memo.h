@@ -1,5 +1,5 @@
 // What one context open works out once and reuses for the rest of that open: the printer's record
-// it fetched, the printer's driver folder, its settings INI, the resource libraries that could not
+// it fetched, the driver's record, the printer's driver folder, its settings INI, the resource libraries that could not
 // be loaded and the INI files found missing. The first devmode's item defaults load a text for
 // each string item, and each would otherwise ask the spooler for the driver folder and try the
 // missing library again; the load of the stored settings asks for the settings INI for each group
@@ -54,6 +54,12 @@ class ContextOpenMemo {
     char16_t text_[MAX_PATH] = {};
   };
 
+  // The driver record (level 3) of `printer`, asked of the spooler on first use: the model image's
+  // data file and the driver folder both come from it. Null when the spooler has none; the memo
+  // owns it. A second printer handle, or a write of a machine value through the core, has it
+  // asked again.
+  const DRIVER_INFO_3W* DriverRecord(HANDLE printer);
+
   // The printer's driver folder, with its trailing backslash.
   Path driver_folder;
   // The context's settings INI.
@@ -72,6 +78,9 @@ class ContextOpenMemo {
 
   const DriverContext* context_;
   ContextOpenMemo* outer_;
+  std::uint64_t driver_generation_ = ~std::uint64_t{0};
+  HANDLE driver_printer_ = nullptr;
+  DRIVER_INFO_3W* driver_record_ = nullptr;
   char16_t missed_[2][MAX_PATH] = {};
   IniFilesView ini_files_;
 };

@@ -4,6 +4,7 @@
 
 #include "context/driver_context.h"
 #include "context/model_record.h"
+#include "context/open_memo.h"
 #include "model/model_parse.h"
 #include "model/model_reader.h"
 #include "context/sys_services.h"
@@ -123,8 +124,9 @@ std::u16string ModelMakeCachePath(std::u16string_view source) {
 const ModelImage* ModelCacheFind(std::u16string_view source) {
   ImageList& list = Images();
   std::lock_guard hold(list.lock);
+  // The open names the source as the list does: the plain comparison settles it without folding.
   for (const auto& entry : list.entries) {
-    if (SysEqualNoCase(entry.source, source)) return entry.image.get();
+    if (entry.source == source || SysEqualNoCase(entry.source, source)) return entry.image.get();
   }
   return nullptr;
 }
@@ -245,16 +247,22 @@ const ModelImage* ModelLoadImageForDataFile(DriverContext* context, std::u16stri
   result = {};
   const ModelRecord& record = context != nullptr && context->record != nullptr ? *context->record : ModelGetBuiltinRecord();
   std::u16string_view expected = SysWideView(record.model_data_version);
-  SettingsLock hold(context);
   auto source = ModelSourceOfDataFile(data_file, (record.flags & 2) != 0);
   if (!source) {
     result.outcome = ModelLoadOutcome::kNoModelName;
     return nullptr;
   }
-  if (const ModelImage* image = ModelCacheFind(*source)) {
-    result.outcome = ModelLoadOutcome::kListed;
+  // An image the process already lists is taken under the list's own lock: the settings mutex
+  // guards only the cache files, which a listed image does not read. The list is looked at again
+  // under the mutex, as another thread may have added the image meanwhile.
+  auto listed = [&] {
+    const ModelImage* image = ModelCacheFind(*source);
+    if (image) result.outcome = ModelLoadOutcome::kListed;
     return image;
-  }
+  };
+  if (const ModelImage* image = listed()) return image;
+  SettingsLock hold(context);
+  if (const ModelImage* image = listed()) return image;
   // The source's stamp, taken by its name, decides whether the cache holds its image; the source
   // itself is opened only when it must be compiled.
   auto stamp = ModelSourceStampByName(*source);
@@ -309,7 +317,14 @@ const ModelImage* ModelCacheLoadImage(DriverContext* context) {
   if (context == nullptr) return nullptr;
   const DRIVER_INFO_2W* driver = context->work != nullptr ? context->work->driver_info2 : nullptr;
   const WCHAR* known = driver != nullptr && driver->pDataFile != nullptr && *driver->pDataFile ? driver->pDataFile : nullptr;
-  auto data_file = ModelGetDataFileName(context->printer2, known);
+  // An open takes the data file from the driver record it keeps: its driver folder comes from the
+  // same record.
+  ContextOpenMemo* memo = known ? nullptr : ContextOpenMemo::Of(context);
+  const DRIVER_INFO_3W* record = memo ? memo->DriverRecord(context->printer2) : nullptr;
+  auto data_file = !memo ? ModelGetDataFileName(context->printer2, known)
+                   : record && record->pDataFile && *record->pDataFile
+                       ? std::optional<std::u16string>(record->pDataFile)
+                       : std::nullopt;
   if (!data_file) return nullptr;
   return ModelLoadImageForDataFile(context, *data_file);
 }

@@ -55,30 +55,10 @@ int SettingsIniIn(char16_t* buffer, int size, int folder_kind, HANDLE printer, c
   return PathAppendAll(buffer, size, {folder, u"\\", record->settings_ini}) ? 1 : 0;
 }
 
-// The driver folder of the context: its caller's driver record's, else the printer's driver's,
-// which one open asks the spooler for only once.
-bool ContextDriverFolder(DriverContext* context, char16_t* buffer, int size) {
-  HANDLE printer = context ? context->printer : nullptr;
-  if (const char16_t* driver_file = DriverFileOfWork(context))
-    return PathGetDriverFolder(printer, driver_file, buffer, size);
-  if (ContextOpenMemo* memo = ContextOpenMemo::Of(context))
-    return memo->driver_folder.Get(buffer, size, [&](char16_t* folder, int room) {
-      return PathGetDriverFolder(printer, nullptr, folder, room);
-    });
-  return PathGetDriverFolder(printer, nullptr, buffer, size);
-}
-
-}  // namespace
-
-bool PathGetDriverFolder(HANDLE printer, const char16_t* driver_file, char16_t* buffer, int size) {
-  if (!buffer || size <= 0) return false;
-  if (driver_file && PathCopyFits(buffer, size, driver_file) && PathCutAfterLastSeparator(buffer)) return true;
-  if (auto* driver = static_cast<DRIVER_INFO_3W*>(SysGetPrinterDriver(printer, 3))) {
-    const bool found = PathCopyFits(buffer, size, driver->pDriverPath) && PathCutAfterLastSeparator(buffer);
-    MemFree(driver);
-    if (found) return true;
-  }
-  // The system's own folder of version-3 drivers.
+// The folder of the driver's file in its record; without one, the system's own folder of
+// version-3 drivers.
+bool DriverFolderOfRecord(const DRIVER_INFO_3W* driver, char16_t* buffer, int size) {
+  if (driver && PathCopyFits(buffer, size, driver->pDriverPath) && PathCutAfterLastSeparator(buffer)) return true;
   char16_t root[MAX_PATH] = {};
   DWORD needed = 0;
   if (GetPrinterDriverDirectoryW(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(root), sizeof(root) - sizeof(char16_t),
@@ -88,6 +68,30 @@ bool PathGetDriverFolder(HANDLE printer, const char16_t* driver_file, char16_t* 
   char16_t system[MAX_PATH] = {};
   return PathGetSystemDir(system, MAX_PATH, nullptr) > 0 && PathCopyFits(buffer, size, system) &&
          PathAppendAll(buffer, size, {u"\\spool\\drivers\\x64\\3\\"});
+}
+
+// The driver folder of the context: its caller's driver record's, else the printer's driver's,
+// which one open asks the spooler for only once.
+bool ContextDriverFolder(DriverContext* context, char16_t* buffer, int size) {
+  HANDLE printer = context ? context->printer : nullptr;
+  if (const char16_t* driver_file = DriverFileOfWork(context))
+    return PathGetDriverFolder(printer, driver_file, buffer, size);
+  if (ContextOpenMemo* memo = ContextOpenMemo::Of(context))
+    return memo->driver_folder.Get(buffer, size, [&](char16_t* folder, int room) {
+      return DriverFolderOfRecord(memo->DriverRecord(printer), folder, room);
+    });
+  return PathGetDriverFolder(printer, nullptr, buffer, size);
+}
+
+}  // namespace
+
+bool PathGetDriverFolder(HANDLE printer, const char16_t* driver_file, char16_t* buffer, int size) {
+  if (!buffer || size <= 0) return false;
+  if (driver_file && PathCopyFits(buffer, size, driver_file) && PathCutAfterLastSeparator(buffer)) return true;
+  auto* driver = static_cast<DRIVER_INFO_3W*>(SysGetPrinterDriver(printer, 3));
+  const bool found = DriverFolderOfRecord(driver, buffer, size);
+  MemFree(driver);
+  return found;
 }
 
 const char16_t* PathGetDriverDir(DriverContext* context) {
