@@ -313,18 +313,26 @@ const ModelImage* ModelLoadImageForDataFile(DriverContext* context, std::u16stri
   return ModelCacheAdd(std::move(image), *source);
 }
 
+namespace {
+
+// The model's data file: the caller's driver record names it, else the driver record an open
+// keeps (its driver folder comes from the same record), else the spooler's record.
+std::optional<std::u16string> ContextDataFile(DriverContext* context) {
+  const DRIVER_INFO_2W* driver = context->work != nullptr ? context->work->driver_info2 : nullptr;
+  if (driver != nullptr && driver->pDataFile != nullptr && *driver->pDataFile) return std::u16string(driver->pDataFile);
+  if (ContextOpenMemo* memo = ContextOpenMemo::Of(context)) {
+    const DRIVER_INFO_3W* record = memo->DriverRecord(context->printer2);
+    if (record == nullptr || record->pDataFile == nullptr || !*record->pDataFile) return std::nullopt;
+    return std::u16string(record->pDataFile);
+  }
+  return ModelGetDataFileName(context->printer2, nullptr);
+}
+
+}  // namespace
+
 const ModelImage* ModelCacheLoadImage(DriverContext* context) {
   if (context == nullptr) return nullptr;
-  const DRIVER_INFO_2W* driver = context->work != nullptr ? context->work->driver_info2 : nullptr;
-  const WCHAR* known = driver != nullptr && driver->pDataFile != nullptr && *driver->pDataFile ? driver->pDataFile : nullptr;
-  // An open takes the data file from the driver record it keeps: its driver folder comes from the
-  // same record.
-  ContextOpenMemo* memo = known ? nullptr : ContextOpenMemo::Of(context);
-  const DRIVER_INFO_3W* record = memo ? memo->DriverRecord(context->printer2) : nullptr;
-  auto data_file = !memo ? ModelGetDataFileName(context->printer2, known)
-                   : record && record->pDataFile && *record->pDataFile
-                       ? std::optional<std::u16string>(record->pDataFile)
-                       : std::nullopt;
+  auto data_file = ContextDataFile(context);
   if (!data_file) return nullptr;
   return ModelLoadImageForDataFile(context, *data_file);
 }
