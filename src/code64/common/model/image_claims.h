@@ -5,31 +5,40 @@
 // records are disjoint, each is checked once, and the check runs in time linear in the image.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
-#include <vector>
 
 namespace zema::image_checking {
 
 enum class Claim { kNew, kSeen, kConflict };
+// A byte of the map's table. (An enumeration, not a plain byte, so that storing one does not
+// make the compiler read every other field again.)
+enum class Byte : uint8_t {};
 
 class ClaimMap {
  public:
   // Two bits per byte of the image, kept as bitmaps so that a record's bytes are tested and
   // claimed a word at a time: whether the byte belongs to a record, and whether a record starts
-  // there. The kind (2-255) of a record is kept at its first byte, and read only where a record
-  // starts, so that table needs no clearing. (Kinds are kept as an enumeration, not as bytes, so
-  // that storing one does not make the compiler read every other field again.)
+  // there. The kind (2-255) of a record is kept in a byte table at its first byte, and read only
+  // where a record starts, so that table needs no clearing. The bitmaps and the table are one
+  // block, the only allocation of a check, and only the bitmaps are cleared.
   // Only records from `first` on are claimed: the map covers the bytes from there to the end.
   ClaimMap(uint64_t first, uint64_t image_size)
-      : first_(first), span_(image_size > first ? image_size - first : 0), used_(span_ / 64 + 1, 0),
-        starts_(span_ / 64 + 1, 0), kinds_(new Kind[span_ + 1]) {}
+      : first_(first), span_(image_size > first ? image_size - first : 0), words_(span_ / 64 + 1),
+        block_(std::make_unique_for_overwrite<std::byte[]>(2 * words_ * sizeof(uint64_t) + span_ + 1)) {
+    used_ = reinterpret_cast<uint64_t*>(block_.get());
+    starts_ = used_ + words_;
+    kinds_ = reinterpret_cast<Byte*>(starts_ + words_);
+    std::memset(used_, 0, 2 * words_ * sizeof(uint64_t));
+  }
 
   // Claims `bytes` bytes (at least one) at `at` (inside the map, as the caller has checked)
   // for a record of `kind`. kSeen when a record of that kind starts there already; the caller
   // knows its size, as the kind or its content fixes it. kConflict when any byte belongs to
-  // another record.
-  Claim Take(uint64_t offset, uint64_t bytes, uint8_t kind) {
+  // another record. Kept inline: it runs once for every record of the image.
+  [[gnu::always_inline]] Claim Take(uint64_t offset, uint64_t bytes, uint8_t kind) {
     // A record that starts at `at` holds the byte there, so a range whose bytes are all free is
     // new; only a range that meets a claimed byte asks what starts there.
     const uint64_t at = offset - first_;
@@ -48,27 +57,33 @@ class ClaimMap {
       used_[last_word] |= tail;
       for (uint64_t word = first_word + 1; word < last_word; ++word) used_[word] = ~uint64_t{0};
     }
-    starts_[at / 64] |= uint64_t{1} << (at % 64);
-    kinds_[at] = Kind{kind};
+    starts_[first_word] |= uint64_t{1} << (at % 64);
+    kinds_[at] = Byte{kind};
     return Claim::kNew;
   }
 
   // Whether a record of `kind` was claimed at `at`.
   bool IsStartOf(uint64_t offset, uint8_t kind) const {
     const uint64_t at = offset - first_;  // wraps round for an offset before the map
-    return at < span_ && StartsAt(at) && kinds_[at] == Kind{kind};
+    return at < span_ && StartsAt(at) && kinds_[at] == Byte{kind};
   }
+
+  // A byte the caller keeps for a record of at least two bytes that it claimed at `offset`: the
+  // table's byte at the record's second byte, where no record starts, so no kind is ever kept
+  // there. It holds what the caller last stored in it.
+  Byte& Note(uint64_t offset) { return kinds_[offset - first_ + 1]; }
 
  private:
   Claim Met(uint64_t at, uint8_t kind) const {
-    return StartsAt(at) && kinds_[at] == Kind{kind} ? Claim::kSeen : Claim::kConflict;
+    return StartsAt(at) && kinds_[at] == Byte{kind} ? Claim::kSeen : Claim::kConflict;
   }
   bool StartsAt(uint64_t at) const { return (starts_[at / 64] >> (at % 64) & 1) != 0; }
 
-  enum class Kind : uint8_t {};
-  uint64_t first_, span_;
-  std::vector<uint64_t> used_, starts_;
-  std::unique_ptr<Kind[]> kinds_;
+  uint64_t first_, span_, words_;
+  std::unique_ptr<std::byte[]> block_;
+  uint64_t* used_;
+  uint64_t* starts_;
+  Byte* kinds_;
 };
 
 }  // namespace zema::image_checking

@@ -49,8 +49,7 @@ uint8_t OptionKind(uint16_t type) {
 class ImageChecker {
  public:
   ImageChecker(const std::vector<uint8_t>& block, std::vector<uint32_t>* tagged)
-      : data_(block.data()), size_(block.size()), claims_(kImageHeaderSize, block.size()),
-        tagged_(tagged), depths_(new Depth[block.size() > kImageHeaderSize ? block.size() - kImageHeaderSize : 1]) {}
+      : data_(block.data()), size_(block.size()), claims_(kImageHeaderSize, block.size()), tagged_(tagged) {}
 
   bool Check() {
     // A model without any record has an image of the header alone; only the cache file refuses
@@ -69,30 +68,40 @@ class ImageChecker {
   uint32_t U32(uint64_t at) const { return ReadField<uint32_t>(data_, at); }
   uint16_t U16(uint64_t at) const { return ReadField<uint16_t>(data_, at); }
 
-  // A record of `bytes` at `offset` lies after the header and inside the block.
-  bool Fits(uint64_t offset, uint64_t bytes) const {
-    return offset >= kImageHeaderSize && offset <= size_ && size_ - offset >= bytes;
+  // The tests every record goes through are kept inline at each of their many uses: left to
+  // itself the compiler calls some of them, and a call per record costs more than the test.
+
+  // A record of `bytes` at `offset` lies after the header and inside the block. (The block is
+  // never smaller than the header here, so an offset inside the header wraps round and fails the
+  // first test.)
+  [[gnu::always_inline]] bool Fits(uint64_t offset, uint64_t bytes) const {
+    return offset - kImageHeaderSize <= size_ - kImageHeaderSize && size_ - offset >= bytes;
   }
   // A record that fits and claims its bytes: kNew or kSeen; a conflict or a misfit is kConflict.
   // A record of no bytes claims nothing.
-  Claim Take(uint64_t at, uint64_t bytes, uint8_t kind) {
+  [[gnu::always_inline]] Claim Take(uint64_t at, uint64_t bytes, uint8_t kind) {
     if (!Fits(at, bytes)) return Claim::kConflict;
     return bytes == 0 ? Claim::kSeen : claims_.Take(at, bytes, kind);
   }
   // A plain reference field: 0, or a record that fits. `target` receives the offset.
-  bool Plain(uint64_t field, uint64_t bytes, uint64_t& target) const {
+  [[gnu::always_inline]] bool Plain(uint64_t field, uint64_t bytes, uint64_t& target) const {
     target = U64(field);
     return target == 0 || Fits(target, bytes);
   }
   // A tagged reference field: 0, or offset * 16 + 1 of a 4-byte aligned record that fits. An
   // accepted field is one for relocation to convert.
-  bool Tagged(uint64_t field, uint64_t bytes, uint64_t& target) {
+  [[gnu::always_inline]] bool Tagged(uint64_t field, uint64_t bytes, uint64_t& target) {
+    return TaggedOffset(field, target) && (target == 0 || Fits(target, bytes));
+  }
+  // The same without the test that the record fits, for a caller that claims the record next,
+  // which tests it. A field whose record does not fit fails the whole check.
+  [[gnu::always_inline]] bool TaggedOffset(uint64_t field, uint64_t& target) {
     uint64_t value = U64(field);
     target = 0;
     if (value == 0) return true;
     if ((value & 0xF) != 1) return false;
     target = value >> 4;
-    if ((target & 3) != 0 || !Fits(target, bytes)) return false;
+    if (target == 0 || (target & 3) != 0) return false;
     if (tagged_ != nullptr) tagged_->push_back(static_cast<uint32_t>(field));
     return true;
   }
@@ -106,8 +115,9 @@ class ImageChecker {
     uint64_t at = 0;
     if (!Plain(field, 1, at)) return false;
     if (at == 0) return true;
+    // A text that ends inside the block fits: it is claimed without another test.
     uint64_t end = TextEnd(at);
-    return end < size_ && Take(at, end - at + 1, kTextBytes) != Claim::kConflict;
+    return end < size_ && claims_.Take(at, end - at + 1, kTextBytes) != Claim::kConflict;
   }
   // The offset of the first NUL from `at` on, or the block's size when there is none. Texts are
   // short and padded to 8 bytes: a word at a time finds the end in one or two steps.
@@ -157,8 +167,9 @@ class ImageChecker {
       Claim claim = Take(at, record_size, kind);
       if (claim == Claim::kSeen) return true;
       if (claim == Claim::kConflict || !each(at)) return false;
-      uint64_t next = 0;
-      if (tagged ? !Tagged(at, record_size, next) : !Plain(at, record_size, next)) return false;
+      // The next record is tested when it is claimed.
+      uint64_t next = U64(at);
+      if (tagged && !TaggedOffset(at, next)) return false;
       if (next != 0 && (forward ? next <= at : next >= at)) return false;
       at = next;
     }
@@ -336,7 +347,7 @@ class ImageChecker {
         break;
       }
       if (claim == Claim::kConflict) return -1;
-      DepthAt(at) = Depth{0};
+      DepthAt(at) = KeptDepth(0);
       int own = 0;
       if (kind == kEntryString && !Text(at + kText)) return -1;
       if (kind == kEntryBlock) {
@@ -357,9 +368,14 @@ class ImageChecker {
     return rest;
   }
 
-  enum class Depth : uint8_t {};
-  Depth& DepthAt(uint64_t at) { return depths_[at - kImageHeaderSize]; }
-  static Depth KeptDepth(int depth) { return Depth(std::min(depth, kMaxCheckedBlockDepth + 1)); }
+  // The nesting depth below each block and entry checked is kept in the claim map's note of the
+  // record. A record's depth is set to 0 when it is claimed, so one reached again while its walk
+  // is still open reads 0; only those records are ever read. Past the limit a depth is kept as
+  // one more than the limit, which fails the check as the depth itself would.
+  image_checking::Byte& DepthAt(uint64_t at) { return claims_.Note(at); }
+  static image_checking::Byte KeptDepth(int depth) {
+    return image_checking::Byte(std::min(depth, kMaxCheckedBlockDepth + 1));
+  }
 
   // The nesting depth of a block (1 without inner blocks), or -1 when it fails.
   int Block(uint64_t at, int depth) {
@@ -367,7 +383,7 @@ class ImageChecker {
     Claim claim = Take(at, image_block::kSize, kBlockRecord);
     if (claim == Claim::kSeen) return static_cast<int>(DepthAt(at));
     if (claim == Claim::kConflict) return -1;
-    DepthAt(at) = Depth{0};
+    DepthAt(at) = KeptDepth(0);
     uint64_t then_entries = U64(at + image_block::kThenEntries), else_entries = U64(at + image_block::kElseEntries);
     if (then_entries >= at || else_entries >= at || !Program(at + image_block::kProgram)) return -1;
     int then_depth = Entries(then_entries, depth), else_depth = then_depth < 0 ? -1 : Entries(else_entries, depth);
@@ -409,12 +425,6 @@ class ImageChecker {
   uint64_t size_;
   ClaimMap claims_;
   std::vector<uint32_t>* tagged_;
-  // The nesting depth below each block and entry checked, by its offset: blocks and entries are
-  // records of their own, so their offsets never meet. A record's depth is set to 0 when it is
-  // claimed, so one reached again while its walk is still open reads 0; only those places are
-  // ever read. Past the limit a depth is kept as one more than the limit, which fails the check
-  // as the depth itself would.
-  std::unique_ptr<Depth[]> depths_;
   std::vector<std::pair<uint64_t, int>> walked_;
 };
 
