@@ -310,20 +310,27 @@ class ImageChecker {
       return Values(at);
     });
     if (!ok) return false;
+    return FilledSlots() == named_nodes;
+  }
+
+  // The number of item slots of the header that are not empty. Most are: sixteen at a time are
+  // passed over while all of them are, two slots to a vector word. (Kept out of line, so that
+  // it leaves the walk of the records as the compiler lays it out alone.)
+  [[gnu::noinline]] uint64_t FilledSlots() const {
     constexpr uint32_t kFirstSlot = kNodeList + 8;
-    // Most slots are empty: sixteen at a time are passed over while all of them are.
     constexpr uint32_t kGroup = 16 * 8;
     static_assert((kUiResDllName - kFirstSlot) % 8 == 0);
+    using SlotPair = uint64_t __attribute__((vector_size(16)));
     uint64_t filled_slots = 0;
     uint32_t slot = kFirstSlot;
     for (; slot + kGroup <= kUiResDllName; slot += kGroup) {
-      uint64_t any = 0;
-      for (uint32_t i = 0; i < kGroup; i += 8) any |= U64(slot + i);
-      if (any == 0) continue;
+      SlotPair any{};
+      for (uint32_t i = 0; i < kGroup; i += 16) any |= ReadField<SlotPair>(data_, slot + i);
+      if ((any[0] | any[1]) == 0) continue;
       for (uint32_t i = 0; i < kGroup; i += 8) filled_slots += U64(slot + i) != 0;
     }
     for (; slot < kUiResDllName; slot += 8) filled_slots += U64(slot) != 0;
-    return filled_slots == named_nodes;
+    return filled_slots;
   }
 
   // The deepest nesting of blocks below a list of entries (0 for none), or -1 when the list
