@@ -125,14 +125,15 @@ const PrinterDataView::Entry* PrinterDataView::Find(std::u16string_view key, std
   return nullptr;
 }
 
-bool PrinterDataView::Lacks(const PrinterValueKey& key) {
+bool PrinterDataView::Usable() {
   if (!taken_ || generation_ != write_generation.load()) Take();
-  return usable_ && !Find(key.upper, key.hash);
+  return usable_;
 }
 
+bool PrinterDataView::Lacks(const PrinterValueKey& key) { return Usable() && !Find(key.upper, key.hash); }
+
 bool PrinterDataView::Query(const char16_t* name, DWORD* type, BYTE* buffer, DWORD size, DWORD* needed, DWORD* error) {
-  if (!taken_ || generation_ != write_generation.load()) Take();
-  if (!usable_ || !needed) return false;
+  if (!Usable() || !needed) return false;
   const std::size_t length = name ? std::char_traits<char16_t>::length(name) : 0;
   char16_t room[kKeyChars];
   std::u16string spill;

@@ -51,6 +51,8 @@ class PrinterDataView {
     const PRINTER_ENUM_VALUESW* value;
   };
   bool Take();
+  // Whether the view answers reads, taken again first when a write came since it was taken.
+  bool Usable();
   // The entry of an upper-cased name, or null.
   const Entry* Find(std::u16string_view key, std::uint32_t hash) const;
 
