@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
+#include "context/devmode_sizes.h"
+#include "context/open_memo.h"
 #include "items/item_access.h"
 #include "model/model_lookup.h"
 #include "storage/font_tables.h"
 #include "storage/item_persistence.h"
 #include "storage/paths.h"
 #include "storage/printer_data.h"
+#include "storage/printer_data_view.h"
 #include "storage_fixture.h"
 #include "winsim/testing.h"
 
@@ -156,6 +160,58 @@ TEST_F(ItemPersistenceTest, ASmallerSubstitutionTableRemovesTheEntriesOfTheLarge
   SetBinary(u"FontTableNum", {0, 0});
   EXPECT_EQ(PrnDataLoadFontSubstTable(printer_, context), 1);
   EXPECT_EQ(ItemGetValue(context, 10005, nullptr), 0);
+}
+
+// A load pass of an open goes by the plan of the template's rows: it reads only the rows the
+// plan names, and passes over a printer value the printer does not hold without reading its row.
+// From the same devmode, with a stored value for two of every three printer-data items of the
+// table, it leaves the devmode as a pass over the whole table does, for each area.
+TEST_F(ItemPersistenceTest, ThePlannedLoadOfAnOpenLoadsAsAPassOverTheWholeTable) {
+  DriverContext* context = Open();
+  int stored = 0;
+  for (int position = 0; position < context->items->count; ++position) {
+    const ModelItem& row = context->items->rows[position];
+    const std::uint32_t area = ItemArea(row);
+    if (row.storage != 1 || (area != 0 && area != 2) || !row.value_name || position % 3 == 0) continue;
+    // Two bytes fit every item; a bit reads as set.
+    SetBinary(row.value_name, {static_cast<std::uint8_t>(position | 1), static_cast<std::uint8_t>(position >> 8)});
+    ++stored;
+  }
+  ASSERT_GT(stored, 50);
+  const std::uint32_t size = DevmodeGetWorkSize();
+  std::uint8_t* devmode = context->working_devmode;
+  const std::vector<std::uint8_t> start(devmode, devmode + size);
+  PrinterDataView view(printer_);
+  for (const int area : {kAreaAll, 1, 2, 3}) {
+    std::memcpy(devmode, start.data(), size);
+    {
+      ContextOpenMemo memo(context);
+      memo.items_as_copied = context->items;
+      ASSERT_EQ(PrnDataLoadSection(printer_, context, area, 0), 1);
+      EXPECT_EQ(memo.items_as_copied, context->items);
+    }
+    const std::vector<std::uint8_t> planned(devmode, devmode + size);
+    std::memcpy(devmode, start.data(), size);
+    ASSERT_EQ(PrnDataLoadSection(printer_, context, area, 0), 1);
+    const std::vector<std::uint8_t> whole(devmode, devmode + size);
+    const auto differ = std::mismatch(planned.begin(), planned.end(), whole.begin());
+    EXPECT_TRUE(differ.first == planned.end()) << "area " << area << ", devmode byte " << (differ.first - planned.begin());
+    if (area == kAreaAll) {
+      EXPECT_NE(planned, start);
+      EXPECT_EQ(ItemGetValue(context, 10014, nullptr), 1);  // zdmSourceOptionTypeDuplex, a bit
+    }
+  }
+}
+
+// A pass that gives the rows storage of their own ends the open's use of the template's plan.
+TEST_F(ItemPersistenceTest, AnAlternateSaveEndsTheOpensPlanOfTheRows) {
+  DriverContext* context = Open();
+  ContextOpenMemo memo(context);
+  memo.items_as_copied = context->items;
+  PrnDataSaveItems(printer_, context, 2, kSaveForced);
+  EXPECT_EQ(memo.items_as_copied, context->items);
+  PrnDataSaveItems(printer_, context, 3, 0);  // and then under the items' own names
+  EXPECT_EQ(memo.items_as_copied, nullptr);
 }
 
 TEST_F(ItemPersistenceTest, ASaveWhoseWriteFailsSaysSo) {

@@ -31,6 +31,13 @@ class PrinterDataViewTest : public StorageTest {
               static_cast<DWORD>(ERROR_SUCCESS));
   }
 
+  // The view's answer for a name worked out beforehand, as a pass over many names asks it.
+  static bool Lacks(PrinterDataView& view, const char16_t* name) {
+    std::u16string keys;
+    const std::uint32_t hash = PrnDataValueKeyInto(name, keys);
+    return view.Lacks({keys, hash});
+  }
+
   // A read's whole answer: the code, type, size and the buffer afterwards.
   struct Answer {
     DWORD error, type, needed;
@@ -64,6 +71,7 @@ TEST_F(PrinterDataViewTest, AnswersEveryReadAsTheSpooler) {
       });
       EXPECT_TRUE(viewed == spooler) << "name " << (&name - names) << ", buffer " << b.size << ": " << viewed.error
                                      << " / " << spooler.error;
+      EXPECT_EQ(Lacks(view, name), spooler.error == ERROR_FILE_NOT_FOUND) << "name " << (&name - names);
     }
   }
 }
@@ -109,6 +117,7 @@ TEST_F(PrinterDataViewTest, AnswersAsTheSpoolerAcrossAFullIndex) {
     });
     EXPECT_TRUE(viewed == spooler) << "name " << (&name - asked.data()) << ": " << viewed.error << " / "
                                    << spooler.error;
+    EXPECT_EQ(Lacks(view, name.c_str()), spooler.error == ERROR_FILE_NOT_FOUND) << "name " << (&name - asked.data());
   }
 }
 
@@ -121,8 +130,10 @@ TEST_F(PrinterDataViewTest, ReadsBackWhatIsWrittenMeanwhile) {
   PrinterDataView view(printer_);
   std::uint32_t value = 0;
   EXPECT_FALSE(PrnDataReadValue(printer_, &value, sizeof value, u"Later"));
+  EXPECT_TRUE(Lacks(view, u"Later"));
   const std::uint32_t written = 0x01020304;
   ASSERT_TRUE(PrnDataWriteBinary(other, &written, sizeof written, u"Later"));
+  EXPECT_FALSE(Lacks(view, u"later"));
   EXPECT_TRUE(PrnDataReadValue(printer_, &value, sizeof value, u"Later"));
   EXPECT_EQ(value, written);
   const std::uint8_t shorter = 0x11;

@@ -167,6 +167,7 @@ DriverContext* ContextCreate(HANDLE printer, HANDLE printer2, std::uint32_t mode
   context->printer = printer;
   context->printer2 = printer2;
   context->items = CopyItemTable(t.items);
+  memo.items_as_copied = context->items;
   // The rendering library keeps pointing at the template's pages; it shows none.
   context->pages = GetCoreVariant() == CoreVariant::Gr ? t.pages : CopyPageTable(t.pages);
   context->record = MemNew<ModelRecord>();

@@ -43,6 +43,10 @@ const DRIVER_INFO_3W* ContextOpenMemo::DriverRecord(HANDLE printer) {
 
 void ContextOpenMemo::MachineValuesChanged() { machine_generation.fetch_add(1); }
 
+void ContextOpenMemo::ItemStorageChanged(const DriverContext* context) {
+  if (ContextOpenMemo* memo = Of(context)) memo->items_as_copied = nullptr;
+}
+
 std::uint64_t ContextOpenMemo::MachineGeneration() { return machine_generation.load(); }
 
 bool ContextOpenMemo::LibraryMissed(int which, const char16_t* path) const {

@@ -3,7 +3,8 @@
 // be loaded and the INI files found missing. The first devmode's item defaults load a text for
 // each string item, and each would otherwise ask the spooler for the driver folder and try the
 // missing library again; the load of the stored settings asks for the settings INI for each group
-// of items and reads it a dozen times. Nothing is kept past the open: a later open, or a later
+// of items and reads it a dozen times, and goes by its plan of the template's rows while the
+// context's rows are still as copied. Nothing is kept past the open: a later open, or a later
 // call on the opened context, asks again, so a library or file installed meanwhile is found.
 #pragma once
 
@@ -15,6 +16,7 @@
 namespace zema {
 
 struct DriverContext;
+struct ItemTable;
 
 // Lives on the stack of the open; opens on one thread nest (an open may open another context).
 class ContextOpenMemo {
@@ -67,6 +69,13 @@ class ContextOpenMemo {
 
   // Called by every write of a machine value through the core.
   static void MachineValuesChanged();
+
+  // The context's item table while its rows are still the template's as the open copied them
+  // (their ids, areas, storage kinds and value names), so the load of the stored settings may go
+  // by the plan it made of the template's rows; null once a pass has given rows other storage.
+  const ItemTable* items_as_copied = nullptr;
+  // Called by every pass that gives the context's rows storage of their own.
+  static void ItemStorageChanged(const DriverContext* context);
 
   // The resource libraries: 0 the language library, 1 the common library. A path that failed to
   // load is not tried again in this open.

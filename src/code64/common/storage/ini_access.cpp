@@ -20,7 +20,7 @@ struct SectionName {
   }
   const char16_t* get() const { return given ? text : nullptr; }
 
-  char16_t text[kIniSectionChars] = {};
+  char16_t text[kIniSectionChars];  // filled only for a given section
   bool given = false;
   bool fits = true;
 };

@@ -4,12 +4,15 @@
 
 #include <cstring>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "clients/outside_clients.h"
 #include "context/context_open.h"
 #include "context/core_variant.h"
 #include "context/driver_context.h"
 #include "context/fixed_tables.h"
+#include "context/open_memo.h"
 #include "context/sys_services.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
@@ -57,9 +60,13 @@ bool UsesSettingsIni(DriverContext* context) {
   return work->kind != 1 && !(work->caller_class & (kClassCapabilities | kClassDocumentNoUi | kClassRenderingAsPassed));
 }
 
-// Items that loading fills by other means; true when the item is done with.
+// Items that loading fills by other means (LoadOtherwise).
+bool IsLoadedOtherwise(int id) { return (id >= 1203 && id <= 1250) || (id >= 1264 && id <= 1303); }
+
+// Fills an item IsLoadedOtherwise names; true when the item is done with.
 bool LoadOtherwise(DriverContext* context, ModelItem* item, int* specials) {
   const int id = item->id;
+  if (!IsLoadedOtherwise(id)) return false;
   if (id >= 1203 && id <= 1218) {
     if (ItemArea(*item) == 3 && SysIsBuildFeatureOn(id - 1203)) ++*specials;
     return true;
@@ -72,11 +79,8 @@ bool LoadOtherwise(DriverContext* context, ModelItem* item, int* specials) {
     if (id == 1235) ModuleBroadcastAction(context, kActionLockCapture);
     return true;
   }
-  if (id >= 1264 && id <= 1303) {
-    if (id == 1264) ItemLoadPrinterInformation(context);
-    return true;
-  }
-  return false;
+  if (id == 1264) ItemLoadPrinterInformation(context);
+  return true;
 }
 
 bool SameAsSaved(DriverContext* context, const ModelItem* item) {
@@ -99,6 +103,117 @@ struct PassEvent {
   std::int32_t area;
   std::uint32_t flags;
 };
+
+// One load pass over the item table: what it loads each row it visits from, and what it keeps
+// for after the rows.
+struct LoadPass {
+  HANDLE printer;
+  DriverContext* context;
+  int area;
+  std::uint32_t flags;
+  void* sync_record;
+  bool uses_ini;
+  const char16_t* ini;
+  ModelItem* action = nullptr;
+  int specials = 0;
+
+  void Row(ModelItem* item);
+};
+
+// A row of the pass: loaded from the settings INI or printer data as its area and storage say,
+// or filled by other means.
+void LoadPass::Row(ModelItem* item) {
+  if (flags == kLoadAlternate) {
+    ModuleItemEvent query{flags, item, 0};
+    ModuleBroadcastEvent(context, kEventLoadItem, &query);
+    if (query.veto == 1) return;
+    item->value_name = ItemGetName(context, item->id);
+    item->storage = 2;
+  }
+  const int item_area = static_cast<int>(ItemArea(*item));
+  if (area != kAreaAll && item_area != area) return;
+  if (LoadOtherwise(context, item, &specials)) return;
+  if (item_area == 1 || item_area == 3) {
+    if (item->storage != 2 || !uses_ini) return;
+    if (InActionGroup(item->id)) {
+      if (item->id == kActionGroup.first) action = item;
+      return;
+    }
+    IniReadItem(context, item, ini, nullptr, nullptr);
+  } else if (item->storage == 1) {
+    if (const PackedGroup* group = LockGroupOf(item->id)) {
+      if (item->id == group->first)
+        PrnDataLoadPackedGroup(printer, context, item, 2, group->kind, group->name, group->first, group->last);
+      return;
+    }
+    PrnDataLoadItem(printer, context, item, flags, sync_record);
+  } else if (item->storage == 2 && uses_ini) {
+    IniReadItem(context, item, ini, nullptr, nullptr);
+  }
+}
+
+// What LoadPass::Row does with a row on a plain pass (flags 0) of its area, whatever the pass's
+// INI use: nothing, a read from printer data under the row's own value name and nothing else,
+// or something else.
+enum class RowLoad { kNothing, kPrinterValue, kOther };
+
+RowLoad PlainLoadOf(const ModelItem& row) {
+  const int id = row.id;
+  if (IsLoadedOtherwise(id)) return (id <= 1235 || id == 1264) ? RowLoad::kOther : RowLoad::kNothing;
+  const std::uint32_t area = ItemArea(row);
+  if (area == 1 || area == 3) {
+    if (row.storage != 2) return RowLoad::kNothing;
+    return InActionGroup(id) && id != kActionGroup.first ? RowLoad::kNothing : RowLoad::kOther;
+  }
+  if (row.storage == 2) return RowLoad::kOther;
+  if (row.storage != 1) return RowLoad::kNothing;
+  if (const PackedGroup* group = LockGroupOf(id)) return id == group->first ? RowLoad::kOther : RowLoad::kNothing;
+  return row.value_name ? RowLoad::kPrinterValue : RowLoad::kNothing;
+}
+
+// The rows of the template's item table a plain load pass does something with, in table order,
+// with what the template says of each: a pass over rows still as the template made them reads
+// only these, and a printer value whose name the printer does not hold not even that. The
+// template's table is fixed for the process.
+struct LoadPlan {
+  struct Step {
+    std::uint16_t position;
+    std::uint8_t area;
+    bool printer_value;
+    std::uint32_t key_at, key_length, hash;  // a printer value's name in `keys`
+  };
+  int rows = 0;
+  std::vector<Step> steps;
+  std::u16string keys;
+
+  PrinterValueKey KeyOf(const Step& step) const {
+    return {std::u16string_view(keys).substr(step.key_at, step.key_length), step.hash};
+  }
+};
+
+const LoadPlan& TemplateLoadPlan() {
+  static const LoadPlan plan = [] {
+    LoadPlan made;
+    const ItemTable* table = ModelGetTemplate()->items;
+    made.rows = table->count;
+    for (int position = kFirstVisited; position < table->count; ++position) {
+      if (position >= kFirstModelPosition && position <= kLastModelPosition) continue;
+      const ModelItem& row = table->rows[position];
+      const RowLoad load = PlainLoadOf(row);
+      if (load == RowLoad::kNothing) continue;
+      LoadPlan::Step step{static_cast<std::uint16_t>(position), static_cast<std::uint8_t>(ItemArea(row)), false, 0, 0, 0};
+      if (load == RowLoad::kPrinterValue) {
+        step.printer_value = true;
+        step.key_at = static_cast<std::uint32_t>(made.keys.size());
+        step.hash = PrnDataValueKeyInto(row.value_name, made.keys);
+        step.key_length = static_cast<std::uint32_t>(made.keys.size()) - step.key_at;
+      }
+      made.steps.push_back(step);
+    }
+    return made;
+  }();
+  return plan;
+}
 
 }  // namespace
 
@@ -128,50 +243,34 @@ int PrnDataLoadPackedGroup(HANDLE printer, DriverContext* context, ModelItem* fi
 
 int PrnDataLoadItems(HANDLE printer, DriverContext* context, int area, std::uint32_t flags, void* sync_record) {
   if (!context || !context->work || !context->items || !context->items->rows) return 1;
+  if (flags == kLoadAlternate) ContextOpenMemo::ItemStorageChanged(context);
   SettingsLock lock(context);
   const IniPath ini(context);
-  const bool uses_ini = UsesSettingsIni(context);
-  ModelItem* action = nullptr;
-  int specials = 0;
-  for (int position = kFirstVisited; position < context->items->count; ++position) {
-    if (position >= kFirstModelPosition && position <= kLastModelPosition) continue;
-    ModelItem* item = &context->items->rows[position];
-    if (flags == kLoadAlternate) {
-      ModuleItemEvent query{flags, item, 0};
-      ModuleBroadcastEvent(context, kEventLoadItem, &query);
-      if (query.veto == 1) continue;
-      item->value_name = ItemGetName(context, item->id);
-      item->storage = 2;
+  LoadPass pass{printer, context, area, flags, sync_record, UsesSettingsIni(context), ini.text};
+  ModelItem* rows = context->items->rows;
+  const ContextOpenMemo* memo = ContextOpenMemo::Of(context);
+  const LoadPlan& plan = TemplateLoadPlan();
+  if (flags == 0 && memo && memo->items_as_copied == context->items && context->items->count == plan.rows) {
+    // The rows are the template's: only those the plan names are read, and a printer value the
+    // printer's data view says is not there is passed over as its read would leave it.
+    PrinterDataView* view = PrinterDataView::Of(printer);
+    for (const LoadPlan::Step& step : plan.steps) {
+      if (area != kAreaAll && step.area != area) continue;
+      if (step.printer_value && view && view->Lacks(plan.KeyOf(step))) continue;
+      pass.Row(&rows[step.position]);
     }
-    const int item_area = static_cast<int>(ItemArea(*item));
-    if (area != kAreaAll && item_area != area) continue;
-    if (LoadOtherwise(context, item, &specials)) continue;
-    if (item_area == 1 || item_area == 3) {
-      if (item->storage != 2 || !uses_ini) continue;
-      if (InActionGroup(item->id)) {
-        if (item->id == kActionGroup.first) action = item;
-        continue;
-      }
-      IniReadItem(context, item, ini.text, nullptr, nullptr);
-    } else if (item->storage == 1) {
-      if (const PackedGroup* group = LockGroupOf(item->id)) {
-        if (item->id == group->first)
-          PrnDataLoadPackedGroup(printer, context, item, 2, group->kind, group->name, group->first, group->last);
-        continue;
-      }
-      PrnDataLoadItem(printer, context, item, flags, sync_record);
-    } else if (item->storage == 2 && uses_ini) {
-      IniReadItem(context, item, ini.text, nullptr, nullptr);
-    }
+  } else {
+    for (int position = kFirstVisited; position < context->items->count; ++position)
+      if (position < kFirstModelPosition || position > kLastModelPosition) pass.Row(&rows[position]);
   }
-  if (action) {
-    ItemStoredAs group(action, kActionGroup.name, kActionGroup.kind);
-    IniReadItem(context, action, ini.text, nullptr, nullptr);
+  if (pass.action) {
+    ItemStoredAs group(pass.action, kActionGroup.name, kActionGroup.kind);
+    IniReadItem(context, pass.action, ini.text, nullptr, nullptr);
   }
-  PassEvent pass{area, flags};
-  ModuleBroadcastEvent(context, kEventItemsLoaded, &pass);
+  PassEvent pass_event{area, flags};
+  ModuleBroadcastEvent(context, kEventItemsLoaded, &pass_event);
   if (ItemIsDefaultLocked(context)) PrnDataReadLockDefaultData(printer, context);
-  if (specials) {
+  if (pass.specials) {
     ItemLoadUserInformation(context);
     ItemLoadDriverSettingsEnabled(context);
   }
@@ -244,6 +343,7 @@ int PrnDataSaveItems(HANDLE printer, DriverContext* context, int area, std::uint
     SettingsLock lock(context);
     const bool forced = (flags & kSaveForced) != 0;
     const std::uint32_t plain = flags & ~kSaveForced;
+    if (plain == kSaveAlternate) ContextOpenMemo::ItemStorageChanged(context);
     const IniPath ini(context);
     const bool changed_only = !forced && context->work->kind == 0 && area == 2 && context->work->saved_devmode;
     const bool connection_without_log = SysIsConnection(context) && ItemGetValue(context, 10001, nullptr) == 0;

@@ -125,9 +125,15 @@ const PrinterDataView::Entry* PrinterDataView::Find(std::u16string_view key, std
   return nullptr;
 }
 
-bool PrinterDataView::Query(const char16_t* name, DWORD* type, BYTE* buffer, DWORD size, DWORD* needed, DWORD* error) {
+bool PrinterDataView::Usable() {
   if (!taken_ || generation_ != write_generation.load()) Take();
-  if (!usable_ || !needed) return false;
+  return usable_;
+}
+
+bool PrinterDataView::Lacks(const PrinterValueKey& key) { return Usable() && !Find(key.upper, key.hash); }
+
+bool PrinterDataView::Query(const char16_t* name, DWORD* type, BYTE* buffer, DWORD size, DWORD* needed, DWORD* error) {
+  if (!Usable() || !needed) return false;
   const std::size_t length = name ? std::char_traits<char16_t>::length(name) : 0;
   char16_t room[kKeyChars];
   std::u16string spill;
@@ -159,6 +165,13 @@ DWORD PrnDataQuery(HANDLE printer, const char16_t* name, DWORD* type, BYTE* buff
   if (PrinterDataView* view = PrinterDataView::Of(printer); view && view->Query(name, type, buffer, size, needed, &error))
     return error;
   return GetPrinterDataW(printer, const_cast<LPWSTR>(name), type, buffer, size, needed);
+}
+
+std::uint32_t PrnDataValueKeyInto(const char16_t* name, std::u16string& keys) {
+  const std::size_t length = std::char_traits<char16_t>::length(name);
+  const std::size_t at = keys.size();
+  keys.resize(at + length);
+  return UpperName(name, length, keys.data() + at);
 }
 
 void PrnDataViewsChanged() { write_generation.fetch_add(1); }

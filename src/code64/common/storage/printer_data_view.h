@@ -18,6 +18,16 @@
 
 namespace zema {
 
+// A value name as the views look it up: upper-cased as the spooler compares names, and hashed.
+// A pass that asks for the same names over and over works them out once.
+struct PrinterValueKey {
+  std::u16string_view upper;
+  std::uint32_t hash = 0;
+};
+// Appends the upper-cased `name` (not null) to `keys` and answers its hash: with the appended
+// part of `keys`, the name's key.
+std::uint32_t PrnDataValueKeyInto(const char16_t* name, std::u16string& keys);
+
 class PrinterDataView {
  public:
   explicit PrinterDataView(HANDLE printer);
@@ -29,6 +39,10 @@ class PrinterDataView {
   static PrinterDataView* Of(HANDLE printer);
   // A GetPrinterDataW answer from the view; false when the view has nothing to answer from.
   bool Query(const char16_t* name, DWORD* type, BYTE* buffer, DWORD size, DWORD* needed, DWORD* error);
+  // True when the view answers that the printer holds no value of the key's name, so a read of
+  // it through PrnDataQuery would answer ERROR_FILE_NOT_FOUND; false when it holds one, or when
+  // the view has nothing to answer from.
+  bool Lacks(const PrinterValueKey& key);
 
  private:
   struct Entry {
@@ -37,6 +51,8 @@ class PrinterDataView {
     const PRINTER_ENUM_VALUESW* value;
   };
   bool Take();
+  // Whether the view answers reads, taken again first when a write came since it was taken.
+  bool Usable();
   // The entry of an upper-cased name, or null.
   const Entry* Find(std::u16string_view key, std::uint32_t hash) const;
 
