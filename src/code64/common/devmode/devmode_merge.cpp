@@ -15,6 +15,7 @@
 #include "context/memory.h"
 #include "context/model_record.h"
 #include "context/res_languages.h"
+#include "context/res_strings.h"
 #include "context/sys_services.h"
 #include "devmode/common_block.h"
 #include "devmode/devmode_convert.h"
@@ -256,15 +257,21 @@ void DevmodeInitItemDefaults(DriverContext* context) {
   }
   auto is_kept = [&](int id) { return std::find(std::begin(kept), std::end(kept), id) != std::end(kept); };
   DevmodeStampPrivateHeader(w, context);
+  const ModelItemDefaults defaults(context);
+  ResTextMemo texts;
   for (int i = 0; i < context->items->count; ++i) {
     ModelItem* item = &context->items->rows[i];
     if (item->id == 0 || is_kept(item->id)) continue;
     if (item->id == 37) {
       ItemDescSetUiValue(context, item, ModelGetItemDefault(37, context) - 119);
     } else if (!ModelIsInFixedList(2, item->id)) {
-      ItemSetUiValueOrString(context, item->id, ModelGetItemDefault(item->id, context));
+      ItemDescSetUiValueOrString(context, item, defaults.Of(item->id), &texts);
     }
   }
+  DevmodeInitMachineItems(context);
+}
+
+void DevmodeInitMachineItems(DriverContext* context) {
   Set(context, 169, ResGetDriverLanguage(context));
   Set(context, 170, ResGetDriverLanguage(context));
   char16_t font[32] = {};
@@ -285,9 +292,11 @@ void ItemSetDriverVersionText(DriverContext* context) {
 
 void DevmodeInitArea3Defaults(DriverContext* context) {
   if (!context || !context->items) return;
+  const ModelItemDefaults defaults(context);
+  ResTextMemo texts;
   for (int i = 744; i < context->items->count; ++i) {
-    const ModelItem& item = context->items->rows[i];
-    if (item.id != 0 && ItemArea(item) == 3) ItemSetUiValueOrString(context, item.id, ModelGetItemDefault(item.id, context));
+    ModelItem* item = &context->items->rows[i];
+    if (item->id != 0 && ItemArea(*item) == 3) ItemDescSetUiValueOrString(context, item, defaults.Of(item->id), &texts);
   }
   ItemSetDriverVersionText(context);
 }
