@@ -66,6 +66,13 @@ int ClassifyPrivate(const std::uint8_t* copy, DriverContext* context) {
   return 2;
 }
 
+// The rows of a context just made are not in the nearest cache yet: asking for a later row while
+// this one is written hides most of the wait for it. A hint only: an address past the table is
+// never read.
+void PrefetchRowsAfter(const ModelItem* row) {
+  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(row) + 6 * sizeof(ModelItem)));
+}
+
 // What the working devmode keeps of its own across the merge.
 struct KeptState {
   std::uint8_t flags[sizeof kKeptFlags / sizeof kKeptFlags[0]] = {};
@@ -259,12 +266,15 @@ void DevmodeInitItemDefaults(DriverContext* context) {
   DevmodeStampPrivateHeader(w, context);
   const ModelItemDefaults defaults(context);
   ResTextMemo texts;
+  // Fixed list 2 names the font-table items, which take no model default.
+  const BuiltinValueRow* untouched = ModelGetFixedList(2);
   for (int i = 0; i < context->items->count; ++i) {
     ModelItem* item = &context->items->rows[i];
+    PrefetchRowsAfter(item);
     if (item->id == 0 || is_kept(item->id)) continue;
     if (item->id == 37) {
-      ItemDescSetUiValue(context, item, ModelGetItemDefault(37, context) - 119);
-    } else if (!ModelIsInFixedList(2, item->id)) {
+      ItemDescSetUiValue(context, item, defaults.Of(37) - 119);
+    } else if (!ModelIsInValueList(untouched, item->id)) {
       ItemDescSetUiValueOrString(context, item, defaults.Of(item->id), &texts);
     }
   }
@@ -296,6 +306,7 @@ void DevmodeInitArea3Defaults(DriverContext* context) {
   ResTextMemo texts;
   for (int i = 744; i < context->items->count; ++i) {
     ModelItem* item = &context->items->rows[i];
+    PrefetchRowsAfter(item);
     if (item->id != 0 && ItemArea(*item) == 3) ItemDescSetUiValueOrString(context, item, defaults.Of(item->id), &texts);
   }
   ItemSetDriverVersionText(context);
