@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <deque>
@@ -23,6 +24,8 @@ struct MachineState {
   bool loaded = false;
   const MachineProfile* profile = nullptr;
   std::deque<MachineProfile> profiles;  // earlier profiles stay alive: callers may hold references
+  // The profile once loaded, read without the lock: nearly every file and path call asks for it.
+  std::atomic<const MachineProfile*> current{nullptr};
 };
 
 MachineState& State() {
@@ -37,6 +40,7 @@ void LoadLocked(MachineState& state) {
   state.profiles.push_back(state.root.empty() ? MachineProfile{} : ReadMachineProfile(state.root / "machine.ini"));
   state.profile = &state.profiles.back();
   state.loaded = true;
+  state.current.store(state.profile, std::memory_order_release);
 }
 
 std::string Trim(const std::string& s) {
@@ -150,6 +154,7 @@ std::filesystem::path MachineRoot() {
 
 const MachineProfile& CurrentProfile() {
   auto& state = State();
+  if (const MachineProfile* loaded = state.current.load(std::memory_order_acquire)) return *loaded;
   std::lock_guard guard(state.lock);
   LoadLocked(state);
   return *state.profile;
@@ -163,6 +168,7 @@ void SetMachineRoot(const std::filesystem::path& root) {
   else
     setenv("WINSIM_ROOT", root.c_str(), 1);
   state.loaded = false;
+  state.current.store(nullptr, std::memory_order_release);
   LoadLocked(state);
 }
 

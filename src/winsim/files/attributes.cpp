@@ -31,7 +31,7 @@ DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName) {
   auto path = Existing(lpFileName);
   if (!path) return INVALID_FILE_ATTRIBUTES;
   // The resolution's stat found the object; its stored bits are all that is left to read.
-  return winsim::files::ReadAttributes(MetaTarget{-1, path->host.c_str()}, path->is_directory);
+  return winsim::files::ReadAttributes(MetaTarget{-1, path->host.c_str()}, path->info);
 }
 
 BOOL WINAPI SetFileAttributesW(LPCWSTR lpFileName, DWORD dwFileAttributes) {

@@ -54,6 +54,7 @@ HANDLE Publish(int fd, const Request& request, std::u16string full, std::string 
   file->security_given = request.security && request.security->lpSecurityDescriptor;
   file->inherit = request.security && request.security->bInheritHandle;
   file->delete_on_close = (request.flags & FILE_FLAG_DELETE_ON_CLOSE) != 0;
+  file->size_fixed = !is_directory && !file->can_write && !(request.share & FILE_SHARE_WRITE);
   HANDLE handle = internal::InsertHandle(std::move(file));
   SetLastError(last_error);
   return handle;

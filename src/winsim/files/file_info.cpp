@@ -23,8 +23,9 @@ bool Fail(DWORD error) {
   return false;
 }
 
-bool Describe(const winsim::files::FileObject& file, FileFacts& facts, struct stat& st) {
+bool Describe(winsim::files::FileObject& file, FileFacts& facts, struct stat& st) {
   if (fstat(file.fd, &st) != 0) return Fail(ErrorFromErrno(errno));
+  file.NoteStat(st);
   facts = winsim::files::DescribeFile(MetaTarget{file.fd, nullptr}, st);
   return true;
 }
@@ -45,6 +46,7 @@ BOOL WINAPI GetFileTime(HANDLE hFile, LPFILETIME lpCreationTime, LPFILETIME lpLa
   if (!file) return FALSE;
   struct stat st {};
   if (fstat(file->fd, &st) != 0) return Fail(ErrorFromErrno(errno));
+  file->NoteStat(st);
   // The creation time is the only one kept apart from the host times: read it only when asked.
   if (lpCreationTime) *lpCreationTime = winsim::files::ToFileTime(winsim::files::ReadCreationTime(MetaTarget{file->fd, nullptr}, st));
   if (lpLastAccessTime) *lpLastAccessTime = winsim::files::ToFileTime(winsim::files::TimespecTo100ns(st.st_atim));

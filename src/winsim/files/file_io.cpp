@@ -21,13 +21,6 @@ bool Fail(DWORD error) {
   return false;
 }
 
-bool HostSize(const FileObject& file, ULONGLONG& size) {
-  struct stat st {};
-  if (fstat(file.fd, &st) != 0) return Fail(ErrorFromErrno(errno));
-  size = static_cast<ULONGLONG>(st.st_size);
-  return true;
-}
-
 ULONGLONG OverlappedOffset(const OVERLAPPED* overlapped) {
   return (static_cast<ULONGLONG>(overlapped->OffsetHigh) << 32) | overlapped->Offset;
 }
@@ -43,7 +36,7 @@ bool MovePointer(FileObject& file, LONGLONG distance, DWORD method, ULONGLONG& p
       break;
     case FILE_END: {
       ULONGLONG size = 0;
-      if (!HostSize(file, size)) return false;
+      if (!file.Size(size)) return false;
       base = static_cast<LONGLONG>(size);
       break;
     }
@@ -94,7 +87,7 @@ BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrit
   if (!lpBuffer && nNumberOfBytesToWrite) return Fail(ERROR_INVALID_PARAMETER);
   std::lock_guard guard(file->lock);
   ULONGLONG offset = lpOverlapped ? OverlappedOffset(lpOverlapped) : file->position;
-  if (file->append_only && !HostSize(*file, offset)) return FALSE;
+  if (file->append_only && !file->Size(offset)) return FALSE;
   DWORD done = 0;
   const auto* in = static_cast<const unsigned char*>(lpBuffer);
   while (done < nNumberOfBytesToWrite) {
@@ -156,7 +149,7 @@ BOOL WINAPI SetEndOfFile(HANDLE hFile) {
   if (!file->can_write) return Fail(ERROR_ACCESS_DENIED);
   std::lock_guard guard(file->lock);
   ULONGLONG size = 0;
-  if (!HostSize(*file, size)) return FALSE;
+  if (!file->Size(size)) return FALSE;
   if (file->position < size && winsim::files::HasMapping(file->fd)) return Fail(ERROR_USER_MAPPED_FILE);
   if (ftruncate(file->fd, static_cast<off_t>(file->position)) != 0) return Fail(ErrorFromErrno(errno));
   winsim::files::NoteWrite(*file);
@@ -168,7 +161,7 @@ DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) {
   auto file = LookupFile(hFile);
   if (!file) return INVALID_FILE_SIZE;
   ULONGLONG size = 0;
-  if (!HostSize(*file, size)) return INVALID_FILE_SIZE;
+  if (!file->Size(size)) return INVALID_FILE_SIZE;
   if (lpFileSizeHigh) *lpFileSizeHigh = static_cast<DWORD>(size >> 32);
   // As with the file pointer, INVALID_FILE_SIZE is a valid low part when the last error is clear.
   if (static_cast<DWORD>(size) == INVALID_FILE_SIZE) SetLastError(ERROR_SUCCESS);
@@ -181,7 +174,7 @@ BOOL WINAPI GetFileSizeEx(HANDLE hFile, LARGE_INTEGER* lpFileSize) {
   if (!file) return FALSE;
   if (!lpFileSize) return Fail(ERROR_INVALID_PARAMETER);
   ULONGLONG size = 0;
-  if (!HostSize(*file, size)) return FALSE;
+  if (!file->Size(size)) return FALSE;
   lpFileSize->QuadPart = static_cast<LONGLONG>(size);
   return TRUE;
 }

@@ -2,8 +2,12 @@
 
 #include <sys/xattr.h>
 
+#include <ctime>
+#include <mutex>
 #include <optional>
+#include <unordered_map>
 
+#include "internal/store_file.h"
 #include "winsim/errors.h"
 
 namespace winsim::files {
@@ -32,18 +36,86 @@ bool WriteValue(MetaTarget target, const char* name, ULONGLONG v, size_t size) {
   return rc == 0;
 }
 
+// The stored values of the host objects described lately, each read once and kept for the state
+// the object was in (its stat). Every change of an extended attribute moves the object's
+// status-change time, which no caller can set back; a value is kept only when the object's last
+// change lay further back than the file system's coarsest clock tick when the read began, so any
+// later change shows in the stat that every query takes, and a kept value never answers for it.
+class StoredValues {
+ public:
+  static constexpr size_t kMaxObjects = 4096;  // a process's working set of files and folders
+
+  enum Field { kAttributes, kCreation, kFields };
+
+  std::optional<ULONGLONG> Read(MetaTarget target, const struct stat& st, Field field, const char* name,
+                                size_t size) {
+    const Key key{st.st_dev, st.st_ino};
+    const internal::FileIdentity state = internal::FileIdentity::Of(st);
+    {
+      std::lock_guard guard(lock_);
+      auto found = objects_.find(key);
+      if (found != objects_.end() && found->second.state == state && found->second.known[field])
+        return found->second.values[field];
+    }
+    timespec started{};
+    clock_gettime(CLOCK_REALTIME, &started);
+    std::optional<ULONGLONG> value = ReadValue(target, name, size);
+    if (!internal::SettledBefore(state, started)) return value;
+    std::lock_guard guard(lock_);
+    if (objects_.size() >= kMaxObjects && !objects_.count(key)) objects_.clear();
+    Object& object = objects_[key];
+    if (!(object.state == state)) object = Object{state, {}, {}};
+    object.known[field] = true;
+    object.values[field] = value;
+    return value;
+  }
+
+ private:
+  struct Key {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& key) const {
+      return std::hash<ULONGLONG>()(static_cast<ULONGLONG>(key.inode) * 0x9E3779B97F4A7C15ull ^
+                                    static_cast<ULONGLONG>(key.device));
+    }
+  };
+  struct Object {
+    internal::FileIdentity state;
+    bool known[kFields];
+    std::optional<ULONGLONG> values[kFields];
+  };
+
+  std::mutex lock_;
+  std::unordered_map<Key, Object, KeyHash> objects_;
+};
+
+StoredValues& Stored() {
+  static auto* values = new StoredValues;
+  return *values;
+}
+
 // The bits SetFileAttributesW may set; the others describe the object itself.
 constexpr DWORD kStoredBits = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                               FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_OFFLINE |
                               FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-}  // namespace
-
-DWORD ReadAttributes(MetaTarget target, bool is_directory) {
-  auto value = ReadValue(target, kAttributesName, 4);
+DWORD AttributesFrom(std::optional<ULONGLONG> value, bool is_directory) {
   DWORD stored = value ? static_cast<DWORD>(*value) & kStoredBits : (is_directory ? 0 : FILE_ATTRIBUTE_ARCHIVE);
   if (is_directory) stored |= FILE_ATTRIBUTE_DIRECTORY;
   return stored ? stored : FILE_ATTRIBUTE_NORMAL;
+}
+
+}  // namespace
+
+DWORD ReadAttributes(MetaTarget target, bool is_directory) {
+  return AttributesFrom(ReadValue(target, kAttributesName, 4), is_directory);
+}
+
+DWORD ReadAttributes(MetaTarget target, const struct stat& st) {
+  return AttributesFrom(Stored().Read(target, st, StoredValues::kAttributes, kAttributesName, 4), S_ISDIR(st.st_mode));
 }
 
 bool WriteAttributes(MetaTarget target, DWORD attributes) {
@@ -51,7 +123,7 @@ bool WriteAttributes(MetaTarget target, DWORD attributes) {
 }
 
 ULONGLONG ReadCreationTime(MetaTarget target, const struct stat& st) {
-  auto created = ReadValue(target, kCreationName, 8);
+  auto created = Stored().Read(target, st, StoredValues::kCreation, kCreationName, 8);
   return created ? *created : TimespecTo100ns(st.st_mtim);
 }
 
@@ -89,7 +161,7 @@ ULONGLONG FromFileTime(const FILETIME& ft) {
 FileFacts DescribeFile(MetaTarget target, const struct stat& st) {
   FileFacts facts;
   bool is_directory = S_ISDIR(st.st_mode);
-  facts.attributes = ReadAttributes(target, is_directory);
+  facts.attributes = ReadAttributes(target, st);
   facts.creation = ToFileTime(ReadCreationTime(target, st));
   facts.last_access = ToFileTime(TimespecTo100ns(st.st_atim));
   facts.last_write = ToFileTime(TimespecTo100ns(st.st_mtim));

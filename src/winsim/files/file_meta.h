@@ -22,9 +22,13 @@ struct MetaTarget {
 // FILE_ATTRIBUTE_NORMAL when nothing else is set. A file never given attributes by this machine
 // reports FILE_ATTRIBUTE_ARCHIVE, as a newly written file does.
 DWORD ReadAttributes(MetaTarget target, bool is_directory);
+// The same for the object whose stat the caller has just taken: a value read before for the
+// object in that same, settled state answers without a look at the object.
+DWORD ReadAttributes(MetaTarget target, const struct stat& st);
 bool WriteAttributes(MetaTarget target, DWORD attributes);
 
-// The creation time on the FILETIME scale; a file without one reports its last-write time.
+// The creation time on the FILETIME scale; a file without one reports its last-write time. Kept
+// between calls as the attributes are.
 ULONGLONG ReadCreationTime(MetaTarget target, const struct stat& st);
 bool WriteCreationTime(MetaTarget target, ULONGLONG time100ns);
 

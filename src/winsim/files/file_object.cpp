@@ -46,6 +46,23 @@ FileObject::~FileObject() {
   close(fd);
 }
 
+bool FileObject::Size(ULONGLONG& size) {
+  size = known_size_.load(std::memory_order_relaxed);
+  if (size != kSizeUnknown) return true;
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    SetLastError(ErrorFromErrno(errno));
+    return false;
+  }
+  NoteStat(st);
+  size = static_cast<ULONGLONG>(st.st_size);
+  return true;
+}
+
+void FileObject::NoteStat(const struct stat& st) {
+  if (size_fixed) known_size_.store(static_cast<ULONGLONG>(st.st_size), std::memory_order_relaxed);
+}
+
 std::shared_ptr<FileObject> LookupFile(HANDLE handle) { return internal::LookupHandleAs<FileObject>(handle); }
 
 void NoteWrite(FileObject& file) {

@@ -3,6 +3,9 @@
 // force) while a view of it exists, as on Windows.
 #pragma once
 
+#include <sys/stat.h>
+
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -36,11 +39,24 @@ class FileObject : public internal::KernelObject {
   // FILE_FLAG_DELETE_ON_CLOSE: the file goes when its last reference here does, under whatever
   // name it has by then.
   bool delete_on_close = false;
+  // Neither this handle nor any other open of the file may write it (this one reads only and
+  // shares no writing, and every writer, this machine's other processes' too, meets that claim),
+  // so the file's size cannot change while the handle is open: the first stat answers for the rest.
+  bool size_fixed = false;
 
   std::mutex lock;  // guards what follows
   ULONGLONG position = 0;
   // SetFileTime gave a last-write time: later writes through this handle keep it.
   std::optional<ULONGLONG> fixed_write_time;
+
+  // The size of the file: a stat of it, or the one taken before when the size is fixed; false
+  // (last error set) when the stat fails. Every stat of the file through the handle is noted.
+  bool Size(ULONGLONG& size);
+  void NoteStat(const struct stat& st);
+
+ private:
+  static constexpr ULONGLONG kSizeUnknown = ~0ULL;
+  std::atomic<ULONGLONG> known_size_{kSizeUnknown};
 };
 
 // The file behind a handle; null with ERROR_INVALID_HANDLE set when it is not an open file.

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "internal/codepage.h"
@@ -30,7 +31,7 @@ namespace {
 struct Module {
   void* handle = nullptr;
   std::u16string path;  // the full Windows path it was loaded from
-  std::filesystem::path host;
+  std::string host;
   int references = 0;
   bool attached = false;  // DllMain was told of the attach
   // For a library of data alone, the state of the file it was mapped from: what a kept mapping
@@ -46,7 +47,7 @@ struct Module {
 // A kept library is reused only while its file is the one it was mapped from.
 struct KeptLibrary {
   void* handle = nullptr;
-  std::filesystem::path host;
+  std::string host;
   FileIdentity identity;
 };
 constexpr size_t kKeptLibraries = 8;
@@ -138,11 +139,11 @@ bool RunsNoCodeOnLoad(void* handle) {
 // the same unchanged file when there is one. `data_only_file` tells whether the library is of
 // data alone and so may be kept after its last free: it remembers the state the file had when it
 // was mapped, not at its free, so a file replaced while the library was loaded is mapped afresh.
-void* Map(Loader& loader, const std::filesystem::path& host, const FileIdentity& file,
+void* Map(Loader& loader, const std::string& host, const FileIdentity& file,
           std::optional<FileIdentity>& data_only_file) {
   data_only_file.reset();
   for (size_t i = 0; i < loader.kept.size(); ++i) {
-    if (loader.kept[i].host.native() != host.native()) continue;
+    if (loader.kept[i].host != host) continue;
     KeptLibrary kept = loader.kept[i];
     loader.kept.erase(loader.kept.begin() + static_cast<std::ptrdiff_t>(i));
     if (file == kept.identity) {
@@ -159,7 +160,7 @@ void* Map(Loader& loader, const std::filesystem::path& host, const FileIdentity&
 }
 
 // Unmaps a library freed for the last time, or keeps a resource library mapped.
-void Release(Loader& loader, void* handle, std::filesystem::path host,
+void Release(Loader& loader, void* handle, std::string host,
              const std::optional<FileIdentity>& data_only_file) {
   if (!data_only_file || host.empty()) {
     Unmap(handle);
@@ -216,7 +217,7 @@ std::vector<std::u16string> SearchFolders(const Loader& loader, DWORD flags) {
 
 // The Windows path and host path of the library file a name means; false when there is none.
 bool Locate(const Loader& loader, const std::u16string& name, DWORD flags, std::u16string& full,
-            std::filesystem::path& host, FileIdentity& file) {
+            std::string& host, FileIdentity& file) {
   std::vector<std::u16string> candidates;
   if (HasFolder(name)) {
     candidates.push_back(name);
@@ -226,8 +227,8 @@ bool Locate(const Loader& loader, const std::u16string& name, DWORD flags, std::
   for (auto& candidate : candidates) {
     ResolvedPath resolved = ResolvePath(candidate);
     if (!resolved.error && resolved.exists && S_ISREG(resolved.info.st_mode)) {
-      full = resolved.full;
-      host = resolved.host;
+      full = std::move(resolved.full);
+      host = std::move(resolved.host);
       file = FileIdentity::Of(resolved.info);
       return true;
     }
@@ -244,7 +245,7 @@ HMODULE Load(LPCWSTR file_name, DWORD flags) {
   Module* module = HasFolder(name) ? nullptr : FindByName(loader, name);
   if (!module) {
     std::u16string full;
-    std::filesystem::path host;
+    std::string host;
     FileIdentity file;
     if (!Locate(loader, name, flags, full, host, file)) {
       SetLastError(ERROR_MOD_NOT_FOUND);
@@ -326,7 +327,7 @@ WINSIM_API BOOL WINAPI FreeLibrary(HMODULE hLibModule) {
   if (module->attached) winsim::internal::CallDllMain(handle, DLL_PROCESS_DETACH);
   // DllMain may have loaded or freed others: find the entry again before removing it.
   module = winsim::internal::FindByHandle(loader, handle);
-  std::filesystem::path host;
+  std::string host;
   std::optional<winsim::internal::FileIdentity> data_only_file;
   if (module) {
     host = std::move(module->host);

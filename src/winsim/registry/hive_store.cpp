@@ -164,12 +164,14 @@ LONG StoreChange(const std::filesystem::path& file, LoadedHive& loaded, const Hi
 
 std::filesystem::path MachineHivePath() {
   // Joining splits the path into its parts again each time, and every machine-key call asks for
-  // it: each thread makes it once for each root.
-  thread_local std::filesystem::path root, hive;
-  auto now = MachineRoot();
-  if (now.native() != root.native()) {
-    hive = now.empty() ? now : now / "registry" / "machine.hive";
-    root = std::move(now);
+  // it: each thread makes it once for each machine, which each new root makes a new profile of
+  // (a cheaper test than a copy of the root).
+  thread_local const MachineProfile* machine = nullptr;
+  thread_local std::filesystem::path hive;
+  if (const MachineProfile* now = &CurrentProfile(); now != machine) {
+    auto root = MachineRoot();
+    hive = root.empty() ? root : root / "registry" / "machine.hive";
+    machine = now;
   }
   return hive;
 }

@@ -99,12 +99,13 @@ DWORD WaitForObjects(const std::vector<std::shared_ptr<Waitable>>& objects, bool
   const DWORD thread = CurrentThreadId();
   bool polling = false;
   for (auto& object : objects) polling = polling || object->NeedsPolling();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
 
   std::unique_lock guard(dispatcher.lock);
+  DWORD result = TryOnce(objects, wait_all, thread);
+  if (result != WAIT_TIMEOUT || milliseconds == 0) return result;
+  // The clock is read only by a wait that must sleep: most waits find their object signalled.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   for (;;) {
-    DWORD result = TryOnce(objects, wait_all, thread);
-    if (result != WAIT_TIMEOUT || milliseconds == 0) return result;
     auto now = std::chrono::steady_clock::now();
     if (milliseconds != INFINITE && now >= deadline) return WAIT_TIMEOUT;
     auto until = milliseconds == INFINITE ? std::chrono::steady_clock::time_point::max() : deadline;
@@ -113,6 +114,8 @@ DWORD WaitForObjects(const std::vector<std::shared_ptr<Waitable>>& objects, bool
       dispatcher.changed.wait(guard);
     else
       dispatcher.changed.wait_until(guard, until);
+    result = TryOnce(objects, wait_all, thread);
+    if (result != WAIT_TIMEOUT) return result;
   }
 }
 
