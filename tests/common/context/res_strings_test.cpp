@@ -109,6 +109,40 @@ TEST_F(ResourceLibraryTest, AnOpenTriesEachLibraryPathOnce) {
   EXPECT_EQ(Load(context, 1), u"Auto tray select");
 }
 
+// A pass over many string items loads each text once: what it gives, up to the last character
+// of the buffer, is what a load of its own gives, and a decorated text shows the live values of
+// the moment it is given again.
+TEST_F(ResourceLibraryTest, APassLoadsEachTextOnceAndGivesWhatEachLoadGives) {
+  InstallEnglish();
+  DriverContext* context = Open();
+  ASSERT_NE(context, nullptr);
+  constexpr int kTrayName = 1540;  // shown after the text of output tray 1 (id 29)
+  ItemDescSetString(context, ItemFind(context, kTrayName), u"Finisher");
+  auto whole = [&](unsigned id, int capacity, ResTextMemo* memo, int* length) {
+    std::u16string buffer(static_cast<std::size_t>(capacity), u'#');
+    *length = memo ? ResLoadString(context, id, buffer.data(), capacity, 1, *memo)
+                   : ResLoadString(context, id, buffer.data(), capacity);
+    return buffer;
+  };
+  ResTextMemo memo;
+  // Texts, one the library lacks, a decorated one, and more than the memo keeps at once.
+  for (unsigned id : {1u, 0u, 14u, 29u, 2u, 3u, 4u, 5u, 6u, 1u, 29u}) {
+    for (int capacity : {256, 5, 1}) {
+      int own = 0;
+      const std::u16string expected = whole(id, capacity, nullptr, &own);
+      for (int load = 0; load < 2; ++load) {
+        int length = 0;
+        EXPECT_EQ(whole(id, capacity, &memo, &length), expected) << id << " " << capacity << " " << load;
+        EXPECT_EQ(length, own) << id << " " << capacity;
+      }
+    }
+  }
+  int length = 0;
+  EXPECT_EQ(whole(29, 256, &memo, &length).c_str(), std::u16string(u"Output Tray 1:Finisher"));
+  ItemDescSetString(context, ItemFind(context, kTrayName), u"Stacker");
+  EXPECT_EQ(whole(29, 256, &memo, &length).c_str(), std::u16string(u"Output Tray 1:Stacker"));
+}
+
 TEST_F(ResourceLibraryTest, AFileThatIsNoLibraryIsNotLoaded) {
   std::ofstream(machine_.DriverFolder() / "ZEMA32us.DLL") << "not a library";
   DriverContext* context = Open();

@@ -1,5 +1,7 @@
 #include "context/res_strings.h"
 
+#include <cstring>
+
 #include "context/driver_context.h"
 #include "context/open_memo.h"
 #include "storage/paths.h"
@@ -42,14 +44,56 @@ void ResFreeModules(DriverContext* context) {
   context->common_library = nullptr;
 }
 
-int ResLoadString(DriverContext* context, unsigned id, char16_t* buffer, int capacity, int decorate) {
+namespace {
+
+int LoadText(DriverContext* context, unsigned id, char16_t* buffer, int capacity, int decorate, ResTextMemo* memo) {
   if (!buffer || capacity <= 0) return 0;
   buffer[0] = u'\0';
   HMODULE library = ResGetLanguageModule(context);
   if (!library) return 0;
-  if (LoadStringW(library, id, buffer, capacity) <= 0) buffer[0] = u'\0';
+  int answer = 0;
+  if (!memo || !memo->Recall(library, id, buffer, capacity, &answer)) {
+    answer = LoadStringW(library, id, buffer, capacity);
+    if (answer <= 0) buffer[0] = u'\0';
+    if (memo) memo->Keep(library, id, buffer, capacity, answer);
+  }
   if (decorate) ResDecorateString(context, id, buffer, capacity);
   return lstrlenW(buffer);
+}
+
+}  // namespace
+
+int ResLoadString(DriverContext* context, unsigned id, char16_t* buffer, int capacity, int decorate) {
+  return LoadText(context, id, buffer, capacity, decorate, nullptr);
+}
+
+int ResLoadString(DriverContext* context, unsigned id, char16_t* buffer, int capacity, int decorate, ResTextMemo& memo) {
+  return LoadText(context, id, buffer, capacity, decorate, &memo);
+}
+
+bool ResTextMemo::Recall(HMODULE library, unsigned id, char16_t* buffer, int capacity, int* answer) const {
+  for (const Slot& slot : slots_) {
+    if (!slot.library || slot.library != library || slot.id != id || slot.capacity != capacity) continue;
+    // What the library wrote: the text and its terminator; after a failed load, the empty text.
+    const int chars = slot.answer > 0 ? slot.answer : 0;
+    std::memcpy(buffer, slot.text, static_cast<std::size_t>(chars + 1) * sizeof(char16_t));
+    *answer = slot.answer;
+    return true;
+  }
+  return false;
+}
+
+void ResTextMemo::Keep(HMODULE library, unsigned id, const char16_t* text, int capacity, int answer) {
+  const int chars = answer > 0 ? answer : 0;
+  if (!library || chars >= kTextChars) return;
+  Slot& slot = slots_[next_];
+  next_ = (next_ + 1) % kSlots;
+  slot.library = library;
+  slot.id = id;
+  slot.capacity = capacity;
+  slot.answer = answer;
+  std::memcpy(slot.text, text, static_cast<std::size_t>(chars) * sizeof(char16_t));
+  slot.text[chars] = u'\0';
 }
 
 }  // namespace zema

@@ -25,6 +25,34 @@ void ResFreeModules(DriverContext* context);
 // the text is empty.
 int ResLoadString(DriverContext* context, unsigned id, char16_t* buffer, int capacity, int decorate = 1);
 
+// The texts one pass over many items has loaded from the language library, by library, id and
+// capacity, so that a text several items share is looked up once. A library's texts never
+// change while it is loaded, and the decoration, which shows live values, is added on every
+// load; a pass that may free the library keeps no memo. Short texts only, in a few slots.
+class ResTextMemo {
+ public:
+  // The text as the library gave it into `buffer`, with the library's answer; false when the
+  // memo does not have it.
+  bool Recall(HMODULE library, unsigned id, char16_t* buffer, int capacity, int* answer) const;
+  void Keep(HMODULE library, unsigned id, const char16_t* text, int capacity, int answer);
+
+ private:
+  static constexpr int kSlots = 4;
+  static constexpr int kTextChars = 64;
+  struct Slot {
+    HMODULE library = nullptr;
+    unsigned id = 0;
+    int capacity = 0;
+    int answer = 0;
+    char16_t text[kTextChars];  // written with the slot's other fields
+  };
+  Slot slots_[kSlots];
+  int next_ = 0;
+};
+
+// ResLoadString through a memo of the pass.
+int ResLoadString(DriverContext* context, unsigned id, char16_t* buffer, int capacity, int decorate, ResTextMemo& memo);
+
 // The decoration of a string just loaded (see res_decorate.cpp).
 void ResDecorateString(DriverContext* context, unsigned id, char16_t* buffer, int capacity);
 

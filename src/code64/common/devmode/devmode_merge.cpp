@@ -15,6 +15,7 @@
 #include "context/memory.h"
 #include "context/model_record.h"
 #include "context/res_languages.h"
+#include "context/res_strings.h"
 #include "context/sys_services.h"
 #include "devmode/common_block.h"
 #include "devmode/devmode_convert.h"
@@ -63,6 +64,13 @@ int ClassifyPrivate(const std::uint8_t* copy, DriverContext* context) {
   // that disagrees with the bytes the part has is not this model's private part.
   if (DevmodeIsSameModelAndSize(copy)) return DevmodeCheckVersion(copy);
   return 2;
+}
+
+// The rows of a context just made are not in the nearest cache yet: asking for a later row while
+// this one is written hides most of the wait for it. A hint only: an address past the table is
+// never read.
+void PrefetchRowsAfter(const ModelItem* row) {
+  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(row) + 6 * sizeof(ModelItem)));
 }
 
 // What the working devmode keeps of its own across the merge.
@@ -256,15 +264,24 @@ void DevmodeInitItemDefaults(DriverContext* context) {
   }
   auto is_kept = [&](int id) { return std::find(std::begin(kept), std::end(kept), id) != std::end(kept); };
   DevmodeStampPrivateHeader(w, context);
+  const ModelItemDefaults defaults(context);
+  ResTextMemo texts;
+  // Fixed list 2 names the font-table items, which take no model default.
+  const BuiltinValueRow* untouched = ModelGetFixedList(2);
   for (int i = 0; i < context->items->count; ++i) {
     ModelItem* item = &context->items->rows[i];
+    PrefetchRowsAfter(item);
     if (item->id == 0 || is_kept(item->id)) continue;
     if (item->id == 37) {
-      ItemDescSetUiValue(context, item, ModelGetItemDefault(37, context) - 119);
-    } else if (!ModelIsInFixedList(2, item->id)) {
-      ItemSetUiValueOrString(context, item->id, ModelGetItemDefault(item->id, context));
+      ItemDescSetUiValue(context, item, defaults.Of(37) - 119);
+    } else if (!ModelIsInValueList(untouched, item->id)) {
+      ItemDescSetUiValueOrString(context, item, defaults.Of(item->id), &texts);
     }
   }
+  DevmodeInitMachineItems(context);
+}
+
+void DevmodeInitMachineItems(DriverContext* context) {
   Set(context, 169, ResGetDriverLanguage(context));
   Set(context, 170, ResGetDriverLanguage(context));
   char16_t font[32] = {};
@@ -285,9 +302,12 @@ void ItemSetDriverVersionText(DriverContext* context) {
 
 void DevmodeInitArea3Defaults(DriverContext* context) {
   if (!context || !context->items) return;
+  const ModelItemDefaults defaults(context);
+  ResTextMemo texts;
   for (int i = 744; i < context->items->count; ++i) {
-    const ModelItem& item = context->items->rows[i];
-    if (item.id != 0 && ItemArea(item) == 3) ItemSetUiValueOrString(context, item.id, ModelGetItemDefault(item.id, context));
+    ModelItem* item = &context->items->rows[i];
+    PrefetchRowsAfter(item);
+    if (item->id != 0 && ItemArea(*item) == 3) ItemDescSetUiValueOrString(context, item, defaults.Of(item->id), &texts);
   }
   ItemSetDriverVersionText(context);
 }

@@ -35,7 +35,11 @@ int DevmodeValidateAndMerge(DriverContext* context, const std::uint8_t* input, s
 // A newly allocated working devmode filled with the printer's starting settings, or null.
 std::uint8_t* DevmodeCreateDefault(DriverContext* context, int mode);
 void DevmodeInitDefaults(DriverContext* context);
+// The model's default of every item, then the items the machine and the driver give.
 void DevmodeInitItemDefaults(DriverContext* context);
+// The items the machine and the driver give: the languages, the stamp font, the character sets
+// and the driver's id.
+void DevmodeInitMachineItems(DriverContext* context);
 void DevmodeInitArea3Defaults(DriverContext* context);
 void ItemSetDriverVersionText(DriverContext* context);
 void DevmodeRefreshAndStamp(DriverContext* context);

@@ -11,6 +11,7 @@ namespace zema {
 
 struct DriverContext;
 struct UiControl;
+class ResTextMemo;
 
 // An item value: a sign- or zero-extended number, a bit, the address of a text or byte block,
 // or the pointer held by a font-table item.
@@ -57,6 +58,9 @@ std::uint32_t ItemSetUiValue(DriverContext* context, int id, std::int32_t option
 std::uint32_t ItemSetUiValueOfControl(DriverContext* context, const UiControl* control, std::int32_t option);
 // For text items the value is a resource string id whose text is stored; otherwise an option id.
 std::uint32_t ItemSetUiValueOrString(DriverContext* context, int id, std::int32_t value);
+// The same for a descriptor; a pass over many items may hand a memo of the texts it loaded.
+std::uint32_t ItemDescSetUiValueOrString(DriverContext* context, ModelItem* item, std::int32_t value,
+                                         ResTextMemo* memo = nullptr);
 
 // Text items as UTF-16. `capacity` is the buffer's size in characters; the text is always
 // terminated. A non-text item reads as "wrong".

@@ -67,6 +67,8 @@ void ItemDescSetString(DriverContext* context, ModelItem* item, const char16_t* 
   if (!bytes) return;
   const std::uint32_t kind = ItemKind(*item);
   const int size = static_cast<int>(ItemSize(*item));
+  // The item's bytes were cleared above, which is all an empty text writes into them.
+  if (text[0] == u'\0' && size > 0) return;
   if (IsNarrowText(kind)) {
     SysWideToAnsi(reinterpret_cast<char*>(bytes), text, size);
   } else if (IsWideText(kind)) {
@@ -87,17 +89,24 @@ void ItemSetStringOfControl(DriverContext* context, int control_id, const char16
   ItemDescSetString(context, control ? control->item : nullptr, text);
 }
 
-std::uint32_t ItemSetUiValueOrString(DriverContext* context, int id, std::int32_t value) {
-  ModelItem* item = ItemFind(context, id);
+std::uint32_t ItemDescSetUiValueOrString(DriverContext* context, ModelItem* item, std::int32_t value, ResTextMemo* memo) {
   if (item && IsStringKind(ItemKind(*item))) {
     constexpr int kTextLimit = 1025;
     char16_t local[kTextLimit + 1];
     char16_t* text = context && context->work ? context->work->text_buffer : local;
-    ResLoadString(context, static_cast<unsigned>(value), text, kTextLimit);
+    if (memo) {
+      ResLoadString(context, static_cast<unsigned>(value), text, kTextLimit, 1, *memo);
+    } else {
+      ResLoadString(context, static_cast<unsigned>(value), text, kTextLimit);
+    }
     ItemDescSetString(context, item, text);
     return 0;
   }
-  return ItemDescSetUiValue(context, item, value);
+  return ItemDescSetValue(context, item, ItemUiToValue(context, item, value));
+}
+
+std::uint32_t ItemSetUiValueOrString(DriverContext* context, int id, std::int32_t value) {
+  return ItemDescSetUiValueOrString(context, ItemFind(context, id), value, nullptr);
 }
 
 }  // namespace zema

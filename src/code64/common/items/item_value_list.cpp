@@ -60,6 +60,8 @@ std::int32_t ItemValueToUi(DriverContext* context, const ModelItem* item, std::i
 }
 
 std::int32_t ItemUiToValue(DriverContext* context, const ModelItem* item, std::int32_t option) {
+  // Option 0 ends every list, so no entry matches it: it stands for itself unless an alias maps it.
+  if (option == 0 && item && !TrayAliasesApply(item)) return 0;
   const ItemValueEntry* entry = ChosenHalf(context, item);
   if (!entry) return option;
   if (TrayAliasesApply(item)) {

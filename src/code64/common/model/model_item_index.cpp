@@ -19,8 +19,6 @@ static_assert(ImageItemSlotOffset(719) + 8 == ImageItemSlotOffset(10001) &&
               ImageItemSlotOffset(10442) + 8 == ImageItemSlotOffset(720));
 static_assert(ImageItemSlotOffset(1630) + 8 <= kImageHeaderSize);
 
-constexpr uint32_t SlotNumber(uint32_t slot) { return (slot - kFirstSlot) / 8; }
-
 // Node ids are 16 bits wide: a larger id has no node.
 constexpr int kLargestNodeId = 0xFFFF;
 
@@ -127,14 +125,17 @@ ImageRecord ModelImageGetItemNode(int item_id, const ModelImage* image) {
   return found;
 }
 
-int32_t ModelImageGetItemDefault(int item_id, const ModelImage* image) {
-  const ImageItemIndex* index = image != nullptr && item_id > 0 ? image->ItemIndex() : nullptr;
-  if (index == nullptr) return ModelNodeDefault(ModelImageGetItemNode(item_id, image));
-  if (uint32_t slot = ImageItemSlotOffset(static_cast<uint32_t>(item_id)); slot != 0) {
-    return index->slot_defaults[SlotNumber(slot)];
-  }
-  const ImageItemIndex::Other* other = item_id <= kLargestNodeId ? index->Find(item_id) : nullptr;
+ImageItemDefaults::ImageItemDefaults(const ModelImage* image)
+    : image_(image),
+      index_(image != nullptr ? image->ItemIndex() : nullptr),
+      slot_defaults_(index_ != nullptr ? index_->slot_defaults.data() : nullptr) {}
+
+int32_t ImageItemDefaults::Other(int item_id) const {
+  if (index_ == nullptr || item_id <= 0) return ModelNodeDefault(ModelImageGetItemNode(item_id, image_));
+  const ImageItemIndex::Other* other = item_id <= kLargestNodeId ? index_->Find(item_id) : nullptr;
   return other != nullptr ? other->default_value : 0;
 }
+
+int32_t ModelImageGetItemDefault(int item_id, const ModelImage* image) { return ImageItemDefaults(image).Of(item_id); }
 
 }  // namespace zema

@@ -22,6 +22,26 @@ void ModelForEachNode(const ModelImage* image, Each each) {
 // of its value record otherwise; 0 without a node or a value record.
 int32_t ModelNodeDefault(ImageRecord node);
 
+// The defaults of one image's items by id, as ModelImageGetItemDefault gives them, for a pass
+// over many items: the image's index is fetched once and an id of the slot tables is read from
+// it in place. It holds while the pass leaves the image's bytes alone.
+class ImageItemDefaults {
+ public:
+  explicit ImageItemDefaults(const ModelImage* image);
+  int32_t Of(int item_id) const {
+    const uint32_t slot = item_id > 0 ? ImageItemSlotOffset(static_cast<uint32_t>(item_id)) : 0;
+    return slot != 0 && slot_defaults_ != nullptr ? slot_defaults_[(slot - kFirstSlot) / 8] : Other(item_id);
+  }
+
+ private:
+  static constexpr uint32_t kFirstSlot = ImageItemSlotOffset(1);
+  int32_t Other(int item_id) const;
+
+  const ModelImage* image_;
+  const ImageItemIndex* index_;
+  const int32_t* slot_defaults_;
+};
+
 // The node of an item: its header slot, or the first node of the list with the id; none for an
 // id below 1 or without a node.
 ImageRecord ModelImageGetItemNode(int item_id, const ModelImage* image);

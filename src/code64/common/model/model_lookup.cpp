@@ -112,10 +112,13 @@ uint32_t ModelGetItemTypeWord(int item_id, DriverContext* context) {
   return ModelGetItemNode(item_id, context).U16(kUiType);
 }
 
-int32_t ModelGetItemDefault(int item_id, DriverContext* context) {
-  if (item_id == 342 || item_id == 343) return ModelNodeDefault(ModelGetItemNode(item_id, context));
-  return ModelImageGetItemDefault(item_id, ImageOf(context));
+ModelItemDefaults::ModelItemDefaults(DriverContext* context) : context_(context), image_(ImageOf(context)) {}
+
+int32_t ModelItemDefaults::DirectInputDefault(int item_id) const {
+  return ModelNodeDefault(ModelGetItemNode(item_id, context_));
 }
+
+int32_t ModelGetItemDefault(int item_id, DriverContext* context) { return ModelItemDefaults(context).Of(item_id); }
 
 ImageRecord ModelGetItemOptions(int item_id, DriverContext* context, int* default_index) {
   ImageRecord node = ModelGetItemNode(item_id, context);

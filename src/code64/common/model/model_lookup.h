@@ -9,6 +9,7 @@
 #include <string>
 
 #include "model/model_image.h"
+#include "model/model_item_index.h"
 #include "winsim/types.h"
 
 namespace zema {
@@ -27,6 +28,21 @@ uint32_t ModelGetItemType(int item_id, DriverContext* context);
 uint32_t ModelGetItemTypeWord(int item_id, DriverContext* context);
 int32_t ModelGetItemDefault(int item_id, DriverContext* context);
 int32_t ModelImageGetItemDefault(int item_id, const ModelImage* image);
+// What ModelGetItemDefault answers, for a pass over many items of one context.
+class ModelItemDefaults {
+ public:
+  explicit ModelItemDefaults(DriverContext* context);
+  int32_t Of(int item_id) const {
+    return item_id == 342 || item_id == 343 ? DirectInputDefault(item_id) : image_.Of(item_id);
+  }
+
+ private:
+  // The free-size width and length take the default of their direct-input definition.
+  int32_t DirectInputDefault(int item_id) const;
+
+  DriverContext* context_;
+  ImageItemDefaults image_;
+};
 // The node's option data (list head or value record); stores the default index for list types.
 ImageRecord ModelGetItemOptions(int item_id, DriverContext* context, int* default_index);
 int ModelGetOptionCount(int item_id, DriverContext* context);
