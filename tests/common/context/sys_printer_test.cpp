@@ -34,8 +34,13 @@ TEST_F(SysPrinterTest, QueriesAllocateExactlyTheRecordOrAnswerNull) {
   EXPECT_EQ(std::u16string(driver->pName), testing::kSampleDriver);
   MemFree(driver);
 
-  EXPECT_EQ(SysGetPrinter(nullptr, 2), nullptr);
+  // A query without a printer fails as Windows fails it and, although the records above left
+  // size hints, allocates nothing: the armed failure is still there for the next query.
   winsim::testing::InjectFault("GlobalAlloc", ERROR_NOT_ENOUGH_MEMORY);
+  EXPECT_EQ(SysGetPrinter(nullptr, 2), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_EQ(SysGetPrinterDriver(nullptr, 2), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
   EXPECT_EQ(SysGetPrinter(printer_, 2), nullptr);
   char16_t* name = SysDupPrinterName(printer_);
   ASSERT_NE(name, nullptr);

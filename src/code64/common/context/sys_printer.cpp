@@ -21,7 +21,8 @@ thread_local DWORD driver_size_hint[kHintLevels] = {};
 DWORD* HintOf(DWORD* hints, DWORD level) { return level < kHintLevels ? &hints[level] : nullptr; }
 
 // Asks for the size (which must fail with ERROR_INSUFFICIENT_BUFFER), then for the record; with a
-// size hint the first query already offers a block of the hinted size.
+// size hint the first query already offers a block of the hinted size. A query without a printer
+// handle takes no hint: it fails as the size query, with no block allocated for it.
 template <class Query>
 void* FetchRecord(Query query, DWORD* hint) {
   DWORD needed = 0;
@@ -53,7 +54,7 @@ void* SysGetPrinter(HANDLE printer, DWORD level) {
       [&](BYTE* buffer, DWORD size, DWORD* needed) {
         return GetPrinterW(printer, level, buffer, size, needed) != FALSE;
       },
-      HintOf(printer_size_hint, level));
+      printer ? HintOf(printer_size_hint, level) : nullptr);
 }
 
 void* SysGetPrinterDriver(HANDLE printer, DWORD level) {
@@ -61,7 +62,7 @@ void* SysGetPrinterDriver(HANDLE printer, DWORD level) {
       [&](BYTE* buffer, DWORD size, DWORD* needed) {
         return GetPrinterDriverW(printer, nullptr, level, buffer, size, needed) != FALSE;
       },
-      HintOf(driver_size_hint, level));
+      printer ? HintOf(driver_size_hint, level) : nullptr);
 }
 
 char16_t* SysDupPrinterName(HANDLE printer) {
