@@ -120,8 +120,7 @@ TEST_F(ResourceLibraryTest, APassLoadsEachTextOnceAndGivesWhatEachLoadGives) {
   ItemDescSetString(context, ItemFind(context, kTrayName), u"Finisher");
   auto whole = [&](unsigned id, int capacity, ResTextMemo* memo, int* length) {
     std::u16string buffer(static_cast<std::size_t>(capacity), u'#');
-    *length = memo ? ResLoadString(context, id, buffer.data(), capacity, 1, *memo)
-                   : ResLoadString(context, id, buffer.data(), capacity);
+    *length = ResLoadString(context, id, buffer.data(), capacity, 1, memo);
     return buffer;
   };
   ResTextMemo memo;

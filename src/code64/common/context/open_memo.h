@@ -1,10 +1,10 @@
-// What one context open works out once and reuses for the rest of that open: the printer's record
-// it fetched, the driver's record, the printer's driver folder, its settings INI, the resource libraries that could not
-// be loaded and the INI files found missing. The first devmode's item defaults load a text for
-// each string item, and each would otherwise ask the spooler for the driver folder and try the
-// missing library again; the load of the stored settings asks for the settings INI for each group
-// of items and reads it a dozen times, and goes by its plan of the template's rows while the
-// context's rows are still as copied. Nothing is kept past the open: a later open, or a later
+// What one context open works out once and reuses for the rest of that open: the printer's
+// record it fetched, the driver's record, the printer's driver folder, its settings INI, the
+// resource libraries that could not be loaded and the INI files found missing. The first
+// devmode's item defaults load a text for each string item, and each would otherwise ask the
+// spooler for the driver folder and try the missing library again; the load of the stored
+// settings asks for the settings INI for each group of items and reads it a dozen times, and goes
+// by its plan of the template's rows while the context's rows are still as copied. Nothing is kept past the open: a later open, or a later
 // call on the opened context, asks again, so a library or file installed meanwhile is found.
 #pragma once
 

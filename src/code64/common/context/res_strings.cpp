@@ -44,9 +44,7 @@ void ResFreeModules(DriverContext* context) {
   context->common_library = nullptr;
 }
 
-namespace {
-
-int LoadText(DriverContext* context, unsigned id, char16_t* buffer, int capacity, int decorate, ResTextMemo* memo) {
+int ResLoadString(DriverContext* context, unsigned id, char16_t* buffer, int capacity, int decorate, ResTextMemo* memo) {
   if (!buffer || capacity <= 0) return 0;
   buffer[0] = u'\0';
   HMODULE library = ResGetLanguageModule(context);
@@ -59,16 +57,6 @@ int LoadText(DriverContext* context, unsigned id, char16_t* buffer, int capacity
   }
   if (decorate) ResDecorateString(context, id, buffer, capacity);
   return lstrlenW(buffer);
-}
-
-}  // namespace
-
-int ResLoadString(DriverContext* context, unsigned id, char16_t* buffer, int capacity, int decorate) {
-  return LoadText(context, id, buffer, capacity, decorate, nullptr);
-}
-
-int ResLoadString(DriverContext* context, unsigned id, char16_t* buffer, int capacity, int decorate, ResTextMemo& memo) {
-  return LoadText(context, id, buffer, capacity, decorate, &memo);
 }
 
 bool ResTextMemo::Recall(HMODULE library, unsigned id, char16_t* buffer, int capacity, int* answer) const {

@@ -19,12 +19,6 @@ HMODULE ResGetLanguageModule(DriverContext* context);
 HMODULE ResGetCommonModule(DriverContext* context);
 void ResFreeModules(DriverContext* context);
 
-// Loads string `id` of the language library into `buffer` of `capacity` characters (at most
-// capacity - 1 characters and the terminator) and, when `decorate` is non-zero, adds the live
-// values the decoration table names for the id. Answers the text's length; without a library
-// the text is empty.
-int ResLoadString(DriverContext* context, unsigned id, char16_t* buffer, int capacity, int decorate = 1);
-
 // The texts one pass over many items has loaded from the language library, by library, id and
 // capacity, so that a text several items share is looked up once. A library's texts never
 // change while it is loaded, and the decoration, which shows live values, is added on every
@@ -50,8 +44,12 @@ class ResTextMemo {
   int next_ = 0;
 };
 
-// ResLoadString through a memo of the pass.
-int ResLoadString(DriverContext* context, unsigned id, char16_t* buffer, int capacity, int decorate, ResTextMemo& memo);
+// Loads string `id` of the language library into `buffer` of `capacity` characters (at most
+// capacity - 1 characters and the terminator) and, when `decorate` is non-zero, adds the live
+// values the decoration table names for the id. Answers the text's length; without a library
+// the text is empty. A pass over many items may hand the memo of the texts it loaded.
+int ResLoadString(DriverContext* context, unsigned id, char16_t* buffer, int capacity, int decorate = 1,
+                  ResTextMemo* memo = nullptr);
 
 // The decoration of a string just loaded (see res_decorate.cpp).
 void ResDecorateString(DriverContext* context, unsigned id, char16_t* buffer, int capacity);

@@ -94,15 +94,11 @@ std::uint32_t ItemDescSetUiValueOrString(DriverContext* context, ModelItem* item
     constexpr int kTextLimit = 1025;
     char16_t local[kTextLimit + 1];
     char16_t* text = context && context->work ? context->work->text_buffer : local;
-    if (memo) {
-      ResLoadString(context, static_cast<unsigned>(value), text, kTextLimit, 1, *memo);
-    } else {
-      ResLoadString(context, static_cast<unsigned>(value), text, kTextLimit);
-    }
+    ResLoadString(context, static_cast<unsigned>(value), text, kTextLimit, 1, memo);
     ItemDescSetString(context, item, text);
     return 0;
   }
-  return ItemDescSetValue(context, item, ItemUiToValue(context, item, value));
+  return ItemDescSetUiValue(context, item, value);
 }
 
 std::uint32_t ItemSetUiValueOrString(DriverContext* context, int id, std::int32_t value) {
