@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <ctime>
 
 #include <mutex>
@@ -94,6 +95,21 @@ void AppendUtf8(std::string& out, std::u16string_view name) {
     out.push_back(static_cast<char>(name[i]));
   }
 }
+
+// Hashes a name or path in full, and compares two by their bytes. The standard hash of a string
+// leaves a map of few keys to compare the sought key with each of its keys in turn instead of
+// hashing it, and the keys here are paths of one folder that share long beginnings, so each of
+// those comparisons runs almost the whole length: a hash and one comparison cost less.
+struct PathKey {
+  size_t operator()(std::u16string_view key) const { return std::hash<std::u16string_view>()(key); }
+  size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
+  template <class Key>
+  bool operator()(const Key& a, const Key& b) const {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0;
+  }
+};
+template <class Key, class Value>
+using PathMap = std::unordered_map<Key, Value, PathKey, PathKey>;
 
 std::u16string UpperName(std::u16string_view name) {
   std::u16string upper(name);
@@ -191,12 +207,15 @@ class FolderCache {
     bool parent_exists = true;
   };
 
-  std::optional<Resolution> Resolved(const MachineProfile* machine, const std::u16string& full) {
+  // Copies the last resolution of `full` into `into`, whose strings keep their room; false when
+  // there is none.
+  bool Resolved(const MachineProfile* machine, const std::u16string& full, Resolution& into) {
     std::lock_guard guard(lock_);
     FollowMachine(machine);
     auto found = resolved_.find(full);
-    if (found == resolved_.end()) return std::nullopt;
-    return found->second;
+    if (found == resolved_.end()) return false;
+    into = found->second;
+    return true;
   }
 
   void RememberResolved(const MachineProfile* machine, const std::u16string& full, Resolution resolution) {
@@ -208,12 +227,13 @@ class FolderCache {
 
   // Files are kept per machine profile, which each new machine root makes anew: a cheaper test
   // than comparing roots on a call that may touch no other part of the cache.
-  std::optional<std::string> File(const MachineProfile* machine, const std::u16string& full) {
+  bool File(const MachineProfile* machine, const std::u16string& full, std::string& host) {
     std::lock_guard guard(lock_);
     FollowMachine(machine);
     auto found = files_.find(full);
-    if (found == files_.end()) return std::nullopt;
-    return found->second;
+    if (found == files_.end()) return false;
+    host.assign(found->second);
+    return true;
   }
 
   void RememberFile(const MachineProfile* machine, const std::u16string& full, const std::string& host) {
@@ -229,7 +249,7 @@ class FolderCache {
     bool twins = false;  // another host name has the same upper-case form
   };
   struct Listing {
-    std::unordered_map<std::u16string, Name> names;
+    PathMap<std::u16string, Name> names;
     FileIdentity state;     // the folder's stat once listed
     bool settled = false;  // the folder had settled in `state` when it was listed
   };
@@ -282,10 +302,10 @@ class FolderCache {
 
   std::mutex lock_;
   std::string root_;
-  std::unordered_map<std::string, Listing> listings_;
-  std::unordered_map<std::u16string, std::string> folders_;
-  std::unordered_map<std::u16string, std::string> files_;
-  std::unordered_map<std::u16string, Resolution> resolved_;
+  PathMap<std::string, Listing> listings_;
+  PathMap<std::u16string, std::string> folders_;
+  PathMap<std::u16string, std::string> files_;
+  PathMap<std::u16string, Resolution> resolved_;
   const MachineProfile* files_machine_ = nullptr;
 };
 
@@ -329,7 +349,7 @@ bool IsExtendedForm(std::u16string_view path) { return path.starts_with(u"\\\\?\
 // Files are known by the path as written, not by its upper-case form: another spelling is
 // resolved on its own, as written first, so of two host names that differ in case only, each
 // spelling keeps opening the one it names.
-std::optional<std::string> KnownFile(const std::u16string& full) { return Folders().File(&CurrentProfile(), full); }
+bool KnownFile(const std::u16string& full, std::string& host) { return Folders().File(&CurrentProfile(), full, host); }
 
 void RememberFile(const std::u16string& full, const std::string& host) {
   Folders().RememberFile(&CurrentProfile(), full, host);
@@ -352,25 +372,40 @@ void SetCurrentDirectoryPath(std::u16string full) {
 
 namespace {
 
+// Whether a character marks a change of the path, looked at with the one before it: a forward
+// slash, or a separator after a separator, a dot or a blank (an empty component, or one that
+// loses its trailing dots or blanks).
+template <class Chars, class Marks>
+Marks ChangeMarks(Chars c, Chars before, Chars slash, Chars separator, Chars dot, Chars blank) {
+  return (c == slash) | ((c == separator) & ((before == separator) | (before == dot) | (before == blank)));
+}
+
 // A path that is full already: a drive, its root and components that FullWindowsPath would keep
-// as they are (no ".", "..", empty component, forward slash, or trailing dot or blank).
+// as they are (no ".", "..", empty component, forward slash, or trailing dot or blank). A
+// separator may end the path. Every path a call names passes here, so the characters are looked
+// at eight at a time.
 bool IsFullAlready(std::u16string_view path) {
   if (path.size() < 3 || !IsDriveLetter(path[0]) || path[1] != u':' || path[2] != u'\\') return false;
-  size_t start = 3;
-  for (size_t i = 3; i <= path.size(); ++i) {
-    if (i < path.size() && path[i] != u'\\') {
-      if (path[i] == u'/') return false;
-      continue;
-    }
-    std::u16string_view part = path.substr(start, i - start);
-    if (part.empty()) {
-      if (i < path.size()) return false;  // an empty component; a trailing separator is kept
-    } else if (part.back() == u'.' || part.back() == u' ') {
-      return false;  // ".", ".." and trailing dots or blanks change
-    }
-    start = i + 1;
+  using Unit = unsigned short;
+  using Lanes = Unit __attribute__((vector_size(16)));
+  using LaneMarks = short __attribute__((vector_size(16)));
+  const char16_t* p = path.data();
+  const Lanes none = {};
+  const Lanes slash = none + Unit(u'/'), separator = none + Unit(u'\\'), dot = none + Unit(u'.'),
+              blank = none + Unit(u' ');
+  LaneMarks marks = {};
+  size_t i = 3;
+  for (; i + 8 <= path.size(); i += 8) {
+    Lanes c, before;
+    std::memcpy(&c, p + i, sizeof c);
+    std::memcpy(&before, p + i - 1, sizeof before);
+    marks |= ChangeMarks<Lanes, LaneMarks>(c, before, slash, separator, dot, blank);
   }
-  return true;
+  bool changes = false;
+  for (int lane = 0; lane < 8; ++lane) changes |= marks[lane] != 0;
+  for (; i < path.size(); ++i) changes |= ChangeMarks<char16_t, bool>(p[i], p[i - 1], u'/', u'\\', u'.', u' ');
+  const char16_t last = path.back();
+  return !changes && last != u'.' && last != u' ';
 }
 
 }  // namespace
@@ -426,11 +461,16 @@ DWORD FullWindowsPath(std::u16string_view path, std::u16string& full) {
 
 namespace {
 
-void Found(ResolvedPath& result, std::string host, const struct stat& st) {
-  result.host = std::move(host);
+// The object is found at `result.host`.
+void Found(ResolvedPath& result, const struct stat& st) {
   result.exists = result.parent_exists = true;
   result.is_directory = S_ISDIR(st.st_mode);
   result.info = st;
+}
+
+void Found(ResolvedPath& result, std::string host, const struct stat& st) {
+  result.host = std::move(host);
+  Found(result, st);
 }
 
 void Missing(ResolvedPath& result, std::string host, bool parent_exists = true) {
@@ -440,31 +480,39 @@ void Missing(ResolvedPath& result, std::string host, bool parent_exists = true) 
 
 }  // namespace
 
-ResolvedPath ResolvePath(std::u16string_view path, bool allow_wildcards) {
-  ResolvedPath result;
+void ResolvePath(std::u16string_view path, bool allow_wildcards, ResolvedPath& result) {
+  result.error = 0;
+  result.full.clear();
+  result.host.clear();
+  result.exists = result.is_directory = result.parent_exists = false;
+  result.info = {};
   result.extended = IsExtendedForm(path);
   result.error = FullWindowsPath(path, result.full);
-  if (result.error) return result;
+  if (result.error) return;
 
   // A path resolved before answers with the one stat that confirms it.
   const MachineProfile* machine = &CurrentProfile();
   struct stat st {};
   struct stat folder_st {};
-  if (auto known = Folders().Resolved(machine, result.full)) {
-    if (!known->missing && stat(known->host.c_str(), &st) == 0) {
-      Found(result, std::move(known->host), st);
-      return result;
+  // The thread's own copy of the resolution keeps its room from call to call.
+  thread_local FolderCache::Resolution last;
+  if (Folders().Resolved(machine, result.full, last)) {
+    if (!last.missing && stat(last.host.c_str(), &st) == 0) {
+      result.host.assign(last.host);
+      Found(result, st);
+      return;
     }
-    if (known->missing && IsFolder(known->folder, folder_st) && FileIdentity::Of(folder_st) == known->folder_state) {
-      Missing(result, std::move(known->host), known->parent_exists);
-      return result;
+    if (last.missing && IsFolder(last.folder, folder_st) && FileIdentity::Of(folder_st) == last.folder_state) {
+      result.host.assign(last.host);
+      result.parent_exists = last.parent_exists;
+      return;
     }
   }
 
   const std::string root = MachineRoot().native();
   if (root.empty()) {
     result.error = ERROR_PATH_NOT_FOUND;
-    return result;
+    return;
   }
   const auto parts = ComponentViews(std::u16string_view(result.full).substr(3));
   // The path as written on the host, and where each component ends in it.
@@ -512,7 +560,7 @@ ResolvedPath ResolvePath(std::u16string_view path, bool allow_wildcards) {
         if (IsFolder(*known, folder_st) && FileIdentity::Of(folder_st) == *lacked) {
           if (keep) Folders().RememberResolved(machine, result.full, {as_written, true, *known, *lacked});
           Missing(result, std::move(as_written));
-          return result;
+          return;
         }
       }
     }
@@ -520,7 +568,7 @@ ResolvedPath ResolvePath(std::u16string_view path, bool allow_wildcards) {
     if (stat(as_written.c_str(), &st) == 0) {
       if (keep) Folders().RememberResolved(machine, result.full, {as_written, false, {}, {}});
       Found(result, std::move(as_written), st);
-      return result;
+      return;
     }
     if (known && IsFolder(*known, folder_st)) {
       // A folder still there proves its drive; a name its listing knows needs no more than the
@@ -532,22 +580,22 @@ ResolvedPath ResolvePath(std::u16string_view path, bool allow_wildcards) {
       } else {
         Missing(result, std::move(host));
       }
-      return result;
+      return;
     }
     if (known) Folders().ForgetFolder(folder_key);
   }
   std::string folder = as_written.substr(0, drive_end);
   if (!IsFolder(folder, folder_st)) {
     result.error = ERROR_PATH_NOT_FOUND;
-    return result;
+    return;
   }
   if (!valid) {
     result.error = name_error;
-    return result;
+    return;
   }
   if (parts.empty()) {
     Found(result, std::move(folder), folder_st);
-    return result;
+    return;
   }
 
   // The folder that holds the last component, found component by component. A folder missing
@@ -584,6 +632,11 @@ ResolvedPath ResolvePath(std::u16string_view path, bool allow_wildcards) {
       Folders().RememberResolved(machine, result.full, {folder, true, lacking->first, lacking->second, false});
     result.host = std::move(folder);
   }
+}
+
+ResolvedPath ResolvePath(std::u16string_view path, bool allow_wildcards) {
+  ResolvedPath result;
+  ResolvePath(path, allow_wildcards, result);
   return result;
 }
 

@@ -14,14 +14,17 @@ using winsim::files::ResolveForCall;
 
 namespace {
 
-// The existing object a name refers to; nothing (last error set) when it is missing.
-std::optional<winsim::internal::ResolvedPath> Existing(LPCWSTR name) {
-  auto path = ResolveForCall(name);
-  if (path && !path->exists) {
-    SetLastError(winsim::files::MissingError(*path));
-    return std::nullopt;
+// The existing object a name refers to, resolved into the thread's own ResolvedPath (these calls
+// resolve one name each and hold it only until they return); null (last error set) when it is
+// missing.
+const winsim::internal::ResolvedPath* Existing(LPCWSTR name) {
+  thread_local winsim::internal::ResolvedPath path;
+  if (!ResolveForCall(name, path)) return nullptr;
+  if (!path.exists) {
+    SetLastError(winsim::files::MissingError(path));
+    return nullptr;
   }
-  return path;
+  return &path;
 }
 
 }  // namespace

@@ -8,22 +8,29 @@
 
 namespace winsim::files {
 
-std::optional<internal::ResolvedPath> ResolveForCall(LPCWSTR name, bool allow_wildcards, size_t limit,
-                                                     DWORD too_long_error) {
+bool ResolveForCall(LPCWSTR name, internal::ResolvedPath& path, bool allow_wildcards, size_t limit,
+                    DWORD too_long_error) {
   if (!name || !*name) {
     SetLastError(ERROR_PATH_NOT_FOUND);
-    return std::nullopt;
+    return false;
   }
-  auto resolved = internal::ResolvePath(internal::WideView(name), allow_wildcards);
-  if (resolved.error) {
-    SetLastError(resolved.error);
-    return std::nullopt;
+  internal::ResolvePath(internal::WideView(name), allow_wildcards, path);
+  if (path.error) {
+    SetLastError(path.error);
+    return false;
   }
-  if (!resolved.extended && resolved.full.size() >= limit) {
+  if (!path.extended && path.full.size() >= limit) {
     SetLastError(too_long_error);
-    return std::nullopt;
+    return false;
   }
-  return resolved;
+  return true;
+}
+
+std::optional<internal::ResolvedPath> ResolveForCall(LPCWSTR name, bool allow_wildcards, size_t limit,
+                                                     DWORD too_long_error) {
+  std::optional<internal::ResolvedPath> path(std::in_place);
+  if (!ResolveForCall(name, *path, allow_wildcards, limit, too_long_error)) path.reset();
+  return path;
 }
 
 DWORD MissingError(const internal::ResolvedPath& path) {

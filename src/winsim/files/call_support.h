@@ -16,6 +16,9 @@ namespace winsim::files {
 // characters or more fail with `too_long_error` unless written in the "\\?\" form.
 std::optional<internal::ResolvedPath> ResolveForCall(LPCWSTR name, bool allow_wildcards = false, size_t limit = MAX_PATH,
                                                      DWORD too_long_error = ERROR_PATH_NOT_FOUND);
+// The same into `path` (see internal::ResolvePath): false, with the last error set, when it fails.
+bool ResolveForCall(LPCWSTR name, internal::ResolvedPath& path, bool allow_wildcards = false, size_t limit = MAX_PATH,
+                    DWORD too_long_error = ERROR_PATH_NOT_FOUND);
 
 // The error for a path whose object is missing: the file, or the folder that should hold it.
 DWORD MissingError(const internal::ResolvedPath& path);

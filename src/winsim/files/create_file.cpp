@@ -48,9 +48,8 @@ int OpenHost(const std::string& host, int extra) {
   return fd;
 }
 
-HANDLE Publish(int fd, const Request& request, std::u16string full, std::string host, bool is_directory,
-               DWORD last_error) {
-  auto file = std::make_shared<FileObject>(fd, request.access, std::move(full), std::move(host), is_directory);
+HANDLE Publish(int fd, const Request& request, bool is_directory, DWORD last_error) {
+  auto file = std::make_shared<FileObject>(fd, request.access, is_directory);
   file->security_given = request.security && request.security->lpSecurityDescriptor;
   file->inherit = request.security && request.security->bInheritHandle;
   file->delete_on_close = (request.flags & FILE_FLAG_DELETE_ON_CLOSE) != 0;
@@ -69,13 +68,12 @@ HANDLE OpenDirectory(const Request& request, const internal::ResolvedPath& path)
   if (fd < 0) return Fail(ErrorFromErrno(errno));
   Request folder = request;
   folder.access &= ~kWantsWrite;
-  return Publish(fd, folder, path.full, path.host, true,
-                 request.disposition == OPEN_ALWAYS ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+  return Publish(fd, folder, true, request.disposition == OPEN_ALWAYS ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
 }
 
-// Opens the existing file `full` at `host`; `fd`, when not -1, is the host file opened already
-// (and given to this call, which closes it on failure).
-HANDLE OpenExisting(const Request& request, std::u16string full, std::string host, int fd = -1) {
+// Opens the existing file at `host`; `fd`, when not -1, is the host file opened already (and given
+// to this call, which closes it on failure).
+HANDLE OpenExisting(const Request& request, const std::string& host, int fd = -1) {
   auto fail = [&fd](DWORD error) {
     if (fd >= 0) close(fd);
     return Fail(error);
@@ -118,8 +116,7 @@ HANDLE OpenExisting(const Request& request, std::u16string full, std::string hos
     if (d == CREATE_ALWAYS) WriteAttributes(MetaTarget{fd, nullptr}, (request.flags & kCreatableAttributes) | FILE_ATTRIBUTE_ARCHIVE);
   }
   bool reports_existing = d == CREATE_ALWAYS || d == OPEN_ALWAYS;
-  return Publish(fd, request, std::move(full), std::move(host), false,
-                 reports_existing ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+  return Publish(fd, request, false, reports_existing ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
 }
 
 // Answers nothing (and no error) when another opener created the file first.
@@ -140,7 +137,7 @@ std::optional<HANDLE> CreateNew(const Request& request, const internal::Resolved
     close(fd);
     return Fail(error);
   }
-  return Publish(fd, request, path.full, path.host, false, ERROR_SUCCESS);
+  return Publish(fd, request, false, ERROR_SUCCESS);
 }
 
 // A file opened before on this machine, opened again where it was found with no look at its
@@ -148,17 +145,19 @@ std::optional<HANDLE> CreateNew(const Request& request, const internal::Resolved
 // then resolves the path as for any other).
 std::optional<HANDLE> OpenKnown(LPCWSTR name, const Request& request) {
   if (!name || !*name) return std::nullopt;
-  std::u16string full;
+  // The full path and the host path live only through this call: the thread's own buffers hold
+  // them, so a file opened again costs no allocation for its names.
+  thread_local std::u16string full;
+  thread_local std::string known;
   const std::u16string_view written = internal::WideView(name);
   const bool extended = written.starts_with(u"\\\\?\\");
   if (internal::FullWindowsPath(written, full) != ERROR_SUCCESS) return std::nullopt;
   if (full.back() == u'\\' || (!extended && full.size() >= MAX_PATH)) return std::nullopt;
-  auto known = internal::KnownFile(full);
-  if (!known) return std::nullopt;
+  if (!internal::KnownFile(full, known)) return std::nullopt;
   // A folder does not open for writing, so what opens here is a file.
-  int fd = OpenHost(*known, 0);
+  int fd = OpenHost(known, 0);
   if (fd < 0) return std::nullopt;
-  return OpenExisting(request, std::move(full), std::move(*known), fd);
+  return OpenExisting(request, known, fd);
 }
 
 HANDLE CreateFileInternal(LPCWSTR name, const Request& request) {
@@ -175,7 +174,7 @@ HANDLE CreateFileInternal(LPCWSTR name, const Request& request) {
       if (attempt == 0 ? path->is_directory : S_ISDIR(st.st_mode)) return OpenDirectory(request, *path);
       if (names_folder) return Fail(ERROR_INVALID_NAME);
       internal::RememberFile(path->full, path->host);
-      return OpenExisting(request, path->full, path->host);
+      return OpenExisting(request, path->host);
     }
     if (!path->parent_exists) return Fail(ERROR_PATH_NOT_FOUND);
     if (request.disposition == OPEN_EXISTING || request.disposition == TRUNCATE_EXISTING)

@@ -26,15 +26,13 @@ std::atomic<FileSecurityRecorder>& Recorder() {
 
 }  // namespace
 
-FileObject::FileObject(int fd_in, DWORD access, std::u16string path_in, std::string host_in, bool directory)
+FileObject::FileObject(int fd_in, DWORD access, bool directory)
     : fd(fd_in),
       can_read((access & kReadAccess) != 0),
       can_write((access & (kWriteDataAccess | FILE_APPEND_DATA)) != 0),
       append_only((access & FILE_APPEND_DATA) != 0 && (access & kWriteDataAccess) == 0),
       can_write_attributes((access & (GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_ATTRIBUTES)) != 0),
-      is_directory(directory),
-      path(std::move(path_in)),
-      host(std::move(host_in)) {}
+      is_directory(directory) {}
 
 FileObject::~FileObject() {
   if (fd < 0) return;

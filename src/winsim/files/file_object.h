@@ -17,9 +17,9 @@
 
 namespace winsim::files {
 
-class FileObject : public internal::KernelObject {
+class FileObject final : public internal::KernelObject {
  public:
-  FileObject(int fd, DWORD desired_access, std::u16string path, std::string host, bool is_directory);
+  FileObject(int fd, DWORD desired_access, bool is_directory);
   ~FileObject() override;
   FileObject(const FileObject&) = delete;
   FileObject& operator=(const FileObject&) = delete;
@@ -31,8 +31,6 @@ class FileObject : public internal::KernelObject {
   const bool append_only;  // FILE_APPEND_DATA without FILE_WRITE_DATA: every write goes to the end
   const bool can_write_attributes;
   const bool is_directory;
-  const std::u16string path;
-  const std::string host;  // the host path
   // What the caller's SECURITY_ATTRIBUTES asked for; descriptors themselves go to the recorder.
   bool security_given = false;
   bool inherit = false;

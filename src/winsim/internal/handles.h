@@ -4,6 +4,8 @@
 #pragma once
 
 #include <memory>
+#include <type_traits>
+#include <typeinfo>
 
 #include "winsim/types.h"
 
@@ -11,10 +13,14 @@ namespace winsim::internal {
 
 enum class ObjectKind { File, Mapping, Mutex, Event, Process, Thread, Token, Find, Printer, Other };
 
+class Waitable;
+
 class WINSIM_API KernelObject {
  public:
   virtual ~KernelObject() = default;
   virtual ObjectKind Kind() const = 0;
+  // The object as one a thread can wait on, or null: every wait asks, so it is answered without a cast.
+  virtual Waitable* AsWaitable() { return nullptr; }
 };
 
 // A new handle for the object (never NULL or INVALID_HANDLE_VALUE).
@@ -34,9 +40,19 @@ WINSIM_API void SetLastErrorInvalidHandle();
 
 template <class T>
 std::shared_ptr<T> LookupHandleAs(HANDLE handle) {
-  auto object = std::dynamic_pointer_cast<T>(LookupHandle(handle));
-  if (!object) SetLastErrorInvalidHandle();
-  return object;
+  std::shared_ptr<KernelObject> object = LookupHandle(handle);
+  std::shared_ptr<T> typed;
+  if constexpr (std::is_same_v<T, Waitable>) {
+    if (Waitable* waitable = object ? object->AsWaitable() : nullptr) typed = std::shared_ptr<T>(std::move(object), waitable);
+  } else if constexpr (std::is_final_v<T>) {
+    // The objects of a class that has no subclasses are those of exactly its type: one comparison
+    // answers what a cast would search the class hierarchy for.
+    if (object && typeid(*object) == typeid(T)) typed = std::static_pointer_cast<T>(std::move(object));
+  } else {
+    typed = std::dynamic_pointer_cast<T>(std::move(object));
+  }
+  if (!typed) SetLastErrorInvalidHandle();
+  return typed;
 }
 
 }  // namespace winsim::internal

@@ -31,11 +31,15 @@ WINSIM_API DWORD FullWindowsPath(std::u16string_view path, std::u16string& full)
 // Resolves a path for opening or creating. `allow_wildcards` lets the last component keep
 // '*' and '?' (for FindFirstFileW).
 WINSIM_API ResolvedPath ResolvePath(std::u16string_view path, bool allow_wildcards = false);
+// The same into `result`, whose strings keep their room: a caller that resolves path after path
+// through one ResolvedPath allocates nothing for the usual path.
+WINSIM_API void ResolvePath(std::u16string_view path, bool allow_wildcards, ResolvedPath& result);
 
 // The host file a full path (as FullWindowsPath makes it, in the same letter case) was last
 // opened at on this machine, or none. A hint only: the caller confirms it by opening the host file, and resolves the path when
 // that fails. A file found by ResolvePath is remembered by whoever opens it.
-WINSIM_API std::optional<std::string> KnownFile(const std::u16string& full);
+// The answer goes into `host` (whose room is kept for the next call): false when none is known.
+WINSIM_API bool KnownFile(const std::u16string& full, std::string& host);
 WINSIM_API void RememberFile(const std::u16string& full, const std::string& host);
 
 // The process's current directory ("C:\" at start).

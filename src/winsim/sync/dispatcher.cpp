@@ -21,6 +21,10 @@ constexpr auto kPollInterval = std::chrono::milliseconds(2);
 struct Dispatcher {
   std::mutex lock;
   std::condition_variable changed;
+  // The threads asleep in `changed`, counted under the lock: a change that no thread waits for
+  // wakes nobody. A waiter counts itself in the same hold of the lock in which it found its
+  // objects unsignalled, so a change made after that look always sees it.
+  std::atomic<int> sleeping{0};
 };
 
 Dispatcher& TheDispatcher() {
@@ -30,7 +34,7 @@ Dispatcher& TheDispatcher() {
 
 // One pass over the objects with the lock held: the WAIT_ result, or WAIT_TIMEOUT when the
 // wait is not satisfied yet.
-DWORD TryOnce(const std::vector<std::shared_ptr<Waitable>>& objects, bool wait_all, DWORD thread) {
+DWORD TryOnce(std::span<const std::shared_ptr<Waitable>> objects, bool wait_all, DWORD thread) {
   if (!wait_all) {
     for (size_t i = 0; i < objects.size(); ++i) {
       TakeResult r = objects[i]->TryTake(thread);
@@ -92,9 +96,12 @@ pid_t CurrentProcess() {
 
 std::mutex& DispatcherLock() { return TheDispatcher().lock; }
 
-void WakeWaiters() { TheDispatcher().changed.notify_all(); }
+void WakeWaiters() {
+  auto& dispatcher = TheDispatcher();
+  if (dispatcher.sleeping.load(std::memory_order_relaxed) != 0) dispatcher.changed.notify_all();
+}
 
-DWORD WaitForObjects(const std::vector<std::shared_ptr<Waitable>>& objects, bool wait_all, DWORD milliseconds) {
+DWORD WaitForObjects(std::span<const std::shared_ptr<Waitable>> objects, bool wait_all, DWORD milliseconds) {
   auto& dispatcher = TheDispatcher();
   const DWORD thread = CurrentThreadId();
   bool polling = false;
@@ -110,10 +117,12 @@ DWORD WaitForObjects(const std::vector<std::shared_ptr<Waitable>>& objects, bool
     if (milliseconds != INFINITE && now >= deadline) return WAIT_TIMEOUT;
     auto until = milliseconds == INFINITE ? std::chrono::steady_clock::time_point::max() : deadline;
     if (polling) until = std::min(until, now + kPollInterval);
+    dispatcher.sleeping.fetch_add(1, std::memory_order_relaxed);
     if (until == std::chrono::steady_clock::time_point::max())
       dispatcher.changed.wait(guard);
     else
       dispatcher.changed.wait_until(guard, until);
+    dispatcher.sleeping.fetch_sub(1, std::memory_order_relaxed);
     result = TryOnce(objects, wait_all, thread);
     if (result != WAIT_TIMEOUT) return result;
   }
@@ -125,21 +134,33 @@ namespace {
 
 using winsim::internal::Waitable;
 
-// Looks every handle up as a waitable object; false (last error set) when one is not.
-bool LookupWaitables(DWORD count, const HANDLE* handles, std::vector<std::shared_ptr<Waitable>>& objects) {
-  objects.reserve(count);
+// Waits for `count` handles (checked by the caller) whose objects are held in `held`, which has
+// room for `count`.
+DWORD WaitForHandles(DWORD count, const HANDLE* handles, BOOL wait_all, DWORD milliseconds,
+                     std::shared_ptr<Waitable>* held) {
+  if (winsim::internal::FailNow("WaitForSingleObject")) return WAIT_FAILED;
   for (DWORD i = 0; i < count; ++i) {
-    auto object = winsim::internal::LookupHandleAs<Waitable>(handles[i]);
-    if (!object) return false;
-    objects.push_back(std::move(object));
+    held[i] = winsim::internal::LookupHandleAs<Waitable>(handles[i]);
+    if (!held[i]) return WAIT_FAILED;
   }
-  return true;
+  if (wait_all) {
+    // Waiting for all of one object twice could never be satisfied.
+    for (DWORD i = 0; i < count; ++i)
+      for (DWORD j = i + 1; j < count; ++j)
+        if (held[i] == held[j]) {
+          SetLastError(ERROR_INVALID_PARAMETER);
+          return WAIT_FAILED;
+        }
+  }
+  return winsim::internal::WaitForObjects({held, count}, wait_all != FALSE, milliseconds);
 }
 
 }  // namespace
 
+// The usual wait, for one object, holds it without a list.
 WINSIM_API DWORD WINAPI WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds) {
-  return WaitForMultipleObjects(1, &hHandle, FALSE, dwMilliseconds);
+  std::shared_ptr<Waitable> held;
+  return WaitForHandles(1, &hHandle, FALSE, dwMilliseconds, &held);
 }
 
 WINSIM_API DWORD WINAPI WaitForMultipleObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAll,
@@ -148,17 +169,6 @@ WINSIM_API DWORD WINAPI WaitForMultipleObjects(DWORD nCount, const HANDLE* lpHan
     SetLastError(ERROR_INVALID_PARAMETER);
     return WAIT_FAILED;
   }
-  if (winsim::internal::FailNow("WaitForSingleObject")) return WAIT_FAILED;
-  std::vector<std::shared_ptr<Waitable>> objects;
-  if (!LookupWaitables(nCount, lpHandles, objects)) return WAIT_FAILED;
-  if (bWaitAll) {
-    // Waiting for all of one object twice could never be satisfied.
-    for (DWORD i = 0; i < nCount; ++i)
-      for (DWORD j = i + 1; j < nCount; ++j)
-        if (objects[i] == objects[j]) {
-          SetLastError(ERROR_INVALID_PARAMETER);
-          return WAIT_FAILED;
-        }
-  }
-  return winsim::internal::WaitForObjects(objects, bWaitAll != FALSE, dwMilliseconds);
+  std::vector<std::shared_ptr<Waitable>> held(nCount);
+  return WaitForHandles(nCount, lpHandles, bWaitAll, dwMilliseconds, held.data());
 }

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <mutex>
+#include <span>
 #include <vector>
 
 #include "internal/handles.h"
@@ -17,6 +18,7 @@ enum class TakeResult { NotSignalled, Taken, Abandoned };
 // A kernel object a thread can wait on. Every method runs with the dispatcher lock held.
 class Waitable : public KernelObject {
  public:
+  Waitable* AsWaitable() final { return this; }
   // Consumes the signal for `thread` when the object is signalled (an auto-reset event resets,
   // a mutex becomes owned).
   virtual TakeResult TryTake(DWORD thread) = 0;
@@ -40,6 +42,6 @@ std::mutex& DispatcherLock();
 void WakeWaiters();
 
 // The result of WaitForMultipleObjects for objects already looked up.
-DWORD WaitForObjects(const std::vector<std::shared_ptr<Waitable>>& objects, bool wait_all, DWORD milliseconds);
+DWORD WaitForObjects(std::span<const std::shared_ptr<Waitable>> objects, bool wait_all, DWORD milliseconds);
 
 }  // namespace winsim::internal

@@ -27,12 +27,16 @@ class Mutex;
 
 // The mutexes the calling thread owns; when the thread ends they become abandoned.
 struct OwnedByThread {
-  std::vector<std::weak_ptr<Mutex>> mutexes;
+  struct Owned {
+    const Mutex* mutex;  // told apart by address, without taking a reference
+    std::weak_ptr<Mutex> held;
+  };
+  std::vector<Owned> mutexes;
   ~OwnedByThread();
 };
 thread_local OwnedByThread t_owned;
 
-class Mutex : public Waitable, public std::enable_shared_from_this<Mutex> {
+class Mutex final : public Waitable, public std::enable_shared_from_this<Mutex> {
  public:
   explicit Mutex(std::u16string key) : key_(std::move(key)) {}
   ~Mutex() override {
@@ -55,7 +59,7 @@ class Mutex : public Waitable, public std::enable_shared_from_this<Mutex> {
     owner_ = thread;
     owner_process_ = CurrentProcess();
     count_ = 1;
-    t_owned.mutexes.push_back(weak_from_this());
+    t_owned.mutexes.push_back({this, weak_from_this()});
     bool abandoned = abandoned_ || file_abandoned;
     abandoned_ = false;
     return abandoned ? TakeResult::Abandoned : TakeResult::Taken;
@@ -102,10 +106,7 @@ class Mutex : public Waitable, public std::enable_shared_from_this<Mutex> {
     if (file_.IsOpen()) file_.Disown(clean);
     auto& list = t_owned.mutexes;
     list.erase(std::remove_if(list.begin(), list.end(),
-                              [this](const std::weak_ptr<Mutex>& m) {
-                                auto locked = m.lock();
-                                return !locked || locked.get() == this;
-                              }),
+                              [this](const OwnedByThread::Owned& m) { return m.mutex == this || m.held.expired(); }),
                list.end());
     WakeWaiters();
   }
@@ -123,8 +124,8 @@ OwnedByThread::~OwnedByThread() {
   const DWORD thread = CurrentThreadId();
   std::lock_guard guard(DispatcherLock());
   auto mutexes = std::move(this->mutexes);
-  for (auto& weak : mutexes)
-    if (auto mutex = weak.lock()) mutex->Abandon(thread);
+  for (auto& owned : mutexes)
+    if (auto mutex = owned.held.lock()) mutex->Abandon(thread);
 }
 
 // Opens the named mutex for `access`, making it when `create` with the security of

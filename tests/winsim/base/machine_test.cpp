@@ -78,6 +78,42 @@ TEST(Handles, CloseHandleRefusesAHandleTwice) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
+// Handles held long beside many opened and closed after them (a process's settings mutex beside
+// its files) share the table's slots: each open handle keeps answering with its own object
+// whatever is closed around it, and a closed one never answers again.
+TEST(Handles, EachOpenHandleKeepsItsObjectWhateverIsClosedAroundIt) {
+  struct Numbered : winsim::internal::KernelObject {
+    explicit Numbered(int n) : number(n) {}
+    winsim::internal::ObjectKind Kind() const override { return winsim::internal::ObjectKind::Other; }
+    int number;
+  };
+  std::vector<std::pair<HANDLE, int>> open, closed;
+  auto insert = [&](int n) { open.emplace_back(winsim::internal::InsertHandle(std::make_shared<Numbered>(n)), n); };
+  for (int n = 0; n < 3; ++n) insert(n);  // held throughout
+  unsigned mix = 12345;
+  for (int n = 3; n < 3000; ++n) {
+    insert(n);
+    mix = mix * 1103515245u + 12345u;
+    // Close a handle picked at random among the later ones, sometimes two, so runs of used slots
+    // form, wrap round and break up in every order.
+    for (int k = 0; k < static_cast<int>(mix >> 30) % 3 && open.size() > 3; ++k) {
+      mix = mix * 1103515245u + 12345u;
+      const size_t at = 3 + (mix >> 8) % (open.size() - 3);
+      ASSERT_TRUE(CloseHandle(open[at].first));
+      closed.push_back(open[at]);
+      open.erase(open.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+  }
+  for (const auto& [handle, n] : open) {
+    auto object = winsim::internal::LookupHandleAs<Numbered>(handle);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->number, n);
+  }
+  for (const auto& [handle, n] : closed) EXPECT_EQ(winsim::internal::LookupHandle(handle), nullptr) << n;
+  for (const auto& [handle, n] : open) EXPECT_TRUE(CloseHandle(handle)) << n;
+  for (const auto& [handle, n] : open) EXPECT_FALSE(CloseHandle(handle)) << n;
+}
+
 TEST(Faults, FailTheNamedCallAfterSkippingSome) {
   TestMachine machine;
   winsim::testing::InjectFault("WriteFile", ERROR_DISK_FULL, 2, 1);
@@ -126,6 +162,18 @@ INSTANTIATE_TEST_SUITE_P(Paths, FullPath,
                                            PathCase{u"D:rel", u"D:\\rel", 0},
                                            PathCase{u"C:\\a\\..\\..\\..\\b", u"C:\\b", 0},
                                            PathCase{u"C:\\dir. .\\file.txt..", u"C:\\dir\\file.txt", 0},
+                                           // Long paths whose one change lies at any place of
+                                           // them: early, across a group of eight, late, last.
+                                           PathCase{u"C:\\abcdef.\\ghijklmnop\\q", u"C:\\abcdef\\ghijklmnop\\q", 0},
+                                           PathCase{u"C:\\abcdefg.\\hijklmnop\\q", u"C:\\abcdefg\\hijklmnop\\q", 0},
+                                           PathCase{u"C:\\Windows\\System32/spool\\drivers",
+                                                    u"C:\\Windows\\System32\\spool\\drivers", 0},
+                                           PathCase{u"C:\\Windows\\System32\\drivers\\.\\etc",
+                                                    u"C:\\Windows\\System32\\drivers\\etc", 0},
+                                           PathCase{u"C:\\Windows\\System32\\\\x", u"C:\\Windows\\System32\\x", 0},
+                                           PathCase{u"C:\\Windows\\System32\\name ", u"C:\\Windows\\System32\\name", 0},
+                                           PathCase{u"c:\\Windows\\System32\\spool\\drivers\\x64\\3\\",
+                                                    u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\", 0},
                                            PathCase{u"\\\\server\\share", u"", ERROR_BAD_NETPATH},
                                            PathCase{u"", u"", ERROR_PATH_NOT_FOUND}));
 
