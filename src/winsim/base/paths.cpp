@@ -478,6 +478,26 @@ void Missing(ResolvedPath& result, std::string host, bool parent_exists = true) 
   result.parent_exists = parent_exists;
 }
 
+// A path resolved before answers with the one stat that confirms it: true when it did, with
+// `result` filled in.
+bool ResolvedBefore(const MachineProfile* machine, ResolvedPath& result) {
+  // The thread's own copy of the resolution keeps its room from call to call.
+  thread_local FolderCache::Resolution last;
+  if (!Folders().Resolved(machine, result.full, last)) return false;
+  struct stat st;
+  if (!last.missing) {
+    if (stat(last.host.c_str(), &st) != 0) return false;
+    result.host.assign(last.host);
+    Found(result, st);
+    return true;
+  }
+  if (!IsFolder(last.folder, st) || !(FileIdentity::Of(st) == last.folder_state)) return false;
+  result.host.assign(last.host);
+  result.parent_exists = last.parent_exists;
+  result.info = {};
+  return true;
+}
+
 }  // namespace
 
 void ResolvePath(std::u16string_view path, bool allow_wildcards, ResolvedPath& result) {
@@ -485,30 +505,18 @@ void ResolvePath(std::u16string_view path, bool allow_wildcards, ResolvedPath& r
   result.full.clear();
   result.host.clear();
   result.exists = result.is_directory = result.parent_exists = false;
-  result.info = {};
   result.extended = IsExtendedForm(path);
   result.error = FullWindowsPath(path, result.full);
-  if (result.error) return;
-
-  // A path resolved before answers with the one stat that confirms it.
+  if (result.error) {
+    result.info = {};
+    return;
+  }
   const MachineProfile* machine = &CurrentProfile();
+  if (ResolvedBefore(machine, result)) return;
+  result.info = {};
+
   struct stat st {};
   struct stat folder_st {};
-  // The thread's own copy of the resolution keeps its room from call to call.
-  thread_local FolderCache::Resolution last;
-  if (Folders().Resolved(machine, result.full, last)) {
-    if (!last.missing && stat(last.host.c_str(), &st) == 0) {
-      result.host.assign(last.host);
-      Found(result, st);
-      return;
-    }
-    if (last.missing && IsFolder(last.folder, folder_st) && FileIdentity::Of(folder_st) == last.folder_state) {
-      result.host.assign(last.host);
-      result.parent_exists = last.parent_exists;
-      return;
-    }
-  }
-
   const std::string root = MachineRoot().native();
   if (root.empty()) {
     result.error = ERROR_PATH_NOT_FOUND;

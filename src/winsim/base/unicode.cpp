@@ -77,15 +77,13 @@ locale_t Utf8Locale() {
 }
 }  // namespace
 
-WCHAR UpperChar(WCHAR c) {
-  if (c < 0x80) return (c >= u'a' && c <= u'z') ? static_cast<WCHAR>(c - 32) : c;
+WCHAR UpperCharBeyondAscii(WCHAR c) {
   if (c >= 0xD800 && c <= 0xDFFF) return c;
   wint_t up = towupper_l(static_cast<wint_t>(c), Utf8Locale());
   return up <= 0xFFFF ? static_cast<WCHAR>(up) : c;
 }
 
-WCHAR LowerChar(WCHAR c) {
-  if (c < 0x80) return (c >= u'A' && c <= u'Z') ? static_cast<WCHAR>(c + 32) : c;
+WCHAR LowerCharBeyondAscii(WCHAR c) {
   if (c >= 0xD800 && c <= 0xDFFF) return c;
   wint_t low = towlower_l(static_cast<wint_t>(c), Utf8Locale());
   return low <= 0xFFFF ? static_cast<WCHAR>(low) : c;
@@ -109,9 +107,14 @@ int CompareNoCase(std::u16string_view a, std::u16string_view b) {
 
 size_t WideLength(const WCHAR* text) {
   if (!text) return 0;
-  size_t n = 0;
-  while (text[n]) ++n;
-  return n;
+  // Four characters a round, each tested before the next is read: every path and name a call
+  // takes is measured here, and the plain loop costs more than twice as long.
+  for (size_t n = 0;; n += 4) {
+    if (!text[n]) return n;
+    if (!text[n + 1]) return n + 1;
+    if (!text[n + 2]) return n + 2;
+    if (!text[n + 3]) return n + 3;
+  }
 }
 
 }  // namespace winsim::internal

@@ -46,31 +46,47 @@ class StoredValues {
   static constexpr size_t kMaxObjects = 4096;  // a process's working set of files and folders
 
   enum Field { kAttributes, kCreation, kFields };
+  using Values = std::optional<ULONGLONG>[kFields];
 
-  std::optional<ULONGLONG> Read(MetaTarget target, const struct stat& st, Field field, const char* name,
-                                size_t size) {
+  // The values of the fields in `fields` (a bit each) into `values`: those kept for this state of
+  // the object under one hold of the lock, the rest read from the object.
+  void Read(MetaTarget target, const struct stat& st, unsigned fields, Values& values) {
     const Key key{st.st_dev, st.st_ino};
     const internal::FileIdentity state = internal::FileIdentity::Of(st);
     {
       std::lock_guard guard(lock_);
       auto found = objects_.find(key);
-      if (found != objects_.end() && found->second.state == state && found->second.known[field])
-        return found->second.values[field];
+      if (found != objects_.end() && found->second.state == state) {
+        for (int field = 0; field < kFields; ++field) {
+          if ((fields & (1u << field)) && found->second.known[field]) {
+            values[field] = found->second.values[field];
+            fields &= ~(1u << field);
+          }
+        }
+      }
     }
+    if (!fields) return;
     timespec started{};
     clock_gettime(CLOCK_REALTIME, &started);
-    std::optional<ULONGLONG> value = ReadValue(target, name, size);
-    if (!internal::SettledBefore(state, started)) return value;
+    for (int field = 0; field < kFields; ++field) {
+      if (fields & (1u << field)) values[field] = ReadValue(target, kNames[field], kSizes[field]);
+    }
+    if (!internal::SettledBefore(state, started)) return;
     std::lock_guard guard(lock_);
     if (objects_.size() >= kMaxObjects && !objects_.count(key)) objects_.clear();
     Object& object = objects_[key];
     if (!(object.state == state)) object = Object{state, {}, {}};
-    object.known[field] = true;
-    object.values[field] = value;
-    return value;
+    for (int field = 0; field < kFields; ++field) {
+      if (!(fields & (1u << field))) continue;
+      object.known[field] = true;
+      object.values[field] = values[field];
+    }
   }
 
  private:
+  static constexpr const char* kNames[kFields] = {kAttributesName, kCreationName};
+  static constexpr size_t kSizes[kFields] = {4, 8};
+
   struct Key {
     dev_t device;
     ino_t inode;
@@ -115,16 +131,27 @@ DWORD ReadAttributes(MetaTarget target, bool is_directory) {
 }
 
 DWORD ReadAttributes(MetaTarget target, const struct stat& st) {
-  return AttributesFrom(Stored().Read(target, st, StoredValues::kAttributes, kAttributesName, 4), S_ISDIR(st.st_mode));
+  StoredValues::Values values;
+  Stored().Read(target, st, 1u << StoredValues::kAttributes, values);
+  return AttributesFrom(values[StoredValues::kAttributes], S_ISDIR(st.st_mode));
 }
 
 bool WriteAttributes(MetaTarget target, DWORD attributes) {
   return WriteValue(target, kAttributesName, attributes & kStoredBits, 4);
 }
 
+namespace {
+
+ULONGLONG CreationFrom(std::optional<ULONGLONG> value, const struct stat& st) {
+  return value ? *value : TimespecTo100ns(st.st_mtim);
+}
+
+}  // namespace
+
 ULONGLONG ReadCreationTime(MetaTarget target, const struct stat& st) {
-  auto created = Stored().Read(target, st, StoredValues::kCreation, kCreationName, 8);
-  return created ? *created : TimespecTo100ns(st.st_mtim);
+  StoredValues::Values values;
+  Stored().Read(target, st, 1u << StoredValues::kCreation, values);
+  return CreationFrom(values[StoredValues::kCreation], st);
 }
 
 bool WriteCreationTime(MetaTarget target, ULONGLONG time100ns) {
@@ -161,8 +188,11 @@ ULONGLONG FromFileTime(const FILETIME& ft) {
 FileFacts DescribeFile(MetaTarget target, const struct stat& st) {
   FileFacts facts;
   bool is_directory = S_ISDIR(st.st_mode);
-  facts.attributes = ReadAttributes(target, st);
-  facts.creation = ToFileTime(ReadCreationTime(target, st));
+  // Both stored values in one look at what is kept.
+  StoredValues::Values values;
+  Stored().Read(target, st, (1u << StoredValues::kAttributes) | (1u << StoredValues::kCreation), values);
+  facts.attributes = AttributesFrom(values[StoredValues::kAttributes], is_directory);
+  facts.creation = ToFileTime(CreationFrom(values[StoredValues::kCreation], st));
   facts.last_access = ToFileTime(TimespecTo100ns(st.st_atim));
   facts.last_write = ToFileTime(TimespecTo100ns(st.st_mtim));
   facts.size = is_directory ? 0 : static_cast<ULONGLONG>(st.st_size);

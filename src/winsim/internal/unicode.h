@@ -11,9 +11,20 @@ namespace winsim::internal {
 WINSIM_API std::u16string Utf8ToUtf16(std::string_view text);
 WINSIM_API std::string Utf16ToUtf8(std::u16string_view text);
 
-// The upper-case form of one UTF-16 unit, as CharUpperW maps it (surrogates unchanged).
-WINSIM_API WCHAR UpperChar(WCHAR c);
-WINSIM_API WCHAR LowerChar(WCHAR c);
+// The case forms of a UTF-16 unit past ASCII, from the host's Unicode tables (surrogates unchanged).
+WINSIM_API WCHAR UpperCharBeyondAscii(WCHAR c);
+WINSIM_API WCHAR LowerCharBeyondAscii(WCHAR c);
+
+// The upper-case form of one UTF-16 unit, as CharUpperW maps it. Nearly every character of a
+// path or name is ASCII, which is mapped here without a call.
+inline WCHAR UpperChar(WCHAR c) {
+  if (c < 0x80) return (c >= u'a' && c <= u'z') ? static_cast<WCHAR>(c - 32) : c;
+  return UpperCharBeyondAscii(c);
+}
+inline WCHAR LowerChar(WCHAR c) {
+  if (c < 0x80) return (c >= u'A' && c <= u'Z') ? static_cast<WCHAR>(c + 32) : c;
+  return LowerCharBeyondAscii(c);
+}
 
 // UTF-8 text in one case (lower), for host names of things Windows finds without regard to case.
 WINSIM_API std::string FoldedUtf8(std::string_view text);
