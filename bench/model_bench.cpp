@@ -7,12 +7,15 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "bench_ratio.h"
 #include "context/context_basic.h"
 #include "context/driver_context.h"
 #include "model/model_cache.h"
+#include "model/model_cache_file.h"
+#include "model/model_image.h"
 #include "model/model_parse.h"
 #include "sample_model.h"
 
@@ -58,7 +61,23 @@ void BM_LoadSampleModelCache(benchmark::State& state) {
       break;
     }
   }
-  ratio.Report(bench::PosixReadNanos(cache), 3, "POSIX open, read and close of the cache file");
+  const double read_ns = bench::PosixReadNanos(cache);
+  ratio.Report(read_ns, 3, "POSIX open, read and close of the cache file");
+  // The least any load of this file costs: the stat of the source that tells whether the cache
+  // is current, the read itself, and the hash and the check of the whole image that outside
+  // input needs. Without the settings mutex, the handle's share record or any cost of its own, a
+  // load cannot take a smaller ratio than this one.
+  std::ifstream in(cache, std::ios::binary);
+  std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (read_ns > 0 && image.size() > zema::kCacheTrailerSize) {
+    image.resize(image.size() - zema::kCacheTrailerSize);
+    const double compute_ns = bench::NanosPerCall([&] {
+      benchmark::DoNotOptimize(zema::ModelHash64(image.data(), image.size()));
+      benchmark::DoNotOptimize(zema::ModelCheckStoredImage(image));
+    });
+    const double least_ns = bench::StatNanos(machine.Host(machine.source())) + read_ns + compute_ns;
+    state.counters["least_ratio"] = least_ns / read_ns;
+  }
   zema::ModelFreeCache();
 }
 BENCHMARK(BM_LoadSampleModelCache);
