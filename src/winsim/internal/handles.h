@@ -47,7 +47,8 @@ std::shared_ptr<T> LookupHandleAs(HANDLE handle) {
   } else if constexpr (std::is_final_v<T>) {
     // The objects of a class that has no subclasses are those of exactly its type: one comparison
     // answers what a cast would search the class hierarchy for.
-    if (object && typeid(*object) == typeid(T)) typed = std::static_pointer_cast<T>(std::move(object));
+    if (const KernelObject* held = object.get(); held && typeid(*held) == typeid(T))
+      typed = std::static_pointer_cast<T>(std::move(object));
   } else {
     typed = std::dynamic_pointer_cast<T>(std::move(object));
   }
