@@ -17,21 +17,24 @@ enum class Claim { kNew, kSeen, kConflict };
 // make the compiler read every other field again.)
 enum class Byte : uint8_t {};
 
+// Only records from `kFirst` on are claimed: the map covers the bytes from there to the end. (A
+// constant, so that the offset into the map is the one the caller's bounds test computes.)
+template <uint64_t kFirst>
 class ClaimMap {
  public:
   // Two bits per byte of the image, kept as bitmaps so that a record's bytes are tested and
   // claimed a word at a time: whether the byte belongs to a record, and whether a record starts
   // there. The kind (2-255) of a record is kept in a byte table at its first byte, and read only
   // where a record starts, so that table needs no clearing. The bitmaps and the table are one
-  // block, the only allocation of a check, and only the bitmaps are cleared.
-  // Only records from `first` on are claimed: the map covers the bytes from there to the end.
-  ClaimMap(uint64_t first, uint64_t image_size)
-      : first_(first), span_(image_size > first ? image_size - first : 0), words_(span_ / 64 + 1),
-        block_(std::make_unique_for_overwrite<std::byte[]>(2 * words_ * sizeof(uint64_t) + span_ + 1)) {
+  // block, the map's only allocation, and only the bitmaps are cleared. The first bitmap has a
+  // spare word at its end, which a short range in its last word reads and leaves empty.
+  explicit ClaimMap(uint64_t image_size)
+      : span_(image_size > kFirst ? image_size - kFirst : 0), words_(span_ / 64 + 1),
+        block_(std::make_unique_for_overwrite<std::byte[]>((2 * words_ + 1) * sizeof(uint64_t) + span_ + 1)) {
     used_ = reinterpret_cast<uint64_t*>(block_.get());
-    starts_ = used_ + words_;
+    starts_ = used_ + words_ + 1;
     kinds_ = reinterpret_cast<Byte*>(starts_ + words_);
-    std::memset(used_, 0, 2 * words_ * sizeof(uint64_t));
+    std::memset(used_, 0, (2 * words_ + 1) * sizeof(uint64_t));
   }
 
   // Claims `bytes` bytes (at least one) at `at` (inside the map, as the caller has checked)
@@ -41,14 +44,18 @@ class ClaimMap {
   [[gnu::always_inline]] Claim Take(uint64_t offset, uint64_t bytes, uint8_t kind) {
     // A record that starts at `at` holds the byte there, so a range whose bytes are all free is
     // new; only a range that meets a claimed byte asks what starts there.
-    const uint64_t at = offset - first_;
-    const uint64_t last = at + bytes - 1, first_word = at / 64, last_word = last / 64;
-    const uint64_t head = ~uint64_t{0} << (at % 64), tail = ~uint64_t{0} >> (63 - last % 64);
-    if (first_word == last_word) {
-      const uint64_t mask = head & tail;
-      if ((used_[first_word] & mask) != 0) return Met(at, kind);
-      used_[first_word] |= mask;
+    const uint64_t at = offset - kFirst;
+    const uint64_t first_word = at / 64;
+    if (bytes <= 64) {
+      // Most records: the range lies in two neighbouring words (the second may be the spare
+      // word after the bitmap) and is tested and claimed without a branch on where it ends.
+      const uint64_t bits = ~uint64_t{0} >> (64 - bytes), low = bits << (at % 64), high = (bits >> 1) >> (63 - at % 64);
+      if (((used_[first_word] & low) | (used_[first_word + 1] & high)) != 0) return Met(at, kind);
+      used_[first_word] |= low;
+      used_[first_word + 1] |= high;
     } else {
+      const uint64_t last = at + bytes - 1, last_word = last / 64;
+      const uint64_t head = ~uint64_t{0} << (at % 64), tail = ~uint64_t{0} >> (63 - last % 64);
       if ((used_[first_word] & head) != 0 || (used_[last_word] & tail) != 0) return Met(at, kind);
       for (uint64_t word = first_word + 1; word < last_word; ++word) {
         if (used_[word] != 0) return Met(at, kind);
@@ -64,14 +71,14 @@ class ClaimMap {
 
   // Whether a record of `kind` was claimed at `at`.
   bool IsStartOf(uint64_t offset, uint8_t kind) const {
-    const uint64_t at = offset - first_;  // wraps round for an offset before the map
+    const uint64_t at = offset - kFirst;  // wraps round for an offset before the map
     return at < span_ && StartsAt(at) && kinds_[at] == Byte{kind};
   }
 
   // A byte the caller keeps for a record of at least two bytes that it claimed at `offset`: the
   // table's byte at the record's second byte, where no record starts, so no kind is ever kept
   // there. It holds what the caller last stored in it.
-  Byte& Note(uint64_t offset) { return kinds_[offset - first_ + 1]; }
+  Byte& Note(uint64_t offset) { return kinds_[offset - kFirst + 1]; }
 
  private:
   Claim Met(uint64_t at, uint8_t kind) const {
@@ -79,7 +86,7 @@ class ClaimMap {
   }
   bool StartsAt(uint64_t at) const { return (starts_[at / 64] >> (at % 64) & 1) != 0; }
 
-  uint64_t first_, span_, words_;
+  uint64_t span_, words_;
   std::unique_ptr<std::byte[]> block_;
   uint64_t* used_;
   uint64_t* starts_;

@@ -21,7 +21,6 @@ namespace {
 
 using namespace image_header;
 using image_checking::Claim;
-using image_checking::ClaimMap;
 
 // Command blocks nest through conditional entries; no model nests deeper than this.
 constexpr int kMaxCheckedBlockDepth = 64;
@@ -49,7 +48,7 @@ uint8_t OptionKind(uint16_t type) {
 class ImageChecker {
  public:
   ImageChecker(const std::vector<uint8_t>& block, std::vector<uint32_t>* tagged)
-      : data_(block.data()), size_(block.size()), claims_(kImageHeaderSize, block.size()), tagged_(tagged) {}
+      : data_(block.data()), size_(block.size()), claims_(block.size()), tagged_(tagged) {}
 
   bool Check() {
     // A model without any record has an image of the header alone; only the cache file refuses
@@ -58,6 +57,9 @@ class ImageChecker {
     // Room for the tagged fields of a typical image (about one per 64 bytes of records), so
     // that collecting them seldom grows the list.
     if (tagged_ != nullptr) tagged_->reserve(tagged_->size() + (size_ - kImageHeaderSize) / 64);
+    // Room for the entries of the command lists being walked at once in a typical model, so that
+    // the walk stack is allocated once.
+    walked_.reserve(64);
     if (U32(kTotalSize) != size_) return false;
     if (!HasWideEnd(kFileVersion, kFileVersionChars - 1)) return false;
     return CheckRules() && CheckNodes() && CheckCommands();
@@ -144,14 +146,15 @@ class ImageChecker {
     uint64_t at = 0;
     if (!Tagged(field, 4, at)) return false;
     if (at == 0 || claims_.IsStartOf(at, kProgramRecords)) return true;
-    // Checked where it lies, up to its End; the whole program must fit in the block.
+    // Checked where it lies, up to its End; the whole program must fit in the block, so that it
+    // is claimed without another test.
     ProgramShape shape;
     const uint64_t fitting = std::min<uint64_t>((size_ - at) / 4, kMaxProgramRecords);
     const uint8_t* record = data_ + at;
     for (uint64_t records = 1; records <= fitting; ++records, record += 4) {
       switch (shape.Next(ReadField<uint16_t>(record, 0), ReadField<uint16_t>(record, 2))) {
         case ProgramShape::kMore: continue;
-        case ProgramShape::kEnd: return Take(at, 4 * records, kProgramRecords) == Claim::kNew;
+        case ProgramShape::kEnd: return claims_.Take(at, 4 * records, kProgramRecords) == Claim::kNew;
         case ProgramShape::kBad: return false;
       }
     }
@@ -180,7 +183,7 @@ class ImageChecker {
   template <class Row>
   bool Rows(uint64_t field, uint8_t kind, uint32_t row_size, Row row) {
     uint64_t head = 0;
-    return Tagged(field, row_size, head) && List(head, row_size, kind, true, true, row);
+    return Tagged(field, row_size, head) && (head == 0 || List(head, row_size, kind, true, true, row));
   }
   bool Actions(uint64_t field) {
     return Rows(field, kActionRow, image_action::kSize, [](uint64_t) { return true; });
@@ -430,7 +433,7 @@ class ImageChecker {
 
   const uint8_t* data_;
   uint64_t size_;
-  ClaimMap claims_;
+  image_checking::ClaimMap<kImageHeaderSize> claims_;
   std::vector<uint32_t>* tagged_;
   std::vector<std::pair<uint64_t, int>> walked_;
 };
