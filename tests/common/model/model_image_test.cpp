@@ -229,6 +229,30 @@ TEST_F(ModelImageTest, SpoiledStoredImagesAreRefused) {
   }
 }
 
+// A record that starts in free bytes and runs into one checked before it is refused, however far
+// before that record it starts and wherever in the block the two lie, even when they share a
+// single byte; one that ends right before it is taken. (The two library names, checked one after
+// the other, are laid in bytes added at the end: the second starts `before` bytes before the
+// first, and its NUL takes the byte before the first name and that name's first byte, which
+// is 0 in the name's first character.)
+TEST_F(ModelImageTest, ARecordRunningIntoAnotherIsRefusedWhereverTheyLie) {
+  const std::vector<uint8_t> good = SampleStored("ZEMH3210");
+  for (uint64_t shift = 0; shift < 64; ++shift) {
+    for (uint64_t before : {3, 7, 31, 63, 65, 67}) {
+      std::vector<uint8_t> image = good;
+      const uint64_t first = testing::AppendZeros(image, 256) + 96 + shift, second = first - before;
+      WriteField<uint16_t>(image.data(), first, 0x4100);
+      for (uint64_t at = second; at + 3 <= first; at += 2) WriteField<uint16_t>(image.data(), at, u'B');
+      Set64(image, kUiResDllName, first);
+      Set64(image, kExcDepDllName, second);
+      EXPECT_FALSE(ModelCheckStoredImage(image)) << "shift " << shift << " before " << before;
+      // One byte further on, the second name ends where the byte before the first name does.
+      Set64(image, kExcDepDllName, second + 1);
+      EXPECT_TRUE(ModelCheckStoredImage(image)) << "shift " << shift << " before " << before;
+    }
+  }
+}
+
 // Records that many parents share are checked once: a tower of blocks that each list the one
 // below twice (2^40 paths) and thousands of nodes offering one long option list are checked at
 // once, and the image they make is relocated and read like any other.
