@@ -272,6 +272,31 @@ TEST_F(ModelLookupTest, APortraitOnlyPaperAnswersLandscapeTurned) {
   EXPECT_FALSE(ModelGetPaperGeometry(context_, &rectangle, &size, Option("IDS_PAPERSIZE_A4")));
 }
 
+// Sizes at the end of the 32-bit range, as a damaged or hostile model can give them: an edge
+// that no RECT holds leaves its record unused, and the size search does not wrap round.
+TEST_F(ModelLookupTest, PaperValuesAtTheEndOfTheRangeDoNotWrapRound) {
+  UseText(
+      "*OpenUI *ZPD_IDC_PRESET_CHOICE_PAPERSIZE: PickPage\n"
+      "*ZPD_IDC_PRESET_CHOICE_PAPERSIZE IDS_PAPERSIZE_A4: \"A4\"\n"
+      "*PageMMValue Paper IDS_PAPERSIZE_A4: \"2147483647 2147483647\"\n"
+      "*PageValue Paper IDS_PAPERSIZE_A4: ZDMRESO_300DPI IDC_PRESET_RADIO_PORTRAIT "
+      "\"2147483600 20 100 400 320 440\"\n"
+      "*PageValue Paper IDS_PAPERSIZE_A4: ZDMRESO_600DPI IDC_PRESET_RADIO_PORTRAIT "
+      "\"10 -2147483600 300 -100 320 440\"\n"
+      "*CloseUI\n");
+  SetUi(7, Option("IDC_PRESET_RADIO_PORTRAIT"));
+  for (const char* resolution : {"ZDMRESO_300DPI", "ZDMRESO_600DPI"}) {
+    SetUi(38, Option(resolution));
+    RECT rectangle{1, 2, 3, 4};
+    PaperExtent size{5, 6};
+    EXPECT_FALSE(ModelGetPaperGeometry(context_, &rectangle, &size, Option("IDS_PAPERSIZE_A4"))) << resolution;
+    EXPECT_EQ(std::vector<LONG>({rectangle.left, rectangle.top, rectangle.right, rectangle.bottom}),
+              std::vector<LONG>({1, 2, 3, 4}))
+        << resolution;
+  }
+  EXPECT_EQ(ModelFindPaperBySize(context_, INT32_MIN, INT32_MIN, true), 0);
+}
+
 TEST_F(ModelLookupTest, PaperBySizeEitherWayRoundAndWithinTheTolerance) {
   UseSample("ZEMH3210");
   const int32_t a4 = ItemUiToValue(context_, ItemFind(context_, 8), Option("IDS_PAPERSIZE_A4"));

@@ -1,6 +1,7 @@
 #include "model/model_lookup.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "context/driver_context.h"
@@ -54,6 +55,22 @@ std::unique_ptr<DeviceFontEntry[]> FontList(DriverContext* context, uint32_t lis
   }
   if (count != nullptr) *count = static_cast<int>(n);
   return fonts;
+}
+
+// The printable area a page-value record gives, turned for the other orientation when `turned`.
+// False, with `rectangle` untouched, when an edge lies beyond what a RECT holds, as no sound model
+// gives it.
+bool PrintableArea(ImageRecord record, bool turned, RECT* rectangle) {
+  using namespace image_page_value;
+  const int64_t left = record.I32(kLeft), top = record.I32(kTop);
+  const int64_t right = left + record.I32(kWidth), bottom = top + record.I32(kHeight);
+  auto fits = [](int64_t edge) { return edge >= INT32_MIN && edge <= INT32_MAX; };
+  if (!fits(right) || !fits(bottom)) return false;
+  *rectangle = turned ? RECT{static_cast<LONG>(top), static_cast<LONG>(left), static_cast<LONG>(bottom),
+                             static_cast<LONG>(right)}
+                      : RECT{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(right),
+                             static_cast<LONG>(bottom)};
+  return true;
 }
 
 }  // namespace
@@ -217,16 +234,14 @@ bool ModelGetPaperGeometry(DriverContext* context, RECT* rectangle, PaperExtent*
     if (record.U16(kResolution) != resolution || record.U16(kOrientation) != orientation || !condition_met(record)) {
       continue;
     }
-    *rectangle = {record.I32(kLeft), record.I32(kTop), record.I32(kLeft) + record.I32(kWidth),
-                  record.I32(kTop) + record.I32(kHeight)};
+    if (!PrintableArea(record, false, rectangle)) continue;
     *size = {record.I32(kPaperWidth), record.I32(kPaperLength)};
     return true;
   }
   // A record for the other orientation serves, turned.
   for (ImageRecord record = first; record; record = record.Follow(image_page_value::kNext)) {
     if (record.U16(kResolution) != resolution || !condition_met(record)) continue;
-    *rectangle = {record.I32(kTop), record.I32(kLeft), record.I32(kTop) + record.I32(kHeight),
-                  record.I32(kLeft) + record.I32(kWidth)};
+    if (!PrintableArea(record, true, rectangle)) continue;
     *size = {record.I32(kPaperLength), record.I32(kPaperWidth)};
     return true;
   }
@@ -236,7 +251,9 @@ bool ModelGetPaperGeometry(DriverContext* context, RECT* rectangle, PaperExtent*
 int32_t ModelFindPaperBySize(DriverContext* context, int32_t width, int32_t length, bool tolerant) {
   ModelItem* paper_item = ItemFind(context, kPaperItem);
   const int32_t tolerance = tolerant ? 17 : 0;
-  auto within = [&](int32_t value, int32_t low) { return value >= low && value <= low + tolerance; };
+  // The sum in 64 bits: the sizes come from the model, and one near the end of the range must not
+  // wrap round.
+  auto within = [&](int32_t value, int32_t low) { return value >= low && value <= int64_t{low} + tolerance; };
   for (ImageRecord paper = PaperOptions(context); paper; paper = paper.Follow(image_option::kNext)) {
     int32_t w = paper.I32(image_option::kMmWidth), l = paper.I32(image_option::kMmLength);
     if (!(within(width, w) && within(length, l)) && !(within(width, l) && within(length, w))) continue;
