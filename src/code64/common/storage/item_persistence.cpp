@@ -21,6 +21,7 @@
 #include "storage/admin_defaults.h"
 #include "storage/admin_locks.h"
 #include "storage/font_tables.h"
+#include "storage/ini_view.h"
 #include "storage/paths.h"
 #include "storage/printer_data_view.h"
 #include "storage/settings_file.h"
@@ -245,6 +246,9 @@ int PrnDataLoadItems(HANDLE printer, DriverContext* context, int area, std::uint
   if (!context || !context->work || !context->items || !context->items->rows) return 1;
   if (flags == kLoadAlternate) ContextOpenMemo::ItemStorageChanged(context);
   SettingsLock lock(context);
+  // The pass reads the settings INI for each row kept there: a file missing at its first read is
+  // not looked for again in the pass (a write of the core's own makes the view look again).
+  IniFilesView ini_files;
   const IniPath ini(context);
   LoadPass pass{printer, context, area, flags, sync_record, UsesSettingsIni(context), ini.text};
   ModelItem* rows = context->items->rows;
