@@ -34,6 +34,12 @@ struct ImageItemIndex {
   std::vector<int32_t> slot_defaults;
   // The ids outside the slot tables that have a node, in id order, each with its first node.
   std::vector<Other> others;
+  // One bit per id: whether the node the lookup gives the id has a rule with a transaction list.
+  std::vector<uint64_t> with_transacts;
+
+  void NoteTransacts(int item_id, ImageRecord node) {
+    if (node.Follow(kRule).Follow(image_rule::kTransacts)) with_transacts[item_id / 64] |= uint64_t{1} << (item_id % 64);
+  }
 
   const Other* Find(int item_id) const {
     auto at = std::lower_bound(others.begin(), others.end(), item_id,
@@ -61,6 +67,10 @@ ImageItemIndex* MakeIndex(const ModelImage& image) {
   index->others.erase(std::unique(index->others.begin(), index->others.end(),
                                   [](const ImageItemIndex::Other& a, const ImageItemIndex::Other& b) { return a.id == b.id; }),
                       index->others.end());
+  index->with_transacts.resize(kLargestNodeId / 64 + 1);
+  for (uint32_t id = 1; id <= kLargestNodeId; ++id)
+    if (const uint32_t slot = ImageItemSlotOffset(id); slot != 0) index->NoteTransacts(static_cast<int>(id), {&image, image.HeaderRef(slot)});
+  for (const ImageItemIndex::Other& other : index->others) index->NoteTransacts(other.id, {&image, other.node});
   return index;
 }
 
@@ -137,5 +147,12 @@ int32_t ImageItemDefaults::Other(int item_id) const {
 }
 
 int32_t ModelImageGetItemDefault(int item_id, const ModelImage* image) { return ImageItemDefaults(image).Of(item_id); }
+
+bool ModelImageItemHasTransacts(int item_id, const ModelImage* image) {
+  if (image == nullptr || item_id <= 0 || item_id > kLargestNodeId) return false;
+  if (const ImageItemIndex* index = image->ItemIndex())
+    return (index->with_transacts[item_id / 64] >> (item_id % 64) & 1) != 0;
+  return static_cast<bool>(ModelImageGetItemNode(item_id, image).Follow(kRule).Follow(image_rule::kTransacts));
+}
 
 }  // namespace zema

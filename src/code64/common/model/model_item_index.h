@@ -46,4 +46,8 @@ class ImageItemDefaults {
 // id below 1 or without a node.
 ImageRecord ModelImageGetItemNode(int item_id, const ModelImage* image);
 
+// Whether the node ModelImageGetItemNode gives the id has a rule with a transaction list: a pass
+// over every item passes the others over without looking their nodes up.
+bool ModelImageItemHasTransacts(int item_id, const ModelImage* image);
+
 }  // namespace zema

@@ -3,6 +3,7 @@
 #include "context/driver_context.h"
 #include "devmode/byte_fields.h"
 #include "items/item_access.h"
+#include "model/model_item_index.h"
 #include "model/model_lookup.h"
 #include "model/rule_eval.h"
 #include "rules/option_rules.h"
@@ -13,6 +14,7 @@ namespace zema {
 namespace {
 
 constexpr int kPrintQualityItem = 14;
+constexpr int kFreeSizeWidthItem = 342, kFreeSizeLengthItem = 343;
 
 }  // namespace
 
@@ -21,6 +23,9 @@ void RuleRunAllItems(DriverContext* context) {
   for (int i = 0; i < context->items->count; ++i) {
     int id = context->items->rows[i].id;
     if (id == 0) continue;
+    // Most items have no transactions. The free-size width and length take the node their rules
+    // leave active, which only the full lookup finds.
+    if (id != kFreeSizeWidthItem && id != kFreeSizeLengthItem && !ModelImageItemHasTransacts(id, context->image)) continue;
     if (ImageRecord node = ModelGetItemNode(id, context)) RuleRunItemTransact(node, context);
   }
 }
