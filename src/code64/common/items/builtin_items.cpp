@@ -178,10 +178,10 @@ const BuiltinItemRow* BuiltinFindItemRow(int id) {
 void DevmodeFallbackPass(DriverContext* context, int pass) {
   for (int id = kFirstVisited; id <= kLastVisited; ++id) {
     ModelItem* item = ItemFind(context, id);
-    const ItemValue value = ItemDescGetValue(context, item);
-    if (ItemValidateValue(id, static_cast<std::int32_t>(value), context) != kCheckNoSymbol) continue;
+    if (ItemValidateRow(item, id, context) != kCheckNoSymbol) continue;
+    // Nothing was judged or written: the value is the one the item held when the pass came to it.
     const BuiltinItemRow* row = BuiltinFindItemRow(id);
-    if (row && row->callback && item) row->callback(id, value, item, row->fallback, pass, context);
+    if (row && row->callback && item) row->callback(id, ItemDescGetValue(context, item), item, row->fallback, pass, context);
   }
 }
 

@@ -172,10 +172,10 @@ std::int32_t ItemCheckValue(int id, std::int32_t value, DriverContext* context) 
   return d == kCheckValid || d == kCheckDisabled ? kCheckValid : kCheckInvalid;
 }
 
-std::int32_t ItemValidateValue(int id, std::int32_t value, DriverContext* context) {
-  ModelItem* item = nullptr;
-  ImageRecord node;
-  if (const int unjudged = Describe(context, id, &item, &node)) return unjudged;
+namespace {
+
+// The judgement of a value of an item the model can judge, and its repair when it fails.
+std::int32_t ValidateDescribed(ModelItem* item, int id, std::int32_t value, DriverContext* context, ImageRecord node) {
   const std::int32_t d = ItemCheckValueByNode(item, id, value, context, node);
   if (d == kCheckValid || d == kCheckDisabled) return kCheckValid;
   const std::uint32_t flags = ItemGetMergeFlags(context);
@@ -189,6 +189,23 @@ std::int32_t ItemValidateValue(int id, std::int32_t value, DriverContext* contex
     ItemResetToDefault(context, item);
   }
   return kCheckValid;
+}
+
+}  // namespace
+
+std::int32_t ItemValidateValue(int id, std::int32_t value, DriverContext* context) {
+  ModelItem* item = nullptr;
+  ImageRecord node;
+  if (const int unjudged = Describe(context, id, &item, &node)) return unjudged;
+  return ValidateDescribed(item, id, value, context, node);
+}
+
+std::int32_t ItemValidateRow(ModelItem* item, int id, DriverContext* context) {
+  if (!item || item->symbol == 0) return kCheckNoSymbol;
+  const auto value = static_cast<std::int32_t>(ItemDescGetValue(context, item));
+  const ImageRecord node = ModelGetItemNode(id, context);
+  if (!node || node.U16(image_node::kUiType) == kUiTypeUnknown) return kCheckNoNode;
+  return ValidateDescribed(item, id, value, context, node);
 }
 
 void ItemRepairValue(DriverContext* context, ModelItem* item, int id, std::int32_t value) {

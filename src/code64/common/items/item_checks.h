@@ -27,6 +27,9 @@ inline constexpr std::uint32_t kMergeCommonImported = 0x40000000;
 
 std::int32_t ItemCheckValue(int id, std::int32_t value, DriverContext* context);
 std::int32_t ItemValidateValue(int id, std::int32_t value, DriverContext* context);
+// ItemValidateValue of the value `item` holds, for a pass that has found the item of `id` (null
+// when it has none): the value is only read when the item has a symbol.
+std::int32_t ItemValidateRow(ModelItem* item, int id, DriverContext* context);
 std::int32_t ItemCheckValueByNode(ModelItem* item, int id, std::int32_t value, DriverContext* context,
                                   ImageRecord node);
 std::int32_t ItemCheckFieldValue(int id, std::int32_t value, DriverContext* context);
