@@ -226,6 +226,10 @@ TEST_F(FallbackPass, UnnamedItemsGetBuiltInDefaultsOrKeepValuesTheBuiltInsAccept
       {"model code written", 35, 3, kPassModelDefaults, 65},
       {"model code of the template kept", 35, 65, kPassCallerDevmode, 65},
       {"skip count", 447, 0, kPassModelDefaults, 2},
+      // Items the model judges: a value it refuses goes back to the model's default.
+      {"scale outside the model's range", 89, 401, kPassCallerDevmode, 100},
+      {"scale inside the model's range", 89, 250, kPassCallerDevmode, 250},
+      {"output bin the list lacks", 53, 77, kPassModelDefaults, 0},
   };
   for (const auto& c : cases) {
     Set(c.item, c.before);

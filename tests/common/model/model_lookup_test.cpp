@@ -92,13 +92,18 @@ ImageRecord WalkedNode(int item, const ModelImage* image) {
 
 class ItemIndexTest : public ModelLookupTest {
  protected:
-  // Every id a node can carry, and some beyond, answers as the walk: the node and its default.
+  // Every id a node can carry, and some beyond, answers as the walk: the node, whether its rule
+  // has transactions, and its default.
   void ExpectAnswersAsTheWalk(const std::string& model) {
     std::vector<int> wrong;
+    with_transacts_ = 0;
     for (int item = -1; item <= 0x10001; ++item) {
       const ImageRecord walked = WalkedNode(item, image_.get());
       const bool free_size = item == 342 || item == 343;  // looked up by their active definition
+      const bool transacts = static_cast<bool>(walked.Follow(image_node::kRule).Follow(image_rule::kTransacts));
+      with_transacts_ += transacts;
       if (ModelLookupItemNode(item, context_) != walked ||
+          ModelImageItemHasTransacts(item, image_.get()) != transacts ||
           ModelImageGetItemDefault(item, image_.get()) != ModelNodeDefault(walked) ||
           (!free_size && ModelGetItemDefault(item, context_) != ModelNodeDefault(walked))) {
         wrong.push_back(item);
@@ -114,20 +119,29 @@ class ItemIndexTest : public ModelLookupTest {
     });
     return count;
   }
+  int with_transacts_ = 0;  // the ids the last walk found with transactions
 };
 
 TEST_F(ItemIndexTest, AnswersAsAWalkOfTheNodeListForEveryId) {
   for (const char* sample : {"ZEMH3210", "ZEMH4810"}) {
     UseSample(sample);
     ExpectAnswersAsTheWalk(sample);
+    EXPECT_GT(with_transacts_, 0) << sample;
   }
+  // Only the second item has transactions.
   UseText(
       "*OpenUI *ZPD_IDC_BASIC_BMP_PRINTER: Boolean\n*DefaultZPD_IDC_BASIC_BMP_PRINTER: False\n"
       "*CloseUI: *ZPD_IDC_BASIC_BMP_PRINTER\n"
-      "*OpenUI *ZPD_IDC_HIDDEN_FUNC: Numeric\n*NumericValue: 7 \"1 1 1 999 1 1\"\n*CloseUI\n");
+      "*OpenUI *ZPD_IDC_HIDDEN_FUNC: Numeric\n*NumericValue: 7 \"1 1 1 999 1 1\"\n*CloseUI\n"
+      "*Judge 1=Many: ZPD_IDC_HIDDEN_FUNC > 4\n"
+      "*Action 1=One: { { ZPD_IDC_HIDDEN_FUNC 1 } }\n"
+      "*Transact 1=Fix: { { Many One } }\n"
+      "*Exclusive: { { ZPD_IDC_HIDDEN_FUNC NULL NULL NULL NULL Fix NULL NULL } }\n");
   ASSERT_EQ(NodesOf(1631), 1);
   ASSERT_EQ(NodesOf(1642), 1);
   ExpectAnswersAsTheWalk("two items above the slot tables");
+  EXPECT_TRUE(ModelImageItemHasTransacts(1642, image_.get()));
+  EXPECT_FALSE(ModelImageItemHasTransacts(1631, image_.get()));
   // The two defaults differ, so a second node of 1631 answering in place of the first shows.
   EXPECT_EQ(ModelGetItemDefault(1631, context_), 0);
   EXPECT_NE(ModelGetItemDefault(1642, context_), 0);
@@ -138,6 +152,9 @@ TEST_F(ItemIndexTest, AnswersAsAWalkOfTheNodeListForEveryId) {
   ExpectAnswersAsTheWalk("two nodes of one id");
   EXPECT_FALSE(ModelLookupItemNode(1642, context_));
   EXPECT_EQ(ModelGetItemDefault(1642, context_), 0);
+  // The transactions now lie on the second node of 1631, which no lookup gives.
+  EXPECT_FALSE(ModelImageItemHasTransacts(1631, image_.get()));
+  EXPECT_FALSE(ModelImageItemHasTransacts(1642, image_.get()));
 }
 
 TEST_F(ModelLookupTest, TheActiveDefinitionIsTheFirstWhoseConditionsFail) {

@@ -66,14 +66,25 @@ TEST_F(RuleRefreshTest, RefreshingDerivedItemsRunsEveryItemsTransactions) {
       "*Judge 1=Many: ZPD_IDC_PRESET_EDIT_COPIES > 4\n"
       "*Action 1=One: { { ZPD_IDC_PRESET_EDIT_COPIES 1 } }\n"
       "*Transact 1=Fix: { { Many One } }\n"
-      "*Exclusive: { { ZPD_IDC_PRESET_EDIT_COPIES NULL NULL NULL NULL Fix NULL NULL } }\n");
+      "*Exclusive: { { ZPD_IDC_PRESET_EDIT_COPIES NULL NULL NULL NULL Fix NULL NULL } }\n"
+      // An item above the header's slot tables, whose node only the node list holds.
+      "*OpenUI *ZPD_IDC_HIDDEN_FUNC: Numeric\n*NumericValue: 7 \"1 1 1 999 1 1\"\n*CloseUI\n"
+      "*Judge 2=Big: ZPD_IDC_HIDDEN_FUNC > 4\n"
+      "*Action 2=Small: { { ZPD_IDC_HIDDEN_FUNC 2 } }\n"
+      "*Transact 2=Shrink: { { Big Small } }\n"
+      "*Exclusive: { { ZPD_IDC_HIDDEN_FUNC NULL NULL NULL NULL Shrink NULL NULL } }\n");
   const int copies = ModelLookupSymbol("ZPD_IDC_PRESET_EDIT_COPIES")->item_id;
+  const int hidden = ModelLookupSymbol("ZPD_IDC_HIDDEN_FUNC")->item_id;
+  ASSERT_GT(hidden, 1630);
+  ASSERT_NE(ItemFind(context_, hidden), nullptr);
+  Set(hidden, 9);
   ASSERT_NE(context_->working_devmode, nullptr);
   const size_t fields = offsetof(DEVMODEW, dmFields);
   WriteField<DWORD>(context_->working_devmode, fields, 0);
   Set(copies, 9);
   EXPECT_EQ(ItemRefreshDerived(context_), 0);
   EXPECT_EQ(ItemGetValue(context_, copies, nullptr), 1);
+  EXPECT_EQ(ItemGetValue(context_, hidden, nullptr), 2);
   EXPECT_EQ(ReadField<DWORD>(context_->working_devmode, fields) & DM_PRINTQUALITY, DWORD{DM_PRINTQUALITY});
   // Values that no condition objects to stay.
   Set(copies, 3);
