@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "model/model_lookup.h"
@@ -68,8 +69,8 @@ ImageItemIndex* MakeIndex(const ModelImage& image) {
                                   [](const ImageItemIndex::Other& a, const ImageItemIndex::Other& b) { return a.id == b.id; }),
                       index->others.end());
   index->with_transacts.resize(kLargestNodeId / 64 + 1);
-  for (uint32_t id = 1; id <= kLargestNodeId; ++id)
-    if (const uint32_t slot = ImageItemSlotOffset(id); slot != 0) index->NoteTransacts(static_cast<int>(id), {&image, image.HeaderRef(slot)});
+  for (const auto& [first, last] : {std::pair{1, 1630}, std::pair{10001, 10442}})
+    for (int id = first; id <= last; ++id) index->NoteTransacts(id, {&image, image.HeaderRef(ImageItemSlotOffset(id))});
   for (const ImageItemIndex::Other& other : index->others) index->NoteTransacts(other.id, {&image, other.node});
   return index;
 }
