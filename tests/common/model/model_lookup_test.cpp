@@ -97,13 +97,14 @@ class ItemIndexTest : public ModelLookupTest {
   void ExpectAnswersAsTheWalk(const std::string& model) {
     std::vector<int> wrong;
     with_transacts_ = 0;
+    const ImageItemTransacts pass_transacts(image_.get());
     for (int item = -1; item <= 0x10001; ++item) {
       const ImageRecord walked = WalkedNode(item, image_.get());
       const bool free_size = item == 342 || item == 343;  // looked up by their active definition
       const bool transacts = static_cast<bool>(walked.Follow(image_node::kRule).Follow(image_rule::kTransacts));
       with_transacts_ += transacts;
       if (ModelLookupItemNode(item, context_) != walked ||
-          ModelImageItemHasTransacts(item, image_.get()) != transacts ||
+          ModelImageItemHasTransacts(item, image_.get()) != transacts || pass_transacts.Of(item) != transacts ||
           ModelImageGetItemDefault(item, image_.get()) != ModelNodeDefault(walked) ||
           (!free_size && ModelGetItemDefault(item, context_) != ModelNodeDefault(walked))) {
         wrong.push_back(item);

@@ -149,6 +149,11 @@ int32_t ImageItemDefaults::Other(int item_id) const {
 
 int32_t ModelImageGetItemDefault(int item_id, const ModelImage* image) { return ImageItemDefaults(image).Of(item_id); }
 
+ImageItemTransacts::ImageItemTransacts(const ModelImage* image) : image_(image), bits_(nullptr) {
+  const ImageItemIndex* index = image != nullptr ? image->ItemIndex() : nullptr;
+  if (index != nullptr) bits_ = index->with_transacts.data();
+}
+
 bool ModelImageItemHasTransacts(int item_id, const ModelImage* image) {
   if (image == nullptr || item_id <= 0 || item_id > kLargestNodeId) return false;
   if (const ImageItemIndex* index = image->ItemIndex())

@@ -50,4 +50,19 @@ ImageRecord ModelImageGetItemNode(int item_id, const ModelImage* image);
 // over every item passes the others over without looking their nodes up.
 bool ModelImageItemHasTransacts(int item_id, const ModelImage* image);
 
+// ModelImageItemHasTransacts for a pass over many items: the image's index is fetched once. It
+// holds while the pass leaves the image's bytes alone.
+class ImageItemTransacts {
+ public:
+  explicit ImageItemTransacts(const ModelImage* image);
+  bool Of(int item_id) const {
+    if (bits_ == nullptr) return ModelImageItemHasTransacts(item_id, image_);
+    return item_id > 0 && item_id <= 0xFFFF && (bits_[item_id / 64] >> (item_id % 64) & 1) != 0;
+  }
+
+ private:
+  const ModelImage* image_;
+  const uint64_t* bits_;
+};
+
 }  // namespace zema

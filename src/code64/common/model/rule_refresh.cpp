@@ -20,12 +20,15 @@ constexpr int kFreeSizeWidthItem = 342, kFreeSizeLengthItem = 343;
 
 void RuleRunAllItems(DriverContext* context) {
   if (context == nullptr || context->items == nullptr) return;
+  const ModelImage* image = context->image;
+  const ImageItemTransacts transacts(image);
   for (int i = 0; i < context->items->count; ++i) {
     int id = context->items->rows[i].id;
     if (id == 0) continue;
     // Most items have no transactions. The free-size width and length take the node their rules
     // leave active, which only the full lookup finds.
-    if (id != kFreeSizeWidthItem && id != kFreeSizeLengthItem && !ModelImageItemHasTransacts(id, context->image)) continue;
+    const bool listed = context->image == image ? transacts.Of(id) : ModelImageItemHasTransacts(id, context->image);
+    if (id != kFreeSizeWidthItem && id != kFreeSizeLengthItem && !listed) continue;
     if (ImageRecord node = ModelGetItemNode(id, context)) RuleRunItemTransact(node, context);
   }
 }
