@@ -20,8 +20,7 @@ static_assert(ImageItemSlotOffset(719) + 8 == ImageItemSlotOffset(10001) &&
               ImageItemSlotOffset(10442) + 8 == ImageItemSlotOffset(720));
 static_assert(ImageItemSlotOffset(1630) + 8 <= kImageHeaderSize);
 
-// Node ids are 16 bits wide: a larger id has no node.
-constexpr int kLargestNodeId = 0xFFFF;
+constexpr int kLargestNodeId = ImageItemTransacts::kLargestNodeId;
 
 }  // namespace
 

@@ -57,8 +57,11 @@ class ImageItemTransacts {
   explicit ImageItemTransacts(const ModelImage* image);
   bool Of(int item_id) const {
     if (bits_ == nullptr) return ModelImageItemHasTransacts(item_id, image_);
-    return item_id > 0 && item_id <= 0xFFFF && (bits_[item_id / 64] >> (item_id % 64) & 1) != 0;
+    return item_id > 0 && item_id <= kLargestNodeId && (bits_[item_id / 64] >> (item_id % 64) & 1) != 0;
   }
+
+  // Node ids are 16 bits wide: a larger id has no node.
+  static constexpr int kLargestNodeId = 0xFFFF;
 
  private:
   const ModelImage* image_;
