@@ -90,6 +90,25 @@ TEST_F(ModelImageTest, VariantAndIdentityNodesLeadTheListAndShareTheSourceValues
   EXPECT_EQ(image->HeaderRef(ImageItemSlotOffset(10175)), nodes[0].at);
 }
 
+TEST_F(ModelImageTest, AnIdentityNodeReopenedWithValuesOfItsOwnBuildsACheckedImage) {
+  auto image = Image(
+      "*OpenUI *ZPD_Tray1PaperSize: Identity *ZPD_IDC_PRESET_CHOICE_PAPERSIZE\n"
+      "*CloseUI: *ZPD_Tray1PaperSize\n"
+      "*OpenUI *ZPD_IDC_PRESET_CHOICE_PAPERSIZE: PickPage\n"
+      "*ZPD_IDC_PRESET_CHOICE_PAPERSIZE IDS_PAPERSIZE_A5: \"A5\"\n"
+      "*CloseUI: *ZPD_IDC_PRESET_CHOICE_PAPERSIZE\n"
+      "*OpenUI *ZPD_Tray1PaperSize:\n"
+      "*StringValue\n");
+  ASSERT_NE(image, nullptr);
+  // The Identity node came before the item it names, so it has no type to read the paper list
+  // under: it keeps no values rather than pointing at records its type does not have.
+  auto nodes = Nodes(*image);
+  ASSERT_EQ(nodes.size(), 3u);
+  EXPECT_EQ(nodes[0].U16(image_node::kItemId), 10175);
+  EXPECT_EQ(image->Ref(nodes[0].at + image_node::kValues), 0u);
+  EXPECT_NE(image->Ref(nodes[1].at + image_node::kValues), 0u);  // the paper list itself
+}
+
 TEST_F(ModelImageTest, RecordsAndTextsArePackedWithoutGaps) {
   auto image = Image(
       "*OpenUI *ZPD_IDC_PRESET_CHOICE_SOURCETRAY: PickSlot\n"

@@ -139,15 +139,21 @@ uint64_t ImageWriter::WriteValues(const ModelNode& node) {
 
 void ImageWriter::WriteNodes() {
   // The stored order: variant and Identity nodes first, the later declared first, then the
-  // other nodes in declaration order. The keys are the symbols whose values those nodes share.
+  // other nodes in declaration order. The keys are the symbols whose values those nodes share;
+  // each holds the values written for the first node of the symbol that had any, and that node's
+  // type, which tells what records they are.
+  struct Shared {
+    uint64_t values = 0;
+    uint16_t type = 0;
+  };
   std::vector<const ModelNode*> order;
-  std::map<uint16_t, uint64_t> shared_values;
+  std::map<uint16_t, Shared> shared_values;
   for (auto it = state_.nodes.rbegin(); it != state_.nodes.rend(); ++it) {
     const ModelNode& node = **it;
     if (node.variant == 0) continue;
     order.push_back(&node);
     uint16_t key = (node.ui_type & kUiIdentity) != 0 ? node.variant : node.symbol;
-    shared_values.emplace(key, 0);
+    shared_values.emplace(key, Shared{});
   }
   for (const auto& node : state_.nodes) {
     if (node->variant == 0) order.push_back(node.get());
@@ -160,12 +166,14 @@ void ImageWriter::WriteNodes() {
     uint64_t values = 0;
     if (node.variant == 0) {
       values = WriteValues(node);
-      if (auto key = shared_values.find(node.symbol); key != shared_values.end() && key->second == 0) {
-        key->second = values;
+      if (auto key = shared_values.find(node.symbol); key != shared_values.end() && key->second.values == 0) {
+        key->second = {values, ModelMaskedType(node.ui_type)};
       }
     } else if (!node.values->empty()) {
       uint16_t key = (node.ui_type & kUiIdentity) != 0 ? node.variant : node.symbol;
-      values = shared_values[key];
+      // Values of another type would be read as records they are not: an Identity node declared
+      // before the item it names has no type of its own to share them under.
+      if (const Shared& shared = shared_values[key]; shared.type == ModelMaskedType(node.ui_type)) values = shared.values;
     }
     uint64_t command = 0;
     if (node.command) {
