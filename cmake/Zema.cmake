@@ -19,6 +19,10 @@ function(zema_add_test_dir name dir)
   endif()
   add_executable(${name} ${sources})
   zema_target_defaults(${name})
+  # The test code is calls and checks: it compiles without optimisation, which makes the test
+  # executables, most of the build, several times faster to build. The code under test keeps
+  # the build's own optimisation.
+  target_compile_options(${name} PRIVATE -O0)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # Where the tests find the built package and the source tree's data.
