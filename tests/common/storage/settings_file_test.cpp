@@ -65,7 +65,8 @@ TEST_F(SettingsFileTest, ASavedFileLoadsIntoAnotherPrinterAndHoldsNoSecret) {
   ASSERT_EQ(SettingsFileSave(printer_, kFile, 0, from), 1);
   EXPECT_NE(File().find("[ORVEN pelora TK H3210 ZEMA]"), std::string::npos);
   for (const auto& entry : std::filesystem::recursive_directory_iterator(machine_.root())) {
-    if (!entry.is_regular_file()) continue;
+    // The links to the system components lead out of the machine, to the winsim library.
+    if (entry.is_symlink() || !entry.is_regular_file()) continue;
     std::ifstream in(entry.path(), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     for (const std::u16string& secret : secrets) {

@@ -41,11 +41,12 @@ class NoRoom {
   void (*signal_)(int) = nullptr;
 };
 
-// Every file under the root with its contents.
+// Every file under the root with its contents. The links to the system components lead out of
+// the machine to the winsim library itself, which is no store.
 std::map<std::string, std::string> Snapshot(const std::filesystem::path& root) {
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    if (!entry.is_regular_file()) continue;
+    if (entry.is_symlink() || !entry.is_regular_file()) continue;
     std::ifstream in(entry.path(), std::ios::binary);
     files[entry.path().string()] = std::string(std::istreambuf_iterator<char>(in), {});
   }
