@@ -75,7 +75,9 @@ IniDocument IniDocument::Parse(std::string_view bytes) {
     doc.bom_.assign(bytes.substr(0, 2));
     bytes.remove_prefix(2);
   }
-  for (std::string_view raw : doc.utf16_ ? SplitUtf16(bytes) : SplitAnsi(bytes)) {
+  const auto raws = doc.utf16_ ? SplitUtf16(bytes) : SplitAnsi(bytes);
+  doc.lines_.reserve(raws.size());
+  for (std::string_view raw : raws) {
     Line line;
     line.raw.assign(raw);
     line.text = doc.utf16_ ? DecodeUtf16(raw) : AnsiToWide(raw, doc.code_page_);
