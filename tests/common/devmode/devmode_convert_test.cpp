@@ -38,6 +38,20 @@ TEST_F(DevmodeTest, ConvertTakesAForeignPublicPartAndRefusesItsPrivatePart) {
   EXPECT_EQ(DevmodeConvert(Own().data(), copy.data()), 1236);
 }
 
+TEST_F(DevmodeTest, ACopyNeverTakesTheAreaBasesOfItsSource) {
+  // A private part of this driver too short to be whole, and one whole: both carry bases that
+  // would put the work areas past the working image.
+  for (std::uint16_t extra : {std::uint16_t{200}, std::uint16_t{1016}}) {
+    SCOPED_TRACE(extra);
+    auto source = Own();
+    WriteU16(source.data(), dm::kDriverExtra, extra);
+    for (std::uint32_t base : {361u, 363u, 365u}) WriteU16(source.data(), base, 0xCBD4);
+    auto target = Own();
+    EXPECT_EQ(DevmodeCopy(source.data(), target.data()), 220 + extra);
+    EXPECT_EQ(std::memcmp(target.data() + 361, Working() + 361, 6), 0);
+  }
+}
+
 TEST_F(DevmodeTest, ConvertModesAnswerTheExactSizes) {
   const auto in = Own();
   std::vector<std::uint8_t> out(1300, 0xEE);

@@ -14,7 +14,7 @@ namespace {
 // Where the private header keeps the area bases, from the start of the private part. A private
 // part behind a 188-byte public part has its header that much earlier in the buffer: the bases
 // are written there, never at the 220-byte layout's offsets, which would land on item bytes.
-constexpr std::uint32_t kAreaBasesInPrivate = 361 - 220;
+constexpr std::uint32_t kAreaBasesInPrivate = 361 - 220, kAreaBasesBytes = 6;
 
 bool HasHeader(const std::uint8_t* d) { return DmSize(d) >= dm::kHeaderBytes; }
 
@@ -38,11 +38,14 @@ void CopyPublic(const std::uint8_t* s, std::uint8_t* t) {
   WriteU16(t, dm::kSpecVersion, version);
 }
 
-// The private part: the smaller dmDriverExtra from behind each public part.
+// The private part: the smaller dmDriverExtra from behind each public part. The area bases say
+// where a working image keeps its item areas, which no source may set: whatever of the source's
+// came along is stamped over, a shorter private part's too.
 std::uint32_t CopyPrivate(const std::uint8_t* s, std::uint8_t* t) {
   const std::uint32_t length = std::min(DmDriverExtra(s), DmDriverExtra(t));
   std::memmove(t + DmSize(t), s + DmSize(s), length);
-  if (length == DevmodeGetPrivateSize()) StampAreaBasesOfPrivate(t);
+  if (length > kAreaBasesInPrivate && DmDriverExtra(t) >= kAreaBasesInPrivate + kAreaBasesBytes)
+    StampAreaBasesOfPrivate(t);
   return length;
 }
 

@@ -14,7 +14,6 @@
 #include "context/sys_services.h"
 #include "devmode/devmode_convert.h"
 #include "devmode/devmode_merge.h"
-#include "devmode/private_devmode.h"
 #include "devmode/public_layout.h"
 #include "entry/install_progress.h"
 #include "events/event_printer.h"
@@ -97,7 +96,6 @@ int TakeServerDevmode(const char16_t* printer_name, DriverContext* context, std:
     case 1: {
       DWORD working_size = size;
       if (DevmodeConvertCore(printer_name, server.get(), working, &working_size, CDM_CONVERT) != 1) break;
-      DevmodeStampAreaOffsets(working);  // as the server sent them, not as the working image lies
       DevmodeUpgradeVersion(server.get(), context);
       DevmodeValidateAndMerge(context, nullptr, kMergeConversionFlags);
       std::memcpy(output, working, size);
@@ -189,12 +187,7 @@ int ConvertInstalled(const char16_t* printer_name, const std::uint8_t* input, st
     stamp = kStampPackage;
   } else if (version == 1) {
     if (local) InstallRefreshModelListIni(context);
-    if (output) {
-      DevmodeCopy(output, working);
-      // The copy brings the caller's bytes where the working devmode keeps the bases of its
-      // item areas; every item written from here on is addressed through them.
-      DevmodeStampAreaOffsets(working);
-    }
+    if (output) DevmodeCopy(output, working);
     InstallApplyFirstRunDefaults(context, 0x1000);
     ModuleRequestDeferredLoad(context);
     SaveCustomFunctions(handle, context);
