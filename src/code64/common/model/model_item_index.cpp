@@ -22,6 +22,8 @@ static_assert(ImageItemSlotOffset(1630) + 8 <= kImageHeaderSize);
 
 constexpr int kLargestNodeId = ImageItemTransacts::kLargestNodeId;
 
+bool HasTransacts(ImageRecord node) { return static_cast<bool>(node.Follow(kRule).Follow(image_rule::kTransacts)); }
+
 }  // namespace
 
 struct ImageItemIndex {
@@ -38,7 +40,7 @@ struct ImageItemIndex {
   std::vector<uint64_t> with_transacts;
 
   void NoteTransacts(int item_id, ImageRecord node) {
-    if (node.Follow(kRule).Follow(image_rule::kTransacts)) with_transacts[item_id / 64] |= uint64_t{1} << (item_id % 64);
+    if (HasTransacts(node)) with_transacts[item_id / 64] |= uint64_t{1} << (item_id % 64);
   }
 
   const Other* Find(int item_id) const {
@@ -153,11 +155,10 @@ ImageItemTransacts::ImageItemTransacts(const ModelImage* image) : image_(image),
   if (index != nullptr) bits_ = index->with_transacts.data();
 }
 
-bool ModelImageItemHasTransacts(int item_id, const ModelImage* image) {
-  if (image == nullptr || item_id <= 0 || item_id > kLargestNodeId) return false;
-  if (const ImageItemIndex* index = image->ItemIndex())
-    return (index->with_transacts[item_id / 64] >> (item_id % 64) & 1) != 0;
-  return static_cast<bool>(ModelImageGetItemNode(item_id, image).Follow(kRule).Follow(image_rule::kTransacts));
+bool ImageItemTransacts::LookedUp(int item_id) const {
+  return image_ != nullptr && HasTransacts(ModelImageGetItemNode(item_id, image_));
 }
+
+bool ModelImageItemHasTransacts(int item_id, const ModelImage* image) { return ImageItemTransacts(image).Of(item_id); }
 
 }  // namespace zema

@@ -56,14 +56,17 @@ class ImageItemTransacts {
  public:
   explicit ImageItemTransacts(const ModelImage* image);
   bool Of(int item_id) const {
-    if (bits_ == nullptr) return ModelImageItemHasTransacts(item_id, image_);
-    return item_id > 0 && item_id <= kLargestNodeId && (bits_[item_id / 64] >> (item_id % 64) & 1) != 0;
+    if (item_id <= 0 || item_id > kLargestNodeId) return false;
+    return bits_ != nullptr ? (bits_[item_id / 64] >> (item_id % 64) & 1) != 0 : LookedUp(item_id);
   }
 
   // Node ids are 16 bits wide: a larger id has no node.
   static constexpr int kLargestNodeId = 0xFFFF;
 
  private:
+  // The answer from the id's node itself, for an image that has no index.
+  bool LookedUp(int item_id) const;
+
   const ModelImage* image_;
   const uint64_t* bits_;
 };
