@@ -15,6 +15,7 @@
 #include "devmode/devmode_merge.h"
 #include "items/field_checks.h"
 #include "items/item_access.h"
+#include "items/item_ids.h"
 #include "items/item_helpers.h"
 #include "items/item_seams.h"
 #include "model/model_lookup.h"
@@ -36,7 +37,6 @@ constexpr int kItemFields = 6;
 constexpr int kItemPaperSize = 8;
 constexpr int kItemIcmMethod = 27, kItemIcmIntent = 28;
 constexpr int kItemUiModeChange = 36;
-constexpr int kItemPresetNo = 37;
 constexpr int kItemOutPaperSize = 46;
 constexpr int kItemWatermarkId = 118;
 constexpr int kItemAdjustMode = 128;
@@ -96,7 +96,7 @@ void AfterPlainLoad(DriverContext* context, PrinterNameSlot& slot, bool model_le
   if (const std::int32_t set = ItemGetActiveUserMacro(context); set != -1) UserListSaveQuality(context, set);
   if (model_level) slot.Set(DriverName(context));
 
-  ItemSetValue(context, kItemPresetNo, 255);
+  ItemSetValue(context, item::zdmPresetNo, 255);
   const bool ui_mode_change = ItemGetValue(context, kItemUiModeChange, nullptr) == 1;
   if (ui_mode_change) ItemSetValue(context, kItemUiModeChange, 0);
   InstallApplyLocaleCountry(context);

@@ -10,6 +10,7 @@
 #include "context/context_open.h"
 #include "context/driver_context.h"
 #include "items/item_access.h"
+#include "items/item_ids.h"
 #include "items/item_helpers.h"
 #include "modules/module_registry.h"
 #include "storage/ini_access.h"
@@ -25,7 +26,6 @@
 namespace zema {
 namespace {
 
-constexpr int kItemPresetNo = 37;
 constexpr int kItemLockInfo = 10386;
 constexpr int kFirstFontItem = 10004, kLastFontItem = 10009;
 constexpr int kItemsOfPlainFiles = 1336;
@@ -173,7 +173,7 @@ int SettingsFileTransferItems(HANDLE printer, const char16_t* path, std::uint32_
       // A key the file lacks is a failed read; an empty value is a read that leaves the item.
       result = 0;
     }
-    if (flags == kZstRead && id == kItemPresetNo) ItemDescSetValue(context, item, 255);
+    if (flags == kZstRead && id == item::zdmPresetNo) ItemDescSetValue(context, item, 255);
   }
   // An older file of this generation is brought up to the model's version once its values are in.
   if (!writing && header.convert_from) ModelRunConvertScript(header.convert_from, header.convert_to, context);
