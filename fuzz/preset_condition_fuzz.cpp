@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "context/context_basic.h"
-#include "context/core_variant.h"
+#include "library/core_variant.h"
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
-#include "context/model_tables.h"
+#include "tables/model_tables.h"
 #include "items/item_access.h"
 #include "model/model_image.h"
 #include "model/model_lookup.h"

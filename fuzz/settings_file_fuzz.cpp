@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "context/context_basic.h"
-#include "context/core_variant.h"
+#include "library/core_variant.h"
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
-#include "context/library_attach.h"
+#include "library/attach.h"
 #include "items/item_helpers.h"
 #include "storage/settings_file.h"
 #include "winsim/testing.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "context/core_variant.h"
-#include "context/library_attach.h"
+#include "library/core_variant.h"
+#include "library/attach.h"
 #include "winsim/testing.h"
 #include "winsim/win32.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "commands.h"
-#include "context/library_attach.h"
+#include "library/attach.h"
 #include "model/model_cache.h"
 #include "model/model_parse.h"
 #include "model/model_reader.h"

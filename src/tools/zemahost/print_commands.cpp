@@ -9,7 +9,7 @@
 #include "commands.h"
 #include "context/context_open.h"
 #include "context/devmode_sizes.h"
-#include "context/library_attach.h"
+#include "library/attach.h"
 #include "items/item_access.h"
 #include "winsim/ddi.h"
 #include "winsim/gdi.h"

@@ -13,7 +13,7 @@
 #include "../driver_machine.h"
 #include "context/context_open.h"
 #include "context/driver_context.h"
-#include "context/sys_services.h"
+#include "system/services.h"
 
 namespace zema {
 namespace {

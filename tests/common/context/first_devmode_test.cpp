@@ -12,12 +12,12 @@
 #include "context/context_open.h"
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
-#include "context/fixed_tables.h"
+#include "tables/fixed_tables.h"
 #include "devmode/devmode_merge.h"
 #include "devmode/private_devmode.h"
 #include "items/item_access.h"
 #include "model/model_lookup.h"
-#include "resource_fixture.h"
+#include "../resource_fixture.h"
 
 namespace zema {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "../driver_machine.h"
 #include "context/context_open.h"
-#include "context/core_variant.h"
+#include "library/core_variant.h"
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
 #include "devmode/public_layout.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../model/image_context_fixture.h"
-#include "context/model_tables.h"
+#include "tables/model_tables.h"
 #include "items/item_helpers.h"
 #include "model/control_state.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../model/image_context_fixture.h"
-#include "context/core_variant.h"
+#include "library/core_variant.h"
 #include "items/builtin_items.h"
 #include "items/field_checks.h"
 #include "items/item_checks.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "context/model_tables.h"
+#include "tables/model_tables.h"
 #include "image_context_fixture.h"
 #include "model/control_state.h"
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "context/context_basic.h"
-#include "context/core_variant.h"
+#include "library/core_variant.h"
 #include "context/driver_context.h"
 #include "items/item_access.h"
 #include "model/model_cache.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "context/fixed_tables.h"
+#include "tables/fixed_tables.h"
 #include "image_context_fixture.h"
 #include "model/model_lookup.h"
 #include "model/model_vocabulary.h"

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "context/model_tables.h"
+#include "tables/model_tables.h"
 #include "model/model_parse.h"
 #include "model_test_support.h"
 

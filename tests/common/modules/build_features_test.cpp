@@ -2,7 +2,7 @@
 
 #include "context/context_basic.h"
 #include "context/driver_context.h"
-#include "context/model_tables.h"
+#include "tables/model_tables.h"
 #include "modules/build_features.h"
 
 namespace zema {

@@ -6,7 +6,7 @@
 #include "context/context_basic.h"
 #include "context/driver_context.h"
 #include "clients/page_services.h"
-#include "context/memory.h"
+#include "system/memory.h"
 #include "items/item_access.h"
 #include "modules/module_registry.h"
 #include "winsim/testing.h"

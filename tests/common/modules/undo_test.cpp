@@ -6,7 +6,7 @@
 #include "context/context_basic.h"
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
-#include "context/memory.h"
+#include "system/memory.h"
 #include "items/item_access.h"
 #include "modules/module_registry.h"
 #include "modules/undo.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "context/fixed_tables.h"
+#include "tables/fixed_tables.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
 #include "storage/admin_locks.h"

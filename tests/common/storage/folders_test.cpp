@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "context/sys_services.h"
+#include "system/services.h"
 #include "storage/printer_data.h"
 #include "storage_fixture.h"
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "context/memory.h"
+#include "system/memory.h"
 #include "context/open_memo.h"
-#include "context/sys_services.h"
+#include "system/services.h"
 #include "items/item_access.h"
 #include "storage/printer_data.h"
 #include "storage_fixture.h"

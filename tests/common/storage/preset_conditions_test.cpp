@@ -5,7 +5,7 @@
 #include <string>
 
 #include "../model/image_context_fixture.h"
-#include "context/model_tables.h"
+#include "tables/model_tables.h"
 #include "model/model_lookup.h"
 #include "model/rule_eval.h"
 #include "winsim/win32.h"

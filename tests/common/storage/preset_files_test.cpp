@@ -11,7 +11,7 @@
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
 #include "context/model_record.h"
-#include "context/sys_services.h"
+#include "system/services.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
 #include "storage/folders.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "context/context_open.h"
-#include "context/core_variant.h"
+#include "library/core_variant.h"
 #include "context/devmode_sizes.h"
 #include "devmode/byte_fields.h"
 #include "items/item_access.h"

@@ -7,7 +7,7 @@
 
 #include "context/context_open.h"
 #include "context/driver_context.h"
-#include "context/res_strings.h"
+#include "resources/strings.h"
 #include "items/item_access.h"
 #include "storage/folders.h"
 #include "storage/ini_access.h"

@@ -11,7 +11,7 @@
 #include "api/api_handles.h"
 #include "caps/caps_builders.h"
 #include "context/driver_context.h"
-#include "context/model_tables.h"
+#include "tables/model_tables.h"
 #include "items/item_access.h"
 #include "items/selectable_values.h"
 

@@ -14,8 +14,8 @@
 #include "context/context_open.h"
 #include "items/control_lookup.h"
 #include "context/driver_context.h"
-#include "context/memory.h"
-#include "context/model_tables.h"
+#include "system/memory.h"
+#include "tables/model_tables.h"
 #include "items/item_access.h"
 
 namespace zema::testing {

@@ -4,7 +4,7 @@
 #include "context/context_parts.h"
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
-#include "context/memory.h"
+#include "system/memory.h"
 #include "devmode/byte_fields.h"
 #include "devmode/private_devmode.h"
 

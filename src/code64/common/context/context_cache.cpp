@@ -4,8 +4,8 @@
 #include "context/context_open.h"
 #include "context/context_parts.h"
 #include "context/driver_context.h"
-#include "context/memory.h"
-#include "context/sys_services.h"
+#include "system/memory.h"
+#include "system/services.h"
 #include "items/item_access.h"
 
 namespace zema {

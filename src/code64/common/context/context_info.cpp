@@ -4,11 +4,11 @@
 
 #include "context/context_open.h"
 #include "context/driver_context.h"
-#include "context/fixed_tables.h"
-#include "context/memory.h"
+#include "tables/fixed_tables.h"
+#include "system/memory.h"
 #include "context/model_record.h"
-#include "context/res_languages.h"
-#include "context/sys_services.h"
+#include "resources/languages.h"
+#include "system/services.h"
 #include "items/item_access.h"
 
 namespace zema {

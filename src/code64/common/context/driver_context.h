@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "context/model_tables.h"
+#include "tables/model_tables.h"
 #include "items/model_item.h"
 #include "winsim/win32.h"
 

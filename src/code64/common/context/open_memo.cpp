@@ -3,8 +3,8 @@
 #include <atomic>
 #include <string_view>
 
-#include "context/memory.h"
-#include "context/sys_services.h"
+#include "system/memory.h"
+#include "system/services.h"
 
 namespace zema {
 namespace {

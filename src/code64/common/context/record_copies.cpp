@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "context/devmode_sizes.h"
-#include "context/memory.h"
+#include "system/memory.h"
 
 namespace zema {
 namespace {

@@ -5,7 +5,7 @@
 #include "context/context_parts.h"
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
-#include "context/memory.h"
+#include "system/memory.h"
 #include "items/item_access.h"
 
 namespace zema {

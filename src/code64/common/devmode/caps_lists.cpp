@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "context/core_variant.h"
+#include "library/core_variant.h"
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
-#include "context/fixed_tables.h"
+#include "tables/fixed_tables.h"
 #include "context/model_record.h"
-#include "context/model_tables.h"
-#include "context/res_strings.h"
-#include "context/sys_services.h"
+#include "tables/model_tables.h"
+#include "resources/strings.h"
+#include "system/services.h"
 #include "devmode/private_devmode.h"
 #include "devmode/public_fields.h"
 #include "devmode/public_layout.h"

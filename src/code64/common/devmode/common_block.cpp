@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "clients/outside_clients.h"
-#include "context/core_variant.h"
+#include "library/core_variant.h"
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
-#include "context/fixed_tables.h"
-#include "context/library_switches.h"
+#include "tables/fixed_tables.h"
+#include "library/switches.h"
 #include "context/model_record.h"
-#include "context/sys_services.h"
+#include "system/services.h"
 #include "devmode/caps_lists.h"
 #include "devmode/devmode_merge.h"
 #include "devmode/field_apply.h"

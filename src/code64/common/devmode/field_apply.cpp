@@ -5,9 +5,9 @@
 
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
-#include "context/fixed_tables.h"
-#include "context/library_switches.h"
-#include "context/sys_services.h"
+#include "tables/fixed_tables.h"
+#include "library/switches.h"
+#include "system/services.h"
 #include "devmode/paper_items.h"
 #include "devmode/private_devmode.h"
 #include "devmode/public_fields.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "context/core_variant.h"
+#include "library/core_variant.h"
 #include "context/driver_context.h"
 #include "devmode/public_layout.h"
 #include "items/field_checks.h"

@@ -4,8 +4,8 @@
 
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
-#include "context/fixed_tables.h"
-#include "context/library_switches.h"
+#include "tables/fixed_tables.h"
+#include "library/switches.h"
 #include "context/model_record.h"
 #include "devmode/devmode_merge.h"
 #include "devmode/public_layout.h"

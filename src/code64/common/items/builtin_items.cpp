@@ -3,7 +3,7 @@
 #include <array>
 
 #include "context/driver_context.h"
-#include "context/fixed_tables.h"
+#include "tables/fixed_tables.h"
 #include "context/model_record.h"
 #include "items/field_checks.h"
 #include "items/item_checks.h"

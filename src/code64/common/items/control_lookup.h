@@ -2,7 +2,7 @@
 // A null page searches every page in table order; the first match answers.
 #pragma once
 
-#include "context/model_tables.h"
+#include "tables/model_tables.h"
 #include "winsim/types.h"
 
 namespace zema {

@@ -1,6 +1,6 @@
 #include "items/field_checks.h"
 
-#include "context/fixed_tables.h"
+#include "tables/fixed_tables.h"
 #include "items/item_access.h"
 #include "items/item_checks.h"
 #include "items/item_seams.h"

@@ -1,6 +1,6 @@
 #include "items/item_checks.h"
 
-#include "context/core_variant.h"
+#include "library/core_variant.h"
 #include "context/driver_context.h"
 #include "items/item_access.h"
 #include "items/item_seams.h"

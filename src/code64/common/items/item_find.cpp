@@ -1,7 +1,7 @@
 #include <atomic>
 
 #include "context/driver_context.h"
-#include "context/model_tables.h"
+#include "tables/model_tables.h"
 #include "items/item_access.h"
 
 namespace zema {

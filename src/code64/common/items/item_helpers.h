@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "context/fixed_tables.h"
+#include "tables/fixed_tables.h"
 
 namespace zema {
 

@@ -1,7 +1,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "context/fixed_tables.h"
+#include "tables/fixed_tables.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
 #include "items/item_seams.h"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "context/driver_context.h"
-#include "context/res_strings.h"
-#include "context/sys_services.h"
+#include "resources/strings.h"
+#include "system/services.h"
 #include "devmode/byte_fields.h"
 #include "items/control_lookup.h"
 #include "items/item_access.h"

@@ -1,4 +1,4 @@
-#include "context/fixed_tables.h"
+#include "tables/fixed_tables.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
 #include "modules/build_features.h"

@@ -5,7 +5,7 @@
 
 #include "context/driver_context.h"
 #include "context/model_record.h"
-#include "context/model_tables.h"
+#include "tables/model_tables.h"
 #include "items/item_access.h"
 
 namespace zema {

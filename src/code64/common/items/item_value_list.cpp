@@ -2,8 +2,8 @@
 // shows on the other. Items whose options depend on the sheet's orientation keep the landscape
 // options in a second half of their list.
 #include "context/driver_context.h"
-#include "context/fixed_tables.h"
-#include "context/model_tables.h"
+#include "tables/fixed_tables.h"
+#include "tables/model_tables.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
 #include "items/item_seams.h"

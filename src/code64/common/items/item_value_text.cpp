@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "context/res_strings.h"
+#include "resources/strings.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
 #include "items/item_units.h"

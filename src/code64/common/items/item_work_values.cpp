@@ -3,7 +3,7 @@
 #include "context/driver_context.h"
 #include "context/context_open.h"
 #include "context/model_record.h"
-#include "context/sys_services.h"
+#include "system/services.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
 #include "modules/build_features.h"

@@ -5,7 +5,7 @@
 
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
-#include "context/memory.h"
+#include "system/memory.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
 #include "items/item_seams.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "context/keyword_options.h"
+#include "tables/keyword_options.h"
 
 namespace zema {
 

@@ -1,7 +1,7 @@
 #include "model/control_state.h"
 
 #include "context/driver_context.h"
-#include "context/model_tables.h"
+#include "tables/model_tables.h"
 #include "model/model_lookup.h"
 #include "model/rule_eval.h"
 #include "modules/module_registry.h"

@@ -7,7 +7,7 @@
 #include "context/open_memo.h"
 #include "model/model_parse.h"
 #include "model/model_reader.h"
-#include "context/sys_services.h"
+#include "system/services.h"
 #include "winsim/win32.h"
 
 namespace zema {

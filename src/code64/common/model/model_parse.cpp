@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "context/memory.h"
-#include "context/sys_services.h"
+#include "system/memory.h"
+#include "system/services.h"
 #include "model/model_reader.h"
 #include "model/model_statements.h"
 #include "model/model_values.h"

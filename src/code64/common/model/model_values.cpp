@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "context/sys_services.h"
+#include "system/services.h"
 
 namespace zema {
 

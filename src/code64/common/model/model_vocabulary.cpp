@@ -3,7 +3,7 @@
 #include <string>
 
 #include "context/driver_context.h"
-#include "context/model_tables.h"
+#include "tables/model_tables.h"
 
 namespace zema {
 namespace {

@@ -3,9 +3,9 @@
 #include <array>
 #include <vector>
 
-#include "context/core_variant.h"
+#include "library/core_variant.h"
 #include "context/driver_context.h"
-#include "context/fixed_tables.h"
+#include "tables/fixed_tables.h"
 #include "items/item_access.h"
 #include "clients/page_services.h"
 #include "model/model_seams.h"

@@ -2,7 +2,7 @@
 
 #include "clients/outside_clients.h"
 #include "context/driver_context.h"
-#include "context/model_tables.h"
+#include "tables/model_tables.h"
 #include "items/item_access.h"
 
 namespace zema {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "clients/module_services.h"
-#include "context/memory.h"
+#include "system/memory.h"
 #include "items/item_access.h"
 
 namespace zema {

@@ -5,7 +5,7 @@
 #include "clients/module_services.h"
 #include "clients/page_services.h"
 #include "context/driver_context.h"
-#include "context/memory.h"
+#include "system/memory.h"
 #include "storage/user_list_presets.h"
 
 namespace zema {

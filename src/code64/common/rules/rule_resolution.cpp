@@ -2,7 +2,7 @@
 // description carries, so the requested resolution may have to fall back to 600 dpi; an
 // administrator's resolution lock is honoured first.
 #include "context/devmode_sizes.h"
-#include "context/fixed_tables.h"
+#include "tables/fixed_tables.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
 #include "modules/build_features.h"

@@ -5,7 +5,7 @@
 
 #include <span>
 
-#include "context/fixed_tables.h"
+#include "tables/fixed_tables.h"
 #include "devmode/byte_fields.h"
 #include "devmode/public_fields.h"
 #include "items/item_access.h"

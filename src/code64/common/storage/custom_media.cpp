@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "context/fixed_tables.h"
+#include "tables/fixed_tables.h"
 #include "devmode/byte_fields.h"
 #include "items/item_access.h"
 #include "storage/admin_locks.h"

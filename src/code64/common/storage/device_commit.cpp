@@ -7,7 +7,7 @@
 #include "context/context_open.h"
 #include "context/context_parts.h"
 #include "context/driver_context.h"
-#include "context/sys_services.h"
+#include "system/services.h"
 #include "devmode/byte_fields.h"
 #include "devmode/private_devmode.h"
 #include "items/item_access.h"

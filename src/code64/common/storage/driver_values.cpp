@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "context/driver_context.h"
-#include "context/memory.h"
+#include "system/memory.h"
 #include "context/model_record.h"
-#include "context/sys_services.h"
+#include "system/services.h"
 #include "storage/printer_data.h"
 
 namespace zema {

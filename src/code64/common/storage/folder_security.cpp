@@ -9,8 +9,8 @@
 
 #include "clients/outside_clients.h"
 #include "context/driver_context.h"
-#include "context/memory.h"
-#include "context/sys_services.h"
+#include "system/memory.h"
+#include "system/services.h"
 #include "storage/folders.h"
 #include "storage/ini_view.h"
 #include "storage/path_text.h"

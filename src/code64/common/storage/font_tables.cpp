@@ -6,9 +6,9 @@
 #include <cstring>
 #include <memory>
 
-#include "context/core_variant.h"
+#include "library/core_variant.h"
 #include "context/driver_context.h"
-#include "context/memory.h"
+#include "system/memory.h"
 #include "devmode/byte_fields.h"
 #include "items/item_access.h"
 #include "model/model_lookup.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "context/memory.h"
-#include "context/sys_services.h"
+#include "system/memory.h"
+#include "system/services.h"
 #include "storage/folders.h"
 
 namespace zema {

@@ -1,7 +1,7 @@
 // Joins of a name to the machine's folders, and the expansion of the path macros that install
 // and package files use.
 #include "context/driver_context.h"
-#include "context/sys_services.h"
+#include "system/services.h"
 #include "storage/folders.h"
 #include "storage/path_text.h"
 #include "storage/paths.h"

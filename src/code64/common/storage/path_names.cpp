@@ -2,10 +2,10 @@
 #include "context/context_open.h"
 #include "context/context_seams.h"
 #include "context/driver_context.h"
-#include "context/memory.h"
+#include "system/memory.h"
 #include "context/model_record.h"
-#include "context/res_languages.h"
-#include "context/sys_services.h"
+#include "resources/languages.h"
+#include "system/services.h"
 #include "storage/path_text.h"
 #include "storage/paths.h"
 

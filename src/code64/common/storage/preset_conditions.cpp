@@ -2,7 +2,7 @@
 
 #include "context/context_open.h"
 #include "context/driver_context.h"
-#include "context/model_tables.h"
+#include "tables/model_tables.h"
 #include "items/item_access.h"
 #include "model/model_lookup.h"
 #include "model/rule_eval.h"

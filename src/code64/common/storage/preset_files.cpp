@@ -4,9 +4,9 @@
 
 #include "context/context_open.h"
 #include "context/driver_context.h"
-#include "context/memory.h"
+#include "system/memory.h"
 #include "context/model_record.h"
-#include "context/sys_services.h"
+#include "system/services.h"
 #include "modules/undo.h"
 #include "storage/folders.h"
 #include "storage/ini_access.h"

@@ -5,7 +5,7 @@
 
 #include "clients/install_services.h"
 #include "context/driver_context.h"
-#include "context/memory.h"
+#include "system/memory.h"
 #include "storage/folders.h"
 #include "storage/ini_access.h"
 #include "storage/path_text.h"

@@ -2,7 +2,7 @@
 
 #include "context/context_open.h"
 #include "context/driver_context.h"
-#include "context/sys_services.h"
+#include "system/services.h"
 #include "storage/folders.h"
 #include "storage/ini_access.h"
 #include "storage/item_persistence.h"

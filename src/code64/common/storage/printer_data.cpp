@@ -2,9 +2,9 @@
 #include <cstring>
 
 #include "context/driver_context.h"
-#include "context/memory.h"
+#include "system/memory.h"
 #include "context/open_memo.h"
-#include "context/sys_services.h"
+#include "system/services.h"
 #include "storage/folders.h"
 #include "storage/ini_access.h"
 #include "storage/path_text.h"

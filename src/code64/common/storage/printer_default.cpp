@@ -5,9 +5,9 @@
 
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
-#include "context/memory.h"
+#include "system/memory.h"
 #include "context/open_memo.h"
-#include "context/sys_services.h"
+#include "system/services.h"
 #include "devmode/byte_fields.h"
 #include "devmode/private_devmode.h"
 #include "storage/printer_data.h"

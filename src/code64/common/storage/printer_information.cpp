@@ -7,7 +7,7 @@
 #include "context/context_open.h"
 #include "context/driver_context.h"
 #include "context/model_record.h"
-#include "context/sys_services.h"
+#include "system/services.h"
 #include "items/item_access.h"
 #include "modules/build_features.h"
 #include "storage/admin_locks.h"

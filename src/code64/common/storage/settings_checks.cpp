@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <string_view>
 
-#include "context/core_variant.h"
+#include "library/core_variant.h"
 #include "context/driver_context.h"
 #include "context/model_record.h"
-#include "context/res_messages.h"
-#include "context/res_strings.h"
+#include "resources/messages.h"
+#include "resources/strings.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
 #include "storage/admin_locks.h"

@@ -1,7 +1,7 @@
 // Where settings files live: the shared client folder, the settings folder, the per-user folder
 // and the user's profile folder, for a context, a printer handle or a handle with its record.
 #include "context/driver_context.h"
-#include "context/sys_services.h"
+#include "system/services.h"
 #include "storage/folders.h"
 #include "storage/path_text.h"
 #include "storage/paths.h"

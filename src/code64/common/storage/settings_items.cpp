@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "context/driver_context.h"
-#include "context/fixed_tables.h"
+#include "tables/fixed_tables.h"
 #include "items/item_access.h"
 #include "modules/build_features.h"
 #include "modules/module_registry.h"

@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "context/context_open.h"
-#include "context/core_variant.h"
+#include "library/core_variant.h"
 #include "context/driver_context.h"
-#include "context/memory.h"
-#include "context/res_messages.h"
-#include "context/sys_services.h"
+#include "system/memory.h"
+#include "resources/messages.h"
+#include "system/services.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
 #include "modules/undo.h"

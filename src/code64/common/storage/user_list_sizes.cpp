@@ -3,7 +3,7 @@
 // the same layout. The slots of a context are loaded once, inside one undo level, so that the
 // working settings are as before when the walk ends.
 #include "context/driver_context.h"
-#include "context/res_strings.h"
+#include "resources/strings.h"
 #include "items/item_access.h"
 #include "modules/undo.h"
 #include "storage/ini_access.h"

@@ -3,7 +3,7 @@
 // moves between a slot and the custom-size items (938-942 for the output paper, 943-947 for the
 // input paper, the four slot items 1152 + 4 x slot of each named size).
 #include "context/driver_context.h"
-#include "context/res_strings.h"
+#include "resources/strings.h"
 #include "items/item_access.h"
 #include "items/item_units.h"
 #include "storage/user_lists.h"

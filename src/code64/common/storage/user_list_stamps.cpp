@@ -3,7 +3,7 @@
 // says how many there are. Entry 256 is the settings API's own scratch entry: it is stored like
 // the others and never counted. The driver INI holds the defaults in the same layout.
 #include "context/driver_context.h"
-#include "context/fixed_tables.h"
+#include "tables/fixed_tables.h"
 #include "items/item_access.h"
 #include "modules/undo.h"
 #include "storage/ini_access.h"

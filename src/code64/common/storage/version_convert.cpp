@@ -6,7 +6,7 @@
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
 #include "context/model_record.h"
-#include "context/model_tables.h"
+#include "tables/model_tables.h"
 #include "devmode/byte_fields.h"
 #include "items/item_access.h"
 #include "model/rule_eval.h"

@@ -6,7 +6,7 @@
 
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
-#include "context/memory.h"
+#include "system/memory.h"
 #include "status/status_table.h"
 
 namespace zema {

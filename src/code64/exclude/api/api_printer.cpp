@@ -4,7 +4,7 @@
 
 #include "context/driver_context.h"
 #include "context/model_record.h"
-#include "context/sys_services.h"
+#include "system/services.h"
 #include "storage/ini_access.h"
 #include "winsim/spooler.h"
 

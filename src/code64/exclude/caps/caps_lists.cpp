@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "caps/caps_builders.h"
-#include "context/model_tables.h"
+#include "tables/model_tables.h"
 #include "items/selectable_values.h"
 #include "model/model_lookup.h"
 #include "model/rule_eval.h"

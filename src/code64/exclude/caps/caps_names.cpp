@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "caps/caps_builders.h"
-#include "context/res_strings.h"
-#include "context/sys_services.h"
+#include "resources/strings.h"
+#include "system/services.h"
 #include "items/item_access.h"
 #include "items/item_value_text.h"
 #include "model/model_lookup.h"

@@ -1,7 +1,7 @@
 // Whether a setting, an option of it or a control is offered to the caller now.
 #include "caps/caps_builders.h"
-#include "context/fixed_tables.h"
-#include "context/model_tables.h"
+#include "tables/fixed_tables.h"
+#include "tables/model_tables.h"
 #include "items/control_lookup.h"
 #include "items/item_helpers.h"
 #include "model/model_lookup.h"

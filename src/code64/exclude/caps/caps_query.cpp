@@ -10,7 +10,7 @@
 #include "caps/caps_builders.h"
 #include "context/context_open.h"
 #include "context/devmode_sizes.h"
-#include "context/sys_services.h"
+#include "system/services.h"
 #include "modules/build_features.h"
 
 namespace zema {

@@ -3,7 +3,7 @@
 
 #include "constraint/exc_exports.h"
 #include "constraint/exc_hand_out.h"
-#include "context/sys_services.h"
+#include "system/services.h"
 #include "pjl/pjl_apply.h"
 #include "pjl/pjl_line.h"
 #include "resolve/constraint_object.h"

@@ -1,6 +1,6 @@
 // The library entry of zemaexc: the settings core is attached as the settings-API variant when
 // the process loads the library and detached when it unloads it.
-#include "context/library_attach.h"
+#include "library/attach.h"
 #include "winsim/export.h"
 #include "winsim/modules.h"
 

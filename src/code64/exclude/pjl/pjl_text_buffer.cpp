@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "context/memory.h"
+#include "system/memory.h"
 
 namespace zema {
 namespace {

@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "context/driver_context.h"
-#include "context/sys_services.h"
+#include "system/services.h"
 #include "items/item_access.h"
 #include "model/model_lookup.h"
 

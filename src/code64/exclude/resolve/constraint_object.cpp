@@ -5,8 +5,8 @@
 
 #include "clients/outside_clients.h"
 #include "context/context_open.h"
-#include "context/memory.h"
-#include "context/sys_services.h"
+#include "system/memory.h"
+#include "system/services.h"
 #include "storage/printer_data.h"
 #include "winsim/spooler.h"
 

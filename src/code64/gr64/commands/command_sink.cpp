@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "commands/command_text.h"
-#include "context/sys_services.h"
+#include "system/services.h"
 #include "winsim/text.h"
 
 namespace zema {

@@ -1,6 +1,6 @@
 // The exports of zemagr.dll: DllMain, the driver-information query and the DDI handshake.
 // Everything else is reached through the DDI table.
-#include "context/library_attach.h"
+#include "library/attach.h"
 #include "entry/gr_entries.h"
 #include "entry/gr_globals.h"
 #include "winsim/export.h"

@@ -1,6 +1,6 @@
 // The exports of zemaui.dll. Each keeps its Windows contract and hands the work to its room; no
 // exception leaves an export.
-#include "context/library_attach.h"
+#include "library/attach.h"
 #include "entry/ui_globals.h"
 #include "events/printer_events.h"
 #include "sheets/sheet_entries.h"

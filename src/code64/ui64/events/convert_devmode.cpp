@@ -10,8 +10,8 @@
 
 #include "context/context_open.h"
 #include "context/devmode_sizes.h"
-#include "context/memory.h"
-#include "context/sys_services.h"
+#include "system/memory.h"
+#include "system/services.h"
 #include "devmode/devmode_convert.h"
 #include "devmode/devmode_merge.h"
 #include "devmode/public_layout.h"

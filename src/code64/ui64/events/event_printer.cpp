@@ -1,8 +1,8 @@
 #include "events/event_printer.h"
 
 #include "context/context_open.h"
-#include "context/memory.h"
-#include "context/sys_services.h"
+#include "system/memory.h"
+#include "system/services.h"
 #include "install/install_seams.h"
 #include "storage/ini_access.h"
 #include "storage/paths.h"

@@ -5,7 +5,7 @@
 
 #include "clients/outside_clients.h"
 #include "context/context_open.h"
-#include "context/sys_services.h"
+#include "system/services.h"
 #include "entry/entry_frame.h"
 #include "entry/install_progress.h"
 #include "events/event_printer.h"

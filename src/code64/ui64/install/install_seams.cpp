@@ -5,7 +5,7 @@
 
 #include "context/context_open.h"
 #include "context/devmode_sizes.h"
-#include "context/sys_services.h"
+#include "system/services.h"
 #include "storage/ini_access.h"
 #include "storage/printer_data.h"
 

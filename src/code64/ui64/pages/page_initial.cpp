@@ -3,9 +3,9 @@
 #include <string>
 
 #include "context/driver_context.h"
-#include "context/model_tables.h"
-#include "context/res_strings.h"
-#include "context/sys_services.h"
+#include "tables/model_tables.h"
+#include "resources/strings.h"
+#include "system/services.h"
 #include "items/control_lookup.h"
 #include "items/item_access.h"
 #include "items/item_units.h"

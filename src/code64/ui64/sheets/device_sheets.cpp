@@ -4,7 +4,7 @@
 #include "clients/outside_clients.h"
 #include "context/context_open.h"
 #include "context/driver_context.h"
-#include "context/sys_services.h"
+#include "system/services.h"
 #include "devmode/devmode_merge.h"
 #include "devmode/private_devmode.h"
 #include "entry/entry_frame.h"

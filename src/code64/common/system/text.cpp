@@ -1,0 +1,84 @@
+// Text conversion between the machine's ANSI code page and UTF-16 with the truncation rules the
+// fixed-width fields of the settings rely on.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "system/services.h"
+
+namespace zema {
+
+char16_t* SysAnsiToWide(char16_t* buffer, const char* text, int size) {
+  if (!buffer || !text) return buffer;
+  if (size < 1) size = lstrlenA(text) + 1;
+  const int needed = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+  std::vector<char16_t> wide(needed > 0 ? needed : 1, u'\0');
+  if (needed > 0) MultiByteToWideChar(CP_ACP, 0, text, -1, reinterpret_cast<LPWSTR>(wide.data()), needed);
+  const int count = static_cast<int>(wide.size()) < size ? static_cast<int>(wide.size()) : size;
+  std::memcpy(buffer, wide.data(), count * sizeof(char16_t));
+  buffer[size - 1] = u'\0';
+  return buffer;
+}
+
+char* SysWideToAnsi(char* buffer, const char16_t* text, int size) {
+  if (!buffer || !text) return buffer;
+  const int length = lstrlenW(text);
+  if (size <= 0) size = length + 1;
+  std::memset(buffer, 0, size);
+  // No ANSI code page takes more than three bytes for a UTF-16 unit, so a text of an item's
+  // length converts in one call on the stack.
+  char local[3 * 1026];
+  std::vector<char> heap;
+  char* ansi = local;
+  int needed = 0;
+  if (length < static_cast<int>(sizeof local / 3)) {
+    needed = WideCharToMultiByte(CP_ACP, 0, text, -1, local, static_cast<int>(sizeof local), nullptr, nullptr);
+  } else {
+    needed = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (needed > 0) {
+      heap.resize(needed);
+      ansi = heap.data();
+      WideCharToMultiByte(CP_ACP, 0, text, -1, ansi, needed, nullptr, nullptr);
+    }
+  }
+  if (needed <= 0) return buffer;
+  // Cut at a character boundary: a double-byte character either fits whole or is left out. No
+  // byte below 0x80 opens one.
+  int kept = needed <= size ? needed : 0;
+  while (kept < needed) {
+    const auto byte = static_cast<BYTE>(ansi[kept]);
+    const int width = byte >= 0x80 && IsDBCSLeadByte(byte) && kept + 1 < needed ? 2 : 1;
+    if (kept + width > size) break;
+    kept += width;
+  }
+  std::memcpy(buffer, ansi, kept);
+  return buffer;
+}
+
+std::u16string SysAnsiToWideText(std::string_view text) {
+  const std::string terminated(text.substr(0, text.find('\0')));
+  const int needed = MultiByteToWideChar(CP_ACP, 0, terminated.c_str(), -1, nullptr, 0);
+  if (needed <= 1) return {};
+  std::u16string wide(static_cast<std::size_t>(needed), u'\0');
+  MultiByteToWideChar(CP_ACP, 0, terminated.c_str(), -1, reinterpret_cast<LPWSTR>(wide.data()), needed);
+  wide.resize(static_cast<std::size_t>(needed) - 1);
+  return wide;
+}
+
+std::u16string_view SysWideView(const char16_t* text) {
+  return text ? std::u16string_view(text, static_cast<std::size_t>(lstrlenW(text))) : std::u16string_view();
+}
+
+bool SysEqualNoCase(std::u16string_view a, std::u16string_view b) {
+  // CharUpperW turns one character held in the low word of its argument.
+  auto upper = [](char16_t c) {
+    return static_cast<char16_t>(reinterpret_cast<UINT_PTR>(CharUpperW(reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(c)))));
+  };
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (upper(a[i]) != upper(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace zema

@@ -1,0 +1,73 @@
+// Tables of the property sheets that the core carries: help topics, owner-drawn sizes, preview
+// picture parts, picture hot spots and the main control of items. The coordinates, sizes and
+// topic paths belong to the UI resource library and the help file; the rows here are the ones the
+// core itself needs, and the sheets' own work fills in the rest.
+#include "tables/fixed_tables.h"
+
+namespace zema {
+namespace {
+
+constinit const HelpTopicRow help_topics[] = {
+    {101, u"zemaContext_rtf/IDH_KEY_COM_OK.htm"},
+    {102, u"zemaContext_rtf/IDH_KEY_COM_CANCEL.htm"},
+    {103, u"zemaContext_rtf/IDH_KEY_COM_HELP.htm"},
+    {28005, u"zema_rtf/IDH_TAB_MISC.htm#shiftprint"},
+    {0, nullptr},
+};
+
+constinit const MeasureItemRow measure_items[] = {
+    {2001, 108, 107}, {2009, 16, 14}, {2007, 16, 14}, {2011, 16, 14}, {0, 0, 0},
+};
+
+constinit const PicturePartRow picture_parts[] = {
+    {6001, 0, 0, 0, 0, 108, 91, 0, 0}, {6002, 0, 0, 0, 0, 108, 91, 0, 0},
+    {6003, 0, 0, 0, 0, 108, 91, 0, 0}, {6004, 0, 0, 0, 0, 108, 91, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0},
+};
+
+// Four spots on the paper-source picture (control 2007), two on the output-tray picture (2066).
+constinit const HotspotRow source_hotspots[] = {
+    {2007, 0, 0, 54, 45, 13, 2007, 287, 13260, nullptr},
+    {2007, 54, 0, 108, 45, 13, 2007, 288, 13261, nullptr},
+    {2007, 0, 45, 54, 91, 13, 2007, 295, 13738, nullptr},
+    {2007, 54, 45, 108, 91, 13, 2007, 4, 4, nullptr},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr},
+};
+constinit const HotspotRow output_hotspots[] = {
+    {2066, 0, 0, 108, 45, 53, 2066, 47, 13659, nullptr},
+    {2066, 0, 45, 108, 91, 53, 2066, 48, 13660, nullptr},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr},
+};
+constinit const HotspotRow no_hotspots[] = {{0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr}};
+
+constinit const LanguageRow languages[] = {
+    {0, 0x11, 0, 9, u"jp"},  {1, 0x09, 0, 1, u"us"},  {2, 0x05, 0, 1, u"cz"},  {3, 0x06, 0, 1, u"dn"},
+    {4, 0x07, 0, 1, u"gm"},  {5, 0x0A, 0, 1, u"sp"},  {6, 0x0C, 0, 1, u"fr"},  {7, 0x10, 0, 1, u"it"},
+    {8, 0x0E, 0, 1, u"hn"},  {9, 0x13, 0, 1, u"dt"},  {10, 0x14, 0, 1, u"nw"}, {11, 0x15, 0, 1, u"pl"},
+    {12, 0x16, 0, 1, u"pr"}, {13, 0x0B, 0, 1, u"fn"}, {14, 0x1D, 0, 1, u"sw"}, {16, 0x04, 2, 9, u"cs"},
+    {17, 0x04, 1, 9, u"ct"}, {18, 0x12, 0, 9, u"kr"}, {15, 0x19, 0, 9, u"ru"}, {20, 0x1F, 0, 1, u"tr"},
+    {21, 0x03, 0, 1, u"ca"}, {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, nullptr},
+};
+
+constinit const ItemControlRow item_controls[] = {
+    {13, 1002, 2007}, {54, 1002, 2064},  {53, 1002, 2066},  {8, 1002, 2017},
+    {46, 1002, 2053}, {209, 1002, 2041}, {65, 1042, 2071},  {64, 1042, 2073},
+    {128, 1038, 2633}, {129, 1038, 2635}, {37, 1001, 2001},
+};
+
+}  // namespace
+
+const HelpTopicRow* PageGetHelpTopicTable() { return help_topics; }
+const MeasureItemRow* PageGetMeasureItemTable() { return measure_items; }
+const PicturePartRow* PageGetPicturePartTable() { return picture_parts; }
+const HotspotRow* ModelGetSourceHotspots(int) { return source_hotspots; }
+const HotspotRow* ModelGetOutputHotspots(int) { return output_hotspots; }
+const HotspotRow* ModelGetOutputHotspotsEx(int) { return no_hotspots; }
+const LanguageRow* ModelGetLanguageTable() { return languages; }
+const ItemControlRow* ModelGetItemControlTable() { return item_controls; }
+int ModelGetItemControlCount() { return static_cast<int>(sizeof item_controls / sizeof item_controls[0]); }
+
+// Sub-dialogs 1020 and 1025 only show information; closing them changes nothing.
+bool PageSubDialogMarksChanged(int sub_dialog_id) { return sub_dialog_id != 1020 && sub_dialog_id != 1025; }
+
+}  // namespace zema
