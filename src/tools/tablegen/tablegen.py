@@ -39,7 +39,7 @@ def wide_or_null(text):
 
 
 def name_hash(name):
-    """FNV-1a over the name's bytes, as NameHash in context/name_index.h."""
+    """FNV-1a over the name's bytes, as NameHash in tables/name_index.h."""
     h = 2166136261
     for b in name.encode('ascii'):
         h = ((h ^ b) * 16777619) & 0xFFFFFFFF

@@ -1,3 +1,4 @@
+// The core variant a library sets.
 #include <gtest/gtest.h>
 
 #include "library/core_variant.h"

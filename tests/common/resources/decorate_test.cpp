@@ -1,3 +1,4 @@
+// The decoration of loaded strings with live values: tray names, custom sizes, units and limits.
 #include <gtest/gtest.h>
 
 #include <string>

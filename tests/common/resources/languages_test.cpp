@@ -1,3 +1,4 @@
+// The language table and the display language a context chooses.
 #include "resources/languages.h"
 
 #include <gtest/gtest.h>

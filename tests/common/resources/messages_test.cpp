@@ -1,3 +1,4 @@
+// The message boxes of the settings core: their texts, arguments, frames and refusals.
 #include "resources/messages.h"
 
 #include <gtest/gtest.h>

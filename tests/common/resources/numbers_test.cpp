@@ -1,3 +1,4 @@
+// Number texts: scaled decimals, their sign, their buffer and the decimal comma.
 #include "resources/numbers.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The UI resource libraries a context loads and the strings it reads from them.
 #include "resources/strings.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The administrator test.
 #include <gtest/gtest.h>
 
 #include "../driver_machine.h"

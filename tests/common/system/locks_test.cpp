@@ -1,3 +1,4 @@
+// The settings mutex and the two cache locks.
 #include <gtest/gtest.h>
 
 #include <thread>

@@ -1,3 +1,4 @@
+// Allocating spooler queries and the printer tests built on them.
 #include <gtest/gtest.h>
 
 #include <cstring>

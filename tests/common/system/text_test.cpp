@@ -1,3 +1,4 @@
+// Text conversion between the ANSI code page and UTF-16 into fixed-width fields.
 #include <gtest/gtest.h>
 
 #include <cstring>

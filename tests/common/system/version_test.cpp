@@ -1,3 +1,4 @@
+// The operating-system version tests and the terminal-server test.
 #include <gtest/gtest.h>
 
 #include "../driver_machine.h"

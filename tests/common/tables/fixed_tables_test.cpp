@@ -1,3 +1,4 @@
+// Counts, sample rows and lookups of the fixed tables beside the template.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// The settings core's part of a driver library's process attach and detach: the core variant and
+// the process-wide locks at attach; the model cache, the context caches and the locks at detach.
 #include "library/attach.h"
 
 #include "context/context_open.h"

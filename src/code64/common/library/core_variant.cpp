@@ -1,3 +1,4 @@
+// The once-set variant of the library this copy of the core is linked into.
 #include "library/core_variant.h"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// The library-dependent switches of the shared code, answered alike by the three libraries.
 #include "library/switches.h"
 
 #include <algorithm>

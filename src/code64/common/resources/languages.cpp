@@ -1,3 +1,4 @@
+// Lookups of the display languages and the languages named by the driver's help files.
 #include "resources/languages.h"
 
 #include "context/driver_context.h"

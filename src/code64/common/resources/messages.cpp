@@ -1,3 +1,4 @@
+// The message boxes, error texts and progress window of the settings core.
 #include "resources/messages.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// Number and custom-size texts as the user sees them.
 #include "resources/numbers.h"
 
 #include <cinttypes>

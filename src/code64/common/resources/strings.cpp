@@ -1,3 +1,4 @@
+// The UI resource libraries of a context and the strings loaded from them.
 #include "resources/strings.h"
 
 #include <cstring>

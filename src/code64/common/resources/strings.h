@@ -51,7 +51,7 @@ class ResTextMemo {
 int ResLoadString(DriverContext* context, unsigned id, char16_t* buffer, int capacity, int decorate = 1,
                   ResTextMemo* memo = nullptr);
 
-// The decoration of a string just loaded (see res_decorate.cpp).
+// The decoration of a string just loaded (see decorate.cpp).
 void ResDecorateString(DriverContext* context, unsigned id, char16_t* buffer, int capacity);
 
 }  // namespace zema

@@ -1,3 +1,4 @@
+// The zeroed and unfilled global-heap allocations of the settings core and their release.
 #include "system/memory.h"
 
 #include <cstring>

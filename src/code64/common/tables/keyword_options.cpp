@@ -1,3 +1,5 @@
+// The rows of the built-in keyword option table: keywords, their values and the settings each
+// value implies or needs.
 #include "tables/keyword_options.h"
 
 namespace zema {

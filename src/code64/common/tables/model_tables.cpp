@@ -1,3 +1,5 @@
+// Lookups in the model-description vocabulary: the symbol, named-constant, message and page
+// tables of the template context (or of a context that carries its own).
 #include "tables/model_tables.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// The template context: the read-only context image, built from the generated tables, that
+// every driver context is copied from.
 #include <cstdint>
 
 #include "context/driver_context.h"
