@@ -1,3 +1,4 @@
+// The model-description vocabulary of the template: symbols, options, messages and pages.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "context/driver_context.h"
+#include "pages/page_ids.h"
 #include "tables/model_tables.h"
 
 namespace {
@@ -155,6 +157,45 @@ TEST(PageFind, PagesByIdAndByName) {
   EXPECT_EQ(ModelGetTemplate()->pages->rows[0].page_id, 1001);
   EXPECT_EQ(zema::PageFind(nullptr, 0), nullptr);
   EXPECT_EQ(zema::PageFindByName(nullptr, "ZPD_IDC_PRESET_GROUP_COPIES"), nullptr);
+}
+
+// The generated page and control ids name what the page table holds: a page by its name, a
+// control by the symbol it is bound to; a radio list's later buttons carry their id, and a
+// dialog's buttons share their names with pages of their own.
+TEST(PageAndControlIds, NameWhatThePageTableHolds) {
+  namespace page = zema::page;
+  namespace control = zema::control;
+  const struct {
+    int page_id;
+    const char* page_name;
+    int control_id;
+    const char* symbol;
+  } cases[] = {
+      {page::ZPD_IDD_BASIC, "ZPD_IDD_BASIC", control::ZPD_IDC_BASIC_CHOICE_MEDIATYPE, "ZPD_IDC_BASIC_CHOICE_MEDIATYPE"},
+      {page::ZPD_IDD_ADVANCED, "ZPD_IDD_ADVANCED", control::ZPD_IDC_ADVANCED_EDIT_NETWORK_KEY,
+       "ZPD_IDC_ADVANCED_EDIT_NETWORK_KEY"},
+      {page::ZPD_IDD_DIALOG_USER_BALANCE, "ZPD_IDD_DIALOG_USER_BALANCE", control::ZPD_RADIOLIST_15, "ZPD_RADIOLIST_15"},
+      {page::ZPD_IDD_DIALOG_USER_BALANCE, "ZPD_IDD_DIALOG_USER_BALANCE", control::ZPD_RADIOLIST_15_2634,
+       "ZPD_RADIOLIST_15"},
+      {page::ZPD_IDD_DIALOG_OPTION, "ZPD_IDD_DIALOG_OPTION", control::ZPD_IDD_DIALOG_OPTION_OK,
+       "ZPD_IDD_DIALOG_OPTION_OK"},
+      {page::ZPD_IDD_DIALOG_OPTION_OK, "ZPD_IDD_DIALOG_OPTION_OK", 0, nullptr},
+  };
+  for (const auto& c : cases) {
+    const zema::UiPage* found = zema::PageFindByName(nullptr, c.page_name);
+    ASSERT_NE(found, nullptr) << c.page_name;
+    EXPECT_EQ(found->page_id, c.page_id) << c.page_name;
+    if (!c.symbol) continue;
+    const zema::UiControl* bound = nullptr;
+    for (int i = 0; i < found->control_count; ++i) {
+      if (found->controls[i].control_id == c.control_id) bound = &found->controls[i];
+    }
+    ASSERT_NE(bound, nullptr) << c.page_name << " " << c.control_id;
+    const zema::ModelSymbol* s = zema::ModelFindSymbol(bound->symbol);
+    ASSERT_NE(s, nullptr) << c.symbol;
+    EXPECT_STREQ(s->name, c.symbol);
+  }
+  EXPECT_NE(control::ZPD_RADIOLIST_15, control::ZPD_RADIOLIST_15_2634);
 }
 
 TEST(PageFind, AContextSearchesItsOwnTable) {

@@ -2,16 +2,10 @@
 
 #include "context/driver_context.h"
 #include "items/control_lookup.h"
+#include "pages/page_ids.h"
 #include "winsim/win32.h"
 
 namespace zema {
-namespace {
-
-constexpr int kAuthenticationPage = 4019;
-constexpr int kNetworkKeyControl = 2988;
-
-}  // namespace
-
 bool SheetHasResultCallback(DriverContext* context) {
   return context && context->work && context->work->sheet_service && context->work->sheet_handle;
 }
@@ -23,9 +17,9 @@ void SheetSetResultOk(DriverContext* context) {
 
 void SheetClearNetworkKeyControl(DriverContext* context) {
   if (!context || !context->work) return;
-  UiPage* page = PageFind(context, kAuthenticationPage);
+  UiPage* page = PageFind(context, page::ZPD_IDD_ADVANCED);
   if (!page) return;
-  UiControl* control = ControlFind(context, page, kNetworkKeyControl);
+  UiControl* control = ControlFind(context, page, control::ZPD_IDC_ADVANCED_EDIT_NETWORK_KEY);
   if (control && control->window) SetWindowTextW(control->window, context->work->text_buffer);
 }
 

@@ -10,8 +10,8 @@ struct DriverContext;
 bool SheetHasResultCallback(DriverContext* context);
 // The sheet's result becomes CPSUI_OK (through CPSFUNC_SET_RESULT).
 void SheetSetResultOk(DriverContext* context);
-// Shows the work record's text buffer as the text of the network-key control (control 2988 of
-// page 4019) when that page is open.
+// Shows the work record's text buffer as the text of the network-key control of the advanced
+// page (control::ZPD_IDC_ADVANCED_EDIT_NETWORK_KEY) when that page is open.
 void SheetClearNetworkKeyControl(DriverContext* context);
 
 }  // namespace zema

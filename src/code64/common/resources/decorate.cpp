@@ -12,6 +12,7 @@
 #include "items/item_access.h"
 #include "items/item_units.h"
 #include "modules/module_registry.h"
+#include "pages/page_ids.h"
 
 namespace zema {
 namespace {
@@ -52,8 +53,6 @@ static_assert(RowCount() == 79, "the decoration table has 79 rows");
 
 constexpr int kSlotParameters = 10;
 constexpr int kFreePaperSize = 11;
-constexpr int kPageFreeSize = 1017;
-constexpr int kPageFreePaper = 1041;
 constexpr int kLimitTextChars = 32;
 constexpr int kFormatChars = 1024;  // what wsprintfW writes at most
 
@@ -109,9 +108,9 @@ void LimitsText(DriverContext* context, unsigned id, char16_t* buffer, int capac
   lstrcpynW(minimum_text, metric ? u"0" : u"0.00", kLimitTextChars);
   lstrcpynW(maximum_text, minimum_text, kLimitTextChars);
   const int page = context ? context->current_page : 0;
-  if (page == kPageFreeSize || page == kPageFreePaper) {
+  if (page == page::ZPD_IDD_DIALOG_FREESIZE || page == page::ZPD_IDD_DIALOG_FREESIZE_INPUT) {
     int tray_item = 941, orientation_item = 942;
-    if (page == kPageFreePaper) {
+    if (page == page::ZPD_IDD_DIALOG_FREESIZE_INPUT) {
       const bool paper = ItemGetValue(context, 1051, nullptr) == 1;
       tray_item = paper ? 344 : 348;
       orientation_item = paper ? 345 : 349;

@@ -3,6 +3,8 @@
 // topic paths belong to the UI resource library and the help file; the rows here are the ones the
 // core itself needs, and the sheets' own work fills in the rest.
 #include "tables/fixed_tables.h"
+#include "items/item_ids.h"
+#include "pages/page_ids.h"
 
 namespace zema {
 namespace {
@@ -50,9 +52,17 @@ constinit const LanguageRow languages[] = {
 };
 
 constinit const ItemControlRow item_controls[] = {
-    {13, 1002, 2007}, {54, 1002, 2064},  {53, 1002, 2066},  {8, 1002, 2017},
-    {46, 1002, 2053}, {209, 1002, 2041}, {65, 1042, 2071},  {64, 1042, 2073},
-    {128, 1038, 2633}, {129, 1038, 2635}, {37, 1001, 2001},
+    {item::dmDefaultSource, page::ZPD_IDD_BASIC, control::ZPD_IDC_PRESET_CHOICE_SOURCETRAY2},
+    {item::zdmMediaType, page::ZPD_IDD_BASIC, control::ZPD_IDC_BASIC_CHOICE_MEDIATYPE},
+    {item::zdmOutputTrayID, page::ZPD_IDD_BASIC, control::ZPD_IDC_BASIC_CHOICE_OUTPUT},
+    {item::dmPaperSize, page::ZPD_IDD_BASIC, control::ZPD_IDC_PRESET_CHOICE_PAPERSIZE2},
+    {item::zdmOutPaperSize, page::ZPD_IDD_BASIC, control::ZPD_IDC_BASIC_CHOICE_PRINTSIZE},
+    {item::zdmPrnMethod, page::ZPD_IDD_BASIC, control::ZPD_IDC_BASIC_CHOICE_PRINT_TYPE},
+    {item::zdmFuncSelectCover, page::ZPD_IDD_CVRMARK, control::ZPD_IDC_BASIC_CHOICE_COVER2},
+    {item::zdmFuncSelectMark, page::ZPD_IDD_CVRMARK, control::ZPD_IDC_BASIC_CHOICE_MARKPAPER2},
+    {item::zdmAdjustMode, page::ZPD_IDD_DIALOG_USER_BALANCE, control::ZPD_RADIOLIST_15},
+    {item::zdmAdjustObject, page::ZPD_IDD_DIALOG_USER_BALANCE, control::ZPD_RADIOLIST_16},
+    {item::zdmPresetNo, page::ZPD_IDD_PRESET, control::ZPD_IDC_PRESET_ICONLIST},
 };
 
 }  // namespace
@@ -67,7 +77,9 @@ const LanguageRow* ModelGetLanguageTable() { return languages; }
 const ItemControlRow* ModelGetItemControlTable() { return item_controls; }
 int ModelGetItemControlCount() { return static_cast<int>(sizeof item_controls / sizeof item_controls[0]); }
 
-// Sub-dialogs 1020 and 1025 only show information; closing them changes nothing.
-bool PageSubDialogMarksChanged(int sub_dialog_id) { return sub_dialog_id != 1020 && sub_dialog_id != 1025; }
+// The status and version sub-dialogs only show information; closing them changes nothing.
+bool PageSubDialogMarksChanged(int sub_dialog_id) {
+  return sub_dialog_id != page::ZPD_IDD_DIALOG_STATUS && sub_dialog_id != page::ZPD_IDD_DIALOG_VERSION;
+}
 
 }  // namespace zema
