@@ -15,6 +15,7 @@
 #include "resources/languages.h"
 #include "resources/strings.h"
 #include "items/item_access.h"
+#include "items/item_ids.h"
 #include "winsim/user_script.h"
 
 namespace zema::testing {
@@ -35,7 +36,7 @@ class ResourceTest : public PrinterTest {
     EXPECT_NE(context, nullptr);
     if (!context) return nullptr;
     opened_.push_back(context);
-    ItemSetValue(context, kItemLanguageId, language);
+    ItemSetValue(context, item::zdmLanguageID, language);
     // The model defaults of the first devmode may have loaded texts already: the libraries are
     // chosen again for the language set here.
     ResFreeModules(context);

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "../resource_fixture.h"
+#include "items/item_ids.h"
 
 namespace zema {
 namespace {
@@ -205,7 +206,7 @@ TEST_F(LanguageContextTest, TheUiLanguageIsTheLanguageItem) {
   char16_t code[3] = {};
   ResGetUiLanguageCode(context, code);
   EXPECT_EQ(Text(code), u"ct");
-  ItemSetValue(context, kItemLanguageId, 19);
+  ItemSetValue(context, item::zdmLanguageID, 19);
   ResGetUiLanguageCode(context, code);
   EXPECT_EQ(Text(code), u"us");
 }

@@ -8,6 +8,7 @@
 
 #include "../items/context_fixture.h"
 #include "resources/languages.h"
+#include "items/item_ids.h"
 
 namespace zema {
 namespace {
@@ -49,7 +50,7 @@ TEST_F(NumberTextTest, ScaledValuesAsDecimals) {
       {10000, INT_MIN, u"-214748.3648", u"-214748,3648"},
   };
   for (const Case& c : cases) EXPECT_EQ(Fixed(c.scale, c.value), c.point) << c.scale << " " << c.value;
-  ItemSetValue(context_, kItemLanguageId, 4);
+  ItemSetValue(context_, item::zdmLanguageID, 4);
   for (const Case& c : cases) EXPECT_EQ(Fixed(c.scale, c.value), c.comma) << c.scale << " " << c.value;
 }
 

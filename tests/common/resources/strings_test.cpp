@@ -9,6 +9,7 @@
 #include "context/open_memo.h"
 #include "../resource_fixture.h"
 #include "winsim/testing.h"
+#include "items/item_ids.h"
 
 namespace zema {
 namespace {
@@ -101,10 +102,10 @@ TEST_F(ResourceLibraryTest, AnOpenTriesEachLibraryPathOnce) {
     winsim::testing::InjectFault("LoadLibraryW", ERROR_NOT_ENOUGH_MEMORY);
     EXPECT_EQ(Load(context, 1), u"");
     EXPECT_EQ(Load(context, 1), u"") << "tried again within the open";
-    ItemSetValue(context, kItemLanguageId, kFrench);
+    ItemSetValue(context, item::zdmLanguageID, kFrench);
     EXPECT_EQ(Load(context, 1), u"Options d'impression");
     ResFreeModules(context);
-    ItemSetValue(context, kItemLanguageId, kEnglish);
+    ItemSetValue(context, item::zdmLanguageID, kEnglish);
     EXPECT_EQ(Load(context, 1), u"");
   }
   EXPECT_EQ(Load(context, 1), u"Auto tray select");

@@ -4,6 +4,7 @@
 #include "context/driver_context.h"
 #include "context/model_record.h"
 #include "items/item_access.h"
+#include "items/item_ids.h"
 #include "storage/ini_access.h"
 #include "storage/printer_data.h"
 
@@ -14,7 +15,6 @@ constexpr char16_t kSystemIniName[] = u"\\ZEMA.ini";
 constexpr char16_t kDrvInstSet[] = u"DrvInstSet";
 // Read as the default: a key that is not there.
 constexpr INT kDrvInstSetAbsent = 0x7FFF;
-constexpr int kItemLocaleId = 172;
 
 }  // namespace
 
@@ -64,7 +64,7 @@ void InstallApplyLocaleCountry(DriverContext* context) {
   work->country = inch ? code : 0;
   work->def_unit = inch ? 1 : 0;
   work->def_paper = inch ? 1 : 9;
-  ItemSetValue(context, kItemLocaleId, work->country);
+  ItemSetValue(context, item::zdmLocaleID, work->country);
 }
 
 bool InstallGetDriverIniDefaultPackage(char16_t*, DriverContext*) { return false; }

@@ -1,12 +1,10 @@
 #include "clients/module_services.h"
 
 #include "items/item_access.h"
+#include "items/item_ids.h"
 
 namespace zema {
 namespace {
-
-constexpr int kItemCopies = 12;
-constexpr int kItemSeparationSheetCycle = 413;
 
 // Each lock-info item and the setting whose current value it keeps.
 struct LockCapture {
@@ -29,7 +27,7 @@ int ColorEvalCondition(DriverContext*, int) { return 0; }
 // Condition 1491: fewer copies than the separation-sheet cycle.
 int JobTypeEvalCondition(DriverContext* context, int condition) {
   if (condition != 1491) return 0;
-  return ItemGetValue(context, kItemCopies, nullptr) < ItemGetValue(context, kItemSeparationSheetCycle, nullptr) ? 1 : 0;
+  return ItemGetValue(context, item::dmCopies, nullptr) < ItemGetValue(context, item::zdmSeparationSheetCycle, nullptr) ? 1 : 0;
 }
 bool ItemUsesSentinelDefault(int item) { return item == 526 || item == 1144; }
 

@@ -5,17 +5,14 @@
 #include "context/context_open.h"
 #include "context/driver_context.h"
 #include "items/item_access.h"
+#include "items/item_ids.h"
 #include "storage/printer_data.h"
 
 namespace zema {
 namespace {
 
-constexpr int kItemUiCtrlCopyGuard = 543;
-constexpr int kItemUiCtrlWatermark = 544;
-constexpr int kItemTelLine = 234;
-
 // The items of the job-code fields, by field bit (0 where the field has no item).
-constexpr int kJobCodeFieldItems[15] = {203, 204, 207, 202, 206, 233, kItemTelLine, 208, 0, 1337, 0, 1144, 1145, 1146, 1251};
+constexpr int kJobCodeFieldItems[15] = {203, 204, 207, 202, 206, 233, item::zdmTelLine, 208, 0, 1337, 0, 1144, 1145, 1146, 1251};
 
 }  // namespace
 
@@ -53,7 +50,7 @@ int JobCodeClearItems(DriverContext* context, std::uint32_t mask) {
   for (int bit = 0; bit < 15; ++bit) {
     if (!(mask & (1u << bit)) || !kJobCodeFieldItems[bit]) continue;
     ModelItem* item = ItemFind(context, kJobCodeFieldItems[bit]);
-    if (kJobCodeFieldItems[bit] == kItemTelLine) {
+    if (kJobCodeFieldItems[bit] == item::zdmTelLine) {
       ItemDescSetValue(context, item, 0);
     } else if (std::uint8_t* bytes = ItemDescGetValuePtr(context, item)) {
       std::memset(bytes, 0, ItemSize(*item));
@@ -70,8 +67,8 @@ bool PluginFindTabPagePath(DriverContext*, char*) { return false; }
 
 // No plug-in answers, so neither the copy guard nor the watermark is taken over by one.
 void PluginQueryUiControls(DriverContext* context) {
-  ItemSetValue(context, kItemUiCtrlCopyGuard, 0);
-  ItemSetValue(context, kItemUiCtrlWatermark, 0);
+  ItemSetValue(context, item::zdmFunc2SelectUICtrlCopyGuard, 0);
+  ItemSetValue(context, item::zdmFunc2SelectUICtrlWaterMark, 0);
 }
 
 int UserCodeLoad(DriverContext*) { return 1; }

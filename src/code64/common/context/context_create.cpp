@@ -21,11 +21,11 @@
 #include "modules/module_registry.h"
 #include "storage/item_persistence.h"
 #include "storage/printer_data_view.h"
+#include "items/item_ids.h"
 
 namespace zema {
 namespace {
 
-constexpr int kItemUserCode = 203;
 // A4: the printer's default paper until its installation or the user's country sets another.
 constexpr std::uint16_t kDefaultPaper = 9;
 
@@ -113,7 +113,7 @@ void FirstInstallCheck(DriverContext* context) {
   if (!InstallIsDrvInstSet(ini, section)) return;
   JobCodeLoadItems(context, kJobCodeInstallFields);
   JobCodeStoreFields(context, kJobCodeInstallFields);
-  if (PrnDataLoadItemAlt(context, kItemUserCode)) JobCodeStoreFields(context, kJobCodeUserCodeField);
+  if (PrnDataLoadItemAlt(context, item::zdmUserCode)) JobCodeStoreFields(context, kJobCodeUserCodeField);
   InstallSetDrvInstSet(ini, section, 0);
 }
 

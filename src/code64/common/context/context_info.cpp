@@ -10,6 +10,7 @@
 #include "resources/languages.h"
 #include "system/services.h"
 #include "items/item_access.h"
+#include "items/item_ids.h"
 
 namespace zema {
 namespace {
@@ -116,7 +117,7 @@ const char16_t* ContextGetPrinterName(DriverContext* context) {
 const char16_t* ContextGetPrinterSection(DriverContext* context) { return ContextGetPrinterName(context); }
 
 const char16_t* ContextGetLanguageSection(DriverContext* context) {
-  return ResLanguageCode(static_cast<int>(ItemGetValue(context, kItemLanguageId, nullptr)));
+  return ResLanguageCode(static_cast<int>(ItemGetValue(context, item::zdmLanguageID, nullptr)));
 }
 
 const char16_t* ContextGetPrinterSectionName(DriverContext* context) { return ContextGetPrinterSection(context); }

@@ -5,6 +5,7 @@
 #include "clients/module_services.h"
 #include "system/memory.h"
 #include "items/item_access.h"
+#include "items/item_ids.h"
 
 namespace zema {
 namespace {
@@ -12,7 +13,6 @@ namespace {
 // The chapter items, which the chapters module loads and saves itself; every other item it keeps
 // from the alternate printer-data pass.
 constexpr int kFirstChapterItem = 1019, kLastChapterItem = 1032;
-constexpr int kItemPaperFitType = 613;
 
 // The chapters module's private data is one pointer.
 void* HeldPointer(void* data) {
@@ -64,7 +64,7 @@ int JobTypeEvent(DriverContext* context, int event, void* argument, void*) {
       if (auto* query = static_cast<ModuleResolutionsEvent*>(argument)) query->all_resolutions = 0;
       return 1;
     case kEventAutoPaperSize: {
-      const ItemValue fit = ItemGetValue(context, kItemPaperFitType, nullptr);
+      const ItemValue fit = ItemGetValue(context, item::zdmPaperFitType, nullptr);
       if (auto* query = static_cast<ModuleAutoPaperSizeEvent*>(argument)) query->answer = fit == 2 || fit == 4 ? 1 : 2;
       return 1;
     }

@@ -5,6 +5,7 @@
 #include "system/memory.h"
 #include "system/services.h"
 #include "items/item_access.h"
+#include "items/item_ids.h"
 #include "storage/folders.h"
 #include "storage/printer_data.h"
 
@@ -162,7 +163,7 @@ void ResGetHelpLanguageCodeOf(HANDLE printer, char16_t* code) {
 }
 
 void ResGetUiLanguageCode(DriverContext* context, char16_t* code) {
-  CopyCode(code, ResLanguageCode(static_cast<int>(ItemGetValue(context, kItemLanguageId, nullptr))));
+  CopyCode(code, ResLanguageCode(static_cast<int>(ItemGetValue(context, item::zdmLanguageID, nullptr))));
 }
 
 }  // namespace zema

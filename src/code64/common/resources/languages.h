@@ -16,7 +16,6 @@ struct DriverContext;
 
 inline constexpr int kLanguageDefault = 1;
 inline constexpr int kLanguageNone = 0xFFFF;
-inline constexpr int kItemLanguageId = 169;
 
 int ResLanguageFromCode(const char16_t* code);
 const char16_t* ResLanguageCode(int number);

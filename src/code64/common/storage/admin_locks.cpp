@@ -10,6 +10,7 @@
 #include "devmode/public_fields.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
+#include "items/item_ids.h"
 #include "model/model_lookup.h"
 #include "model/model_tree.h"
 #include "modules/build_features.h"
@@ -23,10 +24,6 @@ namespace {
 constexpr int kSwitchPrivateColor = 19;  // the colour lock holds zdmColor instead of dmColor
 constexpr int kSwitchNupKindAll = 32;    // the N-up lock may leave the layout to the user
 
-constexpr int kItemResolutionW = 38, kItemResolutionH = 39, kItemResolutionBoth = 152;
-constexpr int kItemLockedResolution = 10442;
-constexpr int kItemNupSelect = 56, kItemNupLayout = 91, kItemMarginSelect = 67;
-constexpr int kItemColor = 15, kItemPrivateColor = 699;
 constexpr std::uint8_t kBitNupKindAll = 0x10;
 constexpr int kColorItem = -1;  // the colour item of this build, chosen at run time
 
@@ -46,7 +43,7 @@ constexpr LockedValue kMedia[] = {{u"LockMediaData", 54}};
 // The administrator's print type is kept in zdmLockPrnMethod; reading forces zdmPrnMethod too.
 constexpr LockedValue kPrintType[] = {{u"LockPrnMethodData", 691, 209}};
 constexpr LockedValue kColor[] = {{u"LockColorData", kColorItem}};
-constexpr LockedValue kNupLayout[] = {{u"LockNUPPOSTKindData", kItemNupLayout}};
+constexpr LockedValue kNupLayout[] = {{u"LockNUPPOSTKindData", item::zdmNUPPOSTKind}};
 constexpr LockedValue kHeaderFooter[] = {
     {u"LockHFChoiceDateData", 100},       {u"LockHFChoiceDatePosData", 108},
     {u"LockHFChoiceDateFormData", 109},   {u"LockHFChoicePageData", 101},
@@ -73,14 +70,14 @@ const LockGroup kGroups[] = {
     {ItemIsMediaLocked, 0, kMedia, Special::kNone},
     {ItemIsPrintTypeLocked, 0, kPrintType, Special::kNone},
     {ItemIsColorLocked, 0, kColor, Special::kNone},
-    {ItemIsNupKindLocked, kItemNupSelect, kNupLayout, Special::kNup},
+    {ItemIsNupKindLocked, item::zdmFuncSelectNup, kNupLayout, Special::kNup},
     {ItemIsResolutionLocked, 0, {}, Special::kResolution},
-    {ItemIsHeaderFooterLocked, kItemMarginSelect, kHeaderFooter, Special::kNone},
+    {ItemIsHeaderFooterLocked, item::zdmFuncSelectMargin, kHeaderFooter, Special::kNone},
 };
 
 int ItemOf(const LockedValue& value) {
   if (value.item != kColorItem) return value.item;
-  return SysIsBuildFeatureOn(kSwitchPrivateColor) ? kItemPrivateColor : kItemColor;
+  return SysIsBuildFeatureOn(kSwitchPrivateColor) ? item::zdmColor : item::dmColor;
 }
 
 // A number is exactly four bytes; a text at most kTextBytes. Anything else is not applied.
@@ -133,23 +130,23 @@ bool ReadNupLock(HANDLE printer, DriverContext* context, const LockGroup& group)
 // The locked resolution is an item of the device settings; it is checked against the model's form
 // of the resolution item and the built-in resolution table before the dpi items take it.
 bool ReadResolutionLock(DriverContext* context) {
-  const ItemValue locked = ItemGetValue(context, kItemLockedResolution, nullptr);
+  const ItemValue locked = ItemGetValue(context, item::zdmLockDstResolutionBoth, nullptr);
   const int form = ModelGetResolutionForm(context);
   if (form < 0) return false;
-  if (form == 1) ItemSetValue(context, kItemResolutionBoth, locked);
+  if (form == 1) ItemSetValue(context, item::zdmDstResolutionBoth, locked);
   const ResolutionRow* row = DevmodeFindResolution(static_cast<std::int16_t>(locked & 0xFFFF));
   if (!row) return false;
-  ItemSetValue(context, kItemResolutionW, row->x_dpi);
-  ItemSetValue(context, kItemResolutionH, row->y_dpi);
+  ItemSetValue(context, item::zdmDstResolutionW, row->x_dpi);
+  ItemSetValue(context, item::zdmDstResolutionH, row->y_dpi);
   return true;
 }
 
 }  // namespace
 
 int ModelGetResolutionForm(DriverContext* context) {
-  const std::uint16_t type = ModelMaskedType(static_cast<std::uint16_t>(ModelGetItemType(kItemResolutionW, context)));
-  if (type == kUiPickOne) return ModelGetOptionCount(kItemResolutionW, context) > 0 ? 0 : -1;
-  if (type == kUiNumeric) return ItemGetValue(context, kItemResolutionW, nullptr) != 0 ? 1 : -1;
+  const std::uint16_t type = ModelMaskedType(static_cast<std::uint16_t>(ModelGetItemType(item::zdmDstResolutionW, context)));
+  if (type == kUiPickOne) return ModelGetOptionCount(item::zdmDstResolutionW, context) > 0 ? 0 : -1;
+  if (type == kUiNumeric) return ItemGetValue(context, item::zdmDstResolutionW, nullptr) != 0 ? 1 : -1;
   return -1;
 }
 

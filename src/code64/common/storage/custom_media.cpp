@@ -8,13 +8,13 @@
 #include "tables/fixed_tables.h"
 #include "devmode/byte_fields.h"
 #include "items/item_access.h"
+#include "items/item_ids.h"
 #include "storage/admin_locks.h"
 #include "storage/printer_data.h"
 
 namespace zema {
 namespace {
 
-constexpr int kItemMaxNum = 1581, kItemDataNum = 1582;
 constexpr int kPlainMedia = 1;
 
 // One record: base media type, character set, name (narrow, zero-terminated, zero-padded).
@@ -28,14 +28,14 @@ int TableSlots() {
 }
 
 std::uint32_t MaxRecords(DriverContext* context) {
-  return static_cast<std::uint16_t>(ItemGetValue(context, kItemMaxNum, nullptr));
+  return static_cast<std::uint16_t>(ItemGetValue(context, item::wdmCustomMediaMaxNum, nullptr));
 }
 
 }  // namespace
 
 void ItemResetCustomMedia(DriverContext* context) {
   if (!context) return;
-  ItemSetUiValue(context, kItemDataNum, static_cast<std::int32_t>(MaxRecords(context)));
+  ItemSetUiValue(context, item::wdmCustomMediaDataNum, static_cast<std::int32_t>(MaxRecords(context)));
   for (const CustomMediaRow* row = ModelGetCustomMediaTable(); row->slot != 0; ++row) {
     ItemSetUiValue(context, row->base_item, kPlainMedia);
     ItemSetValue(context, row->name_item, 0);
@@ -58,7 +58,7 @@ int PrnDataWriteCustomMedia(HANDLE printer, DriverContext* context) {
       std::memcpy(record + kNameOffset, text, std::min<std::uint32_t>(ItemSize(*name), kNameBytes - 1));
   }
   std::uint8_t count[2] = {};
-  WriteField(count, 0, static_cast<std::uint16_t>(ItemGetValue(context, kItemDataNum, nullptr)));
+  WriteField(count, 0, static_cast<std::uint16_t>(ItemGetValue(context, item::wdmCustomMediaDataNum, nullptr)));
   const bool count_written = PrnDataWriteBinary(printer, count, sizeof(count), u"CustomMediaDataNum");
   const bool data_written = PrnDataWriteBinary(printer, data.data(), static_cast<DWORD>(data.size()), u"CustomMediaData");
   return count_written && data_written ? 1 : 0;
@@ -80,7 +80,7 @@ int PrnDataReadCustomMedia(HANDLE printer, DriverContext* context) {
   if (!PrnDataReadValue(printer, data.data(), static_cast<DWORD>(data.size()), u"CustomMediaData", &read)) return 0;
   const std::uint32_t count = std::min({static_cast<std::uint32_t>(stored), static_cast<std::uint32_t>(read) / kRecordBytes,
                                         static_cast<std::uint32_t>(TableSlots())});
-  ItemSetUiValue(context, kItemDataNum, static_cast<std::int32_t>(count));
+  ItemSetUiValue(context, item::wdmCustomMediaDataNum, static_cast<std::int32_t>(count));
   const CustomMediaRow* row = ModelGetCustomMediaTable();
   for (std::uint32_t i = 0; i < count; ++i, ++row) {
     const std::uint8_t* record = data.data() + i * kRecordBytes;

@@ -12,6 +12,7 @@
 #include "devmode/private_devmode.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
+#include "items/item_ids.h"
 #include "model/model_lookup.h"
 #include "modules/build_features.h"
 #include "storage/item_persistence.h"
@@ -23,10 +24,6 @@
 namespace zema {
 namespace {
 
-constexpr int kItemAuthMode = 10354;
-constexpr int kItemAuthSecureMode = 10355;
-constexpr int kItemNetworkKey = 1146;
-constexpr int kItemSort = 61;
 constexpr int kBuildSwitchSecureAuth = 21;
 constexpr int kRefreshDevice = 3;
 constexpr int kRefreshDocument = 4;
@@ -41,7 +38,7 @@ void SetCollate(DriverContext* context, std::uint8_t* devmode, bool sort_choices
   std::int16_t collate = 0;
   if (sort_choices) {
     fields |= DM_COLLATE;
-    collate = ItemGetValue(context, kItemSort, nullptr) != 0 ? 1 : 0;
+    collate = ItemGetValue(context, item::zdmFuncSelectSort, nullptr) != 0 ? 1 : 0;
   } else {
     fields &= ~static_cast<std::uint32_t>(DM_COLLATE);
   }
@@ -110,13 +107,13 @@ int PrnDataApplyDeviceSettings(DriverContext* context) {
     JobCodeWriteFields(context, kJobCodeNetworkKeyField);
   } else {
     // An emptied key is written too, which clears it in the store.
-    ItemDescSetString(context, ItemFind(context, kItemNetworkKey), u"");
+    ItemDescSetString(context, ItemFind(context, item::wdmAuthenticationNetworkKey), u"");
     JobCodeWriteFields(context, kJobCodeNetworkKeyField);
     context->work->text_buffer[0] = u'\0';
     SheetClearNetworkKeyControl(context);
   }
-  if (!SysIsBuildFeatureOn(kBuildSwitchSecureAuth) && ItemGetValue(context, kItemAuthMode, nullptr) == 0)
-    ItemSetValue(context, kItemAuthSecureMode, 0);
+  if (!SysIsBuildFeatureOn(kBuildSwitchSecureAuth) && ItemGetValue(context, item::zdmPrnFuncAuthenticationMode, nullptr) == 0)
+    ItemSetValue(context, item::zdmPrnFuncAuthenticationSecureMode, 0);
   JobCodeClose(context);
   InstallRefreshPresetsOnce(context, 1);
   return PrnDataSaveDeviceSection(context, kRefreshDevice);

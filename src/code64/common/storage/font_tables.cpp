@@ -11,6 +11,7 @@
 #include "system/memory.h"
 #include "devmode/byte_fields.h"
 #include "items/item_access.h"
+#include "items/item_ids.h"
 #include "model/model_lookup.h"
 #include "storage/printer_data.h"
 #include "storage/printer_data_view.h"
@@ -20,7 +21,6 @@ namespace {
 
 static_assert(sizeof(DeviceFontEntry) == 68 && sizeof(FontSubstEntry) == 128);
 
-constexpr int kItemSubstCount = 10004, kItemSubstTable = 10005;
 constexpr DWORD kNameBytes = 64;
 
 // One list of device-font rows.
@@ -161,8 +161,8 @@ Written WriteSubstTable(HANDLE printer, DriverContext* context, std::uint32_t fl
     rows = model.get();
     if (!rows) return Written::kNothing;
   } else {
-    count = static_cast<int>(ItemGetValue(context, kItemSubstCount, nullptr));
-    rows = static_cast<const FontSubstEntry*>(HeldTable(context, kItemSubstTable));
+    count = static_cast<int>(ItemGetValue(context, item::zdmFontTableNum, nullptr));
+    rows = static_cast<const FontSubstEntry*>(HeldTable(context, item::zdmFontTable));
     if (!rows) count = 0;
   }
   if (count < 0) count = 0;
@@ -170,7 +170,7 @@ Written WriteSubstTable(HANDLE printer, DriverContext* context, std::uint32_t fl
     if (!WriteCount(printer, u"DefFontTableNum", count)) return Written::kFailed;
   } else {
     if ((flags & kFontsIfChanged) && rows &&
-        !DiffersFromSaved(context, kItemSubstCount, kItemSubstTable, rows, count, sizeof(FontSubstEntry)))
+        !DiffersFromSaved(context, item::zdmFontTableNum, item::zdmFontTable, rows, count, sizeof(FontSubstEntry)))
       return Written::kDone;
     if (!WriteCount(printer, u"FontTableNum", count)) return Written::kFailed;
   }
@@ -186,7 +186,7 @@ int HoldSubstEntries(HANDLE printer, DriverContext* context, int count, std::uin
     MemFree(table);
     return 0;
   }
-  Hold(context, kItemSubstCount, kItemSubstTable, count, table);
+  Hold(context, item::zdmFontTableNum, item::zdmFontTable, count, table);
   return 1;
 }
 
@@ -203,7 +203,7 @@ int PrnDataLoadDeviceFonts(HANDLE printer, DriverContext* context) { return Load
 int PrnDataLoadOptionFonts(HANDLE printer, DriverContext* context) { return LoadFontList(printer, context, kOptionFonts); }
 
 int PrnDataLoadFontSubstTable(HANDLE printer, DriverContext* context) {
-  Hold(context, kItemSubstCount, kItemSubstTable, 0, nullptr);
+  Hold(context, item::zdmFontTableNum, item::zdmFontTable, 0, nullptr);
   std::uint16_t count = 0;
   if (!ReadCount(printer, u"FontTableNum", &count)) {
     if (WriteSubstTable(printer, context, kFontsFromModel) != Written::kDone) return 1;
@@ -213,8 +213,8 @@ int PrnDataLoadFontSubstTable(HANDLE printer, DriverContext* context) {
 }
 
 int PrnDataLoadDefaultFontTable(HANDLE printer, DriverContext* context) {
-  MemFree(HeldTable(context, kItemSubstTable));
-  Hold(context, kItemSubstCount, kItemSubstTable, 0, nullptr);
+  MemFree(HeldTable(context, item::zdmFontTable));
+  Hold(context, item::zdmFontTableNum, item::zdmFontTable, 0, nullptr);
   std::uint16_t count = 0;
   if (!ReadCount(printer, u"DefFontTableNum", &count)) return 1;
   return HoldSubstEntries(printer, context, count, kFontsDefaultTable);
@@ -229,7 +229,7 @@ bool PrnDataLoadFontTables(HANDLE printer, DriverContext* context) {
 
 void PrnDataFreeFontTables(DriverContext* context) {
   if (!context || !context->working_devmode) return;
-  for (int item : {kDeviceFonts.pointer_item, kOptionFonts.pointer_item, kItemSubstTable}) {
+  for (int item : {kDeviceFonts.pointer_item, kOptionFonts.pointer_item, item::zdmFontTable}) {
     std::uint8_t* slot = DevmodeGetItemPointerSlot(context->working_devmode, item);
     if (!slot) continue;
     void* table = nullptr;

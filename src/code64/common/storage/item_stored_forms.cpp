@@ -11,6 +11,7 @@
 #include "context/driver_context.h"
 #include "devmode/byte_fields.h"
 #include "items/item_access.h"
+#include "items/item_ids.h"
 #include "storage/ini_access.h"
 #include "storage/ini_memory.h"
 #include "storage/item_persistence.h"
@@ -19,7 +20,6 @@
 namespace zema {
 namespace {
 
-constexpr int kItemLogging = 10275;
 constexpr int kNumberChars = 16;  // a number is read from at most 15 characters
 constexpr int kTextChars = 1100;  // every text item of the catalogue fits
 constexpr std::size_t kReadRoom = 512;  // bytes of a printer-data read kept on the stack
@@ -116,7 +116,7 @@ int ReadPrinterValue(HANDLE printer, const ModelItem* item, const char16_t* name
                      void* sync_record, std::uint8_t* buffer, DWORD size) {
   if (flags & kLoadServerSync) {
     DWORD type = 0, read = 0;
-    const DWORD write_type = item->id == kItemLogging ? REG_DWORD : REG_BINARY;
+    const DWORD write_type = item->id == item::zdmLogging ? REG_DWORD : REG_BINARY;
     return ServerSyncCopyPrinterData(printer, name, &type, buffer, size, &read, write_type, sync_record) == 1;
   }
   return PrnDataReadValue(printer, buffer, size, name) ? 1 : 0;
@@ -154,7 +154,7 @@ int LoadUnder(HANDLE printer, DriverContext* context, ModelItem* item, const cha
 int WriteUnder(HANDLE printer, DriverContext* context, const ModelItem* item, const char16_t* name) {
   if (!name || ItemIsSecret(item->id)) return 1;
   const std::uint32_t kind = ItemKind(*item);
-  const DWORD type = item->id == kItemLogging ? REG_DWORD : REG_BINARY;
+  const DWORD type = item->id == item::zdmLogging ? REG_DWORD : REG_BINARY;
   if (IsTextKind(kind)) {
     const std::uint8_t* bytes = ItemDescGetValuePtr(context, item);
     if (!bytes) return 0;

@@ -4,6 +4,7 @@
 #include "context/driver_context.h"
 #include "tables/model_tables.h"
 #include "items/item_access.h"
+#include "items/item_ids.h"
 #include "model/model_lookup.h"
 #include "model/rule_eval.h"
 #include "storage/folders.h"
@@ -13,7 +14,6 @@
 namespace zema {
 namespace {
 
-constexpr int kItemTintBlockUi = 542;
 constexpr int kGroups = 10, kAlternatives = 10;
 constexpr INT kKeyAbsent = 0x7FFF;
 
@@ -120,7 +120,7 @@ bool PresetIsEnabledForDriver(const char16_t* path, DriverContext* context) {
 }
 
 bool PresetCheckWatermarkRule(const char16_t* path, DriverContext* context) {
-  if (ItemGetValue(context, kItemTintBlockUi, nullptr) == 0) return true;
+  if (ItemGetValue(context, item::zdmFunc2SelectTintBlockUI, nullptr) == 0) return true;
   if (!path) return false;
   int length = 0;
   const char16_t* extension = PathGetExtension(path, &length);

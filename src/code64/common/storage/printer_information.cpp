@@ -9,6 +9,7 @@
 #include "context/model_record.h"
 #include "system/services.h"
 #include "items/item_access.h"
+#include "items/item_ids.h"
 #include "modules/build_features.h"
 #include "storage/admin_locks.h"
 #include "storage/ini_access.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr int kFirstSpecial = 1203, kSpecials = 16;
 constexpr int kFirstPrnInfoFunc = 1264, kFirstPrnInfoSupport = 1272, kPrnInfoFuncs = 8;
-constexpr int kItemSettingsEnabled = 1204;
 constexpr int kSwitchSettingsEnabled = 1;
 constexpr int kUserNameChars = 256;
 static_assert(kIniSectionChars > kUserNameChars);
@@ -133,7 +133,7 @@ void ItemLoadDriverSettingsEnabled(DriverContext* context) {
   if (!context || !SysIsBuildFeatureOn(kSwitchSettingsEnabled)) return;
   std::int32_t value = 0;
   SysReadDriverSettingsEnabled(&value);
-  ItemSetValue(context, kItemSettingsEnabled, value);
+  ItemSetValue(context, item::wdmSpecial2, value);
 }
 
 }  // namespace zema

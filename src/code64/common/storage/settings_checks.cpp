@@ -12,6 +12,7 @@
 #include "resources/strings.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
+#include "items/item_ids.h"
 #include "storage/admin_locks.h"
 #include "storage/ini_access.h"
 #include "storage/ini_memory.h"
@@ -22,7 +23,6 @@
 namespace zema {
 namespace {
 
-constexpr int kItemLanguage = 169;
 constexpr int kItemOsKind = 730;
 constexpr std::int32_t kAbsent = 0xFFFF;
 constexpr int kKeyChars = 261;
@@ -84,7 +84,7 @@ bool SettingsFileWriteHeader(const HeaderSource& target, SectionText* text, Driv
   bool ok = WriteHeaderKey(target, text, u"ZstVersion", record.settings_file_version);
   if (version_only) return ok;
   ok &= WriteHeaderKey(target, text, u"ZstMachine", record.model_code);
-  ok &= WriteHeaderKey(target, text, u"ZstLanguage", static_cast<std::int32_t>(ItemGetValue(context, kItemLanguage, nullptr)));
+  ok &= WriteHeaderKey(target, text, u"ZstLanguage", static_cast<std::int32_t>(ItemGetValue(context, item::zdmLanguageID, nullptr)));
   ok &= WriteHeaderKey(target, text, u"ZstOSKind", static_cast<std::int32_t>(ItemGetValue(context, kItemOsKind, nullptr)));
   return ok;
 }
@@ -119,7 +119,7 @@ HeaderResult SettingsFileCheckHeader(const HeaderSource& source, std::uint32_t f
   const bool accepted = version != kAbsent && machine != kAbsent && language != kAbsent &&
                         machine == record.model_code &&
                         static_cast<std::uint16_t>(language) ==
-                            static_cast<std::uint16_t>(ItemGetValue(context, kItemLanguage, nullptr)) &&
+                            static_cast<std::uint16_t>(ItemGetValue(context, item::zdmLanguageID, nullptr)) &&
                         ModelIsSameMajorVersion(static_cast<std::uint32_t>(version),
                                                 static_cast<std::uint32_t>(record.settings_file_version));
   if (!accepted) {

@@ -33,14 +33,6 @@
 namespace zema {
 namespace {
 
-constexpr int kItemFields = 6;
-constexpr int kItemPaperSize = 8;
-constexpr int kItemIcmMethod = 27, kItemIcmIntent = 28;
-constexpr int kItemUiModeChange = 36;
-constexpr int kItemOutPaperSize = 46;
-constexpr int kItemWatermarkId = 118;
-constexpr int kItemAdjustMode = 128;
-constexpr int kItemColorMatching = 130, kItemIcmType = 131, kItemIcmIntentDriver = 132;
 constexpr int kItemOsKind = 730;
 constexpr int kFirstSpecial = 1203, kSpecials = 16;
 constexpr std::uint32_t kFieldIcmMethod = 0x00800000, kFieldIcmIntent = 0x01000000, kFieldMediaType = 0x02000000;
@@ -61,11 +53,11 @@ const char16_t* DriverName(DriverContext* context) {
 void AfterPlainLoad(DriverContext* context, PrinterNameSlot& slot, bool model_level, std::int64_t os_kind,
                     const ItemValue* specials) {
   for (int i = 0; i < kSpecials; ++i) ItemSetValue(context, kFirstSpecial + i, specials[i]);
-  if (const int slot_no = CustomSlot(ItemGetValue(context, kItemOutPaperSize, nullptr)); slot_no >= 0) {
+  if (const int slot_no = CustomSlot(ItemGetValue(context, item::zdmOutPaperSize, nullptr)); slot_no >= 0) {
     UserListSaveFreeSize(context, slot_no);
     UserListStoreFreeSize(context, slot_no);
   }
-  if (const int slot_no = CustomSlot(ItemGetValue(context, kItemPaperSize, nullptr)); slot_no >= 0) {
+  if (const int slot_no = CustomSlot(ItemGetValue(context, item::dmPaperSize, nullptr)); slot_no >= 0) {
     UserListStoreSourceFreeSize(context, slot_no);
     UserListSelectFreeSize(context, slot_no);
     UserListSaveFreeSize(context, slot_no);
@@ -74,22 +66,22 @@ void AfterPlainLoad(DriverContext* context, PrinterNameSlot& slot, bool model_le
     const int count = UserListGetStampCount(context);
     if (entry >= count) {
       entry = count;
-      ItemSetValue(context, kItemWatermarkId, count);
+      ItemSetValue(context, item::zdmWmID, count);
     }
     UserListSaveStamp(context, entry);
   }
   if (os_kind == 0 || os_kind == 1) {
-    ItemSetValue(context, kItemIcmMethod, 1);
-    ItemSetValue(context, kItemIcmIntent, 1);
-    ItemSetValue(context, kItemFields,
-                 ItemGetValue(context, kItemFields, nullptr) & ~static_cast<ItemValue>(kFieldIcmMethod | kFieldIcmIntent));
-    ItemSetValue(context, kItemColorMatching, 0);
-    ItemSetUiValue(context, kItemIcmType, ModelGetItemDefault(kItemIcmType, context));
-    ItemSetUiValue(context, kItemIcmIntentDriver, ModelGetItemDefault(kItemIcmIntentDriver, context));
+    ItemSetValue(context, item::dmICMMethod, 1);
+    ItemSetValue(context, item::dmICMIntent, 1);
+    ItemSetValue(context, item::dmFields,
+                 ItemGetValue(context, item::dmFields, nullptr) & ~static_cast<ItemValue>(kFieldIcmMethod | kFieldIcmIntent));
+    ItemSetValue(context, item::zdmColorMatching, 0);
+    ItemSetUiValue(context, item::zdmICMType, ModelGetItemDefault(item::zdmICMType, context));
+    ItemSetUiValue(context, item::zdmICMIntent, ModelGetItemDefault(item::zdmICMIntent, context));
   }
-  const ItemValue fields = ItemGetValue(context, kItemFields, nullptr);
+  const ItemValue fields = ItemGetValue(context, item::dmFields, nullptr);
   const bool media_type = os_kind == 0 || os_kind == 3;
-  ItemSetValue(context, kItemFields, media_type ? fields | kFieldMediaType : fields & ~static_cast<ItemValue>(kFieldMediaType));
+  ItemSetValue(context, item::dmFields, media_type ? fields | kFieldMediaType : fields & ~static_cast<ItemValue>(kFieldMediaType));
   ItemSetValue(context, kItemOsKind, os_kind);
 
   slot.Restore();
@@ -97,8 +89,8 @@ void AfterPlainLoad(DriverContext* context, PrinterNameSlot& slot, bool model_le
   if (model_level) slot.Set(DriverName(context));
 
   ItemSetValue(context, item::zdmPresetNo, 255);
-  const bool ui_mode_change = ItemGetValue(context, kItemUiModeChange, nullptr) == 1;
-  if (ui_mode_change) ItemSetValue(context, kItemUiModeChange, 0);
+  const bool ui_mode_change = ItemGetValue(context, item::zdmUIModeChange, nullptr) == 1;
+  if (ui_mode_change) ItemSetValue(context, item::zdmUIModeChange, 0);
   InstallApplyLocaleCountry(context);
   if (GetCoreVariant() == CoreVariant::Ui) {
     // The job-code store keeps its own values of the job texts; none comes from the file.
@@ -110,13 +102,13 @@ void AfterPlainLoad(DriverContext* context, PrinterNameSlot& slot, bool model_le
     if (model_level) slot.Set(DriverName(context));
   }
   if (model_level) {
-    const bool adjust = GetCoreVariant() == CoreVariant::Exc && ItemGetValue(context, kItemAdjustMode, nullptr) == 1;
-    if (adjust) ItemSetValue(context, kItemAdjustMode, 0);
+    const bool adjust = GetCoreVariant() == CoreVariant::Exc && ItemGetValue(context, item::zdmAdjustMode, nullptr) == 1;
+    if (adjust) ItemSetValue(context, item::zdmAdjustMode, 0);
     DevmodeValidateAndMerge(context, nullptr, kPostLoadMergeFlags);
     ModuleRevalidateAll(context);
-    if (adjust) ItemSetValue(context, kItemAdjustMode, 1);
+    if (adjust) ItemSetValue(context, item::zdmAdjustMode, 1);
   }
-  if (ui_mode_change) ItemSetValue(context, kItemUiModeChange, 1);
+  if (ui_mode_change) ItemSetValue(context, item::zdmUIModeChange, 1);
 }
 
 struct Freed {
@@ -190,12 +182,12 @@ int SettingsFileSave(HANDLE printer, const char16_t* path, std::uint32_t flags, 
   const char16_t* section = context->work->printer_name;
   char16_t section_name[kPrinterNameChars] = {};
   lstrcpynW(section_name, section, kPrinterNameChars);
-  if (const int slot_no = CustomSlot(ItemGetValue(context, kItemPaperSize, nullptr)); slot_no >= 0)
+  if (const int slot_no = CustomSlot(ItemGetValue(context, item::dmPaperSize, nullptr)); slot_no >= 0)
     UserListLoadSourceFreeSize(context, slot_no);
-  if (const int slot_no = CustomSlot(ItemGetValue(context, kItemOutPaperSize, nullptr)); slot_no >= 0)
+  if (const int slot_no = CustomSlot(ItemGetValue(context, item::zdmOutPaperSize, nullptr)); slot_no >= 0)
     UserListLoadFreeSize(context, slot_no);
   if (ItemGetActiveWatermark(context) != -1)
-    UserListLoadStamp(context, static_cast<int>(ItemGetValue(context, kItemWatermarkId, nullptr)));
+    UserListLoadStamp(context, static_cast<int>(ItemGetValue(context, item::zdmWmID, nullptr)));
   slot.Restore();
   if (const std::int32_t set = ItemGetActiveUserMacro(context); set != -1) UserListApplyQuality(context, set);
   slot.Set(section_name);

@@ -26,7 +26,6 @@
 namespace zema {
 namespace {
 
-constexpr int kItemLockInfo = 10386;
 constexpr int kFirstFontItem = 10004, kLastFontItem = 10009;
 constexpr int kItemsOfPlainFiles = 1336;
 constexpr int kUnnamedKeyedEntries = 34;
@@ -44,7 +43,7 @@ struct TransferEvent {
   const char16_t* path;
 };
 
-bool IsLockItem(int id) { return id == kItemLockInfo || (id >= 10418 && id <= 10433) || id == 10442; }
+bool IsLockItem(int id) { return id == item::zdmLockInfoLockInfo || (id >= 10418 && id <= 10433) || id == 10442; }
 
 void ChooseSection(DriverContext* context, std::uint32_t flags, char16_t* section) {
   const bool reading = !(flags & kZstWrite);
@@ -90,7 +89,7 @@ bool KeyPresent(const char16_t* path, const char16_t* section, const char16_t* k
 }
 
 int WriteKey(DriverContext* context, ModelItem* item, const char16_t* path) {
-  if (item->id != kItemLockInfo) return IniWriteItem(nullptr, context, item, path, nullptr) ? 1 : 0;
+  if (item->id != item::zdmLockInfoLockInfo) return IniWriteItem(nullptr, context, item, path, nullptr) ? 1 : 0;
   LockSummary summary(context, item);
   return IniWriteItem(nullptr, context, item, path, nullptr) ? 1 : 0;
 }

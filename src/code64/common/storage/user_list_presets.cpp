@@ -11,6 +11,7 @@
 #include "system/services.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
+#include "items/item_ids.h"
 #include "modules/undo.h"
 #include "storage/folders.h"
 #include "storage/ini_access.h"
@@ -23,11 +24,6 @@
 namespace zema {
 namespace {
 
-constexpr int kItemPresetName = 948;
-constexpr int kItemPresetComment = 949;
-constexpr int kItemWatermarkOn = 60;
-constexpr int kItemWatermarkKind = 117;
-constexpr int kItemWatermarkId = 118;
 constexpr int kKeyChars = 32;
 constexpr int kTextChars = 1024;
 constexpr int kFileNames = 10000;
@@ -107,17 +103,17 @@ void SetText(DriverContext* context, int id, const char16_t* text) {
 }
 
 void CheckWatermark(DriverContext* context) {
-  const std::int32_t entry = ItemGetUiValue(context, kItemWatermarkId, nullptr);
-  if (ItemGetUiValue(context, kItemWatermarkOn, nullptr) != 0 && entry >= 0 && entry < UserListGetStampCount(context)) {
-    const std::int32_t kind = ItemGetUiValue(context, kItemWatermarkKind, nullptr);
+  const std::int32_t entry = ItemGetUiValue(context, item::zdmWmID, nullptr);
+  if (ItemGetUiValue(context, item::zdmFuncSelectWaterMark, nullptr) != 0 && entry >= 0 && entry < UserListGetStampCount(context)) {
+    const std::int32_t kind = ItemGetUiValue(context, item::zdmWmKind, nullptr);
     if (kind >= 1 && kind <= 3) {
       UserListLoadStamp(context, entry);
-      ItemSetUiValue(context, kItemWatermarkId, entry);
+      ItemSetUiValue(context, item::zdmWmID, entry);
     }
     return;
   }
-  ItemSetUiValue(context, kItemWatermarkOn, 0);
-  ItemSetUiValue(context, kItemWatermarkId, 0);
+  ItemSetUiValue(context, item::zdmFuncSelectWaterMark, 0);
+  ItemSetUiValue(context, item::zdmWmID, 0);
 }
 
 }  // namespace
@@ -209,10 +205,10 @@ int PresetApplyByKey(DriverContext* context, const char16_t* key) {
   char16_t part[kKeyChars + 8] = {}, text[kTextChars] = {};
   PartKey(key, 1, part);
   ReadKey(context, part, text, kTextChars);
-  SetText(context, kItemPresetName, text);
+  SetText(context, item::wdmPresetName, text);
   PartKey(key, 2, part);
   ReadKey(context, part, text, kTextChars);
-  SetText(context, kItemPresetComment, text);
+  SetText(context, item::wdmPresetComment, text);
   CheckWatermark(context);
   PresetCacheValues(context, key, kPresetCacheStore);
   if (!own && GetCoreVariant() == CoreVariant::Ui)
@@ -223,8 +219,8 @@ int PresetApplyByKey(DriverContext* context, const char16_t* key) {
 
 int PresetApply(DriverContext* context, int index) {
   if (index < 0 || index >= kPresetEntries) {
-    SetText(context, kItemPresetName, u"");
-    SetText(context, kItemPresetComment, u"");
+    SetText(context, item::wdmPresetName, u"");
+    SetText(context, item::wdmPresetComment, u"");
     return 0;
   }
   char16_t key[kKeyChars] = {};
@@ -239,7 +235,7 @@ int PresetSaveByKey(DriverContext* context, const char16_t* key) {
   const int saved = SettingsFileSave(context->printer, path, kZstPreset, context);
   const char16_t* ini = PathGetSettingsIni(context);
   char16_t part[kKeyChars + 8] = {}, text[kTextChars] = {};
-  const int items[] = {kItemPresetName, kItemPresetComment};
+  const int items[] = {item::wdmPresetName, item::wdmPresetComment};
   for (int i = 0; i < 2; ++i) {
     text[0] = u'\0';
     if (const ModelItem* item = ItemFind(context, items[i])) ItemDescGetString(context, item, text, kTextChars);
@@ -277,11 +273,11 @@ void PresetRefreshAll(DriverContext* context) {
 }
 
 std::uint8_t* PresetGetNameBuffer(DriverContext* context) {
-  const ModelItem* item = ItemFind(context, kItemPresetName);
+  const ModelItem* item = ItemFind(context, item::wdmPresetName);
   return item ? ItemDescGetValuePtr(context, item) : nullptr;
 }
 std::uint8_t* PresetGetCommentBuffer(DriverContext* context) {
-  const ModelItem* item = ItemFind(context, kItemPresetComment);
+  const ModelItem* item = ItemFind(context, item::wdmPresetComment);
   return item ? ItemDescGetValuePtr(context, item) : nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include "context/driver_context.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
+#include "items/item_ids.h"
 #include "modules/undo.h"
 #include "storage/ini_access.h"
 #include "storage/paths.h"
@@ -14,7 +15,6 @@
 namespace zema {
 namespace {
 
-constexpr int kItemQualityName = 950;
 constexpr int kApiQualitySet = 128;
 constexpr int kKeyChars = 32;
 constexpr int kNameChars = 1024;
@@ -53,7 +53,7 @@ void UserListLoadQualityEntryName(DriverContext* context, const char16_t* key) {
   NameKey(key, name_key);
   char16_t name[kNameChars] = {};
   IniReadString(ContextGetPrinterSection(context), name_key, u"", name, kNameChars, PathGetSettingsIni(context));
-  ItemDescSetString(context, ItemFind(context, kItemQualityName), name);
+  ItemDescSetString(context, ItemFind(context, item::wdmUserSetName), name);
 }
 
 int UserListApplyQualityByKey(DriverContext* context, const char16_t* key) {
@@ -74,7 +74,7 @@ int UserListSaveQualityByKey(DriverContext* context, const char16_t* key) {
   char16_t name_key[kKeyChars + 8] = {};
   NameKey(key, name_key);
   char16_t name[kNameChars] = {};
-  if (const ModelItem* item = ItemFind(context, kItemQualityName)) ItemDescGetString(context, item, name, kNameChars);
+  if (const ModelItem* item = ItemFind(context, item::wdmUserSetName)) ItemDescGetString(context, item, name, kNameChars);
   IniWriteString(ContextGetPrinterSection(context), name_key, name, PathGetSettingsIni(context));
   return saved;
 }

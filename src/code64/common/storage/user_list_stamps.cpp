@@ -5,6 +5,7 @@
 #include "context/driver_context.h"
 #include "tables/fixed_tables.h"
 #include "items/item_access.h"
+#include "items/item_ids.h"
 #include "modules/undo.h"
 #include "storage/ini_access.h"
 #include "storage/paths.h"
@@ -15,9 +16,6 @@
 namespace zema {
 namespace {
 
-constexpr int kItemWatermarkOn = 60;
-constexpr int kItemWatermarkKind = 117;
-constexpr int kItemWatermarkId = 118;
 constexpr int kSectionChars = 64;
 
 struct Section {
@@ -74,7 +72,7 @@ int UserListLoadDefaultStamp(DriverContext* context, int entry) {
 int UserListLoadStamp(DriverContext* context, int entry) {
   if (!context || !IsEntry(entry)) return 0;
   const int loaded = UserListLoadStampSection(context, Section(context, entry).text);
-  ItemSetUiValue(context, kItemWatermarkId, entry);
+  ItemSetUiValue(context, item::zdmWmID, entry);
   return loaded;
 }
 
@@ -84,7 +82,7 @@ int UserListSaveStampSection(DriverContext* context, const char16_t* section) {
 
 int UserListSaveStamp(DriverContext* context, int entry) {
   if (!context || !IsEntry(entry)) return 0;
-  ItemSetUiValue(context, kItemWatermarkId, entry);
+  ItemSetUiValue(context, item::zdmWmID, entry);
   const int saved = UserListSaveStampSection(context, Section(context, entry).text);
   // The count follows an entry only once it is stored, so it never names a missing section.
   if (saved && entry != kStampScratchEntry && entry >= UserListGetStampCount(context))
@@ -128,9 +126,9 @@ void UserListRefreshStamps(DriverContext* context) {
 }
 
 void UserListReloadSelectedStamp(DriverContext* context) {
-  if (ItemGetUiValue(context, kItemWatermarkOn, nullptr) == 0) return;
-  if (!ItemIsBuiltinValue(kItemWatermarkKind, ItemGetUiValue(context, kItemWatermarkKind, nullptr))) return;
-  UserListLoadStamp(context, ItemGetUiValue(context, kItemWatermarkId, nullptr));
+  if (ItemGetUiValue(context, item::zdmFuncSelectWaterMark, nullptr) == 0) return;
+  if (!ItemIsBuiltinValue(item::zdmWmKind, ItemGetUiValue(context, item::zdmWmKind, nullptr))) return;
+  UserListLoadStamp(context, ItemGetUiValue(context, item::zdmWmID, nullptr));
 }
 
 bool UserListGetDefaultStampFont(DriverContext* context, char16_t* name, int capacity) {

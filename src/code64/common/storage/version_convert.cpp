@@ -9,12 +9,12 @@
 #include "tables/model_tables.h"
 #include "devmode/byte_fields.h"
 #include "items/item_access.h"
+#include "items/item_ids.h"
 #include "model/rule_eval.h"
 
 namespace zema {
 namespace {
 
-constexpr int kItemConvertVersion = 1052;
 constexpr std::uint32_t kPrivateVersionOffset = 137;  // from the start of the private part
 constexpr std::uint32_t kDriverExtraOffset = 70;
 
@@ -61,9 +61,9 @@ int ModelRunConvertScript(std::uint32_t from, std::uint32_t to, DriverContext* c
   // Conversion stays within one generation, so a bad version never runs the rule for long.
   if (to < from || to - from >= 100) return 1;
   for (std::uint32_t step = from + 1; step <= to; ++step) {
-    ItemSetValue(context, kItemConvertVersion, static_cast<ItemValue>(step));
+    ItemSetValue(context, item::wdmConvertVersion, static_cast<ItemValue>(step));
     RuleRunBySymbol(symbol->number, 0, context);
-    if (static_cast<std::uint32_t>(ItemGetValue(context, kItemConvertVersion, nullptr)) >= to) break;
+    if (static_cast<std::uint32_t>(ItemGetValue(context, item::wdmConvertVersion, nullptr)) >= to) break;
   }
   return 1;
 }

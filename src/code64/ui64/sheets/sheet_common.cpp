@@ -12,6 +12,7 @@
 #include "entry/ui_globals.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
+#include "items/item_ids.h"
 #include "model/model_lookup.h"
 #include "pages/page_initial.h"
 #include "sheets/sheet_seams.h"
@@ -26,7 +27,6 @@
 namespace zema::ui {
 namespace {
 
-constexpr int kItemLanguageId = 169;
 constexpr UINT kHelpCommand = 20004;
 constexpr unsigned kHelpMenuString = 13775;
 constexpr WORD kSheetIcon = 64082;
@@ -113,7 +113,7 @@ void SheetApplySettingsFolderIni(DriverContext* context) {
   const char16_t* section = ContextGetPrinterName(context);
   const UINT done = IniReadInt(section, u"ZemaInstDone", -1, ini);
   if ((done & 0xFF) == 1) {
-    ItemSetValue(context, kItemLanguageId, IniReadInt(section, u"DispLang", 0, ini) & 0xFF);
+    ItemSetValue(context, item::zdmLanguageID, IniReadInt(section, u"DispLang", 0, ini) & 0xFF);
   } else if ((done & 0xFF) == 0) {
     InstallApplyInstallIni(context, section);
   }
