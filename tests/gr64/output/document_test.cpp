@@ -42,6 +42,33 @@ TEST_F(Document, AfterAFailedWriteEveryLaterPageFails) {
   for (int page = 0; page < 2; ++page) EXPECT_FALSE(DrvStartPage(&device_));
 }
 
+// A page whose start fails (here: no memory for its command text) is started again in full by
+// the next DrvStartPage: its job-start text when it is the first, its page-start text always.
+TEST_F(Document, AFailedPageStartLeavesTheDocumentAsItWas) {
+  struct Case {
+    int failing_page;
+    const char* frames;  // after the failed page was started again
+  };
+  for (const Case& c : {Case{1, "F3 F4 F0 "}, Case{2, "F3 F4 F0 F5 F1 F4 F0 "}}) {
+    SCOPED_TRACE(c.failing_page);
+    TearDown();
+    SetUp();
+    if (c.failing_page == 2) {
+      ASSERT_TRUE(DrvStartPage(&device_));
+      ASSERT_TRUE(DrvSendPage(&device_));
+    }
+    const std::uint32_t flags = pdev_->flags;
+    winsim::testing::InjectFault("GlobalAlloc", ERROR_NOT_ENOUGH_MEMORY);
+    EXPECT_FALSE(DrvStartPage(&device_));
+    winsim::testing::ClearFaults();
+    EXPECT_EQ(pdev_->flags, flags);
+    EXPECT_EQ(pdev_->page_count, c.failing_page - 1);
+    ASSERT_TRUE(DrvStartPage(&device_));
+    EXPECT_EQ(Frames(), c.frames);
+    EXPECT_EQ(pdev_->page_count, c.failing_page);
+  }
+}
+
 TEST_F(Document, EveryEntryRefusesAnInvalidInstance) {
   SURFOBJ stale = device_;
   stale.dhpdev = nullptr;

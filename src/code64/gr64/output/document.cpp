@@ -16,7 +16,7 @@
 #include "model/rule_eval.h"
 #include "output/gr_seams.h"
 #include "output/stream_format.h"
-#include "pdev/gr_items.h"
+#include "items/item_ids.h"
 #include "pdev/pdev.h"
 #include "pdev/pdev_pool.h"
 #include "storage/ini_access.h"
@@ -26,6 +26,8 @@ namespace zema::gr {
 namespace {
 
 constexpr std::uint32_t kStartDocMergeFlags = 0x20008;
+// The model's rule condition that tells whether the job hands its settings to a job hook.
+constexpr int kJobHookCondition = 1507;
 
 void FreeJobName(Pdev* pdev) {
   PdevPoolFree(pdev->pool, pdev->job_name);
@@ -58,14 +60,16 @@ void TakeJobName(Pdev* pdev, const char16_t* document) {
   PdevPoolFree(pdev->pool, job);
 }
 
-// The stored print method differs from the devmode's: the devmode is merged again.
+// The stored print method differs from the devmode's: the devmode is merged again. The stored
+// value is a value, so it is compared with the item's value; the merge takes the devmode the
+// instance was enabled with, so the document keeps its duplex, copies, paper and resolution.
 bool RefreshPrintMethod(Pdev* pdev) {
   DriverContext* context = pdev->context;
-  ModelItem* method = ItemFind(context, item::kPrnMethod);
+  ModelItem* method = ItemFind(context, item::zdmPrnMethod);
   if (!method || !method->value_name) return true;
   const UINT stored = IniReadInt(ContextGetPrinterName(context), method->value_name, 0, PathGetSettingsIni(context));
-  if (static_cast<std::int32_t>(stored) == ItemGetUiValue(context, item::kPrnMethod, nullptr)) return true;
-  return DevmodeValidateAndMerge(context, nullptr, kStartDocMergeFlags) != 0;
+  if (static_cast<ItemValue>(stored) == ItemGetValue(context, item::zdmPrnMethod, nullptr)) return true;
+  return DevmodeValidateAndMerge(context, pdev->devmode_copy, kStartDocMergeFlags) != 0;
 }
 
 // The working devmode as the job hook receives it.
@@ -99,8 +103,8 @@ BOOL APIENTRY DrvStartDoc(SURFOBJ* so, LPWSTR document_name, DWORD job_id) {
   if (!PdevCheck(pdev)) return FALSE;
   if (job_id != 0) pdev->job_id = job_id;
   JobSettingsRefresh(pdev);
-  pdev->api_use = ItemGetUiValue(pdev->context, item::kApiUseFlag, nullptr);
-  pdev->job_hook = RuleEvalJudgeHookCore(pdev->context, item::kJobHookCondition) != 0 ? 1 : 0;
+  pdev->api_use = static_cast<std::uint32_t>(ItemGetValue(pdev->context, item::zdmAPIUseFlag, nullptr));
+  pdev->job_hook = RuleEvalJudgeHookCore(pdev->context, kJobHookCondition) != 0 ? 1 : 0;
   if (pdev->split_bitmaps && (pdev->api_use || pdev->job_hook)) pdev->split_bitmaps = 0;
   if (!RefreshPrintMethod(pdev)) return FALSE;
   const bool reset = (pdev->flags & kPdevResetPending) != 0;
@@ -124,6 +128,24 @@ BOOL APIENTRY DrvEndDoc(SURFOBJ* so, FLONG) {
   return TRUE;
 }
 
+// The page's frames and opening records; false at the first step that fails.
+static bool OpenPage(Pdev* pdev, SURFOBJ* so) {
+  const bool first_page = pdev->page_count == 1;
+  if (first_page || (pdev->flags & kPdevResetPending)) {
+    pdev->flags &= ~kPdevResetPending;
+    if (!WriteJobStart(pdev, first_page)) return false;
+  }
+  const bool binder_first = PdevIsBinderFirstPage(pdev);
+  if (!binder_first && !ChannelWritePageStart(&pdev->channel, pdev->context)) return false;
+  ClearStateCache(pdev);
+  if (!binder_first && !DListPutPageStart(&pdev->channel, static_cast<std::uint32_t>(pdev->printable_size[0]),
+                                          static_cast<std::uint32_t>(pdev->printable_size[1]), pdev->resolution,
+                                          pdev->resolution))
+    return false;
+  if (pdev->raster_mode && pdev->whole_page_bitmap && so->pvBits) std::memset(so->pvBits, 0xFF, so->cjBits);
+  return DListPutTimeComment(&pdev->channel, "StartPage : ");
+}
+
 BOOL APIENTRY DrvStartPage(SURFOBJ* so) {
   Pdev* pdev = PdevFromSurface(so);
   if (!PdevCheck(pdev)) return FALSE;
@@ -131,22 +153,19 @@ BOOL APIENTRY DrvStartPage(SURFOBJ* so) {
   ChannelStartPage(pdev);
   if (pdev->flags & kPdevWriteError) return FALSE;
   if (pdev->flags & kPdevPageOpen) return TRUE;
+  // A page that cannot be opened leaves the document as it was: the next DrvStartPage starts
+  // the same page again, with its job-start frames when it is the first. Frames already written
+  // stay written; records of the failed page are not kept for the next one.
+  const std::uint32_t flags = pdev->flags;
+  const std::int32_t page_count = pdev->page_count;
   pdev->flags |= kPdevPageOpen;
   ++pdev->page_count;
-  const bool first_page = pdev->page_count == 1;
-  if (first_page || (pdev->flags & kPdevResetPending)) {
-    pdev->flags &= ~kPdevResetPending;
-    if (!WriteJobStart(pdev, first_page)) return FALSE;
-  }
-  const bool binder_first = PdevIsBinderFirstPage(pdev);
-  if (!binder_first && !ChannelWritePageStart(&pdev->channel, pdev->context)) return FALSE;
-  ClearStateCache(pdev);
-  if (!binder_first && !DListPutPageStart(&pdev->channel, static_cast<std::uint32_t>(pdev->printable_size[0]),
-                                          static_cast<std::uint32_t>(pdev->printable_size[1]), pdev->resolution,
-                                          pdev->resolution))
-    return FALSE;
-  if (pdev->raster_mode && pdev->whole_page_bitmap && so->pvBits) std::memset(so->pvBits, 0xFF, so->cjBits);
-  return DListPutTimeComment(&pdev->channel, "StartPage : ") ? TRUE : FALSE;
+  if (OpenPage(pdev, so)) return TRUE;
+  pdev->flags = flags | (pdev->flags & kPdevWriteError);
+  pdev->page_count = page_count;
+  ChannelFreeChunks(&pdev->channel);
+  ChannelReset(&pdev->channel);
+  return FALSE;
 }
 
 BOOL APIENTRY DrvSendPage(SURFOBJ* so) {

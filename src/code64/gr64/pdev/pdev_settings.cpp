@@ -4,13 +4,18 @@
 #include "context/model_record.h"
 #include "items/item_access.h"
 #include "model/model_lookup.h"
-#include "pdev/gr_items.h"
+#include "items/item_ids.h"
 #include "pdev/pdev.h"
 
 namespace zema::gr {
 namespace {
 
-std::int32_t Get(Pdev* pdev, int id) { return ItemGetUiValue(pdev->context, id, nullptr); }
+// The job-binder switch (bit 0); the catalogue gives this item no symbol.
+constexpr int kQuilletItem = 727;
+
+// Every field takes the item's stored value (1 monochrome and 2 colour for dmColor, dots per
+// inch for dmPrintQuality), never the option id the user interface shows for it.
+std::int32_t Get(Pdev* pdev, int id) { return static_cast<std::int32_t>(ItemGetValue(pdev->context, id, nullptr)); }
 
 // Rendering intents of the colour transforms.
 std::uint32_t PdevMapIntent(std::int32_t option) {
@@ -23,56 +28,69 @@ std::uint32_t PdevMapIntent(std::int32_t option) {
 }
 
 void PdevReadHiddenSwitches(Pdev* pdev) {
-  pdev->hidden2_func25 = Get(pdev, item::kHidden2Func25);
-  pdev->hidden2_func26 = Get(pdev, item::kHidden2Func26);
-  pdev->hidden2_func27 = Get(pdev, item::kHidden2Func27);
-  pdev->hidden2_func28 = Get(pdev, item::kHidden2Func28);
-  pdev->hidden2_func29 = Get(pdev, item::kHidden2Func29);
+  pdev->hidden2_func25 = Get(pdev, item::zdmHidden2Func25);
+  pdev->hidden2_func26 = Get(pdev, item::zdmHidden2Func26);
+  pdev->hidden2_func27 = Get(pdev, item::zdmHidden2Func27);
+  pdev->hidden2_func28 = Get(pdev, item::zdmHidden2Func28);
+  pdev->hidden2_func29 = Get(pdev, item::zdmHidden2Func29);
   if (pdev->hidden2_func28) pdev->hidden2_func25 = 1;
-  pdev->hidden_func4 = Get(pdev, item::kHiddenFunc4);
-  pdev->hidden_func15 = (Get(pdev, item::kHiddenFunc15) != 0 || (Get(pdev, item::kFrontFunc) & 0x80) != 0) ? 1 : 0;
-  pdev->hidden_func30 = static_cast<std::int16_t>(Get(pdev, item::kHiddenFunc30));
-  pdev->hidden_func5 = static_cast<std::int16_t>(Get(pdev, item::kHiddenFunc5));
-  if (pdev->raster_mode == 0 && pdev->color_process == 0 && Get(pdev, item::kHidden2Func9) != 0) pdev->color_process = 2;
-  pdev->hidden2_func11 = Get(pdev, item::kHidden2Func11);
-  pdev->whole_page_bitmap = Get(pdev, item::kHidden2Func30);
-  pdev->hidden_func18 = Get(pdev, item::kHiddenFunc18);
+  pdev->hidden_func4 = Get(pdev, item::zdmHiddenFunc4);
+  pdev->hidden_func15 = (Get(pdev, item::zdmHiddenFunc15) != 0 || (Get(pdev, item::zdmFrontFunc) & 0x80) != 0) ? 1 : 0;
+  pdev->hidden_func30 = static_cast<std::int16_t>(Get(pdev, item::zdmHiddenFunc30));
+  pdev->hidden_func5 = static_cast<std::int16_t>(Get(pdev, item::zdmHiddenFunc5));
+  if (pdev->raster_mode == 0 && pdev->color_process == 0 && Get(pdev, item::zdmHidden2Func9) != 0) pdev->color_process = 2;
+  pdev->hidden2_func11 = Get(pdev, item::zdmHidden2Func11);
+  pdev->whole_page_bitmap = Get(pdev, item::zdmHidden2Func30);
+  pdev->hidden_func18 = Get(pdev, item::zdmHiddenFunc18);
 }
 
 void PdevReadColorMatching(Pdev* pdev) {
-  pdev->color_matching = static_cast<std::uint8_t>(Get(pdev, item::kColorMatching));
+  pdev->color_matching = static_cast<std::uint8_t>(Get(pdev, item::zdmColorMatching));
   if (pdev->color_matching != 1) return;
-  pdev->icm_type = static_cast<std::uint8_t>(Get(pdev, item::kIcmType));
-  pdev->color_mode = static_cast<std::uint8_t>(Get(pdev, item::kColorMode));
-  pdev->color_mode_image = static_cast<std::uint8_t>(Get(pdev, item::kColorModeImage));
-  if (!pdev->hidden2_func29) pdev->adjust_mode = static_cast<std::uint8_t>(Get(pdev, item::kAdjustMode));
+  pdev->icm_type = static_cast<std::uint8_t>(Get(pdev, item::zdmICMType));
+  pdev->color_mode = static_cast<std::uint8_t>(Get(pdev, item::zdmColorMode));
+  pdev->color_mode_image = static_cast<std::uint8_t>(Get(pdev, item::wdmColorModeImage));
+  if (!pdev->hidden2_func29) pdev->adjust_mode = static_cast<std::uint8_t>(Get(pdev, item::zdmAdjustMode));
   if (pdev->adjust_mode == 1) {
-    pdev->intents[3] = PdevMapIntent(Get(pdev, item::kIcmIntentImage));
-    pdev->intents[1] = PdevMapIntent(Get(pdev, item::kIcmIntentText));
-    pdev->intents[2] = PdevMapIntent(Get(pdev, item::kIcmIntentLine));
+    pdev->intents[3] = PdevMapIntent(Get(pdev, item::wdmICMIntentImage));
+    pdev->intents[1] = PdevMapIntent(Get(pdev, item::wdmICMIntentText));
+    pdev->intents[2] = PdevMapIntent(Get(pdev, item::wdmICMIntentLine));
   } else {
-    pdev->intents[0] = PdevMapIntent(Get(pdev, item::kIcmIntent));
+    pdev->intents[0] = PdevMapIntent(Get(pdev, item::zdmICMIntent));
   }
 }
 
 void PdevReadGeometry(Pdev* pdev) {
-  pdev->paper_size = Get(pdev, item::kPaperSize);
-  pdev->physical_size[0] = static_cast<std::uint32_t>(Get(pdev, item::kSrcPaperWidthDot));
-  pdev->physical_size[1] = static_cast<std::uint32_t>(Get(pdev, item::kSrcPaperLengthDot));
+  pdev->paper_size = Get(pdev, item::dmPaperSize);
+  pdev->physical_size[0] = static_cast<std::uint32_t>(Get(pdev, item::zdmSrcPaperWidthDot));
+  pdev->physical_size[1] = static_cast<std::uint32_t>(Get(pdev, item::zdmSrcPaperLengthDot));
   PaperExtent extent;
-  if (ModelGetPaperExtentByItem(pdev->context, &extent, item::kPaperSize)) {
+  if (ModelGetPaperExtentByItem(pdev->context, &extent, item::dmPaperSize)) {
     pdev->paper_extent[0] = static_cast<std::uint32_t>(extent.width);
     pdev->paper_extent[1] = static_cast<std::uint32_t>(extent.length);
   }
-  pdev->printable_size[0] = Get(pdev, item::kSrcPaperPrnWidthDot);
-  pdev->printable_size[1] = Get(pdev, item::kSrcPaperPrnLengthDot);
+  pdev->printable_size[0] = Get(pdev, item::zdmSrcPaperPrnWidthDot);
+  pdev->printable_size[1] = Get(pdev, item::zdmSrcPaperPrnLengthDot);
   if (pdev->resolution != 0) {
     for (int i = 0; i < 2; ++i)
       pdev->printable_size_tenth_mm[i] =
           static_cast<std::int32_t>(std::int64_t{pdev->printable_size[i]} * 254 / pdev->resolution);
   }
-  pdev->offset[0] = Get(pdev, item::kSrcXOffset);
-  pdev->offset[1] = Get(pdev, item::kSrcYOffset);
+  pdev->offset[0] = Get(pdev, item::zdmSrcXOffset);
+  pdev->offset[1] = Get(pdev, item::zdmSrcYOffset);
+}
+
+// The resolution the page is laid out for. The page's pixels and the job text follow the model's
+// resolution item, which the devmode merge holds to a resolution the model has, while
+// dmPrintQuality keeps whatever the application asked (1200, 150 or 7 on a 600-dpi model); so the
+// resolution item's value wins, and the page, GDIINFO and the job text agree. Without it,
+// dmPrintQuality, and 600 when that is 0.
+std::uint16_t PdevReadResolution(Pdev* pdev) {
+  const std::int32_t laid_out = Get(pdev, item::zdmDstResolutionW);
+  if (ItemFind(pdev->context, item::zdmDstResolutionW) && laid_out > 0 && laid_out <= 0xFFFF)
+    return static_cast<std::uint16_t>(laid_out);
+  const std::int32_t quality = Get(pdev, item::dmPrintQuality);
+  return static_cast<std::uint16_t>(quality > 0 && quality <= 0xFFFF ? quality : 600);
 }
 
 }  // namespace
@@ -80,28 +98,27 @@ void PdevReadGeometry(Pdev* pdev) {
 void PdevReadSettings(Pdev* pdev) {
   pdev->flags = 0;
   pdev->page_count = 0;
-  const std::int32_t quality = Get(pdev, item::kPrintQuality);
-  pdev->resolution = static_cast<std::uint16_t>(quality != 0 ? quality : 600);
-  pdev->orientation = static_cast<std::int16_t>(Get(pdev, item::kOrientation));
-  pdev->color_process = static_cast<std::int16_t>(Get(pdev, item::kColorProcess));
-  pdev->raster_mode = static_cast<std::uint32_t>(Get(pdev, item::kImagePrint));
-  pdev->language = static_cast<std::int16_t>(Get(pdev, item::kLanguageId));
-  pdev->quillet_mode = static_cast<std::int16_t>(Get(pdev, item::kQuillet) & 1);
+  pdev->resolution = PdevReadResolution(pdev);
+  pdev->orientation = static_cast<std::int16_t>(Get(pdev, item::dmOrientation));
+  pdev->color_process = static_cast<std::int16_t>(Get(pdev, item::zdmColorProcess));
+  pdev->raster_mode = static_cast<std::uint32_t>(Get(pdev, item::zdmImagePrint));
+  pdev->language = static_cast<std::int16_t>(Get(pdev, item::zdmLanguageID));
+  pdev->quillet_mode = static_cast<std::int16_t>(Get(pdev, kQuilletItem) & 1);
   if (pdev->quillet_mode) pdev->raster_mode = 0;
-  pdev->machine_color = Get(pdev, item::kMachineTypeColor);
-  pdev->emf_spool = Get(pdev, item::kExtOutputEmfSpool);
-  pdev->color = Get(pdev, item::kColor);
-  pdev->copies = static_cast<std::int16_t>(Get(pdev, item::kCopies));
+  pdev->machine_color = Get(pdev, item::zdmMachineTypeColor);
+  pdev->emf_spool = Get(pdev, item::zdmExtOutputEMFSpool);
+  pdev->color = Get(pdev, item::dmColor);
+  pdev->copies = static_cast<std::int16_t>(Get(pdev, item::dmCopies));
 
   PdevReadHiddenSwitches(pdev);
   PdevReadColorMatching(pdev);
 
-  pdev->print_area = static_cast<std::int16_t>(Get(pdev, item::kExtPrintArea));
-  pdev->scale_or_nup = (Get(pdev, item::kFuncSelectScale) != 0 || Get(pdev, item::kFuncSelectNup) != 0) ? 1 : 0;
-  pdev->text_bitmap = Get(pdev, item::kQualityFuncTextBitmap) != 0 ? 1 : 0;
-  pdev->print_method = Get(pdev, item::kPrnMethod);
-  pdev->take_over = Get(pdev, item::kPrnFuncTakeOver) != 0 ? 1 : 0;
-  pdev->driver_type1 = Get(pdev, item::kDriverType) == 1 ? 1 : 0;
+  pdev->print_area = static_cast<std::int16_t>(Get(pdev, item::zdmExtPrintArea));
+  pdev->scale_or_nup = (Get(pdev, item::zdmFuncSelectScale) != 0 || Get(pdev, item::zdmFuncSelectNup) != 0) ? 1 : 0;
+  pdev->text_bitmap = Get(pdev, item::zdmQualityFuncTextBitmap) != 0 ? 1 : 0;
+  pdev->print_method = Get(pdev, item::zdmPrnMethod);
+  pdev->take_over = Get(pdev, item::zdmPrnFuncTakeOver) != 0 ? 1 : 0;
+  pdev->driver_type1 = Get(pdev, item::zdmDriverType) == 1 ? 1 : 0;
   pdev->print_method7 = pdev->print_method == 7 ? 1 : 0;
   pdev->split_bitmaps = (pdev->print_method7 || pdev->print_method == 5 || pdev->scale_or_nup) ? 0 : 1;
 
