@@ -3,7 +3,9 @@
 // work on raw pixel values of the target's format: sources go through the translation object,
 // brushes come realised in the target's values.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "ddi/engine.h"
 #include "winsim/errors.h"
@@ -17,6 +19,15 @@ RECTL SurfaceBounds(const SURFOBJ* so) { return RECTL{0, 0, so->sizlBitmap.cx, s
 
 RECTL Intersect(const RECTL& a, const RECTL& b) {
   return RECTL{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+
+// The bounds of a surface seen from the target, whose pixel (x, y) reads its pixel (x + dx, y + dy);
+// cut to the 32-bit range.
+RECTL Shifted(const SURFOBJ* so, std::int64_t dx, std::int64_t dy) {
+  auto cut = [](std::int64_t v) {
+    return static_cast<LONG>(std::clamp<std::int64_t>(v, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()));
+  };
+  return RECTL{cut(-dx), cut(-dy), cut(so->sizlBitmap.cx - dx), cut(so->sizlBitmap.cy - dy)};
 }
 
 }  // namespace
@@ -73,15 +84,12 @@ WINSIM_API BOOL APIENTRY EngBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* ps
                std::max(prclTrg->left, prclTrg->right), std::max(prclTrg->top, prclTrg->bottom)};
   const POINTL src_origin = pptlSrc ? *pptlSrc : POINTL{0, 0};
   const POINTL mask_origin = pptlMask ? *pptlMask : POINTL{0, 0};
-  // The source rectangle must stay inside the source; the target shrinks with it.
-  if (needs_source) {
-    const LONG dx = src_origin.x - target.left, dy = src_origin.y - target.top;
-    target = Intersect(target, RECTL{-dx, -dy, psoSrc->sizlBitmap.cx - dx, psoSrc->sizlBitmap.cy - dy});
-  }
-  if (needs_mask) {
-    const LONG dx = mask_origin.x - prclTrg->left, dy = mask_origin.y - prclTrg->top;
-    target = Intersect(target, RECTL{-dx, -dy, psoMask->sizlBitmap.cx - dx, psoMask->sizlBitmap.cy - dy});
-  }
+  // The source rectangle must stay inside the source; the target shrinks with it. Offsets
+  // between the surfaces are 64-bit: a source point and a target far apart must not wrap.
+  const std::int64_t sdx = std::int64_t{src_origin.x} - prclTrg->left, sdy = std::int64_t{src_origin.y} - prclTrg->top;
+  const std::int64_t mdx = std::int64_t{mask_origin.x} - prclTrg->left, mdy = std::int64_t{mask_origin.y} - prclTrg->top;
+  if (needs_source) target = Intersect(target, Shifted(psoSrc, sdx, sdy));
+  if (needs_mask) target = Intersect(target, Shifted(psoMask, mdx, mdy));
   const ULONG mask = PixelMask(psoTrg->iBitmapFormat);
   const BrushSource brush(pbo, psoTrg, pptlBrush);
   const std::vector<RECTL> rects = ClipRects(pco, Intersect(target, RECTL{0, 0, psoTrg->sizlBitmap.cx, psoTrg->sizlBitmap.cy}));
@@ -93,7 +101,7 @@ WINSIM_API BOOL APIENTRY EngBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* ps
     const size_t bytes = bits / 8;
     for (const RECTL& r : rects)
       for (LONG y = r.top; y < r.bottom; ++y) {
-        const LONG sy = src_origin.y + y - prclTrg->top, sx = src_origin.x + r.left - prclTrg->left;
+        const LONG sy = static_cast<LONG>(y + sdy), sx = static_cast<LONG>(r.left + sdx);
         std::memmove(static_cast<BYTE*>(psoTrg->pvScan0) + static_cast<LONG_PTR>(y) * psoTrg->lDelta + r.left * bytes,
                      static_cast<const BYTE*>(psoSrc->pvScan0) + static_cast<LONG_PTR>(sy) * psoSrc->lDelta + sx * bytes,
                      static_cast<size_t>(r.right - r.left) * bytes);
@@ -107,17 +115,17 @@ WINSIM_API BOOL APIENTRY EngBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* ps
     copy_width = target.right - target.left;
     for (LONG y = target.top; y < target.bottom; ++y)
       for (LONG x = target.left; x < target.right; ++x)
-        copy.push_back(ReadPixel(psoSrc, src_origin.x + x - prclTrg->left, src_origin.y + y - prclTrg->top));
+        copy.push_back(ReadPixel(psoSrc, static_cast<LONG>(x + sdx), static_cast<LONG>(y + sdy)));
   }
   for (const RECTL& r : rects)
     for (LONG y = r.top; y < r.bottom; ++y)
       for (LONG x = r.left; x < r.right; ++x) {
         BYTE rop = fore;
         if (needs_mask)
-          rop = ReadPixel(psoMask, mask_origin.x + x - prclTrg->left, mask_origin.y + y - prclTrg->top) ? fore : back;
+          rop = ReadPixel(psoMask, static_cast<LONG>(x + mdx), static_cast<LONG>(y + mdy)) ? fore : back;
         ULONG s = 0;
         if (needs_source) {
-          const ULONG raw = copy.empty() ? ReadPixel(psoSrc, src_origin.x + x - prclTrg->left, src_origin.y + y - prclTrg->top)
+          const ULONG raw = copy.empty() ? ReadPixel(psoSrc, static_cast<LONG>(x + sdx), static_cast<LONG>(y + sdy))
                                          : copy[static_cast<size_t>((y - target.top) * copy_width + (x - target.left))];
           s = Translate(pxlo, raw);
         }

@@ -1,6 +1,8 @@
 // Brush objects, their realisation for the engine and for the driver, and the brush services.
 #include "ddi/brush.h"
 
+#include <cstdint>
+
 #include "ddi/xlate.h"
 #include "winsim/errors.h"
 
@@ -80,7 +82,9 @@ BrushSource::BrushSource(BRUSHOBJ* bo, SURFOBJ*, const POINTL* origin) {
 
 ULONG BrushSource::At(LONG x, LONG y) const {
   if (!pattern_) return solid_;
-  LONG px = (x - origin_.x) % width_, py = (y - origin_.y) % height_;
+  // In 64 bits: a brush origin far from the pixel must not wrap.
+  LONG px = static_cast<LONG>((std::int64_t{x} - origin_.x) % width_),
+       py = static_cast<LONG>((std::int64_t{y} - origin_.y) % height_);
   if (px < 0) px += width_;
   if (py < 0) py += height_;
   return (*pixels_)[static_cast<size_t>(py * width_ + px)];

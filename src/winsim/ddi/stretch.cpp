@@ -3,7 +3,9 @@
 // modes, an area average for HALFTONE, dithered on a black-and-white target), which then goes
 // through EngBitBlt with the ROP.
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "ddi/engine.h"
 #include "ddi/xlate.h"
@@ -22,9 +24,13 @@ Axis MapAxis(LONG d0, LONG d1, LONG s0, LONG s1) {
   const bool mirror = (d1 < d0) != (s1 < s0);
   const LONG dlo = std::min(d0, d1), dhi = std::max(d0, d1);
   const LONG slo = std::min(s0, s1), shi = std::max(s0, s1);
-  const double scale = static_cast<double>(shi - slo) / static_cast<double>(dhi - dlo);
+  // Extents are taken in 64 bits: a rectangle may span the whole 32-bit range.
+  const double scale = static_cast<double>(std::int64_t{shi} - slo) / static_cast<double>(std::int64_t{dhi} - dlo);
   return mirror ? Axis{dlo, dhi, static_cast<double>(shi), -scale} : Axis{dlo, dhi, static_cast<double>(slo), scale};
 }
+
+// A coordinate worked out in floating point, as a pixel between lo and hi.
+LONG Inside(double v, double lo, double hi) { return static_cast<LONG>(std::clamp(v, lo, std::max(lo, hi))); }
 
 // The 4x4 ordered-dither matrix: thresholds in sixteenths of full intensity.
 constexpr ULONG kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
@@ -68,17 +74,18 @@ WINSIM_API BOOL APIENTRY EngStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SUR
     return SourceColour(pxlo, ReadPixel(psoSrc, x, y), *palette);
   };
   for (LONG y = visible.top; y < visible.bottom; ++y) {
-    const double sy0 = ay.src0 + ay.scale * (y - ay.dst0), sy1 = sy0 + ay.scale;
+    const double sy0 = ay.src0 + ay.scale * (static_cast<double>(y) - ay.dst0), sy1 = sy0 + ay.scale;
     for (LONG x = visible.left; x < visible.right; ++x) {
-      const double sx0 = ax.src0 + ax.scale * (x - ax.dst0), sx1 = sx0 + ax.scale;
+      const double sx0 = ax.src0 + ax.scale * (static_cast<double>(x) - ax.dst0), sx1 = sx0 + ax.scale;
       ULONG pixel;
       if (iMode != HALFTONE) {
-        pixel = Translate(pxlo, ReadPixel(psoSrc, std::clamp(static_cast<LONG>(std::floor((sx0 + sx1) / 2)), LONG{0}, sw - 1),
-                                          std::clamp(static_cast<LONG>(std::floor((sy0 + sy1) / 2)), LONG{0}, sh - 1)));
+        pixel = Translate(pxlo, ReadPixel(psoSrc, Inside(std::floor((sx0 + sx1) / 2), 0, sw - 1),
+                                          Inside(std::floor((sy0 + sy1) / 2), 0, sh - 1)));
       } else {
         // The average of the source pixels the target pixel covers (at least the one under its centre).
-        LONG x0 = static_cast<LONG>(std::floor(std::min(sx0, sx1))), x1 = static_cast<LONG>(std::ceil(std::max(sx0, sx1)));
-        LONG y0 = static_cast<LONG>(std::floor(std::min(sy0, sy1))), y1 = static_cast<LONG>(std::ceil(std::max(sy0, sy1)));
+        // Only pixels of the source count, so a source rectangle far beyond it costs no more.
+        LONG x0 = Inside(std::floor(std::min(sx0, sx1)), 0, sw - 1), x1 = Inside(std::ceil(std::max(sx0, sx1)), 0, sw);
+        LONG y0 = Inside(std::floor(std::min(sy0, sy1)), 0, sh - 1), y1 = Inside(std::ceil(std::max(sy0, sy1)), 0, sh);
         if (x1 <= x0) x1 = x0 + 1;
         if (y1 <= y0) y1 = y0 + 1;
         ULONG r = 0, g = 0, b = 0, n = 0;
@@ -106,7 +113,9 @@ WINSIM_API BOOL APIENTRY EngStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SUR
   }
   POINTL origin{0, 0};
   POINTL mask_origin{0, 0};
-  if (pptlMask) mask_origin = POINTL{pptlMask->x + visible.left - ax.dst0, pptlMask->y + visible.top - ay.dst0};
+  if (pptlMask)
+    mask_origin = POINTL{Inside(static_cast<double>(pptlMask->x) + visible.left - ax.dst0, INT_MIN, INT_MAX),
+                         Inside(static_cast<double>(pptlMask->y) + visible.top - ay.dst0, INT_MIN, INT_MAX)};
   const BOOL ok = EngBitBlt(psoDest, so, psoMask, pco, nullptr, &visible, &origin, &mask_origin, pbo, nullptr, rop4);
   EngUnlockSurface(so);
   EngDeleteSurface(temp);

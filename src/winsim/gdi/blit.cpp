@@ -1,9 +1,11 @@
 // Block transfers of a DC: pattern fills, copies from another DC's surface, and device-
 // independent bitmaps stretched onto the page.
+#include <climits>
 #include <cstdlib>
 
 #include "ddi/xlate.h"
 #include "gdi/bitmap.h"
+#include "gdi/blit_geometry.h"
 #include "gdi/dib.h"
 #include "gdi/dispatch.h"
 #include "gdi/frame.h"
@@ -11,6 +13,9 @@
 
 namespace winsim::gdi {
 namespace {
+
+// The scan lines StretchDIBits answers: the source height, whatever its sign.
+int Lines(int height) { return static_cast<int>(std::min<std::int64_t>(std::abs(std::int64_t{height}), INT_MAX)); }
 
 ROP4 Rop4Of(DWORD rop) { return ((rop >> 16) & 0xFF) * 0x101u; }
 
@@ -40,7 +45,9 @@ WINSIM_API BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  const RECTL rect{std::min(x, x + w), std::min(y, y + h), std::max(x, x + w), std::max(y, y + h)};
+  const RECTL given = DeviceRect(x, y, w, h);
+  const RECTL rect{std::min(given.left, given.right), std::min(given.top, given.bottom), std::max(given.left, given.right),
+                   std::max(given.top, given.bottom)};
   const auto brush = BrushOf(*dc);
   const auto clip = dc->state.clip;
   return dc->device().Draw([=](Frame& f) -> BOOL {
@@ -62,16 +69,19 @@ WINSIM_API BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc,
     SetLastError(ERROR_INVALID_PARAMETER);  // only a surface with bits can be read
     return FALSE;
   }
-  const RECTL rect{x, y, x + cx, y + cy};
+  // The source is cut to the bitmap and the destination with it.
+  const POINTL shift = SourceShift(*src);
+  BlitGeometry g;
+  if (!MapBlit(x, y, cx, cy, std::int64_t{x1} + shift.x, std::int64_t{y1} + shift.y, cx, cy, source->sizlBitmap, &g))
+    return TRUE;
   const auto brush = BrushOf(*dc);
   const auto clip = dc->state.clip;
-  const POINTL shift = SourceShift(*src);
   return dc->device().Draw([=](Frame& f) -> BOOL {
     auto co = FrameClip(f, clip);
     auto bo = winsim::ddi::MakeBrush(brush, f.so);
     auto xlate = winsim::ddi::MakeXlate(winsim::ddi::SurfacePalette(source), winsim::ddi::SurfacePalette(f.so));
-    RECTL target = ToSurface(f, rect);
-    POINTL from{x1 + shift.x, y1 + shift.y};
+    RECTL target = ToSurface(f, g.dst);
+    POINTL from{g.src.left, g.src.top};
     POINTL brush_origin{-f.origin.x, -f.origin.y};
     return DispatchBitBlt(f, source, nullptr, &co->co, &xlate->xo, &target, &from, nullptr, &bo->bo, &brush_origin, Rop4Of(rop));
   });
@@ -88,9 +98,12 @@ WINSIM_API BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, 
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  const RECTL dst_rect{xDest, yDest, xDest + wDest, yDest + hDest};
   const POINTL shift = SourceShift(*src);
-  const RECTL src_rect{xSrc + shift.x, ySrc + shift.y, xSrc + shift.x + wSrc, ySrc + shift.y + hSrc};
+  BlitGeometry g;
+  if (!MapBlit(xDest, yDest, wDest, hDest, std::int64_t{xSrc} + shift.x, std::int64_t{ySrc} + shift.y, wSrc, hSrc,
+               source->sizlBitmap, &g))
+    return TRUE;
+  const RECTL dst_rect = g.dst, src_rect = g.src;
   const auto brush = BrushOf(*dc);
   const auto clip = dc->state.clip;
   const ULONG mode = dc->state.stretch_mode == HALFTONE ? HALFTONE : COLORONCOLOR;
@@ -114,11 +127,13 @@ WINSIM_API int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  // A bottom-up DIB counts its source rows from the bottom.
+  // A bottom-up DIB counts its source rows from the bottom. The source is cut to the bitmap,
+  // and a source extent whose sign differs from the destination's mirrors the image.
   const LONG height = dib->so()->sizlBitmap.cy;
-  const LONG top = lpbmi->bmiHeader.biHeight > 0 ? height - ySrc - SrcHeight : ySrc;
-  const RECTL src_rect{xSrc, top, xSrc + SrcWidth, top + SrcHeight};
-  const RECTL dst_rect{xDest, yDest, xDest + DestWidth, yDest + DestHeight};
+  const std::int64_t top = lpbmi->bmiHeader.biHeight > 0 ? std::int64_t{height} - ySrc - SrcHeight : ySrc;
+  BlitGeometry g;
+  if (!MapBlit(xDest, yDest, DestWidth, DestHeight, xSrc, top, SrcWidth, SrcHeight, dib->so()->sizlBitmap, &g))
+    return Lines(SrcHeight);
   const auto brush = BrushOf(*dc);
   const auto clip = dc->state.clip;
   const ULONG mode = static_cast<ULONG>(dc->state.stretch_mode);
@@ -126,11 +141,11 @@ WINSIM_API int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth
     auto co = FrameClip(f, clip);
     auto bo = winsim::ddi::MakeBrush(brush, f.so);
     auto xlate = winsim::ddi::MakeXlate(dib->palette(), winsim::ddi::SurfacePalette(f.so));
-    RECTL target = ToSurface(f, dst_rect);
-    RECTL source = src_rect;
+    RECTL target = ToSurface(f, g.dst);
+    RECTL source = g.src;
     // Same size and upright: a block transfer; anything else is stretched.
-    if (std::abs(DestWidth) == std::abs(SrcWidth) && std::abs(DestHeight) == std::abs(SrcHeight) && DestWidth > 0 &&
-        DestHeight > 0 && SrcWidth > 0 && SrcHeight > 0) {
+    if (target.right - target.left == source.right - source.left &&
+        target.bottom - target.top == source.bottom - source.top) {
       POINTL from{source.left, source.top};
       POINTL brush_origin{-f.origin.x, -f.origin.y};
       return DispatchBitBlt(f, dib->so(), nullptr, &co->co, &xlate->xo, &target, &from, nullptr, &bo->bo, &brush_origin, Rop4Of(rop));
@@ -138,7 +153,7 @@ WINSIM_API int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth
     return DispatchStretchBlt(f, dib->so(), &co->co, &xlate->xo, &target, &source, mode == HALFTONE ? HALFTONE : COLORONCOLOR,
                               &bo->bo, Rop4Of(rop));
   });
-  return ok ? std::abs(SrcHeight) : 0;
+  return ok ? Lines(SrcHeight) : 0;
 }
 
 WINSIM_API int WINAPI SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, int xSrc, int ySrc, UINT StartScan,

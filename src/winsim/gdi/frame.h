@@ -8,12 +8,16 @@
 #include "ddi/brush.h"
 #include "ddi/path.h"
 #include "ddi/region.h"
+#include "gdi/blit_geometry.h"
 #include "gdi/dc.h"
 
 namespace winsim::gdi {
 
 std::unique_ptr<ddi::ClipObject> FrameClip(const Frame& f, const std::optional<ddi::Region>& clip);
-inline POINTFIX ToFix(const Frame& f, LONG x, LONG y) { return POINTFIX{(x - f.origin.x) * 16, (y - f.origin.y) * 16}; }
+// Points beyond the device coordinate space are clamped to it, so the 28.4 form holds them.
+inline POINTFIX ToFix(const Frame& f, LONG x, LONG y) {
+  return POINTFIX{ClampDevice(std::int64_t{x} - f.origin.x) * 16, ClampDevice(std::int64_t{y} - f.origin.y) * 16};
+}
 inline RECTL ToSurface(const Frame& f, const RECTL& r) {
   return RECTL{r.left - f.origin.x, r.top - f.origin.y, r.right - f.origin.x, r.bottom - f.origin.y};
 }

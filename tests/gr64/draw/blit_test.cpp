@@ -129,21 +129,30 @@ TEST_F(Blit, ALargeSourceDrawnSmallIsReducedOnTheHost) {
   EXPECT_EQ(bitmap.I32(48), 300);
 }
 
-TEST_F(Blit, AMirroredDestinationGoesThroughAWorkBitmap) {
+// A mirrored destination, or a source rectangle given right to left (a caller's mirrored
+// source), goes through a work bitmap and arrives mirrored.
+TEST_F(Blit, AMirroredDestinationOrSourceIsDrawnMirrored) {
   pdev_->machine_color = 1;
   pdev_->color = 2;
   SURFOBJ* source = Bitmap(2, 1, BMF_24BPP);
   std::uint8_t* row = static_cast<std::uint8_t*>(source->pvScan0);
   row[0] = 1, row[3] = 2;  // blue of the left and the right pixel
-  RECTL target{20, 0, 18, 1}, from{0, 0, 2, 1};
-  ASSERT_TRUE(DrvStretchBlt(&device_, source, nullptr, nullptr, nullptr, nullptr, nullptr, &target, &from, nullptr,
-                            COLORONCOLOR));
-  const auto records = Flushed();
-  const auto& bitmap = records.back();
-  EXPECT_EQ(bitmap.I32(40), 18);
-  EXPECT_EQ(bitmap.I32(48), 2);
-  EXPECT_EQ(bitmap.bytes[56], 2);
-  EXPECT_EQ(bitmap.bytes[59], 1);
+  struct Case {
+    const char* name;
+    RECTL target, from;
+  } cases[] = {{"mirrored destination", {20, 0, 18, 1}, {0, 0, 2, 1}}, {"mirrored source", {18, 0, 20, 1}, {2, 0, 0, 1}}};
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(DrvStretchBlt(&device_, source, nullptr, nullptr, nullptr, nullptr, nullptr, &c.target, &c.from, nullptr,
+                              COLORONCOLOR));
+    const auto records = Flushed();
+    const auto& bitmap = records.back();
+    ASSERT_EQ(bitmap.op, 0x20);
+    EXPECT_EQ(bitmap.I32(40), 18);
+    EXPECT_EQ(bitmap.I32(48), 2);
+    EXPECT_EQ(bitmap.bytes[56], 2);
+    EXPECT_EQ(bitmap.bytes[59], 1);
+  }
 }
 
 TEST_F(Blit, AnEmptyDestinationDrawsNothing) {

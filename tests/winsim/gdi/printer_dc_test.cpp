@@ -6,6 +6,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -340,10 +341,112 @@ TEST_F(PrinterDc, TextSitsWhereTheAlignmentPutsIt) {
   DeleteObject(font);
 }
 
+// Block transfers read only what the source holds: the source rectangle is cut to the source
+// bitmap and the destination with it, and a source extent of the other sign mirrors the image.
+TEST_F(PrinterDc, SourcesAreCutToTheirBitmapAndMirroredByTheirSign) {
+  // A 50 x 50 black picture, top row first, and a two-pixel one of red and blue.
+  std::vector<BYTE> black(152 * 50, 0);  // rows of 150 bytes, each padded to 152
+  BITMAPINFO square{};
+  square.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 50, -50, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  const BYTE pair_bits[8] = {0, 0, 255, 255, 0, 0, 0, 0};  // red, then blue (BGR)
+  BITMAPINFO pair{};
+  pair.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 2, -1, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  struct Box {
+    LONG left, top, right, bottom;  // of the black pixels; all 0 when none
+  };
+  struct Case {
+    const char* name;
+    std::function<void(HDC, HDC)> draw;
+    Box black;
+  };
+  const Case cases[] = {
+      {"copy reaching past the bitmap",
+       [&](HDC hdc, HDC) { StretchDIBits(hdc, 100, 100, 30, 30, 40, 40, 30, 30, black.data(), &square, DIB_RGB_COLORS, SRCCOPY); },
+       {100, 100, 110, 110}},
+      {"copy wholly outside the bitmap",
+       [&](HDC hdc, HDC) { StretchDIBits(hdc, 100, 100, 30, 30, 500, 500, 30, 30, black.data(), &square, DIB_RGB_COLORS, SRCCOPY); },
+       {0, 0, 0, 0}},
+      {"stretch reaching past the bitmap",
+       [&](HDC hdc, HDC) { StretchDIBits(hdc, 100, 100, 60, 60, 40, 40, 30, 30, black.data(), &square, DIB_RGB_COLORS, SRCCOPY); },
+       {100, 100, 120, 120}},
+      {"source starting left of the bitmap",
+       [&](HDC hdc, HDC) { StretchDIBits(hdc, 100, 100, 30, 30, -20, 0, 30, 30, black.data(), &square, DIB_RGB_COLORS, SRCCOPY); },
+       {120, 100, 130, 130}},
+      {"block transfer from a memory DC reaching past its bitmap",
+       [&](HDC hdc, HDC memory) { BitBlt(hdc, 100, 100, 30, 30, memory, 40, 40, SRCCOPY); },
+       {100, 100, 110, 110}},
+      {"block transfer from a memory DC outside its bitmap",
+       [&](HDC hdc, HDC memory) { BitBlt(hdc, 100, 100, 30, 30, memory, 500, 500, SRCCOPY); },
+       {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HDC hdc = Open(kWholePage, 0);
+    ASSERT_NE(hdc, nullptr);
+    HDC memory = CreateCompatibleDC(hdc);
+    HBITMAP bitmap = CreateCompatibleBitmap(hdc, 50, 50);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    PatBlt(memory, 0, 0, 50, 50, BLACKNESS);
+    DOCINFOW doc{sizeof(DOCINFOW), u"Cut", nullptr, nullptr, 0};
+    ASSERT_GT(StartDocW(hdc, &doc), 0);
+    ASSERT_GT(StartPage(hdc), 0);
+    c.draw(hdc, memory);
+    // The mirrored pair: the source from x 2 with width -2 shows blue, then red.
+    StretchDIBits(hdc, 10, 10, 2, 1, 2, 0, -2, 1, pair_bits, &pair, DIB_RGB_COLORS, SRCCOPY);
+    ASSERT_GT(EndPage(hdc), 0);
+    const auto pixels = PagePixels();
+    ASSERT_GT(EndDoc(hdc), 0);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    DeleteDC(hdc);
+    Box box{300, 300, 0, 0};
+    for (LONG y = 20; y < 300; ++y)
+      for (LONG x = 0; x < 200; ++x)
+        if (pixels[static_cast<size_t>(y * 200 + x)] == 0) box = {std::min(box.left, x), std::min(box.top, y),
+                                                                 std::max(box.right, x + 1), std::max(box.bottom, y + 1)};
+    if (box.right == 0) box = {0, 0, 0, 0};
+    EXPECT_EQ(box.left, c.black.left);
+    EXPECT_EQ(box.top, c.black.top);
+    EXPECT_EQ(box.right, c.black.right);
+    EXPECT_EQ(box.bottom, c.black.bottom);
+    // As the page stores them: blue in the low byte.
+    EXPECT_EQ(pixels[10 * 200 + 10], 0x0000FFu) << std::hex << pixels[10 * 200 + 10];
+    EXPECT_EQ(pixels[10 * 200 + 11], 0xFF0000u) << std::hex << pixels[10 * 200 + 11];
+  }
+}
+
+// Coordinates at the ends of the 32-bit range are drawn (or left out) without an overflow, on a
+// page drawn at once and on one drawn in bands.
+TEST_F(PrinterDc, ExtremeCoordinatesNeitherOverflowNorDraw) {
+  std::vector<BYTE> bits(4 * 4 * 3, 0);
+  BITMAPINFO info{};
+  info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 4, 4, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  for (ULONG mode : {kWholePage, kBanded, kVector}) {
+    SCOPED_TRACE(mode);
+    HDC hdc = Open(mode, mode == kVector ? kAllHooks : 0);
+    ASSERT_NE(hdc, nullptr);
+    DOCINFOW doc{sizeof(DOCINFOW), u"Far", nullptr, nullptr, 0};
+    ASSERT_GT(StartDocW(hdc, &doc), 0);
+    ASSERT_GT(StartPage(hdc), 0);
+    StretchDIBits(hdc, 2147483000, 10, 1000, 10, 0, 0, 4, 4, bits.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+    StretchDIBits(hdc, -2147483647, -2147483647, 2147483647, 2147483647, 0, 0, 4, 4, bits.data(), &info,
+                  DIB_RGB_COLORS, SRCCOPY);
+    StretchDIBits(hdc, 0, 0, 10, 10, -2147483647, 2147483647, -2147483647, 2147483647, bits.data(), &info,
+                  DIB_RGB_COLORS, SRCCOPY);
+    PatBlt(hdc, -2147483647, -2147483647, 10, 10, BLACKNESS);
+    PatBlt(hdc, 2147483647, 2147483647, 2147483647, 2147483647, BLACKNESS);
+    EXPECT_GT(EndPage(hdc), 0);
+    EXPECT_GT(EndDoc(hdc), 0);
+    DeleteDC(hdc);
+  }
+}
+
 TEST_F(PrinterDc, ResetDcHandsOverToANewPdevBetweenPages) {
   HDC hdc = Open(kVector, kAllHooks);
   DOCINFOW doc{sizeof(DOCINFOW), u"Reset", nullptr, nullptr, 0};
-  ASSERT_GT(StartDocW(hdc, &doc), 0);
+  const int job = StartDocW(hdc, &doc);
+  ASSERT_GT(job, 0);
   ASSERT_GT(StartPage(hdc), 0);
   DEVMODEW dm{};
   dm.dmSize = sizeof dm;
@@ -354,9 +457,14 @@ TEST_F(PrinterDc, ResetDcHandsOverToANewPdevBetweenPages) {
   ASSERT_GT(EndPage(hdc), 0);
   winsim::testing::ClearDdiCallLog();
   ASSERT_EQ(ResetDCW(hdc, &dm), hdc);
-  const std::vector<std::string> expected = {"DrvEnablePDEV", "DrvResetPDEV", "DrvDisableSurface", "DrvDisablePDEV",
-                                             "DrvCompletePDEV", "DrvEnableSurface"};
+  // Inside a document the new PDEV is told of it with DrvStartDoc before anything is drawn.
+  const std::vector<std::string> expected = {"DrvEnablePDEV",   "DrvResetPDEV",     "DrvDisableSurface", "DrvDisablePDEV",
+                                             "DrvCompletePDEV", "DrvEnableSurface", "DrvStartDoc"};
   EXPECT_EQ(Calls(), expected);
+  // The same job as the document's first PDEV was given.
+  const std::string events = Events();
+  const std::string start = "StartDoc job=" + std::to_string(job);
+  EXPECT_NE(events.find(start, events.find(start) + 1), std::string::npos) << events;
   EXPECT_EQ(GetDeviceCaps(hdc, HORZRES), 120);
   ASSERT_GT(StartPage(hdc), 0);
   ASSERT_GT(EndPage(hdc), 0);

@@ -6,6 +6,7 @@
 
 #include "dlist/records.h"
 #include "draw/blit.h"
+#include "draw/blit_cut.h"
 #include "draw/state_send.h"
 #include "output/stream_format.h"
 #include "pdev/pdev.h"
@@ -108,6 +109,21 @@ BOOL GrBitmapBlit(Pdev* pdev, XLATEOBJ* xlate, SURFOBJ* source, COLORADJUSTMENT*
                   RECTL* target, RECTL* source_rect, SURFOBJ* mask, POINTL* mask_point, ROP4 rop4,
                   std::uint32_t extra_flags) {
   if (!source || !target || !source_rect || !source->pvScan0) return FALSE;
+  // The source inside its bitmap and well ordered, the destination inside the device space:
+  // what lies outside draws nothing, and no extent below can overflow.
+  RECTL cut_target = *target, cut_source = *source_rect;
+  if (!GrCutBlit(source, &cut_target, &cut_source)) return TRUE;
+  POINTL cut_mask = mask_point ? *mask_point : POINTL{0, 0};
+  if (mask_point) {
+    auto shifted = [](LONG at, std::int64_t by) {
+      return static_cast<LONG>(std::clamp<std::int64_t>(std::int64_t{at} + by, INT32_MIN, INT32_MAX));
+    };
+    cut_mask.x = shifted(cut_mask.x, std::int64_t{cut_source.left} - std::min(source_rect->left, source_rect->right));
+    cut_mask.y = shifted(cut_mask.y, std::int64_t{cut_source.top} - std::min(source_rect->top, source_rect->bottom));
+    mask_point = &cut_mask;
+  }
+  target = &cut_target;
+  source_rect = &cut_source;
   const LONG dest_x = std::min(target->left, target->right), dest_y = std::min(target->top, target->bottom);
   const LONG dest_width = target->right - target->left, dest_height = target->bottom - target->top;
   LONG source_width = source_rect->right - source_rect->left, source_height = source_rect->bottom - source_rect->top;
