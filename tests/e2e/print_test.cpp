@@ -2,6 +2,7 @@
 // job stream that lands in the spooler, frame by frame and record by record.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -135,8 +136,14 @@ class PrintJob : public ::testing::Test {
     }
     EXPECT_GT(EndDoc(dc), 0);
     DeleteDC(dc);
-    const auto file = machine_.root() / "spooler/jobs" / (std::to_string(id) + ".zjs");
-    job.frames = stream::ReadFrames(stream::ReadFileBytes(file), &job.frames_ok);
+    return ReadJob(id);
+  }
+
+  // The job's stream as the spooler-side library kept it.
+  Job ReadJob(int id) {
+    Job job;
+    job.frames = stream::ReadFrames(stream::ReadFileBytes(machine_.root() / "spooler/jobs" / (std::to_string(id) + ".zjs")),
+                                    &job.frames_ok);
     return job;
   }
 
@@ -179,7 +186,9 @@ TEST_F(PrintJob, TwoVectorPagesFrameTheirRecordsWithTheModelsCommandText) {
     EXPECT_EQ(records[8].bytes[1], 0xCC);
     EXPECT_EQ(records[9].I32(32), 400);
     const StreamRecord& bitmap = records[10];
-    EXPECT_EQ(bitmap.bytes[2] & 0x0F, 4);  // 24-bit
+    // The sample model prints monochrome: the 24-bit picture is sent as 8-bit grey.
+    EXPECT_EQ(bitmap.bytes[2] & 0x0F, 2);
+    EXPECT_EQ(bitmap.bytes[2] & 0x10, 0x10);
     EXPECT_EQ(bitmap.I32(8), 600);
     EXPECT_EQ(bitmap.I32(32), 2);
     EXPECT_EQ(bitmap.I32(36), 2);
@@ -237,14 +246,63 @@ TEST_F(PrintJob, AResetBetweenPagesKeepsTheJobAndStartsItsTextAgain) {
   ASSERT_GT(EndPage(dc), 0);
   ASSERT_GT(EndDoc(dc), 0);
   DeleteDC(dc);
-  Job job;
-  job.frames = stream::ReadFrames(stream::ReadFileBytes(machine_.root() / "spooler/jobs" / (std::to_string(id) + ".zjs")),
-                                  &job.frames_ok);
+  const Job job = ReadJob(id);
   ASSERT_TRUE(job.frames_ok);
   EXPECT_EQ(job.Types(), "F3 F4 F0 F5 F1 F3 F4 F0 F5 F1 ");
   // One channel for the whole job: the second page went to the library opened for the first.
   EXPECT_EQ(SplLog().find("DrvSplStartDocEx", 1), std::string::npos);
   EXPECT_NE(SplLog().find("DrvSplStartPage page=2"), std::string::npos);
+}
+
+// In vector mode a call the driver cannot draw itself (paths, text, a hatched brush) is declined
+// and drawn by GDI's engine through the block transfers the driver does draw: every call that
+// answers TRUE leaves drawing records on the page.
+TEST_F(PrintJob, EveryCallAnsweredTrueReachesThePage) {
+  struct Case {
+    const char* name;
+    std::function<BOOL(HDC)> draw;
+  };
+  const Case cases[] = {
+      {"Rectangle", [](HDC dc) { return Rectangle(dc, 100, 100, 300, 200); }},
+      {"Ellipse", [](HDC dc) { return Ellipse(dc, 100, 100, 300, 200); }},
+      {"LineTo",
+       [](HDC dc) {
+         MoveToEx(dc, 100, 100, nullptr);
+         return LineTo(dc, 400, 250);
+       }},
+      {"TextOut", [](HDC dc) { return TextOutW(dc, 100, 100, u"Proof", 5); }},
+      {"hatched PatBlt",
+       [](HDC dc) {
+         HBRUSH hatch = CreateHatchBrush(HS_DIAGCROSS, RGB(0, 0, 0));
+         HGDIOBJ old = SelectObject(dc, hatch);
+         const BOOL ok = PatBlt(dc, 100, 100, 64, 64, PATCOPY);
+         SelectObject(dc, old);
+         DeleteObject(hatch);
+         return ok;
+       }},
+  };
+  const std::vector<std::uint8_t> devmode = Devmode({{kMachineColor, 1}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HDC dc = CreateDCW(nullptr, testing::kSamplePrinter, nullptr, reinterpret_cast<const DEVMODEW*>(devmode.data()));
+    ASSERT_NE(dc, nullptr);
+    DOCINFOW doc{sizeof(DOCINFOW), u"Calls", nullptr, nullptr, 0};
+    const int id = StartDocW(dc, &doc);
+    ASSERT_GT(id, 0);
+    ASSERT_GT(StartPage(dc), 0);
+    const BOOL answered = c.draw(dc);
+    EXPECT_GT(EndPage(dc), 0);
+    EXPECT_GT(EndDoc(dc), 0);
+    DeleteDC(dc);
+    if (std::string(c.name) == "TextOut" && !answered) continue;  // a machine without fonts draws no text
+    EXPECT_TRUE(answered);
+    const auto pages = ReadJob(id).Pages();
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_TRUE(pages[0].records_ok);
+    int drawing = 0;
+    for (const auto& record : pages[0].records) drawing += record.op == 0x10 || record.op == 0x20;
+    EXPECT_GT(drawing, 0) << stream::CodeList(pages[0].records);
+  }
 }
 
 // The exports GDI and the spooler call by name.

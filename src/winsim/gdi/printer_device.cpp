@@ -185,14 +185,20 @@ int PrinterDevice::StartDoc(const DOCINFOW& info) {
   DOC_INFO_1W doc{name.data(), const_cast<LPWSTR>(info.lpszOutput), const_cast<LPWSTR>(u"RAW")};
   const DWORD job = StartDocPrinterW(handle_, 1, reinterpret_cast<LPBYTE>(&doc));
   if (!job) return SP_ERROR;
-  LogDdiCall("DrvStartDoc", "job");
-  auto start = library_->Get<PFN_DrvStartDoc>(INDEX_DrvStartDoc);
-  if (start && !start(so_, name.data(), job)) {
+  doc_name_ = name;
+  job_ = job;
+  if (!CallStartDoc()) {
     EndDocPrinter(handle_);
     return SP_ERROR;
   }
   in_doc_ = true;
   return static_cast<int>(job);
+}
+
+bool PrinterDevice::CallStartDoc() {
+  LogDdiCall("DrvStartDoc", "job");
+  auto start = library_->Get<PFN_DrvStartDoc>(INDEX_DrvStartDoc);
+  return !start || start(so_, doc_name_.data(), job_);
 }
 
 int PrinterDevice::EndDoc(bool abort) {
@@ -274,7 +280,9 @@ bool PrinterDevice::Reset(const DEVMODEW* devmode) {
   }
   std::vector<BYTE> copy = CopyDevmode(devmode);
   if (!copy.empty()) devmode_ = copy;
-  return Enable(devmode_.empty() ? nullptr : reinterpret_cast<const DEVMODEW*>(devmode_.data()), true);
+  if (!Enable(devmode_.empty() ? nullptr : reinterpret_cast<const DEVMODEW*>(devmode_.data()), true)) return false;
+  // Inside a document the new PDEV is told of it: the document goes on with the new settings.
+  return !in_doc_ || CallStartDoc();
 }
 
 }  // namespace winsim::gdi

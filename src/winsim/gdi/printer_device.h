@@ -42,6 +42,8 @@ class PrinterDevice : public DcDevice {
   bool Enable(const DEVMODEW* devmode, bool reset);
   void Disable();
   bool PlayBands();
+  // DrvStartDoc for the current document on the current PDEV.
+  bool CallStartDoc();
 
   std::u16string printer_;
   std::u16string port_;
@@ -55,6 +57,8 @@ class PrinterDevice : public DcDevice {
   GDIINFO gdiinfo_{};
   DEVINFO devinfo_{};
   std::vector<BYTE> devmode_;
+  std::u16string doc_name_;  // the current document's name and job, for a PDEV of a reset
+  DWORD job_ = 0;
   bool in_doc_ = false;
   bool in_page_ = false;
   std::vector<Operation> page_;  // a banded page's drawing, played per band

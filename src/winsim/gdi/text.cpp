@@ -70,7 +70,9 @@ BOOL DispatchTextOut(Frame& f, STROBJ* so, FONTOBJ* fo, CLIPOBJ* co, RECTL* opaq
   if ((f.device->Hooks() & HOOK_TEXTOUT))
     if (auto text = reinterpret_cast<PFN_DrvTextOut>(reinterpret_cast<void (*)()>(f.device->Entry(INDEX_DrvTextOut)))) {
       LogDdiCall("DrvTextOut", DescribeClip(co) + " glyphs=" + std::to_string(so->cGlyphs) + (opaque_rect ? " opaque" : ""));
-      return text(f.so, so, fo, co, nullptr, opaque_rect, fore, opaque, origin, mix);
+      if (text(f.so, so, fo, co, nullptr, opaque_rect, fore, opaque, origin, mix)) return TRUE;
+      // A driver that declines text on its own surface has the engine draw it, as a path is.
+      if (f.so->pvScan0) return FALSE;
     }
   LogDdiCall("EngTextOut", DescribeClip(co) + " glyphs=" + std::to_string(so->cGlyphs));
   if (f.so->pvScan0) return EngTextOut(f.so, so, fo, co, nullptr, opaque_rect, fore, opaque, origin, mix);

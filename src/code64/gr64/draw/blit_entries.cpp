@@ -1,7 +1,12 @@
 // The bitmap and rectangle entry points of the device surface: in raster mode the engine draws
 // into the band; in vector mode they become state, bitmap and rectangle records.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include "dlist/records.h"
 #include "draw/blit.h"
+#include "draw/blit_cut.h"
 #include "draw/state_send.h"
 #include "entry/gr_entries.h"
 #include "pdev/pdev.h"
@@ -41,7 +46,62 @@ bool BitmapColors(Pdev* pdev, BRUSHOBJ* brush, POINTL* origin, std::uint8_t bk_m
   return true;
 }
 
-BOOL Fill(Pdev* pdev, CLIPOBJ* clip, RECTL* target, BRUSHOBJ* brush, POINTL* brush_origin, ROP4 rop4) {
+// The raster operation that combines a source with the destination as `rop3` combines the
+// pattern with it: each pattern bit takes the place of the source bit.
+std::uint8_t PatternAsSource(std::uint8_t rop3) {
+  std::uint8_t out = 0;
+  for (int index = 0; index < 8; ++index) {
+    const int s = (index >> 1) & 1, d = index & 1;
+    if (rop3 >> ((s << 2) | d) & 1) out = static_cast<std::uint8_t>(out | 1 << index);
+  }
+  return out;
+}
+
+// A brush the instance cannot realize (hatches and pattern bitmaps, until brushes are built):
+// the engine paints the pattern into a work bitmap of the surface's format, a strip of about
+// 1 MiB at a time, and each strip goes out as a bitmap record under the raster operation with
+// the bitmap in place of the pattern.
+BOOL FillThroughEngine(Pdev* pdev, SURFOBJ* surface, CLIPOBJ* clip, const RECTL& target, BRUSHOBJ* brush,
+                       POINTL* brush_origin, std::uint8_t rop3) {
+  RECTL area{std::max({std::min(target.left, target.right), LONG{0}}),
+             std::max({std::min(target.top, target.bottom), LONG{0}}),
+             std::min<LONG>(std::max(target.left, target.right), surface->sizlBitmap.cx),
+             std::min<LONG>(std::max(target.top, target.bottom), surface->sizlBitmap.cy)};
+  if (clip && clip->iDComplexity != DC_TRIVIAL) {
+    area.left = std::max(area.left, clip->rclBounds.left);
+    area.top = std::max(area.top, clip->rclBounds.top);
+    area.right = std::min(area.right, clip->rclBounds.right);
+    area.bottom = std::min(area.bottom, clip->rclBounds.bottom);
+  }
+  if (area.left >= area.right || area.top >= area.bottom) return TRUE;
+  const std::uint8_t source_rop = PatternAsSource(rop3);
+  if (!GrSendBkMode(pdev, 2) || !GrSendRop(pdev, source_rop) || GrSendClip(pdev, clip) < 0) return FALSE;
+  const ULONG format = surface->iBitmapFormat == BMF_1BPP ? BMF_1BPP : BMF_24BPP;
+  const LONG width = area.right - area.left;
+  const LONG strip = std::max<LONG>(1, static_cast<LONG>(0x100000 / std::max<std::uint32_t>(1, GrBitmapRowBytes(format, width))));
+  for (LONG top = area.top; top < area.bottom; top += strip) {
+    const LONG rows = std::min(strip, area.bottom - top);
+    HSURF handle = nullptr;
+    SURFOBJ* work = GrCreateWorkBitmap(pdev, &handle, width, rows, format);
+    if (!work) return FALSE;
+    RECTL all{0, 0, width, rows};
+    const POINTL at = brush_origin ? *brush_origin : POINTL{0, 0};
+    auto shifted = [](LONG v, LONG by) {
+      return static_cast<LONG>(std::clamp<std::int64_t>(std::int64_t{v} - by, INT32_MIN, INT32_MAX));
+    };
+    POINTL origin{shifted(at.x, area.left), shifted(at.y, top)};
+    RECTL dest{area.left, top, area.right, top + rows};
+    const BOOL ok = EngBitBlt(work, nullptr, nullptr, nullptr, nullptr, &all, nullptr, nullptr, brush, &origin, 0xF0F0) &&
+                    GrBitmapBlit(pdev, nullptr, work, nullptr, nullptr, &dest, &all, nullptr, nullptr, 0xCCCC,
+                                 source_rop == 0xCC ? 0 : 0x80);
+    GrDeleteWorkBitmap(work, handle);
+    if (!ok) return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL Fill(Pdev* pdev, SURFOBJ* surface, CLIPOBJ* clip, RECTL* target, BRUSHOBJ* brush, POINTL* brush_origin,
+          ROP4 rop4) {
   const std::uint8_t low = static_cast<std::uint8_t>(rop4);
   BrushState* state = nullptr;
   if (low == 0x00 || low == 0xFF || (low == 0x55 && !brush)) {
@@ -51,6 +111,7 @@ BOOL Fill(Pdev* pdev, CLIPOBJ* clip, RECTL* target, BRUSHOBJ* brush, POINTL* bru
     state->back = 0xFFFFFF;
   } else {
     state = GrBrushToState(pdev, brush, brush_origin);
+    if (!state && brush) return FillThroughEngine(pdev, surface, clip, *target, brush, brush_origin, low);
   }
   if (!GrSendBrush(pdev, state)) return FALSE;
   const std::uint32_t mix = GrRop4ToMix(rop4);
@@ -80,13 +141,12 @@ BOOL APIENTRY DrvBitBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ
         !GrSendRop(pdev, RopByteOf(rop4, mask)) || !GrSendColors(pdev, colors))
       return FALSE;
     if (GrSendClip(pdev, clip) < 0) return FALSE;
-    const POINTL from = source_point ? *source_point : POINTL{0, 0};
-    RECTL source_rect{from.x, from.y, from.x + (target_rect->right - target_rect->left),
-                      from.y + (target_rect->bottom - target_rect->top)};
-    return GrBitmapBlit(pdev, xlate, source, nullptr, brush_origin, target_rect, &source_rect, mask, mask_point, rop4,
+    RECTL target_cut = *target_rect, source_rect;
+    if (!GrCutCopy(source, &target_cut, source_point, &source_rect)) return TRUE;
+    return GrBitmapBlit(pdev, xlate, source, nullptr, brush_origin, &target_cut, &source_rect, mask, mask_point, rop4,
                         rop4 == 0xCCCC ? 0 : 0x80);
   }
-  return Fill(pdev, clip, target_rect, brush, brush_origin, rop4);
+  return Fill(pdev, target, clip, target_rect, brush, brush_origin, rop4);
 }
 
 BOOL APIENTRY DrvStretchBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate,
@@ -132,10 +192,9 @@ BOOL APIENTRY DrvCopyBits(SURFOBJ* target, SURFOBJ* source, CLIPOBJ* clip, XLATE
   Pdev* pdev = PdevFromSurface(target);
   if (const Start start = DrawStart(pdev); start != Start::Draw) return Answer(start);
   if (!target_rect || !GrSendRop(pdev, 0xCC) || GrSendClip(pdev, clip) < 0) return FALSE;
-  const POINTL from = source_point ? *source_point : POINTL{0, 0};
-  RECTL source_rect{from.x, from.y, from.x + (target_rect->right - target_rect->left),
-                    from.y + (target_rect->bottom - target_rect->top)};
-  return GrBitmapBlit(pdev, xlate, source, nullptr, nullptr, target_rect, &source_rect, nullptr, nullptr, 0xCCCC, 0);
+  RECTL target_cut = *target_rect, source_rect;
+  if (!GrCutCopy(source, &target_cut, source_point, &source_rect)) return TRUE;
+  return GrBitmapBlit(pdev, xlate, source, nullptr, nullptr, &target_cut, &source_rect, nullptr, nullptr, 0xCCCC, 0);
 }
 
 ULONG APIENTRY DrvDitherColor(DHPDEV dhpdev, ULONG, ULONG, ULONG*) {

@@ -1,7 +1,8 @@
 // Entries of the DDI table whose own drawing comes with the text, path, brush, escape, font and
 // colour rooms. Meanwhile a raster page is drawn by the engine into the band, so the page still
-// shows everything, and a vector page gets no records for them. Each keeps the common start of
-// the drawing entries.
+// shows everything; in vector mode the text and path entries decline, and GDI's engine draws the
+// call through the block transfers this library does draw, so that no call answered TRUE is
+// missing from the page. Each keeps the common start of the drawing entries.
 #include <cstring>
 
 #include "entry/gr_entries.h"
@@ -10,13 +11,14 @@
 namespace zema::gr {
 namespace {
 
-// 1 draws through the engine (raster), 0 draws nothing (vector or drawing off), -1 fails.
+// 1 draws through the engine (raster), 0 accepts and draws nothing (drawing switched off), -1
+// fails or declines (vector mode: GDI's engine draws the call instead).
 int Route(SURFOBJ* so) {
   Pdev* pdev = PdevFromSurface(so);
   if (!PdevCheck(pdev)) return -1;
   if (pdev->hidden_func18) return 0;
   if (pdev->flags & kPdevWriteError) return -1;
-  return pdev->raster_mode ? 1 : 0;
+  return pdev->raster_mode ? 1 : -1;
 }
 
 // QUERYESCSUPPORT: the escapes the device answers.
