@@ -1,3 +1,5 @@
+// The display-list records: their opcodes with the length rule of each, and the check and listing
+// of one record's fields, fill bytes included.
 #include "display_records.h"
 
 #include <algorithm>
@@ -77,6 +79,14 @@ bool Zero(const Record& r, std::initializer_list<uint32_t> offsets, std::string*
   return true;
 }
 
+// The fill bytes from `from` up to the record's length are zero.
+bool ZeroFrom(const Record& r, uint64_t from, std::string* problem) {
+  for (uint64_t at = from; at < r.length; ++at) {
+    if (r.bytes[at] != 0) return Fail(problem, Format("fill byte %llu is 0x%02x, not 0", static_cast<unsigned long long>(at), r.bytes[at]));
+  }
+  return true;
+}
+
 bool LengthIs(const Record& r, uint64_t expected, const char* what, std::string* problem) {
   if (r.length == expected) return true;
   return Fail(problem, Format("length %u does not match %s (%llu)", r.length, what, static_cast<unsigned long long>(expected)));
@@ -140,7 +150,8 @@ bool ClipSpans(const Record& r, std::string* out, std::string* problem) {
   const uint32_t size = (flags & 0x10) ? 12 : 6;
   const uint32_t spans = (r.length - 24) / size;
   if (spans == 0 || spans > 2000) return Fail(problem, Format("%u spans; a record holds 1 to 2000", spans));
-  if (!LengthIs(r, RoundDown4(spans * size + 27), "its span count", problem)) return false;
+  if (!LengthIs(r, RoundDown4(spans * size + 27), "its span count", problem) || !ZeroFrom(r, 24 + spans * size, problem))
+    return false;
   *out = Format("flags 0x%02x target ", flags) + Rect(r, 8) + Format(" spans %u", spans);
   return true;
 }
@@ -153,6 +164,17 @@ bool Bitmap(const Record& r, std::string* out, std::string* problem) {
   if (width <= 0 || rows < 0) return Fail(problem, Format("%d pixels per row, %d rows", width, rows));
   const uint64_t expected = RecordHeadLength(r) + BitmapRowSize(r) * uint32_t(rows);
   if (!LengthIs(r, expected, "its header, palette and rows", problem)) return false;
+  // The bounding rectangle is the destination's.
+  const int64_t x = I32(r, 40), y = I32(r, 44);
+  if (I32(r, 8) != x || I32(r, 12) != y || I32(r, 16) != x + I32(r, 48) || I32(r, 20) != y + I32(r, 52))
+    return Fail(problem, "bounds " + Rect(r, 8) +
+                             Format(" differ from the destination (%d,%d) %dx%d", I32(r, 40), I32(r, 44), I32(r, 48), I32(r, 52)));
+  // The zero bytes that round the palette up to a multiple of 4.
+  static const uint32_t kPalette[] = {6, 48, 768};
+  if (code <= 2 && (format & 0x30) == 0) {
+    for (uint32_t at = 56 + kPalette[code]; at < RecordHeadLength(r); ++at)
+      if (r.bytes[at] != 0) return Fail(problem, Format("palette fill byte %u is 0x%02x, not 0", at, r.bytes[at]));
+  }
   static const int kBits[] = {1, 4, 8, 0, 24};
   *out = Format("%d-bit%s%s", (format & 0x10) ? 8 : kBits[code], (format & 0x10) ? " grey" : "",
                 (format & 0x20) ? " no palette" : "") +
@@ -166,7 +188,9 @@ bool Colours(const Record& r, std::string* out, std::string* problem) {
   const uint8_t flags = U8(r, 2);
   if ((flags & 0x01) == 0 || (flags & 0x26) != 0) return Fail(problem, Format("unknown colour flags 0x%02x", flags));
   const uint32_t bytes = 3 + ((flags & 0x08) ? 3 : 0) + ((flags & 0x10) ? 3 : 0);
-  if (!Zero(r, {3}, problem) || !LengthIs(r, RoundDown4(bytes + 7), "its colour flags", problem)) return false;
+  if (!Zero(r, {3}, problem) || !LengthIs(r, RoundDown4(bytes + 7), "its colour flags", problem) ||
+      !ZeroFrom(r, 4 + bytes, problem))
+    return false;
   *out = Format("flags 0x%02x ", flags) + Colour(r, 4);
   for (uint32_t at = 7; at < 4 + bytes; at += 3) *out += " " + Colour(r, at);
   return true;
@@ -216,6 +240,7 @@ bool Pattern(const Record& r, std::string* out, std::string* problem) {
     if (count != expected)
       return Fail(problem, Format("%u pattern bytes, but a %ux%u pattern has %u", count, dimension, dimension, expected));
   }
+  if (!ZeroFrom(r, 6 + uint64_t{count}, problem)) return false;
   *out = count == 0 ? std::string("solid") : Format("%ux%u %s", dimension, dimension, (flags & 1) ? "24-bit" : "1-bit");
   *out += Format(" flags 0x%02x", flags);
   return true;
@@ -241,7 +266,7 @@ bool Character(const Record& r, std::string* out, std::string* problem) {
   if (data == 2 && r.length <= 36) return Fail(problem, "character data missing");
   *out = Format("code 0x%04x at (%d,%d) box ", U16(r, 32), I32(r, 24), I32(r, 28)) + Rect(r, 8) +
          (data == 2 ? Format(" data %u bytes", r.length - 36) : std::string());
-  return Zero(r, {1, 3}, problem);
+  return Zero(r, {1, 3, 34, 35}, problem);
 }
 
 bool String(const Record& r, std::string* out, std::string* problem) {
@@ -255,7 +280,7 @@ bool String(const Record& r, std::string* out, std::string* problem) {
     text += c >= 0x20 && c < 0x7F ? std::string(1, char(c)) : Format("\\u%04x", c);
   }
   *out += " " + Quoted(text);
-  return Zero(r, {1, 3}, problem);
+  return Zero(r, {1, 3}, problem) && ZeroFrom(r, 36 + 2 * uint64_t{advances} + 2 * uint64_t{count}, problem);
 }
 
 // 0x53 and 0x57: the glyph image of the glyph-image writer (byte 1 = 0), or for 0x53 the text run
@@ -287,7 +312,7 @@ bool GlyphList(const Record& r, std::string* out, std::string* problem) {
   const uint32_t count = U16(r, 32);
   if (!LengthIs(r, RoundDown4(6 * count + 3) + 36, "its glyph count", problem)) return false;
   *out = Format("%u glyphs from (%d,%d)", count, I32(r, 24), I32(r, 28));
-  return Zero(r, {1, 3}, problem);
+  return Zero(r, {1, 3}, problem) && ZeroFrom(r, 36 + 6 * uint64_t{count}, problem);
 }
 
 bool PageStart(const Record& r, std::string* out, std::string* problem) {
@@ -301,7 +326,7 @@ bool Comment(const Record& r, std::string* out, std::string* problem) {
   const uint8_t text = U8(r, 1);
   if (!LengthIs(r, RoundDown4(text + 7u), "its text length", problem)) return false;
   *out = Quoted(std::string_view(reinterpret_cast<const char*>(r.bytes + 4), text));
-  return Zero(r, {3}, problem);
+  return Zero(r, {3}, problem) && ZeroFrom(r, 4 + uint64_t{text}, problem);
 }
 
 enum class Rule { kFixed, kU8At1, kU8At2, kU16At14, kU32At4, kPattern };

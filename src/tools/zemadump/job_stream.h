@@ -1,11 +1,12 @@
 // The reader of a job stream as the rendering library hands it to the spooler-side job library:
 // frames of command text, display-list records and the settings blob. It checks every frame and
-// record (type, length, alignment, the order of frames in a document, record lengths within
-// their frame) and lists what it read. It is written from the stream's format alone, so that it
+// record (type, length, alignment, fill bytes, the order of frames in a document and of the
+// records of a page, record lengths within their frame) and lists what it read. It is written from the stream's format alone, so that it
 // can tell when the writer of a stream got the format wrong.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -25,8 +26,17 @@ struct StreamReport {
   int records = 0;
 };
 
-// Reads the whole stream, appending the listing to `listing` (null: no listing), up to the first
-// problem.
+// Where the stream's bytes come from: fills up to `count` bytes and answers how many it gave (0
+// at the end of the stream or on a read error).
+using ReadBytes = std::function<size_t(uint8_t* out, size_t count)>;
+// Receives each listing line (without its line end) as soon as it is read.
+using ListLine = std::function<void(const std::string& line)>;
+
+// Reads a stream of `size` bytes as it comes, up to the first problem, holding no more than the
+// largest record other than a bitmap (whose rows are read past, not kept). `list` may be empty:
+// no listing.
+StreamReport ReadJobStream(uint64_t size, const ReadBytes& read, const ListLine& list);
+// The same for a stream in memory, appending the listing to `listing` (null: no listing).
 StreamReport ReadJobStream(std::span<const uint8_t> stream, std::string* listing);
 
 }  // namespace zemadump

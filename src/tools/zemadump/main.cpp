@@ -1,12 +1,14 @@
 // zemadump: reads a job stream file (.zjs), checks every frame and record and prints a readable
 // listing: the command text, the records with their fields and a summary of each page. A
 // malformed stream ends the listing with a message that names the offset of the problem, and
-// the exit code is 1.
+// the exit code is 1. The file is read as it goes, so a job of any size takes little memory; a
+// path that is not a readable file is refused with a message and exit code 2.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <string>
-#include <vector>
 
 #include "job_stream.h"
 
@@ -19,23 +21,28 @@ int main(int argc, char** argv) {
     return kUsage;
   }
   const char* path = argv[argc - 1];
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    std::fprintf(stderr, "zemadump: cannot read %s\n", path);
+  FILE* file = std::fopen(path, "rb");
+  struct stat info {};
+  if (!file || fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+    const char* why = !file ? std::strerror(errno) : S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a file";
+    std::fprintf(stderr, "zemadump: cannot read %s: %s\n", path, why);
+    if (file) std::fclose(file);
     return kUsage;
   }
-  const std::vector<uint8_t> stream((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  std::string listing;
-  const StreamReport report = ReadJobStream(stream, quiet ? nullptr : &listing);
-  std::fwrite(listing.data(), 1, listing.size(), stdout);
+  const ReadBytes read = [file](uint8_t* out, size_t count) { return std::fread(out, 1, count, file); };
+  ListLine list;
+  if (!quiet) list = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
+  const StreamReport report = ReadJobStream(static_cast<uint64_t>(info.st_size), read, list);
+  const bool read_error = std::ferror(file) != 0;
+  std::fclose(file);
   if (!report.valid) {
     std::fflush(stdout);
     std::fprintf(stderr, "zemadump: %s: malformed job stream at offset %llu (0x%llx): %s\n", path,
                  static_cast<unsigned long long>(report.offset), static_cast<unsigned long long>(report.offset),
                  report.problem.c_str());
-    return kStreamMalformed;
+    return read_error ? kUsage : kStreamMalformed;
   }
-  std::printf("%s: %zu bytes, %d frames, %d pages, %d records: valid\n", path, stream.size(), report.frames,
-              report.pages, report.records);
+  std::printf("%s: %llu bytes, %d frames, %d pages, %d records: valid\n", path,
+              static_cast<unsigned long long>(info.st_size), report.frames, report.pages, report.records);
   return kStreamValid;
 }

@@ -17,6 +17,9 @@ inline void Put16(Bytes& b, uint16_t v) { b.insert(b.end(), {uint8_t(v), uint8_t
 inline void Put32(Bytes& b, uint32_t v) {
   for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
 }
+inline void Put32At(Bytes& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
+}
 inline void PutRect(Bytes& b, int32_t l, int32_t t, int32_t r, int32_t bottom) {
   for (int32_t v : {l, t, r, bottom}) Put32(b, uint32_t(v));
 }

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -254,6 +256,76 @@ TEST_F(Zemadump, AMalformedStreamEndsWithTheOffsetOfItsFirstProblem) {
          return s.Frame(kList, PageStartRecord(10, 10, 600) + path) + 8 + 16;
        },
        "line path record: work count 13, but the figures give 12"},
+
+      {"bitmap bounds other than its destination",
+       [](StreamBuilder& s) {
+         s.Text(kPageStart, "");
+         s.Frame(kEmpty, {});
+         Bytes bitmap = BitmapRecord(0, 100, 10, 6, 16);
+         bitmap[16] = 111;  // the right edge one pixel past the destination
+         return s.Frame(kList, PageStartRecord(10, 10, 600) + bitmap) + 8 + 16;
+       },
+       "bitmap record: bounds (10,20)-(111,30) differ from the destination (10,20) 100x10"},
+      {"non-zero palette fill",
+       [](StreamBuilder& s) {
+         s.Text(kPageStart, "");
+         s.Frame(kEmpty, {});
+         Bytes bitmap = BitmapRecord(0, 100, 10, 6, 16);
+         bitmap[62] = 1;
+         return s.Frame(kList, PageStartRecord(10, 10, 600) + bitmap) + 8 + 16;
+       },
+       "bitmap record: palette fill byte 62 is 0x01, not 0"},
+      {"non-zero comment fill",
+       [](StreamBuilder& s) {
+         s.Text(kPageStart, "");
+         s.Frame(kEmpty, {});
+         Bytes comment = CommentRecord("note");
+         comment[9] = 'x';
+         return s.Frame(kList, PageStartRecord(10, 10, 600) + comment) + 8 + 16;
+       },
+       "comment record: fill byte 9 is 0x78, not 0"},
+      {"non-zero colour fill",
+       [](StreamBuilder& s) {
+         s.Text(kPageStart, "");
+         s.Frame(kEmpty, {});
+         Bytes colour = ColourRecord(0xFF);
+         colour[7] = 1;
+         return s.Frame(kList, PageStartRecord(10, 10, 600) + colour) + 8 + 16;
+       },
+       "colours record: fill byte 7 is 0x01, not 0"},
+      {"garbled StartPage comment",
+       [](StreamBuilder& s) {
+         s.Text(kPageStart, "");
+         s.Frame(kEmpty, {});
+         return s.Frame(kList, PageStartRecord(10, 10, 600) + CommentRecord("StartPage : 12:0x:00.000")) + 8 + 16;
+       },
+       "page 2: the comment \"StartPage : 12:0x:00.000\" does not end in a time of day"},
+      {"StartPage comment away from the page start",
+       [](StreamBuilder& s) {
+         s.Text(kPageStart, "");
+         s.Frame(kEmpty, {});
+         return s.Frame(kList, PageStartRecord(10, 10, 600) + RopRecord(0xCC) +
+                                   CommentRecord("StartPage : 12:00:00.000")) + 8 + 20;
+       },
+       "page 2: the StartPage comment comes only right after the page start record"},
+      {"drawing after the SendPage comment",
+       [](StreamBuilder& s) {
+         s.Text(kPageStart, "");
+         s.Frame(kEmpty, {});
+         return s.Frame(kList, PageStartRecord(10, 10, 600) + CommentRecord("SendPage : 12:00:00.000") +
+                                   FillRecord(0, 0, 1, 1)) + 8 + 16 + 28;
+       },
+       "page 2: area fill record after the SendPage comment"},
+      {"a second job-start text",
+       [](StreamBuilder& s) {
+         s.Text(kPageStart, "");
+         s.Frame(kEmpty, {});
+         s.Frame(kList, PageStartRecord(10, 10, 600) + PageEndRecord());
+         s.Text(kPageEnd, "");
+         s.Text(kJobStart, kJobText);
+         return s.Text(kJobStart, kJobText);
+       },
+       "a second job-start text"},
   };
   for (const Malformed& c : cases) {
     SCOPED_TRACE(c.name);
@@ -286,6 +358,79 @@ TEST_F(Zemadump, AMalformedStreamEndsWithTheOffsetOfItsFirstProblem) {
   EXPECT_NE(Dump(blob.bytes()).err.find("settings blob of 1236 bytes for a devmode of 220 + 2000 bytes"), std::string::npos);
 
   EXPECT_EQ(Dump({}, "--no-such-option extra").status, kUsage);
+}
+
+// What cannot be opened as a file is refused with a message, never with a crash.
+TEST_F(Zemadump, RefusesWhatItCannotOpen) {
+  for (const std::string& path : {folder_.string(), (folder_ / "missing.zjs").string()}) {
+    SCOPED_TRACE(path);
+    FILE* pipe = popen((std::string(ZEMA_BIN_DIR_PATH) + "/zemadump " + path + " 2>&1").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    std::array<char, 512> chunk;
+    while (fgets(chunk.data(), chunk.size(), pipe)) out += chunk.data();
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), kUsage);
+    EXPECT_NE(out.find("zemadump: cannot read " + path + ": "), std::string::npos) << out;
+  }
+}
+
+// The reader takes the stream as it comes: a job whose bitmap rows make up most of a gigabyte is
+// read through from a source that never holds them, and a source that ends early is a problem.
+TEST(ZemadumpReader, ReadsAStreamAsItComes) {
+  StreamBuilder head = JobWithFirstPage();
+  head.Text(kPageStart, "");
+  head.Frame(kEmpty, {});
+  const uint32_t width = 8192, rows = 32768;  // 24-bit rows: 768 MiB in all
+  Bytes bitmap = BitmapRecord(4, width, 1, 0, width * 3);
+  bitmap.resize(56);
+  Put32At(bitmap, 4, 56 + rows * width * 3);
+  Put32At(bitmap, 20, 20 + rows);
+  Put32At(bitmap, 36, rows);
+  Put32At(bitmap, 52, rows);
+  const uint64_t frame = 16 + 56 + uint64_t{rows} * width * 3 + 28 + 4;
+  Bytes list_header{kList, 0, 0, 0};
+  Put32(list_header, uint32_t(frame));
+  Bytes before = head.bytes() + list_header + PageStartRecord(10, 10, 600) + bitmap;
+  Bytes after = CommentRecord("SendPage : 12:00:00.000") + PageEndRecord();
+  StreamBuilder tail;
+  tail.Text(kPageEnd, "");
+  after = after + tail.bytes();
+  const uint64_t rows_bytes = uint64_t{rows} * width * 3, size = before.size() + rows_bytes + after.size();
+  for (const uint64_t cut : {uint64_t{0}, uint64_t{1000}}) {
+    SCOPED_TRACE(cut);
+    uint64_t at = 0;
+    const ReadBytes read = [&](uint8_t* out, size_t count) -> size_t {
+      const uint64_t end = size - cut;
+      size_t given = 0;
+      while (given < count && at < end) {
+        const uint64_t in_rows = at - before.size();
+        size_t n;
+        if (at < before.size()) {
+          n = std::min<uint64_t>(count - given, before.size() - at);
+          std::memcpy(out + given, before.data() + at, n);
+        } else if (in_rows < rows_bytes) {
+          n = std::min<uint64_t>({count - given, rows_bytes - in_rows, end - at});
+          std::memset(out + given, 0x5A, n);
+        } else {
+          n = std::min<uint64_t>({count - given, size - at, end - at});
+          std::memcpy(out + given, after.data() + (at - before.size() - rows_bytes), n);
+        }
+        given += n;
+        at += n;
+      }
+      return given;
+    };
+    const StreamReport report = ReadJobStream(size, read, nullptr);
+    if (cut == 0) {
+      EXPECT_TRUE(report.valid) << report.problem << " at " << report.offset;
+      EXPECT_EQ(report.pages, 2);
+    } else {
+      EXPECT_FALSE(report.valid);
+      EXPECT_EQ(report.problem, "the stream could not be read to its end");
+    }
+  }
 }
 
 }  // namespace
