@@ -1,5 +1,8 @@
-// Printing as an application does: a device context on the printer, a document of test pages
-// drawn through GDI, and the job stream that the spooler-side library keeps for the job.
+// Printing as an application does: a device context on the printer with the printer's own
+// settings or a devmode the person passes, a document of test pages drawn through GDI, and the
+// job stream that the spooler-side library keeps for the job.
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -9,8 +12,10 @@
 #include "commands.h"
 #include "context/context_open.h"
 #include "context/devmode_sizes.h"
+#include "devmode/devmode_merge.h"
 #include "library/attach.h"
 #include "items/item_access.h"
+#include "items/item_ids.h"
 #include "winsim/ddi.h"
 #include "winsim/gdi.h"
 #include "winsim/machine.h"
@@ -24,6 +29,7 @@ struct PrintOptions {
   bool test_page = false;
   bool raster = false;
   int pages = 1;
+  std::string devmode;  // a file holding the devmode to print with
   std::string output;
   std::string png;
 };
@@ -35,8 +41,9 @@ bool ParseOptions(const Args& args, PrintOptions* options) {
       options->test_page = true;
     } else if (arg == "--raster") {
       options->raster = true;
-    } else if ((arg == "-o" || arg == "--png" || arg == "--pages") && i + 1 < args.size()) {
+    } else if ((arg == "-o" || arg == "--png" || arg == "--pages" || arg == "--devmode") && i + 1 < args.size()) {
       const std::string& value = args[++i];
+      if (arg == "--devmode") options->devmode = value;
       if (arg == "-o") options->output = value;
       if (arg == "--png") options->png = value;
       if (arg == "--pages") options->pages = std::atoi(value.c_str());
@@ -49,28 +56,84 @@ bool ParseOptions(const Args& args, PrintOptions* options) {
   return !options->printer.empty() && options->test_page && options->pages >= 1 && options->pages <= 10000;
 }
 
-// The document's devmode: the printer's settings with the paper, resolution and colour of the
-// test page, and the rendering mode asked for.
-std::vector<BYTE> DocumentDevmode(HANDLE printer, bool raster) {
+// A devmode from a file: its public part and its private part as dmSize and dmDriverExtra give
+// them. Empty, with the reason in `problem`, for a file that holds no devmode.
+std::vector<BYTE> ReadDevmodeFile(const std::string& path, std::string* problem) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  if (error || !std::filesystem::is_regular_file(path, error)) {
+    *problem = "cannot be read";
+    return {};
+  }
+  constexpr std::uintmax_t kLargest = 0x10000;
+  if (size < offsetof(DEVMODEW, dmFields) + sizeof(DWORD) || size > kLargest) {
+    *problem = "is no devmode: " + std::to_string(size) + " bytes";
+    return {};
+  }
+  std::vector<BYTE> bytes(static_cast<size_t>(size));
+  FILE* file = std::fopen(path.c_str(), "rb");
+  const bool read = file && std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  if (file) std::fclose(file);
+  if (!read) {
+    *problem = "cannot be read";
+    return {};
+  }
+  DEVMODEW head{};
+  std::memcpy(&head, bytes.data(), std::min(bytes.size(), sizeof head));
+  if (head.dmSize < offsetof(DEVMODEW, dmFields) + sizeof(DWORD) || head.dmSize > sizeof(DEVMODEW) ||
+      size_t{head.dmSize} + head.dmDriverExtra > bytes.size()) {
+    *problem = "is no devmode: dmSize " + std::to_string(head.dmSize) + " and dmDriverExtra " +
+               std::to_string(head.dmDriverExtra) + " do not fit its " + std::to_string(size) + " bytes";
+    return {};
+  }
+  bytes.resize(size_t{head.dmSize} + head.dmDriverExtra);
+  return bytes;
+}
+
+// The printer's settings (or the given devmode merged into them) with raster rendering asked
+// for: GDI renders the pages into bands.
+std::vector<BYTE> RasterDevmode(HANDLE printer, const std::vector<BYTE>& given) {
   zema::DriverContext* context = zema::ContextOpen(printer, printer, zema::kClassRenderingAsPassed);
   if (!context) return {};
-  struct Setting {
-    int item;
-    zema::ItemValue value;
-  };
-  // Orientation portrait, paper A4, 600 dpi as print quality and resolution, colour on a colour
-  // machine in 24-bit colour; raster pages are rendered by GDI into the bands.
-  const Setting settings[] = {{7, 1}, {8, 9}, {14, 600}, {38, 600}, {39, 600}, {15, 2}, {236, 1},
-                              {174, raster ? 1 : 0}, {175, 2}};
-  for (const Setting& setting : settings) zema::ItemSetValue(context, setting.item, setting.value);
+  if (!given.empty() && !zema::DevmodeValidateAndMerge(context, given.data(), 0x10008)) {
+    zema::ContextRelease(context, zema::kReleaseDestroy);
+    return {};
+  }
+  zema::ItemSetValue(context, zema::item::zdmImagePrint, 1);
   const BYTE* working = zema::ContextGetDevmode(context);
   std::vector<BYTE> devmode(working, working + zema::DevmodeGetSize());
   zema::ContextRelease(context, zema::kReleaseDestroy);
   auto* head = reinterpret_cast<DEVMODEW*>(devmode.data());
   head->dmSize = static_cast<WORD>(zema::DevmodeGetPublicSize());
   head->dmDriverExtra = static_cast<WORD>(zema::DevmodeGetPrivateSize());
-  head->dmFields |= DM_ORIENTATION | DM_PAPERSIZE | DM_PRINTQUALITY | DM_COLOR;
   return devmode;
+}
+
+// The printer's own devmode, as a device context without a devmode of its caller takes it.
+std::vector<BYTE> PrinterDevmode(HANDLE printer) {
+  DWORD needed = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  if (needed == 0 || needed > 0x100000) return {};
+  std::vector<BYTE> info(needed);
+  if (!GetPrinterW(printer, 2, info.data(), needed, &needed)) return {};
+  const DEVMODEW* devmode = reinterpret_cast<const PRINTER_INFO_2W*>(info.data())->pDevMode;
+  if (!devmode || devmode->dmSize < offsetof(DEVMODEW, dmFields) + sizeof(DWORD)) return {};
+  const auto* bytes = reinterpret_cast<const BYTE*>(devmode);
+  return std::vector<BYTE>(bytes, bytes + devmode->dmSize + devmode->dmDriverExtra);
+}
+
+// What the document prints with, in a line: colour, resolution, paper, orientation and sides.
+std::string Describe(const std::vector<BYTE>& devmode) {
+  if (devmode.size() < offsetof(DEVMODEW, dmYResolution)) return "the driver's defaults";
+  DEVMODEW dm{};
+  std::memcpy(&dm, devmode.data(), std::min(devmode.size(), sizeof dm));
+  char text[160];
+  std::snprintf(text, sizeof text, "%s, %d dpi, paper %d, %s, %s", dm.dmColor == DMCOLOR_COLOR ? "colour" : "monochrome",
+                dm.dmPrintQuality, dm.dmPaperSize, dm.dmOrientation == DMORIENT_LANDSCAPE ? "landscape" : "portrait",
+                dm.dmDuplex == DMDUP_VERTICAL     ? "duplex (long edge)"
+                : dm.dmDuplex == DMDUP_HORIZONTAL ? "duplex (short edge)"
+                                                  : "simplex");
+  return text;
 }
 
 // A 24-bit picture of colour ramps, bottom-up as DIBs are.
@@ -134,7 +197,7 @@ int PrintDocument(const Args& args) {
   PrintOptions options;
   if (!ParseOptions(args, &options)) {
     std::fprintf(stderr,
-                 "usage: zemahost print PRINTER --test-page [--raster] [--pages N] [-o FILE] [--png FILE]\n");
+                 "usage: zemahost print PRINTER --test-page [--devmode FILE] [--raster] [--pages N] [-o FILE] [--png FILE]\n");
     return 2;
   }
   zema::CoreProcessAttach(zema::CoreVariant::Ui);
@@ -143,7 +206,29 @@ int PrintDocument(const Args& args) {
     std::fprintf(stderr, "zemahost: printer \"%s\" not found (error %u)\n", Narrow(options.printer).c_str(), GetLastError());
     return 1;
   }
-  const std::vector<BYTE> devmode = DocumentDevmode(printer, options.raster);
+  // The printer's own settings, unless the person passed a devmode; raster asked for on top.
+  std::vector<BYTE> devmode;
+  std::string source = "the printer's settings";
+  if (!options.devmode.empty()) {
+    std::string problem;
+    devmode = ReadDevmodeFile(options.devmode, &problem);
+    if (devmode.empty()) {
+      std::fprintf(stderr, "zemahost: %s %s\n", options.devmode.c_str(), problem.c_str());
+      ClosePrinter(printer);
+      return 1;
+    }
+    source = "the devmode in " + options.devmode;
+  }
+  if (options.raster) {
+    devmode = RasterDevmode(printer, devmode);
+    if (devmode.empty()) {
+      std::fprintf(stderr, "zemahost: the driver refuses the settings (error %u)\n", GetLastError());
+      ClosePrinter(printer);
+      return 1;
+    }
+  }
+  std::printf("settings: %s (%s)\n", source.c_str(),
+              Describe(devmode.empty() ? PrinterDevmode(printer) : devmode).c_str());
   ClosePrinter(printer);
   HDC dc = CreateDCW(nullptr, options.printer.c_str(), nullptr,
                      devmode.empty() ? nullptr : reinterpret_cast<const DEVMODEW*>(devmode.data()));

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "winsim/win32.h"
+
 namespace {
 
 struct HostRun {
@@ -190,6 +192,43 @@ TEST_F(ZemahostPrint, ALongDocumentShowsItsProgress) {
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("page 3 of 3"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("3 pages"), std::string::npos);
+}
+
+// Without a devmode of the person's the printer prints with its own settings (the sample model is
+// a monochrome one); a devmode passed in is used instead, and the tool says which it used.
+TEST_F(ZemahostPrint, PrintsWithThePrintersSettingsOrTheDevmodeGiven) {
+  const HostRun own = Host("print Office --test-page --raster");
+  ASSERT_EQ(own.status, 0) << own.output;
+  EXPECT_NE(own.output.find("settings: the printer's settings (monochrome, 600 dpi, paper 9, portrait, simplex)"),
+            std::string::npos)
+      << own.output;
+  std::ifstream job(root_ / "spooler/jobs/1.zjs", std::ios::binary);
+  const std::string stream((std::istreambuf_iterator<char>(job)), {});
+  EXPECT_EQ(stream.find("RENDERMODE=COLOR"), std::string::npos);
+
+  // A devmode of the public part alone: landscape, printed on both sides.
+  DEVMODEW dm{};
+  dm.dmSize = sizeof dm;
+  dm.dmFields = DM_ORIENTATION | DM_DUPLEX;
+  dm.dmOrientation = DMORIENT_LANDSCAPE;
+  dm.dmDuplex = DMDUP_VERTICAL;
+  const auto file = root_ / "landscape.dm";
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(&dm), sizeof dm);
+  const HostRun given = Host("print Office --test-page --devmode " + file.string());
+  ASSERT_EQ(given.status, 0) << given.output;
+  EXPECT_NE(given.output.find("settings: the devmode in " + file.string() + " ("), std::string::npos) << given.output;
+  EXPECT_NE(given.output.find("landscape, duplex (long edge))"), std::string::npos) << given.output;
+
+  // What holds no devmode is refused before anything is printed.
+  const auto bad = root_ / "bad.dm";
+  dm.dmDriverExtra = 4000;
+  std::ofstream(bad, std::ios::binary).write(reinterpret_cast<const char*>(&dm), sizeof dm);
+  for (const std::string& path : {bad.string(), (root_ / "missing.dm").string(), root_.string()}) {
+    const HostRun refused = Host("print Office --test-page --devmode " + path);
+    EXPECT_EQ(refused.status, 1) << refused.output;
+    EXPECT_NE(refused.output.find("zemahost: " + path + " "), std::string::npos) << refused.output;
+    EXPECT_EQ(refused.output.find("job "), std::string::npos) << refused.output;
+  }
 }
 
 TEST_F(ZemahostPrint, PrintingNeedsAPrinterAndATestPage) {
