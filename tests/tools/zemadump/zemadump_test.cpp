@@ -279,11 +279,11 @@ TEST_F(Zemadump, AMalformedStreamEndsWithTheOffsetOfItsFirstProblem) {
        [](StreamBuilder& s) {
          s.Text(kPageStart, "");
          s.Frame(kEmpty, {});
-         Bytes comment = CommentRecord("note");
-         comment[9] = 'x';
+         Bytes comment = CommentRecord("notes");  // 5 text bytes and 3 fill bytes
+         comment[10] = 'x';
          return s.Frame(kList, PageStartRecord(10, 10, 600) + comment) + 8 + 16;
        },
-       "comment record: fill byte 9 is 0x78, not 0"},
+       "comment record: fill byte 10 is 0x78, not 0"},
       {"non-zero colour fill",
        [](StreamBuilder& s) {
          s.Text(kPageStart, "");
