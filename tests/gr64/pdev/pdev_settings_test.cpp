@@ -6,7 +6,7 @@
 
 #include "../../common/driver_machine.h"
 #include "context/context_open.h"
-#include "context/core_variant.h"
+#include "library/core_variant.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
 #include "pdev/pdev.h"
