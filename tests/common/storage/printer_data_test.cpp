@@ -14,6 +14,9 @@
 #include "devmode/byte_fields.h"
 #include "devmode/private_devmode.h"
 #include "items/item_access.h"
+#include "items/item_ids.h"
+#include "items/secret_items.h"
+#include "../stored_text.h"
 #include "storage_fixture.h"
 
 namespace zema {
@@ -166,37 +169,73 @@ TEST_F(PrinterDataTest, StoredDefaultDevmodeIsTakenOnlyWhenItFits) {
   std::memset(slot, 0, 8);
 }
 
+constexpr char kMarker[] = "Zq7mark";
+
+// Every secret of the one list is emptied before a devmode leaves, whatever job-code field
+// stands for it; the devmode handed out carries the printer's name and, stored as the printer's
+// default, puts no secret into the spooler's store.
 TEST_F(PrinterDataTest, ADevmodeHandedOutCarriesNoSecret) {
   DriverContext* context = Open();
   ASSERT_NE(context, nullptr);
-  const int secrets[] = {203, 207, 208, 1144, 1145, 1146, 1251};
-  for (int id : secrets) ItemDescSetString(context, ItemFind(context, id), u"secret");
+  ASSERT_FALSE(ItemSecretIds().empty());
+  for (int id : ItemSecretIds()) {
+    ASSERT_NE(ItemFind(context, id), nullptr) << id;
+    ItemDescSetString(context, ItemFind(context, id), u"Zq7mark");
+  }
   // A short text over a longer one: the clear leaves none of the longer one's bytes.
-  ItemDescSetString(context, ItemFind(context, 1145), u"a much longer password");
-  ItemDescSetString(context, ItemFind(context, 1145), u"pw");
+  ItemDescSetString(context, ItemFind(context, item::wdmAuthenticationPassword), u"a much longer password");
+  ItemDescSetString(context, ItemFind(context, item::wdmAuthenticationPassword), u"pw");
 
   std::vector<std::uint8_t> out(DevmodeGetSize(), 0xEE);
   context->work->fmode = DM_COPY;
   context->work->caller_devmode_out = out.data();
   WriteField<std::uint32_t>(context->working_devmode, 72, DM_COLLATE);
   EXPECT_EQ(DevmodeWriteResult(context), 1);
-  for (int id : secrets) {
+  context->work->caller_devmode_out = nullptr;
+  for (int id : ItemSecretIds())
     EXPECT_EQ(Text(context, context->working_devmode, id), std::string(ItemSize(*ItemFind(context, id)), '\0')) << id;
-    if (ItemArea(*ItemFind(context, id)) == 1) {
-      EXPECT_EQ(Text(context, out.data(), id), std::string(ItemSize(*ItemFind(context, id)), '\0')) << id;
-    }
-  }
+  EXPECT_FALSE(testing::HoldsText(std::string(out.begin(), out.end()), kMarker));
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(out.data())), testing::kSamplePrinter);
   // Without a choice of sort type the devmode handed out never asks for collation.
   EXPECT_EQ(ReadField<std::uint32_t>(out.data(), 72) & DM_COLLATE, 0u);
   EXPECT_EQ(ReadField<std::int16_t>(out.data(), 100), 0);
-  context->work->caller_devmode_out = nullptr;
 
-  // Clearing any job-code field clears the secret ones with it.
-  ItemDescSetString(context, ItemFind(context, 207), u"again");
-  ItemDescSetString(context, ItemFind(context, 204), u"owner");
+  StoreDefault(out);
+  EXPECT_TRUE(DevmodeHasPrinterDefault(printer_));
+  EXPECT_EQ(testing::FilesHolding(machine_.root(), kMarker), std::vector<std::string>{});
+
+  // Clearing any job-code field clears every secret with it, and only the fields asked for.
+  for (int id : {item::zdmJOBPassword, item::zdmSavePrintPassword, item::zdmPrintAndSavePassword})
+    ItemDescSetString(context, ItemFind(context, id), u"again");
+  ItemDescSetString(context, ItemFind(context, item::zdmOwnerName), u"owner");
   JobCodeClearItems(context, 0x10);
-  EXPECT_EQ(Text(context, context->working_devmode, 207), std::string(9, '\0'));
-  EXPECT_EQ(Text(context, context->working_devmode, 204).substr(0, 5), "owner");
+  for (int id : {item::zdmJOBPassword, item::zdmSavePrintPassword, item::zdmPrintAndSavePassword})
+    EXPECT_EQ(Text(context, context->working_devmode, id), std::string(9, '\0')) << id;
+  EXPECT_EQ(Text(context, context->working_devmode, item::zdmOwnerName).substr(0, 5), "owner");
+}
+
+// A devmode of another layout (a shorter public part, as older callers have) is cleared where
+// its own private part puts each secret; bytes past the size given are never touched.
+TEST_F(PrinterDataTest, SecretsAreClearedWhereADevmodesOwnLayoutPutsThem) {
+  DriverContext* context = Open();
+  ASSERT_NE(context, nullptr);
+  const ModelItem* item = ItemFind(context, item::zdmSavePrintPassword);
+  ASSERT_NE(item, nullptr);
+  const std::uint32_t at_220 = item->offset;  // area 1 starts with the devmode
+  struct Case {
+    std::uint16_t public_size;
+    std::uint32_t size;
+    bool cleared;
+  } cases[] = {{220, DevmodeGetSize(), true}, {188, DevmodeGetSize() - 32, true}, {220, at_220 + 4, false}};
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> devmode(DevmodeGetSize() + 64, 0x5A);
+    WriteField<std::uint16_t>(devmode.data(), 68, c.public_size);
+    const std::uint32_t at = at_220 - 220 + c.public_size;
+    DevmodeClearSecrets(context, devmode.data(), c.size);
+    EXPECT_EQ(devmode[at] == 0 && devmode[at + ItemSize(*item) - 1] == 0, c.cleared) << c.public_size << " " << c.size;
+    EXPECT_EQ(devmode[at + ItemSize(*item)], 0x5A) << "the byte after the item";
+    EXPECT_EQ(devmode[c.size], 0x5A) << "the byte after the size given";
+  }
 }
 
 TEST_F(PrinterDataTest, CommittingADeviceSheetClearsAnEmptyKeyAndKeepsTheUiModeByte) {

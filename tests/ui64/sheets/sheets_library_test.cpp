@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "../ui_library.h"
+#include "../../common/stored_text.h"
+#include "winsim/testing.h"
 #include "winsim/user_script.h"
 #include "winsim/win32.h"
 
@@ -290,6 +292,73 @@ TEST_F(SheetsLibrary, CancelAfterTheDefaultTraysIsStillCancel) {
   ASSERT_EQ(GetPrinterDataW(printer, const_cast<LPWSTR>(u"BidiExFlag"), &type, reinterpret_cast<LPBYTE>(&value), 4, &needed),
             static_cast<DWORD>(ERROR_SUCCESS));
   EXPECT_EQ(value, 1u);
+}
+
+constexpr char kMarker[] = "Zq7mark";
+
+// A caller's devmode that carries passwords (the job, stored-job, save-print and print-and-save
+// ones, at their places in the private part) comes back without them from the no-sheet path;
+// stored as the printer's default, none reaches the spooler's store. Every devmode handed out
+// names the printer.
+TEST_F(SheetsLibrary, DevmodesHandedOutCarryThePrinterNameAndNoSecret) {
+  HANDLE printer = printers_[0];
+  Buffer in = Defaults(printer, kPrinters[0]);
+  EXPECT_EQ(std::u16string(Devmode(in)->dmDeviceName), kPrinters[0].printer);
+  const std::vector<BYTE> driver_default = DefaultDevmode();
+  ASSERT_GE(driver_default.size(), sizeof(DEVMODEW));
+  EXPECT_EQ(std::u16string(reinterpret_cast<const DEVMODEW*>(driver_default.data())->dmDeviceName), kSamplePrinter);
+  for (std::size_t at : {714u, 723u, 1108u, 1144u}) std::memcpy(in.data() + at, "Zq7mark", 8);  // 9-byte texts
+  Buffer out(kDevmodeSize, 0);
+  ASSERT_EQ(DocumentPropertiesW(nullptr, printer, Name(kPrinters[0]), Devmode(out), Devmode(in), DM_IN_BUFFER | DM_OUT_BUFFER),
+            IDOK);
+  EXPECT_FALSE(testing::HoldsText(std::string(out.begin(), out.end()), kMarker));
+  EXPECT_EQ(std::u16string(Devmode(out)->dmDeviceName), kPrinters[0].printer);
+
+  // The application keeps what it got as the printer's default.
+  DWORD needed = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  Buffer record(needed);
+  ASSERT_TRUE(GetPrinterW(printer, 2, record.data(), needed, &needed));
+  auto* info = reinterpret_cast<PRINTER_INFO_2W*>(record.data());
+  info->pDevMode = Devmode(out);
+  ASSERT_TRUE(SetPrinterW(printer, 2, record.data(), 0));
+  EXPECT_EQ(testing::FilesHolding(machine_.root(), kMarker), std::vector<std::string>{});
+}
+
+// Windows keeps 31 characters of a longer printer name in dmDeviceName, and a terminator.
+TEST_F(SheetsLibrary, ALongPrinterNameIsCutInTheDevmode) {
+  const std::u16string name = u"Zema Sample on the second floor in the east wing";
+  HANDLE printer = machine_.AddPrinter(name, kSampleDriver);
+  ASSERT_NE(printer, nullptr);
+  Buffer out(kDevmodeSize, 0xEE);
+  ASSERT_EQ(DocumentPropertiesW(nullptr, printer, const_cast<LPWSTR>(name.c_str()), Devmode(out), nullptr, DM_OUT_BUFFER),
+            IDOK);
+  EXPECT_EQ(std::u16string(Devmode(out)->dmDeviceName), name.substr(0, 31));
+  EXPECT_EQ(DefaultDevmode(name).size(), static_cast<std::size_t>(kDevmodeSize));
+  EXPECT_EQ(std::u16string(reinterpret_cast<const DEVMODEW*>(DefaultDevmode(name).data())->dmDeviceName),
+            name.substr(0, 31));
+}
+
+// Each allocation of the no-sheet path fails in turn: the call fails or answers with a whole
+// devmode; a context that could not be built whole never reaches the sheet code.
+TEST_F(SheetsLibrary, AFailedAllocationFailsTheNoSheetPathOrLeavesAWholeDevmode) {
+  HANDLE printer = printers_[0];
+  Buffer in = Defaults(printer, kPrinters[0]);
+  for (int skip = 0;; ++skip) {
+    Buffer out(kDevmodeSize, 0);
+    winsim::testing::InjectFault("GlobalAlloc", ERROR_NOT_ENOUGH_MEMORY, 1, skip);
+    const LONG answer =
+        DocumentPropertiesW(nullptr, printer, Name(kPrinters[0]), Devmode(out), Devmode(in), DM_IN_BUFFER | DM_OUT_BUFFER);
+    HGLOBAL probe = GlobalAlloc(GPTR, 1);
+    winsim::testing::ClearFaults();
+    GlobalFree(probe);
+    EXPECT_TRUE(answer == IDOK || answer < 0) << "allocation " << skip << " answered " << answer;
+    if (answer == IDOK) {
+      EXPECT_EQ(Devmode(out)->dmSize + Devmode(out)->dmDriverExtra, kDevmodeSize) << "allocation " << skip;
+      EXPECT_EQ(std::memcmp(out.data() + 220, in.data() + 220, 4), 0) << "allocation " << skip;
+    }
+    if (probe) break;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "context/driver_context.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
+#include "items/secret_items.h"
 #include "storage/printer_data.h"
 
 namespace zema {
@@ -46,7 +47,8 @@ int JobCodeReadFields(DriverContext*, std::uint32_t) { return 0; }
 int JobCodeWriteFields(DriverContext*, std::uint32_t) { return 0; }
 DWORD JobCodeFetchFields(DriverContext*, std::uint32_t) { return ERROR_MOD_NOT_FOUND; }
 int JobCodeClearItems(DriverContext* context, std::uint32_t mask) {
-  mask |= kJobCodeSecretFields;
+  // Every secret goes with any field, whether or not a job-code field stands for it.
+  ItemClearSecrets(context);
   for (int bit = 0; bit < 15; ++bit) {
     if (!(mask & (1u << bit)) || !kJobCodeFieldItems[bit]) continue;
     ModelItem* item = ItemFind(context, kJobCodeFieldItems[bit]);

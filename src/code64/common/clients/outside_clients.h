@@ -36,9 +36,8 @@ int JobCodeReadFields(DriverContext* context, std::uint32_t mask);
 int JobCodeWriteFields(DriverContext* context, std::uint32_t mask);
 DWORD JobCodeFetchFields(DriverContext* context, std::uint32_t mask);
 // Empties the masked job-code items of the working devmode (every byte of each text, the line
-// number set to 0) without touching the store; the secret items (user code, passwords and the
-// authentication texts) are emptied whatever the mask.
-inline constexpr std::uint32_t kJobCodeSecretFields = 0x1 | 0x4 | 0x80 | 0x800 | 0x1000 | 0x2000;
+// number set to 0) without touching the store; every secret item (ItemSecretIds) is emptied
+// whatever the mask.
 int JobCodeClearItems(DriverContext* context, std::uint32_t mask);
 int JobCodeLoadItems(DriverContext* context, std::uint32_t mask);
 int JobCodeStoreFields(DriverContext* context, std::uint32_t mask);

@@ -12,6 +12,7 @@ namespace zema {
 struct DriverContext;
 
 namespace dm {
+inline constexpr std::uint32_t kDeviceName = 0, kDeviceNameChars = 32;
 inline constexpr std::uint32_t kSpecVersion = 64, kDriverVersion = 66, kSize = 68, kDriverExtra = 70, kFields = 72,
                                kOrientation = 76, kPaperSize = 78, kPaperLength = 80, kPaperWidth = 82, kScale = 84,
                                kCopies = 86, kDefaultSource = 88, kPrintQuality = 90, kColor = 92, kDuplex = 94,

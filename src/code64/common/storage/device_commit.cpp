@@ -20,6 +20,7 @@
 #include "devmode/common_block.h"
 #include "devmode/devmode_convert.h"
 #include "devmode/field_apply.h"
+#include "devmode/handed_out.h"
 
 namespace zema {
 namespace {
@@ -61,8 +62,9 @@ int DevmodeWriteResult(DriverContext* context) {
   const std::uint32_t fmode = work->fmode;
   if (!(fmode & (DM_UPDATE | DM_COPY))) return 1;
   if (fmode & DM_COPY) DevmodeExportCommonCaps(context);
-  // Nothing secret leaves in a devmode handed out: every job-code text, the passwords and user
-  // code among them, is emptied first.
+  // Nothing secret leaves in a devmode handed out: every job-code text and every secret item is
+  // emptied first, and the devmode handed out is cleared of them again whatever it took from
+  // the caller's.
   JobCodeClearItems(context, kJobCodeCommitFields);
   const bool sort_choices = ItemHasSortChoices(context);
   std::uint8_t* in = work->caller_devmode_in;
@@ -70,13 +72,17 @@ int DevmodeWriteResult(DriverContext* context) {
   if ((fmode & DM_COPY) || (work->caller_class & kClassDocumentNoUi)) {
     DevmodeMerge(context, in, out);
     if (!out) return 1;
+    DevmodeHandOut(context, out);
     const bool keep_caller_collate = sort_choices && in &&
                                      (ReadField<std::uint32_t>(in, kFieldsOffset) & DM_COLLATE) &&
                                      (SysIsWin2000BeforeSp4() || ContextGetUserDefault(context) != 1);
     if (!keep_caller_collate) SetCollate(context, out, sort_choices);
     return 1;
   }
-  if (out) DevmodeMerge(context, in, out);
+  if (out) {
+    DevmodeMerge(context, in, out);
+    DevmodeHandOut(context, out);
+  }
   SetCollate(context, context->working_devmode, sort_choices);
   return 1;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "items/secret_items.h"
 #include "winsim/win32.h"
 
 namespace zema {
@@ -26,9 +27,6 @@ inline constexpr std::uint32_t kSaveAlternate = 0x2;
 inline constexpr std::uint32_t kSaveCustomFuncs = 0x4;  // wdmCustomFunc0 to 31 only
 inline constexpr std::uint32_t kSaveForced = 0x80000000;  // unchanged values too
 
-// Job and stored-job passwords, the authentication texts and the user codes: kept by the
-// job-code library, never in a settings file, the settings INI or printer data.
-bool ItemIsSecret(int id);
 
 // A settings-file section being assembled: "key=value" lines, each ended by a NUL, as
 // WritePrivateProfileSectionW takes them. It grows as lines are added and refuses a line past

@@ -24,22 +24,6 @@ constexpr int kNumberChars = 16;  // a number is read from at most 15 characters
 constexpr int kTextChars = 1100;  // every text item of the catalogue fits
 constexpr std::size_t kReadRoom = 512;  // bytes of a printer-data read kept on the stack
 
-constexpr int kSecretItems[] = {
-    203,    // zdmUserCode
-    207,    // zdmJOBPassword
-    208,    // zdmStoredPassword
-    612,    // zdmSavePrintPassword
-    684,    // zdmPrintAndSavePassword
-    1144,   // wdmAuthenticationUserName
-    1145,   // wdmAuthenticationPassword
-    1146,   // wdmAuthenticationNetworkKey
-    1147,   // wdmChkAuthenticationPassword
-    1148,   // wdmJOBPassword
-    1149,   // wdmStoredPassword
-    1150,   // wdmChkAuthenticationNetworkKey
-    10273,  // zdmDllLogCode, the user code of the print log
-};
-
 bool IsTextKind(std::uint32_t kind) { return kind >= kKindAnsiPassword && kind <= kKindWideRegistry2; }
 
 // A text the machine's ANSI code page holds without replacement characters.
@@ -187,8 +171,6 @@ ItemStoredAs::~ItemStoredAs() {
   item_->value_name = name_;
   item_->type = type_;
 }
-
-bool ItemIsSecret(int id) { return std::find(std::begin(kSecretItems), std::end(kSecretItems), id) != std::end(kSecretItems); }
 
 bool SectionText::Append(const char16_t* key, const char16_t* value) {
   if (!key || !value) return false;

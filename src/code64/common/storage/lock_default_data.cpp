@@ -10,6 +10,7 @@
 #include "devmode/private_devmode.h"
 #include "devmode/public_layout.h"
 #include "items/item_access.h"
+#include "items/secret_items.h"
 #include "storage/admin_defaults.h"
 #include "storage/item_persistence.h"
 #include "storage/printer_data.h"
@@ -21,20 +22,11 @@ constexpr char16_t kValueName[] = u"LockDefaultData";
 constexpr int kPointerItems[] = {10005, 10007, 10009, 10011};
 
 // Empties, in `image`, the secret items and the pointer slots of a working-devmode image laid out
-// like `layout` (the slots sit at an address-dependent place near the end of area 2). Item
-// offsets are the same in every image: the area bases are fixed.
+// like `layout` (the slots sit at an address-dependent place near the end of area 2).
 void ClearPrivateBytes(DriverContext* context, std::uint8_t* image, std::uint8_t* layout) {
   for (int id : kPointerItems)
     if (std::uint8_t* slot = DevmodeGetItemPointerSlot(layout, id)) std::memset(image + (slot - layout), 0, 8);
-  if (!context->items || !context->items->rows) return;
-  for (int i = 0; i < context->items->count; ++i) {
-    const ModelItem* item = &context->items->rows[i];
-    if (!ItemIsSecret(item->id) || ItemIsBitKind(ItemKind(*item))) continue;
-    const std::uint8_t* bytes = ItemDescGetValuePtr(context, item);
-    if (!bytes) continue;
-    const std::ptrdiff_t offset = bytes - context->working_devmode;
-    if (offset >= 0 && offset + ItemSize(*item) <= DevmodeGetWorkSize()) std::memset(image + offset, 0, ItemSize(*item));
-  }
+  DevmodeClearSecrets(context, image, DevmodeGetWorkSize());
 }
 
 // A whole working devmode of this driver's layout and this model.

@@ -14,6 +14,7 @@
 #include "system/services.h"
 #include "devmode/devmode_convert.h"
 #include "devmode/devmode_merge.h"
+#include "devmode/handed_out.h"
 #include "devmode/public_layout.h"
 #include "entry/install_progress.h"
 #include "events/event_printer.h"
@@ -230,8 +231,11 @@ BOOL UiConvertDevMode(LPWSTR printer_name, PDEVMODEW input, PDEVMODEW output, PL
   DWORD bytes = size ? static_cast<DWORD>(*size) : 0;
   int result = DevmodeConvertCore(printer_name, in, out, size ? &bytes : nullptr, mode);
   if (size) *size = static_cast<LONG>(bytes);
-  if (mode == CDM_DRIVER_DEFAULT && result == 2)
+  if (mode == CDM_DRIVER_DEFAULT && result == 2) {
     result = DriverDefault(printer_name, out);
+    // The spooler keeps this devmode as the printer's default.
+    if (result == 1) DevmodeHandOut(nullptr, out, printer_name);
+  }
   else if (mode == CDM_CONVERT && result == 1)
     result = ConvertInstalled(printer_name, in, out);
   return result == 1;
