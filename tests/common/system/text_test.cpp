@@ -70,5 +70,31 @@ TEST(SysText, WideToAnsiNeverSplitsADoubleByteCharacter) {
   EXPECT_EQ(std::string(buffer, 3), std::string("a\x82\xA0", 3));
 }
 
+// Under code page 932 a text cut at a byte limit may end in the lead byte of a character whose
+// trail byte was cut off: that byte is dropped, never read as a replacement character. A whole
+// double-byte character at the end, or a single-byte katakana (0xA1-0xDF, no lead byte), stays.
+TEST(SysText, AnsiToWideDropsALeadByteWithoutItsTrailByte) {
+  winsim::MachineProfile profile;
+  profile.ansi_code_page = 932;
+  winsim::testing::TestMachine machine(profile);
+  const struct {
+    const char* text;
+    std::u16string expected;
+  } cases[] = {
+      {"ab\x82", u"ab"},
+      {"\x82", u""},
+      {"a\x82\xA0", u"a\u3042"},
+      {"a\x82\xA0\x82", u"a\u3042"},
+      {"a\xB1", u"a\uFF71"},
+  };
+  for (const auto& c : cases) {
+    char16_t buffer[16];
+    std::fill(std::begin(buffer), std::end(buffer), u'#');
+    SysAnsiToWide(buffer, c.text, 16);
+    EXPECT_EQ(std::u16string(buffer), c.expected) << c.text;
+    EXPECT_EQ(SysAnsiToWideText(c.text), c.expected) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace zema

@@ -7,16 +7,43 @@
 #include "system/services.h"
 
 namespace zema {
+namespace {
+
+// The bytes of `text` that hold whole characters: a text cut at a byte limit may end in the
+// lead byte of a double-byte character whose trail byte was cut off, and that byte is left out
+// rather than converted to a replacement character.
+int WholeCharacterBytes(const char* text, int length) {
+  int at = 0;
+  while (at < length) {
+    const auto byte = static_cast<BYTE>(text[at]);
+    const int width = byte >= 0x80 && IsDBCSLeadByte(byte) ? 2 : 1;
+    if (at + width > length) break;
+    at += width;
+  }
+  return at;
+}
+
+// The UTF-16 units of the whole characters of `text` (without a terminator).
+std::u16string WholeToWide(const char* text, int length) {
+  const int bytes = WholeCharacterBytes(text, length);
+  if (bytes <= 0) return {};
+  const int needed = MultiByteToWideChar(CP_ACP, 0, text, bytes, nullptr, 0);
+  if (needed <= 0) return {};
+  std::u16string wide(static_cast<std::size_t>(needed), u'\0');
+  MultiByteToWideChar(CP_ACP, 0, text, bytes, reinterpret_cast<LPWSTR>(wide.data()), needed);
+  return wide;
+}
+
+}  // namespace
 
 char16_t* SysAnsiToWide(char16_t* buffer, const char* text, int size) {
   if (!buffer || !text) return buffer;
-  if (size < 1) size = lstrlenA(text) + 1;
-  const int needed = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-  std::vector<char16_t> wide(needed > 0 ? needed : 1, u'\0');
-  if (needed > 0) MultiByteToWideChar(CP_ACP, 0, text, -1, reinterpret_cast<LPWSTR>(wide.data()), needed);
-  const int count = static_cast<int>(wide.size()) < size ? static_cast<int>(wide.size()) : size;
+  const int length = lstrlenA(text);
+  if (size < 1) size = length + 1;
+  const std::u16string wide = WholeToWide(text, length);
+  const int count = static_cast<int>(wide.size()) < size - 1 ? static_cast<int>(wide.size()) : size - 1;
   std::memcpy(buffer, wide.data(), count * sizeof(char16_t));
-  buffer[size - 1] = u'\0';
+  buffer[count] = u'\0';
   return buffer;
 }
 
@@ -56,13 +83,8 @@ char* SysWideToAnsi(char* buffer, const char16_t* text, int size) {
 }
 
 std::u16string SysAnsiToWideText(std::string_view text) {
-  const std::string terminated(text.substr(0, text.find('\0')));
-  const int needed = MultiByteToWideChar(CP_ACP, 0, terminated.c_str(), -1, nullptr, 0);
-  if (needed <= 1) return {};
-  std::u16string wide(static_cast<std::size_t>(needed), u'\0');
-  MultiByteToWideChar(CP_ACP, 0, terminated.c_str(), -1, reinterpret_cast<LPWSTR>(wide.data()), needed);
-  wide.resize(static_cast<std::size_t>(needed) - 1);
-  return wide;
+  text = text.substr(0, text.find('\0'));
+  return WholeToWide(text.data(), static_cast<int>(text.size()));
 }
 
 std::u16string_view SysWideView(const char16_t* text) {
