@@ -1,18 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "context/context_open.h"
 #include "context/driver_context.h"
 #include "items/item_access.h"
 #include "storage/folders.h"
+#include "storage/preset_entries.h"
 #include "storage/ini_access.h"
 #include "storage/paths.h"
 #include "storage/user_list_presets.h"
 #include "storage/user_lists.h"
+#include "../../child_process.h"
 #include "storage_fixture.h"
 
 namespace zema {
@@ -150,15 +157,18 @@ TEST_F(PresetTest, ARefreshRewritesEachPresetAndKeepsItsReadOnlyMark) {
   EXPECT_EQ(ItemGetValue(other, kTray, nullptr), 2);
 }
 
-TEST_F(PresetTest, NewPresetFilesTakeTheFirstNameNoPrinterHolds) {
+// A new preset's name is reserved by making its file: a name whose file exists, whatever it
+// holds, is never handed out again, so two callers never write one file.
+TEST_F(PresetTest, NewPresetFilesTakeTheFirstNameWithoutAFile) {
   std::ofstream(Host(folder_ + u"\\user0000.zst")) << "[Another printer]\nZstMachine=5\n";
   char16_t path[MAX_PATH] = {};
   ASSERT_TRUE(PresetMakeFileName(context_, path));
-  EXPECT_EQ(std::u16string(path), folder_ + u"\\user0000.zst") << "another printer's file";
-  const std::string own(printer_section_.begin(), printer_section_.end());
-  std::ofstream(Host(folder_ + u"\\user0000.zst")) << "[" << own << "]\nZstMachine=5\n";
+  EXPECT_EQ(std::u16string(path), folder_ + u"\\user0001.zst") << "another printer's file is its own";
+  EXPECT_TRUE(std::filesystem::exists(Host(path))) << "the name is reserved by its file";
+  EXPECT_EQ(std::filesystem::file_size(Host(path)), 0u);
   ASSERT_TRUE(PresetMakeFileName(context_, path));
-  EXPECT_EQ(std::u16string(path), folder_ + u"\\user0001.zst");
+  EXPECT_EQ(std::u16string(path), folder_ + u"\\user0002.zst") << "a reserved name is not given twice";
+  const std::string own(printer_section_.begin(), printer_section_.end());
 
   // With every name taken there is no name, rather than one whose preset would be overwritten.
   for (int i = 0; i < 10000; ++i) {
@@ -168,6 +178,72 @@ TEST_F(PresetTest, NewPresetFilesTakeTheFirstNameNoPrinterHolds) {
   }
   EXPECT_FALSE(PresetMakeFileName(context_, path));
   EXPECT_EQ(path[0], u'\0');
+}
+
+// Eight threads of one process each make a new preset: a reserved file name, then an entry
+// appended to the list.
+constexpr char kPresetChildVariable[] = "ZEMA_PRESET_CHILD";
+constexpr int kThreadsPerProcess = 8;
+
+void AddPresetsAtOnce(HANDLE printer, const std::string& process) {
+  std::vector<DriverContext*> contexts;
+  for (int i = 0; i < kThreadsPerProcess; ++i) {
+    contexts.push_back(ContextOpenMode(printer, printer, kModeNoAdminCheck, kClassSheets));
+    ASSERT_NE(contexts.back(), nullptr);
+  }
+  std::atomic<int> ready{0}, failed{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreadsPerProcess; ++i) {
+    threads.emplace_back([&, i] {
+      ready.fetch_add(1);
+      while (ready.load() < kThreadsPerProcess) std::this_thread::yield();
+      char16_t path[MAX_PATH] = {};
+      const std::string name = process + "-" + std::to_string(i);
+      const std::u16string wide(name.begin(), name.end());
+      if (!PresetMakeFileName(contexts[i], path) || PresetAppendEntry(contexts[i], path, wide.c_str(), u"") != 1)
+        failed.fetch_add(1);
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (DriverContext* context : contexts) ContextRelease(context, kReleaseDestroy);
+  EXPECT_EQ(failed.load(), 0);
+}
+
+// The second process of the test below, on the machine of the first (its root is in the
+// environment).
+TEST(PresetChild, Role) {
+  const char* process = std::getenv(kPresetChildVariable);
+  if (!process) GTEST_SKIP() << "runs only as the child of another test";
+  CoreProcessAttach(CoreVariant::Ui);
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(testing::kSamplePrinter), &printer, nullptr));
+  AddPresetsAtOnce(printer, process);
+  ClosePrinter(printer);
+  CoreProcessDetach();
+}
+
+// Two processes of eight threads each add a preset at once: every one is in the list, each
+// with a file of its own.
+TEST_F(PresetTest, PresetsAddedAtOnceByTwoProcessesAreAllKept) {
+  const pid_t child = zema_test::StartChild("PresetChild.Role", kPresetChildVariable, "second");
+  ASSERT_GT(child, 0);
+  AddPresetsAtOnce(printer_, "first");
+  ASSERT_TRUE(zema_test::ChildSucceeded(child));
+
+  EXPECT_EQ(Read(u"Count"), u"16");
+  std::set<std::u16string> names, files;
+  for (int i = 0; i < 2 * kThreadsPerProcess; ++i) {
+    char16_t key[32] = {};
+    PresetFormatKey(key, i, 0);
+    const std::u16string file = Read(key);
+    files.insert(file);
+    EXPECT_TRUE(std::filesystem::exists(Host(file))) << std::string(file.begin(), file.end());
+    PresetFormatKey(key, i, 1);
+    names.insert(Read(key));
+  }
+  EXPECT_EQ(files.size(), 16u) << "one file for each preset";
+  EXPECT_EQ(names.size(), 16u) << "every preset's entry";
+  EXPECT_EQ(names.count(u"first-0") + names.count(u"second-7"), 2u);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "storage/settings_file.h"
 #include "storage/user_list_presets.h"
 #include "storage/user_lists.h"
+#include "system/services.h"
 
 namespace zema {
 namespace {
@@ -25,12 +26,15 @@ struct Field {
 };
 
 // The one append of both lists: the entry's keys at n = the count, then the count. The count
-// is written last, so an entry whose keys did not all go out is never counted.
+// is written last, so an entry whose keys did not all go out is never counted. The settings
+// mutex is held from the read of the count to its write, whatever the context's own locking:
+// two appends in any processes never take the same n.
 int AppendEntry(DriverContext* context, const char16_t* count_key, const char16_t* entry_prefix,
                 std::initializer_list<Field> fields) {
   const char16_t* ini = PathGetSettingsIni(context);
   const char16_t* section = ContextGetPrinterName(context);
   if (!ini[0] || !section[0]) return 0;
+  SettingsLock lock(nullptr);
   const INT count = static_cast<INT>(IniReadInt(section, count_key, kCountAbsent, ini));
   if (count < 0 || count >= kListEntries) return 0;
   for (const Field& field : fields) {

@@ -139,7 +139,14 @@ bool PresetMakeFileName(DriverContext* context, char16_t* out) {
   for (int i = 0; i < kFileNames; ++i) {
     char16_t path[MAX_PATH] = {};
     wsprintfW(path, u"%s\\user%04d.zst", folder, i);
-    if (IniReadInt(Section(context), u"ZstMachine", 0, path) != 0) continue;
+    // The name is reserved by creating its file, which succeeds for one caller only, in this
+    // process or another; a name whose file exists belongs to someone already.
+    HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+      if (GetLastError() == ERROR_FILE_EXISTS) continue;
+      return false;
+    }
+    CloseHandle(file);
     lstrcpynW(out, path, MAX_PATH);
     return true;
   }

@@ -22,8 +22,9 @@ inline constexpr int kPresetCacheFree = 3;
 // "PresetList%d" followed by nothing (part 0), "Name" (1) or "Comment" (2).
 void PresetFormatKey(char16_t* buffer, int index, int part);
 int PresetGetCount(DriverContext* context);
-// The first free "user%04d.zst" of the preset folder; false, with an empty name, when every one
-// of the 10,000 names is taken.
+// The first free "user%04d.zst" of the preset folder, reserved by creating its empty file, so no
+// concurrent caller gets the same name; false, with an empty name, when every one of the 10,000
+// names is taken or the file cannot be made.
 bool PresetMakeFileName(DriverContext* context, char16_t* out /* MAX_PATH */);
 bool PresetIsWritable(DriverContext* context, const char16_t* path);
 bool PresetIsWritableAt(DriverContext* context, int index);
