@@ -28,15 +28,16 @@ class SettingsFileMarksTest : public testing::StorageTest {
       if (context->items->rows[i].state & kItemStateChangedMask) ids.push_back(context->items->rows[i].id);
     return ids;
   }
-  // Keeps the file's header and the given keys, so that a read marks a few rows only.
+  // Keeps the file's header and the values of the given keys and empties every other value, so
+  // that a read marks a few rows only (an empty value is read as leaving its item alone).
   void KeepKeys(const std::vector<std::string>& keys) {
     std::istringstream in(HostText(kFile));
     std::string kept, line;
     while (std::getline(in, line)) {
       const std::string key = line.substr(0, line.find('='));
-      bool keep = line.starts_with('[') || line.starts_with("Zst");
+      bool keep = line.starts_with('[') || line.starts_with("Zst") || line.find('=') == std::string::npos;
       for (const std::string& wanted : keys) keep = keep || key == wanted;
-      if (keep) kept += line + "\n";
+      kept += (keep ? line : key + "=") + "\n";
     }
     std::ofstream(Host(kFile), std::ios::binary) << kept;
   }
@@ -54,8 +55,8 @@ TEST_F(SettingsFileMarksTest, ARevertAfterAFileReadClearsTheRowsItRead) {
   ASSERT_TRUE(ChangedRows(to).empty());
   const std::vector<std::uint8_t> pushed(to->working_devmode, to->working_devmode + DevmodeGetWorkSize());
   DevmodePushUndo(to);
-  // The keys the file lacks make the load answer 0; the ones it has are read.
-  SettingsFileLoad(printer_, kFile, 0, to);
+  // The keys the file leaves empty are passed over; the ones it has are read.
+  EXPECT_EQ(SettingsFileLoad(printer_, kFile, 0, to), 1);
   ASSERT_EQ(SettingsFileGetLastStatus(to), kZstStatusRan);
   EXPECT_EQ(ItemGetValue(to, 12, nullptr), 7);
   const std::vector<int> read = ChangedRows(to);

@@ -2,14 +2,18 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "context/context_open.h"
 #include "library/core_variant.h"
 #include "context/devmode_sizes.h"
 #include "devmode/byte_fields.h"
+#include "devmode/private_devmode.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
+#include "items/item_ids.h"
 #include "storage/admin_defaults.h"
 #include "storage/item_persistence.h"
 #include "storage/paths.h"
@@ -34,6 +38,21 @@ class SettingsFileTest : public StorageTest {
     ASSERT_NE(at, std::string::npos) << from;
     text.replace(at, from.size(), to);
     std::ofstream(Host(kFile), std::ios::binary) << text;
+  }
+  // The key's value in the file, the key added at the head of the first section when the file
+  // lacks it.
+  void SetKey(const std::string& key, const std::string& value) {
+    std::string text = File();
+    const auto at = text.find("\n" + key + "=");
+    if (at == std::string::npos) {
+      const auto line = text.find('\n');
+      ASSERT_NE(line, std::string::npos);
+      text.insert(line + 1, key + "=" + value + "\r\n");
+    } else {
+      const auto end = text.find_first_of("\r\n", at + 1);
+      text.replace(at + 1, end - at - 1, key + "=" + value);
+    }
+    std::ofstream(Host(kFile), std::ios::binary | std::ios::trunc) << text;
   }
   std::vector<std::uint8_t> Settings(DriverContext* context) {
     return {context->working_devmode, context->working_devmode + DevmodeGetWorkSize()};
@@ -101,6 +120,65 @@ TEST_F(SettingsFileTest, ASavedFileLoadsIntoAnotherPrinterAndHoldsNoSecret) {
   char16_t text[8] = {};
   ItemDescGetString(to, ItemFind(to, 207), text, 8);
   EXPECT_EQ(std::u16string(text), u"");
+}
+
+// A settings file is outside input whatever section holds it: every public field is checked
+// after the load, whatever dmFields the file names, and the items that describe the devmode
+// itself stay the context's own.
+TEST_F(SettingsFileTest, ALoadedFileIsCheckedWhateverItsSectionAndItsFields) {
+  DriverContext* context = Open();
+  const std::string model_section = "[ORVEN pelora TK H3210 ZEMA]", own_section = "[Zema Sample]";
+  const struct {
+    const char* what;
+    bool own;  // kept under the printer's own section rather than the model's
+    std::vector<std::pair<std::string, std::string>> keys;
+  } cases[] = {
+      {"model section", false, {{"dmCopies", "0"}, {"dmOrientation", "9"}}},
+      {"printer's own section", true, {{"dmCopies", "0"}, {"dmOrientation", "9"}}},
+      {"no field named", false, {{"dmFields", "0"}, {"dmCopies", "0"}, {"dmOrientation", "9"}}},
+      {"no field named, own section", true, {{"dmFields", "0"}, {"dmCopies", "-3"}, {"dmOrientation", "0"}}},
+      {"another driver type", false, {{"zdmDriverType", "1"}, {"zdmMachineID", "7"}, {"dmSize", "188"}}},
+      {"another driver type, own section", true, {{"zdmDriverType", "1"}, {"dmDriverExtra", "12"}}},
+  };
+  for (const auto& c : cases) {
+    ItemSetValue(context, item::dmCopies, 2);
+    ASSERT_EQ(SettingsFileSave(printer_, kFile, 0, context), 1);
+    for (const auto& [key, value] : c.keys) SetKey(key, value);
+    if (c.own) Replace(model_section, own_section);
+    EXPECT_EQ(SettingsFileLoad(printer_, kFile, 0, context), 1) << c.what;
+    EXPECT_EQ(SettingsFileGetLastStatus(context), kZstStatusRan) << c.what;
+    const std::uint8_t* w = context->working_devmode;
+    EXPECT_GE(ReadField<std::int16_t>(w, 86), 1) << c.what << ": copies";
+    const std::int16_t orientation = ReadField<std::int16_t>(w, 76);
+    EXPECT_TRUE(orientation == 1 || orientation == 2) << c.what << ": orientation " << orientation;
+    EXPECT_TRUE(DevmodeIsSameModelAndSize(w)) << c.what;
+    EXPECT_TRUE(DevmodeIsCurrentVersion(w)) << c.what;
+    EXPECT_EQ(ReadField<std::uint16_t>(w, 68), DevmodeGetPublicSize()) << c.what;
+    EXPECT_EQ(ReadField<std::uint16_t>(w, 70), DevmodeGetPrivateSize()) << c.what;
+  }
+}
+
+// A load that answers 0 changes nothing: a file cut short (its later keys missing) leaves every
+// setting as it was, the ones its first keys named too.
+TEST_F(SettingsFileTest, AFileCutShortChangesNothing) {
+  DriverContext* context = Open();
+  ItemSetValue(context, item::dmCopies, 7);
+  ItemSetValue(context, item::zdmScaleH, 150);
+  ASSERT_EQ(SettingsFileSave(printer_, kFile, 0, context), 1);
+  const std::string whole = File();
+  ItemSetValue(context, item::dmCopies, 3);
+  ItemSetValue(context, item::zdmScaleH, 100);
+  for (double part : {0.3, 0.6, 0.9}) {
+    std::ofstream(Host(kFile), std::ios::binary | std::ios::trunc) << whole.substr(0, static_cast<std::size_t>(whole.size() * part));
+    context->work->changed = 0;
+    const auto before = Settings(context);
+    EXPECT_EQ(SettingsFileLoad(printer_, kFile, 0, context), 0) << part;
+    EXPECT_TRUE(before == Settings(context)) << "a failed load changed the settings at " << part;
+    EXPECT_EQ(context->work->changed, 0u) << part;
+  }
+  std::ofstream(Host(kFile), std::ios::binary | std::ios::trunc) << whole;
+  EXPECT_EQ(SettingsFileLoad(printer_, kFile, 0, context), 1);
+  EXPECT_EQ(ItemGetValue(context, item::dmCopies, nullptr), 7);
 }
 
 TEST_F(SettingsFileTest, AForeignHeaderIsRefusedWithItsMessageWhereThereIsSomeoneToSeeIt) {

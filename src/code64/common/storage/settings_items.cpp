@@ -4,6 +4,7 @@
 #include "context/driver_context.h"
 #include "tables/fixed_tables.h"
 #include "items/item_access.h"
+#include "items/item_ids.h"
 #include "modules/build_features.h"
 #include "modules/module_registry.h"
 #include "storage/item_persistence.h"
@@ -17,6 +18,21 @@ constexpr int kUnnamedKeyedEntries = 34;
 constexpr int kCustomMediaSwitch = 12;
 
 bool Between(int id, int low, int high) { return id >= low && id <= high; }
+
+// Items that describe the devmode itself rather than a setting: its header, the model and
+// driver it belongs to and the versions of its parts. The devmode's own checks rest on them, so
+// they are the context's and never come from a file.
+bool DescribesDevmode(int id) {
+  switch (id) {
+    case item::dmDeviceName: case item::dmSpecVersion: case item::dmDriverVersion: case item::dmSize:
+    case item::dmDriverExtra: case item::zdmMachineID: case item::zdmDriverType: case item::zdmDriverID:
+    case item::wdmDriverFileName: case item::wdmDriverVersion: case item::zdmSystemVersion:
+    case item::zdmEmulationVersion:
+      return true;
+    default:
+      return false;  // the model strings of the private header (720-937) no transfer takes at all
+  }
+}
 
 bool IsJobSecretOrFile(int id) {
   return id == 207 || id == 208 || Between(id, 610, 612) || id == 684 || id == 685 || id == 1148 || id == 1149;
@@ -50,6 +66,7 @@ bool SettingsFileSkipsItem(DriverContext* context, std::uint32_t flags, int posi
   // Secrets are kept by the job-code library alone: no kind of file carries them, and a file
   // that still holds one from an older driver gives it to nobody.
   if (ItemIsSecret(id)) return true;
+  if (reading && DescribesDevmode(id)) return true;
 
   if ((flags & kZstPreset) && !Field(entry, kItemStatePreset) && (reading || (flags & kZstPresetOnly))) return true;
   if ((flags & kZstPreset) && (flags & kZstCopy) && !Field(entry, kItemStatePreset)) return true;

@@ -13,6 +13,7 @@
 #include "system/memory.h"
 #include "system/services.h"
 #include "devmode/devmode_merge.h"
+#include "devmode/public_fields.h"
 #include "items/field_checks.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
@@ -38,6 +39,7 @@ constexpr int kFirstSpecial = 1203, kSpecials = 16;
 constexpr std::uint32_t kFieldIcmMethod = 0x00800000, kFieldIcmIntent = 0x01000000, kFieldMediaType = 0x02000000;
 constexpr std::uint32_t kPostLoadMergeFlags = 0x10000008;
 constexpr std::uint32_t kJobCodeFieldsOfFile = 0x789E;
+constexpr int kPointerItems[] = {item::zdmFontTable, item::zdmDeviceFont, item::zdmOptionFont, item::zdmInstOptionFont};
 
 int CustomSlot(std::int64_t paper) { return paper >= 384 && paper <= 393 ? static_cast<int>(paper - 384) : -1; }
 
@@ -101,18 +103,52 @@ void AfterPlainLoad(DriverContext* context, PrinterNameSlot& slot, bool model_le
     JobCodeClose(context);
     if (model_level) slot.Set(DriverName(context));
   }
-  if (model_level) {
-    const bool adjust = GetCoreVariant() == CoreVariant::Exc && ItemGetValue(context, item::zdmAdjustMode, nullptr) == 1;
-    if (adjust) ItemSetValue(context, item::zdmAdjustMode, 0);
-    DevmodeValidateAndMerge(context, nullptr, kPostLoadMergeFlags);
-    ModuleRevalidateAll(context);
-    if (adjust) ItemSetValue(context, item::zdmAdjustMode, 1);
-  }
+  // A file is outside input whatever section it is kept under: every public field is checked,
+  // whatever the dmFields the file gave, before the merge checks the rest.
+  const bool adjust = GetCoreVariant() == CoreVariant::Exc && ItemGetValue(context, item::zdmAdjustMode, nullptr) == 1;
+  if (adjust) ItemSetValue(context, item::zdmAdjustMode, 0);
+  DevmodeValidatePublicFields(1, context);
+  DevmodeValidateAndMerge(context, nullptr, kPostLoadMergeFlags);
+  ModuleRevalidateAll(context);
+  if (adjust) ItemSetValue(context, item::zdmAdjustMode, 1);
   if (ui_mode_change) ItemSetValue(context, item::zdmUIModeChange, 1);
 }
 
 struct Freed {
   void operator()(std::uint8_t* block) const { MemFree(block); }
+};
+
+// The working devmode and its changed flag as they were before a load, put back when the load
+// fails: a file refused part-way (cut short, a key missing) leaves no setting of it behind.
+class LoadUndo {
+ public:
+  explicit LoadUndo(DriverContext* context)
+      : context_(context), size_(DevmodeGetWorkSize()),
+        kept_(context->working_devmode ? static_cast<std::uint8_t*>(MemAllocUnfilled(size_)) : nullptr),
+        changed_(context->work->changed) {
+    if (kept_) std::memcpy(kept_.get(), context->working_devmode, size_);
+  }
+  bool Ready() const { return kept_ || !context_->working_devmode; }
+  void Restore() {
+    std::uint8_t* w = context_->working_devmode;
+    if (kept_ && w) {
+      // The in-process pointer slots hold what they hold now: what they pointed at before may
+      // be gone.
+      std::uint64_t slots[std::size(kPointerItems)] = {};
+      for (std::size_t i = 0; i < std::size(kPointerItems); ++i)
+        std::memcpy(&slots[i], DevmodeGetItemPointerSlot(w, kPointerItems[i]), 8);
+      std::memcpy(w, kept_.get(), size_);
+      for (std::size_t i = 0; i < std::size(kPointerItems); ++i)
+        std::memcpy(DevmodeGetItemPointerSlot(w, kPointerItems[i]), &slots[i], 8);
+    }
+    context_->work->changed = changed_;
+  }
+
+ private:
+  DriverContext* context_;
+  std::uint32_t size_;
+  std::unique_ptr<std::uint8_t, Freed> kept_;
+  decltype(UiWork::changed) changed_;
 };
 
 }  // namespace
@@ -136,21 +172,27 @@ int SettingsFileLoad(HANDLE printer, const char16_t* path, std::uint32_t flags, 
   ItemValue specials[kSpecials] = {};
   for (int i = 0; i < kSpecials; ++i) specials[i] = ItemGetValue(context, kFirstSpecial + i, nullptr);
 
+  LoadUndo undo(context);
+  if (!undo.Ready()) return 0;
   int result = SettingsFileTransferItems(printer, path, flags | kZstRead, context);
   const std::uint32_t status = SettingsFileGetLastStatus(context);
   // A refused file (wrong header or a locked value) changes nothing: neither its printer items
   // nor the steps that follow a load run.
   const bool refused = status == kZstStatusHeaderRefused || status == kZstStatusLocked;
-  int printer_result = 1;
-  if (!refused) printer_result = SettingsFileTransferPrinterItems(path, flags | kZstRead, context, 10001, 10442);
-  if (result == 1) {
-    if (!printer_result) {
-      result = 0;
-    } else if (status == kZstStatusHeaderRefused && (flags & kZstQuality)) {
-      char16_t source[MAX_PATH] = {};
-      if (PresetMakeSharedQualityPath(source, path, MAX_PATH, context)) PresetCopyFile(path, source, kZstQuality, context);
-      result = 1;
-    }
+  if (result != 1) {
+    // Nor does a file whose items did not all load.
+    undo.Restore();
+    SettingsFileSetLastStatus(context, status);
+    return 0;
+  }
+  if (!refused && !SettingsFileTransferPrinterItems(path, flags | kZstRead, context, 10001, 10442)) {
+    undo.Restore();
+    SettingsFileSetLastStatus(context, status);
+    return 0;
+  }
+  if (status == kZstStatusHeaderRefused && (flags & kZstQuality)) {
+    char16_t source[MAX_PATH] = {};
+    if (PresetMakeSharedQualityPath(source, path, MAX_PATH, context)) PresetCopyFile(path, source, kZstQuality, context);
   }
   if (plain && status == kZstStatusRan && PathIsAbsolute(path)) AfterPlainLoad(context, slot, model_level, os_kind, specials);
   SettingsFileSetLastStatus(context, status);
