@@ -7,6 +7,7 @@
 #include "../driver_machine.h"
 #include "context/context_basic.h"
 #include "context/context_open.h"
+#include "context/context_parts.h"
 #include "context/driver_context.h"
 #include "system/memory.h"
 #include "context/model_record.h"
@@ -209,14 +210,28 @@ void UseContext(DriverContext* context) {
   ContextGetLanguageSectionName(context);
 }
 
+// Whether the context has every item of the template and a working devmode: what every caller
+// of an open relies on without asking.
+bool IsWhole(const DriverContext* context) {
+  const ItemTable& t = *ModelGetTemplate()->items;
+  if (!context->items || !context->items->rows || context->items->count != t.count || !context->working_devmode) return false;
+  for (int i = 0; i < t.count; ++i)
+    if (context->items->rows[i].id != t.rows[i].id || !context->items->rows[i].side) return false;
+  return true;
+}
+
 // Each allocation of an open fails in turn (the later ones of the context's use too): the open
-// gives no context or one whose missing parts are null, which is used and released whole.
+// gives no context, or one with its whole item table and working devmode whose other missing
+// parts are null, which is used and released whole.
 TEST_F(ContextOpenTest, EachFailedAllocationLeavesAUsableContextOrNone) {
   ContextRelease(ContextOpen(printer_, printer_, kClassSheets), kReleaseDestroy);  // the model image stays loaded
   for (int skip = 0;; ++skip) {
     winsim::testing::InjectFault("GlobalAlloc", ERROR_NOT_ENOUGH_MEMORY, 1, skip);
     DriverContext* context = ContextOpen(printer_, printer_, kClassSheets);
-    if (context) UseContext(context);
+    if (context) {
+      EXPECT_TRUE(IsWhole(context)) << "allocation " << skip;
+      UseContext(context);
+    }
     ContextRelease(context, kReleaseDestroy);
     // A fault still pending after all that means every allocation has failed once.
     HGLOBAL probe = GlobalAlloc(GPTR, 1);
@@ -230,35 +245,34 @@ TEST_F(ContextOpenTest, EachFailedAllocationLeavesAUsableContextOrNone) {
   }
 }
 
-TEST(ContextCreateFailures, AllocationFailuresFailCreationOrLeaveZeroRows) {
-  DriverContext* none = nullptr;
-  winsim::testing::InjectFault("GlobalAlloc", ERROR_NOT_ENOUGH_MEMORY);  // the context itself
-  none = ContextCreateFromTemplate();
-  EXPECT_EQ(none, nullptr);
-
-  // Context, item header, item rows, then the first side block fails: the rows move up and the
-  // table ends in one zero row.
-  winsim::testing::InjectFault("GlobalAlloc", ERROR_NOT_ENOUGH_MEMORY, 1, 3);
-  DriverContext* context = ContextCreateFromTemplate();
-  winsim::testing::ClearFaults();
-  ASSERT_NE(context, nullptr);
-  const ItemTable& rows = *context->items;
-  const ItemTable& t = *ModelGetTemplate()->items;
-  ASSERT_EQ(rows.count, t.count);
-  EXPECT_EQ(rows.rows[0].id, t.rows[0].id);
-  EXPECT_EQ(rows.rows[t.count - 2].id, t.rows[t.count - 2].id);
-  EXPECT_EQ(rows.rows[t.count - 1].id, 0);
-  EXPECT_EQ(rows.rows[t.count - 1].side, nullptr);
-  ContextDestroyFromTemplate(context);
-
-  // Context, item header, then the rows fail: the context has no item table at all.
-  winsim::testing::InjectFault("GlobalAlloc", ERROR_NOT_ENOUGH_MEMORY, 1, 2);
-  context = ContextCreateFromTemplate();
-  winsim::testing::ClearFaults();
-  ASSERT_NE(context, nullptr);
-  EXPECT_EQ(context->items, nullptr);
-  EXPECT_EQ(ItemFind(context, 12), nullptr);
-  ContextDestroyFromTemplate(context);
+// A context is built whole or not at all: an item table short of any row (its rows, the side
+// blocks' pool and then a row's own block failing) or no working devmode is a failed open, which
+// leaves no block behind. A failed pool alone costs nothing: each row gets a block of its own.
+TEST(ContextCreateFailures, AContextThatCannotBeBuiltWholeIsNoContext) {
+  const struct {
+    const char* what;
+    int skip;   // allocations that succeed first: the context, the item header, its rows, ...
+    int times;  // allocations that then fail
+    bool opened;
+  } cases[] = {
+      {"the context itself", 0, 1, false},
+      {"the item rows", 2, 1, false},
+      {"the side pool, then the first row's block", 3, 2, false},
+      {"the side pool alone", 3, 1, true},
+  };
+  for (const auto& c : cases) {
+    const SIZE_T blocks = winsim::testing::LiveMemoryBlocks();
+    winsim::testing::InjectFault("GlobalAlloc", ERROR_NOT_ENOUGH_MEMORY, c.times, c.skip);
+    DriverContext* context = ContextCreateFromTemplate();
+    winsim::testing::ClearFaults();
+    EXPECT_EQ(context != nullptr, c.opened) << c.what;
+    if (context) {
+      EXPECT_TRUE(IsWhole(context)) << c.what;
+      EXPECT_FALSE(ItemSidesArePooled(context->items)) << c.what;
+      ContextDestroyFromTemplate(context);
+    }
+    EXPECT_EQ(winsim::testing::LiveMemoryBlocks(), blocks) << c.what;
+  }
 }
 
 struct TakeInfoCase {

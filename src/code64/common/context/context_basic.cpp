@@ -28,7 +28,11 @@ DriverContext* ContextCreateFromTemplate() {
   if (!context) return nullptr;
   // Zeroed with the header stamped: the tests that use it set the items they need themselves.
   context->working_devmode = static_cast<std::uint8_t*>(MemAllocZero(DevmodeGetWorkSize()));
-  if (context->working_devmode) DevmodeStampPrivateHeader(context->working_devmode, context);
+  if (!context->working_devmode) {
+    ContextRelease(context, kReleaseDestroy);
+    return nullptr;
+  }
+  DevmodeStampPrivateHeader(context->working_devmode, context);
   DevmodeMakeSavedCopy(context);
   if (context->work->lock_default_devmode) DevmodeStampAreaBases(context->work->lock_default_devmode);
   return context;

@@ -30,9 +30,8 @@ namespace {
 constexpr std::uint16_t kDefaultPaper = 9;
 
 // The template's rows with a side block of this context each. The side blocks come in one pool
-// (see ItemSidesArePooled); when the pool cannot be had, each row gets a block of its own, and a
-// row whose side block cannot be allocated is offered again to the same context row, so the
-// table ends in zero rows instead.
+// (see ItemSidesArePooled); when the pool cannot be had, each row gets a block of its own. A
+// table that cannot hold every row of the template is no table: null, and the open fails.
 ItemTable* CopyItemTable(const ItemTable* source) {
   if (!source) return nullptr;
   auto* table = MemNew<ItemTable>();
@@ -50,21 +49,24 @@ ItemTable* CopyItemTable(const ItemTable* source) {
     MemFree(table);
     return nullptr;
   }
-  // The pool is the first round's try: a failed one costs that round, as a row's failed block does.
   ItemSide* pool = static_cast<ItemSide*>(MemAllocUnfilled(sizeof(ItemSide) * count));
-  int from = 0, to = 0;
-  for (int round = 0; round < count; ++round) {
-    ItemSide* side = pool ? &pool[round] : round == 0 ? nullptr : MemNew<ItemSide>();
-    if (!side) continue;
-    const ModelItem& t = source->rows[from++];
-    ModelItem& row = table->rows[to++];
+  for (int i = 0; i < count; ++i) {
+    ItemSide* side = pool ? &pool[i] : MemNew<ItemSide>();
+    if (!side) {
+      // The rows before this one have their own blocks, which go with the table.
+      for (int j = 0; j < i; ++j) MemFree(table->rows[j].side);
+      MemFree(table->rows);
+      MemFree(table);
+      return nullptr;
+    }
+    const ModelItem& t = source->rows[i];
+    ModelItem& row = table->rows[i];
     row = t;
     row.state = t.state & kItemStateFieldsMask;
     *side = t.side ? *t.side : ItemSide{};
     row.side = side;
     row.runtime_flags = 0;
   }
-  if (to < count) std::memset(static_cast<void*>(&table->rows[to]), 0, sizeof(ModelItem) * (count - to));
   return table;
 }
 
@@ -177,7 +179,8 @@ DriverContext* ContextCreate(HANDLE printer, HANDLE printer2, std::uint32_t mode
   context->language_library = nullptr;
   context->common_library = nullptr;
   context->work = MemNew<UiWork>();
-  if (!context->work) {
+  // A context without its item table is no context: every item would read as missing.
+  if (!context->work || (t.items && !context->items)) {
     ContextRelease(context, kReleaseDestroy);
     MemFree(fetched);
     return nullptr;
@@ -220,6 +223,11 @@ DriverContext* ContextCreate(HANDLE printer, HANDLE printer2, std::uint32_t mode
       return nullptr;
     }
     context->working_devmode = DevmodeCreateDefault(context, kind);
+    if (!context->working_devmode) {
+      ContextRelease(context, kReleaseDestroy);
+      MemFree(fetched);
+      return nullptr;
+    }
     if (kind == 0 || (mode & kModeLoadStoredSettings)) PrnDataLoadForSheets(context);
     if (kind == 0 && GetCoreVariant() == CoreVariant::Ui) FirstInstallCheck(context);
     DevmodeMakeSavedCopy(context);
