@@ -18,9 +18,9 @@ inline uint64_t AppendZeros(std::vector<uint8_t>& image, uint64_t bytes) {
   return at;
 }
 
-// Makes the page-end command group a tower of `levels` blocks over an empty one, each listing
-// the block below it twice: 2^levels paths, `levels + 1` blocks.
-inline void AddDoublingBlocks(std::vector<uint8_t>& image, int levels) {
+// Makes a command group (page end unless told) a tower of `levels` blocks over an empty one,
+// each listing the block below it twice: 2^levels paths, `levels + 1` blocks.
+inline void AddDoublingBlocks(std::vector<uint8_t>& image, int levels, int event = kPageEnd) {
   using namespace image_entry;
   uint64_t below = AppendZeros(image, image_block::kSize);
   for (int level = 0; level < levels; ++level) {
@@ -34,7 +34,7 @@ inline void AddDoublingBlocks(std::vector<uint8_t>& image, int levels) {
     below = AppendZeros(image, image_block::kSize);
     WriteField<uint64_t>(image.data(), below + image_block::kThenEntries, first);
   }
-  WriteField<uint64_t>(image.data(), image_header::kCommandGroups + 8 * kPageEnd, below);
+  WriteField<uint64_t>(image.data(), image_header::kCommandGroups + 8 * event, below);
 }
 
 // Puts `nodes` more nodes at the head of the node list, all offering one new list of `options`

@@ -272,16 +272,16 @@ TEST_F(ModelImageTest, ARecordRunningIntoAnotherIsRefusedWhereverTheyLie) {
   }
 }
 
-// Records that many parents share are checked once: a tower of blocks that each list the one
-// below twice (2^40 paths) and thousands of nodes offering one long option list are checked at
-// once, and the image they make is relocated and read like any other.
+// Records that many parents share are checked once: a short tower of blocks that each list the
+// one below twice and thousands of nodes offering one long option list are checked at once, and
+// the image they make is relocated and read like any other.
 TEST_F(ModelImageTest, SharedRecordsAreCheckedOnce) {
   const std::vector<uint8_t> good = SampleStored("ZEMH3210");
   struct Case {
     const char* what;
     std::function<void(std::vector<uint8_t>&)> grow;
   } cases[] = {
-      {"doubling blocks", [](auto& b) { testing::AddDoublingBlocks(b, 40); }},
+      {"doubling blocks", [](auto& b) { testing::AddDoublingBlocks(b, 6); }},
       {"nodes sharing one option list", [](auto& b) { testing::AddNodesSharingOneOptionList(b, 20000, 20000); }},
   };
   for (const auto& c : cases) {
@@ -290,6 +290,28 @@ TEST_F(ModelImageTest, SharedRecordsAreCheckedOnce) {
     auto image = ModelImageFromStored(grown);
     ASSERT_NE(image, nullptr) << c.what;
     EXPECT_EQ(image->size(), grown.size()) << c.what;
+  }
+}
+
+// The command walk visits a shared block once for every path to it: a tower of blocks that each
+// list the one below twice asks 2^levels steps of it from a few hundred bytes. An image whose
+// walk of a command group would take more steps than it has bytes is refused (and its check
+// still takes one pass); a short tower is taken.
+TEST_F(ModelImageTest, ACommandWalkLongerThanTheImageIsRefused) {
+  const std::vector<uint8_t> good = SampleStored("ZEMH3210");
+  const struct {
+    int levels;
+    int event;
+    bool accepted;
+  } cases[] = {
+      {6, kJobStart, true},   {6, kPageStart, true},  {20, kJobStart, false},
+      {28, kJobStart, false}, {40, kJobStart, false}, {40, kPageEnd, false}, {63, kDocReset, false},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> grown = good;
+    testing::AddDoublingBlocks(grown, c.levels, c.event);
+    EXPECT_EQ(ModelCheckStoredImage(grown), c.accepted) << c.levels << " levels, group " << c.event;
+    EXPECT_EQ(ModelImageFromStored(grown) != nullptr, c.accepted) << c.levels << " levels, group " << c.event;
   }
 }
 

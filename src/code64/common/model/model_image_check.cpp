@@ -11,6 +11,7 @@
 #include <bit>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 
 #include "model/image_claims.h"
 #include "model/model_condition.h"
@@ -338,13 +339,15 @@ class ImageChecker {
 
   // The deepest nesting of blocks below a list of entries (0 for none), or -1 when the list
   // fails. Each entry keeps that depth for the rest of its list, so an entry reached again
-  // answers without a walk.
-  int Entries(uint64_t head, int depth) {
+  // answers without a walk. `steps` gets the steps the command walk takes over the list (see
+  // WalkSteps).
+  int Entries(uint64_t head, int depth, uint64_t& steps) {
     using namespace image_entry;
-    // The new entries of this list and the depth of their own block, on the shared stack above
-    // what the lists being walked further out left there.
+    // The new entries of this list and the depth and steps of their own block, on the shared
+    // stack above what the lists being walked further out left there.
     const size_t base = walked_.size();
     int rest = 0;
+    steps = 0;
     for (uint64_t at = head; at != 0;) {
       if (!Fits(at, kFontsSize)) return -1;
       uint64_t kind = U64(at + kKind);
@@ -354,29 +357,47 @@ class ImageChecker {
       Claim claim = Take(at, bytes, static_cast<uint8_t>(kEntryRecord + kind));
       if (claim == Claim::kSeen) {
         rest = static_cast<int>(DepthAt(at));
+        steps = StepsAt(at);
         break;
       }
       if (claim == Claim::kConflict) return -1;
       DepthAt(at) = KeptDepth(0);
       int own = 0;
+      uint64_t own_steps = 0;
       if (kind == kEntryString && !Text(at + kText)) return -1;
       if (kind == kEntryBlock) {
         uint64_t target = 0;
         if (!Plain(at + kBlock, image_block::kSize, target) || target >= at) return -1;
-        if (target != 0 && (own = Block(target, depth + 1)) < 0) return -1;
+        if (target != 0 && (own = Block(target, depth + 1, own_steps)) < 0) return -1;
       }
-      walked_.emplace_back(at, own);
+      walked_.push_back({at, own, own_steps});
       uint64_t next = U64(at + kNext);
       if (next >= at && next != 0) return -1;
       at = next;
     }
     for (size_t i = walked_.size(); i > base; --i) {
-      rest = std::max(rest, walked_[i - 1].second);
-      DepthAt(walked_[i - 1].first) = KeptDepth(rest);
+      const Walked& entry = walked_[i - 1];
+      rest = std::max(rest, entry.depth);
+      DepthAt(entry.at) = KeptDepth(rest);
+      steps = CappedSum(steps, CappedSum(1, entry.steps));
+      walk_steps_[entry.at] = steps;
     }
     walked_.resize(base);
     return rest;
   }
+
+  // The steps the command walk takes from a block or entry checked before (0 for one that
+  // leads nowhere).
+  uint64_t StepsAt(uint64_t at) const {
+    auto found = walk_steps_.find(at);
+    return found == walk_steps_.end() ? 0 : found->second;
+  }
+  uint64_t CappedSum(uint64_t a, uint64_t b) const { return std::min(a + b, StepLimit() + 1); }
+  // The command walk visits a shared block once for every path to it, so a few records can
+  // ask for any number of steps; the check takes no image whose walk of one command group
+  // takes more steps than the image has bytes (a compiled image, which shares nothing, takes
+  // at most one step per record). Sums past the limit stay just past it.
+  uint64_t StepLimit() const { return size_; }
 
   // The nesting depth below each block and entry checked is kept in the claim map's note of the
   // record. A record's depth is set to 0 when it is claimed, so one reached again while its walk
@@ -387,19 +408,29 @@ class ImageChecker {
     return image_checking::Byte(std::min(depth, kMaxCheckedBlockDepth + 1));
   }
 
-  // The nesting depth of a block (1 without inner blocks), or -1 when it fails.
-  int Block(uint64_t at, int depth) {
+  // The nesting depth of a block (1 without inner blocks), or -1 when it fails. `steps` gets the
+  // steps the command walk takes over it: one for the block and those of the longer of its two
+  // lists, as the walk takes one of them.
+  int Block(uint64_t at, int depth, uint64_t& steps) {
+    steps = 0;
     if (depth > kMaxCheckedBlockDepth) return -1;
     Claim claim = Take(at, image_block::kSize, kBlockRecord);
-    if (claim == Claim::kSeen) return static_cast<int>(DepthAt(at));
+    if (claim == Claim::kSeen) {
+      steps = StepsAt(at);
+      return static_cast<int>(DepthAt(at));
+    }
     if (claim == Claim::kConflict) return -1;
     DepthAt(at) = KeptDepth(0);
     uint64_t then_entries = U64(at + image_block::kThenEntries), else_entries = U64(at + image_block::kElseEntries);
     if (then_entries >= at || else_entries >= at || !Program(at + image_block::kProgram)) return -1;
-    int then_depth = Entries(then_entries, depth), else_depth = then_depth < 0 ? -1 : Entries(else_entries, depth);
+    uint64_t then_steps = 0, else_steps = 0;
+    int then_depth = Entries(then_entries, depth, then_steps);
+    int else_depth = then_depth < 0 ? -1 : Entries(else_entries, depth, else_steps);
     if (else_depth < 0) return -1;
     const int own = 1 + std::max(then_depth, else_depth);
     DepthAt(at) = KeptDepth(own);
+    steps = CappedSum(1, std::max(then_steps, else_steps));
+    walk_steps_[at] = steps;
     return own;
   }
 
@@ -425,8 +456,9 @@ class ImageChecker {
       // The depth of a block is known once it was checked, whatever parent reached it first, so
       // the limit is held here for every path below the group.
       if (block == 0) continue;
-      int depth = Block(block, 1);
-      if (depth < 0 || depth > kMaxCheckedBlockDepth) return false;
+      uint64_t steps = 0;
+      int depth = Block(block, 1, steps);
+      if (depth < 0 || depth > kMaxCheckedBlockDepth || steps > StepLimit()) return false;
     }
     return Fonts(kDeviceFonts, kDeviceFontCount) && Fonts(kFontCartridges, kFontCartridgeCount);
   }
@@ -435,7 +467,14 @@ class ImageChecker {
   uint64_t size_;
   image_checking::ClaimMap<kImageHeaderSize> claims_;
   std::vector<uint32_t>* tagged_;
-  std::vector<std::pair<uint64_t, int>> walked_;
+  struct Walked {
+    uint64_t at;
+    int depth;
+    uint64_t steps;
+  };
+  std::vector<Walked> walked_;
+  // The walk's steps from each command block and entry checked.
+  std::unordered_map<uint64_t, uint64_t> walk_steps_;
 };
 
 }  // namespace
