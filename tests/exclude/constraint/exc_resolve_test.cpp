@@ -174,7 +174,10 @@ TEST_F(ConstraintTest, AFailedAllocationFailsTheBaseOrLeavesItWhole) {
   const std::string text = RequiredLines();
   const std::int32_t answer = ExcSetCommandBase(object_, text.c_str(), nullptr);
   ASSERT_GE(answer, 0);
+  // Each call opens a context of its own: the one before has left the context cache.
+  winsim::testing::FreezeClock(1000);
   for (int skip = 0;; ++skip) {
+    winsim::testing::AdvanceClock(60000);
     winsim::testing::InjectFault("GlobalAlloc", ERROR_NOT_ENOUGH_MEMORY, 1, skip);
     const std::int32_t got = ExcSetCommandBase(object_, text.c_str(), nullptr);
     HGLOBAL probe = GlobalAlloc(GPTR, 1);
@@ -184,8 +187,9 @@ TEST_F(ConstraintTest, AFailedAllocationFailsTheBaseOrLeavesItWhole) {
     if (got == answer) {
       EXPECT_EQ(Base(), text + std::string(1, '\0')) << "allocation " << skip;
     }
-    if (probe) break;
+    if (!probe) break;  // the fault is still pending: every allocation of the call has failed once
   }
+  winsim::testing::ThawClock();
   // The object works again once memory is there.
   EXPECT_EQ(ExcSetCommandBase(object_, text.c_str(), nullptr), answer);
 }

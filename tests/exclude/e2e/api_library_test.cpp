@@ -12,6 +12,7 @@
 #include "../../built_library.h"
 #include "../api_machine.h"
 #include "winsim/modules.h"
+#include "winsim/testing.h"
 
 namespace zema::testing {
 namespace {
@@ -172,6 +173,34 @@ TEST_F(ApiLibraryTest, EightThreadsOpenQueryAndCloseAtOnce) {
   }
   for (auto& thread : threads) thread.join();
   EXPECT_EQ(failures.load(), 0);
+}
+
+// Each allocation of an Enable fails in turn: the Enable answers no handle, or one that works
+// as any other; a context that could not be built whole never stands behind a handle.
+TEST_F(ApiLibraryTest, AFailedAllocationFailsTheEnableOrGivesAWorkingHandle) {
+  SetPrinterApiLevel(22);
+  ASSERT_EQ(api_.check("Zema Sample"), 22);
+  Init(22);
+  // Each call opens a context of its own: the one before has left the context cache.
+  winsim::testing::FreezeClock(1000);
+  for (int skip = 0;; ++skip) {
+    winsim::testing::AdvanceClock(60000);
+    winsim::testing::InjectFault("GlobalAlloc", ERROR_NOT_ENOUGH_MEMORY, 1, skip);
+    const std::uint32_t handle = api_.enable("Zema Sample");
+    HGLOBAL probe = GlobalAlloc(GPTR, 1);
+    winsim::testing::ClearFaults();
+    GlobalFree(probe);
+    if (handle != 0) {
+      ASSERT_EQ(api_.check("Zema Sample"), 22);
+      Init(22);
+      std::uint8_t bits[64] = {};
+      EXPECT_EQ(api_.get_caps(handle, 0, bits), 64) << "allocation " << skip;
+      EXPECT_EQ(bits[0], 0xFF) << "allocation " << skip;
+      EXPECT_EQ(api_.disable(handle), 1) << "allocation " << skip;
+    }
+    if (!probe) break;  // the fault is still pending: every allocation of the call has failed once
+  }
+  winsim::testing::ThawClock();
 }
 
 }  // namespace

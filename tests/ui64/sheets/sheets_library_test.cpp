@@ -344,8 +344,11 @@ TEST_F(SheetsLibrary, ALongPrinterNameIsCutInTheDevmode) {
 TEST_F(SheetsLibrary, AFailedAllocationFailsTheNoSheetPathOrLeavesAWholeDevmode) {
   HANDLE printer = printers_[0];
   Buffer in = Defaults(printer, kPrinters[0]);
+  // Each call opens a context of its own: the one before has left the context cache.
+  winsim::testing::FreezeClock(1000);
   for (int skip = 0;; ++skip) {
     Buffer out(kDevmodeSize, 0);
+    winsim::testing::AdvanceClock(60000);
     winsim::testing::InjectFault("GlobalAlloc", ERROR_NOT_ENOUGH_MEMORY, 1, skip);
     const LONG answer =
         DocumentPropertiesW(nullptr, printer, Name(kPrinters[0]), Devmode(out), Devmode(in), DM_IN_BUFFER | DM_OUT_BUFFER);
@@ -357,8 +360,9 @@ TEST_F(SheetsLibrary, AFailedAllocationFailsTheNoSheetPathOrLeavesAWholeDevmode)
       EXPECT_EQ(Devmode(out)->dmSize + Devmode(out)->dmDriverExtra, kDevmodeSize) << "allocation " << skip;
       EXPECT_EQ(std::memcmp(out.data() + 220, in.data() + 220, 4), 0) << "allocation " << skip;
     }
-    if (probe) break;
+    if (!probe) break;  // the fault is still pending: every allocation of the call has failed once
   }
+  winsim::testing::ThawClock();
 }
 
 }  // namespace
