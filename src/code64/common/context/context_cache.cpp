@@ -110,6 +110,8 @@ DriverContext* ContextCacheLookup(HANDLE printer, HANDLE printer2, std::uint32_t
     found->printer = printer;
     found->printer2 = printer2;
   }
+  // The next caller gets the context as it was made, not as the last caller left it.
+  if (found) ContextRestoreFreshState(found);
   return found;
 }
 

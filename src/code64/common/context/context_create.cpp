@@ -231,6 +231,7 @@ DriverContext* ContextCreate(HANDLE printer, HANDLE printer2, std::uint32_t mode
     if (kind == 0 || (mode & kModeLoadStoredSettings)) PrnDataLoadForSheets(context);
     if (kind == 0 && GetCoreVariant() == CoreVariant::Ui) FirstInstallCheck(context);
     DevmodeMakeSavedCopy(context);
+    ContextKeepFreshState(context);
   }
   MemFree(fetched);
   return context;

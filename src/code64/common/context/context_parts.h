@@ -15,6 +15,12 @@ struct ModelTable;
 int DevmodeMakeSavedCopy(DriverContext* context);
 void DevmodeFreeSavedCopy(DriverContext* context);
 
+// The context as it was made, kept when creation ends and put back when the cache hands the
+// context to its next caller (0 when nothing was kept); freed with the context.
+int ContextKeepFreshState(DriverContext* context);
+int ContextRestoreFreshState(DriverContext* context);
+void ContextFreeFreshState(DriverContext* context);
+
 // Whether the side blocks of a context's item rows are one pool, the first row's block (a row's
 // own block holds one side, the pool one per row).
 bool ItemSidesArePooled(const ItemTable* table);

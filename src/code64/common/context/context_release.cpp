@@ -59,6 +59,7 @@ void ContextDestroy(DriverContext* context, int mode) {
   const CoreVariant variant = GetCoreVariant();
   if (UiWork* work = context->work) {
     DevmodeFreeSavedCopy(context);
+    ContextFreeFreshState(context);
     MemFree(work->saved_devmode);
     work->saved_devmode = nullptr;
     if (IsFeatureLevel(2)) {

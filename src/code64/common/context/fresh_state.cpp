@@ -1,0 +1,116 @@
+// A context as it was made, kept beside it so that a context taken from the cache starts its next
+// call exactly as a newly made one would: the working devmode, the saved copy, the item rows'
+// states and the change bookkeeping of one caller never reach the next caller. Only what is
+// costly to build (the item and page tables, the model image, the printer's records and stored
+// settings as read) is what the cache saves.
+#include <cstring>
+#include <iterator>
+
+#include "context/context_parts.h"
+#include "context/devmode_sizes.h"
+#include "context/driver_context.h"
+#include "context/memory.h"
+#include "items/item_access.h"
+
+namespace zema {
+namespace {
+
+// The items whose value is a list the context owns: the working image and the saved copy keep
+// their own pointers when the bytes around them go back to the fresh state.
+constexpr int kPointerItems[] = {10005, 10007, 10009, 10011};
+
+struct FreshRow {
+  std::uint64_t state;
+  std::uint32_t runtime_flags;
+  ItemSide side;
+};
+
+// One block: this header, the working devmode's bytes, then one FreshRow per item row.
+struct alignas(16) FreshState {
+  std::uint32_t devmode_bytes;
+  std::int32_t rows;
+  std::uint32_t changed;
+  std::uint32_t change_mask;
+  ItemChangeRecord changed_rows;
+  std::int16_t current_page;
+};
+
+std::uint8_t* DevmodeBytes(FreshState* fresh) { return reinterpret_cast<std::uint8_t*>(fresh + 1); }
+FreshRow* Rows(FreshState* fresh) {
+  return reinterpret_cast<FreshRow*>(DevmodeBytes(fresh) + ((fresh->devmode_bytes + 15) & ~15u));
+}
+
+int RowCount(const DriverContext* context) {
+  return context->items && context->items->rows && context->items->count > 0 ? context->items->count : 0;
+}
+
+// `image` takes the fresh bytes; the lists it points at stay its own.
+void RestoreImage(std::uint8_t* image, const std::uint8_t* fresh, std::uint32_t bytes) {
+  if (!image) return;
+  std::uint8_t kept[std::size(kPointerItems)][sizeof(ItemValue)] = {};
+  for (std::size_t i = 0; i < std::size(kPointerItems); ++i)
+    if (const std::uint8_t* slot = DevmodeGetItemPointerSlot(image, kPointerItems[i])) std::memcpy(kept[i], slot, sizeof(ItemValue));
+  std::memcpy(image, fresh, bytes);
+  for (std::size_t i = 0; i < std::size(kPointerItems); ++i)
+    if (std::uint8_t* slot = DevmodeGetItemPointerSlot(image, kPointerItems[i])) std::memcpy(slot, kept[i], sizeof(ItemValue));
+}
+
+}  // namespace
+
+int ContextKeepFreshState(DriverContext* context) {
+  if (!context || !context->work || !context->working_devmode) return 0;
+  UiWork* work = context->work;
+  MemFree(work->fresh_state);
+  const std::uint32_t bytes = DevmodeGetWorkSize();
+  const int rows = RowCount(context);
+  const std::size_t total = sizeof(FreshState) + ((bytes + 15) & ~15u) + sizeof(FreshRow) * static_cast<std::size_t>(rows);
+  auto* fresh = static_cast<FreshState*>(MemAllocZero(total));
+  work->fresh_state = fresh;
+  if (!fresh) return 0;
+  fresh->devmode_bytes = bytes;
+  fresh->rows = rows;
+  fresh->changed = work->changed;
+  fresh->change_mask = work->change_mask;
+  fresh->changed_rows = work->changed_rows;
+  fresh->current_page = context->current_page;
+  std::memcpy(DevmodeBytes(fresh), context->working_devmode, bytes);
+  FreshRow* out = Rows(fresh);
+  for (int i = 0; i < rows; ++i) {
+    const ModelItem& row = context->items->rows[i];
+    out[i] = FreshRow{row.state, row.runtime_flags, row.side ? *row.side : ItemSide{}};
+  }
+  return 1;
+}
+
+int ContextRestoreFreshState(DriverContext* context) {
+  if (!context || !context->work) return 0;
+  UiWork* work = context->work;
+  auto* fresh = static_cast<FreshState*>(work->fresh_state);
+  if (!fresh || fresh->rows != RowCount(context) || fresh->devmode_bytes != DevmodeGetWorkSize()) return 0;
+  RestoreImage(context->working_devmode, DevmodeBytes(fresh), fresh->devmode_bytes);
+  // The saved copy was the working devmode when the context was made.
+  RestoreImage(work->saved_devmode, DevmodeBytes(fresh), fresh->devmode_bytes);
+  const FreshRow* rows = Rows(fresh);
+  for (int i = 0; i < fresh->rows; ++i) {
+    ModelItem& row = context->items->rows[i];
+    row.state = rows[i].state;
+    row.runtime_flags = rows[i].runtime_flags;
+    if (row.side) *row.side = rows[i].side;
+  }
+  work->changed = fresh->changed;
+  work->change_mask = fresh->change_mask;
+  work->changed_rows = fresh->changed_rows;
+  context->current_page = fresh->current_page;
+  work->merge_flags = 0;
+  work->settings_file_status = 0;
+  work->signed_edit_item = 0;
+  return 1;
+}
+
+void ContextFreeFreshState(DriverContext* context) {
+  if (!context || !context->work) return;
+  MemFree(context->work->fresh_state);
+  context->work->fresh_state = nullptr;
+}
+
+}  // namespace zema
