@@ -61,6 +61,8 @@ std::uint32_t DevmodeGetSpecVersion(const std::uint8_t* d) {
   }
 }
 
+bool DevmodeHasKnownLayout(const std::uint8_t* d) { return d && HasHeader(d) && DevmodeGetSpecVersion(d) != 0; }
+
 int DevmodeCopy(const std::uint8_t* s, std::uint8_t* t) {
   if (!s || !t || !HasHeader(s) || !HasHeader(t)) return -1;
   if (DevmodeGetSpecVersion(s) == 0 || DevmodeGetSpecVersion(t) == 0) return -1;
@@ -82,7 +84,9 @@ int DevmodeConvert(const std::uint8_t* s, std::uint8_t* t) {
 int DevmodeMerge(const std::uint8_t* w, const std::uint8_t* in, std::uint8_t* out, DriverContext* context) {
   if (!out) return -1;
   if (!w) return 0;
-  if (!in || !HasHeader(in)) {
+  // An input whose layout cannot be told shapes nothing: the result is the whole working
+  // devmode, as without an input, never a header over the caller's unwritten bytes.
+  if (!DevmodeHasKnownLayout(in)) {
     std::memcpy(out, w, static_cast<std::uint32_t>(DmSize(w)) + DmDriverExtra(w));
     return 1;
   }

@@ -49,7 +49,8 @@ LONG DocPropsNoUi(DOCUMENTPROPERTYHEADER* header, const UiEntryInfo* records, bo
   }
   SheetCheckDevmode(context);
   UiWork* work = context->work;
-  work->caller_devmode_in = reinterpret_cast<std::uint8_t*>(header->pdmIn);
+  // The result is shaped by the input only when the caller offered one.
+  work->caller_devmode_in = (header->fMode & DM_IN_BUFFER) ? reinterpret_cast<std::uint8_t*>(header->pdmIn) : nullptr;
   work->caller_devmode_out = reinterpret_cast<std::uint8_t*>(header->pdmOut);
   work->fmode = header->fMode;
   if (name_changed) InstallHandleRename(context);

@@ -64,6 +64,9 @@ LONG DocPropsRun(HWND parent, HANDLE printer, PWSTR device_name, PDEVMODEW outpu
 LONG UiDocumentProperties(HWND parent, HANDLE printer, PWSTR device_name, PDEVMODEW output, PDEVMODEW input,
                           DWORD mode) {
   if (mode == 0 || !output) return static_cast<LONG>(DevmodeGetSize());
+  // Without DM_IN_BUFFER the caller's input devmode is no input at all: it may be left over,
+  // another driver's or not readable, and it is never looked at.
+  if (!(mode & DM_IN_BUFFER)) input = nullptr;
   return DialogAnswer(RunDocumentProperties(parent, printer, device_name, output, input, mode));
 }
 
