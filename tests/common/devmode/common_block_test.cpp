@@ -1,6 +1,7 @@
 #include "devmode/common_block.h"
 
 #include "devmode/devmode_merge.h"
+#include "devmode/field_apply.h"
 #include "devmode_fixture.h"
 
 namespace zema {
@@ -100,6 +101,32 @@ TEST_F(CommonBlockTest, AMergedRequestIsAppliedAndTheMergeRefreshesFromItems) {
   auto d = Request({0, 1, 0, 0, 0, 0, 0, 1});
   DevmodeValidateAndMerge(context_, d.data(), kMergeConversion | kMergeInBuffer);
   EXPECT_NE(MergeFlags() & kMergeCommonBlockImported, 0u);
+}
+
+// A request is carried out by the merge that brought it and goes no further: the user's later
+// change survives every later merge of the working devmode, a defaults reload and a settings
+// file load among them.
+TEST_F(CommonBlockTest, ACarriedOutRequestIsNotRepeatedByLaterMerges) {
+  constexpr int kDuplex = 58;
+  const struct {
+    const char* later;
+    std::uint32_t flags;
+  } cases[] = {
+      {"device sheet", kMergeConversion | kMergeInBuffer | 0x2u},
+      {"defaults reload", 0x0408000Cu},
+      {"settings file", kMergeSettingsFile | kMergeInBuffer},
+      {"document sheet", kMergeDocumentSheets},
+  };
+  for (const auto& c : cases) {
+    auto d = Request({0, 1, 2});  // duplex on
+    ASSERT_EQ(DevmodeValidateAndMerge(context_, d.data(), kMergeConversion | kMergeInBuffer), 1);
+    ASSERT_EQ(Value(kDuplex), 1) << c.later;
+    EXPECT_EQ(Working()[kCommonRequestOffset + 1], 0) << "the working devmode keeps no armed request";
+    ItemSetValue(context_, kDuplex, 0);  // the user turns duplex off
+    DevmodeSetDuplex(Working(), context_);
+    ASSERT_EQ(DevmodeValidateAndMerge(context_, nullptr, c.flags), 1);
+    EXPECT_EQ(Value(kDuplex), 0) << c.later;
+  }
 }
 
 }  // namespace

@@ -125,6 +125,40 @@ std::uint32_t BitsOf(const List& present, std::initializer_list<std::int32_t> co
   return bits;
 }
 
+// Request `r` of devmode `d` carried out into `d`: a reset kind (2 the model defaults, 3 the
+// device's state, 4 both with the stored settings) or the fields of the request.
+int CarryOutRequest(DriverContext* context, std::uint8_t* d, const std::uint8_t* r) {
+  std::uint8_t* w = ContextGetDevmode(context);
+  const std::uint32_t size = DevmodeGetSize();
+  switch (r[0]) {
+    case 2:
+      DevmodeInitDefaults(context);
+      std::memcpy(d, w, size);
+      return 1;
+    case 3:
+      if (!BidiUpdateSilent(context)) return 0;
+      std::memcpy(d, w, size);
+      return 1;
+    case 4:
+      DevmodeInitDefaults(context);
+      PrnDataLoadSettings(context->printer, 2, context);
+      std::memcpy(d, w, size);
+      if (!BidiUpdateSilent(context)) return 0;
+      std::memcpy(d, w, size);
+      return 1;
+    default: break;
+  }
+  std::vector<std::uint8_t> saved(w, w + size);
+  std::memcpy(w, d, size);
+  const std::uint32_t mask = ApplyRequest(context, r);
+  RuleRunCommonItems(context, mask);
+  DevmodeQualityFromResolution(w, context);
+  DevmodeSetDuplex(w, context);
+  std::memcpy(d, w, size);
+  std::memcpy(w, saved.data(), size);
+  return 1;
+}
+
 }  // namespace
 
 void DevmodeStampCommonBlock(DriverContext* context) {
@@ -169,34 +203,12 @@ int DevmodeImportCommonBlock(DriverContext* context, std::uint8_t* d) {
   std::memcpy(r, d + kCommonRequestOffset, sizeof r);
   if (r[1] != 1) return 1;
   ItemSetMergeFlags(context, ItemGetMergeFlags(context) | kMergeCommonBlockImported);
-  const std::uint32_t size = DevmodeGetSize();
-  switch (r[0]) {
-    case 2:
-      DevmodeInitDefaults(context);
-      std::memcpy(d, w, size);
-      return 1;
-    case 3:
-      if (!BidiUpdateSilent(context)) return 0;
-      std::memcpy(d, w, size);
-      return 1;
-    case 4:
-      DevmodeInitDefaults(context);
-      PrnDataLoadSettings(context->printer, 2, context);
-      std::memcpy(d, w, size);
-      if (!BidiUpdateSilent(context)) return 0;
-      std::memcpy(d, w, size);
-      return 1;
-    default: break;
-  }
-  std::vector<std::uint8_t> saved(w, w + size);
-  std::memcpy(w, d, size);
-  const std::uint32_t mask = ApplyRequest(context, r);
-  RuleRunCommonItems(context, mask);
-  DevmodeQualityFromResolution(w, context);
-  DevmodeSetDuplex(w, context);
-  std::memcpy(d, w, size);
-  std::memcpy(w, saved.data(), size);
-  return 1;
+  const int result = CarryOutRequest(context, d, r);
+  // A request is carried out once: the devmode it came in (and the working devmode the merge
+  // fills from it) leaves without it, so a later merge, settings-file load or defaults reload
+  // never repeats what the user may have changed since.
+  std::memset(d + kCommonRequestOffset, 0, kCommonBlockBytes);
+  return result;
 }
 
 int ItemGetVisibleOptionValues(DriverContext* context, std::int32_t* out, int id) {

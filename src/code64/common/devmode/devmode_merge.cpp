@@ -134,8 +134,8 @@ void ApplyTabPagePlugin(DriverContext* context, std::uint32_t flags) {
   }
 }
 
-// The caller's devmode as far as it may be read: null when it cannot carry a public header or
-// claims more bytes than the caller has.
+// The caller's devmode as far as it may be read: null when it cannot carry a public header,
+// claims more bytes than the caller has or has no layout this driver can answer in.
 const std::uint8_t* UsableInput(const std::uint8_t* input, std::uint32_t input_size) {
   if (!input) return nullptr;
   if (input_size != 0 && input_size < dm::kHeaderBytes) return nullptr;
@@ -143,6 +143,9 @@ const std::uint8_t* UsableInput(const std::uint8_t* input, std::uint32_t input_s
   const std::uint32_t declared = size + DmDriverExtra(input);
   if (size < dm::kHeaderBytes) return nullptr;
   if (input_size != 0 && declared > input_size) return nullptr;
+  // A header whose layout cannot be told (no spec version and none of the known sizes) is not a
+  // devmode the result can be written back in: it is refused whole, as if none were given.
+  if (!DevmodeHasKnownLayout(input)) return nullptr;
   return input;
 }
 
@@ -210,8 +213,11 @@ int DevmodeValidateAndMerge(DriverContext* context, const std::uint8_t* input, s
       ModuleBroadcastEvent(context, 59, nullptr);
     }
   }
-  // 12. The public fields.
+  // 12. The public fields. The tray is one of them: the administrator's tray is read again over
+  // whatever the caller's fields, or without an input the working devmode's earlier tray, put
+  // there, whichever caller merges.
   DevmodeMergeFields(w, copy.data(), context);
+  if (IsFeatureLevel(2) && ItemIsTrayLocked(context)) PrnDataReadTrayLock(context->printer, context);
   // 13 to 18. Companion applications, outside states and stored sections.
   if (!rendering) {
     DevmodeSetEnvFlag(w, EnvFlag::QuilletInstalled, static_cast<std::uint8_t>(SysIsCompanionAppInstalled(2, context)));

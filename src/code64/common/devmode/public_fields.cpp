@@ -268,7 +268,7 @@ void DevmodeMergeFields(std::uint8_t* w, std::uint8_t* in, DriverContext* contex
     std::uint32_t bit, offset, width;
   } kRaw[] = {{DM_ORIENTATION, dm::kOrientation, 2}, {DM_PAPERSIZE, dm::kPaperSize, 2},
               {DM_PAPERLENGTH, dm::kPaperLength, 2}, {DM_PAPERWIDTH, dm::kPaperWidth, 2},
-              {DM_SCALE, dm::kScale, 2},             {DM_COPIES, dm::kCopies, 2},
+              {DM_COPIES, dm::kCopies, 2},
               {DM_DEFAULTSOURCE, dm::kDefaultSource, 2}, {DM_PRINTQUALITY, dm::kPrintQuality, 2},
               {DM_COLOR, dm::kColor, 2},             {DM_DUPLEX, dm::kDuplex, 2},
               {DM_YRESOLUTION, dm::kYResolution, 2}, {DM_TTOPTION, dm::kTTOption, 2},
@@ -344,7 +344,10 @@ void DevmodeMergeFields(std::uint8_t* w, std::uint8_t* in, DriverContext* contex
                               DmShort(w, dm::kPaperWidth) > 0 && !(wf & DM_PAPERSIZE);
     if (!valid_custom && (wf & DM_PAPERSIZE) && !ItemIsCustomSlotPaper(DmShort(w, dm::kPaperSize), context))
       extent_into_w();
-  } else if (f & DM_FORMNAME) {
+  }
+  // The form name whatever the paper case was: a name taken only when no paper bit came with it
+  // would be lost again when the result, which carries the paper bits, is handed in once more.
+  if (f & DM_FORMNAME) {
     if (FormNameEmpty(in)) {
       SetFormName(w, nullptr);
       DmClearFields(w, DM_FORMNAME);
@@ -355,12 +358,9 @@ void DevmodeMergeFields(std::uint8_t* w, std::uint8_t* in, DriverContext* contex
       DmAddFields(w, DM_FORMNAME);
     }
   }
-  // 5, 6. Scale and copies within their ranges.
-  if (f & DM_SCALE) {
-    std::int32_t low = r.scale_min, high = r.scale_max;
-    DevmodeNodeRange(11, context, &low, &high);
-    if (!Between(DmShort(w, dm::kScale), low, high)) DmSetShort(w, dm::kScale, r.default_scale);
-  }
+  // 5, 6. Scale and copies. The driver scales through its own settings and never claims
+  // DM_SCALE, so a merge that took the caller's dmScale would hand back a value the next merge
+  // drops: the working devmode keeps its own scale, and the bit stays clear.
   DmClearFields(w, DM_SCALE);
   if (f & DM_COPIES) {
     std::int32_t low = r.copies_min, high = r.copies_max;

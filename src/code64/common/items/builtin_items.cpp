@@ -178,7 +178,10 @@ const BuiltinItemRow* BuiltinFindItemRow(int id) {
 void DevmodeFallbackPass(DriverContext* context, int pass) {
   for (int id = kFirstVisited; id <= kLastVisited; ++id) {
     ModelItem* item = ItemFind(context, id);
-    if (ItemValidateRow(item, id, context) != kCheckNoSymbol) continue;
+    // An item this model does not judge, whether it has no name in its vocabulary or no node in
+    // its description, takes the built-in row: otherwise it keeps the zero of an empty image.
+    const std::int32_t judged = ItemValidateRow(item, id, context);
+    if (judged != kCheckNoSymbol && judged != kCheckNoNode) continue;
     // Nothing was judged or written: the value is the one the item held when the pass came to it.
     const BuiltinItemRow* row = BuiltinFindItemRow(id);
     if (row && row->callback && item) row->callback(id, ItemDescGetValue(context, item), item, row->fallback, pass, context);

@@ -167,6 +167,11 @@ int PrnDataReadLocks(HANDLE printer, DriverContext* context) {
   return 1;
 }
 
+int PrnDataReadTrayLock(HANDLE printer, DriverContext* context) {
+  if (!context || !ItemIsTrayLocked(context)) return 0;
+  return ReadValues(printer, context, kTray) ? 1 : 0;
+}
+
 int PrnDataWriteLocks(HANDLE printer, DriverContext* context) {
   if (!context) return 0;
   for (const LockGroup& group : kGroups) {

@@ -16,6 +16,9 @@ struct DriverContext;
 // value that is missing or malformed ends the call with 0 and leaves the later groups alone.
 // 1 when every locked group was applied (or nothing is locked); module action 312 follows then.
 int PrnDataReadLocks(HANDLE printer, DriverContext* context);
+// The tray lock alone, read again over the public fields a merge has taken: 1 when the locked
+// tray was applied, 0 when the tray is not locked or no locked value is stored.
+int PrnDataReadTrayLock(HANDLE printer, DriverContext* context);
 // Writes the locked values of every locked group from the items; 1 when every write succeeded.
 int PrnDataWriteLocks(HANDLE printer, DriverContext* context);
 // The stored byte of a lock group without a context: "zdmLock000InfoBit" for item 10418,

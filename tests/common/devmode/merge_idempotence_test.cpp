@@ -1,0 +1,90 @@
+// A merge brings any devmode to a state that a second merge keeps: what the driver hands back,
+// handed in again, comes back unchanged. The printer's own starting settings are such a state.
+#include <string>
+
+#include "devmode/devmode_convert.h"
+#include "devmode/devmode_merge.h"
+#include "devmode_fixture.h"
+#include "context/fixed_tables.h"
+#include "items/item_ids.h"
+
+namespace zema {
+namespace {
+
+using Devmode = std::vector<std::uint8_t>;
+
+constexpr std::uint32_t kNoSheet = DM_IN_BUFFER | DM_COPY | kMergeDocumentProperties | kMergeDocumentSheets;
+
+class MergeIdempotenceTest : public testing::DevmodeTest {
+ protected:
+  // One call on a context made for it: the input merged and the result written as the caller
+  // gets it.
+  Devmode MergeOnce(const Devmode& in) {
+    DriverContext* context = ContextOpen(printer_, printer_, kClassDocumentNoUi);
+    if (!context) return {};
+    DevmodeValidateAndMerge(context, in.data(), kNoSheet, static_cast<std::uint32_t>(in.size()));
+    Devmode out(DevmodeGetSize(), 0);
+    DevmodeMerge(context, in.data(), out.data());
+    ContextRelease(context, kReleaseDestroy);
+    return out;
+  }
+};
+
+// A 31-character form name without its terminator: the field's last character is not zero.
+void UnterminatedFormName(Devmode& d) {
+  for (std::uint32_t i = 0; i < dm::kFormNameChars; ++i) WriteU16(d.data(), dm::kFormName + 2 * i, u'F');
+}
+
+struct Shape {
+  const char* name;
+  void (*apply)(Devmode&);
+};
+
+const Shape kShapes[] = {
+    {"as it is", [](Devmode&) {}},
+    {"scale 1", [](Devmode& d) { DmSetShort(d.data(), dm::kScale, 1), DmSetFields(d.data(), DmFields(d.data()) | DM_SCALE); }},
+    {"scale 256", [](Devmode& d) { DmSetShort(d.data(), dm::kScale, 256), DmSetFields(d.data(), DmFields(d.data()) | DM_SCALE); }},
+    {"scale 0", [](Devmode& d) { DmSetShort(d.data(), dm::kScale, 0), DmSetFields(d.data(), DmFields(d.data()) | DM_SCALE); }},
+    {"scale 5000", [](Devmode& d) { DmSetShort(d.data(), dm::kScale, 5000), DmSetFields(d.data(), DmFields(d.data()) | DM_SCALE); }},
+    {"scale 50 without its bit", [](Devmode& d) { DmSetShort(d.data(), dm::kScale, 50), DmSetFields(d.data(), DmFields(d.data()) & ~DM_SCALE); }},
+    {"form name alone, 31 characters", [](Devmode& d) { UnterminatedFormName(d), DmSetFields(d.data(), DM_FORMNAME); }},
+    {"form name with every field", [](Devmode& d) { UnterminatedFormName(d), DmSetFields(d.data(), 0xFFFFFFFF); }},
+    {"every field bit", [](Devmode& d) { DmSetFields(d.data(), 0xFFFFFFFF); }},
+    {"no field bit", [](Devmode& d) { DmSetFields(d.data(), 0); }},
+    {"copies 0", [](Devmode& d) { DmSetShort(d.data(), dm::kCopies, 0); }},
+    {"paper 9999", [](Devmode& d) { DmSetShort(d.data(), dm::kPaperSize, 9999); }},
+    {"landscape, duplex 3", [](Devmode& d) { DmSetShort(d.data(), dm::kOrientation, 2), DmSetShort(d.data(), dm::kDuplex, 3); }},
+};
+
+TEST_F(MergeIdempotenceTest, ASecondMergeKeepsWhatTheFirstGaveBack) {
+  const Devmode printer_default = Own();
+  for (const Shape& shape : kShapes) {
+    Devmode in = printer_default;
+    shape.apply(in);
+    const Devmode once = MergeOnce(in);
+    ASSERT_EQ(once.size(), DevmodeGetSize()) << shape.name;
+    const Devmode twice = MergeOnce(once);
+    for (std::uint32_t i = 0; i < once.size(); ++i) {
+      if (once[i] == twice[i]) continue;
+      ADD_FAILURE() << shape.name << ": byte " << i << " was " << int(once[i]) << ", then " << int(twice[i]);
+      break;
+    }
+  }
+}
+
+// The printer's starting settings are inside what their own checks accept: the sheet shows them
+// as they are, where a scale of 0 would show as "0 %".
+TEST_F(MergeIdempotenceTest, TheStartingSettingsAreInRange) {
+  const struct {
+    int id;
+    bool (*accepts)(std::int32_t);
+  } cases[] = {
+      {item::zdmScaleH, [](std::int32_t v) { return v >= 20 && v <= 400; }},
+      {item::zdmScaleV, [](std::int32_t v) { return v >= 20 && v <= 400; }},
+      {item::zdmBalanceMacro, [](std::int32_t v) { return ItemIsBuiltinValue(item::zdmBalanceMacro, v); }},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(c.accepts(Value(c.id))) << c.id << ": " << Value(c.id);
+}
+
+}  // namespace
+}  // namespace zema
