@@ -178,10 +178,11 @@ const BuiltinItemRow* BuiltinFindItemRow(int id) {
 void DevmodeFallbackPass(DriverContext* context, int pass) {
   for (int id = kFirstVisited; id <= kLastVisited; ++id) {
     ModelItem* item = ItemFind(context, id);
-    // An item this model does not judge, whether it has no name in its vocabulary or no node in
-    // its description, takes the built-in row: otherwise it keeps the zero of an empty image.
+    // When the model defaults are set, an item the model names but does not describe takes the
+    // built-in row too: its model default is the zero of an empty image (a scale of 0 %, a
+    // balance macro outside its list). A caller's value of such an item is left as it came.
     const std::int32_t judged = ItemValidateRow(item, id, context);
-    if (judged != kCheckNoSymbol && judged != kCheckNoNode) continue;
+    if (judged != kCheckNoSymbol && !(judged == kCheckNoNode && pass == kPassModelDefaults)) continue;
     // Nothing was judged or written: the value is the one the item held when the pass came to it.
     const BuiltinItemRow* row = BuiltinFindItemRow(id);
     if (row && row->callback && item) row->callback(id, ItemDescGetValue(context, item), item, row->fallback, pass, context);
