@@ -14,16 +14,16 @@
 #include "../../child_process.h"
 #include "../driver_machine.h"
 #include "context/context_open.h"
-#include "context/core_variant.h"
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
-#include "context/library_attach.h"
 #include "devmode/common_block.h"
 #include "devmode/devmode_convert.h"
 #include "devmode/devmode_merge.h"
 #include "devmode/private_devmode.h"
 #include "devmode/public_layout.h"
 #include "items/item_access.h"
+#include "library/attach.h"
+#include "library/core_variant.h"
 
 namespace zema {
 namespace {

@@ -2,6 +2,7 @@
 
 #include "devmode/devmode_merge.h"
 #include "devmode/field_apply.h"
+#include "items/item_ids.h"
 #include "devmode_fixture.h"
 
 namespace zema {
@@ -107,7 +108,7 @@ TEST_F(CommonBlockTest, AMergedRequestIsAppliedAndTheMergeRefreshesFromItems) {
 // change survives every later merge of the working devmode, a defaults reload and a settings
 // file load among them.
 TEST_F(CommonBlockTest, ACarriedOutRequestIsNotRepeatedByLaterMerges) {
-  constexpr int kDuplex = 58;
+  constexpr int kDuplex = item::zdmFuncSelectDuplex;
   const struct {
     const char* later;
     std::uint32_t flags;

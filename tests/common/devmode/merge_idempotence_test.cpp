@@ -5,7 +5,7 @@
 #include "devmode/devmode_convert.h"
 #include "devmode/devmode_merge.h"
 #include "devmode_fixture.h"
-#include "context/fixed_tables.h"
+#include "tables/fixed_tables.h"
 #include "items/item_ids.h"
 
 namespace zema {

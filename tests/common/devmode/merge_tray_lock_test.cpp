@@ -9,7 +9,6 @@ namespace zema {
 namespace {
 
 constexpr std::int32_t kLockedTray = 7, kCallerTray = 4;
-constexpr int kLockTray = 10419;
 
 class MergeTrayLockTest : public testing::DevmodeTest {
  protected:
@@ -19,7 +18,7 @@ class MergeTrayLockTest : public testing::DevmodeTest {
     ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(u"LockTrayData"), REG_BINARY,
                               reinterpret_cast<BYTE*>(&tray), sizeof tray),
               static_cast<DWORD>(ERROR_SUCCESS));
-    ItemSetValue(context_, kLockTray, 1);
+    ItemSetValue(context_, item::zdmLock000InfoBitTray, 1);
   }
 };
 

@@ -9,15 +9,16 @@
 #include "context/context_parts.h"
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
-#include "context/memory.h"
+#include "system/memory.h"
 #include "items/item_access.h"
+#include "items/item_ids.h"
 
 namespace zema {
 namespace {
 
 // The items whose value is a list the context owns: the working image and the saved copy keep
 // their own pointers when the bytes around them go back to the fresh state.
-constexpr int kPointerItems[] = {10005, 10007, 10009, 10011};
+constexpr int kPointerItems[] = {item::zdmFontTable, item::zdmDeviceFont, item::zdmOptionFont, item::zdmInstOptionFont};
 
 struct FreshRow {
   std::uint64_t state;
