@@ -20,13 +20,9 @@ namespace {
 // their own pointers when the bytes around them go back to the fresh state.
 constexpr int kPointerItems[] = {item::zdmFontTable, item::zdmDeviceFont, item::zdmOptionFont, item::zdmInstOptionFont};
 
-struct FreshRow {
-  std::uint64_t state;
-  std::uint32_t runtime_flags;
-  ItemSide side;
-};
-
-// One block: this header, the working devmode's bytes, then one FreshRow per item row.
+// One block: this header, the working devmode's bytes, then each item row's state word. Of an
+// item row only the state word changes after creation (the change marks); the rest is the
+// template's.
 struct alignas(16) FreshState {
   std::uint32_t devmode_bytes;
   std::int32_t rows;
@@ -37,8 +33,25 @@ struct alignas(16) FreshState {
 };
 
 std::uint8_t* DevmodeBytes(FreshState* fresh) { return reinterpret_cast<std::uint8_t*>(fresh + 1); }
-FreshRow* Rows(FreshState* fresh) {
-  return reinterpret_cast<FreshRow*>(DevmodeBytes(fresh) + ((fresh->devmode_bytes + 15) & ~15u));
+std::uint64_t* RowStates(FreshState* fresh) {
+  return reinterpret_cast<std::uint64_t*>(DevmodeBytes(fresh) + ((fresh->devmode_bytes + 15) & ~15u));
+}
+
+// The rows whose state can differ from the fresh one: those marked since (the context's record)
+// and those marked at creation, which a clear since may have reached. Without an exact list on
+// either side, every row.
+void RestoreRowStates(DriverContext* context, FreshState* fresh) {
+  ModelItem* rows = context->items->rows;
+  const std::uint64_t* states = RowStates(fresh);
+  const ItemChangeRecord& now = context->work->changed_rows;
+  const ItemChangeRecord& then = fresh->changed_rows;
+  if (!now.exact || !then.exact) {
+    for (int i = 0; i < fresh->rows; ++i) rows[i].state = states[i];
+    return;
+  }
+  for (const ItemChangeRecord* record : {&now, &then})
+    for (int i = 0; i < record->count; ++i)
+      if (record->rows[i] < fresh->rows) rows[record->rows[i]].state = states[record->rows[i]];
 }
 
 int RowCount(const DriverContext* context) {
@@ -64,7 +77,7 @@ int ContextKeepFreshState(DriverContext* context) {
   MemFree(work->fresh_state);
   const std::uint32_t bytes = DevmodeGetWorkSize();
   const int rows = RowCount(context);
-  const std::size_t total = sizeof(FreshState) + ((bytes + 15) & ~15u) + sizeof(FreshRow) * static_cast<std::size_t>(rows);
+  const std::size_t total = sizeof(FreshState) + ((bytes + 15) & ~15u) + sizeof(std::uint64_t) * static_cast<std::size_t>(rows);
   auto* fresh = static_cast<FreshState*>(MemAllocZero(total));
   work->fresh_state = fresh;
   if (!fresh) return 0;
@@ -75,11 +88,8 @@ int ContextKeepFreshState(DriverContext* context) {
   fresh->changed_rows = work->changed_rows;
   fresh->current_page = context->current_page;
   std::memcpy(DevmodeBytes(fresh), context->working_devmode, bytes);
-  FreshRow* out = Rows(fresh);
-  for (int i = 0; i < rows; ++i) {
-    const ModelItem& row = context->items->rows[i];
-    out[i] = FreshRow{row.state, row.runtime_flags, row.side ? *row.side : ItemSide{}};
-  }
+  std::uint64_t* states = RowStates(fresh);
+  for (int i = 0; i < rows; ++i) states[i] = context->items->rows[i].state;
   return 1;
 }
 
@@ -91,13 +101,7 @@ int ContextRestoreFreshState(DriverContext* context) {
   RestoreImage(context->working_devmode, DevmodeBytes(fresh), fresh->devmode_bytes);
   // The saved copy was the working devmode when the context was made.
   RestoreImage(work->saved_devmode, DevmodeBytes(fresh), fresh->devmode_bytes);
-  const FreshRow* rows = Rows(fresh);
-  for (int i = 0; i < fresh->rows; ++i) {
-    ModelItem& row = context->items->rows[i];
-    row.state = rows[i].state;
-    row.runtime_flags = rows[i].runtime_flags;
-    if (row.side) *row.side = rows[i].side;
-  }
+  RestoreRowStates(context, fresh);
   work->changed = fresh->changed;
   work->change_mask = fresh->change_mask;
   work->changed_rows = fresh->changed_rows;
