@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "../call_log.h"
 #include "winsim/export.h"
 #include "winsim/machine.h"
 #include "winsim/win32.h"
@@ -26,7 +27,7 @@ struct State {
   std::mutex lock;
   std::map<ULONG_PTR, std::unique_ptr<Job>> jobs;
   ULONG_PTR next_handle = 1;
-  std::string log;
+  standin::CallLog log;
 };
 
 // Freed with the library: no call can come after its unload.
@@ -35,7 +36,7 @@ State& Shared() {
   return state;
 }
 
-void Note(State& state, const std::string& line) { state.log += line + "\n"; }
+void Note(State& state, const std::string& line) { state.log.Note(line); }
 
 Job* Find(State& state, ULONG_PTR handle) {
   auto it = state.jobs.find(handle);
@@ -115,17 +116,6 @@ extern "C" WINSIM_API BOOL WINAPI DrvSplClose(ULONG_PTR handle) {
 }
 
 // The calls made so far, one line each; a null buffer or a buffer too small gets the size.
-extern "C" WINSIM_API DWORD WINAPI ZemaSplCallLog(char* buffer, DWORD size) {
-  State& state = Shared();
-  std::lock_guard guard(state.lock);
-  const DWORD needed = static_cast<DWORD>(state.log.size() + 1);
-  if (!buffer || size < needed) return needed;
-  std::snprintf(buffer, size, "%s", state.log.c_str());
-  return needed;
-}
+extern "C" WINSIM_API DWORD WINAPI ZemaSplCallLog(char* buffer, DWORD size) { return Shared().log.Copy(buffer, size); }
 
-extern "C" WINSIM_API void WINAPI ZemaSplClearLog() {
-  State& state = Shared();
-  std::lock_guard guard(state.lock);
-  state.log.clear();
-}
+extern "C" WINSIM_API void WINAPI ZemaSplClearLog() { Shared().log.Clear(); }

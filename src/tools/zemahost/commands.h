@@ -25,6 +25,8 @@ int ApiCaps(const Args& args);
 int ApiResolve(const Args& args);
 // The document (or, with --device, the device) property sheet of a printer, run headless.
 int SettingsSheet(const Args& args);
+// The job-code fields of a printer: list, set FIELD VALUE, delete FIELD.
+int JobCode(const Args& args);
 
 // The folder that holds zemahost itself and the built driver package beside it.
 std::filesystem::path PackageFolder();

@@ -32,6 +32,9 @@ int Usage() {
                "  settings PRINTER [--device] [--script FILE] [--png DIR]\n"
                "                                open the document (or device) sheet headless, run a script of\n"
                "                                actions, print the resulting devmode, save a picture of each page\n"
+               "  jobcode PRINTER list | set FIELD VALUE | delete FIELD\n"
+               "                                the printer's fields in the job-code library of the driver folder\n"
+               "                                (FIELD by name or number; a secret is listed as set or not set)\n"
                "The root is --root, else WINSIM_ROOT.\n");
   return 2;
 }
@@ -75,6 +78,7 @@ int main(int argc, char** argv) {
   if (group == "api" && args.size() > 2 && args[2] == "resolve")
     return zemahost::ApiResolve(zemahost::Args(args.begin() + 1, args.end()));
   if (group == "settings") return zemahost::SettingsSheet(zemahost::Args(args.begin() + 1, args.end()));
+  if (group == "jobcode") return zemahost::JobCode(zemahost::Args(args.begin() + 1, args.end()));
   if (group == "api") return zemahost::ApiCaps(zemahost::Args(args.begin() + 1, args.end()));
   return Usage();
 }

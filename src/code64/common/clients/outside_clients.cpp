@@ -1,21 +1,14 @@
 #include "clients/outside_clients.h"
 
-#include <cstring>
-
 #include "context/context_open.h"
 #include "context/driver_context.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
 #include "items/secret_items.h"
 #include "storage/printer_data.h"
+#include "system/services.h"
 
 namespace zema {
-namespace {
-
-// The items of the job-code fields, by field bit (0 where the field has no item).
-constexpr int kJobCodeFieldItems[15] = {203, 204, 207, 202, 206, 233, item::zdmTelLine, 208, 0, 1337, 0, 1144, 1145, 1146, 1251};
-
-}  // namespace
 
 // Without the port-monitor library the update fails: the context has not queried the printer.
 int BidiUpdateSilent(DriverContext* context) {
@@ -41,29 +34,6 @@ int ServerSyncRunVariant7(DriverContext*) { return 0; }
 int ServerSyncIsServerType17(HANDLE, const char16_t*) { return 0; }
 int ServerSyncCopyPrinterData(HANDLE, const char16_t*, DWORD*, BYTE*, DWORD, DWORD*, DWORD, void*) { return 0; }
 
-DWORD JobCodeOpen(DriverContext*) { return ERROR_MOD_NOT_FOUND; }
-int JobCodeClose(DriverContext*) { return 0; }
-int JobCodeReadFields(DriverContext*, std::uint32_t) { return 0; }
-int JobCodeWriteFields(DriverContext*, std::uint32_t) { return 0; }
-DWORD JobCodeFetchFields(DriverContext*, std::uint32_t) { return ERROR_MOD_NOT_FOUND; }
-int JobCodeClearItems(DriverContext* context, std::uint32_t mask) {
-  // Every secret goes with any field, whether or not a job-code field stands for it.
-  ItemClearSecrets(context);
-  for (int bit = 0; bit < 15; ++bit) {
-    if (!(mask & (1u << bit)) || !kJobCodeFieldItems[bit]) continue;
-    ModelItem* item = ItemFind(context, kJobCodeFieldItems[bit]);
-    if (kJobCodeFieldItems[bit] == item::zdmTelLine) {
-      ItemDescSetValue(context, item, 0);
-    } else if (std::uint8_t* bytes = ItemDescGetValuePtr(context, item)) {
-      std::memset(bytes, 0, ItemSize(*item));
-    }
-  }
-  return 0;
-}
-
-int JobCodeLoadItems(DriverContext*, std::uint32_t) { return 0; }
-int JobCodeStoreFields(DriverContext*, std::uint32_t) { return 0; }
-
 bool PluginIsTabPageListed(DriverContext*) { return false; }
 bool PluginFindTabPagePath(DriverContext*, char*) { return false; }
 
@@ -76,5 +46,6 @@ void PluginQueryUiControls(DriverContext* context) {
 int UserCodeLoad(DriverContext*) { return 1; }
 int UserCodeQueryProvider(DriverContext*) { return 0; }
 int UserCodeSave(DriverContext*) { return 0; }
+int UserCodeLoadForJob(DriverContext* context) { return SysIsConnection(context) ? 0 : 1; }
 
 }  // namespace zema

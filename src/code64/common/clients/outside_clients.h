@@ -1,11 +1,14 @@
 // The services of the outside-component clients that the settings core calls: printer
 // information, the print-server configuration sync, the job-code client, plug-ins and user codes.
-// Each body here is what a machine without that component answers (no bidirectional library,
-// no print-server service, no job-code library, no plug-ins); the client work replaces them.
+// Each body here but the job-code client's is what a machine without that component answers (no
+// bidirectional library, no print-server service, no plug-ins); the client work replaces them.
 #pragma once
 
 #include <cstdint>
 
+#include "clients/job_code_client.h"
+#include "clients/job_code_fields.h"
+#include "clients/job_code_services.h"
 #include "winsim/win32.h"
 
 namespace zema {
@@ -27,20 +30,7 @@ int ServerSyncIsServerType17(HANDLE printer, const char16_t* printer_name);
 int ServerSyncCopyPrinterData(HANDLE printer, const char16_t* value_name, DWORD* type, BYTE* buffer,
                               DWORD expected_size, DWORD* size, DWORD write_type, void* sync_record);
 
-// Job-code client. The field operations do nothing without an open session.
-inline constexpr std::uint32_t kJobCodeInstallFields = 0x789E;
-inline constexpr std::uint32_t kJobCodeUserCodeField = 0x1;
-DWORD JobCodeOpen(DriverContext* context);
-int JobCodeClose(DriverContext* context);
-int JobCodeReadFields(DriverContext* context, std::uint32_t mask);
-int JobCodeWriteFields(DriverContext* context, std::uint32_t mask);
-DWORD JobCodeFetchFields(DriverContext* context, std::uint32_t mask);
-// Empties the masked job-code items of the working devmode (every byte of each text, the line
-// number set to 0) without touching the store; every secret item (ItemSecretIds) is emptied
-// whatever the mask.
-int JobCodeClearItems(DriverContext* context, std::uint32_t mask);
-int JobCodeLoadItems(DriverContext* context, std::uint32_t mask);
-int JobCodeStoreFields(DriverContext* context, std::uint32_t mask);
+// Job-code client: clients/job_code_client.h, job_code_fields.h and job_code_services.h.
 
 // Plug-ins.
 bool PluginIsTabPageListed(DriverContext* context);
@@ -51,5 +41,8 @@ void PluginQueryUiControls(DriverContext* context);
 int UserCodeLoad(DriverContext* context);
 int UserCodeQueryProvider(DriverContext* context);
 int UserCodeSave(DriverContext* context);
+// The user code the job-code client stores when no library is there: 0 for a printer connection,
+// else 1 with the log-code items as the context loaded them.
+int UserCodeLoadForJob(DriverContext* context);
 
 }  // namespace zema

@@ -22,12 +22,20 @@ struct ModuleState {
   std::int32_t count;
 };
 
-// What the job-code client keeps while a session with the job-code library is open.
+namespace jobcode {
+struct Interface;
+}
+
+// The job-code client of one context: the library while it is bound (its two exports and the
+// function table it handed out, clients/job_code_interface.h) and the session while one is open.
+// All zero: unbound.
 struct JobCodeClientState {
-  HMODULE library;
-  void* interface_table;
-  void* session;
-  std::uint32_t version;
+  HMODULE module;
+  std::uint64_t session;
+  FARPROC get_interface;
+  FARPROC dispose_interface;
+  jobcode::Interface* iface;
+  std::uint16_t version;
 };
 
 inline constexpr int kPrinterNameChars = 261;

@@ -95,7 +95,5 @@ int InstallCleanupCsr(HANDLE printer, const PRINTER_INFO_2W*, int, int) { return
 
 bool ServerSyncGetServerDevmode(DriverContext*, std::uint8_t*, int*) { return false; }
 void BidiGetPrintNotification(DriverContext*, int) {}
-void JobCodeRefreshDriverInfo(DriverContext*) {}
-int JobCodeDeleteField(DriverContext*, int) { return 0; }
 
 }  // namespace zema

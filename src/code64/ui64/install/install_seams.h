@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "clients/outside_clients.h"
 #include "winsim/win32.h"
 
 namespace zema {
@@ -58,11 +59,9 @@ void InstallRemoveJobCodeValues(HANDLE printer, const PRINTER_INFO_2W* info);
 int InstallCleanupCsr(HANDLE printer, const PRINTER_INFO_2W* info, int mark, int type);
 
 // Outside components: the print server's devmode for the printer (a DevmodeGetSize buffer) and
-// its server type, the printer's notification address, the driver-information job-code fields,
-// one job-code field deleted from the store.
+// its server type, the printer's notification address. The job-code steps are the job-code
+// client's (clients/outside_clients.h).
 bool ServerSyncGetServerDevmode(DriverContext* context, std::uint8_t* devmode, int* server_type);
 void BidiGetPrintNotification(DriverContext* context, int mode);
-void JobCodeRefreshDriverInfo(DriverContext* context);
-int JobCodeDeleteField(DriverContext* context, int field);
 
 }  // namespace zema

@@ -35,7 +35,6 @@ void BidiRequestUpdate(DriverContext*, HWND) {}
 void ServerSyncApplyPending(HANDLE, const PRINTER_INFO_2W*, const DRIVER_INFO_2W*, const DRIVER_INFO_3W*) {}
 void InstallHandleRename(DriverContext*) {}
 void InstallApplyInstallIni(DriverContext*, const char16_t*) {}
-int JobCodeIsCardAuthentication(DriverContext*) { return 0; }
 void PluginLoadTabPage(DriverContext*) {}
 void PluginUnloadTabPage(DriverContext*) {}
 

@@ -1,10 +1,11 @@
 // Steps of other rooms that the property sheets call: the bidirectional client's state and its
-// default trays, the print-server sync, the install INI and rename handling, the job-code card
-// test and the tab-page plug-in. Each body is what a machine without that component answers
-// (no bidirectional library, no print-server service, no job-code library, no plug-ins); the
-// owning room replaces it.
+// default trays, the print-server sync, the install INI and rename handling and the tab-page
+// plug-in. Each body is what a machine without that component answers (no bidirectional
+// library, no print-server service, no plug-ins); the owning room replaces it. The job-code card
+// test is the job-code client's (clients/outside_clients.h).
 #pragma once
 
+#include "clients/outside_clients.h"
 #include "winsim/win32.h"
 
 namespace zema {
@@ -30,8 +31,6 @@ void ServerSyncApplyPending(HANDLE printer, const PRINTER_INFO_2W* info, const D
 void InstallHandleRename(DriverContext* context);
 // The settings-folder install INI's defaults for the printer (here: none to apply).
 void InstallApplyInstallIni(DriverContext* context, const char16_t* printer_name);
-// Whether the job-code library's session uses card authentication (here: no library, 0).
-int JobCodeIsCardAuthentication(DriverContext* context);
 // The device sheet's tab-page plug-in (here: none listed).
 void PluginLoadTabPage(DriverContext* context);
 void PluginUnloadTabPage(DriverContext* context);

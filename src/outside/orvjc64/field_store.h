@@ -1,0 +1,41 @@
+// The job-code library's store of field values, one value per printer and field. Plain fields
+// live in the registry, under the job-code keys of the current user (the user's job texts) and of
+// the machine (the driver information), one value named after the printer in each key. Secret
+// fields (user code, passwords, authentication texts) never reach a disk: they are kept in this
+// process's memory for its life and wiped when they are replaced or deleted.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "winsim/win32.h"
+
+namespace orvjc {
+
+inline constexpr DWORD kUnknownField = 0x20000001;
+
+enum class FieldKind { Unknown, Text, Number };
+
+FieldKind KindOf(DWORD field);
+bool IsSecretField(DWORD field);
+
+// A stored value: text, or a number kept as its four bytes.
+struct Value {
+  std::u16string text;
+  DWORD number = 0;
+  bool is_number = false;
+};
+
+std::optional<Value> Read(const std::u16string& printer, DWORD field);
+// 0, or the registry's error.
+DWORD Write(const std::u16string& printer, DWORD field, const Value& value);
+DWORD Remove(const std::u16string& printer, DWORD field);
+
+// Behaviours a test switches on through the machine's job-code key "StandIn" (REG_DWORD values):
+// "Refuse" (the answer of JCGetInterface), "ShortTable" (a table of another size),
+// "OversizedField" (1: a size no buffer holds; 2: more written than the buffer given),
+// "RefuseSession" (the answer of opening a session), "CardAuthentication" (attribute 9 has 0x100).
+DWORD Switch(const char16_t* name);
+
+}  // namespace orvjc

@@ -1,0 +1,152 @@
+// The job-code fields of a printer as the job-code library of the driver folder keeps them: listed,
+// set or deleted through a session of the library, bound and checked as the driver binds it. A
+// secret field (user code, passwords, authentication texts) is listed as set or not set, never
+// shown.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "clients/job_code_client.h"
+#include "clients/job_code_interface.h"
+#include "commands.h"
+#include "context/driver_context.h"
+#include "storage/paths.h"
+#include "winsim/win32.h"
+
+namespace zemahost {
+namespace {
+
+namespace jc = zema::jobcode;
+
+struct FieldName {
+  DWORD field;
+  const char* name;
+  bool secret;
+  bool number;
+};
+
+constexpr FieldName kFields[] = {
+    {1, "user-code", true, false},          {2, "owner-name", false, false},
+    {3, "job-password", true, false},       {4, "user-id", false, false},
+    {5, "document-name", false, false},     {6, "fax-number", false, false},
+    {7, "fax-line", false, false},          {8, "stored-password", true, false},
+    {16, "billing-code", false, false},     {9, "auth-user-name", true, false},
+    {10, "auth-password", true, false},     {11, "network-key", true, false},
+    {256, "pdl", false, false},             {257, "driver-version", false, false},
+    {258, "language", false, true},
+};
+
+const FieldName* FindField(const std::string& text) {
+  char* end = nullptr;
+  const unsigned long number = std::strtoul(text.c_str(), &end, 10);
+  for (const FieldName& row : kFields)
+    if (text == row.name || (!text.empty() && *end == '\0' && number == row.field)) return &row;
+  return nullptr;
+}
+
+int Fail(const char* what, DWORD error) {
+  std::fprintf(stderr, "zemahost: %s (error %u)\n", what, error);
+  return 1;
+}
+
+// A bound library with a session on one printer, released at the end.
+class Session {
+ public:
+  ~Session() {
+    if (session_) client_.iface->close_session(session_);
+    zema::JobCodeUnbind(&client_, nullptr);
+    if (printer_) ClosePrinter(printer_);
+  }
+
+  DWORD Open(const std::u16string& name) {
+    if (!OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &printer_, nullptr)) return GetLastError();
+    char16_t path[MAX_PATH] = {};
+    if (!zema::PathDriverFileOf(printer_, path, u"ORVJC64.DLL")) return ERROR_PATH_NOT_FOUND;
+    if (const DWORD bound = zema::JobCodeBindFile(&client_, path)) return bound;
+    auto* info = static_cast<PRINTER_INFO_2W*>(nullptr);
+    std::vector<BYTE> block;
+    DWORD bytes = 0;
+    GetPrinterW(printer_, 2, nullptr, 0, &bytes);
+    block.resize(bytes);
+    if (bytes && GetPrinterW(printer_, 2, block.data(), bytes, &bytes)) info = reinterpret_cast<PRINTER_INFO_2W*>(block.data());
+    char16_t server_name[zema::kPrinterNameChars] = {};
+    zema::PathGetInfoServerPrinterName(printer_, server_name, zema::kPrinterNameChars, info);
+    return client_.iface->open_session(server_name, &session_);
+  }
+
+  const jc::Interface& table() const { return *client_.iface; }
+  jc::Session handle() const { return session_; }
+
+ private:
+  HANDLE printer_ = nullptr;
+  zema::JobCodeClientState client_{};
+  jc::Session session_ = 0;
+};
+
+std::string Show(const Session& session, const FieldName& row) {
+  DWORD flags = 0;
+  if (session.table().field_attributes(session.handle(), row.field, &flags) != 0 || !(flags & jc::kFieldHasValue))
+    return "not set";
+  if (row.secret) return "set";
+  if (row.number) {
+    DWORD value = 0, size = 0;
+    if (session.table().get_field(session.handle(), row.field, jc::kValueNumber, &value, sizeof value, &size) != 0)
+      return "unreadable";
+    return std::to_string(value);
+  }
+  DWORD needed = 0;
+  session.table().get_field(session.handle(), row.field, jc::kValueText, nullptr, 0, &needed);
+  if (needed == 0 || needed > 0x10000) return "unreadable";
+  std::u16string text(needed / 2 + 1, u'\0');
+  DWORD written = 0;
+  if (session.table().get_field(session.handle(), row.field, jc::kValueText, text.data(), needed, &written) != 0 ||
+      written > needed)
+    return "unreadable";
+  text.resize(std::char_traits<char16_t>::length(text.c_str()));
+  return "\"" + Narrow(text) + "\"";
+}
+
+}  // namespace
+
+int JobCode(const Args& args) {
+  if (args.size() < 2) return Fail("jobcode PRINTER list | set FIELD VALUE | delete FIELD", ERROR_INVALID_PARAMETER);
+  Session session;
+  if (const DWORD opened = session.Open(Wide(args[0])))
+    return Fail("the job-code library of the driver folder does not open a session for the printer", opened);
+  const std::string& verb = args[1];
+  if (verb == "list" && args.size() == 2) {
+    for (const FieldName& row : kFields)
+      std::printf("%u\t%s\t%s\n", row.field, row.name, Show(session, row).c_str());
+    return 0;
+  }
+  const FieldName* row = args.size() > 2 ? FindField(args[2]) : nullptr;
+  if (!row) return Fail("jobcode: unknown field", jc::kUnknownField);
+  if (verb == "delete" && args.size() == 3) {
+    if (const DWORD error = session.table().delete_field(session.handle(), row->field)) return Fail("delete", error);
+    std::printf("%s deleted\n", row->name);
+    return 0;
+  }
+  if (verb == "set" && args.size() == 4) {
+    DWORD error = 0;
+    if (row->number) {
+      char* end = nullptr;
+      const unsigned long value = std::strtoul(args[3].c_str(), &end, 0);
+      if (args[3].empty() || *end != '\0' || value > 0xFFFFFFFFul) return Fail("set: not a number", ERROR_INVALID_DATA);
+      const DWORD number = static_cast<DWORD>(value);
+      error = session.table().set_field(session.handle(), row->field, jc::kValueNumber, &number, sizeof number);
+    } else {
+      const std::u16string text = Wide(args[3]);
+      error = session.table().set_field(session.handle(), row->field, jc::kValueText, text.c_str(),
+                                        static_cast<DWORD>((text.size() + 1) * sizeof(char16_t)));
+    }
+    if (error) return Fail("set", error);
+    std::printf(row->secret ? "%s set (a secret: the library keeps it in memory, for the life of this process)\n"
+                            : "%s set\n",
+                row->name);
+    return 0;
+  }
+  return Fail("jobcode PRINTER list | set FIELD VALUE | delete FIELD", ERROR_INVALID_PARAMETER);
+}
+
+}  // namespace zemahost

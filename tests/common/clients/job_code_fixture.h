@@ -1,0 +1,120 @@
+// A machine with the sample printer and the job-code library of the driver package in its driver
+// folder: contexts opened on it, the library's test switches, its call log, and a scan of every
+// file of the machine for a value that must never be on disk.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../driver_machine.h"
+#include "clients/outside_clients.h"
+#include "context/context_open.h"
+#include "context/driver_context.h"
+#include "items/item_access.h"
+#include "items/item_ids.h"
+
+namespace zema::testing {
+
+inline constexpr char16_t kJobCodeLibrary[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\ORVJC64.DLL";
+
+class JobCodeTest : public PrinterTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(machine_.InstallStandIn("ORVJC64.DLL")) << "set ZEMA_BIN_DIR to the built libraries";
+    PrinterTest::SetUp();
+    ClearLog();
+  }
+  void TearDown() override {
+    for (DriverContext* context : opened_) ContextRelease(context, kReleaseDestroy);
+  }
+
+  DriverContext* Open() {
+    DriverContext* context = ContextOpenMode(printer_, printer_, kModeNoAdminCheck, kClassSheets);
+    EXPECT_NE(context, nullptr);
+    if (context) opened_.push_back(context);
+    return context;
+  }
+
+  // A behaviour of the library switched on (or, with 0, off) in its store.
+  void SetSwitch(const char16_t* name, DWORD value) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\ORVEN\\JOBCODE\\StandIn", &key), ERROR_SUCCESS);
+    RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+    RegCloseKey(key);
+  }
+
+  // The library's call log, read through its own export (the library stays mapped once loaded).
+  std::string Log() {
+    HMODULE module = LoadLibraryW(kJobCodeLibrary);
+    if (!module) return "(not loaded)";
+    auto log = reinterpret_cast<DWORD(WINAPI*)(char*, DWORD)>(
+        reinterpret_cast<void (*)()>(GetProcAddress(module, "OrvJcCallLog")));
+    std::string text;
+    if (log) {
+      text.resize(log(nullptr, 0));
+      log(text.data(), static_cast<DWORD>(text.size()));
+      text.resize(text.size() ? text.size() - 1 : 0);
+    }
+    FreeLibrary(module);
+    return text;
+  }
+  void ClearLog() {
+    HMODULE module = LoadLibraryW(kJobCodeLibrary);
+    if (!module) return;
+    if (auto clear = reinterpret_cast<void(WINAPI*)()>(
+            reinterpret_cast<void (*)()>(GetProcAddress(module, "OrvJcClearLog"))))
+      clear();
+    FreeLibrary(module);
+  }
+
+  std::u16string Text(DriverContext* context, int id) {
+    char16_t text[300] = {};
+    ItemDescGetString(context, ItemFind(context, id), text, 300);
+    return text;
+  }
+
+  // Every file of the machine (links to the system components excepted) that holds `value` in
+  // ASCII, UTF-16LE or as hex digits of either.
+  std::vector<std::string> FilesHolding(const std::string& value) {
+    std::vector<std::string> needles{value};
+    std::string wide;
+    for (char c : value) wide += std::string{c, '\0'};
+    needles.push_back(wide);
+    for (const std::string& bytes : {value, wide}) {
+      std::string lower, upper;
+      char digits[3];
+      for (unsigned char c : bytes) {
+        std::snprintf(digits, sizeof digits, "%02x", c);
+        lower += digits;
+        std::snprintf(digits, sizeof digits, "%02X", c);
+        upper += digits;
+      }
+      needles.push_back(lower);
+      needles.push_back(upper);
+    }
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(machine_.root())) {
+      if (entry.is_symlink() || !entry.is_regular_file()) continue;
+      std::ifstream file(entry.path(), std::ios::binary);
+      std::stringstream bytes;
+      bytes << file.rdbuf();
+      const std::string content = bytes.str();
+      for (const std::string& needle : needles)
+        if (content.find(needle) != std::string::npos) {
+          found.push_back(entry.path().string());
+          break;
+        }
+    }
+    return found;
+  }
+
+  std::vector<DriverContext*> opened_;
+};
+
+}  // namespace zema::testing
