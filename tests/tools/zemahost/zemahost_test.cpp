@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "winsim/win32.h"
@@ -148,6 +149,60 @@ TEST_F(Zemahost, ResolvesACommandBaseOnThePrintersSettings) {
   EXPECT_EQ(Host("api 'Zema Sample' resolve " + (root_ / "missing.pjl").string()).status, 1);
   EXPECT_EQ(Host("api 'No Such Printer' resolve " + base.string()).status, 1);
   EXPECT_EQ(Host("api 'Zema Sample' resolve").status, 2);
+}
+
+// Every file of the machine holding `text` in ASCII or UTF-16LE.
+bool MachineHolds(const std::filesystem::path& root, const std::string& text) {
+  std::string wide;
+  for (char c : text) wide += std::string{c, '\0'};
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (entry.is_symlink() || !entry.is_regular_file()) continue;
+    std::ifstream file(entry.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (bytes.find(text) != std::string::npos || bytes.find(wide) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST_F(Zemahost, ListsSetsAndDeletesJobCodeFieldsAndNeverShowsASecret) {
+  AddSamplePrinter();
+  HostRun first = Host("jobcode 'Zema Sample' list");
+  ASSERT_EQ(first.status, 0) << first.output;
+  EXPECT_NE(first.output.find("258\tlanguage\tnot set"), std::string::npos) << first.output;
+  EXPECT_NE(first.output.find("2\towner-name\tnot set"), std::string::npos) << first.output;
+
+  EXPECT_EQ(Host("jobcode 'Zema Sample' set owner-name 'Ada Owner'").status, 0);
+  EXPECT_EQ(Host("jobcode 'Zema Sample' set 258 0x409").status, 0);
+  HostRun secret = Host("jobcode 'Zema Sample' set 3 Qz-8812-pw");
+  EXPECT_EQ(secret.status, 0) << secret.output;
+  EXPECT_EQ(secret.output.find("Qz-8812-pw"), std::string::npos) << secret.output;
+  EXPECT_FALSE(MachineHolds(root_, "Qz-8812-pw"));
+
+  HostRun listed = Host("jobcode 'Zema Sample' list");
+  EXPECT_NE(listed.output.find("2\towner-name\t\"Ada Owner\""), std::string::npos) << listed.output;
+  EXPECT_NE(listed.output.find("258\tlanguage\t1033"), std::string::npos) << listed.output;
+  // A secret lives only in the memory of the process that set it, and is never printed.
+  EXPECT_NE(listed.output.find("3\tjob-password\tnot set"), std::string::npos) << listed.output;
+  EXPECT_EQ(listed.output.find("Qz-8812-pw"), std::string::npos);
+
+  EXPECT_EQ(Host("jobcode 'Zema Sample' delete owner-name").status, 0);
+  EXPECT_NE(Host("jobcode 'Zema Sample' list").output.find("2\towner-name\tnot set"), std::string::npos);
+
+  struct Refused {
+    const char* arguments;
+    const char* says;
+  };
+  const Refused refused[] = {
+      {"jobcode 'Zema Sample' set nothing 1", "unknown field"},
+      {"jobcode 'Zema Sample' set language English", "not a number"},
+      {"jobcode 'Zema Sample' remove 2", "jobcode PRINTER list"},
+      {"jobcode Nowhere list", "does not open a session"},
+  };
+  for (const Refused& r : refused) {
+    HostRun run = Host(r.arguments);
+    EXPECT_EQ(run.status, 1) << r.arguments;
+    EXPECT_NE(run.output.find(r.says), std::string::npos) << r.arguments << ": " << run.output;
+  }
 }
 
 TEST_F(Zemahost, RefusesAProfileWithValuesWindowsCannotHave) {
