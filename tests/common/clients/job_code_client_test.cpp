@@ -8,6 +8,7 @@
 #include "../../child_process.h"
 #include "clients/job_code_interface.h"
 #include "context/library_attach.h"
+#include "devmode/private_devmode.h"
 #include "job_code_fixture.h"
 #include "storage/printer_data.h"
 
@@ -76,6 +77,8 @@ TEST_F(JobCodeClient, FieldsStoredFromOneContextAreReadBackInANewOneAndNoSecretR
   SetAll(first);
   EXPECT_EQ(JobCodeStoreFields(first, kEveryField), 0u);
   ExpectNoSecretOnDisk("store");
+  // The scan finds what is on a disk: the plain fields are, in the library's registry keys.
+  EXPECT_NE(FilesHolding("Ada Owner"), std::vector<std::string>{});
   const std::string log = Log();
   EXPECT_NE(log.find("open printer=Zema Sample"), std::string::npos) << log;
   EXPECT_NE(log.find("set field=11 size="), std::string::npos) << log;
@@ -232,7 +235,10 @@ TEST_F(JobCodeClient, AMissingOrOutOfContractLibraryLeavesEveryItemAndEndsUnboun
     DriverContext* context = Open();
     ASSERT_NE(context, nullptr);
     ItemDescSetString(context, ItemFind(context, item::zdmOwnerName), u"kept");
+    // A library that cannot be bound leaves the provider flags as they are.
+    ContextSetProviderUserCodeOn(context);
     EXPECT_EQ(JobCodeFetchFields(context, kEveryField), c.open_result);
+    EXPECT_EQ(ContextGetEnvFlag(context, EnvFlag::ProviderUserCode), 1);
     EXPECT_EQ(JobCodeOpen(context), c.open_result);
     EXPECT_EQ(context->work->job_code.module, nullptr);
     EXPECT_EQ(context->work->job_code.iface, nullptr);
@@ -279,7 +285,11 @@ TEST_F(JobCodeClient, ARefusedSessionStaysBoundUntilCloseAndAFetchStillClearsThe
   EXPECT_EQ(JobCodeWriteFields(context, kEveryField), 0);
   EXPECT_EQ(JobCodeClose(context), 0);
   EXPECT_EQ(context->work->job_code.module, nullptr);
+  ContextSetProviderUserCodeOn(context);
+  ContextSetProviderUserCode2On(context);
   EXPECT_EQ(JobCodeFetchFields(context, kEveryField), 0x6BAu);
+  EXPECT_EQ(ContextGetEnvFlag(context, EnvFlag::ProviderUserCode), 0);
+  EXPECT_EQ(ContextGetEnvFlag(context, EnvFlag::ProviderUserCode2), 0);
   EXPECT_EQ(Log().find("set field"), std::string::npos);
   EXPECT_FALSE(JobCodeIsAvailable(context));
   SetSwitch(u"RefuseSession", 0);
