@@ -1,11 +1,11 @@
 #include "field_store.h"
 
-#include "winsim/machine.h"
-
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <utility>
+
+#include "winsim/machine.h"
 
 namespace orvjc {
 namespace {
@@ -14,7 +14,7 @@ constexpr char16_t kRoot[] = u"SOFTWARE\\ORVEN\\JOBCODE\\";
 
 struct FieldKey {
   DWORD field;
-  bool machine;  // the machine's key, else the user's
+  bool machine;         // the machine's key, else the user's
   const char16_t* key;  // null: a secret, kept in memory only
   FieldKind kind;
 };

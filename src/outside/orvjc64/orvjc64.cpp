@@ -8,9 +8,9 @@
 #include <mutex>
 #include <string>
 
+#include "../call_log.h"
 #include "clients/job_code_interface.h"
 #include "field_store.h"
-#include "../call_log.h"
 #include "winsim/export.h"
 #include "winsim/win32.h"
 
@@ -18,8 +18,6 @@ namespace {
 
 namespace jc = zema::jobcode;
 
-// Neither a buffer nor a value of a field is larger.
-constexpr DWORD kLargestValueBytes = 0x10000;
 // What an out-of-contract library claims in the test switch "OversizedField".
 constexpr DWORD kOversizedBytes = 0x100000;
 constexpr DWORD kFlagCardLogin = 3;
@@ -124,7 +122,7 @@ DWORD WINAPI SetField(jc::Session handle, DWORD field, DWORD kind, const void* d
   Note(state, "set field=" + std::to_string(field) + " size=" + std::to_string(size));
   const orvjc::FieldKind field_kind = orvjc::KindOf(field);
   if (field_kind == orvjc::FieldKind::Unknown) return orvjc::kUnknownField;
-  if ((!data && size) || size > kLargestValueBytes) return ERROR_INVALID_PARAMETER;
+  if ((!data && size) || size > jc::kLargestValueBytes) return ERROR_INVALID_PARAMETER;
   orvjc::Value value;
   if (kind == jc::kValueNumber) {
     if (field_kind != orvjc::FieldKind::Number || size != sizeof(DWORD)) return ERROR_INVALID_DATATYPE;
@@ -222,8 +220,9 @@ extern "C" WINSIM_API DWORD WINAPI JCGetInterface(WORD version, jc::Interface** 
   Note(state, "JCGetInterface version=" + std::to_string(version));
   if (const DWORD refused = orvjc::Switch(u"Refuse")) return refused;
   if (version != jc::kInterfaceVersion) return ERROR_NOT_SUPPORTED;
-  auto* made = new jc::Interface{sizeof(jc::Interface), version, OpenSession, CloseSession, GetField, SetField,
-                                 DeleteField, SetProperty, ChangeFlags, QueryAttribute, FieldAttributes};
+  auto* made =
+      new jc::Interface{sizeof(jc::Interface), version,     OpenSession, CloseSession,   GetField,       SetField,
+                        DeleteField,           SetProperty, ChangeFlags, QueryAttribute, FieldAttributes};
   // A table of an older layout: shorter, its last slots missing.
   if (orvjc::Switch(u"ShortTable")) {
     made->size = offsetof(jc::Interface, query_attribute);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "clients/job_code_client.h"
+#include "clients/job_code_fields.h"
 #include "clients/job_code_interface.h"
 #include "commands.h"
 #include "context/driver_context.h"
@@ -22,19 +23,17 @@ namespace jc = zema::jobcode;
 struct FieldName {
   DWORD field;
   const char* name;
-  bool secret;
   bool number;
 };
 
+// In the order of the driver's field table. Which fields are secret the driver's own list of
+// secret items says.
 constexpr FieldName kFields[] = {
-    {1, "user-code", true, false},          {2, "owner-name", false, false},
-    {3, "job-password", true, false},       {4, "user-id", false, false},
-    {5, "document-name", false, false},     {6, "fax-number", false, false},
-    {7, "fax-line", false, false},          {8, "stored-password", true, false},
-    {16, "billing-code", false, false},     {9, "auth-user-name", true, false},
-    {10, "auth-password", true, false},     {11, "network-key", true, false},
-    {256, "pdl", false, false},             {257, "driver-version", false, false},
-    {258, "language", false, true},
+    {1, "user-code", false},      {2, "owner-name", false},       {3, "job-password", false},
+    {4, "user-id", false},        {5, "document-name", false},    {6, "fax-number", false},
+    {7, "fax-line", false},       {8, "stored-password", false},  {16, "billing-code", false},
+    {9, "auth-user-name", false}, {10, "auth-password", false},   {11, "network-key", false},
+    {256, "pdl", false},          {257, "driver-version", false}, {258, "language", true},
 };
 
 const FieldName* FindField(const std::string& text) {
@@ -62,14 +61,15 @@ class Session {
   DWORD Open(const std::u16string& name) {
     if (!OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &printer_, nullptr)) return GetLastError();
     char16_t path[MAX_PATH] = {};
-    if (!zema::PathDriverFileOf(printer_, path, u"ORVJC64.DLL")) return ERROR_PATH_NOT_FOUND;
+    if (!zema::PathDriverFileOf(printer_, path, jc::kLibraryFileName)) return ERROR_PATH_NOT_FOUND;
     if (const DWORD bound = zema::JobCodeBindFile(&client_, path)) return bound;
     auto* info = static_cast<PRINTER_INFO_2W*>(nullptr);
     std::vector<BYTE> block;
     DWORD bytes = 0;
     GetPrinterW(printer_, 2, nullptr, 0, &bytes);
     block.resize(bytes);
-    if (bytes && GetPrinterW(printer_, 2, block.data(), bytes, &bytes)) info = reinterpret_cast<PRINTER_INFO_2W*>(block.data());
+    if (bytes && GetPrinterW(printer_, 2, block.data(), bytes, &bytes))
+      info = reinterpret_cast<PRINTER_INFO_2W*>(block.data());
     char16_t server_name[zema::kPrinterNameChars] = {};
     zema::PathGetInfoServerPrinterName(printer_, server_name, zema::kPrinterNameChars, info);
     return client_.iface->open_session(server_name, &session_);
@@ -88,7 +88,7 @@ std::string Show(const Session& session, const FieldName& row) {
   DWORD flags = 0;
   if (session.table().field_attributes(session.handle(), row.field, &flags) != 0 || !(flags & jc::kFieldHasValue))
     return "not set";
-  if (row.secret) return "set";
+  if (zema::JobCodeFieldIsSecret(row.field)) return "set";
   if (row.number) {
     DWORD value = 0, size = 0;
     if (session.table().get_field(session.handle(), row.field, jc::kValueNumber, &value, sizeof value, &size) != 0)
@@ -97,7 +97,7 @@ std::string Show(const Session& session, const FieldName& row) {
   }
   DWORD needed = 0;
   session.table().get_field(session.handle(), row.field, jc::kValueText, nullptr, 0, &needed);
-  if (needed == 0 || needed > 0x10000) return "unreadable";
+  if (needed == 0 || needed > jc::kLargestValueBytes) return "unreadable";
   std::u16string text(needed / 2 + 1, u'\0');
   DWORD written = 0;
   if (session.table().get_field(session.handle(), row.field, jc::kValueText, text.data(), needed, &written) != 0 ||
@@ -116,8 +116,7 @@ int JobCode(const Args& args) {
     return Fail("the job-code library of the driver folder does not open a session for the printer", opened);
   const std::string& verb = args[1];
   if (verb == "list" && args.size() == 2) {
-    for (const FieldName& row : kFields)
-      std::printf("%u\t%s\t%s\n", row.field, row.name, Show(session, row).c_str());
+    for (const FieldName& row : kFields) std::printf("%u\t%s\t%s\n", row.field, row.name, Show(session, row).c_str());
     return 0;
   }
   const FieldName* row = args.size() > 2 ? FindField(args[2]) : nullptr;
@@ -141,8 +140,9 @@ int JobCode(const Args& args) {
                                         static_cast<DWORD>((text.size() + 1) * sizeof(char16_t)));
     }
     if (error) return Fail("set", error);
-    std::printf(row->secret ? "%s set (a secret: the library keeps it in memory, for the life of this process)\n"
-                            : "%s set\n",
+    std::printf(zema::JobCodeFieldIsSecret(row->field)
+                    ? "%s set (a secret: the library keeps it in memory, for the life of this process)\n"
+                    : "%s set\n",
                 row->name);
     return 0;
   }

@@ -164,7 +164,8 @@ TEST_F(JobCodeClient, PrinterEventsDeleteTheConnectionsFieldsAndThePrintersDrive
   ASSERT_TRUE(machine_.InstallStandIn("zemaui.dll"));
   HMODULE ui = LoadLibraryW(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\zemaui.dll");
   ASSERT_NE(ui, nullptr);
-  auto event = reinterpret_cast<PFN_DrvPrinterEvent>(reinterpret_cast<void (*)()>(GetProcAddress(ui, "DrvPrinterEvent")));
+  auto event =
+      reinterpret_cast<PFN_DrvPrinterEvent>(reinterpret_cast<void (*)()>(GetProcAddress(ui, "DrvPrinterEvent")));
   ASSERT_NE(event, nullptr);
 
   EXPECT_TRUE(event(const_cast<LPWSTR>(kSamplePrinter), PRINTER_EVENT_DELETE_CONNECTION, 0, 0));
@@ -181,7 +182,7 @@ struct FaultCase {
   const char* what;
   const char16_t* switch_name;  // null: the library file itself is the fault
   DWORD switch_value;
-  const char* library;          // null: no library in the driver folder
+  const char* library;  // null: no library in the driver folder
   DWORD open_result;
 };
 

@@ -5,8 +5,8 @@
 
 #include "clients/job_code_interface.h"
 #include "context/res_languages.h"
-#include "model/model_lookup.h"
 #include "job_code_fixture.h"
+#include "model/model_lookup.h"
 #include "storage/printer_data.h"
 
 namespace zema::testing {

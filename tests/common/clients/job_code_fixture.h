@@ -67,8 +67,8 @@ class JobCodeTest : public PrinterTest {
   void ClearLog() {
     HMODULE module = LoadLibraryW(kJobCodeLibrary);
     if (!module) return;
-    if (auto clear = reinterpret_cast<void(WINAPI*)()>(
-            reinterpret_cast<void (*)()>(GetProcAddress(module, "OrvJcClearLog"))))
+    if (auto clear =
+            reinterpret_cast<void(WINAPI*)()>(reinterpret_cast<void (*)()>(GetProcAddress(module, "OrvJcClearLog"))))
       clear();
     FreeLibrary(module);
   }

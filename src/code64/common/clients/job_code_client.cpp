@@ -14,16 +14,14 @@
 namespace zema {
 namespace {
 
-constexpr char16_t kLibraryName[] = u"ORVJC64.DLL";
 // The versions offered, in order, ending with 0.
 constexpr WORD kVersionList[] = {jobcode::kInterfaceVersion, 0};
 
 // A table the driver can call: at least the size of version 517's, every slot filled.
 bool TableIsSound(const jobcode::Interface* table) {
   if (!table || table->size < sizeof(jobcode::Interface)) return false;
-  return table->open_session && table->close_session && table->get_field && table->set_field &&
-         table->delete_field && table->set_property && table->change_flags && table->query_attribute &&
-         table->field_attributes;
+  return table->open_session && table->close_session && table->get_field && table->set_field && table->delete_field &&
+         table->set_property && table->change_flags && table->query_attribute && table->field_attributes;
 }
 
 template <class F>
@@ -73,7 +71,7 @@ DWORD JobCodeBindFile(JobCodeClientState* client, const char16_t* path) {
 
 DWORD JobCodeBind(JobCodeClientState* client, DriverContext* context) {
   if (!client) return ERROR_INVALID_PARAMETER;
-  const char16_t* path = client->module ? nullptr : PathDriverFile(context, kLibraryName);
+  const char16_t* path = client->module ? nullptr : PathDriverFile(context, jobcode::kLibraryFileName);
   return JobCodeBindFile(client, path);
 }
 

@@ -33,8 +33,6 @@ constexpr DWORD kFieldDriverVersion = 257;
 constexpr DWORD kFieldLanguage = 258;
 // Buffer of the number and driver-information texts.
 constexpr DWORD kShortBufferBytes = 32;
-// No field of any library is larger: a size beyond it is a library out of contract.
-constexpr DWORD kLargestFieldBytes = 0x10000;
 // Build feature: the wide companions of the two passwords.
 constexpr int kFeatureWidePasswords = 14;
 // Module event that may rewrite the driver version before it is published.
@@ -68,7 +66,8 @@ bool FieldTakesPart(DWORD field) { return !IsAuthenticationField(field) || IsFea
 // A zero-filled block of text that is wiped when it goes.
 class FieldBuffer {
  public:
-  explicit FieldBuffer(DWORD bytes) : bytes_(bytes), block_(bytes ? static_cast<std::uint8_t*>(MemAllocZero(bytes)) : nullptr) {}
+  explicit FieldBuffer(DWORD bytes)
+      : bytes_(bytes), block_(bytes ? static_cast<std::uint8_t*>(MemAllocZero(bytes)) : nullptr) {}
   ~FieldBuffer() {
     if (!block_) return;
     volatile std::uint8_t* wipe = block_;
@@ -145,6 +144,11 @@ int JobCodeFieldItem(DWORD field) {
   return 0;
 }
 
+bool JobCodeFieldIsSecret(DWORD field) {
+  const int id = JobCodeFieldItem(field);
+  return id && ItemIsSecret(id);
+}
+
 DWORD JobCodeReadField(DriverContext* context, DWORD field) {
   JobCodeClientState* client = JobCodeClientOf(context);
   if (!JobCodeHasSession(client) || !FieldTakesPart(field)) return 0;
@@ -161,7 +165,7 @@ DWORD JobCodeReadField(DriverContext* context, DWORD field) {
   DWORD needed = 0;
   result = table.get_field(client->session, field, jobcode::kValueText, nullptr, 0, &needed);
   if ((result != 0 && result != jobcode::kUnknownField) || needed == 0) return result;
-  if (needed > kLargestFieldBytes) return JobCodeDropLibrary(context);
+  if (needed > jobcode::kLargestValueBytes) return JobCodeDropLibrary(context);
   // A longer value is read whole into a block of its own and cut to the item's buffer.
   FieldBuffer block(needed > buffer.size() ? needed : 0);
   if (needed > buffer.size() && !block.ok()) return 0;
@@ -312,9 +316,8 @@ int JobCodeClearItems(DriverContext* context, std::uint32_t mask) {
   // Every secret goes with any field, whether or not a job-code field stands for it.
   ItemClearSecrets(context);
   if (!ModelUsesCommonFeatures()) return 0;
-  mask |= kJobCodeSecretFields;
   for (const JobCodeField& row : kJobCodeFieldTable)
-    if (mask & row.mask) JobCodeClearItem(context, row.field);
+    if ((mask & row.mask) || JobCodeFieldIsSecret(row.field)) JobCodeClearItem(context, row.field);
   return 0;
 }
 

@@ -18,13 +18,15 @@ struct JobCodeField {
 };
 // Walked in this order by every masked operation.
 inline constexpr JobCodeField kJobCodeFieldTable[15] = {
-    {1, 0x1},     {2, 0x2},     {3, 0x4},     {4, 0x8},      {5, 0x10},     {6, 0x20},     {7, 0x40},    {8, 0x80},
-    {256, 0x100}, {257, 0x200}, {258, 0x400}, {16, 0x4000},  {9, 0x800},    {10, 0x1000},  {11, 0x2000},
+    {1, 0x1},     {2, 0x2},     {3, 0x4},     {4, 0x8},     {5, 0x10},  {6, 0x20},    {7, 0x40},    {8, 0x80},
+    {256, 0x100}, {257, 0x200}, {258, 0x400}, {16, 0x4000}, {9, 0x800}, {10, 0x1000}, {11, 0x2000},
 };
 
 // The item that holds a field's value, 0 for the write-only driver-information fields and for ids
 // the table does not know.
 int JobCodeFieldItem(DWORD field);
+// Whether the field's item is one of the secret items.
+bool JobCodeFieldIsSecret(DWORD field);
 
 // Field operations on the client's open session; each answers 0 when no session is open.
 DWORD JobCodeReadField(DriverContext* context, DWORD field);
@@ -37,9 +39,8 @@ DWORD JobCodeSendLanguage(DriverContext* context);
 // the clearing of items.
 int JobCodeLoadItems(DriverContext* context, std::uint32_t mask);
 int JobCodeSaveItems(DriverContext* context, std::uint32_t mask);
-// The secret fields (user code, passwords, authentication texts) are cleared whatever the mask:
-// nothing secret stays in a devmode handed out.
-inline constexpr std::uint32_t kJobCodeSecretFields = 0x1 | 0x4 | 0x80 | 0x800 | 0x1000 | 0x2000;
+// The fields whose items are secret (ItemIsSecret: user code, passwords, authentication texts)
+// are cleared whatever the mask: nothing secret stays in a devmode handed out.
 int JobCodeClearItems(DriverContext* context, std::uint32_t mask);
 DWORD JobCodeClearItem(DriverContext* context, DWORD field);
 

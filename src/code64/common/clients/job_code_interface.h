@@ -10,6 +10,11 @@
 
 namespace zema::jobcode {
 
+// The library's file, in the driver folder.
+inline constexpr char16_t kLibraryFileName[] = u"ORVJC64.DLL";
+// No value of a field is larger: a size beyond it is a library out of contract.
+inline constexpr DWORD kLargestValueBytes = 0x10000;
+
 // The one interface version the driver offers.
 inline constexpr WORD kInterfaceVersion = 517;
 
@@ -44,8 +49,8 @@ struct Interface {
   DWORD(WINAPI* delete_field)(Session session, DWORD field);
   DWORD(WINAPI* set_property)(Session session, DWORD property, const void* record);
   DWORD(WINAPI* change_flags)(Session session, DWORD set, DWORD clear);
-  DWORD(WINAPI* query_attribute)(Session session, DWORD attribute, DWORD count, DWORD width, void* buffer,
-                                 DWORD size, DWORD* written);
+  DWORD(WINAPI* query_attribute)
+  (Session session, DWORD attribute, DWORD count, DWORD width, void* buffer, DWORD size, DWORD* written);
   DWORD(WINAPI* field_attributes)(Session session, DWORD field, DWORD* flags);
 };
 static_assert(sizeof(Interface) == 80, "two 32-bit words and nine slots");

@@ -19,7 +19,6 @@
 namespace zema {
 namespace {
 
-constexpr char16_t kLibraryName[] = u"ORVJC64.DLL";
 constexpr DWORD kFlagAuthenticationQuery = 2;
 constexpr DWORD kFlagCardLogin = 3;
 constexpr DWORD kFieldAuthenticationUserName = 9;
@@ -35,8 +34,7 @@ DWORD JobCodeSetSessionFlags(const jobcode::Interface* table, jobcode::Session s
   return table ? table->change_flags(session, set, clear) : ERROR_INVALID_HANDLE;
 }
 
-DWORD JobCodeQueryAttribute(const jobcode::Interface* table, jobcode::Session session, DWORD attribute,
-                            DWORD* value) {
+DWORD JobCodeQueryAttribute(const jobcode::Interface* table, jobcode::Session session, DWORD attribute, DWORD* value) {
   if (!table || !value) return ERROR_INVALID_PARAMETER;
   DWORD answer = 0, written = 0;
   const DWORD result = table->query_attribute(session, attribute, 1, 4, &answer, sizeof answer, &written);
@@ -123,8 +121,8 @@ void JobCodePrepareCardAuthentication(HANDLE printer) {
   auto* info = static_cast<PRINTER_INFO_2W*>(SysGetPrinter(printer, 2));
   char16_t path[MAX_PATH] = {};
   JobCodeClientState client{};
-  if (name && info && PathDriverFileOf(printer, path, kLibraryName) && JobCodeBindFile(&client, path) == 0 &&
-      client.version >= jobcode::kInterfaceVersion) {
+  if (name && info && PathDriverFileOf(printer, path, jobcode::kLibraryFileName) &&
+      JobCodeBindFile(&client, path) == 0 && client.version >= jobcode::kInterfaceVersion) {
     PathGetInfoServerPrinterName(printer, name, kPrinterNameChars, info);
     jobcode::Session session = 0;
     if (client.iface->open_session(name, &session) == 0 && session) {
