@@ -7,10 +7,12 @@
 
 #include "../../child_process.h"
 #include "clients/job_code_interface.h"
+#include "context/devmode_sizes.h"
 #include "context/library_attach.h"
 #include "devmode/private_devmode.h"
 #include "job_code_fixture.h"
 #include "storage/printer_data.h"
+#include "winsim/user_script.h"
 
 namespace zema::testing {
 namespace {
@@ -120,6 +122,39 @@ TEST_F(JobCodeClient, ASheetsOkStoresTheDocumentFieldsAndTakesTheStoresValuesBac
   EXPECT_EQ(Text(fresh, item::zdmOwnerName), u"Ada Owner");
   EXPECT_EQ(Text(fresh, item::zdmJOBPassword), u"Jp4vX9q");
   EXPECT_EQ(Text(fresh, item::zdmUserCode), u"");
+}
+
+// The document sheet of zemaui.dll, opened as an application opens it and confirmed with OK:
+// the job-code fields of the devmode it was given reach the library, and neither the devmode it
+// hands back nor any disk holds a secret.
+TEST_F(JobCodeClient, TheDocumentSheetsOkStoresTheFieldsOfItsDevmode) {
+  for (const char* file : {"zemaui.dll", "ZEMA32us.DLL", "ZEMAC2XX.DLL"}) ASSERT_TRUE(machine_.InstallStandIn(file));
+  DriverContext* context = Open();
+  ASSERT_NE(context, nullptr);
+  ItemDescSetString(context, ItemFind(context, item::zdmOwnerName), u"Sheet Owner");
+  ItemDescSetString(context, ItemFind(context, item::zdmDocumentName), u"Sheet Doc");
+  ItemDescSetString(context, ItemFind(context, item::zdmJOBPassword), u"Jp4vX9q");
+  std::vector<BYTE> in(ContextGetDevmode(context), ContextGetDevmode(context) + DevmodeGetSize());
+  std::vector<BYTE> out(in.size(), 0);
+  winsim::testing::ResetUserScript();
+  winsim::testing::QueueUiActions({winsim::testing::ui::Click(IDOK)});
+  EXPECT_EQ(DocumentPropertiesW(nullptr, printer_, const_cast<LPWSTR>(kSamplePrinter),
+                                reinterpret_cast<DEVMODEW*>(out.data()), reinterpret_cast<DEVMODEW*>(in.data()),
+                                DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER),
+            IDOK);
+  winsim::testing::ResetUserScript();
+  EXPECT_TRUE(Stored(2));
+  EXPECT_TRUE(Stored(5));
+  const std::string handed_out(out.begin(), out.end());
+  EXPECT_EQ(handed_out.find("Jp4vX9q"), std::string::npos);
+  ExpectNoSecretOnDisk("sheet OK");
+
+  DriverContext* fresh = Open();
+  ASSERT_NE(fresh, nullptr);
+  JobCodeClearItems(fresh, kEveryField);
+  EXPECT_EQ(JobCodeFetchFields(fresh, kEveryField), 0u);
+  EXPECT_EQ(Text(fresh, item::zdmOwnerName), u"Sheet Owner");
+  EXPECT_EQ(Text(fresh, item::zdmDocumentName), u"Sheet Doc");
 }
 
 TEST(JobCodeChild, Role) {
