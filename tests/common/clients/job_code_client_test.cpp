@@ -8,9 +8,9 @@
 #include "../../child_process.h"
 #include "clients/job_code_interface.h"
 #include "context/devmode_sizes.h"
-#include "context/library_attach.h"
 #include "devmode/private_devmode.h"
 #include "job_code_fixture.h"
+#include "library/attach.h"
 #include "storage/printer_data.h"
 #include "winsim/user_script.h"
 
@@ -56,6 +56,14 @@ class JobCodeClient : public JobCodeTest {
       EXPECT_EQ(FilesHolding(Ascii(c.value)), std::vector<std::string>{}) << after << ": field " << c.field;
     }
   }
+  // A new context whose job-code items were emptied and then fetched from the library.
+  DriverContext* Fetched() {
+    DriverContext* context = Open();
+    if (!context) return nullptr;
+    JobCodeClearItems(context, kEveryField);
+    EXPECT_EQ(JobCodeFetchFields(context, kEveryField), 0u);
+    return context;
+  }
   // Whether the library holds a value of `field` for the sample printer, asked on a session of
   // its own.
   bool Stored(DWORD field) {
@@ -87,10 +95,8 @@ TEST_F(JobCodeClient, FieldsStoredFromOneContextAreReadBackInANewOneAndNoSecretR
   EXPECT_NE(log.find("JCDisposeInterface"), std::string::npos) << log;
   EXPECT_EQ(first->work->job_code.module, nullptr) << "a store ends unbound";
 
-  DriverContext* second = Open();
+  DriverContext* second = Fetched();
   ASSERT_NE(second, nullptr);
-  JobCodeClearItems(second, kEveryField);
-  EXPECT_EQ(JobCodeFetchFields(second, kEveryField), 0u);
   for (const FieldCase& c : kFields) EXPECT_EQ(Text(second, c.item), c.value) << "field " << c.field;
   EXPECT_EQ(ItemGetValue(second, item::zdmTelLine, nullptr), 12);
   ExpectNoSecretOnDisk("fetch");
@@ -115,10 +121,8 @@ TEST_F(JobCodeClient, ASheetsOkStoresTheDocumentFieldsAndTakesTheStoresValuesBac
   for (DWORD field : {2u, 3u, 4u, 5u, 8u, 9u, 10u, 16u}) EXPECT_TRUE(Stored(field)) << field;
   for (DWORD field : {1u, 11u}) EXPECT_FALSE(Stored(field)) << field;
 
-  DriverContext* fresh = Open();
+  DriverContext* fresh = Fetched();
   ASSERT_NE(fresh, nullptr);
-  JobCodeClearItems(fresh, kEveryField);
-  EXPECT_EQ(JobCodeFetchFields(fresh, kEveryField), 0u);
   EXPECT_EQ(Text(fresh, item::zdmOwnerName), u"Ada Owner");
   EXPECT_EQ(Text(fresh, item::zdmJOBPassword), u"Jp4vX9q");
   EXPECT_EQ(Text(fresh, item::zdmUserCode), u"");
@@ -149,10 +153,8 @@ TEST_F(JobCodeClient, TheDocumentSheetsOkStoresTheFieldsOfItsDevmode) {
   EXPECT_EQ(handed_out.find("Jp4vX9q"), std::string::npos);
   ExpectNoSecretOnDisk("sheet OK");
 
-  DriverContext* fresh = Open();
+  DriverContext* fresh = Fetched();
   ASSERT_NE(fresh, nullptr);
-  JobCodeClearItems(fresh, kEveryField);
-  EXPECT_EQ(JobCodeFetchFields(fresh, kEveryField), 0u);
   EXPECT_EQ(Text(fresh, item::zdmOwnerName), u"Sheet Owner");
   EXPECT_EQ(Text(fresh, item::zdmDocumentName), u"Sheet Doc");
 }

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "clients/job_code_interface.h"
-#include "context/res_languages.h"
 #include "job_code_fixture.h"
 #include "model/model_lookup.h"
+#include "resources/languages.h"
 #include "storage/printer_data.h"
 
 namespace zema::testing {

@@ -7,7 +7,7 @@
 #include "clients/job_code_interface.h"
 #include "context/context_open.h"
 #include "context/driver_context.h"
-#include "context/library_switches.h"
+#include "library/switches.h"
 #include "modules/build_features.h"
 #include "storage/paths.h"
 

@@ -11,16 +11,16 @@
 #include "clients/job_code_services.h"
 #include "context/context_open.h"
 #include "context/driver_context.h"
-#include "context/library_switches.h"
-#include "context/memory.h"
-#include "context/res_languages.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
 #include "items/secret_items.h"
+#include "library/switches.h"
 #include "model/model_lookup.h"
 #include "modules/build_features.h"
 #include "modules/module_registry.h"
+#include "resources/languages.h"
 #include "storage/item_persistence.h"
+#include "system/memory.h"
 
 namespace zema {
 namespace {

@@ -8,13 +8,13 @@
 #include "clients/job_code_fields.h"
 #include "clients/outside_clients.h"
 #include "context/driver_context.h"
-#include "context/library_switches.h"
-#include "context/memory.h"
-#include "context/sys_services.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
+#include "library/switches.h"
 #include "modules/build_features.h"
 #include "storage/paths.h"
+#include "system/memory.h"
+#include "system/services.h"
 
 namespace zema {
 namespace {
