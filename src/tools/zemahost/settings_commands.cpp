@@ -105,6 +105,16 @@ UiAction SavePictures(const std::string& folder) {
   });
 }
 
+// Where each line's actions begin: the number of script errors before them, and the line.
+struct LineMark {
+  size_t errors_before;
+  int line;
+};
+std::vector<LineMark>& LineMarks() {
+  static std::vector<LineMark> marks;
+  return marks;
+}
+
 // One action a line: "page N" (bring page N, from 1, to the front), "click ID", "check ID
 // STATE", "select ID INDEX", "type ID TEXT", "key VK", "wait MS", and "ok" or "cancel", which
 // close the sheet; '#' starts a comment. The pictures are taken before the sheet closes, and a
@@ -135,6 +145,9 @@ bool ReadScript(const std::string& file, const std::string& png_dir, std::vector
       std::fprintf(stderr, "zemahost: %s:%d: the sheet is closed already\n", file.c_str(), number);
       return false;
     }
+    actions.push_back(ui::Call([number](HWND) {
+      LineMarks().push_back({winsim::testing::UiScriptErrors().size(), number});
+    }));
     int a = 0, b = 0;
     const bool one = static_cast<bool>(words >> first) && ParseInt(first, a);
     std::string rest;
@@ -191,9 +204,20 @@ bool ReadDocumentDefaults(HANDLE printer, LPWSTR name, std::vector<BYTE>& buffer
                              DM_OUT_BUFFER) == IDOK;
 }
 
-void ReportScriptErrors() {
-  for (const auto& error : winsim::testing::UiScriptErrors())
-    std::fprintf(stderr, "zemahost: script: %s\n", Narrow(error).c_str());
+// Each action the sheet could not take (a control that is not there, hidden or disabled, an
+// entry the control does not offer), with the script line it came from; true when there was one.
+bool ReportScriptErrors(const std::string& file) {
+  const auto errors = winsim::testing::UiScriptErrors();
+  for (size_t i = 0; i < errors.size(); ++i) {
+    int line = 0;
+    for (const LineMark& mark : LineMarks())
+      if (mark.errors_before <= i) line = mark.line;
+    if (line)
+      std::fprintf(stderr, "zemahost: %s:%d: %s\n", file.c_str(), line, Narrow(errors[i]).c_str());
+    else
+      std::fprintf(stderr, "zemahost: script: %s\n", Narrow(errors[i]).c_str());
+  }
+  return !errors.empty();
 }
 
 }  // namespace
@@ -246,7 +270,7 @@ int SettingsSheet(const Args& args) {
       status = 1;
     }
   }
-  ReportScriptErrors();
+  if (ReportScriptErrors(options.script)) status = 1;
   if (winsim::testing::PendingUiActions() != 0) {
     std::fprintf(stderr, "zemahost: the sheet did not take every action of the script\n");
     status = 1;

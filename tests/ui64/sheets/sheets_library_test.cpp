@@ -126,7 +126,7 @@ TEST_F(SheetsLibrary, DocumentSheetOkMergesAndCancelLeavesTheDevmodes) {
   }
 }
 
-// Each combo box of the page in front that has entries shows its item's current option (the
+// Each visible combo box of the page in front that has entries shows its item's current option (the
 // sample printer's paper is A4): the initial page procedure filled them.
 TEST_F(SheetsLibrary, PagesShowTheCurrentValues) {
   HANDLE printer = printers_[0];
@@ -140,6 +140,7 @@ TEST_F(SheetsLibrary, PagesShowTheCurrentValues) {
            char16_t text[64] = {};
            GetClassNameW(child, text, 64);
            if (std::u16string(text) != u"ComboBox" || SendMessageW(child, CB_GETCOUNT, 0, 0) <= 0) continue;
+           if (!IsWindowVisible(child)) continue;  // a combo box the rules hide is not shown again
            ++filled;
            const LRESULT current = SendMessageW(child, CB_GETCURSEL, 0, 0);
            if (current < 0) continue;

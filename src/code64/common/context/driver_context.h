@@ -152,6 +152,21 @@ struct UiWork {
   // Option rules: the descriptors of the items the built-in conditions read, each found on its
   // reader's first use and kept while the context lives.
   ModelItem* rule_items[kRuleItemSlots];
+
+  // The pages' layout passes and value changes: the page between its dialog start and its first
+  // pass, the guard that keeps a pass from starting inside another, the apply check (rules then
+  // run on a snapshot of the items), the node whose follow-up page is showing, the one-time preset
+  // refresh, and the information icon's cursors and the icon that has the focus.
+  std::uint32_t page_initialising;
+  std::uint32_t layout_guard;
+  std::uint32_t apply_check;
+  std::uint32_t follow_up_open;
+  const void* follow_up_node;
+  std::uint8_t one_time_preset_refresh;
+  HCURSOR hand_cursor;
+  HCURSOR pressed_cursor;
+  HCURSOR saved_cursor;
+  HWND icon_focus;
 };
 
 // Fifteen slots, in this order.

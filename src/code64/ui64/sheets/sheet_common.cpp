@@ -14,7 +14,7 @@
 #include "items/item_helpers.h"
 #include "items/item_ids.h"
 #include "model/model_lookup.h"
-#include "pages/page_initial.h"
+#include "pages/page_dialog.h"
 #include "sheets/sheet_seams.h"
 #include "storage/folders.h"
 #include "storage/font_tables.h"

@@ -157,3 +157,14 @@ WINSIM_API BOOL WINAPI SetScrollRange(HWND hWnd, int nBar, int nMinPos, int nMax
   SCROLLINFO info{sizeof info, SIF_RANGE, nMinPos, nMaxPos, 0, 0, 0};
   return RangeOf(hWnd, nBar) ? (SetScrollInfo(hWnd, nBar, &info, bRedraw), TRUE) : FALSE;
 }
+
+// A scroll bar control with both arrows disabled takes no input, as a disabled window; the
+// arrows one at a time are not told apart here. FALSE when the bar is already in that state or
+// the window is no scroll bar control.
+WINSIM_API BOOL WINAPI EnableScrollBar(HWND hWnd, UINT wSBflags, UINT wArrows) {
+  if (wSBflags != SB_CTL || !RangeOf(hWnd, SB_CTL)) return FALSE;
+  const bool enable = (wArrows & ESB_DISABLE_BOTH) != ESB_DISABLE_BOTH;
+  if ((IsWindowEnabled(hWnd) != FALSE) == enable) return FALSE;
+  EnableWindow(hWnd, enable);
+  return TRUE;
+}

@@ -1,0 +1,57 @@
+// Helpers the control kinds share (see control_values.h).
+#include "controls/control_values.h"
+
+#include "context/res_strings.h"
+#include "context/sys_services.h"
+#include "items/model_item.h"
+
+namespace zema::ui {
+
+ImageRecord ControlOptionNode(DriverContext* context, const UiControl* control) {
+  ImageRecord node = ControlNode(context, control);
+  if (!node && control->item) node = ModelGetItemNode(control->item->id, context);
+  return node;
+}
+
+void LoadOptionText(DriverContext* context, std::uint16_t id, ImageRecord option, char16_t* text) {
+  if (ResLoadString(context, id, text, kTextChars) > 0) return;
+  const std::u16string own = SysAnsiToWideText(option.Text(image_option::kText));
+  text[own.copy(text, kTextChars - 1)] = u'\0';
+}
+
+std::u16string FormatWithValue(const char16_t* format, std::int32_t value) {
+  std::u16string out;
+  bool filled = false;
+  for (const char16_t* c = format; *c; ++c) {
+    if (c[0] == u'%' && c[1] == u'%') {
+      out += u'%';
+      ++c;
+    } else if (!filled && c[0] == u'%' && c[1] == u'd') {
+      for (char digit : std::to_string(value)) out += static_cast<char16_t>(digit);
+      filled = true;
+      ++c;
+    } else {
+      out += *c;
+    }
+  }
+  return out;
+}
+
+bool ControlNumberLimits(DriverContext* context, const UiControl* control, std::int32_t* minimum,
+                         std::int32_t* maximum) {
+  ImageRecord node = ControlOptionNode(context, control);
+  if (!node || ModelMaskedType(node.U16(image_node::kUiType)) != kUiNumeric) return false;
+  ImageRecord numeric = node.Follow(image_node::kValues);
+  if (!numeric) return false;
+  *minimum = numeric.I32(image_numeric::kMinimum);
+  *maximum = numeric.I32(image_numeric::kMaximum);
+  return *minimum < *maximum;
+}
+
+std::u16string ControlText(HWND window) {
+  char16_t text[kTextChars + 1] = {};
+  GetWindowTextW(window, text, kTextChars + 1);
+  return text;
+}
+
+}  // namespace zema::ui

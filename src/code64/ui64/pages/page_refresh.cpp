@@ -1,0 +1,230 @@
+// The layout pass (see page_refresh.h).
+#include "pages/page_refresh.h"
+
+#include "context/driver_context.h"
+#include "controls/control_types.h"
+#include "items/control_lookup.h"
+#include "items/item_access.h"
+#include "items/item_helpers.h"
+#include "items/item_ids.h"
+#include "model/control_state.h"
+#include "model/model_lookup.h"
+#include "storage/user_list_presets.h"
+
+namespace zema::ui {
+namespace {
+
+constexpr std::uint32_t kCategoryMask = 0x11F0000;
+constexpr std::uint32_t kSizeField = 0x80000000;
+constexpr std::uint32_t kKeepListOnDependency = 0x4000000;
+constexpr std::uint32_t kSkipNextListInit = 2;  // flags2
+constexpr std::uint32_t kExplainWithLock = 1;   // flags2
+constexpr std::int32_t kNoPreset = 118, kFirstPreset = 119, kLastPreset = 134;
+// Items without a catalogue symbol: the present UI mode, and the caller kind, OS kind and
+// permission items that mark a call without permission.
+constexpr int kItemPresentUiMode = 735, kItemCallSource = 729, kItemOsKind = 730, kItemNoPermission = 734;
+constexpr int kPresetNameControl = 2146;
+constexpr int kAlwaysShownControl = 2406;
+constexpr int kNeverDisabledControl = 2164;
+
+bool IsChanged(const ModelItem* item) { return item && (item->state & 3) == 1; }
+bool IsChangedId(DriverContext* context, int id) { return IsChanged(ItemFind(context, id)); }
+std::int32_t Value(DriverContext* context, int id) { return static_cast<std::int32_t>(ItemGetValue(context, id, nullptr)); }
+
+bool IsListType(std::uint16_t type) { return type >= 42 && type <= 49; }
+
+// Step 2: a setting changed by hand while a preset is selected drops the preset.
+void DropPreset(DriverContext* context, UiPage* page) {
+  if (page->page_id == 1007 || page->page_id == 1032) return;
+  if (page->page_id == 1011 && !PageFindByWindow(context, GetParent(page->window))) return;
+  const std::int32_t preset = ItemGetUiValue(context, item::zdmPresetNo, nullptr);
+  if (preset < kFirstPreset || preset > kLastPreset || Value(context, kItemPresentUiMode) != 0) return;
+  if (IsChangedId(context, item::zdmPresetNo)) return;
+  const UiControl* name = ControlFindOnPage(page, kPresetNameControl);
+  const ModelItem* name_item = name ? name->item : nullptr;
+  ItemTable* table = context->items;
+  for (int i = 0; table && i < table->count; ++i) {
+    const ModelItem& row = table->rows[i];
+    if (!IsChanged(&row) || &row == name_item) continue;
+    if (row.id == item::wdmPresetName || row.id == item::zdmUIModeChange || row.id == item::zdmLogCode ||
+        row.id == item::wdmChapterNum)
+      continue;
+    ItemSetUiValue(context, item::zdmPresetNo, kNoPreset);
+    for (int c = 0; c < page->control_count; ++c)
+      if (page->controls[c].item && page->controls[c].item->id == item::zdmPresetNo)
+        ControlInit(context, page, &page->controls[c]);
+    PresetApply(context, -1);
+    return;
+  }
+}
+
+// Step 3: whether something other than the copies changed since the last pass.
+bool RepaintAll(DriverContext* context) {
+  const bool dirty = context->work->changed != 0;
+  context->work->changed = 0;
+  if (!dirty) return false;
+  ItemTable* table = context->items;
+  for (int i = 0; table && i < table->count; ++i)
+    if (IsChanged(&table->rows[i]) && table->rows[i].id != item::dmCopies) return true;
+  return false;
+}
+
+void MarkEveryItem(DriverContext* context) {
+  ItemTable* table = context->items;
+  for (int i = 0; table && i < table->count; ++i) table->rows[i].state = (table->rows[i].state & ~std::uint64_t{3}) | 1;
+  ItemForgetChangedRows(context);
+}
+
+bool AnyChanged(DriverContext* context, std::initializer_list<int> ids) {
+  for (int id : ids)
+    if (IsChangedId(context, id)) return true;
+  return false;
+}
+
+// Step 6e: items other than its own whose change concerns a control.
+bool DependencyChanged(DriverContext* context, UiPage* page, const UiControl* control) {
+  if (const std::uint16_t* block = ControlGetParams(control, 1))
+    for (int w = 3; w <= 8; ++w)
+      if (IsChangedId(context, block[w])) return true;
+  if (const std::uint16_t* block = ControlGetParams(control, 8)) {
+    if (IsChangedId(context, item::zdmFuncSelectWaterMark)) return true;
+    if (Value(context, item::zdmFuncSelectWaterMark) != 0)
+      for (int w = 1; w <= 14; ++w)
+        if (IsChangedId(context, block[w])) return true;
+  }
+  if (Value(context, item::zdmFuncSelectCopyProtect) != 0) {
+    for (int id = 514; id <= 531; ++id)
+      if (id != 523 && IsChangedId(context, id)) return true;
+  }
+  if (page->page_id == 1017 || page->page_id == 1041)
+    return AnyChanged(context, {941, 942, 344, 345, 348, 349, 1201, 1202, 1197, 1198, 1199, 1200});
+  if (page->page_id == 4024) return AnyChanged(context, {606, 607, 608});
+  return false;
+}
+
+bool WithoutPermission(DriverContext* context) {
+  const std::int32_t os = Value(context, kItemOsKind);
+  return (os == 1 || os == 2) && Value(context, kItemNoPermission) == 1 && Value(context, kItemCallSource) == 1;
+}
+
+// Steps 6l-6m: the icon a control should carry, placed beside it.
+void UpdateIcon(DriverContext* context, UiPage* page, UiControl* control, bool hidden, bool disabled) {
+  if (!control->disabled_string && !control->lock_string) {
+    PageRemoveInfoIcon(page, control);
+    return;
+  }
+  if (!hidden && WithoutPermission(context)) {
+    control->disabled_string = control->lock_string = control->lock_item = 0;
+    PageRemoveInfoIcon(page, control);
+    return;
+  }
+  const bool locked = ControlIsLocked(context, control);
+  const bool explains = control->disabled_string || (control->flags2 & kExplainWithLock);
+  if (!hidden && (locked || (disabled && explains)))
+    PageShowInfoIcon(context, page, control);
+  else
+    PageRemoveInfoIcon(page, control);
+}
+
+// Step 9: the focus leaves a window that became disabled for the next enabled one.
+void MoveFocus(HWND had_focus) {
+  if (!had_focus || IsWindowEnabled(had_focus)) return;
+  HWND next = had_focus;
+  for (int wraps = 0; wraps < 2;) {
+    next = GetWindow(next, GW_HWNDNEXT);
+    if (!next) {
+      ++wraps;
+      next = GetWindow(had_focus, GW_HWNDFIRST);
+      if (!next) return;
+    }
+    if (next == had_focus) return;
+    if (IsWindowEnabled(next) && IsWindowVisible(next)) {
+      SetFocus(next);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+int PageAnyItemChanged(DriverContext* context) {
+  ItemTable* table = context && context->items ? context->items : nullptr;
+  for (int i = 0; table && i < table->count; ++i)
+    if (IsChanged(&table->rows[i])) return 1;
+  return 0;
+}
+
+int ItemClearChangedMarks(DriverContext* context) {
+  if (!context || !context->items) return 0;
+  ItemClearChangeStates(context);
+  return context->items->count;
+}
+
+void PageRefresh(DriverContext* context, UiPage* page, int all) {
+  if (!context || !context->work || !page || !page->window) return;
+  UiWork* work = context->work;
+  if (work->page_initialising || work->layout_guard) return;
+  HWND had_focus = GetFocus();
+  work->layout_guard = 1;
+
+  DropPreset(context, page);
+  const bool repaint_all = RepaintAll(context);
+  if (IsChangedId(context, item::dmOrientation) && page->page_id == 1003) {
+    for (int id : {2085, 2087})
+      if (UiControl* list = ControlFindOnPage(page, id)) ControlInit(context, page, list);
+  }
+  if (all) MarkEveryItem(context);
+
+  for (int i = 0; i < page->control_count; ++i) {
+    UiControl* control = &page->controls[i];
+    if (!control->window) control->window = GetDlgItem(page->window, control->control_id);
+    HWND window = control->window;
+    if (!window) continue;
+    if ((all || repaint_all) && control->type == 50 && (control->state & 3) != 1) InvalidateRect(window, nullptr, FALSE);
+
+    const std::uint32_t raised = ItemGetChangeFlags(context) & (control->flags & kCategoryMask);
+    bool evaluate = all != 0;
+    if (raised) {
+      ControlInit(context, page, control);
+      ItemClearChangeFlags(context, raised);
+      evaluate = true;
+    } else if (ControlDisabledChanged(context, page, control) || ControlHiddenChanged(context, control)) {
+      if (IsListType(control->type) && !(control->flags & kKeepListOnDependency) &&
+          !(control->flags2 & kSkipNextListInit))
+        ControlInit(context, page, control);
+      evaluate = true;
+    }
+    if (!evaluate && !IsChanged(control->item) && !DependencyChanged(context, page, control) &&
+        control->control_id != kAlwaysShownControl && !GetUpdateRect(window, nullptr, FALSE))
+      continue;
+
+    control->flags2 &= ~kSkipNextListInit;
+    ImageRecord node = ControlNode(context, control);
+    bool hidden = node && ModelNodeIsHidden(context, node, control->control_id);
+    if (work->one_time_preset_refresh && page->page_id == 1011 && control->control_id == IDCANCEL) hidden = true;
+    bool disabled = hidden || ControlEvalDisabled(context, page, control) == 1;
+    if ((page->page_id == 4042 || page->page_id == 4043) && i == page->control_count - 1 &&
+        control->control_id == IDCANCEL)
+      hidden = disabled = true;
+    control->state = static_cast<std::uint16_t>((control->state & ~0xF) | (hidden ? 1 : 0) | (disabled ? 4 : 0));
+
+    const bool enabled_now = IsWindowEnabled(window) != 0;
+    if (enabled_now == disabled && !(disabled && control->control_id == kNeverDisabledControl)) {
+      EnableWindow(window, !disabled);
+      if (control->type == 23) EnableScrollBar(window, SB_CTL, disabled ? ESB_DISABLE_BOTH : ESB_ENABLE_BOTH);
+      if (control->type == 50 || control->type == 47) InvalidateRect(window, nullptr, TRUE);
+    }
+    UpdateIcon(context, page, control, hidden, disabled);
+    if ((IsWindowVisible(window) != 0) == hidden) ShowWindow(window, hidden ? SW_HIDE : SW_SHOW);
+    if ((!hidden || (control->flags & kSizeField)) && !(disabled && control->type == 23))
+      ControlRefresh(context, page, control);
+  }
+
+  ItemClearChangeStates(context);
+  for (int i = 0; i < page->control_count; ++i)
+    if (HWND icon = PageFindInfoIcon(page, &page->controls[i])) InvalidateRect(icon, nullptr, FALSE);
+  MoveFocus(had_focus);
+  work->layout_guard = 0;
+}
+
+}  // namespace zema::ui

@@ -1,0 +1,245 @@
+// The document sheet changes settings as a person changes them: scripts of a person's actions
+// run in the sheet opened through DocumentPropertiesW, and the devmode OK hands back carries
+// each change; the model's rules hide, disable and enable controls as their settings change;
+// an incremental layout pass after one change touches only the controls it concerns.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../ui_library.h"
+#include "winsim/user_script.h"
+#include "winsim/win32.h"
+
+namespace zema::testing {
+namespace {
+
+namespace ui = winsim::testing::ui;
+using winsim::testing::UiAction;
+
+constexpr LONG kDevmodeSize = 1236;
+// Controls of the Basic page.
+constexpr int kPaperCombo = 2017, kCopiesEdit = 3524, kPortrait = 2026, kLandscape = 2027, kScaleCheck = 3521,
+              kScaleEdit = 3519;
+// Controls of the Layout page: N-up on/off and the controls that only N-up uses.
+constexpr int kNupCheck = 3547, kNupKind = 2083, kNupLines = 3549;
+
+using Buffer = std::vector<BYTE>;
+DEVMODEW* Devmode(Buffer& buffer) { return reinterpret_cast<DEVMODEW*>(buffer.data()); }
+
+HWND CurrentPage(HWND sheet) { return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)); }
+
+// Brings the page that holds `control_id` to the front; false when no page has it.
+bool ShowPageWith(HWND sheet, int control_id) {
+  HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
+  const LRESULT count = SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(i), 0);
+    if (GetDlgItem(CurrentPage(sheet), control_id)) return true;
+  }
+  return false;
+}
+
+int FindEntry(HWND combo, const std::u16string& text) {
+  const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    char16_t entry[128] = {};
+    SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(entry));
+    if (text == entry) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+struct ControlState {
+  bool visible;
+  bool enabled;
+  bool operator==(const ControlState&) const = default;
+};
+ControlState StateOf(HWND page, int id) {
+  HWND control = GetDlgItem(page, id);
+  return {control && IsWindowVisible(control) != 0, control && IsWindowEnabled(control) != 0};
+}
+
+class SheetChanges : public UiLibraryTest {
+ protected:
+  void SetUp() override {
+    UiLibraryTest::SetUp();
+    for (const char* file : {"ZEMA32us.DLL", "ZEMAC2XX.DLL"}) ASSERT_TRUE(CopyBuiltLibrary(file, machine_.DriverFolder()));
+    ASSERT_TRUE(machine_.InstallDriver(u"ORVEN pelora TK H4810 ZEMA", "ZEMH4810"));
+    second_ = machine_.AddPrinter(u"Zema Sample 4810", u"ORVEN pelora TK H4810 ZEMA");
+    ASSERT_NE(second_, nullptr);
+    winsim::testing::ResetUserScript();
+  }
+  void TearDown() override {
+    winsim::testing::ResetUserScript();
+    UiLibraryTest::TearDown();
+  }
+
+  // Runs the sheet of `printer` with `actions` (which must close it) from the printer's
+  // defaults; answers the sheet's result and leaves the output in out.
+  LONG Run(HANDLE printer, const char16_t* name, std::vector<UiAction> actions, Buffer& out) {
+    Buffer in(kDevmodeSize, 0);
+    LPWSTR wide = const_cast<LPWSTR>(name);
+    EXPECT_EQ(DocumentPropertiesW(nullptr, printer, wide, Devmode(in), nullptr, DM_OUT_BUFFER), IDOK);
+    defaults_ = in;
+    out.assign(kDevmodeSize, 0);
+    winsim::testing::QueueUiActions(std::move(actions));
+    return DocumentPropertiesW(nullptr, printer, wide, Devmode(out), Devmode(in),
+                               DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER);
+  }
+
+  HANDLE second_ = nullptr;
+  Buffer defaults_;
+};
+
+// Paper by its combo box, copies typed, orientation by its radio button: OK hands each change back,
+// for each sample model.
+TEST_F(SheetChanges, BasicPageChangesReachTheDevmode) {
+  struct Printer {
+    HANDLE handle;
+    const char16_t* name;
+  } printers[] = {{printer_, kSamplePrinter}, {second_, u"Zema Sample 4810"}};
+  for (const Printer& p : printers) {
+    SCOPED_TRACE(std::string(p.name, p.name + 6));
+    Buffer out;
+    int a5 = -2;
+    std::vector<UiAction> actions{ui::Call([&](HWND sheet) {
+      ASSERT_TRUE(ShowPageWith(sheet, kCopiesEdit));
+      a5 = FindEntry(GetDlgItem(CurrentPage(sheet), kPaperCombo), u"A5");
+      winsim::testing::QueueUiActions({ui::Select(kPaperCombo, a5), ui::Type(kCopiesEdit, u"5"),
+                                       ui::Click(kLandscape), ui::Click(IDOK)});
+    })};
+    ASSERT_EQ(Run(p.handle, p.name, std::move(actions), out), IDOK);
+    EXPECT_GE(a5, 0) << "the paper list offers A5";
+    for (const auto& error : winsim::testing::UiScriptErrors()) ADD_FAILURE() << std::string(error.begin(), error.end());
+    EXPECT_EQ(Devmode(out)->dmCopies, 5);
+    EXPECT_EQ(Devmode(out)->dmOrientation, DMORIENT_LANDSCAPE);
+    EXPECT_EQ(Devmode(out)->dmPaperSize, DMPAPER_A5);
+    EXPECT_NE(Devmode(defaults_)->dmPaperSize, DMPAPER_A5);
+  }
+}
+
+// Clicking the radio button that is already on changes nothing; clicking back restores.
+TEST_F(SheetChanges, RadioButtonsFollowTheItem) {
+  Buffer out;
+  std::vector<ControlState> seen;
+  ASSERT_EQ(Run(printer_, kSamplePrinter,
+                {ui::Click(kLandscape), ui::Click(kPortrait), ui::Click(kLandscape),
+                 ui::Call([&](HWND sheet) {
+                   HWND page = CurrentPage(sheet);
+                   EXPECT_EQ(IsDlgButtonChecked(page, kLandscape), static_cast<UINT>(BST_CHECKED));
+                   EXPECT_EQ(IsDlgButtonChecked(page, kPortrait), static_cast<UINT>(BST_UNCHECKED));
+                 }),
+                 ui::Click(IDOK)},
+                out),
+            IDOK);
+  EXPECT_EQ(Devmode(out)->dmOrientation, DMORIENT_LANDSCAPE);
+  EXPECT_TRUE(winsim::testing::UiScriptErrors().empty());
+}
+
+// The rules decide what N-up's own controls show: switching N-up on and off changes their state
+// both ways, and a script's action on a control the rules disabled is refused.
+TEST_F(SheetChanges, RulesHideAndDisableDependentControls) {
+  Buffer out;
+  std::vector<std::vector<ControlState>> states;
+  auto snapshot = [&](HWND sheet) {
+    HWND page = CurrentPage(sheet);
+    states.push_back({StateOf(page, kNupKind), StateOf(page, kNupLines)});
+  };
+  const UINT off = BST_UNCHECKED, on = BST_CHECKED;
+  ASSERT_EQ(Run(printer_, kSamplePrinter,
+                {ui::Call([&](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, kNupCheck)); }), ui::Check(kNupCheck, off),
+                 ui::Call(snapshot), ui::Check(kNupCheck, on), ui::Call(snapshot), ui::Check(kNupCheck, off),
+                 ui::Call(snapshot), ui::Click(IDOK)},
+                out),
+            IDOK);
+  ASSERT_EQ(states.size(), 3u);
+  EXPECT_NE(states[0], states[1]) << "N-up on shows or enables its controls";
+  EXPECT_EQ(states[0], states[2]) << "N-up off puts them back";
+  for (const ControlState& s : states[1]) EXPECT_TRUE(s.visible && s.enabled);
+  EXPECT_TRUE(winsim::testing::UiScriptErrors().empty());
+}
+
+// One change followed by its layout pass reaches only the controls it concerns; a full pass
+// (the page brought to the front again) reaches many more.
+TEST_F(SheetChanges, IncrementalPassTouchesOnlyTheChangedControls) {
+  Buffer out;
+  std::set<HWND> incremental, full;
+  HWND landscape = nullptr, portrait = nullptr;
+  auto touched = [](HWND page, std::set<HWND>& into) {
+    for (const auto& record : winsim::testing::MessageLogRecords())
+      if (record.hwnd != page && GetParent(record.hwnd) == page) into.insert(record.hwnd);
+  };
+  ASSERT_EQ(Run(printer_, kSamplePrinter,
+                {ui::Call([](HWND) { winsim::testing::StartMessageLog(); }), ui::Click(kLandscape),
+                 ui::Call([&](HWND sheet) {
+                   winsim::testing::StopMessageLog();
+                   landscape = GetDlgItem(CurrentPage(sheet), kLandscape);
+                   portrait = GetDlgItem(CurrentPage(sheet), kPortrait);
+                   touched(CurrentPage(sheet), incremental);
+                   winsim::testing::StartMessageLog();
+                   SendMessageW(CurrentPage(sheet), 32774, 0, 0);
+                   winsim::testing::StopMessageLog();
+                   touched(CurrentPage(sheet), full);
+                 }),
+                 ui::Click(IDOK)},
+                out),
+            IDOK);
+  EXPECT_LT(incremental.size(), full.size());
+  EXPECT_EQ(incremental.count(landscape), 1u);
+  EXPECT_EQ(incremental.count(portrait), 1u);
+}
+
+// The entries of a combo box of the page in front, in order.
+std::vector<std::u16string> Entries(HWND sheet, int id) {
+  std::vector<std::u16string> out;
+  HWND combo = GetDlgItem(CurrentPage(sheet), id);
+  const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    char16_t entry[128] = {};
+    SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(entry));
+    out.emplace_back(entry);
+  }
+  return out;
+}
+std::u16string Shown(HWND sheet, int id) {
+  HWND combo = GetDlgItem(CurrentPage(sheet), id);
+  const LRESULT at = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+  const auto entries = Entries(sheet, id);
+  return at >= 0 && at < static_cast<LRESULT>(entries.size()) ? entries[static_cast<size_t>(at)] : u"";
+}
+
+// Stored print picked on a printer without its hard disk: the rule's alert shows its text with
+// the printer's name as caption, and its one button refuses the change, so the list shows the
+// print type it had.
+TEST_F(SheetChanges, RuleAlertRefusesTheChange) {
+  constexpr int kPrintType = 2041;
+  Buffer out;
+  std::u16string before, after;
+  std::vector<UiAction> actions{ui::Call([&](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, kPrintType)); }),
+                                ui::Call([&](HWND sheet) {
+    before = Shown(sheet, kPrintType);
+    const auto entries = Entries(sheet, kPrintType);
+    int stored = -1;
+    for (size_t i = 0; i < entries.size(); ++i)
+      if (entries[i].find(u"Stored") != std::u16string::npos || entries[i].find(u"stored") != std::u16string::npos)
+        stored = static_cast<int>(i);
+    ASSERT_GE(stored, 0);
+    winsim::testing::QueueUiActions(
+        {ui::Select(kPrintType, stored), ui::Call([&](HWND s) { after = Shown(s, kPrintType); }), ui::Click(IDOK)});
+  })};
+  ASSERT_EQ(Run(printer_, kSamplePrinter, std::move(actions), out), IDOK);
+  for (const auto& error : winsim::testing::UiScriptErrors()) ADD_FAILURE() << std::string(error.begin(), error.end());
+  const auto boxes = winsim::testing::MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, std::u16string(kSamplePrinter));
+  EXPECT_NE(boxes[0].text.find(u"hard disk"), std::u16string::npos);
+  EXPECT_EQ(boxes[0].flags & 0xF0, static_cast<UINT>(MB_ICONSTOP));
+  EXPECT_FALSE(before.empty());
+  EXPECT_EQ(after, before) << "the refused change is put back";
+}
+
+}  // namespace
+}  // namespace zema::testing
