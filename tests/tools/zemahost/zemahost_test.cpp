@@ -326,6 +326,37 @@ TEST_F(ZemahostSettings, RunsTheSheetsWithAScript) {
   EXPECT_NE(device.output.find("device sheet: shown"), std::string::npos) << device.output;
 }
 
+// A script's changes reach the devmode the sheet hands back, and the pictures are taken of the
+// changed pages.
+TEST_F(ZemahostSettings, AScriptChangesTheSettings) {
+  const auto pictures = root_ / "changed";
+  HostRun run = Host("settings Office --script " + Script("page 2\ntype 3524 5\nclick 2027\nok\n") + " --png " +
+                     pictures.string());
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("orientation      2"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("copies, collate  5,"), std::string::npos) << run.output;
+  EXPECT_TRUE(std::filesystem::exists(pictures / "page-02-Basic.png")) << run.output;
+}
+
+// An action the sheet cannot take fails the run and names its line: a control that is not
+// there, one the rules disabled (N-up's kind while N-up is off), an entry a list does not have.
+TEST_F(ZemahostSettings, AnActionThatCannotBeDoneFailsWithItsLine) {
+  struct Case {
+    const char* script;
+    const char* said;
+  } cases[] = {
+      {"page 2\nclick 9999\nok\n", ":2: control 9999: not found"},
+      {"page 3\n# N-up is off\nselect 2083 1\nok\n", ":3: control 2083: disabled or hidden"},
+      {"page 2\nselect 2017 999\nok\n", ":2: control 2017: no such item"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    HostRun run = Host("settings Office --script " + Script(c.script));
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+  }
+}
+
 TEST_F(ZemahostSettings, RefusesAScriptItCannotRead) {
   HostRun bad = Host("settings Office --script " + Script("page 1\npress 12\n"));
   EXPECT_EQ(bad.status, 1);

@@ -22,7 +22,7 @@ using winsim::testing::UiAction;
 constexpr LONG kDevmodeSize = 1236;
 // Controls of the Basic page.
 constexpr int kPaperCombo = 2017, kCopiesEdit = 3524, kPortrait = 2026, kLandscape = 2027, kScaleCheck = 3521,
-              kScaleEdit = 3519;
+              kScaleEdit = 3519, kScaleSpin = 3520;
 // Controls of the Layout page: N-up on/off and the controls that only N-up uses.
 constexpr int kNupCheck = 3547, kNupKind = 2083, kNupLines = 3549;
 
@@ -121,7 +121,8 @@ TEST_F(SheetChanges, BasicPageChangesReachTheDevmode) {
   }
 }
 
-// Clicking the radio button that is already on changes nothing; clicking back restores.
+// Radio buttons show the item's option as it changes back and forth; the other controls of the
+// page show their values as the model gives them.
 TEST_F(SheetChanges, RadioButtonsFollowTheItem) {
   Buffer out;
   std::vector<ControlState> seen;
@@ -131,6 +132,15 @@ TEST_F(SheetChanges, RadioButtonsFollowTheItem) {
                    HWND page = CurrentPage(sheet);
                    EXPECT_EQ(IsDlgButtonChecked(page, kLandscape), static_cast<UINT>(BST_CHECKED));
                    EXPECT_EQ(IsDlgButtonChecked(page, kPortrait), static_cast<UINT>(BST_UNCHECKED));
+                   ASSERT_TRUE(ShowPageWith(sheet, kScaleEdit));
+                 }),
+                 ui::Call([&](HWND sheet) {
+                   // The zoom's edit and spin bar show the model's default of 100 %.
+                   HWND page = CurrentPage(sheet);
+                   char16_t scale[16] = {};
+                   GetDlgItemTextW(page, kScaleEdit, scale, 16);
+                   EXPECT_EQ(std::u16string(scale), u"100");
+                   EXPECT_EQ(SendDlgItemMessageW(page, kScaleSpin, UDM_GETPOS32, 0, 0), 100);
                  }),
                  ui::Click(IDOK)},
                 out),

@@ -1,0 +1,62 @@
+// A value change on a property page: the orientation's radio button set through the value change
+// (the item written, its rule run) followed by the page's incremental layout pass, on a page
+// built of the Basic page's controls and bound to a sample model. The baseline is a memcpy of
+// the working devmode, the least a change of settings could cost.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "context/context_basic.h"
+#include "context/driver_context.h"
+#include "context/model_tables.h"
+#include "controls/control_types.h"
+#include "controls/value_change.h"
+#include "context/devmode_sizes.h"
+#include "model/model_cache.h"
+#include "sample_model.h"
+#include "../tests/ui64/page_windows.h"
+#include "winsim/win32.h"
+
+namespace {
+
+using namespace zema;
+
+void BM_ValueChangeWithLayoutAgainstDevmodeCopy(benchmark::State& state) {
+  bench::SampleMachine machine("ZEMH3210");
+  auto image = ModelCompileImage(machine.source(), false, u"9.01");
+  DriverContext* context = ContextCreateFromTemplate();
+  UiPage* page = image && context ? PageFind(context, 1002) : nullptr;
+  if (!page) {
+    state.SkipWithError("no sample model or no Basic page");
+    return;
+  }
+  context->image = image.get();
+  testing::BuildPageWindows(context, page);
+  UiControl* portrait = ui::ControlFindOnPage(page, 2026);
+  UiControl* landscape = ui::ControlFindOnPage(page, 2027);
+  if (!portrait || !landscape) {
+    testing::DestroyPageWindows(page);
+    state.SkipWithError("the Basic page has no orientation buttons");
+    return;
+  }
+  const double copy = bench::MemcpyNanos(DevmodeGetWorkSize());
+  bool flip = false;
+  const double change = bench::NanosPerCall([&] {
+    flip = !flip;
+    ui::ControlSetValue(context, page, flip ? landscape : portrait, flip ? 2027 : 2026);
+    ui::PageRefresh(context, page, 0);
+  });
+  for (auto _ : state) {
+    flip = !flip;
+    ui::ControlSetValue(context, page, flip ? landscape : portrait, flip ? 2027 : 2026);
+    ui::PageRefresh(context, page, 0);
+  }
+  state.counters["memcpy_ns"] = copy;
+  state.counters["change_ns"] = change;
+  state.counters["ratio"] = copy > 0 ? change / copy : 0.0;
+  testing::DestroyPageWindows(page);
+  ContextDestroyFromTemplate(context);
+}
+BENCHMARK(BM_ValueChangeWithLayoutAgainstDevmodeCopy);
+
+}  // namespace

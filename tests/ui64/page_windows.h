@@ -1,0 +1,57 @@
+// A page of the page table built as plain windows, without its dialog template: a top window and
+// a child of the matching class for each control, every control bound and initialised through
+// the control-type table and the page given its first full layout pass. Tests and benchmarks of
+// the page framework drive it in process.
+#pragma once
+
+#include "context/driver_context.h"
+#include "context/model_tables.h"
+#include "controls/control_types.h"
+#include "pages/page_dialog.h"
+#include "pages/page_refresh.h"
+#include "winsim/win32.h"
+
+namespace zema::testing {
+
+inline const char16_t* PageControlClass(std::uint16_t type) {
+  switch (type) {
+    case 21: case 22: case 41: case 4: return u"Button";
+    case 42: case 47: case 49: return u"ListBox";
+    case 43: case 48: return u"ComboBox";
+    case 61: case 62: case 63: return u"Edit";
+    case 23: case 81: return u"msctls_updown32";
+    default: return u"Static";
+  }
+}
+
+inline HWND BuildPageWindows(DriverContext* context, UiPage* page) {
+  HWND window = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, 500, 900, nullptr, nullptr, nullptr, nullptr);
+  page->window = window;
+  for (int i = 0; i < page->control_count; ++i) {
+    UiControl& control = page->controls[i];
+    DWORD style = WS_CHILD | WS_VISIBLE;
+    if (control.type == 41) style |= BS_AUTORADIOBUTTON;
+    if (control.type == 22) style |= BS_AUTOCHECKBOX;
+    if (control.type == 43 || control.type == 48) style |= CBS_DROPDOWNLIST;
+    CreateWindowExW(0, PageControlClass(control.type), u"", style, 30, 20 * i + 25, 80, 16, window,
+                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.control_id)), nullptr, nullptr);
+    ui::PageBindControl(context, page, &control);
+    ui::ControlInit(context, page, &control);
+  }
+  ui::PageRefresh(context, page, 1);
+  return window;
+}
+
+// The page forgets its windows before they go.
+inline void DestroyPageWindows(UiPage* page) {
+  if (!page || !page->window) return;
+  HWND window = page->window;
+  page->window = nullptr;
+  for (int i = 0; i < page->control_count; ++i) {
+    page->controls[i].window = nullptr;
+    page->controls[i].saved_procedure = nullptr;
+  }
+  DestroyWindow(window);
+}
+
+}  // namespace zema::testing
