@@ -8,7 +8,7 @@
 
 #include "context/context_basic.h"
 #include "context/driver_context.h"
-#include "context/model_tables.h"
+#include "tables/model_tables.h"
 #include "controls/control_types.h"
 #include "controls/value_change.h"
 #include "context/devmode_sizes.h"

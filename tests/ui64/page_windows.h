@@ -5,7 +5,7 @@
 #pragma once
 
 #include "context/driver_context.h"
-#include "context/model_tables.h"
+#include "tables/model_tables.h"
 #include "controls/control_types.h"
 #include "pages/page_dialog.h"
 #include "pages/page_refresh.h"

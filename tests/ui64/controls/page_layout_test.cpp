@@ -8,7 +8,7 @@
 
 #include "../../common/model/image_context_fixture.h"
 #include "../page_windows.h"
-#include "context/model_tables.h"
+#include "tables/model_tables.h"
 #include "controls/control_types.h"
 #include "controls/value_change.h"
 #include "pages/page_dialog.h"

@@ -251,5 +251,80 @@ TEST_F(SheetChanges, RuleAlertRefusesTheChange) {
   EXPECT_EQ(after, before) << "the refused change is put back";
 }
 
+// What a control shows: its check state, its selected entry, or its text or position.
+std::u16string Showing(HWND page, int id) {
+  HWND control = GetDlgItem(page, id);
+  char16_t name[32] = {};
+  GetClassNameW(control, name, 32);
+  const std::u16string kind(name);
+  auto number = [](LRESULT n) {
+    const std::string digits = std::to_string(n);
+    return std::u16string(digits.begin(), digits.end());
+  };
+  if (kind == u"Button") return u"check " + number(SendMessageW(control, BM_GETCHECK, 0, 0));
+  if (kind == u"ComboBox") return u"entry " + number(SendMessageW(control, CB_GETCURSEL, 0, 0));
+  if (kind == u"msctls_updown32") return u"position " + number(SendMessageW(control, UDM_GETPOS32, 0, 0));
+  char16_t text[64] = {};
+  GetWindowTextW(control, text, 64);
+  return u"text " + std::u16string(text);
+}
+
+// One change through each kind of control of the Basic, Layout, Finishing and Print Quality
+// pages; the sheet opened again with the devmode OK handed back shows every change, which the
+// first sheet showed too.
+TEST_F(SheetChanges, EveryControlKindChangesItsSettingForGood) {
+  const std::vector<UiAction> changes{
+      ui::Type(3524, u"7"),                 // Basic: numeric edit (copies)
+      ui::Click(2027),                      // radio button (orientation)
+      ui::Check(3521, BST_CHECKED),         // check box (zoom by hand)
+      ui::Scroll(3520, SB_LINEUP),          // spin bar of the zoom's edit
+      ui::Select(2070, 1),                  // combo box (zoom kind)
+      ui::Check(3547, BST_CHECKED),         // Layout: N-up on
+      ui::Select(2083, 1),                  // N-up kind
+      ui::Check(3562, BST_CHECKED),         // Finishing: sort
+      ui::Click(2126),                      // Print Quality: resolution radio button
+  };
+  const int shown_ids[] = {3524, 2027, 3521, 3519, 2070, 3547, 2083, 3562, 2126};
+  std::vector<std::u16string> before, changed, again;
+  auto read = [&](std::vector<std::u16string>& into) {
+    std::vector<UiAction> reads;
+    for (int id : shown_ids) {
+      reads.push_back(ui::Call([id](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, id)) << id; }));
+      reads.push_back(ui::Call([id, &into](HWND sheet) { into.push_back(Showing(CurrentPage(sheet), id)); }));
+    }
+    return reads;
+  };
+  std::vector<UiAction> first = read(before);
+  for (const UiAction& change : changes) {
+    first.push_back(ui::Call([id = change.id](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, id)) << id; }));
+    first.push_back(change);
+  }
+  for (UiAction& r : read(changed)) first.push_back(std::move(r));
+  first.push_back(ui::Click(IDOK));
+  Buffer out;
+  ASSERT_EQ(Run(printer_, kSamplePrinter, std::move(first), out), IDOK);
+  for (const auto& error : winsim::testing::UiScriptErrors()) ADD_FAILURE() << std::string(error.begin(), error.end());
+  EXPECT_EQ(Devmode(out)->dmCopies, 7);
+  EXPECT_EQ(Devmode(out)->dmOrientation, DMORIENT_LANDSCAPE);
+
+  winsim::testing::ResetUserScript();
+  std::vector<UiAction> second = read(again);
+  second.push_back(ui::Click(IDCANCEL));
+  winsim::testing::QueueUiActions(std::move(second));
+  Buffer back(kDevmodeSize, 0);
+  LPWSTR name = const_cast<LPWSTR>(kSamplePrinter);
+  ASSERT_EQ(DocumentPropertiesW(nullptr, printer_, name, Devmode(back), Devmode(out),
+                                DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER),
+            IDCANCEL);
+  ASSERT_EQ(before.size(), std::size(shown_ids));
+  ASSERT_EQ(changed.size(), before.size());
+  ASSERT_EQ(again.size(), before.size());
+  for (size_t i = 0; i < before.size(); ++i) {
+    SCOPED_TRACE(shown_ids[i]);
+    EXPECT_NE(changed[i], before[i]) << std::string(changed[i].begin(), changed[i].end());
+    EXPECT_EQ(again[i], changed[i]) << std::string(again[i].begin(), again[i].end());
+  }
+}
+
 }  // namespace
 }  // namespace zema::testing

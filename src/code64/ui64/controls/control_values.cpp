@@ -1,8 +1,8 @@
 // Helpers the control kinds share (see control_values.h).
 #include "controls/control_values.h"
 
-#include "context/res_strings.h"
-#include "context/sys_services.h"
+#include "resources/strings.h"
+#include "system/services.h"
 #include "items/model_item.h"
 
 namespace zema::ui {

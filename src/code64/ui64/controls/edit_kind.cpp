@@ -10,7 +10,7 @@
 #include "items/item_access.h"
 #include "items/item_helpers.h"
 #include "items/item_units.h"
-#include "context/res_numbers.h"
+#include "resources/numbers.h"
 
 namespace zema::ui {
 namespace {

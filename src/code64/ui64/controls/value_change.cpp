@@ -5,8 +5,8 @@
 
 #include "context/context_open.h"
 #include "context/driver_context.h"
-#include "context/model_tables.h"
-#include "context/res_strings.h"
+#include "tables/model_tables.h"
+#include "resources/strings.h"
 #include "controls/control_types.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"

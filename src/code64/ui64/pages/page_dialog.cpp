@@ -2,7 +2,7 @@
 #include "pages/page_dialog.h"
 
 #include "context/driver_context.h"
-#include "context/model_tables.h"
+#include "tables/model_tables.h"
 #include "controls/control_types.h"
 #include "controls/value_change.h"
 #include "items/control_lookup.h"
