@@ -1,0 +1,89 @@
+// From the document sheet to the printer: a person's changes made in the sheet that
+// DocumentPropertiesW opens with the built zemaui.dll, then a page printed through winsim's
+// printer DC with the devmode OK handed back; the job text carries the changes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../common/driver_machine.h"
+#include "../../src/tools/zemahost/job_stream.h"
+#include "winsim/gdi.h"
+#include "winsim/user_script.h"
+#include "winsim/win32.h"
+
+namespace zema {
+namespace {
+
+namespace ui = winsim::testing::ui;
+
+class SheetToPrinter : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* file : {"zemaui.dll", "zemagr.dll", "zemaspl.dll", "ZEMA32us.DLL", "ZEMAC2XX.DLL"})
+      ASSERT_TRUE(machine_.InstallStandIn(file)) << file;
+    ASSERT_TRUE(machine_.InstallDriver());
+    printer_ = machine_.AddPrinter();
+    ASSERT_NE(printer_, nullptr);
+    winsim::testing::ResetUserScript();
+  }
+  void TearDown() override { winsim::testing::ResetUserScript(); }
+
+  testing::DriverMachine machine_;
+  HANDLE printer_ = nullptr;
+};
+
+TEST_F(SheetToPrinter, TheJobTextCarriesTheSheetsChanges) {
+  constexpr int kPaper = 2017, kCopies = 3524, kLandscape = 2027;
+  LPWSTR name = const_cast<LPWSTR>(testing::kSamplePrinter);
+  const LONG size = DocumentPropertiesW(nullptr, printer_, name, nullptr, nullptr, 0);
+  ASSERT_GT(size, 0);
+  std::vector<BYTE> devmode(static_cast<size_t>(size), 0);
+  winsim::testing::QueueUiActions({ui::Call([](HWND sheet) {
+    // Copies are on the Basic page: bring it to the front, then pick A5 in its paper list.
+    HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
+    const LRESULT pages = SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0);
+    HWND page = nullptr;
+    for (LRESULT i = 0; i < pages && !(page && GetDlgItem(page, kCopies)); ++i) {
+      SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(i), 0);
+      page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    }
+    HWND paper = GetDlgItem(page, kPaper);
+    int a5 = -1;
+    for (LRESULT i = 0; i < SendMessageW(paper, CB_GETCOUNT, 0, 0) && a5 < 0; ++i) {
+      char16_t text[64] = {};
+      SendMessageW(paper, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      if (std::u16string(text) == u"A5") a5 = static_cast<int>(i);
+    }
+    winsim::testing::QueueUiActions(
+        {ui::Select(kPaper, a5), ui::Type(kCopies, u"5"), ui::Click(kLandscape), ui::Click(IDOK)});
+  })});
+  ASSERT_EQ(DocumentPropertiesW(nullptr, printer_, name, reinterpret_cast<PDEVMODEW>(devmode.data()), nullptr,
+                                DM_IN_PROMPT | DM_OUT_BUFFER),
+            IDOK);
+  EXPECT_TRUE(winsim::testing::UiScriptErrors().empty());
+
+  HDC dc = CreateDCW(nullptr, testing::kSamplePrinter, nullptr, reinterpret_cast<const DEVMODEW*>(devmode.data()));
+  ASSERT_NE(dc, nullptr) << GetLastError();
+  DOCINFOW doc{sizeof(DOCINFOW), u"Changed settings", nullptr, nullptr, 0};
+  const int id = StartDocW(dc, &doc);
+  ASSERT_GT(id, 0);
+  EXPECT_GT(StartPage(dc), 0);
+  PatBlt(dc, 100, 100, 400, 50, BLACKNESS);
+  EXPECT_GT(EndPage(dc), 0);
+  EXPECT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+
+  bool ok = false;
+  const auto frames = stream::ReadFrames(
+      stream::ReadFileBytes(machine_.root() / "spooler/jobs" / (std::to_string(id) + ".zjs")), &ok);
+  ASSERT_TRUE(ok);
+  ASSERT_FALSE(frames.empty());
+  const std::string job_start = frames[0].Text();
+  for (const char* command :
+       {"@PJL SET COPIES = 5 \r\n", "@PJL SET ORIENTATION=Landscape\r\n", "@PJL SET PAPER=A5\r\n"})
+    EXPECT_NE(job_start.find(command), std::string::npos) << command << " in\n" << job_start;
+}
+
+}  // namespace
+}  // namespace zema
