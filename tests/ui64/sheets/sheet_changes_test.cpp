@@ -326,5 +326,39 @@ TEST_F(SheetChanges, EveryControlKindChangesItsSettingForGood) {
   }
 }
 
+// A number typed into the zoom's edit is bounded by the setting's range once the focus leaves
+// the edit: the edit shows the bounded value and the spin bar beside it follows.
+TEST_F(SheetChanges, ATypedNumberIsBoundedByTheRange) {
+  struct Case {
+    const char16_t* typed;
+    const char16_t* shown;
+    LRESULT position;
+  } cases[] = {{u"999", u"400", 400}, {u"5", u"20", 20}, {u"80", u"80", 80}};
+  std::vector<UiAction> actions{ui::Call([](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, kScaleEdit)); }),
+                                ui::Check(kScaleCheck, BST_CHECKED)};
+  std::vector<std::u16string> shown;
+  std::vector<LRESULT> positions;
+  for (const Case& c : cases) {
+    actions.push_back(ui::Type(kScaleEdit, c.typed));
+    actions.push_back(ui::Click(kLandscape));  // the focus leaves the edit
+    actions.push_back(ui::Call([&](HWND sheet) {
+      HWND page = CurrentPage(sheet);
+      char16_t text[16] = {};
+      GetDlgItemTextW(page, kScaleEdit, text, 16);
+      shown.emplace_back(text);
+      positions.push_back(SendDlgItemMessageW(page, kScaleSpin, UDM_GETPOS32, 0, 0));
+    }));
+  }
+  actions.push_back(ui::Click(IDOK));
+  Buffer out;
+  ASSERT_EQ(Run(printer_, kSamplePrinter, std::move(actions), out), IDOK);
+  for (const auto& error : winsim::testing::UiScriptErrors()) ADD_FAILURE() << std::string(error.begin(), error.end());
+  ASSERT_EQ(shown.size(), std::size(cases));
+  for (size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_EQ(shown[i], cases[i].shown) << i;
+    EXPECT_EQ(positions[i], cases[i].position) << i;
+  }
+}
+
 }  // namespace
 }  // namespace zema::testing

@@ -71,6 +71,24 @@ TEST_F(ControlsTest, EditsKeepTheUserWithinTheLimitAndPasteOneLine) {
   EXPECT_EQ(Text(edit), u"abcd");
 }
 
+// A paste longer than the room left is cut between characters, never inside a character that
+// takes two UTF-16 units.
+TEST_F(ControlsTest, APasteOverTheLimitIsCutBetweenCharacters) {
+  struct Case {
+    size_t limit;
+    std::u16string kept;
+  } cases[] = {{3, u"ab"}, {4, u"ab\U0001F600"}, {5, u"ab\U0001F600c"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.limit);
+    HWND edit = Make(u"Edit", ES_AUTOHSCROLL, 7);
+    SendMessageW(edit, EM_LIMITTEXT, c.limit, 0);
+    PutOnClipboard(u"ab\U0001F600cd");
+    SendMessageW(edit, WM_PASTE, 0, 0);
+    EXPECT_EQ(Text(edit), c.kept);
+    DestroyWindow(edit);
+  }
+}
+
 TEST_F(ControlsTest, PasswordEditsNeverCopyOut) {
   HWND edit = Make(u"Edit", ES_PASSWORD, 6);
   PutOnClipboard(u"before");

@@ -132,8 +132,10 @@ INT_PTR ControlNumberRefresh(DriverContext* context, UiPage*, UiControl* control
   const std::u16string text = ControlText(control->window);
   const bool focused = GetFocus() == control->window;
   const std::int32_t value = ItemGetUiValueOfControl(context, control);
-  const bool rewrite = (!HasDigit(text) && !focused) || (IsChangedMark(control->item) && !focused) ||
-                       TypedValue(context, control, text) != value;
+  // What a person is typing stays as it is typed (a number outside the range waits there for
+  // the focus to leave, which bounds it); otherwise the box follows the item.
+  if (focused) return 0;
+  const bool rewrite = !HasDigit(text) || IsChangedMark(control->item) || TypedValue(context, control, text) != value;
   if (!rewrite) return 0;
   const std::u16string shown = NumberText(context, control, value);
   if (shown != text) SetWindowTextW(control->window, shown.c_str());

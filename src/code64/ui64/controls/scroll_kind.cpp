@@ -72,6 +72,11 @@ INT_PTR ControlSpinInit(DriverContext* context, UiPage*, UiControl* control) {
 }
 
 INT_PTR ControlSpinRefresh(DriverContext* context, UiPage*, UiControl* control) {
+  // A spin bar writes its position into the edit beside it: while a person types there, the bar
+  // waits until the edit lets the focus go.
+  if (control->window && GetFocus() &&
+      GetFocus() == reinterpret_cast<HWND>(SendMessageW(control->window, UDM_GETBUDDY, 0, 0)))
+    return 0;
   return ShowBar(context, control, kSpinBar);
 }
 

@@ -50,7 +50,10 @@ bool Replace(HWND hwnd, std::u16string text, bool user) {
   size_t kept = w->text.size() - (s.end - s.start);
   bool fitted = true;
   if (kept + text.size() > s.limit) {
-    text.resize(s.limit > kept ? s.limit - kept : 0);
+    size_t room = s.limit > kept ? s.limit - kept : 0;
+    // The cut falls between characters: a character of two UTF-16 units is kept whole or not at all.
+    if (room > 0 && text[room - 1] >= 0xD800 && text[room - 1] <= 0xDBFF) --room;
+    text.resize(room);
     fitted = false;
   }
   if (!text.empty() || s.end > s.start) {
