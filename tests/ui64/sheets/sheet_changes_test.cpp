@@ -281,7 +281,7 @@ TEST_F(SheetChanges, EveryControlKindChangesItsSettingForGood) {
       ui::Select(2070, 1),                  // combo box (zoom kind)
       ui::Check(3547, BST_CHECKED),         // Layout: N-up on
       ui::Select(2083, 1),                  // N-up kind
-      ui::Check(3562, BST_CHECKED),         // Finishing: sort
+      ui::Click(3562),                      // Finishing: sort (a click turns it over)
       ui::Click(2126),                      // Print Quality: resolution radio button
   };
   const int shown_ids[] = {3524, 2027, 3521, 3519, 2070, 3547, 2083, 3562, 2126};
