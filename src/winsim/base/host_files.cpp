@@ -83,22 +83,48 @@ DWORD ReadHostFile(const std::filesystem::path& file, std::vector<BYTE>& bytes) 
   return error;
 }
 
-DWORD ReplaceHostFile(const std::filesystem::path& file, std::string_view bytes, FileIdentity* identity) {
-  std::string temp = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
-  int fd = mkstemp(temp.data());
+std::filesystem::path LockedTemporaryFile(const std::filesystem::path& file) {
+  return file.parent_path() / ("." + file.filename().string() + ".new");
+}
+
+void RemoveLockedTemporaryFile(const std::filesystem::path& file) { unlink(LockedTemporaryFile(file).c_str()); }
+
+DWORD ReplaceHostFile(const std::filesystem::path& file, std::string_view bytes, const ReplaceOptions& options) {
+  std::string temp;
+  int fd = -1;
+  if (options.locked) {
+    // Made exclusively after the old one is gone: a link planted under the name is removed, not followed.
+    temp = LockedTemporaryFile(file).string();
+    unlink(temp.c_str());
+    fd = OpenRetrying(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, options.mode);
+  } else {
+    temp = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
+    fd = mkstemp(temp.data());
+  }
   if (fd < 0) return ErrorFromErrno(errno);
   DWORD error = ERROR_SUCCESS;
-  if (fchmod(fd, 0644) != 0 || !WriteAll(fd, bytes)) error = ErrorFromErrno(errno);
-  if (!error && identity != nullptr) {
-    StampAfter(fd, *identity);
+  if (fchmod(fd, options.mode) != 0 || !WriteAll(fd, bytes) || (options.durable && fsync(fd) != 0))
+    error = ErrorFromErrno(errno);
+  if (!error && options.identity != nullptr) {
+    StampAfter(fd, *options.identity);
     struct stat info {};
     if (fstat(fd, &info) != 0) error = ErrorFromErrno(errno);
-    else *identity = FileIdentity::Of(info);
+    else *options.identity = FileIdentity::Of(info);
   }
   if (close(fd) != 0 && !error) error = ErrorFromErrno(errno);
   if (!error && rename(temp.c_str(), file.c_str()) != 0) error = ErrorFromErrno(errno);
-  if (error) unlink(temp.c_str());
-  return error;
+  if (error) {
+    unlink(temp.c_str());
+    return error;
+  }
+  if (options.durable) {
+    int folder = OpenRetrying(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+    if (folder >= 0) {
+      fsync(folder);  // makes the rename itself durable
+      close(folder);
+    }
+  }
+  return ERROR_SUCCESS;
 }
 
 HostFileLock::HostFileLock(const std::filesystem::path& lock_file, bool exclusive) {

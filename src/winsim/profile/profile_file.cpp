@@ -76,18 +76,10 @@ DWORD ReadBytes(const std::filesystem::path& host, std::string& bytes, FileIdent
   return error;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t put = write(fd, bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(put));
-  }
-  return true;
-}
-
 // The new text goes to a temporary file beside the old one, reaches the disk, and is renamed over
-// it: a reader never sees half a file, and a failed write leaves the old file whole.
+// it: a reader never sees half a file, and a failed write leaves the old file whole. The caller
+// holds the file's exclusive lock, so the temporary file has one name, and the one a killed writer
+// left is removed by the next.
 DWORD ReplaceBytes(const std::filesystem::path& host, std::string_view bytes) {
   mode_t mode = 0644;
   struct stat st {};
@@ -95,24 +87,7 @@ DWORD ReplaceBytes(const std::filesystem::path& host, std::string_view bytes) {
     if (S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR)) return ERROR_ACCESS_DENIED;
     mode = st.st_mode & 07777;
   }
-  std::filesystem::path folder = host.parent_path();
-  std::string temp = (folder / ("." + host.filename().string() + ".XXXXXX")).string();
-  int fd = mkstemp(temp.data());
-  if (fd < 0) return ErrorFromErrno(errno);
-  DWORD error = ERROR_SUCCESS;
-  if (fchmod(fd, mode) != 0 || !WriteAll(fd, bytes) || fsync(fd) != 0) error = ErrorFromErrno(errno);
-  if (close(fd) != 0 && !error) error = ErrorFromErrno(errno);
-  if (!error && rename(temp.c_str(), host.c_str()) != 0) error = ErrorFromErrno(errno);
-  if (error) {
-    unlink(temp.c_str());
-    return error;
-  }
-  int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    fsync(dir);  // makes the rename itself durable
-    close(dir);
-  }
-  return ERROR_SUCCESS;
+  return ReplaceHostFile(host, bytes, {nullptr, true, mode, true});
 }
 
 // The documents of the files read lately, by host file, each with the state of the file it was
@@ -221,6 +196,7 @@ BOOL EditProfile(const WCHAR* file_name, const std::function<bool(IniDocument&)>
     SetLastError(path.error ? path.error : static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
     return FALSE;
   }
+  RemoveLockedTemporaryFile(path.host);  // what a writer killed while it replaced the file left
   std::string bytes;
   if (path.exists) {
     if (DWORD error = ReadBytes(path.host, bytes)) {

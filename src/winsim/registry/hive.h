@@ -66,16 +66,24 @@ class WINSIM_API HiveChanges {
   std::vector<Entry> entries_;
 };
 
-// The file form: a versioned header with the payload's length and checksum, then the key tree,
-// then the change records appended since (each with its own length and checksum).
+// The file form: a versioned header with the payload's length and checksum and the length of the
+// file that is committed, then the key tree, then the change records appended since (each with its
+// own length and checksum). Bytes past the committed length are an append a killed writer did not
+// finish: they are not read, and the next writer cuts them off.
 WINSIM_API std::vector<BYTE> EncodeHive(const Hive& hive);
+// Where the committed length stands in the header, and its bytes for a file of `committed` bytes:
+// a writer puts them there once a record is on the file whole.
+inline constexpr size_t kHiveCommitAt = 32;
+WINSIM_API std::vector<BYTE> EncodeHiveCommit(size_t committed);
 // The record of `changes` as they left `hive`.
 WINSIM_API std::vector<BYTE> EncodeHiveRecord(const Hive& hive, const HiveChanges& changes);
 
-// Where a hive file's parts end: the key tree, and the last record (the end of the file).
+// Where a hive file's parts end: the key tree, and the last committed record. A file without a
+// committed length (the first version of the form) takes no record before it is written whole.
 struct HiveLayout {
   size_t base = 0;
   size_t whole = 0;
+  bool commits = false;
 };
 // False for anything that is not a whole, consistent hive; `hive` is then unspecified.
 WINSIM_API bool DecodeHive(const BYTE* bytes, size_t size, Hive& hive, HiveLayout* layout = nullptr);

@@ -1,5 +1,7 @@
-// The hive file form. Header (32 bytes, little-endian): magic "WSREGHIV", version, payload size,
-// payload checksum (FNV-1a), a zero word, the next key id. Payload: the root key record.
+// The hive file form. Header (48 bytes, little-endian): magic "WSREGHIV", version, payload size,
+// payload checksum (FNV-1a), a zero word, the next key id, then the committed length of the file
+// u64 with its own checksum u32 and a zero word. Version 1 files (a 32-byte header without the
+// committed length, every byte committed) are still read. Payload: the root key record.
 //   key:   id u64, last write u64, name length u16 + UTF-16LE name, value count u32 + values,
 //          subkey count u32 + subkeys (sorted without regard to case)
 //   value: name length u16 + UTF-16LE name, type u32, data size u32 + data
@@ -8,6 +10,9 @@
 //   entry: kind u8 (1 the key's own state, 2 the key removed), depth u16 + that many names,
 //          state: id u64, last write u64, value count u32 + values; removed: the parent's last write u64
 // Reading checks every length against what is left, so a damaged file is refused, not trusted.
+// A writer appends a record and then writes the committed length: bytes past it are an append
+// that a killed writer left unfinished and are not part of the hive, while a file shorter than
+// its committed length, or a committed record that fails its check, is damage.
 #include <algorithm>
 #include <cstring>
 #include <set>
@@ -19,8 +24,10 @@ namespace winsim::internal {
 namespace {
 
 constexpr char kMagic[8] = {'W', 'S', 'R', 'E', 'G', 'H', 'I', 'V'};
-constexpr DWORD kVersion = 1;
-constexpr size_t kHeaderSize = 32;
+constexpr DWORD kVersion = 2;
+constexpr DWORD kUncommittedVersion = 1;
+constexpr size_t kHeaderSize = 48;
+constexpr size_t kUncommittedHeaderSize = 32;
 constexpr size_t kMinValueRecord = 2 + 4 + 4;
 constexpr size_t kMinKeyRecord = 8 + 8 + 2 + 4 + 4;
 constexpr size_t kRecordHeaderSize = 8;
@@ -240,7 +247,19 @@ std::vector<BYTE> EncodeHive(const Hive& hive) {
   header.Put(Checksum(payload.data(), payload.size()));
   header.Put(DWORD{0});
   header.Put(hive.next_id);
+  const size_t size = kHeaderSize + payload.size();
+  const auto commit = EncodeHiveCommit(size);
+  out.insert(out.end(), commit.begin(), commit.end());
   out.insert(out.end(), payload.begin(), payload.end());
+  return out;
+}
+
+std::vector<BYTE> EncodeHiveCommit(size_t committed) {
+  std::vector<BYTE> out;
+  Writer w(out);
+  w.Put(static_cast<ULONGLONG>(committed));
+  w.Put(Checksum(out.data(), out.size()));
+  w.Put(DWORD{0});
   return out;
 }
 
@@ -278,28 +297,39 @@ std::vector<BYTE> EncodeHiveRecord(const Hive& hive, const HiveChanges& changes)
 }
 
 bool DecodeHive(const BYTE* bytes, size_t size, Hive& hive, HiveLayout* layout) {
-  if (!bytes || size < kHeaderSize || std::memcmp(bytes, kMagic, sizeof kMagic) != 0) return false;
-  Reader header(bytes + sizeof kMagic, kHeaderSize - sizeof kMagic);
+  if (!bytes || size < kUncommittedHeaderSize || std::memcmp(bytes, kMagic, sizeof kMagic) != 0) return false;
+  Reader header(bytes + sizeof kMagic, size - sizeof kMagic);
   DWORD version = 0, payload_size = 0, checksum = 0, zero = 1;
   header.Get(version);
   header.Get(payload_size);
   header.Get(checksum);
   header.Get(zero);
   header.Get(hive.next_id);
-  if (version != kVersion || zero != 0 || payload_size > size - kHeaderSize) return false;
-  const BYTE* payload = bytes + kHeaderSize;
+  if ((version != kVersion && version != kUncommittedVersion) || zero != 0) return false;
+  const size_t header_size = version == kVersion ? kHeaderSize : kUncommittedHeaderSize;
+  // What the file says is committed; a file of the first version is committed whole.
+  size_t committed = size;
+  if (version == kVersion) {
+    ULONGLONG length = 0;
+    DWORD length_check = 0, tail = 1;
+    if (!header.Get(length) || !header.Get(length_check) || !header.Get(tail) || tail != 0) return false;
+    if (Checksum(bytes + kHiveCommitAt, sizeof length) != length_check || length > size) return false;
+    committed = static_cast<size_t>(length);
+  }
+  if (committed < header_size || payload_size > committed - header_size) return false;
+  const BYTE* payload = bytes + header_size;
   if (Checksum(payload, payload_size) != checksum) return false;
   if (!DecodeHivePayload(payload, payload_size, hive.next_id, hive)) return false;
-  size_t pos = kHeaderSize + payload_size;
-  if (layout) layout->base = pos;
-  while (pos < size) {
-    // A record cut short is damage like any other: a write that fails takes its bytes back.
-    if (size - pos < kRecordHeaderSize) return false;
+  size_t pos = header_size + payload_size;
+  if (layout) *layout = HiveLayout{pos, pos, version == kVersion};
+  while (pos < committed) {
+    // A committed record cut short is damage like any other: a write that fails takes its bytes back.
+    if (committed - pos < kRecordHeaderSize) return false;
     Reader header_of(bytes + pos, kRecordHeaderSize);
     DWORD body_size = 0, body_checksum = 0;
     header_of.Get(body_size);
     header_of.Get(body_checksum);
-    if (body_size > size - pos - kRecordHeaderSize) return false;
+    if (body_size > committed - pos - kRecordHeaderSize) return false;
     const BYTE* body = bytes + pos + kRecordHeaderSize;
     if (Checksum(body, body_size) != body_checksum) return false;
     Reader r(body, body_size);

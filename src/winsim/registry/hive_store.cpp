@@ -1,7 +1,8 @@
 // The hive files under <root>/registry. A change is made under an exclusive lock on "<hive>.lock"
 // on the hive as the file holds it then, and appended to the file as one record before the lock
 // is released, so two processes changing one hive one after the other both keep their changes;
-// now and then the hive is written whole to a new file renamed over the old one. A read checks
+// now and then the hive is written whole to a new file renamed over the old one (".<hive>.new",
+// which a writer killed meanwhile leaves behind and the next writer removes). A read checks
 // with one stat that the file is as this process last saw it and then needs neither lock nor
 // read; otherwise it reads the file under a shared lock.
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 #include <mutex>
 
 #include "internal/host_files.h"
+#include "internal/kept_state.h"
 #include "internal/store_file.h"
 #include "internal/unicode.h"
 #include "registry/hive.h"
@@ -56,13 +58,13 @@ LONG HiveError(DWORD host_error, LONG otherwise) {
 struct LoadedHive {
   FileIdentity identity;
   HiveLayout layout;
-  std::shared_ptr<Hive> hive;
+  std::unique_ptr<Hive> hive;
 };
 
 // Reads and decodes the file under the caller's lock (which keeps the file as it is meanwhile).
 LONG LoadHive(const std::filesystem::path& file, LoadedHive& loaded) {
   loaded = LoadedHive{};
-  loaded.hive = std::make_shared<Hive>();
+  loaded.hive = std::make_unique<Hive>();
   auto identity = IdentifyFile(file);
   if (!identity) return ERROR_CANTREAD;
   std::vector<BYTE> bytes;
@@ -74,31 +76,52 @@ LONG LoadHive(const std::filesystem::path& file, LoadedHive& loaded) {
 }
 
 // The last state of each hive file this process read or wrote. A read whose stat shows the file
-// as it was serves the hive kept here; a writer takes the entry out while it changes the hive.
-struct HiveCache {
+// as it was shares the hive kept here; a writer takes the entry out while it changes the hive.
+class HiveCache {
+ public:
   static constexpr size_t kMaxFiles = 16;  // machines come and go in tests; keep the recent ones
-  std::mutex lock;
-  std::map<std::filesystem::path, LoadedHive> files;
 
-  std::optional<LoadedHive> Find(const std::filesystem::path& file, const FileIdentity& identity) {
-    std::lock_guard guard(lock);
-    auto it = files.find(file);
-    if (it == files.end() || !(it->second.identity == identity)) return std::nullopt;
-    return it->second;
+  std::shared_ptr<const Hive> Find(const std::filesystem::path& file, const FileIdentity& identity) {
+    std::lock_guard guard(lock_);
+    auto it = files_.find(file);
+    if (it == files_.end() || !(it->second.identity == identity)) return nullptr;
+    return it->second.hive.Share();
   }
-  std::optional<LoadedHive> Take(const std::filesystem::path& file) {
-    std::lock_guard guard(lock);
-    auto it = files.find(file);
-    if (it == files.end()) return std::nullopt;
-    LoadedHive taken = std::move(it->second);
-    files.erase(it);
+  // The kept hive when the file is still as it was kept; the hive itself unless a reader holds it.
+  std::optional<LoadedHive> Take(const std::filesystem::path& file, const FileIdentity& identity) {
+    KeptState<Hive> hive;
+    LoadedHive taken;
+    {
+      std::lock_guard guard(lock_);
+      auto it = files_.find(file);
+      if (it == files_.end()) return std::nullopt;
+      const bool current = it->second.identity == identity;
+      taken.identity = it->second.identity;
+      taken.layout = it->second.layout;
+      hive = std::move(it->second.hive);
+      files_.erase(it);
+      if (!current) return std::nullopt;
+    }
+    taken.hive = hive.Take();
     return taken;
   }
-  void Keep(const std::filesystem::path& file, LoadedHive loaded) {
-    std::lock_guard guard(lock);
-    if (files.size() >= kMaxFiles) files.clear();
-    files[file] = std::move(loaded);
+  // Keeps the hive and hands a share of it back.
+  std::shared_ptr<const Hive> Keep(const std::filesystem::path& file, LoadedHive loaded) {
+    std::lock_guard guard(lock_);
+    if (files_.size() >= kMaxFiles) files_.clear();
+    Entry& entry = files_[file];
+    entry = Entry{loaded.identity, loaded.layout, KeptState<Hive>(std::move(loaded.hive))};
+    return entry.hive.Share();
   }
+
+ private:
+  struct Entry {
+    FileIdentity identity;
+    HiveLayout layout;
+    KeptState<Hive> hive;
+  };
+  std::mutex lock_;
+  std::map<std::filesystem::path, Entry> files_;
 };
 
 HiveCache& TheHiveCache() {
@@ -111,49 +134,39 @@ LONG StoreHive(const std::filesystem::path& file, LoadedHive& loaded) {
   std::vector<BYTE> bytes = EncodeHive(*loaded.hive);
   // The header records the payload's size in 32 bits; a larger hive cannot be read back.
   if (bytes.size() > 0xFFFFFFFFull) return ERROR_CANTWRITE;
-  std::string temp = file.string() + ".new";
-  {
-    FileDescriptor fd(OpenRetrying(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666));
-    if (fd.get() < 0) return HiveError(ErrorFromErrno(errno), ERROR_CANTWRITE);
-    struct stat info {};
-    bool written = WriteAllAt(fd.get(), bytes.data(), bytes.size(), 0);
-    const int cause = errno;
-    if (written) StampAfter(fd.get(), loaded.identity);
-    if (!written || fstat(fd.get(), &info) != 0) {
-      unlink(temp.c_str());
-      return HiveError(ErrorFromErrno(written ? errno : cause), ERROR_CANTWRITE);
-    }
-    loaded.identity = FileIdentity::Of(info);
-  }
-  if (rename(temp.c_str(), file.c_str()) != 0) {
-    const int cause = errno;
-    unlink(temp.c_str());
-    return HiveError(ErrorFromErrno(cause), ERROR_CANTWRITE);
-  }
-  loaded.layout = HiveLayout{bytes.size(), bytes.size()};
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (DWORD error = ReplaceHostFile(file, text, {&loaded.identity, true})) return HiveError(error, ERROR_CANTWRITE);
+  loaded.layout = HiveLayout{bytes.size(), bytes.size(), true};
   return ERROR_SUCCESS;
 }
 
-// A change as one record after the last whole one. When the records outgrow the key tree the
-// hive is written whole again instead, so the file stays within twice the hive's size and each
-// change costs, spread over the changes, about what it writes.
+// A change as one record after the last committed one, then the committed length that takes it
+// in: a writer killed before that leaves bytes that no reader takes, and the next writer cuts them
+// off. When the records outgrow the key tree the hive is written whole again instead, so the file
+// stays within twice the hive's size and each change costs, spread over the changes, about what
+// it writes.
 LONG StoreChange(const std::filesystem::path& file, LoadedHive& loaded, const HiveChanges& changes) {
   constexpr size_t kMinLog = 16 * 1024;
   std::vector<BYTE> record = EncodeHiveRecord(*loaded.hive, changes);
   const size_t log = loaded.layout.whole - loaded.layout.base;
-  if (loaded.identity.absent || log + record.size() > std::max(loaded.layout.base, kMinLog))
+  if (loaded.identity.absent || !loaded.layout.commits || log + record.size() > std::max(loaded.layout.base, kMinLog))
     return StoreHive(file, loaded);
   FileDescriptor fd(OpenRetrying(file.c_str(), O_WRONLY));
   if (fd.get() < 0) return HiveError(ErrorFromErrno(errno), ERROR_CANTWRITE);
   const off_t at = static_cast<off_t>(loaded.layout.whole);
-  struct stat info {};
-  // A record that does not go on whole (a full disk) is taken back, or the hive would not read.
-  if (!WriteAllAt(fd.get(), record.data(), record.size(), at)) {
+  const std::vector<BYTE> commit = EncodeHiveCommit(loaded.layout.whole + record.size());
+  // What an interrupted append left goes first; a record that does not go on whole (a full disk)
+  // is taken back, and the committed length still names the file as it was.
+  bool written = (loaded.identity.size == at || ftruncate(fd.get(), at) == 0) &&
+                 WriteAllAt(fd.get(), record.data(), record.size(), at) &&
+                 WriteAllAt(fd.get(), commit.data(), commit.size(), static_cast<off_t>(kHiveCommitAt));
+  if (!written) {
     const int cause = errno;
     [[maybe_unused]] int taken_back = ftruncate(fd.get(), at);
     return HiveError(ErrorFromErrno(cause), ERROR_CANTWRITE);
   }
   StampAfter(fd.get(), loaded.identity);
+  struct stat info {};
   if (fstat(fd.get(), &info) != 0) return ERROR_CANTWRITE;
   loaded.identity = FileIdentity::Of(info);
   loaded.layout.whole += record.size();
@@ -188,15 +201,15 @@ LONG ReadHive(const std::filesystem::path& file, const std::function<LONG(const 
   // The file as this process last saw it: one stat, no lock, no read.
   if (auto identity = IdentifyFile(file)) {
     if (identity->absent) return work(Hive{});
-    if (auto kept = cache.Find(file, *identity)) return work(*kept->hive);
+    if (auto kept = cache.Find(file, *identity)) return work(*kept);
   }
   HostFileLock lock(file.string() + ".lock", false);
   if (lock.error()) return HiveError(lock.error(), ERROR_CANTOPEN);
   LONG error;
   LoadedHive loaded;
   if ((error = LoadHive(file, loaded)) != ERROR_SUCCESS) return error;
-  std::shared_ptr<const Hive> hive = loaded.hive;
-  if (!loaded.identity.absent) cache.Keep(file, std::move(loaded));
+  if (loaded.identity.absent) return work(*loaded.hive);
+  std::shared_ptr<const Hive> hive = cache.Keep(file, std::move(loaded));
   return work(*hive);
 }
 
@@ -204,15 +217,15 @@ LONG UpdateHive(const std::filesystem::path& file, const std::function<LONG(Hive
   if (file.empty()) return ERROR_CANTOPEN;  // the process has no machine
   HostFileLock lock(file.string() + ".lock", true);
   if (lock.error()) return HiveError(lock.error(), ERROR_CANTOPEN);
+  RemoveLockedTemporaryFile(file);
   LONG error = ERROR_SUCCESS;
   auto& cache = TheHiveCache();
   // The kept hive when the file is as it was; changed in place when no reader holds it.
-  std::optional<LoadedHive> kept = cache.Take(file);
-  LoadedHive loaded;
   auto identity = IdentifyFile(file);
-  if (kept && identity && kept->identity == *identity) {
+  std::optional<LoadedHive> kept = identity ? cache.Take(file, *identity) : std::nullopt;
+  LoadedHive loaded;
+  if (kept) {
     loaded = std::move(*kept);
-    if (loaded.hive.use_count() > 1) loaded.hive = std::make_shared<Hive>(*loaded.hive);
   } else if ((error = LoadHive(file, loaded)) != ERROR_SUCCESS) {
     return error;
   }

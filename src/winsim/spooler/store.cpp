@@ -5,12 +5,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 
 #include "internal/host_files.h"
+#include "internal/kept_state.h"
 #include "internal/store_file.h"
 #include "internal/unicode.h"
 #include "winsim/errors.h"
@@ -21,10 +24,18 @@ namespace {
 
 using internal::EqualNoCase;
 
-constexpr std::string_view kMagic = "zemaspool 2";
-// The last line: "E", then the checksum of every byte before it. A store cut anywhere, or changed
-// on the way, is refused whole rather than read as fewer printers.
+constexpr std::string_view kMagic = "zemaspool 3";
+// A store of the form before, without a committed length: every byte of it is committed.
+constexpr std::string_view kUncommittedMagic = "zemaspool 2";
+// The last line of the whole state: "E", then the checksum of every byte before it. A store cut
+// anywhere, or changed on the way, is refused whole rather than read as fewer printers.
 constexpr std::string_view kEndTag = "E\t";
+// The line after it: "C", the length of the store that is committed (16 hex digits) and the
+// checksum of those digits. A writer appends a record and then writes this line again in place;
+// what lies past the committed length is an append a killed writer did not finish, which no reader
+// takes and the next writer cuts off.
+constexpr std::string_view kCommitTag = "C\t";
+constexpr size_t kCommitLineSize = kCommitTag.size() + 16 + 1 + 16 + 1;
 
 std::string Checksum(std::string_view bytes) {
   ULONGLONG hash = 14695981039346656037ULL;  // FNV-1a: stable across processes and builds
@@ -36,6 +47,25 @@ std::string Checksum(std::string_view bytes) {
 
 // The end line that vouches for `text`.
 std::string EndLine(std::string_view text) { return std::string(kEndTag) + Checksum(text) + "\n"; }
+
+std::string CommitLine(size_t committed) {
+  char digits[17];
+  std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(committed));
+  return std::string(kCommitTag) + digits + "\t" + Checksum(digits) + "\n";
+}
+
+// The committed length a commit line names, or none for a line that is not one.
+std::optional<size_t> ReadCommitLine(std::string_view line) {
+  if (line.size() != kCommitLineSize || !line.starts_with(kCommitTag)) return std::nullopt;
+  unsigned long long committed = 0;
+  for (char c : line.substr(kCommitTag.size(), 16)) {
+    const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (digit < 0) return std::nullopt;
+    committed = committed << 4 | static_cast<unsigned>(digit);
+  }
+  if (committed > SIZE_MAX || CommitLine(static_cast<size_t>(committed)) != line) return std::nullopt;
+  return static_cast<size_t>(committed);
+}
 
 bool ParseWhole(std::string_view text, State& state);
 
@@ -209,12 +239,12 @@ class KeptStore {
   // The state kept for `files` when the store file is still as it was kept.
   StateSnapshot Find(const StoreFiles& files, const internal::FileIdentity& identity) {
     std::lock_guard guard(lock_);
-    return Holds(files, identity) ? state_ : nullptr;
+    return Holds(files, identity) ? state_.Share() : nullptr;
   }
   // For a writer, which changes what it takes: nothing stays kept meanwhile. The state is the
   // kept one itself unless a reader still holds it.
-  std::shared_ptr<State> Take(const StoreFiles& files, const internal::FileIdentity& identity, StoreLayout& layout) {
-    std::shared_ptr<State> state;
+  std::unique_ptr<State> Take(const StoreFiles& files, const internal::FileIdentity& identity, StoreLayout& layout) {
+    internal::KeptState<State> state;
     {
       std::lock_guard guard(lock_);
       if (!Holds(files, identity)) return nullptr;
@@ -222,17 +252,18 @@ class KeptStore {
       layout = std::move(layout_);
       kept_files_ = nullptr;
     }
-    // Nobody can take a new share of it now: the only other holders are readers finishing a call.
-    if (state.use_count() > 1) state = std::make_shared<State>(*state);
-    return state;
+    return state.Take();
   }
-  void Keep(std::shared_ptr<const StoreFiles> files, const internal::FileIdentity& identity,
-            std::shared_ptr<State> state, StoreLayout layout) {
+  // Keeps the state and hands a share of it back.
+  StateSnapshot Keep(std::shared_ptr<const StoreFiles> files, const internal::FileIdentity& identity,
+                     std::unique_ptr<State> state, StoreLayout layout) {
+    internal::KeptState<State> replaced;
     std::lock_guard guard(lock_);
     kept_files_ = identity.absent ? nullptr : std::move(files);
     identity_ = identity;
-    state_ = std::move(state);
+    replaced = std::exchange(state_, internal::KeptState<State>(std::move(state)));
     layout_ = std::move(layout);
+    return state_.Share();
   }
 
  private:
@@ -245,7 +276,7 @@ class KeptStore {
   std::shared_ptr<const StoreFiles> files_;
   std::shared_ptr<const StoreFiles> kept_files_;  // null: nothing kept
   internal::FileIdentity identity_;
-  std::shared_ptr<State> state_;
+  internal::KeptState<State> state_;
   StoreLayout layout_;
 };
 
@@ -267,22 +298,27 @@ DWORD ReadUnlocked(const StoreFiles& files, State& state, StoreLayout& layout) {
   return ParseState(text, state, &layout) ? ERROR_SUCCESS : ERROR_INVALID_DATA;
 }
 
-// Appends a record with its end line to the store of `layout` and `identity`; false when it did
-// not go on whole, with the file as it was.
+// Appends a record with its end line to the store of `layout` and `identity`, and then the
+// committed length that takes it in; false when it did not go on whole, with the committed store
+// as it was. An append a killed writer left is cut off first.
 bool AppendRecord(const std::string& file, const std::string& record, StoreLayout& layout,
                   internal::FileIdentity& identity) {
   const std::string end = EndLine(layout.last_end + record);
   const std::string bytes = record + end;
+  const std::string commit = CommitLine(layout.size + bytes.size());
   int fd = open(file.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) return false;
   const off_t at = static_cast<off_t>(layout.size);
   struct stat info {};
-  bool written = internal::WriteAllAt(fd, bytes.data(), bytes.size(), at);
+  const bool committed = (identity.size == at || ftruncate(fd, at) == 0) &&
+                         internal::WriteAllAt(fd, bytes.data(), bytes.size(), at) &&
+                         internal::WriteAllAt(fd, commit.data(), commit.size(), static_cast<off_t>(layout.commit_line));
+  bool written = committed;
   if (written) {
     internal::StampAfter(fd, identity);
     written = fstat(fd, &info) == 0;
   }
-  if (!written) [[maybe_unused]] int taken_back = ftruncate(fd, at);
+  if (!committed) [[maybe_unused]] int taken_back = ftruncate(fd, at);
   close(fd);
   if (!written) return false;
   identity = internal::FileIdentity::Of(info);
@@ -291,9 +327,16 @@ bool AppendRecord(const std::string& file, const std::string& record, StoreLayou
   return true;
 }
 
+// The state written whole with its end line and commit line, and where its parts end.
+std::string SerializeWhole(const State& state, StoreLayout* layout);
+
 }  // namespace
 
-std::string SerializeState(const State& state) {
+std::string SerializeState(const State& state) { return SerializeWhole(state, nullptr); }
+
+namespace {
+
+std::string SerializeWhole(const State& state, StoreLayout* layout) {
   std::ostringstream out;
   out << kMagic << "\nN\t" << state.next_printer_id << '\t' << state.next_job_id << '\n';
   for (const auto& p : state.printers) {
@@ -324,8 +367,15 @@ std::string SerializeState(const State& state) {
         << Escape(j.output_file) << '\t' << Escape(j.driver) << '\t' << j.status << '\t' << j.size << '\t'
         << j.pages << '\t' << j.submitted << '\t' << Hex(j.devmode) << '\n';
   std::string text = out.str();
-  return text + EndLine(text);
+  const std::string end = EndLine(text);
+  const size_t commit_line = text.size() + end.size();
+  text += end;
+  text += CommitLine(commit_line + kCommitLineSize);
+  if (layout != nullptr) *layout = StoreLayout{text.size(), text.size(), end, commit_line};
+  return text;
 }
+
+}  // namespace
 
 void SetDataValue(PrinterRecord& printer, std::u16string_view key_name, std::u16string_view name, DWORD type,
                   std::vector<BYTE> data) {
@@ -376,19 +426,30 @@ bool ParseState(std::string_view text, State& state, StoreLayout* layout) {
   if (closing != EndLine(text.substr(0, end_line))) return false;
   if (!ParseWhole(text.substr(0, end_line), state)) return false;
   size_t pos = base_end + 1;
-  while (pos < text.size()) {
-    const size_t record_end = text.find('\n', pos);
-    const size_t next_end = record_end == std::string_view::npos ? record_end : text.find('\n', record_end + 1);
+  // Only the committed part of the store is read; a store of the form before is committed whole.
+  size_t commit_line = 0;
+  std::string_view log = text;
+  if (!text.starts_with(kUncommittedMagic)) {
+    const auto committed = ReadCommitLine(text.substr(pos, kCommitLineSize));
+    if (!committed || *committed < pos + kCommitLineSize || *committed > text.size()) return false;
+    commit_line = pos;
+    pos += kCommitLineSize;
+    log = text.substr(0, *committed);
+  }
+  const size_t whole = pos;
+  while (pos < log.size()) {
+    const size_t record_end = log.find('\n', pos);
+    const size_t next_end = record_end == std::string_view::npos ? record_end : log.find('\n', record_end + 1);
     if (next_end == std::string_view::npos) return false;
-    std::string_view record = text.substr(pos, record_end + 1 - pos);
+    std::string_view record = log.substr(pos, record_end + 1 - pos);
     std::string chained(closing);
     chained += record;
-    std::string_view next = text.substr(record_end + 1, next_end - record_end);
+    std::string_view next = log.substr(record_end + 1, next_end - record_end);
     if (next != EndLine(chained) || !ApplyRecord(record.substr(0, record.size() - 1), state)) return false;
     closing = next;
     pos = next_end + 1;
   }
-  if (layout != nullptr) *layout = StoreLayout{base_end + 1, text.size(), std::string(closing)};
+  if (layout != nullptr) *layout = StoreLayout{whole, log.size(), std::string(closing), commit_line};
   state.IndexPrinters();
   return true;
 }
@@ -405,7 +466,7 @@ bool ParseWhole(std::string_view text, State& state) {
     std::string_view line = text.substr(pos, end - pos);
     pos = end + 1;
     if (first) {
-      if (line != kMagic) return false;
+      if (line != kMagic && line != kUncommittedMagic) return false;
       first = false;
       continue;
     }
@@ -474,11 +535,10 @@ DWORD ReadState(StateSnapshot& state) {
   if (DWORD error = lock.error()) return error;
   // Under the lock no writer of this machine changes the file between the stat and the read.
   auto identity = internal::IdentifyFile(files->store);
-  auto loaded = std::make_shared<State>();
+  auto loaded = std::make_unique<State>();
   StoreLayout layout;
   if (DWORD error = ReadUnlocked(*files, *loaded, layout)) return error;
-  if (identity) Kept().Keep(files, *identity, loaded, std::move(layout));
-  state = std::move(loaded);
+  state = identity ? Kept().Keep(files, *identity, std::move(loaded), std::move(layout)) : StateSnapshot(std::move(loaded));
   return ERROR_SUCCESS;
 }
 
@@ -489,24 +549,26 @@ DWORD UpdateStateWith(DWORD (*change)(State&, void*), void* context, const std::
   std::filesystem::create_directories(files->jobs, ec);
   internal::HostFileLock lock(files->lock, true);
   if (DWORD error = lock.error()) return error;
+  internal::RemoveLockedTemporaryFile(files->store);
   auto identity = internal::IdentifyFile(files->store);
   StoreLayout layout;
-  std::shared_ptr<State> state = identity ? Kept().Take(*files, *identity, layout) : nullptr;
+  std::unique_ptr<State> state = identity ? Kept().Take(*files, *identity, layout) : nullptr;
   if (!state) {
-    state = std::make_shared<State>();
+    state = std::make_unique<State>();
     if (DWORD error = ReadUnlocked(*files, *state, layout)) return error;
   }
   if (DWORD error = change(*state, context)) return error;
   internal::FileIdentity written = identity.value_or(internal::FileIdentity{});
-  // A record changes no id or name; the store as the file holds it takes it when the records stay small.
-  const bool appends = record != nullptr && !record->empty() && identity && !identity->absent && layout.whole > 0 &&
+  // A record changes no id or name; the store as the file holds it takes it when the records stay
+  // small and the store has a committed length to take it in.
+  const bool appends = record != nullptr && !record->empty() && identity && !identity->absent &&
+                       layout.commit_line > 0 &&
                        layout.size - layout.whole + record->size() <= std::max(layout.whole, kMinRecords);
   if (!appends || !AppendRecord(files->store.native(), *record, layout, written)) {
     // A change that would leave two records with one id is a fault of the change, not data.
     if (!IdsConsistent(*state)) return ERROR_INVALID_DATA;
-    std::string whole = SerializeState(*state);
-    if (DWORD error = internal::ReplaceHostFile(files->store, whole, &written)) return error;
-    layout = StoreLayout{whole.size(), whole.size(), whole.substr(whole.rfind('\n', whole.size() - 2) + 1)};
+    std::string whole = SerializeWhole(*state, &layout);
+    if (DWORD error = internal::ReplaceHostFile(files->store, whole, {&written, true})) return error;
     state->IndexPrinters();
   }
   Kept().Keep(files, written, std::move(state), std::move(layout));

@@ -1,10 +1,13 @@
 // The spooler's persistent state: every printer, driver, user form and job of the machine, kept in
 // <root>/spooler/spooler.db under a file lock, so that every process of the machine sees one
 // spooler. The file holds the state written whole, closed by an end line with the checksum of
-// everything before it, then any number of records of single changes (a printer-data value set),
-// each closed by an end line whose checksum covers the end line before and the record: a store
-// cut or changed anywhere but at a record's end is refused whole. A change is written as a record
-// while the records stay small beside the whole state, else the state is written whole again.
+// everything before it and a commit line with the length of the store that is committed, then any
+// number of records of single changes (a printer-data value set), each closed by an end line whose
+// checksum covers the end line before and the record. A record is committed once the commit line
+// takes it in: bytes past the committed length are an append a killed writer did not finish, and
+// are dropped; a store shorter than its committed length, or changed anywhere within it, is
+// refused whole. A change is written as a record while the records stay small beside the whole
+// state, else the state is written whole again.
 #pragma once
 
 #include <memory>
@@ -121,9 +124,10 @@ using StateSnapshot = std::shared_ptr<const State>;
 
 // Where the parts of a store file end: the state written whole, then records of single changes.
 struct StoreLayout {
-  size_t whole = 0;       // bytes of the whole state with its end line
-  size_t size = 0;        // bytes of the file
+  size_t whole = 0;       // bytes of the whole state with its end line and commit line
+  size_t size = 0;        // bytes of the store that are committed
   std::string last_end;   // the last end line, which the next record's end line vouches for
+  size_t commit_line = 0; // where the commit line stands; 0 in a store of the form without one
 };
 
 // A printer-data value set on a printer, as SetPrinterDataEx sets it: the value of that name

@@ -210,6 +210,17 @@ TEST_F(FoldersTest, ACopyReplacesItsTargetOnlyWhenItSucceeded) {
   EXPECT_FALSE(PathCopyFile(u"C:\\source.ini", u"C:\\target.ini", TRUE));
 }
 
+// A copy killed on the way leaves its temporary file, read-only when the source was: the next
+// copy to the same target goes through and leaves none.
+TEST_F(FoldersTest, ACopyRemovesTheTemporaryFileAKilledCopyLeft) {
+  std::ofstream(machine_.root() / "drive/c/source.ini") << "new";
+  std::ofstream(machine_.root() / "drive/c/target.ini.~zc") << "half";
+  SetFileAttributesW(u"C:\\target.ini.~zc", FILE_ATTRIBUTE_READONLY);
+  EXPECT_TRUE(PathCopyFile(u"C:\\source.ini", u"C:\\target.ini", FALSE));
+  EXPECT_EQ(HostText(u"C:\\target.ini"), "new");
+  EXPECT_FALSE(std::filesystem::exists(machine_.root() / "drive/c/target.ini.~zc"));
+}
+
 TEST_F(FoldersTest, CopyRulesCompareLastWriteTimes) {
   const std::u16string source = std::u16string(testing::kDriverFolder) + u"zema.dat";
   const std::u16string target = SystemDir() + u"\\zema.dat";

@@ -134,6 +134,21 @@ TEST(ProfileWriteFile, DeletedSectionLeavesItsComments) {
   EXPECT_EQ(ReadHostFile(IniHostPath(machine)), "; about A\r\n[B]\r\nk=2\r\n");
 }
 
+// A writer killed while it replaced the file leaves its temporary file beside it: the next
+// writer removes it, whether it changes the file or finds nothing to change, and the file holds
+// what was written before and after.
+TEST(ProfileWriteFile, TheNextWriterRemovesAKilledWritersTemporaryFile) {
+  TestMachine machine;
+  ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"k", u"old", kIniPath));
+  const auto temporary = IniHostPath(machine).parent_path() / ".test.ini.new";
+  for (const char16_t* value : {u"new", u"new"}) {
+    WriteHostFile(temporary, "[S]\r\nk=ha");
+    EXPECT_TRUE(WritePrivateProfileStringW(u"S", u"k", value, kIniPath));
+    EXPECT_FALSE(std::filesystem::exists(temporary));
+  }
+  EXPECT_EQ(ReadHostFile(IniHostPath(machine)), "[S]\r\nk=new\r\n");
+}
+
 struct FailureCase {
   const char* name;
   const char16_t* file;

@@ -3,10 +3,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
 
+#include "internal/host_files.h"
 #include "registry/hive.h"
 #include "registry_fixture.h"
 
@@ -61,9 +64,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Damage{"Empty", [](auto& b) { b.clear(); }},
                       Damage{"HeaderOnly", [](auto& b) { b.resize(32); }},
                       Damage{"Truncated", [](auto& b) { b.pop_back(); }},
-                      Damage{"TrailingByte", [](auto& b) { b.push_back(0); }},
+                      Damage{"CommittedPastTheEnd",
+                             [](auto& b) {
+                               const auto commit = winsim::internal::EncodeHiveCommit(b.size() + 1);
+                               std::copy(commit.begin(), commit.end(), b.begin() + winsim::internal::kHiveCommitAt);
+                             }},
+                      Damage{"CommittedLengthChanged", [](auto& b) { b[winsim::internal::kHiveCommitAt] ^= 1; }},
                       Damage{"WrongMagic", [](auto& b) { b[0] ^= 1; }},
-                      Damage{"NewerVersion", [](auto& b) { b[8] = 2; }},
+                      Damage{"NewerVersion", [](auto& b) { b[8] = 3; }},
                       Damage{"FlippedPayloadByte", [](auto& b) { b[b.size() - 3] ^= 0x20; }},
                       Damage{"Text", [](auto& b) { b.assign({'[', 'H', 'K', 'C', 'U', ']', '\n'}); }}),
     [](const auto& info) { return std::string(info.param.label); });
@@ -153,6 +161,8 @@ TEST_P(HiveRecords, ReadBackAsTheHiveTheChangeLeft) {
   touch.Put({});
   record = winsim::internal::EncodeHiveRecord(hive, touch);
   file.insert(file.end(), record.begin(), record.end());
+  const auto commit = winsim::internal::EncodeHiveCommit(file.size());
+  std::copy(commit.begin(), commit.end(), file.begin() + winsim::internal::kHiveCommitAt);
 
   Hive back;
   ASSERT_TRUE(winsim::internal::DecodeHive(file.data(), file.size(), back));
@@ -203,6 +213,77 @@ INSTANTIATE_TEST_SUITE_P(
                      c.Put({});
                    }}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// A change killed on its way to the file leaves its record cut anywhere, or whole without the
+// committed length that takes it in: the hive reads as it was before the change, and the next
+// change cuts the bytes off and goes through.
+class InterruptedChange : public RegistryTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(InterruptedChange, CostsOnlyThatChange) {
+  ASSERT_EQ(SetDword(work_.get(), u"Kept", 1), ERROR_SUCCESS);
+  const auto file = winsim::internal::UserHivePath();
+  const auto before = ReadFile(file);
+  ASSERT_EQ(Set(work_.get(), u"Lost", REG_BINARY, std::vector<BYTE>(9000, 7)), ERROR_SUCCESS);
+  auto interrupted = ReadFile(file);
+  ASSERT_GT(interrupted.size(), before.size() + GetParam());
+  // The committed length as it was, and the record cut `GetParam()` bytes short.
+  std::copy(before.begin() + winsim::internal::kHiveCommitAt, before.begin() + winsim::internal::kHiveCommitAt + 16,
+            interrupted.begin() + winsim::internal::kHiveCommitAt);
+  interrupted.resize(interrupted.size() - GetParam());
+  WriteFile(file, interrupted);
+
+  EXPECT_EQ(registry_test::ReadValue(work_.get(), u"Kept"), registry_test::Bytes("\x01\0\0\0", 4));
+  LONG error = 0;
+  registry_test::ReadValue(work_.get(), u"Lost", nullptr, &error);
+  EXPECT_EQ(error, ERROR_FILE_NOT_FOUND);
+  ASSERT_EQ(SetDword(work_.get(), u"Later", 2), ERROR_SUCCESS);
+  const auto after = ReadFile(file);
+  winsim::internal::HiveLayout layout;
+  Hive back;
+  ASSERT_TRUE(winsim::internal::DecodeHive(after.data(), after.size(), back, &layout));
+  EXPECT_EQ(layout.whole, after.size());
+  EXPECT_EQ(registry_test::ReadValue(work_.get(), u"Kept"), registry_test::Bytes("\x01\0\0\0", 4));
+  EXPECT_EQ(registry_test::ReadValue(work_.get(), u"Later"), registry_test::Bytes("\x02\0\0\0", 4));
+  registry_test::ReadValue(work_.get(), u"Lost", nullptr, &error);
+  EXPECT_EQ(error, ERROR_FILE_NOT_FOUND);
+}
+
+// Bytes cut off the end of the record: none (only the committed length missing), one, a page,
+// all but its first few.
+INSTANTIATE_TEST_SUITE_P(Cuts, InterruptedChange, ::testing::Values(0u, 1u, 4096u, 9000u));
+
+// A hive of the first form (a 32-byte header, every byte committed) still reads, and the next
+// change writes it whole in the form with a committed length.
+TEST_F(RegistryTest, AHiveWithoutACommittedLengthReadsAndIsWrittenAnew) {
+  ASSERT_EQ(SetDword(work_.get(), u"Kept", 1), ERROR_SUCCESS);
+  const auto file = winsim::internal::UserHivePath();
+  auto bytes = ReadFile(file);
+  Hive hive;
+  ASSERT_TRUE(winsim::internal::DecodeHive(bytes.data(), bytes.size(), hive));
+  bytes = winsim::internal::EncodeHive(hive);
+  bytes.erase(bytes.begin() + winsim::internal::kHiveCommitAt, bytes.begin() + winsim::internal::kHiveCommitAt + 16);
+  bytes[8] = 1;
+  WriteFile(file, bytes);
+  EXPECT_EQ(registry_test::ReadValue(work_.get(), u"Kept"), registry_test::Bytes("\x01\0\0\0", 4));
+  ASSERT_EQ(SetDword(work_.get(), u"Later", 2), ERROR_SUCCESS);
+  const auto after = ReadFile(file);
+  EXPECT_EQ(after[8], 2);
+  ASSERT_TRUE(winsim::internal::DecodeHive(after.data(), after.size(), hive));
+  EXPECT_EQ(registry_test::ReadValue(work_.get(), u"Kept"), registry_test::Bytes("\x01\0\0\0", 4));
+}
+
+// A writer killed while it wrote the hive whole leaves its temporary file: the next writer
+// removes it, whether it writes the hive whole or appends to it.
+TEST_F(RegistryTest, TheNextWriterRemovesAKilledWritersTemporaryFile) {
+  const auto file = winsim::internal::UserHivePath();
+  const auto temporary = winsim::internal::LockedTemporaryFile(file);
+  for (const char* left : {"half a hive", ""}) {
+    WriteFile(temporary, std::vector<BYTE>(left, left + std::strlen(left)));
+    ASSERT_EQ(SetDword(work_.get(), u"Value", 1), ERROR_SUCCESS);
+    EXPECT_FALSE(std::filesystem::exists(temporary)) << left;
+  }
+  EXPECT_EQ(registry_test::ReadValue(work_.get(), u"Value"), registry_test::Bytes("\x01\0\0\0", 4));
+}
 
 // Many small changes keep the file near the hive's size: the records are folded into a new key
 // tree once they outgrow it, and every value survives that.

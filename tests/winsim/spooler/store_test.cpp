@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -15,6 +17,18 @@
 namespace {
 
 using winsim_tests::Spooler;
+
+// "C", a tab, 16 hex digits of the committed length, a tab, 16 hex digits of their checksum.
+constexpr size_t kCommitLineSize = 36;
+
+// The store's checksum (FNV-1a, 64 bits, in hex), to make a store of the form before by hand.
+std::string Checksum(std::string_view bytes) {
+  unsigned long long hash = 14695981039346656037ULL;
+  for (char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", hash);
+  return text;
+}
 
 class SpoolerStore : public Spooler {
  public:
@@ -99,6 +113,12 @@ TEST_F(SpoolerStore, ADamagedStoreIsRefusedAndKept) {
          bytes[bytes.find("second floor")] = 'S';
          return bytes;
        }},
+      {"the committed length changed",
+       [](const SpoolerStore& t) {
+         std::string bytes = t.Bytes();
+         bytes[bytes.find("\nC\t") + 18] ^= 1;
+         return bytes;
+       }},
       {"two printers with one id",
        [](const SpoolerStore& t) {
          return t.Edited([](winsim::spooler::State& s) {
@@ -169,7 +189,10 @@ TEST_F(SpoolerStore, ValuesSetAreAppendedAsRecordsThatAreVouchedFor) {
   ASSERT_EQ(SetPrinterDataExW(h, u"printerdriverdata", u"PROBE", REG_DWORD, (LPBYTE)&second, sizeof second), 0u);
   ClosePrinter(h);
   const std::string logged = Bytes();
-  ASSERT_EQ(logged.substr(0, whole.size()), whole);
+  // The whole state stays as it was up to its commit line, which now takes the records in.
+  const size_t commit_line = whole.find("\nC\t") + 1;
+  ASSERT_EQ(commit_line + kCommitLineSize, whole.size());
+  ASSERT_EQ(logged.substr(0, commit_line), whole.substr(0, commit_line));
   EXPECT_EQ(std::count(logged.begin() + whole.size(), logged.end(), '\n'), 4);  // two records, two end lines
   winsim::spooler::State state;
   ASSERT_TRUE(winsim::spooler::ParseState(logged, state));
@@ -201,6 +224,105 @@ TEST_F(SpoolerStore, ValuesSetAreAppendedAsRecordsThatAreVouchedFor) {
        }},
   };
   ExpectEachRefused(*this, damages);
+}
+
+DWORD SetValue(HANDLE printer, LPCWSTR name, const std::vector<BYTE>& data) {
+  return SetPrinterDataExW(printer, u"PrinterDriverData", name, REG_BINARY, const_cast<BYTE*>(data.data()),
+                           static_cast<DWORD>(data.size()));
+}
+
+std::vector<BYTE> GetValue(HANDLE printer, LPCWSTR name, DWORD* error) {
+  std::vector<BYTE> data(8192);
+  DWORD type = 0, needed = 0;
+  *error = GetPrinterDataExW(printer, u"PrinterDriverData", name, &type, data.data(), static_cast<DWORD>(data.size()),
+                             &needed);
+  data.resize(*error ? 0 : needed);
+  return data;
+}
+
+// A record killed on its way to the store is cut anywhere, or whole without the commit line that
+// takes it in: the store reads as it was before that change, and the next change cuts the bytes
+// off and goes through.
+class InterruptedRecord : public SpoolerStore, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(InterruptedRecord, CostsOnlyThatChange) {
+  HANDLE h = Open(u"Office", PRINTER_ALL_ACCESS);
+  ASSERT_NE(h, nullptr);
+  const std::vector<BYTE> kept(16, 1), lost(3000, 2), later(16, 3);
+  ASSERT_EQ(SetValue(h, u"Kept", kept), 0u);
+  const std::string before = Bytes();
+  ASSERT_EQ(SetValue(h, u"Lost", lost), 0u);
+  std::string interrupted = Bytes();
+  ASSERT_GT(interrupted.size(), before.size() + GetParam());
+  const size_t commit_line = before.find("\nC\t") + 1;
+  interrupted.replace(commit_line, kCommitLineSize, before.substr(commit_line, kCommitLineSize));
+  interrupted.resize(interrupted.size() - GetParam());
+  Write(interrupted);
+
+  DWORD error = 0;
+  EXPECT_EQ(GetValue(h, u"Kept", &error), kept);
+  GetValue(h, u"Lost", &error);
+  EXPECT_EQ(error, static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  ASSERT_EQ(SetValue(h, u"Later", later), 0u);
+  winsim::spooler::State state;
+  winsim::spooler::StoreLayout layout;
+  ASSERT_TRUE(winsim::spooler::ParseState(Bytes(), state, &layout));
+  EXPECT_EQ(layout.size, Bytes().size());
+  EXPECT_EQ(GetValue(h, u"Kept", &error), kept);
+  EXPECT_EQ(GetValue(h, u"Later", &error), later);
+  GetValue(h, u"Lost", &error);
+  EXPECT_EQ(error, static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  ClosePrinter(h);
+}
+
+// Bytes cut off the end of the record and its end line: none (only the commit line missing), one,
+// the end line, all but the record's first few.
+INSTANTIATE_TEST_SUITE_P(Cuts, InterruptedRecord, ::testing::Values(0u, 1u, 18u, 6000u));
+
+// A store of the form before (no commit line, every byte committed) still reads, and the next
+// change writes it whole in the form with one.
+TEST_F(SpoolerStore, AStoreWithoutACommitLineReadsAndIsWrittenAnew) {
+  std::string old = Bytes();
+  const size_t end_line = old.find("\nE\t") + 1;
+  old = old.substr(0, end_line);
+  ASSERT_EQ(old.compare(0, 12, "zemaspool 3\n"), 0);
+  old[10] = '2';
+  old += "E\t" + Checksum(old) + "\n";
+  Write(old);
+  DWORD needed = 0, count = 0;
+  EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &count);
+  std::vector<BYTE> block(needed);
+  ASSERT_TRUE(EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, block.data(), needed, &needed, &count));
+  EXPECT_EQ(count, 1u);
+  HANDLE h = Open(u"Office", PRINTER_ALL_ACCESS);
+  ASSERT_NE(h, nullptr);
+  ASSERT_EQ(SetValue(h, u"Later", std::vector<BYTE>(4, 3)), 0u);
+  ClosePrinter(h);
+  EXPECT_EQ(Bytes().compare(0, 12, "zemaspool 3\n"), 0);
+  winsim::spooler::State state;
+  ASSERT_TRUE(winsim::spooler::ParseState(Bytes(), state));
+}
+
+// A writer killed while it wrote the store whole leaves its temporary file: the next writer
+// removes it, whether it writes the store whole or appends to it.
+TEST_F(SpoolerStore, TheNextWriterRemovesAKilledWritersTemporaryFile) {
+  HANDLE h = Open(u"Office", PRINTER_ALL_ACCESS);
+  ASSERT_NE(h, nullptr);
+  FORM_INFO_1W form{};
+  form.pName = const_cast<LPWSTR>(u"Left Behind");
+  form.Size = {100000, 100000};
+  form.ImageableArea = {0, 0, 100000, 100000};
+  const std::function<bool()> writers[] = {
+      [&] { return AddFormW(h, 1, reinterpret_cast<LPBYTE>(&form)) != FALSE; },
+      [&] { return SetValue(h, u"Appended", std::vector<BYTE>(4, 1)) == 0; },
+  };
+  for (const auto& write : writers) {
+    std::ofstream(machine_.root() / "spooler/.spooler.db.new") << "half a store";
+    ASSERT_TRUE(StrayFiles());
+    EXPECT_TRUE(write());
+    EXPECT_FALSE(StrayFiles());
+  }
+  ClosePrinter(h);
 }
 
 TEST_F(SpoolerStore, ASoundStoreReadsBackWhole) {

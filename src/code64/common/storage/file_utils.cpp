@@ -93,7 +93,8 @@ int PathDeleteMatching(const char16_t* pattern) {
 }
 
 // The copy lands in a temporary file beside the target first; the target is replaced only when
-// the whole copy succeeded, so a failed copy never leaves a half-written or missing target.
+// the whole copy succeeded, so a failed copy never leaves a half-written or missing target. A
+// temporary file that a copy killed on the way left (read-only when its source was) goes first.
 bool PathCopyFile(const char16_t* source, const char16_t* target, BOOL fail_if_exists) {
   if (!source || !target) return false;
   if (fail_if_exists && PathFileExists(target)) {
@@ -102,6 +103,7 @@ bool PathCopyFile(const char16_t* source, const char16_t* target, BOOL fail_if_e
   }
   char16_t temporary[MAX_PATH] = {};
   if (!PathCopyFits(temporary, MAX_PATH, target) || !PathAppendAll(temporary, MAX_PATH, {kCopySuffix})) return false;
+  if (SetFileAttributesW(temporary, FILE_ATTRIBUTE_NORMAL)) DeleteFileW(temporary);
   bool ok = CopyFileW(source, temporary, FALSE) && SetFileAttributesW(temporary, FILE_ATTRIBUTE_NORMAL) &&
             SetFileAttributesW(temporary, FILE_ATTRIBUTE_ARCHIVE);
   if (ok) {
