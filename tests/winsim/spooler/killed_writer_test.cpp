@@ -21,13 +21,15 @@ std::u16string NameOf(int round, int number) {
   return std::u16string(name.begin(), name.end());
 }
 
-// Most changes set one printer-data value and go on the store as a record; every fourth value is
-// large enough that its record takes many pages, which a kill cuts at a page boundary. Every
-// eighth change adds a form, which writes the store whole.
+// Most changes set one printer-data value and go on the store as a record; most values are large
+// enough that their record takes many pages, which a kill cuts at a page boundary (the store holds
+// a large value from the start, so such records are appended rather than the store written
+// whole). Every eighth change adds a form, which writes the store whole.
+constexpr size_t kBallast = 1024 * 1024;
 bool IsForm(int number) { return number % 8 == 7; }
 
 std::vector<BYTE> DataOf(int round, int number) {
-  std::vector<BYTE> data(number % 4 == 3 ? 12 * 1024 : 16);
+  std::vector<BYTE> data(number % 4 == 3 ? 16 : 64 * 1024);
   for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<BYTE>(round * 131 + number * 31 + i);
   return data;
 }
@@ -89,8 +91,10 @@ TEST_F(SpoolerKilledWriter, AWriterKilledWhileItChangesTheStoreCostsAtMostThatCh
   ASSERT_NE(h, nullptr);
   const DWORD sentinel = 0x5E17;
   ASSERT_EQ(SetPrinterDataExW(h, u"PrinterDriverData", u"Sentinel", REG_DWORD, (LPBYTE)&sentinel, 4), 0u);
+  std::vector<BYTE> ballast(kBallast, 1);
+  ASSERT_EQ(SetPrinterDataExW(h, u"PrinterDriverData", u"Ballast", REG_BINARY, ballast.data(), kBallast), 0u);
 
-  zema_test::RunKillLoop("SpoolerKilledWriterChild.Role", kRoleVariable, 12, [&](int round, const auto& committed) {
+  zema_test::RunKillLoop("SpoolerKilledWriterChild.Role", kRoleVariable, 20, [&](int round, const auto& committed) {
     DWORD type = 0, needed = 0, value = 0;
     EXPECT_EQ(GetPrinterDataExW(h, u"PrinterDriverData", u"Sentinel", &type, (LPBYTE)&value, 4, &needed), 0u);
     EXPECT_EQ(value, sentinel);
@@ -103,7 +107,7 @@ TEST_F(SpoolerKilledWriter, AWriterKilledWhileItChangesTheStoreCostsAtMostThatCh
         EXPECT_EQ(reinterpret_cast<const FORM_INFO_1W*>(block.data())->Size.cx, 100000 + number);
         continue;
       }
-      std::vector<BYTE> data(16 * 1024);
+      std::vector<BYTE> data(64 * 1024);
       const DWORD error = GetPrinterDataExW(h, u"PrinterDriverData", name.c_str(), &type, data.data(),
                                             static_cast<DWORD>(data.size()), &needed);
       data.resize(error ? 0 : needed);
