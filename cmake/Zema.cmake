@@ -28,6 +28,38 @@ function(zema_add_test_dir name dir)
   # Where the tests find the built package and the source tree's data.
   target_compile_definitions(${name} PRIVATE ZEMA_BIN_DIR_PATH="${ZEMA_BIN_DIR}" ZEMA_SOURCE_DIR_PATH="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ENVIRONMENT "ZEMA_BIN_DIR=${ZEMA_BIN_DIR}")
+  zema_note_concurrent_tests(${name} ${sources})
+endfunction()
+
+# The tests that run threads or other processes, which the thread-sanitizer build runs: the
+# suites of every test file that starts a thread or a process (itself or through the helpers
+# that do), and the executables that hold them. zema_write_concurrent_tests puts them in
+# <build>/concurrent_tests.txt (a ctest name pattern) and makes the target concurrent_tests.
+set(ZEMA_CONCURRENCY_MARKS "std::thread|std::jthread|std::async|fork\\(|CreateThread|StartChild|RunKillLoop|RunUnprivileged")
+function(zema_note_concurrent_tests target)
+  foreach(source ${ARGN})
+    file(STRINGS ${source} marks REGEX "${ZEMA_CONCURRENCY_MARKS}")
+    if(NOT marks)
+      continue()
+    endif()
+    set_property(GLOBAL APPEND PROPERTY ZEMA_CONCURRENT_TARGETS ${target})
+    file(STRINGS ${source} cases REGEX "^TEST(_F|_P)?\\([A-Za-z0-9_]+,")
+    foreach(line ${cases})
+      string(REGEX REPLACE "^TEST(_F|_P)?\\(([A-Za-z0-9_]+),.*" "\\2" suite "${line}")
+      set_property(GLOBAL APPEND PROPERTY ZEMA_CONCURRENT_SUITES ${suite})
+    endforeach()
+  endforeach()
+endfunction()
+
+function(zema_write_concurrent_tests)
+  get_property(targets GLOBAL PROPERTY ZEMA_CONCURRENT_TARGETS)
+  get_property(suites GLOBAL PROPERTY ZEMA_CONCURRENT_SUITES)
+  list(REMOVE_DUPLICATES targets)
+  list(REMOVE_DUPLICATES suites)
+  # A suite's tests are named "Suite.Case", or "Prefix/Suite.Case/N" when instantiated.
+  list(JOIN suites "|" alternatives)
+  file(WRITE ${CMAKE_BINARY_DIR}/concurrent_tests.txt "(^|/)(${alternatives})\\.\n")
+  add_custom_target(concurrent_tests DEPENDS ${targets})
 endfunction()
 
 # A test folder per room: tests/<prefix>/<room>/ becomes <prefix>_<room>_tests.
