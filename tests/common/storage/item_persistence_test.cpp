@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "context/devmode_sizes.h"
 #include "context/open_memo.h"
 #include "items/item_access.h"
+#include "items/item_ids.h"
 #include "model/model_lookup.h"
 #include "storage/font_tables.h"
 #include "storage/item_persistence.h"
@@ -39,6 +43,12 @@ class ItemPersistenceTest : public StorageTest {
     SetPrinterDataW(printer_, const_cast<LPWSTR>(name), REG_BINARY, const_cast<BYTE*>(bytes.data()),
                     static_cast<DWORD>(bytes.size()));
   }
+  static std::string HostFileText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
   DWORD type_ = 0;
 };
 
@@ -53,6 +63,21 @@ TEST_F(ItemPersistenceTest, AFreshPrinterGetsTheModelsDeviceFontsWrittenAndLoade
   const auto* table = reinterpret_cast<const DeviceFontEntry*>(ItemGetValue(context, 10007, nullptr));
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(std::memcmp(table, model.get(), 68u * model_count), 0);
+}
+
+// The font tables are written while a context opens only when their counts are missing from
+// printer data (a printer that never had them); once stored, an open for the sheets only reads.
+TEST_F(ItemPersistenceTest, AnOpenOnlyReadsFontTablesThatAreStored) {
+  ContextRelease(Open(), kReleaseDestroy);
+  opened_.clear();
+  ASSERT_TRUE(Has(u"DeviceFontNum"));
+  const auto store = machine_.root() / "spooler/spooler.db";
+  const auto before = std::filesystem::last_write_time(store);
+  const std::string bytes = HostFileText(store);
+  DriverContext* context = Open();
+  EXPECT_NE(ItemGetValue(context, item::zdmDeviceFont, nullptr), 0);
+  EXPECT_EQ(std::filesystem::last_write_time(store), before);
+  EXPECT_EQ(HostFileText(store), bytes);
 }
 
 TEST_F(ItemPersistenceTest, DeviceItemsRoundTripThroughPrinterDataInTheirStoredForms) {
