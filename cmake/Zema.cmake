@@ -35,7 +35,10 @@ endfunction()
 # suites of every test file that starts a thread or a process (itself or through the helpers
 # that do), and the executables that hold them. zema_write_concurrent_tests puts them in
 # <build>/concurrent_tests.txt (a ctest name pattern) and makes the target concurrent_tests.
-set(ZEMA_CONCURRENCY_MARKS "std::thread|std::jthread|std::async|fork\\(|CreateThread|StartChild|RunKillLoop|RunUnprivileged")
+# The killed-writer loops (RunKillLoop) are left out: each process of theirs runs one thread,
+# which gives the sanitizer nothing to watch, and under its instrumentation their rounds of
+# megabyte stores take minutes.
+set(ZEMA_CONCURRENCY_MARKS "std::thread|std::jthread|std::async|fork\\(|CreateThread|StartChild|RunUnprivileged")
 function(zema_note_concurrent_tests target)
   foreach(source ${ARGN})
     file(STRINGS ${source} marks REGEX "${ZEMA_CONCURRENCY_MARKS}")

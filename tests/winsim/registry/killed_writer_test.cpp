@@ -69,7 +69,9 @@ void ExpectCommittedWhole(const std::filesystem::path& file) {
   EXPECT_FALSE(std::filesystem::exists(winsim::internal::LockedTemporaryFile(file))) << file;
 }
 
-TEST_F(RegistryTest, AWriterKilledWhileItChangesAHiveCostsAtMostThatChange) {
+class RegistryKilledWriter : public RegistryTest {};
+
+TEST_F(RegistryKilledWriter, AWriterKilledWhileItChangesAHiveCostsAtMostThatChange) {
   Key machine;
   ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Test", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                             machine.out(), nullptr),
