@@ -24,9 +24,39 @@ inline const char16_t* PageControlClass(std::uint16_t type) {
   }
 }
 
-inline HWND BuildPageWindows(DriverContext* context, UiPage* page) {
-  HWND window = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, 500, 900, nullptr, nullptr, nullptr, nullptr);
+// The page window of a page built as a dialog: the page procedure gets its messages and the
+// context sits where a dialog keeps it, so the controls' own messages (typing, pastes, clicks)
+// reach their handlers as on a sheet.
+inline LRESULT CALLBACK PageWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (ui::PageSheetDialogProc(window, message, wparam, lparam) && message != WM_PAINT) return 0;
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+inline const char16_t* PageWindowClass() {
+  static const ATOM atom = [] {
+    WNDCLASSW type{};
+    type.lpfnWndProc = PageWindowProc;
+    type.cbWndExtra = DLGWINDOWEXTRA;
+    type.lpszClassName = u"ZemaTestPage";
+    return RegisterClassW(&type);
+  }();
+  return atom ? u"ZemaTestPage" : u"Static";
+}
+
+// Hands every posted message of the thread to its window (the refreshes the handlers post).
+inline void PumpPageMessages() {
+  MSG message{};
+  for (int i = 0; i < 1000 && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++i) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+inline HWND BuildPageWindows(DriverContext* context, UiPage* page, bool as_dialog = false) {
+  HWND window = CreateWindowExW(0, as_dialog ? PageWindowClass() : u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, 500,
+                                900, nullptr, nullptr, nullptr, nullptr);
   page->window = window;
+  if (as_dialog) SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(context));
   for (int i = 0; i < page->control_count; ++i) {
     UiControl& control = page->controls[i];
     DWORD style = WS_CHILD | WS_VISIBLE;

@@ -6,8 +6,7 @@
 
 #include <set>
 
-#include "../../common/model/image_context_fixture.h"
-#include "../page_windows.h"
+#include "page_fixture.h"
 #include "tables/model_tables.h"
 #include "controls/control_types.h"
 #include "controls/value_change.h"
@@ -39,30 +38,10 @@ TEST(ControlTypeTable, HoldsEachTypeOnceAndNoType103) {
   EXPECT_EQ(ControlFindType(21)->window_procedure, ControlFindType(24)->window_procedure);
 }
 
-// A page of the page table with a window for each control, bound to a context that carries the
-// sample model.
-class PageLayout : public ImageContextTest {
+class PageLayout : public PageTest {
  protected:
-  void SetUp() override {
-    ImageContextTest::SetUp();
-    UseSample("ZEMH3210");
-    winsim::testing::ResetUserScript();
-  }
-  void TearDown() override {
-    DestroyPageWindows(page_);
-    winsim::testing::ResetUserScript();
-    ImageContextTest::TearDown();
-  }
-
-  void Build(int page_id) {
-    page_ = PageFind(context_, page_id);
-    ASSERT_NE(page_, nullptr);
-    BuildPageWindows(context_, page_);
-  }
-  UiControl* Control(int id) { return ControlFindOnPage(page_, id); }
+  void Build(int page_id) { BuildPage(page_id, false); }
   bool Enabled(int id) { return IsWindowEnabled(Control(id)->window) != 0; }
-
-  UiPage* page_ = nullptr;
 };
 
 constexpr int kLayoutPage = 1003, kNupCheck = 3547, kNupKind = 2083;

@@ -1,13 +1,25 @@
-// The common subclass procedure of the page controls. It hands every message to the window's
-// own procedure, then gives the control record the events the framework acts on: the loss of
-// the focus (a numeric edit commits its value) and a click on a picture or label, which changes
-// the control that the picture or label is linked to.
+// The common subclass procedure of the page controls. The feature modules see every message of
+// a control first; then the procedure filters what is typed or pasted into an edit bound to a
+// setting, steps numeric edits with the arrow keys, commits a numeric edit when it loses the
+// focus, gives static texts and pictures the mouse (so that they show hints and take clicks),
+// shows the hand over a picture that a click changes, and turns that click into a value change
+// of the control the picture or label is linked to. Everything else goes to the window's own
+// procedure.
 #include "context/driver_context.h"
 #include "controls/control_kinds.h"
+#include "controls/control_values.h"
+#include "controls/edit_filters.h"
 #include "items/control_lookup.h"
+#include "items/item_access.h"
+#include "items/item_units.h"
+#include "modules/module_registry.h"
 
 namespace zema::ui {
 namespace {
+
+constexpr std::uint16_t kStatic = 1, kPicture = 2, kIcon = 3, kGroup = 4, kCheckList = 49, kTextEdit = 61,
+                        kNumberEdit = 63, kSlider = 84;
+constexpr std::uint32_t kNoArrowSteps = 0x200000;
 
 struct Where {
   DriverContext* context = nullptr;
@@ -22,37 +34,195 @@ Where PageOf(HWND window) {
   return where;
 }
 
-// The control a click on `control` changes: the linked control (by control id, else by model
-// symbol), else the control itself.
-UiControl* ClickTarget(UiPage* page, UiControl* control) {
-  if (!control->linked_control) return control;
-  if (UiControl* byId = ControlFindOnPage(page, static_cast<std::uint16_t>(control->linked_control))) return byId;
-  for (int i = 0; i < page->control_count; ++i)
-    if (page->controls[i].symbol == control->linked_control) return &page->controls[i];
-  return nullptr;
+bool IsHidden(const UiControl* control) { return (control->state & 3) != 0; }
+bool IsDisabled(const UiControl* control) { return ((control->state >> 2) & 3) != 0; }
+bool IsOff(const UiControl* control) { return IsHidden(control) || IsDisabled(control); }
+
+LRESULT Pass(const UiControl* control, HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  const auto saved = reinterpret_cast<WNDPROC>(control->saved_procedure);
+  return saved ? CallWindowProcW(saved, window, message, wparam, lparam)
+               : DefWindowProcW(window, message, wparam, lparam);
 }
 
-bool IsLabelOrPicture(std::uint16_t type) { return type >= 1 && type <= 6 && type != 4; }
+// The box's text without the selection that the next character or paste replaces.
+std::u16string TextBesideSelection(const UiControl* control, HWND window) {
+  std::u16string text = ControlText(window);
+  DWORD start = 0, end = 0;
+  Pass(control, window, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  if (start > end) std::swap(start, end);
+  if (end > text.size()) end = static_cast<DWORD>(text.size());
+  if (start < end) text.erase(start, end - start);
+  return text;
+}
+
+bool TakesChar(DriverContext* context, UiControl* control, HWND window, WPARAM character) {
+  if (control->type == kNumberEdit) {
+    ItemNoteSignedEdit(context, control);
+    const int takes = ControlIsNumericChar(context, static_cast<unsigned>(character));
+    ItemClearSignedEdit(context);
+    return takes != 0;
+  }
+  if (control->type == kTextEdit && control->item)
+    return ControlTextTakesChar(context, control, static_cast<char16_t>(character), TextBesideSelection(control, window));
+  return true;
+}
+
+// A paste into an edit bound to a setting goes in through the same filter as typing.
+LRESULT Paste(DriverContext* context, UiControl* control, HWND window) {
+  std::u16string pasted = ControlClipboardText(window);
+  if (!(GetWindowLongW(window, GWL_STYLE) & ES_MULTILINE)) {
+    const std::size_t cut = pasted.find_first_of(u"\r\n");
+    if (cut != std::u16string::npos) pasted.resize(cut);
+  }
+  const std::u16string taken = ControlFilterPaste(context, control, TextBesideSelection(control, window), pasted);
+  if (!taken.empty()) Pass(control, window, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(taken.c_str()));
+  return 0;
+}
+
+// A control of `page` whose record matches, with the page it is on.
+struct Found {
+  UiPage* page = nullptr;
+  UiControl* control = nullptr;
+};
+
+Found FindById(DriverContext* context, UiPage* page, int control_id) {
+  // The page the click is on comes first: its controls have windows.
+  if (UiControl* here = ControlFindOnPage(page, control_id)) return {page, here};
+  PageTable* pages = context->pages;
+  for (int p = 0; pages && p < pages->count; ++p)
+    if (UiControl* control = ControlFindOnPage(&pages->rows[p], control_id)) return {&pages->rows[p], control};
+  return {};
+}
+
+// The button of a group of the symbol after the selected one (the one whose id is the item's
+// value), else the first other usable one: so a click walks a radio group and wraps round.
+Found NextOfSymbol(DriverContext* context, int symbol) {
+  PageTable* pages = context->pages;
+  for (int p = 0; pages && p < pages->count; ++p) {
+    UiPage* page = &pages->rows[p];
+    int selected = -1;
+    for (int i = 0; i < page->control_count; ++i) {
+      UiControl& c = page->controls[i];
+      if (c.symbol != symbol) continue;
+      if (selected < 0 && c.item && ItemGetUiValueOfControl(context, &c) == c.control_id) {
+        selected = i;
+        continue;
+      }
+      if (selected >= 0 && !IsOff(&c)) return {page, &c};
+    }
+    for (int i = 0; i < page->control_count; ++i) {
+      UiControl& c = page->controls[i];
+      if (c.symbol != symbol || IsOff(&c)) continue;
+      if (!c.item || ItemGetUiValueOfControl(context, &c) != c.control_id) return {page, &c};
+    }
+  }
+  return {};
+}
+
+Found ClickTarget(DriverContext* context, UiPage* page, UiControl* control) {
+  if (!control->linked_control) return {page, control};
+  const Found by_id = FindById(context, page, static_cast<std::uint16_t>(control->linked_control));
+  return by_id.control ? by_id : NextOfSymbol(context, control->linked_control);
+}
+
+bool PointInWindow(HWND window, LPARAM lparam) {
+  RECT box{};
+  GetClientRect(window, &box);
+  const int x = static_cast<short>(LOWORD(lparam)), y = static_cast<short>(HIWORD(lparam));
+  return x >= box.left && x <= box.right && y >= box.top && y <= box.bottom;
+}
+
+LRESULT Click(DriverContext* context, UiPage* page, UiControl* control, UINT message, WPARAM wparam, LPARAM lparam) {
+  const Found target = ClickTarget(context, page, control);
+  if (!target.control || IsOff(target.control)) return 0;
+  if (ControlClick(context, target.page, target.control, message, wparam, lparam)) {
+    if (target.control->window) SetFocus(target.control->window);
+    if (target.page->window) PostMessageW(target.page->window, WM_PAINT, 0, 0);
+  }
+  return 0;
+}
+
+// A picture is hot, and shows the hand, when a click on it would change a usable control.
+bool IsHot(DriverContext* context, UiPage* page, UiControl* control) {
+  if (IsOff(control) || (control->type != kPicture && control->type != kIcon)) return false;
+  if (!control->linked_control) return false;
+  const Found target = ClickTarget(context, page, control);
+  return target.control && !IsOff(target.control);
+}
+
+void TrackHand(DriverContext* context, bool hot) {
+  UiWork* work = context->work;
+  const HCURSOR now = GetCursor();
+  const bool hand = now && (now == work->hand_cursor || now == work->pressed_cursor);
+  if (hot) {
+    if (!hand && work->hand_cursor) work->saved_cursor = SetCursor(work->hand_cursor);
+  } else if (work->saved_cursor) {
+    SetCursor(work->saved_cursor);
+    work->saved_cursor = nullptr;
+  }
+}
 
 }  // namespace
 
 LRESULT CALLBACK ControlSubclassProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   auto* control = reinterpret_cast<UiControl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  const auto saved = control ? reinterpret_cast<WNDPROC>(control->saved_procedure) : nullptr;
-  const LRESULT answer = saved ? CallWindowProcW(saved, window, message, wparam, lparam)
-                               : DefWindowProcW(window, message, wparam, lparam);
-  if (!control || control->window != window) return answer;
-  if (message == WM_KILLFOCUS) {
-    const Where where = PageOf(window);
-    if (where.page) ControlOnMessage(where.context, where.page, control, message, wparam, lparam);
-  } else if (message == WM_LBUTTONUP && IsLabelOrPicture(control->type)) {
-    const Where where = PageOf(window);
-    UiControl* target = where.page ? ClickTarget(where.page, control) : nullptr;
-    if (target && (target->state & 3) != 1 && ((target->state >> 2) & 3) != 1 &&
-        ControlClick(where.context, where.page, target, message, wparam, lparam))
-      PostMessageW(where.page->window, WM_PAINT, 0, 0);
+  if (!control) return 0;
+  if (control->window != window) return Pass(control, window, message, wparam, lparam);
+  const Where where = PageOf(window);
+  if (!where.page) return Pass(control, window, message, wparam, lparam);
+  DriverContext* context = where.context;
+  UiPage* page = where.page;
+  if (ModuleDispatchControlMessage(context, page->page_id, control->control_id, message, wparam, lparam) == 1) return 0;
+  UiWork* work = context->work;
+  switch (message) {
+    case WM_CHAR:
+      if (control->type == kCheckList) ControlMessage(context, page, control, message, wparam, lparam);
+      if (!TakesChar(context, control, window, wparam)) return 0;
+      break;
+    case WM_PASTE:
+      if (control->type == kNumberEdit || (control->type == kTextEdit && control->item))
+        return Paste(context, control, window);
+      break;
+    case WM_KILLFOCUS:
+      if (control->type == kNumberEdit) {
+        const LRESULT answer = Pass(control, window, message, wparam, lparam);
+        ControlOnMessage(context, page, control, message, wparam, lparam);
+        return answer;
+      }
+      if (control->type == kSlider) InvalidateRect(window, nullptr, FALSE);
+      break;
+    case WM_KEYDOWN:
+      if (control->type == kNumberEdit && !(control->flags & kNoArrowSteps) && (wparam == VK_UP || wparam == VK_DOWN)) {
+        ControlStepNumber(context, page, control, wparam == VK_UP ? 1 : -1);
+        return 0;
+      }
+      break;
+    case WM_SETCURSOR: {
+      const HCURSOR now = GetCursor();
+      if (now && (now == work->hand_cursor || now == work->pressed_cursor)) return 1;
+      break;
+    }
+    case WM_NCHITTEST:
+      TrackHand(context, IsHot(context, page, control));
+      if (control->type >= kStatic && control->type <= kGroup) return HTCLIENT;
+      break;
+    case WM_MOUSEMOVE:
+      if ((wparam & MK_LBUTTON) && GetCursor() == work->hand_cursor && work->pressed_cursor)
+        SetCursor(work->pressed_cursor);
+      break;
+    case WM_LBUTTONDOWN:
+      if (GetCursor() == work->hand_cursor && work->hand_cursor && work->pressed_cursor) SetCursor(work->pressed_cursor);
+      break;
+    case WM_LBUTTONUP:
+      if (work->pressed_cursor && GetCursor() == work->pressed_cursor && work->hand_cursor) SetCursor(work->hand_cursor);
+      if (control->type == kCheckList) ControlMessage(context, page, control, message, wparam, lparam);
+      if ((control->type == kPicture || control->type == kIcon || control->type == kStatic || work->saved_cursor) &&
+          PointInWindow(window, lparam))
+        return Click(context, page, control, message, wparam, lparam);
+      break;
+    default: break;
   }
-  return answer;
+  return Pass(control, window, message, wparam, lparam);
 }
 
 }  // namespace zema::ui
