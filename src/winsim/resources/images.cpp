@@ -227,3 +227,42 @@ WINSIM_API HBITMAP WINAPI LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName)
   image->dib.assign(entry->data, entry->data + entry->size);
   return static_cast<HBITMAP>(InsertImage(std::move(image)));
 }
+
+namespace winsim::internal {
+
+void* BitmapFromFileBytes(const BYTE* bytes, size_t size) {
+  constexpr size_t kFileHeader = 14;
+  if (!bytes || size < kFileHeader + 40 || bytes[0] != 'B' || bytes[1] != 'M') {
+    SetLastError(ERROR_INVALID_DATA);
+    return nullptr;
+  }
+  const BYTE* info = bytes + kFileHeader;
+  const DWORD header = static_cast<DWORD>(ReadLong(info));
+  const DWORD offset = static_cast<DWORD>(ReadLong(bytes + 10));
+  if (header < 40 || header > size - kFileHeader || offset < kFileHeader + header || offset > size) {
+    SetLastError(ERROR_INVALID_DATA);
+    return nullptr;
+  }
+  // The packed form a resource holds: the headers and colours, then the bits, whatever lies
+  // between them in the file.
+  WORD bits = ReadWord(info + 14);
+  ULONGLONG colors = static_cast<DWORD>(ReadLong(info + 32));
+  if (colors == 0 && bits <= 8) colors = 1ull << bits;
+  if (ReadLong(info + 16) == 3 && header == 40) colors = 3;
+  const ULONGLONG table = header + colors * 4;
+  if (kFileHeader + table > offset) {
+    SetLastError(ERROR_INVALID_DATA);
+    return nullptr;
+  }
+  auto image = std::make_shared<Image>();
+  image->dib.assign(info, info + table);
+  image->dib.insert(image->dib.end(), bytes + offset, bytes + size);
+  if (!ReadDibHeader(image->dib.data(), static_cast<DWORD>(image->dib.size()), false, image->width, image->height,
+                     image->bits_per_pixel)) {
+    SetLastError(ERROR_INVALID_DATA);
+    return nullptr;
+  }
+  return InsertImage(std::move(image));
+}
+
+}  // namespace winsim::internal

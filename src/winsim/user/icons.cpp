@@ -7,6 +7,8 @@
 #include "user/window_store.h"
 #include "winsim/dialog.h"
 #include "winsim/errors.h"
+#include "winsim/files.h"
+#include "winsim/handles.h"
 #include "winsim/paint.h"
 #include "winsim/resources.h"
 
@@ -97,15 +99,41 @@ bool DrawPicture(HDC hdc, HANDLE picture, int x, int y, int cx, int cy, UINT fla
   return true;
 }
 
+// The whole of a bitmap file, at most kMostFileBytes of it: a larger file is no picture a page
+// shows.
+HBITMAP LoadBitmapFile(LPCWSTR path) {
+  constexpr DWORD kMostFileBytes = 64u << 20;
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  DWORD high = 0;
+  const DWORD size = GetFileSize(file, &high);
+  std::vector<BYTE> bytes;
+  bool read = size != INVALID_FILE_SIZE && high == 0 && size <= kMostFileBytes;
+  if (read) {
+    bytes.resize(size);
+    DWORD got = 0;
+    read = ReadFile(file, bytes.data(), size, &got, nullptr) && got == size;
+  }
+  CloseHandle(file);
+  if (!read) {
+    SetLastError(ERROR_INVALID_DATA);
+    return nullptr;
+  }
+  return static_cast<HBITMAP>(winsim::internal::BitmapFromFileBytes(bytes.data(), bytes.size()));
+}
+
 }  // namespace winsim::user
 
 WINSIM_API HANDLE WINAPI LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int cy, UINT fuLoad) {
   (void)cx;
   (void)cy;
   if (fuLoad & LR_LOADFROMFILE) {
-    // Pictures come from resource libraries here; no program loads one from a file.
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return nullptr;
+    // Bitmap files; icons and cursors come from resource libraries only.
+    if (type != IMAGE_BITMAP) {
+      SetLastError(ERROR_NOT_SUPPORTED);
+      return nullptr;
+    }
+    return winsim::user::LoadBitmapFile(name);
   }
   switch (type) {
     case IMAGE_BITMAP: return LoadBitmapW(hInst, name);

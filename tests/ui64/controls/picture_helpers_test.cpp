@@ -1,0 +1,171 @@
+// The picture helpers of the pages: the library a bitmap id comes from, the preview colour
+// adjustments, and bitmap files: the reader refuses what is not a plain bitmap without reading
+// past the bytes, a file loads as a bitmap of its size, and a name from data stays a bare name
+// in the driver folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "../../common/model/image_context_fixture.h"
+#include "pages/bitmap_reader.h"
+#include "pages/picture_resources.h"
+#include "winsim/win32.h"
+
+namespace zema::testing {
+namespace {
+
+using namespace zema::ui;
+
+TEST(BitmapLibraries, EachIdFindsItsLibraryByTheFirstMatchingRange) {
+  struct Case {
+    unsigned id;
+    int kind;  // 1 common, 2 language, 0 none
+  } cases[] = {{8213, 1}, {10000, 1}, {10001, 0}, {6228, 2}, {6229, 1}, {6238, 1}, {6239, 2},
+               {7954, 1}, {7955, 2},  {7973, 1},  {8000, 1}, {8101, 2}, {8183, 1}, {100, 0}, {6000, 0}};
+  for (const Case& c : cases) EXPECT_EQ(ResBitmapLibraryKind(c.id), c.kind) << c.id;
+  // No range overlaps another: a missing library leaves the id without a bitmap.
+  EXPECT_EQ(ResBitmapLibraryKind(6228, 1), 0);
+}
+
+TEST(PreviewColors, AdjustmentsShiftTheColourAsThePreviewShowsIt) {
+  struct Case {
+    PreviewAdjust adjust;
+    COLORREF in;
+    bool grey;
+    COLORREF out;
+  } cases[] = {
+      {{}, RGB(10, 200, 30), false, RGB(10, 200, 30)},
+      {{}, RGB(10, 200, 30), true, RGB(10, 200, 30)},  // neutral keeps colour even for grey
+      {{{100, 50, 50, 50, 50, 50}}, RGB(64, 64, 64), true, RGB(101, 101, 101)},
+      {{{100, 50, 50, 50, 50, 50}}, RGB(64, 64, 64), false, RGB(101, 101, 101)},
+      {{{50, 50, 50, 60, 40, 50}}, RGB(100, 100, 100), false, RGB(110, 90, 100)},
+      {{{50, 50, 50, 60, 40, 50}}, RGB(100, 100, 100), true, RGB(100, 100, 100)},  // grey drops the offsets
+      {{{50, 50, 50, 100, 0, 50}}, RGB(250, 20, 0), false, RGB(255, 0, 0)},        // clamped to 0..255
+      {{{50, 50, 0, 50, 50, 50}}, RGB(200, 100, 100), false, RGB(158, 118, 118)},  // saturation down
+      {{{50, 100, 50, 50, 50, 50}}, RGB(200, 0, 100), false, RGB(228, 0, 89)},     // contrast up
+  };
+  for (const Case& c : cases) {
+    const COLORREF out = ResAdjustPreviewColor(c.adjust, c.in, c.grey);
+    EXPECT_EQ(out, c.out) << std::hex << c.in << " -> " << out;
+  }
+}
+
+// A bitmap file of `width` x `height` pixels of `bits` bits each, with a full palette for 8 bits
+// and fewer.
+std::vector<std::uint8_t> BitmapFile(std::int32_t width, std::int32_t height, std::uint16_t bits) {
+  const std::uint32_t palette = bits <= 8 ? 4u << bits : 0;
+  const std::uint32_t row = (static_cast<std::uint32_t>(width) * bits + 31) / 32 * 4;
+  const std::uint32_t rows = static_cast<std::uint32_t>(height < 0 ? -height : height);
+  std::vector<std::uint8_t> out(14 + 40 + palette + row * rows, 0);
+  auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  auto put16 = [&](std::size_t at, std::uint16_t v) {
+    out[at] = static_cast<std::uint8_t>(v);
+    out[at + 1] = static_cast<std::uint8_t>(v >> 8);
+  };
+  out[0] = 'B';
+  out[1] = 'M';
+  put32(2, static_cast<std::uint32_t>(out.size()));
+  put32(10, 14 + 40 + palette);
+  put32(14, 40);
+  put32(18, static_cast<std::uint32_t>(width));
+  put32(22, static_cast<std::uint32_t>(height));
+  put16(26, 1);
+  put16(28, bits);
+  for (std::size_t i = 14 + 40 + palette; i < out.size(); ++i) out[i] = static_cast<std::uint8_t>(i * 7);
+  return out;
+}
+
+TEST(BitmapReader, TakesPlainBitmapsAndRefusesTheRest) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    int result;
+  };
+  std::vector<Case> cases = {
+      {"24-bit", BitmapFile(3, 2, 24), kBmpOk},
+      {"4-bit with palette", BitmapFile(5, 3, 4), kBmpOk},
+      {"1-bit top-down", BitmapFile(9, -4, 1), kBmpOk},
+      {"too short for a header", std::vector<std::uint8_t>(20, 0), kBmpTruncated},
+  };
+  auto edited = [](std::vector<std::uint8_t> bytes, std::size_t at, std::uint8_t value) {
+    bytes[at] = value;
+    return bytes;
+  };
+  cases.push_back({"core header", edited(BitmapFile(3, 2, 24), 14, 12), kBmpNotInfoHeader});
+  cases.push_back({"larger header", edited(BitmapFile(3, 2, 24), 14, 108), kBmpNotInfoHeader});
+  cases.push_back({"compressed", edited(BitmapFile(3, 2, 8), 30, 1), kBmpCompressed});
+  cases.push_back({"7 bits", edited(BitmapFile(3, 2, 8), 28, 7), kBmpBadShape});
+  cases.push_back({"no width", edited(BitmapFile(3, 2, 24), 18, 0), kBmpBadShape});
+  cases.push_back({"wider than any page", edited(BitmapFile(3, 2, 24), 20, 0x40), kBmpBadShape});
+  cases.push_back({"two planes", edited(BitmapFile(3, 2, 24), 26, 2), kBmpBadShape});
+  std::vector<std::uint8_t> short_rows = BitmapFile(3, 2, 24);
+  short_rows.pop_back();
+  cases.push_back({"one byte of the rows missing", short_rows, kBmpTruncated});
+  for (const Case& c : cases) {
+    BmpLayout layout;
+    EXPECT_EQ(ResParseBmp(c.bytes.data(), c.bytes.size(), &layout), c.result) << c.what;
+  }
+  BmpLayout layout;
+  const std::vector<std::uint8_t> four = BitmapFile(5, 3, 4);
+  ASSERT_EQ(ResParseBmp(four.data(), four.size(), &layout), kBmpOk);
+  EXPECT_EQ(layout.header_bytes, 40u + 64u);
+  EXPECT_EQ(layout.pixel_bytes, 4u * 3u);
+  // Every shorter copy is refused: each sits in a block of exactly its size, so a read past it
+  // shows as a fault.
+  for (std::size_t size = 0; size < four.size(); ++size) {
+    std::vector<std::uint8_t> cut(four.begin(), four.begin() + static_cast<std::ptrdiff_t>(size));
+    EXPECT_NE(ResParseBmp(cut.data(), cut.size(), &layout), kBmpOk) << size;
+  }
+}
+
+class BitmapFiles : public ImageContextTest {
+ protected:
+  // Writes `bytes` as C:\pictures\<name> of the machine.
+  std::u16string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    const std::filesystem::path folder = machine_.root() / "drive/c/pictures";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                          static_cast<std::streamsize>(bytes.size()));
+    return u"C:\\pictures\\" + std::u16string(name.begin(), name.end());
+  }
+};
+
+TEST_F(BitmapFiles, AFileLoadsAsABitmapOfItsSizeAndABadOneAsNothing) {
+  int width = -1, height = -1;
+  HBITMAP bitmap = ResLoadBmpFile(Write("good.bmp", BitmapFile(7, -5, 24)).c_str(), &width, &height);
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_EQ(width, 7);
+  EXPECT_EQ(height, 5);
+  DeleteObject(bitmap);
+
+  std::vector<std::uint8_t> bad = BitmapFile(7, 5, 24);
+  bad[14] = 12;
+  for (const auto& [name, bytes] : {std::pair{std::string("bad.bmp"), bad},
+                                    std::pair{std::string("short.bmp"), std::vector<std::uint8_t>(30, 'B')}}) {
+    width = height = -1;
+    EXPECT_EQ(ResLoadBmpFile(Write(name, bytes).c_str(), &width, &height), nullptr) << name;
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(height, 0);
+  }
+  EXPECT_EQ(ResLoadBmpFile(u"C:\\pictures\\missing.bmp", &width, &height), nullptr);
+}
+
+TEST_F(BitmapFiles, ANameFromDataIsABareNameInTheDriverFolder) {
+  char16_t path[MAX_PATH] = {};
+  for (const char16_t* refused : {u"..\\win.ini", u"C:logo.bmp", u"sub/logo.bmp", u"C:\\logo.bmp",
+                                  u"logo.bmp:hidden", u"..", u"logo.bmp.", u""}) {
+    EXPECT_FALSE(ResResolveBitmapName(context_, refused, path, MAX_PATH)) << std::string(refused, refused + 3);
+  }
+  if (ResResolveBitmapName(context_, u"logo.bmp", path, MAX_PATH)) {
+    const std::u16string full(path);
+    EXPECT_TRUE(full.ends_with(u"\\logo.bmp"));
+    EXPECT_EQ(full.find(u".."), std::u16string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace zema::testing
