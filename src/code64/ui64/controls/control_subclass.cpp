@@ -220,6 +220,10 @@ LRESULT CALLBACK ControlSubclassProc(HWND window, UINT message, WPARAM wparam, L
           PointInWindow(window, lparam))
         return Click(context, page, control, message, wparam, lparam);
       break;
+    case WM_RBUTTONDOWN:
+      // A right press ends a left drag as a release would.
+      if (wparam & MK_LBUTTON) PostMessageW(window, WM_LBUTTONUP, wparam, lparam);
+      break;
     default: break;
   }
   return Pass(control, window, message, wparam, lparam);
