@@ -10,6 +10,7 @@
 
 #include "../../common/model/image_context_fixture.h"
 #include "pages/bitmap_reader.h"
+#include "pages/picture_drawing.h"
 #include "pages/picture_resources.h"
 #include "winsim/win32.h"
 
@@ -120,6 +121,90 @@ TEST(BitmapReader, TakesPlainBitmapsAndRefusesTheRest) {
     std::vector<std::uint8_t> cut(four.begin(), four.begin() + static_cast<std::ptrdiff_t>(size));
     EXPECT_NE(ResParseBmp(cut.data(), cut.size(), &layout), kBmpOk) << size;
   }
+}
+
+TEST(PictureDrawing, TheAnchorPlacesThePicturesCorner) {
+  struct Case {
+    std::uint32_t flags;
+    int x, y;
+  } cases[] = {{0, 100, 50}, {kPictureRightX, 60, 50}, {kPictureCentreX, 80, 50}, {kPictureMiddleY, 100, 40},
+               {kPictureBottomY, 100, 30}, {kPictureRightX | kPictureBottomY, 60, 30}};
+  for (const Case& c : cases) {
+    int x = 100, y = 50;
+    ResAnchorPicture(c.flags, 40, 20, &x, &y);
+    EXPECT_EQ(x, c.x) << c.flags;
+    EXPECT_EQ(y, c.y) << c.flags;
+  }
+}
+
+// A packed DIB of one row: `pixels` palette indexes (8 bits each, or two to a byte for 4 bits)
+// over `palette`, or 24-bit colours when the palette is empty.
+std::vector<std::uint8_t> RowDib(std::uint16_t bits, const std::vector<COLORREF>& palette,
+                                 const std::vector<std::uint8_t>& pixels, int width) {
+  std::vector<std::uint8_t> out(40, 0);
+  out[0] = 40;
+  for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<std::uint8_t>(width >> (8 * i));
+  out[8] = 1;
+  out[12] = 1;
+  out[14] = static_cast<std::uint8_t>(bits);
+  if (bits <= 8) {
+    for (std::size_t i = 0; i < (1u << bits); ++i) {
+      const COLORREF c = i < palette.size() ? palette[i] : 0;
+      out.insert(out.end(), {GetBValue(c), GetGValue(c), GetRValue(c), 0});
+    }
+  }
+  std::vector<std::uint8_t> row = pixels;
+  row.resize((row.size() + 3) / 4 * 4, 0);
+  out.insert(out.end(), row.begin(), row.end());
+  return out;
+}
+
+TEST(PictureDrawing, TheKeyAreasShowTheTargetOrTheBackground) {
+  const COLORREF green = RGB(0, 200, 0), blue = RGB(0, 0, 255), red = RGB(255, 0, 0);
+  const std::vector<std::uint8_t> keyed = RowDib(8, {kPictureKey, green}, {0, 1}, 2);
+  const std::vector<std::uint8_t> deep = RowDib(24, {}, {0xCC, 0x00, 0x33, 0x00, 200, 0}, 2);
+  struct Case {
+    const char* what;
+    const std::vector<std::uint8_t>* dib;
+    std::uint32_t flags;
+    COLORREF first, second;
+  } cases[] = {
+      {"solid background", &keyed, 0, red, green},
+      {"plain transparency", &keyed, kPicturePlain, blue, green},
+      {"opaque", &keyed, kPictureOpaque, kPictureKey, green},
+      {"no key above 8 bits", &deep, kPicturePlain, RGB(0x33, 0x00, 0xCC), green},
+  };
+  HDC screen = GetDC(nullptr);
+  for (const Case& c : cases) {
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP target = CreateCompatibleBitmap(screen, 4, 1);
+    HGDIOBJ was = SelectObject(dc, target);
+    HBRUSH fill = CreateSolidBrush(blue);
+    const RECT all{0, 0, 4, 1};
+    FillRect(dc, &all, fill);
+    EXPECT_EQ(ResDrawDib(dc, 1, 0, c.dib->data(), c.dib->size(), c.flags, red), 1) << c.what;
+    EXPECT_EQ(GetPixel(dc, 0, 0), blue) << c.what;
+    EXPECT_EQ(GetPixel(dc, 1, 0), c.first) << c.what;
+    EXPECT_EQ(GetPixel(dc, 2, 0), c.second) << c.what;
+    SelectObject(dc, was);
+    DeleteObject(fill);
+    DeleteObject(target);
+    DeleteDC(dc);
+  }
+  ReleaseDC(nullptr, screen);
+  // A DIB whose rows are not all there is not drawn.
+  std::vector<std::uint8_t> cut = keyed;
+  cut.resize(cut.size() - 1);
+  EXPECT_EQ(ResDrawDib(screen, 0, 0, cut.data(), cut.size(), 0, red), 0);
+}
+
+TEST(PictureDrawing, AFourBitPictureTakesItsKeyFromItsFirstPixel) {
+  std::vector<COLORREF> palette(16, RGB(1, 2, 3));
+  palette[7] = RGB(10, 20, 30);
+  const std::vector<std::uint8_t> four = RowDib(4, palette, {0x72}, 2);
+  EXPECT_EQ(ResPictureKey(four.data(), four.size()), RGB(10, 20, 30));
+  const std::vector<std::uint8_t> eight = RowDib(8, palette, {7, 2}, 2);
+  EXPECT_EQ(ResPictureKey(eight.data(), eight.size()), kPictureKey);
 }
 
 class BitmapFiles : public ImageContextTest {

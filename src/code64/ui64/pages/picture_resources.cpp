@@ -66,6 +66,16 @@ HGLOBAL ResLoadBitmapResource(DriverContext* context, unsigned id) {
   return found ? LoadResource(library, found) : nullptr;
 }
 
+const std::uint8_t* ResBitmapBytes(DriverContext* context, unsigned id, std::size_t* size) {
+  *size = 0;
+  HMODULE library = BitmapLibrary(context, id);
+  HRSRC found = library ? FindResourceW(library, MAKEINTRESOURCEW(id), RT_BITMAP) : nullptr;
+  HGLOBAL data = found ? LoadResource(library, found) : nullptr;
+  const auto* bytes = data ? static_cast<const std::uint8_t*>(LockResource(data)) : nullptr;
+  if (bytes) *size = SizeofResource(library, found);
+  return bytes;
+}
+
 HBITMAP ResLoadCommonBitmapByName(DriverContext* context, const char16_t* name) {
   HMODULE library = ResGetCommonModule(context);
   return library && name ? LoadBitmapW(library, name) : nullptr;

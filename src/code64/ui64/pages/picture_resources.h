@@ -5,6 +5,7 @@
 // when neutral).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "controls/ui_records.h"
@@ -19,6 +20,8 @@ int ResBitmapLibraryKind(unsigned id, int skip = 0);
 HBITMAP ResLoadBitmap(DriverContext* context, unsigned id);
 // The id's bitmap resource data (FindResourceW and LoadResource), for its header and palette.
 HGLOBAL ResLoadBitmapResource(DriverContext* context, unsigned id);
+// The bytes of the id's bitmap resource (a packed DIB) and their count; null when none.
+const std::uint8_t* ResBitmapBytes(DriverContext* context, unsigned id, std::size_t* size);
 HBITMAP ResLoadCommonBitmapByName(DriverContext* context, const char16_t* name);
 // The language library's icon at x, y of the DC (of the window's DC at 0, 0); nothing without
 // a DC or library.
