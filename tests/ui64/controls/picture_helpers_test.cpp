@@ -11,6 +11,8 @@
 #include "../../common/model/image_context_fixture.h"
 #include "pages/bitmap_reader.h"
 #include "pages/picture_drawing.h"
+#include "pages/picture_theme.h"
+#include "tables/model_tables.h"
 #include "pages/picture_resources.h"
 #include "winsim/win32.h"
 
@@ -205,6 +207,39 @@ TEST(PictureDrawing, AFourBitPictureTakesItsKeyFromItsFirstPixel) {
   EXPECT_EQ(ResPictureKey(four.data(), four.size()), RGB(10, 20, 30));
   const std::vector<std::uint8_t> eight = RowDib(8, palette, {7, 2}, 2);
   EXPECT_EQ(ResPictureKey(eight.data(), eight.size()), kPictureKey);
+}
+
+// Without a theme library on the desktop (or without an active theme) the key areas of a page's
+// picture show the page's background colour; a modal sub-dialog or a picture variant never asks
+// for the theme.
+TEST(PictureDrawing, WithoutAThemeLibraryTheKeyShowsTheBackground) {
+  EXPECT_EQ(LoadLibraryW(u"UxTheme.DLL"), nullptr) << "this desktop has no theme library";
+  EXPECT_GE(SysGetComCtlVersion(), 0);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE), green = RGB(0, 200, 0);
+  const std::vector<std::uint8_t> keyed = RowDib(8, {kPictureKey, green}, {0, 1}, 2);
+  HWND window = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  HWND picture = CreateWindowExW(0, u"Static", u"", WS_CHILD, 5, 5, 20, 20, window, nullptr, nullptr, nullptr);
+  UiPage page{};
+  page.window = window;
+  struct Case {
+    std::uint32_t modal;
+    int variant;
+  } cases[] = {{0, 0}, {1, 0}, {0, 1}};
+  HDC screen = GetDC(nullptr);
+  for (const Case& c : cases) {
+    page.modal = c.modal;
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP target = CreateCompatibleBitmap(screen, 2, 1);
+    HGDIOBJ was = SelectObject(dc, target);
+    EXPECT_EQ(ResDrawThemedDib(&page, picture, dc, 0, 0, keyed.data(), keyed.size(), 0, c.variant, face), 1);
+    EXPECT_EQ(GetPixel(dc, 0, 0), face);
+    EXPECT_EQ(GetPixel(dc, 1, 0), green);
+    SelectObject(dc, was);
+    DeleteObject(target);
+    DeleteDC(dc);
+  }
+  ReleaseDC(nullptr, screen);
+  DestroyWindow(window);
 }
 
 class BitmapFiles : public ImageContextTest {
