@@ -16,6 +16,7 @@
 #include "items/item_ids.h"
 #include "items/item_units.h"
 #include "winsim/user_script.h"
+#include "winsim/testing.h"
 #include "winsim/win32.h"
 
 namespace zema::testing {
@@ -314,6 +315,51 @@ TEST_F(EditControls, EditsOverTheirStates) {
     EXPECT_EQ(Value(item::dmCopies), c.after_change);
     DestroyPageWindows(page_);
   }
+}
+
+// A held step button steps once at once, then after three ticks of the clock each 100 ms while
+// the pointer stays on it; off the button it pauses, back on it goes on, and it stops at the
+// release. Each step stays within the targets' ranges.
+TEST_F(EditControls, AHeldStepButtonRepeatsOnTheClock) {
+  constexpr int kDefaultButton = 3541, kScaleEdit = 3519;
+  Build(kBasicPage);
+  const ControlStepEntry entries[] = {{kCopiesEdit, 1}, {kScaleEdit, -100}};
+  const ControlStepBlock block{5, 2, entries};
+  UiControl* button = Control(kDefaultButton);
+  ASSERT_TRUE(button && button->window);
+  button->params = &block;
+  ItemSetUiValue(context_, item::dmCopies, 1);
+  ItemSetUiValue(context_, item::zdmScaleH, 400);
+  winsim::testing::FreezeClock(1000);
+  auto tick = [&] {
+    winsim::testing::AdvanceClock(100);
+    PumpPageMessages();
+  };
+  SendMessageW(button->window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+  PumpPageMessages();
+  EXPECT_EQ(Value(item::dmCopies), 2) << "one step at once";
+  EXPECT_EQ(Value(item::zdmScaleH), 300);
+  for (int i = 0; i < 3; ++i) tick();
+  EXPECT_EQ(Value(item::dmCopies), 2) << "a pause of three ticks";
+  tick();
+  EXPECT_EQ(Value(item::dmCopies), 3);
+  EXPECT_EQ(Value(item::zdmScaleH), 200);
+  SendMessageW(button->window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(500, 500));
+  tick();
+  tick();
+  EXPECT_EQ(Value(item::dmCopies), 3) << "off the button it waits";
+  SendMessageW(button->window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(2, 2));
+  tick();
+  EXPECT_EQ(Value(item::dmCopies), 4);
+  EXPECT_EQ(Value(item::zdmScaleH), 100);
+  tick();
+  EXPECT_EQ(Value(item::zdmScaleH), 20) << "held at the range's end";
+  SendMessageW(button->window, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+  PumpPageMessages();
+  tick();
+  tick();
+  EXPECT_EQ(Value(item::dmCopies), 5) << "the release stops it";
+  winsim::testing::ThawClock();
 }
 
 }  // namespace

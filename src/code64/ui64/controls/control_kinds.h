@@ -34,6 +34,19 @@ INT_PTR ControlButtonCommand(DriverContext* context, UiPage* page, UiControl* co
 INT_PTR ControlButtonMessage(DriverContext* context, UiPage* page, UiControl* control, UINT message, WPARAM wparam,
                              LPARAM lparam);
 LRESULT CALLBACK ControlButtonWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+// The parameter block of a step button (kind 5): each entry moves a control of the page by its
+// delta, within the control's numeric range, each step while the button is held.
+struct ControlStepEntry {
+  std::int16_t control_id;
+  std::int16_t delta;
+};
+struct ControlStepBlock {
+  std::uint16_t kind;  // 5
+  std::int16_t count;
+  const ControlStepEntry* entries;
+};
+// One step of a step button; 1.
+int ControlApplyStepDeltas(DriverContext* context, UiPage* page, UiControl* button);
 
 // Lists and combo boxes (list_kind.cpp).
 INT_PTR ControlListInit(DriverContext* context, UiPage* page, UiControl* control);

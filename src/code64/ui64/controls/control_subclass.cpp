@@ -1,7 +1,7 @@
 // The common subclass procedure of the page controls. The feature modules see every message of
 // a control first; then the procedure filters what is typed or pasted into an edit bound to a
-// setting, steps numeric edits with the arrow keys, commits a numeric edit when it loses the
-// focus, gives static texts and pictures the mouse (so that they show hints and take clicks),
+// setting, steps numeric edits with the arrow keys, repeats the step of a step button while it
+// is held, commits a numeric edit when it loses the focus, gives static texts and pictures the mouse (so that they show hints and take clicks),
 // shows the hand over a picture that a click changes, and turns that click into a value change
 // of the control the picture or label is linked to. Everything else goes to the window's own
 // procedure.
@@ -20,6 +20,23 @@ namespace {
 constexpr std::uint16_t kStatic = 1, kPicture = 2, kIcon = 3, kGroup = 4, kCheckList = 49, kTextEdit = 61,
                         kNumberEdit = 63, kSlider = 84;
 constexpr std::uint32_t kNoArrowSteps = 0x200000;
+constexpr std::uint16_t kPushButton = 21;
+// The private message that starts (wParam: the pressing message) and stops (0) a step button's
+// repetition, and the repetition's timer: one step at once, three ticks' pause, then one step
+// each tick while the pointer stays on the button.
+constexpr UINT kMsgStepRepeat = 32770;
+constexpr UINT_PTR kRepeatTimer = 2;
+constexpr UINT kRepeatPeriod = 100;
+constexpr int kRepeatPause = 3;
+
+// The one step button being held on this thread.
+struct Repeat {
+  HWND button = nullptr;
+  int pause = 0;
+  bool inside = false;
+  bool by_key = false;
+};
+thread_local Repeat repeat;
 
 struct Where {
   DriverContext* context = nullptr;
@@ -162,6 +179,44 @@ void TrackHand(DriverContext* context, bool hot) {
   }
 }
 
+bool IsStepButton(const UiControl* control) {
+  return control->type == kPushButton && ControlGetParams(control, 5) != nullptr;
+}
+
+void Step(DriverContext* context, UiPage* page, UiControl* button) {
+  ControlApplyStepDeltas(context, page, button);
+  if (page->window) PostMessageW(page->window, WM_PAINT, 0, 0);
+}
+
+// The repetition of a held step button, driven by its timer.
+LRESULT StepRepeat(DriverContext* context, UiPage* page, UiControl* button, UINT message, WPARAM wparam,
+                   LPARAM lparam) {
+  HWND window = button->window;
+  switch (message) {
+    case kMsgStepRepeat:
+      if (wparam == 0) {
+        if (repeat.button == window) {
+          KillTimer(window, kRepeatTimer);
+          repeat = {};
+        }
+        return 0;
+      }
+      Step(context, page, button);
+      repeat = {window, kRepeatPause, true, wparam == WM_KEYDOWN};
+      SetTimer(window, kRepeatTimer, kRepeatPeriod, nullptr);
+      return 0;
+    case WM_TIMER:
+      if (repeat.button != window) return 0;
+      if (repeat.pause > 0) --repeat.pause;
+      else if (repeat.inside) Step(context, page, button);
+      return 0;
+    case WM_MOUSEMOVE:
+      if (repeat.button == window && !repeat.by_key) repeat.inside = PointInWindow(window, lparam);
+      return 0;
+    default: return 0;
+  }
+}
+
 }  // namespace
 
 LRESULT CALLBACK ControlSubclassProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -191,7 +246,19 @@ LRESULT CALLBACK ControlSubclassProc(HWND window, UINT message, WPARAM wparam, L
       }
       if (control->type == kSlider) InvalidateRect(window, nullptr, FALSE);
       break;
+    case kMsgStepRepeat: return IsStepButton(control) ? StepRepeat(context, page, control, message, wparam, lparam) : 0;
+    case WM_TIMER:
+      if (IsStepButton(control) && wparam == kRepeatTimer) return StepRepeat(context, page, control, message, wparam, lparam);
+      break;
+    case WM_KEYUP:
+      if (IsStepButton(control) && wparam == VK_SPACE) PostMessageW(window, kMsgStepRepeat, 0, 0);
+      break;
+    case WM_LBUTTONDBLCLK:
+      if (IsStepButton(control)) PostMessageW(window, kMsgStepRepeat, message, 0);
+      break;
     case WM_KEYDOWN:
+      if (IsStepButton(control) && wparam == VK_SPACE && !(lparam & 0x40000000))
+        PostMessageW(window, kMsgStepRepeat, message, 0);
       if (control->type == kNumberEdit && !(control->flags & kNoArrowSteps) && (wparam == VK_UP || wparam == VK_DOWN)) {
         ControlStepNumber(context, page, control, wparam == VK_UP ? 1 : -1);
         return 0;
@@ -207,13 +274,16 @@ LRESULT CALLBACK ControlSubclassProc(HWND window, UINT message, WPARAM wparam, L
       if (control->type >= kStatic && control->type <= kGroup) return HTCLIENT;
       break;
     case WM_MOUSEMOVE:
+      if (IsStepButton(control)) StepRepeat(context, page, control, message, wparam, lparam);
       if ((wparam & MK_LBUTTON) && GetCursor() == work->hand_cursor && work->pressed_cursor)
         SetCursor(work->pressed_cursor);
       break;
     case WM_LBUTTONDOWN:
+      if (IsStepButton(control)) PostMessageW(window, kMsgStepRepeat, message, 0);
       if (GetCursor() == work->hand_cursor && work->hand_cursor && work->pressed_cursor) SetCursor(work->pressed_cursor);
       break;
     case WM_LBUTTONUP:
+      if (IsStepButton(control)) PostMessageW(window, kMsgStepRepeat, 0, 0);
       if (work->pressed_cursor && GetCursor() == work->pressed_cursor && work->hand_cursor) SetCursor(work->hand_cursor);
       if (control->type == kCheckList) ControlMessage(context, page, control, message, wparam, lparam);
       if ((control->type == kPicture || control->type == kIcon || control->type == kStatic || work->saved_cursor) &&
