@@ -6,6 +6,7 @@
 #include "context/devmode_sizes.h"
 #include "context_fixture.h"
 #include "items/control_lookup.h"
+#include "items/item_ids.h"
 #include "winsim/testing.h"
 
 namespace {
@@ -76,9 +77,9 @@ TEST_F(Items, ValuesLandAtTheirAreaAndOffsetLittleEndian) {
 }
 
 TEST_F(Items, BitItemsOfOneWordKeepEachOther) {
-  ItemSetValue(context_, 962, 2);  // the stamp position byte
-  ItemSetValue(context_, 963, 1);  // its tile flag, bit 6 of the same byte
-  EXPECT_EQ(ItemGetValue(context_, 962, nullptr), 2 + 64);
+  ItemSetValue(context_, zema::item::wdmWmPosi, 2);      // the stamp position byte
+  ItemSetValue(context_, zema::item::wdmWmPosiTile, 1);  // its tile flag, bit 6 of the same byte
+  EXPECT_EQ(ItemGetValue(context_, zema::item::wdmWmPosi, nullptr), 2 + 64);
   ItemSetValue(context_, 10387, 1);  // zdmLockInfo01, bit 1 of the word at 336
   ItemSetValue(context_, 10417, 1);  // bit 31 of the same word
   ItemSetValue(context_, 10387, 0);
@@ -90,13 +91,13 @@ TEST_F(Items, BitItemsOfOneWordKeepEachOther) {
 
 TEST_F(Items, WritesMarkTheItemAndTheWorkRecordOnlyThroughTheAccessors) {
   EXPECT_FALSE(Changed(8));
-  zema::ItemSetSavedValue(context_, 8, 9);
-  EXPECT_EQ(zema::ItemGetSavedValue(context_, 8, nullptr), 9);
+  zema::ItemSetSavedValue(context_, zema::item::dmPaperSize, 9);
+  EXPECT_EQ(zema::ItemGetSavedValue(context_, zema::item::dmPaperSize, nullptr), 9);
   EXPECT_FALSE(Changed(8));
   EXPECT_EQ(context_->work->changed, 0u);
-  EXPECT_EQ(ItemGetValue(context_, 8, nullptr), 0);  // the saved copy is a separate image
+  EXPECT_EQ(ItemGetValue(context_, zema::item::dmPaperSize, nullptr), 0);  // the saved copy is a separate image
 
-  ItemSetValue(context_, 8, 9);
+  ItemSetValue(context_, zema::item::dmPaperSize, 9);
   EXPECT_TRUE(Changed(8));
   EXPECT_EQ(context_->work->changed, 1u);
   EXPECT_FALSE(Changed(9));
@@ -106,9 +107,9 @@ TEST_F(Items, LockDefaultsReadFromTheirOwnImage) {
   zema::ModelItem* item = Item(13);
   std::memcpy(zema::ItemDescGetLockDefaultValuePtr(context_, item), "\x07\x00", 2);
   zema::ModelItem* found = nullptr;
-  EXPECT_EQ(zema::ItemGetLockDefaultValue(context_, 13, &found), 7);
+  EXPECT_EQ(zema::ItemGetLockDefaultValue(context_, zema::item::dmDefaultSource, &found), 7);
   EXPECT_EQ(found, item);
-  EXPECT_EQ(ItemGetValue(context_, 13, nullptr), 0);
+  EXPECT_EQ(ItemGetValue(context_, zema::item::dmDefaultSource, nullptr), 0);
 }
 
 TEST(ItemScale, HorizontalScaleDrivesVerticalWhileTheScaleTypeIsOne) {
@@ -119,11 +120,12 @@ TEST(ItemScale, HorizontalScaleDrivesVerticalWhileTheScaleTypeIsOne) {
   } cases[] = {{1, 150, true}, {2, 0, false}};
   for (const auto& c : cases) {
     zema::DriverContext* context = zema::ContextCreateFromTemplate();
-    ItemSetValue(context, 87, c.scale_type);
-    ItemSetValue(context, 89, 150);
-    EXPECT_EQ(ItemGetValue(context, 89, nullptr), 150);
-    EXPECT_EQ(ItemGetValue(context, 90, nullptr), c.vertical) << c.scale_type;
-    EXPECT_EQ(zema::ItemFind(context, 90)->state & zema::kItemStateChangedMask, c.vertical_marked ? 1u : 0u);
+    ItemSetValue(context, zema::item::zdmScaleType, c.scale_type);
+    ItemSetValue(context, zema::item::zdmScaleH, 150);
+    EXPECT_EQ(ItemGetValue(context, zema::item::zdmScaleH, nullptr), 150);
+    EXPECT_EQ(ItemGetValue(context, zema::item::zdmScaleV, nullptr), c.vertical) << c.scale_type;
+    EXPECT_EQ(zema::ItemFind(context, zema::item::zdmScaleV)->state & zema::kItemStateChangedMask,
+              c.vertical_marked ? 1u : 0u);
     zema::ContextDestroyFromTemplate(context);
   }
 }
@@ -131,27 +133,27 @@ TEST(ItemScale, HorizontalScaleDrivesVerticalWhileTheScaleTypeIsOne) {
 TEST_F(Items, FontTablePointersLiveInTheirSlots) {
   int table = 0;
   const ItemValue pointer = reinterpret_cast<ItemValue>(&table);
-  EXPECT_EQ(ItemSetValue(context_, 10007, pointer), 0u);
-  EXPECT_EQ(ItemGetValue(context_, 10007, nullptr), pointer);
+  EXPECT_EQ(ItemSetValue(context_, zema::item::zdmDeviceFont, pointer), 0u);
+  EXPECT_EQ(ItemGetValue(context_, zema::item::zdmDeviceFont, nullptr), pointer);
   EXPECT_FALSE(Changed(10007));
-  std::uint8_t* slot = zema::DevmodeGetItemPointerSlot(context_->working_devmode, 10007);
+  std::uint8_t* slot = zema::DevmodeGetItemPointerSlot(context_->working_devmode, zema::item::zdmDeviceFont);
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(slot) % 8, 0u);
-  EXPECT_EQ(slot, zema::DevmodeGetItemPointerSlot(context_->working_devmode, 10005) + 8);
+  EXPECT_EQ(slot, zema::DevmodeGetItemPointerSlot(context_->working_devmode, zema::item::zdmFontTable) + 8);
   EXPECT_LE(slot - 8, context_->working_devmode + 1587);
-  EXPECT_EQ(ItemGetValue(context_, 10005, nullptr), 0);
+  EXPECT_EQ(ItemGetValue(context_, zema::item::zdmFontTable, nullptr), 0);
 }
 
 TEST_F(Items, TheTemplateIsNeverWritten) {
-  EXPECT_EQ(ItemSetValue(nullptr, 8, 9), 0u);
-  EXPECT_EQ(ItemGetValue(nullptr, 8, nullptr), 0);
-  EXPECT_EQ(zema::ItemFind(nullptr, 8)->state & zema::kItemStateChangedMask, 0u);
+  EXPECT_EQ(ItemSetValue(nullptr, zema::item::dmPaperSize, 9), 0u);
+  EXPECT_EQ(ItemGetValue(nullptr, zema::item::dmPaperSize, nullptr), 0);
+  EXPECT_EQ(zema::ItemFind(nullptr, zema::item::dmPaperSize)->state & zema::kItemStateChangedMask, 0u);
 }
 
 TEST_F(Items, ChangeCategoriesOfAWrite) {
   Item(8)->runtime_flags = 0x1030000;
-  EXPECT_EQ(ItemSetValue(context_, 8, 9), 0x1030000u);
+  EXPECT_EQ(ItemSetValue(context_, zema::item::dmPaperSize, 9), 0x1030000u);
   EXPECT_EQ(zema::ItemGetChangeFlags(context_), 0x1030000u);
-  EXPECT_EQ(ItemSetValue(context_, 7, 2), 0u);  // no categories, no mask
+  EXPECT_EQ(ItemSetValue(context_, zema::item::dmOrientation, 2), 0u);  // no categories, no mask
   EXPECT_EQ(zema::ItemGetChangeFlags(context_), 0x1030000u);
 }
 
@@ -186,7 +188,7 @@ TEST_F(Items, ValueListMapsBothWays) {
       {15, 1, 2, 38},
   };
   for (const auto& c : cases) {
-    ItemSetValue(context_, 7, c.orientation);
+    ItemSetValue(context_, zema::item::dmOrientation, c.orientation);
     const zema::ModelItem* item = Item(c.id);
     EXPECT_EQ(zema::ItemValueToUi(context_, item, c.stored), c.option) << c.id << "/" << c.stored;
     EXPECT_EQ(zema::ItemUiToValue(context_, item, c.option), c.stored) << c.id << "/" << c.option;
@@ -195,7 +197,7 @@ TEST_F(Items, ValueListMapsBothWays) {
 }
 
 TEST_F(Items, ValuesWithoutAnOptionPassThrough) {
-  ItemSetValue(context_, 7, 2);
+  ItemSetValue(context_, zema::item::dmOrientation, 2);
   const zema::ModelItem* duplex = Item(94);
   EXPECT_EQ(zema::ItemValueToUi(context_, duplex, 22), 22);  // a portrait-only booklet layout
   EXPECT_FALSE(zema::ItemIsValueListed(context_, duplex, 22));
@@ -221,12 +223,12 @@ TEST_F(Items, ValuesWithoutAnOptionPassThrough) {
 }
 
 TEST_F(Items, UiFormsWriteTheStoredValue) {
-  EXPECT_EQ(zema::ItemSetUiValue(context_, 13, 13261), 0u);
-  EXPECT_EQ(ItemGetValue(context_, 13, nullptr), 288);
-  EXPECT_EQ(zema::ItemGetUiValue(context_, 13, nullptr), 13261);
+  EXPECT_EQ(zema::ItemSetUiValue(context_, zema::item::dmDefaultSource, 13261), 0u);
+  EXPECT_EQ(ItemGetValue(context_, zema::item::dmDefaultSource, nullptr), 288);
+  EXPECT_EQ(zema::ItemGetUiValue(context_, zema::item::dmDefaultSource, nullptr), 13261);
   EXPECT_TRUE(Changed(13));
   const int symbol = zema::ModelFindSymbolByName("ZPD_OptionDuplex")->number;
-  ItemSetValue(context_, 10014, 1);
+  ItemSetValue(context_, zema::item::zdmSourceOptionTypeDuplex, 1);
   zema::ModelItem* found = nullptr;
   EXPECT_EQ(zema::ItemGetUiValueBySymbol(context_, symbol, &found), 1);
   EXPECT_EQ(found, Item(10014));
@@ -240,7 +242,8 @@ TEST_F(Items, NarrowTextsAreCutToTheItemSize) {
   zema::ItemDescGetString(context_, user, text, 64);
   EXPECT_EQ(std::u16string(text), u"ABCDEFGH");
   EXPECT_EQ(std::memcmp(zema::ItemDescGetValuePtr(context_, user), "ABCDEFGHI", 9), 0);
-  EXPECT_EQ(ItemGetValue(context_, 203, nullptr), reinterpret_cast<ItemValue>(zema::ItemDescGetValuePtr(context_, Item(203))));
+  EXPECT_EQ(ItemGetValue(context_, zema::item::zdmUserCode, nullptr),
+            reinterpret_cast<ItemValue>(zema::ItemDescGetValuePtr(context_, Item(203))));
   EXPECT_EQ(zema::ItemDescGetValuePtr(context_, Item(203))[0], 0);  // the neighbour is untouched
 }
 
@@ -286,7 +289,7 @@ TEST_F(Items, StringsByKind) {
     zema::ItemDescGetString(context_, item, text, 80);
     EXPECT_EQ(std::u16string(text), c.read) << c.id;
   }
-  EXPECT_EQ(ItemGetValue(context_, 7, nullptr), 0);  // a non-text item is only cleared
+  EXPECT_EQ(ItemGetValue(context_, zema::item::dmOrientation, nullptr), 0);  // a non-text item is only cleared
 }
 
 TEST_F(Items, WideTextsLongerThanTheItemAreCut) {
@@ -296,7 +299,7 @@ TEST_F(Items, WideTextsLongerThanTheItemAreCut) {
   char16_t text[80];
   zema::ItemDescGetString(context_, form, text, 80);
   EXPECT_EQ(std::u16string(text), std::u16string(32, u'x'));
-  EXPECT_EQ(ItemGetValue(context_, 21, nullptr), 0);
+  EXPECT_EQ(ItemGetValue(context_, zema::item::dmLogPixels, nullptr), 0);
 }
 
 TEST_F(Items, StringReadsStayInsideTheCallersBuffer) {
@@ -308,12 +311,12 @@ TEST_F(Items, StringReadsStayInsideTheCallersBuffer) {
 
 TEST_F(Items, TextItemsTakeAResourceStringForAUiValue) {
   zema::ItemDescSetString(context_, Item(114), u"old");
-  zema::ItemSetUiValueOrString(context_, 114, 744);  // no resource library: an empty text
+  zema::ItemSetUiValueOrString(context_, zema::item::zdmHFString, 744);  // no resource library: an empty text
   char16_t text[40];
   zema::ItemDescGetString(context_, Item(114), text, 40);
   EXPECT_EQ(std::u16string(text), u"");
-  zema::ItemSetUiValueOrString(context_, 13, 13260);  // not a text: an option id
-  EXPECT_EQ(ItemGetValue(context_, 13, nullptr), 287);
+  zema::ItemSetUiValueOrString(context_, zema::item::dmDefaultSource, 13260);  // not a text: an option id
+  EXPECT_EQ(ItemGetValue(context_, zema::item::dmDefaultSource, nullptr), 287);
 }
 
 TEST_F(Items, ControlsBindTheirItems) {

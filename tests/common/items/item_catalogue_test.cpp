@@ -6,6 +6,7 @@
 
 #include "context/driver_context.h"
 #include "items/item_access.h"
+#include "items/item_ids.h"
 
 namespace {
 
@@ -111,7 +112,8 @@ TEST(ItemCatalogue, ItemsFitTheirAreasAndDoNotOverlap) {
 
 TEST(ItemCatalogue, ItemsCarryTheirOwnSymbol) {
   EXPECT_EQ(zema::ItemFind(nullptr, 727)->symbol, zema::ModelFindSymbolByName("ZPD_zdmQuillet")->number);
-  EXPECT_EQ(zema::ItemFind(nullptr, 10014)->symbol, zema::ModelFindSymbolByName("ZPD_OptionDuplex")->number);
+  EXPECT_EQ(zema::ItemFind(nullptr, zema::item::zdmSourceOptionTypeDuplex)->symbol,
+            zema::ModelFindSymbolByName("ZPD_OptionDuplex")->number);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../model/image_context_fixture.h"
+#include "items/item_ids.h"
 #include "library/core_variant.h"
 #include "items/builtin_items.h"
 #include "items/field_checks.h"
@@ -126,8 +127,8 @@ TEST_F(ItemChecks, ARejectedPresetNumberIsReadAsAPresetOption) {
   } cases[] = {{125, 5}, {0x1FF, 5}, {118, 5}, {300, 0}, {-2, 0}};
   for (const auto& c : cases) {
     Set(37, 5);
-    EXPECT_EQ(ItemValidateValue(37, c.value, context_), kCheckValid) << c.value;
-    EXPECT_EQ(ItemGetValue(context_, 37, nullptr), c.stored_after) << c.value;
+    EXPECT_EQ(ItemValidateValue(item::zdmPresetNo, c.value, context_), kCheckValid) << c.value;
+    EXPECT_EQ(ItemGetValue(context_, item::zdmPresetNo, nullptr), c.stored_after) << c.value;
   }
 }
 
@@ -142,7 +143,9 @@ TEST_F(ItemChecks, ADependentListTestsHiddenOptionsOnlyWhileItsSwitchIsOnShownAn
   for (const auto& c : cases) {
     Set(58, c.duplex);
     Set(10070, c.hdd);
-    EXPECT_EQ(ItemCheckValueByNode(ItemFind(context_, 94), 94, right, context_, Node(94)), c.answer)
+    EXPECT_EQ(
+        ItemCheckValueByNode(ItemFind(context_, item::zdmDuplexType), item::zdmDuplexType, right, context_, Node(94)),
+        c.answer)
         << c.duplex << " " << c.hdd;
   }
 }
@@ -155,13 +158,13 @@ TEST_F(ItemChecks, FieldChecksFallBackToBuiltInValuesWhereTheModelCannotJudge) {
   EXPECT_TRUE(DevmodeCheckDefaultSource(15, context_));
   // The model judges where it can: copies is a range.
   Set(10070, 1);
-  EXPECT_EQ(ItemCheckFieldValue(12, 999, context_), kCheckValid);
-  EXPECT_EQ(ItemCheckFieldValue(12, 0, context_), kCheckInvalid);
+  EXPECT_EQ(ItemCheckFieldValue(item::dmCopies, 999, context_), kCheckValid);
+  EXPECT_EQ(ItemCheckFieldValue(item::dmCopies, 0, context_), kCheckInvalid);
   // A hidden option fails the simple check; a disabled one passes it.
   Set(10056, 0);
   Set(10070, 0);
-  EXPECT_EQ(ItemCheckFieldValue(53, Stored(53, "IDS_OUTPUT_UPPERBIN"), context_), kCheckInvalid);
-  EXPECT_EQ(ItemCheckFieldValue(209, Stored(209, "IDS_PRINTTYPE_HOLD"), context_), kCheckValid);
+  EXPECT_EQ(ItemCheckFieldValue(item::zdmOutputTrayID, Stored(53, "IDS_OUTPUT_UPPERBIN"), context_), kCheckInvalid);
+  EXPECT_EQ(ItemCheckFieldValue(item::zdmPrnMethod, Stored(209, "IDS_PRINTTYPE_HOLD"), context_), kCheckValid);
 }
 
 TEST_F(ItemChecks, TheOtherLibrariesAcceptTheirOwnMacroAndColourModeValues) {
@@ -169,9 +172,14 @@ TEST_F(ItemChecks, TheOtherLibrariesAcceptTheirOwnMacroAndColourModeValues) {
     SetCoreVariant(variant);
     const std::int32_t expected = variant == CoreVariant::Ui ? kCheckInvalid : kCheckValid;
     // The preset number's range (only 0) stands in for the items' nodes: the rule looks at the id.
-    EXPECT_EQ(ItemCheckValueByNode(ItemFind(context_, 37), 179, 160, context_, Node(37)), expected);
-    EXPECT_EQ(ItemCheckValueByNode(ItemFind(context_, 37), 134, 255, context_, Node(37)), expected);
-    EXPECT_EQ(ItemCheckValueByNode(ItemFind(context_, 37), 179, 161, context_, Node(37)), kCheckInvalid);
+    EXPECT_EQ(
+        ItemCheckValueByNode(ItemFind(context_, item::zdmPresetNo), item::zdmUserPrintMacro, 160, context_, Node(37)),
+        expected);
+    EXPECT_EQ(ItemCheckValueByNode(ItemFind(context_, item::zdmPresetNo), item::zdmColorMode, 255, context_, Node(37)),
+              expected);
+    EXPECT_EQ(
+        ItemCheckValueByNode(ItemFind(context_, item::zdmPresetNo), item::zdmUserPrintMacro, 161, context_, Node(37)),
+        kCheckInvalid);
   }
 }
 
@@ -200,7 +208,7 @@ TEST(BuiltinItems, TheTableCoversItsItemRangesInOrder) {
   EXPECT_EQ(rows[0].id, 35);
   EXPECT_EQ(rows[583].id, 649);
   EXPECT_EQ(rows[kBuiltinItemRows - 1].id, 712);
-  EXPECT_EQ(BuiltinFindItemRow(650), nullptr);
+  EXPECT_EQ(BuiltinFindItemRow(item::zdmHidden4Func1), nullptr);
 }
 
 class FallbackPass : public testing::ImageContextTest {};
@@ -276,9 +284,10 @@ TEST_F(FallbackPass, TheNupLayoutCheckReconcilesTheNupKind) {
     Set(92, c.layout);
     Set(10056, c.upper_bin);
     ItemSetMergeFlags(context_, 0);
-    EXPECT_EQ(ItemValidateValue(92, static_cast<std::int32_t>(c.layout), context_), kCheckValid) << c.what;
-    EXPECT_EQ(ItemGetValue(context_, 91, nullptr), c.kind_after) << c.what;
-    EXPECT_EQ(ItemGetValue(context_, 92, nullptr), c.layout_after) << c.what;
+    EXPECT_EQ(ItemValidateValue(item::zdmNUPType, static_cast<std::int32_t>(c.layout), context_), kCheckValid)
+        << c.what;
+    EXPECT_EQ(ItemGetValue(context_, item::zdmNUPPOSTKind, nullptr), c.kind_after) << c.what;
+    EXPECT_EQ(ItemGetValue(context_, item::zdmNUPType, nullptr), c.layout_after) << c.what;
   }
 }
 

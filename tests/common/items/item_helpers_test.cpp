@@ -5,6 +5,7 @@
 #include "context_fixture.h"
 #include "items/item_helpers.h"
 #include "context/model_record.h"
+#include "items/item_ids.h"
 #include "winsim/profile.h"
 #include "winsim/testing.h"
 
@@ -32,7 +33,7 @@ TEST_F(Helpers, EachLockBitAnswersItsOwnTestAndAnyLockSeesEveryBit) {
     ItemSetValue(context_, bit, 0);
   }
   // The lock function itself is no lock bit.
-  ItemSetValue(context_, 10386, 1);
+  ItemSetValue(context_, item::zdmLockInfoLockInfo, 1);
   EXPECT_TRUE(ItemIsLockOn(context_));
   EXPECT_FALSE(ItemIsAnyLockSet(context_));
 }
@@ -177,10 +178,10 @@ TEST_F(Helpers, TheDriverIdComesFromTheDriverIniOnlyWhenItHasAFullPath) {
     ItemValue id;
   } cases[] = {{u"C:\\zema.ini", 7}, {u"C:\\other.ini", 0}, {u"..\\zema.ini", 0}, {u"", 0}};
   for (const auto& c : cases) {
-    ItemSetValue(context_, 686, 99);
+    ItemSetValue(context_, item::zdmDriverID, 99);
     context_->record->driver_ini = c.driver_ini;
     ItemLoadDriverId(context_);
-    EXPECT_EQ(ItemGetValue(context_, 686, nullptr), c.id);
+    EXPECT_EQ(ItemGetValue(context_, item::zdmDriverID, nullptr), c.id);
   }
 }
 

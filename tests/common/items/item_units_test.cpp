@@ -5,6 +5,7 @@
 
 #include "context/model_record.h"
 #include "context_fixture.h"
+#include "items/item_ids.h"
 #include "items/item_units.h"
 
 namespace zema {
@@ -62,12 +63,12 @@ TEST(ItemUnits, EveryUserValueOfTheCustomSizeRangeSurvivesARoundTrip) {
 }
 
 TEST_F(Units, SignedValuesConvertByMagnitudeInTheDisplayUnit) {
-  ItemSetValue(context_, 171, 0);
+  ItemSetValue(context_, item::zdmDspUnit, 0);
   EXPECT_TRUE(ItemIsMetric(context_));
   EXPECT_EQ(ItemSetUserUnits(context_, 0, -25), -118);
   EXPECT_EQ(ItemSetUserUnits(context_, 0, 25), 118);
   EXPECT_EQ(ItemGetUserUnits(context_, 0, -118), -25);
-  ItemSetValue(context_, 171, 1);
+  ItemSetValue(context_, item::zdmDspUnit, 1);
   EXPECT_FALSE(ItemIsMetric(context_));
   EXPECT_EQ(ItemSetUserUnits(context_, 0, -25), -300);
   EXPECT_EQ(ItemGetUserUnits(context_, 0, -300), -25);
@@ -76,11 +77,11 @@ TEST_F(Units, SignedValuesConvertByMagnitudeInTheDisplayUnit) {
 }
 
 TEST_F(Units, AnItemIsWrittenInStoredUnitsAndReadBackInTheUserUnitOrMillimetres) {
-  ItemSetValue(context_, 171, 1);  // inches on screen
-  EXPECT_EQ(ItemSetUserUnits(context_, 939, 827), 9924);
-  EXPECT_EQ(ItemGetValue(context_, 939, nullptr), 9924);
-  EXPECT_EQ(ItemGetUserUnits(context_, 939, 0), 827);
-  EXPECT_EQ(ItemGetValueMm(context_, 939), 2101);
+  ItemSetValue(context_, item::zdmDspUnit, 1);  // inches on screen
+  EXPECT_EQ(ItemSetUserUnits(context_, item::wdmFreeSizeWidth, 827), 9924);
+  EXPECT_EQ(ItemGetValue(context_, item::wdmFreeSizeWidth, nullptr), 9924);
+  EXPECT_EQ(ItemGetUserUnits(context_, item::wdmFreeSizeWidth, 0), 827);
+  EXPECT_EQ(ItemGetValueMm(context_, item::wdmFreeSizeWidth), 2101);
 }
 
 TEST_F(Units, CustomSizeLimitsLieInsideTheStoredLimits) {
@@ -92,7 +93,7 @@ TEST_F(Units, CustomSizeLimitsLieInsideTheStoredLimits) {
       {0, 939, 2100, 9144}, {1, 939, 827, 3600}, {0, 940, 2570, 150000}, {1, 940, 1012, 59055},
   };
   for (const auto& c : cases) {
-    ItemSetValue(context_, 171, c.unit_item_value);
+    ItemSetValue(context_, item::zdmDspUnit, c.unit_item_value);
     std::int32_t minimum = -1, maximum = -1;
     ASSERT_TRUE(ItemGetCustomSizeLimits(context_, c.id, &minimum, &maximum)) << c.id;
     EXPECT_EQ(minimum, c.minimum) << c.id << " unit " << c.unit_item_value;
@@ -101,7 +102,7 @@ TEST_F(Units, CustomSizeLimitsLieInsideTheStoredLimits) {
     EXPECT_LE(ItemSetUserUnits(context_, 0, maximum), c.id == 939 ? 43200 : 708660);
   }
   std::int32_t minimum = 0, maximum = 0;
-  EXPECT_FALSE(ItemGetCustomSizeLimits(context_, 941, &minimum, &maximum));
+  EXPECT_FALSE(ItemGetCustomSizeLimits(context_, item::wdmFreeSizeTray, &minimum, &maximum));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "../model/image_context_fixture.h"
+#include "items/item_ids.h"
 #include "items/item_value_text.h"
 #include "model/model_vocabulary.h"
 
@@ -28,7 +29,7 @@ TEST_F(ValueText, MeasurementsShowInTheUserUnitWithSignAndDecimalSeparator) {
       "*OpenUI *ZPD_IDC_FREESIZE_EDIT_WIDTH_MM: Numeric\n"
       "*NumericValue: 0 \"0 0 -100000 1000000 0 0\"\n"
       "*CloseUI\n");
-  ItemFind(context_, 939)->runtime_flags = 0xC0000000;  // a signed measurement
+  ItemFind(context_, item::wdmFreeSizeWidth)->runtime_flags = 0xC0000000;  // a signed measurement
   struct Case {
     int unit;      // item 171
     int language;  // item 169; 2 writes a decimal comma
@@ -49,12 +50,12 @@ TEST_F(ValueText, MeasurementsShowInTheUserUnitWithSignAndDecimalSeparator) {
     EXPECT_EQ(Text("ZPD_IDC_FREESIZE_EDIT_WIDTH_MM"), U(c.text)) << c.stored;
   }
   // An unsigned measurement shows no sign; an item that is no measurement shows its number.
-  ItemFind(context_, 939)->runtime_flags = 0x80000000;
+  ItemFind(context_, item::wdmFreeSizeWidth)->runtime_flags = 0x80000000;
   Set(171, 0);
   Set(169, 0);
   Set(939, -22);
   EXPECT_EQ(Text("ZPD_IDC_FREESIZE_EDIT_WIDTH_MM"), U("0.5"));
-  ItemFind(context_, 939)->runtime_flags = 0;
+  ItemFind(context_, item::wdmFreeSizeWidth)->runtime_flags = 0;
   Set(939, 4321);
   EXPECT_EQ(Text("ZPD_IDC_FREESIZE_EDIT_WIDTH_MM"), U("4321"));
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "context_fixture.h"
+#include "items/item_ids.h"
 #include "items/selectable_values.h"
 #include "winsim/testing.h"
 
@@ -53,25 +54,25 @@ TEST_F(Selectable, ValuesUnderRequirementsAndAdministratorLocks) {
 }
 
 TEST_F(Selectable, TheFilteredFormCountsOnlyValuesOtherThanOff) {
-  EXPECT_TRUE(ItemHasSelectableValues(context_, 119));
-  EXPECT_FALSE(ItemHasSelectableValues(context_, 27));
+  EXPECT_TRUE(ItemHasSelectableValues(context_, item::zdmSortType));
+  EXPECT_FALSE(ItemHasSelectableValues(context_, item::dmICMMethod));
   // A list whose only selectable value is "off": the enclosure needs N-up on, OFF too.
-  ItemSetValue(context_, 56, 1);
-  EXPECT_TRUE(ItemHasSelectableValues(context_, 93));
+  ItemSetValue(context_, item::zdmFuncSelectNup, 1);
+  EXPECT_TRUE(ItemHasSelectableValues(context_, item::zdmNUPLine));
 }
 
 TEST_F(Selectable, BufferProtocol) {
   std::int64_t buffer[3] = {-1, -1, -1};
   int count = -1;
-  EXPECT_EQ(ItemGetSelectableValues(context_, 119, 2, buffer, &count), 1);
+  EXPECT_EQ(ItemGetSelectableValues(context_, item::zdmSortType, 2, buffer, &count), 1);
   EXPECT_EQ(count, 3);
   EXPECT_EQ(buffer[0], -1);  // nothing copied
-  EXPECT_EQ(ItemGetSelectableValues(context_, 119, 0, nullptr, &count), 1);
+  EXPECT_EQ(ItemGetSelectableValues(context_, item::zdmSortType, 0, nullptr, &count), 1);
   EXPECT_EQ(count, 3);
-  EXPECT_EQ(ItemGetSelectableValues(context_, 119, 3, buffer, &count), 0);
+  EXPECT_EQ(ItemGetSelectableValues(context_, item::zdmSortType, 3, buffer, &count), 0);
   EXPECT_EQ(List(buffer, buffer + 3), (List{1, 6, 0}));
   winsim::testing::InjectFault("GlobalAlloc", ERROR_NOT_ENOUGH_MEMORY);
-  EXPECT_EQ(ItemGetSelectableValues(context_, 119, 3, buffer, &count), -1);
+  EXPECT_EQ(ItemGetSelectableValues(context_, item::zdmSortType, 3, buffer, &count), -1);
   EXPECT_EQ(count, 0);
   winsim::testing::ClearFaults();
 }
@@ -87,8 +88,8 @@ TEST_F(Selectable, LockTableRows) {
 
 // Entries {next, connective, code, value}; codes 10014.. name items 246.. .
 TEST_F(Selectable, ConditionListsWalkTheirConnectives) {
-  ItemSetValue(context_, 246, 1);  // code 10014
-  ItemSetValue(context_, 247, 0);  // code 10015
+  ItemSetValue(context_, item::zdmInOptionSupportDuplex, 1);  // code 10014
+  ItemSetValue(context_, item::zdmInOptionSupport1, 0);       // code 10015
   const SettingLink holds_last = {nullptr, 0, 10014, 1};
   const SettingLink fails_last = {nullptr, 0, 10015, 1};
   const SettingLink holds_and_holds = {&holds_last, 2, 10014, 1};
@@ -121,9 +122,9 @@ TEST_F(Selectable, ConditionListsWalkTheirConnectives) {
 
 // A rule of kind bit 3 tries each value on the devmode and puts the devmode back.
 TEST_F(Selectable, ATriedValueIsSelectableWhenTheSettingsItImpliesStillStand) {
-  ItemSetValue(context_, 87, 1);  // the vertical scale follows the horizontal one
-  ItemSetValue(context_, 89, 100);
-  ItemSetValue(context_, 90, 100);
+  ItemSetValue(context_, item::zdmScaleType, 1);  // the vertical scale follows the horizontal one
+  ItemSetValue(context_, item::zdmScaleH, 100);
+  ItemSetValue(context_, item::zdmScaleV, 100);
   const SettingLink vertical_last = {nullptr, 0, 90, 70};
   const SettingLink horizontal_first = {&vertical_last, 1, 89, 50};
   const SettingLink horizontal_last = {nullptr, 0, 89, 50};
@@ -133,9 +134,9 @@ TEST_F(Selectable, ATriedValueIsSelectableWhenTheSettingsItImpliesStillStand) {
   const ItemValueRule rule = {88, 0, 1 | 8, kRuleUseDocument, 1, "TRY", 0, nullptr, nullptr};
   EXPECT_TRUE(ItemIsOptionSelectable(context_, &rule, &stands));
   EXPECT_FALSE(ItemIsOptionSelectable(context_, &rule, &overwritten));
-  EXPECT_EQ(ItemGetValue(context_, 88, nullptr), 0);
-  EXPECT_EQ(ItemGetValue(context_, 89, nullptr), 100);
-  EXPECT_EQ(ItemGetValue(context_, 90, nullptr), 100);
+  EXPECT_EQ(ItemGetValue(context_, item::zdmScaleCentering, nullptr), 0);
+  EXPECT_EQ(ItemGetValue(context_, item::zdmScaleH, nullptr), 100);
+  EXPECT_EQ(ItemGetValue(context_, item::zdmScaleV, nullptr), 100);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "context/driver_context.h"
+#include "items/item_ids.h"
 #include "tables/fixed_tables.h"
 #include "context/model_record.h"
 #include "items/field_checks.h"
@@ -25,7 +26,7 @@ int KeepOr(Keep keep, ItemValue value, ModelItem* item, std::int32_t fallback, i
 }
 
 int SetDefault(int id, ItemValue, ModelItem* item, std::int32_t fallback, int, DriverContext* context) {
-  return Write(context, item, id == 235 ? ModelGetContextRecord(context).default_zema_version : fallback);
+  return Write(context, item, id == item::zdmZEMAVer ? ModelGetContextRecord(context).default_zema_version : fallback);
 }
 
 int KeepListed(int id, ItemValue value, ModelItem* item, std::int32_t fallback, int pass, DriverContext* context) {
@@ -53,14 +54,17 @@ int KeepPresetNo(int, ItemValue value, ModelItem* item, std::int32_t fallback, i
 
 int KeepResolution(int id, ItemValue value, ModelItem* item, std::int32_t, int pass, DriverContext* context) {
   if (pass == kPassCallerDevmode && ItemIsBuiltinValue(id, static_cast<std::int32_t>(value))) return 1;
-  const auto quality = static_cast<std::int32_t>(ItemGetValue(context, 14, nullptr));
+  const auto quality = static_cast<std::int32_t>(ItemGetValue(context, item::dmPrintQuality, nullptr));
   if (DevmodeCheckPrintQuality(quality, context)) return Write(context, item, quality);
   const ModelRecord& record = ModelGetContextRecord(context);
-  return Write(context, item, id == 38 ? record.default_dst_resolution_w : record.default_dst_resolution_h);
+  return Write(context, item,
+               id == item::zdmDstResolutionW ? record.default_dst_resolution_w : record.default_dst_resolution_h);
 }
 
 int KeepOutputSize(int, ItemValue value, ModelItem* item, std::int32_t fallback, int pass, DriverContext* context) {
-  auto output = [](std::int32_t v) { return (v >= 1 && v <= 118) || ItemIsBuiltinValue(8, v) || v == 1024; };
+  auto output = [](std::int32_t v) {
+    return (v >= 1 && v <= 118) || ItemIsBuiltinValue(item::dmPaperSize, v) || v == 1024;
+  };
   return KeepOr(output, value, item, fallback, pass, context);
 }
 
@@ -70,7 +74,7 @@ int KeepAny(int, ItemValue, ModelItem* item, std::int32_t fallback, int pass, Dr
 
 int KeepMargin(int, ItemValue value, ModelItem* item, std::int32_t fallback, int pass, DriverContext* context) {
   // Up to 50.0 mm at the horizontal resolution.
-  const auto resolution = static_cast<std::uint32_t>(ItemGetValue(context, 38, nullptr));
+  const auto resolution = static_cast<std::uint32_t>(ItemGetValue(context, item::zdmDstResolutionW, nullptr));
   const std::uint32_t limit = ItemUserUnitsToDots(kUnitsMetric, 500, resolution);
   auto inside = [limit](std::int32_t v) { return static_cast<std::uint32_t>(v) <= limit; };
   return KeepOr(inside, value, item, fallback, pass, context);
@@ -88,58 +92,188 @@ int KeepLanguage(int id, ItemValue value, ModelItem* item, std::int32_t, int pas
     return false;
   };
   const ModelRecord& record = ModelGetContextRecord(context);
-  return KeepOr(known, value, item, id == 169 ? record.default_language_id : record.default_dsp_language_id, pass,
-                context);
+  return KeepOr(known, value, item,
+                id == item::zdmLanguageID ? record.default_language_id : record.default_dsp_language_id, pass, context);
 }
 
 int KeepModelDefault(int id, ItemValue value, ModelItem* item, std::int32_t, int pass, DriverContext* context) {
   const ModelRecord& record = ModelGetContextRecord(context);
   return KeepOr([id](std::int32_t v) { return ItemIsBuiltinValue(id, v); }, value, item,
-                id == 171 ? record.default_dsp_unit : record.default_ext_print_area, pass, context);
+                id == item::zdmDspUnit ? record.default_dsp_unit : record.default_ext_print_area, pass, context);
 }
 
 int Leave(int, ItemValue, ModelItem*, std::int32_t, int, DriverContext*) { return 1; }
 
 // The rows that act or carry a default; every other item of the table's ranges has a bare row.
 constexpr BuiltinItemRow kActing[] = {
-    {35, KeepModelCode, 0}, {36, KeepListed, 1}, {37, KeepPresetNo, 0}, {38, KeepResolution, 600},
-    {39, KeepResolution, 600}, {46, KeepOutputSize, 1024}, {53, KeepAny, 0}, {54, KeepListed, 1},
-    {55, SetDefault, 0}, {56, SetDefault, 0}, {57, SetDefault, 0}, {58, SetDefault, 0}, {59, SetDefault, 0},
-    {60, SetDefault, 0}, {61, SetDefault, 1}, {62, SetDefault, 0}, {63, SetDefault, 0}, {64, SetDefault, 0},
-    {65, SetDefault, 0}, {66, SetDefault, 0}, {67, SetDefault, 0}, {68, SetDefault, 0}, {69, SetDefault, 0},
-    {87, KeepListed, 2}, {88, KeepListed, 0}, {89, KeepInRange<20, 400, true>, 100},
-    {90, KeepInRange<20, 400, true>, 100}, {91, KeepListed, 1}, {92, KeepListed, 1}, {93, KeepListed, 1},
-    {94, KeepListed, 3}, {95, KeepListed, 1}, {98, KeepMargin, 0}, {99, KeepMargin, 0}, {100, SetDefault, 0},
-    {101, SetDefault, 0}, {102, SetDefault, 0}, {103, SetDefault, 0}, {104, SetDefault, 0}, {105, SetDefault, 0},
-    {106, SetDefault, 0}, {107, SetDefault, 0}, {108, KeepListed, 2}, {109, KeepListed, 4}, {110, KeepListed, 6},
-    {111, KeepListed, 0}, {112, KeepListed, 5}, {113, KeepListed, 0}, {116, KeepInRange<6, 100, true>, 10},
-    {117, KeepListed, 1}, {118, Leave, 0}, {119, KeepListed, 2}, {120, KeepListed, 0}, {121, KeepListed, 0},
-    {122, KeepListed, 0}, {123, KeepBin, 7}, {124, KeepListed, 0}, {125, KeepBin, 7}, {126, KeepListed, 0},
-    {127, KeepBin, 7}, {128, KeepListed, 0}, {129, KeepListed, 0}, {130, KeepListed, 0}, {131, KeepListed, 0},
-    {132, KeepListed, 1}, {133, KeepListed, 1}, {134, KeepListed, 0}, {135, KeepListed, 0}, {136, KeepListed, 0},
-    {137, KeepListed, 257}, {138, KeepInRange<-50, 50, false>, 0}, {139, KeepInRange<-50, 50, false>, 0},
-    {140, KeepInRange<-50, 50, false>, 0}, {141, KeepInRange<-50, 50, false>, 0},
-    {142, KeepInRange<-50, 50, false>, 0}, {143, KeepInRange<-50, 50, false>, 0}, {144, SetDefault, 1},
-    {145, SetDefault, 2}, {146, SetDefault, 4}, {147, SetDefault, 8}, {152, nullptr, 17}, {169, KeepLanguage, 0},
-    {170, KeepLanguage, 0}, {171, KeepModelDefault, 0}, {172, Leave, 0}, {173, KeepModelDefault, 0},
-    {174, KeepListed, 0}, {175, KeepListed, 0}, {176, KeepListed, 0}, {177, KeepListed, 0}, {178, KeepListed, 18},
-    {179, KeepListed, 32}, {180, KeepListed, 1}, {181, KeepListed, 0}, {182, KeepListed, 1}, {183, SetDefault, 0},
-    {184, SetDefault, 0}, {199, KeepListed, 0}, {200, KeepListed, 0}, {201, KeepListed, 255}, {202, Leave, 0},
-    {207, Leave, 0}, {209, KeepListed, 0}, {211, SetDefault, 1}, {212, SetDefault, 2}, {213, SetDefault, 4},
-    {214, SetDefault, 8}, {215, SetDefault, 16}, {216, SetDefault, 32}, {217, SetDefault, 64},
-    {221, SetDefault, 1024}, {227, KeepListed, 0}, {228, KeepListed, 0}, {229, KeepListed, 0}, {233, Leave, 0},
-    {234, KeepListed, 1}, {235, SetDefault, 16}, {244, KeepListed, 0}, {245, KeepListed, 0}, {400, KeepListed, 0},
-    {401, KeepInRange<1, 9, false>, 5}, {402, KeepInRange<1, 9, false>, 5}, {403, KeepInRange<1, 9, false>, 5},
-    {404, KeepInRange<1, 9, false>, 5}, {406, KeepListed, 1}, {407, KeepListed, 1}, {408, KeepListed, 1},
-    {409, KeepListed, 1}, {413, KeepInRange<1, 99, false>, 1}, {446, nullptr, 17}, {447, SetDefault, 2},
-    {448, SetDefault, 3}, {514, SetDefault, 0}, {515, SetDefault, 3}, {516, SetDefault, 0}, {517, SetDefault, 0},
-    {518, SetDefault, 0}, {519, SetDefault, 0}, {520, SetDefault, 0}, {521, SetDefault, 0}, {522, SetDefault, 0},
-    {524, SetDefault, 0}, {525, SetDefault, 0}, {528, SetDefault, 0}, {529, SetDefault, 100}, {530, SetDefault, 0},
-    {531, SetDefault, 0}, {532, SetDefault, 0}, {533, SetDefault, 0}, {538, nullptr, 1}, {564, SetDefault, 0},
-    {565, SetDefault, 0}, {570, nullptr, 1}, {602, SetDefault, 0}, {604, SetDefault, 1}, {605, SetDefault, 1},
-    {613, SetDefault, 2}, {614, SetDefault, 1}, {681, SetDefault, 3}, {682, SetDefault, 2}, {689, SetDefault, 1},
-    {690, SetDefault, 1}, {691, SetDefault, 0}, {692, SetDefault, 1}, {695, SetDefault, 5}, {696, SetDefault, 0},
-    {697, SetDefault, 0}, {698, SetDefault, 0},
+    {item::zdmMachineID, KeepModelCode, 0},
+    {item::zdmUIModeChange, KeepListed, 1},
+    {item::zdmPresetNo, KeepPresetNo, 0},
+    {item::zdmDstResolutionW, KeepResolution, 600},
+    {item::zdmDstResolutionH, KeepResolution, 600},
+    {item::zdmOutPaperSize, KeepOutputSize, 1024},
+    {item::zdmOutputTrayID, KeepAny, 0},
+    {item::zdmMediaType, KeepListed, 1},
+    {item::zdmFuncSelectScale, SetDefault, 0},
+    {item::zdmFuncSelectNup, SetDefault, 0},
+    {item::zdmFuncSelectPoster, SetDefault, 0},
+    {item::zdmFuncSelectDuplex, SetDefault, 0},
+    {item::zdmFuncSelectBooklet, SetDefault, 0},
+    {item::zdmFuncSelectWaterMark, SetDefault, 0},
+    {item::zdmFuncSelectSort, SetDefault, 1},
+    {item::zdmFuncSelectPunch, SetDefault, 0},
+    {item::zdmFuncSelectStaple, SetDefault, 0},
+    {item::zdmFuncSelectMark, SetDefault, 0},
+    {item::zdmFuncSelectCover, SetDefault, 0},
+    {item::zdmFuncSelectBack, SetDefault, 0},
+    {item::zdmFuncSelectMargin, SetDefault, 0},
+    {item::zdmFuncSelectTonerSave, SetDefault, 0},
+    {item::zdmFuncSelectChapter, SetDefault, 0},
+    {item::zdmScaleType, KeepListed, 2},
+    {item::zdmScaleCentering, KeepListed, 0},
+    {item::zdmScaleH, KeepInRange<20, 400, true>, 100},
+    {item::zdmScaleV, KeepInRange<20, 400, true>, 100},
+    {item::zdmNUPPOSTKind, KeepListed, 1},
+    {item::zdmNUPType, KeepListed, 1},
+    {item::zdmNUPLine, KeepListed, 1},
+    {item::zdmDuplexType, KeepListed, 3},
+    {item::zdmShiftDir, KeepListed, 1},
+    {item::zdmMarginOdd, KeepMargin, 0},
+    {item::zdmMarginEven, KeepMargin, 0},
+    {item::zdmHFFuncSelectDate, SetDefault, 0},
+    {item::zdmHFFuncSelectPage, SetDefault, 0},
+    {item::zdmHFFuncSelectString, SetDefault, 0},
+    {item::zdmHFFuncSelectOrder, SetDefault, 0},
+    {item::zdmHFFuncSelect4, SetDefault, 0},
+    {item::zdmHFFuncSelect5, SetDefault, 0},
+    {item::zdmHFFuncSelect6, SetDefault, 0},
+    {item::zdmHFFuncSelect7, SetDefault, 0},
+    {item::zdmHFDatePosi, KeepListed, 2},
+    {item::zdmHFDateForm, KeepListed, 4},
+    {item::zdmHFPagePosi, KeepListed, 6},
+    {item::zdmHFPageForm, KeepListed, 0},
+    {item::zdmHFStrPosi, KeepListed, 5},
+    {item::zdmHFStrForm, KeepListed, 0},
+    {item::zdmHFFontPoint, KeepInRange<6, 100, true>, 10},
+    {item::zdmWmKind, KeepListed, 1},
+    {item::zdmWmID, Leave, 0},
+    {item::zdmSortType, KeepListed, 2},
+    {item::zdmPunchType, KeepListed, 0},
+    {item::zdmStapleType, KeepListed, 0},
+    {item::zdmMarkPaperType, KeepListed, 0},
+    {item::zdmMPInputTray, KeepBin, 7},
+    {item::zdmCoverType, KeepListed, 0},
+    {item::zdmCoverInputTray, KeepBin, 7},
+    {item::zdmBackCoverType, KeepListed, 0},
+    {item::zdmBackCoverInputTray, KeepBin, 7},
+    {item::zdmAdjustMode, KeepListed, 0},
+    {item::zdmAdjustObject, KeepListed, 0},
+    {item::zdmColorMatching, KeepListed, 0},
+    {item::zdmICMType, KeepListed, 0},
+    {item::zdmICMIntent, KeepListed, 1},
+    {item::zdmColorMatchingMode, KeepListed, 1},
+    {item::zdmColorMode, KeepListed, 0},
+    {item::zdmCharBlack, KeepListed, 0},
+    {item::zdmAutoCorrectPhoto, KeepListed, 0},
+    {item::zdmDitherType, KeepListed, 257},
+    {item::zdmBrightness, KeepInRange<-50, 50, false>, 0},
+    {item::zdmContrast, KeepInRange<-50, 50, false>, 0},
+    {item::zdmSaturation, KeepInRange<-50, 50, false>, 0},
+    {item::zdmColorBalanceR, KeepInRange<-50, 50, false>, 0},
+    {item::zdmColorBalanceG, KeepInRange<-50, 50, false>, 0},
+    {item::zdmColorBalanceB, KeepInRange<-50, 50, false>, 0},
+    {item::zdmPlaneUseCMYKCyan, SetDefault, 1},
+    {item::zdmPlaneUseCMYKMagenta, SetDefault, 2},
+    {item::zdmPlaneUseCMYKYellow, SetDefault, 4},
+    {item::zdmPlaneUseCMYKBlack, SetDefault, 8},
+    {item::zdmDstResolutionBoth, nullptr, 17},
+    {item::zdmLanguageID, KeepLanguage, 0},
+    {item::zdmDspLanguageID, KeepLanguage, 0},
+    {item::zdmDspUnit, KeepModelDefault, 0},
+    {item::zdmLocaleID, Leave, 0},
+    {item::zdmExtPrintArea, KeepModelDefault, 0},
+    {item::zdmImagePrint, KeepListed, 0},
+    {item::zdmColorProcess, KeepListed, 0},
+    {item::zdmUseUserMacro, KeepListed, 0},
+    {item::zdmPrintMacro, KeepListed, 0},
+    {item::zdmBalanceMacro, KeepListed, 18},
+    {item::zdmUserPrintMacro, KeepListed, 32},
+    {item::zdmTTFont, KeepListed, 1},
+    {item::zdmResBorder, KeepListed, 0},
+    {item::zdmSmoothing, KeepListed, 1},
+    {item::zdmExtOutputDirection, SetDefault, 0},
+    {item::zdmExtOutputOrderly, SetDefault, 0},
+    {item::zdmCosmeticLine, KeepListed, 0},
+    {item::zdmTonerSave, KeepListed, 0},
+    {item::zdmEmulation, KeepListed, 255},
+    {item::zdmUserID, Leave, 0},
+    {item::zdmJOBPassword, Leave, 0},
+    {item::zdmPrnMethod, KeepListed, 0},
+    {item::zdmActionSecurity, SetDefault, 1},
+    {item::zdmActionProof, SetDefault, 2},
+    {item::zdmActionStored, SetDefault, 4},
+    {item::zdmActionStoredPrn, SetDefault, 8},
+    {item::zdmActionMarge, SetDefault, 16},
+    {item::zdmActionRemote, SetDefault, 32},
+    {item::zdmActionOverlay, SetDefault, 64},
+    {item::zdmActionRGBStored, SetDefault, 1024},
+    {item::zdmLoadShare, KeepListed, 0},
+    {item::zdmRemotePrint, KeepListed, 0},
+    {item::zdmAddressType, KeepListed, 0},
+    {item::zdmTelNo, Leave, 0},
+    {item::zdmTelLine, KeepListed, 1},
+    {item::zdmZEMAVer, SetDefault, 16},
+    {item::zdmDriverType, KeepListed, 0},
+    {item::zdmAPIUseFlag, KeepListed, 0},
+    {item::zdmPassMode, KeepListed, 0},
+    {item::zdmGammaC, KeepInRange<1, 9, false>, 5},
+    {item::zdmGammaM, KeepInRange<1, 9, false>, 5},
+    {item::zdmGammaY, KeepInRange<1, 9, false>, 5},
+    {item::zdmGammaK, KeepInRange<1, 9, false>, 5},
+    {item::zdmCoverMediaType, KeepListed, 1},
+    {item::zdmBackCoverMediaType, KeepListed, 1},
+    {item::zdmMPInputMediaType, KeepListed, 1},
+    {item::zdmChapterMediaType, KeepListed, 1},
+    {item::zdmSeparationSheetCycle, KeepInRange<1, 99, false>, 1},
+    {item::zdmHiddenDstResolutionBoth, nullptr, 17},
+    {item::zdmSkipCount, SetDefault, 2},
+    {item::zdmPrintSpeed, SetDefault, 3},
+    {item::zdmCopyProtectColor, SetDefault, 0},
+    {item::zdmCopyProtectDensity, SetDefault, 3},
+    {item::zdmCopyProtectFuncSelectSwitchPattern, SetDefault, 0},
+    {item::zdmCopyProtectFuncSelectCopyGuard, SetDefault, 0},
+    {item::zdmCopyProtectFuncSelectMaskPattern, SetDefault, 0},
+    {item::zdmCopyProtectFuncSelectOutline, SetDefault, 0},
+    {item::zdmCopyProtectFuncSelectWhiteBackground, SetDefault, 0},
+    {item::zdmCopyProtectFuncSelectRepeat, SetDefault, 0},
+    {item::zdmCopyProtectFuncSelectReverse, SetDefault, 0},
+    {item::zdmCopyProtectTileMask, SetDefault, 0},
+    {item::zdmCopyProtectPosi, SetDefault, 0},
+    {item::zdmCopyProtectFontStyle, SetDefault, 0},
+    {item::zdmCopyProtectFontPoint, SetDefault, 100},
+    {item::zdmCopyProtectAngle, SetDefault, 0},
+    {item::zdmCopyProtectLinePitch, SetDefault, 0},
+    {item::zdmFunc2SelectJobComplete, SetDefault, 0},
+    {item::zdmFunc2SelectJobErr, SetDefault, 0},
+    {item::zdmFunc2Select6, nullptr, 1},
+    {item::zdmSupportFunc2SelectJobComplete, SetDefault, 0},
+    {item::zdmSupportFunc2SelectJobErr, SetDefault, 0},
+    {item::zdmSupportFunc2Select6, nullptr, 1},
+    {item::zdmDitherEDType, SetDefault, 0},
+    {item::zdmRotationMode, SetDefault, 1},
+    {item::zdmTonerSaveDensityType, SetDefault, 1},
+    {item::zdmPaperFitType, SetDefault, 2},
+    {item::zdmSpoolType, SetDefault, 1},
+    {item::zdmNupLayout, SetDefault, 3},
+    {item::zdmBookLayout, SetDefault, 2},
+    {item::zdmGroupMediaType, SetDefault, 1},
+    {item::zdmPrintMode, SetDefault, 1},
+    {item::zdmLockPrnMethod, SetDefault, 0},
+    {item::zdmCornerPosi, SetDefault, 1},
+    {item::zdmFoldingType, SetDefault, 5},
+    {item::zdmFoldingLongFanType, SetDefault, 0},
+    {item::zdmFoldingCustomType, SetDefault, 0},
+    {item::zdmFoldingProgramType, SetDefault, 0},
 };
 
 // Items 35 through 617, 649, then 681 through 712, in that order.
@@ -170,7 +304,7 @@ const BuiltinItemRow* BuiltinGetItemTable() { return kTable.data(); }
 
 const BuiltinItemRow* BuiltinFindItemRow(int id) {
   if (id >= 35 && id <= 617) return &kTable[id - 35];
-  if (id == 649) return &kTable[583];
+  if (id == item::zdmHidden4Func0) return &kTable[583];
   if (id >= 681 && id <= 712) return &kTable[584 + id - 681];
   return nullptr;
 }

@@ -1,5 +1,6 @@
 #include "items/field_checks.h"
 
+#include "items/item_ids.h"
 #include "tables/fixed_tables.h"
 #include "items/item_access.h"
 #include "items/item_checks.h"
@@ -24,50 +25,56 @@ bool Check(int id, std::int32_t value, DriverContext* context, bool (*builtin)(s
 
 }  // namespace
 
-bool DevmodeIsBuiltinSource(std::int32_t v) { return Between(v, 1, 15) || ItemIsBuiltinValue(13, v); }
-bool DevmodeIsBuiltinResolution(std::int32_t v) { return ItemIsBuiltinValue(14, v); }
+bool DevmodeIsBuiltinSource(std::int32_t v) {
+  return Between(v, 1, 15) || ItemIsBuiltinValue(item::dmDefaultSource, v);
+}
+bool DevmodeIsBuiltinResolution(std::int32_t v) { return ItemIsBuiltinValue(item::dmPrintQuality, v); }
 bool DevmodeIsBuiltinColor(std::int32_t v) { return Between(v, 1, 2); }
 bool DevmodeIsBuiltinDuplex(std::int32_t v) { return Between(v, 1, 3); }
 bool DevmodeIsBuiltinTTOption(std::int32_t v) { return Between(v, 1, 4); }
-bool DevmodeIsBuiltinICMMethod(std::int32_t v) { return Between(v, 1, 4) || ItemIsBuiltinValue(27, v); }
-bool DevmodeIsBuiltinICMIntent(std::int32_t v) { return Between(v, 1, 2) || ItemIsBuiltinValue(28, v); }
-bool DevmodeIsBuiltinMediaType(std::int32_t v) { return Between(v, 1, 3) || ItemIsBuiltinValue(29, v); }
+bool DevmodeIsBuiltinICMMethod(std::int32_t v) { return Between(v, 1, 4) || ItemIsBuiltinValue(item::dmICMMethod, v); }
+bool DevmodeIsBuiltinICMIntent(std::int32_t v) { return Between(v, 1, 2) || ItemIsBuiltinValue(item::dmICMIntent, v); }
+bool DevmodeIsBuiltinMediaType(std::int32_t v) { return Between(v, 1, 3) || ItemIsBuiltinValue(item::dmMediaType, v); }
 bool DevmodeIsBuiltinDitherType(std::int32_t v) {
-  return Between(v, 1, 4) || v == 10 || ItemIsBuiltinValue(30, v);
+  return Between(v, 1, 4) || v == 10 || ItemIsBuiltinValue(item::dmDitherType, v);
 }
-bool DevmodeIsBuiltinPaperSize(std::int32_t v) { return Between(v, 1, 118) || ItemIsBuiltinValue(8, v); }
+bool DevmodeIsBuiltinPaperSize(std::int32_t v) {
+  return Between(v, 1, 118) || ItemIsBuiltinValue(item::dmPaperSize, v);
+}
 bool DevmodeIsResolutionKeyword(std::int32_t v) { return Between(v, -4, -1); }
 
 bool DevmodeCheckOrientation(std::int32_t value, DriverContext* context) {
-  return Judge(ItemValidateFieldValue(7, value, context), value, DevmodeIsBuiltinColor);
+  return Judge(ItemValidateFieldValue(item::dmOrientation, value, context), value, DevmodeIsBuiltinColor);
 }
-bool DevmodeCheckPaperSize(std::int32_t value, DriverContext* context) { return Check(8, value, context, nullptr); }
+bool DevmodeCheckPaperSize(std::int32_t value, DriverContext* context) {
+  return Check(item::dmPaperSize, value, context, nullptr);
+}
 bool DevmodeCheckDefaultSource(std::int32_t value, DriverContext* context) {
-  return Check(13, value, context, DevmodeIsBuiltinSource);
+  return Check(item::dmDefaultSource, value, context, DevmodeIsBuiltinSource);
 }
 bool DevmodeCheckPrintQuality(std::int32_t value, DriverContext* context) {
-  return Check(14, value, context, DevmodeIsBuiltinResolution);
+  return Check(item::dmPrintQuality, value, context, DevmodeIsBuiltinResolution);
 }
 bool DevmodeCheckColor(std::int32_t value, DriverContext* context) {
-  return Check(15, value, context, DevmodeIsBuiltinColor);
+  return Check(item::dmColor, value, context, DevmodeIsBuiltinColor);
 }
 bool DevmodeCheckDuplex(std::int32_t value, DriverContext* context) {
-  return Check(16, value, context, DevmodeIsBuiltinDuplex);
+  return Check(item::dmDuplex, value, context, DevmodeIsBuiltinDuplex);
 }
 bool DevmodeCheckTTOption(std::int32_t value, DriverContext* context) {
-  return Check(18, value, context, DevmodeIsBuiltinTTOption);
+  return Check(item::dmTTOption, value, context, DevmodeIsBuiltinTTOption);
 }
 bool DevmodeCheckICMMethod(std::int32_t value, DriverContext* context) {
-  return Check(27, value, context, DevmodeIsBuiltinICMMethod);
+  return Check(item::dmICMMethod, value, context, DevmodeIsBuiltinICMMethod);
 }
 bool DevmodeCheckICMIntent(std::int32_t value, DriverContext* context) {
-  return Check(28, value, context, DevmodeIsBuiltinICMIntent);
+  return Check(item::dmICMIntent, value, context, DevmodeIsBuiltinICMIntent);
 }
 bool DevmodeCheckMediaType(std::int32_t value, DriverContext* context) {
-  return Check(29, value, context, DevmodeIsBuiltinMediaType);
+  return Check(item::dmMediaType, value, context, DevmodeIsBuiltinMediaType);
 }
 bool DevmodeCheckDitherType(std::int32_t value, DriverContext* context) {
-  return Check(30, value, context, DevmodeIsBuiltinDitherType);
+  return Check(item::dmDitherType, value, context, DevmodeIsBuiltinDitherType);
 }
 bool DevmodeCheckAny(std::int32_t, DriverContext*) { return true; }
 
@@ -76,20 +83,20 @@ bool ItemIsCustomPaperCode(std::int32_t value) { return Between(value, 384, 393)
 bool ItemIsCustomSlotPaper(std::int32_t value, DriverContext*) { return value != 0 && ItemIsCustomPaperCode(value); }
 
 int ItemGetPaperSlot(DriverContext* context) {
-  const auto paper = static_cast<std::int32_t>(ItemGetValue(context, 8, nullptr));
+  const auto paper = static_cast<std::int32_t>(ItemGetValue(context, item::dmPaperSize, nullptr));
   return Between(paper, 384, 393) ? UserListFreeSizeSlotOf(context, paper) : -1;
 }
 int ItemGetOutputPaperSlot(DriverContext* context) {
-  const auto paper = static_cast<std::int32_t>(ItemGetValue(context, 46, nullptr));
+  const auto paper = static_cast<std::int32_t>(ItemGetValue(context, item::zdmOutPaperSize, nullptr));
   return Between(paper, 384, 393) ? UserListFreeSizeSlotOf(context, paper) : -1;
 }
 std::int32_t ItemGetActiveWatermark(DriverContext* context) {
-  if (ItemGetValue(context, 60, nullptr) == 0) return -1;
-  return static_cast<std::int32_t>(ItemGetValue(context, 118, nullptr));
+  if (ItemGetValue(context, item::zdmFuncSelectWaterMark, nullptr) == 0) return -1;
+  return static_cast<std::int32_t>(ItemGetValue(context, item::zdmWmID, nullptr));
 }
 std::int32_t ItemGetActiveUserMacro(DriverContext* context) {
-  if (ItemGetValue(context, 176, nullptr) != 1) return -1;
-  return ItemGetUiValue(context, 179, nullptr) - 135;
+  if (ItemGetValue(context, item::zdmUseUserMacro, nullptr) != 1) return -1;
+  return ItemGetUiValue(context, item::zdmUserPrintMacro, nullptr) - 135;
 }
 
 }  // namespace zema

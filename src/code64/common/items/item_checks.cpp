@@ -1,5 +1,6 @@
 #include "items/item_checks.h"
 
+#include "items/item_ids.h"
 #include "library/core_variant.h"
 #include "context/driver_context.h"
 #include "items/item_access.h"
@@ -58,21 +59,21 @@ int SwitchOf(int id) {
 // kind's first layout for the orientation.
 void ReconcileNupKind(DriverContext* context, ImageRecord node, std::int32_t layout, std::int32_t option) {
   const int kind = ItemNupKindOfLayout(layout);
-  const auto current = static_cast<int>(ItemGetValue(context, 91, nullptr));
-  const bool portrait = ItemGetValue(context, 7, nullptr) == 1;
+  const auto current = static_cast<int>(ItemGetValue(context, item::zdmNUPPOSTKind, nullptr));
+  const bool portrait = ItemGetValue(context, item::dmOrientation, nullptr) == 1;
   switch (current) {
     case 1: case 2: case 3: case 4: case 9: case 10: case 11: break;
     default: return;
   }
   if (kind != current) {
-    if (kind != 0) ItemSetValue(context, 91, kind);
-    if (kind == 1) ItemSetValue(context, 92, portrait ? 1 : 3);
+    if (kind != 0) ItemSetValue(context, item::zdmNUPPOSTKind, kind);
+    if (kind == 1) ItemSetValue(context, item::zdmNUPType, portrait ? 1 : 3);
     return;
   }
   if (!RuleIsOptionHidden(node, option, context)) return;
-  if (kind == 1) ItemSetValue(context, 92, portrait ? 1 : 3);
-  if (kind == 10) ItemSetValue(context, 92, portrait ? 161 : 163);
-  if (kind == 11) ItemSetValue(context, 92, portrait ? 129 : 130);
+  if (kind == 1) ItemSetValue(context, item::zdmNUPType, portrait ? 1 : 3);
+  if (kind == 10) ItemSetValue(context, item::zdmNUPType, portrait ? 161 : 163);
+  if (kind == 11) ItemSetValue(context, item::zdmNUPType, portrait ? 129 : 130);
 }
 
 std::int32_t ListCheck(ModelItem* item, int id, std::int32_t v, DriverContext* context, ImageRecord node) {
@@ -81,15 +82,16 @@ std::int32_t ListCheck(ModelItem* item, int id, std::int32_t v, DriverContext* c
   ImageRecord list = node.Follow(image_node::kValues);
   if (!node || !list) return mapped != 0 ? kCheckValid : kCheckInvalid;
   if (!ModelIsInOptionList(list, option)) return kCheckInvalid;
-  if (id == 92) {
-    if (SwitchActive(context, 56)) ReconcileNupKind(context, node, v, option);
+  if (id == item::zdmNUPType) {
+    if (SwitchActive(context, item::zdmFuncSelectNup)) ReconcileNupKind(context, node, v, option);
     return kCheckValid;
   }
   if (const int switch_item = SwitchOf(id)) {
     if (SwitchActive(context, switch_item) && RuleIsOptionHidden(node, option, context)) return kCheckHidden;
     return kCheckValid;
   }
-  if ((id == 133 || (id >= 984 && id <= 986)) && static_cast<std::uint32_t>(v) - 200u <= 15u) return kCheckValid;
+  if ((id == item::zdmColorMatchingMode || (id >= 984 && id <= 986)) && static_cast<std::uint32_t>(v) - 200u <= 15u)
+    return kCheckValid;
   if (RuleIsOptionHidden(node, option, context)) return kCheckHidden;
   if (RuleIsOptionDisabled(node, option, context)) return kCheckDisabled;
   return kCheckValid;
@@ -107,7 +109,7 @@ std::int32_t TypeCheck(ImageRecord node, std::int32_t value) {
 // they produce.
 bool LibraryAccepts(int id, std::int32_t value) {
   if (GetCoreVariant() == CoreVariant::Ui) return false;
-  return (id == 179 && value == 160) || (id == 134 && value == 255);
+  return (id == item::zdmUserPrintMacro && value == 160) || (id == item::zdmColorMode && value == 255);
 }
 
 // The preset number is read as a UI value: options 119-134 are presets 0-15, 118 is none.
@@ -117,7 +119,7 @@ void RepairPresetNo(DriverContext* context, std::int32_t value) {
   if (preset >= 119 && preset <= 134) preset -= 119;
   else if (preset == 118) preset = 255;
   if (static_cast<std::uint32_t>(preset) <= 127 || (preset & 0xFF) == 0xFF) return;
-  ItemSetUiValue(context, 37, 0);
+  ItemSetUiValue(context, item::zdmPresetNo, 0);
 }
 
 }  // namespace
@@ -179,7 +181,7 @@ std::int32_t ValidateDescribed(ModelItem* item, int id, std::int32_t value, Driv
   const std::int32_t d = ItemCheckValueByNode(item, id, value, context, node);
   if (d == kCheckValid || d == kCheckDisabled) return kCheckValid;
   const std::uint32_t flags = ItemGetMergeFlags(context);
-  if (id == 37) {
+  if (id == item::zdmPresetNo) {
     RepairPresetNo(context, value);
   } else if (d == kCheckHidden && (flags & kMergeKeepHidden)) {
     // A hidden option the caller asked to keep.
@@ -211,7 +213,8 @@ std::int32_t ItemValidateRow(ModelItem* item, int id, DriverContext* context) {
 void ItemRepairValue(DriverContext* context, ModelItem* item, int id, std::int32_t value) {
   ImageRecord node = ModelGetItemNode(id, context);
   ImageRecord numeric = node.Follow(image_node::kValues);
-  if ((id == 89 || id == 90) && ModelMaskedType(node.U16(image_node::kUiType)) == kUiNumeric && numeric) {
+  if ((id == item::zdmScaleH || id == item::zdmScaleV) &&
+      ModelMaskedType(node.U16(image_node::kUiType)) == kUiNumeric && numeric) {
     const std::int32_t low = numeric.I32(image_numeric::kMinimum), high = numeric.I32(image_numeric::kMaximum);
     if (value < low) return static_cast<void>(ItemDescSetUiValue(context, item, low));
     if (value > high) return static_cast<void>(ItemDescSetUiValue(context, item, high));
@@ -246,7 +249,7 @@ std::int32_t ItemValidateFieldValue(int id, std::int32_t value, DriverContext* c
   if (HasValueList(item) && (node.U16(image_node::kUiType) & 0x3) != 0) {
     return ItemIsValueListed(context, item, value) ? kCheckValid : kCheckInvalid;
   }
-  if (id == 37) {
+  if (id == item::zdmPresetNo) {
     RepairPresetNo(context, value);
   } else {
     ItemResetToDefault(context, item);

@@ -1,6 +1,7 @@
 #include "context/driver_context.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
+#include "items/item_ids.h"
 #include "model/control_state.h"
 #include "model/rule_eval.h"
 #include "modules/build_features.h"
@@ -22,17 +23,17 @@ bool ItemIsAnyLockSet(DriverContext* context) {
   return false;
 }
 
-bool ItemIsLockOn(DriverContext* context) { return IsSet(context, 10386); }
-bool ItemIsDefaultLocked(DriverContext* context) { return IsSet(context, 10418); }
-bool ItemIsTrayLocked(DriverContext* context) { return IsSet(context, 10419); }
-bool ItemIsMediaLocked(DriverContext* context) { return IsSet(context, 10420); }
-bool ItemIsNupKindLocked(DriverContext* context) { return IsSet(context, 10421); }
-bool ItemIsNupKindAllLocked(DriverContext* context) { return IsSet(context, 10422); }
-bool ItemIsDuplexLocked(DriverContext* context) { return IsSet(context, 10423); }
-bool ItemIsPrintTypeLocked(DriverContext* context) { return IsSet(context, 10424); }
-bool ItemIsResolutionLocked(DriverContext* context) { return IsSet(context, 10425); }
-bool ItemIsColorLocked(DriverContext* context) { return IsSet(context, 10426); }
-bool ItemIsHeaderFooterLocked(DriverContext* context) { return IsSet(context, 10427); }
+bool ItemIsLockOn(DriverContext* context) { return IsSet(context, item::zdmLockInfoLockInfo); }
+bool ItemIsDefaultLocked(DriverContext* context) { return IsSet(context, item::zdmLock000InfoBitDefault); }
+bool ItemIsTrayLocked(DriverContext* context) { return IsSet(context, item::zdmLock000InfoBitTray); }
+bool ItemIsMediaLocked(DriverContext* context) { return IsSet(context, item::zdmLock000InfoBitMedia); }
+bool ItemIsNupKindLocked(DriverContext* context) { return IsSet(context, item::zdmLock000InfoBitNupKind); }
+bool ItemIsNupKindAllLocked(DriverContext* context) { return IsSet(context, item::zdmLock000InfoBitNupKindAll); }
+bool ItemIsDuplexLocked(DriverContext* context) { return IsSet(context, item::zdmLock000InfoBitDuplex); }
+bool ItemIsPrintTypeLocked(DriverContext* context) { return IsSet(context, item::zdmLock000InfoBitPrintType); }
+bool ItemIsResolutionLocked(DriverContext* context) { return IsSet(context, item::zdmLock000InfoBitResolution); }
+bool ItemIsColorLocked(DriverContext* context) { return IsSet(context, item::zdmLock001InfoBitColor); }
+bool ItemIsHeaderFooterLocked(DriverContext* context) { return IsSet(context, item::zdmLock001InfoBitHeaderFooter); }
 
 bool ControlIsLocked(DriverContext* context, const UiControl* control) {
   if (!control || !IsFeatureLevel(2) || control->lock_string == 0) return false;

@@ -4,6 +4,7 @@
 #include "tables/fixed_tables.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
+#include "items/item_ids.h"
 #include "items/item_seams.h"
 #include "modules/module_registry.h"
 #include "storage/user_lists.h"
@@ -18,14 +19,16 @@ std::int32_t Get(DriverContext* context, int id) { return static_cast<std::int32
 std::int32_t Ui(DriverContext* context, int id) { return ItemGetUiValue(context, id, nullptr); }
 
 bool IsAutomaticOutput(std::int32_t code) { return code >= 1025 && code <= 1028; }
-bool ScalingOn(DriverContext* context) { return Get(context, 55) == 1; }
+bool ScalingOn(DriverContext* context) { return Get(context, item::zdmFuncSelectScale) == 1; }
 
 // The zoom that fits the paper's printable extent onto the output's, in percent. A paper
 // without extent gives no quotient; the zoom then stays unscaled rather than taking the
 // failure value of the division into a percentage.
 std::int32_t FitZoom(DriverContext* context) {
-  const std::int32_t across = SysMulDiv(Ui(context, 48), 100, Ui(context, 41));
-  const std::int32_t down = SysMulDiv(Ui(context, 47), 100, Ui(context, 40));
+  const std::int32_t across =
+      SysMulDiv(Ui(context, item::zdmDstPaperWidthDot), 100, Ui(context, item::zdmSrcPaperWidthDot));
+  const std::int32_t down =
+      SysMulDiv(Ui(context, item::zdmDstPaperLengthDot), 100, Ui(context, item::zdmSrcPaperLengthDot));
   if (across < 0 || down < 0) return kUnscaled;
   return across < down ? across : down;
 }
@@ -41,8 +44,8 @@ std::int32_t SysMulDiv(std::int32_t a, std::int32_t b, std::int32_t c) {
 }
 
 bool ItemUsesLetterSizes(DriverContext* context) {
-  const bool letter = Get(context, 244) != 0 && Get(context, 172) != 0;
-  return Get(context, 367) == 1 ? !letter : letter;
+  const bool letter = Get(context, item::zdmDriverType) != 0 && Get(context, item::zdmLocaleID) != 0;
+  return Get(context, item::zdmHiddenFunc16) == 1 ? !letter : letter;
 }
 
 std::int32_t ItemGetAutoPaperSize(DriverContext* context) {
@@ -54,41 +57,41 @@ std::int32_t ItemGetAutoPaperSize(DriverContext* context) {
 }
 
 bool ItemIsAutoFitPaper(DriverContext* context) {
-  const std::int32_t output = Get(context, 46);
-  if ((Get(context, 350) & 8) == 0 || Get(context, 385) == 0) return false;
+  const std::int32_t output = Get(context, item::zdmOutPaperSize);
+  if ((Get(context, item::zdmFrontFunc) & 8) == 0 || Get(context, item::zdmExtOutput2A4Fit) == 0) return false;
   if (output < kSameAsPaper || output > 1028) return false;
-  const std::int32_t method = Get(context, 209);
+  const std::int32_t method = Get(context, item::zdmPrnMethod);
   if (method == 5 || method == 7) return false;
-  if (ScalingOn(context) && Get(context, 87) != 2) return false;
-  const std::int32_t paper = Get(context, 8);
+  if (ScalingOn(context) && Get(context, item::zdmScaleType) != 2) return false;
+  const std::int32_t paper = Get(context, item::dmPaperSize);
   return ItemGetAutoPaperSize(context) != paper && ModelIsFeedListPaper(context, paper);
 }
 
 std::int32_t ItemGetOutputPaperSize(DriverContext* context) {
-  const std::int32_t output = Get(context, 46);
+  const std::int32_t output = Get(context, item::zdmOutPaperSize);
   if (output == kSameAsPaper) {
-    return ItemIsAutoFitPaper(context) ? ItemGetAutoPaperSize(context) : Get(context, 8);
+    return ItemIsAutoFitPaper(context) ? ItemGetAutoPaperSize(context) : Get(context, item::dmPaperSize);
   }
   return IsAutomaticOutput(output) ? ItemGetAutoPaperSize(context) : output;
 }
 
 void ItemFixupAfterChange(DriverContext* context, int kind) {
   if (kind == 1) {
-    DevmodeSetPaperItemsSwap(context, Get(context, 8));
-    const std::int32_t output = Get(context, 46);
+    DevmodeSetPaperItemsSwap(context, Get(context, item::dmPaperSize));
+    const std::int32_t output = Get(context, item::zdmOutPaperSize);
     const bool automatic = IsAutomaticOutput(output);
     DevmodeSetOutputPaperItemsSwap(context, automatic ? ItemGetAutoPaperSize(context) : output);
-    const bool fit_scaling = ScalingOn(context) && Get(context, 87) == 2;
+    const bool fit_scaling = ScalingOn(context) && Get(context, item::zdmScaleType) == 2;
     std::int32_t zoom = 0;
     if (automatic || fit_scaling) {
       zoom = FitZoom(context);
-    } else if (output == kSameAsPaper && !(ScalingOn(context) && Get(context, 87) != 2)) {
+    } else if (output == kSameAsPaper && !(ScalingOn(context) && Get(context, item::zdmScaleType) != 2)) {
       zoom = kUnscaled;
     } else {
       return;
     }
-    ItemSetUiValue(context, 89, zoom);
-    ItemSetUiValue(context, 90, zoom);
+    ItemSetUiValue(context, item::zdmScaleH, zoom);
+    ItemSetUiValue(context, item::zdmScaleV, zoom);
     return;
   }
   const int code_item = kind == 3 ? 8 : kind == 4 ? 46 : 0;

@@ -1,6 +1,7 @@
 #include "tables/fixed_tables.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
+#include "items/item_ids.h"
 #include "modules/build_features.h"
 #include "winsim/text.h"
 
@@ -30,7 +31,7 @@ bool ItemIsTextCharAllowed(unsigned character, int type) {
 }
 
 bool ItemUsesDecimalComma(DriverContext* context) {
-  const auto language = ItemGetValue(context, 169, nullptr);
+  const auto language = ItemGetValue(context, item::zdmLanguageID, nullptr);
   return (language >= 2 && language <= 15) || language == 21;
 }
 
@@ -51,8 +52,8 @@ int SysGetCharsetCode() {
 void ItemSetCharsetCode(DriverContext* context, int id) { ItemSetValue(context, id, SysGetCharsetCode()); }
 
 void ItemSetAuthCharsets(DriverContext* context, int which) {
-  if (which & 1) ItemSetCharsetCode(context, 615);
-  if (which & 2) ItemSetCharsetCode(context, 616);
+  if (which & 1) ItemSetCharsetCode(context, item::zdmAuthUserNameCharSet);
+  if (which & 2) ItemSetCharsetCode(context, item::zdmAuthPasswordCharSet);
 }
 
 const ItemControlRow* ItemFindMainControl(int id) {

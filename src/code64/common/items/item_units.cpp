@@ -5,6 +5,7 @@
 
 #include "context/driver_context.h"
 #include "context/model_record.h"
+#include "items/item_ids.h"
 #include "tables/model_tables.h"
 #include "items/item_access.h"
 
@@ -34,7 +35,9 @@ std::uint32_t Magnitude(std::int32_t v) {
   return v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
 }
 
-bool IsSignedEditItem(int id) { return id == 704 || id == 705 || id == 711; }
+bool IsSignedEditItem(int id) {
+  return id == item::zdmAjstPosVer || id == item::zdmAjstPosHor || id == item::zdmCutPosAdjst;
+}
 
 }  // namespace
 
@@ -58,7 +61,7 @@ std::uint32_t ItemDotsToUserUnits(int mode, std::uint32_t value, std::uint32_t r
   return i;
 }
 
-bool ItemIsMetric(DriverContext* context) { return ItemGetValue(context, 171, nullptr) == 0; }
+bool ItemIsMetric(DriverContext* context) { return ItemGetValue(context, item::zdmDspUnit, nullptr) == 0; }
 
 int ItemGetUnitsMode(DriverContext* context) { return ItemIsMetric(context) ? kUnitsMetric : kUnitsInch; }
 
@@ -83,10 +86,10 @@ std::int32_t ItemGetValueMm(DriverContext* context, int id) {
 bool ItemGetCustomSizeLimits(DriverContext* context, int id, std::int32_t* minimum, std::int32_t* maximum) {
   const ModelRecord& record = ModelGetContextRecord(context);
   std::int32_t low = 0, high = 0;
-  if (id == 939) {
+  if (id == item::wdmFreeSizeWidth) {
     low = record.custom_width_min;
     high = record.custom_width_max;
-  } else if (id == 940) {
+  } else if (id == item::wdmFreeSizeLength) {
     low = record.custom_length_min;
     high = record.custom_length_max;
   } else {

@@ -2,6 +2,7 @@
 // shows on the other. Items whose options depend on the sheet's orientation keep the landscape
 // options in a second half of their list.
 #include "context/driver_context.h"
+#include "items/item_ids.h"
 #include "tables/fixed_tables.h"
 #include "tables/model_tables.h"
 #include "items/item_access.h"
@@ -15,9 +16,9 @@ namespace {
 const ItemValueEntry* ChosenHalf(DriverContext* context, const ModelItem* item) {
   if (!item || !item->side || !item->side->values) return nullptr;
   bool landscape = false;
-  if (item->id == 92 || item->id == 94) {
-    landscape = ItemGetValue(context, 7, nullptr) == 2;
-  } else if (item->id == 120 || item->id == 121) {
+  if (item->id == item::zdmNUPType || item->id == item::zdmDuplexType) {
+    landscape = ItemGetValue(context, item::dmOrientation, nullptr) == 2;
+  } else if (item->id == item::zdmPunchType || item->id == item::zdmStapleType) {
     landscape = RuleIsEffectiveLandscape(context) == 1;
   }
   const ItemValueEntry* entry = item->side->values;
@@ -32,14 +33,17 @@ bool TrayAliasesApply(const ModelItem* item) {
   return ModelGetTrayAliasTable()->value != 0 && ItemHasTrayAlias(item->id);
 }
 
-bool IsTrayItem(int id) { return id == 13 || id == 941 || id == 344 || id == 348; }
+bool IsTrayItem(int id) {
+  return id == item::dmDefaultSource || id == item::wdmFreeSizeTray || id == item::zdmPaperFreeSizeTray ||
+         id == item::zdmPrintFreeSizeTray;
+}
 
 std::int32_t ApplyTrayAlias(DriverContext* context, const ModelItem* item, std::int32_t option) {
   if (!TrayAliasesApply(item)) return option;
   for (const TrayAliasRow* row = ModelGetTrayAliasTable(); row->value != 0; ++row) {
     if (row->value != option || row->enabling_item == 0) continue;
     if (IsFeatureLevel(2) && IsTrayItem(item->id) && ItemIsTrayLocked(context)) {
-      return ItemGetValue(context, 10417, nullptr) != 0 ? row->alias : option;
+      return ItemGetValue(context, item::zdmLockInfoLockSmallPaperTray, nullptr) != 0 ? row->alias : option;
     }
     if (ItemGetValue(context, row->enabling_item, nullptr) != 0) return row->alias;
   }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "items/item_ids.h"
 #include "resources/strings.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
@@ -80,15 +81,15 @@ void NumericText(DriverContext* context, const ModelItem* item, ImageRecord node
 
 void OtherText(DriverContext* context, const ModelItem* item, std::int32_t v, char16_t* buffer, int capacity) {
   const int id = item ? item->id : 0;
-  if (id == 117) {
+  if (id == item::zdmWmKind) {
     static constexpr const char16_t* kKinds[] = {u"文字ｽﾀﾝﾌﾟ", u"ｲﾒｰｼﾞｽﾀﾝﾌﾟ", u"合成"};
     if (v >= 1 && v <= 3) return PutWide(buffer, capacity, kKinds[v - 1]);
     ResLoadString(context, kStringNoWatermark, buffer, capacity);
     return;
   }
-  if (id == 118) {
+  if (id == item::zdmWmID) {
     static constexpr int kControls[] = {2310, 2339, 2584};
-    const std::int32_t kind = ItemGetUiValue(context, 117, nullptr);
+    const std::int32_t kind = ItemGetUiValue(context, item::zdmWmKind, nullptr);
     if (kind >= 1 && kind <= 3) return ItemGetStringOfControl(context, kControls[kind - 1], buffer, capacity);
     ResLoadString(context, kStringNoWatermark, buffer, capacity);
     return;

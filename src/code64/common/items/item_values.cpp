@@ -4,11 +4,15 @@
 #include "context/driver_context.h"
 #include "devmode/byte_fields.h"
 #include "items/item_access.h"
+#include "items/item_ids.h"
 
 namespace zema {
 namespace {
 
-bool IsPointerItem(int id) { return id == 10005 || id == 10007 || id == 10009 || id == 10011; }
+bool IsPointerItem(int id) {
+  return id == item::zdmFontTable || id == item::zdmDeviceFont || id == item::zdmOptionFont ||
+         id == item::zdmInstOptionFont;
+}
 
 std::uint8_t* WorkingImage(DriverContext* context) {
   return context ? context->working_devmode : ModelGetTemplate()->working_devmode;
@@ -144,7 +148,8 @@ std::uint32_t ItemDescSetValue(DriverContext* context, ModelItem* item, ItemValu
   ItemMarkChanged(context, item);
   if (context->work) context->work->changed = 1;
   // The vertical scale follows the horizontal one while the scale type keeps the aspect.
-  if (item->id == 89 && ItemGetValue(context, 87, nullptr) == 1) ItemSetValue(context, 90, value);
+  if (item->id == item::zdmScaleH && ItemGetValue(context, item::zdmScaleType, nullptr) == 1)
+    ItemSetValue(context, item::zdmScaleV, value);
   const std::uint32_t categories = item->runtime_flags & kItemChangeCategoryMask;
   return categories ? ItemRaiseChangeFlags(context, categories) : 0;
 }

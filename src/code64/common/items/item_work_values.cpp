@@ -3,6 +3,7 @@
 #include "context/driver_context.h"
 #include "context/context_open.h"
 #include "context/model_record.h"
+#include "items/item_ids.h"
 #include "system/services.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
@@ -28,13 +29,14 @@ bool On(DriverContext* context, int id) { return ItemGetValue(context, id, nullp
 }  // namespace
 
 int ItemGetAuthTextsPresent(DriverContext* context, int which) {
-  const bool auth = On(context, 10354);
+  const bool auth = On(context, item::zdmPrnFuncAuthenticationMode);
   int present = 0;
   if (auth) {
-    if ((which & 1) && TextPresent(context, 1144)) present |= 1;
-    if ((which & 2) && TextPresent(context, 1145)) present |= 2;
+    if ((which & 1) && TextPresent(context, item::wdmAuthenticationUserName)) present |= 1;
+    if ((which & 2) && TextPresent(context, item::wdmAuthenticationPassword)) present |= 2;
   }
-  if ((auth || SysIsBuildFeatureOn(21)) && (which & 4) && On(context, 10355) && TextPresent(context, 1146)) {
+  if ((auth || SysIsBuildFeatureOn(21)) && (which & 4) && On(context, item::zdmPrnFuncAuthenticationSecureMode) &&
+      TextPresent(context, item::wdmAuthenticationNetworkKey)) {
     present |= 4;
   }
   return present;
@@ -45,11 +47,12 @@ void ItemLoadDriverId(DriverContext* context) {
   // Only a full path names the driver's own INI file; anything else would be looked up in the
   // Windows folder.
   if (!context || !context->work || !ini || ini[0] == u'\0' || ini[1] != u':') {
-    ItemSetValue(context, 686, 0);
+    ItemSetValue(context, item::zdmDriverID, 0);
     return;
   }
   ContextGetDriverName(context);
-  ItemSetValue(context, 686, static_cast<std::int32_t>(IniReadInt(context->work->driver_name, u"DriverID", 0, ini)));
+  ItemSetValue(context, item::zdmDriverID,
+               static_cast<std::int32_t>(IniReadInt(context->work->driver_name, u"DriverID", 0, ini)));
 }
 
 bool SysIsExplorerProcess() {

@@ -5,6 +5,7 @@
 
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
+#include "items/item_ids.h"
 #include "system/memory.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
@@ -16,8 +17,14 @@ namespace zema {
 namespace {
 
 constexpr LockItemRow kLockItems[] = {
-    {13, 10419, 1236}, {54, 10420, 1237}, {91, 10421, 1238},   {0, 10422, 1239},
-    {58, 10423, 1240}, {691, 10424, 1241}, {10442, 10425, 1242}, {15, 10426, 1243},
+    {item::dmDefaultSource, item::zdmLock000InfoBitTray, item::wdmLock001Info},
+    {item::zdmMediaType, item::zdmLock000InfoBitMedia, item::wdmLock002Info},
+    {item::zdmNUPPOSTKind, item::zdmLock000InfoBitNupKind, item::wdmLock003Info},
+    {0, item::zdmLock000InfoBitNupKindAll, item::wdmLock004Info},
+    {item::zdmFuncSelectDuplex, item::zdmLock000InfoBitDuplex, item::wdmLock005Info},
+    {item::zdmLockPrnMethod, item::zdmLock000InfoBitPrintType, item::wdmLock006Info},
+    {item::zdmLockDstResolutionBoth, item::zdmLock000InfoBitResolution, item::wdmLock007Info},
+    {item::dmColor, item::zdmLock001InfoBitColor, item::wdmLock008Info},
 };
 
 }  // namespace
@@ -77,7 +84,7 @@ const OptionValue* LockedValue(DriverContext* context, int id, const OptionValue
   for (const LockItemRow& row : kLockItems) {
     if (row.item != id || row.lock_bit_item == 0) continue;
     std::int64_t pinned = ItemGetValue(context, row.locked_value_item, nullptr);
-    if (SysIsBuildFeatureOn(19) && id == 15 && pinned != 1 && pinned != 2) pinned = 2;
+    if (SysIsBuildFeatureOn(19) && id == item::dmColor && pinned != 1 && pinned != 2) pinned = 2;
     for (int i = 0; i < count; ++i) {
       if (list->values[i].value == pinned) return &list->values[i];
     }
@@ -182,13 +189,14 @@ bool ItemIsOptionSelectable(DriverContext* context, const ItemValueRule* rule, c
 }
 
 bool LockAllowsOption(DriverContext* context, const ItemValueRule* rule, const OptionValue* value) {
-  if (!IsFeatureLevel(2) || !ItemIsAnyLockSet(context) || rule->item != 92 || !ItemIsNupKindLocked(context)) {
+  if (!IsFeatureLevel(2) || !ItemIsAnyLockSet(context) || rule->item != item::zdmNUPType ||
+      !ItemIsNupKindLocked(context)) {
     return true;
   }
   if (value->value == 0) return false;
   if (ItemIsNupKindAllLocked(context)) return true;
   if (!value->implies) return true;
-  return value->implies->value == ItemGetValue(context, 1238, nullptr);
+  return value->implies->value == ItemGetValue(context, item::wdmLock003Info, nullptr);
 }
 
 int ItemGetSelectableValues(DriverContext* context, int id, int capacity, std::int64_t* values, int* count) {
