@@ -4,6 +4,7 @@
 
 #include "devmode/paper_items.h"
 #include "devmode_fixture.h"
+#include "items/item_ids.h"
 #include "storage/user_lists.h"
 #include "winsim/printer_ui.h"
 
@@ -95,33 +96,35 @@ TEST_F(DevmodeTest, ACustomSlotBeyondTheLongPaperLimitLeavesThePublicSizeEmpty) 
     context_->work->free_sizes[0].width = 9920;
     context_->work->free_sizes[0].length = c.length;
     DmSetShort(Working(), dm::kOrientation, 1);
-    DevmodeSetPaperItems(384, 8, context_, Working());
-    EXPECT_EQ(Value(85), c.long_paper ? 1 : 0) << c.length;
+    DevmodeSetPaperItems(384, item::dmPaperSize, context_, Working());
+    EXPECT_EQ(Value(item::zdmFuncSelectFreeShortOver), c.long_paper ? 1 : 0) << c.length;
     EXPECT_EQ(DmShort(Working(), dm::kPaperLength) == 0, c.long_paper) << c.length;
     EXPECT_EQ((DmFields(Working()) & (DM_PAPERLENGTH | DM_PAPERWIDTH)) == 0, c.long_paper) << c.length;
-    EXPECT_EQ(Value(40), static_cast<std::int32_t>(DevmodeStoredToDots(c.length, Value(38)))) << c.length;
+    EXPECT_EQ(Value(item::zdmSrcPaperLengthDot),
+              static_cast<std::int32_t>(DevmodeStoredToDots(c.length, Value(item::zdmDstResolutionW))))
+        << c.length;
   }
 }
 
 TEST_F(DevmodeTest, AnUnknownStandardPaperLeavesThePageItemsButClearsTheLongPaperState) {
-  ItemSetValue(context_, 85, 1);
-  const std::int32_t before = Value(40);
+  ItemSetValue(context_, item::zdmFuncSelectFreeShortOver, 1);
+  const std::int32_t before = Value(item::zdmSrcPaperLengthDot);
   const std::uint32_t fields = DmFields(Working());
-  DevmodeSetPaperItems(999, 8, context_, Working());
-  EXPECT_EQ(Value(40), before);
+  DevmodeSetPaperItems(999, item::dmPaperSize, context_, Working());
+  EXPECT_EQ(Value(item::zdmSrcPaperLengthDot), before);
   EXPECT_EQ(DmFields(Working()), fields);
-  EXPECT_EQ(Value(85), 0);
+  EXPECT_EQ(Value(item::zdmFuncSelectFreeShortOver), 0);
   EXPECT_EQ(DevmodeCustomSizeTray(context_, 9, 0), 0);
   EXPECT_EQ(DevmodeCustomSizeTray(context_, 9, 1), 0);
 }
 
 TEST_F(DevmodeTest, SameAsPaperCopiesACustomSourcePageExactly) {
-  ItemSetValue(context_, 342, 20000);
-  ItemSetValue(context_, 343, 30000);
+  ItemSetValue(context_, item::zdmPaperFreeSizeWidth, 20000);
+  ItemSetValue(context_, item::zdmPaperFreeSizeLength, 30000);
   DmSetShort(Working(), dm::kPaperSize, 384);
-  DevmodeSetPaperItems(384, 8, context_, Working());
-  ItemSetValue(context_, 39, 300);
-  DevmodeSetOutputPaperItems(1024, 46, context_, Working());
+  DevmodeSetPaperItems(384, item::dmPaperSize, context_, Working());
+  ItemSetValue(context_, item::zdmDstResolutionH, 300);
+  DevmodeSetOutputPaperItems(1024, item::zdmOutPaperSize, context_, Working());
   for (int i = 0; i < 6; ++i) EXPECT_EQ(Value(47 + i), Value(40 + i)) << i;
 }
 

@@ -4,6 +4,7 @@
 #include "devmode/field_apply.h"
 #include "items/item_ids.h"
 #include "devmode_fixture.h"
+#include "items/item_ids.h"
 
 namespace zema {
 namespace {
@@ -34,15 +35,15 @@ TEST_F(CommonBlockTest, ARequestNotMarkedPresentChangesNothing) {
 
 TEST_F(CommonBlockTest, FieldsOfARequestSetTheirItemsInTheCopyOnly) {
   auto d = Request({0, 1, 3, 0, 0, 0, 0, 2, 2});
-  const std::int32_t duplex_before = Value(58);
+  const std::int32_t duplex_before = Value(item::zdmFuncSelectDuplex);
   ASSERT_EQ(DevmodeImportCommonBlock(context_, d.data()), 1);
   EXPECT_NE(MergeFlags() & kMergeCommonBlockImported, 0u);
-  EXPECT_EQ(Value(58), duplex_before);  // the working devmode is put back
+  EXPECT_EQ(Value(item::zdmFuncSelectDuplex), duplex_before);  // the working devmode is put back
   // Read the copy through the context's accessors.
   std::vector<std::uint8_t> working(Working(), Working() + DevmodeGetSize());
   std::memcpy(Working(), d.data(), DevmodeGetSize());
-  EXPECT_EQ(Value(38), 600);
-  EXPECT_EQ(Value(173), 1);
+  EXPECT_EQ(Value(item::zdmDstResolutionW), 600);
+  EXPECT_EQ(Value(item::zdmExtPrintArea), 1);
   EXPECT_EQ(DmShort(Working(), dm::kPrintQuality), 600);
   std::memcpy(Working(), working.data(), DevmodeGetSize());
 }
@@ -58,9 +59,9 @@ TEST_F(CommonBlockTest, ScaleCodesMapToPercentages) {
     DevmodeImportCommonBlock(context_, d.data());
     std::vector<std::uint8_t> working(Working(), Working() + DevmodeGetSize());
     std::memcpy(Working(), d.data(), DevmodeGetSize());
-    EXPECT_EQ(Value(55), 1) << c.code;
-    EXPECT_EQ(Value(87), 1) << c.code;
-    EXPECT_EQ(Value(89) & 0xFFFF, c.scale & 0xFFFF) << c.code;
+    EXPECT_EQ(Value(item::zdmFuncSelectScale), 1) << c.code;
+    EXPECT_EQ(Value(item::zdmScaleType), 1) << c.code;
+    EXPECT_EQ(Value(item::zdmScaleH) & 0xFFFF, c.scale & 0xFFFF) << c.code;
     std::memcpy(Working(), working.data(), DevmodeGetSize());
   }
 }

@@ -4,6 +4,7 @@
 #include "devmode/devmode_convert.h"
 #include "devmode/private_devmode.h"
 #include "devmode_fixture.h"
+#include "items/item_ids.h"
 
 namespace zema {
 namespace {
@@ -32,9 +33,9 @@ TEST_F(MergeTest, TheFirstDevmodeIsTheModelsDefaultsWithItsHeaderAndPageItems) {
   EXPECT_EQ(std::memcmp(w + 276, "ZCOMMON", 8), 0);
   EXPECT_EQ(w[284], 5);
   // The page items follow the default paper at the default resolution.
-  EXPECT_GT(Value(40), Value(41));
-  EXPECT_GT(Value(41), 0);
-  EXPECT_GT(Value(47), 0);
+  EXPECT_GT(Value(item::zdmSrcPaperLengthDot), Value(item::zdmSrcPaperWidthDot));
+  EXPECT_GT(Value(item::zdmSrcPaperWidthDot), 0);
+  EXPECT_GT(Value(item::zdmDstPaperLengthDot), 0);
   EXPECT_EQ(DevmodeGetEnvFlag(w, EnvFlag::UserDefault), 1);
   EXPECT_EQ(DevmodeGetEnvFlag(w, EnvFlag::BatchInstallDone), 1);
 }
@@ -131,11 +132,11 @@ TEST_F(MergeTest, ADevmodeIsNeverReadPastItsDeclaredOrGivenSize) {
 
 TEST_F(MergeTest, PromptAndSettingsFileFlagsDecideTheWorkPromptItem) {
   DevmodeValidateAndMerge(context_, nullptr, kMergeConversion | kMergeInBuffer | kMergeInPrompt);
-  EXPECT_EQ(Value(1042), 1);
+  EXPECT_EQ(Value(item::wdmCtrlWorkPrompt), 1);
   DevmodeValidateAndMerge(context_, nullptr, kMergeSettingsFile | kMergeInBuffer);
-  EXPECT_EQ(Value(1042), 1);
+  EXPECT_EQ(Value(item::wdmCtrlWorkPrompt), 1);
   DevmodeValidateAndMerge(context_, nullptr, kMergeConversion | kMergeInBuffer);
-  EXPECT_EQ(Value(1042), 0);
+  EXPECT_EQ(Value(item::wdmCtrlWorkPrompt), 0);
 }
 
 TEST_F(MergeTest, TextItemsLoseControlBytesButTheBinaryBlocksStayAsTheyCame) {

@@ -11,6 +11,7 @@
 #include "context/devmode_sizes.h"
 #include "context/model_record.h"
 #include "devmode/byte_fields.h"
+#include "items/item_ids.h"
 
 namespace zema {
 namespace {
@@ -169,7 +170,7 @@ TEST_F(PrivateDevmodeTest, PointerSlotsLieBeyondWhatLeavesTheProcess) {
   // An 8-aligned image, as the driver allocates it.
   std::uint8_t* image = context_->working_devmode;
   ASSERT_EQ(reinterpret_cast<std::uintptr_t>(image) % 8, 0u);
-  EXPECT_EQ(DevmodeGetItemPointerSlot(image, 10005), image + kPointerSlotsOffset);
+  EXPECT_EQ(DevmodeGetItemPointerSlot(image, item::zdmFontTable), image + kPointerSlotsOffset);
   for (int id : {10005, 10007, 10009, 10011}) {
     const std::uint8_t* slot = DevmodeGetItemPointerSlot(image, id);
     ASSERT_NE(slot, nullptr) << id;

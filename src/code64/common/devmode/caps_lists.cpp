@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "items/item_ids.h"
 #include "library/core_variant.h"
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
@@ -26,7 +27,6 @@
 namespace zema {
 namespace {
 
-constexpr int kBinsItem = 13, kPaperItem = 8, kResolutionItem = 38, kResolutionBothItem = 152;
 constexpr int kEventAllBins = 33;
 
 // The option walk of one item node: the node when its type is `type` and it has options.
@@ -120,37 +120,37 @@ std::int32_t CodeOfDpi(std::int32_t dpi) {
 
 // The resolutions of items 38 and 152; false when the list falls back to the default.
 bool ResolutionList(DriverContext* context, bool all, ResolutionWriter* writer) {
-  ImageRecord node = ModelGetItemNode(kResolutionItem, context);
+  ImageRecord node = ModelGetItemNode(item::zdmDstResolutionW, context);
   if (!node) return false;
   const std::uint16_t type = ModelMaskedType(node.U16(image_node::kUiType));
   if (type == kUiPickOne) {
-    ImageRecord option = ModelGetItemOptions(kResolutionItem, context, nullptr);
+    ImageRecord option = ModelGetItemOptions(item::zdmDstResolutionW, context, nullptr);
     if (!option) return false;
     // Codes are checked before anything is written, so a fall back never follows a partial list.
     for (ImageRecord o = option; o; o = ModelNodeNextOption(node, o))
-      if (!Constant(kResolutionItem, ModelNodeGetOptionId(node, o, nullptr), true)) return false;
+      if (!Constant(item::zdmDstResolutionW, ModelNodeGetOptionId(node, o, nullptr), true)) return false;
     for (; option; option = ModelNodeNextOption(node, option)) {
       const int id = ModelNodeGetOptionId(node, option, nullptr);
       if (!all && RuleIsOptionHidden(node, id, context)) continue;
-      const std::int32_t dpi = Constant(kResolutionItem, id, true)->second;
+      const std::int32_t dpi = Constant(item::zdmDstResolutionW, id, true)->second;
       writer->Pair(dpi, CodeOfDpi(dpi));
     }
     return writer->count > 0;
   }
-  const std::int32_t current = static_cast<std::int32_t>(ItemGetValue(context, kResolutionItem, nullptr));
+  const std::int32_t current = static_cast<std::int32_t>(ItemGetValue(context, item::zdmDstResolutionW, nullptr));
   if (type != kUiNumeric || current == 0) return false;
-  ImageRecord both = ModelGetItemNode(kResolutionBothItem, context);
+  ImageRecord both = ModelGetItemNode(item::zdmDstResolutionBoth, context);
   if (!both) return false;
   const std::uint16_t both_type = ModelMaskedType(both.U16(image_node::kUiType));
   if (both_type == kUiNumeric) {
     writer->Pair(current, CodeOfDpi(current));
     return true;
   }
-  ImageRecord option = ModelGetItemOptions(kResolutionBothItem, context, nullptr);
+  ImageRecord option = ModelGetItemOptions(item::zdmDstResolutionBoth, context, nullptr);
   if (both_type != kUiPickOne || !option) return false;
   for (ImageRecord o = option; o; o = ModelNodeNextOption(both, o)) {
     const int id = ModelNodeGetOptionId(both, o, nullptr);
-    const ModelOption* code = Constant(kResolutionBothItem, id, true);
+    const ModelOption* code = Constant(item::zdmDstResolutionBoth, id, true);
     if (!code || ((all || !RuleIsOptionHidden(both, id, context)) && !DevmodeFindResolution(code->second)))
       return false;
   }
@@ -158,7 +158,7 @@ bool ResolutionList(DriverContext* context, bool all, ResolutionWriter* writer) 
   for (; option; option = ModelNodeNextOption(both, option)) {
     const int id = ModelNodeGetOptionId(both, option, nullptr);
     if (!all && RuleIsOptionHidden(both, id, context)) continue;
-    const std::int32_t code = Constant(kResolutionBothItem, id, true)->second;
+    const std::int32_t code = Constant(item::zdmDstResolutionBoth, id, true)->second;
     const ResolutionRow* row = DevmodeFindResolution(code);
     if (writer->codes) {
       writer->Pair(row->x_dpi, code);
@@ -177,13 +177,13 @@ std::int32_t Clamp16(std::int32_t v) { return std::clamp(v, 0, 0x7FFF); }
 }  // namespace
 
 int DevmodeCapsBins(DriverContext* context, std::uint16_t* out) {
-  return CodeList(context, kBinsItem, kUiPickSlot, AllListed(context, kEventAllBins), out);
+  return CodeList(context, item::dmDefaultSource, kUiPickSlot, AllListed(context, kEventAllBins), out);
 }
 
 int DevmodeCapsBinNames(DriverContext* context, char16_t* out, int slot_chars) {
   if (slot_chars <= 0) return -1;
   const bool all = AllListed(context, kEventAllBins);
-  return VisitOptions(context, kBinsItem, kUiPickSlot, [&](ImageRecord, int id, bool hidden, int index) {
+  return VisitOptions(context, item::dmDefaultSource, kUiPickSlot, [&](ImageRecord, int id, bool hidden, int index) {
     if (!all && hidden) return 0;
     if (out) LoadName(context, id, out + static_cast<std::size_t>(index) * slot_chars, slot_chars);
     return 1;
@@ -191,17 +191,17 @@ int DevmodeCapsBinNames(DriverContext* context, char16_t* out, int slot_chars) {
 }
 
 int DevmodeCapsPapers(DriverContext* context, std::uint16_t* out) {
-  return CodeList(context, kPaperItem, kUiPickPage, false, out);
+  return CodeList(context, item::dmPaperSize, kUiPickPage, false, out);
 }
 
 int DevmodeCapsPaperNames(DriverContext* context, char16_t* out, int slot_chars) {
   if (slot_chars <= 0) return -1;
   UserListLoadFreeSizes(context);
-  return VisitOptions(context, kPaperItem, kUiPickPage, [&](ImageRecord, int id, bool hidden, int index) {
+  return VisitOptions(context, item::dmPaperSize, kUiPickPage, [&](ImageRecord, int id, bool hidden, int index) {
     if (hidden) return 0;
     if (!out) return 1;
     char16_t* slot = out + static_cast<std::size_t>(index) * slot_chars;
-    const ModelOption* code = Constant(kPaperItem, id, false);
+    const ModelOption* code = Constant(item::dmPaperSize, id, false);
     if (code && UserListIsFreeSizePaper(code->second)) {
       ClearSlot(slot, slot_chars);
       UserListGetFreeSizeDisplayName(context, UserListFreeSizeSlotOf(context, code->second), slot, std::min(slot_chars, 64));
@@ -215,11 +215,11 @@ int DevmodeCapsPaperNames(DriverContext* context, char16_t* out, int slot_chars)
 
 int DevmodeCapsPaperSizes(DriverContext* context, std::int32_t* out) {
   UserListLoadFreeSizes(context);
-  return VisitOptions(context, kPaperItem, kUiPickPage, [&](ImageRecord option, int id, bool hidden, int index) {
+  return VisitOptions(context, item::dmPaperSize, kUiPickPage, [&](ImageRecord option, int id, bool hidden, int index) {
     if (hidden) return 0;
     if (!out) return 1;
     std::int32_t width = option.I32(image_option::kMmWidth), length = option.I32(image_option::kMmLength);
-    const ModelOption* code = Constant(kPaperItem, id, false);
+    const ModelOption* code = Constant(item::dmPaperSize, id, false);
     if (code && context && context->work && (UserListIsFreeSizePaper(code->second) || code->second == 256)) {
       const int slot = UserListFreeSizeSlotOf(context, code->second);
       UserListCaptureCustomSize(context, code->second, slot);
@@ -268,8 +268,10 @@ std::uint32_t DevmodeCapsExtent(DriverContext* context, std::uint16_t* out, int 
   std::int32_t w = MetricOf(minimum ? ModelGetMinPaperWidth(context) : ModelGetMaxPaperWidth(context));
   std::int32_t l = MetricOf(minimum ? ModelGetMinPaperLength(context) : ModelGetMaxPaperLength(context));
   std::int32_t low = 0, high = 0;
-  if (ItemGetCustomSizeLimits(context, 939, &low, &high)) w = std::clamp(w, low, std::max(low, high));
-  if (ItemGetCustomSizeLimits(context, 940, &low, &high)) l = std::clamp(l, low, std::max(low, high));
+  if (ItemGetCustomSizeLimits(context, item::wdmFreeSizeWidth, &low, &high))
+    w = std::clamp(w, low, std::max(low, high));
+  if (ItemGetCustomSizeLimits(context, item::wdmFreeSizeLength, &low, &high))
+    l = std::clamp(l, low, std::max(low, high));
   const auto width = static_cast<std::uint16_t>(Clamp16(w)), length = static_cast<std::uint16_t>(Clamp16(l));
   if (out) {
     out[0] = width;
@@ -278,7 +280,9 @@ std::uint32_t DevmodeCapsExtent(DriverContext* context, std::uint16_t* out, int 
   return (static_cast<std::uint32_t>(length) << 16) | width;
 }
 
-int DevmodeCapsHasDuplex(DriverContext* context) { return ItemGetValue(context, 10014, nullptr) != 0 ? 1 : 0; }
+int DevmodeCapsHasDuplex(DriverContext* context) {
+  return ItemGetValue(context, item::zdmSourceOptionTypeDuplex, nullptr) != 0 ? 1 : 0;
+}
 
 int SysGetBit(std::uint32_t value, int bit) { return bit >= 0 && bit < 8 ? ((value & 0xFF) >> bit) & 1 : 0; }
 

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "clients/outside_clients.h"
+#include "items/item_ids.h"
+#include "items/unnamed_items.h"
 #include "library/core_variant.h"
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
@@ -70,24 +72,24 @@ std::uint32_t ApplyRequest(DriverContext* context, const std::uint8_t* r) {
   const std::int32_t column_a = finisher ? finisher->code_a : 0, column_b = finisher ? finisher->code_b : 0;
   const std::int32_t tray[] = {0, 2, 13, 4, 15, 16, 17, 18, 19, 20, 21, 22, 23, column_b, column_a, 14, 1};
 
-  std::uint32_t mask = ItemSetCommonValue(context, 727, 0);
-  mask |= ApplySwitch(context, r[2], 58, 94, kDuplex, 3);
-  mask |= ApplySwitch(context, r[3], 61, 119, kSort, 3);
-  if (r[3] != 0) DmSetShort(context->working_devmode, dm::kCollate, Get(context, 61) != 0 ? 1 : 0);
-  mask |= ApplySwitch(context, r[4], 62, 120, kPunch, 3);
-  mask |= ApplySwitch(context, r[5], 63, 121, kStaple, 11);
-  mask |= ApplyValue(context, r[6], 53, tray, 17);
-  mask |= ApplyValue(context, r[7], 38, kResolution, 3);
-  mask |= ApplyValue(context, r[8], 173, kArea, 2);
+  std::uint32_t mask = ItemSetCommonValue(context, item::kJobBindingMode, 0);
+  mask |= ApplySwitch(context, r[2], item::zdmFuncSelectDuplex, item::zdmDuplexType, kDuplex, 3);
+  mask |= ApplySwitch(context, r[3], item::zdmFuncSelectSort, item::zdmSortType, kSort, 3);
+  if (r[3] != 0) DmSetShort(context->working_devmode, dm::kCollate, Get(context, item::zdmFuncSelectSort) != 0 ? 1 : 0);
+  mask |= ApplySwitch(context, r[4], item::zdmFuncSelectPunch, item::zdmPunchType, kPunch, 3);
+  mask |= ApplySwitch(context, r[5], item::zdmFuncSelectStaple, item::zdmStapleType, kStaple, 11);
+  mask |= ApplyValue(context, r[6], item::zdmOutputTrayID, tray, 17);
+  mask |= ApplyValue(context, r[7], item::zdmDstResolutionW, kResolution, 3);
+  mask |= ApplyValue(context, r[8], item::zdmExtPrintArea, kArea, 2);
   const std::uint16_t scale = ReadU16(r, 10);
   if (scale != 0) {
-    mask |= ItemSetCommonValue(context, 55, 1);
-    mask |= ItemSetCommonValue(context, 87, 1);
-    mask |= ItemSetCommonValue(context, 89, ScaleOf(scale));
+    mask |= ItemSetCommonValue(context, item::zdmFuncSelectScale, 1);
+    mask |= ItemSetCommonValue(context, item::zdmScaleType, 1);
+    mask |= ItemSetCommonValue(context, item::zdmScaleH, ScaleOf(scale));
   }
   const std::uint8_t nup = r[12];
   if (nup == 1) {
-    mask |= ItemSetCommonValue(context, 56, 0);
+    mask |= ItemSetCommonValue(context, item::zdmFuncSelectNup, 0);
   } else if (nup >= 2) {
     static constexpr std::int32_t kFour[] = {33, 34, 37, 38};
     const bool portrait = DmShort(context->working_devmode, dm::kOrientation) != 2;
@@ -95,11 +97,11 @@ std::uint32_t ApplyRequest(DriverContext* context, const std::uint8_t* r) {
     if (nup == 2) kind = 1, layout = portrait ? 1 : 3;
     if (nup == 3) kind = 1, layout = 2;
     if (nup >= 4 && nup <= 7) kind = 2, layout = kFour[nup - 4];
-    mask |= ItemSetCommonValue(context, 56, 1);
-    mask |= ItemSetCommonValue(context, 91, kind);
-    mask |= ItemSetCommonValue(context, 92, layout);
+    mask |= ItemSetCommonValue(context, item::zdmFuncSelectNup, 1);
+    mask |= ItemSetCommonValue(context, item::zdmNUPPOSTKind, kind);
+    mask |= ItemSetCommonValue(context, item::zdmNUPType, layout);
   }
-  mask |= ApplyValue(context, r[13], 46, kPaper, 18);
+  mask |= ApplyValue(context, r[13], item::zdmOutPaperSize, kPaper, 18);
   return mask;
 }
 
@@ -228,13 +230,14 @@ int ItemGetVisibleOptionValues(DriverContext* context, std::int32_t* out, int id
 }
 
 int DevmodeGetOutputTrayValues(DriverContext* context, std::int32_t* out) {
-  return ItemGetVisibleOptionValues(context, out, 53);
+  return ItemGetVisibleOptionValues(context, out, item::zdmOutputTrayID);
 }
 
 int DevmodeExportCommonCaps(DriverContext* context) {
   std::vector<std::int64_t> sort, punch, staple, papers;
-  if (!SelectableValues(context, 119, &sort) || !SelectableValues(context, 120, &punch) ||
-      !SelectableValues(context, 121, &staple) || !SelectableValues(context, 46, &papers))
+  if (!SelectableValues(context, item::zdmSortType, &sort) || !SelectableValues(context, item::zdmPunchType, &punch) ||
+      !SelectableValues(context, item::zdmStapleType, &staple) ||
+      !SelectableValues(context, item::zdmOutPaperSize, &papers))
     return 0;
   std::vector<std::int32_t> trays;
   const int tray_count = DevmodeGetOutputTrayValues(context, nullptr);
@@ -272,8 +275,8 @@ int DevmodeExportCommonCaps(DriverContext* context) {
   c[15] = static_cast<std::uint8_t>(BitsOf(papers, {kNone, 269}));
   c[17] = 1;
   const std::uint8_t cleared[kCommonBlockBytes] = {};
-  ItemSetValue(context, 726, reinterpret_cast<ItemValue>(c));
-  ItemSetValue(context, 725, reinterpret_cast<ItemValue>(cleared));
+  ItemSetValue(context, item::zdmRcomCaps, reinterpret_cast<ItemValue>(c));
+  ItemSetValue(context, item::zdmRcomMember, reinterpret_cast<ItemValue>(cleared));
   return 1;
 }
 

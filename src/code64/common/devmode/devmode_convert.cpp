@@ -7,6 +7,7 @@
 #include "context/driver_context.h"
 #include "devmode/public_layout.h"
 #include "items/item_access.h"
+#include "items/item_ids.h"
 
 namespace zema {
 namespace {
@@ -94,7 +95,7 @@ int DevmodeMerge(const std::uint8_t* w, const std::uint8_t* in, std::uint8_t* ou
   WriteU16(out, dm::kSpecVersion, ReadU16(size_from, dm::kSpecVersion));
   WriteU16(out, dm::kSize, DmSize(size_from));
   const bool own_private = DmDriverExtra(in) >= DmDriverExtra(w) ||
-                           (DmDriverExtra(in) == 0 && ItemGetValue(context, 617, nullptr) != 0);
+                           (DmDriverExtra(in) == 0 && ItemGetValue(context, item::zdmHidden3Func0, nullptr) != 0);
   const std::uint8_t* private_from = own_private ? w : in;
   WriteU16(out, dm::kDriverVersion, DmDriverVersion(private_from));
   WriteU16(out, dm::kDriverExtra, DmDriverExtra(private_from));

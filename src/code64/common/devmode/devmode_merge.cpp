@@ -7,6 +7,7 @@
 
 #include "clients/outside_clients.h"
 #include "context/context_basic.h"
+#include "items/item_ids.h"
 #include "library/core_variant.h"
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
@@ -100,7 +101,8 @@ KeptState SaveKept(DriverContext* context, const std::uint8_t* w, std::uint32_t 
 
 void RestoreKept(DriverContext* context, std::uint8_t* w, std::uint32_t flags, const KeptState& s) {
   for (std::size_t i = 0; i < sizeof kKeptFlags / sizeof kKeptFlags[0]; ++i) DevmodeSetEnvFlag(w, kKeptFlags[i], s.flags[i]);
-  if (IsFeatureLevel(2) && ItemIsPrintTypeLocked(context) && Get(context, 563) == 0 && !(flags & kMergeKeepPrintType))
+  if (IsFeatureLevel(2) && ItemIsPrintTypeLocked(context) && Get(context, item::zdmFunc2SelectPreviewFlag) == 0 &&
+      !(flags & kMergeKeepPrintType))
     DevmodeSetLockPrnMethod(w, s.lock_print_method);
   if (s.header_footer) {
     for (std::size_t i = 0; i < sizeof kHfBytes / sizeof kHfBytes[0]; ++i) w[kHfBytes[i]] = s.hf[i];
@@ -119,18 +121,18 @@ void ApplyTabPagePlugin(DriverContext* context, std::uint32_t flags) {
   const bool listed = PluginIsTabPageListed(context);
   const bool found = PluginFindTabPagePath(context, nullptr);
   if (!(listed && found)) {
-    Set(context, 542, 0);
+    Set(context, item::zdmFunc2SelectTintBlockUI, 0);
     return;
   }
-  Set(context, 542, 1);
-  Set(context, 79, 1);
-  Set(context, 60, 0);
-  Set(context, 68, 0);
-  const std::int32_t kind = Get(context, 91);
+  Set(context, item::zdmFunc2SelectTintBlockUI, 1);
+  Set(context, item::zdmFuncSelectCopyProtect, 1);
+  Set(context, item::zdmFuncSelectWaterMark, 0);
+  Set(context, item::zdmFuncSelectTonerSave, 0);
+  const std::int32_t kind = Get(context, item::zdmNUPPOSTKind);
   if (kind == 10 || kind == 11) {
-    Set(context, 56, 0);
-    Set(context, 91, 1);
-    Set(context, 92, Get(context, 7) == 1 ? 1 : 3);
+    Set(context, item::zdmFuncSelectNup, 0);
+    Set(context, item::zdmNUPPOSTKind, 1);
+    Set(context, item::zdmNUPType, Get(context, item::dmOrientation) == 1 ? 1 : 3);
   }
 }
 
@@ -162,7 +164,7 @@ int DevmodeValidateAndMerge(DriverContext* context, const std::uint8_t* input, s
   const bool settings_api = GetCoreVariant() == CoreVariant::Exc;
   // 1. The flags stay in the work record while later steps run.
   ItemSetMergeFlags(context, flags);
-  if (!(flags & kMergeSettingsFile)) Set(context, 1042, (flags & kMergeInPrompt) ? 1 : 0);
+  if (!(flags & kMergeSettingsFile)) Set(context, item::wdmCtrlWorkPrompt, (flags & kMergeInPrompt) ? 1 : 0);
   // 2. The work copy.
   const std::uint32_t size = DevmodeGetSize();
   std::vector<std::uint8_t> copy(w, w + size);
@@ -196,13 +198,16 @@ int DevmodeValidateAndMerge(DriverContext* context, const std::uint8_t* input, s
   RestoreKept(context, w, flags, kept);
   // 8. Bits the model gives.
   const std::uint16_t quality_func = DevmodeGetQualityFunc(w);
-  DevmodeSetQualityFunc(w, ModelGetItemDefault(166, context) != 0 ? quality_func | 0x2000 : quality_func & ~0x2000);
-  if (ModelGetItemDefault(1550, context) != 0) DevmodeSetHidden2Func(w, DevmodeGetHidden2Func(w) | 0x80);
+  DevmodeSetQualityFunc(w, ModelGetItemDefault(item::zdmQualityFuncTextBitmapSupport, context) != 0
+                               ? quality_func | 0x2000
+                               : quality_func & ~0x2000);
+  if (ModelGetItemDefault(item::wdmCustomFunc1, context) != 0)
+    DevmodeSetHidden2Func(w, DevmodeGetHidden2Func(w) | 0x80);
   // 9. An image-form job prints unscaled on its own paper.
-  if ((flags & kMergeImageForm) && Get(context, 1193) != 0) {
-    Set(context, 55, 0);
-    Set(context, 46, 1024);
-    Set(context, 385, 0);
+  if ((flags & kMergeImageForm) && Get(context, item::wdmImageFormJob) != 0) {
+    Set(context, item::zdmFuncSelectScale, 0);
+    Set(context, item::zdmOutPaperSize, 1024);
+    Set(context, item::zdmExtOutput2A4Fit, 0);
   }
   // 10, 11. Plug-in pages and administrator locks.
   ApplyTabPagePlugin(context, flags);
@@ -232,7 +237,7 @@ int DevmodeValidateAndMerge(DriverContext* context, const std::uint8_t* input, s
   ItemSanitizeStrings(context);
   DevmodeApplyMergedFields(w, copy.data(), context);
   ModuleBroadcastEvent(context, kEventMerged, &flags);
-  Set(context, 1012, 0);
+  Set(context, item::wdmUIStart, 0);
   if (Meets(flags, 0x1D220004)) RuleRunAllItems(context);
   // 23. The public fields and page items follow the items.
   if ((ItemGetMergeFlags(context) & kMergeCommonImported) || (flags & kMergeInPrompt)) {
@@ -245,7 +250,7 @@ int DevmodeValidateAndMerge(DriverContext* context, const std::uint8_t* input, s
       UserListCaptureCustomSize(context, paper, slot);
       UserListSelectSourceFreeSize(context, slot);
     }
-    DevmodeSetOutputPaperItems(Get(context, 46), 46, context, w);
+    DevmodeSetOutputPaperItems(Get(context, item::zdmOutPaperSize), item::zdmOutPaperSize, context, w);
   }
   return 1;
 }
@@ -259,10 +264,15 @@ void DevmodeInitItemDefaults(DriverContext* context) {
     int item;
     bool (*locked)(DriverContext*);
   };
-  static constexpr KeptWhileLocked kKeptWhileLocked[] = {
-      {13, ItemIsTrayLocked},       {54, ItemIsMediaLocked},         {91, ItemIsNupKindLocked},
-      {58, ItemIsDuplexLocked},     {691, ItemIsPrintTypeLocked},    {10442, ItemIsResolutionLocked},
-      {15, ItemIsColorLocked},      {699, ItemIsColorLocked},        {67, ItemIsHeaderFooterLocked}};
+  static constexpr KeptWhileLocked kKeptWhileLocked[] = {{item::dmDefaultSource, ItemIsTrayLocked},
+                                                         {item::zdmMediaType, ItemIsMediaLocked},
+                                                         {item::zdmNUPPOSTKind, ItemIsNupKindLocked},
+                                                         {item::zdmFuncSelectDuplex, ItemIsDuplexLocked},
+                                                         {item::zdmLockPrnMethod, ItemIsPrintTypeLocked},
+                                                         {item::zdmLockDstResolutionBoth, ItemIsResolutionLocked},
+                                                         {item::dmColor, ItemIsColorLocked},
+                                                         {item::zdmColor, ItemIsColorLocked},
+                                                         {item::zdmFuncSelectMargin, ItemIsHeaderFooterLocked}};
   int kept[std::size(kKeptWhileLocked)] = {};
   if (GetCoreVariant() == CoreVariant::Exc) {
     for (std::size_t k = 0; k < std::size(kKeptWhileLocked); ++k)
@@ -278,8 +288,8 @@ void DevmodeInitItemDefaults(DriverContext* context) {
     ModelItem* item = &context->items->rows[i];
     PrefetchRowsAfter(item);
     if (item->id == 0 || is_kept(item->id)) continue;
-    if (item->id == 37) {
-      ItemDescSetUiValue(context, item, defaults.Of(37) - 119);
+    if (item->id == item::zdmPresetNo) {
+      ItemDescSetUiValue(context, item, defaults.Of(item::zdmPresetNo) - 119);
     } else if (!ModelIsInValueList(untouched, item->id)) {
       ItemDescSetUiValueOrString(context, item, defaults.Of(item->id), &texts);
     }
@@ -288,20 +298,20 @@ void DevmodeInitItemDefaults(DriverContext* context) {
 }
 
 void DevmodeInitMachineItems(DriverContext* context) {
-  Set(context, 169, ResGetDriverLanguage(context));
-  Set(context, 170, ResGetDriverLanguage(context));
+  Set(context, item::zdmLanguageID, ResGetDriverLanguage(context));
+  Set(context, item::zdmDspLanguageID, ResGetDriverLanguage(context));
   char16_t font[32] = {};
   if (UserListGetDefaultStampFont(context, font, 32)) {
-    ItemDescSetString(context, ItemFind(context, 115), font);
-    ItemDescSetString(context, ItemFind(context, 527), font);
+    ItemDescSetString(context, ItemFind(context, item::zdmHFFontName), font);
+    ItemDescSetString(context, ItemFind(context, item::zdmCopyProtectFontName), font);
   }
   ItemSetAuthCharsets(context, 3);
   ItemLoadDriverId(context);
-  ItemSetCharsetCode(context, 688);
+  ItemSetCharsetCode(context, item::zdmCharSet);
 }
 
 void ItemSetDriverVersionText(DriverContext* context) {
-  ModelItem* item = ItemFind(context, 1337);
+  ModelItem* item = ItemFind(context, item::wdmDriverVersion);
   const char16_t* text = ModelGetContextRecord(context).model_data_version;
   if (item && text) ItemDescSetString(context, item, text);
 }
@@ -342,10 +352,10 @@ void ContextInitEnvFlags(DriverContext* context) {
                 {EnvFlag::InstallUserCode, 0},
                 {EnvFlag::BidiQueried, 0},
                 {EnvFlag::NoPermission, 0},
-                {EnvFlag::UiModeChange, Get(context, 36) != 0},
+                {EnvFlag::UiModeChange, Get(context, item::zdmUIModeChange) != 0},
                 {EnvFlag::BidiEnabled, SysIsBidiEnabled(context)},
                 {EnvFlag::RemotePrinter, SysIsConnection(context)},
-                {EnvFlag::UserCodeFix, Get(context, 10002) != 0},
+                {EnvFlag::UserCodeFix, Get(context, item::zdmLogCodeUse) != 0},
                 {EnvFlag::ProviderUserCode, 0},
                 {EnvFlag::DeviceSheet, 0},
                 {EnvFlag::ProviderUserCode2, 0}};
@@ -379,8 +389,8 @@ void DevmodeInitDefaults(DriverContext* context) {
   DevmodeValidatePublicFields(1, context);
   DevmodeRefreshAndStamp(context);
   ContextInitEnvFlags(context);
-  Set(context, 169, ResGetHelpLanguage(context));
-  Set(context, 170, ResGetHelpLanguage(context));
+  Set(context, item::zdmLanguageID, ResGetHelpLanguage(context));
+  Set(context, item::zdmDspLanguageID, ResGetHelpLanguage(context));
 }
 
 std::uint8_t* DevmodeCreateDefault(DriverContext* context, int mode) {

@@ -5,6 +5,7 @@
 
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
+#include "items/item_ids.h"
 #include "tables/fixed_tables.h"
 #include "library/switches.h"
 #include "system/services.h"
@@ -39,8 +40,12 @@ struct ByteLimit {
   std::int16_t item;
   std::uint32_t limit;
 };
-constexpr ByteLimit kByteLimits[] = {{114, 33}, {115, 32}, {202, 9},  {203, 9},  {204, 17}, {205, 65}, {206, 17},
-                                     {207, 9},  {208, 9},  {526, 65}, {527, 32}, {600, 21}, {723, 8}};
+constexpr ByteLimit kByteLimits[] = {
+    {item::zdmHFString, 33},        {item::zdmHFFontName, 32},          {item::zdmUserID, 9},
+    {item::zdmUserCode, 9},         {item::zdmOwnerName, 17},           {item::zdmMergeFileName, 65},
+    {item::zdmDocumentName, 17},    {item::zdmJOBPassword, 9},          {item::zdmStoredPassword, 9},
+    {item::zdmCopyProtectChar, 65}, {item::zdmCopyProtectFontName, 32}, {item::zdmTraceTag, 21},
+    {item::zdmRcomMark, 8}};
 
 std::int32_t Get(DriverContext* context, int id) { return static_cast<std::int32_t>(ItemGetValue(context, id, nullptr)); }
 void Set(DriverContext* context, int id, std::int64_t v) { ItemSetValue(context, id, static_cast<ItemValue>(v)); }
@@ -50,26 +55,26 @@ void ApplyDuplex(std::uint8_t* w, DriverContext* context) {
   const bool landscape = DmShort(w, dm::kOrientation) == 2;
   if (d == 2 || d == 3) {
     const bool long_edge_turn = (d == 2 && landscape) || (d == 3 && !landscape);
-    if (Get(context, 58) != 0) {
-      std::int32_t type = Get(context, 94);
+    if (Get(context, item::zdmFuncSelectDuplex) != 0) {
+      std::int32_t type = Get(context, item::zdmDuplexType);
       if (long_edge_turn) {
         if (!ModelIsInFixedList(0, type)) type = ModelIsInFixedList(9, type) ? 17 : ModelIsInFixedList(10, type) ? 20 : 1;
       } else if (!ModelIsInFixedList(1, type)) {
         type = type == 17 ? 19 : type == 20 ? 22 : 3;
       }
-      Set(context, 94, type);
+      Set(context, item::zdmDuplexType, type);
     } else {
-      Set(context, 58, 1);
-      Set(context, 94, long_edge_turn ? 1 : 3);
+      Set(context, item::zdmFuncSelectDuplex, 1);
+      Set(context, item::zdmDuplexType, long_edge_turn ? 1 : 3);
     }
-  } else if (Get(context, 1549) == 0) {
-    Set(context, 58, 0);
+  } else if (Get(context, item::wdmCustomFunc0) == 0) {
+    Set(context, item::zdmFuncSelectDuplex, 0);
   }
 }
 
 void ApplyColor(std::uint8_t* w, const std::uint8_t* in, DriverContext* context, std::uint32_t both) {
   if (!SysIsBuildFeatureOn(19) || !(both & DM_COLOR)) return;
-  const std::int32_t color = Get(context, 699);
+  const std::int32_t color = Get(context, item::zdmColor);
   if (ItemIsColorLocked(context)) {
     const std::int32_t d = DmShort(w, dm::kColor);
     if (d == 1 && color != 1) DmSetShort(w, dm::kColor, 2);
@@ -77,42 +82,47 @@ void ApplyColor(std::uint8_t* w, const std::uint8_t* in, DriverContext* context,
     return;
   }
   const std::int32_t i = DmShort(in, dm::kColor);
-  if ((i == 1 && color != 1) || (i == 2 && color == 1)) Set(context, 699, DmShort(w, dm::kColor));
+  if ((i == 1 && color != 1) || (i == 2 && color == 1)) Set(context, item::zdmColor, DmShort(w, dm::kColor));
 }
 
 // An A4-fit request: a custom size that a model paper holds is printed on that paper, fitted.
 void ApplyA4Fit(const std::uint8_t* in, DriverContext* context, std::uint32_t both) {
-  if (!SysIsBuildFeatureOn(4) || !(ItemGetMergeFlags(context) & kMergeImageForm) || Get(context, 464) != 1) return;
+  if (!SysIsBuildFeatureOn(4) || !(ItemGetMergeFlags(context) & kMergeImageForm) ||
+      Get(context, item::zdmHidden2Func15) != 1)
+    return;
   const std::int32_t paper = DmShort(in, dm::kPaperSize);
   const bool custom = (both & kLengthWidth) == kLengthWidth && DmShort(in, dm::kPaperWidth) > 0 &&
                       DmShort(in, dm::kPaperLength) > 0 && paper == 256;
   const bool slot = (DmFields(in) & DM_PAPERSIZE) && UserListIsFreeSizePaper(paper);
-  if (!(custom || slot) || Get(context, 46) != 1024 || Get(context, 56) != 0) return;
-  if (Get(context, 58) != 0 && !(Get(context, 94) >= 1 && Get(context, 94) <= 3)) return;
+  if (!(custom || slot) || Get(context, item::zdmOutPaperSize) != 1024 || Get(context, item::zdmFuncSelectNup) != 0)
+    return;
+  if (Get(context, item::zdmFuncSelectDuplex) != 0 &&
+      !(Get(context, item::zdmDuplexType) >= 1 && Get(context, item::zdmDuplexType) <= 3))
+    return;
   std::int32_t width = DmShort(in, dm::kPaperWidth), length = DmShort(in, dm::kPaperLength);
   if (slot) {
     UserListLoadFreeSize(context, UserListFreeSizeSlotOf(context, paper));
-    width = ItemGetValueMm(context, 939);
-    length = ItemGetValueMm(context, 940);
+    width = ItemGetValueMm(context, item::wdmFreeSizeWidth);
+    length = ItemGetValueMm(context, item::wdmFreeSizeLength);
   }
   const std::int32_t found = ModelFindPaperBySize(context, width, length, true);
   if (found == 0) return;
-  Set(context, 46, found);
-  Set(context, 173, 2);
-  Set(context, 55, 1);
-  Set(context, 87, 1);
-  Set(context, 89, 100);
-  Set(context, 90, 100);
+  Set(context, item::zdmOutPaperSize, found);
+  Set(context, item::zdmExtPrintArea, 2);
+  Set(context, item::zdmFuncSelectScale, 1);
+  Set(context, item::zdmScaleType, 1);
+  Set(context, item::zdmScaleH, 100);
+  Set(context, item::zdmScaleV, 100);
 }
 
 void RefreshEnvBytes(DriverContext* context) {
-  ContextSetEnvFlag(context, EnvFlag::UiModeChange, Get(context, 36) != 0 ? 1 : 0);
+  ContextSetEnvFlag(context, EnvFlag::UiModeChange, Get(context, item::zdmUIModeChange) != 0 ? 1 : 0);
   ContextSetEnvFlag(context, EnvFlag::BidiEnabled, static_cast<std::uint8_t>(SysIsBidiEnabled(context) != 0));
   ContextSetEnvFlag(context, EnvFlag::RemotePrinter, static_cast<std::uint8_t>(SysIsConnection(context) != 0));
 }
 
 bool OtherTextEmpty(DriverContext* context) {
-  const std::uint8_t* text = ItemDescGetValuePtr(context, ItemFind(context, 10274));
+  const std::uint8_t* text = ItemDescGetValuePtr(context, ItemFind(context, item::zdmOther));
   return text && text[0] == 0;
 }
 
@@ -122,9 +132,11 @@ void DevmodeApplyMergedFields(std::uint8_t* w, const std::uint8_t* in, DriverCon
   if (!w || !in || !context) return;
   const std::uint32_t both = DmFields(in) & DmFields(w);
   if (both & DM_DUPLEX) ApplyDuplex(w, context);
-  if (both & DM_MEDIATYPE) Set(context, 54, static_cast<std::int32_t>(DmLong(w, dm::kMediaType)));
+  if (both & DM_MEDIATYPE) Set(context, item::zdmMediaType, static_cast<std::int32_t>(DmLong(w, dm::kMediaType)));
   ApplyColor(w, in, context, both);
-  if (Get(context, 60) != 0 && ItemIsBuiltinValue(117, Get(context, 117))) UserListLoadStamp(context, Get(context, 118));
+  if (Get(context, item::zdmFuncSelectWaterMark) != 0 &&
+      ItemIsBuiltinValue(item::zdmWmKind, Get(context, item::zdmWmKind)))
+    UserListLoadStamp(context, Get(context, item::zdmWmID));
   DevmodeApplyUserMacro(context);
   ModuleBroadcastEvent(context, 36, nullptr);
   ModuleBroadcastEvent(context, 13, nullptr);
@@ -137,31 +149,31 @@ void DevmodeApplyMergedFields(std::uint8_t* w, const std::uint8_t* in, DriverCon
   if ((both & kLengthWidth) == kLengthWidth && w_custom && !((DmFields(in) & wf) & DM_PAPERSIZE)) {
     DevmodeSetCustomPaperItems(w, context);
   } else if (both & DM_PAPERSIZE) {
-    DevmodeSetPaperItems(DmShort(w, dm::kPaperSize), 8, context, w);
+    DevmodeSetPaperItems(DmShort(w, dm::kPaperSize), item::dmPaperSize, context, w);
   } else if (both & DM_ORIENTATION) {
     if ((wf & kLengthWidth) == kLengthWidth && w_custom && !(wf & DM_PAPERSIZE)) {
       DevmodeSetCustomPaperItems(w, context);
     } else if (wf & DM_PAPERSIZE) {
-      DevmodeSetPaperItems(DmShort(w, dm::kPaperSize), 8, context, w);
+      DevmodeSetPaperItems(DmShort(w, dm::kPaperSize), item::dmPaperSize, context, w);
     }
   }
-  DevmodeSetOutputPaperItems(Get(context, 46), 46, context, w);
+  DevmodeSetOutputPaperItems(Get(context, item::zdmOutPaperSize), item::zdmOutPaperSize, context, w);
   RefreshEnvBytes(context);
   if (OtherTextEmpty(context)) ModelSetDefaultOtherText(context);
-  Set(context, 1304, ItemGetValueMm(context, 231));
-  Set(context, 1012, 0);
+  Set(context, item::wdmPosCutForeEdgeMM, ItemGetValueMm(context, item::zdmPosCutForeEdge));
+  Set(context, item::wdmUIStart, 0);
   DevmodeFallbackPass(context, kPassCallerDevmode);
 }
 
 void DevmodeRefreshItems(std::uint8_t* d, DriverContext* context, int mode) {
   if (!d || !context) return;
   DevmodeQualityFromResolution(d, context);
-  DevmodeSetPaperItems(DmShort(d, dm::kPaperSize), 8, context, d);
-  DevmodeSetOutputPaperItems(Get(context, 46), 46, context, d);
+  DevmodeSetPaperItems(DmShort(d, dm::kPaperSize), item::dmPaperSize, context, d);
+  DevmodeSetOutputPaperItems(Get(context, item::zdmOutPaperSize), item::zdmOutPaperSize, context, d);
   RefreshEnvBytes(context);
   if (mode == 1 || mode == 3 || mode == 4) ModelSetDefaultOtherText(context);
-  Set(context, 1304, ItemGetValueMm(context, 231));
-  Set(context, 1012, 0);
+  Set(context, item::wdmPosCutForeEdgeMM, ItemGetValueMm(context, item::zdmPosCutForeEdge));
+  Set(context, item::wdmUIStart, 0);
   ModuleBroadcastEvent(context, 53, nullptr);
 }
 
@@ -173,13 +185,13 @@ void DevmodeRefreshFromItems(std::uint8_t* d, DriverContext* context, int mode) 
 
 void DevmodeSetDuplex(std::uint8_t* d, DriverContext* context) {
   if (!d) return;
-  if (Get(context, 58) == 0) {
+  if (Get(context, item::zdmFuncSelectDuplex) == 0) {
     DmSetShort(d, dm::kDuplex, 1);
     return;
   }
   const std::int32_t current = DmShort(d, dm::kDuplex);
-  if (Get(context, 1549) != 0 && (current == 2 || current == 3)) return;
-  const std::int32_t type = Get(context, 94);
+  if (Get(context, item::wdmCustomFunc0) != 0 && (current == 2 || current == 3)) return;
+  const std::int32_t type = Get(context, item::zdmDuplexType);
   const bool landscape = DmShort(d, dm::kOrientation) == 2;
   if (type == 0) {
     DmSetShort(d, dm::kDuplex, 1);
@@ -191,7 +203,7 @@ void DevmodeSetDuplex(std::uint8_t* d, DriverContext* context) {
 }
 
 void DevmodeSetMediaType(std::uint8_t* d, DriverContext* context) {
-  if (d) DmSetLong(d, dm::kMediaType, static_cast<std::uint32_t>(Get(context, 54)));
+  if (d) DmSetLong(d, dm::kMediaType, static_cast<std::uint32_t>(Get(context, item::zdmMediaType)));
 }
 
 void DevmodeApplyUserMacro(DriverContext* context) {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "items/item_ids.h"
 #include "library/core_variant.h"
 #include "context/driver_context.h"
 #include "devmode/public_layout.h"
@@ -26,7 +27,6 @@ const FreeSizeSlot& CapturedSlot(DriverContext* context, std::int32_t code) {
   return context->work->free_sizes[slot];
 }
 
-constexpr int kPaperItem = 8, kOutputPaperItem = 46, kLongPaperItem = 85;
 constexpr int kEventCustomSizeShown = 45;
 
 std::int32_t Get(DriverContext* context, int id) { return static_cast<std::int32_t>(ItemGetValue(context, id, nullptr)); }
@@ -88,21 +88,21 @@ void SetModelPage(DriverContext* context, int first, const Geometry& g) {
 void SetPaperItems(std::int32_t code, int paper_item, DriverContext* context, std::uint8_t* d, bool swap) {
   if (!context || !d) return;
   const Geometry g = GeometryOf(context, paper_item, code);
-  Set(context, kLongPaperItem, 0);
+  Set(context, item::zdmFuncSelectFreeShortOver, 0);
   if (ItemIsCustomSlotPaper(code, context)) {
     UserListLoadFreeSizes(context);
-    const std::uint32_t r = Positive(Get(context, 38));
+    const std::uint32_t r = Positive(Get(context, item::zdmDstResolutionW));
     const FreeSizeSlot& slot = CapturedSlot(context, code);
     UserListSelectSourceFreeSize(context, UserListFreeSizeSlotOf(context, code));
-    std::int32_t w = ClampToLimits(context, 939, slot.width);
-    std::int32_t l = ClampToLimits(context, 940, slot.length);
+    std::int32_t w = ClampToLimits(context, item::wdmFreeSizeWidth, slot.width);
+    std::int32_t l = ClampToLimits(context, item::wdmFreeSizeLength, slot.length);
     const bool turn = swap && DevmodeIsLandscape(context) && GetCoreVariant() != CoreVariant::Gr;
     if (turn) std::swap(l, w);
     const bool long_paper = l > kLongPaperLimit || w > kLongPaperLimit;
-    Set(context, kLongPaperItem, long_paper ? 1 : 0);
+    Set(context, item::zdmFuncSelectFreeShortOver, long_paper ? 1 : 0);
     SetCustomPage(context, 40, DevmodeStoredToDots(Positive(l), r), DevmodeStoredToDots(Positive(w), r), g.area);
-    Set(context, 44, g.area.left);
-    Set(context, 45, g.area.top);
+    Set(context, item::zdmSrcXOffset, g.area.left);
+    Set(context, item::zdmSrcYOffset, g.area.top);
     // The settings API keeps the slot's own order in the public fields.
     if (turn && GetCoreVariant() == CoreVariant::Exc) std::swap(l, w);
     if (long_paper) {
@@ -121,8 +121,8 @@ void SetPaperItems(std::int32_t code, int paper_item, DriverContext* context, st
   } else {
     if (!DevmodeCheckPaperSize(code, context) || !g.found) return;
     SetModelPage(context, 40, g);
-    Set(context, 44, g.area.left);
-    Set(context, 45, g.area.top);
+    Set(context, item::zdmSrcXOffset, g.area.left);
+    Set(context, item::zdmSrcYOffset, g.area.top);
     PaperExtent mm;
     if (ModelGetPaperExtentByItem(context, &mm, paper_item)) {
       DmSetShort(d, dm::kPaperLength, mm.length);
@@ -140,22 +140,22 @@ void CopySourceToOutput(DriverContext* context) {
 // The output paper extent in 0.1 mm: the source paper's for "same as paper size", a custom
 // slot's sizes, else the model's page extent of the output option.
 bool OutputPaperExtent(DriverContext* context, std::int32_t code, PaperExtent* out) {
-  if (ItemIsSameAsPaperSize(code)) return ModelGetPaperExtentByItem(context, out, kPaperItem);
+  if (ItemIsSameAsPaperSize(code)) return ModelGetPaperExtentByItem(context, out, item::dmPaperSize);
   if (ItemIsCustomPaperCode(code)) {
     const FreeSizeSlot& slot = CapturedSlot(context, code);
     out->width = static_cast<std::int32_t>(ItemDotsToUserUnits(kUnitsMetric, Positive(slot.width), 1200));
     out->length = static_cast<std::int32_t>(ItemDotsToUserUnits(kUnitsMetric, Positive(slot.length), 1200));
     return true;
   }
-  return ModelGetPaperExtentByItem(context, out, kOutputPaperItem);
+  return ModelGetPaperExtentByItem(context, out, item::zdmOutPaperSize);
 }
 
 void SetOutputPaperItems(std::int32_t code, int paper_item, DriverContext* context, std::uint8_t* d, bool swap) {
   if (!context || !d) return;
   PaperExtent mm;
   if (OutputPaperExtent(context, code, &mm)) {
-    Set(context, 598, mm.length);
-    Set(context, 599, mm.width);
+    Set(context, item::zdmDstPaperLengthMM, mm.length);
+    Set(context, item::zdmDstPaperWidthMM, mm.width);
   }
   if (ItemIsSameAsPaperSize(code)) {
     if (GetCoreVariant() == CoreVariant::Gr) {
@@ -169,13 +169,14 @@ void SetOutputPaperItems(std::int32_t code, int paper_item, DriverContext* conte
     }
   }
   const ModelItem* item = ItemFind(context, paper_item);
-  const int option_item = ItemIsValueListed(context, item, code) ? paper_item : kPaperItem;
+  const int option_item = ItemIsValueListed(context, item, code) ? paper_item : item::dmPaperSize;
   const Geometry g = GeometryOf(context, option_item, code);
   if (ItemIsCustomSlotPaper(code, context)) {
     UserListLoadFreeSizes(context);
     const FreeSizeSlot& slot = CapturedSlot(context, code);
     UserListSelectFreeSize(context, UserListFreeSizeSlotOf(context, code));
-    const std::uint32_t x = Positive(Get(context, 38)), y = Positive(Get(context, 39));
+    const std::uint32_t x = Positive(Get(context, item::zdmDstResolutionW)),
+                        y = Positive(Get(context, item::zdmDstResolutionH));
     std::int32_t l = slot.length, w = slot.width;
     const bool turn = GetCoreVariant() == CoreVariant::Gr ? slot.orientation == 2 : swap && DevmodeIsLandscape(context);
     if (turn) std::swap(l, w);
@@ -184,8 +185,8 @@ void SetOutputPaperItems(std::int32_t code, int paper_item, DriverContext* conte
     if (!DevmodeCheckPaperSize(code, context) || !g.found) return;
     SetModelPage(context, 47, g);
   }
-  Set(context, 51, g.area.left);
-  Set(context, 52, g.area.top);
+  Set(context, item::zdmDstXOffset, g.area.left);
+  Set(context, item::zdmDstYOffset, g.area.top);
   DevmodeSetExtentItems(context);
 }
 
@@ -210,20 +211,20 @@ void DevmodeSetOutputPaperItemsSwap(std::int32_t code, int item, DriverContext* 
 
 // The item helpers' forms: the context's working devmode and the paper items themselves.
 void DevmodeSetPaperItemsSwap(DriverContext* context, std::int32_t paper) {
-  DevmodeSetPaperItemsSwap(paper, kPaperItem, context, context ? context->working_devmode : nullptr);
+  DevmodeSetPaperItemsSwap(paper, item::dmPaperSize, context, context ? context->working_devmode : nullptr);
 }
 void DevmodeSetOutputPaperItemsSwap(DriverContext* context, std::int32_t paper) {
-  DevmodeSetOutputPaperItemsSwap(paper, kOutputPaperItem, context, context ? context->working_devmode : nullptr);
+  DevmodeSetOutputPaperItemsSwap(paper, item::zdmOutPaperSize, context, context ? context->working_devmode : nullptr);
 }
 
 void DevmodeSetCustomPaperItems(std::uint8_t* d, DriverContext* context) {
   if (!context || !d) return;
   const std::uint32_t r = Positive(DmShort(d, dm::kPrintQuality));
-  const Geometry g = GeometryOf(context, kPaperItem, 256);
+  const Geometry g = GeometryOf(context, item::dmPaperSize, 256);
   SetCustomPage(context, 40, ItemUserUnitsToDots(kUnitsMetric, Positive(DmShort(d, dm::kPaperLength)), r),
                 ItemUserUnitsToDots(kUnitsMetric, Positive(DmShort(d, dm::kPaperWidth)), r), g.area);
-  Set(context, 44, g.area.left);
-  Set(context, 45, g.area.top);
+  Set(context, item::zdmSrcXOffset, g.area.left);
+  Set(context, item::zdmSrcYOffset, g.area.top);
 }
 
 void DevmodeSetExtentItems(DriverContext* context) {
@@ -245,7 +246,7 @@ std::int32_t DevmodeCustomSizeTray(DriverContext* context, std::int32_t code, in
   const FreeSizeSlot& slot = CapturedSlot(context, code);
   if (mode == 0) return slot.tray;
   if (mode != 1) return 0;
-  Set(context, 13, slot.tray);
+  Set(context, item::dmDefaultSource, slot.tray);
   return 1;
 }
 

@@ -4,6 +4,7 @@
 
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
+#include "items/item_ids.h"
 #include "tables/fixed_tables.h"
 #include "library/switches.h"
 #include "context/model_record.h"
@@ -150,7 +151,7 @@ void DevmodeValidatePublicFields(int, DriverContext* context) {
                 {10, dm::kPaperWidth, dm::kPaperLength, r.default_paper_width}};
   for (const auto& s : kSizes) {
     const std::int32_t v = value(s.offset);
-    const std::uint32_t bit = s.item == 9 ? DM_PAPERLENGTH : DM_PAPERWIDTH;
+    const std::uint32_t bit = s.item == item::dmPaperLength ? DM_PAPERLENGTH : DM_PAPERWIDTH;
     if (type(s.item) != kUiNumeric) {
       DmSetShort(w, s.offset, s.fallback);
       DmClearFields(w, bit);
@@ -162,24 +163,26 @@ void DevmodeValidatePublicFields(int, DriverContext* context) {
   }
   const std::int32_t scale = value(dm::kScale);
   fix(11, dm::kScale, r.default_scale,
-      (type(11) == kUiNumeric && InNodeRange(11, context, scale)) || (type(11) == kUiPickOne && scale > 0), 0, false);
+      (type(11) == kUiNumeric && InNodeRange(item::dmScale, context, scale)) || (type(11) == kUiPickOne && scale > 0),
+      0, false);
   const std::int32_t copies = value(dm::kCopies);
-  fix(12, dm::kCopies, r.default_copies, type(12) == kUiNumeric && InNodeRange(12, context, copies) && copies > 0,
-      DM_COPIES, true);
+  fix(12, dm::kCopies, r.default_copies,
+      type(12) == kUiNumeric && InNodeRange(item::dmCopies, context, copies) && copies > 0, DM_COPIES, true);
   const std::int32_t source = value(dm::kDefaultSource);
   fix(13, dm::kDefaultSource, r.default_source, type(13) == kUiPickSlot && (Between(source, 1, 15) || source >= 256),
       DM_DEFAULTSOURCE, true);
   const std::int32_t quality = value(dm::kPrintQuality);
   const bool quality_described = type(14) == kUiPickOne || type(14) == kUiNumeric;
-  const bool quality_ok = quality_described && ((type(14) == kUiPickOne && quality > 0) ||
-                                                (type(14) == kUiNumeric && InNodeRange(14, context, quality)) ||
-                                                Between(quality, -4, -1));
+  const bool quality_ok =
+      quality_described &&
+      ((type(14) == kUiPickOne && quality > 0) ||
+       (type(14) == kUiNumeric && InNodeRange(item::dmPrintQuality, context, quality)) || Between(quality, -4, -1));
   fix(14, dm::kPrintQuality, r.default_print_quality, quality_ok, DM_PRINTQUALITY, true);
   fix(15, dm::kColor, r.default_color, type(15) == kUiPickOne && value(dm::kColor) > 0, DM_COLOR, false);
   fix(16, dm::kDuplex, r.default_duplex, (type(16) == kUiPickOne || type(16) == kUiBoolean) && value(dm::kDuplex) > 0,
       DM_DUPLEX, true);
   const std::int32_t y = value(dm::kYResolution);
-  if ((type(17) == kUiPickOne && y > 0) || (type(17) == kUiNumeric && InNodeRange(17, context, y))) {
+  if ((type(17) == kUiPickOne && y > 0) || (type(17) == kUiNumeric && InNodeRange(item::dmYResolution, context, y))) {
     DmAddFields(w, DM_YRESOLUTION);
   } else {
     DmSetShort(w, dm::kYResolution, quality_described ? value(dm::kPrintQuality) : r.default_y_resolution);
@@ -189,7 +192,7 @@ void DevmodeValidatePublicFields(int, DriverContext* context) {
     DmClearFields(w, DM_COLLATE);
     DmSetShort(w, dm::kCollate, 0);
   } else if (!(DmFields(w) & DM_COLLATE)) {
-    DmSetShort(w, dm::kCollate, Get(context, 61) != 0 ? 1 : 0);
+    DmSetShort(w, dm::kCollate, Get(context, item::zdmFuncSelectSort) != 0 ? 1 : 0);
     DmAddFields(w, DM_COLLATE);
   }
   if (type(20) && !FormNameEmpty(w)) {
@@ -281,23 +284,25 @@ void DevmodeMergeFields(std::uint8_t* w, std::uint8_t* in, DriverContext* contex
   if (f & DM_DEFAULTSOURCE) {
     const std::int32_t v = DmShort(in, dm::kDefaultSource);
     if (DevmodeCheckDefaultSource(v, context)) DmSetShort(w, dm::kDefaultSource, v);
-    else DevmodeResetOr(context, 13, r.default_source);
+    else
+      DevmodeResetOr(context, item::dmDefaultSource, r.default_source);
     DmAddFields(w, DM_DEFAULTSOURCE);
   }
   if (f & DM_ORIENTATION) {
     const std::int32_t v = DmShort(in, dm::kOrientation);
     if (DevmodeCheckOrientation(v, context)) DmSetShort(w, dm::kOrientation, v);
-    else DevmodeResetOr(context, 7, r.default_orientation);
+    else
+      DevmodeResetOr(context, item::dmOrientation, r.default_orientation);
     DmAddFields(w, DM_ORIENTATION);
   }
   // 4. Paper: a custom size, a paper code, the orientation alone, or the form name.
   if (DmShort(in, dm::kPaperSize) == 256) f = (f & ~DM_PAPERSIZE) | kLengthWidth;
-  const bool long_paper = Get(context, 85) == 1;
+  const bool long_paper = Get(context, item::zdmFuncSelectFreeShortOver) == 1;
   if (long_paper) f = (f & ~kLengthWidth) | DM_PAPERSIZE;
   const std::int32_t in_length = DmShort(in, dm::kPaperLength), in_width = DmShort(in, dm::kPaperWidth);
   auto extent_into_w = [&] {
     PaperExtent e;
-    if (!ModelGetPaperExtentByItem(context, &e, 8)) return;
+    if (!ModelGetPaperExtentByItem(context, &e, item::dmPaperSize)) return;
     DmSetShort(w, dm::kPaperLength, e.length);
     DmSetShort(w, dm::kPaperWidth, e.width);
   };
@@ -306,10 +311,12 @@ void DevmodeMergeFields(std::uint8_t* w, std::uint8_t* in, DriverContext* contex
     DmSetShort(w, dm::kPaperLength, in_length);
     DmSetShort(w, dm::kPaperWidth, in_width);
     DmAddFields(w, kLengthWidth);
-    DmSetFieldBits(w, DM_PAPERSIZE, Get(context, 473) != 0);
+    DmSetFieldBits(w, DM_PAPERSIZE, Get(context, item::zdmHidden2Func24) != 0);
     ModuleBroadcastEvent(context, kEventCustomSizeMerged, w);
-    ItemSetValue(context, 343, ItemUserUnitsToDots(kUnitsMetric, static_cast<std::uint32_t>(in_length), 1200));
-    ItemSetValue(context, 342, ItemUserUnitsToDots(kUnitsMetric, static_cast<std::uint32_t>(in_width), 1200));
+    ItemSetValue(context, item::zdmPaperFreeSizeLength,
+                 ItemUserUnitsToDots(kUnitsMetric, static_cast<std::uint32_t>(in_length), 1200));
+    ItemSetValue(context, item::zdmPaperFreeSizeWidth,
+                 ItemUserUnitsToDots(kUnitsMetric, static_cast<std::uint32_t>(in_width), 1200));
   } else if (f & DM_PAPERSIZE) {
     const std::int32_t code = DmShort(in, dm::kPaperSize);
     if (ItemIsCustomSlotPaper(code, context)) {
@@ -334,7 +341,7 @@ void DevmodeMergeFields(std::uint8_t* w, std::uint8_t* in, DriverContext* contex
       DmClearFields(w, kLengthWidth);
       if (!long_paper) extent_into_w();
     } else {
-      DevmodeResetOr(context, 8, r.default_paper_size);
+      DevmodeResetOr(context, item::dmPaperSize, r.default_paper_size);
       DmClearFields(w, kLengthWidth);
     }
     DmAddFields(w, DM_PAPERSIZE);
@@ -364,13 +371,13 @@ void DevmodeMergeFields(std::uint8_t* w, std::uint8_t* in, DriverContext* contex
   DmClearFields(w, DM_SCALE);
   if (f & DM_COPIES) {
     std::int32_t low = r.copies_min, high = r.copies_max;
-    DevmodeNodeRange(12, context, &low, &high);
+    DevmodeNodeRange(item::dmCopies, context, &low, &high);
     if (!Between(DmShort(w, dm::kCopies), low, high)) DmSetShort(w, dm::kCopies, r.default_copies);
     DmAddFields(w, DM_COPIES);
   }
   // 7. Media type.
   if ((f & DM_MEDIATYPE) && !DevmodeCheckMediaType(static_cast<std::int32_t>(DmLong(w, dm::kMediaType)), context))
-    DevmodeResetOr(context, 29, r.default_media_type);
+    DevmodeResetOr(context, item::dmMediaType, r.default_media_type);
   // 8, 9. Print quality, then the y resolution follows it.
   if (f & DM_PRINTQUALITY) {
     const int forced = SysIsBuildFeatureOn(29) ? ModelGetForcedPrintQuality(context) : 0;
@@ -383,25 +390,30 @@ void DevmodeMergeFields(std::uint8_t* w, std::uint8_t* in, DriverContext* contex
   DmSetShort(w, dm::kYResolution, DmShort(w, dm::kPrintQuality));
   DmAddFields(w, DM_YRESOLUTION);
   // 10 to 12. Duplex, colour and TrueType option.
-  if (f & DM_DUPLEX) CheckShort(w, context, 16, dm::kDuplex, r.default_duplex, DevmodeCheckDuplex, DM_DUPLEX);
-  if (f & DM_COLOR) CheckShort(w, context, 15, dm::kColor, r.default_color, DevmodeCheckColor, DM_COLOR);
+  if (f & DM_DUPLEX)
+    CheckShort(w, context, item::dmDuplex, dm::kDuplex, r.default_duplex, DevmodeCheckDuplex, DM_DUPLEX);
+  if (f & DM_COLOR) CheckShort(w, context, item::dmColor, dm::kColor, r.default_color, DevmodeCheckColor, DM_COLOR);
   if (f & DM_TTOPTION) {
     if (DevmodeCheckTTOption(DmShort(w, dm::kTTOption), context)) DmAddFields(w, DM_TTOPTION);
-    else DevmodeResetOr(context, 18, r.default_tt_option);
+    else
+      DevmodeResetOr(context, item::dmTTOption, r.default_tt_option);
   }
   // 13. Collation exists only with sort choices.
   DmClearFields(w, DM_COLLATE);
   DmSetShort(w, dm::kCollate, 0);
   if (ItemHasSortChoices(context)) {
     DmAddFields(w, DM_COLLATE);
-    const bool on = (f & DM_COLLATE) ? DmShort(in, dm::kCollate) == 1 : Get(context, 61) != 0;
+    const bool on = (f & DM_COLLATE) ? DmShort(in, dm::kCollate) == 1 : Get(context, item::zdmFuncSelectSort) != 0;
     DmSetShort(w, dm::kCollate, on ? 1 : 0);
   }
   // 14. Colour-management and dithering fields.
-  if (f & DM_ICMMETHOD) CheckLong(w, context, 27, dm::kICMMethod, r.default_icm_method, DevmodeCheckICMMethod, DM_ICMMETHOD);
-  if (f & DM_ICMINTENT) CheckLong(w, context, 28, dm::kICMIntent, r.default_icm_intent, DevmodeCheckICMIntent, DM_ICMINTENT);
+  if (f & DM_ICMMETHOD)
+    CheckLong(w, context, item::dmICMMethod, dm::kICMMethod, r.default_icm_method, DevmodeCheckICMMethod, DM_ICMMETHOD);
+  if (f & DM_ICMINTENT)
+    CheckLong(w, context, item::dmICMIntent, dm::kICMIntent, r.default_icm_intent, DevmodeCheckICMIntent, DM_ICMINTENT);
   if (f & DM_DITHERTYPE)
-    CheckLong(w, context, 30, dm::kDitherType, r.default_dither_type, DevmodeCheckDitherType, DM_DITHERTYPE);
+    CheckLong(w, context, item::dmDitherType, dm::kDitherType, r.default_dither_type, DevmodeCheckDitherType,
+              DM_DITHERTYPE);
 }
 
 void DevmodeMergePrintQuality(std::uint8_t* w, std::uint8_t* in, DriverContext* context) {
@@ -409,10 +421,10 @@ void DevmodeMergePrintQuality(std::uint8_t* w, std::uint8_t* in, DriverContext* 
   const ModelRecord& r = Record(context);
   const std::int32_t q = DmShort(in, dm::kPrintQuality);
   if (DevmodeIsResolutionKeyword(q)) {
-    DevmodeResetOr(context, 14, r.default_print_quality);
+    DevmodeResetOr(context, item::dmPrintQuality, r.default_print_quality);
   } else if (DevmodeCheckPrintQuality(q, context)) {
     DmSetShort(w, dm::kPrintQuality, q);
-  } else if (ItemFind(context, 38)) {
+  } else if (ItemFind(context, item::zdmDstResolutionW)) {
     ResolutionChoiceEvent choice{w, 38, q};
     ModuleBroadcastEvent(context, kEventResolutionChoice, &choice);
     DmSetShort(w, dm::kPrintQuality, choice.value);
@@ -420,17 +432,17 @@ void DevmodeMergePrintQuality(std::uint8_t* w, std::uint8_t* in, DriverContext* 
     DmSetShort(w, dm::kPrintQuality, r.default_print_quality);
   }
   // The resolution item that the quality must suit.
-  const int resolution_item = DevmodeNodeType(38, context) == kUiNumeric ? 152 : 38;
+  const int resolution_item = DevmodeNodeType(item::zdmDstResolutionW, context) == kUiNumeric ? 152 : 38;
   ModelItem* resolution = ItemFind(context, resolution_item);
   const std::int32_t quality = DmShort(w, dm::kPrintQuality);
   std::int32_t candidate = quality;
   if (resolution_item == 152) {
-    const std::int32_t code = Get(context, 152);
+    const std::int32_t code = Get(context, item::zdmDstResolutionBoth);
     const ResolutionRow* row = DevmodeFindResolution(code);
-    if (Get(context, 176) != 1 || !row || row->x_dpi != quality) {
+    if (Get(context, item::zdmUseUserMacro) != 1 || !row || row->x_dpi != quality) {
       candidate = quality;
       for (std::int32_t c = DevmodeFindResolutionCodeByX(quality); c != 0; c = DevmodeNextResolutionCodeByX(quality, c)) {
-        if (ItemCheckFieldByNode(resolution, 152, c, context) == kCheckValid) {
+        if (ItemCheckFieldByNode(resolution, item::zdmDstResolutionBoth, c, context) == kCheckValid) {
           candidate = c;
           break;
         }
@@ -453,13 +465,13 @@ void DevmodeMergePrintQuality(std::uint8_t* w, std::uint8_t* in, DriverContext* 
   }
   // A user macro's quality list may name another resolution.
   const std::uint32_t flags = ItemGetMergeFlags(context);
-  if (Get(context, 176) == 1 && (flags & kMergeDocumentSheets) && (flags & kMergeInPrompt)) {
-    const std::int32_t macro = Get(context, 179);
+  if (Get(context, item::zdmUseUserMacro) == 1 && (flags & kMergeDocumentSheets) && (flags & kMergeInPrompt)) {
+    const std::int32_t macro = Get(context, item::zdmUserPrintMacro);
     if (Between(macro, 32, 39) || macro == 160) {
       const std::int32_t before = DmShort(w, dm::kPrintQuality);
       DevmodePushUndo(context);
       UserListApplyQuality(context, macro - 32);
-      const std::int32_t chosen = Get(context, 38);
+      const std::int32_t chosen = Get(context, item::zdmDstResolutionW);
       DevmodePopUndo(context, true);
       if (chosen != before) DmSetShort(w, dm::kPrintQuality, chosen);
     }
@@ -475,15 +487,15 @@ void DevmodeResolutionFromQuality(std::uint8_t* d, DriverContext* context) {
   if (!d) return;
   const std::int32_t quality = DmShort(d, dm::kPrintQuality);
   DmSetShort(d, dm::kYResolution, quality);
-  ItemSetValue(context, 38, quality);
-  ItemSetValue(context, 39, quality);
+  ItemSetValue(context, item::zdmDstResolutionW, quality);
+  ItemSetValue(context, item::zdmDstResolutionH, quality);
   ModelSetDefaultBalanceMacro(quality, context);
 }
 
 void DevmodeQualityFromResolution(std::uint8_t* d, DriverContext* context) {
   if (!d) return;
-  const std::int32_t resolution = Get(context, 38);
-  ItemSetValue(context, 39, resolution);
+  const std::int32_t resolution = Get(context, item::zdmDstResolutionW);
+  ItemSetValue(context, item::zdmDstResolutionH, resolution);
   DmSetShort(d, dm::kPrintQuality, resolution);
   DmSetShort(d, dm::kYResolution, resolution);
 }
