@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "context/devmode_sizes.h"
+#include "items/item_ids.h"
 #include "model/model_lookup.h"
 #include "rule_fixture.h"
 
@@ -91,8 +92,8 @@ TEST_P(RuleConditionsTest, OnlyTheResolutionCheckWritesSettings) {
     ASSERT_EQ(std::memcmp(before.data(), context_->working_devmode, size), 0) << "condition " << id;
   }
   Cond(858);
-  EXPECT_EQ(ItemGetValue(context_, 38, nullptr), 1200);
-  EXPECT_EQ(ItemGetValue(context_, 14, nullptr), 1200);
+  EXPECT_EQ(ItemGetValue(context_, item::zdmDstResolutionW, nullptr), 1200);
+  EXPECT_EQ(ItemGetValue(context_, item::dmPrintQuality, nullptr), 1200);
 }
 
 // The sample models' rules on a context: the finisher tray, the paper, its tray and the way the
@@ -138,7 +139,7 @@ TEST_P(RuleConditionsTest, TheFinisherTrayTakesOnlyPaperTheFinisherCanServe) {
 }
 
 TEST_P(RuleConditionsTest, TooLargeAPageForTheHighResolutionExcludesIt) {
-  ImageRecord options = ModelGetItemOptions(38, context_, nullptr);
+  ImageRecord options = ModelGetItemOptions(item::zdmDstResolutionW, context_, nullptr);
   ASSERT_TRUE(options);
   // The model's highest resolution is its last option.
   uint16_t high = 0;

@@ -1,6 +1,7 @@
 // The condition item readers: the same value as the item accessors, through a slot that the
 // first read fills and that keeps the item the model chose.
 #include "rule_fixture.h"
+#include "items/item_ids.h"
 #include "rules/rule_items.h"
 
 namespace zema {
@@ -32,19 +33,19 @@ TEST_P(RuleItemsTest, ReadersAnswerWhatTheAccessorsAnswer) {
 TEST_P(RuleItemsTest, TheFirstReadFillsTheSlotAndAMissingItemLeavesItEmpty) {
   EXPECT_EQ(Filled(), 0);
   Set(10176, 9);
-  EXPECT_EQ(RuleCachedValue(context_, 10176), 9);
+  EXPECT_EQ(RuleCachedValue(context_, item::zdmTray2Paper), 9);
   EXPECT_EQ(Filled(), 1);
-  RuleCachedValue(context_, 127);  // no reader: no slot
+  RuleCachedValue(context_, item::zdmBackCoverInputTray);  // no reader: no slot
   EXPECT_EQ(Filled(), 1);
   // An item the table does not hold reads 0 and is searched for again on the next read.
-  ModelItem* item = ItemFind(context_, 10177);
+  ModelItem* item = ItemFind(context_, item::zdmTray3Paper);
   ASSERT_NE(item, nullptr);
   Set(10177, 12);
   item->id = 0;
-  EXPECT_EQ(RuleCachedValue(context_, 10177), 0);
+  EXPECT_EQ(RuleCachedValue(context_, item::zdmTray3Paper), 0);
   EXPECT_EQ(Filled(), 1);
   item->id = 10177;
-  EXPECT_EQ(RuleCachedValue(context_, 10177), 12);
+  EXPECT_EQ(RuleCachedValue(context_, item::zdmTray3Paper), 12);
   EXPECT_EQ(Filled(), 2);
 }
 

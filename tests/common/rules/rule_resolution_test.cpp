@@ -1,6 +1,7 @@
 // Resolution limits: when a page is too large for the requested resolution, the administrator's
 // resolution lock, and the automatic resolution-down conditions.
 #include "rule_fixture.h"
+#include "items/item_ids.h"
 #include "winsim/testing.h"
 
 namespace zema {
@@ -54,7 +55,7 @@ TEST_P(RuleResolutionTest, APageTooLargeForTheResolutionFallsBackTo600) {
     Set(38, c.quality);
     Set(14, 300);
     EXPECT_EQ(RuleGetAllowedResolutionAtMost(context_, 1), c.allowed) << c.what;
-    EXPECT_EQ(ItemGetValue(context_, 14, nullptr), c.quality) << c.what;
+    EXPECT_EQ(ItemGetValue(context_, item::dmPrintQuality, nullptr), c.quality) << c.what;
     EXPECT_EQ(Cond(858), c.allowed == 0) << c.what;
   }
 }
@@ -110,13 +111,13 @@ TEST_P(RuleResolutionTest, TheLockedResolutionIsWrittenAndJudged) {
   for (const Case& c : cases) {
     Set(14, c.before);
     EXPECT_EQ(GetAllowedResolution(context_, 0, c.at_most), c.allowed) << c.what;
-    EXPECT_EQ(ItemGetValue(context_, 14, nullptr), 1200) << c.what;
+    EXPECT_EQ(ItemGetValue(context_, item::dmPrintQuality, nullptr), 1200) << c.what;
   }
   // A locked code without a row locks nothing.
   Set(10442, 99);
   Set(14, 600);
   EXPECT_EQ(GetAllowedResolution(context_, 0, false), 0);
-  EXPECT_EQ(ItemGetValue(context_, 14, nullptr), 600);
+  EXPECT_EQ(ItemGetValue(context_, item::dmPrintQuality, nullptr), 600);
 }
 
 TEST_P(RuleResolutionTest, Windows9xJudgesTheSourceAgainstItsOwnLimit) {

@@ -1,6 +1,7 @@
 // The dispatch from a built-in condition id to its test, and the effective sheet orientation on
 // which most tests rest.
 #include "items/item_helpers.h"
+#include "items/item_ids.h"
 #include "rules/option_rules.h"
 #include "rules/rule_items.h"
 
@@ -47,13 +48,14 @@ int EvalFamilyCondition(DriverContext* context, std::uint16_t id) {
 int RuleAlwaysFalse(...) { return 0; }
 
 int RuleIsEffectiveLandscape(DriverContext* context) {
-  const bool portrait = static_cast<std::int16_t>(RuleCachedValue(context, 7)) == 1;
-  const auto nup_type = static_cast<std::uint16_t>(RuleCachedValue(context, 92));
-  if (static_cast<std::int16_t>(RuleCachedValue(context, 56)) == 1 && nup_type >= 1 && nup_type <= 18) {
+  const bool portrait = static_cast<std::int16_t>(RuleCachedValue(context, item::dmOrientation)) == 1;
+  const auto nup_type = static_cast<std::uint16_t>(RuleCachedValue(context, item::zdmNUPType));
+  if (static_cast<std::int16_t>(RuleCachedValue(context, item::zdmFuncSelectNup)) == 1 && nup_type >= 1 &&
+      nup_type <= 18) {
     return portrait ? 1 : 0;
   }
-  const auto duplex_type = static_cast<std::uint16_t>(RuleCachedValue(context, 94));
-  if (RuleCachedValue(context, 58) == 1 && duplex_type > 16) return portrait ? 1 : 0;
+  const auto duplex_type = static_cast<std::uint16_t>(RuleCachedValue(context, item::zdmDuplexType));
+  if (RuleCachedValue(context, item::zdmFuncSelectDuplex) == 1 && duplex_type > 16) return portrait ? 1 : 0;
   return portrait ? 0 : 1;
 }
 
@@ -95,26 +97,43 @@ std::int32_t RuleEvalBuiltinCondition(DriverContext* context, int condition) {
     case 850: return RuleGetFinishingFeedOrientation(context) == 1;
     case 851: return RuleGetFinishingFeedOrientation(context) == 2;
     case 858: return RuleGetAllowedResolutionAtMost(context, 1) == 0;
-    case 859: return RuleSideTrayMatchesMain(context, 125);
-    case 860: return RuleSideTrayMatchesMain(context, 123);
-    case 861: return RuleSideTrayMatchesMain(context, 127);
-    case 862: return RuleSideTrayMatchesMain(context, 1026);
-    case 863: return RuleSideTrayMatchesMain(context, 410);
+    case 859:
+      return RuleSideTrayMatchesMain(context, item::zdmCoverInputTray);
+    case 860:
+      return RuleSideTrayMatchesMain(context, item::zdmMPInputTray);
+    case 861:
+      return RuleSideTrayMatchesMain(context, item::zdmBackCoverInputTray);
+    case 862:
+      return RuleSideTrayMatchesMain(context, item::wdmChapterTray);
+    case 863:
+      return RuleSideTrayMatchesMain(context, item::zdmReverseCoverInputTray);
     case 864: return RuleIsFittingActive(context);
     case 865: return RulePaperClassIs(context, 1);
     case 866: return RulePaperClassIs(context, 2);
     case 867: return RulePaperClassIs(context, 3);
     case 868: return RulePaperClassFits(context, 1);
     case 869: return RulePaperClassFits(context, 0);
-    case 874: return RuleFreeSizeLengthExceeds(context, 343, 344);
-    case 875: return RuleFreeSizeLengthExceeds(context, 347, 348);
-    case 876: return RuleFreeSizeIsLong(context, 343);
-    case 877: return RuleFreeSizeIsLong(context, 347);
-    case 878: case 880: return RuleFreeSizeIsLong(context, 342);
-    case 879: case 881: return RuleFreeSizeIsLong(context, 346);
-    case 882: return RuleFreeSizeLengthExceeds(context, 940, 941);
-    case 883: return RuleFreeSizeIsLong(context, 940);
-    case 884: case 885: return RuleFreeSizeIsLong(context, 939);
+    case 874:
+      return RuleFreeSizeLengthExceeds(context, item::zdmPaperFreeSizeLength, item::zdmPaperFreeSizeTray);
+    case 875:
+      return RuleFreeSizeLengthExceeds(context, item::zdmPrintFreeSizeLength, item::zdmPrintFreeSizeTray);
+    case 876:
+      return RuleFreeSizeIsLong(context, item::zdmPaperFreeSizeLength);
+    case 877:
+      return RuleFreeSizeIsLong(context, item::zdmPrintFreeSizeLength);
+    case 878:
+    case 880:
+      return RuleFreeSizeIsLong(context, item::zdmPaperFreeSizeWidth);
+    case 879:
+    case 881:
+      return RuleFreeSizeIsLong(context, item::zdmPrintFreeSizeWidth);
+    case 882:
+      return RuleFreeSizeLengthExceeds(context, item::wdmFreeSizeLength, item::wdmFreeSizeTray);
+    case 883:
+      return RuleFreeSizeIsLong(context, item::wdmFreeSizeLength);
+    case 884:
+    case 885:
+      return RuleFreeSizeIsLong(context, item::wdmFreeSizeWidth);
     case 886: return RuleAutoResolutionDown(context);
     case 887: return RuleAuto32ResolutionDown(context);
     case 888: case 889: case 890: return 0;

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "items/item_helpers.h"
+#include "items/item_ids.h"
 #include "rules/option_rules.h"
 #include "rules/rule_items.h"
 
@@ -11,7 +12,9 @@ namespace {
 
 constexpr std::uint16_t kRoll1 = 287, kRoll2 = 288, kCutTray = 295, kManual = 4;
 
-std::uint16_t MachineId(DriverContext* context) { return static_cast<std::uint16_t>(RuleItemValue(context, 35)); }
+std::uint16_t MachineId(DriverContext* context) {
+  return static_cast<std::uint16_t>(RuleItemValue(context, item::zdmMachineID));
+}
 
 const std::uint16_t* ModelTrayList(DriverContext* context) {
   const std::uint16_t machine = MachineId(context);
@@ -57,7 +60,9 @@ bool Tray16(DriverContext* context, int item, std::uint16_t value) {
 }
 bool FunctionOn(DriverContext* context, int item) { return static_cast<std::int32_t>(RuleItemValue(context, item)) == 1; }
 
-std::uint16_t MainSource(DriverContext* context) { return static_cast<std::uint16_t>(RuleCachedValue(context, 13)); }
+std::uint16_t MainSource(DriverContext* context) {
+  return static_cast<std::uint16_t>(RuleCachedValue(context, item::dmDefaultSource));
+}
 
 // The paper of the roll or cut tray feeding now; none for any other source.
 struct FoldingPaper {
@@ -85,7 +90,7 @@ bool SameCodeRule(const FoldingPaper& d, std::uint16_t size, std::initializer_li
 }
 
 bool ChapterUsesManualTray(DriverContext* context) {
-  if (!FunctionOn(context, 69)) return false;
+  if (!FunctionOn(context, item::zdmFuncSelectChapter)) return false;
   for (int item : {1026, 1020, 1021, 1022, 1028, 1029, 1030, 1031}) {
     if (Tray16(context, item, kManual)) return true;
   }
@@ -113,11 +118,13 @@ bool RulePaperClassIs(DriverContext* context, int paper_class) {
 }
 
 bool RuleIsManualTrayFree(DriverContext* context) {
-  if (Tray16(context, 13, kManual)) return false;
-  if (Tray16(context, 125, kManual) && FunctionOn(context, 65)) return false;
-  if (Tray16(context, 123, kManual) && FunctionOn(context, 64)) return false;
-  if (Tray16(context, 127, kManual) && FunctionOn(context, 66)) return false;
-  if (Tray16(context, 410, kManual) && FunctionOn(context, 70)) return false;
+  if (Tray16(context, item::dmDefaultSource, kManual)) return false;
+  if (Tray16(context, item::zdmCoverInputTray, kManual) && FunctionOn(context, item::zdmFuncSelectCover)) return false;
+  if (Tray16(context, item::zdmMPInputTray, kManual) && FunctionOn(context, item::zdmFuncSelectMark)) return false;
+  if (Tray16(context, item::zdmBackCoverInputTray, kManual) && FunctionOn(context, item::zdmFuncSelectBack))
+    return false;
+  if (Tray16(context, item::zdmReverseCoverInputTray, kManual) && FunctionOn(context, item::zdmFuncSelectReverseCover))
+    return false;
   return !ChapterUsesManualTray(context);
 }
 
@@ -137,8 +144,8 @@ bool RulePaperClassFits(DriverContext* context, int landscape_wanted) {
 
 bool RuleRollSupportsSize(DriverContext* context, int which) {
   const std::uint16_t size = which == 0   ? RuleCurrentPaperSize(context)
-                             : which == 1 ? static_cast<std::uint16_t>(RuleItemValue(context, 8))
-                                          : static_cast<std::uint16_t>(RuleItemValue(context, 46));
+                             : which == 1 ? static_cast<std::uint16_t>(RuleItemValue(context, item::dmPaperSize))
+                                          : static_cast<std::uint16_t>(RuleItemValue(context, item::zdmOutPaperSize));
   const std::uint16_t source = MainSource(context);
   const bool custom_size = RuleIsCustomSizeCode(size) && size != 449;
   if (source == kRoll1 || source == kRoll2) {
@@ -147,7 +154,7 @@ bool RuleRollSupportsSize(DriverContext* context, int which) {
     return RuleListHas(Supplies(RollTable::Roll, roll), size);
   }
   if (source == kCutTray) {
-    const auto paper = static_cast<std::uint16_t>(RuleCachedValue(context, 10189));
+    const auto paper = static_cast<std::uint16_t>(RuleCachedValue(context, item::zdmTray15Paper));
     if (size == 1 || size == 3 || size == 5 || size == 8 || size == 9 || size == 12 || size == 512) {
       return paper == size || RuleIsCustomSizeSlot(paper);
     }
@@ -167,11 +174,11 @@ bool RuleFoldingSupportsSize(DriverContext* context) {
 }
 
 bool RuleFolderSupportsSize(DriverContext* context) {
-  if (RuleCachedValue(context, 10296) == 0) return false;
+  if (RuleCachedValue(context, item::zdmOutputOption3TypeFoldingFan) == 0) return false;
   const std::uint16_t size = RuleCurrentPaperSize(context);
   const FoldingPaper d = MainRollOrCutPaper(context);
   const std::uint16_t paper = d.present ? d.paper : 0;
-  switch (static_cast<std::uint8_t>(RuleCachedValue(context, 695))) {
+  switch (static_cast<std::uint8_t>(RuleCachedValue(context, item::zdmFoldingType))) {
     case 8: return true;
     case 5:
       return RuleListHas(Supplies(RollTable::Folder5, paper), size) || SameCodeRule(d, size, {8, 12, 5, 3, 512}) ||
@@ -183,7 +190,7 @@ bool RuleFolderSupportsSize(DriverContext* context) {
 }
 
 bool RuleTrayCutSupportsSize(DriverContext* context, std::uint16_t tray, std::uint16_t size) {
-  if (tray == kCutTray) return static_cast<std::uint16_t>(RuleCachedValue(context, 10189)) == size;
+  if (tray == kCutTray) return static_cast<std::uint16_t>(RuleCachedValue(context, item::zdmTray15Paper)) == size;
   if (tray != kRoll1 && tray != kRoll2) return false;
   const auto roll = static_cast<std::uint16_t>(RuleCachedValue(context, tray == kRoll1 ? 10191 : 10192));
   if (const std::uint16_t* supplies = Supplies(RollTable::Cut, roll)) {

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "rules/option_rules.h"
+#include "items/item_ids.h"
 #include "rules/rule_items.h"
 
 namespace zema {
@@ -30,8 +31,12 @@ Feed ReadFeed(DriverContext* context) {
 
 bool IsModel(DriverContext* context, int model) { return RuleModelCode(context) == model; }
 bool Set(DriverContext* context, int item) { return RuleCachedValue(context, item) != 0; }
-std::uint16_t StapleCode(DriverContext* context) { return static_cast<std::uint16_t>(RuleCachedValue(context, 121)); }
-std::uint16_t PunchCode(DriverContext* context) { return static_cast<std::uint16_t>(RuleCachedValue(context, 120)); }
+std::uint16_t StapleCode(DriverContext* context) {
+  return static_cast<std::uint16_t>(RuleCachedValue(context, item::zdmStapleType));
+}
+std::uint16_t PunchCode(DriverContext* context) {
+  return static_cast<std::uint16_t>(RuleCachedValue(context, item::zdmPunchType));
+}
 
 bool IsMfGroup(F family) {
   return family == F::FinMF || family == F::FinFIN4 || family == F::Fin50 || family == F::Fin100 ||
@@ -78,8 +83,8 @@ std::uint16_t AllowedGroups(DriverContext* context, F family) {
     const bool set = row->item < 0 ? RuleFin4Member(context, -row->item) != 0 : Set(context, row->item);
     if (!set) continue;
     std::uint16_t groups = row->groups;
-    if (row->item == 10084 && IsModel(context, 144)) groups |= kPunchG2;
-    if (row->item == 10084 && IsModel(context, 165)) groups |= kPunch66;
+    if (row->item == item::zdmOutputOption2TypeFin100 && IsModel(context, 144)) groups |= kPunchG2;
+    if (row->item == item::zdmOutputOption2TypeFin100 && IsModel(context, 165)) groups |= kPunch66;
     return groups;
   }
   return 0xFFFF;
@@ -88,8 +93,10 @@ std::uint16_t AllowedGroups(DriverContext* context, F family) {
 // Positions of the second and third groups on paper lying landscape: 1 unless the model refuses.
 bool MfCrossFits(DriverContext* context, F family, const Feed& feed) {
   if (!IsModel(context, 144) || feed.size != 6) return true;
-  if (family == F::FinMF) return !Set(context, 10086) && !Set(context, 10087);
-  if (family == F::FinCalverno) return !Set(context, 10098) && !Set(context, 10099);
+  if (family == F::FinMF)
+    return !Set(context, item::zdmOutputOption2TypeFIN1NA) && !Set(context, item::zdmOutputOption2TypeFIN1EU);
+  if (family == F::FinCalverno)
+    return !Set(context, item::zdmOutputOption2TypeFIN4NA2) && !Set(context, item::zdmOutputOption2TypeFIN4EU);
   return true;
 }
 
@@ -110,14 +117,14 @@ bool MfPunch(DriverContext* context, F family, const Feed& feed, std::uint16_t c
 
 bool Fin4Punch(DriverContext* context, F family, const Feed& feed, std::uint16_t code) {
   const bool fin100 = family == F::Fin100;
-  const bool a = fin100 ? Set(context, 10094) : RuleFin4Member(context, 2) != 0;
-  const bool b = fin100 ? Set(context, 10095) : RuleFin4Member(context, 4) != 0;
+  const bool a = fin100 ? Set(context, item::zdmOutputOption2TypeFIN3NA) : RuleFin4Member(context, 2) != 0;
+  const bool b = fin100 ? Set(context, item::zdmOutputOption2TypeFIN3EU) : RuleFin4Member(context, 4) != 0;
   const bool m144 = IsModel(context, 144);
   const bool unrestricted = RuleFinSizeNotInList(family, feed.size);
   const bool g2_fits = !(m144 && a && feed.size == 6);
   const bool g3_fits = !(m144 && b && (feed.size == 6 || feed.size == 13));
   const bool f = unrestricted && (!m144 || (b && feed.size != 12));
-  const bool ne_refuses = m144 && Set(context, 10096) && feed.size == 6;
+  const bool ne_refuses = m144 && Set(context, item::zdmOutputOption2TypeFIN3NE) && feed.size == 6;
   switch (code) {
     case 1: return feed.Same();
     case 2: case 3: return feed.Cross();
@@ -135,7 +142,7 @@ bool Fin4Punch(DriverContext* context, F family, const Feed& feed, std::uint16_t
 }
 
 bool DomPunch(DriverContext* context, const Feed& feed, std::uint16_t code) {
-  const bool na2 = Set(context, 10098);
+  const bool na2 = Set(context, item::zdmOutputOption2TypeFIN4NA2);
   const bool j = !na2 || feed.size == 9 || feed.size == 1;
   const bool b4_refused = na2 && feed.size == 12;
   const bool unrestricted = RuleFinSizeNotInList(F::FinDom, feed.size);
@@ -186,7 +193,9 @@ bool PunchesFirst(F family) {
 // The no-punch variant test of the feed orientation. FIN4 has no variant without a punch unit, so
 // nothing stops it punching.
 bool NoPunchPasses(DriverContext* context, F family) {
-  if (family == F::Fin2000) return !Set(context, 10077) && !Set(context, 10081);
+  if (family == F::Fin2000)
+    return !Set(context, item::zdmOutputOptionTypeFin2000NoPunch) &&
+           !Set(context, item::zdmOutputOption2TypeFin3000NoPunch);
   const std::uint16_t item = tables::finisher_families[static_cast<int>(family)].no_punch;
   return item == 0 || !Set(context, item);
 }
@@ -257,7 +266,7 @@ std::uint16_t RuleGetFinishingFeedOrientation(DriverContext* context) {
   if (!RuleFinSizeInList(context, family, size, !strict)) return 0;
   const bool l = RuleIsEffectiveLandscape(context) == 1;
   const std::uint16_t as_sheet = l ? 2 : 1, across_sheet = l ? 1 : 2;
-  if (PunchesFirst(family) && Set(context, 62) && NoPunchPasses(context, family)) {
+  if (PunchesFirst(family) && Set(context, item::zdmFuncSelectPunch) && NoPunchPasses(context, family)) {
     const std::uint16_t code = PunchCode(context);
     const bool answers = !(family == F::FinFIN4 && code >= 49 && code <= 51);
     if (answers && (code == 1 || code == 17 || code == 33 || code == 49)) return as_sheet;
@@ -267,7 +276,7 @@ std::uint16_t RuleGetFinishingFeedOrientation(DriverContext* context) {
     }
     if (family == F::Fin100 && code == 66) return 1;
   }
-  if (!Set(context, 63)) return 3;
+  if (!Set(context, item::zdmFuncSelectStaple)) return 3;
   const std::uint16_t code = StapleCode(context);
   for (const FeedRow& row : kFeedRows) {
     if (code != row.codes[0] && code != row.codes[1]) continue;

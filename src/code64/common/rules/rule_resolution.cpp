@@ -2,6 +2,7 @@
 // description carries, so the requested resolution may have to fall back to 600 dpi; an
 // administrator's resolution lock is honoured first.
 #include "context/devmode_sizes.h"
+#include "items/item_ids.h"
 #include "tables/fixed_tables.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
@@ -18,17 +19,18 @@ std::int32_t Value(DriverContext* context, int id) {
   return static_cast<std::int32_t>(ItemGetValue(context, id, nullptr));
 }
 std::uint32_t Dots(DriverContext* context, int id) { return static_cast<std::uint32_t>(Value(context, id)); }
-std::uint8_t LoadShare(DriverContext* context) { return static_cast<std::uint8_t>(Value(context, 227)); }
+std::uint8_t LoadShare(DriverContext* context) { return static_cast<std::uint8_t>(Value(context, item::zdmLoadShare)); }
 
 bool TintBlockForces600(DriverContext* context, int mode) {
-  return SysIsBuildFeatureOn(8) && IsFeatureLevel(3) && mode == 0 && ItemGetUiValue(context, 542, nullptr) != 0;
+  return SysIsBuildFeatureOn(8) && IsFeatureLevel(3) && mode == 0 &&
+         ItemGetUiValue(context, item::zdmFunc2SelectTintBlockUI, nullptr) != 0;
 }
 
 // The locked resolution in dpi, 0 when there is no lock. A locked code without a row in the
 // resolution table names no resolution, so it locks nothing.
 std::int16_t LockedResolution(DriverContext* context) {
   if (!IsFeatureLevel(2) || !ItemIsResolutionLocked(context)) return 0;
-  const auto code = static_cast<std::int16_t>(Value(context, 10442));
+  const auto code = static_cast<std::int16_t>(Value(context, item::zdmLockDstResolutionBoth));
   if (code == 0) return 0;
   for (const ResolutionRow* row = ModelGetResolutionTable(); row->code != 0; ++row) {
     if (row->code == code) return row->x_dpi;
@@ -37,13 +39,14 @@ std::int16_t LockedResolution(DriverContext* context) {
 }
 
 bool PageFits(DriverContext* context) {
-  if (static_cast<std::uint16_t>(Value(context, 14)) <= 600) return true;
+  if (static_cast<std::uint16_t>(Value(context, item::dmPrintQuality)) <= 600) return true;
   if (LoadShare(context) <= 2) {
     if (SysIsWin9x()) {
-      return Dots(context, 41) < kWin9xSourceLimit && Dots(context, 40) < kWin9xSourceLimit &&
-             RuleIsDstPageWithinWideLimit(context);
+      return Dots(context, item::zdmSrcPaperWidthDot) < kWin9xSourceLimit &&
+             Dots(context, item::zdmSrcPaperLengthDot) < kWin9xSourceLimit && RuleIsDstPageWithinWideLimit(context);
     }
-    return Value(context, 46) == 1024 ? RuleIsSrcPageWithinWideLimit(context) : RuleIsDstPageWithinWideLimit(context);
+    return Value(context, item::zdmOutPaperSize) == 1024 ? RuleIsSrcPageWithinWideLimit(context)
+                                                         : RuleIsDstPageWithinWideLimit(context);
   }
   return RuleIsDstPageWithinDotLimit(context) && RuleIsScaledPageWithinDotLimit(context);
 }
@@ -57,7 +60,7 @@ std::int16_t AdjustForLock(std::int16_t result, std::int16_t old, std::int16_t l
 
 std::int16_t GetAllowedResolution(DriverContext* context, int mode, bool at_most) {
   const int item = mode == 0 ? 14 : 38;
-  if (TintBlockForces600(context, mode) && Value(context, 14) == 200) return 600;
+  if (TintBlockForces600(context, mode) && Value(context, item::dmPrintQuality) == 200) return 600;
   const std::int16_t locked = LockedResolution(context);
   std::int16_t old = 0;
   if (locked != 0) {
@@ -74,7 +77,7 @@ std::int16_t GetAllowedResolution(DriverContext* context, int mode, bool at_most
   } else {
     RuleSeamQualityFromResolution(context);
   }
-  const bool custom = mode == 0 && (Value(context, 6) & 0xC) == 0xC;
+  const bool custom = mode == 0 && (Value(context, item::dmFields) & 0xC) == 0xC;
   RuleSeamSetPageItems(context, custom);
   const std::int16_t result = PageFits(context) ? 0 : 600;
   return locked != 0 ? AdjustForLock(result, old, locked, at_most) : result;
@@ -89,27 +92,30 @@ std::int16_t RuleGetAllowedResolutionAtMost(DriverContext* context, int mode) {
 }
 
 bool RuleIsDstPageWithinDotLimit(DriverContext* context) {
-  return Dots(context, 48) <= kDotLimit && Dots(context, 47) <= kDotLimit;
+  return Dots(context, item::zdmDstPaperWidthDot) <= kDotLimit &&
+         Dots(context, item::zdmDstPaperLengthDot) <= kDotLimit;
 }
 bool RuleIsDstPageWithinWideLimit(DriverContext* context) {
-  return Dots(context, 48) <= kWideLimit && Dots(context, 47) <= kWideLimit;
+  return Dots(context, item::zdmDstPaperWidthDot) <= kWideLimit &&
+         Dots(context, item::zdmDstPaperLengthDot) <= kWideLimit;
 }
 bool RuleIsSrcPageWithinWideLimit(DriverContext* context) {
-  return Dots(context, 41) <= kWideLimit && Dots(context, 40) <= kWideLimit;
+  return Dots(context, item::zdmSrcPaperWidthDot) <= kWideLimit &&
+         Dots(context, item::zdmSrcPaperLengthDot) <= kWideLimit;
 }
 
 bool RuleIsScaledPageWithinDotLimit(DriverContext* context) {
-  std::int64_t w = Value(context, 41), h = Value(context, 40);
-  if (Value(context, 55) != 0) {
-    const std::int32_t type = Value(context, 87);
+  std::int64_t w = Value(context, item::zdmSrcPaperWidthDot), h = Value(context, item::zdmSrcPaperLengthDot);
+  if (Value(context, item::zdmFuncSelectScale) != 0) {
+    const std::int32_t type = Value(context, item::zdmScaleType);
     if (type != 2) {
-      const auto horizontal = static_cast<std::int16_t>(Value(context, 89));
+      const auto horizontal = static_cast<std::int16_t>(Value(context, item::zdmScaleH));
       const auto vertical = static_cast<std::int16_t>(Value(context, type == 1 ? 89 : 90));
       w = w * horizontal / 100;
       h = h * vertical / 100;
     }
-  } else if (Value(context, 56) != 0 && Value(context, 91) == 9) {
-    const auto t = static_cast<std::uint16_t>(Value(context, 92));
+  } else if (Value(context, item::zdmFuncSelectNup) != 0 && Value(context, item::zdmNUPPOSTKind) == 9) {
+    const auto t = static_cast<std::uint16_t>(Value(context, item::zdmNUPType));
     if (t == 0x8001) {
       (w < h ? w : h) *= 2;
     } else if (t > 0x8001) {
@@ -122,17 +128,17 @@ bool RuleIsScaledPageWithinDotLimit(DriverContext* context) {
 
 bool RuleAutoResolutionDown(DriverContext* context) {
   if (LoadShare(context) != 18) return false;
-  const std::int32_t quality = Value(context, 14);
+  const std::int32_t quality = Value(context, item::dmPrintQuality);
   const std::uint32_t limit = quality == 600 ? 32763 : quality == 300 ? 16382 : 10922;
-  return static_cast<std::uint32_t>(ItemGetUiValue(context, 47, nullptr)) > limit ||
-         static_cast<std::uint32_t>(ItemGetUiValue(context, 48, nullptr)) > limit;
+  return static_cast<std::uint32_t>(ItemGetUiValue(context, item::zdmDstPaperLengthDot, nullptr)) > limit ||
+         static_cast<std::uint32_t>(ItemGetUiValue(context, item::zdmDstPaperWidthDot, nullptr)) > limit;
 }
 
 bool RuleAuto32ResolutionDown(DriverContext* context) {
   if (LoadShare(context) != 0) return false;
-  const std::uint32_t below = Value(context, 14) == 600 ? 32764 : 16382;
-  return static_cast<std::uint32_t>(ItemGetUiValue(context, 47, nullptr)) < below &&
-         static_cast<std::uint32_t>(ItemGetUiValue(context, 48, nullptr)) < below;
+  const std::uint32_t below = Value(context, item::dmPrintQuality) == 600 ? 32764 : 16382;
+  return static_cast<std::uint32_t>(ItemGetUiValue(context, item::zdmDstPaperLengthDot, nullptr)) < below &&
+         static_cast<std::uint32_t>(ItemGetUiValue(context, item::zdmDstPaperWidthDot, nullptr)) < below;
 }
 
 }  // namespace zema

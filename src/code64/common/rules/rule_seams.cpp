@@ -5,6 +5,7 @@
 #include "devmode/public_fields.h"
 #include "devmode/public_layout.h"
 #include "items/item_access.h"
+#include "items/item_ids.h"
 
 namespace zema {
 
@@ -24,9 +25,10 @@ void RuleSeamSetPageItems(DriverContext* context, bool custom_paper) {
   if (custom_paper) {
     DevmodeSetCustomPaperItems(devmode, context);
   } else {
-    DevmodeSetPaperItems(DmShort(devmode, dm::kPaperSize), 8, context, devmode);
+    DevmodeSetPaperItems(DmShort(devmode, dm::kPaperSize), item::dmPaperSize, context, devmode);
   }
-  DevmodeSetOutputPaperItems(static_cast<std::int32_t>(ItemGetValue(context, 46, nullptr)), 46, context, devmode);
+  DevmodeSetOutputPaperItems(static_cast<std::int32_t>(ItemGetValue(context, item::zdmOutPaperSize, nullptr)),
+                             item::zdmOutPaperSize, context, devmode);
 }
 
 }  // namespace zema

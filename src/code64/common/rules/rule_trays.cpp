@@ -3,6 +3,7 @@
 // conditions ask of them.
 #include "context/driver_context.h"
 #include "context/model_record.h"
+#include "items/item_ids.h"
 #include "rules/option_rules.h"
 #include "rules/rule_items.h"
 
@@ -58,8 +59,8 @@ bool IsExactSource(std::uint16_t source) {
          source == 295;
 }
 bool Is(DriverContext* context, int model) { return RuleModelCode(context) == model; }
-bool ManualOptionSet(DriverContext* context) { return RuleCachedValue(context, 10021) != 0; }
-bool MultiOptionSet(DriverContext* context) { return RuleCachedValue(context, 10022) != 0; }
+bool ManualOptionSet(DriverContext* context) { return RuleCachedValue(context, item::zdmSourceOptionTypeManual) != 0; }
+bool MultiOptionSet(DriverContext* context) { return RuleCachedValue(context, item::zdmSourceOptionTypeMulti) != 0; }
 
 // A cassette of models 162 and 165 answers a custom size with any custom slot it holds.
 bool CassetteMatches(DriverContext* context, std::uint16_t paper, std::uint16_t size) {
@@ -82,7 +83,8 @@ bool AnyAutoTray(DriverContext* context, Each each) {
   for (std::uint16_t source : kFirst) {
     if (ReadFixed(context, source, tray) && visit(tray)) return true;
   }
-  if (RuleCachedValue(context, 10018) != 0 && ReadFixed(context, 11, tray) && visit(tray)) return true;
+  if (RuleCachedValue(context, item::zdmSourceOptionTypeLCT1) != 0 && ReadFixed(context, 11, tray) && visit(tray))
+    return true;
   if (MultiOptionSet(context) && visit(Read(context, kMultiTray))) return true;
   if ((RuleModelHasManualTray(context) || ManualOptionSet(context)) && visit(Read(context, kManualTray))) return true;
   for (std::uint16_t source : kLast) {
@@ -140,7 +142,7 @@ bool RuleTrayHolds(DriverContext* context, std::uint16_t source, std::uint16_t s
 }
 
 std::uint16_t RuleTrayFeedFlags(DriverContext* context, std::uint16_t size) {
-  const auto source = static_cast<std::uint16_t>(RuleCachedValue(context, 13));
+  const auto source = static_cast<std::uint16_t>(RuleCachedValue(context, item::dmDefaultSource));
   Tray tray{};
   if (IsCassette(source)) {
     ReadFixed(context, source, tray);
@@ -209,11 +211,12 @@ void RuleTrayGetPaper(DriverContext* context, std::uint16_t source, std::int16_t
 }
 
 bool RuleMainTrayHolds(DriverContext* context, std::uint16_t size, int orientation) {
-  return RuleTrayHolds(context, static_cast<std::uint16_t>(RuleCachedValue(context, 13)), size, orientation);
+  return RuleTrayHolds(context, static_cast<std::uint16_t>(RuleCachedValue(context, item::dmDefaultSource)), size,
+                       orientation);
 }
 
 bool RuleMainTrayHoldsAutoAsTray1(DriverContext* context, std::uint16_t size, int orientation) {
-  auto source = static_cast<std::uint16_t>(RuleCachedValue(context, 13));
+  auto source = static_cast<std::uint16_t>(RuleCachedValue(context, item::dmDefaultSource));
   if (source == kAuto && !RuleModelKeepsAutoTray(context)) source = 1;
   return RuleTrayHolds(context, source, size, orientation);
 }
