@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "image_context_fixture.h"
+#include "items/item_ids.h"
 #include "model/model_item_index.h"
 #include "model/model_lookup.h"
 #include "model/model_tree.h"
@@ -30,7 +31,7 @@ TEST_F(ModelLookupTest, ItemNodesTypesDefaultsAndOptionsOfASampleModel) {
       {10176, kUiPickOne, Option("IDS_PAPERSIZE_A4"), 10},  // an Identity node, read through its source's list
       {10014, kUiBoolean, 1, 0},
       {10056, kUiBoolean, 0, 0},
-      {12, kUiNumeric, ModelImageGetItemDefault(12, image_.get()), 0},
+      {12, kUiNumeric, ModelImageGetItemDefault(item::dmCopies, image_.get()), 0},
       {1631, 0, 0, -1},
       {0, 0, 0, -1},
   };
@@ -39,16 +40,16 @@ TEST_F(ModelLookupTest, ItemNodesTypesDefaultsAndOptionsOfASampleModel) {
     EXPECT_EQ(ModelGetItemDefault(c.item, context_), c.default_value) << c.item;
     EXPECT_EQ(ModelGetOptionCount(c.item, context_), c.options) << c.item;
   }
-  EXPECT_EQ(ModelGetItemTypeWord(10176, context_), kUiPickOne | kUiIdentity);
+  EXPECT_EQ(ModelGetItemTypeWord(item::zdmTray2Paper, context_), kUiPickOne | kUiIdentity);
   int default_index = -1;
-  ImageRecord first = ModelGetItemOptions(8, context_, &default_index);
+  ImageRecord first = ModelGetItemOptions(item::dmPaperSize, context_, &default_index);
   EXPECT_EQ(default_index, 1);
   EXPECT_EQ(ModelNodeGetOptionId(Node(8), first, nullptr), Option("IDS_PAPERSIZE_A3"));
   EXPECT_EQ(ModelNodeGetOptionId(Node(8), ModelNodeNextOption(Node(8), first), nullptr), Option("IDS_PAPERSIZE_A4"));
   ImageRecord conditions;
   ModelNodeGetOptionId(Node(8), first, &conditions);
   EXPECT_EQ(conditions.U16(image_item_rule::kOptionId), Option("IDS_PAPERSIZE_POSTCARD"));
-  EXPECT_FALSE(ModelNodeNextOption(Node(12), ModelGetItemOptions(12, context_, nullptr)));
+  EXPECT_FALSE(ModelNodeNextOption(Node(12), ModelGetItemOptions(item::dmCopies, context_, nullptr)));
   default_index = -1;
   EXPECT_FALSE(ModelGetItemOptions(1631, context_, &default_index));
   EXPECT_EQ(default_index, -1);
@@ -57,10 +58,10 @@ TEST_F(ModelLookupTest, ItemNodesTypesDefaultsAndOptionsOfASampleModel) {
 
 TEST_F(ModelLookupTest, ADefaultIndexBeyondTheListGivesNoDefault) {
   UseSample("ZEMH3210");
-  ASSERT_NE(ModelGetItemDefault(8, context_), 0);
+  ASSERT_NE(ModelGetItemDefault(item::dmPaperSize, context_), 0);
   const uint32_t node = Node(8).at;
   WriteField<uint16_t>(image_->mutable_bytes().data(), node + image_node::kDefaultIndex, 10);
-  EXPECT_EQ(ModelGetItemDefault(8, context_), 0);
+  EXPECT_EQ(ModelGetItemDefault(item::dmPaperSize, context_), 0);
 }
 
 TEST_F(ModelLookupTest, AnItemAboveTheSlotTablesIsFoundInTheNodeList) {
@@ -169,7 +170,7 @@ TEST_F(ModelLookupTest, TheActiveDefinitionIsTheFirstWhoseConditionsFail) {
       "  { ZPD_IDC_PRESET_EDIT_COPIES Over4 NULL NULL NULL NULL NULL NULL }\n"
       "  { ZPD_IDC_BASIC_EDIT_COPIES Over8 Over4 NULL NULL NULL NULL NULL }\n"
       "}\n");
-  const ImageRecord first = ModelLookupItemNode(12, context_);
+  const ImageRecord first = ModelLookupItemNode(item::dmCopies, context_);
   const ImageRecord second = ModelFindNodeBySymbol(ModelLookupSymbol("ZPD_IDC_BASIC_EDIT_COPIES")->symbol, context_);
   ASSERT_TRUE(first);
   ASSERT_TRUE(second);
@@ -183,7 +184,7 @@ TEST_F(ModelLookupTest, TheActiveDefinitionIsTheFirstWhoseConditionsFail) {
   };
   for (const auto& c : cases) {
     Set(12, c.copies);
-    EXPECT_EQ(ModelFindActiveItemNode(12, context_, c.flags), c.active) << c.copies << " flags " << c.flags;
+    EXPECT_EQ(ModelFindActiveItemNode(item::dmCopies, context_, c.flags), c.active) << c.copies << " flags " << c.flags;
   }
 }
 
@@ -317,7 +318,7 @@ TEST_F(ModelLookupTest, PaperValuesAtTheEndOfTheRangeDoNotWrapRound) {
 
 TEST_F(ModelLookupTest, PaperBySizeEitherWayRoundAndWithinTheTolerance) {
   UseSample("ZEMH3210");
-  const int32_t a4 = ItemUiToValue(context_, ItemFind(context_, 8), Option("IDS_PAPERSIZE_A4"));
+  const int32_t a4 = ItemUiToValue(context_, ItemFind(context_, item::dmPaperSize), Option("IDS_PAPERSIZE_A4"));
   ASSERT_NE(a4, 0);
   struct Case {
     int32_t width, length;
@@ -355,10 +356,10 @@ TEST_F(ModelLookupTest, FreeSizeNodesAreChosenForDirectInputAndTheInputTypeIsPut
   UseSample("ZEMH3210");
   for (int item : {342, 343}) {
     Set(1051, 3);
-    ItemFind(context_, 1051)->state &= ~kItemStateChangedMask;
+    ItemFind(context_, item::wdmInputFreeSizeType)->state &= ~kItemStateChangedMask;
     ModelGetItemNode(item, context_);
-    EXPECT_EQ(ItemGetValue(context_, 1051, nullptr), 3) << item;
-    EXPECT_EQ(ItemFind(context_, 1051)->state & kItemStateChangedMask, 1u) << item;
+    EXPECT_EQ(ItemGetValue(context_, item::wdmInputFreeSizeType, nullptr), 3) << item;
+    EXPECT_EQ(ItemFind(context_, item::wdmInputFreeSizeType)->state & kItemStateChangedMask, 1u) << item;
   }
   EXPECT_EQ(ModelGetItemNodeAt(context_, -1), ImageRecord{});
 }

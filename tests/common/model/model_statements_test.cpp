@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "model/model_statements.h"
+#include "items/item_ids.h"
 #include "model_test_support.h"
 
 namespace zema {
@@ -48,7 +49,7 @@ TEST_F(ModelStatementsTest, ListItemOptionsDefaultsAndDuplicates) {
       "*ZPD_RADIOLIST_1: IDList { IDC_PRESET_RADIO_PORTRAIT { IDC_PRESET_RADIO_LANDSCAPE \"Landscape\" } }\n"
       "*CloseUI: *ZPD_RADIOLIST_1\n");
   EXPECT_EQ(Dropped(), "");
-  ModelNode* paper = state.NodeByItem(8);
+  ModelNode* paper = state.NodeByItem(item::dmPaperSize);
   ASSERT_NE(paper, nullptr);
   EXPECT_EQ(paper->ui_type, kUiPickPage);
   ASSERT_EQ(paper->values->options.size(), 3u);
@@ -56,7 +57,7 @@ TEST_F(ModelStatementsTest, ListItemOptionsDefaultsAndDuplicates) {
   EXPECT_EQ(paper->values->options[2].text, "Letter");
   EXPECT_EQ(paper->default_index, 2);  // the default named the third option
 
-  ModelNode* orientation = state.NodeByItem(7);
+  ModelNode* orientation = state.NodeByItem(item::dmOrientation);
   ASSERT_NE(orientation, nullptr);
   ASSERT_EQ(orientation->values->options.size(), 2u);
   EXPECT_FALSE(orientation->values->options[0].text.has_value());
@@ -84,12 +85,12 @@ TEST_F(ModelStatementsTest, VariantAndIdentityNodesShareTheFirstNodesOptions) {
   EXPECT_EQ(first.values->options[1].option_id, kA4);
   EXPECT_EQ(variant.variant, 2);
   EXPECT_EQ(variant.values, first.values);
-  EXPECT_EQ(state.NodeByItem(8), &first);  // a variant takes no item slot
+  EXPECT_EQ(state.NodeByItem(item::dmPaperSize), &first);  // a variant takes no item slot
   EXPECT_EQ(identity.ui_type, kUiIdentity | kUiPickOne);
   EXPECT_EQ(identity.variant, first.symbol);
   EXPECT_EQ(identity.values, first.values);
   EXPECT_EQ(identity.default_index, 0);
-  EXPECT_EQ(state.NodeByItem(10175), &identity);
+  EXPECT_EQ(state.NodeByItem(item::zdmTray1Paper), &identity);
 }
 
 TEST_F(ModelStatementsTest, BlocksDoNotNestAndOpenUiNeedsAKnownItem) {
@@ -125,13 +126,13 @@ TEST_F(ModelStatementsTest, ValueRecordsOfBooleanNumericAndStringItems) {
       "*DefaultZPD_LogFileName: IDS_PAPERSIZE_A4\n"
       "*CloseUI\n");
   EXPECT_EQ(Dropped(), "");
-  const auto& boolean = state.NodeByItem(7)->values->boolean;
+  const auto& boolean = state.NodeByItem(item::dmOrientation)->values->boolean;
   ASSERT_TRUE(boolean.has_value());
   EXPECT_EQ(boolean->default_value, 1);
   EXPECT_EQ(boolean->true_text, "On");
   EXPECT_EQ(boolean->false_text, "Off");
 
-  const auto& numeric = state.NodeByItem(12)->values->numeric;
+  const auto& numeric = state.NodeByItem(item::dmCopies)->values->numeric;
   ASSERT_TRUE(numeric.has_value());
   EXPECT_EQ(numeric->lead, 3);
   EXPECT_EQ(numeric->first, 1);
@@ -142,12 +143,12 @@ TEST_F(ModelStatementsTest, ValueRecordsOfBooleanNumericAndStringItems) {
   EXPECT_EQ(numeric->sixth, 6);
   EXPECT_EQ(numeric->seventh, 0);
 
-  const auto& password = state.NodeByItem(1)->values->string;
+  const auto& password = state.NodeByItem(item::dmDeviceName)->values->string;
   ASSERT_TRUE(password.has_value());
   EXPECT_EQ(password->max_length, 31);
   EXPECT_EQ(password->kind, 2);
   EXPECT_EQ(password->show, 0);  // a bar against the kind word is not seen
-  const auto& log = state.NodeByItem(1015)->values->string;
+  const auto& log = state.NodeByItem(item::wdmLogFileName)->values->string;
   ASSERT_TRUE(log.has_value());
   EXPECT_EQ(log->kind, 8);
   EXPECT_EQ(log->show, 0x400);
@@ -175,7 +176,7 @@ TEST_F(ModelStatementsTest, PaperValuesSlotPapersAndItemCommands) {
       "*SlotPaper Tray IDS_SOURCE_TRAY3: { IDS_PAPERSIZE_A4 NOT_A_PAPER }\n"
       "*CloseUI\n");
   EXPECT_EQ(Dropped(), "");
-  ModelOptionRecord* a4 = state.NodeByItem(8)->values->FindOption(kA4);
+  ModelOptionRecord* a4 = state.NodeByItem(item::dmPaperSize)->values->FindOption(kA4);
   ASSERT_NE(a4, nullptr);
   EXPECT_EQ(a4->mm_width, 2100);
   EXPECT_EQ(a4->mm_length, 2970);
@@ -188,11 +189,11 @@ TEST_F(ModelStatementsTest, PaperValuesSlotPapersAndItemCommands) {
   EXPECT_NE(a4->page_values[1].cond_symbol, 0);
   EXPECT_EQ(a4->page_values[1].height, 4);
   EXPECT_EQ(a4->page_values[1].paper_width, 0);
-  ASSERT_TRUE(state.NodeByItem(8)->command);
-  EXPECT_EQ(state.NodeByItem(8)->command->first, "@PJL SET PAPER=");
-  EXPECT_EQ(state.NodeByItem(8)->command->second, "\"");
+  ASSERT_TRUE(state.NodeByItem(item::dmPaperSize)->command);
+  EXPECT_EQ(state.NodeByItem(item::dmPaperSize)->command->first, "@PJL SET PAPER=");
+  EXPECT_EQ(state.NodeByItem(item::dmPaperSize)->command->second, "\"");
 
-  const auto& trays = state.NodeByItem(13)->values->options;
+  const auto& trays = state.NodeByItem(item::dmDefaultSource)->values->options;
   ASSERT_EQ(trays.size(), 3u);
   EXPECT_EQ(trays[0].papers, (std::vector<uint16_t>{kA4, kA3}));
   EXPECT_EQ(trays[1].papers, trays[0].papers);  // a brace against the first word changes nothing
@@ -280,7 +281,7 @@ TEST_F(ModelStatementsTest, FontListsLibraryNamesAndFileVersion) {
   EXPECT_EQ(state.device_fonts[1].name, "Times");
   EXPECT_EQ(state.device_fonts[1].number, 2);
   ASSERT_EQ(state.font_cartridges.size(), 1u);
-  const ModelOptionRecord* font = state.NodeByItem(8)->values->FindOption(kA4);
+  const ModelOptionRecord* font = state.NodeByItem(item::dmPaperSize)->values->FindOption(kA4);
   ASSERT_NE(font, nullptr);
   ASSERT_EQ(font->first_texts.size(), 2u);
   EXPECT_EQ(font->second_texts[1], "Times");

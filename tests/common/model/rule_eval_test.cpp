@@ -2,6 +2,7 @@
 
 #include "tables/fixed_tables.h"
 #include "image_context_fixture.h"
+#include "items/item_ids.h"
 #include "model/model_lookup.h"
 #include "model/model_vocabulary.h"
 #include "model/rule_eval.h"
@@ -35,7 +36,7 @@ constexpr ProgramRecord End() { return {kProgramOperator, kOpEnd}; }
 TEST_F(RuleEvalTest, ProgramsComputeOnUnsignedValuesAndStopWhereTheyCannotGoOn) {
   Set(12, 5);
   Set(727, 0xFFFFFFFF);
-  ItemDescSetString(context_, ItemFind(context_, 1), u"abc");
+  ItemDescSetString(context_, ItemFind(context_, item::dmDeviceName), u"abc");
   RuleProgram too_deep(300, Const(1));
   too_deep.push_back(End());
   struct Case {
@@ -109,7 +110,8 @@ TEST_F(RuleEvalTest, SampleModelHidesDisablesAndLocksByItsConditions) {
   EXPECT_FALSE(RuleIsOptionDisabled(Node(58), 0, context_));
   // The upper bin is hidden without the upper bin; the other outputs never.
   const uint16_t upper = Option("IDS_OUTPUT_UPPERBIN");
-  const uint16_t first_output = ModelGetItemOptions(53, context_, nullptr).U16(image_option::kOptionId);
+  const uint16_t first_output =
+      ModelGetItemOptions(item::zdmOutputTrayID, context_, nullptr).U16(image_option::kOptionId);
   SetUi(10056, 0);
   EXPECT_TRUE(ModelNodeIsHidden(context_, Node(53), upper));
   EXPECT_FALSE(ModelNodeIsHidden(context_, Node(53), first_output));

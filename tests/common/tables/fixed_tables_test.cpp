@@ -6,6 +6,7 @@
 
 #include "context/context_basic.h"
 #include "context/driver_context.h"
+#include "items/item_ids.h"
 #include "tables/fixed_tables.h"
 #include "tables/keyword_options.h"
 #include "library/switches.h"
@@ -42,7 +43,7 @@ TEST(BuiltinValues, RowsAndMembership) {
   const zema::BuiltinValueRow* rows = zema::ModelGetBuiltinValueTable();
   EXPECT_EQ(RowsBefore(rows, [](const zema::BuiltinValueRow& r) { return r.item == 0; }), 274);
   EXPECT_EQ(rows[0].item, 8);
-  const zema::BuiltinValueRow* actions = zema::ModelFindBuiltinValueList(1050);
+  const zema::BuiltinValueRow* actions = zema::ModelFindBuiltinValueList(zema::item::wdmBuiltInFunc);
   ASSERT_NE(actions, nullptr);
   EXPECT_EQ(actions->count, 4u + 25 + 6 + 1 + 32 + 2 + 1996);
   struct {
@@ -84,8 +85,8 @@ TEST(Finishers, TheFirstInstalledFinisherOrTheEndRow) {
   EXPECT_EQ(none->item, -1);
   EXPECT_EQ(none->code_a, 0);
   EXPECT_EQ(none->code_b, 0);
-  zema::ItemSetValue(context, 10083, 1);
-  zema::ItemSetValue(context, 10059, 1);
+  zema::ItemSetValue(context, zema::item::zdmOutputOption2TypeFin50, 1);
+  zema::ItemSetValue(context, zema::item::zdmOutputOptionTypeFinBF, 1);
   const zema::FinisherRow* found = zema::ModelFindInstalledFinisher(context);
   EXPECT_EQ(found->item, 10059);
   EXPECT_EQ(found->code_b, 34);
@@ -203,11 +204,11 @@ TEST(LibrarySwitches, DefaultBalanceMacro) {
                {1, 0, 1200, 5},  {0, 1, 1200, 5}};
   for (const auto& c : cases) {
     zema::DriverContext* context = zema::ContextCreateFromTemplate();
-    zema::ItemSetValue(context, 178, 5);
-    zema::ItemSetValue(context, 10425, c.locked);
-    zema::ItemSetValue(context, 176, c.user_macro);
+    zema::ItemSetValue(context, zema::item::zdmBalanceMacro, 5);
+    zema::ItemSetValue(context, zema::item::zdmLock000InfoBitResolution, c.locked);
+    zema::ItemSetValue(context, zema::item::zdmUseUserMacro, c.user_macro);
     zema::ModelSetDefaultBalanceMacro(c.resolution, context);
-    EXPECT_EQ(zema::ItemGetValue(context, 178, nullptr), c.macro) << c.resolution;
+    EXPECT_EQ(zema::ItemGetValue(context, zema::item::zdmBalanceMacro, nullptr), c.macro) << c.resolution;
     zema::ContextDestroyFromTemplate(context);
   }
   EXPECT_EQ(zema::ModelUsesCommonFeatures(), 1);
@@ -216,10 +217,10 @@ TEST(LibrarySwitches, DefaultBalanceMacro) {
 
 TEST(LibrarySwitches, DefaultOtherTextFollowsTheDriverType) {
   zema::DriverContext* context = zema::ContextCreateFromTemplate();
-  zema::ItemSetValue(context, 244, 1);
+  zema::ItemSetValue(context, zema::item::zdmDriverType, 1);
   zema::ModelSetDefaultOtherText(context);
   zema::ModelItem* other = nullptr;
-  const auto* bytes = reinterpret_cast<const char*>(zema::ItemGetValue(context, 10274, &other));
+  const auto* bytes = reinterpret_cast<const char*>(zema::ItemGetValue(context, zema::item::zdmOther, &other));
   EXPECT_STREQ(bytes, "a202010407d05160");
   EXPECT_EQ(other->state & zema::kItemStateChangedMask, 1u);
   zema::ContextDestroyFromTemplate(context);

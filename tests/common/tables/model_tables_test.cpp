@@ -8,6 +8,7 @@
 #include <string>
 
 #include "context/driver_context.h"
+#include "items/item_ids.h"
 #include "pages/page_ids.h"
 #include "tables/model_tables.h"
 
@@ -109,12 +110,12 @@ TEST(ModelFindOption, ByItemAndValueCarriesTheItemsSymbol) {
   EXPECT_STREQ(o->name, "ZDMQUILLET_VD4PASS");
   EXPECT_EQ(o->symbol, zema::ModelFindSymbolByName("ZPD_zdmQuillet")->number);
   // Item 13's options live only in table 2.
-  const zema::ModelOption* roll = zema::ModelFindOption(13, 13260);
+  const zema::ModelOption* roll = zema::ModelFindOption(zema::item::dmDefaultSource, 13260);
   ASSERT_NE(roll, nullptr);
   EXPECT_STREQ(roll->name, "IDS_SOURCE_ROLL1");
   EXPECT_EQ(roll->second, 287);
   EXPECT_EQ(zema::ModelFindOption(727, 6), nullptr);  // 6 is a second value, not a value
-  const zema::ModelOption* last_action = zema::ModelFindOption(1050, 11995);
+  const zema::ModelOption* last_action = zema::ModelFindOption(zema::item::wdmBuiltInFunc, 11995);
   ASSERT_NE(last_action, nullptr);
   EXPECT_STREQ(last_action->name, "BF_zdmFoldStamp");
 }

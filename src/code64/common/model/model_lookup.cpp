@@ -6,6 +6,7 @@
 
 #include "context/driver_context.h"
 #include "items/item_access.h"
+#include "items/item_ids.h"
 #include "model/model_item_index.h"
 #include "model/model_seams.h"
 #include "model/model_values.h"
@@ -17,16 +18,11 @@ namespace {
 
 using namespace image_node;
 
-constexpr int kPaperItem = 8;
-constexpr int kOrientationItem = 7;
-constexpr int kResolutionItem = 38;
-constexpr int kFreeSizeInputItem = 1051;
-
 const ModelImage* ImageOf(DriverContext* context) { return context != nullptr ? context->image : nullptr; }
 
 // The value list of the paper item: the records of its PickPage options.
 ImageRecord PaperOptions(DriverContext* context) {
-  ImageRecord node = ModelImageGetItemNode(kPaperItem, ImageOf(context));
+  ImageRecord node = ModelImageGetItemNode(item::dmPaperSize, ImageOf(context));
   return node.Follow(kValues);
 }
 
@@ -78,13 +74,14 @@ bool PrintableArea(ImageRecord record, bool turned, RECT* rectangle) {
 ImageRecord ModelLookupItemNode(int item_id, DriverContext* context) { return ModelImageGetItemNode(item_id, ImageOf(context)); }
 
 ImageRecord ModelGetItemNode(int item_id, DriverContext* context) {
-  if (item_id != 342 && item_id != 343) return ModelLookupItemNode(item_id, context);
+  if (item_id != item::zdmPaperFreeSizeWidth && item_id != item::zdmPaperFreeSizeLength)
+    return ModelLookupItemNode(item_id, context);
   // The free-size width and length have one definition per input type; the one that counts is
   // that of direct input.
-  ItemValue saved = ItemGetValue(context, kFreeSizeInputItem, nullptr);
-  ItemSetValue(context, kFreeSizeInputItem, 1);
+  ItemValue saved = ItemGetValue(context, item::wdmInputFreeSizeType, nullptr);
+  ItemSetValue(context, item::wdmInputFreeSizeType, 1);
   ImageRecord node = ModelFindActiveItemNode(item_id, context, 1);
-  ItemSetValue(context, kFreeSizeInputItem, saved);
+  ItemSetValue(context, item::wdmInputFreeSizeType, saved);
   return node;
 }
 
@@ -206,7 +203,7 @@ bool RuleProgramUsesChangedItem(DriverContext* context, ImageRecord program) {
 }
 
 bool ModelGetPaperExtentByItem(DriverContext* context, PaperExtent* out, int item_id) {
-  ImageRecord node = ModelImageGetItemNode(kPaperItem, ImageOf(context));
+  ImageRecord node = ModelImageGetItemNode(item::dmPaperSize, ImageOf(context));
   if (!node || out == nullptr) return false;
   int32_t code = item_id != 0 ? ItemGetUiValue(context, item_id, nullptr)
                               : ItemGetUiValueBySymbol(context, node.U16(kSymbol), nullptr);
@@ -214,14 +211,15 @@ bool ModelGetPaperExtentByItem(DriverContext* context, PaperExtent* out, int ite
   if (!paper) return false;
   out->width = paper.I32(image_option::kMmWidth);
   out->length = paper.I32(image_option::kMmLength);
-  if (ItemGetValue(context, kOrientationItem, nullptr) == 2) std::swap(out->width, out->length);
+  if (ItemGetValue(context, item::dmOrientation, nullptr) == 2) std::swap(out->width, out->length);
   return true;
 }
 
 bool ModelGetPaperGeometry(DriverContext* context, RECT* rectangle, PaperExtent* size, int option_id) {
-  if (!ModelImageGetItemNode(kPaperItem, ImageOf(context)) || rectangle == nullptr || size == nullptr) return false;
-  int32_t resolution = ItemGetUiValue(context, kResolutionItem, nullptr);
-  int32_t orientation = ItemGetUiValue(context, kOrientationItem, nullptr);
+  if (!ModelImageGetItemNode(item::dmPaperSize, ImageOf(context)) || rectangle == nullptr || size == nullptr)
+    return false;
+  int32_t resolution = ItemGetUiValue(context, item::zdmDstResolutionW, nullptr);
+  int32_t orientation = ItemGetUiValue(context, item::dmOrientation, nullptr);
   ImageRecord paper = FindPaper(context, option_id);
   if (!paper) return false;
   using namespace image_page_value;
@@ -249,7 +247,7 @@ bool ModelGetPaperGeometry(DriverContext* context, RECT* rectangle, PaperExtent*
 }
 
 int32_t ModelFindPaperBySize(DriverContext* context, int32_t width, int32_t length, bool tolerant) {
-  ModelItem* paper_item = ItemFind(context, kPaperItem);
+  ModelItem* paper_item = ItemFind(context, item::dmPaperSize);
   const int32_t tolerance = tolerant ? 17 : 0;
   // The sum in 64 bits: the sizes come from the model, and one near the end of the range must not
   // wrap round.
@@ -298,7 +296,8 @@ std::unique_ptr<FontSubstEntry[]> ModelGetFontSubstTable(DriverContext* context,
 }
 
 int32_t ItemGetPositionMm(DriverContext* context, int which) {
-  static constexpr int kItems[] = {704, 705, 706, 707, 708, 709, 711};
+  static constexpr int kItems[] = {item::zdmAjstPosVer, item::zdmAjstPosHor,  item::zdmCutPosHead, item::zdmCutPosTail,
+                                   item::zdmCutPosFore, item::zdmCutPosWidth, item::zdmCutPosAdjst};
   int32_t value = which >= 1 && which <= 7 ? static_cast<int32_t>(ItemGetValue(context, kItems[which - 1], nullptr)) : 0;
   // Rounded away from zero: the smallest tenth of a millimetre that covers the value.
   int64_t n = int64_t{value} * 254 / 1200;
@@ -317,9 +316,8 @@ int32_t ItemGetCustomFuncBit(DriverContext* context, int item_id) {
 bool ItemUseGenericTrayNote() { return false; }
 
 bool ItemHasSortChoices(DriverContext* context) {
-  constexpr int kSortTypeItem = 119;
   int32_t values[16] = {};
-  int count = ItemSeamGetSelectableValues(context, kSortTypeItem, values, 16);
+  int count = ItemSeamGetSelectableValues(context, item::zdmSortType, values, 16);
   return count > 1 || (count == 1 && values[0] != 0);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "model/model_image.h"
+#include "items/item_ids.h"
 #include "model/model_item_index.h"
 #include "winsim/types.h"
 
@@ -33,7 +34,9 @@ class ModelItemDefaults {
  public:
   explicit ModelItemDefaults(DriverContext* context);
   int32_t Of(int item_id) const {
-    return item_id == 342 || item_id == 343 ? DirectInputDefault(item_id) : image_.Of(item_id);
+    return item_id == item::zdmPaperFreeSizeWidth || item_id == item::zdmPaperFreeSizeLength
+               ? DirectInputDefault(item_id)
+               : image_.Of(item_id);
   }
 
  private:

@@ -7,6 +7,7 @@
 #include "context/driver_context.h"
 #include "tables/fixed_tables.h"
 #include "items/item_access.h"
+#include "items/item_ids.h"
 #include "clients/page_services.h"
 #include "model/model_seams.h"
 #include "modules/module_registry.h"
@@ -231,7 +232,8 @@ int RuleRunTransactList(ImageRecord transacts, DriverContext* context) {
       if (action.U16(image_action::kTargetIsPage) == 1) {
         page = target;
         go_on = false;
-      } else if (target == kFunctionItem && GetCoreVariant() == CoreVariant::Ui) {
+      } else if (target == item::wdmBuiltInFunc && GetCoreVariant() == CoreVariant::Ui) {
+        // An action on the built-in function item runs a fix-up instead of setting a value.
         ControlRunAction(context, value & 0xFFFF);
       } else {
         ItemSetUiValueOrString(context, target, value);

@@ -19,8 +19,6 @@ inline constexpr int kRuleStackDepth = 256;
 inline constexpr int kFirstBuiltinCondition = 746, kLastBuiltinCondition = 937;
 inline constexpr int kFirstModuleCondition = 1347, kLastModuleCondition = 1506;
 inline constexpr int kFirstJudgeHook = 1507, kLastJudgeHook = 1538;
-// The built-in function item: a rule action on it runs a fix-up instead of setting a value.
-inline constexpr int kFunctionItem = 1050;
 
 // 0 for a missing program, an unknown item, or a program that would run past its stack.
 uint32_t RuleEvalProgram(ImageRecord program, DriverContext* context);

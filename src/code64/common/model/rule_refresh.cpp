@@ -3,6 +3,7 @@
 #include "context/driver_context.h"
 #include "devmode/byte_fields.h"
 #include "items/item_access.h"
+#include "items/item_ids.h"
 #include "model/model_item_index.h"
 #include "model/model_lookup.h"
 #include "model/rule_eval.h"
@@ -13,8 +14,6 @@
 namespace zema {
 namespace {
 
-constexpr int kPrintQualityItem = 14;
-constexpr int kFreeSizeWidthItem = 342, kFreeSizeLengthItem = 343;
 
 }  // namespace
 
@@ -28,14 +27,14 @@ void RuleRunAllItems(DriverContext* context) {
     // Most items have no transactions. The free-size width and length take the node their rules
     // leave active, which only the full lookup finds.
     const bool listed = context->image == image ? transacts.Of(id) : ModelImageItemHasTransacts(id, context->image);
-    if (id != kFreeSizeWidthItem && id != kFreeSizeLengthItem && !listed) continue;
+    if (id != item::zdmPaperFreeSizeWidth && id != item::zdmPaperFreeSizeLength && !listed) continue;
     if (ImageRecord node = ModelGetItemNode(id, context)) RuleRunItemTransact(node, context);
   }
 }
 
 int ItemRefreshDerived(DriverContext* context) {
   const int32_t quality = RuleGetAllowedPrintQuality(context, 0);
-  if ((quality & 0xFFFF) != 0) ItemSetValue(context, kPrintQualityItem, quality & 0xFFFF);
+  if ((quality & 0xFFFF) != 0) ItemSetValue(context, item::dmPrintQuality, quality & 0xFFFF);
   if (context != nullptr && context->working_devmode != nullptr) {
     uint8_t* devmode = context->working_devmode;
     const size_t fields = offsetof(DEVMODEW, dmFields);

@@ -1,5 +1,6 @@
 // Paper, tray, resolution and value-list tables of the models.
 #include "tables/fixed_tables.h"
+#include "items/item_ids.h"
 #include "items/item_helpers.h"
 #include "items/item_seams.h"
 
@@ -7,8 +8,9 @@ namespace zema {
 namespace {
 
 constexpr CustomMediaRow MediaSlot(std::uint16_t n) {
-  return {n, static_cast<std::uint16_t>(13707 + n), static_cast<std::uint16_t>(1582 + n),
-          static_cast<std::uint16_t>(1598 + n), static_cast<std::uint16_t>(1614 + n)};
+  return {n, static_cast<std::uint16_t>(13707 + n), static_cast<std::uint16_t>(item::wdmCustomMedia1Quot - 1 + n),
+          static_cast<std::uint16_t>(item::wdmCustomMedia1Name - 1 + n),
+          static_cast<std::uint16_t>(item::wdmMedia1NameCharSet - 1 + n)};
 }
 
 constinit const CustomMediaRow custom_media[] = {

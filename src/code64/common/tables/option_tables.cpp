@@ -1,6 +1,7 @@
 // Finishers, installed options, function-list rows and other option vocabulary of the models.
 #include "tables/fixed_tables.h"
 #include "items/item_access.h"
+#include "items/item_ids.h"
 
 namespace zema {
 namespace {
@@ -8,27 +9,43 @@ namespace {
 constinit const AdjustRangeRow adjust_ranges[] = {{0, 0, 0, 0, 0}};
 
 constinit const FuncListRow func_list[] = {
-    {13665, 10034, 1, 0, 0, nullptr, nullptr, nullptr, nullptr, 1, 1},
-    {13669, 10296, 1, 0, 0, nullptr, nullptr, nullptr, nullptr, 1, 1},
-    {13666, 10036, 1, 0, 0, nullptr, nullptr, nullptr, nullptr, 1, 1},
-    {13667, 10035, 1, 0, 0, nullptr, nullptr, nullptr, nullptr, 1, 1},
+    {13665, item::zdmSourceOptionTypeRoll, 1, 0, 0, nullptr, nullptr, nullptr, nullptr, 1, 1},
+    {13669, item::zdmOutputOption3TypeFoldingFan, 1, 0, 0, nullptr, nullptr, nullptr, nullptr, 1, 1},
+    {13666, item::zdmSourceOptionTypeSingle, 1, 0, 0, nullptr, nullptr, nullptr, nullptr, 1, 1},
+    {13667, item::zdmSourceOptionTypeCut, 1, 0, 0, nullptr, nullptr, nullptr, nullptr, 1, 1},
     {0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, 0},
 };
 constinit const FuncListRow func_list_ex[] = {{0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, 0}};
 
 constinit const BidiOptionRow bidi_options[] = {
-    {10022, 16}, {10070, 3}, {10035, 116}, {10036, 42}, {10296, 126}, {10034, 35}, {0, 0},
+    {item::zdmSourceOptionTypeMulti, 16},
+    {item::zdmOutputOptionTypeHDD, 3},
+    {item::zdmSourceOptionTypeCut, 116},
+    {item::zdmSourceOptionTypeSingle, 42},
+    {item::zdmOutputOption3TypeFoldingFan, 126},
+    {item::zdmSourceOptionTypeRoll, 35},
+    {0, 0},
 };
 
 constinit const FinisherRow finishers[] = {
-    {10049, -1, 5},  {10050, -1, 7},  {10058, 31, 32}, {10059, 33, 34}, {10060, -1, 36},
-    {10061, 37, 38}, {10074, 31, 32}, {10075, 31, 32}, {10076, 31, 32}, {10077, 31, 32},
-    {10078, 6, 7},   {10079, 6, 7},   {10080, 6, 7},   {10081, 6, 7},   {10082, 39, 40},
-    {10083, 42, 43}, {10084, 44, 45}, {10086, 39, 40}, {10087, 39, 40}, {10088, 39, 40},
-    {10089, 39, 40}, {10090, 42, 43}, {10091, 42, 43}, {10092, 42, 43}, {10093, 42, 43},
-    {10094, 44, 45}, {10095, 44, 45}, {10096, 44, 45}, {10097, 44, 45}, {10098, -1, 33},
-    {10099, -1, 33}, {10100, -1, 33}, {10101, -1, 33}, {10102, -1, 33}, {10103, -1, 33},
-    {-1, 0, 0},
+    {item::zdmOutputOptionTypeFin1000, -1, 5},       {item::zdmOutputOptionTypeFin3000, -1, 7},
+    {item::zdmOutputOptionTypeFin2000, 31, 32},      {item::zdmOutputOptionTypeFinBF, 33, 34},
+    {item::zdmOutputOptionType14, -1, 36},           {item::zdmOutputOptionType15, 37, 38},
+    {item::zdmOutputOptionTypeFin2000NA, 31, 32},    {item::zdmOutputOptionTypeFin2000EU, 31, 32},
+    {item::zdmOutputOptionTypeFin2000NE, 31, 32},    {item::zdmOutputOptionTypeFin2000NoPunch, 31, 32},
+    {item::zdmOutputOption2TypeFin3000NA2, 6, 7},    {item::zdmOutputOption2TypeFin3000EU2, 6, 7},
+    {item::zdmOutputOption2TypeFin3000NA3, 6, 7},    {item::zdmOutputOption2TypeFin3000NoPunch, 6, 7},
+    {item::zdmOutputOption2TypeFinMF, 39, 40},       {item::zdmOutputOption2TypeFin50, 42, 43},
+    {item::zdmOutputOption2TypeFin100, 44, 45},      {item::zdmOutputOption2TypeFIN1NA, 39, 40},
+    {item::zdmOutputOption2TypeFIN1EU, 39, 40},      {item::zdmOutputOption2TypeFIN1NE, 39, 40},
+    {item::zdmOutputOption2TypeFIN1NoPunch, 39, 40}, {item::zdmOutputOption2TypeFIN2NA, 42, 43},
+    {item::zdmOutputOption2TypeFIN2EU, 42, 43},      {item::zdmOutputOption2TypeFIN2NE, 42, 43},
+    {item::zdmOutputOption2TypeFIN2NoPunch, 42, 43}, {item::zdmOutputOption2TypeFIN3NA, 44, 45},
+    {item::zdmOutputOption2TypeFIN3EU, 44, 45},      {item::zdmOutputOption2TypeFIN3NE, 44, 45},
+    {item::zdmOutputOption2TypeFIN3NoPunch, 44, 45}, {item::zdmOutputOption2TypeFIN4NA2, -1, 33},
+    {item::zdmOutputOption2TypeFIN4EU, -1, 33},      {item::zdmOutputOption2TypeFIN4NE, -1, 33},
+    {item::zdmOutputOption2TypeFIN4NoPunch, -1, 33}, {item::zdmOutputOption2TypeFin1Dom, -1, 33},
+    {item::zdmOutputOption2TypeFin2Dom, -1, 33},     {-1, 0, 0},
 };
 
 constexpr int kListedBidiOptions[] = {132, 133, 134, 142, 137, 138, 12, 145};

@@ -18,7 +18,11 @@ constinit const HelpTopicRow help_topics[] = {
 };
 
 constinit const MeasureItemRow measure_items[] = {
-    {2001, 108, 107}, {2009, 16, 14}, {2007, 16, 14}, {2011, 16, 14}, {0, 0, 0},
+    {control::ZPD_IDC_PRESET_ICONLIST, 108, 107},
+    {2009, 16, 14},
+    {control::ZPD_IDC_PRESET_CHOICE_SOURCETRAY2, 16, 14},
+    {control::ZPD_IDC_PRESET_CHOICE_OUTPUT, 16, 14},
+    {0, 0, 0},
 };
 
 constinit const PicturePartRow picture_parts[] = {
@@ -27,17 +31,23 @@ constinit const PicturePartRow picture_parts[] = {
     {0, 0, 0, 0, 0, 0, 0, 0, 0},
 };
 
-// Four spots on the paper-source picture (control 2007), two on the output-tray picture (2066).
+// Four spots on the paper-source picture, two on the output-tray picture.
 constinit const HotspotRow source_hotspots[] = {
-    {2007, 0, 0, 54, 45, 13, 2007, 287, 13260, nullptr},
-    {2007, 54, 0, 108, 45, 13, 2007, 288, 13261, nullptr},
-    {2007, 0, 45, 54, 91, 13, 2007, 295, 13738, nullptr},
-    {2007, 54, 45, 108, 91, 13, 2007, 4, 4, nullptr},
+    {control::ZPD_IDC_PRESET_CHOICE_SOURCETRAY2, 0, 0, 54, 45, item::dmDefaultSource,
+     control::ZPD_IDC_PRESET_CHOICE_SOURCETRAY2, 287, 13260, nullptr},
+    {control::ZPD_IDC_PRESET_CHOICE_SOURCETRAY2, 54, 0, 108, 45, item::dmDefaultSource,
+     control::ZPD_IDC_PRESET_CHOICE_SOURCETRAY2, 288, 13261, nullptr},
+    {control::ZPD_IDC_PRESET_CHOICE_SOURCETRAY2, 0, 45, 54, 91, item::dmDefaultSource,
+     control::ZPD_IDC_PRESET_CHOICE_SOURCETRAY2, 295, 13738, nullptr},
+    {control::ZPD_IDC_PRESET_CHOICE_SOURCETRAY2, 54, 45, 108, 91, item::dmDefaultSource,
+     control::ZPD_IDC_PRESET_CHOICE_SOURCETRAY2, 4, 4, nullptr},
     {0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr},
 };
 constinit const HotspotRow output_hotspots[] = {
-    {2066, 0, 0, 108, 45, 53, 2066, 47, 13659, nullptr},
-    {2066, 0, 45, 108, 91, 53, 2066, 48, 13660, nullptr},
+    {control::ZPD_IDC_BASIC_CHOICE_OUTPUT, 0, 0, 108, 45, item::zdmOutputTrayID, control::ZPD_IDC_BASIC_CHOICE_OUTPUT,
+     47, 13659, nullptr},
+    {control::ZPD_IDC_BASIC_CHOICE_OUTPUT, 0, 45, 108, 91, item::zdmOutputTrayID, control::ZPD_IDC_BASIC_CHOICE_OUTPUT,
+     48, 13660, nullptr},
     {0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr},
 };
 constinit const HotspotRow no_hotspots[] = {{0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr}};
