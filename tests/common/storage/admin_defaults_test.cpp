@@ -8,6 +8,7 @@
 #include "context/devmode_sizes.h"
 #include "devmode/private_devmode.h"
 #include "items/item_access.h"
+#include "items/item_ids.h"
 #include "model/model_lookup.h"
 #include "storage/admin_defaults.h"
 #include "storage/item_persistence.h"
@@ -169,7 +170,7 @@ TEST_F(AdminDefaultsTest, AStoredImageThatIsNotAWholeDevmodeOfThisModelIsNotTake
 TEST_F(AdminDefaultsTest, NeitherStoreHoldsASecretOrAnInProcessPointer) {
   DriverContext* context = OpenWithIni();
   std::uint8_t* working = context->working_devmode;
-  ASSERT_NE(ItemGetValue(context, 10007, nullptr), 0) << "the device fonts are loaded";
+  ASSERT_NE(ItemGetValue(context, item::zdmDeviceFont, nullptr), 0) << "the device fonts are loaded";
   int secrets = 0;
   for (int i = 0; i < context->items->count; ++i) {
     ModelItem* item = &context->items->rows[i];
@@ -186,12 +187,12 @@ TEST_F(AdminDefaultsTest, NeitherStoreHoldsASecretOrAnInProcessPointer) {
   EXPECT_EQ(bytes.find("Hush1234"), std::string::npos);
   EXPECT_EQ(bytes.find(std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * 2)), std::string::npos);
   EXPECT_EQ(Ini().find("Hush1234"), std::string::npos);
-  const std::size_t first = DevmodeGetItemPointerSlot(working, 10005) - working;
+  const std::size_t first = DevmodeGetItemPointerSlot(working, item::zdmFontTable) - working;
   for (std::size_t i = first; i < first + 32; ++i) EXPECT_EQ(image[i], 0) << i;
-  EXPECT_NE(ItemGetValue(context, 10007, nullptr), 0);  // the context keeps its own
+  EXPECT_NE(ItemGetValue(context, item::zdmDeviceFont, nullptr), 0);  // the context keeps its own
   // Read back, the copy has no pointer either.
   ASSERT_EQ(PrnDataReadLockDefaultData(printer_, context), 1);
-  EXPECT_EQ(ItemGetLockDefaultValue(context, 10007, nullptr), 0);
+  EXPECT_EQ(ItemGetLockDefaultValue(context, item::zdmDeviceFont, nullptr), 0);
 }
 
 TEST_F(AdminDefaultsTest, WithTheDefaultLockSetANewContextHasTheStoredDefaults) {

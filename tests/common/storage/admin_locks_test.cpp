@@ -9,6 +9,7 @@
 #include "tables/fixed_tables.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
+#include "items/item_ids.h"
 #include "storage/admin_locks.h"
 #include "storage/item_persistence.h"
 #include "storage/paths.h"
@@ -229,8 +230,8 @@ TEST_F(AdminLocksTest, CustomMediaTypesRoundTripAndAStoredCountNeverPassesTheTab
   DriverContext* context = Open();
   const CustomMediaRow* table = ModelGetCustomMediaTable();
   const std::int64_t max = 3;
-  ItemSetValue(context, 1581, max);
-  ItemSetValue(context, 1582, 2);
+  ItemSetValue(context, item::wdmCustomMediaMaxNum, max);
+  ItemSetValue(context, item::wdmCustomMediaDataNum, 2);
   ItemSetValue(context, table[0].base_item, 5);
   ItemDescSetString(context, ItemFind(context, table[0].name_item), u"Heavy card");
   ItemSetValue(context, table[1].base_item, 6);
@@ -240,7 +241,7 @@ TEST_F(AdminLocksTest, CustomMediaTypesRoundTripAndAStoredCountNeverPassesTheTab
   EXPECT_EQ(Value(u"CustomMediaData").size(), 268u * max);
 
   DriverContext* again = Open();
-  ItemSetValue(again, 1581, max);
+  ItemSetValue(again, item::wdmCustomMediaMaxNum, max);
   EXPECT_EQ(PrnDataReadCustomMedia(printer_, again), 1);
   EXPECT_EQ(Get(again, 1582), 2);
   EXPECT_EQ(Get(again, table[0].base_item), 5);
@@ -261,7 +262,7 @@ TEST_F(AdminLocksTest, CustomMediaTypesRoundTripAndAStoredCountNeverPassesTheTab
   EXPECT_EQ(Get(again, table[1].base_item), 1);
 
   // A record count larger than the table: its 16 slots are all that is filled.
-  ItemSetValue(again, 1581, 20);
+  ItemSetValue(again, item::wdmCustomMediaMaxNum, 20);
   std::vector<std::uint8_t> twenty(20 * 268);
   for (int i = 0; i < 20; ++i) twenty[i * 268] = 2;
   SetBinary(u"CustomMediaData", twenty);
@@ -269,7 +270,7 @@ TEST_F(AdminLocksTest, CustomMediaTypesRoundTripAndAStoredCountNeverPassesTheTab
   EXPECT_EQ(PrnDataReadCustomMedia(printer_, again), 1);
   EXPECT_EQ(Get(again, 1582), 16);
   EXPECT_EQ(Get(again, table[15].base_item), 2);
-  ItemSetValue(again, 1581, max);
+  ItemSetValue(again, item::wdmCustomMediaMaxNum, max);
 
   // No slot in use: the table stays reset.
   SetBinary(u"CustomMediaDataNum", {0, 0});

@@ -59,8 +59,8 @@ TEST_F(ItemPersistenceTest, AFreshPrinterGetsTheModelsDeviceFontsWrittenAndLoade
   ASSERT_GT(model_count, 0);
   EXPECT_EQ(Value(u"DeviceFontNum"), (std::vector<std::uint8_t>{static_cast<std::uint8_t>(model_count), 0}));
   EXPECT_EQ(Value(u"DeviceFont").size(), 68u * model_count);
-  EXPECT_EQ(ItemGetValue(context, 10006, nullptr), model_count);
-  const auto* table = reinterpret_cast<const DeviceFontEntry*>(ItemGetValue(context, 10007, nullptr));
+  EXPECT_EQ(ItemGetValue(context, item::zdmDeviceFontNum, nullptr), model_count);
+  const auto* table = reinterpret_cast<const DeviceFontEntry*>(ItemGetValue(context, item::zdmDeviceFont, nullptr));
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(std::memcmp(table, model.get(), 68u * model_count), 0);
 }
@@ -82,10 +82,10 @@ TEST_F(ItemPersistenceTest, AnOpenOnlyReadsFontTablesThatAreStored) {
 
 TEST_F(ItemPersistenceTest, DeviceItemsRoundTripThroughPrinterDataInTheirStoredForms) {
   DriverContext* context = Open();
-  ItemSetValue(context, 10012, 123456);  // zdmPrinterMemory, 32-bit
-  ItemSetValue(context, 10014, 0);       // zdmSourceOptionTypeDuplex, a bit
-  ItemSetValue(context, 10275, 7);       // zdmLogging
-  ItemDescSetString(context, ItemFind(context, 10274), u"other text");
+  ItemSetValue(context, item::zdmPrinterMemory, 123456);      // zdmPrinterMemory, 32-bit
+  ItemSetValue(context, item::zdmSourceOptionTypeDuplex, 0);  // zdmSourceOptionTypeDuplex, a bit
+  ItemSetValue(context, item::zdmLogging, 7);                 // zdmLogging
+  ItemDescSetString(context, ItemFind(context, item::zdmOther), u"other text");
   ASSERT_EQ(PrnDataSaveItems(printer_, context, 2, kSaveForced), 1);
   EXPECT_EQ(Value(u"Duplex"), (std::vector<std::uint8_t>{0, 0, 0, 0}));
   EXPECT_EQ(type_, static_cast<DWORD>(REG_BINARY));
@@ -96,33 +96,33 @@ TEST_F(ItemPersistenceTest, DeviceItemsRoundTripThroughPrinterDataInTheirStoredF
   EXPECT_FALSE(Has(u"DllUserCode"));
 
   DriverContext* again = Open();
-  EXPECT_EQ(ItemGetValue(again, 10012, nullptr), 123456);
-  EXPECT_EQ(ItemGetValue(again, 10014, nullptr), 0);
-  EXPECT_EQ(ItemGetValue(again, 10275, nullptr), 7);
+  EXPECT_EQ(ItemGetValue(again, item::zdmPrinterMemory, nullptr), 123456);
+  EXPECT_EQ(ItemGetValue(again, item::zdmSourceOptionTypeDuplex, nullptr), 0);
+  EXPECT_EQ(ItemGetValue(again, item::zdmLogging, nullptr), 7);
   char16_t text[40] = {};
-  ItemDescGetString(again, ItemFind(again, 10274), text, 40);
+  ItemDescGetString(again, ItemFind(again, item::zdmOther), text, 40);
   EXPECT_EQ(std::u16string(text), u"other text");
 }
 
 TEST_F(ItemPersistenceTest, AShortStoredValueLeavesNoStaleBytesBehind) {
   DriverContext* context = Open();
-  ItemDescSetString(context, ItemFind(context, 10274), u"a long earlier text");
+  ItemDescSetString(context, ItemFind(context, item::zdmOther), u"a long earlier text");
   SetBinary(u"Other", {'a', 'b'});
-  ASSERT_EQ(PrnDataLoadItem(printer_, context, ItemFind(context, 10274), 0, nullptr), 1);
-  const std::uint8_t* bytes = ItemDescGetValuePtr(context, ItemFind(context, 10274));
+  ASSERT_EQ(PrnDataLoadItem(printer_, context, ItemFind(context, item::zdmOther), 0, nullptr), 1);
+  const std::uint8_t* bytes = ItemDescGetValuePtr(context, ItemFind(context, item::zdmOther));
   EXPECT_EQ(bytes[0], 'a');
   EXPECT_EQ(bytes[1], 'b');
   for (int i = 2; i < 33; ++i) EXPECT_EQ(bytes[i], 0) << i;
   // A value larger than the item is not read.
   SetBinary(u"Other", std::vector<std::uint8_t>(40, 'x'));
-  EXPECT_EQ(PrnDataLoadItem(printer_, context, ItemFind(context, 10274), 0, nullptr), 0);
+  EXPECT_EQ(PrnDataLoadItem(printer_, context, ItemFind(context, item::zdmOther), 0, nullptr), 0);
   EXPECT_EQ(bytes[0], 'a');
 }
 
 TEST_F(ItemPersistenceTest, AMissingLockGroupIsBuiltFromTheMembersAndStored) {
   SetBinary(u"LockSourceTray", {1, 0, 0, 0});
   DriverContext* context = Open();
-  EXPECT_EQ(ItemGetValue(context, 10419, nullptr), 1);
+  EXPECT_EQ(ItemGetValue(context, item::zdmLock000InfoBitTray, nullptr), 1);
   EXPECT_EQ(Value(u"zdmLock000InfoBit"), (std::vector<std::uint8_t>{2}));
 }
 
@@ -133,14 +133,14 @@ TEST_F(ItemPersistenceTest, TheActionGroupAndTheSentinelTextComeFromTheSettingsI
   const std::u16string section = ContextGetPrinterName(context);
   WritePrivateProfileStringW(section.c_str(), u"zdmAction", u"5", ini.c_str());
   ASSERT_EQ(PrnDataLoadSection(printer_, context, 1, 0), 1);
-  EXPECT_EQ(ItemGetValue(context, 211, nullptr), 1);
-  EXPECT_EQ(ItemGetValue(context, 212, nullptr), 0);
-  EXPECT_EQ(ItemGetValue(context, 213, nullptr), 1);
+  EXPECT_EQ(ItemGetValue(context, item::zdmActionSecurity, nullptr), 1);
+  EXPECT_EQ(ItemGetValue(context, item::zdmActionProof, nullptr), 0);
+  EXPECT_EQ(ItemGetValue(context, item::zdmActionStored, nullptr), 1);
 
   // Text items: an empty value keeps the text, except for a sentinel item, which it clears; a
   // missing key keeps both.
-  ModelItem* copy_protect = ItemFind(context, 526);
-  ModelItem* path = ItemFind(context, 976);
+  ModelItem* copy_protect = ItemFind(context, item::zdmCopyProtectChar);
+  ModelItem* path = ItemFind(context, item::wdmOvlPath);
   const char16_t* key = u"CopyProtectKey";
   copy_protect->value_name = key;
   copy_protect->storage = 2;
@@ -179,12 +179,12 @@ TEST_F(ItemPersistenceTest, ASmallerSubstitutionTableRemovesTheEntriesOfTheLarge
   DeletePrinterDataW(printer_, const_cast<LPWSTR>(u"DevFontTable2"));
   PrnDataFreeFontTables(context);
   EXPECT_EQ(PrnDataLoadFontSubstTable(printer_, context), 0);
-  EXPECT_EQ(ItemGetValue(context, 10004, nullptr), 0);
-  EXPECT_EQ(ItemGetValue(context, 10005, nullptr), 0);
+  EXPECT_EQ(ItemGetValue(context, item::zdmFontTableNum, nullptr), 0);
+  EXPECT_EQ(ItemGetValue(context, item::zdmFontTable, nullptr), 0);
   // A count of 0 is a successful load of no table.
   SetBinary(u"FontTableNum", {0, 0});
   EXPECT_EQ(PrnDataLoadFontSubstTable(printer_, context), 1);
-  EXPECT_EQ(ItemGetValue(context, 10005, nullptr), 0);
+  EXPECT_EQ(ItemGetValue(context, item::zdmFontTable, nullptr), 0);
 }
 
 // A load pass of an open goes by the plan of the template's rows: it reads only the rows the
@@ -223,7 +223,8 @@ TEST_F(ItemPersistenceTest, ThePlannedLoadOfAnOpenLoadsAsAPassOverTheWholeTable)
     EXPECT_TRUE(differ.first == planned.end()) << "area " << area << ", devmode byte " << (differ.first - planned.begin());
     if (area == kAreaAll) {
       EXPECT_NE(planned, start);
-      EXPECT_EQ(ItemGetValue(context, 10014, nullptr), 1);  // zdmSourceOptionTypeDuplex, a bit
+      EXPECT_EQ(ItemGetValue(context, item::zdmSourceOptionTypeDuplex, nullptr),
+                1);  // zdmSourceOptionTypeDuplex, a bit
     }
   }
 }

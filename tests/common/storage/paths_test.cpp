@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "items/item_ids.h"
 #include "system/memory.h"
 #include "context/open_memo.h"
 #include "system/services.h"
@@ -193,14 +194,14 @@ TEST_F(PathsTest, ResourceAndHelpFilesFollowTheModelsLibraryName) {
   DriverContext* context = Open();
   ASSERT_NE(context, nullptr);
   // The display language (item 169) names the language library: English, then Japanese.
-  ItemSetValue(context, 169, 1);
+  ItemSetValue(context, item::zdmLanguageID, 1);
   const std::u16string folder = testing::kDriverFolder;
   EXPECT_EQ(std::u16string(PathGetLanguageResourceFile(context)), folder + u"ZEMA32us.DLL");
   EXPECT_EQ(std::u16string(PathGetCommonResourceFile(context)), folder + u"ZEMAC2XX.DLL");
   EXPECT_FALSE(PathIsJapaneseResourceFile(context));
-  ItemSetValue(context, 169, 0);
+  ItemSetValue(context, item::zdmLanguageID, 0);
   EXPECT_TRUE(PathIsJapaneseResourceFile(context));
-  ItemSetValue(context, 169, 1);
+  ItemSetValue(context, item::zdmLanguageID, 1);
   // The sample model asks for HTML help.
   EXPECT_EQ(std::u16string(PathGetHelpFile(context)), folder + u"ZEMA32us.chm");
   SetPrinterText(printer_, u"HelpFileName", u"ZEMAFR.CHM");

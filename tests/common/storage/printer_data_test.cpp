@@ -145,7 +145,7 @@ TEST_F(PrinterDataTest, StoredDefaultDevmodeIsTakenOnlyWhenItFits) {
     return devmode;
   };
   // The further areas with the pointer slots are the context's own and never overwritten.
-  std::uint8_t* slot = DevmodeGetItemPointerSlot(context->working_devmode, 10011);
+  std::uint8_t* slot = DevmodeGetItemPointerSlot(context->working_devmode, item::zdmInstOptionFont);
   const std::uint8_t marker[8] = {1, 2, 3, 4, 5, 6, 7, 8};
   std::memcpy(slot, marker, 8);
 
@@ -243,15 +243,15 @@ TEST_F(PrinterDataTest, CommittingADeviceSheetClearsAnEmptyKeyAndKeepsTheUiModeB
   ASSERT_NE(context, nullptr);
   ContextSetEnvFlag(context, EnvFlag::DeviceSheet, 1);
   ContextSetUiModeChange(context, 1);
-  ItemSetValue(context, 10354, 0);
-  ItemSetValue(context, 10355, 1);
-  ItemSetValue(context, 61, 1);
+  ItemSetValue(context, item::zdmPrnFuncAuthenticationMode, 0);
+  ItemSetValue(context, item::zdmPrnFuncAuthenticationSecureMode, 1);
+  ItemSetValue(context, item::zdmFuncSelectSort, 1);
   EXPECT_EQ(PrnDataCommitDeviceSettings(context), 1);
-  EXPECT_EQ(ItemGetValue(context, 10355, nullptr), 0);
+  EXPECT_EQ(ItemGetValue(context, item::zdmPrnFuncAuthenticationSecureMode, nullptr), 0);
   EXPECT_EQ(ContextGetUiModeChange(context), 1);
   EXPECT_EQ(context->work->committing, 1u);
   // The saved copy was renewed from the committed state.
-  EXPECT_EQ(ItemGetSavedValue(context, 10355, nullptr), 0);
+  EXPECT_EQ(ItemGetSavedValue(context, item::zdmPrnFuncAuthenticationSecureMode, nullptr), 0);
 }
 
 }  // namespace

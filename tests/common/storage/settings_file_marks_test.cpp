@@ -11,6 +11,7 @@
 #include "context/devmode_sizes.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
+#include "items/item_ids.h"
 #include "modules/undo.h"
 #include "storage/settings_file.h"
 #include "storage_fixture.h"
@@ -45,7 +46,7 @@ class SettingsFileMarksTest : public testing::StorageTest {
 
 TEST_F(SettingsFileMarksTest, ARevertAfterAFileReadClearsTheRowsItRead) {
   DriverContext* from = Open();
-  ItemSetValue(from, 12, 7);  // dmCopies
+  ItemSetValue(from, item::dmCopies, 7);  // dmCopies
   ASSERT_EQ(SettingsFileSave(printer_, kFile, 0, from), 1);
   KeepKeys({"dmCopies"});
 
@@ -58,7 +59,7 @@ TEST_F(SettingsFileMarksTest, ARevertAfterAFileReadClearsTheRowsItRead) {
   // The keys the file leaves empty are passed over; the ones it has are read.
   EXPECT_EQ(SettingsFileLoad(printer_, kFile, 0, to), 1);
   ASSERT_EQ(SettingsFileGetLastStatus(to), kZstStatusRan);
-  EXPECT_EQ(ItemGetValue(to, 12, nullptr), 7);
+  EXPECT_EQ(ItemGetValue(to, item::dmCopies, nullptr), 7);
   const std::vector<int> read = ChangedRows(to);
   EXPECT_TRUE(std::find(read.begin(), read.end(), 12) != read.end());
   // The load and its follow-up steps marked few enough rows for the pop to go through the list

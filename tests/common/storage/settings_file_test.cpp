@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "context/context_open.h"
+#include "items/item_ids.h"
 #include "library/core_variant.h"
 #include "context/devmode_sizes.h"
 #include "devmode/byte_fields.h"
@@ -62,18 +63,18 @@ class SettingsFileTest : public StorageTest {
 TEST_F(SettingsFileTest, ASavedFileLoadsIntoAnotherPrinterAndHoldsNoSecret) {
   HANDLE other = machine_.AddPrinter(u"Other [2]");
   DriverContext* from = Open();
-  ItemSetValue(from, 12, 7);                                    // dmCopies
-  ItemSetValue(from, 89, 150);                                  // zdmScaleH
-  ItemDescSetString(from, ItemFind(from, 114), u"Page head");   // zdmHFString
+  ItemSetValue(from, item::dmCopies, 7);                                     // dmCopies
+  ItemSetValue(from, item::zdmScaleH, 150);                                  // zdmScaleH
+  ItemDescSetString(from, ItemFind(from, item::zdmHFString), u"Page head");  // zdmHFString
   const std::u16string secrets[] = {u"JobSecret1", u"StoreSecret", u"AuthUserX", u"AuthPassX", u"NetKeyX", u"UCode42"};
-  ItemDescSetString(from, ItemFind(from, 207), u"JobSecret1");
-  ItemDescSetString(from, ItemFind(from, 1148), u"JobSecret1");
-  ItemDescSetString(from, ItemFind(from, 208), u"StoreSecret");
-  ItemDescSetString(from, ItemFind(from, 1144), u"AuthUserX");
-  ItemDescSetString(from, ItemFind(from, 1145), u"AuthPassX");
-  ItemDescSetString(from, ItemFind(from, 1146), u"NetKeyX");
-  ItemDescSetString(from, ItemFind(from, 203), u"UCode42");
-  ItemDescSetString(from, ItemFind(from, 10273), u"UCode42");
+  ItemDescSetString(from, ItemFind(from, item::zdmJOBPassword), u"JobSecret1");
+  ItemDescSetString(from, ItemFind(from, item::wdmJOBPassword), u"JobSecret1");
+  ItemDescSetString(from, ItemFind(from, item::zdmStoredPassword), u"StoreSecret");
+  ItemDescSetString(from, ItemFind(from, item::wdmAuthenticationUserName), u"AuthUserX");
+  ItemDescSetString(from, ItemFind(from, item::wdmAuthenticationPassword), u"AuthPassX");
+  ItemDescSetString(from, ItemFind(from, item::wdmAuthenticationNetworkKey), u"NetKeyX");
+  ItemDescSetString(from, ItemFind(from, item::zdmUserCode), u"UCode42");
+  ItemDescSetString(from, ItemFind(from, item::zdmDllLogCode), u"UCode42");
   // Every save mode, the quiet one too, and both stores of the printer.
   for (std::uint32_t flags : {0u, 0x8000u, 0x4u, 0x20004u}) EXPECT_EQ(SettingsFileSave(printer_, kFile, flags, from), 1) << flags;
   EXPECT_EQ(SettingsFileSave(printer_, u"C:\\copy.zst", kZstCopy, from), 1);
@@ -99,7 +100,7 @@ TEST_F(SettingsFileTest, ASavedFileLoadsIntoAnotherPrinterAndHoldsNoSecret) {
   DriverContext* to = ContextOpenMode(other, other, kModeNoAdminCheck, kClassSheets);
   ASSERT_NE(to, nullptr);
   opened_.push_back(to);
-  ItemDescSetString(to, ItemFind(to, 207), u"");
+  ItemDescSetString(to, ItemFind(to, item::zdmJOBPassword), u"");
   EXPECT_EQ(SettingsFileLoad(other, kFile, 0, to), 1);
   EXPECT_EQ(SettingsFileGetLastStatus(to), kZstStatusRan);
   // Every item a plain load takes has the saved value (the load's own follow-up steps aside).
@@ -116,9 +117,9 @@ TEST_F(SettingsFileTest, ASavedFileLoadsIntoAnotherPrinterAndHoldsNoSecret) {
     else
       EXPECT_EQ(ItemDescGetValue(from, ItemFind(from, id)), ItemDescGetValue(to, item)) << id;
   }
-  EXPECT_EQ(static_cast<std::uint8_t>(ItemGetValue(to, 37, nullptr)), 255);
+  EXPECT_EQ(static_cast<std::uint8_t>(ItemGetValue(to, item::zdmPresetNo, nullptr)), 255);
   char16_t text[8] = {};
-  ItemDescGetString(to, ItemFind(to, 207), text, 8);
+  ItemDescGetString(to, ItemFind(to, item::zdmJOBPassword), text, 8);
   EXPECT_EQ(std::u16string(text), u"");
 }
 
@@ -183,9 +184,9 @@ TEST_F(SettingsFileTest, AFileCutShortChangesNothing) {
 
 TEST_F(SettingsFileTest, AForeignHeaderIsRefusedWithItsMessageWhereThereIsSomeoneToSeeIt) {
   DriverContext* context = Open();
-  ItemSetValue(context, 12, 9);
+  ItemSetValue(context, item::dmCopies, 9);
   ASSERT_EQ(SettingsFileSave(printer_, kFile, 0, context), 1);
-  ItemSetValue(context, 12, 2);
+  ItemSetValue(context, item::dmCopies, 2);
   struct Case {
     const char* from;
     const char* to;
@@ -201,9 +202,9 @@ TEST_F(SettingsFileTest, AForeignHeaderIsRefusedWithItsMessageWhereThereIsSomeon
   };
   for (const Case& c : cases) {
     ASSERT_EQ(SettingsFileSave(printer_, kFile, 0, context), 1);
-    ItemSetValue(context, 12, 9);
+    ItemSetValue(context, item::dmCopies, 9);
     SettingsFileSave(printer_, kFile, 0, context);
-    ItemSetValue(context, 12, 2);
+    ItemSetValue(context, item::dmCopies, 2);
     Replace(c.from, c.to);
     const std::size_t boxes = winsim::testing::MessageBoxLog().size();
     const auto before = Settings(context);
@@ -212,8 +213,8 @@ TEST_F(SettingsFileTest, AForeignHeaderIsRefusedWithItsMessageWhereThereIsSomeon
     EXPECT_EQ(log.size() - boxes, c.message ? 1u : 0u) << c.to;
     if (c.accepted) {
       EXPECT_EQ(SettingsFileGetLastStatus(context), kZstStatusRan) << c.to;
-      EXPECT_EQ(ItemGetValue(context, 12, nullptr), 9);
-      ItemSetValue(context, 12, 2);
+      EXPECT_EQ(ItemGetValue(context, item::dmCopies, nullptr), 9);
+      ItemSetValue(context, item::dmCopies, 2);
     } else {
       EXPECT_EQ(SettingsFileGetLastStatus(context), kZstStatusHeaderRefused) << c.to;
       EXPECT_TRUE(before == Settings(context)) << "a refused file changed the settings: " << c.to;
@@ -238,20 +239,20 @@ TEST_F(SettingsFileTest, TheRenderingAndSettingsApiLibrariesRefuseSilently) {
 
 TEST_F(SettingsFileTest, ALockedValueThatDiffersRefusesThePlainLoad) {
   DriverContext* context = Open();
-  const ItemValue tray = ItemGetValue(context, 13, nullptr);
+  const ItemValue tray = ItemGetValue(context, item::dmDefaultSource, nullptr);
   const ItemValue other = tray == 3 ? 1 : 3;  // tray 2 or tray 1: both hold the default paper
-  ItemSetValue(context, 13, other);
+  ItemSetValue(context, item::dmDefaultSource, other);
   ASSERT_EQ(SettingsFileSave(printer_, kFile, 0, context), 1);
-  ItemSetValue(context, 13, tray);
-  ItemSetValue(context, 10419, 1);  // the tray lock
+  ItemSetValue(context, item::dmDefaultSource, tray);
+  ItemSetValue(context, item::zdmLock000InfoBitTray, 1);  // the tray lock
   const auto before = Settings(context);
   EXPECT_EQ(SettingsFileLoad(printer_, kFile, 0, context), 0);
   EXPECT_EQ(SettingsFileGetLastStatus(context), kZstStatusLocked);
   EXPECT_TRUE(before == Settings(context));
   EXPECT_EQ(winsim::testing::MessageBoxLog().size(), 1u);
-  ItemSetValue(context, 10419, 0);
+  ItemSetValue(context, item::zdmLock000InfoBitTray, 0);
   EXPECT_EQ(SettingsFileLoad(printer_, kFile, 0, context), 1);
-  EXPECT_EQ(ItemGetValue(context, 13, nullptr), other);
+  EXPECT_EQ(ItemGetValue(context, item::dmDefaultSource, nullptr), other);
 }
 
 TEST_F(SettingsFileTest, AnOlderFileIsConvertedStepByStepByTheModelsRule) {
@@ -263,20 +264,20 @@ TEST_F(SettingsFileTest, AnOlderFileIsConvertedStepByStepByTheModelsRule) {
   EXPECT_EQ(DevmodeCheckVersion(nullptr), -1);
 
   DriverContext* context = Open();
-  ItemSetValue(context, 12, 0);  // an older driver's "copies as the application asks"
+  ItemSetValue(context, item::dmCopies, 0);  // an older driver's "copies as the application asks"
   ASSERT_EQ(SettingsFileSave(printer_, kFile, 0, context), 1);
-  ItemSetValue(context, 12, 5);
+  ItemSetValue(context, item::dmCopies, 5);
   // Same step: nothing to convert, the rule does not run (the load's own checks may still
   // repair the value).
-  ItemSetValue(context, 1052, 0);
+  ItemSetValue(context, item::wdmConvertVersion, 0);
   EXPECT_EQ(SettingsFileLoad(printer_, kFile, 0, context), 1);
-  EXPECT_EQ(ItemGetValue(context, 1052, nullptr), 0);
+  EXPECT_EQ(ItemGetValue(context, item::wdmConvertVersion, nullptr), 0);
   // An older step of the generation: the rule runs for each step 306 ... 335 over the loaded values.
   Replace("ZstVersion=335", "ZstVersion=305");
-  ItemSetValue(context, 1052, 0);
+  ItemSetValue(context, item::wdmConvertVersion, 0);
   EXPECT_EQ(SettingsFileLoad(printer_, kFile, 0, context), 1);
-  EXPECT_EQ(ItemGetValue(context, 12, nullptr), 1);
-  EXPECT_EQ(ItemGetValue(context, 1052, nullptr), 335);
+  EXPECT_EQ(ItemGetValue(context, item::dmCopies, nullptr), 1);
+  EXPECT_EQ(ItemGetValue(context, item::wdmConvertVersion, nullptr), 335);
 
   // A devmode of an older step is converted the same way and stamped with the model's version.
   std::uint8_t* devmode = context->working_devmode;
@@ -284,10 +285,10 @@ TEST_F(SettingsFileTest, AnOlderFileIsConvertedStepByStepByTheModelsRule) {
   WriteU16(devmode, kDmSizeOffset + 2, static_cast<std::uint16_t>(DevmodeGetPrivateSize()));
   const std::size_t version_at = ReadU16(devmode, kDmSizeOffset) + 137;
   WriteField<std::uint32_t>(devmode, version_at, 305);
-  ItemSetValue(context, 12, 0);
+  ItemSetValue(context, item::dmCopies, 0);
   EXPECT_EQ(DevmodeCheckVersion(devmode), 1);
   EXPECT_EQ(DevmodeUpgradeVersion(devmode, context), 1);
-  EXPECT_EQ(ItemGetValue(context, 12, nullptr), 1);
+  EXPECT_EQ(ItemGetValue(context, item::dmCopies, nullptr), 1);
   EXPECT_EQ(ReadField<std::uint32_t>(devmode, version_at), 335u);
   EXPECT_EQ(DevmodeCheckVersion(devmode), 0);
   EXPECT_EQ(DevmodeUpgradeVersion(devmode, context), 0);

@@ -13,6 +13,7 @@
 #include "context/context_open.h"
 #include "context/driver_context.h"
 #include "items/item_access.h"
+#include "items/item_ids.h"
 #include "storage/folders.h"
 #include "storage/preset_entries.h"
 #include "storage/ini_access.h"
@@ -66,7 +67,7 @@ class PresetTest : public StorageTest {
     Write(key, path);
     Write(u"Count", std::u16string(1, static_cast<char16_t>(u'0' + index + 1)));
     ItemSetValue(context_, kTray, tray);
-    ItemDescSetString(context_, ItemFind(context_, 948), name);
+    ItemDescSetString(context_, ItemFind(context_, item::wdmPresetName), name);
     EXPECT_EQ(PresetSave(context_, index), 1);
     return path;
   }
@@ -92,8 +93,8 @@ TEST_F(PresetTest, PresetsAreAddedRenamedAndAppliedInAnotherContext) {
   EXPECT_EQ(Text(other, 948), u"Office");
 
   // Renaming rewrites the name beside the entry; the file stays the entry's.
-  ItemDescSetString(other, ItemFind(other, 948), u"Office A3");
-  ItemDescSetString(other, ItemFind(other, 949), u"for the big sheets");
+  ItemDescSetString(other, ItemFind(other, item::wdmPresetName), u"Office A3");
+  ItemDescSetString(other, ItemFind(other, item::wdmPresetComment), u"for the big sheets");
   EXPECT_EQ(PresetSave(other, 1), 1);
   EXPECT_EQ(Read(u"PresetList1Name"), u"Office A3");
   EXPECT_EQ(Read(u"PresetList1Comment"), u"for the big sheets");

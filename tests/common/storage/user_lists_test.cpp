@@ -7,6 +7,7 @@
 
 #include "context/context_open.h"
 #include "context/driver_context.h"
+#include "items/item_ids.h"
 #include "resources/strings.h"
 #include "items/item_access.h"
 #include "storage/folders.h"
@@ -83,7 +84,7 @@ TEST_F(UserListTest, EntriesAreAddedRenamedAndRefreshedInTheSettingsIni) {
     SCOPED_TRACE(kind.name);
     ItemDescSetString(context_, ItemFind(context_, kind.text_item), u"First");
     ItemSetValue(context_, kind.number_item, kind.number_a);
-    ItemDescSetString(context_, ItemFind(context_, 207), u"JobSecret1");  // a job password
+    ItemDescSetString(context_, ItemFind(context_, item::zdmJOBPassword), u"JobSecret1");  // a job password
     ASSERT_EQ(kind.save(context_, 0), 1);
     ItemDescSetString(context_, ItemFind(context_, kind.text_item), u"Second");
     ItemSetValue(context_, kind.number_item, kind.number_b);
@@ -131,7 +132,7 @@ TEST_F(UserListTest, SavingAWatermarkEntryCountsOnlyTheUsersEntries) {
   UserListSetStampCount(context_, 3);
   EXPECT_EQ(UserListSaveStamp(context_, 5), 1);
   EXPECT_EQ(UserListGetStampCount(context_), 6);
-  EXPECT_EQ(ItemGetUiValue(context_, 118, nullptr), 5);
+  EXPECT_EQ(ItemGetUiValue(context_, item::zdmWmID, nullptr), 5);
   EXPECT_EQ(UserListSaveStamp(context_, 2), 1);
   EXPECT_EQ(UserListGetStampCount(context_), 6);
   for (int outside : {-1, 257, 100000}) {
@@ -144,10 +145,10 @@ TEST_F(UserListTest, SavingAWatermarkEntryCountsOnlyTheUsersEntries) {
 TEST_F(UserListTest, DeletingAWatermarkEntryMovesTheLaterOnesUp) {
   const char16_t* names[] = {u"Zero", u"One", u"Two"};
   for (int i = 0; i < 3; ++i) {
-    ItemDescSetString(context_, ItemFind(context_, 954), names[i]);
+    ItemDescSetString(context_, ItemFind(context_, item::wdmWmCharName), names[i]);
     ASSERT_EQ(UserListSaveStamp(context_, i), 1);
   }
-  ItemDescSetString(context_, ItemFind(context_, 954), u"Working");
+  ItemDescSetString(context_, ItemFind(context_, item::wdmWmCharName), u"Working");
   ASSERT_EQ(UserListDeleteStamp(context_, 1), 1);
   EXPECT_EQ(UserListGetStampCount(context_), 2);
   EXPECT_EQ(Text(context_, 954), u"Working") << "the working settings are as before";
@@ -165,7 +166,7 @@ TEST_F(UserListTest, DeletingAWatermarkEntryMovesTheLaterOnesUp) {
 
 TEST_F(UserListTest, ADeleteThatWouldLoseAnUnreadableEntryChangesNothing) {
   for (int i = 0; i < 3; ++i) {
-    ItemSetValue(context_, 960, 10 + i);
+    ItemSetValue(context_, item::wdmWmDensity, 10 + i);
     ASSERT_EQ(UserListSaveStamp(context_, i), 1);
   }
   Write(Stamp(2), nullptr, nullptr);
@@ -199,11 +200,11 @@ TEST_F(UserListTest, CountsReadFromTheFileStayInsideTheirTables) {
 }
 
 TEST_F(UserListTest, ANamedCustomSizeSurvivesANewContext) {
-  ItemDescSetString(context_, ItemFind(context_, 938), u"Poster");
-  ItemSetValue(context_, 939, 4800);
-  ItemSetValue(context_, 940, 7200);
-  ItemSetValue(context_, 941, 2);
-  ItemSetValue(context_, 942, 2);
+  ItemDescSetString(context_, ItemFind(context_, item::wdmFreeSizeName), u"Poster");
+  ItemSetValue(context_, item::wdmFreeSizeWidth, 4800);
+  ItemSetValue(context_, item::wdmFreeSizeLength, 7200);
+  ItemSetValue(context_, item::wdmFreeSizeTray, 2);
+  ItemSetValue(context_, item::wdmFreeSizeOrient, 2);
   UserListStoreFreeSize(context_, 3);
   ASSERT_EQ(UserListSaveFreeSize(context_, 3), 1);
   EXPECT_EQ(ItemGetValue(context_, 1152 + 12, nullptr), 4800) << "the slot's own items follow a save";
@@ -225,17 +226,17 @@ TEST_F(UserListTest, ANamedCustomSizeSurvivesANewContext) {
   // Selecting the slot puts it into the output and input size items.
   UserListSelectFreeSize(next, 3);
   EXPECT_EQ(Text(next, 938), u"Poster");
-  EXPECT_EQ(ItemGetValue(next, 940, nullptr), 7200);
+  EXPECT_EQ(ItemGetValue(next, item::wdmFreeSizeLength, nullptr), 7200);
   UserListSelectSourceFreeSize(next, 3);
   EXPECT_EQ(Text(next, 943), u"Poster");
-  EXPECT_EQ(ItemGetValue(next, 944, nullptr), 4800);
+  EXPECT_EQ(ItemGetValue(next, item::wdmSrcFreeSizeWidth, nullptr), 4800);
 
   // The slots load once per context.
   Write(Size(3), u"wdmFreeSizeWidth", u"1000");
   UserListLoadFreeSizes(next);
   EXPECT_EQ(next->work->free_sizes[3].width, 4800);
   UserListLoadSourceFreeSize(next, 3);
-  EXPECT_EQ(ItemGetValue(next, 944, nullptr), 1000) << "an entry load reads the file";
+  EXPECT_EQ(ItemGetValue(next, item::wdmSrcFreeSizeWidth, nullptr), 1000) << "an entry load reads the file";
 }
 
 TEST_F(UserListTest, WithoutDriverDefaultsTheSlotsAreTenA4PortraitSheets) {
@@ -253,10 +254,10 @@ TEST_F(UserListTest, WithoutDriverDefaultsTheSlotsAreTenA4PortraitSheets) {
 
 TEST_F(UserListTest, FreeSizesOfTheCustomPapersAreCapturedIntoTheirSlots) {
   ASSERT_TRUE(machine_.InstallStandIn("ZEMA32us.DLL")) << "set ZEMA_BIN_DIR to the built libraries";
-  ItemSetValue(context_, 342, 9921);
-  ItemSetValue(context_, 343, 14031);
-  ItemSetValue(context_, 344, 3);
-  ItemSetValue(context_, 345, 1);
+  ItemSetValue(context_, item::zdmPaperFreeSizeWidth, 9921);
+  ItemSetValue(context_, item::zdmPaperFreeSizeLength, 14031);
+  ItemSetValue(context_, item::zdmPaperFreeSizeTray, 3);
+  ItemSetValue(context_, item::zdmPaperFreeSizeOrient, 1);
   UserListCaptureCustomSize(context_, 256, UserListFreeSizeSlotOf(context_, 256));
   const FreeSizeSlot& paper = context_->work->free_sizes[10];
   EXPECT_EQ(std::u16string(paper.name).rfind(u"Custom Paper Size (210.0", 0), 0u) << std::string(paper.name, paper.name + 20);
@@ -297,17 +298,17 @@ TEST_F(UserListTest, QualitySetsAreSavedRenamedAppliedAndRefreshed) {
   const std::u16string printer = ContextGetPrinterName(context_);
   Write(printer, u"QualityList0", file.c_str());
   Write(printer, u"QualityCount", u"1");
-  ItemSetValue(context_, 139, 3);  // zdmContrast
-  ItemDescSetString(context_, ItemFind(context_, 950), u"Fine");
+  ItemSetValue(context_, item::zdmContrast, 3);  // zdmContrast
+  ItemDescSetString(context_, ItemFind(context_, item::wdmUserSetName), u"Fine");
   ASSERT_EQ(UserListSaveQuality(context_, 0), 1);
   EXPECT_EQ(Read(printer, u"QualityList0Name"), u"Fine");
 
   DriverContext* other = Fresh();
   EXPECT_EQ(UserListApplyQuality(other, 0), 1);
-  EXPECT_EQ(ItemGetValue(other, 139, nullptr), 3);
+  EXPECT_EQ(ItemGetValue(other, item::zdmContrast, nullptr), 3);
   EXPECT_EQ(Text(other, 950), u"Fine");
 
-  ItemDescSetString(other, ItemFind(other, 950), u"Finer");
+  ItemDescSetString(other, ItemFind(other, item::wdmUserSetName), u"Finer");
   ASSERT_EQ(UserListSaveQuality(other, 0), 1);
   EXPECT_EQ(Read(printer, u"QualityList0Name"), u"Finer");
   EXPECT_EQ(Read(printer, u"QualityList0"), file);

@@ -38,20 +38,25 @@ struct LockedValue {
   bool text = false;
 };
 
-constexpr LockedValue kTray[] = {{u"LockTrayData", 13}};
-constexpr LockedValue kMedia[] = {{u"LockMediaData", 54}};
+constexpr LockedValue kTray[] = {{u"LockTrayData", item::dmDefaultSource}};
+constexpr LockedValue kMedia[] = {{u"LockMediaData", item::zdmMediaType}};
 // The administrator's print type is kept in zdmLockPrnMethod; reading forces zdmPrnMethod too.
-constexpr LockedValue kPrintType[] = {{u"LockPrnMethodData", 691, 209}};
+constexpr LockedValue kPrintType[] = {{u"LockPrnMethodData", item::zdmLockPrnMethod, item::zdmPrnMethod}};
 constexpr LockedValue kColor[] = {{u"LockColorData", kColorItem}};
 constexpr LockedValue kNupLayout[] = {{u"LockNUPPOSTKindData", item::zdmNUPPOSTKind}};
 constexpr LockedValue kHeaderFooter[] = {
-    {u"LockHFChoiceDateData", 100},       {u"LockHFChoiceDatePosData", 108},
-    {u"LockHFChoiceDateFormData", 109},   {u"LockHFChoicePageData", 101},
-    {u"LockHFChoicePageFormData", 111},   {u"LockHFChoiceStrData", 102},
-    {u"LockHFChoiceStrPosData", 112},     {u"LockHFChoiceStrFormData", 113},
-    {u"LockHFChoiceStrStringData", 114, 0, true},
-    {u"LockHFChoiceFontData", 1011},      {u"LockHFChoiceFontDataName", 115, 0, true},
-    {u"LockHFChoiceSizeData", 116},
+    {u"LockHFChoiceDateData", item::zdmHFFuncSelectDate},
+    {u"LockHFChoiceDatePosData", item::zdmHFDatePosi},
+    {u"LockHFChoiceDateFormData", item::zdmHFDateForm},
+    {u"LockHFChoicePageData", item::zdmHFFuncSelectPage},
+    {u"LockHFChoicePageFormData", item::zdmHFPageForm},
+    {u"LockHFChoiceStrData", item::zdmHFFuncSelectString},
+    {u"LockHFChoiceStrPosData", item::zdmHFStrPosi},
+    {u"LockHFChoiceStrFormData", item::zdmHFStrForm},
+    {u"LockHFChoiceStrStringData", item::zdmHFString, 0, true},
+    {u"LockHFChoiceFontData", item::wdmHFFont},
+    {u"LockHFChoiceFontDataName", item::zdmHFFontName, 0, true},
+    {u"LockHFChoiceSizeData", item::zdmHFFontPoint},
 };
 
 enum class Special { kNone, kNup, kResolution };
@@ -184,7 +189,9 @@ int PrnDataWriteLocks(HANDLE printer, DriverContext* context) {
 
 int PrnDataReadLockInfoBit(HANDLE printer, std::uint8_t* out, int item_id) {
   if (!out) return 0;
-  const char16_t* name = item_id == 10418 ? u"zdmLock000InfoBit" : item_id == 10426 ? u"zdmLock001InfoBit" : nullptr;
+  const char16_t* name = item_id == item::zdmLock000InfoBitDefault ? u"zdmLock000InfoBit"
+                         : item_id == item::zdmLock001InfoBitColor ? u"zdmLock001InfoBit"
+                                                                   : nullptr;
   return name && PrnDataReadValue(printer, out, 1, name) ? 1 : 0;
 }
 

@@ -9,6 +9,7 @@
 
 #include "clients/outside_clients.h"
 #include "context/context_open.h"
+#include "items/item_ids.h"
 #include "library/core_variant.h"
 #include "context/driver_context.h"
 #include "tables/fixed_tables.h"
@@ -77,10 +78,10 @@ bool LoadOtherwise(DriverContext* context, ModelItem* item, int* specials) {
     return true;
   }
   if (id >= 1235 && id <= 1250) {
-    if (id == 1235) ModuleBroadcastAction(context, kActionLockCapture);
+    if (id == item::wdmLock000Info) ModuleBroadcastAction(context, kActionLockCapture);
     return true;
   }
-  if (id == 1264) ItemLoadPrinterInformation(context);
+  if (id == item::wdmPrnInfoFunc0) ItemLoadPrinterInformation(context);
   return true;
 }
 
@@ -160,7 +161,7 @@ enum class RowLoad { kNothing, kPrinterValue, kOther };
 
 RowLoad PlainLoadOf(const ModelItem& row) {
   const int id = row.id;
-  if (IsLoadedOtherwise(id)) return (id <= 1235 || id == 1264) ? RowLoad::kOther : RowLoad::kNothing;
+  if (IsLoadedOtherwise(id)) return (id <= 1235 || id == item::wdmPrnInfoFunc0) ? RowLoad::kOther : RowLoad::kNothing;
   const std::uint32_t area = ItemArea(row);
   if (area == 1 || area == 3) {
     if (row.storage != 2) return RowLoad::kNothing;
@@ -350,7 +351,8 @@ int PrnDataSaveItems(HANDLE printer, DriverContext* context, int area, std::uint
     if (plain == kSaveAlternate) ContextOpenMemo::ItemStorageChanged(context);
     const IniPath ini(context);
     const bool changed_only = !forced && context->work->kind == 0 && area == 2 && context->work->saved_devmode;
-    const bool connection_without_log = SysIsConnection(context) && ItemGetValue(context, 10001, nullptr) == 0;
+    const bool connection_without_log =
+        SysIsConnection(context) && ItemGetValue(context, item::zdmServerLogCode, nullptr) == 0;
     ModelItem* action = nullptr;
     for (int position = 0; position < context->items->count; ++position) {
       ModelItem* item = &context->items->rows[position];
@@ -370,7 +372,7 @@ int PrnDataSaveItems(HANDLE printer, DriverContext* context, int area, std::uint
         if (id == group->first) result &= PrnDataSaveItemAs(printer, context, item, group->kind, group->name);
         continue;
       }
-      if ((id == 10002 || id == 10003) && connection_without_log) continue;
+      if ((id == item::zdmLogCodeUse || id == item::zdmLogCode) && connection_without_log) continue;
       if (changed_only && SameAsSaved(context, item)) continue;
       if (InActionGroup(id)) {
         if (id == kActionGroup.first) action = item;

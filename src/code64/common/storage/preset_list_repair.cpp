@@ -5,6 +5,7 @@
 #include "context/context_open.h"
 #include "context/driver_context.h"
 #include "items/item_access.h"
+#include "items/item_ids.h"
 #include "modules/undo.h"
 #include "storage/ini_access.h"
 #include "storage/paths.h"
@@ -16,7 +17,6 @@ namespace zema {
 namespace {
 
 constexpr int kSizeKeys[] = {939, 940, 941, 942};
-constexpr int kStampKind = 117;
 constexpr int kStampChar = 952, kStampImage = 953, kStampCharName = 954, kStampImageName = 955;
 
 bool EmptyKey(const char16_t* ini, const char16_t* section, DriverContext* context, int id) {
@@ -50,7 +50,7 @@ bool SizesBroken(const char16_t* ini, const char16_t* language, DriverContext* c
 
 // The text keys count only for the kind that shows them: characters (1) or a picture (2).
 bool StampBroken(const char16_t* ini, const char16_t* section, DriverContext* context) {
-  const char16_t* kind_key = ItemGetName(context, kStampKind);
+  const char16_t* kind_key = ItemGetName(context, item::zdmWmKind);
   const INT kind = kind_key ? static_cast<INT>(IniReadInt(section, kind_key, 0, ini)) : 0;
   for (const int id : kStampListItems) {
     if (!EmptyKey(ini, section, context, id)) continue;
@@ -80,9 +80,9 @@ int UserListValidateLists(DriverContext* context) {
     DevmodePushUndo(context);
     WriteCount(settings_ini, language, u"FreeSizeCount", defaults);
     for (int i = 0; i < defaults; ++i) {
-      if (ModelItem* name = ItemFind(context, 938)) ItemDescSetString(context, name, u"");
-      ItemSetValue(context, 939, 0);
-      ItemSetValue(context, 940, 0);
+      if (ModelItem* name = ItemFind(context, item::wdmFreeSizeName)) ItemDescSetString(context, name, u"");
+      ItemSetValue(context, item::wdmFreeSizeWidth, 0);
+      ItemSetValue(context, item::wdmFreeSizeLength, 0);
       UserListLoadDefaultFreeSize(context, i);
       UserListSaveFreeSize(context, i);
     }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "items/unnamed_items.h"
 #include "library/core_variant.h"
 #include "context/driver_context.h"
 #include "context/model_record.h"
@@ -23,7 +24,6 @@
 namespace zema {
 namespace {
 
-constexpr int kItemOsKind = 730;
 constexpr std::int32_t kAbsent = 0xFFFF;
 constexpr int kKeyChars = 261;
 constexpr unsigned kStringNoHeaderText = 744;
@@ -85,7 +85,8 @@ bool SettingsFileWriteHeader(const HeaderSource& target, SectionText* text, Driv
   if (version_only) return ok;
   ok &= WriteHeaderKey(target, text, u"ZstMachine", record.model_code);
   ok &= WriteHeaderKey(target, text, u"ZstLanguage", static_cast<std::int32_t>(ItemGetValue(context, item::zdmLanguageID, nullptr)));
-  ok &= WriteHeaderKey(target, text, u"ZstOSKind", static_cast<std::int32_t>(ItemGetValue(context, kItemOsKind, nullptr)));
+  ok &= WriteHeaderKey(target, text, u"ZstOSKind",
+                       static_cast<std::int32_t>(ItemGetValue(context, item::kOsKind, nullptr)));
   return ok;
 }
 
@@ -135,7 +136,7 @@ int SettingsFileCheckLockedItem(DriverContext* context, const char16_t* path, co
   if (!IsGuarded(context, id)) return 1;
   // Item 152 follows the resolution lock only when the model's zdmDstResolutionW is a numeric
   // item with a value; a model without a usable definition of it fails the check.
-  if (id == 152) {
+  if (id == item::zdmDstResolutionBoth) {
     const int form = ModelGetResolutionForm(context);
     if (form < 0) return 0;
     if (form != 1) return 1;
@@ -146,19 +147,20 @@ int SettingsFileCheckLockedItem(DriverContext* context, const char16_t* path, co
   char16_t stored[kKeyChars] = {};
   IniReadString(section, name, u"", stored, kKeyChars, path);
   char16_t current[kKeyChars] = {};
-  if (id == 114 || id == 115) ItemDescGetString(context, item, current, kKeyChars);
+  if (id == item::zdmHFString || id == item::zdmHFFontName) ItemDescGetString(context, item, current, kKeyChars);
   if (!stored[0]) {
-    if (id != 114) return 0;
+    if (id != item::zdmHFString) return 0;
     if (!current[0]) return 1;
     char16_t none[kKeyChars] = {};
     ResLoadString(context, kStringNoHeaderText, none, kKeyChars);
     return std::u16string_view(current) == std::u16string_view(none) ? 1 : 0;
   }
-  if (id == 91 && ItemIsNupKindAllLocked(context)) {
+  if (id == item::zdmNUPPOSTKind && ItemIsNupKindAllLocked(context)) {
     const std::int64_t value = ParseStoredNumber(stored);
     return value >= 1 && value <= 4 ? 1 : 0;
   }
-  if (id == 114 || id == 115) return std::u16string_view(stored) == std::u16string_view(current) ? 1 : 0;
+  if (id == item::zdmHFString || id == item::zdmHFFontName)
+    return std::u16string_view(stored) == std::u16string_view(current) ? 1 : 0;
   return ParseStoredNumber(stored) == ItemDescGetValue(context, item) ? 1 : 0;
 }
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "context/driver_context.h"
+#include "items/item_ids.h"
 #include "tables/fixed_tables.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
@@ -35,7 +36,9 @@ bool DescribesDevmode(int id) {
 }
 
 bool IsJobSecretOrFile(int id) {
-  return id == 207 || id == 208 || Between(id, 610, 612) || id == 684 || id == 685 || id == 1148 || id == 1149;
+  return id == item::zdmJOBPassword || id == item::zdmStoredPassword || Between(id, 610, 612) ||
+         id == item::zdmPrintAndSavePassword || id == item::zdmPrintAndSaveFileName || id == item::wdmJOBPassword ||
+         id == item::wdmStoredPassword;
 }
 
 // Module event 6: a module may keep an item out of every settings file.
@@ -82,14 +85,19 @@ bool SettingsFileSkipsItem(DriverContext* context, std::uint32_t flags, int posi
   if ((flags & kZstArea3Only) && (!item || ItemArea(*item) != 3)) return true;
   if ((flags & kZstPrinterOptions) && !SettingsFileIsPrinterItem(id) && !SettingsFileIsCustomMediaItem(context, id))
     return true;
-  if (exact_load && (Between(id, 0, 5) || Between(id, 720, 937) || Between(id, 1337, 1630) ||
-                     Between(id, 10001, 10442) || IsJobSecretOrFile(id) || id == 564 || id == 565 || id == 683))
+  if (exact_load &&
+      (Between(id, 0, 5) || Between(id, 720, 937) || Between(id, 1337, 1630) || Between(id, 10001, 10442) ||
+       IsJobSecretOrFile(id) || id == item::zdmSupportFunc2SelectJobComplete ||
+       id == item::zdmSupportFunc2SelectJobErr || id == item::zdmDiskSpace))
     return true;
   if ((flags & kZstTemplate) && !Field(item, kItemStatePreset)) return true;
-  if (id == 0 || Between(id, 1145, 1147) || id == 1150) return true;
-  if ((flags & kZstPackage) && (id == 532 || id == 533 || id == 564 || id == 565)) return true;
+  if (id == 0 || Between(id, 1145, 1147) || id == item::wdmChkAuthenticationNetworkKey) return true;
+  if ((flags & kZstPackage) &&
+      (id == item::zdmFunc2SelectJobComplete || id == item::zdmFunc2SelectJobErr ||
+       id == item::zdmSupportFunc2SelectJobComplete || id == item::zdmSupportFunc2SelectJobErr))
+    return true;
   if (Between(id, 1235, 1250)) return true;
-  if (exact_save && (IsJobSecretOrFile(id) || id == 683)) return true;
+  if (exact_save && (IsJobSecretOrFile(id) || id == item::zdmDiskSpace)) return true;
   const char16_t* name = ItemGetName(context, id);
   if ((!name || !*name) && position >= kUnnamedKeyedEntries) return true;
   return false;

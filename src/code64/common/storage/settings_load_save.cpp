@@ -7,6 +7,7 @@
 #include "clients/install_services.h"
 #include "clients/outside_clients.h"
 #include "context/context_open.h"
+#include "items/unnamed_items.h"
 #include "library/core_variant.h"
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
@@ -34,7 +35,6 @@
 namespace zema {
 namespace {
 
-constexpr int kItemOsKind = 730;
 constexpr int kFirstSpecial = 1203, kSpecials = 16;
 constexpr std::uint32_t kFieldIcmMethod = 0x00800000, kFieldIcmIntent = 0x01000000, kFieldMediaType = 0x02000000;
 constexpr std::uint32_t kPostLoadMergeFlags = 0x10000008;
@@ -84,7 +84,7 @@ void AfterPlainLoad(DriverContext* context, PrinterNameSlot& slot, bool model_le
   const ItemValue fields = ItemGetValue(context, item::dmFields, nullptr);
   const bool media_type = os_kind == 0 || os_kind == 3;
   ItemSetValue(context, item::dmFields, media_type ? fields | kFieldMediaType : fields & ~static_cast<ItemValue>(kFieldMediaType));
-  ItemSetValue(context, kItemOsKind, os_kind);
+  ItemSetValue(context, item::kOsKind, os_kind);
 
   slot.Restore();
   if (const std::int32_t set = ItemGetActiveUserMacro(context); set != -1) UserListSaveQuality(context, set);
@@ -168,7 +168,7 @@ int SettingsFileLoad(HANDLE printer, const char16_t* path, std::uint32_t flags, 
       slot.Set(DriverName(context));
     }
   }
-  const std::int64_t os_kind = ItemGetValue(context, kItemOsKind, nullptr);
+  const std::int64_t os_kind = ItemGetValue(context, item::kOsKind, nullptr);
   ItemValue specials[kSpecials] = {};
   for (int i = 0; i < kSpecials; ++i) specials[i] = ItemGetValue(context, kFirstSpecial + i, nullptr);
 
@@ -185,7 +185,8 @@ int SettingsFileLoad(HANDLE printer, const char16_t* path, std::uint32_t flags, 
     SettingsFileSetLastStatus(context, status);
     return 0;
   }
-  if (!refused && !SettingsFileTransferPrinterItems(path, flags | kZstRead, context, 10001, 10442)) {
+  if (!refused && !SettingsFileTransferPrinterItems(path, flags | kZstRead, context, item::zdmServerLogCode,
+                                                    item::zdmLockDstResolutionBoth)) {
     undo.Restore();
     SettingsFileSetLastStatus(context, status);
     return 0;
@@ -214,7 +215,8 @@ int SettingsFileSave(HANDLE printer, const char16_t* path, std::uint32_t flags, 
   flags |= kZstWrite;
   if (flags & ~(kZstWrite | kZstPreset | kZstQuiet)) {
     const int items = SettingsFileTransferItems(printer, path, flags, context);
-    const int printer_items = SettingsFileTransferPrinterItems(path, flags, context, 10001, 10442);
+    const int printer_items =
+        SettingsFileTransferPrinterItems(path, flags, context, item::zdmServerLogCode, item::zdmLockDstResolutionBoth);
     return items && printer_items ? 1 : 0;
   }
   const std::uint32_t size = DevmodeGetWorkSize();
@@ -236,7 +238,8 @@ int SettingsFileSave(HANDLE printer, const char16_t* path, std::uint32_t flags, 
   ModuleRequestDeferredLoad(context);
   DevmodeRefreshFromItems(context->working_devmode, context, 0);
   const int items = SettingsFileTransferItems(printer, path, flags, context);
-  const int printer_items = SettingsFileTransferPrinterItems(path, flags, context, 10001, 10442);
+  const int printer_items =
+      SettingsFileTransferPrinterItems(path, flags, context, item::zdmServerLogCode, item::zdmLockDstResolutionBoth);
   std::memcpy(context->working_devmode, kept.get(), size);
   return items && printer_items ? 1 : 0;
 }

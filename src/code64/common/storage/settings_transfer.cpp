@@ -26,7 +26,6 @@
 namespace zema {
 namespace {
 
-constexpr int kFirstFontItem = 10004, kLastFontItem = 10009;
 constexpr int kItemsOfPlainFiles = 1336;
 constexpr int kUnnamedKeyedEntries = 34;
 constexpr char16_t kPrinterSection[] = u"ZEMAPrnSection";
@@ -43,7 +42,9 @@ struct TransferEvent {
   const char16_t* path;
 };
 
-bool IsLockItem(int id) { return id == item::zdmLockInfoLockInfo || (id >= 10418 && id <= 10433) || id == 10442; }
+bool IsLockItem(int id) {
+  return id == item::zdmLockInfoLockInfo || (id >= 10418 && id <= 10433) || id == item::zdmLockDstResolutionBoth;
+}
 
 void ChooseSection(DriverContext* context, std::uint32_t flags, char16_t* section) {
   const bool reading = !(flags & kZstWrite);
@@ -198,7 +199,7 @@ int SettingsFileTransferPrinterItems(const char16_t* path, std::uint32_t flags, 
   const bool printer_writable = exact_load && BidiCanWriteFlag(context);
   int result = 1;
   for (int id = first_id; id <= last_id; ++id) {
-    const bool auth_mode = id == 10354 || id == 10355;
+    const bool auth_mode = id == item::zdmPrnFuncAuthenticationMode || id == item::zdmPrnFuncAuthenticationSecureMode;
     if (!auth_mode && !(exact_save && IsLockItem(id))) continue;
     ModelItem* item = ItemFind(context, id);
     const char16_t* name = ItemGetName(context, id);
@@ -226,9 +227,9 @@ int SettingsFileTransferRange(const char16_t* path, std::uint32_t flags, DriverC
   const bool writing = (flags & kZstWrite) != 0;
   // The font tables are the printer's own: a file holds 0 for them, and what a file says of
   // them is not taken.
-  ItemValue fonts[kLastFontItem - kFirstFontItem + 1] = {};
-  for (int id = kFirstFontItem; id <= kLastFontItem; ++id) {
-    fonts[id - kFirstFontItem] = ItemGetValue(context, id, nullptr);
+  ItemValue fonts[item::zdmOptionFont - item::zdmFontTableNum + 1] = {};
+  for (int id = item::zdmFontTableNum; id <= item::zdmOptionFont; ++id) {
+    fonts[id - item::zdmFontTableNum] = ItemGetValue(context, id, nullptr);
     if (writing) ItemSetValue(context, id, 0);
   }
   int result = 1;
@@ -243,7 +244,8 @@ int SettingsFileTransferRange(const char16_t* path, std::uint32_t flags, DriverC
     else
       IniReadItem(context, item, path, nullptr, nullptr);
   }
-  for (int id = kFirstFontItem; id <= kLastFontItem; ++id) ItemSetValue(context, id, fonts[id - kFirstFontItem]);
+  for (int id = item::zdmFontTableNum; id <= item::zdmOptionFont; ++id)
+    ItemSetValue(context, id, fonts[id - item::zdmFontTableNum]);
   return result;
 }
 
@@ -259,8 +261,10 @@ int SettingsFileTransferPrnSection(const char16_t* path, std::uint32_t flags, Dr
     if (!PathJoinSettingsDir(target, MAX_PATH, kTemplateFile, context) || !target[0]) return 0;
     path = target;
   }
-  const int options = SettingsFileTransferRange(path, flags, context, section, 10001, 10442);
-  const int names = SettingsFileTransferRange(path, flags, context, section, 1540, 1630);
+  const int options =
+      SettingsFileTransferRange(path, flags, context, section, item::zdmServerLogCode, item::zdmLockDstResolutionBoth);
+  const int names = SettingsFileTransferRange(path, flags, context, section, item::wdmPrintPostTray1Name,
+                                              item::wdmMedia16NameCharSet);
   return options && names ? 1 : 0;
 }
 
@@ -298,8 +302,10 @@ int SettingsFileSaveDeviceSetup(DriverContext* context) {
   const HeaderSource target{package, section, nullptr};
   const bool header = SettingsFileWriteHeader(target, nullptr, context, false);
   const std::uint32_t flags = kZstPackage | kZstWrite;
-  const int options = SettingsFileTransferRange(package, flags, context, section, 10001, 10442);
-  const int names = SettingsFileTransferRange(package, flags, context, section, 1540, 1630);
+  const int options = SettingsFileTransferRange(package, flags, context, section, item::zdmServerLogCode,
+                                                item::zdmLockDstResolutionBoth);
+  const int names = SettingsFileTransferRange(package, flags, context, section, item::wdmPrintPostTray1Name,
+                                              item::wdmMedia16NameCharSet);
   return header && options && names ? 1 : 0;
 }
 

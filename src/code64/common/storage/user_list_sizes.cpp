@@ -3,6 +3,7 @@
 // the same layout. The slots of a context are loaded once, inside one undo level, so that the
 // working settings are as before when the walk ends.
 #include "context/driver_context.h"
+#include "items/item_ids.h"
 #include "resources/strings.h"
 #include "items/item_access.h"
 #include "modules/undo.h"
@@ -146,10 +147,10 @@ void UserListLoadDefaultFreeSizes(DriverContext* context) {
     int fallback;
   };
   // An A4 portrait sheet in 1/1200 inch on tray 4.
-  constexpr Key kKeys[] = {{939, u"wdmFreeSizeWidth", 9921},
-                           {940, u"wdmFreeSizeLength", 14031},
-                           {941, u"wdmFreeSizeTray", 4},
-                           {942, u"wdmFreeSizeOrient", 1}};
+  constexpr Key kKeys[] = {{item::wdmFreeSizeWidth, u"wdmFreeSizeWidth", 9921},
+                           {item::wdmFreeSizeLength, u"wdmFreeSizeLength", 14031},
+                           {item::wdmFreeSizeTray, u"wdmFreeSizeTray", 4},
+                           {item::wdmFreeSizeOrient, u"wdmFreeSizeOrient", 1}};
   for (int slot = 0; slot < kUserFreeSizeSlots; ++slot) {
     FreeSizeSlot& s = context->work->free_sizes[slot];
     char16_t name[64] = {};

@@ -3,6 +3,7 @@
 // moves between a slot and the custom-size items (938-942 for the output paper, 943-947 for the
 // input paper, the four slot items 1152 + 4 x slot of each named size).
 #include "context/driver_context.h"
+#include "items/item_ids.h"
 #include "resources/strings.h"
 #include "items/item_access.h"
 #include "items/item_units.h"
@@ -12,9 +13,9 @@ namespace zema {
 namespace {
 
 constexpr FreeSizeSlotRow kSlotRows[kAllFreeSizeSlots] = {
-    {0, 384}, {1, 385}, {2, 386}, {3, 387}, {4, 388}, {5, 389}, {6, 390}, {7, 391}, {8, 392}, {9, 393}, {10, 256}, {11, 448},
+    {0, 384}, {1, 385}, {2, 386}, {3, 387}, {4, 388},  {5, 389},
+    {6, 390}, {7, 391}, {8, 392}, {9, 393}, {10, 256}, {11, 448},
 };
-constexpr int kFirstSlotItem = 1152;
 constexpr int kFirstNameString = 109;
 constexpr int kCaptureNameChars = 32;
 
@@ -76,10 +77,10 @@ std::int32_t UserListFreeSizePaperOf(int slot, int count, DriverContext*) {
 }
 
 bool UserListIsInchCustomPaper(DriverContext* context) {
-  return !ItemIsMetric(context) && ItemGetValue(context, 8, nullptr) == 256;
+  return !ItemIsMetric(context) && ItemGetValue(context, item::dmPaperSize, nullptr) == 256;
 }
 bool UserListIsMetricCustomPaper(DriverContext* context) {
-  return ItemIsMetric(context) && ItemGetValue(context, 8, nullptr) == 256;
+  return ItemIsMetric(context) && ItemGetValue(context, item::dmPaperSize, nullptr) == 256;
 }
 
 std::uint32_t UserListInchToMm(std::uint32_t value) {
@@ -100,7 +101,7 @@ void UserListStoreSourceFreeSize(DriverContext* context, int slot) { Store(conte
 void UserListApplyFreeSizeSlot(DriverContext* context, int slot) {
   const FreeSizeSlot* s = SlotOf(context, slot);
   if (!s || slot >= kUserFreeSizeSlots) return;
-  const int first = kFirstSlotItem + 4 * slot;
+  const int first = item::wdmFreeSize1Width + 4 * slot;
   ItemSetValue(context, first, s->width);
   ItemSetValue(context, first + 1, s->length);
   ItemSetValue(context, first + 2, s->tray);
@@ -113,7 +114,7 @@ void UserListCopyFreeSizeToSlotItems(DriverContext* context, const char16_t* sec
     char16_t name[64] = {};
     UserListFormatFreeSizeSection(name, slot, context);
     if (lstrcmpW(name, section) != 0) continue;
-    const int first = kFirstSlotItem + 4 * slot;
+    const int first = item::wdmFreeSize1Width + 4 * slot;
     for (int i = 0; i < 4; ++i) ItemSetValue(context, first + i, ItemGetValue(context, kOutputItems.width + i, nullptr));
     return;
   }
