@@ -9,6 +9,7 @@
 #include "context/driver_context.h"
 #include "context/model_record.h"
 #include "items/item_access.h"
+#include "items/item_ids.h"
 
 namespace zema {
 namespace {
@@ -69,7 +70,7 @@ TEST(InstallLocale, InchCountriesGetLetterAndEveryOtherCountryA4) {
     EXPECT_EQ(context->work->country, c.kept) << c.country;
     EXPECT_EQ(context->work->def_unit, c.unit) << c.country;
     EXPECT_EQ(context->work->def_paper, c.paper) << c.country;
-    EXPECT_EQ(ItemGetValue(context, 172, nullptr), c.kept) << c.country;
+    EXPECT_EQ(ItemGetValue(context, item::zdmLocaleID, nullptr), c.kept) << c.country;
     ContextDestroyFromTemplate(context);
   }
 }

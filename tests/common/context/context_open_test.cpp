@@ -9,6 +9,7 @@
 #include "context/context_open.h"
 #include "context/context_parts.h"
 #include "context/driver_context.h"
+#include "items/item_ids.h"
 #include "system/memory.h"
 #include "context/model_record.h"
 #include "system/services.h"
@@ -197,11 +198,11 @@ TEST_F(ContextOpenTest, AContextLeftOpenIsSeenInTheLiveBlocks) {
 
 // What code does with a context: reads and writes items, undo, a snapshot of the item table.
 void UseContext(DriverContext* context) {
-  ItemSetValue(context, 12, 3);
-  ItemGetValue(context, 8, nullptr);
-  ItemGetSavedValue(context, 12, nullptr);
+  ItemSetValue(context, item::dmCopies, 3);
+  ItemGetValue(context, item::dmPaperSize, nullptr);
+  ItemGetSavedValue(context, item::dmCopies, nullptr);
   DevmodePushUndo(context);
-  ItemSetValue(context, 12, 4);
+  ItemSetValue(context, item::dmCopies, 4);
   DevmodePopUndo(context, true);
   DevmodePushUndo(context);
   DevmodePopUndo(context, false);

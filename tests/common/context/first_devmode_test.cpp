@@ -12,6 +12,7 @@
 #include "context/context_open.h"
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
+#include "items/item_ids.h"
 #include "tables/fixed_tables.h"
 #include "devmode/devmode_merge.h"
 #include "devmode/private_devmode.h"
@@ -64,7 +65,7 @@ void ItemByItemDefaults(DriverContext* context) {
     const int id = context->items->rows[i].id;
     if (id == 0) continue;
     if (id == 37) {
-      ItemSetUiValue(context, 37, ModelGetItemDefault(37, context) - 119);
+      ItemSetUiValue(context, item::zdmPresetNo, ModelGetItemDefault(item::zdmPresetNo, context) - 119);
     } else if (!ModelIsInFixedList(2, id)) {
       ItemSetUiValueOrString(context, id, ModelGetItemDefault(id, context));
     }

@@ -6,6 +6,7 @@
 #include "context/context_basic.h"
 #include "context/driver_context.h"
 #include "clients/page_services.h"
+#include "items/item_ids.h"
 #include "system/memory.h"
 #include "items/item_access.h"
 #include "modules/module_registry.h"
@@ -125,14 +126,14 @@ TEST_F(ModuleRegistryTest, TheEndOfTheModulesIsAnnouncedAndLeavesNothingToCall) 
 }
 
 TEST_F(ModuleRegistryTest, OnlyModuleConditionsReachTheModules) {
-  ItemSetValue(context_, 12, 1);
-  ItemSetValue(context_, 413, 3);  // fewer copies than the separation-sheet cycle
+  ItemSetValue(context_, item::dmCopies, 1);
+  ItemSetValue(context_, item::zdmSeparationSheetCycle, 3);  // fewer copies than the separation-sheet cycle
   struct {
     int condition;
     int answer;
   } cases[] = {{1378, 0}, {1379, 0}, {1394, 0}, {1395, 0}, {1490, 0}, {1491, 1}, {1506, 0}, {1507, 0}};
   for (const auto& c : cases) EXPECT_EQ(EvalModuleCondition(context_, c.condition), c.answer) << c.condition;
-  ItemSetValue(context_, 12, 3);
+  ItemSetValue(context_, item::dmCopies, 3);
   EXPECT_EQ(EvalModuleCondition(context_, 1491), 0);
 }
 
@@ -175,7 +176,7 @@ TEST_F(ModuleRegistryTest, TheJobTypeModuleHidesNoResolutionsAndPicksTheAutomati
     std::int64_t size;
   } cases[] = {{0, 2}, {1, 2}, {2, 1}, {3, 2}, {4, 1}};
   for (const auto& c : cases) {
-    ItemSetValue(context_, 613, c.fit);
+    ItemSetValue(context_, item::zdmPaperFitType, c.fit);
     ModuleAutoPaperSizeEvent query{0};
     ModuleBroadcastEvent(context_, kEventAutoPaperSize, &query);
     EXPECT_EQ(query.answer, c.size) << c.fit;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "resources/strings.h"
+#include "items/item_ids.h"
 #include "items/item_units.h"
 #include "../resource_fixture.h"
 
@@ -77,10 +78,10 @@ TEST_F(DecorationTest, CustomSizeSlotsShowTheirNameAndSize) {
 TEST_F(DecorationTest, FreeSizesAreAppendedToTheirText) {
   DriverContext* context = Open();
   ASSERT_NE(context, nullptr);
-  ItemSetValue(context, 342, Stored(context, 2100));
-  ItemSetValue(context, 343, Stored(context, 2970));
-  ItemSetValue(context, 346, Stored(context, 1480));
-  ItemSetValue(context, 347, Stored(context, 2100));
+  ItemSetValue(context, item::zdmPaperFreeSizeWidth, Stored(context, 2100));
+  ItemSetValue(context, item::zdmPaperFreeSizeLength, Stored(context, 2970));
+  ItemSetValue(context, item::zdmPrintFreeSizeWidth, Stored(context, 1480));
+  ItemSetValue(context, item::zdmPrintFreeSizeLength, Stored(context, 2100));
   EXPECT_EQ(Load(context, 752), u"Custom Paper Size (210.0 x 297.0 mm)");
   EXPECT_EQ(Load(context, 13379), u"Paper Size: Custom (210.0 x 297.0 mm)");
   EXPECT_EQ(Load(context, 753), u"Custom Print Size (148.0 x 210.0 mm)");
@@ -125,8 +126,8 @@ TEST_F(DecorationTest, DecimalCommaLanguagesWriteCommasInTheSize) {
   lstrcpynW(first.name, u"A4 v.2 ", 64);
   first.width = Stored(context, 2100);
   first.length = Stored(context, 2970);
-  ItemSetValue(context, 342, Stored(context, 2100));
-  ItemSetValue(context, 343, Stored(context, 2975));
+  ItemSetValue(context, item::zdmPaperFreeSizeWidth, Stored(context, 2100));
+  ItemSetValue(context, item::zdmPaperFreeSizeLength, Stored(context, 2975));
   EXPECT_EQ(Load(context, 109), u"A4 v.2 (210,0 x 297,0 mm)");
   EXPECT_EQ(Load(context, 752), u"Format papier personnalis\u00e9 (210,0 x 297,5 mm)");
 }

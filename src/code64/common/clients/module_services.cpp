@@ -13,12 +13,9 @@ struct LockCapture {
 };
 
 constexpr LockCapture kLockCaptures[] = {
-    {1236, 13},     // dmDefaultSource
-    {1237, 54},     // zdmMediaType
-    {1238, 91},     // zdmNUPPOSTKind
-    {1241, 209},    // zdmPrnMethod
-    {1242, 10442},  // zdmLockDstResolutionBoth
-    {1243, 15},     // dmColor
+    {item::wdmLock001Info, item::dmDefaultSource},          {item::wdmLock002Info, item::zdmMediaType},
+    {item::wdmLock003Info, item::zdmNUPPOSTKind},           {item::wdmLock006Info, item::zdmPrnMethod},
+    {item::wdmLock007Info, item::zdmLockDstResolutionBoth}, {item::wdmLock008Info, item::dmColor},
 };
 
 }  // namespace
@@ -29,7 +26,9 @@ int JobTypeEvalCondition(DriverContext* context, int condition) {
   if (condition != 1491) return 0;
   return ItemGetValue(context, item::dmCopies, nullptr) < ItemGetValue(context, item::zdmSeparationSheetCycle, nullptr) ? 1 : 0;
 }
-bool ItemUsesSentinelDefault(int item) { return item == 526 || item == 1144; }
+bool ItemUsesSentinelDefault(int item) {
+  return item == item::zdmCopyProtectChar || item == item::wdmAuthenticationUserName;
+}
 
 int ChapterLoadOnce(DriverContext*) { return 1; }
 

@@ -4,6 +4,7 @@
 #include "context/context_open.h"
 #include "context/context_parts.h"
 #include "context/driver_context.h"
+#include "items/unnamed_items.h"
 #include "system/memory.h"
 #include "system/services.h"
 #include "items/item_access.h"
@@ -13,7 +14,6 @@ namespace {
 
 constexpr int kSlots = 2;
 constexpr int kCaches = 2;
-constexpr int kItemJobBindingMode = 727;
 
 struct CacheSlot {
   DriverContext* context;
@@ -118,7 +118,7 @@ DriverContext* ContextCacheLookup(HANDLE printer, HANDLE printer2, std::uint32_t
 DriverContext* ContextCacheStore(DriverContext* context, int mode) {
   if (!context) return nullptr;
   if (mode != kReleaseCache && mode != kReleaseCache1) return context;
-  if (ItemGetValue(context, kItemJobBindingMode, nullptr) & 1) return context;
+  if (ItemGetValue(context, item::kJobBindingMode, nullptr) & 1) return context;
   const int c = mode == kReleaseCache1 ? 0 : 1;
   const DWORD now = SysGetTickCount();
   CacheLock hold(c + 1);

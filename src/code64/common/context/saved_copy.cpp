@@ -5,6 +5,7 @@
 #include "context/context_parts.h"
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
+#include "items/item_ids.h"
 #include "system/memory.h"
 #include "items/item_access.h"
 
@@ -18,9 +19,9 @@ struct FontList {
 };
 
 constexpr FontList kFontLists[] = {
-    {10006, 10007, 68},   // device fonts
-    {10008, 10009, 68},   // option fonts
-    {10004, 10005, 128},  // font substitution table
+    {item::zdmDeviceFontNum, item::zdmDeviceFont, 68},  // device fonts
+    {item::zdmOptionFontNum, item::zdmOptionFont, 68},  // option fonts
+    {item::zdmFontTableNum, item::zdmFontTable, 128},   // font substitution table
 };
 
 }  // namespace

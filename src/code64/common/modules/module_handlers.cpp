@@ -12,7 +12,6 @@ namespace {
 
 // The chapter items, which the chapters module loads and saves itself; every other item it keeps
 // from the alternate printer-data pass.
-constexpr int kFirstChapterItem = 1019, kLastChapterItem = 1032;
 
 // The chapters module's private data is one pointer.
 void* HeldPointer(void* data) {
@@ -41,7 +40,7 @@ int ChaptersEvent(DriverContext* context, int event, void* argument, void* data)
       auto* query = static_cast<ModuleItemEvent*>(argument);
       if (!query || !query->item) return 0;
       const int id = query->item->id;
-      query->veto = id < kFirstChapterItem || id > kLastChapterItem ? 1 : 0;
+      query->veto = id < item::wdmChapterNum || id > item::wdmChapterUseTray8 ? 1 : 0;
       return static_cast<int>(query->veto);
     }
     case kEventDeferredLoad: {

@@ -4,14 +4,13 @@
 
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
+#include "items/item_ids.h"
 #include "system/memory.h"
 #include "items/item_access.h"
 #include "modules/module_registry.h"
 
 namespace zema {
 namespace {
-
-constexpr int kFontSubstitutionPointerItem = 10005;
 
 void CopyLevel(std::uint8_t* to, const std::uint8_t* from, std::uint32_t size) {
   if (to && from) std::memcpy(to, from, size);
@@ -22,7 +21,7 @@ bool AllLevels(const UiWork* work) { return work->undo[0] && work->undo[1] && wo
 
 void* ReadPointerSlot(std::uint8_t* image) {
   void* pointer = nullptr;
-  if (std::uint8_t* slot = image ? DevmodeGetItemPointerSlot(image, kFontSubstitutionPointerItem) : nullptr)
+  if (std::uint8_t* slot = image ? DevmodeGetItemPointerSlot(image, item::zdmFontTable) : nullptr)
     std::memcpy(&pointer, slot, sizeof(pointer));
   return pointer;
 }

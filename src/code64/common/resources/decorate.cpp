@@ -7,6 +7,7 @@
 
 #include "clients/module_services.h"
 #include "context/driver_context.h"
+#include "items/item_ids.h"
 #include "resources/numbers.h"
 #include "resources/strings.h"
 #include "items/item_access.h"
@@ -111,7 +112,7 @@ void LimitsText(DriverContext* context, unsigned id, char16_t* buffer, int capac
   if (page == page::ZPD_IDD_DIALOG_FREESIZE || page == page::ZPD_IDD_DIALOG_FREESIZE_INPUT) {
     int tray_item = 941, orientation_item = 942;
     if (page == page::ZPD_IDD_DIALOG_FREESIZE_INPUT) {
-      const bool paper = ItemGetValue(context, 1051, nullptr) == 1;
+      const bool paper = ItemGetValue(context, item::wdmInputFreeSizeType, nullptr) == 1;
       tray_item = paper ? 344 : 348;
       orientation_item = paper ? 345 : 349;
     }
