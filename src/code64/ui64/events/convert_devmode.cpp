@@ -10,6 +10,7 @@
 
 #include "context/context_open.h"
 #include "context/devmode_sizes.h"
+#include "items/item_ids.h"
 #include "system/memory.h"
 #include "system/services.h"
 #include "devmode/devmode_convert.h"
@@ -41,7 +42,6 @@ constexpr std::uint32_t kModeInstalled = kModeNoSettingsLock | kModeNoAdminCheck
 constexpr std::uint32_t kModeOwn = kModeNoSettingsLock | kModeNoAdminCheck;  // 0x300
 constexpr std::uint32_t kMergeConversionFlags = kMergeConversion | kMergeInBuffer;
 constexpr std::uint32_t kSaveDeviceFlags = 0x80000004;
-constexpr int kItemCustomFunc1 = 1550;
 constexpr int kPrinterNameBytes = 260;
 
 // Stamp types of the conversion: after a package install, after a conversion within the driver
@@ -79,7 +79,7 @@ struct Conversion {
 
 // The items that follow the driver, saved as at installation.
 void SaveCustomFunctions(HANDLE printer, DriverContext* context) {
-  ItemSetValue(context, kItemCustomFunc1, ModelGetItemDefault(kItemCustomFunc1, context));
+  ItemSetValue(context, item::wdmCustomFunc1, ModelGetItemDefault(item::wdmCustomFunc1, context));
   PrnDataSaveItems(printer, context, 2, kSaveDeviceFlags);
 }
 

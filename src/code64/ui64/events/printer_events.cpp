@@ -5,6 +5,7 @@
 
 #include "clients/outside_clients.h"
 #include "context/context_open.h"
+#include "items/item_ids.h"
 #include "system/services.h"
 #include "entry/entry_frame.h"
 #include "entry/install_progress.h"
@@ -20,7 +21,6 @@
 namespace zema::ui {
 namespace {
 
-constexpr int kItemUserCode = 203;  // zdmUserCode
 // Job-code fields of the user that go with a deleted connection, and the driver-information
 // fields that go with a deleted printer.
 constexpr int kConnectionFields[] = {2, 3, 4, 5, 8, 9, 10};
@@ -96,7 +96,7 @@ BOOL DeleteConnection(const char16_t* name) {
   DriverContext* context = printer.OpenContext(0);
   if (!context) return TRUE;
   // The user code goes with the connection: out of the devmode and out of the job-code store.
-  if (ModelItem* user_code = ItemFind(context, kItemUserCode)) ItemDescSetString(context, user_code, u"");
+  if (ModelItem* user_code = ItemFind(context, item::zdmUserCode)) ItemDescSetString(context, user_code, u"");
   DeleteJobCodeFields(context, kConnectionFields);
   const char16_t* ini = PathGetSettingsIni(context);
   const char16_t* section = ContextGetPrinterSection(context);

@@ -6,6 +6,7 @@
 #include "clients/outside_clients.h"
 #include "context/context_open.h"
 #include "context/driver_context.h"
+#include "items/item_ids.h"
 #include "system/memory.h"
 #include "system/services.h"
 #include "devmode/devmode_merge.h"
@@ -29,11 +30,6 @@ namespace {
 
 constexpr std::uint32_t kMergeSheet = 0x2000000;
 constexpr std::uint32_t kMergeSheetNotified = 0x2400000;
-constexpr int kItemSourceOptionTypeDuplex = 10014;
-constexpr int kItemAuthenticationMode = 10354;
-constexpr int kItemCardAuthentication = 84;
-constexpr int kItemAuthUserName = 1144;
-constexpr int kItemAuthPassword = 1145;
 constexpr int kJobCodeUserNameField = 9;
 
 // Whether the device's default trays still wait to be applied: not yet confirmed (ex flag) and
@@ -96,7 +92,7 @@ bool PrepareContext(DriverContext* context, const DOCUMENTPROPERTYHEADER& header
   const SheetFlagAnswers answers = SheetSetContextFlags(context, header.fMode, FlagsFor::DocumentSheet);
   const bool may_change = ContextGetEnvFlag(context, EnvFlag::NoPermission) == 0;
   if (SysIsWin2000BeforeSp4()) {
-    if (may_change && PrnDataWriteItem(context->printer, context, ItemFind(context, kItemSourceOptionTypeDuplex)))
+    if (may_change && PrnDataWriteItem(context->printer, context, ItemFind(context, item::zdmSourceOptionTypeDuplex)))
       InstallRefreshPresetsOnce(context, 0);
   } else if (ContextGetUserDefault(context) == 1 && may_change) {
     InstallRefreshPresetsOnce(context, 0);
@@ -130,8 +126,9 @@ LONG Init(PPROPSHEETUI_INFO info, const DOCUMENTPROPERTYHEADER& header, const Ui
 
 // Card authentication follows the job-code library's session while a prompt is shown.
 void CommonStep(DriverContext* context, const DOCUMENTPROPERTYHEADER& header) {
-  if (IsFeatureLevel(0) && (header.fMode & DM_PROMPT) && ItemGetValue(context, kItemAuthenticationMode, nullptr) != 0)
-    ItemSetValue(context, kItemCardAuthentication, JobCodeIsCardAuthentication(context) ? 1 : 0);
+  if (IsFeatureLevel(0) && (header.fMode & DM_PROMPT) &&
+      ItemGetValue(context, item::zdmPrnFuncAuthenticationMode, nullptr) != 0)
+    ItemSetValue(context, item::zdmFuncSelectCardAuthentication, JobCodeIsCardAuthentication(context) ? 1 : 0);
 }
 
 void StartSheet(PPROPSHEETUI_INFO info, DriverContext* context, const DOCUMENTPROPERTYHEADER& header) {
@@ -162,10 +159,10 @@ void WriteJobCodeFields(DriverContext* context) {
     const int present = ItemGetAuthTextsPresent(context, 3);
     if (!(present & 1)) {
       JobCodeDeleteField(context, kJobCodeUserNameField);
-      ItemDescSetString(context, ItemFind(context, kItemAuthUserName), u"");
+      ItemDescSetString(context, ItemFind(context, item::wdmAuthenticationUserName), u"");
     }
     if (!(present & 2)) {
-      ItemDescSetString(context, ItemFind(context, kItemAuthPassword), u"");
+      ItemDescSetString(context, ItemFind(context, item::wdmAuthenticationPassword), u"");
       JobCodeWriteFields(context, 0x1000);
     }
   } else {
