@@ -5,15 +5,11 @@
 #include <cstring>
 
 #include "devmode/byte_fields.h"
+#include "items/item_ids.h"
 #include "model/model_tree.h"
 
 namespace zema {
 namespace {
-
-constexpr int kFontTableCountItem = 10004;   // zdmFontTableNum
-constexpr int kFontTableItem = 10005;        // zdmFontTable
-constexpr int kDeviceFontCountItem = 10006;  // zdmDeviceFontNum
-constexpr int kDeviceFontItem = 10007;       // zdmDeviceFont
 
 // A device font: 32-bit code (its low 16 bits the identifier) and a name of 32 wide characters.
 constexpr size_t kDeviceFontSize = 68, kDeviceFontName = 4;
@@ -87,8 +83,8 @@ int String(DriverContext*, ItemValue value, ImageRecord node, const ModelItem* i
 void SubFontTable(DriverContext* context, ItemValue value, ImageRecord node, CmdTextSink& sink) {
   ImageRecord option = FindOption(node, value);
   if (!option || option.U32(image_option::kPairCount) == 0) return;
-  const auto count = static_cast<int16_t>(ItemGetValue(context, kFontTableCountItem, nullptr));
-  const auto* table = reinterpret_cast<const uint8_t*>(ItemGetValue(context, kFontTableItem, nullptr));
+  const auto count = static_cast<int16_t>(ItemGetValue(context, item::zdmFontTableNum, nullptr));
+  const auto* table = reinterpret_cast<const uint8_t*>(ItemGetValue(context, item::zdmFontTable, nullptr));
   if (count <= 0 || table == nullptr) return;
   std::string line = "@PJL SET SUBFONTTABLE = \"";
   for (int i = 0; i < count; ++i) {
@@ -129,8 +125,8 @@ int CmdValueText(DriverContext* context, ItemValue value, ImageRecord node, cons
 }
 
 void CmdTextDevFontIds(DriverContext* context, CmdTextSink& sink) {
-  const auto count = static_cast<int16_t>(ItemGetValue(context, kDeviceFontCountItem, nullptr));
-  const auto* fonts = reinterpret_cast<const uint8_t*>(ItemGetValue(context, kDeviceFontItem, nullptr));
+  const auto count = static_cast<int16_t>(ItemGetValue(context, item::zdmDeviceFontNum, nullptr));
+  const auto* fonts = reinterpret_cast<const uint8_t*>(ItemGetValue(context, item::zdmDeviceFont, nullptr));
   if (count <= 0 || fonts == nullptr) return;
   std::string ids;
   for (int i = 0; i < count; ++i) {

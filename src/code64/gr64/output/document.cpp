@@ -26,8 +26,6 @@ namespace zema::gr {
 namespace {
 
 constexpr std::uint32_t kStartDocMergeFlags = 0x20008;
-// The model's rule condition that tells whether the job hands its settings to a job hook.
-constexpr int kJobHookCondition = 1507;
 
 void FreeJobName(Pdev* pdev) {
   PdevPoolFree(pdev->pool, pdev->job_name);
@@ -104,7 +102,8 @@ BOOL APIENTRY DrvStartDoc(SURFOBJ* so, LPWSTR document_name, DWORD job_id) {
   if (job_id != 0) pdev->job_id = job_id;
   JobSettingsRefresh(pdev);
   pdev->api_use = static_cast<std::uint32_t>(ItemGetValue(pdev->context, item::zdmAPIUseFlag, nullptr));
-  pdev->job_hook = RuleEvalJudgeHookCore(pdev->context, kJobHookCondition) != 0 ? 1 : 0;
+  // The model's first judge hook tells whether the job hands its settings to a job hook.
+  pdev->job_hook = RuleEvalJudgeHookCore(pdev->context, item::wdmJudgeHookCore00) != 0 ? 1 : 0;
   if (pdev->split_bitmaps && (pdev->api_use || pdev->job_hook)) pdev->split_bitmaps = 0;
   if (!RefreshPrintMethod(pdev)) return FALSE;
   const bool reset = (pdev->flags & kPdevResetPending) != 0;

@@ -5,13 +5,11 @@
 #include "items/item_access.h"
 #include "model/model_lookup.h"
 #include "items/item_ids.h"
+#include "items/unnamed_items.h"
 #include "pdev/pdev.h"
 
 namespace zema::gr {
 namespace {
-
-// The job-binder switch (bit 0); the catalogue gives this item no symbol.
-constexpr int kQuilletItem = 727;
 
 // Every field takes the item's stored value (1 monochrome and 2 colour for dmColor, dots per
 // inch for dmPrintQuality), never the option id the user interface shows for it.
@@ -103,7 +101,7 @@ void PdevReadSettings(Pdev* pdev) {
   pdev->color_process = static_cast<std::int16_t>(Get(pdev, item::zdmColorProcess));
   pdev->raster_mode = static_cast<std::uint32_t>(Get(pdev, item::zdmImagePrint));
   pdev->language = static_cast<std::int16_t>(Get(pdev, item::zdmLanguageID));
-  pdev->quillet_mode = static_cast<std::int16_t>(Get(pdev, kQuilletItem) & 1);
+  pdev->quillet_mode = static_cast<std::int16_t>(Get(pdev, item::kJobBindingMode) & 1);
   if (pdev->quillet_mode) pdev->raster_mode = 0;
   pdev->machine_color = Get(pdev, item::zdmMachineTypeColor);
   pdev->emf_spool = Get(pdev, item::zdmExtOutputEMFSpool);
