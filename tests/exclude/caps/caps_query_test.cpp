@@ -14,6 +14,7 @@
 #include "context/context_open.h"
 #include "items/control_lookup.h"
 #include "context/driver_context.h"
+#include "items/item_ids.h"
 #include "system/memory.h"
 #include "tables/model_tables.h"
 #include "items/item_access.h"
@@ -195,7 +196,7 @@ TEST_F(CapsQueryTest, GatesCloseNumbersWhoseSettingIsNotShownOrThatATerminalServ
   EXPECT_EQ(DrvCapsRunRecord(context_, &colour, 8, nullptr), 0);
   const ModelOption* colour_on = ModelFindOptionByName("IDS_COLOR");
   ASSERT_NE(colour_on, nullptr);
-  ItemSetUiValue(context_, 15, colour_on->value);
+  ItemSetUiValue(context_, item::dmColor, colour_on->value);
   EXPECT_EQ(DrvCapsRunRecord(context_, &colour, 8, nullptr), 1);
   EXPECT_EQ(seen.calls, 1);
   seen.calls = 0;

@@ -9,6 +9,7 @@
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
 #include "items/item_access.h"
+#include "items/item_ids.h"
 #include "resolve/constraint_object.h"
 
 namespace zema::testing {
@@ -90,11 +91,11 @@ TEST_F(ExcValuesTest, TrialsPutTheWholeWorkingDevmodeBack) {
   SetBase(Line("NUP", "4IN1P1") + Line("COPIES", "2"), "SAME");
   const std::vector<uint8_t> before = WorkingDevmode();
   const std::string base = Base();
-  ASSERT_EQ(ItemGetValue(context(), 10036, nullptr), 0);
+  ASSERT_EQ(ItemGetValue(context(), item::zdmSourceOptionTypeSingle, nullptr), 0);
   EXPECT_NE(Values("TRAY", true), "(none)");
   EXPECT_EQ(Values("PAPER", true), List({"SAME"}));
   EXPECT_EQ(Values("COPIES", true), List({"1", "999", "10"}));
-  EXPECT_EQ(ItemGetValue(context(), 10036, nullptr), 0);
+  EXPECT_EQ(ItemGetValue(context(), item::zdmSourceOptionTypeSingle, nullptr), 0);
   EXPECT_TRUE(WorkingDevmode() == before);
   EXPECT_EQ(Base(), base);
   EXPECT_EQ(Change(), "(none)");
@@ -103,14 +104,14 @@ TEST_F(ExcValuesTest, TrialsPutTheWholeWorkingDevmodeBack) {
 TEST_F(ExcValuesTest, ThePrinterAnswersItsOptionsAndValues) {
   EXPECT_EQ(PrinterOption("OUTBIN"), List({"UPPER", "LOWER"}));
   EXPECT_EQ(PrinterOption("TRAY"), List({"ALL", "ROLL1", "ROLL2", "MANUAL"}));
-  ItemSetValue(context(), 10035, 1);  // a cut-sheet unit installed
+  ItemSetValue(context(), item::zdmSourceOptionTypeCut, 1);  // a cut-sheet unit installed
   EXPECT_EQ(PrinterOption("TRAY"), List({"ALL", "ROLL1", "ROLL2", "CUTTRAY", "MANUAL"}));
   EXPECT_EQ(PrinterOption("APLPAGESIZE"), "(none)") << "not a listable command";
 
   EXPECT_EQ(PrinterValue("MEMORYSIZE"), std::string("256 MB") + '\0');
-  ItemSetValue(context(), 10189, 9);
+  ItemSetValue(context(), item::zdmTray15Paper, 9);
   EXPECT_EQ(PrinterValue("TRAYPAPER2"), std::string("A4") + '\0');
-  ItemSetValue(context(), 10189, 77);  // a size the command has no text for
+  ItemSetValue(context(), item::zdmTray15Paper, 77);  // a size the command has no text for
   EXPECT_EQ(PrinterValue("TRAYPAPER2"), "(none)");
   EXPECT_EQ(PrinterValue("TRAY"), "(none)") << "a settable command is not a printer value";
   std::int32_t needed = 0;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "pjl/pjl_apply.h"
+#include "items/item_ids.h"
 #include "pjl_table_fixture.h"
 
 namespace zema {
@@ -37,27 +38,27 @@ TEST_F(PjlApplyTest, ABaseNeedsPaperOrientationOutputPaperAndTray) {
   Forget();
   ASSERT_FALSE(Apply(Command("TRAY"), "all"));
   ExcCmdApply(context_, recorded_, Command("TRAY"), "all", PjlMode::Base);
-  EXPECT_FALSE(recorded_.Has(13));
+  EXPECT_FALSE(recorded_.Has(item::dmDefaultSource));
 }
 
 TEST_F(PjlApplyTest, BaseModeWritesAValueWithItsCompanions) {
   ASSERT_TRUE(Apply(Command("NUP"), "4IN1P1"));
-  EXPECT_EQ(ItemGetValue(context_, 92, nullptr), 33);
-  EXPECT_EQ(ItemGetValue(context_, 91, nullptr), 2);
-  EXPECT_EQ(ItemGetValue(context_, 56, nullptr), 1);
+  EXPECT_EQ(ItemGetValue(context_, item::zdmNUPType, nullptr), 33);
+  EXPECT_EQ(ItemGetValue(context_, item::zdmNUPPOSTKind, nullptr), 2);
+  EXPECT_EQ(ItemGetValue(context_, item::zdmFuncSelectNup, nullptr), 1);
   EXPECT_TRUE(ExcCmdIsActive(recorded_, Command("NUP")));
   EXPECT_FALSE(ExcCmdIsActive(recorded_, Command("NUPENCLOSURE")));
   // A catch-all sets its companions and records the setting's own value.
   Set(119, 3);
   ASSERT_TRUE(Apply(Command("COLLATE"), "OFF"));
-  EXPECT_EQ(recorded_.Value(119), 3);
-  EXPECT_EQ(recorded_.Value(61), 0);
-  EXPECT_EQ(ItemGetValue(context_, 119, nullptr), 3);
+  EXPECT_EQ(recorded_.Value(item::zdmSortType), 3);
+  EXPECT_EQ(recorded_.Value(item::zdmFuncSelectSort), 0);
+  EXPECT_EQ(ItemGetValue(context_, item::zdmSortType, nullptr), 3);
   // A companion above the written settings is neither written nor recorded.
   Set(10036, 0);
   ASSERT_TRUE(Apply(Command("TRAY"), "ROLL2"));
-  EXPECT_EQ(ItemGetValue(context_, 13, nullptr), 288);
-  EXPECT_EQ(ItemGetValue(context_, 10036, nullptr), 0);
+  EXPECT_EQ(ItemGetValue(context_, item::dmDefaultSource, nullptr), 288);
+  EXPECT_EQ(ItemGetValue(context_, item::zdmSourceOptionTypeSingle, nullptr), 0);
 }
 
 TEST_F(PjlApplyTest, UpdateModeTouchesOnlyChangedValuesAndRunsTheirRules) {
@@ -71,24 +72,24 @@ TEST_F(PjlApplyTest, UpdateModeTouchesOnlyChangedValuesAndRunsTheirRules) {
       "*Exclusive: { { ZPD_IDC_PRESET_CHOICE_COLOR NULL NULL NULL NULL Fix NULL NULL } }\n");
   Set(15, 2);
   Set(12, 7);
-  ASSERT_EQ(ExcCmdRecord(recorded_, 12, 7), 0);
-  ASSERT_EQ(ExcCmdRecord(recorded_, 15, 1), 0);
+  ASSERT_EQ(ExcCmdRecord(recorded_, item::dmCopies, 7), 0);
+  ASSERT_EQ(ExcCmdRecord(recorded_, item::dmColor, 1), 0);
   // The value already recorded: nothing is written and no rule runs.
   ASSERT_TRUE(Apply(Command("COLORSELECT"), "MONO", PjlMode::Update));
-  EXPECT_EQ(ItemGetValue(context_, 15, nullptr), 2);
-  EXPECT_EQ(ItemGetValue(context_, 12, nullptr), 7);
+  EXPECT_EQ(ItemGetValue(context_, item::dmColor, nullptr), 2);
+  EXPECT_EQ(ItemGetValue(context_, item::dmCopies, nullptr), 7);
   // A changed value is written, its rules run and the recorded values follow the context.
-  ASSERT_EQ(ExcCmdRecord(recorded_, 15, 2), 0);
+  ASSERT_EQ(ExcCmdRecord(recorded_, item::dmColor, 2), 0);
   ASSERT_TRUE(Apply(Command("COLORSELECT"), "MONO", PjlMode::Update));
-  EXPECT_EQ(ItemGetValue(context_, 15, nullptr), 1);
-  EXPECT_EQ(ItemGetValue(context_, 12, nullptr), 1);
-  EXPECT_EQ(recorded_.Value(12), 1);
+  EXPECT_EQ(ItemGetValue(context_, item::dmColor, nullptr), 1);
+  EXPECT_EQ(ItemGetValue(context_, item::dmCopies, nullptr), 1);
+  EXPECT_EQ(recorded_.Value(item::dmCopies), 1);
   // Base mode writes without running rules.
   Set(15, 2);
   Set(12, 7);
   ASSERT_TRUE(Apply(Command("COLORSELECT"), "MONO", PjlMode::Base));
-  EXPECT_EQ(ItemGetValue(context_, 15, nullptr), 1);
-  EXPECT_EQ(ItemGetValue(context_, 12, nullptr), 7);
+  EXPECT_EQ(ItemGetValue(context_, item::dmColor, nullptr), 1);
+  EXPECT_EQ(ItemGetValue(context_, item::dmCopies, nullptr), 7);
 }
 
 }  // namespace

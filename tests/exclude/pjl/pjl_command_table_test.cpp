@@ -5,6 +5,7 @@
 #include <string>
 
 #include "pjl/pjl_line.h"
+#include "items/item_ids.h"
 #include "pjl/pjl_texts.h"
 #include "pjl_table_fixture.h"
 
@@ -32,10 +33,10 @@ TEST(PjlCommandTableTest, KeywordsFindTheirRowsByAccessKind) {
     const PjlCommand* row = ExcCmdFind(c.keyword, c.mask);
     EXPECT_EQ(row ? row->setting : 0, c.setting) << c.keyword << " mask " << c.mask;
   }
-  EXPECT_EQ(ExcCmdFindById(46, 1)->keyword, std::string("PAPER"));
-  EXPECT_EQ(ExcCmdFindById(10012, 1), nullptr);
-  EXPECT_EQ(ExcCmdAliasOf(61), 119);
-  EXPECT_EQ(ExcCmdAliasOf(119), 0);
+  EXPECT_EQ(ExcCmdFindById(item::zdmOutPaperSize, 1)->keyword, std::string("PAPER"));
+  EXPECT_EQ(ExcCmdFindById(item::zdmPrinterMemory, 1), nullptr);
+  EXPECT_EQ(ExcCmdAliasOf(item::zdmFuncSelectSort), item::zdmSortType);
+  EXPECT_EQ(ExcCmdAliasOf(item::zdmSortType), 0);
   const std::vector<int32_t> required(PjlRequiredCommands().begin(), PjlRequiredCommands().end());
   EXPECT_EQ(required, (std::vector<int32_t>{8, 7, 46, 13}));
 }
@@ -150,11 +151,11 @@ TEST_F(PjlValueTest, ValueTextsAreExactAndConditionsPickTheEntry) {
 }
 
 TEST_F(PjlValueTest, WritingBackComparesRecordedCompanions) {
-  recorded_.Record(61, 0);
+  recorded_.Record(item::zdmFuncSelectSort, 0);
   EXPECT_EQ(WriteBack("COLLATE", 3), "OFF");
   EXPECT_EQ(WriteBack("COLLATE", 1), "OFF");
   Forget();
-  recorded_.Record(61, 1);
+  recorded_.Record(item::zdmFuncSelectSort, 1);
   EXPECT_EQ(WriteBack("COLLATE", 3), "(none)");
   EXPECT_EQ(WriteBack("COLLATE", 6), "ROTATEALL");
   // A companion above the recorded settings is never compared.
@@ -190,10 +191,10 @@ TEST_F(PjlValueTest, NumbersScaleBetweenTextAndSetting) {
   UseText(
       "*OpenUI *ZPD_IDC_PRESET_EDIT_COPIES: Numeric\n*NumericValue: \"1 1 1 999 1 10 10 1\"\n"
       "*OptionCommand: { \"@PJL SET COPIES = \" \" <0D><0A>\" }\n*CloseUI\n");
-  ImageRecord node = ModelFindCommandNode(context_, 12, 0);
+  ImageRecord node = ModelFindCommandNode(context_, item::dmCopies, 0);
   ASSERT_TRUE(node);
   std::string text;
-  ASSERT_TRUE(PjlNodeValueToText(context_, node, kPjlNumber, 12, 1, &text));
+  ASSERT_TRUE(PjlNodeValueToText(context_, node, kPjlNumber, item::dmCopies, 1, &text));
   EXPECT_EQ(text, "10");
   EXPECT_EQ(PjlNodeTextToValue(node, kPjlNumber, "5"), 1);
   EXPECT_EQ(PjlNodeTextToValue(node, kPjlNumber, "250"), 25);
@@ -214,15 +215,15 @@ TEST_F(PjlValueTest, NumbersScaleBetweenTextAndSetting) {
 
 TEST_F(PjlValueTest, UserCodeIsWrittenInQuotesThatItCannotClose) {
   UseText("*OpenUI *ZPD_IDC_USERCODE_EDIT_USERCODE: String\n*StringValue: 8 ASCII\n*CloseUI\n");
-  ImageRecord node = ModelFindCommandNode(context_, 203, 0);
+  ImageRecord node = ModelFindCommandNode(context_, item::zdmUserCode, 0);
   ASSERT_TRUE(node);
-  ItemDescSetString(context_, ItemFind(context_, 203), u"a\"b\r\nc");
+  ItemDescSetString(context_, ItemFind(context_, item::zdmUserCode), u"a\"b\r\nc");
   std::string text;
-  ASSERT_TRUE(PjlNodeValueToText(context_, node, kPjlString, 203, 0, &text));
+  ASSERT_TRUE(PjlNodeValueToText(context_, node, kPjlString, item::zdmUserCode, 0, &text));
   EXPECT_EQ(text, "\"a'bc\"");
-  ItemDescSetString(context_, ItemFind(context_, 203), u"");
+  ItemDescSetString(context_, ItemFind(context_, item::zdmUserCode), u"");
   text.clear();
-  EXPECT_FALSE(PjlNodeValueToText(context_, node, kPjlString, 203, 0, &text));
+  EXPECT_FALSE(PjlNodeValueToText(context_, node, kPjlString, item::zdmUserCode, 0, &text));
 }
 
 }  // namespace

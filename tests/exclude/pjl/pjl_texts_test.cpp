@@ -4,6 +4,7 @@
 #include <string>
 
 #include "pjl/pjl_texts.h"
+#include "items/item_ids.h"
 #include "pjl/pjl_watermark.h"
 #include "pjl_table_fixture.h"
 
@@ -89,8 +90,8 @@ class PjlWatermarkTest : public testing::PjlContextTest {
         "*ZPD_IDC_STAMP_CHAR_CHOICE_POSITION IDS_STAMP_POS_CENTER: \"CENTER\"\n"
         "*ZPD_IDC_STAMP_CHAR_CHOICE_POSITION IDS_STAMP_POS_TL: \"TOPLEFT\"\n"
         "*OptionCommand: { \"@PJL SET WMKPOSITION = \" \" <0D><0A>\" }\n*CloseUI\n");
-    ItemDescSetString(context_, ItemFind(context_, 952), u"DRAFT");
-    ItemDescSetString(context_, ItemFind(context_, 953), u"logo.bmp");
+    ItemDescSetString(context_, ItemFind(context_, item::wdmWmChar), u"DRAFT");
+    ItemDescSetString(context_, ItemFind(context_, item::wdmWmImage), u"logo.bmp");
     SetUi(962, testing::Option("IDS_STAMP_POS_TL"));
     Set(965, 2);
     Set(966, 5);
@@ -120,10 +121,10 @@ TEST_F(PjlWatermarkTest, ImageWatermarksNameTheirFileAndTextsCannotCloseTheirQuo
   EXPECT_EQ(Lines(kPjlImageWatermarks), Line("WMKIMAGE", "\"logo.bmp\"") + Line("WMKPAGE", "OFF") +
                                             Line("WMKORDER", "PAPER") + Line("WMKPOSITION", "TOPLEFT") +
                                             std::string(1, '\0'));
-  ItemDescSetString(context_, ItemFind(context_, 952), u"A\"\r\n@PJL SET X = 1");
+  ItemDescSetString(context_, ItemFind(context_, item::wdmWmChar), u"A\"\r\n@PJL SET X = 1");
   EXPECT_TRUE(Lines(kPjlTextWatermarks).starts_with(Line("WMKTEXT", "\"A'@PJL SET X = 1\"") + Line("WMKPAGE", "OFF")));
   // Without a text the text line is left out.
-  ItemDescSetString(context_, ItemFind(context_, 952), u"");
+  ItemDescSetString(context_, ItemFind(context_, item::wdmWmChar), u"");
   EXPECT_TRUE(Lines(kPjlTextWatermarks).starts_with(Line("WMKPAGE", "OFF")));
 }
 

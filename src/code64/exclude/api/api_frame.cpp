@@ -13,6 +13,7 @@
 #include "context/context_open.h"
 #include "context/driver_context.h"
 #include "devmode/devmode_merge.h"
+#include "items/item_ids.h"
 #include "library/switches.h"
 #include "system/memory.h"
 #include "system/services.h"
@@ -27,7 +28,6 @@ namespace {
 
 constexpr int kCheckNameChars = 256;
 constexpr int kEnableNameChars = 261;
-constexpr int kChapterMaxSetting = 1017;  // wdmChapterMax
 constexpr std::size_t kChapterEntryBytes = 38;
 constexpr std::uint32_t kNoLastError = 0xFFFFFFFF;
 
@@ -69,7 +69,7 @@ bool PrepareWork(DriverContext* context, HANDLE printer, const char16_t* name) {
   DrvApiState* state = DrvApiCreateState(context);
   if (!state) return false;
   work->api_state = state;
-  std::int64_t chapters = ItemGetValue(context, kChapterMaxSetting, nullptr);
+  std::int64_t chapters = ItemGetValue(context, item::wdmChapterMax, nullptr);
   if (chapters < 0) chapters = 0;
   MemFree(work->chapter_list);
   work->chapter_list = MemAllocZero(static_cast<std::size_t>(chapters + 1) * kChapterEntryBytes);

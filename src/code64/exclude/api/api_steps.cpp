@@ -4,6 +4,7 @@
 #include "caps/caps_builders.h"
 #include "context/context_open.h"
 #include "context/driver_context.h"
+#include "items/item_ids.h"
 #include "tables/fixed_tables.h"
 #include "tables/model_tables.h"
 #include "system/services.h"
@@ -15,10 +16,6 @@
 
 namespace zema {
 namespace {
-
-constexpr int kPresetSetting = 37;     // zdmPresetNo
-constexpr int kShiftDirSetting = 95;   // zdmShiftDir
-constexpr int kShiftXSetting = 96;     // zdmShiftMarginX
 
 void SetToModelDefault(DriverContext* context, int setting) {
   if (ModelItem* item = ItemFind(context, setting)) ItemDescSetUiValue(context, item, ModelGetItemDefault(setting, context));
@@ -36,12 +33,12 @@ void DrvApiSetOsKind(DriverContext* context) {
 void DrvApiNormalizeShift(DriverContext* context) {
   std::int32_t y_max = 0;
   if (DrvCapsShiftRange(context, nullptr, nullptr, nullptr, &y_max) == 1) return;
-  SetToModelDefault(context, kShiftDirSetting);
-  SetToModelDefault(context, kShiftXSetting);
+  SetToModelDefault(context, item::zdmShiftDir);
+  SetToModelDefault(context, item::zdmShiftMarginX);
 }
 
 void DrvApiBindPresetControl(DriverContext* context) {
-  const ItemControlRow* row = ItemFindMainControl(kPresetSetting);
+  const ItemControlRow* row = ItemFindMainControl(item::zdmPresetNo);
   UiPage* page = row ? PageFind(context, row->page_id) : nullptr;
   UiControl* control = page ? ControlFind(context, page, row->control_id) : nullptr;
   if (control) control->node = ModelNodeAddress(ModelFindNodeBySymbol(control->symbol, context));

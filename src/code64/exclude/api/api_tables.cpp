@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "items/item_ids.h"
 #include "model/model_lookup.h"
 #include "model/rule_eval.h"
 
@@ -9,17 +10,32 @@ namespace zema {
 namespace {
 
 constexpr StatusSettingRow kStatusSettings[] = {
-    {11, 55, 0, 0},  {12, 65, 0, 3},  {13, 64, 0, 2},  {14, 56, 0, 0},  {15, 58, 0, 0},
-    {17, 60, 0, 0},  {18, 67, 0, 0},  {19, 61, 0, 0},  {20, 63, 0, 0},  {21, 62, 0, 0},
-    {262, 176, 0, 0}, {264, 68, 0, 0}, {51, 78, 0, 0},  {55, 79, 0, 0},  {58, 388, 0, 0},
-    {79, 545, 0, 0}, {80, 549, 0, 0}, {81, 71, 0, 0},  {82, 550, 0, 0}, {83, 78, 0, 0},
+    {11, item::zdmFuncSelectScale, 0, 0},
+    {12, item::zdmFuncSelectCover, 0, 3},
+    {13, item::zdmFuncSelectMark, 0, 2},
+    {14, item::zdmFuncSelectNup, 0, 0},
+    {15, item::zdmFuncSelectDuplex, 0, 0},
+    {17, item::zdmFuncSelectWaterMark, 0, 0},
+    {18, item::zdmFuncSelectMargin, 0, 0},
+    {19, item::zdmFuncSelectSort, 0, 0},
+    {20, item::zdmFuncSelectStaple, 0, 0},
+    {21, item::zdmFuncSelectPunch, 0, 0},
+    {262, item::zdmUseUserMacro, 0, 0},
+    {264, item::zdmFuncSelectTonerSave, 0, 0},
+    {51, item::zdmFuncSelectFold, 0, 0},
+    {55, item::zdmFuncSelectCopyProtect, 0, 0},
+    {58, item::zdmExtOutput2OrientationManualTray, 0, 0},
+    {79, item::zdmFunc2SelectFolding, 0, 0},
+    {80, item::zdmFunc2SelectPerfectBind, 0, 0},
+    {81, item::zdmFuncSelectPrinterStamp, 0, 0},
+    {82, item::zdmFunc2SelectCutForeEdge, 0, 0},
+    {83, item::zdmFuncSelectFold, 0, 0},
 };
 
 constexpr IndexedColor kColors[] = {
     {0, 0, 0, 0}, {1, 255, 0, 0}, {2, 0, 255, 0}, {3, 0, 0, 255}, {4, 0, 255, 255}, {5, 255, 0, 255}, {6, 255, 255, 0},
 };
 
-constexpr int kLoadShareSetting = 227;  // zdmLoadShare
 struct LoadShareKind {
   std::uint32_t value;
   std::uint32_t kind;
@@ -54,7 +70,7 @@ LoadShareRow DrvLoadShareRow(int row) {
 }
 
 void DrvApiMarkLoadShare(DriverContext* context) {
-  ImageRecord node = ModelGetItemNode(kLoadShareSetting, context);
+  ImageRecord node = ModelGetItemNode(item::zdmLoadShare, context);
   ImageRecord rule = node.Follow(image_node::kRule);
   if (!rule) return;
   for (int row = 0; row < kLoadShareRows; ++row) {

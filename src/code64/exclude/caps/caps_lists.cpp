@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "caps/caps_builders.h"
+#include "items/item_ids.h"
 #include "tables/model_tables.h"
 #include "items/selectable_values.h"
 #include "model/model_lookup.h"
@@ -12,7 +13,6 @@ namespace zema {
 namespace {
 
 // The output tray list always leads with 0 (no particular tray).
-constexpr int kOutputTraySetting = 53;
 // Below this many entries the output tray list offers the leading 0 alone.
 constexpr int kOutputTrayMinimum = 3;
 
@@ -36,7 +36,7 @@ bool FetchSelectable(DriverContext* context, int setting, int count, std::vector
 int DrvCapsOptionList(DriverContext* context, std::uint32_t, std::int32_t* buffer, int setting) {
   int count = 0;
   const int asked = ItemGetSelectableValues(context, setting, 0, nullptr, &count);
-  const bool tray = setting == kOutputTraySetting;
+  const bool tray = setting == item::zdmOutputTrayID;
   if (tray) ++count;
   if (asked != 1 || count == 0) return asked == -1 ? -1 : 0;
   if (!buffer) return count;

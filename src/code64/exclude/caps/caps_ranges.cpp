@@ -2,18 +2,12 @@
 // paper limits.
 #include "caps/caps_builders.h"
 #include "context/model_record.h"
+#include "items/item_ids.h"
 #include "items/item_units.h"
 #include "model/model_lookup.h"
 
 namespace zema {
 namespace {
-
-constexpr int kScaleH = 89, kScaleV = 90;
-constexpr int kMarginOdd = 98, kMarginEven = 99;
-constexpr int kShiftMarginX = 96, kShiftMarginY = 97;
-constexpr int kCreepInside = 693, kCreepOutside = 694;
-constexpr int kCopies = 12;
-constexpr int kFreeSizeWidth = 939, kFreeSizeLength = 940;
 
 // Two settings' ranges, each read only when one of its outputs is asked for.
 int PairOfRanges(DriverContext* context, int first, std::int32_t* first_min, std::int32_t* first_max, int second,
@@ -54,7 +48,8 @@ int DrvCapsNumericRange(DriverContext* context, int setting, std::int32_t* minim
 
 int DrvCapsScaleRange(DriverContext* context, std::uint16_t* minima, std::uint16_t* maxima) {
   std::int32_t h_min = 0, h_max = 0, v_min = 0, v_max = 0;
-  if (!DrvCapsNumericRange(context, kScaleH, &h_min, &h_max) || !DrvCapsNumericRange(context, kScaleV, &v_min, &v_max))
+  if (!DrvCapsNumericRange(context, item::zdmScaleH, &h_min, &h_max) ||
+      !DrvCapsNumericRange(context, item::zdmScaleV, &v_min, &v_max))
     return 0;
   if (minima) minima[0] = static_cast<std::uint16_t>(h_min), minima[1] = static_cast<std::uint16_t>(v_min);
   if (maxima) maxima[0] = static_cast<std::uint16_t>(h_max), maxima[1] = static_cast<std::uint16_t>(v_max);
@@ -63,22 +58,23 @@ int DrvCapsScaleRange(DriverContext* context, std::uint16_t* minima, std::uint16
 
 int DrvCapsMarginRange(DriverContext* context, std::int32_t* odd_min, std::int32_t* odd_max, std::int32_t* even_min,
                        std::int32_t* even_max) {
-  return PairOfRanges(context, kMarginOdd, odd_min, odd_max, kMarginEven, even_min, even_max);
+  return PairOfRanges(context, item::zdmMarginOdd, odd_min, odd_max, item::zdmMarginEven, even_min, even_max);
 }
 
 int DrvCapsShiftRange(DriverContext* context, std::int32_t* x_min, std::int32_t* x_max, std::int32_t* y_min,
                       std::int32_t* y_max) {
-  return PairOfRanges(context, kShiftMarginX, x_min, x_max, kShiftMarginY, y_min, y_max);
+  return PairOfRanges(context, item::zdmShiftMarginX, x_min, x_max, item::zdmShiftMarginY, y_min, y_max);
 }
 
 int DrvCapsCreepRange(DriverContext* context, std::int32_t* inside_min, std::int32_t* inside_max,
                       std::int32_t* outside_min, std::int32_t* outside_max) {
-  return PairOfRanges(context, kCreepInside, inside_min, inside_max, kCreepOutside, outside_min, outside_max);
+  return PairOfRanges(context, item::zdmCreepMarginInside, inside_min, inside_max, item::zdmCreepMarginOutside,
+                      outside_min, outside_max);
 }
 
 std::int32_t DrvCapsMaxCopies(DriverContext* context) {
   std::int32_t maximum = 0;
-  if (DrvCapsNumericRange(context, kCopies, nullptr, &maximum)) return maximum;
+  if (DrvCapsNumericRange(context, item::dmCopies, nullptr, &maximum)) return maximum;
   return ModelGetContextRecord(context).max_copies;
 }
 
@@ -89,8 +85,8 @@ int DrvCapsCustomSizeLimit(DriverContext* context, std::int32_t* pair, int which
   auto width = static_cast<std::int32_t>(ItemDotsToUserUnits(kUnitsMetric, static_cast<std::uint32_t>(width_dots), kStoredResolution));
   auto length = static_cast<std::int32_t>(ItemDotsToUserUnits(kUnitsMetric, static_cast<std::uint32_t>(length_dots), kStoredResolution));
   std::int32_t low = 0, high = 0;
-  if (ItemGetCustomSizeLimits(context, kFreeSizeWidth, &low, &high)) width = Clamp(width, low, high);
-  if (ItemGetCustomSizeLimits(context, kFreeSizeLength, &low, &high)) length = Clamp(length, low, high);
+  if (ItemGetCustomSizeLimits(context, item::wdmFreeSizeWidth, &low, &high)) width = Clamp(width, low, high);
+  if (ItemGetCustomSizeLimits(context, item::wdmFreeSizeLength, &low, &high)) length = Clamp(length, low, high);
   if (pair) pair[0] = width, pair[1] = length;
   return 1;
 }

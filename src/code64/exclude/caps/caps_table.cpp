@@ -3,6 +3,7 @@
 #include <array>
 
 #include "api/api_levels.h"
+#include "items/item_ids.h"
 
 namespace zema {
 namespace {
@@ -14,40 +15,46 @@ struct RelatedSetting {
 
 // The setting each answer concerns.
 constexpr RelatedSetting kRelated[] = {
-    {8, 15},      // dmColor
-    {55, 144},    // zdmPlaneUseCMYKCyan
-    {61, 134},    // zdmColorMode
-    {64, 140},    // zdmSaturation
-    {65, 141},    // zdmColorBalanceR
-    {70, 163},    // zdmQualityFuncColorRevision
-    {72, 193},    // zdmExtOutputEMFSpool
-    {75, 78},     // zdmFuncSelectFold
-    {76, 390},    // zdmExtOutput2SeparationSheet
-    {77, 1113},   // wdmWMPrinterStamp2PlanePrint
-    {78, 1130},   // wdmWMFuncSelectOrder
-    {79, 103},    // zdmHFFuncSelectOrder
-    {80, 532},    // zdmFunc2SelectJobComplete
-    {81, 533},    // zdmFunc2SelectJobErr
-    {82, 10354},  // zdmPrnFuncAuthenticationMode
-    {84, 79},     // zdmFuncSelectCopyProtect
-    {85, 37},     // zdmPresetNo
-    {101, 681},   // zdmNupLayout
-    {102, 682},   // zdmBookLayout
-    {126, 545},   // zdmFunc2SelectFolding
-    {128, 549},   // zdmFunc2SelectPerfectBind
-    {145, 71},    // zdmFuncSelectPrinterStamp
-    {146, 550},   // zdmFunc2SelectCutForeEdge
-    {149, 78},    // zdmFuncSelectFold
-    {150, 552},   // zdmFunc2SelectCUD
-    {262, 140},   {263, 140},  // zdmSaturation
-    {264, 141},   {265, 141},  // zdmColorBalanceR
-    {266, 177},   {267, 177},  // zdmPrintMacro
-    {268, 178},   {269, 178},  // zdmBalanceMacro
-    {276, 130},   // zdmColorMatching
-    {277, 131},   // zdmICMType
-    {278, 132},   {279, 132},  // zdmICMIntent
-    {280, 196},   // zdmExtOutputprinterSide
-    {281, 133},   {282, 133},  // zdmColorMatchingMode
+    {8, item::dmColor},
+    {55, item::zdmPlaneUseCMYKCyan},
+    {61, item::zdmColorMode},
+    {64, item::zdmSaturation},
+    {65, item::zdmColorBalanceR},
+    {70, item::zdmQualityFuncColorRevision},
+    {72, item::zdmExtOutputEMFSpool},
+    {75, item::zdmFuncSelectFold},
+    {76, item::zdmExtOutput2SeparationSheet},
+    {77, item::wdmWMPrinterStamp2PlanePrint},
+    {78, item::wdmWMFuncSelectOrder},
+    {79, item::zdmHFFuncSelectOrder},
+    {80, item::zdmFunc2SelectJobComplete},
+    {81, item::zdmFunc2SelectJobErr},
+    {82, item::zdmPrnFuncAuthenticationMode},
+    {84, item::zdmFuncSelectCopyProtect},
+    {85, item::zdmPresetNo},
+    {101, item::zdmNupLayout},
+    {102, item::zdmBookLayout},
+    {126, item::zdmFunc2SelectFolding},
+    {128, item::zdmFunc2SelectPerfectBind},
+    {145, item::zdmFuncSelectPrinterStamp},
+    {146, item::zdmFunc2SelectCutForeEdge},
+    {149, item::zdmFuncSelectFold},
+    {150, item::zdmFunc2SelectCUD},
+    {262, item::zdmSaturation},
+    {263, item::zdmSaturation},
+    {264, item::zdmColorBalanceR},
+    {265, item::zdmColorBalanceR},
+    {266, item::zdmPrintMacro},
+    {267, item::zdmPrintMacro},
+    {268, item::zdmBalanceMacro},
+    {269, item::zdmBalanceMacro},
+    {276, item::zdmColorMatching},
+    {277, item::zdmICMType},
+    {278, item::zdmICMIntent},
+    {279, item::zdmICMIntent},
+    {280, item::zdmExtOutputprinterSide},
+    {281, item::zdmColorMatchingMode},
+    {282, item::zdmColorMatchingMode},
 };
 
 constexpr std::array<CapabilityRecord, kCapsRows> BuildTable() {

@@ -4,44 +4,34 @@
 #include <array>
 #include <cstring>
 
+#include "items/item_ids.h"
+
 namespace zema {
 namespace {
-
-// Settings the rows and their values name.
-enum : int32_t {
-  kPaperSize = 8, kOrientation = 7, kCopies = 12, kDefaultSource = 13, kPrintQuality = 14, kColor = 15,
-  kYResolution = 17, kDstResolutionW = 38, kDstResolutionH = 39, kOutPaperSize = 46, kOutputTrayId = 53,
-  kMediaType = 54, kFuncSelectScale = 55, kFuncSelectNup = 56, kFuncSelectSort = 61, kScaleType = 87,
-  kScaleH = 89, kScaleV = 90, kNupPostKind = 91, kNupType = 92, kNupLine = 93, kMarginOdd = 98,
-  kMarginEven = 99, kSortType = 119, kUseUserMacro = 176, kBalanceMacro = 178, kUserCode = 203,
-  kPrinterMemory = 10012, kSourceOptionTypeCut = 10035, kSourceOptionTypeSingle = 10036,
-  kTrayOrient14 = 10157, kTrayOrient16 = 10159, kTrayOrient17 = 10160, kTrayOrient27 = 10170,
-  kTray15Paper = 10189, kTray17Paper = 10191, kTray18Paper = 10192, kTray28PaperManual = 10202,
-  kTray15Media = 10221, kTray17Media = 10223, kTray18Media = 10224, kTray28MediaManual = 10234,
-  kOutputFoldingFan = 10296, kOutputFoldingFolder = 10297,
-};
 
 constexpr int32_t kAnd = 2, kOr = 0, kEnd = 1;
 
 // Companion lists.
-constexpr PjlSettingPair kSortOn[] = {{0, kFuncSelectSort, 1}};
-constexpr PjlSettingPair kSortOff[] = {{0, kFuncSelectSort, 0}};
-constexpr PjlSettingPair kScaleOn[] = {{0, kFuncSelectScale, 1}};
-constexpr PjlSettingPair kScaleOff[] = {{0, kFuncSelectScale, 0}};
-constexpr PjlSettingPair kSingleFeed[] = {{0, kSourceOptionTypeSingle, 1}};
-constexpr PjlSettingPair kMacro300[] = {{0, kBalanceMacro, 18}, {0, kUseUserMacro, 0}};
-constexpr PjlSettingPair kMacro600[] = {{0, kBalanceMacro, 17}, {0, kUseUserMacro, 0}};
-constexpr PjlSettingPair kNup2[] = {{0, kNupPostKind, 1}, {0, kFuncSelectNup, 1}};
-constexpr PjlSettingPair kNup4[] = {{0, kNupPostKind, 2}, {0, kFuncSelectNup, 1}};
-constexpr PjlSettingPair kNup9[] = {{0, kNupPostKind, 3}, {0, kFuncSelectNup, 1}};
-constexpr PjlSettingPair kNup16[] = {{0, kNupPostKind, 4}, {0, kFuncSelectNup, 1}};
-constexpr PjlSettingPair kNupOff[] = {{0, kFuncSelectNup, 0}};
+constexpr PjlSettingPair kSortOn[] = {{0, item::zdmFuncSelectSort, 1}};
+constexpr PjlSettingPair kSortOff[] = {{0, item::zdmFuncSelectSort, 0}};
+constexpr PjlSettingPair kScaleOn[] = {{0, item::zdmFuncSelectScale, 1}};
+constexpr PjlSettingPair kScaleOff[] = {{0, item::zdmFuncSelectScale, 0}};
+constexpr PjlSettingPair kSingleFeed[] = {{0, item::zdmSourceOptionTypeSingle, 1}};
+constexpr PjlSettingPair kMacro300[] = {{0, item::zdmBalanceMacro, 18}, {0, item::zdmUseUserMacro, 0}};
+constexpr PjlSettingPair kMacro600[] = {{0, item::zdmBalanceMacro, 17}, {0, item::zdmUseUserMacro, 0}};
+constexpr PjlSettingPair kNup2[] = {{0, item::zdmNUPPOSTKind, 1}, {0, item::zdmFuncSelectNup, 1}};
+constexpr PjlSettingPair kNup4[] = {{0, item::zdmNUPPOSTKind, 2}, {0, item::zdmFuncSelectNup, 1}};
+constexpr PjlSettingPair kNup9[] = {{0, item::zdmNUPPOSTKind, 3}, {0, item::zdmFuncSelectNup, 1}};
+constexpr PjlSettingPair kNup16[] = {{0, item::zdmNUPPOSTKind, 4}, {0, item::zdmFuncSelectNup, 1}};
+constexpr PjlSettingPair kNupOff[] = {{0, item::zdmFuncSelectNup, 0}};
 
 // Conditions.
-constexpr PjlSettingPair kNoFoldingUnit[] = {{kAnd, kOutputFoldingFolder, 0}, {kEnd, kOutputFoldingFan, 0}};
-constexpr PjlSettingPair kFoldingUnit[] = {{kOr, kOutputFoldingFolder, 1}, {kEnd, kOutputFoldingFan, 1}};
-constexpr PjlSettingPair kCutUnit[] = {{kEnd, kSourceOptionTypeCut, 1}};
-constexpr PjlSettingPair kNupOn[] = {{kEnd, kFuncSelectNup, 1}};
+constexpr PjlSettingPair kNoFoldingUnit[] = {{kAnd, item::zdmOutputOption3TypeFoldingFolder, 0},
+                                             {kEnd, item::zdmOutputOption3TypeFoldingFan, 0}};
+constexpr PjlSettingPair kFoldingUnit[] = {{kOr, item::zdmOutputOption3TypeFoldingFolder, 1},
+                                           {kEnd, item::zdmOutputOption3TypeFoldingFan, 1}};
+constexpr PjlSettingPair kCutUnit[] = {{kEnd, item::zdmSourceOptionTypeCut, 1}};
+constexpr PjlSettingPair kNupOn[] = {{kEnd, item::zdmFuncSelectNup, 1}};
 
 constexpr PjlValue Entry(const char* text, int32_t value, PjlSettingPairs companions = {},
                          PjlSettingPairs condition = {}) {
@@ -105,43 +95,43 @@ constexpr PjlCommand FromModel(const char* keyword, int32_t setting, uint32_t ac
 }
 
 constexpr std::array<PjlCommand, 34> kCommands = {{
-    Listed("COLLATE", kSortType, kSetList, kCollate),
-    Listed("OUTBIN", kOutputTrayId, kSetList, kOutbin),
-    Listed("TRAY", kDefaultSource, kSetList, kTray),
-    FromModel("MEMORYSIZE", kPrinterMemory, kPjlPrinterValue, kPjlList),
-    FromModel("USERCODE", kUserCode, kPjlPrinterValue, kPjlString),
-    Listed("ROLLPAPER1", kTray17Paper, kPjlPrinterValue, kRollSizes),
-    Listed("ROLLPAPER2", kTray18Paper, kPjlPrinterValue, kRollSizes),
-    Listed("TRAYPAPER2", kTray15Paper, kPjlPrinterValue, kTraySizes),
-    Listed("MANUALPAPER", kTray28PaperManual, kPjlPrinterValue, kManualPaper),
-    Listed("ROLLPAPERORIENT1", kTrayOrient16, kPjlPrinterValue, kTrayOrient),
-    Listed("ROLLPAPERORIENT2", kTrayOrient17, kPjlPrinterValue, kTrayOrient),
-    Listed("TRAYPAPERORIENT1", kTrayOrient14, kPjlPrinterValue, kTrayOrient),
-    Listed("MANUALPAPERORIENT", kTrayOrient27, kPjlPrinterValue, kTrayOrient),
-    Listed("ROLLPAPERMEDIA1", kTray17Media, kPjlPrinterValue, kMediaTypes),
-    Listed("ROLLPAPERMEDIA2", kTray18Media, kPjlPrinterValue, kMediaTypes),
-    Listed("TRAYPAPERMEDIA1", kTray15Media, kPjlPrinterValue, PjlValues(kMediaTypes).first(4)),
-    Listed("MANUALPAPERMEDIA", kTray28MediaManual, kPjlPrinterValue, kMediaTypes),
-    Listed("APLPAGESIZE", kPaperSize, kPjlSettable, kPageSizes),
-    Listed("APLPAGELAYOUT", kOrientation, kPjlSettable, kPageOrient),
-    Listed("PAPER", kOutPaperSize, kSetList, kOutputPaper),
-    FromModel("COPIES", kCopies, kPjlSettable, kPjlNumber),
-    Listed("SCALETYPE", kScaleType, kPjlSettable, kScaleTypes),
-    FromModel("PAPERSCALEH", kScaleV, kPjlSettable, kPjlNumber),
-    FromModel("PAPERSCALEW", kScaleH, kPjlSettable, kPjlNumber),
-    FromModel("MARGINODD", kMarginOdd, kPjlSettable, kPjlNumber),
-    FromModel("MARGINEVEN", kMarginEven, kPjlSettable, kPjlNumber),
-    Listed("NUP", kNupType, kPjlSettable, kNupLayouts),
-    Listed("NUPENCLOSURE", kNupLine, kPjlSettable, kNupFrame),
-    Listed("MEDIATYPE", kMediaType, kPjlSettable, kMediaTypes),
-    Listed("DSTRESOLUTIONH", kDstResolutionH, kPjlSettable, kResolutions),
-    Listed("DSTRESOLUTIONW", kDstResolutionW, kPjlSettable, kResolutions),
-    Listed("SRCRESOLUTIONH", kYResolution, kPjlSettable, kResolutions),
-    Listed("SRCRESOLUTIONW", kPrintQuality, kPjlSettable, kResolutions),
-    Listed("COLORSELECT", kColor, kPjlSettable, kColors),
+    Listed("COLLATE", item::zdmSortType, kSetList, kCollate),
+    Listed("OUTBIN", item::zdmOutputTrayID, kSetList, kOutbin),
+    Listed("TRAY", item::dmDefaultSource, kSetList, kTray),
+    FromModel("MEMORYSIZE", item::zdmPrinterMemory, kPjlPrinterValue, kPjlList),
+    FromModel("USERCODE", item::zdmUserCode, kPjlPrinterValue, kPjlString),
+    Listed("ROLLPAPER1", item::zdmTray17Paper, kPjlPrinterValue, kRollSizes),
+    Listed("ROLLPAPER2", item::zdmTray18Paper, kPjlPrinterValue, kRollSizes),
+    Listed("TRAYPAPER2", item::zdmTray15Paper, kPjlPrinterValue, kTraySizes),
+    Listed("MANUALPAPER", item::zdmTray28PaperManual, kPjlPrinterValue, kManualPaper),
+    Listed("ROLLPAPERORIENT1", item::zdmTrayOrient16, kPjlPrinterValue, kTrayOrient),
+    Listed("ROLLPAPERORIENT2", item::zdmTrayOrient17, kPjlPrinterValue, kTrayOrient),
+    Listed("TRAYPAPERORIENT1", item::zdmTrayOrient14, kPjlPrinterValue, kTrayOrient),
+    Listed("MANUALPAPERORIENT", item::zdmTrayOrient27, kPjlPrinterValue, kTrayOrient),
+    Listed("ROLLPAPERMEDIA1", item::zdmTray17Media, kPjlPrinterValue, kMediaTypes),
+    Listed("ROLLPAPERMEDIA2", item::zdmTray18Media, kPjlPrinterValue, kMediaTypes),
+    Listed("TRAYPAPERMEDIA1", item::zdmTray15Media, kPjlPrinterValue, PjlValues(kMediaTypes).first(4)),
+    Listed("MANUALPAPERMEDIA", item::zdmTray28MediaManual, kPjlPrinterValue, kMediaTypes),
+    Listed("APLPAGESIZE", item::dmPaperSize, kPjlSettable, kPageSizes),
+    Listed("APLPAGELAYOUT", item::dmOrientation, kPjlSettable, kPageOrient),
+    Listed("PAPER", item::zdmOutPaperSize, kSetList, kOutputPaper),
+    FromModel("COPIES", item::dmCopies, kPjlSettable, kPjlNumber),
+    Listed("SCALETYPE", item::zdmScaleType, kPjlSettable, kScaleTypes),
+    FromModel("PAPERSCALEH", item::zdmScaleV, kPjlSettable, kPjlNumber),
+    FromModel("PAPERSCALEW", item::zdmScaleH, kPjlSettable, kPjlNumber),
+    FromModel("MARGINODD", item::zdmMarginOdd, kPjlSettable, kPjlNumber),
+    FromModel("MARGINEVEN", item::zdmMarginEven, kPjlSettable, kPjlNumber),
+    Listed("NUP", item::zdmNUPType, kPjlSettable, kNupLayouts),
+    Listed("NUPENCLOSURE", item::zdmNUPLine, kPjlSettable, kNupFrame),
+    Listed("MEDIATYPE", item::zdmMediaType, kPjlSettable, kMediaTypes),
+    Listed("DSTRESOLUTIONH", item::zdmDstResolutionH, kPjlSettable, kResolutions),
+    Listed("DSTRESOLUTIONW", item::zdmDstResolutionW, kPjlSettable, kResolutions),
+    Listed("SRCRESOLUTIONH", item::dmYResolution, kPjlSettable, kResolutions),
+    Listed("SRCRESOLUTIONW", item::dmPrintQuality, kPjlSettable, kResolutions),
+    Listed("COLORSELECT", item::dmColor, kPjlSettable, kColors),
 }};
 
-constexpr int32_t kRequired[] = {kPaperSize, kOrientation, kOutPaperSize, kDefaultSource};
+constexpr int32_t kRequired[] = {item::dmPaperSize, item::dmOrientation, item::zdmOutPaperSize, item::dmDefaultSource};
 
 }  // namespace
 
@@ -163,6 +153,6 @@ const PjlCommand* ExcCmdFindById(int32_t setting, uint32_t mask) {
   return nullptr;
 }
 
-int32_t ExcCmdAliasOf(int32_t setting) { return setting == kFuncSelectSort ? kSortType : 0; }
+int32_t ExcCmdAliasOf(int32_t setting) { return setting == item::zdmFuncSelectSort ? item::zdmSortType : 0; }
 
 }  // namespace zema

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "items/item_access.h"
+#include "items/item_ids.h"
 #include "pjl/pjl_command_table.h"
 #include "pjl/pjl_line.h"
 #include "pjl/pjl_values.h"
@@ -12,7 +13,6 @@ namespace {
 
 constexpr int kBoth = 16;
 constexpr uint32_t kFixedLine = 256;
-constexpr int kPageItem = 964;  // wdmWmPage: with it off the start and end pages are left out
 
 struct WatermarkRow {
   int kind;
@@ -24,24 +24,24 @@ struct WatermarkRow {
 // In writing order. The fixed row takes its keyword and value from kFixedTexts at its item
 // number and the next.
 constexpr WatermarkRow kRows[] = {
-    {kPjlTextWatermarks, 0, kPjlString, 952},   // wdmWmChar
-    {kPjlImageWatermarks, 0, kPjlString, 953},  // wdmWmImage
-    {kBoth, 2, kPjlBoolean, kPageItem},
-    {kBoth, 0, kPjlNumber, 965},  // wdmWmStartPage
-    {kBoth, 0, kPjlNumber, 966},  // wdmWmEndPage
+    {kPjlTextWatermarks, 0, kPjlString, item::wdmWmChar},
+    {kPjlImageWatermarks, 0, kPjlString, item::wdmWmImage},
+    {kBoth, 2, kPjlBoolean, item::wdmWmPage},  // with it off the start and end pages are left out
+    {kBoth, 0, kPjlNumber, item::wdmWmStartPage},
+    {kBoth, 0, kPjlNumber, item::wdmWmEndPage},
     {kBoth, 0, kFixedLine, 0},
-    {kBoth, 0, kPjlList, 962},                  // wdmWmPosi
-    {kBoth, 0, kPjlBoolean, 958},               // wdmWmOpaque
-    {kPjlTextWatermarks, 0, kPjlNumber, 960},   // wdmWmDensity
-    {kPjlImageWatermarks, 0, kPjlNumber, 975},  // wdmWmFontScale
-    {kPjlTextWatermarks, 0, kPjlList, 961},     // wdmWmEffect
-    {kPjlTextWatermarks, 0, kPjlNumber, 967},   // wdmWmAngle
-    {kPjlTextWatermarks, 0, kPjlString, 968},   // wdmWmFontName
-    {kPjlTextWatermarks, 0, kPjlNumber, 969},   // wdmWmFontPoint
-    {kPjlTextWatermarks, 0, kPjlList, 974},     // wdmWmFontStyle
-    {kPjlTextWatermarks, 0, kPjlNumber, 971},   // wdmWmColorR
-    {kPjlTextWatermarks, 0, kPjlNumber, 972},   // wdmWmColorG
-    {kPjlTextWatermarks, 0, kPjlNumber, 973},   // wdmWmColorB
+    {kBoth, 0, kPjlList, item::wdmWmPosi},
+    {kBoth, 0, kPjlBoolean, item::wdmWmOpaque},
+    {kPjlTextWatermarks, 0, kPjlNumber, item::wdmWmDensity},
+    {kPjlImageWatermarks, 0, kPjlNumber, item::wdmWmFontScale},
+    {kPjlTextWatermarks, 0, kPjlList, item::wdmWmEffect},
+    {kPjlTextWatermarks, 0, kPjlNumber, item::wdmWmAngle},
+    {kPjlTextWatermarks, 0, kPjlString, item::wdmWmFontName},
+    {kPjlTextWatermarks, 0, kPjlNumber, item::wdmWmFontPoint},
+    {kPjlTextWatermarks, 0, kPjlList, item::wdmWmFontStyle},
+    {kPjlTextWatermarks, 0, kPjlNumber, item::wdmWmColorR},
+    {kPjlTextWatermarks, 0, kPjlNumber, item::wdmWmColorG},
+    {kPjlTextWatermarks, 0, kPjlNumber, item::wdmWmColorB},
 };
 constexpr const char* kFixedTexts[] = {"WMKORDER", "PAPER"};
 
@@ -76,7 +76,7 @@ int PjlWriteWatermark(PjlTextBuffer& buffer, DriverContext* context, int kind) {
     } else {
       continue;
     }
-    const bool pages_on = row.item == kPageItem && ItemGetUiValue(context, kPageItem, nullptr) != 0;
+    const bool pages_on = row.item == item::wdmWmPage && ItemGetUiValue(context, item::wdmWmPage, nullptr) != 0;
     if (row.skip != 0 && !pages_on) i += static_cast<size_t>(row.skip);
   }
   if (buffer.length != start && buffer.AppendByte('\0') != 0) return -1;
