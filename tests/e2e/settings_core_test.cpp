@@ -18,6 +18,7 @@
 #include "../child_process.h"
 #include "../common/driver_machine.h"
 #include "context/context_open.h"
+#include "items/item_ids.h"
 #include "library/core_variant.h"
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
@@ -38,7 +39,6 @@ namespace {
 
 constexpr char kChildVariable[] = "ZEMA_SETTINGS_CORE_CHILD";
 constexpr char16_t kSettingsFile[] = u"C:\\Users\\Public\\core.zst";
-constexpr int kCopies = 12, kOrientation = 7, kPrintType = 209, kScale = 89, kLockDefault = 10418;
 constexpr int kPointerItems[] = {10005, 10007, 10009, 10011};
 
 struct SampleModel {
@@ -137,8 +137,8 @@ TEST(SettingsCoreChild, Role) {
   // The administrator's defaults came through the printer data.
   DriverContext* context = OpenContext(printer);
   ASSERT_NE(context, nullptr);
-  EXPECT_EQ(ItemGetValue(context, kLockDefault, nullptr), 1);
-  EXPECT_EQ(ItemGetLockDefaultValue(context, kCopies, nullptr), 3);
+  EXPECT_EQ(ItemGetValue(context, item::zdmLock000InfoBitDefault, nullptr), 1);
+  EXPECT_EQ(ItemGetLockDefaultValue(context, item::dmCopies, nullptr), 3);
   ContextRelease(context, kReleaseDestroy);
   ClosePrinter(printer);
   CoreProcessDetach();
@@ -174,23 +174,23 @@ TEST_P(SettingsCore, SettingsSavedInOneProcessLoadTheSameInAnother) {
   ASSERT_EQ(DevmodeValidateAndMerge(context, reinterpret_cast<const std::uint8_t*>(&caller),
                                     kMergeDocumentProperties | kMergeInBuffer, sizeof(caller)),
             1);
-  EXPECT_EQ(ItemGetValue(context, kCopies, nullptr), 3);
-  const std::int64_t landscape = ItemGetValue(context, kOrientation, nullptr);
+  EXPECT_EQ(ItemGetValue(context, item::dmCopies, nullptr), 3);
+  const std::int64_t landscape = ItemGetValue(context, item::dmOrientation, nullptr);
 
   // Without the hard disk a held job cannot be kept: the model's rule turns it back to normal
   // printing. A value no rule objects to stays.
   const int hdd = ItemOf("ZPD_OptionHDD");
   ASSERT_NE(hdd, 0);
   ItemSetValue(context, hdd, 0);
-  ItemSetUiValue(context, kPrintType, OptionOf("IDS_PRINTTYPE_HOLD"));
-  ItemSetValue(context, kScale, 150);
+  ItemSetUiValue(context, item::zdmPrnMethod, OptionOf("IDS_PRINTTYPE_HOLD"));
+  ItemSetValue(context, item::zdmScaleH, 150);
   ItemRefreshDerived(context);
-  EXPECT_EQ(ItemGetUiValue(context, kPrintType, nullptr), OptionOf("IDS_PRINTTYPE_NORMAL"));
-  EXPECT_EQ(ItemGetValue(context, kScale, nullptr), 150);
+  EXPECT_EQ(ItemGetUiValue(context, item::zdmPrnMethod, nullptr), OptionOf("IDS_PRINTTYPE_NORMAL"));
+  EXPECT_EQ(ItemGetValue(context, item::zdmScaleH, nullptr), 150);
 
   // Saved: the settings file, the printer's device settings and user sections, and the
   // administrator's defaults in both their stores.
-  ItemSetValue(context, kLockDefault, 1);
+  ItemSetValue(context, item::zdmLock000InfoBitDefault, 1);
   ASSERT_EQ(SettingsFileSave(printer, kSettingsFile, 0, context), 1);
   ASSERT_EQ(PrnDataSaveDeviceItems(printer, context), 1);
   ASSERT_EQ(PrnDataSaveUserSections(context), 1);
@@ -200,15 +200,15 @@ TEST_P(SettingsCore, SettingsSavedInOneProcessLoadTheSameInAnother) {
   const std::string expected = Reloaded(printer);
   const auto lines = Lines(expected);
   ASSERT_GT(lines.size(), 100u) << expected;
-  EXPECT_EQ(lines.at(std::to_string(kCopies)), "0300");
-  EXPECT_EQ(lines.at(std::to_string(kLockDefault)), "1");
+  EXPECT_EQ(lines.at(std::to_string(item::dmCopies)), "0300");
+  EXPECT_EQ(lines.at(std::to_string(item::zdmLock000InfoBitDefault)), "1");
   EXPECT_EQ(lines.at(std::to_string(hdd)), "0");
   DriverContext* check = OpenContext(printer);
   ASSERT_NE(check, nullptr);
   ASSERT_EQ(SettingsFileLoad(printer, kSettingsFile, 0, check), 1);
-  EXPECT_EQ(ItemGetValue(check, kOrientation, nullptr), landscape);
-  EXPECT_EQ(ItemGetUiValue(check, kPrintType, nullptr), OptionOf("IDS_PRINTTYPE_NORMAL"));
-  EXPECT_EQ(ItemGetValue(check, kScale, nullptr), 150);
+  EXPECT_EQ(ItemGetValue(check, item::dmOrientation, nullptr), landscape);
+  EXPECT_EQ(ItemGetUiValue(check, item::zdmPrnMethod, nullptr), OptionOf("IDS_PRINTTYPE_NORMAL"));
+  EXPECT_EQ(ItemGetValue(check, item::zdmScaleH, nullptr), 150);
   ContextRelease(check, kReleaseDestroy);
 
   std::ofstream(ExpectedFile(machine.root(), sample.model), std::ios::binary) << expected;

@@ -4,6 +4,7 @@
 #include "devmode/common_block.h"
 #include "devmode/devmode_merge.h"
 #include "devmode_fixture.h"
+#include "items/item_ids.h"
 
 namespace zema {
 namespace {
@@ -36,23 +37,22 @@ TEST_F(SettingsApiFormsTest, TheMergeTakesNoCommonSettingsRequest) {
 }
 
 TEST_F(SettingsApiFormsTest, AResetToDefaultsKeepsWhatALockHolds) {
-  constexpr int kTray = 13, kTrayLock = 10419, kMedia = 54;
-  const std::int32_t tray_default = Value(kTray), media_default = Value(kMedia);
+  const std::int32_t tray_default = Value(item::dmDefaultSource), media_default = Value(item::zdmMediaType);
   auto change = [&] {
-    ItemSetValue(context_, kTrayLock, 1);
-    ItemSetValue(context_, kTray, 4);
-    ItemSetValue(context_, kMedia, 260);
+    ItemSetValue(context_, item::zdmLock000InfoBitTray, 1);
+    ItemSetValue(context_, item::dmDefaultSource, 4);
+    ItemSetValue(context_, item::zdmMediaType, 260);
   };
   ASSERT_NE(tray_default, 4);
   ASSERT_NE(media_default, 260);
   change();
   DevmodeInitItemDefaults(context_);
-  EXPECT_EQ(Value(kTray), tray_default) << "the other libraries reset a locked setting too";
+  EXPECT_EQ(Value(item::dmDefaultSource), tray_default) << "the other libraries reset a locked setting too";
   SetCoreVariant(CoreVariant::Exc);
   change();
   DevmodeInitItemDefaults(context_);
-  EXPECT_EQ(Value(kTray), 4);
-  EXPECT_EQ(Value(kMedia), media_default) << "no lock holds the media type";
+  EXPECT_EQ(Value(item::dmDefaultSource), 4);
+  EXPECT_EQ(Value(item::zdmMediaType), media_default) << "no lock holds the media type";
 }
 
 }  // namespace

@@ -11,12 +11,12 @@
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
 #include "items/item_access.h"
+#include "items/item_ids.h"
 #include "modules/undo.h"
 
 namespace zema {
 namespace {
 
-constexpr int kItemCopies = 12;
 constexpr int kItemPaperSize = 13;
 constexpr int kItemFormName = 20;
 constexpr int kItemScaleType = 87;
@@ -96,7 +96,7 @@ TEST_F(UndoChangeRowsTest, EverySetterIsClearedByARevert) {
     std::vector<int> changed;  // the ids the setter marks, in table order
   };
   const Case cases[] = {
-      {"value by id", [&] { ItemSetValue(context_, kItemCopies, 7); }, {kItemCopies}},
+      {"value by id", [&] { ItemSetValue(context_, item::dmCopies, 7); }, {item::dmCopies}},
       {"bit", [&] { ItemDescSetValue(context_, Item(bit_id), !ItemDescGetValue(context_, Item(bit_id))); }, {bit_id}},
       {"option id", [&] { ItemSetUiValue(context_, kItemPaperSize, 13261); }, {kItemPaperSize}},
       {"wide text", [&] { ItemDescSetString(context_, Item(kItemFormName), u"Letter"); }, {kItemFormName}},
@@ -106,10 +106,10 @@ TEST_F(UndoChangeRowsTest, EverySetterIsClearedByARevert) {
       {"follower", [&] { ItemSetValue(context_, kItemScaleH, 150); }, {kItemScaleH, kItemScaleV}},
       {"same row twice",
        [&] {
-         ItemSetValue(context_, kItemCopies, 3);
-         ItemSetValue(context_, kItemCopies, 4);
+         ItemSetValue(context_, item::dmCopies, 3);
+         ItemSetValue(context_, item::dmCopies, 4);
        },
-       {kItemCopies}},
+       {item::dmCopies}},
   };
   // Set before the push, the scale type stays through the reverts; only its mark goes.
   ItemSetValue(context_, kItemScaleType, 1);
@@ -151,14 +151,14 @@ TEST_F(UndoChangeRowsTest, AFullListFallsBackToEveryRow) {
 TEST_F(UndoChangeRowsTest, NestedLevelsClearTheRowsOfEveryInnerLevel) {
   const auto outer = Devmode();
   DevmodePushUndo(context_);
-  ItemSetValue(context_, kItemCopies, 2);
+  ItemSetValue(context_, item::dmCopies, 2);
   const auto middle = Devmode();
   DevmodePushUndo(context_);
   ItemSetUiValue(context_, kItemPaperSize, 13261);
   DevmodePushUndo(context_);
   ItemDescSetString(context_, Item(kItemFormName), u"Letter");
   DevmodePopUndo(context_, false);
-  EXPECT_EQ(ChangedRows(), std::vector<int>({kItemCopies, kItemPaperSize, kItemFormName}));
+  EXPECT_EQ(ChangedRows(), std::vector<int>({item::dmCopies, kItemPaperSize, kItemFormName}));
   DevmodePopUndo(context_, true);  // the paper size level: back to the middle devmode
   EXPECT_EQ(Devmode(), middle);
   EXPECT_TRUE(ChangedRows().empty());
@@ -173,14 +173,14 @@ TEST_F(UndoChangeRowsTest, NestedLevelsClearTheRowsOfEveryInnerLevel) {
 // Rows written whole (a restored snapshot, or the rows a new context copies) may bring change
 // states the list never saw; the next reverting pop still clears them.
 TEST_F(UndoChangeRowsTest, RowsWrittenWholeAreClearedToo) {
-  ItemSetValue(context_, kItemCopies, 5);
+  ItemSetValue(context_, item::dmCopies, 5);
   ItemTable* snapshot = ItemSnapshotTable(context_);
   ASSERT_NE(snapshot, nullptr);
   DevmodePushUndo(context_);
   DevmodePopUndo(context_, true);
   ASSERT_TRUE(ChangedRows().empty());
   ItemRestoreTable(context_, snapshot);
-  EXPECT_EQ(ChangedRows(), std::vector<int>({kItemCopies}));
+  EXPECT_EQ(ChangedRows(), std::vector<int>({item::dmCopies}));
   DevmodePushUndo(context_);
   DevmodePopUndo(context_, true);
   EXPECT_TRUE(ChangedRows().empty());

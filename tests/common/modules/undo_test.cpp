@@ -6,6 +6,7 @@
 #include "context/context_basic.h"
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
+#include "items/item_ids.h"
 #include "system/memory.h"
 #include "items/item_access.h"
 #include "modules/module_registry.h"
@@ -13,8 +14,6 @@
 
 namespace zema {
 namespace {
-
-constexpr int kItemCopies = 12;
 
 std::vector<int> undo_events;
 int RecordUndoEvent(DriverContext*, int event, void*, void*) {
@@ -35,8 +34,8 @@ class UndoTest : public ::testing::Test {
   std::vector<std::uint8_t> Devmode() const {
     return {context_->working_devmode, context_->working_devmode + DevmodeGetWorkSize()};
   }
-  void SetCopies(int copies) { ItemSetValue(context_, kItemCopies, copies); }
-  ItemValue Copies() { return ItemGetValue(context_, kItemCopies, nullptr); }
+  void SetCopies(int copies) { ItemSetValue(context_, item::dmCopies, copies); }
+  ItemValue Copies() { return ItemGetValue(context_, item::dmCopies, nullptr); }
 
   DriverContext* context_ = nullptr;
 };

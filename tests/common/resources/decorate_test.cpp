@@ -14,8 +14,6 @@ namespace {
 using testing::kFrench;
 using testing::ResourceTest;
 
-constexpr int kItemUnits = 171;  // 0 millimetres, 1 inches
-
 class DecorationTest : public ResourceTest {
  protected:
   void SetUp() override {
@@ -69,7 +67,7 @@ TEST_F(DecorationTest, CustomSizeSlotsShowTheirNameAndSize) {
   EXPECT_EQ(Load(context, 118), u"\u6d77\u62a5 \u03a9(100.0 x 148.5 mm)");
   EXPECT_EQ(Load(context, 109, 12), u"Poster(210.") << "cut to the buffer";
 
-  ItemSetValue(context, kItemUnits, 1);
+  ItemSetValue(context, item::zdmDspUnit, 1);
   first.width = Stored(context, 850);
   first.length = Stored(context, 1100);
   EXPECT_EQ(Load(context, 109), u"Poster(8.50 x 11.00 in.)");
@@ -93,7 +91,7 @@ TEST_F(DecorationTest, UnitTextsFollowTheDisplayUnit) {
   ASSERT_NE(context, nullptr);
   EXPECT_EQ(Load(context, 153), u" mm");
   EXPECT_EQ(Load(context, 154), u" mm");
-  ItemSetValue(context, kItemUnits, 1);
+  ItemSetValue(context, item::zdmDspUnit, 1);
   EXPECT_EQ(Load(context, 153), u" in.");
   EXPECT_EQ(Load(context, 154, 256, 0), u" in.");
   EXPECT_EQ(Load(context, 153, 256, 0), u" mm") << "without decoration the text stays";
@@ -104,7 +102,7 @@ TEST_F(DecorationTest, SizeLimitsAreZeroOutsideTheCustomSizePages) {
   ASSERT_NE(context, nullptr);
   EXPECT_EQ(Load(context, 13273), u"Length (0 - 0)");
   EXPECT_EQ(Load(context, 13276), u"Paper width: 0 to 0");
-  ItemSetValue(context, kItemUnits, 1);
+  ItemSetValue(context, item::zdmDspUnit, 1);
   EXPECT_EQ(Load(context, 13275), u"Width (0.00 - 0.00)");
   EXPECT_EQ(Load(context, 13275, 10), u"Width (0.") << "cut to the buffer";
 }

@@ -20,8 +20,6 @@ namespace {
 
 using testing::StorageTest;
 
-constexpr int kCopies = 12, kMedia = 54, kScale = 89, kLockDefault = 10418;
-
 class AdminDefaultsTest : public StorageTest {
  protected:
   DriverContext* OpenWithIni() {
@@ -53,8 +51,8 @@ class AdminDefaultsTest : public StorageTest {
   // The administrator's defaults as "LockDefaultData": the context's settings with `copies`.
   void StoreDefaults(DriverContext* context, std::int32_t copies, std::int32_t media) {
     const auto kept = Working(context);
-    ItemSetValue(context, kCopies, copies);
-    ItemSetValue(context, kMedia, media);
+    ItemSetValue(context, item::dmCopies, copies);
+    ItemSetValue(context, item::zdmMediaType, media);
     std::memcpy(context->work->lock_default_devmode, context->working_devmode, DevmodeGetWorkSize());
     ASSERT_EQ(PrnDataWriteLockDefaultData(printer_, context), 1);
     std::memcpy(context->working_devmode, kept.data(), kept.size());
@@ -62,7 +60,8 @@ class AdminDefaultsTest : public StorageTest {
   std::string Ini() { return HostText(ini_); }
   // The stored value of the model's default media type.
   static std::int64_t DefaultMedia(DriverContext* context) {
-    return ItemUiToValue(context, ItemFind(context, kMedia), ModelGetItemDefault(kMedia, context));
+    return ItemUiToValue(context, ItemFind(context, item::zdmMediaType),
+                         ModelGetItemDefault(item::zdmMediaType, context));
   }
   std::u16string ini_;
 };
@@ -71,42 +70,42 @@ TEST_F(AdminDefaultsTest, WithoutASectionTheStoredImageMakesItAfterARecheck) {
   DriverContext* admin = OpenWithIni();
   StoreDefaults(admin, 7, 9999);  // a media type the model does not have
   DriverContext* context = OpenWithIni();
-  ItemSetValue(context, kCopies, 2);
+  ItemSetValue(context, item::dmCopies, 2);
   const auto before = Working(context);
   EXPECT_EQ(SettingsFileReadDefaultSection(context), DefaultSection::kAbsent);
   ASSERT_EQ(PrnDataSyncDefaultSettings(context), 1);
   EXPECT_EQ(Working(context), before);
   EXPECT_NE(Ini().find("[Zema Sample.DefaultSection]"), std::string::npos);
   const std::int64_t media = DefaultMedia(context);
-  EXPECT_EQ(ItemGetLockDefaultValue(context, kCopies, nullptr), 7);
-  EXPECT_EQ(ItemGetLockDefaultValue(context, kMedia, nullptr), media);
+  EXPECT_EQ(ItemGetLockDefaultValue(context, item::dmCopies, nullptr), 7);
+  EXPECT_EQ(ItemGetLockDefaultValue(context, item::zdmMediaType, nullptr), media);
 
   // Both stores now hold the re-checked defaults.
   DriverContext* reader = OpenWithIni();
   ASSERT_EQ(SettingsFileReadDefaultSection(reader), DefaultSection::kRead);
-  EXPECT_EQ(ItemGetValue(reader, kCopies, nullptr), 7);
-  EXPECT_EQ(ItemGetValue(reader, kMedia, nullptr), media);
+  EXPECT_EQ(ItemGetValue(reader, item::dmCopies, nullptr), 7);
+  EXPECT_EQ(ItemGetValue(reader, item::zdmMediaType, nullptr), media);
   ASSERT_EQ(PrnDataReadLockDefaultData(printer_, reader), 1);
-  EXPECT_EQ(ItemGetLockDefaultValue(reader, kMedia, nullptr), media);
+  EXPECT_EQ(ItemGetLockDefaultValue(reader, item::zdmMediaType, nullptr), media);
 }
 
 TEST_F(AdminDefaultsTest, TheSectionWinsOverThePrinterDataAndBothEndInStep) {
   DriverContext* context = OpenWithIni();
-  ItemSetValue(context, kCopies, 5);
+  ItemSetValue(context, item::dmCopies, 5);
   ASSERT_EQ(SettingsFileWriteDefaultSection(context), 1);
   StoreDefaults(context, 9, static_cast<std::int32_t>(DefaultMedia(context)));
-  ItemSetValue(context, kCopies, 2);
+  ItemSetValue(context, item::dmCopies, 2);
   ASSERT_EQ(PrnDataSyncDefaultSettings(context), 1);
-  EXPECT_EQ(ItemGetValue(context, kCopies, nullptr), 2);
+  EXPECT_EQ(ItemGetValue(context, item::dmCopies, nullptr), 2);
 
   DriverContext* reader = OpenWithIni();
   ASSERT_EQ(PrnDataReadLockDefaultData(printer_, reader), 1);
-  EXPECT_EQ(ItemGetLockDefaultValue(reader, kCopies, nullptr), 5);
+  EXPECT_EQ(ItemGetLockDefaultValue(reader, item::dmCopies, nullptr), 5);
 }
 
 TEST_F(AdminDefaultsTest, ARefusedSectionAndTheStoredImageAreLeftAsTheyWere) {
   DriverContext* context = OpenWithIni();
-  ItemSetValue(context, kCopies, 5);
+  ItemSetValue(context, item::dmCopies, 5);
   ASSERT_EQ(SettingsFileWriteDefaultSection(context), 1);
   // The section now claims another model.
   std::string text = Ini();
@@ -119,7 +118,7 @@ TEST_F(AdminDefaultsTest, ARefusedSectionAndTheStoredImageAreLeftAsTheyWere) {
   StoreDefaults(context, 9, static_cast<std::int32_t>(DefaultMedia(context)));
   const auto image = Stored();
 
-  ItemSetValue(context, kCopies, 2);
+  ItemSetValue(context, item::dmCopies, 2);
   const auto before = Working(context);
   EXPECT_EQ(SettingsFileReadDefaultSection(context), DefaultSection::kRefused);
   EXPECT_EQ(Working(context), before);
@@ -128,7 +127,7 @@ TEST_F(AdminDefaultsTest, ARefusedSectionAndTheStoredImageAreLeftAsTheyWere) {
   EXPECT_EQ(Stored(), image);
   EXPECT_EQ(Working(context), before);
   // The context still has the administrator's stored defaults to offer.
-  EXPECT_EQ(ItemGetLockDefaultValue(context, kCopies, nullptr), 9);
+  EXPECT_EQ(ItemGetLockDefaultValue(context, item::dmCopies, nullptr), 9);
 }
 
 TEST_F(AdminDefaultsTest, ASectionWithoutAMachineIdCountsAsAbsent) {
@@ -152,7 +151,7 @@ TEST_F(AdminDefaultsTest, AStoredImageThatIsNotAWholeDevmodeOfThisModelIsNotTake
       {"other model", [&] { auto v = good; v[kPrivModelTagOffset] ^= 0x5A; return v; }()},
       {"other public size", [&] { auto v = good; v[68] ^= 0x02; return v; }()},
   };
-  ItemSetValue(context, kCopies, 3);
+  ItemSetValue(context, item::dmCopies, 3);
   std::memcpy(context->work->lock_default_devmode, context->working_devmode, DevmodeGetWorkSize());
   const auto kept = Defaults(context);
   for (const Case& c : cases) {
@@ -164,7 +163,7 @@ TEST_F(AdminDefaultsTest, AStoredImageThatIsNotAWholeDevmodeOfThisModelIsNotTake
   }
   Store(good);
   EXPECT_EQ(PrnDataReadLockDefaultData(printer_, context), 1);
-  EXPECT_EQ(ItemGetLockDefaultValue(context, kCopies, nullptr), 4);
+  EXPECT_EQ(ItemGetLockDefaultValue(context, item::dmCopies, nullptr), 4);
 }
 
 TEST_F(AdminDefaultsTest, NeitherStoreHoldsASecretOrAnInProcessPointer) {
@@ -197,21 +196,21 @@ TEST_F(AdminDefaultsTest, NeitherStoreHoldsASecretOrAnInProcessPointer) {
 
 TEST_F(AdminDefaultsTest, WithTheDefaultLockSetANewContextHasTheStoredDefaults) {
   DriverContext* admin = OpenWithIni();
-  ItemSetValue(admin, kLockDefault, 1);
+  ItemSetValue(admin, item::zdmLock000InfoBitDefault, 1);
   ASSERT_EQ(PrnDataSaveItems(printer_, admin, 2, kSaveForced), 1);
   StoreDefaults(admin, 6, static_cast<std::int32_t>(DefaultMedia(admin)));
   DriverContext* user = OpenWithIni();
-  EXPECT_EQ(ItemGetValue(user, kLockDefault, nullptr), 1);
-  EXPECT_EQ(ItemGetLockDefaultValue(user, kCopies, nullptr), 6);
+  EXPECT_EQ(ItemGetValue(user, item::zdmLock000InfoBitDefault, nullptr), 1);
+  EXPECT_EQ(ItemGetLockDefaultValue(user, item::dmCopies, nullptr), 6);
 }
 
 TEST_F(AdminDefaultsTest, ARecheckRepairsWhatTheModelDoesNotAllow) {
   DriverContext* context = Open();
-  ItemSetValue(context, kMedia, 9999);
-  ItemSetValue(context, kScale, 150);
+  ItemSetValue(context, item::zdmMediaType, 9999);
+  ItemSetValue(context, item::zdmScaleH, 150);
   ItemRecheckRange(context, 35, 719);
-  EXPECT_EQ(ItemGetValue(context, kMedia, nullptr), DefaultMedia(context));
-  EXPECT_EQ(ItemGetValue(context, kScale, nullptr), 150);
+  EXPECT_EQ(ItemGetValue(context, item::zdmMediaType, nullptr), DefaultMedia(context));
+  EXPECT_EQ(ItemGetValue(context, item::zdmScaleH, nullptr), 150);
 }
 
 }  // namespace

@@ -20,7 +20,6 @@ namespace {
 
 using testing::StorageTest;
 
-constexpr int kTray = 13, kMedia = 54, kPrnMethod = 209, kLockPrnMethod = 691, kColor = 15;
 constexpr int kNupSelect = 56, kNupLayout = 91, kMarginSelect = 67;
 constexpr int kResolutionW = 38, kResolutionH = 39, kResolutionBoth = 152, kLockedResolution = 10442;
 constexpr int kHfDate = 100, kHfString = 114, kHfFont = 1011, kHfFontName = 115, kHfFontPoint = 116;
@@ -64,10 +63,10 @@ class AdminLocksTest : public StorageTest {
 TEST_F(AdminLocksTest, ALockStoredByTheAdministratorHoldsInEveryNewContext) {
   DriverContext* admin = Open();
   LockOnly(admin, {kLockTray, kLockPrintType, kLockHeaderFooter, kLockColor});
-  ItemSetValue(admin, kTray, 7);
-  ItemSetValue(admin, kLockPrnMethod, 3);
-  ItemSetValue(admin, kPrnMethod, 5);
-  ItemSetValue(admin, kColor, 1);
+  ItemSetValue(admin, item::dmDefaultSource, 7);
+  ItemSetValue(admin, item::zdmLockPrnMethod, 3);
+  ItemSetValue(admin, item::zdmPrnMethod, 5);
+  ItemSetValue(admin, item::dmColor, 1);
   ItemSetValue(admin, kHfDate, 1);
   ItemDescSetString(admin, ItemFind(admin, kHfString), u"Confidential draft");
   ItemDescSetString(admin, ItemFind(admin, kHfFontName), u"Mono");
@@ -86,30 +85,30 @@ TEST_F(AdminLocksTest, ALockStoredByTheAdministratorHoldsInEveryNewContext) {
   DriverContext* user = Open();
   EXPECT_EQ(Get(user, kLockTray), 1);
   EXPECT_EQ(Get(user, kLockPrintType), 1);
-  ItemSetValue(user, kTray, 2);
-  ItemSetValue(user, kPrnMethod, 1);
+  ItemSetValue(user, item::dmDefaultSource, 2);
+  ItemSetValue(user, item::zdmPrnMethod, 1);
   ItemSetValue(user, kHfDate, 0);
   ItemSetValue(user, kMarginSelect, 0);
   ItemDescSetString(user, ItemFind(user, kHfString), u"mine");
-  ItemSetValue(user, kMedia, 4);
+  ItemSetValue(user, item::zdmMediaType, 4);
   EXPECT_EQ(PrnDataReadLocks(printer_, user), 1);
-  EXPECT_EQ(Get(user, kTray), 7);
-  EXPECT_EQ(Get(user, kPrnMethod), 3);
-  EXPECT_EQ(Get(user, kLockPrnMethod), 3);
-  EXPECT_EQ(Get(user, kColor), 1);
+  EXPECT_EQ(Get(user, item::dmDefaultSource), 7);
+  EXPECT_EQ(Get(user, item::zdmPrnMethod), 3);
+  EXPECT_EQ(Get(user, item::zdmLockPrnMethod), 3);
+  EXPECT_EQ(Get(user, item::dmColor), 1);
   EXPECT_EQ(Get(user, kMarginSelect), 1);
   EXPECT_EQ(Get(user, kHfDate), 1);
   EXPECT_EQ(Text(user, kHfString), u"Confidential draft");
   EXPECT_EQ(Text(user, kHfFontName), u"Mono");
-  EXPECT_EQ(Get(user, kMedia), 4);  // not locked
+  EXPECT_EQ(Get(user, item::zdmMediaType), 4);  // not locked
 }
 
 TEST_F(AdminLocksTest, NothingLockedReadsAsComplete) {
   DriverContext* context = Open();
   LockOnly(context, {});
-  ItemSetValue(context, kTray, 2);
+  ItemSetValue(context, item::dmDefaultSource, 2);
   EXPECT_EQ(PrnDataReadLocks(printer_, context), 1);
-  EXPECT_EQ(Get(context, kTray), 2);
+  EXPECT_EQ(Get(context, item::dmDefaultSource), 2);
   EXPECT_EQ(PrnDataWriteLocks(printer_, context), 1);
 }
 
@@ -154,15 +153,15 @@ TEST_F(AdminLocksTest, TheFirstUnusableValueStopsTheLocksThatFollowIt) {
     SetPrinterDataW(printer_, const_cast<LPWSTR>(u"LockHFChoiceStrStringData"), REG_SZ, padded.data(), 260);
     c.spoil();
     LockOnly(context, {kLockTray, kLockMedia, kLockHeaderFooter});
-    ItemSetValue(context, kTray, 1);
-    ItemSetValue(context, kMedia, 1);
+    ItemSetValue(context, item::dmDefaultSource, 1);
+    ItemSetValue(context, item::zdmMediaType, 1);
     ItemSetValue(context, kHfDate, 0);
     ItemSetValue(context, kHfFont, 0);
     ItemSetValue(context, kHfFontPoint, 0);
     const bool complete = c.media_applied && c.date_applied && c.font_applied;
     EXPECT_EQ(PrnDataReadLocks(printer_, context), complete ? 1 : 0);
-    EXPECT_EQ(Get(context, kTray), 7);
-    EXPECT_EQ(Get(context, kMedia), c.media_applied ? 9 : 1);
+    EXPECT_EQ(Get(context, item::dmDefaultSource), 7);
+    EXPECT_EQ(Get(context, item::zdmMediaType), c.media_applied ? 9 : 1);
     EXPECT_EQ(Get(context, kHfDate), c.date_applied ? 1 : 0);
     EXPECT_EQ(Get(context, kHfFont), c.font_applied ? 6 : 0);
     EXPECT_EQ(Get(context, kHfFontPoint), c.font_applied ? 12 : 0);
@@ -205,10 +204,10 @@ TEST_F(AdminLocksTest, TheResolutionLockFollowsTheModelsFormAndTheResolutionTabl
   }
 
   // A locked code the table does not know stops the call after the tray was applied.
-  ItemSetValue(context, kTray, 1);
+  ItemSetValue(context, item::dmDefaultSource, 1);
   ItemSetValue(context, kLockedResolution, 0x7FFF);
   EXPECT_EQ(PrnDataReadLocks(printer_, context), 0);
-  EXPECT_EQ(Get(context, kTray), 7);
+  EXPECT_EQ(Get(context, item::dmDefaultSource), 7);
 }
 
 TEST_F(AdminLocksTest, ALockGroupByteIsReadWithoutAContext) {

@@ -11,6 +11,7 @@
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
 #include "context/model_record.h"
+#include "items/item_ids.h"
 #include "system/services.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
@@ -30,7 +31,6 @@ using testing::kSampleDriver;
 using testing::kSamplePrinter;
 using testing::StorageTest;
 
-constexpr int kItemSort = 61;          // zdmFuncSelectSort: a preset item
 constexpr int kItemTintBlockUi = 542;  // zdmFunc2SelectTintBlockUI
 constexpr char16_t kSource[] = u"C:\\package\\set1.zsd";
 constexpr char16_t kTarget[] = u"C:\\lists\\user0000.zst";
@@ -63,9 +63,9 @@ class PresetFilesTest : public StorageTest {
   }
   // A package preset file: settings in the language section, sort on.
   void MakeSource() {
-    ItemSetValue(context_, kItemSort, 1);
+    ItemSetValue(context_, item::zdmFuncSelectSort, 1);
     ASSERT_EQ(SettingsFileSave(printer_, kSource, kZstPreset | kZstLanguageSection, context_), 1);
-    ItemSetValue(context_, kItemSort, 0);
+    ItemSetValue(context_, item::zdmFuncSelectSort, 0);
   }
 
   DriverContext* context_ = nullptr;
@@ -91,7 +91,7 @@ TEST_F(PresetFilesTest, ACopyTakesTheSettingsAndMarksAndLeavesTheWorkingSettings
   // The target now loads as the printer's own preset with the source's setting.
   ASSERT_EQ(SettingsFileLoad(printer_, kTarget, kZstPreset | kZstQuiet, context_), 1);
   EXPECT_EQ(SettingsFileGetLastStatus(context_), kZstStatusRan);
-  EXPECT_EQ(ItemGetValue(context_, kItemSort, nullptr), 1);
+  EXPECT_EQ(ItemGetValue(context_, item::zdmFuncSelectSort, nullptr), 1);
 }
 
 TEST_F(PresetFilesTest, ASourceThatIsMissingOrCannotBeReadLeavesTheTargetAsItWas) {
@@ -243,12 +243,12 @@ TEST_F(PresetFilesTest, AnEntryNamingItsOwnFileKeepsItAndThatFileIsWritten) {
   EXPECT_EQ(PresetEnsureFileName(context_, 0, file), 1);
   EXPECT_EQ(std::u16string(file), kTarget);
   EXPECT_EQ(Setting(u"PresetList0"), kTarget);
-  ItemSetValue(context_, kItemSort, 1);
+  ItemSetValue(context_, item::zdmFuncSelectSort, 1);
   EXPECT_EQ(PresetWriteFile(context_, 0), 1);
   EXPECT_EQ(PresetWriteFile(context_, 5), 0);  // no entry, no file
-  ItemSetValue(context_, kItemSort, 0);
+  ItemSetValue(context_, item::zdmFuncSelectSort, 0);
   ASSERT_EQ(SettingsFileLoad(printer_, kTarget, kZstPreset | kZstQuiet, context_), 1);
-  EXPECT_EQ(ItemGetValue(context_, kItemSort, nullptr), 1);
+  EXPECT_EQ(ItemGetValue(context_, item::zdmFuncSelectSort, nullptr), 1);
 }
 
 TEST_F(PresetFilesTest, PrinterKeysAreCopiedAtInstallationAndClearedOnRefresh) {

@@ -28,7 +28,6 @@ namespace {
 
 using testing::StorageTest;
 
-constexpr int kTray = 53;     // zdmOutputTrayID, a preset item
 constexpr int kDuplex = 58;   // zdmFuncSelectDuplex, a single-bit preset item
 
 class PresetTest : public StorageTest {
@@ -66,7 +65,7 @@ class PresetTest : public StorageTest {
     PresetFormatKey(key, index, 0);
     Write(key, path);
     Write(u"Count", std::u16string(1, static_cast<char16_t>(u'0' + index + 1)));
-    ItemSetValue(context_, kTray, tray);
+    ItemSetValue(context_, item::zdmOutputTrayID, tray);
     ItemDescSetString(context_, ItemFind(context_, item::wdmPresetName), name);
     EXPECT_EQ(PresetSave(context_, index), 1);
     return path;
@@ -88,7 +87,7 @@ TEST_F(PresetTest, PresetsAreAddedRenamedAndAppliedInAnotherContext) {
   DriverContext* other = Open();
   ItemSetValue(other, kDuplex, 0);
   EXPECT_EQ(PresetApply(other, 1), 1);
-  EXPECT_EQ(ItemGetValue(other, kTray, nullptr), 3);
+  EXPECT_EQ(ItemGetValue(other, item::zdmOutputTrayID, nullptr), 3);
   EXPECT_EQ(ItemGetValue(other, kDuplex, nullptr), 1);
   EXPECT_EQ(Text(other, 948), u"Office");
 
@@ -104,7 +103,7 @@ TEST_F(PresetTest, PresetsAreAddedRenamedAndAppliedInAnotherContext) {
   EXPECT_EQ(PresetApply(other, 16), 0);
   EXPECT_EQ(Text(other, 948), u"");
   EXPECT_EQ(Text(other, 949), u"");
-  EXPECT_EQ(ItemGetValue(other, kTray, nullptr), 3);
+  EXPECT_EQ(ItemGetValue(other, item::zdmOutputTrayID, nullptr), 3);
 }
 
 TEST_F(PresetTest, AnAppliedPresetComesBackFromTheContextWithoutItsFile) {
@@ -113,9 +112,9 @@ TEST_F(PresetTest, AnAppliedPresetComesBackFromTheContextWithoutItsFile) {
   ASSERT_EQ(PresetApply(other, 0), 1);
   std::filesystem::remove(Host(file));
   Write(u"PresetList0Name", u"Renamed elsewhere");
-  ItemSetValue(other, kTray, 7);
+  ItemSetValue(other, item::zdmOutputTrayID, 7);
   EXPECT_EQ(PresetApply(other, 0), 1);
-  EXPECT_EQ(ItemGetValue(other, kTray, nullptr), 2);
+  EXPECT_EQ(ItemGetValue(other, item::zdmOutputTrayID, nullptr), 2);
   EXPECT_EQ(Text(other, 948), u"Standard") << "the name is the one applied, not read again";
 }
 
@@ -127,7 +126,7 @@ TEST_F(PresetTest, APresetWhoseFileCannotBeReadKeepsItsEntry) {
 
   DriverContext* other = Open();
   EXPECT_EQ(PresetApply(other, 1), 0);
-  EXPECT_EQ(ItemGetValue(other, kTray, nullptr), 2) << "preset 0 stands in";
+  EXPECT_EQ(ItemGetValue(other, item::zdmOutputTrayID, nullptr), 2) << "preset 0 stands in";
   EXPECT_EQ(Read(u"PresetList1"), second) << "the entry keeps its file";
 
   // A refresh leaves the unreadable preset alone; once the file is back, it applies again.
@@ -136,7 +135,7 @@ TEST_F(PresetTest, APresetWhoseFileCannotBeReadKeepsItsEntry) {
   std::filesystem::rename(Host(moved), Host(second));
   DriverContext* later = Open();
   EXPECT_EQ(PresetApply(later, 1), 1);
-  EXPECT_EQ(ItemGetValue(later, kTray, nullptr), 3);
+  EXPECT_EQ(ItemGetValue(later, item::zdmOutputTrayID, nullptr), 3);
 }
 
 TEST_F(PresetTest, ARefreshRewritesEachPresetAndKeepsItsReadOnlyMark) {
@@ -146,16 +145,16 @@ TEST_F(PresetTest, ARefreshRewritesEachPresetAndKeepsItsReadOnlyMark) {
   EXPECT_FALSE(PresetIsWritableAt(context_, 0));
   EXPECT_TRUE(PresetIsWritableAt(context_, 1)) << "an entry without a file";
   EXPECT_FALSE(PresetIsWritableAt(context_, 16));
-  ItemSetValue(context_, kTray, 9);
+  ItemSetValue(context_, item::zdmOutputTrayID, 9);
   PresetRefreshAll(context_);
-  EXPECT_EQ(ItemGetValue(context_, kTray, nullptr), 9) << "the working settings are as before";
+  EXPECT_EQ(ItemGetValue(context_, item::zdmOutputTrayID, nullptr), 9) << "the working settings are as before";
   char16_t stray[4] = {};
   IniReadString(printer_section_.c_str(), u"Stray", u"", stray, 4, file.c_str());
   EXPECT_EQ(std::u16string(stray), u"");
   EXPECT_FALSE(PresetIsWritableAt(context_, 0));
   DriverContext* other = Open();
   EXPECT_EQ(PresetApply(other, 0), 1);
-  EXPECT_EQ(ItemGetValue(other, kTray, nullptr), 2);
+  EXPECT_EQ(ItemGetValue(other, item::zdmOutputTrayID, nullptr), 2);
 }
 
 // A new preset's name is reserved by making its file: a name whose file exists, whatever it

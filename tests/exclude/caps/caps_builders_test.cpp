@@ -11,6 +11,7 @@
 #include "api/api_handles.h"
 #include "caps/caps_builders.h"
 #include "context/driver_context.h"
+#include "items/item_ids.h"
 #include "tables/model_tables.h"
 #include "items/item_access.h"
 #include "items/selectable_values.h"
@@ -18,7 +19,6 @@
 namespace zema::testing {
 namespace {
 
-constexpr int kCopies = 12, kOutputTray = 53, kMediaType = 54, kDuplex = 58, kPrintType = 209, kLogFile = 1015;
 constexpr int kShiftMarginY = 97, kNoNode = 144;
 
 class CapsBuildersTest : public ApiMachineTest {
@@ -43,44 +43,44 @@ std::int32_t OptionValue(int item, const char* name) {
 }
 
 TEST_F(CapsBuildersTest, ASettingIsDefinedByANodeOfAKnownType) {
-  EXPECT_EQ(DrvApiIsOptionDefined(context_, kCopies), 1);
-  EXPECT_EQ(DrvApiIsOptionDefined(context_, kLogFile), 0);  // TypeUnknown
+  EXPECT_EQ(DrvApiIsOptionDefined(context_, item::dmCopies), 1);
+  EXPECT_EQ(DrvApiIsOptionDefined(context_, item::wdmLogFileName), 0);  // TypeUnknown
   EXPECT_EQ(DrvApiIsOptionDefined(context_, kNoNode), 0);
 }
 
 TEST_F(CapsBuildersTest, OfferedTestsReadTheHiddenAndDisabledConditions) {
   // Hold print is disabled (no hard disk) but not hidden; the upper bin is hidden.
-  const std::int32_t hold = OptionValue(kPrintType, "IDS_PRINTTYPE_HOLD");
-  const std::int32_t upper = OptionValue(kOutputTray, "IDS_OUTPUT_UPPERBIN");
+  const std::int32_t hold = OptionValue(item::zdmPrnMethod, "IDS_PRINTTYPE_HOLD");
+  const std::int32_t upper = OptionValue(item::zdmOutputTrayID, "IDS_OUTPUT_UPPERBIN");
   ASSERT_GT(hold, 0);
   ASSERT_GT(upper, 0);
-  EXPECT_EQ(DrvApiIsOptionOffered(context_, kPrintType, hold, kOfferedVisible), 1);
-  EXPECT_EQ(DrvApiIsOptionOffered(context_, kPrintType, hold, kOfferedEnabled), 0);
-  EXPECT_EQ(DrvApiIsOptionOffered(context_, kPrintType, hold, kOfferedVisible | kOfferedEnabled), 0);
-  EXPECT_EQ(DrvApiIsOptionOffered(context_, kOutputTray, upper, kOfferedVisible), 0);
-  EXPECT_EQ(DrvApiIsOptionOffered(context_, kOutputTray, 0, kOfferedVisible | kOfferedEnabled), 1);
+  EXPECT_EQ(DrvApiIsOptionOffered(context_, item::zdmPrnMethod, hold, kOfferedVisible), 1);
+  EXPECT_EQ(DrvApiIsOptionOffered(context_, item::zdmPrnMethod, hold, kOfferedEnabled), 0);
+  EXPECT_EQ(DrvApiIsOptionOffered(context_, item::zdmPrnMethod, hold, kOfferedVisible | kOfferedEnabled), 0);
+  EXPECT_EQ(DrvApiIsOptionOffered(context_, item::zdmOutputTrayID, upper, kOfferedVisible), 0);
+  EXPECT_EQ(DrvApiIsOptionOffered(context_, item::zdmOutputTrayID, 0, kOfferedVisible | kOfferedEnabled), 1);
   EXPECT_EQ(DrvApiIsOptionOffered(context_, kNoNode, 0, 0), 0);
 }
 
 TEST_F(CapsBuildersTest, VisibleOptionValuesAreThoseOfListSettingsNotHidden) {
-  const int count = DrvApiVisibleOptionValues(context_, nullptr, kOutputTray);
+  const int count = DrvApiVisibleOptionValues(context_, nullptr, item::zdmOutputTrayID);
   ASSERT_EQ(count, 2);
   std::vector<std::int32_t> values(static_cast<std::size_t>(count));
-  ASSERT_EQ(DrvApiVisibleOptionValues(context_, values.data(), kOutputTray), 2);
-  EXPECT_EQ(values, (std::vector<std::int32_t>{OptionValue(kOutputTray, "IDS_OUTPUT_DEFAULT"),
-                                                OptionValue(kOutputTray, "IDS_OUTPUT_STANDARD")}));
-  EXPECT_EQ(DrvApiVisibleOptionValues(context_, nullptr, kDuplex), -1);  // Boolean
-  EXPECT_EQ(DrvApiVisibleOptionValues(context_, nullptr, kCopies), -1);  // Numeric
+  ASSERT_EQ(DrvApiVisibleOptionValues(context_, values.data(), item::zdmOutputTrayID), 2);
+  EXPECT_EQ(values, (std::vector<std::int32_t>{OptionValue(item::zdmOutputTrayID, "IDS_OUTPUT_DEFAULT"),
+                                               OptionValue(item::zdmOutputTrayID, "IDS_OUTPUT_STANDARD")}));
+  EXPECT_EQ(DrvApiVisibleOptionValues(context_, nullptr, item::zdmFuncSelectDuplex), -1);  // Boolean
+  EXPECT_EQ(DrvApiVisibleOptionValues(context_, nullptr, item::dmCopies), -1);             // Numeric
   EXPECT_EQ(DrvApiVisibleOptionValues(context_, nullptr, kNoNode), -1);
 }
 
 TEST_F(CapsBuildersTest, CodeListsWidenEveryOptionCodeHiddenOnesIncluded) {
-  ASSERT_EQ(DrvCapsCodeList(context_, 0, nullptr, kOutputTray, DrvApiOptionCodes), 4);
+  ASSERT_EQ(DrvCapsCodeList(context_, 0, nullptr, item::zdmOutputTrayID, DrvApiOptionCodes), 4);
   std::vector<std::int32_t> codes(5, -7);
-  ASSERT_EQ(DrvCapsCodeList(context_, 0, codes.data(), kOutputTray, DrvApiOptionCodes), 4);
-  EXPECT_EQ(codes[2], OptionValue(kOutputTray, "IDS_OUTPUT_UPPERBIN"));
+  ASSERT_EQ(DrvCapsCodeList(context_, 0, codes.data(), item::zdmOutputTrayID, DrvApiOptionCodes), 4);
+  EXPECT_EQ(codes[2], OptionValue(item::zdmOutputTrayID, "IDS_OUTPUT_UPPERBIN"));
   EXPECT_EQ(codes[4], -7);
-  EXPECT_EQ(DrvCapsCodeList(context_, 0, codes.data(), kDuplex, DrvApiOptionCodes), -1);
+  EXPECT_EQ(DrvCapsCodeList(context_, 0, codes.data(), item::zdmFuncSelectDuplex, DrvApiOptionCodes), -1);
 }
 
 // A builder whose count depends on nothing: three names, the middle one filling its whole wide
@@ -112,32 +112,33 @@ TEST_F(CapsBuildersTest, NameListsAreFixedWidthTerminatedAnsiEntries) {
 
 TEST_F(CapsBuildersTest, OptionNamesRefuseBuildersThatDisagreeInLength) {
   std::vector<char> names(8 * kNameWidthPaper, 'x');
-  EXPECT_EQ(DrvCapsOptionNames(context_, 0, names.data(), kPrintType, kNameWidthPaper, TwoCodes, ThreeNames), -1);
+  EXPECT_EQ(DrvCapsOptionNames(context_, 0, names.data(), item::zdmPrnMethod, kNameWidthPaper, TwoCodes, ThreeNames),
+            -1);
 }
 
 TEST_F(CapsBuildersTest, TheOutputTrayListLeadsWithZeroAndDropsSelectableZeros) {
   int count = 0;
-  ASSERT_EQ(ItemGetSelectableValues(context_, kOutputTray, 0, nullptr, &count), 1);
+  ASSERT_EQ(ItemGetSelectableValues(context_, item::zdmOutputTrayID, 0, nullptr, &count), 1);
   std::vector<std::int64_t> selectable(static_cast<std::size_t>(count));
-  ItemGetSelectableValues(context_, kOutputTray, count, selectable.data(), &count);
+  ItemGetSelectableValues(context_, item::zdmOutputTrayID, count, selectable.data(), &count);
   std::vector<std::int32_t> expected{0};
   for (std::int64_t value : selectable)
     if (value != 0) expected.push_back(static_cast<std::int32_t>(value));
   ASSERT_GE(expected.size(), 3u) << "the sample printer offers two output trays besides the default";
 
-  EXPECT_EQ(DrvCapsOptionList(context_, 0, nullptr, kOutputTray), count + 1);
+  EXPECT_EQ(DrvCapsOptionList(context_, 0, nullptr, item::zdmOutputTrayID), count + 1);
   std::vector<std::int32_t> list(static_cast<std::size_t>(count) + 1, -1);
-  const int answered = DrvCapsOptionList(context_, 0, list.data(), kOutputTray);
+  const int answered = DrvCapsOptionList(context_, 0, list.data(), item::zdmOutputTrayID);
   ASSERT_EQ(answered, static_cast<int>(expected.size()));
   list.resize(static_cast<std::size_t>(answered));
   EXPECT_EQ(list, expected);
 }
 
 TEST_F(CapsBuildersTest, OptionNamesFollowTheListAndNameUnknownCodesByString204) {
-  const int count = DrvCapsOptionNames(context_, 0, nullptr, kMediaType, kNameWidthPaper, DrvApiOptionCodes,
+  const int count = DrvCapsOptionNames(context_, 0, nullptr, item::zdmMediaType, kNameWidthPaper, DrvApiOptionCodes,
                                        DrvApiOptionNames);
   ASSERT_GT(count, 0);
-  EXPECT_EQ(count, DrvCapsOptionList(context_, 0, nullptr, kMediaType));
+  EXPECT_EQ(count, DrvCapsOptionList(context_, 0, nullptr, item::zdmMediaType));
   // These three codes name no media type: every entry gets the unnamed-value text, which
   // replaces what the caller left in it.
   std::vector<char> names(static_cast<std::size_t>(count) * kNameWidthPaper, 'x');
@@ -145,18 +146,19 @@ TEST_F(CapsBuildersTest, OptionNamesFollowTheListAndNameUnknownCodesByString204)
     if (out) out[0] = 0xFFF0, out[1] = 0xFFF1, out[2] = 0xFFF2;
     return 3;
   };
-  ASSERT_EQ(DrvCapsOptionNames(context_, 0, names.data(), kMediaType, kNameWidthPaper, codes, ThreeNames), count);
+  ASSERT_EQ(DrvCapsOptionNames(context_, 0, names.data(), item::zdmMediaType, kNameWidthPaper, codes, ThreeNames),
+            count);
   for (int i = 0; i < count; ++i)
     EXPECT_EQ(names[static_cast<std::size_t>(i) * kNameWidthPaper + kNameWidthPaper - 1], '\0') << i;
 }
 
 TEST_F(CapsBuildersTest, ValueNamesLeaveAValueWithoutAnApiNameAsTheCallerGaveIt) {
-  const int count = DrvCapsValueNames(context_, 0, nullptr, kOutputTray, kNameWidthPaper, 0);
+  const int count = DrvCapsValueNames(context_, 0, nullptr, item::zdmOutputTrayID, kNameWidthPaper, 0);
   ASSERT_EQ(count, 2);
   std::vector<char> names(2 * kNameWidthPaper, 'x');
-  ASSERT_EQ(DrvCapsValueNames(context_, 0, names.data(), kOutputTray, kNameWidthPaper, 0), 2);
+  ASSERT_EQ(DrvCapsValueNames(context_, 0, names.data(), item::zdmOutputTrayID, kNameWidthPaper, 0), 2);
   EXPECT_EQ(std::string(names.data(), names.size()), std::string(names.size(), 'x'));
-  EXPECT_EQ(DrvCapsValueNames(context_, 0, nullptr, kDuplex, kNameWidthPaper, 1), -1);
+  EXPECT_EQ(DrvCapsValueNames(context_, 0, nullptr, item::zdmFuncSelectDuplex, kNameWidthPaper, 1), -1);
   EXPECT_EQ(DrvApiNameIdOf(2669), 92u);
   EXPECT_EQ(DrvApiNameIdOf(3228), 13652u);
   EXPECT_EQ(DrvApiNameIdOf(1), 0u);
@@ -164,11 +166,11 @@ TEST_F(CapsBuildersTest, ValueNamesLeaveAValueWithoutAnApiNameAsTheCallerGaveIt)
 
 TEST_F(CapsBuildersTest, RangesReadNumericNodesOnly) {
   std::int32_t low = -1, high = -1;
-  ASSERT_EQ(DrvCapsNumericRange(context_, kCopies, &low, &high), 1);
+  ASSERT_EQ(DrvCapsNumericRange(context_, item::dmCopies, &low, &high), 1);
   EXPECT_EQ(low, 1);
   EXPECT_EQ(high, 999);
   EXPECT_EQ(DrvCapsMaxCopies(context_), 999);
-  EXPECT_EQ(DrvCapsNumericRange(context_, kMediaType, &low, &high), 0);
+  EXPECT_EQ(DrvCapsNumericRange(context_, item::zdmMediaType, &low, &high), 0);
   EXPECT_EQ(DrvCapsNumericRange(context_, kNoNode, &low, &high), 0);
   // Without the nodes, and without an output asked for, the pair ranges answer 0.
   EXPECT_EQ(DrvCapsShiftRange(context_, &low, &high, nullptr, nullptr), 0);
