@@ -4,6 +4,7 @@
 #include "context/context_open.h"
 #include "context/driver_context.h"
 #include "items/item_access.h"
+#include "items/unnamed_items.h"
 
 namespace zema {
 namespace {
@@ -11,7 +12,6 @@ namespace {
 using testing::PrinterTest;
 
 constexpr DWORD kStart = 100000;
-constexpr int kItemJobBindingMode = 727;
 
 // Contexts are told apart by a mark in their work record, which a reused context keeps. Each
 // test ends with the memory blocks it began with: every context cached, evicted or purged went.
@@ -167,7 +167,7 @@ TEST_F(ContextCacheTest, AThirdContextEvictsTheOneStoredEarliestOrTheFirstSlotOn
 
 TEST_F(ContextCacheTest, ContextsThatMustNotBeKeptAreDestroyedAtRelease) {
   DriverContext* bound = OpenMarked(printer_, 0, kClassSheets, 1);
-  ItemSetValue(bound, kItemJobBindingMode, 1);
+  ItemSetValue(bound, item::kJobBindingMode, 1);
   ContextClose(bound);
   EXPECT_EQ(Reopen(printer_, 0, kClassSheets), 0u);
   for (int mode : {kReleaseKeepFonts, kReleaseDestroy, 3}) {

@@ -17,13 +17,6 @@
 namespace zema {
 namespace {
 
-constexpr int kItemPaperSize = 13;
-constexpr int kItemFormName = 20;
-constexpr int kItemScaleType = 87;
-constexpr int kItemScaleH = 89;
-constexpr int kItemScaleV = 90;
-constexpr int kItemHeaderText = 114;
-
 class UndoChangeRowsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -70,7 +63,8 @@ class UndoChangeRowsTest : public ::testing::Test {
     for (int i = 0; i < context_->items->count && static_cast<int>(found.size()) < count; ++i) {
       ModelItem& row = context_->items->rows[i];
       const std::uint32_t kind = ItemKind(row);
-      if (kind < kKindInt8 || kind > kKindUInt32 || row.id == kItemScaleH || !ItemDescGetValuePtr(context_, &row)) continue;
+      if (kind < kKindInt8 || kind > kKindUInt32 || row.id == item::zdmScaleH || !ItemDescGetValuePtr(context_, &row))
+        continue;
       found.push_back(&row);
     }
     EXPECT_EQ(static_cast<int>(found.size()), count);
@@ -98,12 +92,12 @@ TEST_F(UndoChangeRowsTest, EverySetterIsClearedByARevert) {
   const Case cases[] = {
       {"value by id", [&] { ItemSetValue(context_, item::dmCopies, 7); }, {item::dmCopies}},
       {"bit", [&] { ItemDescSetValue(context_, Item(bit_id), !ItemDescGetValue(context_, Item(bit_id))); }, {bit_id}},
-      {"option id", [&] { ItemSetUiValue(context_, kItemPaperSize, 13261); }, {kItemPaperSize}},
-      {"wide text", [&] { ItemDescSetString(context_, Item(kItemFormName), u"Letter"); }, {kItemFormName}},
-      {"narrow text", [&] { ItemDescSetString(context_, Item(kItemHeaderText), u"Head"); }, {kItemHeaderText}},
-      {"string id", [&] { ItemSetUiValueOrString(context_, kItemHeaderText, 744); }, {kItemHeaderText}},
+      {"option id", [&] { ItemSetUiValue(context_, item::dmDefaultSource, 13261); }, {item::dmDefaultSource}},
+      {"wide text", [&] { ItemDescSetString(context_, Item(item::dmFormName), u"Letter"); }, {item::dmFormName}},
+      {"narrow text", [&] { ItemDescSetString(context_, Item(item::zdmHFString), u"Head"); }, {item::zdmHFString}},
+      {"string id", [&] { ItemSetUiValueOrString(context_, item::zdmHFString, 744); }, {item::zdmHFString}},
       // The vertical scale follows the horizontal one: one write marks two rows.
-      {"follower", [&] { ItemSetValue(context_, kItemScaleH, 150); }, {kItemScaleH, kItemScaleV}},
+      {"follower", [&] { ItemSetValue(context_, item::zdmScaleH, 150); }, {item::zdmScaleH, item::zdmScaleV}},
       {"same row twice",
        [&] {
          ItemSetValue(context_, item::dmCopies, 3);
@@ -112,7 +106,7 @@ TEST_F(UndoChangeRowsTest, EverySetterIsClearedByARevert) {
        {item::dmCopies}},
   };
   // Set before the push, the scale type stays through the reverts; only its mark goes.
-  ItemSetValue(context_, kItemScaleType, 1);
+  ItemSetValue(context_, item::zdmScaleType, 1);
   DevmodePushUndo(context_);
   DevmodePopUndo(context_, true);
   ASSERT_TRUE(ChangedRows().empty());
@@ -154,16 +148,16 @@ TEST_F(UndoChangeRowsTest, NestedLevelsClearTheRowsOfEveryInnerLevel) {
   ItemSetValue(context_, item::dmCopies, 2);
   const auto middle = Devmode();
   DevmodePushUndo(context_);
-  ItemSetUiValue(context_, kItemPaperSize, 13261);
+  ItemSetUiValue(context_, item::dmDefaultSource, 13261);
   DevmodePushUndo(context_);
-  ItemDescSetString(context_, Item(kItemFormName), u"Letter");
+  ItemDescSetString(context_, Item(item::dmFormName), u"Letter");
   DevmodePopUndo(context_, false);
-  EXPECT_EQ(ChangedRows(), std::vector<int>({item::dmCopies, kItemPaperSize, kItemFormName}));
+  EXPECT_EQ(ChangedRows(), std::vector<int>({item::dmCopies, item::dmDefaultSource, item::dmFormName}));
   DevmodePopUndo(context_, true);  // the paper size level: back to the middle devmode
   EXPECT_EQ(Devmode(), middle);
   EXPECT_TRUE(ChangedRows().empty());
-  ItemSetValue(context_, kItemScaleH, 120);
-  EXPECT_EQ(ChangedRows(), std::vector<int>({kItemScaleH}));
+  ItemSetValue(context_, item::zdmScaleH, 120);
+  EXPECT_EQ(ChangedRows(), std::vector<int>({item::zdmScaleH}));
   ExpectListHoldsChangedRows();
   DevmodePopUndo(context_, true);
   EXPECT_EQ(Devmode(), outer);
@@ -187,7 +181,7 @@ TEST_F(UndoChangeRowsTest, RowsWrittenWholeAreClearedToo) {
 
   DriverContext* fresh = ContextCreateFromTemplate();
   ASSERT_NE(fresh, nullptr);
-  ModelItem* row = ItemFind(fresh, kItemPaperSize);
+  ModelItem* row = ItemFind(fresh, item::dmDefaultSource);
   ASSERT_NE(row, nullptr);
   row->state |= 1;  // as a row copied with its change state
   DevmodePushUndo(fresh);

@@ -20,7 +20,6 @@ namespace {
 
 using testing::StorageTest;
 
-constexpr int kNupSelect = 56, kNupLayout = 91, kMarginSelect = 67;
 constexpr int kResolutionW = 38, kResolutionH = 39, kResolutionBoth = 152, kLockedResolution = 10442;
 constexpr int kHfDate = 100, kHfString = 114, kHfFont = 1011, kHfFontName = 115, kHfFontPoint = 116;
 constexpr int kLockDefault = 10418, kLockTray = 10419, kLockMedia = 10420, kLockNup = 10421, kLockNupAll = 10422,
@@ -88,7 +87,7 @@ TEST_F(AdminLocksTest, ALockStoredByTheAdministratorHoldsInEveryNewContext) {
   ItemSetValue(user, item::dmDefaultSource, 2);
   ItemSetValue(user, item::zdmPrnMethod, 1);
   ItemSetValue(user, kHfDate, 0);
-  ItemSetValue(user, kMarginSelect, 0);
+  ItemSetValue(user, item::zdmFuncSelectMargin, 0);
   ItemDescSetString(user, ItemFind(user, kHfString), u"mine");
   ItemSetValue(user, item::zdmMediaType, 4);
   EXPECT_EQ(PrnDataReadLocks(printer_, user), 1);
@@ -96,7 +95,7 @@ TEST_F(AdminLocksTest, ALockStoredByTheAdministratorHoldsInEveryNewContext) {
   EXPECT_EQ(Get(user, item::zdmPrnMethod), 3);
   EXPECT_EQ(Get(user, item::zdmLockPrnMethod), 3);
   EXPECT_EQ(Get(user, item::dmColor), 1);
-  EXPECT_EQ(Get(user, kMarginSelect), 1);
+  EXPECT_EQ(Get(user, item::zdmFuncSelectMargin), 1);
   EXPECT_EQ(Get(user, kHfDate), 1);
   EXPECT_EQ(Text(user, kHfString), u"Confidential draft");
   EXPECT_EQ(Text(user, kHfFontName), u"Mono");
@@ -176,11 +175,11 @@ TEST_F(AdminLocksTest, TheNupLockWithKindAllLeavesTheLayoutToTheUser) {
     LockOnly(context, {kLockNup});
     if (all) ItemSetValue(context, kLockNupAll, 1);
     ASSERT_EQ(PrnDataSaveItems(printer_, context, 2, kSaveForced), 1);  // the group byte
-    ItemSetValue(context, kNupSelect, 0);
-    ItemSetValue(context, kNupLayout, 2);
+    ItemSetValue(context, item::zdmFuncSelectNup, 0);
+    ItemSetValue(context, item::zdmNUPPOSTKind, 2);
     EXPECT_EQ(PrnDataReadLocks(printer_, context), 1);
-    EXPECT_EQ(Get(context, kNupSelect), 1);
-    EXPECT_EQ(Get(context, kNupLayout), all ? 2 : 3);
+    EXPECT_EQ(Get(context, item::zdmFuncSelectNup), 1);
+    EXPECT_EQ(Get(context, item::zdmNUPPOSTKind), all ? 2 : 3);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "../model/image_context_fixture.h"
+#include "items/item_ids.h"
 #include "tables/model_tables.h"
 #include "model/model_lookup.h"
 #include "model/rule_eval.h"
@@ -42,7 +43,6 @@ constexpr char kConditionModel[] =
     "}\n"
     "*Exclusive: { { ZPD_ConditionOption NULL NULL Conditions NULL NULL NULL NULL } }\n";
 
-constexpr int kItemDuplexUnit = 10014, kItemHdd = 10070, kItemCopies = 12;
 constexpr char16_t kPreset[] = u"C:\\preset.zsd";
 
 class PresetConditionsTest : public testing::ImageContextTest {
@@ -54,9 +54,9 @@ class PresetConditionsTest : public testing::ImageContextTest {
     ASSERT_TRUE(node_);
   }
   void Machine(bool duplex, bool hdd, bool step1) {
-    Set(kItemDuplexUnit, duplex ? 1 : 0);
-    Set(kItemHdd, hdd ? 1 : 0);
-    Set(kItemCopies, step1 ? 1 : 2);
+    Set(item::zdmSourceOptionTypeDuplex, duplex ? 1 : 0);
+    Set(item::zdmOutputOptionTypeHDD, hdd ? 1 : 0);
+    Set(item::dmCopies, step1 ? 1 : 2);
   }
   void Key(const char16_t* key, const char16_t* text) {
     ASSERT_TRUE(WritePrivateProfileStringW(u"condition", key, text, kPreset));

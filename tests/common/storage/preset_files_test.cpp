@@ -31,7 +31,6 @@ using testing::kSampleDriver;
 using testing::kSamplePrinter;
 using testing::StorageTest;
 
-constexpr int kItemTintBlockUi = 542;  // zdmFunc2SelectTintBlockUI
 constexpr char16_t kSource[] = u"C:\\package\\set1.zsd";
 constexpr char16_t kTarget[] = u"C:\\lists\\user0000.zst";
 
@@ -194,7 +193,7 @@ TEST_F(PresetFilesTest, ImportedPresetsAreAddedOnlyWhenTheyMayBeOfferedHere) {
   int count = 0;
   for (const auto& c : cases) {
     if (c.section) Write(c.file, c.section, c.key, c.value);
-    ItemSetValue(context_, kItemTintBlockUi, c.tint_block);
+    ItemSetValue(context_, item::zdmFunc2SelectTintBlockUI, c.tint_block);
     EXPECT_EQ(PresetAddImported(nullptr, c.file, u"", nullptr, c.flags, context_), 1) << c.what;
     char16_t key[32] = {};
     wsprintfW(key, u"PresetList%d", count);
@@ -345,14 +344,13 @@ TEST_F(PresetFilesTest, TheDefaultPackageIsSplitIntoItsFilesInsideTheirFolders) 
 }
 
 TEST_F(PresetFilesTest, AQualityFileOfAForeignHeaderIsRepairedFromItsSharedCopy) {
-  constexpr int kItemTonerSave = 68;  // a quality setting
   constexpr char16_t kList[] = u"C:\\lists\\q1.zsq";
   char16_t shared[MAX_PATH] = {};
   ASSERT_EQ(PresetMakeSharedQualityPath(shared, kList, MAX_PATH, context_), 1);
   std::filesystem::create_directories(Host(shared).parent_path());
-  ItemSetValue(context_, kItemTonerSave, 1);
+  ItemSetValue(context_, item::zdmFuncSelectTonerSave, 1);  // a quality setting
   ASSERT_EQ(SettingsFileSave(printer_, shared, kZstQuality | kZstLanguageSection, context_), 1);
-  ItemSetValue(context_, kItemTonerSave, 0);
+  ItemSetValue(context_, item::zdmFuncSelectTonerSave, 0);
   ASSERT_EQ(SettingsFileSave(printer_, kList, kZstQuality, context_), 1);
   std::string text = HostText(kList);
   const auto at = text.find("ZstMachine=65");
@@ -361,10 +359,10 @@ TEST_F(PresetFilesTest, AQualityFileOfAForeignHeaderIsRepairedFromItsSharedCopy)
   std::ofstream(Host(kList), std::ios::binary) << text;
 
   EXPECT_EQ(SettingsFileLoad(printer_, kList, kZstQuality, context_), 1);
-  EXPECT_EQ(ItemGetValue(context_, kItemTonerSave, nullptr), 0);  // the refused file gave nothing
+  EXPECT_EQ(ItemGetValue(context_, item::zdmFuncSelectTonerSave, nullptr), 0);  // the refused file gave nothing
   ASSERT_EQ(SettingsFileLoad(printer_, kList, kZstQuality, context_), 1);
   EXPECT_EQ(SettingsFileGetLastStatus(context_), kZstStatusRan);
-  EXPECT_EQ(ItemGetValue(context_, kItemTonerSave, nullptr), 1);
+  EXPECT_EQ(ItemGetValue(context_, item::zdmFuncSelectTonerSave, nullptr), 1);
 }
 
 }  // namespace

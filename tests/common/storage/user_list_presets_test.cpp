@@ -28,8 +28,6 @@ namespace {
 
 using testing::StorageTest;
 
-constexpr int kDuplex = 58;   // zdmFuncSelectDuplex, a single-bit preset item
-
 class PresetTest : public StorageTest {
  protected:
   void SetUp() override {
@@ -77,7 +75,7 @@ class PresetTest : public StorageTest {
 
 TEST_F(PresetTest, PresetsAreAddedRenamedAndAppliedInAnotherContext) {
   const std::u16string first = Add(0, u"Standard", 2);
-  ItemSetValue(context_, kDuplex, 1);
+  ItemSetValue(context_, item::zdmFuncSelectDuplex, 1);  // a single-bit preset item
   const std::u16string second = Add(1, u"Office", 3);
   EXPECT_NE(first, second) << "a saved preset's name is taken";
   EXPECT_EQ(first, folder_ + u"\\user0000.zst");
@@ -85,10 +83,10 @@ TEST_F(PresetTest, PresetsAreAddedRenamedAndAppliedInAnotherContext) {
   EXPECT_EQ(PresetGetCount(context_), 2);
 
   DriverContext* other = Open();
-  ItemSetValue(other, kDuplex, 0);
+  ItemSetValue(other, item::zdmFuncSelectDuplex, 0);
   EXPECT_EQ(PresetApply(other, 1), 1);
   EXPECT_EQ(ItemGetValue(other, item::zdmOutputTrayID, nullptr), 3);
-  EXPECT_EQ(ItemGetValue(other, kDuplex, nullptr), 1);
+  EXPECT_EQ(ItemGetValue(other, item::zdmFuncSelectDuplex, nullptr), 1);
   EXPECT_EQ(Text(other, 948), u"Office");
 
   // Renaming rewrites the name beside the entry; the file stays the entry's.

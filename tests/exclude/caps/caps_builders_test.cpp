@@ -19,7 +19,7 @@
 namespace zema::testing {
 namespace {
 
-constexpr int kShiftMarginY = 97, kNoNode = 144;
+constexpr int kNoNode = 144;
 
 class CapsBuildersTest : public ApiMachineTest {
  protected:
@@ -203,7 +203,7 @@ TEST_F(CapsShiftRangeTest, OnlyTheRequestedSettingOfAPairIsRead) {
   EXPECT_EQ(y_min, -240);
   EXPECT_EQ(y_max, 480);
   EXPECT_EQ(DrvCapsShiftRange(context_, nullptr, &x_max, &y_min, nullptr), 0);  // no horizontal node
-  EXPECT_EQ(DrvCapsNumericRange(context_, kShiftMarginY, nullptr, &y_max), 1);
+  EXPECT_EQ(DrvCapsNumericRange(context_, item::zdmShiftMarginY, nullptr, &y_max), 1);
 }
 
 }  // namespace

@@ -9,8 +9,14 @@ namespace zema::item {
 // The job-binding mode (the model descriptions' ZPD_zdmQuillet): bit 0 keeps a context out of
 // the context caches; a devmode stamp and the common-settings import set it to 0.
 inline constexpr int kJobBindingMode = 727;
+// The caller kind (the model descriptions' ZPD_zdmCallSrc).
+inline constexpr int kCallSource = 729;
 // The operating-system kind (the model descriptions' ZPD_zdmOSKind; values ZDMOSKIND_95 0,
 // ZDMOSKIND_NT40 1, ZDMOSKIND_2000 2, ZDMOSKIND_98 3), kept in the settings file's header.
 inline constexpr int kOsKind = 730;
+// Set when the caller has no permission to change the printer (ZPD_zdmNoPermission).
+inline constexpr int kNoPermission = 734;
+// The present UI mode (ZPD_zdmPresentUIMode).
+inline constexpr int kPresentUiMode = 735;
 
 }  // namespace zema::item

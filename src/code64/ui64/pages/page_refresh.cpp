@@ -7,8 +7,10 @@
 #include "items/item_access.h"
 #include "items/item_helpers.h"
 #include "items/item_ids.h"
+#include "items/unnamed_items.h"
 #include "model/control_state.h"
 #include "model/model_lookup.h"
+#include "pages/page_ids.h"
 #include "storage/user_list_presets.h"
 
 namespace zema::ui {
@@ -20,9 +22,6 @@ constexpr std::uint32_t kKeepListOnDependency = 0x4000000;
 constexpr std::uint32_t kSkipNextListInit = 2;  // flags2
 constexpr std::uint32_t kExplainWithLock = 1;   // flags2
 constexpr std::int32_t kNoPreset = 118, kFirstPreset = 119, kLastPreset = 134;
-// Items without a catalogue symbol: the present UI mode, and the caller kind, OS kind and
-// permission items that mark a call without permission.
-constexpr int kItemPresentUiMode = 735, kItemCallSource = 729, kItemOsKind = 730, kItemNoPermission = 734;
 constexpr int kPresetNameControl = 2146;
 constexpr int kAlwaysShownControl = 2406;
 constexpr int kNeverDisabledControl = 2164;
@@ -35,10 +34,10 @@ bool IsListType(std::uint16_t type) { return type >= 42 && type <= 49; }
 
 // Step 2: a setting changed by hand while a preset is selected drops the preset.
 void DropPreset(DriverContext* context, UiPage* page) {
-  if (page->page_id == 1007 || page->page_id == 1032) return;
-  if (page->page_id == 1011 && !PageFindByWindow(context, GetParent(page->window))) return;
+  if (page->page_id == page::ZPD_IDD_MAINTENANCE || page->page_id == page::ZPD_IDD_DIALOG_SAVE_PRESET) return;
+  if (page->page_id == page::ZPD_IDD_DIALOG_OPTION && !PageFindByWindow(context, GetParent(page->window))) return;
   const std::int32_t preset = ItemGetUiValue(context, item::zdmPresetNo, nullptr);
-  if (preset < kFirstPreset || preset > kLastPreset || Value(context, kItemPresentUiMode) != 0) return;
+  if (preset < kFirstPreset || preset > kLastPreset || Value(context, item::kPresentUiMode) != 0) return;
   if (IsChangedId(context, item::zdmPresetNo)) return;
   const UiControl* name = ControlFindOnPage(page, kPresetNameControl);
   const ModelItem* name_item = name ? name->item : nullptr;
@@ -96,15 +95,21 @@ bool DependencyChanged(DriverContext* context, UiPage* page, const UiControl* co
     for (int id = 514; id <= 531; ++id)
       if (id != 523 && IsChangedId(context, id)) return true;
   }
-  if (page->page_id == 1017 || page->page_id == 1041)
-    return AnyChanged(context, {941, 942, 344, 345, 348, 349, 1201, 1202, 1197, 1198, 1199, 1200});
-  if (page->page_id == 4024) return AnyChanged(context, {606, 607, 608});
+  if (page->page_id == page::ZPD_IDD_DIALOG_FREESIZE || page->page_id == page::ZPD_IDD_DIALOG_FREESIZE_INPUT)
+    return AnyChanged(context,
+                      {item::wdmFreeSizeTray, item::wdmFreeSizeOrient, item::zdmPaperFreeSizeTray,
+                       item::zdmPaperFreeSizeOrient, item::zdmPrintFreeSizeTray, item::zdmPrintFreeSizeOrient,
+                       item::wdmFreeSizeOrient2, item::wdmFreeSizeOrient3, item::wdmPaperFreeSizeOrient2,
+                       item::wdmPaperFreeSizeOrient3, item::wdmPrintFreeSizeOrient2, item::wdmPrintFreeSizeOrient3});
+  if (page->page_id == page::ZPD_IDD_DIALOG_DENSITY)
+    return AnyChanged(context,
+                      {item::zdmTonerSaveDensityText, item::zdmTonerSaveDensityLine, item::zdmTonerSaveDensityImage});
   return false;
 }
 
 bool WithoutPermission(DriverContext* context) {
-  const std::int32_t os = Value(context, kItemOsKind);
-  return (os == 1 || os == 2) && Value(context, kItemNoPermission) == 1 && Value(context, kItemCallSource) == 1;
+  const std::int32_t os = Value(context, item::kOsKind);
+  return (os == 1 || os == 2) && Value(context, item::kNoPermission) == 1 && Value(context, item::kCallSource) == 1;
 }
 
 // Steps 6l-6m: the icon a control should carry, placed beside it.
@@ -169,8 +174,8 @@ void PageRefresh(DriverContext* context, UiPage* page, int all) {
 
   DropPreset(context, page);
   const bool repaint_all = RepaintAll(context);
-  if (IsChangedId(context, item::dmOrientation) && page->page_id == 1003) {
-    for (int id : {2085, 2087})
+  if (IsChangedId(context, item::dmOrientation) && page->page_id == page::ZPD_IDD_EDIT) {
+    for (int id : {control::ZPD_IDC_EDIT_CHOICE_NUP_TYPE, control::ZPD_IDC_EDIT_CHOICE_DUPLEX_TYPE})
       if (UiControl* list = ControlFindOnPage(page, id)) ControlInit(context, page, list);
   }
   if (all) MarkEveryItem(context);
@@ -201,10 +206,13 @@ void PageRefresh(DriverContext* context, UiPage* page, int all) {
     control->flags2 &= ~kSkipNextListInit;
     ImageRecord node = ControlNode(context, control);
     bool hidden = node && ModelNodeIsHidden(context, node, control->control_id);
-    if (work->one_time_preset_refresh && page->page_id == 1011 && control->control_id == IDCANCEL) hidden = true;
-    bool disabled = hidden || ControlEvalDisabled(context, page, control) == 1;
-    if ((page->page_id == 4042 || page->page_id == 4043) && i == page->control_count - 1 &&
+    if (work->one_time_preset_refresh && page->page_id == page::ZPD_IDD_DIALOG_OPTION &&
         control->control_id == IDCANCEL)
+      hidden = true;
+    bool disabled = hidden || ControlEvalDisabled(context, page, control) == 1;
+    if ((page->page_id == page::ZPD_IDD_DIALOG_POP_BILLINGCODE ||
+         page->page_id == page::ZPD_IDD_DIALOG_POP_AUTHENTICATION) &&
+        i == page->control_count - 1 && control->control_id == IDCANCEL)
       hidden = disabled = true;
     control->state = static_cast<std::uint16_t>((control->state & ~0xF) | (hidden ? 1 : 0) | (disabled ? 4 : 0));
 
