@@ -80,7 +80,7 @@ bool AnyChanged(DriverContext* context, std::initializer_list<int> ids) {
   return false;
 }
 
-// Step 6e: items other than its own whose change concerns a control.
+// Items other than its own whose change concerns a control.
 bool DependencyChanged(DriverContext* context, UiPage* page, const UiControl* control) {
   if (const std::uint16_t* block = ControlGetParams(control, 1))
     for (int w = 3; w <= 8; ++w)
@@ -112,7 +112,7 @@ bool WithoutPermission(DriverContext* context) {
   return (os == 1 || os == 2) && Value(context, item::kNoPermission) == 1 && Value(context, item::kCallSource) == 1;
 }
 
-// Steps 6l-6m: the icon a control should carry, placed beside it.
+// The icon a control should carry, placed beside it.
 void UpdateIcon(DriverContext* context, UiPage* page, UiControl* control, bool hidden, bool disabled) {
   if (!control->disabled_string && !control->lock_string) {
     PageRemoveInfoIcon(page, control);
