@@ -243,6 +243,8 @@ WINSIM_API BOOL WINAPI CreateProcessW(LPCWSTR lpApplicationName, LPWSTR lpComman
   launch.command_line = WideView(lpCommandLine);
   launch.current_directory = WideView(lpCurrentDirectory);
   launch.creation_flags = dwCreationFlags;
+  launch.startup_flags = lpStartupInfo->dwFlags;
+  launch.show_window = lpStartupInfo->wShowWindow;
 
   std::u16string program = lpApplicationName ? launch.application_name : SplitCommandLine(launch.command_line)[0];
   DWORD error = 0;

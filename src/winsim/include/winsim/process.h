@@ -1,5 +1,6 @@
 // Processes and threads: the pseudo handles of the caller, CreateProcessW with the x64
-// STARTUPINFOW and PROCESS_INFORMATION layouts, and exit codes.
+// STARTUPINFOW and PROCESS_INFORMATION layouts, exit codes, and the text a process hands to the
+// debugger.
 #pragma once
 
 #include "winsim/types.h"
@@ -63,4 +64,6 @@ WINSIM_API BOOL WINAPI CreateProcessW(LPCWSTR lpApplicationName, LPWSTR lpComman
                                       LPCWSTR lpCurrentDirectory, LPSTARTUPINFOW lpStartupInfo,
                                       LPPROCESS_INFORMATION lpProcessInformation);
 WINSIM_API BOOL WINAPI GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode);
+// Hands a text to the debugger; here the process keeps it for tests (winsim/testing_kernel.h).
+WINSIM_API void WINAPI OutputDebugStringW(LPCWSTR lpOutputString);
 WINSIM_END_C

@@ -1,5 +1,6 @@
 // Test controls and records of the kernel areas: the security a named object was created with,
-// the test programs CreateProcessW may start, and the processes it was asked to start.
+// the test programs CreateProcessW may start, the processes it was asked to start, and what the
+// process wrote to the debugger.
 #pragma once
 
 #include <functional>
@@ -46,11 +47,17 @@ struct ProcessLaunch {
   std::u16string command_line;
   std::u16string current_directory;
   DWORD creation_flags = 0;
+  DWORD startup_flags = 0;  // dwFlags of the start-up record
+  WORD show_window = 0;     // wShowWindow, which counts only with STARTF_USESHOWWINDOW
   bool started = false;
   DWORD error = 0;  // why it did not start
 };
 
 WINSIM_API std::vector<ProcessLaunch> ProcessLaunches();
 WINSIM_API void ClearProcessLaunches();
+
+// The texts handed to OutputDebugStringW in this process, oldest first.
+WINSIM_API std::vector<std::u16string> DebugOutput();
+WINSIM_API void ClearDebugOutput();
 
 }  // namespace winsim::testing
