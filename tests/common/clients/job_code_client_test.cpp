@@ -64,21 +64,7 @@ class JobCodeClient : public JobCodeTest {
     EXPECT_EQ(JobCodeFetchFields(context, kEveryField), 0u);
     return context;
   }
-  // Whether the library holds a value of `field` for the sample printer, asked on a session of
-  // its own.
-  bool Stored(DWORD field) {
-    JobCodeClientState client{};
-    EXPECT_EQ(JobCodeBindFile(&client, kJobCodeLibrary), 0u);
-    if (!client.iface) return false;
-    jobcode::Session session = 0;
-    DWORD flags = 0;
-    if (client.iface->open_session(kSamplePrinter, &session) == 0) {
-      client.iface->field_attributes(session, field, &flags);
-      client.iface->close_session(session);
-    }
-    JobCodeUnbind(&client, nullptr);
-    return flags & jobcode::kFieldHasValue;
-  }
+  bool Stored(DWORD field) { return JobCodeStored(kSamplePrinter, field); }
 };
 
 TEST_F(JobCodeClient, FieldsStoredFromOneContextAreReadBackInANewOneAndNoSecretReachesADisk) {

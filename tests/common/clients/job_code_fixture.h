@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../driver_machine.h"
+#include "clients/job_code_interface.h"
 #include "clients/outside_clients.h"
 #include "context/context_open.h"
 #include "context/driver_context.h"
@@ -22,6 +23,57 @@
 namespace zema::testing {
 
 inline constexpr char16_t kJobCodeLibrary[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\ORVJC64.DLL";
+
+// Every file of the machine (links to the system components excepted) that holds `value` in
+// ASCII, UTF-16LE or as hex digits of either.
+inline std::vector<std::string> MachineFilesHolding(const std::filesystem::path& root, const std::string& value) {
+  std::vector<std::string> needles{value};
+  std::string wide;
+  for (char c : value) wide += std::string{c, '\0'};
+  needles.push_back(wide);
+  for (const std::string& bytes : {value, wide}) {
+    std::string lower, upper;
+    char digits[3];
+    for (unsigned char c : bytes) {
+      std::snprintf(digits, sizeof digits, "%02x", c);
+      lower += digits;
+      std::snprintf(digits, sizeof digits, "%02X", c);
+      upper += digits;
+    }
+    needles.push_back(lower);
+    needles.push_back(upper);
+  }
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (entry.is_symlink() || !entry.is_regular_file()) continue;
+    std::ifstream file(entry.path(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    const std::string content = bytes.str();
+    for (const std::string& needle : needles)
+      if (content.find(needle) != std::string::npos) {
+        found.push_back(entry.path().string());
+        break;
+      }
+  }
+  return found;
+}
+
+// Whether the job-code library of the driver folder holds a value of `field` for `printer`, asked
+// on a session of its own.
+inline bool JobCodeStored(const char16_t* printer, DWORD field) {
+  JobCodeClientState client{};
+  EXPECT_EQ(JobCodeBindFile(&client, kJobCodeLibrary), 0u);
+  if (!client.iface) return false;
+  jobcode::Session session = 0;
+  DWORD flags = 0;
+  if (client.iface->open_session(printer, &session) == 0) {
+    client.iface->field_attributes(session, field, &flags);
+    client.iface->close_session(session);
+  }
+  JobCodeUnbind(&client, nullptr);
+  return flags & jobcode::kFieldHasValue;
+}
 
 class JobCodeTest : public PrinterTest {
  protected:
@@ -79,40 +131,7 @@ class JobCodeTest : public PrinterTest {
     return text;
   }
 
-  // Every file of the machine (links to the system components excepted) that holds `value` in
-  // ASCII, UTF-16LE or as hex digits of either.
-  std::vector<std::string> FilesHolding(const std::string& value) {
-    std::vector<std::string> needles{value};
-    std::string wide;
-    for (char c : value) wide += std::string{c, '\0'};
-    needles.push_back(wide);
-    for (const std::string& bytes : {value, wide}) {
-      std::string lower, upper;
-      char digits[3];
-      for (unsigned char c : bytes) {
-        std::snprintf(digits, sizeof digits, "%02x", c);
-        lower += digits;
-        std::snprintf(digits, sizeof digits, "%02X", c);
-        upper += digits;
-      }
-      needles.push_back(lower);
-      needles.push_back(upper);
-    }
-    std::vector<std::string> found;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(machine_.root())) {
-      if (entry.is_symlink() || !entry.is_regular_file()) continue;
-      std::ifstream file(entry.path(), std::ios::binary);
-      std::stringstream bytes;
-      bytes << file.rdbuf();
-      const std::string content = bytes.str();
-      for (const std::string& needle : needles)
-        if (content.find(needle) != std::string::npos) {
-          found.push_back(entry.path().string());
-          break;
-        }
-    }
-    return found;
-  }
+  std::vector<std::string> FilesHolding(const std::string& value) { return MachineFilesHolding(machine_.root(), value); }
 
   std::vector<DriverContext*> opened_;
 };

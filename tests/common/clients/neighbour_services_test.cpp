@@ -53,13 +53,14 @@ TEST_F(NeighbourServicesTest, TheBidiFlagIsWritableWhenItCanBeReadAndWrittenBack
   ContextRelease(context, kReleaseDestroy);
 }
 
-TEST(InstallLocale, InchCountriesGetLetterAndEveryOtherCountryA4) {
+TEST(InstallLocale, TheFirstDigitOfTheCountryCodeChoosesLetterAndInchOrA4AndMillimetres) {
   struct Case {
     int country;
     std::int32_t kept;
     std::uint16_t unit;
     std::uint16_t paper;
-  } cases[] = {{1, 1, 1, 1}, {2, 2, 1, 1}, {5, 5, 1, 1}, {44, 0, 0, 9}, {81, 0, 0, 9}, {3, 0, 0, 9}};
+  } cases[] = {{1, 1, 1, 1},  {2, 2, 1, 1},  {5, 5, 1, 1},  {52, 5, 1, 1}, {27, 2, 1, 1},
+               {44, 0, 0, 9}, {81, 0, 0, 9}, {33, 0, 0, 9}, {3, 0, 0, 9},  {49, 0, 0, 9}};
   for (const auto& c : cases) {
     winsim::MachineProfile profile;
     profile.country = c.country;
@@ -70,6 +71,7 @@ TEST(InstallLocale, InchCountriesGetLetterAndEveryOtherCountryA4) {
     EXPECT_EQ(context->work->country, c.kept) << c.country;
     EXPECT_EQ(context->work->def_unit, c.unit) << c.country;
     EXPECT_EQ(context->work->def_paper, c.paper) << c.country;
+    EXPECT_EQ(InstallGetLocaleCountry(context), c.kept) << c.country;
     EXPECT_EQ(ItemGetValue(context, item::zdmLocaleID, nullptr), c.kept) << c.country;
     ContextDestroyFromTemplate(context);
   }

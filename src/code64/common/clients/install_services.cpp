@@ -52,16 +52,29 @@ int InstallHasClientName(HANDLE printer) {
 
 int InstallRefreshPresetsOnce(DriverContext*, int) { return 1; }
 
-// Countries 1, 2 and 5 measure in inches on Letter paper; everybody else in millimetres on A4.
-void InstallApplyLocaleCountry(DriverContext* context) {
-  if (!context || !context->work) return;
+// Only the first character of the user's country code counts: countries beginning with 1, 2 or
+// 5 (North America and much of Latin America) measure in inches on Letter paper, everybody else
+// in millimetres on A4.
+int InstallGetLocaleCountry(DriverContext*) {
   char16_t text[8] = {};
   GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_ICOUNTRY, text, 8);
-  int code = 0;
-  for (const char16_t* c = text; *c >= u'0' && *c <= u'9'; ++c) code = code * 10 + (*c - u'0');
-  const bool inch = code == 1 || code == 2 || code == 5;
+  switch (text[0]) {
+    case u'1':
+      return 1;
+    case u'2':
+      return 2;
+    case u'5':
+      return 5;
+    default:
+      return 0;
+  }
+}
+
+void InstallApplyLocaleCountry(DriverContext* context) {
+  if (!context || !context->work) return;
   UiWork* work = context->work;
-  work->country = inch ? code : 0;
+  work->country = InstallGetLocaleCountry(context);
+  const bool inch = work->country != 0;
   work->def_unit = inch ? 1 : 0;
   work->def_paper = inch ? 1 : 9;
   ItemSetValue(context, item::zdmLocaleID, work->country);

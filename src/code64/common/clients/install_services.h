@@ -15,6 +15,10 @@ int InstallIsDrvInstSet(const char16_t* ini_path, const char16_t* section);
 int InstallSetDrvInstSet(const char16_t* ini_path, const char16_t* section, int value);
 int InstallHasClientName(HANDLE printer);
 int InstallRefreshPresetsOnce(DriverContext* context, int mode);
+// The locale rule: 1, 2 or 5 by the first character of the user's country code, else 0.
+int InstallGetLocaleCountry(DriverContext* context);
+// Country, paper and unit of the installation defaults by the locale rule; writes only the
+// country item (zdmLocaleID).
 void InstallApplyLocaleCountry(DriverContext* context);
 bool InstallGetDriverIniDefaultPackage(char16_t* path, DriverContext* context);
 bool InstallGetSystemIniDefaultPackage(char16_t* path, DriverContext* context);

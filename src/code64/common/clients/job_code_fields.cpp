@@ -149,6 +149,12 @@ bool JobCodeFieldIsSecret(DWORD field) {
   return id && ItemIsSecret(id);
 }
 
+std::uint32_t JobCodePlainFields(std::uint32_t mask) {
+  for (const JobCodeField& row : kJobCodeFieldTable)
+    if (JobCodeFieldIsSecret(row.field)) mask &= ~row.mask;
+  return mask;
+}
+
 DWORD JobCodeReadField(DriverContext* context, DWORD field) {
   JobCodeClientState* client = JobCodeClientOf(context);
   if (!JobCodeHasSession(client) || !FieldTakesPart(field)) return 0;

@@ -27,6 +27,8 @@ inline constexpr JobCodeField kJobCodeFieldTable[15] = {
 int JobCodeFieldItem(DWORD field);
 // Whether the field's item is one of the secret items.
 bool JobCodeFieldIsSecret(DWORD field);
+// The mask without the bits of secret fields: the fields that printer data can hold a copy of.
+std::uint32_t JobCodePlainFields(std::uint32_t mask);
 
 // Field operations on the client's open session; each answers 0 when no session is open.
 DWORD JobCodeReadField(DriverContext* context, DWORD field);

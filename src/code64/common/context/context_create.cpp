@@ -108,13 +108,16 @@ PageTable* CopyPageTable(const PageTable* source) {
   return table;
 }
 
-// Once after installation the printer's job-code settings reach the job-code store.
+// Once after installation the printer's job-code settings reach the job-code store. Only the
+// plain fields come from printer data: the secret ones were never copied there, the installation
+// wrote them to the store itself, and storing their empty items would erase them.
 void FirstInstallCheck(DriverContext* context) {
   const char16_t* ini = InstallGetSystemIniPath(context);
   const char16_t* section = ContextGetPrinterSection(context);
   if (!InstallIsDrvInstSet(ini, section)) return;
-  JobCodeLoadItems(context, kJobCodeInstallFields);
-  JobCodeStoreFields(context, kJobCodeInstallFields);
+  const std::uint32_t plain = JobCodePlainFields(kJobCodeInstallFields);
+  JobCodeLoadItems(context, plain);
+  JobCodeStoreFields(context, plain);
   if (PrnDataLoadItemAlt(context, item::zdmUserCode)) JobCodeStoreFields(context, kJobCodeUserCodeField);
   InstallSetDrvInstSet(ini, section, 0);
 }

@@ -48,6 +48,7 @@ void ContextSetBatchInstallDoneOff(DriverContext* context) { SetFlagByte(context
 void ContextSetBatchInstallDoneOn(DriverContext* context) { SetFlagByte(context, kBatchInstallDoneByte, 1); }
 void ContextSetInstallUserCodeOff(DriverContext* context) { SetFlagByte(context, kInstallUserCodeByte, 0); }
 void ContextSetInstallUserCodeOn(DriverContext* context) { SetFlagByte(context, kInstallUserCodeByte, 1); }
+int ContextGetInstallUserCode(const DriverContext* context) { return GetFlagByte(context, kInstallUserCodeByte); }
 void ContextSetBidiQueriedOff(DriverContext* context) { SetFlagByte(context, kBidiQueriedByte, 0); }
 void ContextSetBidiQueriedOn(DriverContext* context) { SetFlagByte(context, kBidiQueriedByte, 1); }
 void ContextSetNoPermissionOff(DriverContext* context) { SetFlagByte(context, kNoPermissionByte, 0); }

@@ -100,6 +100,7 @@ void ContextSetBatchInstallDoneOff(DriverContext* context);
 void ContextSetBatchInstallDoneOn(DriverContext* context);
 void ContextSetInstallUserCodeOff(DriverContext* context);
 void ContextSetInstallUserCodeOn(DriverContext* context);
+int ContextGetInstallUserCode(const DriverContext* context);
 void ContextSetBidiQueriedOff(DriverContext* context);
 void ContextSetBidiQueriedOn(DriverContext* context);
 void ContextSetNoPermissionOff(DriverContext* context);

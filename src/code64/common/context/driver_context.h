@@ -93,11 +93,24 @@ struct UiWork {
   std::uint32_t chapter_loaded;
   std::uint16_t button_caption;
 
-  // Installation defaults.
+  // Installation defaults: the first-run values of the settings-folder install INI or the
+  // user's locale, carried between the steps of a printer initialisation.
+  std::uint8_t def_user_code_on;
+  std::uint8_t def_user_code_fixed;
+  char16_t def_user_code[9];
+  std::uint16_t def_language;
   std::uint16_t def_paper;
   std::uint16_t def_unit;
   std::int32_t country;
   char16_t system_ini_path[MAX_PATH + 1];
+  // What the system install INI's preset keys did in this initialisation: "SetUserCode" set or
+  // cleared the user code, the user code came from the INI or the devmode, and which
+  // authentication keys were applied.
+  std::uint32_t set_user_code_applied;
+  std::uint32_t user_code_from_ini;
+  std::uint8_t applied_key_flags;
+  // The driver INI's single device model name ("Models"), empty when it has none.
+  char16_t device_model_name[33];
 
   // Names and paths of the printer's files: the server-side name is filled once, the paths are
   // rebuilt by every call that returns them (the driver-folder buffer is shared by the driver

@@ -1,14 +1,19 @@
-// Steps of installation and upgrade that the entry frame, the devmode conversion and the printer
-// events call, and the few outside-component steps they share. The installation room replaces
-// each body; until then each does the least a working printer needs: the user's copy counts as
-// current, no install INI has work, the time stamps and copies succeed without writing, and no
-// client-side-rendering section exists to clean. The printer initialisation does the part that
-// the rest of the driver relies on (the default devmode and the driver file names).
+// Steps of installation and upgrade that the entry frame, the devmode conversion, the printer
+// events and the printer initialisation call and that are not built yet, and the few
+// outside-component steps they share. Each does the least a working printer needs: the user's
+// copy counts as current, the time stamps and copies succeed without writing, no default package
+// is applied, and no client-side-rendering section exists to clean. The printer initialisation,
+// the install INI files and the model list are built (their headers are included here for the
+// callers).
 #pragma once
 
 #include <cstdint>
 
 #include "clients/outside_clients.h"
+#include "install/install_init.h"
+#include "install/model_list_ini.h"
+#include "install/settings_install_ini.h"
+#include "install/system_ini.h"
 #include "winsim/win32.h"
 
 namespace zema {
@@ -31,24 +36,15 @@ int InstallStampInstallTime(HANDLE printer, int type, int target);
 int InstallStampInstallTimeWithInfo(HANDLE printer, int type, int target, const char16_t* driver_path,
                                     const PRINTER_INFO_2W* info);
 
-// Printer initialisation of `type` (0, 1, 2, 5, 6, 7); `output` receives the driver devmode
-// (DevmodeGetSize bytes) for types 0 and 5. 1 when its context opened, else 0.
-int InstallInitPrinter(HANDLE printer, std::uint8_t* output, int type);
-int InstallInitPrinterWithInfo(HANDLE printer, std::uint8_t* output, int type, const PRINTER_INFO_2W* info,
-                               const DRIVER_INFO_2W* driver2, const DRIVER_INFO_3W* driver3);
-
-// Install INI files.
-bool InstallSystemIniHasWork(const char16_t* section);
-bool InstallDriverIniHasWork(const char16_t* section, HANDLE printer);
-bool InstallSystemIniHasPrinterWork(HANDLE printer);
-// Printer data "BatchInstallDone" (4 bytes) present and non-zero.
-bool InstallIsBatchInstallDone(HANDLE printer);
-// "BatchInstallDone" = value (decimal) in `section` of `ini`; 1.
-int InstallSetBatchInstallDone(const char16_t* ini, const char16_t* section, int value);
-bool InstallRefreshModelListIni(DriverContext* context);
+// Default packages (first-run defaults, the system and driver INI's packages and their import).
 int InstallApplyFirstRunDefaults(DriverContext* context, std::uint32_t flags);
 void InstallCopyDriverIniLists(HANDLE printer, int mode, DriverContext* context, const PRINTER_INFO_2W* info,
                                const DRIVER_INFO_2W* driver2, const DRIVER_INFO_3W* driver3);
+// 0 when no package of the system install INI was applied (nothing is, here).
+int InstallApplySystemIniPackage(DriverContext* context, int after_upgrade);
+int InstallApplyDriverIniPackage(int mode, int type, DriverContext* context);
+int InstallImportPackagePresets(const char16_t* package, std::uint32_t flags, DriverContext* context);
+int InstallImportPackageQualities(const char16_t* package, std::uint32_t flags, DriverContext* context);
 
 // Client-side-rendering queues ("\\CSR|" names) and their clean-up.
 bool InstallLacksDsPrinterName(HANDLE printer);
@@ -63,5 +59,11 @@ int InstallCleanupCsr(HANDLE printer, const PRINTER_INFO_2W* info, int mark, int
 // client's (clients/outside_clients.h).
 bool ServerSyncGetServerDevmode(DriverContext* context, std::uint8_t* devmode, int* server_type);
 void BidiGetPrintNotification(DriverContext* context, int mode);
+// The print-server sync's state (0: the printer keeps its own settings) and the clearing of its
+// saved information; the user-code set-up (switched off: 1); the plug-ins' capability value.
+int ServerSyncGetState(DriverContext* context);
+void ServerSyncClearSavedInfo(DriverContext* context);
+int UserCodeInitialise(DriverContext* context);
+void PluginSetCapability(DriverContext* context, int value);
 
 }  // namespace zema

@@ -1,5 +1,7 @@
 #include "sheets/sheet_seams.h"
 
+#include "install/settings_install_ini.h"
+
 #include "clients/outside_clients.h"
 #include "context/driver_context.h"
 #include "storage/printer_data.h"
@@ -34,7 +36,9 @@ void BidiCheckOnOpen(DriverContext*, HWND) {}
 void BidiRequestUpdate(DriverContext*, HWND) {}
 void ServerSyncApplyPending(HANDLE, const PRINTER_INFO_2W*, const DRIVER_INFO_2W*, const DRIVER_INFO_3W*) {}
 void InstallHandleRename(DriverContext*) {}
-void InstallApplyInstallIni(DriverContext*, const char16_t*) {}
+void InstallApplyInstallIni(DriverContext* context, const char16_t* printer_name) {
+  InstallApplyInstallIni(printer_name, context);
+}
 void PluginLoadTabPage(DriverContext*) {}
 void PluginUnloadTabPage(DriverContext*) {}
 

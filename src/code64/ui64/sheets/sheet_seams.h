@@ -29,7 +29,7 @@ void ServerSyncApplyPending(HANDLE printer, const PRINTER_INFO_2W* info, const D
                             const DRIVER_INFO_3W* driver3);
 // A printer whose name changed: its settings follow the new name (here: nothing to move).
 void InstallHandleRename(DriverContext* context);
-// The settings-folder install INI's defaults for the printer (here: none to apply).
+// The settings-folder install INI's defaults for the printer (install/settings_install_ini.h).
 void InstallApplyInstallIni(DriverContext* context, const char16_t* printer_name);
 // The device sheet's tab-page plug-in (here: none listed).
 void PluginLoadTabPage(DriverContext* context);
