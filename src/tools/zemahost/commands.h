@@ -27,6 +27,8 @@ int ApiResolve(const Args& args);
 int SettingsSheet(const Args& args);
 // The job-code fields of a printer: list, set FIELD VALUE, delete FIELD.
 int JobCode(const Args& args);
+// The printer's section of the system install INI: list it, set KEY VALUE, or delete KEY.
+int InstallIni(const Args& args);
 
 // The folder that holds zemahost itself and the built driver package beside it.
 std::filesystem::path PackageFolder();

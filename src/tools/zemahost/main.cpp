@@ -35,6 +35,9 @@ int Usage() {
                "  jobcode PRINTER list | set FIELD VALUE | delete FIELD\n"
                "                                the printer's fields in the job-code library of the driver folder\n"
                "                                (FIELD by name or number; a secret is listed as set or not set)\n"
+               "  install-ini PRINTER [KEY [VALUE]]\n"
+               "                                the printer's section of the system install INI (ZEMA.ini), read\n"
+               "                                when the printer is added: list it, set a key, or delete it\n"
                "The root is --root, else WINSIM_ROOT.\n");
   return 2;
 }
@@ -79,6 +82,7 @@ int main(int argc, char** argv) {
     return zemahost::ApiResolve(zemahost::Args(args.begin() + 1, args.end()));
   if (group == "settings") return zemahost::SettingsSheet(zemahost::Args(args.begin() + 1, args.end()));
   if (group == "jobcode") return zemahost::JobCode(zemahost::Args(args.begin() + 1, args.end()));
+  if (group == "install-ini") return zemahost::InstallIni(zemahost::Args(args.begin() + 1, args.end()));
   if (group == "api") return zemahost::ApiCaps(zemahost::Args(args.begin() + 1, args.end()));
   return Usage();
 }

@@ -168,7 +168,8 @@ TEST_F(Zemahost, ListsSetsAndDeletesJobCodeFieldsAndNeverShowsASecret) {
   AddSamplePrinter();
   HostRun first = Host("jobcode 'Zema Sample' list");
   ASSERT_EQ(first.status, 0) << first.output;
-  EXPECT_NE(first.output.find("258\tlanguage\tnot set"), std::string::npos) << first.output;
+  // The printer's initialisation published the driver information.
+  EXPECT_NE(first.output.find("256\tpdl\t\"ZEMA\""), std::string::npos) << first.output;
   EXPECT_NE(first.output.find("2\towner-name\tnot set"), std::string::npos) << first.output;
 
   EXPECT_EQ(Host("jobcode 'Zema Sample' set owner-name 'Ada Owner'").status, 0);
@@ -203,6 +204,33 @@ TEST_F(Zemahost, ListsSetsAndDeletesJobCodeFieldsAndNeverShowsASecret) {
     EXPECT_EQ(run.status, 1) << r.arguments;
     EXPECT_NE(run.output.find(r.says), std::string::npos) << r.arguments << ": " << run.output;
   }
+}
+
+TEST_F(Zemahost, APreparedSystemInstallIniIsAppliedWhenThePrinterIsAdded) {
+  ASSERT_EQ(Host("machine init").status, 0);
+  ASSERT_EQ(Host("driver install").status, 0);
+  EXPECT_EQ(Host("install-ini 'Zema Sample' SetUserID uid0042").status, 0);
+  EXPECT_EQ(Host("install-ini 'Zema Sample' SetOwnerID 'Ada Owner'").status, 0);
+  const HostRun secret = Host("install-ini 'Zema Sample' SetAuthenticationNetworkKey Nk55rTkey");
+  EXPECT_EQ(secret.status, 0) << secret.output;
+  EXPECT_EQ(secret.output.find("Nk55rTkey"), std::string::npos) << secret.output;
+  const HostRun prepared = Host("install-ini 'Zema Sample'");
+  EXPECT_NE(prepared.output.find("SetAuthenticationNetworkKey=(set)"), std::string::npos) << prepared.output;
+  EXPECT_EQ(prepared.output.find("Nk55rTkey"), std::string::npos) << prepared.output;
+
+  const HostRun add = Host("printer add 'Zema Sample'");
+  ASSERT_EQ(add.status, 0) << add.output;
+  const HostRun applied = Host("install-ini 'Zema Sample'");
+  EXPECT_NE(applied.output.find("BatchInstallDone=1"), std::string::npos) << applied.output;
+  // The preset values were marked for the job-code store, and the first regular context of the
+  // printer (the spooler's default devmode) already took them there.
+  EXPECT_NE(applied.output.find("DrvInstSet=0"), std::string::npos) << applied.output;
+  EXPECT_EQ(applied.output.find("SetUserID"), std::string::npos) << applied.output;
+  EXPECT_EQ(applied.output.find("SetAuthentication"), std::string::npos) << applied.output;
+  EXPECT_FALSE(MachineHolds(root_, "Nk55rTkey"));
+  const HostRun fields = Host("jobcode 'Zema Sample' list");
+  EXPECT_NE(fields.output.find("\"uid0042\""), std::string::npos) << fields.output;
+  EXPECT_NE(fields.output.find("\"Ada Owner\""), std::string::npos) << fields.output;
 }
 
 TEST_F(Zemahost, RefusesAProfileWithValuesWindowsCannotHave) {
