@@ -1,5 +1,5 @@
 // Rendering: the bitmap record encoder alone on a band of a colour page (A4 width at 600 dpi,
-// 24 bits, 512 rows), and a page of fills and pictures printed end to end through the printer
+// 24 bits, 512 rows), the path encoder alone on a path of 4,000 lines and curves, and a page of fills and pictures printed end to end through the printer
 // DC into the spooler-side library; each as bytes of job stream per second beside a memcpy of
 // the same bytes in the same run.
 #include <benchmark/benchmark.h>
@@ -11,7 +11,9 @@
 #include "bench_ratio.h"
 #include "context/context_open.h"
 #include "context/devmode_sizes.h"
+#include "ddi/path.h"
 #include "dlist/records.h"
+#include "draw/path_record.h"
 #include "items/item_access.h"
 #include "output/channel.h"
 #include "pdev/pdev.h"
@@ -49,6 +51,47 @@ void EncodeImageRecord(benchmark::State& state) {
   zema::gr::PdevDestroy(pdev);
 }
 BENCHMARK(EncodeImageRecord)->Unit(benchmark::kMillisecond);
+
+// A path of 100 figures, each 20 lines and 20 curves, filled: the record's bytes per second.
+void EncodePathRecord(benchmark::State& state) {
+  zema::gr::Pdev* pdev = zema::gr::PdevCreate();
+  if (!pdev) {
+    state.SkipWithError("no device instance");
+    return;
+  }
+  winsim::ddi::PathBuilder builder;
+  for (int figure = 0; figure < 100; ++figure) {
+    const FIX x = figure * 640, y = figure * 320;
+    builder.MoveTo(POINTFIX{x, y});
+    for (int i = 0; i < 20; ++i) {
+      builder.LineTo(POINTFIX{x + i * 37, y + i * 11});
+      builder.BezierTo(POINTFIX{x + i * 5, y - i * 7}, POINTFIX{x - i * 3, y + i * 13}, POINTFIX{x + i * 17, y + i * 29});
+    }
+    builder.Close();
+  }
+  auto path = builder.Finish();
+  std::uint8_t* record = zema::gr::DListPutPath(pdev, &path->po, zema::gr::kPathFillWinding);
+  const std::uint32_t bytes = record ? record[4] | record[5] << 8 | record[6] << 16 | std::uint32_t{record[7]} << 24 : 0;
+  zema::gr::ChannelFlush(&pdev->channel);
+  if (!bytes) {
+    state.SkipWithError("DListPutPath failed");
+    zema::gr::PdevDestroy(pdev);
+    return;
+  }
+  const double baseline = bench::MemcpyNanos(bytes);
+  bench::Ratio ratio(state);
+  for (auto _ : state) {
+    if (!zema::gr::DListPutPath(pdev, &path->po, zema::gr::kPathFillWinding)) {
+      state.SkipWithError("DListPutPath failed");
+      break;
+    }
+    zema::gr::ChannelFlush(&pdev->channel);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+  ratio.Report(baseline, 40.0, "memcpy of the path record's bytes");
+  zema::gr::PdevDestroy(pdev);
+}
+BENCHMARK(EncodePathRecord)->Unit(benchmark::kMicrosecond);
 
 // The sample printer with the built driver, and a document devmode of A4 at 600 dpi in colour.
 class BenchPrinter {

@@ -4,10 +4,13 @@
 
 #include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "../common/driver_machine.h"
+#include "../../src/tools/zemadump/job_stream.h"
 #include "../../src/tools/zemahost/job_stream.h"
 #include "context/context_open.h"
 #include "context/devmode_sizes.h"
@@ -21,6 +24,9 @@ namespace {
 
 using stream::StreamFrame;
 using stream::StreamRecord;
+
+// Drawing kinds of the path record's flags.
+constexpr int kPathStrokeKind = 0, kPathClipKind = 5;
 
 constexpr int kImagePrint = 174, kColorProcess = 175, kMachineColor = 236, kQuillet = 727;
 
@@ -120,8 +126,9 @@ class PrintJob : public ::testing::Test {
     StretchDIBits(dc, 600, 600, 2, 2, 0, 0, 2, 2, bits, &info, DIB_RGB_COLORS, SRCCOPY);
   }
 
-  // Prints `pages` pages and answers the job's stream as the spooler-side library kept it.
-  Job Print(const std::vector<std::uint8_t>& devmode, int pages) {
+  // Prints `pages` pages drawn by `draw` and answers the job's stream as the spooler-side library
+  // kept it.
+  Job Print(const std::vector<std::uint8_t>& devmode, int pages, const std::function<void(HDC)>& draw = DrawPage) {
     Job job;
     HDC dc = CreateDCW(nullptr, testing::kSamplePrinter, nullptr, reinterpret_cast<const DEVMODEW*>(devmode.data()));
     EXPECT_NE(dc, nullptr) << "CreateDCW failed, error " << GetLastError();
@@ -131,7 +138,7 @@ class PrintJob : public ::testing::Test {
     EXPECT_GT(id, 0);
     for (int page = 0; page < pages; ++page) {
       EXPECT_GT(StartPage(dc), 0);
-      DrawPage(dc);
+      draw(dc);
       EXPECT_GT(EndPage(dc), 0);
     }
     EXPECT_GT(EndDoc(dc), 0);
@@ -254,9 +261,9 @@ TEST_F(PrintJob, AResetBetweenPagesKeepsTheJobAndStartsItsTextAgain) {
   EXPECT_NE(SplLog().find("DrvSplStartPage page=2"), std::string::npos);
 }
 
-// In vector mode a call the driver cannot draw itself (paths, text, a hatched brush) is declined
-// and drawn by GDI's engine through the block transfers the driver does draw: every call that
-// answers TRUE leaves drawing records on the page.
+// In vector mode a call the driver draws (paths, a hatched brush) becomes its records, and one it
+// cannot draw itself (text) is declined and drawn by GDI's engine through the block transfers the
+// driver does draw: every call that answers TRUE leaves drawing records on the page.
 TEST_F(PrintJob, EveryCallAnsweredTrueReachesThePage) {
   struct Case {
     const char* name;
@@ -300,9 +307,195 @@ TEST_F(PrintJob, EveryCallAnsweredTrueReachesThePage) {
     ASSERT_EQ(pages.size(), 1u);
     ASSERT_TRUE(pages[0].records_ok);
     int drawing = 0;
-    for (const auto& record : pages[0].records) drawing += record.op == 0x10 || record.op == 0x20;
+    for (const auto& record : pages[0].records)
+      drawing += record.op == 0x10 || record.op == 0x11 || record.op == 0x12 || record.op == 0x20;
     EXPECT_GT(drawing, 0) << stream::CodeList(pages[0].records);
   }
+}
+
+// A page of every drawing kind: wide and styled lines, a Bezier curve, ellipses, polygons filled
+// by both rules, a clip region, hatch and pattern brushes.
+void DrawShapes(HDC dc) {
+  HPEN dashed = CreatePen(PS_DASH, 0, RGB(0, 0, 0));
+  HGDIOBJ old_pen = SelectObject(dc, dashed);
+  MoveToEx(dc, 100, 100, nullptr);
+  LineTo(dc, 900, 100);
+  LOGBRUSH blue{BS_SOLID, RGB(0, 0, 200), 0};
+  HPEN wide = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT, 12, &blue, 0, nullptr);
+  SelectObject(dc, wide);
+  MoveToEx(dc, 100, 150, nullptr);
+  LineTo(dc, 900, 150);
+  const POINT curve[] = {{100, 300}, {300, 200}, {500, 400}, {700, 300}};
+  PolyBezier(dc, curve, 4);
+  SelectObject(dc, old_pen);
+  Ellipse(dc, 100, 400, 400, 600);
+  Ellipse(dc, 500, 400, 800, 600);  // the same state: only its path record
+  const POINT star[] = {{300, 700}, {420, 1000}, {100, 800}, {500, 800}, {180, 1000}};
+  SetPolyFillMode(dc, WINDING);
+  Polygon(dc, star, 5);
+  SetPolyFillMode(dc, ALTERNATE);
+  Polygon(dc, star, 5);
+  HRGN region = CreateRectRgn(600, 700, 700, 900);
+  HRGN second = CreateRectRgn(750, 750, 900, 850);
+  CombineRgn(region, region, second, RGN_OR);
+  SelectClipRgn(dc, region);
+  Ellipse(dc, 600, 700, 900, 900);
+  SelectClipRgn(dc, nullptr);
+  DeleteObject(second);
+  DeleteObject(region);
+  HBRUSH hatch = CreateHatchBrush(HS_DIAGCROSS, RGB(200, 0, 0));
+  HGDIOBJ old_brush = SelectObject(dc, hatch);
+  Rectangle(dc, 100, 1100, 400, 1300);
+  struct {
+    BITMAPINFOHEADER header;
+    BYTE bits[4 * 4 * 3];
+  } dib{{sizeof(BITMAPINFOHEADER), 4, 4, 1, 24, BI_RGB, 0, 0, 0, 0, 0}, {}};
+  for (int i = 0; i < 16; ++i) dib.bits[i * 3 + i % 3] = 255;
+  HBRUSH pattern = CreateDIBPatternBrushPt(&dib, DIB_RGB_COLORS);
+  SelectObject(dc, pattern);
+  Ellipse(dc, 500, 1100, 800, 1300);
+  SelectObject(dc, old_brush);
+  DeleteObject(pattern);
+  DeleteObject(hatch);
+  DeleteObject(wide);
+  DeleteObject(dashed);
+}
+
+TEST_F(PrintJob, ShapesBecomePathRecordsWhoseStateIsSentOnlyWhenItChanges) {
+  const Job job = Print(Devmode({{kMachineColor, 1}}), 1, DrawShapes);
+  ASSERT_TRUE(job.frames_ok);
+  // The whole stream reads as valid with the stream reader, which checks every path and pattern.
+  const auto bytes = stream::ReadFileBytes(machine_.root() / "spooler/jobs/1.zjs");
+  std::string listing;
+  const zemadump::StreamReport report = zemadump::ReadJobStream(bytes, &listing);
+  EXPECT_TRUE(report.valid) << report.problem << " at " << report.offset;
+  const auto pages = job.Pages();
+  ASSERT_EQ(pages.size(), 1u);
+  ASSERT_TRUE(pages[0].records_ok);
+  std::map<std::uint8_t, std::vector<std::uint8_t>> last;
+  std::set<int> path_kinds;
+  int curves = 0, patterns = 0;
+  for (const StreamRecord& record : pages[0].records) {
+    const std::uint8_t op = record.op;
+    if (op == 0x11 || op == 0x12) {
+      path_kinds.insert(record.bytes[2] & 7);
+      curves += op == 0x11;
+    }
+    // Colours also change with the drawing kind, which their record does not carry.
+    if (op >= 0x31 && op <= 0x36) {
+      EXPECT_NE(last[op], record.bytes) << "state record " << std::hex << int{op} << " sent again unchanged";
+      last[op] = record.bytes;
+    }
+    if (op == 0x40) {
+      const bool solid = !(record.bytes[1] & 0x80);
+      patterns += !solid;
+      EXPECT_FALSE(solid && !last[op].empty() && !(last[op][1] & 0x80)) << "a solid brush sent twice";
+      last[op] = record.bytes;
+    }
+  }
+  // Strokes, both fill rules with a pen around them, the clip region, and fills with a pattern
+  // brush, which go out as a fill and then a stroke.
+  EXPECT_EQ(path_kinds, (std::set<int>{kPathStrokeKind, 1, 3, 4, kPathClipKind}));
+  EXPECT_GT(curves, 0);
+  EXPECT_EQ(patterns, 2);  // the hatch and the pattern bitmap
+  EXPECT_NE(listing.find("clip closed"), std::string::npos) << listing;
+}
+
+// Whether (x, y) lies inside the figures of a fill path record, by its fill rule.
+bool InsideFill(const StreamRecord& record, double x, double y) {
+  int winding = 0, crossings = 0;
+  std::size_t at = 28;
+  while (at + 12 <= record.bytes.size()) {
+    const std::uint32_t segments = record.U32(at);
+    std::vector<std::pair<double, double>> points{{record.I32(at + 4) / 16.0, record.I32(at + 8) / 16.0}};
+    at += 12;
+    for (std::uint32_t s = 0; s < segments; ++s) {
+      const bool bezier = record.U32(at) == 1;
+      const std::size_t end = at + (bezier ? 20 : 4);  // the segment's end point
+      points.emplace_back(record.I32(end) / 16.0, record.I32(end + 4) / 16.0);
+      at += bezier ? 28 : 12;
+    }
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const auto [x0, y0] = points[i];
+      const auto [x1, y1] = points[(i + 1) % points.size()];
+      if ((y0 <= y) == (y1 <= y)) continue;
+      if (x0 + (y - y0) / (y1 - y0) * (x1 - x0) <= x) continue;
+      ++crossings;
+      winding += y1 > y0 ? 1 : -1;
+    }
+  }
+  const int kind = record.bytes[2] & 7;
+  return kind == 2 || kind == 4 ? winding != 0 : crossings % 2 == 1;
+}
+
+// Whether the raster page is dark at (x, y): the band record that covers it, by its format.
+std::optional<bool> DarkAt(const std::vector<StreamRecord>& records, LONG x, LONG y) {
+  for (const StreamRecord& r : records) {
+    if (r.op != 0x20) continue;
+    const LONG x0 = r.I32(40), y0 = r.I32(44), width = r.I32(32), rows = r.I32(36);
+    if (x < x0 || x >= x0 + width || y < y0 || y >= y0 + rows) continue;
+    const std::uint8_t format = r.bytes[2];
+    const int code = format & 0x0F;
+    const int bits = (format & 0x10) ? 8 : code == 0 ? 1 : code == 2 ? 8 : 24;
+    const std::size_t palette = (format & 0x30) ? 0 : code == 0 ? 8 : code == 2 ? 768 : 0;
+    const std::size_t row_bytes = (static_cast<std::size_t>(width) * bits + 31) / 32 * 4;
+    const std::uint8_t* row = r.bytes.data() + 56 + palette + row_bytes * static_cast<std::size_t>(y - y0);
+    const LONG px = x - x0;
+    if (bits == 24) return row[3 * px] + row[3 * px + 1] + row[3 * px + 2] < 384;
+    if (bits == 8 && !palette) return row[px] < 128;
+    const int index = bits == 8 ? row[px] : (row[px / 8] >> (7 - px % 8)) & 1;
+    if (!palette) return index == 0;
+    const std::uint8_t* entry = r.bytes.data() + 56 + 3 * index;
+    return entry[0] + entry[1] + entry[2] < 384;
+  }
+  return std::nullopt;
+}
+
+// Two black stars, one filled by the winding rule (its centre filled) and one by the alternate
+// rule (its centre empty), drawn once as vector records and once as raster bands: at every probe
+// the pixels agree with what the path records say.
+TEST_F(PrintJob, VectorAndRasterPagesOfTheSameDrawingAgree) {
+  auto draw = [](HDC dc) {
+    SelectObject(dc, GetStockObject(NULL_PEN));
+    SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    for (int mode : {WINDING, ALTERNATE}) {
+      SetPolyFillMode(dc, mode);
+      const LONG left = mode == WINDING ? 200 : 900;
+      const POINT star[] = {{left + 300, 300}, {left + 480, 900}, {left, 520}, {left + 600, 520}, {left + 120, 900}};
+      Polygon(dc, star, 5);
+    }
+  };
+  const std::map<int, ItemValue> dpi{{14, 300}, {38, 300}, {39, 300}};
+  auto with = [&](std::map<int, ItemValue> items) {
+    items.insert(dpi.begin(), dpi.end());
+    return items;
+  };
+  const Job vector_job = Print(Devmode(with({{kMachineColor, 1}})), 1, draw);
+  const Job raster_job = Print(Devmode(with({{kImagePrint, 1}, {kColorProcess, 2}})), 1, draw);
+  const auto vector_pages = vector_job.Pages(), raster_pages = raster_job.Pages();
+  ASSERT_EQ(vector_pages.size(), 1u);
+  ASSERT_EQ(raster_pages.size(), 1u);
+  std::vector<StreamRecord> fills;
+  for (const auto& record : vector_pages[0].records)
+    if (record.op == 0x12 && (record.bytes[2] & 7) != 5) fills.push_back(record);
+  ASSERT_EQ(fills.size(), 2u);
+  struct Probe {
+    LONG x, y;
+  };
+  // The centres, a point in an arm of each star, and points outside both.
+  const Probe probes[] = {{500, 600}, {1200, 600}, {500, 330}, {1200, 330}, {250, 530},
+                          {960, 530},  {100, 100},  {850, 600}, {1200, 950}};
+  int inside = 0;
+  for (const Probe& p : probes) {
+    SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+    bool filled = false;
+    for (const auto& fill : fills) filled = filled || InsideFill(fill, p.x + 0.5, p.y + 0.5);
+    const std::optional<bool> dark = DarkAt(raster_pages[0].records, p.x, p.y);
+    ASSERT_TRUE(dark.has_value());
+    EXPECT_EQ(*dark, filled);
+    inside += filled;
+  }
+  EXPECT_EQ(inside, 5);  // the winding star's centre and two arms of each star
 }
 
 // The exports GDI and the spooler call by name.

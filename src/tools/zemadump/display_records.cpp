@@ -104,7 +104,7 @@ bool AreaFill(const Record& r, std::string* out, std::string* problem) {
 
 // Figures of a path record (from offset 28) or of a path data block: each a segment count, a
 // start point and the segments, a line {0, x, y} or a Bezier {1, x1, y1, x2, y2, x3, y3}.
-bool Figures(const Record& r, uint32_t at, bool lines_only, std::string* out, std::string* problem) {
+bool Figures(const Record& r, uint32_t at, bool lines_only, bool several, std::string* out, std::string* problem) {
   uint64_t lines = 0, curves = 0, figures = 0;
   while (at < r.length) {
     if (r.length - at < 12) return Fail(problem, Format("figure %llu cut off at byte %u", figures + 1, at));
@@ -123,6 +123,9 @@ bool Figures(const Record& r, uint32_t at, bool lines_only, std::string* out, st
     ++figures;
   }
   if (figures == 0) return Fail(problem, "path without figures");
+  if (several != (figures > 1))
+    return Fail(problem, Format("%llu figures, but the several-figures flag is %s", static_cast<unsigned long long>(figures),
+                                several ? "set" : "clear"));
   const uint64_t work = 3 * lines + 7 * curves + 3 * (figures - 1) + 3 + (figures > 1 ? 1 : 0);
   if (U32(r, 24) != work) return Fail(problem, Format("work count %u, but the figures give %llu", U32(r, 24),
                                                       static_cast<unsigned long long>(work)));
@@ -137,8 +140,9 @@ bool Path(const Record& r, std::string* out, std::string* problem) {
   if (!Zero(r, {1, 3}, problem)) return false;
   static const char* const kKinds[] = {"stroke", "fill alternate", "fill winding", "stroke and fill alternate",
                                        "stroke and fill winding", "clip"};
+  if (I32(r, 8) > I32(r, 16) || I32(r, 12) > I32(r, 20)) return Fail(problem, "bounds " + Rect(r, 8) + " turned inside out");
   *out = std::string(kKinds[flags & 7]) + ((flags & 8) ? " closed" : "") + " bounds " + Rect(r, 8);
-  return Figures(r, 28, r.bytes[0] == 0x12, out, problem);
+  return Figures(r, 28, r.bytes[0] == 0x12, (flags & 0x10) != 0, out, problem);
 }
 
 bool ClipSpans(const Record& r, std::string* out, std::string* problem) {
@@ -233,6 +237,9 @@ bool Pattern(const Record& r, std::string* out, std::string* problem) {
   const uint8_t flags = U8(r, 1), dimension = U8(r, 2);
   const uint32_t count = U16(r, 4);
   if (U8(r, 3) != 1) return Fail(problem, Format("byte 3 is %u, not 1", U8(r, 3)));
+  if ((flags & 0x3E) != 0) return Fail(problem, Format("unknown pattern flags 0x%02x", flags));
+  if (((flags & 0x80) != 0) != (count != 0))
+    return Fail(problem, Format("pattern flag %s with %u pattern bytes", (flags & 0x80) ? "set" : "clear", count));
   if (dimension != 0 && dimension != 16 && dimension != 32 && dimension != 64)
     return Fail(problem, Format("unknown pattern dimension %u", dimension));
   if (count != 0) {

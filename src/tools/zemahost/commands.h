@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "winsim/win32.h"
+
 namespace zemahost {
 
 using Args = std::vector<std::string>;
@@ -18,6 +20,9 @@ int PrinterData(const Args& args);
 int DriverCopy();
 int ModelLoad(const Args& args);
 int PrintDocument(const Args& args);
+
+// The shapes of the test page, in a grid of 12 x 5 units from (x, y).
+bool DrawTestShapes(HDC dc, int x, int y, int unit);
 
 // The first page of the raster job in `job_file` as a PNG picture.
 int SaveRasterPagePng(const std::filesystem::path& job_file, const std::string& png);

@@ -158,7 +158,7 @@ void Fill(HDC dc, COLORREF color, int x, int y, int width, int height) {
 }
 
 // One test page: colour fills, a black frame of blits, a picture at its own size and stretched,
-// and a one-bit checker.
+// a one-bit checker, and the shapes: lines, curves, ellipses, polygons, a clip region, brushes.
 bool DrawTestPage(HDC dc) {
   const int width = GetDeviceCaps(dc, HORZRES), height = GetDeviceCaps(dc, VERTRES);
   const int unit = width / 20;
@@ -184,6 +184,7 @@ bool DrawTestPage(HDC dc) {
     for (int b = 0; b < 4; ++b) checker[y * 4 + b] = ((y / 8) % 2) ? 0xF0 : 0x0F;
   ok = StretchDIBits(dc, unit, unit * 18, unit * 4, unit * 4, 0, 0, 32, 32, checker.data(),
                      reinterpret_cast<BITMAPINFO*>(&checker_info), DIB_RGB_COLORS, SRCCOPY) != 0 && ok;
+  ok = DrawTestShapes(dc, unit * 6, unit * 18, unit / 2) && ok;
   return ok;
 }
 

@@ -14,8 +14,9 @@ BrushObject* BrushFromObj(BRUSHOBJ* bo) {
   return IsLive(bo, kBrushTag) ? brush : nullptr;
 }
 
-// A realisation source for the driver: the pattern as a bitmap (1bpp for a hatch, 0 the line
-// colour and 1 the background, as GDI hands hatches over; 24bpp for a DIB pattern).
+// A realisation source for the driver: the pattern as a bitmap (1bpp for a hatch, 1 the line
+// colour and 0 the background, so that entry 1 of the hatch's translation is the line colour;
+// 24bpp for a DIB pattern).
 HSURF PatternSurface(const BrushObject& brush) {
   const LogicalBrush& b = brush.brush;
   const bool hatch = b.style == BS_HATCHED;
@@ -26,7 +27,7 @@ HSURF PatternSurface(const BrushObject& brush) {
   for (LONG y = 0; y < size.cy; ++y)
     for (LONG x = 0; x < size.cx; ++x) {
       const COLORREF c = hatch ? 0 : b.pixels[static_cast<size_t>(y * size.cx + x)];
-      WritePixel(so, x, y, hatch ? (HatchBit(b.hatch, x, y) ? 0 : 1) : (GetBValue(c) | GetGValue(c) << 8 | GetRValue(c) << 16));
+      WritePixel(so, x, y, hatch ? (HatchBit(b.hatch, x, y) ? 1 : 0) : (GetBValue(c) | GetGValue(c) << 8 | GetRValue(c) << 16));
     }
   return surface;
 }
@@ -119,7 +120,7 @@ WINSIM_API PVOID APIENTRY BRUSHOBJ_pvGetRbrush(BRUSHOBJ* pbo) {
   auto target_palette = SurfacePalette(brush->target);
   std::shared_ptr<Palette> source;
   if (brush->brush.style == BS_HATCHED)
-    source = std::make_shared<Palette>(PAL_INDEXED, std::vector<ULONG>{brush->brush.color, brush->brush.background}, 0, 0, 0);
+    source = std::make_shared<Palette>(PAL_INDEXED, std::vector<ULONG>{brush->brush.background, brush->brush.color}, 0, 0, 0);
   else
     source = Palette::DefaultFor(BMF_24BPP);
   auto xlate = MakeXlate(source, target_palette);

@@ -40,6 +40,9 @@ struct Device {
   DHPDEV dhpdev = nullptr;
   std::shared_ptr<Palette> palette;
   PFN_DrvRealizeBrush realize_brush = nullptr;
+  // The driver's block transfer, through which the engine paints what it draws for the driver
+  // on a device surface that has no bits of its own.
+  PFN_DrvBitBlt bit_blt = nullptr;
 };
 WINSIM_API HDEV RegisterDevice(std::shared_ptr<Device> device);
 WINSIM_API void UnregisterDevice(HDEV hdev);

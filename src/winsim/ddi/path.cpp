@@ -146,3 +146,8 @@ WINSIM_API void APIENTRY PATHOBJ_vGetBounds(PATHOBJ* ppo, RECTFX* prectfx) {
       prectfx->yBottom = std::max(prectfx->yBottom, p.y);
     }
 }
+
+WINSIM_API void APIENTRY EngDeletePath(PATHOBJ* ppo) {
+  PathObject* path = PathFromObj(ppo);
+  if (path && path->engine_owned) delete path;
+}

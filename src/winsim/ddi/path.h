@@ -22,6 +22,7 @@ struct PathObject {
   LiveMark live{this, kPathTag};
   std::vector<PathRecord> records;
   size_t next = 0;
+  bool engine_owned = false;  // made for a driver, which gives it back with EngDeletePath
 };
 
 class WINSIM_API PathBuilder {

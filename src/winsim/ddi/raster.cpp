@@ -137,11 +137,34 @@ std::vector<Outline> WidePolygons(const std::vector<Figure>& figures, const LINE
 }
 
 bool CheckTarget(SURFOBJ* pso, PATHOBJ* ppo) {
-  if (!pso || !pso->pvScan0 || !ppo) {
+  if (!pso || !ppo) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }
   return true;
+}
+
+// Paints the spans into the surface's bits or, on a device surface, through the driver's block
+// transfer, one rectangle for each run of rows with the same extent.
+BOOL Paint(SURFOBJ* pso, const std::vector<Span>& spans, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* origin, BYTE rop3) {
+  if (pso->pvScan0) {
+    PaintSpans(pso, spans, pco, pbo, origin, rop3);
+    return TRUE;
+  }
+  auto device = FindDevice(pso->hdev);
+  if (!device || !device->bit_blt) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  BOOL ok = TRUE;
+  for (size_t i = 0; i < spans.size() && ok;) {
+    size_t j = i + 1;
+    while (j < spans.size() && spans[j].y == spans[j - 1].y + 1 && spans[j].x0 == spans[i].x0 && spans[j].x1 == spans[i].x1) ++j;
+    RECTL r{spans[i].x0, spans[i].y, spans[i].x1, spans[j - 1].y + 1};
+    ok = device->bit_blt(pso, nullptr, nullptr, pco, nullptr, &r, nullptr, nullptr, pbo, origin, rop3 * 0x101u);
+    i = j;
+  }
+  return ok;
 }
 
 }  // namespace
@@ -206,15 +229,13 @@ std::vector<Span> StrokeSpans(PATHOBJ* ppo, const LINEATTRS& la) {
 WINSIM_API BOOL APIENTRY EngFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg,
                                      MIX mix, FLONG flOptions) {
   if (!CheckTarget(pso, ppo)) return FALSE;
-  PaintSpans(pso, FillSpans(ppo, flOptions), pco, pbo, pptlBrushOrg, Rop3FromMix(mix));
-  return TRUE;
+  return Paint(pso, FillSpans(ppo, flOptions), pco, pbo, pptlBrushOrg, Rop3FromMix(mix));
 }
 
 WINSIM_API BOOL APIENTRY EngStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ*, BRUSHOBJ* pbo,
                                        POINTL* pptlBrushOrg, LINEATTRS* plineattrs, MIX mix) {
   if (!CheckTarget(pso, ppo) || !plineattrs) return FALSE;
-  PaintSpans(pso, StrokeSpans(ppo, *plineattrs), pco, pbo, pptlBrushOrg, Rop3FromMix(mix));
-  return TRUE;
+  return Paint(pso, StrokeSpans(ppo, *plineattrs), pco, pbo, pptlBrushOrg, Rop3FromMix(mix));
 }
 
 WINSIM_API BOOL APIENTRY EngStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo,

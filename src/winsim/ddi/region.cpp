@@ -1,6 +1,9 @@
 // Region arithmetic by bands, clip objects and their enumeration.
 #include "ddi/region.h"
 
+#include "ddi/path.h"
+#include "winsim/errors.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -179,4 +182,34 @@ WINSIM_API BOOL APIENTRY CLIPOBJ_bEnum(CLIPOBJ* pco, ULONG cj, ULONG* pul) {
   out->c = static_cast<ULONG>(n);
   clip->next += n;
   return clip->next < clip->order.size();
+}
+
+// The clip region's outline: every rectangle of the region a closed figure, in 28.4; the
+// rectangles are disjoint, so either fill rule covers exactly the region.
+WINSIM_API PATHOBJ* APIENTRY CLIPOBJ_ppoGetPath(CLIPOBJ* pco) {
+  if (!pco) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  auto* clip = reinterpret_cast<ClipObject*>(pco);
+  std::vector<RECTL> rects;
+  if (pco->iDComplexity == DC_COMPLEX && IsLive(pco, kClipTag))
+    rects = clip->region.rects();
+  else
+    rects.push_back(pco->rclBounds);
+  PathBuilder builder;
+  auto fix = [](LONG x, LONG y) {
+    auto clamp = [](LONG v) { return static_cast<FIX>(std::clamp<LONG>(v, -0x7FFFFFF, 0x7FFFFFF) * 16); };
+    return POINTFIX{clamp(x), clamp(y)};
+  };
+  for (const RECTL& r : rects) {
+    builder.MoveTo(fix(r.left, r.top));
+    builder.LineTo(fix(r.right, r.top));
+    builder.LineTo(fix(r.right, r.bottom));
+    builder.LineTo(fix(r.left, r.bottom));
+    builder.Close();
+  }
+  auto path = builder.Finish();
+  path->engine_owned = true;
+  return &path.release()->po;
 }

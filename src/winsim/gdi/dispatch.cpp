@@ -104,8 +104,9 @@ BOOL DispatchSpans(Frame& f, const std::vector<ddi::Span>& spans, CLIPOBJ* co, B
 BOOL DispatchFillPath(Frame& f, PATHOBJ* po, CLIPOBJ* co, BRUSHOBJ* bo, POINTL* brush_origin, MIX mix, FLONG options) {
   if (auto fill = Hooked<PFN_DrvFillPath>(f, HOOK_FILLPATH, INDEX_DrvFillPath)) {
     LogDdiCall("DrvFillPath", DescribeClip(co) + " " + DescribeBrush(bo));
-    // A driver may decline a path; GDI then fills it itself.
-    if (fill(f.so, po, co, bo, brush_origin, mix, options)) return TRUE;
+    // A driver may decline a path (FALSE); GDI then fills it itself. DDI_ERROR is a failure.
+    if (const BOOL done = fill(f.so, po, co, bo, brush_origin, mix, options); done != FALSE)
+      return done == TRUE ? TRUE : FALSE;
   }
   LogDdiCall("EngFillPath", DescribeClip(co) + " " + DescribeBrush(bo));
   return DispatchSpans(f, ddi::FillSpans(po, options), co, bo, brush_origin, ddi::Rop3FromMix(mix));
@@ -114,7 +115,8 @@ BOOL DispatchFillPath(Frame& f, PATHOBJ* po, CLIPOBJ* co, BRUSHOBJ* bo, POINTL* 
 BOOL DispatchStrokePath(Frame& f, PATHOBJ* po, CLIPOBJ* co, BRUSHOBJ* bo, POINTL* brush_origin, LINEATTRS* la, MIX mix) {
   if (auto stroke = Hooked<PFN_DrvStrokePath>(f, HOOK_STROKEPATH, INDEX_DrvStrokePath)) {
     LogDdiCall("DrvStrokePath", DescribeClip(co) + " " + DescribeBrush(bo));
-    if (stroke(f.so, po, co, nullptr, bo, brush_origin, la, mix)) return TRUE;
+    if (const BOOL done = stroke(f.so, po, co, nullptr, bo, brush_origin, la, mix); done != FALSE)
+      return done == TRUE ? TRUE : FALSE;
   }
   LogDdiCall("EngStrokePath", DescribeClip(co) + " " + DescribeBrush(bo));
   return DispatchSpans(f, ddi::StrokeSpans(po, *la), co, bo, brush_origin, ddi::Rop3FromMix(mix));
@@ -124,7 +126,8 @@ BOOL DispatchStrokeAndFillPath(Frame& f, PATHOBJ* po, CLIPOBJ* co, BRUSHOBJ* str
                                POINTL* brush_origin, MIX mix, FLONG options) {
   if (auto both = Hooked<PFN_DrvStrokeAndFillPath>(f, HOOK_STROKEANDFILLPATH, INDEX_DrvStrokeAndFillPath)) {
     LogDdiCall("DrvStrokeAndFillPath", DescribeClip(co) + " " + DescribeBrush(fill));
-    if (both(f.so, po, co, nullptr, stroke, la, fill, brush_origin, mix, options)) return TRUE;
+    if (const BOOL done = both(f.so, po, co, nullptr, stroke, la, fill, brush_origin, mix, options); done != FALSE)
+      return done == TRUE ? TRUE : FALSE;
   }
   return DispatchFillPath(f, po, co, fill, brush_origin, mix, options) &&
          DispatchStrokePath(f, po, co, stroke, brush_origin, la, mix);

@@ -67,6 +67,7 @@ bool PrinterDevice::Enable(const DEVMODEW* devmode, bool reset) {
   }
   auto device = std::make_shared<ddi::Device>();
   device->realize_brush = library_->Get<PFN_DrvRealizeBrush>(INDEX_DrvRealizeBrush);
+  device->bit_blt = library_->Get<PFN_DrvBitBlt>(INDEX_DrvBitBlt);
   HDEV hdev = ddi::RegisterDevice(device);
   GDIINFO gdiinfo{};
   DEVINFO devinfo{};

@@ -2,8 +2,7 @@
 // brought into a form the display list carries.
 #include <gtest/gtest.h>
 
-#include "../../../src/tools/zemahost/job_stream.h"
-#include "../pdev_fixture.h"
+#include "draw_fixture.h"
 #include "draw/blit.h"
 #include "entry/gr_entries.h"
 #include "winsim/testing.h"
@@ -13,20 +12,8 @@ namespace {
 
 using testing::Writes;
 
-class Blit : public testing::PdevTest {
+class Blit : public testing::DrawTest {
  protected:
-  std::vector<zema::stream::StreamRecord> Flushed() {
-    EXPECT_TRUE(ChannelFlush(channel()));
-    bool ok = false;
-    std::vector<std::uint8_t> bytes;
-    for (const auto& frame : zema::stream::ReadFrames(Writes().bytes, &ok))
-      bytes.insert(bytes.end(), frame.bytes.begin(), frame.bytes.end());
-    Writes().bytes.clear();
-    auto records = zema::stream::ReadRecords(bytes, &ok);
-    EXPECT_TRUE(ok);
-    return records;
-  }
-  static std::string Ops(const std::vector<zema::stream::StreamRecord>& records) { return zema::stream::CodeList(records); }
   // A locked engine bitmap with its bits set to `value`.
   SURFOBJ* Bitmap(LONG width, LONG height, ULONG format, BYTE value = 0x40) {
     HSURF handle = nullptr;
@@ -40,7 +27,6 @@ class Blit : public testing::PdevTest {
     for (auto [so, handle] : bitmaps_) GrDeleteWorkBitmap(so, handle);
     PdevTest::TearDown();
   }
-  winsim::testing::TestMachine machine_;
   std::vector<std::pair<SURFOBJ*, HSURF>> bitmaps_;
   RECTL target_{10, 20, 110, 70};
 };

@@ -8,6 +8,7 @@
 #include "devmode/byte_fields.h"
 #include "output/channel.h"
 #include "output/stream_format.h"
+#include "pdev/pdev.h"
 
 namespace zema::gr {
 namespace {
@@ -124,13 +125,24 @@ std::uint8_t* DListPutJoin(OutputChannel* channel, std::uint8_t join, std::uint3
 
 std::uint8_t* DListPutClipReset(OutputChannel* channel) { return StateRecord(channel, kOpClipReset, 0); }
 
-std::uint8_t* DListPutSolidPattern(OutputChannel* channel, std::uint8_t flags) {
-  // (0 pattern bytes + 9) rounded down to a multiple of 4.
-  std::uint8_t* record = Reserve(channel, 8);
+std::uint8_t* DListPutPattern(OutputChannel* channel, const BrushState* brush) {
+  const bool solid = brush->kind == 0;
+  const bool deep = brush->bits_per_pixel == 24;
+  if (!solid && brush->kind != 2 && brush->kind != 3) return nullptr;
+  if (!solid && brush->bits_per_pixel != 1 && !(deep && brush->kind == 3)) return nullptr;
+  // Realized brushes hold 32 x 32 bits; any other size has no bits to carry.
+  const std::uint32_t d = brush->pattern_size;
+  const bool sized = !solid && d == 32;
+  const std::uint32_t count = sized ? (deep ? d * d * 3 : d * d / 8) : 0;
+  const std::uint32_t size = (count + 9) & ~3u;
+  std::uint8_t* record = Reserve(channel, size);
   if (!record) return nullptr;
   record[0] = kOpPattern;
-  record[1] = flags;
+  record[1] = static_cast<std::uint8_t>((solid ? 0 : 0x80) | (deep && !solid ? 0x01 : 0) | (brush->host_icm ? 0x40 : 0));
+  record[2] = static_cast<std::uint8_t>(sized ? d : 0);
   record[3] = 1;
+  WriteField<std::uint16_t>(record, 4, static_cast<std::uint16_t>(count));
+  if (count) std::memcpy(record + 6, reinterpret_cast<const std::uint8_t*>(brush) + sizeof(BrushState), count);
   return record;
 }
 

@@ -36,8 +36,10 @@ std::uint8_t* DListPutEndCap(OutputChannel* channel, std::uint8_t cap);
 std::uint8_t* DListPutJoin(OutputChannel* channel, std::uint8_t join, std::uint32_t miter_x256);
 std::uint8_t* DListPutClipReset(OutputChannel* channel);
 
-// 0x40 of a solid brush: no pattern bits.
-std::uint8_t* DListPutSolidPattern(OutputChannel* channel, std::uint8_t flags);
+struct BrushState;
+// 0x40: a solid brush without bits, or a realized pattern with the bits that follow its head;
+// null for a kind and depth that no record carries.
+std::uint8_t* DListPutPattern(OutputChannel* channel, const BrushState* brush);
 
 std::uint8_t* DListPutPageStart(OutputChannel* channel, std::uint32_t width, std::uint32_t height,
                                 std::uint16_t x_resolution, std::uint16_t y_resolution);

@@ -1,8 +1,8 @@
-// Entries of the DDI table whose own drawing comes with the text, path, brush, escape, font and
-// colour rooms. Meanwhile a raster page is drawn by the engine into the band, so the page still
-// shows everything; in vector mode the text and path entries decline, and GDI's engine draws the
-// call through the block transfers this library does draw, so that no call answered TRUE is
-// missing from the page. Each keeps the common start of the drawing entries.
+// Entries of the DDI table whose own drawing comes with the text, escape, font and colour rooms.
+// Meanwhile a raster page is drawn by the engine into the band, so the page still shows
+// everything; in vector mode the text entry declines, and GDI's engine draws the call through
+// the block transfers this library does draw, so that no call answered TRUE is missing from the
+// page. Each keeps the common start of the drawing entries.
 #include <cstring>
 
 #include "entry/gr_entries.h"
@@ -36,29 +36,6 @@ BOOL APIENTRY DrvTextOut(SURFOBJ* so, STROBJ* string, FONTOBJ* font, CLIPOBJ* cl
   if (route <= 0) return route == 0;
   return EngTextOut(so, string, font, clip, extra, opaque, fore, opaque_brush, origin, mix);
 }
-
-BOOL APIENTRY DrvStrokePath(SURFOBJ* so, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform, BRUSHOBJ* brush,
-                            POINTL* brush_origin, LINEATTRS* line, MIX mix) {
-  const int route = Route(so);
-  if (route <= 0) return route == 0;
-  return EngStrokePath(so, path, clip, xform, brush, brush_origin, line, mix);
-}
-
-BOOL APIENTRY DrvFillPath(SURFOBJ* so, PATHOBJ* path, CLIPOBJ* clip, BRUSHOBJ* brush, POINTL* brush_origin, MIX mix,
-                          FLONG options) {
-  const int route = Route(so);
-  if (route <= 0) return route == 0;
-  return EngFillPath(so, path, clip, brush, brush_origin, mix, options);
-}
-
-BOOL APIENTRY DrvStrokeAndFillPath(SURFOBJ* so, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform, BRUSHOBJ* stroke,
-                                   LINEATTRS* line, BRUSHOBJ* fill, POINTL* brush_origin, MIX mix, FLONG options) {
-  const int route = Route(so);
-  if (route <= 0) return route == 0;
-  return EngStrokeAndFillPath(so, path, clip, xform, stroke, line, fill, brush_origin, mix, options);
-}
-
-BOOL APIENTRY DrvRealizeBrush(BRUSHOBJ*, SURFOBJ*, SURFOBJ*, SURFOBJ*, XLATEOBJ*, ULONG) { return FALSE; }
 
 ULONG APIENTRY DrvEscape(SURFOBJ* so, ULONG escape, ULONG in_size, PVOID in, ULONG, PVOID) {
   Pdev* pdev = PdevFromSurface(so);

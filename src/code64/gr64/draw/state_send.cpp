@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dlist/records.h"
+#include "draw/path_record.h"
 #include "pdev/pdev.h"
 #include "pdev/pdev_pool.h"
 
@@ -99,11 +100,13 @@ int GrSendColors(Pdev* pdev, const ColorState& colors) {
 int GrSendBrush(Pdev* pdev, const BrushState* brush) {
   if (!brush) return 0;
   StateCache& cache = pdev->state_cache;
+  // A pattern goes out at every use; a solid brush only after another kind of brush.
   if (cache.brush_valid && brush->kind == 0 && cache.brush_kind == 0) return 1;
-  // Pattern brushes are realized by the brush room; only the solid form is encoded here.
-  if (brush->kind != 0 || !DListPutSolidPattern(&pdev->channel, brush->host_icm ? 0x40 : 0)) return 0;
+  if (!DListPutPattern(&pdev->channel, brush)) return 0;
   cache.brush_valid = true;
   cache.brush_kind = brush->kind;
+  cache.brush_origin_x = brush->origin_x;
+  cache.brush_origin_y = brush->origin_y;
   return 1;
 }
 
@@ -146,9 +149,14 @@ int GrSendClip(Pdev* pdev, CLIPOBJ* clip) {
     return 1;
   }
   if (clip->iUniq != 0 && cache->kind == 3 && cache->unique_id == clip->iUniq) return 1;
-  // A region clip goes out as its spans over the clip bounds.
-  if (!GrPutClipSpans(pdev, clip, clip->rclBounds)) return -1;
-  *cache = ClipCache{1, clip->iUniq, pdev->channel.current->pos, 3, clip->rclBounds};
+  // A region clip goes out as its outline, a path record of the clip kind; a region too complex
+  // for a record fails the call, which the engine then draws.
+  PATHOBJ* path = CLIPOBJ_ppoGetPath(clip);
+  if (!path) return -1;
+  std::uint8_t* record = DListPutPath(pdev, path, kPathClip);
+  EngDeletePath(path);
+  if (!record) return -1;
+  *cache = ClipCache{1, clip->iUniq, record, 3, clip->rclBounds};
   return 1;
 }
 

@@ -35,6 +35,8 @@ struct StateCache {
   std::uint8_t bk_mode;
   bool brush_valid;
   std::uint16_t brush_kind;
+  std::uint16_t brush_origin_x;  // remembered, written in no record
+  std::uint16_t brush_origin_y;
   bool colors_valid;
   std::uint8_t color_kind;
   std::uint8_t color_bk_mode;
@@ -43,10 +45,18 @@ struct StateCache {
   std::uint32_t color_back;
   std::uint32_t color_third;
   bool line_valid;
+  std::uint16_t line_width;
+  std::uint32_t line_mask;
+  std::uint8_t line_unit;
+  std::uint8_t line_phase;
+  std::uint8_t line_cap;
+  std::uint8_t line_join;
+  std::uint32_t line_miter;
   bool font_valid;
 };
 
-// The device form of a brush (the head of it: solid brushes carry no pattern bits).
+// The device form of a brush: this 24-byte head, followed for a realized pattern by its bits
+// (128 bytes of 1-bit rows or 3,072 bytes of 24-bit rows); solid brushes carry none.
 struct BrushState {
   std::uint16_t kind;  // 0 solid, 2 hatch, 3 pattern bitmap
   std::uint16_t origin_x;
@@ -57,6 +67,7 @@ struct BrushState {
   std::uint16_t pattern_size;
   std::uint32_t host_icm;
 };
+static_assert(sizeof(BrushState) == 24);
 
 struct Pdev {
   std::uint32_t magic;
