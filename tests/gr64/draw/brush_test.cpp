@@ -76,7 +76,7 @@ TEST_F(Brush, AColourPatternIsStretchedToItsWorkSizeAndTiled) {
   bitmaps_.push_back({pattern, handle});
   for (LONG y = 0; y < 3; ++y)
     for (LONG x = 0; x < 3; ++x)
-      std::memset(static_cast<std::uint8_t*>(pattern->pvScan0) + y * pattern->lDelta + x * 3, 40 * (y * 3 + x), 3);
+      std::memset(static_cast<std::uint8_t*>(pattern->pvScan0) + y * pattern->lDelta + x * 3, 20 * (y * 3 + x), 3);
   std::vector<std::uint8_t> out(kPattern24Bytes);
   ASSERT_TRUE(GrPatternTo24(pdev_, pattern, nullptr, out.data()));
   // A width of 3 stretches to 8 x 8, which repeats four times each way.
@@ -84,7 +84,7 @@ TEST_F(Brush, AColourPatternIsStretchedToItsWorkSizeAndTiled) {
     for (int x = 0; x < 32; ++x)
       ASSERT_EQ(std::memcmp(&out[y * 96 + x * 3], &out[(y % 8) * 96 + (x % 8) * 3], 3), 0) << x << "," << y;
   EXPECT_EQ(out[0], 0);
-  EXPECT_EQ(out[7 * 96 + 7 * 3], 40 * 8);
+  EXPECT_EQ(out[7 * 96 + 7 * 3], 20 * 8);
 }
 
 // A pattern surface whose stride, row count or first row lie outside its bits is refused with
@@ -100,7 +100,7 @@ TEST_F(Brush, APatternWhoseFieldsPointPastItsBitsIsRefused) {
   };
   const Case cases[] = {
       {"rows beyond the bits", 8, 9, 4, 0, BMF_1BPP, 32},
-      {"a stride shorter than a row", 64, 4, 4, 0, BMF_1BPP, 32},
+      {"a stride shorter than the pixels read", 32, 4, 2, 0, BMF_1BPP, 32},
       {"a bottom-up first row past the end", 8, 8, -4, 32, BMF_1BPP, 32},
       {"a 24-bit row wider than the stride", 3, 2, 4, 0, BMF_24BPP, 32},
       {"a format without rows", 4, 4, 4, 0, BMF_8RLE, 32},

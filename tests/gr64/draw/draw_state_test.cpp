@@ -143,7 +143,7 @@ TEST_F(ClipState, AClipPathThatCannotBeHadFailsAndTheNextCallTriesAgain) {
   EXPECT_EQ(GrSendClip(pdev_, &region->co), 1);
   const auto records = Flushed();
   ASSERT_EQ(Ops(records), "12 ");
-  EXPECT_EQ(records[0].U32(24), 500u * 3u * 4u + 3u * 499u + 3u + 1u);
+  EXPECT_EQ(records[0].U32(24), 500u * 3u * 3u + 3u * 499u + 3u + 1u);  // three lines a rectangle
 }
 
 }  // namespace
