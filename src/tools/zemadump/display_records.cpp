@@ -123,9 +123,9 @@ bool Figures(const Record& r, uint32_t at, bool lines_only, bool several, std::s
     ++figures;
   }
   if (figures == 0) return Fail(problem, "path without figures");
-  if (several != (figures > 1))
-    return Fail(problem, Format("%llu figures, but the several-figures flag is %s", static_cast<unsigned long long>(figures),
-                                several ? "set" : "clear"));
+  if (several && figures == 1) return Fail(problem, "one figure, but the several-figures flag is set");
+  if (!several && figures > 1)
+    return Fail(problem, Format("%llu figures, but the several-figures flag is clear", static_cast<unsigned long long>(figures)));
   const uint64_t work = 3 * lines + 7 * curves + 3 * (figures - 1) + 3 + (figures > 1 ? 1 : 0);
   if (U32(r, 24) != work) return Fail(problem, Format("work count %u, but the figures give %llu", U32(r, 24),
                                                       static_cast<unsigned long long>(work)));

@@ -256,6 +256,32 @@ TEST_F(Zemadump, AMalformedStreamEndsWithTheOffsetOfItsFirstProblem) {
          return s.Frame(kList, PageStartRecord(10, 10, 600) + path) + 8 + 16;
        },
        "line path record: work count 13, but the figures give 12"},
+      {"several-figures flag on one figure",
+       [](StreamBuilder& s) {
+         s.Text(kPageStart, "");
+         s.Frame(kEmpty, {});
+         Bytes path = LinePathRecord(3, 1);
+         path[2] |= 0x10;
+         return s.Frame(kList, PageStartRecord(10, 10, 600) + path) + 8 + 16;
+       },
+       "line path record: one figure, but the several-figures flag is set"},
+      {"path bounds inside out",
+       [](StreamBuilder& s) {
+         s.Text(kPageStart, "");
+         s.Frame(kEmpty, {});
+         Bytes path = LinePathRecord(3, 1);
+         path[16] = 0xFF;  // right -1 left of left 0
+         path[17] = path[18] = path[19] = 0xFF;
+         return s.Frame(kList, PageStartRecord(10, 10, 600) + path) + 8 + 16;
+       },
+       "line path record: bounds (0,0)-(-1,10) turned inside out"},
+      {"pattern flag without pattern bytes",
+       [](StreamBuilder& s) {
+         s.Text(kPageStart, "");
+         s.Frame(kEmpty, {});
+         return s.Frame(kList, PageStartRecord(10, 10, 600) + Bytes{0x40, 0x80, 32, 1, 0, 0, 0, 0}) + 8 + 16;
+       },
+       "pattern brush record: pattern flag set with 0 pattern bytes"},
 
       {"bitmap bounds other than its destination",
        [](StreamBuilder& s) {
