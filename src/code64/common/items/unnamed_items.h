@@ -18,5 +18,7 @@ inline constexpr int kOsKind = 730;
 inline constexpr int kNoPermission = 734;
 // The present UI mode (ZPD_zdmPresentUIMode).
 inline constexpr int kPresentUiMode = 735;
+// The devmode's fixed-user-code byte, set when an install INI fixes the user code.
+inline constexpr int kUserCodeFix = 738;
 
 }  // namespace zema::item

@@ -14,6 +14,7 @@
 #include "install/settings_install_ini.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
+#include "items/unnamed_items.h"
 #include "model/model_values.h"
 #include "modules/build_features.h"
 #include "storage/folders.h"
@@ -37,8 +38,6 @@ constexpr char16_t kAuthSecureMode[] = u"SetAuthenticationSecureMode";
 constexpr char16_t kAuthNetworkKey[] = u"SetAuthenticationNetworkKey";
 constexpr char16_t kAuthUserName[] = u"SetAuthenticationUserName";
 constexpr char16_t kBatchInstallDone[] = u"BatchInstallDone";
-// The unnamed item of the devmode's fixed-user-code byte.
-constexpr int kItemUserCodeFix = 738;
 // Job-code fields and masks of the preset values.
 constexpr std::uint32_t kMaskOwner = 0x2, kMaskUserId = 0x8, kMaskUserName = 0x800, kMaskNetworkKey = 0x2000;
 constexpr DWORD kFieldAuthenticationUserName = 9;
@@ -249,7 +248,7 @@ int InstallApplySetUserCode(const char16_t* ini, const char16_t* section, int* c
     // Present and empty: the user code is cleared.
     InstallWriteUserCodeKeys(ContextGetPrinterSection(context), 2, context);
     ItemSetValue(context, item::zdmLogCodeUse, 0);
-    ItemSetValue(context, kItemUserCodeFix, 0);
+    ItemSetValue(context, item::kUserCodeFix, 0);
     *changed = 1;
     work->set_user_code_applied = 1;
     StoreUserCode(context, u"");
