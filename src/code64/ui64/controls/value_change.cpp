@@ -25,7 +25,7 @@ namespace {
 constexpr std::uint16_t kNumberEdit = 63;
 constexpr int kTextChars = 1025;
 constexpr int kPresetListId = 2001;
-constexpr std::int32_t kNoPreset = 118, kFirstPreset = 119;
+constexpr std::int32_t kFirstPreset = 119;
 constexpr std::int32_t kStoredPrint = 56, kPrintMethod13360 = 13360;
 constexpr int kFollowUpMode = 4;
 constexpr int kCancelled = 2;
