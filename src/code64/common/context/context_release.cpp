@@ -43,6 +43,8 @@ void FreeWork(DriverContext* context, CoreVariant variant) {
   for (auto& level : work->undo) MemFree(level);
   MemFree(work->pending_font_table);
   work->pending_font_table = nullptr;
+  MemFree(work->preset_kept_values);
+  work->preset_kept_values = nullptr;
   ModuleEndAll(context);
   if (variant == CoreVariant::Ui) PageDeleteBrushes(context);
   FreeDriverInfo2(work->driver_info2);

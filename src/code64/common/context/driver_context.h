@@ -180,6 +180,13 @@ struct UiWork {
   HCURSOR pressed_cursor;
   HCURSOR saved_cursor;
   HWND icon_focus;
+
+  // The preset module: the last file-dialog result (one path, or a folder and NUL-separated
+  // names), the OK flag of the last sub-dialog, and the printer-option values kept by the
+  // manager's refresh button ({item index, UI value} pairs closed by {0, 0}; null when none).
+  char16_t preset_file_result[1025];
+  std::uint32_t sub_dialog_ok;
+  std::int32_t* preset_kept_values;
 };
 
 // Fifteen slots, in this order.

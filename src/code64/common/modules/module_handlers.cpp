@@ -72,4 +72,12 @@ int JobTypeEvent(DriverContext* context, int event, void* argument, void*) {
   }
 }
 
+int ModuleNoAction(DriverContext*, int, void*) { return 0; }
+
+int ModuleNoEvent(DriverContext*, int, void*, void*) { return 0; }
+
+INT_PTR ModuleNoUiControlHook(DriverContext*, int, int, UINT, WPARAM, LPARAM, void*) { return 0; }
+
+int ModuleNoUiEventHook(DriverContext*, int, void*, void*) { return 0; }
+
 }  // namespace zema

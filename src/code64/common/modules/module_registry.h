@@ -90,6 +90,12 @@ struct ModuleAutoPaperSizeEvent {
 // The constant table and its row count (10).
 const UiModule* GetUiModuleTable(int* count);
 
+// The user-interface library's modules put their control-message and event hooks into its row
+// at process attach (the other two libraries keep the rows without dialogs); 0 for a row outside
+// the table or a null hook. Removing them brings back the rows without dialogs.
+int ModuleInstallDialogHooks(int row, ModuleControlHandler control, ModuleEventHandler event);
+void ModuleRemoveDialogHooks();
+
 // Gives the context its copy of the rows with their private data and sends event 1; event 2,
 // then frees them.
 void ModuleStartAll(DriverContext* context);

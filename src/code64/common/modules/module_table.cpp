@@ -1,6 +1,12 @@
 // The ten rows of the feature-module table. The feature modules fill in their handlers as they
 // are built; until then a row carries its private-data size and the least behaviour the core
-// relies on, and the dispatchers skip rows without the handler they need.
+// relies on, and the dispatchers skip rows without the handler they need. The constant rows are
+// the builds without dialogs, as the rendering library and the settings API carry them; the
+// user-interface library puts its modules' dialog hooks into its own copy at process attach.
+#include <mutex>
+
+#include "features/watermarks/watermark_action.h"
+#include "library/core_variant.h"
 #include "modules/module_handlers.h"
 #include "modules/module_registry.h"
 
@@ -13,8 +19,8 @@ constexpr int kModuleCount = 10;
 constexpr std::int64_t kChaptersPrivateSize = 8;
 
 const UiModule kModuleTable[kModuleCount] = {
-    {0, nullptr, nullptr, nullptr, nullptr},                     // user presets
-    {0, nullptr, nullptr, nullptr, nullptr},                     // watermarks
+    {0, nullptr, ModuleNoAction, ModuleNoUiControlHook, ModuleNoUiEventHook},   // user presets
+    {0, nullptr, WatermarkAction, ModuleNoUiControlHook, ModuleNoUiEventHook},  // watermarks
     {0, nullptr, nullptr, nullptr, nullptr},                     // colour matching
     {0, nullptr, nullptr, nullptr, nullptr},                     // named custom sizes
     {kChaptersPrivateSize, nullptr, nullptr, nullptr, ChaptersEvent},  // chapters, designated pages and covers
@@ -25,11 +31,44 @@ const UiModule kModuleTable[kModuleCount] = {
     {0, nullptr, nullptr, nullptr, JobTypeEvent},                // job type and authentication
 };
 
+// Process-wide: this library's copy of the table, with the dialog hooks its modules installed.
+// Written at process attach of the user-interface library, read by every context made after.
+struct DialogTable {
+  std::mutex lock;
+  UiModule rows[kModuleCount];
+  bool installed = false;
+};
+DialogTable& Dialogs() {
+  static DialogTable table;
+  return table;
+}
+
 }  // namespace
 
 const UiModule* GetUiModuleTable(int* count) {
   if (count) *count = kModuleCount;
-  return kModuleTable;
+  DialogTable& dialogs = Dialogs();
+  std::lock_guard<std::mutex> hold(dialogs.lock);
+  return dialogs.installed && GetCoreVariant() == CoreVariant::Ui ? dialogs.rows : kModuleTable;
+}
+
+int ModuleInstallDialogHooks(int row, ModuleControlHandler control, ModuleEventHandler event) {
+  if (row < 0 || row >= kModuleCount || !control || !event) return 0;
+  DialogTable& dialogs = Dialogs();
+  std::lock_guard<std::mutex> hold(dialogs.lock);
+  if (!dialogs.installed) {
+    for (int i = 0; i < kModuleCount; ++i) dialogs.rows[i] = kModuleTable[i];
+    dialogs.installed = true;
+  }
+  dialogs.rows[row].control = control;
+  dialogs.rows[row].event = event;
+  return 1;
+}
+
+void ModuleRemoveDialogHooks() {
+  DialogTable& dialogs = Dialogs();
+  std::lock_guard<std::mutex> hold(dialogs.lock);
+  dialogs.installed = false;
 }
 
 }  // namespace zema

@@ -3,6 +3,7 @@
 #include "library/attach.h"
 #include "entry/ui_globals.h"
 #include "events/printer_events.h"
+#include "modules/ui_modules.h"
 #include "sheets/sheet_entries.h"
 #include "winsim/export.h"
 #include "winsim/printer_ui.h"
@@ -30,6 +31,7 @@ extern "C" WINSIM_API BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID
     case DLL_PROCESS_ATTACH:
       UiSetModuleHandle(reinterpret_cast<HMODULE>(module));
       zema::CoreProcessAttach(zema::CoreVariant::Ui);
+      UiInstallModuleHooks();
       break;
     case DLL_PROCESS_DETACH:
       zema::CoreProcessDetach();

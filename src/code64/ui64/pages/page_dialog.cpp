@@ -9,10 +9,14 @@
 #include "items/item_access.h"
 #include "model/control_state.h"
 #include "model/model_lookup.h"
+#include "modules/module_registry.h"
+#include "modules/undo.h"
 #include "pages/page_refresh.h"
 
 namespace zema::ui {
 namespace {
+
+constexpr int kCloseButton = 8;
 
 constexpr int kHandCursor = 8000, kPressedHandCursor = 8001;
 
@@ -44,6 +48,8 @@ BOOL Start(HWND page_window, const PROPSHEETPAGEW* sheet_page) {
     PageBindControl(context, page, &page->controls[i]);
     if (page->controls[i].window) ControlInit(context, page, &page->controls[i]);
   }
+  // The page as a whole is offered to the modules once its controls are filled.
+  ModuleDispatchControlMessage(context, page->page_id, 0, WM_INITDIALOG, 0, 0);
   PostMessageW(page_window, kMsgPageFit, 0, 0);
   return TRUE;
 }
@@ -93,9 +99,14 @@ INT_PTR PageOpenSubDialog(DriverContext* context, int, int page_id, HWND owner) 
   sheet_page.pszTemplate = MAKEINTRESOURCEW(page_id);
   sheet_page.lParam = reinterpret_cast<LPARAM>(context);
   page->modal = 1;
+  // What the dialog changes is kept only when it closes with a button other than Cancel or No.
+  DevmodePushUndo(context);
   const INT_PTR answer = DialogBoxParamW(reinterpret_cast<HINSTANCE>(context->language_library),
                                          MAKEINTRESOURCEW(page_id), owner, PageSheetDialogProc,
                                          reinterpret_cast<LPARAM>(&sheet_page));
+  const bool keep = answer > 0 && answer != IDCANCEL && answer != IDNO;
+  DevmodePopUndo(context, !keep);
+  context->work->sub_dialog_ok = keep ? 1 : 0;
   page->modal = 0;
   PageEndFollowUp(context);
   return answer < 0 ? 0 : answer;
@@ -117,9 +128,16 @@ INT_PTR PageSheetDialogProc(HWND page_window, UINT message, WPARAM wparam, LPARA
       PageRefresh(context, page, 0);
       return FALSE;
     case WM_COMMAND: {
+      // A module that refuses the dialog's OK (a name it cannot take) keeps the dialog open.
+      if (page->modal && LOWORD(wparam) == IDOK) {
+        if (ModuleDispatchControlMessage(context, page->page_id, IDOK, message, wparam, lparam)) return TRUE;
+        EndDialog(page_window, IDOK);
+        return TRUE;
+      }
       UiControl* control = ControlFindOnPage(page, LOWORD(wparam));
       if (control) ControlOnCommand(context, page, control, wparam, lparam);
-      if (page->modal && (LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL)) {
+      // A modal page closes with OK, Cancel or its own close button (kept like OK).
+      if (page->modal && (LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL || LOWORD(wparam) == kCloseButton)) {
         EndDialog(page_window, LOWORD(wparam));
         return TRUE;
       }
@@ -140,7 +158,11 @@ INT_PTR PageSheetDialogProc(HWND page_window, UINT message, WPARAM wparam, LPARA
       return TRUE;
     }
     case WM_DESTROY: Forget(page); return FALSE;
-    default: return FALSE;
+    default:
+      // The private messages of the pages (a duplicate name, a focus request) go to the modules.
+      if (message >= WM_APP && message <= 0xBFFF)
+        return ModuleDispatchControlMessage(context, page->page_id, 0, message, wparam, lparam) ? TRUE : FALSE;
+      return FALSE;
   }
 }
 

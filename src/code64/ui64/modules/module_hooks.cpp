@@ -1,0 +1,12 @@
+// The dialog hooks of the user-interface library's feature modules, put into its module table.
+#include "modules/module_registry.h"
+#include "modules/ui_modules.h"
+
+namespace zema::ui {
+
+int UiInstallModuleHooks() {
+  return ModuleInstallDialogHooks(kModulePresets, PresetControlHook, PresetEventHook) &
+         ModuleInstallDialogHooks(kModuleWatermarks, WatermarkControlHook, WatermarkEventHook);
+}
+
+}  // namespace zema::ui

@@ -1,0 +1,451 @@
+// The user presets module's hooks in the property sheets: the preset combos and name fields of
+// the document pages, the buttons that open the preset manager, the manager itself (move, delete,
+// add from file, name and comment), the save-preset dialog's checks, the factory-preset button,
+// and the enabled state of the manager's buttons.
+#include "modules/ui_modules.h"
+
+#include "context/driver_context.h"
+#include "controls/control_types.h"
+#include "controls/control_values.h"
+#include "controls/value_change.h"
+#include "features/presets/preset_list.h"
+#include "items/item_access.h"
+#include "items/item_ids.h"
+#include "model/control_state.h"
+#include "pages/page_dialog.h"
+#include "pages/page_refresh.h"
+#include "pages/preset_lists.h"
+#include "resources/messages.h"
+#include "storage/ini_access.h"
+#include "storage/paths.h"
+#include "storage/preset_entries.h"
+#include "context/context_open.h"
+#include "storage/user_list_presets.h"
+#include "system/memory.h"
+#include "resources/strings.h"
+#include "winsim/commdlg.h"
+
+namespace zema::ui {
+namespace {
+
+constexpr std::int32_t kNoPreset = 118, kFirstPreset = 119;
+constexpr UINT kMsgFocusRequest = 32775;
+constexpr int kIconList = 2001, kManagerList = 2139, kManagerName = 2145, kManagerComment = 2146;
+constexpr int kDelete = 2140, kAddFromFile = 2142, kMoveUp = 2143, kMoveDown = 2144, kSave = 2705;
+constexpr int kFactoryButton = 2034, kSaveDialogName = 2452;
+constexpr int kManagerPage = 1007, kSaveDialog = 1032;
+constexpr unsigned kMsgReadOnly = 10024, kMsgNameEmpty = 10031, kMsgOverwrite = 10032, kMsgListFull = 10049,
+                   kMsgNameTaken = 10052, kProposedNamePrefix = 564;
+constexpr int kEnKillFocus = 512, kEnChange = 768, kCbnSelChange = 1;
+
+constexpr int kCombos[] = {2036, 2078, 2095, 2921, 3112, 2109, 2713, 3362};
+constexpr int kNameFields[] = {2388, 2389, 2390, 2924, 3113, 2391, 2733, 3365};
+constexpr int kManagerButtons[] = {2002, 2037, 2079, 2096, 2922, 3114, 2114, 2714, 3363};
+// The extra buttons of the pages that store the current settings as a preset.
+constexpr int kSaveButtons[] = {2080};
+struct FocusRow {
+  int page;
+  int field;
+};
+constexpr FocusRow kFocusRows[] = {{1032, 2452}, {1002, 2388}, {1003, 2389}, {1004, 2390}, {1005, 2391},
+                                   {1042, 2733}, {4016, 2924}, {4030, 3113}, {4036, 3365}};
+
+template <std::size_t N>
+bool In(const int (&ids)[N], int id) {
+  for (int v : ids)
+    if (v == id) return true;
+  return false;
+}
+
+std::int32_t Selected(DriverContext* context) { return ItemGetUiValue(context, item::zdmPresetNo, nullptr); }
+
+void SetSelected(DriverContext* context, std::int32_t option) { ItemSetUiValue(context, item::zdmPresetNo, option); }
+
+HWND ControlWindow(UiPage* page, int id) {
+  UiControl* control = page ? ControlFindOnPage(page, id) : nullptr;
+  if (control && !control->window && page->window) control->window = GetDlgItem(page->window, id);
+  return control ? control->window : nullptr;
+}
+
+// The preset icon list's value change on whichever page shows it, so its rule runs.
+void ChangeIconList(DriverContext* context) {
+  for (int p = 0; context->pages && p < context->pages->count; ++p) {
+    UiPage* page = &context->pages->rows[p];
+    if (!page->window) continue;
+    if (UiControl* list = ControlFindOnPage(page, kIconList)) {
+      ControlChangeValue(context, page, list, Selected(context), 0);
+      return;
+    }
+  }
+}
+
+// Applies entry `index` and selects it.
+void ApplyEntry(DriverContext* context, int index) {
+  PresetCacheValues(context, nullptr, kPresetCacheFree);
+  PresetApply(context, index);
+  SetSelected(context, index >= 0 ? index + kFirstPreset : kNoPreset);
+  ChangeIconList(context);
+}
+
+void ShowTexts(DriverContext* context, UiPage* page, int row) {
+  char16_t text[kPresetValueChars] = {};
+  PresetReadListEntry(context, row, kPresetPartName, text);
+  SetDlgItemTextW(page->window, kManagerName, text);
+  PresetReadListEntry(context, row, kPresetPartComment, text);
+  SetDlgItemTextW(page->window, kManagerComment, text);
+}
+
+int ListRow(DriverContext* context, UiPage* page) {
+  UiControl* list = ControlFindOnPage(page, kManagerList);
+  if (!list || !list->item) return -1;
+  return ItemGetUiValueOfControl(context, list) - kFirstPreset;
+}
+
+void SelectRow(DriverContext* context, UiPage* page, int row) {
+  UiControl* list = ControlFindOnPage(page, kManagerList);
+  if (!list) return;
+  ItemSetUiValueOfControl(context, list, row + kFirstPreset);
+  ControlInit(context, page, list);
+}
+
+// Fills a preset combo with the names of the list, the entry's option id as item data.
+void FillCombo(DriverContext* context, UiControl* combo) {
+  SendMessageW(combo->window, CB_RESETCONTENT, 0, 0);
+  const int count = PresetGetCount(context);
+  ImageRecord node = ControlOptionNode(context, combo);
+  ForEachVisibleOption(context, node, [&](std::uint16_t id, ImageRecord) {
+    if (SendMessageW(combo->window, CB_GETCOUNT, 0, 0) >= count) return;
+    const int entry = id - kFirstPreset;
+    if (entry < 0 || entry >= kPresetEntries) return;
+    char16_t name[kPresetValueChars] = {};
+    PresetReadListEntry(context, entry, kPresetPartName, name);
+    const LRESULT row = SendMessageW(combo->window, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    if (row >= 0) SendMessageW(combo->window, CB_SETITEMDATA, static_cast<WPARAM>(row), id);
+  });
+  // Without option nodes the combo lists the entries in order.
+  if (!node)
+    for (int i = 0; i < count; ++i) {
+      char16_t name[kPresetValueChars] = {};
+      PresetReadListEntry(context, i, kPresetPartName, name);
+      const LRESULT row = SendMessageW(combo->window, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+      if (row >= 0) SendMessageW(combo->window, CB_SETITEMDATA, static_cast<WPARAM>(row), i + kFirstPreset);
+    }
+  const std::int32_t at = Selected(context) - kFirstPreset;
+  if (at >= 0) SendMessageW(combo->window, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+}
+
+INT_PTR ComboMessage(DriverContext* context, UiPage* page, UiControl* combo, UINT message, WPARAM wparam) {
+  if (!combo->window) return 0;
+  if (message == WM_INITDIALOG) {
+    if (!combo->item) return 0;
+    FillCombo(context, combo);
+    return 1;
+  }
+  if (message != WM_COMMAND || LOWORD(wparam) != combo->control_id) return 0;
+  if (HIWORD(wparam) != kCbnSelChange) return 1;
+  const LRESULT row = SendMessageW(combo->window, CB_GETCURSEL, 0, 0);
+  if (row < 0 || row >= kPresetEntries) return 1;
+  const auto option = static_cast<std::int32_t>(SendMessageW(combo->window, CB_GETITEMDATA, static_cast<WPARAM>(row), 0));
+  if (option == Selected(context)) return 1;
+  ApplyEntry(context, static_cast<int>(row));
+  PageRefreshPresetLists(context);
+  PageRefresh(context, page, 1);
+  if (HWND sheet = GetParent(page->window)) SendMessageW(sheet, PSM_CHANGED, reinterpret_cast<WPARAM>(page->window), 0);
+  return 1;
+}
+
+// A manager button: the manager opens on the selected preset; when it closes, the kept printer
+// options go back and the preset the manager left selected is applied.
+INT_PTR OpenManager(DriverContext* context, UiPage* page, UiControl* button) {
+  UiPage* manager = PageFind(context, kManagerPage);
+  if (manager && !manager->window) {
+    for (int i = 0; i < manager->control_count; ++i)
+      if (manager->controls[i].control_id == kManagerList && manager->controls[i].item)
+        ItemSetUiValueOfControl(context, &manager->controls[i], Selected(context));
+  }
+  if (ItemFind(context, 1632)) ItemSetUiValue(context, 1632, Selected(context));
+  PresetApply(context, Selected(context) - kFirstPreset);
+  ChangeIconList(context);
+  // The button's own transaction opens the manager where the model gives it one.
+  if (button->node)
+    ControlCommand(context, page, button, MAKEWPARAM(button->control_id, BN_CLICKED), 0);
+  else if (manager)
+    PageOpenSubDialog(context, 4, kManagerPage, page->window);
+  UiWork* work = context->work;
+  if (std::int32_t* kept = work->preset_kept_values) {
+    for (int i = 0; kept[2 * i] != 0 && i < 4096; ++i) ItemSetUiValue(context, kept[2 * i], kept[2 * i + 1]);
+    PresetForgetKeptValues(work);
+  }
+  int row = (ItemFind(context, 1632) ? ItemGetUiValue(context, 1632, nullptr) : Selected(context)) - kFirstPreset;
+  if (row >= PresetGetCount(context)) row = 0;
+  ApplyEntry(context, row);
+  PageRefreshPresetLists(context);
+  PageRefresh(context, page, 1);
+  return 1;
+}
+
+// The save-preset dialog: the name is checked before the dialog may close with OK.
+INT_PTR SaveDialogOk(DriverContext* context, UiPage* page) {
+  char16_t name[kPresetValueChars] = {};
+  GetDlgItemTextW(page->window, kSaveDialogName, name, kPresetValueChars);
+  if (ModelItem* item = ItemFind(context, item::wdmPresetName)) ItemDescSetString(context, item, name);
+  const std::int32_t selected = Selected(context);
+  int k = PresetFindByName(context, name, selected - kFirstPreset);
+  auto refuse = [&](unsigned message, unsigned buttons) {
+    const int answer = ResMessageBoxStyled(context, page->window, message, MB_ICONWARNING, buttons);
+    if (buttons == MB_YESNO && answer == IDYES) return 0;
+    if (HWND field = GetDlgItem(page->window, kSaveDialogName)) SetFocus(field);
+    return 1;
+  };
+  if (!name[0]) return refuse(kMsgNameEmpty, MB_OK);
+  if (selected > kNoPreset) {
+    if (k < 0) k = selected - kFirstPreset;
+    else if (k != selected - kFirstPreset) return refuse(kMsgNameTaken, MB_OK);
+  }
+  if (PresetGetCount(context) >= kPresetEntries && k < 0) return refuse(kMsgListFull, MB_OK);
+  if (k >= 0 && !PresetIsWritableAt(context, k)) return refuse(kMsgReadOnly, MB_OK);
+  if (k > 0 && selected == kNoPreset && refuse(kMsgOverwrite, MB_YESNO)) return 1;
+  SetSelected(context, k >= 0 ? k + kFirstPreset : kNoPreset);
+  return 0;
+}
+
+// Opens the save-preset dialog and, on OK, stores the settings: into the entry the dialog chose,
+// or as a new last entry.
+void SavePreset(DriverContext* context, UiPage* page) {
+  if (PageOpenSubDialog(context, 4, kSaveDialog, page->window) != IDOK) return;
+  const std::int32_t selected = Selected(context);
+  int saved = -1;
+  if (selected > kNoPreset) {
+    if (PresetSave(context, selected - kFirstPreset)) saved = selected - kFirstPreset;
+  } else {
+    saved = PresetSaveAsNew(context);
+  }
+  if (saved >= 0) {
+    SetSelected(context, saved + kFirstPreset);
+    if (UiControl* list = ControlFindOnPage(page, kManagerList)) ItemSetUiValueOfControl(context, list, saved + kFirstPreset);
+  }
+  PageRefreshPresetLists(context);
+  PageRefresh(context, page, 1);
+}
+
+struct ImportState {
+  DriverContext* context;
+  int added;
+};
+
+void ImportFile(const char16_t* path, void* data) {
+  auto* state = static_cast<ImportState*>(data);
+  DriverContext* context = state->context;
+  static thread_local char16_t name[kPresetValueChars], comment[kPresetValueChars];
+  const char16_t* section = ContextGetPrinterSection(context);
+  IniReadString(section, u"wdmPresetName", u"", name, kPresetValueChars, path);
+  IniReadString(section, u"wdmPresetComment", u"", comment, kPresetValueChars, path);
+  if (!name[0]) PresetNameFromFile(path, name, kPresetValueChars);
+  if (PresetAppendEntry(context, path, name, comment)) ++state->added;
+}
+
+INT_PTR AddFromFile(DriverContext* context, UiPage* page) {
+  if (PresetGetCount(context) >= kPresetEntries) return 1;
+  UiWork* work = context->work;
+  char16_t* result = PresetGetFileDialogResult(context);
+  result[0] = u'\0';
+  OPENFILENAMEW open{};
+  open.lStructSize = sizeof open;
+  open.hwndOwner = page->window;
+  open.lpstrFilter = u"Settings files (*.zst)\0*.zst\0\0";
+  open.lpstrFile = result;
+  open.nMaxFile = kPresetFileResultChars;
+  open.Flags = OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+  if (!GetOpenFileNameW(&open)) return 1;
+  PresetSetFileNameOffset(open.nFileOffset);
+  // Several names follow the folder only when the first name's offset is past the folder's end.
+  const int folder_end = lstrlenW(result);
+  work->picked_file_count = open.nFileOffset > folder_end ? 2 : 1;
+  ImportState state{context, 0};
+  PresetForEachPickedFile(result, kPresetFileResultChars, static_cast<int>(work->picked_file_count), ImportFile, &state);
+  const int count = PresetGetCount(context);
+  if (state.added > 0) {
+    ApplyEntry(context, count - 1);
+    SelectRow(context, page, count - 1);
+    ShowTexts(context, page, count - 1);
+  }
+  PageRefreshPresetLists(context);
+  PageRefresh(context, page, 1);
+  return 1;
+}
+
+INT_PTR Move(DriverContext* context, UiPage* page, bool up) {
+  const int s = ListRow(context, page), n = PresetGetCount(context);
+  int t = s;
+  if (up && s > 0) t = s - 1;
+  if (!up && s < n - 1) t = s + 1;
+  if (t == s || s < 1 || t < 1) return 1;
+  if (!PresetSwapEntries(context, s, t)) return 1;
+  SetSelected(context, t + kFirstPreset);
+  PageRefreshPresetLists(context);
+  SelectRow(context, page, t);
+  ShowTexts(context, page, t);
+  PageRefresh(context, page, 0);
+  return 1;
+}
+
+INT_PTR Delete(DriverContext* context, UiPage* page, UiControl* button) {
+  int s = ListRow(context, page);
+  const int n = PresetGetCount(context);
+  if (s <= 0 || s >= n) return 0;
+  if (button->node && ControlResolveNode(context, page, button->node) > 1) return 1;
+  for (int i = s; i < n - 1; ++i)
+    if (!PresetSwapEntries(context, i, i + 1)) return 1;  // an entry that cannot move stays put
+  PresetRemoveLastEntry(context, n - 1);
+  if (s >= n - 1) s = n - 2;
+  ApplyEntry(context, s);
+  PageRefreshPresetLists(context);
+  SelectRow(context, page, s);
+  ShowTexts(context, page, s);
+  PageRefresh(context, page, 1);
+  return 1;
+}
+
+INT_PTR TextField(DriverContext* context, UiPage* page, UiControl* field, WPARAM wparam, LPARAM lparam) {
+  const int code = HIWORD(wparam);
+  if (code != kEnChange && code != kEnKillFocus) return 0;
+  ControlCommand(context, page, field, wparam, lparam);
+  if (code != kEnKillFocus) return 1;
+  const int s = ListRow(context, page);
+  if (s <= 0) return 1;
+  char16_t name[kPresetNameChars] = {};
+  GetDlgItemTextW(page->window, kManagerName, name, kPresetNameChars);
+  if (!name[0]) {
+    if (GetFocus() == GetDlgItem(page->window, kManagerName)) {
+      ResMessageBoxStyled(context, page->window, kMsgNameEmpty, MB_ICONWARNING, MB_OK);
+      SetFocus(GetDlgItem(page->window, kManagerName));
+    }
+    return 1;
+  }
+  PresetSave(context, s);
+  PageRefreshPresetLists(context);
+  return 1;
+}
+
+INT_PTR ManagerHook(DriverContext* context, UiPage* page, int control_id, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (control_id == 0) {
+    if (message == kMsgPresetDuplicate) {
+      const int row = static_cast<int>(wparam);
+      ResMessageBoxStyled(context, page->window, kMsgNameTaken, MB_ICONWARNING, MB_OK);
+      SetFocus(GetDlgItem(page->window, kManagerName));
+      ApplyEntry(context, row);
+      SelectRow(context, page, row);
+      PageRefresh(context, page, 1);
+      return 1;
+    }
+    if (message == WM_INITDIALOG) PresetForgetKeptValues(context->work);
+    return 0;
+  }
+  UiControl* control = ControlFindOnPage(page, control_id);
+  if (!control || !ControlFindOnPage(page, kManagerList) || message != WM_COMMAND || LOWORD(wparam) != control_id)
+    return 0;
+  switch (control_id) {
+    case kMoveUp: return Move(context, page, true);
+    case kMoveDown: return Move(context, page, false);
+    case kDelete: return Delete(context, page, control);
+    case kAddFromFile: return AddFromFile(context, page);
+    case kSave: SavePreset(context, page); return 1;
+    case kManagerName:
+    case kManagerComment: return TextField(context, page, control, wparam, lparam);
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+void PresetForgetKeptValues(UiWork* work) {
+  if (!work) return;
+  MemFree(work->preset_kept_values);
+  work->preset_kept_values = nullptr;
+}
+
+INT_PTR PresetControlHook(DriverContext* context, int page_id, int control_id, UINT message, WPARAM wparam,
+                          LPARAM lparam, void*) {
+  if (!context || !context->work) return 0;
+  if (message == kMsgFocusRequest) {
+    for (const FocusRow& row : kFocusRows) {
+      if (row.page != page_id) continue;
+      UiPage* page = PageFind(context, page_id);
+      if (HWND field = ControlWindow(page, row.field)) SetFocus(field);
+      return 1;
+    }
+  }
+  if (page_id == 0) return 0;
+  UiPage* page = PageFind(context, page_id);
+  if (!page || !page->window) return 0;
+  UiControl* control = control_id ? ControlFindOnPage(page, control_id) : nullptr;
+  if (control && In(kCombos, control_id)) return ComboMessage(context, page, control, message, wparam);
+  if (control && In(kNameFields, control_id)) {
+    if (message != WM_COMMAND || HIWORD(wparam) != kEnKillFocus) return 0;
+    ControlCommand(context, page, control, wparam, lparam);
+    PageRefreshPresetLists(context);
+    return 1;
+  }
+  if (control && In(kManagerButtons, control_id) && message == WM_COMMAND && LOWORD(wparam) == control_id)
+    return OpenManager(context, page, control);
+  if (control && In(kSaveButtons, control_id) && message == WM_COMMAND && LOWORD(wparam) == control_id) {
+    SavePreset(context, page);
+    return 1;
+  }
+  if (page_id == kManagerPage) return ManagerHook(context, page, control_id, message, wparam, lparam);
+  if (page_id == kSaveDialog) {
+    if (control_id == 0 && message == WM_INITDIALOG) {
+      if (ItemGetChangeFlags(context) & 0x10000000) {
+        SetSelected(context, kNoPreset);
+        ItemClearChangeFlags(context, 0x10000000);
+      }
+      char16_t name[kPresetValueChars] = {}, proposed[kPresetValueChars] = {};
+      if (const ModelItem* item = ItemFind(context, item::wdmPresetName))
+        ItemDescGetString(context, item, name, kPresetValueChars);
+      if (PresetFindByName(context, name, Selected(context) - kFirstPreset) >= 0 &&
+          ResLoadString(context, kProposedNamePrefix, proposed, kPresetValueChars) > 0) {
+        lstrcpynW(proposed + lstrlenW(proposed), name, kPresetValueChars - lstrlenW(proposed));
+        SetDlgItemTextW(page->window, kSaveDialogName, proposed);
+      } else {
+        SetDlgItemTextW(page->window, kSaveDialogName, name);
+      }
+      return 0;
+    }
+    if (control_id == IDOK && message == WM_COMMAND && LOWORD(wparam) == IDOK) return SaveDialogOk(context, page);
+    return 0;
+  }
+  if (page_id == 1001 && control_id == kFactoryButton && message == WM_COMMAND && LOWORD(wparam) == kFactoryButton) {
+    ApplyEntry(context, 0);
+    PageRefreshPresetLists(context);
+    PageRefresh(context, page, 1);
+    return 1;
+  }
+  return 0;
+}
+
+int PresetEventHook(DriverContext* context, int event, void* argument, void*) {
+  if (event != kEventControlDisabled || !argument) return 0;
+  auto* query = static_cast<ControlDisabledQuery*>(argument);
+  UiControl* control = query->control;
+  UiPage* page = query->page;
+  if (!control || !page) return 0;
+  const int id = control->control_id;
+  if (id != kMoveUp && id != kMoveDown && id != kDelete && id != kAddFromFile && id != kSave) return 0;
+  UiControl* list = ControlFindOnPage(page, kManagerList);
+  if (!list || !list->item) return 0;
+  const int s = ItemGetUiValueOfControl(context, list) - kFirstPreset;
+  const int n = PresetGetCount(context);
+  bool disabled = false;
+  switch (id) {
+    case kMoveUp: disabled = !(1 < s && s < n); break;
+    case kMoveDown: disabled = !(0 < s && s < n - 1); break;
+    case kDelete: disabled = !(0 < s && s < n); break;
+    case kAddFromFile: disabled = n >= kPresetEntries; break;
+    default: disabled = s < 0; break;
+  }
+  control->state = static_cast<std::uint16_t>((control->state & ~0xC) | (disabled ? 4 : 0));
+  query->answer = 1;
+  return 1;
+}
+
+}  // namespace zema::ui

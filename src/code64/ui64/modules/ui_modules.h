@@ -1,0 +1,27 @@
+// The feature modules' hooks in the property sheets: the control-message and event hooks of the
+// user presets and watermark rows of the module table, which the user-interface library puts
+// into its copy of the table at process attach.
+#pragma once
+
+#include "controls/ui_records.h"
+
+namespace zema {
+struct UiWork;
+}  // namespace zema
+
+namespace zema::ui {
+
+// Puts the modules' dialog hooks into this library's module table; 1 when every row took them.
+int UiInstallModuleHooks();
+
+INT_PTR PresetControlHook(DriverContext* context, int page, int control, UINT message, WPARAM wparam, LPARAM lparam,
+                          void* data);
+int PresetEventHook(DriverContext* context, int event, void* argument, void* data);
+// Frees the printer-option values the manager's refresh kept.
+void PresetForgetKeptValues(UiWork* work);
+
+INT_PTR WatermarkControlHook(DriverContext* context, int page, int control, UINT message, WPARAM wparam,
+                             LPARAM lparam, void* data);
+int WatermarkEventHook(DriverContext* context, int event, void* argument, void* data);
+
+}  // namespace zema::ui
