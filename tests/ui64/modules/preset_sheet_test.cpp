@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../ui_library.h"
+#include "../sheet_script.h"
 #include "winsim/commdlg.h"
 #include "winsim/user_script.h"
 #include "winsim/win32.h"
@@ -18,73 +18,12 @@ namespace {
 namespace ui = winsim::testing::ui;
 using winsim::testing::UiAction;
 
-constexpr LONG kDevmodeSize = 1236;
 constexpr int kScaleCheck = 3521, kScaleEdit = 3519, kPresetCombo = 2036, kManagerButton = 2037;
-constexpr int kManagerList = 2139, kDelete = 2140, kAddFromFile = 2142, kSave = 2705, kClose = 8;
+constexpr int kDelete = 2140, kAddFromFile = 2142, kClose = 8;
 constexpr int kSaveName = 2452, kSavePreset = 2080;
 
-using Buffer = std::vector<BYTE>;
-DEVMODEW* Devmode(Buffer& buffer) { return reinterpret_cast<DEVMODEW*>(buffer.data()); }
-
-HWND CurrentPage(HWND sheet) { return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)); }
-
-bool ShowPageWith(HWND sheet, int control_id) {
-  HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
-  const LRESULT count = SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0);
-  for (LRESULT i = 0; i < count; ++i) {
-    SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(i), 0);
-    if (GetDlgItem(CurrentPage(sheet), control_id)) return true;
-  }
-  return false;
-}
-
-std::vector<std::u16string> ComboEntries(HWND combo) {
-  std::vector<std::u16string> out;
-  const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
-  for (LRESULT i = 0; i < count; ++i) {
-    char16_t entry[260] = {};
-    SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(entry));
-    out.emplace_back(entry);
-  }
-  return out;
-}
-
-class PresetSheets : public UiLibraryTest {
- protected:
-  void SetUp() override {
-    UiLibraryTest::SetUp();
-    for (const char* file : {"ZEMA32us.DLL", "ZEMAC2XX.DLL"}) ASSERT_TRUE(CopyBuiltLibrary(file, machine_.DriverFolder()));
-    ASSERT_TRUE(machine_.InstallDriver(u"ORVEN pelora TK H4810 ZEMA", "ZEMH4810"));
-    second_ = machine_.AddPrinter(u"Zema Sample 4810", u"ORVEN pelora TK H4810 ZEMA");
-    ASSERT_NE(second_, nullptr);
-    winsim::testing::ResetUserScript();
-  }
-  void TearDown() override {
-    winsim::testing::ResetUserScript();
-    UiLibraryTest::TearDown();
-  }
-
-  LONG Run(HANDLE printer, const char16_t* name, std::vector<UiAction> actions, Buffer& out) {
-    Buffer in(kDevmodeSize, 0);
-    LPWSTR wide = const_cast<LPWSTR>(name);
-    EXPECT_EQ(DocumentPropertiesW(nullptr, printer, wide, Devmode(in), nullptr, DM_OUT_BUFFER), IDOK);
-    out.assign(kDevmodeSize, 0);
-    winsim::testing::QueueUiActions(std::move(actions));
-    const LONG result = DocumentPropertiesW(nullptr, printer, wide, Devmode(out), Devmode(in),
-                                            DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER);
-    for (const auto& error : winsim::testing::UiScriptErrors()) ADD_FAILURE() << std::string(error.begin(), error.end());
-    return result;
-  }
-
-  HANDLE second_ = nullptr;
-};
-
-TEST_F(PresetSheets, ASavedPresetGivesItsSettingsBack) {
-  struct Printer {
-    HANDLE handle;
-    const char16_t* name;
-  } printers[] = {{printer_, kSamplePrinter}, {second_, u"Zema Sample 4810"}};
-  for (const Printer& p : printers) {
+TEST_F(SheetScriptTest, ASavedPresetGivesItsSettingsBack) {
+  for (const SamplePrinter& p : Printers()) {
     SCOPED_TRACE(std::string(p.name, p.name + 16));
     winsim::testing::ResetUserScript();
     std::vector<std::u16string> entries;
@@ -127,6 +66,62 @@ TEST_F(PresetSheets, ASavedPresetGivesItsSettingsBack) {
     EXPECT_EQ(scale_after_pick, u"150");
     EXPECT_EQ(checked_after_pick, static_cast<UINT>(BST_CHECKED));
   }
+}
+
+// The Windows path of the first file of the machine's drive C with this name; empty when none.
+std::u16string FindOnDriveC(const std::filesystem::path& root, const std::string& name) {
+  const std::filesystem::path drive = root / "drive/c";
+  for (const auto& file : std::filesystem::recursive_directory_iterator(drive)) {
+    if (file.path().filename() != name) continue;
+    const std::string relative = std::filesystem::relative(file.path(), drive).string();
+    std::u16string out = u"C:\\";
+    for (char c : relative) out.push_back(c == '/' ? u'\\' : static_cast<char16_t>(c));
+    return out;
+  }
+  return u"";
+}
+
+std::u16string IniText(const std::u16string& ini, const char16_t* section, const char16_t* key) {
+  char16_t text[260] = {};
+  GetPrivateProfileStringW(section, key, u"", text, 260, ini.c_str());
+  return text;
+}
+
+// A preset file added from the manager takes the file's name when it names no preset, becomes
+// the selected last entry, and is deleted again from the manager.
+TEST_F(SheetScriptTest, APresetFileIsAddedAndDeleted) {
+  const SamplePrinter p = Printers()[0];
+  Buffer out;
+  EXPECT_EQ(Run(p.handle, p.name,
+                {ui::Call([](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, kSavePreset)); }), ui::Click(kSavePreset),
+                 ui::Type(kSaveName, u"Base"), ui::Click(IDOK), ui::Click(IDOK)},
+                out),
+            IDOK);
+  const std::u16string ini = FindOnDriveC(machine_.root(), "zemacfg.ini");
+  const std::u16string saved = FindOnDriveC(machine_.root(), "user0000.zst");
+  ASSERT_FALSE(ini.empty());
+  ASSERT_FALSE(saved.empty());
+  ASSERT_EQ(IniText(ini, p.name, u"Count"), u"1");
+  std::filesystem::create_directories(machine_.root() / "drive/c/in");
+  ASSERT_TRUE(CopyFileW(saved.c_str(), u"C:\\in\\Office.zst", FALSE));
+  WritePrivateProfileStringW(p.name, u"wdmPresetName", u"", u"C:\\in\\Office.zst");
+
+  std::u16string count_after_import, name_after_import;
+  EXPECT_EQ(Run(p.handle, p.name,
+                {ui::Call([](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, kManagerButton)); }),
+                 ui::Click(kManagerButton), ui::Click(kAddFromFile), ui::Type(edt1, u"C:\\in\\Office.zst"),
+                 ui::Click(IDOK), ui::Call([&](HWND) {
+                   count_after_import = IniText(ini, p.name, u"Count");
+                   name_after_import = IniText(ini, p.name, u"PresetList1Name");
+                 }),
+                 ui::Click(kDelete), ui::Click(kClose), ui::Click(IDOK)},
+                out),
+            IDOK);
+  EXPECT_EQ(count_after_import, u"2");
+  EXPECT_EQ(name_after_import, u"Office");
+  EXPECT_EQ(IniText(ini, p.name, u"Count"), u"1");
+  EXPECT_EQ(IniText(ini, p.name, u"PresetList0Name"), u"Base");
+  EXPECT_EQ(IniText(ini, p.name, u"PresetList1"), u"");
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../ui_library.h"
+#include "../sheet_script.h"
 #include "winsim/user_script.h"
 #include "winsim/win32.h"
 
@@ -19,28 +19,11 @@ namespace {
 namespace ui = winsim::testing::ui;
 using winsim::testing::UiAction;
 
-constexpr LONG kDevmodeSize = 1236;
 // Controls of the Basic page.
 constexpr int kPaperCombo = 2017, kCopiesEdit = 3524, kPortrait = 2026, kLandscape = 2027, kScaleCheck = 3521,
               kScaleEdit = 3519, kScaleSpin = 3520;
 // Controls of the Layout page: N-up on/off and the controls that only N-up uses.
 constexpr int kNupCheck = 3547, kNupKind = 2083, kNupLines = 3549;
-
-using Buffer = std::vector<BYTE>;
-DEVMODEW* Devmode(Buffer& buffer) { return reinterpret_cast<DEVMODEW*>(buffer.data()); }
-
-HWND CurrentPage(HWND sheet) { return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)); }
-
-// Brings the page that holds `control_id` to the front; false when no page has it.
-bool ShowPageWith(HWND sheet, int control_id) {
-  HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
-  const LRESULT count = SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0);
-  for (LRESULT i = 0; i < count; ++i) {
-    SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(i), 0);
-    if (GetDlgItem(CurrentPage(sheet), control_id)) return true;
-  }
-  return false;
-}
 
 int FindEntry(HWND combo, const std::u16string& text) {
   const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
@@ -62,37 +45,7 @@ ControlState StateOf(HWND page, int id) {
   return {control && IsWindowVisible(control) != 0, control && IsWindowEnabled(control) != 0};
 }
 
-class SheetChanges : public UiLibraryTest {
- protected:
-  void SetUp() override {
-    UiLibraryTest::SetUp();
-    for (const char* file : {"ZEMA32us.DLL", "ZEMAC2XX.DLL"}) ASSERT_TRUE(CopyBuiltLibrary(file, machine_.DriverFolder()));
-    ASSERT_TRUE(machine_.InstallDriver(u"ORVEN pelora TK H4810 ZEMA", "ZEMH4810"));
-    second_ = machine_.AddPrinter(u"Zema Sample 4810", u"ORVEN pelora TK H4810 ZEMA");
-    ASSERT_NE(second_, nullptr);
-    winsim::testing::ResetUserScript();
-  }
-  void TearDown() override {
-    winsim::testing::ResetUserScript();
-    UiLibraryTest::TearDown();
-  }
-
-  // Runs the sheet of `printer` with `actions` (which must close it) from the printer's
-  // defaults; answers the sheet's result and leaves the output in out.
-  LONG Run(HANDLE printer, const char16_t* name, std::vector<UiAction> actions, Buffer& out) {
-    Buffer in(kDevmodeSize, 0);
-    LPWSTR wide = const_cast<LPWSTR>(name);
-    EXPECT_EQ(DocumentPropertiesW(nullptr, printer, wide, Devmode(in), nullptr, DM_OUT_BUFFER), IDOK);
-    defaults_ = in;
-    out.assign(kDevmodeSize, 0);
-    winsim::testing::QueueUiActions(std::move(actions));
-    return DocumentPropertiesW(nullptr, printer, wide, Devmode(out), Devmode(in),
-                               DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER);
-  }
-
-  HANDLE second_ = nullptr;
-  Buffer defaults_;
-};
+using SheetChanges = SheetScriptTest;
 
 // Paper by its combo box, copies typed, orientation by its radio button: OK hands each change back,
 // for each sample model.
@@ -311,7 +264,7 @@ TEST_F(SheetChanges, EveryControlKindChangesItsSettingForGood) {
   std::vector<UiAction> second = read(again);
   second.push_back(ui::Click(IDCANCEL));
   winsim::testing::QueueUiActions(std::move(second));
-  Buffer back(kDevmodeSize, 0);
+  Buffer back(kSheetDevmodeSize, 0);
   LPWSTR name = const_cast<LPWSTR>(kSamplePrinter);
   ASSERT_EQ(DocumentPropertiesW(nullptr, printer_, name, Devmode(back), Devmode(out),
                                 DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER),

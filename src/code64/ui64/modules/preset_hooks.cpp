@@ -34,6 +34,8 @@ constexpr int kIconList = 2001, kManagerList = 2139, kManagerName = 2145, kManag
 constexpr int kDelete = 2140, kAddFromFile = 2142, kMoveUp = 2143, kMoveDown = 2144, kSave = 2705;
 constexpr int kFactoryButton = 2034, kSaveDialogName = 2452;
 constexpr int kManagerPage = 1007, kSaveDialog = 1032;
+// The manager list's own item: its selected row.
+constexpr int kManagerListItem = 1632;
 constexpr unsigned kMsgReadOnly = 10024, kMsgNameEmpty = 10031, kMsgOverwrite = 10032, kMsgListFull = 10049,
                    kMsgNameTaken = 10052, kProposedNamePrefix = 564;
 constexpr int kEnKillFocus = 512, kEnChange = 768, kCbnSelChange = 1;
@@ -95,17 +97,18 @@ void ShowTexts(DriverContext* context, UiPage* page, int row) {
   SetDlgItemTextW(page->window, kManagerComment, text);
 }
 
+// The manager list's item holds its selected row (0-based; -1 none).
 int ListRow(DriverContext* context, UiPage* page) {
   UiControl* list = ControlFindOnPage(page, kManagerList);
   if (!list || !list->item) return -1;
-  return ItemGetUiValueOfControl(context, list) - kFirstPreset;
+  return static_cast<int>(ItemGetValue(context, list->item->id, nullptr));
 }
 
 void SelectRow(DriverContext* context, UiPage* page, int row) {
   UiControl* list = ControlFindOnPage(page, kManagerList);
   if (!list) return;
-  ItemSetUiValueOfControl(context, list, row + kFirstPreset);
-  ControlInit(context, page, list);
+  if (list->item) ItemSetValue(context, list->item->id, row);
+  if (list->window) SendMessageW(list->window, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
 }
 
 // Fills a preset combo with the names of the list, the entry's option id as item data.
@@ -158,12 +161,7 @@ INT_PTR ComboMessage(DriverContext* context, UiPage* page, UiControl* combo, UIN
 // options go back and the preset the manager left selected is applied.
 INT_PTR OpenManager(DriverContext* context, UiPage* page, UiControl* button) {
   UiPage* manager = PageFind(context, kManagerPage);
-  if (manager && !manager->window) {
-    for (int i = 0; i < manager->control_count; ++i)
-      if (manager->controls[i].control_id == kManagerList && manager->controls[i].item)
-        ItemSetUiValueOfControl(context, &manager->controls[i], Selected(context));
-  }
-  if (ItemFind(context, 1632)) ItemSetUiValue(context, 1632, Selected(context));
+  ItemSetValue(context, kManagerListItem, Selected(context) - kFirstPreset);
   PresetApply(context, Selected(context) - kFirstPreset);
   ChangeIconList(context);
   // The button's own transaction opens the manager where the model gives it one.
@@ -176,7 +174,7 @@ INT_PTR OpenManager(DriverContext* context, UiPage* page, UiControl* button) {
     for (int i = 0; kept[2 * i] != 0 && i < 4096; ++i) ItemSetUiValue(context, kept[2 * i], kept[2 * i + 1]);
     PresetForgetKeptValues(work);
   }
-  int row = (ItemFind(context, 1632) ? ItemGetUiValue(context, 1632, nullptr) : Selected(context)) - kFirstPreset;
+  int row = static_cast<int>(ItemGetValue(context, kManagerListItem, nullptr));
   if (row >= PresetGetCount(context)) row = 0;
   ApplyEntry(context, row);
   PageRefreshPresetLists(context);
@@ -222,7 +220,7 @@ void SavePreset(DriverContext* context, UiPage* page) {
   }
   if (saved >= 0) {
     SetSelected(context, saved + kFirstPreset);
-    if (UiControl* list = ControlFindOnPage(page, kManagerList)) ItemSetUiValueOfControl(context, list, saved + kFirstPreset);
+    ItemSetValue(context, kManagerListItem, saved);
   }
   PageRefreshPresetLists(context);
   PageRefresh(context, page, 1);
@@ -433,7 +431,7 @@ int PresetEventHook(DriverContext* context, int event, void* argument, void*) {
   if (id != kMoveUp && id != kMoveDown && id != kDelete && id != kAddFromFile && id != kSave) return 0;
   UiControl* list = ControlFindOnPage(page, kManagerList);
   if (!list || !list->item) return 0;
-  const int s = ItemGetUiValueOfControl(context, list) - kFirstPreset;
+  const int s = static_cast<int>(ItemGetValue(context, list->item->id, nullptr));
   const int n = PresetGetCount(context);
   bool disabled = false;
   switch (id) {

@@ -7,6 +7,7 @@
 #include "context/driver_context.h"
 #include "controls/control_types.h"
 #include "controls/value_change.h"
+#include "features/settings_folders.h"
 #include "features/watermarks/watermark_action.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
@@ -147,6 +148,7 @@ INT_PTR EditEntry(DriverContext* context, UiPage* page, HWND list, int kind) {
     if (n > 0 && r >= 0) {
       ItemSetUiValue(context, item::zdmWmID, r);
       SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(r), 0);
+      FeatureEnsureSettingsFolders(context);
       UserListSaveStamp(context, r);
       Renumber(list);
     }
@@ -256,7 +258,11 @@ int WatermarkEventHook(DriverContext* context, int event, void* argument, void*)
       disabled = list && SendMessageW(list, CB_GETCURSEL, 0, 0) < kWatermarkBuiltIn;
     else
       disabled = list && Rows(list) >= kWatermarkEntries;
-    if (!disabled) return 1;  // the control's own rule decides
+    if (!disabled) {
+      // The control's own rule decides; without one it is enabled again.
+      query->control->state = static_cast<std::uint16_t>(query->control->state & ~0xC);
+      return 1;
+    }
     query->control->state = static_cast<std::uint16_t>((query->control->state & ~0xC) | 4);
     query->answer = 1;
     return 1;

@@ -10,7 +10,7 @@
 #include "items/item_access.h"
 #include "items/item_ids.h"
 #include "storage/preset_entries.h"
-#include "storage/folders.h"
+#include "features/settings_folders.h"
 #include "storage/ini_access.h"
 #include "storage/paths.h"
 #include "storage/user_list_presets.h"
@@ -41,18 +41,6 @@ void ReadName(DriverContext* context, int index, char16_t* out) {
   char16_t key[kKeyChars] = {};
   PresetFormatKey(key, index, kPresetPartName);
   IniReadString(Section(context), key, u"", out, kPresetNameChars, PathGetSettingsIni(context));
-}
-
-// Makes the folder of `path` and each folder above it that is missing.
-void MakeParentFolders(const char16_t* path) {
-  char16_t folder[MAX_PATH] = {};
-  lstrcpynW(folder, path, MAX_PATH);
-  for (char16_t* c = folder + 3; *c; ++c) {
-    if (*c != u'\\') continue;
-    *c = u'\0';
-    PathCreateDir(folder);
-    *c = u'\\';
-  }
 }
 
 void DropCache(DriverContext* context) { PresetCacheValues(context, nullptr, kPresetCacheFree); }
@@ -287,15 +275,10 @@ int PresetSaveAsNew(DriverContext* context) {
     ItemDescGetString(context, item, comment, kPresetValueChars);
   if (!name[0]) return -1;
   // A printer whose user has no preset yet may have no settings folder either.
-  MakeParentFolders(PathGetSettingsIni(context));
-  char16_t folder[MAX_PATH] = {};
-  if (PathGetSettingsDir(folder, MAX_PATH, context) > 0) {
-    MakeParentFolders(folder);
-    PathCreateDir(folder);
-  }
+  FeatureEnsureSettingsFolders(context);
   char16_t path[MAX_PATH] = {};
   if (!PresetMakeFileName(context, path) || !path[0]) return -1;
-  MakeParentFolders(path);
+  FeatureMakeParentFolders(path);
   if (!PresetAppendEntry(context, path, name, comment)) return -1;
   if (PresetSave(context, count)) return count;
   // The file could not be written: the entry goes again, so the list names no missing file.
