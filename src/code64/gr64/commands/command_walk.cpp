@@ -11,6 +11,7 @@
 #include "context/driver_context.h"
 #include "model/model_tree.h"
 #include "model/rule_eval.h"
+#include "storage/user_lists.h"
 
 namespace zema {
 namespace {
@@ -91,6 +92,8 @@ int32_t CmdTextBuild(DriverContext* context, ImageRecord block, int32_t fill, ch
 }
 
 int32_t CmdTextJobStart(DriverContext* context, int32_t fill, char* buffer, int32_t* length) {
+  // The devmode names the watermark entry; its text lives in the user's watermark list.
+  if (context != nullptr && context->work != nullptr) UserListReloadSelectedStamp(context);
   return BuildEvent(context, kJobStart, fill, buffer, length);
 }
 
