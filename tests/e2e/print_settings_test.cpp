@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "../common/driver_machine.h"
-#include "../../src/tools/zemahost/job_stream.h"
+#include "print_page.h"
 #include "context/context_open.h"
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
@@ -80,18 +80,7 @@ class PrintSettings : public ::testing::Test {
     printed.horzres = GetDeviceCaps(dc, HORZRES);
     printed.vertres = GetDeviceCaps(dc, VERTRES);
     printed.bitspixel = GetDeviceCaps(dc, BITSPIXEL);
-    DOCINFOW doc{sizeof(DOCINFOW), u"Settings", nullptr, nullptr, 0};
-    const int id = StartDocW(dc, &doc);
-    EXPECT_GT(id, 0);
-    EXPECT_GT(StartPage(dc), 0);
-    PatBlt(dc, 100, 100, 400, 50, BLACKNESS);
-    EXPECT_GT(EndPage(dc), 0);
-    EXPECT_GT(EndDoc(dc), 0);
-    DeleteDC(dc);
-    bool frames_ok = false;
-    const auto frames = stream::ReadFrames(
-        stream::ReadFileBytes(machine_.root() / "spooler/jobs" / (std::to_string(id) + ".zjs")), &frames_ok);
-    EXPECT_TRUE(frames_ok);
+    const auto frames = testing::ReadJobFrames(machine_.root(), testing::PrintOnePage(dc, u"Settings"));
     std::vector<std::uint8_t> list;
     for (const StreamFrame& frame : frames) {
       if (frame.type == 0xF3) printed.job_text += frame.Text();

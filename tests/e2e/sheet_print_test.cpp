@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../common/driver_machine.h"
-#include "../../src/tools/zemahost/job_stream.h"
+#include "print_page.h"
 #include "winsim/gdi.h"
 #include "winsim/user_script.h"
 #include "winsim/win32.h"
@@ -65,19 +65,7 @@ TEST_F(SheetToPrinter, TheJobTextCarriesTheSheetsChanges) {
 
   HDC dc = CreateDCW(nullptr, testing::kSamplePrinter, nullptr, reinterpret_cast<const DEVMODEW*>(devmode.data()));
   ASSERT_NE(dc, nullptr) << GetLastError();
-  DOCINFOW doc{sizeof(DOCINFOW), u"Changed settings", nullptr, nullptr, 0};
-  const int id = StartDocW(dc, &doc);
-  ASSERT_GT(id, 0);
-  EXPECT_GT(StartPage(dc), 0);
-  PatBlt(dc, 100, 100, 400, 50, BLACKNESS);
-  EXPECT_GT(EndPage(dc), 0);
-  EXPECT_GT(EndDoc(dc), 0);
-  DeleteDC(dc);
-
-  bool ok = false;
-  const auto frames = stream::ReadFrames(
-      stream::ReadFileBytes(machine_.root() / "spooler/jobs" / (std::to_string(id) + ".zjs")), &ok);
-  ASSERT_TRUE(ok);
+  const auto frames = testing::ReadJobFrames(machine_.root(), testing::PrintOnePage(dc, u"Changed settings"));
   ASSERT_FALSE(frames.empty());
   const std::string job_start = frames[0].Text();
   for (const char* command :

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "../common/driver_machine.h"
-#include "../../src/tools/zemahost/job_stream.h"
+#include "print_page.h"
 #include "winsim/gdi.h"
 #include "winsim/user_script.h"
 #include "winsim/win32.h"
@@ -43,18 +43,7 @@ class WatermarkToPrinter : public ::testing::Test {
     HDC dc = CreateDCW(nullptr, testing::kSamplePrinter, nullptr, reinterpret_cast<const DEVMODEW*>(devmode.data()));
     EXPECT_NE(dc, nullptr) << GetLastError();
     if (!dc) return "";
-    DOCINFOW doc{sizeof(DOCINFOW), u"Watermarked", nullptr, nullptr, 0};
-    const int id = StartDocW(dc, &doc);
-    EXPECT_GT(id, 0);
-    EXPECT_GT(StartPage(dc), 0);
-    PatBlt(dc, 100, 100, 400, 50, BLACKNESS);
-    EXPECT_GT(EndPage(dc), 0);
-    EXPECT_GT(EndDoc(dc), 0);
-    DeleteDC(dc);
-    bool ok = false;
-    const auto frames = stream::ReadFrames(
-        stream::ReadFileBytes(machine_.root() / "spooler/jobs" / (std::to_string(id) + ".zjs")), &ok);
-    EXPECT_TRUE(ok);
+    const auto frames = testing::ReadJobFrames(machine_.root(), testing::PrintOnePage(dc, u"Watermarked"));
     return frames.empty() ? "" : frames[0].Text();
   }
 

@@ -1,6 +1,7 @@
 // The user presets in the document sheet of each sample model, driven as a person drives them:
-// the current settings saved as a preset from the preset manager, changed, and given back by
-// picking the preset; a preset file added from a file and deleted again.
+// the current settings saved as a preset, listed in the preset combo, changed, and given back
+// when the preset manager closes on the selected preset; a preset file added from a file and
+// deleted again.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -51,7 +52,10 @@ TEST_F(SheetScriptTest, ASavedPresetGivesItsSettingsBack) {
                                              GetDlgItemTextW(CurrentPage(s), kScaleEdit, text, 16);
                                              scale_changed = text;
                                            }),
-                                           ui::Select(kPresetCombo, row),
+                                           // The preset stays selected while the settings change (the
+                                           // models raise no change category for these settings);
+                                           // the manager applies it again when it closes.
+                                           ui::Click(kManagerButton), ui::Click(kClose),
                                            ui::Call([&](HWND s) {
                                              char16_t text[16] = {};
                                              GetDlgItemTextW(CurrentPage(s), kScaleEdit, text, 16);

@@ -187,7 +187,9 @@ INT_PTR SaveDialogOk(DriverContext* context, UiPage* page) {
   char16_t name[kPresetValueChars] = {};
   GetDlgItemTextW(page->window, kSaveDialogName, name, kPresetValueChars);
   if (ModelItem* item = ItemFind(context, item::wdmPresetName)) ItemDescSetString(context, item, name);
-  const std::int32_t selected = Selected(context);
+  // A selection past the list's end (a devmode from before the list shrank) names no entry.
+  std::int32_t selected = Selected(context);
+  if (selected - kFirstPreset >= PresetGetCount(context)) selected = kNoPreset;
   int k = PresetFindByName(context, name, selected - kFirstPreset);
   auto refuse = [&](unsigned message, unsigned buttons) {
     const int answer = ResMessageBoxStyled(context, page->window, message, MB_ICONWARNING, buttons);
@@ -213,7 +215,7 @@ void SavePreset(DriverContext* context, UiPage* page) {
   if (PageOpenSubDialog(context, 4, kSaveDialog, page->window) != IDOK) return;
   const std::int32_t selected = Selected(context);
   int saved = -1;
-  if (selected > kNoPreset) {
+  if (selected > kNoPreset && selected - kFirstPreset < PresetGetCount(context)) {
     if (PresetSave(context, selected - kFirstPreset)) saved = selected - kFirstPreset;
   } else {
     saved = PresetSaveAsNew(context);
