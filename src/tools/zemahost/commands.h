@@ -30,6 +30,8 @@ int ApiCaps(const Args& args);
 int ApiResolve(const Args& args);
 // The document (or, with --device, the device) property sheet of a printer, run headless.
 int SettingsSheet(const Args& args);
+// What DeviceCapabilitiesW answers an application for each DC_ code asked (all when none).
+int DeviceCaps(const Args& args);
 // The job-code fields of a printer: list, set FIELD VALUE, delete FIELD.
 int JobCode(const Args& args);
 // The printer's section of the system install INI: list it, set KEY VALUE, or delete KEY.

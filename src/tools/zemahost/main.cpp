@@ -32,6 +32,8 @@ int Usage() {
                "  settings PRINTER [--device] [--script FILE] [--png DIR]\n"
                "                                open the document (or device) sheet headless, run a script of\n"
                "                                actions, print the resulting devmode, save a picture of each page\n"
+               "  caps PRINTER [CODE...]        what DeviceCapabilities answers an application for each DC_ code\n"
+               "                                (name or number; all when none): counts, names, sizes, values\n"
                "  jobcode PRINTER list | set FIELD VALUE | delete FIELD\n"
                "                                the printer's fields in the job-code library of the driver folder\n"
                "                                (FIELD by name or number; a secret is listed as set or not set)\n"
@@ -81,6 +83,7 @@ int main(int argc, char** argv) {
   if (group == "api" && args.size() > 2 && args[2] == "resolve")
     return zemahost::ApiResolve(zemahost::Args(args.begin() + 1, args.end()));
   if (group == "settings") return zemahost::SettingsSheet(zemahost::Args(args.begin() + 1, args.end()));
+  if (group == "caps") return zemahost::DeviceCaps(zemahost::Args(args.begin() + 1, args.end()));
   if (group == "jobcode") return zemahost::JobCode(zemahost::Args(args.begin() + 1, args.end()));
   if (group == "install-ini") return zemahost::InstallIni(zemahost::Args(args.begin() + 1, args.end()));
   if (group == "api") return zemahost::ApiCaps(zemahost::Args(args.begin() + 1, args.end()));

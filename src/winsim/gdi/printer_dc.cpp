@@ -28,7 +28,12 @@ WINSIM_API HDC WINAPI CreateDCW(LPCWSTR, LPCWSTR pwszDevice, LPCWSTR, const DEVM
   }
   auto device = PrinterDevice::Create(pwszDevice, pdm);
   if (!device) return nullptr;
-  return InsertDc(std::make_shared<DeviceContext>(std::move(device)));
+  PrinterDevice* printer = device.get();
+  HDC hdc = InsertDc(std::make_shared<DeviceContext>(std::move(device)));
+  if (!hdc) return nullptr;
+  printer->Attach(hdc);
+  printer->DocumentEvent(DOCUMENTEVENT_CREATEDCPOST);
+  return hdc;
 }
 
 WINSIM_API HDC WINAPI CreateICW(LPCWSTR pszDriver, LPCWSTR pszDevice, LPCWSTR pszPort, const DEVMODEW* pdm) {
@@ -41,7 +46,10 @@ WINSIM_API HDC WINAPI ResetDCW(HDC hdc, const DEVMODEW* lpdm) {
 }
 
 WINSIM_API BOOL WINAPI DeleteDC(HDC hdc) {
-  if (!FindDc(hdc)) return FALSE;
+  auto dc = FindDc(hdc);
+  if (!dc) return FALSE;
+  if (auto* printer = dynamic_cast<PrinterDevice*>(&dc->device())) printer->DocumentEvent(DOCUMENTEVENT_DELETEDC);
+  dc.reset();
   return RemoveDc(hdc) ? TRUE : FALSE;  // the device goes with the last reference to the DC
 }
 

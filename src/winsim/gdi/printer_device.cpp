@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "winsim/errors.h"
+#include "winsim/modules.h"
 #include "winsim/spooler.h"
 
 namespace winsim::gdi {
@@ -48,6 +49,21 @@ std::unique_ptr<PrinterDevice> PrinterDevice::Create(const std::u16string& print
   device->devmode_ = CopyDevmode(devmode ? devmode : printer_info->pDevMode);
   if (!driver_info->pDriverPath) {
     SetLastError(ERROR_UNKNOWN_PRINTER_DRIVER);
+    return nullptr;
+  }
+  // The configuration library hears the document events; a driver without one, or without the
+  // export, simply gets none.
+  if (driver_info->pConfigFile && driver_info->pConfigFile[0]) {
+    device->config_ = LoadLibraryW(driver_info->pConfigFile);
+    if (device->config_)
+      device->document_event_ = reinterpret_cast<PFN_DrvDocumentEvent>(
+          reinterpret_cast<void (*)()>(GetProcAddress(device->config_, "DrvDocumentEvent")));
+  }
+  DOCEVENT_CREATEDCPRE create{nullptr, device->printer_.data(),
+                              device->devmode_.empty() ? nullptr : reinterpret_cast<PDEVMODEW>(device->devmode_.data()),
+                              FALSE};
+  if (device->DocumentEvent(DOCUMENTEVENT_CREATEDCPRE, sizeof create, &create) == DOCUMENTEVENT_FAILURE) {
+    SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
   device->library_ = DriverLibrary::Open(driver_info->pDriverPath);
@@ -132,7 +148,15 @@ PrinterDevice::~PrinterDevice() {
   if (in_doc_) EndDoc(true);
   Disable();
   library_.reset();
+  document_event_ = nullptr;
+  if (config_) FreeLibrary(config_);
   if (handle_) ClosePrinter(handle_);
+}
+
+int PrinterDevice::DocumentEvent(int event, ULONG in_size, PVOID in) {
+  if (!document_event_) return DOCUMENTEVENT_UNSUPPORTED;
+  LogDdiCall("DrvDocumentEvent", std::to_string(event));
+  return document_event_(handle_, event == DOCUMENTEVENT_CREATEDCPRE ? nullptr : hdc_, event, in_size, in, 0, nullptr);
 }
 
 FLONG PrinterDevice::Hooks() {
@@ -182,6 +206,8 @@ int PrinterDevice::StartDoc(const DOCINFOW& info) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return SP_ERROR;
   }
+  const DOCINFOW* given = &info;
+  if (DocumentEvent(DOCUMENTEVENT_STARTDOCPRE, sizeof given, &given) == DOCUMENTEVENT_FAILURE) return SP_ERROR;
   std::u16string name = info.lpszDocName ? info.lpszDocName : u"";
   DOC_INFO_1W doc{name.data(), const_cast<LPWSTR>(info.lpszOutput), const_cast<LPWSTR>(u"RAW")};
   const DWORD job = StartDocPrinterW(handle_, 1, reinterpret_cast<LPBYTE>(&doc));
@@ -193,6 +219,8 @@ int PrinterDevice::StartDoc(const DOCINFOW& info) {
     return SP_ERROR;
   }
   in_doc_ = true;
+  LONG job_id = static_cast<LONG>(job);
+  DocumentEvent(DOCUMENTEVENT_STARTDOCPOST, sizeof job_id, &job_id);
   return static_cast<int>(job);
 }
 
@@ -207,6 +235,7 @@ int PrinterDevice::EndDoc(bool abort) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return SP_ERROR;
   }
+  DocumentEvent(abort ? DOCUMENTEVENT_ABORTDOC : DOCUMENTEVENT_ENDDOCPRE);
   in_page_ = false;
   page_.clear();
   LogDdiCall("DrvEndDoc", abort ? "abort" : "");
@@ -214,6 +243,7 @@ int PrinterDevice::EndDoc(bool abort) {
   const BOOL ok = end ? end(so_, abort ? 1 : 0) : TRUE;  // ED_ABORTDOC
   EndDocPrinter(handle_);
   in_doc_ = false;
+  if (!abort) DocumentEvent(DOCUMENTEVENT_ENDDOCPOST);
   return ok ? 1 : SP_ERROR;
 }
 
@@ -222,6 +252,7 @@ int PrinterDevice::StartPage() {
     SetLastError(ERROR_INVALID_PARAMETER);
     return SP_ERROR;
   }
+  if (DocumentEvent(DOCUMENTEVENT_STARTPAGE) == DOCUMENTEVENT_FAILURE) return SP_ERROR;
   LogDdiCall("DrvStartPage");
   auto start = library_->Get<PFN_DrvStartPage>(INDEX_DrvStartPage);
   if (start && !start(so_)) return SP_ERROR;
@@ -252,6 +283,7 @@ int PrinterDevice::EndPage() {
     SetLastError(ERROR_INVALID_PARAMETER);
     return SP_ERROR;
   }
+  if (DocumentEvent(DOCUMENTEVENT_ENDPAGE) == DOCUMENTEVENT_FAILURE) return SP_ERROR;
   in_page_ = false;
   auto* surface = ddi::SurfaceFromObj(so_);
   bool ok;
@@ -267,9 +299,12 @@ int PrinterDevice::EndPage() {
 }
 
 int PrinterDevice::Escape(int escape, int cj_in, LPCSTR in, int cj_out, LPSTR out) {
+  if (cj_in < 0 || cj_out < 0) return 0;
+  DOCEVENT_ESCAPE event{escape, cj_in, const_cast<LPSTR>(in)};
+  if (DocumentEvent(DOCUMENTEVENT_ESCAPE, sizeof event, &event) == DOCUMENTEVENT_FAILURE) return 0;
   auto esc = library_->Get<PFN_DrvEscape>(INDEX_DrvEscape);
-  if (!esc || cj_in < 0 || cj_out < 0) return 0;
-  LogDdiCall("DrvEscape", std::to_string(escape));
+  if (!esc) return 0;
+  LogDdiCall("DrvEscape", std::to_string(escape) + " in=" + std::to_string(cj_in));
   return static_cast<int>(esc(so_, static_cast<ULONG>(escape), static_cast<ULONG>(cj_in), const_cast<LPSTR>(in),
                               static_cast<ULONG>(cj_out), out));
 }
@@ -280,10 +315,14 @@ bool PrinterDevice::Reset(const DEVMODEW* devmode) {
     return false;
   }
   std::vector<BYTE> copy = CopyDevmode(devmode);
+  PDEVMODEW given = copy.empty() ? nullptr : reinterpret_cast<PDEVMODEW>(copy.data());
+  if (DocumentEvent(DOCUMENTEVENT_RESETDCPRE, sizeof given, &given) == DOCUMENTEVENT_FAILURE) return false;
   if (!copy.empty()) devmode_ = copy;
   if (!Enable(devmode_.empty() ? nullptr : reinterpret_cast<const DEVMODEW*>(devmode_.data()), true)) return false;
   // Inside a document the new PDEV is told of it: the document goes on with the new settings.
-  return !in_doc_ || CallStartDoc();
+  if (in_doc_ && !CallStartDoc()) return false;
+  DocumentEvent(DOCUMENTEVENT_RESETDCPOST);
+  return true;
 }
 
 }  // namespace winsim::gdi

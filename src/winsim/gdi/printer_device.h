@@ -1,6 +1,8 @@
 // The device behind a printer DC: the printer's rendering library (DRIVER_INFO_3 pDriverPath)
 // with one PDEV and its surface, the document and page state, and the drawing of a page either
-// straight onto the surface or, on a banding surface, kept and played once per band.
+// straight onto the surface or, on a banding surface, kept and played once per band. The
+// printer's configuration library (pConfigFile) stays loaded with the DC and hears the document
+// events.
 #pragma once
 
 #include <memory>
@@ -10,6 +12,7 @@
 #include "ddi/engine.h"
 #include "gdi/dc.h"
 #include "gdi/driver.h"
+#include "winsim/printer_ui.h"
 
 namespace winsim::gdi {
 
@@ -36,6 +39,12 @@ class PrinterDevice : public DcDevice {
   // A new PDEV for the devmode that takes over from the current one (outside a page).
   bool Reset(const DEVMODEW* devmode);
 
+  // The DC handle the events name, once the DC exists.
+  void Attach(HDC hdc) { hdc_ = hdc; }
+  // Sends a document event to the configuration library and answers its result;
+  // DOCUMENTEVENT_UNSUPPORTED when the library has no DrvDocumentEvent.
+  int DocumentEvent(int event, ULONG in_size = 0, PVOID in = nullptr);
+
  private:
   PrinterDevice() = default;
   // Enables a PDEV and its surface; the previous PDEV (if any) is handed over with DrvResetPDEV.
@@ -48,6 +57,9 @@ class PrinterDevice : public DcDevice {
   std::u16string printer_;
   std::u16string port_;
   HANDLE handle_ = nullptr;
+  HDC hdc_ = nullptr;
+  HMODULE config_ = nullptr;
+  PFN_DrvDocumentEvent document_event_ = nullptr;
   std::shared_ptr<DriverLibrary> library_;
   std::shared_ptr<ddi::Device> device_;
   HDEV hdev_ = nullptr;

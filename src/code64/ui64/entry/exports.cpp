@@ -1,6 +1,9 @@
 // The exports of zemaui.dll. Each keeps its Windows contract and hands the work to its room; no
 // exception leaves an export.
 #include "library/attach.h"
+#include "caps/device_caps.h"
+#include "docevents/document_events.h"
+#include "forms/form_check.h"
 #include "entry/ui_globals.h"
 #include "events/printer_events.h"
 #include "modules/ui_modules.h"
@@ -78,14 +81,17 @@ extern "C" WINSIM_API BOOL WINAPI DrvPrinterEvent(LPWSTR printer_name, INT event
   return Guarded<BOOL>(FALSE, [&] { return UiPrinterEvent(printer_name, event, flags, param); });
 }
 
-// Device capabilities, the form check and the document events are not built yet: each answers as
-// for a question it does not support.
-extern "C" WINSIM_API DWORD WINAPI DrvDeviceCapabilities(HANDLE, PWSTR, WORD, PVOID, PDEVMODEW) {
-  return GDI_ERROR;
+extern "C" WINSIM_API DWORD WINAPI DrvDeviceCapabilities(HANDLE printer, PWSTR, WORD code, PVOID output,
+                                                         PDEVMODEW devmode) {
+  return Guarded<DWORD>(GDI_ERROR, [&] { return UiDeviceCapabilities(printer, code, output, devmode); });
 }
 
-extern "C" WINSIM_API BOOL WINAPI DevQueryPrintEx(PDEVQUERYPRINT_INFO info) { return info ? TRUE : FALSE; }
+extern "C" WINSIM_API BOOL WINAPI DevQueryPrintEx(PDEVQUERYPRINT_INFO info) {
+  return Guarded<BOOL>(FALSE, [&] { return UiDevQueryPrintEx(info); });
+}
 
-extern "C" WINSIM_API INT WINAPI DrvDocumentEvent(HANDLE, HDC, INT, ULONG, PVOID, ULONG, PVOID) {
-  return DOCUMENTEVENT_UNSUPPORTED;
+extern "C" WINSIM_API INT WINAPI DrvDocumentEvent(HANDLE printer, HDC dc, INT event, ULONG in_size, PVOID in,
+                                                  ULONG out_size, PVOID out) {
+  return Guarded<INT>(DOCUMENTEVENT_UNSUPPORTED,
+                      [&] { return UiDocumentEvent(printer, dc, event, in_size, in, out_size, out); });
 }
