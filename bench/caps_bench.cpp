@@ -10,6 +10,7 @@
 #include "../tests/common/driver_machine.h"
 #include "bench_ratio.h"
 #include "context/context_open.h"
+#include "winsim/modules.h"
 #include "winsim/printer_ui.h"
 
 namespace {
@@ -23,13 +24,21 @@ class CapsPrinter {
     setenv("ZEMA_BIN_DIR", ZEMA_BIN_DIR_PATH, 0);
     ok_ = machine_.InstallStandIn("zemaui.dll") && machine_.InstallStandIn("ZEMA32us.DLL") &&
           machine_.InstallStandIn("ZEMAC2XX.DLL") && machine_.InstallDriver() && machine_.AddPrinter() != nullptr;
+    // The process keeps the library, as an application that prints does: each question times the
+    // driver's answer, not a load of the library and a fresh context cache.
+    held_ = LoadLibraryW(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\zemaui.dll");
+    ok_ = ok_ && held_ != nullptr;
     winsim::testing::FreezeClock(1000);
+  }
+  ~CapsPrinter() {
+    if (held_) FreeLibrary(held_);
   }
   bool ok() const { return ok_; }
   const zema::testing::DriverMachine& machine() const { return machine_; }
 
  private:
   zema::testing::DriverMachine machine_;
+  HMODULE held_ = nullptr;
   bool ok_ = false;
 };
 

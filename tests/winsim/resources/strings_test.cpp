@@ -81,7 +81,7 @@ TEST(LoadStringW, MissingIdsAnswerZeroAndAnEmptyBuffer) {
     DWORD error;
   };
   for (const Case& c : {Case{UsLibrary(), 14, ERROR_RESOURCE_NAME_NOT_FOUND},  // empty slot of a present block
-                        Case{UsLibrary(), 50, ERROR_RESOURCE_NAME_NOT_FOUND},  // block not present
+                        Case{UsLibrary(), 70, ERROR_RESOURCE_NAME_NOT_FOUND},  // block not present
                         Case{UsLibrary(), 0xFFFF, ERROR_RESOURCE_NAME_NOT_FOUND},
                         Case{UsLibrary(), 0x10001, ERROR_RESOURCE_NAME_NOT_FOUND},
                         Case{winsim_test::LibraryWithoutTable(), 1, ERROR_RESOURCE_DATA_NOT_FOUND},
