@@ -167,6 +167,25 @@ TEST_P(DeviceCaps, NamedAndNumberedListsKeepTheTwoCallProtocol) {
   EXPECT_LE(count, 32);
 }
 
+TEST_P(DeviceCaps, AnAnswerIsTheSameWhateverWasAskedBefore) {
+  // The contexts of a burst of questions come from the cache: a document's devmode merged for one
+  // question must not shape the next question asked without one.
+  const INT fields = Ask(DC_FIELDS);
+  INT papers = 0;
+  const auto before = List(DC_PAPERSIZE, 8, &papers);
+  DEVMODEW document{};
+  document.dmSpecVersion = 0x401;
+  document.dmSize = sizeof(DEVMODEW);
+  document.dmFields = DM_PAPERSIZE | DM_ORIENTATION;
+  document.dmPaperSize = 8;
+  document.dmOrientation = DMORIENT_LANDSCAPE;
+  EXPECT_GT(Ask(DC_FIELDS, nullptr, &document), 0);
+  EXPECT_EQ(Ask(DC_PAPERSIZE, nullptr, &document), papers);
+  EXPECT_EQ(Ask(DC_FIELDS), fields);
+  INT again = 0;
+  EXPECT_EQ(List(DC_PAPERSIZE, 8, &again), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothSampleModels, DeviceCaps, ::testing::ValuesIn(kModels),
                          [](const auto& info) { return std::string(info.param.model); });
 
