@@ -2,6 +2,7 @@
 // application asks it (the count with no buffer, then the list into a buffer of that count), and
 // the answer printed with its entries (paper names and sizes, bins, resolutions, duplex, copies,
 // collate, colour, N-up, media, extents).
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -64,7 +65,9 @@ constexpr CapsCode kCodes[] = {
     {DC_MEDIATYPES, "DC_MEDIATYPES", Shape::Values32, 4},
 };
 
-const CapsCode* Find(const std::string& text) {
+// A code by number, or by name with or without "DC_" in any case.
+const CapsCode* Find(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   char* end = nullptr;
   const unsigned long number = std::strtoul(text.c_str(), &end, 0);
   const bool numeric = !text.empty() && *end == '\0';

@@ -112,6 +112,27 @@ TEST_F(Zemahost, CallsTheSettingsApiOfAPrinterAsAnApplication) {
   EXPECT_EQ(Host("api 'Zema Sample' caps x").status, 2);
 }
 
+TEST_F(Zemahost, PrintsWhatDeviceCapabilitiesAnswersAnApplication) {
+  AddSamplePrinter();
+  if (HasFatalFailure()) return;
+
+  HostRun papers = Host("caps 'Zema Sample' DC_PAPERNAMES papersize 2 dc_bins");
+  EXPECT_EQ(papers.status, 0) << papers.output;
+  for (const char* line : {"DC_PAPERNAMES (16): 10\n  \"A3\"\n  \"A4\"\n", "DC_PAPERSIZE (3): 10\n  2970 x 4200\n  2100 x 2970\n",
+                           "DC_PAPERS (2): 10\n  8\n  9\n", "DC_BINS (6): 4\n  7\n  1\n  3\n  4\n"})
+    EXPECT_NE(papers.output.find(line), std::string::npos) << line << "\n" << papers.output;
+
+  HostRun all = Host("caps 'Zema Sample'");
+  EXPECT_EQ(all.status, 0) << all.output;
+  for (const char* line : {"DC_COPIES (18): 999\n", "DC_ENUMRESOLUTIONS (13): 2\n  300 x 300\n  600 x 600\n",
+                           "DC_NUP (33): 5\n  1\n  2\n  4\n  9\n  16\n", "DC_MODEL (24): not given\n",
+                           "DC_PERSONALITY (25): 1\n  \"ZEMA\"\n"})
+    EXPECT_NE(all.output.find(line), std::string::npos) << line << "\n" << all.output;
+
+  EXPECT_EQ(Host("caps 'No Such Printer'").status, 1);
+  EXPECT_EQ(Host("caps 'Zema Sample' DC_NOTHING").status, 2);
+}
+
 TEST_F(Zemahost, InstallsTheWholePackageAndTheDriverInitialisesItsPrinters) {
   ASSERT_EQ(Host("machine init").status, 0);
   const HostRun install = Host("driver install");
