@@ -6,7 +6,7 @@
 #include "clients/job_code_interface.h"
 #include "job_code_fixture.h"
 #include "model/model_lookup.h"
-#include "resources/languages.h"
+#include "texts/languages.h"
 #include "storage/printer_data.h"
 
 namespace zema::testing {

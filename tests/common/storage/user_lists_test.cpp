@@ -8,7 +8,7 @@
 #include "context/context_open.h"
 #include "context/driver_context.h"
 #include "items/item_ids.h"
-#include "resources/strings.h"
+#include "texts/strings.h"
 #include "items/item_access.h"
 #include "storage/folders.h"
 #include "storage/ini_access.h"

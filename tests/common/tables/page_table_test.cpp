@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "tables/model_tables.h"
-#include "resources/strings.h"
+#include "texts/strings.h"
 #include "tables/template_tables.h"
 #include "../resource_fixture.h"
 #include "winsim/win32.h"

@@ -18,7 +18,7 @@
 #include "model/model_lookup.h"
 #include "modules/build_features.h"
 #include "modules/module_registry.h"
-#include "resources/languages.h"
+#include "texts/languages.h"
 #include "storage/item_persistence.h"
 #include "system/memory.h"
 

@@ -15,7 +15,7 @@
 #include "context/model_record.h"
 #include "context/open_memo.h"
 #include "context/record_copies.h"
-#include "resources/languages.h"
+#include "texts/languages.h"
 #include "system/services.h"
 #include "modules/build_features.h"
 #include "modules/module_registry.h"

@@ -7,7 +7,7 @@
 #include "tables/fixed_tables.h"
 #include "system/memory.h"
 #include "context/model_record.h"
-#include "resources/languages.h"
+#include "texts/languages.h"
 #include "system/services.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"

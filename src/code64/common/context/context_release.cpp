@@ -7,7 +7,7 @@
 #include "context/driver_context.h"
 #include "system/memory.h"
 #include "context/record_copies.h"
-#include "resources/strings.h"
+#include "texts/strings.h"
 #include "modules/build_features.h"
 #include "modules/module_registry.h"
 #include "storage/font_tables.h"

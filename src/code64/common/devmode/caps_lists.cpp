@@ -10,7 +10,7 @@
 #include "tables/fixed_tables.h"
 #include "context/model_record.h"
 #include "tables/model_tables.h"
-#include "resources/strings.h"
+#include "texts/strings.h"
 #include "system/services.h"
 #include "devmode/private_devmode.h"
 #include "devmode/public_fields.h"

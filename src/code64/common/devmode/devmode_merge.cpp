@@ -15,8 +15,8 @@
 #include "library/switches.h"
 #include "system/memory.h"
 #include "context/model_record.h"
-#include "resources/languages.h"
-#include "resources/strings.h"
+#include "texts/languages.h"
+#include "texts/strings.h"
 #include "system/services.h"
 #include "devmode/common_block.h"
 #include "devmode/devmode_convert.h"
@@ -145,7 +145,7 @@ const std::uint8_t* UsableInput(const std::uint8_t* input, std::uint32_t input_s
   const std::uint32_t declared = size + DmDriverExtra(input);
   if (size < dm::kHeaderBytes) return nullptr;
   if (input_size != 0 && declared > input_size) return nullptr;
-  // A header whose layout cannot be told (no spec version and none of the known sizes) is not a
+  // A header whose layout cannot be told (no dmSpecVersion and none of the known sizes) is not a
   // devmode the result can be written back in: it is refused whole, as if none were given.
   if (!DevmodeHasKnownLayout(input)) return nullptr;
   return input;

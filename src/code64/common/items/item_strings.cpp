@@ -5,7 +5,7 @@
 #include <string>
 
 #include "context/driver_context.h"
-#include "resources/strings.h"
+#include "texts/strings.h"
 #include "system/services.h"
 #include "devmode/byte_fields.h"
 #include "items/control_lookup.h"

@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "items/item_ids.h"
-#include "resources/strings.h"
+#include "texts/strings.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
 #include "items/item_units.h"

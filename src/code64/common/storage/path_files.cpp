@@ -7,7 +7,7 @@
 #include "system/memory.h"
 #include "context/model_record.h"
 #include "context/open_memo.h"
-#include "resources/languages.h"
+#include "texts/languages.h"
 #include "system/services.h"
 #include "model/model_lookup.h"
 #include "storage/folders.h"

@@ -4,7 +4,7 @@
 #include "context/driver_context.h"
 #include "system/memory.h"
 #include "context/model_record.h"
-#include "resources/languages.h"
+#include "texts/languages.h"
 #include "system/services.h"
 #include "storage/path_text.h"
 #include "storage/paths.h"

@@ -7,7 +7,7 @@
 #include "library/core_variant.h"
 #include "context/driver_context.h"
 #include "system/memory.h"
-#include "resources/messages.h"
+#include "texts/messages.h"
 #include "system/services.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"

@@ -4,7 +4,7 @@
 // working settings are as before when the walk ends.
 #include "context/driver_context.h"
 #include "items/item_ids.h"
-#include "resources/strings.h"
+#include "texts/strings.h"
 #include "items/item_access.h"
 #include "modules/undo.h"
 #include "storage/ini_access.h"

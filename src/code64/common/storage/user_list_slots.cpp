@@ -4,7 +4,7 @@
 // input paper, the four slot items 1152 + 4 x slot of each named size).
 #include "context/driver_context.h"
 #include "items/item_ids.h"
-#include "resources/strings.h"
+#include "texts/strings.h"
 #include "items/item_access.h"
 #include "items/item_units.h"
 #include "storage/user_lists.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "caps/caps_builders.h"
-#include "resources/strings.h"
+#include "texts/strings.h"
 #include "system/services.h"
 #include "items/item_access.h"
 #include "items/item_value_text.h"

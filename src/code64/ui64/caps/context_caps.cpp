@@ -10,7 +10,7 @@
 #include "items/item_ids.h"
 #include "items/selectable_values.h"
 #include "model/model_lookup.h"
-#include "resources/strings.h"
+#include "texts/strings.h"
 #include "storage/user_lists.h"
 
 namespace zema::ui {

@@ -4,7 +4,7 @@
 #include "controls/control_kinds.h"
 #include "controls/control_values.h"
 #include "items/item_access.h"
-#include "resources/strings.h"
+#include "texts/strings.h"
 
 namespace zema::ui {
 

@@ -1,7 +1,7 @@
 // Helpers the control kinds share (see control_values.h).
 #include "controls/control_values.h"
 
-#include "resources/strings.h"
+#include "texts/strings.h"
 #include "system/services.h"
 #include "items/model_item.h"
 

@@ -15,8 +15,8 @@
 #include "items/item_units.h"
 #include "items/model_item.h"
 #include "modules/module_registry.h"
-#include "resources/numbers.h"
-#include "resources/strings.h"
+#include "texts/numbers.h"
+#include "texts/strings.h"
 
 namespace zema::ui {
 namespace {

@@ -6,7 +6,7 @@
 #include "context/context_open.h"
 #include "context/driver_context.h"
 #include "tables/model_tables.h"
-#include "resources/strings.h"
+#include "texts/strings.h"
 #include "controls/control_types.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"

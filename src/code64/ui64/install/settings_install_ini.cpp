@@ -11,7 +11,7 @@
 #include "devmode/private_devmode.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
-#include "resources/languages.h"
+#include "texts/languages.h"
 #include "storage/folders.h"
 #include "storage/ini_access.h"
 #include "storage/paths.h"

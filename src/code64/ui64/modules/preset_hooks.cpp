@@ -15,14 +15,14 @@
 #include "pages/page_dialog.h"
 #include "pages/page_refresh.h"
 #include "pages/preset_lists.h"
-#include "resources/messages.h"
+#include "texts/messages.h"
 #include "storage/ini_access.h"
 #include "storage/paths.h"
 #include "storage/preset_entries.h"
 #include "context/context_open.h"
 #include "storage/user_list_presets.h"
 #include "system/memory.h"
-#include "resources/strings.h"
+#include "texts/strings.h"
 #include "winsim/commdlg.h"
 
 namespace zema::ui {

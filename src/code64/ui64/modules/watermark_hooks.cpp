@@ -16,8 +16,8 @@
 #include "pages/page_dialog.h"
 #include "pages/page_refresh.h"
 #include "pages/watermark_preview.h"
-#include "resources/messages.h"
-#include "resources/strings.h"
+#include "texts/messages.h"
+#include "texts/strings.h"
 #include "storage/user_lists.h"
 #include "tables/model_tables.h"
 

@@ -4,7 +4,7 @@
 // click on it (or the space bar) explains why the control cannot be changed.
 #include "context/context_open.h"
 #include "context/driver_context.h"
-#include "resources/strings.h"
+#include "texts/strings.h"
 #include "items/control_lookup.h"
 #include "items/item_helpers.h"
 #include "modules/build_features.h"

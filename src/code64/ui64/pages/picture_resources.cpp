@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "context/driver_context.h"
-#include "resources/strings.h"
+#include "texts/strings.h"
 #include "winsim/win32.h"
 
 namespace zema::ui {

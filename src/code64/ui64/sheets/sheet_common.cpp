@@ -4,7 +4,7 @@
 #include "context/context_open.h"
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
-#include "resources/strings.h"
+#include "texts/strings.h"
 #include "system/services.h"
 #include "devmode/devmode_merge.h"
 #include "devmode/private_devmode.h"

@@ -1,5 +1,5 @@
 // Number texts: scaled decimals, their sign, their buffer and the decimal comma.
-#include "resources/numbers.h"
+#include "texts/numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "../items/context_fixture.h"
-#include "resources/languages.h"
+#include "texts/languages.h"
 #include "items/item_ids.h"
 
 namespace zema {

@@ -1,5 +1,5 @@
 // The UI resource libraries a context loads and the strings it reads from them.
-#include "resources/strings.h"
+#include "texts/strings.h"
 
 #include <gtest/gtest.h>
 

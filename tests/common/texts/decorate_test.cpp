@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "resources/strings.h"
+#include "texts/strings.h"
 #include "items/item_ids.h"
 #include "items/item_units.h"
 #include "../resource_fixture.h"

@@ -1,5 +1,5 @@
 // The UI resource libraries of a context and the strings loaded from them.
-#include "resources/strings.h"
+#include "texts/strings.h"
 
 #include <cstring>
 

@@ -1,11 +1,11 @@
 // The message boxes, error texts and progress window of the settings core.
-#include "resources/messages.h"
+#include "texts/messages.h"
 
 #include <cstddef>
 
 #include "context/context_open.h"
 #include "system/memory.h"
-#include "resources/strings.h"
+#include "texts/strings.h"
 
 namespace zema {
 namespace {

@@ -1,5 +1,5 @@
 // The language table and the display language a context chooses.
-#include "resources/languages.h"
+#include "texts/languages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Number and custom-size texts as the user sees them.
-#include "resources/numbers.h"
+#include "texts/numbers.h"
 
 #include <cinttypes>
 #include <cstdio>
 
-#include "resources/strings.h"
+#include "texts/strings.h"
 #include "items/item_helpers.h"
 #include "items/item_units.h"
 #include "winsim/win32.h"

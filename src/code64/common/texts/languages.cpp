@@ -1,5 +1,5 @@
 // Lookups of the display languages and the languages named by the driver's help files.
-#include "resources/languages.h"
+#include "texts/languages.h"
 
 #include "context/driver_context.h"
 #include "system/memory.h"

@@ -1,5 +1,5 @@
 // The message boxes of the settings core: their texts, arguments, frames and refusals.
-#include "resources/messages.h"
+#include "texts/messages.h"
 
 #include <gtest/gtest.h>
 
