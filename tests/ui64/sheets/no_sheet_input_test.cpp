@@ -66,7 +66,7 @@ TEST_F(NoSheetInput, AnInputWhoseLayoutCannotBeToldGivesThePrinterSettingsWhole)
   }
 }
 
-// The same headers with a spec version of their own are devmodes of an older layout: their
+// The same headers with a dmSpecVersion of their own are devmodes of an older layout: their
 // public fields are taken and the answer is written in their size.
 TEST_F(NoSheetInput, AShortHeaderWithItsSpecVersionIsMerged) {
   Buffer in = Header(188, 0x0320);

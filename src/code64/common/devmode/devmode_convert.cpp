@@ -28,7 +28,7 @@ void StampAreaBasesOfPrivate(std::uint8_t* t) {
 }
 
 // The public part: the smaller dmSize, with the target's size fields and driver version kept and
-// its spec version derived from its own size.
+// its dmSpecVersion derived from its own size.
 void CopyPublic(const std::uint8_t* s, std::uint8_t* t) {
   const std::uint16_t version = static_cast<std::uint16_t>(DevmodeGetSpecVersion(t));
   const std::uint16_t driver_version = DmDriverVersion(t), extra = DmDriverExtra(t), size = DmSize(t);

@@ -17,7 +17,7 @@ inline constexpr std::uint16_t kDriverVersion351 = 0x0350;
 inline constexpr std::uint16_t kPublicSize351 = 188;
 
 std::uint32_t DevmodeGetSpecVersion(const std::uint8_t* devmode);
-// A public header whose layout can be told: a known size or a spec version of its own.
+// A public header whose layout can be told: a known size or a dmSpecVersion of its own.
 bool DevmodeHasKnownLayout(const std::uint8_t* devmode);
 // Bytes copied (public plus private) or -1.
 int DevmodeCopy(const std::uint8_t* source, std::uint8_t* target);
