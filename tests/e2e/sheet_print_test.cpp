@@ -6,32 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "../common/driver_machine.h"
-#include "print_page.h"
-#include "winsim/gdi.h"
-#include "winsim/user_script.h"
-#include "winsim/win32.h"
+#include "sheet_printer.h"
 
 namespace zema {
 namespace {
 
 namespace ui = winsim::testing::ui;
 
-class SheetToPrinter : public ::testing::Test {
- protected:
-  void SetUp() override {
-    for (const char* file : {"zemaui.dll", "zemagr.dll", "zemaspl.dll", "ZEMA32us.DLL", "ZEMAC2XX.DLL"})
-      ASSERT_TRUE(machine_.InstallStandIn(file)) << file;
-    ASSERT_TRUE(machine_.InstallDriver());
-    printer_ = machine_.AddPrinter();
-    ASSERT_NE(printer_, nullptr);
-    winsim::testing::ResetUserScript();
-  }
-  void TearDown() override { winsim::testing::ResetUserScript(); }
-
-  testing::DriverMachine machine_;
-  HANDLE printer_ = nullptr;
-};
+class SheetToPrinter : public testing::SheetPrinter {};
 
 TEST_F(SheetToPrinter, TheJobTextCarriesTheSheetsChanges) {
   constexpr int kPaper = 2017, kCopies = 3524, kLandscape = 2027;
@@ -41,14 +23,8 @@ TEST_F(SheetToPrinter, TheJobTextCarriesTheSheetsChanges) {
   std::vector<BYTE> devmode(static_cast<size_t>(size), 0);
   winsim::testing::QueueUiActions({ui::Call([](HWND sheet) {
     // Copies are on the Basic page: bring it to the front, then pick A5 in its paper list.
-    HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
-    const LRESULT pages = SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0);
-    HWND page = nullptr;
-    for (LRESULT i = 0; i < pages && !(page && GetDlgItem(page, kCopies)); ++i) {
-      SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(i), 0);
-      page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-    }
-    HWND paper = GetDlgItem(page, kPaper);
+    testing::ShowPageWith(sheet, kCopies);
+    HWND paper = GetDlgItem(testing::CurrentPage(sheet), kPaper);
     int a5 = -1;
     for (LRESULT i = 0; i < SendMessageW(paper, CB_GETCOUNT, 0, 0) && a5 < 0; ++i) {
       char16_t text[64] = {};
@@ -63,11 +39,8 @@ TEST_F(SheetToPrinter, TheJobTextCarriesTheSheetsChanges) {
             IDOK);
   EXPECT_TRUE(winsim::testing::UiScriptErrors().empty());
 
-  HDC dc = CreateDCW(nullptr, testing::kSamplePrinter, nullptr, reinterpret_cast<const DEVMODEW*>(devmode.data()));
-  ASSERT_NE(dc, nullptr) << GetLastError();
-  const auto frames = testing::ReadJobFrames(machine_.root(), testing::PrintOnePage(dc, u"Changed settings"));
-  ASSERT_FALSE(frames.empty());
-  const std::string job_start = frames[0].Text();
+  const std::string job_start = PrintJobStart(devmode, u"Changed settings");
+  ASSERT_FALSE(job_start.empty());
   for (const char* command :
        {"@PJL SET COPIES = 5 \r\n", "@PJL SET ORIENTATION=Landscape\r\n", "@PJL SET PAPER=A5\r\n"})
     EXPECT_NE(job_start.find(command), std::string::npos) << command << " in\n" << job_start;
