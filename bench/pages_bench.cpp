@@ -13,6 +13,7 @@
 #include "controls/value_change.h"
 #include "context/devmode_sizes.h"
 #include "model/model_cache.h"
+#include "bench_ratio.h"
 #include "sample_model.h"
 #include "../tests/ui64/page_windows.h"
 #include "winsim/win32.h"
@@ -39,21 +40,17 @@ void BM_ValueChangeWithLayoutAgainstDevmodeCopy(benchmark::State& state) {
     state.SkipWithError("the Basic page has no orientation buttons");
     return;
   }
-  const double copy = bench::MemcpyNanos(DevmodeGetWorkSize());
   bool flip = false;
-  const double change = bench::NanosPerCall([&] {
-    flip = !flip;
-    ui::ControlSetValue(context, page, flip ? landscape : portrait, flip ? 2027 : 2026);
-    ui::PageRefresh(context, page, 0);
-  });
+  bench::Ratio ratio(state);
   for (auto _ : state) {
     flip = !flip;
-    ui::ControlSetValue(context, page, flip ? landscape : portrait, flip ? 2027 : 2026);
+    if (ui::ControlSetValue(context, page, flip ? landscape : portrait, flip ? 2027 : 2026) != 0) {
+      state.SkipWithError("the orientation's rule refused the change");
+      break;
+    }
     ui::PageRefresh(context, page, 0);
   }
-  state.counters["memcpy_ns"] = copy;
-  state.counters["change_ns"] = change;
-  state.counters["ratio"] = copy > 0 ? change / copy : 0.0;
+  ratio.Report(bench::MemcpyNanos(DevmodeGetWorkSize()), 0, "a memcpy of the working devmode");
   testing::DestroyPageWindows(page);
   ContextDestroyFromTemplate(context);
 }
