@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "pjl/pjl_command_table.h"
 #include "pjl/pjl_line.h"
 #include "pjl/pjl_texts.h"
 
@@ -38,6 +40,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (keyword.View().find_first_of(" \t\r\n") != std::string_view::npos) std::abort();
   }
   zema::PjlFindValue(text.c_str(), "TRAY", &value);
+
+  // The lines a command base takes: each names a command, each keyword once, and written again
+  // they read back as the same lines.
+  std::vector<zema::PjlLineTokens> lines;
+  if (zema::PjlReadCommands(text.c_str(), zema::kPjlSettable | zema::kPjlListable, &lines) == 0) {
+    zema::PjlTextBuffer written;
+    if (written.Start() != 0) return 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (zema::ExcCmdFind(lines[i].keyword.View(), zema::kPjlSettable | zema::kPjlListable) == nullptr) std::abort();
+      for (std::size_t j = 0; j < i; ++j)
+        if (lines[j].keyword.View() == lines[i].keyword.View()) std::abort();
+      if (zema::PjlWriteLine(written, lines[i].keyword.View(), lines[i].value.View()) != 0) std::abort();
+    }
+    CheckWritten(written);
+  } else if (!lines.empty()) {
+    std::abort();
+  }
 
   zema::PjlTextBuffer diff, merged;
   if (diff.Start() != 0 || merged.Start() != 0) return 0;

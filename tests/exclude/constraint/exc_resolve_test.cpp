@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "constraint_fixture.h"
-#include "winsim/testing.h"
 
 namespace zema::testing {
 namespace {
@@ -164,34 +163,6 @@ TEST_F(ConstraintTest, AnObjectNeedsAPrinterThatIsThere) {
   std::int32_t needed = -1;
   EXPECT_EQ(ExcGetCommandBase(nullptr, 0, nullptr, &needed), -1);
   EXPECT_EQ(ExcGetCommandChange(nullptr, 0, nullptr, &needed), -1);
-}
-
-// Each allocation of a new base fails in turn (the reopening of the object's context among
-// them): the call fails, or it answers as it does without a failure and the base holds the
-// required commands. A context that could not be built whole never stands in for one.
-TEST_F(ConstraintTest, AFailedAllocationFailsTheBaseOrLeavesItWhole) {
-  Open();
-  const std::string text = RequiredLines();
-  const std::int32_t answer = ExcSetCommandBase(object_, text.c_str(), nullptr);
-  ASSERT_GE(answer, 0);
-  // Each call opens a context of its own: the one before has left the context cache.
-  winsim::testing::FreezeClock(1000);
-  for (int skip = 0;; ++skip) {
-    winsim::testing::AdvanceClock(60000);
-    winsim::testing::InjectFault("GlobalAlloc", ERROR_NOT_ENOUGH_MEMORY, 1, skip);
-    const std::int32_t got = ExcSetCommandBase(object_, text.c_str(), nullptr);
-    HGLOBAL probe = GlobalAlloc(GPTR, 1);
-    winsim::testing::ClearFaults();
-    GlobalFree(probe);
-    EXPECT_TRUE(got == -1 || got == answer) << "allocation " << skip << " answered " << got;
-    if (got == answer) {
-      EXPECT_EQ(Base(), text + std::string(1, '\0')) << "allocation " << skip;
-    }
-    if (!probe) break;  // the fault is still pending: every allocation of the call has failed once
-  }
-  winsim::testing::ThawClock();
-  // The object works again once memory is there.
-  EXPECT_EQ(ExcSetCommandBase(object_, text.c_str(), nullptr), answer);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Opening and freeing the object, the command base, updates and the change text.
 #include <string>
+#include <vector>
 
 #include "constraint/exc_exports.h"
 #include "constraint/exc_hand_out.h"
@@ -8,6 +9,7 @@
 #include "pjl/pjl_line.h"
 #include "resolve/constraint_object.h"
 #include "resolve/resolve_change.h"
+#include "resolve/working_copy.h"
 #include "winsim/files.h"
 
 namespace zema {
@@ -16,15 +18,6 @@ namespace {
 // Printer names are at most 259 characters; a longer one is refused instead of cut to another
 // printer's name.
 constexpr size_t kMaxPrinterName = MAX_PATH - 1;
-
-// True when every line of the text parses: a malformed line is refused before anything changes.
-bool EveryLineParses(const char* text) {
-  PjlToken keyword, value;
-  for (int used; (used = PjlParseLine(text, &keyword, &value)) != 0; text += used) {
-    if (used < 0) return false;
-  }
-  return true;
-}
 
 std::string_view TextOf(const char* text, std::uint32_t length) {
   return text != nullptr && length > 0 ? std::string_view(text, length) : std::string_view();
@@ -44,30 +37,37 @@ void* ExcGetExclusive(const char* printer_name) {
 
 void ExcFreeExclusive(void* object) { zema::ConstraintObjectDestroy(static_cast<ConstraintObject*>(object)); }
 
-std::int32_t ExcSetCommandBase(void* handle, const char* text, std::int32_t* needed) {
+std::int32_t ExcSetCommandBase(void* handle, const char* text, std::int32_t* needed) try {
   auto* object = static_cast<ConstraintObject*>(handle);
   if (object == nullptr) return -1;
   if (needed != nullptr) *needed = 0;
-  if (text != nullptr && !zema::EveryLineParses(text)) return -1;
+  // A malformed line is refused before anything changes.
+  std::vector<zema::PjlLineTokens> lines;
+  if (text != nullptr && zema::PjlReadCommands(text, zema::kPjlSettable | zema::kPjlListable, &lines) != 0) return -1;
   // Work starts over from the printer's stored settings.
   if (zema::ConstraintObjectReset(object, true) != 0) return -1;
   if (text == nullptr) return -2;
   zema::PjlRecorded recorded = object->Recorded();
-  zema::PjlToken keyword, value;
-  const char* at = text;
-  for (int used; (used = zema::PjlParseLine(at, &keyword, &value)) > 0; at += used) {
-    // Keywords without a command and read-only commands are passed over.
-    const zema::PjlCommand* command = zema::ExcCmdFind(keyword.View(), zema::kPjlSettable | zema::kPjlListable);
-    if (command != nullptr) zema::ExcCmdApply(object->context, recorded, *command, value.View(), zema::PjlMode::Base);
+  for (const zema::PjlLineTokens& line : lines) {
+    const zema::PjlCommand* command = zema::ExcCmdFind(line.keyword.View(), zema::kPjlSettable | zema::kPjlListable);
+    zema::ExcCmdApply(object->context, recorded, *command, line.value.View(), zema::PjlMode::Base);
   }
-  if (zema::ExcCmdCheckRequired(recorded) == 0 && *text != '\0') {
-    if (zema::ConstraintObjectSetBase(object, text) != 0) return -1;
-    const std::int32_t result = zema::ExcCmdBuildChange(object, nullptr);
+  if (zema::ExcCmdCheckRequired(recorded) == 0 && !lines.empty()) {
+    // The resolution compares with the lines that stand, in the written form: the caller's own
+    // bytes are never kept, so no failure can leave them behind as the base.
+    zema::PjlTextBuffer base;
+    if (base.Start() != 0) return -1;
+    for (const zema::PjlLineTokens& line : lines) {
+      if (zema::PjlWriteLine(base, line.keyword.View(), line.value.View()) != 0) return -1;
+    }
+    const std::int32_t result = zema::ExcCmdBuildChange(object, base.bytes, nullptr);
     if (needed != nullptr) *needed = static_cast<std::int32_t>(object->change_length);
     return result;
   }
   zema::ConstraintObjectReset(object, true);
   return -2;
+} catch (...) {
+  return -1;
 }
 
 std::int32_t ExcGetCommandBase(void* handle, std::int32_t size, char* buffer, std::int32_t* needed) {
@@ -76,7 +76,7 @@ std::int32_t ExcGetCommandBase(void* handle, std::int32_t size, char* buffer, st
   return zema::ExcHandOut(zema::TextOf(object->base, object->base_length), size, buffer, needed);
 }
 
-std::int32_t ExcUpdateCommand(void* handle, const char* line, std::int32_t* needed) {
+std::int32_t ExcUpdateCommand(void* handle, const char* line, std::int32_t* needed) try {
   auto* object = static_cast<ConstraintObject*>(handle);
   if (object == nullptr) return -1;
   if (line == nullptr) return 0;
@@ -91,10 +91,19 @@ std::int32_t ExcUpdateCommand(void* handle, const char* line, std::int32_t* need
   // Only a command the base set can be updated.
   const zema::PjlCommand* command = zema::ExcCmdFind(keyword.View(), zema::kPjlSettable);
   if (command == nullptr || !zema::ExcCmdIsActive(recorded, *command)) return 0;
+  // The update is its one line: whatever follows it in the caller's text is not read.
+  zema::PjlTextBuffer update;
+  if (update.Start() != 0 || zema::PjlWriteLine(update, keyword.View(), value.View()) != 0) return -1;
+  // A resolution that fails puts the settings back as they were before the update.
+  zema::WorkingCopy before(object->context, &recorded);
+  if (!before.taken()) return -1;
   zema::ExcCmdApply(object->context, recorded, *command, value.View(), zema::PjlMode::Update);
-  const std::int32_t result = zema::ExcCmdBuildChange(object, line);
+  const std::int32_t result = zema::ExcCmdBuildChange(object, object->base, update.bytes);
+  if (result >= 0) before.Keep();
   if (needed != nullptr) *needed = static_cast<std::int32_t>(object->change_length);
   return result;
+} catch (...) {
+  return -1;
 }
 
 std::int32_t ExcGetCommandChange(void* handle, std::int32_t size, char* buffer, std::int32_t* needed) {

@@ -58,8 +58,9 @@ int ExcCmdApply(DriverContext* context, PjlRecorded& recorded, const PjlCommand&
   if (command.source == PjlSource::ModelNode) {
     // No rule runs here: the resolution that follows runs them.
     ImageRecord node = ModelFindCommandNode(context, command.setting, command.variant);
-    if (!node) return 0;
-    ItemSetUiValue(context, command.setting, PjlNodeTextToValue(node, command.type, text));
+    int32_t value = 0;
+    if (!node || !PjlNodeTextTakes(node, command.type, text, &value)) return 0;
+    ItemSetUiValue(context, command.setting, value);
     ExcCmdRecord(recorded, command.setting, static_cast<int32_t>(ItemGetValue(context, command.setting, nullptr)));
     return 0;
   }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "pjl/pjl_command_table.h"
 #include "pjl/pjl_values.h"
 
 namespace zema {
@@ -53,6 +54,21 @@ int PjlParseLine(const char* text, PjlToken* keyword, PjlToken* value) {
   if (!(at = Expect(SkipBlanks(at), "\r\n"))) return Malformed(keyword, value);
   if (at - text > INT_MAX) return Malformed(keyword, value);
   return static_cast<int>(at - text);
+}
+
+int PjlReadCommands(const char* text, std::uint32_t mask, std::vector<PjlLineTokens>* lines) {
+  lines->clear();
+  PjlLineTokens line;
+  for (int used; (used = PjlParseLine(text, &line.keyword, &line.value)) != 0; text += used) {
+    if (used < 0) {
+      lines->clear();
+      return -1;
+    }
+    if (ExcCmdFind(line.keyword.View(), mask) == nullptr) continue;
+    std::erase_if(*lines, [&](const PjlLineTokens& earlier) { return earlier.keyword.View() == line.keyword.View(); });
+    lines->push_back(line);
+  }
+  return 0;
 }
 
 bool PjlFindValue(const char* text, std::string_view keyword, PjlToken* value) {

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "pjl/pjl_text_buffer.h"
 
@@ -25,6 +27,20 @@ struct PjlToken {
 // of the text (nothing but blanks left), -1 when the line is malformed (then both tokens read
 // empty).
 int PjlParseLine(const char* text, PjlToken* keyword, PjlToken* value);
+
+// The keyword and value of one line.
+struct PjlLineTokens {
+  PjlToken keyword;
+  PjlToken value;
+};
+
+// The lines of a caller's text whose keyword names a command of `mask` (PjlCommandTable), each
+// keyword once: a keyword given again replaces its earlier line, which drops out, as a printer
+// takes the later of two SET lines for one variable. So the settings, the diff and the normalised
+// base all read the one line that stands. Lines of other keywords are passed over, which keeps the
+// list as short as the table whatever the text's length. 0, or -1 when a line is malformed (then
+// `lines` is empty).
+int PjlReadCommands(const char* text, std::uint32_t mask, std::vector<PjlLineTokens>* lines);
 
 // The value of the first line of `text` with the keyword. False (the value empty) when there is
 // none, or when a line that does not parse comes first.

@@ -34,8 +34,12 @@ int PjlWriteState(PjlTextBuffer& buffer, DriverContext* context, const PjlRecord
     int result = 0;
     if (row->source == PjlSource::ModelNode) {
       result = PjlWriteNodeLine(buffer, context, *row, value);
-    } else if (const PjlValue* entry = ExcCmdValueEntry(*row, value, &recorded)) {
-      result = PjlWriteLine(buffer, row->keyword, entry->text);
+    } else {
+      // A value whose companions the rules changed since is still the command's value: its line
+      // stays, written with the value's own text, instead of dropping out of the base unreported.
+      const PjlValue* entry = ExcCmdValueEntry(*row, value, &recorded);
+      if (entry == nullptr) entry = ExcCmdValueEntry(*row, value, nullptr);
+      if (entry != nullptr) result = PjlWriteLine(buffer, row->keyword, entry->text);
     }
     if (result != 0) return -1;
   }

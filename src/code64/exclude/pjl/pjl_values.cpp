@@ -139,6 +139,27 @@ int32_t PjlNodeTextToValue(ImageRecord node, uint32_t type, std::string_view tex
   }
 }
 
+bool PjlNodeTextTakes(ImageRecord node, uint32_t type, std::string_view text, int32_t* value) {
+  if (type != kPjlNumber) {
+    *value = PjlNodeTextToValue(node, type, text);
+    return true;
+  }
+  int64_t number = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, error] = std::from_chars(text.data(), end, number);
+  if (text.empty() || error != std::errc{} || ptr != end || number < INT32_MIN || number > INT32_MAX) return false;
+  PjlNumberScale scale;
+  if (!PjlNodeNumberScale(node, &scale)) {
+    *value = static_cast<int32_t>(number);
+    return true;
+  }
+  int64_t scaled = number * scale.setting_factor / scale.text_factor;
+  if (scaled == 0 && number != 0) scaled = 1;
+  if (scaled < scale.minimum || scaled > scale.maximum) return false;
+  *value = static_cast<int32_t>(scaled);
+  return true;
+}
+
 bool PjlNodeValueToText(DriverContext* context, ImageRecord node, uint32_t type, int32_t item, int32_t value,
                         std::string* out) {
   const size_t before = out->size();

@@ -47,6 +47,12 @@ int32_t PjlNodeTextToValue(ImageRecord node, uint32_t type, std::string_view tex
 bool PjlNodeValueToText(DriverContext* context, ImageRecord node, uint32_t type, int32_t item, int32_t value,
                         std::string* out);
 
+// The value a caller's text stands for, when the command takes it: a number must be a whole
+// decimal text whose value lies in the numeric record's range (checked before it can reach the
+// item, where a 16-bit setting would wrap it); other types as PjlNodeTextToValue reads them.
+// False when the text is not taken.
+bool PjlNodeTextTakes(ImageRecord node, uint32_t type, std::string_view text, int32_t* value);
+
 // The model node's texts around a value; empty when the node has none.
 std::string_view PjlNodeBeforeText(ImageRecord node);
 std::string_view PjlNodeAfterText(ImageRecord node);

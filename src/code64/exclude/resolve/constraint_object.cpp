@@ -21,20 +21,27 @@ bool BidiFlagOn(ConstraintObject* object) {
   return PrnDataReadValue(object->printer, &flag, sizeof flag, u"BidiFlag") && (flag & 1) != 0;
 }
 
-// Replaces `*text` by a copy of `from` with its NUL; an empty `from` leaves no text.
-int ReplaceText(char** text, uint32_t* length, std::string_view from) {
-  if (from.empty()) {
-    MemFree(*text);
-    *text = nullptr;
-    *length = 0;
-    return 0;
-  }
-  auto* copy = static_cast<char*>(MemAllocZero(from.size() + 1));
-  if (copy == nullptr) return -1;
-  std::memcpy(copy, from.data(), from.size());
+// A copy of `from` with its NUL in `*copy`; none for an empty text. False when memory runs out.
+bool CopyText(std::string_view from, char** copy) {
+  *copy = nullptr;
+  if (from.empty()) return true;
+  *copy = static_cast<char*>(MemAllocZero(from.size() + 1));
+  if (*copy == nullptr) return false;
+  std::memcpy(*copy, from.data(), from.size());
+  return true;
+}
+
+void TakeText(char** text, uint32_t* length, char* copy, std::string_view from) {
   MemFree(*text);
   *text = copy;
-  *length = static_cast<uint32_t>(from.size() + 1);
+  *length = copy != nullptr ? static_cast<uint32_t>(from.size() + 1) : 0;
+}
+
+// Replaces `*text` by a copy of `from` with its NUL; an empty `from` leaves no text.
+int ReplaceText(char** text, uint32_t* length, std::string_view from) {
+  char* copy = nullptr;
+  if (!CopyText(from, &copy)) return -1;
+  TakeText(text, length, copy, from);
   return 0;
 }
 
@@ -108,6 +115,17 @@ int ConstraintObjectSetBase(ConstraintObject* object, std::string_view text) {
 
 int ConstraintObjectSetChange(ConstraintObject* object, std::string_view text) {
   return ReplaceText(&object->change, &object->change_length, text);
+}
+
+int ConstraintObjectSetTexts(ConstraintObject* object, std::string_view base, std::string_view change) {
+  char *base_copy = nullptr, *change_copy = nullptr;
+  if (!CopyText(base, &base_copy) || !CopyText(change, &change_copy)) {
+    MemFree(base_copy);
+    return -1;
+  }
+  TakeText(&object->base, &object->base_length, base_copy, base);
+  TakeText(&object->change, &object->change_length, change_copy, change);
+  return 0;
 }
 
 void ConstraintObjectDropChange(ConstraintObject* object) { ReplaceText(&object->change, &object->change_length, {}); }

@@ -47,5 +47,8 @@ int ConstraintObjectReset(ConstraintObject* object, bool reopen);
 int ConstraintObjectSetBase(ConstraintObject* object, std::string_view text);
 int ConstraintObjectSetChange(ConstraintObject* object, std::string_view text);
 void ConstraintObjectDropChange(ConstraintObject* object);
+// Replaces both texts at once (an empty change text leaves none): -1 with both old texts kept
+// when memory runs out for either copy.
+int ConstraintObjectSetTexts(ConstraintObject* object, std::string_view base, std::string_view change);
 
 }  // namespace zema

@@ -7,7 +7,7 @@
 
 namespace zema {
 
-int ExcCmdBuildChange(ConstraintObject* object, const char* update) {
+int ExcCmdBuildChange(ConstraintObject* object, const char* base, const char* update) {
   if (object == nullptr || object->context == nullptr) return -1;
   PjlRecorded recorded = object->Recorded();
   // The rules of every item run here: this is where the model's exclusions take effect.
@@ -15,15 +15,10 @@ int ExcCmdBuildChange(ConstraintObject* object, const char* update) {
   ExcCmdSnapshot(object->context, recorded);
   PjlTextBuffer state, diff, merged;
   if (state.Start() != 0 || PjlWriteState(state, object->context, recorded) != 0) return -1;
-  if (diff.Start() != 0 || PjlWriteDiff(diff, object->base, state.bytes, update) != 0) return -1;
-  int result = 0;
-  if (diff.length > 0) {
-    if (ConstraintObjectSetChange(object, diff.View()) != 0) return -1;
-    result = 1;
-  }
-  if (merged.Start() != 0 || PjlMergeBase(merged, object->base, state.bytes, update) != 0) return -1;
-  if (ConstraintObjectSetBase(object, merged.View()) != 0) return -1;
-  return result;
+  if (diff.Start() != 0 || PjlWriteDiff(diff, base, state.bytes, update) != 0) return -1;
+  if (merged.Start() != 0 || PjlMergeBase(merged, base, state.bytes, update) != 0) return -1;
+  if (ConstraintObjectSetTexts(object, merged.View(), diff.View()) != 0) return -1;
+  return diff.length > 0 ? 1 : 0;
 }
 
 }  // namespace zema

@@ -6,8 +6,10 @@ namespace zema {
 
 struct ConstraintObject;
 
-// Resolves with `update` (the caller's update text, or null for a command base): 0 nothing
-// changed, 1 a change text is stored, -1 out of memory (the base then stays as it was).
-int ExcCmdBuildChange(ConstraintObject* object, const char* update);
+// Resolves against `base` (the command base to compare with, or null) with `update` (the one
+// canonical line of an update, or null for a command base): 0 nothing changed, 1 a change text is
+// stored, -1 out of memory. The new base and the change text are stored together or not at all,
+// so a failure leaves both as they were.
+int ExcCmdBuildChange(ConstraintObject* object, const char* base, const char* update);
 
 }  // namespace zema

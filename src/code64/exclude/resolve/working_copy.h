@@ -21,6 +21,8 @@ class WorkingCopy {
   WorkingCopy& operator=(const WorkingCopy&) = delete;
   // False when the context has no working devmode or memory ran out: nothing may be changed then.
   bool taken() const { return taken_; }
+  // The changes stand: nothing is put back.
+  void Keep() { taken_ = false; }
 
  private:
   DriverContext* context_;
