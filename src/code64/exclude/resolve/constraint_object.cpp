@@ -3,8 +3,11 @@
 #include <cstring>
 #include <new>
 
+#include "clients/job_code_once.h"
 #include "clients/outside_clients.h"
 #include "context/context_open.h"
+#include "items/item_access.h"
+#include "items/item_ids.h"
 #include "system/memory.h"
 #include "system/services.h"
 #include "storage/printer_data.h"
@@ -12,6 +15,9 @@
 
 namespace zema {
 namespace {
+
+constexpr DWORD kUserCodeField = 1, kJobCodeText = 1;
+constexpr int kUserCodeChars = 9;
 
 // The printer's bidirectional flag: the printer INI's entry for a local printer that has one,
 // else bit 0 of the printer-data value.
@@ -97,6 +103,12 @@ int ConstraintObjectOpenContext(ConstraintObject* object, bool query) {
   } else {
     ContextSetBidiQueriedOff(object->context);
   }
+  // The printer's user code from the job-code store, kept in the context's memory only.
+  char16_t code[kUserCodeChars] = {};
+  if (JobCodeReadFieldOnce(object->printer, kUserCodeField, kJobCodeText, code) != 0) {
+    if (ModelItem* item = ItemFind(object->context, item::zdmUserCode)) ItemDescSetString(object->context, item, code);
+  }
+  for (volatile char16_t& c : code) c = u'\0';
   return 0;
 }
 

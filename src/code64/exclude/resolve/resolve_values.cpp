@@ -4,6 +4,7 @@
 #include <string>
 
 #include "items/item_access.h"
+#include "items/secret_items.h"
 #include "items/selectable_values.h"
 #include "model/rule_eval.h"
 #include "pjl/pjl_apply.h"
@@ -111,12 +112,14 @@ int ExcCmdListRange(ConstraintObject* object, const PjlCommand& command, bool ac
 int ExcCmdGetPrinterValue(DriverContext* context, const PjlCommand& command, int32_t size, char* buffer,
                           int32_t* needed) {
   std::string text;
-  if (command.source == PjlSource::ModelNode) {
+  // A secret (the user code) stays in the context: it is never handed to another application.
+  const bool secret = ItemIsSecret(command.setting);
+  if (!secret && command.source == PjlSource::ModelNode) {
     if (ImageRecord node = ModelFindCommandNode(context, command.setting, command.variant)) {
       PjlNodeValueToText(context, node, command.type, command.setting, ItemGetUiValue(context, command.setting, nullptr),
                          &text);
     }
-  } else {
+  } else if (!secret) {
     const auto value = static_cast<int32_t>(ItemGetValue(context, command.setting, nullptr));
     if (const PjlValue* entry = ExcCmdValueEntry(command, value, nullptr)) text = entry->text;
   }
