@@ -163,9 +163,7 @@ std::uint32_t ZEMADrvGetLastError(std::uint32_t handle) try {
   return kNoLastError;
 }
 
-// Status items, devmode export and quality data answer as for a request they do not know
-// until they are built: a status number that is not supported, a devmode request flag that is
-// not known, no saved settings copy.
+// Status items answer as for a status number that is not supported until they are built.
 namespace {
 
 std::int32_t Refuse(std::uint32_t handle, std::uint32_t code) {
@@ -186,18 +184,3 @@ std::int32_t ZEMADrvGetStatus(std::uint32_t handle, std::uint32_t, void*, std::u
 } catch (...) {
   return -1;
 }
-
-std::int32_t ZEMADrvGetDevmode(std::uint32_t handle, std::int32_t, void*) try {
-  return Refuse(handle, kApiErrorUnknownRequest);
-} catch (...) {
-  return -1;
-}
-
-std::int32_t ZEMADrvGetDevmodeEx(std::uint32_t handle, std::int32_t, void*, const void*) try {
-  return Refuse(handle, kApiErrorUnknownRequest);
-} catch (...) {
-  return -1;
-}
-
-std::int32_t ZEMADrvSaveQualityData(std::uint32_t) { return 0; }
-std::int32_t ZEMADrvRestoreQualityData(std::uint32_t) { return 0; }

@@ -1,6 +1,7 @@
 #include "api/api_steps.h"
 
 #include "api/api_handles.h"
+#include "api/quality_data.h"
 #include "caps/caps_builders.h"
 #include "context/context_open.h"
 #include "context/driver_context.h"
@@ -15,13 +16,9 @@
 #include "model/model_lookup.h"
 
 namespace zema {
-namespace {
-
-void SetToModelDefault(DriverContext* context, int setting) {
+void DrvApiSetToModelDefault(DriverContext* context, int setting) {
   if (ModelItem* item = ItemFind(context, setting)) ItemDescSetUiValue(context, item, ModelGetItemDefault(setting, context));
 }
-
-}  // namespace
 
 void DrvApiSetOsKind(DriverContext* context) {
   if (SysIsPerUserMode())
@@ -33,8 +30,8 @@ void DrvApiSetOsKind(DriverContext* context) {
 void DrvApiNormalizeShift(DriverContext* context) {
   std::int32_t y_max = 0;
   if (DrvCapsShiftRange(context, nullptr, nullptr, nullptr, &y_max) == 1) return;
-  SetToModelDefault(context, item::zdmShiftDir);
-  SetToModelDefault(context, item::zdmShiftMarginX);
+  DrvApiSetToModelDefault(context, item::zdmShiftDir);
+  DrvApiSetToModelDefault(context, item::zdmShiftMarginX);
 }
 
 void DrvApiBindPresetControl(DriverContext* context) {
@@ -44,7 +41,11 @@ void DrvApiBindPresetControl(DriverContext* context) {
   if (control) control->node = ModelNodeAddress(ModelFindNodeBySymbol(control->symbol, context));
 }
 
-int DrvApiEnsureOwnEntries(DriverContext*) { return 1; }
+int DrvApiEnsureOwnEntries(DriverContext* context) {
+  if (!DrvApiEnsureQualityEntry(context)) return 0;
+  DrvApiEnsureWatermarkEntry(context);
+  return 1;
+}
 
 void DrvApiReleaseContext(DriverContext* context) {
   if (!context) return;

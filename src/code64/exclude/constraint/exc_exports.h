@@ -25,5 +25,15 @@ WINSIM_API std::int32_t ExcGetPrinterOption(void* object, const char* keyword, s
                                             std::int32_t* needed);
 WINSIM_API std::int32_t ExcGetPrinterValue(void* object, const char* keyword, std::int32_t size, char* buffer,
                                            std::int32_t* needed);
+// Every watermark entry of the kind (0 text, 1 image) as its block of PJL lines, each block ended
+// by a NUL and the list by one more.
+WINSIM_API std::int32_t ExcGetWaterMarkList(void* object, std::int32_t kind, std::int32_t size, char* buffer,
+                                            std::int32_t* needed);
+// Without an object: the path of the printer's settings INI, and the printer's driver devmode
+// rebuilt from its stored settings as an ANSI devmode (flags must be 1).
+WINSIM_API std::int32_t ExcGetIniFileName(const char* printer_name, std::int32_t size, char* buffer,
+                                          std::int32_t* needed);
+WINSIM_API std::int32_t ExcGetDriverDevmode(const char* printer_name, std::int32_t flags, std::int32_t size,
+                                            void* buffer, std::int32_t* needed);
 
 WINSIM_END_C

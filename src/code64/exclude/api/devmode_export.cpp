@@ -1,0 +1,187 @@
+#include "api/devmode_export.h"
+
+#include <cstring>
+
+#include "api/api_errors.h"
+#include "api/api_exports.h"
+#include "api/api_handles.h"
+#include "api/api_printer.h"
+#include "api/api_steps.h"
+#include "api/devmode_steps.h"
+#include "api/job_code_bridge.h"
+#include "api/quality_data.h"
+#include "api/setting_lookups.h"
+#include "clients/install_services.h"
+#include "clients/outside_clients.h"
+#include "context/context_open.h"
+#include "context/devmode_sizes.h"
+#include "context/driver_context.h"
+#include "context/model_record.h"
+#include "devmode/devmode_merge.h"
+#include "devmode/field_apply.h"
+#include "devmode/handed_out.h"
+#include "items/item_access.h"
+#include "items/item_helpers.h"
+#include "items/item_ids.h"
+#include "modules/build_features.h"
+#include "storage/admin_defaults.h"
+#include "storage/font_tables.h"
+#include "storage/item_persistence.h"
+#include "storage/user_lists.h"
+#include "system/memory.h"
+#include "system/services.h"
+
+namespace zema {
+namespace {
+
+constexpr std::int32_t kRequests = kRequestRebuild | kRequestDefaults | kRequestValidate;
+constexpr int kNumericResolutions = 1;
+
+std::int32_t Value(DriverContext* context, int setting) {
+  return static_cast<std::int32_t>(ItemGetValue(context, setting, nullptr));
+}
+
+// The modifiers a request honours: the bidirectional refresh (rebuild and defaults only); the
+// print-notification and preset-refresh bits are accepted at their levels and ask nothing more
+// of this library.
+void RunModifiers(DriverContext* context, std::int32_t flags, bool bidi) {
+  if (!bidi || (flags & kRequestBidi) == 0) return;
+  if (BidiIniGetFlag(context)) BidiIniImportSection(context);
+  if (BidiUpdateSilent(context) != 0) DrvApiApplyDefaultTrays(context);
+}
+
+void Rebuild(DriverContext* context, HANDLE printer, std::int32_t flags) {
+  DrvApiSetContextError(context, kApiErrorNone);
+  const bool synced = IsFeatureLevel(2) && ItemIsDefaultLocked(context);
+  if (synced) {
+    PrnDataSyncDefaultSettings(context);
+  } else {
+    DevmodeInitDefaults(context);
+    DrvApiSetOsKind(context);
+    DrvApiPrepareRequest(context, flags);
+    PrnDataFreeFontTables(context);
+    PrnDataLoadForSheets(context);
+  }
+  RunModifiers(context, flags, true);
+  if (synced) return;
+  PrnDataLoadSettings(printer, 1, context);
+  DrvJobCodeImport(context, kApiJobCodeFields);
+  InstallApplyLocaleCountry(context);
+  if (context->record != nullptr && context->record->sub_model == 1 && context->work != nullptr)
+    ItemSetValue(context, item::dmPaperSize, context->work->def_paper);
+  DrvApiApplyDevmode(context, nullptr);
+}
+
+void Defaults(DriverContext* context, HANDLE printer, std::int32_t flags) {
+  DrvApiSetContextError(context, kApiErrorNone);
+  PrnDataFreeFontTables(context);
+  // The fresh defaults take the working devmode's place; without memory for them it stays.
+  if (std::uint8_t* fresh = DevmodeCreateDefault(context, 0)) {
+    std::memcpy(context->working_devmode, fresh, DevmodeGetWorkSize());
+    MemFree(fresh);
+  }
+  PrnDataLoadForSheets(context);
+  DrvApiPrepareRequest(context, flags);
+  RunModifiers(context, flags, true);
+  DrvApiNormalizeShift(context);
+  if (Value(context, item::zdmFuncSelectMargin) == 0) DrvApiClearMarginSettings(context);
+  DrvJobCodeImport(context, kApiJobCodeFields);
+  ContextSetTerminalServer(context, SysIsTerminalServer(printer));
+  ContextSetAdministrator(context, SysIsAdmin());
+  DrvApiApplyDevmode(context, nullptr);
+}
+
+void Validate(DriverContext* context, std::int32_t flags) {
+  DrvApiPrepareRequest(context, flags);
+  RunModifiers(context, flags, false);
+  if (DrvGetResolutionListKind(context) == kNumericResolutions)
+    DrvApiRunResolutionRules(context);
+  if (DrvApiNeedsResolutionFallback(context)) {
+    ItemSetValue(context, item::zdmDstResolutionW, 600);
+    ItemSetValue(context, item::zdmDstResolutionH, 600);
+    ItemSetValue(context, item::zdmDstResolutionBoth, 3);
+    DevmodeRefreshFromItems(ContextGetDevmode(context), context, 3);
+  }
+  DrvApiApplyDevmode(context, nullptr);
+  if (DrvApiIsApiMacro(context)) UserListSaveQuality(context, kApiQualitySet);
+}
+
+// The common frame of both exports: the handle's context with its printer reopened for the call.
+template <class Work>
+std::int32_t WithHandle(std::uint32_t handle, Work work) {
+  DriverContext* context = DrvApiFindHandle(handle);
+  if (context == nullptr) return -1;
+  ApiPrinterScope printer(context);
+  if (!printer.opened()) {
+    DrvApiSetContextError(context, kApiErrorFailed);
+    return -1;
+  }
+  if (context->work != nullptr) context->work->chapter_loaded = 0;
+  return work(context);
+}
+
+}  // namespace
+
+int DrvApiRefreshDevmode(DriverContext* context, HANDLE printer, std::int32_t flags) {
+  if ((flags & kRequestRebuild) != 0) {
+    Rebuild(context, printer, flags);
+  } else if ((flags & kRequestDefaults) != 0) {
+    Defaults(context, printer, flags);
+  } else if ((flags & kRequestValidate) != 0) {
+    Validate(context, flags);
+  } else {
+    DrvApiSetContextError(context, kApiErrorUnknownRequest);
+    return 0;
+  }
+  return 1;
+}
+
+void DrvApiCopyDevmodeOut(DriverContext* context, std::uint8_t* out) {
+  const std::uint8_t* working = ContextGetDevmode(context);
+  if (working == nullptr || out == nullptr) return;
+  // Exactly the driver devmode's bytes, whatever the devmode merged before claimed of itself.
+  std::memcpy(out, working, DevmodeGetSize());
+  DevmodeHandOut(context, out);
+}
+
+}  // namespace zema
+
+using namespace zema;
+
+std::int32_t ZEMADrvGetDevmode(std::uint32_t handle, std::int32_t request, void* devmode) try {
+  return WithHandle(handle, [&](DriverContext* context) -> std::int32_t {
+    const std::int32_t mode = Value(context, item::zdmUIModeChange);
+    if (!DrvApiRefreshDevmode(context, context->printer, request)) return -1;
+    ItemSetValue(context, item::zdmUIModeChange, mode);
+    DrvApiCopyDevmodeOut(context, static_cast<std::uint8_t*>(devmode));
+    return static_cast<std::int32_t>(DevmodeGetSize());
+  });
+} catch (...) {
+  return -1;
+}
+
+std::int32_t ZEMADrvGetDevmodeEx(std::uint32_t handle, std::int32_t request, void* devmode, const void* input) try {
+  if ((request & kRequests) != 0) return ZEMADrvGetDevmode(handle, request, devmode);
+  return WithHandle(handle, [&](DriverContext* context) -> std::int32_t {
+    if (request != kRequestApplyInput) {
+      DrvApiSetContextError(context, kApiErrorUnknownRequest);
+      return -1;
+    }
+    if (input == nullptr) {
+      DrvApiSetContextError(context, kApiErrorMissingBuffer);
+      return -1;
+    }
+    DrvApiApplyDevmode(context, static_cast<const std::uint8_t*>(input));
+    const std::int32_t mode = Value(context, item::zdmUIModeChange);
+    DrvApiPrepareRequest(context, kRequestApplyInput);
+    DrvApiNormalizeShift(context);
+    if (Value(context, item::zdmFuncSelectMargin) == 0) DrvApiClearMarginSettings(context);
+    DrvJobCodeImport(context, kApiJobCodeFields);
+    DrvApiApplyDevmode(context, nullptr);
+    ItemSetValue(context, item::zdmUIModeChange, mode);
+    DrvApiCopyDevmodeOut(context, static_cast<std::uint8_t*>(devmode));
+    return static_cast<std::int32_t>(DevmodeGetSize());
+  });
+} catch (...) {
+  return -1;
+}
