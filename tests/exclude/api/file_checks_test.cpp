@@ -6,8 +6,11 @@
 #include <fstream>
 
 #include "../api_machine.h"
+#include "api/api_exports.h"
+#include "api/api_handles.h"
 #include "api/file_checks.h"
 #include "api/setting_lookups.h"
+#include "items/item_access.h"
 #include "items/item_ids.h"
 #include "winsim/testing.h"
 
@@ -130,6 +133,28 @@ TEST(SettingLookups, ColourSettingsHaveAVariantPerObject) {
   for (const auto& c : cases) EXPECT_EQ(DrvApiVariantOf(nullptr, c.setting, c.object), c.variant) << c.setting;
   for (int value : {0, 4, -1}) EXPECT_EQ(DrvApiIsDuplexBound(value), 0) << value;
   for (int value : {1, 2, 3}) EXPECT_EQ(DrvApiIsDuplexBound(value), 1) << value;
+}
+
+// The lookups on a handle's context: the sample model lists its resolutions, and a trial value
+// asked about an alert leaves the setting as it was.
+TEST_F(FileCheckMachine, LookupsAnswerFromTheHandlesContextAndChangeNothing) {
+  const std::uint32_t handle = ZEMADrvEnable(kSamplePrinterAnsi);
+  ASSERT_NE(handle, 0u);
+  DriverContext* context = DrvApiFindHandle(handle);
+  EXPECT_EQ(DrvGetResolutionListKind(context), 0);
+  const ItemValue copies = ItemGetValue(context, item::dmCopies, nullptr);
+  for (int message : {0, 1, 10043}) {
+    EXPECT_EQ(DrvApiAlertShows(context, item::dmCopies, message, 7, 1), 0) << message;
+    EXPECT_EQ(ItemGetValue(context, item::dmCopies, nullptr), copies) << message;
+  }
+  EXPECT_EQ(DrvApiIsControlUsable(context, 0, 0, 3), 0) << "no such page";
+  EXPECT_EQ(DrvApiIsItemShownOnPage(context, item::dmCopies, 0), 0) << "no page";
+  ItemSetValue(context, item::zdmAdjustMode, 1);
+  ItemSetValue(context, item::zdmAdjustObject, 1);
+  EXPECT_EQ(DrvApiObjectVariant(context, item::zdmContrast), item::wdmContrastLine);
+  ItemSetValue(context, item::zdmAdjustMode, 0);
+  EXPECT_EQ(DrvApiObjectVariant(context, item::zdmContrast), item::zdmContrast);
+  ZEMADrvDisable(handle);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // driver devmode, each taken in two calls as a caller takes them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "items/item_access.h"
 #include "items/item_ids.h"
 #include "resolve/constraint_object.h"
+#include "storage/user_lists.h"
 
 namespace zema::testing {
 namespace {
@@ -72,18 +75,29 @@ TEST_F(ExcExportsTest, TheDriverDevmodeComesInAnsiWithTheCallersName) {
 // The list loads each entry into the object's context; afterwards the context's settings are as
 // they were, the watermark's own area included.
 TEST_F(ExcExportsTest, TheWatermarkListChangesNoSetting) {
+  // Two entries in the printer's settings INI (its folder as the printer's initialisation makes
+  // it): a text watermark and an image watermark.
+  std::filesystem::create_directories(machine_.root() / "drive/c/_zema");
   Open();
   auto* object = static_cast<ConstraintObject*>(object_);
+  for (int entry : {0, 1}) {
+    ItemSetValue(object->context, item::zdmWmKind, entry == 0 ? 1 : 2);
+    ASSERT_EQ(UserListSaveStamp(object->context, entry), 1) << entry;
+  }
+  Open();
+  object = static_cast<ConstraintObject*>(object_);
+  ASSERT_EQ(UserListGetStampCount(object->context), 2);
   const std::vector<std::uint8_t> before(object->context->working_devmode,
                                          object->context->working_devmode + DevmodeGetWorkSize());
   for (std::int32_t kind : {0, 1}) {
     const std::string list = Fetch([&](std::int32_t size, char* buffer, std::int32_t* needed) {
       return ExcGetWaterMarkList(object_, kind, size, buffer, needed);
     });
-    if (list != "(none)") {
-      EXPECT_EQ(list.substr(list.size() - 2), std::string(2, '\0')) << kind;
-      EXPECT_EQ(list.rfind("@PJL SET ", 0), 0u) << kind << ": " << list;
-    }
+    // One block for the one entry of each kind, ended by its NUL and the list's.
+    ASSERT_GT(list.size(), 2u) << kind;
+    EXPECT_EQ(list.substr(list.size() - 2), std::string(2, '\0')) << kind;
+    EXPECT_EQ(std::count(list.begin(), list.end(), '\0'), 2) << kind << ": " << list;
+    EXPECT_EQ(list.rfind("@PJL SET ", 0), 0u) << kind << ": " << list;
     const std::vector<std::uint8_t> after(object->context->working_devmode,
                                           object->context->working_devmode + DevmodeGetWorkSize());
     EXPECT_EQ(after, before) << kind;

@@ -86,6 +86,13 @@ TEST_F(ApiLibraryTest, TheWholeCallOrderRunsOnEachSamplePrinter) {
     EXPECT_EQ(bits[32] & 0x02, 0);     // 263 is refused
     EXPECT_EQ(bits[33], 0xF8);         // 265-269
     EXPECT_EQ(api_.get_caps(handle, 1, nullptr), 0);  // answered through the table, not yet offered
+    // The devmode in two calls: its size, then the devmode of this driver with the printer's name.
+    ASSERT_EQ(api_.get_devmode(handle, 1, nullptr), 1236);
+    std::vector<std::uint8_t> devmode(1236 + 8, 0xCD);
+    ASSERT_EQ(api_.get_devmode(handle, 1, devmode.data()), 1236);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(devmode.data()) + 220, 4), "ZEMA");
+    EXPECT_EQ(devmode[0], printer[0]);
+    EXPECT_EQ(devmode[1236], 0xCD) << "nothing written past the devmode";
     EXPECT_EQ(api_.get_status(handle, 1, nullptr, 0), -1);
     EXPECT_EQ(api_.last_error(handle), 2u);
     EXPECT_EQ(api_.disable(handle), 1);

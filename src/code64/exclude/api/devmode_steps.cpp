@@ -164,7 +164,7 @@ void DrvApiMergeDevmode(DriverContext* context, const std::uint8_t* devmode, std
   if (devmode == nullptr) {
     flags = kMergeOwnDevmode;
     const std::uint8_t* working = ContextGetDevmode(context);
-    own = static_cast<std::uint8_t*>(MemAllocUnfilled(DevmodeGetSize()));
+    own = static_cast<std::uint8_t*>(MemAllocZero(DevmodeGetSize()));
     if (own != nullptr && working != nullptr) std::memcpy(own, working, DevmodeGetSize());
     devmode = own;
     devmode_size = own != nullptr ? DevmodeGetSize() : 0;

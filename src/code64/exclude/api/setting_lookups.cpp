@@ -10,6 +10,7 @@
 #include "items/item_ids.h"
 #include "model/model_lookup.h"
 #include "model/model_tree.h"
+#include "model/rule_eval.h"
 #include "modules/module_registry.h"
 #include "resolve/resolve_rules.h"
 #include "tables/model_tables.h"
@@ -77,6 +78,22 @@ int DrvApiVariantOf(DriverContext*, int setting, int object) {
 int DrvApiObjectVariant(DriverContext* context, int setting) {
   if (ItemGetValue(context, item::zdmAdjustMode, nullptr) != 1) return setting;
   return DrvApiVariantOf(context, setting, static_cast<int>(ItemGetValue(context, item::zdmAdjustObject, nullptr)));
+}
+
+int DrvApiAlertShows(DriverContext* context, int setting, int message_id, std::int32_t trial, int mode) {
+  ItemValue kept = 0;
+  if (mode == 1) {
+    kept = ItemGetValue(context, setting, nullptr);
+    ItemSetValue(context, setting, trial);
+  }
+  int answer = 0;
+  if (ImageRecord node = ModelGetItemNode(setting, context)) {
+    const std::uint16_t alert = RuleGetItemAlert(node, context);
+    const ModelMessage* message = alert > 0 ? ModelFindMessage(context, alert) : nullptr;
+    answer = message != nullptr && message->string_id == message_id ? 1 : 0;
+  }
+  if (mode == 1) ItemSetValue(context, setting, kept);
+  return answer;
 }
 
 int DrvApiIsMarginStatus(DriverContext* context, std::uint32_t status, const void*) {

@@ -26,6 +26,11 @@ int DrvApiVariantOf(DriverContext* context, int setting, int object);
 // The variant of the object zdmAdjustObject selects while zdmAdjustMode is 1, else the setting.
 int DrvApiObjectVariant(DriverContext* context, int setting);
 
+// 1 when the rule of the setting would show the alert whose message has the string id
+// `message_id`; with mode 1 the setting holds `trial` for the question and its own value again
+// afterwards, whatever the answer.
+int DrvApiAlertShows(DriverContext* context, int setting, int message_id, std::int32_t trial, int mode);
+
 // 1 for status 14 or 15 while the margin function is on.
 int DrvApiIsMarginStatus(DriverContext* context, std::uint32_t status, const void* record);
 void DrvApiClearMarginsWhenOff(DriverContext* context);
