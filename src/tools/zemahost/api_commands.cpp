@@ -3,9 +3,11 @@
 // handle enabled and agreed at that level, each capability asked, the handle disabled. `resolve`:
 // a command base of "@PJL SET" lines handed to the option-constraint API, which resolves the
 // model's rules on the printer's settings, and the commands the rules changed printed.
+// `devmode`: the driver devmode the API exports, its main fields printed.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -59,6 +61,28 @@ HMODULE LoadApiLibrary() {
   HMODULE module = LoadLibraryW(kLibrary);
   if (!module) std::fprintf(stderr, "zemahost: zemaexc.dll does not load from the driver folder (error %u)\n", GetLastError());
   return module;
+}
+
+// The frame's exports every numeric-API command calls.
+bool BindFrame(HMODULE module, Exports& api) {
+  return Bind(module, "ZEMADrvCheckAPIVer", api.check) && Bind(module, "ZEMADrvEnable", api.enable) &&
+         Bind(module, "ZEMADrvInit", api.init) && Bind(module, "ZEMADrvDisable", api.disable) &&
+         Bind(module, "ZEMADrvGetLastError", api.last_error);
+}
+
+// A handle for the printer agreed at the printer's level, as an application opens one; 0 (and
+// said) when Enable refuses.
+std::uint32_t OpenHandle(const Exports& api, const std::string& name, std::int32_t* level) {
+  const std::string printer = Ansi(name);
+  *level = api.check(printer.c_str());
+  const std::uint32_t handle = api.enable(printer.c_str());
+  if (handle == 0) {
+    std::fprintf(stderr, "zemahost: ZEMADrvEnable refused the printer\n");
+    return 0;
+  }
+  const CallerInfo info{sizeof(CallerInfo), *level};
+  api.init(1, &info);
+  return handle;
 }
 
 bool ParseNumber(const std::string& text, std::uint32_t& number) {
@@ -132,7 +156,91 @@ int Resolve(const ConstraintExports& api, const std::string& printer, const std:
   return status;
 }
 
+// The main fields of a driver devmode as the API hands it out.
+void ShowDevmode(const std::vector<std::uint8_t>& devmode) {
+  auto u16 = [&](std::size_t at) {
+    std::uint16_t value = 0;
+    std::memcpy(&value, devmode.data() + at, sizeof value);
+    return value;
+  };
+  auto i16 = [&](std::size_t at) { return static_cast<std::int16_t>(u16(at)); };
+  std::uint32_t fields = 0;
+  std::memcpy(&fields, devmode.data() + 72, sizeof fields);
+  auto name = [&](std::size_t at) {
+    std::u16string text;
+    for (std::size_t i = 0; i < 32 && u16(at + 2 * i) != 0; ++i) text.push_back(static_cast<char16_t>(u16(at + 2 * i)));
+    return Narrow(text);
+  };
+  std::printf("dmDeviceName: %s\n", name(0).c_str());
+  std::printf("dmSpecVersion: 0x%04x\ndmDriverVersion: 0x%04x\n", u16(64), u16(66));
+  std::printf("dmSize: %u\ndmDriverExtra: %u\ndmFields: 0x%08x\n", u16(68), u16(70), fields);
+  std::printf("dmOrientation: %d\ndmPaperSize: %d\ndmPaperLength: %d\ndmPaperWidth: %d\n", i16(76), i16(78), i16(80),
+              i16(82));
+  std::printf("dmCopies: %d\ndmDefaultSource: %d\ndmPrintQuality: %d\ndmColor: %d\ndmDuplex: %d\n", i16(86), i16(88),
+              i16(90), i16(92), i16(94));
+  std::printf("dmYResolution: %d\ndmCollate: %d\ndmFormName: %s\n", i16(96), i16(100), name(102).c_str());
+  const std::size_t signature = u16(68);
+  if (devmode.size() >= signature + 4)
+    std::printf("private part: \"%.4s\"\n", reinterpret_cast<const char*>(devmode.data() + signature));
+}
+
 }  // namespace
+
+int ApiDevmode(const Args& args) {
+  const bool with_input = args.size() == 4 && args[2] == "--ex";
+  if (args.size() < 2 || args[1] != "devmode" || !(args.size() == 2 || with_input)) {
+    std::fprintf(stderr, "usage: zemahost api PRINTER devmode [--ex FILE]\n");
+    return 2;
+  }
+  std::vector<std::uint8_t> input;
+  if (with_input) {
+    std::ifstream file(args[3], std::ios::binary);
+    if (!file) {
+      std::fprintf(stderr, "zemahost: %s cannot be read\n", args[3].c_str());
+      return 1;
+    }
+    input.assign(std::istreambuf_iterator<char>(file), {});
+    // The API reads as many bytes as the devmode says it has: a shorter file is no devmode.
+    std::uint16_t size = 0, extra = 0;
+    if (input.size() >= 72) {
+      std::memcpy(&size, input.data() + 68, sizeof size);
+      std::memcpy(&extra, input.data() + 70, sizeof extra);
+    }
+    if (input.size() < 72 || input.size() < std::size_t{size} + extra) {
+      std::fprintf(stderr, "zemahost: %s holds no whole devmode\n", args[3].c_str());
+      return 1;
+    }
+  }
+  HMODULE module = LoadApiLibrary();
+  if (!module) return 1;
+  Exports api{};
+  std::int32_t (*get_devmode)(std::uint32_t, std::int32_t, void*) = nullptr;
+  std::int32_t (*get_devmode_ex)(std::uint32_t, std::int32_t, void*, const void*) = nullptr;
+  int result = 1;
+  if (BindFrame(module, api) && Bind(module, "ZEMADrvGetDevmode", get_devmode) &&
+      Bind(module, "ZEMADrvGetDevmodeEx", get_devmode_ex)) {
+    std::int32_t level = 0;
+    if (const std::uint32_t handle = OpenHandle(api, args[0], &level)) {
+      // Two calls, as an application makes them: the size, then the devmode.
+      const std::int32_t size = with_input ? get_devmode_ex(handle, 8, nullptr, input.data()) : get_devmode(handle, 1, nullptr);
+      if (size <= 0) {
+        std::fprintf(stderr, "zemahost: the devmode export refused (last error %d)\n",
+                     static_cast<std::int32_t>(api.last_error(handle)));
+      } else {
+        std::vector<std::uint8_t> devmode(static_cast<std::size_t>(size));
+        const std::int32_t got = with_input ? get_devmode_ex(handle, 8, devmode.data(), input.data())
+                                            : get_devmode(handle, 1, devmode.data());
+        if (got == size) {
+          ShowDevmode(devmode);
+          result = 0;
+        }
+      }
+      api.disable(handle);
+    }
+  }
+  FreeLibrary(module);
+  return result;
+}
 
 int ApiResolve(const Args& args) {
   if (args.size() != 3 || args[1] != "resolve") {
@@ -178,18 +286,11 @@ int ApiCaps(const Args& args) {
   if (!module) return 1;
   Exports api{};
   int result = 1;
-  if (Bind(module, "ZEMADrvCheckAPIVer", api.check) && Bind(module, "ZEMADrvEnable", api.enable) &&
-      Bind(module, "ZEMADrvInit", api.init) && Bind(module, "ZEMADrvDisable", api.disable) &&
-      Bind(module, "ZEMADrvGetLastError", api.last_error) && Bind(module, "ZEMADrvGetCaps", api.get_caps)) {
-    const std::string printer = Ansi(args[0]);
-    const std::int32_t level = api.check(printer.c_str());
+  if (BindFrame(module, api) && Bind(module, "ZEMADrvGetCaps", api.get_caps)) {
+    std::int32_t level = 0;
+    const std::uint32_t handle = OpenHandle(api, args[0], &level);
     std::printf("printer \"%s\": API level %d\n", args[0].c_str(), level);
-    const std::uint32_t handle = api.enable(printer.c_str());
-    if (handle == 0) {
-      std::fprintf(stderr, "zemahost: ZEMADrvEnable refused the printer\n");
-    } else {
-      const CallerInfo info{sizeof(CallerInfo), level};
-      api.init(1, &info);
+    if (handle != 0) {
       for (std::uint32_t number : numbers) {
         if (number == 0) {
           ShowStatusBits(api, handle);

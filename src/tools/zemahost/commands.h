@@ -28,6 +28,7 @@ bool DrawTestShapes(HDC dc, int x, int y, int unit);
 int SaveRasterPagePng(const std::filesystem::path& job_file, const std::string& png);
 int ApiCaps(const Args& args);
 int ApiResolve(const Args& args);
+int ApiDevmode(const Args& args);
 // The document (or, with --device, the device) property sheet of a printer, run headless.
 int SettingsSheet(const Args& args);
 // What DeviceCapabilitiesW answers an application for each DC_ code asked (all when none).

@@ -29,6 +29,9 @@ int Usage() {
                "  api PRINTER caps [NUMBER...]  the printer's settings-API level and capabilities (0: status bits)\n"
                "  api PRINTER resolve FILE      resolve the \"@PJL SET\" lines of FILE on the printer's settings and\n"
                "                                print the commands the model's rules changed\n"
+               "  api PRINTER devmode [--ex FILE]\n"
+               "                                the driver devmode the settings API exports, rebuilt from the\n"
+               "                                printer's stored settings (or with the devmode in FILE applied)\n"
                "  settings PRINTER [--device] [--script FILE] [--png DIR]\n"
                "                                open the document (or device) sheet headless, run a script of\n"
                "                                actions, print the resulting devmode, save a picture of each page\n"
@@ -82,6 +85,8 @@ int main(int argc, char** argv) {
   if (print) return zemahost::PrintDocument(zemahost::Args(args.begin() + 1, args.end()));
   if (group == "api" && args.size() > 2 && args[2] == "resolve")
     return zemahost::ApiResolve(zemahost::Args(args.begin() + 1, args.end()));
+  if (group == "api" && args.size() > 2 && args[2] == "devmode")
+    return zemahost::ApiDevmode(zemahost::Args(args.begin() + 1, args.end()));
   if (group == "settings") return zemahost::SettingsSheet(zemahost::Args(args.begin() + 1, args.end()));
   if (group == "caps") return zemahost::DeviceCaps(zemahost::Args(args.begin() + 1, args.end()));
   if (group == "jobcode") return zemahost::JobCode(zemahost::Args(args.begin() + 1, args.end()));

@@ -172,6 +172,21 @@ TEST_F(Zemahost, ResolvesACommandBaseOnThePrintersSettings) {
   EXPECT_EQ(Host("api 'Zema Sample' resolve").status, 2);
 }
 
+// The devmode the settings API exports, with the printer's stored settings or a devmode applied.
+TEST_F(Zemahost, PrintsTheDevmodeTheSettingsApiExports) {
+  AddSamplePrinter();
+  if (HasFatalFailure()) return;
+  const HostRun rebuilt = Host("api 'Zema Sample' devmode");
+  EXPECT_EQ(rebuilt.status, 0) << rebuilt.output;
+  for (const char* field : {"dmDeviceName: Zema Sample\n", "dmSize: 220\n", "dmDriverExtra: 1016\n", "private part: \"ZEMA\"\n"})
+    EXPECT_NE(rebuilt.output.find(field), std::string::npos) << field << rebuilt.output;
+  const auto devmode = root_ / "short.dm";
+  std::ofstream(devmode, std::ios::binary) << std::string(60, '\0');
+  EXPECT_EQ(Host("api 'Zema Sample' devmode --ex " + devmode.string()).status, 1) << "no whole devmode";
+  EXPECT_EQ(Host("api 'Zema Sample' devmode --ex").status, 2);
+  EXPECT_EQ(Host("api 'No Such Printer' devmode").status, 1);
+}
+
 // Every file of the machine holding `text` in ASCII or UTF-16LE.
 bool MachineHolds(const std::filesystem::path& root, const std::string& text) {
   std::string wide;
