@@ -36,6 +36,8 @@ namespace {
 
 constexpr std::int32_t kRequests = kRequestRebuild | kRequestDefaults | kRequestValidate;
 constexpr int kNumericResolutions = 1;
+// The resolution the fall-back takes: 600 x 600 dpi.
+constexpr std::int32_t kFallbackDpi = 600, kFallbackBoth = 3;
 
 std::int32_t Value(DriverContext* context, int setting) {
   return static_cast<std::int32_t>(ItemGetValue(context, setting, nullptr));
@@ -97,9 +99,9 @@ void Validate(DriverContext* context, std::int32_t flags) {
   if (DrvGetResolutionListKind(context) == kNumericResolutions)
     DrvApiRunResolutionRules(context);
   if (DrvApiNeedsResolutionFallback(context)) {
-    ItemSetValue(context, item::zdmDstResolutionW, 600);
-    ItemSetValue(context, item::zdmDstResolutionH, 600);
-    ItemSetValue(context, item::zdmDstResolutionBoth, 3);
+    ItemSetValue(context, item::zdmDstResolutionW, kFallbackDpi);
+    ItemSetValue(context, item::zdmDstResolutionH, kFallbackDpi);
+    ItemSetValue(context, item::zdmDstResolutionBoth, kFallbackBoth);
     DevmodeRefreshFromItems(ContextGetDevmode(context), context, 3);
   }
   DrvApiApplyDevmode(context, nullptr);

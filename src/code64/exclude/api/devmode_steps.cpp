@@ -58,7 +58,7 @@ constexpr KeptType kKeptTypes[] = {{item::zdmFuncSelectDuplex, item::zdmDuplexTy
                                    {item::zdmFuncSelectFold, item::zdmFoldType}};
 constexpr std::int32_t kModelWithFallback = 130;
 constexpr std::int32_t kMemoryMarkWithUnit = 160, kMemoryMark = 32;
-constexpr std::int32_t kFallbackDpi = 600, kFallbackBoth = 3, kResolutionBoth1200 = 4;
+constexpr std::int32_t kResolutionBoth1200 = 4;
 
 std::int32_t Value(DriverContext* context, int setting) {
   return static_cast<std::int32_t>(ItemGetValue(context, setting, nullptr));
