@@ -205,7 +205,8 @@ TEST_F(DevmodeExportTest, EnableMakesTheApisOwnEntriesAndLeavesAnExistingOneAlon
 // is left behind.
 TEST_F(DevmodeExportTest, EachFailedAllocationOfEnableFailsCleanly) {
   winsim::testing::FreezeClock(1000);
-  for (int skip = 0;; ++skip) {
+  int skip = 0;
+  for (;; ++skip) {
     winsim::testing::AdvanceClock(60000);
     const SIZE_T blocks = winsim::testing::LiveMemoryBlocks();
     winsim::testing::InjectFault("GlobalAlloc", ERROR_NOT_ENOUGH_MEMORY, 1, skip);
@@ -220,6 +221,7 @@ TEST_F(DevmodeExportTest, EachFailedAllocationOfEnableFailsCleanly) {
     EXPECT_EQ(winsim::testing::LiveMemoryBlocks(), blocks) << "allocation " << skip;
     if (!probe) break;
   }
+  RecordProperty("allocations_failed", skip);
   winsim::testing::ThawClock();
 }
 

@@ -146,7 +146,8 @@ TEST_F(ExcHostileTest, EachFailedAllocationOfABaseLeavesNoRawTextAndNoBlock) {
   ExcFreeExclusive(object_);
   object_ = nullptr;
   winsim::testing::FreezeClock(1000);
-  for (int skip = 0;; ++skip) {
+  int skip = 0;
+  for (;; ++skip) {
     winsim::testing::AdvanceClock(60000);
     const SIZE_T blocks = winsim::testing::LiveMemoryBlocks();
     void* object = ExcGetExclusive(kSamplePrinterAnsi);
@@ -168,6 +169,7 @@ TEST_F(ExcHostileTest, EachFailedAllocationOfABaseLeavesNoRawTextAndNoBlock) {
     EXPECT_EQ(winsim::testing::LiveMemoryBlocks(), blocks) << "allocation " << skip;
     if (!probe) break;  // the fault is still pending: every allocation of the call has failed once
   }
+  RecordProperty("allocations_failed", skip);
   winsim::testing::ThawClock();
 }
 
