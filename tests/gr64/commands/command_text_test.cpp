@@ -7,6 +7,9 @@
 
 #include "../../common/model/image_context_fixture.h"
 #include "commands/command_text.h"
+#include "features/chapters/chapter_merge.h"
+#include "features/chapters/page_list.h"
+#include "items/item_ids.h"
 #include "model/model_tree.h"
 
 namespace zema {
@@ -296,6 +299,51 @@ TEST_F(CommandListTest, TheFillPassNeverWritesPastTheCountedLength) {
   std::string untouched(4, '~');
   EXPECT_EQ(CmdTextJobStart(context_, 0, untouched.data(), &length), 1);
   EXPECT_EQ(untouched, "~~~~");
+}
+
+// The chapter switch of the sample models and the lines of the entries: one tray line pair per
+// distinct tray, then each entry by its kind, a designated range by its first and last page.
+TEST_F(CommandTextTest, TheChapterListGoesIntoTheJobAfterItsSwitch) {
+  UseSample("ZEMH3210");
+  Set(item::wdmChapterMax, 10);
+  Set(item::wdmChapterTrayMax, 2);
+  const std::string off = Build(CmdTextJobStart);
+  EXPECT_EQ(off.find("CHAPTER"), std::string::npos) << "no chapter text while the function is off";
+  Set(item::zdmFuncSelectChapter, 1);
+  EXPECT_NE(Build(CmdTextJobStart).find("@PJL SET CHAPTER = ON \r\n@PJL ENTER"), std::string::npos)
+      << "the switch alone without entries";
+
+  constexpr int kTray2 = 3, kManual = 4;
+  struct Input {
+    const char16_t* text;
+    int kind, tray, print;
+  } inputs[] = {{u"3", 0, kTray2, 1}, {u"5-9", 3, kManual, 0}, {u"12", 1, 0, 0}, {u"15", 0, kTray2, 0}};
+  for (const Input& in : inputs) {
+    Set(item::wdmChapterKind, in.kind);
+    Set(item::wdmChapterTray, in.tray);
+    Set(item::wdmChapterPrint, in.print);
+    PageList list{};
+    int message = 0;
+    ASSERT_GT(ChapterParsePageList(in.text, 16, in.kind, 10, &list, &message), 0);
+    ASSERT_EQ(ChapterMergePages(context_, list, &message), 0) << message;
+  }
+  Set(item::zdmFuncSelectDuplex, 1);
+  const std::string lines =
+      "@PJL SET CHAPTER = ON \r\n"
+      "@PJL SET CHAPTERPRINTTRAY1 = TRAY2 \r\n@PJL SET CHAPTERPRINTDUPLEX1 = ON \r\n"
+      "@PJL SET CHAPTERPRINTTRAY2 = MANUAL \r\n@PJL SET CHAPTERPRINTDUPLEX2 = OFF \r\n"
+      "@PJL SET CHAPTERPAGENUMBER1 = 3 \r\n@PJL SET CHAPTERPAGE1 = COPY \r\n"
+      "@PJL SET CHAPTERPAGETRAY1 = CHAPTERPRINTTRAY1 \r\n"
+      "@PJL SET CHAPTERPAGESTART2 = 5 \r\n@PJL SET CHAPTERPAGEEND2 = 9 \r\n"
+      "@PJL SET CHAPTERPAGETRAY2 = CHAPTERPRINTTRAY2 \r\n"
+      "@PJL SET CHAPTERPAGENUMBER3 = 12 \r\n@PJL SET CHAPTERPAGE3 = BREAK \r\n"
+      "@PJL SET CHAPTERPAGENUMBER4 = 15 \r\n@PJL SET CHAPTERPAGE4 = BLANK \r\n"
+      "@PJL SET CHAPTERPAGETRAY4 = CHAPTERPRINTTRAY1 \r\n";
+  const std::string job = Build(CmdTextJobStart);
+  EXPECT_NE(job.find(lines + "@PJL ENTER LANGUAGE=ZEMA\r\n"), std::string::npos) << job;
+  // Without duplex every tray's sheets are printed on one side.
+  Set(item::zdmFuncSelectDuplex, 0);
+  EXPECT_NE(Build(CmdTextJobStart).find("CHAPTERPRINTDUPLEX1 = OFF"), std::string::npos);
 }
 
 }  // namespace

@@ -30,8 +30,6 @@ bool ItemUsesSentinelDefault(int item) {
   return item == item::zdmCopyProtectChar || item == item::wdmAuthenticationUserName;
 }
 
-int ChapterLoadOnce(DriverContext*) { return 1; }
-
 int LockCaptureValues(DriverContext* context) {
   for (const LockCapture& capture : kLockCaptures)
     ItemSetValue(context, capture.info_item, ItemGetValue(context, capture.source_item, nullptr));

@@ -11,9 +11,6 @@ int JobTypeEvalCondition(DriverContext* context, int condition);
 // Items whose stored text is read with an asterisk default so that an empty value clears them.
 bool ItemUsesSentinelDefault(int item);
 
-// The chapters module's one-time load of its chapter area; 1 when it already ran or, without
-// the module, when there is nothing to load.
-int ChapterLoadOnce(DriverContext* context);
 // The administrator-lock module's answer to action 312: the current values of the locked
 // settings go into the lock-info items; answers 1, which stops the broadcast.
 int LockCaptureValues(DriverContext* context);

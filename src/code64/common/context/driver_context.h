@@ -89,8 +89,12 @@ struct UiWork {
 
   JobCodeClientState job_code;
   ModuleState modules;
+  // The chapter entries: the array, the entries it was made for, the loaded flag, and the count
+  // that the last delete or clear of the chapter page kept for its Cancel.
   void* chapter_list;
   std::uint32_t chapter_loaded;
+  std::uint32_t chapter_capacity;
+  std::uint16_t chapter_kept_count;
   std::uint16_t button_caption;
 
   // Installation defaults: the first-run values of the settings-folder install INI or the

@@ -16,6 +16,9 @@
 namespace zema {
 namespace {
 
+// The chapter entries of the work area are records of this size.
+constexpr std::size_t kChapterRecordBytes = 38;
+
 // The items whose value is a list the context owns: the working image and the saved copy keep
 // their own pointers when the bytes around them go back to the fresh state.
 constexpr int kPointerItems[] = {item::zdmFontTable, item::zdmDeviceFont, item::zdmOptionFont, item::zdmInstOptionFont};
@@ -109,6 +112,10 @@ int ContextRestoreFreshState(DriverContext* context) {
   work->merge_flags = 0;
   work->settings_file_status = 0;
   work->signed_edit_item = 0;
+  // The chapter entries come from the stored settings, which another call may have changed: a
+  // reused context reads them again, as a fresh one would.
+  if (work->chapter_list) std::memset(work->chapter_list, 0, static_cast<std::size_t>(work->chapter_capacity) * kChapterRecordBytes);
+  work->chapter_loaded = 0;
   return 1;
 }
 

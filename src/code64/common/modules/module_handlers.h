@@ -6,7 +6,6 @@
 
 namespace zema {
 
-int ChaptersEvent(DriverContext* context, int event, void* argument, void* data);
 int AdminLockAction(DriverContext* context, int code, void* data);
 int JobTypeEvent(DriverContext* context, int event, void* argument, void* data);
 

@@ -23,6 +23,8 @@ void ModuleStartAll(DriverContext* context) {
   UiWork* work = context->work;
   work->chapter_list = nullptr;
   work->chapter_loaded = 0;
+  work->chapter_capacity = 0;
+  work->chapter_kept_count = 0;
   PresetCacheValues(context, nullptr, kPresetCacheForget);
   int count = 0;
   const UiModule* table = GetUiModuleTable(&count);
@@ -41,6 +43,7 @@ void ModuleEndAll(DriverContext* context) {
   UiWork* work = context->work;
   MemFree(work->chapter_list);
   work->chapter_list = nullptr;
+  work->chapter_capacity = 0;
   PresetCacheValues(context, nullptr, kPresetCacheFree);
   ModuleState* state = StateOf(context);
   if (!state) return;

@@ -91,9 +91,11 @@ struct ModuleAutoPaperSizeEvent {
 const UiModule* GetUiModuleTable(int* count);
 
 // The user-interface library's modules put their control-message and event hooks into its row
-// at process attach (the other two libraries keep the rows without dialogs); 0 for a row outside
-// the table or a null hook. Removing them brings back the rows without dialogs.
-int ModuleInstallDialogHooks(int row, ModuleControlHandler control, ModuleEventHandler event);
+// at process attach (the other two libraries keep the rows without dialogs), and an action hook
+// when its dialogs add action codes; 0 for a row outside the table or a null control or event
+// hook. Removing them brings back the rows without dialogs.
+int ModuleInstallDialogHooks(int row, ModuleControlHandler control, ModuleEventHandler event,
+                             ModuleActionHandler action = nullptr);
 void ModuleRemoveDialogHooks();
 
 // Gives the context its copy of the rows with their private data and sends event 1; event 2,

@@ -5,6 +5,7 @@
 // user-interface library puts its modules' dialog hooks into its own copy at process attach.
 #include <mutex>
 
+#include "features/chapters/chapter_module.h"
 #include "features/watermarks/watermark_action.h"
 #include "library/core_variant.h"
 #include "modules/module_handlers.h"
@@ -23,10 +24,10 @@ const UiModule kModuleTable[kModuleCount] = {
     {0, nullptr, WatermarkAction, ModuleNoUiControlHook, ModuleNoUiEventHook},  // watermarks
     {0, nullptr, nullptr, nullptr, nullptr},                     // colour matching
     {0, nullptr, nullptr, nullptr, nullptr},                     // named custom sizes
-    {kChaptersPrivateSize, nullptr, nullptr, nullptr, ChaptersEvent},  // chapters, designated pages and covers
-    {0, nullptr, nullptr, nullptr, nullptr},                     // function list
+    {kChaptersPrivateSize, nullptr, ChapterActionNoUi, ModuleNoUiControlHook, ChapterEventHookNoUi},  // chapters
+    {0, nullptr, ModuleNoAction, ModuleNoUiControlHook, ModuleNoEvent},         // function list
     {0, nullptr, nullptr, nullptr, nullptr},                     // font substitution
-    {0, nullptr, nullptr, nullptr, nullptr},                     // settings summary
+    {0, nullptr, ModuleNoAction, ModuleNoUiControlHook, ModuleNoEvent},         // settings summary
     {0, nullptr, AdminLockAction, nullptr, nullptr},             // administrator lock
     {0, nullptr, nullptr, nullptr, JobTypeEvent},                // job type and authentication
 };
@@ -52,7 +53,8 @@ const UiModule* GetUiModuleTable(int* count) {
   return dialogs.installed && GetCoreVariant() == CoreVariant::Ui ? dialogs.rows : kModuleTable;
 }
 
-int ModuleInstallDialogHooks(int row, ModuleControlHandler control, ModuleEventHandler event) {
+int ModuleInstallDialogHooks(int row, ModuleControlHandler control, ModuleEventHandler event,
+                             ModuleActionHandler action) {
   if (row < 0 || row >= kModuleCount || !control || !event) return 0;
   DialogTable& dialogs = Dialogs();
   std::lock_guard<std::mutex> hold(dialogs.lock);
@@ -62,6 +64,7 @@ int ModuleInstallDialogHooks(int row, ModuleControlHandler control, ModuleEventH
   }
   dialogs.rows[row].control = control;
   dialogs.rows[row].event = event;
+  if (action) dialogs.rows[row].action = action;
   return 1;
 }
 

@@ -74,6 +74,7 @@ bool PrepareWork(DriverContext* context, HANDLE printer, const char16_t* name) {
   MemFree(work->chapter_list);
   work->chapter_list = MemAllocZero(static_cast<std::size_t>(chapters + 1) * kChapterEntryBytes);
   if (!work->chapter_list) return false;
+  work->chapter_capacity = static_cast<std::uint32_t>(chapters + 1);
   work->chapter_loaded = 0;
   ModuleRequestDeferredLoad(context);
   return true;

@@ -24,4 +24,9 @@ INT_PTR WatermarkControlHook(DriverContext* context, int page, int control, UINT
                              LPARAM lparam, void* data);
 int WatermarkEventHook(DriverContext* context, int event, void* argument, void* data);
 
+int ChapterAction(DriverContext* context, int code, void* data);
+INT_PTR ChapterControlHook(DriverContext* context, int page, int control, UINT message, WPARAM wparam, LPARAM lparam,
+                           void* data);
+int ChapterEventHook(DriverContext* context, int event, void* argument, void* data);
+
 }  // namespace zema::ui

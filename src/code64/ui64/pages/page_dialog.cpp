@@ -150,6 +150,11 @@ INT_PTR PageSheetDialogProc(HWND page_window, UINT message, WPARAM wparam, LPARA
       return control ? TRUE : FALSE;
     }
     case kMsgNumberAlert: ShowDeferredAlert(context, page, wparam, lparam); return TRUE;
+    case WM_DRAWITEM: {
+      // An owner-drawn control is drawn by its page: the modules and then its control type.
+      UiControl* control = ControlFindOnPage(page, static_cast<int>(wparam));
+      return control && ControlOnMessage(context, page, control, message, wparam, lparam) ? TRUE : FALSE;
+    }
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lparam);
       if (!header || header->code != static_cast<UINT>(PSN_APPLY)) return FALSE;

@@ -1,0 +1,113 @@
+// From the chapter page to the printer: chapters and a front cover set in the document sheet,
+// kept by OK, go into the printed job as its chapter and cover lines; a page list the page
+// refuses leaves the entries as they were.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "context/context_open.h"
+#include "context/driver_context.h"
+#include "library/attach.h"
+#include "sheet_printer.h"
+#include "storage/ini_access.h"
+#include "storage/paths.h"
+
+namespace zema {
+namespace {
+
+namespace ui = winsim::testing::ui;
+
+constexpr int kCoverButton = 3533, kCoverOn = 2071, kChapterOn = 2726, kChapterButton = 3945;
+constexpr int kPageEdit = 2776, kAdd = 3981;
+
+class ChaptersToPrinter : public testing::SheetPrinter {
+ protected:
+  void SetUp() override {
+    SheetPrinter::SetUp();
+    // The printer's settings INI gives the list its room: ten entries over two trays.
+    DriverContext* context = ContextOpenMode(printer_, printer_, kModeNoAdminCheck, kClassSheets);
+    ASSERT_NE(context, nullptr);
+    std::u16string ini = PathGetSettingsIni(context);
+    std::string relative;
+    for (std::size_t i = 3; i < ini.size(); ++i) relative.push_back(ini[i] == u'\\' ? '/' : static_cast<char>(ini[i]));
+    std::filesystem::create_directories((machine_.root() / "drive/c" / relative).parent_path());
+    IniWriteString(ContextGetPrinterSection(context), u"ChapterMax", u"10", ini.c_str());
+    IniWriteString(ContextGetPrinterSection(context), u"ChapterTrayMax", u"2", ini.c_str());
+    ContextRelease(context, kReleaseDestroy);
+    CoreProcessDetach();
+  }
+
+  // Runs the document sheet with `actions` on the cover and chapter pages; the devmode it hands out.
+  std::vector<BYTE> RunSheet(std::vector<winsim::testing::UiAction> actions, std::vector<BYTE>* in = nullptr) {
+    LPWSTR name = const_cast<LPWSTR>(testing::kSamplePrinter);
+    const LONG size = DocumentPropertiesW(nullptr, printer_, name, nullptr, nullptr, 0);
+    EXPECT_GT(size, 0);
+    std::vector<BYTE> devmode(static_cast<size_t>(size > 0 ? size : 0), 0);
+    winsim::testing::QueueUiActions({ui::Call([actions](HWND sheet) {
+      EXPECT_TRUE(testing::ShowPageWith(sheet, kCoverButton));
+      winsim::testing::QueueUiActions(actions);
+    })});
+    EXPECT_EQ(DocumentPropertiesW(nullptr, printer_, name, reinterpret_cast<PDEVMODEW>(devmode.data()),
+                                  in ? reinterpret_cast<PDEVMODEW>(in->data()) : nullptr,
+                                  DM_IN_PROMPT | DM_OUT_BUFFER | (in ? DM_IN_BUFFER : 0)),
+              IDOK);
+    for (const auto& error : winsim::testing::UiScriptErrors()) ADD_FAILURE() << std::string(error.begin(), error.end());
+    winsim::testing::ResetUserScript();
+    return devmode;
+  }
+};
+
+TEST_F(ChaptersToPrinter, TheJobCarriesTheChaptersAndCoverSetInTheSheet) {
+  std::vector<BYTE> devmode = RunSheet({
+      ui::Click(kCoverButton),  // the cover and mark-paper page
+      ui::Check(kCoverOn, BST_CHECKED),
+      ui::Check(kChapterOn, BST_CHECKED),
+      ui::Click(kChapterButton),  // the chapter page
+      ui::Type(kPageEdit, u"3-5,1"),
+      ui::Click(kAdd),
+      ui::Type(kPageEdit, u"9"),
+      ui::Click(kAdd),
+      ui::Click(IDOK),
+      ui::Click(IDOK),
+      ui::Click(IDOK),
+  });
+  const std::string job = PrintJobStart(devmode, u"Chapters");
+  EXPECT_NE(job.find("@PJL SET COVER = ON \r\n@PJL SET COVERTRAY = Tray 1 \r\n"), std::string::npos) << job;
+  std::string lines = "@PJL SET CHAPTER = ON \r\n@PJL SET CHAPTERPRINTTRAY1 = TRAY1 \r\n"
+                      "@PJL SET CHAPTERPRINTDUPLEX1 = OFF \r\n";
+  int n = 1;
+  for (int page : {1, 3, 4, 5, 9}) {
+    const std::string index = std::to_string(n++);
+    lines += "@PJL SET CHAPTERPAGENUMBER" + index + " = " + std::to_string(page) + " \r\n@PJL SET CHAPTERPAGE" +
+             index + " = BLANK \r\n@PJL SET CHAPTERPAGETRAY" + index + " = CHAPTERPRINTTRAY1 \r\n";
+  }
+  EXPECT_NE(job.find(lines), std::string::npos) << job;
+
+  // The document's devmode opens the sheet again: a list the page refuses shows its message, and
+  // Cancel of the chapter page keeps the list as its last OK left it.
+  winsim::testing::QueueMessageBoxAnswers({IDOK});
+  std::vector<winsim::testing::MessageBoxRecord> boxes;
+  devmode = RunSheet({
+      ui::Click(kCoverButton),
+      ui::Click(kChapterButton),
+      ui::Type(kPageEdit, u"7-"),
+      ui::Click(kAdd),
+      ui::Call([&boxes](HWND) { boxes = winsim::testing::MessageBoxLog(); }),
+      ui::Type(kPageEdit, u"11"),
+      ui::Click(kAdd),
+      ui::Click(IDCANCEL),
+      ui::Click(IDOK),
+      ui::Click(IDOK),
+  }, &devmode);
+  ASSERT_EQ(boxes.size(), 1u) << "the refused list says why";
+  EXPECT_EQ(boxes[0].flags & MB_ICONMASK, static_cast<UINT>(MB_ICONWARNING));
+  EXPECT_EQ(boxes[0].caption, testing::kSamplePrinter) << "captioned with the printer name";
+  const std::string again = PrintJobStart(devmode, u"Chapters again");
+  EXPECT_NE(again.find(lines), std::string::npos) << again;
+  EXPECT_EQ(again.find("CHAPTERPAGENUMBER6"), std::string::npos) << again;
+}
+
+}  // namespace
+}  // namespace zema
