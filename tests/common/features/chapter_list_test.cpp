@@ -18,7 +18,9 @@
 #include "features/chapters/tray_numbers.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
+#include "modules/module_registry.h"
 #include "storage/paths.h"
+#include "storage/settings_file.h"
 
 namespace zema {
 namespace {
@@ -165,6 +167,16 @@ TEST_F(ChapterListTest, DeleteMovesTheLaterEntriesUpAndKeepsTheCountForCancel) {
   EXPECT_EQ(context_->work->chapter_kept_count, 3);
   EXPECT_EQ(ChapterDeleteEntry(context_, 1), 0);
   EXPECT_EQ(Rows(), (std::vector<Row>{{4, 0, kTray1, 0}}));
+  // The settings API compares entry arrays by page, kind, tray and print value only.
+  std::vector<std::uint8_t> copy(static_cast<const std::uint8_t*>(context_->work->chapter_list),
+                                 static_cast<const std::uint8_t*>(context_->work->chapter_list) + 11 * kChapterEntryBytes);
+  const auto* live = static_cast<const std::uint8_t*>(context_->work->chapter_list);
+  EXPECT_EQ(ChapterEntriesDiffer(context_, live, copy.data()), 0);
+  EXPECT_EQ(ChapterEntriesDiffer(context_, live, nullptr), 1);
+  copy[6] = u'9';  // the page text of the first entry
+  EXPECT_EQ(ChapterEntriesDiffer(context_, live, copy.data()), 0);
+  copy[2] = static_cast<std::uint8_t>(kTray3);  // its tray
+  EXPECT_EQ(ChapterEntriesDiffer(context_, live, copy.data()), 1);
   EXPECT_EQ(ChapterClearAll(context_), 0);
   EXPECT_EQ(ChapterGetCount(context_), 0);
   EXPECT_EQ(context_->work->chapter_kept_count, 1);
@@ -238,6 +250,33 @@ TEST_F(ChapterListTest, MediaTypesAndDefaultTraysFollowTheirSource) {
   EXPECT_EQ(ChapterTestTrayFlag(0x40, 1), 0);
   EXPECT_EQ(ChapterTestTrayFlag(0x80, 3), 1);
   EXPECT_EQ(ChapterTestTrayFlag(0xE0, 4), 0);
+}
+
+// A settings file read or written whole carries the entries; the designated-tray items never go
+// into one.
+TEST_F(ChapterListTest, EntriesGoIntoSettingsFilesAndComeBack) {
+  ASSERT_EQ(Add(u"2,7", 0, kTray2, 0), 0);
+  const std::u16string file = u"C:\\Users\\Public\\chapters.zst";
+  std::filesystem::create_directories(Host(file).parent_path());
+  struct {
+    std::uint32_t flags;
+    const char16_t* path;
+  } transfer{kZstWrite, file.c_str()};
+  ChapterEventHookNoUi(context_, kEventFileTransferred, &transfer, nullptr);
+  ChapterClearAll(context_);
+  ItemSetValue(context_, item::wdmChapterNum, 2);
+  transfer.flags = kZstRead | kZstQuality;
+  ChapterEventHookNoUi(context_, kEventFileTransferred, &transfer, nullptr);
+  EXPECT_EQ(Rows(), (std::vector<Row>{{0, 0, 0, 0}, {0, 0, 0, 0}})) << "a quality file carries no entries";
+  transfer.flags = kZstRead;
+  ChapterEventHookNoUi(context_, kEventFileTransferred, &transfer, nullptr);
+  EXPECT_EQ(Rows(), (std::vector<Row>{{2, 0, kTray2, 0}, {7, 0, kTray2, 0}}));
+
+  for (int id : {item::wdmDesignUseTray1, item::wdmDesignTrayNum, item::wdmChapterNum, item::wdmChapterUseTray8}) {
+    std::int32_t query[2] = {id, 0};
+    ChapterEventHookNoUi(context_, kEventFileItem, query, nullptr);
+    EXPECT_EQ(query[1], id >= item::wdmDesignUseTray1 && id <= item::wdmDesignTrayNum ? 1 : 0) << id;
+  }
 }
 
 TEST(TrayNumbersTest, TrayOptionsMapToTheirTrayNumbers) {

@@ -89,14 +89,19 @@ const SampleModel kModels[] = {
     "ZPD_IDC_EDIT_CHOICE_NUP 56 type 4\n"
     "ZPD_IDC_EDIT_CHOICE_NUP_KIND 91 type 1 options 4 default 0\n"
     "ZPD_IDC_BASIC_CHOICE_SCALE_TYPE 87 type 1 options 2 default 0\n"
-    "ZPD_IDC_COVER_CHOICE_TRAY 125 type 1 options 3 default 0\n"
+    "ZPD_IDC_COVER_CHOICE_TRAY 125 type 1 options 3 default 0 command\n"
     "ZPD_IDC_PRESET_CHOICE_PRINTTYPE 209 type 1 options 5 default 0\n"
     "ZPD_DeviceName 1 type 10\n"
     "ZPD_LogFileName 1015 type 2010\nZPD_IDC_STAMP_CHAR_EDIT_CHAR 952 type 10 command\n"
     "ZPD_LanguageID 169 type 1 options 4 default 0\n"
     "ZPD_StampKind 117 type 1 options 3 default 0\n"
     "ZPD_IDC_USER_OTHERS_CHOICE_TTF 167 type 401 options 3 default 2\n"
-    "page values 41, slot papers 32, judges 29, item rows 10, actions 11, transacts 11, alert actions 3, alerts 4, rules 21, command strings 17, groups 5, device fonts 5, cartridges 1"},
+    "ZPD_IDC_BASIC_CHOICE_COVER 65 type 4 command\n"
+    "ZPD_IDC_CVRMARK_CHOICE_CHAPTER 69 type 4 command\n"
+    "ZPD_IDC_CHAPTER_PAGE 1024 type 10\n"
+    "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
+    "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
+    "page values 41, slot papers 32, judges 31, item rows 10, actions 11, transacts 11, alert actions 3, alerts 4, rules 21, command strings 17, groups 5, device fonts 5, cartridges 1"},
     {"ZEMH4810",
     "ZPD_OptionDuplex 10014 type 4\n"
     "ZPD_OptionUpperBin 10056 type 4\n"
@@ -133,14 +138,19 @@ const SampleModel kModels[] = {
     "ZPD_IDC_EDIT_CHOICE_NUP 56 type 4\n"
     "ZPD_IDC_EDIT_CHOICE_NUP_KIND 91 type 1 options 4 default 0\n"
     "ZPD_IDC_BASIC_CHOICE_SCALE_TYPE 87 type 1 options 2 default 0\n"
-    "ZPD_IDC_COVER_CHOICE_TRAY 125 type 1 options 4 default 0\n"
+    "ZPD_IDC_COVER_CHOICE_TRAY 125 type 1 options 4 default 0 command\n"
     "ZPD_IDC_PRESET_CHOICE_PRINTTYPE 209 type 1 options 5 default 0\n"
     "ZPD_DeviceName 1 type 10\n"
     "ZPD_LogFileName 1015 type 2010\nZPD_IDC_STAMP_CHAR_EDIT_CHAR 952 type 10 command\n"
     "ZPD_LanguageID 169 type 1 options 4 default 0\n"
     "ZPD_StampKind 117 type 1 options 3 default 0\n"
     "ZPD_IDC_USER_OTHERS_CHOICE_TTF 167 type 401 options 3 default 2\n"
-    "page values 45, slot papers 36, judges 29, item rows 10, actions 11, transacts 11, alert actions 3, alerts 4, rules 22, command strings 17, groups 5, device fonts 5, cartridges 2"},
+    "ZPD_IDC_BASIC_CHOICE_COVER 65 type 4 command\n"
+    "ZPD_IDC_CVRMARK_CHOICE_CHAPTER 69 type 4 command\n"
+    "ZPD_IDC_CHAPTER_PAGE 1024 type 10\n"
+    "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
+    "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
+    "page values 45, slot papers 36, judges 31, item rows 10, actions 11, transacts 11, alert actions 3, alerts 4, rules 22, command strings 17, groups 5, device fonts 5, cartridges 2"},
 };
 
 TEST_F(SampleModelsTest, EachModelParsesWithoutADroppedStatement) {

@@ -154,6 +154,11 @@ TEST_F(ModuleRegistryTest, TheChaptersModuleKeepsEveryOtherItemFromItsPrinterDat
     int item;
     std::uint32_t veto;
   } cases[] = {{12, 1}, {1018, 1}, {1019, 0}, {1025, 0}, {1032, 0}, {1033, 1}};
+  // A list never loaded is not saved over the one the printer keeps.
+  ModuleItemEvent unread{2, ItemFind(context_, 1019), 7};
+  ModuleBroadcastEvent(context_, kEventSaveItem, &unread);
+  EXPECT_EQ(unread.veto, 1u);
+  context_->work->chapter_loaded = 1;
   for (int event : {kEventSaveItem, kEventLoadItem}) {
     for (const auto& c : cases) {
       ModuleItemEvent query{2, ItemFind(context_, c.item), 7};
@@ -162,6 +167,7 @@ TEST_F(ModuleRegistryTest, TheChaptersModuleKeepsEveryOtherItemFromItsPrinterDat
       EXPECT_EQ(query.veto, c.veto) << "event " << event << " item " << c.item;
     }
   }
+  context_->work->chapter_loaded = 0;
   ModuleDeferredLoadEvent load{0};
   ModuleBroadcastEvent(context_, kEventDeferredLoad, &load);
   EXPECT_EQ(load.answer, 1);

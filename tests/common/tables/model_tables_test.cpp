@@ -36,7 +36,7 @@ TEST(TemplateTables, SymbolNumbersAreUsedOnceAndItemSymbolsComeFirst) {
     EXPECT_TRUE(numbers.insert(s.number).second) << s.name;
     if (s.item != 0) ++naming_items;
   }
-  EXPECT_EQ(naming_items, 722);
+  EXPECT_EQ(naming_items, 726);
   EXPECT_EQ(*numbers.begin(), 1);
   EXPECT_EQ(*numbers.rbegin(), 2060);
   // The nine standard buttons close the table with numbers 1 to 9.

@@ -211,4 +211,16 @@ int ChapterClearAll(DriverContext* context) {
   return 0;
 }
 
+int ChapterEntriesDiffer(DriverContext* context, const std::uint8_t* a, const std::uint8_t* b) {
+  if (!a || !b) return 1;
+  int count = ChapterGetCount(context);
+  if (count > ChapterSlots(context)) count = ChapterSlots(context);
+  for (int i = 0; i < count; ++i) {
+    const ChapterEntry x = ChapterEntryRead(a + static_cast<std::size_t>(i) * kChapterEntryBytes);
+    const ChapterEntry y = ChapterEntryRead(b + static_cast<std::size_t>(i) * kChapterEntryBytes);
+    if (x.page != y.page || x.kind != y.kind || x.tray != y.tray || x.print != y.print) return 1;
+  }
+  return 0;
+}
+
 }  // namespace zema

@@ -4,6 +4,8 @@
 // entries exactly as they were and names the message that says why.
 #pragma once
 
+#include <cstdint>
+
 #include "features/chapters/page_list.h"
 
 namespace zema {
@@ -33,5 +35,9 @@ void ChapterRecountTrays(DriverContext* context);
 int ChapterDeleteEntry(DriverContext* context, int index);
 // Clears every entry; the count before is kept likewise.
 int ChapterClearAll(DriverContext* context);
+
+// The settings API's comparison of two entry arrays: 1 when either is missing or any of the first
+// wdmChapterNum entries differ in page, kind, tray or print value (their texts are not compared).
+int ChapterEntriesDiffer(DriverContext* context, const std::uint8_t* a, const std::uint8_t* b);
 
 }  // namespace zema

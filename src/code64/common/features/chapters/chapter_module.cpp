@@ -1,5 +1,7 @@
 #include "features/chapters/chapter_module.h"
 
+#include <cstring>
+
 #include "context/context_open.h"
 #include "context/driver_context.h"
 #include "devmode/field_apply.h"
@@ -13,6 +15,7 @@
 #include "storage/item_persistence.h"
 #include "storage/paths.h"
 #include "storage/settings_file.h"
+#include "system/memory.h"
 
 namespace zema {
 namespace {
@@ -158,8 +161,17 @@ int ChapterActionNoUi(DriverContext* context, int code, void*) {
   return 1;
 }
 
-int ChapterEventHookNoUi(DriverContext* context, int event, void* argument, void*) {
+int ChapterEventHookNoUi(DriverContext* context, int event, void* argument, void* data) {
   switch (event) {
+    case kEventModulesStarted:
+    case kEventModulesEnding: {
+      // Nothing of these libraries fills the private pointer; whatever it holds goes with it.
+      void* held = nullptr;
+      if (data) std::memcpy(&held, data, sizeof held);
+      if (event == kEventModulesEnding) MemFree(held);
+      if (data) std::memset(data, 0, sizeof held);
+      return 0;
+    }
     case kEventSaveItem:
     case kEventLoadItem: {
       auto* query = static_cast<ModuleItemEvent*>(argument);
