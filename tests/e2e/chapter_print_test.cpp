@@ -20,7 +20,7 @@ namespace {
 namespace ui = winsim::testing::ui;
 
 constexpr int kCoverButton = 3533, kCoverOn = 2071, kChapterOn = 2726, kChapterButton = 3945;
-constexpr int kPageEdit = 2776, kAdd = 3981;
+constexpr int kPageEdit = 2776, kAdd = 3981, kList = 2800, kDelete = 2802, kDeleteAll = 3990;
 
 class ChaptersToPrinter : public testing::SheetPrinter {
  protected:
@@ -107,6 +107,47 @@ TEST_F(ChaptersToPrinter, TheJobCarriesTheChaptersAndCoverSetInTheSheet) {
   const std::string again = PrintJobStart(devmode, u"Chapters again");
   EXPECT_NE(again.find(lines), std::string::npos) << again;
   EXPECT_EQ(again.find("CHAPTERPAGENUMBER6"), std::string::npos) << again;
+}
+
+// Deleting the last entry moves the selection up one line; Delete-all asks first and a Cancel
+// keeps the list; an empty line leaves the Delete button disabled.
+TEST_F(ChaptersToPrinter, EntriesAreDeletedFromTheChapterPage) {
+  std::vector<BYTE> devmode = RunSheet({
+      ui::Click(kCoverButton),
+      ui::Check(kChapterOn, BST_CHECKED),
+      ui::Click(kChapterButton),
+      ui::Type(kPageEdit, u"2,4,6"),
+      ui::Click(kAdd),
+      ui::Click(IDOK),
+      ui::Click(IDOK),
+      ui::Click(IDOK),
+  });
+  LRESULT selection = -1;
+  bool empty_line_delete_enabled = true;
+  winsim::testing::QueueMessageBoxAnswers({IDOK, IDCANCEL});
+  devmode = RunSheet(
+      {
+          ui::Click(kCoverButton),
+          ui::Click(kChapterButton),
+          ui::Select(kList, 5),
+          ui::Call([&](HWND) {
+            HWND page = GetActiveWindow();
+            empty_line_delete_enabled = IsWindowEnabled(GetDlgItem(page, kDelete)) != 0;
+          }),
+          ui::Select(kList, 2),
+          ui::Click(kDelete),
+          ui::Call([&](HWND) { selection = SendMessageW(GetDlgItem(GetActiveWindow(), kList), LB_GETCURSEL, 0, 0); }),
+          ui::Click(kDeleteAll),
+          ui::Click(IDOK),
+          ui::Click(IDOK),
+          ui::Click(IDOK),
+      },
+      &devmode);
+  EXPECT_FALSE(empty_line_delete_enabled) << "a line without an entry cannot be deleted";
+  EXPECT_EQ(selection, 1) << "deleting the last entry moves the selection up";
+  const std::string job = PrintJobStart(devmode, u"Fewer chapters");
+  EXPECT_NE(job.find("CHAPTERPAGENUMBER2 = 4 "), std::string::npos) << job;
+  EXPECT_EQ(job.find("CHAPTERPAGENUMBER3"), std::string::npos) << job;
 }
 
 }  // namespace

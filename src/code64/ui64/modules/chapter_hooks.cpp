@@ -312,10 +312,11 @@ int ChapterEventHook(DriverContext* context, int event, void* argument, void* da
       if (!query || !query->control || query->control->control_id != kDelete || !query->page) return 0;
       const int line = query->page->window ? Selection(query->page) : LB_ERR;
       const std::uint8_t* record = line >= 0 ? ChapterGetEntry(context, line) : nullptr;
-      if (!record || ChapterEntryRead(record).page == 0) {
-        query->control->state = static_cast<std::uint16_t>((query->control->state & ~0xC) | 0x4);
-        query->answer = 1;
-      }
+      // The button follows the selection both ways: disabled on a line without an entry, and
+      // enabled again once the selection names one.
+      const bool none = !record || ChapterEntryRead(record).page == 0;
+      query->control->state = static_cast<std::uint16_t>((query->control->state & ~0xC) | (none ? 0x4 : 0));
+      query->answer = 1;
       return 1;
     }
     case kEventUndoPushed: {
