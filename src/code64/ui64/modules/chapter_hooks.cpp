@@ -9,7 +9,10 @@
 
 #include "context/context_open.h"
 #include "context/driver_context.h"
+#include "controls/control_kinds.h"
 #include "controls/control_types.h"
+#include "controls/control_values.h"
+#include "features/chapters/tray_numbers.h"
 #include "features/chapters/chapter_entries.h"
 #include "features/chapters/chapter_merge.h"
 #include "features/chapters/chapter_module.h"
@@ -217,6 +220,80 @@ void WarnTrayInUse(DriverContext* context, UiPage* page, UiControl* control) {
   }
 }
 
+// The tray combos of the cover, mark-paper and chapter pages: the options of the control's
+// setting, each tray the printer reports as the default for these sheets followed by a note.
+struct TrayCombo {
+  int control;
+  int default_item;  // 0: the chapter tray with its three defaults and separation masks
+  std::uint8_t mark;
+  unsigned note;
+};
+constexpr TrayCombo kTrayCombos[] = {{2440, item::zdmCoverDefTray, 1, 916},
+                                     {2752, item::zdmCoverDefTray, 1, 916},
+                                     {2443, item::zdmMPDefTray, 2, 911},
+                                     {2846, item::zdmReverseCoverDefTray, 64, 919},
+                                     {2771, 0, 0, 0}};
+constexpr unsigned kChapterNotes[3] = {912, 913, 914};
+constexpr unsigned kGenericTrayNote = 921;
+constexpr int kSeparationMasks[3] = {item::zdmTrayChapterSep1, item::zdmTrayChapterSep2, item::zdmTrayChapterSep3};
+constexpr int kChapterDefaults[3] = {item::zdmChapterDefTray1, item::zdmChapterDefTray2, item::zdmChapterDefTray3};
+constexpr std::uint8_t kChapterMarks[3] = {4, 8, 16};
+
+// The byte of device defaults the printer reported; this build has no bidirectional client, so
+// no default is known.
+std::uint8_t KnownDefaults(DriverContext*) { return 0; }
+
+unsigned ChapterNote(DriverContext* context, std::int32_t value, int option) {
+  const int most = static_cast<int>(ItemGetValue(context, item::wdmChapterTrayMax, nullptr));
+  const std::uint8_t known = KnownDefaults(context);
+  const unsigned tray = static_cast<unsigned>(TrayNumberOfOption(option)) % 32;
+  for (int k = 0; k < 3; ++k) {
+    const ItemValue default_tray = most >= k + 1 ? ItemGetValue(context, kChapterDefaults[k], nullptr) : 0;
+    const auto mask = static_cast<std::uint32_t>(ItemGetUiValue(context, kSeparationMasks[k], nullptr));
+    if ((value == default_tray && (known & kChapterMarks[k])) || (mask & (1u << tray)))
+      return ItemUseGenericTrayNote() ? kGenericTrayNote : kChapterNotes[k];
+  }
+  return 0;
+}
+
+INT_PTR FillTrayCombo(DriverContext* context, UiPage* page, UiControl* control, const TrayCombo& combo) {
+  if (!control->item || !control->window) return 1;
+  SendMessageW(control->window, CB_RESETCONTENT, 0, 0);
+  ImageRecord node = ControlOptionNode(context, control);
+  if (!node) return 1;
+  const ItemValue default_tray = combo.default_item ? ItemGetValue(context, combo.default_item, nullptr) : 0;
+  const std::uint8_t known = KnownDefaults(context);
+  char16_t text[kTextChars];
+  ForEachVisibleOption(context, node, [&](std::uint16_t id, ImageRecord option) {
+    const std::int32_t value = ItemUiToValue(context, control->item, id);
+    text[0] = 0;
+    LoadOptionText(context, id, option, text);
+    unsigned note = 0;
+    if (combo.default_item) note = (known & combo.mark) && value == default_tray ? combo.note : 0;
+    else note = ChapterNote(context, value, id);
+    if (note) {
+      char16_t noted[kTextChars] = {};
+      Text(context, note, noted, kTextChars);
+      std::u16string line = std::u16string(text) + u"   " + noted;
+      lstrcpynW(text, line.c_str(), kTextChars);
+    }
+    const LRESULT at = SendMessageW(control->window, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    if (at >= 0) SendMessageW(control->window, CB_SETITEMDATA, static_cast<WPARAM>(at), id);
+  });
+  ControlSyncComboSelection(context, page, control);
+  return 1;
+}
+
+INT_PTR TrayComboHook(DriverContext* context, UiPage* page, int control_id, UINT message) {
+  if (message != WM_INITDIALOG) return 0;
+  for (const TrayCombo& combo : kTrayCombos) {
+    if (combo.control != control_id) continue;
+    UiControl* control = ControlFindOnPage(page, control_id);
+    return control ? FillTrayCombo(context, page, control, combo) : 0;
+  }
+  return 0;
+}
+
 INT_PTR ListPageHook(DriverContext* context, UiPage* page, int control_id, UINT message, WPARAM wparam, LPARAM lparam) {
   UiControl* control = ControlFindOnPage(page, control_id);
   if (!control) return 0;
@@ -294,6 +371,7 @@ INT_PTR ChapterControlHook(DriverContext* context, int page_id, int control, UIN
       return 1;
     }
   }
+  if (INT_PTR handled = TrayComboHook(context, page, control, message)) return handled;
   if (page_id == kChapterPage || page_id == kCoverMarkPage) return ListPageHook(context, page, control, message, wparam, lparam);
   return 0;
 }
