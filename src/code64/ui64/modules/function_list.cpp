@@ -1,0 +1,307 @@
+#include "modules/function_list.h"
+
+#include <string>
+
+#include "context/driver_context.h"
+#include "controls/control_types.h"
+#include "controls/control_values.h"
+#include "features/chapters/tray_numbers.h"
+#include "items/item_access.h"
+#include "items/item_ids.h"
+#include "modules/module_registry.h"
+#include "pages/page_refresh.h"
+#include "tables/model_tables.h"
+#include "texts/strings.h"
+
+namespace zema::ui {
+namespace {
+
+constexpr int kOptionPage = 1011;
+constexpr int kFunctionList = 2164, kTrayTable = 2166, kPaperSize = 2168, kMedia = 2170, kPortrait = 2173,
+              kLandscape = 2175, kLock = 2551, kDefaults = 2176;
+constexpr int kTrayField = 10111, kTrayOrient = 10143, kTrayPaper = 10175, kTrayMedia = 10207, kTrayLock = 10239;
+constexpr int kFirstTrayOption = 2;
+constexpr unsigned kColumnHeaders[] = {6001, 6002, 6003, 6004};
+constexpr std::uint16_t kStateDisabled = 0xC;
+constexpr int kSelectionChange = 0x10000;
+
+constexpr FuncListSetting kSingleOff[] = {{item::zdmSourceOptionTypeSingle, 0}, {0, 0}};
+constexpr FuncListSetting kSingleOn[] = {{item::zdmSourceOptionTypeSingle, 1}, {0, 0}};
+constexpr FuncListSetting kRollOff[] = {{item::zdmSourceOptionTypeRoll, 0}, {0, 0}};
+constexpr FuncListSetting kRollOn[] = {{item::zdmSourceOptionTypeRoll, 1}, {0, 0}};
+constexpr FuncListAlternative kCutAlternatives[] = {{10036, 1}, {10034, 1}, {0, 0}};
+
+constexpr FuncListRow kRows[] = {
+    {13665, item::zdmSourceOptionTypeRoll, 1, 0, 0, nullptr, nullptr, kSingleOff, kSingleOn, 1, 1},
+    {13669, item::zdmOutputOption3TypeFoldingFan, 1, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, 1},
+    {13666, item::zdmSourceOptionTypeSingle, 1, 0, 0, nullptr, nullptr, kRollOff, kRollOn, 1, 1},
+    {13667, item::zdmSourceOptionTypeCut, 1, 0, 0, nullptr, kCutAlternatives, nullptr, nullptr, 1, 1},
+    {0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, 0},
+};
+
+std::int32_t Ui(DriverContext* context, int item) { return ItemGetUiValue(context, item, nullptr); }
+
+void Apply(DriverContext* context, const FuncListSetting* settings) {
+  for (const FuncListSetting* s = settings; s && s->item != 0; ++s) ItemSetUiValue(context, s->item, s->value);
+}
+
+bool Disabled(DriverContext* context, const FuncListRow& row) {
+  return row.disabled_when && Ui(context, row.disabled_when->item) == row.disabled_when->value;
+}
+
+HWND Window(UiPage* page, int id) {
+  UiControl* control = ControlFindOnPage(page, id);
+  return control ? control->window : nullptr;
+}
+
+int SelectedTray(DriverContext* context, UiPage* page) {
+  UiControl* table = ControlFindOnPage(page, kTrayTable);
+  return TrayNumberOfOption(table ? ItemGetUiValueOfControl(context, table) : 0);
+}
+
+void SetControl(DriverContext* context, UiPage* page, int id, std::int32_t value) {
+  if (UiControl* control = ControlFindOnPage(page, id)) ItemSetUiValueOfControl(context, control, value);
+}
+
+// The four controls of the selected tray show its paper, media, orientation and lock.
+void LoadTray(DriverContext* context, UiPage* page) {
+  const int n = SelectedTray(context, page);
+  SetControl(context, page, kPaperSize, Ui(context, kTrayPaper + n));
+  SetControl(context, page, kMedia, Ui(context, kTrayMedia + n));
+  SetControl(context, page, kPortrait, Ui(context, kTrayOrient + n) != 0 ? kLandscape : kPortrait);
+  SetControl(context, page, kLock, Ui(context, kTrayLock + n));
+}
+
+INT_PTR BuildTrayTable(DriverContext* context, UiPage* page, UiControl* table) {
+  HWND view = table->window;
+  if (!view || SendMessageW(view, LVM_GETITEMCOUNT, 0, 0) != 0 || context->work->layout_guard) return 1;
+  RECT client{};
+  GetClientRect(view, &client);
+  for (int c = 0; c < 4; ++c) {
+    char16_t header[kTextChars] = {};
+    ResLoadString(context, kColumnHeaders[c], header, kTextChars);
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_SUBITEM | LVCF_WIDTH;
+    column.pszText = header;
+    column.iSubItem = c;
+    column.cx = (client.right - client.left) / 4;
+    SendMessageW(view, LVM_DELETECOLUMN, static_cast<WPARAM>(c), 0);
+    SendMessageW(view, LVM_INSERTCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
+  }
+  ItemSetUiValueOfControl(context, table, kFirstTrayOption);
+  ImageRecord node = ControlOptionNode(context, table);
+  bool first = true;
+  int line = 0;
+  for (ImageRecord option = node ? node.Follow(image_node::kValues) : ImageRecord{}; option;
+       option = ModelNodeNextOption(node, option)) {
+    ImageRecord conditions;
+    const std::uint16_t id = ModelNodeGetOptionId(node, option, &conditions);
+    if (id == 0) break;
+    const int n = TrayNumberOfOption(id);
+    // A hidden tray has no line; this build's small-paper alias table is empty.
+    const bool present = !(conditions && RuleIsOptionHidden(node, id, context));
+    if (present) {
+      if (first) ItemSetUiValueOfControl(context, table, id);
+      first = false;
+      char16_t text[kTextChars] = {};
+      LoadOptionText(context, id, option, text);
+      LVITEMW entry{};
+      entry.mask = LVIF_TEXT | LVIF_PARAM | LVIF_STATE;
+      entry.iItem = line++;
+      entry.pszText = text;
+      entry.lParam = id;
+      entry.state = entry.stateMask = id == ItemGetUiValueOfControl(context, table) ? LVIS_SELECTED : 0;
+      SendMessageW(view, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&entry));
+    }
+    if (Ui(context, kTrayField + n) == (present ? 0 : 1)) ItemSetUiValue(context, kTrayField + n, present ? 1 : 0);
+  }
+  LoadTray(context, page);
+  return 1;
+}
+
+void RedrawTable(UiPage* page) {
+  if (HWND view = Window(page, kTrayTable)) InvalidateRect(view, nullptr, FALSE);
+}
+
+void RebuildTable(DriverContext* context, UiPage* page) {
+  UiControl* table = ControlFindOnPage(page, kTrayTable);
+  if (!table || !table->window) return;
+  SendMessageW(table->window, LVM_DELETEALLITEMS, 0, 0);
+  ControlInit(context, page, table);
+}
+
+std::int32_t Orientation(DriverContext* context, UiPage* page) {
+  UiControl* radios = ControlFindOnPage(page, kPortrait);
+  return radios && ItemGetUiValueOfControl(context, radios) == kPortrait ? 0 : 1;
+}
+
+// A click or the space key on a line of the function list.
+INT_PTR ClickLine(DriverContext* context, UiPage* page, UiControl* list) {
+  if (!list->window) return 1;
+  const LRESULT line = SendMessageW(list->window, LB_GETCURSEL, 0, 0);
+  const int key = line < 0 ? 0 : static_cast<int>(SendMessageW(list->window, LB_GETITEMDATA, static_cast<WPARAM>(line), 0));
+  if ((list->state & kStateDisabled) == 0) {
+    const int flags = FuncListToggle(context, key);
+    if (flags & kFuncListRedraw) InvalidateRect(list->window, nullptr, FALSE);
+    if (flags & kFuncListRebuild) RebuildTable(context, page);
+  }
+  ItemSetUiValueOfControl(context, list, 0);
+  ControlCommand(context, page, list, kSelectionChange, 0);
+  if (page->window) SendMessageW(GetParent(page->window), PSM_CHANGED, reinterpret_cast<WPARAM>(page->window), 0);
+  PageRefresh(context, page, 0);
+  return 1;
+}
+
+void DrawLine(DriverContext* context, UiControl* list, const DRAWITEMSTRUCT* draw) {
+  if (!(draw->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) || draw->itemData == 0) return;
+  const int key = static_cast<int>(draw->itemData);
+  const FuncListRow* row = FuncListFindRow(key, 0);
+  bool grey = (list->state & kStateDisabled) != 0;
+  if (row) grey = grey || Disabled(context, *row);
+  else if (key >= 285 && key <= 288) grey = grey || Ui(context, item::zdmOutputOptionTypeRemote) == 0;
+  HDC dc = draw->hDC;
+  const COLORREF back = GetSysColor(grey ? COLOR_BTNFACE : COLOR_WINDOW);
+  HBRUSH brush = CreateSolidBrush(back);
+  FillRect(dc, &draw->rcItem, brush);
+  DeleteObject(brush);
+  char16_t text[kTextChars] = {};
+  ResLoadString(context, static_cast<unsigned>(key), text, kTextChars);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text, lstrlenW(text), &size);
+  SetTextColor(dc, GetSysColor(grey ? COLOR_GRAYTEXT : COLOR_MENUTEXT));
+  const COLORREF old = SetBkColor(dc, back);
+  ExtTextOutW(dc, draw->rcItem.left + 2 * size.cy, (draw->rcItem.top + draw->rcItem.bottom - size.cy) / 2,
+              ETO_CLIPPED | ETO_OPAQUE, &draw->rcItem, text, static_cast<UINT>(lstrlenW(text)), nullptr);
+  SetTextColor(dc, GetSysColor(COLOR_MENUTEXT));
+  SetBkColor(dc, old);
+  if ((draw->itemAction & ODA_FOCUS) || (draw->itemState & ODS_FOCUS)) DrawFocusRect(dc, &draw->rcItem);
+}
+
+INT_PTR PageHook(DriverContext* context, UiPage* page, UiControl* control, UINT message, WPARAM wparam, LPARAM lparam) {
+  const int id = control->control_id;
+  if ((message == WM_COMMAND || message == WM_NOTIFY) && LOWORD(wparam) != id) return 0;
+  const int n = SelectedTray(context, page);
+  switch (id) {
+    case kFunctionList:
+      if (message == WM_LBUTTONUP || (message == WM_CHAR && wparam == 32)) return ClickLine(context, page, control);
+      if (message == WM_DRAWITEM && lparam) {
+        DrawLine(context, control, reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
+        return 1;
+      }
+      return 0;
+    case kTrayTable:
+      if (message == WM_INITDIALOG) return BuildTrayTable(context, page, control);
+      if (message == WM_COMMAND) return 1;
+      if (message == WM_NOTIFY && lparam) {
+        const auto* change = reinterpret_cast<const NMLISTVIEW*>(lparam);
+        if (change->hdr.code != static_cast<UINT>(LVN_ITEMCHANGED)) return 0;
+        ModuleBroadcastEvent(context, kEventRevalidate, nullptr);
+        if ((change->uNewState & LVIS_SELECTED) && change->lParam != ItemGetUiValueOfControl(context, control)) {
+          ItemSetUiValueOfControl(context, control, static_cast<std::int32_t>(change->lParam));
+          LoadTray(context, page);
+          PageRefresh(context, page, 0);
+        }
+        return 1;
+      }
+      return 0;
+    case kPaperSize:
+    case kMedia:
+      if (message != WM_COMMAND || HIWORD(wparam) != CBN_SELCHANGE) return 0;
+      ControlCommand(context, page, control, wparam, lparam);
+      if (id == kPaperSize) {
+        const std::int32_t orientation = Orientation(context, page);
+        if (Ui(context, kTrayOrient + n) != orientation) ItemSetUiValue(context, kTrayOrient + n, orientation);
+      }
+      ItemSetUiValue(context, (id == kPaperSize ? kTrayPaper : kTrayMedia) + n, ItemGetUiValueOfControl(context, control));
+      RedrawTable(page);
+      return 1;
+    case kLock:
+      if (message != WM_COMMAND) return 0;
+      ControlCommand(context, page, control, wparam, lparam);
+      ItemSetUiValue(context, kTrayLock + n, ItemGetUiValueOfControl(context, control));
+      RedrawTable(page);
+      return 1;
+    case kPortrait:
+    case kLandscape:
+      if (message != WM_COMMAND) return 0;
+      ControlCommand(context, page, control, wparam, lparam);
+      ItemSetUiValue(context, kTrayOrient + n, Orientation(context, page));
+      RedrawTable(page);
+      if (page->window) SendMessageW(GetParent(page->window), PSM_CHANGED, reinterpret_cast<WPARAM>(page->window), 0);
+      PageRefresh(context, page, 1);
+      return 1;
+    case kDefaults:
+      if (message != WM_COMMAND) return 0;
+      ControlCommand(context, page, control, wparam, lparam);
+      if (page->window) SendMessageW(GetParent(page->window), PSM_CHANGED, reinterpret_cast<WPARAM>(page->window), 0);
+      if (HWND list = Window(page, kFunctionList)) InvalidateRect(list, nullptr, FALSE);
+      RebuildTable(context, page);
+      PageRefresh(context, page, 1);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+const FuncListRow* FuncListFindRow(int key, int) {
+  for (const FuncListRow* row = kRows; row->key != 0; ++row)
+    if (row->key == key) return row;
+  return nullptr;
+}
+
+bool FuncListRowIsOn(DriverContext* context, const FuncListRow& row) {
+  return Ui(context, row.item_a) == row.value_a && (row.item_b == 0 || Ui(context, row.item_b) == row.value_b);
+}
+
+int FuncListApplyAlternatives(DriverContext* context, const FuncListRow* switched) {
+  int flags = 0;
+  for (const FuncListRow* row = kRows; row->key != 0; ++row) {
+    if (!row->alternatives || !FuncListRowIsOn(context, *row)) continue;
+    bool any_on = false;
+    for (const FuncListAlternative* a = row->alternatives; a->marker != 0 && !any_on; ++a) {
+      const FuncListRow* other = FuncListFindRow(a->key, 0);
+      any_on = other && FuncListRowIsOn(context, *other);
+    }
+    if (any_on) continue;
+    const FuncListRow* pick = FuncListFindRow(row->alternatives[0].key, 0);
+    if (!pick || pick == switched)
+      pick = row->alternatives[0].marker != 0 && row->alternatives[1].marker != 0
+                 ? FuncListFindRow(row->alternatives[1].key, 0)
+                 : nullptr;
+    if (!pick) continue;
+    ItemSetUiValue(context, pick->item_a, pick->value_a);
+    if (pick->item_b) ItemSetUiValue(context, pick->item_b, pick->value_b);
+    if (pick->rebuild) flags |= kFuncListRebuild;
+    if (pick->redraw) flags |= kFuncListRedraw;
+  }
+  return flags;
+}
+
+int FuncListToggle(DriverContext* context, int key) {
+  const FuncListRow* row = FuncListFindRow(key, 0);
+  if (!row || Disabled(context, *row)) return 0;
+  if (!FuncListRowIsOn(context, *row)) {
+    ItemSetUiValue(context, row->item_a, row->value_a);
+    if (row->item_b) ItemSetUiValue(context, row->item_b, row->value_b);
+    Apply(context, row->when_on);
+  } else {
+    ItemSetUiValue(context, row->item_a, 1 - row->value_a);
+    Apply(context, row->when_off);
+  }
+  int flags = FuncListApplyAlternatives(context, row);
+  if (row->redraw) flags |= kFuncListRedraw;
+  if (row->rebuild) flags |= kFuncListRebuild;
+  return flags;
+}
+
+INT_PTR FuncListControlHook(DriverContext* context, int page_id, int control_id, UINT message, WPARAM wparam,
+                            LPARAM lparam, void*) {
+  if (page_id != kOptionPage || control_id == 0) return 0;
+  UiPage* page = PageFind(context, page_id);
+  UiControl* control = page ? ControlFindOnPage(page, control_id) : nullptr;
+  return control ? PageHook(context, page, control, message, wparam, lparam) : 0;
+}
+
+}  // namespace zema::ui
