@@ -89,7 +89,23 @@ const AdjustRangeRow* ModelGetAdjustRangeTable();
 // No forced print quality in this build.
 int ModelGetForcedPrintQuality(const DriverContext* context);
 
-// I. Function-list rows; ends with a zero label.
+// I. Function-list rows; ends with a zero label. The line of option `label` is on while `item`
+// has the UI value `value` (and `item2` has `value2`, when there is one). The pointers are null or
+// lead to a FuncListCondition (the line is disabled while it holds), FuncListAlternative records
+// ended by a zero marker, and FuncListSetting lists ended by item 0 (set when the line is switched
+// on, or off); `refresh_lists` rebuilds the tray table and `refresh_page` redraws the list.
+struct FuncListCondition {
+  std::uint16_t item;
+  std::int32_t value;
+};
+struct FuncListAlternative {
+  std::uint16_t marker;
+  std::uint16_t key;
+};
+struct FuncListSetting {
+  std::int32_t item;
+  std::int32_t value;
+};
 struct FuncListRow {
   std::uint16_t label;
   std::uint32_t item;

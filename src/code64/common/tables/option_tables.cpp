@@ -8,11 +8,16 @@ namespace {
 
 constinit const AdjustRangeRow adjust_ranges[] = {{0, 0, 0, 0, 0}};
 
+constinit const FuncListSetting single_off[] = {{item::zdmSourceOptionTypeSingle, 0}, {0, 0}};
+constinit const FuncListSetting single_on[] = {{item::zdmSourceOptionTypeSingle, 1}, {0, 0}};
+constinit const FuncListSetting roll_off[] = {{item::zdmSourceOptionTypeRoll, 0}, {0, 0}};
+constinit const FuncListSetting roll_on[] = {{item::zdmSourceOptionTypeRoll, 1}, {0, 0}};
+constinit const FuncListAlternative cut_alternatives[] = {{10036, 1}, {10034, 1}, {0, 0}};
 constinit const FuncListRow func_list[] = {
-    {13665, item::zdmSourceOptionTypeRoll, 1, 0, 0, nullptr, nullptr, nullptr, nullptr, 1, 1},
-    {13669, item::zdmOutputOption3TypeFoldingFan, 1, 0, 0, nullptr, nullptr, nullptr, nullptr, 1, 1},
-    {13666, item::zdmSourceOptionTypeSingle, 1, 0, 0, nullptr, nullptr, nullptr, nullptr, 1, 1},
-    {13667, item::zdmSourceOptionTypeCut, 1, 0, 0, nullptr, nullptr, nullptr, nullptr, 1, 1},
+    {13665, item::zdmSourceOptionTypeRoll, 1, 0, 0, nullptr, nullptr, single_off, single_on, 1, 1},
+    {13669, item::zdmOutputOption3TypeFoldingFan, 1, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, 1},
+    {13666, item::zdmSourceOptionTypeSingle, 1, 0, 0, nullptr, nullptr, roll_off, roll_on, 1, 1},
+    {13667, item::zdmSourceOptionTypeCut, 1, 0, 0, nullptr, cut_alternatives, nullptr, nullptr, 1, 1},
     {0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, 0},
 };
 constinit const FuncListRow func_list_ex[] = {{0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, 0}};

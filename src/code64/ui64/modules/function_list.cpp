@@ -3,6 +3,7 @@
 #include <string>
 
 #include "context/driver_context.h"
+#include "context/model_record.h"
 #include "controls/control_types.h"
 #include "controls/control_values.h"
 #include "features/chapters/tray_numbers.h"
@@ -25,28 +26,25 @@ constexpr unsigned kColumnHeaders[] = {6001, 6002, 6003, 6004};
 constexpr std::uint16_t kStateDisabled = 0xC;
 constexpr int kSelectionChange = 0x10000;
 
-constexpr FuncListSetting kSingleOff[] = {{item::zdmSourceOptionTypeSingle, 0}, {0, 0}};
-constexpr FuncListSetting kSingleOn[] = {{item::zdmSourceOptionTypeSingle, 1}, {0, 0}};
-constexpr FuncListSetting kRollOff[] = {{item::zdmSourceOptionTypeRoll, 0}, {0, 0}};
-constexpr FuncListSetting kRollOn[] = {{item::zdmSourceOptionTypeRoll, 1}, {0, 0}};
-constexpr FuncListAlternative kCutAlternatives[] = {{10036, 1}, {10034, 1}, {0, 0}};
-
-constexpr FuncListRow kRows[] = {
-    {13665, item::zdmSourceOptionTypeRoll, 1, 0, 0, nullptr, nullptr, kSingleOff, kSingleOn, 1, 1},
-    {13669, item::zdmOutputOption3TypeFoldingFan, 1, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, 1},
-    {13666, item::zdmSourceOptionTypeSingle, 1, 0, 0, nullptr, nullptr, kRollOff, kRollOn, 1, 1},
-    {13667, item::zdmSourceOptionTypeCut, 1, 0, 0, nullptr, kCutAlternatives, nullptr, nullptr, 1, 1},
-    {0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, 0},
-};
-
 std::int32_t Ui(DriverContext* context, int item) { return ItemGetUiValue(context, item, nullptr); }
 
-void Apply(DriverContext* context, const FuncListSetting* settings) {
-  for (const FuncListSetting* s = settings; s && s->item != 0; ++s) ItemSetUiValue(context, s->item, s->value);
+void Apply(DriverContext* context, const void* list) {
+  for (const auto* s = static_cast<const FuncListSetting*>(list); s && s->item != 0; ++s)
+    ItemSetUiValue(context, s->item, s->value);
 }
 
 bool Disabled(DriverContext* context, const FuncListRow& row) {
-  return row.disabled_when && Ui(context, row.disabled_when->item) == row.disabled_when->value;
+  const auto* when = static_cast<const FuncListCondition*>(row.enable_conditions);
+  return when && Ui(context, when->item) == when->value;
+}
+
+const FuncListAlternative* Alternatives(const FuncListRow& row) {
+  return static_cast<const FuncListAlternative*>(row.alternatives);
+}
+
+int ModelCode(DriverContext* context) {
+  const ModelRecord* record = context ? context->record : nullptr;
+  return record ? record->model_code : 0;
 }
 
 HWND Window(UiPage* page, int id) {
@@ -155,7 +153,7 @@ INT_PTR ClickLine(DriverContext* context, UiPage* page, UiControl* list) {
 void DrawLine(DriverContext* context, UiControl* list, const DRAWITEMSTRUCT* draw) {
   if (!(draw->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) || draw->itemData == 0) return;
   const int key = static_cast<int>(draw->itemData);
-  const FuncListRow* row = FuncListFindRow(key, 0);
+  const FuncListRow* row = FuncListFindRow(key, ModelCode(context));
   bool grey = (list->state & kStateDisabled) != 0;
   if (row) grey = grey || Disabled(context, *row);
   else if (key >= 285 && key <= 288) grey = grey || Ui(context, item::zdmOutputOptionTypeRemote) == 0;
@@ -245,54 +243,56 @@ INT_PTR PageHook(DriverContext* context, UiPage* page, UiControl* control, UINT 
 
 }  // namespace
 
-const FuncListRow* FuncListFindRow(int key, int) {
-  for (const FuncListRow* row = kRows; row->key != 0; ++row)
-    if (row->key == key) return row;
+const FuncListRow* FuncListFindRow(int key, int model_code) {
+  for (const FuncListRow* row = ModelGetFuncListTable(model_code); row && row->label != 0; ++row)
+    if (row->label == key) return row;
   return nullptr;
 }
 
 bool FuncListRowIsOn(DriverContext* context, const FuncListRow& row) {
-  return Ui(context, row.item_a) == row.value_a && (row.item_b == 0 || Ui(context, row.item_b) == row.value_b);
+  return Ui(context, static_cast<int>(row.item)) == row.value &&
+         (row.item2 == 0 || Ui(context, static_cast<int>(row.item2)) == row.value2);
 }
 
 int FuncListApplyAlternatives(DriverContext* context, const FuncListRow* switched) {
+  const int model = ModelCode(context);
   int flags = 0;
-  for (const FuncListRow* row = kRows; row->key != 0; ++row) {
-    if (!row->alternatives || !FuncListRowIsOn(context, *row)) continue;
+  for (const FuncListRow* row = ModelGetFuncListTable(model); row && row->label != 0; ++row) {
+    const FuncListAlternative* alternatives = Alternatives(*row);
+    if (!alternatives || !FuncListRowIsOn(context, *row)) continue;
     bool any_on = false;
-    for (const FuncListAlternative* a = row->alternatives; a->marker != 0 && !any_on; ++a) {
-      const FuncListRow* other = FuncListFindRow(a->key, 0);
+    for (const FuncListAlternative* a = alternatives; a->marker != 0 && !any_on; ++a) {
+      const FuncListRow* other = FuncListFindRow(a->key, model);
       any_on = other && FuncListRowIsOn(context, *other);
     }
     if (any_on) continue;
-    const FuncListRow* pick = FuncListFindRow(row->alternatives[0].key, 0);
+    const FuncListRow* pick = FuncListFindRow(alternatives[0].key, model);
     if (!pick || pick == switched)
-      pick = row->alternatives[0].marker != 0 && row->alternatives[1].marker != 0
-                 ? FuncListFindRow(row->alternatives[1].key, 0)
-                 : nullptr;
+      pick = alternatives[0].marker != 0 && alternatives[1].marker != 0 ? FuncListFindRow(alternatives[1].key, model)
+                                                                         : nullptr;
     if (!pick) continue;
-    ItemSetUiValue(context, pick->item_a, pick->value_a);
-    if (pick->item_b) ItemSetUiValue(context, pick->item_b, pick->value_b);
-    if (pick->rebuild) flags |= kFuncListRebuild;
-    if (pick->redraw) flags |= kFuncListRedraw;
+    ItemSetUiValue(context, static_cast<int>(pick->item), pick->value);
+    if (pick->item2) ItemSetUiValue(context, static_cast<int>(pick->item2), pick->value2);
+    if (pick->refresh_lists) flags |= kFuncListRebuild;
+    if (pick->refresh_page) flags |= kFuncListRedraw;
   }
   return flags;
 }
 
 int FuncListToggle(DriverContext* context, int key) {
-  const FuncListRow* row = FuncListFindRow(key, 0);
+  const FuncListRow* row = FuncListFindRow(key, ModelCode(context));
   if (!row || Disabled(context, *row)) return 0;
   if (!FuncListRowIsOn(context, *row)) {
-    ItemSetUiValue(context, row->item_a, row->value_a);
-    if (row->item_b) ItemSetUiValue(context, row->item_b, row->value_b);
-    Apply(context, row->when_on);
+    ItemSetUiValue(context, static_cast<int>(row->item), row->value);
+    if (row->item2) ItemSetUiValue(context, static_cast<int>(row->item2), row->value2);
+    Apply(context, row->settings_on);
   } else {
-    ItemSetUiValue(context, row->item_a, 1 - row->value_a);
-    Apply(context, row->when_off);
+    ItemSetUiValue(context, static_cast<int>(row->item), 1 - row->value);
+    Apply(context, row->settings_off);
   }
   int flags = FuncListApplyAlternatives(context, row);
-  if (row->redraw) flags |= kFuncListRedraw;
-  if (row->rebuild) flags |= kFuncListRebuild;
+  if (row->refresh_page) flags |= kFuncListRedraw;
+  if (row->refresh_lists) flags |= kFuncListRebuild;
   return flags;
 }
 
