@@ -1,5 +1,5 @@
-// The chapters row of the feature-module table in the libraries without dialogs (and the parts
-// of the row the user-interface library shares): the media-type actions, the item passes of the
+// The chapters row of the feature-module table in the libraries without dialogs (and what of the
+// row the user-interface library shares as well): the media-type actions, the item passes of the
 // chapter area, loading and saving the entries with the stored settings and settings files,
 // revalidating their trays against the rules, and the default trays the printer reports.
 #pragma once
