@@ -37,6 +37,10 @@ int DeviceCaps(const Args& args);
 int JobCode(const Args& args);
 // The printer's section of the system install INI: list it, set KEY VALUE, or delete KEY.
 int InstallIni(const Args& args);
+// The simulated printer behind a queue: show, set KEY VALUE, offline, online.
+int Device(const Args& args);
+// What the driver last learnt from the printer and stored: trays, options and memory.
+void PrintDeviceInformation(const std::u16string& printer);
 
 // The folder that holds zemahost itself and the built driver package beside it.
 std::filesystem::path PackageFolder();

@@ -43,6 +43,9 @@ int Usage() {
                "  install-ini PRINTER [KEY [VALUE]]\n"
                "                                the printer's section of the system install INI (ZEMA.ini), read\n"
                "                                when the printer is added: list it, set a key, or delete it\n"
+               "  device PRINTER [show | set KEY VALUE | offline | online]\n"
+               "                                the simulated printer behind the queue, which the driver asks for\n"
+               "                                its trays, options, memory and versions (an empty VALUE removes KEY)\n"
                "The root is --root, else WINSIM_ROOT.\n");
   return 2;
 }
@@ -89,6 +92,7 @@ int main(int argc, char** argv) {
     return zemahost::ApiDevmode(zemahost::Args(args.begin() + 1, args.end()));
   if (group == "settings") return zemahost::SettingsSheet(zemahost::Args(args.begin() + 1, args.end()));
   if (group == "caps") return zemahost::DeviceCaps(zemahost::Args(args.begin() + 1, args.end()));
+  if (group == "device") return zemahost::Device(zemahost::Args(args.begin() + 1, args.end()));
   if (group == "jobcode") return zemahost::JobCode(zemahost::Args(args.begin() + 1, args.end()));
   if (group == "install-ini") return zemahost::InstallIni(zemahost::Args(args.begin() + 1, args.end()));
   if (group == "api") return zemahost::ApiCaps(zemahost::Args(args.begin() + 1, args.end()));

@@ -78,7 +78,12 @@ bool CopyPackage(std::string& data_file, std::vector<std::string>* copied = null
     if (copied) copied->push_back(entry.path().filename().string());
     if (data_file.empty() && entry.path().extension() == ".ZCD") data_file = entry.path().filename().string();
   }
-  return true;
+  // The print-notification library of the package belongs in the system folder.
+  const auto notification = package / "ZMPNInf.dll";
+  if (std::filesystem::exists(notification, ec))
+    std::filesystem::copy_file(notification, std::filesystem::path(winsim::MachineRoot()) / "drive/c/Windows/System32/ZMPNInf.dll",
+                               std::filesystem::copy_options::overwrite_existing, ec);
+  return !ec;
 }
 
 int DriverCopy() {

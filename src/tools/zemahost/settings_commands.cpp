@@ -252,6 +252,7 @@ int SettingsSheet(const Args& args) {
       std::printf("the printer's document settings now:\n");
       PrintDevmode(*reinterpret_cast<const DEVMODEW*>(buffer.data()));
     }
+    PrintDeviceInformation(name);
   } else {
     const LONG size = DocumentPropertiesW(nullptr, printer, name.data(), nullptr, nullptr, 0);
     if (size >= static_cast<LONG>(sizeof(DEVMODEW))) {

@@ -10,25 +10,7 @@
 
 namespace zema {
 
-// Without the port-monitor library the update fails: the context has not queried the printer.
-int BidiUpdateSilent(DriverContext* context) {
-  ContextSetBidiQueriedOff(context);
-  return 0;
-}
-
-// Reading "BidiFlag" and writing it back proves the printer data of this printer is writable.
-int BidiCanWriteFlag(DriverContext* context) {
-  if (!context) return 0;
-  DWORD flag = 0;
-  if (!PrnDataReadValue(context->printer, &flag, sizeof(flag), u"BidiFlag")) return 0;
-  return PrnDataWriteValue(context->printer, &flag, sizeof(flag), REG_DWORD, u"BidiFlag") ? 1 : 0;
-}
-
-bool BidiIniGetFlag(DriverContext*) { return false; }
-int BidiIniImportSection(DriverContext*) { return 0; }
-int BidiIniDeleteSection(DriverContext*) { return 1; }
-void BidiIniCreateFile(DriverContext*) {}
-
+int ServerSyncGetState(DriverContext*) { return 0; }
 int ServerSyncRunVariant0(DriverContext*) { return 0; }
 int ServerSyncRunVariant7(DriverContext*) { return 0; }
 int ServerSyncIsServerType17(HANDLE, const char16_t*) { return 0; }

@@ -1,11 +1,12 @@
 // The services of the outside-component clients that the settings core calls: printer
 // information, the print-server configuration sync, the job-code client, plug-ins and user codes.
-// Each body here but the job-code client's is what a machine without that component answers (no
-// bidirectional library, no print-server service, no plug-ins); the client work replaces them.
+// The bidirectional and job-code clients have headers of their own; each body here is what a
+// machine without that component answers (no print-server service, no plug-ins).
 #pragma once
 
 #include <cstdint>
 
+#include "clients/bidi_client.h"
 #include "clients/job_code_client.h"
 #include "clients/job_code_fields.h"
 #include "clients/job_code_services.h"
@@ -15,15 +16,10 @@ namespace zema {
 
 struct DriverContext;
 
-// Printer information.
-int BidiUpdateSilent(DriverContext* context);
-int BidiCanWriteFlag(DriverContext* context);
-bool BidiIniGetFlag(DriverContext* context);
-int BidiIniImportSection(DriverContext* context);
-int BidiIniDeleteSection(DriverContext* context);
-void BidiIniCreateFile(DriverContext* context);
+// Printer information: clients/bidi_client.h.
 
-// Print-server configuration sync.
+// Print-server configuration sync. Its state: 1 while the settings come from the server.
+int ServerSyncGetState(DriverContext* context);
 int ServerSyncRunVariant0(DriverContext* context);
 int ServerSyncRunVariant7(DriverContext* context);
 int ServerSyncIsServerType17(HANDLE printer, const char16_t* printer_name);

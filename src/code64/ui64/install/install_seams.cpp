@@ -54,8 +54,6 @@ void InstallRemoveJobCodeValues(HANDLE, const PRINTER_INFO_2W*) {}
 int InstallCleanupCsr(HANDLE printer, const PRINTER_INFO_2W*, int, int) { return printer ? 0 : 1; }
 
 bool ServerSyncGetServerDevmode(DriverContext*, std::uint8_t*, int*) { return false; }
-void BidiGetPrintNotification(DriverContext*, int) {}
-int ServerSyncGetState(DriverContext*) { return 0; }
 void ServerSyncClearSavedInfo(DriverContext*) {}
 int UserCodeInitialise(DriverContext*) { return 1; }
 void PluginSetCapability(DriverContext*, int) {}

@@ -55,13 +55,11 @@ void InstallRemoveJobCodeValues(HANDLE printer, const PRINTER_INFO_2W* info);
 int InstallCleanupCsr(HANDLE printer, const PRINTER_INFO_2W* info, int mark, int type);
 
 // Outside components: the print server's devmode for the printer (a DevmodeGetSize buffer) and
-// its server type, the printer's notification address. The job-code steps are the job-code
-// client's (clients/outside_clients.h).
+// its server type. The job-code steps, the print notification and the print-server sync's state
+// are the clients' (clients/outside_clients.h).
 bool ServerSyncGetServerDevmode(DriverContext* context, std::uint8_t* devmode, int* server_type);
-void BidiGetPrintNotification(DriverContext* context, int mode);
-// The print-server sync's state (0: the printer keeps its own settings) and the clearing of its
-// saved information; the user-code set-up (switched off: 1); the plug-ins' capability value.
-int ServerSyncGetState(DriverContext* context);
+// The clearing of the print-server sync's saved information; the user-code set-up (switched off:
+// 1); the plug-ins' capability value.
 void ServerSyncClearSavedInfo(DriverContext* context);
 int UserCodeInitialise(DriverContext* context);
 void PluginSetCapability(DriverContext* context, int value);

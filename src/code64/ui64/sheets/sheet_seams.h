@@ -1,8 +1,8 @@
-// Steps of other rooms that the property sheets call: the bidirectional client's state and its
-// default trays, the print-server sync, the install INI and rename handling and the tab-page
-// plug-in. Each body is what a machine without that component answers (no bidirectional
-// library, no print-server service, no plug-ins); the owning room replaces it. The job-code card
-// test is the job-code client's (clients/outside_clients.h).
+// Steps of other rooms that the property sheets call: the print-server sync, the install INI and
+// rename handling and the tab-page plug-in. Each body is what a machine without that component
+// answers (no print-server service, no plug-ins); the owning room replaces it. The bidirectional
+// client's state, default trays and device queries, and the job-code card test, are the clients'
+// (clients/outside_clients.h).
 #pragma once
 
 #include "clients/outside_clients.h"
@@ -11,18 +11,6 @@
 namespace zema {
 
 struct DriverContext;
-
-// Bidirectional state in printer data: "BidiFlag" bit 0 (the stored device state is current),
-// "BidiExFlag" bit 0 (the device's default trays were applied and confirmed).
-bool BidiIniHasFlag(DriverContext* context);
-bool BidiIsFlagOn(DriverContext* context);
-bool BidiIsExFlagOn(DriverContext* context);
-void BidiStoreExFlagOn(DriverContext* context);
-// The device's default trays into the working devmode (here: no device answers, nothing).
-void BidiApplyDefaultTrays(DriverContext* context);
-// Queries of the device when a sheet opens (here: no bidirectional library, nothing).
-void BidiCheckOnOpen(DriverContext* context, HWND owner);
-void BidiRequestUpdate(DriverContext* context, HWND owner);
 
 // Print-server settings waiting for this printer (here: no service, nothing).
 void ServerSyncApplyPending(HANDLE printer, const PRINTER_INFO_2W* info, const DRIVER_INFO_2W* driver2,

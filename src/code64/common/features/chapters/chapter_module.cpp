@@ -198,8 +198,11 @@ int ChapterEventHookNoUi(DriverContext* context, int event, void* argument, void
         ChapterSetDefaultTray(report->flags, report->tray, report->known, context);
       return 1;
     case kEventTrayReset:
-      // The driver value of the printer's default tray comes from the bidirectional client's
-      // tray table; the rendering library keeps the trays it has.
+      // Before the trays are reported again, every separator's default is the printer's own
+      // default tray, whose driver value the bidirectional client gives.
+      if (const auto* tray = static_cast<const std::int32_t*>(argument))
+        for (int id : {item::zdmChapterDefTray1, item::zdmChapterDefTray2, item::zdmChapterDefTray3})
+          ItemSetValue(context, id, *tray);
       return 1;
     case kEventRevalidate:
       ChapterRevalidateTrays(context, GetCoreVariant() == CoreVariant::Exc);

@@ -39,6 +39,8 @@ struct ChapterTrayReport {
   std::int32_t tray;
   std::uint8_t* known;
 };
+// Argument of event 10: the driver value of the printer's default tray, which every separator's
+// default becomes before the trays are reported again.
 
 int ChapterActionNoUi(DriverContext* context, int code, void* data);
 int ChapterEventHookNoUi(DriverContext* context, int event, void* argument, void* data);
