@@ -3,7 +3,6 @@
 // (the model name its driver expects) on the first change. After a device sheet, the device
 // information the driver took from the printer is printed from the printer's stored settings.
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -121,7 +120,7 @@ int Device(const Args& args) {
   return Show(printer);
 }
 
-// The device items of the printer's stored settings, as a new context of the printer reads them.
+// The device items of the printer's stored settings (trays, options, memory), as a new context of the printer reads them.
 void PrintDeviceInformation(const std::u16string& name) {
   zema::CoreProcessAttach(zema::CoreVariant::Ui);
   HANDLE printer = nullptr;
@@ -148,13 +147,6 @@ void PrintDeviceInformation(const std::u16string& name) {
       std::printf("  option %-32s %s\n", Narrow(zema::ItemGetName(context, row->item)).c_str(),
                   zema::ItemGetValue(context, row->item, nullptr) ? "installed" : "not installed");
     std::printf("  memory           %d MB\n", static_cast<int>(zema::ItemGetValue(context, zema::item::zdmPrinterMemory, nullptr)));
-    for (auto [label, id] : {std::pair{"system version", zema::item::zdmSystemVersion},
-                             std::pair{"emulation", zema::item::zdmEmulationVersion}}) {
-      const auto* bytes = reinterpret_cast<const char*>(zema::ItemGetValue(context, id, nullptr));
-      const zema::ModelItem* item = zema::ItemFind(context, id);
-      std::string text = bytes && item ? std::string(bytes, strnlen(bytes, zema::ItemSize(*item))) : "";
-      std::printf("  %-16s %s\n", label, text.c_str());
-    }
     zema::ContextRelease(context, zema::kReleaseDestroy);
   }
   ClosePrinter(printer);

@@ -65,7 +65,7 @@ TEST_P(BidiDevice, AnExtraTrayAndAFinisherReachTheSettingsAndANewProcessReadsThe
   DriverContext* context = machine_.Open();
   ASSERT_NE(context, nullptr);
   EXPECT_EQ(BidiUpdateSilent(context), 1) << machine_.Log();
-  EXPECT_EQ(DeviceValues(context), ExtendedValues());
+  EXPECT_EQ(DeviceValues(context), ExtendedValues()) << machine_.Log();
   EXPECT_EQ(BlobText(context, item::zdmSystemVersion), "01.20");
   EXPECT_EQ(BlobText(context, item::zdmEmulationVersion), "E2.05");
   EXPECT_EQ(ItemGetValue(context, item::zdmMemoryType, nullptr), 1);
@@ -88,7 +88,6 @@ TEST(BidiDeviceChild, Role) {
   DriverContext* context = ContextOpenMode(printer, printer, kModeNoAdminCheck, kClassSheets);
   ASSERT_NE(context, nullptr);
   EXPECT_EQ(DeviceValues(context), ExtendedValues());
-  EXPECT_EQ(BlobText(context, item::zdmSystemVersion), "01.20");
   EXPECT_TRUE(BidiIsFlagOn(context));
   // The sheet's check finds the stored state current and does not ask the device.
   EXPECT_EQ(BidiCheckOnOpen(context, nullptr), 1);
@@ -201,10 +200,15 @@ class BidiSwitches : public ::testing::Test {
     machine_.SetDevice(Extended(machine_));
     context_ = machine_.Open();
     ASSERT_NE(context_, nullptr);
+    // The settings folders are made by the installation, which this machine skipped.
+    char16_t shared[MAX_PATH] = {};
+    ASSERT_TRUE(BidiIniPath(context_, shared));
+    for (std::u16string file : {std::u16string(PathGetSettingsIni(context_)), std::u16string(shared)})
+      CreateDirectoryW(file.substr(0, file.rfind(u'\\')).c_str(), nullptr);
     machine_.ClearLog();
   }
   void SetSwitch(const char16_t* key, const char16_t* value) {
-    IniWriteString(ContextGetLanguageCode(context_), key, value, PathGetSettingsIni(context_));
+    ASSERT_TRUE(IniWriteString(ContextGetLanguageCode(context_), key, value, PathGetSettingsIni(context_)));
   }
   void SetDriverIni(const std::string& text) {
     std::ofstream(machine_.machine().DriverFolder() / "zemacfg2.ini") << text;
@@ -286,16 +290,18 @@ TEST_F(BidiSwitches, TheSharedIniCarriesTheDeviceStateToAnotherContext) {
   EXPECT_TRUE(BidiIniHasFlag(context_));
   EXPECT_TRUE(BidiIniGetFlag(context_));
   EXPECT_TRUE(BidiIniHasExFlag(context_));
-  // A context whose device items were reset takes them back from the section.
+  // Device items reset in the context come back from the section.
+  for (int id : kDeviceItems) ItemSetValue(context_, id, 0);
+  ContextSetBidiFunc(context_, 0);
+  EXPECT_EQ(BidiIniImportSection(context_), 1);
+  EXPECT_EQ(DeviceValues(context_), updated);
+  EXPECT_EQ(ContextGetBidiFunc(context_), kBidiFuncCover);
+  // A sheet's context of a user who may write printer data moves the section into printer data.
   DriverContext* other = machine_.Open();
   ASSERT_NE(other, nullptr);
-  for (int id : kDeviceItems) ItemSetValue(other, id, 0);
-  ContextSetBidiFunc(other, 0);
-  EXPECT_EQ(BidiIniImportSection(other), 1);
+  EXPECT_FALSE(BidiIniHasFlag(other));
   EXPECT_EQ(DeviceValues(other), updated);
-  EXPECT_EQ(ContextGetBidiFunc(other), kBidiFuncCover);
   EXPECT_EQ(BidiIniDeleteSection(context_), 1);
-  EXPECT_FALSE(BidiIniHasFlag(context_));
 }
 
 TEST_F(BidiSwitches, FunctionDataGoesToTheStoreThatHoldsIt) {

@@ -433,3 +433,38 @@ TEST_F(ZemahostSettings, RefusesAScriptItCannotRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// The simulated printer behind the queue, set up and changed by zemahost device; the device sheet
+// then asks it and prints what the driver took from it, and a switched-off device changes nothing.
+TEST_F(Zemahost, TheDeviceSheetShowsTheTraysAndOptionsTheDeviceReported) {
+  AddSamplePrinter();
+  HostRun shown = Host("device 'Zema Sample'");
+  EXPECT_EQ(shown.status, 0);
+  EXPECT_NE(shown.output.find("has no device"), std::string::npos) << shown.output;
+  ASSERT_EQ(Host("device 'Zema Sample' set tray.52 '9 1 0'").status, 0);
+  HostRun set = Host("device 'Zema Sample' set options '35 42 116 126'");
+  ASSERT_EQ(set.status, 0) << set.output;
+  EXPECT_NE(set.output.find("model              pelora TK H3210"), std::string::npos) << set.output;
+  EXPECT_NE(Host("device 'Zema Sample' set colour 1").status, 0) << "an unknown key is refused";
+
+  HostRun sheet = Host("settings 'Zema Sample' --device");
+  ASSERT_EQ(sheet.status, 0) << sheet.output;
+  EXPECT_NE(sheet.output.find("device information from the printer: current"), std::string::npos) << sheet.output;
+  const auto roll2 = sheet.output.find("tray 52   zdmTrayField17   fitted, paper 9, media 1");
+  ASSERT_NE(roll2, std::string::npos) << sheet.output;
+  EXPECT_NE(sheet.output.find("zdmOutputOption3TypeFoldingFan   installed"), std::string::npos) << sheet.output;
+  EXPECT_NE(sheet.output.find("zdmOutputOptionTypeHDD           not installed"), std::string::npos) << sheet.output;
+  EXPECT_NE(sheet.output.find("memory           256 MB"), std::string::npos) << sheet.output;
+
+  // Switched off with the second roll taken out: the sheet still shows what was read before.
+  ASSERT_EQ(Host("device 'Zema Sample' set tray.52 ''").status, 0);
+  ASSERT_EQ(Host("device 'Zema Sample' offline").status, 0);
+  HostRun offline = Host("settings 'Zema Sample' --device");
+  ASSERT_EQ(offline.status, 0) << offline.output;
+  EXPECT_EQ(offline.output.substr(offline.output.find("tray 52")).substr(0, 80),
+            sheet.output.substr(roll2).substr(0, 80));
+}
+
+}  // namespace

@@ -92,6 +92,13 @@ bool AnyTray(const std::vector<std::uint32_t>& trays) {
   return false;
 }
 
+// Whether a batch-install package was applied to the printer: its defaults then stand.
+bool HasBatchPackage(DriverContext* context) {
+  char16_t package[4] = {};
+  IniReadString(ContextGetPrinterSection(context), u"BatchInstZst", u"", package, 4, PathGetSettingsIni(context));
+  return package[0] != 0;
+}
+
 std::int32_t DefaultTrayOf(const std::vector<std::uint32_t>& trays) {
   const std::uint32_t picked = BidiPickPreferredTray(trays.data(), static_cast<int>(trays.size()));
   return BidiMapTrayCode(picked ? picked : kFallbackTray);
@@ -118,7 +125,7 @@ bool BidiUsesCustomPaper(DriverContext* context) {
 bool BidiQueryTrays(const bidi::FunctionTable& table, HANDLE request, DriverContext* context) {
   std::int32_t details = 0;
   ModuleBroadcastEvent(context, kEventBidiTrayDetails, &details);
-  const bool batch = ContextGetEnvFlag(context, EnvFlag::BatchInstallDone) != 0;
+  const bool batch = HasBatchPackage(context);
   BidiAnswer trays;
   if (!BidiAsk(table, request, bidi::kQueryTrays, 0, &trays)) return false;
   if (trays.nothing) return true;
@@ -345,7 +352,7 @@ bool BidiQueryQuickSet(const bidi::FunctionTable& table, HANDLE port, HANDLE* re
 }
 
 void BidiApplyDefaultTrays(DriverContext* context) {
-  if (!context || BidiIsExFlagOn(context) || ContextGetEnvFlag(context, EnvFlag::BatchInstallDone)) return;
+  if (!context || BidiIsExFlagOn(context) || HasBatchPackage(context)) return;
   const ItemValue cover = ItemGetValue(context, item::zdmCoverDefTray, nullptr) & 0xFFFF;
   ItemSetValue(context, item::zdmCoverInputTray, cover);
   ItemSetValue(context, item::zdmBackCoverInputTray, cover);

@@ -62,9 +62,12 @@ bool IsIpv6(const std::string& host) {
   return colons >= 2 && colons <= 7;
 }
 
-// Labels of letters, digits and '-', neither starting nor ending with '-', joined by dots.
+// Labels of letters, digits and '-', neither starting nor ending with '-', joined by dots; the
+// last label is not all digits (that would be a malformed IP address).
 bool IsHostName(const std::string& host) {
   if (host.empty() || host.size() > kLongestHostName) return false;
+  const std::size_t last = host.rfind('.') == std::string::npos ? 0 : host.rfind('.') + 1;
+  if (host.find_first_not_of("0123456789", last) == std::string::npos) return false;
   std::size_t label = 0;
   for (std::size_t i = 0; i <= host.size(); ++i) {
     const bool end = i == host.size() || host[i] == '.';
