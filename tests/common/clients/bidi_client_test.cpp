@@ -12,6 +12,8 @@
 #include "../../child_process.h"
 #include "bidi_fixture.h"
 #include "devmode/private_devmode.h"
+#include "model/model_lookup.h"
+#include "storage/item_persistence.h"
 #include "storage/ini_access.h"
 #include "storage/paths.h"
 #include "storage/printer_data.h"
@@ -124,6 +126,44 @@ TEST_P(BidiDevice, AnOfflineDeviceLeavesTheSettingsAsTheyWereAndTheUserIsTold) {
   ASSERT_NE(fresh, nullptr);
   EXPECT_EQ(DeviceValues(fresh), before);
   DestroyWindow(owner);
+}
+
+// The duplex unit, the upper bin and the finishers are not in what the device reports: an update
+// leaves them at the model's default, or at what the user set on the device sheet, in the
+// context and in the printer data that DC_DUPLEX reads. What the device does report follows it.
+TEST_P(BidiDevice, OptionsTheDeviceCannotReportKeepTheModelsDefaultOrTheUsersWord) {
+  static constexpr int kUnreported[] = {item::zdmSourceOptionTypeDuplex, item::zdmOutputOptionTypeUpperBin,
+                                 item::zdmOutputOption2TypeFinMF};
+  machine_.SetDevice(Extended(machine_));
+  DriverContext* context = machine_.Open();
+  ASSERT_NE(context, nullptr);
+  std::vector<ItemValue> defaults;
+  for (int id : kUnreported) defaults.push_back(ModelGetItemDefault(id, context));
+  ASSERT_EQ(defaults[0], 1) << "both sample models ship with the duplex unit";
+  auto unreported = [](DriverContext* c) {
+    std::vector<ItemValue> values;
+    for (int id : kUnreported) values.push_back(ItemGetValue(c, id, nullptr));
+    return values;
+  };
+  auto stored_duplex = [&] {
+    DWORD value = 7;
+    return PrnDataReadValue(machine_.printer(), &value, sizeof value, u"Duplex") ? value : DWORD{7};
+  };
+  ASSERT_EQ(BidiUpdateSilent(context), 1) << machine_.Log();
+  EXPECT_EQ(unreported(context), defaults);
+  EXPECT_NE(stored_duplex(), 0u) << "no unit taken off in printer data";
+  EXPECT_EQ(ItemGetValue(context, item::zdmSourceOptionTypeCut, nullptr), 1) << "reported";
+  EXPECT_EQ(ItemGetValue(context, item::zdmOutputOptionTypeHDD, nullptr), 0) << "not reported";
+
+  // The user takes the duplex unit off; the next update keeps that.
+  ItemSetValue(context, item::zdmSourceOptionTypeDuplex, 0);
+  ASSERT_EQ(PrnDataSaveDeviceItems(machine_.printer(), context), 1);
+  ASSERT_EQ(BidiUpdateSilent(context), 1) << machine_.Log();
+  EXPECT_EQ(ItemGetValue(context, item::zdmSourceOptionTypeDuplex, nullptr), 0);
+  EXPECT_EQ(stored_duplex(), 0u);
+  DriverContext* fresh = machine_.Open();
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(ItemGetValue(fresh, item::zdmSourceOptionTypeDuplex, nullptr), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, BidiDevice, ::testing::ValuesIn(kSampleModels),

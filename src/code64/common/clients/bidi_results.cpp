@@ -73,6 +73,19 @@ int MapOptionItem(std::uint32_t option) {
   return 0;
 }
 
+// Whether an answer of the device can set the item: an installed option of the option map or the
+// field of a tray of the tray map. Only these start a full set at 0; the others (the duplex unit,
+// the upper bin, a finisher the device does not report) keep the model's default or what the
+// user set, which an answer can never correct.
+bool DeviceCanReport(int item) {
+  for (const BidiOptionRow* row = ModelGetBidiOptionTable(0); row && row->item != 0; ++row)
+    if (row->item == item) return true;
+  for (const BidiMapRow* row = Pick(ModelGetBidiTrayFieldTable(), ModelGetBidiTrayFieldFallback()); row && row->value != 0;
+       ++row)
+    if (row->value == item) return true;
+  return false;
+}
+
 bool Listed(DriverContext* context, int item, std::int32_t value) {
   return ItemIsValueListed(context, ItemFind(context, item), value);
 }
@@ -326,7 +339,8 @@ bool BidiQueryFullSet(const bidi::FunctionTable& table, HANDLE port, HANDLE* req
   std::memcpy(kept, area, size);
   for (int list = 6; list <= 8; ++list) {
     const BuiltinValueRow* row = ModelGetFixedList(list);
-    for (std::uint32_t i = 0; row && row->values && i < row->count; ++i) ItemSetValue(context, row->values[i], 0);
+    for (std::uint32_t i = 0; row && row->values && i < row->count; ++i)
+      if (DeviceCanReport(row->values[i])) ItemSetValue(context, row->values[i], 0);
   }
   bool done = BidiQueryTrays(table, *request, context) && BidiQueryOptions(table, *request, context) &&
               BidiQueryMemory(table, *request, context) && BidiQuerySystemVersion(table, *request, context);
