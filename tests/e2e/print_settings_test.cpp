@@ -99,8 +99,6 @@ class PrintSettings : public ::testing::Test {
     EXPECT_NE(context, nullptr);
     if (!context) return {};
     ItemSetValue(context, item::zdmImagePrint, 1);
-    // The machine-colour item is not derived from the model yet: it is set as the sheets set it.
-    ItemSetValue(context, item::zdmMachineTypeColor, asked.dmColor == DMCOLOR_COLOR && printer == kColourPrinter ? 1 : 0);
     std::vector<std::uint8_t> devmode(ContextGetDevmode(context), ContextGetDevmode(context) + DevmodeGetSize());
     ContextRelease(context, kReleaseDestroy);
     auto* dm = reinterpret_cast<DEVMODEW*>(devmode.data());

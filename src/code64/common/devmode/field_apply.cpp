@@ -115,7 +115,10 @@ void ApplyA4Fit(const std::uint8_t* in, DriverContext* context, std::uint32_t bo
   Set(context, item::zdmScaleV, 100);
 }
 
+// The bytes that describe the machine rather than a choice: set again whenever a devmode comes
+// in, so one made before (or for a printer of another model) cannot carry them.
 void RefreshEnvBytes(DriverContext* context) {
+  Set(context, item::zdmMachineTypeColor, ModelIsColourModel(context) ? 1 : 0);
   ContextSetEnvFlag(context, EnvFlag::UiModeChange, Get(context, item::zdmUIModeChange) != 0 ? 1 : 0);
   ContextSetEnvFlag(context, EnvFlag::BidiEnabled, static_cast<std::uint8_t>(SysIsBidiEnabled(context) != 0));
   ContextSetEnvFlag(context, EnvFlag::RemotePrinter, static_cast<std::uint8_t>(SysIsConnection(context) != 0));

@@ -315,6 +315,17 @@ int32_t ItemGetCustomFuncBit(DriverContext* context, int item_id) {
 
 bool ItemUseGenericTrayNote() { return false; }
 
+bool ModelIsColourModel(DriverContext* context) {
+  constexpr int32_t kColourChoice = 2;  // DMCOLOR_COLOR
+  ImageRecord node = ModelGetItemNode(item::dmColor, context);
+  ModelItem* item = ItemFind(context, item::dmColor);
+  if (!node || item == nullptr) return false;
+  for (ImageRecord option = ModelGetItemOptions(item::dmColor, context, nullptr); option;
+       option = ModelNodeNextOption(node, option))
+    if (ItemUiToValue(context, item, ModelNodeGetOptionId(node, option, nullptr)) == kColourChoice) return true;
+  return false;
+}
+
 bool ItemHasSortChoices(DriverContext* context) {
   int32_t values[16] = {};
   int count = ItemSeamGetSelectableValues(context, item::zdmSortType, values, 16);

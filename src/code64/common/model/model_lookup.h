@@ -89,6 +89,9 @@ int32_t ItemGetCustomFuncBit(DriverContext* context, int item_id);
 bool ItemUseGenericTrayNote();
 // Whether the sort type (item 119) offers a choice: selectable values other than a single 0.
 bool ItemHasSortChoices(DriverContext* context);
+// Whether the model prints colour: its colour item offers the colour choice (DMCOLOR_COLOR),
+// whether or not a rule hides that choice for the current settings.
+bool ModelIsColourModel(DriverContext* context);
 bool InstallIsSwitchOn(int index);
 bool SysIsTrayRemapSwitchOn();
 
