@@ -436,35 +436,47 @@ TEST_F(ZemahostSettings, RefusesAScriptItCannotRead) {
 
 namespace {
 
-// The simulated printer behind the queue, set up and changed by zemahost device; the device sheet
-// then asks it and prints what the driver took from it, and a switched-off device changes nothing.
+// The simulated printer behind the queue of each sample model, set up and changed by zemahost
+// device; the device sheet then asks it and prints what the driver took from it, and a
+// switched-off device changes nothing.
 TEST_F(Zemahost, TheDeviceSheetShowsTheTraysAndOptionsTheDeviceReported) {
   AddSamplePrinter();
-  HostRun shown = Host("device 'Zema Sample'");
-  EXPECT_EQ(shown.status, 0);
-  EXPECT_NE(shown.output.find("has no device"), std::string::npos) << shown.output;
-  ASSERT_EQ(Host("device 'Zema Sample' set tray.52 '9 1 0'").status, 0);
-  HostRun set = Host("device 'Zema Sample' set options '35 42 116 126'");
-  ASSERT_EQ(set.status, 0) << set.output;
-  EXPECT_NE(set.output.find("model              pelora TK H3210"), std::string::npos) << set.output;
-  EXPECT_NE(Host("device 'Zema Sample' set colour 1").status, 0) << "an unknown key is refused";
+  ASSERT_EQ(Host("driver install 'ORVEN pelora TK H4810 ZEMA' ZEMH4810.ZCD").status, 0);
+  ASSERT_EQ(Host("printer add 'Zema Colour' 'ORVEN pelora TK H4810 ZEMA'").status, 0);
+  struct Case {
+    const char* printer;
+    const char* device_model;
+  } cases[] = {{"'Zema Sample'", "pelora TK H3210"}, {"'Zema Colour'", "pelora TK H4810"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.printer);
+    const std::string device = std::string("device ") + c.printer;
+    HostRun shown = Host(device);
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_NE(shown.output.find("has no device"), std::string::npos) << shown.output;
+    ASSERT_EQ(Host(device + " set tray.52 '9 1 0'").status, 0);
+    HostRun set = Host(device + " set options '35 42 116 126'");
+    ASSERT_EQ(set.status, 0) << set.output;
+    EXPECT_NE(set.output.find(std::string("model              ") + c.device_model), std::string::npos) << set.output;
+    EXPECT_NE(Host(device + " set colour 1").status, 0) << "an unknown key is refused";
 
-  HostRun sheet = Host("settings 'Zema Sample' --device");
-  ASSERT_EQ(sheet.status, 0) << sheet.output;
-  EXPECT_NE(sheet.output.find("device information from the printer: current"), std::string::npos) << sheet.output;
-  const auto roll2 = sheet.output.find("tray 52   zdmTrayField17   fitted, paper 9, media 1");
-  ASSERT_NE(roll2, std::string::npos) << sheet.output;
-  EXPECT_NE(sheet.output.find("zdmOutputOption3TypeFoldingFan   installed"), std::string::npos) << sheet.output;
-  EXPECT_NE(sheet.output.find("zdmOutputOptionTypeHDD           not installed"), std::string::npos) << sheet.output;
-  EXPECT_NE(sheet.output.find("memory           256 MB"), std::string::npos) << sheet.output;
+    const std::string settings = std::string("settings ") + c.printer + " --device";
+    HostRun sheet = Host(settings);
+    ASSERT_EQ(sheet.status, 0) << sheet.output;
+    EXPECT_NE(sheet.output.find("device information from the printer: current"), std::string::npos) << sheet.output;
+    const auto roll2 = sheet.output.find("tray 52   zdmTrayField17   fitted, paper 9, media 1");
+    ASSERT_NE(roll2, std::string::npos) << sheet.output;
+    EXPECT_NE(sheet.output.find("zdmOutputOption3TypeFoldingFan   installed"), std::string::npos) << sheet.output;
+    EXPECT_NE(sheet.output.find("zdmOutputOptionTypeHDD           not installed"), std::string::npos) << sheet.output;
+    EXPECT_NE(sheet.output.find("memory           256 MB"), std::string::npos) << sheet.output;
 
-  // Switched off with the second roll taken out: the sheet still shows what was read before.
-  ASSERT_EQ(Host("device 'Zema Sample' set tray.52 ''").status, 0);
-  ASSERT_EQ(Host("device 'Zema Sample' offline").status, 0);
-  HostRun offline = Host("settings 'Zema Sample' --device");
-  ASSERT_EQ(offline.status, 0) << offline.output;
-  EXPECT_EQ(offline.output.substr(offline.output.find("tray 52")).substr(0, 80),
-            sheet.output.substr(roll2).substr(0, 80));
+    // Switched off with the second roll taken out: the sheet still shows what was read before.
+    ASSERT_EQ(Host(device + " set tray.52 ''").status, 0);
+    ASSERT_EQ(Host(device + " offline").status, 0);
+    HostRun offline = Host(settings);
+    ASSERT_EQ(offline.status, 0) << offline.output;
+    EXPECT_EQ(offline.output.substr(offline.output.find("tray 52")).substr(0, 80),
+              sheet.output.substr(roll2).substr(0, 80));
+  }
 }
 
 }  // namespace
