@@ -1,4 +1,4 @@
-// Entries of the DDI table whose own drawing comes with the text, escape, font and colour rooms.
+// Entries of the DDI table whose own drawing comes with the text, font and colour rooms.
 // Meanwhile a raster page is drawn by the engine into the band, so the page still shows
 // everything; in vector mode the text entry declines, and GDI's engine draws the call through
 // the block transfers this library does draw, so that no call answered TRUE is missing from the
@@ -21,13 +21,6 @@ int Route(SURFOBJ* so) {
   return pdev->raster_mode ? 1 : -1;
 }
 
-// QUERYESCSUPPORT: the escapes the device answers.
-ULONG EscapeIsSupported(const Pdev* pdev, ULONG escape) {
-  if (escape == PASSTHROUGH) return pdev->quillet_mode ? 1 : 0;
-  if (escape == 8 || escape == 17 || escape == 20 || escape == 42 || escape == 140 || escape == 141) return 1;
-  return escape >= 111 && escape <= 126 ? 1 : 0;
-}
-
 }  // namespace
 
 BOOL APIENTRY DrvTextOut(SURFOBJ* so, STROBJ* string, FONTOBJ* font, CLIPOBJ* clip, RECTL* extra, RECTL* opaque,
@@ -35,15 +28,6 @@ BOOL APIENTRY DrvTextOut(SURFOBJ* so, STROBJ* string, FONTOBJ* font, CLIPOBJ* cl
   const int route = Route(so);
   if (route <= 0) return route == 0;
   return EngTextOut(so, string, font, clip, extra, opaque, fore, opaque_brush, origin, mix);
-}
-
-ULONG APIENTRY DrvEscape(SURFOBJ* so, ULONG escape, ULONG in_size, PVOID in, ULONG, PVOID) {
-  Pdev* pdev = PdevFromSurface(so);
-  if (!PdevCheck(pdev)) return 0;
-  if (escape != QUERYESCSUPPORT || !in || in_size < sizeof(ULONG)) return 0;
-  ULONG asked;
-  std::memcpy(&asked, in, sizeof asked);
-  return EscapeIsSupported(pdev, asked);
 }
 
 ULONG APIENTRY DrvGetGlyphMode(DHPDEV, FONTOBJ*) { return FO_GLYPHBITS; }

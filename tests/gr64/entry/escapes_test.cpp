@@ -1,0 +1,161 @@
+// The private escapes on a device instance with a printer's context: each text escape stores its
+// text in its item, taken only within the input the caller gives (a text without a terminator, or
+// longer than the item, is cut), the numeric ones read and answer their settings, the texts
+// record is taken by whole records, and the raw pass-through of a job-binder job sends no more
+// than its input holds.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "../../common/driver_machine.h"
+#include "../pdev_fixture.h"
+#include "context/context_open.h"
+#include "entry/gr_entries.h"
+#include "entry/gr_globals.h"
+#include "items/item_access.h"
+#include "items/item_ids.h"
+#include "library/core_variant.h"
+
+namespace zema::gr {
+namespace {
+
+class PrivateEscapes : public zema::testing::PrinterTest {
+ protected:
+  void SetUp() override {
+    SetCoreVariant(CoreVariant::Gr);
+    PrinterTest::SetUp();
+    pdev_ = PdevCreate();
+    ASSERT_NE(pdev_, nullptr);
+    pdev_->context = ContextOpen(printer_, printer_, kClassRenderingAsPassed);
+    ASSERT_NE(pdev_->context, nullptr);
+    surface_.dhpdev = reinterpret_cast<DHPDEV>(pdev_);
+    surface_.iType = STYPE_DEVICE;
+  }
+  void TearDown() override {
+    if (pdev_) PdevDestroy(pdev_);
+    SetCoreVariant(CoreVariant::Ui);
+  }
+
+  ULONG Escape(ULONG escape, const std::vector<char>& in, void* out = nullptr, ULONG out_size = 0) {
+    return DrvEscape(&surface_, escape, static_cast<ULONG>(in.size()), in.empty() ? nullptr : const_cast<char*>(in.data()),
+                     out_size, out);
+  }
+  std::string Text(int id) {
+    const ModelItem* item = ItemFind(pdev_->context, id);
+    const auto* bytes = reinterpret_cast<const char*>(ItemGetValue(pdev_->context, id, nullptr));
+    return item && bytes ? std::string(bytes, strnlen(bytes, ItemSize(*item))) : "";
+  }
+  // Exactly the bytes of `text`, without a terminator: a reader past them is caught.
+  static std::vector<char> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+  Pdev* pdev_ = nullptr;
+  SURFOBJ surface_{};
+};
+
+TEST_F(PrivateEscapes, EachTextGoesToItsItemWithinTheInputAndTheItem) {
+  struct Case {
+    ULONG escape;
+    int item;
+  } cases[] = {{111, item::zdmUserCode},
+               {112, item::zdmOwnerName},
+               {113, item::wdmJOBPassword},
+               {114, item::zdmUserID},
+               {115, item::zdmDocumentName},
+               {116, item::zdmTelNo},
+               {118, item::zdmStoredPassword},
+               {123, item::wdmAuthenticationUserName},
+               {124, item::wdmAuthenticationNetworkKey},
+               {125, item::wdmAuthenticationPassword}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.escape);
+    const std::uint32_t room = ItemSize(*ItemFind(pdev_->context, c.item));
+    EXPECT_EQ(Escape(c.escape, Bytes("4711")), 1u);
+    EXPECT_EQ(Text(c.item), "4711");
+    std::vector<char> terminated = Bytes("ab");
+    terminated.push_back('\0');
+    terminated.insert(terminated.end(), {'z', 'z'});
+    EXPECT_EQ(Escape(c.escape, terminated), 1u);
+    EXPECT_EQ(Text(c.item), "ab") << "nothing after the terminator";
+    EXPECT_EQ(Escape(c.escape, Bytes(std::string(room + 40, 'x'))), 1u);
+    EXPECT_EQ(Text(c.item), std::string(room - 1, 'x')) << "cut to the item, terminated";
+    EXPECT_EQ(Escape(c.escape, {}), 0u);
+    EXPECT_EQ(Text(c.item), std::string(room - 1, 'x')) << "no input changes nothing";
+  }
+}
+
+TEST_F(PrivateEscapes, TheLineNumberIsTheNumberTheTextBeginsWith) {
+  struct Case {
+    std::string text;
+    ItemValue line;
+  } cases[] = {{"12", 12}, {"7 and more", 7}, {"none", 0}, {std::string(40, '9'), ItemValue{2147483647}}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(Escape(117, Bytes(c.text)), 1u) << c.text;
+    EXPECT_EQ(ItemGetValue(pdev_->context, item::zdmTelLine, nullptr), c.line & 0xFF) << c.text;
+  }
+}
+
+TEST_F(PrivateEscapes, SettingsAreAnsweredAsSixteenBitValues) {
+  struct Case {
+    ULONG escape;
+    int item;
+    ItemValue value;
+  } cases[] = {{119, item::dmDefaultSource, 4}, {120, item::zdmPrnMethod, 3}, {126, item::zdmAPIUseFlag, 1}};
+  for (const Case& c : cases) {
+    ItemSetValue(pdev_->context, c.item, c.value);
+    std::uint16_t out = 0xBEEF;
+    EXPECT_EQ(Escape(c.escape, {}, &out, sizeof out), 1u);
+    EXPECT_EQ(out, c.value) << c.escape;
+    EXPECT_EQ(Escape(c.escape, {}), 1u) << "nowhere to answer";
+  }
+}
+
+TEST_F(PrivateEscapes, TheTextsRecordIsTakenByWholeRecords) {
+  std::vector<char> block(4 * kEscapeTextRecordBytes, 0);
+  auto put = [&](int row, const std::u16string& text) {
+    std::memcpy(block.data() + row * kEscapeTextRecordBytes + 4, text.data(), text.size() * sizeof(char16_t));
+  };
+  put(0, u"Page");
+  put(1, u"of");
+  // The third text fills its field without a terminator.
+  put(2, std::u16string(kEscapeTextChars, u'w'));
+  EXPECT_EQ(Escape(122, block), 1u);
+  char16_t text[300] = {};
+  std::uint16_t string_id = 0;
+  ASSERT_TRUE(GrEscapeText(731, text, 300, &string_id));
+  EXPECT_EQ(std::u16string(text), u"Page");
+  EXPECT_EQ(string_id, 15000);
+  ASSERT_TRUE(GrEscapeText(735, text, 300, nullptr));
+  EXPECT_EQ(std::u16string(text), std::u16string(kEscapeTextChars - 1, u'w'));
+  EXPECT_FALSE(GrEscapeText(0, text, 300, nullptr));
+
+  // A block that ends inside the second record changes only the first.
+  put(0, u"Seite");
+  put(1, u"von");
+  block.resize(kEscapeTextRecordBytes + 100);
+  EXPECT_EQ(Escape(122, block), 1u);
+  ASSERT_TRUE(GrEscapeText(731, text, 300, nullptr));
+  EXPECT_EQ(std::u16string(text), u"Seite");
+  ASSERT_TRUE(GrEscapeText(733, text, 300, nullptr));
+  EXPECT_EQ(std::u16string(text), u"of");
+  EXPECT_EQ(Escape(122, {}), 1u);
+}
+
+TEST_F(PrivateEscapes, TheRawPassThroughOfABinderJobSendsWhatItsInputHolds) {
+  testing::Writes() = testing::WriteLog{};
+  pdev_->channel.library = reinterpret_cast<HMODULE>(1);
+  pdev_->channel.write = testing::KeepWrite;
+  pdev_->quillet_mode = 1;
+  std::vector<char> in = {5, 0, 'a', 'b', 'c'};  // says five, holds three
+  EXPECT_EQ(Escape(PASSTHROUGH, in), 3u);
+  EXPECT_EQ(std::string(testing::Writes().bytes.begin(), testing::Writes().bytes.end()), "abc");
+  EXPECT_EQ(Escape(PASSTHROUGH, {1}), 0u) << "no room for the count";
+  testing::Writes().fail_piece = static_cast<int>(testing::Writes().pieces.size());
+  EXPECT_EQ(Escape(PASSTHROUGH, in), 0xFFFFFFFFu);
+  EXPECT_TRUE(pdev_->flags & kPdevWriteError);
+  pdev_->channel.library = nullptr;
+}
+
+}  // namespace
+}  // namespace zema::gr
