@@ -162,8 +162,12 @@ class PrintJob : public ::testing::Test {
 TEST_F(PrintJob, TwoVectorPagesFrameTheirRecordsWithTheModelsCommandText) {
   const Job job = Print(Devmode({{kMachineColor, 1}}), 2);
   ASSERT_TRUE(job.frames_ok);
-  EXPECT_EQ(job.Types(), "F3 F4 F0 F5 F1 F4 F0 F5 F1 ");
-  EXPECT_TRUE(job.frames[2].bytes.empty());
+  EXPECT_EQ(job.Types(), "F3 F3 F4 F0 F5 F1 F4 F0 F5 F1 ");
+  EXPECT_TRUE(job.frames[3].bytes.empty());
+  // The first page's fixed block follows the job-start text, one job line each.
+  const std::string block = job.frames[1].Text();
+  EXPECT_EQ(block.rfind("@PJL SET ICMPROCESSOR = ", 0), 0u) << block;
+  EXPECT_TRUE(block.ends_with("@PJL SET JOBNAME = \"Proof sheet\" \r\n")) << block;
   // The job-start text opens with the job's first command strings and ends by entering the
   // device's language; the page texts are the model's page commands.
   const std::string job_start = job.frames[0].Text();
@@ -234,7 +238,7 @@ TEST_F(PrintJob, RasterPagesArriveAsBandsOfBitmapRecords) {
 TEST_F(PrintJob, TheJobBindersFirstPageWritesOnlyTheJobStart) {
   const Job job = Print(Devmode({{kQuillet, 1}}), 2);
   ASSERT_TRUE(job.frames_ok);
-  EXPECT_EQ(job.Types(), "F3 F4 F0 F5 F1 ");
+  EXPECT_EQ(job.Types(), "F3 F3 F4 F0 F5 F1 ");
   ASSERT_EQ(job.Pages().size(), 1u);
   EXPECT_EQ(job.Pages()[0].records.front().op, 0x60);
 }
@@ -255,7 +259,7 @@ TEST_F(PrintJob, AResetBetweenPagesKeepsTheJobAndStartsItsTextAgain) {
   DeleteDC(dc);
   const Job job = ReadJob(id);
   ASSERT_TRUE(job.frames_ok);
-  EXPECT_EQ(job.Types(), "F3 F4 F0 F5 F1 F3 F4 F0 F5 F1 ");
+  EXPECT_EQ(job.Types(), "F3 F3 F4 F0 F5 F1 F3 F4 F0 F5 F1 ");
   // One channel for the whole job: the second page went to the library opened for the first.
   EXPECT_EQ(SplLog().find("DrvSplStartDocEx", 1), std::string::npos);
   EXPECT_NE(SplLog().find("DrvSplStartPage page=2"), std::string::npos);

@@ -24,14 +24,14 @@ class Document : public testing::PdevTest {
 
 TEST_F(Document, APageOpenedTwiceIsStartedOnce) {
   ASSERT_TRUE(DrvStartPage(&device_));
-  EXPECT_EQ(Frames(), "F3 F4 F0 ");
+  EXPECT_EQ(Frames(), "F3 F3 F4 F0 ");
   ASSERT_TRUE(DrvStartPage(&device_));
-  EXPECT_EQ(Frames(), "F3 F4 F0 ");
+  EXPECT_EQ(Frames(), "F3 F3 F4 F0 ");
   ASSERT_TRUE(DrvSendPage(&device_));
-  EXPECT_EQ(Frames(), "F3 F4 F0 F5 F1 ");
+  EXPECT_EQ(Frames(), "F3 F3 F4 F0 F5 F1 ");
   EXPECT_EQ(pdev_->page_count, 1);
   ASSERT_TRUE(DrvStartPage(&device_));  // the second page has no job-start text
-  EXPECT_EQ(Frames(), "F3 F4 F0 F5 F1 F4 F0 ");
+  EXPECT_EQ(Frames(), "F3 F3 F4 F0 F5 F1 F4 F0 ");
 }
 
 TEST_F(Document, AfterAFailedWriteEveryLaterPageFails) {
@@ -43,13 +43,14 @@ TEST_F(Document, AfterAFailedWriteEveryLaterPageFails) {
 }
 
 // A page whose start fails (here: no memory for its command text) is started again in full by
-// the next DrvStartPage: its job-start text when it is the first, its page-start text always.
+// the next DrvStartPage: its job-start text and first-page block when it is the first, its
+// page-start text always.
 TEST_F(Document, AFailedPageStartLeavesTheDocumentAsItWas) {
   struct Case {
     int failing_page;
     const char* frames;  // after the failed page was started again
   };
-  for (const Case& c : {Case{1, "F3 F4 F0 "}, Case{2, "F3 F4 F0 F5 F1 F4 F0 "}}) {
+  for (const Case& c : {Case{1, "F3 F3 F4 F0 "}, Case{2, "F3 F3 F4 F0 F5 F1 F4 F0 "}}) {
     SCOPED_TRACE(c.failing_page);
     TearDown();
     SetUp();

@@ -15,6 +15,7 @@
 #include "items/item_access.h"
 #include "model/rule_eval.h"
 #include "output/gr_seams.h"
+#include "output/pjl_block.h"
 #include "output/stream_format.h"
 #include "items/item_ids.h"
 #include "pdev/pdev.h"

@@ -1,5 +1,5 @@
 // Steps of the document sequence whose real work belongs to rendering rooms still to come (job
-// settings at document start, the fixed first-page block, text name conversion). Each is one
+// settings at document start, text name conversion). Each is one
 // function with the least behaviour, so that room replaces the body and the sequence stays.
 #pragma once
 
@@ -9,8 +9,6 @@ struct Pdev;
 
 // Refreshes the job's settings at DrvStartDoc. Here: the settings stay as the instance read them.
 void JobSettingsRefresh(Pdev* pdev);
-// Writes the fixed first-page block as 0xF3 frames; false when a write failed. Here: no block.
-bool PjlWriteFirstPageBlock(Pdev* pdev);
 // A name in the ANSI code page into `out` of `capacity` bytes plus a terminator; the byte count.
 int TextNameToAnsi(const char16_t* text, char* out, int capacity);
 
