@@ -44,7 +44,8 @@ DWORD Give(DWORD key, void* buffer, DWORD size, DWORD* needed) {
   if (needed) *needed = found == Answers().end() ? 0 : found->second.needed;
   if (found == Answers().end()) return 0;
   // The device writes what it has, never past the buffer it was given.
-  if (buffer) std::memcpy(buffer, found->second.bytes.data(), std::min<std::size_t>(size, found->second.bytes.size()));
+  const std::vector<std::uint8_t>& bytes = found->second.bytes;
+  if (buffer && !bytes.empty()) std::memcpy(buffer, bytes.data(), std::min<std::size_t>(size, bytes.size()));
   return found->second.result;
 }
 
