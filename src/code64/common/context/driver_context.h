@@ -140,6 +140,13 @@ struct UiWork {
   std::uint32_t picked_file_count;    // files picked in the last file dialog
   std::uint32_t settings_file_status; // result of the last settings-file load
   std::uint32_t merge_flags;          // flag word of the current devmode merge
+  // The rendering library's output-paper triples {zdmOutPaperSize, zdmFuncSelectScale,
+  // zdmScaleType} that an automatic fit replaced at document start (A: fit to the paper, B: the
+  // feed list), each with its saved mark; the job hook still receives the user's own.
+  struct JobTrayTriple {
+    std::int32_t values[3];
+    std::uint32_t saved;
+  } job_trays[2];
 
   // The custom-size slots of the user lists, as shown in size names.
   FreeSizeSlot free_sizes[kFreeSizeSlots];

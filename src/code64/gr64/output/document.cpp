@@ -18,6 +18,7 @@
 #include "output/pjl_block.h"
 #include "output/stream_format.h"
 #include "items/item_ids.h"
+#include "pdev/job_settings.h"
 #include "pdev/pdev.h"
 #include "pdev/pdev_pool.h"
 #include "storage/ini_access.h"
@@ -78,8 +79,22 @@ bool WriteSettingsBlob(Pdev* pdev) {
   const std::uint32_t own = std::uint32_t{ReadU16(devmode, kDmSizeOffset)} + ReadU16(devmode, kDmSizeOffset + 2);
   const std::uint32_t length = std::min(std::max(own, DevmodeGetSize()), DevmodeGetWorkSize());
   if (!ChannelWriteFrameHeader(&pdev->channel, kFrameSettings, length)) return false;
+  // The hook receives the user's own output size, scale and scale type, not the automatic fit;
+  // the fit is made again for the pages.
+  DriverContext* context = pdev->context;
+  const ItemValue front = ItemGetValue(context, item::zdmFrontFunc, nullptr);
+  if (front & kFrontFuncFitA) JobTrayRestoreA(context);
+  if (front & kFrontFuncFitB) JobTrayRestoreB(context);
   // A failed write of the bytes does not fail the page; its flag fails the next one.
   ChannelWrite(&pdev->channel, devmode, length);
+  if ((front & kFrontFuncFitA) && JobTrayIsSavedA(context)) {
+    JobTrayAutoFitA(context);
+    JobTraySetSavedA(context, false);
+  }
+  if ((front & kFrontFuncFitB) && JobTrayIsSavedB(context)) {
+    JobTrayAutoFitB(context);
+    JobTraySetSavedB(context, false);
+  }
   return true;
 }
 
@@ -101,7 +116,7 @@ BOOL APIENTRY DrvStartDoc(SURFOBJ* so, LPWSTR document_name, DWORD job_id) {
   Pdev* pdev = PdevFromSurface(so);
   if (!PdevCheck(pdev)) return FALSE;
   if (job_id != 0) pdev->job_id = job_id;
-  JobSettingsRefresh(pdev);
+  JobSettingsRefresh(pdev->context, pdev->devmode_copy, kStartDocMergeFlags, pdev->printer, pdev->job_id);
   pdev->api_use = static_cast<std::uint32_t>(ItemGetValue(pdev->context, item::zdmAPIUseFlag, nullptr));
   // The model's first judge hook tells whether the job hands its settings to a job hook.
   pdev->job_hook = RuleEvalJudgeHookCore(pdev->context, item::wdmJudgeHookCore00) != 0 ? 1 : 0;

@@ -4,8 +4,6 @@
 
 namespace zema::gr {
 
-void JobSettingsRefresh(Pdev*) {}
-
 int TextNameToAnsi(const char16_t* text, char* out, int capacity) {
   if (!text || !out || capacity <= 0) return 0;
   const int bytes = WideCharToMultiByte(CP_ACP, 0, text, -1, out, capacity, nullptr, nullptr);

@@ -1,5 +1,5 @@
-// Steps of the document sequence whose real work belongs to rendering rooms still to come (job
-// settings at document start, text name conversion). Each is one
+// Steps of the document sequence whose real work belongs to rendering rooms still to come (text
+// name conversion). Each is one
 // function with the least behaviour, so that room replaces the body and the sequence stays.
 #pragma once
 
@@ -7,8 +7,6 @@ namespace zema::gr {
 
 struct Pdev;
 
-// Refreshes the job's settings at DrvStartDoc. Here: the settings stay as the instance read them.
-void JobSettingsRefresh(Pdev* pdev);
 // A name in the ANSI code page into `out` of `capacity` bytes plus a terminator; the byte count.
 int TextNameToAnsi(const char16_t* text, char* out, int capacity);
 
