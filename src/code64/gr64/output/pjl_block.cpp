@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "commands/command_sink.h"
 #include "context/driver_context.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
@@ -16,7 +17,6 @@
 #include "pdev/pdev.h"
 #include "pdev/pdev_pool.h"
 #include "winsim/ddi.h"
-#include "winsim/text.h"
 
 namespace zema::gr {
 namespace {
@@ -33,15 +33,8 @@ class Line {
     length_ += bytes.size();
     return true;
   }
-  // A value text, kept to the line and unable to close its quotes.
-  void PutValue(const char* value) {
-    for (; *value && ok_; ++value) {
-      const auto c = static_cast<unsigned char>(*value);
-      if (c < 0x20 || c == 0x7F) continue;
-      const char kept = c == '"' ? '\'' : static_cast<char>(c);
-      Put(std::string_view(&kept, 1));
-    }
-  }
+  // A value text, kept to the line and unable to close its quotes, as every job-line value is.
+  void PutValue(const char* value) { Put(PjlSafeText(value, std::strlen(value))); }
   bool ok() const { return ok_; }
   const char* text() const { return text_; }
   std::uint32_t length() const { return static_cast<std::uint32_t>(length_); }
@@ -62,28 +55,12 @@ bool ItemIsShown(DriverContext* context, int id, int option) {
 
 ItemValue Get(const Pdev* pdev, int id) { return pdev->context ? ItemGetValue(pdev->context, id, nullptr) : 0; }
 
-// The job name as its line takes it: at most kPjlJobNameBytes bytes, a double-byte character
-// never cut in two. Null when the pool has no room for the copy.
+// The job name's first kPjlJobNameBytes bytes, from the instance's pool; null when the pool has
+// no room. Its line drops a double-byte character cut in two, as it keeps every value to its line.
 char* JobNameCopy(Pdev* pdev) {
   const std::int32_t n = pdev->job_name_length < kPjlJobNameBytes ? pdev->job_name_length : kPjlJobNameBytes;
   auto* copy = static_cast<char*>(PdevPoolAllocZero(pdev->pool, static_cast<std::size_t>(n) + 1));
-  if (!copy) return nullptr;
-  const UINT code_page = GetACP();
-  std::int32_t at = 0;
-  for (std::int32_t i = 0; i < n;) {
-    const char c = pdev->job_name[i];
-    if (IsDBCSLeadByteEx(code_page, static_cast<BYTE>(c))) {
-      if (i < n - 1) {
-        copy[at++] = c;
-        copy[at++] = pdev->job_name[i + 1];
-      }
-      i += 2;
-      continue;
-    }
-    copy[at++] = c == '"' ? '\'' : c;
-    ++i;
-  }
-  copy[at] = '\0';
+  if (copy) std::memcpy(copy, pdev->job_name, static_cast<std::size_t>(n));
   return copy;
 }
 
