@@ -33,11 +33,15 @@ BOOL WINAPI KeepNothing(ULONG_PTR, const void*, DWORD count, DWORD* written) {
   return TRUE;
 }
 
+// The machine and the instance live as long as the process (reachable, so no leak is reported).
 Pdev* Instance() {
-  static Pdev* pdev = [] {
+  static zema::testing::DriverMachine* machine = [] {
     SetCoreVariant(CoreVariant::Gr);
-    auto* machine = new zema::testing::DriverMachine();
-    if (!machine->InstallDriver() || !machine->AddPrinter()) std::abort();
+    auto* m = new zema::testing::DriverMachine();
+    if (!m->InstallDriver() || !m->AddPrinter()) std::abort();
+    return m;
+  }();
+  static Pdev* pdev = [] {
     HANDLE printer = machine->OpenPrinter();
     Pdev* p = PdevCreate();
     if (!p || !printer) std::abort();

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "../../common/model/image_context_fixture.h"
 #include "commands/command_text.h"
+#include "context/driver_context.h"
 #include "features/chapters/chapter_merge.h"
 #include "features/chapters/page_list.h"
 #include "items/item_ids.h"
@@ -148,8 +150,23 @@ constexpr char kItems[] = R"(
 *CloseUI: *ZPD_DeviceName
 *OpenUI *ZPD_IniFileName: String
 *StringValue: 15 ASCII
-*OptionCommand: { "I=" ";" }
+*OptionCommand: { "P=" ";" }
 *CloseUI: *ZPD_IniFileName
+*OpenUI *ZPD_IDC_PRINTTYPE_EDIT_DOCUMENT: String
+*StringValue: 16 ASCII
+*OptionCommand: { "I=" ";" }
+*CloseUI: *ZPD_IDC_PRINTTYPE_EDIT_DOCUMENT
+*OpenUI *ZPD_IDC_MARGIN_EDIT_MARGIN: Numeric
+*NumericValue: "0 0 -9999 9999 1 10 1 1"
+*OptionCommand: { "X=" ";" }
+*CloseUI: *ZPD_IDC_MARGIN_EDIT_MARGIN
+*OpenUI *ZPD_IDC_MARGIN_EDIT_MARGIN_TB: Numeric
+*NumericValue: "0 0 -9999 9999 1 10 1 1"
+*OptionCommand: { "Y=" ";" }
+*CloseUI: *ZPD_IDC_MARGIN_EDIT_MARGIN_TB
+*OpenUI *ZPD_PrintMethodTime: Boolean
+*OptionCommand: { "@PJL SET TIME = " " <0D><0A>" }
+*CloseUI: *ZPD_PrintMethodTime
 *OpenUI *ZPD_LogFileName: String | TypeUnknown
 *StringValue: 259 ASCII
 *OptionCommand: { "L=" ";" }
@@ -215,17 +232,15 @@ TEST_F(CommandListTest, ListsProduceTheirLiteralsAndTheValuesOfTheirSettings) {
 // Texts from settings and from the font tables of the printer go into job-language lines; they
 // stay on their line and cannot close the quotes around them.
 TEST_F(CommandListTest, SettingTextsAndFontNamesStayInsideTheirLine) {
-  UseJobStart("Type : GroupType ZPD_DeviceName 0\nType : GroupType ZPD_IniFileName 0");
-  ItemDescSetString(context_, ItemFind(context_, ItemOf("ZPD_DeviceName")), u"Ab\"c\r\n@PJL RESET\x01");
-  char ini[16] = "x\"y\tz\n";
-  Set(ItemOf("ZPD_IniFileName"), reinterpret_cast<ItemValue>(ini));
-  EXPECT_EQ(Build(CmdTextJobStart), "S=\"Ab'c@PJL RESET\";I=x'yz;");
+  UseJobStart("Type : GroupType ZPD_IDC_PRINTTYPE_EDIT_DOCUMENT 0");
+  char document[17] = "x\"y\tz\n";
+  Set(ItemOf("ZPD_IDC_PRINTTYPE_EDIT_DOCUMENT"), reinterpret_cast<ItemValue>(document));
+  EXPECT_EQ(Build(CmdTextJobStart), "I=x'yz;");
 
   // A stored text that fills its setting without a terminator is read no further than the setting.
-  std::memset(ini, 'q', sizeof ini);
-  Set(ItemOf("ZPD_IniFileName"), reinterpret_cast<ItemValue>(ini));
-  ItemDescSetString(context_, ItemFind(context_, ItemOf("ZPD_DeviceName")), u"");
-  EXPECT_EQ(Build(CmdTextJobStart), "I=" + std::string(16, 'q') + ";");
+  std::memset(document, 'q', sizeof document);
+  Set(ItemOf("ZPD_IDC_PRINTTYPE_EDIT_DOCUMENT"), reinterpret_cast<ItemValue>(document));
+  EXPECT_EQ(Build(CmdTextJobStart), "I=" + std::string(17, 'q') + ";");
 
   struct DeviceFont {
     uint32_t code;
@@ -254,6 +269,35 @@ TEST_F(CommandListTest, SettingTextsAndFontNamesStayInsideTheirLine) {
   Set(10004, 0);
   Set(10005, 0);
   EXPECT_EQ(Build(CmdTextJobStart), "F=table;");
+}
+
+// Settings whose job text is not their value: margins in device dots at the job's resolution,
+// turned by the shift direction, the date and time, and the driver and printer names, which stay
+// on their line whatever they hold.
+TEST_F(CommandListTest, SpecialCommandsWriteWhatTheSettingStandsFor) {
+  UseJobStart("Type : GroupType ZPD_IDC_MARGIN_EDIT_MARGIN 0\nType : GroupType ZPD_IDC_MARGIN_EDIT_MARGIN_TB 0");
+  struct Case {
+    ItemValue direction;
+    const char* text;
+  } cases[] = {{1, "X=300;Y=300;"}, {2, "X=-300;Y=300;"}, {3, "X=300;Y=-300;"}, {4, "X=-300;Y=-300;"}};
+  for (const Case& c : cases) {
+    Set(item::zdmDstResolutionW, 600);
+    Set(item::zdmShiftMarginX, 600);  // half an inch in 1/1200 inch
+    Set(item::zdmShiftMarginY, 600);
+    Set(item::zdmShiftDir, c.direction);
+    EXPECT_EQ(Build(CmdTextJobStart), c.text) << c.direction;
+  }
+
+  UseJobStart("Type : GroupType ZPD_PrintMethodTime 0");
+  const std::string when = Build(CmdTextJobStart);
+  EXPECT_TRUE(std::regex_match(when, std::regex("@PJL SET DATE = \"\\d{4}/\\d\\d/\\d\\d\" \r\n"
+                                                "@PJL SET TIME = \"\\d\\d:\\d\\d:\\d\\d\" \r\n")))
+      << when;
+
+  UseJobStart("Type : GroupType ZPD_DeviceName 0");
+  lstrcpynW(context_->work->driver_name, u"ORVEN \"x\"\r\n@PJL RESET", kPrinterNameChars);
+  lstrcpynW(context_->work->printer_name, u"Front\x01 desk", kPrinterNameChars);
+  EXPECT_EQ(Build(CmdTextJobStart), "@PJL SET ZEMADRIVERNAME = \"ORVEN 'x'@PJL RESET\" \r\nS=\"\"Front desk\"\";");
 }
 
 ImageRecord FirstEntry(ImageRecord block) { return block.Follow(image_block::kThenEntries); }

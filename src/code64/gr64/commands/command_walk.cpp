@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "commands/command_seams.h"
+#include "commands/special_commands.h"
 #include "commands/command_sink.h"
 #include "commands/command_values.h"
 #include "context/driver_context.h"
