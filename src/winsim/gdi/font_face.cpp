@@ -70,6 +70,11 @@ bool FontFace::italic() const { return face_->style_flags & FT_STYLE_FLAG_ITALIC
 bool FontFace::fixed_pitch() const { return FT_IS_FIXED_WIDTH(face_); }
 bool FontFace::japanese() const { return FT_Get_Char_Index(face_, 0x3042) != 0 && FT_Get_Char_Index(face_, 0x65E5) != 0; }
 
+std::vector<std::shared_ptr<FontFace>> MachineFaces() {
+  std::lock_guard guard(FreeTypeLock());
+  return Faces();
+}
+
 std::shared_ptr<FontFace> MatchFace(const LOGFONTW& font) {
   std::lock_guard guard(FreeTypeLock());
   const auto& faces = Faces();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "winsim/gdi.h"
 
@@ -42,5 +43,8 @@ std::mutex& FreeTypeLock();
 // has none: the family by name (case ignored), then a face for the character set, then the
 // first font; among a family's faces the one nearest in weight and slant.
 std::shared_ptr<FontFace> MatchFace(const LOGFONTW& font);
+
+// The machine's faces in the order its profile lists them.
+std::vector<std::shared_ptr<FontFace>> MachineFaces();
 
 }  // namespace winsim::gdi

@@ -23,10 +23,18 @@ LONG Scale(LONG units, const FontObject& f) {
   return static_cast<LONG>(std::ceil(static_cast<double>(units) * f.em / f.face->face()->units_per_EM));
 }
 
-// The face at the font's size; FreeType's lock must be held.
+// The face at the font's size and escapement; FreeType's lock must be held.
 FT_Face Sized(FontObject& f) {
   FT_Face face = f.face->face();
   FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(f.em));
+  if (f.sin_angle == 0 && f.cos_angle == 1) {
+    FT_Set_Transform(face, nullptr, nullptr);
+  } else {
+    // FreeType's y axis points up: a counter-clockwise turn.
+    const auto c = static_cast<FT_Fixed>(std::lround(f.cos_angle * 65536)), s = static_cast<FT_Fixed>(std::lround(f.sin_angle * 65536));
+    FT_Matrix turn{c, -s, s, c};
+    FT_Set_Transform(face, &turn, nullptr);
+  }
   return face;
 }
 
@@ -188,7 +196,8 @@ GlyphEntry& Glyph(FontObject& f, HGLYPH hg, ULONG mode) {
   gd.hg = hg;
   if (FT_Load_Glyph(face, hg, flags) != 0) return entry;
   FT_GlyphSlot slot = face->glyph;
-  const LONG advance = static_cast<LONG>((slot->advance.x + 32) >> 6);
+  // The advance along the baseline; the slot's metrics are those of the unturned glyph.
+  const LONG advance = static_cast<LONG>((slot->metrics.horiAdvance + 32) >> 6);
   gd.fxD = advance * 16;
   gd.ptqD.x.QuadPart = static_cast<LONGLONG>(advance) << 32;
   if (mode == FO_PATHOBJ) {
@@ -284,7 +293,14 @@ std::shared_ptr<FontObject> RealizeFont(const LOGFONTW& font, LONG dpi) {
   f->fo.sizLogResPpi = SIZE{dpi, dpi};
   f->fo.ulStyleSize = static_cast<ULONG>(std::lround(f->em * 72.0 / std::max<LONG>(dpi, 1)));
   const float scale = static_cast<float>(f->em) / static_cast<float>(ft->units_per_EM);
-  f->xform.m = XFORML{scale, 0, 0, scale, 0, 0};
+  if (font.lfEscapement % 3600 != 0) {
+    const double radians = font.lfEscapement / 10.0 * M_PI / 180.0;
+    f->cos_angle = std::cos(radians);
+    f->sin_angle = std::sin(radians);
+  }
+  // Notional x along the baseline, notional y down across it, both on the page.
+  const auto c = static_cast<float>(f->cos_angle), s = static_cast<float>(f->sin_angle);
+  f->xform.m = XFORML{scale * c, -scale * s, scale * s, scale * c, 0, 0};
   BuildIfiMetrics(*f);
   BuildGlyphSet(*f);
   return f;

@@ -30,6 +30,9 @@ struct FontObject {
   LONG descent = 0;  // pixels below it
   LONG average_width = 0;
   LONG max_width = 0;
+  // The escapement: the baseline turned counter-clockwise on the page.
+  double cos_angle = 1;
+  double sin_angle = 0;
   LOGFONTW logical{};
   std::vector<BYTE> ifi;
   std::vector<BYTE> glyphset;

@@ -1,5 +1,7 @@
 // Text of a DC: the selected font realised for the device, glyphs placed along the baseline
 // by the font's advances (or the caller's), and drawn through DrvTextOut or the engine.
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <numeric>
 
@@ -7,6 +9,7 @@
 #include "gdi/dispatch.h"
 #include "gdi/driver.h"
 #include "gdi/font_object.h"
+#include "gdi/dc_font.h"
 #include "gdi/frame.h"
 #include "winsim/errors.h"
 #include "winsim/machine.h"
@@ -15,9 +18,10 @@ namespace winsim::gdi {
 namespace {
 
 // The user interface measures and draws the same few fonts over and over, each time on a new
-// DC: its realisations are kept per thread (a realisation caches glyphs as it draws, so it is
-// not shared between threads). A printer's text is realised afresh for each call.
-std::shared_ptr<FontObject> ScreenFont(const LOGFONTW& logical, LONG dpi) {
+// DC, and a printed page draws its text with a few fonts in many calls: realisations are kept
+// per thread (a realisation caches glyphs as it draws, so it is not shared between threads), so
+// one font at one size keeps one realisation, and with it the FONTOBJ's iUniq, as on Windows.
+std::shared_ptr<FontObject> CachedFont(const LOGFONTW& logical, LONG dpi) {
   struct Entry {
     LOGFONTW logical;
     LONG dpi;
@@ -38,13 +42,39 @@ std::shared_ptr<FontObject> ScreenFont(const LOGFONTW& logical, LONG dpi) {
   return font;
 }
 
-std::shared_ptr<FontObject> FontOf(DeviceContext& dc) {
+}  // namespace
+
+std::shared_ptr<FontObject> DcFont(DeviceContext& dc) {
   auto object = dc.Selected(OBJ_FONT);
   LOGFONTW logical = object ? object->font : LOGFONTW{};
   const LONG dpi = std::max(dc.device().DeviceCaps(LOGPIXELSY), 1);
-  if (dc.device().DeviceCaps(TECHNOLOGY) == DT_RASDISPLAY) return ScreenFont(logical, dpi);
-  return RealizeFont(logical, dpi);
+  return CachedFont(logical, dpi);
 }
+
+void FillTextMetrics(FontObject& font, LONG dpi, TEXTMETRICW* out) {
+  const auto* ifi = FONTOBJ_pifi(&font.fo);
+  TEXTMETRICW& tm = *out;
+  tm = TEXTMETRICW{};
+  tm.tmAscent = font.ascent;
+  tm.tmDescent = font.descent;
+  tm.tmHeight = font.ascent + font.descent;
+  tm.tmInternalLeading = tm.tmHeight - font.em;
+  tm.tmAveCharWidth = font.average_width;
+  tm.tmMaxCharWidth = font.max_width;
+  tm.tmWeight = ifi->usWinWeight;
+  tm.tmDigitizedAspectX = tm.tmDigitizedAspectY = dpi;
+  tm.tmFirstChar = ifi->wcFirstChar;
+  tm.tmLastChar = ifi->wcLastChar;
+  tm.tmDefaultChar = ifi->wcDefaultChar;
+  tm.tmBreakChar = ifi->wcBreakChar;
+  tm.tmItalic = (ifi->fsSelection & FM_SEL_ITALIC) ? 1 : 0;
+  // The pitch bit is set for a variable-pitch font; TrueType and vector bits for an outline font.
+  tm.tmPitchAndFamily = static_cast<BYTE>(((ifi->jWinPitchAndFamily & 3) == FIXED_PITCH ? 0 : 1) | 2 | 4 |
+                                          (ifi->jWinPitchAndFamily & 0xF0));
+  tm.tmCharSet = ifi->jWinCharSet;
+}
+
+namespace {
 
 struct Layout {
   std::vector<HGLYPH> glyphs;
@@ -97,7 +127,7 @@ WINSIM_API BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RE
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  auto font = FontOf(*dc);
+  auto font = DcFont(*dc);
   if (!font) {
     SetLastError(ERROR_NOT_SUPPORTED);  // a machine without fonts draws no text
     return FALSE;
@@ -106,20 +136,39 @@ WINSIM_API BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RE
   Layout layout = LayOut(*font, lpString, c, options & ETO_GLYPH_INDEX, lpDx);
   POINT at{x, y};
   if (state.text_align & TA_UPDATECP) at = state.position;
-  // The reference point: left, right or centre; top, bottom or the baseline.
-  LONG left = at.x;
+  // The reference point: left, right or centre; top, bottom or the baseline; measured along the
+  // baseline's direction, which an escapement turns counter-clockwise.
+  const double cos_a = font->cos_angle, sin_a = font->sin_angle;
+  double along = 0, down = font->ascent;
   if ((state.text_align & TA_CENTER) == TA_CENTER)
-    left -= layout.width / 2;
+    along = -layout.width / 2;
   else if (state.text_align & TA_RIGHT)
-    left -= layout.width;
-  LONG baseline = at.y + font->ascent;
+    along = -layout.width;
   if ((state.text_align & TA_BASELINE) == TA_BASELINE)
-    baseline = at.y;
+    down = 0;
   else if (state.text_align & TA_BOTTOM)
-    baseline = at.y - font->descent;
-  if (state.text_align & TA_UPDATECP) dc->state.position.x = (state.text_align & TA_RIGHT) ? left : left + layout.width;
-
-  const RECTL box{left, baseline - font->ascent, left + layout.width, baseline + font->descent};
+    down = -font->descent;
+  // A point `u` along the baseline from its start and `v` below it.
+  const double start_x = at.x + along * cos_a + down * sin_a, start_y = at.y - along * sin_a + down * cos_a;
+  auto point = [=](double u, double v) {
+    return POINTL{static_cast<LONG>(std::lround(start_x + u * cos_a + v * sin_a)),
+                  static_cast<LONG>(std::lround(start_y - u * sin_a + v * cos_a))};
+  };
+  const POINTL left_top = point(0, 0);
+  if (state.text_align & TA_UPDATECP) {
+    const POINTL end = point((state.text_align & TA_RIGHT) ? 0 : layout.width, 0);
+    dc->state.position.x = end.x;
+  }
+  const LONG left = left_top.x, baseline = left_top.y;
+  RECTL box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+  for (const POINTL& corner : {point(0, -font->ascent), point(layout.width, -font->ascent), point(0, font->descent),
+                               point(layout.width, font->descent)}) {
+    box.left = std::min(box.left, corner.x);
+    box.top = std::min(box.top, corner.y);
+    box.right = std::max(box.right, corner.x);
+    box.bottom = std::max(box.bottom, corner.y);
+  }
+  const bool turned = font->sin_angle != 0 || font->cos_angle != 1;
   std::optional<RECTL> opaque;
   if ((options & ETO_OPAQUE) && lprect) opaque = *lprect;
   else if (state.bk_mode == OPAQUE && c) opaque = box;
@@ -130,16 +179,19 @@ WINSIM_API BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RE
   }
   std::u16string text(lpString ? lpString : u"", c);
   const bool default_placement = lpDx == nullptr;
+  const bool glyph_indexes = (options & ETO_GLYPH_INDEX) != 0;
   return dc->device().Draw([=](Frame& f) -> BOOL {
     winsim::ddi::StringObject string;
     string.text = text;
-    LONG pen = left;
+    LONG pen = 0;
     for (size_t i = 0; i < layout.glyphs.size(); ++i) {
-      string.glyphs.push_back(GLYPHPOS{layout.glyphs[i], nullptr, POINTL{pen - f.origin.x, baseline - f.origin.y}});
+      const POINTL at_pen = turned ? point(pen, 0) : POINTL{left + pen, baseline};
+      string.glyphs.push_back(GLYPHPOS{layout.glyphs[i], nullptr, POINTL{at_pen.x - f.origin.x, at_pen.y - f.origin.y}});
       pen += layout.advances[i];
     }
     string.so.cGlyphs = static_cast<ULONG>(string.glyphs.size());
-    string.so.flAccel = SO_HORIZONTAL | (default_placement ? SO_FLAG_DEFAULT_PLACEMENT : 0);
+    string.so.flAccel = (turned ? 0 : SO_HORIZONTAL) | (default_placement ? SO_FLAG_DEFAULT_PLACEMENT : 0) |
+                        (glyph_indexes ? SO_GLYPHINDEX_TEXTOUT : 0);
     string.so.rclBkGround = ToSurface(f, box);
     string.so.pgp = string.glyphs.data();
     string.so.pwszOrg = string.text.data();
@@ -167,7 +219,7 @@ WINSIM_API BOOL WINAPI TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c) 
 WINSIM_API BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, SIZE* psizl) {
   auto dc = FindDc(hdc);
   if (!dc || !psizl || c < 0 || (c && !lpString)) return FALSE;
-  auto font = FontOf(*dc);
+  auto font = DcFont(*dc);
   if (!font) return FALSE;
   *psizl = SIZE{LayOut(*font, lpString, static_cast<UINT>(c), false, nullptr).width, font->ascent + font->descent};
   return TRUE;
@@ -176,27 +228,8 @@ WINSIM_API BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, S
 WINSIM_API BOOL WINAPI GetTextMetricsW(HDC hdc, TEXTMETRICW* lptm) {
   auto dc = FindDc(hdc);
   if (!dc || !lptm) return FALSE;
-  auto font = FontOf(*dc);
+  auto font = DcFont(*dc);
   if (!font) return FALSE;
-  const auto* ifi = FONTOBJ_pifi(&font->fo);
-  TEXTMETRICW& tm = *lptm;
-  tm = TEXTMETRICW{};
-  tm.tmAscent = font->ascent;
-  tm.tmDescent = font->descent;
-  tm.tmHeight = font->ascent + font->descent;
-  tm.tmInternalLeading = tm.tmHeight - font->em;
-  tm.tmAveCharWidth = font->average_width;
-  tm.tmMaxCharWidth = font->max_width;
-  tm.tmWeight = ifi->usWinWeight;
-  tm.tmDigitizedAspectX = tm.tmDigitizedAspectY = dc->device().DeviceCaps(LOGPIXELSY);
-  tm.tmFirstChar = ifi->wcFirstChar;
-  tm.tmLastChar = ifi->wcLastChar;
-  tm.tmDefaultChar = ifi->wcDefaultChar;
-  tm.tmBreakChar = ifi->wcBreakChar;
-  tm.tmItalic = (ifi->fsSelection & FM_SEL_ITALIC) ? 1 : 0;
-  // The pitch bit is set for a variable-pitch font; TrueType and vector bits for an outline font.
-  tm.tmPitchAndFamily = static_cast<BYTE>(((ifi->jWinPitchAndFamily & 3) == FIXED_PITCH ? 0 : 1) | 2 | 4 |
-                                          (ifi->jWinPitchAndFamily & 0xF0));
-  tm.tmCharSet = ifi->jWinCharSet;
+  FillTextMetrics(*font, dc->device().DeviceCaps(LOGPIXELSY), lptm);
   return TRUE;
 }

@@ -2,8 +2,10 @@
 // window's pixels, the system colour brushes, and DrawTextW's formats.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "winsim/testing.h"
 #include "winsim/win32.h"
@@ -133,6 +135,75 @@ TEST_F(MemoryDc, FontsAnswerTheirLogicalFontAndMetrics) {
   EXPECT_GE(tm.tmHeight, 13);
   EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
   EXPECT_GT(Width(u"WWW"), Width(u"iii"));
+}
+
+// The machine's families once each, or the faces of one family; the callback's 0 stops the walk.
+TEST_F(MemoryDc, FontFamiliesAndFacesAreEnumerated) {
+  struct Seen {
+    std::vector<std::u16string> names;
+    std::vector<DWORD> types;
+    std::vector<LONG> weights;
+    int stop_after = 100;
+  };
+  auto collect = [](const LOGFONTW* lf, const TEXTMETRICW* tm, DWORD type, LPARAM param) -> int {
+    auto* seen = reinterpret_cast<Seen*>(param);
+    const auto* full = reinterpret_cast<const ENUMLOGFONTW*>(lf);
+    seen->names.push_back(full->elfLogFont.lfFaceName);
+    seen->types.push_back(type);
+    seen->weights.push_back(tm->tmWeight);
+    return static_cast<int>(seen->names.size()) < seen->stop_after ? 1 : 0;
+  };
+  Seen families;
+  EXPECT_EQ(EnumFontFamiliesW(dc_, nullptr, collect, reinterpret_cast<LPARAM>(&families)), 1);
+  EXPECT_EQ(families.names, (std::vector<std::u16string>{u"DejaVu Sans", u"DejaVu Sans Mono", u"DejaVu Serif", u"IPAGothic"}));
+  EXPECT_EQ(families.types, std::vector<DWORD>(4, TRUETYPE_FONTTYPE));
+  Seen faces;
+  EXPECT_EQ(EnumFontFamiliesW(dc_, u"dejavu sans", collect, reinterpret_cast<LPARAM>(&faces)), 1);
+  EXPECT_EQ(faces.names.size(), 3u);  // book, bold and oblique
+  EXPECT_EQ(*std::max_element(faces.weights.begin(), faces.weights.end()), FW_BOLD);
+  Seen first;
+  first.stop_after = 1;
+  EXPECT_EQ(EnumFontFamiliesW(dc_, nullptr, collect, reinterpret_cast<LPARAM>(&first)), 0);
+  EXPECT_EQ(first.names.size(), 1u);
+  Seen none;
+  EXPECT_EQ(EnumFontFamiliesW(dc_, u"No Such Font", collect, reinterpret_cast<LPARAM>(&none)), 1);
+  EXPECT_TRUE(none.names.empty());
+}
+
+// A, B and C add up to the advance the text is measured with; a space has no ink.
+TEST_F(MemoryDc, AbcWidthsAddUpToTheAdvance) {
+  ABC abc[3] = {};
+  ASSERT_TRUE(GetCharABCWidthsW(dc_, u'W', u'Y', abc));
+  for (int i = 0; i < 3; ++i) {
+    const std::u16string one(1, static_cast<char16_t>(u'W' + i));
+    EXPECT_EQ(abc[i].abcA + static_cast<int>(abc[i].abcB) + abc[i].abcC, Width(one)) << i;
+    EXPECT_GT(abc[i].abcB, 0u);
+  }
+  ABC space{};
+  ASSERT_TRUE(GetCharABCWidthsW(dc_, u' ', u' ', &space));
+  EXPECT_EQ(space.abcB, 0u);
+  EXPECT_EQ(space.abcC, Width(u" "));
+  EXPECT_FALSE(GetCharABCWidthsW(dc_, u'Z', u'A', abc));
+  EXPECT_FALSE(GetCharABCWidthsW(dc_, u'A', u'A', nullptr));
+}
+
+// An escapement turns the line: a word at 90 degrees stands taller than it is wide and goes up
+// from its start.
+TEST_F(MemoryDc, TextTurnsByItsEscapement) {
+  LOGFONTW lf{};
+  lf.lfHeight = -13;
+  lf.lfEscapement = 900;
+  std::u16string(u"DejaVu Sans").copy(lf.lfFaceName, LF_FACESIZE - 1);
+  HFONT turned = CreateFontIndirectW(&lf);
+  SelectObject(dc_, turned);
+  SetTextAlign(dc_, TA_BASELINE);
+  ASSERT_TRUE(TextOutW(dc_, 100, 70, u"Wide word", 9));
+  const RECT box = Inked();
+  SelectObject(dc_, font_);
+  DeleteObject(turned);
+  EXPECT_GT(box.bottom - box.top, 2 * (box.right - box.left));
+  EXPECT_LE(box.bottom, 71);
+  EXPECT_LE(box.right, 101);
 }
 
 // What DT_CALCRECT answers: the lines the text takes and the width of the widest.

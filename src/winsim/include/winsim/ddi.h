@@ -22,7 +22,8 @@ using FLONG = ULONG;
 using FIX = LONG;
 using FWORD = SHORT;
 using FLOATL = float;
-using PTRDIFF = LONG_PTR;
+// Offsets inside the font structures are 32-bit on every platform.
+using PTRDIFF = LONG;
 using ROP4 = ULONG;
 using MIX = ULONG;
 using PFN = LONG_PTR(APIENTRY*)();
@@ -374,6 +375,60 @@ struct IFIMETRICS {
   PVOID Align;
 };
 
+// The simulations a font offers (bold, italic, both), each a FONTDIFF at its offset from the
+// FONTSIM block.
+struct FONTDIFF {
+  BYTE jReserved1;
+  BYTE jReserved2;
+  BYTE jReserved3;
+  BYTE bWeight;
+  USHORT usWinWeight;
+  USHORT fsSelection;
+  FWORD fwdAveCharWidth;
+  FWORD fwdMaxCharInc;
+  POINTL ptlCaret;
+};
+struct FONTSIM {
+  PTRDIFF dpBold;
+  PTRDIFF dpItalic;
+  PTRDIFF dpBoldItalic;
+};
+
+struct POINTE {
+  FLOATL x;
+  FLOATL y;
+};
+struct FD_XFORM {
+  FLOATL eXX;
+  FLOATL eXY;
+  FLOATL eYX;
+  FLOATL eYY;
+};
+struct FD_DEVICEMETRICS {
+  FLONG flRealizedType;
+  POINTE pteBase;
+  POINTE pteSide;
+  LONG lD;
+  FIX fxMaxAscender;
+  FIX fxMaxDescender;
+  POINTL ptlUnderline1;
+  POINTL ptlStrikeOut;
+  POINTL ptlULThickness;
+  POINTL ptlSOThickness;
+  ULONG cxMax;
+  ULONG cyMax;
+  ULONG cjGlyphMax;
+  FD_XFORM fdxQuantized;
+  LONG lNonLinearExtLeading;
+  LONG lNonLinearIntLeading;
+  LONG lNonLinearMaxCharWidth;
+  LONG lNonLinearAvgCharWidth;
+  LONG lMinA;
+  LONG lMinC;
+  LONG lMinD;
+  LONG alReserved[1];
+};
+
 struct COLORADJUSTMENT {
   WORD caSize;
   WORD caFlags;
@@ -437,12 +492,15 @@ static_assert(sizeof(GLYPHDATA) == 64 && offsetof(GLYPHDATA, hg) == 8 && offseto
               offsetof(GLYPHDATA, rclInk) == 32 && offsetof(GLYPHDATA, ptqD) == 48);
 static_assert(sizeof(WCRUN) == 16 && sizeof(FD_GLYPHSET) == 32 && offsetof(FD_GLYPHSET, awcrun) == 16);
 static_assert(sizeof(FD_KERNINGPAIR) == 6 && sizeof(PANOSE) == 10);
-static_assert(sizeof(IFIMETRICS) == 224 && offsetof(IFIMETRICS, dpCharSets) == 64 && offsetof(IFIMETRICS, jWinCharSet) == 72 &&
-              offsetof(IFIMETRICS, flInfo) == 76 && offsetof(IFIMETRICS, fwdUnitsPerEm) == 84 &&
-              offsetof(IFIMETRICS, chFirstChar) == 136 && offsetof(IFIMETRICS, wcFirstChar) == 140 &&
-              offsetof(IFIMETRICS, ptlBaseline) == 148 && offsetof(IFIMETRICS, rclFontBox) == 172 &&
-              offsetof(IFIMETRICS, achVendId) == 188 && offsetof(IFIMETRICS, cKerningPairs) == 192 &&
-              offsetof(IFIMETRICS, panose) == 200 && offsetof(IFIMETRICS, Align) == 216);
+static_assert(sizeof(IFIMETRICS) == 192 && offsetof(IFIMETRICS, dpFontSim) == 24 && offsetof(IFIMETRICS, dpCharSets) == 40 &&
+              offsetof(IFIMETRICS, jWinCharSet) == 44 && offsetof(IFIMETRICS, flInfo) == 48 &&
+              offsetof(IFIMETRICS, fwdUnitsPerEm) == 56 && offsetof(IFIMETRICS, chFirstChar) == 108 &&
+              offsetof(IFIMETRICS, wcFirstChar) == 112 && offsetof(IFIMETRICS, ptlBaseline) == 120 &&
+              offsetof(IFIMETRICS, rclFontBox) == 144 && offsetof(IFIMETRICS, achVendId) == 160 &&
+              offsetof(IFIMETRICS, cKerningPairs) == 164 && offsetof(IFIMETRICS, panose) == 172 &&
+              offsetof(IFIMETRICS, Align) == 184);
+static_assert(sizeof(FONTDIFF) == 20 && sizeof(FONTSIM) == 12 && sizeof(FD_DEVICEMETRICS) == 124 &&
+              offsetof(FD_DEVICEMETRICS, cxMax) == 64 && offsetof(FD_DEVICEMETRICS, lMinD) == 116);
 static_assert(sizeof(COLORADJUSTMENT) == 24 && sizeof(POINTFIX) == 8 && sizeof(RECTFX) == 16 && sizeof(POINTQF) == 16);
 static_assert(sizeof(XFORML) == 24 && sizeof(TRIVERTEX) == 16);
 

@@ -302,6 +302,39 @@ struct TEXTMETRICW {
 };
 static_assert(sizeof(TEXTMETRICW) == 60);
 
+// What EnumFontFamiliesW hands its callback: the logical font with the full and style names,
+// and the text metrics with the em square.
+#define LF_FULLFACESIZE 64
+struct ENUMLOGFONTW {
+  LOGFONTW elfLogFont;
+  WCHAR elfFullName[LF_FULLFACESIZE];
+  WCHAR elfStyle[LF_FACESIZE];
+};
+static_assert(sizeof(ENUMLOGFONTW) == 284);
+struct NEWTEXTMETRICW {
+  TEXTMETRICW tm;
+  DWORD ntmFlags;
+  UINT ntmSizeEM;
+  UINT ntmCellHeight;
+  UINT ntmAvgWidth;
+};
+static_assert(sizeof(NEWTEXTMETRICW) == 76 && offsetof(NEWTEXTMETRICW, ntmFlags) == 60);
+#define RASTER_FONTTYPE 0x0001
+#define DEVICE_FONTTYPE 0x0002
+#define TRUETYPE_FONTTYPE 0x0004
+#define NTM_REGULAR 0x00000040
+#define NTM_BOLD 0x00000020
+#define NTM_ITALIC 0x00000001
+using FONTENUMPROCW = int (*)(const LOGFONTW* lpelf, const TEXTMETRICW* lpntm, DWORD FontType, LPARAM lParam);
+
+// The widths of a TrueType character: the space before its ink, the ink and the space after it.
+struct ABC {
+  int abcA;
+  UINT abcB;
+  int abcC;
+};
+static_assert(sizeof(ABC) == 12);
+
 // Escapes a program may pass through ExtEscape.
 #define QUERYESCSUPPORT 8
 #define PASSTHROUGH 19
@@ -388,4 +421,9 @@ WINSIM_API BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RE
                                    const INT* lpDx);
 WINSIM_API BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, SIZE* psizl);
 WINSIM_API BOOL WINAPI GetTextMetricsW(HDC hdc, TEXTMETRICW* lptm);
+// One call of `lpProc` for each font family of the machine (no name), or for each face of the
+// named family; the answer is the last callback's, or 1 when there was none to call.
+WINSIM_API int WINAPI EnumFontFamiliesW(HDC hdc, LPCWSTR lpLogfont, FONTENUMPROCW lpProc, LPARAM lParam);
+// ABC widths of the characters `wFirst` to `wLast` in the DC's font, in logical units.
+WINSIM_API BOOL WINAPI GetCharABCWidthsW(HDC hdc, UINT wFirst, UINT wLast, ABC* lpABC);
 WINSIM_END_C
