@@ -1,7 +1,7 @@
 // Rendering: the bitmap record encoder alone on a band of a colour page (A4 width at 600 dpi,
 // 24 bits, 512 rows), the path encoder alone on a path of 4,000 lines and curves, and a page of fills and pictures printed end to end through the printer
 // DC into the spooler-side library; each as bytes of job stream per second beside a memcpy of
-// the same bytes in the same run.
+// the same bytes in the same run; and the glyph-bitmap compressor beside a memcpy of its glyphs.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -14,6 +14,9 @@
 #include "ddi/path.h"
 #include "dlist/records.h"
 #include "draw/path_record.h"
+#include "gdi/font_object.h"
+#include "text/glyph_compress.h"
+#include "winsim/testing.h"
 #include "items/item_access.h"
 #include "output/channel.h"
 #include "pdev/pdev.h"
@@ -94,6 +97,47 @@ void EncodePathRecord(benchmark::State& state) {
   zema::gr::PdevDestroy(pdev);
 }
 BENCHMARK(EncodePathRecord)->Unit(benchmark::kMicrosecond);
+
+// The glyph-bitmap compressor on the bitmaps of a line of text at 10 and 24 points on a
+// 600-dpi page, glyph by glyph as the text methods call it, beside a memcpy of the same bytes.
+// Target: compressed bytes at a quarter of the memcpy's speed at least.
+void CompressGlyphBitmaps(benchmark::State& state) {
+  winsim::testing::TestMachine machine;
+  std::vector<std::vector<std::uint8_t>> glyphs;
+  size_t total = 0;
+  for (LONG em : {83, 200}) {
+    LOGFONTW lf{};
+    lf.lfHeight = -em;
+    auto font = winsim::gdi::RealizeFont(lf, 600);
+    if (!font) {
+      state.SkipWithError("the machine has no fonts");
+      return;
+    }
+    for (char16_t c : std::u16string(u"The quick brown fox jumps over the lazy dog 0123456789")) {
+      HGLYPH hg = winsim::gdi::GlyphOf(*font, c);
+      void* data = nullptr;
+      if (FONTOBJ_cGetGlyphs(&font->fo, FO_GLYPHBITS, 1, &hg, &data) != 1) continue;
+      const GLYPHBITS* gb = static_cast<GLYPHDATA*>(data)->gdf.pgb;
+      const size_t bytes = static_cast<size_t>((gb->sizlBitmap.cx + 7) / 8 * gb->sizlBitmap.cy);
+      glyphs.emplace_back(gb->aj, gb->aj + bytes);
+      total += bytes;
+    }
+  }
+  std::vector<std::uint8_t> out(total + 4096);
+  const double baseline = bench::MemcpyNanos(total);
+  bench::Ratio ratio(state);
+  for (auto _ : state) {
+    for (const auto& glyph : glyphs) {
+      const auto room = static_cast<std::uint32_t>((glyph.size() + 3) & ~size_t{3});
+      benchmark::DoNotOptimize(
+          zema::gr::GlyphBitsCompress(glyph.data(), static_cast<std::uint32_t>(glyph.size()), out.data(), room));
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * total));
+  ratio.Report(baseline, 4.0, "memcpy of the glyphs' bytes");
+}
+BENCHMARK(CompressGlyphBitmaps)->Unit(benchmark::kMicrosecond);
 
 // The sample printer with the built driver, and a document devmode of A4 at 600 dpi in colour.
 class BenchPrinter {

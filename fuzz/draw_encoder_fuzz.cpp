@@ -22,10 +22,10 @@
 
 #include "ddi/path.h"
 #include "ddi/region.h"
-#include "display_records.h"
 #include "draw/brush_realize.h"
 #include "draw/path_record.h"
 #include "draw/state_send.h"
+#include "encoder_input.h"
 #include "output/channel.h"
 #include "pdev/pdev.h"
 
@@ -33,43 +33,8 @@ namespace {
 
 using namespace zema::gr;
 
-class Input {
- public:
-  Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool more() const { return at_ < size_; }
-  template <class T>
-  T take() {
-    T value{};
-    const size_t n = std::min(sizeof value, size_ - at_);
-    std::memcpy(&value, data_ + at_, n);
-    at_ += n;
-    return value;
-  }
-  const uint8_t* rest(size_t* count) {
-    *count = size_ - at_;
-    return data_ + at_;
-  }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t at_ = 0;
-};
-
-// Every record of the channel's chunks reads as valid.
-void CheckRecords(Pdev* pdev) {
-  for (ChannelChunk* chunk = pdev->channel.head; chunk; chunk = chunk->next) {
-    const uint8_t* at = chunk->Data();
-    while (at < chunk->pos) {
-      const auto held = static_cast<uint32_t>(chunk->pos - at);
-      uint32_t length = 0;
-      std::string problem, fields;
-      if (!zemadump::RecordLength(at, held, &length, &problem) || length > held) std::abort();
-      if (!zemadump::RecordCheck(zemadump::Record{at, length, length}, &fields, &problem)) std::abort();
-      at += length;
-    }
-  }
-}
+using zema::fuzz::CheckRecords;
+using zema::fuzz::Input;
 
 std::unique_ptr<winsim::ddi::PathObject> BuildPath(Input& in, int curve_change) {
   winsim::ddi::PathBuilder builder;

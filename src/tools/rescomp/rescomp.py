@@ -29,6 +29,7 @@ Script (UTF-8 text, one statement per line, `#` or `//` starts a comment):
     BITMAP 200 "logo.bmp"            a .bmp file (stored without its file header)
     ICON 300 "app.ico"               an .ico file (a group entry plus one entry per image)
     RCDATA 400 "blob.bin"            any file, stored as it is
+    1 258 "font.bin"                 any file as a resource of a numbered type: id, type, file
 
 Further scripts of the same library follow with --also; each starts in LANGUAGE 0x0409.
 
@@ -271,6 +272,9 @@ class Compiler:
                     self.icon(name, data, where)
                 else:
                     self.add(RT_RCDATA, name, data, where)
+            elif len(tokens) == 3 and tokens[1][:1].isdigit() and tokens[2].startswith('"'):
+                rtype = number(tokens[1], where, 1, 0xFFFF)
+                self.add(rtype, resource_name(tokens[0], where), self.read_file(tokens[2], where), where)
             else:
                 raise ScriptError(f"{where}: unknown statement {tokens[0]!r}")
 

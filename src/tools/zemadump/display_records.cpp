@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "devmode/byte_fields.h"
+#include "glyph_bits.h"
 
 namespace zemadump {
 namespace {
@@ -266,6 +267,35 @@ bool Font(const Record& r, std::string* out, std::string* problem) {
   return true;
 }
 
+// The glyph bitmap of `length` bytes at `at`, raw (kind 0) or compressed (kind 2), for a glyph of
+// cx x cy pixels: it must lie in the record and expand to exactly the glyph's rows.
+bool GlyphBitmapContent(const Record& r, uint32_t at, uint32_t length, uint8_t kind, int32_t cx, int32_t cy,
+                        std::string* out, std::string* problem) {
+  if (cx <= 0 || cy <= 0 || cx > 0xFFFF || cy > 0xFFFF) return Fail(problem, Format("glyph of %dx%d pixels", cx, cy));
+  if (at > r.length || r.length - at < length)
+    return Fail(problem, Format("bitmap of %u bytes at byte %u lies outside the record", length, at));
+  const uint64_t row = (uint64_t(cx) + 7) / 8, raw = row * uint64_t(cy);
+  std::string bits(raw, '\0');
+  auto* rows = reinterpret_cast<uint8_t*>(bits.data());
+  if (kind == 0) {
+    if (length != raw) return Fail(problem, Format("raw bitmap of %u bytes for a %dx%d glyph (%llu)", length, cx, cy,
+                                                   static_cast<unsigned long long>(raw)));
+    std::memcpy(rows, r.bytes + at, length);
+  } else if (kind == 2) {
+    std::string why;
+    if (!GlyphBitsExpand(r.bytes + at, length, rows, raw, &why)) return Fail(problem, why);
+  } else {
+    return Fail(problem, Format("unknown bitmap kind %u", kind));
+  }
+  uint64_t ink = 0;
+  for (int32_t y = 0; y < cy; ++y)
+    for (int32_t x = 0; x < cx; ++x) ink += (rows[y * row + x / 8] >> (7 - x % 8)) & 1;
+  *out += Format(", %s, %llu ink pixels", kind == 2 ? "compressed" : "raw", static_cast<unsigned long long>(ink));
+  return true;
+}
+
+std::string CodeText(uint16_t c) { return c >= 0x20 && c < 0x7F ? std::string(1, char(c)) : Format("\\u%04x", c); }
+
 bool Character(const Record& r, std::string* out, std::string* problem) {
   const uint8_t data = U8(r, 2);
   if (data != 0 && data != 2) return Fail(problem, Format("unknown character flags 0x%02x", data));
@@ -304,21 +334,34 @@ bool Glyph(const Record& r, std::string* out, std::string* problem) {
     if ((U8(r, 2) & 0x01) && (bitmap_at < 64 || bitmap_at > r.length || r.length - bitmap_at < bitmap_length))
       return Fail(problem, Format("bitmap block of %u bytes at byte %u lies outside the record", bitmap_length, bitmap_at));
   }
-  *out = Format("%s code 0x%04x flags 0x%02x at (%d,%d) bitmap %ux%u, %u bytes", run ? "run" : "glyph", U16(r, 60),
-                U8(r, 2), I32(r, 24), I32(r, 28), U32(r, 44), U32(r, 48), bitmap_length);
+  *out = Format("%s%s code 0x%04x ", run ? "run " : "glyph", run ? std::string(1, char(run)).c_str() : "", U16(r, 60)) +
+         Quoted(CodeText(U16(r, 60))) +
+         Format(" flags 0x%02x at (%d,%d) box ", U8(r, 2), I32(r, 24), I32(r, 28)) + Rect(r, 8) +
+         Format(" bitmap %ux%u, %u bytes", U32(r, 44), U32(r, 48), bitmap_length);
+  const bool has_bitmap = run ? (U8(r, 2) & 0x01) != 0 : bitmap_at != 0;
+  if (has_bitmap && !GlyphBitmapContent(r, bitmap_at, bitmap_length, U8(r, 62), I32(r, 44), I32(r, 48), out, problem))
+    return false;
+  if (run && (U8(r, 2) & 0x02)) {
+    if (r.length < 88 || U32(r, 64) != 3) return Fail(problem, "outline box block without its kind 3");
+    *out += Format(", outline %u bytes in box (%d,%d) %dx%d", U32(r, 68), I32(r, 72), I32(r, 76), I32(r, 80), I32(r, 84));
+  }
   return Zero(r, {3}, problem);
 }
 
 bool GlyphLoad(const Record& r, std::string* out, std::string* problem) {
   if (!LengthIs(r, RoundUp4(U32(r, 8)) + 28, "its bitmap length", problem)) return false;
-  *out = Format("code 0x%04x bitmap %ux%u, %u bytes, kind %u", U16(r, 24), U32(r, 12), U32(r, 16), U32(r, 8), U8(r, 26));
+  *out = Format("code 0x%04x ", U16(r, 24)) + Quoted(CodeText(U16(r, 24))) +
+         Format(" bitmap %ux%u, %u bytes", U32(r, 12), U32(r, 16), U32(r, 8));
+  if (!GlyphBitmapContent(r, 28, U32(r, 8), U8(r, 26), I32(r, 12), I32(r, 16), out, problem)) return false;
   return Zero(r, {1, 3}, problem);
 }
 
 bool GlyphList(const Record& r, std::string* out, std::string* problem) {
   const uint32_t count = U16(r, 32);
   if (!LengthIs(r, RoundDown4(6 * count + 3) + 36, "its glyph count", problem)) return false;
-  *out = Format("%u glyphs from (%d,%d)", count, I32(r, 24), I32(r, 28));
+  std::string text;
+  for (uint32_t i = 0; i < count && i < 64; ++i) text += CodeText(U16(r, 36 + 6 * i + 4));
+  *out = Format("%u glyphs from (%d,%d) ", count, I32(r, 24), I32(r, 28)) + Quoted(text);
   return Zero(r, {1, 3}, problem) && ZeroFrom(r, 36 + 6 * uint64_t{count}, problem);
 }
 

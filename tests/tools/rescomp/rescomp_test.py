@@ -70,6 +70,11 @@ class Compiles(unittest.TestCase):
         self.assertEqual(table[(2, "LOGO", 0x409)], bmp[14:])
         self.assertEqual(table[(10, 7, 0x409)], b"\x01\x02\x03")
 
+    def test_a_file_of_a_numbered_type_keeps_its_type(self):
+        table = entries(compile_text('1 258 "f.bin"\n2 260 "f.bin"\n', {"f.bin": b"\x05\x06"}))
+        self.assertEqual(table[(258, 1, 0x409)], b"\x05\x06")
+        self.assertEqual(table[(260, 2, 0x409)], b"\x05\x06")
+
     def test_icon_images_get_their_own_ids(self):
         images = [bytes(40), bytes(48)]
         ico = struct.pack("<HHH", 0, 1, 2)

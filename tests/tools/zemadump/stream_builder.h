@@ -66,6 +66,20 @@ inline Bytes PageStartRecord(uint32_t width, uint32_t height, uint16_t dpi) {
   return b;
 }
 inline Bytes PageEndRecord() { return {0x61, 0, 0, 0}; }
+// 0x54: a glyph of cx x cy pixels loaded with its bitmap bytes, raw (kind 0) or compressed (2).
+inline Bytes GlyphLoadRecord(uint16_t code, uint32_t cx, uint32_t cy, uint8_t kind, const Bytes& bitmap) {
+  Bytes b{0x54, 0, 0x08, 0};
+  Put32(b, uint32_t((bitmap.size() + 3) / 4 * 4 + 28));
+  Put32(b, uint32_t(bitmap.size()));
+  Put32(b, cx);
+  Put32(b, cy);
+  Put32(b, 0);
+  Put16(b, code);
+  b.insert(b.end(), {kind, 0});
+  b.insert(b.end(), bitmap.begin(), bitmap.end());
+  PadTo(b, (b.size() + 3) / 4 * 4);
+  return b;
+}
 inline Bytes CommentRecord(std::string_view text) {
   Bytes b{0x70, uint8_t(text.size()), uint8_t((text.size() + 7) & ~size_t{3}), 0};
   b.insert(b.end(), text.begin(), text.end());

@@ -82,7 +82,11 @@ TEST_F(Zemadump, ListsAValidTwoPageDocument) {
   s.Text(kPageStart, "\x1b[ZP");
   s.Frame(kEmpty, {});
   s.Frame(kList, PageStartRecord(4961, 7016, 600) + CommentRecord("StartPage : 12:00:02.000") +
-                     BitmapRecord(0, 100, 10, 6, 16) + Bytes(wide.begin(), wide.begin() + 56 + 16));
+                     BitmapRecord(0, 100, 10, 6, 16) +
+                     // An 8 x 4 glyph of rows 00 3C 3C 00: compressed as one zero and a repeat of
+                     // two bytes, and raw.
+                     GlyphLoadRecord(u'o', 8, 4, 2, {0x08 | 0x80, 0x3C}) + GlyphLoadRecord(u'o', 8, 4, 0, {0, 0x3C, 0x3C, 0}) +
+                     Bytes(wide.begin(), wide.begin() + 56 + 16));
   s.Frame(kList, {});
   s.Frame(kList, Bytes(wide.begin() + 56 + 16, wide.end()) + PageEndRecord());
   s.Text(kPageEnd, "\x1b[ZE");
@@ -104,8 +108,10 @@ TEST_F(Zemadump, ListsAValidTwoPageDocument) {
            "20 bitmap: 24-bit no palette flags 0x000024",
            "000007a3  F5 display list, 0 bytes\n            rows of the bitmap at 0000075b: 0 bytes\n",
            "            rows of the bitmap at 0000075b: 16 bytes\n000007c3    61 page end\n",
-           "page 2: 5 records in 3 display-list frames",
-           "2 pages, 13 records: valid\n",
+           "54 glyph load: code 0x006f \"o\" bitmap 8x4, 2 bytes, compressed, 8 ink pixels\n",
+           "54 glyph load: code 0x006f \"o\" bitmap 8x4, 4 bytes, raw, 8 ink pixels\n",
+           "page 2: 7 records in 3 display-list frames",
+           "2 pages, 15 records: valid\n",
        }) {
     EXPECT_NE(run.out.find(expected), std::string::npos) << expected << "\n--- listing:\n" << run.out;
   }
@@ -283,6 +289,20 @@ TEST_F(Zemadump, AMalformedStreamEndsWithTheOffsetOfItsFirstProblem) {
        },
        "pattern brush record: pattern flag set with 0 pattern bytes"},
 
+      {"compressed glyph run past its bitmap",
+       [](StreamBuilder& s) {
+         s.Text(kPageStart, "");
+         s.Frame(kEmpty, {});
+         return s.Frame(kList, PageStartRecord(10, 10, 600) + GlyphLoadRecord(u'x', 8, 4, 2, {0x80 | 0x18 | 3, 0x3C})) + 8 + 16;
+       },
+       "glyph load record: run past the end of the bitmap at byte 0 of the compressed bitmap"},
+      {"raw glyph bitmap of the wrong size",
+       [](StreamBuilder& s) {
+         s.Text(kPageStart, "");
+         s.Frame(kEmpty, {});
+         return s.Frame(kList, PageStartRecord(10, 10, 600) + GlyphLoadRecord(u'x', 8, 4, 0, {1, 2, 3})) + 8 + 16;
+       },
+       "glyph load record: raw bitmap of 3 bytes for a 8x4 glyph (4)"},
       {"bitmap bounds other than its destination",
        [](StreamBuilder& s) {
          s.Text(kPageStart, "");

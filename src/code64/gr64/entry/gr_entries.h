@@ -47,9 +47,9 @@ BOOL APIENTRY DrvQueryDeviceSupport(SURFOBJ* so, XLATEOBJ* xlate, XFORMOBJ* xfor
 // PlgBlt, AlphaBlend, GradientFill and TransparentBlt: nothing is drawn.
 BOOL APIENTRY DrvDrawNothing();
 
-// Paths (vector mode: path records) and brush realization (the 32 x 32 pattern of a hatch or a
-// pattern bitmap); then the entries whose drawing comes with the text, escape, font and colour
-// rooms: until then raster pages are drawn by the engine and vector pages get no records for them.
+// Text (vector mode: font, character and glyph records), paths (path records) and brush
+// realization (the 32 x 32 pattern of a hatch or a pattern bitmap); the escape entry; the font
+// entries of the printer's own fonts; colour transforms.
 BOOL APIENTRY DrvTextOut(SURFOBJ* so, STROBJ* string, FONTOBJ* font, CLIPOBJ* clip, RECTL* extra, RECTL* opaque,
                          BRUSHOBJ* fore, BRUSHOBJ* opaque_brush, POINTL* origin, MIX mix);
 BOOL APIENTRY DrvStrokePath(SURFOBJ* so, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform, BRUSHOBJ* brush,

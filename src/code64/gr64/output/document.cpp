@@ -20,6 +20,7 @@
 #include "items/item_ids.h"
 #include "pdev/job_settings.h"
 #include "pdev/pdev.h"
+#include "text/glyph_cache.h"
 #include "pdev/pdev_pool.h"
 #include "storage/ini_access.h"
 #include "storage/paths.h"
@@ -186,6 +187,8 @@ BOOL APIENTRY DrvStartPage(SURFOBJ* so) {
 BOOL APIENTRY DrvSendPage(SURFOBJ* so) {
   Pdev* pdev = PdevFromSurface(so);
   if (!PdevCheck(pdev)) return FALSE;
+  // Every page is self-contained: its glyphs are sent again in full on the next one.
+  GlyphCacheFlush(pdev);
   if (!DListPutTimeComment(&pdev->channel, "SendPage : ")) return FALSE;
   if (!ChannelEndPage(pdev)) return FALSE;
   if (pdev->raster_mode && pdev->whole_page_bitmap) {

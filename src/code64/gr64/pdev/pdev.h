@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "output/channel.h"
+#include "text/font_desc.h"
 #include "winsim/ddi.h"
 #include "winsim/win32.h"
 
@@ -17,6 +18,10 @@ namespace zema::gr {
 
 struct PdevPool;
 struct ClipCache;
+struct GlyphCacheEntry;
+struct DevFontTable;
+
+inline constexpr std::uint32_t kGlyphCacheBuckets = 1024;
 
 inline constexpr std::uint32_t kPdevMagic = 0x19651013;
 
@@ -53,6 +58,8 @@ struct StateCache {
   std::uint8_t line_join;
   std::uint32_t line_miter;
   bool font_valid;
+  std::uint32_t font_id;  // iUniq and glyph mode of the last font record
+  std::uint8_t font_glyph_mode;
 };
 
 // The device form of a brush: this 24-byte head, followed for a realized pattern by its bits
@@ -147,6 +154,12 @@ struct Pdev {
   std::uint32_t split_bitmaps;
   std::int32_t filter_active;
   std::int32_t filter_force_raw;
+  // Glyphs sent on the page, by font realisation, generation, character and glyph mode; the
+  // generation (text state) rises at every flush.
+  GlyphCacheEntry* glyph_cache[kGlyphCacheBuckets];
+  std::uint16_t text_state;
+  TextFontDesc text_run_cache;  // the last downloaded font's description
+  DevFontTable* device_fonts;   // null while the printer's own fonts are off
   std::uint32_t magic_end;
 };
 

@@ -6,8 +6,10 @@
 #include "draw/state_send.h"
 #include "entry/gr_entries.h"
 #include "entry/gr_globals.h"
+#include "fonts/device_fonts.h"
 #include "pdev/pdev.h"
 #include "pdev/pdev_pool.h"
+#include "text/glyph_cache.h"
 
 namespace zema::gr {
 namespace {
@@ -47,8 +49,9 @@ DHPDEV APIENTRY DrvEnablePDEV(DEVMODEW* devmode, LPWSTR, ULONG pattern_count, HS
   DEVINFO scratch{};
   if (!PdevFillDevInfo(pdev, devinfo ? devinfo_size : sizeof scratch, devinfo ? devinfo : &scratch, pattern_size))
     return Fail(pdev);
-  // No device fonts are offered while the instance has no device-font table.
-  if (devinfo && devinfo_size >= offsetof(DEVINFO, iDitherFormat)) devinfo->cFonts = 0;
+  // The printer's own fonts are offered only while the instance has their table.
+  DevFontEnable(pdev);
+  if (devinfo && devinfo_size >= offsetof(DEVINFO, iDitherFormat)) devinfo->cFonts = pdev->device_font_count;
   if (patterns && pattern_count) std::memset(patterns, 0, sizeof(HSURF) * pattern_count);
   if (!ClipCacheCreate(pdev)) return Fail(pdev);
   pdev->os_version.dwOSVersionInfoSize = sizeof(OSVERSIONINFOW);
@@ -66,6 +69,8 @@ void APIENTRY DrvDisablePDEV(DHPDEV dhpdev) {
   auto* pdev = reinterpret_cast<Pdev*>(dhpdev);
   if (!PdevCheck(pdev)) return;
   ClipCacheFree(pdev);
+  DevFontTableFree(pdev, pdev->device_fonts);
+  pdev->device_fonts = nullptr;
   PdevDestroy(pdev);
 }
 
@@ -76,6 +81,10 @@ BOOL APIENTRY DrvResetPDEV(DHPDEV old_dhpdev, DHPDEV new_dhpdev) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
+  // The new instance goes on with the old one's glyph-cache generation, and the old one's glyphs
+  // count as sent no more.
+  GlyphCacheFlush(from);
+  to->text_state = from->text_state;
   if (!(from->flags & kPdevDocStarted)) return TRUE;
   to->page_count = from->page_count;
   from->flags |= kPdevResetPending;
