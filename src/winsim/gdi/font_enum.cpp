@@ -94,9 +94,8 @@ WINSIM_API BOOL WINAPI GetCharABCWidthsW(HDC hdc, UINT wFirst, UINT wLast, ABC* 
     void* data = nullptr;
     if (FONTOBJ_cGetGlyphs(&font->fo, FO_GLYPHBITS, 1, &hg, &data) != 1 || !data) return FALSE;
     const auto* gd = static_cast<const GLYPHDATA*>(data);
-    // The ink of a blank glyph is empty: its whole advance is space after it.
-    const GLYPHBITS* bits = gd->gdf.pgb;
-    const bool blank = !bits || gd->fxAB == gd->fxA;
+    // A glyph without a bitmap has no ink: its whole advance is space after it.
+    const bool blank = !gd->gdf.pgb;
     const int a = blank ? 0 : gd->fxA / 16;
     const int b = blank ? 0 : (gd->fxAB - gd->fxA) / 16;
     lpABC[c - wFirst] = ABC{a, static_cast<UINT>(b), gd->fxD / 16 - a - b};

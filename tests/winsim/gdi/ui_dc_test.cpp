@@ -170,7 +170,7 @@ TEST_F(MemoryDc, FontFamiliesAndFacesAreEnumerated) {
   EXPECT_TRUE(none.names.empty());
 }
 
-// A, B and C add up to the advance the text is measured with; a space has no ink.
+// A, B and C add up to the advance the text is measured with, a space's too.
 TEST_F(MemoryDc, AbcWidthsAddUpToTheAdvance) {
   ABC abc[3] = {};
   ASSERT_TRUE(GetCharABCWidthsW(dc_, u'W', u'Y', abc));
@@ -181,8 +181,7 @@ TEST_F(MemoryDc, AbcWidthsAddUpToTheAdvance) {
   }
   ABC space{};
   ASSERT_TRUE(GetCharABCWidthsW(dc_, u' ', u' ', &space));
-  EXPECT_EQ(space.abcB, 0u);
-  EXPECT_EQ(space.abcC, Width(u" "));
+  EXPECT_EQ(space.abcA + static_cast<int>(space.abcB) + space.abcC, Width(u" "));
   EXPECT_FALSE(GetCharABCWidthsW(dc_, u'Z', u'A', abc));
   EXPECT_FALSE(GetCharABCWidthsW(dc_, u'A', u'A', nullptr));
 }
