@@ -16,6 +16,7 @@
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
 #include "items/item_access.h"
+#include "items/item_ids.h"
 #include "winsim/ddi.h"
 #include "winsim/gdi.h"
 
@@ -500,6 +501,89 @@ TEST_F(PrintJob, VectorAndRasterPagesOfTheSameDrawingAgree) {
     inside += filled;
   }
   EXPECT_EQ(inside, 5);  // the winding star's centre and two arms of each star
+}
+
+// The strings of a page's text records: a string record's characters, a glyph list's characters,
+// and a run of character records one after the other joined.
+std::vector<std::u16string> PageStrings(const std::vector<StreamRecord>& records) {
+  std::vector<std::u16string> strings;
+  auto u16 = [](const StreamRecord& r, std::size_t at) { return static_cast<char16_t>(r.bytes[at] | r.bytes[at + 1] << 8); };
+  std::uint8_t previous = 0;
+  for (const auto& r : records) {
+    if (r.op == 0x52) {
+      const std::size_t count = u16(r, 32), advances = (r.bytes[2] & 0x80) ? count : 1;
+      std::u16string text;
+      for (std::size_t i = 0; i < count; ++i) text += u16(r, 36 + 2 * advances + 2 * i);
+      strings.push_back(text);
+    } else if (r.op == 0x55) {
+      std::u16string text;
+      for (std::size_t i = 0; i < u16(r, 32); ++i) text += u16(r, 36 + 6 * i + 4);
+      strings.push_back(text);
+    } else if (r.op == 0x51) {
+      if (previous != 0x51) strings.emplace_back();
+      strings.back() += u16(r, 32);
+    }
+    previous = r.op;
+  }
+  return strings;
+}
+
+// Text in three fonts: the vector page carries the strings drawn, with the download path and with
+// the printer's own fonts switched on; the raster page shows them in its bands.
+TEST_F(PrintJob, TextArrivesAsTheStringsDrawnAndShowsOnTheRasterPage) {
+  const std::vector<std::u16string> lines = {u"Hello printer", u"Zema 123", u"日本語のテキスト"};
+  auto draw = [&](HDC dc) {
+    SetBkMode(dc, TRANSPARENT);
+    const char16_t* faces[] = {u"DejaVu Sans", u"DejaVu Serif", u"IPAGothic"};
+    for (int i = 0; i < 3; ++i) {
+      LOGFONTW lf{};
+      lf.lfHeight = -100;
+      lf.lfCharSet = i == 2 ? SHIFTJIS_CHARSET : ANSI_CHARSET;
+      std::char_traits<char16_t>::copy(lf.lfFaceName, faces[i], std::char_traits<char16_t>::length(faces[i]));
+      HFONT font = CreateFontIndirectW(&lf);
+      HGDIOBJ old = SelectObject(dc, font);
+      EXPECT_TRUE(TextOutW(dc, 200, 200 + 200 * i, lines[i].c_str(), static_cast<int>(lines[i].size())));
+      SelectObject(dc, old);
+      DeleteObject(font);
+    }
+  };
+  const std::map<int, ItemValue> dpi{{14, 300}, {38, 300}, {39, 300}};
+  struct Case {
+    const char* what;
+    std::map<int, ItemValue> items;
+    std::uint8_t font_record;
+  };
+  const Case cases[] = {
+      {"glyph download", {}, 0x56},
+      // The sample model's text bitmaps: glyphs of a bitmap font, each font named by record 0x56.
+      {"the printer's own fonts on", {{item::zdmHidden2Func28, 1}}, 0x56},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::map<int, ItemValue> items = c.items;
+    items.insert(dpi.begin(), dpi.end());
+    const auto pages = Print(Devmode(items), 1, draw).Pages();
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_TRUE(pages[0].records_ok);
+    EXPECT_EQ(PageStrings(pages[0].records), lines);
+    int font_records = 0;
+    for (const auto& r : pages[0].records) font_records += r.op == c.font_record;
+    EXPECT_EQ(font_records, 3);
+  }
+  std::map<int, ItemValue> raster{{kImagePrint, 1}};
+  raster.insert(dpi.begin(), dpi.end());
+  const auto pages = Print(Devmode(raster), 1, draw).Pages();
+  ASSERT_EQ(pages.size(), 1u);
+  // Ink in each line's cell, none above the first.
+  for (int i = 0; i < 3; ++i) {
+    int dark = 0;
+    for (LONG y = 200 + 200 * i; y < 300 + 200 * i; y += 4)
+      for (LONG x = 200; x < 900; x += 4) dark += DarkAt(pages[0].records, x, y).value_or(false);
+    EXPECT_GT(dark, 100) << i;
+  }
+  int above = 0;
+  for (LONG x = 200; x < 900; x += 4) above += DarkAt(pages[0].records, x, 150).value_or(false);
+  EXPECT_EQ(above, 0);
 }
 
 // The exports GDI and the spooler call by name.

@@ -23,6 +23,9 @@ int PrintDocument(const Args& args);
 
 // The shapes of the test page, in a grid of 12 x 5 units from (x, y).
 bool DrawTestShapes(HDC dc, int x, int y, int unit);
+// The text of the test page: Latin text in several sizes, fonts and directions, and Japanese text,
+// in the band from `top` down, `unit` a twentieth of the page width.
+bool DrawTestText(HDC dc, int top, int unit);
 
 // The first page of the raster job in `job_file` as a PNG picture.
 int SaveRasterPagePng(const std::filesystem::path& job_file, const std::string& png);

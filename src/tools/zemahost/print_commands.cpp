@@ -28,6 +28,7 @@ struct PrintOptions {
   std::u16string printer;
   bool test_page = false;
   bool raster = false;
+  bool device_fonts = false;  // the printer's own fonts switched on: text by font name
   int pages = 1;
   std::string devmode;  // a file holding the devmode to print with
   std::string output;
@@ -41,6 +42,8 @@ bool ParseOptions(const Args& args, PrintOptions* options) {
       options->test_page = true;
     } else if (arg == "--raster") {
       options->raster = true;
+    } else if (arg == "--device-fonts") {
+      options->device_fonts = true;
     } else if ((arg == "-o" || arg == "--png" || arg == "--pages" || arg == "--devmode") && i + 1 < args.size()) {
       const std::string& value = args[++i];
       if (arg == "--devmode") options->devmode = value;
@@ -91,15 +94,16 @@ std::vector<BYTE> ReadDevmodeFile(const std::string& path, std::string* problem)
 }
 
 // The printer's settings (or the given devmode merged into them) with raster rendering asked
-// for: GDI renders the pages into bands.
-std::vector<BYTE> RasterDevmode(HANDLE printer, const std::vector<BYTE>& given) {
+// for (GDI renders the pages into bands) or the printer's own fonts switched on.
+std::vector<BYTE> AdjustedDevmode(HANDLE printer, const std::vector<BYTE>& given, bool raster, bool device_fonts) {
   zema::DriverContext* context = zema::ContextOpen(printer, printer, zema::kClassRenderingAsPassed);
   if (!context) return {};
   if (!given.empty() && !zema::DevmodeValidateAndMerge(context, given.data(), 0x10008)) {
     zema::ContextRelease(context, zema::kReleaseDestroy);
     return {};
   }
-  zema::ItemSetValue(context, zema::item::zdmImagePrint, 1);
+  if (raster) zema::ItemSetValue(context, zema::item::zdmImagePrint, 1);
+  if (device_fonts) zema::ItemSetValue(context, zema::item::zdmHidden2Func28, 1);
   const BYTE* working = zema::ContextGetDevmode(context);
   std::vector<BYTE> devmode(working, working + zema::DevmodeGetSize());
   zema::ContextRelease(context, zema::kReleaseDestroy);
@@ -158,7 +162,8 @@ void Fill(HDC dc, COLORREF color, int x, int y, int width, int height) {
 }
 
 // One test page: colour fills, a black frame of blits, a picture at its own size and stretched,
-// a one-bit checker, and the shapes: lines, curves, ellipses, polygons, a clip region, brushes.
+// a one-bit checker, the shapes (lines, curves, ellipses, polygons, a clip region, brushes) and
+// text.
 bool DrawTestPage(HDC dc) {
   const int width = GetDeviceCaps(dc, HORZRES), height = GetDeviceCaps(dc, VERTRES);
   const int unit = width / 20;
@@ -185,6 +190,7 @@ bool DrawTestPage(HDC dc) {
   ok = StretchDIBits(dc, unit, unit * 18, unit * 4, unit * 4, 0, 0, 32, 32, checker.data(),
                      reinterpret_cast<BITMAPINFO*>(&checker_info), DIB_RGB_COLORS, SRCCOPY) != 0 && ok;
   ok = DrawTestShapes(dc, unit * 6, unit * 18, unit / 2) && ok;
+  ok = DrawTestText(dc, unit * 45 / 2, unit) && ok;
   return ok;
 }
 
@@ -198,7 +204,8 @@ int PrintDocument(const Args& args) {
   PrintOptions options;
   if (!ParseOptions(args, &options)) {
     std::fprintf(stderr,
-                 "usage: zemahost print PRINTER --test-page [--devmode FILE] [--raster] [--pages N] [-o FILE] [--png FILE]\n");
+                 "usage: zemahost print PRINTER --test-page [--devmode FILE] [--raster] [--device-fonts] [--pages N] [-o FILE]\n"
+                 "                     [--png FILE]\n");
     return 2;
   }
   zema::CoreProcessAttach(zema::CoreVariant::Ui);
@@ -207,7 +214,8 @@ int PrintDocument(const Args& args) {
     std::fprintf(stderr, "zemahost: printer \"%s\" not found (error %u)\n", Narrow(options.printer).c_str(), GetLastError());
     return 1;
   }
-  // The printer's own settings, unless the person passed a devmode; raster asked for on top.
+  // The printer's own settings, unless the person passed a devmode; raster or the printer's own
+  // fonts asked for on top.
   std::vector<BYTE> devmode;
   std::string source = "the printer's settings";
   if (!options.devmode.empty()) {
@@ -220,8 +228,8 @@ int PrintDocument(const Args& args) {
     }
     source = "the devmode in " + options.devmode;
   }
-  if (options.raster) {
-    devmode = RasterDevmode(printer, devmode);
+  if (options.raster || options.device_fonts) {
+    devmode = AdjustedDevmode(printer, devmode, options.raster, options.device_fonts);
     if (devmode.empty()) {
       std::fprintf(stderr, "zemahost: the driver refuses the settings (error %u)\n", GetLastError());
       ClosePrinter(printer);
