@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -29,6 +30,7 @@ class Input {
   }
   // `count` bytes, the input's next ones and zeros past its end.
   void fill(void* out, size_t count) {
+    if (count == 0) return;
     std::memset(out, 0, count);
     const size_t n = std::min(count, size_ - at_);
     std::memcpy(out, data_ + at_, n);
@@ -54,8 +56,11 @@ inline void CheckRecords(zema::gr::Pdev* pdev) {
       const auto held = static_cast<uint32_t>(chunk->pos - at);
       uint32_t length = 0;
       std::string problem, fields;
-      if (!zemadump::RecordLength(at, held, &length, &problem) || length > held) std::abort();
-      if (!zemadump::RecordCheck(zemadump::Record{at, length, length}, &fields, &problem)) std::abort();
+      if (!zemadump::RecordLength(at, held, &length, &problem) || length > held ||
+          !zemadump::RecordCheck(zemadump::Record{at, length, length}, &fields, &problem)) {
+        std::fprintf(stderr, "record 0x%02x: %s\n", at[0], problem.c_str());
+        std::abort();
+      }
       at += length;
     }
   }

@@ -28,7 +28,7 @@ bool Extend(const uint8_t* in, size_t length, size_t* at, uint64_t* value) {
 }  // namespace
 
 bool GlyphBitsExpand(const uint8_t* in, size_t length, uint8_t* out, size_t room, std::string* problem) {
-  std::memset(out, 0, room);
+  if (room) std::memset(out, 0, room);  // an empty bitmap may come without a buffer
   size_t at = 0, pos = 0;
   while (at < length) {
     const size_t run_at = at;

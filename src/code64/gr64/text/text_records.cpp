@@ -59,6 +59,8 @@ std::uint8_t* DListPutCharData(OutputChannel* channel, const RECTL& box, std::in
 std::uint8_t* DListPutString(OutputChannel* channel, const RECTL& box, std::int32_t x, std::int32_t y,
                              const char16_t* chars, std::uint16_t count, const std::int16_t* advances,
                              std::uint16_t advance_count) {
+  // The record holds one advance for all or one a character, and at least one character.
+  if (count == 0 || (advance_count != 1 && advance_count != count)) return nullptr;
   const std::uint64_t body = 2 * std::uint64_t{advance_count} + 2 * std::uint64_t{count};
   std::uint8_t* r = Reserve(channel, ((body + 3) & ~std::uint64_t{3}) + 36, kOpString);
   if (!r) return nullptr;

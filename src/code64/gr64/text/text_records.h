@@ -16,7 +16,7 @@ std::uint8_t* DListPutChar(OutputChannel* channel, const RECTL& box, std::int32_
 // 0x51 with the glyph's encoded outline behind it.
 std::uint8_t* DListPutCharData(OutputChannel* channel, const RECTL& box, std::int32_t x, std::int32_t y,
                                std::uint16_t code, const std::uint8_t* data, std::uint32_t length);
-// `advance_count` is 1 (one advance for all) or `count`.
+// `advance_count` is 1 (one advance for all) or `count`; null for a string without characters.
 std::uint8_t* DListPutString(OutputChannel* channel, const RECTL& box, std::int32_t x, std::int32_t y,
                              const char16_t* chars, std::uint16_t count, const std::int16_t* advances,
                              std::uint16_t advance_count);
