@@ -552,14 +552,20 @@ TEST_F(PrintJob, TextArrivesAsTheStringsDrawnAndShowsOnTheRasterPage) {
     const char* what;
     std::map<int, ItemValue> items;
     std::uint8_t font_record;
+    UINT code_page;
   };
   const Case cases[] = {
-      {"glyph download", {}, 0x56},
+      {"glyph download", {}, 0x56, 1252},
       // The sample model's text bitmaps: glyphs of a bitmap font, each font named by record 0x56.
-      {"the printer's own fonts on", {{item::zdmHidden2Func28, 1}}, 0x56},
+      {"the printer's own fonts on", {{item::zdmHidden2Func28, 1}}, 0x56, 1252},
+      {"glyph download on a Japanese machine", {}, 0x56, 932},
+      {"the printer's own fonts on a Japanese machine", {{item::zdmHidden2Func28, 1}}, 0x56, 932},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    winsim::MachineProfile profile;
+    profile.ansi_code_page = c.code_page;
+    machine_.SetProfile(profile);
     std::map<int, ItemValue> items = c.items;
     items.insert(dpi.begin(), dpi.end());
     const auto pages = Print(Devmode(items), 1, draw).Pages();
@@ -570,6 +576,7 @@ TEST_F(PrintJob, TextArrivesAsTheStringsDrawnAndShowsOnTheRasterPage) {
     for (const auto& r : pages[0].records) font_records += r.op == c.font_record;
     EXPECT_EQ(font_records, 3);
   }
+  machine_.SetProfile(winsim::MachineProfile{});
   std::map<int, ItemValue> raster{{kImagePrint, 1}};
   raster.insert(dpi.begin(), dpi.end());
   const auto pages = Print(Devmode(raster), 1, draw).Pages();
