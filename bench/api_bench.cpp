@@ -1,16 +1,21 @@
 // The numeric settings API of the sample printer: a whole session (Enable, Init, capability 0,
 // Disable) and one capability query on an open handle, each beside a cold context open of the
 // same printer measured in the same run (the context open is the part of Enable that the
-// settings core owns).
+// settings core owns); a single list capability beside a memcpy of its answer (the query reopens
+// the printer, which is most of what it costs); the bulk record beside the single queries it
+// gathers, asked one by one.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <vector>
 
 #include "../tests/common/driver_machine.h"
 #include "api/api_exports.h"
 #include "api/api_levels.h"
 #include "bench_ratio.h"
+#include "caps/caps_forms.h"
 #include "context/context_open.h"
 
 namespace {
@@ -96,5 +101,79 @@ void ApiGetCapsOnOpenHandle(benchmark::State& state) {
   ZEMADrvDisable(handle);
 }
 BENCHMARK(ApiGetCapsOnOpenHandle);
+
+// A handle of the sample printer at level 22, disabled with the benchmark.
+class ApiHandle {
+ public:
+  ApiHandle() {
+    const CallerInfo info{sizeof(CallerInfo), 22};
+    handle_ = ZEMADrvEnable(kPrinter);
+    if (handle_ != 0 && ZEMADrvInit(1, &info) != 1) handle_ = 0;
+  }
+  ~ApiHandle() {
+    if (handle_) ZEMADrvDisable(handle_);
+  }
+  std::uint32_t get() const { return handle_; }
+
+ private:
+  std::uint32_t handle_ = 0;
+};
+
+// The paper sizes (capability 10) read into a buffer of the size told.
+void ApiSingleCapability(benchmark::State& state) {
+  ApiPrinter printer;
+  if (!printer.printer()) return state.SkipWithError("the sample printer is not there");
+  ApiHandle handle;
+  const std::int32_t count = handle.get() ? ZEMADrvGetCaps(handle.get(), 10, nullptr) : 0;
+  if (count <= 0) return state.SkipWithError("capability 10 lists no paper");
+  std::vector<std::int32_t> papers(static_cast<std::size_t>(count));
+  const double baseline = bench::MemcpyNanos(papers.size() * sizeof(std::int32_t));
+  bench::Ratio ratio(state);
+  for (auto _ : state) {
+    if (ZEMADrvGetCaps(handle.get(), 10, papers.data()) != count) {
+      state.SkipWithError("capability 10 failed");
+      break;
+    }
+    benchmark::DoNotOptimize(papers.data());
+  }
+  ratio.Report(baseline, 0, "a memcpy of the answer's entries");
+}
+BENCHMARK(ApiSingleCapability);
+
+// Every capability that the bulk record gathers on the sample printer, asked one by one in two
+// calls where it is a list: what an application without the bulk record would do.
+void AskEverySingle(std::uint32_t handle, std::vector<std::uint8_t>& scratch) {
+  for (const zema::CapsFormRow& row : zema::kCapsForms) {
+    const std::int32_t answer = ZEMADrvGetCaps(handle, row.number, row.form == zema::CapsForm::List ||
+                                                                           row.form == zema::CapsForm::Names
+                                                                       ? nullptr
+                                                                       : scratch.data());
+    if ((row.form == zema::CapsForm::List || row.form == zema::CapsForm::Names) && answer > 0) {
+      scratch.resize(std::max(scratch.size(), static_cast<std::size_t>(answer) * row.width));
+      ZEMADrvGetCaps(handle, row.number, scratch.data());
+    }
+  }
+}
+
+void ApiBulkRecord(benchmark::State& state) {
+  ApiPrinter printer;
+  if (!printer.printer()) return state.SkipWithError("the sample printer is not there");
+  ApiHandle handle;
+  if (!handle.get()) return state.SkipWithError("ZEMADrvEnable failed");
+  std::vector<std::uint8_t> scratch(64);
+  const double baseline = bench::NanosPerCall([&] { AskEverySingle(handle.get(), scratch); }, std::chrono::milliseconds(200));
+  bench::Ratio ratio(state);
+  for (auto _ : state) {
+    const std::int32_t record = ZEMADrvGetCaps(handle.get(), 0x80000001, nullptr);
+    if (record == 0) {
+      state.SkipWithError("the bulk record failed");
+      break;
+    }
+    ZEMADrvGetCaps(handle.get(), 0x80000002,
+                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(static_cast<std::uint32_t>(record))));
+  }
+  ratio.Report(baseline, 0, "every single capability asked one by one");
+}
+BENCHMARK(ApiBulkRecord);
 
 }  // namespace

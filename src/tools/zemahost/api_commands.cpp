@@ -1,6 +1,8 @@
 // The settings API of a printer, called as another application calls it: zemaexc.dll loaded
 // from the driver folder and its exports found by name. `caps`: the printer's API level checked, a
-// handle enabled and agreed at that level, each capability asked, the handle disabled. `resolve`:
+// handle enabled and agreed at that level, each capability asked and printed by name in its own
+// form (lists and names read in two calls), the bulk record built, read and freed, the handle
+// disabled. `resolve`:
 // a command base of "@PJL SET" lines handed to the option-constraint API, which resolves the
 // model's rules on the printer's settings, and the commands the rules changed printed.
 // `devmode`: the driver devmode the API exports, its main fields printed.
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "caps/caps_forms.h"
 #include "commands.h"
 #include "winsim/modules.h"
 #include "winsim/text.h"
@@ -106,6 +109,82 @@ void ShowStatusBits(const Exports& api, std::uint32_t handle) {
   for (std::uint32_t n = 1; n <= static_cast<std::uint32_t>(written) * 8; ++n)
     if (bits[(n - 1) / 8] & (0x80u >> ((n - 1) % 8))) std::printf(" %u", n);
   std::printf("\n");
+}
+
+// One capability answer in its form: flags and values as they stand, pairs with their two values,
+// lists and names read in two calls as an application reads them.
+void ShowCapability(const Exports& api, std::uint32_t handle, std::uint32_t number) {
+  const zema::CapsFormRow* form = zema::DrvCapsFormOf(number);
+  if (!form) {
+    std::printf("capability %u: %d\n", number, api.get_caps(handle, number, nullptr));
+    return;
+  }
+  // The special numbers read as they are written, in hexadecimal.
+  std::printf(number > 0xFFFF ? "capability 0x%x (%s): " : "capability %u (%s): ", number, form->name);
+  switch (form->form) {
+    case zema::CapsForm::Flag:
+    case zema::CapsForm::Value:
+      std::printf("%d\n", api.get_caps(handle, number, nullptr));
+      return;
+    case zema::CapsForm::Pair16: {
+      std::uint16_t pair[2] = {0, 0};
+      const std::int32_t answer = api.get_caps(handle, number, pair);
+      std::printf("%d (%u x %u)\n", answer, pair[0], pair[1]);
+      return;
+    }
+    case zema::CapsForm::Pair32: {
+      std::int32_t pair[2] = {0, 0};
+      const std::int32_t answer = api.get_caps(handle, number, pair);
+      std::printf("%d (%d x %d)\n", answer, pair[0], pair[1]);
+      return;
+    }
+    case zema::CapsForm::SignedMagnitude: {
+      std::int32_t positive = 0;
+      const std::int32_t answer = api.get_caps(handle, number, &positive);
+      std::printf("%s%d\n", answer > 0 && !positive ? "-" : "", answer);
+      return;
+    }
+    case zema::CapsForm::List:
+    case zema::CapsForm::Names: break;
+  }
+  const std::int32_t count = api.get_caps(handle, number, nullptr);
+  if (count <= 0) {
+    std::printf("%d\n", count);
+    return;
+  }
+  std::vector<char> entries(static_cast<std::size_t>(count) * form->width, '\0');
+  const std::int32_t written = api.get_caps(handle, number, entries.data());
+  std::printf("%d:", written);
+  for (std::int32_t i = 0; i < written; ++i) {
+    const char* entry = entries.data() + static_cast<std::size_t>(i) * form->width;
+    if (form->form == zema::CapsForm::Names) {
+      std::printf(" \"%.*s\"", static_cast<int>(strnlen(entry, form->width)), entry);
+    } else {
+      std::int32_t value[2] = {0, 0};
+      std::memcpy(value, entry, form->width);
+      if (form->width == 8) std::printf(" %dx%d", value[0], value[1]);
+      else std::printf(" %d", value[0]);
+    }
+  }
+  std::printf("\n");
+}
+
+// The bulk record: built, its address and a few fields shown, then freed, as an application
+// hands it back.
+void ShowBulkRecord(const Exports& api, std::uint32_t handle) {
+  const std::int32_t address = api.get_caps(handle, 0x80000001, nullptr);
+  if (address == 0) {
+    std::printf("bulk record: none (last error %d)\n", static_cast<std::int32_t>(api.last_error(handle)));
+    return;
+  }
+  auto* record = reinterpret_cast<std::uint8_t*>(static_cast<std::uintptr_t>(static_cast<std::uint32_t>(address)));
+  std::int32_t trays = 0, papers = 0, copies = 0;
+  std::memcpy(&trays, record + 12, sizeof trays);
+  std::memcpy(&papers, record + 112, sizeof papers);
+  std::memcpy(&copies, record + 200, sizeof copies);
+  std::printf("bulk record at 0x%08x: %d input trays, %d paper sizes, at most %d copies\n",
+              static_cast<std::uint32_t>(address), trays, papers, copies);
+  std::printf("bulk record freed: %d\n", api.get_caps(handle, 0x80000002, record));
 }
 
 struct ConstraintExports {
@@ -280,7 +359,11 @@ int ApiCaps(const Args& args) {
     }
     numbers.push_back(number);
   }
-  if (numbers.empty()) numbers.push_back(0);
+  // Without numbers: capability 0 and every capability of the table, by name.
+  if (numbers.empty()) {
+    numbers.push_back(0);
+    for (const zema::CapsFormRow& row : zema::kCapsForms) numbers.push_back(row.number);
+  }
 
   HMODULE module = LoadApiLibrary();
   if (!module) return 1;
@@ -294,9 +377,10 @@ int ApiCaps(const Args& args) {
       for (std::uint32_t number : numbers) {
         if (number == 0) {
           ShowStatusBits(api, handle);
+        } else if (number == 0x80000001) {
+          ShowBulkRecord(api, handle);
         } else {
-          // Only the answer of the first call: its form (flag, value, count) depends on the number.
-          std::printf("capability %u: %d\n", number, api.get_caps(handle, number, nullptr));
+          ShowCapability(api, handle, number);
         }
       }
       std::printf("last error: %d\n", static_cast<std::int32_t>(api.last_error(handle)));

@@ -152,12 +152,13 @@ TEST_F(CapsBuildersTest, OptionNamesFollowTheListAndNameUnknownCodesByString204)
     EXPECT_EQ(names[static_cast<std::size_t>(i) * kNameWidthPaper + kNameWidthPaper - 1], '\0') << i;
 }
 
-TEST_F(CapsBuildersTest, ValueNamesLeaveAValueWithoutAnApiNameAsTheCallerGaveIt) {
+TEST_F(CapsBuildersTest, ValueNamesGiveAValueWithoutAnApiNameAnEmptyTerminatedEntry) {
   const int count = DrvCapsValueNames(context_, 0, nullptr, item::zdmOutputTrayID, kNameWidthPaper, 0);
   ASSERT_EQ(count, 2);
   std::vector<char> names(2 * kNameWidthPaper, 'x');
   ASSERT_EQ(DrvCapsValueNames(context_, 0, names.data(), item::zdmOutputTrayID, kNameWidthPaper, 0), 2);
-  EXPECT_EQ(std::string(names.data(), names.size()), std::string(names.size(), 'x'));
+  // Left as the caller gave it, the entry would carry no terminator.
+  EXPECT_EQ(std::string(names.data(), names.size()), std::string(names.size(), '\0'));
   EXPECT_EQ(DrvCapsValueNames(context_, 0, nullptr, item::zdmFuncSelectDuplex, kNameWidthPaper, 1), -1);
   EXPECT_EQ(DrvApiNameIdOf(2669), 92u);
   EXPECT_EQ(DrvApiNameIdOf(3228), 13652u);

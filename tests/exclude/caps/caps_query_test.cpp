@@ -107,12 +107,13 @@ TEST_F(CapsQueryTest, NumbersOutsideTheLevelOrTheTableAnswerZeroAndKeepTheLastEr
   for (std::uint32_t special : {0x30000u, 0x40000u, 0x50000u}) EXPECT_NE(DrvCapsFindRecord(special), nullptr);
 }
 
-TEST_F(CapsQueryTest, TheBulkNumbersNeverHandOutOrFreeACallersPointer) {
+TEST_F(CapsQueryTest, TheBulkReleaseNeverFreesACallersOwnMemory) {
   Open(22, 22);
   std::vector<std::uint8_t> callers(64, 0x5A);
-  EXPECT_EQ(ZEMADrvGetCaps(handle_, kCapsBulkBuild, nullptr), 0);
-  EXPECT_EQ(ZEMADrvGetCaps(handle_, kCapsBulkFree, callers.data()), 1);
+  EXPECT_EQ(ZEMADrvGetCaps(handle_, kCapsBulkFree, callers.data()), -1);
+  EXPECT_EQ(ZEMADrvGetLastError(handle_), static_cast<std::uint32_t>(kApiErrorRefused));
   EXPECT_EQ(callers, std::vector<std::uint8_t>(64, 0x5A));
+  EXPECT_EQ(ZEMADrvGetCaps(handle_, kCapsBulkFree, nullptr), 1);
 }
 
 // A handler that records what it saw.
@@ -177,8 +178,12 @@ TEST_F(CapsQueryTest, RecordsWithoutHandlerOrSupportAnswerZero) {
   EXPECT_EQ(DrvCapsRunRecord(context_, &without, 60, nullptr), 0);
   EXPECT_EQ(DrvCapsRunRecord(context_, nullptr, 60, nullptr), 0);
   EXPECT_EQ(seen.calls, 0);
-  // Every number of the table answers through it; none has a handler yet.
-  for (std::uint32_t number : {1u, 8u, 57u, 150u, 257u, 282u, 0x30000u}) EXPECT_EQ(ZEMADrvGetCaps(handle_, number, nullptr), 0);
+  // Every row of the table but the three never answered has its handler.
+  const CapabilityRecord* table = DrvCapsGetTable();
+  for (int row = 0; row < kCapsRows; ++row) {
+    const bool absent = table[row].number == 58 || table[row].number == 59 || table[row].number == 68;
+    EXPECT_EQ(table[row].handler == nullptr, absent) << table[row].number;
+  }
 }
 
 TEST_F(CapsQueryTest, GatesCloseNumbersWhoseSettingIsNotShownOrThatATerminalServerSessionMayNotUse) {

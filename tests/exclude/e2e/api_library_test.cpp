@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -85,7 +87,16 @@ TEST_F(ApiLibraryTest, TheWholeCallOrderRunsOnEachSamplePrinter) {
     EXPECT_EQ(bits[4], 0xF7);          // 37 is refused
     EXPECT_EQ(bits[32] & 0x02, 0);     // 263 is refused
     EXPECT_EQ(bits[33], 0xF8);         // 265-269
-    EXPECT_EQ(api_.get_caps(handle, 1, nullptr), 0);  // answered through the table, not yet offered
+    EXPECT_EQ(api_.get_caps(handle, 1, nullptr), 1);  // the settings API is there
+    // The bulk record through the library: its address fits the 32-bit answer and goes back to it.
+    const std::int32_t record = api_.get_caps(handle, 0x80000001, nullptr);
+    ASSERT_GT(record, 0);
+    void* address = reinterpret_cast<void*>(static_cast<std::uintptr_t>(static_cast<std::uint32_t>(record)));
+    std::int32_t copies = 0;
+    std::memcpy(&copies, static_cast<std::uint8_t*>(address) + 200, sizeof copies);
+    EXPECT_EQ(copies, api_.get_caps(handle, 17, nullptr));
+    EXPECT_EQ(api_.get_caps(handle, 0x80000002, address), 1);
+    EXPECT_EQ(api_.get_caps(handle, 0x80000002, address), -1);
     // The devmode in two calls: its size, then the devmode of this driver with the printer's name.
     ASSERT_EQ(api_.get_devmode(handle, 1, nullptr), 1236);
     std::vector<std::uint8_t> devmode(1236 + 8, 0xCD);

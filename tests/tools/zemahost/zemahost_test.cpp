@@ -99,14 +99,23 @@ TEST_F(Zemahost, CallsTheSettingsApiOfAPrinterAsAnApplication) {
   EXPECT_EQ(initial.status, 0) << initial.output;
   EXPECT_NE(initial.output.find("API level 3\n"), std::string::npos) << initial.output;
   EXPECT_NE(initial.output.find("capability 0: 32 bytes, status numbers 1 2 3"), std::string::npos) << initial.output;
-  EXPECT_NE(initial.output.find(" 34 35\ncapability 1: 0\ncapability 58: 0\n"), std::string::npos) << initial.output;
+  EXPECT_NE(initial.output.find(" 34 35\ncapability 1 (settings API present): 1\ncapability 58 ((never answered)): 0\n"),
+            std::string::npos)
+      << initial.output;
 
   std::ofstream(DriverFolder() / "zemacfg2.ini") << "[ZEMAAPI]\nZEMAAPIVer=22\n";
   HostRun top = Host("api 'Zema Sample' caps");
   EXPECT_NE(top.output.find("API level 22\n"), std::string::npos) << top.output;
   EXPECT_NE(top.output.find(" 36 38 "), std::string::npos) << top.output;
-  EXPECT_NE(top.output.find(" 83 84 257 258 259 260 261 262 264 265 266 267 268 269\nlast error: 0\n"), std::string::npos)
+  EXPECT_NE(top.output.find(" 83 84 257 258 259 260 261 262 264 265 266 267 268 269\ncapability 1 "), std::string::npos)
       << top.output;
+  // Every capability by name, lists with their entries, and the last one before the last error.
+  EXPECT_NE(top.output.find("capability 17 (most copies): 999\n"), std::string::npos) << top.output;
+  EXPECT_NE(top.output.find("capability 0x50000"), std::string::npos) << top.output;
+  EXPECT_NE(top.output.find("\nlast error: 0\n"), std::string::npos) << top.output;
+  HostRun bulk = Host("api 'Zema Sample' caps 0x80000001");
+  EXPECT_NE(bulk.output.find("bulk record at 0x"), std::string::npos) << bulk.output;
+  EXPECT_NE(bulk.output.find("at most 999 copies\nbulk record freed: 1\n"), std::string::npos) << bulk.output;
 
   EXPECT_NE(Host("api 'No Such Printer' caps").status, 0);
   EXPECT_EQ(Host("api 'Zema Sample' caps x").status, 2);

@@ -18,6 +18,8 @@ struct RelatedSettingState {
   std::uint32_t disabled;
 };
 inline constexpr int kRelatedPlaces = 8;
+// Rows of the capability table.
+inline constexpr int kCapsTableRows = 179;
 
 struct DrvApiState {
   // One entry per status number and related-setting place. Sized for the highest status number
@@ -33,6 +35,9 @@ struct DrvApiState {
   // process-wide, so another handle may raise it between the caller's two calls; the bits are
   // then never written past the length the caller was told.
   std::uint32_t status_bits_told;
+  // Per capability row, the entries of its list or names answer last told to the caller (0:
+  // never asked). A buffer receives at most that many entries: the caller sized it by them.
+  std::int32_t caps_told[kCapsTableRows];
 };
 
 // A zeroed state with its related-setting table and saved copy of the context's settings, or

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "caps/caps_builders.h"
+#include "caps/caps_handlers.h"
 #include "texts/strings.h"
 #include "system/services.h"
 #include "items/item_access.h"
@@ -17,18 +18,8 @@ namespace {
 // Longest resource text loaded for a name.
 constexpr int kResourceChars = 1025;
 
-// Converts a wide text into a zero-filled entry of `width` bytes, always terminated; a text too
-// long for the entry keeps its leading whole characters. False when the text cannot be
-// converted to the ANSI code page.
 bool ToAnsiEntry(char* entry, int width, std::u16string_view text) {
-  std::memset(entry, 0, static_cast<std::size_t>(width));
-  for (std::size_t chars = text.size(); chars > 0; --chars) {
-    const auto* wide = reinterpret_cast<LPCWSTR>(text.data());
-    const int needed = WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(chars), nullptr, 0, nullptr, nullptr);
-    if (needed <= 0) return false;
-    if (needed < width) return WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(chars), entry, needed, nullptr, nullptr) > 0;
-  }
-  return true;
+  return CapsAnsiEntry(entry, width, text.data(), static_cast<int>(text.size()));
 }
 
 // A resource text into an entry.
@@ -49,6 +40,18 @@ bool Allocate(std::vector<T>& list, std::size_t size) {
 }
 
 }  // namespace
+
+bool CapsAnsiEntry(char* entry, int width, const char16_t* text, int chars) {
+  std::memset(entry, 0, static_cast<std::size_t>(width));
+  // A text too long for the entry keeps its leading whole characters.
+  for (int count = chars; count > 0; --count) {
+    const auto* wide = reinterpret_cast<LPCWSTR>(text);
+    const int needed = WideCharToMultiByte(CP_ACP, 0, wide, count, nullptr, 0, nullptr, nullptr);
+    if (needed <= 0) return false;
+    if (needed < width) return WideCharToMultiByte(CP_ACP, 0, wide, count, entry, needed, nullptr, nullptr) > 0;
+  }
+  return true;
+}
 
 // The settings API names values as the value texts of the core do: by the same table.
 unsigned DrvApiNameIdOf(unsigned value_string) {
@@ -134,6 +137,9 @@ int DrvCapsValueNames(DriverContext* context, std::uint32_t, char* buffer, int s
   const ItemValueEntry* list = item && item->side ? item->side->values : nullptr;
   for (int i = 0; i < count; ++i) {
     char* entry = buffer + static_cast<std::size_t>(i) * width;
+    // A value the API has no name for gets an empty entry: left as the caller provided it, the
+    // entry could end without a terminator and the caller read past it.
+    std::memset(entry, 0, static_cast<std::size_t>(width));
     unsigned string = 0;
     for (const ItemValueEntry* pair = list; pair && pair->option != 0; ++pair) {
       if (pair->value != values[i] || pair->option == kItemNoOption) continue;

@@ -1,6 +1,7 @@
 #include "caps/caps_query.h"
 
 #include <cstring>
+#include <vector>
 
 #include "api/api_errors.h"
 #include "api/api_exports.h"
@@ -8,6 +9,8 @@
 #include "api/api_printer.h"
 #include "api/number_sets.h"
 #include "caps/caps_builders.h"
+#include "caps/caps_bulk.h"
+#include "caps/caps_forms.h"
 #include "context/context_open.h"
 #include "context/devmode_sizes.h"
 #include "system/services.h"
@@ -80,16 +83,47 @@ std::int32_t DrvCapsDispatch(DriverContext* context, std::uint32_t number, void*
   return DrvCapsRunRecord(context, DrvCapsFindRecord(number), number, buffer);
 }
 
+std::int32_t DrvCapsCountedAnswer(DriverContext* context, std::uint32_t number, void* buffer) {
+  const CapsFormRow* form = DrvCapsFormOf(number);
+  if (!form || !DrvCapsIsCounted(form->form)) return DrvCapsDispatch(context, number, buffer);
+  DrvApiState* state = DrvApiGetState(context);
+  std::int32_t* told = state ? &state->caps_told[DrvCapsRowOf(number)] : nullptr;
+  if (!buffer) {
+    const std::int32_t count = DrvCapsDispatch(context, number, nullptr);
+    if (told) *told = count > 0 ? count : 0;
+    return count;
+  }
+  // The caller's buffer holds the entries it was told of: without a count asked first, or with
+  // more entries now than then, nothing is written.
+  if (!told || *told <= 0) {
+    DrvApiSetContextError(context, kApiErrorFailed);
+    return -1;
+  }
+  const std::int32_t count = DrvCapsDispatch(context, number, nullptr);
+  if (count <= 0) return count;
+  if (count > *told) {
+    DrvApiSetContextError(context, kApiErrorFailed);
+    return -1;
+  }
+  const std::size_t bytes = static_cast<std::size_t>(count) * form->width;
+  std::vector<std::uint8_t> entries(static_cast<std::uint8_t*>(buffer), static_cast<std::uint8_t*>(buffer) + bytes);
+  const std::int32_t written = DrvCapsDispatch(context, number, entries.data());
+  if (written > count) {
+    DrvApiSetContextError(context, kApiErrorFailed);
+    return -1;
+  }
+  if (written > 0) std::memcpy(buffer, entries.data(), static_cast<std::size_t>(written) * form->width);
+  return written;
+}
+
 std::int32_t DrvQueryCaps(DrvApiHandle handle, std::uint32_t number, void* buffer) {
   DriverContext* context = DrvApiFindHandle(handle);
   if (!context) return -1;
   if (number == kCapsStatusBits) return DrvCapsStatusBitSet(context, buffer);
-  // The bulk record comes with its own capability; until then none is built, and a release
-  // never frees what the caller passes.
-  if (number == kCapsBulkBuild) return 0;
-  if (number == kCapsBulkFree) return 1;
+  if (number == kCapsBulkBuild) return DrvGetAllCaps(context);
+  if (number == kCapsBulkFree) return DrvFreeAllCaps(context, buffer);
   if (!DrvApiIsSupported(kApiCapability, number)) return 0;
-  return DrvCapsDispatch(context, number, buffer);
+  return DrvCapsCountedAnswer(context, number, buffer);
 }
 
 }  // namespace zema

@@ -17,6 +17,11 @@ std::int32_t DrvQueryCaps(DrvApiHandle handle, std::uint32_t number, void* buffe
 // -1 when the length has grown past the one last told to this handle's caller.
 std::int32_t DrvCapsStatusBitSet(DriverContext* context, void* buffer);
 std::int32_t DrvCapsDispatch(DriverContext* context, std::uint32_t number, void* buffer);
+// The dispatch as a caller sees it: a list or names answer asked without a buffer tells its
+// count and is remembered for the handle; a buffer then receives at most that many entries.
+// Asked with a buffer before any count, or when the count has grown since (another caller's
+// settings changed in between), the answer is -1 with last error 100 and nothing is written.
+std::int32_t DrvCapsCountedAnswer(DriverContext* context, std::uint32_t number, void* buffer);
 // The gates and the handler call of one record: 0 for a record that is missing, unsupported or
 // without handler, or that a gate closes; -1 with last error 100 when the printer cannot be
 // reopened.

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "api/api_levels.h"
+#include "caps/caps_handlers.h"
 #include "items/item_ids.h"
 
 namespace zema {
@@ -57,7 +58,7 @@ constexpr RelatedSetting kRelated[] = {
     {282, item::zdmColorMatchingMode},
 };
 
-constexpr std::array<CapabilityRecord, kCapsRows> BuildTable() {
+std::array<CapabilityRecord, kCapsRows> BuildTable() {
   std::array<CapabilityRecord, kCapsRows> rows{};
   int row = 0;
   auto add = [&](std::uint32_t number) {
@@ -71,15 +72,24 @@ constexpr std::array<CapabilityRecord, kCapsRows> BuildTable() {
   for (std::uint32_t n = 1; n <= kCapsLastLowNumber; ++n) add(n);
   for (std::uint32_t n = kCapsFirstHighNumber; n <= kCapsLastHighNumber; ++n) add(n);
   for (std::uint32_t n : kCapsSpecialNumbers) add(n);
+  // Each group of answers brings its handlers; the three rows never answered keep none.
+  for (auto group : {DrvCapsPaperHandlers(), DrvCapsFinishingHandlers(), DrvCapsColorHandlers(), DrvCapsJobHandlers()})
+    for (const CapsHandlerRow& handler : group)
+      for (CapabilityRecord& record : rows)
+        if (record.number == handler.number && record.supported) record.handler = handler.handler;
   return rows;
 }
 
-constexpr std::array<CapabilityRecord, kCapsRows> kTable = BuildTable();
+// Built once, on first use, from the constant rows and the handler groups.
+const std::array<CapabilityRecord, kCapsRows>& Table() {
+  static const std::array<CapabilityRecord, kCapsRows> table = BuildTable();
+  return table;
+}
 constexpr int kFirstSpecialRow = 176;
 
 }  // namespace
 
-const CapabilityRecord* DrvCapsGetTable() { return kTable.data(); }
+const CapabilityRecord* DrvCapsGetTable() { return Table().data(); }
 
 bool DrvCapsIsSpecialNumber(std::uint32_t number) {
   for (std::uint32_t special : kCapsSpecialNumbers)
@@ -89,11 +99,12 @@ bool DrvCapsIsSpecialNumber(std::uint32_t number) {
 
 const CapabilityRecord* DrvCapsFindRecord(std::uint32_t number) {
   if (number == 0) return nullptr;
-  if (number <= DrvApiGetCapsLimit(0) && number <= kCapsLastLowNumber) return &kTable[number - 1];
+  const auto& table = Table();
+  if (number <= DrvApiGetCapsLimit(0) && number <= kCapsLastLowNumber) return &table[number - 1];
   if (number >= kCapsFirstHighNumber && number <= DrvApiGetCapsLimit(1) && number <= kCapsLastHighNumber)
-    return &kTable[kCapsLastLowNumber + (number - kCapsFirstHighNumber)];
+    return &table[kCapsLastLowNumber + (number - kCapsFirstHighNumber)];
   for (int row = kFirstSpecialRow; row < kCapsRows; ++row)
-    if (kTable[row].number == number) return &kTable[row];
+    if (table[row].number == number) return &table[row];
   return nullptr;
 }
 

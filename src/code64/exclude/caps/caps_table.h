@@ -1,9 +1,11 @@
 // The capability table of the numeric settings API: one row per capability number 1-150 and
 // 257-282, then the three special numbers. A row without a handler answers 0 ("not offered");
-// the handlers of the individual numbers come with their capabilities.
+// each group of answers brings the handlers of its numbers.
 #pragma once
 
 #include <cstdint>
+
+#include "api/api_handles.h"
 
 namespace zema {
 
@@ -13,7 +15,7 @@ inline constexpr std::uint32_t kCapsLastLowNumber = 150;
 inline constexpr std::uint32_t kCapsFirstHighNumber = 257;
 inline constexpr std::uint32_t kCapsLastHighNumber = 282;
 inline constexpr std::uint32_t kCapsSpecialNumbers[] = {0x30000, 0x40000, 0x50000};
-inline constexpr int kCapsRows = 179;
+inline constexpr int kCapsRows = kCapsTableRows;
 
 // Numbers that are no table row: the status bit set, and the bulk record's build and release.
 inline constexpr std::uint32_t kCapsStatusBits = 0;
