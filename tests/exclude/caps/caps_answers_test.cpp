@@ -4,6 +4,7 @@
 // tell what the model offers equal what the model describes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -160,6 +161,115 @@ TEST_F(CapsAnswersTest, EveryAnswerKeepsToItsFormAndLeavesTheSettingsAsTheyWere)
       }
     }
     Close();
+  }
+}
+
+// What each model offers, as its description says: papers, resolutions, copies, scale and the
+// hard disk.
+struct ModelCase {
+  int model;  // index in kModels
+  std::uint32_t number;
+  std::int32_t answer;
+  std::vector<std::string> names = {};
+};
+
+TEST_F(CapsAnswersTest, AnswersTellWhatEachModelOffers) {
+  const ModelCase cases[] = {
+      {0, 10, 10},
+      {1, 10, 11},
+      {0, 11, 10},
+      {1, 11, 11},
+      {0, 17, 999},
+      {1, 17, 999},
+      {0, 9, 1},
+      {0, 20, 400 << 16 | 400},
+      {1, 21, 20 << 16 | 20},
+      // The hard disk is an installed option of the larger model only.
+      {0, 50, 0},
+      {1, 50, 1},
+      {0, 1, 1},
+      {1, 24, 1},
+      {0, 58, 0},
+  };
+  for (int model = 0; model < 2; ++model) {
+    Install(kModels[model]);
+    Open(22);
+    for (const ModelCase& c : cases) {
+      if (c.model != model) continue;
+      SCOPED_TRACE(std::string(kModels[model].model) + " capability " + std::to_string(c.number));
+      std::uint8_t pair[8] = {};
+      const CapsFormRow* form = DrvCapsFormOf(c.number);
+      EXPECT_EQ(ZEMADrvGetCaps(handle_, c.number, form && form->form == CapsForm::Pair16 ? pair : nullptr), c.answer);
+      if (!c.names.empty()) {
+        // Names come in entries of the form's width, in the order of the matching list.
+        EXPECT_EQ(Names(c.number, form->width), c.names);
+      }
+    }
+  }
+}
+
+TEST_F(CapsAnswersTest, ResolutionsAreTheModelsResolutionCodes) {
+  const std::vector<std::int32_t> expected[] = {{1, 3}, {3, 4}};  // 300 and 600 dpi; 600 and 1200 dpi
+  for (int model = 0; model < 2; ++model) {
+    SCOPED_TRACE(kModels[model].model);
+    Install(kModels[model]);
+    Open(22);
+    EXPECT_EQ(List(54), expected[model]);
+  }
+}
+
+TEST_F(CapsAnswersTest, PapersOfEachModelListWithTheirNamesAndExtentsInOneOrder) {
+  for (int model = 0; model < 2; ++model) {
+    SCOPED_TRACE(kModels[model].model);
+    Install(kModels[model]);
+    Open(22);
+    const std::vector<std::int32_t> codes = List(10);
+    const std::vector<std::string> names = Names(11, 64);
+    ASSERT_EQ(names.size(), codes.size());
+    const std::int32_t count = ZEMADrvGetCaps(handle_, 12, nullptr);
+    ASSERT_EQ(static_cast<std::size_t>(count), codes.size());
+    std::vector<std::int32_t> extents(static_cast<std::size_t>(count) * 2);
+    ASSERT_EQ(ZEMADrvGetCaps(handle_, 12, extents.data()), count);
+    // The texts come from the UI resource library, which the library's own tests read.
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+      if (codes[i] == 9) {
+        EXPECT_EQ(codes[i], 9);
+        EXPECT_EQ(extents[2 * i], 2100);
+        EXPECT_EQ(extents[2 * i + 1], 2970);
+      }
+      if (codes[i] == 512) {
+        EXPECT_EQ(extents[2 * i], 3290);
+        EXPECT_EQ(extents[2 * i + 1], 4830);
+      }
+    }
+    // Only the larger model has A3 Wide.
+    const bool wide = std::find(codes.begin(), codes.end(), 512) != codes.end();
+    EXPECT_EQ(wide, model == 1);
+  }
+}
+
+// Switches that depend on the API level and the printer's API feature bits.
+struct LevelCase {
+  int level;
+  std::uint32_t bits;
+  std::uint32_t number;
+  std::int32_t answer;
+};
+
+TEST_F(CapsAnswersTest, LevelAndFeatureSwitchesFollowTheLevelAndTheFeatureBits) {
+  const LevelCase cases[] = {
+      {9, 0, 74, 0},          {10, 0, 74, 1},         {12, 0, 95, 0},         {13, 0, 95, 1},
+      {22, 0, 57, 0},         {22, 0x4, 57, 1},       {14, 0x200, 118, 0},    {15, 0x200, 118, 1},
+      {22, 0x1FF, 118, 0},    {16, 0x400, 0x40000, 0}, {17, 0x400, 0x40000, 1}, {17, 0x3FF, 0x40000, 0},
+      {0, 0x400, 0x40000, 0}, {18, 0, 0x50000, 0},
+  };
+  Install(kModels[0]);
+  for (const LevelCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.level) + " " + std::to_string(c.number));
+    std::ofstream(machine_->DriverFolder() / "zemacfg2.ini", std::ios::binary)
+        << "[ZEMAAPI]\r\nZEMAAPIVer=22\r\nZEMAAPIFunc1=" << c.bits << "\r\n";
+    Open(c.level);
+    EXPECT_EQ(ZEMADrvGetCaps(handle_, c.number, nullptr), c.answer);
   }
 }
 

@@ -111,8 +111,13 @@ TEST_F(Zemahost, CallsTheSettingsApiOfAPrinterAsAnApplication) {
       << top.output;
   // Every capability by name, lists with their entries, and the last one before the last error.
   EXPECT_NE(top.output.find("capability 17 (most copies): 999\n"), std::string::npos) << top.output;
+  EXPECT_NE(top.output.find("capability 11 (paper size names): 10: \"A3\" \"A4\" \"A5\""), std::string::npos) << top.output;
+  EXPECT_NE(top.output.find("capability 12 (paper extents (0.1 mm)): 10: 2970x4200 2100x2970 "), std::string::npos)
+      << top.output;
   EXPECT_NE(top.output.find("capability 0x50000"), std::string::npos) << top.output;
-  EXPECT_NE(top.output.find("\nlast error: 0\n"), std::string::npos) << top.output;
+  // The margin ranges the sample model does not describe answer -1, which leaves last error 100.
+  EXPECT_NE(top.output.find("capability 26 (largest odd-page margin): -1\n"), std::string::npos) << top.output;
+  EXPECT_NE(top.output.find("\nlast error: 100\n"), std::string::npos) << top.output;
   HostRun bulk = Host("api 'Zema Sample' caps 0x80000001");
   EXPECT_NE(bulk.output.find("bulk record at 0x"), std::string::npos) << bulk.output;
   EXPECT_NE(bulk.output.find("at most 999 copies\nbulk record freed: 1\n"), std::string::npos) << bulk.output;
