@@ -3,11 +3,15 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "winsim/icm.h"
 
 namespace winsim::icm {
+
+// The colour folder, where profiles are installed and bare profile names are looked for.
+inline constexpr std::u16string_view kColorFolder = u"C:\\Windows\\System32\\spool\\drivers\\color";
 
 inline constexpr DWORD kSpaceRgb = 0x52474220;   // 'RGB '
 inline constexpr DWORD kSpaceCmyk = 0x434D594B;  // 'CMYK'
@@ -19,5 +23,8 @@ struct Profile {
 };
 
 std::shared_ptr<Profile> FindProfile(HPROFILE handle);
+// The header checks of a profile's data: its size within the data and the 'acsp' signature.
+bool IsProfileHeaderSound(const std::vector<BYTE>& data);
+bool ReadProfileFile(const std::u16string& path, std::vector<BYTE>& out);
 
 }  // namespace winsim::icm

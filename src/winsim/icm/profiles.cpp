@@ -17,11 +17,11 @@ ddi::ObjectTable<Profile>& Profiles() {
   return *table;
 }
 
-constexpr std::u16string_view kColorFolder = u"C:\\Windows\\System32\\spool\\drivers\\color\\";
-
 DWORD BigEndian(const BYTE* p) { return DWORD{p[0]} << 24 | DWORD{p[1]} << 16 | DWORD{p[2]} << 8 | p[3]; }
 
-bool ReadWholeFile(const std::u16string& path, std::vector<BYTE>& out) {
+}  // namespace
+
+bool ReadProfileFile(const std::u16string& path, std::vector<BYTE>& out) {
   HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   LARGE_INTEGER size{};
@@ -35,7 +35,10 @@ bool ReadWholeFile(const std::u16string& path, std::vector<BYTE>& out) {
   return ok;
 }
 
-}  // namespace
+bool IsProfileHeaderSound(const std::vector<BYTE>& d) {
+  return d.size() >= 128 && BigEndian(d.data()) >= 128 && BigEndian(d.data()) <= d.size() &&
+         std::memcmp(d.data() + 36, "acsp", 4) == 0;
+}
 
 std::shared_ptr<Profile> FindProfile(HPROFILE handle) { return Profiles().Find(reinterpret_cast<UINT_PTR>(handle)); }
 
@@ -54,15 +57,15 @@ WINSIM_API HPROFILE WINAPI OpenColorProfileW(PROFILE* pProfile, DWORD dwDesiredA
     profile->data.assign(bytes, bytes + pProfile->cbDataSize);
   } else if (pProfile->dwType == PROFILE_FILENAME) {
     std::u16string path(static_cast<const char16_t*>(pProfile->pProfileData));
-    if (path.find_first_of(u"\\/:") == std::u16string::npos) path = std::u16string(kColorFolder) + path;
-    if (!ReadWholeFile(path, profile->data)) return nullptr;  // the file call's error stands
+    if (path.find_first_of(u"\\/:") == std::u16string::npos) path = std::u16string(kColorFolder) + u"\\" + path;
+    if (!ReadProfileFile(path, profile->data)) return nullptr;  // the file call's error stands
   } else {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
   // The ICC header: its size, within the data, and the 'acsp' signature.
   const auto& d = profile->data;
-  if (d.size() < 128 || BigEndian(d.data()) < 128 || BigEndian(d.data()) > d.size() || std::memcmp(d.data() + 36, "acsp", 4) != 0) {
+  if (!IsProfileHeaderSound(d)) {
     SetLastError(ERROR_INVALID_PROFILE);
     return nullptr;
   }

@@ -76,6 +76,44 @@ TEST(ColorProfiles, FilesByNameComeFromTheColourFolder) {
   EXPECT_EQ(OpenColorProfileW(&q, PROFILE_READ, FILE_SHARE_READ, OPEN_EXISTING), nullptr);
 }
 
+// The colour folder is answered with the two-call size protocol; a profile installed by its full
+// path is copied there under its own name and opens by that name; a file that is no profile, a
+// bare name or another machine is refused with nothing copied.
+TEST(ColorProfiles, InstalledProfilesGoIntoTheColourFolder) {
+  winsim::testing::TestMachine machine;
+  DWORD size = 0;
+  EXPECT_FALSE(GetColorDirectoryW(nullptr, nullptr, &size));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+  std::u16string folder(size / 2, u'\0');
+  ASSERT_TRUE(GetColorDirectoryW(nullptr, folder.data(), &size));
+  EXPECT_EQ(std::u16string(folder.c_str()), u"C:\\Windows\\System32\\spool\\drivers\\color");
+  EXPECT_FALSE(GetColorDirectoryW(u"\\\\server", folder.data(), &size));
+
+  const auto users = machine.root() / "drive/c/Users/Public";
+  std::filesystem::create_directories(users);
+  const auto good = IccProfile("RGB ");
+  std::ofstream(users / "office.icc", std::ios::binary).write(reinterpret_cast<const char*>(good.data()), good.size());
+  std::ofstream(users / "notes.txt") << "not a profile";
+  ASSERT_TRUE(InstallColorProfileW(nullptr, u"C:\\Users\\Public\\office.icc"));
+  std::u16string name = u"office.icc";
+  PROFILE p{PROFILE_FILENAME, name.data(), 0};
+  HPROFILE h = OpenColorProfileW(&p, PROFILE_READ, FILE_SHARE_READ, OPEN_EXISTING);
+  ASSERT_NE(h, nullptr);
+  CloseColorProfile(h);
+  const struct {
+    const char16_t* machine;
+    const char16_t* path;
+    DWORD error;
+  } refused[] = {{nullptr, u"C:\\Users\\Public\\notes.txt", ERROR_INVALID_PROFILE},
+                 {nullptr, u"office.icc", ERROR_INVALID_PARAMETER},
+                 {u"\\\\server", u"C:\\Users\\Public\\office.icc", ERROR_NOT_SUPPORTED}};
+  for (const auto& r : refused) {
+    EXPECT_FALSE(InstallColorProfileW(r.machine, r.path));
+    EXPECT_EQ(GetLastError(), r.error);
+  }
+  EXPECT_FALSE(std::filesystem::exists(machine.root() / "drive/c/Windows/System32/spool/drivers/color/notes.txt"));
+}
+
 TEST(ColorTransforms, TranslateBetweenSpacesAndFormats) {
   winsim::testing::TestMachine machine;
   auto rgb = IccProfile("RGB "), cmyk = IccProfile("CMYK"), gray = IccProfile("GRAY");

@@ -1,5 +1,5 @@
-// Colour management as a rendering library uses it: colour profiles from memory or a file, and
-// colour transforms applied to bitmaps.
+// Colour management as a rendering library uses it: colour profiles from memory or a file,
+// colour transforms applied to bitmaps, and the colour folder where profiles are installed.
 #pragma once
 
 #include "winsim/types.h"
@@ -84,6 +84,11 @@ WINSIM_BEGIN_C
 WINSIM_API HPROFILE WINAPI OpenColorProfileW(PROFILE* pProfile, DWORD dwDesiredAccess, DWORD dwShareMode,
                                              DWORD dwCreationMode);
 WINSIM_API BOOL WINAPI CloseColorProfile(HPROFILE hProfile);
+// The colour folder of this machine (no trailing backslash); the size is in bytes.
+WINSIM_API BOOL WINAPI GetColorDirectoryW(PCWSTR pMachineName, PWSTR pBuffer, PDWORD pdwSize);
+// Copies a profile file, named by its full path, into the colour folder under its own name, so
+// that it can afterwards be named by that bare name; only this machine (a null machine name).
+WINSIM_API BOOL WINAPI InstallColorProfileW(PCWSTR pMachineName, PCWSTR pProfileName);
 WINSIM_API HTRANSFORM WINAPI CreateColorTransformW(LOGCOLORSPACEW* pLogColorSpace, HPROFILE hDestProfile,
                                                    HPROFILE hTargetProfile, DWORD dwFlags);
 WINSIM_API BOOL WINAPI DeleteColorTransform(HTRANSFORM hxform);
