@@ -128,10 +128,11 @@ TEST_F(ModuleRegistryTest, TheEndOfTheModulesIsAnnouncedAndLeavesNothingToCall) 
 TEST_F(ModuleRegistryTest, OnlyModuleConditionsReachTheModules) {
   ItemSetValue(context_, item::dmCopies, 1);
   ItemSetValue(context_, item::zdmSeparationSheetCycle, 3);  // fewer copies than the separation-sheet cycle
+  // 1379 holds with no colour profile selected: none counts as a built-in one.
   struct {
     int condition;
     int answer;
-  } cases[] = {{1378, 0}, {1379, 0}, {1394, 0}, {1395, 0}, {1490, 0}, {1491, 1}, {1506, 0}, {1507, 0}};
+  } cases[] = {{1378, 0}, {1379, 1}, {1394, 0}, {1395, 0}, {1490, 0}, {1491, 1}, {1506, 0}, {1507, 0}};
   for (const auto& c : cases) EXPECT_EQ(EvalModuleCondition(context_, c.condition), c.answer) << c.condition;
   ItemSetValue(context_, item::dmCopies, 3);
   EXPECT_EQ(EvalModuleCondition(context_, 1491), 0);

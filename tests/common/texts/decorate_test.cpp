@@ -110,7 +110,8 @@ TEST_F(DecorationTest, SizeLimitsAreZeroOutsideTheCustomSizePages) {
 TEST_F(DecorationTest, OtherTextsStayAsLoaded) {
   DriverContext* context = Open();
   ASSERT_NE(context, nullptr);
-  // No feature module writes profile names; custom paper-type names are not decorated.
+  // A profile option without a stored profile keeps its text; custom paper-type names are not
+  // decorated.
   EXPECT_EQ(Load(context, 565), u"Color Profile 1");
   EXPECT_EQ(Load(context, 13708), u"User Paper Type 1");
   EXPECT_EQ(Load(context, 1), u"Auto tray select");

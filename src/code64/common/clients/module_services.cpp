@@ -20,7 +20,6 @@ constexpr LockCapture kLockCaptures[] = {
 
 }  // namespace
 
-int ColorEvalCondition(DriverContext*, int) { return 0; }
 // Condition 1491: fewer copies than the separation-sheet cycle.
 int JobTypeEvalCondition(DriverContext* context, int condition) {
   if (condition != 1491) return 0;
@@ -35,7 +34,5 @@ int LockCaptureValues(DriverContext* context) {
     ItemSetValue(context, capture.info_item, ItemGetValue(context, capture.source_item, nullptr));
   return 1;
 }
-
-int FreeSizeGetLimits(DriverContext*, int, int, int*, int*, int) { return 0; }
 
 }  // namespace zema

@@ -1,12 +1,11 @@
 // The direct services of the feature modules that the settings core calls. Until the modules
-// exist they do the least the core relies on; the colour conditions answer 0.
+// exist they do the least the core relies on.
 #pragma once
 
 namespace zema {
 
 struct DriverContext;
 
-int ColorEvalCondition(DriverContext* context, int condition);
 int JobTypeEvalCondition(DriverContext* context, int condition);
 // Items whose stored text is read with an asterisk default so that an empty value clears them.
 bool ItemUsesSentinelDefault(int item);
@@ -14,8 +13,5 @@ bool ItemUsesSentinelDefault(int item);
 // The administrator-lock module's answer to action 312: the current values of the locked
 // settings go into the lock-info items; answers 1, which stops the broadcast.
 int LockCaptureValues(DriverContext* context);
-// The custom-size limits of a paper source and orientation; 0 (no limit row) without the module.
-int FreeSizeGetLimits(DriverContext* context, int paper_source, int orientation, int* maximum, int* minimum,
-                      int length);
 
 }  // namespace zema

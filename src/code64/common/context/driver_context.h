@@ -150,6 +150,16 @@ struct UiWork {
 
   // The custom-size slots of the user lists, as shown in size names.
   FreeSizeSlot free_sizes[kFreeSizeSlots];
+  // The custom-size slot that dialog 1017 edits (0-9) while its slot list is shown.
+  std::int32_t free_size_slot;
+  // The colour-matching profile being edited or listed: the texts of the profile dialogs' name
+  // and file fields, which the module loads a profile into and saves a profile from.
+  char16_t profile_name[MAX_PATH];
+  char16_t profile_path[MAX_PATH];
+  // The colour-matching values kept for the general settings and the three object kinds, and
+  // the bits (1, 2, 4, 8) of the kept ones.
+  std::uint8_t kept_color_matching[4];
+  std::uint8_t kept_color_flags;
   // The values of each preset applied in this context, in item-table order (null: none yet).
   std::uint8_t* preset_cache[16];
 

@@ -11,6 +11,7 @@
 #include "items/item_seams.h"
 #include "items/item_units.h"
 #include "model/model_lookup.h"
+#include "modules/control_events.h"
 #include "modules/module_registry.h"
 #include "storage/user_lists.h"
 
@@ -27,16 +28,9 @@ const FreeSizeSlot& CapturedSlot(DriverContext* context, std::int32_t code) {
   return context->work->free_sizes[slot];
 }
 
-constexpr int kEventCustomSizeShown = 45;
 
 std::int32_t Get(DriverContext* context, int id) { return static_cast<std::int32_t>(ItemGetValue(context, id, nullptr)); }
 void Set(DriverContext* context, int id, std::int64_t v) { ItemSetValue(context, id, static_cast<ItemValue>(v)); }
-
-// Argument of the event that lets a module show a custom size itself.
-struct CustomSizeShownEvent {
-  std::uint8_t* devmode;
-  std::int64_t handled;
-};
 
 struct Geometry {
   RECT area{};
@@ -111,7 +105,7 @@ void SetPaperItems(std::int32_t code, int paper_item, DriverContext* context, st
       DmClearFields(d, DM_PAPERLENGTH | DM_PAPERWIDTH);
     } else {
       CustomSizeShownEvent shown{d, 0};
-      ModuleBroadcastEvent(context, kEventCustomSizeShown, &shown);
+      ModuleBroadcastEvent(context, kEventSizeFilled, &shown);
       if (shown.handled == 0) {
         DmSetShort(d, dm::kPaperLength, static_cast<std::int32_t>(ItemDotsToUserUnits(kUnitsMetric, Positive(l), 1200)));
         DmSetShort(d, dm::kPaperWidth, static_cast<std::int32_t>(ItemDotsToUserUnits(kUnitsMetric, Positive(w), 1200)));

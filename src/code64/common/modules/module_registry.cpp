@@ -4,6 +4,7 @@
 
 #include "clients/module_services.h"
 #include "clients/page_services.h"
+#include "features/colour/colour_profiles.h"
 #include "context/driver_context.h"
 #include "system/memory.h"
 #include "storage/user_list_presets.h"

@@ -6,6 +6,8 @@
 #include <mutex>
 
 #include "features/chapters/chapter_module.h"
+#include "features/colour/colour_module.h"
+#include "features/custom_sizes/free_size_limits.h"
 #include "features/watermarks/watermark_action.h"
 #include "library/core_variant.h"
 #include "modules/module_handlers.h"
@@ -22,8 +24,8 @@ constexpr std::int64_t kChaptersPrivateSize = 8;
 const UiModule kModuleTable[kModuleCount] = {
     {0, nullptr, ModuleNoAction, ModuleNoUiControlHook, ModuleNoUiEventHook},   // user presets
     {0, nullptr, WatermarkAction, ModuleNoUiControlHook, ModuleNoUiEventHook},  // watermarks
-    {0, nullptr, nullptr, nullptr, nullptr},                     // colour matching
-    {0, nullptr, nullptr, nullptr, nullptr},                     // named custom sizes
+    {0, nullptr, ColorActionNoUi, ModuleNoUiControlHook, ColorEventHook},        // colour matching
+    {0, nullptr, FreeSizeActionNoUi, ModuleNoUiControlHook, FreeSizeEventHook},  // named custom sizes
     {kChaptersPrivateSize, nullptr, ChapterActionNoUi, ModuleNoUiControlHook, ChapterEventHookNoUi},  // chapters
     {0, nullptr, ModuleNoAction, ModuleNoUiControlHook, ModuleNoEvent},         // function list
     {0, nullptr, nullptr, nullptr, nullptr},                     // font substitution

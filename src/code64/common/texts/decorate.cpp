@@ -5,7 +5,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "clients/module_services.h"
+#include "features/custom_sizes/free_size_limits.h"
 #include "context/driver_context.h"
 #include "items/item_ids.h"
 #include "texts/numbers.h"

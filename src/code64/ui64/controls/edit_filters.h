@@ -8,22 +8,10 @@
 #include <string>
 
 #include "controls/ui_records.h"
+#include "modules/control_events.h"
 
 namespace zema::ui {
 
-// Module events of the numeric edits, each with a ControlValueEvent: a module may supply the
-// value to show (refresh) or to compare with (focus lost), hears a typed or stepped value, and
-// hears a committed value that replaces its own.
-inline constexpr int kEventNumberShow = 38;
-inline constexpr int kEventNumberTyped = 39;
-inline constexpr int kEventNumberFocusLost = 40;
-inline constexpr int kEventNumberCommitted = 41;
-inline constexpr int kEventNumberInchText = 51;
-inline constexpr int kEventNumberStepped = 55;
-struct ControlValueEvent {
-  UiControl* control;
-  std::int32_t value;
-};
 
 // A clipboard text is read only this far: a paste can add no more than an edit holds.
 inline constexpr int kPasteChars = 1025;

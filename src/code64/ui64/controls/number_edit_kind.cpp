@@ -84,9 +84,18 @@ std::int32_t Stored(DriverContext* context, const UiControl* control, const Numb
   return ControlParseNumber(text.c_str(), record.present ? record.scale : 0, context);
 }
 
-// The user-unit range of a size field when the device gives one (custom width and length).
+// The user-unit range of a size field when the device gives one: the custom-size module's limits
+// of the field's tray and orientation, else the model's custom width and length limits.
 bool UserRange(DriverContext* context, const UiControl* control, std::int32_t* low, std::int32_t* high) {
-  return IsMeasure(control) && control->item && ItemGetCustomSizeLimits(context, control->item->id, low, high);
+  if (!IsMeasure(control) || !control->item) return false;
+  FieldLimitsEvent limits{const_cast<UiControl*>(control), 0, 0, 0};
+  ModuleBroadcastEvent(context, kEventFieldLimits, &limits);
+  if (limits.answered) {
+    *low = limits.minimum;
+    *high = limits.maximum;
+    return true;
+  }
+  return ItemGetCustomSizeLimits(context, control->item->id, low, high);
 }
 
 // The stored values a typed number may take: the record's range, and for a size field the sizes
@@ -104,6 +113,19 @@ bool StoredRange(DriverContext* context, const UiControl* control, const NumberR
     known = true;
   }
   return known;
+}
+
+// The text of a value as the box shows it, a size kept inside the sizes the device takes.
+std::u16string Displayed(DriverContext* context, const UiControl* control, const NumberRecord& record,
+                         std::int32_t current) {
+  std::u16string shown = Shown(context, control, record, current);
+  std::int32_t low = 0, high = 0;
+  if (UserRange(context, control, &low, &high)) {
+    const std::int32_t user = ItemGetUserUnits(context, 0, current);
+    if (current <= record.maximum && user > high) shown = Shown(context, control, record, ItemSetUserUnits(context, 0, high));
+    if (current >= record.minimum && user < low) shown = Shown(context, control, record, ItemSetUserUnits(context, 0, low));
+  }
+  return shown;
 }
 
 // The widest number the range can show: the box takes as many characters and the unit text.
@@ -160,6 +182,13 @@ INT_PTR ControlNumberInit(DriverContext* context, UiPage*, UiControl* control) {
   const int limit = record.present ? DigitLimit(context, control, record) + static_cast<int>(record.suffix.size())
                                    : kNoRecordChars;
   SendMessageW(control->window, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);
+  // The box shows its value from the start: a dialog gives its first box the focus before the
+  // first refresh, which leaves the text of a focused box to the person typing.
+  if (control->item && ControlText(control->window).empty()) {
+    const std::int32_t current =
+        ModuleValue(context, control, kEventNumberShow, ItemGetUiValueOfControl(context, control));
+    SetWindowTextW(control->window, Displayed(context, control, record, current).c_str());
+  }
   return 0;
 }
 
@@ -192,13 +221,7 @@ INT_PTR ControlNumberRefresh(DriverContext* context, UiPage*, UiControl* control
     current = current > record.maximum ? record.maximum : record.minimum;
     ItemDescSetUiValue(context, control->item, current);
   }
-  std::u16string shown = Shown(context, control, record, current);
-  if (UserRange(context, control, &low, &high)) {
-    const std::int32_t user = ItemGetUserUnits(context, 0, current);
-    NumberRecord plain = record;
-    if (current <= record.maximum && user > high) shown = Shown(context, control, plain, ItemSetUserUnits(context, 0, high));
-    if (current >= record.minimum && user < low) shown = Shown(context, control, plain, ItemSetUserUnits(context, 0, low));
-  }
+  const std::u16string shown = Displayed(context, control, record, current);
   if (shown != ControlText(control->window)) SetWindowTextW(control->window, shown.c_str());
   return 0;
 }

@@ -4,12 +4,17 @@
 #include "modules/function_list.h"
 #include "modules/summary_hooks.h"
 #include "modules/ui_modules.h"
+#include "features/colour/colour_module.h"
+#include "modules/colour_ui.h"
+#include "modules/free_size_ui.h"
 
 namespace zema::ui {
 
 int UiInstallModuleHooks() {
   return ModuleInstallDialogHooks(kModulePresets, PresetControlHook, PresetEventHook) &
          ModuleInstallDialogHooks(kModuleWatermarks, WatermarkControlHook, WatermarkEventHook) &
+         ModuleInstallDialogHooks(kModuleColour, ColorControlHook, ColorEventHook, ColorAction) &
+         ModuleInstallDialogHooks(kModuleCustomSizes, FreeSizeControlHook, FreeSizeUiEventHook, FreeSizeAction) &
          ModuleInstallDialogHooks(kModuleChapters, ChapterControlHook, ChapterEventHook, ChapterAction) &
          ModuleInstallDialogHooks(kModuleFunctionList, FuncListControlHook, ModuleNoEvent) &
          ModuleInstallDialogHooks(kModuleSummary, SummaryControlHook, ModuleNoEvent);

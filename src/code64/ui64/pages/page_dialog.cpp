@@ -99,6 +99,10 @@ INT_PTR PageOpenSubDialog(DriverContext* context, int, int page_id, HWND owner) 
   sheet_page.pszTemplate = MAKEINTRESOURCEW(page_id);
   sheet_page.lParam = reinterpret_cast<LPARAM>(context);
   page->modal = 1;
+  // The dialog is the context's current page while it shows (the size fields' limits are those
+  // of the page they are on); the page it was opened from is current again afterwards.
+  const std::int16_t opened_from = context->current_page;
+  context->current_page = static_cast<std::int16_t>(page_id);
   // What the dialog changes is kept only when it closes with a button other than Cancel or No.
   DevmodePushUndo(context);
   const INT_PTR answer = DialogBoxParamW(reinterpret_cast<HINSTANCE>(context->language_library),
@@ -108,6 +112,7 @@ INT_PTR PageOpenSubDialog(DriverContext* context, int, int page_id, HWND owner) 
   DevmodePopUndo(context, !keep);
   context->work->sub_dialog_ok = keep ? 1 : 0;
   page->modal = 0;
+  context->current_page = opened_from;
   PageEndFollowUp(context);
   return answer < 0 ? 0 : answer;
 }

@@ -1,0 +1,136 @@
+// The colour-matching profiles and the user quality sets driven through their dialogs: a profile
+// registered in the add dialog from a file of the user's is installed into the colour folder,
+// listed and selected; a file that is not a profile of the family keeps the dialog open with
+// its message; a quality set saved with per-object adjustments is there for a new process.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "../../child_process.h"
+#include "library/attach.h"
+#include "feature_dialogs.h"
+#include "features/colour/colour_profiles.h"
+#include "items/item_access.h"
+#include "items/item_ids.h"
+#include "controls/control_values.h"
+#include "controls/value_change.h"
+#include "modules/colour_ui.h"
+#include "storage/ini_access.h"
+#include "storage/user_lists.h"
+
+namespace zema::testing {
+namespace {
+
+namespace ui_script = winsim::testing::ui;
+
+constexpr int kNameField = 2823, kPathField = 2825;
+constexpr char16_t kColorFolder[] = u"C:\\Windows\\System32\\spool\\drivers\\color";
+
+std::vector<char> ProfileBytes(int broken_at = -1) {
+  std::vector<char> data(132, 0);
+  data[3] = static_cast<char>(132);
+  const struct {
+    int at;
+    const char* text;
+  } marks[] = {{4, "ZCMS"}, {12, "prtr"}, {20, "RGB "}, {36, "acsp"}, {48, "ORVE"}};
+  for (const auto& mark : marks) std::memcpy(data.data() + mark.at, mark.text, 4);
+  if (broken_at >= 0) data[broken_at] = 'x';
+  return data;
+}
+
+class ColourDialogs : public FeatureDialogTest {
+ protected:
+  std::u16string ProfileName(int index) {
+    char16_t section[64] = {}, name[260] = {};
+    ColorFormatProfileSection(context_, section, index);
+    IniReadString(section, u"zdmColorMatchingMode", u"", name, 260, PathGetSettingsIni(context_));
+    return name;
+  }
+};
+
+// The add dialog takes a name and a file of the user's; on OK the add command of the rules
+// registers the file in the colour folder, lists the profile after the others and the
+// colour-matching setting of the quality dialog selects it.
+TEST_F(ColourDialogs, AProfileIsRegisteredAndSelected) {
+  WriteFile(u"C:\\Users\\Public\\Documents\\office.icc", ProfileBytes());
+  ASSERT_EQ(Run(context_, kProfileAddPage,
+                {ui_script::Type(kNameField, u"Office colours"),
+                 ui_script::Type(kPathField, u"C:\\Users\\Public\\Documents\\office.icc"), ui_script::Click(IDOK)}),
+            IDOK);
+  ui::ControlRunAction(context_, 108);  // the quality dialog binds its controls to the general items
+  ui::ControlRunAction(context_, 123);
+  ASSERT_EQ(ColorGetProfileCount(context_), 1);
+  EXPECT_EQ(ProfileName(0), u"Office colours");
+  EXPECT_TRUE(std::filesystem::exists(Host(std::u16string(kColorFolder) + u"\\office.icc")));
+  EXPECT_EQ(ItemGetValue(context_, item::zdmColorMatchingMode, nullptr), kProfileValueBase + 0)
+      << "the new profile is the selected one";
+  // The modify dialog shows the profile's name and its file by the name of the colour folder.
+  std::u16string name, path;
+  ColorLoadProfile(context_, 0);
+  Run(context_, kProfileEditPage, {ui_script::Call([&](HWND dialog) {
+                                     name = ui::ControlText(GetDlgItem(dialog, kNameField));
+                                     path = ui::ControlText(GetDlgItem(dialog, kPathField));
+                                   }),
+                                   ui_script::Click(IDCANCEL)});
+  EXPECT_EQ(name, u"Office colours");
+  EXPECT_EQ(path, u"office.icc");
+}
+
+// A file whose header is not a profile of this family is refused with its message and the add
+// dialog stays open; cancelled, nothing is listed.
+TEST_F(ColourDialogs, AFileThatIsNoProfileKeepsTheDialogOpen) {
+  WriteFile(u"C:\\Users\\Public\\Documents\\other.icc", ProfileBytes(50));
+  EXPECT_EQ(Run(context_, kProfileAddPage,
+                {ui_script::Type(kNameField, u"Other"),
+                 ui_script::Type(kPathField, u"C:\\Users\\Public\\Documents\\other.icc"), ui_script::Click(IDOK),
+                 ui_script::Click(IDCANCEL)}),
+            IDCANCEL);
+  const auto boxes = winsim::testing::MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find(u"profile"), std::u16string::npos) << std::string(boxes[0].text.begin(), boxes[0].text.end());
+  EXPECT_EQ(ColorGetProfileCount(context_), 0);
+  EXPECT_FALSE(std::filesystem::exists(Host(std::u16string(kColorFolder) + u"\\other.icc")));
+}
+
+constexpr char kQualityChildVariable[] = "ZEMA_QUALITY_SET_CHILD";
+
+// The child: the first quality set of the sample printer comes back with its name and its
+// per-object adjustments in a process of its own.
+TEST(QualitySetChild, Role) {
+  if (!std::getenv(kQualityChildVariable)) GTEST_SKIP() << "runs only as the child of another test";
+  CoreProcessAttach(CoreVariant::Ui);
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kSamplePrinter), &printer, nullptr));
+  DriverContext* context = ContextOpenMode(printer, printer, kModeNoAdminCheck, kClassSheets);
+  ASSERT_NE(context, nullptr);
+  EXPECT_EQ(UserListApplyQuality(context, 0), 1);
+  char16_t name[64] = {};
+  ItemDescGetString(context, ItemFind(context, item::wdmUserSetName), name, 64);
+  EXPECT_EQ(std::u16string(name), u"Photos bright");
+  EXPECT_EQ(ItemGetValue(context, item::zdmAdjustMode, nullptr), 1);
+  EXPECT_EQ(ItemGetValue(context, item::zdmAdjustObject, nullptr), 2);
+  EXPECT_EQ(ItemGetValue(context, item::wdmBrightnessImage, nullptr), 7);
+  EXPECT_EQ(ItemGetValue(context, item::wdmContrastText, nullptr), 3);
+  ContextRelease(context, kReleaseDestroy);
+  ClosePrinter(printer);
+  CoreProcessDetach();
+}
+
+// A quality set made with per-object adjustments is saved as the list's first set; a new
+// process reads it back with its name and adjustments.
+TEST_F(ColourDialogs, AQualitySetIsSavedAndReloadedInANewProcess) {
+  ItemSetValue(context_, item::zdmAdjustMode, 1);
+  ItemSetValue(context_, item::zdmAdjustObject, 2);
+  ItemSetValue(context_, item::wdmBrightnessImage, 7);
+  ItemSetValue(context_, item::wdmContrastText, 3);
+  ItemDescSetString(context_, ItemFind(context_, item::wdmUserSetName), u"Photos bright");
+  EXPECT_EQ(ui::ColorSaveUserSet(context_, 5), 0) << "a new set goes to the list's next place";
+  ASSERT_EQ(UserListGetQualityCount(context_), 1);
+  EXPECT_EQ(ui::ColorSaveUserSet(context_, 8), -1);
+  EXPECT_TRUE(zema_test::ChildSucceeded(zema_test::StartChild("QualitySetChild.Role", kQualityChildVariable, "reader")));
+}
+
+}  // namespace
+}  // namespace zema::testing
