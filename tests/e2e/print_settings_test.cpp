@@ -202,5 +202,27 @@ TEST_F(PrintSettings, RasterBandsHaveTheDepthOfTheJob) {
   }
 }
 
+// A custom paper size the application gives in tenths of a millimetre is the job's page: the
+// device context and the page start record are the entered size in dots.
+TEST_F(PrintSettings, ACustomSizeIsTheJobsPage) {
+  struct Case {
+    short width, length;  // 0.1 mm
+  } cases[] = {{2159, 2794}, {2100, 3300}, {1500, 2600}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.width << " x " << c.length);
+    DEVMODEW dm = Devmode(DMCOLOR_MONOCHROME, DMDUP_SIMPLEX, 600, DMPAPER_USER);
+    dm.dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
+    dm.dmPaperWidth = c.width;
+    dm.dmPaperLength = c.length;
+    const Printed p = Print(kColourPrinter, dm);
+    ASSERT_TRUE(p.ok);
+    ASSERT_FALSE(p.records.empty());
+    EXPECT_EQ(static_cast<int>(p.records.front().U32(4)), p.horzres);
+    EXPECT_EQ(static_cast<int>(p.records.front().U32(8)), p.vertres);
+    EXPECT_EQ(p.horzres, c.width * 600 / 254);
+    EXPECT_EQ(p.vertres, c.length * 600 / 254);
+  }
+}
+
 }  // namespace
 }  // namespace zema
