@@ -98,5 +98,34 @@ TEST_F(CustomSizeDialogs, ALengthBeyondTheTraysLimitIsBounded) {
   EXPECT_NE(range.find(u"2000"), std::u16string::npos) << std::string(range.begin(), range.end());
 }
 
+// The named sizes are edited slot by slot: what is typed goes into the slot being edited at once,
+// another slot shows its own values, and coming back shows the typed ones again.
+TEST_F(CustomSizeDialogs, NamedSizesAreEditedSlotBySlot) {
+  constexpr int kSlotsPage = 1017, kSlotList = 2364, kName = 2365;
+  Unit(0);
+  std::vector<std::u16string> rows;
+  std::u16string first_name, back_name;
+  EXPECT_EQ(Run(context_, kSlotsPage,
+                {ui_script::Call([&](HWND dialog) {
+                   HWND list = GetDlgItem(dialog, kSlotList);
+                   for (LRESULT i = 0; i < SendMessageW(list, CB_GETCOUNT, 0, 0); ++i) {
+                     char16_t text[128] = {};
+                     SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+                     rows.emplace_back(text);
+                   }
+                 }),
+                 ui_script::Select(kSlotList, 2), ui_script::Type(kName, u"Banner"),
+                 ui_script::Select(kSlotList, 0),
+                 ui_script::Call([&](HWND dialog) { first_name = ui::ControlText(GetDlgItem(dialog, kName)); }),
+                 ui_script::Select(kSlotList, 2),
+                 ui_script::Call([&](HWND dialog) { back_name = ui::ControlText(GetDlgItem(dialog, kName)); }),
+                 ui_script::Click(IDOK)}),
+            IDOK);
+  EXPECT_EQ(rows.size(), 10u);
+  EXPECT_NE(first_name, u"Banner");
+  EXPECT_EQ(back_name, u"Banner");
+  EXPECT_EQ(std::u16string(context_->work->free_sizes[2].name), u"Banner");
+}
+
 }  // namespace
 }  // namespace zema::testing
