@@ -20,6 +20,10 @@ inline const char16_t* PageControlClass(std::uint16_t type) {
     case 43: case 48: return u"ComboBox";
     case 61: case 62: case 63: return u"Edit";
     case 23: case 81: return u"msctls_updown32";
+    case 82: case 84: return u"ScrollBar";
+    case 85: return TRACKBAR_CLASSW;
+    case 104: return WC_TABCONTROLW;
+    case 105: return WC_TREEVIEWW;
     default: return u"Static";
   }
 }
@@ -56,13 +60,19 @@ inline HWND BuildPageWindows(DriverContext* context, UiPage* page, bool as_dialo
   HWND window = CreateWindowExW(0, as_dialog ? PageWindowClass() : u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, 500,
                                 900, nullptr, nullptr, nullptr, nullptr);
   page->window = window;
+  context->current_page = static_cast<std::int16_t>(page->page_id);
   if (as_dialog) SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(context));
   for (int i = 0; i < page->control_count; ++i) {
     UiControl& control = page->controls[i];
     DWORD style = WS_CHILD | WS_VISIBLE;
     if (control.type == 41) style |= BS_AUTORADIOBUTTON;
     if (control.type == 22) style |= BS_AUTOCHECKBOX;
-    if (control.type == 43 || control.type == 48) style |= CBS_DROPDOWNLIST;
+    if (control.type == 43) style |= CBS_DROPDOWNLIST;
+    if (control.type == 48) style |= CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS;
+    if (control.type == 42) style |= LBS_NOTIFY;
+    if (control.type == 47 || control.type == 49 || control.type == 50)
+      style |= LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS;
+    if (control.type == 82 || control.type == 84) style |= SBS_HORZ;
     CreateWindowExW(0, PageControlClass(control.type), u"", style, 30, 20 * i + 25, 80, 16, window,
                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.control_id)), nullptr, nullptr);
     ui::PageBindControl(context, page, &control);

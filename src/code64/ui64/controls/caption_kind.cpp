@@ -4,6 +4,7 @@
 #include "controls/control_kinds.h"
 #include "controls/control_values.h"
 #include "items/item_access.h"
+#include "pages/picture_resources.h"
 #include "texts/strings.h"
 
 namespace zema::ui {
@@ -27,8 +28,20 @@ INT_PTR ControlPictureRefresh(DriverContext*, UiPage*, UiControl* control) {
   return 0;
 }
 
-INT_PTR ControlIconRefresh(DriverContext*, UiPage*, UiControl* control) {
-  if (control->window) InvalidateRect(control->window, nullptr, FALSE);
+// The icons of a setting's options: of a one-of-many setting without a link only the current
+// option's, else every visible option's, each at the control's corner.
+INT_PTR ControlIconRefresh(DriverContext* context, UiPage*, UiControl* control) {
+  ImageRecord node = ControlNode(context, control);
+  if (!node || !control->window || !node.Follow(image_node::kValues)) return 0;
+  const bool pick_one = ModelMaskedType(node.U16(image_node::kUiType)) == kUiPickOne;
+  const bool only_current = pick_one && !control->linked_control;
+  const std::int32_t value = control->item ? ItemGetUiValueOfControl(context, control) : -1;
+  bool drawn = false;
+  ForEachVisibleOption(context, node, [&](std::uint16_t id, ImageRecord) {
+    if ((pick_one && drawn) || (only_current && id != value)) return;
+    ResDrawIconOnWindow(context, control->window, id);
+    drawn = true;
+  });
   return 0;
 }
 

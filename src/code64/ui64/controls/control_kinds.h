@@ -94,7 +94,21 @@ INT_PTR ControlTrackbarRefresh(DriverContext* context, UiPage* page, UiControl* 
 INT_PTR ControlTrackbarMessage(DriverContext* context, UiPage* page, UiControl* control, UINT message,
                                WPARAM wparam, LPARAM lparam);
 
-// Tab controls and tree views (tab_tree_kind.cpp).
+// Tab controls and tree views (tab_tree_kind.cpp). A tab control's parameter block (kind 6)
+// lists its tabs: each a caption string and the controls of the page it shows.
+struct ControlTabEntry {
+  std::uint16_t caption;
+  std::int16_t count;
+  const std::uint16_t* controls;
+};
+struct ControlTabBlock {
+  std::uint16_t kind;  // 6
+  std::int16_t count;
+  const ControlTabEntry* tabs;
+};
+// Shows the controls of tab `index` and hides those of the other tabs: the control count of the
+// shown tab, or the kind of a block that is not a tab block (and nothing is done).
+int ControlShowTabPage(UiPage* page, UiControl* control, int index);
 INT_PTR ControlTabInit(DriverContext* context, UiPage* page, UiControl* control);
 INT_PTR ControlTabMessage(DriverContext* context, UiPage* page, UiControl* control, UINT message, WPARAM wparam,
                           LPARAM lparam);

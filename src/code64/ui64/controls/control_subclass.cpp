@@ -6,6 +6,7 @@
 // of the control the picture or label is linked to. Everything else goes to the window's own
 // procedure.
 #include "context/driver_context.h"
+#include "controls/control_drawing.h"
 #include "controls/control_kinds.h"
 #include "controls/control_values.h"
 #include "controls/edit_filters.h"
@@ -278,7 +279,27 @@ LRESULT CALLBACK ControlSubclassProc(HWND window, UINT message, WPARAM wparam, L
       if ((wparam & MK_LBUTTON) && GetCursor() == work->hand_cursor && work->pressed_cursor)
         SetCursor(work->pressed_cursor);
       break;
+    case WM_PAINT:
+      if (control->type == kIcon) {
+        const LRESULT answer = Pass(control, window, message, wparam, lparam);
+        ControlIconRefresh(context, page, control);
+        return answer;
+      }
+      if (control->type == kSlider) {
+        // The system draws the bar first; the driver's buttons, thumb and track go over it.
+        const LRESULT answer = Pass(control, window, message, wparam, lparam);
+        ControlPaintSlider(context, page, control, ControlSliderReversed(context, control) ? 1 : 0);
+        return answer;
+      }
+      break;
     case WM_LBUTTONDOWN:
+      if (control->type == kSlider && !IsOff(control)) {
+        // A held slider button shows pressed for as long as the bar's own press lasts.
+        HWND pressed = ControlPressSliderArrow(context, page, control, lparam);
+        const LRESULT answer = Pass(control, window, message, wparam, lparam);
+        if (pressed) DestroyWindow(pressed);
+        return answer;
+      }
       if (IsStepButton(control)) PostMessageW(window, kMsgStepRepeat, message, 0);
       if (GetCursor() == work->hand_cursor && work->hand_cursor && work->pressed_cursor) SetCursor(work->pressed_cursor);
       break;

@@ -1,112 +1,192 @@
 // Spin bars, scroll bars, sliders and trackbars: each takes its range from the item's numeric
-// record, shows the item's value as its position, and writes the position it is moved to. A
-// spin bar of type 23 drives the item of the numeric edit beside it, which is its own item too.
+// record and shows the item's value as its position. A spin bar beside a numeric edit stores
+// what it is moved to without running the rules (the edit runs them when it lets the focus go)
+// and has the edit show the value; a scroll bar or slider stores its position through the
+// value change, so the rules run at once; a trackbar stores its thumb's position. A slider
+// may run backwards when a feature module says so, and is painted by the driver.
+#include "controls/control_drawing.h"
 #include "controls/control_kinds.h"
 #include "controls/control_values.h"
 #include "controls/value_change.h"
 #include "items/item_access.h"
+#include "items/item_units.h"
+#include "modules/module_registry.h"
+#include "pages/page_refresh.h"
+#include "pages/picture_theme.h"
 
 namespace zema::ui {
 namespace {
 
-// The range of a control without a numeric record: what an up-down control offers by default.
-constexpr std::int32_t kDefaultMinimum = 0, kDefaultMaximum = 100;
+constexpr std::uint32_t kSizeField = 0x80000000;
+constexpr int kEventSpinPosition = 43, kEventSpinRange = 46, kEventSliderReversed = 58;
+constexpr UINT kSheetChanged = WM_USER + 104;  // PSM_CHANGED
+constexpr std::uint16_t kSlider = 84;
 
-void Range(DriverContext* context, const UiControl* control, std::int32_t* minimum, std::int32_t* maximum) {
-  if (!ControlNumberLimits(context, control, minimum, maximum)) {
-    *minimum = kDefaultMinimum;
-    *maximum = kDefaultMaximum;
-  }
-}
+bool IsDisabled(const UiControl* control) { return ((control->state >> 2) & 3) != 0; }
+bool IsMeasure(const UiControl* control) { return (control->flags & kSizeField) != 0; }
 
-// Line and page steps of a kind-3 parameter block, else 1 and 10.
-void Steps(const UiControl* control, int* line, int* page) {
-  const std::uint16_t* block = ControlGetParams(control, 3);
-  *line = block && block[1] ? block[1] : 1;
-  *page = block && block[2] ? block[2] : 10;
-}
-
-bool IsScroll(UINT message) { return message == WM_VSCROLL || message == WM_HSCROLL; }
-
-INT_PTR Move(DriverContext* context, UiPage* page, UiControl* control, std::int32_t position) {
-  std::int32_t minimum = 0, maximum = 0;
-  Range(context, control, &minimum, &maximum);
-  position = position < minimum ? minimum : position > maximum ? maximum : position;
-  if (position == ItemGetUiValueOfControl(context, control)) return 0;
-  ControlSetValue(context, page, control, position);
-  return 1;
-}
-
-// The three kinds of bar differ only in their messages: range, position read and position set
-// (whether the new position goes in wParam or lParam).
-struct BarMessages {
-  UINT set_range, get_position, set_position;
-  bool position_in_lparam;
+struct SpinRangeEvent {
+  UiControl* control;
+  std::int32_t maximum, minimum;
+  std::int32_t answered;
 };
-constexpr BarMessages kSpinBar{UDM_SETRANGE32, UDM_GETPOS32, UDM_SETPOS32, true};
-constexpr BarMessages kScrollBar{SBM_SETRANGE, SBM_GETPOS, SBM_SETPOS, false};
+struct SpinPositionEvent {
+  UiControl* control;
+  std::int32_t position;
+};
+struct ReversedEvent {
+  const UiControl* control;
+  std::int32_t reversed;
+};
 
-INT_PTR InitBar(DriverContext* context, UiControl* control, const BarMessages& m) {
-  if (!control->window) return 0;
-  std::int32_t minimum = 0, maximum = 0;
-  Range(context, control, &minimum, &maximum);
-  SendMessageW(control->window, m.set_range, static_cast<WPARAM>(minimum), maximum);
-  return 0;
+// The record's range, in the user's unit for a size field; `fallback` without a record.
+void RecordRange(DriverContext* context, const UiControl* control, std::int32_t fallback_low,
+                 std::int32_t fallback_high, std::int32_t* low, std::int32_t* high) {
+  if (!ControlNumberLimits(context, control, low, high)) {
+    *low = fallback_low;
+    *high = fallback_high;
+    return;
+  }
+  if (!IsMeasure(control)) return;
+  if (control->item && ItemGetCustomSizeLimits(context, control->item->id, low, high)) return;
+  *low = ItemGetUserUnits(context, 0, *low);
+  *high = ItemGetUserUnits(context, 0, *high);
 }
 
-INT_PTR ShowBar(DriverContext* context, UiControl* control, const BarMessages& m) {
-  if (!control->window || !control->item) return 0;
-  const std::int32_t value = ItemGetUiValueOfControl(context, control);
-  if (SendMessageW(control->window, m.get_position, 0, 0) == value) return 0;
-  if (m.position_in_lparam)
-    SendMessageW(control->window, m.set_position, 0, value);
-  else
-    SendMessageW(control->window, m.set_position, static_cast<WPARAM>(value), TRUE);
-  return 0;
+void DisableIfOff(const UiControl* control) {
+  if (IsDisabled(control) && control->window && IsWindowEnabled(control->window)) EnableWindow(control->window, FALSE);
+}
+
+// Line and page steps: the parameter block's when it names a picture, else the kind's defaults.
+void Steps(const UiControl* control, int default_page, int* line, int* page) {
+  const std::uint16_t* block = ControlGetParams(control, 3);
+  const bool own = block && block[3] != 0;
+  *line = own ? block[1] : 1;
+  *page = own ? block[2] : default_page;
+}
+
+bool IsFromControl(UINT message, UINT expected, LPARAM lparam, const UiControl* control) {
+  return message == expected && control->window && reinterpret_cast<HWND>(lparam) == control->window;
+}
+
+std::int32_t Clamp(std::int32_t value, std::int32_t low, std::int32_t high) {
+  return value < low ? low : value > high ? high : value;
 }
 
 }  // namespace
 
-INT_PTR ControlSpinInit(DriverContext* context, UiPage*, UiControl* control) {
-  return InitBar(context, control, kSpinBar);
+bool ControlSliderReversed(DriverContext* context, const UiControl* control) {
+  ReversedEvent event{control, 0};
+  ModuleBroadcastEvent(context, kEventSliderReversed, &event);
+  return event.reversed != 0;
+}
+
+INT_PTR ControlSpinInit(DriverContext* context, UiPage* page, UiControl* control) {
+  if (!control->window) return 0;
+  std::int32_t low = 0, high = 0;
+  RecordRange(context, control, -100, 100, &low, &high);
+  SpinRangeEvent event{control, high, low, 0};
+  ModuleBroadcastEvent(context, kEventSpinRange, &event);
+  if (event.answered == 1) low = event.minimum, high = event.maximum;
+  SendMessageW(control->window, UDM_SETRANGE32, static_cast<WPARAM>(low), high);
+  ControlRefresh(context, page, control);
+  return 0;
 }
 
 INT_PTR ControlSpinRefresh(DriverContext* context, UiPage*, UiControl* control) {
-  // A spin bar writes its position into the edit beside it: while a person types there, the bar
-  // waits until the edit lets the focus go.
-  if (control->window && GetFocus() &&
-      GetFocus() == reinterpret_cast<HWND>(SendMessageW(control->window, UDM_GETBUDDY, 0, 0)))
-    return 0;
-  return ShowBar(context, control, kSpinBar);
+  if (!control->window || !control->item) return 0;
+  DisableIfOff(control);
+  // While a person types into the edit beside it, the bar waits until the edit lets the focus go.
+  if (GetFocus() && GetFocus() == reinterpret_cast<HWND>(SendMessageW(control->window, UDM_GETBUDDY, 0, 0))) return 0;
+  std::int32_t position = ItemGetUiValueOfControl(context, control);
+  if (IsMeasure(control)) {
+    std::int32_t low = 0, high = 0, shown_low = 0, shown_high = 0;
+    RecordRange(context, control, -100, 100, &low, &high);
+    SendMessageW(control->window, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&shown_low), reinterpret_cast<LPARAM>(&shown_high));
+    if (low != shown_low || high != shown_high) SendMessageW(control->window, UDM_SETRANGE32, static_cast<WPARAM>(low), high);
+    position = ItemGetUserUnits(context, 0, position);
+  }
+  if (SendMessageW(control->window, UDM_GETPOS32, 0, 0) != position) SendMessageW(control->window, UDM_SETPOS32, 0, position);
+  return 0;
 }
 
 INT_PTR ControlSpinMessage(DriverContext* context, UiPage* page, UiControl* control, UINT message, WPARAM wparam,
                            LPARAM lparam) {
-  if (!IsScroll(message) || !control->item || !ControlIsMessageFrom(wparam, lparam, control->window)) return 0;
-  if (LOWORD(wparam) == SB_ENDSCROLL) return 0;
-  return Move(context, page, control, static_cast<std::int32_t>(SendMessageW(control->window, UDM_GETPOS32, 0, 0)));
+  if (!IsFromControl(message, WM_VSCROLL, lparam, control) || !control->item || IsDisabled(control)) return 0;
+  int line = 1, step = 0;
+  Steps(control, 0, &line, &step);
+  std::int32_t position = static_cast<std::int32_t>(SendMessageW(control->window, UDM_GETPOS32, 0, 0));
+  switch (LOWORD(wparam)) {
+    case SB_LINEUP: position += line; break;
+    case SB_LINEDOWN: position -= line; break;
+    case SB_PAGEUP: position += step; break;
+    case SB_PAGEDOWN: position -= step; break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: position = static_cast<std::int16_t>(HIWORD(wparam)); break;
+    default: break;
+  }
+  std::int32_t low = 0, high = 0;
+  SendMessageW(control->window, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&low), reinterpret_cast<LPARAM>(&high));
+  position = Clamp(position, std::min(low, high), std::max(low, high));
+  std::int32_t value = position;
+  if (IsMeasure(control)) {
+    SpinPositionEvent event{control, position};
+    ModuleBroadcastEvent(context, kEventSpinPosition, &event);
+    value = ItemSetUserUnits(context, 0, position);
+  }
+  ItemDescSetUiValue(context, control->item, value);
+  if (UiControl* edit = ControlFindOnPage(page, control->linked_control); edit && edit->window)
+    PostMessageW(edit->window, WM_PAINT, 0, 0);
+  if (page && page->window) SendMessageW(GetParent(page->window), kSheetChanged, reinterpret_cast<WPARAM>(page->window), 0);
+  return 1;
 }
 
 INT_PTR ControlScrollInit(DriverContext* context, UiPage*, UiControl* control) {
-  return InitBar(context, control, kScrollBar);
+  if (!control->window) return 0;
+  std::int32_t low = 0, high = 0;
+  RecordRange(context, control, 0, 200, &low, &high);
+  SCROLLINFO info{sizeof info, SIF_RANGE, low, high, 0, 0, 0};
+  SendMessageW(control->window, SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(&info));
+  SendMessageW(control->window, SBM_ENABLE_ARROWS, ESB_ENABLE_BOTH, 0);
+  if (control->type == kSlider) ResSwitchThemeOff(control->window);
+  return 1;
 }
 
 INT_PTR ControlScrollRefresh(DriverContext* context, UiPage*, UiControl* control) {
-  return ShowBar(context, control, kScrollBar);
+  if (!control->window || !control->item) return 0;
+  SendMessageW(control->window, SBM_SETPOS, static_cast<WPARAM>(ItemGetUiValueOfControl(context, control)), TRUE);
+  DisableIfOff(control);
+  return 0;
 }
 
 INT_PTR ControlSliderRefresh(DriverContext* context, UiPage* page, UiControl* control) {
-  ControlScrollRefresh(context, page, control);
-  if (control->window) InvalidateRect(control->window, nullptr, FALSE);
+  if (!control->window || !control->item) return 0;
+  std::int32_t position = ItemGetUiValueOfControl(context, control);
+  const bool reversed = ControlSliderReversed(context, control);
+  if (reversed) {
+    int low = 0, high = 0;
+    SendMessageW(control->window, SBM_GETRANGE, reinterpret_cast<WPARAM>(&low), reinterpret_cast<LPARAM>(&high));
+    position = Clamp(high - position, low, high);
+  }
+  SendMessageW(control->window, SBM_SETPOS, static_cast<WPARAM>(position), TRUE);
+  DisableIfOff(control);
+  ControlPaintSlider(context, page, control, reversed ? 1 : 0);
   return 0;
 }
 
 INT_PTR ControlScrollMessage(DriverContext* context, UiPage* page, UiControl* control, UINT message, WPARAM wparam,
                              LPARAM lparam) {
-  if (!IsScroll(message) || !control->item || !ControlIsMessageFrom(wparam, lparam, control->window)) return 0;
+  if (message == WM_CTLCOLORSCROLLBAR) {
+    const std::uint16_t* block = ControlGetParams(control, 3);
+    if (control->type != kSlider || !block || !block[3] || reinterpret_cast<HWND>(lparam) != control->window) return 0;
+    if (page && page->window)
+      SetWindowLongPtrW(page->window, DWLP_MSGRESULT, reinterpret_cast<LONG_PTR>(GetStockObject(NULL_BRUSH)));
+    return 1;
+  }
+  if (!IsFromControl(message, WM_HSCROLL, lparam, control) || !control->item || IsDisabled(control)) return 0;
   int line = 1, step = 10;
-  Steps(control, &line, &step);
-  std::int32_t position = ItemGetUiValueOfControl(context, control);
+  Steps(control, 10, &line, &step);
+  std::int32_t position = static_cast<std::int32_t>(SendMessageW(control->window, SBM_GETPOS, 0, 0));
   switch (LOWORD(wparam)) {
     case SB_LINELEFT: position -= line; break;
     case SB_LINERIGHT: position += line; break;
@@ -114,34 +194,42 @@ INT_PTR ControlScrollMessage(DriverContext* context, UiPage* page, UiControl* co
     case SB_PAGERIGHT: position += step; break;
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK: position = static_cast<std::int16_t>(HIWORD(wparam)); break;
-    case SB_LEFT: position = INT32_MIN; break;
-    case SB_RIGHT: position = INT32_MAX; break;
-    default: return 0;
+    // Home and End move a bar by one, not to the end of its range.
+    case SB_LEFT: position -= 1; break;
+    case SB_RIGHT: position += 1; break;
+    default: break;
   }
-  return Move(context, page, control, position);
+  int low = 0, high = 0;
+  SendMessageW(control->window, SBM_GETRANGE, reinterpret_cast<WPARAM>(&low), reinterpret_cast<LPARAM>(&high));
+  position = Clamp(position, low, high);
+  const std::int32_t value =
+      control->type == kSlider && ControlSliderReversed(context, control) ? high - position : position;
+  ControlSetValue(context, page, control, value);
+  PageRefresh(context, page, 0);
+  return 1;
 }
 
 INT_PTR ControlTrackbarInit(DriverContext* context, UiPage*, UiControl* control) {
   if (!control->window) return 0;
-  std::int32_t minimum = 0, maximum = 0;
-  Range(context, control, &minimum, &maximum);
-  SendMessageW(control->window, TBM_SETRANGEMIN, FALSE, minimum);
-  SendMessageW(control->window, TBM_SETRANGEMAX, TRUE, maximum);
-  return 0;
+  std::int32_t low = 0, high = 0;
+  RecordRange(context, control, 0, 200, &low, &high);
+  SendMessageW(control->window, TBM_SETRANGE, FALSE, MAKELONG(static_cast<WORD>(low), static_cast<WORD>(high)));
+  if (control->item)
+    SendMessageW(control->window, TBM_SETPOS, TRUE, ItemGetUiValueOfControl(context, control));
+  return 1;
 }
 
 INT_PTR ControlTrackbarRefresh(DriverContext* context, UiPage*, UiControl* control) {
   if (!control->window || !control->item) return 0;
-  const std::int32_t value = ItemGetUiValueOfControl(context, control);
-  if (SendMessageW(control->window, TBM_GETPOS, 0, 0) != value) SendMessageW(control->window, TBM_SETPOS, TRUE, value);
+  SendMessageW(control->window, TBM_SETPOS, TRUE, ItemGetUiValueOfControl(context, control));
   return 0;
 }
 
-INT_PTR ControlTrackbarMessage(DriverContext* context, UiPage* page, UiControl* control, UINT message,
-                               WPARAM wparam, LPARAM lparam) {
-  if (!IsScroll(message) || !control->item || !ControlIsMessageFrom(wparam, lparam, control->window)) return 0;
-  if (LOWORD(wparam) == SB_ENDSCROLL) return 0;
-  return Move(context, page, control, static_cast<std::int32_t>(SendMessageW(control->window, TBM_GETPOS, 0, 0)));
+INT_PTR ControlTrackbarMessage(DriverContext* context, UiPage*, UiControl* control, UINT message, WPARAM,
+                               LPARAM lparam) {
+  if (!IsFromControl(message, WM_HSCROLL, lparam, control) || !control->item) return 0;
+  ItemDescSetUiValue(context, control->item, static_cast<std::int32_t>(SendMessageW(control->window, TBM_GETPOS, 0, 0)));
+  return 1;
 }
 
 }  // namespace zema::ui

@@ -41,6 +41,7 @@ BOOL Start(HWND page_window, const PROPSHEETPAGEW* sheet_page) {
   UiPage* page = PageFind(context, LOWORD(reinterpret_cast<ULONG_PTR>(sheet_page->pszTemplate)));
   if (!page) return TRUE;
   page->window = page_window;
+  context->current_page = static_cast<std::int16_t>(page->page_id);
   LoadCursors(context);
   // No layout pass runs until the page is whole: the deferred fit runs the first one.
   context->work->page_initialising = 1;
@@ -61,6 +62,22 @@ void ShowDeferredAlert(DriverContext* context, UiPage* page, WPARAM control_id, 
   ControlShowConflict(context, alert, page->window);
   if (UiControl* control = ControlFindOnPage(page, static_cast<int>(control_id)); control && control->window)
     SetFocus(control->window);
+}
+
+// The messages a page hands to its controls: each control with a window (for drawing and
+// measuring, the one whose id the message names) until one answers; a colour answer is the
+// brush the handler left as the dialog result.
+INT_PTR ToControls(DriverContext* context, UiPage* page, UINT message, WPARAM wparam, LPARAM lparam) {
+  const bool by_id = message == WM_DRAWITEM || message == WM_MEASUREITEM;
+  for (int i = 0; i < page->control_count; ++i) {
+    UiControl* control = &page->controls[i];
+    if (!control->window || (by_id && control->control_id != LOWORD(wparam))) continue;
+    if (ControlOnMessage(context, page, control, message, wparam, lparam) != 1) continue;
+    if (message == WM_CTLCOLORLISTBOX || message == WM_CTLCOLORSCROLLBAR)
+      return GetWindowLongPtrW(page->window, DWLP_MSGRESULT);
+    return TRUE;
+  }
+  return FALSE;
 }
 
 void Forget(UiPage* page) {
@@ -162,12 +179,21 @@ INT_PTR PageSheetDialogProc(HWND page_window, UINT message, WPARAM wparam, LPARA
     }
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lparam);
-      if (!header || header->code != static_cast<UINT>(PSN_APPLY)) return FALSE;
+      if (header && header->code == static_cast<UINT>(PSN_SETACTIVE)) {
+        context->current_page = static_cast<std::int16_t>(page->page_id);
+        PageRefresh(context, page, 1);
+        return FALSE;
+      }
+      if (!header || header->code != static_cast<UINT>(PSN_APPLY)) return ToControls(context, page, message, wparam, lparam);
       context->work->sheet_accepted = 1;
       SetWindowLongPtrW(page_window, DWLP_MSGRESULT, PSNRET_NOERROR);
       return TRUE;
     }
     case WM_DESTROY: Forget(page); return FALSE;
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORSCROLLBAR: return ToControls(context, page, message, wparam, lparam);
     default:
       // The private messages of the pages (a duplicate name, a focus request) go to the modules.
       if (message >= WM_APP && message <= 0xBFFF)

@@ -22,6 +22,7 @@ using OpenThemeProc = HANDLE(WINAPI*)(HWND, LPCWSTR);
 using CloseThemeProc = HRESULT(WINAPI*)(HANDLE);
 using DrawThemeProc = HRESULT(WINAPI*)(HANDLE, HDC, int, int, const RECT*, const RECT*);
 using ThemeActiveProc = BOOL(WINAPI*)();
+using SetThemeProc = HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR);
 
 constexpr int kTabPane = 9;
 
@@ -38,6 +39,7 @@ struct ThemeLibrary {
   CloseThemeProc close = Export<CloseThemeProc>(module, "CloseThemeData");
   DrawThemeProc draw = Export<DrawThemeProc>(module, "DrawThemeBackground");
   ThemeActiveProc active = Export<ThemeActiveProc>(module, "IsThemeActive");
+  SetThemeProc set = Export<SetThemeProc>(module, "SetWindowTheme");
   ~ThemeLibrary() {
     if (module) FreeLibrary(module);
   }
@@ -84,6 +86,11 @@ int ResDrawThemedDib(UiPage* page, HWND control, HDC dc, int x, int y, const std
       return ResDrawDib(dc, x, y, dib, size, flags | kPicturePlain, background);
   }
   return ResDrawDib(dc, x, y, dib, size, flags, background);
+}
+
+void ResSwitchThemeOff(HWND control) {
+  const ThemeLibrary theme;
+  if (theme.set) theme.set(control, u" ", u" ");
 }
 
 }  // namespace zema::ui

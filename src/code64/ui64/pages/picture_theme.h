@@ -21,4 +21,8 @@ int SysGetComCtlVersion();
 int ResDrawThemedDib(UiPage* page, HWND control, HDC dc, int x, int y, const std::uint8_t* dib, std::size_t size,
                      std::uint32_t flags, int variant, COLORREF background);
 
+// Switches visual styles off for one control (the theme library's SetWindowTheme with a single
+// space for both names), so the driver paints it itself; nothing without the library.
+void ResSwitchThemeOff(HWND control);
+
 }  // namespace zema::ui

@@ -212,6 +212,18 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         }
       }
       return 0;
+    case WM_MOUSEWHEEL: {
+      // The wheel over a closed list moves the selection one entry a notch, as the arrow keys do.
+      if (s.dropped) return 0;
+      const int notches = static_cast<short>(HIWORD(wparam)) / WHEEL_DELTA;
+      const int next = std::clamp(list.selection - notches, 0, std::max(0, list.Count() - 1));
+      if (notches != 0 && list.Valid(static_cast<WPARAM>(next)) && next != list.selection) {
+        list.selection = next;
+        ShowSelection(hwnd);
+        NotifyParentCommand(hwnd, CBN_SELCHANGE);
+      }
+      return 0;
+    }
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS: NotifyParentCommand(hwnd, CBN_SETFOCUS); return 0;
     case WM_KILLFOCUS:

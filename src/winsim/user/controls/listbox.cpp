@@ -1,7 +1,8 @@
 // List boxes: single and multiple selection, sorted lists, item data, owner-drawn items
 // (measured before the dialog's WM_INITDIALOG, as they are measured while the list is made),
-// the top index. A selection made by a program is silent; a click tells the parent
-// LBN_SELCHANGE when the list has LBS_NOTIFY.
+// the top index. A selection made by a program is silent; a click or a key that moves the
+// selection of a single-selection list tells the parent LBN_SELCHANGE when the list has
+// LBS_NOTIFY; the wheel scrolls three entries a notch.
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -70,6 +71,35 @@ void Paint(HWND hwnd) {
     if (!Find(hwnd)) break;
     draw();
   }
+}
+
+// The entry at client height `y`, from the top index down; -1 below the last.
+int EntryAt(const ItemList& list, LONG y) {
+  LONG top = 0;
+  for (int i = list.top; i < list.Count(); ++i) {
+    const auto& item = list.At(static_cast<size_t>(i));
+    const LONG height = static_cast<LONG>(item.height ? item.height : list.item_height);
+    if (y >= top && y < top + height) return i;
+    top += height;
+  }
+  return -1;
+}
+
+// A person moved the selection of a single-selection list to `index`.
+void PickEntry(HWND hwnd, int index) {
+  ItemList& list = List(hwnd);
+  const DWORD style = Find(hwnd)->style;
+  if (!list.Valid(static_cast<WPARAM>(index)) || (style & LBS_NOSEL) || Multiple(style) || index == list.selection)
+    return;
+  list.selection = index;
+  // The selection stays in view.
+  RECT c{};
+  GetClientRect(hwnd, &c);
+  const int rows = std::max<int>(1, static_cast<int>(c.bottom / static_cast<LONG>(list.item_height)));
+  if (index < list.top) list.top = index;
+  if (index >= list.top + rows) list.top = index - rows + 1;
+  InvalidateRect(hwnd, nullptr, TRUE);
+  if (style & LBS_NOTIFY) NotifyParentCommand(hwnd, LBN_SELCHANGE);
 }
 
 }  // namespace
@@ -196,6 +226,32 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       if (style & LBS_NOTIFY) NotifyParentCommand(hwnd, LBN_KILLFOCUS);
       return 0;
     case WM_PAINT: Paint(hwnd); return 0;
+    case WM_KEYDOWN: {
+      const int count = list.Count(), at = list.selection;
+      RECT c{};
+      GetClientRect(hwnd, &c);
+      const int page = std::max<int>(1, static_cast<int>(c.bottom / static_cast<LONG>(list.item_height)));
+      switch (wparam) {
+        case VK_UP: PickEntry(hwnd, at < 0 ? 0 : at - 1); break;
+        case VK_DOWN: PickEntry(hwnd, at + 1); break;
+        case VK_HOME: PickEntry(hwnd, 0); break;
+        case VK_END: PickEntry(hwnd, count - 1); break;
+        case VK_PRIOR: PickEntry(hwnd, std::max(0, at - page)); break;
+        case VK_NEXT: PickEntry(hwnd, std::min(count - 1, at + page)); break;
+        default: break;
+      }
+      return 0;
+    }
+    case WM_LBUTTONDOWN:
+      if (GetFocus() != hwnd) SetFocus(hwnd);
+      if (Find(hwnd)) PickEntry(hwnd, EntryAt(List(hwnd), static_cast<short>(HIWORD(lparam))));
+      return 0;
+    case WM_MOUSEWHEEL: {
+      const int notches = static_cast<short>(HIWORD(wparam)) / WHEEL_DELTA;
+      list.top = std::clamp(list.top - 3 * notches, 0, std::max(0, list.Count() - 1));
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    }
     default:
       if (msg == UserSelectMessage()) {
         if (!list.Valid(wparam) || (style & LBS_NOSEL)) return FALSE;

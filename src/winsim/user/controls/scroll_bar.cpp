@@ -1,6 +1,8 @@
 // Scroll bars: the control (SB_CTL) and the standard bars of any window. A bar does not move
-// itself when pressed: it tells its parent (WM_HSCROLL / WM_VSCROLL, then SB_ENDSCROLL) and the
-// parent sets the new position.
+// itself when pressed or keyed: it tells its parent (WM_HSCROLL / WM_VSCROLL, then
+// SB_ENDSCROLL) and the parent sets the new position. A press on an arrow scrolls a line, on
+// the shaft a page towards the press; the arrow keys scroll a line, Page Up and Page Down a
+// page, Home and End to the top and bottom.
 #include <algorithm>
 
 #include "user/controls/controls.h"
@@ -77,6 +79,46 @@ void Paint(HWND hwnd) {
   DrawEdge(paint.dc(), &box, EDGE_RAISED, BF_RECT | BF_MIDDLE);
 }
 
+// Tells the parent one scroll code (with the track position for the thumb codes), then the end.
+BOOL Tell(HWND hwnd, WPARAM code, const Range& r) {
+  Window* w = Find(hwnd);
+  if (!w || !w->parent || code > SB_BOTTOM) return FALSE;
+  UINT bar_msg = (w->style & SBS_VERT) ? WM_VSCROLL : WM_HSCROLL;
+  WORD pos = (code == SB_THUMBPOSITION || code == SB_THUMBTRACK) ? static_cast<WORD>(r.track) : 0;
+  Deliver(w->parent, bar_msg, MAKEWPARAM(code, pos), reinterpret_cast<LPARAM>(hwnd));
+  if ((w = Find(hwnd)) != nullptr) Deliver(w->parent, bar_msg, SB_ENDSCROLL, reinterpret_cast<LPARAM>(hwnd));
+  return TRUE;
+}
+
+// The code of a key, -1 for a key the bar does not take.
+int KeyCode(WPARAM key) {
+  switch (key) {
+    case VK_LEFT: case VK_UP: return SB_LINEUP;
+    case VK_RIGHT: case VK_DOWN: return SB_LINEDOWN;
+    case VK_PRIOR: return SB_PAGEUP;
+    case VK_NEXT: return SB_PAGEDOWN;
+    case VK_HOME: return SB_TOP;
+    case VK_END: return SB_BOTTOM;
+    default: return -1;
+  }
+}
+
+// The code of a press at a client point: an arrow scrolls a line, the shaft a page towards it.
+int PressCode(HWND hwnd, LPARAM lparam, const Range& r) {
+  RECT c{};
+  GetClientRect(hwnd, &c);
+  const bool vertical = (Find(hwnd)->style & SBS_VERT) != 0;
+  const LONG at = vertical ? static_cast<short>(HIWORD(lparam)) : static_cast<short>(LOWORD(lparam));
+  const LONG length = vertical ? c.bottom : c.right, thickness = vertical ? c.right : c.bottom;
+  const LONG arrow = std::min(thickness, length / 2);
+  if (at < arrow) return SB_LINEUP;
+  if (at >= length - arrow) return SB_LINEDOWN;
+  const LONG shaft = length - 2 * arrow;
+  const LONG span = std::max(r.max - r.min, 1);
+  const LONG thumb = arrow + shaft * (r.pos - r.min) / span;
+  return at < thumb ? SB_PAGEUP : SB_PAGEDOWN;
+}
+
 }  // namespace
 
 LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
@@ -105,17 +147,22 @@ LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       if (!lparam) return FALSE;
       Read(*r, *reinterpret_cast<SCROLLINFO*>(lparam));
       return TRUE;
+    case SBM_ENABLE_ARROWS: return EnableScrollBar(hwnd, SB_CTL, static_cast<UINT>(wparam));
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case WM_PAINT: Paint(hwnd); return 0;
+    case WM_KEYDOWN: {
+      const int code = KeyCode(wparam);
+      if (code >= 0 && IsWindowEnabled(hwnd)) Tell(hwnd, static_cast<WPARAM>(code), *r);
+      return 0;
+    }
+    case WM_LBUTTONDOWN:
+      if (IsWindowEnabled(hwnd)) Tell(hwnd, static_cast<WPARAM>(PressCode(hwnd, lparam, *r)), *r);
+      return 0;
     default:
       if (msg == UserScrollMessage()) {
         Window* w = Find(hwnd);
         if (!w->parent || wparam > SB_BOTTOM) return FALSE;
-        UINT bar_msg = (w->style & SBS_VERT) ? WM_VSCROLL : WM_HSCROLL;
-        WORD pos = (wparam == SB_THUMBPOSITION || wparam == SB_THUMBTRACK) ? static_cast<WORD>(r->track) : 0;
-        Deliver(w->parent, bar_msg, MAKEWPARAM(wparam, pos), reinterpret_cast<LPARAM>(hwnd));
-        if ((w = Find(hwnd)) != nullptr) Deliver(w->parent, bar_msg, SB_ENDSCROLL, reinterpret_cast<LPARAM>(hwnd));
-        return TRUE;
+        return Tell(hwnd, wparam, *r);
       }
       return DefWindowProcW(hwnd, msg, wparam, lparam);
   }

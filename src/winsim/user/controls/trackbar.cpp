@@ -18,6 +18,7 @@ struct TrackbarState : ControlState {
   LONG line = 1;
   LONG page = 20;
   LONG frequency = 1;
+  bool dragging = false;
 };
 
 TrackbarState& State(HWND hwnd) {
@@ -69,6 +70,27 @@ void Paint(HWND hwnd) {
   DrawEdge(paint.dc(), &box, EDGE_RAISED, BF_RECT | BF_MIDDLE);
 }
 
+// The position under a client point on the channel between the margins.
+LONG PositionAt(HWND hwnd, LPARAM lparam) {
+  const TrackbarState& s = State(hwnd);
+  RECT c{};
+  GetClientRect(hwnd, &c);
+  const bool vertical = (Find(hwnd)->style & TBS_VERT) != 0;
+  const LONG length = vertical ? c.bottom : c.right, margin = 8;
+  const LONG at = vertical ? static_cast<short>(HIWORD(lparam)) : static_cast<short>(LOWORD(lparam));
+  const LONG travel = std::max<LONG>(1, length - 2 * margin);
+  const LONG offset = std::clamp<LONG>(at - margin, 0, travel);
+  return s.min + ((s.max - s.min) * offset + travel / 2) / travel;
+}
+
+// The thumb dragged to `pos`: the position moves, then the parent is told.
+void DragTo(HWND hwnd, LONG pos, WORD code) {
+  TrackbarState& s = State(hwnd);
+  s.pos = std::clamp(pos, s.min, s.max);
+  InvalidateRect(hwnd, nullptr, FALSE);
+  Tell(hwnd, code, s.pos);
+}
+
 }  // namespace
 
 LRESULT TrackbarProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
@@ -115,6 +137,23 @@ LRESULT TrackbarProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         default: return 0;
       }
     case WM_PAINT: Paint(hwnd); return 0;
+    // A press takes the thumb to the point and holds it until the release.
+    case WM_LBUTTONDOWN:
+      if (!IsWindowEnabled(hwnd)) return 0;
+      s.dragging = true;
+      SetCapture(hwnd);
+      DragTo(hwnd, PositionAt(hwnd, lparam), TB_THUMBTRACK);
+      return 0;
+    case WM_MOUSEMOVE:
+      if (s.dragging && (wparam & MK_LBUTTON)) DragTo(hwnd, PositionAt(hwnd, lparam), TB_THUMBTRACK);
+      return 0;
+    case WM_LBUTTONUP:
+      if (!s.dragging) return 0;
+      s.dragging = false;
+      ReleaseCapture();
+      DragTo(hwnd, PositionAt(hwnd, lparam), TB_THUMBPOSITION);
+      if (Find(hwnd)) Tell(hwnd, TB_ENDTRACK, State(hwnd).pos);
+      return 0;
     default:
       if (msg == UserSelectMessage()) {
         // Dragging the thumb to a position.

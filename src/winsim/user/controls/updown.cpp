@@ -110,6 +110,16 @@ LRESULT UpDownProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   UpDownState& s = State(hwnd);
   switch (msg) {
     case WM_PAINT: Paint(hwnd); return 0;
+    case WM_LBUTTONDOWN: {
+      // A press on the first arrow (the upper one, the left one when horizontal) or the second.
+      RECT c{};
+      GetClientRect(hwnd, &c);
+      const bool horizontal = (w->style & UDS_HORZ) != 0;
+      const LONG at = horizontal ? static_cast<short>(LOWORD(lparam)) : static_cast<short>(HIWORD(lparam));
+      const LONG half = (horizontal ? c.right : c.bottom) / 2;
+      if (IsWindowEnabled(hwnd)) Press(hwnd, horizontal ? at >= half : at < half);
+      return 0;
+    }
     case WM_CREATE:
       if ((w->style & UDS_AUTOBUDDY) && w->parent) {
         // The buddy is the window made just before it.

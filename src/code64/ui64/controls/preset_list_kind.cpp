@@ -1,0 +1,108 @@
+// The preset icon list: one entry per stored preset, never more than the preset list holds,
+// each entry's text the preset's key in the settings INI and its item data the option id. A
+// pick applies the preset and runs the list's rule; a preset the rules refuse is taken back
+// with a beep and the first preset takes its place. Drawing an entry applies its preset only
+// for the drawing and puts the working settings back afterwards.
+#include "controls/control_kinds.h"
+#include "controls/control_values.h"
+#include "controls/list_entries.h"
+#include "controls/value_change.h"
+#include "features/presets/preset_list.h"
+#include "items/item_access.h"
+#include "items/item_ids.h"
+#include "modules/undo.h"
+#include "pages/page_refresh.h"
+#include "storage/user_list_presets.h"
+
+namespace zema::ui {
+namespace {
+
+constexpr int kSelectionChanged = 1;  // LBN_SELCHANGE
+constexpr std::int32_t kFirstPreset = 119;
+
+std::u16string EntryKey(HWND window, WPARAM index) {
+  char16_t key[kTextChars + 1] = {};
+  if (SendMessageW(window, LB_GETTEXTLEN, index, 0) <= kTextChars)
+    SendMessageW(window, LB_GETTEXT, index, reinterpret_cast<LPARAM>(key));
+  return key;
+}
+
+// Applies the preset of entry `index` and stores its option id.
+void ApplyEntry(DriverContext* context, UiControl* control, WPARAM index) {
+  const std::u16string key = EntryKey(control->window, index);
+  const LRESULT option = SendMessageW(control->window, LB_GETITEMDATA, index, 0);
+  PresetApplyByKey(context, key.c_str());
+  if (control->item && option != LB_ERR) ItemDescSetUiValue(context, control->item, static_cast<std::int32_t>(option));
+}
+
+// The tray, media and colour choices that a selected entry shows as they are now.
+constexpr int kKeptItems[] = {item::dmDefaultSource, item::zdmMediaType, item::zdmOutputTrayID, item::dmColor,
+                              item::zdmColor};
+
+}  // namespace
+
+INT_PTR ControlPresetListInit(DriverContext* context, UiPage* page, UiControl* control) {
+  const INT_PTR filled = ControlFillList(context, control, kListMessages, PresetGetCount(context));
+  ControlSyncListSelection(context, page, control);
+  return filled;
+}
+
+INT_PTR ControlPresetListCommand(DriverContext* context, UiPage* page, UiControl* control, WPARAM wparam, LPARAM) {
+  if (HIWORD(wparam) != kSelectionChanged || !control->window) return 0;
+  const LRESULT index = SendMessageW(control->window, LB_GETCURSEL, 0, 0);
+  if (index < 0) return 0;
+  PresetCacheValues(context, nullptr, kPresetCacheFree);
+  DevmodePushUndo(context);
+  ApplyEntry(context, control, static_cast<WPARAM>(index));
+  if (ControlChangeValue(context, page, control, 0, 0) != 0) {
+    DevmodePopUndo(context, true);
+    MessageBeep(static_cast<UINT>(-1));
+    PresetCacheValues(context, nullptr, kPresetCacheFree);
+    ApplyEntry(context, control, 0);
+    if (ItemGetUiValue(context, item::zdmHiddenFunc13, nullptr) || ItemGetUiValue(context, item::zdmHiddenFunc14, nullptr))
+      ControlApplyNode(context, page, control->node, control->action);
+    ControlSyncListSelection(context, page, control);
+  } else {
+    DevmodePopUndo(context, false);
+  }
+  PageRefresh(context, page, 1);
+  return 1;
+}
+
+INT_PTR ControlPresetListMessage(DriverContext* context, UiPage*, UiControl* control, UINT message, WPARAM,
+                                 LPARAM lparam) {
+  if (message != WM_DRAWITEM) return 0;
+  const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
+  if (!item || !(item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) || item->itemID == static_cast<UINT>(-1)) return 0;
+  DevmodePushUndo(context);
+  std::int32_t kept[std::size(kKeptItems)] = {};
+  for (std::size_t i = 0; i < std::size(kKeptItems); ++i) kept[i] = ItemGetUiValue(context, kKeptItems[i], nullptr);
+  PresetApplyByKey(context, EntryKey(control->window, item->itemID).c_str());
+  if (!(item->itemAction & ODA_SELECT) && (item->itemState & ODS_SELECTED))
+    for (std::size_t i = 0; i < std::size(kKeptItems); ++i) ItemSetUiValue(context, kKeptItems[i], kept[i]);
+  if (item->itemData != 0) {
+    const bool disabled = ((control->state >> 2) & 3) != 0;
+    const bool selected = (item->itemState & ODS_SELECTED) != 0;
+    const COLORREF background = disabled ? GetSysColor(COLOR_BTNFACE) : selected ? GetSysColor(COLOR_HIGHLIGHT) : 0xFFFFFF;
+    const COLORREF text = selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : disabled ? GetSysColor(COLOR_GRAYTEXT) : 0;
+    char16_t name[kPresetValueChars] = {};
+    const int row = static_cast<int>(item->itemData) - kFirstPreset;
+    if (row >= 0) PresetReadListEntry(context, row, kPresetPartName, name);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(item->hDC, &metrics);
+    HBRUSH fill = CreateSolidBrush(background);
+    FillRect(item->hDC, &item->rcItem, fill);
+    DeleteObject(fill);
+    RECT band = item->rcItem;
+    band.top = band.bottom - (metrics.tmHeight + 4);
+    const COLORREF old = SetTextColor(item->hDC, text);
+    SetBkMode(item->hDC, TRANSPARENT);
+    DrawTextW(item->hDC, name, -1, &band, DT_END_ELLIPSIS | DT_NOPREFIX | DT_CENTER | DT_SINGLELINE | DT_VCENTER);
+    SetTextColor(item->hDC, old);
+  }
+  DevmodePopUndo(context, true);
+  if ((item->itemAction & ODA_FOCUS) || (item->itemState & ODS_FOCUS)) DrawFocusRect(item->hDC, &item->rcItem);
+  return 1;
+}
+
+}  // namespace zema::ui

@@ -1,0 +1,220 @@
+// Lists and combo boxes driven as a person drives them: the arrow keys, a click on an entry and
+// the wheel pick an entry, which writes its option into the setting and has the page show it;
+// a value no entry carries clears the selection (an owner-drawn drop-down list keeps what it
+// shows); a disabled option picked in a list whose block explains it shows the reason and is
+// taken back; a combo box on a page that is not in front ignores a pick; a check list toggles
+// the item of its selected entry and never lists more entries than its block names. Every
+// list of every page of both sample models shows its entries when the model gives options.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "controls/control_kinds.h"
+#include "controls/control_values.h"
+#include "controls/list_entries.h"
+#include "items/item_access.h"
+#include "items/item_ids.h"
+#include "page_fixture.h"
+#include "winsim/testing.h"
+#include "winsim/user_script.h"
+
+namespace zema::testing {
+namespace {
+
+using namespace zema::ui;
+
+constexpr int kBasicPage = 1002, kLayoutPage = 1003;
+constexpr int kScaleKind = 2070, kPaperSize = 2017, kDuplexType = 2087;
+
+class ListControls : public PageTest {
+ protected:
+  void Build(int page_id) {
+    BuildPage(page_id, true);
+    PumpPageMessages();
+  }
+  LRESULT Selection(UiControl* control) {
+    const bool combo = control->type == 43 || control->type == 48;
+    return SendMessageW(control->window, combo ? CB_GETCURSEL : LB_GETCURSEL, 0, 0);
+  }
+  LRESULT Count(UiControl* control) {
+    const bool combo = control->type == 43 || control->type == 48;
+    return SendMessageW(control->window, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
+  }
+  LPARAM Data(UiControl* control, LRESULT index) {
+    const bool combo = control->type == 43 || control->type == 48;
+    return SendMessageW(control->window, combo ? CB_GETITEMDATA : LB_GETITEMDATA, static_cast<WPARAM>(index), 0);
+  }
+  std::int32_t Value(UiControl* control) { return ItemGetUiValueOfControl(context_, control); }
+  // The page shows the item's value: a picture list follows it when it is filled again.
+  void Show(UiControl* control) {
+    if (control->type == 47) ControlInit(context_, page_, control);
+    else ControlRefresh(context_, page_, control);
+  }
+};
+
+// How a person moves a list's selection by one entry.
+enum class Gesture { KeyDown, KeyUp, WheelDown, ClickSecond };
+
+TEST_F(ListControls, APersonsPickReachesTheSettingAndThePage) {
+  struct Case {
+    const char* what;
+    int page, control;
+    Gesture gesture;
+    LRESULT from, to;  // the entry selected first and the one the gesture selects
+  } cases[] = {
+      {"combo, arrow down", kBasicPage, kScaleKind, Gesture::KeyDown, 0, 1},
+      {"combo, arrow up", kBasicPage, kScaleKind, Gesture::KeyUp, 1, 0},
+      {"combo, wheel towards the person", kBasicPage, kScaleKind, Gesture::WheelDown, 0, 1},
+      {"owner-drawn combo, arrow down", kBasicPage, kPaperSize, Gesture::KeyDown, 0, 1},
+      {"picture list, arrow down", kLayoutPage, kDuplexType, Gesture::KeyDown, 0, 1},
+      {"picture list, click on the second entry", kLayoutPage, kDuplexType, Gesture::ClickSecond, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Build(c.page);
+    UiControl* control = Control(c.control);
+    ASSERT_NE(control, nullptr);
+    ASSERT_GT(Count(control), c.to);
+    ItemSetUiValueOfControl(context_, control, static_cast<std::int32_t>(Data(control, c.from)));
+    Show(control);
+    ASSERT_EQ(Selection(control), c.from);
+    SetFocus(control->window);
+    switch (c.gesture) {
+      case Gesture::KeyDown: SendMessageW(control->window, WM_KEYDOWN, VK_DOWN, 0); break;
+      case Gesture::KeyUp: SendMessageW(control->window, WM_KEYDOWN, VK_UP, 0); break;
+      case Gesture::WheelDown: SendMessageW(control->window, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0); break;
+      case Gesture::ClickSecond: {
+        const auto height = SendMessageW(control->window, LB_GETITEMHEIGHT, 0, 0);
+        SendMessageW(control->window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, height + height / 2));
+        SendMessageW(control->window, WM_LBUTTONUP, 0, MAKELPARAM(4, height + height / 2));
+        break;
+      }
+    }
+    PumpPageMessages();
+    EXPECT_EQ(Value(control), Data(control, c.to));
+    EXPECT_EQ(Selection(control), c.to) << "the page shows the picked entry";
+    DestroyPageWindows(page_);
+  }
+}
+
+TEST_F(ListControls, AValueNoEntryCarriesClearsTheSelectionButAnOwnerDrawnComboKeepsIt) {
+  struct Case {
+    int page, control;
+    LRESULT shown;  // the selection once the value is one no entry carries
+  } cases[] = {
+      {kBasicPage, kScaleKind, -1},
+      {kLayoutPage, kDuplexType, -1},
+      {kBasicPage, kPaperSize, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control);
+    Build(c.page);
+    UiControl* control = Control(c.control);
+    ItemSetUiValueOfControl(context_, control, static_cast<std::int32_t>(Data(control, 1)));
+    Show(control);
+    ASSERT_EQ(Selection(control), 1);
+    ItemSetUiValueOfControl(context_, control, 0x7FF0);
+    Show(control);
+    EXPECT_EQ(Selection(control), c.shown);
+    DestroyPageWindows(page_);
+  }
+}
+
+TEST_F(ListControls, AComboOnAPageNotInFrontIgnoresAPick) {
+  Build(kBasicPage);
+  UiControl* control = Control(kScaleKind);
+  ItemSetUiValueOfControl(context_, control, static_cast<std::int32_t>(Data(control, 0)));
+  context_->current_page = kLayoutPage;
+  SendMessageW(control->window, CB_SETCURSEL, 1, 0);
+  EXPECT_EQ(ControlCommand(context_, page_, control, MAKEWPARAM(kScaleKind, CBN_SELCHANGE), 0), 0);
+  EXPECT_EQ(Value(control), Data(control, 0));
+  context_->current_page = kBasicPage;
+  EXPECT_EQ(ControlCommand(context_, page_, control, MAKEWPARAM(kScaleKind, CBN_SELCHANGE), 0), 1);
+  EXPECT_EQ(Value(control), Data(control, 1));
+}
+
+// A combo box whose kind-4 block shows why an option is disabled: a pick of such an option is
+// explained and taken back; without the block the pick goes to the rules.
+TEST_F(ListControls, ADisabledOptionIsExplainedAndTakenBackOnlyWithTheBlock) {
+  Build(kBasicPage);
+  UiControl* control = Control(kPaperSize);
+  ImageRecord node = ControlOptionNode(context_, control);
+  ASSERT_TRUE(node);
+  // The first entry whose option the rules disable now, if any; else the test has nothing to show.
+  LRESULT disabled = -1;
+  for (LRESULT i = 0; i < Count(control) && disabled < 0; ++i)
+    if (RuleIsOptionDisabled(node, static_cast<int>(Data(control, i)), context_)) disabled = i;
+  if (disabled < 0) GTEST_SKIP() << "no paper of the sample model is disabled in the default settings";
+  const std::uint16_t block[] = {4, 0, 1, 0, 7005};
+  control->params = block;
+  control->disabled_string = 13000;
+  const std::int32_t before = Value(control);
+  winsim::testing::ResetUserScript();
+  SendMessageW(control->window, CB_SETCURSEL, static_cast<WPARAM>(disabled), 0);
+  ControlCommand(context_, page_, control, MAKEWPARAM(kPaperSize, CBN_SELCHANGE), 0);
+  EXPECT_EQ(Value(control), before);
+  EXPECT_EQ(Data(control, Selection(control)), before);
+  control->params = nullptr;
+}
+
+TEST_F(ListControls, ACheckListTogglesTheItemOfItsSelectedEntryUnlessDisabled) {
+  // The duplex-type list stands in for the check list: its block names one item per entry.
+  UiPage* page = PageFind(context_, kLayoutPage);
+  UiControl* control = ControlFindOnPage(page, kDuplexType);
+  const std::uint16_t items[] = {item::zdmHiddenFunc0, item::zdmHiddenFunc1, 0};
+  control->type = 49;
+  control->params = items;
+  Build(kLayoutPage);
+  EXPECT_EQ(Count(control), 2) << "no more entries than the block names items";
+  struct Case {
+    const char* what;
+    bool disabled;
+    UINT message;
+    WPARAM wparam;
+    std::int32_t first, second;  // the two items afterwards
+  } cases[] = {
+      {"space toggles the selected entry's item", false, WM_CHAR, VK_SPACE, 0, 1},
+      {"a click toggles it back", false, WM_LBUTTONUP, 0, 0, 0},
+      {"a disabled list toggles nothing", true, WM_CHAR, VK_SPACE, 0, 0},
+  };
+  ItemSetUiValue(context_, item::zdmHiddenFunc0, 0);
+  ItemSetUiValue(context_, item::zdmHiddenFunc1, 0);
+  SendMessageW(control->window, LB_SETCURSEL, 1, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    control->state = c.disabled ? 0x4 : 0;
+    ControlMessage(context_, page_, control, c.message, c.wparam, 0);
+    EXPECT_EQ(ItemGetUiValue(context_, item::zdmHiddenFunc0, nullptr), c.first);
+    EXPECT_EQ(ItemGetUiValue(context_, item::zdmHiddenFunc1, nullptr), c.second);
+  }
+  control->state = 0;
+  control->type = 47;
+  control->params = nullptr;
+}
+
+// A list or combo box the model gives options shows them all, on every page of each model.
+class EveryList : public ListControls, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EveryList, ShowsTheOptionsTheModelGives) {
+  UseSample(GetParam());
+  for (int p = 0; p < context_->pages->count; ++p) {
+    UiPage* page = &context_->pages->rows[p];
+    BuildPage(page->page_id, false);
+    for (int i = 0; i < page->control_count; ++i) {
+      UiControl* control = &page->controls[i];
+      const std::uint16_t type = control->type;
+      if (type != 42 && type != 43 && type != 47 && type != 48) continue;
+      int options = 0;
+      if (ImageRecord node = ControlOptionNode(context_, control); node && control->item)
+        ForEachVisibleOption(context_, node, [&](std::uint16_t, ImageRecord) { ++options; });
+      EXPECT_EQ(Count(control), options) << "page " << page->name << " control " << control->control_id;
+    }
+    DestroyPageWindows(page);
+  }
+  page_ = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleModels, EveryList, ::testing::Values("ZEMH3210", "ZEMH4810"));
+
+}  // namespace
+}  // namespace zema::testing

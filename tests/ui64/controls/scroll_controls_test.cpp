@@ -1,0 +1,192 @@
+// Spin bars, scroll bars, sliders and trackbars driven as a person drives them: a press on an
+// arrow, the arrow and page keys, Home and End, and a drag of a trackbar's thumb. Each case
+// checks the stored value and that the page shows it again; the limits of the range hold, Home
+// and End move a bar by one, a slider's page step comes from its block only when the block
+// names a picture, and a slider whose range is empty paints nothing over the bar.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "controls/control_drawing.h"
+#include "controls/control_kinds.h"
+#include "controls/control_values.h"
+#include "items/item_access.h"
+#include "items/item_ids.h"
+#include "page_fixture.h"
+#include "winsim/testing.h"
+
+namespace zema::testing {
+namespace {
+
+using namespace zema::ui;
+
+constexpr int kBasicPage = 1002, kBalancePage = 1038;
+constexpr int kCopiesEdit = 3524, kCopiesSpin = 3525, kBrightnessBar = 2264;
+
+class ScrollControls : public PageTest {
+ protected:
+  // Builds the page with the control turned into `type` with parameter block `params`.
+  void Build(int page_id, int control_id = 0, std::uint16_t type = 0, const void* params = nullptr) {
+    UiPage* page = PageFind(context_, page_id);
+    ASSERT_NE(page, nullptr);
+    if (control_id) {
+      UiControl* control = ControlFindOnPage(page, control_id);
+      ASSERT_NE(control, nullptr);
+      control->type = type;
+      control->params = params;
+    }
+    BuildPage(page_id, true);
+    PumpPageMessages();
+  }
+  std::int32_t Value(int id) { return ItemGetUiValueOfControl(context_, Control(id)); }
+  void SetValue(int id, std::int32_t value) {
+    ItemSetUiValueOfControl(context_, Control(id), value);
+    PageRefresh(context_, page_, 1);
+    PumpPageMessages();
+  }
+  void Press(int id, int x, int y) {
+    SendMessageW(Control(id)->window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    SendMessageW(Control(id)->window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    PumpPageMessages();
+  }
+  void Key(int id, WPARAM key) {
+    SetFocus(Control(id)->window);
+    SendMessageW(Control(id)->window, WM_KEYDOWN, key, 0);
+    PumpPageMessages();
+  }
+  RECT Client(int id) {
+    RECT box{};
+    GetClientRect(Control(id)->window, &box);
+    return box;
+  }
+};
+
+TEST_F(ScrollControls, ASpinBarStepsTheEditBesideItWithinItsRange) {
+  Build(kBasicPage);
+  std::int32_t minimum = 0, maximum = 0;
+  ASSERT_TRUE(ControlNumberLimits(context_, Control(kCopiesEdit), &minimum, &maximum));
+  const int height = Client(kCopiesSpin).bottom;
+  struct Case {
+    const char* what;
+    std::int32_t from;
+    bool upper_arrow;
+    std::int32_t to;
+  } cases[] = {
+      {"the up arrow raises the value", 5, true, 6},
+      {"the down arrow lowers it", 5, false, 4},
+      {"the up arrow stops at the maximum", maximum, true, maximum},
+      {"the down arrow stops at the minimum", minimum, false, minimum},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetValue(kCopiesEdit, c.from);
+    Press(kCopiesSpin, 2, c.upper_arrow ? 1 : height - 1);
+    EXPECT_EQ(Value(kCopiesEdit), c.to);
+    std::u16string digits;
+    for (char d : std::to_string(c.to)) digits += static_cast<char16_t>(d);
+    EXPECT_EQ(ControlText(Control(kCopiesEdit)->window).substr(0, digits.size()), digits)
+        << "the edit shows the stored value";
+  }
+}
+
+TEST_F(ScrollControls, ASpinBarMovesNoPageWithoutAPictureInItsBlock) {
+  Build(kBasicPage);
+  SetValue(kCopiesEdit, 5);
+  UiControl* spin = Control(kCopiesSpin);
+  const std::uint16_t without_picture[] = {3, 1, 10, 0};
+  const std::uint16_t with_picture[] = {3, 1, 10, 6162};
+  spin->params = without_picture;
+  ControlMessage(context_, page_, spin, WM_VSCROLL, SB_PAGEUP, reinterpret_cast<LPARAM>(spin->window));
+  EXPECT_EQ(Value(kCopiesEdit), 5);
+  spin->params = with_picture;
+  ControlMessage(context_, page_, spin, WM_VSCROLL, SB_PAGEUP, reinterpret_cast<LPARAM>(spin->window));
+  EXPECT_EQ(Value(kCopiesEdit), 15);
+  spin->params = nullptr;
+}
+
+// The brightness of the sample model has no numeric record and holds a signed byte: its bar is
+// given the range 0 to 100 here. A slider with a block that names a picture steps a page of the
+// block's size.
+TEST_F(ScrollControls, BarsAndSlidersFollowKeysAndPresses) {
+  static const std::uint16_t kSliderBlock[] = {3, 1, 2, 6162};
+  struct Case {
+    const char* what;
+    std::uint16_t type;
+    const void* params;
+    std::int32_t from;
+    enum { KeyPress, LeftArrow, RightArrow } how;
+    WPARAM key;
+    std::int32_t to;
+  } cases[] = {
+      {"right arrow key", 82, nullptr, 50, Case::KeyPress, VK_RIGHT, 51},
+      {"left arrow key", 82, nullptr, 50, Case::KeyPress, VK_LEFT, 49},
+      {"page down key", 82, nullptr, 50, Case::KeyPress, VK_NEXT, 60},
+      {"page up key", 82, nullptr, 50, Case::KeyPress, VK_PRIOR, 40},
+      {"Home moves by one", 82, nullptr, 50, Case::KeyPress, VK_HOME, 49},
+      {"End moves by one", 82, nullptr, 50, Case::KeyPress, VK_END, 51},
+      {"press on the left arrow", 82, nullptr, 50, Case::LeftArrow, 0, 49},
+      {"press on the right arrow", 82, nullptr, 50, Case::RightArrow, 0, 51},
+      {"at the maximum the right arrow stays", 82, nullptr, 100, Case::RightArrow, 0, 100},
+      {"at the minimum the left arrow stays", 82, nullptr, 0, Case::LeftArrow, 0, 0},
+      {"slider page step from its block", 84, kSliderBlock, 50, Case::KeyPress, VK_NEXT, 52},
+      {"slider at its maximum ignores a line right", 84, kSliderBlock, 100, Case::KeyPress, VK_RIGHT, 100},
+      {"slider's own plus button", 84, kSliderBlock, 50, Case::RightArrow, 0, 51},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Build(kBalancePage, kBrightnessBar, c.type, c.params);
+    SendMessageW(Control(kBrightnessBar)->window, SBM_SETRANGE, 0, 100);
+    SetValue(kBrightnessBar, c.from);
+    const RECT box = Client(kBrightnessBar);
+    if (c.how == Case::KeyPress) Key(kBrightnessBar, c.key);
+    if (c.how == Case::LeftArrow) Press(kBrightnessBar, 1, box.bottom / 2);
+    if (c.how == Case::RightArrow) Press(kBrightnessBar, box.right - 1, box.bottom / 2);
+    EXPECT_EQ(Value(kBrightnessBar), c.to);
+    EXPECT_EQ(SendMessageW(Control(kBrightnessBar)->window, SBM_GETPOS, 0, 0), c.to) << "the bar shows the value";
+    DestroyPageWindows(page_);
+  }
+}
+
+TEST_F(ScrollControls, ATrackbarStoresWhereItsThumbIsDragged) {
+  Build(kBalancePage, kBrightnessBar, 85, nullptr);
+  HWND bar = Control(kBrightnessBar)->window;
+  SendMessageW(bar, TBM_SETRANGE, TRUE, MAKELONG(0, 100));
+  const RECT box = Client(kBrightnessBar);
+  struct Case {
+    int x;
+    std::int32_t at_least, at_most;
+  } cases[] = {{8, 0, 0}, {box.right - 8, 100, 100}, {box.right / 2, 45, 55}};
+  for (const Case& c : cases) {
+    SendMessageW(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(box.right / 3, box.bottom / 2));
+    SendMessageW(bar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(c.x, box.bottom / 2));
+    SendMessageW(bar, WM_LBUTTONUP, 0, MAKELPARAM(c.x, box.bottom / 2));
+    PumpPageMessages();
+    EXPECT_GE(Value(kBrightnessBar), c.at_least) << c.x;
+    EXPECT_LE(Value(kBrightnessBar), c.at_most) << c.x;
+    EXPECT_EQ(SendMessageW(bar, TBM_GETPOS, 0, 0), Value(kBrightnessBar));
+  }
+}
+
+TEST_F(ScrollControls, ASliderWithAnEmptyRangePaintsNothing) {
+  static const std::uint16_t kSliderBlock[] = {3, 1, 10, 6162};
+  Build(kBalancePage, kBrightnessBar, 84, kSliderBlock);
+  UiControl* slider = Control(kBrightnessBar);
+  HDC dc = GetDC(slider->window);
+  const RECT box = Client(kBrightnessBar);
+  const POINT thumb_probe{box.right / 2, box.bottom / 2};
+  SendMessageW(slider->window, SBM_SETRANGE, 0, 0);
+  const COLORREF marker = 0x123456;
+  HBRUSH brush = CreateSolidBrush(marker);
+  FillRect(dc, &box, brush);
+  DeleteObject(brush);
+  ControlPaintSlider(context_, page_, slider, 0);
+  EXPECT_EQ(GetPixel(dc, 2, box.bottom / 2), marker) << "no minus button";
+  EXPECT_EQ(GetPixel(dc, thumb_probe.x, thumb_probe.y), marker) << "no thumb";
+  SendMessageW(slider->window, SBM_SETRANGE, 0, 200);
+  ControlPaintSlider(context_, page_, slider, 0);
+  EXPECT_NE(GetPixel(dc, 2, box.bottom / 2), marker) << "the minus button is drawn";
+  ReleaseDC(slider->window, dc);
+}
+
+}  // namespace
+}  // namespace zema::testing
