@@ -12,6 +12,9 @@ that edit in one place. Each row is one `UiControl`:
     linked   the control whose value it drives or shows (a spin bar's edit), 0 for none
     action   the action code run after a change of the control's value, 0 for none
     flags    the control flags (hexadecimal)
+    params   optional: the control's parameter block as 16-bit words separated by spaces, its
+             kind first (4 0 1 0 7005: a list that shows why an option is disabled, with that
+             picture; 3 1 10 6162: the steps and track picture of a slider)
 
 A control whose page, type, symbol or item does not exist, or that names another item than its
 symbol does, stops the build.
@@ -24,6 +27,9 @@ CONTROL_TYPES = {1, 2, 3, 4, 5, 6, 21, 24, 22, 41, 42, 43, 44, 45, 46, 47, 48, 4
 # Types whose linked control must be an edit of the same page.
 SPIN_TYPES = {23}
 EDIT_TYPES = {61, 62, 63}
+# The parameter blocks that are plain 16-bit words: steps and picture of a bar (3), the
+# disabled-option handling of a list (4) and the two-part caption of a button (9).
+PARAM_KINDS = {3, 4, 9}
 
 
 class PageError(Exception):
@@ -48,8 +54,8 @@ def read_page_file(path, symbol_items, item_ids):
             continue
         where = '%s:%d' % (path, number)
         cells = line.split('\t')
-        if len(cells) != 7:
-            raise PageError('%s: a control has 7 fields, not %d' % (where, len(cells)))
+        if len(cells) not in (7, 8):
+            raise PageError('%s: a control has 7 or 8 fields, not %d' % (where, len(cells)))
         cid = _number(cells[0], where, 'control id', 1, 0xFFFF)
         ctype = _number(cells[1], where, 'control type', 0, 0xFFFF)
         if ctype not in CONTROL_TYPES:
@@ -67,14 +73,20 @@ def read_page_file(path, symbol_items, item_ids):
         linked = _number(cells[4], where, 'linked control', 0, 0x7FFF)
         action = _number(cells[5], where, 'action code', 0, 0x7FFF)
         flags = _number(cells[6], where, 'flags', 0, 0xFFFFFFFF, 16)
+        params = ()
+        if len(cells) == 8 and cells[7].strip():
+            params = tuple(_number(word, where, 'parameter word', 0, 0xFFFF) for word in cells[7].split())
+            if params[0] not in PARAM_KINDS:
+                raise PageError('%s: control %d has a parameter block of kind %d, which no control reads' % (
+                    where, cid, params[0]))
         if any(cid == row[0] for row in rows):
             raise PageError('%s: control id %d appears twice on the page' % (where, cid))
-        rows.append((cid, ctype, symbol, linked, action, flags, where))
+        rows.append((cid, ctype, symbol, linked, action, flags, params, where))
     ids = {row[0]: row[1] for row in rows}
-    for cid, ctype, _, linked, _, _, where in rows:
+    for cid, ctype, _, linked, _, _, _, where in rows:
         if ctype in SPIN_TYPES and ids.get(linked) not in EDIT_TYPES:
             raise PageError('%s: spin bar %d drives control %d, which is no edit of the page' % (where, cid, linked))
-    return [row[:6] for row in rows]
+    return [row[:7] for row in rows]
 
 
 def read_pages(page_dir, pages, symbols, items):
@@ -104,10 +116,14 @@ def page_rows(pages, symbols, controls, c_str):
     for index, rows in enumerate(controls):
         if not rows:
             continue
+        for cid, _, _, _, _, _, params in rows:
+            if params:
+                o.append('constexpr std::uint16_t kParams%d_%d[] = {%s};' % (index, cid, ', '.join(map(str, params))))
         o.append('constinit UiControl kControls%d[] = {' % index)
-        for cid, ctype, symbol, linked, action, flags in rows:
-            o.append('  {%d, %d, %d, 0, 0, 0, 0, %d, %d, nullptr, nullptr, nullptr, nullptr, 0x%X, 0, nullptr, 0, 0, 0},' % (
-                number[symbol] if symbol else 0, cid, ctype, linked, action, flags))
+        for cid, ctype, symbol, linked, action, flags, params in rows:
+            block = 'kParams%d_%d' % (index, cid) if params else 'nullptr'
+            o.append('  {%d, %d, %d, 0, 0, 0, 0, %d, %d, nullptr, nullptr, nullptr, %s, 0x%X, 0, nullptr, 0, 0, 0},' % (
+                number[symbol] if symbol else 0, cid, ctype, linked, action, block, flags))
         o.append('};')
     o.append('constinit UiPage kPages[] = {')
     for index, (page_id, name, flags) in enumerate(pages):

@@ -22,10 +22,9 @@ namespace {
 
 using namespace zema::ui;
 
-constexpr int kBasicPage = 1002, kBalancePage = 1038, kOptionPage = 1011;
+constexpr int kBasicPage = 1002, kOptionPage = 1011;
 constexpr int kMaintenanceButton = 2037, kPrintTypeButton = 2042, kWebButton = 3304, kCopiesEdit = 3524,
               kCopiesSpin = 3525, kScaleKind = 2070, kCopiesLabel = 3537, kTree = 2166;
-constexpr int kBarRed = 2273, kBarGreen = 2275, kBarBlue = 2277, kStepUp = 3753;
 
 class ButtonTabTree : public PageTest {
  protected:
@@ -92,19 +91,17 @@ TEST_F(ButtonTabTree, AWebPageButtonHandsTheShellTheAddressAndNothingElse) {
   EXPECT_EQ(calls[0].command, static_cast<UINT>(SW_SHOWNORMAL));
 }
 
-TEST_F(ButtonTabTree, AHeldStepButtonStopsAtItsTargetsLimits) {
-  static const ControlStepEntry kEntries[] = {{kBarRed, 1}, {kBarGreen, 1}, {kBarBlue, 1}};
-  static const ControlStepBlock kBlock{5, 3, kEntries};
-  UiPage* page = PageFind(context_, kBalancePage);
-  for (int id : {kBarRed, kBarGreen, kBarBlue}) ControlFindOnPage(page, id)->symbol = ControlFindOnPage(page, 2264)->symbol;
-  ControlFindOnPage(page, kStepUp)->params = &kBlock;
-  Build(kBalancePage);
+// The print-type button stands in for a step button that raises the copies.
+TEST_F(ButtonTabTree, AStepButtonStopsAtItsTargetsLimits) {
+  static const ControlStepEntry kEntries[] = {{kCopiesEdit, 1}};
+  static const ControlStepBlock kBlock{5, 1, kEntries};
+  ControlFindOnPage(PageFind(context_, kBasicPage), kPrintTypeButton)->params = &kBlock;
+  Build(kBasicPage);
   std::int32_t minimum = 0, maximum = 0;
-  if (!ControlNumberLimits(context_, Control(kBarRed), &minimum, &maximum))
-    GTEST_SKIP() << "the sample model gives the colour balance no range";
-  ItemSetUiValueOfControl(context_, Control(kBarRed), maximum - 1);
-  for (int step = 0; step < 5; ++step) ControlApplyStepDeltas(context_, page_, Control(kStepUp));
-  EXPECT_EQ(ItemGetUiValueOfControl(context_, Control(kBarRed)), maximum);
+  ASSERT_TRUE(ControlNumberLimits(context_, Control(kCopiesEdit), &minimum, &maximum));
+  ItemSetUiValueOfControl(context_, Control(kCopiesEdit), maximum - 2);
+  for (int step = 0; step < 5; ++step) ControlApplyStepDeltas(context_, page_, Control(kPrintTypeButton));
+  EXPECT_EQ(ItemGetUiValueOfControl(context_, Control(kCopiesEdit)), maximum);
 }
 
 // The copies edit and its spin bar are one tab, the zoom kind another; the colour list belongs

@@ -133,27 +133,40 @@ TEST_F(ListControls, AComboOnAPageNotInFrontIgnoresAPick) {
   EXPECT_EQ(Value(control), Data(control, 1));
 }
 
-// A combo box whose kind-4 block shows why an option is disabled: a pick of such an option is
-// explained and taken back; without the block the pick goes to the rules.
+// Postcards are disabled while printing on both sides. A pick of the postcard in the paper
+// list whose kind-4 block explains a disabled option shows the reason and is taken back; without
+// the block the pick goes to the rules, which take it.
 TEST_F(ListControls, ADisabledOptionIsExplainedAndTakenBackOnlyWithTheBlock) {
+  ItemSetUiValue(context_, item::zdmFuncSelectDuplex, 1);
   Build(kBasicPage);
   UiControl* control = Control(kPaperSize);
   ImageRecord node = ControlOptionNode(context_, control);
   ASSERT_TRUE(node);
-  // The first entry whose option the rules disable now, if any; else the test has nothing to show.
   LRESULT disabled = -1;
   for (LRESULT i = 0; i < Count(control) && disabled < 0; ++i)
     if (RuleIsOptionDisabled(node, static_cast<int>(Data(control, i)), context_)) disabled = i;
-  if (disabled < 0) GTEST_SKIP() << "no paper of the sample model is disabled in the default settings";
+  ASSERT_GE(disabled, 0) << "the postcard is disabled while duplex is on";
+  const auto usable = static_cast<std::int32_t>(Data(control, disabled == 0 ? 1 : 0));
   const std::uint16_t block[] = {4, 0, 1, 0, 7005};
-  control->params = block;
-  control->disabled_string = 13000;
-  const std::int32_t before = Value(control);
-  winsim::testing::ResetUserScript();
-  SendMessageW(control->window, CB_SETCURSEL, static_cast<WPARAM>(disabled), 0);
-  ControlCommand(context_, page_, control, MAKEWPARAM(kPaperSize, CBN_SELCHANGE), 0);
-  EXPECT_EQ(Value(control), before);
-  EXPECT_EQ(Data(control, Selection(control)), before);
+  struct Case {
+    const char* what;
+    const void* params;
+    bool kept;  // the item keeps the value it had
+  } cases[] = {{"with the block", block, true}, {"without the block", nullptr, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    control->params = c.params;
+    control->disabled_string = 1;
+    ItemSetUiValueOfControl(context_, control, usable);
+    const std::int32_t before = Value(control);
+    winsim::testing::ResetUserScript();
+    SendMessageW(control->window, CB_SETCURSEL, static_cast<WPARAM>(disabled), 0);
+    ControlCommand(context_, page_, control, MAKEWPARAM(kPaperSize, CBN_SELCHANGE), 0);
+    EXPECT_EQ(Value(control) == before, c.kept);
+    if (c.kept) {
+      EXPECT_EQ(Data(control, Selection(control)), before) << "the old entry is selected again";
+    }
+  }
   control->params = nullptr;
 }
 
