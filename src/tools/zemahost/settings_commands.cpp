@@ -91,6 +91,13 @@ UiAction SavePictures(const std::string& folder) {
     int front = 0;
     for (size_t i = 0; i < titles.size(); ++i) {
       SendMessageW(sheet, PSM_SETCURSEL, i, 0);
+      // The page is saved as a person sees it: after the messages it posted itself (its first
+      // layout pass fills its edits and buttons) have run.
+      MSG posted{};
+      for (int n = 0; n < 1000 && PeekMessageW(&posted, nullptr, 0, 0, PM_REMOVE); ++n) {
+        TranslateMessage(&posted);
+        DispatchMessageW(&posted);
+      }
       const HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
       if (page == first) front = static_cast<int>(i);
       char name[160];
