@@ -104,7 +104,7 @@ function(zema_add_resource_library name windows_file_name)
   add_custom_command(
     OUTPUT ${table}
     COMMAND Python3::Interpreter ${ZEMA_RESCOMP} ${first_script} ${table} --depfile ${table}.d ${more_scripts}
-    DEPENDS ${first_script} ${arg_SCRIPT} ${ZEMA_RESCOMP}
+    DEPENDS ${first_script} ${arg_SCRIPT} ${ZEMA_RESCOMP} ${PROJECT_SOURCE_DIR}/src/tools/rescomp/pictures.py
     DEPFILE ${table}.d
     COMMENT "Compiling the resources of ${windows_file_name}"
     VERBATIM)

@@ -30,6 +30,8 @@ Script (UTF-8 text, one statement per line, `#` or `//` starts a comment):
     ICON 300 "app.ico"               an .ico file (a group entry plus one entry per image)
     RCDATA 400 "blob.bin"            any file, stored as it is
     1 258 "font.bin"                 any file as a resource of a numbered type: id, type, file
+    PICTURES "pictures.tsv"          bitmaps drawn from a table when the library is built
+                                     (pictures.py says how)
 
 Further scripts of the same library follow with --also; each starts in LANGUAGE 0x0409.
 
@@ -52,6 +54,9 @@ import os
 import re
 import struct
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import pictures  # noqa: E402
 
 RT_BITMAP, RT_ICON, RT_MENU, RT_STRING, RT_DIALOG, RT_RCDATA, RT_GROUP_ICON = 2, 3, 4, 6, 5, 10, 14
 MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_POPUP, MF_END = 0x1, 0x2, 0x8, 0x10, 0x80
@@ -264,6 +269,14 @@ class Compiler:
                 name = resource_name(tokens[1], where)
                 items, i = self.menu_items(lines, i, where)
                 self.add(RT_MENU, name, struct.pack("<HH", 0, 0) + self.menu_bytes(items, where), where)
+            elif keyword == "PICTURES" and len(tokens) == 2:
+                table = self.read_file(tokens[1], where)
+                try:
+                    drawn = pictures.pictures(table.decode("utf-8"), where)
+                except (pictures.PictureError, UnicodeDecodeError) as e:
+                    raise ScriptError(str(e)) from None
+                for pid, data in drawn:
+                    self.add(RT_BITMAP, pid, data, where)
             elif keyword in ("BITMAP", "ICON", "RCDATA") and len(tokens) == 3:
                 name = resource_name(tokens[1], where)
                 data = self.read_file(tokens[2], where)

@@ -75,6 +75,30 @@ class Compiles(unittest.TestCase):
         self.assertEqual(table[(258, 1, 0x409)], b"\x05\x06")
         self.assertEqual(table[(260, 2, 0x409)], b"\x05\x06")
 
+    def test_pictures_are_drawn_from_their_table(self):
+        rows = ("7003\t13\t13\tbox 404040 FFFFFF check\n"
+                "6162\t5\t2\tramp 000000 FFFFFF\n")
+        table = entries(compile_text('PICTURES "p.tsv"\n', {"p.tsv": rows.encode()}))
+        box, ramp = table[(2, 7003, 0x409)], table[(2, 6162, 0x409)]
+        size, width, height, planes, bits = struct.unpack_from("<IiiHH", ramp, 0)
+        self.assertEqual((size, width, height, planes, bits), (40, 5, 2, 1, 24))
+        # Rows are bottom-up and padded to four bytes; a ramp runs from its first colour to its last.
+        self.assertEqual(len(ramp), 40 + 2 * 16)
+        self.assertEqual(ramp[40:43], b"\x00\x00\x00")
+        self.assertEqual(ramp[52:55], b"\xff\xff\xff")
+        # The box's frame is in its frame colour at each corner, its fill inside, and its tick
+        # marks some pixels inside with the frame colour.
+        stride = (13 * 3 + 3) & ~3
+
+        def pixel(x, y):
+            at = 40 + (12 - y) * stride + x * 3
+            return box[at:at + 3]
+        self.assertEqual(pixel(0, 0), b"\x40\x40\x40")
+        self.assertEqual(pixel(12, 12), b"\x40\x40\x40")
+        self.assertEqual(pixel(1, 1), b"\xff\xff\xff")
+        inside = [pixel(x, y) for x in range(2, 11) for y in range(2, 11)]
+        self.assertIn(b"\x40\x40\x40", inside)
+
     def test_icon_images_get_their_own_ids(self):
         images = [bytes(40), bytes(48)]
         ico = struct.pack("<HHH", 0, 1, 2)
@@ -162,6 +186,8 @@ class Refuses(unittest.TestCase):
         "missing file": 'BITMAP 1 "none.bmp"\n',
         "not a bitmap": 'RCDATA 2 "x.bin"\nBITMAP 1 "x.bin"\n',
         "unknown statement": 'ACCELERATORS 1\n',
+        "picture without its table": 'PICTURES "none.tsv"\n',
+        "picture of no drawing": 'PICTURES "x.bin"\n',
         "menu without items": 'MENU 1\nBEGIN\nEND\n',
         "menu item without an id": 'MENU 1\nBEGIN\n  MENUITEM "x"\nEND\n',
         "menu not closed": 'MENU 1\nBEGIN\n  POPUP "p"\n  BEGIN\n    MENUITEM "x", 1\nEND\n',

@@ -7,8 +7,10 @@
 // list of every page of both sample models shows its entries when the model gives options.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "../../built_library.h"
 #include "controls/control_kinds.h"
 #include "controls/control_values.h"
 #include "controls/list_entries.h"
@@ -200,6 +202,50 @@ TEST_F(ListControls, ACheckListTogglesTheItemOfItsSelectedEntryUnlessDisabled) {
     EXPECT_EQ(ItemGetUiValue(context_, item::zdmHiddenFunc0, nullptr), c.first);
     EXPECT_EQ(ItemGetUiValue(context_, item::zdmHiddenFunc1, nullptr), c.second);
   }
+  control->state = 0;
+  control->type = 47;
+  control->params = nullptr;
+}
+
+// A check-list entry shows its box from the common resource library: ticked while its item is
+// set, grey while the list is disabled.
+TEST_F(ListControls, ACheckListEntryShowsTheBoxOfItsItemsState) {
+  const std::filesystem::path system = machine_.root() / "drive" / "c" / "Windows" / "System32";
+  std::filesystem::create_directories(system);
+  ASSERT_TRUE(CopyBuiltLibrary("ZEMAC2XX.DLL", system));
+  context_->common_library = LoadLibraryW(u"C:\\Windows\\System32\\ZEMAC2XX.DLL");
+  ASSERT_NE(context_->common_library, nullptr);
+  UiPage* page = PageFind(context_, kLayoutPage);
+  UiControl* control = ControlFindOnPage(page, kDuplexType);
+  const std::uint16_t items[] = {item::zdmHiddenFunc0, 0};
+  control->type = 49;
+  control->params = items;
+  Build(kLayoutPage);
+  ASSERT_EQ(Count(control), 1);
+  HDC dc = GetDC(control->window);
+  const RECT row{0, 0, 80, 16};
+  struct Case {
+    std::int32_t value;
+    std::uint16_t state;
+    COLORREF corner, inside;  // the box's frame and a pixel of its tick (or fill)
+  } cases[] = {
+      {1, 0, RGB(0x40, 0x40, 0x40), RGB(0x40, 0x40, 0x40)},
+      {0, 0, RGB(0x40, 0x40, 0x40), RGB(0xFF, 0xFF, 0xFF)},
+      {1, 0x4, RGB(0xA0, 0xA0, 0xA0), RGB(0xA0, 0xA0, 0xA0)},
+  };
+  for (const Case& c : cases) {
+    ItemSetUiValue(context_, item::zdmHiddenFunc0, c.value);
+    control->state = c.state;
+    DRAWITEMSTRUCT draw{ODT_LISTBOX, static_cast<UINT>(kDuplexType), 0, ODA_DRAWENTIRE, 0, control->window, dc, row,
+                        static_cast<ULONG_PTR>(Data(control, 0))};
+    EXPECT_EQ(ControlMessage(context_, page_, control, WM_DRAWITEM, kDuplexType, reinterpret_cast<LPARAM>(&draw)), 1);
+    EXPECT_EQ(GetPixel(dc, 0, 0), c.corner) << c.value << " " << c.state;
+    // The tick passes through the box's middle column a little below its centre.
+    bool ticked = false;
+    for (int y = 2; y < 11; ++y) ticked = ticked || GetPixel(dc, 6, y) == c.inside;
+    EXPECT_TRUE(ticked) << c.value << " " << c.state;
+  }
+  ReleaseDC(control->window, dc);
   control->state = 0;
   control->type = 47;
   control->params = nullptr;
