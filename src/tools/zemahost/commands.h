@@ -11,7 +11,8 @@ namespace zemahost {
 
 using Args = std::vector<std::string>;
 
-int MachineInit(const std::filesystem::path& root);
+// `--themes`: a machine with visual styles (the theme library in System32).
+int MachineInit(const std::filesystem::path& root, const Args& args);
 int MachineShow();
 int DriverInstall(const Args& args);
 int PrinterAdd(const Args& args);

@@ -8,8 +8,16 @@
 
 namespace zemahost {
 
-int MachineInit(const std::filesystem::path& root) {
-  if (!winsim::CreateMachine(root, winsim::MachineProfile{})) {
+int MachineInit(const std::filesystem::path& root, const Args& args) {
+  winsim::MachineProfile profile;
+  for (const std::string& arg : args) {
+    if (arg != "--themes") {
+      std::fprintf(stderr, "usage: zemahost machine init [--themes]\n");
+      return 2;
+    }
+    profile.themes = true;
+  }
+  if (!winsim::CreateMachine(root, profile)) {
     std::fprintf(stderr, "zemahost: cannot make a machine under %s\n", root.c_str());
     return 1;
   }

@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   const std::string group = args[0], verb = args[1];
   zemahost::Args rest(args.begin() + 2, args.end());
   const bool print = group == "print";
-  if (group == "machine" && verb == "init") return zemahost::MachineInit(root);
+  if (group == "machine" && verb == "init") return zemahost::MachineInit(root, rest);
   if (!std::filesystem::exists(root / "machine.ini")) {
     std::fprintf(stderr, "zemahost: no machine under %s (run machine init first)\n", root.c_str());
     return 1;

@@ -88,6 +88,7 @@ const NumberKey kNumberKeys[] = {
     {"ansi_code_page", 932, 1252, Store<&MachineProfile::ansi_code_page>, {932, 1252}},
     {"administrator", 0, 1, [](MachineProfile& p, long long v) { p.administrator = v != 0; }},
     {"terminal_server", 0, 1, [](MachineProfile& p, long long v) { p.terminal_server = v != 0; }},
+    {"themes", 0, 1, [](MachineProfile& p, long long v) { p.themes = v != 0; }},
     {"locale", 0, 0xFFFFF, Store<&MachineProfile::locale>},  // sort id and language id
     {"ui_language", 0, 0xFFFF, Store<&MachineProfile::ui_language>},
     {"country", 1, 9999, Store<&MachineProfile::country>},
@@ -211,7 +212,7 @@ std::string FormatMachineProfile(const MachineProfile& p) {
       << "\nsuite_mask=" << p.suite_mask << "\nproduct_type=" << static_cast<int>(p.product_type) << "\n"
       << "[machine]\n"
       << "computer=" << p.computer_name << "\nansi_code_page=" << p.ansi_code_page
-      << "\nterminal_server=" << (p.terminal_server ? 1 : 0) << "\n"
+      << "\nterminal_server=" << (p.terminal_server ? 1 : 0) << "\nthemes=" << (p.themes ? 1 : 0) << "\n"
       << "[user]\n"
       << "user=" << p.user_name << "\nadministrator=" << (p.administrator ? 1 : 0) << "\n"
       << "[locale]\n"
@@ -231,10 +232,12 @@ bool WriteMachineProfile(const std::filesystem::path& machine_ini, const Machine
 namespace {
 
 // The system components that winsim itself carries, placed in System32 under their Windows
-// names as links to this library: loading one by its full path gives the calls of winsim.
-constexpr const char* kSystemComponents[] = {"compstui.dll"};
+// names as links to this library: loading one by its full path gives the calls of winsim. The
+// theme library is there only on a machine with visual styles.
+constexpr const char* kSystemComponents[] = {"compstui.dll", "comctl32.dll"};
+constexpr const char* kThemeLibrary = "UxTheme.DLL";
 
-bool PlaceSystemComponents(const std::filesystem::path& system32) {
+bool PlaceSystemComponents(const std::filesystem::path& system32, bool themes) {
   Dl_info info{};
   if (!dladdr(reinterpret_cast<void*>(&CreateMachine), &info) || !info.dli_fname) return false;
   std::error_code ec;
@@ -245,7 +248,9 @@ bool PlaceSystemComponents(const std::filesystem::path& system32) {
     std::filesystem::create_symlink(self, system32 / name, ec);
     if (ec) return false;
   }
-  return true;
+  std::filesystem::remove(system32 / kThemeLibrary, ec);
+  if (themes) std::filesystem::create_symlink(self, system32 / kThemeLibrary, ec);
+  return !ec;
 }
 
 }  // namespace
@@ -265,7 +270,7 @@ bool CreateMachine(const std::filesystem::path& root, const MachineProfile& prof
   if (ec) return false;
   std::filesystem::create_directories(root / "drive/c/Users" / user / "AppData/Roaming", ec);
   if (ec) return false;
-  if (!PlaceSystemComponents(root / "drive/c/Windows/System32")) return false;
+  if (!PlaceSystemComponents(root / "drive/c/Windows/System32", profile.themes)) return false;
   return WriteMachineProfile(root / "machine.ini", profile);
 }
 

@@ -420,3 +420,14 @@ WINSIM_API INT_PTR WINAPI PropertySheetW(LPCPROPSHEETHEADERW lppsph) {
   for (HPROPSHEETPAGE page : sheet->pages) winsim::user::ReleasePage(page);
   return result;
 }
+
+// The common-controls library answers as version 6.10, the one that draws visual styles where
+// the desktop has them.
+WINSIM_API HRESULT WINAPI DllGetVersion(DLLVERSIONINFO* pdvi) {
+  if (!pdvi || pdvi->cbSize != sizeof(DLLVERSIONINFO)) return E_INVALIDARG;
+  pdvi->dwMajorVersion = 6;
+  pdvi->dwMinorVersion = 10;
+  pdvi->dwBuildNumber = 19041;
+  pdvi->dwPlatformID = 2;  // DLLVER_PLATFORM_NT
+  return S_OK;
+}

@@ -14,6 +14,8 @@
 #include "pages/picture_theme.h"
 #include "tables/model_tables.h"
 #include "pages/picture_resources.h"
+#include "winsim/machine.h"
+#include "winsim/testing.h"
 #include "winsim/win32.h"
 
 namespace zema::testing {
@@ -233,6 +235,44 @@ TEST(PictureDrawing, WithoutAThemeLibraryTheKeyShowsTheBackground) {
     HGDIOBJ was = SelectObject(dc, target);
     EXPECT_EQ(ResDrawThemedDib(&page, picture, dc, 0, 0, keyed.data(), keyed.size(), 0, c.variant, face), 1);
     EXPECT_EQ(GetPixel(dc, 0, 0), face);
+    EXPECT_EQ(GetPixel(dc, 1, 0), green);
+    SelectObject(dc, was);
+    DeleteObject(target);
+    DeleteDC(dc);
+  }
+  ReleaseDC(nullptr, screen);
+  DestroyWindow(window);
+}
+
+// On a machine with visual styles the theme library is there and a theme is active: the key
+// areas of a page's picture show the themed tab pane, while a modal sub-dialog keeps the flat
+// background colour.
+TEST(PictureDrawing, OnAThemedMachineTheKeyShowsTheTabPane) {
+  winsim::MachineProfile profile;
+  profile.themes = true;
+  winsim::testing::TestMachine machine(profile);
+  HMODULE theme = LoadLibraryW(u"UxTheme.DLL");
+  ASSERT_NE(theme, nullptr);
+  FreeLibrary(theme);
+  EXPECT_GE(SysGetComCtlVersion(), 600);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE), green = RGB(0, 200, 0);
+  const std::vector<std::uint8_t> keyed = RowDib(8, {kPictureKey, green}, {0, 1}, 2);
+  HWND window = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  HWND picture = CreateWindowExW(0, u"Static", u"", WS_CHILD, 5, 5, 20, 20, window, nullptr, nullptr, nullptr);
+  UiPage page{};
+  page.window = window;
+  struct Case {
+    std::uint32_t modal;
+    bool pane;
+  } cases[] = {{0, true}, {1, false}};
+  HDC screen = GetDC(nullptr);
+  for (const Case& c : cases) {
+    page.modal = c.modal;
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP target = CreateCompatibleBitmap(screen, 2, 1);
+    HGDIOBJ was = SelectObject(dc, target);
+    EXPECT_EQ(ResDrawThemedDib(&page, picture, dc, 0, 0, keyed.data(), keyed.size(), 0, 0, face), 1);
+    EXPECT_EQ(GetPixel(dc, 0, 0) != face, c.pane) << "modal " << c.modal;
     EXPECT_EQ(GetPixel(dc, 1, 0), green);
     SelectObject(dc, was);
     DeleteObject(target);

@@ -532,4 +532,13 @@ WINSIM_API void WINAPI InitCommonControls(void);
 WINSIM_API HPROPSHEETPAGE WINAPI CreatePropertySheetPageW(LPCPROPSHEETPAGEW constPropSheetPagePointer);
 WINSIM_API BOOL WINAPI DestroyPropertySheetPage(HPROPSHEETPAGE hPSPage);
 WINSIM_API INT_PTR WINAPI PropertySheetW(LPCPROPSHEETHEADERW lppsph);
+// The common-controls library's version (comctl32.dll 6.10, with visual styles).
+struct DLLVERSIONINFO {
+  DWORD cbSize;
+  DWORD dwMajorVersion;
+  DWORD dwMinorVersion;
+  DWORD dwBuildNumber;
+  DWORD dwPlatformID;
+};
+WINSIM_API HRESULT WINAPI DllGetVersion(DLLVERSIONINFO* pdvi);
 WINSIM_END_C

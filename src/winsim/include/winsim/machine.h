@@ -34,6 +34,9 @@ struct MachineProfile {
   std::string user_name = "zemauser";
   bool administrator = true;
   bool terminal_server = false;
+  // Visual styles: the theme library (UxTheme.DLL) is in System32 and a theme is active. Without
+  // it a program that loads the library by name finds none and draws the classic way.
+  bool themes = false;
   LCID locale = 0x0409;
   LANGID ui_language = 0x0409;
   int country = 1;                // LOCALE_ICOUNTRY: the international dialling code
