@@ -211,42 +211,47 @@ TEST(PictureDrawing, AFourBitPictureTakesItsKeyFromItsFirstPixel) {
   EXPECT_EQ(ResPictureKey(eight.data(), eight.size()), kPictureKey);
 }
 
-// Without a theme library on the desktop (or without an active theme) the key areas of a page's
-// picture show the page's background colour; a modal sub-dialog or a picture variant never asks
-// for the theme.
-TEST(PictureDrawing, WithoutAThemeLibraryTheKeyShowsTheBackground) {
-  EXPECT_EQ(LoadLibraryW(u"UxTheme.DLL"), nullptr) << "this desktop has no theme library";
-  EXPECT_GE(SysGetComCtlVersion(), 0);
+// The colour a page's keyed picture shows in its key area: the picture's first pixel is the key,
+// its second green, drawn on the page (modal or not) in a picture variant.
+COLORREF KeyAreaColour(std::uint32_t modal, int variant) {
   const COLORREF face = GetSysColor(COLOR_BTNFACE), green = RGB(0, 200, 0);
   const std::vector<std::uint8_t> keyed = RowDib(8, {kPictureKey, green}, {0, 1}, 2);
   HWND window = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
   HWND picture = CreateWindowExW(0, u"Static", u"", WS_CHILD, 5, 5, 20, 20, window, nullptr, nullptr, nullptr);
   UiPage page{};
   page.window = window;
+  page.modal = modal;
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP target = CreateCompatibleBitmap(screen, 2, 1);
+  HGDIOBJ was = SelectObject(dc, target);
+  EXPECT_EQ(ResDrawThemedDib(&page, picture, dc, 0, 0, keyed.data(), keyed.size(), 0, variant, face), 1);
+  const COLORREF key = GetPixel(dc, 0, 0);
+  EXPECT_EQ(GetPixel(dc, 1, 0), green);
+  SelectObject(dc, was);
+  DeleteObject(target);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  DestroyWindow(window);
+  return key;
+}
+
+// Without a theme library on the desktop (or without an active theme) the key areas of a page's
+// picture show the page's background colour; a modal sub-dialog or a picture variant never asks
+// for the theme.
+TEST(PictureDrawing, WithoutAThemeLibraryTheKeyShowsTheBackground) {
+  EXPECT_EQ(LoadLibraryW(u"UxTheme.DLL"), nullptr) << "this desktop has no theme library";
+  EXPECT_GE(SysGetComCtlVersion(), 0);
   struct Case {
     std::uint32_t modal;
     int variant;
   } cases[] = {{0, 0}, {1, 0}, {0, 1}};
-  HDC screen = GetDC(nullptr);
-  for (const Case& c : cases) {
-    page.modal = c.modal;
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP target = CreateCompatibleBitmap(screen, 2, 1);
-    HGDIOBJ was = SelectObject(dc, target);
-    EXPECT_EQ(ResDrawThemedDib(&page, picture, dc, 0, 0, keyed.data(), keyed.size(), 0, c.variant, face), 1);
-    EXPECT_EQ(GetPixel(dc, 0, 0), face);
-    EXPECT_EQ(GetPixel(dc, 1, 0), green);
-    SelectObject(dc, was);
-    DeleteObject(target);
-    DeleteDC(dc);
-  }
-  ReleaseDC(nullptr, screen);
-  DestroyWindow(window);
+  for (const Case& c : cases) EXPECT_EQ(KeyAreaColour(c.modal, c.variant), GetSysColor(COLOR_BTNFACE));
 }
 
 // On a machine with visual styles the theme library is there and a theme is active: the key
-// areas of a page's picture show the themed tab pane, while a modal sub-dialog keeps the flat
-// background colour.
+// areas of a page's picture show the themed tab pane, while a modal sub-dialog or a picture
+// variant keeps the flat background colour.
 TEST(PictureDrawing, OnAThemedMachineTheKeyShowsTheTabPane) {
   winsim::MachineProfile profile;
   profile.themes = true;
@@ -255,31 +260,13 @@ TEST(PictureDrawing, OnAThemedMachineTheKeyShowsTheTabPane) {
   ASSERT_NE(theme, nullptr);
   FreeLibrary(theme);
   EXPECT_GE(SysGetComCtlVersion(), 600);
-  const COLORREF face = GetSysColor(COLOR_BTNFACE), green = RGB(0, 200, 0);
-  const std::vector<std::uint8_t> keyed = RowDib(8, {kPictureKey, green}, {0, 1}, 2);
-  HWND window = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
-  HWND picture = CreateWindowExW(0, u"Static", u"", WS_CHILD, 5, 5, 20, 20, window, nullptr, nullptr, nullptr);
-  UiPage page{};
-  page.window = window;
   struct Case {
     std::uint32_t modal;
+    int variant;
     bool pane;
-  } cases[] = {{0, true}, {1, false}};
-  HDC screen = GetDC(nullptr);
-  for (const Case& c : cases) {
-    page.modal = c.modal;
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP target = CreateCompatibleBitmap(screen, 2, 1);
-    HGDIOBJ was = SelectObject(dc, target);
-    EXPECT_EQ(ResDrawThemedDib(&page, picture, dc, 0, 0, keyed.data(), keyed.size(), 0, 0, face), 1);
-    EXPECT_EQ(GetPixel(dc, 0, 0) != face, c.pane) << "modal " << c.modal;
-    EXPECT_EQ(GetPixel(dc, 1, 0), green);
-    SelectObject(dc, was);
-    DeleteObject(target);
-    DeleteDC(dc);
-  }
-  ReleaseDC(nullptr, screen);
-  DestroyWindow(window);
+  } cases[] = {{0, 0, true}, {1, 0, false}, {0, 1, false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(KeyAreaColour(c.modal, c.variant) != GetSysColor(COLOR_BTNFACE), c.pane) << c.modal << " " << c.variant;
 }
 
 class BitmapFiles : public ImageContextTest {
