@@ -132,7 +132,7 @@ TEST(FindResource, EachMissingPieceHasItsError) {
   const Case cases[] = {
       {"no table", winsim_test::LibraryWithoutTable(), RT_DIALOG, MAKEINTRESOURCEW(1000), 0, ERROR_RESOURCE_DATA_NOT_FOUND},
       {"the program has none", nullptr, RT_DIALOG, MAKEINTRESOURCEW(1000), 0, ERROR_RESOURCE_DATA_NOT_FOUND},
-      {"type", UsLibrary(), RT_BITMAP, MAKEINTRESOURCEW(1000), 0, ERROR_RESOURCE_TYPE_NOT_FOUND},
+      {"type", UsLibrary(), RT_ICON, MAKEINTRESOURCEW(1000), 0, ERROR_RESOURCE_TYPE_NOT_FOUND},
       {"named type", UsLibrary(), u"CUSTOM", MAKEINTRESOURCEW(1000), 0, ERROR_RESOURCE_TYPE_NOT_FOUND},
       {"name", UsLibrary(), RT_DIALOG, MAKEINTRESOURCEW(999), 0, ERROR_RESOURCE_NAME_NOT_FOUND},
       {"string name", UsLibrary(), RT_DIALOG, u"LAYOUT", 0, ERROR_RESOURCE_NAME_NOT_FOUND},
@@ -223,8 +223,9 @@ TEST(LoadBitmapW, RecordsTheBitmapSize) {
   SetLastError(0);
   EXPECT_EQ(LoadBitmapW(CommonLibrary(), MAKEINTRESOURCEW(201)), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND));
+  // The language library's bitmaps are its own pictures; the logo is not among them.
   EXPECT_EQ(LoadBitmapW(UsLibrary(), MAKEINTRESOURCEW(200)), nullptr);
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_TYPE_NOT_FOUND));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND));
 }
 
 TEST(LoadIconW, PicksTheSystemIconSizeAndSharesTheHandle) {
