@@ -11,7 +11,7 @@
 #include "controls/control_kinds.h"
 #include "controls/control_values.h"
 #include "controls/value_change.h"
-#include "controls/web_page.h"
+#include "clients/bidi_client.h"
 #include "items/item_access.h"
 #include "modules/build_features.h"
 #include "pages/picture_drawing.h"
@@ -138,7 +138,7 @@ INT_PTR ControlButtonCommand(DriverContext* context, UiPage* page, UiControl* co
   if (HIWORD(wparam) != BN_CLICKED) return 0;
   if (std::find(std::begin(kWebPageButtons), std::end(kWebPageButtons), control->control_id) !=
       std::end(kWebPageButtons)) {
-    ControlOpenPrinterWebPage(context, page ? page->window : nullptr);
+    BidiOpenPrinterWebPage(context, page ? page->window : nullptr);
     return 1;
   }
   if (ControlNode(context, control) && ControlResolveNode(context, page, control->node) == 0)

@@ -190,7 +190,6 @@ INT_PTR PageSheetDialogProc(HWND page_window, UINT message, WPARAM wparam, LPARA
       return TRUE;
     }
     case WM_DESTROY: Forget(page); return FALSE;
-    case WM_DRAWITEM:
     case WM_MEASUREITEM:
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLORSCROLLBAR: return ToControls(context, page, message, wparam, lparam);
