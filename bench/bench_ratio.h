@@ -30,16 +30,25 @@ struct Clock {
   }
 };
 
-// Nanoseconds per call of `call`, over enough calls to fill `at_least`.
+// Nanoseconds per call of `call`, over enough calls to fill `at_least`. Reading the thread clock
+// is a system call of a few hundred nanoseconds, as long as a small call itself, so the clock is
+// read once per batch and a batch doubles until it holds at least a microsecond of work: what the
+// clock adds stays a small share of what it measures.
 template <class Call>
 double NanosPerCall(Call&& call, std::chrono::nanoseconds at_least = std::chrono::milliseconds(20)) {
+  constexpr auto kLeastBatch = std::chrono::microseconds(1);
   long calls = 0;
+  long batch = 1;
   const auto start = Clock::now();
   auto elapsed = Clock::duration::zero();
+  auto batch_start = start;
   do {
-    for (int i = 0; i < 8; ++i) call();
-    calls += 8;
-    elapsed = Clock::now() - start;
+    for (long i = 0; i < batch; ++i) call();
+    calls += batch;
+    const auto now = Clock::now();
+    elapsed = now - start;
+    if (now - batch_start < 64 * kLeastBatch) batch *= 2;
+    batch_start = now;
   } while (elapsed < at_least);
   return std::chrono::duration<double, std::nano>(elapsed).count() / static_cast<double>(calls);
 }
