@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "ddi/engine.h"
+#include "ddi/xlate.h"
 #include "winsim/errors.h"
 
 namespace winsim::ddi {
@@ -117,21 +118,28 @@ WINSIM_API BOOL APIENTRY EngBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* ps
       for (LONG x = target.left; x < target.right; ++x)
         copy.push_back(ReadPixel(psoSrc, static_cast<LONG>(x + sdx), static_cast<LONG>(y + sdy)));
   }
+  // The translation is resolved once, and each row's source pixels are translated as one span.
+  const Translator translate(pxlo);
+  std::vector<ULONG> row;
   for (const RECTL& r : rects)
-    for (LONG y = r.top; y < r.bottom; ++y)
+    for (LONG y = r.top; y < r.bottom; ++y) {
+      if (needs_source) {
+        row.resize(static_cast<size_t>(r.right - r.left));
+        for (LONG x = r.left; x < r.right; ++x)
+          row[static_cast<size_t>(x - r.left)] =
+              copy.empty() ? ReadPixel(psoSrc, static_cast<LONG>(x + sdx), static_cast<LONG>(y + sdy))
+                           : copy[static_cast<size_t>((y - target.top) * copy_width + (x - target.left))];
+        translate.Span(row.data(), row.size());
+      }
       for (LONG x = r.left; x < r.right; ++x) {
         BYTE rop = fore;
         if (needs_mask)
           rop = ReadPixel(psoMask, static_cast<LONG>(x + mdx), static_cast<LONG>(y + mdy)) ? fore : back;
-        ULONG s = 0;
-        if (needs_source) {
-          const ULONG raw = copy.empty() ? ReadPixel(psoSrc, static_cast<LONG>(x + sdx), static_cast<LONG>(y + sdy))
-                                         : copy[static_cast<size_t>((y - target.top) * copy_width + (x - target.left))];
-          s = Translate(pxlo, raw);
-        }
+        const ULONG s = needs_source ? row[static_cast<size_t>(x - r.left)] : 0;
         const ULONG d = ReadPixel(psoTrg, x, y);
         WritePixel(psoTrg, x, y, ApplyRop3(rop, brush.At(x, y), s, d) & mask);
       }
+    }
   return TRUE;
 }
 

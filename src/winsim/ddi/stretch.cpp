@@ -68,10 +68,12 @@ WINSIM_API BOOL APIENTRY EngStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SUR
   auto palette = SurfacePalette(psoDest);
   const bool mono = palette->mode() == PAL_INDEXED && palette->colors().size() == 2;
   const LONG sw = psoSrc->sizlBitmap.cx, sh = psoSrc->sizlBitmap.cy;
+  // The translation is resolved once for the whole resampling, not for every source pixel.
+  const Translator translate(pxlo);
   auto source_rgb = [&](LONG x, LONG y) {
     x = std::clamp(x, LONG{0}, sw - 1);
     y = std::clamp(y, LONG{0}, sh - 1);
-    return SourceColour(pxlo, ReadPixel(psoSrc, x, y), *palette);
+    return translate.Colour(ReadPixel(psoSrc, x, y), *palette);
   };
   for (LONG y = visible.top; y < visible.bottom; ++y) {
     const double sy0 = ay.src0 + ay.scale * (static_cast<double>(y) - ay.dst0), sy1 = sy0 + ay.scale;
@@ -79,7 +81,7 @@ WINSIM_API BOOL APIENTRY EngStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SUR
       const double sx0 = ax.src0 + ax.scale * (static_cast<double>(x) - ax.dst0), sx1 = sx0 + ax.scale;
       ULONG pixel;
       if (iMode != HALFTONE) {
-        pixel = Translate(pxlo, ReadPixel(psoSrc, Inside(std::floor((sx0 + sx1) / 2), 0, sw - 1),
+        pixel = translate(ReadPixel(psoSrc, Inside(std::floor((sx0 + sx1) / 2), 0, sw - 1),
                                           Inside(std::floor((sy0 + sy1) / 2), 0, sh - 1)));
       } else {
         // The average of the source pixels the target pixel covers (at least the one under its centre).

@@ -38,18 +38,22 @@ std::unique_ptr<XlateObject> MakeXlate(std::shared_ptr<Palette> source, std::sha
   return object;
 }
 
-ULONG Translate(XLATEOBJ* xo, ULONG pixel) {
-  if (!xo || (xo->flXlate & XO_TRIVIAL)) return pixel;
-  if (xo->flXlate & XO_TABLE) return pixel < xo->cEntries ? xo->pulXlate[pixel] : 0;
-  XlateObject* object = XlateFromObj(xo);
-  if (!object) return pixel;
-  return object->target->FromRgb(object->source->ToRgb(pixel));
+Translator::Translator(XLATEOBJ* xo) : xo_(xo), object_(XlateFromObj(xo)) {}
+
+Translator::Translator(std::nullptr_t, XLATEOBJ* xo) : xo_(xo), object_(nullptr) {}
+
+void Translator::Span(ULONG* pixels, size_t count) const {
+  if (trivial()) return;
+  for (size_t i = 0; i < count; ++i) pixels[i] = (*this)(pixels[i]);
 }
 
-COLORREF SourceColour(XLATEOBJ* xlo, ULONG pixel, const Palette& target) {
-  if (XlateObject* object = XlateFromObj(xlo)) return object->source->ToRgb(pixel);
-  return target.ToRgb(Translate(xlo, pixel));
+ULONG Translate(XLATEOBJ* xo, ULONG pixel) {
+  // A trivial or table translation needs no engine object: no lookup for it.
+  if (!xo || (xo->flXlate & (XO_TRIVIAL | XO_TABLE))) return Translator(nullptr, xo)(pixel);
+  return Translator(xo)(pixel);
 }
+
+COLORREF SourceColour(XLATEOBJ* xlo, ULONG pixel, const Palette& target) { return Translator(xlo).Colour(pixel, target); }
 
 }  // namespace winsim::ddi
 
