@@ -20,7 +20,7 @@
 namespace zema::ui {
 namespace {
 
-constexpr int kUseSets = 2133, kSetList = 2134, kSaveButton = 2136, kSaveDialog = 1033, kSetType = 2457;
+constexpr int kUseSets = 2133, kSetList = 2134, kSaveButton = 2136, kSaveDialog = 1033;
 constexpr int kStandardRadio = 2122;
 constexpr int kModeRadios[] = {2126, 2127, 2128};
 constexpr int kUserSets = 8;
