@@ -16,6 +16,14 @@ namespace zema::testing {
 
 inline constexpr char kSamplePrinterAnsi[] = "Zema Sample";
 
+// The two sample models, each with the driver name it installs under.
+struct SampleModel {
+  const char* model;
+  const char16_t* driver;
+};
+inline constexpr SampleModel kSampleModels[] = {{"ZEMH3210", u"ORVEN pelora TK H3210 ZEMA"},
+                                                {"ZEMH4810", u"ORVEN pelora TK H4810 ZEMA"}};
+
 // The caller information record of ZEMADrvInit: its second word is the caller's API level.
 struct CallerInfo {
   std::uint32_t size = sizeof(CallerInfo);

@@ -21,11 +21,7 @@
 namespace zema::testing {
 namespace {
 
-struct SampleModel {
-  const char* model;
-  const char16_t* driver;
-};
-constexpr SampleModel kModels[] = {{"ZEMH3210", u"ORVEN pelora TK H3210 ZEMA"}, {"ZEMH4810", u"ORVEN pelora TK H4810 ZEMA"}};
+constexpr const auto& kModels = kSampleModels;
 
 class CapsAnswersTest : public ::testing::Test {
  protected:

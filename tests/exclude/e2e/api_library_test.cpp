@@ -104,8 +104,14 @@ TEST_F(ApiLibraryTest, TheWholeCallOrderRunsOnEachSamplePrinter) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(devmode.data()) + 220, 4), "ZEMA");
     EXPECT_EQ(devmode[0], printer[0]);
     EXPECT_EQ(devmode[1236], 0xCD) << "nothing written past the devmode";
-    EXPECT_EQ(api_.get_status(handle, 1, nullptr, 0), -1);
-    EXPECT_EQ(api_.last_error(handle), 2u);
+    // A status through the library: the copies as a 32-byte record.
+    EXPECT_EQ(api_.get_status(handle, 9, nullptr, 0), 32);
+    std::uint32_t status[8] = {1, 2};
+    EXPECT_EQ(api_.set_status(handle, 9, status, nullptr, 0), 0);
+    std::uint32_t read[8] = {};
+    EXPECT_EQ(api_.get_status(handle, 9, read, 0), 32);
+    EXPECT_EQ(read[0], 1u);
+    EXPECT_EQ(read[1], 2u);
     EXPECT_EQ(api_.disable(handle), 1);
     EXPECT_EQ(api_.get_caps(handle, 0, bits), -1);
     EXPECT_EQ(api_.last_error(handle), 0xFFFFFFFFu);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "api/api_errors.h"
+#include "status/status_dispatch.h"
 #include "api/api_exports.h"
 #include "api/api_handles.h"
 #include "api/api_levels.h"
@@ -164,24 +165,17 @@ std::uint32_t ZEMADrvGetLastError(std::uint32_t handle) try {
   return kNoLastError;
 }
 
-// Status items answer as for a status number that is not supported until they are built.
-namespace {
-
-std::int32_t Refuse(std::uint32_t handle, std::uint32_t code) {
-  DrvSetLastError(handle, code);
-  return -1;
-}
-
-}  // namespace
-
-std::int32_t ZEMADrvSetStatus(std::uint32_t handle, std::uint32_t, void*, void*, std::int32_t) try {
-  return Refuse(handle, kApiErrorStatusUnsupported);
+std::int32_t ZEMADrvSetStatus(std::uint32_t handle, std::uint32_t number, void* record, void* changed,
+                              std::int32_t mode) try {
+  SettingsLock lock(nullptr);
+  return DrvSetStatusCore(handle, number, record, changed, mode);
 } catch (...) {
   return -1;
 }
 
-std::int32_t ZEMADrvGetStatus(std::uint32_t handle, std::uint32_t, void*, std::uint32_t) try {
-  return Refuse(handle, kApiErrorStatusUnsupported);
+std::int32_t ZEMADrvGetStatus(std::uint32_t handle, std::uint32_t number, void* record, std::uint32_t version) try {
+  SettingsLock lock(nullptr);
+  return DrvGetStatusCore(handle, number, record, version);
 } catch (...) {
   return -1;
 }

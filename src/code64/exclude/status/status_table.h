@@ -1,6 +1,6 @@
-// The status table of the numeric settings API: one row per status number 1-84 and 257-269.
-// The API frame reads which rows exist and are supported; the handlers of the rows and their
-// settings come with the status items.
+// The status table of the numeric settings API: one row per status number 1-84 and 257-269,
+// with the setting whose rules gate a set, the settings watched after it and the handlers of
+// the status item. Each family of status items brings the handlers of its rows.
 #pragma once
 
 #include <cstdint>
@@ -13,23 +13,31 @@ inline constexpr std::uint32_t kStatusLastLowNumber = 84;
 inline constexpr std::uint32_t kStatusFirstHighNumber = 257;
 inline constexpr std::uint32_t kStatusLastHighNumber = 269;
 inline constexpr int kStatusRows = 97;
+inline constexpr int kStatusRelated = 8;
 
-using StatusHandler = std::int32_t (*)(DriverContext* context, std::uint32_t number, void* record);
+// Set and verify: 1 done, -1 refused (a set handler may store its own last error first).
+using StatusSetHandler = std::int32_t (*)(DriverContext* context, std::uint32_t number, void* record, void* changed,
+                                          std::int32_t mode);
+// Get: the record size of the requested version, or -1; with a null record only the size.
+using StatusGetHandler = std::int32_t (*)(DriverContext* context, std::uint32_t number, void* record,
+                                          std::uint32_t version);
 
 struct StatusRecord {
   std::uint32_t number;
   std::uint32_t supported;  // 0: the number exists but is refused
   std::uint32_t record_version;
-  std::uint32_t main_setting;
+  std::uint32_t main_setting;  // setting id in the low 16 bits, 0 = none
   std::uint64_t reserved;
-  StatusHandler set;
-  StatusHandler verify;
-  StatusHandler get;
-  std::uint16_t related[8];
+  StatusSetHandler set;
+  StatusSetHandler verify;
+  StatusGetHandler get;
+  std::uint16_t related[kStatusRelated];  // ends at the first 0
 };
 
 // 0 has no row; 1 to the low limit of the current level: row n-1; 257 to the high limit:
 // row 84 + (n-257); anything else none.
 const StatusRecord* DrvStatusFindRecord(std::uint32_t number);
+// The row of a number whatever the API level (null outside 1-84 and 257-269).
+const StatusRecord* DrvStatusRowOf(std::uint32_t number);
 
 }  // namespace zema

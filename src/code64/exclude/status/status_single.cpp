@@ -1,0 +1,90 @@
+// Single-value status items: each carries one setting in the value field of a 32-byte record.
+// A set stores a value the model lists for the setting and marks the public devmode field that
+// carries it; the job actions are also kept where stored settings live, all five under the
+// one stored value "zdmAction".
+#include <cstring>
+
+#include "context/context_open.h"
+#include "context/driver_context.h"
+#include "context/devmode_sizes.h"
+#include "devmode/public_layout.h"
+#include "items/item_access.h"
+#include "items/item_checks.h"
+#include "items/item_ids.h"
+#include "status/status_items.h"
+#include "storage/item_persistence.h"
+#include "storage/printer_data.h"
+#include "winsim/devmode.h"
+
+namespace zema {
+namespace {
+
+// Job actions are saved under one shared value name as 16-bit unsigned values.
+constexpr char16_t kActionValueName[] = u"zdmAction";
+// The kind of companion application that binds jobs; the merge action needs it.
+constexpr int kJobBindingApp = 2;
+
+bool IsJobAction(std::uint32_t number) { return number >= 29 && number <= 33; }
+
+std::uint32_t PublicFieldOf(std::uint32_t number) {
+  switch (number) {
+    case 2: return DM_DEFAULTSOURCE;
+    case 5: return DM_COLOR;
+    case 6: return DM_ORIENTATION;
+    case 9: return DM_COPIES;
+    default: return 0;
+  }
+}
+
+int SettingOf(std::uint32_t number) {
+  const StatusRecord* row = DrvStatusRowOf(number);
+  return row ? static_cast<int>(row->main_setting & 0xFFFF) : 0;
+}
+
+}  // namespace
+
+std::uint32_t StatusRecordU32(const void* record, std::uint32_t offset) {
+  std::uint32_t value = 0;
+  std::memcpy(&value, static_cast<const std::uint8_t*>(record) + offset, sizeof value);
+  return value;
+}
+
+void StatusRecordSetU32(void* record, std::uint32_t offset, std::uint32_t value) {
+  std::memcpy(static_cast<std::uint8_t*>(record) + offset, &value, sizeof value);
+}
+
+bool StatusValueRefused(DriverContext* context, int setting, std::int32_t value) {
+  const std::int32_t check = ItemCheckValue(setting, value, context);
+  return check == 0 || check == 2 || check == 3;
+}
+
+std::int32_t StatusSingleSet(DriverContext* context, std::uint32_t number, void* record, void*, std::int32_t) {
+  const int setting = SettingOf(number);
+  if (setting == 0 || record == nullptr) return -1;
+  if (number == 29 && !SysIsCompanionAppInstalled(kJobBindingApp, context)) return -1;
+  const auto value = static_cast<std::int32_t>(StatusRecordU32(record, kStatusValueOffset));
+  if (StatusValueRefused(context, setting, value)) return -1;
+  ItemSetValue(context, setting, value);
+  if (const std::uint32_t field = PublicFieldOf(number); field != 0) {
+    if (std::uint8_t* devmode = ContextGetDevmode(context)) DmAddFields(devmode, field);
+  }
+  if (IsJobAction(number)) PrnDataSaveItemAs(context->printer, context, ItemFind(context, setting), kKindUInt16, kActionValueName);
+  return 1;
+}
+
+std::int32_t StatusSingleVerify(DriverContext* context, std::uint32_t number, void* record, void*, std::int32_t) {
+  const int setting = SettingOf(number);
+  if (setting == 0 || record == nullptr) return -1;
+  const auto stored = static_cast<std::uint32_t>(ItemGetValue(context, setting, nullptr));
+  return stored == StatusRecordU32(record, kStatusValueOffset) ? 1 : -1;
+}
+
+std::int32_t StatusSingleGet(DriverContext* context, std::uint32_t number, void* record, std::uint32_t) {
+  const int setting = SettingOf(number);
+  if (setting == 0) return -1;
+  if (record != nullptr)
+    StatusRecordSetU32(record, kStatusValueOffset, static_cast<std::uint32_t>(ItemGetValue(context, setting, nullptr)));
+  return kStatusPlainSize;
+}
+
+}  // namespace zema

@@ -1,0 +1,206 @@
+// The status exports on both sample models: the single-value items read and write their setting
+// through a 32-byte record, a refused or malformed record leaves the working settings byte for
+// byte as they were, numbers without a row or handler fail with their error codes, and the
+// changed-status bits of a set name other statuses only when their settings moved.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "../api_machine.h"
+#include "api/api_errors.h"
+#include "api/api_exports.h"
+#include "api/api_handles.h"
+#include "context/devmode_sizes.h"
+#include "items/item_access.h"
+#include "items/item_ids.h"
+#include "status/status_dispatch.h"
+
+namespace zema::testing {
+namespace {
+
+
+struct Record {
+  std::uint32_t version = 1;
+  std::uint32_t value = 0;
+  std::uint8_t rest[24] = {};
+};
+static_assert(sizeof(Record) == 32);
+
+class StatusTest : public ::testing::TestWithParam<SampleModel> {
+ protected:
+  void SetUp() override {
+    DrvApiSetPrinterLevel(kApiInitialPrinterLevel);
+    DrvApiSetLevel(kApiInitialLevel);
+    machine_ = std::make_unique<DriverMachine>(CoreVariant::Exc);
+    ASSERT_TRUE(machine_->InstallDriver(GetParam().driver, GetParam().model));
+    ASSERT_NE(machine_->AddPrinter(kSamplePrinter, GetParam().driver), nullptr);
+    std::ofstream(machine_->DriverFolder() / "zemacfg2.ini", std::ios::binary) << "[ZEMAAPI]\r\nZEMAAPIVer=22\r\n";
+    handle_ = ZEMADrvEnable(kSamplePrinterAnsi);
+    ASSERT_NE(handle_, 0u);
+    CallerInfo info{sizeof(CallerInfo), 22};
+    ASSERT_EQ(ZEMADrvInit(1, &info), 1);
+  }
+  void TearDown() override {
+    if (handle_) ZEMADrvDisable(handle_);
+  }
+  DriverContext* Context() const { return DrvApiFindHandle(handle_); }
+  std::vector<std::uint8_t> Settings() const {
+    const std::uint8_t* work = ContextGetDevmode(Context());
+    return std::vector<std::uint8_t>(work, work + DevmodeGetWorkSize());
+  }
+  bool Supported(std::uint32_t number) {
+    std::array<std::uint8_t, 64> bits{};
+    if (ZEMADrvGetCaps(handle_, 0, nullptr) <= 0 || ZEMADrvGetCaps(handle_, 0, bits.data()) <= 0) return false;
+    return (bits[(number - 1) / 8] & (0x80 >> ((number - 1) % 8))) != 0;
+  }
+  std::uint32_t Get(std::uint32_t number) {
+    Record r;
+    r.version = 0xEE;
+    EXPECT_EQ(ZEMADrvGetStatus(handle_, number, &r, 1), 32);
+    EXPECT_EQ(r.version, 1u);
+    return r.value;
+  }
+
+  std::unique_ptr<DriverMachine> machine_;
+  std::uint32_t handle_ = 0;
+};
+
+struct SingleCase {
+  std::uint32_t number;
+  int setting;
+};
+constexpr SingleCase kSingles[] = {
+    {2, item::dmDefaultSource},        {3, item::zdmMediaType},          {4, item::zdmOutputTrayID},
+    {5, item::dmColor},                {6, item::dmOrientation},         {9, item::dmCopies},
+    {22, item::zdmExtOutputDirection}, {23, item::zdmExtOutputOrderly},  {24, item::zdmExtOutputWhitePaper},
+    {25, item::zdmEmulation},          {27, item::zdmExtPrintArea},      {29, item::zdmActionMarge},
+    {30, item::zdmActionProof},        {31, item::zdmActionSecurity},    {32, item::zdmActionStored},
+    {33, item::zdmActionOverlay},
+};
+
+// A value no model lists for any of these settings.
+constexpr std::uint32_t kUnlisted = 0x7FFF1234;
+
+TEST_P(StatusTest, SingleValueItemsReadTheirSettingAndRefusedValuesChangeNothing) {
+  int exercised = 0;
+  for (const SingleCase& c : kSingles) {
+    SCOPED_TRACE(c.number);
+    if (!Supported(c.number)) {
+      Record r;
+      EXPECT_EQ(ZEMADrvSetStatus(handle_, c.number, &r, nullptr, 0), -1);
+      EXPECT_EQ(ZEMADrvGetLastError(handle_), kApiErrorStatusUnsupported);
+      continue;
+    }
+    ++exercised;
+    const auto stored = static_cast<std::uint32_t>(ItemGetValue(Context(), c.setting, nullptr));
+    EXPECT_EQ(Get(c.number), stored);
+    EXPECT_EQ(ZEMADrvGetStatus(handle_, c.number, nullptr, 0), 32);
+
+    const std::vector<std::uint8_t> before = Settings();
+    Record refused;
+    refused.value = kUnlisted;
+    std::array<std::uint8_t, 64> changed;
+    changed.fill(0xFF);
+    EXPECT_EQ(ZEMADrvSetStatus(handle_, c.number, &refused, changed.data(), 0), -1);
+    EXPECT_NE(ZEMADrvGetLastError(handle_), 0u);
+    EXPECT_EQ(Settings(), before) << "a refused set must leave every setting as it was";
+    EXPECT_EQ(changed, (std::array<std::uint8_t, 64>{})) << "a refused set zeroes the changed bits";
+  }
+  EXPECT_GT(exercised, 5);
+}
+
+TEST_P(StatusTest, ASetStoresTheValueAndTheLastErrorStaysAsItWas) {
+  Record copies;
+  copies.value = 3;
+  std::array<std::uint8_t, 64> changed{};
+  ASSERT_EQ(ZEMADrvSetStatus(handle_, 9, &copies, changed.data(), 0), 0);
+  EXPECT_EQ(Get(9), 3u);
+  EXPECT_EQ(ZEMADrvGetLastError(handle_), 0u);
+  // The copies of the public devmode follow the setting.
+  EXPECT_EQ(ItemGetValue(Context(), item::dmCopies, nullptr), 3);
+
+  Record orientation;
+  orientation.value = Get(6) == 1 ? 2 : 1;
+  ASSERT_EQ(ZEMADrvSetStatus(handle_, 6, &orientation, changed.data(), 0), 0);
+  EXPECT_EQ(Get(6), orientation.value);
+}
+
+TEST_P(StatusTest, RecordVersionsAboveTheRowsAreProbedOrReadAsTheRowsVersion) {
+  const std::vector<std::uint8_t> before = Settings();
+  Record newer;
+  newer.version = 5;
+  newer.value = 4;
+  // Mode 2 only asks which version the row takes: nothing changes, not even the last error.
+  ASSERT_EQ(ZEMADrvSetStatus(handle_, 9, nullptr, nullptr, 0), -1);
+  ASSERT_EQ(ZEMADrvGetLastError(handle_), kApiErrorMissingBuffer);
+  EXPECT_EQ(ZEMADrvSetStatus(handle_, 9, &newer, nullptr, 2), 1);
+  EXPECT_EQ(Settings(), before);
+  EXPECT_EQ(ZEMADrvGetLastError(handle_), kApiErrorMissingBuffer);
+  // Any other mode sets it and answers the row's version.
+  EXPECT_EQ(ZEMADrvSetStatus(handle_, 9, &newer, nullptr, 0), 1);
+  EXPECT_EQ(Get(9), 4u);
+  // A get asking for a version above the row's is refused and writes nothing.
+  Record asked;
+  asked.value = 0xCDCD;
+  EXPECT_EQ(ZEMADrvGetStatus(handle_, 9, &asked, 2), -1);
+  EXPECT_EQ(ZEMADrvGetLastError(handle_), kApiErrorRecordLevel);
+  EXPECT_EQ(asked.value, 0xCDCDu);
+}
+
+struct RefusalCase {
+  std::uint32_t number;
+  std::int32_t level;
+  std::uint32_t error;
+};
+// Rows that exist but are refused, rows without a set handler, and numbers beyond the level.
+constexpr RefusalCase kRefusals[] = {
+    {37, 22, kApiErrorStatusUnsupported}, {44, 22, kApiErrorStatusUnsupported}, {36, 22, kApiErrorFailed},
+    {0, 22, kApiErrorStatusUnsupported},  {85, 22, kApiErrorStatusUnsupported}, {270, 22, kApiErrorStatusUnsupported},
+};
+
+TEST_P(StatusTest, NumbersWithoutAUsableRowFailWithTheirCodes) {
+  for (const RefusalCase& c : kRefusals) {
+    SCOPED_TRACE(c.number);
+    const std::vector<std::uint8_t> before = Settings();
+    Record r;
+    EXPECT_EQ(ZEMADrvSetStatus(handle_, c.number, &r, nullptr, 0), -1);
+    if (c.number != 36 || Supported(36)) {
+      EXPECT_EQ(ZEMADrvGetLastError(handle_), c.error);
+    }
+    EXPECT_EQ(Settings(), before);
+  }
+  EXPECT_EQ(ZEMADrvSetStatus(0, 9, nullptr, nullptr, 0), -1);
+  EXPECT_EQ(ZEMADrvGetStatus(0, 9, nullptr, 0), -1);
+}
+
+TEST(StatusBitsTest, TheBitOfANumberIsMostSignificantFirst) {
+  ApiLevelScope level;
+  DrvApiSetLevel(22);
+  struct Case {
+    std::uint32_t number;
+    std::size_t byte;
+    std::uint8_t mask;
+  } cases[] = {{1, 0, 0x80}, {67, 8, 0x20}, {257, 32, 0x80}, {8, 0, 0x01}};
+  for (const Case& c : cases) {
+    std::array<std::uint8_t, 64> bits{};
+    DrvStatusMarkChanged(bits.data(), c.number);
+    std::array<std::uint8_t, 64> expected{};
+    expected[c.byte] = c.mask;
+    EXPECT_EQ(bits, expected) << c.number;
+  }
+  // Below level 6 the bits are 32 bytes long: 257 has no place in them.
+  DrvApiSetLevel(5);
+  std::array<std::uint8_t, 64> bits{};
+  DrvStatusMarkChanged(bits.data(), 257);
+  EXPECT_EQ(bits, (std::array<std::uint8_t, 64>{}));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModels, StatusTest, ::testing::ValuesIn(kSampleModels),
+                         [](const auto& info) { return std::string(info.param.model); });
+
+}  // namespace
+}  // namespace zema::testing
