@@ -6,6 +6,9 @@
 // a command base of "@PJL SET" lines handed to the option-constraint API, which resolves the
 // model's rules on the printer's settings, and the commands the rules changed printed.
 // `devmode`: the driver devmode the API exports, its main fields printed.
+// `status get|set`: one status record read and printed, or written from a file, with the other
+// status numbers the set reported changed.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +41,8 @@ struct Exports {
   std::int32_t (*disable)(std::uint32_t);
   std::uint32_t (*last_error)(std::uint32_t);
   std::int32_t (*get_caps)(std::uint32_t, std::uint32_t, void*);
+  std::int32_t (*set_status)(std::uint32_t, std::uint32_t, void*, void*, std::int32_t);
+  std::int32_t (*get_status)(std::uint32_t, std::uint32_t, void*, std::uint32_t);
 };
 
 template <class F>
@@ -263,7 +268,83 @@ void ShowDevmode(const std::vector<std::uint8_t>& devmode) {
     std::printf("private part: \"%.4s\"\n", reinterpret_cast<const char*>(devmode.data() + signature));
 }
 
+void ShowRecord(const std::vector<std::uint8_t>& record) {
+  for (std::size_t i = 0; i < record.size(); ++i) std::printf("%02x%s", record[i], (i % 16 == 15) ? "\n" : " ");
+  if (record.size() % 16 != 0) std::printf("\n");
+}
+
+// One status of an open handle: a get prints the record in the row's version; a set hands the
+// file's bytes over in a record of the row's size (shorter files are padded with zeros, longer
+// ones refused) and prints the status numbers reported changed and the record read back.
+int RunStatus(const Exports& api, std::uint32_t handle, bool set, std::uint32_t number,
+              const std::vector<std::uint8_t>& input) {
+  const std::int32_t size = api.get_status(handle, number, nullptr, 0);
+  if (size <= 0) {
+    std::fprintf(stderr, "zemahost: status %u has no record (last error %d)\n", number,
+                 static_cast<std::int32_t>(api.last_error(handle)));
+    return 1;
+  }
+  std::vector<std::uint8_t> record(static_cast<std::size_t>(size), 0);
+  if (!set) {
+    if (api.get_status(handle, number, record.data(), 0) != size) return 1;
+    std::printf("status %u: %d bytes\n", number, size);
+    ShowRecord(record);
+    return 0;
+  }
+  if (input.size() > record.size()) {
+    std::fprintf(stderr, "zemahost: the record of status %u is %d bytes, the file is longer\n", number, size);
+    return 1;
+  }
+  std::copy(input.begin(), input.end(), record.begin());
+  std::vector<std::uint8_t> changed(64, 0);
+  const std::int32_t result = api.set_status(handle, number, record.data(), changed.data(), 0);
+  std::printf("status %u set: %d (last error %d)\n", number, result, static_cast<std::int32_t>(api.last_error(handle)));
+  std::printf("changed:");
+  for (std::uint32_t n = 1; n <= 512; ++n)
+    if (changed[(n - 1) / 8] & (0x80 >> ((n - 1) % 8))) std::printf(" %u", n);
+  std::printf("\n");
+  if (result < 0) return 1;
+  // The set changed the handle's working settings only: read back while the handle is open.
+  if (api.get_status(handle, number, record.data(), 0) != size) return 1;
+  std::printf("status %u now:\n", number);
+  ShowRecord(record);
+  return 0;
+}
+
 }  // namespace
+
+int ApiStatus(const Args& args) {
+  const bool get = args.size() == 4 && args[2] == "get";
+  const bool set = args.size() == 5 && args[2] == "set";
+  std::uint32_t number = 0;
+  if (args.size() < 2 || args[1] != "status" || !(get || set) || !ParseNumber(args[3], number)) {
+    std::fprintf(stderr, "usage: zemahost api PRINTER status get NUMBER | status set NUMBER FILE\n");
+    return 2;
+  }
+  std::vector<std::uint8_t> input;
+  if (set) {
+    std::ifstream file(args[4], std::ios::binary);
+    if (!file) {
+      std::fprintf(stderr, "zemahost: %s cannot be read\n", args[4].c_str());
+      return 1;
+    }
+    input.assign(std::istreambuf_iterator<char>(file), {});
+  }
+  HMODULE module = LoadApiLibrary();
+  if (!module) return 1;
+  Exports api{};
+  int result = 1;
+  if (BindFrame(module, api) && Bind(module, "ZEMADrvSetStatus", api.set_status) &&
+      Bind(module, "ZEMADrvGetStatus", api.get_status)) {
+    std::int32_t level = 0;
+    if (const std::uint32_t handle = OpenHandle(api, args[0], &level)) {
+      result = RunStatus(api, handle, set, number, input);
+      api.disable(handle);
+    }
+  }
+  FreeLibrary(module);
+  return result;
+}
 
 int ApiDevmode(const Args& args) {
   const bool with_input = args.size() == 4 && args[2] == "--ex";

@@ -33,6 +33,7 @@ int SaveRasterPagePng(const std::filesystem::path& job_file, const std::string& 
 int ApiCaps(const Args& args);
 int ApiResolve(const Args& args);
 int ApiDevmode(const Args& args);
+int ApiStatus(const Args& args);
 // The document (or, with --device, the device) property sheet of a printer, run headless.
 int SettingsSheet(const Args& args);
 // What DeviceCapabilitiesW answers an application for each DC_ code asked (all when none).

@@ -34,6 +34,9 @@ int Usage() {
                "  api PRINTER devmode [--ex FILE]\n"
                "                                the driver devmode the settings API exports, rebuilt from the\n"
                "                                printer's stored settings (or with the devmode in FILE applied)\n"
+               "  api PRINTER status get NUMBER | status set NUMBER FILE\n"
+               "                                one status record of the settings API printed, or set from the\n"
+               "                                bytes of FILE with the status numbers the set changed\n"
                "  settings PRINTER [--device] [--script FILE] [--png DIR]\n"
                "                                open the document (or device) sheet headless, run a script of\n"
                "                                actions, print the resulting devmode, save a picture of each page\n"
@@ -90,6 +93,8 @@ int main(int argc, char** argv) {
   if (print) return zemahost::PrintDocument(zemahost::Args(args.begin() + 1, args.end()));
   if (group == "api" && args.size() > 2 && args[2] == "resolve")
     return zemahost::ApiResolve(zemahost::Args(args.begin() + 1, args.end()));
+  if (group == "api" && args.size() > 2 && args[2] == "status")
+    return zemahost::ApiStatus(zemahost::Args(args.begin() + 1, args.end()));
   if (group == "api" && args.size() > 2 && args[2] == "devmode")
     return zemahost::ApiDevmode(zemahost::Args(args.begin() + 1, args.end()));
   if (group == "settings") return zemahost::SettingsSheet(zemahost::Args(args.begin() + 1, args.end()));

@@ -201,6 +201,33 @@ TEST_F(Zemahost, PrintsTheDevmodeTheSettingsApiExports) {
   EXPECT_EQ(Host("api 'No Such Printer' devmode").status, 1);
 }
 
+// A status record set from a file and read back; a refused record changes nothing.
+TEST_F(Zemahost, SetsAndGetsAStatusRecordFromAFile) {
+  AddSamplePrinter();
+  if (HasFatalFailure()) return;
+  const auto record = root_ / "copies.rec";
+  std::ofstream(record, std::ios::binary) << std::string("\x01\0\0\0\x04\0\0\0", 8);
+  const HostRun set = Host("api 'Zema Sample' status set 9 " + record.string());
+  EXPECT_EQ(set.status, 0) << set.output;
+  EXPECT_NE(set.output.find("status 9 set: 0"), std::string::npos) << set.output;
+  EXPECT_NE(set.output.find("01 00 00 00 04 00 00 00"), std::string::npos) << set.output;
+  // Another handle starts from the printer's stored settings.
+  const HostRun got = Host("api 'Zema Sample' status get 9");
+  EXPECT_EQ(got.status, 0) << got.output;
+  EXPECT_NE(got.output.find("status 9: 32 bytes\n01 00 00 00 01 00 00 00"), std::string::npos) << got.output;
+
+  const auto unlisted = root_ / "orientation.rec";
+  std::ofstream(unlisted, std::ios::binary) << std::string("\x01\0\0\0\x77\x77\0\0", 8);
+  const HostRun refused = Host("api 'Zema Sample' status set 6 " + unlisted.string());
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.output.find("status 6 set: -1 "), std::string::npos) << refused.output;
+  const auto longer = root_ / "long.rec";
+  std::ofstream(longer, std::ios::binary) << std::string(33, '\x01');
+  EXPECT_EQ(Host("api 'Zema Sample' status set 9 " + longer.string()).status, 1) << "longer than the record";
+  EXPECT_EQ(Host("api 'Zema Sample' status get 36").status, 1) << "no get handler";
+  EXPECT_EQ(Host("api 'Zema Sample' status get").status, 2);
+}
+
 // Every file of the machine holding `text` in ASCII or UTF-16LE.
 bool MachineHolds(const std::filesystem::path& root, const std::string& text) {
   std::string wide;
