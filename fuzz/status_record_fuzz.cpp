@@ -1,0 +1,81 @@
+// Status value records handed in by other applications, through the status exports for every
+// status number: whatever the bytes, the version asked and the mode, nothing is read or written
+// outside the record of the size the row answers, a get writes no more than it answers, and a
+// refused set leaves the handle's working settings byte for byte as they were.
+//
+// Input: bytes 0-1 pick the status row, byte 2 the set mode, byte 3 the version a get asks for;
+// the rest is the record, cut or padded with zeros to the row's size.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "../tests/common/driver_machine.h"
+#include "api/api_exports.h"
+#include "api/api_handles.h"
+#include "api/api_levels.h"
+#include "context/devmode_sizes.h"
+#include "status/status_table.h"
+
+namespace {
+
+using namespace zema;
+
+std::uint32_t Handle() {
+  static zema::testing::DriverMachine* machine = [] {
+    auto* m = new zema::testing::DriverMachine(zema::CoreVariant::Exc);
+    if (!m->InstallDriver() || !m->AddPrinter()) std::abort();
+    return m;
+  }();
+  static std::uint32_t handle = [] {
+    std::ofstream(machine->DriverFolder() / "zemacfg2.ini", std::ios::binary) << "[ZEMAAPI]\r\nZEMAAPIVer=22\r\n";
+    const std::uint32_t h = ZEMADrvEnable("Zema Sample");
+    const std::uint32_t info[2] = {8, 22};
+    if (h == 0 || ZEMADrvInit(1, info) != 1) std::abort();
+    return h;
+  }();
+  return handle;
+}
+
+void Check(bool holds) {
+  if (!holds) __builtin_trap();
+}
+
+std::vector<std::uint8_t> Settings(std::uint32_t handle) {
+  const std::uint8_t* work = ContextGetDevmode(DrvApiFindHandle(handle));
+  return std::vector<std::uint8_t>(work, work + DevmodeGetWorkSize());
+}
+
+// The largest record any status takes.
+constexpr std::int32_t kLargestRecord = 824;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 4) return 0;
+  const std::uint32_t handle = Handle();
+  const int row = (data[0] | (data[1] << 8)) % kStatusRows;
+  const std::uint32_t number = row < 84 ? static_cast<std::uint32_t>(row + 1) : 257u + static_cast<std::uint32_t>(row - 84);
+  const std::int32_t mode = data[2] % 4;
+  const std::uint32_t version = data[3] % 5;
+  std::int32_t record_size = ZEMADrvGetStatus(handle, number, nullptr, 0);
+  Check(record_size == -1 || (record_size >= 4 && record_size <= kLargestRecord));
+  if (record_size <= 0) record_size = 32;
+
+  // Exactly the row's size on the heap, so a read or write past it shows.
+  std::vector<std::uint8_t> record(static_cast<std::size_t>(record_size), 0);
+  std::memcpy(record.data(), data + 4, std::min(size - 4, record.size()));
+  std::vector<std::uint8_t> changed(64, 0);
+  const std::vector<std::uint8_t> before = Settings(handle);
+  const std::int32_t result = ZEMADrvSetStatus(handle, number, record.data(), changed.data(), mode);
+  if (result == -1) {
+    Check(Settings(handle) == before);
+    for (std::uint8_t bits : changed) Check(bits == 0);
+  }
+  std::vector<std::uint8_t> got(static_cast<std::size_t>(record_size), 0);
+  const std::int32_t answer = ZEMADrvGetStatus(handle, number, got.data(), version);
+  Check(answer == -1 || answer <= record_size);
+  return 0;
+}
