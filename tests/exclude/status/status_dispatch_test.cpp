@@ -18,6 +18,7 @@
 #include "items/item_access.h"
 #include "items/item_ids.h"
 #include "status/status_dispatch.h"
+#include "status/status_table.h"
 
 namespace zema::testing {
 namespace {
@@ -175,6 +176,35 @@ TEST_P(StatusTest, NumbersWithoutAUsableRowFailWithTheirCodes) {
   }
   EXPECT_EQ(ZEMADrvSetStatus(0, 9, nullptr, nullptr, 0), -1);
   EXPECT_EQ(ZEMADrvGetStatus(0, 9, nullptr, 0), -1);
+}
+
+// Every accepted value of the trays, media and orientation: the set never reports itself, and
+// every status it reports has a watched setting that now differs from before the set.
+TEST_P(StatusTest, TheChangedReportNamesOnlyStatusesWhoseSettingsMoved) {
+  int accepted = 0;
+  for (std::uint32_t number : {2u, 3u, 4u, 6u}) {
+    for (std::uint32_t value = 0; value < 300; ++value) {
+      Record r;
+      r.value = value;
+      std::array<std::uint8_t, 64> changed{};
+      if (ZEMADrvSetStatus(handle_, number, &r, changed.data(), 0) != 0) continue;
+      ++accepted;
+      for (std::uint32_t n = 1; n <= 512; ++n) {
+        if (!(changed[(n - 1) / 8] & (0x80 >> ((n - 1) % 8)))) continue;
+        SCOPED_TRACE(::testing::Message() << "status " << number << " value " << value << " reported " << n);
+        EXPECT_NE(n, number);
+        const StatusRecord* row = DrvStatusRowOf(n);
+        ASSERT_NE(row, nullptr);
+        bool moved = false;
+        for (std::uint16_t setting : row->related) {
+          if (setting == 0) break;
+          moved = moved || ItemGetSavedValue(Context(), setting, nullptr) != ItemGetValue(Context(), setting, nullptr);
+        }
+        EXPECT_TRUE(moved);
+      }
+    }
+  }
+  EXPECT_GT(accepted, 3);
 }
 
 TEST(StatusBitsTest, TheBitOfANumberIsMostSignificantFirst) {
