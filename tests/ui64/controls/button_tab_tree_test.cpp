@@ -42,15 +42,20 @@ TEST_F(ButtonTabTree, ButtonCaptionsFollowTheCaptionTable) {
   Build(kBasicPage);
   struct Case {
     int control;
+    bool owner_drawn;
     std::u16string caption;
   } cases[] = {
-      {kMaintenanceButton, u""},                     // its row holds 0xFFFF
-      {kWebButton, u"&Web Page..."},                 // no row: the template's caption stays
+      {kMaintenanceButton, true, u""},               // its row holds 0xFFFF: pictures only
+      {kMaintenanceButton, false, u"&Web Page..."},  // a plain button would show nothing at all
+      {kWebButton, false, u"&Web Page..."},          // no row: the template's caption stays
   };
   for (const Case& c : cases) {
-    SetWindowTextW(Control(c.control)->window, u"&Web Page...");
+    HWND window = Control(c.control)->window;
+    const LONG style = GetWindowLongW(window, GWL_STYLE) & ~BS_TYPEMASK;
+    SetWindowLongW(window, GWL_STYLE, style | (c.owner_drawn ? BS_OWNERDRAW : BS_PUSHBUTTON));
+    SetWindowTextW(window, u"&Web Page...");
     ControlInit(context_, page_, Control(c.control));
-    EXPECT_EQ(ControlText(Control(c.control)->window), c.caption) << c.control;
+    EXPECT_EQ(ControlText(window), c.caption) << c.control << (c.owner_drawn ? " owner-drawn" : " plain");
   }
   char16_t first[64] = {}, second[64] = {};
   ResLoadString(context_, 13187, first, 64);

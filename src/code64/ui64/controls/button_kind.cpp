@@ -121,8 +121,10 @@ INT_PTR ControlButtonInit(DriverContext* context, UiPage*, UiControl* control) {
   if (!control->window) return 1;
   bool has_row = false;
   const std::u16string caption = TableCaption(context, control, &has_row);
-  // A button without a row keeps the caption of its template.
-  if (has_row) SetWindowTextW(control->window, caption.c_str());
+  // A button without a row keeps the caption of its template, and so does a plain button whose
+  // row gives none: only an owner-drawn button has pictures to show in place of its text.
+  const bool owner_drawn = (GetWindowLongW(control->window, GWL_STYLE) & BS_TYPEMASK) == BS_OWNERDRAW;
+  if (has_row && (!caption.empty() || owner_drawn)) SetWindowTextW(control->window, caption.c_str());
   return 1;
 }
 
