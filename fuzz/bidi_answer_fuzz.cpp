@@ -14,7 +14,7 @@
 #include <map>
 #include <vector>
 
-#include "../tests/common/driver_machine.h"
+#include "printer_machine.h"
 #include "clients/bidi_client.h"
 #include "context/context_open.h"
 #include "context/devmode_sizes.h"
@@ -72,20 +72,7 @@ BOOL WINAPI ExtendedQuery(HANDLE, WORD, DWORD id, void* buffer, DWORD size, DWOR
 const bidi::FunctionTable kTable = {0, OpenPort, ClosePort, StartRequest, BeginExtended, GetModelName, nullptr,
                                     Query, ExtendedQuery};
 
-DriverContext* Context() {
-  static zema::testing::DriverMachine* machine = [] {
-    auto* m = new zema::testing::DriverMachine();
-    if (!m->InstallDriver() || !m->AddPrinter()) std::abort();
-    return m;
-  }();
-  static DriverContext* context = [] {
-    HANDLE printer = machine->OpenPrinter();
-    DriverContext* c = printer ? ContextOpen(printer, printer, kClassSheets) : nullptr;
-    if (!c || !c->working_devmode) std::abort();
-    return c;
-  }();
-  return context;
-}
+DriverContext* Context() { return zema::fuzzing::SheetsContext(); }
 
 std::uint32_t Read32(const std::uint8_t* p) {
   std::uint32_t value;

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "../tests/common/driver_machine.h"
+#include "printer_machine.h"
 #include "context/context_open.h"
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
@@ -25,20 +25,7 @@ namespace {
 
 using namespace zema;
 
-DriverContext* Context() {
-  static zema::testing::DriverMachine* machine = [] {
-    auto* m = new zema::testing::DriverMachine();
-    if (!m->InstallDriver() || !m->AddPrinter()) std::abort();
-    return m;
-  }();
-  static DriverContext* context = [] {
-    HANDLE printer = machine->OpenPrinter();
-    DriverContext* c = printer ? ContextOpen(printer, printer, kClassSheets) : nullptr;
-    if (!c || !c->working_devmode) std::abort();
-    return c;
-  }();
-  return context;
-}
+DriverContext* Context() { return zema::fuzzing::SheetsContext(); }
 
 void Check(bool holds) {
   if (!holds) __builtin_trap();

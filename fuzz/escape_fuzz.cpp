@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "../tests/common/driver_machine.h"
+#include "printer_machine.h"
 #include "context/context_open.h"
 #include "entry/gr_entries.h"
 #include "library/core_variant.h"
@@ -35,14 +35,9 @@ BOOL WINAPI KeepNothing(ULONG_PTR, const void*, DWORD count, DWORD* written) {
 
 // The machine and the instance live as long as the process (reachable, so no leak is reported).
 Pdev* Instance() {
-  static zema::testing::DriverMachine* machine = [] {
-    SetCoreVariant(CoreVariant::Gr);
-    auto* m = new zema::testing::DriverMachine();
-    if (!m->InstallDriver() || !m->AddPrinter()) std::abort();
-    return m;
-  }();
   static Pdev* pdev = [] {
-    HANDLE printer = machine->OpenPrinter();
+    SetCoreVariant(CoreVariant::Gr);
+    HANDLE printer = zema::fuzzing::PrinterMachine().OpenPrinter();
     Pdev* p = PdevCreate();
     if (!p || !printer) std::abort();
     p->context = ContextOpen(printer, printer, kClassRenderingAsPassed);

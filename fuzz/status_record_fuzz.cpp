@@ -12,7 +12,7 @@
 #include <fstream>
 #include <vector>
 
-#include "../tests/common/driver_machine.h"
+#include "printer_machine.h"
 #include "api/api_exports.h"
 #include "api/api_handles.h"
 #include "api/api_levels.h"
@@ -24,12 +24,8 @@ namespace {
 using namespace zema;
 
 std::uint32_t Handle() {
-  static zema::testing::DriverMachine* machine = [] {
-    auto* m = new zema::testing::DriverMachine(zema::CoreVariant::Exc);
-    if (!m->InstallDriver() || !m->AddPrinter()) std::abort();
-    return m;
-  }();
   static std::uint32_t handle = [] {
+    zema::testing::DriverMachine* machine = &zema::fuzzing::PrinterMachine(zema::CoreVariant::Exc);
     std::ofstream(machine->DriverFolder() / "zemacfg2.ini", std::ios::binary) << "[ZEMAAPI]\r\nZEMAAPIVer=22\r\n";
     const std::uint32_t h = ZEMADrvEnable("Zema Sample");
     const std::uint32_t info[2] = {8, 22};

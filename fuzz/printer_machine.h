@@ -1,0 +1,34 @@
+// The machine the driver fuzz targets run in: the driver installed and the sample printer added,
+// made once for the process and kept to its end. A target that cannot set it up stops at once.
+#pragma once
+
+#include <cstdlib>
+
+#include "../tests/common/driver_machine.h"
+#include "context/context_open.h"
+#include "context/driver_context.h"
+
+namespace zema::fuzzing {
+
+// The machine, attached for `variant` by the first call; later calls answer the same machine.
+inline testing::DriverMachine& PrinterMachine(CoreVariant variant = CoreVariant::Ui) {
+  static testing::DriverMachine* machine = [variant] {
+    auto* m = new testing::DriverMachine(variant);
+    if (!m->InstallDriver() || !m->AddPrinter()) std::abort();
+    return m;
+  }();
+  return *machine;
+}
+
+// A sheets context of the sample printer with its working devmode, opened once.
+inline DriverContext* SheetsContext() {
+  static DriverContext* context = [] {
+    HANDLE printer = PrinterMachine().OpenPrinter();
+    DriverContext* c = printer ? ContextOpen(printer, printer, kClassSheets) : nullptr;
+    if (!c || !c->working_devmode) std::abort();
+    return c;
+  }();
+  return context;
+}
+
+}  // namespace zema::fuzzing
