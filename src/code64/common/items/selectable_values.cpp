@@ -78,11 +78,13 @@ int ValueCount(const OptionValueList* list) {
   return SysIsBuildFeatureOn(23) ? ModelGetOptionValueCount(list) : static_cast<int>(list->count);
 }
 
-// The value an administrator lock pins the item to, when the list has it.
+// The value a set administrator lock pins the item to, when the list has it.
 const OptionValue* LockedValue(DriverContext* context, int id, const OptionValueList* list, int count) {
   if (!IsFeatureLevel(2)) return nullptr;
   for (const LockItemRow& row : kLockItems) {
-    if (row.item != id || row.lock_bit_item == 0) continue;
+    // Only a lock that is on pins the item: the locked value item always holds some value (the
+    // tray lock's is the default tray), so reading it without the bit offered one tray alone.
+    if (row.item != id || row.lock_bit_item == 0 || ItemGetValue(context, row.lock_bit_item, nullptr) == 0) continue;
     std::int64_t pinned = ItemGetValue(context, row.locked_value_item, nullptr);
     if (SysIsBuildFeatureOn(19) && id == item::dmColor && pinned != 1 && pinned != 2) pinned = 2;
     for (int i = 0; i < count; ++i) {
