@@ -4,6 +4,7 @@
 #include "context/driver_context.h"
 #include "tables/model_tables.h"
 #include "items/item_access.h"
+#include "items/item_ids.h"
 
 namespace zema {
 namespace {
@@ -67,7 +68,7 @@ int ModelHasOption(const DriverContext* context, std::uint32_t bits) {
 }
 
 int ItemIsPrnInfoFuncSupported(DriverContext* context, int index) {
-  return ItemGetValue(context, 1272 + index, nullptr) != 0 ? 1 : 0;
+  return ItemGetValue(context, item::wdmPrnInfoFuncSupport0 + index, nullptr) != 0 ? 1 : 0;
 }
 
 int ControlGetOptionPicture(const UiControl* control, int key) {
