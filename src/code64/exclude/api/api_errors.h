@@ -28,6 +28,7 @@ enum DrvApiError : std::uint32_t {
   kApiErrorWindowsMemory = 201,
   kApiErrorWindowsEnvironment = 202,
   kApiErrorMacroNotSelected = 1000,
+  kApiErrorHeaderMismatch = 1001,
   kApiErrorTerminalServer = 1002,
 };
 

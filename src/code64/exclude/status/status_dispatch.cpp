@@ -81,8 +81,6 @@ void ZeroBits(void* changed) {
   if (changed) std::memset(changed, 0, DrvStatusBitsLength());
 }
 
-void SaveArea3(DriverContext* context) { PrnDataSaveItems(context->printer, context, 3, 2); }
-
 // Step 13: refusals of the number before its handler runs; 0 passes, else the error code.
 std::uint32_t Refusal(DriverContext* context, const StatusRecord& row, std::uint32_t n, const void* record) {
   const int main = static_cast<int>(row.main_setting & 0xFFFF);
@@ -196,7 +194,7 @@ std::int32_t DrvSetStatusCore(DrvApiHandle handle, std::uint32_t n, void* record
     DrvApiRestoreArea3(context, area3, 1);
     chapters.Restore(context);
     ZeroBits(changed);
-    SaveArea3(context);
+    DrvSaveArea3Settings(context);
   } else {
     DrvApiRestoreDevmode(context, devmode, 0);
     DrvApiRestoreArea3(context, area3, 0);
@@ -215,7 +213,8 @@ std::int32_t DrvGetStatusCore(DrvApiHandle handle, std::uint32_t n, void* record
   const std::uint32_t before = DrvApiGetContextError(context);
   DrvApiSetContextError(context, kApiErrorFailed);
   if (version > row->record_version) return Fail(context, kApiErrorRecordLevel);
-  const std::int32_t result = row->get(context, n, record, version);
+  // Version 0 asks for the row's own version; the handlers answer for that version's size.
+  const std::int32_t result = row->get(context, n, record, version != 0 ? version : row->record_version);
   if (record) StatusRecordSetU32(record, 0, version != 0 && version < row->record_version ? version : row->record_version);
   if (result != -1) DrvApiSetContextError(context, before);
   return result;

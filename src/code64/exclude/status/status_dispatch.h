@@ -15,6 +15,8 @@ void DrvStatusMarkChanged(void* changed, std::uint32_t number);
 std::int32_t DrvSetStatusCore(DrvApiHandle handle, std::uint32_t number, void* record, void* changed, std::int32_t mode);
 std::int32_t DrvGetStatusCore(DrvApiHandle handle, std::uint32_t number, void* record, std::uint32_t version);
 
+// Saves the stored settings of devmode area 3.
+void DrvSaveArea3Settings(DriverContext* context);
 // Fills the related-setting state table from the rules as they stand now.
 void DrvRefreshRelatedState(DriverContext* context);
 // The saved devmode copy takes the working devmode, then the related-setting state is refreshed.

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "status/status_table.h"
 
@@ -16,9 +18,66 @@ inline constexpr std::uint32_t kStatusSwitchOffset = 28;
 // Typed access to a caller's record; `record` is at least `offset + 4` bytes.
 std::uint32_t StatusRecordU32(const void* record, std::uint32_t offset);
 void StatusRecordSetU32(void* record, std::uint32_t offset, std::uint32_t value);
+inline std::int32_t StatusRecordI32(const void* record, std::uint32_t offset) {
+  return static_cast<std::int32_t>(StatusRecordU32(record, offset));
+}
+
+// A setting's value as a 32-bit number, and its text in the machine's ANSI code page.
+std::int32_t StatusValue(DriverContext* context, int setting);
+std::string StatusSettingText(DriverContext* context, int setting);
+void StatusSetSettingText(DriverContext* context, int setting, const std::string& text);
+// A zero-terminated ANSI text field of `size` bytes; false when no terminator lies inside it.
+bool StatusRecordText(const void* record, std::uint32_t offset, std::uint32_t size, std::string* out);
+// Copies a text into a field when it leaves room for the terminator (the field is zeroed before).
+void StatusRecordPutText(void* record, std::uint32_t offset, std::uint32_t size, const std::string& text);
 
 // A value the model refuses for the setting (check results 0, 2 and 3).
 bool StatusValueRefused(DriverContext* context, int setting, std::int32_t value);
+
+// Record-version tables: the size of a version's record and the API level it needs. A status
+// without a table has one 32-byte version from level 1; version 0 is index 0 ({0, 0}).
+struct StatusVersionSize {
+  std::uint32_t size;
+  std::int32_t level;
+};
+StatusVersionSize DrvStatusVersion(std::uint32_t number, std::uint32_t version);
+// The version a set handler reads: the record's, or the row's when the record's is newer.
+std::uint32_t StatusSetVersion(std::uint32_t number, const void* record);
+// Whether the version's minimum API level is within the current level.
+bool StatusVersionAllowed(std::uint32_t number, std::uint32_t version);
+
+// A capability's answer for the context's handle, and a list capability's entries (false when
+// the list could not be read; the last error is then 100).
+std::int32_t StatusCaps(DriverContext* context, std::uint32_t number);
+bool StatusCapsList(DriverContext* context, std::uint32_t number, std::vector<std::int32_t>* entries);
+// The dispatcher's error code for this call, when a handler has a more precise one.
+void StatusSetError(DriverContext* context, std::uint32_t code);
+
+// 1 when the value is allowed for the setting's model node (DrvIsValueAllowed).
+std::int32_t DrvIsValueAllowed(DriverContext* context, int setting, std::int32_t value);
+
+// Shared verifies: the one that always succeeds, and the switch check (1 when the record's
+// switch is 0 or the status's switch setting is on).
+std::int32_t StatusVerifyPass(DriverContext* context, std::uint32_t number, void* record, void* changed,
+                              std::int32_t mode);
+std::int32_t StatusVerifySwitch(DriverContext* context, std::uint32_t number, void* record, void* changed,
+                                std::int32_t mode);
+
+#define ZEMA_STATUS_FAMILY(Name)                                                                                \
+  std::int32_t Status##Name##Set(DriverContext* context, std::uint32_t number, void* record, void* changed,      \
+                                 std::int32_t mode);                                                           \
+  std::int32_t Status##Name##Verify(DriverContext* context, std::uint32_t number, void* record, void* changed,   \
+                                    std::int32_t mode);                                                        \
+  std::int32_t Status##Name##Get(DriverContext* context, std::uint32_t number, void* record, std::uint32_t version);
+
+// Settings file (1), paper sizes (7, 8), print method and user (10, 26), layout and finishing
+// (11-15, 18-21, 28), watermarks (16, 17).
+ZEMA_STATUS_FAMILY(File)
+ZEMA_STATUS_FAMILY(Paper)
+ZEMA_STATUS_FAMILY(Job)
+ZEMA_STATUS_FAMILY(Layout)
+ZEMA_STATUS_FAMILY(Watermark)
+#undef ZEMA_STATUS_FAMILY
 
 // Single-value items: input and output tray, media type, colour, orientation, copies, output
 // options, emulation, print area and the job actions.

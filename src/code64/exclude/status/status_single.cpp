@@ -43,21 +43,6 @@ int SettingOf(std::uint32_t number) {
 
 }  // namespace
 
-std::uint32_t StatusRecordU32(const void* record, std::uint32_t offset) {
-  std::uint32_t value = 0;
-  std::memcpy(&value, static_cast<const std::uint8_t*>(record) + offset, sizeof value);
-  return value;
-}
-
-void StatusRecordSetU32(void* record, std::uint32_t offset, std::uint32_t value) {
-  std::memcpy(static_cast<std::uint8_t*>(record) + offset, &value, sizeof value);
-}
-
-bool StatusValueRefused(DriverContext* context, int setting, std::int32_t value) {
-  const std::int32_t check = ItemCheckValue(setting, value, context);
-  return check == 0 || check == 2 || check == 3;
-}
-
 std::int32_t StatusSingleSet(DriverContext* context, std::uint32_t number, void* record, void*, std::int32_t) {
   const int setting = SettingOf(number);
   if (setting == 0 || record == nullptr) return -1;

@@ -34,6 +34,17 @@ struct StatusRecord {
   std::uint16_t related[kStatusRelated];  // ends at the first 0
 };
 
+// The on/off setting of a switchable status and how it filters the changed report.
+inline constexpr std::uint32_t kSwitchQuietWhileOff = 0x1;    // related changes unreported while hidden/greyed
+inline constexpr std::uint32_t kSwitchQuietSheetTypes = 0x2;  // cover/slip-sheet type unreported while off
+struct StatusSwitchRow {
+  std::uint32_t number;
+  std::uint16_t setting;
+  std::uint32_t flags;
+};
+// The switch row of a status, or null when it has none.
+const StatusSwitchRow* DrvStatusToSetting(std::uint32_t number);
+
 // 0 has no row; 1 to the low limit of the current level: row n-1; 257 to the high limit:
 // row 84 + (n-257); anything else none.
 const StatusRecord* DrvStatusFindRecord(std::uint32_t number);
