@@ -1,0 +1,420 @@
+// The paper-size, print-method, user, layout, finishing, watermark and settings-file status items
+// on both sample models: each reads back what it stores, a refused or malformed record leaves
+// every setting byte for byte as it was with the changed bits zeroed, secrets never come back
+// out of a get, and the module operations answer for the chapter list and colour profiles.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "api/api_errors.h"
+#include "api/quality_data.h"
+#include "context/context_open.h"
+#include "context/driver_context.h"
+#include "devmode/public_layout.h"
+#include "features/chapters/chapter_entries.h"
+#include "features/colour/colour_profiles.h"
+#include "items/item_access.h"
+#include "items/item_checks.h"
+#include "items/item_ids.h"
+#include "status/status_items.h"
+#include "status/status_modules.h"
+#include "status/status_table.h"
+#include "status_fixture.h"
+#include "storage/settings_file.h"
+#include "tables/fixed_tables.h"
+#include "winsim/devmode.h"
+#include "winsim/gdi.h"
+#include "winsim/profile.h"
+#include "winsim/window.h"
+#include "model/model_lookup.h"
+#include "model/rule_eval.h"
+
+namespace zema::testing {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Bits = std::array<std::uint8_t, 64>;
+
+void PutU32(Bytes& r, std::size_t offset, std::uint32_t value) { std::memcpy(r.data() + offset, &value, 4); }
+std::uint32_t U32(const Bytes& r, std::size_t offset) {
+  std::uint32_t v = 0;
+  std::memcpy(&v, r.data() + offset, 4);
+  return v;
+}
+void PutText(Bytes& r, std::size_t offset, const std::string& text) { std::memcpy(r.data() + offset, text.data(), text.size()); }
+Bytes Record(std::size_t size, std::uint32_t version, std::initializer_list<std::pair<std::size_t, std::uint32_t>> fields) {
+  Bytes r(size, 0);
+  PutU32(r, 0, version);
+  for (const auto& [offset, value] : fields) PutU32(r, offset, value);
+  return r;
+}
+
+class StatusItemTest : public StatusTest {
+ protected:
+  std::int32_t Value(int setting) const { return static_cast<std::int32_t>(ItemGetValue(Context(), setting, nullptr)); }
+  bool Lists(int setting, std::int32_t value) const { return ItemCheckValue(setting, value, Context()) == kCheckValid; }
+  std::int32_t Set(std::uint32_t number, Bytes& record, Bits* changed = nullptr) {
+    return ZEMADrvSetStatus(handle_, number, record.data(), changed ? changed->data() : nullptr, 0);
+  }
+  Bytes Read(std::uint32_t number, std::uint32_t version = 0) {
+    const std::int32_t size = ZEMADrvGetStatus(handle_, number, nullptr, version);
+    EXPECT_GT(size, 0) << number;
+    Bytes r(size > 0 ? static_cast<std::size_t>(size) : 4, 0);
+    EXPECT_EQ(ZEMADrvGetStatus(handle_, number, r.data(), version), size) << number;
+    return r;
+  }
+  // The set is refused with `error` (0: any) and changes nothing.
+  void ExpectRefused(std::uint32_t number, Bytes record, std::uint32_t error = 0) {
+    const std::vector<std::uint8_t> before = Settings();
+    Bits changed;
+    changed.fill(0xFF);
+    EXPECT_EQ(Set(number, record, &changed), -1);
+    if (error != 0) {
+      EXPECT_EQ(ZEMADrvGetLastError(handle_), error);
+    }
+    EXPECT_EQ(Settings(), before) << "a refused set leaves every setting as it was";
+    EXPECT_EQ(changed, Bits{}) << "a refused set zeroes the changed bits";
+  }
+};
+
+struct SizeCase {
+  std::uint32_t number;
+  std::int32_t size;
+};
+// The record each item answers at API level 22 for its own version.
+constexpr SizeCase kSizes[] = {{1, 824},  {7, 32},  {8, 32},  {10, 484}, {11, 32}, {12, 32}, {13, 32}, {14, 32}, {15, 32},
+                               {16, 420}, {17, 32}, {18, 32}, {19, 32},  {20, 32}, {21, 32}, {26, 392}, {28, 32}};
+
+// Every item: the size of its record, and a record read back is stored again unchanged.
+TEST_P(StatusItemTest, EveryItemTakesBackTheRecordItAnswers) {
+  int exercised = 0;
+  for (const SizeCase& c : kSizes) {
+    SCOPED_TRACE(c.number);
+    if (!Supported(c.number)) continue;
+    EXPECT_EQ(ZEMADrvGetStatus(handle_, c.number, nullptr, 0), c.size);
+    if (c.number == 1) continue;  // its get needs a file
+    if (c.number == 16 && !DrvApiHasWatermarkEntry(Context())) {
+      Bytes none(420, 0);
+      EXPECT_EQ(ZEMADrvGetStatus(handle_, 16, none.data(), 0), -1);
+      EXPECT_EQ(ZEMADrvGetLastError(handle_), kApiErrorWatermarkEntry);
+      continue;
+    }
+    Bytes record = Read(c.number);
+    EXPECT_EQ(U32(record, 0), DrvStatusRowOf(c.number)->record_version);
+    // A status whose main setting the model does not describe refuses every value it must check
+    // (a switch turned off needs no check).
+    const int main = static_cast<int>(DrvStatusRowOf(c.number)->main_setting);
+    const std::vector<std::uint8_t> before = Settings();
+    const std::int32_t result = Set(c.number, record);
+    if (main != 0 && !ModelGetItemNode(main, Context()) && result == -1) {
+      EXPECT_EQ(Settings(), before);
+      continue;
+    }
+    EXPECT_EQ(result, 0) << "last error " << ZEMADrvGetLastError(handle_);
+    EXPECT_EQ(Read(c.number), record);
+    ++exercised;
+  }
+  EXPECT_GT(exercised, 4);
+}
+
+struct MalformedCase {
+  std::uint32_t number;
+  const char* what;
+  std::int32_t level;  // the API level the set runs at
+  Bytes (*make)();
+};
+// Records whose text fields are unterminated, or whose version needs a higher API level.
+const MalformedCase kMalformed[] = {
+    {1, "path without terminator", 22, [] { Bytes r(824, 'A'); PutU32(r, 0, 1); return r; }},
+    {10, "user ID without terminator", 22,
+     [] { Bytes r = Record(484, 3, {{4, 0}, {8, 0x1}}); PutText(r, 12, "ABCDEFGHI"); return r; }},
+    {26, "user ID without terminator", 22, [] { Bytes r = Record(392, 1, {}); PutText(r, 12, "ABCDEFGHI"); return r; }},
+    {16, "text without terminator", 22,
+     [] { Bytes r = Record(420, 3, {{4, 1}, {36, 72}}); std::memset(r.data() + 44, 'x', 33); return r; }},
+    {10, "version 3 below level 14", 13, [] { return Record(484, 3, {{4, 0}}); }},
+    {7, "version 2 below level 12", 11, [] { return Record(32, 2, {{4, 9}}); }},
+    {8, "version 3 below level 12", 11, [] { return Record(32, 3, {{4, 1024}}); }},
+    {14, "version 2 below level 10", 9, [] { return Record(32, 2, {{4, 1}, {28, 1}}); }},
+    {19, "version 2 below level 10", 9, [] { return Record(32, 2, {{28, 1}}); }},
+    {28, "version 3 below level 14", 13, [] { return Record(32, 3, {{8, 1}}); }},
+};
+
+TEST_P(StatusItemTest, MalformedRecordsAreRefusedAndChangeNothing) {
+  for (const MalformedCase& c : kMalformed) {
+    SCOPED_TRACE(::testing::Message() << c.number << ": " << c.what);
+    DrvApiSetLevel(c.level);
+    if (!Supported(c.number)) continue;
+    ExpectRefused(c.number, c.make());
+  }
+}
+
+struct RefusedCase {
+  std::uint32_t number;
+  const char* what;
+  std::uint32_t error;  // 0: the dispatcher's 7 or a handler's own
+  Bytes (*make)();
+};
+const RefusedCase kRefused[] = {
+    {1, "relative path", kApiErrorBadPath, [] { Bytes r(824, 0); PutU32(r, 0, 1); PutText(r, 4, "set.zst"); return r; }},
+    {1, "missing file", kApiErrorBadPath,
+     [] { Bytes r(824, 0); PutU32(r, 0, 1); PutText(r, 4, "C:\\none\\set.zst"); return r; }},
+    {7, "user size without width", 0, [] { return Record(32, 1, {{4, 256}, {8, 0}, {12, 2970}}); }},
+    {8, "user output size in a version-1 record", 0, [] { return Record(32, 1, {{4, 448}}); }},
+    {10, "unknown print method", 0, [] { return Record(484, 3, {{4, 99}}); }},
+    {10, "stored job with a quote in the owner", 0,
+     [] { Bytes r = Record(484, 3, {{4, 3}, {8, 0x8}}); PutText(r, 31, "a\"b"); return r; }},
+    {10, "overlay path of another extension", 0,
+     [] { Bytes r = Record(484, 3, {{4, 7}, {8, 0x40}}); PutText(r, 130, "C:\\forms\\a.txt"); return r; }},
+    {10, "locked print with a three-digit password", 0,
+     [] { Bytes r = Record(484, 3, {{4, 1}, {8, 0x3}}); PutText(r, 12, "user1"); PutText(r, 21, "123"); return r; }},
+    {26, "user ID with a space", 0, [] { Bytes r = Record(392, 1, {}); PutText(r, 12, "a b"); return r; }},
+    {16, "unknown kind", 0, [] { return Record(420, 3, {{4, 77}}); }},
+    {16, "image watermark with a relative path", kApiErrorBadPath,
+     [] { Bytes r = Record(420, 3, {{4, 2}, {8, 0}, {36, 100}}); PutText(r, 109, "logo.bmp"); return r; }},
+    {17, "number not in the list", 0, [] { return Record(32, 1, {{4, 9999}, {28, 1}}); }},
+    {28, "rotation the model does not list", 0, [] { return Record(32, 1, {{4, 0x7FFF1234}}); }},
+    {20, "staple type the model does not list", 0, [] { return Record(32, 1, {{4, 0x7FFF1234}, {28, 1}}); }},
+    {11, "scale type the model does not list", 0, [] { return Record(32, 1, {{4, 0x7FFF1234}, {28, 1}}); }},
+};
+
+TEST_P(StatusItemTest, RefusedRecordsChangeNothing) {
+  for (const RefusedCase& c : kRefused) {
+    SCOPED_TRACE(::testing::Message() << c.number << ": " << c.what);
+    if (!Supported(c.number)) continue;
+    ExpectRefused(c.number, c.make(), c.error);
+  }
+}
+
+TEST_P(StatusItemTest, APrintMethodGetNeverAnswersAPassword) {
+  if (!Supported(10) || !Lists(item::zdmPrnMethod, 1)) GTEST_SKIP() << "no locked print";
+  Bytes locked = Record(484, 3, {{4, 1}, {8, 0x1 | 0x2}});
+  PutText(locked, 12, "user1");
+  PutText(locked, 21, "4711");
+  ASSERT_EQ(Set(10, locked), 0) << ZEMADrvGetLastError(handle_);
+  for (std::uint32_t version : {1u, 2u, 3u}) {
+    SCOPED_TRACE(version);
+    Bytes answer = Read(10, version);
+    EXPECT_EQ(U32(answer, 4), 1u);
+    EXPECT_EQ(U32(answer, 8) & (0x2 | 0x4 | 0x80 | 0x100 | 0x800 | 0x2000), 0u) << "no password field is claimed";
+    EXPECT_STREQ(reinterpret_cast<const char*>(answer.data() + 12), "user1");
+    const std::string whole(answer.begin(), answer.end());
+    EXPECT_EQ(whole.find("4711"), std::string::npos) << "the password must not come back";
+  }
+  // A version-2 answer ends at its own size: the version-3 fields stay as the caller had them.
+  Bytes v2(484, 0xCD);
+  ASSERT_EQ(ZEMADrvGetStatus(handle_, 10, v2.data(), 2), 408);
+  EXPECT_EQ(Bytes(v2.begin() + 408, v2.end()), Bytes(484 - 408, 0xCD));
+}
+
+TEST_P(StatusItemTest, AUserIdIsRequiredWhileThePrintMethodNeedsOne) {
+  if (!Supported(26) || !Supported(10) || !Lists(item::zdmPrnMethod, 2)) GTEST_SKIP() << "no sample print";
+  Bytes sample = Record(484, 3, {{4, 2}, {8, 0x1}});
+  PutText(sample, 12, "abc");
+  ASSERT_EQ(Set(10, sample), 0) << ZEMADrvGetLastError(handle_);
+  ExpectRefused(26, Record(392, 1, {}));
+  Bytes user = Record(392, 1, {});
+  PutText(user, 12, "Zed42");
+  ASSERT_EQ(Set(26, user), 0);
+  const Bytes answer = Read(26);
+  EXPECT_EQ(U32(answer, 8), 1u);
+  EXPECT_STREQ(reinterpret_cast<const char*>(answer.data() + 12), "Zed42");
+}
+
+TEST_P(StatusItemTest, AUserDefinedPaperIsStoredWithItsShorterSideAsWidth) {
+  if (!Supported(7) || !Lists(item::dmPaperSize, 256)) GTEST_SKIP() << "no user-defined size";
+  Bytes paper = Record(32, 2, {{4, 256}, {8, 2970}, {12, 2100}, {16, static_cast<std::uint32_t>(Value(item::zdmPaperFreeSizeOrient))}});
+  Bits changed{};
+  const std::int32_t result = Set(7, paper, &changed);
+  if (result == -1) GTEST_SKIP() << "the model's range or paper rule refuses A4 landscape as a user size";
+  ASSERT_EQ(result, 0);
+  EXPECT_EQ(U32(paper, 8), 2100u) << "the caller's record shows the swapped sides";
+  EXPECT_EQ(U32(paper, 12), 2970u);
+  const std::uint8_t* devmode = ContextGetDevmode(Context());
+  EXPECT_EQ(DmShort(devmode, dm::kPaperSize), 256);
+  EXPECT_EQ(DmShort(devmode, dm::kPaperWidth), 2100);
+  EXPECT_EQ(DmShort(devmode, dm::kPaperLength), 2970);
+  EXPECT_EQ(DmFields(devmode) & (DM_PAPERWIDTH | DM_PAPERLENGTH | DM_PAPERSIZE), DM_PAPERWIDTH | DM_PAPERLENGTH);
+  const Bytes answer = Read(7);
+  EXPECT_EQ(U32(answer, 4), 256u);
+  EXPECT_EQ(U32(answer, 8), 2100u);
+  EXPECT_EQ(U32(answer, 12), 2970u);
+  EXPECT_EQ(changed[0] & (0x80 >> 6), 0) << "a set never reports itself for its own size";
+}
+
+TEST_P(StatusItemTest, AUserOutputSizeHasNoVersionOneForm) {
+  if (!Supported(8) || zema::DrvIsValueAllowed(Context(), item::zdmOutPaperSize, 448) != kCheckValid)
+    GTEST_SKIP() << "no user-defined output size";
+  Bytes output = Record(32, 2, {{4, 448}, {8, 2100}, {12, 2970}});
+  if (Set(8, output) != 0) GTEST_SKIP() << "the model refuses this output size";
+  Bytes v1(32, 0);
+  EXPECT_EQ(ZEMADrvGetStatus(handle_, 8, v1.data(), 1), -1);
+  EXPECT_EQ(ZEMADrvGetLastError(handle_), kApiErrorRecordLevel);
+  EXPECT_EQ(U32(Read(8, 2), 4), 448u);
+}
+
+TEST_P(StatusItemTest, SwitchedOffFinishingOnlyTurnsTheFunctionOff) {
+  for (std::uint32_t number : {20u, 21u, 11u, 14u}) {
+    SCOPED_TRACE(number);
+    if (!Supported(number)) continue;
+    const int s = DrvStatusToSetting(number)->setting;
+    Bytes off = Record(32, 1, {{4, 0x7FFF1234}, {28, 0}});
+    const std::int32_t result = Set(number, off);
+    if (result == -1 && ZEMADrvGetLastError(handle_) == kApiErrorRefused && Value(s) == 0) continue;  // gated by the rules
+    EXPECT_EQ(result, 0) << ZEMADrvGetLastError(handle_);
+    EXPECT_EQ(Value(s), 0);
+  }
+}
+
+TEST_P(StatusItemTest, TheBindingMarginStaysOnAndDuplexMarginsAreStoredInDots) {
+  if (Supported(18)) {
+    Bytes margin = Record(32, 1, {{4, static_cast<std::uint32_t>(Value(item::zdmShiftDir))}, {8, 0}, {12, 0}, {28, 0}});
+    if (Set(18, margin) == 0) {
+      EXPECT_NE(Value(item::zdmFuncSelectMargin), 0) << "status 18 always leaves the margin on";
+    }
+  }
+  if (!Supported(15) || !Lists(item::zdmDuplexType, 2)) return;
+  Bytes duplex = Record(32, 1, {{4, 2}, {8, 50}, {12, 50}, {28, 1}});
+  if (Set(15, duplex) != 0) return;  // the rules refuse long-edge binding here
+  EXPECT_EQ(Value(item::zdmFuncSelectMargin), 1);
+  EXPECT_EQ(Value(item::zdmMarginOdd), 236) << "5 mm at 1200 dpi, rounded down to even";
+  const Bytes answer = Read(15);
+  EXPECT_EQ(U32(answer, 8), 50u);
+}
+
+TEST_P(StatusItemTest, ARotationSetOfModeZeroChangesNothing) {
+  if (!Supported(28) || !ModelGetItemNode(item::zdmRotationMode, Context())) GTEST_SKIP() << "no rotation mode";
+  const std::vector<std::uint8_t> before = Settings();
+  Bytes rotation = Record(32, 3, {{4, 0}, {8, 0}, {12, 7}, {16, 7}});
+  ASSERT_EQ(Set(28, rotation), 0) << ZEMADrvGetLastError(handle_);
+  for (int setting : {item::zdmExtOutputPaperRotation, item::zdmRotationMode, item::zdmNupLayout, item::zdmBookLayout})
+    EXPECT_EQ(Value(setting), ItemGetSavedValue(Context(), setting, nullptr)) << setting;
+}
+
+// The first TrueType family of the machine, or empty.
+std::string FirstTrueTypeFamily() {
+  std::u16string found;
+  HDC dc = GetDC(nullptr);
+  EnumFontFamiliesW(
+      dc, nullptr,
+      [](const LOGFONTW* font, const TEXTMETRICW*, DWORD type, LPARAM data) {
+        if (!(type & TRUETYPE_FONTTYPE) || font->lfFaceName[0] == u'@') return 1;
+        *reinterpret_cast<std::u16string*>(data) = font->lfFaceName;
+        return 0;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  ReleaseDC(nullptr, dc);
+  return std::string(found.begin(), found.end());
+}
+
+TEST_P(StatusItemTest, AWatermarkDefinitionChangesOnlyTheStoredEntry) {
+  if (!Supported(16) || !Supported(17)) GTEST_SKIP();
+  // The folder of the settings INI, where the watermark list is kept.
+  std::filesystem::create_directories(Host("C:\\_zema\\"));
+  auto text = [](const std::string& font, std::uint32_t position, std::uint32_t angle) {
+    Bytes r = Record(420, 1, {{4, 1}, {8, position}, {12, 0}, {16, 0}, {20, 0}, {24, 0}, {28, 0}, {32, 50}, {36, 72}, {40, angle}});
+    PutText(r, 44, "DRAFT");
+    PutText(r, 77, font);
+    return r;
+  };
+  ExpectRefused(16, text("No Such Family", 0, 0), kApiErrorFontMissing);
+  const std::string font = FirstTrueTypeFamily();
+  if (font.empty()) GTEST_SKIP() << "the machine has no TrueType family";
+  // Without a definition the API's own entry cannot be selected.
+  if (!DrvApiHasWatermarkEntry(Context())) ExpectRefused(17, Record(32, 1, {{4, 256}, {28, 1}}));
+  ASSERT_TRUE(ItemIsBuiltinValue(item::wdmWmPosi, 4) && ItemIsBuiltinValue(item::wdmWmPosi, 0));
+  ExpectRefused(16, text(font, 4, 45));
+  const std::int32_t id = Value(item::zdmWmID), on = Value(item::zdmFuncSelectWaterMark);
+  std::string chars = StatusSettingText(Context(), item::wdmWmChar);
+  Bytes accepted = text(font, 0, 45);
+  ASSERT_EQ(Set(16, accepted), 0) << ZEMADrvGetLastError(handle_);
+  EXPECT_EQ(Value(item::zdmWmID), id) << "the selection is left alone";
+  EXPECT_EQ(Value(item::zdmFuncSelectWaterMark), on);
+  EXPECT_EQ(StatusSettingText(Context(), item::wdmWmChar), chars);
+  const std::vector<std::uint8_t> before = Settings();
+  const Bytes answer = Read(16, 1);
+  EXPECT_EQ(Settings(), before) << "a get leaves the settings as they were";
+  EXPECT_EQ(U32(answer, 4), 1u);
+  EXPECT_EQ(U32(answer, 40), 45u);
+  EXPECT_STREQ(reinterpret_cast<const char*>(answer.data() + 44), "DRAFT");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(answer.data() + 77)), font);
+  // Status 17 then selects the entry.
+  Bytes select = Record(32, 1, {{4, 256}, {28, 1}});
+  ASSERT_EQ(Set(17, select), 0) << ZEMADrvGetLastError(handle_);
+  EXPECT_EQ(Value(item::zdmWmID), 256);
+  EXPECT_EQ(U32(Read(17), 4), 256u);
+}
+
+TEST_P(StatusItemTest, ASettingsFileGetReadsItsNameAndCommentAndChangesNothing) {
+  if (!Supported(1)) GTEST_SKIP();
+  std::filesystem::create_directories(Host("C:\\Settings\\"));
+  const char16_t* path = u"C:\\Settings\\mine.zst";
+  ASSERT_EQ(SettingsFileSave(Context()->printer, path, 0, Context()), 1);
+  const char16_t* section = ContextGetPrinterName(Context());
+  ASSERT_TRUE(WritePrivateProfileStringW(section, u"wdmPresetName", u"Mine", path));
+  ASSERT_TRUE(WritePrivateProfileStringW(section, u"wdmPresetComment", u"a\\nb", path));
+  Bytes record(824, 0);
+  PutU32(record, 0, 1);
+  PutText(record, 4, "C:\\Settings\\mine.zst");
+  const std::vector<std::uint8_t> before = Settings();
+  ASSERT_EQ(ZEMADrvGetStatus(handle_, 1, record.data(), 0), 824) << ZEMADrvGetLastError(handle_);
+  EXPECT_EQ(Settings(), before);
+  EXPECT_STREQ(reinterpret_cast<const char*>(record.data() + 264), "Mine");
+  EXPECT_STREQ(reinterpret_cast<const char*>(record.data() + 301), "a\r\nb");
+  // Loading it back is accepted; a file whose header names another model is refused and both
+  // its get and its set leave the settings as they were.
+  EXPECT_EQ(Set(1, record), 0) << ZEMADrvGetLastError(handle_);
+  {
+    std::ifstream in(Host("C:\\Settings\\mine.zst"), std::ios::binary);
+    std::string body((std::istreambuf_iterator<char>(in)), {});
+    const std::size_t at = body.find("ZstMachine=");
+    ASSERT_NE(at, std::string::npos);
+    body.insert(at + 11, "9");
+    in.close();
+    std::ofstream(Host("C:\\Settings\\mine.zst"), std::ios::binary) << body;
+  }
+  const std::vector<std::uint8_t> loaded = Settings();
+  EXPECT_EQ(ZEMADrvGetStatus(handle_, 1, record.data(), 0), -1);
+  EXPECT_EQ(ZEMADrvGetLastError(handle_), kApiErrorHeaderMismatch);
+  EXPECT_EQ(Settings(), loaded);
+  ExpectRefused(1, record, kApiErrorHeaderMismatch);
+}
+
+TEST_P(StatusItemTest, ModuleOperationsAnswerForTheChapterListAndProfiles) {
+  DriverContext* context = Context();
+  DrvModuleRecord r{};
+  ASSERT_EQ(DrvModuleOperation(context, kModuleProfileCount, &r), 1);
+  EXPECT_EQ(static_cast<int>(r.a[0]), ColorGetProfileCount(context));
+  EXPECT_EQ(DrvModuleOperation(context, 7, &r), 0) << "an unknown operation";
+  EXPECT_EQ(DrvModuleOperation(context, -1, &r), 0);
+  EXPECT_EQ(DrvModuleOperation(context, kModuleProfileCount, nullptr), 0);
+  // Two equal tables do not differ; a changed page does.
+  const std::uint8_t* table = ChapterArray(context);
+  if (!table) return;
+  const std::size_t bytes = static_cast<std::size_t>(ChapterSlots(context) + 1) * kChapterEntryBytes;
+  std::vector<std::uint8_t> copy(table, table + bytes);
+  r = {};
+  r.tables[0] = copy.data();
+  r.tables[1] = table;
+  ASSERT_EQ(DrvModuleOperation(context, kModuleChapterDiffer, &r), 1);
+  EXPECT_EQ(r.a[2], 0u);
+  // Pages added through the chapter page's path change the table and are found different.
+  r = {};
+  r.a[0] = 3;
+  r.a[2] = 5;
+  if (DrvModuleOperation(context, kModuleChapterAdd, &r) == 1 && r.a[3] == 0) {
+    DrvModuleRecord differ{};
+    differ.tables[0] = copy.data();
+    differ.tables[1] = ChapterArray(context);
+    ASSERT_EQ(DrvModuleOperation(context, kModuleChapterDiffer, &differ), 1);
+    EXPECT_EQ(differ.a[2], 1u);
+    DrvModuleRecord clear{};
+    ASSERT_EQ(DrvModuleOperation(context, kModuleChapterClear, &clear), 1);
+    EXPECT_EQ(Value(item::wdmChapterNum), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModels, StatusItemTest, ::testing::ValuesIn(kSampleModels),
+                         [](const auto& info) { return std::string(info.param.model); });
+
+}  // namespace
+}  // namespace zema::testing
