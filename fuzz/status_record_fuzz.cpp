@@ -3,12 +3,16 @@
 // outside the record of the size the row answers, a get writes no more than it answers, and a
 // refused set leaves the handle's working settings byte for byte as they were.
 //
-// Input: bytes 0-1 pick the status row, byte 2 the set mode, byte 3 the version a get asks for;
-// the rest is the record, cut or padded with zeros to the row's size.
+// A print-method get never answers a password, whatever was set before it.
+//
+// Input: bytes 0-1 pick the status row, byte 2 the set mode and, in its high bit, whether the
+// record's version field is made one the row has; byte 3 the version a get asks for; the rest is
+// the record, cut or padded with zeros to the row's size.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -27,6 +31,8 @@ std::uint32_t Handle() {
   static std::uint32_t handle = [] {
     zema::testing::DriverMachine* machine = &zema::fuzzing::PrinterMachine(zema::CoreVariant::Exc);
     std::ofstream(machine->DriverFolder() / "zemacfg2.ini", std::ios::binary) << "[ZEMAAPI]\r\nZEMAAPIVer=22\r\n";
+    // The folder of the settings INI, so that watermark definitions are stored for real.
+    std::filesystem::create_directories(machine->root() / "drive/c/_zema");
     const std::uint32_t h = ZEMADrvEnable("Zema Sample");
     const std::uint32_t info[2] = {8, 22};
     if (h == 0 || ZEMADrvInit(1, info) != 1) std::abort();
@@ -47,6 +53,19 @@ std::vector<std::uint8_t> Settings(std::uint32_t handle) {
 // The largest record any status takes.
 constexpr std::int32_t kLargestRecord = 824;
 
+// The password fields of a print-method record (offset, size) and their field flags.
+constexpr std::size_t kPasswordFields[][2] = {{21, 5}, {26, 5}, {390, 9}, {399, 9}, {442, 9}, {468, 9}};
+constexpr std::uint32_t kPasswordFlags = 0x2 | 0x4 | 0x80 | 0x100 | 0x800 | 0x2000;
+
+void CheckNoPassword(const std::vector<std::uint8_t>& got, std::int32_t answer) {
+  if (answer < 12) return;
+  std::uint32_t flags = 0;
+  std::memcpy(&flags, got.data() + 8, 4);
+  Check((flags & kPasswordFlags) == 0);
+  for (const auto& field : kPasswordFields)
+    for (std::size_t i = 0; i < field[1] && field[0] + i < static_cast<std::size_t>(answer); ++i) Check(got[field[0] + i] == 0);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -55,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int row = (data[0] | (data[1] << 8)) % kStatusRows;
   const std::uint32_t number = row < 84 ? static_cast<std::uint32_t>(row + 1) : 257u + static_cast<std::uint32_t>(row - 84);
   const std::int32_t mode = data[2] % 4;
+  const bool usable_version = (data[2] & 0x80) != 0;
   const std::uint32_t version = data[3] % 5;
   std::int32_t record_size = ZEMADrvGetStatus(handle, number, nullptr, 0);
   Check(record_size == -1 || (record_size >= 4 && record_size <= kLargestRecord));
@@ -63,6 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Exactly the row's size on the heap, so a read or write past it shows.
   std::vector<std::uint8_t> record(static_cast<std::size_t>(record_size), 0);
   std::memcpy(record.data(), data + 4, std::min(size - 4, record.size()));
+  if (usable_version) {
+    const StatusRecord* row = DrvStatusRowOf(number);
+    const std::uint32_t own = 1 + data[3] % (row ? row->record_version : 1);
+    std::memcpy(record.data(), &own, 4);
+  }
   std::vector<std::uint8_t> changed(64, 0);
   const std::vector<std::uint8_t> before = Settings(handle);
   const std::int32_t result = ZEMADrvSetStatus(handle, number, record.data(), changed.data(), mode);
@@ -73,5 +98,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::uint8_t> got(static_cast<std::size_t>(record_size), 0);
   const std::int32_t answer = ZEMADrvGetStatus(handle, number, got.data(), version);
   Check(answer == -1 || answer <= record_size);
+  if (number == 10) CheckNoPassword(got, answer);
   return 0;
 }

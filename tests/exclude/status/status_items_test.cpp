@@ -16,6 +16,7 @@
 #include "items/item_access.h"
 #include "items/item_checks.h"
 #include "items/item_ids.h"
+#include "model/model_lookup.h"
 #include "status/status_items.h"
 #include "status/status_modules.h"
 #include "status/status_table.h"
@@ -26,8 +27,6 @@
 #include "winsim/gdi.h"
 #include "winsim/profile.h"
 #include "winsim/window.h"
-#include "model/model_lookup.h"
-#include "model/rule_eval.h"
 
 namespace zema::testing {
 namespace {
@@ -273,12 +272,29 @@ TEST_P(StatusItemTest, TheBindingMarginStaysOnAndDuplexMarginsAreStoredInDots) {
     }
   }
   if (!Supported(15) || !Lists(item::zdmDuplexType, 2)) return;
+  const std::int32_t margin_before = Value(item::zdmFuncSelectMargin);
   Bytes duplex = Record(32, 1, {{4, 2}, {8, 50}, {12, 50}, {28, 1}});
-  if (Set(15, duplex) != 0) return;  // the rules refuse long-edge binding here
-  EXPECT_EQ(Value(item::zdmFuncSelectMargin), 1);
-  EXPECT_EQ(Value(item::zdmMarginOdd), 236) << "5 mm at 1200 dpi, rounded down to even";
+  ASSERT_EQ(Set(15, duplex), 0) << ZEMADrvGetLastError(handle_);
+  EXPECT_EQ(Value(item::zdmFuncSelectDuplex), 1);
+  EXPECT_EQ(Value(item::zdmDuplexType), 2);
+  EXPECT_NE(DmShort(ContextGetDevmode(Context()), dm::kDuplex), DMDUP_SIMPLEX) << "the public devmode follows";
   const Bytes answer = Read(15);
-  EXPECT_EQ(U32(answer, 8), 50u);
+  EXPECT_EQ(U32(answer, 4), 2u);
+  EXPECT_EQ(U32(answer, 28), 1u);
+  if (ModelGetItemNode(item::zdmMarginOdd, Context())) {
+    EXPECT_EQ(Value(item::zdmFuncSelectMargin), 1);
+    EXPECT_EQ(Value(item::zdmMarginOdd), 236) << "5 mm at 1200 dpi, rounded down to even";
+    EXPECT_EQ(U32(answer, 8), 50u);
+  } else {
+    // A model without binding margins takes the duplex type alone.
+    EXPECT_EQ(Value(item::zdmFuncSelectMargin), margin_before);
+    EXPECT_EQ(U32(answer, 8), 0u);
+  }
+  // Switched off again, duplex is off in the settings and in the public devmode.
+  Bytes off = Record(32, 1, {{4, 2}, {28, 0}});
+  ASSERT_EQ(Set(15, off), 0);
+  EXPECT_EQ(Value(item::zdmFuncSelectDuplex), 0);
+  EXPECT_EQ(DmShort(ContextGetDevmode(Context()), dm::kDuplex), DMDUP_SIMPLEX);
 }
 
 TEST_P(StatusItemTest, ARotationSetOfModeZeroChangesNothing) {

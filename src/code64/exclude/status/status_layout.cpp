@@ -180,7 +180,9 @@ std::int32_t SetDuplex(DriverContext* context, const void* record) {
   const std::int32_t odd = ToDots(Field(record, 8)), even = ToDots(Field(record, 12));
   if (Refused(context, item::zdmDuplexType, type)) return -1;
   if (!TryFunctionValue(context, 15, item::zdmFuncSelectDuplex, item::zdmDuplexType, type)) return -1;
-  const bool bound = type >= 1 && type <= 3;
+  // Binding margins come with the types 1-3 only where the model describes them: a model without
+  // margin settings would otherwise refuse every duplex type it lists.
+  const bool bound = type >= 1 && type <= 3 && ModelGetItemNode(item::zdmMarginOdd, context);
   if (bound && (Refused(context, item::zdmMarginOdd, odd) || Refused(context, item::zdmMarginEven, even))) return -1;
   ItemSetValue(context, item::zdmDuplexType, type);
   ItemSetValue(context, item::zdmFuncSelectDuplex, Switch(record));
