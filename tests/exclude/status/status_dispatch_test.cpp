@@ -17,6 +17,7 @@
 #include "context/devmode_sizes.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
+#include "api/setting_lookups.h"
 #include "status/status_dispatch.h"
 #include "status/status_table.h"
 
@@ -132,33 +133,48 @@ TEST_P(StatusTest, NumbersWithoutAUsableRowFailWithTheirCodes) {
   EXPECT_EQ(ZEMADrvGetStatus(0, 9, nullptr, 0), -1);
 }
 
-// Every accepted value of the trays, media and orientation: the set never reports itself, and
-// every status it reports has a watched setting that now differs from before the set.
+// Every accepted value of the trays, media, orientation and duplex type, with the function
+// switched on and off: the set reports itself only where its own rule says so, and every status
+// it reports has a watched setting (or, for the per-object colour rows, a variant of one) that now
+// differs from before the set.
 TEST_P(StatusTest, TheChangedReportNamesOnlyStatusesWhoseSettingsMoved) {
-  int accepted = 0;
-  for (std::uint32_t number : {2u, 3u, 4u, 6u}) {
+  int accepted = 0, reported = 0;
+  struct Case {
+    std::uint32_t number;
+    std::uint32_t on;  // the switch at offset 28
+  };
+  for (const Case c : {Case{2, 0}, Case{3, 0}, Case{4, 0}, Case{6, 0}, Case{15, 1}, Case{15, 0}, Case{12, 1}}) {
     for (std::uint32_t value = 0; value < 300; ++value) {
       Record r;
       r.value = value;
+      std::memcpy(r.rest + 20, &c.on, 4);  // offset 28
       std::array<std::uint8_t, 64> changed{};
-      if (ZEMADrvSetStatus(handle_, number, &r, changed.data(), 0) != 0) continue;
+      if (ZEMADrvSetStatus(handle_, c.number, &r, changed.data(), 0) != 0) continue;
       ++accepted;
       for (std::uint32_t n = 1; n <= 512; ++n) {
         if (!(changed[(n - 1) / 8] & (0x80 >> ((n - 1) % 8)))) continue;
-        SCOPED_TRACE(::testing::Message() << "status " << number << " value " << value << " reported " << n);
-        EXPECT_NE(n, number);
+        SCOPED_TRACE(::testing::Message() << "status " << c.number << " value " << value << " reported " << n);
+        ++reported;
+        if (n == c.number) {
+          EXPECT_EQ(n, 15u) << "only duplex of these reports itself, when the rules turned the type";
+          continue;
+        }
         const StatusRecord* row = DrvStatusRowOf(n);
         ASSERT_NE(row, nullptr);
         bool moved = false;
         for (std::uint16_t setting : row->related) {
           if (setting == 0) break;
-          moved = moved || ItemGetSavedValue(Context(), setting, nullptr) != ItemGetValue(Context(), setting, nullptr);
+          for (int object = -1; object < 3; ++object) {
+            const int s = object < 0 ? setting : DrvApiVariantOf(Context(), setting, object);
+            moved = moved || ItemGetSavedValue(Context(), s, nullptr) != ItemGetValue(Context(), s, nullptr);
+          }
         }
         EXPECT_TRUE(moved);
       }
     }
   }
   EXPECT_GT(accepted, 3);
+  EXPECT_GT(reported, 0) << "the models' rules move settings of other statuses (the automatic tray those of the user macro)";
 }
 
 TEST(StatusBitsTest, TheBitOfANumberIsMostSignificantFirst) {

@@ -343,7 +343,8 @@ std::int32_t StatusLayoutVerify(DriverContext* context, std::uint32_t number, vo
 }
 
 std::int32_t StatusLayoutGet(DriverContext* context, std::uint32_t number, void* record, std::uint32_t version) {
-  if (!StatusVersionAllowed(number, version)) return StatusSetError(context, kApiErrorRecordLevel), -1;
+  // Scaling answers every version it has without a level check; the others check it.
+  if (number != 11 && !StatusVersionAllowed(number, version)) return StatusSetError(context, kApiErrorRecordLevel), -1;
   if (!record) return kStatusPlainSize;
   const int s = SwitchOf(number);
   if (s != 0) Put(record, kStatusSwitchOffset, Value(context, s));
