@@ -358,6 +358,22 @@ TEST_P(StatusItemTest, AWatermarkDefinitionChangesOnlyTheStoredEntry) {
   ASSERT_EQ(Set(17, select), 0) << ZEMADrvGetLastError(handle_);
   EXPECT_EQ(Value(item::zdmWmID), 256);
   EXPECT_EQ(U32(Read(17), 4), 256u);
+  // An image watermark needs an absolute path of a file that opens, whatever its format.
+  std::filesystem::create_directories(Host("C:\\Pictures\\"));
+  std::ofstream(Host("C:\\Pictures\\logo.png"), std::ios::binary) << "picture";
+  auto image = [](const std::string& path) {
+    Bytes r = Record(420, 1, {{4, 2}, {8, 0}, {12, 1}, {16, 0}, {36, 100}});
+    PutText(r, 109, path);
+    return r;
+  };
+  ExpectRefused(16, image("C:\\Pictures\\none.png"), kApiErrorBadPath);
+  Bytes picture = image("C:\\Pictures\\logo.png");
+  ASSERT_EQ(Set(16, picture), 0) << ZEMADrvGetLastError(handle_);
+  const Bytes stored = Read(16, 1);
+  EXPECT_EQ(U32(stored, 4), 2u);
+  EXPECT_EQ(U32(stored, 36), 100u);
+  EXPECT_STREQ(reinterpret_cast<const char*>(stored.data() + 109), "C:\\Pictures\\logo.png");
+  EXPECT_EQ(stored[44], 0) << "an image watermark has no text";
 }
 
 TEST_P(StatusItemTest, ASettingsFileGetReadsItsNameAndCommentAndChangesNothing) {

@@ -18,7 +18,9 @@
 #include "storage/user_lists.h"
 #include "system/services.h"
 #include "tables/fixed_tables.h"
+#include "winsim/files.h"
 #include "winsim/gdi.h"
+#include "winsim/handles.h"
 #include "winsim/window.h"
 
 namespace zema {
@@ -83,6 +85,16 @@ bool IsTrueTypeFamily(const std::string& name) {
   return search.found;
 }
 
+// An image watermark names an absolute path of a file that opens for reading.
+bool OpensAbsolute(const std::string& path) {
+  const std::u16string wide = SysAnsiToWideText(path);
+  if (wide.size() >= MAX_PATH || !DrvApiPathIsAbsolute(wide.c_str())) return false;
+  HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  return true;
+}
+
 bool ListHolds(const std::vector<std::int32_t>& list, std::int32_t value) {
   for (std::int32_t v : list)
     if (v == value) return true;
@@ -123,8 +135,8 @@ bool CheckDefinition(DriverContext* context, Definition& d, bool* failed) {
     if (d.font.empty() || !IsTrueTypeFamily(d.font)) return StatusSetError(context, kApiErrorFontMissing), false;
   }
   if (k == kKindImage || k == kKindOverlay) {
-    if (d.image.empty() || !DrvApiCheckFile(context, static_cast<int>(k), d.image.c_str()))
-      return StatusSetError(context, kApiErrorBadPath), false;
+    const bool usable = k == kKindImage ? OpensAbsolute(d.image) : DrvApiCheckFile(context, 3, d.image.c_str()) != 0;
+    if (d.image.empty() || !usable) return StatusSetError(context, kApiErrorBadPath), false;
   }
   if (k == kKindSecure && d.image.size() > kSecureImageChars) return false;
   if (t && d.F(40) != 0 && d.F(8) != 0 && d.F(8) != 64) return false;
