@@ -19,6 +19,7 @@
 #include "model/model_lookup.h"
 #include "status/status_items.h"
 #include "status/status_modules.h"
+#include "status/status_dispatch.h"
 #include "status/status_table.h"
 #include "status_fixture.h"
 #include "storage/settings_file.h"
@@ -442,6 +443,47 @@ TEST_P(StatusItemTest, ModuleOperationsAnswerForTheChapterListAndProfiles) {
     DrvModuleRecord clear{};
     ASSERT_EQ(DrvModuleOperation(context, kModuleChapterClear, &clear), 1);
     EXPECT_EQ(Value(item::wdmChapterNum), 0);
+  }
+}
+
+struct UpdateCase {
+  const char* what;
+  std::uint32_t set;     // the status whose set the update follows
+  std::uint32_t value;   // its record's value
+  void (*change)(DriverContext* context);  // what the set (or its rules) changed
+  std::vector<std::uint32_t> marked, unmarked;
+};
+std::int32_t ValueOf(DriverContext* c, int setting) { return static_cast<std::int32_t>(ItemGetValue(c, setting, nullptr)); }
+const UpdateCase kUpdates[] = {
+    {"a per-object variant of a watched colour setting", 9, 1,
+     [](DriverContext* c) { ItemSetValue(c, item::wdmBrightnessText, ValueOf(c, item::wdmBrightnessText) + 5); }, {40}, {}},
+    {"the margin direction while the margin switch stayed", 9, 1,
+     [](DriverContext* c) { ItemSetValue(c, item::zdmShiftDir, ValueOf(c, item::zdmShiftDir) + 1); }, {}, {18}},
+    {"a user ID, which counts whatever the rules say of it", 9, 1,
+     [](DriverContext* c) { ItemDescSetString(c, ItemFind(c, item::zdmUserID), u"Other9"); }, {10, 26}, {}},
+    {"an N-up type the rules turned from the one asked", 14, 3, [](DriverContext* c) { ItemSetValue(c, item::zdmNUPType, 1); },
+     {14}, {}},
+    {"an N-up type left as asked", 14, 2, [](DriverContext* c) { ItemSetValue(c, item::zdmNUPType, 2); }, {}, {14}},
+    {"a chapter switch other than the one asked", 67, 1, [](DriverContext*) {}, {67}, {}},
+    {"a set that changed nothing", 9, 1, [](DriverContext*) {}, {}, {9, 18, 40}},
+};
+
+// The update after a set, fed with changes made directly: which statuses it reports.
+TEST_P(StatusItemTest, TheUpdateReportsTheStatusesItsRulesSay) {
+  for (const UpdateCase& c : kUpdates) {
+    SCOPED_TRACE(c.what);
+    DriverContext* context = Context();
+    DrvPrepareStatusSet(context);
+    ItemSetValue(context, item::zdmUIModeChange, 1);
+    c.change(context);
+    Bytes record = Record(32, 1, {{4, c.value}});
+    Bits changed;
+    changed.fill(0xFF);
+    DrvUpdateAfterSet(context, DrvStatusRowOf(c.set), record.data(), changed.data());
+    auto marked = [&](std::uint32_t n) { return (changed[(n - 1) / 8] & (0x80 >> ((n - 1) % 8))) != 0; };
+    for (std::uint32_t n : c.marked) EXPECT_TRUE(marked(n)) << n;
+    for (std::uint32_t n : c.unmarked) EXPECT_FALSE(marked(n)) << n;
+    EXPECT_EQ(Value(item::zdmUIModeChange), 1) << "the UI mode is back as it was";
   }
 }
 
