@@ -420,29 +420,56 @@ TEST_P(StatusItemTest, ModuleOperationsAnswerForTheChapterListAndProfiles) {
   EXPECT_EQ(DrvModuleOperation(context, 7, &r), 0) << "an unknown operation";
   EXPECT_EQ(DrvModuleOperation(context, -1, &r), 0);
   EXPECT_EQ(DrvModuleOperation(context, kModuleProfileCount, nullptr), 0);
-  // Two equal tables do not differ; a changed page does.
-  const std::uint8_t* table = ChapterArray(context);
-  if (!table) return;
-  const std::size_t bytes = static_cast<std::size_t>(ChapterSlots(context) + 1) * kChapterEntryBytes;
-  std::vector<std::uint8_t> copy(table, table + bytes);
   r = {};
-  r.tables[0] = copy.data();
-  r.tables[1] = table;
-  ASSERT_EQ(DrvModuleOperation(context, kModuleChapterDiffer, &r), 1);
-  EXPECT_EQ(r.a[2], 0u);
-  // Pages added through the chapter page's path change the table and are found different.
-  r = {};
-  r.a[0] = 3;
-  r.a[2] = 5;
-  if (DrvModuleOperation(context, kModuleChapterAdd, &r) == 1 && r.a[3] == 0) {
+  r.a[0] = static_cast<std::uint32_t>(ColorGetProfileCount(context));
+  EXPECT_EQ(DrvModuleOperation(context, kModuleLoadProfile, &r), 0) << "a profile past the last one";
+
+  // Entries as the chapter page stores them in the settings INI, read back field by field; a
+  // designated range answers its last page.
+  std::filesystem::create_directories(Host("C:\\_zema\\"));
+  struct Entry {
+    int page, kind, tray, print;
+    const char16_t* range;
+    std::uint32_t last;
+  } entries[] = {{7, 3, 2, 1, u"7-12", 12}, {4, 3, 1, 0, u"", 4}, {9, 3, 1, 0, u"9", 9}, {5, 0, 3, 1, u"", 0}};
+  for (int i = 0; i < 4; ++i) {
+    ChapterWriteEntryInt(context, i, kFieldPage, entries[i].page, nullptr);
+    ChapterWriteEntryInt(context, i, kFieldKind, entries[i].kind, nullptr);
+    ChapterWriteEntryInt(context, i, kFieldTray, entries[i].tray, nullptr);
+    ChapterWriteEntryInt(context, i, kFieldPrint, entries[i].print, nullptr);
+    ChapterWriteEntryText(context, i, kFieldRange, entries[i].range, nullptr);
+  }
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    DrvModuleRecord e{};
+    e.a[0] = static_cast<std::uint32_t>(i);
+    ASSERT_EQ(DrvModuleOperation(context, kModuleChapterEntry, &e), 1);
+    EXPECT_EQ(e.a[1], static_cast<std::uint32_t>(entries[i].page));
+    EXPECT_EQ(e.a[2], static_cast<std::uint32_t>(entries[i].kind));
+    EXPECT_EQ(e.a[3], static_cast<std::uint32_t>(entries[i].tray));
+    EXPECT_EQ(e.a[4], static_cast<std::uint32_t>(entries[i].print));
+    EXPECT_EQ(e.a[5], entries[i].last) << "only a designated entry answers a last page";
+  }
+
+  // Deleting an entry the list does not hold answers 1 and remembers the entry asked for.
+  DrvModuleRecord del{};
+  del.a[0] = 40;
+  ASSERT_EQ(DrvModuleOperation(context, kModuleChapterDelete, &del), 1);
+  EXPECT_EQ(del.a[1], 1u);
+  EXPECT_EQ(DrvApiGetState(context)->chapter_entry, 40u);
+
+  // Two equal tables do not differ; a missing one does.
+  if (const std::uint8_t* table = ChapterArray(context)) {
+    const std::size_t bytes = static_cast<std::size_t>(ChapterSlots(context) + 1) * kChapterEntryBytes;
+    std::vector<std::uint8_t> copy(table, table + bytes);
     DrvModuleRecord differ{};
     differ.tables[0] = copy.data();
-    differ.tables[1] = ChapterArray(context);
+    differ.tables[1] = table;
+    ASSERT_EQ(DrvModuleOperation(context, kModuleChapterDiffer, &differ), 1);
+    EXPECT_EQ(differ.a[2], 0u);
+    differ.tables[1] = nullptr;
     ASSERT_EQ(DrvModuleOperation(context, kModuleChapterDiffer, &differ), 1);
     EXPECT_EQ(differ.a[2], 1u);
-    DrvModuleRecord clear{};
-    ASSERT_EQ(DrvModuleOperation(context, kModuleChapterClear, &clear), 1);
-    EXPECT_EQ(Value(item::wdmChapterNum), 0);
   }
 }
 

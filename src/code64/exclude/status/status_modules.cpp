@@ -70,7 +70,6 @@ std::uint32_t LastPageOf(const char16_t* text) {
 
 std::int32_t ReadEntry(DriverContext* context, DrvModuleRecord& r) {
   const int index = static_cast<int>(r.a[0]);
-  if (index < 0 || index >= ChapterSlots(context) + 1) return 0;
   r.a[1] = static_cast<std::uint32_t>(ChapterReadEntryInt(context, index, kFieldPage, nullptr, 0));
   r.a[2] = static_cast<std::uint32_t>(ChapterReadEntryInt(context, index, kFieldKind, nullptr, 0));
   r.a[3] = static_cast<std::uint32_t>(ChapterReadEntryInt(context, index, kFieldTray, nullptr, 0));
