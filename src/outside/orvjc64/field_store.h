@@ -35,7 +35,9 @@ DWORD Remove(const std::u16string& printer, DWORD field);
 // Behaviours a test switches on through the machine's job-code key "StandIn" (REG_DWORD values):
 // "Refuse" (the answer of JCGetInterface), "ShortTable" (a table of another size),
 // "OversizedField" (1: a size no buffer holds; 2: more written than the buffer given),
-// "RefuseSession" (the answer of opening a session), "CardAuthentication" (attribute 9 has 0x100).
+// "RefuseSession" (the answer of opening a session), "CardAuthentication" (attribute 9 has 0x100),
+// "RefuseCipher" (the answer of JCGetInterface for the cipher table), "RefuseTransform" (every
+// cipher transform fails).
 DWORD Switch(const char16_t* name);
 
 }  // namespace orvjc

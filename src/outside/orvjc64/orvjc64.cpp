@@ -1,5 +1,5 @@
-// The job-code library of the driver package: hands out the function table of interface version
-// 517, opens a session per printer and keeps each printer's fields in its store (field_store.h).
+// The job-code library of the driver package: hands out the function tables of interface versions
+// 517 and 642 (the cipher, cipher.h), opens a session per printer and keeps each printer's fields in its store (field_store.h).
 // Every call is noted in a log that tests and tools read through OrvJcCallLog; the log names
 // fields and sizes, never a value.
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "../call_log.h"
+#include "cipher.h"
 #include "clients/job_code_interface.h"
 #include "field_store.h"
 #include "winsim/export.h"
@@ -212,13 +213,21 @@ DWORD WINAPI FieldAttributes(jc::Session handle, DWORD field, DWORD* flags) {
 
 }  // namespace
 
-extern "C" WINSIM_API DWORD WINAPI JCGetInterface(WORD version, jc::Interface** table) {
+void orvjc::NoteCall(const std::string& line) { Note(Shared(), line); }
+
+// The table's type follows the version asked for; both open with their size and version.
+extern "C" WINSIM_API DWORD WINAPI JCGetInterface(WORD version, void** table) {
   State& state = Shared();
   std::lock_guard guard(state.lock);
   if (!table) return ERROR_INVALID_PARAMETER;
   *table = nullptr;
   Note(state, "JCGetInterface version=" + std::to_string(version));
   if (const DWORD refused = orvjc::Switch(u"Refuse")) return refused;
+  if (version == jc::kCipherInterfaceVersion) {
+    if (const DWORD refused = orvjc::Switch(u"RefuseCipher")) return refused;
+    *table = orvjc::MakeCipherTable();
+    return 0;
+  }
   if (version != jc::kInterfaceVersion) return ERROR_NOT_SUPPORTED;
   auto* made =
       new jc::Interface{sizeof(jc::Interface), version,     OpenSession, CloseSession,   GetField,       SetField,
@@ -233,11 +242,17 @@ extern "C" WINSIM_API DWORD WINAPI JCGetInterface(WORD version, jc::Interface** 
   return 0;
 }
 
-extern "C" WINSIM_API void WINAPI JCDisposeInterface(jc::Interface* table) {
+extern "C" WINSIM_API void WINAPI JCDisposeInterface(void* table) {
   State& state = Shared();
   std::lock_guard guard(state.lock);
-  Note(state, "JCDisposeInterface");
-  delete table;
+  if (!table) return;
+  DWORD version = 0;
+  std::memcpy(&version, static_cast<const BYTE*>(table) + sizeof(DWORD), sizeof version);
+  Note(state, "JCDisposeInterface version=" + std::to_string(version));
+  if (version == jc::kCipherInterfaceVersion)
+    delete static_cast<jc::CipherInterface*>(table);
+  else
+    delete static_cast<jc::Interface*>(table);
 }
 
 // The calls made so far, one line each; a null buffer or a buffer too small gets the size.

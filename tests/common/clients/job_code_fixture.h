@@ -75,6 +75,18 @@ inline bool JobCodeStored(const char16_t* printer, DWORD field) {
   return flags & jobcode::kFieldHasValue;
 }
 
+// Stores a text value of `field` for `printer` on a session of the test's own.
+inline void JobCodeStore(const char16_t* printer, DWORD field, const std::u16string& value) {
+  JobCodeClientState client{};
+  ASSERT_EQ(JobCodeBindFile(&client, kJobCodeLibrary), 0u);
+  jobcode::Session session = 0;
+  ASSERT_EQ(client.iface->open_session(printer, &session), 0u);
+  const DWORD bytes = static_cast<DWORD>((value.size() + 1) * sizeof(char16_t));
+  EXPECT_EQ(client.iface->set_field(session, field, jobcode::kValueText, value.c_str(), bytes), 0u) << field;
+  client.iface->close_session(session);
+  JobCodeUnbind(&client, nullptr);
+}
+
 class JobCodeTest : public PrinterTest {
  protected:
   void SetUp() override {

@@ -12,17 +12,7 @@ namespace {
 
 class JobCodeOnce : public JobCodeTest {
  protected:
-  // Stores a text value of the field on a session of the test's own.
-  void Store(DWORD field, const std::u16string& value) {
-    JobCodeClientState client{};
-    ASSERT_EQ(JobCodeBindFile(&client, kJobCodeLibrary), 0u);
-    jobcode::Session session = 0;
-    ASSERT_EQ(client.iface->open_session(kSamplePrinter, &session), 0u);
-    const DWORD bytes = static_cast<DWORD>((value.size() + 1) * sizeof(char16_t));
-    EXPECT_EQ(client.iface->set_field(session, field, jobcode::kValueText, value.c_str(), bytes), 0u) << field;
-    client.iface->close_session(session);
-    JobCodeUnbind(&client, nullptr);
-  }
+  void Store(DWORD field, const std::u16string& value) { JobCodeStore(kSamplePrinter, field, value); }
   // The field read once into a buffer prefilled with '#'; "(kept)" when the call left it alone.
   std::u16string Read(DWORD field, int* answer) {
     char16_t buffer[80];

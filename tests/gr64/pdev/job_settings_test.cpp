@@ -17,6 +17,7 @@
 #include "items/item_helpers.h"
 #include "items/item_ids.h"
 #include "library/core_variant.h"
+#include "item_texts.h"
 #include "pdev/job_settings.h"
 
 namespace zema::gr {
@@ -39,18 +40,9 @@ class JobSettings : public zema::testing::PrinterTest {
     const std::uint8_t* w = ContextGetDevmode(context_);
     return std::vector<std::uint8_t>(w, w + DevmodeGetSize());
   }
-  void SetText(int id, const std::string& text) {
-    const ModelItem* item = ItemFind(context_, id);
-    ASSERT_NE(item, nullptr);
-    std::vector<char> bytes(ItemSize(*item), 0);
-    std::memcpy(bytes.data(), text.data(), std::min(text.size(), bytes.size() - 1));
-    ItemSetValue(context_, id, reinterpret_cast<ItemValue>(bytes.data()));
-  }
-  std::string Text(int id) {
-    const ModelItem* item = ItemFind(context_, id);
-    const auto* bytes = reinterpret_cast<const char*>(ItemGetValue(context_, id, nullptr));
-    return item && bytes ? std::string(bytes, strnlen(bytes, ItemSize(*item))) : "";
-  }
+  void SetText(int id, const std::string& text) { testing::SetItemText(context_, id, text); }
+  std::string Text(int id) { return testing::ItemText(context_, id); }
+
   ItemValue Get(int id) { return ItemGetValue(context_, id, nullptr); }
 
   DriverContext* context_ = nullptr;

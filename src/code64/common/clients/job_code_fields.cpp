@@ -9,6 +9,7 @@
 #include "clients/job_code_client.h"
 #include "clients/job_code_interface.h"
 #include "clients/job_code_services.h"
+#include "clients/wiped_buffer.h"
 #include "context/context_open.h"
 #include "context/driver_context.h"
 #include "items/item_access.h"
@@ -63,34 +64,7 @@ bool IsAuthenticationField(DWORD field) { return field >= 9 && field <= 11; }
 // Fields 9 to 11 take part only at feature level 0.
 bool FieldTakesPart(DWORD field) { return !IsAuthenticationField(field) || IsFeatureLevel(0); }
 
-// A zero-filled block of text that is wiped when it goes.
-class FieldBuffer {
- public:
-  explicit FieldBuffer(DWORD bytes)
-      : bytes_(bytes), block_(bytes ? static_cast<std::uint8_t*>(MemAllocZero(bytes)) : nullptr) {}
-  ~FieldBuffer() {
-    if (!block_) return;
-    volatile std::uint8_t* wipe = block_;
-    for (DWORD i = 0; i < bytes_; ++i) wipe[i] = 0;
-    MemFree(block_);
-  }
-  FieldBuffer(const FieldBuffer&) = delete;
-  FieldBuffer& operator=(const FieldBuffer&) = delete;
-
-  bool ok() const { return block_ != nullptr; }
-  std::uint8_t* bytes() { return block_; }
-  DWORD size() const { return bytes_; }
-  DWORD chars() const { return bytes_ / 2; }
-  char16_t* text() { return reinterpret_cast<char16_t*>(block_); }
-  // Ends the text at the buffer's last character, so no reader runs past it.
-  void Terminate() {
-    if (chars()) text()[chars() - 1] = u'\0';
-  }
-
- private:
-  DWORD bytes_;
-  std::uint8_t* block_;
-};
+using FieldBuffer = WipedBuffer;
 
 DWORD BufferBytesOf(DriverContext* context, DWORD field, ModelItem** found) {
   *found = nullptr;

@@ -1,5 +1,5 @@
 // The calling contract between the driver and the job-code library ORVJC64.DLL of the driver
-// folder: the two exports, the function table of interface version 517 and the values that
+// folder: the two exports, the function tables of interface versions 517 and 642 and the values that
 // travel through it. The library is outside the driver; this header is what both sides agree on,
 // so the stand-in library builds against it too. It holds declarations only.
 #pragma once
@@ -60,6 +60,40 @@ inline constexpr char kGetInterfaceName[] = "JCGetInterface";
 inline constexpr char kDisposeInterfaceName[] = "JCDisposeInterface";
 using GetInterfaceFn = DWORD(WINAPI*)(WORD version, Interface** table);
 using DisposeInterfaceFn = void(WINAPI*)(Interface* table);
+
+// The cipher table the same export hands out for version 642: it re-encodes the passwords the
+// library stores for other programs of the package into the form the driver's items hold. Only
+// the rendering library's import asks for it.
+inline constexpr WORD kCipherInterfaceVersion = 642;
+// Modes of a cipher context: 2 and 4 take a stored password out of the store's form (2 bound to
+// the authentication user and network key of parameter 256), 1 turns that into the item's form.
+inline constexpr DWORD kCipherToItem = 1;
+inline constexpr DWORD kCipherSecureStore = 2;
+inline constexpr DWORD kCipherStore = 4;
+// Parameter 256: a CipherCredentials record.
+inline constexpr DWORD kCipherParameterCredentials = 256;
+
+using CipherContext = std::uint64_t;
+
+struct CipherCredentials {
+  const char16_t* user_name;
+  const char16_t* network_key;
+};
+static_assert(sizeof(CipherCredentials) == 16, "two text pointers");
+
+struct CipherInterface {
+  DWORD size;
+  DWORD version;
+  DWORD(WINAPI* open)(DWORD mode, CipherContext* context);
+  DWORD(WINAPI* close)(CipherContext context);
+  DWORD(WINAPI* set_parameter)(CipherContext context, DWORD id, const void* data, DWORD length);
+  // Two calls: with a null output the length of the result, then the result.
+  DWORD(WINAPI* transform)
+  (CipherContext context, const void* input, DWORD input_length, void* output, DWORD output_size, DWORD* length);
+};
+static_assert(sizeof(CipherInterface) == 40, "two 32-bit words and four slots");
+using GetCipherInterfaceFn = DWORD(WINAPI*)(WORD version, CipherInterface** table);
+using DisposeCipherInterfaceFn = void(WINAPI*)(CipherInterface* table);
 
 // The language record of property 1.
 inline constexpr DWORD kLanguageRecordSize = 8;

@@ -16,6 +16,7 @@
 #include "items/item_ids.h"
 #include "modules/build_features.h"
 #include "modules/module_registry.h"
+#include "pdev/job_code_import.h"
 #include "storage/item_persistence.h"
 #include "tables/fixed_tables.h"
 
@@ -145,7 +146,7 @@ void JobTrayFixups(DriverContext* context) {
 }
 
 int JobSettingsRefresh(DriverContext* context, const std::uint8_t* devmode_copy, std::uint32_t merge_flags,
-                       HANDLE printer, DWORD) {
+                       HANDLE printer, DWORD job_id) {
   if (!context) return 1;
   const bool wide_passwords = SysIsBuildFeatureOn(kJobPasswordFeature) != 0;
   KeptText kept[] = {
@@ -169,6 +170,7 @@ int JobSettingsRefresh(DriverContext* context, const std::uint8_t* devmode_copy,
 
   for (const KeptText& text : kept) PutBack(context, text);
   ItemSetValue(context, item::zdmTelLine, line);
+  JobCodeImportAtStartDoc(context, printer, job_id);
   // The passwords leave no copy on the stack: written through volatile, the wipe is not dropped.
   for (KeptText& text : kept) {
     volatile char* bytes = text.text;

@@ -1,7 +1,8 @@
 // The job settings of a device instance at document start: between DrvEnablePDEV and DrvStartDoc
 // the stored settings may have changed and escapes may have set job-code values, so the context
 // keeps its job-code texts, reloads what is stored, merges the application's devmode again,
-// applies the automatic output-paper fits and puts the job-code texts back.
+// applies the automatic output-paper fits, puts the job-code texts back and imports what the
+// job-code library holds for the job.
 #pragma once
 
 #include <cstdint>
