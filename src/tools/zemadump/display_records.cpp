@@ -181,8 +181,9 @@ bool Bitmap(const Record& r, std::string* out, std::string* problem) {
       if (r.bytes[at] != 0) return Fail(problem, Format("palette fill byte %u is 0x%02x, not 0", at, r.bytes[at]));
   }
   static const int kBits[] = {1, 4, 8, 0, 24};
-  *out = Format("%d-bit%s%s", (format & 0x10) ? 8 : kBits[code], (format & 0x10) ? " grey" : "",
-                (format & 0x20) ? " no palette" : "") +
+  // Byte 3 bit 0x08: the palette or rows were colour-matched, by the host or by the driver.
+  *out = Format("%d-bit%s%s%s", (format & 0x10) ? 8 : kBits[code], (format & 0x10) ? " grey" : "",
+                (format & 0x20) ? " no palette" : "", (U8(r, 3) & 0x08) ? " colour-matched" : "") +
          Format(" flags 0x%02x%02x%02x", U8(r, 1), U8(r, 3), format) + " bounds " + Rect(r, 8) +
          Format(" source (%d,%d) %dx%d dest (%d,%d) %dx%d", I32(r, 24), I32(r, 28), width, rows, I32(r, 40),
                 I32(r, 44), I32(r, 48), I32(r, 52));

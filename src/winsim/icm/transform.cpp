@@ -1,7 +1,11 @@
-// Colour transforms and bitmap translation. The stand-in keeps colours within a colour space as
-// they are and converts between spaces by the plain formulas (CMY the complement of RGB with
-// the common part as black; grey by luminance), so results are the same on every machine.
+// Colour transforms and bitmap translation. The stand-in converts between spaces by the plain
+// formulas (CMY the complement of RGB with the common part as black; grey by luminance), so
+// results are the same on every machine. Within RGB it follows tone curves only: the source's
+// (a calibrated space's gammas, else the sRGB curve taken as a 2.2 power) and an RGB
+// destination profile's red, green and blue tone curves where they are single gammas; a
+// destination without them keeps the colours as they are.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "ddi/object_table.h"
@@ -13,7 +17,49 @@ namespace {
 
 struct Transform {
   DWORD output_space = kSpaceRgb;
+  bool curved = false;
+  BYTE curve[3][256];  // red, green, blue
 };
+
+DWORD BigEndian(const BYTE* p) { return DWORD{p[0]} << 24 | DWORD{p[1]} << 16 | DWORD{p[2]} << 8 | p[3]; }
+
+// The gamma of a tone-curve tag ('curv' with one u8Fixed8 entry) of the profile, or 0 when the
+// profile has no such tag.
+double TagGamma(const std::vector<BYTE>& d, const char* signature) {
+  const size_t size = std::min<size_t>(d.size(), BigEndian(d.data()));
+  if (size < 132) return 0;
+  const DWORD count = BigEndian(d.data() + 128);
+  for (DWORD i = 0; i < count && 132 + (i + 1) * size_t{12} <= size; ++i) {
+    const BYTE* entry = d.data() + 132 + i * 12;
+    if (std::memcmp(entry, signature, 4) != 0) continue;
+    const size_t offset = BigEndian(entry + 4), length = BigEndian(entry + 8);
+    if (offset > size || length > size - offset || length < 14) return 0;
+    const BYTE* tag = d.data() + offset;
+    if (std::memcmp(tag, "curv", 4) != 0 || BigEndian(tag + 8) != 1) return 0;
+    return (tag[12] << 8 | tag[13]) / 256.0;
+  }
+  return 0;
+}
+
+double SourceGamma(const LOGCOLORSPACEW& space, int channel) {
+  if (space.lcsCSType != LCS_CALIBRATED_RGB) return 2.2;
+  const DWORD gammas[3] = {space.lcsGammaRed, space.lcsGammaGreen, space.lcsGammaBlue};
+  return gammas[channel] ? gammas[channel] / 65536.0 : 1.0;
+}
+
+void MakeCurves(Transform& transform, const LOGCOLORSPACEW& space, const Profile& dest) {
+  if (dest.color_space != kSpaceRgb) return;
+  static const char* const kTags[3] = {"rTRC", "gTRC", "bTRC"};
+  double gammas[3];
+  for (int c = 0; c < 3; ++c)
+    if ((gammas[c] = TagGamma(dest.data, kTags[c])) <= 0) return;
+  for (int c = 0; c < 3; ++c) {
+    const double source = SourceGamma(space, c);
+    for (int v = 0; v < 256; ++v)
+      transform.curve[c][v] = static_cast<BYTE>(std::lround(255.0 * std::pow(std::pow(v / 255.0, source), 1.0 / gammas[c])));
+  }
+  transform.curved = true;
+}
 
 ddi::ObjectTable<Transform>& Transforms() {
   static auto* table = new ddi::ObjectTable<Transform>(0x80000);
@@ -139,6 +185,7 @@ WINSIM_API HTRANSFORM WINAPI CreateColorTransformW(LOGCOLORSPACEW* pLogColorSpac
   }
   auto transform = std::make_shared<Transform>();
   transform->output_space = (target ? target : dest)->color_space;
+  if (!target) MakeCurves(*transform, *pLogColorSpace, *dest);
   return reinterpret_cast<HTRANSFORM>(Transforms().Insert(std::move(transform)));
 }
 
@@ -174,7 +221,12 @@ WINSIM_API BOOL WINAPI TranslateBitmapBits(HTRANSFORM hColorTransform, PVOID pSr
   for (DWORD y = 0; y < dwHeight; ++y) {
     const BYTE* in = static_cast<const BYTE*>(pSrcBits) + y * in_stride;
     BYTE* out = static_cast<BYTE*>(pDestBits) + y * out_stride;
-    for (DWORD x = 0; x < dwWidth; ++x) Write(out + x * out_bytes, bmOutput, Read(in + x * in_bytes, bmInput));
+    for (DWORD x = 0; x < dwWidth; ++x) {
+      Color color = Read(in + x * in_bytes, bmInput);
+      if (transform->curved && color.space == kSpaceRgb)
+        for (int c = 0; c < 3; ++c) color.c[c] = transform->curve[c][color.c[c]];
+      Write(out + x * out_bytes, bmOutput, color);
+    }
     if (pfnCallBack && !pfnCallBack(y + 1, dwHeight, ulCallbackData)) {
       SetLastError(ERROR_CANCELLED);
       return FALSE;

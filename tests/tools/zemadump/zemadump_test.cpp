@@ -76,9 +76,11 @@ StreamBuilder JobWithFirstPage() {
 
 TEST_F(Zemadump, ListsAValidTwoPageDocument) {
   StreamBuilder s = JobWithFirstPage();
-  // Page 2: a 1-bit bitmap with its palette, and a 24-bit bitmap whose rows run on through an
-  // empty frame into the next, as a flush between the pieces of a split bitmap leaves them.
+  // Page 2: a 1-bit bitmap with its palette, and a colour-matched 24-bit bitmap whose rows run on
+  // through an empty frame into the next, as a flush between the pieces of a split bitmap leaves
+  // them.
   Bytes wide = BitmapRecord(4, 2, 4, 0, 8);
+  wide[3] |= 0x08;
   s.Text(kPageStart, "\x1b[ZP");
   s.Frame(kEmpty, {});
   s.Frame(kList, PageStartRecord(4961, 7016, 600) + CommentRecord("StartPage : 12:00:02.000") +
@@ -105,7 +107,7 @@ TEST_F(Zemadump, ListsAValidTwoPageDocument) {
            "page 1: 8 records in 1 display-list frames (204 bytes): 10 x1 12 x1 30 x1 31 x1 60 x1 61 x1 70 x2;"
            " page-start text 4 bytes, page-end text 4 bytes\n",
            "20 bitmap: 1-bit flags 0x000000 bounds (10,20)-(110,30) source (0,0) 100x10 dest (10,20) 100x10\n",
-           "20 bitmap: 24-bit no palette flags 0x000024",
+           "20 bitmap: 24-bit no palette colour-matched flags 0x000824",
            "000007e3  F5 display list, 0 bytes\n            rows of the bitmap at 0000079b: 0 bytes\n",
            "            rows of the bitmap at 0000079b: 16 bytes\n00000803    61 page end\n",
            "54 glyph load: code 0x006f \"o\" bitmap 8x4, 2 bytes, compressed, 8 ink pixels\n",

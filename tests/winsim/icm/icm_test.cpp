@@ -7,37 +7,22 @@
 #include <fstream>
 #include <vector>
 
+#include "icc_profiles.h"
 #include "winsim/icm.h"
 #include "winsim/testing.h"
 #include "winsim/win32.h"
 
 namespace {
 
-std::vector<BYTE> IccProfile(const char space[4], DWORD size = 132) {
-  std::vector<BYTE> data(size, 0);
-  data[0] = static_cast<BYTE>(size >> 24);
-  data[1] = static_cast<BYTE>(size >> 16);
-  data[2] = static_cast<BYTE>(size >> 8);
-  data[3] = static_cast<BYTE>(size);
-  std::memcpy(data.data() + 16, space, 4);
-  std::memcpy(data.data() + 36, "acsp", 4);
-  return data;
-}
+using winsim::testing::IccGammaProfile;
+using winsim::testing::IccProfile;
 
 HPROFILE OpenMemory(std::vector<BYTE>& data) {
   PROFILE p{PROFILE_MEMBUFFER, data.data(), static_cast<DWORD>(data.size())};
   return OpenColorProfileW(&p, PROFILE_READ, FILE_SHARE_READ, OPEN_EXISTING);
 }
 
-LOGCOLORSPACEW Srgb() {
-  LOGCOLORSPACEW cs{};
-  cs.lcsSignature = LCS_SIGNATURE;
-  cs.lcsVersion = 0x400;
-  cs.lcsSize = sizeof cs;
-  cs.lcsCSType = LCS_sRGB;
-  cs.lcsIntent = LCS_GM_IMAGES;
-  return cs;
-}
+LOGCOLORSPACEW Srgb() { return winsim::testing::SrgbSpace(); }
 
 TEST(ColorProfiles, HeaderIsChecked) {
   winsim::testing::TestMachine machine;
@@ -162,6 +147,44 @@ TEST(ColorTransforms, TranslateBetweenSpacesAndFormats) {
   EXPECT_EQ(CreateColorTransformW(&wrong, to_rgb, nullptr, 0), nullptr);
   EXPECT_EQ(CreateColorTransformW(&cs, reinterpret_cast<HPROFILE>(0x99), nullptr, 0), nullptr);
   for (HPROFILE h : {to_rgb, to_cmyk, to_gray}) CloseColorProfile(h);
+}
+
+}  // namespace
+
+namespace {
+
+// An RGB destination with tone curves: the source's curve (sRGB as a 2.2 power, a calibrated
+// space's own gammas) is undone and the destination's applied; without curves nothing changes.
+TEST(ColorTransforms, ToneCurvesOfTheDestinationApply) {
+  winsim::testing::TestMachine machine;
+  struct Case {
+    const char* what;
+    std::vector<BYTE> profile;
+    LONG space_type;
+    DWORD source_gamma;  // 16.16
+    BYTE in, out;
+  } cases[] = {
+      {"linear destination", IccGammaProfile(1.0), LCS_sRGB, 0, 128, 56},
+      {"same curve", IccGammaProfile(2.2), LCS_sRGB, 0, 128, 128},
+      {"no curves", IccProfile("RGB "), LCS_sRGB, 0, 128, 128},
+      {"calibrated linear source", IccGammaProfile(2.0), LCS_CALIBRATED_RGB, 0x10000, 64, 128},
+      {"ends stay", IccGammaProfile(1.0), LCS_sRGB, 0, 255, 255},
+  };
+  for (auto& c : cases) {
+    HPROFILE dest = OpenMemory(c.profile);
+    ASSERT_NE(dest, nullptr) << c.what;
+    LOGCOLORSPACEW cs = Srgb();
+    cs.lcsCSType = c.space_type;
+    cs.lcsGammaRed = cs.lcsGammaGreen = cs.lcsGammaBlue = c.source_gamma;
+    HTRANSFORM t = CreateColorTransformW(&cs, dest, nullptr, BEST_MODE);
+    ASSERT_NE(t, nullptr) << c.what;
+    BYTE in[4] = {c.in, c.in, c.in, 0}, out[4] = {};
+    ASSERT_TRUE(TranslateBitmapBits(t, in, BM_RGBTRIPLETS, 1, 1, 0, out, BM_RGBTRIPLETS, 0, nullptr, 0)) << c.what;
+    EXPECT_EQ(out[0], c.out) << c.what;
+    EXPECT_EQ(out[2], c.out) << c.what;
+    DeleteColorTransform(t);
+    CloseColorProfile(dest);
+  }
 }
 
 }  // namespace

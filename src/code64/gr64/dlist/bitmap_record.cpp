@@ -1,9 +1,11 @@
 // The bitmap record, the bulk of raster jobs: header, palette and rows, split into pieces of
 // about 1 MiB so the channel can flush between them, with 24-bit images turned to 8-bit grey
-// for monochrome output.
+// for monochrome output, and palettes and 24-bit rows matched through the image transform when
+// the driver matches colours.
 #include <algorithm>
 #include <cstring>
 
+#include "color/icm_transforms.h"
 #include "devmode/byte_fields.h"
 #include "dlist/records.h"
 #include "output/channel.h"
@@ -97,7 +99,17 @@ std::uint8_t* DListPutBitmap(Pdev* pdev, const BitmapSource& source) {
                                  source.dest_width,
                                  source.dest_height};
   for (std::size_t i = 0; i < std::size(fields); ++i) WriteField<std::int32_t>(header, 8 + 4 * i, fields[i]);
-  if (palette_bytes) std::memcpy(header + kBitmapHeaderSize, source.palette, palette_bytes);
+  // Colours the host has matched already are not matched again.
+  const bool match = IcmMatchesBitmaps(pdev) && !(format & kBitmapMatched);
+  if (palette_bytes) {
+    // The translation reads the source palette and writes the record's; it never writes its input.
+    auto* palette = const_cast<std::uint8_t*>(source.palette);
+    if (match && IcmTranslate(pdev, palette, BM_RGBTRIPLETS, palette_bytes / 3, 1, header + kBitmapHeaderSize, kIcmImage))
+      header[3] |= static_cast<std::uint8_t>(kBitmapMatched >> 8);
+    else
+      std::memcpy(header + kBitmapHeaderSize, source.palette, palette_bytes);
+  }
+  const bool match_rows = match && !grey && (format & kBitmapFormatMask) == 4;
 
   const std::uint8_t* from = source.first_row;
   std::uint8_t* end = nullptr;
@@ -107,7 +119,9 @@ std::uint8_t* DListPutBitmap(Pdev* pdev, const BitmapSource& source) {
     std::uint8_t* at = ChannelAllocRecord(channel, lead + count * row_bytes);
     if (!at) return nullptr;
     std::memcpy(at, header, lead);
+    std::uint8_t* record = at;
     at += lead;
+    std::uint8_t* piece_rows_at = at;
     for (std::uint32_t r = 0; r < count; ++r, at += row_bytes, from += source.source_delta) {
       if (grey) {
         GreyRow(at, from, pixels, row_bytes);
@@ -115,6 +129,10 @@ std::uint8_t* DListPutBitmap(Pdev* pdev, const BitmapSource& source) {
         std::memcpy(at, from, source_row_bytes);
       }
     }
+    // The first piece still holds the header when its rows are matched; later pieces may follow
+    // a flush, so only the first one's success marks the record.
+    if (match_rows && IcmTranslate(pdev, piece_rows_at, BM_RGBTRIPLETS, pixels, count, nullptr, kIcmImage) && lead)
+      record[3] |= static_cast<std::uint8_t>(kBitmapMatched >> 8);
     end = at;
     done += count;
   }

@@ -8,6 +8,7 @@
 #include "output/channel.h"
 #include "text/font_desc.h"
 #include "winsim/ddi.h"
+#include "winsim/icm.h"
 #include "winsim/win32.h"
 
 namespace zema {
@@ -140,6 +141,9 @@ struct Pdev {
   std::uint8_t color_mode_image;
   std::uint8_t adjust_mode;
   std::uint32_t intents[4];  // general, text, line, image
+  HTRANSFORM icm_transform;  // the transform handed to GDI
+  HPROFILE icm_dest_profile;
+  HTRANSFORM intent_transforms[4];  // per object: image, text, line, general
   std::uint32_t text_bitmap;
   std::uint32_t print_method;
   std::uint8_t* devmode_copy;
