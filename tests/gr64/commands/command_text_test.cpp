@@ -8,11 +8,14 @@
 
 #include "../../common/model/image_context_fixture.h"
 #include "commands/command_text.h"
+#include "commands/command_sink.h"
+#include "commands/page_form_texts.h"
 #include "context/driver_context.h"
 #include "features/chapters/chapter_merge.h"
 #include "features/chapters/page_list.h"
 #include "items/item_ids.h"
 #include "model/model_tree.h"
+#include "texts/strings.h"
 
 namespace zema {
 namespace {
@@ -182,6 +185,12 @@ constexpr char kItems[] = R"(
 *OpenUI *ZPD_PrintQuality: String
 *StringValue: 15 ASCII
 *CloseUI: *ZPD_PrintQuality
+*OpenUI *ZPD_IDC_HF_CHOICE_PAGE_FORM: PickOne
+*ZPD_IDC_HF_CHOICE_PAGE_FORM IDS_HF_PAGE_FORM_ALPHABET: "a"
+*ZPD_IDC_HF_CHOICE_PAGE_FORM IDS_HF_PAGE_FORM_HYPHEN: "-"
+*ZPD_IDC_HF_CHOICE_PAGE_FORM IDS_HF_PAGE_FORM_NUMONLY: ""
+*OptionCommand: { "G=" ";" }
+*CloseUI: *ZPD_IDC_HF_CHOICE_PAGE_FORM
 *Judge 1=Never: ZPD_IDC_EDIT_CHOICE_DUPLEX == 5
 *Judge 2=Always: ZPD_IDC_EDIT_CHOICE_DUPLEX != 5
 *CommandString 1: "A"
@@ -298,6 +307,36 @@ TEST_F(CommandListTest, SpecialCommandsWriteWhatTheSettingStandsFor) {
   lstrcpynW(context_->work->driver_name, u"ORVEN \"x\"\r\n@PJL RESET", kPrinterNameChars);
   lstrcpynW(context_->work->printer_name, u"Front\x01 desk", kPrinterNameChars);
   EXPECT_EQ(Build(CmdTextJobStart), "@PJL SET ZEMADRIVERNAME = \"ORVEN 'x'@PJL RESET\" \r\nS=\"\"Front desk\"\";");
+}
+
+// The page-number form: a form of the texts table goes out as its text in the display language,
+// loaded into the table's row (whatever an escape put there before); any other form as its
+// option's text; a form without text, or without an option, produces nothing.
+TEST_F(CommandListTest, ThePageNumberFormGoesOutInTheDisplayLanguage) {
+  UseJobStart("Type : GroupType ZPD_IDC_HF_CHOICE_PAGE_FORM 0");
+  std::vector<uint8_t> block(gr::kEscapeTextRecordBytes, 0);
+  const std::u16string escaped = u"from an escape";
+  std::memcpy(block.data() + 4, escaped.data(), escaped.size() * sizeof(char16_t));
+  gr::GrStoreEscapeTexts(block.data(), static_cast<uint32_t>(block.size()));
+
+  SetUi(ItemOf("ZPD_IDC_HF_CHOICE_PAGE_FORM"), Option("IDS_HF_PAGE_FORM_ALPHABET"));
+  const std::string line = Build(CmdTextJobStart);
+  char16_t row[gr::kEscapeTextChars] = {};
+  ASSERT_TRUE(gr::GrEscapeText(Option("IDS_HF_PAGE_FORM_ALPHABET"), row, gr::kEscapeTextChars, nullptr));
+  EXPECT_NE(std::u16string(row), escaped) << "the row is reloaded before use";
+  char16_t loaded[gr::kEscapeTextChars] = {};
+  ResLoadString(context_, 15000, loaded, gr::kEscapeTextChars, 0);
+  EXPECT_EQ(std::u16string(row), std::u16string(loaded));
+  EXPECT_EQ(line, "G=" + PjlSafeWideText(loaded, gr::kEscapeTextChars, 260) + ";");
+
+  const struct {
+    const char* option;
+    std::string text;
+  } cases[] = {{"IDS_HF_PAGE_FORM_HYPHEN", "G=-;"}, {"IDS_HF_PAGE_FORM_NUMONLY", ""}, {"IDS_HF_PAGE_FORM_CHAR", ""}};
+  for (const auto& c : cases) {
+    SetUi(ItemOf("ZPD_IDC_HF_CHOICE_PAGE_FORM"), Option(c.option));
+    EXPECT_EQ(Build(CmdTextJobStart), c.text) << c.option;
+  }
 }
 
 ImageRecord FirstEntry(ImageRecord block) { return block.Follow(image_block::kThenEntries); }

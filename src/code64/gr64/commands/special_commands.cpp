@@ -8,14 +8,17 @@
 #include <string>
 
 #include "commands/special_commands.h"
+#include "commands/color_matching_files.h"
 #include "commands/command_chapters.h"
 #include "commands/command_sink.h"
+#include "commands/page_form_texts.h"
 #include "context/context_open.h"
 #include "context/driver_context.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
 #include "model/model_tree.h"
 #include "storage/paths.h"
+#include "texts/strings.h"
 #include "winsim/ddi.h"
 #include "winsim/spooler.h"
 
@@ -35,6 +38,7 @@ constexpr SpecialRow kSpecials[] = {
     {item::zdmMarginOdd, 2},  {item::zdmMarginEven, 2},   {item::zdmTime, 1},
     {item::zdmIniFileName, 5}, {item::wdmLogFileName, 6}, {item::wdmDriverFileName, 7},
     {item::wdmDitherFileName, 12}, {item::wdmDependsFileName, 12}, {item::zdmFuncSelectChapter, 11},
+    {item::zdmHFPageForm, 13},
 };
 
 ImageRecord Wrapper(ImageRecord node) { return node.Follow(image_node::kCommand); }
@@ -113,6 +117,26 @@ void Path(const char16_t* path, ImageRecord node, CmdTextSink& sink) {
   if (!text.empty()) CmdTextAppend(Wrapper(node), text, sink);
 }
 
+// The page-number form: the option's text, or for a form of the texts table its text in the
+// display language, loaded into the table's row first (an empty text when the language library
+// cannot be loaded, and the line still goes out).
+void PageForm(DriverContext* context, ItemValue value, ImageRecord node, CmdTextSink& sink) {
+  const auto key = static_cast<std::uint16_t>(value & 0xFFFF);
+  ImageRecord option = node.Follow(image_node::kValues);
+  while (option && option.U16(image_option::kOptionId) != key) option = option.Follow(image_option::kNext);
+  const std::string_view command = option.Text(image_option::kText);
+  if (!option || command.empty()) return;
+  std::uint16_t string_id = 0;
+  if (!gr::GrEscapeText(key, nullptr, 0, &string_id)) {
+    CmdTextAppend(Wrapper(node), command, sink);
+    return;
+  }
+  char16_t text[gr::kEscapeTextChars] = {};
+  ResLoadString(context, string_id, text, gr::kEscapeTextChars, 0);
+  gr::GrSetEscapeText(key, text);
+  CmdTextAppend(Wrapper(node), Ansi(text), sink);
+}
+
 }  // namespace
 
 int CmdSpecialNumber(int item_id) {
@@ -135,6 +159,9 @@ int CmdSpecialDispatch(DriverContext* context, const ModelItem* item, ItemValue 
     case 10: ScaledNumber(context, value, node, ShiftDirIn(context, 3, 4), sink); return 1;
     case 11: return CmdSpecialChapters(context, value, node, sink);
     case 12: Path(PathGetDriverDir(context), node, sink); return 1;
+    case 13: PageForm(context, value, node, sink); return 1;
+    case 101:
+    case 102: CmdColorMatchingFile(context, CmdSpecialNumber(item->id), node, sink); return 1;
     default: return 0;
   }
 }

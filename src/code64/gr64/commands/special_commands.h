@@ -13,8 +13,7 @@ struct DriverContext;
 // (date and time, margins in device dots, names and paths of the installation, chapters, the
 // page-number form, colour-matching files). Runs the special command `item` carries and answers
 // non-zero when the item was handled, 0 when its number is no special command; the builder then
-// produces the item from its value. The page-number form and the colour-matching files are
-// not special commands yet.
+// produces the item from its value.
 int CmdSpecialDispatch(DriverContext* context, const ModelItem* item, ItemValue value, ImageRecord node,
                        CmdTextSink& sink);
 // The special command the item of `item_id` carries, 0 for none.
