@@ -29,6 +29,11 @@ std::uint8_t* ItemDescGetValuePtr(DriverContext* context, const ModelItem* item)
 std::uint8_t* ItemDescGetSavedValuePtr(DriverContext* context, const ModelItem* item);
 std::uint8_t* ItemDescGetLockDefaultValuePtr(DriverContext* context, const ModelItem* item);
 
+// The same in another image of the working devmode's layout, such as a devmode copy of a device
+// instance; the caller answers for the image holding the item's bytes.
+std::uint8_t* ItemDescGetValuePtrIn(std::uint8_t* image, const ModelItem* item);
+ItemValue ItemDescGetValueIn(std::uint8_t* image, const ModelItem* item);
+
 ItemValue ItemDescGetValue(DriverContext* context, const ModelItem* item);
 ItemValue ItemGetValue(DriverContext* context, int id, ModelItem** found);
 ItemValue ItemDescGetSavedValue(DriverContext* context, const ModelItem* item);

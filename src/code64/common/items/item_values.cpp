@@ -106,6 +106,9 @@ std::uint8_t* DevmodeGetItemPointerSlot(std::uint8_t* image, int id) {
   return nullptr;
 }
 
+std::uint8_t* ItemDescGetValuePtrIn(std::uint8_t* image, const ModelItem* item) { return ValuePtr(image, item); }
+ItemValue ItemDescGetValueIn(std::uint8_t* image, const ModelItem* item) { return ReadValue(image, item); }
+
 std::uint8_t* ItemDescGetValuePtr(DriverContext* context, const ModelItem* item) {
   return ValuePtr(WorkingImage(context), item);
 }

@@ -7,6 +7,7 @@
 #include "entry/gr_entries.h"
 #include "entry/gr_globals.h"
 #include "fonts/device_fonts.h"
+#include "pdev/job_carry_over.h"
 #include "pdev/pdev.h"
 #include "pdev/pdev_pool.h"
 #include "text/glyph_cache.h"
@@ -107,7 +108,16 @@ BOOL APIENTRY DrvResetPDEV(DHPDEV old_dhpdev, DHPDEV new_dhpdev) {
       to->job_name_length = from->job_name_length;
     }
   }
+  // The colour transforms GDI asked for stay the job's.
+  to->icm_transform = from->icm_transform;
+  to->icm_dest_profile = from->icm_dest_profile;
+  std::memcpy(to->intent_transforms, from->intent_transforms, sizeof to->intent_transforms);
+  if (to->raster_mode) JobSettingsCarryOver(to->context, from->context);
   to->take_over = from->take_over;
+  if (to->take_over == 1 && JobSettingsMergeDevmodes(from->devmode_copy, to->devmode_copy)) {
+    to->quillet_mode = from->quillet_mode;
+    to->print_method = from->print_method;
+  }
   return TRUE;
 }
 
