@@ -181,3 +181,55 @@ TEST_F(IcmTransforms, AFailedTranslationSendsTheColoursAsTheyWere) {
 
 }  // namespace
 }  // namespace zema::gr
+
+namespace zema::gr {
+namespace {
+
+TEST_F(IcmTransforms, ColoursAndPatternsGoThroughTheTransformOfTheirKind) {
+  pdev_->adjust_mode = 1;
+  ASSERT_NE(Create(IccGammaProfile(1.0)), nullptr);
+  const HTRANSFORM text = pdev_->intent_transforms[kIcmSlotText], line = pdev_->intent_transforms[kIcmSlotLine];
+  const struct {
+    const char* what;
+    std::uint8_t flags;
+    bool text_transform, line_transform;
+    std::uint8_t colour, final_flag;
+  } cases[] = {
+      {"text colours", 0x01 | 0x08 | 0x40, true, false, kMidGreyLinear, 0x80},
+      {"text colours without a text transform", 0x01 | 0x40, false, true, 128, 0},
+      {"line colours", 0x01 | 0x08 | 0x10, false, true, kMidGreyLinear, 0x80},
+      {"colours already final", 0x01 | 0x80, true, true, 128, 0x80},
+  };
+  for (const auto& c : cases) {
+    pdev_->intent_transforms[kIcmSlotText] = c.text_transform ? text : nullptr;
+    pdev_->intent_transforms[kIcmSlotLine] = c.line_transform ? line : nullptr;
+    Writes() = {};
+    ASSERT_NE(DListPutColor(pdev_, ColorRecord{c.flags, 0x808080, 0x808080, 0x808080}), nullptr);
+    const auto records = Flushed();
+    ASSERT_EQ(records.size(), 1u) << c.what;
+    EXPECT_EQ(records[0].bytes[2] & 0x80, c.final_flag) << c.what;
+    const std::size_t colours = 1 + ((c.flags & 0x08) ? 1 : 0) + ((c.flags & 0x10) ? 1 : 0);
+    for (std::size_t i = 0; i < 3 * colours; ++i) EXPECT_EQ(records[0].bytes[4 + i], c.colour) << c.what << " byte " << i;
+  }
+  pdev_->intent_transforms[kIcmSlotText] = text;
+  pdev_->intent_transforms[kIcmSlotLine] = line;
+
+  // A 24-bit pattern: matched into the record, the realized brush keeping its bits.
+  std::vector<std::uint8_t> brush(sizeof(BrushState) + 32 * 32 * 3, 128);
+  auto* head = reinterpret_cast<BrushState*>(brush.data());
+  *head = BrushState{3, 0, 0, 0, 0xFFFFFF, 24, 32, 0};
+  for (std::uint32_t host : {0u, 1u}) {
+    head->host_icm = host;
+    Writes() = {};
+    ASSERT_NE(DListPutPattern(pdev_, head), nullptr);
+    const auto records = Flushed();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].bytes[1] & 0x40, 0x40) << host;
+    EXPECT_EQ(records[0].bytes[6], host ? 128 : kMidGreyLinear) << host;
+    EXPECT_EQ(records[0].bytes[6 + 3071], host ? 128 : kMidGreyLinear) << host;
+    EXPECT_EQ(brush.back(), 128) << "the brush keeps its own bits";
+  }
+}
+
+}  // namespace
+}  // namespace zema::gr

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "dlist/records.h"
 #include "entry/gr_entries.h"
 #include "winsim/files.h"
 #include "pdev/pdev.h"
@@ -13,6 +14,8 @@ namespace zema::gr {
 namespace {
 
 constexpr std::uint32_t kNoColorMode = 0xFF;
+constexpr std::uint8_t kColorsText = 0x40;
+constexpr std::uint8_t kColorsFinal = 0x80;
 
 bool MakesIntentTransforms(const Pdev* pdev) { return pdev->icm_type == 1 && pdev->hidden2_func29 == 0; }
 
@@ -57,6 +60,23 @@ bool IcmTranslate(Pdev* pdev, void* bits, BMFORMAT format, DWORD pixels_per_row,
     PdevPoolFree(pdev->pool, target);
   }
   return done != FALSE;
+}
+
+bool IcmMatchColorRecord(Pdev* pdev, ColorRecord* record) {
+  if (!IcmMatchesColors(pdev) || (record->flags & kColorsFinal)) return false;
+  std::uint32_t* colors[3] = {&record->first, nullptr, nullptr};
+  DWORD count = 1;
+  if (record->flags & 0x08) colors[count++] = &record->second;
+  if (record->flags & 0x10) colors[count++] = &record->extra;
+  std::uint8_t in[9] = {}, out[12] = {};
+  for (DWORD i = 0; i < count; ++i)
+    for (int b = 0; b < 3; ++b) in[3 * i + b] = static_cast<std::uint8_t>(*colors[i] >> (8 * b));
+  if (!IcmTranslate(pdev, in, BM_BGRTRIPLETS, count, 1, out, (record->flags & kColorsText) ? kIcmText : kIcmLine))
+    return false;
+  for (DWORD i = 0; i < count; ++i)
+    *colors[i] = std::uint32_t{out[3 * i]} | std::uint32_t{out[3 * i + 1]} << 8 | std::uint32_t{out[3 * i + 2]} << 16;
+  record->flags |= kColorsFinal;
+  return true;
 }
 
 HANDLE APIENTRY DrvIcmCreateColorTransform(DHPDEV dhpdev, LPVOID color_space, PVOID, ULONG, PVOID dest_profile,

@@ -29,4 +29,10 @@ bool IcmMatchesColors(const Pdev* pdev);
 // The same for pictures, unless the colour mode of their kind is "none".
 bool IcmMatchesBitmaps(const Pdev* pdev);
 
+// A record of up to three colours (0x00RRGGBB, written low byte first): unless they are final
+// (flag 0x80), translated as BGR triplets with the text transform for text colours (flag 0x40),
+// else the line transform, and marked final; false and unchanged otherwise.
+struct ColorRecord;
+bool IcmMatchColorRecord(Pdev* pdev, ColorRecord* record);
+
 }  // namespace zema::gr

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "color/icm_transforms.h"
 #include "devmode/byte_fields.h"
 #include "output/channel.h"
 #include "output/stream_format.h"
@@ -70,12 +71,14 @@ std::uint8_t* DListPutClipRects(OutputChannel* channel, std::uint32_t span_bytes
   return record;
 }
 
-std::uint8_t* DListPutColor(OutputChannel* channel, const ColorRecord& color) {
+std::uint8_t* DListPutColor(Pdev* pdev, const ColorRecord& given) {
+  ColorRecord color = given;
+  IcmMatchColorRecord(pdev, &color);
   std::uint32_t bytes = 3;
   if (color.flags & 0x08) bytes += 3;
   if (color.flags & 0x10) bytes += 3;
   const std::uint32_t size = (bytes + 7) & ~3u;
-  std::uint8_t* record = Reserve(channel, size);
+  std::uint8_t* record = Reserve(&pdev->channel, size);
   if (!record) return nullptr;
   record[0] = kOpColors;
   record[1] = static_cast<std::uint8_t>(size);
@@ -125,7 +128,7 @@ std::uint8_t* DListPutJoin(OutputChannel* channel, std::uint8_t join, std::uint3
 
 std::uint8_t* DListPutClipReset(OutputChannel* channel) { return StateRecord(channel, kOpClipReset, 0); }
 
-std::uint8_t* DListPutPattern(OutputChannel* channel, const BrushState* brush) {
+std::uint8_t* DListPutPattern(Pdev* pdev, const BrushState* brush) {
   const bool solid = brush->kind == 0;
   const bool deep = brush->bits_per_pixel == 24;
   if (!solid && brush->kind != 2 && brush->kind != 3) return nullptr;
@@ -135,14 +138,21 @@ std::uint8_t* DListPutPattern(OutputChannel* channel, const BrushState* brush) {
   const bool sized = !solid && d == 32;
   const std::uint32_t count = sized ? (deep ? d * d * 3 : d * d / 8) : 0;
   const std::uint32_t size = (count + 9) & ~3u;
-  std::uint8_t* record = Reserve(channel, size);
+  std::uint8_t* record = Reserve(&pdev->channel, size);
   if (!record) return nullptr;
   record[0] = kOpPattern;
   record[1] = static_cast<std::uint8_t>((solid ? 0 : 0x80) | (deep && !solid ? 0x01 : 0) | (brush->host_icm ? 0x40 : 0));
   record[2] = static_cast<std::uint8_t>(sized ? d : 0);
   record[3] = 1;
   WriteField<std::uint16_t>(record, 4, static_cast<std::uint16_t>(count));
-  if (count) std::memcpy(record + 6, reinterpret_cast<const std::uint8_t*>(brush) + sizeof(BrushState), count);
+  const auto* bits = reinterpret_cast<const std::uint8_t*>(brush) + sizeof(BrushState);
+  // A colour pattern the host has not matched goes through the line transform into the record;
+  // the realized brush keeps its own bits.
+  if (count && deep && IcmMatchesColors(pdev) && !brush->host_icm &&
+      IcmTranslate(pdev, const_cast<std::uint8_t*>(bits), BM_RGBTRIPLETS, d * d, 1, record + 6, kIcmLine))
+    record[1] |= 0x40;
+  else if (count)
+    std::memcpy(record + 6, bits, count);
   return record;
 }
 

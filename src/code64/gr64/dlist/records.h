@@ -25,7 +25,9 @@ struct ColorRecord {
   std::uint32_t second;
   std::uint32_t extra;
 };
-std::uint8_t* DListPutColor(OutputChannel* channel, const ColorRecord& color);
+// With the driver's colour matching, colours not yet final go through the text or line
+// transform and become final.
+std::uint8_t* DListPutColor(Pdev* pdev, const ColorRecord& color);
 
 // The 4- and 8-byte state records.
 std::uint8_t* DListPutRop(OutputChannel* channel, std::uint8_t rop3);
@@ -39,7 +41,9 @@ std::uint8_t* DListPutClipReset(OutputChannel* channel);
 struct BrushState;
 // 0x40: a solid brush without bits, or a realized pattern with the bits that follow its head;
 // null for a kind and depth that no record carries.
-std::uint8_t* DListPutPattern(OutputChannel* channel, const BrushState* brush);
+// A 24-bit colour pattern the host has not matched goes through the line transform into the
+// record under the driver's colour matching.
+std::uint8_t* DListPutPattern(Pdev* pdev, const BrushState* brush);
 
 std::uint8_t* DListPutPageStart(OutputChannel* channel, std::uint32_t width, std::uint32_t height,
                                 std::uint16_t x_resolution, std::uint16_t y_resolution);

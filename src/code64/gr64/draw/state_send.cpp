@@ -86,7 +86,7 @@ int GrSendColors(Pdev* pdev, const ColorState& colors) {
     record.extra = third;
   }
   if (colors.kind == 2) record.flags |= 0x40;
-  if (!DListPutColor(&pdev->channel, record)) return 0;
+  if (!DListPutColor(pdev, record)) return 0;
   cache.colors_valid = true;
   cache.color_kind = colors.kind;
   cache.color_bk_mode = colors.bk_mode;
@@ -102,7 +102,7 @@ int GrSendBrush(Pdev* pdev, const BrushState* brush) {
   StateCache& cache = pdev->state_cache;
   // A pattern goes out at every use; a solid brush only after another kind of brush.
   if (cache.brush_valid && brush->kind == 0 && cache.brush_kind == 0) return 1;
-  if (!DListPutPattern(&pdev->channel, brush)) return 0;
+  if (!DListPutPattern(pdev, brush)) return 0;
   cache.brush_valid = true;
   cache.brush_kind = brush->kind;
   cache.brush_origin_x = brush->origin_x;
