@@ -11,7 +11,10 @@
 
 #include "../../common/driver_machine.h"
 #include "context/context_open.h"
+#include "clients/bidi_client.h"
+#include "storage/folders.h"
 #include "context/devmode_sizes.h"
+#include "devmode/private_devmode.h"
 #include "devmode/public_layout.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
@@ -68,6 +71,34 @@ TEST_F(JobSettings, EscapeSetJobCodesSurviveTheReloadAndTheMerge) {
   SetText(item::zdmOwnerName, "");
   EXPECT_EQ(JobSettingsRefresh(context_, application.data(), 0x20008, printer_, 0), 1);
   EXPECT_EQ(Text(item::zdmOwnerName), "Old owner");
+}
+
+// Whether bidirectional information is in use comes from the printer data, unless the shared
+// INI names the printer and the printer is not a connection.
+TEST_F(JobSettings, TheBidirectionalFlagComesFromWhereThePrinterKeepsIt) {
+  const struct {
+    const char* what;
+    DWORD printer_data;
+    bool shared_ini, remote, queried;
+  } cases[] = {
+      {"printer data on", 1, false, false, true},
+      {"printer data off", 0, false, false, false},
+      {"the shared INI's flag", 0, true, false, true},
+      {"a connection reads its printer data", 0, true, true, false},
+  };
+  // The settings folder, where the user-interface library keeps the shared INI.
+  char16_t folder[MAX_PATH] = {};
+  ASSERT_TRUE(PathGetSettingsDir(folder, MAX_PATH, context_));
+  CreateDirectoryW(folder, nullptr);
+  for (const auto& c : cases) {
+    ASSERT_TRUE(BidiSetFlag(context_, c.printer_data)) << c.what;
+    if (c.shared_ini) BidiIniSetFlag(context_);
+    EXPECT_EQ(BidiIniHasFlag(context_), c.shared_ini) << c.what;
+    ContextSetEnvFlag(context_, EnvFlag::RemotePrinter, c.remote ? 1 : 0);
+    ContextSetEnvFlag(context_, EnvFlag::BidiQueried, c.queried ? 0 : 1);
+    BidiRefreshQueriedFlag(context_);
+    EXPECT_EQ(ContextGetEnvFlag(context_, EnvFlag::BidiQueried), c.queried ? 1 : 0) << c.what;
+  }
 }
 
 TEST_F(JobSettings, CollateFollowsTheApplicationsDevmode) {

@@ -10,6 +10,7 @@
 #include "context/driver_context.h"
 #include "devmode/devmode_merge.h"
 #include "devmode/paper_items.h"
+#include "devmode/private_devmode.h"
 #include "devmode/public_layout.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
@@ -145,6 +146,15 @@ void JobTrayFixups(DriverContext* context) {
   ModuleBroadcastEvent(context, kEventJobTrays, nullptr);
 }
 
+void BidiRefreshQueriedFlag(DriverContext* context) {
+  // A connection, or a printer the shared INI says nothing of, goes by its own printer data.
+  const bool own = ContextGetEnvFlag(context, EnvFlag::RemotePrinter) == 1 || !BidiIniHasFlag(context);
+  if (own ? BidiIsFlagOn(context) : BidiIniGetFlag(context))
+    ContextSetBidiQueriedOn(context);
+  else
+    ContextSetBidiQueriedOff(context);
+}
+
 int JobSettingsRefresh(DriverContext* context, const std::uint8_t* devmode_copy, std::uint32_t merge_flags,
                        HANDLE printer, DWORD job_id) {
   if (!context) return 1;
@@ -167,6 +177,7 @@ int JobSettingsRefresh(DriverContext* context, const std::uint8_t* devmode_copy,
   if (BidiIniGetFlag(context)) BidiIniImportSection(context);
   if (devmode_copy) DevmodeValidateAndMerge(context, devmode_copy, merge_flags);
   JobTrayFixups(context);
+  BidiRefreshQueriedFlag(context);
 
   for (const KeptText& text : kept) PutBack(context, text);
   ItemSetValue(context, item::zdmTelLine, line);

@@ -21,6 +21,9 @@ inline constexpr std::uint32_t kFrontFuncFitB = 0x20;
 // Always 1: a reload or merge that fails leaves the context as it is.
 int JobSettingsRefresh(DriverContext* context, const std::uint8_t* devmode_copy, std::uint32_t merge_flags,
                        HANDLE printer, DWORD job_id);
+// The devmode's flag that bidirectional information is in use, from the printer data for a
+// connection or a printer the shared bidirectional INI does not name, else from that INI.
+void BidiRefreshQueriedFlag(DriverContext* context);
 // The collate switch from the working devmode, the automatic fits the front functions ask for,
 // and module event 37.
 void JobTrayFixups(DriverContext* context);
