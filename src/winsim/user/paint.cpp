@@ -99,13 +99,14 @@ WINSIM_API BOOL WINAPI EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) {
   return TRUE;
 }
 
+// The desktop window is no window of the store: its DC is the screen's, as GetDC(NULL) gives.
 WINSIM_API HDC WINAPI GetDC(HWND hWnd) {
-  if (hWnd && !FindOrFail(hWnd)) return nullptr;
+  if (hWnd && hWnd != GetDesktopWindow() && !FindOrFail(hWnd)) return nullptr;
   return winsim::user::WindowDc(hWnd ? hWnd : GetDesktopWindow());
 }
 
 WINSIM_API HDC WINAPI GetWindowDC(HWND hWnd) {
-  if (hWnd && !FindOrFail(hWnd)) return nullptr;
+  if (hWnd && hWnd != GetDesktopWindow() && !FindOrFail(hWnd)) return nullptr;
   return winsim::user::WindowDc(hWnd ? hWnd : GetDesktopWindow(), true);
 }
 

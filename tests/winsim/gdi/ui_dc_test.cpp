@@ -168,6 +168,13 @@ TEST_F(MemoryDc, FontFamiliesAndFacesAreEnumerated) {
   Seen none;
   EXPECT_EQ(EnumFontFamiliesW(dc_, u"No Such Font", collect, reinterpret_cast<LPARAM>(&none)), 1);
   EXPECT_TRUE(none.names.empty());
+  // The desktop window's DC is the screen's, with the same families.
+  HDC desktop = GetDC(GetDesktopWindow());
+  ASSERT_NE(desktop, nullptr);
+  Seen screen;
+  EXPECT_EQ(EnumFontFamiliesW(desktop, nullptr, collect, reinterpret_cast<LPARAM>(&screen)), 1);
+  EXPECT_EQ(screen.names, families.names);
+  EXPECT_EQ(ReleaseDC(GetDesktopWindow(), desktop), 1);
 }
 
 // A, B and C add up to the advance the text is measured with, a space's too.

@@ -1,7 +1,7 @@
 // The watermark module's hooks in the property sheets: the watermark list of the detailed page
 // (filled from the stored entries, picked, deleted), the buttons that make a new text, picture or
-// overlay entry or edit the selected one in its dialog, the dialogs' titles and kinds, the enabled
-// state of the delete and new buttons, and the preview pictures.
+// overlay entry or edit the selected one in its dialog, the dialogs' titles and kinds, the text
+// watermark's font list, the enabled state of the delete and new buttons, and the preview pictures.
 #include "modules/ui_modules.h"
 
 #include "context/driver_context.h"
@@ -16,6 +16,7 @@
 #include "pages/page_dialog.h"
 #include "pages/page_refresh.h"
 #include "pages/watermark_preview.h"
+#include "modules/watermark_fonts.h"
 #include "texts/messages.h"
 #include "texts/strings.h"
 #include "storage/user_lists.h"
@@ -27,6 +28,7 @@ namespace {
 constexpr int kDetailedPage = 1003, kTextDialog = 1022, kPictureDialog = 1023, kOverlayDialog = 1037;
 constexpr int kOnOff = 2088, kList = 2089, kEdit = 2090, kNewText = 2091, kNewPicture = 2092, kNewOverlay = 2407,
               kDelete = 2406, kDefault = 2093;
+constexpr int kFontList = 2314, kFontDefault = 2330;
 constexpr int kTextName = 2310, kText = 2312, kPictureName = 2339, kPictureFile = 2341, kOverlayName = 2584,
               kOverlayFile = 2586;
 constexpr unsigned kMsgBuiltIn = 10041, kMsgConfirm = 10029, kMsgConfirmNoOverlay = 10063;
@@ -222,6 +224,20 @@ INT_PTR PageHook(DriverContext* context, UiPage* page, int control_id, UINT mess
       if (!command) return 0;
       ControlCommand(context, page, control, wparam, 0);
       UserListLoadStamp(context, static_cast<int>(ItemGetUiValue(context, item::zdmWmID, nullptr)));
+      return 1;
+    case kFontList:
+      if (message == WM_INITDIALOG) {
+        WatermarkFillFontList(context, page, control, item::wdmWmFontName);
+        ControlRefresh(context, page, control);
+        return 1;
+      }
+      if (!command) return 0;
+      if (HIWORD(wparam) == kCbnSelChange) WatermarkTakeFont(context, page, control, item::wdmWmFontName);
+      return 1;
+    case kFontDefault:
+      if (!command) return 0;
+      ControlCommand(context, page, control, wparam, 0);
+      WatermarkResetFont(context, page, item::wdmWmFontName, kFontList);
       return 1;
     case kDelete:
       return command && list ? DeleteEntry(context, page, list) : 0;

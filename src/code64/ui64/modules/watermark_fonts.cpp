@@ -1,0 +1,114 @@
+// The font lists of the watermark dialogs (see watermark_fonts.h). The faces come from the font
+// families of the desktop's device context in the order the system enumerates them; a vertical
+// face (its name begins with "@") and a face that is not TrueType are left out.
+#include "modules/watermark_fonts.h"
+
+#include <string>
+#include <vector>
+
+#include "context/driver_context.h"
+#include "controls/control_types.h"
+#include "items/item_access.h"
+#include "storage/user_lists.h"
+
+namespace zema::ui {
+namespace {
+
+constexpr int kFaceChars = LF_FACESIZE + 1;
+
+int CollectFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD type, LPARAM data) {
+  if (!font || !(type & TRUETYPE_FONTTYPE) || font->lfFaceName[0] == u'@' || font->lfFaceName[0] == u'\0') return 1;
+  std::u16string face(font->lfFaceName, LF_FACESIZE);
+  face.resize(face.find(u'\0') == std::u16string::npos ? face.size() : face.find(u'\0'));
+  reinterpret_cast<std::vector<std::u16string>*>(data)->push_back(std::move(face));
+  return 1;
+}
+
+std::vector<std::u16string> InstalledFaces() {
+  std::vector<std::u16string> faces;
+  HWND desktop = GetDesktopWindow();
+  HDC dc = GetDC(desktop);
+  if (!dc) return faces;
+  EnumFontFamiliesW(dc, nullptr, CollectFace, reinterpret_cast<LPARAM>(&faces));
+  ReleaseDC(desktop, dc);
+  return faces;
+}
+
+HWND WindowOf(UiPage* page, UiControl* control) {
+  if (control && !control->window && page && page->window)
+    control->window = GetDlgItem(page->window, control->control_id);
+  return control ? control->window : nullptr;
+}
+
+int Rows(HWND list) { return static_cast<int>(SendMessageW(list, CB_GETCOUNT, 0, 0)); }
+
+std::u16string RowText(HWND list, int row) {
+  const LRESULT length = SendMessageW(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(row), 0);
+  if (length <= 0 || length >= kFaceChars) return {};
+  char16_t text[kFaceChars] = {};
+  SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+int FindRow(HWND list, const std::u16string& face) {
+  if (face.empty()) return -1;
+  for (int row = 0, rows = Rows(list); row < rows; ++row)
+    if (RowText(list, row) == face) return row;
+  return -1;
+}
+
+std::u16string StoredFace(DriverContext* context, int face_item) {
+  char16_t face[kFaceChars] = {};
+  if (const ModelItem* item = ItemFind(context, face_item)) ItemDescGetString(context, item, face, kFaceChars);
+  return face;
+}
+
+std::u16string DefaultFace(DriverContext* context) {
+  char16_t face[kFaceChars] = {};
+  return UserListGetDefaultStampFont(context, face, kFaceChars) ? face : u"";
+}
+
+// The list shows `row`; its setting takes the row and, when asked, the face setting its name.
+void Choose(DriverContext* context, UiControl* list, HWND window, int row, int face_item, bool take_face) {
+  if (row < 0 || row >= Rows(window)) return;
+  SendMessageW(window, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
+  if (list->item) ItemSetUiValueOfControl(context, list, row);
+  if (!take_face) return;
+  const std::u16string face = RowText(window, row);
+  if (ModelItem* item = ItemFind(context, face_item)) ItemDescSetString(context, item, face.c_str());
+}
+
+}  // namespace
+
+void WatermarkFillFontList(DriverContext* context, UiPage* page, UiControl* list, int face_item) {
+  HWND window = WindowOf(page, list);
+  if (!context || !window) return;
+  SendMessageW(window, CB_RESETCONTENT, 0, 0);
+  for (const std::u16string& face : InstalledFaces()) {
+    const LRESULT row = SendMessageW(window, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(face.c_str()));
+    if (row >= 0) SendMessageW(window, CB_SETITEMDATA, static_cast<WPARAM>(row), row);
+  }
+  const int stored = FindRow(window, StoredFace(context, face_item));
+  if (stored >= 0) {
+    Choose(context, list, window, stored, face_item, false);
+    return;
+  }
+  const int fallback = FindRow(window, DefaultFace(context));
+  Choose(context, list, window, fallback >= 0 ? fallback : 0, face_item, true);
+}
+
+void WatermarkTakeFont(DriverContext* context, UiPage* page, UiControl* list, int face_item) {
+  HWND window = WindowOf(page, list);
+  if (!context || !window) return;
+  Choose(context, list, window, static_cast<int>(SendMessageW(window, CB_GETCURSEL, 0, 0)), face_item, true);
+}
+
+void WatermarkResetFont(DriverContext* context, UiPage* page, int face_item, int list_id) {
+  UiControl* list = ControlFindOnPage(page, list_id);
+  HWND window = WindowOf(page, list);
+  if (!context || !window) return;
+  const int row = FindRow(window, DefaultFace(context));
+  Choose(context, list, window, row >= 0 ? row : 0, face_item, true);
+}
+
+}  // namespace zema::ui
