@@ -10,6 +10,7 @@
 
 #include "../../child_process.h"
 #include "library/attach.h"
+#include "../sheet_script.h"
 #include "feature_dialogs.h"
 #include "features/colour/colour_profiles.h"
 #include "items/item_access.h"
@@ -92,6 +93,46 @@ TEST_F(ColourDialogs, AFileThatIsNoProfileKeepsTheDialogOpen) {
   EXPECT_NE(boxes[0].text.find(u"profile"), std::u16string::npos) << std::string(boxes[0].text.begin(), boxes[0].text.end());
   EXPECT_EQ(ColorGetProfileCount(context_), 0);
   EXPECT_FALSE(std::filesystem::exists(Host(std::u16string(kColorFolder) + u"\\other.icc")));
+}
+
+// The profile page's add, modify and delete buttons run their rules in the sample model: add
+// opens the add dialog and lists the new profile selected, modify renames it in the modify
+// dialog, delete removes it; the combo lists the profiles after each step.
+TEST_F(ColourDialogs, TheProfileButtonsRunTheirRulesInTheModel) {
+  // A printer without built-in profiles: every profile of the list is the user's.
+  char16_t section[64] = {};
+  ColorFormatProfileSection(context_, section, 0);
+  ASSERT_TRUE(IniWriteString(section + std::char_traits<char16_t>::length(u"ColorMatching0"), u"CmmDefault", u"0",
+                             PathGetSettingsIni(context_)));
+  WriteFile(u"C:\\Users\\Public\\Documents\\office.icc", ProfileBytes());
+  std::vector<std::u16string> added, renamed, deleted;
+  LRESULT selected = -1;
+  const auto rows = [](std::vector<std::u16string>* out) {
+    return ui_script::Call([out](HWND page) { *out = ComboEntries(GetDlgItem(page, kColorMatchingCombo)); });
+  };
+  // The page is a page of the user-quality set's own sheet: it opens here over a window of its
+  // own and is shown as that sheet would show it.
+  HWND owner = CreateWindowExW(0, u"STATIC", u"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+  winsim::testing::QueueUiActions(
+      {ui_script::Call([](HWND page) { ShowWindow(page, SW_SHOW); }),
+       ui_script::Click(2827),  // the add dialog
+       ui_script::Type(kNameField, u"Office colours"),
+       ui_script::Type(kPathField, u"C:\\Users\\Public\\Documents\\office.icc"), ui_script::Click(IDOK), rows(&added),
+       ui_script::Call([&](HWND page) {
+         selected = SendMessageW(GetDlgItem(page, kColorMatchingCombo), CB_GETCURSEL, 0, 0);
+       }),
+       ui_script::Click(2829),  // the modify dialog
+       ui_script::Type(kNameField, u"Office proofs"), ui_script::Click(IDOK), rows(&renamed),
+       ui_script::Click(2828), rows(&deleted),
+       ui_script::Call([](HWND page) { SendMessageW(page, WM_COMMAND, IDCANCEL, 0); })});
+  ui::PageOpenSubDialog(context_, 4, kProfileModesPage, owner);
+  DestroyWindow(owner);
+  for (const auto& error : winsim::testing::UiScriptErrors()) ADD_FAILURE() << std::string(error.begin(), error.end());
+  EXPECT_EQ(added, std::vector<std::u16string>{u"Office colours"});
+  EXPECT_EQ(selected, 0) << "the new profile is selected";
+  EXPECT_EQ(renamed, std::vector<std::u16string>{u"Office proofs"});
+  EXPECT_TRUE(deleted.empty());
+  EXPECT_EQ(ColorGetProfileCount(context_), 0);
 }
 
 constexpr char kQualityChildVariable[] = "ZEMA_QUALITY_SET_CHILD";

@@ -11,6 +11,7 @@
 #include "features/colour/colour_module.h"
 #include "features/colour/colour_profiles.h"
 #include "items/item_access.h"
+#include "model/control_state.h"
 #include "modules/module_registry.h"
 #include "pages/page_dialog.h"
 #include "pages/page_refresh.h"
@@ -93,24 +94,28 @@ INT_PTR FieldMessage(DriverContext* context, UiPage* page, UiControl* field, UIN
   return 1;
 }
 
-// The add, delete and modify buttons run their model transactions; where the model gives a
-// button none, the button opens its dialog itself and runs the profile command on OK.
+// The add, delete and modify buttons run their rules in the model, which open the profile
+// dialogs or delete; a button the model gives no rule does the same itself. A profile dialog
+// closed with OK runs its profile command, and the combo lists the profiles again.
 INT_PTR ProfileButton(DriverContext* context, UiPage* page, UiControl* button, WPARAM wparam, LPARAM lparam) {
-  if (ControlCommand(context, page, button, wparam, lparam)) return 1;
   const int selected = ColorGetSelectedProfile(context);
   const bool user_profile = selected >= ColorGetBuiltinCount(context);
   switch (button->control_id) {
     case kAddButton:
       ColorLoadProfile(context, -1);
-      if (PageOpenSubDialog(context, 4, kProfileAddPage, page->window) == IDOK) ControlRunAction(context, 123);
+      if (ColorOpenButtonDialog(context, page, button, kProfileAddPage, wparam, lparam)) ControlRunAction(context, 123);
       break;
     case kModifyButton:
       if (!user_profile) break;
       ColorLoadProfile(context, selected);
-      if (PageOpenSubDialog(context, 4, kProfileEditPage, page->window) == IDOK) ControlRunAction(context, 122);
+      if (ColorOpenButtonDialog(context, page, button, kProfileEditPage, wparam, lparam)) ControlRunAction(context, 122);
       break;
     case kDeleteButton:
-      if (user_profile) ControlRunAction(context, 112);
+      if (!user_profile) break;
+      if (ControlNode(context, button).Follow(image_node::kRule))
+        ControlCommand(context, page, button, wparam, lparam);
+      else
+        ControlRunAction(context, 112);
       break;
     default:
       return 0;
@@ -149,6 +154,15 @@ INT_PTR ProfileDialogHook(DriverContext* context, UiPage* page, UiControl* contr
 }
 
 }  // namespace
+
+bool ColorOpenButtonDialog(DriverContext* context, UiPage* page, UiControl* button, int dialog, WPARAM wparam,
+                           LPARAM lparam) {
+  if (!ControlNode(context, button).Follow(image_node::kRule))
+    return PageOpenSubDialog(context, 4, dialog, page->window) == IDOK;
+  context->work->sub_dialog_ok = 0;
+  ControlCommand(context, page, button, wparam, lparam);
+  return context->work->sub_dialog_ok != 0;
+}
 
 int ColorAction(DriverContext* context, int code, void*) {
   if (ColorRunProfileCommand(context, code, &kDialogs)) return 1;

@@ -107,9 +107,7 @@ INT_PTR SaveSet(DriverContext* context, UiPage* page, UiControl* button, WPARAM 
   const int row = SelectedRow(page);
   if (row < 0) return 1;
   UserListApplyQuality(context, row);
-  INT_PTR answer = ControlCommand(context, page, button, wparam, lparam) ? context->work->sub_dialog_ok : 0;
-  if (!answer) answer = PageOpenSubDialog(context, 4, kSaveDialog, page->window) == IDOK;
-  if (!answer) return 1;
+  if (!ColorOpenButtonDialog(context, page, button, kSaveDialog, wparam, lparam)) return 1;
   ControlRunAction(context, 1);
   const std::int32_t type = ItemGetUiValue(context, item::wdmUserSetType, nullptr);
   const int slot = type >= kFirstSetType && type < kFirstSetType + kUserSets ? type - kFirstSetType : row;

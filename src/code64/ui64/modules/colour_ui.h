@@ -22,6 +22,10 @@ void ColorRunOpeningAction(DriverContext* context);
 // Messages of the print-quality page (1006).
 INT_PTR ColorQualityPageHook(DriverContext* context, UiPage* page, int control, UINT message, WPARAM wparam,
                              LPARAM lparam);
+// Opens `dialog` for `button`: through the button's own rule in the model when it has one (the
+// rule's transaction opens it), else directly. True when the dialog closed with OK.
+bool ColorOpenButtonDialog(DriverContext* context, UiPage* page, UiControl* button, int dialog, WPARAM wparam,
+                           LPARAM lparam);
 // The working quality settings into user set `slot` (0-7), named by wdmUserSetName. A set that
 // the list does not hold yet becomes the list's next entry in a fresh file. The set written, or
 // -1 with the list as it was.

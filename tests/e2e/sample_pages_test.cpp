@@ -1,0 +1,144 @@
+// The pages that the sample model's buttons open, driven from the sheets as a person drives
+// them: the quality page saves the current settings as a quality set in its save dialog (and a
+// cancelled dialog saves nothing and does not come back), its status button shows the summary
+// of the current settings, and the device page's options button opens the option page with its
+// function list and tray table.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "context/context_open.h"
+#include "context/driver_context.h"
+#include "library/attach.h"
+#include "sheet_printer.h"
+#include "storage/ini_access.h"
+#include "storage/paths.h"
+
+namespace zema {
+namespace {
+
+namespace ui = winsim::testing::ui;
+
+constexpr int kUseSets = 2133, kSetList = 2134, kSaveSet = 2136, kStatusButton = 2137;
+constexpr int kSetName = 2455, kSummary = 2248;
+constexpr int kOptionsButton = 2160, kFunctionList = 2164, kTrayTable = 2166;
+
+class SamplePages : public testing::SheetPrinter {
+ protected:
+  // The printer's quality-set count and the name of set 0, read from its settings INI.
+  std::pair<int, std::u16string> StoredSets() {
+    DriverContext* context = ContextOpenMode(printer_, printer_, kModeNoAdminCheck, kClassSheets);
+    EXPECT_NE(context, nullptr);
+    if (!context) return {};
+    const char16_t* ini = PathGetSettingsIni(context);
+    const char16_t* section = ContextGetPrinterSection(context);
+    const int count = static_cast<int>(IniReadInt(section, u"QualityCount", 0, ini));
+    char16_t name[64] = {};
+    IniReadString(section, u"QualityList0Name", u"", name, 64, ini);
+    ContextRelease(context, kReleaseDestroy);
+    CoreProcessDetach();
+    return {count, name};
+  }
+
+  // Runs the document sheet from the quality page with `actions`, which must close it.
+  void RunSheet(std::vector<winsim::testing::UiAction> actions) {
+    LPWSTR name = const_cast<LPWSTR>(testing::kSamplePrinter);
+    const LONG size = DocumentPropertiesW(nullptr, printer_, name, nullptr, nullptr, 0);
+    ASSERT_GT(size, 0);
+    std::vector<BYTE> devmode(static_cast<size_t>(size), 0);
+    winsim::testing::QueueUiActions({ui::Call([actions](HWND sheet) {
+      EXPECT_TRUE(testing::ShowPageWith(sheet, kStatusButton));
+      winsim::testing::QueueUiActions(actions);
+    })});
+    EXPECT_EQ(DocumentPropertiesW(nullptr, printer_, name, reinterpret_cast<PDEVMODEW>(devmode.data()), nullptr,
+                                  DM_IN_PROMPT | DM_OUT_BUFFER),
+              IDOK);
+    for (const auto& error : winsim::testing::UiScriptErrors()) ADD_FAILURE() << std::string(error.begin(), error.end());
+    winsim::testing::ResetUserScript();
+  }
+};
+
+bool IsSheet(HWND window) { return SendMessageW(window, PSM_GETTABCONTROL, 0, 0) != 0; }
+
+TEST_F(SamplePages, TheQualityPageSavesAQualitySetInItsSaveDialog) {
+  std::vector<int> disabled;
+  bool cancel_back_at_sheet = false, save_dialog_open = false;
+  RunSheet({
+      ui::Call([&](HWND sheet) {
+        HWND page = testing::CurrentPage(sheet);
+        for (int id : {kUseSets, kSetList, kSaveSet, kStatusButton})
+          if (!IsWindowEnabled(GetDlgItem(page, id))) disabled.push_back(id);
+      }),
+      ui::Click(kSaveSet),  // the model's rule of the button opens the save dialog
+      ui::Click(IDCANCEL),
+      ui::Call([&](HWND front) { cancel_back_at_sheet = IsSheet(front); }),
+      ui::Click(IDOK),
+  });
+  EXPECT_TRUE(disabled.empty()) << "the quality set controls have nodes in the model";
+  EXPECT_TRUE(cancel_back_at_sheet) << "a cancelled save dialog does not open a second time";
+  EXPECT_EQ(StoredSets().first, 0) << "a cancelled save stores no set";
+
+  RunSheet({
+      ui::Click(kSaveSet),
+      ui::Call([&](HWND dialog) { save_dialog_open = !IsSheet(dialog) && GetDlgItem(dialog, kSetName) != nullptr; }),
+      ui::Type(kSetName, u"Office"),
+      ui::Click(IDOK),
+      ui::Check(kUseSets, BST_CHECKED),
+      ui::Click(IDOK),
+  });
+  EXPECT_TRUE(save_dialog_open);
+  const auto [count, name] = StoredSets();
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(name, u"Office");
+}
+
+TEST_F(SamplePages, TheStatusButtonShowsTheSummaryOfTheSettings) {
+  std::u16string summary;
+  bool dialog = false;
+  RunSheet({
+      ui::Click(kStatusButton),
+      ui::Call([&](HWND front) {
+        dialog = !IsSheet(front);
+        char16_t text[4096] = {};
+        GetDlgItemTextW(front, kSummary, text, 4096);
+        summary = text;
+      }),
+      ui::Click(IDOK),  // the status dialog
+      ui::Click(IDOK),  // the sheet
+  });
+  EXPECT_TRUE(dialog);
+  for (const char16_t* line : {u"Resolution: ", u"Colour adjustment\r\n", u"All objects\r\n", u"  Brightness: "})
+    EXPECT_NE(summary.find(line), std::u16string::npos) << std::string(summary.begin(), summary.end());
+}
+
+TEST_F(SamplePages, TheOptionsButtonOfTheDevicePageOpensTheOptionPage) {
+  HANDLE admin = nullptr;
+  PRINTER_DEFAULTSW rights{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(testing::kSamplePrinter), &admin, &rights));
+  LRESULT functions = -1;
+  bool trays = false, option_page = false;
+  winsim::testing::QueueUiActions({ui::Call([&](HWND sheet) {
+    ASSERT_TRUE(testing::ShowPageWith(sheet, kOptionsButton));
+    winsim::testing::QueueUiActions({
+        ui::Click(kOptionsButton),
+        ui::Call([&](HWND front) {
+          option_page = !IsSheet(front);
+          functions = SendMessageW(GetDlgItem(front, kFunctionList), LB_GETCOUNT, 0, 0);
+          trays = GetDlgItem(front, kTrayTable) != nullptr;
+        }),
+        ui::Click(IDCANCEL),  // the option page
+        ui::Click(IDCANCEL),  // the sheet
+    });
+  })});
+  EXPECT_TRUE(PrinterProperties(nullptr, admin));
+  ClosePrinter(admin);
+  for (const auto& error : winsim::testing::UiScriptErrors()) ADD_FAILURE() << std::string(error.begin(), error.end());
+  EXPECT_TRUE(option_page);
+  EXPECT_GT(functions, 0) << "the function list shows the model's functions";
+  EXPECT_TRUE(trays);
+}
+
+}  // namespace
+}  // namespace zema
