@@ -82,10 +82,30 @@ std::string FilePart(const std::u16string& title) {
   return part.empty() ? "page" : part;
 }
 
+// A dialog the sheet opened over itself is saved as it shows, named after its caption.
+void SaveDialogPicture(HWND dialog, const std::string& folder) {
+  MSG posted{};
+  for (int n = 0; n < 1000 && PeekMessageW(&posted, nullptr, 0, 0, PM_REMOVE); ++n) {
+    TranslateMessage(&posted);
+    DispatchMessageW(&posted);
+  }
+  char16_t caption[128] = {};
+  GetWindowTextW(dialog, caption, 128);
+  const std::string file = folder + "/dialog-" + FilePart(caption) + ".png";
+  if (winsim::testing::SaveWindowPng(dialog, file))
+    std::printf("dialog \"%s\": %s\n", Narrow(caption).c_str(), file.c_str());
+  else
+    std::fprintf(stderr, "zemahost: cannot save %s\n", file.c_str());
+}
+
 // Brings each page to the front in turn and saves the sheet as a picture, then returns to the
-// page that was in front.
+// page that was in front; a dialog in front of the sheet is saved as it is.
 UiAction SavePictures(const std::string& folder) {
   return ui::Call([folder](HWND sheet) {
+    if (!SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0)) {
+      SaveDialogPicture(sheet, folder);
+      return;
+    }
     const HWND first = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
     const std::vector<std::u16string> titles = PageTitles(sheet);
     int front = 0;
@@ -123,8 +143,8 @@ std::vector<LineMark>& LineMarks() {
 }
 
 // One action a line: "page N" (bring page N, from 1, to the front), "click ID", "check ID
-// STATE", "select ID INDEX", "type ID TEXT", "key VK", "wait MS", and "ok" or "cancel", which
-// close the sheet; '#' starts a comment. The pictures are taken before the sheet closes, and a
+// STATE", "select ID INDEX", "type ID TEXT", "key VK", "wait MS", "picture" (with --png, saves
+// the sheet's pages or the dialog in front of it), and "ok" or "cancel", which close the sheet; '#' starts a comment. The pictures are taken before the sheet closes, and a
 // script that does not close it is closed with OK.
 bool ReadScript(const std::string& file, const std::string& png_dir, std::vector<UiAction>& actions) {
   std::vector<std::string> lines;
@@ -160,7 +180,9 @@ bool ReadScript(const std::string& file, const std::string& png_dir, std::vector
     std::string rest;
     std::getline(words >> std::ws, rest);
     const bool two = one && ParseInt(rest, b);
-    if (verb == "ok") {
+    if (verb == "picture") {
+      if (!png_dir.empty()) actions.push_back(SavePictures(png_dir));
+    } else if (verb == "ok") {
       close(IDOK);
     } else if (verb == "cancel") {
       close(IDCANCEL);
