@@ -118,7 +118,8 @@ TEST_F(SamplePages, TheOptionsButtonOfTheDevicePageOpensTheOptionPage) {
   PRINTER_DEFAULTSW rights{nullptr, nullptr, PRINTER_ALL_ACCESS};
   ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(testing::kSamplePrinter), &admin, &rights));
   LRESULT functions = -1;
-  bool trays = false, option_page = false;
+  LRESULT trays = -1;
+  bool option_page = false;
   winsim::testing::QueueUiActions({ui::Call([&](HWND sheet) {
     ASSERT_TRUE(testing::ShowPageWith(sheet, kOptionsButton));
     winsim::testing::QueueUiActions({
@@ -126,7 +127,7 @@ TEST_F(SamplePages, TheOptionsButtonOfTheDevicePageOpensTheOptionPage) {
         ui::Call([&](HWND front) {
           option_page = !IsSheet(front);
           functions = SendMessageW(GetDlgItem(front, kFunctionList), LB_GETCOUNT, 0, 0);
-          trays = GetDlgItem(front, kTrayTable) != nullptr;
+          trays = SendMessageW(GetDlgItem(front, kTrayTable), LVM_GETITEMCOUNT, 0, 0);
         }),
         ui::Click(IDCANCEL),  // the option page
         ui::Click(IDCANCEL),  // the sheet
@@ -137,7 +138,7 @@ TEST_F(SamplePages, TheOptionsButtonOfTheDevicePageOpensTheOptionPage) {
   for (const auto& error : winsim::testing::UiScriptErrors()) ADD_FAILURE() << std::string(error.begin(), error.end());
   EXPECT_TRUE(option_page);
   EXPECT_GT(functions, 0) << "the function list shows the model's functions";
-  EXPECT_TRUE(trays);
+  EXPECT_EQ(trays, 3) << "a line for each tray of the model: trays 1 and 2 and the bypass tray";
 }
 
 }  // namespace
