@@ -24,7 +24,9 @@ TEST(TemplateTables, CountsAreTheCompiledInVocabulary) {
   EXPECT_EQ(t->messages->count, 55);
   EXPECT_EQ(t->pages->count, 89);
   EXPECT_EQ(t->options1->count, 2835);
-  EXPECT_EQ(t->options2->count, 1320);
+  // Table 2 with the sixteen options of the colour-matching combo that stand for the user's
+  // profiles, for the general, text, line-art and image colour-matching settings.
+  EXPECT_EQ(t->options2->count, 1320 + 4 * 16);
 }
 
 TEST(TemplateTables, SymbolNumbersAreUsedOnceAndItemSymbolsComeFirst) {
