@@ -55,6 +55,22 @@ class SampleModelsTest : public testing::ModelParseTest {
   std::u16string Install(const std::string& file) { return testing::InstallModelFile(machine_, file); }
 };
 
+// The nodes both sample models give the quality-set, profile, option-page and summary controls.
+#define SAMPLE_BUTTON_NODES \
+    "ZPD_IDC_PRINTQUALITY_CHOICE_USER 176 type 4\n" \
+    "ZPD_IDC_PRINTQUALITY_CHOICE_USER_TYPE 179 type 1 options 8 default 0\n" \
+    "ZPD_IDC_PRINTQUALITY_BUTTON_USER 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_SAVE_USER_EDIT_NAME 950 type 10\n" \
+    "ZPD_IDC_SAVE_USER_CHOICE_USER_TYPE 951 type 1 options 8 default 0\n" \
+    "ZPD_IDC_USER_QUALITY_CHOICE_ICMMODE 0 type 1 options 16 default 0\n" \
+    "ZPD_IDC_EDIT_BUTTON_ICMMODE_ADD 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_EDIT_BUTTON_ICMMODE_DELL 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_EDIT_BUTTON_ICMMODE_MOD 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_OPTION_CHOICE_OPTION 1633 type 1 options 4 default 0\n" \
+    "ZPD_IDC_OPTION_CHOICE_SOURCE 1634 type 1 options 3 default 0\n" \
+    "ZPD_IDC_INIT_BUTTON_OPTION 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_PRINTQUALITY_BUTTON_STATUS 0 type 1 options 0 default 0\n"
+
 const SampleModel kModels[] = {
     {"ZEMH3210",
     "ZPD_OptionDuplex 10014 type 4\n"
@@ -101,19 +117,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_PAGE 1024 type 10\n"
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
-    "ZPD_IDC_PRINTQUALITY_CHOICE_USER 176 type 4\n"
-    "ZPD_IDC_PRINTQUALITY_CHOICE_USER_TYPE 179 type 1 options 8 default 0\n"
-    "ZPD_IDC_PRINTQUALITY_BUTTON_USER 0 type 1 options 0 default 0\n"
-    "ZPD_IDC_SAVE_USER_EDIT_NAME 950 type 10\n"
-    "ZPD_IDC_SAVE_USER_CHOICE_USER_TYPE 951 type 1 options 8 default 0\n"
-    "ZPD_IDC_USER_QUALITY_CHOICE_ICMMODE 0 type 1 options 16 default 0\n"
-    "ZPD_IDC_EDIT_BUTTON_ICMMODE_ADD 0 type 1 options 0 default 0\n"
-    "ZPD_IDC_EDIT_BUTTON_ICMMODE_DELL 0 type 1 options 0 default 0\n"
-    "ZPD_IDC_EDIT_BUTTON_ICMMODE_MOD 0 type 1 options 0 default 0\n"
-    "ZPD_IDC_OPTION_CHOICE_OPTION 1633 type 1 options 4 default 0\n"
-    "ZPD_IDC_OPTION_CHOICE_SOURCE 1634 type 1 options 3 default 0\n"
-    "ZPD_IDC_INIT_BUTTON_OPTION 0 type 1 options 0 default 0\n"
-    "ZPD_IDC_PRINTQUALITY_BUTTON_STATUS 0 type 1 options 0 default 0\n"
+    SAMPLE_BUTTON_NODES
     "page values 41, slot papers 32, judges 31, item rows 10, actions 17, transacts 17, alert actions 3, alerts 4, rules 27, command strings 17, groups 5, device fonts 5, cartridges 1"},
     {"ZEMH4810",
     "ZPD_OptionDuplex 10014 type 4\n"
@@ -163,19 +167,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_PAGE 1024 type 10\n"
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
-    "ZPD_IDC_PRINTQUALITY_CHOICE_USER 176 type 4\n"
-    "ZPD_IDC_PRINTQUALITY_CHOICE_USER_TYPE 179 type 1 options 8 default 0\n"
-    "ZPD_IDC_PRINTQUALITY_BUTTON_USER 0 type 1 options 0 default 0\n"
-    "ZPD_IDC_SAVE_USER_EDIT_NAME 950 type 10\n"
-    "ZPD_IDC_SAVE_USER_CHOICE_USER_TYPE 951 type 1 options 8 default 0\n"
-    "ZPD_IDC_USER_QUALITY_CHOICE_ICMMODE 0 type 1 options 16 default 0\n"
-    "ZPD_IDC_EDIT_BUTTON_ICMMODE_ADD 0 type 1 options 0 default 0\n"
-    "ZPD_IDC_EDIT_BUTTON_ICMMODE_DELL 0 type 1 options 0 default 0\n"
-    "ZPD_IDC_EDIT_BUTTON_ICMMODE_MOD 0 type 1 options 0 default 0\n"
-    "ZPD_IDC_OPTION_CHOICE_OPTION 1633 type 1 options 4 default 0\n"
-    "ZPD_IDC_OPTION_CHOICE_SOURCE 1634 type 1 options 3 default 0\n"
-    "ZPD_IDC_INIT_BUTTON_OPTION 0 type 1 options 0 default 0\n"
-    "ZPD_IDC_PRINTQUALITY_BUTTON_STATUS 0 type 1 options 0 default 0\n"
+    SAMPLE_BUTTON_NODES
     "page values 45, slot papers 36, judges 31, item rows 10, actions 17, transacts 17, alert actions 3, alerts 4, rules 28, command strings 17, groups 5, device fonts 5, cartridges 2"},
 };
 
