@@ -409,11 +409,15 @@ class ZemahostSettings : public ZemahostPrint {
     std::ofstream(file) << text;
     return file.string();
   }
+  // The document sheet run with `script`, its pictures saved into `pictures`.
+  HostRun Pictured(const std::string& script, const std::filesystem::path& pictures) {
+    return Host("settings Office --script " + Script(script) + " --png " + pictures.string());
+  }
 };
 
 TEST_F(ZemahostSettings, RunsTheSheetsWithAScript) {
   const auto pictures = root_ / "pictures";
-  HostRun ok = Host("settings Office --script " + Script("page 2  # Basic\nok\n") + " --png " + pictures.string());
+  HostRun ok = Pictured("page 2  # Basic\nok\n", pictures);
   ASSERT_EQ(ok.status, 0) << ok.output;
   EXPECT_NE(ok.output.find("document sheet: OK"), std::string::npos) << ok.output;
   EXPECT_NE(ok.output.find("paper            9 (2100 x 2970, 0.1 mm)"), std::string::npos) << ok.output;
@@ -435,12 +439,22 @@ TEST_F(ZemahostSettings, RunsTheSheetsWithAScript) {
 // changed pages.
 TEST_F(ZemahostSettings, AScriptChangesTheSettings) {
   const auto pictures = root_ / "changed";
-  HostRun run = Host("settings Office --script " + Script("page 2\ntype 3524 5\nclick 2027\nok\n") + " --png " +
-                     pictures.string());
+  HostRun run = Pictured("page 2\ntype 3524 5\nclick 2027\nok\n", pictures);
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("orientation      2"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("copies, collate  5,"), std::string::npos) << run.output;
   EXPECT_TRUE(std::filesystem::exists(pictures / "page-02-Basic.png")) << run.output;
+}
+
+// A "picture" line saves the dialog in front of the sheet: the settings summary the quality
+// page's status button opens is saved under its caption beside the sheet's pages.
+TEST_F(ZemahostSettings, APictureLineSavesTheDialogInFront) {
+  const auto pictures = root_ / "summary";
+  HostRun run = Pictured("page 6\nclick 2137\npicture\nclick 1\nok\n", pictures);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("dialog \"Status\""), std::string::npos) << run.output;
+  EXPECT_TRUE(std::filesystem::exists(pictures / "dialog-Status.png")) << run.output;
+  EXPECT_TRUE(std::filesystem::exists(pictures / "page-06-Print-Quality.png")) << run.output;
 }
 
 // An action the sheet cannot take fails the run and names its line: a control that is not
