@@ -263,7 +263,13 @@ INT_PTR SheetProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         case IDAPPLY: Apply(*sheet, false); return TRUE;
         case IDCANCEL: Cancel(*sheet); return TRUE;
         case IDHELP: PressButton(*sheet, PSBTN_HELP); return TRUE;
-        default: return FALSE;
+        default:
+          // Commands of controls a page placed on the sheet go to the page in front.
+          if (sheet->current >= 0 && sheet->pages[static_cast<size_t>(sheet->current)]->hwnd) {
+            SendMessageW(sheet->pages[static_cast<size_t>(sheet->current)]->hwnd, WM_COMMAND, wparam, lparam);
+            return TRUE;
+          }
+          return FALSE;
       }
     case WM_NOTIFY: {
       auto* header = reinterpret_cast<NMHDR*>(lparam);

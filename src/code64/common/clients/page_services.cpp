@@ -29,8 +29,10 @@ void ControlRunAction(DriverContext* context, int code) {
 
 void PageDeleteBrushes(DriverContext* context) {
   if (!context || !context->work) return;
-  context->work->brushes[0] = nullptr;
-  context->work->brushes[1] = nullptr;
+  for (void*& brush : context->work->brushes) {
+    if (brush) DeleteObject(static_cast<HGDIOBJ>(brush));
+    brush = nullptr;
+  }
 }
 
 }  // namespace zema

@@ -14,8 +14,8 @@ INT_PTR PageBuiltinHook(DriverContext* context, int page, int control, UINT mess
 // and 4 are the item fix-ups of the pages, every other code goes to the feature modules.
 void ControlRunAction(DriverContext* context, int code);
 
-// Deletes the two brushes the property sheets keep in the work record. Without the sheets none
-// was created.
+// Deletes the two brushes the property sheets keep in the work record (made when the pages are
+// bound). Without the sheets none was created.
 void PageDeleteBrushes(DriverContext* context);
 
 }  // namespace zema

@@ -208,6 +208,26 @@ struct UiWork {
   char16_t preset_file_result[1025];
   std::uint32_t sub_dialog_ok;
   std::int32_t* preset_kept_values;
+
+  // The page dialogs: the first page initialised in this context (the sheet commits on it),
+  // whether the controls of its pages are bound to their items and nodes, the last command id and the one the file dialogs read, the control window a context menu was
+  // opened on, the background colour of pictures, and whether the administrator lock page
+  // changed something since the last commit.
+  std::uint16_t first_page;
+  std::uint32_t pages_bound;
+  std::uint16_t last_command;
+  std::uint16_t file_dialog_command;
+  HWND menu_control;
+  COLORREF picture_background;
+  std::uint32_t lock_page_changed;
+
+  // The hint pop-up: its window, the control and key it belongs to, the timer that shows it and
+  // the window the pointer must still be over when the timer fires.
+  HWND hint_window;
+  std::uint16_t hint_control;
+  std::int32_t hint_key;
+  UINT_PTR hint_timer;
+  HWND hint_target;
 };
 
 // Fifteen slots, in this order.

@@ -43,8 +43,6 @@ constexpr int kEnKillFocus = 512, kEnChange = 768, kCbnSelChange = 1;
 constexpr int kCombos[] = {2036, 2078, 2095, 2921, 3112, 2109, 2713, 3362};
 constexpr int kNameFields[] = {2388, 2389, 2390, 2924, 3113, 2391, 2733, 3365};
 constexpr int kManagerButtons[] = {2002, 2037, 2079, 2096, 2922, 3114, 2114, 2714, 3363};
-// The extra buttons of the pages that store the current settings as a preset.
-constexpr int kSaveButtons[] = {2080};
 struct FocusRow {
   int page;
   int field;
@@ -388,10 +386,6 @@ INT_PTR PresetControlHook(DriverContext* context, int page_id, int control_id, U
   }
   if (control && In(kManagerButtons, control_id) && message == WM_COMMAND && LOWORD(wparam) == control_id)
     return OpenManager(context, page, control);
-  if (control && In(kSaveButtons, control_id) && message == WM_COMMAND && LOWORD(wparam) == control_id) {
-    SavePreset(context, page);
-    return 1;
-  }
   if (page_id == kManagerPage) return ManagerHook(context, page, control_id, message, wparam, lparam);
   if (page_id == kSaveDialog) {
     if (control_id == 0 && message == WM_INITDIALOG) {

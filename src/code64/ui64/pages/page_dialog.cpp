@@ -1,77 +1,177 @@
 // The page dialog procedure (see page_dialog.h).
 #include "pages/page_dialog.h"
 
+#include "context/context_open.h"
 #include "context/driver_context.h"
-#include "tables/model_tables.h"
 #include "controls/control_types.h"
 #include "controls/value_change.h"
 #include "items/control_lookup.h"
 #include "items/item_access.h"
-#include "model/control_state.h"
-#include "model/model_lookup.h"
+#include "items/item_helpers.h"
+#include "items/item_ids.h"
+#include "modules/build_features.h"
 #include "modules/module_registry.h"
-#include "modules/undo.h"
+#include "pages/hint_popup.h"
+#include "pages/page_hooks.h"
 #include "pages/page_refresh.h"
+#include "pages/preset_lists.h"
+#include "storage/user_list_presets.h"
+#include "system/services.h"
+#include "tables/fixed_tables.h"
+#include "tables/model_tables.h"
 
 namespace zema::ui {
 namespace {
 
-constexpr int kCloseButton = 8;
+constexpr UINT kCommandPressOk = 32771;
+constexpr int kPresetSaveNew = 11111, kPresetSaveOver = 22222;
+constexpr int kHelpMenuCommand = 20004;
+constexpr std::uint32_t kApplyPresetButton = 0x2000000;
+constexpr std::uint32_t kHiddenFunction = 0x20000000;
+constexpr int kEventHiddenFunction = 14;
+constexpr int kPresetPage = 1001, kPresetList = 2001, kPresetNameMirror = 2408;
+constexpr int kFileDialogFeature = 17, kPresetNameFeature = 30;
+constexpr std::int32_t kFirstPreset = 119;
+constexpr WPARAM kControlKey = 0x0008, kShiftKey = 0x0004;  // mouse-message key states
 
-constexpr int kHandCursor = 8000, kPressedHandCursor = 8001;
+bool IsHidden(const UiControl* control) { return (control->state & 3) != 0; }
 
-UiControl* ControlOfWindow(UiPage* page, HWND window) {
-  for (int i = 0; window && i < page->control_count; ++i)
-    if (page->controls[i].window == window) return &page->controls[i];
-  return nullptr;
+// The control of the page under a point in screen coordinates.
+UiControl* ControlAtMessage(UiPage* page, HWND window, LPARAM lparam) {
+  POINT at{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+  ClientToScreen(window, &at);
+  return ControlHitTest(page, at.x, at.y);
 }
 
-void LoadCursors(DriverContext* context) {
-  UiWork* work = context->work;
-  const auto library = reinterpret_cast<HINSTANCE>(context->language_library);
-  if (!work->hand_cursor && library) work->hand_cursor = LoadCursorW(library, MAKEINTRESOURCEW(kHandCursor));
-  if (!work->pressed_cursor && library)
-    work->pressed_cursor = LoadCursorW(library, MAKEINTRESOURCEW(kPressedHandCursor));
+// The preset page applies the selected preset again after a control handled a command, keeping
+// the paper source, media, output tray and colour the person chose.
+void ReapplyPreset(DriverContext* context, UiPage* page, int control_id) {
+  if (page->page_id != kPresetPage) return;
+  const bool name_field = control_id == kPresetNameMirror;
+  if (name_field && !SysIsBuildFeatureOn(kPresetNameFeature)) return;
+  UiControl* list = ControlFindOnPage(page, kPresetList);
+  const std::int32_t selected = ItemGetUiValue(context, item::zdmPresetNo, nullptr);
+  if (!list || !list->window || selected < kFirstPreset) return;
+  constexpr int kKept[] = {item::dmDefaultSource, item::zdmMediaType, item::zdmOutputTrayID, item::dmColor,
+                           item::zdmColor};
+  ItemValue values[5] = {};
+  for (int i = 0; i < 5; ++i) values[i] = ItemGetValue(context, kKept[i], nullptr);
+  PresetApply(context, selected - kFirstPreset);
+  for (int i = 0; i < 5; ++i) ItemSetValue(context, kKept[i], values[i]);
+  ControlApplyNode(context, page, list->node, list->action);
+  if (name_field) PageRefreshOutputTrayLists(context);
 }
 
-BOOL Start(HWND page_window, const PROPSHEETPAGEW* sheet_page) {
-  auto* context = sheet_page ? reinterpret_cast<DriverContext*>(sheet_page->lParam) : nullptr;
-  SetWindowLongPtrW(page_window, DWLP_USER, reinterpret_cast<LONG_PTR>(context));
-  if (!context || !context->work) return TRUE;
-  UiPage* page = PageFind(context, LOWORD(reinterpret_cast<ULONG_PTR>(sheet_page->pszTemplate)));
-  if (!page) return TRUE;
-  page->window = page_window;
-  context->current_page = static_cast<std::int16_t>(page->page_id);
-  LoadCursors(context);
-  // No layout pass runs until the page is whole: the deferred fit runs the first one.
-  context->work->page_initialising = 1;
-  for (int i = 0; i < page->control_count; ++i) {
-    PageBindControl(context, page, &page->controls[i]);
-    if (page->controls[i].window) ControlInit(context, page, &page->controls[i]);
+INT_PTR OnCommand(DriverContext* context, UiPage* page, HWND window, WPARAM wparam, LPARAM lparam) {
+  PageUpdateHint(context, nullptr, window, 0, 0);
+  UiControl* source = page ? ControlFindOnPage(page, LOWORD(wparam)) : nullptr;
+  const int command = source && (source->flags & kApplyPresetButton) ? kPresetSaveNew : LOWORD(wparam);
+  if (SysIsBuildFeatureOn(kFileDialogFeature)) context->work->file_dialog_command = static_cast<std::uint16_t>(command);
+  switch (command) {
+    case kHelpMenuCommand:
+      PageShowContextHelp(context, window, context->work->menu_control, WM_CONTEXTMENU);
+      return FALSE;
+    case kCommandPressOk:
+      PostMessageW(GetParent(window), PSM_PRESSBUTTON, PSBTN_OK, 0);
+      return FALSE;
+    case kPresetSaveNew:
+    case kPresetSaveOver:
+      return page ? SheetSavePreset(context, page, window, command) : FALSE;
+    case IDOK: case IDCANCEL: case IDYES: case IDNO: case IDCLOSE:
+      return page ? PageEndDialog(context, page, window, command) : FALSE;
+    case IDHELP:
+      if (page) PageShowHelp(context, page, window);
+      return FALSE;
+    default: break;
   }
-  // The page as a whole is offered to the modules once its controls are filled.
-  ModuleDispatchControlMessage(context, page->page_id, 0, WM_INITDIALOG, 0, 0);
-  PostMessageW(page_window, kMsgPageFit, 0, 0);
+  if (!page) return FALSE;
+  for (int i = 0; i < page->control_count; ++i) {
+    UiControl* control = &page->controls[i];
+    if (!control->window || ControlOnCommand(context, page, control, wparam, lparam) != 1) continue;
+    ReapplyPreset(context, page, control->control_id);
+    if (PageAnyItemChanged(context)) SendMessageW(GetParent(window), PSM_CHANGED, reinterpret_cast<WPARAM>(window), 0);
+    PageRefresh(context, page, 0);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+INT_PTR OnNotify(DriverContext* context, UiPage* page, HWND window, LPARAM lparam) {
+  PageUpdateHint(context, nullptr, window, 0, 0);
+  const auto* header = reinterpret_cast<const NMHDR*>(lparam);
+  if (!header) return FALSE;
+  const UINT code = header->code;
+  if (code == static_cast<UINT>(PSN_HELP) && page) PageShowHelp(context, page, window);
+  if (code == static_cast<UINT>(PSN_RESET)) context->work->sheet_accepted = 0;
+  if (code == static_cast<UINT>(PSN_APPLY)) return page ? SheetApply(context, page, window) : FALSE;
+  if (code == static_cast<UINT>(PSN_SETACTIVE) && page) {
+    context->current_page = static_cast<std::int16_t>(page->page_id);
+    PageRefresh(context, page, 1);
+  }
+  return -1;  // the controls may handle it too
+}
+
+// A context menu for a control with help: the sheet's help menu, the control kept for its command.
+void OfferHelpMenu(DriverContext* context, HWND window, UiControl* control, LPARAM at) {
+  if (!control || !control->window) return;
+  if (!ModelUsesHtmlHelp(context)) {
+    PageShowContextHelp(context, window, control->window, WM_CONTEXTMENU);
+    return;
+  }
+  if (!control->help_id || !context->work->sheet_help_menu) return;
+  context->work->menu_control = control->window;
+  TrackPopupMenu(context->work->sheet_help_menu, TPM_RIGHTBUTTON, static_cast<short>(LOWORD(at)),
+                 static_cast<short>(HIWORD(at)), 0, window, nullptr);
+}
+
+INT_PTR OnContextMenu(DriverContext* context, UiPage* page, HWND window, WPARAM wparam, LPARAM lparam) {
+  PageUpdateHint(context, nullptr, window, 0, 0);
+  if (!page) return TRUE;
+  const auto target = reinterpret_cast<HWND>(wparam);
+  if (target == window) {
+    UiControl* control = ControlHitTest(page, static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam)));
+    if (control && !(control->flags & kHiddenFunction)) OfferHelpMenu(context, window, control, lparam);
+    return TRUE;
+  }
+  if (!ModelUsesHtmlHelp(context)) {
+    PageShowContextHelp(context, window, target, WM_CONTEXTMENU);
+    return TRUE;
+  }
+  for (int i = 0; i < page->control_count; ++i) {
+    UiControl* control = &page->controls[i];
+    if (control->window == target && !IsHidden(control) && control->help_id) OfferHelpMenu(context, window, control, lparam);
+  }
   return TRUE;
 }
 
-// A numeric edit's alert waited until the edit had let the focus go: shown now, with the
-// focus given back to the edit.
-void ShowDeferredAlert(DriverContext* context, UiPage* page, WPARAM control_id, LPARAM alert_at) {
-  ImageRecord alert{context->image, static_cast<std::uint32_t>(alert_at)};
-  ControlShowConflict(context, alert, page->window);
-  if (UiControl* control = ControlFindOnPage(page, static_cast<int>(control_id)); control && control->window)
-    SetFocus(control->window);
+// The pointer over the page: the control that has the capture, else the one under the point.
+INT_PTR OnMouse(DriverContext* context, UiPage* page, HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  UiControl* control = nullptr;
+  if (page) {
+    HWND captured = GetCapture();
+    for (int i = 0; captured && i < page->control_count && !control; ++i)
+      if (page->controls[i].window == captured) control = &page->controls[i];
+    if (!control) control = ControlAtMessage(page, window, lparam);
+  }
+  if (control && ControlOnMessage(context, page, control, message, wparam, lparam) == 1) return FALSE;
+  if (control && HintBelongsTo(context, control)) return FALSE;
+  if (message == WM_MOUSEMOVE) {
+    PageUpdateHint(context, nullptr, window, 0, 0);
+    if (control) PageUpdateHint(context, control, window, static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam)));
+  }
+  return FALSE;
 }
 
-// The messages a page hands to its controls: each control with a window (for drawing and
-// measuring, the one whose id the message names) until one answers; a colour answer is the
-// brush the handler left as the dialog result.
+// The message to each control with a window (for measuring also without, and for drawing and
+// measuring only the one the message names) until one answers.
 INT_PTR ToControls(DriverContext* context, UiPage* page, UINT message, WPARAM wparam, LPARAM lparam) {
-  const bool by_id = message == WM_DRAWITEM || message == WM_MEASUREITEM;
+  if (!page) return FALSE;
+  const bool measuring = message == WM_MEASUREITEM;
+  const bool by_id = measuring || message == WM_DRAWITEM;
   for (int i = 0; i < page->control_count; ++i) {
     UiControl* control = &page->controls[i];
-    if (!control->window || (by_id && control->control_id != LOWORD(wparam))) continue;
+    if (!control->window && !measuring) continue;
+    if (by_id && control->control_id != LOWORD(wparam)) continue;
     if (ControlOnMessage(context, page, control, message, wparam, lparam) != 1) continue;
     if (message == WM_CTLCOLORLISTBOX || message == WM_CTLCOLORSCROLLBAR)
       return GetWindowLongPtrW(page->window, DWLP_MSGRESULT);
@@ -80,124 +180,141 @@ INT_PTR ToControls(DriverContext* context, UiPage* page, UINT message, WPARAM wp
   return FALSE;
 }
 
-void Forget(UiPage* page) {
-  page->window = nullptr;
-  for (int i = 0; i < page->control_count; ++i) {
-    page->controls[i].window = nullptr;
-    page->controls[i].saved_procedure = nullptr;
+bool MeasureFromTable(const MEASUREITEMSTRUCT* measure) {
+  for (const MeasureItemRow* row = PageGetMeasureItemTable(); row && row->control_id; ++row) {
+    if (row->control_id != measure->CtlID) continue;
+    auto* out = const_cast<MEASUREITEMSTRUCT*>(measure);
+    if (row->width > 0) out->itemWidth = row->width;
+    if (row->height > 0) out->itemHeight = row->height;
+    return true;
   }
+  return false;
+}
+
+void StartPage(DriverContext* context, UiPage* page, HWND window) {
+  UiWork* work = context->work;
+  work->page_initialising = 1;
+  EnableWindow(window, FALSE);
+  if (SysIsVistaOrLater())
+    SetWindowLongW(window, GWL_EXSTYLE, GetWindowLongW(window, GWL_EXSTYLE) & ~static_cast<LONG>(WS_EX_CONTEXTHELP));
+  if (GetWindowTextLengthW(window) == 0) {
+    const char16_t* printer = ContextGetPrinterName(context);
+    if (printer) SetWindowTextW(window, printer);
+  }
+  PageBindControls(context, page);
+  for (int i = 0; i < page->control_count; ++i) {
+    UiControl* control = &page->controls[i];
+    control->window = GetDlgItem(window, control->control_id);
+    control->saved_procedure = nullptr;
+    ControlInit(context, page, control);
+  }
+  // The page as a whole: its fixed texts, then the feature modules, once its controls are filled.
+  PageSetFixedTexts(context, page);
+  ModuleDispatchControlMessage(context, page->page_id, 0, WM_INITDIALOG, 0, 0);
+  PostMessageW(window, kMsgPageFit, 0, 0);
 }
 
 }  // namespace
 
-void PageBindControl(DriverContext* context, UiPage* page, UiControl* control) {
-  control->alternate_id = control->control_id;
-  control->window = page->window ? GetDlgItem(page->window, control->control_id) : nullptr;
-  if (control->symbol == 0) return;
-  if (!control->item) control->item = ItemFindBySymbol(context, control->symbol);
-  if (!control->node) control->node = ModelNodeAddress(ModelFindNodeBySymbol(control->symbol, context));
-  // A page's own symbol for a setting may have no node of its own in the model: the control then
-  // follows the rules of its item's node, as every other control of that setting does.
-  if (!control->node && control->item) control->node = ModelNodeAddress(ModelGetItemNode(control->item->id, context));
-}
-
-void PageEndFollowUp(DriverContext* context) {
-  if (!context || !context->work) return;
-  context->work->follow_up_open = 0;
-  context->work->follow_up_node = nullptr;
-}
-
-INT_PTR PageOpenSubDialog(DriverContext* context, int, int page_id, HWND owner) {
-  if (!context || !context->work) return 0;
-  UiPage* page = PageFind(context, page_id);
-  if (!page || page->window) return 0;
-  PROPSHEETPAGEW sheet_page{};
-  sheet_page.dwSize = sizeof sheet_page;
-  sheet_page.pszTemplate = MAKEINTRESOURCEW(page_id);
-  sheet_page.lParam = reinterpret_cast<LPARAM>(context);
-  page->modal = 1;
-  // The dialog is the context's current page while it shows (the size fields' limits are those
-  // of the page they are on); the page it was opened from is current again afterwards.
-  const std::int16_t opened_from = context->current_page;
-  context->current_page = static_cast<std::int16_t>(page_id);
-  // What the dialog changes is kept only when it closes with a button other than Cancel or No.
-  DevmodePushUndo(context);
-  const INT_PTR answer = DialogBoxParamW(reinterpret_cast<HINSTANCE>(context->language_library),
-                                         MAKEINTRESOURCEW(page_id), owner, PageSheetDialogProc,
-                                         reinterpret_cast<LPARAM>(&sheet_page));
-  const bool keep = answer > 0 && answer != IDCANCEL && answer != IDNO;
-  DevmodePopUndo(context, !keep);
-  context->work->sub_dialog_ok = keep ? 1 : 0;
-  page->modal = 0;
-  context->current_page = opened_from;
-  PageEndFollowUp(context);
-  return answer < 0 ? 0 : answer;
-}
-
-INT_PTR PageSheetDialogProc(HWND page_window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_INITDIALOG) return Start(page_window, reinterpret_cast<const PROPSHEETPAGEW*>(lparam));
-  auto* context = reinterpret_cast<DriverContext*>(GetWindowLongPtrW(page_window, DWLP_USER));
+INT_PTR CALLBACK PageDialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_MEASUREITEM && lparam) {
+    // Measuring may come before the dialog has its context: the modules, then the table of sizes.
+    const auto* measure = reinterpret_cast<const MEASUREITEMSTRUCT*>(lparam);
+    auto* known = reinterpret_cast<DriverContext*>(GetWindowLongPtrW(window, DWLP_USER));
+    if (ModuleDispatchControlMessage(known, 0, static_cast<int>(measure->CtlID), message, wparam, lparam) == 1)
+      return TRUE;
+    if (MeasureFromTable(measure)) return TRUE;
+  }
+  DriverContext* context = nullptr;
+  UiPage* page = nullptr;
+  if (message == WM_INITDIALOG) {
+    context = reinterpret_cast<DriverContext*>(lparam);
+    SetWindowLongPtrW(window, DWLP_USER, lparam);
+    if (!context || !context->work) return TRUE;
+    page = PageFind(context, context->current_page);
+    if (page) {
+      page->window = window;
+      if (context->work->first_page == 0) context->work->first_page = page->page_id;
+      StartPage(context, page, window);
+    }
+    return TRUE;
+  }
+  context = reinterpret_cast<DriverContext*>(GetWindowLongPtrW(window, DWLP_USER));
   if (!context || !context->work) return FALSE;
-  UiPage* page = PageFindByWindow(context, page_window);
-  if (!page) return FALSE;
+  page = PageFindByWindow(context, window);
+  if (message == WM_COMMAND) context->work->last_command = LOWORD(wparam);
+  PageEndFollowUp(context, message, wparam, lparam, 0);
+
+  // The feature modules see the page's own messages here; commands, notifications and drawing
+  // reach them with the control they concern.
+  if (page && message != WM_MEASUREITEM && message != WM_DRAWITEM && message != WM_COMMAND && message != WM_NOTIFY &&
+      ModuleDispatchControlMessage(context, page->page_id, 0, message, wparam, lparam) == 1) {
+    PageRefresh(context, page, 0);
+    return message == WM_PAINT ? FALSE : TRUE;
+  }
+
   switch (message) {
-    case kMsgPageFit:
-      context->work->page_initialising = 0;
-      PageRefresh(context, page, 1);
-      return TRUE;
-    case WM_PAINT:
-    case WM_ERASEBKGND:
-      PageRefresh(context, page, 0);
-      return FALSE;
-    case WM_COMMAND: {
-      // A module that refuses the dialog's OK (a name it cannot take) keeps the dialog open.
-      if (page->modal && LOWORD(wparam) == IDOK) {
-        if (ModuleDispatchControlMessage(context, page->page_id, IDOK, message, wparam, lparam)) return TRUE;
-        EndDialog(page_window, IDOK);
-        return TRUE;
-      }
-      UiControl* control = ControlFindOnPage(page, LOWORD(wparam));
-      if (control) ControlOnCommand(context, page, control, wparam, lparam);
-      // A modal page closes with OK, Cancel or its own close button (kept like OK).
-      if (page->modal && (LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL || LOWORD(wparam) == kCloseButton)) {
-        EndDialog(page_window, LOWORD(wparam));
-        return TRUE;
-      }
-      return control ? TRUE : FALSE;
-    }
-    case WM_HSCROLL:
-    case WM_VSCROLL: {
-      UiControl* control = ControlOfWindow(page, reinterpret_cast<HWND>(lparam));
-      if (control) ControlOnMessage(context, page, control, message, wparam, lparam);
-      return control ? TRUE : FALSE;
-    }
-    case kMsgNumberAlert: ShowDeferredAlert(context, page, wparam, lparam); return TRUE;
-    case WM_DRAWITEM: {
-      // An owner-drawn control is drawn by its page: the modules and then its control type.
-      UiControl* control = ControlFindOnPage(page, static_cast<int>(wparam));
-      return control && ControlOnMessage(context, page, control, message, wparam, lparam) ? TRUE : FALSE;
-    }
+    case WM_TIMER: HintOnTimer(context, window); return FALSE;
+    case WM_NCPAINT:
+    case WM_LBUTTONDBLCLK: return FALSE;
+    case WM_COMMAND: return OnCommand(context, page, window, wparam, lparam);
     case WM_NOTIFY: {
-      const auto* header = reinterpret_cast<const NMHDR*>(lparam);
-      if (header && header->code == static_cast<UINT>(PSN_SETACTIVE)) {
-        context->current_page = static_cast<std::int16_t>(page->page_id);
-        PageRefresh(context, page, 1);
-        return FALSE;
+      const INT_PTR answer = OnNotify(context, page, window, lparam);
+      if (answer != -1) return answer;
+      return ToControls(context, page, message, wparam, lparam);
+    }
+    case WM_PAINT:
+      if (!page || !page->window) return FALSE;
+      if (PageAnyItemChanged(context)) {
+        PageRefresh(context, page, 0);
+      } else {
+        PAINTSTRUCT paint{};
+        BeginPaint(window, &paint);
+        if (!IsRectEmpty(&paint.rcPaint)) PageRefresh(context, page, 0);
+        EndPaint(window, &paint);
       }
-      if (!header || header->code != static_cast<UINT>(PSN_APPLY)) return ToControls(context, page, message, wparam, lparam);
-      context->work->sheet_accepted = 1;
-      SetWindowLongPtrW(page_window, DWLP_MSGRESULT, PSNRET_NOERROR);
+      return FALSE;
+    case WM_ERASEBKGND:
+      PageUpdateHint(context, nullptr, window, 0, 0);
+      if (page && page->window) PageRefresh(context, page, 0);
+      return FALSE;
+    case WM_CONTEXTMENU: return OnContextMenu(context, page, window, wparam, lparam);
+    case WM_HELP: {
+      PageUpdateHint(context, nullptr, window, 0, 0);
+      const auto* info = reinterpret_cast<const HELPINFO*>(lparam);
+      if (info) PageShowContextHelp(context, window, static_cast<HWND>(info->hItemHandle), WM_HELP);
       return TRUE;
     }
-    case WM_DESTROY: Forget(page); return FALSE;
-    case WM_MEASUREITEM:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORSCROLLBAR: return ToControls(context, page, message, wparam, lparam);
-    default:
-      // The private messages of the pages (a duplicate name, a focus request) go to the modules.
-      if (message >= WM_APP && message <= 0xBFFF)
-        return ModuleDispatchControlMessage(context, page->page_id, 0, message, wparam, lparam) ? TRUE : FALSE;
+    case WM_RBUTTONDBLCLK:
+      if (page && (wparam & kControlKey) && (wparam & kShiftKey)) {
+        UiControl* control = ControlAtMessage(page, window, lparam);
+        if (control && (control->flags & kHiddenFunction)) {
+          PageControlPair pair{page, control};
+          ModuleBroadcastEvent(context, kEventHiddenFunction, &pair);
+        }
+      }
       return FALSE;
+    case kMsgNumberAlert:
+      if (page && lparam && ControlFindOnPage(page, static_cast<int>(wparam))) {
+        ImageRecord alert{context->image, static_cast<std::uint32_t>(lparam)};
+        ControlShowConflict(context, alert, window);
+        if (UiControl* control = ControlFindOnPage(page, static_cast<int>(wparam)); control->window)
+          SetFocus(control->window);
+      }
+      return FALSE;
+    case kMsgPageFit: PageFitToDialog(context, window); return FALSE;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP: return OnMouse(context, page, window, message, wparam, lparam);
+    case WM_DESTROY:
+      // The page's windows go with it; a hint it owned goes too.
+      if (page) {
+        if (context->work->hint_window && GetParent(context->work->hint_window) == window)
+          PageUpdateHint(context, nullptr, window, 0, 0);
+        if (page->window == window) PageForgetWindows(page);
+      }
+      return FALSE;
+    default: return ToControls(context, page, message, wparam, lparam);
   }
 }
 

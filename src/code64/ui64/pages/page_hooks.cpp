@@ -1,0 +1,186 @@
+// The family's own page decisions (see page_hooks.h).
+#include "pages/page_hooks.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "context/driver_context.h"
+#include "controls/control_types.h"
+#include "items/field_checks.h"
+#include "items/item_access.h"
+#include "items/item_ids.h"
+#include "items/model_item.h"
+#include "model/control_state.h"
+#include "model/model_lookup.h"
+#include "modules/build_features.h"
+#include "tables/model_tables.h"
+#include "texts/strings.h"
+
+namespace zema::ui {
+namespace {
+
+constexpr int kTextChars = 1025;
+
+void SetText(DriverContext* context, UiPage* page, int control_id, unsigned string_id) {
+  HWND field = page->window ? GetDlgItem(page->window, control_id) : nullptr;
+  if (!field) return;
+  char16_t text[kTextChars] = {};
+  ResLoadString(context, string_id, text, kTextChars);
+  SetWindowTextW(field, text);
+}
+
+bool IsHidden(const UiControl& control) { return (control.state & 3) != 0; }
+
+// Item session flags: the change categories a change of the item raises, and the measurement marks.
+constexpr std::uint32_t kPaperCategories = 0x1030000, kMeasurement = 0x80000000, kSignedMeasurement = 0xC0000000,
+                        kCategory100000 = 0x100000;
+
+void SetItemFlags(DriverContext* context, int id, std::uint32_t flags) {
+  if (ModelItem* item = ItemFind(context, id)) item->runtime_flags |= flags;
+}
+
+void FixItemFlags(DriverContext* context) {
+  ItemTable* table = context->items;
+  for (int i = 0; table && i < table->count; ++i) table->rows[i].runtime_flags = 0;
+  for (int id : {7, 8, 13, 46, 54, 55, 56, 58, 78, 91, 94, 209, 513, 10013, 10014, 10018, 10020, 10021, 10023, 10047,
+                 10048, 10049, 10056, 10057, 10058, 10059, 10062, 10066, 10067, 10068, 10069, 10070, 10290})
+    SetItemFlags(context, id, kPaperCategories);
+  for (int id = 10143; id <= 10206; ++id) SetItemFlags(context, id, kPaperCategories);
+  for (int id : {96, 97, 98, 99, 231, 693, 694, 706, 707, 708, 709}) SetItemFlags(context, id, kMeasurement);
+  for (int id : {704, 705, 711}) SetItemFlags(context, id, kSignedMeasurement);
+  for (int id : {10062, 10070}) SetItemFlags(context, id, kCategory100000);
+}
+
+template <std::size_t N>
+bool In(const int (&ids)[N], int id) {
+  return std::find(std::begin(ids), std::end(ids), id) != std::end(ids);
+}
+
+constexpr int kNoArrowStepping[] = {2263, 2266, 2269, 2272, 2274, 2276, 2322, 2325, 2328, 2344, 2419,
+                                    2421, 2470, 2602, 2649, 2935, 2953, 2956, 2965, 3031, 3034, 3037};
+constexpr int kApplyPresetButtons[] = {2038, 2080, 2097, 2115, 2715, 2923, 3115, 3364};
+constexpr int kKeepSpaces[] = {2243, 2423, 2532, 2988, 2996, 2999, 3003, 3006, 3058, 3059, 3107, 3235};
+constexpr int kPictureEntries[] = {2085, 2087, 2100, 2102, 2895, 2941, 2457};
+constexpr int kKeepListOnDependency[] = {2164, 2036, 2078, 2095, 2921, 3112, 2109, 2713, 3362, 2134, 2384};
+
+void FixControlFlags(DriverContext* context, UiPage& page, UiControl& control) {
+  const int id = control.control_id;
+  switch (id) {
+    case 2032: case 2041: control.flags = 0x100000; break;
+    case 2100: control.flags = 0x10000; break;
+    case 2102: control.flags = 0x20000; break;
+    case 2895: control.flags = 0x1000000; break;
+    default: break;
+  }
+  if (In(kApplyPresetButtons, id)) control.flags |= 0x2000000;
+  if (In(kNoArrowStepping, id)) control.flags |= 0x200000;
+  if (id == 2341 || id == 2586) control.flags |= 0x400000;
+  if (In(kKeepSpaces, id) || (id == 2667 && page.page_id == 1039)) control.flags |= 0x800000;
+  if (((id == 2361 && page.page_id == 1025) || (id == 3085 && page.page_id == 4027)) &&
+      ItemGetValue(context, 741, nullptr) == 0)
+    control.flags |= 0x20000000;
+  if (control.type == 47 && In(kPictureEntries, id)) control.flags |= 0x8000000;
+  if (control.type >= 42 && control.type <= 49 && In(kKeepListOnDependency, id)) control.flags |= 0x4000000;
+  if (page.page_id == 4031 && control.lock_string && IsFeatureLevel(2)) control.flags2 |= 1;
+}
+
+void Reinit(DriverContext* context, std::initializer_list<PageControlRef> list) {
+  for (const PageControlRef& ref : list) {
+    UiPage* page = PageFind(context, ref.page_id);
+    if (!page || !page->window) continue;
+    if (UiControl* control = ControlFindOnPage(page, ref.control_id)) ControlInit(context, page, control);
+  }
+}
+
+}  // namespace
+
+void PageSetFixedTexts(DriverContext* context, UiPage* page) {
+  if (!context || !page || !page->window) return;
+  switch (page->page_id) {
+    case 1003: {
+      UiControl* overlay = ControlFindOnPage(page, 2407);
+      if (overlay && !ModelNodeIsHidden(context, ControlNode(context, overlay), overlay->control_id))
+        SetText(context, page, 2088, 563);
+      if (SysIsBuildFeatureOn(6)) SetText(context, page, 2082, 13500);
+      break;
+    }
+    case 1011: {
+      const bool feed = ItemGetValue(context, item::zdmMachineTypeFeed, nullptr) != 0;
+      SetText(context, page, 2173, feed ? 13724 : 13725);
+      SetText(context, page, 2175, feed ? 13725 : 13724);
+      break;
+    }
+    case 1001:
+    case 1002: {
+      const int field = page->page_id == 1001 ? 3240 : 3238;
+      ModelItem* code = ItemFind(context, item::wdmBillingCode);
+      HWND window = GetDlgItem(page->window, field);
+      if (!code || !window || !ControlFindOnPage(page, field)) break;
+      char16_t text[kTextChars] = {};
+      ItemDescGetString(context, code, text, kTextChars);
+      SetWindowTextW(window, text);
+      break;
+    }
+    case 1004:
+      if (SysIsBuildFeatureOn(18)) SetText(context, page, 2101, 13814);
+      break;
+    case 1005:
+      if (SysIsBuildFeatureOn(33)) SetText(context, page, 2111, 14208);
+      break;
+    default: break;
+  }
+}
+
+void PageFixupModel(DriverContext* context) {
+  if (!context || !context->pages) return;
+  FixItemFlags(context);
+  for (int p = 0; p < context->pages->count; ++p) {
+    UiPage& page = context->pages->rows[p];
+    for (int i = 0; i < page.control_count; ++i) FixControlFlags(context, page, page.controls[i]);
+  }
+}
+
+void PageReinitControls(DriverContext* context, const PageControlRef* list) {
+  for (; context && list && list->page_id; ++list) Reinit(context, {*list});
+}
+
+void PageRefreshTrayLists(DriverContext* context) { Reinit(context, {{1001, 2007}, {1002, 2007}}); }
+
+void PageRefreshPaperLists(DriverContext* context) {
+  Reinit(context, {{1001, 2017}, {1001, 2023}, {1002, 2017}, {1002, 2053}});
+}
+
+void PageRefreshOutputTrayLists(DriverContext* context) { Reinit(context, {{1001, 2011}, {1002, 2066}}); }
+
+void PageRefreshFinishLists(DriverContext* context) { Reinit(context, {{1003, 2085}, {1003, 2087}}); }
+
+void PageReinitWatermarkList(DriverContext* context) {
+  if (!context || ItemGetActiveWatermark(context) == -1) return;
+  UiPage* page = PageFind(context, 1003);
+  UiControl* list = page && page->window ? ControlFindOnPage(page, 2089) : nullptr;
+  if (!list || !list->window) return;
+  SendMessageW(list->window, CB_RESETCONTENT, 0, 0);
+  ControlInit(context, page, list);
+}
+
+UiControl* ControlHitTest(UiPage* page, int screen_x, int screen_y) {
+  for (int i = page ? page->control_count - 1 : -1; i >= 0; --i) {
+    UiControl& control = page->controls[i];
+    if (!control.window || IsHidden(control)) continue;
+    RECT r{};
+    GetWindowRect(control.window, &r);
+    if (screen_x >= r.left && screen_x < r.right && screen_y >= r.top && screen_y < r.bottom) return &control;
+  }
+  return nullptr;
+}
+
+void PageForgetWindows(UiPage* page) {
+  if (!page) return;
+  page->window = nullptr;
+  for (int i = 0; i < page->control_count; ++i) {
+    page->controls[i].window = nullptr;
+    page->controls[i].saved_procedure = nullptr;
+  }
+}
+
+}  // namespace zema::ui

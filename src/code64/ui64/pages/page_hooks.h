@@ -1,0 +1,45 @@
+// What this printer family's pages decide in code rather than in the model data: fixed texts a
+// page shows when it opens, the one-time corrections of a context's item and page tables, the
+// lists rebuilt after certain changes, the control under the pointer, and the windows a page
+// forgets when it closes.
+#pragma once
+
+#include "controls/ui_records.h"
+
+namespace zema::ui {
+
+// A page and one of its controls (the argument of the modules' page events).
+struct PageControlPair {
+  UiPage* page;
+  UiControl* control;
+};
+
+// A {page id, control id} list ended by page id 0.
+struct PageControlRef {
+  int page_id;
+  int control_id;
+};
+
+// The fixed captions and texts of a page, set when it opens.
+void PageSetFixedTexts(DriverContext* context, UiPage* page);
+// The one-time corrections of the context's item and page tables (change categories, measurement
+// marks, control flags, shared items); run once when the pages of a context are bound.
+void PageFixupModel(DriverContext* context);
+
+// Fills again each listed control whose page is open.
+void PageReinitControls(DriverContext* context, const PageControlRef* list);
+void PageRefreshTrayLists(DriverContext* context);
+void PageRefreshPaperLists(DriverContext* context);
+void PageRefreshOutputTrayLists(DriverContext* context);
+void PageRefreshFinishLists(DriverContext* context);
+// Rebuilds the watermark list while a watermark is printed.
+void PageReinitWatermarkList(DriverContext* context);
+
+// The last control of the page (in table order) whose window exists, is not hidden and contains
+// the screen point (left and top inclusive, right and bottom exclusive); null when none.
+UiControl* ControlHitTest(UiPage* page, int screen_x, int screen_y);
+
+// The page and its controls no longer have windows.
+void PageForgetWindows(UiPage* page);
+
+}  // namespace zema::ui

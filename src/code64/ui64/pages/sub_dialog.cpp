@@ -1,0 +1,114 @@
+// The opener of sub-dialogs: a page of the page table shown over the page that opens it, as a
+// modal dialog or as a property sheet of grouped pages. It owns one undo level of the working
+// settings while the dialog shows: an accepted dialog keeps what it changed and relayouts its
+// opener, a cancelled one puts every setting and the change mask back.
+#include <vector>
+
+#include "context/context_open.h"
+#include "context/driver_context.h"
+#include "controls/control_types.h"
+#include "items/item_access.h"
+#include "model/model_lookup.h"
+#include "modules/module_registry.h"
+#include "modules/undo.h"
+#include "pages/page_dialog.h"
+#include "pages/page_hooks.h"
+#include "pages/page_refresh.h"
+#include "system/services.h"
+#include "tables/model_tables.h"
+#include "texts/strings.h"
+
+namespace zema::ui {
+namespace {
+
+constexpr int kEventSubDialogCancelled = 34, kEventSubDialogAccepted = 35;
+constexpr std::uint16_t kGroupedUserPage = 0x20;
+constexpr unsigned kGroupedSheetCaption = 5001;
+constexpr int kStatusDialog = 1020, kVersionDialog = 1025;
+
+bool MarksSheetChanged(int page_id) { return page_id != kStatusDialog && page_id != kVersionDialog; }
+
+INT_PTR RunGroupedSheet(DriverContext* context, UiPage* page, int mode, HWND owner, HINSTANCE library) {
+  const std::uint16_t bits = (page->flags & kGroupedUserPage) ? kGroupedUserPage : static_cast<std::uint16_t>(mode);
+  std::vector<PROPSHEETPAGEW> pages;
+  int start = 0;
+  for (int i = 0; i < context->pages->count; ++i) {
+    UiPage& each = context->pages->rows[i];
+    if (!(each.flags & bits)) continue;
+    if ((each.flags & kGroupedUserPage) && each.symbol && ItemIsHidden(context, each.symbol)) continue;
+    if (each.page_id == page->page_id) start = static_cast<int>(pages.size());
+    PageForgetWindows(&each);
+    PROPSHEETPAGEW sheet_page{};
+    sheet_page.dwSize = sizeof sheet_page;
+    sheet_page.dwFlags = PSP_HASHELP;
+    sheet_page.hInstance = library;
+    sheet_page.pszTemplate = MAKEINTRESOURCEW(each.page_id);
+    sheet_page.pfnDlgProc = PageSheetDialogProc;
+    sheet_page.lParam = reinterpret_cast<LPARAM>(context);
+    pages.push_back(sheet_page);
+  }
+  char16_t caption[1025] = {};
+  if (bits == kGroupedUserPage) ResLoadString(context, kGroupedSheetCaption, caption, 1025);
+  PROPSHEETHEADERW header{};
+  header.dwSize = sizeof header;
+  header.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW | PSH_HASHELP;
+  if (SysIsVistaOrLater()) header.dwFlags |= PSH_NOCONTEXTHELP;
+  header.hwndParent = owner;
+  header.hInstance = library;
+  const char16_t* printer = ContextGetPrinterName(context);
+  header.pszCaption = bits == kGroupedUserPage ? caption : (printer ? printer : u"");
+  header.nPages = static_cast<UINT>(pages.size());
+  header.nStartPage = static_cast<UINT>(start);
+  header.ppsp = pages.data();
+  return PropertySheetW(&header);
+}
+
+}  // namespace
+
+INT_PTR PageOpenSubDialog(DriverContext* context, int mode, int page_id, HWND owner) {
+  if (!context || !context->work) return 0;
+  auto library = reinterpret_cast<HINSTANCE>(ResGetLanguageModule(context));
+  if (!library) return -1;
+  UiWork* work = context->work;
+  const std::int16_t opened_from = context->current_page;
+  context->current_page = static_cast<std::int16_t>(page_id);
+  DevmodePushUndo(context);
+  UiPage* page = PageFind(context, page_id);
+  // A page that is already showing is not opened a second time over itself.
+  if (!page || (page->window && IsWindow(page->window))) {
+    DevmodePopUndo(context, true);
+    context->current_page = opened_from;
+    return 0;
+  }
+  work->sheet_accepted = 0;
+  INT_PTR answer = 0;
+  if ((mode & 0xF0) || (page->flags & kGroupedUserPage)) {
+    answer = RunGroupedSheet(context, page, mode, owner, library);
+  } else {
+    page->modal = 1;
+    answer = DialogBoxParamW(library, MAKEINTRESOURCEW(page_id), owner, PageDialogProc, reinterpret_cast<LPARAM>(context));
+    page->modal = 0;
+    // A dialog that failed to show, or was torn down with its owner, leaves no window behind.
+    PageForgetWindows(page);
+    if (page_id == work->first_page) work->first_page = 0;
+  }
+  context->current_page = opened_from;
+  UiPage* opener = PageFind(context, opened_from);
+  if (answer <= 0) work->sheet_accepted = 0;
+  if (work->sheet_accepted) {
+    DevmodePopUndo(context, false);
+    if (opener) ModuleBroadcastEvent(context, kEventSubDialogAccepted, opener);
+    if (owner && opener && opener->window) {
+      if (MarksSheetChanged(page_id))
+        SendMessageW(GetParent(opener->window), PSM_CHANGED, reinterpret_cast<WPARAM>(opener->window), 0);
+      PageRefresh(context, opener, 1);
+    }
+  } else {
+    DevmodePopUndo(context, true);
+    if (opener) ModuleBroadcastEvent(context, kEventSubDialogCancelled, opener);
+  }
+  work->sub_dialog_ok = work->sheet_accepted;
+  return answer;
+}
+
+}  // namespace zema::ui
