@@ -40,6 +40,7 @@ int Usage() {
                "  settings PRINTER [--device] [--script FILE] [--png DIR]\n"
                "                                open the document (or device) sheet headless, run a script of\n"
                "                                actions, print the resulting devmode, save a picture of each page\n"
+               "                                and of each sub-dialog the script closes with \"dialog ok|cancel\"\n"
                "  caps PRINTER [CODE...]        what DeviceCapabilities answers an application for each DC_ code\n"
                "                                (name or number; all when none): counts, names, sizes, values\n"
                "  jobcode PRINTER list | set FIELD VALUE | delete FIELD\n"

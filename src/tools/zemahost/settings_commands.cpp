@@ -82,20 +82,33 @@ std::string FilePart(const std::u16string& title) {
   return part.empty() ? "page" : part;
 }
 
-// A dialog the sheet opened over itself is saved as it shows, named after its caption.
-void SaveDialogPicture(HWND dialog, const std::string& folder) {
+// Handles the messages the window in front posted itself (a page's first layout pass fills
+// its edits and buttons), so a picture shows it as a person sees it.
+void RunPostedMessages() {
   MSG posted{};
   for (int n = 0; n < 1000 && PeekMessageW(&posted, nullptr, 0, 0, PM_REMOVE); ++n) {
     TranslateMessage(&posted);
     DispatchMessageW(&posted);
   }
-  char16_t caption[128] = {};
-  GetWindowTextW(dialog, caption, 128);
-  const std::string file = folder + "/dialog-" + FilePart(caption) + ".png";
+}
+
+// A dialog in front of the sheet is saved as "dialog-NN-<title>.png", numbered in the order shown.
+void SaveDialogPicture(HWND dialog, const std::string& folder) {
+  static int shown = 0;
+  RunPostedMessages();
+  char16_t title[128] = {};
+  GetWindowTextW(dialog, title, 128);
+  char name[160];
+  std::snprintf(name, sizeof name, "dialog-%02d-%s.png", ++shown, FilePart(title).c_str());
+  const std::string file = folder + "/" + name;
   if (winsim::testing::SaveWindowPng(dialog, file))
-    std::printf("dialog \"%s\": %s\n", Narrow(caption).c_str(), file.c_str());
+    std::printf("dialog \"%s\": %s\n", Narrow(title).c_str(), file.c_str());
   else
     std::fprintf(stderr, "zemahost: cannot save %s\n", file.c_str());
+}
+
+UiAction SaveDialogPicture(const std::string& folder) {
+  return ui::Call([folder](HWND dialog) { SaveDialogPicture(dialog, folder); });
 }
 
 // Brings each page to the front in turn and saves the sheet as a picture, then returns to the
@@ -111,13 +124,7 @@ UiAction SavePictures(const std::string& folder) {
     int front = 0;
     for (size_t i = 0; i < titles.size(); ++i) {
       SendMessageW(sheet, PSM_SETCURSEL, i, 0);
-      // The page is saved as a person sees it: after the messages it posted itself (its first
-      // layout pass fills its edits and buttons) have run.
-      MSG posted{};
-      for (int n = 0; n < 1000 && PeekMessageW(&posted, nullptr, 0, 0, PM_REMOVE); ++n) {
-        TranslateMessage(&posted);
-        DispatchMessageW(&posted);
-      }
+      RunPostedMessages();
       const HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
       if (page == first) front = static_cast<int>(i);
       char name[160];
@@ -144,7 +151,9 @@ std::vector<LineMark>& LineMarks() {
 
 // One action a line: "page N" (bring page N, from 1, to the front), "click ID", "check ID
 // STATE", "select ID INDEX", "type ID TEXT", "key VK", "wait MS", "picture" (with --png, saves
-// the sheet's pages or the dialog in front of it), and "ok" or "cancel", which close the sheet; '#' starts a comment. The pictures are taken before the sheet closes, and a
+// the sheet's pages or the dialog in front of it), "dialog ok" or "dialog cancel" (close the
+// sub-dialog a click opened, its picture taken first), and "ok" or "cancel", which close the
+// sheet; '#' starts a comment. The pictures are taken before the sheet closes, and a
 // script that does not close it is closed with OK.
 bool ReadScript(const std::string& file, const std::string& png_dir, std::vector<UiAction>& actions) {
   std::vector<std::string> lines;
@@ -182,6 +191,9 @@ bool ReadScript(const std::string& file, const std::string& png_dir, std::vector
     const bool two = one && ParseInt(rest, b);
     if (verb == "picture") {
       if (!png_dir.empty()) actions.push_back(SavePictures(png_dir));
+    } else if (verb == "dialog" && (first == "ok" || first == "cancel")) {
+      if (!png_dir.empty()) actions.push_back(SaveDialogPicture(png_dir));
+      actions.push_back(ui::Click(first == "ok" ? IDOK : IDCANCEL));
     } else if (verb == "ok") {
       close(IDOK);
     } else if (verb == "cancel") {

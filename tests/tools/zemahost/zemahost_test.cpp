@@ -453,8 +453,21 @@ TEST_F(ZemahostSettings, APictureLineSavesTheDialogInFront) {
   HostRun run = Pictured("page 6\nclick 2137\npicture\nclick 1\nok\n", pictures);
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("dialog \"Status\""), std::string::npos) << run.output;
-  EXPECT_TRUE(std::filesystem::exists(pictures / "dialog-Status.png")) << run.output;
+  EXPECT_TRUE(std::filesystem::exists(pictures / "dialog-01-Status.png")) << run.output;
   EXPECT_TRUE(std::filesystem::exists(pictures / "page-06-Print-Quality.png")) << run.output;
+}
+
+// A sub-dialog a script opens is pictured before the script closes it, and what was typed in it
+// and confirmed reaches the devmode: the text watermark of the Layout page.
+TEST_F(ZemahostSettings, PicturesTheSubDialogsAScriptOpens) {
+  const auto pictures = root_ / "dialogs";
+  HostRun run = Host("settings Office --script " +
+                     Script("page 3\nclick 2091  # a new text watermark\ntype 2310 Draft\ntype 2312 DRAFT\n"
+                            "dialog ok\nok\n") +
+                     " --png " + pictures.string());
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(std::filesystem::exists(pictures / "dialog-01-Text-Watermark.png")) << run.output;
+  EXPECT_NE(run.output.find("dialog \"Text Watermark\""), std::string::npos) << run.output;
 }
 
 // An action the sheet cannot take fails the run and names its line: a control that is not
