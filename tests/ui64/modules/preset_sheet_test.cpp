@@ -4,6 +4,7 @@
 // deleted again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -69,6 +70,48 @@ TEST_F(SheetScriptTest, ASavedPresetGivesItsSettingsBack) {
     EXPECT_EQ(scale_changed, u"80");
     EXPECT_EQ(scale_after_pick, u"150");
     EXPECT_EQ(checked_after_pick, static_cast<UINT>(BST_CHECKED));
+  }
+}
+
+// Presets saved from one sheet (which is then cancelled) are listed by the next sheet, opened
+// from the printer's defaults, and picking one there gives its settings back.
+TEST_F(SheetScriptTest, APresetSavedFromTheSheetServesTheNextSheet) {
+  for (const SamplePrinter& p : Printers()) {
+    SCOPED_TRACE(std::string(p.name, p.name + 16));
+    winsim::testing::ResetUserScript();
+    Buffer out;
+    EXPECT_EQ(Run(p.handle, p.name,
+                  {ui::Call([](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, kSavePreset)); }), ui::Click(kSavePreset),
+                   ui::Type(kSaveName, u"Plain"), ui::Click(IDOK),
+                   ui::Call([](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, kScaleCheck)); }),
+                   ui::Check(kScaleCheck, BST_CHECKED), ui::Type(kScaleEdit, u"150"),
+                   ui::Call([](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, kSavePreset)); }), ui::Click(kSavePreset),
+                   ui::Type(kSaveName, u"Large print"), ui::Click(IDOK), ui::Click(IDCANCEL)},
+                  out),
+              IDCANCEL);
+    std::vector<std::u16string> listed;
+    std::u16string scale_before, scale_after;
+    std::vector<UiAction> actions{ui::Call([&](HWND sheet) {
+      ASSERT_TRUE(ShowPageWith(sheet, kPresetCombo));
+      HWND page = CurrentPage(sheet);
+      listed = ComboEntries(GetDlgItem(page, kPresetCombo));
+      char16_t text[16] = {};
+      GetDlgItemTextW(page, kScaleEdit, text, 16);
+      scale_before = text;
+      int row = -1;
+      for (size_t i = 0; i < listed.size(); ++i)
+        if (listed[i] == u"Large print") row = static_cast<int>(i);
+      winsim::testing::QueueUiActions({ui::Select(kPresetCombo, row), ui::Call([&](HWND s) {
+                                         char16_t now[16] = {};
+                                         GetDlgItemTextW(CurrentPage(s), kScaleEdit, now, 16);
+                                         scale_after = now;
+                                       }),
+                                       ui::Click(IDOK)});
+    })};
+    EXPECT_EQ(Run(p.handle, p.name, std::move(actions), out), IDOK);
+    EXPECT_NE(std::find(listed.begin(), listed.end(), u"Large print"), listed.end());
+    EXPECT_EQ(scale_before, u"100");
+    EXPECT_EQ(scale_after, u"150");
   }
 }
 
