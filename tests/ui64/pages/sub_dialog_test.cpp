@@ -71,6 +71,25 @@ TEST_F(SubDialogs, TheOpenerIsCurrentAgainAndTheFirstPageIsFreed) {
   EXPECT_EQ(context_->work->first_page, 0);
 }
 
+// The controls of every page are bound when the first page opens, and never again in the
+// context; a rule alert a numeric edit left queued comes before the OK that followed it.
+TEST_F(SubDialogs, PagesAreBoundOnceAndAQueuedAlertKeepsTheDialogOpen) {
+  bool open_after_ok = false;
+  Run(context_, kUnitPage,
+      {script::Call([](HWND dialog) {
+         PostMessageW(dialog, WM_APP + 1, 0, 0);
+         SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+       }),
+       script::Call([&](HWND front) { open_after_ok = GetDlgItem(front, kInch) != nullptr; }), script::Click(IDCANCEL)});
+  EXPECT_TRUE(open_after_ok);
+  EXPECT_EQ(ui::PageBindControls(context_, nullptr), 0);
+  UiPage* basic = PageFind(context_, 1002);
+  ASSERT_NE(basic, nullptr);
+  int bound = 0;
+  for (int i = 0; i < basic->control_count; ++i) bound += basic->controls[i].node != nullptr;
+  EXPECT_GT(bound, 0) << "a page not yet shown has its controls bound";
+}
+
 std::u16string Text(HWND window) {
   char16_t text[256] = {};
   if (window) GetWindowTextW(window, text, 256);

@@ -14,6 +14,7 @@
 #include "items/item_access.h"
 #include "items/item_units.h"
 #include "modules/module_registry.h"
+#include "pages/hint_popup.h"
 
 namespace zema::ui {
 namespace {
@@ -21,7 +22,7 @@ namespace {
 constexpr std::uint16_t kStatic = 1, kPicture = 2, kIcon = 3, kGroup = 4, kCheckList = 49, kTextEdit = 61,
                         kNumberEdit = 63, kSlider = 84;
 constexpr std::uint32_t kNoArrowSteps = 0x200000;
-constexpr std::uint16_t kPushButton = 21;
+constexpr std::uint16_t kPushButton = 21, kPresetIcons = 50;
 // The private message that starts (wParam: the pressing message) and stops (0) a step button's
 // repetition, and the repetition's timer: one step at once, three ticks' pause, then one step
 // each tick while the pointer stays on the button.
@@ -218,6 +219,22 @@ LRESULT StepRepeat(DriverContext* context, UiPage* page, UiControl* button, UINT
   }
 }
 
+// The pointer over a control offers its hint: anchored below the control's bottom-left corner,
+// or, over the preset icon list, where the pointer is (the hint moves it to the cell's centre).
+void OfferHint(DriverContext* context, UiPage* page, UiControl* control, LPARAM lparam) {
+  if (!page->window) return;
+  POINT at{};
+  if (control->type == kPresetIcons) {
+    at = {static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+  } else {
+    RECT r{};
+    GetWindowRect(control->window, &r);
+    at = {r.left, r.bottom + 4};
+  }
+  ScreenToClient(page->window, &at);
+  PageUpdateHint(context, control, page->window, at.x, at.y);
+}
+
 }  // namespace
 
 LRESULT CALLBACK ControlSubclassProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -272,6 +289,7 @@ LRESULT CALLBACK ControlSubclassProc(HWND window, UINT message, WPARAM wparam, L
     }
     case WM_NCHITTEST:
       TrackHand(context, IsHot(context, page, control));
+      OfferHint(context, page, control, lparam);
       if (control->type >= kStatic && control->type <= kGroup) return HTCLIENT;
       break;
     case WM_MOUSEMOVE:
