@@ -5,6 +5,7 @@
 // the pages of covers, mark paper and chapters opened from their buttons.
 #include "modules/ui_modules.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "context/context_open.h"
@@ -22,6 +23,7 @@
 #include "model/control_state.h"
 #include "modules/module_registry.h"
 #include "pages/page_dialog.h"
+#include "pages/page_hooks.h"
 #include "pages/page_refresh.h"
 #include "storage/storage_seams.h"
 #include "system/memory.h"
@@ -359,6 +361,30 @@ int ChapterAction(DriverContext* context, int code, void* data) {
   }
 }
 
+// The tray status lines of the cover, slip-sheet, back-cover, reverse-cover and chapter pages:
+// the first two trays in full and with their paper, the main tray in full, the second tray's
+// caption alone.
+struct TrayLine {
+  int control;
+  int tray;
+  int mode;
+};
+constexpr TrayLine kTrayLines[] = {{2458, 0, 0}, {2518, 0, 0}, {2754, 0, 0}, {2847, 0, 0}, {2772, 0, 0},
+                                   {2462, 0, 0}, {2459, 1, 1}, {2519, 1, 1}, {2760, 1, 1}, {2848, 1, 1},
+                                   {2782, 1, 1}, {2463, 1, 2}};
+constexpr int kTrayLinePages[] = {1030, 1031, 1043, 4014, 1044};
+
+INT_PTR TrayLineHook(DriverContext* context, UiPage* page, int control_id, UINT message) {
+  if (message != WM_PAINT && message != WM_ERASEBKGND) return 0;
+  if (std::find(std::begin(kTrayLinePages), std::end(kTrayLinePages), page->page_id) == std::end(kTrayLinePages)) return 0;
+  for (const TrayLine& line : kTrayLines) {
+    if (line.control != control_id) continue;
+    UiControl* control = ControlFindOnPage(page, control_id);
+    return control ? PageDrawTrayLine(context, page, control, message, line.tray, line.mode) : 0;
+  }
+  return 0;
+}
+
 INT_PTR ChapterControlHook(DriverContext* context, int page_id, int control, UINT message, WPARAM wparam, LPARAM lparam,
                            void*) {
   UiPage* page = page_id ? PageFind(context, page_id) : nullptr;
@@ -372,6 +398,7 @@ INT_PTR ChapterControlHook(DriverContext* context, int page_id, int control, UIN
     }
   }
   if (INT_PTR handled = TrayComboHook(context, page, control, message)) return handled;
+  if (INT_PTR handled = TrayLineHook(context, page, control, message)) return handled;
   if (page_id == kChapterPage || page_id == kCoverMarkPage) return ListPageHook(context, page, control, message, wparam, lparam);
   return 0;
 }

@@ -1,6 +1,6 @@
 // What this printer family's pages decide in code rather than in the model data: fixed texts a
 // page shows when it opens, the one-time corrections of a context's item and page tables, the
-// lists rebuilt after certain changes, the control under the pointer, and the windows a page
+// lists rebuilt after certain changes, the tray status lines, the control under the pointer, and the windows a page
 // forgets when it closes.
 #pragma once
 
@@ -38,6 +38,13 @@ void PageReinitWatermarkList(DriverContext* context);
 // The last control of the page (in table order) whose window exists, is not hidden and contains
 // the screen point (left and top inclusive, right and bottom exclusive); null when none.
 UiControl* ControlHitTest(UiPage* page, int screen_x, int screen_y);
+
+// The tray status lines: mode 0 caption, paper with orientation picture and "/" media; 1 caption
+// and paper with picture; 2 caption only. 1 when the message was handled.
+INT_PTR PageDrawTrayLine(DriverContext* context, UiPage* page, UiControl* control, UINT message, int tray, int mode);
+// The paint handler of the tray status controls of the table (each in the full form); a null
+// control with WM_ERASEBKGND paints the first visible line of the page.
+INT_PTR PageDrawTrayLines(DriverContext* context, UiPage* page, UiControl* control, UINT message);
 
 // The page and its controls no longer have windows.
 void PageForgetWindows(UiPage* page);
