@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <utility>
 
 #include "context/driver_context.h"
 #include "controls/control_types.h"
@@ -84,6 +85,45 @@ void FixControlFlags(DriverContext* context, UiPage& page, UiControl& control) {
   if (page.page_id == 4031 && control.lock_string && IsFeatureLevel(2)) control.flags2 |= 1;
 }
 
+// `to` becomes the same storage as `from` (its type word and place); nothing when either is missing.
+void ShareStorage(ModelItem* from, ModelItem* to) {
+  if (!from || !to || from == to) return;
+  to->type = from->type;
+  to->offset = from->offset;
+}
+
+void ShareItems(DriverContext* context) {
+  struct Alias {
+    int from;
+    int to;
+  };
+  constexpr Alias kAliases[] = {{item::zdmNUPType, item::wdmNUPType},
+                                {item::zdmDuplexType, item::wdmDuplexType},
+                                {item::zdmPunchType, item::wdmPunchType},
+                                {item::zdmStapleType, item::wdmStapleType},
+                                {item::zdmFoldType, item::wdmFoldType},
+                                {item::zdmCopyProtectTileMask, item::wdmCopyProtectTileMask},
+                                {item::zdmPaperFreeSizeOrient, item::wdmPaperFreeSizeOrient2},
+                                {item::zdmPaperFreeSizeOrient, item::wdmPaperFreeSizeOrient3},
+                                {item::zdmPrintFreeSizeOrient, item::wdmPrintFreeSizeOrient2},
+                                {item::zdmPrintFreeSizeOrient, item::wdmPrintFreeSizeOrient3},
+                                {item::wdmFreeSizeOrient, item::wdmFreeSizeOrient2},
+                                {item::wdmFreeSizeOrient, item::wdmFreeSizeOrient3}};
+  for (const Alias& alias : kAliases) ShareStorage(ItemFind(context, alias.from), ItemFind(context, alias.to));
+  // The custom-size dialog's other length and width fields edit the same sizes as the first ones.
+  if (UiPage* sizes = PageFind(context, 1017)) {
+    constexpr std::pair<int, int> kFields[] = {{2220, 2392}, {2221, 2393}, {2224, 2394}, {2225, 2395}};
+    for (auto [from, to] : kFields) {
+      UiControl* source = ControlFindOnPage(sizes, from);
+      UiControl* target = ControlFindOnPage(sizes, to);
+      if (!source || !target) continue;
+      ModelItem* source_item = source->item ? source->item : ItemFindBySymbol(context, source->symbol);
+      ModelItem* target_item = target->item ? target->item : ItemFindBySymbol(context, target->symbol);
+      ShareStorage(source_item, target_item);
+    }
+  }
+}
+
 void Reinit(DriverContext* context, std::initializer_list<PageControlRef> list) {
   for (const PageControlRef& ref : list) {
     UiPage* page = PageFind(context, ref.page_id);
@@ -134,6 +174,7 @@ void PageSetFixedTexts(DriverContext* context, UiPage* page) {
 void PageFixupModel(DriverContext* context) {
   if (!context || !context->pages) return;
   FixItemFlags(context);
+  ShareItems(context);
   for (int p = 0; p < context->pages->count; ++p) {
     UiPage& page = context->pages->rows[p];
     for (int i = 0; i < page.control_count; ++i) FixControlFlags(context, page, page.controls[i]);
