@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../modules/feature_dialogs.h"
+#include "items/control_lookup.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
 #include "texts/strings.h"
@@ -144,6 +145,29 @@ TEST_F(SubDialogs, GroupedPagesShowAsOneSheetWithTheSaveButtonsAskedFor) {
       EXPECT_EQ(ok_text, c.ok_text);
     }
   }
+}
+
+// A grouped sheet shown over a sheet of the same pages gives the sheet below its own windows
+// back when it closes, so its pages are still found and still relayout.
+TEST_F(SubDialogs, AGroupedSheetGivesTheSheetBelowItsPagesBack) {
+  HWND below = nullptr, during = nullptr, after = nullptr;
+  UiPage* found_after = nullptr;
+  UiPage* basic = PageFind(context_, 1002);
+  ASSERT_NE(basic, nullptr);
+  winsim::testing::QueueUiActions({script::Call([&](HWND sheet) {
+    below = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    winsim::testing::QueueUiActions({script::Call([&](HWND) { during = basic->window; }), script::Click(IDCANCEL)});
+    ui::PageOpenSubDialog(context_, 16, 1002, below);
+    after = basic->window;
+    found_after = PageFindByWindow(context_, below);
+    winsim::testing::QueueUiActions({script::Click(IDCANCEL)});
+  })});
+  ui::PageOpenSubDialog(context_, 16, 1002, nullptr);
+  ASSERT_NE(below, nullptr);
+  EXPECT_NE(during, below);
+  EXPECT_NE(during, nullptr);
+  EXPECT_EQ(after, below);
+  EXPECT_EQ(found_after, basic);
 }
 
 // The sheet closed while one of its sub-dialogs shows: both end, the sheet answers Cancel, and

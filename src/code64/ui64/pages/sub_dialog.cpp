@@ -2,6 +2,7 @@
 // modal dialog or as a property sheet of grouped pages. It owns one undo level of the working
 // settings while the dialog shows: an accepted dialog keeps what it changed and relayouts its
 // opener, a cancelled one puts every setting and the change mask back.
+#include <utility>
 #include <vector>
 
 #include "context/context_open.h"
@@ -28,8 +29,36 @@ constexpr int kStatusDialog = 1020, kVersionDialog = 1025;
 
 bool MarksSheetChanged(int page_id) { return page_id != kStatusDialog && page_id != kVersionDialog; }
 
+// The windows a page of the open sheet had: a grouped sheet shows the same page records with
+// windows of its own, and the sheet below gets its own back when that one closes.
+struct KeptWindows {
+  UiPage* page;
+  HWND window;
+  std::vector<std::pair<HWND, void*>> controls;
+};
+
+void Keep(std::vector<KeptWindows>& kept, UiPage* page) {
+  if (!page->window || !IsWindow(page->window)) return;
+  KeptWindows windows{page, page->window, {}};
+  for (int i = 0; i < page->control_count; ++i)
+    windows.controls.emplace_back(page->controls[i].window, page->controls[i].saved_procedure);
+  kept.push_back(std::move(windows));
+}
+
+void GiveBack(const std::vector<KeptWindows>& kept) {
+  for (const KeptWindows& windows : kept) {
+    if (!IsWindow(windows.window)) continue;
+    windows.page->window = windows.window;
+    for (int i = 0; i < windows.page->control_count && i < static_cast<int>(windows.controls.size()); ++i) {
+      windows.page->controls[i].window = windows.controls[i].first;
+      windows.page->controls[i].saved_procedure = windows.controls[i].second;
+    }
+  }
+}
+
 INT_PTR RunGroupedSheet(DriverContext* context, UiPage* page, int mode, HWND owner, HINSTANCE library) {
   const std::uint16_t bits = (page->flags & kGroupedUserPage) ? kGroupedUserPage : static_cast<std::uint16_t>(mode);
+  std::vector<KeptWindows> kept;
   std::vector<PROPSHEETPAGEW> pages;
   int start = 0;
   for (int i = 0; i < context->pages->count; ++i) {
@@ -37,6 +66,7 @@ INT_PTR RunGroupedSheet(DriverContext* context, UiPage* page, int mode, HWND own
     if (!(each.flags & bits)) continue;
     if ((each.flags & kGroupedUserPage) && each.symbol && ItemIsHidden(context, each.symbol)) continue;
     if (each.page_id == page->page_id) start = static_cast<int>(pages.size());
+    Keep(kept, &each);
     PageForgetWindows(&each);
     PROPSHEETPAGEW sheet_page{};
     sheet_page.dwSize = sizeof sheet_page;
@@ -60,7 +90,9 @@ INT_PTR RunGroupedSheet(DriverContext* context, UiPage* page, int mode, HWND own
   header.nPages = static_cast<UINT>(pages.size());
   header.nStartPage = static_cast<UINT>(start);
   header.ppsp = pages.data();
-  return PropertySheetW(&header);
+  const INT_PTR answer = PropertySheetW(&header);
+  GiveBack(kept);
+  return answer;
 }
 
 }  // namespace
@@ -74,15 +106,17 @@ INT_PTR PageOpenSubDialog(DriverContext* context, int mode, int page_id, HWND ow
   context->current_page = static_cast<std::int16_t>(page_id);
   DevmodePushUndo(context);
   UiPage* page = PageFind(context, page_id);
-  // A page that is already showing is not opened a second time over itself.
-  if (!page || (page->window && IsWindow(page->window))) {
+  const bool grouped = page && ((mode & 0xF0) || (page->flags & kGroupedUserPage));
+  // A dialog that is already showing is not opened a second time over itself (a grouped sheet
+  // shows its pages anew and gives the sheet below its windows back).
+  if (!page || (!grouped && page->window && IsWindow(page->window))) {
     DevmodePopUndo(context, true);
     context->current_page = opened_from;
     return 0;
   }
   work->sheet_accepted = 0;
   INT_PTR answer = 0;
-  if ((mode & 0xF0) || (page->flags & kGroupedUserPage)) {
+  if (grouped) {
     answer = RunGroupedSheet(context, page, mode, owner, library);
   } else {
     page->modal = 1;
