@@ -12,6 +12,7 @@
 #include "items/control_lookup.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
+#include "storage/user_lists.h"
 #include "texts/strings.h"
 #include "winsim/testing.h"
 
@@ -89,6 +90,20 @@ TEST_F(SubDialogs, PagesAreBoundOnceAndAQueuedAlertKeepsTheDialogOpen) {
   int bound = 0;
   for (int i = 0; i < basic->control_count; ++i) bound += basic->controls[i].node != nullptr;
   EXPECT_GT(bound, 0) << "a page not yet shown has its controls bound";
+}
+
+// The named custom sizes: Cancel loads the stored ones back, dropping what was edited in them.
+TEST_F(SubDialogs, CancellingTheCustomSizesLoadsTheStoredOnesBack) {
+  constexpr int kSizesPage = 1017;
+  UserListLoadFreeSizes(context_);
+  const FreeSizeSlot stored = context_->work->free_sizes[3];
+  Run(context_, kSizesPage, {script::Call([this](HWND) {
+                               context_->work->free_sizes[3].width += 1200;
+                               context_->work->free_sizes[3].name[0] = u'X';
+                             }),
+                             script::Click(IDCANCEL)});
+  EXPECT_EQ(context_->work->free_sizes[3].width, stored.width);
+  EXPECT_EQ(context_->work->free_sizes[3].name[0], stored.name[0]);
 }
 
 std::u16string Text(HWND window) {
