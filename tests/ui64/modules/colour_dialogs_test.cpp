@@ -107,8 +107,14 @@ TEST_F(ColourDialogs, TheProfileButtonsRunTheirRulesInTheModel) {
   WriteFile(u"C:\\Users\\Public\\Documents\\office.icc", ProfileBytes());
   std::vector<std::u16string> added, renamed, deleted;
   LRESULT selected = -1;
-  const auto rows = [](std::vector<std::u16string>* out) {
-    return ui_script::Call([out](HWND page) { *out = ComboEntries(GetDlgItem(page, kColorMatchingCombo)); });
+  // The page opens in a sheet of its grouped pages: the script's window is that sheet.
+  const auto page_of = [](HWND front) {
+    const auto page = reinterpret_cast<HWND>(SendMessageW(front, PSM_GETCURRENTPAGEHWND, 0, 0));
+    return page ? page : front;
+  };
+  const auto rows = [page_of](std::vector<std::u16string>* out) {
+    return ui_script::Call(
+        [out, page_of](HWND front) { *out = ComboEntries(GetDlgItem(page_of(front), kColorMatchingCombo)); });
   };
   // The page is a page of the user-quality set's own sheet: it opens here over a window of its
   // own and is shown as that sheet would show it.
@@ -118,8 +124,8 @@ TEST_F(ColourDialogs, TheProfileButtonsRunTheirRulesInTheModel) {
        ui_script::Click(2827),  // the add dialog
        ui_script::Type(kNameField, u"Office colours"),
        ui_script::Type(kPathField, u"C:\\Users\\Public\\Documents\\office.icc"), ui_script::Click(IDOK), rows(&added),
-       ui_script::Call([&](HWND page) {
-         selected = SendMessageW(GetDlgItem(page, kColorMatchingCombo), CB_GETCURSEL, 0, 0);
+       ui_script::Call([&](HWND front) {
+         selected = SendMessageW(GetDlgItem(page_of(front), kColorMatchingCombo), CB_GETCURSEL, 0, 0);
        }),
        ui_script::Click(2829),  // the modify dialog
        ui_script::Type(kNameField, u"Office proofs"), ui_script::Click(IDOK), rows(&renamed),
