@@ -228,6 +228,10 @@ struct UiWork {
   std::int32_t hint_key;
   UINT_PTR hint_timer;
   HWND hint_target;
+
+  // The administrator lock page was confirmed: the device sheet's commit carries the locks into
+  // the user's files and clears the flag.
+  std::uint32_t lock_confirmed;
 };
 
 // Fifteen slots, in this order.

@@ -5,9 +5,12 @@
 // user-interface library puts its modules' dialog hooks into its own copy at process attach.
 #include <mutex>
 
+#include "features/admin_lock/lock_module.h"
 #include "features/chapters/chapter_module.h"
 #include "features/colour/colour_module.h"
 #include "features/custom_sizes/free_size_limits.h"
+#include "features/font_subst/font_subst.h"
+#include "features/job_type/job_type_module.h"
 #include "features/watermarks/watermark_action.h"
 #include "library/core_variant.h"
 #include "modules/module_handlers.h"
@@ -28,10 +31,10 @@ const UiModule kModuleTable[kModuleCount] = {
     {0, nullptr, FreeSizeActionNoUi, ModuleNoUiControlHook, FreeSizeEventHook},  // named custom sizes
     {kChaptersPrivateSize, nullptr, ChapterActionNoUi, ModuleNoUiControlHook, ChapterEventHookNoUi},  // chapters
     {0, nullptr, ModuleNoAction, ModuleNoUiControlHook, ModuleNoEvent},         // function list
-    {0, nullptr, nullptr, nullptr, nullptr},                     // font substitution
+    {0, nullptr, ModuleNoAction, ModuleNoUiControlHook, FontSubstEventHook},  // font substitution
     {0, nullptr, ModuleNoAction, ModuleNoUiControlHook, ModuleNoEvent},         // settings summary
-    {0, nullptr, AdminLockAction, nullptr, nullptr},             // administrator lock
-    {0, nullptr, nullptr, nullptr, JobTypeEvent},                // job type and authentication
+    {0, nullptr, LockActionNoUi, ModuleNoUiControlHook, LockEventHookNoUi},  // administrator lock
+    {0, nullptr, JobTypeActionNoUi, ModuleNoUiControlHook, JobTypeEvent},  // job type and authentication
 };
 
 // Process-wide: this library's copy of the table, with the dialog hooks its modules installed.

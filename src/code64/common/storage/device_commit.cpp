@@ -15,6 +15,7 @@
 #include "items/item_ids.h"
 #include "model/model_lookup.h"
 #include "modules/build_features.h"
+#include "modules/module_registry.h"
 #include "storage/item_persistence.h"
 #include "storage/printer_data.h"
 #include "devmode/common_block.h"
@@ -32,6 +33,18 @@ constexpr std::uint32_t kFieldsOffset = 72;
 constexpr std::uint32_t kCollateOffset = 100;
 
 bool IsDeviceSheet(DriverContext* context) { return ContextGetDeviceSheet(context) != 0; }
+
+// The lock commit of a confirmed administrator lock page: the resolution lock into the quality
+// sets, the locks into the presets, and the watermark copies kept or dropped with the default
+// lock. Only an administrator's sheet carries them; the driver-wide lock switch holds them back.
+void CommitLocks(DriverContext* context) {
+  if (!context->work->lock_confirmed) return;
+  context->work->lock_confirmed = 0;
+  if (!SysIsAdminForContext(context) || ItemIsLockOn(context)) return;
+  ModuleBroadcastEvent(context, 60, nullptr);
+  ModuleBroadcastEvent(context, 59, nullptr);
+  ModuleBroadcastEvent(context, ItemIsDefaultLocked(context) ? 61 : 62, nullptr);
+}
 
 // Collation of a devmode handed out: from the sort item when the model offers a choice.
 void SetCollate(DriverContext* context, std::uint8_t* devmode, bool sort_choices) {
@@ -122,7 +135,9 @@ int PrnDataApplyDeviceSettings(DriverContext* context) {
     ItemSetValue(context, item::zdmPrnFuncAuthenticationSecureMode, 0);
   JobCodeClose(context);
   InstallRefreshPresetsOnce(context, 1);
-  return PrnDataSaveDeviceSection(context, kRefreshDevice);
+  const int saved = PrnDataSaveDeviceSection(context, kRefreshDevice);
+  CommitLocks(context);
+  return saved;
 }
 
 int PrnDataCommitDeviceSettings(DriverContext* context) {

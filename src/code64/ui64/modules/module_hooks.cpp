@@ -4,9 +4,13 @@
 #include "modules/function_list.h"
 #include "modules/summary_hooks.h"
 #include "modules/ui_modules.h"
+#include "features/admin_lock/lock_module.h"
 #include "features/colour/colour_module.h"
+#include "features/font_subst/font_subst.h"
+#include "features/job_type/job_type_module.h"
 #include "modules/colour_ui.h"
 #include "modules/free_size_ui.h"
+#include "modules/job_type_ui.h"
 
 namespace zema::ui {
 
@@ -17,7 +21,10 @@ int UiInstallModuleHooks() {
          ModuleInstallDialogHooks(kModuleCustomSizes, FreeSizeControlHook, FreeSizeUiEventHook, FreeSizeAction) &
          ModuleInstallDialogHooks(kModuleChapters, ChapterControlHook, ChapterEventHook, ChapterAction) &
          ModuleInstallDialogHooks(kModuleFunctionList, FuncListControlHook, ModuleNoEvent) &
-         ModuleInstallDialogHooks(kModuleSummary, SummaryControlHook, ModuleNoEvent);
+         ModuleInstallDialogHooks(kModuleFontSubstitution, FontSubstControlHook, FontSubstEventHook) &
+         ModuleInstallDialogHooks(kModuleSummary, SummaryControlHook, ModuleNoEvent) &
+         ModuleInstallDialogHooks(kModuleAdminLock, LockControlHook, LockEventHook, LockAction) &
+         ModuleInstallDialogHooks(kModuleJobType, JobTypeControlHook, JobTypeEvent);
 }
 
 }  // namespace zema::ui

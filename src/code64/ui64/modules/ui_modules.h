@@ -29,4 +29,9 @@ INT_PTR ChapterControlHook(DriverContext* context, int page, int control, UINT m
                            void* data);
 int ChapterEventHook(DriverContext* context, int event, void* argument, void* data);
 
+INT_PTR FontSubstControlHook(DriverContext* context, int page, int control, UINT message, WPARAM wparam,
+                             LPARAM lparam, void* data);
+INT_PTR LockControlHook(DriverContext* context, int page, int control, UINT message, WPARAM wparam, LPARAM lparam,
+                        void* data);
+
 }  // namespace zema::ui

@@ -1,0 +1,68 @@
+// The job-type module's actions and events of every library (see job_type_module.h).
+#include "features/job_type/job_type_module.h"
+
+#include "clients/bidi_client.h"
+#include "items/item_access.h"
+#include "items/item_helpers.h"
+#include "items/item_ids.h"
+#include "items/item_units.h"
+#include "modules/module_registry.h"
+#include "tables/fixed_tables.h"
+
+namespace zema {
+
+void JobTypeSyncSeparationCycle(DriverContext* context) {
+  const ItemValue copies = ItemGetValue(context, item::dmCopies, nullptr);
+  if (copies > 0) ItemSetValue(context, item::zdmSeparationSheetCycle, copies);
+}
+
+void JobTypeClampAdjustment(DriverContext* context, int item) {
+  const bool metric = ItemIsMetric(context);
+  for (const AdjustRangeRow* row = ModelGetAdjustRangeTable(); row && row->item; ++row) {
+    if (row->item != item) continue;
+    const ItemValue low = metric ? row->min_mm10 : row->min_inch100;
+    const ItemValue high = metric ? row->max_mm10 : row->max_inch100;
+    const ItemValue value = ItemGetValue(context, item, nullptr);
+    if (value < low) ItemSetValue(context, item, low);
+    else if (value > high) ItemSetValue(context, item, high);
+  }
+}
+
+int JobTypeActionNoUi(DriverContext* context, int code, void*) {
+  switch (code) {
+    case kActionClampAdjustVertical: JobTypeClampAdjustment(context, item::zdmAjstPosVer); return 1;
+    case kActionClampAdjustHorizontal: JobTypeClampAdjustment(context, item::zdmAjstPosHor); return 1;
+    case kActionClampCutPosition: JobTypeClampAdjustment(context, item::zdmCutPosAdjst); return 1;
+    case kActionCopiesToSeparationCycle: JobTypeSyncSeparationCycle(context); return 1;
+    default: return 0;
+  }
+}
+
+int JobTypeEvent(DriverContext* context, int event, void* argument, void*) {
+  switch (event) {
+    case kEventBidiUpdate: {
+      auto* update = static_cast<BidiUpdateEvent*>(argument);
+      HWND window = update ? update->window : nullptr;
+      const int answer = BidiUpdateWithProgress(context, window);
+      // A request over a window is the user's; a sheet that opens asks without one, silently.
+      if (!answer && window) BidiShowUpdateFailed(context, window);
+      if (update) update->answer = answer;
+      return 1;
+    }
+    case kEventBidiTrayDetails:
+      if (auto* answer = static_cast<std::int32_t*>(argument)) *answer = 1;
+      return 1;
+    case kEventAllResolutions:
+      if (auto* query = static_cast<ModuleResolutionsEvent*>(argument)) query->all_resolutions = 0;
+      return 1;
+    case kEventAutoPaperSize: {
+      const ItemValue fit = ItemGetValue(context, item::zdmPaperFitType, nullptr);
+      if (auto* query = static_cast<ModuleAutoPaperSizeEvent*>(argument)) query->answer = fit == 2 || fit == 4 ? 1 : 2;
+      return 1;
+    }
+    default:
+      return 0;
+  }
+}
+
+}  // namespace zema

@@ -1,0 +1,26 @@
+// The job-type module's hooks in the property sheets: the print-type, authentication, hidden-
+// function and disk-limit dialogs, the focus a rule's message asks for, and the text guards.
+#pragma once
+
+#include <string>
+
+#include "controls/ui_records.h"
+
+namespace zema::ui {
+
+INT_PTR JobTypeControlHook(DriverContext* context, int page, int control, UINT message, WPARAM wparam, LPARAM lparam,
+                           void* data);
+
+// The job-merge folder of the settings INI ("DrvDefJobMergePath", "<OS>" and "<OSDRIVE>" taking
+// the Windows folder or its drive) and the file extension ("DrvDefJobMergeFileExt").
+std::u16string JobMergeFolder(DriverContext* context);
+std::u16string JobMergeExtension(DriverContext* context);
+// The check of a merge file name before a job uses it: 0 when it may be used (or is empty), else
+// the message: a name with a path or wildcard character, or a file of that name already there.
+unsigned JobMergeCheckName(DriverContext* context, const std::u16string& name);
+
+// The authentication user name and password handed to the job-code store (an absent user name
+// deletes its field; an absent password is written empty).
+void JobTypeStoreAuthentication(DriverContext* context);
+
+}  // namespace zema::ui

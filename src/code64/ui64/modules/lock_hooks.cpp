@@ -1,0 +1,185 @@
+// The administrator lock page of the device sheet: the captured values beside their lock boxes,
+// the N-up box that keeps every kind the model shows, the resolution box, and the confirmation
+// at OK that makes the sheet carry the locks into the user's presets, quality sets and
+// watermark copies when it is applied. Only an administrator can confirm the page; anyone
+// else's OK is refused and the page's changes go with its Cancel.
+#include "modules/ui_modules.h"
+
+#include <cstring>
+#include <string>
+
+#include "context/context_open.h"
+#include "context/driver_context.h"
+#include "controls/control_types.h"
+#include "controls/control_values.h"
+#include "features/admin_lock/lock_categories.h"
+#include "items/control_lookup.h"
+#include "items/item_access.h"
+#include "items/item_ids.h"
+#include "modules/build_features.h"
+#include "modules/summary_hooks.h"
+#include "pages/page_refresh.h"
+#include "storage/ini_access.h"
+#include "storage/paths.h"
+#include "storage/user_list_presets.h"
+#include "system/services.h"
+#include "texts/messages.h"
+#include "texts/strings.h"
+
+namespace zema::ui {
+namespace {
+
+using namespace zema::item;
+
+constexpr int kLockPage = 4031, kLockStatusPage = 4032;
+constexpr int kStatusList = 3164;
+constexpr int kResolutionBox = 3147, kNupText = 3150, kNupAllBox = 3151, kDefaultsButton = 3158;
+constexpr int kNupPage = 1003, kNupKindControl = 2083;
+constexpr unsigned kMsgConfirmLocks = 12034;
+constexpr unsigned kMsgAdministratorOnly = 12099;
+constexpr int kPresetFirstOption = 119;
+constexpr int kPresetNameBytes = 37, kPresetCommentBytes = 513;
+
+// The read-only fields and the setting whose captured value each shows.
+struct CapturedField {
+  int control;
+  int captured;
+  int shown_as;  // 0: the colour setting of this build
+};
+constexpr CapturedField kCapturedFields[] = {
+    {3142, wdmLock001Info, dmDefaultSource},
+    {3144, wdmLock006Info, zdmPrnMethod},
+    {3146, wdmLock002Info, zdmMediaType},
+    {3154, wdmLock008Info, 0},
+};
+
+HWND Window(UiPage* page, int id) { return page && page->window ? GetDlgItem(page->window, id) : nullptr; }
+
+// The text of `value` as an option of `item`: the resource string of its option id.
+std::u16string OptionText(DriverContext* context, int item, std::int32_t value) {
+  ModelItem* found = ItemFind(context, item);
+  if (!found) return {};
+  char16_t text[kTextChars] = {};
+  ResLoadString(context, static_cast<unsigned>(ItemValueToUi(context, found, value)), text, kTextChars);
+  return text;
+}
+
+void ShowCaptured(DriverContext* context, UiPage* page) {
+  for (const CapturedField& field : kCapturedFields) {
+    const int item = field.shown_as ? field.shown_as : LockColorItem();
+    const auto value = static_cast<std::int32_t>(ItemGetValue(context, field.captured, nullptr));
+    if (HWND window = Window(page, field.control)) SetWindowTextW(window, OptionText(context, item, value).c_str());
+  }
+}
+
+// With "every kind" the field lists the N-up kinds the model shows, one a line; else the kind
+// captured for the lock.
+void ShowNupText(DriverContext* context, UiPage* page) {
+  std::u16string text;
+  if (ItemGetValue(context, zdmLock000InfoBitNupKindAll, nullptr)) {
+    UiPage* nup_page = PageFind(context, kNupPage);
+    UiControl* kinds = nup_page ? ControlFindOnPage(nup_page, kNupKindControl) : nullptr;
+    if (kinds) {
+      ForEachVisibleOption(context, ControlOptionNode(context, kinds), [&](std::uint16_t id, ImageRecord option) {
+        char16_t line[kTextChars] = {};
+        LoadOptionText(context, id, option, line);
+        if (!text.empty()) text += u"\r\n";
+        text += line;
+      });
+    }
+    if (text.size() >= kTextChars) text.resize(kTextChars - 1);
+  } else {
+    text = OptionText(context, zdmNUPPOSTKind, static_cast<std::int32_t>(ItemGetValue(context, wdmLock003Info, nullptr)));
+  }
+  if (HWND window = Window(page, kNupText)) SetWindowTextW(window, text.c_str());
+}
+
+void SetAnsi(DriverContext* context, std::uint8_t* buffer, int bytes, const char16_t* text) {
+  if (!buffer) return;
+  std::memset(buffer, 0, static_cast<std::size_t>(bytes));
+  SysWideToAnsi(reinterpret_cast<char*>(buffer), text, bytes);
+  buffer[bytes - 1] = 0;
+  (void)context;
+}
+
+// The selected preset's name and comment, read again from the settings INI.
+void ReloadPresetTexts(DriverContext* context) {
+  const int index = ItemGetUiValue(context, zdmPresetNo, nullptr) - kPresetFirstOption;
+  char16_t name[kTextChars] = {}, comment[kTextChars] = {};
+  if (index >= 0 && index < kPresetEntries) {
+    char16_t key[40] = {};
+    PresetFormatKey(key, index, 1);
+    IniReadString(ContextGetPrinterSection(context), key, u"", name, kTextChars, PathGetSettingsIni(context));
+    PresetFormatKey(key, index, 2);
+    IniReadString(ContextGetPrinterSection(context), key, u"", comment, kTextChars, PathGetSettingsIni(context));
+  }
+  SetAnsi(context, PresetGetNameBuffer(context), kPresetNameBytes, name);
+  SetAnsi(context, PresetGetCommentBuffer(context), kPresetCommentBytes, comment);
+}
+
+INT_PTR ConfirmLocks(DriverContext* context, UiPage* page) {
+  HWND owner = page ? page->window : nullptr;
+  if (!SysIsAdminForContext(context)) {
+    ResMessageBoxStyled(context, owner, kMsgAdministratorOnly, MB_ICONWARNING, MB_OK);
+    return 1;
+  }
+  if (ResMessageBoxStyled(context, owner, kMsgConfirmLocks, MB_ICONWARNING, MB_OKCANCEL) != IDOK) return 1;
+  ItemSetValue(context, wdmLock007Info, ItemGetValue(context, zdmLockDstResolutionBoth, nullptr));
+  context->work->lock_confirmed = 1;
+  return 0;
+}
+
+INT_PTR LockPageControl(DriverContext* context, UiPage* page, int control_id, UINT message, WPARAM wparam,
+                        LPARAM lparam) {
+  if (!page) return 0;
+  if (control_id == 0) {
+    if (message == WM_INITDIALOG) {
+      ShowCaptured(context, page);
+      ShowNupText(context, page);
+      ReloadPresetTexts(context);
+    }
+    return 0;
+  }
+  if (message != WM_COMMAND || LOWORD(wparam) != control_id) return 0;
+  if (control_id == IDOK) return ConfirmLocks(context, page);
+  UiControl* control = ControlFindOnPage(page, control_id);
+  if (!control) return 0;
+  switch (control_id) {
+    case kResolutionBox:
+      ControlCommand(context, page, control, wparam, lparam);
+      ItemSetValue(context, zdmLock000InfoBitResolution, IsDlgButtonChecked(page->window, kResolutionBox) == BST_CHECKED);
+      return 1;
+    case kNupAllBox: {
+      const bool checked = IsDlgButtonChecked(page->window, kNupAllBox) == BST_CHECKED;
+      const std::int32_t old = ItemGetUiValue(context, zdmLock000InfoBitNupKindAll, nullptr);
+      if (checked == (old != 0)) return 0;
+      ControlCommand(context, page, control, wparam, lparam);
+      ItemSetValue(context, zdmLock000InfoBitNupKindAll, old ? 0 : 1);
+      ShowNupText(context, page);
+      PageRefresh(context, page, 0);
+      return 1;
+    }
+    case kDefaultsButton:
+      ControlCommand(context, page, control, wparam, lparam);
+      ShowNupText(context, page);
+      PageRefresh(context, page, 0);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+INT_PTR LockControlHook(DriverContext* context, int page_id, int control_id, UINT message, WPARAM wparam,
+                        LPARAM lparam, void*) {
+  if (!context || !context->work || !IsFeatureLevel(2)) return 0;
+  if (page_id == kLockPage) return LockPageControl(context, PageFind(context, page_id), control_id, message, wparam, lparam);
+  if (page_id == kLockStatusPage && control_id == kStatusList && message == WM_PAINT) {
+    UiPage* page = PageFind(context, page_id);
+    if (UiControl* list = page ? ControlFindOnPage(page, kStatusList) : nullptr) BuildSettingsSummary(context, page, list);
+  }
+  return 0;
+}
+
+}  // namespace zema::ui
