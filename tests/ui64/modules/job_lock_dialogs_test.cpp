@@ -1,0 +1,178 @@
+// The administrator lock page and the job dialogs driven as a person drives them: an
+// administrator locks duplex and N-up and confirms, a user's OK is refused and the page's
+// changes go with its Cancel; a job password whose confirmation differs is refused and emptied,
+// one confirmed goes to the job-code store and nowhere else on the machine; the authentication
+// texts reach the store only; a job-merge name is checked before a job uses it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../../common/clients/job_code_fixture.h"
+#include "clients/job_code_client.h"
+#include "feature_dialogs.h"
+#include "items/item_access.h"
+#include "items/item_ids.h"
+#include "modules/job_type_ui.h"
+#include "items/item_helpers.h"
+#include "storage/printer_data.h"
+#include "storage/ini_access.h"
+#include "storage/paths.h"
+#include "winsim/user_script.h"
+
+namespace zema::testing {
+namespace {
+
+namespace ui_script = winsim::testing::ui;
+using namespace zema::item;
+
+constexpr int kLockPage = 4031, kDuplexBox = 3152, kNupBox = 3149;
+constexpr int kPrintTypePage = 1019, kLockedPassword = 2245, kStoredPassword = 2533, kOwner = 2423, kDocument = 2532;
+constexpr int kConfirmField = 2527;
+constexpr int kAuthPage = 4022, kAuthUser = 3003, kAuthPassword = 4092, kAuthConfirm = 4085;
+
+class JobLockDialogs : public FeatureDialogTest {
+ protected:
+  void SetUp() override {
+    FeatureDialogTest::SetUp();
+    ASSERT_TRUE(machine_.InstallStandIn("ORVJC64.DLL"));
+  }
+  std::u16string Text(int id) {
+    char16_t text[300] = {};
+    ItemDescGetString(context_, ItemFind(context_, id), text, 300);
+    return text;
+  }
+  static bool Shown(const char16_t* part) {
+    for (const auto& box : winsim::testing::MessageBoxLog())
+      if (box.text.find(part) != std::u16string::npos) return true;
+    return false;
+  }
+};
+
+TEST_F(JobLockDialogs, AnAdministratorLocksDuplexAndNup) {
+  winsim::testing::QueueMessageBoxAnswers({IDOK});
+  EXPECT_EQ(Run(context_, kLockPage, {ui_script::Click(kDuplexBox), ui_script::Click(kNupBox), ui_script::Click(IDOK)}),
+            IDOK);
+  EXPECT_EQ(ItemGetValue(context_, zdmLock000InfoBitDuplex, nullptr), 1);
+  EXPECT_EQ(ItemGetValue(context_, zdmLock000InfoBitNupKind, nullptr), 1);
+  EXPECT_EQ(context_->work->lock_confirmed, 1u);
+  EXPECT_TRUE(Shown(u"every user preset"));
+}
+
+// The confirmation answered with Cancel keeps the page open; its Cancel then drops the change.
+TEST_F(JobLockDialogs, ACancelledConfirmationKeepsThePageAndChangesNothing) {
+  winsim::testing::QueueMessageBoxAnswers({IDCANCEL});
+  EXPECT_EQ(Run(context_, kLockPage, {ui_script::Click(kDuplexBox), ui_script::Click(IDOK), ui_script::Click(IDCANCEL)}),
+            IDCANCEL);
+  EXPECT_EQ(ItemGetValue(context_, zdmLock000InfoBitDuplex, nullptr), 0);
+  EXPECT_EQ(context_->work->lock_confirmed, 0u);
+}
+
+// A user who is no administrator cannot confirm the page: the refusal is shown, the page stays
+// and nothing of it is kept.
+TEST_F(JobLockDialogs, AUserCannotSetALock) {
+  winsim::MachineProfile user;
+  user.administrator = false;
+  machine_.SetProfile(user);
+  DriverContext* checked = Open(kClassSheets, 0);  // a context that asks for administrator rights
+  ASSERT_NE(checked, nullptr);
+  EXPECT_EQ(Run(checked, kLockPage, {ui_script::Click(kDuplexBox), ui_script::Click(IDOK), ui_script::Click(IDCANCEL)}),
+            IDCANCEL);
+  EXPECT_TRUE(Shown(u"Only an administrator"));
+  EXPECT_EQ(ItemGetValue(checked, zdmLock000InfoBitDuplex, nullptr), 0);
+  EXPECT_EQ(checked->work->lock_confirmed, 0u);
+}
+
+// Locked print: a confirmation that differs shows its message and empties the password, and
+// the dialog stays; a cancelled confirmation empties it without a message.
+TEST_F(JobLockDialogs, AJobPasswordMustBeConfirmed) {
+  ItemSetValue(context_, zdmPrnMethod, 1);
+  EXPECT_EQ(Run(context_, kPrintTypePage,
+                {ui_script::Type(kLockedPassword, u"1234"), ui_script::Click(IDOK), ui_script::Type(kConfirmField, u"9999"),
+                 ui_script::Click(IDOK), ui_script::Call([&](HWND dialog) {
+                   char16_t text[16] = {};
+                   GetDlgItemTextW(dialog, kLockedPassword, text, 16);
+                   EXPECT_EQ(std::u16string(text), u"");
+                   EXPECT_EQ(Text(zdmJOBPassword), u"");
+                 }),
+                 ui_script::Type(kLockedPassword, u"5678"), ui_script::Click(IDOK), ui_script::Click(IDCANCEL),
+                 ui_script::Click(IDCANCEL)}),
+            IDCANCEL);
+  const auto boxes = winsim::testing::MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 1u) << "only the mismatch shows a message";
+  EXPECT_NE(boxes[0].text.find(u"do not match"), std::u16string::npos);
+  EXPECT_EQ(Text(zdmJOBPassword), u"");
+  EXPECT_EQ(Text(1639), u"") << "the confirmation is never kept";
+}
+
+// A stored job's password, confirmed, goes with the sheet's OK to the job-code store; no file of
+// the machine holds it, and the devmode handed out carries none of it.
+TEST_F(JobLockDialogs, AConfirmedStoredJobPasswordReachesTheJobCodeStoreOnly) {
+  ItemSetValue(context_, zdmPrnMethod, 3);
+  EXPECT_EQ(Run(context_, kPrintTypePage,
+                {ui_script::Type(kOwner, u"Ada"), ui_script::Type(kDocument, u"Report"),
+                 ui_script::Type(kStoredPassword, u"4711"), ui_script::Click(IDOK), ui_script::Type(kConfirmField, u"4711"),
+                 ui_script::Click(IDOK)}),
+            IDOK);
+  EXPECT_EQ(Text(zdmStoredPassword), u"4711");
+  EXPECT_EQ(ItemGetValue(context_, zdmCharSet, nullptr), SysGetCharsetCode()) << "the job names set the charset";
+  EXPECT_EQ(PrnDataApplyDeviceSettings(context_), 1);
+  EXPECT_EQ(MachineFilesHolding(machine_.root(), "4711"), std::vector<std::string>{});
+
+  DriverContext* other = OpenWithDialogs();
+  ASSERT_NE(other, nullptr);
+  ASSERT_EQ(JobCodeOpen(other), 0u);
+  JobCodeReadFields(other, 0x80);
+  JobCodeClose(other);
+  char16_t text[16] = {};
+  ItemDescGetString(other, ItemFind(other, zdmStoredPassword), text, 16);
+  EXPECT_EQ(std::u16string(text), u"4711");
+  EXPECT_EQ(MachineFilesHolding(machine_.root(), "4711"), std::vector<std::string>{});
+}
+
+// The authentication dialog: the password confirmed, then both texts go to the job-code store;
+// no file holds either.
+TEST_F(JobLockDialogs, AuthenticationTextsGoToTheJobCodeStore) {
+  ItemSetValue(context_, zdmPrnFuncAuthenticationMode, 1);
+  EXPECT_EQ(Run(context_, kAuthPage,
+                {ui_script::Type(kAuthUser, u"grace"), ui_script::Type(kAuthPassword, u"Qz81x"), ui_script::Click(IDOK),
+                 ui_script::Type(kAuthConfirm, u"Qz81y"), ui_script::Click(IDOK),
+                 ui_script::Type(kAuthPassword, u"Qz81x"), ui_script::Click(IDOK), ui_script::Type(kAuthConfirm, u"Qz81x"),
+                 ui_script::Click(IDOK)}),
+            IDOK);
+  EXPECT_TRUE(Shown(u"do not match"));
+  EXPECT_EQ(Text(wdmChkAuthenticationPassword), u"");
+  DriverContext* other = OpenWithDialogs();
+  ASSERT_NE(other, nullptr);
+  ASSERT_EQ(JobCodeOpen(other), 0u);
+  JobCodeReadFields(other, 0x1800);
+  JobCodeClose(other);
+  char16_t user[130] = {}, password[200] = {};
+  ItemDescGetString(other, ItemFind(other, wdmAuthenticationUserName), user, 130);
+  ItemDescGetString(other, ItemFind(other, wdmAuthenticationPassword), password, 200);
+  EXPECT_EQ(std::u16string(user), u"grace");
+  EXPECT_EQ(std::u16string(password), u"Qz81x");
+  EXPECT_EQ(MachineFilesHolding(machine_.root(), "Qz81x"), std::vector<std::string>{});
+}
+
+// The job-merge name: a name with a path character is refused without a file test; the name of
+// a file already in the merge folder is refused; any other is taken. The folder follows the
+// Windows folder or its drive.
+TEST_F(JobLockDialogs, AJobMergeNameIsCheckedBeforeTheJobUsesIt) {
+  EXPECT_EQ(ui::JobMergeFolder(context_), u"C:\\Windows\\Temp\\Zmp");
+  const std::u16string ini = PathGetSettingsIni(context_);
+  const char16_t* section = ContextGetPrinterSection(context_);
+  IniWriteString(section, u"DrvDefJobMergePath", u"<OSDRIVE>\\Merge", ini.c_str());
+  EXPECT_EQ(ui::JobMergeFolder(context_), u"C:\\Merge");
+  WriteFile(u"C:\\Merge\\taken.zmp", {'x'});
+  const struct {
+    const char16_t* name;
+    unsigned message;
+  } rows[] = {{u"", 0}, {u"fresh", 0}, {u"taken", 10050}, {u"a:b", 10051}, {u"..\\taken", 10051}, {u"x*", 10051},
+              {u"q\"", 10051}, {u"p|q", 10051}};
+  for (const auto& row : rows)
+    EXPECT_EQ(ui::JobMergeCheckName(context_, row.name), row.message) << std::string(row.name, row.name + lstrlenW(row.name));
+}
+
+}  // namespace
+}  // namespace zema::testing
