@@ -1,10 +1,12 @@
 // DrvTextOut on a vector page: which text method a device instance's settings choose and the
 // records each sends, the font record once per font and page, the fall-backs of the character
-// path, EUDC names, the underline rectangles and the calls that are refused.
+// path, EUDC names, the underline rectangles, the calls that are refused, and TrueType faces
+// printed in the device fonts the substitution table pairs them with.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "model/model_lookup.h"
 #include "text/font_desc.h"
 #include "text_fixture.h"
 
@@ -285,6 +287,44 @@ TEST_F(TextOut, ARefusedCacheEntryFallsBackToGlyphsWithReferences) {
   EXPECT_NE(pdev_->text_state, generation);  // the refusal flushed the cache
   EXPECT_EQ(Count(records, 0x55), 0);
   EXPECT_GE(Count(records, 0x53, 'S'), 2);
+}
+
+// With the table option a face that has a pair goes by its device font's name and characters,
+// whatever method the settings choose for other faces; a face without a pair, glyph-index text
+// and the other options keep the method of the settings.
+TEST_F(TextOut, APairedFaceGoesInItsDeviceFont) {
+  FontSubstEntry pairs[1] = {};
+  std::memcpy(pairs[0].true_type, u"DejaVu Sans", sizeof(u"DejaVu Sans"));
+  std::memcpy(pairs[0].device, u"Helvetica", sizeof(u"Helvetica"));
+  pdev_->font_pairs = pairs;
+  pdev_->font_pair_count = 1;
+  const struct {
+    const char* what;
+    std::uint32_t table;
+    const char16_t* family;
+    bool glyph_indexes;
+    std::string ops;
+    const char* name;
+  } cases[] = {
+      {"paired face", 1, u"DejaVu Sans", false, "50 52 ", "Helvetica"},
+      {"face without a pair", 1, u"DejaVu Serif", false, "56 53 53 53 55 ", nullptr},
+      {"glyph indexes", 1, u"DejaVu Sans", true, "56 53 53 53 55 ", nullptr},
+      {"another option", 0, u"DejaVu Sans", false, "56 53 53 53 55 ", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    pdev_->tt_substitution = c.table;
+    NextPage();
+    auto font = Font(c.family, 50);
+    STROBJ* s = String(*font, u"Zem", 100, 200);
+    if (c.glyph_indexes) s->flAccel |= SO_GLYPHINDEX_TEXTOUT;
+    ASSERT_EQ(Draw(s, *font), TRUE);
+    const auto records = TextFlushed();
+    EXPECT_EQ(Ops(records), c.ops);
+    if (c.name && !records.empty()) {
+      EXPECT_STREQ(reinterpret_cast<const char*>(records[0].bytes.data() + 24), c.name);
+    }
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 namespace zema {
 struct DriverContext;
+struct FontSubstEntry;
 }
 
 namespace zema::gr {
@@ -164,6 +165,11 @@ struct Pdev {
   std::uint16_t text_state;
   TextFontDesc text_run_cache;  // the last downloaded font's description
   DevFontTable* device_fonts;   // null while the printer's own fonts are off
+  // TrueType text by the substitution table: on with the table option of the TrueType setting;
+  // the pairs are the context's table, which lives as long as the instance.
+  std::uint32_t tt_substitution;
+  const FontSubstEntry* font_pairs;
+  std::int32_t font_pair_count;
   std::uint32_t magic_end;
 };
 

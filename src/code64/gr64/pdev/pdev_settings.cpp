@@ -93,6 +93,16 @@ std::uint16_t PdevReadResolution(Pdev* pdev) {
 
 }  // namespace
 
+// The TrueType setting's third option prints the faces the substitution table pairs in their
+// device fonts.
+void PdevReadFontSubstitution(Pdev* pdev) {
+  constexpr std::int32_t kTableOption = 3;
+  pdev->tt_substitution = Get(pdev, item::zdmTTFont) == kTableOption ? 1 : 0;
+  pdev->font_pairs = reinterpret_cast<const FontSubstEntry*>(ItemGetValue(pdev->context, item::zdmFontTable, nullptr));
+  pdev->font_pair_count = pdev->font_pairs ? Get(pdev, item::zdmFontTableNum) : 0;
+  if (pdev->font_pair_count < 0) pdev->font_pair_count = 0;
+}
+
 void PdevReadSettings(Pdev* pdev) {
   pdev->flags = 0;
   pdev->page_count = 0;
@@ -121,6 +131,7 @@ void PdevReadSettings(Pdev* pdev) {
   pdev->split_bitmaps = (pdev->print_method7 || pdev->print_method == 5 || pdev->scale_or_nup) ? 0 : 1;
 
   pdev->char_process_level = pdev->hidden2_func25 ? 2 : 3;
+  PdevReadFontSubstitution(pdev);
   pdev->spl_library_name = ModelGetContextRecord(pdev->context).spooler_library;
   PdevReadGeometry(pdev);
   pdev->no_device_fonts = 1;

@@ -50,6 +50,11 @@ void TextAppendUniq(TextFontDesc& desc, std::uint32_t font_id);
 // Methods A (substitute: characters, outlines or bitmaps by font), B (outlines) and C (glyph
 // download).
 bool TextOutSubstitute(TextCall& call);
+// The device font the substitution table pairs the call's TrueType face with: true and the
+// font's name when the instance prints by the table and the face has a pair.
+bool TextFindDeviceSubstitute(const TextCall& call, std::u16string* device);
+// The text in that device font: the font by its name and the characters.
+bool TextOutDeviceFont(TextCall& call, const std::u16string& device);
 bool TextOutOutlines(TextCall& call);
 bool TextOutDownload(TextCall& call);
 

@@ -94,7 +94,10 @@ BOOL APIENTRY DrvTextOut(SURFOBJ* so, STROBJ* string, FONTOBJ* font, CLIPOBJ* cl
   call.descent = MathHypot(Scaled(m.eM21, ifi->fwdWinDescender), Scaled(m.eM22, ifi->fwdWinDescender));
 
   bool sent;
-  if (pdev->hidden2_func25 == 1)
+  std::u16string device;
+  if (TextFindDeviceSubstitute(call, &device))
+    sent = TextOutDeviceFont(call, device);
+  else if (pdev->hidden2_func25 == 1)
     sent = TextOutSubstitute(call);
   else if (pdev->print_method == 5 || pdev->print_method7 || pdev->api_use)
     sent = TextOutOutlines(call);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "model/model_lookup.h"
 #include "pdev/pdev.h"
 #include "text/text_call.h"
 
@@ -46,6 +47,14 @@ bool AllDigits(const std::u16string& text) {
 void ToAnsi(std::uint8_t* field, const std::u16string& name, std::uint32_t limit) {
   TextNameToAnsi(reinterpret_cast<char*>(field), kNameFieldSize, name.c_str(), static_cast<std::uint32_t>(name.size()),
                  limit);
+}
+
+// A name of a substitution pair: at most its 32 characters, up to its terminator.
+template <std::size_t N>
+std::u16string PairName(const char16_t (&field)[N]) {
+  std::size_t length = 0;
+  while (length < N && field[length]) ++length;
+  return std::u16string(field, length);
 }
 
 bool NewerWindows(const Pdev* pdev) { return pdev->os_version.dwMajorVersion >= 6; }
@@ -164,6 +173,38 @@ bool TextOutSubstitute(TextCall& call) {
   }
   if (!SelectResidentFont(call)) return false;
   return call.desc.mode == kTextChars ? TextSendString(call) : TextSendBitmapGlyphs(call);
+}
+
+bool TextFindDeviceSubstitute(const TextCall& call, std::u16string* device) {
+  const Pdev* pdev = call.pdev;
+  // Glyph indexes have no characters a device font could print.
+  if (!pdev->tt_substitution || !pdev->font_pairs || !call.font || !(call.font->flFontType & FO_TYPE_TRUETYPE) ||
+      (call.string->flAccel & SO_GLYPHINDEX_TEXTOUT))
+    return false;
+  const std::u16string family = IfiName(call.ifi, call.ifi->dpwszFamilyName);
+  for (std::int32_t i = 0; i < pdev->font_pair_count; ++i) {
+    const FontSubstEntry& pair = pdev->font_pairs[i];
+    if (!pair.device[0] || PairName(pair.true_type) != family) continue;
+    *device = PairName(pair.device);
+    return true;
+  }
+  return false;
+}
+
+bool TextOutDeviceFont(TextCall& call, const std::u16string& device) {
+  Pdev* pdev = call.pdev;
+  TextFillCommon(call);
+  TextFontDesc& d = call.desc;
+  d.mode = kTextChars;
+  d.downloaded = 0;
+  d.glyph_mode = 2;
+  ToAnsi(d.family_name, device, kAnsiNameLimit);
+  ToAnsi(d.face_name, device, kAnsiNameLimit);
+  if (!TextFontIsSelected(pdev, d.font_id, d.glyph_mode)) {
+    if (!DListPutNamedFont(&pdev->channel, d)) return false;
+    TextRememberFont(pdev, d.font_id, d.glyph_mode);
+  }
+  return TextSendString(call);
 }
 
 bool TextOutOutlines(TextCall& call) {
