@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "../storage/storage_fixture.h"
+#include "feature_context.h"
 #include "context/context_open.h"
 #include "context/driver_context.h"
 #include "features/admin_lock/lock_files.h"
@@ -27,16 +27,11 @@ namespace {
 
 using namespace zema::item;
 
-class AdminLockTest : public testing::StorageTest {
+class AdminLockTest : public testing::FeatureContextTest {
  protected:
   void SetUp() override {
-    StorageTest::SetUp();
-    SetCoreVariant(CoreVariant::Ui);
-    context_ = Open();
-    ASSERT_NE(context_, nullptr);
-    ini_ = PathGetSettingsIni(context_);
+    FeatureContextTest::SetUp();
     folder_ = ini_.substr(0, ini_.rfind(u'\\'));
-    std::filesystem::create_directories(Host(ini_).parent_path());
     section_ = ContextGetPrinterName(context_);
   }
 
@@ -64,8 +59,7 @@ class AdminLockTest : public testing::StorageTest {
   }
   void SetText(int id, const char16_t* text) { ItemDescSetString(context_, ItemFind(context_, id), text); }
 
-  DriverContext* context_ = nullptr;
-  std::u16string ini_, folder_, section_;
+  std::u16string folder_, section_;
 };
 
 TEST_F(AdminLockTest, TheTrayLockKeepsTheUsersValueOnceAndGivesItBack) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../storage/storage_fixture.h"
+#include "feature_context.h"
 #include "context/driver_context.h"
 #include "features/colour/colour_module.h"
 #include "features/colour/colour_profiles.h"
@@ -42,21 +42,12 @@ std::vector<char> ProfileBytes(std::size_t size = 132, int broken_at = -1) {
   return data;
 }
 
-class ColourProfilesTest : public testing::StorageTest {
+class ColourProfilesTest : public testing::FeatureContextTest {
  protected:
   void SetUp() override {
-    StorageTest::SetUp();
-    SetCoreVariant(CoreVariant::Ui);
-    context_ = Open();
-    ASSERT_NE(context_, nullptr);
-    ini_ = PathGetSettingsIni(context_);
-    std::filesystem::create_directories(Host(ini_).parent_path());
+    FeatureContextTest::SetUp();
     language_ = ContextGetLanguageCode(context_);
     ASSERT_FALSE(language_.empty());
-  }
-  void TearDown() override {
-    SetCoreVariant(CoreVariant::Ui);
-    StorageTest::TearDown();
   }
 
   void WriteFile(const std::u16string& path, const std::vector<char>& bytes) {
@@ -99,8 +90,7 @@ class ColourProfilesTest : public testing::StorageTest {
     return combo;
   }
 
-  DriverContext* context_ = nullptr;
-  std::u16string ini_, language_;
+  std::u16string language_;
 };
 
 // A file is a usable profile only with every mark of the header; the test reads no further than

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../storage/storage_fixture.h"
+#include "feature_context.h"
 #include "context/driver_context.h"
 #include "devmode/private_devmode.h"
 #include "features/font_subst/font_subst.h"
@@ -25,13 +25,10 @@ namespace {
 
 using namespace zema::item;
 
-class FontSubstTest : public testing::StorageTest {
+class FontSubstTest : public testing::FeatureContextTest {
  protected:
   void SetUp() override {
-    StorageTest::SetUp();
-    SetCoreVariant(CoreVariant::Ui);
-    context_ = Open();
-    ASSERT_NE(context_, nullptr);
+    FeatureContextTest::SetUp();
     ASSERT_GT(ItemCountDeviceFonts(context_), 1) << "the sample model has device fonts";
     first_ = ItemGetDeviceFontName(context_, 0);
     second_ = ItemGetDeviceFontName(context_, 1);
@@ -44,7 +41,6 @@ class FontSubstTest : public testing::StorageTest {
     return pairs;
   }
 
-  DriverContext* context_ = nullptr;
   std::u16string first_, second_;
 };
 
