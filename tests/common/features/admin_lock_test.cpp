@@ -15,11 +15,14 @@
 #include "features/admin_lock/lock_files.h"
 #include "features/admin_lock/lock_module.h"
 #include "items/item_access.h"
+#include "items/item_helpers.h"
 #include "items/item_ids.h"
 #include "library/core_variant.h"
 #include "modules/module_registry.h"
 #include "storage/ini_access.h"
 #include "storage/paths.h"
+#include "storage/printer_data.h"
+#include "storage/user_list_presets.h"
 #include "tables/fixed_tables.h"
 
 namespace zema {
@@ -256,6 +259,46 @@ TEST_F(AdminLockTest, TheHeaderFooterFontComesFromPrinterData) {
   char16_t text[40] = {};
   ItemDescGetString(context_, ItemFind(context_, zdmHFFontName), text, 40);
   EXPECT_EQ(std::u16string(text), u"Locked Face");
+}
+
+// The device sheet's OK after a confirmed lock page carries the locks into the presets: a user's
+// context then has duplex and N-up locked, and the preset gives the locked values back. The
+// administrator lifts the lock and the preset has the user's values again.
+TEST_F(AdminLockTest, TheSheetsOkCarriesAConfirmedLockIntoThePresets) {
+  ListFiles(u"PresetList", u"Count", {u"p0.zsd"});
+  ItemSetValue(context_, zdmFuncSelectDuplex, 0);
+  ItemSetValue(context_, zdmFuncSelectNup, 0);
+  ASSERT_EQ(PresetSave(context_, 0), 1);  // the user's preset, duplex and N-up off
+  ASSERT_EQ(Get(u"p0.zsd", u"zdmFuncSelectDuplex"), u"0");
+  ContextSetDeviceSheetOn(context_);
+  ItemSetValue(context_, zdmFuncSelectDuplex, 1);
+  ItemSetValue(context_, zdmFuncSelectNup, 1);
+  ItemSetValue(context_, zdmLock000InfoBitDuplex, 1);
+  ItemSetValue(context_, zdmLock000InfoBitNupKind, 1);
+
+  // Without the page's confirmation nothing reaches the presets.
+  EXPECT_EQ(PrnDataApplyDeviceSettings(context_), 1);
+  EXPECT_EQ(Get(u"p0.zsd", u"zdmFuncSelectDuplex"), u"0");
+  context_->work->lock_confirmed = 1;
+  EXPECT_EQ(PrnDataApplyDeviceSettings(context_), 1);
+  EXPECT_EQ(context_->work->lock_confirmed, 0u);
+  EXPECT_EQ(Get(u"p0.zsd", u"zdmFuncSelectDuplex"), u"1");
+  EXPECT_EQ(Get(u"p0.zsd", u"zdmFuncSelectNup"), u"1");
+
+  DriverContext* user = Open(kClassSheets);
+  ASSERT_NE(user, nullptr);
+  EXPECT_TRUE(ItemIsDuplexLocked(user));
+  EXPECT_TRUE(ItemIsNupKindLocked(user));
+  ItemSetValue(user, zdmFuncSelectDuplex, 0);
+  PresetApply(user, 0);
+  EXPECT_EQ(ItemGetValue(user, zdmFuncSelectDuplex, nullptr), 1);
+
+  ItemSetValue(context_, zdmLock000InfoBitDuplex, 0);
+  ItemSetValue(context_, zdmLock000InfoBitNupKind, 0);
+  context_->work->lock_confirmed = 1;
+  EXPECT_EQ(PrnDataApplyDeviceSettings(context_), 1);
+  EXPECT_EQ(Get(u"p0.zsd", u"zdmFuncSelectDuplex"), u"0");
+  EXPECT_EQ(Get(u"p0.zsd", u"zdmFuncSelectDuplexLock"), u"<none>");
 }
 
 }  // namespace
