@@ -174,5 +174,36 @@ TEST_F(JobLockDialogs, AJobMergeNameIsCheckedBeforeTheJobUsesIt) {
     EXPECT_EQ(ui::JobMergeCheckName(context_, row.name), row.message) << std::string(row.name, row.name + lstrlenW(row.name));
 }
 
+// The version page shows the driver INI's stand-in version while it is open and gives the
+// driver's own back at OK.
+TEST_F(JobLockDialogs, TheVersionPageShowsTheStandInVersionWhileOpen) {
+  constexpr int kVersionPage = 1025, kVersionField = 4316;
+  const std::u16string own = Text(wdmDriverVersion);
+  IniWriteString(u"common", u"DummyVersion", u"9.99", PathGetDriverIni(context_));
+  std::u16string shown;
+  EXPECT_EQ(Run(context_, kVersionPage, {ui_script::Call([&](HWND dialog) {
+                                           char16_t text[16] = {};
+                                           GetDlgItemTextW(dialog, kVersionField, text, 16);
+                                           shown = text;
+                                         }),
+                                         ui_script::Click(IDOK)}),
+            IDOK);
+  EXPECT_EQ(shown, u"9.99");
+  EXPECT_EQ(Text(wdmDriverVersion), own);
+}
+
+// The user-code input asks for a confirmation; its Cancel keeps the input open.
+TEST_F(JobLockDialogs, TheUserCodeInputWaitsForItsConfirmation) {
+  constexpr int kUserCodePage = 1027;
+  constexpr int kUserCodeField = 4329;
+  bool input_open = false;
+  EXPECT_EQ(Run(context_, kUserCodePage,
+                {ui_script::Click(IDOK), ui_script::Click(IDCANCEL),
+                 ui_script::Call([&](HWND dialog) { input_open = GetDlgItem(dialog, kUserCodeField) != nullptr; }),
+                 ui_script::Click(IDOK), ui_script::Click(IDOK)}),
+            IDOK);
+  EXPECT_TRUE(input_open);
+}
+
 }  // namespace
 }  // namespace zema::testing

@@ -232,6 +232,9 @@ struct UiWork {
   // The administrator lock page was confirmed: the device sheet's commit carries the locks into
   // the user's files and clears the flag.
   std::uint32_t lock_confirmed;
+  // The driver version a version page replaced by the driver INI's stand-in while it is open
+  // (empty when none).
+  char16_t kept_driver_version[9];
 };
 
 // Fifteen slots, in this order.

@@ -291,7 +291,9 @@ INT_PTR JobTypeControlHook(DriverContext* context, int page_id, int control_id, 
       return FocusNamedField(context, page, page_id, wparam);
     return 0;
   }
-  if (message != WM_COMMAND || LOWORD(wparam) != control_id) return 0;
+  if (message != WM_COMMAND || LOWORD(wparam) != control_id ||
+      (page_id != kPrintTypePage && page_id != kAuthPage && page_id != kHiddenFuncPage && page_id != kDiskLimitPage))
+    return JobTypePageMessage(context, page, control_id, message, wparam, lparam);
   switch (page_id) {
     case kPrintTypePage:
       if (control_id == IDOK) return PrintTypeOk(context, page);

@@ -11,6 +11,12 @@ namespace zema::ui {
 INT_PTR JobTypeControlHook(DriverContext* context, int page, int control, UINT message, WPARAM wparam, LPARAM lparam,
                            void* data);
 
+// The module's other pages (see job_type_pages.cpp); 1 consumes the message.
+INT_PTR JobTypePageMessage(DriverContext* context, UiPage* page, int control, UINT message, WPARAM wparam,
+                           LPARAM lparam);
+// The dialog build's action hook: action 250 reads the printer's version, the rest as without dialogs.
+int JobTypeAction(DriverContext* context, int code, void* data);
+
 // The job-merge folder of the settings INI ("DrvDefJobMergePath", "<OS>" and "<OSDRIVE>" taking
 // the Windows folder or its drive) and the file extension ("DrvDefJobMergeFileExt").
 std::u16string JobMergeFolder(DriverContext* context);
