@@ -124,6 +124,41 @@ TEST_F(AdminLockTest, EveryItemOfALockedCategoryIsWritten) {
   EXPECT_EQ(Get(u"p0.zsd", u"zdmMediaTypeLock"), u"<none>");
 }
 
+// On a connection the N-up kinds follow their own rules: with "every kind" a preset keeps its
+// own kind unless it is one of the booklet kinds (9-11), which become 1; the N-up type is never
+// written; a duplex type of the booklet range (17-22) takes 3 under the N-up lock.
+TEST_F(AdminLockTest, AConnectionKeepsThePresetsOwnNupKindUnderTheEveryKindLock) {
+  context_->work->connection_state = 1;  // a connection to a shared printer
+  const struct {
+    const char16_t* kind;
+    const char16_t* type;
+    const char16_t* duplex;
+    const char16_t* kind_after;
+    const char16_t* type_after;
+    const char16_t* duplex_after;
+  } rows[] = {
+      {u"2", u"5", u"1", u"2", u"5", u"1"},
+      {u"10", u"5", u"18", u"1", u"5", u"3"},
+  };
+  for (const auto& row : rows) {
+    ListFiles(u"PresetList", u"Count", {u"p0.zsd"});
+    std::filesystem::remove(Host(folder_ + u"\\p0.zsd"));
+    Put(u"p0.zsd", u"zdmNUPPOSTKind", row.kind);
+    Put(u"p0.zsd", u"zdmNUPType", row.type);
+    Put(u"p0.zsd", u"zdmDuplexType", row.duplex);
+    ItemSetValue(context_, zdmNUPPOSTKind, 4);
+    ItemSetValue(context_, zdmNUPType, 7);
+    ItemSetValue(context_, zdmDuplexType, 2);
+    ItemSetValue(context_, zdmLock000InfoBitNupKind, 1);
+    ItemSetValue(context_, zdmLock000InfoBitNupKindAll, 1);
+    ItemSetValue(context_, zdmLock000InfoBitDuplex, 1);
+    LockApplyToPresets(context_);
+    EXPECT_EQ(Get(u"p0.zsd", u"zdmNUPPOSTKind"), row.kind_after);
+    EXPECT_EQ(Get(u"p0.zsd", u"zdmNUPType"), row.type_after);
+    EXPECT_EQ(Get(u"p0.zsd", u"zdmDuplexType"), row.duplex_after);
+  }
+}
+
 TEST_F(AdminLockTest, LiftingTheHeaderFooterLockKeepsTheTextAndGivesTheFontBack) {
   ListFiles(u"PresetList", u"Count", {u"p0.zsd"});
   Put(u"p0.zsd", u"zdmHFString", u"Mine");
