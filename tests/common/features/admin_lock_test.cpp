@@ -23,6 +23,7 @@
 #include "storage/paths.h"
 #include "storage/printer_data.h"
 #include "storage/user_list_presets.h"
+#include "storage/user_lists.h"
 #include "tables/fixed_tables.h"
 
 namespace zema {
@@ -156,6 +157,39 @@ TEST_F(AdminLockTest, AConnectionKeepsThePresetsOwnNupKindUnderTheEveryKindLock)
     EXPECT_EQ(Get(u"p0.zsd", u"zdmNUPPOSTKind"), row.kind_after);
     EXPECT_EQ(Get(u"p0.zsd", u"zdmNUPType"), row.type_after);
     EXPECT_EQ(Get(u"p0.zsd", u"zdmDuplexType"), row.duplex_after);
+  }
+}
+
+// The watermark entries get administrator copies beside them, which the default lock's
+// actions load; saving them leaves the settings being edited as they were, and the copies go when
+// the default lock is lifted.
+TEST_F(AdminLockTest, WatermarkEntriesGetAdministratorCopies) {
+  UserListSetStampCount(context_, 2);
+  for (int n = 0; n < 2; ++n) {
+    ItemSetValue(context_, zdmWmKind, n + 1);
+    ASSERT_EQ(UserListSaveStamp(context_, n), 1);
+  }
+  ItemSetValue(context_, zdmWmKind, 0);
+  EXPECT_EQ(LockEventHook(context_, kEventLockSaveStampCopies, nullptr, nullptr), 1);
+  EXPECT_EQ(ItemGetValue(context_, zdmWmKind, nullptr), 0) << "the settings being edited are as they were";
+  char16_t section[261] = {}, value[16] = {};
+  for (int n = 0; n < 2; ++n) {
+    LockFormatStampCopySection(context_, n, section);
+    IniReadString(section, u"zdmWmKind", u"<none>", value, 16, ini_.c_str());
+    EXPECT_EQ(std::u16string(value), Text(n + 1)) << n;
+  }
+
+  EXPECT_EQ(LockAction(context_, kActionLockStampFirst + 1, nullptr), 0);  // the default lock is clear
+  ItemSetValue(context_, zdmLock000InfoBitDefault, 1);
+  EXPECT_EQ(LockAction(context_, kActionLockStampFirst + 1, nullptr), 1);
+  EXPECT_EQ(ItemGetValue(context_, zdmWmKind, nullptr), 2);
+  EXPECT_EQ(ItemGetUiValue(context_, zdmWmID, nullptr), 1);
+
+  EXPECT_EQ(LockEventHook(context_, kEventLockDeleteStampCopies, nullptr, nullptr), 1);
+  for (int n = 0; n < 2; ++n) {
+    LockFormatStampCopySection(context_, n, section);
+    IniReadString(section, u"zdmWmKind", u"<none>", value, 16, ini_.c_str());
+    EXPECT_EQ(std::u16string(value), u"<none>") << n;
   }
 }
 
