@@ -8,8 +8,15 @@
 #include "items/item_units.h"
 #include "modules/module_registry.h"
 #include "tables/fixed_tables.h"
+#include "tables/model_tables.h"
 
 namespace zema {
+namespace {
+
+constexpr int kEventComboSettled = 67;
+constexpr std::uint32_t kKeepListOnRefresh = 2;  // flags2: the next refresh does not rebuild the list
+
+}  // namespace
 
 void JobTypeSyncSeparationCycle(DriverContext* context) {
   const ItemValue copies = ItemGetValue(context, item::dmCopies, nullptr);
@@ -60,6 +67,10 @@ int JobTypeEvent(DriverContext* context, int event, void* argument, void*) {
       if (auto* query = static_cast<ModuleAutoPaperSizeEvent*>(argument)) query->answer = fit == 2 || fit == 4 ? 1 : 2;
       return 1;
     }
+    case kEventComboSettled:
+      // The rules settled the combo on another value: the next refresh keeps the list as it is.
+      if (auto* control = static_cast<UiControl*>(argument)) control->flags2 |= kKeepListOnRefresh;
+      return 1;
     default:
       return 0;
   }
