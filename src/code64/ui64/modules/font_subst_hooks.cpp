@@ -80,9 +80,10 @@ void FillFaces(DriverContext* context, UiPage* page) {
   SendMessageW(faces, WM_SETREDRAW, FALSE, 0);
   SendMessageW(faces, LB_RESETCONTENT, 0, 0);
   EnumTarget target{faces, true, context};
-  HDC dc = GetDC(GetDesktopWindow());
+  // The screen's device context: the desktop's fonts.
+  HDC dc = GetDC(nullptr);
   EnumFontFamiliesW(dc, nullptr, FaceProc, reinterpret_cast<LPARAM>(&target));
-  ReleaseDC(GetDesktopWindow(), dc);
+  ReleaseDC(nullptr, dc);
   SendMessageW(faces, WM_SETREDRAW, TRUE, 0);
   SendMessageW(faces, LB_SETCURSEL, 0, 0);
   ShowFace(page, FontSubstLineFace(Line(faces, 0)));

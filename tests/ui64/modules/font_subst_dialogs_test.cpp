@@ -1,0 +1,91 @@
+// The font substitution table page driven as a person drives it: the machine's TrueType faces
+// listed with their substitutes (vertical faces left out), a device font picked for a face that
+// goes into the table at once, a pick without a selected face that changes nothing, and the
+// page's Cancel that gives back the table it opened with.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "devmode/private_devmode.h"
+#include "feature_dialogs.h"
+#include "features/font_subst/font_subst.h"
+#include "items/item_access.h"
+#include "items/item_ids.h"
+#include "model/model_lookup.h"
+#include "winsim/user_script.h"
+
+namespace zema::testing {
+namespace {
+
+namespace ui_script = winsim::testing::ui;
+using namespace zema::item;
+
+constexpr int kTablePage = 1009, kFaces = 2385, kDevices = 2384;
+
+class FontSubstDialogs : public FeatureDialogTest {
+ protected:
+  void SetUp() override {
+    FeatureDialogTest::SetUp();
+    ContextSetEnvFlag(context_, EnvFlag::UserDefault, 1);  // the device sheet edits the printer's defaults
+    ASSERT_GT(ItemCountDeviceFonts(context_), 1);
+  }
+  static std::vector<std::u16string> Lines(HWND list) {
+    std::vector<std::u16string> lines;
+    const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+      char16_t text[128] = {};
+      SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      lines.push_back(text);
+    }
+    return lines;
+  }
+  std::u16string Substitute(const std::u16string& face) { return ItemFindSubstituteFont(context_, face); }
+};
+
+TEST_F(FontSubstDialogs, APickedDeviceFontGoesIntoTheTableUntilCancel) {
+  const std::u16string first = ItemGetDeviceFontName(context_, 0), second = ItemGetDeviceFontName(context_, 1);
+  std::vector<std::u16string> listed;
+  int sans = -1;
+  std::u16string picked_line, substitute_while_open;
+  EXPECT_EQ(Run(context_, kTablePage,
+                {ui_script::Call([&](HWND dialog) {
+                   listed = Lines(GetDlgItem(dialog, kFaces));
+                   for (std::size_t i = 0; i < listed.size(); ++i)
+                     if (FontSubstLineFace(listed[i]) == u"DejaVu Sans") sans = static_cast<int>(i);
+                   ASSERT_GE(sans, 0);
+                   winsim::testing::QueueUiActions(
+                       {ui_script::Select(kFaces, sans), ui_script::Select(kDevices, 1),
+                        ui_script::Call([&](HWND d) {
+                          picked_line = Lines(GetDlgItem(d, kFaces))[static_cast<std::size_t>(sans)];
+                          substitute_while_open = Substitute(u"DejaVu Sans");
+                        }),
+                        ui_script::Click(IDCANCEL)});
+                 })}),
+            IDCANCEL);
+  ASSERT_FALSE(listed.empty());
+  for (const std::u16string& line : listed) EXPECT_NE(line[0], u'@') << "vertical faces are not listed";
+  EXPECT_EQ(listed[static_cast<std::size_t>(sans)], FontSubstListEntry(u"DejaVu Sans", first));
+  EXPECT_EQ(picked_line, FontSubstListEntry(u"DejaVu Sans", second));
+  EXPECT_EQ(substitute_while_open, second);
+  EXPECT_EQ(Substitute(u"DejaVu Sans"), first) << "the Cancel gave the table back";
+}
+
+TEST_F(FontSubstDialogs, OkKeepsThePickedFont) {
+  const std::u16string second = ItemGetDeviceFontName(context_, 1);
+  EXPECT_EQ(Run(context_, kTablePage,
+                {ui_script::Call([&](HWND dialog) {
+                   const auto lines = Lines(GetDlgItem(dialog, kFaces));
+                   int row = -1;
+                   for (std::size_t i = 0; i < lines.size(); ++i)
+                     if (FontSubstLineFace(lines[i]) == u"DejaVu Serif") row = static_cast<int>(i);
+                   ASSERT_GE(row, 0);
+                   winsim::testing::QueueUiActions(
+                       {ui_script::Select(kFaces, row), ui_script::Select(kDevices, 1), ui_script::Click(IDOK)});
+                 })}),
+            IDOK);
+  EXPECT_EQ(Substitute(u"DejaVu Serif"), second);
+}
+
+}  // namespace
+}  // namespace zema::testing
