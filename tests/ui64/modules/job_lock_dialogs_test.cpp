@@ -205,5 +205,45 @@ TEST_F(JobLockDialogs, TheUserCodeInputWaitsForItsConfirmation) {
   EXPECT_TRUE(input_open);
 }
 
+// The hidden-function dialog keeps its stored-job switches in printer data (a switch that is off
+// is deleted) and asks for the disk limit when that switch is on; a disk limit that is no valid
+// number keeps the limit dialog open and writes nothing, its Cancel keeps the first open, and
+// the first's Cancel then leaves printer data as it was.
+TEST_F(JobLockDialogs, TheHiddenFunctionsKeepTheirSwitchesAndTheDiskLimit) {
+  constexpr int kHiddenPage = 1065;
+  const DWORD stale = 1;
+  SetPrinterDataW(context_->printer, const_cast<LPWSTR>(u"ZDFSave"), REG_DWORD, reinterpret_cast<LPBYTE>(const_cast<DWORD*>(&stale)),
+                  sizeof stale);
+  ItemSetValue(context_, zdmHidden2Func3, 1);
+  ItemSetValue(context_, zdmHidden2Func4, 0);
+  ItemSetValue(context_, zdmHidden2Func5, 1);
+  ItemSetValue(context_, zdmDiskSpace, -1);
+  int limit_dialogs = 0;
+  EXPECT_EQ(Run(context_, kHiddenPage,
+                {ui_script::Click(IDOK),  // the disk-limit dialog opens
+                 ui_script::Call([&](HWND) { ++limit_dialogs; }), ui_script::Click(IDOK),  // no valid number: stays
+                 ui_script::Click(IDCANCEL), ui_script::Click(IDCANCEL)}),
+            IDCANCEL);
+  EXPECT_EQ(limit_dialogs, 1);
+  DWORD value = 0, type = 0, size = sizeof value;
+  auto read = [&](const char16_t* name) {
+    value = 0;
+    return GetPrinterDataW(context_->printer, const_cast<LPWSTR>(name), &type, reinterpret_cast<LPBYTE>(&value),
+                           sizeof value, &size) == ERROR_SUCCESS;
+  };
+  // Cancelled: nothing stored, the stale switch as it was.
+  EXPECT_FALSE(read(u"ZMFSave"));
+  EXPECT_FALSE(read(u"DiskLimit"));
+  EXPECT_TRUE(read(u"ZDFSave"));
+
+  ItemSetValue(context_, zdmDiskSpace, 500);
+  EXPECT_EQ(Run(context_, kHiddenPage, {ui_script::Click(IDOK), ui_script::Click(IDOK)}), IDOK);
+  EXPECT_TRUE(read(u"DiskLimit"));
+  EXPECT_EQ(value, 500u);
+  EXPECT_TRUE(read(u"ZMFSave"));
+  EXPECT_EQ(value, 1u);
+  EXPECT_FALSE(read(u"ZDFSave")) << "a switch that is off is deleted";
+}
+
 }  // namespace
 }  // namespace zema::testing

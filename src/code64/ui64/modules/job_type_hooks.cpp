@@ -176,14 +176,16 @@ void WriteSwitch(DriverContext* context, int item, const char16_t* name) {
   else DeletePrinterDataW(context->printer, const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(name)));
 }
 
+// The switches are written once the disk limit is settled: a dialog that stays open, or is then
+// cancelled, has stored nothing.
 INT_PTR HiddenFunctionsOk(DriverContext* context, UiPage* page) {
-  WriteSwitch(context, zdmHidden2Func3, u"ZMFSave");
-  WriteSwitch(context, zdmHidden2Func4, u"ZDFSave");
   if (ItemGetValue(context, zdmHidden2Func5, nullptr) &&
       PageOpenSubDialog(context, 4, kDiskLimitPage, page->window) == IDCANCEL) {
     PageRefresh(context, page, 1);
     return 1;
   }
+  WriteSwitch(context, zdmHidden2Func3, u"ZMFSave");
+  WriteSwitch(context, zdmHidden2Func4, u"ZDFSave");
   return 0;
 }
 
