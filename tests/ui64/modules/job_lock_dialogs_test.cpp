@@ -14,6 +14,7 @@
 #include "items/item_access.h"
 #include "items/item_ids.h"
 #include "modules/job_type_ui.h"
+#include "modules/module_registry.h"
 #include "items/item_helpers.h"
 #include "storage/printer_data.h"
 #include "storage/ini_access.h"
@@ -57,6 +58,33 @@ TEST_F(JobLockDialogs, AnAdministratorLocksDuplexAndNup) {
   EXPECT_EQ(ItemGetValue(context_, zdmLock000InfoBitNupKind, nullptr), 1);
   EXPECT_EQ(context_->work->lock_confirmed, 1u);
   EXPECT_TRUE(Shown(u"every user preset"));
+}
+
+// The page shows the captured values as option texts; with "every kind" the N-up field lists
+// every kind the model shows, one a line, and the box's click sets the lock bit.
+TEST_F(JobLockDialogs, ThePageShowsTheCapturedValues) {
+  constexpr int kTrayText = 3142, kNupText = 3150, kNupAllBox = 3151;
+  ItemSetValue(context_, zdmNUPPOSTKind, 2);
+  ASSERT_EQ(ModuleBroadcastAction(context_, 312), 10);
+  std::u16string tray, one_kind, every_kind;
+  auto text = [](HWND dialog, int id) {
+    char16_t buffer[1025] = {};
+    GetDlgItemTextW(dialog, id, buffer, 1025);
+    return std::u16string(buffer);
+  };
+  EXPECT_EQ(Run(context_, kLockPage,
+                {ui_script::Call([&](HWND dialog) {
+                   tray = text(dialog, kTrayText);
+                   one_kind = text(dialog, kNupText);
+                 }),
+                 ui_script::Click(kNupAllBox),
+                 ui_script::Call([&](HWND dialog) { every_kind = text(dialog, kNupText); }), ui_script::Click(IDCANCEL)}),
+            IDCANCEL);
+  EXPECT_FALSE(tray.empty());
+  EXPECT_FALSE(one_kind.empty());
+  EXPECT_EQ(one_kind.find(u"\r\n"), std::u16string::npos);
+  EXPECT_NE(every_kind.find(u"\r\n"), std::u16string::npos) << std::string(every_kind.begin(), every_kind.end());
+  EXPECT_NE(every_kind.find(one_kind), std::u16string::npos);
 }
 
 // The confirmation answered with Cancel keeps the page open; its Cancel then drops the change.

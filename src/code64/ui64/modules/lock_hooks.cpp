@@ -16,6 +16,7 @@
 #include "items/control_lookup.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
+#include "model/model_lookup.h"
 #include "modules/build_features.h"
 #include "modules/summary_hooks.h"
 #include "pages/page_refresh.h"
@@ -55,13 +56,32 @@ constexpr CapturedField kCapturedFields[] = {
 
 HWND Window(UiPage* page, int id) { return page && page->window ? GetDlgItem(page->window, id) : nullptr; }
 
-// The text of `value` as an option of `item`: the resource string of its option id.
+// The node of a setting's options: the control that shows it on the N-up page, else its own.
+ImageRecord OptionNode(DriverContext* context, int item) {
+  UiPage* nup_page = item == zdmNUPPOSTKind ? PageFind(context, kNupPage) : nullptr;
+  UiControl* kinds = nup_page ? ControlFindOnPage(nup_page, kNupKindControl) : nullptr;
+  ImageRecord node = kinds ? ControlOptionNode(context, kinds) : ImageRecord{};
+  return node ? node : ModelGetItemNode(item, context);
+}
+
+// The text of `value` as an option of `item`: the resource string of its option id, else the
+// text the model gives the option.
 std::u16string OptionText(DriverContext* context, int item, std::int32_t value) {
   ModelItem* found = ItemFind(context, item);
   if (!found) return {};
+  const auto id = static_cast<std::uint16_t>(ItemValueToUi(context, found, value));
   char16_t text[kTextChars] = {};
-  ResLoadString(context, static_cast<unsigned>(ItemValueToUi(context, found, value)), text, kTextChars);
-  return text;
+  if (ResLoadString(context, id, text, kTextChars) > 0) return text;
+  const ImageRecord node = OptionNode(context, item);
+  for (ImageRecord option = node.Follow(image_node::kValues); node && option; option = ModelNodeNextOption(node, option)) {
+    ImageRecord conditions;
+    const std::uint16_t option_id = ModelNodeGetOptionId(node, option, &conditions);
+    if (option_id == 0) break;
+    if (option_id != id) continue;
+    LoadOptionText(context, id, option, text);
+    return text;
+  }
+  return {};
 }
 
 void ShowCaptured(DriverContext* context, UiPage* page) {
@@ -77,10 +97,8 @@ void ShowCaptured(DriverContext* context, UiPage* page) {
 void ShowNupText(DriverContext* context, UiPage* page) {
   std::u16string text;
   if (ItemGetValue(context, zdmLock000InfoBitNupKindAll, nullptr)) {
-    UiPage* nup_page = PageFind(context, kNupPage);
-    UiControl* kinds = nup_page ? ControlFindOnPage(nup_page, kNupKindControl) : nullptr;
-    if (kinds) {
-      ForEachVisibleOption(context, ControlOptionNode(context, kinds), [&](std::uint16_t id, ImageRecord option) {
+    if (const ImageRecord node = OptionNode(context, zdmNUPPOSTKind)) {
+      ForEachVisibleOption(context, node, [&](std::uint16_t id, ImageRecord option) {
         char16_t line[kTextChars] = {};
         LoadOptionText(context, id, option, line);
         if (!text.empty()) text += u"\r\n";
