@@ -273,5 +273,51 @@ TEST_F(JobLockDialogs, TheHiddenFunctionsKeepTheirSwitchesAndTheDiskLimit) {
   EXPECT_FALSE(read(u"ZDFSave")) << "a switch that is off is deleted";
 }
 
+// Pastes through the clipboard into the print-type dialog's fields: a billing code with a
+// character it cannot take is refused whole, one it can take goes in, an empty clipboard lets the
+// paste go on with nothing to paste, and a password field takes no paste.
+TEST_F(JobLockDialogs, PastesIntoThePrintTypeFields) {
+  constexpr int kBilling = 3235;
+  auto set_clipboard = [](const std::u16string* text) {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    if (text) {
+      HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text->size() + 1) * sizeof(char16_t));
+      auto* p = static_cast<char16_t*>(GlobalLock(block));
+      std::copy(text->begin(), text->end(), p);
+      p[text->size()] = 0;
+      GlobalUnlock(block);
+      SetClipboardData(CF_UNICODETEXT, block);
+    }
+    CloseClipboard();
+  };
+  const struct {
+    int field;
+    const char16_t* clip;  // null: no text on the clipboard
+    const char16_t* after;
+  } rows[] = {
+      {kBilling, u"ab_12", u""},
+      {kBilling, u"ab-12", u"ab-12"},
+      {kBilling, nullptr, u"ab-12"},
+      {kLockedPassword, u"1234", u""},
+  };
+  std::vector<std::u16string> seen;
+  ItemSetValue(context_, zdmPrnMethod, 1);
+  EXPECT_EQ(Run(context_, kPrintTypePage, {ui_script::Call([&](HWND dialog) {
+                                             for (const auto& row : rows) {
+                                               const std::u16string clip = row.clip ? row.clip : u"";
+                                               set_clipboard(row.clip ? &clip : nullptr);
+                                               SendMessageW(GetDlgItem(dialog, row.field), WM_PASTE, 0, 0);
+                                               char16_t text[40] = {};
+                                               GetDlgItemTextW(dialog, row.field, text, 40);
+                                               seen.emplace_back(text);
+                                             }
+                                           }),
+                                           ui_script::Click(IDCANCEL)}),
+            IDCANCEL);
+  ASSERT_EQ(seen.size(), std::size(rows));
+  for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], rows[i].after) << i;
+}
+
 }  // namespace
 }  // namespace zema::testing
