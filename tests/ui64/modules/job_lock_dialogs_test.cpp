@@ -319,5 +319,36 @@ TEST_F(JobLockDialogs, PastesIntoThePrintTypeFields) {
   for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], rows[i].after) << i;
 }
 
+// A rule's message puts the focus on the field it names: a user-ID message on the user ID, any
+// other message of the print-type dialog on the method's password, which it empties; a message
+// number the model does not know changes nothing.
+TEST_F(JobLockDialogs, ARulesMessageFocusesItsField) {
+  constexpr UINT kFocusRequest = 32775;
+  constexpr int kUserId = 2241;
+  constexpr WPARAM kUserIdMessage = 412, kOtherMessage = 411, kUnknownMessage = 999;
+  ItemSetValue(context_, zdmPrnMethod, 1);
+  int after_user_id = 0, after_other = 0, after_unknown = 0;
+  std::u16string password_after_other;
+  EXPECT_EQ(Run(context_, kPrintTypePage,
+                {ui_script::Type(kLockedPassword, u"1234"), ui_script::Call([&](HWND dialog) {
+                   SendMessageW(dialog, kFocusRequest, kUserIdMessage, 0);
+                   after_user_id = GetDlgCtrlID(GetFocus());
+                   SendMessageW(dialog, kFocusRequest, kOtherMessage, 0);
+                   after_other = GetDlgCtrlID(GetFocus());
+                   char16_t text[16] = {};
+                   GetDlgItemTextW(dialog, kLockedPassword, text, 16);
+                   password_after_other = text;
+                   SetFocus(GetDlgItem(dialog, kUserId));
+                   SendMessageW(dialog, kFocusRequest, kUnknownMessage, 0);
+                   after_unknown = GetDlgCtrlID(GetFocus());
+                 }),
+                 ui_script::Click(IDCANCEL)}),
+            IDCANCEL);
+  EXPECT_EQ(after_user_id, kUserId);
+  EXPECT_EQ(after_other, kLockedPassword);
+  EXPECT_EQ(password_after_other, u"");
+  EXPECT_EQ(after_unknown, kUserId);
+}
+
 }  // namespace
 }  // namespace zema::testing
