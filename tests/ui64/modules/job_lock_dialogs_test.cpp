@@ -181,6 +181,7 @@ TEST_F(JobLockDialogs, AuthenticationTextsGoToTheJobCodeStore) {
   EXPECT_EQ(std::u16string(user), u"grace");
   EXPECT_EQ(std::u16string(password), u"Qz81x");
   EXPECT_EQ(MachineFilesHolding(machine_.root(), "Qz81x"), std::vector<std::string>{});
+  EXPECT_EQ(MachineFilesHolding(machine_.root(), "grace"), std::vector<std::string>{});
 }
 
 // The job-merge name: a name with a path character is refused without a file test; the name of
