@@ -42,6 +42,15 @@ class SamplePages : public testing::SheetPrinter {
     return {count, name};
   }
 
+  // Switches the driver's bidirectional client on or off in the settings INI.
+  void SetBidiSupport(bool on) {
+    DriverContext* context = ContextOpenMode(printer_, printer_, kModeNoAdminCheck, kClassSheets);
+    ASSERT_NE(context, nullptr);
+    IniWriteString(ContextGetLanguageCode(context), u"bIsBIDISupportForZEMA", on ? u"1" : u"0",
+                   PathGetSettingsIni(context));
+    ContextRelease(context, kReleaseDestroy);
+    CoreProcessDetach();
+  }
   // Runs the document sheet from the quality page with `actions`, which must close it.
   void RunSheet(std::vector<winsim::testing::UiAction> actions) {
     LPWSTR name = const_cast<LPWSTR>(testing::kSamplePrinter);
@@ -113,32 +122,45 @@ TEST_F(SamplePages, TheStatusButtonShowsTheSummaryOfTheSettings) {
     EXPECT_NE(summary.find(line), std::u16string::npos) << std::string(summary.begin(), summary.end());
 }
 
+// The options button asks the printer for its configuration first. A driver set up without
+// the bidirectional client opens the option page at once; with it, a printer that cannot be
+// asked shows the failure and the button does nothing more.
 TEST_F(SamplePages, TheOptionsButtonOfTheDevicePageOpensTheOptionPage) {
-  HANDLE admin = nullptr;
-  PRINTER_DEFAULTSW rights{nullptr, nullptr, PRINTER_ALL_ACCESS};
-  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(testing::kSamplePrinter), &admin, &rights));
-  LRESULT functions = -1;
-  LRESULT trays = -1;
-  bool option_page = false;
-  winsim::testing::QueueUiActions({ui::Call([&](HWND sheet) {
-    ASSERT_TRUE(testing::ShowPageWith(sheet, kOptionsButton));
-    winsim::testing::QueueUiActions({
-        ui::Click(kOptionsButton),
-        ui::Call([&](HWND front) {
-          option_page = !IsSheet(front);
-          functions = SendMessageW(GetDlgItem(front, kFunctionList), LB_GETCOUNT, 0, 0);
-          trays = SendMessageW(GetDlgItem(front, kTrayTable), LVM_GETITEMCOUNT, 0, 0);
-        }),
-        ui::Click(IDCANCEL),  // the option page
-        ui::Click(IDCANCEL),  // the sheet
-    });
-  })});
-  EXPECT_TRUE(PrinterProperties(nullptr, admin));
-  ClosePrinter(admin);
-  for (const auto& error : winsim::testing::UiScriptErrors()) ADD_FAILURE() << std::string(error.begin(), error.end());
-  EXPECT_TRUE(option_page);
-  EXPECT_GT(functions, 0) << "the function list shows the model's functions";
-  EXPECT_EQ(trays, 3) << "a line for each tray of the model: trays 1 and 2 and the bypass tray";
+  for (const bool asks_printer : {false, true}) {
+    SCOPED_TRACE(asks_printer ? "the driver asks the printer" : "no bidirectional client");
+    SetBidiSupport(asks_printer);
+    const size_t boxes_before = winsim::testing::MessageBoxLog().size();
+    HANDLE admin = nullptr;
+    PRINTER_DEFAULTSW rights{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(testing::kSamplePrinter), &admin, &rights));
+    LRESULT functions = -1;
+    LRESULT trays = -1;
+    bool option_page = false;
+    winsim::testing::QueueUiActions({ui::Call([&](HWND sheet) {
+      ASSERT_TRUE(testing::ShowPageWith(sheet, kOptionsButton));
+      std::vector<winsim::testing::UiAction> actions = {
+          ui::Click(kOptionsButton),
+          ui::Call([&](HWND front) {
+            option_page = !IsSheet(front);
+            functions = SendMessageW(GetDlgItem(front, kFunctionList), LB_GETCOUNT, 0, 0);
+            trays = SendMessageW(GetDlgItem(front, kTrayTable), LVM_GETITEMCOUNT, 0, 0);
+          })};
+      if (!asks_printer) actions.push_back(ui::Click(IDCANCEL));  // the option page
+      actions.push_back(ui::Click(IDCANCEL));                      // the sheet
+      winsim::testing::QueueUiActions(actions);
+    })});
+    EXPECT_TRUE(PrinterProperties(nullptr, admin));
+    ClosePrinter(admin);
+    for (const auto& error : winsim::testing::UiScriptErrors()) ADD_FAILURE() << std::string(error.begin(), error.end());
+    if (asks_printer) {
+      EXPECT_FALSE(option_page);
+      EXPECT_GT(winsim::testing::MessageBoxLog().size(), boxes_before) << "the failed query is shown";
+      continue;
+    }
+    EXPECT_TRUE(option_page);
+    EXPECT_GT(functions, 0) << "the function list shows the model's functions";
+    EXPECT_EQ(trays, 3) << "a line for each tray of the model: trays 1 and 2 and the bypass tray";
+  }
 }
 
 }  // namespace

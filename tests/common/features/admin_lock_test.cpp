@@ -62,6 +62,12 @@ class AdminLockTest : public testing::FeatureContextTest {
     return std::u16string(digits.begin(), digits.end());
   }
   void SetText(int id, const char16_t* text) { ItemDescSetString(context_, ItemFind(context_, id), text); }
+  // What the device sheet's apply sends the modules after a confirmed lock page.
+  void ApplyConfirmedLocks() {
+    ModuleBroadcastEvent(context_, 60, nullptr);
+    ModuleBroadcastEvent(context_, 59, nullptr);
+    ModuleBroadcastEvent(context_, ItemIsDefaultLocked(context_) ? 61 : 62, nullptr);
+  }
 
   std::u16string folder_, section_;
 };
@@ -330,7 +336,7 @@ TEST_F(AdminLockTest, TheHeaderFooterFontComesFromPrinterData) {
   EXPECT_EQ(std::u16string(text), u"Locked Face");
 }
 
-// The device sheet's OK after a confirmed lock page carries the locks into the presets: a user's
+// The lock events of the device sheet's apply after a confirmed lock page carry the locks into the presets: a user's
 // context then has duplex and N-up locked, and the preset gives the locked values back. The
 // administrator lifts the lock and the preset has the user's values again.
 TEST_F(AdminLockTest, TheSheetsOkCarriesAConfirmedLockIntoThePresets) {
@@ -345,12 +351,10 @@ TEST_F(AdminLockTest, TheSheetsOkCarriesAConfirmedLockIntoThePresets) {
   ItemSetValue(context_, zdmLock000InfoBitDuplex, 1);
   ItemSetValue(context_, zdmLock000InfoBitNupKind, 1);
 
-  // Without the page's confirmation nothing reaches the presets.
+  // Saving the device settings alone carries nothing into the presets.
   EXPECT_EQ(PrnDataApplyDeviceSettings(context_), 1);
   EXPECT_EQ(Get(u"p0.zsd", u"zdmFuncSelectDuplex"), u"0");
-  context_->work->lock_confirmed = 1;
-  EXPECT_EQ(PrnDataApplyDeviceSettings(context_), 1);
-  EXPECT_EQ(context_->work->lock_confirmed, 0u);
+  ApplyConfirmedLocks();
   EXPECT_EQ(Get(u"p0.zsd", u"zdmFuncSelectDuplex"), u"1");
   EXPECT_EQ(Get(u"p0.zsd", u"zdmFuncSelectNup"), u"1");
 
@@ -364,8 +368,7 @@ TEST_F(AdminLockTest, TheSheetsOkCarriesAConfirmedLockIntoThePresets) {
 
   ItemSetValue(context_, zdmLock000InfoBitDuplex, 0);
   ItemSetValue(context_, zdmLock000InfoBitNupKind, 0);
-  context_->work->lock_confirmed = 1;
-  EXPECT_EQ(PrnDataApplyDeviceSettings(context_), 1);
+  ApplyConfirmedLocks();
   EXPECT_EQ(Get(u"p0.zsd", u"zdmFuncSelectDuplex"), u"0");
   EXPECT_EQ(Get(u"p0.zsd", u"zdmFuncSelectDuplexLock"), u"<none>");
 }

@@ -56,7 +56,7 @@ TEST_F(JobLockDialogs, AnAdministratorLocksDuplexAndNup) {
             IDOK);
   EXPECT_EQ(ItemGetValue(context_, zdmLock000InfoBitDuplex, nullptr), 1);
   EXPECT_EQ(ItemGetValue(context_, zdmLock000InfoBitNupKind, nullptr), 1);
-  EXPECT_EQ(context_->work->lock_confirmed, 1u);
+  EXPECT_EQ(context_->work->lock_page_changed, 1u);
   EXPECT_TRUE(Shown(u"every user preset"));
 }
 
@@ -93,7 +93,7 @@ TEST_F(JobLockDialogs, ACancelledConfirmationKeepsThePageAndChangesNothing) {
   EXPECT_EQ(Run(context_, kLockPage, {ui_script::Click(kDuplexBox), ui_script::Click(IDOK), ui_script::Click(IDCANCEL)}),
             IDCANCEL);
   EXPECT_EQ(ItemGetValue(context_, zdmLock000InfoBitDuplex, nullptr), 0);
-  EXPECT_EQ(context_->work->lock_confirmed, 0u);
+  EXPECT_EQ(context_->work->lock_page_changed, 0u);
 }
 
 // A user who is no administrator cannot confirm the page: the refusal is shown, the page stays
@@ -108,7 +108,7 @@ TEST_F(JobLockDialogs, AUserCannotSetALock) {
             IDCANCEL);
   EXPECT_TRUE(Shown(u"Only an administrator"));
   EXPECT_EQ(ItemGetValue(checked, zdmLock000InfoBitDuplex, nullptr), 0);
-  EXPECT_EQ(checked->work->lock_confirmed, 0u);
+  EXPECT_EQ(checked->work->lock_page_changed, 0u);
 }
 
 // Locked print: a confirmation that differs shows its message and empties the password, and

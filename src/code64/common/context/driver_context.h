@@ -212,7 +212,8 @@ struct UiWork {
   // The page dialogs: the first page initialised in this context (the sheet commits on it),
   // whether the controls of its pages are bound to their items and nodes, the last command id and the one the file dialogs read, the control window a context menu was
   // opened on, the background colour of pictures, and whether the administrator lock page
-  // changed something since the last commit.
+  // was confirmed since the last commit (the sheet's apply then carries the locks into the
+  // user's files and printer data).
   std::uint16_t first_page;
   std::uint32_t pages_bound;
   std::uint16_t last_command;
@@ -229,9 +230,6 @@ struct UiWork {
   UINT_PTR hint_timer;
   HWND hint_target;
 
-  // The administrator lock page was confirmed: the device sheet's commit carries the locks into
-  // the user's files and clears the flag.
-  std::uint32_t lock_confirmed;
   // The driver version a version page replaced by the driver INI's stand-in while it is open
   // (empty when none).
   char16_t kept_driver_version[9];

@@ -34,18 +34,6 @@ constexpr std::uint32_t kCollateOffset = 100;
 
 bool IsDeviceSheet(DriverContext* context) { return ContextGetDeviceSheet(context) != 0; }
 
-// The lock commit of a confirmed administrator lock page: the resolution lock into the quality
-// sets, the locks into the presets, and the watermark copies kept or dropped with the default
-// lock. Only an administrator's sheet carries them; the driver-wide lock switch holds them back.
-void CommitLocks(DriverContext* context) {
-  if (!context->work->lock_confirmed) return;
-  context->work->lock_confirmed = 0;
-  if (!SysIsAdminForContext(context) || ItemIsLockOn(context)) return;
-  ModuleBroadcastEvent(context, 60, nullptr);
-  ModuleBroadcastEvent(context, 59, nullptr);
-  ModuleBroadcastEvent(context, ItemIsDefaultLocked(context) ? 61 : 62, nullptr);
-}
-
 // Collation of a devmode handed out: from the sort item when the model offers a choice.
 void SetCollate(DriverContext* context, std::uint8_t* devmode, bool sort_choices) {
   std::uint32_t fields = ReadField<std::uint32_t>(devmode, kFieldsOffset);
@@ -136,7 +124,6 @@ int PrnDataApplyDeviceSettings(DriverContext* context) {
   JobCodeClose(context);
   InstallRefreshPresetsOnce(context, 1);
   const int saved = PrnDataSaveDeviceSection(context, kRefreshDevice);
-  CommitLocks(context);
   return saved;
 }
 

@@ -73,11 +73,12 @@ INT_PTR DeviceOptionPage(DriverContext* context, UiPage* page, UiControl* contro
                          LPARAM lparam) {
   const int id = control->control_id;
   const bool command = message == WM_COMMAND && LOWORD(wparam) == id;
+  // The options button asks the printer first; only a failed query stops the button's own
+  // action (the model's rule opens the option page with what the printer reported).
   if (id == kUpdateButton && command) {
-    if (!BidiUpdateWithProgress(context, page->window)) {
-      ContextSetBidiQueriedOn(context);
-      BidiShowUpdateFailed(context, page->window);
-    }
+    if (BidiUpdateWithProgress(context, page->window)) return 0;
+    ContextSetBidiQueriedOn(context);
+    BidiShowUpdateFailed(context, page->window);
     return 1;
   }
   if (id == kVersionButton && command) {

@@ -143,7 +143,7 @@ INT_PTR ConfirmLocks(DriverContext* context, UiPage* page) {
   }
   if (ResMessageBoxStyled(context, owner, kMsgConfirmLocks, MB_ICONWARNING, MB_OKCANCEL) != IDOK) return 1;
   ItemSetValue(context, wdmLock007Info, ItemGetValue(context, zdmLockDstResolutionBoth, nullptr));
-  context->work->lock_confirmed = 1;
+  context->work->lock_page_changed = 1;
   return 0;
 }
 
