@@ -82,10 +82,13 @@ class ModelCacheTest : public ::testing::Test {
   static std::vector<uint8_t> CacheFile(const std::vector<uint8_t>& stored, const ModelSourceStamp& stamp) {
     return ModelCacheFileBytes(stored, stamp, u"9.01");
   }
+  // An image's bytes.
+  static std::vector<uint8_t> BytesOf(const ModelImage* image) {
+    return image ? std::vector<uint8_t>(image->bytes().begin(), image->bytes().end()) : std::vector<uint8_t>{};
+  }
   // The relocated image a stored image gives.
-  static std::vector<uint8_t> Relocated(std::vector<uint8_t> stored) {
-    auto image = ModelImageFromStored(std::move(stored));
-    return image ? image->bytes() : std::vector<uint8_t>{};
+  static std::vector<uint8_t> Relocated(const std::vector<uint8_t>& stored) {
+    return BytesOf(ModelImageFromStored(stored).get());
   }
   const ModelImage* Load(ModelLoadReport* report = nullptr) {
     return ModelLoadImageForDataFile(nullptr, data_file_, report);
@@ -109,7 +112,7 @@ TEST_F(ModelCacheTest, FirstLoadWritesTheCacheAndTheNextLoadsTouchNoFile) {
   EXPECT_EQ(report.outcome, ModelLoadOutcome::kCacheWritten);
   const std::vector<uint8_t> stored = Stored("ZEMH3210");
   EXPECT_EQ(ReadHost(cache_), CacheFile(stored, Stamp()));
-  EXPECT_EQ(image->bytes(), Relocated(stored));
+  EXPECT_EQ(BytesOf(image), Relocated(stored));
   fs::remove(Host(source_));
   fs::remove(Host(data_file_));
   fs::remove(Host(cache_));
@@ -194,7 +197,7 @@ TEST_F(ModelCacheTest, AForeignOrStaleCacheIsRebuiltFromItsSource) {
     EXPECT_EQ(report.outcome, ModelLoadOutcome::kCacheRebuilt) << c.what;
     EXPECT_EQ(report.refusal, CacheRefusal::kForeign) << c.what;
     const std::vector<uint8_t> rebuilt = ModelBuildStoredImage(ModelParseFile(source_));
-    EXPECT_EQ(image->bytes(), Relocated(rebuilt)) << c.what;
+    EXPECT_EQ(BytesOf(image), Relocated(rebuilt)) << c.what;
     EXPECT_EQ(ReadHost(cache_), CacheFile(rebuilt, Stamp())) << c.what;
   }
 }
@@ -336,7 +339,7 @@ TEST_F(ModelCacheTest, ModelsWhosePathsEndAlikeKeepTheirOwnImages) {
     ASSERT_NE(images[i], nullptr);
   }
   EXPECT_NE(images[0], images[1]);
-  EXPECT_EQ(images[1]->bytes(), Relocated(Stored("ZEMH4810")));
+  EXPECT_EQ(BytesOf(images[1]), Relocated(Stored("ZEMH4810")));
 }
 
 TEST_F(ModelCacheTest, TheDataFileMustCarryTheExtensionTheModelRecordAsksFor) {
@@ -383,7 +386,7 @@ TEST_F(ModelCacheTest, AnotherProcessTakesTheCacheWrittenHereAsTheSameImage) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   std::ifstream in(answer, std::ios::binary);
   std::vector<uint8_t> loaded{std::istreambuf_iterator<char>(in), {}};
-  EXPECT_EQ(loaded, image->bytes());
+  EXPECT_EQ(loaded, BytesOf(image));
 }
 
 }  // namespace

@@ -329,7 +329,7 @@ TEST_F(ModelImageTest, RelocationConvertsOnlyTheFieldsTheCheckAccepted) {
     EXPECT_EQ(Get64(stored, field) & 0xF, 1u) << field;
     Set64(expected, field, Get64(stored, field) >> 4);
   }
-  EXPECT_EQ(image->bytes(), expected);
+  EXPECT_EQ(std::vector<uint8_t>(image->bytes().begin(), image->bytes().end()), expected);
 }
 
 TEST_F(ModelImageTest, AnImagePastTheSizeLimitIsRefused) {

@@ -80,6 +80,16 @@ class ClaimMap {
   // there. It holds what the caller last stored in it.
   Byte& Note(uint64_t offset) { return kinds_[offset - kFirst + 1]; }
 
+  // A word the caller keeps for a record of at least sixteen bytes that it claimed at `offset`:
+  // the table's bytes 8 to 15 of the record, where no record starts either. It holds what the
+  // caller last stored in it.
+  uint64_t Word(uint64_t offset) const {
+    uint64_t word;
+    std::memcpy(&word, kinds_ + (offset - kFirst + 8), sizeof word);
+    return word;
+  }
+  void SetWord(uint64_t offset, uint64_t word) { std::memcpy(kinds_ + (offset - kFirst + 8), &word, sizeof word); }
+
  private:
   Claim Met(uint64_t at, uint8_t kind) const {
     return StartsAt(at) && kinds_[at] == Byte{kind} ? Claim::kSeen : Claim::kConflict;

@@ -72,7 +72,7 @@ std::optional<ModelSourceStamp> ModelSourceStampByName(std::u16string_view sourc
 
 // The stored image of a cache file and the FileVersion of the source it was compiled from.
 struct ModelCachedImage {
-  std::vector<uint8_t> stored;
+  ImageBytes stored;
   std::u16string source_version;
 };
 

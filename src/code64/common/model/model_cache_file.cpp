@@ -80,7 +80,7 @@ std::vector<uint8_t> ModelCacheFileBytes(const std::vector<uint8_t>& stored, con
   return file;
 }
 
-CacheRefusal ModelCheckCacheFile(std::vector<uint8_t>& file, const ModelSourceStamp& stamp,
+CacheRefusal ModelCheckCacheFile(ImageBytes& file, const ModelSourceStamp& stamp,
                                  std::u16string& source_version) {
   using namespace cache_trailer;
   if (file.size() < kCacheTrailerSize) return CacheRefusal::kForeign;

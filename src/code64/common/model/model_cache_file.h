@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/image_bytes.h"
+
 namespace zema {
 
 namespace cache_trailer {
@@ -71,7 +73,7 @@ std::vector<uint8_t> ModelCacheFileBytes(const std::vector<uint8_t>& stored, con
 // Checks the whole content of a cache file against the source with `stamp`. When it is taken,
 // `file` is cut to the stored image it holds (the trailer's bytes dropped, nothing moved) and
 // `source_version` receives the source's FileVersion.
-CacheRefusal ModelCheckCacheFile(std::vector<uint8_t>& file, const ModelSourceStamp& stamp,
+CacheRefusal ModelCheckCacheFile(ImageBytes& file, const ModelSourceStamp& stamp,
                                  std::u16string& source_version);
 
 }  // namespace zema

@@ -12,11 +12,13 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "devmode/byte_fields.h"
+#include "model/image_bytes.h"
 #include "model/model_tree.h"
 
 namespace zema {
@@ -118,12 +120,14 @@ struct ImageItemIndex;
 // One image. Reads are bounded by the block: a field that does not lie inside it reads as 0.
 struct ModelImage {
  public:
-  explicit ModelImage(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  explicit ModelImage(ImageBytes bytes) : bytes_(std::move(bytes)) {}
+  // A copy of plain bytes.
+  explicit ModelImage(std::span<const uint8_t> bytes) : bytes_(bytes.begin(), bytes.end()) {}
   ~ModelImage();
   ModelImage(const ModelImage&) = delete;
   ModelImage& operator=(const ModelImage&) = delete;
 
-  const std::vector<uint8_t>& bytes() const { return bytes_; }
+  std::span<const uint8_t> bytes() const { return bytes_; }
   uint32_t size() const { return static_cast<uint32_t>(bytes_.size()); }
 
   template <class T>
@@ -155,17 +159,17 @@ struct ModelImage {
   }
 
   // Used only by the relocation step. Drops the item index, which the bytes may no longer match.
-  std::vector<uint8_t>& mutable_bytes();
+  std::span<uint8_t> mutable_bytes();
 
  private:
   const ImageItemIndex* MakeItemIndex() const;
 
-  std::vector<uint8_t> bytes_;
+  ImageBytes bytes_;
   mutable std::atomic<ImageItemIndex*> item_index_{nullptr};
 };
 
 // The FileVersion text at the start of a stored or relocated image.
-std::u16string ModelStoredFileVersion(const std::vector<uint8_t>& block);
+std::u16string ModelStoredFileVersion(std::span<const uint8_t> block);
 
 // One record of an image: the image and the record's offset (0 = none). Fields of a missing
 // record read as 0.
@@ -208,12 +212,14 @@ std::vector<uint8_t> ModelBuildStoredImage(std::unique_ptr<ModelParseState> stat
 // Checks every offset, size, count, list and program of a stored image against the block, and
 // that no two of its records share a byte. An image that fails any check must not be relocated
 // or used. `tagged_fields` receives the offset of every tagged field the check accepted.
-bool ModelCheckStoredImage(const std::vector<uint8_t>& block, std::vector<uint32_t>* tagged_fields = nullptr);
+bool ModelCheckStoredImage(std::span<const uint8_t> block, std::vector<uint32_t>* tagged_fields = nullptr);
 
 // Turns the tagged fields a check accepted into plain offsets. Runs once per image.
 void ModelRelocateImage(ModelImage& image, const std::vector<uint32_t>& tagged_fields);
 
-// A stored image checked and relocated, or null when the check fails.
-std::unique_ptr<ModelImage> ModelImageFromStored(std::vector<uint8_t> block);
+// A stored image checked and relocated, or null when the check fails. The image keeps `block`;
+// a compiler's or a test's plain byte vector is copied into bytes of its own.
+std::unique_ptr<ModelImage> ModelImageFromStored(ImageBytes block);
+std::unique_ptr<ModelImage> ModelImageFromStored(const std::vector<uint8_t>& block);
 
 }  // namespace zema

@@ -11,7 +11,6 @@
 #include <bit>
 #include <cstring>
 #include <memory>
-#include <unordered_map>
 
 #include "model/image_claims.h"
 #include "model/model_condition.h"
@@ -48,7 +47,7 @@ uint8_t OptionKind(uint16_t type) {
 
 class ImageChecker {
  public:
-  ImageChecker(const std::vector<uint8_t>& block, std::vector<uint32_t>* tagged)
+  ImageChecker(std::span<const uint8_t> block, std::vector<uint32_t>* tagged)
       : data_(block.data()), size_(block.size()), claims_(block.size()), tagged_(tagged) {}
 
   bool Check() {
@@ -362,6 +361,7 @@ class ImageChecker {
       }
       if (claim == Claim::kConflict) return -1;
       DepthAt(at) = KeptDepth(0);
+      SetStepsAt(at, 0);
       int own = 0;
       uint64_t own_steps = 0;
       if (kind == kEntryString && !Text(at + kText)) return -1;
@@ -380,18 +380,18 @@ class ImageChecker {
       rest = std::max(rest, entry.depth);
       DepthAt(entry.at) = KeptDepth(rest);
       steps = CappedSum(steps, CappedSum(1, entry.steps));
-      walk_steps_[entry.at] = steps;
+      SetStepsAt(entry.at, steps);
     }
     walked_.resize(base);
     return rest;
   }
 
-  // The steps the command walk takes from a block or entry checked before (0 for one that
-  // leads nowhere).
-  uint64_t StepsAt(uint64_t at) const {
-    auto found = walk_steps_.find(at);
-    return found == walk_steps_.end() ? 0 : found->second;
-  }
+  // The steps the command walk takes from a block or entry checked before (0 for one whose walk
+  // is still open), kept in the claim map's word of the record: blocks and entries are all at
+  // least sixteen bytes long.
+  static_assert(image_block::kSize >= 16 && image_entry::kFontsSize >= 16);
+  uint64_t StepsAt(uint64_t at) const { return claims_.Word(at); }
+  void SetStepsAt(uint64_t at, uint64_t steps) { claims_.SetWord(at, steps); }
   uint64_t CappedSum(uint64_t a, uint64_t b) const { return std::min(a + b, StepLimit() + 1); }
   // The command walk visits a shared block once for every path to it, so a few records can
   // ask for any number of steps; the check takes no image whose walk of one command group
@@ -421,6 +421,7 @@ class ImageChecker {
     }
     if (claim == Claim::kConflict) return -1;
     DepthAt(at) = KeptDepth(0);
+    SetStepsAt(at, 0);
     uint64_t then_entries = U64(at + image_block::kThenEntries), else_entries = U64(at + image_block::kElseEntries);
     if (then_entries >= at || else_entries >= at || !Program(at + image_block::kProgram)) return -1;
     uint64_t then_steps = 0, else_steps = 0;
@@ -430,7 +431,7 @@ class ImageChecker {
     const int own = 1 + std::max(then_depth, else_depth);
     DepthAt(at) = KeptDepth(own);
     steps = CappedSum(1, std::max(then_steps, else_steps));
-    walk_steps_[at] = steps;
+    SetStepsAt(at, steps);
     return own;
   }
 
@@ -473,29 +474,31 @@ class ImageChecker {
     uint64_t steps;
   };
   std::vector<Walked> walked_;
-  // The walk's steps from each command block and entry checked.
-  std::unordered_map<uint64_t, uint64_t> walk_steps_;
 };
 
 }  // namespace
 
-bool ModelCheckStoredImage(const std::vector<uint8_t>& block, std::vector<uint32_t>* tagged_fields) {
+bool ModelCheckStoredImage(std::span<const uint8_t> block, std::vector<uint32_t>* tagged_fields) {
   return ImageChecker(block, tagged_fields).Check();
 }
 
 // Relocation of a checked image: every tagged field the check accepted becomes its plain
 // offset. The check accepted each field once, as part of one record that no other overlaps.
 void ModelRelocateImage(ModelImage& image, const std::vector<uint32_t>& tagged_fields) {
-  std::vector<uint8_t>& bytes = image.mutable_bytes();
+  const std::span<uint8_t> bytes = image.mutable_bytes();
   for (uint32_t field : tagged_fields) WriteField<uint64_t>(bytes.data(), field, ReadField<uint64_t>(bytes.data(), field) >> 4);
 }
 
-std::unique_ptr<ModelImage> ModelImageFromStored(std::vector<uint8_t> block) {
+std::unique_ptr<ModelImage> ModelImageFromStored(ImageBytes block) {
   std::vector<uint32_t> tagged;
   if (!ModelCheckStoredImage(block, &tagged)) return nullptr;
   auto image = std::make_unique<ModelImage>(std::move(block));
   ModelRelocateImage(*image, tagged);
   return image;
+}
+
+std::unique_ptr<ModelImage> ModelImageFromStored(const std::vector<uint8_t>& block) {
+  return ModelImageFromStored(ImageBytes(block.begin(), block.end()));
 }
 
 uint32_t ModelImage::Ref(uint32_t offset) const {
@@ -523,7 +526,7 @@ std::u16string ModelImage::WideText(uint32_t offset) const {
 
 std::u16string ModelImage::FileVersion() const { return ModelStoredFileVersion(bytes_); }
 
-std::u16string ModelStoredFileVersion(const std::vector<uint8_t>& block) {
+std::u16string ModelStoredFileVersion(std::span<const uint8_t> block) {
   std::u16string text;
   for (uint32_t i = 0; i < image_header::kFileVersionChars && 2 * i + 2 <= block.size(); ++i) {
     auto c = static_cast<char16_t>(ReadField<uint16_t>(block.data(), 2 * i));

@@ -80,7 +80,7 @@ ImageItemIndex* MakeIndex(const ModelImage& image) {
 
 ModelImage::~ModelImage() { delete item_index_.load(std::memory_order_acquire); }
 
-std::vector<uint8_t>& ModelImage::mutable_bytes() {
+std::span<uint8_t> ModelImage::mutable_bytes() {
   delete item_index_.exchange(nullptr, std::memory_order_acq_rel);
   return bytes_;
 }
