@@ -1,6 +1,7 @@
 #include "model/model_reader.h"
 
 #include <array>
+#include <cstring>
 #include <new>
 
 #include "winsim/win32.h"
@@ -16,6 +17,9 @@ enum : uint8_t {
   kDelimiter = 16,
   kDigit = 32,
   kHex = 64,
+  // A byte that ends a run of plain value bytes: one the quoting and nesting rules look at, a
+  // line end, or a byte that may open a double-byte character.
+  kValueStop = 128,
 };
 
 constexpr std::array<uint8_t, 256> MakeClasses() {
@@ -34,6 +38,8 @@ constexpr std::array<uint8_t, 256> MakeClasses() {
   table['\n'] |= kNewline | kDelimiter;
   table['\r'] |= kNewline | kDelimiter;
   for (unsigned char c : std::string_view("\"#$%&'()*,./:;<=>?{}|")) table[c] |= kDelimiter;
+  for (unsigned char c : std::string_view("\"(){}%\n\r")) table[c] |= kValueStop;
+  for (int c = 0x80; c <= 0xFF; ++c) table[c] |= kValueStop;
   return table;
 }
 
@@ -70,9 +76,15 @@ int TokenBuffer::Grow() {
   return 0;
 }
 
-int TokenBuffer::Push(char byte) {
-  if (length_ >= capacity_ && Grow() != 0) return kReadNoMemory;
-  bytes_[length_++] = byte;
+int TokenBuffer::Push(char byte) { return Append(&byte, 1); }
+
+int TokenBuffer::Append(const char* bytes, uint32_t length) {
+  // The part grows a step at a time, as far as the bytes need, and never past its limit.
+  while (capacity_ - length_ < length) {
+    if (int r = Grow(); r != 0) return r;
+  }
+  std::memcpy(bytes_.data() + length_, bytes, length);
+  length_ += length;
   bytes_[length_] = '\0';
   return 0;
 }
@@ -89,13 +101,6 @@ ModelTextReader::ModelTextReader(std::string_view text)
       left_(static_cast<uint32_t>(text.size())),
       code_page_(GetACP()) {}
 
-int ModelTextReader::ReadByte(unsigned char& byte) {
-  if (left_ == 0) return kReadEnd;
-  byte = *next_++;
-  --left_;
-  return 0;
-}
-
 bool ModelTextReader::IsLeadByte(unsigned char byte) const {
   return byte >= 0x80 && IsDBCSLeadByteEx(code_page_, byte);
 }
@@ -110,7 +115,7 @@ class StatementScanner {
 
   int Run() {
     if (int r = FindStart(); r != 0) return r;
-    if (int r = Collect(st_.keyword, ModelIsKeywordChar); r != 0) return r;
+    if (int r = Collect(st_.keyword, kKeyword); r != 0) return r;
     if (st_.keyword.empty()) return kReadSyntax;
     if (ModelIsNewline(c_)) return kReadStatement;
     if (int r = SkipBlanks(); r != 0) return r;
@@ -127,6 +132,29 @@ class StatementScanner {
  private:
   int Next() { return reader_.ReadByte(c_); }
 
+  // The bytes from the one in hand on that all have `cls` (the one in hand must), at most to the
+  // end of the input: their count.
+  uint32_t RunOf(uint8_t cls) const {
+    const unsigned char* at = reader_.next();
+    const unsigned char* end = at + reader_.left();
+    while (at != end && Is(*at, cls)) ++at;
+    return static_cast<uint32_t>(at - reader_.next()) + 1;
+  }
+  // The bytes from the one in hand on that have no `cls`.
+  uint32_t RunWithout(uint8_t cls) const {
+    const unsigned char* at = reader_.next();
+    const unsigned char* end = at + reader_.left();
+    while (at != end && !Is(*at, cls)) ++at;
+    return static_cast<uint32_t>(at - reader_.next()) + 1;
+  }
+  // Appends the run of `length` bytes that starts with the one in hand and takes the byte after
+  // it in hand.
+  int TakeRun(TokenBuffer& part, uint32_t length) {
+    if (part.Append(reinterpret_cast<const char*>(reader_.next()) - 1, length) != 0) return kReadNoMemory;
+    reader_.Skip(length - 1);
+    return 0;
+  }
+
   // Step to the asterisk that opens a statement; lines that open otherwise, and comment lines
   // (asterisk and percent sign), are skipped whole.
   int FindStart() {
@@ -136,18 +164,17 @@ class StatementScanner {
         if (Next() != 0) return kReadEnd;
         if (c_ != '%') return 0;
       }
-      while (!ModelIsNewline(c_)) {
+      if (!ModelIsNewline(c_)) {
+        reader_.Skip(RunWithout(kNewline) - 1);
         if (Next() != 0) return kReadEnd;
       }
     }
   }
 
-  int Collect(TokenBuffer& part, bool (*in_class)(unsigned char)) {
-    while (in_class(c_)) {
-      if (part.Push(static_cast<char>(c_)) != 0) return kReadNoMemory;
-      if (Next() != 0) return kReadEnd;
-    }
-    return 0;
+  int Collect(TokenBuffer& part, uint8_t cls) {
+    if (!Is(c_, cls)) return 0;
+    if (int r = TakeRun(part, RunOf(cls)); r != 0) return r;
+    return Next() != 0 ? kReadEnd : 0;
   }
 
   int SkipBlanks() {
@@ -158,7 +185,7 @@ class StatementScanner {
   }
 
   int CollectOption(TokenBuffer& part) {
-    if (int r = Collect(part, ModelIsOptionChar); r != 0) return r;
+    if (int r = Collect(part, kOption); r != 0) return r;
     if (part.empty()) return kReadSyntax;
     return SkipBlanks();
   }
@@ -178,6 +205,12 @@ class StatementScanner {
       if (Next() != 0) return kReadEnd;
     } while (ModelIsBlank(c_));
     while (quoted_ || parens_ != 0 || braces_ != 0 || !ModelIsNewline(c_)) {
+      // Most of a value is plain bytes, which only go into it.
+      if (!Is(c_, kValueStop)) {
+        if (int r = TakeRun(st_.value, RunWithout(kValueStop)); r != 0) return r;
+        if (Next() != 0) return EndInValue();
+        continue;
+      }
       if (int r = Append(c_); r != 0) return r;
       if (reader_.IsLeadByte(c_)) {
         if (Next() != 0) return EndInValue();

@@ -49,6 +49,8 @@ class TokenBuffer {
   void Clear();
   // 0, or kReadNoMemory when the buffer cannot grow.
   int Push(char byte);
+  // Appends `length` bytes at once; 0, or kReadNoMemory when the part would grow past its limit.
+  int Append(const char* bytes, uint32_t length);
   int Grow();
 
   char* data() { return bytes_.data(); }
@@ -85,8 +87,20 @@ class ModelTextReader {
  public:
   explicit ModelTextReader(std::string_view text);
   // 0 and the next byte, or 1 when no byte is left (`byte` is then unchanged).
-  int ReadByte(unsigned char& byte);
+  int ReadByte(unsigned char& byte) {
+    if (left_ == 0) return kReadEnd;
+    byte = *next_++;
+    --left_;
+    return 0;
+  }
   uint32_t left() const { return left_; }
+  // The bytes not read yet, for a scanner that takes a run of them at once, and the step past
+  // `count` of them (at most left()).
+  const unsigned char* next() const { return next_; }
+  void Skip(uint32_t count) {
+    next_ += count;
+    left_ -= count;
+  }
   // Double-byte lead bytes are those of the machine's ANSI code page, fixed for the pass.
   bool IsLeadByte(unsigned char byte) const;
 
