@@ -33,6 +33,18 @@ TEST_F(Items, FindByIdIncludingIdsPastTheGap) {
   EXPECT_EQ(zema::ItemFind(context_, 10001), zema::ItemFind(context_, 1642) + 1);
 }
 
+// Passes that go by a list of ids instead of over every row take the rows in id order: every
+// row of the table holds a distinct id in ascending order, where ItemFind looks for it.
+TEST_F(Items, EveryRowIsWhereFindLooksForItsId) {
+  const zema::ItemTable* table = context_->items;
+  ASSERT_NE(table, nullptr);
+  for (int i = 0; i < table->count; ++i) {
+    const zema::ModelItem& row = table->rows[i];
+    if (row.id == 0) continue;
+    EXPECT_EQ(zema::ItemFind(context_, row.id), &row) << "row " << i << ", id " << row.id;
+  }
+}
+
 TEST_F(Items, UnknownIdsReadZeroAndWriteNothing) {
   EXPECT_EQ(ItemGetValue(context_, 5000, nullptr), 0);
   EXPECT_EQ(ItemSetValue(context_, 5000, 7), 0u);

@@ -3,7 +3,9 @@
 // image makes once, which answers as a walk of the list would: the first node with the id.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <initializer_list>
 
 #include "model/model_image.h"
 
@@ -58,6 +60,25 @@ class ImageItemTransacts {
   bool Of(int item_id) const {
     if (item_id <= 0 || item_id > kLargestNodeId) return false;
     return bits_ != nullptr ? (bits_[item_id / 64] >> (item_id % 64) & 1) != 0 : LookedUp(item_id);
+  }
+
+  // Visits in ascending order every id with transactions and every id of `also` (ids from 1 to
+  // kLargestNodeId), each once, until `each` answers false. False, visiting none, for an image
+  // that has no index.
+  template <class Each>
+  bool ForEachListed(std::initializer_list<int> also, Each each) const {
+    if (bits_ == nullptr) return false;
+    for (int word = 0; word <= kLargestNodeId / 64; ++word) {
+      uint64_t ids = bits_[word];
+      for (int id : also) {
+        if (id > 0 && id <= kLargestNodeId && id / 64 == word) ids |= uint64_t{1} << (id % 64);
+      }
+      if (word == 0) ids &= ~uint64_t{1};  // no node has id 0
+      for (; ids != 0; ids &= ids - 1) {
+        if (!each(word * 64 + std::countr_zero(ids))) return true;
+      }
+    }
+    return true;
   }
 
   // Node ids are 16 bits wide: a larger id has no node.

@@ -14,6 +14,20 @@
 namespace zema {
 namespace {
 
+// The free-size width and length take the node their rules leave active, which only the full
+// lookup finds: their transactions are run whether their first node has any or not.
+bool RunsAlways(int id) { return id == item::zdmPaperFreeSizeWidth || id == item::zdmPaperFreeSizeLength; }
+
+// The pass over the item table's rows from `first` on, in row order.
+void RunRowsFrom(DriverContext* context, int first, const ModelImage* image, const ImageItemTransacts& transacts) {
+  for (int i = first; i < context->items->count; ++i) {
+    int id = context->items->rows[i].id;
+    if (id == 0) continue;
+    const bool listed = context->image == image ? transacts.Of(id) : ModelImageItemHasTransacts(id, context->image);
+    if (!RunsAlways(id) && !listed) continue;
+    if (ImageRecord node = ModelGetItemNode(id, context)) RuleRunItemTransact(node, context);
+  }
+}
 
 }  // namespace
 
@@ -21,15 +35,20 @@ void RuleRunAllItems(DriverContext* context) {
   if (context == nullptr || context->items == nullptr) return;
   const ModelImage* image = context->image;
   const ImageItemTransacts transacts(image);
-  for (int i = 0; i < context->items->count; ++i) {
-    int id = context->items->rows[i].id;
-    if (id == 0) continue;
-    // Most items have no transactions. The free-size width and length take the node their rules
-    // leave active, which only the full lookup finds.
-    const bool listed = context->image == image ? transacts.Of(id) : ModelImageItemHasTransacts(id, context->image);
-    if (id != item::zdmPaperFreeSizeWidth && id != item::zdmPaperFreeSizeLength && !listed) continue;
-    if (ImageRecord node = ModelGetItemNode(id, context)) RuleRunItemTransact(node, context);
-  }
+  // Most items have no transactions, so the pass goes by the image's list of those that have,
+  // not over every row. The rows hold the ids in ascending order, each where ItemFind looks for
+  // it, so the list's order is the rows' order. Should a transaction put another image in place,
+  // the rest of the rows are passed over one by one, as they are then answered from that image.
+  const bool listed = transacts.ForEachListed(
+      {item::zdmPaperFreeSizeWidth, item::zdmPaperFreeSizeLength}, [&](int id) {
+        ModelItem* row = ItemFind(context, id);
+        if (row == nullptr) return true;
+        if (ImageRecord node = ModelGetItemNode(id, context)) RuleRunItemTransact(node, context);
+        if (context->image == image) return true;
+        RunRowsFrom(context, static_cast<int>(row - context->items->rows) + 1, image, transacts);
+        return false;
+      });
+  if (!listed) RunRowsFrom(context, 0, image, transacts);
 }
 
 int ItemRefreshDerived(DriverContext* context) {
