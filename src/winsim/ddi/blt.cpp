@@ -55,11 +55,11 @@ void PaintSpans(SURFOBJ* so, const std::vector<Span>& spans, CLIPOBJ* co, BRUSHO
   for (const Span& span : spans)
     for (const RECTL& r : clip) {
       if (span.y < r.top || span.y >= r.bottom) continue;
+      if (plain) {
+        FillPixels(so, std::max(span.x0, r.left), std::min(span.x1, r.right), span.y, colour);
+        continue;
+      }
       for (LONG x = std::max(span.x0, r.left); x < std::min(span.x1, r.right); ++x) {
-        if (plain) {
-          WritePixel(so, x, span.y, colour);
-          continue;
-        }
         const ULONG d = ReadPixel(so, x, span.y);
         WritePixel(so, x, span.y, ApplyRop3(rop3, brush.At(x, span.y), 0, d) & mask);
       }

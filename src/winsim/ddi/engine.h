@@ -74,6 +74,8 @@ WINSIM_API ULONG BitsPerPixel(ULONG format);
 WINSIM_API LONG AlignedStride(ULONG format, LONG width);
 WINSIM_API ULONG ReadPixel(const SURFOBJ* so, LONG x, LONG y);
 WINSIM_API void WritePixel(SURFOBJ* so, LONG x, LONG y, ULONG value);
+// Writes `value` to the pixels x0 to x1 - 1 of row y, as WritePixel would to each of them.
+WINSIM_API void FillPixels(SURFOBJ* so, LONG x0, LONG x1, LONG y, ULONG value);
 // The mask of the bits that a pixel value of the format has.
 WINSIM_API ULONG PixelMask(ULONG format);
 

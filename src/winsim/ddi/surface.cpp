@@ -90,6 +90,21 @@ void WritePixel(SURFOBJ* so, LONG x, LONG y, ULONG value) {
   }
 }
 
+void FillPixels(SURFOBJ* so, LONG x0, LONG x1, LONG y, ULONG value) {
+  if (x0 >= x1) return;
+  const ULONG bits = BitsPerPixel(so->iBitmapFormat);
+  if (bits < 8) {
+    for (LONG x = x0; x < x1; ++x) WritePixel(so, x, y, value);
+    return;
+  }
+  // Whole-byte pixels: the first is written as one pixel, and the filled part is copied onto
+  // the rest, doubling each time, so the row takes a few copies however long the span.
+  const size_t bytes = bits / 8, total = static_cast<size_t>(x1 - x0) * bytes;
+  WritePixel(so, x0, y, value);
+  BYTE* start = static_cast<BYTE*>(so->pvScan0) + static_cast<LONG_PTR>(y) * so->lDelta + static_cast<LONG_PTR>(x0) * bytes;
+  for (size_t filled = bytes; filled < total; filled *= 2) std::memcpy(start + filled, start, std::min(filled, total - filled));
+}
+
 Surface* SurfaceFromHandle(HSURF handle) { return Surfaces().Find(reinterpret_cast<UINT_PTR>(handle)).get(); }
 
 Surface* SurfaceFromObj(SURFOBJ* so) {

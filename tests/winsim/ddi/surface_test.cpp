@@ -1,6 +1,7 @@
 // Engine bitmaps and the block transfers on them: every ROP3 on every format the engine draws.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -71,6 +72,24 @@ TEST(Surface, PixelsOfEveryFormatKeepTheirNeighbours) {
     for (LONG x = 0; x < 9; ++x) {
       EXPECT_EQ(ReadPixel(b.so, x, 1), x == 4 ? mask : (0x9E3779B9u * (x + 1)) & mask) << format << " x=" << x;
       EXPECT_EQ(ReadPixel(b.so, x, 0), 0u);
+    }
+  }
+}
+
+// A span fill writes what a pixel-by-pixel fill writes, for spans of one pixel to several whole
+// copies of the filled part and any start, and nothing beside the span.
+TEST(Surface, SpanFillsMatchPixelFillsOnEveryFormat) {
+  struct Span {
+    LONG x0, x1;
+  } spans[] = {{0, 0}, {3, 2}, {0, 1}, {1, 3}, {2, 7}, {5, 22}, {0, 33}, {7, 40}};
+  for (ULONG format : kFormats) {
+    const ULONG value = 0x5A3C96E1u & winsim::ddi::PixelMask(format);
+    for (const Span& span : spans) {
+      Bitmap filled(format, 40, 3), expected(format, 40, 3);
+      winsim::ddi::FillPixels(filled.so, span.x0, span.x1, 1, value);
+      for (LONG x = span.x0; x < span.x1; ++x) WritePixel(expected.so, x, 1, value);
+      EXPECT_EQ(std::memcmp(filled.so->pvBits, expected.so->pvBits, filled.so->cjBits), 0)
+          << format << " " << span.x0 << "-" << span.x1;
     }
   }
 }
