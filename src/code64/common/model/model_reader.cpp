@@ -1,61 +1,18 @@
 #include "model/model_reader.h"
 
-#include <array>
 #include <cstring>
 #include <new>
 
 #include "winsim/win32.h"
 
 namespace zema {
-namespace {
 
-enum : uint8_t {
-  kBlank = 1,
-  kNewline = 2,
-  kKeyword = 4,
-  kOption = 8,
-  kDelimiter = 16,
-  kDigit = 32,
-  kHex = 64,
-  // A byte that ends a run of plain value bytes: one the quoting and nesting rules look at, a
-  // line end, or a byte that may open a double-byte character.
-  kValueStop = 128,
-};
-
-constexpr std::array<uint8_t, 256> MakeClasses() {
-  std::array<uint8_t, 256> table{};
-  for (int c = 0x21; c <= 0x7E; ++c) {
-    if (c != '/' && c != ':') table[c] |= kOption;
-  }
-  for (int c = 'A'; c <= 'Z'; ++c) table[c] |= kKeyword;
-  for (int c = 'a'; c <= 'z'; ++c) table[c] |= kKeyword;
-  for (int c = '0'; c <= '9'; ++c) table[c] |= kKeyword | kDigit | kHex;
-  for (int c = 'A'; c <= 'F'; ++c) table[c] |= kHex;
-  for (int c = 'a'; c <= 'f'; ++c) table[c] |= kHex;
-  for (unsigned char c : std::string_view("/@[]\\^_`")) table[c] |= kKeyword;
-  table[' '] |= kBlank | kDelimiter;
-  table['\t'] |= kBlank | kDelimiter;
-  table['\n'] |= kNewline | kDelimiter;
-  table['\r'] |= kNewline | kDelimiter;
-  for (unsigned char c : std::string_view("\"#$%&'()*,./:;<=>?{}|")) table[c] |= kDelimiter;
-  for (unsigned char c : std::string_view("\"(){}%\n\r")) table[c] |= kValueStop;
-  for (int c = 0x80; c <= 0xFF; ++c) table[c] |= kValueStop;
-  return table;
-}
-
-constexpr std::array<uint8_t, 256> kClasses = MakeClasses();
-
-bool Is(unsigned char c, uint8_t cls) { return (kClasses[c] & cls) != 0; }
-
-}  // namespace
-
-bool ModelIsBlank(unsigned char c) { return Is(c, kBlank); }
-bool ModelIsNewline(unsigned char c) { return Is(c, kNewline); }
-bool ModelIsKeywordChar(unsigned char c) { return Is(c, kKeyword); }
-bool ModelIsOptionChar(unsigned char c) { return Is(c, kOption); }
-bool ModelIsDelimiter(unsigned char c) { return Is(c, kDelimiter); }
-bool ModelIsDigit(unsigned char c) { return Is(c, kDigit); }
-bool ModelIsHexDigit(unsigned char c) { return Is(c, kHex); }
+using model_bytes::Is;
+using model_bytes::kBlank;
+using model_bytes::kKeyword;
+using model_bytes::kNewline;
+using model_bytes::kOption;
+using model_bytes::kValueStop;
 
 TokenBuffer::TokenBuffer() : bytes_(kStep + 1, '\0'), capacity_(kStep) {}
 

@@ -3,6 +3,7 @@
 // parts (keyword, option, second option, value).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -13,14 +14,56 @@
 namespace zema {
 
 // Byte classes of the model-description text. Bytes 0x80-0xFF and the control bytes other than
-// tab, line feed and carriage return belong to no class.
-bool ModelIsBlank(unsigned char c);
-bool ModelIsNewline(unsigned char c);
-bool ModelIsKeywordChar(unsigned char c);
-bool ModelIsOptionChar(unsigned char c);
-bool ModelIsDelimiter(unsigned char c);
-bool ModelIsDigit(unsigned char c);
-bool ModelIsHexDigit(unsigned char c);
+// tab, line feed and carriage return belong to no class. The classes are one table, read in
+// line: the reader and the value scanners test every byte of the text.
+namespace model_bytes {
+enum : uint8_t {
+  kBlank = 1,
+  kNewline = 2,
+  kKeyword = 4,
+  kOption = 8,
+  kDelimiter = 16,
+  kDigit = 32,
+  kHex = 64,
+  // A byte that ends a run of plain value bytes: one the quoting and nesting rules look at, a
+  // line end, or a byte that may open a double-byte character.
+  kValueStop = 128,
+};
+
+constexpr std::array<uint8_t, 256> MakeClasses() {
+  std::array<uint8_t, 256> table{};
+  for (int c = 0x21; c <= 0x7E; ++c) {
+    if (c != '/' && c != ':') table[c] |= kOption;
+  }
+  for (int c = 'A'; c <= 'Z'; ++c) table[c] |= kKeyword;
+  for (int c = 'a'; c <= 'z'; ++c) table[c] |= kKeyword;
+  for (int c = '0'; c <= '9'; ++c) table[c] |= kKeyword | kDigit | kHex;
+  for (int c = 'A'; c <= 'F'; ++c) table[c] |= kHex;
+  for (int c = 'a'; c <= 'f'; ++c) table[c] |= kHex;
+  for (unsigned char c : std::string_view("/@[]\\^_`")) table[c] |= kKeyword;
+  table[' '] |= kBlank | kDelimiter;
+  table['\t'] |= kBlank | kDelimiter;
+  table['\n'] |= kNewline | kDelimiter;
+  table['\r'] |= kNewline | kDelimiter;
+  for (unsigned char c : std::string_view("\"#$%&'()*,./:;<=>?{}|")) table[c] |= kDelimiter;
+  for (unsigned char c : std::string_view("\"(){}%\n\r")) table[c] |= kValueStop;
+  for (int c = 0x80; c <= 0xFF; ++c) table[c] |= kValueStop;
+  return table;
+}
+
+inline constexpr std::array<uint8_t, 256> kClasses = MakeClasses();
+
+inline bool Is(unsigned char c, uint8_t cls) { return (kClasses[c] & cls) != 0; }
+
+}  // namespace model_bytes
+
+inline bool ModelIsBlank(unsigned char c) { return model_bytes::Is(c, model_bytes::kBlank); }
+inline bool ModelIsNewline(unsigned char c) { return model_bytes::Is(c, model_bytes::kNewline); }
+inline bool ModelIsKeywordChar(unsigned char c) { return model_bytes::Is(c, model_bytes::kKeyword); }
+inline bool ModelIsOptionChar(unsigned char c) { return model_bytes::Is(c, model_bytes::kOption); }
+inline bool ModelIsDelimiter(unsigned char c) { return model_bytes::Is(c, model_bytes::kDelimiter); }
+inline bool ModelIsDigit(unsigned char c) { return model_bytes::Is(c, model_bytes::kDigit); }
+inline bool ModelIsHexDigit(unsigned char c) { return model_bytes::Is(c, model_bytes::kHex); }
 
 // What one read of a statement ended with.
 enum ModelReadResult : int {
