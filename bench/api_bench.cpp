@@ -77,6 +77,7 @@ void ApiSession(benchmark::State& state) {
     }
     ZEMADrvDisable(handle);
   }
+  ratio.Stop();
   ratio.Report(baseline, 0, kBaseline);
 }
 BENCHMARK(ApiSession);
@@ -97,6 +98,7 @@ void ApiGetCapsOnOpenHandle(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(bits);
   }
+  ratio.Stop();
   ratio.Report(baseline, 0, kBaseline);
   ZEMADrvDisable(handle);
 }
@@ -136,6 +138,7 @@ void ApiSingleCapability(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(papers.data());
   }
+  ratio.Stop();
   ratio.Report(baseline, 0, "a memcpy of the answer's entries");
 }
 BENCHMARK(ApiSingleCapability);
@@ -172,6 +175,7 @@ void ApiBulkRecord(benchmark::State& state) {
     ZEMADrvGetCaps(handle.get(), 0x80000002,
                    reinterpret_cast<void*>(static_cast<std::uintptr_t>(static_cast<std::uint32_t>(record))));
   }
+  ratio.Stop();
   ratio.Report(baseline, 0, "every single capability asked one by one");
 }
 BENCHMARK(ApiBulkRecord);

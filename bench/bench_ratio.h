@@ -93,9 +93,18 @@ class Ratio {
  public:
   explicit Ratio(benchmark::State& state) : state_(state), start_(Clock::now()) {}
 
+  // Ends the timing: called right after the loop, so that what the benchmark does next (most
+  // often measuring its baseline, which a Report argument does before Report runs) is not
+  // counted as the loop's. The first call counts; without one the timing ends at Nanos().
+  void Stop() {
+    if (!stopped_) end_ = Clock::now();
+    stopped_ = true;
+  }
+
   // The loop's nanoseconds per iteration.
   double Nanos() const {
-    const auto elapsed = std::chrono::duration<double, std::nano>(Clock::now() - start_).count();
+    const auto end = stopped_ ? end_ : Clock::now();
+    const auto elapsed = std::chrono::duration<double, std::nano>(end - start_).count();
     return state_.iterations() ? elapsed / static_cast<double>(state_.iterations()) : 0;
   }
 
@@ -121,6 +130,8 @@ class Ratio {
  private:
   benchmark::State& state_;
   Clock::time_point start_;
+  Clock::time_point end_{};
+  bool stopped_ = false;
 };
 
 // The data folder of the source tree this benchmark was built from.

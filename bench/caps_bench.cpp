@@ -62,6 +62,7 @@ void CapsPaperNames(benchmark::State& state) {
       break;
     }
   }
+  ratio.Stop();
   // The baseline: what every answer needs anyway, a context of the printer taken from the cache.
   HANDLE handle = nullptr;
   OpenPrinterW(const_cast<LPWSTR>(zema::testing::kSamplePrinter), &handle, nullptr);
@@ -83,6 +84,7 @@ void CapsCopies(benchmark::State& state) {
   }
   bench::Ratio ratio(state);
   for (auto _ : state) benchmark::DoNotOptimize(Ask(DC_COPIES));
+  ratio.Stop();
   ratio.Report(bench::StatNanos(printer.machine().DriverFolder() / "zemaui.dll"), 0, "a stat of zemaui.dll");
 }
 BENCHMARK(CapsCopies);

@@ -85,6 +85,7 @@ void ContextOpenCold(benchmark::State& state) {
     }
     zema::ContextRelease(context, zema::kReleaseDestroy);
   }
+  ratio.Stop();
   ratio.Report(bench::MemcpyNanos(bytes), 20,
                "memcpy of the context's " + std::to_string(bytes) + " bytes; machine: " + bench.Holds());
 }
@@ -105,6 +106,7 @@ void ContextOpenWarm(benchmark::State& state) {
     }
     zema::ContextClose(context);
   }
+  ratio.Stop();
   ratio.Report(bench::MemcpyNanos(bytes), 3,
                "memcpy of the context's " + std::to_string(bytes) + " bytes; machine: " + bench.Holds());
 }
@@ -118,6 +120,7 @@ void DevmodeUndoPushPop(benchmark::State& state) {
     zema::DevmodePushUndo(context);
     zema::DevmodePopUndo(context, true);
   }
+  ratio.Stop();
   zema::ContextDestroyFromTemplate(context);
   // A push and a pop each copy the working devmode once.
   ratio.Report(2 * bench::MemcpyNanos(bytes), 3, "two memcpy of the working devmode");

@@ -45,6 +45,7 @@ void OpenExistingFile(benchmark::State& state) {
     }
     CloseHandle(file);
   }
+  ratio.Stop();
   ratio.Report(bench::StatNanos(host), 3, "POSIX stat of the host path");
 }
 // 0: as stored; 1: every letter in the other case.
@@ -63,6 +64,7 @@ void FileAttributes(benchmark::State& state) {
       break;
     }
   }
+  ratio.Stop();
   ratio.Report(bench::StatNanos(host), 0, "POSIX stat of the host path");
 }
 BENCHMARK(FileAttributes);
@@ -96,6 +98,7 @@ void OpenMissingFile(benchmark::State& state) {
       break;
     }
   }
+  ratio.Stop();
   ratio.Report(MissingStatNanos(folder / "ZEMRES.DLL"), 3, "POSIX stat of the missing host path");
 }
 BENCHMARK(OpenMissingFile);
@@ -116,6 +119,7 @@ void ProfileString(benchmark::State& state) {
       break;
     }
   }
+  ratio.Stop();
   ratio.Report(bench::StatNanos(host), 3, "POSIX stat of the host path");
 }
 BENCHMARK(ProfileString);

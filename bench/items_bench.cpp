@@ -33,6 +33,7 @@ void BM_ItemFind(benchmark::State& state) {
   for (auto _ : state) {
     for (int id : ids) benchmark::DoNotOptimize(zema::ItemFind(context.get(), id));
   }
+  ratio.Stop();
   state.SetItemsProcessed(state.iterations() * 5);
   ratio.Report(5 * bench::MemcpyNanos(sizeof(zema::ModelItem)), 0, "five memcpy of one item row");
 }
@@ -50,6 +51,7 @@ void BM_ItemGetSetByKind(benchmark::State& state) {
       break;
     }
   }
+  ratio.Stop();
   ratio.Report(2 * bench::MemcpyNanos(sizeof(zema::ModelItem)), 0, "two memcpy of one item row");
 }
 // Signed 8-bit, signed 16-bit, unsigned 32-bit, a bit of a word past the gap.
@@ -65,6 +67,7 @@ void BM_ItemUiValue(benchmark::State& state) {
       break;
     }
   }
+  ratio.Stop();
   ratio.Report(2 * bench::MemcpyNanos(sizeof(zema::ModelItem)), 0, "two memcpy of one item row");
 }
 BENCHMARK(BM_ItemUiValue);

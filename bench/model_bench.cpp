@@ -18,6 +18,7 @@
 #include "model/model_image.h"
 #include "model/model_parse.h"
 #include "sample_model.h"
+#include "timed_work.h"
 
 namespace {
 
@@ -31,14 +32,8 @@ using zema::bench::SampleModelFile;
 void BM_CompileSampleModel(benchmark::State& state) {
   SampleMachine machine("ZEMH4810");
   bench::Ratio ratio(state);
-  for (auto _ : state) {
-    auto image = zema::ModelCompileImage(machine.source(), false, u"9.01");
-    if (!image) {
-      state.SkipWithError("the sample model does not compile");
-      break;
-    }
-    benchmark::DoNotOptimize(image);
-  }
+  bench::CompileInLoop(state, machine);
+  ratio.Stop();
   ratio.Report(bench::MemcpyNanos(fs::file_size(machine.Host(machine.source()))), 1000,
                "memcpy of the model description");
 }
@@ -61,6 +56,7 @@ void BM_LoadSampleModelCache(benchmark::State& state) {
       break;
     }
   }
+  ratio.Stop();
   const double read_ns = bench::PosixReadNanos(cache);
   ratio.Report(read_ns, 3, "POSIX open, read and close of the cache file");
   // The least any load of this file costs: the stat of the source that tells whether the cache
@@ -143,6 +139,7 @@ void BM_EvaluateEveryRuleOfSampleModel(benchmark::State& state) {
   const size_t bytes = image->bytes().size();
   bench::Ratio ratio(state);
   for (auto _ : state) benchmark::DoNotOptimize(EvaluateEveryRule(context));
+  ratio.Stop();
   zema::ContextDestroyFromTemplate(context);
   ratio.Report(bench::MemcpyNanos(bytes), 0, "memcpy of the model image");
 }

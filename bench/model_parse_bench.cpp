@@ -37,6 +37,7 @@ void BM_ParseSampleModel(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(tree);
   }
+  ratio.Stop();
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
   ratio.Report(bench::MemcpyNanos(text.size()), 1000, "memcpy of the model description");
 }

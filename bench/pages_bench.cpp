@@ -50,6 +50,7 @@ void BM_ValueChangeWithLayoutAgainstDevmodeCopy(benchmark::State& state) {
     }
     ui::PageRefresh(context, page, 0);
   }
+  ratio.Stop();
   ratio.Report(bench::MemcpyNanos(DevmodeGetWorkSize()), 0, "a memcpy of the working devmode");
   testing::DestroyPageWindows(page);
   ContextDestroyFromTemplate(context);

@@ -46,6 +46,7 @@ void ParseCommandBase(benchmark::State& state) {
       break;
     }
   }
+  ratio.Stop();
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
   ratio.Report(bench::MemcpyNanos(text.size()), 0, "memcpy of the command base");
 }
@@ -68,6 +69,7 @@ void ResolveCommandBase(benchmark::State& state) {
       break;
     }
   }
+  ratio.Stop();
   ExcFreeExclusive(object);
   ratio.Report(read ? parse_nanos : -1, 0, "reading the same command base alone");
 }

@@ -61,6 +61,7 @@ void QueryValue(benchmark::State& state) {
       break;
     }
   }
+  ratio.Stop();
   ratio.Report(bench::StatNanos(hive.file()), 3, "POSIX stat of the hive file");
 }
 BENCHMARK(QueryValue)->Arg(10)->Arg(200);
@@ -82,6 +83,7 @@ void OpenQueryClose(benchmark::State& state) {
       break;
     }
   }
+  ratio.Stop();
   ratio.Report(bench::StatNanos(hive.file()), 0, "POSIX stat of the hive file");
 }
 BENCHMARK(OpenQueryClose)->Arg(10)->Arg(200);
@@ -107,6 +109,7 @@ void SetValue(benchmark::State& state) {
       break;
     }
   }
+  ratio.Stop();
   ratio.Report(baseline, 2, "the same write to a hive of one key");
 }
 BENCHMARK(SetValue)->Arg(10)->Arg(200);

@@ -49,6 +49,7 @@ void EncodeImageRecord(benchmark::State& state) {
     }
     zema::gr::ChannelFlush(&pdev->channel);  // no library: the bytes are dropped, the chunks freed
   }
+  ratio.Stop();
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * band.size()));
   ratio.Report(baseline, 2.0, "memcpy of the band's bytes");
   zema::gr::PdevDestroy(pdev);
@@ -92,6 +93,7 @@ void EncodePathRecord(benchmark::State& state) {
     }
     zema::gr::ChannelFlush(&pdev->channel);
   }
+  ratio.Stop();
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
   ratio.Report(baseline, 400.0, "memcpy of the path record's bytes");
   zema::gr::PdevDestroy(pdev);
@@ -134,6 +136,7 @@ void CompressGlyphBitmaps(benchmark::State& state) {
     }
     benchmark::ClobberMemory();
   }
+  ratio.Stop();
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * total));
   ratio.Report(baseline, 4.0, "memcpy of the glyphs' bytes");
 }
@@ -212,6 +215,7 @@ void PrintTestPage(benchmark::State& state) {
       break;
     }
   }
+  ratio.Stop();
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
   ratio.Report(baseline, 0, "memcpy of the job stream's bytes");
 }

@@ -35,6 +35,7 @@ void BM_LoadStringW(benchmark::State& state) {
       break;
     }
   }
+  ratio.Stop();
   ratio.Report(bench::MemcpyNanos(sizeof(WCHAR) * static_cast<size_t>(length)), 0, "memcpy of the string");
 }
 BENCHMARK(BM_LoadStringW);
@@ -50,6 +51,7 @@ void BM_FormatMessageFromSystem(benchmark::State& state) {
       break;
     }
   }
+  ratio.Stop();
   ratio.Report(bench::MemcpyNanos(sizeof(WCHAR) * length), 0, "memcpy of the message");
 }
 BENCHMARK(BM_FormatMessageFromSystem);

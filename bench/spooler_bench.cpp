@@ -117,6 +117,7 @@ void TimeRead(benchmark::State& state, const char* what, double stat_target, Cal
       break;
     }
   }
+  ratio.Stop();
   if (count > 1)
     ratio.Report(one, 2, "the same call on a store of one printer");
   else
@@ -136,6 +137,7 @@ void SetPrinterData(benchmark::State& state) {
       break;
     }
   }
+  ratio.Stop();
   ratio.Report(baseline, 2, "the same write to a store of one printer");
 }
 BENCHMARK(SetPrinterData)->Arg(200);

@@ -41,6 +41,7 @@ void ToWide(benchmark::State& state) {
       break;
     }
   }
+  ratio.Stop();
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
   ratio.Report(bench::MemcpyNanos(bytes.size()), 0, "memcpy of the encoded text");
 }
@@ -60,6 +61,7 @@ void ToBytes(benchmark::State& state) {
       break;
     }
   }
+  ratio.Stop();
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size() * 2));
   ratio.Report(bench::MemcpyNanos(text.size() * 2), 0, "memcpy of the UTF-16 text");
 }

@@ -1,0 +1,142 @@
+// The driver beside the tools a Linux user has for the same work, in one process (scripts/peers
+// builds and runs it; CI does not): the model compile against libcups reading a PPD of the same
+// size, and the devmode merge against marking two options and checking the conflicts of a PPD
+// with a comparable number of options and constraints. The PPDs are written here, so the figures
+// depend on no printer's files. Each benchmark's `ratio` is the driver's time over the peer's
+// (below 1: the driver is faster); `target` is the largest ratio it should take.
+#include <benchmark/benchmark.h>
+#include <cups/ppd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../../tests/common/driver_machine.h"
+#include "../bench_ratio.h"
+#include "../sample_model.h"
+#include "context/context_open.h"
+#include "context/devmode_sizes.h"
+#include "context/driver_context.h"
+#include "devmode/devmode_merge.h"
+#include "devmode/public_layout.h"
+#include "model/model_cache.h"
+
+namespace {
+
+namespace bench = zema::bench;
+namespace fs = std::filesystem;
+
+// A PPD of `options` pick-one options of `choices` choices each and `constraints` pairs of
+// constraints between them, padded with comment lines to at least `least_bytes`.
+std::string MadePpd(int options, int choices, int constraints, size_t least_bytes) {
+  std::string text =
+      "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n*LanguageVersion: English\n"
+      "*LanguageEncoding: ISOLatin1\n*PCFileName: \"PEER.PPD\"\n*Manufacturer: \"Peer\"\n*Product: \"(Peer)\"\n"
+      "*ModelName: \"Peer\"\n*ShortNickName: \"Peer\"\n*NickName: \"Peer\"\n*PSVersion: \"(3010.000) 0\"\n"
+      "*LanguageLevel: \"3\"\n*ColorDevice: True\n*DefaultColorSpace: RGB\n*FileSystem: False\n"
+      "*Throughput: \"1\"\n*LandscapeOrientation: Plus90\n*TTRasterizer: Type42\n";
+  for (int o = 0; o < options; ++o) {
+    const std::string name = "Opt" + std::to_string(o);
+    text += "*OpenUI *" + name + "/Option " + std::to_string(o) + ": PickOne\n*OrderDependency: " +
+            std::to_string(10 + o) + " AnySetup *" + name + "\n*Default" + name + ": C0\n";
+    for (int c = 0; c < choices; ++c) {
+      text += "*" + name + " C" + std::to_string(c) + "/Choice " + std::to_string(c) + ": \"<</Opt" + std::to_string(o) +
+              " " + std::to_string(c) + ">>setpagedevice\"\n";
+    }
+    text += "*CloseUI: *" + name + "\n";
+  }
+  for (int k = 0; k < constraints; ++k) {
+    const std::string a = "*Opt" + std::to_string(k % options) + " C" + std::to_string(1 + k % (choices - 1));
+    const std::string b = "*Opt" + std::to_string((k * 7 + 3) % options) + " C" + std::to_string(1 + (k / 3) % (choices - 1));
+    text += "*UIConstraints: " + a + " " + b + "\n*UIConstraints: " + b + " " + a + "\n";
+  }
+  while (text.size() < least_bytes) text += "*% A comment line that pads the file to the size of the model it stands beside.\n";
+  return text;
+}
+
+// Writes `text` to a file of the machine's temporary folder and answers its path.
+fs::path WrittenPpd(const std::string& text, const char* name) {
+  const fs::path path = fs::temp_directory_path() / name;
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+// ppdOpenFile of the PPD and its close, in nanoseconds; negative when it does not open.
+double PeerOpenNanos(const fs::path& ppd) {
+  bool opened = true;
+  const double nanos = bench::NanosPerCall([&] {
+    ppd_file_t* file = ppdOpenFile(ppd.c_str());
+    opened &= file != nullptr;
+    if (file) ppdClose(file);
+  });
+  return opened ? nanos : -1;
+}
+
+// The model compile against ppdOpenFile on a PPD of the sample model's size: both per byte.
+void CompileAgainstPpdOpen(benchmark::State& state) {
+  bench::SampleMachine machine("ZEMH4810");
+  const size_t model_bytes = fs::file_size(machine.Host(machine.source()));
+  const fs::path ppd = WrittenPpd(MadePpd(60, 4, 37, model_bytes), "zema-peer-compile.ppd");
+  const double ppd_bytes = static_cast<double>(fs::file_size(ppd));
+  bench::Ratio ratio(state);
+  for (auto _ : state) {
+    auto image = zema::ModelCompileImage(machine.source(), false, u"9.01");
+    if (!image) {
+      state.SkipWithError("the sample model does not compile");
+      break;
+    }
+    benchmark::DoNotOptimize(image);
+  }
+  // The peer's time scaled to the model's size, so the ratio compares time per byte.
+  const double peer = PeerOpenNanos(ppd);
+  ratio.Report(peer > 0 ? peer * static_cast<double>(model_bytes) / ppd_bytes : -1, 1.0 / 3,
+               "ppdOpenFile per byte of a " + std::to_string(static_cast<long>(ppd_bytes)) + "-byte PPD");
+  fs::remove(ppd);
+}
+BENCHMARK(CompileAgainstPpdOpen);
+
+// The devmode merge of the sample printer (an application's devmode, landscape and two copies)
+// against the peer marking its defaults and two options and checking the conflicts.
+void MergeAgainstPpdMark(benchmark::State& state) {
+  zema::testing::DriverMachine machine;
+  HANDLE printer = machine.InstallDriver() ? machine.AddPrinter() : nullptr;
+  zema::DriverContext* context = printer ? zema::ContextOpen(printer, printer, zema::kClassSheets) : nullptr;
+  if (!context || !context->working_devmode) {
+    state.SkipWithError("the sample printer's context does not open");
+    return;
+  }
+  std::vector<std::uint8_t> caller(context->working_devmode, context->working_devmode + zema::DevmodeGetSize());
+  zema::DmSetShort(caller.data(), zema::dm::kOrientation, 2);
+  zema::DmSetShort(caller.data(), zema::dm::kCopies, 2);
+  zema::DmAddFields(caller.data(), DM_ORIENTATION | DM_COPIES);
+  bench::Ratio ratio(state);
+  for (auto _ : state) {
+    if (zema::DevmodeValidateAndMerge(context, caller.data(), zema::kMergeConversion | zema::kMergeInBuffer) != 1) {
+      state.SkipWithError("DevmodeValidateAndMerge failed");
+      break;
+    }
+    benchmark::DoNotOptimize(context->working_devmode);
+  }
+  zema::ContextRelease(context, zema::kReleaseDestroy);
+  const fs::path path = WrittenPpd(MadePpd(60, 4, 37, 30 * 1024), "zema-peer-mark.ppd");
+  ppd_file_t* ppd = ppdOpenFile(path.c_str());
+  double peer = -1;
+  if (ppd) {
+    int conflicts = 0;
+    peer = bench::NanosPerCall([&] {
+      ppdMarkDefaults(ppd);
+      ppdMarkOption(ppd, "Opt3", "C2");
+      ppdMarkOption(ppd, "Opt7", "C1");
+      conflicts += ppdConflicts(ppd);
+    });
+    benchmark::DoNotOptimize(conflicts);
+    ppdClose(ppd);
+  }
+  fs::remove(path);
+  ratio.Report(peer, 1, "ppdMarkDefaults, two ppdMarkOption and ppdConflicts on a 30 KB PPD with 37 constraint pairs");
+}
+BENCHMARK(MergeAgainstPpdMark);
+
+}  // namespace
