@@ -7,21 +7,12 @@
 #include <benchmark/benchmark.h>
 #include <cups/ppd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 
-#include "../../tests/common/driver_machine.h"
 #include "../bench_ratio.h"
-#include "../sample_model.h"
-#include "context/context_open.h"
-#include "context/devmode_sizes.h"
-#include "context/driver_context.h"
-#include "devmode/devmode_merge.h"
-#include "devmode/public_layout.h"
-#include "model/model_cache.h"
+#include "../timed_work.h"
 
 namespace {
 
@@ -81,14 +72,8 @@ void CompileAgainstPpdOpen(benchmark::State& state) {
   const fs::path ppd = WrittenPpd(MadePpd(60, 4, 37, model_bytes), "zema-peer-compile.ppd");
   const double ppd_bytes = static_cast<double>(fs::file_size(ppd));
   bench::Ratio ratio(state);
-  for (auto _ : state) {
-    auto image = zema::ModelCompileImage(machine.source(), false, u"9.01");
-    if (!image) {
-      state.SkipWithError("the sample model does not compile");
-      break;
-    }
-    benchmark::DoNotOptimize(image);
-  }
+  bench::CompileInLoop(state, machine);
+  ratio.Stop();
   // The peer's time scaled to the model's size, so the ratio compares time per byte.
   const double peer = PeerOpenNanos(ppd);
   ratio.Report(peer > 0 ? peer * static_cast<double>(model_bytes) / ppd_bytes : -1, 1.0 / 3,
@@ -100,26 +85,10 @@ BENCHMARK(CompileAgainstPpdOpen);
 // The devmode merge of the sample printer (an application's devmode, landscape and two copies)
 // against the peer marking its defaults and two options and checking the conflicts.
 void MergeAgainstPpdMark(benchmark::State& state) {
-  zema::testing::DriverMachine machine;
-  HANDLE printer = machine.InstallDriver() ? machine.AddPrinter() : nullptr;
-  zema::DriverContext* context = printer ? zema::ContextOpen(printer, printer, zema::kClassSheets) : nullptr;
-  if (!context || !context->working_devmode) {
-    state.SkipWithError("the sample printer's context does not open");
-    return;
-  }
-  std::vector<std::uint8_t> caller(context->working_devmode, context->working_devmode + zema::DevmodeGetSize());
-  zema::DmSetShort(caller.data(), zema::dm::kOrientation, 2);
-  zema::DmSetShort(caller.data(), zema::dm::kCopies, 2);
-  zema::DmAddFields(caller.data(), DM_ORIENTATION | DM_COPIES);
+  bench::SampleMerge merge;
   bench::Ratio ratio(state);
-  for (auto _ : state) {
-    if (zema::DevmodeValidateAndMerge(context, caller.data(), zema::kMergeConversion | zema::kMergeInBuffer) != 1) {
-      state.SkipWithError("DevmodeValidateAndMerge failed");
-      break;
-    }
-    benchmark::DoNotOptimize(context->working_devmode);
-  }
-  zema::ContextRelease(context, zema::kReleaseDestroy);
+  merge.InLoop(state);
+  ratio.Stop();
   const fs::path path = WrittenPpd(MadePpd(60, 4, 37, 30 * 1024), "zema-peer-mark.ppd");
   ppd_file_t* ppd = ppdOpenFile(path.c_str());
   double peer = -1;
