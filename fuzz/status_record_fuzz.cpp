@@ -3,7 +3,8 @@
 // outside the record of the size the row answers, a get writes no more than it answers, and a
 // refused set leaves the handle's working settings byte for byte as they were.
 //
-// A print-method get never answers a password, whatever was set before it.
+// A print-method get never answers a password, and an authentication get never answers the user
+// name, password or network key, whatever was set before it.
 //
 // Input: bytes 0-1 pick the status row, byte 2 the set mode and, in its high bit, whether the
 // record's version field is made one the row has; byte 3 the version a get asks for; the rest is
@@ -21,6 +22,7 @@
 #include "api/api_handles.h"
 #include "api/api_levels.h"
 #include "context/devmode_sizes.h"
+#include "status/status_items.h"
 #include "status/status_table.h"
 
 namespace {
@@ -78,7 +80,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint32_t version = data[3] % 5;
   std::int32_t record_size = ZEMADrvGetStatus(handle, number, nullptr, 0);
   Check(record_size == -1 || (record_size >= 4 && record_size <= kLargestRecord));
-  if (record_size <= 0) record_size = 32;
+  // A row whose get is closed now still takes records of its own version's size.
+  if (record_size <= 0) {
+    const StatusRecord* row = DrvStatusRowOf(number);
+    record_size = std::max<std::int32_t>(32, static_cast<std::int32_t>(DrvStatusVersion(number, row ? row->record_version : 1).size));
+  }
 
   // Exactly the row's size on the heap, so a read or write past it shows.
   std::vector<std::uint8_t> record(static_cast<std::size_t>(record_size), 0);
@@ -99,5 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int32_t answer = ZEMADrvGetStatus(handle, number, got.data(), version);
   Check(answer == -1 || answer <= record_size);
   if (number == 10) CheckNoPassword(got, answer);
+  if (number == 59 || number == 60)
+    for (std::size_t i = 8; i < got.size(); ++i) Check(got[i] == 0);
   return 0;
 }

@@ -16,6 +16,8 @@
 #include "api/api_exports.h"
 #include "api/api_handles.h"
 #include "context/devmode_sizes.h"
+#include "items/item_access.h"
+#include "items/item_checks.h"
 
 namespace zema::testing {
 
@@ -71,6 +73,53 @@ class StatusTest : public ::testing::TestWithParam<SampleModel> {
 
   std::unique_ptr<DriverMachine> machine_;
   std::uint32_t handle_ = 0;
+};
+
+using Bytes = std::vector<std::uint8_t>;
+using Bits = std::array<std::uint8_t, 64>;
+
+inline void PutU32(Bytes& r, std::size_t offset, std::uint32_t value) { std::memcpy(r.data() + offset, &value, 4); }
+inline std::uint32_t U32(const Bytes& r, std::size_t offset) {
+  std::uint32_t v = 0;
+  std::memcpy(&v, r.data() + offset, 4);
+  return v;
+}
+inline void PutText(Bytes& r, std::size_t offset, const std::string& text) { std::memcpy(r.data() + offset, text.data(), text.size()); }
+inline Bytes RecordOf(std::size_t size, std::uint32_t version, std::initializer_list<std::pair<std::size_t, std::uint32_t>> fields) {
+  Bytes r(size, 0);
+  PutU32(r, 0, version);
+  for (const auto& [offset, value] : fields) PutU32(r, offset, value);
+  return r;
+}
+
+// The fixture of the item tests: sets and gets by record, and the check that a refused set
+// changes nothing.
+class StatusItemTest : public StatusTest {
+ protected:
+  std::int32_t Value(int setting) const { return static_cast<std::int32_t>(ItemGetValue(Context(), setting, nullptr)); }
+  bool Lists(int setting, std::int32_t value) const { return ItemCheckValue(setting, value, Context()) == kCheckValid; }
+  std::int32_t Set(std::uint32_t number, Bytes& record, Bits* changed = nullptr) {
+    return ZEMADrvSetStatus(handle_, number, record.data(), changed ? changed->data() : nullptr, 0);
+  }
+  Bytes Read(std::uint32_t number, std::uint32_t version = 0) {
+    const std::int32_t size = ZEMADrvGetStatus(handle_, number, nullptr, version);
+    EXPECT_GT(size, 0) << number;
+    Bytes r(size > 0 ? static_cast<std::size_t>(size) : 4, 0);
+    EXPECT_EQ(ZEMADrvGetStatus(handle_, number, r.data(), version), size) << number;
+    return r;
+  }
+  // The set is refused with `error` (0: any) and changes nothing.
+  void ExpectRefused(std::uint32_t number, Bytes record, std::uint32_t error = 0) {
+    const std::vector<std::uint8_t> before = Settings();
+    Bits changed;
+    changed.fill(0xFF);
+    EXPECT_EQ(Set(number, record, &changed), -1);
+    if (error != 0) {
+      EXPECT_EQ(ZEMADrvGetLastError(handle_), error);
+    }
+    EXPECT_EQ(Settings(), before) << "a refused set leaves every setting as it was";
+    EXPECT_EQ(changed, Bits{}) << "a refused set zeroes the changed bits";
+  }
 };
 
 }  // namespace zema::testing

@@ -32,51 +32,6 @@
 namespace zema::testing {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-using Bits = std::array<std::uint8_t, 64>;
-
-void PutU32(Bytes& r, std::size_t offset, std::uint32_t value) { std::memcpy(r.data() + offset, &value, 4); }
-std::uint32_t U32(const Bytes& r, std::size_t offset) {
-  std::uint32_t v = 0;
-  std::memcpy(&v, r.data() + offset, 4);
-  return v;
-}
-void PutText(Bytes& r, std::size_t offset, const std::string& text) { std::memcpy(r.data() + offset, text.data(), text.size()); }
-Bytes Record(std::size_t size, std::uint32_t version, std::initializer_list<std::pair<std::size_t, std::uint32_t>> fields) {
-  Bytes r(size, 0);
-  PutU32(r, 0, version);
-  for (const auto& [offset, value] : fields) PutU32(r, offset, value);
-  return r;
-}
-
-class StatusItemTest : public StatusTest {
- protected:
-  std::int32_t Value(int setting) const { return static_cast<std::int32_t>(ItemGetValue(Context(), setting, nullptr)); }
-  bool Lists(int setting, std::int32_t value) const { return ItemCheckValue(setting, value, Context()) == kCheckValid; }
-  std::int32_t Set(std::uint32_t number, Bytes& record, Bits* changed = nullptr) {
-    return ZEMADrvSetStatus(handle_, number, record.data(), changed ? changed->data() : nullptr, 0);
-  }
-  Bytes Read(std::uint32_t number, std::uint32_t version = 0) {
-    const std::int32_t size = ZEMADrvGetStatus(handle_, number, nullptr, version);
-    EXPECT_GT(size, 0) << number;
-    Bytes r(size > 0 ? static_cast<std::size_t>(size) : 4, 0);
-    EXPECT_EQ(ZEMADrvGetStatus(handle_, number, r.data(), version), size) << number;
-    return r;
-  }
-  // The set is refused with `error` (0: any) and changes nothing.
-  void ExpectRefused(std::uint32_t number, Bytes record, std::uint32_t error = 0) {
-    const std::vector<std::uint8_t> before = Settings();
-    Bits changed;
-    changed.fill(0xFF);
-    EXPECT_EQ(Set(number, record, &changed), -1);
-    if (error != 0) {
-      EXPECT_EQ(ZEMADrvGetLastError(handle_), error);
-    }
-    EXPECT_EQ(Settings(), before) << "a refused set leaves every setting as it was";
-    EXPECT_EQ(changed, Bits{}) << "a refused set zeroes the changed bits";
-  }
-};
-
 struct SizeCase {
   std::uint32_t number;
   std::int32_t size;
@@ -127,16 +82,16 @@ struct MalformedCase {
 const MalformedCase kMalformed[] = {
     {1, "path without terminator", 22, [] { Bytes r(824, 'A'); PutU32(r, 0, 1); return r; }},
     {10, "user ID without terminator", 22,
-     [] { Bytes r = Record(484, 3, {{4, 0}, {8, 0x1}}); PutText(r, 12, "ABCDEFGHI"); return r; }},
-    {26, "user ID without terminator", 22, [] { Bytes r = Record(392, 1, {}); PutText(r, 12, "ABCDEFGHI"); return r; }},
+     [] { Bytes r = RecordOf(484, 3, {{4, 0}, {8, 0x1}}); PutText(r, 12, "ABCDEFGHI"); return r; }},
+    {26, "user ID without terminator", 22, [] { Bytes r = RecordOf(392, 1, {}); PutText(r, 12, "ABCDEFGHI"); return r; }},
     {16, "text without terminator", 22,
-     [] { Bytes r = Record(420, 3, {{4, 1}, {36, 72}}); std::memset(r.data() + 44, 'x', 33); return r; }},
-    {10, "version 3 below level 14", 13, [] { return Record(484, 3, {{4, 0}}); }},
-    {7, "version 2 below level 12", 11, [] { return Record(32, 2, {{4, 9}}); }},
-    {8, "version 3 below level 12", 11, [] { return Record(32, 3, {{4, 1024}}); }},
-    {14, "version 2 below level 10", 9, [] { return Record(32, 2, {{4, 1}, {28, 1}}); }},
-    {19, "version 2 below level 10", 9, [] { return Record(32, 2, {{28, 1}}); }},
-    {28, "version 3 below level 14", 13, [] { return Record(32, 3, {{8, 1}}); }},
+     [] { Bytes r = RecordOf(420, 3, {{4, 1}, {36, 72}}); std::memset(r.data() + 44, 'x', 33); return r; }},
+    {10, "version 3 below level 14", 13, [] { return RecordOf(484, 3, {{4, 0}}); }},
+    {7, "version 2 below level 12", 11, [] { return RecordOf(32, 2, {{4, 9}}); }},
+    {8, "version 3 below level 12", 11, [] { return RecordOf(32, 3, {{4, 1024}}); }},
+    {14, "version 2 below level 10", 9, [] { return RecordOf(32, 2, {{4, 1}, {28, 1}}); }},
+    {19, "version 2 below level 10", 9, [] { return RecordOf(32, 2, {{28, 1}}); }},
+    {28, "version 3 below level 14", 13, [] { return RecordOf(32, 3, {{8, 1}}); }},
 };
 
 TEST_P(StatusItemTest, MalformedRecordsAreRefusedAndChangeNothing) {
@@ -158,23 +113,23 @@ const RefusedCase kRefused[] = {
     {1, "relative path", kApiErrorBadPath, [] { Bytes r(824, 0); PutU32(r, 0, 1); PutText(r, 4, "set.zst"); return r; }},
     {1, "missing file", kApiErrorBadPath,
      [] { Bytes r(824, 0); PutU32(r, 0, 1); PutText(r, 4, "C:\\none\\set.zst"); return r; }},
-    {7, "user size without width", 0, [] { return Record(32, 1, {{4, 256}, {8, 0}, {12, 2970}}); }},
-    {8, "user output size in a version-1 record", 0, [] { return Record(32, 1, {{4, 448}}); }},
-    {10, "unknown print method", 0, [] { return Record(484, 3, {{4, 99}}); }},
+    {7, "user size without width", 0, [] { return RecordOf(32, 1, {{4, 256}, {8, 0}, {12, 2970}}); }},
+    {8, "user output size in a version-1 record", 0, [] { return RecordOf(32, 1, {{4, 448}}); }},
+    {10, "unknown print method", 0, [] { return RecordOf(484, 3, {{4, 99}}); }},
     {10, "stored job with a quote in the owner", 0,
-     [] { Bytes r = Record(484, 3, {{4, 3}, {8, 0x8}}); PutText(r, 31, "a\"b"); return r; }},
+     [] { Bytes r = RecordOf(484, 3, {{4, 3}, {8, 0x8}}); PutText(r, 31, "a\"b"); return r; }},
     {10, "overlay path of another extension", 0,
-     [] { Bytes r = Record(484, 3, {{4, 7}, {8, 0x40}}); PutText(r, 130, "C:\\forms\\a.txt"); return r; }},
+     [] { Bytes r = RecordOf(484, 3, {{4, 7}, {8, 0x40}}); PutText(r, 130, "C:\\forms\\a.txt"); return r; }},
     {10, "locked print with a three-digit password", 0,
-     [] { Bytes r = Record(484, 3, {{4, 1}, {8, 0x3}}); PutText(r, 12, "user1"); PutText(r, 21, "123"); return r; }},
-    {26, "user ID with a space", 0, [] { Bytes r = Record(392, 1, {}); PutText(r, 12, "a b"); return r; }},
-    {16, "unknown kind", 0, [] { return Record(420, 3, {{4, 77}}); }},
+     [] { Bytes r = RecordOf(484, 3, {{4, 1}, {8, 0x3}}); PutText(r, 12, "user1"); PutText(r, 21, "123"); return r; }},
+    {26, "user ID with a space", 0, [] { Bytes r = RecordOf(392, 1, {}); PutText(r, 12, "a b"); return r; }},
+    {16, "unknown kind", 0, [] { return RecordOf(420, 3, {{4, 77}}); }},
     {16, "image watermark with a relative path", kApiErrorBadPath,
-     [] { Bytes r = Record(420, 3, {{4, 2}, {8, 0}, {36, 100}}); PutText(r, 109, "logo.bmp"); return r; }},
-    {17, "number not in the list", 0, [] { return Record(32, 1, {{4, 9999}, {28, 1}}); }},
-    {28, "rotation the model does not list", 0, [] { return Record(32, 1, {{4, 0x7FFF1234}}); }},
-    {20, "staple type the model does not list", 0, [] { return Record(32, 1, {{4, 0x7FFF1234}, {28, 1}}); }},
-    {11, "scale type the model does not list", 0, [] { return Record(32, 1, {{4, 0x7FFF1234}, {28, 1}}); }},
+     [] { Bytes r = RecordOf(420, 3, {{4, 2}, {8, 0}, {36, 100}}); PutText(r, 109, "logo.bmp"); return r; }},
+    {17, "number not in the list", 0, [] { return RecordOf(32, 1, {{4, 9999}, {28, 1}}); }},
+    {28, "rotation the model does not list", 0, [] { return RecordOf(32, 1, {{4, 0x7FFF1234}}); }},
+    {20, "staple type the model does not list", 0, [] { return RecordOf(32, 1, {{4, 0x7FFF1234}, {28, 1}}); }},
+    {11, "scale type the model does not list", 0, [] { return RecordOf(32, 1, {{4, 0x7FFF1234}, {28, 1}}); }},
 };
 
 TEST_P(StatusItemTest, RefusedRecordsChangeNothing) {
@@ -187,7 +142,7 @@ TEST_P(StatusItemTest, RefusedRecordsChangeNothing) {
 
 TEST_P(StatusItemTest, APrintMethodGetNeverAnswersAPassword) {
   if (!Supported(10) || !Lists(item::zdmPrnMethod, 1)) GTEST_SKIP() << "no locked print";
-  Bytes locked = Record(484, 3, {{4, 1}, {8, 0x1 | 0x2}});
+  Bytes locked = RecordOf(484, 3, {{4, 1}, {8, 0x1 | 0x2}});
   PutText(locked, 12, "user1");
   PutText(locked, 21, "4711");
   ASSERT_EQ(Set(10, locked), 0) << ZEMADrvGetLastError(handle_);
@@ -208,11 +163,11 @@ TEST_P(StatusItemTest, APrintMethodGetNeverAnswersAPassword) {
 
 TEST_P(StatusItemTest, AUserIdIsRequiredWhileThePrintMethodNeedsOne) {
   if (!Supported(26) || !Supported(10) || !Lists(item::zdmPrnMethod, 2)) GTEST_SKIP() << "no sample print";
-  Bytes sample = Record(484, 3, {{4, 2}, {8, 0x1}});
+  Bytes sample = RecordOf(484, 3, {{4, 2}, {8, 0x1}});
   PutText(sample, 12, "abc");
   ASSERT_EQ(Set(10, sample), 0) << ZEMADrvGetLastError(handle_);
-  ExpectRefused(26, Record(392, 1, {}));
-  Bytes user = Record(392, 1, {});
+  ExpectRefused(26, RecordOf(392, 1, {}));
+  Bytes user = RecordOf(392, 1, {});
   PutText(user, 12, "Zed42");
   ASSERT_EQ(Set(26, user), 0);
   const Bytes answer = Read(26);
@@ -222,7 +177,7 @@ TEST_P(StatusItemTest, AUserIdIsRequiredWhileThePrintMethodNeedsOne) {
 
 TEST_P(StatusItemTest, AUserDefinedPaperIsStoredWithItsShorterSideAsWidth) {
   if (!Supported(7) || !Lists(item::dmPaperSize, 256)) GTEST_SKIP() << "no user-defined size";
-  Bytes paper = Record(32, 2, {{4, 256}, {8, 2970}, {12, 2100}, {16, static_cast<std::uint32_t>(Value(item::zdmPaperFreeSizeOrient))}});
+  Bytes paper = RecordOf(32, 2, {{4, 256}, {8, 2970}, {12, 2100}, {16, static_cast<std::uint32_t>(Value(item::zdmPaperFreeSizeOrient))}});
   Bits changed{};
   const std::int32_t result = Set(7, paper, &changed);
   if (result == -1) GTEST_SKIP() << "the model's range or paper rule refuses A4 landscape as a user size";
@@ -244,7 +199,7 @@ TEST_P(StatusItemTest, AUserDefinedPaperIsStoredWithItsShorterSideAsWidth) {
 TEST_P(StatusItemTest, AUserOutputSizeHasNoVersionOneForm) {
   if (!Supported(8) || zema::DrvIsValueAllowed(Context(), item::zdmOutPaperSize, 448) != kCheckValid)
     GTEST_SKIP() << "no user-defined output size";
-  Bytes output = Record(32, 2, {{4, 448}, {8, 2100}, {12, 2970}});
+  Bytes output = RecordOf(32, 2, {{4, 448}, {8, 2100}, {12, 2970}});
   if (Set(8, output) != 0) GTEST_SKIP() << "the model refuses this output size";
   Bytes v1(32, 0);
   EXPECT_EQ(ZEMADrvGetStatus(handle_, 8, v1.data(), 1), -1);
@@ -257,7 +212,7 @@ TEST_P(StatusItemTest, SwitchedOffFinishingOnlyTurnsTheFunctionOff) {
     SCOPED_TRACE(number);
     if (!Supported(number)) continue;
     const int s = DrvStatusToSetting(number)->setting;
-    Bytes off = Record(32, 1, {{4, 0x7FFF1234}, {28, 0}});
+    Bytes off = RecordOf(32, 1, {{4, 0x7FFF1234}, {28, 0}});
     const std::int32_t result = Set(number, off);
     if (result == -1 && ZEMADrvGetLastError(handle_) == kApiErrorRefused && Value(s) == 0) continue;  // gated by the rules
     EXPECT_EQ(result, 0) << ZEMADrvGetLastError(handle_);
@@ -267,14 +222,14 @@ TEST_P(StatusItemTest, SwitchedOffFinishingOnlyTurnsTheFunctionOff) {
 
 TEST_P(StatusItemTest, TheBindingMarginStaysOnAndDuplexMarginsAreStoredInDots) {
   if (Supported(18)) {
-    Bytes margin = Record(32, 1, {{4, static_cast<std::uint32_t>(Value(item::zdmShiftDir))}, {8, 0}, {12, 0}, {28, 0}});
+    Bytes margin = RecordOf(32, 1, {{4, static_cast<std::uint32_t>(Value(item::zdmShiftDir))}, {8, 0}, {12, 0}, {28, 0}});
     if (Set(18, margin) == 0) {
       EXPECT_NE(Value(item::zdmFuncSelectMargin), 0) << "status 18 always leaves the margin on";
     }
   }
   if (!Supported(15) || !Lists(item::zdmDuplexType, 2)) return;
   const std::int32_t margin_before = Value(item::zdmFuncSelectMargin);
-  Bytes duplex = Record(32, 1, {{4, 2}, {8, 50}, {12, 50}, {28, 1}});
+  Bytes duplex = RecordOf(32, 1, {{4, 2}, {8, 50}, {12, 50}, {28, 1}});
   ASSERT_EQ(Set(15, duplex), 0) << ZEMADrvGetLastError(handle_);
   EXPECT_EQ(Value(item::zdmFuncSelectDuplex), 1);
   EXPECT_EQ(Value(item::zdmDuplexType), 2);
@@ -292,7 +247,7 @@ TEST_P(StatusItemTest, TheBindingMarginStaysOnAndDuplexMarginsAreStoredInDots) {
     EXPECT_EQ(U32(answer, 8), 0u);
   }
   // Switched off again, duplex is off in the settings and in the public devmode.
-  Bytes off = Record(32, 1, {{4, 2}, {28, 0}});
+  Bytes off = RecordOf(32, 1, {{4, 2}, {28, 0}});
   ASSERT_EQ(Set(15, off), 0);
   EXPECT_EQ(Value(item::zdmFuncSelectDuplex), 0);
   EXPECT_EQ(DmShort(ContextGetDevmode(Context()), dm::kDuplex), DMDUP_SIMPLEX);
@@ -301,7 +256,7 @@ TEST_P(StatusItemTest, TheBindingMarginStaysOnAndDuplexMarginsAreStoredInDots) {
 TEST_P(StatusItemTest, ARotationSetOfModeZeroChangesNothing) {
   if (!Supported(28) || !ModelGetItemNode(item::zdmRotationMode, Context())) GTEST_SKIP() << "no rotation mode";
   const std::vector<std::uint8_t> before = Settings();
-  Bytes rotation = Record(32, 3, {{4, 0}, {8, 0}, {12, 7}, {16, 7}});
+  Bytes rotation = RecordOf(32, 3, {{4, 0}, {8, 0}, {12, 7}, {16, 7}});
   ASSERT_EQ(Set(28, rotation), 0) << ZEMADrvGetLastError(handle_);
   for (int setting : {item::zdmExtOutputPaperRotation, item::zdmRotationMode, item::zdmNupLayout, item::zdmBookLayout})
     EXPECT_EQ(Value(setting), ItemGetSavedValue(Context(), setting, nullptr)) << setting;
@@ -328,7 +283,7 @@ TEST_P(StatusItemTest, AWatermarkDefinitionChangesOnlyTheStoredEntry) {
   // The folder of the settings INI, where the watermark list is kept.
   std::filesystem::create_directories(Host("C:\\_zema\\"));
   auto text = [](const std::string& font, std::uint32_t position, std::uint32_t angle) {
-    Bytes r = Record(420, 1, {{4, 1}, {8, position}, {12, 0}, {16, 0}, {20, 0}, {24, 0}, {28, 0}, {32, 50}, {36, 72}, {40, angle}});
+    Bytes r = RecordOf(420, 1, {{4, 1}, {8, position}, {12, 0}, {16, 0}, {20, 0}, {24, 0}, {28, 0}, {32, 50}, {36, 72}, {40, angle}});
     PutText(r, 44, "DRAFT");
     PutText(r, 77, font);
     return r;
@@ -337,7 +292,7 @@ TEST_P(StatusItemTest, AWatermarkDefinitionChangesOnlyTheStoredEntry) {
   const std::string font = FirstTrueTypeFamily();
   if (font.empty()) GTEST_SKIP() << "the machine has no TrueType family";
   // Without a definition the API's own entry cannot be selected.
-  if (!DrvApiHasWatermarkEntry(Context())) ExpectRefused(17, Record(32, 1, {{4, 256}, {28, 1}}));
+  if (!DrvApiHasWatermarkEntry(Context())) ExpectRefused(17, RecordOf(32, 1, {{4, 256}, {28, 1}}));
   ASSERT_TRUE(ItemIsBuiltinValue(item::wdmWmPosi, 4) && ItemIsBuiltinValue(item::wdmWmPosi, 0));
   ExpectRefused(16, text(font, 4, 45));
   const std::int32_t id = Value(item::zdmWmID), on = Value(item::zdmFuncSelectWaterMark);
@@ -355,7 +310,7 @@ TEST_P(StatusItemTest, AWatermarkDefinitionChangesOnlyTheStoredEntry) {
   EXPECT_STREQ(reinterpret_cast<const char*>(answer.data() + 44), "DRAFT");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(answer.data() + 77)), font);
   // Status 17 then selects the entry.
-  Bytes select = Record(32, 1, {{4, 256}, {28, 1}});
+  Bytes select = RecordOf(32, 1, {{4, 256}, {28, 1}});
   ASSERT_EQ(Set(17, select), 0) << ZEMADrvGetLastError(handle_);
   EXPECT_EQ(Value(item::zdmWmID), 256);
   EXPECT_EQ(U32(Read(17), 4), 256u);
@@ -363,7 +318,7 @@ TEST_P(StatusItemTest, AWatermarkDefinitionChangesOnlyTheStoredEntry) {
   std::filesystem::create_directories(Host("C:\\Pictures\\"));
   std::ofstream(Host("C:\\Pictures\\logo.png"), std::ios::binary) << "picture";
   auto image = [](const std::string& path) {
-    Bytes r = Record(420, 1, {{4, 2}, {8, 0}, {12, 1}, {16, 0}, {36, 100}});
+    Bytes r = RecordOf(420, 1, {{4, 2}, {8, 0}, {12, 1}, {16, 0}, {36, 100}});
     PutText(r, 109, path);
     return r;
   };
@@ -503,7 +458,7 @@ TEST_P(StatusItemTest, TheUpdateReportsTheStatusesItsRulesSay) {
     DrvPrepareStatusSet(context);
     ItemSetValue(context, item::zdmUIModeChange, 1);
     c.change(context);
-    Bytes record = Record(32, 1, {{4, c.value}});
+    Bytes record = RecordOf(32, 1, {{4, c.value}});
     Bits changed;
     changed.fill(0xFF);
     DrvUpdateAfterSet(context, DrvStatusRowOf(c.set), record.data(), changed.data());

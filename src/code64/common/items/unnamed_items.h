@@ -21,4 +21,7 @@ inline constexpr int kPresentUiMode = 735;
 // The devmode's fixed-user-code byte, set when an install INI fixes the user code.
 inline constexpr int kUserCodeFix = 738;
 
+// The setting whose value strings stand in for the punch setting's where that has none.
+inline constexpr int kPunchAlternative = 746;
+
 }  // namespace zema::item

@@ -102,7 +102,9 @@ void SetText(DriverContext* context, int id, const char16_t* text) {
   if (ModelItem* item = ItemFind(context, id)) ItemDescSetString(context, item, text);
 }
 
-void CheckWatermark(DriverContext* context) {
+}  // namespace
+
+void PresetReselectWatermark(DriverContext* context) {
   const std::int32_t entry = ItemGetUiValue(context, item::zdmWmID, nullptr);
   if (ItemGetUiValue(context, item::zdmFuncSelectWaterMark, nullptr) != 0 && entry >= 0 && entry < UserListGetStampCount(context)) {
     const std::int32_t kind = ItemGetUiValue(context, item::zdmWmKind, nullptr);
@@ -115,8 +117,6 @@ void CheckWatermark(DriverContext* context) {
   ItemSetUiValue(context, item::zdmFuncSelectWaterMark, 0);
   ItemSetUiValue(context, item::zdmWmID, 0);
 }
-
-}  // namespace
 
 void PresetFormatKey(char16_t* buffer, int index, int part) {
   if (!buffer) return;
@@ -216,7 +216,7 @@ int PresetApplyByKey(DriverContext* context, const char16_t* key) {
   PartKey(key, 2, part);
   ReadKey(context, part, text, kTextChars);
   SetText(context, item::wdmPresetComment, text);
-  CheckWatermark(context);
+  PresetReselectWatermark(context);
   PresetCacheValues(context, key, kPresetCacheStore);
   if (!own && GetCoreVariant() == CoreVariant::Ui)
     ResMessageBoxStyled(context, GetActiveWindow(), kMessageUnreadablePreset, MB_ICONWARNING, MB_OK);

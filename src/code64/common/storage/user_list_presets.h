@@ -34,6 +34,9 @@ int PresetCacheValues(DriverContext* context, const char16_t* key, int operation
 // Applies a preset; answers 1 when the key's own file was read, 0 when preset 0 stood in.
 int PresetApplyByKey(DriverContext* context, const char16_t* key);
 int PresetApply(DriverContext* context, int index);
+// After a load: the watermark the settings select is loaded again from the stored list while its
+// kind is a text, image or overlay; a watermark past the list is turned off.
+void PresetReselectWatermark(DriverContext* context);
 int PresetSaveByKey(DriverContext* context, const char16_t* key);
 int PresetSave(DriverContext* context, int index);
 void PresetRefreshAll(DriverContext* context);

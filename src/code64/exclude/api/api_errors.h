@@ -21,6 +21,8 @@ enum DrvApiError : std::uint32_t {
   kApiErrorWatermarkEntry = 9,
   kApiErrorBadPath = 10,
   kApiErrorBadCharacter = 11,
+  kApiErrorCommandNoSet = 12,
+  kApiErrorCommandNoGet = 13,
   kApiErrorNeedsAdmin = 14,
   kApiErrorConflict = 15,
   kApiErrorFailed = 100,

@@ -1,14 +1,27 @@
 // What the status items share: typed access to a caller's record, the model's judgement of a
-// value, and the two verifies that several rows use.
+// value, the trial of a function value, the installed-font test and the two verifies that
+// several rows use.
 #include <cstring>
 
 #include "api/api_errors.h"
+#include "api/devmode_steps.h"
+#include "context/context_open.h"
+#include "context/devmode_sizes.h"
+#include "devmode/field_apply.h"
+#include "model/rule_eval.h"
+#include "resolve/working_copy.h"
+#include "winsim/gdi.h"
+#include "winsim/window.h"
 #include "api/api_handles.h"
 #include "caps/caps_query.h"
 #include "items/item_access.h"
 #include "system/services.h"
 #include "winsim/win32.h"
 #include "items/item_checks.h"
+#include "items/item_units.h"
+#include "items/model_item.h"
+#include "caps/caps_builders.h"
+#include "model/model_tree.h"
 #include "model/model_lookup.h"
 #include "status/status_items.h"
 #include "status/status_table.h"
@@ -81,6 +94,85 @@ void StatusSetError(DriverContext* context, std::uint32_t code) { DrvApiSetConte
 
 std::int32_t DrvIsValueAllowed(DriverContext* context, int setting, std::int32_t value) {
   return ItemCheckValueByNode(ItemFind(context, setting), setting, value, context, ModelGetItemNode(setting, context));
+}
+
+std::int32_t StatusTenthsToDots(std::int32_t tenths) {
+  return static_cast<std::int32_t>(ItemUserUnitsToDots(kUnitsMetric, static_cast<std::uint32_t>(tenths), kStoredResolution));
+}
+std::int32_t StatusDotsToTenths(std::int32_t dots) {
+  return static_cast<std::int32_t>(ItemDotsToUserUnits(kUnitsMetric, static_cast<std::uint32_t>(dots), kStoredResolution));
+}
+
+void StatusRunTransactions(DriverContext* context, int setting) {
+  if (setting == 0) return;
+  if (ImageRecord node = ModelGetItemNode(setting, context)) RuleRunItemTransact(node, context);
+}
+
+void StatusRefreshDuplex(DriverContext* context) {
+  if (std::uint8_t* devmode = ContextGetDevmode(context)) DevmodeSetDuplex(devmode, context);
+}
+
+bool DrvTryFunctionValue(DriverContext* context, std::uint32_t number, int switch_setting, int setting, std::int32_t value) {
+  if (StatusValue(context, switch_setting) != 0) return true;
+  WorkingCopy settings(context);
+  if (!settings.taken()) {
+    StatusSetError(context, kApiErrorFailed);
+    return false;
+  }
+  ItemSetValue(context, switch_setting, 1);
+  ItemSetValue(context, setting, value);
+  if (number == 15) StatusRefreshDuplex(context);
+  if (ImageRecord node = ModelGetItemNode(switch_setting, context)) RuleRunItemTransact(node, context);
+  StatusRefreshDuplex(context);
+  DrvApiMergeDevmode(context, nullptr);
+  return StatusValue(context, switch_setting) != 0 && !StatusValueRefused(context, setting, value);
+}
+
+// Vertical faces, named with a leading '@', are not offered.
+namespace {
+struct FontSearch {
+  std::u16string name;
+  bool found = false;
+};
+int FoundFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD type, LPARAM data) {
+  auto* search = reinterpret_cast<FontSearch*>(data);
+  if (!(type & TRUETYPE_FONTTYPE) || font->lfFaceName[0] == u'@') return 1;
+  if (SysWideView(font->lfFaceName) == search->name) search->found = true;
+  return search->found ? 0 : 1;
+}
+}  // namespace
+
+bool DrvApiIsFontInstalled(const std::string& name) {
+  FontSearch search{SysAnsiToWideText(name)};
+  HDC desktop = GetDC(nullptr);
+  if (!desktop) return false;
+  EnumFontFamiliesW(desktop, nullptr, FoundFace, reinterpret_cast<LPARAM>(&search));
+  ReleaseDC(nullptr, desktop);
+  return search.found;
+}
+
+std::int32_t ItemCheckNumericValue(int setting, std::int32_t value, DriverContext* context) {
+  ModelItem* item = ItemFind(context, setting);
+  if (!item || item->symbol == 0) return kCheckNoSymbol;
+  ImageRecord node = ModelGetItemNode(setting, context);
+  if (!node || (node.U16(image_node::kUiType) & kUiTypeUnknown)) return kCheckNoNode;
+  if ((ModelMaskedType(node.U16(image_node::kUiType)) & ~kUiIdentity) != kUiNumeric) return kCheckValid;
+  ImageRecord range = ModelGetItemOptions(setting, context, nullptr);
+  return range && ModelIsInNumericRange(range, value) ? kCheckValid : kCheckInvalid;
+}
+
+bool StatusInRange(DriverContext* context, int setting, std::int32_t value) {
+  ImageRecord range = ModelGetItemNode(setting, context) ? ModelGetItemOptions(setting, context, nullptr) : ImageRecord{};
+  return range && ModelIsInNumericRange(range, value);
+}
+
+bool StatusOffered(DriverContext* context, int setting) {
+  return DrvApiIsOptionOffered(context, setting, 0, kOfferedVisible | kOfferedEnabled) == 1;
+}
+
+bool StatusCapsAnswers(DriverContext* context, std::uint32_t number) {
+  const std::int32_t answer = StatusCaps(context, number);
+  return answer != -1 && answer != 0;
 }
 
 std::int32_t StatusVerifyPass(DriverContext*, std::uint32_t, void*, void*, std::int32_t) { return 1; }

@@ -26,8 +26,6 @@ namespace {
 
 constexpr std::int32_t kRecordSize = 824;
 constexpr std::uint32_t kPathOffset = 4, kPathBytes = 260;
-constexpr std::uint32_t kNameOffset = 264, kNameChars = 36;
-constexpr std::uint32_t kCommentOffset = 301, kCommentChars = 512;
 // Job-code fields: the user code is fetched; owner, passwords, user ID, document name and the
 // authentication user name are handed back after the load.
 constexpr std::uint32_t kFetchUserCode = 0x1;
@@ -42,33 +40,6 @@ bool FilePath(const void* record, char16_t (&path)[MAX_PATH + 1]) {
   if (wide.size() > MAX_PATH) return false;
   std::memcpy(path, wide.c_str(), (wide.size() + 1) * sizeof(char16_t));
   return DrvApiPathIsAbsolute(path) && GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
-}
-
-// The key's text of the printer's section, converted to ANSI into the record's field.
-void ReadKey(DriverContext* context, const char16_t* path, const char16_t* key, void* record, std::uint32_t offset,
-             std::uint32_t chars) {
-  char16_t wide[kCommentChars + 1] = {};
-  GetPrivateProfileStringW(ContextGetPrinterName(context), key, u"", wide, chars + 1, path);
-  char* field = static_cast<char*>(record) + offset;
-  std::memset(field, 0, chars + 1);
-  SysWideToAnsi(field, wide, static_cast<int>(chars));
-}
-
-// Each two-character "\n" of the comment becomes CR LF, as far as the field holds.
-void CommentLines(void* record) {
-  char* field = static_cast<char*>(record) + kCommentOffset;
-  std::string text(field, strnlen(field, kCommentChars + 1));
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
-      out += "\r\n";
-      ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  std::memset(field, 0, kCommentChars + 1);
-  std::memcpy(field, out.data(), out.size() < kCommentChars ? out.size() : kCommentChars);
 }
 
 }  // namespace
@@ -99,10 +70,36 @@ std::int32_t StatusFileGet(DriverContext* context, std::uint32_t, void* record, 
   const bool refused = SettingsFileGetLastStatus(context) == kZstStatusHeaderRefused;
   DevmodePopUndo(context, true);
   if (refused) return StatusSetError(context, kApiErrorHeaderMismatch), -1;
-  ReadKey(context, path, u"wdmPresetName", record, kNameOffset, kNameChars);
-  ReadKey(context, path, u"wdmPresetComment", record, kCommentOffset, kCommentChars);
-  CommentLines(record);
+  StatusReadPresetTexts(ContextGetPrinterName(context), u"wdmPresetName", u"wdmPresetComment", path, record);
   return kRecordSize;
+}
+
+void StatusReadPresetTexts(const char16_t* section, const char16_t* name_key, const char16_t* comment_key,
+                           const char16_t* path, void* record) {
+  char16_t wide[kCommentChars + 1] = {};
+  auto read = [&](const char16_t* key, std::uint32_t offset, std::uint32_t chars) {
+    wide[0] = u'\0';
+    GetPrivateProfileStringW(section, key, u"", wide, chars + 1, path);
+    char* field = static_cast<char*>(record) + offset;
+    std::memset(field, 0, chars + 1);
+    SysWideToAnsi(field, wide, static_cast<int>(chars));
+  };
+  read(name_key, kNameOffset, kNameChars);
+  read(comment_key, kCommentOffset, kCommentChars);
+  // Each two-character "\n" of the comment becomes CR LF, as far as the field holds.
+  char* field = static_cast<char*>(record) + kCommentOffset;
+  std::string text(field, strnlen(field, kCommentChars + 1));
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+      out += "\r\n";
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  std::memset(field, 0, kCommentChars + 1);
+  std::memcpy(field, out.data(), out.size() < kCommentChars ? out.size() : kCommentChars);
 }
 
 }  // namespace zema

@@ -56,6 +56,37 @@ void StatusSetError(DriverContext* context, std::uint32_t code);
 // 1 when the value is allowed for the setting's model node (DrvIsValueAllowed).
 std::int32_t DrvIsValueAllowed(DriverContext* context, int setting, std::int32_t value);
 
+// A value a numeric setting's range holds: 2 without descriptor or symbol, 3 without a node or
+// with a node of unknown type, 1 for a node that is not numeric, else 1 inside its range and 0.
+std::int32_t ItemCheckNumericValue(int setting, std::int32_t value, DriverContext* context);
+// The value lies in the setting's numeric range; a setting without a range refuses.
+bool StatusInRange(DriverContext* context, int setting, std::int32_t value);
+// Offered and enabled: defined, with a model node, neither hidden nor disabled.
+bool StatusOffered(DriverContext* context, int setting);
+// A capability that answers neither -1 nor 0.
+bool StatusCapsAnswers(DriverContext* context, std::uint32_t number);
+// A TrueType family of that face name is installed.
+bool DrvApiIsFontInstalled(const std::string& name);
+
+// Lengths travel in 0.1 mm and are stored in 1200-dpi dots.
+std::int32_t StatusTenthsToDots(std::int32_t tenths);
+std::int32_t StatusDotsToTenths(std::int32_t dots);
+// The rules of a setting's model node run as after a control change.
+void StatusRunTransactions(DriverContext* context, int setting);
+// The public duplex field follows the duplex settings.
+void StatusRefreshDuplex(DriverContext* context);
+// Whether turning the function on with `value` for its type setting would stand after the rules:
+// tried on the working settings, which are put back whatever the answer (true at once while the
+// function is already on).
+bool DrvTryFunctionValue(DriverContext* context, std::uint32_t number, int switch_setting, int setting, std::int32_t value);
+
+// The name and comment of a stored preset: record offsets 264 (36 characters) and 301 (512), ANSI,
+// read from a section of an INI file; each "\n" of the comment becomes CR LF.
+inline constexpr std::uint32_t kNameOffset = 264, kNameChars = 36;
+inline constexpr std::uint32_t kCommentOffset = 301, kCommentChars = 512;
+void StatusReadPresetTexts(const char16_t* section, const char16_t* name_key, const char16_t* comment_key,
+                           const char16_t* path, void* record);
+
 // Shared verifies: the one that always succeeds, and the switch check (1 when the record's
 // switch is 0 or the status's switch setting is on).
 std::int32_t StatusVerifyPass(DriverContext* context, std::uint32_t number, void* record, void* changed,
@@ -77,10 +108,26 @@ ZEMA_STATUS_FAMILY(Paper)
 ZEMA_STATUS_FAMILY(Job)
 ZEMA_STATUS_FAMILY(Layout)
 ZEMA_STATUS_FAMILY(Watermark)
+// Colour and print quality (34, 35, 38-43, 46, 49, 257, 262-267, 269).
+ZEMA_STATUS_FAMILY(Colour)
+// Output options and covers (45, 48, 58, 62, 64-66, 68-74, 81, 84, 268); folding, binding and
+// cutting (51, 79, 80, 82, 83).
+ZEMA_STATUS_FAMILY(Output)
+ZEMA_STATUS_FAMILY(Folding)
+// Header and footer (47), copy-protection pattern (55).
+ZEMA_STATUS_FAMILY(PrintText)
+// Preset selection (56), chapter list (67).
+ZEMA_STATUS_FAMILY(Preset)
+// Job notices (52, 53), preview printing (57), load sharing (61).
+ZEMA_STATUS_FAMILY(JobOption)
+// Authentication (54 read only, 59, 60).
+ZEMA_STATUS_FAMILY(Auth)
+// Driver information and its commands (50), the settings of an input tray (63, read only).
+ZEMA_STATUS_FAMILY(Info)
 #undef ZEMA_STATUS_FAMILY
 
 // Single-value items: input and output tray, media type, colour, orientation, copies, output
-// options, emulation, print area and the job actions.
+// options, emulation, print area, the job actions (29-33, 76-78) and font reduction (75, read only).
 std::int32_t StatusSingleSet(DriverContext* context, std::uint32_t number, void* record, void* changed,
                              std::int32_t mode);
 std::int32_t StatusSingleVerify(DriverContext* context, std::uint32_t number, void* record, void* changed,

@@ -44,16 +44,8 @@ int SwitchOf(std::uint32_t number) {
 }
 std::int32_t Switch(const void* record) { return Field(record, kStatusSwitchOffset); }
 
-std::int32_t ToDots(std::int32_t tenths) {
-  return static_cast<std::int32_t>(ItemUserUnitsToDots(kUnitsMetric, static_cast<std::uint32_t>(tenths), kStoredResolution));
-}
-std::int32_t ToTenths(std::int32_t dots) {
-  return static_cast<std::int32_t>(ItemDotsToUserUnits(kUnitsMetric, static_cast<std::uint32_t>(dots), kStoredResolution));
-}
-
-void RefreshDuplex(DriverContext* context) {
-  if (std::uint8_t* devmode = ContextGetDevmode(context)) DevmodeSetDuplex(devmode, context);
-}
+std::int32_t ToDots(std::int32_t tenths) { return StatusTenthsToDots(tenths); }
+std::int32_t ToTenths(std::int32_t dots) { return StatusDotsToTenths(dots); }
 
 bool Offered(DriverContext* context, int setting) {
   ImageRecord node = ModelGetItemNode(setting, context);
@@ -62,24 +54,6 @@ bool Offered(DriverContext* context, int setting) {
 bool Shown(DriverContext* context, int setting) {
   ImageRecord node = ModelGetItemNode(setting, context);
   return node && !RuleIsOptionHidden(node, 0, context);
-}
-
-// Whether turning the function on with `value` for its type setting would stand after the rules:
-// tried on the working settings, which are put back whatever the answer.
-bool TryFunctionValue(DriverContext* context, std::uint32_t number, int switch_setting, int setting, std::int32_t value) {
-  if (Value(context, switch_setting) != 0) return true;
-  WorkingCopy settings(context);
-  if (!settings.taken()) {
-    StatusSetError(context, kApiErrorFailed);
-    return false;
-  }
-  ItemSetValue(context, switch_setting, 1);
-  ItemSetValue(context, setting, value);
-  if (number == 15) RefreshDuplex(context);
-  if (ImageRecord node = ModelGetItemNode(switch_setting, context)) RuleRunItemTransact(node, context);
-  RefreshDuplex(context);
-  DrvApiMergeDevmode(context, nullptr);
-  return Value(context, switch_setting) != 0 && !Refused(context, setting, value);
 }
 
 // The verify every switchable item starts with: -1 without a switch setting, 1 with the switch
@@ -164,7 +138,7 @@ std::int32_t SetNup(DriverContext* context, const void* record, std::uint32_t ve
     ItemSetValue(context, item::zdmNUPPOSTKind, kind);
   }
   const bool with_line = version >= 2 && type < kFirstPosterType;
-  if (!TryFunctionValue(context, 14, item::zdmFuncSelectNup, item::zdmNUPType, type) ||
+  if (!DrvTryFunctionValue(context, 14, item::zdmFuncSelectNup, item::zdmNUPType, type) ||
       (with_line && Refused(context, item::zdmNUPLine, line))) {
     ItemSetValue(context, item::zdmNUPPOSTKind, kind_before);
     return -1;
@@ -179,14 +153,14 @@ std::int32_t SetDuplex(DriverContext* context, const void* record) {
   const std::int32_t type = Field(record, 4);
   const std::int32_t odd = ToDots(Field(record, 8)), even = ToDots(Field(record, 12));
   if (Refused(context, item::zdmDuplexType, type)) return -1;
-  if (!TryFunctionValue(context, 15, item::zdmFuncSelectDuplex, item::zdmDuplexType, type)) return -1;
+  if (!DrvTryFunctionValue(context, 15, item::zdmFuncSelectDuplex, item::zdmDuplexType, type)) return -1;
   // Binding margins come with the types 1-3 only where the model describes them: a model without
   // margin settings would otherwise refuse every duplex type it lists.
   const bool bound = type >= 1 && type <= 3 && ModelGetItemNode(item::zdmMarginOdd, context);
   if (bound && (Refused(context, item::zdmMarginOdd, odd) || Refused(context, item::zdmMarginEven, even))) return -1;
   ItemSetValue(context, item::zdmDuplexType, type);
   ItemSetValue(context, item::zdmFuncSelectDuplex, Switch(record));
-  RefreshDuplex(context);
+  StatusRefreshDuplex(context);
   if (bound) {
     ItemSetValue(context, item::zdmFuncSelectMargin, 1);
     ItemSetValue(context, item::zdmMarginOdd, odd);
@@ -234,7 +208,7 @@ int TypeSettingOf(std::uint32_t number) { return number == 20 ? item::zdmStapleT
 std::int32_t SetFinisher(DriverContext* context, std::uint32_t number, const void* record) {
   const int setting = TypeSettingOf(number), s = SwitchOf(number);
   const std::int32_t type = Field(record, 4);
-  if (Refused(context, setting, type) || !TryFunctionValue(context, number, s, setting, type)) return -1;
+  if (Refused(context, setting, type) || !DrvTryFunctionValue(context, number, s, setting, type)) return -1;
   ItemSetValue(context, setting, type);
   ItemSetValue(context, s, Switch(record));
   return 1;
@@ -301,7 +275,7 @@ std::int32_t StatusLayoutSet(DriverContext* context, std::uint32_t number, void*
   const int s = SwitchOf(number);
   if (number != 18 && number != 28 && s != 0 && Switch(record) == 0) {
     ItemSetValue(context, s, 0);
-    if (number == 15) RefreshDuplex(context);
+    if (number == 15) StatusRefreshDuplex(context);
     return 1;
   }
   switch (number) {

@@ -24,7 +24,7 @@ constexpr char16_t kActionValueName[] = u"zdmAction";
 // The kind of companion application that binds jobs; the merge action needs it.
 constexpr int kJobBindingApp = 2;
 
-bool IsJobAction(std::uint32_t number) { return number >= 29 && number <= 33; }
+bool IsJobAction(std::uint32_t number) { return (number >= 29 && number <= 33) || (number >= 76 && number <= 78); }
 
 std::uint32_t PublicFieldOf(std::uint32_t number) {
   switch (number) {

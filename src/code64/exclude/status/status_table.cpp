@@ -43,7 +43,10 @@ constexpr VersionTable kVersionTables[] = {
     {14, {{0, 0}, {32, 1}, {32, 10}, {0, 0}}},    {16, {{0, 0}, {372, 1}, {412, 3}, {420, 10}}},
     {19, {{0, 0}, {32, 1}, {32, 10}, {0, 0}}},    {28, {{0, 0}, {32, 1}, {32, 12}, {32, 14}}},
     {47, {{0, 0}, {104, 8}, {108, 10}, {0, 0}}},  {56, {{0, 0}, {0, 0}, {824, 11}, {0, 0}}},
-    {67, {{0, 0}, {36, 13}, {40, 15}, {0, 0}}},
+    {67, {{0, 0}, {36, 13}, {40, 15}, {0, 0}}},   {50, {{0, 0}, {300, 1}, {0, 0}, {0, 0}}},
+    {55, {{0, 0}, {172, 1}, {0, 0}, {0, 0}}},    {59, {{0, 0}, {524, 1}, {0, 0}, {0, 0}}},
+    {60, {{0, 0}, {44, 1}, {0, 0}, {0, 0}}},     {63, {{0, 0}, {56, 1}, {0, 0}, {0, 0}}},
+    {80, {{0, 0}, {56, 1}, {0, 0}, {0, 0}}},
 };
 
 // Main setting and related settings of every row, in number order.
@@ -152,7 +155,8 @@ constexpr SettingsRow kSettings[kStatusRows] = {
     {269, item::zdmColorMatchingMode, {item::zdmColorMatchingMode}},
 };
 
-// The handlers of the built status items; every other row fails a set with error 100.
+// The handlers of the status items; a row without a set handler (the read-only items and the
+// rows 36 and 258-261) fails a set with error 100, one without a get handler answers -1.
 struct HandlerRow {
   std::uint32_t number;
   StatusSetHandler set;
@@ -193,6 +197,63 @@ constexpr HandlerRow kHandlers[] = {
     {31, StatusSingleSet, StatusSingleVerify, StatusSingleGet},
     {32, StatusSingleSet, StatusSingleVerify, StatusSingleGet},
     {33, StatusSingleSet, StatusSingleVerify, StatusSingleGet},
+    {34, StatusColourSet, StatusColourVerify, StatusColourGet},
+    {35, StatusColourSet, StatusColourVerify, StatusColourGet},
+    {38, StatusColourSet, StatusColourVerify, StatusColourGet},
+    {39, StatusColourSet, StatusColourVerify, StatusColourGet},
+    {40, StatusColourSet, StatusColourVerify, StatusColourGet},
+    {41, StatusColourSet, StatusColourVerify, StatusColourGet},
+    {42, StatusColourSet, StatusColourVerify, StatusColourGet},
+    {43, StatusColourSet, StatusColourVerify, StatusColourGet},
+    {45, StatusOutputSet, StatusOutputVerify, StatusOutputGet},
+    {46, StatusColourSet, StatusColourVerify, StatusColourGet},
+    {47, StatusPrintTextSet, StatusPrintTextVerify, StatusPrintTextGet},
+    {48, StatusOutputSet, StatusOutputVerify, StatusOutputGet},
+    {49, StatusColourSet, StatusColourVerify, StatusColourGet},
+    {50, StatusInfoSet, StatusInfoVerify, StatusInfoGet},
+    {51, StatusFoldingSet, StatusFoldingVerify, StatusFoldingGet},
+    {52, StatusJobOptionSet, StatusJobOptionVerify, StatusJobOptionGet},
+    {53, StatusJobOptionSet, StatusJobOptionVerify, StatusJobOptionGet},
+    {54, nullptr, nullptr, StatusAuthGet},
+    {55, StatusPrintTextSet, StatusPrintTextVerify, StatusPrintTextGet},
+    {56, StatusPresetSet, StatusPresetVerify, StatusPresetGet},
+    {57, StatusJobOptionSet, StatusJobOptionVerify, StatusJobOptionGet},
+    {58, StatusOutputSet, StatusOutputVerify, StatusOutputGet},
+    {59, StatusAuthSet, StatusAuthVerify, StatusAuthGet},
+    {60, StatusAuthSet, StatusAuthVerify, StatusAuthGet},
+    {61, StatusJobOptionSet, StatusJobOptionVerify, StatusJobOptionGet},
+    {62, StatusOutputSet, StatusOutputVerify, StatusOutputGet},
+    {63, nullptr, nullptr, StatusInfoGet},
+    {64, StatusOutputSet, StatusOutputVerify, StatusOutputGet},
+    {65, StatusOutputSet, StatusOutputVerify, StatusOutputGet},
+    {66, StatusOutputSet, StatusOutputVerify, StatusOutputGet},
+    {67, StatusPresetSet, StatusPresetVerify, StatusPresetGet},
+    {68, StatusOutputSet, StatusOutputVerify, StatusOutputGet},
+    {69, StatusOutputSet, StatusOutputVerify, StatusOutputGet},
+    {70, StatusOutputSet, StatusOutputVerify, StatusOutputGet},
+    {71, StatusOutputSet, StatusOutputVerify, StatusOutputGet},
+    {72, StatusOutputSet, StatusOutputVerify, StatusOutputGet},
+    {73, StatusOutputSet, StatusOutputVerify, StatusOutputGet},
+    {74, StatusOutputSet, StatusOutputVerify, StatusOutputGet},
+    {75, nullptr, nullptr, StatusSingleGet},
+    {76, StatusSingleSet, StatusSingleVerify, StatusSingleGet},
+    {77, StatusSingleSet, StatusSingleVerify, StatusSingleGet},
+    {78, StatusSingleSet, StatusSingleVerify, StatusSingleGet},
+    {79, StatusFoldingSet, StatusFoldingVerify, StatusFoldingGet},
+    {80, StatusFoldingSet, StatusFoldingVerify, StatusFoldingGet},
+    {81, StatusOutputSet, StatusOutputVerify, StatusOutputGet},
+    {82, StatusFoldingSet, StatusFoldingVerify, StatusFoldingGet},
+    {83, StatusFoldingSet, StatusFoldingVerify, StatusFoldingGet},
+    {84, StatusOutputSet, StatusOutputVerify, StatusOutputGet},
+    {257, StatusColourSet, StatusColourVerify, StatusColourGet},
+    {262, StatusColourSet, StatusColourVerify, StatusColourGet},
+    {263, StatusColourSet, StatusColourVerify, StatusColourGet},
+    {264, StatusColourSet, StatusColourVerify, StatusColourGet},
+    {265, StatusColourSet, StatusColourVerify, StatusColourGet},
+    {266, StatusColourSet, StatusColourVerify, StatusColourGet},
+    {267, StatusColourSet, StatusColourVerify, StatusColourGet},
+    {268, StatusOutputSet, StatusOutputVerify, StatusOutputGet},
+    {269, StatusColourSet, StatusColourVerify, StatusColourGet},
 };
 
 // The switch settings: searched in order, a status without a row has none.

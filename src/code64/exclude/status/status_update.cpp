@@ -44,11 +44,6 @@ constexpr std::int32_t kFullBitsLevel = 6;
 
 std::int32_t Value(DriverContext* context, int setting) { return StatusValue(context, setting); }
 
-void RunTransactions(DriverContext* context, int setting) {
-  if (setting == 0) return;
-  if (ImageRecord node = ModelGetItemNode(setting, context)) RuleRunItemTransact(node, context);
-}
-
 // The alert action of a setting: its rule's first alert, answered with button 1.
 void RunAlertAction(DriverContext* context, int setting) {
   ImageRecord node = ModelGetItemNode(setting, context);
@@ -63,31 +58,31 @@ void RunJobTransactions(DriverContext* context, const void* record) {
   const std::uint32_t method = StatusRecordU32(record, 4);
   const std::uint32_t f = StatusRecordU32(record, 8);
   const bool user_method = method == 0 || method == 1 || method == 2 || method == 3 || method >= 8;
-  if (user_method && method <= 10 && (f & 0x1)) RunTransactions(context, item::zdmUserID);
+  if (user_method && method <= 10 && (f & 0x1)) StatusRunTransactions(context, item::zdmUserID);
   switch (method) {
     case 1:
-      if (f & 0x82) RunTransactions(context, item::zdmJOBPassword);
+      if (f & 0x82) StatusRunTransactions(context, item::zdmJOBPassword);
       break;
     case 3:
-      if (f & 0x104) RunTransactions(context, item::zdmStoredPassword);
-      if (f & 0x8) RunTransactions(context, item::zdmOwnerName);
-      if (f & 0x10) RunTransactions(context, item::zdmDocumentName);
+      if (f & 0x104) StatusRunTransactions(context, item::zdmStoredPassword);
+      if (f & 0x8) StatusRunTransactions(context, item::zdmOwnerName);
+      if (f & 0x10) StatusRunTransactions(context, item::zdmDocumentName);
       break;
     case 5:
-      if (f & 0x20) RunTransactions(context, item::zdmMergeFileName);
+      if (f & 0x20) StatusRunTransactions(context, item::zdmMergeFileName);
       break;
     case 7:
-      if (f & 0x40) RunTransactions(context, item::wdmOvlPath);
+      if (f & 0x40) StatusRunTransactions(context, item::wdmOvlPath);
       break;
     case 8:
-      if (f & 0x200) RunTransactions(context, item::zdmDocumentName);
+      if (f & 0x200) StatusRunTransactions(context, item::zdmDocumentName);
       break;
     case 9:
     case 10: {
       const bool ten = method == 10;
-      if (f & (ten ? 0x1000 : 0x400)) RunTransactions(context, item::zdmDocumentName);
-      if (f & (ten ? 0x2000 : 0x800)) RunTransactions(context, item::zdmStoredPassword);
-      if (f & 0x4000) RunTransactions(context, item::zdmSharedPrnData);
+      if (f & (ten ? 0x1000 : 0x400)) StatusRunTransactions(context, item::zdmDocumentName);
+      if (f & (ten ? 0x2000 : 0x800)) StatusRunTransactions(context, item::zdmStoredPassword);
+      if (f & 0x4000) StatusRunTransactions(context, item::zdmSharedPrnData);
       break;
     }
     default: break;
@@ -97,7 +92,7 @@ void RunJobTransactions(DriverContext* context, const void* record) {
 // Transactions by status number beyond the main setting.
 void RunStatusTransactions(DriverContext* context, std::uint32_t number, const void* record) {
   auto run = [&](std::initializer_list<int> settings) {
-    for (int s : settings) RunTransactions(context, s);
+    for (int s : settings) StatusRunTransactions(context, s);
   };
   switch (number) {
     case 3:
@@ -363,7 +358,7 @@ void DrvUpdateAfterSet(DriverContext* context, const StatusRecord* row, const vo
     if (chapters) std::memcpy(chapters, table, bytes);
   }
   if (copied) {
-    RunTransactions(context, static_cast<int>(row->main_setting & 0xFFFF));
+    StatusRunTransactions(context, static_cast<int>(row->main_setting & 0xFFFF));
     RunStatusTransactions(context, row->number, record);
     PrnDataSaveItem(context->printer, context, ItemFind(context, item::zdmPrnMethod), PathGetSettingsIni(context));
     const bool user_size = Value(context, item::dmPaperSize) == kUserSize;

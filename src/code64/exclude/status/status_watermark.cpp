@@ -64,27 +64,6 @@ void PushClearedTexts(DriverContext* context) {
 bool Builtin(int setting, std::uint32_t value) { return ItemIsBuiltinValue(setting, static_cast<std::int32_t>(value)); }
 bool Switch(std::uint32_t value) { return value == 0 || value == 1; }
 
-// An installed TrueType family of that face name (vertical faces, named with a leading '@', are
-// not offered).
-struct FontSearch {
-  std::u16string name;
-  bool found = false;
-};
-int FoundFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD type, LPARAM data) {
-  auto* search = reinterpret_cast<FontSearch*>(data);
-  if (!(type & TRUETYPE_FONTTYPE) || font->lfFaceName[0] == u'@') return 1;
-  if (SysWideView(font->lfFaceName) == search->name) search->found = true;
-  return search->found ? 0 : 1;
-}
-bool IsTrueTypeFamily(const std::string& name) {
-  FontSearch search{SysAnsiToWideText(name)};
-  HDC desktop = GetDC(nullptr);
-  if (!desktop) return false;
-  EnumFontFamiliesW(desktop, nullptr, FoundFace, reinterpret_cast<LPARAM>(&search));
-  ReleaseDC(nullptr, desktop);
-  return search.found;
-}
-
 // An image watermark names an absolute path of a file that opens for reading.
 bool OpensAbsolute(const std::string& path) {
   const std::u16string wide = SysAnsiToWideText(path);
@@ -132,7 +111,7 @@ bool CheckDefinition(DriverContext* context, Definition& d, bool* failed) {
   if (k == kKindImage && (d.F(36) < 30 || d.F(36) > 999)) return false;
   if (t) {
     if (k == kKindText && d.text.empty()) return false;
-    if (d.font.empty() || !IsTrueTypeFamily(d.font)) return StatusSetError(context, kApiErrorFontMissing), false;
+    if (d.font.empty() || !DrvApiIsFontInstalled(d.font)) return StatusSetError(context, kApiErrorFontMissing), false;
   }
   if (k == kKindImage || k == kKindOverlay) {
     const bool usable = k == kKindImage ? OpensAbsolute(d.image) : DrvApiCheckFile(context, 3, d.image.c_str()) != 0;
