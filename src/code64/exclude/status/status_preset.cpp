@@ -2,6 +2,7 @@
 // of the user's presets into the handle's settings; its get describes a preset by name and
 // comment. 67 switches chapters on and off and adds, deletes, clears and reads the entries of
 // the chapter list, which the chapter module owns and reads afresh from the stored settings.
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -189,7 +190,7 @@ std::int32_t VerifyChapters(DriverContext* context, std::uint32_t number, const 
     case 0: return on == (count != 0 ? static_cast<std::int32_t>(c.on) : 0) ? 1 : -1;
     case 1:
       if (count == 0 || on != static_cast<std::int32_t>(c.on) || Value(context, item::wdmChapterKind) != c.kind) return -1;
-      if (StatusSettingText(context, item::wdmChapterPage) != std::to_string(c.page)) return -1;
+      if (std::strtol(StatusSettingText(context, item::wdmChapterPage).c_str(), nullptr, 10) != c.page) return -1;
       if ((c.kind == kKindTray || c.kind == kKindRange) && Value(context, item::wdmChapterTray) != c.tray) return -1;
       if (c.kind == kKindTray && Value(context, item::wdmChapterPrint) != c.side) return -1;
       return 1;

@@ -64,18 +64,18 @@ std::int32_t SetHeader(DriverContext* context, std::uint32_t number, void* recor
   if (margin && RuleIsOptionDisabled(margin, 0, context)) return -1;
   const std::uint32_t parts = StatusRecordU32(record, 4) & kAllParts;
   StatusRecordSetU32(record, 4, parts);
+  // A text is read only where the parts use it, and a field without its terminator is refused.
   std::string user_string, font;
-  // Texts are read whole before anything is judged: a field without its terminator is refused.
-  if (!Text(record, kHeaderString, &user_string) || !Text(record, kHeaderFont, &font)) return -1;
   for (const HeaderPart& p : kParts) {
     if (!(parts & p.bit)) continue;
     const std::int32_t position = Field(record, p.position_offset), form = Field(record, p.position_offset + 4);
     if (Refused(context, p.position, position) || Refused(context, p.form, form)) return -1;
-    if (IsStringPart(p) && form == kUserString && user_string.empty()) return -1;
+    if (IsStringPart(p) && form == kUserString && (!Text(record, kHeaderString, &user_string) || user_string.empty()))
+      return -1;
   }
   const bool with_order = version >= 2 && OrderOffered(context);
   if (parts != 0) {
-    if (font.empty()) return -1;
+    if (!Text(record, kHeaderFont, &font) || font.empty()) return -1;
     if (!DrvApiIsFontInstalled(font)) return StatusSetError(context, kApiErrorFontMissing), -1;
     if (Refused(context, item::zdmHFFontPoint, Field(record, 40))) return -1;
     if (with_order && Refused(context, item::zdmHFFuncSelectOrder, Field(record, 104))) return -1;
