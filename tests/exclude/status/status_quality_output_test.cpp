@@ -10,8 +10,10 @@
 #include "../../common/stored_text.h"
 #include "api/api_errors.h"
 #include "api/api_levels.h"
+#include "api/setting_lookups.h"
 #include "context/context_open.h"
 #include "context/driver_context.h"
+#include "devmode/public_fields.h"
 #include "items/item_ids.h"
 #include "model/model_lookup.h"
 #include "status/status_items.h"
@@ -19,6 +21,7 @@
 #include "status_fixture.h"
 #include "storage/paths.h"
 #include "storage/settings_file.h"
+#include "tables/fixed_tables.h"
 #include "winsim/profile.h"
 
 namespace zema::testing {
@@ -133,6 +136,27 @@ TEST_P(StatusFamilyTest, RefusedAndMalformedRecordsChangeNothing) {
     if (!Supported(c.number)) continue;
     ExpectRefused(c.number, c.make(), c.error);
   }
+}
+
+// The sample models list their resolutions: a code of the built-in table whose horizontal
+// resolution they list is taken and answered again, one they do not list is refused by the
+// model, and a code outside the table fails with error 100.
+TEST_P(StatusFamilyTest, AnOutputResolutionIsTakenByItsCode) {
+  if (!Supported(34) || DrvGetResolutionListKind(Context()) != 0) GTEST_SKIP() << "no resolution list";
+  std::int32_t listed = 0, unlisted = 0;
+  for (const ResolutionRow* row = ModelGetResolutionTable(); row->code != 0; ++row) {
+    if (row->x_dpi != row->y_dpi) continue;
+    (Lists(item::zdmDstResolutionW, row->x_dpi) ? listed : unlisted) = row->code;
+  }
+  ASSERT_NE(listed, 0);
+  Bytes take = RecordOf(32, 1, {{4, static_cast<std::uint32_t>(listed) | 0xABCD0000u}});
+  ASSERT_EQ(Set(34, take), 0) << ZEMADrvGetLastError(handle_);
+  const std::int32_t dpi = DevmodeFindResolution(listed)->x_dpi;
+  EXPECT_EQ(Value(item::zdmDstResolutionW), dpi) << "only the low 16 bits are read";
+  EXPECT_EQ(U32(Read(34), 4), static_cast<std::uint32_t>(DevmodeFindResolutionCode(dpi, dpi)))
+      << "a get answers the first code of that resolution";
+  if (unlisted != 0) ExpectRefused(34, RecordOf(32, 1, {{4, static_cast<std::uint32_t>(unlisted)}}), kApiErrorRefused);
+  ExpectRefused(34, RecordOf(32, 1, {{4, 0x7FFF}}), kApiErrorFailed);
 }
 
 TEST_P(StatusFamilyTest, SwitchedOffFunctionsOnlyTurnOff) {
