@@ -16,6 +16,7 @@
 #include "api/api_exports.h"
 #include "api/api_handles.h"
 #include "context/devmode_sizes.h"
+#include "status_records.h"
 #include "items/item_access.h"
 #include "items/item_checks.h"
 
@@ -74,23 +75,6 @@ class StatusTest : public ::testing::TestWithParam<SampleModel> {
   std::unique_ptr<DriverMachine> machine_;
   std::uint32_t handle_ = 0;
 };
-
-using Bytes = std::vector<std::uint8_t>;
-using Bits = std::array<std::uint8_t, 64>;
-
-inline void PutU32(Bytes& r, std::size_t offset, std::uint32_t value) { std::memcpy(r.data() + offset, &value, 4); }
-inline std::uint32_t U32(const Bytes& r, std::size_t offset) {
-  std::uint32_t v = 0;
-  std::memcpy(&v, r.data() + offset, 4);
-  return v;
-}
-inline void PutText(Bytes& r, std::size_t offset, const std::string& text) { std::memcpy(r.data() + offset, text.data(), text.size()); }
-inline Bytes RecordOf(std::size_t size, std::uint32_t version, std::initializer_list<std::pair<std::size_t, std::uint32_t>> fields) {
-  Bytes r(size, 0);
-  PutU32(r, 0, version);
-  for (const auto& [offset, value] : fields) PutU32(r, offset, value);
-  return r;
-}
 
 // The fixture of the item tests: sets and gets by record, and the check that a refused set
 // changes nothing.

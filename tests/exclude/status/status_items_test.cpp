@@ -262,22 +262,6 @@ TEST_P(StatusItemTest, ARotationSetOfModeZeroChangesNothing) {
     EXPECT_EQ(Value(setting), ItemGetSavedValue(Context(), setting, nullptr)) << setting;
 }
 
-// The first TrueType family of the machine, or empty.
-std::string FirstTrueTypeFamily() {
-  std::u16string found;
-  HDC dc = GetDC(nullptr);
-  EnumFontFamiliesW(
-      dc, nullptr,
-      [](const LOGFONTW* font, const TEXTMETRICW*, DWORD type, LPARAM data) {
-        if (!(type & TRUETYPE_FONTTYPE) || font->lfFaceName[0] == u'@') return 1;
-        *reinterpret_cast<std::u16string*>(data) = font->lfFaceName;
-        return 0;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  ReleaseDC(nullptr, dc);
-  return std::string(found.begin(), found.end());
-}
-
 TEST_P(StatusItemTest, AWatermarkDefinitionChangesOnlyTheStoredEntry) {
   if (!Supported(16) || !Supported(17)) GTEST_SKIP();
   // The folder of the settings INI, where the watermark list is kept.
