@@ -91,7 +91,7 @@ struct RefusedCase {
 };
 const RefusedCase kRefused[] = {
     {35, "all four planes off", 22, 0, [] { return RecordOf(32, 1, {}); }},
-    {40, "a brightness the model does not describe", 22, kApiErrorRefused, [] { return RecordOf(32, 1, {{8, 5}}); }},
+    {40, "a brightness the model does not describe", 22, 0, [] { return RecordOf(32, 1, {{8, 5}}); }},
     {47, "parts with a font that is not installed", 22, 0,
      [] { Bytes r = RecordOf(108, 2, {{4, 1}, {40, 10}}); PutText(r, 8, "No Such Family"); return r; }},
     {47, "a version-2 record below level 10", 9, 0, [] { return RecordOf(108, 2, {}); }},
@@ -149,6 +149,14 @@ TEST_P(StatusFamilyTest, AnOutputResolutionIsTakenByItsCode) {
     (Lists(item::zdmDstResolutionW, row->x_dpi) ? listed : unlisted) = row->code;
   }
   ASSERT_NE(listed, 0);
+  // Where the model asks for it, the user's own quality settings must be in use first.
+  const std::int32_t needs_macro = ZEMADrvGetCaps(handle_, 270, nullptr);
+  if (needs_macro != 0 && needs_macro != -1) {
+    ItemSetValue(Context(), item::zdmUseUserMacro, 0);
+    ExpectRefused(34, RecordOf(32, 1, {{4, static_cast<std::uint32_t>(listed)}}), kApiErrorMacroNotSelected);
+  }
+  ItemSetValue(Context(), item::zdmUseUserMacro, 1);
+  ItemSetValue(Context(), item::zdmUserPrintMacro, 160);
   Bytes take = RecordOf(32, 1, {{4, static_cast<std::uint32_t>(listed) | 0xABCD0000u}});
   ASSERT_EQ(Set(34, take), 0) << ZEMADrvGetLastError(handle_);
   const std::int32_t dpi = DevmodeFindResolution(listed)->x_dpi;
