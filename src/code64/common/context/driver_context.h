@@ -218,6 +218,9 @@ struct UiWork {
   std::uint32_t pages_bound;
   std::uint16_t last_command;
   std::uint16_t file_dialog_command;
+  // What the settings-file dialog chose to do with its file (5001 save, 5002 load, 5003 delete;
+  // 0 before the dialog chose).
+  std::uint16_t file_operation;
   HWND menu_control;
   COLORREF picture_background;
   std::uint32_t lock_page_changed;

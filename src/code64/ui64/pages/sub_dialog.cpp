@@ -7,6 +7,7 @@
 
 #include "context/context_open.h"
 #include "context/driver_context.h"
+#include "files/file_dialog.h"
 #include "controls/control_types.h"
 #include "items/item_access.h"
 #include "model/model_lookup.h"
@@ -118,6 +119,8 @@ INT_PTR PageOpenSubDialog(DriverContext* context, int mode, int page_id, HWND ow
   INT_PTR answer = 0;
   if (grouped) {
     answer = RunGroupedSheet(context, page, mode, owner, library);
+  } else if (PageIsFileDialog(page)) {
+    answer = FileDialogOpenPage(context, page, owner);
   } else {
     page->modal = 1;
     answer = DialogBoxParamW(library, MAKEINTRESOURCEW(page_id), owner, PageDialogProc, reinterpret_cast<LPARAM>(context));
