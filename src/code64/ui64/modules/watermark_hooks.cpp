@@ -285,8 +285,8 @@ int WatermarkEventHook(DriverContext* context, int event, void* argument, void*)
   }
   if (event == kEventDrawPreview) {
     auto* draw = static_cast<PreviewDrawEvent*>(argument);
-    PageDrawWatermarkPreview(context, draw->control, draw->width, draw->height, &draw->rectangle);
-    PageDrawCopyGuardPreview(context, draw->control, draw->width, draw->height, &draw->rectangle);
+    PageDrawWatermarkPreview(context, draw->control, draw->width, draw->height, &draw->rectangle, draw->dc);
+    PageDrawCopyGuardPreview(context, draw->control, draw->width, draw->height, &draw->rectangle, draw->dc);
     return 1;
   }
   return 0;

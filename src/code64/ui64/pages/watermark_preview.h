@@ -1,23 +1,26 @@
-// The preview pictures of the watermark and copy-guard settings, drawn when a preview control
-// asks the modules for its picture (module event 7).
+// The preview pictures of the watermark and copy-guard settings, drawn when a page picture of
+// paper asks the modules for its picture (module event 7).
 #pragma once
 
 #include "controls/ui_records.h"
 
 namespace zema::ui {
 
-// Argument of event 7: the control, the size of its picture and the rectangle to draw into.
+// Argument of event 7: the control, the size of its page picture, the rectangle to draw into
+// and the DC of the picture being composed (null: the control's own window).
 struct PreviewDrawEvent {
   UiControl* control;
   int width;
   int height;
   RECT rectangle;
+  HDC dc;
 };
 
-// With watermark printing on, a text watermark's text in its face, centred in the rectangle
-// over a white page, and a picture or overlay watermark's file name; off, the page stays white.
-void PageDrawWatermarkPreview(DriverContext* context, UiControl* control, int width, int height, const RECT* rectangle);
-// The copy-guard pattern is drawn by its own module; without it there is nothing to add.
-void PageDrawCopyGuardPreview(DriverContext* context, UiControl* control, int width, int height, const RECT* rectangle);
+// The watermark as it lies on the printed page; 0 when nothing was drawn.
+int PageDrawWatermarkPreview(DriverContext* context, UiControl* control, int width, int height, const RECT* rectangle,
+                             HDC dc);
+// The copy-guard pattern on the printed-page and copied-page previews; other controls draw nothing.
+void PageDrawCopyGuardPreview(DriverContext* context, UiControl* control, int width, int height, const RECT* rectangle,
+                              HDC dc);
 
 }  // namespace zema::ui
