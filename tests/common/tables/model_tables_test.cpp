@@ -22,7 +22,7 @@ TEST(TemplateTables, CountsAreTheCompiledInVocabulary) {
   EXPECT_EQ(t->items->count, 2084);
   EXPECT_EQ(t->symbols->count, 2060);
   EXPECT_EQ(t->messages->count, 55);
-  EXPECT_EQ(t->pages->count, 89);
+  EXPECT_EQ(t->pages->count, 95);
   EXPECT_EQ(t->options1->count, 2835);
   // Table 2 with the sixteen options of the colour-matching combo that stand for the user's
   // profiles, for the general, text, line-art and image colour-matching settings.

@@ -115,7 +115,7 @@ class PageTableTest : public ResourceTest {
 };
 
 TEST_F(PageTableTest, EveryPageHasATemplateHoldingExactlyItsControls) {
-  ASSERT_EQ(tables::template_pages.count, 89);
+  ASSERT_EQ(tables::template_pages.count, 95);
   for (int i = 0; i < tables::template_pages.count; ++i) {
     const UiPage& page = tables::template_pages.rows[i];
     SCOPED_TRACE(std::string(page.name) + " " + std::to_string(page.page_id));
