@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -53,6 +54,14 @@ class InstallMachine {
   std::filesystem::path SystemFolder() const { return machine_.root() / "drive/c/Windows/System32"; }
   std::filesystem::path SystemIni() const { return SystemFolder() / "ZEMA.ini"; }
   std::filesystem::path DriverIni() const { return machine_.DriverFolder() / "zemacfg2.ini"; }
+
+  // The host file of a Windows path "X:\...".
+  std::filesystem::path HostPath(const std::u16string& windows) const {
+    if (windows.size() < 3 || windows[1] != u':') return {};
+    std::string rest;
+    for (char16_t c : windows.substr(3)) rest += c == u'\\' ? '/' : static_cast<char>(c);
+    return machine_.root() / "drive" / std::string(1, static_cast<char>(std::tolower(windows[0]))) / rest;
+  }
 
   static void Write(const std::filesystem::path& file, const std::string& text) { std::ofstream(file) << text; }
   static std::string Read(const std::filesystem::path& file) {

@@ -6,6 +6,7 @@
 #include "items/item_access.h"
 #include "items/item_ids.h"
 #include "storage/ini_access.h"
+#include "storage/paths.h"
 #include "storage/printer_data.h"
 
 namespace zema {
@@ -80,8 +81,29 @@ void InstallApplyLocaleCountry(DriverContext* context) {
   ItemSetValue(context, item::zdmLocaleID, work->country);
 }
 
-bool InstallGetDriverIniDefaultPackage(char16_t*, DriverContext*) { return false; }
-bool InstallGetSystemIniDefaultPackage(char16_t*, DriverContext*) { return false; }
+namespace {
+
+// "DefaultZst" of a section of an INI whose path has a drive letter, into 260 characters; true
+// when it is not empty.
+bool DefaultPackageIn(const char16_t* ini, const char16_t* section, char16_t* path) {
+  if (!path) return false;
+  path[0] = u'\0';
+  if (!ini || !section || !section[0] || ini[0] == u'\0' || ini[1] != u':') return false;
+  IniReadString(section, u"DefaultZst", u"", path, MAX_PATH, ini);
+  return path[0] != u'\0';
+}
+
+}  // namespace
+
+bool InstallGetDriverIniDefaultPackage(char16_t* path, DriverContext* context) {
+  return DefaultPackageIn(PathGetDriverIni(context), ContextGetLanguageCode(context), path);
+}
+bool InstallGetSystemIniDefaultPackage(char16_t* path, DriverContext* context) {
+  return DefaultPackageIn(InstallGetSystemIniPath(context), ContextGetPrinterSection(context), path);
+}
+bool InstallGetSettingsIniDefaultPackage(char16_t* path, DriverContext* context) {
+  return DefaultPackageIn(PathGetSettingsIni(context), ContextGetPrinterSection(context), path);
+}
 
 bool InstallIsSettingsVersionChanged(const char16_t* ini_path, const char16_t*, int* missing, DriverContext* context) {
   constexpr INT kAbsent = 0xFFFF;

@@ -20,8 +20,12 @@ int InstallGetLocaleCountry(DriverContext* context);
 // Country, paper and unit of the installation defaults by the locale rule; writes only the
 // country item (zdmLocaleID).
 void InstallApplyLocaleCountry(DriverContext* context);
+// "DefaultZst" of the driver INI's language section, of the printer's section of the system
+// install INI or of the settings INI, into 260 characters: true when it is not empty (and the
+// INI's path has a drive letter).
 bool InstallGetDriverIniDefaultPackage(char16_t* path, DriverContext* context);
 bool InstallGetSystemIniDefaultPackage(char16_t* path, DriverContext* context);
+bool InstallGetSettingsIniDefaultPackage(char16_t* path, DriverContext* context);
 // "ZstVersion" of the language section of a settings INI against the model's settings-file
 // version: true (and `missing` 1) when absent, else true when their hundreds differ.
 bool InstallIsSettingsVersionChanged(const char16_t* ini_path, const char16_t* unused, int* missing,

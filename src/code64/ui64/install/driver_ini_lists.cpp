@@ -1,0 +1,141 @@
+// The driver INI's lists copied into a printer's settings INI, and the printer rename.
+#include "install/driver_ini_lists.h"
+
+#include <string>
+
+#include "clients/bidi_client.h"
+#include "clients/install_services.h"
+#include "clients/outside_clients.h"
+#include "context/context_open.h"
+#include "context/driver_context.h"
+#include "context/model_record.h"
+#include "install/install_seams.h"
+#include "install/package_load.h"
+#include "install/settings_install_ini.h"
+#include "install/user_setup.h"
+#include "storage/folders.h"
+#include "storage/ini_access.h"
+#include "storage/paths.h"
+#include "storage/preset_list_copy.h"
+#include "storage/preset_printer_keys.h"
+#include "storage/printer_data.h"
+#include "system/memory.h"
+#include "system/services.h"
+
+namespace zema {
+namespace {
+
+// The section buffers of the rename: the shared bidirectional INI's, the settings INI's.
+constexpr DWORD kBidiSectionChars = 30720;
+constexpr DWORD kSettingsSectionChars = 61440;
+
+// Copies the old name's section of `file` whole under the new name. False only when the old
+// section exists but cannot be read whole (or the write fails).
+bool CopySectionWhole(const char16_t* file, const char16_t* from, const char16_t* to, DWORD chars) {
+  if (!file || !file[0] || !PathFileExists(file)) return true;
+  char16_t probe[4] = {};
+  if (!IniReadString(from, nullptr, u"", probe, 4, file)) return true;  // no keys under the old name
+  std::u16string lines(chars, u'\0');
+  if (IniReadSection(from, lines.data(), chars, file) == 0) return false;
+  return IniWriteSection(to, lines.data(), file) != FALSE;
+}
+
+}  // namespace
+
+int InstallCopyPrinterInfoKey(const char16_t* target, const char16_t* source) {
+  char16_t value[MAX_PATH] = {};
+  IniReadString(u"PrinterInformation", u"ORVENINFO", u"", value, MAX_PATH, source);
+  IniWriteString(u"PrinterInformation", u"ORVENINFO", value, target);
+  return 1;
+}
+
+int InstallCopyDriverIniLists(HANDLE printer, int mode, DriverContext* context, const PRINTER_INFO_2W* info,
+                              const DRIVER_INFO_2W* driver2, const DRIVER_INFO_3W* driver3) {
+  return InstallCopyDriverIniListsTo(printer, mode, kDriverIniTargetSettings, context, info, driver2, driver3);
+}
+
+int InstallCopyDriverIniListsTo(HANDLE printer, int mode, int target, DriverContext* context,
+                                const PRINTER_INFO_2W* info, const DRIVER_INFO_2W* driver2,
+                                const DRIVER_INFO_3W* driver3) {
+  SettingsLock lock(nullptr);
+  DriverContext* opened = nullptr;
+  if (!context) {
+    char16_t driver_ini[MAX_PATH] = {};
+    const char16_t* name = ModelGetBuiltinRecord().driver_ini;
+    if (mode == kDriverIniListsRefresh && name &&
+        PathJoinFolderOf(driver_ini, MAX_PATH, name, printer, driver3 ? driver3->pDriverPath : nullptr)) {
+      char16_t done[8] = {};
+      IniReadString(u"BatchInstallDone", u"BatchInstallDone", u"", done, 8, driver_ini);
+      if (done[0]) return 1;
+    }
+    context = opened = ContextOpenWithInfo(printer, printer, kClassSheets, info, driver2, driver3);
+    if (!context) return 0;
+  }
+  char16_t driver_ini[MAX_PATH] = {}, settings_ini[MAX_PATH] = {};
+  lstrcpynW(driver_ini, PathGetDriverIni(context), MAX_PATH);
+  if (target == kDriverIniTargetContext)
+    lstrcpynW(settings_ini, PathGetSettingsIni(context), MAX_PATH);
+  else if (const char16_t* name = ModelGetContextRecord(context).settings_ini)
+    PathJoinSettingsDir(settings_ini, MAX_PATH, name, context);
+  if (driver_ini[0] && settings_ini[0]) {
+    if (mode == kDriverIniListsRefresh)
+      UserListCopyVersion(settings_ini, driver_ini, context);
+    else
+      UserListCopyLists(settings_ini, driver_ini, context);
+    InstallCopyPrinterInfoKey(settings_ini, driver_ini);
+    UserListCopyPackageFreeSizes(settings_ini, driver_ini, context, 1);
+  }
+  if (opened) ContextRelease(opened, kReleaseDestroy);
+  return 1;
+}
+
+bool InstallContextHasClientName(DriverContext* context) {
+  return context && InstallHasClientName(context->printer);
+}
+
+bool InstallRenamePrinter(DriverContext* context) {
+  if (!context || !context->work || SysIsConnection(context) || InstallContextHasClientName(context)) return false;
+  HANDLE printer = context->printer;
+  const char16_t* current = ContextGetPrinterName(context);
+  if (!current || !current[0] || ServerSyncIsServerType17(printer, current)) return false;
+  SettingsLock lock(nullptr);
+  char16_t old_name[kIniSectionChars] = {};
+  const bool known = PrnDataReadPrinterName(printer, old_name, context) && old_name[0];
+  if (known && lstrcmpiW(old_name, current) == 0) return false;
+
+  const std::uint32_t class_word = context->work->caller_class;
+  context->work->caller_class |= kClassInstalling;
+  char16_t section[kIniSectionChars] = {}, settings_ini[MAX_PATH] = {}, bidi_ini[MAX_PATH] = {};
+  lstrcpynW(section, ContextGetPrinterSection(context), kIniSectionChars);
+  lstrcpynW(settings_ini, PathGetSettingsIni(context), MAX_PATH);
+  BidiIniPath(context, bidi_ini);
+  // The settings of the old name move first and whole: a part of them under the new name would
+  // pass for the printer's whole settings.
+  bool moved = true;
+  if (known) {
+    char16_t old_section[kIniSectionChars] = {};
+    lstrcpynW(old_section, old_name, kIniSectionChars);
+    IniSanitizeSection(old_section);
+    moved = CopySectionWhole(settings_ini, old_section, section, kSettingsSectionChars) &&
+            CopySectionWhole(bidi_ini, old_section, section, kBidiSectionChars);
+  }
+  if (moved) {
+    PresetInitPrinterKeys(context, kPrinterKeysInstall, nullptr);
+    InstallApplyDriverIniPackage(kImportRewriteCopies, -1, context);
+    UserListValidateLists(context);
+    InstallRewriteInstallIni(current, context);
+  }
+  context->work->caller_class = class_word;
+  if (!moved) return false;
+
+  PRINTER_INFO_2W* info = static_cast<PRINTER_INFO_2W*>(SysGetPrinter(printer, 2));
+  DRIVER_INFO_3W* driver3 = static_cast<DRIVER_INFO_3W*>(SysGetPrinterDriver(printer, 3));
+  bool handled = info && InstallStampInstallTimeWithInfo(printer, 1, kStampFirstInstall,
+                                                          driver3 ? driver3->pDriverPath : nullptr, info);
+  if (handled) handled = PrnDataWritePrinterName(printer, info) && PrnDataWriteDriverName(printer, info);
+  MemFree(info);
+  MemFree(driver3);
+  return handled;
+}
+
+}  // namespace zema
