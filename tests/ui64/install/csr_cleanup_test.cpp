@@ -4,6 +4,10 @@
 // user's keys not at all when the first of them is missing; the mark follows the preset copies.
 #include <winsim/testing.h>
 
+#include <cstdlib>
+
+#include "../../kill_loop.h"
+
 #include "install/csr_cleanup.h"
 #include "install_fixture.h"
 #include "storage/paths.h"
@@ -59,6 +63,46 @@ TEST_F(CsrCleanup, AFileWithoutQueueSectionsIsNotRewrittenAndAFailedRewriteLeave
     EXPECT_EQ(InstallMachine::Read(File("s.ini")), text);
     EXPECT_FALSE(std::filesystem::exists(File("s.ini.csr~")));
   }
+}
+
+constexpr char kRoleVariable[] = "ZEMA_CSR_STRIP_KILLED_WRITER";
+
+// Many printers' sections with a queue's between them, large enough that a kill often cuts the
+// rewrite; and what the strip leaves of it.
+std::string QueueFile(bool stripped) {
+  std::string text;
+  for (int i = 0; i < 2000; ++i) {
+    text += "[Printer " + std::to_string(i) + "]\nkey=" + std::string(40, 'a' + i % 26) + "\n";
+    if (!stripped) text += "[\\\\CSR|srv|Printer " + std::to_string(i) + "]\nkey=1\n";
+  }
+  return text;
+}
+
+// The child: puts the queue file in place whole (beside it, then renamed over it) and strips it,
+// again and again.
+TEST(CsrStripKilledWriterChild, Role) {
+  const char* role = std::getenv(kRoleVariable);
+  if (!role) GTEST_SKIP() << "runs only as the child of another test";
+  zema_test::CommitReporter reporter(role);
+  for (int number = 0; number < 100000; ++number) {
+    ASSERT_TRUE(CopyFileW(u"C:\\template.ini", u"C:\\next.ini", FALSE));
+    ASSERT_TRUE(MoveFileExW(u"C:\\next.ini", u"C:\\s.ini", MOVEFILE_REPLACE_EXISTING));
+    ASSERT_EQ(IniStripCsrSections(u"C:\\s.ini"), 1);
+    ASSERT_TRUE(reporter.Report(number));
+  }
+}
+
+TEST_F(CsrCleanup, AStripKilledOnTheWayLeavesTheOldFileOrTheNewOneWhole) {
+  const std::string before = QueueFile(false), after = QueueFile(true);
+  InstallMachine::Write(File("template.ini"), before);
+  InstallMachine::Write(File("s.ini"), before);
+  zema_test::RunKillLoop("CsrStripKilledWriterChild.Role", kRoleVariable, 6,
+                         [&](int, const std::vector<zema_test::Committed>&) {
+                           const std::string text = InstallMachine::Read(File("s.ini"));
+                           EXPECT_TRUE(text == before || text == after) << "a file of " << text.size() << " bytes";
+                         });
+  EXPECT_EQ(IniStripCsrSections(u"C:\\s.ini"), 1);
+  EXPECT_EQ(InstallMachine::Read(File("s.ini")), after);
 }
 
 void SetValue(HKEY root, const char16_t* sub_key, const char16_t* name) {
