@@ -47,7 +47,9 @@ TEST_P(SystemIniInstall, APreparedSectionIsAppliedOnceItsKeysDeletedAndItsStatus
     EXPECT_EQ(ini.find(key), std::string::npos) << key << " applied and deleted:\n" << ini;
   EXPECT_NE(ini.find("Comment=kept"), std::string::npos) << ini;
   EXPECT_NE(ini.find("DrvInstSet=1"), std::string::npos) << ini;
-  EXPECT_NE(ini.find("BatchInstallDone=1"), std::string::npos) << ini;
+  // Marked done, then taken away again by the driver INI's package step, which every
+  // initialisation without a package of the system install INI runs.
+  EXPECT_EQ(ini.find("BatchInstallDone"), std::string::npos) << ini;
   EXPECT_NE(ini.find("SetUserID=other01"), std::string::npos) << "another printer's section stays:\n" << ini;
   EXPECT_TRUE(InstallIsBatchInstallDone(host_.printer()));
 

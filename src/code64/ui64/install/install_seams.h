@@ -1,9 +1,8 @@
 // Steps of installation and upgrade that the entry frame, the devmode conversion, the printer
 // events and the printer initialisation call and that are not built yet, and the few
-// outside-component steps they share. Each does the least a working printer needs: no default
-// package is applied and no package file is placed. The printer initialisation, the install INI
-// files, the model list, the per-user set-up, the client-side-rendering clean-up and the driver
-// INI lists are built (their headers are included here for the callers).
+// outside-component steps they share. The printer initialisation, the install INI files, the model
+// list, the default package, the per-user set-up, the client-side-rendering clean-up and the
+// driver INI lists are built (their headers are included here for the callers).
 #pragma once
 
 #include <cstdint>
@@ -13,6 +12,7 @@
 #include "install/driver_ini_lists.h"
 #include "install/install_init.h"
 #include "install/model_list_ini.h"
+#include "install/package_apply.h"
 #include "install/package_load.h"
 #include "install/settings_install_ini.h"
 #include "install/system_ini.h"
@@ -22,14 +22,6 @@
 namespace zema {
 
 struct DriverContext;
-
-// Default packages (first-run defaults, the system and driver INI's packages and their import).
-int InstallApplyFirstRunDefaults(DriverContext* context, std::uint32_t flags);
-// 0 when no package of the system install INI was applied (nothing is, here).
-int InstallApplySystemIniPackage(DriverContext* context, int after_upgrade);
-int InstallApplyDriverIniPackage(int mode, int type, DriverContext* context);
-int InstallImportPackagePresets(const char16_t* package, std::uint32_t flags, DriverContext* context);
-int InstallImportPackageQualities(const char16_t* package, std::uint32_t flags, DriverContext* context);
 
 // Outside components: the print server's devmode for the printer (a DevmodeGetSize buffer) and
 // its server type. The job-code steps, the print notification and the print-server sync's state

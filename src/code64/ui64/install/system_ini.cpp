@@ -358,8 +358,8 @@ int InstallApplySystemIni(DriverContext* context) {
       // The package is the default-package step's; its import follows the resolved name.
       if (InstallGetSystemIniDefaultPackage(package, context) && PathResolveInDriverDir(package, MAX_PATH, context) &&
           package[0]) {
-        InstallImportPackagePresets(package, 0x102, context);
-        InstallImportPackageQualities(package, 0x102, context);
+        InstallImportPackagePresets(package, ContextGetLanguageCode(context), kImportMarked | kImportPlace, context);
+        InstallImportPackageQualities(package, ContextGetLanguageCode(context), kImportMarked | kImportPlace, context);
       }
       result = 1;
     } else {
