@@ -98,6 +98,9 @@ bool SettingsFileSkipsItem(DriverContext* context, std::uint32_t flags, int posi
     return true;
   if (Between(id, 1235, 1250)) return true;
   if (exact_save && (IsJobSecretOrFile(id) || id == item::zdmDiskSpace)) return true;
+  // A package's settings are written as a plain file writes them, without the job's passwords,
+  // file names and disk space; its load does not ask for them either.
+  if (reading && (flags & kZstPackage) && (IsJobSecretOrFile(id) || id == item::zdmDiskSpace)) return true;
   const char16_t* name = ItemGetName(context, id);
   if ((!name || !*name) && position >= kUnnamedKeyedEntries) return true;
   return false;

@@ -1,0 +1,309 @@
+// Writing and deleting the batch-install package of a saved settings file.
+#include "install/package_export.h"
+
+#include <string>
+
+#include "context/context_open.h"
+#include "context/driver_context.h"
+#include "context/model_record.h"
+#include "items/item_ids.h"
+#include "storage/folders.h"
+#include "storage/ini_access.h"
+#include "storage/path_text.h"
+#include "storage/paths.h"
+#include "storage/settings_checks.h"
+#include "storage/settings_file.h"
+#include "storage/user_list_presets.h"
+#include "storage/user_lists.h"
+
+namespace zema {
+namespace {
+
+constexpr char16_t kHeaderSection[] = u"ScenarioInstallData";
+constexpr DWORD kSectionChars = 32767;
+constexpr char16_t kDigits[] = u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+// Each preset and quality file carries one base-36 digit of its index.
+constexpr int kMaxPackageEntries = 36;
+constexpr int kFirstPackageOnlyItem = item::wdmDriverVersion;
+
+int DigitValue(char16_t c) { return c >= u'0' && c <= u'9' ? c - u'0' : c - u'A' + 10; }
+
+bool Write(const char16_t* section, const char16_t* key, const char16_t* value, const char16_t* file) {
+  return IniWriteString(section, key, value, file) != FALSE;
+}
+bool WriteNumber(const char16_t* section, const char16_t* key, int value, const char16_t* file) {
+  char16_t text[16] = {};
+  wsprintfW(text, u"%d", value);
+  return Write(section, key, text, file);
+}
+
+// The package folder of the main file, with its backslash, and the six-character name C.
+struct PackageNames {
+  char16_t folder[MAX_PATH] = {};
+  char16_t name[7] = {};
+  bool ok = false;
+  explicit PackageNames(const char16_t* main) {
+    const char16_t* file = PathGetFileName(main);
+    ok = PathCopyFits(folder, MAX_PATH, main) && PathCutAfterLastSeparator(folder) && file && lstrlenW(file) >= 8;
+    if (ok) lstrcpynW(name, file + 1, 7);
+  }
+  // "Z" + name + digit + "." + extension in the folder.
+  bool File(const char16_t* six, int index, const char16_t* extension, char16_t* out) const {
+    char16_t leaf[16] = {};
+    wsprintfW(leaf, u"Z%s%c.%s", six, kDigits[index], extension);
+    return PathJoinToFolder(out, MAX_PATH, folder, leaf);
+  }
+};
+
+// Copies one section whole from `from` into `to` under `target`; false when it is missing,
+// empty or not written.
+bool CopySection(const char16_t* section, const char16_t* from, const char16_t* to, const char16_t* target,
+                 std::u16string& lines) {
+  if (IniReadSection(section, lines.data(), kSectionChars, from) == 0) return false;
+  return IniWriteSection(target, lines.data(), to) != FALSE;
+}
+
+// A list slot's section copied when the printer has one: a custom-size slot or watermark entry
+// the printer never defined has nothing to carry, and the importer passes such a slot over.
+// False only when a section that is there could not be written.
+bool CopySlotSection(const char16_t* section, const char16_t* from, const char16_t* to, std::u16string& lines) {
+  if (IniReadSection(section, lines.data(), kSectionChars, from) == 0) {
+    char16_t probe[4] = {};
+    return IniReadString(section, nullptr, u"", probe, 4, from) == 0;  // absent, not too large
+  }
+  return IniWriteSection(section, lines.data(), to) != FALSE;
+}
+
+bool WriteList(const char16_t* main, const char16_t* section, const char16_t* count_key, const char16_t* entry_key,
+               int count, const char16_t* six, const char16_t* extension, const PackageNames& names) {
+  if (!WriteNumber(section, count_key, count, main)) return false;
+  for (int i = 0; i < count; ++i) {
+    char16_t file[MAX_PATH] = {}, key[32] = {}, value[MAX_PATH] = {};
+    if (!names.File(six, i, extension, file)) return false;
+    wsprintfW(key, entry_key, i + 1);
+    wsprintfW(value, u"%%sysdir%%\\%s", PathGetFileName(file));
+    if (!Write(section, key, value, main)) return false;
+  }
+  return true;
+}
+
+bool WriteMain(const char16_t* saved, const char16_t* main, const PackageNames& names, const char16_t* quality_six,
+               std::u16string& lines, DriverContext* context) {
+  const char16_t* language = ContextGetLanguageCode(context);
+  const char16_t* settings_ini = PathGetSettingsIni(context);
+  const int presets = PresetGetCount(context), qualities = UserListGetQualityCount(context);
+  if (!WriteList(main, language, u"NumDeficonfiles", u"Deficonfiles%u", presets, names.name, u"zsd", names) ||
+      !WriteList(main, language, u"NumDefqualityfiles", u"Defqualityfiles%u", qualities, quality_six, u"zsq", names))
+    return false;
+  SettingsFileWriteHeader(HeaderSource{main, language, nullptr}, nullptr, context, false);
+  // The printer-option items (the package form leaves the log and server codes out), and the
+  // items before them that the settings file leaves to the printer but a package load reads.
+  if (!SettingsFileTransferRange(main, kZstWrite | kZstPackage, context, language, item::zdmServerLogCode,
+                                 item::zdmLockDstResolutionBoth) ||
+      !SettingsFileTransferRange(main, kZstWrite | kZstPackage, context, language, kFirstPackageOnlyItem,
+                                 item::wdmMedia16NameCharSet))
+    return false;
+  const int slots = UserListGetFreeSizeSlots(context);
+  if (!WriteNumber(language, u"FreeSizeCount", slots, main)) return false;
+  for (int i = 0; i < slots; ++i) {
+    char16_t section[64] = {};
+    UserListFormatFreeSizeSection(section, i, context);
+    if (!CopySlotSection(section, settings_ini, main, lines)) return false;
+  }
+  const int stamps = UserListGetStampCount(context);
+  if (!WriteNumber(language, u"StampCount", stamps, main)) return false;
+  for (int i = 0; i < stamps; ++i) {
+    char16_t section[64] = {};
+    UserListFormatStampSection(section, i, context);
+    if (!CopySlotSection(section, settings_ini, main, lines)) return false;
+  }
+  InstallWritePackageHeader(main, context);
+  return Write(kHeaderSection, u"DefaultZstName", saved, main);
+}
+
+// One file per registered entry: its printer section in the language section, its name (and
+// comment), the sections that travel with it, the header.
+bool WriteEntries(const char16_t* six, const char16_t* extension, const char16_t* prefix, int count, bool presets,
+                  const PackageNames& names, std::u16string& lines, DriverContext* context) {
+  const char16_t* language = ContextGetLanguageCode(context);
+  const char16_t* settings_ini = PathGetSettingsIni(context);
+  const char16_t* section = ContextGetPrinterSection(context);
+  for (int i = 0; i < count; ++i) {
+    char16_t file[MAX_PATH] = {}, key[48] = {}, source[MAX_PATH] = {}, value[MAX_PATH] = {};
+    if (!names.File(six, i, extension, file)) return false;
+    wsprintfW(key, u"%s%d", prefix, i);
+    IniReadString(section, key, u"", source, MAX_PATH, settings_ini);
+    if (!source[0] || !CopySection(section, source, file, language, lines)) return false;
+    wsprintfW(key, u"%s%dName", prefix, i);
+    IniReadString(section, key, u"", value, MAX_PATH, settings_ini);
+    if (!Write(language, presets ? u"setname" : u"qualityname", value, file)) return false;
+    if (presets) {
+      wsprintfW(key, u"%s%dComment", prefix, i);
+      IniReadString(section, key, u"", value, MAX_PATH, settings_ini);
+      if (!Write(language, u"setcomment", value, file)) return false;
+      for (const char16_t* extra : {u"condition", u"disable"})
+        if (IniReadSection(extra, lines.data(), kSectionChars, source) > 0 &&
+            !IniWriteSection(extra, lines.data(), file))
+          return false;
+    }
+    InstallWritePackageHeader(file, context);
+  }
+  return true;
+}
+
+// The saved file with the three characters after its last dot replaced by "lst".
+bool ListFileOf(const char16_t* saved, char16_t* out) {
+  if (!PathCopyFits(out, MAX_PATH, saved)) return false;
+  char16_t* dot = nullptr;
+  for (char16_t* c = out; *c; ++c) {
+    if (*c == u'.') dot = c;
+    if (*c == u'\\') dot = nullptr;
+  }
+  if (!dot) return false;
+  for (int k = 0; k < 3; ++k) {
+    if (!dot[1 + k]) {
+      dot[1 + k] = u"lst"[k];
+      dot[2 + k] = u'\0';
+    } else {
+      dot[1 + k] = u"lst"[k];
+    }
+  }
+  return true;
+}
+
+bool WriteListFile(const char16_t* saved, const char16_t* main, const PackageNames& names, const char16_t* quality_six,
+                   DriverContext* context) {
+  char16_t list[MAX_PATH] = {};
+  if (!ListFileOf(saved, list)) return false;
+  if (!Write(kHeaderSection, u"ORVENZEMADriverFileList", u"1", list) || !Write(kHeaderSection, u"DefaultZst", main, list))
+    return false;
+  int other = 1;
+  for (int kind = 0; kind < 2; ++kind) {
+    const int count = kind == 0 ? PresetGetCount(context) : UserListGetQualityCount(context);
+    for (int i = 0; i < count; ++i) {
+      char16_t file[MAX_PATH] = {}, key[32] = {};
+      if (!names.File(kind == 0 ? names.name : quality_six, i, kind == 0 ? u"zsd" : u"zsq", file)) return false;
+      wsprintfW(key, u"OtherFiles%d", other++);
+      if (!Write(kHeaderSection, key, file, list)) return false;
+    }
+  }
+  InstallWritePackageHeader(list, context);
+  return true;
+}
+
+}  // namespace
+
+std::uint32_t InstallPackageSeconds(const SYSTEMTIME& t) {
+  const std::uint32_t hours = static_cast<std::uint32_t>(t.wYear) * 8928u + t.wMonth * 744u + t.wDay * 24u + t.wHour -
+                              17588928u;
+  return (hours * 60u + t.wMinute) * 60u + t.wSecond;
+}
+
+void InstallEncodeBase36(std::uint32_t number, char16_t* out) {
+  for (int i = 5; i >= 0; --i) {
+    out[i] = kDigits[number % 36];
+    number /= 36;
+  }
+  out[6] = u'\0';
+}
+
+void InstallNextPackageName(char16_t* name) {
+  for (int i = 5; i >= 0; --i) {
+    const int digit = DigitValue(name[i]) + 1;
+    name[i] = kDigits[digit % 36];
+    if (digit < 36) return;
+  }
+}
+
+void InstallPrevPackageName(char16_t* name) {
+  for (int i = 5; i >= 0; --i) {
+    const int digit = DigitValue(name[i]) - 1;
+    name[i] = kDigits[(digit + 36) % 36];
+    if (digit >= 0) return;
+  }
+}
+
+int InstallWritePackageHeader(const char16_t* file, DriverContext* context) {
+  ContextGetDriverName(context);
+  const char16_t* version = ModelGetContextRecord(context).model_data_version;
+  Write(kHeaderSection, u"DriverType", u"ZEMA", file);
+  Write(kHeaderSection, u"ZstFileOSVersion", u"1", file);
+  Write(kHeaderSection, u"DriverVersion", version ? version : u"", file);
+  Write(kHeaderSection, u"DrvInst", context && context->work ? context->work->driver_name : u"", file);
+  return 1;
+}
+
+bool InstallMakePackagePath(const char16_t* saved, char16_t* main, DriverContext* context) {
+  main[0] = u'\0';
+  char16_t shared[MAX_PATH] = {}, base[MAX_PATH] = {};
+  if (!saved || !PathGetSharedDir(shared, MAX_PATH, context) || !shared[0]) return false;
+  PathCopyFits(base, MAX_PATH, PathGetFileName(saved));
+  for (int i = lstrlenW(base) - 1; i >= 0; --i)
+    if (base[i] == u'.') {
+      base[i] = u'\0';
+      break;
+    }
+  const int limit = MAX_PATH - 34 - lstrlenW(shared);
+  if (limit <= 0) return false;
+  if (lstrlenW(base) > limit) base[limit] = u'\0';
+  bool result = PathCreateSharedDir(context) != 0;
+  char16_t folder[MAX_PATH] = {};
+  if (!PathAppendAll(folder, MAX_PATH, {shared, u"\\zema"})) return false;
+  if (result) result = PathCreateDir(folder) || PathFileExists(folder);
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  char16_t stamp[16] = {}, name[7] = {};
+  wsprintfW(stamp, u"%04d%02d%02d%02d%02d%02d", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
+  InstallEncodeBase36(InstallPackageSeconds(now), name);
+  if (!PathAppendAll(folder, MAX_PATH, {u"\\", stamp, base})) return false;
+  if (result) result = PathCreateDir(folder) || PathFileExists(folder);
+  char16_t leaf[16] = {};
+  wsprintfW(leaf, u"\\Z%s1.zsb", name);
+  return PathAppendAll(main, MAX_PATH, {folder, leaf}) && result;
+}
+
+bool InstallExportBatchPackage(const char16_t* saved, const char16_t* main, DriverContext* context) {
+  const PackageNames names(main);
+  if (!names.ok || !context || !context->work) return false;
+  const int presets = PresetGetCount(context), qualities = UserListGetQualityCount(context);
+  if (presets > kMaxPackageEntries || qualities > kMaxPackageEntries) return false;
+  char16_t quality_six[7] = {};
+  lstrcpynW(quality_six, names.name, 7);
+  InstallNextPackageName(quality_six);
+  std::u16string lines(kSectionChars, u'\0');
+  return InstallWritePackageHeader(saved, context) && WriteMain(saved, main, names, quality_six, lines, context) &&
+         WriteEntries(names.name, u"zsd", u"PresetList", presets, true, names, lines, context) &&
+         WriteEntries(quality_six, u"zsq", u"QualityList", qualities, false, names, lines, context) &&
+         WriteListFile(saved, main, names, quality_six, context);
+}
+
+bool InstallSaveSettingsWithPackage(HANDLE printer, const char16_t* saved, DriverContext* context) {
+  char16_t main[MAX_PATH] = {};
+  if (InstallMakePackagePath(saved, main, context)) {
+    const bool exported = SettingsFileSave(printer, main, kZstLanguageSection, context) &&
+                          InstallExportBatchPackage(saved, main, context);
+    if (!exported) InstallDeletePackageFolder(main);
+  }
+  return SettingsFileSave(printer, saved, 0, context) != 0;
+}
+
+bool InstallDeletePackageFolder(const char16_t* path) {
+  char16_t folder[MAX_PATH] = {}, pattern[MAX_PATH] = {};
+  if (!PathCopyFits(folder, MAX_PATH, path) || !PathCutAfterLastSeparator(folder)) return false;
+  if (!PathAppendAll(pattern, MAX_PATH, {folder, u"*.*"})) return false;
+  if (!PathDeleteMatching(pattern)) return false;
+  folder[lstrlenW(folder) - 1] = u'\0';
+  return RemoveDirectoryW(folder) != FALSE;
+}
+
+bool InstallDeleteBatchPackage(const char16_t* saved) {
+  char16_t list[MAX_PATH] = {}, main[MAX_PATH] = {};
+  if (!saved || !ListFileOf(saved, list) || !PathFileExists(list)) return true;
+  IniReadString(kHeaderSection, u"DefaultZst", u"", main, MAX_PATH, list);
+  // Only a package of the shared folder's "zema" folder is the export's to delete.
+  if (main[0] && PathGetFileName(main) != main) InstallDeletePackageFolder(main);
+  PathDeleteFile(list);
+  return true;
+}
+
+}  // namespace zema

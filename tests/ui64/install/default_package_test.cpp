@@ -1,0 +1,197 @@
+// A batch-install package exported from one printer and named by the system install INI gives a
+// second printer the same settings and presets, once; the package keeps no secret; a package
+// listing files outside its folder places none of them; a name that is no package is consumed.
+#include "install/package_apply.h"
+
+#include <cstring>
+
+#include "context/devmode_sizes.h"
+#include "items/item_helpers.h"
+#include "items/model_item.h"
+#include "install/package_export.h"
+#include "install_fixture.h"
+#include "items/item_access.h"
+#include "storage/paths.h"
+#include "storage/settings_file.h"
+#include "install/system_ini.h"
+#include "storage/preset_entries.h"
+#include "storage/user_list_presets.h"
+#include "storage/user_lists.h"
+
+namespace zema::testing {
+namespace {
+
+constexpr char16_t kSecond[] = u"Second Floor";
+
+class DefaultPackage : public ::testing::Test {
+ protected:
+  DefaultPackage() {
+    EXPECT_EQ(host_.Init(kInstallLocal), 1);
+    second_ = host_.machine().AddPrinter(kSecond);
+    EXPECT_NE(second_, nullptr);
+  }
+
+  // Printer one's settings with a preset of its own, saved with their package.
+  std::u16string Export() {
+    DriverContext* context = host_.Open();
+    EXPECT_NE(context, nullptr);
+    if (!context) return {};
+    ItemSetValue(context, item::zdmFuncSelectDuplex, 1);
+    ItemSetValue(context, item::zdmMediaType, 3);
+    ItemDescSetString(context, ItemFind(context, item::wdmAuthenticationNetworkKey), u"Nk55rTkey");
+    char16_t file[MAX_PATH] = {};
+    EXPECT_EQ(PresetAppendEntry(context, u"", u"Mine", u"kept"), 1);
+    EXPECT_EQ(PresetEnsureFileName(context, 0, file), 1);
+    EXPECT_EQ(PresetWriteFile(context, 0), 1);
+    std::filesystem::create_directories(host_.machine().root() / "drive/c/saved");
+    EXPECT_TRUE(InstallSaveSettingsWithPackage(host_.printer(), u"C:\\saved\\office.zst", context));
+    char16_t main[MAX_PATH] = {};
+    GetPrivateProfileStringW(u"ScenarioInstallData", u"DefaultZst", u"", main, MAX_PATH, u"C:\\saved\\office.lst");
+    exported_ = context;
+    return main;
+  }
+
+  // The package's files handed to the driver folder, as an administrator distributes them.
+  void Distribute(const std::u16string& main) {
+    for (const auto& entry : std::filesystem::directory_iterator(host_.HostPath(main).parent_path()))
+      std::filesystem::copy_file(entry.path(), host_.machine().DriverFolder() / entry.path().filename(),
+                                 std::filesystem::copy_options::overwrite_existing);
+  }
+
+  DriverContext* OpenSecond() {
+    DriverContext* context = ContextOpenMode(second_, second_, kModeNoAdminCheck, kClassSheets);
+    EXPECT_NE(context, nullptr);
+    if (context) opened_.push_back(context);
+    return context;
+  }
+  ~DefaultPackage() override {
+    for (DriverContext* context : opened_) ContextRelease(context, kReleaseDestroy);
+  }
+
+  InstallMachine host_;
+  HANDLE second_ = nullptr;
+  DriverContext* exported_ = nullptr;
+  std::vector<DriverContext*> opened_;
+};
+
+TEST_F(DefaultPackage, APackageOfOnePrinterGivesTheSecondTheSameSettingsAndPresetsOnce) {
+  const std::u16string main = Export();
+  ASSERT_FALSE(main.empty());
+  EXPECT_TRUE(std::filesystem::exists(host_.HostPath(main)));
+  Distribute(main);
+  const std::u16string name = main.substr(main.rfind(u'\\') + 1);
+  const std::string name8(name.begin(), name.end());
+  InstallMachine::Write(host_.SystemIni(), "[Second Floor]\nDefaultZst=" + name8 + "\n");
+  // The spooler's first default devmode of the second printer initialises it.
+  std::vector<std::uint8_t> devmode(DevmodeGetSize());
+  ASSERT_EQ(InstallInitPrinter(second_, devmode.data(), kInstallDefaultDevmode), 1);
+
+  const std::string ini = InstallMachine::Read(host_.SystemIni());
+  EXPECT_EQ(ini.find("DefaultZst="), std::string::npos) << ini;
+  EXPECT_NE(ini.find("DefaultZstName=" + name8), std::string::npos) << ini;
+
+  DriverContext* second = OpenSecond();
+  ASSERT_NE(second, nullptr);
+  std::memcpy(second->working_devmode, devmode.data(), devmode.size());
+  EXPECT_EQ(ItemGetValue(second, item::zdmFuncSelectDuplex, nullptr), 1);
+  EXPECT_EQ(ItemGetValue(second, item::zdmMediaType, nullptr), 3);
+  // Every item the package carries is the exporting printer's.
+  std::vector<int> differing;
+  int compared = 0;
+  for (int id = 0; id < 0x10000; ++id) {
+    const char16_t* key = ItemGetName(second, id);
+    if (!ItemFind(second, id) || !key || !*key) continue;
+    char16_t value[8] = {};
+    GetPrivateProfileStringW(ContextGetLanguageCode(second), key, u"\x01", value, 8, main.c_str());
+    if (value[0] == 1 && value[1] == 0) continue;
+    // The public devmode fields are rebuilt from the private ones; the installation's own user
+    // ID and owner survive a package by design.
+    // The font tables are each printer's own.
+    if ((key[0] == u'd' && key[1] == u'm') || id == item::zdmUserID || id == item::zdmOwnerName ||
+        (id >= item::zdmFontTableNum && id <= item::zdmOptionFont))
+      continue;
+    ++compared;
+    const bool same = ItemKind(*ItemFind(second, id)) == 10
+                          ? host_.Text(second, id) == host_.Text(exported_, id)
+                          : ItemGetValue(second, id, nullptr) == ItemGetValue(exported_, id, nullptr);
+    if (!same) differing.push_back(id);
+  }
+  EXPECT_GT(compared, 100);
+  EXPECT_EQ(differing, std::vector<int>{});
+  ASSERT_EQ(PresetGetCount(second), 1);
+  char16_t preset_name[MAX_PATH] = {};
+  GetPrivateProfileStringW(ContextGetPrinterSection(second), u"PresetList0Name", u"", preset_name, MAX_PATH,
+                           PathGetSettingsIni(second));
+  EXPECT_EQ(std::u16string(preset_name), u"Mine");
+  for (const char* secret : {"Nk55rTkey"})
+    EXPECT_EQ(host_.FilesHolding(secret), std::vector<std::string>{}) << secret << " reached a disk";
+
+  // Applied once: a second initialisation finds no package to apply again.
+  ASSERT_EQ(InstallInitPrinter(second_, nullptr, kInstallLocal), 1);
+  EXPECT_EQ(InstallMachine::Read(host_.SystemIni()).find("DefaultZst="), std::string::npos);
+  DriverContext* again = OpenSecond();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(PresetGetCount(again), 1);
+}
+
+TEST_F(DefaultPackage, AListedFileOutsideThePackageFolderIsPassedOver) {
+  const std::u16string main = Export();
+  ASSERT_FALSE(main.empty());
+  Distribute(main);
+  const std::filesystem::path package = host_.machine().DriverFolder() / host_.HostPath(main).filename();
+  // The list now names files anywhere on the machine.
+  std::string text = InstallMachine::Read(package);
+  for (const char* entry : {"Deficonfiles1=", "Defqualityfiles1="}) {
+    const auto at = text.find(entry);
+    if (at == std::string::npos) continue;
+    text.replace(at, text.find('\n', at) - at, std::string(entry) + "%sysdir%\\..\\..\\evil.zsd");
+  }
+  const auto at = text.find("NumDeficonfiles=");
+  ASSERT_NE(at, std::string::npos);
+  text.insert(at, "Deficonfiles2=C:\\Windows\\win.ini\nDeficonfiles3=%sysdir%\\sub\\x.zsd\n");
+  text.replace(text.find("NumDeficonfiles="), std::string("NumDeficonfiles=1").size(), "NumDeficonfiles=3");
+  InstallMachine::Write(package, text);
+  const std::u16string name = main.substr(main.rfind(u'\\') + 1);
+  InstallMachine::Write(host_.SystemIni(), "[Second Floor]\nDefaultZst=" + std::string(name.begin(), name.end()) + "\n");
+  ASSERT_EQ(InstallInitPrinter(second_, nullptr, kInstallLocal), 1);
+  DriverContext* second = OpenSecond();
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(PresetGetCount(second), 0);
+}
+
+TEST_F(DefaultPackage, ANameThatIsNoPackageIsConsumedAndRecorded) {
+  InstallMachine::Write(host_.SystemIni(), "[Second Floor]\nDefaultZst=missing.zsb\n");
+  ASSERT_EQ(InstallInitPrinter(second_, nullptr, kInstallLocal), 1);
+  const std::string ini = InstallMachine::Read(host_.SystemIni());
+  EXPECT_EQ(ini.find("DefaultZst="), std::string::npos) << ini;
+  // The driver INI's package step that follows takes the recorded name away again.
+  EXPECT_EQ(ini.find("DefaultZstName"), std::string::npos) << ini;
+  EXPECT_TRUE(InstallIsBatchInstallDone(second_));
+}
+
+TEST(PackageNames, SecondsAndBase36NamesStepWithCarry) {
+  SYSTEMTIME one{};
+  one.wYear = 1970;
+  one.wMonth = 1;
+  one.wDay = 1;
+  one.wSecond = 1;
+  EXPECT_EQ(InstallPackageSeconds(one), 1u);
+  char16_t name[7] = {};
+  InstallEncodeBase36(1, name);
+  EXPECT_EQ(std::u16string(name), u"000001");
+  struct Step {
+    const char16_t* from;
+    const char16_t* next;
+  };
+  for (const Step& step : {Step{u"000001", u"000002"}, Step{u"00000Z", u"000010"}, Step{u"ZZZZZZ", u"000000"},
+                           Step{u"000009", u"00000A"}}) {
+    std::u16string text(step.from);
+    InstallNextPackageName(text.data());
+    EXPECT_EQ(text, step.next);
+    InstallPrevPackageName(text.data());
+    EXPECT_EQ(text, step.from);
+  }
+}
+
+}  // namespace
+}  // namespace zema::testing
