@@ -298,7 +298,8 @@ TEST_F(Zemahost, APreparedSystemInstallIniIsAppliedWhenThePrinterIsAdded) {
   const HostRun add = Host("printer add 'Zema Sample'");
   ASSERT_EQ(add.status, 0) << add.output;
   const HostRun applied = Host("install-ini 'Zema Sample'");
-  EXPECT_NE(applied.output.find("BatchInstallDone=1"), std::string::npos) << applied.output;
+  // Marked done, then taken away again by the driver INI's package step of the initialisation.
+  EXPECT_EQ(applied.output.find("BatchInstallDone"), std::string::npos) << applied.output;
   // The preset values were marked for the job-code store, and the first regular context of the
   // printer (the spooler's default devmode) already took them there.
   EXPECT_NE(applied.output.find("DrvInstSet=0"), std::string::npos) << applied.output;
