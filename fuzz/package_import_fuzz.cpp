@@ -9,6 +9,7 @@
 
 #include "install/package_load.h"
 #include "printer_machine.h"
+#include "storage/paths.h"
 #include "storage/user_list_presets.h"
 
 namespace {
