@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "context/driver_context.h"
+#include "devmode/private_devmode.h"
 #include "controls/control_types.h"
 #include "items/field_checks.h"
 #include "items/item_access.h"
@@ -78,7 +79,7 @@ void FixControlFlags(DriverContext* context, UiPage& page, UiControl& control) {
   if (id == 2341 || id == 2586) control.flags |= 0x400000;
   if (In(kKeepSpaces, id) || (id == 2667 && page.page_id == 1039)) control.flags |= 0x800000;
   if (((id == 2361 && page.page_id == 1025) || (id == 3085 && page.page_id == 4027)) &&
-      ItemGetValue(context, 741, nullptr) == 0)
+      ContextGetDeviceSheet(context) == 0)
     control.flags |= 0x20000000;
   if (control.type == 47 && In(kPictureEntries, id)) control.flags |= 0x8000000;
   if (control.type >= 42 && control.type <= 49 && In(kKeepListOnDependency, id)) control.flags |= 0x4000000;
