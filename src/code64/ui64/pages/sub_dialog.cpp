@@ -7,7 +7,7 @@
 
 #include "context/context_open.h"
 #include "context/driver_context.h"
-#include "files/file_dialog.h"
+#include "file_dialogs/file_dialog.h"
 #include "controls/control_types.h"
 #include "items/item_access.h"
 #include "model/model_lookup.h"

@@ -2,7 +2,7 @@
 // being composed, or into the control's own window when no picture is being composed.
 #include "pages/watermark_preview.h"
 
-#include "files/preview_pictures.h"
+#include "file_dialogs/preview_pictures.h"
 #include "tables/model_tables.h"
 
 namespace zema::ui {

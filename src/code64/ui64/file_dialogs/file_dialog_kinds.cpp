@@ -1,6 +1,6 @@
 // The file-dialog kinds: which page flag makes a page which dialog, the names it lists, and
 // the key its folder is remembered under.
-#include "files/file_dialog.h"
+#include "file_dialogs/file_dialog.h"
 
 #include "tables/model_tables.h"
 

@@ -1,7 +1,7 @@
 // The watermark and copy-guard previews: a small area the size of the page picture (less its
 // frame) receives the picture below or white, the text (turned by its angle, framed, placed or
 // tiled) or the image in the settings' colour and density, and is laid back over the picture.
-#include "files/preview_pictures.h"
+#include "file_dialogs/preview_pictures.h"
 
 #include <algorithm>
 #include <array>

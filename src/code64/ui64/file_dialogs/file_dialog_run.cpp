@@ -8,7 +8,7 @@
 #include "context/context_open.h"
 #include "context/driver_context.h"
 #include "features/presets/preset_list.h"
-#include "files/file_dialog.h"
+#include "file_dialogs/file_dialog.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
 #include "modules/build_features.h"

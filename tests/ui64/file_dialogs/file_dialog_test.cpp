@@ -11,7 +11,7 @@
 
 #include "../modules/feature_dialogs.h"
 #include "context/context_open.h"
-#include "files/file_dialog.h"
+#include "file_dialogs/file_dialog.h"
 #include "items/control_lookup.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"

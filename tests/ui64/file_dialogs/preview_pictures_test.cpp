@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../modules/feature_dialogs.h"
-#include "files/preview_pictures.h"
+#include "file_dialogs/preview_pictures.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
 #include "tables/model_tables.h"

@@ -5,7 +5,7 @@
 
 #include "context/context_open.h"
 #include "context/driver_context.h"
-#include "files/file_dialog.h"
+#include "file_dialogs/file_dialog.h"
 #include "storage/ini_access.h"
 #include "storage/paths.h"
 #include "winsim/files.h"

@@ -5,7 +5,7 @@
 #include "context/context_open.h"
 #include "context/driver_context.h"
 #include "features/colour/colour_profiles.h"
-#include "files/file_dialog.h"
+#include "file_dialogs/file_dialog.h"
 #include "modules/undo.h"
 #include "pages/bitmap_reader.h"
 #include "storage/settings_file.h"
