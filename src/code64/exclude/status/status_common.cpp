@@ -122,7 +122,7 @@ bool DrvTryFunctionValue(DriverContext* context, std::uint32_t number, int switc
   ItemSetValue(context, switch_setting, 1);
   ItemSetValue(context, setting, value);
   if (number == 15) StatusRefreshDuplex(context);
-  if (ImageRecord node = ModelGetItemNode(switch_setting, context)) RuleRunItemTransact(node, context);
+  StatusRunTransactions(context, switch_setting);
   StatusRefreshDuplex(context);
   DrvApiMergeDevmode(context, nullptr);
   return StatusValue(context, switch_setting) != 0 && !StatusValueRefused(context, setting, value);
