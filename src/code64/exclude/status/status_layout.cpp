@@ -44,9 +44,6 @@ int SwitchOf(std::uint32_t number) {
 }
 std::int32_t Switch(const void* record) { return Field(record, kStatusSwitchOffset); }
 
-std::int32_t ToDots(std::int32_t tenths) { return StatusTenthsToDots(tenths); }
-std::int32_t ToTenths(std::int32_t dots) { return StatusDotsToTenths(dots); }
-
 bool Offered(DriverContext* context, int setting) {
   ImageRecord node = ModelGetItemNode(setting, context);
   return node && !RuleIsOptionHidden(node, 0, context) && !RuleIsOptionDisabled(node, 0, context);
@@ -151,7 +148,7 @@ std::int32_t SetNup(DriverContext* context, const void* record, std::uint32_t ve
 
 std::int32_t SetDuplex(DriverContext* context, const void* record) {
   const std::int32_t type = Field(record, 4);
-  const std::int32_t odd = ToDots(Field(record, 8)), even = ToDots(Field(record, 12));
+  const std::int32_t odd = StatusTenthsToDots(Field(record, 8)), even = StatusTenthsToDots(Field(record, 12));
   if (Refused(context, item::zdmDuplexType, type)) return -1;
   if (!DrvTryFunctionValue(context, 15, item::zdmFuncSelectDuplex, item::zdmDuplexType, type)) return -1;
   // Binding margins come with the types 1-3 only where the model describes them: a model without
@@ -170,7 +167,8 @@ std::int32_t SetDuplex(DriverContext* context, const void* record) {
 }
 
 std::int32_t SetMargin(DriverContext* context, const void* record) {
-  const std::int32_t dir = Field(record, 4), x = ToDots(Field(record, 8)), y = ToDots(Field(record, 12));
+  const std::int32_t dir = Field(record, 4);
+  const std::int32_t x = StatusTenthsToDots(Field(record, 8)), y = StatusTenthsToDots(Field(record, 12));
   if (Refused(context, item::zdmShiftDir, dir) || Refused(context, item::zdmShiftMarginX, x) ||
       Refused(context, item::zdmShiftMarginY, y))
     return -1;
@@ -345,15 +343,15 @@ std::int32_t StatusLayoutGet(DriverContext* context, std::uint32_t number, void*
     case 15: {
       const bool margin = Value(context, item::zdmFuncSelectMargin) != 0;
       Put(record, 4, Value(context, item::zdmDuplexType));
-      Put(record, 8, margin ? ToTenths(Value(context, item::zdmMarginOdd)) : 0);
-      Put(record, 12, margin ? ToTenths(Value(context, item::zdmMarginEven)) : 0);
+      Put(record, 8, margin ? StatusDotsToTenths(Value(context, item::zdmMarginOdd)) : 0);
+      Put(record, 12, margin ? StatusDotsToTenths(Value(context, item::zdmMarginEven)) : 0);
       break;
     }
     case 18: {
       const bool margin = Value(context, item::zdmFuncSelectMargin) != 0;
       Put(record, 4, Value(context, item::zdmShiftDir));
-      Put(record, 8, margin ? ToTenths(Value(context, item::zdmShiftMarginX)) : 0);
-      Put(record, 12, margin ? ToTenths(Value(context, item::zdmShiftMarginY)) : 0);
+      Put(record, 8, margin ? StatusDotsToTenths(Value(context, item::zdmShiftMarginX)) : 0);
+      Put(record, 12, margin ? StatusDotsToTenths(Value(context, item::zdmShiftMarginY)) : 0);
       break;
     }
     case 19: {
