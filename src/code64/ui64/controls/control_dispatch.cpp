@@ -94,6 +94,16 @@ UiControl* ControlFindOnPage(UiPage* page, int control_id) {
   return nullptr;
 }
 
+HWND ControlGetWindow(UiPage* page, UiControl* control) {
+  if (control && !control->window && page && page->window)
+    control->window = GetDlgItem(page->window, control->control_id);
+  return control ? control->window : nullptr;
+}
+
+HWND ControlFindWindow(UiPage* page, int control_id) {
+  return ControlGetWindow(page, ControlFindOnPage(page, control_id));
+}
+
 INT_PTR ControlSelectByData(DriverContext* context, UiPage* page, int control_id, LPARAM data) {
   UiControl* control = ControlFindOnPage(page, control_id);
   if (!control || !control->window) return 0;

@@ -63,6 +63,11 @@ bool ControlIsMessageFrom(WPARAM wparam, LPARAM lparam, HWND window);
 
 // The control record of a dialog item of the page, or null.
 UiControl* ControlFindOnPage(UiPage* page, int control_id);
+// The control's window on the page's dialog, taken from the dialog the first time it is asked
+// for; null without the control or its window.
+HWND ControlGetWindow(UiPage* page, UiControl* control);
+// The window of the page's dialog item `control_id` (as ControlGetWindow), or null.
+HWND ControlFindWindow(UiPage* page, int control_id);
 
 // The private messages of the pages.
 inline constexpr UINT kMsgNumberAlert = WM_APP + 1;    // deferred rule alert of a numeric edit

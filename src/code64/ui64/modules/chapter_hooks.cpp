@@ -57,28 +57,22 @@ constexpr Opener kOpeners[] = {{1002, 3533, kCoverMarkPage}, {kCoverMarkPage, 39
                                {kCoverMarkPage, 3940, 1030},  {kCoverMarkPage, 3946, 1031},
                                {kCoverMarkPage, 3942, 1043},  {kCoverMarkPage, 3944, 4014}};
 
-HWND ControlWindow(UiPage* page, int id) {
-  UiControl* control = ControlFindOnPage(page, id);
-  if (control && !control->window && page->window) control->window = GetDlgItem(page->window, id);
-  return control ? control->window : nullptr;
-}
-
 void Redraw(UiPage* page, int list) {
-  if (HWND window = ControlWindow(page, list)) InvalidateRect(window, nullptr, FALSE);
+  if (HWND window = ControlFindWindow(page, list)) InvalidateRect(window, nullptr, FALSE);
 }
 
 void Warn(DriverContext* context, UiPage* page, unsigned id) {
   ResMessageBoxStyled(context, page ? page->window : nullptr, id, MB_ICONWARNING, MB_OK);
-  if (HWND edit = page ? ControlWindow(page, kPageEdit) : nullptr) SetFocus(edit);
+  if (HWND edit = page ? ControlFindWindow(page, kPageEdit) : nullptr) SetFocus(edit);
 }
 
 int Selection(UiPage* page) {
-  HWND list = ControlWindow(page, kList);
+  HWND list = ControlFindWindow(page, kList);
   return list ? static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0)) : LB_ERR;
 }
 
 void Select(UiPage* page, int line) {
-  if (HWND list = ControlWindow(page, kList)) SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(line < 0 ? 0 : line), 0);
+  if (HWND list = ControlFindWindow(page, kList)) SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(line < 0 ? 0 : line), 0);
   Redraw(page, kList);
 }
 
@@ -92,7 +86,7 @@ void AddPages(DriverContext* context) {
   auto* text = static_cast<char16_t*>(MemAllocZero(sizeof(char16_t) * kPageTextChars));
   if (list && text) {
     // What the edit shows is what was typed, whether or not the edit has handed it to its item.
-    if (HWND edit = ControlWindow(page, kPageEdit)) GetWindowTextW(edit, text, kPageTextChars);
+    if (HWND edit = ControlFindWindow(page, kPageEdit)) GetWindowTextW(edit, text, kPageTextChars);
     else ItemGetStringOfControl(context, kPageEdit, text, kPageTextChars);
     int message = ChapterCheckPageChars(text);
     const int kind = static_cast<int>(ItemGetValue(context, item::wdmChapterKind, nullptr));
@@ -193,7 +187,7 @@ void DrawLine(DriverContext* context, int page_id, const DRAWITEMSTRUCT* draw) {
 }
 
 void FillList(DriverContext* context, UiPage* page, int id) {
-  HWND list = ControlWindow(page, id);
+  HWND list = ControlFindWindow(page, id);
   if (!list) return;
   SendMessageW(list, LB_RESETCONTENT, 0, 0);
   // The list shows, and the page edits, the entries the printer keeps.

@@ -41,16 +41,11 @@ void RelayoutCurrent(DriverContext* context) {
 
 constexpr ColorDialogs kDialogs{ListFull, RelayoutCurrent};
 
-HWND WindowOf(UiPage* page, UiControl* control) {
-  if (control && !control->window && page->window) control->window = GetDlgItem(page->window, control->control_id);
-  return control ? control->window : nullptr;
-}
-
 // The combo lists the model's methods and, in their place among its options, the user's
 // profiles by name; a profile option past the list ends it.
 void FillProfileCombo(DriverContext* context, UiPage* page, UiControl* combo) {
   if (!combo->item) ColorRunOpeningAction(context);
-  HWND window = WindowOf(page, combo);
+  HWND window = ControlGetWindow(page, combo);
   if (!combo->item || !window) return;
   SendMessageW(window, CB_RESETCONTENT, 0, 0);
   ImageRecord node = ControlOptionNode(context, combo);
@@ -81,7 +76,7 @@ void FillProfileCombo(DriverContext* context, UiPage* page, UiControl* combo) {
 // taken back as they are typed.
 INT_PTR FieldMessage(DriverContext* context, UiPage* page, UiControl* field, UINT message, WPARAM wparam) {
   char16_t* text = field->control_id == kProfileNameField ? ColorFieldName(context) : ColorFieldPath(context);
-  HWND window = WindowOf(page, field);
+  HWND window = ControlGetWindow(page, field);
   if (!text || !window) return 0;
   if (message == WM_INITDIALOG) {
     SetWindowTextW(window, text);
@@ -175,7 +170,7 @@ INT_PTR ColorControlHook(DriverContext* context, int page_id, int control_id, UI
   if (message == kMsgFocusRequest && (page_id == kUserQualityPage || page_id == kSaveUserPage)) {
     UiPage* page = PageFind(context, page_id);
     UiControl* field = ControlFindOnPage(page, page_id == kUserQualityPage ? 2281 : 2455);
-    if (HWND window = page && field ? WindowOf(page, field) : nullptr) SetFocus(window);
+    if (HWND window = page && field ? ControlGetWindow(page, field) : nullptr) SetFocus(window);
     return 1;
   }
   if (page_id == 0) {

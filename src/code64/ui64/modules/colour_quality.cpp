@@ -28,14 +28,8 @@ constexpr int kUserSets = 8;
 constexpr std::int32_t kFirstSetType = 6137, kFirstSetOption = 135;
 constexpr int kNameChars = 260;
 
-HWND WindowOf(UiPage* page, int id) {
-  UiControl* control = ControlFindOnPage(page, id);
-  if (control && !control->window && page->window) control->window = GetDlgItem(page->window, id);
-  return control ? control->window : nullptr;
-}
-
 int SelectedRow(UiPage* page) {
-  HWND list = WindowOf(page, kSetList);
+  HWND list = ControlFindWindow(page, kSetList);
   return list ? static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0)) : -1;
 }
 
@@ -51,7 +45,7 @@ void SetName(DriverContext* context, int row, char16_t* name) {
 INT_PTR DrawSet(DriverContext* context, UiPage* page, LPARAM lparam) {
   auto* draw = reinterpret_cast<DRAWITEMSTRUCT*>(lparam);
   if (!draw || !(draw->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) || !draw->itemData) return 0;
-  HWND list = WindowOf(page, kSetList);
+  HWND list = ControlFindWindow(page, kSetList);
   const bool disabled = list && !IsWindowEnabled(list);
   const bool selected = (draw->itemState & ODS_SELECTED) != 0;
   const int background = disabled ? COLOR_BTNFACE : selected ? COLOR_HIGHLIGHT : COLOR_WINDOW;
@@ -70,7 +64,7 @@ INT_PTR DrawSet(DriverContext* context, UiPage* page, LPARAM lparam) {
 // The check box: switched on, the selected set applies; switched off, the chosen print mode's
 // own settings come back.
 INT_PTR SwitchSets(DriverContext* context, UiPage* page, UiControl* box, WPARAM wparam, LPARAM lparam) {
-  HWND window = WindowOf(page, kUseSets);
+  HWND window = ControlFindWindow(page, kUseSets);
   if (!window || !box->item) return 0;
   const bool checked = SendMessageW(window, BM_GETCHECK, 0, 0) == BST_CHECKED;
   if (checked == (ItemDescGetValue(context, box->item) != 0)) return 0;
@@ -79,7 +73,7 @@ INT_PTR SwitchSets(DriverContext* context, UiPage* page, UiControl* box, WPARAM 
   } else {
     UiControl* radio = ControlFindOnPage(page, kStandardRadio);
     for (int id : kModeRadios)
-      if (HWND r = WindowOf(page, id); r && SendMessageW(r, BM_GETCHECK, 0, 0) == BST_CHECKED)
+      if (HWND r = ControlFindWindow(page, id); r && SendMessageW(r, BM_GETCHECK, 0, 0) == BST_CHECKED)
         radio = ControlFindOnPage(page, id);
     if (radio && radio->node) ControlApplyNode(context, page, radio->node, 0);
   }
@@ -92,7 +86,7 @@ INT_PTR PickSet(DriverContext* context, UiPage* page, UiControl* list) {
   const int row = SelectedRow(page);
   if (row < 0) return 1;
   UserListApplyQuality(context, row);
-  HWND window = WindowOf(page, kSetList);
+  HWND window = ControlFindWindow(page, kSetList);
   const auto option = static_cast<std::int32_t>(SendMessageW(window, LB_GETITEMDATA, static_cast<WPARAM>(row), 0));
   if (list->item) ItemSetUiValueOfControl(context, list, option ? option : kFirstSetOption + row);
   ControlChangeValue(context, page, list, ItemGetUiValueOfControl(context, list), 0);
@@ -114,7 +108,7 @@ INT_PTR SaveSet(DriverContext* context, UiPage* page, UiControl* button, WPARAM 
   const int saved = ColorSaveUserSet(context, slot);
   UiControl* list = ControlFindOnPage(page, kSetList);
   if (saved >= 0 && list && list->item) ItemSetUiValueOfControl(context, list, kFirstSetOption + saved);
-  if (HWND window = WindowOf(page, kSetList)) InvalidateRect(window, nullptr, TRUE);
+  if (HWND window = ControlFindWindow(page, kSetList)) InvalidateRect(window, nullptr, TRUE);
   return 1;
 }
 

@@ -70,19 +70,13 @@ int CurrentSlot(DriverContext* context) {
   return slot >= 0 && slot < kSlotRows ? slot : 0;
 }
 
-HWND WindowOf(UiPage* page, int id) {
-  UiControl* control = ControlFindOnPage(page, id);
-  if (control && !control->window && page->window) control->window = GetDlgItem(page->window, id);
-  return control ? control->window : nullptr;
-}
-
 void RepaintList(UiPage* page) {
-  if (HWND list = WindowOf(page, kSlotList)) InvalidateRect(list, nullptr, TRUE);
+  if (HWND list = ControlFindWindow(page, kSlotList)) InvalidateRect(list, nullptr, TRUE);
 }
 
 // The slot list shows the current slot's row and the slot holds what the fields hold.
 void KeepInSlot(DriverContext* context, UiPage* page) {
-  if (HWND list = WindowOf(page, kSlotList))
+  if (HWND list = ControlFindWindow(page, kSlotList))
     SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(CurrentSlot(context)), 0);
   UserListStoreFreeSize(context, CurrentSlot(context));
   RepaintList(page);
@@ -102,7 +96,7 @@ void MakeCurrent(DriverContext* context, UiPage* page, int slot) {
 }
 
 INT_PTR FillSlotList(DriverContext* context, UiPage* page) {
-  HWND list = WindowOf(page, kSlotList);
+  HWND list = ControlFindWindow(page, kSlotList);
   if (!list) return 1;
   if (SendMessageW(list, CB_GETCOUNT, 0, 0) != kSlotRows) {
     SendMessageW(list, CB_RESETCONTENT, 0, 0);
@@ -126,7 +120,7 @@ INT_PTR SlotsPageHook(DriverContext* context, UiPage* page, UiControl* control, 
   const int id = control->control_id;
   const bool command = message == WM_COMMAND && LOWORD(wparam) == id;
   if (id == kSlotTray && command) {
-    if (HWND list = WindowOf(page, kSlotList)) {
+    if (HWND list = ControlFindWindow(page, kSlotList)) {
       const LRESULT row = SendMessageW(list, CB_GETCURSEL, 0, 0);
       if (row >= 0 && row < kSlotRows) UserListStoreFreeSize(context, static_cast<int>(row));
     }
@@ -137,7 +131,7 @@ INT_PTR SlotsPageHook(DriverContext* context, UiPage* page, UiControl* control, 
     KeepInSlot(context, page);
     return 1;
   }
-  if (In(kSlotSpins, id) && message == WM_VSCROLL && reinterpret_cast<HWND>(lparam) == WindowOf(page, id)) {
+  if (In(kSlotSpins, id) && message == WM_VSCROLL && reinterpret_cast<HWND>(lparam) == ControlFindWindow(page, id)) {
     ControlMessage(context, page, control, message, wparam, lparam);
     KeepInSlot(context, page);
     return 1;
@@ -150,7 +144,7 @@ INT_PTR SlotsPageHook(DriverContext* context, UiPage* page, UiControl* control, 
       context->work->free_size_slot = slot;
       UserListStoreFreeSize(context, slot);
     }
-    if (HWND list = WindowOf(page, kSlotList)) SendMessageW(list, CB_SETCURSEL, 0, 0);
+    if (HWND list = ControlFindWindow(page, kSlotList)) SendMessageW(list, CB_SETCURSEL, 0, 0);
     MakeCurrent(context, page, 0);
     return 1;
   }
@@ -161,12 +155,12 @@ INT_PTR SlotsPageHook(DriverContext* context, UiPage* page, UiControl* control, 
     case CBN_SELCHANGE: {
       RunListHandler(context, page);
       UserListStoreFreeSize(context, CurrentSlot(context));
-      const LRESULT row = SendMessageW(WindowOf(page, kSlotList), CB_GETCURSEL, 0, 0);
+      const LRESULT row = SendMessageW(ControlFindWindow(page, kSlotList), CB_GETCURSEL, 0, 0);
       if (row >= 0 && row < kSlotRows) MakeCurrent(context, page, static_cast<int>(row));
       return 1;
     }
     case CBN_SETFOCUS:
-      SendMessageW(WindowOf(page, kSlotList), CB_SETCURSEL, static_cast<WPARAM>(CurrentSlot(context)), 0);
+      SendMessageW(ControlFindWindow(page, kSlotList), CB_SETCURSEL, static_cast<WPARAM>(CurrentSlot(context)), 0);
       return 1;
     case CBN_KILLFOCUS:
       return 1;
@@ -183,7 +177,7 @@ INT_PTR InputPageHook(DriverContext* context, UiPage* page, UiControl* control, 
     ControlCommand(context, page, control, wparam, lparam);
     return 1;
   }
-  if (In(kInputSpins, id) && message == WM_VSCROLL && reinterpret_cast<HWND>(lparam) == WindowOf(page, id)) {
+  if (In(kInputSpins, id) && message == WM_VSCROLL && reinterpret_cast<HWND>(lparam) == ControlFindWindow(page, id)) {
     ControlMessage(context, page, control, message, wparam, lparam);
     return 1;
   }

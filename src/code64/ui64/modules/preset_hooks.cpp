@@ -61,12 +61,6 @@ std::int32_t Selected(DriverContext* context) { return ItemGetUiValue(context, i
 
 void SetSelected(DriverContext* context, std::int32_t option) { ItemSetUiValue(context, item::zdmPresetNo, option); }
 
-HWND ControlWindow(UiPage* page, int id) {
-  UiControl* control = page ? ControlFindOnPage(page, id) : nullptr;
-  if (control && !control->window && page->window) control->window = GetDlgItem(page->window, id);
-  return control ? control->window : nullptr;
-}
-
 // The preset icon list's value change on whichever page shows it, so its rule runs.
 void ChangeIconList(DriverContext* context) {
   for (int p = 0; context->pages && p < context->pages->count; ++p) {
@@ -369,7 +363,7 @@ INT_PTR PresetControlHook(DriverContext* context, int page_id, int control_id, U
     for (const FocusRow& row : kFocusRows) {
       if (row.page != page_id) continue;
       UiPage* page = PageFind(context, page_id);
-      if (HWND field = ControlWindow(page, row.field)) SetFocus(field);
+      if (HWND field = ControlFindWindow(page, row.field)) SetFocus(field);
       return 1;
     }
   }

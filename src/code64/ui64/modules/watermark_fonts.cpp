@@ -34,12 +34,6 @@ std::vector<std::u16string> InstalledFaces() {
   return faces;
 }
 
-HWND WindowOf(UiPage* page, UiControl* control) {
-  if (control && !control->window && page && page->window)
-    control->window = GetDlgItem(page->window, control->control_id);
-  return control ? control->window : nullptr;
-}
-
 int Rows(HWND list) { return static_cast<int>(SendMessageW(list, CB_GETCOUNT, 0, 0)); }
 
 std::u16string RowText(HWND list, int row) {
@@ -81,7 +75,7 @@ void Choose(DriverContext* context, UiControl* list, HWND window, int row, int f
 }  // namespace
 
 void WatermarkFillFontList(DriverContext* context, UiPage* page, UiControl* list, int face_item) {
-  HWND window = WindowOf(page, list);
+  HWND window = ControlGetWindow(page, list);
   if (!context || !window) return;
   SendMessageW(window, CB_RESETCONTENT, 0, 0);
   for (const std::u16string& face : InstalledFaces()) {
@@ -98,14 +92,14 @@ void WatermarkFillFontList(DriverContext* context, UiPage* page, UiControl* list
 }
 
 void WatermarkTakeFont(DriverContext* context, UiPage* page, UiControl* list, int face_item) {
-  HWND window = WindowOf(page, list);
+  HWND window = ControlGetWindow(page, list);
   if (!context || !window) return;
   Choose(context, list, window, static_cast<int>(SendMessageW(window, CB_GETCURSEL, 0, 0)), face_item, true);
 }
 
 void WatermarkResetFont(DriverContext* context, UiPage* page, int face_item, int list_id) {
   UiControl* list = ControlFindOnPage(page, list_id);
-  HWND window = WindowOf(page, list);
+  HWND window = ControlGetWindow(page, list);
   if (!context || !window) return;
   const int row = FindRow(window, DefaultFace(context));
   Choose(context, list, window, row >= 0 ? row : 0, face_item, true);

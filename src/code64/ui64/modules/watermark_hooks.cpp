@@ -51,12 +51,6 @@ const Kind* KindOf(int kind) {
   return nullptr;
 }
 
-HWND ListWindow(UiPage* page) {
-  UiControl* list = ControlFindOnPage(page, kList);
-  if (list && !list->window && page->window) list->window = GetDlgItem(page->window, kList);
-  return list ? list->window : nullptr;
-}
-
 int Rows(HWND list) { return list ? static_cast<int>(SendMessageW(list, CB_GETCOUNT, 0, 0)) : 0; }
 
 void Renumber(HWND list) {
@@ -191,7 +185,7 @@ INT_PTR PageHook(DriverContext* context, UiPage* page, int control_id, UINT mess
   UiControl* control = ControlFindOnPage(page, control_id);
   if (!control) return 0;
   const bool command = message == WM_COMMAND && LOWORD(wparam) == control_id;
-  HWND list = ListWindow(page);
+  HWND list = ControlFindWindow(page, kList);
   switch (control_id) {
     case kList:
       if (message == WM_INITDIALOG) {
