@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../sheet_script.h"
 #include "controls/control_values.h"
 #include "devmode/public_layout.h"
 #include "feature_dialogs.h"
@@ -106,14 +107,7 @@ TEST_F(CustomSizeDialogs, NamedSizesAreEditedSlotBySlot) {
   std::vector<std::u16string> rows;
   std::u16string first_name, back_name;
   EXPECT_EQ(Run(context_, kSlotsPage,
-                {ui_script::Call([&](HWND dialog) {
-                   HWND list = GetDlgItem(dialog, kSlotList);
-                   for (LRESULT i = 0; i < SendMessageW(list, CB_GETCOUNT, 0, 0); ++i) {
-                     char16_t text[128] = {};
-                     SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-                     rows.emplace_back(text);
-                   }
-                 }),
+                {ui_script::Call([&](HWND dialog) { rows = ComboEntries(GetDlgItem(dialog, kSlotList)); }),
                  ui_script::Select(kSlotList, 2), ui_script::Type(kName, u"Banner"),
                  ui_script::Select(kSlotList, 0),
                  ui_script::Call([&](HWND dialog) { first_name = ui::ControlText(GetDlgItem(dialog, kName)); }),
