@@ -24,7 +24,6 @@ inline constexpr int kFileDialogChars = 1025;
 // The file-dialog kind of a page (one of the flags above), 0 for a page that is no file dialog.
 std::uint16_t FileDialogKind(const UiPage* page);
 bool PageIsFileDialog(const UiPage* page);
-inline bool PageIsNotFileDialog(const UiPage* page) { return !PageIsFileDialog(page); }
 // "*.zst", "*.zpo", "*.bmp" or "*.zcm": the names the page's dialog lists.
 const char16_t* PageGetFileNamePattern(const UiPage* page);
 // The settings-INI key the kind's folder is remembered under; null for a kind that keeps none.

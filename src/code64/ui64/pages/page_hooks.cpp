@@ -125,6 +125,12 @@ void ShareItems(DriverContext* context) {
   }
 }
 
+// A control of a page.
+struct PageControlRef {
+  int page_id;
+  int control_id;
+};
+
 void Reinit(DriverContext* context, std::initializer_list<PageControlRef> list) {
   for (const PageControlRef& ref : list) {
     UiPage* page = PageFind(context, ref.page_id);
@@ -180,10 +186,6 @@ void PageFixupModel(DriverContext* context) {
     UiPage& page = context->pages->rows[p];
     for (int i = 0; i < page.control_count; ++i) FixControlFlags(context, page, page.controls[i]);
   }
-}
-
-void PageReinitControls(DriverContext* context, const PageControlRef* list) {
-  for (; context && list && list->page_id; ++list) Reinit(context, {*list});
 }
 
 void PageRefreshTrayLists(DriverContext* context) { Reinit(context, {{1001, 2007}, {1002, 2007}}); }

@@ -14,20 +14,13 @@ struct PageControlPair {
   UiControl* control;
 };
 
-// A {page id, control id} list ended by page id 0.
-struct PageControlRef {
-  int page_id;
-  int control_id;
-};
-
 // The fixed captions and texts of a page, set when it opens.
 void PageSetFixedTexts(DriverContext* context, UiPage* page);
 // The one-time corrections of the context's item and page tables (change categories, measurement
 // marks, control flags, shared items); run once when the pages of a context are bound.
 void PageFixupModel(DriverContext* context);
 
-// Fills again each listed control whose page is open.
-void PageReinitControls(DriverContext* context, const PageControlRef* list);
+// Each list's controls are filled again where their page is open.
 void PageRefreshTrayLists(DriverContext* context);
 void PageRefreshPaperLists(DriverContext* context);
 void PageRefreshOutputTrayLists(DriverContext* context);
