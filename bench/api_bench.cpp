@@ -16,6 +16,7 @@
 #include "api/api_levels.h"
 #include "bench_ratio.h"
 #include "caps/caps_forms.h"
+#include "caps/caps_table.h"
 #include "context/context_open.h"
 
 namespace {
@@ -167,13 +168,16 @@ void ApiBulkRecord(benchmark::State& state) {
   const double baseline = bench::NanosPerCall([&] { AskEverySingle(handle.get(), scratch); }, std::chrono::milliseconds(200));
   bench::Ratio ratio(state);
   for (auto _ : state) {
-    const std::int32_t record = ZEMADrvGetCaps(handle.get(), 0x80000001, nullptr);
+    const std::int32_t record = ZEMADrvGetCaps(handle.get(), zema::kCapsBulkBuild, nullptr);
     if (record == 0) {
       state.SkipWithError("the bulk record failed");
       break;
     }
-    ZEMADrvGetCaps(handle.get(), 0x80000002,
-                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(static_cast<std::uint32_t>(record))));
+    if (ZEMADrvGetCaps(handle.get(), zema::kCapsBulkFree,
+                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(static_cast<std::uint32_t>(record)))) != 1) {
+      state.SkipWithError("the bulk record was not freed");
+      break;
+    }
   }
   ratio.Stop();
   ratio.Report(baseline, 0, "every single capability asked one by one");

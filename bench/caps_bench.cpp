@@ -83,7 +83,12 @@ void CapsCopies(benchmark::State& state) {
     return;
   }
   bench::Ratio ratio(state);
-  for (auto _ : state) benchmark::DoNotOptimize(Ask(DC_COPIES));
+  for (auto _ : state) {
+    if (Ask(DC_COPIES) != 999) {
+      state.SkipWithError("DC_COPIES changed its answer");
+      break;
+    }
+  }
   ratio.Stop();
   ratio.Report(bench::StatNanos(printer.machine().DriverFolder() / "zemaui.dll"), 0, "a stat of zemaui.dll");
 }

@@ -31,7 +31,12 @@ void BM_ItemFind(benchmark::State& state) {
   }
   bench::Ratio ratio(state);
   for (auto _ : state) {
-    for (int id : ids) benchmark::DoNotOptimize(zema::ItemFind(context.get(), id));
+    bool found = true;
+    for (int id : ids) found &= zema::ItemFind(context.get(), id) != nullptr;
+    if (!found) {
+      state.SkipWithError("an item went missing from the table");
+      break;
+    }
   }
   ratio.Stop();
   state.SetItemsProcessed(state.iterations() * 5);

@@ -137,8 +137,15 @@ void BM_EvaluateEveryRuleOfSampleModel(benchmark::State& state) {
   zema::DriverContext* context = zema::ContextCreateFromTemplate();
   context->image = image.get();
   const size_t bytes = image->bytes().size();
+  // The context does not change, so every pass holds as many programs as the first.
+  const int held = EvaluateEveryRule(context);
   bench::Ratio ratio(state);
-  for (auto _ : state) benchmark::DoNotOptimize(EvaluateEveryRule(context));
+  for (auto _ : state) {
+    if (EvaluateEveryRule(context) != held) {
+      state.SkipWithError("the rules' programs answered differently on the same context");
+      break;
+    }
+  }
   ratio.Stop();
   zema::ContextDestroyFromTemplate(context);
   ratio.Report(bench::MemcpyNanos(bytes), 0, "memcpy of the model image");

@@ -126,13 +126,26 @@ void CompressGlyphBitmaps(benchmark::State& state) {
     }
   }
   std::vector<std::uint8_t> out(total + 4096);
+  // The bytes written for every glyph, each into the room the text methods give it; a glyph whose
+  // form does not fit there adds nothing (it travels raw).
+  auto compress_all = [&] {
+    std::int64_t written = 0;
+    for (const auto& glyph : glyphs) {
+      const auto room = static_cast<std::uint32_t>((glyph.size() + 3) & ~size_t{3});
+      const std::int32_t n =
+          zema::gr::GlyphBitsCompress(glyph.data(), static_cast<std::uint32_t>(glyph.size()), out.data(), room);
+      if (n > 0) written += n;
+    }
+    return written;
+  };
+  const std::int64_t expected = compress_all();
+  if (expected <= 0) return state.SkipWithError("no glyph compresses");
   const double baseline = bench::MemcpyNanos(total);
   bench::Ratio ratio(state);
   for (auto _ : state) {
-    for (const auto& glyph : glyphs) {
-      const auto room = static_cast<std::uint32_t>((glyph.size() + 3) & ~size_t{3});
-      benchmark::DoNotOptimize(
-          zema::gr::GlyphBitsCompress(glyph.data(), static_cast<std::uint32_t>(glyph.size()), out.data(), room));
+    if (compress_all() != expected) {
+      state.SkipWithError("the same glyphs compressed to other lengths");
+      break;
     }
     benchmark::ClobberMemory();
   }
