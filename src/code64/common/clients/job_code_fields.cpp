@@ -118,6 +118,16 @@ int JobCodeFieldItem(DWORD field) {
   return 0;
 }
 
+bool JobCodeWidePasswords() { return SysIsBuildFeatureOn(kFeatureWidePasswords) != 0; }
+
+int JobCodeFieldJobItem(DWORD field) {
+  if (JobCodeWidePasswords()) {
+    if (field == kFieldJobPassword) return item::wdmJOBPassword;
+    if (field == kFieldStoredPassword) return item::wdmStoredPassword;
+  }
+  return JobCodeFieldItem(field);
+}
+
 bool JobCodeFieldIsSecret(DWORD field) {
   const int id = JobCodeFieldItem(field);
   return id && ItemIsSecret(id);
@@ -285,10 +295,7 @@ DWORD JobCodeClearItem(DriverContext* context, DWORD field) {
   const int id = JobCodeFieldItem(field);
   if (!id) return jobcode::kUnknownField;
   EmptyItem(context, id);
-  if (SysIsBuildFeatureOn(kFeatureWidePasswords)) {
-    if (field == kFieldJobPassword) EmptyItem(context, item::wdmJOBPassword);
-    if (field == kFieldStoredPassword) EmptyItem(context, item::wdmStoredPassword);
-  }
+  if (const int job_item = JobCodeFieldJobItem(field); job_item != id) EmptyItem(context, job_item);
   return 0;
 }
 

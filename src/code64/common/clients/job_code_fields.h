@@ -25,6 +25,11 @@ inline constexpr JobCodeField kJobCodeFieldTable[15] = {
 // The item that holds a field's value, 0 for the write-only driver-information fields and for ids
 // the table does not know.
 int JobCodeFieldItem(DWORD field);
+// Whether the build keeps the job and stored passwords in wide companion items as well.
+bool JobCodeWidePasswords();
+// The item a field's value is printed from: the job and stored passwords go to their wide
+// companions where the build has them, every other field to its own item.
+int JobCodeFieldJobItem(DWORD field);
 // Whether the field's item is one of the secret items.
 bool JobCodeFieldIsSecret(DWORD field);
 // The mask without the bits of secret fields: the fields that printer data can hold a copy of.

@@ -7,14 +7,13 @@
 #include "context/devmode_sizes.h"
 #include "devmode/byte_fields.h"
 #include "devmode/public_layout.h"
+#include "clients/job_code_fields.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
 #include "modules/build_features.h"
 
 namespace zema::gr {
 namespace {
-
-constexpr int kWidePasswordsFeature = 14;
 
 // How a page field is taken: the item's value, or the whole byte or 16-bit word its bit is in,
 // or its single bit.
@@ -111,19 +110,11 @@ void CarryItem(DriverContext* to, DriverContext* from, int id) {
 
 void JobSettingsCarryOver(DriverContext* to, DriverContext* from) {
   if (!to || !from) return;
-  const bool wide = SysIsBuildFeatureOn(kWidePasswordsFeature) != 0;
-  const int items[] = {item::zdmUserCode,
-                       item::zdmOwnerName,
-                       wide ? item::wdmJOBPassword : item::zdmJOBPassword,
-                       item::zdmUserID,
-                       item::zdmDocumentName,
-                       item::zdmTelNo,
-                       item::zdmTelLine,
-                       wide ? item::wdmStoredPassword : item::zdmStoredPassword};
-  for (int id : items) CarryItem(to, from, id);
-  if (!IsFeatureLevel(0)) return;
-  for (int id : {item::wdmAuthenticationUserName, item::wdmAuthenticationNetworkKey, item::wdmAuthenticationPassword})
-    CarryItem(to, from, id);
+  // The items of job-code fields 1 to 8, the passwords as the job prints them; the
+  // authentication texts of fields 9 to 11 only at feature level 0.
+  constexpr DWORD kLastJobField = 8, kLastAuthenticationField = 11;
+  const DWORD last = IsFeatureLevel(0) ? kLastAuthenticationField : kLastJobField;
+  for (DWORD field = 1; field <= last; ++field) CarryItem(to, from, JobCodeFieldJobItem(field));
 }
 
 bool JobSettingsSameJob(std::uint8_t* a, std::uint8_t* b) {

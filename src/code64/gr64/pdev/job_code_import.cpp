@@ -29,7 +29,6 @@ namespace {
 
 namespace jc = jobcode;
 
-constexpr int kWidePasswordsFeature = 14;
 // The system option word has bit 1 in every build: the printer may log users in by card.
 constexpr DWORD kSysOptionWord = 0x2;
 constexpr DWORD kOptionCardLogin = 0x2;
@@ -89,8 +88,7 @@ class ImportBinding {
     char16_t path[MAX_PATH] = {};
     if (!PathDriverFileOf(printer, path, jc::kLibraryFileName) || !path[0]) return false;
     if (JobCodeBindFile(&client_, path) != 0 || !client_.iface) return false;
-    if (client_.version < jc::kInterfaceVersion || !(IsFeatureLevel(0) || SysIsBuildFeatureOn(kWidePasswordsFeature)))
-      return true;
+    if (client_.version < jc::kInterfaceVersion || !(IsFeatureLevel(0) || JobCodeWidePasswords())) return true;
     jc::CipherInterface* table = nullptr;
     const DWORD answer =
         ExportAs<jc::GetCipherInterfaceFn>(client_.get_interface)(jc::kCipherInterfaceVersion, &table);
@@ -249,15 +247,9 @@ void StoreText(DriverContext* context, int id, const char* text) {
   ItemDescSetValue(context, item, reinterpret_cast<ItemValue>(bytes.bytes()));
 }
 
-int TargetItem(DWORD field, bool wide_passwords) {
-  if (field == kFieldJobPassword && wide_passwords) return item::wdmJOBPassword;
-  if (field == kFieldStoredPassword && wide_passwords) return item::wdmStoredPassword;
-  return JobCodeFieldItem(field);
-}
-
 void ImportFields(DriverContext* context, HANDLE printer, const ImportBinding& binding, std::uint32_t mask,
                   bool card) {
-  const bool wide_passwords = SysIsBuildFeatureOn(kWidePasswordsFeature) != 0;
+  const bool wide_passwords = JobCodeWidePasswords();
   bool user_imported = false;
   for (const JobCodeField& row : kJobCodeFieldTable) {
     const DWORD field = row.field;
@@ -278,7 +270,7 @@ void ImportFields(DriverContext* context, HANDLE printer, const ImportBinding& b
       if (field == kFieldAuthPassword) JobCodeClearItem(context, kFieldAuthUser);
       continue;
     }
-    const int target = TargetItem(field, wide_passwords);
+    const int target = JobCodeFieldJobItem(field);
     if ((IsPasswordField(field) && wide_passwords) || field == kFieldAuthPassword) {
       WipedBuffer decoded(kPasswordBytes);
       if (!decoded.ok()) continue;

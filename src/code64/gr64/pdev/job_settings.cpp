@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "clients/bidi_client.h"
+#include "clients/job_code_fields.h"
 #include "context/context_open.h"
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
@@ -15,7 +16,6 @@
 #include "items/item_access.h"
 #include "items/item_helpers.h"
 #include "items/item_ids.h"
-#include "modules/build_features.h"
 #include "modules/module_registry.h"
 #include "pdev/job_code_import.h"
 #include "storage/item_persistence.h"
@@ -24,7 +24,6 @@
 namespace zema::gr {
 namespace {
 
-constexpr int kJobPasswordFeature = 14;
 constexpr int kEventJobTrays = 37;
 constexpr int kTripleItems[3] = {item::zdmOutPaperSize, item::zdmFuncSelectScale, item::zdmScaleType};
 enum Triple { kTripleA = 0, kTripleB = 1 };
@@ -158,7 +157,7 @@ void BidiRefreshQueriedFlag(DriverContext* context) {
 int JobSettingsRefresh(DriverContext* context, const std::uint8_t* devmode_copy, std::uint32_t merge_flags,
                        HANDLE printer, DWORD job_id) {
   if (!context) return 1;
-  const bool wide_passwords = SysIsBuildFeatureOn(kJobPasswordFeature) != 0;
+  const bool wide_passwords = JobCodeWidePasswords();
   KeptText kept[] = {
       {item::zdmUserID, 8, {}, false},
       {item::zdmUserCode, 8, {}, false},
