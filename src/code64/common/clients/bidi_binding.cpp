@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "clients/bidi_client.h"
+#include "clients/export_as.h"
 #include "context/context_open.h"
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
@@ -23,11 +24,6 @@ constexpr int kOpenPort2Feature = 31;
 constexpr int kTwoColourFeature = 19;
 // No model list is longer; a list without end is a driver INI out of order.
 constexpr int kLongestModelList = 1024;
-
-template <class F>
-F ExportAs(FARPROC address) {
-  return reinterpret_cast<F>(reinterpret_cast<void*>(address));
-}
 
 // A switch of the settings INI: on only when its value is exactly 1.
 bool SwitchOn(DriverContext* context, const char16_t* key) {

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "clients/export_as.h"
 #include "clients/job_code_fields.h"
 #include "clients/job_code_interface.h"
 #include "context/context_open.h"
@@ -22,11 +23,6 @@ bool TableIsSound(const jobcode::Interface* table) {
   if (!table || table->size < sizeof(jobcode::Interface)) return false;
   return table->open_session && table->close_session && table->get_field && table->set_field && table->delete_field &&
          table->set_property && table->change_flags && table->query_attribute && table->field_attributes;
-}
-
-template <class F>
-F ExportAs(FARPROC address) {
-  return reinterpret_cast<F>(reinterpret_cast<void*>(address));
 }
 
 }  // namespace

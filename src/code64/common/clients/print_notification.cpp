@@ -9,6 +9,7 @@
 #include <string>
 
 #include "clients/bidi_client.h"
+#include "clients/export_as.h"
 #include "context/context_open.h"
 #include "context/driver_context.h"
 #include "items/item_access.h"
@@ -19,11 +20,6 @@
 
 namespace zema {
 namespace {
-
-template <class F>
-F ExportAs(FARPROC address) {
-  return reinterpret_cast<F>(reinterpret_cast<void*>(address));
-}
 
 // The web-page button hands the library this many bytes.
 constexpr DWORD kAddressBytes = 64;

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "clients/export_as.h"
 #include "clients/job_code_client.h"
 #include "clients/job_code_fields.h"
 #include "clients/job_code_interface.h"
@@ -62,11 +63,6 @@ DWORD WideBytesOf(DWORD field) {
 }
 
 bool IsPasswordField(DWORD field) { return field == kFieldJobPassword || field == kFieldStoredPassword; }
-
-template <class F>
-F ExportAs(FARPROC address) {
-  return reinterpret_cast<F>(reinterpret_cast<void*>(address));
-}
 
 bool CipherIsSound(const jc::CipherInterface* table) {
   return table && table->size >= sizeof(jc::CipherInterface) && table->open && table->close && table->set_parameter &&
