@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../storage/storage_fixture.h"
+#include "feature_context.h"
 #include "context/driver_context.h"
 #include "features/chapters/chapter_entries.h"
 #include "features/chapters/chapter_merge.h"
@@ -39,13 +39,10 @@ std::ostream& operator<<(std::ostream& out, const Row& r) {
              << std::string(r.range.begin(), r.range.end()) << "}";
 }
 
-class ChapterListTest : public testing::StorageTest {
+class ChapterListTest : public testing::FeatureContextTest {
  protected:
   void SetUp() override {
-    StorageTest::SetUp();
-    context_ = Open();
-    ASSERT_NE(context_, nullptr);
-    std::filesystem::create_directories(Host(PathGetSettingsIni(context_)).parent_path());
+    FeatureContextTest::SetUp();
     ItemSetValue(context_, item::wdmChapterMax, 10);
     ItemSetValue(context_, item::wdmChapterTrayMax, 2);
   }
@@ -87,8 +84,6 @@ class ChapterListTest : public testing::StorageTest {
     if (array) state.insert(state.end(), array, array + 11 * kChapterEntryBytes);
     return state;
   }
-
-  DriverContext* context_ = nullptr;
 };
 
 TEST_F(ChapterListTest, PagesMergeIntoTheSortedListWithTheirKindTrayAndPrint) {
@@ -189,7 +184,7 @@ TEST_F(ChapterListTest, EntriesTravelThroughTheSettingsIni) {
   ASSERT_EQ(Add(u"3", 0, kTray2, 1), 0);
   ASSERT_EQ(Add(u"5-9", 3, kManual, 0), 0);
   ASSERT_EQ(ChapterSaveEntries(context_, nullptr), 0);
-  const std::string ini = HostText(PathGetSettingsIni(context_));
+  const std::string ini = HostText(ini_);
   EXPECT_NE(ini.find("wdmChapterPageRange2=5-9"), std::string::npos) << ini;
   EXPECT_NE(ini.find("wdmChapterTray1=3"), std::string::npos) << ini;
 
