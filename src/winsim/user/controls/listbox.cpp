@@ -244,7 +244,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     }
     case WM_LBUTTONDOWN:
       if (GetFocus() != hwnd) SetFocus(hwnd);
-      if (Find(hwnd)) PickEntry(hwnd, EntryAt(List(hwnd), static_cast<short>(HIWORD(lparam))));
+      if (Find(hwnd)) PickEntry(hwnd, EntryAt(List(hwnd), GET_Y_LPARAM(lparam)));
       return 0;
     case WM_MOUSEWHEEL: {
       const int notches = static_cast<short>(HIWORD(wparam)) / WHEEL_DELTA;

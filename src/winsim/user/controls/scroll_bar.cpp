@@ -108,7 +108,7 @@ int PressCode(HWND hwnd, LPARAM lparam, const Range& r) {
   RECT c{};
   GetClientRect(hwnd, &c);
   const bool vertical = (Find(hwnd)->style & SBS_VERT) != 0;
-  const LONG at = vertical ? static_cast<short>(HIWORD(lparam)) : static_cast<short>(LOWORD(lparam));
+  const LONG at = vertical ? GET_Y_LPARAM(lparam) : GET_X_LPARAM(lparam);
   const LONG length = vertical ? c.bottom : c.right, thickness = vertical ? c.right : c.bottom;
   const LONG arrow = std::min(thickness, length / 2);
   if (at < arrow) return SB_LINEUP;

@@ -77,7 +77,7 @@ LONG PositionAt(HWND hwnd, LPARAM lparam) {
   GetClientRect(hwnd, &c);
   const bool vertical = (Find(hwnd)->style & TBS_VERT) != 0;
   const LONG length = vertical ? c.bottom : c.right, margin = 8;
-  const LONG at = vertical ? static_cast<short>(HIWORD(lparam)) : static_cast<short>(LOWORD(lparam));
+  const LONG at = vertical ? GET_Y_LPARAM(lparam) : GET_X_LPARAM(lparam);
   const LONG travel = std::max<LONG>(1, length - 2 * margin);
   const LONG offset = std::clamp<LONG>(at - margin, 0, travel);
   return s.min + ((s.max - s.min) * offset + travel / 2) / travel;

@@ -115,7 +115,7 @@ LRESULT UpDownProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       RECT c{};
       GetClientRect(hwnd, &c);
       const bool horizontal = (w->style & UDS_HORZ) != 0;
-      const LONG at = horizontal ? static_cast<short>(LOWORD(lparam)) : static_cast<short>(HIWORD(lparam));
+      const LONG at = horizontal ? GET_X_LPARAM(lparam) : GET_Y_LPARAM(lparam);
       const LONG half = (horizontal ? c.right : c.bottom) / 2;
       if (IsWindowEnabled(hwnd)) Press(hwnd, horizontal ? at >= half : at < half);
       return 0;
