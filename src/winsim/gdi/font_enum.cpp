@@ -5,17 +5,11 @@
 
 #include "gdi/dc_font.h"
 #include "gdi/font_face.h"
+#include "internal/unicode.h"
 #include "winsim/errors.h"
 
 namespace winsim::gdi {
 namespace {
-
-bool SameName(const std::u16string& a, const std::u16string& b) {
-  auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char16_t x, char16_t y) {
-           return lower(x) == lower(y);
-         });
-}
 
 void CopyName(WCHAR* out, size_t room, const std::u16string& name) {
   const size_t n = std::min(name.size(), room - 1);
@@ -52,9 +46,9 @@ WINSIM_API int WINAPI EnumFontFamiliesW(HDC hdc, LPCWSTR lpLogfont, FONTENUMPROC
   std::vector<std::u16string> listed;
   int answer = 1;
   for (const auto& face : MachineFaces()) {
-    if (!wanted.empty() && !SameName(face->family(), wanted)) continue;
+    if (!wanted.empty() && !winsim::internal::EqualNoCase(face->family(), wanted)) continue;
     // Without a name, each family once: by its first face.
-    if (wanted.empty() && std::any_of(listed.begin(), listed.end(), [&](const auto& n) { return SameName(n, face->family()); }))
+    if (wanted.empty() && std::any_of(listed.begin(), listed.end(), [&](const auto& n) { return winsim::internal::EqualNoCase(n, face->family()); }))
       continue;
     listed.push_back(face->family());
     ENUMLOGFONTW elf{};
