@@ -85,6 +85,13 @@ int EntryAt(const ItemList& list, LONG y) {
   return -1;
 }
 
+// The entries of the standard height that the client area shows, at least one.
+int RowsInView(HWND hwnd, const ItemList& list) {
+  RECT c{};
+  GetClientRect(hwnd, &c);
+  return std::max<int>(1, static_cast<int>(c.bottom / static_cast<LONG>(list.item_height)));
+}
+
 // A person moved the selection of a single-selection list to `index`.
 void PickEntry(HWND hwnd, int index) {
   ItemList& list = List(hwnd);
@@ -93,9 +100,7 @@ void PickEntry(HWND hwnd, int index) {
     return;
   list.selection = index;
   // The selection stays in view.
-  RECT c{};
-  GetClientRect(hwnd, &c);
-  const int rows = std::max<int>(1, static_cast<int>(c.bottom / static_cast<LONG>(list.item_height)));
+  const int rows = RowsInView(hwnd, list);
   if (index < list.top) list.top = index;
   if (index >= list.top + rows) list.top = index - rows + 1;
   InvalidateRect(hwnd, nullptr, TRUE);
@@ -228,9 +233,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_PAINT: Paint(hwnd); return 0;
     case WM_KEYDOWN: {
       const int count = list.Count(), at = list.selection;
-      RECT c{};
-      GetClientRect(hwnd, &c);
-      const int page = std::max<int>(1, static_cast<int>(c.bottom / static_cast<LONG>(list.item_height)));
+      const int page = RowsInView(hwnd, list);
       switch (wparam) {
         case VK_UP: PickEntry(hwnd, at < 0 ? 0 : at - 1); break;
         case VK_DOWN: PickEntry(hwnd, at + 1); break;
