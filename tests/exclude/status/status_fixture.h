@@ -19,6 +19,12 @@
 #include "status_records.h"
 #include "items/item_access.h"
 #include "items/item_checks.h"
+#include "items/item_ids.h"
+#include "context/context_open.h"
+#include "context/driver_context.h"
+#include "storage/paths.h"
+#include "storage/settings_file.h"
+#include "winsim/profile.h"
 
 namespace zema::testing {
 
@@ -91,6 +97,26 @@ class StatusItemTest : public StatusTest {
     Bytes r(size > 0 ? static_cast<std::size_t>(size) : 4, 0);
     EXPECT_EQ(ZEMADrvGetStatus(handle_, number, r.data(), version), size) << number;
     return r;
+  }
+  // Three presets in the printer's settings INI, named "Preset PresetList0" ... with the comment
+  // "one\ntwo"; only the file of preset index `protected_index` prints copy protection.
+  void WritePresets(int protected_index) {
+    DriverContext* context = Context();
+    std::filesystem::create_directories(Host("C:\\_zema\\"));
+    std::filesystem::create_directories(Host("C:\\Presets\\"));
+    const char16_t* ini = PathGetSettingsIni(context);
+    const char16_t* section = ContextGetPrinterSection(context);
+    const char16_t* files[] = {u"C:\\Presets\\p0.zst", u"C:\\Presets\\p1.zst", u"C:\\Presets\\p2.zst"};
+    for (int i = 0; i < 3; ++i) {
+      ItemSetValue(context, item::zdmFuncSelectCopyProtect, i == protected_index ? 1 : 0);
+      ASSERT_EQ(SettingsFileSave(context->printer, files[i], kZstPreset, context), 1);
+      const std::u16string key = u"PresetList" + std::u16string(1, static_cast<char16_t>(u'0' + i));
+      ASSERT_TRUE(WritePrivateProfileStringW(section, key.c_str(), files[i], ini));
+      ASSERT_TRUE(WritePrivateProfileStringW(section, (key + u"Name").c_str(), (u"Preset " + key).c_str(), ini));
+      ASSERT_TRUE(WritePrivateProfileStringW(section, (key + u"Comment").c_str(), u"one\\ntwo", ini));
+    }
+    ASSERT_TRUE(WritePrivateProfileStringW(section, u"Count", u"3", ini));
+    ItemSetValue(context, item::zdmFuncSelectCopyProtect, 0);
   }
   // The set is refused with `error` (0: any) and changes nothing.
   void ExpectRefused(std::uint32_t number, Bytes record, std::uint32_t error = 0) {

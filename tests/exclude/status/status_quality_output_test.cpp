@@ -326,22 +326,7 @@ TEST_P(StatusFamilyTest, SecretsNeverComeBackNorReachAFile) {
 
 TEST_P(StatusFamilyTest, APresetIsSelectedAndDescribed) {
   if (!Supported(56)) GTEST_SKIP();
-  DriverContext* context = Context();
-  std::filesystem::create_directories(Host("C:\\_zema\\"));
-  std::filesystem::create_directories(Host("C:\\Presets\\"));
-  const char16_t* ini = PathGetSettingsIni(context);
-  const char16_t* section = ContextGetPrinterSection(context);
-  const char16_t* files[] = {u"C:\\Presets\\p0.zst", u"C:\\Presets\\p1.zst", u"C:\\Presets\\p2.zst"};
-  for (int i = 0; i < 3; ++i) {
-    ItemSetValue(context, item::zdmFuncSelectCopyProtect, i == 2 ? 1 : 0);
-    ASSERT_EQ(SettingsFileSave(context->printer, files[i], kZstPreset, context), 1);
-    const std::u16string key = u"PresetList" + std::u16string(1, static_cast<char16_t>(u'0' + i));
-    ASSERT_TRUE(WritePrivateProfileStringW(section, key.c_str(), files[i], ini));
-    ASSERT_TRUE(WritePrivateProfileStringW(section, (key + u"Name").c_str(), (u"Preset " + key).c_str(), ini));
-    ASSERT_TRUE(WritePrivateProfileStringW(section, (key + u"Comment").c_str(), u"one\\ntwo", ini));
-  }
-  ASSERT_TRUE(WritePrivateProfileStringW(section, u"Count", u"3", ini));
-  ItemSetValue(context, item::zdmFuncSelectCopyProtect, 0);
+  WritePresets(2);
 
   Bytes select = RecordOf(824, 2, {{816, 3}});
   ASSERT_EQ(Set(56, select), 0) << ZEMADrvGetLastError(handle_);

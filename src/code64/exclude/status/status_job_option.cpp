@@ -1,6 +1,7 @@
 // Job option status items: the job-completion and job-error notices (52, 53), which the model
-// must offer, preview printing (57), which is also kept where stored settings live and read back
-// from there, and load sharing of command processing (61), whose API values stand for the
+// must offer, preview printing (57), which is also kept where stored settings live (only once the
+// set has passed every check, so a refused set leaves the stored value alone) and read back from
+// there, and load sharing of command processing (61), whose API values stand for the
 // options the load-share table marks available.
 #include "api/api_errors.h"
 #include "api/api_tables.h"
@@ -76,13 +77,17 @@ std::int32_t StatusJobOptionSet(DriverContext* context, std::uint32_t number, vo
   const int setting = MainOf(number);
   if (StatusValueRefused(context, setting, Field(record))) return -1;
   ItemSetValue(context, setting, Field(record));
-  if (number == 57) PrnDataSaveItem(context->printer, context, ItemFind(context, setting), PathGetSettingsIni(context));
   return 1;
 }
 
+// The verify is the last check a set passes: preview printing reaches the stored settings here,
+// after the rules have run, so a set the dispatch refuses never touches the settings INI.
 std::int32_t StatusJobOptionVerify(DriverContext* context, std::uint32_t number, void* record, void*, std::int32_t) {
   if (number == 61) return VerifyLoadShare(context, record);
-  return Field(record) == Value(context, MainOf(number)) ? 1 : -1;
+  const int setting = MainOf(number);
+  if (Field(record) != Value(context, setting)) return -1;
+  if (number == 57) PrnDataSaveItem(context->printer, context, ItemFind(context, setting), PathGetSettingsIni(context));
+  return 1;
 }
 
 std::int32_t StatusJobOptionGet(DriverContext* context, std::uint32_t number, void* record, std::uint32_t) {

@@ -380,7 +380,11 @@ void DrvUpdateAfterSet(DriverContext* context, const StatusRecord* row, const vo
       }
       if (RowMarks(context, other)) DrvStatusMarkChanged(changed, other.number);
     });
-    // Whatever was set, a chapter table that moved is reported and saved.
+  }
+  // Whatever was set, a chapter table that moved is reported and saved. The save does not wait
+  // for the caller's changed bits: the next chapter set reads the list afresh from the stored
+  // settings, so an edit left unsaved would be lost there.
+  if (copied) {
     DrvModuleRecord compare{};
     compare.tables[0] = chapters;
     compare.tables[1] = ChapterArray(context);
