@@ -144,6 +144,41 @@ TEST_P(StatusReachTest, APresetAndAnEditedChapterListReachANewHandleAndAnotherPr
   EXPECT_TRUE(zema_test::ChildSucceeded(child));
 }
 
+// Each operation of the chapter record works on the printer's list through the chapter module:
+// a page range added as one designated entry, deleting the only entry and clearing the list turn
+// chapters off, and every result is what the stored list holds afterwards.
+TEST_P(StatusReachTest, EachChapterOperationReachesTheStoredList) {
+  ASSERT_TRUE(Supported(67));
+  PreparePrinter();
+  const auto tray = static_cast<std::uint32_t>(Value(item::wdmChapterTray));
+  Bytes range = RecordOf(kChapterSize, 2, {{4, 1}, {8, 1}, {20, 3}, {24, 3}, {28, tray}, {36, 5}});
+  ASSERT_EQ(Set(67, range), 0) << ZEMADrvGetLastError(handle_);
+  Bytes entry = ChaptersOf(handle_, 1);
+  EXPECT_EQ(U32(entry, 4), 1u);
+  EXPECT_EQ(U32(entry, 12), 1u);
+  EXPECT_EQ(U32(entry, 20), 3u);
+  EXPECT_EQ(U32(entry, 24), 3u) << "a designated range";
+  EXPECT_EQ(U32(entry, 28), tray);
+  EXPECT_EQ(U32(entry, 36), 5u);
+
+  Bytes only = RecordOf(kChapterSize, 2, {{4, 1}, {8, 2}, {16, 1}});
+  ASSERT_EQ(Set(67, only), 0) << ZEMADrvGetLastError(handle_);
+  EXPECT_EQ(Value(item::zdmFuncSelectChapter), 0) << "deleting the only entry turns chapters off";
+  EXPECT_EQ(U32(ChaptersOf(handle_, 0), 12), 0u);
+
+  for (std::uint32_t page : {2u, 9u}) {
+    Bytes add = AddPage(page, tray);
+    ASSERT_EQ(Set(67, add), 0) << ZEMADrvGetLastError(handle_);
+  }
+  Bytes clear = RecordOf(kChapterSize, 2, {{4, 1}, {8, 3}});
+  ASSERT_EQ(Set(67, clear), 0) << ZEMADrvGetLastError(handle_);
+  EXPECT_EQ(Value(item::zdmFuncSelectChapter), 0);
+  const std::uint32_t other = ZEMADrvEnable(kSamplePrinterAnsi);
+  ASSERT_NE(other, 0u);
+  EXPECT_EQ(U32(ChaptersOf(other, 0), 12), 0u) << "the cleared list is what the printer keeps";
+  ZEMADrvDisable(other);
+}
+
 // A refused edit of the chapter list leaves the printer's stored entries as they were: an entry
 // the list does not hold, and pages the list has no room for.
 TEST_P(StatusReachTest, ARefusedChapterEditLeavesTheStoredEntries) {
