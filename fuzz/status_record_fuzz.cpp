@@ -21,9 +21,12 @@
 #include "api/api_exports.h"
 #include "api/api_handles.h"
 #include "api/api_levels.h"
+#include "context/context_open.h"
 #include "context/devmode_sizes.h"
 #include "status/status_items.h"
 #include "status/status_table.h"
+#include "storage/ini_access.h"
+#include "storage/paths.h"
 
 namespace {
 
@@ -38,6 +41,10 @@ std::uint32_t Handle() {
     const std::uint32_t h = ZEMADrvEnable("Zema Sample");
     const std::uint32_t info[2] = {8, 22};
     if (h == 0 || ZEMADrvInit(1, info) != 1) std::abort();
+    // Room in the chapter list, so that added entries are merged and stored for real.
+    DriverContext* context = DrvApiFindHandle(h);
+    IniWriteString(ContextGetPrinterSection(context), u"ChapterMax", u"4", PathGetSettingsIni(context));
+    IniWriteString(ContextGetPrinterSection(context), u"ChapterTrayMax", u"2", PathGetSettingsIni(context));
     return h;
   }();
   return handle;
