@@ -14,6 +14,9 @@ using internal::EqualNoCase;
 
 // The key that the key-less calls use.
 constexpr std::u16string_view kDriverDataKey = u"PrinterDriverData";
+// The read-only value of the key-less read that answers the printer's change identifier: a new
+// number whenever the printer's information may have changed, so a client can tell a stale view.
+constexpr std::u16string_view kChangeIdName = u"ChangeID";
 
 // The key of that name of a printer (const or not), or null.
 template <class Printer>
@@ -99,6 +102,21 @@ DWORD DeleteValue(HANDLE hPrinter, std::u16string_view key_name, LPCWSTR pValueN
   });
 }
 
+// The change identifier as a REG_DWORD. It covers the whole store: a change of another printer
+// gives a new number too, which costs a client a needless read, never a stale one.
+DWORD GetChangeId(HANDLE hPrinter, LPDWORD pType, LPBYTE pData, DWORD nSize, LPDWORD pcbNeeded) {
+  if (!pcbNeeded) return ERROR_INVALID_PARAMETER;
+  if (auto fault = internal::TakeFault("GetPrinterDataExW")) return *fault;
+  if (!GetPrinterHandle(hPrinter)) return ERROR_INVALID_HANDLE;
+  DWORD id = 0;
+  if (DWORD error = ReadChangeId(id)) return error;
+  if (pType) *pType = REG_DWORD;
+  *pcbNeeded = sizeof id;
+  if (nSize < sizeof id || !pData) return ERROR_MORE_DATA;
+  std::memcpy(pData, &id, sizeof id);
+  return ERROR_SUCCESS;
+}
+
 }  // namespace
 }  // namespace winsim::spooler
 
@@ -106,6 +124,8 @@ using namespace winsim::spooler;
 
 WINSIM_API DWORD WINAPI GetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize,
                                         LPDWORD pcbNeeded) {
+  if (pValueName && EqualNoCase(winsim::internal::WideView(pValueName), kChangeIdName))
+    return GetChangeId(hPrinter, pType, pData, nSize, pcbNeeded);
   return GetValue(hPrinter, kDriverDataKey, pValueName, pType, pData, nSize, pcbNeeded);
 }
 

@@ -542,6 +542,27 @@ DWORD ReadState(StateSnapshot& state) {
   return ERROR_SUCCESS;
 }
 
+DWORD ReadChangeId(DWORD& id) {
+  const auto files = Kept().Files();
+  if (!files) return ERROR_PATH_NOT_FOUND;
+  const auto identity = internal::IdentifyFile(files->store);
+  if (!identity) return ERROR_INVALID_DATA;
+  // Every change moves the modification time strictly on (or replaces the file), so the folded
+  // identity changes with it; the fold only has to spread those fields over 32 bits.
+  std::uint64_t mix = 0xcbf29ce484222325ull;
+  for (std::uint64_t field : {static_cast<std::uint64_t>(identity->absent), static_cast<std::uint64_t>(identity->device),
+                              static_cast<std::uint64_t>(identity->inode), static_cast<std::uint64_t>(identity->size),
+                              static_cast<std::uint64_t>(identity->modified.tv_sec),
+                              static_cast<std::uint64_t>(identity->modified.tv_nsec),
+                              static_cast<std::uint64_t>(identity->changed.tv_sec),
+                              static_cast<std::uint64_t>(identity->changed.tv_nsec)}) {
+    mix = (mix ^ field) * 0x100000001b3ull;
+    mix ^= mix >> 29;
+  }
+  id = static_cast<DWORD>(mix ^ (mix >> 32));
+  return ERROR_SUCCESS;
+}
+
 DWORD UpdateStateWith(DWORD (*change)(State&, void*), void* context, const std::string* record) {
   const auto files = Kept().Files();
   if (!files) return ERROR_PATH_NOT_FOUND;

@@ -144,6 +144,11 @@ bool ApplyRecord(std::string_view line, State& state);
 // damaged store: ERROR_INVALID_DATA).
 DWORD ReadState(StateSnapshot& state);
 
+// A number that differs for every state the store passes through (the store file's identity
+// folded to 32 bits), so a client can tell with one stat whether anything it read may be stale.
+// 0 or the Windows error.
+DWORD ReadChangeId(DWORD& id);
+
 // Reads, lets `change` edit, and writes the state back atomically under an exclusive lock, so
 // concurrent writers in other processes never lose each other's changes. `change` returns 0 to
 // store the result, or an error to leave the store as it was.

@@ -289,6 +289,48 @@ TEST_F(Spooler, TwoProcessesShareOneSpooler) {
   ClosePrinter(h);
 }
 
+// The change identifier stays while nothing changes and moves with every change of the printer,
+// made in this process or another, so a client can tell a stale view of it with one read.
+TEST_F(Spooler, TheChangeIdMovesWithEveryChangeOfThePrinter) {
+  HANDLE h = Open(u"Office", PRINTER_ALL_ACCESS);
+  ASSERT_NE(h, nullptr);
+  auto change_id = [&] {
+    DWORD type = 0, id = 0, needed = 0;
+    EXPECT_EQ(GetPrinterDataW(h, const_cast<LPWSTR>(u"changeid"), &type, reinterpret_cast<LPBYTE>(&id), sizeof id, &needed), 0u);
+    EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+    EXPECT_EQ(needed, sizeof id);
+    return id;
+  };
+  const DWORD first = change_id();
+  EXPECT_EQ(change_id(), first) << "nothing changed";
+  DWORD needed = 0, small = 0;
+  EXPECT_EQ(GetPrinterDataW(h, const_cast<LPWSTR>(u"ChangeID"), nullptr, reinterpret_cast<LPBYTE>(&small), 2, &needed),
+            static_cast<DWORD>(ERROR_MORE_DATA));
+  EXPECT_EQ(needed, 4u);
+  EXPECT_EQ(GetPrinterDataW(nullptr, const_cast<LPWSTR>(u"ChangeID"), nullptr, reinterpret_cast<LPBYTE>(&small), 4, &needed),
+            static_cast<DWORD>(ERROR_INVALID_HANDLE));
+
+  std::vector<DWORD> seen{first};
+  const DWORD value = 7;
+  // The same value written twice is still two changes.
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(SetPrinterDataW(h, const_cast<LPWSTR>(u"Mark"), REG_DWORD, (LPBYTE)&value, 4), 0u);
+    seen.push_back(change_id());
+  }
+  pid_t child = fork();
+  if (child == 0) {
+    HANDLE other = Open(u"Office", PRINTER_ALL_ACCESS);
+    _exit(other && SetPrinterDataW(other, const_cast<LPWSTR>(u"Mark"), REG_DWORD, (LPBYTE)&value, 4) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  seen.push_back(change_id());
+  for (size_t i = 1; i < seen.size(); ++i)
+    for (size_t j = 0; j < i; ++j) EXPECT_NE(seen[i], seen[j]) << i << " " << j;
+  ClosePrinter(h);
+}
+
 // Reads serve the store as this process last loaded it, with its printers indexed by id and name:
 // a handle keeps finding its own printer when printers before it go, a name is found in any case,
 // and what another process changes is there at the next call.

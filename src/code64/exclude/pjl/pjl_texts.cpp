@@ -1,12 +1,41 @@
 #include "pjl/pjl_texts.h"
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "pjl/pjl_command_table.h"
 #include "pjl/pjl_line.h"
 #include "pjl/pjl_values.h"
 
 namespace zema {
+namespace {
+
+// A text's lines read once, up to its first line that does not parse, for the lookups of a
+// resolution: finding each keyword by reading the text again from its start made the change
+// text and the merged base cost the square of the base's lines.
+class ReadLines {
+ public:
+  explicit ReadLines(const char* text) {
+    PjlToken key, value;
+    for (int used; text != nullptr && (used = PjlParseLine(text, &key, &value)) > 0; text += used)
+      lines_.push_back({std::string(key.View()), std::string(value.View())});
+  }
+  // The value of the first line with the keyword, as PjlFindValue answers it; null for none.
+  const std::string* Find(std::string_view keyword) const {
+    for (const Line& line : lines_)
+      if (line.keyword == keyword) return &line.value;
+    return nullptr;
+  }
+
+ private:
+  struct Line {
+    std::string keyword, value;
+  };
+  std::vector<Line> lines_;
+};
+
+}  // namespace
 
 int PjlWriteNodeLine(PjlTextBuffer& buffer, DriverContext* context, const PjlCommand& command, int32_t value) {
   ImageRecord node = ModelFindCommandNode(context, command.setting, command.variant);
@@ -49,15 +78,17 @@ int PjlWriteState(PjlTextBuffer& buffer, DriverContext* context, const PjlRecord
 
 int PjlWriteDiff(PjlTextBuffer& buffer, const char* base, const char* state, const char* update) {
   if (base == nullptr || state == nullptr) return 0;
-  PjlToken key, now, before, asked;
+  const ReadLines base_lines(base), update_lines(update);
+  PjlToken key, now;
   for (int used; (used = PjlParseLine(state, &key, &now)) > 0; state += used) {
-    if (!PjlFindValue(base, key.View(), &before)) continue;
-    const bool asked_for = update != nullptr && PjlFindValue(update, key.View(), &asked);
+    const std::string* before = base_lines.Find(key.View());
+    if (before == nullptr) continue;
+    const std::string* asked = update_lines.Find(key.View());
     bool report;
-    if (now.View() != before.View()) {
-      report = !(asked_for && asked.View() == now.View());
+    if (now.View() != *before) {
+      report = !(asked != nullptr && *asked == now.View());
     } else {
-      report = asked_for && asked.View() != now.View();
+      report = asked != nullptr && *asked != now.View();
     }
     if (report && PjlWriteLine(buffer, key.View(), now.View()) != 0) return -1;
   }
@@ -66,13 +97,14 @@ int PjlWriteDiff(PjlTextBuffer& buffer, const char* base, const char* state, con
 
 int PjlMergeBase(PjlTextBuffer& buffer, const char* base, const char* state, const char* update) {
   if (base == nullptr) return 0;
-  PjlToken key, own, found;
+  const ReadLines state_lines(state), update_lines(update);
+  PjlToken key, own;
   for (int used; (used = PjlParseLine(base, &key, &own)) > 0; base += used) {
-    if (PjlFindValue(state, key.View(), &found)) {
-      if (PjlWriteLine(buffer, key.View(), found.View()) != 0) return -1;
+    if (const std::string* found = state_lines.Find(key.View())) {
+      if (PjlWriteLine(buffer, key.View(), *found) != 0) return -1;
     } else if (update != nullptr && ExcCmdFind(key.View(), kPjlSettable) != nullptr) {
-      const bool asked = PjlFindValue(update, key.View(), &found);
-      if (PjlWriteLine(buffer, key.View(), asked ? found.View() : own.View()) != 0) return -1;
+      const std::string* asked = update_lines.Find(key.View());
+      if (PjlWriteLine(buffer, key.View(), asked != nullptr ? std::string_view(*asked) : own.View()) != 0) return -1;
     }
   }
   return 0;

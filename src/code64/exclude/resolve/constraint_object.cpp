@@ -6,6 +6,7 @@
 #include "clients/job_code_once.h"
 #include "clients/outside_clients.h"
 #include "context/context_open.h"
+#include "context/context_parts.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
 #include "system/memory.h"
@@ -51,6 +52,33 @@ int ReplaceText(char** text, uint32_t* length, std::string_view from) {
   return 0;
 }
 
+// What every open of the object's context does after the context is there: the bidirectional
+// state and the user code, both read again each time as a cold open reads them.
+int FinishOpen(ConstraintObject* object, bool query) {
+  if (BidiFlagOn(object)) {
+    ContextSetBidiQueriedOn(object->context);
+  } else if (query) {
+    BidiUpdateSilent(object->context);
+  } else {
+    ContextSetBidiQueriedOff(object->context);
+  }
+  // The printer's user code from the job-code store, kept in the context's memory only.
+  char16_t code[kUserCodeChars] = {};
+  if (JobCodeReadFieldOnce(object->printer, kUserCodeField, kJobCodeText, code) != 0) {
+    if (ModelItem* item = ItemFind(object->context, item::zdmUserCode)) ItemDescSetString(object->context, item, code);
+  }
+  for (volatile char16_t& c : code) c = u'\0';
+  return 0;
+}
+
+// Puts the object's context back as its last cold open made it, when the stored settings still
+// stand as that open read them; false (nothing changed) otherwise.
+bool RestoreOpenedContext(ConstraintObject* object) {
+  if (object->context == nullptr || !object->opened.known) return false;
+  if (!(SettingsStampTake(object->context) == object->opened)) return false;
+  return ContextRestoreFreshState(object->context) != 0;
+}
+
 }  // namespace
 
 ConstraintObject* ConstraintObjectCreate(const char16_t* printer_name) {
@@ -88,28 +116,23 @@ void ConstraintObjectDestroy(ConstraintObject* object) {
 
 int ConstraintObjectOpenContext(ConstraintObject* object, bool query) {
   if (object == nullptr) return -1;
+  if (!query && RestoreOpenedContext(object)) return FinishOpen(object, query);
+  // The stamp is taken before the settings are read, so a write that meets the open is seen as
+  // a change by the next call. The first open has no context to take it with, and leaves none:
+  // the object's next start-over opens cold once more.
+  SettingsStamp before;
   if (object->context != nullptr) {
+    before = SettingsStampTake(object->context);
     ContextClose(object->context);
     object->context = nullptr;
     ContextCachePurge(1);
   }
+  object->opened = SettingsStamp{};
   // The caller kind keeps this API's contexts apart from the others' in the context cache.
   object->context = ContextOpen(object->printer, object->printer, kClassConstraintApi);
   if (object->context == nullptr) return -1;
-  if (BidiFlagOn(object)) {
-    ContextSetBidiQueriedOn(object->context);
-  } else if (query) {
-    BidiUpdateSilent(object->context);
-  } else {
-    ContextSetBidiQueriedOff(object->context);
-  }
-  // The printer's user code from the job-code store, kept in the context's memory only.
-  char16_t code[kUserCodeChars] = {};
-  if (JobCodeReadFieldOnce(object->printer, kUserCodeField, kJobCodeText, code) != 0) {
-    if (ModelItem* item = ItemFind(object->context, item::zdmUserCode)) ItemDescSetString(object->context, item, code);
-  }
-  for (volatile char16_t& c : code) c = u'\0';
-  return 0;
+  object->opened = before;
+  return FinishOpen(object, query);
 }
 
 int ConstraintObjectReset(ConstraintObject* object, bool reopen) {

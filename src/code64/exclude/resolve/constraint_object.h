@@ -8,6 +8,7 @@
 
 #include "pjl/pjl_command_table.h"
 #include "pjl/pjl_recorded.h"
+#include "storage/settings_stamp.h"
 #include "winsim/types.h"
 
 namespace zema {
@@ -24,6 +25,9 @@ struct ConstraintObject {
   char* base;
   uint32_t change_length;    // bytes of the change text with its NUL; 0 when none waits
   char* change;
+  // The stored settings as they stood when the context was last opened cold; while they still
+  // stand, starting over puts the context back as that open made it instead of opening again.
+  SettingsStamp opened;
 
   PjlRecorded Recorded() const { return {recorded_flags, recorded_values}; }
 };
@@ -36,6 +40,8 @@ void ConstraintObjectDestroy(ConstraintObject* object);
 
 // A fresh context for the object's printer (the cached ones of the process are purged first);
 // with `query`, installed options not yet known are read from the printer without a dialog.
+// Without `query`, a context whose printer's stored settings are still those its last open read
+// is put back as that open made it, which gives the same settings as opening it again.
 // 0, or -1 when no context can be opened.
 int ConstraintObjectOpenContext(ConstraintObject* object, bool query);
 // Forgets every recorded setting, the base and the change text; with `reopen` the context is

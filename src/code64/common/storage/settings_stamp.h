@@ -1,0 +1,34 @@
+// What tells one state of a printer's stored settings from another without reading them: the
+// spooler's change identifier of the printer (its data and its default devmode) and the identity
+// of each settings file a context reads them from (the settings INI and the shared bidirectional
+// INI). Two equal stamps mean the stored settings read under the first are still the ones stored;
+// a stamp that cannot be taken equals nothing, so a caller then reads the settings again.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "model/model_cache_file.h"
+#include "winsim/win32.h"
+
+namespace zema {
+
+struct DriverContext;
+
+struct SettingsStamp {
+  bool known = false;
+  DWORD change_id = 0;
+  // Per file: absent, or its size, times and file id.
+  std::optional<ModelSourceStamp> settings_ini, bidi_ini;
+
+  bool operator==(const SettingsStamp& other) const {
+    return known && other.known && change_id == other.change_id && settings_ini == other.settings_ini &&
+           bidi_ini == other.bidi_ini;
+  }
+};
+
+// The stamp of the stored settings of `context`'s printer now; not `known` when the spooler has
+// no change identifier for it or a file can be neither looked at nor found missing.
+SettingsStamp SettingsStampTake(DriverContext* context);
+
+}  // namespace zema
