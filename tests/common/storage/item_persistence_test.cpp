@@ -272,11 +272,20 @@ TEST_F(ItemPersistenceTest, DriverValuesDescribeTheInstalledFiles) {
   EXPECT_EQ(std::u16string(name), testing::kSamplePrinter);
 
   EXPECT_EQ(SysIsCompanionAppInstalled(2, context), 0);
+  EXPECT_EQ(ContextIsCompanionAppInstalled(2, context), 0);
   const DWORD count = 3;
   PrnDataWriteMachineValue(u"Software\\ORVEN\\Brevanta\\Quillet", u"INSTALL_COUNT", &count, sizeof(count), REG_DWORD);
   EXPECT_EQ(SysIsCompanionAppInstalled(2, context), 1);
   EXPECT_EQ(SysIsCompanionAppInstalled(8, context), 0);
   EXPECT_EQ(SysIsCompanionAppInstalled(5, context), 0);
+  // A context keeps the answer it had (its merges ask on every call); the next context sees the
+  // installation, and each kind is its own answer.
+  EXPECT_EQ(ContextIsCompanionAppInstalled(2, context), 0);
+  DriverContext* next = Open(kClassDriverApi);
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(ContextIsCompanionAppInstalled(2, next), 1);
+  EXPECT_EQ(ContextIsCompanionAppInstalled(8, next), 0);
+  EXPECT_EQ(ContextIsCompanionAppInstalled(5, next), 0);
 }
 
 }  // namespace

@@ -160,6 +160,9 @@ struct UiWork {
   // the bits (1, 2, 4, 8) of the kept ones.
   std::uint8_t kept_color_matching[4];
   std::uint8_t kept_color_flags;
+  // The companion-application test, once per context: the kinds (2, 8) asked and those installed.
+  std::uint8_t companion_asked;
+  std::uint8_t companion_installed;
   // The values of each preset applied in this context, in item-table order (null: none yet).
   std::uint8_t* preset_cache[16];
 

@@ -225,8 +225,8 @@ int DevmodeValidateAndMerge(DriverContext* context, const std::uint8_t* input, s
   if (IsFeatureLevel(2) && ItemIsTrayLocked(context)) PrnDataReadTrayLock(context->printer, context);
   // 13 to 18. Companion applications, outside states and stored sections.
   if (!rendering) {
-    DevmodeSetEnvFlag(w, EnvFlag::QuilletInstalled, static_cast<std::uint8_t>(SysIsCompanionAppInstalled(2, context)));
-    DevmodeSetEnvFlag(w, EnvFlag::PreviewInstalled, static_cast<std::uint8_t>(SysIsCompanionAppInstalled(8, context)));
+    DevmodeSetEnvFlag(w, EnvFlag::QuilletInstalled, static_cast<std::uint8_t>(ContextIsCompanionAppInstalled(2, context)));
+    DevmodeSetEnvFlag(w, EnvFlag::PreviewInstalled, static_cast<std::uint8_t>(ContextIsCompanionAppInstalled(8, context)));
     UserCodeQueryProvider(context);
     if ((flags & kMergeInPrompt) && !settings_api) JobCodeFetchFields(context, 30879);
   }
@@ -361,8 +361,8 @@ void ContextInitEnvFlags(DriverContext* context) {
                 {EnvFlag::ProviderUserCode2, 0}};
   for (const auto& f : kFlags) DevmodeSetEnvFlag(w, f.flag, static_cast<std::uint8_t>(f.value != 0 ? f.value : 0));
   if (GetCoreVariant() == CoreVariant::Ui) {
-    DevmodeSetEnvFlag(w, EnvFlag::QuilletInstalled, static_cast<std::uint8_t>(SysIsCompanionAppInstalled(2, context)));
-    DevmodeSetEnvFlag(w, EnvFlag::PreviewInstalled, static_cast<std::uint8_t>(SysIsCompanionAppInstalled(8, context)));
+    DevmodeSetEnvFlag(w, EnvFlag::QuilletInstalled, static_cast<std::uint8_t>(ContextIsCompanionAppInstalled(2, context)));
+    DevmodeSetEnvFlag(w, EnvFlag::PreviewInstalled, static_cast<std::uint8_t>(ContextIsCompanionAppInstalled(8, context)));
   }
 }
 

@@ -121,4 +121,16 @@ int SysIsCompanionAppInstalled(int kind, DriverContext*) {
   return number != 0 ? 1 : 0;
 }
 
+int ContextIsCompanionAppInstalled(int kind, DriverContext* context) {
+  if (kind != 2 && kind != 8) return 0;
+  if (context == nullptr || context->work == nullptr) return SysIsCompanionAppInstalled(kind, context);
+  UiWork* work = context->work;
+  const auto bit = static_cast<std::uint8_t>(kind);
+  if (!(work->companion_asked & bit)) {
+    if (SysIsCompanionAppInstalled(kind, context)) work->companion_installed |= bit;
+    work->companion_asked |= bit;
+  }
+  return (work->companion_installed & bit) ? 1 : 0;
+}
+
 }  // namespace zema

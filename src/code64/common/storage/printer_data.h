@@ -54,6 +54,9 @@ bool PrnDataReadHelpFileName(char16_t* buffer, DWORD size, HANDLE printer);
 bool ContextReadHelpFileName(char16_t* buffer, DWORD size, DriverContext* context);
 // Kind 2 the job-binding application, 8 the preview application: 1 when installed.
 int SysIsCompanionAppInstalled(int kind, DriverContext* context);
+// The same answer read once per context (a context taken again from the cache included): the
+// merge asks on every call, and an application installed meanwhile is seen by the next context.
+int ContextIsCompanionAppInstalled(int kind, DriverContext* context);
 
 // The printer's stored default devmode.
 // The printer record the stored default comes from: the caller's copy, the one the context's open
