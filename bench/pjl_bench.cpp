@@ -1,7 +1,8 @@
 // A command base of all 34 commands as the option-constraint API takes one: read alone (every
 // line parsed into its tokens and its keyword looked up), and read and resolved on the sample
-// printer's settings (the context reopened, every line applied, the model's rules run, the state,
-// change and merged texts written), the second beside the first measured in the same run.
+// printer's settings (the context started over from its stored settings, every line applied, the
+// model's rules run, the state, change and merged texts written), the second beside the first
+// measured in the same run; target 10 times the read alone.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -11,6 +12,9 @@
 #include "constraint/exc_exports.h"
 #include "pjl/pjl_command_table.h"
 #include "pjl/pjl_line.h"
+#include "pjl/pjl_texts.h"
+#include "resolve/constraint_object.h"
+#include "storage/settings_stamp.h"
 
 namespace {
 
@@ -70,8 +74,19 @@ void ResolveCommandBase(benchmark::State& state) {
     }
   }
   ratio.Stop();
+  // What any start-over must do however it is built: read the base, look at the stored settings'
+  // stamp (other callers' writes must be seen), and write the change text and the merged base.
+  bool least_done = true;
+  auto* constraint = static_cast<zema::ConstraintObject*>(object);
+  const double least_nanos = bench::NanosPerCall([&] {
+    least_done &= ReadCommandBase(text) && zema::SettingsStampTake(constraint->context).known;
+    zema::PjlTextBuffer diff, merged;
+    least_done &= diff.Start() == 0 && zema::PjlWriteDiff(diff, text.c_str(), text.c_str(), nullptr) == 0 &&
+                  merged.Start() == 0 && zema::PjlMergeBase(merged, text.c_str(), text.c_str(), nullptr) == 0;
+  });
+  if (least_done && parse_nanos > 0) state.counters["least_ratio"] = least_nanos / parse_nanos;
   ExcFreeExclusive(object);
-  ratio.Report(read ? parse_nanos : -1, 0, "reading the same command base alone");
+  ratio.Report(read ? parse_nanos : -1, 10, "reading the same command base alone");
 }
 BENCHMARK(ResolveCommandBase);
 

@@ -12,6 +12,7 @@
 #include "context/context_open.h"
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
+#include "devmode/private_devmode.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
 #include "pjl/pjl_command_table.h"
@@ -132,6 +133,31 @@ TEST_F(ExcStartOverTest, AStoredWriteOfAnotherCallerIsReadByTheNextStartOver) {
     ASSERT_GE(ExcSetCommandBase(object_, base.c_str(), nullptr), 0) << write.what;
     EXPECT_EQ(ItemGetValue(object(object_)->context, write.id, nullptr), write.value) << write.what;
   }
+}
+
+// The printer's bidirectional flag is read with the stored settings: a restored context keeps
+// the answer its open read only while nothing stored changed.
+TEST_F(ExcStartOverTest, TheBidirectionalFlagFollowsThePrinterData) {
+  Open();
+  const std::string base = RequiredLines();
+  auto queried = [&] { return DevmodeGetEnvFlag(object(object_)->context->working_devmode, EnvFlag::BidiQueried); };
+  ASSERT_GE(ExcSetCommandBase(object_, base.c_str(), nullptr), 0);
+  ASSERT_GE(ExcSetCommandBase(object_, base.c_str(), nullptr), 0);
+  EXPECT_EQ(queried(), 0);
+  PRINTER_DEFAULTSW administer{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kSamplePrinter), &printer, &administer));
+  DWORD on = 1;
+  ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(u"BidiFlag"), REG_DWORD, reinterpret_cast<LPBYTE>(&on), sizeof on), 0u);
+  for (int start = 0; start < 2; ++start) {
+    ASSERT_GE(ExcSetCommandBase(object_, base.c_str(), nullptr), 0);
+    EXPECT_EQ(queried(), 1) << start;
+  }
+  DWORD off = 0;
+  ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(u"BidiFlag"), REG_DWORD, reinterpret_cast<LPBYTE>(&off), sizeof off), 0u);
+  ASSERT_GE(ExcSetCommandBase(object_, base.c_str(), nullptr), 0);
+  EXPECT_EQ(queried(), 0);
+  ClosePrinter(printer);
 }
 
 }  // namespace

@@ -53,9 +53,11 @@ int ReplaceText(char** text, uint32_t* length, std::string_view from) {
 }
 
 // What every open of the object's context does after the context is there: the bidirectional
-// state and the user code, both read again each time as a cold open reads them.
-int FinishOpen(ConstraintObject* object, bool query) {
-  if (BidiFlagOn(object)) {
+// state (read again by a cold open; a restored context's stored settings are still those it was
+// read from) and the user code, which the job-code store keeps apart from them, read every time.
+int FinishOpen(ConstraintObject* object, bool query, bool restored) {
+  if (!restored) object->opened_bidi = BidiFlagOn(object);
+  if (object->opened_bidi) {
     ContextSetBidiQueriedOn(object->context);
   } else if (query) {
     BidiUpdateSilent(object->context);
@@ -116,7 +118,7 @@ void ConstraintObjectDestroy(ConstraintObject* object) {
 
 int ConstraintObjectOpenContext(ConstraintObject* object, bool query) {
   if (object == nullptr) return -1;
-  if (!query && RestoreOpenedContext(object)) return FinishOpen(object, query);
+  if (!query && RestoreOpenedContext(object)) return FinishOpen(object, query, true);
   // The stamp is taken before the settings are read, so a write that meets the open is seen as
   // a change by the next call. The first open has no context to take it with, and leaves none:
   // the object's next start-over opens cold once more.
@@ -132,7 +134,7 @@ int ConstraintObjectOpenContext(ConstraintObject* object, bool query) {
   object->context = ContextOpen(object->printer, object->printer, kClassConstraintApi);
   if (object->context == nullptr) return -1;
   object->opened = before;
-  return FinishOpen(object, query);
+  return FinishOpen(object, query, false);
 }
 
 int ConstraintObjectReset(ConstraintObject* object, bool reopen) {

@@ -28,6 +28,8 @@ struct ConstraintObject {
   // The stored settings as they stood when the context was last opened cold; while they still
   // stand, starting over puts the context back as that open made it instead of opening again.
   SettingsStamp opened;
+  // The printer's bidirectional flag as that open read it: it comes from what the stamp covers.
+  bool opened_bidi;
 
   PjlRecorded Recorded() const { return {recorded_flags, recorded_values}; }
 };
