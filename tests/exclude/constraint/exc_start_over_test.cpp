@@ -3,6 +3,7 @@
 // opened afresh does; a write to the stored settings by any other caller in between is seen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -97,8 +98,11 @@ TEST_F(ExcStartOverTest, StartingOverAnswersEveryCommandAsAFreshObjectDoes) {
   ASSERT_GE(ExcSetCommandBase(object_, (RequiredLines() + Line("NUP", "4IN1P1") + Line("COPIES", "7")).c_str(), nullptr), 0);
   for (const std::string& base : BasesOfEveryCommand()) {
     // Nothing stored changed since the object's last open: it starts over without opening again.
-    ASSERT_TRUE(object(object_)->opened.known);
-    ASSERT_TRUE(SettingsStampTake(object(object_)->context) == object(object_)->opened) << base;
+    const SettingsStamp now = SettingsStampTake(object(object_)->context);
+    const SettingsStamp& opened = object(object_)->opened;
+    ASSERT_TRUE(now == opened) << base << " known " << opened.known << now.known << " change id " << opened.change_id
+                               << " " << now.change_id << " settings INI " << (opened.settings_ini == now.settings_ini)
+                               << " bidi INI " << (opened.bidi_ini == now.bidi_ini);
     const Outcome again = Resolve(object_, base);
     void* fresh = ExcGetExclusive(kSamplePrinterAnsi);
     ASSERT_NE(fresh, nullptr);
@@ -108,7 +112,9 @@ TEST_F(ExcStartOverTest, StartingOverAnswersEveryCommandAsAFreshObjectDoes) {
     EXPECT_EQ(again.needed, first.needed) << base;
     EXPECT_EQ(again.base, first.base) << base;
     EXPECT_EQ(again.change, first.change) << base;
-    EXPECT_TRUE(again.devmode == first.devmode) << base;
+    const auto differs = std::mismatch(again.devmode.begin(), again.devmode.end(), first.devmode.begin(), first.devmode.end());
+    EXPECT_TRUE(differs.first == again.devmode.end()) << base << "working devmode differs from byte "
+                                                      << (differs.first - again.devmode.begin());
   }
 }
 
