@@ -51,8 +51,6 @@ int InstallHasClientName(HANDLE printer) {
   return name[0] != u'\0' ? 1 : 0;
 }
 
-int InstallRefreshPresetsOnce(DriverContext*, int) { return 1; }
-
 // Only the first character of the user's country code counts: countries beginning with 1, 2 or
 // 5 (North America and much of Latin America) measure in inches on Letter paper, everybody else
 // in millimetres on A4.

@@ -1,6 +1,6 @@
 // The services of installation and upgrade that the settings core calls: the system install INI,
 // its "DrvInstSet" mark, the client-name test, the locale defaults and the default settings
-// package. No installation is in progress on its own, so the preset refresh has nothing to do.
+// package.
 #pragma once
 
 #include "winsim/win32.h"
@@ -14,7 +14,6 @@ const char16_t* InstallGetSystemIniPath(DriverContext* context);
 int InstallIsDrvInstSet(const char16_t* ini_path, const char16_t* section);
 int InstallSetDrvInstSet(const char16_t* ini_path, const char16_t* section, int value);
 int InstallHasClientName(HANDLE printer);
-int InstallRefreshPresetsOnce(DriverContext* context, int mode);
 // The locale rule: 1, 2 or 5 by the first character of the user's country code, else 0.
 int InstallGetLocaleCountry(DriverContext* context);
 // Country, paper and unit of the installation defaults by the locale rule; writes only the

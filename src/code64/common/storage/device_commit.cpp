@@ -2,6 +2,7 @@
 // derived devmode fields, the result devmode for the caller, the stored item sections, and the
 // directory publication of a changed printer.
 #include "clients/install_services.h"
+#include "storage/package_import.h"
 #include "clients/outside_clients.h"
 #include "clients/sheet_services.h"
 #include "context/context_open.h"

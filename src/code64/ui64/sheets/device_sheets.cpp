@@ -1,6 +1,7 @@
 // The device property sheets: the common component's callback for the printer's own settings,
 // reason by reason. The printer is published to the directory at every callback.
 #include "clients/install_services.h"
+#include "storage/package_import.h"
 #include "clients/outside_clients.h"
 #include "context/context_open.h"
 #include "context/driver_context.h"

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "clients/install_services.h"
+#include "storage/package_import.h"
 #include "clients/outside_clients.h"
 #include "context/context_open.h"
 #include "context/driver_context.h"
@@ -17,6 +18,7 @@
 #include "items/item_access.h"
 #include "items/item_helpers.h"
 #include "modules/build_features.h"
+#include "pages/page_dialog.h"
 #include "sheets/sheet_common.h"
 #include "sheets/sheet_entries.h"
 #include "sheets/sheet_seams.h"
@@ -93,9 +95,9 @@ bool PrepareContext(DriverContext* context, const DOCUMENTPROPERTYHEADER& header
   const bool may_change = ContextGetEnvFlag(context, EnvFlag::NoPermission) == 0;
   if (SysIsWin2000BeforeSp4()) {
     if (may_change && PrnDataWriteItem(context->printer, context, ItemFind(context, item::zdmSourceOptionTypeDuplex)))
-      InstallRefreshPresetsOnce(context, 0);
+      InstallRefreshPresetsOnce(context, 0, ui::PageOpenSubDialog);
   } else if (ContextGetUserDefault(context) == 1 && may_change) {
-    InstallRefreshPresetsOnce(context, 0);
+    InstallRefreshPresetsOnce(context, 0, ui::PageOpenSubDialog);
   }
   if (!DevmodeValidateAndMerge(context, reinterpret_cast<const std::uint8_t*>(header.pdmIn), merge | header.fMode)) {
     CloseContext(context);

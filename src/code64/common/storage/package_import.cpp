@@ -1,6 +1,6 @@
 // The import of a package's preset and quality files: each listed file placed from the driver
 // folder, the driver's copy of it made, and the entry registered in the printer's list.
-#include "install/package_load.h"
+#include "storage/package_import.h"
 
 #include "clients/install_services.h"
 #include "context/context_open.h"
@@ -11,6 +11,7 @@
 #include "storage/paths.h"
 #include "storage/preset_conditions.h"
 #include "storage/preset_files.h"
+#include "storage/settings_checks.h"
 #include "storage/settings_file.h"
 #include "storage/user_list_presets.h"
 
@@ -71,28 +72,69 @@ int Place(const char16_t* file, const char16_t* copy, const ImportKind& kind, st
   return placed;
 }
 
-// Registers one entry; false when the preset list is full.
-bool Register(const char16_t* settings_ini, const char16_t* file, const char16_t* copy, const char16_t* language,
-              const ImportKind& kind, std::uint32_t flags, int& count, UINT u, DriverContext* context) {
-  if (!kind.presets) {
-    char16_t name[MAX_PATH] = {};
-    UserListReadQualityName(file, language, name);
-    UserListAddImportedQuality(settings_ini, copy, name, context);
-    (void)u;
-    return true;
-  }
+// What a preset import knows of the list it adds to: the entries it holds and, for a merge, the
+// list as it was before the refresh.
+struct PresetTally {
+  int count;
+  int remembered_count;
+  const RememberedPreset* remembered;
+};
+
+bool PassesChecks(const char16_t* file, DriverContext* context) {
+  return PresetIsEnabledForDriver(file, context) && PresetCheckConditions(file, context) &&
+         PresetCheckWatermarkRule(file, context);
+}
+
+// A copy made for another model (or by an older settings generation) is made again, and so is
+// one that is missing: the list would name a file that is not there.
+void RefreshForeignCopy(const char16_t* copy, const char16_t* file, DriverContext* context) {
+  const bool current =
+      PathFileExists(copy) &&
+      SettingsFileCheckHeader({copy, ContextGetPrinterSection(context), nullptr}, kZstQuiet, context, nullptr).accepted;
+  if (!current) PresetCopyFile(copy, file, kCopyPreset, context);
+}
+
+// Registers one preset; false when the list is full and the import stops.
+bool RegisterPreset(const char16_t* settings_ini, const char16_t* file, const char16_t* copy,
+                    const char16_t* language, std::uint32_t flags, PresetTally& tally, UINT u,
+                    DriverContext* context) {
   char16_t name[MAX_PATH] = {}, comment[MAX_PATH] = {};
   PresetReadFileKey(file, language, u"setname", name);
   PresetReadFileKey(file, language, u"setcomment", comment);
-  const bool checked = (flags & kImportChecked) != 0;
-  if (!checked && !PresetIsEnabledForDriver(file, context)) return true;
-  if (count + 1 > kListEntries) return false;
-  if (PresetAddImported(settings_ini, copy, name, comment, checked ? kImportChecked : 0, context)) ++count;
+  if (!(flags & kImportChecked)) {
+    if (!PresetIsEnabledForDriver(file, context)) return true;
+    if (tally.count + 1 > kListEntries) return false;
+    if (PresetAddImported(settings_ini, copy, name, comment, 0, context)) ++tally.count;
+    return true;
+  }
+  if (!PassesChecks(file, context)) return true;
+  if (flags & kImportMarked) {
+    if (tally.count + 1 > kListEntries) return false;
+    if (PresetAddImported(settings_ini, copy, name, comment, 0, context)) ++tally.count;
+    return true;
+  }
+  if (!(flags & kImportMerge)) return true;
+  // A merge adds what the package newly offers; its first entry is the package's own settings
+  // preset, which the printer already starts from.
+  int found = -1;
+  if (InstallFindOldPreset(copy, name, tally.remembered_count, tally.remembered, &found) || u == 1) return true;
+  if (tally.count + 1 > kListEntries) return false;
+  if (PresetAddImported(settings_ini, copy, name, comment, 0, context)) {
+    RefreshForeignCopy(copy, file, context);
+    ++tally.count;
+  }
   return true;
 }
 
+void RegisterQuality(const char16_t* settings_ini, const char16_t* file, const char16_t* copy,
+                     const char16_t* language, DriverContext* context) {
+  char16_t name[MAX_PATH] = {};
+  UserListReadQualityName(file, language, name);
+  UserListAddImportedQuality(settings_ini, copy, name, context);
+}
+
 int Import(const char16_t* package, const char16_t* language, std::uint32_t flags, DriverContext* context,
-           const ImportKind& kind) {
+           const ImportKind& kind, int remembered_count, const RememberedPreset* remembered) {
   if (!context || !package || !language) return 0;
   const bool marked = (flags & kImportMarked) != 0;
   if (flags & kImportList) {
@@ -101,7 +143,7 @@ int Import(const char16_t* package, const char16_t* language, std::uint32_t flag
     else if (!(flags & kImportMerge) && (!marked || !(flags & kImportChecked)))
       PresetClearList(context);
   }
-  int count = kind.presets ? PresetGetCount(context) : 0;
+  PresetTally tally{kind.presets ? PresetGetCount(context) : 0, remembered ? remembered_count : 0, remembered};
   const UINT listed = IniReadInt(language, kind.count_key, static_cast<INT>(kNoList), package);
   if (listed == kNoList || listed == 0) return 1;
   char16_t settings_ini[MAX_PATH] = {};
@@ -112,7 +154,12 @@ int Import(const char16_t* package, const char16_t* language, std::uint32_t flag
     char16_t file[MAX_PATH] = {}, copy[MAX_PATH] = {};
     if (!ReadEntry(package, language, kind, u, file, context)) continue;
     if (!UserListMakeUserCopyPath(copy, file, MAX_PATH, context) || !copy[0]) continue;
-    if ((flags & kImportList) && !Register(settings_ini, file, copy, language, kind, flags, count, u, context)) break;
+    if (flags & kImportList) {
+      if (!kind.presets)
+        RegisterQuality(settings_ini, file, copy, language, context);
+      else if (!RegisterPreset(settings_ini, file, copy, language, flags, tally, u, context))
+        break;
+    }
     if (flags & kImportRewriteCopies) PresetCopyFile(copy, file, kind.copy_flags, context);
     if (flags & kImportPlace) result = Place(file, copy, kind, flags, context);
     if (flags & kImportDeleteCopies) PathDeleteFile(copy);
@@ -124,13 +171,18 @@ int Import(const char16_t* package, const char16_t* language, std::uint32_t flag
 }  // namespace
 
 int InstallImportPackagePresets(const char16_t* package, const char16_t* language, std::uint32_t flags,
-                                DriverContext* context) {
-  return Import(package, language, flags, context, kPresets);
+                                DriverContext* context, int remembered_count, const RememberedPreset* remembered) {
+  return Import(package, language, flags, context, kPresets, remembered_count, remembered);
 }
 
 int InstallImportPackageQualities(const char16_t* package, const char16_t* language, std::uint32_t flags,
                                   DriverContext* context) {
-  return Import(package, language, flags, context, kQualities);
+  return Import(package, language, flags, context, kQualities, 0, nullptr);
+}
+
+bool InstallReadPackagePresetEntry(const char16_t* package, const char16_t* language, UINT u, char16_t* file,
+                                   DriverContext* context) {
+  return package && language && file && ReadEntry(package, language, kPresets, u, file, context);
 }
 
 bool InstallImportPackageLists(const char16_t* package, const char16_t* language, std::uint32_t flags,
