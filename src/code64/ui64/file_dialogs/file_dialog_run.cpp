@@ -8,6 +8,7 @@
 #include "context/context_open.h"
 #include "context/driver_context.h"
 #include "features/presets/preset_list.h"
+#include "install/package_export.h"
 #include "file_dialogs/file_dialog.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
@@ -181,7 +182,8 @@ bool IsSaveKind(std::uint16_t kind) {
 void CarryOut(DriverContext* context, const UiPage* page, const char16_t* file) {
   switch (context->work->file_operation) {
     case kFileOpSave:
-      if (!SettingsFileSave(context->printer, file, 0, context) && page->page_id == kExportPage)
+      // The batch-install package goes beside it, so other printers can start from these settings.
+      if (!InstallSaveSettingsWithPackage(context->printer, file, context) && page->page_id == kExportPage)
         ResShowSystemError(context, context->work->settings_file_status, nullptr);
       break;
     case kFileOpLoad: {
@@ -202,7 +204,9 @@ void CarryOut(DriverContext* context, const UiPage* page, const char16_t* file) 
       }
       break;
     }
-    case kFileOpDelete: DeleteFileW(file); break;
+    case kFileOpDelete:
+      if (DeleteFileW(file)) InstallDeleteBatchPackage(file);
+      break;
     default: break;
   }
 }
