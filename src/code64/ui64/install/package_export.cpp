@@ -6,7 +6,11 @@
 #include "context/context_open.h"
 #include "context/driver_context.h"
 #include "context/model_record.h"
+#include "features/admin_lock/lock_package.h"
+#include "items/item_helpers.h"
 #include "items/item_ids.h"
+#include "modules/build_features.h"
+#include "modules/module_registry.h"
 #include "storage/folders.h"
 #include "storage/ini_access.h"
 #include "storage/path_text.h"
@@ -21,12 +25,9 @@ namespace {
 
 constexpr char16_t kHeaderSection[] = u"ScenarioInstallData";
 constexpr DWORD kSectionChars = 32767;
-constexpr char16_t kDigits[] = u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 // Each preset and quality file carries one base-36 digit of its index.
 constexpr int kMaxPackageEntries = 36;
 constexpr int kFirstPackageOnlyItem = item::wdmDriverVersion;
-
-int DigitValue(char16_t c) { return c >= u'0' && c <= u'9' ? c - u'0' : c - u'A' + 10; }
 
 bool Write(const char16_t* section, const char16_t* key, const char16_t* value, const char16_t* file) {
   return IniWriteString(section, key, value, file) != FALSE;
@@ -50,7 +51,7 @@ struct PackageNames {
   // "Z" + name + digit + "." + extension in the folder.
   bool File(const char16_t* six, int index, const char16_t* extension, char16_t* out) const {
     char16_t leaf[16] = {};
-    wsprintfW(leaf, u"Z%s%c.%s", six, kDigits[index], extension);
+    wsprintfW(leaf, u"Z%s%c.%s", six, InstallPackageDigit(index), extension);
     return PathJoinToFolder(out, MAX_PATH, folder, leaf);
   }
 };
@@ -193,36 +194,6 @@ bool WriteListFile(const char16_t* saved, const char16_t* main, const PackageNam
 
 }  // namespace
 
-std::uint32_t InstallPackageSeconds(const SYSTEMTIME& t) {
-  const std::uint32_t hours = static_cast<std::uint32_t>(t.wYear) * 8928u + t.wMonth * 744u + t.wDay * 24u + t.wHour -
-                              17588928u;
-  return (hours * 60u + t.wMinute) * 60u + t.wSecond;
-}
-
-void InstallEncodeBase36(std::uint32_t number, char16_t* out) {
-  for (int i = 5; i >= 0; --i) {
-    out[i] = kDigits[number % 36];
-    number /= 36;
-  }
-  out[6] = u'\0';
-}
-
-void InstallNextPackageName(char16_t* name) {
-  for (int i = 5; i >= 0; --i) {
-    const int digit = DigitValue(name[i]) + 1;
-    name[i] = kDigits[digit % 36];
-    if (digit < 36) return;
-  }
-}
-
-void InstallPrevPackageName(char16_t* name) {
-  for (int i = 5; i >= 0; --i) {
-    const int digit = DigitValue(name[i]) - 1;
-    name[i] = kDigits[(digit + 36) % 36];
-    if (digit >= 0) return;
-  }
-}
-
 int InstallWritePackageHeader(const char16_t* file, DriverContext* context) {
   ContextGetDriverName(context);
   const char16_t* version = ModelGetContextRecord(context).model_data_version;
@@ -271,10 +242,18 @@ bool InstallExportBatchPackage(const char16_t* saved, const char16_t* main, Driv
   lstrcpynW(quality_six, names.name, 7);
   InstallNextPackageName(quality_six);
   std::u16string lines(kSectionChars, u'\0');
-  return InstallWritePackageHeader(saved, context) && WriteMain(saved, main, names, quality_six, lines, context) &&
-         WriteEntries(names.name, u"zsd", u"PresetList", presets, true, names, lines, context) &&
-         WriteEntries(quality_six, u"zsq", u"QualityList", qualities, false, names, lines, context) &&
-         WriteListFile(saved, main, names, quality_six, context);
+  // The entries are copied whole, with the Lock keys in which the administrator lock keeps this
+  // printer's users' own values; the lock module takes those out again, as they mean nothing to
+  // a printer that starts from the package.
+  const bool locked = IsFeatureLevel(2) && ItemIsAnyLockSet(context);
+  const char16_t* package = main;
+  if (!InstallWritePackageHeader(saved, context) || !WriteMain(saved, main, names, quality_six, lines, context) ||
+      !WriteEntries(names.name, u"zsd", u"PresetList", presets, true, names, lines, context))
+    return false;
+  if (locked) ModuleBroadcastEvent(context, kEventLockPackagePresets, &package);
+  if (!WriteEntries(quality_six, u"zsq", u"QualityList", qualities, false, names, lines, context)) return false;
+  if (locked) ModuleBroadcastEvent(context, kEventLockPackageQualitySets, &package);
+  return WriteListFile(saved, main, names, quality_six, context);
 }
 
 bool InstallSaveSettingsWithPackage(HANDLE printer, const char16_t* saved, DriverContext* context) {

@@ -6,19 +6,12 @@
 
 #include <cstdint>
 
+#include "storage/package_names.h"
 #include "winsim/win32.h"
 
 namespace zema {
 
 struct DriverContext;
-
-// Seconds of a calendar of 31-day months and 372-day years since 1970-01-01 00:00.
-std::uint32_t InstallPackageSeconds(const SYSTEMTIME& time);
-// The six least significant base-36 digits of `number` and a terminating zero.
-void InstallEncodeBase36(std::uint32_t number, char16_t* out /* 7 */);
-// Steps six base-36 digits up or down in place, with carry or borrow.
-void InstallNextPackageName(char16_t* name);
-void InstallPrevPackageName(char16_t* name);
 
 // Creates the package folder of the saved file; `main` receives the main package file's path.
 // False (and nothing created past the shared folder) when a folder cannot be made.

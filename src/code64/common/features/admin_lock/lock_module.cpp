@@ -8,6 +8,7 @@
 #include "devmode/devmode_merge.h"
 #include "devmode/private_devmode.h"
 #include "features/admin_lock/lock_files.h"
+#include "features/admin_lock/lock_package.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
 #include "modules/module_registry.h"
@@ -158,9 +159,14 @@ int LockAction(DriverContext* context, int code, void*) {
   return 0;
 }
 
-int LockEventHookNoUi(DriverContext* context, int event, void*, void*) {
+int LockEventHookNoUi(DriverContext* context, int event, void* argument, void*) {
   if (event == kEventLockPresets) return LockApplyToPresets(context);
   if (event == kEventLockQualitySets) return LockApplyToQualitySets(context);
+  if (event == kEventLockPackagePresets || event == kEventLockPackageQualitySets) {
+    const char16_t* main = argument ? *static_cast<const char16_t* const*>(argument) : nullptr;
+    return event == kEventLockPackagePresets ? LockStripPackagePresets(context, main)
+                                             : LockStripPackageQualitySets(context, main);
+  }
   return 0;
 }
 
