@@ -11,11 +11,17 @@ namespace zemahost {
 
 using Args = std::vector<std::string>;
 
-// `--themes`: a machine with visual styles (the theme library in System32).
+// `--themes`: a machine with visual styles (the theme library in System32); `--terminal-server`:
+// a machine whose users each get their own copy of a printer's settings.
 int MachineInit(const std::filesystem::path& root, const Args& args);
 int MachineShow();
+// Logs another user of the machine on (machine.ini's user): NAME [--admin|--no-admin].
+int MachineUser(const Args& args);
 int DriverInstall(const Args& args);
 int PrinterAdd(const Args& args);
+// Renames a printer as the printer folder does (SetPrinterW level 2), then asks for its settings
+// under the new name, at which the driver moves them.
+int PrinterRename(const Args& args);
 int PrinterList();
 int PrinterData(const Args& args);
 int DriverCopy();

@@ -11,14 +11,28 @@ namespace zemahost {
 int MachineInit(const std::filesystem::path& root, const Args& args) {
   winsim::MachineProfile profile;
   for (const std::string& arg : args) {
-    if (arg != "--themes") {
-      std::fprintf(stderr, "usage: zemahost machine init [--themes]\n");
+    if (arg == "--themes") {
+      profile.themes = true;
+    } else if (arg == "--terminal-server") {
+      profile.terminal_server = true;
+    } else {
+      std::fprintf(stderr, "usage: zemahost machine init [--themes] [--terminal-server]\n");
       return 2;
     }
-    profile.themes = true;
   }
   if (!winsim::CreateMachine(root, profile)) {
     std::fprintf(stderr, "zemahost: cannot make a machine under %s\n", root.c_str());
+    return 1;
+  }
+  // The system's user-profile library, built beside zemahost: without it every user of the
+  // machine would share one folder of their own settings.
+  std::error_code ec;
+  const auto user_profiles = PackageFolder() / "UserEnv.dll";
+  if (std::filesystem::exists(user_profiles, ec))
+    std::filesystem::copy_file(user_profiles, root / "drive/c/Windows/System32/UserEnv.dll",
+                               std::filesystem::copy_options::overwrite_existing, ec);
+  if (ec) {
+    std::fprintf(stderr, "zemahost: cannot place UserEnv.dll in the machine's system folder\n");
     return 1;
   }
   winsim::SetMachineRoot(root);
@@ -27,6 +41,32 @@ int MachineInit(const std::filesystem::path& root, const Args& args) {
 
 int MachineShow() {
   std::fputs(winsim::FormatMachineProfile(winsim::CurrentProfile()).c_str(), stdout);
+  return 0;
+}
+
+int MachineUser(const Args& args) {
+  if (args.empty() || args.size() > 2 || (args.size() == 2 && args[1] != "--admin" && args[1] != "--no-admin")) {
+    std::fprintf(stderr, "usage: zemahost machine user NAME [--admin|--no-admin]\n");
+    return 2;
+  }
+  // The name names the user's folders and hive inside the machine root.
+  if (!winsim::ValidUserName(args[0])) {
+    std::fprintf(stderr, "zemahost: \"%s\" is not a user name Windows takes\n", args[0].c_str());
+    return 1;
+  }
+  const std::filesystem::path root = winsim::MachineRoot();
+  winsim::MachineProfile profile = winsim::ReadMachineProfile(root / "machine.ini");
+  profile.user_name = args[0];
+  if (args.size() == 2) profile.administrator = args[1] == "--admin";
+  std::error_code ec;
+  for (const char* sub : {"AppData/Local/Temp", "AppData/Roaming"})
+    std::filesystem::create_directories(root / "drive/c/Users" / args[0] / sub, ec);
+  if (ec || !winsim::WriteMachineProfile(root / "machine.ini", profile)) {
+    std::fprintf(stderr, "zemahost: cannot log %s on\n", args[0].c_str());
+    return 1;
+  }
+  winsim::SetMachineRoot(root);
+  std::printf("user %s logged on (%s)\n", args[0].c_str(), profile.administrator ? "administrator" : "no administrator");
   return 0;
 }
 

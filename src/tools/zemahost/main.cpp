@@ -14,12 +14,16 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: zemahost [--root DIR] COMMAND\n"
-               "  machine init                  make a machine (drives, registry, spooler) under the root\n"
+               "  machine init [--themes] [--terminal-server]\n"
+               "                                make a machine (drives, registry, spooler) under the root\n"
                "  machine show                  print the machine's profile\n"
+               "  machine user NAME [--admin|--no-admin]\n"
+               "                                log another user of the machine on; later commands run as NAME\n"
                "  driver copy                   copy the driver package into the driver folder\n"
                "  driver install [NAME [DATA]]  copy the driver package and register the driver\n"
                "  model load DATAFILE           read a model as the driver does, writing its cache\n"
                "  printer add NAME [DRIVER]     add a local printer, or \\\\SERVER\\NAME for a connection\n"
+               "  printer rename OLD NEW        rename a printer as the printer folder does; its settings follow\n"
                "  printer list                  list the printers\n"
                "  printer data NAME             dump the printer's data with types\n"
                "  print PRINTER --test-page [--devmode FILE] [--raster] [--device-fonts] [--pages N] [-o FILE]\n"
@@ -37,10 +41,12 @@ int Usage() {
                "  api PRINTER status get NUMBER | status set NUMBER FILE\n"
                "                                one status record of the settings API printed, or set from the\n"
                "                                bytes of FILE with the status numbers the set changed\n"
-               "  settings PRINTER [--device] [--script FILE] [--png DIR]\n"
+               "  settings PRINTER [--device | --export FILE] [--script FILE] [--png DIR]\n"
                "                                open the document (or device) sheet headless, run a script of\n"
                "                                actions, print the resulting devmode, save a picture of each page\n"
-               "                                and of each sub-dialog the script closes with \"dialog ok|cancel\"\n"
+               "                                and of each sub-dialog the script closes with \"dialog ok|cancel\";\n"
+               "                                --export first saves the settings to FILE (a Windows path) with\n"
+               "                                the settings-file dialog, which writes their batch-install package\n"
                "  caps PRINTER [CODE...]        what DeviceCapabilities answers an application for each DC_ code\n"
                "                                (name or number; all when none): counts, names, sizes, values\n"
                "  jobcode PRINTER list | set FIELD VALUE | delete FIELD\n"
@@ -85,10 +91,12 @@ int main(int argc, char** argv) {
   }
   winsim::SetMachineRoot(root);
   if (group == "machine" && verb == "show") return zemahost::MachineShow();
+  if (group == "machine" && verb == "user") return zemahost::MachineUser(rest);
   if (group == "driver" && verb == "copy") return zemahost::DriverCopy();
   if (group == "driver" && verb == "install") return zemahost::DriverInstall(rest);
   if (group == "model" && verb == "load") return zemahost::ModelLoad(rest);
   if (group == "printer" && verb == "add") return zemahost::PrinterAdd(rest);
+  if (group == "printer" && verb == "rename") return zemahost::PrinterRename(rest);
   if (group == "printer" && verb == "list") return zemahost::PrinterList();
   if (group == "printer" && verb == "data") return zemahost::PrinterData(rest);
   if (print) return zemahost::PrintDocument(zemahost::Args(args.begin() + 1, args.end()));

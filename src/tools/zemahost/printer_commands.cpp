@@ -182,6 +182,47 @@ int PrinterAdd(const Args& args) {
   return 0;
 }
 
+int PrinterRename(const Args& args) {
+  if (args.size() != 2) return Fail("printer rename: OLD NEW", ERROR_INVALID_PARAMETER);
+  std::u16string old_name = Wide(args[0]), new_name = Wide(args[1]);
+  HANDLE h = nullptr;
+  PRINTER_DEFAULTSW rights{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  if (!OpenPrinterW(old_name.data(), &h, &rights)) return Fail("OpenPrinterW", GetLastError());
+  DWORD bytes = 0;
+  GetPrinterW(h, 2, nullptr, 0, &bytes);
+  std::vector<BYTE> block(bytes);
+  if (!bytes || !GetPrinterW(h, 2, block.data(), bytes, &bytes)) {
+    const DWORD error = GetLastError();
+    ClosePrinter(h);
+    return Fail("GetPrinterW", error);
+  }
+  reinterpret_cast<PRINTER_INFO_2W*>(block.data())->pPrinterName = new_name.data();
+  if (!SetPrinterW(h, 2, block.data(), 0)) {
+    const DWORD error = GetLastError();
+    ClosePrinter(h);
+    return Fail("SetPrinterW", error);
+  }
+  ClosePrinter(h);
+  // The printer folder asks for the renamed printer's settings at once; the driver sees the new
+  // name there and moves the printer's settings to it.
+  HANDLE renamed = nullptr;
+  if (!OpenPrinterW(new_name.data(), &renamed, nullptr)) return Fail("OpenPrinterW", GetLastError());
+  const LONG size = DocumentPropertiesW(nullptr, renamed, new_name.data(), nullptr, nullptr, 0);
+  std::vector<BYTE> devmode(size > 0 ? static_cast<size_t>(size) : 0);
+  const bool asked = size > 0 && DocumentPropertiesW(nullptr, renamed, new_name.data(),
+                                                     reinterpret_cast<PDEVMODEW>(devmode.data()), nullptr,
+                                                     DM_OUT_BUFFER) == IDOK;
+  ClosePrinter(renamed);
+  if (!asked) {
+    std::fprintf(stderr, "zemahost: printer \"%s\" renamed to \"%s\", but its driver answered no settings\n",
+                 args[0].c_str(), args[1].c_str());
+    return 1;
+  }
+  std::printf("printer \"%s\" renamed to \"%s\"; its driver took its settings along\n", args[0].c_str(),
+              args[1].c_str());
+  return 0;
+}
+
 int PrinterList() {
   DWORD bytes = 0, count = 0;
   DWORD flags = PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@ struct SettingsOptions {
   bool device = false;
   std::string script;
   std::string png_dir;
+  std::string export_file;
 };
 
 bool ParseOptions(const Args& args, SettingsOptions& options) {
@@ -36,6 +38,8 @@ bool ParseOptions(const Args& args, SettingsOptions& options) {
       options.script = args[++i];
     } else if (args[i] == "--png" && i + 1 < args.size()) {
       options.png_dir = args[++i];
+    } else if (args[i] == "--export" && i + 1 < args.size()) {
+      options.export_file = args[++i];
     } else {
       return false;
     }
@@ -154,8 +158,10 @@ std::vector<LineMark>& LineMarks() {
 // the sheet's pages or the dialog in front of it), "dialog ok" or "dialog cancel" (close the
 // sub-dialog a click opened, its picture taken first), and "ok" or "cancel", which close the
 // sheet; '#' starts a comment. The pictures are taken before the sheet closes, and a
-// script that does not close it is closed with OK.
-bool ReadScript(const std::string& file, const std::string& png_dir, std::vector<UiAction>& actions) {
+// script that does not close it is closed with OK. `before_close` runs just before the sheet
+// closes, after every other action.
+bool ReadScript(const std::string& file, const std::string& png_dir, const std::vector<UiAction>& before_close,
+                std::vector<UiAction>& actions) {
   std::vector<std::string> lines;
   if (!file.empty()) {
     std::ifstream in(file);
@@ -168,6 +174,7 @@ bool ReadScript(const std::string& file, const std::string& png_dir, std::vector
   bool closed = false;
   int number = 0;
   auto close = [&](int button) {
+    actions.insert(actions.end(), before_close.begin(), before_close.end());
     if (!png_dir.empty()) actions.push_back(SavePictures(png_dir));
     actions.push_back(ui::Click(button));
     closed = true;
@@ -261,16 +268,68 @@ bool ReportScriptErrors(const std::string& file) {
   return !errors.empty();
 }
 
+// The save button of the settings-file dialog, and the file dialog's name field.
+constexpr int kSaveSettingsButton = 3241;
+
+// What a person does to save the settings to a file: the page with the save button brought to
+// the front, the button pressed, the file named in the dialog and confirmed, and the page that
+// was in front before brought back.
+void ExportActions(const std::string& file, std::vector<UiAction>& actions) {
+  auto front = std::make_shared<LRESULT>(0);
+  actions.push_back(ui::Call([front](HWND sheet) {
+    *front = SendMessageW(sheet, PSM_HWNDTOINDEX, SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0), 0);
+    HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
+    const LRESULT count = tab ? SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0) : 0;
+    for (LRESULT i = 0; i < count; ++i) {
+      SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(i), 0);
+      RunPostedMessages();
+      const HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+      if (page && GetDlgItem(page, kSaveSettingsButton)) return;
+    }
+  }));
+  actions.push_back(ui::Click(kSaveSettingsButton));
+  actions.push_back(ui::Type(edt1, Wide(file)));
+  actions.push_back(ui::Click(IDOK));
+  actions.push_back(ui::Call([front](HWND sheet) {
+    if (*front >= 0) SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(*front), 0);
+  }));
+}
+
+// The batch-install package the save wrote: the list file beside the saved file names it.
+bool PrintExportedPackage(const std::string& file) {
+  std::u16string list = Wide(file);
+  const size_t dot = list.rfind(u'.');
+  if (dot == std::u16string::npos || dot < list.rfind(u'\\')) return false;
+  list = list.substr(0, dot + 1) + u"lst" + (list.size() > dot + 4 ? list.substr(dot + 4) : u"");
+  char16_t value[MAX_PATH] = {};
+  GetPrivateProfileStringW(u"ScenarioInstallData", u"DefaultZst", u"", value, MAX_PATH, list.c_str());
+  if (!value[0]) return false;
+  std::printf("settings saved to %s with the batch-install package listed in %s:\n", file.c_str(),
+              Narrow(list).c_str());
+  std::printf("  %s\n", Narrow(value).c_str());
+  for (int n = 1;; ++n) {
+    char16_t key[24] = {};
+    wsprintfW(key, u"OtherFiles%d", n);
+    value[0] = u'\0';
+    GetPrivateProfileStringW(u"ScenarioInstallData", key, u"", value, MAX_PATH, list.c_str());
+    if (!value[0]) break;
+    std::printf("  %s\n", Narrow(value).c_str());
+  }
+  return true;
+}
+
 }  // namespace
 
 int SettingsSheet(const Args& args) {
   SettingsOptions options;
-  if (!ParseOptions(args, options)) {
-    std::fprintf(stderr, "usage: zemahost settings PRINTER [--device] [--script FILE] [--png DIR]\n");
+  if (!ParseOptions(args, options) || (options.device && !options.export_file.empty())) {
+    std::fprintf(stderr, "usage: zemahost settings PRINTER [--device | --export FILE] [--script FILE] [--png DIR]\n");
     return 2;
   }
-  std::vector<UiAction> actions;
-  if (!ReadScript(options.script, options.png_dir, actions)) return 1;
+  // The settings are saved as the script left them.
+  std::vector<UiAction> actions, before_close;
+  if (!options.export_file.empty()) ExportActions(options.export_file, before_close);
+  if (!ReadScript(options.script, options.png_dir, before_close, actions)) return 1;
   if (!options.png_dir.empty()) {
     std::error_code error;
     std::filesystem::create_directories(options.png_dir, error);
@@ -313,6 +372,10 @@ int SettingsSheet(const Args& args) {
     }
   }
   if (ReportScriptErrors(options.script)) status = 1;
+  if (!options.export_file.empty() && status == 0 && !PrintExportedPackage(options.export_file)) {
+    std::fprintf(stderr, "zemahost: no batch-install package was written beside %s\n", options.export_file.c_str());
+    status = 1;
+  }
   if (winsim::testing::PendingUiActions() != 0) {
     std::fprintf(stderr, "zemahost: the sheet did not take every action of the script\n");
     status = 1;

@@ -549,3 +549,78 @@ TEST_F(Zemahost, TheDeviceSheetShowsTheTraysAndOptionsTheDeviceReported) {
 }
 
 }  // namespace
+
+namespace {
+
+// The files under `folder` (recursively) whose text holds every one of `texts`.
+std::vector<std::filesystem::path> FilesHoldingAll(const std::filesystem::path& folder,
+                                                   std::initializer_list<std::string> texts) {
+  std::vector<std::filesystem::path> found;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bool all = true;
+    for (const std::string& text : texts) all = all && body.find(text) != std::string::npos;
+    if (all) found.push_back(entry.path());
+  }
+  return found;
+}
+
+// Settings saved with their batch-install package from one printer, the package handed to the
+// system install INI of a second printer, which starts from them; the second printer renamed
+// keeps them; another user of a terminal server gets a copy of the printer's settings of their
+// own.
+TEST_F(Zemahost, APackageExportedFromOnePrinterSetsUpTheNextAndARenameKeepsItsSettings) {
+  ASSERT_EQ(Host("machine init --terminal-server").status, 0);
+  ASSERT_EQ(Host("driver install").status, 0);
+  ASSERT_EQ(Host("printer add 'Zema Sample'").status, 0);
+  std::filesystem::create_directories(root_ / "drive/c/saved");
+  const auto script = root_ / "script.txt";
+  std::ofstream(script) << "page 2\ntype 3524 5\nclick 2027\nok\n";
+  const HostRun exported = Host("settings 'Zema Sample' --export 'C:\\saved\\office.zst' --script " + script.string());
+  ASSERT_EQ(exported.status, 0) << exported.output;
+  EXPECT_NE(exported.output.find("copies, collate  5,"), std::string::npos) << exported.output;
+  const auto listed = exported.output.find("listed in C:\\saved\\office.lst:\n  ");
+  ASSERT_NE(listed, std::string::npos) << exported.output;
+  const auto name_start = exported.output.find('\n', listed) + 3;
+  const std::string main = exported.output.substr(name_start, exported.output.find('\n', name_start) - name_start);
+  ASSERT_EQ(main.substr(main.size() - 4), ".zsb") << main;
+  EXPECT_TRUE(std::filesystem::exists(root_ / "drive/c/saved/office.zst"));
+
+  // The administrator hands the package to the driver folder and names it for the next printer.
+  std::string host_folder = main.substr(3, main.rfind('\\') - 3);
+  for (char& c : host_folder) c = c == '\\' ? '/' : c;
+  for (const auto& entry : std::filesystem::directory_iterator(root_ / "drive/c" / host_folder))
+    std::filesystem::copy_file(entry.path(), DriverFolder() / entry.path().filename(),
+                               std::filesystem::copy_options::overwrite_existing);
+  const std::string leaf = main.substr(main.rfind('\\') + 1);
+  ASSERT_EQ(Host("install-ini 'Second Floor' DefaultZst " + leaf).status, 0);
+  ASSERT_EQ(Host("printer add 'Second Floor'").status, 0);
+  const HostRun second = Host("settings 'Second Floor'");
+  ASSERT_EQ(second.status, 0) << second.output;
+  EXPECT_NE(second.output.find("copies, collate  5,"), std::string::npos) << second.output;
+  EXPECT_NE(second.output.find("orientation      2"), std::string::npos) << second.output;
+  // Applied once: the install INI no longer names it.
+  EXPECT_EQ(Host("install-ini 'Second Floor'").output.find("DefaultZst=" + leaf), std::string::npos);
+  ASSERT_EQ(FilesHoldingAll(root_ / "drive/c", {"[Second Floor]", "PackInstallDone=1"}).size(), 1u);
+
+  const HostRun rename = Host("printer rename 'Second Floor' 'Front Desk'");
+  ASSERT_EQ(rename.status, 0) << rename.output;
+  const HostRun renamed = Host("settings 'Front Desk'");
+  ASSERT_EQ(renamed.status, 0) << renamed.output;
+  EXPECT_NE(renamed.output.find("copies, collate  5,"), std::string::npos) << renamed.output;
+  EXPECT_EQ(FilesHoldingAll(root_ / "drive/c", {"[Front Desk]", "PackInstallDone=1"}).size(), 1u);
+  EXPECT_NE(Host("printer rename 'Second Floor' Other").status, 0) << "the old name is gone";
+
+  // Another user of the terminal server gets a copy of the printer's settings in their folder.
+  const HostRun user = Host("machine user second --no-admin");
+  ASSERT_EQ(user.status, 0) << user.output;
+  EXPECT_NE(Host("machine show").output.find("user=second"), std::string::npos);
+  ASSERT_EQ(Host("settings 'Front Desk'").status, 0);
+  EXPECT_FALSE(FilesHoldingAll(root_ / "drive/c/Users/second", {"[Front Desk]"}).empty());
+  EXPECT_NE(Host("machine user '../x'").status, 0);
+}
+
+}  // namespace
