@@ -118,7 +118,8 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 41, slot papers 32, judges 31, item rows 10, actions 17, transacts 17, alert actions 3, alerts 4, rules 27, command strings 17, groups 5, device fonts 5, cartridges 1"},
+    "ZPD_IDC_OTHERS_BUTTON_SAVE 0 type 1 options 0 default 0\n"
+    "page values 41, slot papers 32, judges 31, item rows 10, actions 18, transacts 18, alert actions 3, alerts 4, rules 28, command strings 17, groups 5, device fonts 5, cartridges 1"},
     {"ZEMH4810",
     "ZPD_OptionDuplex 10014 type 4\n"
     "ZPD_OptionUpperBin 10056 type 4\n"
