@@ -5,9 +5,11 @@
 
 #include <winsim/user_script.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "context/devmode_sizes.h"
 #include "context/driver_context.h"
 #include "features/presets/preset_list.h"
 #include "install/package_export.h"
@@ -186,6 +188,23 @@ TEST_F(PresetRefresh, APackageOfMorePresetsThanTheListHoldsFillsItToSixteen) {
   EXPECT_EQ(list[1], water_);
   EXPECT_EQ(list[2].name, u"New");
   EXPECT_EQ(list[15].name, u"Extra16");
+}
+
+TEST_F(PresetRefresh, LookingAtAPresetFileLeavesTheWorkingSettingsAsTheyWere) {
+  ASSERT_NE(context_, nullptr);
+  ItemSetValue(context_, item::dmCopies, 7);
+  AddPreset(u"Seven", 0);
+  ItemSetValue(context_, item::dmCopies, 2);
+  const std::vector<std::uint8_t> before(context_->working_devmode, context_->working_devmode + DevmodeGetSize());
+  const std::u16string file = List()[0].path;
+  EXPECT_TRUE(PresetIsFileAllowed(file.c_str(), context_));
+  // A file of another model is not this model's to judge: allowed.
+  const std::u16string foreign = file.substr(0, file.rfind(u'\\') + 1) + u"foreign.zst";
+  IniWriteString(ContextGetPrinterSection(context_), u"ZstMachine", u"Another Model", foreign.c_str());
+  IniWriteString(ContextGetPrinterSection(context_), u"dmCopies", u"9", foreign.c_str());
+  EXPECT_TRUE(PresetIsFileAllowed(foreign.c_str(), context_));
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), context_->working_devmode));
+  EXPECT_EQ(ItemGetValue(context_, item::dmCopies, nullptr), 2);
 }
 
 TEST(PresetRefreshNames, AnOldPresetIsFoundByItsFileNameStartOrItsTitle) {

@@ -41,7 +41,7 @@ constexpr UINT kNoList = 0xFFFF;
 constexpr unsigned kMessageDropPresets = 10017, kMessageRefreshOnce = 7004;
 // The install switch that turns the refresh on, and the load flags of the preset rule's look.
 constexpr int kRefreshSwitch = 1;
-constexpr std::uint32_t kAllowedLoadFlags = kZstQuiet | 0x4;
+constexpr std::uint32_t kAllowedLoadFlags = kZstQuiet | kZstPreset;
 // Bit 0 of the build option word would keep terminal-server users without administrator rights
 // from refreshing; this build's word (2) has it clear.
 constexpr std::uint32_t kBuildOptionWord = 2;
