@@ -26,14 +26,7 @@ namespace zema {
 namespace {
 
 constexpr std::uint32_t kLengthWidth = DM_PAPERLENGTH | DM_PAPERWIDTH;
-constexpr int kEventResolutionChoice = 32, kEventCustomSizeMerged = 44;
-
-// Argument of event 32: a resolution the model refused; a module may put another into `value`.
-struct ResolutionChoiceEvent {
-  std::uint8_t* devmode;
-  std::int32_t item;
-  std::int32_t value;
-};
+constexpr int kEventCustomSizeMerged = 44;
 
 std::int32_t Get(DriverContext* context, int id) { return static_cast<std::int32_t>(ItemGetValue(context, id, nullptr)); }
 const ModelRecord& Record(DriverContext* context) { return ModelGetContextRecord(context); }

@@ -54,6 +54,9 @@ inline constexpr int kEventFileTransferred = 24;
 inline constexpr int kEventUndoPushed = 26;
 inline constexpr int kEventUndoPopped = 27;
 inline constexpr int kEventAllResolutions = 30;
+inline constexpr int kEventResolutionChoice = 32;
+inline constexpr int kEventSubDialogCancelled = 34;
+inline constexpr int kEventSubDialogAccepted = 35;
 inline constexpr int kEventAutoPaperSize = 54;
 inline constexpr int kActionLockCapture = 312;
 
@@ -81,6 +84,13 @@ struct ModuleStringEvent {
 struct ModuleResolutionsEvent {
   std::int32_t all_resolutions;
   std::int32_t reserved;
+};
+// Argument of event 32: a resolution the model refused while a public devmode was merged; a
+// module may put another into `value`.
+struct ResolutionChoiceEvent {
+  std::uint8_t* devmode;
+  std::int32_t item;
+  std::int32_t value;
 };
 // Argument of event 54: 1 for the small automatic output size, 2 for the large one.
 struct ModuleAutoPaperSizeEvent {

@@ -96,19 +96,6 @@ void EmptySecretField(DriverContext* context, UiPage* page, int control_id) {
   Focus(page, control_id);
 }
 
-// The secret typed again in its confirmation dialog. The confirmation is emptied again whatever
-// the answer.
-enum class Confirmation { Same, Cancelled, Differs };
-Confirmation Confirm(DriverContext* context, UiPage* page, int confirm_page, int confirm_item, const std::u16string& secret) {
-  EmptyItem(context, confirm_item);
-  const INT_PTR answer = PageOpenSubDialog(context, 4, confirm_page, page->window);
-  Confirmation result = Confirmation::Cancelled;
-  if (answer > 0 && answer != IDCANCEL)
-    result = ItemText(context, confirm_item) == secret ? Confirmation::Same : Confirmation::Differs;
-  EmptyItem(context, confirm_item);
-  return result;
-}
-
 bool OkRuleRefuses(DriverContext* context, UiPage* page) {
   UiControl* ok = ControlFindOnPage(page, IDOK);
   return ok && ControlChangeValue(context, page, ok, 0, 0) != 0;
@@ -120,10 +107,10 @@ INT_PTR PrintTypeOk(DriverContext* context, UiPage* page) {
     if (OkRuleRefuses(context, page)) return 1;
     if (method) {
       const std::u16string password = FieldText(page, method->password, kPasswordChars);
-      const Confirmation answer = password.empty() ? Confirmation::Same
-                                  : Confirm(context, page, kPasswordConfirmPage, kPasswordConfirmItem, password);
-      if (answer != Confirmation::Same) {
-        if (answer == Confirmation::Differs)
+      const SecretConfirmation answer = password.empty() ? SecretConfirmation::Same
+                                  : JobTypeConfirmSecret(context, page, kPasswordConfirmPage, kPasswordConfirmItem, password);
+      if (answer != SecretConfirmation::Same) {
+        if (answer == SecretConfirmation::Differs)
           ResMessageBoxStyled(context, page->window, kMsgPasswordMismatch, MB_ICONWARNING, MB_OK);
         EmptySecretField(context, page, method->password);
         return 1;
@@ -152,11 +139,11 @@ INT_PTR PrintTypeOk(DriverContext* context, UiPage* page) {
 INT_PTR AuthenticationOk(DriverContext* context, UiPage* page) {
   if (OkRuleRefuses(context, page)) return 1;
   const std::u16string password = ItemText(context, wdmAuthenticationPassword);
-  const Confirmation answer = ItemGetValue(context, zdmPrnFuncAuthenticationMode, nullptr) && !password.empty()
-                                  ? Confirm(context, page, kAuthConfirmPage, wdmChkAuthenticationPassword, password)
-                                  : Confirmation::Same;
-  if (answer != Confirmation::Same) {
-    if (answer == Confirmation::Differs)
+  const SecretConfirmation answer = ItemGetValue(context, zdmPrnFuncAuthenticationMode, nullptr) && !password.empty()
+                                  ? JobTypeConfirmSecret(context, page, kAuthConfirmPage, wdmChkAuthenticationPassword, password)
+                                  : SecretConfirmation::Same;
+  if (answer != SecretConfirmation::Same) {
+    if (answer == SecretConfirmation::Differs)
       ResMessageBoxStyled(context, page->window, kMsgAuthPasswordMismatch, MB_ICONWARNING, MB_OK);
     UiControl* field = ControlFindOnPage(page, kAuthPasswordField);
     for (int i = 0; !field && i < page->control_count; ++i)
@@ -230,6 +217,17 @@ bool IsPasswordField(int id) {
 }
 
 }  // namespace
+
+SecretConfirmation JobTypeConfirmSecret(DriverContext* context, UiPage* page, int confirm_page, int confirm_item,
+                                        const std::u16string& secret) {
+  EmptyItem(context, confirm_item);
+  const INT_PTR answer = PageOpenSubDialog(context, 4, confirm_page, page->window);
+  SecretConfirmation result = SecretConfirmation::Cancelled;
+  if (answer > 0 && answer != IDCANCEL)
+    result = ItemText(context, confirm_item) == secret ? SecretConfirmation::Same : SecretConfirmation::Differs;
+  EmptyItem(context, confirm_item);
+  return result;
+}
 
 unsigned JobMergeCheckName(DriverContext* context, const std::u16string& name) {
   if (name.empty()) return 0;

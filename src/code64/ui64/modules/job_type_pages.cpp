@@ -14,6 +14,7 @@
 #include "context/context_open.h"
 #include "context/driver_context.h"
 #include "controls/control_types.h"
+#include "controls/value_change.h"
 #include "features/job_type/job_type_module.h"
 #include "items/control_lookup.h"
 #include "items/item_access.h"
@@ -137,6 +138,8 @@ INT_PTR VersionPage(DriverContext* context, int control_id, UINT message, WPARAM
 INT_PTR JobTypePageMessage(DriverContext* context, UiPage* page, int control_id, UINT message, WPARAM wparam,
                            LPARAM lparam) {
   const int page_id = page->page_id;
+  if (const INT_PTR device = JobTypeDevicePageMessage(context, page, control_id, message, wparam, lparam); device >= 0)
+    return device;
   if (page_id == kVersionPage || page_id == kVersion2Page) return VersionPage(context, control_id, message, wparam);
   if (page_id == kUserCodePage && control_id == IDOK && message == WM_COMMAND && LOWORD(wparam) == IDOK) {
     // The confirmation's template has OK and Cancel: its Cancel is the No that keeps the input open.
@@ -160,7 +163,14 @@ INT_PTR JobTypePageMessage(DriverContext* context, UiPage* page, int control_id,
 }
 
 int JobTypeAction(DriverContext* context, int code, void* data) {
-  constexpr int kActionReadVersion = 250;
+  constexpr int kActionReadVersion = 250, kActionCallAlert = 324;
+  if (code == kActionCallAlert) {
+    // The rule of the control last pressed on the current page runs again and shows its alert.
+    UiPage* page = context && context->work ? PageFind(context, context->current_page) : nullptr;
+    UiControl* control = page ? ControlFindOnPage(page, context->work->last_command) : nullptr;
+    if (control && ControlNode(context, control)) ControlResolveNode(context, page, control->node);
+    return 1;
+  }
   if (code != kActionReadVersion) return JobTypeActionNoUi(context, code, data);
   UiPage* page = context ? PageFind(context, context->current_page) : nullptr;
   BidiQuickUpdate(context, page ? page->window : nullptr);

@@ -24,7 +24,7 @@ int UiInstallModuleHooks() {
          ModuleInstallDialogHooks(kModuleFontSubstitution, FontSubstControlHook, FontSubstEventHook) &
          ModuleInstallDialogHooks(kModuleSummary, SummaryControlHook, ModuleNoEvent) &
          ModuleInstallDialogHooks(kModuleAdminLock, LockControlHook, LockEventHook, LockAction) &
-         ModuleInstallDialogHooks(kModuleJobType, JobTypeControlHook, JobTypeEvent, JobTypeAction);
+         ModuleInstallDialogHooks(kModuleJobType, JobTypeControlHook, JobTypeUiEvent, JobTypeAction);
 }
 
 }  // namespace zema::ui

@@ -22,6 +22,12 @@ void PresetForgetKeptValues(UiWork* work);
 
 INT_PTR WatermarkControlHook(DriverContext* context, int page, int control, UINT message, WPARAM wparam,
                              LPARAM lparam, void* data);
+// The header/footer and margin dialog's controls (also reached from the perfect-binding page)
+// and the copy-guard dialog's font list and default button; 1 when consumed.
+INT_PTR WatermarkMarginHook(DriverContext* context, UiPage* page, int control, UINT message, WPARAM wparam,
+                            LPARAM lparam);
+INT_PTR WatermarkCopyGuardHook(DriverContext* context, UiPage* page, int control, UINT message, WPARAM wparam,
+                               LPARAM lparam);
 int WatermarkEventHook(DriverContext* context, int event, void* argument, void* data);
 
 int ChapterAction(DriverContext* context, int code, void* data);

@@ -3,12 +3,15 @@
 // face (its name begins with "@") and a face that is not TrueType are left out.
 #include "modules/watermark_fonts.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "context/driver_context.h"
 #include "controls/control_types.h"
+#include "controls/value_change.h"
 #include "items/item_access.h"
+#include "items/item_ids.h"
 #include "storage/user_lists.h"
 
 namespace zema::ui {
@@ -62,6 +65,18 @@ std::u16string DefaultFace(DriverContext* context) {
   return UserListGetDefaultStampFont(context, face, kFaceChars) ? face : u"";
 }
 
+// The face the administrator fixed for a dialog's default button, when its defaults are locked.
+std::optional<std::u16string> LockedFace(DriverContext* context, int page_id) {
+  constexpr int kHeaderFooterPage = 1024, kCopyGuardPage = 4017;
+  const bool defaults = ItemGetValue(context, item::zdmLock000InfoBitDefault, nullptr) != 0;
+  const bool header_footer = ItemGetValue(context, item::zdmLock001InfoBitHeaderFooter, nullptr) != 0;
+  int item = 0;
+  if (page_id == kHeaderFooterPage && (defaults || header_footer)) item = item::zdmHFFontName;
+  if (page_id == kCopyGuardPage && defaults) item = item::zdmCopyProtectFontName;
+  if (!item) return std::nullopt;
+  return StoredFace(context, item);
+}
+
 // The list shows `row`; its setting takes the row and, when asked, the face setting its name.
 void Choose(DriverContext* context, UiControl* list, HWND window, int row, int face_item, bool take_face) {
   if (row < 0 || row >= Rows(window)) return;
@@ -101,8 +116,31 @@ void WatermarkResetFont(DriverContext* context, UiPage* page, int face_item, int
   UiControl* list = ControlFindOnPage(page, list_id);
   HWND window = ControlGetWindow(page, list);
   if (!context || !window) return;
-  const int row = FindRow(window, DefaultFace(context));
+  const int row = FindRow(window, LockedFace(context, page->page_id).value_or(DefaultFace(context)));
   Choose(context, list, window, row >= 0 ? row : 0, face_item, true);
+}
+
+INT_PTR WatermarkFontListMessage(DriverContext* context, UiPage* page, UiControl* control, UINT message, WPARAM wparam,
+                                 int list_id, int default_id, int face_item) {
+  constexpr int kCbnSelChange = 1;
+  const int id = control->control_id;
+  const bool command = message == WM_COMMAND && LOWORD(wparam) == id;
+  if (id == list_id) {
+    if (message == WM_INITDIALOG) {
+      WatermarkFillFontList(context, page, control, face_item);
+      ControlRefresh(context, page, control);
+      return 1;
+    }
+    if (!command) return 0;
+    if (HIWORD(wparam) == kCbnSelChange) WatermarkTakeFont(context, page, control, face_item);
+    return 1;
+  }
+  if (id == default_id && command) {
+    ControlCommand(context, page, control, wparam, 0);
+    WatermarkResetFont(context, page, face_item, list_id);
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace zema::ui

@@ -25,6 +25,7 @@
 namespace zema::ui {
 namespace {
 
+constexpr int kMarginPage = 1024, kCopyGuardPage = 4017;
 constexpr int kDetailedPage = 1003, kTextDialog = 1022, kPictureDialog = 1023, kOverlayDialog = 1037;
 constexpr int kOnOff = 2088, kList = 2089, kEdit = 2090, kNewText = 2091, kNewPicture = 2092, kNewOverlay = 2407,
               kDelete = 2406, kDefault = 2093;
@@ -220,19 +221,9 @@ INT_PTR PageHook(DriverContext* context, UiPage* page, int control_id, UINT mess
       UserListLoadStamp(context, static_cast<int>(ItemGetUiValue(context, item::zdmWmID, nullptr)));
       return 1;
     case kFontList:
-      if (message == WM_INITDIALOG) {
-        WatermarkFillFontList(context, page, control, item::wdmWmFontName);
-        ControlRefresh(context, page, control);
-        return 1;
-      }
-      if (!command) return 0;
-      if (HIWORD(wparam) == kCbnSelChange) WatermarkTakeFont(context, page, control, item::wdmWmFontName);
-      return 1;
     case kFontDefault:
-      if (!command) return 0;
-      ControlCommand(context, page, control, wparam, 0);
-      WatermarkResetFont(context, page, item::wdmWmFontName, kFontList);
-      return 1;
+      return WatermarkFontListMessage(context, page, control, message, wparam, kFontList, kFontDefault,
+                                      item::wdmWmFontName);
     case kDelete:
       return command && list ? DeleteEntry(context, page, list) : 0;
     case kNewText: return command && list ? EditEntry(context, page, list, 1) : 0;
@@ -246,8 +237,14 @@ INT_PTR PageHook(DriverContext* context, UiPage* page, int control_id, UINT mess
 }  // namespace
 
 INT_PTR WatermarkControlHook(DriverContext* context, int page_id, int control_id, UINT message, WPARAM wparam,
-                             LPARAM, void*) {
+                             LPARAM lparam, void*) {
   if (!context || !context->work) return 0;
+  if (page_id == kMarginPage || page_id == kCopyGuardPage) {
+    UiPage* page = PageFind(context, page_id);
+    if (!page || !page->window) return 0;
+    return page_id == kMarginPage ? WatermarkMarginHook(context, page, control_id, message, wparam, lparam)
+                                  : WatermarkCopyGuardHook(context, page, control_id, message, wparam, lparam);
+  }
   if (page_id != kDetailedPage && page_id != kTextDialog && page_id != kPictureDialog && page_id != kOverlayDialog)
     return 0;
   UiPage* page = PageFind(context, page_id);

@@ -259,6 +259,16 @@ INT_PTR CALLBACK PageDialogProc(HWND window, UINT message, WPARAM wparam, LPARAM
     case WM_LBUTTONDBLCLK: return FALSE;
     case WM_COMMAND: return OnCommand(context, page, window, wparam, lparam);
     case WM_NOTIFY: {
+      // The sheet's apply and reset concern the page itself: a module that keeps the page open
+      // answers 2 (the sheet stays on it), and the page's own apply does not run.
+      const auto* header = reinterpret_cast<const NMHDR*>(lparam);
+      if (page && header && (header->code == static_cast<UINT>(PSN_APPLY) || header->code == static_cast<UINT>(PSN_RESET))) {
+        const INT_PTR kept = ModuleDispatchControlMessage(context, page->page_id, 0, message, wparam, lparam);
+        if (kept == PSNRET_INVALID_NOCHANGEPAGE) {
+          SetWindowLongPtrW(window, DWLP_MSGRESULT, PSNRET_INVALID_NOCHANGEPAGE);
+          return TRUE;
+        }
+      }
       const INT_PTR answer = OnNotify(context, page, window, lparam);
       if (answer != -1) return answer;
       return ToControls(context, page, message, wparam, lparam);

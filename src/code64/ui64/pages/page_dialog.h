@@ -49,5 +49,8 @@ void PageShowHelp(DriverContext* context, UiPage* page, HWND window);
 // and the apply of PSN_APPLY (both answer the dialog procedure's result).
 INT_PTR SheetSavePreset(DriverContext* context, UiPage* page, HWND window, int command);
 INT_PTR SheetApply(DriverContext* context, UiPage* page, HWND window);
+// The page's own rule (the node of its symbol) run with the dialog counted as accepted; true when
+// it refused or a follow-up page it opened was cancelled.
+bool PageRuleRefuses(DriverContext* context, UiPage* page);
 
 }  // namespace zema::ui

@@ -23,7 +23,6 @@
 namespace zema::ui {
 namespace {
 
-constexpr int kEventSubDialogCancelled = 34, kEventSubDialogAccepted = 35;
 constexpr std::uint16_t kGroupedUserPage = 0x20;
 constexpr unsigned kGroupedSheetCaption = 5001;
 constexpr int kStatusDialog = 1020, kVersionDialog = 1025;

@@ -96,21 +96,6 @@ void PlaceSaveButtons(DriverContext* context, HWND sheet) {
   ItemRaiseChangeFlags(context, kSaveButtons);
 }
 
-// The page's own rule (the node of its symbol) with the dialog counted as accepted; true when it
-// refused or a follow-up page it opened was cancelled.
-bool PageRuleRefuses(DriverContext* context, UiPage* page) {
-  UiControl carrier{};
-  carrier.control_id = 0;
-  if (page->symbol) carrier.node = ModelNodeAddress(ModelFindNodeBySymbol(page->symbol, context));
-  UiWork* work = context->work;
-  const std::uint32_t accepted = work->sheet_accepted;
-  work->sheet_accepted = 1;
-  const bool refused = carrier.node && ControlChangeValue(context, page, &carrier, 0, 0) == 1;
-  const bool cancelled = work->sheet_accepted == 0;
-  work->sheet_accepted = accepted;
-  return refused || cancelled;
-}
-
 // The name of the save-over command: false (with its message shown) when it cannot be saved under.
 bool NameAccepted(DriverContext* context, UiPage* page, HWND window) {
   char16_t name[kPresetValueChars] = {};
@@ -185,6 +170,21 @@ void Commit(DriverContext* context, UiPage* page, HWND window) {
 }
 
 }  // namespace
+
+// The page's own rule (the node of its symbol) with the dialog counted as accepted; true when it
+// refused or a follow-up page it opened was cancelled.
+bool PageRuleRefuses(DriverContext* context, UiPage* page) {
+  UiControl carrier{};
+  carrier.control_id = 0;
+  if (page->symbol) carrier.node = ModelNodeAddress(ModelFindNodeBySymbol(page->symbol, context));
+  UiWork* work = context->work;
+  const std::uint32_t accepted = work->sheet_accepted;
+  work->sheet_accepted = 1;
+  const bool refused = carrier.node && ControlChangeValue(context, page, &carrier, 0, 0) == 1;
+  const bool cancelled = work->sheet_accepted == 0;
+  work->sheet_accepted = accepted;
+  return refused || cancelled;
+}
 
 INT_PTR CALLBACK PageSheetDialogProc(HWND page_window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message != WM_INITDIALOG) return PageDialogProc(page_window, message, wparam, lparam);

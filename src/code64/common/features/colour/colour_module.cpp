@@ -18,9 +18,7 @@
 namespace zema {
 namespace {
 
-// The colour-matching items of the general settings and of text, line art and images.
-constexpr int kMatchingItems[4] = {item::zdmColorMatchingMode, item::wdmColorMatchingText, item::wdmColorMatchingLine,
-                                   item::wdmColorMatchingImage};
+constexpr const int* kMatchingItems = kColorMatchingItems;
 
 // The profile command of the item that a load or store command names.
 int ProfileOfItem(DriverContext* context, int item) { return ColorProfileIndexOfItem(context, item); }

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "items/item_ids.h"
+
 namespace zema {
 
 struct DriverContext;
@@ -17,6 +19,11 @@ struct ColorDialogs {
   void (*list_full)(DriverContext* context);
   void (*relayout)(DriverContext* context);
 };
+
+// The colour-matching items of the general settings and of text, line art and images, in the
+// order of the bits (1, 2, 4, 8) of the values kept in the work area.
+inline constexpr int kColorMatchingItems[4] = {item::zdmColorMatchingMode, item::wdmColorMatchingText,
+                                               item::wdmColorMatchingLine, item::wdmColorMatchingImage};
 
 // Event 36: profile references of the active user quality set are repaired.
 inline constexpr int kEventProfilesChanged = 36;

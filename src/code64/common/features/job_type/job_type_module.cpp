@@ -2,12 +2,17 @@
 #include "features/job_type/job_type_module.h"
 
 #include "clients/bidi_client.h"
+#include "context/driver_context.h"
+#include "features/colour/colour_module.h"
+#include "items/field_checks.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
 #include "items/item_ids.h"
 #include "items/item_units.h"
+#include "model/model_lookup.h"
 #include "modules/module_registry.h"
 #include "tables/fixed_tables.h"
+#include "storage/user_lists.h"
 #include "tables/model_tables.h"
 
 namespace zema {
@@ -15,6 +20,20 @@ namespace {
 
 constexpr int kEventComboSettled = 67;
 constexpr std::uint32_t kKeepListOnRefresh = 2;  // flags2: the next refresh does not rebuild the list
+constexpr std::uint16_t kKeepsColorMatching = 0x20;  // page flag: its sub-dialogs change colour matching
+constexpr std::uint32_t kListUiType = 1;
+
+// A refused resolution falls back to the model's default, as a stored value.
+void ChooseDefaultResolution(DriverContext* context, ResolutionChoiceEvent* choice) {
+  if (!choice) return;
+  std::int32_t value = ModelGetItemDefault(choice->item, context);
+  if (ModelGetItemType(choice->item, context) & kListUiType) {
+    if (const ModelItem* found = ItemFind(context, choice->item)) value = ItemUiToValue(context, found, value);
+  }
+  choice->value = value;
+}
+
+bool KeepsColorMatching(const UiPage* page) { return page && (page->flags & kKeepsColorMatching); }
 
 }  // namespace
 
@@ -33,6 +52,21 @@ void JobTypeClampAdjustment(DriverContext* context, int item) {
     if (value < low) ItemSetValue(context, item, low);
     else if (value > high) ItemSetValue(context, item, high);
   }
+}
+
+void JobTypeRestoreColorMatching(DriverContext* context, UiPage* page) {
+  if (!context || !context->work || !KeepsColorMatching(page)) return;
+  UiWork* work = context->work;
+  for (int i = 0; i < 4; ++i)
+    if (work->kept_color_flags & (1u << i)) ItemSetValue(context, kColorMatchingItems[i], work->kept_color_matching[i]);
+  ModuleBroadcastEvent(context, kEventProfilesChanged, nullptr);
+  const std::int32_t set = ItemGetActiveUserMacro(context);
+  if (set != -1) UserListSaveQuality(context, set);
+  ModuleBroadcastEvent(context, kEventSubDialogAccepted, page);
+}
+
+void JobTypeDropColorMatchingBackup(DriverContext* context, UiPage* page) {
+  if (context && context->work && KeepsColorMatching(page)) context->work->kept_color_flags = 0;
 }
 
 int JobTypeActionNoUi(DriverContext* context, int code, void*) {
@@ -61,6 +95,15 @@ int JobTypeEvent(DriverContext* context, int event, void* argument, void*) {
       return 1;
     case kEventAllResolutions:
       if (auto* query = static_cast<ModuleResolutionsEvent*>(argument)) query->all_resolutions = 0;
+      return 1;
+    case kEventResolutionChoice:
+      ChooseDefaultResolution(context, static_cast<ResolutionChoiceEvent*>(argument));
+      return 1;
+    case kEventSubDialogCancelled:
+      JobTypeRestoreColorMatching(context, static_cast<UiPage*>(argument));
+      return 1;
+    case kEventSubDialogAccepted:
+      JobTypeDropColorMatchingBackup(context, static_cast<UiPage*>(argument));
       return 1;
     case kEventAutoPaperSize: {
       const ItemValue fit = ItemGetValue(context, item::zdmPaperFitType, nullptr);
