@@ -14,7 +14,9 @@ that edit in one place. Each row is one `UiControl`:
     flags    the control flags (hexadecimal)
     params   optional: the control's parameter block as 16-bit words separated by spaces, its
              kind first (4 0 1 0 7005: a list that shows why an option is disabled, with that
-             picture; 3 1 10 6162: the steps and track picture of a slider)
+             picture; 3 1 10 6162: the steps and track picture of a slider); - for none
+    lock     optional: the string that the information icon of a locked control shows and the
+             administrator lock item whose bit locks it, separated by a space (12100 10423)
 
 A control whose page, type, symbol or item does not exist, or that names another item than its
 symbol does, stops the build.
@@ -47,15 +49,15 @@ def _number(text, where, what, low, high, base=10):
 
 
 def read_page_file(path, symbol_items, item_ids):
-    """The controls of one page file: [(id, type, symbol name or None, linked, action, flags)]."""
+    """The controls of one page file: [(id, type, symbol, linked, action, flags, params, lock)]."""
     rows = []
     for number, line in enumerate(Path(path).read_text(encoding='utf-8').split('\n'), 1):
         if not line or line.startswith('#'):
             continue
         where = '%s:%d' % (path, number)
         cells = line.split('\t')
-        if len(cells) not in (7, 8):
-            raise PageError('%s: a control has 7 or 8 fields, not %d' % (where, len(cells)))
+        if len(cells) not in (7, 8, 9):
+            raise PageError('%s: a control has 7 to 9 fields, not %d' % (where, len(cells)))
         cid = _number(cells[0], where, 'control id', 1, 0xFFFF)
         ctype = _number(cells[1], where, 'control type', 0, 0xFFFF)
         if ctype not in CONTROL_TYPES:
@@ -74,19 +76,27 @@ def read_page_file(path, symbol_items, item_ids):
         action = _number(cells[5], where, 'action code', 0, 0x7FFF)
         flags = _number(cells[6], where, 'flags', 0, 0xFFFFFFFF, 16)
         params = ()
-        if len(cells) == 8 and cells[7].strip():
+        if len(cells) >= 8 and cells[7].strip() not in ('', '-'):
             params = tuple(_number(word, where, 'parameter word', 0, 0xFFFF) for word in cells[7].split())
             if params[0] not in PARAM_KINDS:
                 raise PageError('%s: control %d has a parameter block of kind %d, which no control reads' % (
                     where, cid, params[0]))
+        lock = (0, 0)
+        if len(cells) == 9:
+            words = cells[8].split()
+            if len(words) != 2:
+                raise PageError('%s: control %d names its lock as a string and an item, not %r' % (where, cid, cells[8]))
+            lock = (_number(words[0], where, 'lock string', 1, 0xFFFF), _number(words[1], where, 'lock item', 1, 0xFFFF))
+            if lock[1] not in item_ids:
+                raise PageError('%s: control %d is locked by item %d, which does not exist' % (where, cid, lock[1]))
         if any(cid == row[0] for row in rows):
             raise PageError('%s: control id %d appears twice on the page' % (where, cid))
-        rows.append((cid, ctype, symbol, linked, action, flags, params, where))
+        rows.append((cid, ctype, symbol, linked, action, flags, params, lock, where))
     ids = {row[0]: row[1] for row in rows}
-    for cid, ctype, _, linked, _, _, _, where in rows:
+    for cid, ctype, _, linked, _, _, _, _, where in rows:
         if ctype in SPIN_TYPES and ids.get(linked) not in EDIT_TYPES:
             raise PageError('%s: spin bar %d drives control %d, which is no edit of the page' % (where, cid, linked))
-    return [row[:7] for row in rows]
+    return [row[:8] for row in rows]
 
 
 def read_pages(page_dir, pages, symbols, items):
@@ -116,14 +126,14 @@ def page_rows(pages, symbols, controls, c_str):
     for index, rows in enumerate(controls):
         if not rows:
             continue
-        for cid, _, _, _, _, _, params in rows:
+        for cid, _, _, _, _, _, params, _ in rows:
             if params:
                 o.append('constexpr std::uint16_t kParams%d_%d[] = {%s};' % (index, cid, ', '.join(map(str, params))))
         o.append('constinit UiControl kControls%d[] = {' % index)
-        for cid, ctype, symbol, linked, action, flags, params in rows:
+        for cid, ctype, symbol, linked, action, flags, params, lock in rows:
             block = 'kParams%d_%d' % (index, cid) if params else 'nullptr'
-            o.append('  {%d, %d, %d, 0, 0, 0, 0, %d, %d, nullptr, nullptr, nullptr, %s, 0x%X, 0, nullptr, 0, 0, 0},' % (
-                number[symbol] if symbol else 0, cid, ctype, linked, action, block, flags))
+            o.append('  {%d, %d, %d, 0, 0, 0, 0, %d, %d, nullptr, nullptr, nullptr, %s, 0x%X, 0, nullptr, 0, %d, %d},' % (
+                number[symbol] if symbol else 0, cid, ctype, linked, action, block, flags, lock[0], lock[1]))
         o.append('};')
     o.append('constinit UiPage kPages[] = {')
     for index, (page_id, name, flags) in enumerate(pages):

@@ -19,7 +19,8 @@ GOOD = ("2001\t50\tZPD_IDC_PRESET_ICONLIST\t37\t0\t0\t0x0\n"
         "3503\t23\tZPD_IDC_PRESET_EDIT_COPIES\t12\t3502\t0\t0x80000000\n"
         "3511\t4\tZPD_IDC_PRESET_GROUP_COPIES\t0\t0\t0\t0x0\n"
         "2026\t41\t-\t0\t0\t104\t0x0\n"
-        "2017\t48\t-\t0\t0\t0\t0x0\t4 0 1 0 7005\n")
+        "2017\t48\t-\t0\t0\t0\t0x0\t4 0 1 0 7005\n"
+        "3550\t22\t-\t0\t0\t0\t0x0\t-\t12100 37\n")
 
 
 def read(files):
@@ -33,10 +34,11 @@ def read(files):
 class PageTableTest(unittest.TestCase):
     def test_rows_keep_the_file_order_and_every_field(self):
         controls = read({"ZPD_IDD_PRESET.tsv": GOOD, "ZPD_IDD_BASIC.tsv": ""})
-        self.assertEqual(controls[0][0], (2001, 50, "ZPD_IDC_PRESET_ICONLIST", 0, 0, 0, ()))
-        self.assertEqual(controls[0][2], (3503, 23, "ZPD_IDC_PRESET_EDIT_COPIES", 3502, 0, 0x80000000, ()))
-        self.assertEqual(controls[0][4], (2026, 41, None, 0, 104, 0, ()))
-        self.assertEqual(controls[0][5], (2017, 48, None, 0, 0, 0, (4, 0, 1, 0, 7005)))
+        self.assertEqual(controls[0][0], (2001, 50, "ZPD_IDC_PRESET_ICONLIST", 0, 0, 0, (), (0, 0)))
+        self.assertEqual(controls[0][2], (3503, 23, "ZPD_IDC_PRESET_EDIT_COPIES", 3502, 0, 0x80000000, (), (0, 0)))
+        self.assertEqual(controls[0][4], (2026, 41, None, 0, 104, 0, (), (0, 0)))
+        self.assertEqual(controls[0][5], (2017, 48, None, 0, 0, 0, (4, 0, 1, 0, 7005), (0, 0)))
+        self.assertEqual(controls[0][6], (3550, 22, None, 0, 0, 0, (), (12100, 37)))
         self.assertEqual(controls[1], [])
 
     def test_rows_become_a_control_array_per_page_and_the_page_table(self):
@@ -47,7 +49,9 @@ class PageTableTest(unittest.TestCase):
         self.assertIn("constexpr std::uint16_t kParams0_2017[] = {4, 0, 1, 0, 7005};", rows)
         self.assertIn("  {0, 2017, 48, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, kParams0_2017, 0x0, 0, nullptr, 0, 0, 0},",
                       rows)
-        self.assertIn('  {1001, 807, 0x1, "ZPD_IDD_PRESET", 0, kControls0, 6, nullptr, 0},', rows)
+        self.assertIn("  {0, 3550, 22, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0x0, 0, nullptr, 0, 12100, 37},",
+                      rows)
+        self.assertIn('  {1001, 807, 0x1, "ZPD_IDD_PRESET", 0, kControls0, 7, nullptr, 0},', rows)
         self.assertIn('  {1002, 808, 0x4, "ZPD_IDD_BASIC", 0, nullptr, 0, nullptr, 0},', rows)
 
     def test_page_files_that_stop_the_build(self):
@@ -69,7 +73,11 @@ class PageTableTest(unittest.TestCase):
              "control id 2001 appears twice"),
             ("a spin bar without its edit", {"ZPD_IDD_PRESET.tsv": "3503\t23\t-\t0\t3502\t0\t0x0\n"},
              "drives control 3502, which is no edit"),
-            ("a short row", {"ZPD_IDD_PRESET.tsv": "2001\t1\t-\t0\n"}, "a control has 7 or 8 fields, not 4"),
+            ("a short row", {"ZPD_IDD_PRESET.tsv": "2001\t1\t-\t0\n"}, "a control has 7 to 9 fields, not 4"),
+            ("a lock without its item", {"ZPD_IDD_PRESET.tsv": "2001\t1\t-\t0\t0\t0\t0x0\t-\t12100\n"},
+             "names its lock as a string and an item"),
+            ("a lock item that does not exist", {"ZPD_IDD_PRESET.tsv": "2001\t1\t-\t0\t0\t0\t0x0\t-\t12100 99\n"},
+             "locked by item 99, which does not exist"),
             ("a block of a kind no control reads", {"ZPD_IDD_PRESET.tsv": "2001\t1\t-\t0\t0\t0\t0x0\t7 1\n"},
              "parameter block of kind 7"),
             ("a block word out of range", {"ZPD_IDD_PRESET.tsv": "2001\t1\t-\t0\t0\t0\t0x0\t3 70000\n"},

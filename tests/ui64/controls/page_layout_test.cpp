@@ -1,12 +1,14 @@
 // The control-type table, its dispatch and a page's layout pass in process: a page of the page
 // table built as windows over a context with a sample model, whose rules hide and disable
 // controls; the information icon beside a control the rules disable; and value changes that run
-// the rules.
+// the rules; the information icon beside a control the administrator locked.
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "page_fixture.h"
+#include "items/item_access.h"
+#include "items/item_ids.h"
 #include "tables/model_tables.h"
 #include "controls/control_types.h"
 #include "controls/value_change.h"
@@ -72,6 +74,24 @@ TEST_F(PageLayout, RuleDisablesAControlAndTheIconExplainsIt) {
   EXPECT_TRUE(Enabled(kNupKind));
   EXPECT_EQ(PageFindInfoIcon(page_, kind), nullptr);
   EXPECT_EQ(PageAnyItemChanged(context_), 0) << "the pass clears the changed markers";
+}
+
+// Duplex and N-up locked by the administrator: each of their controls carries the information
+// icon, enabled or not, and loses it when the lock is lifted.
+TEST_F(PageLayout, LockedControlsCarryTheInformationIcon) {
+  constexpr int kDuplexChoice = 3550;
+  Build(kLayoutPage);
+  UiControl* duplex = Control(kDuplexChoice);
+  UiControl* kind = Control(kNupKind);
+  ASSERT_TRUE(duplex && kind && duplex->window && kind->window);
+  for (const bool locked : {true, false}) {
+    SCOPED_TRACE(locked ? "locked" : "free");
+    ItemSetValue(context_, item::zdmLock000InfoBitDuplex, locked ? 1 : 0);
+    ItemSetValue(context_, item::zdmLock000InfoBitNupKind, locked ? 1 : 0);
+    PageRefresh(context_, page_, 1);
+    EXPECT_EQ(PageFindInfoIcon(page_, duplex) != nullptr, locked);
+    EXPECT_EQ(PageFindInfoIcon(page_, kind) != nullptr, locked);
+  }
 }
 
 // A control whose type is not in the table is neither subclassed nor handled; a pass started
