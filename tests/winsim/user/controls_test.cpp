@@ -182,4 +182,34 @@ TEST_F(ControlsTest, ListViewsKeepReportColumnsAndSubItems) {
   EXPECT_EQ(SendMessageW(view, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 0);
 }
 
+// An owner-drawn report view leaves its rows to the parent: one WM_DRAWITEM a row, from the
+// view's id, when it paints; a plain view draws its rows itself and sends none.
+TEST_F(ControlsTest, OwnerDrawnListViewRowsAreDrawnByTheParent) {
+  for (const bool owner_draw : {true, false}) {
+    SCOPED_TRACE(owner_draw ? "owner-drawn" : "plain");
+    HWND view = Make(WC_LISTVIEWW, LVS_REPORT | (owner_draw ? LVS_OWNERDRAWFIXED : 0), 11);
+    WCHAR name[] = u"Name";
+    LVCOLUMNW column{LVCF_TEXT | LVCF_WIDTH, 0, 90, name, 0, 0, 0, 0, 0, 0, 0};
+    SendMessageW(view, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+    for (int i = 0; i < 2; ++i) {
+      WCHAR text[] = u"Tray";
+      LVITEMW item{};
+      item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_STATE;
+      item.iItem = i;
+      item.pszText = text;
+      item.lParam = 40 + i;
+      item.state = item.stateMask = i == 1 ? LVIS_SELECTED : 0;
+      SendMessageW(view, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    }
+    winsim::testing::StartMessageLog();
+    winsim::testing::PaintWindowPicture(view);
+    std::vector<WPARAM> drawn;
+    for (const auto& r : winsim::testing::MessageLogRecords())
+      if (r.hwnd == parent_ && r.message == WM_DRAWITEM) drawn.push_back(r.wparam);
+    winsim::testing::StopMessageLog();
+    EXPECT_EQ(drawn, std::vector<WPARAM>(owner_draw ? 2 : 0, 11));
+    DestroyWindow(view);
+  }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // state change, made by a person or by LVM_SETITEMSTATE, asks the parent (LVN_ITEMCHANGING,
 // which may refuse) and tells it (LVN_ITEMCHANGED); a click ends with NM_CLICK.
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "internal/unicode.h"
@@ -78,8 +79,18 @@ bool SetItem(ListViewState& s, const LVITEMW& in) {
 }
 
 // The report view: a header of column buttons, then a row per item with its texts under
-// their columns; selected rows in the highlight colours.
+// their columns; selected rows in the highlight colours. With LVS_OWNERDRAWFIXED the parent
+// draws each row (WM_DRAWITEM), with a DC of its own once the view's paint has ended.
+void PaintRows(HWND hwnd, std::vector<std::function<void()>>& owner_rows);
+
 void Paint(HWND hwnd) {
+  std::vector<std::function<void()>> owner_rows;
+  PaintRows(hwnd, owner_rows);
+  for (auto& draw : owner_rows) draw();
+}
+
+void PaintRows(HWND hwnd, std::vector<std::function<void()>>& owner_rows) {
+  const bool owner_draw = Find(hwnd) && (Find(hwnd)->style & LVS_OWNERDRAWFIXED);
   ControlPaint paint(hwnd, 0);
   const ListViewState& s = State(hwnd);
   const RECT& client = paint.client();
@@ -98,6 +109,17 @@ void Paint(HWND hwnd) {
   for (const auto& row : s.rows) {
     if (y >= client.bottom) break;
     const RECT line{0, y, client.right, y + row_height};
+    if (owner_draw) {
+      const UINT index = static_cast<UINT>(&row - s.rows.data());
+      const UINT state = (row.state & LVIS_SELECTED ? ODS_SELECTED : 0) | (row.state & LVIS_FOCUSED ? ODS_FOCUS : 0) |
+                         (paint.enabled() ? 0 : ODS_DISABLED);
+      const auto data = static_cast<ULONG_PTR>(row.param);
+      owner_rows.push_back([hwnd, index, state, line, data] {
+        SendDrawItem(hwnd, ODT_LISTVIEW, index, ODA_DRAWENTIRE, state, line, data);
+      });
+      y += row_height;
+      continue;
+    }
     const COLORREF color = GetTextColor(paint.dc());
     if (row.state & LVIS_SELECTED) {
       FillRect(paint.dc(), &line, GetSysColorBrush(COLOR_HIGHLIGHT));
