@@ -71,6 +71,25 @@ class SampleModelsTest : public testing::ModelParseTest {
     "ZPD_IDC_INIT_BUTTON_OPTION 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_PRINTQUALITY_BUTTON_STATUS 0 type 1 options 0 default 0\n"
 
+// The nodes both sample models give the quality settings that the settings summary shows.
+#define SAMPLE_SUMMARY_NODES \
+    "ZPD_IDC_USER_QUALITY_CHOICE_IMAGE 181 type 1 options 3 default 0\n" \
+    "ZPD_IDC_USER_QUALITY_CHOICE_CHARBLACK 135 type 4\n" \
+    "ZPD_IDC_USER_OTHERS_CHOICE_IMAGE 174 type 4\n" \
+    "ZPD_IDC_USER_OTHERS_CHOICE_APPLICATION 175 type 4\n" \
+    "ZPD_IDC_USER_QUALITY_CHOICE_DITHERING 137 type 1 options 3 default 0\n" \
+    "ZPD_DitherTypeText 990 type 1 options 3 default 0\n" \
+    "ZPD_DitherTypeLine 991 type 1 options 3 default 0\n" \
+    "ZPD_DitherTypeImage 992 type 1 options 3 default 0\n" \
+    "ZPD_IDC_USER_QUALITY_EDIT_BRIGHTNESS 138 type 8\n" \
+    "ZPD_BrightnessText 993 type 8\n" \
+    "ZPD_BrightnessLine 994 type 8\n" \
+    "ZPD_BrightnessImage 995 type 8\n" \
+    "ZPD_IDC_USER_QUALITY_EDIT_CONTRAST 139 type 8\n" \
+    "ZPD_ContrastText 996 type 8\n" \
+    "ZPD_ContrastLine 997 type 8\n" \
+    "ZPD_ContrastImage 998 type 8\n"
+
 const SampleModel kModels[] = {
     {"ZEMH3210",
     "ZPD_OptionDuplex 10014 type 4\n"
@@ -99,6 +118,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_PRESET_CHOICE_COLOR 15 type 1 options 1 default 0\n"
     "ZPD_PrintQuality 14 type 1 options 2 default 1\n"
     "ZPD_IDC_USER_QUALITY_CHOICE_RESOLUTION 38 type 1 options 2 default 1\n"
+    SAMPLE_SUMMARY_NODES
     "ZPD_RADIOLIST_3 177 type 1 options 4 default 0\n"
     "ZPD_IDC_EDIT_CHOICE_DUPLEX 58 type 4\n"
     "ZPD_IDC_EDIT_CHOICE_DUPLEX_TYPE 94 type 1 options 3 default 0\n"
@@ -150,6 +170,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_PRESET_CHOICE_COLOR 15 type 1 options 2 default 1\n"
     "ZPD_PrintQuality 14 type 1 options 2 default 0\n"
     "ZPD_IDC_USER_QUALITY_CHOICE_RESOLUTION 38 type 1 options 2 default 0\n"
+    SAMPLE_SUMMARY_NODES
     "ZPD_RADIOLIST_3 177 type 1 options 4 default 0\n"
     "ZPD_IDC_EDIT_CHOICE_DUPLEX 58 type 4\n"
     "ZPD_IDC_EDIT_CHOICE_DUPLEX_TYPE 94 type 1 options 3 default 0\n"

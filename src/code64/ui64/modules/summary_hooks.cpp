@@ -8,10 +8,16 @@
 
 #include "context/driver_context.h"
 #include "controls/control_types.h"
+#include "controls/control_values.h"
+#include "context/model_record.h"
+#include "features/chapters/tray_numbers.h"
+#include "items/item_helpers.h"
 #include "items/item_access.h"
 #include "items/item_value_text.h"
 #include "model/model_lookup.h"
 #include "model/rule_eval.h"
+#include "modules/build_features.h"
+#include "modules/function_list.h"
 #include "modules/ui_modules.h"
 #include "storage/printer_data.h"
 #include "tables/model_tables.h"
@@ -26,13 +32,25 @@ constexpr int kLongText = 10240;
 constexpr int kRoomForMore = 256;
 constexpr char16_t kOverflow[] = u"\u30FB\u30FB\u30FB\u30FB\u30FB" u"etc";
 constexpr std::uint16_t kEmptySlot = 65535;
+// Labels that open a block of lines of their own, and the labels of the tray block's lines.
+constexpr std::uint16_t kFunctionBlock = 13442, kTrayBlock = 13444, kPaperFamilyA = 13440, kPaperFamilyLetter = 13628;
+constexpr unsigned kTrayPaperLabel = 13446, kTrayMediaLabel = 13447, kTrayLockLabel = 13448;
+constexpr unsigned kStringOn = 370, kStringOff = 371;
+constexpr int kOptionPage = 1011, kTrayTable = 2166;
+constexpr int kTrayPaper = 10175, kTrayMedia = 10207, kTrayLock = 10239;
+constexpr int kSummaryBuildFeature = 8;
 
 bool Is(DriverContext* context, int item, std::int32_t value) {
   return item == 0 || ItemGetValue(context, item, nullptr) == value;
 }
 
+// The symbol a row's setting is shown through: that of the setting's model node, which a model
+// may give under a control's symbol rather than the setting's own; the setting's own symbol
+// when it has no node.
 int SymbolOf(DriverContext* context, int item) {
-  const ModelItem* found = item ? ItemFind(context, item) : nullptr;
+  if (!item) return 0;
+  if (ImageRecord node = ModelGetItemNode(item, context)) return node.U16(image_node::kSymbol);
+  const ModelItem* found = ItemFind(context, item);
   return found ? found->symbol : 0;
 }
 
@@ -90,6 +108,9 @@ struct Filters {
   bool After(const SummaryRow& row) {
     for (const auto& f : Rows(SummaryTableJ()))
       if (f.label == row.label && SysIsCompanionAppInstalled(f.kind, context) != f.expected) return false;
+    if (SysIsBuildFeatureOn(kSummaryBuildFeature) && IsFeatureLevel(3))
+      for (const auto& f : Rows(SummaryTableK()))
+        if (f.label == row.label && !Is(context, f.item, f.value)) return false;
     for (const auto& f : Rows(SummaryTableL())) {
       if (f.label != row.label) continue;
       ImageRecord node = ModelGetItemNode(f.item, context);
@@ -116,6 +137,56 @@ void Append(std::u16string& text, const char16_t* more, int capacity) {
   for (; more && *more && static_cast<int>(text.size()) < capacity - 1; ++more) text.push_back(*more);
 }
 
+// A resource string and a line break, within the room left.
+void AppendLine(DriverContext* context, std::u16string& text, unsigned id, int capacity) {
+  const int room = capacity - static_cast<int>(text.size());
+  if (room <= 1) return;
+  std::u16string buffer(static_cast<std::size_t>(room), u'\0');
+  ResLoadString(context, id, buffer.data(), room);
+  Append(text, buffer.c_str(), capacity);
+  Append(text, u"\r\n", capacity);
+}
+
+// Two resource strings on one line: a label and the text of a value shown as a string id.
+void AppendPair(DriverContext* context, std::u16string& text, unsigned label, unsigned value, int capacity) {
+  const int room = capacity - static_cast<int>(text.size());
+  if (room <= 1) return;
+  std::u16string buffer(static_cast<std::size_t>(room), u'\0');
+  ResLoadString(context, label, buffer.data(), room);
+  Append(text, buffer.c_str(), capacity);
+  AppendLine(context, text, value, capacity);
+}
+
+// The functions of the option page's list that are on, one a line.
+void AppendFunctions(DriverContext* context, std::u16string& text, int capacity) {
+  const int model = context->record ? context->record->model_code : 0;
+  for (const FuncListRow* row = ModelGetFuncListTable(model); row && row->label != 0; ++row)
+    if (FuncListRowIsOn(context, *row)) AppendLine(context, text, row->label, capacity);
+}
+
+// Each tray of the option page's tray table: its name, then its paper, media and lock.
+void AppendTrays(DriverContext* context, std::u16string& text, int capacity) {
+  UiPage* page = PageFind(context, kOptionPage);
+  UiControl* table = page ? ControlFindOnPage(page, kTrayTable) : nullptr;
+  // The page need not have been opened: an unbound table is found through its symbol's node.
+  ImageRecord node = table ? ControlOptionNode(context, table) : ImageRecord{};
+  if (!node && table && table->symbol) node = ModelFindNodeBySymbol(table->symbol, context);
+  for (ImageRecord option = node ? node.Follow(image_node::kValues) : ImageRecord{}; option;
+       option = ModelNodeNextOption(node, option)) {
+    const std::uint16_t id = ModelNodeGetOptionId(node, option, nullptr);
+    if (id == 0) break;
+    if (ModelNodeIsHidden(context, node, id)) continue;
+    const TrayRow* row = TrayRowOfOption(id);
+    if (!row || row->string_id == 0) continue;
+    const int n = row->tray;
+    AppendLine(context, text, row->string_id, capacity);
+    AppendPair(context, text, kTrayPaperLabel, static_cast<unsigned>(ItemGetUiValue(context, kTrayPaper + n, nullptr)), capacity);
+    AppendPair(context, text, kTrayMediaLabel, static_cast<unsigned>(ItemGetUiValue(context, kTrayMedia + n, nullptr)), capacity);
+    AppendPair(context, text, kTrayLockLabel, ItemGetUiValue(context, kTrayLock + n, nullptr) ? kStringOn : kStringOff,
+               capacity);
+  }
+}
+
 }  // namespace
 
 std::u16string SummaryBuildText(DriverContext* context, const SummaryRow* rows, int count, int capacity) {
@@ -125,14 +196,23 @@ std::u16string SummaryBuildText(DriverContext* context, const SummaryRow* rows, 
   for (int i = 0; i < count; ++i) {
     const SummaryRow& row = rows[i];
     bool emptied = false;
-    if (!filters.Before(row, &emptied) || !filters.After(row)) {
+    if (!filters.Before(row, &emptied)) {
       if (emptied) Append(text, u"\r\n", capacity);
       continue;
     }
+    if (row.label == kFunctionBlock || row.label == kTrayBlock) {
+      AppendLine(context, text, row.label, capacity);
+      if (row.label == kFunctionBlock) AppendFunctions(context, text, capacity);
+      else AppendTrays(context, text, capacity);
+      continue;
+    }
+    const bool paper_family = row.label == kPaperFamilyA || row.label == kPaperFamilyLetter;
+    if (!paper_family && !filters.After(row)) continue;
     const int room = capacity - static_cast<int>(text.size());
     if (room <= 1) break;
     buffer[0] = 0;
-    ResLoadString(context, row.label, buffer.data(), room);
+    const unsigned label = paper_family ? (ItemUsesLetterSizes(context) ? kPaperFamilyLetter : kPaperFamilyA) : row.label;
+    ResLoadString(context, label, buffer.data(), room);
     Append(text, buffer.c_str(), capacity);
     const std::int32_t flag = row.flag_item ? ItemGetUiValueBySymbol(context, SymbolOf(context, row.flag_item), nullptr) : 1;
     const int value_symbol = flag == 1 && row.value_item ? SymbolOf(context, row.value_item)

@@ -138,6 +138,12 @@ constexpr SummaryFilterItem kH[] = {{13333, zdmSystemVersion}, {13334, zdmEmulat
 
 constexpr SummaryFilterJ kJ[] = {{13420, 2, 1}};
 
+// Only while build feature 8 is on (off in this build) at feature level 3.
+constexpr SummaryFilterA kK[] = {{13420, zdmFunc2SelectTintBlockUI, 0},
+                                 {13423, zdmFunc2SelectTintBlockUI, 0},
+                                 {13424, zdmFunc2SelectTintBlockUI, 0},
+                                 {14043, zdmFunc2SelectTintBlockUI, 0}};
+
 constexpr SummaryFilterItem kL[] = {
     {1058, zdmEmulation},        {13422, zdmActionSecurity},  {13421, zdmActionProof},
     {13423, zdmActionStored},    {13420, zdmActionMarge},     {13424, zdmActionOverlay},
@@ -162,6 +168,7 @@ SummaryTable<SummaryFilterF> SummaryTableF() { return Of(kF); }
 SummaryTable<SummaryFilterG> SummaryTableG() { return Of(kG); }
 SummaryTable<SummaryFilterItem> SummaryTableH() { return Of(kH); }
 SummaryTable<SummaryFilterJ> SummaryTableJ() { return Of(kJ); }
+SummaryTable<SummaryFilterA> SummaryTableK() { return Of(kK); }
 SummaryTable<SummaryFilterItem> SummaryTableL() { return Of(kL); }
 
 }  // namespace zema::ui

@@ -85,6 +85,8 @@ SummaryTable<SummaryFilterF> SummaryTableF();
 SummaryTable<SummaryFilterG> SummaryTableG();
 SummaryTable<SummaryFilterItem> SummaryTableH();
 SummaryTable<SummaryFilterJ> SummaryTableJ();
+// K applies only while build feature 8 is on and feature level 3 holds: item = value.
+SummaryTable<SummaryFilterA> SummaryTableK();
 SummaryTable<SummaryFilterItem> SummaryTableL();
 
 }  // namespace zema::ui
