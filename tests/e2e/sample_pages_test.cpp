@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ namespace ui = winsim::testing::ui;
 
 constexpr int kUseSets = 2133, kSetList = 2134, kSaveSet = 2136, kStatusButton = 2137;
 constexpr int kSetName = 2455, kSummary = 2248;
-constexpr int kOptionsButton = 2160, kFunctionList = 2164, kTrayTable = 2166;
+constexpr int kOptionsButton = 2160, kFunctionList = 2164, kTrayTable = 2166, kTrayPaper = 2168;
 
 class SamplePages : public testing::SheetPrinter {
  protected:
@@ -120,6 +121,13 @@ TEST_F(SamplePages, TheStatusButtonShowsTheSummaryOfTheSettings) {
   EXPECT_TRUE(dialog);
   for (const char16_t* line : {u"Resolution: ", u"Colour adjustment\r\n", u"All objects\r\n", u"  Brightness: "})
     EXPECT_NE(summary.find(line), std::u16string::npos) << std::string(summary.begin(), summary.end());
+  // Each labelled setting shows its current value after the label.
+  for (const char16_t* label : {u"Resolution: ", u"Print text in black: ", u"  Brightness: "}) {
+    const std::size_t at = summary.find(label);
+    if (at == std::u16string::npos) continue;
+    const std::size_t value = at + std::char_traits<char16_t>::length(label);
+    EXPECT_TRUE(value < summary.size() && summary[value] != u'\r') << std::string(summary.begin(), summary.end());
+  }
 }
 
 // The options button asks the printer for its configuration first. A driver set up without
@@ -161,6 +169,43 @@ TEST_F(SamplePages, TheOptionsButtonOfTheDevicePageOpensTheOptionPage) {
     EXPECT_GT(functions, 0) << "the function list shows the model's functions";
     EXPECT_EQ(trays, 3) << "a line for each tray of the model: trays 1 and 2 and the bypass tray";
   }
+}
+
+// The tray table's lines show each tray's settings beside its name: its paper column is not
+// empty where the tray lines are.
+TEST_F(SamplePages, TheTrayTableShowsEachTraysPaper) {
+  SetBidiSupport(false);
+  HANDLE admin = nullptr;
+  PRINTER_DEFAULTSW rights{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(testing::kSamplePrinter), &admin, &rights));
+  std::set<COLORREF> paper_colours, empty_colours;
+  // The colours of the table's paper column (its second column) below the first line's top, and
+  // of the same width of the table's last column, right of the lines' cells.
+  auto colours = [&](HWND front) {
+    HWND table = GetDlgItem(front, kTrayTable);
+    int left = 0;
+    for (int c = 0; c < 1; ++c) left += static_cast<int>(SendMessageW(table, LVM_GETCOLUMNWIDTH, c, 0));
+    const int right = left + static_cast<int>(SendMessageW(table, LVM_GETCOLUMNWIDTH, 1, 0));
+    const winsim::testing::WindowPicture picture = winsim::testing::PaintWindowPicture(table);
+    // The lines start below the header; the last lines of the view hold no tray.
+    for (LONG y = picture.height / 4; y < picture.height / 2; ++y)
+      for (LONG x = left + 2; x < right - 2; ++x) paper_colours.insert(picture.At(x, y));
+    for (LONG y = picture.height - 6; y < picture.height - 2; ++y)
+      for (LONG x = left + 2; x < right - 2; ++x) empty_colours.insert(picture.At(x, y));
+  };
+  winsim::testing::QueueUiActions({ui::Call([&](HWND sheet) {
+    ASSERT_TRUE(testing::ShowPageWith(sheet, kOptionsButton));
+    winsim::testing::QueueUiActions({
+        ui::Click(kOptionsButton),
+        ui::Call(colours),
+        ui::Click(IDCANCEL),  // the option page
+        ui::Click(IDCANCEL),  // the sheet
+    });
+  })});
+  EXPECT_TRUE(PrinterProperties(nullptr, admin));
+  ClosePrinter(admin);
+  for (const auto& error : winsim::testing::UiScriptErrors()) ADD_FAILURE() << std::string(error.begin(), error.end());
+  EXPECT_GT(paper_colours.size(), empty_colours.size()) << "the paper sizes are written in the column";
 }
 
 }  // namespace

@@ -190,6 +190,8 @@ INT_PTR PageHook(DriverContext* context, UiPage* page, UiControl* control, UINT 
     case kTrayTable:
       if (message == WM_INITDIALOG) return BuildTrayTable(context, page, control);
       if (message == WM_COMMAND) return 1;
+      if (message == WM_DRAWITEM && lparam)
+        return FuncListDrawTrayLine(context, page, control, reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
       if (message == WM_NOTIFY && lparam) {
         const auto* change = reinterpret_cast<const NMLISTVIEW*>(lparam);
         if (change->hdr.code != static_cast<UINT>(LVN_ITEMCHANGED)) return 0;

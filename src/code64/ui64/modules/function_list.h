@@ -21,6 +21,9 @@ int FuncListToggle(DriverContext* context, int key);
 // Switches on an alternative of every row that is on while none of its alternatives is.
 int FuncListApplyAlternatives(DriverContext* context, const FuncListRow* switched);
 
+// Draws one line of the tray table (its four cells); 1 as the drawing is the module's.
+INT_PTR FuncListDrawTrayLine(DriverContext* context, UiPage* page, UiControl* table, const DRAWITEMSTRUCT* draw);
+
 INT_PTR FuncListControlHook(DriverContext* context, int page, int control, UINT message, WPARAM wparam, LPARAM lparam,
                             void* data);
 
