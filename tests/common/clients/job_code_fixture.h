@@ -87,6 +87,30 @@ inline void JobCodeStore(const char16_t* printer, DWORD field, const std::u16str
   JobCodeUnbind(&client, nullptr);
 }
 
+// A stand-in library's call log, read through its log export in the two-call way.
+inline std::string StandInCallLog(const char16_t* library, const char* export_name) {
+  HMODULE module = LoadLibraryW(library);
+  if (!module) return "(not loaded)";
+  auto log = reinterpret_cast<DWORD(WINAPI*)(char*, DWORD)>(
+      reinterpret_cast<void (*)()>(GetProcAddress(module, export_name)));
+  std::string text;
+  if (log) {
+    text.resize(log(nullptr, 0));
+    log(text.data(), static_cast<DWORD>(text.size()));
+    text.resize(text.size() ? text.size() - 1 : 0);
+  }
+  FreeLibrary(module);
+  return text;
+}
+
+inline void StandInClearLog(const char16_t* library, const char* export_name) {
+  HMODULE module = LoadLibraryW(library);
+  if (!module) return;
+  if (auto clear = reinterpret_cast<void(WINAPI*)()>(reinterpret_cast<void (*)()>(GetProcAddress(module, export_name))))
+    clear();
+  FreeLibrary(module);
+}
+
 class JobCodeTest : public PrinterTest {
  protected:
   void SetUp() override {
@@ -114,28 +138,8 @@ class JobCodeTest : public PrinterTest {
   }
 
   // The library's call log, read through its own export (the library stays mapped once loaded).
-  std::string Log() {
-    HMODULE module = LoadLibraryW(kJobCodeLibrary);
-    if (!module) return "(not loaded)";
-    auto log = reinterpret_cast<DWORD(WINAPI*)(char*, DWORD)>(
-        reinterpret_cast<void (*)()>(GetProcAddress(module, "OrvJcCallLog")));
-    std::string text;
-    if (log) {
-      text.resize(log(nullptr, 0));
-      log(text.data(), static_cast<DWORD>(text.size()));
-      text.resize(text.size() ? text.size() - 1 : 0);
-    }
-    FreeLibrary(module);
-    return text;
-  }
-  void ClearLog() {
-    HMODULE module = LoadLibraryW(kJobCodeLibrary);
-    if (!module) return;
-    if (auto clear =
-            reinterpret_cast<void(WINAPI*)()>(reinterpret_cast<void (*)()>(GetProcAddress(module, "OrvJcClearLog"))))
-      clear();
-    FreeLibrary(module);
-  }
+  std::string Log() { return StandInCallLog(kJobCodeLibrary, "OrvJcCallLog"); }
+  void ClearLog() { StandInClearLog(kJobCodeLibrary, "OrvJcClearLog"); }
 
   std::u16string Text(DriverContext* context, int id) {
     char16_t text[300] = {};

@@ -28,17 +28,18 @@ int ServerSyncCopyPrinterData(HANDLE printer, const char16_t* value_name, DWORD*
 
 // Job-code client: clients/job_code_client.h, job_code_fields.h and job_code_services.h.
 
-// Plug-ins.
+// Plug-ins (clients/plugin_ui_controls.cpp; discovery in clients/plugin_registry.h).
 bool PluginIsTabPageListed(DriverContext* context);
 bool PluginFindTabPagePath(DriverContext* context, char* path);
 void PluginQueryUiControls(DriverContext* context);
 
-// User codes (switched off in every build).
+// User codes (clients/user_code.cpp). The first three do nothing unless the model keeps user
+// codes (`ModelUsesUserCodeStore`); the query answers 1 when the provider supplied an answer.
 int UserCodeLoad(DriverContext* context);
 int UserCodeQueryProvider(DriverContext* context);
 int UserCodeSave(DriverContext* context);
-// The user code the job-code client stores when no library is there: 0 for a printer connection,
-// else 1 with the log-code items as the context loaded them.
+// The user code the job-code client stores: 0 for a printer connection; else 1 with the log-code
+// items from printer data when the print server sets them ("ServerUse"), or from the INI.
 int UserCodeLoadForJob(DriverContext* context);
 
 }  // namespace zema

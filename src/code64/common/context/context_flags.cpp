@@ -63,6 +63,8 @@ void ContextSetUserCodeFixOff(DriverContext* context) { SetFlagByte(context, kUs
 void ContextSetUserCodeFixOn(DriverContext* context) { SetFlagByte(context, kUserCodeFixByte, 1); }
 void ContextSetProviderUserCodeOff(DriverContext* context) { SetFlagByte(context, kProviderUserCodeByte, 0); }
 void ContextSetProviderUserCodeOn(DriverContext* context) { SetFlagByte(context, kProviderUserCodeByte, 1); }
+int ContextGetUserCodeFix(const DriverContext* context) { return GetFlagByte(context, kUserCodeFixByte); }
+int ContextGetProviderUserCode(const DriverContext* context) { return GetFlagByte(context, kProviderUserCodeByte); }
 void ContextSetQuilletInstalledOff(DriverContext* context) { SetFlagByte(context, kQuilletInstalledByte, 0); }
 void ContextSetQuilletInstalledOn(DriverContext* context) { SetFlagByte(context, kQuilletInstalledByte, 1); }
 void ContextSetPreviewInstalledOff(DriverContext* context) { SetFlagByte(context, kPreviewInstalledByte, 0); }

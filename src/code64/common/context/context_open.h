@@ -115,6 +115,8 @@ void ContextSetUserCodeFixOff(DriverContext* context);
 void ContextSetUserCodeFixOn(DriverContext* context);
 void ContextSetProviderUserCodeOff(DriverContext* context);
 void ContextSetProviderUserCodeOn(DriverContext* context);
+int ContextGetUserCodeFix(const DriverContext* context);
+int ContextGetProviderUserCode(const DriverContext* context);
 void ContextSetQuilletInstalledOff(DriverContext* context);
 void ContextSetQuilletInstalledOn(DriverContext* context);
 void ContextSetPreviewInstalledOff(DriverContext* context);

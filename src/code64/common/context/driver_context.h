@@ -112,6 +112,10 @@ struct UiWork {
   // authentication keys were applied.
   std::uint32_t set_user_code_applied;
   std::uint32_t user_code_from_ini;
+  // The user code a provider library supplied at its last query, and the code the devmode held
+  // before it, which the devmode gets back after the settings are saved.
+  char16_t provider_user_code[9];
+  char16_t saved_log_code[9];
   std::uint8_t applied_key_flags;
   // The driver INI's single device model name ("Models"), empty when it has none.
   char16_t device_model_name[33];

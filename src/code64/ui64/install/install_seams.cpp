@@ -1,11 +1,14 @@
 #include "install/install_seams.h"
 
+#include "clients/user_code.h"
+#include "library/switches.h"
+
 namespace zema {
 
 
 bool ServerSyncGetServerDevmode(DriverContext*, std::uint8_t*, int*) { return false; }
 void ServerSyncClearSavedInfo(DriverContext*) {}
-int UserCodeInitialise(DriverContext*) { return 1; }
+int UserCodeInitialise(DriverContext* context) { return ModelUsesUserCodeStore() ? UserCodeSettleIni(context) : 1; }
 void PluginSetCapability(DriverContext*, int) {}
 
 }  // namespace zema

@@ -15,6 +15,7 @@
 #include "winsim/sync.h"
 #include "winsim/modules.h"
 #include "winsim/security.h"
+#include "winsim/crypt.h"
 #include "winsim/spooler.h"
 #include "winsim/printer_ui.h"
 #include "winsim/resources.h"
