@@ -281,6 +281,22 @@ PluginList* PluginEnumerate(const char* category, const char* driver_dir) {
   return list;
 }
 
+PluginIdList* PluginFilterChain(const PluginList* filters, const char* spl_path) {
+  if (!spl_path) return nullptr;
+  const int listed = filters ? filters->count : 0;
+  PluginIdList* chain = NewIdList(listed + 2);
+  bool ok = chain != nullptr;
+  for (int i = 0; ok && i < listed; ++i)
+    if (const char* path = filters->records[i]->install_path) ok = AddId(chain, path);
+  ok = ok && AddId(chain, spl_path);
+  if (!ok) {
+    PluginFreeIdList(chain);
+    return nullptr;
+  }
+  chain->count++;  // the null entry that ends the chain
+  return chain;
+}
+
 void PluginFreeList(PluginList* list) {
   if (!list) return;
   for (int i = 0; list->records && i < list->count; ++i) FreeRecord(list->records[i]);

@@ -47,6 +47,10 @@ void PluginFreeIdList(PluginIdList* list);
 PluginIdList* PluginListRegistryIds(const char* category);
 PluginIdList* PluginListIniIds(const char* category, const char* driver_dir, const PluginIdList* registry);
 
+// The library chain handed to an output filter: the install paths of the filters that have one,
+// in list order, then `spl_path`, then a null entry (counted). Null when memory runs out.
+PluginIdList* PluginFilterChain(const PluginList* filters, const char* spl_path);
+
 // The full path of a plug-in library in the driver folder: `value` as a bare name (`relative`)
 // or, from the registry, also as a full path whose folder is the driver folder. False, and `out`
 // empty, for any other value.

@@ -1,13 +1,18 @@
 // Choosing, opening and closing a document's output channel: the spooler-side job library in
-// the driver folder, loaded at DrvStartDoc and freed at DrvEndDoc.
+// the driver folder, or the first output-filter plug-in with the chain of libraries after it,
+// loaded at DrvStartDoc and freed at DrvEndDoc.
+#include <cstring>
 #include <cwctype>
 #include <string>
 #include <vector>
 
+#include "clients/plugin_interface.h"
+#include "clients/plugin_registry.h"
 #include "output/channel.h"
 #include "output/channel_paths.h"
 #include "pdev/pdev.h"
 #include "pdev/pdev_pool.h"
+#include "text/name_ansi.h"
 
 namespace zema::gr {
 namespace {
@@ -50,6 +55,46 @@ bool SameFolder(std::u16string_view entry, std::u16string_view folder) {
     return out;
   };
   return normal(entry) == normal(folder);
+}
+
+// An entry of the filter's packed table, read at its offset.
+template <class Fn>
+Fn FilterEntry(const Pdev* pdev, DWORD offset) {
+  Fn entry = nullptr;
+  std::memcpy(&entry, pdev->filter_table + offset, sizeof entry);
+  return entry;
+}
+
+// The stream goes to the spooler-side library directly from now on.
+void DropFilters(Pdev* pdev) {
+  PluginFreeList(pdev->filter_plugins);
+  pdev->filter_plugins = nullptr;
+  PluginFreeIdList(pdev->filter_chain);
+  pdev->filter_chain = nullptr;
+  pdev->filter_active = 0;
+}
+
+// Binds the loaded filter library and opens it with the chain; a filter that cannot be bound or
+// opened fails the document, and the spooler-side library is not tried then.
+bool OpenFilter(Pdev* pdev) {
+  OutputChannel& channel = pdev->channel;
+  pdev->filter_table = nullptr;
+  pdev->filter_get_interface = channel.library ? GetProcAddress(channel.library, plugin::kFilterGetInterface) : nullptr;
+  pdev->filter_dispose_interface =
+      channel.library ? GetProcAddress(channel.library, plugin::kFilterDisposeInterface) : nullptr;
+  const auto get = AsEntry<plugin::FilterGetInterfaceFn>(pdev->filter_get_interface);
+  BYTE* table = nullptr;
+  if (!get || !get(plugin::kInterfaceVersion, &table) || !table) {
+    DropFilters(pdev);
+    return false;
+  }
+  pdev->filter_table = table;
+  channel.write = FilterEntry<ChannelWriteFn>(pdev, plugin::kFilterWrite);
+  plugin::FilterHandle handle = 0;
+  if (!FilterEntry<plugin::FilterOpenFn>(pdev, plugin::kFilterOpen)(&handle, pdev->filter_chain->ids)) return false;
+  channel.handle = handle;
+  FilterEntry<plugin::FilterStartDocFn>(pdev, plugin::kFilterStartDoc)(handle, pdev->printer, pdev->job_id);
+  return true;
 }
 
 }  // namespace
@@ -120,8 +165,22 @@ bool ChannelOpen(Pdev* pdev) {
   const bool folder = SysGetDriverFolder(pdev, pdev->printer, MAX_PATH, path);
   const bool path_ok = folder && SysAddFolderToPath(pdev, path);
   channel.library = nullptr;
-  if (path_ok && SysAppendSplLibraryName(pdev, MAX_PATH, path)) channel.library = LoadLibraryW(path);
+  if (path_ok && SysAppendSplLibraryName(pdev, MAX_PATH, path)) {
+    if (pdev->filter_active) {
+      char ansi[MAX_PATH] = {};
+      TextNameToAnsi(ansi, MAX_PATH, path, MAX_PATH, MAX_PATH - 1);
+      PluginFreeIdList(pdev->filter_chain);
+      pdev->filter_chain = PluginFilterChain(pdev->filter_plugins, ansi);
+      if (!pdev->filter_chain) DropFilters(pdev);
+    }
+    if (pdev->filter_active) {
+      channel.library = LoadLibraryA(pdev->filter_chain->ids[0]);
+      if (!channel.library) DropFilters(pdev);
+    }
+    if (!pdev->filter_active) channel.library = LoadLibraryW(path);
+  }
   pdev->spl_page_entries_looked_up = false;
+  if (pdev->filter_active) return OpenFilter(pdev);
   if (!channel.library) return false;
   channel.write = Export<ChannelWriteFn>(channel.library, "DrvSplWritePrinter");
   auto start = Export<SplStartDocFn>(channel.library, "DrvSplStartDocEx");
@@ -133,8 +192,16 @@ bool ChannelOpen(Pdev* pdev) {
 void ChannelClose(Pdev* pdev) {
   OutputChannel& channel = pdev->channel;
   if (!channel.library) return;
-  if (auto end = Export<SplHandleFn>(channel.library, "DrvSplEndDoc")) end(channel.handle);
-  if (auto close = Export<SplHandleFn>(channel.library, "DrvSplClose")) close(channel.handle);
+  if (pdev->filter_active && pdev->filter_table) {
+    FilterEntry<plugin::FilterHandleFn>(pdev, plugin::kFilterEndDoc)(channel.handle);
+    FilterEntry<plugin::FilterHandleFn>(pdev, plugin::kFilterClose)(channel.handle);
+    if (auto dispose = AsEntry<plugin::FilterDisposeInterfaceFn>(pdev->filter_dispose_interface))
+      dispose(pdev->filter_table);
+    pdev->filter_table = nullptr;
+  } else {
+    if (auto end = Export<SplHandleFn>(channel.library, "DrvSplEndDoc")) end(channel.handle);
+    if (auto close = Export<SplHandleFn>(channel.library, "DrvSplClose")) close(channel.handle);
+  }
   if (FreeLibrary(channel.library)) {
     channel.library = nullptr;
     channel.write = nullptr;
@@ -144,11 +211,17 @@ void ChannelClose(Pdev* pdev) {
 }
 
 void ChannelStartPage(Pdev* pdev) {
+  if (pdev->filter_active && pdev->filter_table) {
+    FilterEntry<plugin::FilterHandleFn>(pdev, plugin::kFilterStartPage)(pdev->channel.handle);
+    return;
+  }
   LookUpPageEntries(pdev);
   if (pdev->spl_start_page) AsEntry<SplHandleFn>(pdev->spl_start_page)(pdev->channel.handle);
 }
 
 bool ChannelEndPage(Pdev* pdev) {
+  if (pdev->filter_active && pdev->filter_table)
+    return FilterEntry<plugin::FilterHandleFn>(pdev, plugin::kFilterEndPage)(pdev->channel.handle) != FALSE;
   LookUpPageEntries(pdev);
   if (pdev->spl_end_page) AsEntry<SplHandleFn>(pdev->spl_end_page)(pdev->channel.handle);
   return true;

@@ -13,6 +13,8 @@
 
 namespace zema {
 struct DriverContext;
+struct PluginList;
+struct PluginIdList;
 struct FontSubstEntry;
 }
 
@@ -157,8 +159,15 @@ struct Pdev {
   OSVERSIONINFOW os_version;
   // Large bitmaps may be split, converted to grey and reduced on the host before they are sent.
   std::uint32_t split_bitmaps;
+  // Output-filter plug-ins: the listed filters, whether one is in use, whether one forces raw
+  // output, and while a document runs the chain handed to it, its table and its two exports.
   std::int32_t filter_active;
+  PluginList* filter_plugins;
+  PluginIdList* filter_chain;
   std::int32_t filter_force_raw;
+  BYTE* filter_table;
+  FARPROC filter_get_interface;
+  FARPROC filter_dispose_interface;
   // Glyphs sent on the page, by font realisation, generation, character and glyph mode; the
   // generation (text state) rises at every flush.
   GlyphCacheEntry* glyph_cache[kGlyphCacheBuckets];

@@ -1,6 +1,7 @@
 // The DDI entries of the device instance: enable, complete, disable and reset.
 #include <cstring>
 
+#include "clients/plugin_registry.h"
 #include "context/context_open.h"
 #include "devmode/devmode_merge.h"
 #include "draw/state_send.h"
@@ -17,7 +18,16 @@ namespace {
 
 constexpr std::uint32_t kEnableMergeFlags = 0x10008;
 
+// The filter lists come from the global heap, not the instance's pool.
+void FreeFilterLists(Pdev* pdev) {
+  PluginFreeList(pdev->filter_plugins);
+  pdev->filter_plugins = nullptr;
+  PluginFreeIdList(pdev->filter_chain);
+  pdev->filter_chain = nullptr;
+}
+
 DHPDEV Fail(Pdev* pdev) {
+  FreeFilterLists(pdev);
   PdevDestroy(pdev);
   return nullptr;
 }
@@ -72,6 +82,7 @@ void APIENTRY DrvDisablePDEV(DHPDEV dhpdev) {
   ClipCacheFree(pdev);
   DevFontTableFree(pdev, pdev->device_fonts);
   pdev->device_fonts = nullptr;
+  FreeFilterLists(pdev);
   PdevDestroy(pdev);
 }
 
@@ -100,6 +111,9 @@ BOOL APIENTRY DrvResetPDEV(DHPDEV old_dhpdev, DHPDEV new_dhpdev) {
   to->spl_end_page = from->spl_end_page;
   to->spl_page_entries_looked_up = from->spl_page_entries_looked_up;
   to->filter_active = from->filter_active;
+  to->filter_table = from->filter_table;
+  to->filter_get_interface = from->filter_get_interface;
+  to->filter_dispose_interface = from->filter_dispose_interface;
   if (from->job_name && from->job_name_length != 0) {
     const std::size_t bytes = static_cast<std::size_t>(from->job_name_length) + 1;
     if (auto* name = static_cast<char*>(PdevPoolAlloc(to->pool, bytes))) {

@@ -6,7 +6,10 @@
 #include "model/model_lookup.h"
 #include "items/item_ids.h"
 #include "items/unnamed_items.h"
+#include "clients/plugin_registry.h"
+#include "output/channel_paths.h"
 #include "pdev/pdev.h"
+#include "text/name_ansi.h"
 
 namespace zema::gr {
 namespace {
@@ -91,6 +94,21 @@ std::uint16_t PdevReadResolution(Pdev* pdev) {
   return static_cast<std::uint16_t>(quality > 0 && quality <= 0xFFFF ? quality : 600);
 }
 
+// The output-filter plug-ins of the driver folder (an empty folder when it cannot be found):
+// with one listed, the stream goes through a filter; any filter that forces raw output turns
+// EMF spooling off for the instance.
+void PdevFindOutputFilters(Pdev* pdev) {
+  char16_t folder[MAX_PATH] = {};
+  if (!SysGetDriverFolder(pdev, pdev->printer, MAX_PATH, folder)) folder[0] = 0;
+  char ansi[MAX_PATH] = {};
+  TextNameToAnsi(ansi, MAX_PATH, folder, MAX_PATH, MAX_PATH - 1);
+  pdev->filter_plugins = PluginEnumerate(kPluginCategoryFilter, ansi);
+  pdev->filter_active = pdev->filter_plugins ? 1 : 0;
+  pdev->filter_force_raw = 0;
+  for (int i = 0; pdev->filter_plugins && i < pdev->filter_plugins->count; ++i)
+    if (pdev->filter_plugins->records[i]->force_raw) pdev->filter_force_raw = 1;
+}
+
 }  // namespace
 
 // The TrueType setting's third option prints the faces the substitution table pairs in their
@@ -135,10 +153,7 @@ void PdevReadSettings(Pdev* pdev) {
   pdev->spl_library_name = ModelGetContextRecord(pdev->context).spooler_library;
   PdevReadGeometry(pdev);
   pdev->no_device_fonts = 1;
-  // Output-filter plug-ins come from the plug-in registry; without one the spooler-side library
-  // receives the stream directly.
-  pdev->filter_active = 0;
-  pdev->filter_force_raw = 0;
+  PdevFindOutputFilters(pdev);
   pdev->channel.pdev = pdev;
 }
 
