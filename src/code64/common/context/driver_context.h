@@ -189,6 +189,17 @@ struct UiWork {
   HMENU sheet_help_menu;
   std::uint32_t com_initialised;
   std::uint8_t* bidi_defaults;
+  // The tab-page plug-in while the device sheets live: whether it is listed for the printer and
+  // installed, its library, its two exports, its interface table and its object.
+  struct {
+    std::uint32_t listed;
+    std::uint32_t installed;
+    HMODULE library;
+    FARPROC get_interface;
+    FARPROC dispose_interface;
+    void* table;
+    void* object;
+  } tab_page;
 
   // Option rules: the descriptors of the items the built-in conditions read, each found on its
   // reader's first use and kept while the context lives.

@@ -13,7 +13,5 @@ void InstallHandleRename(DriverContext* context) { InstallRenamePrinter(context)
 void InstallApplyInstallIni(DriverContext* context, const char16_t* printer_name) {
   InstallApplyInstallIni(printer_name, context);
 }
-void PluginLoadTabPage(DriverContext*) {}
-void PluginUnloadTabPage(DriverContext*) {}
 
 }  // namespace zema

@@ -19,8 +19,9 @@ void ServerSyncApplyPending(HANDLE printer, const PRINTER_INFO_2W* info, const D
 void InstallHandleRename(DriverContext* context);
 // The settings-folder install INI's defaults for the printer (install/settings_install_ini.h).
 void InstallApplyInstallIni(DriverContext* context, const char16_t* printer_name);
-// The device sheet's tab-page plug-in (here: none listed).
-void PluginLoadTabPage(DriverContext* context);
+// The device sheet's tab-page plug-in (ui64/clients/tab_page_plugin.cpp): true when its page was
+// added; the unload frees it when the sheets go, and after a failed load.
+bool PluginLoadTabPage(DriverContext* context);
 void PluginUnloadTabPage(DriverContext* context);
 
 }  // namespace zema
