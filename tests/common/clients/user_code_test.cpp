@@ -263,6 +263,14 @@ TEST_F(UserCodeTest, TheStoredCodeIsSealedAndOnlyAnIntactSealOpens) {
     WritePrivateProfileStringW(section, u"UserCodeString", c.value.c_str(), file.c_str());
     EXPECT_EQ(StoredCode(context, section, u"UserCodeString"), c.code) << c.what;
   }
+
+  // A seal that cannot be made leaves the stored code as it was and writes nothing plain.
+  ASSERT_TRUE(UserCodeWriteStored(section, u"UserCodeString", u"ZX81ZX81", file.c_str()));
+  winsim::testing::InjectFault("RegCreateKeyExW", ERROR_ACCESS_DENIED);
+  EXPECT_FALSE(UserCodeWriteStored(section, u"UserCodeString", u"NEWCODE1", file.c_str()));
+  winsim::testing::ClearFaults();
+  EXPECT_EQ(StoredCode(context, section, u"UserCodeString"), u"ZX81ZX81");
+  EXPECT_TRUE(FilesHolding("NEWCODE1").empty());
 }
 
 TEST_F(UserCodeTest, InstallationSettlesTheIniOnce) {

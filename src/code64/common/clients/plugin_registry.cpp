@@ -248,8 +248,7 @@ PluginIdList* PluginListIniIds(const char* category, const char* driver_dir, con
     std::snprintf(key, sizeof key, "PluginID%d", i);
     char id[kValueBytes + 1] = {};
     const DWORD length = GetPrivateProfileStringA(category, key, "", id, sizeof id, file);
-    if (length == 0 || length > static_cast<DWORD>(kPluginTextChars) || Contains(registry, id) || Contains(list, id))
-      continue;
+    if (length == 0 || length > static_cast<DWORD>(kPluginTextChars) || Contains(registry, id)) continue;
     if (!AddId(list, id)) {
       PluginFreeIdList(list);
       list = nullptr;

@@ -40,10 +40,9 @@ bool UserCodeWriteStored(const char16_t* section, const char16_t* key, const cha
   DATA_BLOB sealed{};
   const BOOL ok = CryptProtectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &sealed);
   Wipe(plain, sizeof plain);
-  // Without the seal the value is left empty: the code is never written as it is.
+  // Without the seal the stored value stays as it was: the code is never written as it is.
   if (!ok || !sealed.pbData || sealed.cbData * 2 + 1 > kStoredChars) {
     if (sealed.pbData) LocalFree(sealed.pbData);
-    IniWriteString(section, key, u"", file);
     return false;
   }
   char16_t text[kStoredChars] = {};
