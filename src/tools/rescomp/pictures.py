@@ -11,9 +11,13 @@ and the drawing is one of
     ramp FROM TO                  a horizontal colour ramp, the track of a slider
     pattern dots|lines|grid|waves INK FILL
                                   a copy-guard pattern tile
+    page N                        a sheet of paper with N pages laid out on it (1 shows lines of
+                                  text), the sheet's shape the picture's, with a shadow
 
 Colours are six hex digits RRGGBB. The pictures are 24-bit packed DIBs (a BITMAPINFOHEADER and
-bottom-up rows padded to four bytes), which the pages draw as they are, without a key colour.
+bottom-up rows padded to four bytes), which the pages draw as they are, without a key colour;
+except pictures of paper, which lie over other pictures: they are 8-bit DIBs whose parts in the
+pages' key colour (CC0033) show what lies below.
 """
 
 import math
@@ -84,7 +88,54 @@ def draw(width, height, words, where):
             return abs(y % 8 - (3.5 + 3 * math.sin(x / 2))) < 1
 
         return [[ink if inked(x, y) else fill for x in range(width)] for y in range(height)]
+    if kind == "page" and len(words) == 2 and words[1] in ("1", "2", "4", "9", "16"):
+        return sheet(width, height, int(words[1]))
     raise PictureError(f"{where}: no drawing {' '.join(words)!r}")
+
+
+KEY = (0xCC, 0x00, 0x33)
+EDGE, SHADOW, PAPER, INK, FRAME = (0x40, 0x40, 0x40), (0x80, 0x80, 0x80), (0xFF, 0xFF, 0xFF), (0xB0, 0xB0, 0xB0), \
+    (0x70, 0x70, 0x70)
+
+
+def text_lines(pixels, left, top, right, bottom):
+    """Grey lines of text every other row inside the box, the last line of each block shorter."""
+    for n, y in enumerate(range(top, bottom, 2)):
+        end = right if n % 4 != 3 else left + (right - left) * 2 // 3
+        for x in range(left, end):
+            pixels[y][x] = INK
+
+
+def sheet(width, height, count):
+    """A sheet of paper with `count` pages on it: the sheet fills the picture but for a shadow of
+    one pixel at the right and bottom; several pages sit in a grid of small framed pages."""
+    pixels = [[KEY] * width for _ in range(height)]
+    right, bottom = width - 2, height - 2
+    for y in range(bottom + 1):
+        for x in range(right + 1):
+            edge = x in (0, right) or y in (0, bottom)
+            pixels[y][x] = EDGE if edge else PAPER
+    for y in range(2, height):
+        pixels[y][width - 1] = SHADOW
+    for x in range(2, width):
+        pixels[height - 1][x] = SHADOW
+    if count == 1:
+        text_lines(pixels, 5, 5, right - 4, bottom - 4)
+        return pixels
+    side = {2: 1, 4: 2, 9: 3, 16: 4}[count]
+    cols, rows = (side, side) if count != 2 else ((2, 1) if width > height else (1, 2))
+    cell_w, cell_h = (right - 3) / cols, (bottom - 3) / rows
+    for r in range(rows):
+        for c in range(cols):
+            left, top = 2 + round(c * cell_w) + 1, 2 + round(r * cell_h) + 1
+            box_r, box_b = 2 + round((c + 1) * cell_w) - 1, 2 + round((r + 1) * cell_h) - 1
+            for x in range(left, box_r + 1):
+                pixels[top][x] = pixels[box_b][x] = FRAME
+            for y in range(top, box_b + 1):
+                pixels[y][left] = pixels[y][box_r] = FRAME
+            if box_r - left > 6 and box_b - top > 6:
+                text_lines(pixels, left + 2, top + 2, box_r - 1, box_b - 1)
+    return pixels
 
 
 def dib(width, height, pixels):
@@ -98,6 +149,22 @@ def dib(width, height, pixels):
         bits += line + bytes(stride - len(line))
     header = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(bits), 2835, 2835, 0, 0)
     return header + bytes(bits)
+
+
+def dib8(width, height, pixels):
+    """An 8-bit packed DIB of the pixels, with a palette of their colours (at most 256)."""
+    palette = sorted({p for row in pixels for p in row})
+    if len(palette) > 256:
+        raise PictureError(f"a keyed picture has {len(palette)} colours, more than 256")
+    index = {p: i for i, p in enumerate(palette)}
+    stride = (width + 3) & ~3
+    bits = bytearray()
+    for row in reversed(pixels):
+        line = bytes(index[p] for p in row)
+        bits += line + bytes(stride - len(line))
+    header = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 8, 0, len(bits), 2835, 2835, len(palette), 0)
+    colours = b"".join(bytes((b, g, r, 0)) for r, g, b in palette)
+    return header + colours + bytes(bits)
 
 
 def pictures(text, where_prefix):
@@ -117,5 +184,8 @@ def pictures(text, where_prefix):
             raise PictureError(f"{where}: id, width and height are numbers") from None
         if not (1 <= pid <= 0xFFFF and 1 <= width <= 512 and 1 <= height <= 512):
             raise PictureError(f"{where}: id {pid} or size {width} x {height} out of range")
-        out.append((pid, dib(width, height, draw(width, height, cells[3].split(), where))))
+        words = cells[3].split()
+        pixels = draw(width, height, words, where)
+        keyed = words[0] == "page"
+        out.append((pid, dib8(width, height, pixels) if keyed else dib(width, height, pixels)))
     return out

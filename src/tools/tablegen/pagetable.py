@@ -14,7 +14,8 @@ that edit in one place. Each row is one `UiControl`:
     flags    the control flags (hexadecimal)
     params   optional: the control's parameter block as 16-bit words separated by spaces, its
              kind first (4 0 1 0 7005: a list that shows why an option is disabled, with that
-             picture; 3 1 10 6162: the steps and track picture of a slider); - for none
+             picture; 3 1 10 6162: the steps and track picture of a slider; 8 and fourteen
+             setting items: what the watermark preview of a picture reads); - for none
     lock     optional: the string that the information icon of a locked control shows and the
              administrator lock item whose bit locks it, separated by a space (12100 10423)
 
@@ -30,8 +31,9 @@ CONTROL_TYPES = {1, 2, 3, 4, 5, 6, 21, 24, 22, 41, 42, 43, 44, 45, 46, 47, 48, 4
 SPIN_TYPES = {23}
 EDIT_TYPES = {61, 62, 63}
 # The parameter blocks that are plain 16-bit words: steps and picture of a bar (3), the
-# disabled-option handling of a list (4) and the two-part caption of a button (9).
-PARAM_KINDS = {3, 4, 9}
+# disabled-option handling of a list (4), the watermark-preview items of a picture (8) and the
+# two-part caption of a button (9).
+PARAM_KINDS = {3, 4, 8, 9}
 
 
 class PageError(Exception):

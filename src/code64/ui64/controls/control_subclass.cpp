@@ -1,10 +1,11 @@
 // The common subclass procedure of the page controls. The feature modules see every message of
 // a control first; then the procedure filters what is typed or pasted into an edit bound to a
 // setting, steps numeric edits with the arrow keys, repeats the step of a step button while it
-// is held, commits a numeric edit when it loses the focus, gives static texts and pictures the mouse (so that they show hints and take clicks),
-// shows the hand over a picture that a click changes, and turns that click into a value change
-// of the control the picture or label is linked to. Everything else goes to the window's own
-// procedure.
+// is held, commits a numeric edit when it loses the focus, gives static texts and pictures the
+// mouse (so that they show hints and take clicks), paints picture controls with the pictures of
+// their settings, shows the hand over a picture that a click changes, and turns that click into
+// a value change of the control the picture or label is linked to. Everything else goes to the
+// window's own procedure.
 #include "context/driver_context.h"
 #include "controls/control_drawing.h"
 #include "controls/control_kinds.h"
@@ -15,6 +16,7 @@
 #include "items/item_units.h"
 #include "modules/module_registry.h"
 #include "pages/hint_popup.h"
+#include "pages/option_picture.h"
 
 namespace zema::ui {
 namespace {
@@ -298,6 +300,14 @@ LRESULT CALLBACK ControlSubclassProc(HWND window, UINT message, WPARAM wparam, L
         SetCursor(work->pressed_cursor);
       break;
     case WM_PAINT:
+      if (control->type == kPicture) {
+        // The picture is the settings' own drawing; the static beneath has nothing to add.
+        PAINTSTRUCT paint{};
+        HDC dc = BeginPaint(window, &paint);
+        if (dc) PageDrawOptionPicture(context, page, control, dc, nullptr, true);
+        EndPaint(window, &paint);
+        return 0;
+      }
       if (control->type == kIcon) {
         const LRESULT answer = Pass(control, window, message, wparam, lparam);
         ControlIconRefresh(context, page, control);

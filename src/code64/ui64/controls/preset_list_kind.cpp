@@ -2,15 +2,18 @@
 // each entry's text the preset's key in the settings INI and its item data the option id. A
 // pick applies the preset and runs the list's rule; a preset the rules refuse is taken back
 // with a beep and the first preset takes its place. Drawing an entry applies its preset only
-// for the drawing and puts the working settings back afterwards.
+// for the drawing and puts the working settings back afterwards: the entry shows the linked
+// picture (the printer picture) for the preset's settings above the preset's name.
 #include "controls/control_kinds.h"
 #include "controls/control_values.h"
 #include "controls/list_entries.h"
 #include "controls/value_change.h"
 #include "features/presets/preset_list.h"
+#include "items/control_lookup.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
 #include "modules/undo.h"
+#include "pages/option_picture.h"
 #include "pages/page_refresh.h"
 #include "storage/user_list_presets.h"
 
@@ -99,6 +102,16 @@ INT_PTR ControlPresetListMessage(DriverContext* context, UiPage*, UiControl* con
     SetBkMode(item->hDC, TRANSPARENT);
     DrawTextW(item->hDC, name, -1, &band, DT_END_ELLIPSIS | DT_NOPREFIX | DT_CENTER | DT_SINGLELINE | DT_VCENTER);
     SetTextColor(item->hDC, old);
+    // Above the name, the linked picture as the preset's settings make it, on the entry's colour.
+    if (UiControl* picture = control->linked_control ? ControlFind(context, nullptr, control->linked_control) : nullptr) {
+      UiWork* work = context->work;
+      const COLORREF kept_background = work->picture_background;
+      work->picture_background = background;
+      RECT above = item->rcItem;
+      above.bottom = band.top;
+      PageDrawOptionPicture(context, nullptr, picture, item->hDC, &above);
+      work->picture_background = kept_background;
+    }
   }
   DevmodePopUndo(context, true);
   if ((item->itemAction & ODA_FOCUS) || (item->itemState & ODS_FOCUS)) DrawFocusRect(item->hDC, &item->rcItem);

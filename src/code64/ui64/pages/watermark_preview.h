@@ -6,14 +6,16 @@
 
 namespace zema::ui {
 
-// Argument of event 7: the control, the size of its page picture, the rectangle to draw into
-// and the DC of the picture being composed (null: the control's own window).
+// Argument of event 7: the control, the size of its page picture, the rectangle to draw into,
+// the DC of the picture being composed (null: the control's own window) and the row of the
+// picture-part table whose picture the sheet is (0 when none).
 struct PreviewDrawEvent {
   UiControl* control;
   int width;
   int height;
   RECT rectangle;
   HDC dc;
+  int picture_row = 0;
 };
 
 // The watermark as it lies on the printed page; 0 when nothing was drawn.

@@ -1,0 +1,138 @@
+// The picture controls of the document sheet, painted as a person sees them: the printer
+// picture shows the sheet as it leaves the printer (standing or lying, with the pages laid out
+// on it) and the watermark on it, and the copy-guard dialog's previews show the printed and the
+// copied page; each picture changes when its settings change.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "../sheet_script.h"
+#include "winsim/user_script.h"
+#include "winsim/win32.h"
+
+namespace zema::testing {
+namespace {
+
+namespace ui = winsim::testing::ui;
+using winsim::testing::UiAction;
+using winsim::testing::WindowPicture;
+
+constexpr int kPrinterPicture = 2039, kLandscape = 2027, kPortrait = 2026;
+constexpr int kNupCheck = 3547, kNupKind = 2083, kWatermarkCheck = 2088, kNewTextWatermark = 2091,
+              kCopyGuardCheck = 3552, kCopyGuardButton = 3560;
+// The text watermark dialog: name, text, density and size.
+constexpr int kWatermarkName = 2310, kWatermarkText = 2312, kWatermarkDensity = 3781, kWatermarkSize = 3783;
+constexpr int kPrintedPreview = 2931, kCopiedPreview = 2943, kCopyGuardDensity = 4027;
+// The sheet's edge and the frames of the pages laid out on it, as the picture library draws them.
+constexpr COLORREF kSheetEdge = RGB(0x40, 0x40, 0x40), kPageFrame = RGB(0x70, 0x70, 0x70);
+
+struct Box {
+  LONG width = 0, height = 0;
+};
+// The extent of the pixels of one colour.
+Box ExtentOf(const WindowPicture& picture, COLORREF colour) {
+  LONG left = picture.width, top = picture.height, right = -1, bottom = -1;
+  for (LONG y = 0; y < picture.height; ++y)
+    for (LONG x = 0; x < picture.width; ++x)
+      if (picture.At(x, y) == colour) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  return right < 0 ? Box{} : Box{right - left + 1, bottom - top + 1};
+}
+long CountOf(const WindowPicture& picture, COLORREF colour) {
+  return static_cast<long>(std::count(picture.pixels.begin(), picture.pixels.end(), colour));
+}
+
+WindowPicture PictureOf(HWND window, int control_id) {
+  HWND control = GetDlgItem(window, control_id);
+  EXPECT_NE(control, nullptr) << control_id;
+  return control ? winsim::testing::PaintWindowPicture(control) : WindowPicture{};
+}
+
+// The printer picture of the Basic page, taken after the other pages' settings changed.
+UiAction TakePrinterPicture(WindowPicture& out) {
+  return ui::Call([&out](HWND sheet) {
+    ASSERT_TRUE(ShowPageWith(sheet, kPrinterPicture));
+    out = PictureOf(CurrentPage(sheet), kPrinterPicture);
+  });
+}
+
+// Brings the page with the control to the front, for the actions after it.
+UiAction FrontPageWith(int control_id) {
+  return ui::Call([control_id](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, control_id)); });
+}
+
+using OptionPictures = SheetScriptTest;
+
+TEST_F(OptionPictures, PrinterPictureFollowsOrientationPagesPerSheetAndWatermark) {
+  for (const SamplePrinter& p : Printers()) {
+    SCOPED_TRACE(std::string(p.name, p.name + 16));
+    winsim::testing::ResetUserScript();
+    WindowPicture standing, lying, four_up, plain, marked;
+    const std::vector<UiAction> watermark{ui::Click(kNewTextWatermark),      ui::Type(kWatermarkName, u"Draft"),
+                                          ui::Type(kWatermarkText, u"DRAFT"),  ui::Type(kWatermarkDensity, u"80"),
+                                          ui::Type(kWatermarkSize, u"144"),    ui::Click(IDOK),
+                                          ui::Check(kWatermarkCheck, BST_CHECKED)};
+    std::vector<UiAction> actions{TakePrinterPicture(standing), ui::Click(kLandscape), TakePrinterPicture(lying),
+                                  ui::Click(kPortrait),
+                                  // Four pages per sheet, then back to one.
+                                  FrontPageWith(kNupCheck), ui::Click(kNupCheck), ui::Call([](HWND sheet) {
+                                    const auto entries = ComboEntries(GetDlgItem(CurrentPage(sheet), kNupKind));
+                                    ASSERT_GT(entries.size(), 1u);
+                                    ASSERT_EQ(entries[1], u"4 pages per sheet");
+                                  }),
+                                  ui::Select(kNupKind, 1), TakePrinterPicture(four_up), FrontPageWith(kNupCheck),
+                                  ui::Click(kNupCheck), TakePrinterPicture(plain), FrontPageWith(kNupCheck)};
+    actions.insert(actions.end(), watermark.begin(), watermark.end());
+    actions.push_back(TakePrinterPicture(marked));
+    actions.push_back(ui::Click(IDCANCEL));
+    Buffer out;
+    Run(p.handle, p.name, std::move(actions), out);
+
+    const Box up = ExtentOf(standing, kSheetEdge), across = ExtentOf(lying, kSheetEdge);
+    EXPECT_EQ(up.width, 49);
+    EXPECT_EQ(up.height, 68);
+    EXPECT_EQ(across.width, 67);
+    EXPECT_EQ(across.height, 49);
+    EXPECT_EQ(CountOf(standing, kPageFrame), 0) << "one page per sheet shows no page frames";
+    EXPECT_GT(CountOf(four_up, kPageFrame), 0) << "four pages per sheet are framed on it";
+    EXPECT_EQ(ExtentOf(four_up, kSheetEdge).height, 68);
+    ASSERT_EQ(marked.pixels.size(), plain.pixels.size());
+    EXPECT_EQ(CountOf(plain, kPageFrame), 0) << "back to one page per sheet";
+    EXPECT_TRUE(marked.pixels != plain.pixels) << "the watermark lies on the sheet";
+  }
+}
+
+TEST_F(OptionPictures, CopyGuardPreviewsFollowTheDensity) {
+  WindowPicture printed, copied, printed_lighter;
+  std::vector<UiAction> actions{ui::Call([&](HWND sheet) {
+    ASSERT_TRUE(ShowPageWith(sheet, kCopyGuardButton));
+    winsim::testing::QueueUiActions({
+        ui::Click(kCopyGuardCheck),
+        ui::Click(kCopyGuardButton),
+        ui::Type(kCopyGuardDensity, u"4"),
+        ui::Call([&](HWND dialog) {
+          printed = PictureOf(dialog, kPrintedPreview);
+          copied = PictureOf(dialog, kCopiedPreview);
+        }),
+        ui::Type(kCopyGuardDensity, u"1"),
+        ui::Call([&](HWND dialog) { printed_lighter = PictureOf(dialog, kPrintedPreview); }),
+        ui::Click(IDCANCEL),
+        ui::Click(IDCANCEL),
+    });
+  })};
+  Buffer out;
+  Run(printer_, kSamplePrinter, std::move(actions), out);
+  ASSERT_FALSE(printed.pixels.empty());
+  EXPECT_EQ(ExtentOf(printed, kSheetEdge).height, 68) << "the printed page is a standing sheet";
+  // Density 4 of 5 tints each channel to 255 * 1 / 5, density 1 to 255 * 4 / 5.
+  EXPECT_GT(CountOf(printed, RGB(51, 51, 51)), 1000) << "the printed page is a plain tint";
+  EXPECT_GT(CountOf(printed_lighter, RGB(204, 204, 204)), 1000);
+  EXPECT_TRUE(printed.pixels != copied.pixels) << "the copied page is not tinted while the guard pattern is off";
+}
+
+}  // namespace
+}  // namespace zema::testing
