@@ -32,7 +32,7 @@ TEST_F(ModelLookupTest, ItemNodesTypesDefaultsAndOptionsOfASampleModel) {
       {10014, kUiBoolean, 1, 0},
       {10056, kUiBoolean, 0, 0},
       {12, kUiNumeric, ModelImageGetItemDefault(item::dmCopies, image_.get()), 0},
-      {1631, 0, 0, -1},
+      {item::wdmMedia16NameCharSet, 0, 0, -1},
       {0, 0, 0, -1},
   };
   for (const auto& c : cases) {
@@ -51,7 +51,7 @@ TEST_F(ModelLookupTest, ItemNodesTypesDefaultsAndOptionsOfASampleModel) {
   EXPECT_EQ(conditions.U16(image_item_rule::kOptionId), Option("IDS_PAPERSIZE_POSTCARD"));
   EXPECT_FALSE(ModelNodeNextOption(Node(12), ModelGetItemOptions(item::dmCopies, context_, nullptr)));
   default_index = -1;
-  EXPECT_FALSE(ModelGetItemOptions(1631, context_, &default_index));
+  EXPECT_FALSE(ModelGetItemOptions(item::wdmMedia16NameCharSet, context_, &default_index));
   EXPECT_EQ(default_index, -1);
   EXPECT_EQ(ModelGetUiResDllName(context_), u"ZEMA32us.DLL");
 }

@@ -69,7 +69,13 @@ class SampleModelsTest : public testing::ModelParseTest {
     "ZPD_IDC_OPTION_CHOICE_OPTION 1633 type 1 options 4 default 0\n" \
     "ZPD_IDC_OPTION_CHOICE_SOURCE 1634 type 1 options 3 default 0\n" \
     "ZPD_IDC_INIT_BUTTON_OPTION 0 type 1 options 0 default 0\n" \
-    "ZPD_IDC_PRINTQUALITY_BUTTON_STATUS 0 type 1 options 0 default 0\n"
+    "ZPD_IDC_BASIC_BMP_PRINTER 1631 type 2 options 10 default 0\n" \
+    "ZPD_IDC_ILLEGALCOPY_PROTECT_STATIC_PRINDED_PREVIEW 0 type 2 options 1 default 0\n" \
+    "ZPD_IDC_ILLEGALCOPY_PROTECT_STATIC_COPIED_PREVIEW 0 type 2 options 1 default 0\n" \
+    "ZPD_IDC_PRINTQUALITY_BUTTON_STATUS 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_OTHERS_BUTTON_SAVE 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_OTHERS_BUTTON_RESTORE 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_EDIT_BUTTON_ILLEGALCOPY_PROTECT 0 type 1 options 0 default 0\n"
 
 // The nodes both sample models give the quality settings that the settings summary shows.
 #define SAMPLE_SUMMARY_NODES \
@@ -138,8 +144,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "ZPD_IDC_OTHERS_BUTTON_SAVE 0 type 1 options 0 default 0\n"
-    "page values 41, slot papers 32, judges 31, item rows 10, actions 18, transacts 18, alert actions 3, alerts 4, rules 28, command strings 17, groups 5, device fonts 5, cartridges 1"},
+    "page values 41, slot papers 32, judges 47, item rows 20, actions 20, transacts 20, alert actions 3, alerts 4, rules 31, command strings 17, groups 5, device fonts 5, cartridges 1"},
     {"ZEMH4810",
     "ZPD_OptionDuplex 10014 type 4\n"
     "ZPD_OptionUpperBin 10056 type 4\n"
@@ -190,7 +195,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 45, slot papers 36, judges 31, item rows 10, actions 17, transacts 17, alert actions 3, alerts 4, rules 28, command strings 17, groups 5, device fonts 5, cartridges 2"},
+    "page values 45, slot papers 36, judges 47, item rows 20, actions 20, transacts 20, alert actions 3, alerts 4, rules 32, command strings 17, groups 5, device fonts 5, cartridges 2"},
 };
 
 TEST_F(SampleModelsTest, EachModelParsesWithoutADroppedStatement) {

@@ -8,7 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "../modules/feature_dialogs.h"
 #include "../sheet_script.h"
+#include "items/control_lookup.h"
+#include "model/control_state.h"
+#include "model/model_lookup.h"
+#include "pages/option_picture.h"
 #include "winsim/user_script.h"
 #include "winsim/win32.h"
 
@@ -132,6 +137,41 @@ TEST_F(OptionPictures, CopyGuardPreviewsFollowTheDensity) {
   EXPECT_GT(CountOf(printed, RGB(51, 51, 51)), 1000) << "the printed page is a plain tint";
   EXPECT_GT(CountOf(printed_lighter, RGB(204, 204, 204)), 1000);
   EXPECT_TRUE(printed.pixels != copied.pixels) << "the copied page is not tinted while the guard pattern is off";
+}
+
+// A list entry (a preset of the icon list) gets the picture for its own settings in its own
+// rectangle, on the list's colour, and the pages' picture colour is as it was afterwards.
+using ListEntryPicture = FeatureDialogTest;
+
+TEST_F(ListEntryPicture, DrawsOnTheEntrysColourInsideItsRectangle) {
+  const UiControl* bound = ControlFind(context_, nullptr, kPrinterPicture);
+  ASSERT_NE(bound, nullptr);
+  UiControl picture = *bound;
+  picture.node = ModelNodeAddress(ModelFindNodeBySymbol(picture.symbol, context_));
+  ASSERT_NE(picture.node, nullptr);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 90, 100);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  const RECT entry{10, 10, 80, 90};
+  for (const COLORREF colour : {RGB(255, 255, 255), RGB(10, 200, 30)}) {
+    SCOPED_TRACE(colour);
+    PatBlt(dc, 0, 0, 90, 100, BLACKNESS);
+    context_->work->picture_background = colour;
+    zema::ui::PageDrawOptionPicture(context_, nullptr, &picture, dc, &entry);
+    EXPECT_EQ(context_->work->picture_background, colour);
+    EXPECT_EQ(GetPixel(dc, 11, 11), colour) << "around the sheet the entry's colour shows";
+    EXPECT_EQ(GetPixel(dc, 5, 5), RGB(0, 0, 0)) << "nothing outside the entry";
+    EXPECT_EQ(GetPixel(dc, 85, 95), RGB(0, 0, 0));
+    // The standing sheet in the middle of the entry: its edge 49 pixels wide.
+    int edge = 0;
+    for (int x = entry.left; x < entry.right; ++x) edge += GetPixel(dc, x, 45) == kSheetEdge;
+    EXPECT_EQ(edge, 2) << "the sheet's left and right edges cross the middle row";
+  }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
 }
 
 }  // namespace
