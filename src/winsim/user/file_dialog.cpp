@@ -1,7 +1,10 @@
 // The common file dialogs. The dialog is a real dialog (file name edit edt1, file type list cmb1,
 // OK and Cancel), run modally like any other, so a test script types a name and presses OK. A
 // hook procedure or a template gets a child dialog of its own, told CDN_INITDONE, CDN_TYPECHANGE
-// and CDN_FILEOK, where it can refuse the name the user chose.
+// and CDN_FILEOK, where it can refuse the name the user chose. Without OFN_EXPLORER a template
+// is the whole dialog (the classic layout): its hook sees every message before the dialog does
+// and may take it, the folder list lst2 shows the levels of the current folder, and OK with the
+// name of a folder moves into it.
 #include <algorithm>
 #include <atomic>
 #include <string>
@@ -188,6 +191,75 @@ void Accept(FileDialog& d, HWND dialog) {
   EndDialog(dialog, 1);
 }
 
+// The classic layout keeps its state in a property: the dialog's own user data is the hook's.
+constexpr char16_t kClassicProperty[] = u"winsim classic file dialog";
+
+// The folder list: the drive root ("C:\\"), then each folder level, the last one selected.
+void FillFolders(HWND dialog, const std::u16string& folder) {
+  HWND list = GetDlgItem(dialog, lst2);
+  if (!list) return;
+  SendMessageW(list, LB_RESETCONTENT, 0, 0);
+  if (folder.size() < 3) return;
+  const std::u16string root = folder.substr(0, 3);
+  SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(root.c_str()));
+  for (size_t at = 3; at < folder.size();) {
+    size_t end = folder.find(u'\\', at);
+    if (end == std::u16string::npos) end = folder.size();
+    if (end > at) {
+      const std::u16string level = folder.substr(at, end - at);
+      SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(level.c_str()));
+    }
+    at = end + 1;
+  }
+  SendMessageW(list, LB_SETCURSEL, SendMessageW(list, LB_GETCOUNT, 0, 0) - 1, 0);
+}
+
+// OK in the classic layout: a folder's name moves into that folder, a pattern stays to be
+// listed, any other name is the chosen file.
+void ClassicOk(FileDialog& d, HWND dialog) {
+  WCHAR buffer[MAX_PATH * 2] = {};
+  GetDlgItemTextW(dialog, edt1, buffer, static_cast<int>(std::size(buffer)));
+  const std::vector<std::u16string> names = TypedNames(buffer, false);
+  if (names.empty() || names[0].find_first_of(u"*?") != std::u16string::npos) return;
+  std::u16string path = IsAbsolute(names[0]) ? names[0]
+                                              : d.folder + (d.folder.empty() || d.folder.back() == u'\\' ? u"" : u"\\") + names[0];
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    if (path.size() > 3 && path.back() == u'\\') path.pop_back();
+    d.folder = path;
+    FillFolders(dialog, d.folder);
+    SetDlgItemTextW(dialog, edt1, u"");
+    return;
+  }
+  Accept(d, dialog);
+}
+
+INT_PTR ClassicProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg == WM_INITDIALOG) {
+    auto* d = reinterpret_cast<FileDialog*>(lparam);
+    SetPropW(hwnd, kClassicProperty, reinterpret_cast<HANDLE>(d));
+    OPENFILENAMEW& ofn = *d->ofn;
+    for (const auto& name : FilterNames(ofn.lpstrFilter))
+      SendDlgItemMessageW(hwnd, cmb1, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    SendDlgItemMessageW(hwnd, cmb1, CB_SETCURSEL, ofn.nFilterIndex ? ofn.nFilterIndex - 1 : 0, 0);
+    if (ofn.lpstrFile && ofn.nMaxFile && ofn.lpstrFile[0]) SetDlgItemTextW(hwnd, edt1, ofn.lpstrFile);
+    FillFolders(hwnd, d->folder);
+    if ((ofn.Flags & OFN_ENABLEHOOK) && ofn.lpfnHook)
+      return static_cast<INT_PTR>(ofn.lpfnHook(hwnd, msg, wparam, reinterpret_cast<LPARAM>(&ofn)));
+    return TRUE;
+  }
+  auto* d = reinterpret_cast<FileDialog*>(GetPropW(hwnd, kClassicProperty));
+  if (!d) return FALSE;
+  if (msg == WM_DESTROY) RemovePropW(hwnd, kClassicProperty);
+  if ((d->ofn->Flags & OFN_ENABLEHOOK) && d->ofn->lpfnHook && d->ofn->lpfnHook(hwnd, msg, wparam, lparam)) return TRUE;
+  if (msg != WM_COMMAND) return FALSE;
+  switch (LOWORD(wparam)) {
+    case IDOK: ClassicOk(*d, hwnd); return TRUE;
+    case IDCANCEL: EndDialog(hwnd, 0); return TRUE;
+    default: return FALSE;
+  }
+}
+
 INT_PTR FileDialogProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   if (msg == WM_INITDIALOG) {
     auto* d = reinterpret_cast<FileDialog*>(lparam);
@@ -280,8 +352,21 @@ BOOL Run(LPOPENFILENAMEW ofn, bool save) {
   }
   if (d.folder.size() > 3 && d.folder.back() == u'\\') d.folder.pop_back();
   HWND owner = ofn->hwndOwner ? GetAncestor(ofn->hwndOwner, GA_ROOT) : nullptr;
-  HWND dialog = CreateDialogFromTemplate(nullptr, FileDialogTemplate(d), owner, FileDialogProc,
-                                         reinterpret_cast<LPARAM>(&d), false);
+  HWND dialog = nullptr;
+  if ((ofn->Flags & OFN_ENABLETEMPLATE) && !(ofn->Flags & OFN_EXPLORER)) {
+    size_t size = 0;
+    const BYTE* bytes = FindDialogResource(ofn->hInstance, ofn->lpTemplateName, size);
+    std::optional<DialogTemplate> t;
+    if (bytes) t = ParseDialogTemplate(bytes, size);
+    if (!t) {
+      last_error = CDERR_FINDRESFAILURE;
+      return FALSE;
+    }
+    dialog = CreateDialogFromTemplate(ofn->hInstance, *t, owner, ClassicProc, reinterpret_cast<LPARAM>(&d), false);
+  } else {
+    dialog = CreateDialogFromTemplate(nullptr, FileDialogTemplate(d), owner, FileDialogProc, reinterpret_cast<LPARAM>(&d),
+                                      false);
+  }
   if (!dialog) {
     last_error = CDERR_DIALOGFAILURE;
     return FALSE;

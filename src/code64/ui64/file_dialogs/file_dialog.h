@@ -60,6 +60,10 @@ int FileDialogLoadPickedFiles(HWND owner, DriverContext* context, const UiPage* 
 void FileDialogPrepare(DriverContext* context, const UiPage* page, OPENFILENAMEW* open);
 // Runs the dialog and checks the chosen file; non-zero when a file was accepted.
 int FileDialogRun(HWND owner, DriverContext* context, const UiPage* page, OPENFILENAMEW* open, char16_t* file);
+// The fields every file dialog of a page fills alike: the owner, the resource library and the
+// page's template, the name and folder buffers (kFileDialogChars each), the context and the hook.
+void FileDialogFillCommon(OPENFILENAMEW* open, DriverContext* context, const UiPage* page, HWND owner, char16_t* file,
+                          char16_t* folder);
 // The hook procedure of the dialogs.
 UINT_PTR CALLBACK FileDialogHook(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 // The whole sub-dialog of a file-dialog page: prepared, run, and the operation the dialog chose

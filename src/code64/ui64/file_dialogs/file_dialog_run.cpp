@@ -10,6 +10,7 @@
 #include "features/presets/preset_list.h"
 #include "install/package_export.h"
 #include "file_dialogs/file_dialog.h"
+#include "file_dialogs/spool_folder.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
 #include "modules/build_features.h"
@@ -252,14 +253,24 @@ int FileDialogRun(HWND owner, DriverContext* context, const UiPage* page, OPENFI
 
 UINT_PTR CALLBACK FileDialogHook(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
   auto* context = reinterpret_cast<DriverContext*>(GetWindowLongPtrW(dialog, DWLP_USER));
+  if (message == WM_COMMAND) {
+    bool handled = false;
+    const INT_PTR answer = SpoolFolderHook(context, dialog, message, wparam, &handled);
+    if (handled) return static_cast<UINT_PTR>(answer);
+  }
   switch (message) {
     case WM_INITDIALOG: {
       const auto* open = reinterpret_cast<const OPENFILENAMEW*>(lparam);
       if (open) SetWindowLongPtrW(dialog, DWLP_USER, open->lCustData);
       if (SysIsVistaOrLater()) {
-        HWND frame = GetParent(dialog) ? GetParent(dialog) : dialog;
+        // The Explorer layout's hook dialog is a child of the system's dialog; the classic
+        // layout's is the dialog itself.
+        const bool child = (GetWindowLongPtrW(dialog, GWL_STYLE) & WS_CHILD) != 0;
+        HWND frame = child && GetParent(dialog) ? GetParent(dialog) : dialog;
         SetWindowLongPtrW(frame, GWL_EXSTYLE, GetWindowLongPtrW(frame, GWL_EXSTYLE) & ~static_cast<LONG_PTR>(WS_EX_CONTEXTHELP));
       }
+      bool handled = false;
+      if (open) SpoolFolderHook(reinterpret_cast<DriverContext*>(open->lCustData), dialog, message, wparam, &handled);
       return 1;
     }
     case WM_NOTIFY: {
@@ -286,27 +297,32 @@ UINT_PTR CALLBACK FileDialogHook(HWND dialog, UINT message, WPARAM wparam, LPARA
   }
 }
 
+void FileDialogFillCommon(OPENFILENAMEW* open, DriverContext* context, const UiPage* page, HWND owner, char16_t* file,
+                          char16_t* folder) {
+  open->lStructSize = sizeof *open;
+  open->hwndOwner = owner;
+  open->hInstance = reinterpret_cast<HINSTANCE>(ResGetLanguageModule(context));
+  open->lpstrFile = file;
+  open->nMaxFile = kFileDialogChars;
+  open->lpstrInitialDir = folder;
+  open->lCustData = reinterpret_cast<LPARAM>(context);
+  open->lpfnHook = FileDialogHook;
+  open->lpTemplateName = MAKEINTRESOURCEW(page->page_id);
+}
+
 INT_PTR FileDialogOpenPage(DriverContext* context, UiPage* page, HWND owner) {
-  // The spool-folder dialog picks a folder in a layout of its own; it is not shown from here.
-  if (FileDialogKind(page) == kFileSpoolFolder) return 0;
+  // The spool-folder dialog picks a folder in a layout of its own.
+  if (FileDialogKind(page) == kFileSpoolFolder) return SpoolFolderRun(context, page, owner);
   std::unique_ptr<FileDialogBlock> block(new (std::nothrow) FileDialogBlock{});
   if (!block) return 0;
   OPENFILENAMEW& open = block->open;
-  open.lStructSize = sizeof open;
-  open.hwndOwner = owner;
-  open.hInstance = reinterpret_cast<HINSTANCE>(ResGetLanguageModule(context));
+  FileDialogFillCommon(&open, context, page, owner, block->file, block->folder);
   open.lpstrFilter = block->filter;
   open.nFilterIndex = 1;
-  open.lpstrFile = block->file;
-  open.nMaxFile = kFileDialogChars;
-  open.lpstrInitialDir = block->folder;
   open.lpstrTitle = block->title;
   // "*.zst" gives the default extension "zst".
   lstrcpyW(block->extension, PageGetFileNamePattern(page) + 2);
   open.lpstrDefExt = block->extension;
-  open.lCustData = reinterpret_cast<LPARAM>(context);
-  open.lpfnHook = FileDialogHook;
-  open.lpTemplateName = MAKEINTRESOURCEW(page->page_id);
   FileDialogPrepare(context, page, &open);
   context->work->file_operation = 0;
   const int result = FileDialogRun(owner, context, page, &open, block->file);

@@ -94,6 +94,8 @@ static_assert(sizeof(OFNOTIFYW) == 40 && offsetof(OFNOTIFYW, lpOFN) == 24 && off
 #define cmb1 0x0470
 #define cmb13 0x047c
 #define chx1 0x0410
+// The folder list of the classic layout: the drive root, then one entry per folder level.
+#define lst2 0x0461
 
 #define CDERR_DIALOGFAILURE 0xFFFF
 #define CDERR_STRUCTSIZE 0x0001
