@@ -1,12 +1,16 @@
-// The engine's pixel work on a printer band (A4 width at 600 dpi, 24 bits, 512 rows): a copy
-// and a path fill, each against a memcpy of the band's bytes measured in the same run.
+// The engine's pixel work on a printer band (A4 width at 600 dpi, 24 bits, 512 rows): a copy, a
+// path fill, a transfer through a ROP of source, pattern and target, and a copy from an 8-bit
+// indexed bitmap through a translation table, each against a memcpy of the band's bytes
+// measured in the same run.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstring>
 #include <vector>
 
+#include "ddi/engine.h"
 #include "ddi/path.h"
+#include "ddi/xlate.h"
 #include "winsim/ddi.h"
 
 namespace {
@@ -14,8 +18,8 @@ namespace {
 constexpr LONG kWidth = 4960, kRows = 512;
 
 struct Band {
-  Band() {
-    handle = reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{kWidth, kRows}, 0, BMF_24BPP, BMF_TOPDOWN, nullptr));
+  explicit Band(ULONG format = BMF_24BPP) {
+    handle = reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{kWidth, kRows}, 0, format, BMF_TOPDOWN, nullptr));
     so = EngLockSurface(handle);
   }
   ~Band() { EngDeleteSurface(handle); }
@@ -75,5 +79,44 @@ void FillBand(benchmark::State& state) {
   Report(state, baseline);
 }
 BENCHMARK(FillBand)->Unit(benchmark::kMillisecond);
+
+// Source, pattern and target through one ROP: the target keeps the source where the pattern is
+// set and its own pixels elsewhere (the ROP a transparent copy uses).
+void RopBand(benchmark::State& state) {
+  Band a, b;
+  const double baseline = MemcpySeconds(a, b);
+  auto* bytes = static_cast<BYTE*>(a.so->pvBits);
+  for (ULONG i = 0; i < a.so->cjBits; ++i) bytes[i] = static_cast<BYTE>(i * 7);
+  RECTL all{0, 0, kWidth, kRows};
+  POINTL origin{0, 0};
+  BRUSHOBJ brush{0x00FF00, nullptr, 0};
+  for (auto _ : state) {
+    if (!EngBitBlt(b.so, a.so, nullptr, nullptr, nullptr, &all, &origin, nullptr, &brush, nullptr, 0xE2E2)) {
+      state.SkipWithError("EngBitBlt failed");
+      return;
+    }
+  }
+  Report(state, baseline);
+}
+BENCHMARK(RopBand)->Unit(benchmark::kMillisecond);
+
+// An 8-bit grey bitmap copied onto the 24-bit band through its translation table.
+void TranslateBand(benchmark::State& state) {
+  Band a(BMF_8BPP), b, c;
+  const double baseline = MemcpySeconds(b, c);
+  auto* bytes = static_cast<BYTE*>(a.so->pvBits);
+  for (ULONG i = 0; i < a.so->cjBits; ++i) bytes[i] = static_cast<BYTE>(i / 64);
+  auto xlate = winsim::ddi::MakeXlate(winsim::ddi::Palette::DefaultFor(BMF_8BPP), winsim::ddi::Palette::DefaultFor(BMF_24BPP));
+  RECTL all{0, 0, kWidth, kRows};
+  POINTL origin{0, 0};
+  for (auto _ : state) {
+    if (!EngCopyBits(b.so, a.so, nullptr, &xlate->xo, &all, &origin)) {
+      state.SkipWithError("EngCopyBits failed");
+      return;
+    }
+  }
+  Report(state, baseline);
+}
+BENCHMARK(TranslateBand)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -43,6 +43,45 @@ BYTE Rop3FromRop2(ULONG rop2) {
   return rop3;
 }
 
+void ApplyRop3Span(BYTE rop3, const ULONG* p, const ULONG* s, ULONG* d, size_t count, ULONG mask) {
+  // The ROPs drawing uses most as plain loops the compiler can vectorise; any other through
+  // its truth table, pixel by pixel.
+  auto each = [&](auto op) {
+    for (size_t i = 0; i < count; ++i) d[i] = op(i) & mask;
+  };
+  // An operand the caller did not give counts as zero, as in the pixel path.
+  if ((!s && RopUsesSource(rop3)) || (!p && RopUsesPattern(rop3))) {
+    each([&](size_t i) { return ApplyRop3(rop3, p ? p[i] : 0, s ? s[i] : 0, d[i]); });
+    return;
+  }
+  switch (rop3) {
+    case 0x00: each([](size_t) { return 0u; }); return;
+    case 0xFF: each([](size_t) { return ~0u; }); return;
+    case 0xAA: each([&](size_t i) { return d[i]; }); return;
+    case 0x55: each([&](size_t i) { return ~d[i]; }); return;
+    case 0xCC: each([&](size_t i) { return s[i]; }); return;
+    case 0x33: each([&](size_t i) { return ~s[i]; }); return;
+    case 0xF0: each([&](size_t i) { return p[i]; }); return;
+    case 0x0F: each([&](size_t i) { return ~p[i]; }); return;
+    case 0x88: each([&](size_t i) { return s[i] & d[i]; }); return;
+    case 0xEE: each([&](size_t i) { return s[i] | d[i]; }); return;
+    case 0x66: each([&](size_t i) { return s[i] ^ d[i]; }); return;
+    case 0x44: each([&](size_t i) { return s[i] & ~d[i]; }); return;
+    case 0x22: each([&](size_t i) { return ~s[i] & d[i]; }); return;
+    case 0x11: each([&](size_t i) { return ~(s[i] | d[i]); }); return;
+    case 0xBB: each([&](size_t i) { return ~s[i] | d[i]; }); return;
+    case 0xC0: each([&](size_t i) { return p[i] & s[i]; }); return;
+    case 0xA0: each([&](size_t i) { return p[i] & d[i]; }); return;
+    case 0xFA: each([&](size_t i) { return p[i] | d[i]; }); return;
+    case 0x5A: each([&](size_t i) { return p[i] ^ d[i]; }); return;
+    case 0xE2: each([&](size_t i) { return (s[i] & p[i]) | (~s[i] & d[i]); }); return;
+    case 0xB8: each([&](size_t i) { return ((d[i] ^ p[i]) & s[i]) ^ p[i]; }); return;
+    default:
+      each([&](size_t i) { return ApplyRop3(rop3, p ? p[i] : 0, s ? s[i] : 0, d[i]); });
+      return;
+  }
+}
+
 void PaintSpans(SURFOBJ* so, const std::vector<Span>& spans, CLIPOBJ* co, BRUSHOBJ* bo, const POINTL* brush_origin,
                 BYTE rop3) {
   if (!Drawable(so)) return;
@@ -52,17 +91,25 @@ void PaintSpans(SURFOBJ* so, const std::vector<Span>& spans, CLIPOBJ* co, BRUSHO
   // Copying a solid colour needs no read of what is there.
   const bool plain = rop3 == 0xF0 && brush.solid();
   const ULONG colour = brush.At(0, 0) & mask;
+  const bool reads = RopUsesDestination(rop3);
+  std::vector<ULONG> pattern, pixels;
   for (const Span& span : spans)
     for (const RECTL& r : clip) {
       if (span.y < r.top || span.y >= r.bottom) continue;
+      const LONG x0 = std::max(span.x0, r.left), x1 = std::min(span.x1, r.right);
       if (plain) {
-        FillPixels(so, std::max(span.x0, r.left), std::min(span.x1, r.right), span.y, colour);
+        FillPixels(so, x0, x1, span.y, colour);
         continue;
       }
-      for (LONG x = std::max(span.x0, r.left); x < std::min(span.x1, r.right); ++x) {
-        const ULONG d = ReadPixel(so, x, span.y);
-        WritePixel(so, x, span.y, ApplyRop3(rop3, brush.At(x, span.y), 0, d) & mask);
-      }
+      if (x0 >= x1) continue;
+      // The run's pattern and target pixels are read at once, combined, and written back at once.
+      const size_t n = static_cast<size_t>(x1 - x0);
+      pattern.resize(n);
+      pixels.resize(n);
+      brush.Row(x0, span.y, pattern.data(), n);
+      if (reads) ReadPixels(so, x0, span.y, pixels.data(), n);
+      ApplyRop3Span(rop3, pattern.data(), nullptr, pixels.data(), n, mask);
+      WritePixels(so, x0, span.y, pixels.data(), n);
     }
 }
 
@@ -114,32 +161,51 @@ WINSIM_API BOOL APIENTRY EngBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* ps
   LONG copy_width = 0;
   if (needs_source && psoSrc->pvScan0 == psoTrg->pvScan0) {
     copy_width = target.right - target.left;
-    for (LONG y = target.top; y < target.bottom; ++y)
-      for (LONG x = target.left; x < target.right; ++x)
-        copy.push_back(ReadPixel(psoSrc, static_cast<LONG>(x + sdx), static_cast<LONG>(y + sdy)));
+    if (copy_width > 0 && target.bottom > target.top) {
+      copy.resize(static_cast<size_t>(copy_width) * static_cast<size_t>(target.bottom - target.top));
+      for (LONG y = target.top; y < target.bottom; ++y)
+        ReadPixels(psoSrc, static_cast<LONG>(target.left + sdx), static_cast<LONG>(y + sdy),
+                   &copy[static_cast<size_t>(y - target.top) * static_cast<size_t>(copy_width)], static_cast<size_t>(copy_width));
+    }
   }
-  // The translation is resolved once, and each row's source pixels are translated as one span.
+  // The translation is resolved once; each row's source, pattern and target pixels are read as
+  // runs, combined by the ROP as a run and written back as one.
   const Translator translate(pxlo);
-  std::vector<ULONG> row;
-  for (const RECTL& r : rects)
+  const bool uses_pattern = RopUsesPattern(fore) || RopUsesPattern(back);
+  const bool reads_target = RopUsesDestination(fore) || RopUsesDestination(back);
+  std::vector<ULONG> row, pattern, pixels, other, choice;
+  for (const RECTL& r : rects) {
+    if (r.left >= r.right) continue;
+    const size_t n = static_cast<size_t>(r.right - r.left);
+    row.resize(n);
+    pattern.resize(n);
+    pixels.resize(n);
     for (LONG y = r.top; y < r.bottom; ++y) {
       if (needs_source) {
-        row.resize(static_cast<size_t>(r.right - r.left));
-        for (LONG x = r.left; x < r.right; ++x)
-          row[static_cast<size_t>(x - r.left)] =
-              copy.empty() ? ReadPixel(psoSrc, static_cast<LONG>(x + sdx), static_cast<LONG>(y + sdy))
-                           : copy[static_cast<size_t>((y - target.top) * copy_width + (x - target.left))];
-        translate.Span(row.data(), row.size());
+        if (copy.empty())
+          ReadPixels(psoSrc, static_cast<LONG>(r.left + sdx), static_cast<LONG>(y + sdy), row.data(), n);
+        else
+          std::memcpy(row.data(), &copy[static_cast<size_t>((y - target.top) * copy_width + (r.left - target.left))],
+                      n * sizeof(ULONG));
+        translate.Span(row.data(), n);
       }
-      for (LONG x = r.left; x < r.right; ++x) {
-        BYTE rop = fore;
-        if (needs_mask)
-          rop = ReadPixel(psoMask, static_cast<LONG>(x + mdx), static_cast<LONG>(y + mdy)) ? fore : back;
-        const ULONG s = needs_source ? row[static_cast<size_t>(x - r.left)] : 0;
-        const ULONG d = ReadPixel(psoTrg, x, y);
-        WritePixel(psoTrg, x, y, ApplyRop3(rop, brush.At(x, y), s, d) & mask);
+      if (uses_pattern) brush.Row(r.left, y, pattern.data(), n);
+      if (reads_target) ReadPixels(psoTrg, r.left, y, pixels.data(), n);
+      if (!needs_mask) {
+        ApplyRop3Span(fore, pattern.data(), row.data(), pixels.data(), n, mask);
+      } else {
+        // Both ROPs over the run; the mask picks one of them for each pixel.
+        other = pixels;
+        ApplyRop3Span(fore, pattern.data(), row.data(), pixels.data(), n, mask);
+        ApplyRop3Span(back, pattern.data(), row.data(), other.data(), n, mask);
+        choice.resize(n);
+        ReadPixels(psoMask, static_cast<LONG>(r.left + mdx), static_cast<LONG>(y + mdy), choice.data(), n);
+        for (size_t i = 0; i < n; ++i)
+          if (!choice[i]) pixels[i] = other[i];
       }
+      WritePixels(psoTrg, r.left, y, pixels.data(), n);
     }
+  }
   return TRUE;
 }
 

@@ -1,6 +1,8 @@
 // Brush objects, their realisation for the engine and for the driver, and the brush services.
 #include "ddi/brush.h"
 
+#include <algorithm>
+
 #include <cstdint>
 
 #include "ddi/xlate.h"
@@ -89,6 +91,23 @@ ULONG BrushSource::At(LONG x, LONG y) const {
   if (px < 0) px += width_;
   if (py < 0) py += height_;
   return (*pixels_)[static_cast<size_t>(py * width_ + px)];
+}
+
+void BrushSource::Row(LONG x0, LONG y, ULONG* out, size_t count) const {
+  if (!pattern_) {
+    std::fill(out, out + count, solid_);
+    return;
+  }
+  // The pattern row once, then its pixels in turn from where x0 falls in it.
+  LONG px = static_cast<LONG>((std::int64_t{x0} - origin_.x) % width_),
+       py = static_cast<LONG>((std::int64_t{y} - origin_.y) % height_);
+  if (px < 0) px += width_;
+  if (py < 0) py += height_;
+  const ULONG* row = pixels_->data() + static_cast<size_t>(py) * static_cast<size_t>(width_);
+  for (size_t i = 0; i < count; ++i) {
+    out[i] = row[px];
+    if (++px == width_) px = 0;
+  }
 }
 
 }  // namespace winsim::ddi

@@ -74,6 +74,10 @@ WINSIM_API ULONG BitsPerPixel(ULONG format);
 WINSIM_API LONG AlignedStride(ULONG format, LONG width);
 WINSIM_API ULONG ReadPixel(const SURFOBJ* so, LONG x, LONG y);
 WINSIM_API void WritePixel(SURFOBJ* so, LONG x, LONG y, ULONG value);
+// Reads `count` pixels of row y from x0 on, as ReadPixel would read each of them.
+WINSIM_API void ReadPixels(const SURFOBJ* so, LONG x0, LONG y, ULONG* out, size_t count);
+// Writes `count` pixels to row y from x0 on, as WritePixel would write each of them.
+WINSIM_API void WritePixels(SURFOBJ* so, LONG x0, LONG y, const ULONG* values, size_t count);
 // Writes `value` to the pixels x0 to x1 - 1 of row y, as WritePixel would to each of them.
 WINSIM_API void FillPixels(SURFOBJ* so, LONG x0, LONG x1, LONG y, ULONG value);
 // The mask of the bits that a pixel value of the format has.
@@ -92,6 +96,11 @@ inline ULONG ApplyRop3(BYTE rop3, ULONG p, ULONG s, ULONG d) {
   }
   return result;
 }
+// The ROP3 over a run of pixels: d[i] = ApplyRop3(rop3, p[i], s[i], d[i]) & mask. A pattern or
+// source the ROP does not use may be null; so may the destination's values when it does not read
+// them (d then only receives the result).
+WINSIM_API void ApplyRop3Span(BYTE rop3, const ULONG* p, const ULONG* s, ULONG* d, size_t count, ULONG mask);
+inline bool RopUsesDestination(BYTE rop3) { return ((rop3 >> 1) & 0x55) != (rop3 & 0x55); }
 // The ROP3 that does a ROP2 (R2_BLACK … R2_WHITE) of pattern and destination.
 WINSIM_API BYTE Rop3FromRop2(ULONG rop2);
 inline bool RopUsesSource(BYTE rop3) { return ((rop3 >> 2) & 0x33) != (rop3 & 0x33); }
@@ -102,6 +111,8 @@ class WINSIM_API BrushSource {
  public:
   BrushSource(BRUSHOBJ* bo, SURFOBJ* target, const POINTL* origin);
   ULONG At(LONG x, LONG y) const;
+  // The pattern pixels of `count` positions of row y from x0 on.
+  void Row(LONG x0, LONG y, ULONG* out, size_t count) const;
   bool solid() const { return !pattern_; }
 
  private:

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "ddi/engine.h"
 #include "ddi/xlate.h"
@@ -75,43 +76,71 @@ WINSIM_API BOOL APIENTRY EngStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SUR
     y = std::clamp(y, LONG{0}, sh - 1);
     return translate.Colour(ReadPixel(psoSrc, x, y), *palette);
   };
+  // The nearest source column of each target column is the same on every row: worked out once.
+  // A source row is read once as a run (the part the columns reach) when that run is not much
+  // longer than the target row, and used for every target row that maps onto it.
+  const size_t width = static_cast<size_t>(size.cx);
+  std::vector<LONG> columns;
+  LONG first_column = 0, last_column = 0;
+  if (iMode != HALFTONE) {
+    columns.resize(width);
+    for (LONG x = visible.left; x < visible.right; ++x) {
+      const double sx0 = ax.src0 + ax.scale * (static_cast<double>(x) - ax.dst0), sx1 = sx0 + ax.scale;
+      columns[static_cast<size_t>(x - visible.left)] = Inside(std::floor((sx0 + sx1) / 2), 0, sw - 1);
+    }
+    const auto [lo, hi] = std::minmax_element(columns.begin(), columns.end());
+    first_column = *lo;
+    last_column = *hi;
+  }
+  const size_t reach = static_cast<size_t>(last_column - first_column) + 1;
+  const bool whole_rows = iMode != HALFTONE && reach <= 2 * width + 16;
+  std::vector<ULONG> source_row(whole_rows ? reach : 0), out_row(width);
+  LONG loaded = -1;
   for (LONG y = visible.top; y < visible.bottom; ++y) {
     const double sy0 = ay.src0 + ay.scale * (static_cast<double>(y) - ay.dst0), sy1 = sy0 + ay.scale;
+    if (iMode != HALFTONE) {
+      const LONG sy = Inside(std::floor((sy0 + sy1) / 2), 0, sh - 1);
+      if (whole_rows) {
+        if (sy != loaded) ReadPixels(psoSrc, first_column, sy, source_row.data(), reach);
+        loaded = sy;
+        for (size_t i = 0; i < width; ++i) out_row[i] = translate(source_row[static_cast<size_t>(columns[i] - first_column)]);
+      } else {
+        for (size_t i = 0; i < width; ++i) out_row[i] = translate(ReadPixel(psoSrc, columns[i], sy));
+      }
+      WritePixels(so, 0, y - visible.top, out_row.data(), width);
+      continue;
+    }
     for (LONG x = visible.left; x < visible.right; ++x) {
       const double sx0 = ax.src0 + ax.scale * (static_cast<double>(x) - ax.dst0), sx1 = sx0 + ax.scale;
       ULONG pixel;
-      if (iMode != HALFTONE) {
-        pixel = translate(ReadPixel(psoSrc, Inside(std::floor((sx0 + sx1) / 2), 0, sw - 1),
-                                          Inside(std::floor((sy0 + sy1) / 2), 0, sh - 1)));
-      } else {
-        // The average of the source pixels the target pixel covers (at least the one under its centre).
-        // Only pixels of the source count, so a source rectangle far beyond it costs no more.
-        LONG x0 = Inside(std::floor(std::min(sx0, sx1)), 0, sw - 1), x1 = Inside(std::ceil(std::max(sx0, sx1)), 0, sw);
-        LONG y0 = Inside(std::floor(std::min(sy0, sy1)), 0, sh - 1), y1 = Inside(std::ceil(std::max(sy0, sy1)), 0, sh);
-        if (x1 <= x0) x1 = x0 + 1;
-        if (y1 <= y0) y1 = y0 + 1;
-        ULONG r = 0, g = 0, b = 0, n = 0;
-        for (LONG yy = y0; yy < y1; ++yy)
-          for (LONG xx = x0; xx < x1; ++xx) {
-            const COLORREF c = source_rgb(xx, yy);
-            r += GetRValue(c);
-            g += GetGValue(c);
-            b += GetBValue(c);
-            ++n;
-          }
-        const COLORREF average = RGB((r + n / 2) / n, (g + n / 2) / n, (b + n / 2) / n);
-        // A black-and-white target shows grey as an ordered dither, aligned with the page.
-        if (mono) {
-          const LONG hx = x - (pptlHTOrg ? pptlHTOrg->x : 0), hy = y - (pptlHTOrg ? pptlHTOrg->y : 0);
-          const ULONG luminance = (299 * GetRValue(average) + 587 * GetGValue(average) + 114 * GetBValue(average)) / 1000;
-          const ULONG threshold = kBayer[((hy % 4) + 4) % 4][((hx % 4) + 4) % 4] * 16 + 8;
-          pixel = palette->FromRgb(luminance >= threshold ? RGB(255, 255, 255) : RGB(0, 0, 0));
-        } else {
-          pixel = palette->FromRgb(average);
+      // The average of the source pixels the target pixel covers (at least the one under its centre).
+      // Only pixels of the source count, so a source rectangle far beyond it costs no more.
+      LONG x0 = Inside(std::floor(std::min(sx0, sx1)), 0, sw - 1), x1 = Inside(std::ceil(std::max(sx0, sx1)), 0, sw);
+      LONG y0 = Inside(std::floor(std::min(sy0, sy1)), 0, sh - 1), y1 = Inside(std::ceil(std::max(sy0, sy1)), 0, sh);
+      if (x1 <= x0) x1 = x0 + 1;
+      if (y1 <= y0) y1 = y0 + 1;
+      ULONG r = 0, g = 0, b = 0, n = 0;
+      for (LONG yy = y0; yy < y1; ++yy)
+        for (LONG xx = x0; xx < x1; ++xx) {
+          const COLORREF c = source_rgb(xx, yy);
+          r += GetRValue(c);
+          g += GetGValue(c);
+          b += GetBValue(c);
+          ++n;
         }
+      const COLORREF average = RGB((r + n / 2) / n, (g + n / 2) / n, (b + n / 2) / n);
+      // A black-and-white target shows grey as an ordered dither, aligned with the page.
+      if (mono) {
+        const LONG hx = x - (pptlHTOrg ? pptlHTOrg->x : 0), hy = y - (pptlHTOrg ? pptlHTOrg->y : 0);
+        const ULONG luminance = (299 * GetRValue(average) + 587 * GetGValue(average) + 114 * GetBValue(average)) / 1000;
+        const ULONG threshold = kBayer[((hy % 4) + 4) % 4][((hx % 4) + 4) % 4] * 16 + 8;
+        pixel = palette->FromRgb(luminance >= threshold ? RGB(255, 255, 255) : RGB(0, 0, 0));
+      } else {
+        pixel = palette->FromRgb(average);
       }
-      WritePixel(so, x - visible.left, y - visible.top, pixel);
+      out_row[static_cast<size_t>(x - visible.left)] = pixel;
     }
+    WritePixels(so, 0, y - visible.top, out_row.data(), width);
   }
   POINTL origin{0, 0};
   POINTL mask_origin{0, 0};

@@ -90,6 +90,63 @@ void WritePixel(SURFOBJ* so, LONG x, LONG y, ULONG value) {
   }
 }
 
+void ReadPixels(const SURFOBJ* so, LONG x0, LONG y, ULONG* out, size_t count) {
+  if (count == 0) return;
+  const BYTE* row = static_cast<const BYTE*>(so->pvScan0) + static_cast<LONG_PTR>(y) * so->lDelta;
+  const LONG_PTR x = x0;
+  switch (so->iBitmapFormat) {
+    case BMF_8BPP:
+      for (size_t i = 0; i < count; ++i) out[i] = row[x + static_cast<LONG_PTR>(i)];
+      return;
+    case BMF_16BPP: {
+      const BYTE* p = row + 2 * x;
+      for (size_t i = 0; i < count; ++i, p += 2) out[i] = p[0] | p[1] << 8;
+      return;
+    }
+    case BMF_24BPP: {
+      const BYTE* p = row + 3 * x;
+      for (size_t i = 0; i < count; ++i, p += 3) out[i] = p[0] | p[1] << 8 | p[2] << 16;
+      return;
+    }
+    case BMF_32BPP: std::memcpy(out, row + 4 * x, count * 4); return;
+    default:
+      for (size_t i = 0; i < count; ++i) out[i] = ReadPixel(so, x0 + static_cast<LONG>(i), y);
+      return;
+  }
+}
+
+void WritePixels(SURFOBJ* so, LONG x0, LONG y, const ULONG* values, size_t count) {
+  if (count == 0) return;
+  BYTE* row = static_cast<BYTE*>(so->pvScan0) + static_cast<LONG_PTR>(y) * so->lDelta;
+  const LONG_PTR x = x0;
+  switch (so->iBitmapFormat) {
+    case BMF_8BPP:
+      for (size_t i = 0; i < count; ++i) row[x + static_cast<LONG_PTR>(i)] = static_cast<BYTE>(values[i]);
+      return;
+    case BMF_16BPP: {
+      BYTE* p = row + 2 * x;
+      for (size_t i = 0; i < count; ++i, p += 2) {
+        p[0] = static_cast<BYTE>(values[i]);
+        p[1] = static_cast<BYTE>(values[i] >> 8);
+      }
+      return;
+    }
+    case BMF_24BPP: {
+      BYTE* p = row + 3 * x;
+      for (size_t i = 0; i < count; ++i, p += 3) {
+        p[0] = static_cast<BYTE>(values[i]);
+        p[1] = static_cast<BYTE>(values[i] >> 8);
+        p[2] = static_cast<BYTE>(values[i] >> 16);
+      }
+      return;
+    }
+    case BMF_32BPP: std::memcpy(row + 4 * x, values, count * 4); return;
+    default:
+      for (size_t i = 0; i < count; ++i) WritePixel(so, x0 + static_cast<LONG>(i), y, values[i]);
+      return;
+  }
+}
+
 void FillPixels(SURFOBJ* so, LONG x0, LONG x1, LONG y, ULONG value) {
   if (x0 >= x1) return;
   const ULONG bits = BitsPerPixel(so->iBitmapFormat);

@@ -44,7 +44,25 @@ Translator::Translator(std::nullptr_t, XLATEOBJ* xo) : xo_(xo), object_(nullptr)
 
 void Translator::Span(ULONG* pixels, size_t count) const {
   if (trivial()) return;
-  for (size_t i = 0; i < count; ++i) pixels[i] = (*this)(pixels[i]);
+  // The kind of translation is chosen once for the run, not for every pixel.
+  if (xo_->flXlate & XO_TABLE) {
+    const ULONG entries = xo_->cEntries;
+    const ULONG* table = xo_->pulXlate;
+    for (size_t i = 0; i < count; ++i) pixels[i] = pixels[i] < entries ? table[pixels[i]] : 0;
+    return;
+  }
+  if (!object_) return;
+  const Palette& source = *object_->source;
+  const Palette& target = *object_->target;
+  // Runs of one colour (the usual case in drawn pictures) are converted once.
+  ULONG last_in = 0, last_out = target.FromRgb(source.ToRgb(0));
+  for (size_t i = 0; i < count; ++i) {
+    if (pixels[i] != last_in) {
+      last_in = pixels[i];
+      last_out = target.FromRgb(source.ToRgb(last_in));
+    }
+    pixels[i] = last_out;
+  }
 }
 
 ULONG Translate(XLATEOBJ* xo, ULONG pixel) {
