@@ -3,6 +3,7 @@
 // painting with every ROP3, on random surfaces of every format.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -193,3 +194,33 @@ TEST(SpanPixels, RunsReadAndWriteWhatThePixelCallsDo) {
 }
 
 }  // namespace
+
+// A nearest-pixel stretch by whole factors: up (a source row read once for several target rows),
+// far down (source pixels read one by one, the row being much wider than the target) and
+// mirrored, on every format. Target pixel x takes the source pixel under its centre.
+TEST(SpanStretch, NearestPixelByWholeFactorsOnEveryFormat) {
+  std::mt19937 random(11);
+  struct Case {
+    const char* name;
+    LONG source_width, target_width;
+    bool mirror;
+    LONG (*column)(LONG x, LONG source_width);
+  } cases[] = {
+      {"up 3", 7, 21, false, [](LONG x, LONG) { return x / 3; }},
+      {"down 40", 200, 5, false, [](LONG x, LONG) { return 40 * x + 20; }},
+      {"mirrored up 2", 9, 18, true, [](LONG x, LONG w) { return w - 1 - x / 2; }},
+  };
+  for (ULONG format : kFormats)
+    for (const Case& c : cases) {
+      Bitmap source(format, c.source_width, 2), target(format, c.target_width, 4);
+      source.Randomise(random);
+      RECTL to{0, 0, c.target_width, 4};
+      if (c.mirror) std::swap(to.left, to.right);
+      RECTL from{0, 0, c.source_width, 2};
+      ASSERT_TRUE(EngStretchBlt(target.so, source.so, nullptr, nullptr, nullptr, nullptr, nullptr, &to, &from, nullptr, COLORONCOLOR));
+      for (LONG y = 0; y < 4; ++y)
+        for (LONG x = 0; x < c.target_width; ++x)
+          ASSERT_EQ(ReadPixel(target.so, x, y), ReadPixel(source.so, c.column(x, c.source_width), y / 2))
+              << "format " << format << ", " << c.name << ", x " << x << " y " << y;
+    }
+}
