@@ -1,6 +1,6 @@
-// A machine with the built driver and its stand-ins installed and the sample printer added, for
-// tests that run the document sheet through DocumentPropertiesW and then print with the devmode
-// it hands back.
+// A machine with the built driver and its stand-ins installed and the sample printer added (and,
+// on request, a printer of the second sample model), for tests that run the document sheet
+// through DocumentPropertiesW and then print with the devmode it hands back.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -29,15 +29,24 @@ class SheetPrinter : public ::testing::Test {
   }
   void TearDown() override { winsim::testing::ResetUserScript(); }
 
-  // Prints one page named `document` with `devmode`; the job-start text of the job.
-  std::string PrintJobStart(const std::vector<BYTE>& devmode, const char16_t* document) {
-    HDC dc = CreateDCW(nullptr, kSamplePrinter, nullptr, reinterpret_cast<const DEVMODEW*>(devmode.data()));
+  // Installs the second sample model and adds its printer; the printer's name.
+  const char16_t* AddSecondModel() {
+    EXPECT_TRUE(machine_.InstallDriver(u"ORVEN pelora TK H4810 ZEMA", "ZEMH4810"));
+    EXPECT_NE(machine_.AddPrinter(kSecondPrinter, u"ORVEN pelora TK H4810 ZEMA"), nullptr);
+    return kSecondPrinter;
+  }
+
+  // Prints one page named `document` with `devmode` on `printer`; the job-start text of the job.
+  std::string PrintJobStart(const std::vector<BYTE>& devmode, const char16_t* document,
+                            const char16_t* printer = kSamplePrinter) {
+    HDC dc = CreateDCW(nullptr, printer, nullptr, reinterpret_cast<const DEVMODEW*>(devmode.data()));
     EXPECT_NE(dc, nullptr) << GetLastError();
     if (!dc) return "";
     const auto frames = ReadJobFrames(machine_.root(), PrintOnePage(dc, document));
     return frames.empty() ? "" : frames[0].Text();
   }
 
+  static constexpr const char16_t* kSecondPrinter = u"Zema Sample 4810";
   DriverMachine machine_;
   HANDLE printer_ = nullptr;
 };

@@ -24,9 +24,19 @@ constexpr int kScaleCheck = 3521, kScaleEdit = 3519, kPresetCombo = 2036, kManag
 constexpr int kDelete = 2140, kAddFromFile = 2142, kClose = 8;
 constexpr int kSaveName = 2452, kSavePreset = 2080;
 
+// The actions that save the current settings as a preset named `name`, then `more`.
+std::vector<UiAction> SaveAsPreset(const char16_t* name, std::vector<UiAction> more) {
+  std::vector<UiAction> actions{ui::Call([](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, kSavePreset)); }),
+                                ui::Click(kSavePreset), ui::Type(kSaveName, name), ui::Click(IDOK)};
+  for (UiAction& action : more) actions.push_back(std::move(action));
+  return actions;
+}
+
+std::string Narrow(const char16_t* name) { return std::string(name, name + std::char_traits<char16_t>::length(name)); }
+
 TEST_F(SheetScriptTest, ASavedPresetGivesItsSettingsBack) {
   for (const SamplePrinter& p : Printers()) {
-    SCOPED_TRACE(std::string(p.name, p.name + 16));
+    SCOPED_TRACE(Narrow(p.name));
     winsim::testing::ResetUserScript();
     std::vector<std::u16string> entries;
     std::u16string scale_changed, scale_after_pick;
@@ -77,16 +87,15 @@ TEST_F(SheetScriptTest, ASavedPresetGivesItsSettingsBack) {
 // from the printer's defaults, and picking one there gives its settings back.
 TEST_F(SheetScriptTest, APresetSavedFromTheSheetServesTheNextSheet) {
   for (const SamplePrinter& p : Printers()) {
-    SCOPED_TRACE(std::string(p.name, p.name + 16));
+    SCOPED_TRACE(Narrow(p.name));
     winsim::testing::ResetUserScript();
     Buffer out;
     EXPECT_EQ(Run(p.handle, p.name,
-                  {ui::Call([](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, kSavePreset)); }), ui::Click(kSavePreset),
-                   ui::Type(kSaveName, u"Plain"), ui::Click(IDOK),
-                   ui::Call([](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, kScaleCheck)); }),
-                   ui::Check(kScaleCheck, BST_CHECKED), ui::Type(kScaleEdit, u"150"),
-                   ui::Call([](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, kSavePreset)); }), ui::Click(kSavePreset),
-                   ui::Type(kSaveName, u"Large print"), ui::Click(IDOK), ui::Click(IDCANCEL)},
+                  SaveAsPreset(u"Plain", {ui::Call([](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, kScaleCheck)); }),
+                                          ui::Check(kScaleCheck, BST_CHECKED), ui::Type(kScaleEdit, u"150"),
+                                          ui::Call([](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, kSavePreset)); }),
+                                          ui::Click(kSavePreset), ui::Type(kSaveName, u"Large print"),
+                                          ui::Click(IDOK), ui::Click(IDCANCEL)}),
                   out),
               IDCANCEL);
     std::vector<std::u16string> listed;
@@ -135,40 +144,40 @@ std::u16string IniText(const std::u16string& ini, const char16_t* section, const
 }
 
 // A preset file added from the manager takes the file's name when it names no preset, becomes
-// the selected last entry, and is deleted again from the manager.
+// the selected last entry, and is deleted again from the manager; on each sample model.
 TEST_F(SheetScriptTest, APresetFileIsAddedAndDeleted) {
-  const SamplePrinter p = Printers()[0];
-  Buffer out;
-  EXPECT_EQ(Run(p.handle, p.name,
-                {ui::Call([](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, kSavePreset)); }), ui::Click(kSavePreset),
-                 ui::Type(kSaveName, u"Base"), ui::Click(IDOK), ui::Click(IDOK)},
-                out),
-            IDOK);
-  const std::u16string ini = FindOnDriveC(machine_.root(), "zemacfg.ini");
-  const std::u16string saved = FindOnDriveC(machine_.root(), "user0000.zst");
-  ASSERT_FALSE(ini.empty());
-  ASSERT_FALSE(saved.empty());
-  ASSERT_EQ(IniText(ini, p.name, u"Count"), u"1");
   std::filesystem::create_directories(machine_.root() / "drive/c/in");
-  ASSERT_TRUE(CopyFileW(saved.c_str(), u"C:\\in\\Office.zst", FALSE));
-  WritePrivateProfileStringW(p.name, u"wdmPresetName", u"", u"C:\\in\\Office.zst");
+  for (const SamplePrinter& p : Printers()) {
+    SCOPED_TRACE(Narrow(p.name));
+    winsim::testing::ResetUserScript();
+    Buffer out;
+    EXPECT_EQ(Run(p.handle, p.name, SaveAsPreset(u"Base", {ui::Click(IDOK)}), out),
+              IDOK);
+    const std::u16string ini = FindOnDriveC(machine_.root(), "zemacfg.ini");
+    ASSERT_FALSE(ini.empty());
+    ASSERT_EQ(IniText(ini, p.name, u"Count"), u"1");
+    const std::u16string saved = IniText(ini, p.name, u"PresetList0");
+    ASSERT_FALSE(saved.empty());
+    ASSERT_TRUE(CopyFileW(saved.c_str(), u"C:\\in\\Office.zst", FALSE));
+    WritePrivateProfileStringW(p.name, u"wdmPresetName", u"", u"C:\\in\\Office.zst");
 
-  std::u16string count_after_import, name_after_import;
-  EXPECT_EQ(Run(p.handle, p.name,
-                {ui::Call([](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, kManagerButton)); }),
-                 ui::Click(kManagerButton), ui::Click(kAddFromFile), ui::Type(edt1, u"C:\\in\\Office.zst"),
-                 ui::Click(IDOK), ui::Call([&](HWND) {
-                   count_after_import = IniText(ini, p.name, u"Count");
-                   name_after_import = IniText(ini, p.name, u"PresetList1Name");
-                 }),
-                 ui::Click(kDelete), ui::Click(kClose), ui::Click(IDOK)},
-                out),
-            IDOK);
-  EXPECT_EQ(count_after_import, u"2");
-  EXPECT_EQ(name_after_import, u"Office");
-  EXPECT_EQ(IniText(ini, p.name, u"Count"), u"1");
-  EXPECT_EQ(IniText(ini, p.name, u"PresetList0Name"), u"Base");
-  EXPECT_EQ(IniText(ini, p.name, u"PresetList1"), u"");
+    std::u16string count_after_import, name_after_import;
+    EXPECT_EQ(Run(p.handle, p.name,
+                  {ui::Call([](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, kManagerButton)); }),
+                   ui::Click(kManagerButton), ui::Click(kAddFromFile), ui::Type(edt1, u"C:\\in\\Office.zst"),
+                   ui::Click(IDOK), ui::Call([&](HWND) {
+                     count_after_import = IniText(ini, p.name, u"Count");
+                     name_after_import = IniText(ini, p.name, u"PresetList1Name");
+                   }),
+                   ui::Click(kDelete), ui::Click(kClose), ui::Click(IDOK)},
+                  out),
+              IDOK);
+    EXPECT_EQ(count_after_import, u"2");
+    EXPECT_EQ(name_after_import, u"Office");
+    EXPECT_EQ(IniText(ini, p.name, u"Count"), u"1");
+    EXPECT_EQ(IniText(ini, p.name, u"PresetList0Name"), u"Base");
+    EXPECT_EQ(IniText(ini, p.name, u"PresetList1"), u"");
+  }
 }
 
 }  // namespace
