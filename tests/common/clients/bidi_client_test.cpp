@@ -82,6 +82,30 @@ TEST_P(BidiDevice, AnExtraTrayAndAFinisherReachTheSettingsAndANewProcessReadsThe
   EXPECT_TRUE(zema_test::ChildSucceeded(zema_test::StartChild("BidiDeviceChild.Role", kChildVariable, "reader")));
 }
 
+// Each update starts the chapter separators from the printer's own default tray, then gives a
+// separator the tray the device names its default; a default the device no longer names does
+// not outlive the update.
+TEST_P(BidiDevice, TheChapterSeparatorsDefaultTraysFollowTheDevice) {
+  device::Profile profile = Extended(machine_);
+  profile["tray.52"] = "9 1 0x20";
+  machine_.SetDevice(profile);
+  DriverContext* context = machine_.Open();
+  ASSERT_NE(context, nullptr);
+  constexpr int kSeparators[] = {item::zdmChapterDefTray1, item::zdmChapterDefTray2, item::zdmChapterDefTray3};
+  for (int id : kSeparators) ItemSetValue(context, id, 77);
+  ASSERT_EQ(BidiUpdateSilent(context), 1) << machine_.Log();
+  const ItemValue own = BidiMapTrayCode(3);
+  EXPECT_EQ(ItemGetValue(context, item::zdmChapterDefTray1, nullptr), BidiMapTrayCode(52));
+  EXPECT_EQ(ItemGetValue(context, item::zdmChapterDefTray2, nullptr), own);
+  EXPECT_EQ(ItemGetValue(context, item::zdmChapterDefTray3, nullptr), own);
+  EXPECT_NE(ContextGetBidiFunc(context) & kBidiFuncChapter1, 0);
+
+  profile["tray.52"] = "9 1 0";
+  machine_.SetDevice(profile);
+  ASSERT_EQ(BidiRequestUpdate(context, nullptr), 1) << machine_.Log();
+  for (int id : kSeparators) EXPECT_EQ(ItemGetValue(context, id, nullptr), own) << id;
+}
+
 TEST(BidiDeviceChild, Role) {
   if (!std::getenv(kChildVariable)) GTEST_SKIP() << "runs only as the child of another test";
   CoreProcessAttach(CoreVariant::Ui);
