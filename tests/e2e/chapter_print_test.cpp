@@ -20,7 +20,7 @@ namespace {
 namespace ui = winsim::testing::ui;
 
 constexpr int kCoverButton = 3533, kCoverOn = 2071, kChapterOn = 2726, kChapterButton = 3945;
-constexpr int kPageEdit = 2776, kAdd = 3981, kList = 2800, kDelete = 2802, kDeleteAll = 3990;
+constexpr int kPageEdit = 2776, kAdd = 3981, kList = 2800, kDelete = 2802, kDeleteAll = 3990, kKind = 3972;
 
 class ChaptersToPrinter : public testing::SheetPrinter {
  protected:
@@ -107,6 +107,42 @@ TEST_F(ChaptersToPrinter, TheJobCarriesTheChaptersAndCoverSetInTheSheet) {
   const std::string again = PrintJobStart(devmode, u"Chapters again");
   EXPECT_NE(again.find(lines), std::string::npos) << again;
   EXPECT_EQ(again.find("CHAPTERPAGENUMBER6"), std::string::npos) << again;
+}
+
+// The kind combo offers every entry kind; a page mark goes into the job as a break without a
+// tray, a designated range as its first and last page with its tray.
+TEST_F(ChaptersToPrinter, EachEntryKindReachesTheJob) {
+  std::vector<std::u16string> kinds;
+  std::vector<BYTE> devmode = RunSheet({
+      ui::Click(kCoverButton),
+      ui::Check(kChapterOn, BST_CHECKED),
+      ui::Click(kChapterButton),
+      ui::Call([&kinds](HWND dialog) { kinds = testing::ComboEntries(GetDlgItem(dialog, kKind)); }),
+      ui::Type(kPageEdit, u"2"),
+      ui::Click(kAdd),
+      ui::Select(kKind, 1),
+      ui::Type(kPageEdit, u"7"),
+      ui::Click(kAdd),
+      ui::Select(kKind, 2),
+      ui::Type(kPageEdit, u"8"),
+      ui::Click(kAdd),
+      ui::Select(kKind, 3),
+      ui::Type(kPageEdit, u"10-12"),
+      ui::Click(kAdd),
+      ui::Click(IDOK),
+      ui::Click(IDOK),
+      ui::Click(IDOK),
+  });
+  EXPECT_EQ(kinds, (std::vector<std::u16string>{u"Chapter", u"Mark 1", u"Mark 2", u"Page range"}));
+  const std::string job = PrintJobStart(devmode, u"Kinds");
+  const std::string lines =
+      "@PJL SET CHAPTERPAGENUMBER1 = 2 \r\n@PJL SET CHAPTERPAGE1 = BLANK \r\n"
+      "@PJL SET CHAPTERPAGETRAY1 = CHAPTERPRINTTRAY1 \r\n"
+      "@PJL SET CHAPTERPAGENUMBER2 = 7 \r\n@PJL SET CHAPTERPAGE2 = BREAK \r\n"
+      "@PJL SET CHAPTERPAGENUMBER3 = 8 \r\n@PJL SET CHAPTERPAGE3 = BREAK \r\n"
+      "@PJL SET CHAPTERPAGESTART4 = 10 \r\n@PJL SET CHAPTERPAGEEND4 = 12 \r\n"
+      "@PJL SET CHAPTERPAGETRAY4 = CHAPTERPRINTTRAY1 \r\n";
+  EXPECT_NE(job.find(lines), std::string::npos) << job;
 }
 
 // Deleting the last entry moves the selection up one line; Delete-all asks first and a Cancel

@@ -141,6 +141,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_BASIC_CHOICE_COVER 65 type 4 command\n"
     "ZPD_IDC_CVRMARK_CHOICE_CHAPTER 69 type 4 command\n"
     "ZPD_IDC_CHAPTER_PAGE 1024 type 10\n"
+    "ZPD_IDC_CHAPTER_CHOICE_KIND 1025 type 1 options 4 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
@@ -192,6 +193,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_BASIC_CHOICE_COVER 65 type 4 command\n"
     "ZPD_IDC_CVRMARK_CHOICE_CHAPTER 69 type 4 command\n"
     "ZPD_IDC_CHAPTER_PAGE 1024 type 10\n"
+    "ZPD_IDC_CHAPTER_CHOICE_KIND 1025 type 1 options 4 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES

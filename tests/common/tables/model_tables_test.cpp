@@ -25,8 +25,9 @@ TEST(TemplateTables, CountsAreTheCompiledInVocabulary) {
   EXPECT_EQ(t->pages->count, 95);
   EXPECT_EQ(t->options1->count, 2835);
   // Table 2 with the sixteen options of the colour-matching combo that stand for the user's
-  // profiles, for the general, text, line-art and image colour-matching settings.
-  EXPECT_EQ(t->options2->count, 1320 + 4 * 16);
+  // profiles, for the general, text, line-art and image colour-matching settings, and the four
+  // kinds of chapter entry.
+  EXPECT_EQ(t->options2->count, 1320 + 4 * 16 + 4);
 }
 
 TEST(TemplateTables, SymbolNumbersAreUsedOnceAndItemSymbolsComeFirst) {
@@ -38,7 +39,7 @@ TEST(TemplateTables, SymbolNumbersAreUsedOnceAndItemSymbolsComeFirst) {
     EXPECT_TRUE(numbers.insert(s.number).second) << s.name;
     if (s.item != 0) ++naming_items;
   }
-  EXPECT_EQ(naming_items, 726);
+  EXPECT_EQ(naming_items, 727);
   EXPECT_EQ(*numbers.begin(), 1);
   EXPECT_EQ(*numbers.rbegin(), 2060);
   // The nine standard buttons close the table with numbers 1 to 9.
