@@ -1,7 +1,8 @@
 // The devmode export and the quality data of the numeric API in process: the request flags, the
 // two-call protocol with null, short and exact buffers, a devmode handed out carrying the same
 // settings into a new context, the quality data parked and brought back, the API's own list
-// entries, and Enable failing cleanly at each allocation.
+// entries, Enable failing cleanly at each allocation, and an old devmode meeting the
+// administrator's locks.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -223,6 +224,45 @@ TEST_F(DevmodeExportTest, EachFailedAllocationOfEnableFailsCleanly) {
   }
   RecordProperty("allocations_failed", skip);
   winsim::testing::ThawClock();
+}
+
+// A devmode made before an administrator locked the printer, handed to a handle opened after the
+// lock: the handle reads the lock switches and values from printer data, so the devmode it hands
+// back holds the administrator's tray, N-up kind and resolution whatever the old devmode says. A
+// handle keeps its settings between calls, the lock switches among them, so the handle here is
+// one made after the administrator's change.
+TEST_F(DevmodeExportTest, AnOldDevmodeComesBackWithTheAdministratorsLocks) {
+  constexpr int kDefaultSourceAt = 88, kPrintQualityAt = 90, kNupKindAt = 446;
+  constexpr int kLockedTray = 4, kLockedNupKind = 2, kLockedQuality = 300;
+  auto short_at = [](const std::vector<std::uint8_t>& devmode, int at) { return devmode[at] | (devmode[at + 1] << 8); };
+  const std::vector<std::uint8_t> old = Export(1);
+  ASSERT_NE(short_at(old, kDefaultSourceAt), kLockedTray);
+  ASSERT_NE(short_at(old, kPrintQualityAt), kLockedQuality);
+  ASSERT_NE(old[kNupKindAt], kLockedNupKind);
+  ZEMADrvDisable(handle_);
+  // What the administrator stores: tray, N-up kind and resolution locked (bits 1, 3 and 7) to
+  // the bypass tray, kind 2 and resolution code 1 (300 by 300 dpi).
+  HANDLE printer = nullptr;
+  PRINTER_DEFAULTSW administer{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kSamplePrinter), &printer, &administer));
+  const struct {
+    const char16_t* name;
+    std::vector<BYTE> bytes;
+  } values[] = {{u"zdmLock000InfoBit", {0x02 | 0x08 | 0x80}},
+                {u"LockTrayData", {BYTE(kLockedTray), 0, 0, 0}},
+                {u"LockNUPPOSTKindData", {BYTE(kLockedNupKind), 0, 0, 0}},
+                {u"LockResolutionBoth", {1, 0}}};
+  for (const auto& v : values)
+    EXPECT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(v.name), REG_BINARY, const_cast<BYTE*>(v.bytes.data()),
+                              static_cast<DWORD>(v.bytes.size())),
+              static_cast<DWORD>(ERROR_SUCCESS));
+  ClosePrinter(printer);
+  handle_ = ZEMADrvEnable(kSamplePrinterAnsi);
+  ASSERT_NE(handle_, 0u);
+  const std::vector<std::uint8_t> out = Export(8, old.data());
+  EXPECT_EQ(short_at(out, kDefaultSourceAt), kLockedTray);
+  EXPECT_EQ(short_at(out, kPrintQualityAt), kLockedQuality);
+  EXPECT_EQ(out[kNupKindAt], kLockedNupKind);
 }
 
 }  // namespace
