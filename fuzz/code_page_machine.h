@@ -3,6 +3,7 @@
 // bytes of the machine's page, and the lookups convert the model's texts through it.
 #pragma once
 
+#include "machine_cleanup.h"
 #include "winsim/machine.h"
 #include "winsim/testing.h"
 
@@ -15,7 +16,9 @@ inline void UseCodePage(UINT code_page) {
   auto make = [](UINT page) {
     winsim::MachineProfile profile;
     profile.ansi_code_page = page;
-    return new winsim::testing::TestMachine(profile);
+    auto* made = new winsim::testing::TestMachine(profile);
+    RemoveAtExit(made->root());
+    return made;
   };
   static winsim::testing::TestMachine* western = make(1252);
   static winsim::testing::TestMachine* japanese = make(932);

@@ -2,11 +2,12 @@
 // devmode with fields, sizes and the private part overwritten (a devmode corruptor), into output
 // buffers of every size and layout. Nothing is read or written outside the buffers, a refused
 // conversion leaves the output as it was, and an output the driver hands back is one it accepts:
-// its sizes are those it reported, and merged into a context it gives a valid working devmode.
+// its sizes are those it reported, it holds no secret item, and merged into a context it gives a
+// valid working devmode.
 //
 // Input: byte 0 picks the mode (bits 0-1: CDM_CONVERT, CDM_CONVERT351, CDM_DRIVER_DEFAULT or an
 // unknown mode; bit 2: no output buffer) and the form of the devmode (bit 3: bytes as they are, or
-// patches of the printer's devmode); bytes 1-2 give the output size up to 4 kB; byte 3 the layout
+// patches of the printer's devmode; bit 4: the printer with settings of its own); bytes 1-2 give the output size up to 4 kB; byte 3 the layout
 // the caller names in its output header for CDM_CONVERT (the driver's, 3.51, public only, or the
 // input's own header). The rest is the devmode, or patches {offset (2 bytes), value}.
 #include <cstdint>
@@ -14,8 +15,7 @@
 #include <cstring>
 #include <vector>
 
-#include "../tests/common/driver_machine.h"
-#include "context/context_open.h"
+#include "driver_fixture.h"
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
 #include "devmode/devmode_merge.h"
@@ -28,23 +28,23 @@ namespace {
 
 using namespace zema;
 
+// The sample printer, which has no settings of its own, and a second printer with settings: a
+// conversion for that one also brings its settings up to the driver, which costs a context of
+// its own, so only inputs that ask for it (byte 0 bit 4) take that path.
 struct Machine {
-  zema::testing::DriverMachine machine;
-  DriverContext* context = nullptr;
-  std::vector<std::uint8_t> own;
+  fuzzing::FixedContext fixed;
+  DriverContext* context = fixed.get();
+  std::vector<std::uint8_t> own = fixed.OwnDevmode();
 };
+
+constexpr char16_t kWithSettings[] = u"Zema Settings";
 
 Machine& Setup() {
   static Machine* m = [] {
     auto* made = new Machine();
-    if (!made->machine.InstallDriver() || !made->machine.AddPrinter()) std::abort();
-    HANDLE printer = made->machine.OpenPrinter();
-    made->context = printer ? ContextOpen(printer, printer, kClassSheets) : nullptr;
-    if (!made->context || !made->context->working_devmode) std::abort();
-    made->own.assign(made->context->working_devmode, made->context->working_devmode + DevmodeGetSize());
-    // With settings of its own, a conversion also brings them up to the driver.
+    HANDLE printer = fuzzing::Machine().AddPrinter(kWithSettings);
     char16_t ini[MAX_PATH] = {};
-    if (PathGetSettingsIniOf(ini, MAX_PATH, 0, printer)) {
+    if (printer && PathGetSettingsIniOf(ini, MAX_PATH, 0, printer)) {
       std::u16string folder(ini);
       folder.resize(folder.rfind(u'\\'));
       CreateDirectoryW(folder.c_str(), nullptr);
@@ -55,20 +55,22 @@ Machine& Setup() {
   return *m;
 }
 
-void Check(bool holds) {
-  if (!holds) __builtin_trap();
-}
+using fuzzing::Check;
 
-// An output the driver handed back merges into a context as a valid devmode of this model.
+// An output the driver handed back merges into a context as a valid devmode of this model, and
+// holds no secret item.
 void CheckAccepted(Machine& m, const std::vector<std::uint8_t>& out, std::uint32_t size) {
-  Check(size <= out.size());
-  Check(static_cast<std::uint32_t>(DmSize(out.data())) + DmDriverExtra(out.data()) == size);
-  Check(DevmodeValidateAndMerge(m.context, out.data(), kMergeConversion | kMergeInBuffer, size) == 1);
+  Check(size <= out.size(), "size within the buffer");
+  Check(static_cast<std::uint32_t>(DmSize(out.data())) + DmDriverExtra(out.data()) == size, "sizes as reported");
+  m.fixed.CheckNoSecret(out.data(), size);
+  m.fixed.Restore();
+  Check(DevmodeValidateAndMerge(m.context, out.data(), kMergeConversion | kMergeInBuffer, size) == 1, "merges");
   const std::uint8_t* w = m.context->working_devmode;
-  Check(DmSize(w) == DevmodeGetPublicSize());
-  Check(DmDriverExtra(w) == DevmodeGetPrivateSize());
-  Check(DevmodeIsSameModelAndSize(w));
-  Check(DevmodeIsPrivateValid(w, m.context));
+  Check(DmSize(w) == DevmodeGetPublicSize(), "public size");
+  Check(DmDriverExtra(w) == DevmodeGetPrivateSize(), "private size");
+  Check(DevmodeIsSameModelAndSize(w), "same model and size");
+  Check(DevmodeIsPrivateValid(w, m.context), "valid private part");
+  m.fixed.Restore();
 }
 
 void WriteHeader(std::vector<std::uint8_t>& out, std::uint16_t size, std::uint16_t extra, const Machine& m) {
@@ -87,6 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const DWORD modes[] = {CDM_CONVERT, CDM_CONVERT351, CDM_DRIVER_DEFAULT, 8};
   const DWORD mode = modes[data[0] & 3];
   const bool no_output = data[0] & 4;
+  const char16_t* printer = (data[0] & 16) ? kWithSettings : zema::testing::kSamplePrinter;
   const std::uint32_t out_size = ReadU16(data + 1, 0) % 4096;
   const std::uint8_t layout = data[3] % 4;
   const std::uint8_t* rest = data + 4;
@@ -122,19 +125,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   LONG reported = static_cast<LONG>(out_size);
   SetLastError(0);
   const BOOL converted = ui::UiConvertDevMode(
-      const_cast<LPWSTR>(zema::testing::kSamplePrinter),
+      const_cast<LPWSTR>(printer),
       in.empty() ? nullptr : reinterpret_cast<PDEVMODEW>(in.data()),
       no_output || out.empty() ? nullptr : reinterpret_cast<PDEVMODEW>(out.data()), &reported, mode);
   if (!converted) {
     const DWORD error = GetLastError();
     if (error == ERROR_INSUFFICIENT_BUFFER) {
-      Check(reported > static_cast<LONG>(out_size) || no_output || out.empty());
-      Check(out == before);
+      Check(reported > static_cast<LONG>(out_size) || no_output || out.empty(), "a larger size reported");
+      Check(out == before, "a refused conversion leaves the output as it was");
     }
     return 0;
   }
-  Check(!no_output && reported > 0 && static_cast<std::uint32_t>(reported) <= out_size);
-  if (mode == CDM_DRIVER_DEFAULT) Check(static_cast<std::uint32_t>(reported) == DevmodeGetSize());
+  Check(!no_output && reported > 0 && static_cast<std::uint32_t>(reported) <= out_size, "size within the buffer");
+  if (mode == CDM_DRIVER_DEFAULT) Check(static_cast<std::uint32_t>(reported) == DevmodeGetSize(), "the driver's size");
   // Only this driver's own layouts carry a private part it can take back.
   if (DmDriverExtra(out.data()) == DevmodeGetPrivateSize() || DmDriverExtra(out.data()) == 0)
     CheckAccepted(m, out, static_cast<std::uint32_t>(reported));

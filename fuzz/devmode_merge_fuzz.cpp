@@ -1,7 +1,9 @@
 // Devmodes handed in from outside, through the merge pipeline and the layout conversions: any
 // bytes, and valid devmodes of the sample printer with fields, sizes, the private header and the
 // item areas overwritten. Whatever comes in, nothing is read or written out of bounds and the
-// working devmode that results is this model's, of its own size, with a valid private part.
+// working devmode that results is this model's, of its own size, with a valid private part; it
+// merges again to itself (a second merge changes nothing), and a conversion the driver hands out
+// holds no secret item.
 //
 // Input: byte 0 picks the form. Even: the rest is a devmode as it is. Odd: the rest is a list of
 // patches {offset (2 bytes), value} applied to the printer's own devmode, whose last two bytes of
@@ -11,33 +13,29 @@
 #include <cstring>
 #include <vector>
 
-#include "printer_machine.h"
-#include "context/context_open.h"
-#include "context/devmode_sizes.h"
-#include "context/driver_context.h"
 #include "devmode/caps_lists.h"
 #include "devmode/devmode_convert.h"
-#include "devmode/devmode_merge.h"
 #include "devmode/private_devmode.h"
 #include "devmode/public_layout.h"
+#include "driver_fixture.h"
 
 namespace {
 
 using namespace zema;
+using fuzzing::Check;
 
-DriverContext* Context() { return zema::fuzzing::SheetsContext(); }
-
-void Check(bool holds) {
-  if (!holds) __builtin_trap();
+fuzzing::FixedContext& Fixed() {
+  static auto* fixed = new fuzzing::FixedContext();
+  return *fixed;
 }
 
 void CheckResult(DriverContext* context) {
   const std::uint8_t* w = context->working_devmode;
-  Check(DmSize(w) == DevmodeGetPublicSize());
-  Check(DmDriverExtra(w) == DevmodeGetPrivateSize());
-  Check(DevmodeIsSameModelAndSize(w));
-  Check(DevmodeIsPrivateValid(w, context));
-  Check(ReadU16(w, 363) == DevmodeGetSize());
+  Check(DmSize(w) == DevmodeGetPublicSize(), "public size");
+  Check(DmDriverExtra(w) == DevmodeGetPrivateSize(), "private size");
+  Check(DevmodeIsSameModelAndSize(w), "same model and size");
+  Check(DevmodeIsPrivateValid(w, context), "valid private part");
+  Check(ReadU16(w, 363) == DevmodeGetSize(), "size in the private header");
 }
 
 const std::uint32_t kFlags[] = {0x04000008, 0x0400000A, 0x08000008, 0x01000008, 0x10000008, 0x0408000C,
@@ -47,7 +45,9 @@ const std::uint32_t kFlags[] = {0x04000008, 0x0400000A, 0x08000008, 0x01000008, 
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  DriverContext* context = Context();
+  fuzzing::FixedContext& fixed = Fixed();
+  fixed.Restore();
+  DriverContext* context = fixed.get();
   const std::uint8_t form = data[0];
   std::vector<std::uint8_t> devmode;
   if (form % 2 == 0) {
@@ -71,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The pipeline, bounded by what the caller really has.
   DevmodeValidateAndMerge(context, devmode.empty() ? nullptr : devmode.data(), flags, input_size);
   CheckResult(context);
+  if (flags & kMergeInBuffer) fixed.CheckMergesToItself(context->working_devmode, flags);
 
   // The conversions: every target is this driver's layout in a buffer of exactly its size.
   if (devmode.size() >= dm::kHeaderBytes &&
@@ -80,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (DWORD mode : {1u, 2u, 4u}) {
       std::vector<std::uint8_t> out(target);
       DWORD out_size = static_cast<DWORD>(out.size());
-      DevmodeConvertCore(u"Zema Sample", devmode.data(), out.data(), &out_size, mode);
+      if (DevmodeConvertCore(u"Zema Sample", devmode.data(), out.data(), &out_size, mode))
+        fixed.CheckNoSecret(out.data(), std::min<std::size_t>(out_size, out.size()));
     }
     std::vector<std::uint8_t> out(DevmodeGetSize(), 0);
     if (DmSize(devmode.data()) <= DevmodeGetPublicSize() && DmDriverExtra(devmode.data()) <= DevmodeGetPrivateSize())

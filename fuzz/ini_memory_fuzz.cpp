@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "storage/ini_memory.h"
+#include "machine_cleanup.h"
 #include "winsim/testing.h"
 #include "winsim/win32.h"
 
@@ -19,7 +20,9 @@ winsim::testing::TestMachine& Machine() {
   static auto* machine = [] {
     winsim::MachineProfile profile;
     profile.ansi_code_page = 932;
-    return new winsim::testing::TestMachine(profile);
+    auto* made = new winsim::testing::TestMachine(profile);
+    zema::fuzzing::RemoveAtExit(made->root());
+    return made;
   }();
   return *machine;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "model/model_lookup.h"
 #include "model/model_parse.h"
 #include "storage/preset_conditions.h"
+#include "machine_cleanup.h"
 #include "winsim/testing.h"
 #include "winsim/win32.h"
 
@@ -39,6 +41,7 @@ struct Fixture {
   zema::DriverContext* context = nullptr;
   std::unique_ptr<zema::ModelImage> image;
   zema::ImageRecord node;
+  std::vector<std::uint8_t> pristine;  // the working image as made, put back before every input
 };
 
 Fixture& Fixed() {
@@ -52,6 +55,9 @@ Fixture& Fixed() {
     made->node =
         zema::ModelFindNodeBySymbol(zema::ModelFindSymbolByName(zema::kConditionItemSymbol)->number, made->context);
     if (!made->node) std::abort();
+    made->pristine.assign(made->context->working_devmode,
+                          made->context->working_devmode + zema::DevmodeGetWorkSize());
+    zema::fuzzing::RemoveAtExit(made->machine.root());
     return made;
   }();
   return *fixture;
@@ -62,6 +68,7 @@ Fixture& Fixed() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Fixture& fixture = Fixed();
   if (size < 1) return 0;
+  std::memcpy(fixture.context->working_devmode, fixture.pristine.data(), fixture.pristine.size());
   // The first byte sets the machine's two options and whether the text goes through a file.
   zema::ItemSetValue(fixture.context, 10014, data[0] & 1);
   zema::ItemSetValue(fixture.context, 10070, (data[0] >> 1) & 1);
@@ -80,6 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto answer = zema::PresetEvalCondition(text.c_str(), true, fixture.node, fixture.context);
   if (answer != zema::PresetEvalCondition(text.c_str(), true, fixture.node, fixture.context)) std::abort();
   if (data[0] & 8) {
+    // A file of this input alone: a text with a line break leaves lines behind that the next
+    // write of the key would not replace.
+    DeleteFileW(u"C:\\fuzz.zsd");
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, u"C:\\fuzz.zsd");
     WritePrivateProfileStringW(u"condition", u"ConditionOption0_0", text.c_str(), u"C:\\fuzz.zsd");
     const int result = zema::PresetCheckConditions(u"C:\\fuzz.zsd", fixture.context);
     if (result != 0 && result != 1) std::abort();

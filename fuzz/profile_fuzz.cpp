@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "profile/ini_document.h"
+#include "machine_cleanup.h"
 #include "winsim/testing.h"
 #include "winsim/win32.h"
 
@@ -16,7 +17,9 @@ winsim::testing::TestMachine& Machine() {
   static auto* machine = [] {
     winsim::MachineProfile profile;
     profile.ansi_code_page = 932;
-    return new winsim::testing::TestMachine(profile);
+    auto* made = new winsim::testing::TestMachine(profile);
+    zema::fuzzing::RemoveAtExit(made->root());
+    return made;
   }();
   return *machine;
 }

@@ -1,7 +1,14 @@
 // Settings files over arbitrary bytes through the whole loader: a settings file is outside
 // input, so a load of any file under any kind of flags stays inside its buffers, and a file the
 // loader refuses (a foreign header or a locked value) leaves the context's settings as they were.
+// The file is loaded into a context without locks, or into one where an administrator locked
+// every group, so the lock checks of a file are reached too.
+//
+// Input: byte 0 picks the load flags (its value modulo their number) and, with bit 7, the
+// locked context; the rest is the file.
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -13,8 +20,11 @@
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
 #include "library/attach.h"
+#include "items/item_access.h"
 #include "items/item_helpers.h"
+#include "items/item_ids.h"
 #include "storage/settings_file.h"
+#include "machine_cleanup.h"
 #include "winsim/testing.h"
 #include "winsim/win32.h"
 
@@ -23,36 +33,55 @@ namespace {
 constexpr std::uint32_t kFlagChoices[] = {0,      0x8000, 0x4,    0x8004, 0x10, 0x1010, 0x20,
                                           0x80,   0x200,  0x100,  0x8,    0x2010, 0x20004};
 
+// The lock switch and every group an administrator can lock.
+constexpr int kLocks[] = {zema::item::zdmLockInfoLockInfo,        zema::item::zdmLock000InfoBitDefault,
+                          zema::item::zdmLock000InfoBitTray,      zema::item::zdmLock000InfoBitMedia,
+                          zema::item::zdmLock000InfoBitNupKind,   zema::item::zdmLock000InfoBitNupKindAll,
+                          zema::item::zdmLock000InfoBitDuplex,    zema::item::zdmLock000InfoBitPrintType,
+                          zema::item::zdmLock000InfoBitResolution, zema::item::zdmLock001InfoBitColor,
+                          zema::item::zdmLock001InfoBitHeaderFooter};
+
+// A context made once, and its working image as made, put back before every input.
+struct Fixed {
+  zema::DriverContext* context = zema::ContextCreateFromTemplate();
+  std::vector<std::uint8_t> pristine;
+  explicit Fixed(bool locked) {
+    if (!context || !context->working_devmode) std::abort();
+    if (locked)
+      for (int id : kLocks) zema::ItemSetValue(context, id, 1);
+    pristine.assign(context->working_devmode, context->working_devmode + zema::DevmodeGetWorkSize());
+  }
+  void Restore() { std::memcpy(context->working_devmode, pristine.data(), pristine.size()); }
+};
+
 winsim::testing::TestMachine& Machine() {
   static auto* machine = [] {
     auto* made = new winsim::testing::TestMachine();
     zema::CoreProcessAttach(zema::CoreVariant::Exc);  // no person to answer a message box
+    zema::fuzzing::RemoveAtExit(made->root());
     return made;
   }();
   return *machine;
 }
 
-zema::DriverContext* Context() {
-  static zema::DriverContext* context = zema::ContextCreateFromTemplate();
-  return context;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Machine();
-  zema::DriverContext* context = Context();
-  if (!context || !context->working_devmode) std::abort();
-  std::ofstream(Machine().root() / "drive/c/fuzz.zst", std::ios::binary)
-      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  const std::uint32_t flags = kFlagChoices[size ? data[0] % std::size(kFlagChoices) : 0];
-  const std::uint32_t bytes = zema::DevmodeGetWorkSize();
-  std::vector<std::uint8_t> before(context->working_devmode, context->working_devmode + bytes);
+  if (size < 1) return 0;
+  static const std::filesystem::path file = Machine().root() / "drive/c/fuzz.zst";
+  static Fixed plain(false), locked(true);
+  Fixed& fixed = (data[0] & 0x80) ? locked : plain;
+  fixed.Restore();
+  zema::DriverContext* context = fixed.context;
+  std::ofstream(file, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
+  const std::uint32_t flags = kFlagChoices[(data[0] & 0x7F) % std::size(kFlagChoices)];
   zema::SettingsFileLoad(nullptr, u"C:\\fuzz.zst", flags, context);
   const std::uint32_t status = zema::SettingsFileGetLastStatus(context);
   const bool refused = status == zema::kZstStatusHeaderRefused || status == zema::kZstStatusLocked;
-  if (refused && std::memcmp(before.data(), context->working_devmode, bytes) != 0) std::abort();
-  // The next input starts from the same settings.
-  std::memcpy(context->working_devmode, before.data(), bytes);
+  if (refused && std::memcmp(fixed.pristine.data(), context->working_devmode, fixed.pristine.size()) != 0) {
+    std::fprintf(stderr, "fuzz check failed: a refused settings file changed the settings\n");
+    __builtin_trap();
+  }
   return 0;
 }

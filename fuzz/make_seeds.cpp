@@ -1,0 +1,237 @@
+// Writes seed inputs of the fuzz targets as the system itself makes them: devmodes of both sample
+// models and of another driver, a settings file and the printer's settings INI saved by the core,
+// the hive, spooler store and stored security descriptor winsim writes for an installed printer,
+// and a resource library's table. Run as `make_seeds <folder>`; each seed lands in
+// <folder>/<target>/<name>, the form fuzz/corpus/ keeps them in.
+#include <dlfcn.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../tests/common/driver_machine.h"
+#include "context/context_open.h"
+#include "context/devmode_sizes.h"
+#include "context/driver_context.h"
+#include "devmode/public_layout.h"
+#include "items/item_access.h"
+#include "items/item_ids.h"
+#include "internal/security.h"
+#include "registry/hive.h"
+#include "storage/paths.h"
+#include "storage/settings_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zema::testing::DriverMachine;
+
+fs::path g_out;
+
+void Write(const std::string& target, const std::string& name, const void* bytes, std::size_t size) {
+  fs::create_directories(g_out / target);
+  std::ofstream(g_out / target / name, std::ios::binary).write(static_cast<const char*>(bytes), size);
+}
+void Write(const std::string& target, const std::string& name, const std::vector<std::uint8_t>& bytes) {
+  Write(target, name, bytes.data(), bytes.size());
+}
+// A seed made of a leading selector byte and the bytes of a real input.
+void WriteWithSelector(const std::string& target, const std::string& name, std::uint8_t selector,
+                       const std::vector<std::uint8_t>& bytes) {
+  std::vector<std::uint8_t> seed{selector};
+  seed.insert(seed.end(), bytes.begin(), bytes.end());
+  Write(target, name, seed);
+}
+std::vector<std::uint8_t> Read(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+std::vector<std::uint8_t> Utf16(std::u16string_view text) {
+  std::vector<std::uint8_t> bytes;
+  for (char16_t c : text) {
+    bytes.push_back(static_cast<std::uint8_t>(c));
+    bytes.push_back(static_cast<std::uint8_t>(c >> 8));
+  }
+  return bytes;
+}
+
+// The devmode a context of `printer` hands out, with the job password set when `with_secret`.
+std::vector<std::uint8_t> DevmodeOf(HANDLE printer, bool with_secret) {
+  zema::DriverContext* context = zema::ContextOpen(printer, printer, zema::kClassSheets);
+  if (!context || !context->working_devmode) return {};
+  if (with_secret)
+    if (zema::ModelItem* item = zema::ItemFind(context, zema::item::zdmSavePrintPassword))
+      zema::ItemDescSetString(context, item, u"1234");
+  return {context->working_devmode, context->working_devmode + zema::DevmodeGetSize()};
+}
+
+void DevmodeSeeds(DriverMachine& machine, HANDLE sample, HANDLE other) {
+  const std::vector<std::uint8_t> own = DevmodeOf(sample, false);
+  const std::vector<std::uint8_t> with_secret = DevmodeOf(sample, true);
+  const std::vector<std::uint8_t> other_model = DevmodeOf(other, false);
+  // Another driver's devmode: the public part with a private part of its own size and bytes.
+  std::vector<std::uint8_t> foreign(own.begin(), own.begin() + zema::DevmodeGetPublicSize());
+  const char16_t kForeign[] = u"Another Printer";
+  std::memcpy(foreign.data(), kForeign, sizeof kForeign);
+  zema::WriteU16(foreign.data(), zema::dm::kDriverExtra, 96);
+  for (int i = 0; i < 96; ++i) foreign.push_back(static_cast<std::uint8_t>(i * 7));
+  // A public part alone, as an application builds one.
+  std::vector<std::uint8_t> public_only(own.begin(), own.begin() + zema::DevmodeGetPublicSize());
+  zema::WriteU16(public_only.data(), zema::dm::kDriverExtra, 0);
+
+  struct Named {
+    const char* name;
+    const std::vector<std::uint8_t>* devmode;
+  } devmodes[] = {{"own", &own}, {"own-with-password", &with_secret}, {"other-model", &other_model},
+                  {"other-driver", &foreign}, {"public-only", &public_only}};
+  for (const auto& [name, devmode] : devmodes) {
+    if (devmode->empty()) continue;
+    // Even first byte: the devmode as it is, merged with the flags of the byte's other bits.
+    WriteWithSelector("devmode_merge_fuzz", name, 0, *devmode);
+    WriteWithSelector("devmode_merge_fuzz", std::string(name) + "-defaults", 6, *devmode);
+    // Byte 0 bit 3: the bytes as they are, converted to the driver's layout into 2 kB.
+    std::vector<std::uint8_t> convert{8, 0x00, 0x08, 0};
+    convert.insert(convert.end(), devmode->begin(), devmode->end());
+    Write("convert_devmode_fuzz", std::string("devmode-") + name, convert);
+    convert[0] |= 16;  // the printer with settings of its own
+    Write("convert_devmode_fuzz", std::string("devmode-") + name + "-settings", convert);
+    WriteWithSelector("document_properties_fuzz", name, 0, *devmode);
+    WriteWithSelector("document_properties_fuzz", std::string(name) + "-advanced", 1, *devmode);
+    WriteWithSelector("document_properties_fuzz", std::string(name) + "-sheets", 2, *devmode);
+    WriteWithSelector("document_properties_fuzz", std::string(name) + "-query", 3, *devmode);
+    WriteWithSelector("enable_pdev_fuzz", name, 0, *devmode);
+  }
+  // The patch form: two patches on the printer's own devmode (copies and scale).
+  Write("devmode_merge_fuzz", "patches", std::vector<std::uint8_t>{1, 0x36, 0, 3, 0x58, 0, 50});
+  (void)machine;
+}
+
+void StoreSeeds(DriverMachine& machine, HANDLE printer) {
+  const char16_t kValue[] = u"seed";
+  // Values set after the store was written whole go on as records of their own.
+  const DWORD number = 7;
+  SetPrinterDataExW(printer, u"PrinterDriverData", u"FuzzSeed", REG_SZ,
+                    reinterpret_cast<LPBYTE>(const_cast<char16_t*>(kValue)), sizeof kValue);
+  SetPrinterDataExW(printer, u"PrinterDriverData\\Sub", u"Number", REG_DWORD,
+                    reinterpret_cast<LPBYTE>(const_cast<DWORD*>(&number)), sizeof number);
+  Write("spooler_store_fuzz", "installed-printer", Read(machine.root() / "spooler/spooler.db"));
+  RegSetValueExW(HKEY_CURRENT_USER, u"Printers", 0, REG_SZ, reinterpret_cast<const BYTE*>(kValue), sizeof kValue);
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Zema\\Fuzz", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                      nullptr) == ERROR_SUCCESS) {
+    RegSetValueExW(key, u"Number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
+    RegCloseKey(key);
+    RegDeleteKeyW(HKEY_CURRENT_USER, u"Software\\Zema\\Fuzz");
+  }
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Zema", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                      nullptr) == ERROR_SUCCESS) {
+    RegSetValueExW(key, u"Seed", 0, REG_SZ, reinterpret_cast<const BYTE*>(kValue), sizeof kValue);
+    RegCloseKey(key);
+  }
+  Write("registry_hive_fuzz", "user", Read(winsim::internal::UserHivePath()));
+  const auto machine_hive = Read(winsim::internal::MachineHivePath());
+  if (machine_hive.size() < 64 * 1024) Write("registry_hive_fuzz", "machine", machine_hive);
+  // The descriptor of a file as the system answers it, and of a new kernel object.
+  std::vector<std::uint8_t> descriptor(4096);
+  DWORD needed = 0;
+  if (GetFileSecurityW(u"C:\\seeds\\saved.zst", OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION |
+                           DACL_SECURITY_INFORMATION, descriptor.data(), 4096, &needed) && needed <= 4096) {
+    descriptor.resize(needed);
+    Write("security_descriptor_fuzz", "file", descriptor);
+  }
+  Write("security_descriptor_fuzz", "new-object", winsim::internal::NewObjectDescriptor(nullptr, GENERIC_ALL));
+  (void)machine;
+}
+
+void SettingsSeeds(DriverMachine& machine, HANDLE printer) {
+  zema::DriverContext* context = zema::ContextOpen(printer, printer, zema::kClassSheets);
+  if (!context) return;
+  zema::ItemSetValue(context, zema::item::dmCopies, 3);
+  CreateDirectoryW(u"C:\\seeds", nullptr);
+  if (zema::SettingsFileSave(printer, u"C:\\seeds\\saved.zst", 0, context)) {
+    // Its header, public fields and first items, cut at a line's end: the whole file has every
+    // item, far more than a seed needs.
+    auto saved = Read(machine.root() / "drive/c/seeds/saved.zst");
+    for (std::size_t at = 3072; at < saved.size(); ++at)
+      if (saved[at] == '\n') {
+        saved.resize(at + 1);
+        break;
+      }
+    WriteWithSelector("settings_file_fuzz", "saved", 0, saved);
+    WriteWithSelector("settings_file_fuzz", "saved-locked", 0x80, saved);
+    Write("ini_memory_fuzz", "saved", saved);
+    Write("profile_fuzz", "saved", saved);
+    WriteWithSelector("ini_write_fuzz", "saved", 0, saved);
+  }
+  char16_t ini[MAX_PATH] = {};
+  if (zema::PathGetSettingsIniOf(ini, MAX_PATH, 0, printer)) {
+    std::u16string windows(ini);
+    std::string host = "drive/c/" + std::string(windows.begin() + 3, windows.end());
+    for (char& c : host)
+      if (c == '\\') c = '/';
+    const auto settings = Read(machine.root() / host);
+    if (!settings.empty()) {
+      Write("profile_fuzz", "printer-settings", settings);
+      WriteWithSelector("user_lists_fuzz", "printer-settings", 0, settings);
+    }
+  }
+  // Paths as settings and data files name them.
+  for (const auto& [name, path] :
+       {std::pair{"settings", std::u16string(ini)}, std::pair{"relative", std::u16string(u"..\\presets\\.\\a.zsd")},
+        std::pair{"unc", std::u16string(u"\\\\server\\share\\x\\..\\y.zst")}})
+    Write("paths_fuzz", name, Utf16(path));
+}
+
+void TextSeeds() {
+  // Code page seeds: byte 0 picks the page (1252, 932, UTF-8).
+  const std::string western = "Caf\xe9 \xc0 la carte";
+  const std::string japanese = "\x88\xf3\x8d\xfc\x90\xdd\x92\xe8";  // a double-byte text
+  const std::string utf8 = "A4 \xe2\x86\x92 A3 \xc3\xa9";
+  WriteWithSelector("codepage_fuzz", "western", 0, {western.begin(), western.end()});
+  WriteWithSelector("codepage_fuzz", "japanese", 1, {japanese.begin(), japanese.end()});
+  WriteWithSelector("codepage_fuzz", "utf8", 2, {utf8.begin(), utf8.end()});
+  // Message texts as the resource libraries hold them, with inserts and escapes.
+  Write("format_message_fuzz", "inserts", Utf16(u"The file %1 cannot be read (%2!d!).%n%3!s!%%"));
+  Write("format_message_fuzz", "plain", Utf16(u"Printing Preferences%0"));
+}
+
+// The resource table of the smaller of the driver's resource libraries.
+void ResourceSeeds(const fs::path& bin) {
+  std::vector<std::uint8_t> best;
+  for (const char* name : {"ZEMA32us.DLL", "ZEMAC2XX.DLL"}) {
+    void* library = dlopen((bin / name).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) continue;
+    const auto* table = static_cast<const std::uint8_t*>(dlsym(library, "winsim_resource_table"));
+    const auto* size = static_cast<const std::size_t*>(dlsym(library, "winsim_resource_table_size"));
+    if (table && size && (best.empty() || *size < best.size())) best.assign(table, table + *size);
+  }
+  if (!best.empty() && best.size() < 256 * 1024) Write("resource_table_fuzz", "library", best);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: make_seeds <folder>\n");
+    return 2;
+  }
+  g_out = argv[1];
+  DriverMachine machine;
+  HANDLE administered = machine.InstallDriver() ? machine.AddPrinter() : nullptr;
+  if (!administered) return 1;
+  const std::u16string other_driver = u"ORVEN pelora TK H4810 ZEMA";
+  if (!machine.InstallDriver(other_driver, "ZEMH4810") || !machine.AddPrinter(u"Zema Sample 4810", other_driver))
+    return 1;
+  HANDLE sample = machine.OpenPrinter();
+  HANDLE other = machine.OpenPrinter(u"Zema Sample 4810");
+  DevmodeSeeds(machine, sample, other);
+  SettingsSeeds(machine, sample);
+  StoreSeeds(machine, administered);
+  TextSeeds();
+  ResourceSeeds(ZEMA_BIN_DIR_PATH);
+  return 0;
+}
