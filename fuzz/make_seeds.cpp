@@ -165,7 +165,10 @@ void SettingsSeeds(DriverMachine& machine, HANDLE printer) {
     WriteWithSelector("settings_file_fuzz", "saved-locked", 0x80, saved);
     Write("ini_memory_fuzz", "saved", saved);
     Write("profile_fuzz", "saved", saved);
-    WriteWithSelector("ini_write_fuzz", "saved", 0, saved);
+    std::vector<std::uint8_t> write = saved;
+    for (const char* field : {"", "COMMON", "Copies", "3"}) write.insert(write.end(), field, field + std::strlen(field) + 1);
+    WriteWithSelector("ini_write_fuzz", "saved", 0, write);
+    WriteWithSelector("ini_write_fuzz", "saved-section", 3, write);
   }
   char16_t ini[MAX_PATH] = {};
   if (zema::PathGetSettingsIniOf(ini, MAX_PATH, 0, printer)) {
