@@ -42,6 +42,15 @@ inline zema::testing::DriverMachine& Machine() {
   return *machine;
 }
 
+// The items of `context` kept in printer data under a value name of their own, in table order.
+inline std::vector<ModelItem*> StoredItems(DriverContext* context) {
+  std::vector<ModelItem*> stored;
+  for (std::int16_t i = 0; context->items && i < context->items->count; ++i)
+    if (context->items->rows[i].storage == 1 && context->items->rows[i].value_name)
+      stored.push_back(&context->items->rows[i]);
+  return stored;
+}
+
 // A context of the sample printer, made once; Restore puts its working image back as it was
 // when it was made.
 class FixedContext {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "../tests/common/driver_machine.h"
+#include "driver_fixture.h"
 #include "context/context_open.h"
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
@@ -23,7 +23,9 @@
 #include "internal/security.h"
 #include "registry/hive.h"
 #include "storage/paths.h"
+#include "storage/preset_entries.h"
 #include "storage/settings_file.h"
+#include "storage/user_lists.h"
 
 namespace {
 
@@ -103,7 +105,7 @@ void DevmodeSeeds(DriverMachine& machine, HANDLE sample, HANDLE other) {
     WriteWithSelector("document_properties_fuzz", std::string(name) + "-advanced", 1, *devmode);
     WriteWithSelector("document_properties_fuzz", std::string(name) + "-sheets", 2, *devmode);
     WriteWithSelector("document_properties_fuzz", std::string(name) + "-query", 3, *devmode);
-    WriteWithSelector("enable_pdev_fuzz", name, 0, *devmode);
+    Write("enable_pdev_fuzz", name, *devmode);
   }
   // The patch form: two patches on the printer's own devmode (copies and scale).
   Write("devmode_merge_fuzz", "patches", std::vector<std::uint8_t>{1, 0x36, 0, 3, 0x58, 0, 50});
@@ -170,8 +172,16 @@ void SettingsSeeds(DriverMachine& machine, HANDLE printer) {
     WriteWithSelector("ini_write_fuzz", "saved", 0, write);
     WriteWithSelector("ini_write_fuzz", "saved-section", 3, write);
   }
+  // The user lists write the printer's settings INI, in the folder an installed printer has.
   char16_t ini[MAX_PATH] = {};
-  if (zema::PathGetSettingsIniOf(ini, MAX_PATH, 0, printer)) {
+  zema::PathGetSettingsIniOf(ini, MAX_PATH, 0, printer);
+  std::u16string folder(ini);
+  folder.resize(folder.rfind(u'\\') == std::u16string::npos ? 0 : folder.rfind(u'\\'));
+  CreateDirectoryW(folder.c_str(), nullptr);
+  zema::UserListSaveStamp(context, 0);
+  zema::UserListSaveFreeSize(context, 0);
+  zema::PresetAppendEntry(context, u"C:\\seeds\\saved.zst", u"Seed", u"A preset");
+  if (ini[0]) {
     std::u16string windows(ini);
     std::string host = "drive/c/" + std::string(windows.begin() + 3, windows.end());
     for (char& c : host)
@@ -180,6 +190,8 @@ void SettingsSeeds(DriverMachine& machine, HANDLE printer) {
     if (!settings.empty()) {
       Write("profile_fuzz", "printer-settings", settings);
       WriteWithSelector("user_lists_fuzz", "printer-settings", 0, settings);
+    } else {
+      std::fprintf(stderr, "make_seeds: no settings INI was written\n");
     }
   }
   // Paths as settings and data files name them.
@@ -187,6 +199,29 @@ void SettingsSeeds(DriverMachine& machine, HANDLE printer) {
        {std::pair{"settings", std::u16string(ini)}, std::pair{"relative", std::u16string(u"..\\presets\\.\\a.zsd")},
         std::pair{"unc", std::u16string(u"\\\\server\\share\\x\\..\\y.zst")}})
     Write("paths_fuzz", name, Utf16(path));
+}
+
+// Printer-data values of stored items as the driver wrote them: bytes 0-1 the item's place
+// among the stored items, byte 2 the value's type, then its data.
+void PrinterDataSeeds(HANDLE printer) {
+  zema::DriverContext* context = zema::ContextOpen(printer, printer, zema::kClassSheets);
+  if (!context) return;
+  zema::PrnDataSaveItems(printer, context, 2, zema::kSaveForced);
+  const auto stored = zema::fuzzing::StoredItems(context);
+  int written = 0;
+  for (std::size_t i = 0; i < stored.size() && written < 4; ++i) {
+    std::vector<std::uint8_t> value(4096);
+    DWORD type = 0, needed = 0;
+    if (GetPrinterDataW(printer, const_cast<LPWSTR>(stored[i]->value_name), &type, value.data(), 4096, &needed) !=
+            ERROR_SUCCESS ||
+        needed > 4096)
+      continue;
+    const std::uint8_t kind = type == REG_SZ ? 0 : type == REG_BINARY ? 1 : type == REG_DWORD ? 2 : 3;
+    std::vector<std::uint8_t> seed{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8),
+                                   static_cast<std::uint8_t>(kind | (written % 2 ? 0x80 : 0))};
+    seed.insert(seed.end(), value.begin(), value.begin() + needed);
+    Write("item_persistence_fuzz", "stored-" + std::to_string(written++), seed);
+  }
 }
 
 void TextSeeds() {
@@ -233,6 +268,7 @@ int main(int argc, char** argv) {
   HANDLE other = machine.OpenPrinter(u"Zema Sample 4810");
   DevmodeSeeds(machine, sample, other);
   SettingsSeeds(machine, sample);
+  PrinterDataSeeds(administered);
   StoreSeeds(machine, administered);
   TextSeeds();
   ResourceSeeds(ZEMA_BIN_DIR_PATH);

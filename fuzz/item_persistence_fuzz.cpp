@@ -1,0 +1,82 @@
+// Printer-data values read back into items: printer data is shared by every process and user of
+// the printer, so a value any of them stored is outside input to the others. Whatever a value
+// holds (any type, any length), loading it into its item, or loading the whole area, stays
+// inside the value and the working image, and leaves a working devmode of this driver.
+//
+// Input: bytes 0-1 pick the stored item (modulo their number), byte 2 the value's type (bits
+// 0-2: REG_SZ, REG_BINARY, REG_DWORD, REG_MULTI_SZ, REG_QWORD, REG_NONE, REG_EXPAND_SZ, a type
+// no one writes) and with bit 7 a load of the whole area rather than of the one item; the rest
+// is the value's data. The value is written back as it was after the input.
+#include <cstdint>
+#include <vector>
+
+#include "devmode/private_devmode.h"
+#include "devmode/public_layout.h"
+#include "driver_fixture.h"
+#include "storage/item_persistence.h"
+
+namespace {
+
+using namespace zema;
+
+// The printer with every stored item's value written as the driver writes it; after each input
+// the value it changed is written back (a deletion would make the spooler write its whole store).
+struct Fixture {
+  struct Stored {
+    ModelItem* item;
+    DWORD type;
+    std::vector<BYTE> data;
+  };
+  fuzzing::FixedContext fixed;
+  std::vector<Stored> stored;
+  HANDLE printer = nullptr;
+  Fixture() {
+    PRINTER_DEFAULTSW rights{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (!OpenPrinterW(const_cast<LPWSTR>(zema::testing::kSamplePrinter), &printer, &rights)) std::abort();
+    PrnDataSaveItems(printer, fixed.get(), 2, kSaveForced);
+    for (ModelItem* item : fuzzing::StoredItems(fixed.get())) {
+      Stored value{item, 0, std::vector<BYTE>(4096)};
+      DWORD needed = 0;
+      if (GetPrinterDataW(printer, const_cast<LPWSTR>(item->value_name), &value.type, value.data.data(), 4096,
+                          &needed) != ERROR_SUCCESS)
+        continue;
+      value.data.resize(needed);
+      stored.push_back(std::move(value));
+    }
+    if (stored.empty()) std::abort();
+  }
+};
+
+Fixture& Fixed() {
+  static auto* fixture = new Fixture();
+  return *fixture;
+}
+
+constexpr DWORD kTypes[] = {REG_SZ, REG_BINARY, REG_DWORD, REG_MULTI_SZ, REG_QWORD, REG_NONE, REG_EXPAND_SZ, 77};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 3) return 0;
+  Fixture& fixture = Fixed();
+  fixture.fixed.Restore();
+  DriverContext* context = fixture.fixed.get();
+  Fixture::Stored& original = fixture.stored[(data[0] | data[1] << 8) % fixture.stored.size()];
+  ModelItem* item = original.item;
+  std::vector<BYTE> value(data + 3, data + size);
+  auto* name = const_cast<LPWSTR>(item->value_name);
+  if (SetPrinterDataW(fixture.printer, name, kTypes[data[2] & 7], value.data(), static_cast<DWORD>(value.size())) !=
+      ERROR_SUCCESS)
+    return 0;
+  if (data[2] & 0x80)
+    PrnDataLoadItems(fixture.printer, context, 2, 0, nullptr);
+  else
+    PrnDataLoadItem(fixture.printer, context, item, 0, nullptr);
+  const std::uint8_t* w = context->working_devmode;
+  fuzzing::Check(DmSize(w) == DevmodeGetPublicSize() && DmDriverExtra(w) == DevmodeGetPrivateSize(),
+                 "the working devmode keeps its sizes");
+  fuzzing::Check(DevmodeIsPrivateValid(w, context), "the working devmode keeps a valid private part");
+  SetPrinterDataW(fixture.printer, name, original.type, original.data.data(), static_cast<DWORD>(original.data.size()));
+  fixture.fixed.Restore();
+  return 0;
+}
