@@ -52,6 +52,15 @@ std::vector<std::uint8_t> Read(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+// `bytes` cut at the first line end past `at`.
+std::vector<std::uint8_t> CutAtLine(std::vector<std::uint8_t> bytes, std::size_t at) {
+  for (; at < bytes.size(); ++at)
+    if (bytes[at] == '\n') {
+      bytes.resize(at + 1);
+      break;
+    }
+  return bytes;
+}
 std::vector<std::uint8_t> Utf16(std::u16string_view text) {
   std::vector<std::uint8_t> bytes;
   for (char16_t c : text) {
@@ -157,17 +166,14 @@ void SettingsSeeds(DriverMachine& machine, HANDLE printer) {
   if (zema::SettingsFileSave(printer, u"C:\\seeds\\saved.zst", 0, context)) {
     // Its header, public fields and first items, cut at a line's end: the whole file has every
     // item, far more than a seed needs.
-    auto saved = Read(machine.root() / "drive/c/seeds/saved.zst");
-    for (std::size_t at = 3072; at < saved.size(); ++at)
-      if (saved[at] == '\n') {
-        saved.resize(at + 1);
-        break;
-      }
+    const auto saved = CutAtLine(Read(machine.root() / "drive/c/seeds/saved.zst"), 3072);
+    // The INI calls read a file whole for every query: a short one keeps their targets fast.
+    const auto short_saved = CutAtLine(saved, 640);
     WriteWithSelector("settings_file_fuzz", "saved", 0, saved);
     WriteWithSelector("settings_file_fuzz", "saved-locked", 0x80, saved);
     Write("ini_memory_fuzz", "saved", saved);
-    Write("profile_fuzz", "saved", saved);
-    std::vector<std::uint8_t> write = saved;
+    Write("profile_fuzz", "saved", short_saved);
+    std::vector<std::uint8_t> write = short_saved;
     for (const char* field : {"", "COMMON", "Copies", "3"}) write.insert(write.end(), field, field + std::strlen(field) + 1);
     WriteWithSelector("ini_write_fuzz", "saved", 0, write);
     WriteWithSelector("ini_write_fuzz", "saved-section", 3, write);
