@@ -111,9 +111,8 @@ void DevmodeSeeds(DriverMachine& machine, HANDLE sample, HANDLE other) {
     convert[0] |= 16;  // the printer with settings of its own
     Write("convert_devmode_fuzz", std::string("devmode-") + name + "-settings", convert);
     WriteWithSelector("document_properties_fuzz", name, 0, *devmode);
-    WriteWithSelector("document_properties_fuzz", std::string(name) + "-advanced", 1, *devmode);
+    WriteWithSelector("document_properties_fuzz", std::string(name) + "-without-in-buffer", 1, *devmode);
     WriteWithSelector("document_properties_fuzz", std::string(name) + "-sheets", 2, *devmode);
-    WriteWithSelector("document_properties_fuzz", std::string(name) + "-query", 3, *devmode);
     Write("enable_pdev_fuzz", name, *devmode);
   }
   // The patch form: two patches on the printer's own devmode (copies and scale).
