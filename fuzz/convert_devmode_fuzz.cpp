@@ -57,12 +57,13 @@ Machine& Setup() {
 
 using fuzzing::Check;
 
-// An output the driver handed back merges into a context as a valid devmode of this model, and
-// holds no secret item.
-void CheckAccepted(Machine& m, const std::vector<std::uint8_t>& out, std::uint32_t size) {
+// An output the driver handed back merges into a context as a valid devmode of this model. The
+// driver's default, which the spooler keeps as the printer's, holds no secret item; a converted
+// devmode keeps what its job needs.
+void CheckAccepted(Machine& m, const std::vector<std::uint8_t>& out, std::uint32_t size, DWORD mode) {
   Check(size <= out.size(), "size within the buffer");
   Check(static_cast<std::uint32_t>(DmSize(out.data())) + DmDriverExtra(out.data()) == size, "sizes as reported");
-  m.fixed.CheckNoSecret(out.data(), size);
+  if (mode == CDM_DRIVER_DEFAULT) m.fixed.CheckNoSecret(out.data(), size);
   m.fixed.Restore();
   Check(DevmodeValidateAndMerge(m.context, out.data(), kMergeConversion | kMergeInBuffer, size) == 1, "merges");
   const std::uint8_t* w = m.context->working_devmode;
@@ -140,6 +141,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (mode == CDM_DRIVER_DEFAULT) Check(static_cast<std::uint32_t>(reported) == DevmodeGetSize(), "the driver's size");
   // Only this driver's own layouts carry a private part it can take back.
   if (DmDriverExtra(out.data()) == DevmodeGetPrivateSize() || DmDriverExtra(out.data()) == 0)
-    CheckAccepted(m, out, static_cast<std::uint32_t>(reported));
+    CheckAccepted(m, out, static_cast<std::uint32_t>(reported), mode);
   return 0;
 }

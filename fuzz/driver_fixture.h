@@ -18,6 +18,7 @@
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
 #include "devmode/devmode_merge.h"
+#include "devmode/public_layout.h"
 #include "items/item_access.h"
 #include "items/model_item.h"
 #include "storage/item_persistence.h"
@@ -100,7 +101,9 @@ class FixedContext {
     Restore();
     DevmodeValidateAndMerge(context_, first.data(), flags, static_cast<std::uint32_t>(first.size()));
     const std::uint8_t* again = context_->working_devmode;
-    for (std::size_t i = 0; i < first.size(); ++i) {
+    // The printer's name is written into a devmode as it is handed out; the working devmode a
+    // merge leaves does not carry it.
+    for (std::size_t i = dm::kSpecVersion; i < first.size(); ++i) {
       if (again[i] != first[i]) {
         std::fprintf(stderr, "fuzz check failed: a second merge (flags %08x) changed byte %zu: %02x -> %02x\n",
                      flags, i, first[i], again[i]);
