@@ -1,6 +1,10 @@
 #include "devmode/devmode_convert.h"
 
+#include <algorithm>
+
 #include "devmode_fixture.h"
+#include "items/item_ids.h"
+#include "items/secret_items.h"
 #include "winsim/printer_ui.h"
 
 namespace zema {
@@ -99,18 +103,52 @@ TEST_F(DevmodeTest, ConvertModesAnswerTheExactSizes) {
   EXPECT_EQ(size, 1236u);
 }
 
-TEST_F(DevmodeTest, MergeIntoTheCallersOutputKeepsItsSmallerLayout) {
+// The result handed to a caller is this driver's whole devmode, whatever layout the caller's
+// input had: an older public layout, another driver's smaller private part, none at all.
+TEST_F(DevmodeTest, MergeIntoTheCallersOutputWritesTheWholeDevmode) {
   std::vector<std::uint8_t> out(1236, 0);
   EXPECT_EQ(DevmodeMerge(Working(), nullptr, nullptr, context_), -1);
-  EXPECT_EQ(DevmodeMerge(Working(), nullptr, out.data(), context_), 1);
-  EXPECT_EQ(std::memcmp(out.data(), Working(), 1236), 0);
-  // An input of the 212-byte layout without a private part gets that layout back.
-  auto in = Foreign(212, 0, 0);
-  std::fill(out.begin(), out.end(), 0);
-  EXPECT_EQ(DevmodeMerge(Working(), in.data(), out.data(), context_), 1);
-  EXPECT_EQ(DmSize(out.data()), 212);
-  EXPECT_EQ(DmDriverExtra(out.data()), 0);
-  EXPECT_EQ(DmDriverVersion(out.data()), 0x0123);
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> input;
+  } cases[] = {
+      {"no input", {}},
+      {"the 212-byte layout without a private part", Foreign(212, 0, 0)},
+      {"another driver's private part of 768 bytes", Foreign(220, 768, DM_COPIES)},
+      {"another driver's larger private part", Foreign(220, 2000, DM_COPIES)},
+      {"this driver's own devmode", Own()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::fill(out.begin(), out.end(), 0);
+    EXPECT_EQ(DevmodeMerge(Working(), c.input.empty() ? nullptr : c.input.data(), out.data(), context_), 1);
+    EXPECT_EQ(DmSize(out.data()), 220);
+    EXPECT_EQ(DmDriverExtra(out.data()), 1016);
+    EXPECT_EQ(DmDriverVersion(out.data()), DmDriverVersion(Working()));
+    EXPECT_EQ(std::memcmp(out.data(), Working(), 1236), 0);
+  }
+}
+
+// The buffer of the driver's default becomes the printer's stored default: whatever the caller
+// left in it, the core hands it on without a secret item.
+TEST_F(DevmodeTest, TheDriverDefaultsBufferHoldsNoSecret) {
+  for (int id : ItemSecretIds()) ItemDescSetString(context_, ItemFind(context_, id), u"Zq7mark");
+  const ModelItem* password = ItemFind(context_, item::zdmJOBPassword);
+  ASSERT_NE(password, nullptr);
+  const auto offset = static_cast<std::size_t>(ItemDescGetValuePtr(context_, password) - Working());
+  ASSERT_LT(offset, DevmodeGetSize());
+  ASSERT_NE(Working()[offset], 0);
+  auto out = Own();
+  DWORD size = static_cast<DWORD>(out.size());
+  EXPECT_EQ(DevmodeConvertCore(u"P", Own().data(), out.data(), &size, CDM_DRIVER_DEFAULT), 2);
+  for (int id : ItemSecretIds()) {
+    const ModelItem* secret = ItemFind(context_, id);
+    const std::uint8_t* at = ItemDescGetValuePtr(context_, secret);
+    if (!at || at < Working() || at >= Working() + DevmodeGetSize()) continue;
+    const std::size_t from = static_cast<std::size_t>(at - Working());
+    EXPECT_EQ(std::count(out.begin() + from, out.begin() + from + ItemSize(*secret), 0),
+              static_cast<std::ptrdiff_t>(ItemSize(*secret))) << id;
+  }
 }
 
 }  // namespace

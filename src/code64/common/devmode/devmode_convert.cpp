@@ -5,9 +5,9 @@
 
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
+#include "devmode/handed_out.h"
 #include "devmode/public_layout.h"
 #include "items/item_access.h"
-#include "items/item_ids.h"
 
 namespace zema {
 namespace {
@@ -82,31 +82,23 @@ int DevmodeConvert(const std::uint8_t* s, std::uint8_t* t) {
   return static_cast<int>(public_length + CopyPrivate(s, t));
 }
 
-int DevmodeMerge(const std::uint8_t* w, const std::uint8_t* in, std::uint8_t* out, DriverContext* context) {
+int DevmodeMerge(const std::uint8_t* w, const std::uint8_t*, std::uint8_t* out, DriverContext*) {
   if (!out) return -1;
   if (!w) return 0;
-  // An input whose layout cannot be told shapes nothing: the result is the whole working
-  // devmode, as without an input, never a header over the caller's unwritten bytes.
-  if (!DevmodeHasKnownLayout(in)) {
-    std::memcpy(out, w, static_cast<std::uint32_t>(DmSize(w)) + DmDriverExtra(w));
-    return 1;
-  }
-  const std::uint8_t* size_from = DmSize(in) < DmSize(w) ? in : w;
-  WriteU16(out, dm::kSpecVersion, ReadU16(size_from, dm::kSpecVersion));
-  WriteU16(out, dm::kSize, DmSize(size_from));
-  const bool own_private = DmDriverExtra(in) >= DmDriverExtra(w) ||
-                           (DmDriverExtra(in) == 0 && ItemGetValue(context, item::zdmHidden3Func0, nullptr) != 0);
-  const std::uint8_t* private_from = own_private ? w : in;
-  WriteU16(out, dm::kDriverVersion, DmDriverVersion(private_from));
-  WriteU16(out, dm::kDriverExtra, DmDriverExtra(private_from));
-  return DevmodeCopy(w, out) > 0 ? 1 : 0;
+  // The result is this driver's whole devmode whatever the caller handed in: a smaller public
+  // or private part of the input (an older layout, another driver's devmode) would label this
+  // driver's settings with another driver's version or cut them short, and the next merge would
+  // refuse the private part and lose them. The caller's buffer is the size the size query
+  // answered, which is this whole devmode.
+  std::memcpy(out, w, static_cast<std::uint32_t>(DmSize(w)) + DmDriverExtra(w));
+  return 1;
 }
 
 void DevmodeMerge(DriverContext* context, const std::uint8_t* in, std::uint8_t* out) {
   DevmodeMerge(ContextGetDevmode(context), in, out, context);
 }
 
-int DevmodeConvertCore(const char16_t*, const std::uint8_t* in, std::uint8_t* out, DWORD* size, DWORD mode) {
+int DevmodeConvertCore(const char16_t* printer_name, const std::uint8_t* in, std::uint8_t* out, DWORD* size, DWORD mode) {
   if (!size) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
@@ -157,6 +149,10 @@ int DevmodeConvertCore(const char16_t*, const std::uint8_t* in, std::uint8_t* ou
         return 0;
       }
       *size = needed;
+      // The spooler keeps what this buffer ends as for the printer's default: it is handed out
+      // from here on, so no secret of the bytes the caller left in it stays behind whatever the
+      // default's writer leaves of them.
+      DevmodeHandOut(nullptr, out, printer_name);
       return 2;
     }
     default: return 2;
