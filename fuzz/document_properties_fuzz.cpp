@@ -2,13 +2,14 @@
 // hand them: DrvDocumentProperties (input to output, the size query, and the call without
 // DM_IN_BUFFER, which must not read the input) and DrvDocumentPropertySheets called without a
 // sheet. Whatever the input, nothing is read or written outside the buffers; a call that answers
-// IDOK (or a size) wrote a whole devmode of this driver, which holds no secret item and merges
-// again to itself.
+// IDOK (or a size) wrote a whole devmode of this driver, which holds no secret item and which the
+// same call, handed it again, gives back byte for byte.
 //
 // Input: byte 0 bits 0-1 pick the call (0 and 3 DrvDocumentProperties with DM_IN_BUFFER |
 // DM_OUT_BUFFER, 1 the same without DM_IN_BUFFER, 2 DrvDocumentPropertySheets without a sheet);
 // the rest is the input devmode, padded to the size its header names.
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "devmode/public_layout.h"
@@ -30,13 +31,45 @@ HANDLE Printer() {
   return printer;
 }
 
+// Hands `in` to the call the input picked, with DM_IN_BUFFER, and answers whether it wrote a
+// devmode to `out`.
+using Call = bool (*)(HANDLE printer, std::vector<std::uint8_t>& in, std::vector<std::uint8_t>& out);
+
+bool DocumentProperties(HANDLE printer, std::vector<std::uint8_t>& in, std::vector<std::uint8_t>& out) {
+  return ui::UiDocumentProperties(nullptr, printer, const_cast<LPWSTR>(zema::testing::kSamplePrinter),
+                                  reinterpret_cast<PDEVMODEW>(out.data()), reinterpret_cast<PDEVMODEW>(in.data()),
+                                  DM_IN_BUFFER | DM_OUT_BUFFER) == IDOK;
+}
+
+bool DocumentPropertySheets(HANDLE printer, std::vector<std::uint8_t>& in, std::vector<std::uint8_t>& out) {
+  DOCUMENTPROPERTYHEADER header{};
+  header.cbSize = sizeof header;
+  header.hPrinter = printer;
+  header.pszPrinterName = const_cast<LPWSTR>(zema::testing::kSamplePrinter);
+  header.pdmIn = reinterpret_cast<PDEVMODEW>(in.data());
+  header.pdmOut = reinterpret_cast<PDEVMODEW>(out.data());
+  header.cbOut = static_cast<DWORD>(out.size());
+  header.fMode = DM_IN_BUFFER | DM_OUT_BUFFER;
+  return ui::UiDocumentPropertySheets(nullptr, reinterpret_cast<LPARAM>(&header)) > 0;
+}
+
 // The output of a call that answered success: a whole devmode of this driver, with no secret,
-// that a second merge leaves as it is.
-void CheckOutput(fuzzing::FixedContext& fixed, const std::vector<std::uint8_t>& out) {
+// that the same call hands back unchanged. The call is made again, not a bare merge: the bytes
+// that say who called (a per-user default or not, a connection) are the calling context's,
+// which a merge never takes from a devmode.
+void CheckOutput(fuzzing::FixedContext& fixed, HANDLE printer, const std::vector<std::uint8_t>& out, Call call) {
   fuzzing::Check(DmSize(out.data()) == DevmodeGetPublicSize(), "public size of the output");
   fuzzing::Check(DmDriverExtra(out.data()) == DevmodeGetPrivateSize(), "private size of the output");
   fixed.CheckNoSecret(out.data(), out.size());
-  fixed.CheckMergesToItself(out.data(), kMergeInBuffer | kMergeDocumentProperties);
+  std::vector<std::uint8_t> in(out);
+  std::vector<std::uint8_t> again(out.size(), 0x5A);
+  fuzzing::Check(call(printer, in, again), "a devmode handed out is taken again");
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (again[i] != out[i]) {
+      std::fprintf(stderr, "fuzz check failed: handed in again, byte %zu changed: %02x -> %02x\n", i, out[i], again[i]);
+      __builtin_trap();
+    }
+  }
 }
 
 }  // namespace
@@ -67,27 +100,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                    reinterpret_cast<PDEVMODEW>(out_other.data()),
                                                    reinterpret_cast<PDEVMODEW>(other.data()), DM_OUT_BUFFER);
       fuzzing::Check(first == second && out == out_other, "the input is read without DM_IN_BUFFER");
-      if (first == IDOK) CheckOutput(fixed, out);
+      if (first == IDOK) CheckOutput(fixed, printer, out, DocumentProperties);
       break;
     }
     case 2: {
-      DOCUMENTPROPERTYHEADER header{};
-      header.cbSize = sizeof header;
-      header.hPrinter = printer;
-      header.pszPrinterName = name;
-      header.pdmIn = input;
-      header.pdmOut = output;
-      header.cbOut = static_cast<DWORD>(out.size());
-      header.fMode = DM_IN_BUFFER | DM_OUT_BUFFER;
-      if (ui::UiDocumentPropertySheets(nullptr, reinterpret_cast<LPARAM>(&header)) > 0) CheckOutput(fixed, out);
+      if (DocumentPropertySheets(printer, in, out)) CheckOutput(fixed, printer, out, DocumentPropertySheets);
       break;
     }
     default: {
       fuzzing::Check(ui::UiDocumentProperties(nullptr, printer, name, nullptr, input, 0) ==
                          static_cast<LONG>(DevmodeGetSize()),
                      "the size query answers the driver's size");
-      if (ui::UiDocumentProperties(nullptr, printer, name, output, input, DM_IN_BUFFER | DM_OUT_BUFFER) == IDOK)
-        CheckOutput(fixed, out);
+      if (DocumentProperties(printer, in, out)) CheckOutput(fixed, printer, out, DocumentProperties);
       break;
     }
   }

@@ -13,16 +13,24 @@ namespace {
 
 using Devmode = std::vector<std::uint8_t>;
 
-constexpr std::uint32_t kNoSheet = DM_IN_BUFFER | DM_COPY | kMergeDocumentProperties | kMergeDocumentSheets;
+// The merges of a caller's devmode: document properties without a sheet, and a conversion, whose
+// merge runs the model's rules over the result.
+const struct Caller {
+  const char* name;
+  std::uint32_t flags;
+} kCallers[] = {
+    {"document properties", DM_IN_BUFFER | DM_COPY | kMergeDocumentProperties | kMergeDocumentSheets},
+    {"conversion", kMergeInBuffer | kMergeConversion},
+};
 
 class MergeIdempotenceTest : public testing::DevmodeTest {
  protected:
   // One call on a context made for it: the input merged and the result written as the caller
   // gets it.
-  Devmode MergeOnce(const Devmode& in) {
+  Devmode MergeOnce(const Devmode& in, std::uint32_t flags) {
     DriverContext* context = ContextOpen(printer_, printer_, kClassDocumentNoUi);
     if (!context) return {};
-    DevmodeValidateAndMerge(context, in.data(), kNoSheet, static_cast<std::uint32_t>(in.size()));
+    DevmodeValidateAndMerge(context, in.data(), flags, static_cast<std::uint32_t>(in.size()));
     Devmode out(DevmodeGetSize(), 0);
     DevmodeMerge(context, in.data(), out.data());
     ContextRelease(context, kReleaseDestroy);
@@ -33,6 +41,11 @@ class MergeIdempotenceTest : public testing::DevmodeTest {
 // A 31-character form name without its terminator: the field's last character is not zero.
 void UnterminatedFormName(Devmode& d) {
   for (std::uint32_t i = 0; i < dm::kFormNameChars; ++i) WriteU16(d.data(), dm::kFormName + 2 * i, u'F');
+}
+
+void SetQuality(Devmode& d, std::int16_t quality) {
+  DmSetShort(d.data(), dm::kPrintQuality, quality);
+  DmSetFields(d.data(), DmFields(d.data()) | DM_PRINTQUALITY);
 }
 
 struct Shape {
@@ -54,20 +67,30 @@ const Shape kShapes[] = {
     {"copies 0", [](Devmode& d) { DmSetShort(d.data(), dm::kCopies, 0); }},
     {"paper 9999", [](Devmode& d) { DmSetShort(d.data(), dm::kPaperSize, 9999); }},
     {"landscape, duplex 3", [](Devmode& d) { DmSetShort(d.data(), dm::kOrientation, 2), DmSetShort(d.data(), dm::kDuplex, 3); }},
+    // A quality the model has no resolution for: the rules settle the resolution, and what was
+    // derived from the caller's quality (the balance macro's default) follows the settled one.
+    {"quality 7", [](Devmode& d) { SetQuality(d, 7); }},
+    {"quality 150", [](Devmode& d) { SetQuality(d, 150); }},
+    {"quality 1200", [](Devmode& d) { SetQuality(d, 1200); }},
+    {"quality 0", [](Devmode& d) { SetQuality(d, 0); }},
+    {"quality DMRES_HIGH", [](Devmode& d) { SetQuality(d, -4); }},
 };
 
 TEST_F(MergeIdempotenceTest, ASecondMergeKeepsWhatTheFirstGaveBack) {
   const Devmode printer_default = Own();
-  for (const Shape& shape : kShapes) {
-    Devmode in = printer_default;
-    shape.apply(in);
-    const Devmode once = MergeOnce(in);
-    ASSERT_EQ(once.size(), DevmodeGetSize()) << shape.name;
-    const Devmode twice = MergeOnce(once);
-    for (std::uint32_t i = 0; i < once.size(); ++i) {
-      if (once[i] == twice[i]) continue;
-      ADD_FAILURE() << shape.name << ": byte " << i << " was " << int(once[i]) << ", then " << int(twice[i]);
-      break;
+  for (const Caller& caller : kCallers) {
+    for (const Shape& shape : kShapes) {
+      SCOPED_TRACE(std::string(caller.name) + ", " + shape.name);
+      Devmode in = printer_default;
+      shape.apply(in);
+      const Devmode once = MergeOnce(in, caller.flags);
+      ASSERT_EQ(once.size(), DevmodeGetSize());
+      const Devmode twice = MergeOnce(once, caller.flags);
+      for (std::uint32_t i = 0; i < once.size(); ++i) {
+        if (once[i] == twice[i]) continue;
+        ADD_FAILURE() << "byte " << i << " was " << int(once[i]) << ", then " << int(twice[i]);
+        break;
+      }
     }
   }
 }
@@ -88,3 +111,4 @@ TEST_F(MergeIdempotenceTest, TheStartingSettingsAreInRange) {
 
 }  // namespace
 }  // namespace zema
+

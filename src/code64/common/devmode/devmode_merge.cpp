@@ -238,7 +238,15 @@ int DevmodeValidateAndMerge(DriverContext* context, const std::uint8_t* input, s
   DevmodeApplyMergedFields(w, copy.data(), context);
   ModuleBroadcastEvent(context, kEventMerged, &flags);
   Set(context, item::wdmUIStart, 0);
-  if (Meets(flags, 0x1D220004)) RuleRunAllItems(context);
+  if (Meets(flags, 0x1D220004)) {
+    const std::int32_t asked = DmShort(w, dm::kPrintQuality);
+    RuleRunAllItems(context);
+    // The rules hold the resolution to one the model has and give the quality from it. The
+    // balance macro's default was taken from the caller's quality: it follows the quality the
+    // rules settled, which is the one a second merge of this devmode takes it from.
+    const std::int32_t settled = DmShort(w, dm::kPrintQuality);
+    if (settled != asked && !(flags & kMergeSettingsFile)) ModelSetDefaultBalanceMacro(settled, context);
+  }
   // 23. The public fields and page items follow the items.
   if ((ItemGetMergeFlags(context) & kMergeCommonImported) || (flags & kMergeInPrompt)) {
     DevmodeRefreshFromItems(w, context, 2);
