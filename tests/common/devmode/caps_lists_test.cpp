@@ -5,6 +5,7 @@
 #include "devmode/paper_items.h"
 #include "devmode_fixture.h"
 #include "items/item_ids.h"
+#include "items/item_units.h"
 #include "storage/user_lists.h"
 #include "winsim/printer_ui.h"
 
@@ -103,6 +104,55 @@ TEST_F(DevmodeTest, ACustomSlotBeyondTheLongPaperLimitLeavesThePublicSizeEmpty) 
     EXPECT_EQ(Value(item::zdmSrcPaperLengthDot),
               static_cast<std::int32_t>(DevmodeStoredToDots(c.length, Value(item::zdmDstResolutionW))))
         << c.length;
+  }
+}
+
+// A devmode's own custom size is laid out at the resolution item, which the merge holds to a
+// resolution the model has, whatever dmPrintQuality asked (0 or DMRES_HIGH gave a page of 0 x 0
+// dots), and a size past the model's custom-size limits is held to them.
+TEST_F(DevmodeTest, ADevmodesCustomSizeIsLaidOutAtTheResolutionItemWithinTheLimits) {
+  const auto min_length = static_cast<std::uint32_t>(ModelGetMinPaperLength(context_));
+  const auto max_length = static_cast<std::uint32_t>(ModelGetMaxPaperLength(context_));
+  const auto min_width = static_cast<std::uint32_t>(ModelGetMinPaperWidth(context_));
+  const auto max_width = static_cast<std::uint32_t>(ModelGetMaxPaperWidth(context_));
+  ASSERT_GT(max_length, min_length);
+  ASSERT_GT(max_width, min_width);
+  const struct {
+    const char* what;
+    std::int16_t quality;
+    std::int32_t resolution;
+    std::int16_t length, width;  // 0.1 mm
+    bool within;
+  } cases[] = {
+      {"quality 0", 0, 600, 2970, 2100, true},
+      {"DMRES_HIGH", -4, 600, 2970, 2100, true},
+      {"quality 7", 7, 600, 2970, 2100, true},
+      {"quality 600, resolution item 300", 600, 300, 2970, 2100, true},
+      {"32767 x 32767", 600, 600, 32767, 32767, false},
+      {"0.1 x 0.1 mm", 600, 600, 1, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DmSetShort(Working(), dm::kPrintQuality, c.quality);
+    DmSetShort(Working(), dm::kPaperLength, c.length);
+    DmSetShort(Working(), dm::kPaperWidth, c.width);
+    ItemSetValue(context_, item::zdmDstResolutionW, c.resolution);
+    DevmodeSetCustomPaperItems(Working(), context_);
+    const auto r = static_cast<std::uint32_t>(c.resolution);
+    const auto length = static_cast<std::uint32_t>(Value(item::zdmSrcPaperLengthDot));
+    const auto width = static_cast<std::uint32_t>(Value(item::zdmSrcPaperWidthDot));
+    if (c.within) {
+      EXPECT_EQ(length, ItemUserUnitsToDots(kUnitsMetric, static_cast<std::uint32_t>(c.length), r));
+      EXPECT_EQ(width, ItemUserUnitsToDots(kUnitsMetric, static_cast<std::uint32_t>(c.width), r));
+    }
+    // The limits are whole user units: a held length lies within a unit (4 dots at 1200 dpi) of
+    // them.
+    EXPECT_GE(length + 2, DevmodeStoredToDots(min_length, r));
+    EXPECT_LE(length, DevmodeStoredToDots(max_length, r) + 2);
+    EXPECT_GE(width + 2, DevmodeStoredToDots(min_width, r));
+    EXPECT_LE(width, DevmodeStoredToDots(max_width, r) + 2);
+    EXPECT_GT(Value(item::zdmSrcPaperPrnLengthDot), 0);
+    EXPECT_GT(Value(item::zdmSrcPaperPrnWidthDot), 0);
   }
 }
 

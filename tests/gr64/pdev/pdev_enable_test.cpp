@@ -37,17 +37,21 @@ std::vector<std::uint8_t> CustomSize(std::uint32_t fields, std::int16_t length, 
   return d;
 }
 
-TEST_F(PdevEnable, AnInstanceHasAPageOfDotsOrIsRefused) {
-  constexpr std::uint32_t kSize = DM_PAPERLENGTH | DM_PAPERWIDTH;
+// The page is laid out at the resolution the instance prints at, whatever dmPrintQuality asked,
+// with the custom size held to the model's limits (0.1 mm asks for less than the smallest page).
+TEST_F(PdevEnable, ACustomSizeIsLaidOutAtTheInstancesResolution) {
+  constexpr std::uint32_t kSize = DM_PAPERLENGTH | DM_PAPERWIDTH | DM_PRINTQUALITY;
   const struct {
     const char* what;
     std::vector<std::uint8_t> devmode;
+    LONG width, length;  // dots at 600 dpi; 0: any page
   } cases[] = {
-      {"quality 0, no paper bits", CustomSize(DM_COPIES | DM_DEFAULTSOURCE | DM_PRINTQUALITY, 22528, 770, 0)},
-      {"quality 0 with the size bits", CustomSize(kSize | DM_PRINTQUALITY, 2970, 2100, 0)},
-      {"quality 7", CustomSize(kSize | DM_PRINTQUALITY, 2970, 2100, 7)},
-      {"quality 600", CustomSize(kSize | DM_PRINTQUALITY, 2970, 2100, 600)},
-      {"a size of 0.1 mm", CustomSize(kSize | DM_PRINTQUALITY, 1, 1, 600)},
+      {"quality 0, no paper bits", CustomSize(DM_COPIES | DM_DEFAULTSOURCE | DM_PRINTQUALITY, 22528, 770, 0), 0, 0},
+      {"quality 0 with the size bits", CustomSize(kSize, 2970, 2100, 0), 4960, 7015},
+      {"DMRES_HIGH", CustomSize(kSize, 2970, 2100, -4), 4960, 7015},
+      {"quality 7", CustomSize(kSize, 2970, 2100, 7), 4960, 7015},
+      {"quality 600", CustomSize(kSize, 2970, 2100, 600), 4960, 7015},
+      {"a size of 0.1 mm", CustomSize(kSize, 1, 1, 600), 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -56,13 +60,18 @@ TEST_F(PdevEnable, AnInstanceHasAPageOfDotsOrIsRefused) {
     DEVINFO dev{};
     const DHPDEV pdev = DrvEnablePDEV(reinterpret_cast<DEVMODEW*>(in.data()), nullptr, 0, nullptr, sizeof gdi,
                                       reinterpret_cast<ULONG*>(&gdi), sizeof dev, &dev, nullptr, nullptr, printer_);
-    // Refused, or a page GDI can lay out.
-    if (!pdev) continue;
+    ASSERT_NE(pdev, nullptr);
     EXPECT_EQ(gdi.ulLogPixelsX, 600u);
     EXPECT_GT(static_cast<LONG>(gdi.ulHorzRes), 0);
     EXPECT_GT(static_cast<LONG>(gdi.ulVertRes), 0);
     EXPECT_LE(static_cast<LONG>(gdi.ulHorzRes), gdi.szlPhysSize.cx);
     EXPECT_LE(static_cast<LONG>(gdi.ulVertRes), gdi.szlPhysSize.cy);
+    EXPECT_LT(static_cast<LONG>(gdi.ulHorzSize), 0);
+    EXPECT_LT(static_cast<LONG>(gdi.ulVertSize), 0);
+    if (c.width != 0) {
+      EXPECT_EQ(gdi.szlPhysSize.cx, c.width);
+      EXPECT_EQ(gdi.szlPhysSize.cy, c.length);
+    }
     DrvDisablePDEV(pdev);
   }
 }

@@ -6,6 +6,7 @@
 #include "library/core_variant.h"
 #include "context/driver_context.h"
 #include "devmode/public_layout.h"
+#include "items/builtin_items.h"
 #include "items/field_checks.h"
 #include "items/item_access.h"
 #include "items/item_seams.h"
@@ -57,6 +58,15 @@ std::int32_t ClampToLimits(DriverContext* context, int limit_item, std::int32_t 
 }
 
 std::uint32_t Positive(std::int32_t v) { return v > 0 ? static_cast<std::uint32_t>(v) : 0; }
+
+// A devmode's custom length in 0.1 mm, held within the limits of `limit_item`; a length inside
+// them is taken as it came.
+std::uint32_t CustomLength(DriverContext* context, int limit_item, std::int32_t tenth_mm) {
+  const std::uint32_t asked = Positive(tenth_mm);
+  const auto stored = static_cast<std::int32_t>(ItemUserUnitsToDots(kUnitsMetric, asked, 1200));
+  const std::int32_t held = ClampToLimits(context, limit_item, stored);
+  return held == stored ? asked : ItemDotsToUserUnits(kUnitsMetric, Positive(held), 1200);
+}
 
 // The four size items of a page from `first` on (40 source, 47 output): length, width and the
 // printable length and width.
@@ -213,10 +223,14 @@ void DevmodeSetOutputPaperItemsSwap(DriverContext* context, std::int32_t paper) 
 
 void DevmodeSetCustomPaperItems(std::uint8_t* d, DriverContext* context) {
   if (!context || !d) return;
-  const std::uint32_t r = Positive(DmShort(d, dm::kPrintQuality));
+  // The page is laid out at the resolution the resolution item holds once the caller's devmode
+  // is applied, which the instance prints at: dmPrintQuality keeps what the caller asked (0, a
+  // negative DMRES_ code or 7 gave a page of 0 x 0 or 57 x 81 dots on a 600-dpi page). Its
+  // lengths stay within the custom-size limits, as a custom slot's do.
+  const std::uint32_t r = Positive(BuiltinSettledResolution(context, item::zdmDstResolutionW));
   const Geometry g = GeometryOf(context, item::dmPaperSize, 256);
-  SetCustomPage(context, 40, ItemUserUnitsToDots(kUnitsMetric, Positive(DmShort(d, dm::kPaperLength)), r),
-                ItemUserUnitsToDots(kUnitsMetric, Positive(DmShort(d, dm::kPaperWidth)), r), g.area);
+  SetCustomPage(context, 40, ItemUserUnitsToDots(kUnitsMetric, CustomLength(context, item::wdmFreeSizeLength, DmShort(d, dm::kPaperLength)), r),
+                ItemUserUnitsToDots(kUnitsMetric, CustomLength(context, item::wdmFreeSizeWidth, DmShort(d, dm::kPaperWidth)), r), g.area);
   Set(context, item::zdmSrcXOffset, g.area.left);
   Set(context, item::zdmSrcYOffset, g.area.top);
 }

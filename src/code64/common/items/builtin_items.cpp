@@ -52,13 +52,18 @@ int KeepPresetNo(int, ItemValue value, ModelItem* item, std::int32_t fallback, i
   return KeepOr(preset, value, item, fallback, pass, context);
 }
 
+// What a resolution item falls back to: the print quality when the model takes it, else the
+// model's default resolution.
+std::int32_t ResolutionFallback(DriverContext* context, int id) {
+  const auto quality = static_cast<std::int32_t>(ItemGetValue(context, item::dmPrintQuality, nullptr));
+  if (DevmodeCheckPrintQuality(quality, context)) return quality;
+  const ModelRecord& record = ModelGetContextRecord(context);
+  return id == item::zdmDstResolutionW ? record.default_dst_resolution_w : record.default_dst_resolution_h;
+}
+
 int KeepResolution(int id, ItemValue value, ModelItem* item, std::int32_t, int pass, DriverContext* context) {
   if (pass == kPassCallerDevmode && ItemIsBuiltinValue(id, static_cast<std::int32_t>(value))) return 1;
-  const auto quality = static_cast<std::int32_t>(ItemGetValue(context, item::dmPrintQuality, nullptr));
-  if (DevmodeCheckPrintQuality(quality, context)) return Write(context, item, quality);
-  const ModelRecord& record = ModelGetContextRecord(context);
-  return Write(context, item,
-               id == item::zdmDstResolutionW ? record.default_dst_resolution_w : record.default_dst_resolution_h);
+  return Write(context, item, ResolutionFallback(context, id));
 }
 
 int KeepOutputSize(int, ItemValue value, ModelItem* item, std::int32_t fallback, int pass, DriverContext* context) {
@@ -307,6 +312,11 @@ const BuiltinItemRow* BuiltinFindItemRow(int id) {
   if (id == item::zdmHidden4Func0) return &kTable[583];
   if (id >= 681 && id <= 712) return &kTable[584 + id - 681];
   return nullptr;
+}
+
+std::int32_t BuiltinSettledResolution(DriverContext* context, int id) {
+  const auto value = static_cast<std::int32_t>(ItemGetValue(context, id, nullptr));
+  return ItemIsBuiltinValue(id, value) ? value : ResolutionFallback(context, id);
 }
 
 void DevmodeFallbackPass(DriverContext* context, int pass) {

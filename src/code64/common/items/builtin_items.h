@@ -25,6 +25,11 @@ inline constexpr int kBuiltinItemRows = 616;
 const BuiltinItemRow* BuiltinGetItemTable();
 const BuiltinItemRow* BuiltinFindItemRow(int id);
 
+// The resolution `id` (zdmDstResolutionW or zdmDstResolutionH) holds once a caller's devmode was
+// applied: its value when it is a resolution of the built-in list, else what the pass writes
+// (the print quality the model takes, or the model's default resolution).
+std::int32_t BuiltinSettledResolution(DriverContext* context, int id);
+
 inline constexpr int kPassModelDefaults = 1;
 inline constexpr int kPassCallerDevmode = 2;
 void DevmodeFallbackPass(DriverContext* context, int pass);
