@@ -1,6 +1,7 @@
 // What the device instance tells GDI: GDIINFO, DEVINFO and the band size.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "../pdev_fixture.h"
@@ -50,6 +51,52 @@ TEST_F(DeviceInfo, ThePrintAreaSettingChoosesMillimetresOrNegativeMicrometres) {
   pdev_->print_area = 0;
   EXPECT_EQ(static_cast<LONG>(Gdi().ulHorzSize), -201600);
   EXPECT_EQ(static_cast<LONG>(Gdi().ulVertSize), -288600);
+}
+
+// A printable page of any length is worked out without overflow: a length whose micrometres a
+// LONG cannot hold is no page GDIINFO can describe, and the instance is refused for it.
+TEST_F(DeviceInfo, APageTooLongForGdiinfoIsNotDescribable) {
+  pdev_->printable_size[0] = pdev_->printable_size[1] = 4960;
+  pdev_->physical_size[0] = pdev_->physical_size[1] = 4960;
+  const struct {
+    std::int32_t tenth_mm;
+    LONG micrometres;  // 0: not describable
+  } cases[] = {
+      {2100, -210000},
+      {21474836, -2147483600},  // the longest a LONG holds
+      {21474837, 0},
+      {132145526, 0},
+      {INT32_MAX, 0},
+      {0, 0},
+      {-5, 0},
+  };
+  pdev_->print_area = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tenth_mm);
+    pdev_->printable_size_tenth_mm[0] = 2100;
+    pdev_->printable_size_tenth_mm[1] = c.tenth_mm;
+    EXPECT_EQ(PdevHasDescribablePage(pdev_), c.micrometres != 0);
+    if (c.micrometres != 0) {
+      EXPECT_EQ(static_cast<LONG>(Gdi().ulVertSize), c.micrometres);
+    }
+    pdev_->printable_size_tenth_mm[0] = c.tenth_mm;
+    pdev_->printable_size_tenth_mm[1] = 2100;
+    EXPECT_EQ(PdevHasDescribablePage(pdev_), c.micrometres != 0);
+    if (c.micrometres != 0) {
+      EXPECT_EQ(static_cast<LONG>(Gdi().ulHorzSize), c.micrometres);
+    }
+  }
+  // Nor is a page without a resolution, printable dots or a physical size a LONG holds.
+  pdev_->printable_size_tenth_mm[0] = pdev_->printable_size_tenth_mm[1] = 2100;
+  ASSERT_TRUE(PdevHasDescribablePage(pdev_));
+  pdev_->resolution = 0;
+  EXPECT_FALSE(PdevHasDescribablePage(pdev_));
+  pdev_->resolution = 600;
+  pdev_->printable_size[1] = 0;
+  EXPECT_FALSE(PdevHasDescribablePage(pdev_));
+  pdev_->printable_size[1] = 4960;
+  pdev_->physical_size[0] = 0x80000000u;
+  EXPECT_FALSE(PdevHasDescribablePage(pdev_));
 }
 
 TEST_F(DeviceInfo, MonochromeRasterIsOneBitWithATwoColourPalette) {

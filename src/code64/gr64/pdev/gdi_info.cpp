@@ -1,6 +1,7 @@
 // What the device tells GDI it can do: GDIINFO and DEVINFO, from the instance's settings.
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "pdev/pdev.h"
 #include "pdev/pdev_pool.h"
@@ -34,6 +35,14 @@ constexpr COLORINFO kColorInfo = {
 constexpr ULONG kCharsetCodePages[][2] = {{0, 1252},   {128, 932},  {129, 949},  {130, 1361}, {134, 936},
                                           {136, 950},  {177, 1255}, {178, 1256}, {161, 1253}, {162, 1254},
                                           {186, 1257}, {238, 1250}, {204, 1251}, {222, 874}};
+
+// A printable length of 0.1 mm as GDIINFO takes it: millimetres (print area 2) or negative
+// micrometres, worked out wide so that no length overflows; a length GDIINFO cannot hold is 0.
+ULONG PrintableSizeField(std::int32_t tenth_mm, bool millimetres) {
+  const std::int64_t value = millimetres ? std::int64_t{tenth_mm} / 10 : std::int64_t{tenth_mm} * -100;
+  if (value < std::numeric_limits<LONG>::min() || value > std::numeric_limits<LONG>::max()) return 0;
+  return static_cast<ULONG>(static_cast<LONG>(value));
+}
 
 constexpr USHORT kDitherSizes[16] = {2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14, 16, 16};
 
@@ -77,17 +86,22 @@ ULONG SysGetAnsiCodePage() {
   return ansi;
 }
 
+bool PdevHasDescribablePage(const Pdev* pdev) {
+  if (!pdev || pdev->resolution == 0) return false;
+  for (int i = 0; i < 2; ++i) {
+    if (pdev->printable_size[i] <= 0 || pdev->printable_size_tenth_mm[i] <= 0) return false;
+    if (PrintableSizeField(pdev->printable_size_tenth_mm[i], false) == 0) return false;
+    if (pdev->physical_size[i] > static_cast<std::uint32_t>(std::numeric_limits<LONG>::max())) return false;
+  }
+  return true;
+}
+
 void PdevFillGdiInfo(Pdev* pdev, ULONG size, GDIINFO* caller) {
   GDIINFO info{};
   info.ulVersion = 0x500;
   info.ulTechnology = DT_RASPRINTER;
-  if (pdev->print_area == 2) {
-    info.ulHorzSize = static_cast<ULONG>(pdev->printable_size_tenth_mm[0] / 10);
-    info.ulVertSize = static_cast<ULONG>(pdev->printable_size_tenth_mm[1] / 10);
-  } else {
-    info.ulHorzSize = static_cast<ULONG>(pdev->printable_size_tenth_mm[0] * -100);
-    info.ulVertSize = static_cast<ULONG>(pdev->printable_size_tenth_mm[1] * -100);
-  }
+  info.ulHorzSize = PrintableSizeField(pdev->printable_size_tenth_mm[0], pdev->print_area == 2);
+  info.ulVertSize = PrintableSizeField(pdev->printable_size_tenth_mm[1], pdev->print_area == 2);
   info.ulHorzRes = static_cast<ULONG>(pdev->printable_size[0]);
   info.ulVertRes = static_cast<ULONG>(pdev->printable_size[1]);
   pdev->page_width = info.ulHorzRes;

@@ -205,7 +205,9 @@ void PdevReadSettings(Pdev* pdev);
 // Rows of a raster band: about 300 KB of 1-bit rows, a multiple of 32, at most the page.
 LONG BandHeight(std::uint32_t page_width, std::int32_t page_height);
 
-// GDIINFO and DEVINFO.
+// GDIINFO and DEVINFO. A page is describable when it has a resolution and a printable page of
+// dots whose every length GDIINFO can hold (a length in micrometres fits a LONG).
+bool PdevHasDescribablePage(const Pdev* pdev);
 void PdevFillGdiInfo(Pdev* pdev, ULONG size, GDIINFO* caller);
 bool PdevFillDevInfo(Pdev* pdev, ULONG size, DEVINFO* caller, ULONG pattern_size);
 ULONG HalftonePatternSize(ULONG x_resolution, ULONG y_resolution, bool smaller);

@@ -53,9 +53,9 @@ DHPDEV APIENTRY DrvEnablePDEV(DEVMODEW* devmode, LPWSTR, ULONG pattern_count, HS
     std::memcpy(pdev->devmode_copy, devmode, size);
   }
   PdevReadSettings(pdev);
-  // GDI lays every page out on what it is told here: an instance with no resolution or no
-  // printable page is refused rather than handed on.
-  if (pdev->resolution == 0 || pdev->printable_size[0] <= 0 || pdev->printable_size[1] <= 0) return Fail(pdev);
+  // GDI lays every page out on what it is told here: an instance with no resolution, no
+  // printable page or a page GDIINFO cannot hold is refused rather than handed on.
+  if (!PdevHasDescribablePage(pdev)) return Fail(pdev);
   if (gdiinfo) PdevFillGdiInfo(pdev, gdiinfo_size, reinterpret_cast<GDIINFO*>(gdiinfo));
   const ULONG pattern_size = gdiinfo && gdiinfo_size >= offsetof(GDIINFO, ulHTOutputFormat)
                                  ? reinterpret_cast<GDIINFO*>(gdiinfo)->ulHTPatternSize

@@ -1,5 +1,7 @@
 // The settings a device instance reads once from its context when it is enabled.
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "context/model_record.h"
 #include "items/item_access.h"
@@ -75,7 +77,9 @@ void PdevReadGeometry(Pdev* pdev) {
   if (pdev->resolution != 0) {
     for (int i = 0; i < 2; ++i)
       pdev->printable_size_tenth_mm[i] =
-          static_cast<std::int32_t>(std::int64_t{pdev->printable_size[i]} * 254 / pdev->resolution);
+          static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{pdev->printable_size[i]} * 254 / pdev->resolution,
+                                                             std::numeric_limits<std::int32_t>::min(),
+                                                             std::numeric_limits<std::int32_t>::max()));
   }
   pdev->offset[0] = Get(pdev, item::zdmSrcXOffset);
   pdev->offset[1] = Get(pdev, item::zdmSrcYOffset);
