@@ -62,6 +62,7 @@ const Shape kShapes[] = {
     {"scale 50 without its bit", [](Devmode& d) { DmSetShort(d.data(), dm::kScale, 50), DmSetFields(d.data(), DmFields(d.data()) & ~DM_SCALE); }},
     {"form name alone, 31 characters", [](Devmode& d) { UnterminatedFormName(d), DmSetFields(d.data(), DM_FORMNAME); }},
     {"form name with every field", [](Devmode& d) { UnterminatedFormName(d), DmSetFields(d.data(), 0xFFFFFFFF); }},
+    {"empty form name with its bit", [](Devmode& d) { WriteU16(d.data(), dm::kFormName, 0), DmSetFields(d.data(), DmFields(d.data()) | DM_FORMNAME); }},
     {"every field bit", [](Devmode& d) { DmSetFields(d.data(), 0xFFFFFFFF); }},
     {"no field bit", [](Devmode& d) { DmSetFields(d.data(), 0); }},
     {"copies 0", [](Devmode& d) { DmSetShort(d.data(), dm::kCopies, 0); }},
@@ -111,4 +112,5 @@ TEST_F(MergeIdempotenceTest, TheStartingSettingsAreInRange) {
 
 }  // namespace
 }  // namespace zema
+
 

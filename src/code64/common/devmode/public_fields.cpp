@@ -347,11 +347,11 @@ void DevmodeMergeFields(std::uint8_t* w, std::uint8_t* in, DriverContext* contex
   }
   // The form name whatever the paper case was: a name taken only when no paper bit came with it
   // would be lost again when the result, which carries the paper bits, is handed in once more.
+  // An empty name asks for no form: the working devmode keeps its own name without the bit, as
+  // the driver's default carries it. Emptied, the name would come back from the working devmode
+  // when the result, which no longer claims a form, is handed in again.
   if (f & DM_FORMNAME) {
-    if (FormNameEmpty(in)) {
-      SetFormName(w, nullptr);
-      DmClearFields(w, DM_FORMNAME);
-    } else if (FormNameEmpty(w)) {
+    if (FormNameEmpty(in) || FormNameEmpty(w)) {
       DmClearFields(w, DM_FORMNAME);
     } else {
       CopyFormName(w, in);
