@@ -45,6 +45,21 @@ class NoSheetInput : public UiLibraryTest {
   }
 };
 
+// The printer's settings handed back in come back byte for byte: nothing derived while the
+// driver took them (the balance macro's default from the resolution) differs the second time.
+TEST_F(NoSheetInput, ThePrinterSettingsHandedInAgainComeBackAsTheyAre) {
+  Buffer own = Settings();
+  Buffer again(kDevmodeSize, kCallerBytes);
+  ASSERT_EQ(ui_.document_properties(nullptr, printer_, Name(), Devmode(again), Devmode(own),
+                                    DM_IN_BUFFER | DM_OUT_BUFFER),
+            IDOK);
+  for (LONG i = 0; i < kDevmodeSize; ++i) {
+    if (own[i] == again[i]) continue;
+    ADD_FAILURE() << "byte " << i << " was " << int(own[i]) << ", then " << int(again[i]);
+    break;
+  }
+}
+
 // What a merge of the printer's own settings answers: the defaults a refused input gets.
 TEST_F(NoSheetInput, AnInputWhoseLayoutCannotBeToldGivesThePrinterSettingsWhole) {
   Buffer own = Settings();

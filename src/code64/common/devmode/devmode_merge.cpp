@@ -396,6 +396,9 @@ void DevmodeInitDefaults(DriverContext* context) {
   ItemSetDriverVersionText(context);
   DevmodeValidatePublicFields(1, context);
   DevmodeRefreshAndStamp(context);
+  // The balance macro's default follows the default resolution, as every merge derives it: the
+  // driver's default settings handed back in then come back as they are.
+  ModelSetDefaultBalanceMacro(DmShort(ContextGetDevmode(context), dm::kPrintQuality), context);
   ContextInitEnvFlags(context);
   Set(context, item::zdmLanguageID, ResGetHelpLanguage(context));
   Set(context, item::zdmDspLanguageID, ResGetHelpLanguage(context));
