@@ -101,8 +101,11 @@ void Pattern(Pdev* pdev, Input& in) {
   pattern.iBitmapFormat = format;
   pattern.lDelta = static_cast<LONG>((static_cast<int64_t>(width) * kBits[index] + 31) / 32 * 4 + stride_change);
   pattern.pvBits = copy.data();
-  pattern.pvScan0 = pattern.lDelta < 0 && height > 0 ? copy.data() + static_cast<int64_t>(-pattern.lDelta) * (height - 1)
-                                                      : copy.data();
+  // A bottom-up surface starts at its last row, which its fields may place past its bits: the
+  // address is worked out as a number, since a pointer may not be moved outside its array.
+  const uintptr_t bottom_up = reinterpret_cast<uintptr_t>(copy.data()) +
+                              static_cast<uintptr_t>(static_cast<int64_t>(-pattern.lDelta) * (height - 1));
+  pattern.pvScan0 = pattern.lDelta < 0 && height > 0 && !copy.empty() ? reinterpret_cast<void*>(bottom_up) : copy.data();
   pattern.cjBits = static_cast<ULONG>(copy.size());
   uint8_t one[kPattern1Bytes];
   std::vector<uint8_t> deep(kPattern24Bytes);

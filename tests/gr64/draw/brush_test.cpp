@@ -3,6 +3,7 @@
 // their bits refused; and the pattern records the state cache sends for them.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "draw/blit.h"
@@ -94,7 +95,7 @@ TEST_F(Brush, APatternWhoseFieldsPointPastItsBitsIsRefused) {
   struct Case {
     const char* name;
     LONG width, height, delta;
-    std::size_t first_row;
+    std::ptrdiff_t first_row;  // bytes from the bits, an address that may lie outside them
     ULONG format;
     ULONG bytes;
   };
@@ -102,6 +103,8 @@ TEST_F(Brush, APatternWhoseFieldsPointPastItsBitsIsRefused) {
       {"rows beyond the bits", 8, 9, 4, 0, BMF_1BPP, 32},
       {"a stride shorter than the pixels read", 32, 4, 2, 0, BMF_1BPP, 32},
       {"a bottom-up first row past the end", 8, 8, -4, 32, BMF_1BPP, 32},
+      {"a bottom-up first row far past the bits", 8, 300, -33, 9731, BMF_1BPP, 32},
+      {"a first row before the bits", 8, 2, 4, -64, BMF_1BPP, 32},
       {"a 24-bit row wider than the stride", 3, 2, 4, 0, BMF_24BPP, 32},
       {"a format without rows", 4, 4, 4, 0, BMF_8RLE, 32},
   };
@@ -110,7 +113,7 @@ TEST_F(Brush, APatternWhoseFieldsPointPastItsBitsIsRefused) {
     SURFOBJ pattern{};
     pattern.sizlBitmap = SIZEL{c.width, c.height};
     pattern.pvBits = bits.data();
-    pattern.pvScan0 = bits.data() + c.first_row;
+    pattern.pvScan0 = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(bits.data()) + c.first_row);
     pattern.lDelta = c.delta;
     pattern.cjBits = c.bytes;
     pattern.iBitmapFormat = c.format;

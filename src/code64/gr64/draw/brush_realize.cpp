@@ -4,6 +4,7 @@
 #include "draw/brush_realize.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "draw/blit.h"
@@ -52,9 +53,9 @@ bool RowsReadable(const SURFOBJ* pattern, LONG pixels) {
   if (!pattern->pvScan0 || !pattern->pvBits || pattern->sizlBitmap.cx <= 0 || pattern->sizlBitmap.cy <= 0) return false;
   const std::int64_t stride = pattern->lDelta < 0 ? -std::int64_t{pattern->lDelta} : pattern->lDelta;
   if (stride < row_bytes) return false;
-  const auto* base = static_cast<const std::uint8_t*>(pattern->pvBits);
-  const auto* first = static_cast<const std::uint8_t*>(pattern->pvScan0);
-  const std::int64_t first_at = first - base;
+  // Addresses compared as numbers: a first row outside the bits is no pointer into them.
+  const auto first_at = static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(pattern->pvScan0) -
+                                                  reinterpret_cast<std::uintptr_t>(pattern->pvBits));
   const std::int64_t last_at = first_at + std::int64_t{pattern->lDelta} * (pattern->sizlBitmap.cy - 1);
   const std::int64_t low = std::min(first_at, last_at), high = std::max(first_at, last_at) + row_bytes;
   return low >= 0 && high <= pattern->cjBits;
