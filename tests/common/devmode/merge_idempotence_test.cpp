@@ -48,6 +48,13 @@ void SetQuality(Devmode& d, std::int16_t quality) {
   DmSetFields(d.data(), DmFields(d.data()) | DM_PRINTQUALITY);
 }
 
+void CustomSize(Devmode& d, std::int16_t length, std::int16_t width) {
+  DmSetShort(d.data(), dm::kPaperSize, 256);
+  DmSetShort(d.data(), dm::kPaperLength, length);
+  DmSetShort(d.data(), dm::kPaperWidth, width);
+  DmSetFields(d.data(), (DmFields(d.data()) | DM_PAPERLENGTH | DM_PAPERWIDTH) & ~DM_PAPERSIZE);
+}
+
 struct Shape {
   const char* name;
   void (*apply)(Devmode&);
@@ -63,6 +70,10 @@ const Shape kShapes[] = {
     {"form name alone, 31 characters", [](Devmode& d) { UnterminatedFormName(d), DmSetFields(d.data(), DM_FORMNAME); }},
     {"form name with every field", [](Devmode& d) { UnterminatedFormName(d), DmSetFields(d.data(), 0xFFFFFFFF); }},
     {"empty form name with its bit", [](Devmode& d) { WriteU16(d.data(), dm::kFormName, 0), DmSetFields(d.data(), DmFields(d.data()) | DM_FORMNAME); }},
+    // Custom sizes past the model's limits: the custom-size settings hold what the page holds.
+    {"custom 2252.8 x 77 mm", [](Devmode& d) { CustomSize(d, 22528, 770); }},
+    {"custom 0.1 x 0.1 mm", [](Devmode& d) { CustomSize(d, 1, 1); }},
+    {"custom 3276.7 x 3276.7 mm", [](Devmode& d) { CustomSize(d, 32767, 32767); }},
     {"every field bit", [](Devmode& d) { DmSetFields(d.data(), 0xFFFFFFFF); }},
     {"no field bit", [](Devmode& d) { DmSetFields(d.data(), 0); }},
     {"copies 0", [](Devmode& d) { DmSetShort(d.data(), dm::kCopies, 0); }},
@@ -112,5 +123,6 @@ TEST_F(MergeIdempotenceTest, TheStartingSettingsAreInRange) {
 
 }  // namespace
 }  // namespace zema
+
 
 

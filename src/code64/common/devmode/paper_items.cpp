@@ -59,15 +59,6 @@ std::int32_t ClampToLimits(DriverContext* context, int limit_item, std::int32_t 
 
 std::uint32_t Positive(std::int32_t v) { return v > 0 ? static_cast<std::uint32_t>(v) : 0; }
 
-// A devmode's custom length in 0.1 mm, held within the limits of `limit_item`; a length inside
-// them is taken as it came.
-std::uint32_t CustomLength(DriverContext* context, int limit_item, std::int32_t tenth_mm) {
-  const std::uint32_t asked = Positive(tenth_mm);
-  const auto stored = static_cast<std::int32_t>(ItemUserUnitsToDots(kUnitsMetric, asked, 1200));
-  const std::int32_t held = ClampToLimits(context, limit_item, stored);
-  return held == stored ? asked : ItemDotsToUserUnits(kUnitsMetric, Positive(held), 1200);
-}
-
 // The four size items of a page from `first` on (40 source, 47 output): length, width and the
 // printable length and width.
 void SetPage(DriverContext* context, int first, std::int64_t length, std::int64_t width, std::int64_t printable_length,
@@ -196,6 +187,13 @@ void SetOutputPaperItems(std::int32_t code, int paper_item, DriverContext* conte
 
 }  // namespace
 
+std::uint32_t DevmodeCustomLengthWithinLimits(DriverContext* context, int limit_item, std::int32_t tenth_mm) {
+  const std::uint32_t asked = Positive(tenth_mm);
+  const auto stored = static_cast<std::int32_t>(ItemUserUnitsToDots(kUnitsMetric, asked, 1200));
+  const std::int32_t held = ClampToLimits(context, limit_item, stored);
+  return held == stored ? asked : ItemDotsToUserUnits(kUnitsMetric, Positive(held), 1200);
+}
+
 std::uint32_t DevmodeStoredToDots(std::uint32_t value, std::uint32_t resolution) {
   return ItemRescale(value, kStoredResolution, resolution);
 }
@@ -229,8 +227,8 @@ void DevmodeSetCustomPaperItems(std::uint8_t* d, DriverContext* context) {
   // lengths stay within the custom-size limits, as a custom slot's do.
   const std::uint32_t r = Positive(BuiltinSettledResolution(context, item::zdmDstResolutionW));
   const Geometry g = GeometryOf(context, item::dmPaperSize, 256);
-  SetCustomPage(context, 40, ItemUserUnitsToDots(kUnitsMetric, CustomLength(context, item::wdmFreeSizeLength, DmShort(d, dm::kPaperLength)), r),
-                ItemUserUnitsToDots(kUnitsMetric, CustomLength(context, item::wdmFreeSizeWidth, DmShort(d, dm::kPaperWidth)), r), g.area);
+  SetCustomPage(context, 40, ItemUserUnitsToDots(kUnitsMetric, DevmodeCustomLengthWithinLimits(context, item::wdmFreeSizeLength, DmShort(d, dm::kPaperLength)), r),
+                ItemUserUnitsToDots(kUnitsMetric, DevmodeCustomLengthWithinLimits(context, item::wdmFreeSizeWidth, DmShort(d, dm::kPaperWidth)), r), g.area);
   Set(context, item::zdmSrcXOffset, g.area.left);
   Set(context, item::zdmSrcYOffset, g.area.top);
 }
