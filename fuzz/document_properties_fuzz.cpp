@@ -16,6 +16,7 @@
 #include "driver_fixture.h"
 #include "sheets/sheet_entries.h"
 #include "winsim/printer_ui.h"
+#include "winsim/testing.h"
 
 namespace {
 
@@ -27,9 +28,16 @@ fuzzing::FixedContext& Fixed() {
 }
 
 HANDLE Printer() {
-  static HANDLE printer = fuzzing::Machine().OpenPrinter();
+  static HANDLE printer = [] {
+    winsim::testing::FreezeClock(1000);
+    return fuzzing::Machine().OpenPrinter();
+  }();
   return printer;
 }
+
+// Past the life of a cached context: every call gets the context a first call gets, so what a
+// call answers depends on its own input alone, and a finding reproduces on its own.
+void ExpireCachedContexts() { winsim::testing::AdvanceClock(1000); }
 
 // Hands `in` to the call the input picked, with DM_IN_BUFFER, and answers whether it wrote a
 // devmode to `out`.
@@ -63,6 +71,7 @@ void CheckOutput(fuzzing::FixedContext& fixed, HANDLE printer, const std::vector
   fixed.CheckNoSecret(out.data(), out.size());
   std::vector<std::uint8_t> in(out);
   std::vector<std::uint8_t> again(out.size(), 0x5A);
+  ExpireCachedContexts();
   fuzzing::Check(call(printer, in, again), "a devmode handed out is taken again");
   for (std::size_t i = 0; i < out.size(); ++i) {
     if (again[i] != out[i]) {
@@ -78,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1) return 0;
   fuzzing::FixedContext& fixed = Fixed();
   HANDLE printer = Printer();
+  ExpireCachedContexts();
   std::vector<std::uint8_t> in(data + 1, data + size);
   // The caller's contract: an input devmode has its header fields and is as long as they say.
   if (in.size() < dm::kHeaderBytes) in.resize(dm::kHeaderBytes, 0);
@@ -96,6 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       for (std::size_t i = 0; i < in.size(); ++i) other[i] = static_cast<std::uint8_t>(~in[i]);
       std::vector<std::uint8_t> out_other(out);
       const LONG first = ui::UiDocumentProperties(nullptr, printer, name, output, input, DM_OUT_BUFFER);
+      ExpireCachedContexts();
       const LONG second = ui::UiDocumentProperties(nullptr, printer, name,
                                                    reinterpret_cast<PDEVMODEW>(out_other.data()),
                                                    reinterpret_cast<PDEVMODEW>(other.data()), DM_OUT_BUFFER);
