@@ -55,6 +55,19 @@ void CustomSize(Devmode& d, std::int16_t length, std::int16_t width) {
   DmSetFields(d.data(), (DmFields(d.data()) | DM_PAPERLENGTH | DM_PAPERWIDTH) & ~DM_PAPERSIZE);
 }
 
+// The public part alone, as an application without this driver's private part hands it.
+void PublicOnly(Devmode& d) {
+  d.resize(DevmodeGetPublicSize());
+  WriteU16(d.data(), dm::kDriverExtra, 0);
+}
+
+void LoneLength(Devmode& d, std::uint32_t offset, std::uint32_t bit) {
+  PublicOnly(d);
+  DmSetShort(d.data(), offset, 256);
+  DmSetShort(d.data(), dm::kPrintQuality, 256);
+  DmSetFields(d.data(), bit | DM_PRINTQUALITY);
+}
+
 struct Shape {
   const char* name;
   void (*apply)(Devmode&);
@@ -74,6 +87,10 @@ const Shape kShapes[] = {
     {"custom 2252.8 x 77 mm", [](Devmode& d) { CustomSize(d, 22528, 770); }},
     {"custom 0.1 x 0.1 mm", [](Devmode& d) { CustomSize(d, 1, 1); }},
     {"custom 3276.7 x 3276.7 mm", [](Devmode& d) { CustomSize(d, 32767, 32767); }},
+    // A paper length or width without the paper bits, beside a quality the model has not: the
+    // lengths are the paper's, not the caller's.
+    {"a paper length beside quality 256", [](Devmode& d) { LoneLength(d, dm::kPaperLength, DM_PAPERLENGTH); }},
+    {"a paper width beside quality 256", [](Devmode& d) { LoneLength(d, dm::kPaperWidth, DM_PAPERWIDTH); }},
     {"every field bit", [](Devmode& d) { DmSetFields(d.data(), 0xFFFFFFFF); }},
     {"no field bit", [](Devmode& d) { DmSetFields(d.data(), 0); }},
     {"copies 0", [](Devmode& d) { DmSetShort(d.data(), dm::kCopies, 0); }},
@@ -123,6 +140,7 @@ TEST_F(MergeIdempotenceTest, TheStartingSettingsAreInRange) {
 
 }  // namespace
 }  // namespace zema
+
 
 
 

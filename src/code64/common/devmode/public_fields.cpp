@@ -260,11 +260,12 @@ void DevmodeMergeFields(std::uint8_t* w, std::uint8_t* in, DriverContext* contex
   if (!w || !in || !context) return;
   const ModelRecord& r = Record(context);
   std::uint32_t f = DmFields(in);
-  // 1. The raw fields named by the input's bits.
+  // 1. The raw fields named by the input's bits. The paper lengths are not among them: the paper
+  // case below takes them with a custom size, and a length taken raw beside a paper code stayed
+  // on that paper until the result was merged again and got the paper's own extent.
   const struct {
     std::uint32_t bit, offset, width;
   } kRaw[] = {{DM_ORIENTATION, dm::kOrientation, 2}, {DM_PAPERSIZE, dm::kPaperSize, 2},
-              {DM_PAPERLENGTH, dm::kPaperLength, 2}, {DM_PAPERWIDTH, dm::kPaperWidth, 2},
               {DM_COPIES, dm::kCopies, 2},
               {DM_DEFAULTSOURCE, dm::kDefaultSource, 2}, {DM_PRINTQUALITY, dm::kPrintQuality, 2},
               {DM_COLOR, dm::kColor, 2},             {DM_DUPLEX, dm::kDuplex, 2},
