@@ -124,6 +124,26 @@ TEST_F(MergeIdempotenceTest, ASecondMergeKeepsWhatTheFirstGaveBack) {
   }
 }
 
+// A private part that turns duplex on, handed in without DM_DUPLEX and with a simplex dmDuplex:
+// the result's public field says duplex, so the next merge keeps it on.
+TEST_F(MergeIdempotenceTest, DuplexSettingsWithoutDmDuplexComeBackAsTheyWent) {
+  ItemSetValue(context_, item::zdmFuncSelectDuplex, 1);
+  Devmode in = Own();
+  DmSetShort(in.data(), dm::kDuplex, 1);
+  DmSetFields(in.data(), DmFields(in.data()) & ~DM_DUPLEX);
+  for (const Caller& caller : kCallers) {
+    SCOPED_TRACE(caller.name);
+    const Devmode once = MergeOnce(in, caller.flags);
+    const Devmode twice = MergeOnce(once, caller.flags);
+    EXPECT_NE(DmShort(once.data(), dm::kDuplex), 1);
+    for (std::uint32_t i = 0; i < once.size(); ++i) {
+      if (once[i] == twice[i]) continue;
+      ADD_FAILURE() << "byte " << i << " was " << int(once[i]) << ", then " << int(twice[i]);
+      break;
+    }
+  }
+}
+
 // The printer's starting settings are inside what their own checks accept: the sheet shows them
 // as they are, where a scale of 0 would show as "0 %".
 TEST_F(MergeIdempotenceTest, TheStartingSettingsAreInRange) {
@@ -140,6 +160,7 @@ TEST_F(MergeIdempotenceTest, TheStartingSettingsAreInRange) {
 
 }  // namespace
 }  // namespace zema
+
 
 
 

@@ -134,7 +134,14 @@ bool OtherTextEmpty(DriverContext* context) {
 void DevmodeApplyMergedFields(std::uint8_t* w, const std::uint8_t* in, DriverContext* context) {
   if (!w || !in || !context) return;
   const std::uint32_t both = DmFields(in) & DmFields(w);
-  if (both & DM_DUPLEX) ApplyDuplex(w, context);
+  // Without the caller's dmDuplex the duplex settings the private part brought stand, and the
+  // public field says what they are: a field left as it was contradicted them, and the next merge
+  // of the result turned duplex off.
+  if (both & DM_DUPLEX) {
+    ApplyDuplex(w, context);
+  } else {
+    DevmodeSetDuplex(w, context);
+  }
   if (both & DM_MEDIATYPE) Set(context, item::zdmMediaType, static_cast<std::int32_t>(DmLong(w, dm::kMediaType)));
   ApplyColor(w, in, context, both);
   if (Get(context, item::zdmFuncSelectWaterMark) != 0 &&
