@@ -55,6 +55,12 @@ void CustomSize(Devmode& d, std::int16_t length, std::int16_t width) {
   DmSetFields(d.data(), (DmFields(d.data()) | DM_PAPERLENGTH | DM_PAPERWIDTH) & ~DM_PAPERSIZE);
 }
 
+// Paper 256 with a length of 0 and every bit the caller may claim for it: no custom size at all.
+void CustomSizeWithoutLength(Devmode& d, std::uint32_t fields) {
+  CustomSize(d, 0, 256);
+  DmSetFields(d.data(), fields);
+}
+
 // The public part alone, as an application without this driver's private part hands it.
 void PublicOnly(Devmode& d) {
   d.resize(DevmodeGetPublicSize());
@@ -87,6 +93,11 @@ const Shape kShapes[] = {
     {"custom 2252.8 x 77 mm", [](Devmode& d) { CustomSize(d, 22528, 770); }},
     {"custom 0.1 x 0.1 mm", [](Devmode& d) { CustomSize(d, 1, 1); }},
     {"custom 3276.7 x 3276.7 mm", [](Devmode& d) { CustomSize(d, 32767, 32767); }},
+    // Paper 256 with no length is no custom size: the paper stays one the driver can print on.
+    {"custom 0 x 25.6 mm", [](Devmode& d) { CustomSize(d, 0, 256); }},
+    {"paper 256 of length 0 with the paper bit", [](Devmode& d) { CustomSizeWithoutLength(d, 0x1007F03); }},
+    {"paper 256 of length 0 with the paper bits", [](Devmode& d) { CustomSizeWithoutLength(d, 0x0F); }},
+    {"paper 256 of length 0 with DM_PAPERSIZE alone", [](Devmode& d) { CustomSizeWithoutLength(d, DM_PAPERSIZE); }},
     // A paper length or width without the paper bits, beside a quality the model has not: the
     // lengths are the paper's, not the caller's.
     {"a paper length beside quality 256", [](Devmode& d) { LoneLength(d, dm::kPaperLength, DM_PAPERLENGTH); }},

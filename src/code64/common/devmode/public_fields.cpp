@@ -273,6 +273,7 @@ void DevmodeMergeFields(std::uint8_t* w, std::uint8_t* in, DriverContext* contex
               {DM_COLLATE, dm::kCollate, 2},         {DM_ICMMETHOD, dm::kICMMethod, 4},
               {DM_ICMINTENT, dm::kICMIntent, 4},     {DM_MEDIATYPE, dm::kMediaType, 4},
               {DM_DITHERTYPE, dm::kDitherType, 4}};
+  const std::int32_t own_paper = DmShort(w, dm::kPaperSize);
   for (const auto& raw : kRaw)
     if (f & raw.bit) std::memcpy(w + raw.offset, in + raw.offset, raw.width);
   // 2, 3. Source and orientation.
@@ -301,7 +302,8 @@ void DevmodeMergeFields(std::uint8_t* w, std::uint8_t* in, DriverContext* contex
     DmSetShort(w, dm::kPaperLength, e.length);
     DmSetShort(w, dm::kPaperWidth, e.width);
   };
-  if ((f & kLengthWidth) == kLengthWidth && in_width >= 1 && in_length >= 1 && !(f & DM_PAPERSIZE)) {
+  const bool custom_taken = (f & kLengthWidth) == kLengthWidth && in_width >= 1 && in_length >= 1 && !(f & DM_PAPERSIZE);
+  if (custom_taken) {
     // The size is held to the model's custom-size limits here, where the custom-size settings
     // take it, as the page items hold it: a size the page items held alone left settings that
     // the next merge of the result changed.
@@ -345,7 +347,13 @@ void DevmodeMergeFields(std::uint8_t* w, std::uint8_t* in, DriverContext* contex
       DmClearFields(w, kLengthWidth);
     }
     DmAddFields(w, DM_PAPERSIZE);
-  } else if (f & DM_ORIENTATION) {
+  } else {
+    // Paper 256 without a length and width to take is no paper at all: the working devmode keeps
+    // its own. Left standing, the code came back as a custom size with the paper bit, which the
+    // next merge, taking the size, handed back without it.
+    DmSetShort(w, dm::kPaperSize, own_paper);
+  }
+  if (!custom_taken && !(f & DM_PAPERSIZE) && (f & DM_ORIENTATION)) {
     const std::uint32_t wf = DmFields(w);
     const bool valid_custom = (wf & kLengthWidth) == kLengthWidth && DmShort(w, dm::kPaperLength) > 0 &&
                               DmShort(w, dm::kPaperWidth) > 0 && !(wf & DM_PAPERSIZE);
