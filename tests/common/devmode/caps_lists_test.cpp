@@ -109,27 +109,22 @@ TEST_F(DevmodeTest, ACustomSlotBeyondTheLongPaperLimitLeavesThePublicSizeEmpty) 
 
 // A devmode's own custom size is laid out at the resolution item, which the merge holds to a
 // resolution the model has, whatever dmPrintQuality asked (0 or DMRES_HIGH gave a page of 0 x 0
-// dots), and a size past the model's custom-size limits is held to them.
-TEST_F(DevmodeTest, ADevmodesCustomSizeIsLaidOutAtTheResolutionItemWithinTheLimits) {
-  const auto min_length = static_cast<std::uint32_t>(ModelGetMinPaperLength(context_));
-  const auto max_length = static_cast<std::uint32_t>(ModelGetMaxPaperLength(context_));
-  const auto min_width = static_cast<std::uint32_t>(ModelGetMinPaperWidth(context_));
-  const auto max_width = static_cast<std::uint32_t>(ModelGetMaxPaperWidth(context_));
-  ASSERT_GT(max_length, min_length);
-  ASSERT_GT(max_width, min_width);
+// dots). The size is the devmode's own, also past the custom-size limits the dialogs keep to: the
+// size an application asks for is the job's page.
+TEST_F(DevmodeTest, ADevmodesCustomSizeIsLaidOutAtTheResolutionItem) {
   const struct {
     const char* what;
     std::int16_t quality;
     std::int32_t resolution;
     std::int16_t length, width;  // 0.1 mm
-    bool within;
   } cases[] = {
-      {"quality 0", 0, 600, 2970, 2100, true},
-      {"DMRES_HIGH", -4, 600, 2970, 2100, true},
-      {"quality 7", 7, 600, 2970, 2100, true},
-      {"quality 600, resolution item 300", 600, 300, 2970, 2100, true},
-      {"32767 x 32767", 600, 600, 32767, 32767, false},
-      {"0.1 x 0.1 mm", 600, 600, 1, 1, false},
+      {"quality 0", 0, 600, 2970, 2100},
+      {"DMRES_HIGH", -4, 600, 2970, 2100},
+      {"quality 7", 7, 600, 2970, 2100},
+      {"quality 600, resolution item 300", 600, 300, 2970, 2100},
+      {"narrower than the limits", 600, 600, 2600, 1500},
+      {"32767 x 32767", 600, 600, 32767, 32767},
+      {"0.1 x 0.1 mm", 600, 600, 1, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -139,20 +134,37 @@ TEST_F(DevmodeTest, ADevmodesCustomSizeIsLaidOutAtTheResolutionItemWithinTheLimi
     ItemSetValue(context_, item::zdmDstResolutionW, c.resolution);
     DevmodeSetCustomPaperItems(Working(), context_);
     const auto r = static_cast<std::uint32_t>(c.resolution);
-    const auto length = static_cast<std::uint32_t>(Value(item::zdmSrcPaperLengthDot));
-    const auto width = static_cast<std::uint32_t>(Value(item::zdmSrcPaperWidthDot));
-    if (c.within) {
-      EXPECT_EQ(length, ItemUserUnitsToDots(kUnitsMetric, static_cast<std::uint32_t>(c.length), r));
-      EXPECT_EQ(width, ItemUserUnitsToDots(kUnitsMetric, static_cast<std::uint32_t>(c.width), r));
-    }
-    // The limits are whole user units: a held length lies within a unit (4 dots at 1200 dpi) of
-    // them.
-    EXPECT_GE(length + 2, DevmodeStoredToDots(min_length, r));
-    EXPECT_LE(length, DevmodeStoredToDots(max_length, r) + 2);
-    EXPECT_GE(width + 2, DevmodeStoredToDots(min_width, r));
-    EXPECT_LE(width, DevmodeStoredToDots(max_width, r) + 2);
-    EXPECT_GT(Value(item::zdmSrcPaperPrnLengthDot), 0);
-    EXPECT_GT(Value(item::zdmSrcPaperPrnWidthDot), 0);
+    EXPECT_EQ(static_cast<std::uint32_t>(Value(item::zdmSrcPaperLengthDot)),
+              ItemUserUnitsToDots(kUnitsMetric, static_cast<std::uint32_t>(c.length), r));
+    EXPECT_EQ(static_cast<std::uint32_t>(Value(item::zdmSrcPaperWidthDot)),
+              ItemUserUnitsToDots(kUnitsMetric, static_cast<std::uint32_t>(c.width), r));
+  }
+}
+
+// Where the page items hold the input custom size to the limits, its settings take the held size
+// the public fields show, so that the result merged again keeps them.
+TEST_F(DevmodeTest, AnInputCustomSizeHeldToTheLimitsIsHeldInItsSettings) {
+  std::int32_t low = 0, high = 0;
+  ASSERT_TRUE(ItemGetCustomSizeLimits(context_, item::wdmFreeSizeWidth, &low, &high));
+  const struct {
+    const char* what;
+    std::int32_t width;  // 1/1200 inch
+    bool held;
+  } cases[] = {
+      {"narrower than the limits", ItemSetUserUnits(context_, 0, low) / 2, true},
+      {"within the limits", ItemSetUserUnits(context_, 0, low), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::int32_t length = 14030;  // 297 mm
+    ItemSetValue(context_, item::zdmPaperFreeSizeWidth, c.width);
+    ItemSetValue(context_, item::zdmPaperFreeSizeLength, length);
+    DevmodeSetPaperItems(256, item::dmPaperSize, context_, Working());
+    const std::int32_t width = Value(item::zdmPaperFreeSizeWidth);
+    EXPECT_EQ(width, c.held ? ItemSetUserUnits(context_, 0, low) : c.width);
+    EXPECT_EQ(Value(item::zdmPaperFreeSizeLength), length);
+    EXPECT_EQ(DmShort(Working(), dm::kPaperWidth),
+              static_cast<std::int32_t>(ItemDotsToUserUnits(kUnitsMetric, static_cast<std::uint32_t>(width), 1200)));
   }
 }
 

@@ -37,8 +37,7 @@ std::vector<std::uint8_t> CustomSize(std::uint32_t fields, std::int16_t length, 
   return d;
 }
 
-// The page is laid out at the resolution the instance prints at, whatever dmPrintQuality asked,
-// with the custom size held to the model's limits (0.1 mm asks for less than the smallest page).
+// The page is laid out at the resolution the instance prints at, whatever dmPrintQuality asked.
 TEST_F(PdevEnable, ACustomSizeIsLaidOutAtTheInstancesResolution) {
   constexpr std::uint32_t kSize = DM_PAPERLENGTH | DM_PAPERWIDTH | DM_PRINTQUALITY;
   const struct {

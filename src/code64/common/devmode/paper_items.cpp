@@ -91,6 +91,13 @@ void SetPaperItems(std::int32_t code, int paper_item, DriverContext* context, st
     UserListSelectSourceFreeSize(context, UserListFreeSizeSlotOf(context, code));
     std::int32_t w = ClampToLimits(context, item::wdmFreeSizeWidth, slot.width);
     std::int32_t l = ClampToLimits(context, item::wdmFreeSizeLength, slot.length);
+    // The input custom size the slot was captured from takes the size held to the limits, which
+    // the public fields below show: left as asked, it disagreed with them, and the next merge of
+    // the result, taking the size from the public fields, changed it.
+    if (code == 256 && (w != slot.width || l != slot.length)) {
+      ItemSetUiValue(context, item::zdmPaperFreeSizeWidth, w);
+      ItemSetUiValue(context, item::zdmPaperFreeSizeLength, l);
+    }
     const bool turn = swap && DevmodeIsLandscape(context) && GetCoreVariant() != CoreVariant::Gr;
     if (turn) std::swap(l, w);
     const bool long_paper = l > kLongPaperLimit || w > kLongPaperLimit;
@@ -187,13 +194,6 @@ void SetOutputPaperItems(std::int32_t code, int paper_item, DriverContext* conte
 
 }  // namespace
 
-std::uint32_t DevmodeCustomLengthWithinLimits(DriverContext* context, int limit_item, std::int32_t tenth_mm) {
-  const std::uint32_t asked = Positive(tenth_mm);
-  const auto stored = static_cast<std::int32_t>(ItemUserUnitsToDots(kUnitsMetric, asked, 1200));
-  const std::int32_t held = ClampToLimits(context, limit_item, stored);
-  return held == stored ? asked : ItemDotsToUserUnits(kUnitsMetric, Positive(held), 1200);
-}
-
 std::uint32_t DevmodeStoredToDots(std::uint32_t value, std::uint32_t resolution) {
   return ItemRescale(value, kStoredResolution, resolution);
 }
@@ -223,12 +223,12 @@ void DevmodeSetCustomPaperItems(std::uint8_t* d, DriverContext* context) {
   if (!context || !d) return;
   // The page is laid out at the resolution the resolution item holds once the caller's devmode
   // is applied, which the instance prints at: dmPrintQuality keeps what the caller asked (0, a
-  // negative DMRES_ code or 7 gave a page of 0 x 0 or 57 x 81 dots on a 600-dpi page). Its
-  // lengths stay within the custom-size limits, as a custom slot's do.
+  // negative DMRES_ code or 7 gave a page of 0 x 0 or 57 x 81 dots on a 600-dpi page). The
+  // lengths are the devmode's own: the size an application asks for is the job's page.
   const std::uint32_t r = Positive(BuiltinSettledResolution(context, item::zdmDstResolutionW));
   const Geometry g = GeometryOf(context, item::dmPaperSize, 256);
-  SetCustomPage(context, 40, ItemUserUnitsToDots(kUnitsMetric, DevmodeCustomLengthWithinLimits(context, item::wdmFreeSizeLength, DmShort(d, dm::kPaperLength)), r),
-                ItemUserUnitsToDots(kUnitsMetric, DevmodeCustomLengthWithinLimits(context, item::wdmFreeSizeWidth, DmShort(d, dm::kPaperWidth)), r), g.area);
+  SetCustomPage(context, 40, ItemUserUnitsToDots(kUnitsMetric, Positive(DmShort(d, dm::kPaperLength)), r),
+                ItemUserUnitsToDots(kUnitsMetric, Positive(DmShort(d, dm::kPaperWidth)), r), g.area);
   Set(context, item::zdmSrcXOffset, g.area.left);
   Set(context, item::zdmSrcYOffset, g.area.top);
 }

@@ -26,10 +26,6 @@ void DevmodeSetExtentItems(DriverContext* context);
 // answers 1; other modes and other codes answer 0.
 std::int32_t DevmodeCustomSizeTray(DriverContext* context, std::int32_t code, int mode);
 
-// A devmode's custom length in 0.1 mm held within the limits of `limit_item` (wdmFreeSizeWidth or
-// wdmFreeSizeLength); a length inside them is answered as it came, one of 0 or below as 0.
-std::uint32_t DevmodeCustomLengthWithinLimits(DriverContext* context, int limit_item, std::int32_t tenth_mm);
-
 // A length in 1/1200 inch at `resolution` dots per inch; 0 at resolution 0.
 std::uint32_t DevmodeStoredToDots(std::uint32_t value, std::uint32_t resolution);
 

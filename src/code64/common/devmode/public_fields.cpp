@@ -9,7 +9,6 @@
 #include "library/switches.h"
 #include "context/model_record.h"
 #include "devmode/devmode_merge.h"
-#include "devmode/paper_items.h"
 #include "devmode/public_layout.h"
 #include "items/field_checks.h"
 #include "items/item_access.h"
@@ -304,21 +303,16 @@ void DevmodeMergeFields(std::uint8_t* w, std::uint8_t* in, DriverContext* contex
   };
   const bool custom_taken = (f & kLengthWidth) == kLengthWidth && in_width >= 1 && in_length >= 1 && !(f & DM_PAPERSIZE);
   if (custom_taken) {
-    // The size is held to the model's custom-size limits here, where the custom-size settings
-    // take it, as the page items hold it: a size the page items held alone left settings that
-    // the next merge of the result changed.
-    const auto length = static_cast<std::int32_t>(DevmodeCustomLengthWithinLimits(context, item::wdmFreeSizeLength, in_length));
-    const auto width = static_cast<std::int32_t>(DevmodeCustomLengthWithinLimits(context, item::wdmFreeSizeWidth, in_width));
     DmSetShort(w, dm::kPaperSize, DmShort(in, dm::kPaperSize));
-    DmSetShort(w, dm::kPaperLength, length);
-    DmSetShort(w, dm::kPaperWidth, width);
+    DmSetShort(w, dm::kPaperLength, in_length);
+    DmSetShort(w, dm::kPaperWidth, in_width);
     DmAddFields(w, kLengthWidth);
     DmSetFieldBits(w, DM_PAPERSIZE, Get(context, item::zdmHidden2Func24) != 0);
     ModuleBroadcastEvent(context, kEventCustomSizeMerged, w);
     ItemSetValue(context, item::zdmPaperFreeSizeLength,
-                 ItemUserUnitsToDots(kUnitsMetric, static_cast<std::uint32_t>(length), 1200));
+                 ItemUserUnitsToDots(kUnitsMetric, static_cast<std::uint32_t>(in_length), 1200));
     ItemSetValue(context, item::zdmPaperFreeSizeWidth,
-                 ItemUserUnitsToDots(kUnitsMetric, static_cast<std::uint32_t>(width), 1200));
+                 ItemUserUnitsToDots(kUnitsMetric, static_cast<std::uint32_t>(in_width), 1200));
   } else if (f & DM_PAPERSIZE) {
     const std::int32_t code = DmShort(in, dm::kPaperSize);
     if (ItemIsCustomSlotPaper(code, context)) {
