@@ -42,7 +42,7 @@ constexpr char16_t kWithSettings[] = u"Zema Settings";
 Machine& Setup() {
   static Machine* m = [] {
     auto* made = new Machine();
-    HANDLE printer = fuzzing::Machine().AddPrinter(kWithSettings);
+    HANDLE printer = fuzzing::PrinterMachine().AddPrinter(kWithSettings);
     char16_t ini[MAX_PATH] = {};
     if (printer && PathGetSettingsIniOf(ini, MAX_PATH, 0, printer)) {
       std::u16string folder(ini);

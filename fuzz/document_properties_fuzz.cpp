@@ -30,7 +30,7 @@ fuzzing::FixedContext& Fixed() {
 HANDLE Printer() {
   static HANDLE printer = [] {
     winsim::testing::FreezeClock(1000);
-    return fuzzing::Machine().OpenPrinter();
+    return fuzzing::PrinterMachine().OpenPrinter();
   }();
   return printer;
 }

@@ -1,8 +1,7 @@
-// What the fuzz targets that run the driver share: one machine per process with the sample
-// driver installed and a printer of it, removed when the process ends; a context of that
-// printer whose working image is put back before every input, so that an input's answer never
-// depends on the inputs before it (a finding reproduces on its own); and the checks every
-// devmode the driver hands out must pass.
+// What the fuzz targets that run the driver share beyond their machine (printer_machine.h): a
+// context whose working image is put back before every input, so that an input's answer never
+// depends on the inputs before it (a finding reproduces on its own); and the checks every devmode
+// the driver hands out must pass.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +11,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "../tests/common/driver_machine.h"
-#include "machine_cleanup.h"
+#include "printer_machine.h"
 #include "context/context_open.h"
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
@@ -31,18 +29,6 @@ inline void Check(bool holds, const char* what) {
   __builtin_trap();
 }
 
-// The machine of this process with the sample driver and printer. Its folder goes when the
-// process exits (a crash leaves it to the scratch folder scripts/fuzz removes).
-inline zema::testing::DriverMachine& Machine() {
-  static zema::testing::DriverMachine* machine = [] {
-    auto* made = new zema::testing::DriverMachine();
-    if (!made->InstallDriver() || !made->AddPrinter()) std::abort();
-    zema::fuzzing::RemoveAtExit(made->root());
-    return made;
-  }();
-  return *machine;
-}
-
 // The items of `context` kept in printer data under a value name of their own, in table order.
 inline std::vector<ModelItem*> StoredItems(DriverContext* context) {
   std::vector<ModelItem*> stored;
@@ -52,13 +38,11 @@ inline std::vector<ModelItem*> StoredItems(DriverContext* context) {
   return stored;
 }
 
-// A context of the sample printer, made once; Restore puts its working image back as it was
-// when it was made.
+// A context kept for the process (the sample printer's sheets context unless another is named);
+// Restore puts its working image back as it was when this was made.
 class FixedContext {
  public:
-  explicit FixedContext(std::uint32_t caller_class = kClassSheets) {
-    HANDLE printer = Machine().OpenPrinter();
-    context_ = printer ? ContextOpen(printer, printer, caller_class) : nullptr;
+  explicit FixedContext(DriverContext* context = SheetsContext()) : context_(context) {
     if (!context_ || !context_->working_devmode) std::abort();
     pristine_.assign(context_->working_devmode, context_->working_devmode + DevmodeGetWorkSize());
     for (std::int16_t i = 0; context_->items && i < context_->items->count; ++i) {

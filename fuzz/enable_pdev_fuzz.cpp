@@ -8,24 +8,21 @@
 #include <cstdlib>
 #include <vector>
 
-#include "../tests/common/driver_machine.h"
 #include "devmode/public_layout.h"
 #include "entry/gr_entries.h"
 #include "entry/gr_globals.h"
-#include "machine_cleanup.h"
+#include "printer_machine.h"
 #include "winsim/testing.h"
 
 namespace {
 
 HANDLE Printer() {
-  static zema::testing::DriverMachine* machine = new zema::testing::DriverMachine(zema::CoreVariant::Gr);
   static HANDLE printer = [] {
-    zema::fuzzing::RemoveAtExit(machine->root());
-    if (!machine->InstallDriver() || !machine->AddPrinter()) std::abort();
+    zema::testing::DriverMachine& machine = zema::fuzzing::PrinterMachine(zema::CoreVariant::Gr);
     // The library's own handle, as its entry point records it.
     zema::gr::GrSetModuleHandle(reinterpret_cast<HMODULE>(1));
     winsim::testing::FreezeClock(1000);
-    return machine->OpenPrinter();
+    return machine.OpenPrinter();
   }();
   return printer;
 }

@@ -13,19 +13,16 @@
 #include <string>
 #include <string_view>
 
-#include "../tests/common/driver_machine.h"
 #include "constraint/exc_exports.h"
-#include "machine_cleanup.h"
+#include "printer_machine.h"
 
 namespace {
 
 // The object of the sample printer on a machine with the core attached as the settings-API
 // library attaches it, made once.
 void* Object() {
-  static zema::testing::DriverMachine* machine = new zema::testing::DriverMachine(zema::CoreVariant::Exc);
   static void* object = [] {
-    zema::fuzzing::RemoveAtExit(machine->root());
-    if (!machine->InstallDriver() || !machine->AddPrinter()) std::abort();
+    zema::fuzzing::PrinterMachine(zema::CoreVariant::Exc);
     void* made = ExcGetExclusive("Zema Sample");
     if (!made) std::abort();
     return made;

@@ -1,5 +1,6 @@
 // The machine the driver fuzz targets run in: the driver installed and the sample printer added,
-// made once for the process and kept to its end. A target that cannot set it up stops at once.
+// made once for the process and kept to its end, when its folder is removed (a crash leaves it to
+// the scratch folder scripts/fuzz removes). A target that cannot set it up stops at once.
 #pragma once
 
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include "../tests/common/driver_machine.h"
 #include "context/context_open.h"
 #include "context/driver_context.h"
+#include "machine_cleanup.h"
 
 namespace zema::fuzzing {
 
@@ -14,6 +16,7 @@ namespace zema::fuzzing {
 inline testing::DriverMachine& PrinterMachine(CoreVariant variant = CoreVariant::Ui) {
   static testing::DriverMachine* machine = [variant] {
     auto* m = new testing::DriverMachine(variant);
+    RemoveAtExit(m->root());
     if (!m->InstallDriver() || !m->AddPrinter()) std::abort();
     return m;
   }();

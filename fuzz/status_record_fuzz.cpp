@@ -4,7 +4,8 @@
 // refused set leaves the handle's working settings byte for byte as they were.
 //
 // A print-method get never answers a password, and an authentication get never answers the user
-// name, password or network key, whatever was set before it.
+// name, password or network key, whatever was set before it. The handle's settings are put back
+// before every input, so that an input's answer does not depend on the sets before it.
 //
 // Input: bytes 0-1 pick the status row, byte 2 the set mode and, in its high bit, whether the
 // record's version field is made one the row has; byte 3 the version a get asks for; the rest is
@@ -17,7 +18,7 @@
 #include <fstream>
 #include <vector>
 
-#include "printer_machine.h"
+#include "driver_fixture.h"
 #include "api/api_exports.h"
 #include "api/api_handles.h"
 #include "api/api_levels.h"
@@ -50,6 +51,12 @@ std::uint32_t Handle() {
   return handle;
 }
 
+// The handle's settings as they were when the handle was made.
+fuzzing::FixedContext& Fixed() {
+  static auto* fixed = new fuzzing::FixedContext(DrvApiFindHandle(Handle()));
+  return *fixed;
+}
+
 void Check(bool holds) {
   if (!holds) __builtin_trap();
 }
@@ -80,6 +87,7 @@ void CheckNoPassword(const std::vector<std::uint8_t>& got, std::int32_t answer) 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) return 0;
   const std::uint32_t handle = Handle();
+  Fixed().Restore();
   const int row = (data[0] | (data[1] << 8)) % kStatusRows;
   const std::uint32_t number = row < 84 ? static_cast<std::uint32_t>(row + 1) : 257u + static_cast<std::uint32_t>(row - 84);
   const std::int32_t mode = data[2] % 4;

@@ -22,14 +22,14 @@ using namespace zema;
 
 struct Fixture {
   fuzzing::FixedContext fixed;
-  HANDLE printer = fuzzing::Machine().OpenPrinter();
+  HANDLE printer = fuzzing::PrinterMachine().OpenPrinter();
   std::filesystem::path host;  // the settings INI on the host
   Fixture() {
     char16_t ini[MAX_PATH] = {};
     if (!printer || !PathGetSettingsIniOf(ini, MAX_PATH, 0, printer) || ini[1] != u':') std::abort();
     std::string relative;
     for (const char16_t* c = ini + 3; *c; ++c) relative.push_back(*c == u'\\' ? '/' : static_cast<char>(*c));
-    host = fuzzing::Machine().root() / "drive/c" / relative;
+    host = fuzzing::PrinterMachine().root() / "drive/c" / relative;
     std::filesystem::create_directories(host.parent_path());
   }
 };
