@@ -102,6 +102,8 @@ const Shape kShapes[] = {
     // lengths are the paper's, not the caller's.
     {"a paper length beside quality 256", [](Devmode& d) { LoneLength(d, dm::kPaperLength, DM_PAPERLENGTH); }},
     {"a paper width beside quality 256", [](Devmode& d) { LoneLength(d, dm::kPaperWidth, DM_PAPERWIDTH); }},
+    {"media type 3 alone", [](Devmode& d) { DmSetLong(d.data(), dm::kMediaType, 3), DmSetFields(d.data(), DM_MEDIATYPE); }},
+    {"media type 3 alone, public part only", [](Devmode& d) { PublicOnly(d), DmSetLong(d.data(), dm::kMediaType, 3), DmSetFields(d.data(), DM_MEDIATYPE); }},
     {"every field bit", [](Devmode& d) { DmSetFields(d.data(), 0xFFFFFFFF); }},
     {"no field bit", [](Devmode& d) { DmSetFields(d.data(), 0); }},
     {"copies 0", [](Devmode& d) { DmSetShort(d.data(), dm::kCopies, 0); }},

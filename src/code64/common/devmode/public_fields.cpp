@@ -273,6 +273,7 @@ void DevmodeMergeFields(std::uint8_t* w, std::uint8_t* in, DriverContext* contex
               {DM_ICMINTENT, dm::kICMIntent, 4},     {DM_MEDIATYPE, dm::kMediaType, 4},
               {DM_DITHERTYPE, dm::kDitherType, 4}};
   const std::int32_t own_paper = DmShort(w, dm::kPaperSize);
+  const std::uint32_t own_media = DmLong(w, dm::kMediaType);
   for (const auto& raw : kRaw)
     if (f & raw.bit) std::memcpy(w + raw.offset, in + raw.offset, raw.width);
   // 2, 3. Source and orientation.
@@ -377,9 +378,14 @@ void DevmodeMergeFields(std::uint8_t* w, std::uint8_t* in, DriverContext* contex
     if (!Between(DmShort(w, dm::kCopies), low, high)) DmSetShort(w, dm::kCopies, r.default_copies);
     DmAddFields(w, DM_COPIES);
   }
-  // 7. Media type.
-  if ((f & DM_MEDIATYPE) && !DevmodeCheckMediaType(static_cast<std::int32_t>(DmLong(w, dm::kMediaType)), context))
+  // 7. Media type. A working devmode that does not claim DM_MEDIATYPE takes no media type into
+  // its settings and keeps its own field: the caller's value left standing there was handed back
+  // without the bit, and the next merge of the result gave the settings' media again.
+  if ((f & DM_MEDIATYPE) && !(DmFields(w) & DM_MEDIATYPE)) {
+    DmSetLong(w, dm::kMediaType, own_media);
+  } else if ((f & DM_MEDIATYPE) && !DevmodeCheckMediaType(static_cast<std::int32_t>(DmLong(w, dm::kMediaType)), context)) {
     DevmodeResetOr(context, item::dmMediaType, r.default_media_type);
+  }
   // 8, 9. Print quality, then the y resolution follows it.
   if (f & DM_PRINTQUALITY) {
     const int forced = SysIsBuildFeatureOn(29) ? ModelGetForcedPrintQuality(context) : 0;
