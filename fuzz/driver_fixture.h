@@ -57,6 +57,8 @@ class FixedContext {
   }
   DriverContext* get() const { return context_; }
   void Restore() { std::memcpy(context_->working_devmode, pristine_.data(), pristine_.size()); }
+  // Whether the working image is as it was when this was made.
+  bool Unchanged() const { return std::memcmp(context_->working_devmode, pristine_.data(), pristine_.size()) == 0; }
   // The printer's own devmode, as the context was made with it.
   std::vector<std::uint8_t> OwnDevmode() const { return {pristine_.begin(), pristine_.begin() + DevmodeGetSize()}; }
 

@@ -18,7 +18,7 @@
 #include "model/model_lookup.h"
 #include "model/model_parse.h"
 #include "storage/preset_conditions.h"
-#include "machine_cleanup.h"
+#include "driver_fixture.h"
 #include "winsim/testing.h"
 #include "winsim/win32.h"
 
@@ -41,7 +41,7 @@ struct Fixture {
   zema::DriverContext* context = nullptr;
   std::unique_ptr<zema::ModelImage> image;
   zema::ImageRecord node;
-  std::vector<std::uint8_t> pristine;  // the working image as made, put back before every input
+  zema::fuzzing::FixedContext* fixed = nullptr;  // its working image put back before every input
 };
 
 Fixture& Fixed() {
@@ -55,8 +55,7 @@ Fixture& Fixed() {
     made->node =
         zema::ModelFindNodeBySymbol(zema::ModelFindSymbolByName(zema::kConditionItemSymbol)->number, made->context);
     if (!made->node) std::abort();
-    made->pristine.assign(made->context->working_devmode,
-                          made->context->working_devmode + zema::DevmodeGetWorkSize());
+    made->fixed = new zema::fuzzing::FixedContext(made->context);
     zema::fuzzing::RemoveAtExit(made->machine.root());
     return made;
   }();
@@ -68,7 +67,7 @@ Fixture& Fixed() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Fixture& fixture = Fixed();
   if (size < 1) return 0;
-  std::memcpy(fixture.context->working_devmode, fixture.pristine.data(), fixture.pristine.size());
+  fixture.fixed->Restore();
   // The first byte sets the machine's two options and whether the text goes through a file.
   zema::ItemSetValue(fixture.context, 10014, data[0] & 1);
   zema::ItemSetValue(fixture.context, 10070, (data[0] >> 1) & 1);

@@ -24,7 +24,7 @@
 #include "items/item_helpers.h"
 #include "items/item_ids.h"
 #include "storage/settings_file.h"
-#include "machine_cleanup.h"
+#include "driver_fixture.h"
 #include "winsim/testing.h"
 #include "winsim/win32.h"
 
@@ -41,18 +41,14 @@ constexpr int kLocks[] = {zema::item::zdmLockInfoLockInfo,        zema::item::zd
                           zema::item::zdmLock000InfoBitResolution, zema::item::zdmLock001InfoBitColor,
                           zema::item::zdmLock001InfoBitHeaderFooter};
 
-// A context made once, and its working image as made, put back before every input.
-struct Fixed {
+// A context made from the template, with every group locked when `locked`.
+zema::DriverContext* TemplateContext(bool locked) {
   zema::DriverContext* context = zema::ContextCreateFromTemplate();
-  std::vector<std::uint8_t> pristine;
-  explicit Fixed(bool locked) {
-    if (!context || !context->working_devmode) std::abort();
-    if (locked)
-      for (int id : kLocks) zema::ItemSetValue(context, id, 1);
-    pristine.assign(context->working_devmode, context->working_devmode + zema::DevmodeGetWorkSize());
-  }
-  void Restore() { std::memcpy(context->working_devmode, pristine.data(), pristine.size()); }
-};
+  if (!context) std::abort();
+  if (locked)
+    for (int id : kLocks) zema::ItemSetValue(context, id, 1);
+  return context;
+}
 
 winsim::testing::TestMachine& Machine() {
   static auto* machine = [] {
@@ -69,17 +65,19 @@ winsim::testing::TestMachine& Machine() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   static const std::filesystem::path file = Machine().root() / "drive/c/fuzz.zst";
-  static Fixed plain(false), locked(true);
-  Fixed& fixed = (data[0] & 0x80) ? locked : plain;
+  // Made once, their working images put back before every input.
+  static auto* plain = new zema::fuzzing::FixedContext(TemplateContext(false));
+  static auto* locked = new zema::fuzzing::FixedContext(TemplateContext(true));
+  zema::fuzzing::FixedContext& fixed = (data[0] & 0x80) ? *locked : *plain;
   fixed.Restore();
-  zema::DriverContext* context = fixed.context;
+  zema::DriverContext* context = fixed.get();
   std::ofstream(file, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
   const std::uint32_t flags = kFlagChoices[(data[0] & 0x7F) % std::size(kFlagChoices)];
   zema::SettingsFileLoad(nullptr, u"C:\\fuzz.zst", flags, context);
   const std::uint32_t status = zema::SettingsFileGetLastStatus(context);
   const bool refused = status == zema::kZstStatusHeaderRefused || status == zema::kZstStatusLocked;
-  if (refused && std::memcmp(fixed.pristine.data(), context->working_devmode, fixed.pristine.size()) != 0) {
+  if (refused && !fixed.Unchanged()) {
     std::fprintf(stderr, "fuzz check failed: a refused settings file changed the settings\n");
     __builtin_trap();
   }
