@@ -139,6 +139,10 @@ TEST_P(StatusTest, NumbersWithoutAUsableRowFailWithTheirCodes) {
 // differs from before the set.
 TEST_P(StatusTest, TheChangedReportNamesOnlyStatusesWhoseSettingsMoved) {
   int accepted = 0, reported = 0;
+  // Settings stored before the printer's defaults carried the balance macro of their resolution
+  // hold the macro's built-in default, which the automatic tray's rules move: a setting the user
+  // macro's status watches.
+  ItemSetValue(Context(), item::zdmBalanceMacro, 18);
   struct Case {
     std::uint32_t number;
     std::uint32_t on;  // the switch at offset 28
