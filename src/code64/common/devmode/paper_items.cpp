@@ -59,6 +59,19 @@ std::int32_t ClampToLimits(DriverContext* context, int limit_item, std::int32_t 
 
 std::uint32_t Positive(std::int32_t v) { return v > 0 ? static_cast<std::uint32_t>(v) : 0; }
 
+// A size held to a limit, moved to the nearest length within the limits that the public fields
+// show exactly in 0.1 mm: a limit given in inches falls between two of their steps, and the
+// length read back from the fields then differed from the one laid out.
+std::int32_t ShownExactly(DriverContext* context, int limit_item, std::int32_t stored) {
+  const std::uint32_t tenths = ItemDotsToUserUnits(kUnitsMetric, Positive(stored), 1200);
+  for (const std::uint32_t t : {tenths, tenths - 1}) {
+    if (t == 0 || t > 0x7FFF) continue;
+    const auto shown = static_cast<std::int32_t>(ItemUserUnitsToDots(kUnitsMetric, t, 1200));
+    if (ClampToLimits(context, limit_item, shown) == shown) return shown;
+  }
+  return stored;
+}
+
 // The four size items of a page from `first` on (40 source, 47 output): length, width and the
 // printable length and width.
 void SetPage(DriverContext* context, int first, std::int64_t length, std::int64_t width, std::int64_t printable_length,
@@ -95,6 +108,8 @@ void SetPaperItems(std::int32_t code, int paper_item, DriverContext* context, st
     // the public fields below show: left as asked, it disagreed with them, and the next merge of
     // the result, taking the size from the public fields, changed it.
     if (code == 256 && (w != slot.width || l != slot.length)) {
+      if (w != slot.width) w = ShownExactly(context, item::wdmFreeSizeWidth, w);
+      if (l != slot.length) l = ShownExactly(context, item::wdmFreeSizeLength, l);
       ItemSetUiValue(context, item::zdmPaperFreeSizeWidth, w);
       ItemSetUiValue(context, item::zdmPaperFreeSizeLength, l);
     }
