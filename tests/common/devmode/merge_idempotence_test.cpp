@@ -1,7 +1,9 @@
 // A merge brings any devmode to a state that a second merge keeps: what the driver hands back,
 // handed in again, comes back unchanged. The printer's own starting settings are such a state.
+#include <algorithm>
 #include <string>
 
+#include "devmode/common_block.h"
 #include "devmode/devmode_convert.h"
 #include "devmode/devmode_merge.h"
 #include "devmode_fixture.h"
@@ -13,18 +15,38 @@ namespace {
 
 using Devmode = std::vector<std::uint8_t>;
 
-// The merges of a caller's devmode: document properties without a sheet, and a conversion, whose
-// merge runs the model's rules over the result.
+// The merges of a caller's devmode: document properties without a sheet, a conversion, whose
+// merge runs the model's rules over the result, and the check of a devmode's form.
 const struct Caller {
   const char* name;
   std::uint32_t flags;
 } kCallers[] = {
     {"document properties", DM_IN_BUFFER | DM_COPY | kMergeDocumentProperties | kMergeDocumentSheets},
     {"conversion", kMergeInBuffer | kMergeConversion},
+    {"form check", kMergeInBuffer | kMergeFormCheck},
+};
+
+struct Shape {
+  const char* name;
+  void (*apply)(Devmode&);
+  // Settings the private part brings in place of the printer's own (none where the item is 0).
+  struct Setting {
+    int item;
+    std::int32_t value;
+  } settings[2] = {};
 };
 
 class MergeIdempotenceTest : public testing::DevmodeTest {
  protected:
+  // The printer's own devmode with the shape's settings in its private part.
+  Devmode OwnWith(const Shape& shape) {
+    const Devmode kept = Own();
+    for (const Shape::Setting& setting : shape.settings)
+      if (setting.item) ItemSetValue(context_, setting.item, setting.value);
+    Devmode own = Own();
+    std::copy(kept.begin(), kept.end(), Working());
+    return own;
+  }
   // One call on a context made for it: the input merged and the result written as the caller
   // gets it.
   Devmode MergeOnce(const Devmode& in, std::uint32_t flags) {
@@ -74,11 +96,6 @@ void LoneLength(Devmode& d, std::uint32_t offset, std::uint32_t bit) {
   DmSetFields(d.data(), bit | DM_PRINTQUALITY);
 }
 
-struct Shape {
-  const char* name;
-  void (*apply)(Devmode&);
-};
-
 const Shape kShapes[] = {
     {"as it is", [](Devmode&) {}},
     {"scale 1", [](Devmode& d) { DmSetShort(d.data(), dm::kScale, 1), DmSetFields(d.data(), DmFields(d.data()) | DM_SCALE); }},
@@ -103,6 +120,22 @@ const Shape kShapes[] = {
     {"a paper length beside quality 256", [](Devmode& d) { LoneLength(d, dm::kPaperLength, DM_PAPERLENGTH); }},
     {"a paper width beside quality 256", [](Devmode& d) { LoneLength(d, dm::kPaperWidth, DM_PAPERWIDTH); }},
     {"media type 3 alone", [](Devmode& d) { DmSetLong(d.data(), dm::kMediaType, 3), DmSetFields(d.data(), DM_MEDIATYPE); }},
+    // A common-settings request that asks for nothing: the merge that carries it out refreshes the
+    // public fields from the settings, the next merge of the result carries out none.
+    {"a common-settings request asking nothing", [](Devmode& d) { d[kCommonRequestOffset + 1] = 1; }},
+    // A media setting the rules do not keep: the public field says the media they settle.
+    {"media setting 0", [](Devmode&) {}, {{item::zdmMediaType, 0}}},
+    {"media setting 0, media type 3 claimed", [](Devmode& d) { DmSetLong(d.data(), dm::kMediaType, 3), DmSetFields(d.data(), DmFields(d.data()) | DM_MEDIATYPE); }, {{item::zdmMediaType, 0}}},
+    // A custom size the limits hold, shown in inches: the length the public fields show in 0.1 mm
+    // gives the page's dots again.
+    {"297 x 210 mm as paper 256 with the paper bit alone, shown in inches, short sizes allowed",
+     [](Devmode& d) { CustomSize(d, 2970, 2100), DmSetFields(d.data(), (DmFields(d.data()) | DM_PAPERSIZE) & ~(DM_PAPERLENGTH | DM_PAPERWIDTH)); },
+     {{item::zdmDspUnit, 4}, {item::zdmFuncSelectFreeShortOver, 1}}},
+    // Duplex on with a duplex type the rules do not keep, handed in without DM_DUPLEX: dmDuplex
+    // says the duplex the rules settle, or the next merge takes a simplex field back.
+    {"duplex on with duplex type 0, orientation and paper claimed alone",
+     [](Devmode& d) { DmSetFields(d.data(), DM_ORIENTATION | DM_PAPERSIZE); },
+     {{item::zdmFuncSelectDuplex, 1}, {item::zdmDuplexType, 0}}},
     {"media type 3 alone, public part only", [](Devmode& d) { PublicOnly(d), DmSetLong(d.data(), dm::kMediaType, 3), DmSetFields(d.data(), DM_MEDIATYPE); }},
     {"every field bit", [](Devmode& d) { DmSetFields(d.data(), 0xFFFFFFFF); }},
     {"no field bit", [](Devmode& d) { DmSetFields(d.data(), 0); }},
@@ -119,11 +152,10 @@ const Shape kShapes[] = {
 };
 
 TEST_F(MergeIdempotenceTest, ASecondMergeKeepsWhatTheFirstGaveBack) {
-  const Devmode printer_default = Own();
   for (const Caller& caller : kCallers) {
     for (const Shape& shape : kShapes) {
       SCOPED_TRACE(std::string(caller.name) + ", " + shape.name);
-      Devmode in = printer_default;
+      Devmode in = OwnWith(shape);
       shape.apply(in);
       const Devmode once = MergeOnce(in, caller.flags);
       ASSERT_EQ(once.size(), DevmodeGetSize());

@@ -259,6 +259,10 @@ int DevmodeValidateAndMerge(DriverContext* context, const std::uint8_t* input, s
       UserListSelectSourceFreeSize(context, slot);
     }
     DevmodeSetOutputPaperItems(Get(context, item::zdmOutPaperSize), item::zdmOutPaperSize, context, w);
+    // dmDuplex says the duplex the rules settled, as the refresh above writes it: taken from the
+    // settings before the rules held their duplex type, a simplex field went out beside duplex on,
+    // and the next merge of the result turned duplex off.
+    DevmodeSetDuplex(w, context);
   }
   return 1;
 }

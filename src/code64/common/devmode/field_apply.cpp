@@ -212,8 +212,12 @@ void DevmodeSetDuplex(std::uint8_t* d, DriverContext* context) {
   }
 }
 
+// Only a devmode that claims DM_MEDIATYPE says its media in the field: one that does not keeps the
+// field its validation gave it, as every merge of it leaves it; written there by one refresh, the
+// settings' media was taken back by the next merge of the devmode handed out.
 void DevmodeSetMediaType(std::uint8_t* d, DriverContext* context) {
-  if (d) DmSetLong(d, dm::kMediaType, static_cast<std::uint32_t>(Get(context, item::zdmMediaType)));
+  if (d && (DmFields(d) & DM_MEDIATYPE))
+    DmSetLong(d, dm::kMediaType, static_cast<std::uint32_t>(Get(context, item::zdmMediaType)));
 }
 
 void DevmodeApplyUserMacro(DriverContext* context) {
