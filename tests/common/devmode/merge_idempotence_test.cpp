@@ -131,6 +131,10 @@ const Shape kShapes[] = {
     {"297 x 210 mm as paper 256 with the paper bit alone, shown in inches, short sizes allowed",
      [](Devmode& d) { CustomSize(d, 2970, 2100), DmSetFields(d.data(), (DmFields(d.data()) | DM_PAPERSIZE) & ~(DM_PAPERLENGTH | DM_PAPERWIDTH)); },
      {{item::zdmDspUnit, 4}, {item::zdmFuncSelectFreeShortOver, 1}}},
+    // A custom-size setting between two steps of 0.1 mm, taken for paper 256 from the private part.
+    {"paper 256 with the paper bit alone, a custom length of 12336 dots in the settings, short sizes allowed",
+     [](Devmode& d) { CustomSize(d, 2970, 2100), DmSetFields(d.data(), (DmFields(d.data()) | DM_PAPERSIZE) & ~(DM_PAPERLENGTH | DM_PAPERWIDTH)); },
+     {{item::zdmPaperFreeSizeLength, 12336}, {item::zdmFuncSelectFreeShortOver, 1}}},
     // Duplex on with a duplex type the rules do not keep, handed in without DM_DUPLEX: dmDuplex
     // says the duplex the rules settle, or the next merge takes a simplex field back.
     {"duplex on with duplex type 0, orientation and paper claimed alone",

@@ -104,14 +104,17 @@ void SetPaperItems(std::int32_t code, int paper_item, DriverContext* context, st
     UserListSelectSourceFreeSize(context, UserListFreeSizeSlotOf(context, code));
     std::int32_t w = ClampToLimits(context, item::wdmFreeSizeWidth, slot.width);
     std::int32_t l = ClampToLimits(context, item::wdmFreeSizeLength, slot.length);
-    // The input custom size the slot was captured from takes the size held to the limits, which
-    // the public fields below show: left as asked, it disagreed with them, and the next merge of
-    // the result, taking the size from the public fields, changed it.
-    if (code == 256 && (w != slot.width || l != slot.length)) {
-      if (w != slot.width) w = ShownExactly(context, item::wdmFreeSizeWidth, w);
-      if (l != slot.length) l = ShownExactly(context, item::wdmFreeSizeLength, l);
-      ItemSetUiValue(context, item::zdmPaperFreeSizeWidth, w);
-      ItemSetUiValue(context, item::zdmPaperFreeSizeLength, l);
+    // The input custom size the slot was captured from takes the size held to the limits, at a
+    // length the public fields below show exactly: left as asked (or as the private part gave
+    // it, between two steps of 0.1 mm), it disagreed with them, and the next merge of the result,
+    // taking the size from the public fields, changed it.
+    if (code == 256) {
+      w = ShownExactly(context, item::wdmFreeSizeWidth, w);
+      l = ShownExactly(context, item::wdmFreeSizeLength, l);
+      if (w != slot.width || l != slot.length) {
+        ItemSetUiValue(context, item::zdmPaperFreeSizeWidth, w);
+        ItemSetUiValue(context, item::zdmPaperFreeSizeLength, l);
+      }
     }
     const bool turn = swap && DevmodeIsLandscape(context) && GetCoreVariant() != CoreVariant::Gr;
     if (turn) std::swap(l, w);
