@@ -1,7 +1,9 @@
 // The glyph-bitmap compression: the worked examples byte for byte, the room it may never pass,
-// and the round trip through zemadump's reader on random bitmaps.
+// the choices of a plain byte-by-byte statement of the format on random bitmaps, and the round trip
+// through zemadump's reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,6 +22,50 @@ std::int32_t Compress(const Bytes& in, Bytes* out, std::uint32_t room) {
   for (std::size_t i = room; i < out->size(); ++i) EXPECT_EQ((*out)[i], 0xEE) << "byte written past the room at " << i;
   if (n >= 0) out->resize(static_cast<std::size_t>(n));
   return n;
+}
+
+// The format stated a byte at a time: skip zeros; three or more equal bytes are a repeat run;
+// otherwise a literal up to a zero, or up to a run of four equal bytes, or up to a run of three
+// that a zero follows. The compressor scans words at a time and must choose the same runs.
+Bytes PlainCompress(const Bytes& in) {
+  Bytes out;
+  auto extension = [&](std::size_t rest) {
+    for (; rest >= 255; rest -= 255) out.push_back(255);
+    out.push_back(static_cast<std::uint8_t>(rest));
+  };
+  std::size_t at = 0;
+  while (true) {
+    std::size_t s = at;
+    while (s < in.size() && in[s] == 0) ++s;
+    if (s == in.size()) return out;
+    std::size_t same = 0;
+    while (s + 1 + same < in.size() && in[s + 1 + same] == in[s]) ++same;
+    std::size_t run = same + 1;
+    if (same < 2) {
+      std::size_t t = s, equal = 0, p = s + 1;
+      for (; p < in.size(); ++p) {
+        if (in[p] == in[t]) {
+          if (++equal == 3) break;
+        } else if (in[p] == 0) {
+          break;
+        } else {
+          t = p, equal = 0;
+        }
+      }
+      run = p == in.size() ? p - s : (equal >= 2 ? t - s : p - s);
+    }
+    const bool repeat = same >= 2;
+    const std::size_t zeros = s - at, field = repeat ? same - 1 : run - 1;
+    out.push_back(static_cast<std::uint8_t>((repeat ? 0x80 : 0) | std::min<std::size_t>(zeros, 15) << 3 |
+                                            std::min<std::size_t>(field, 7)));
+    if (zeros >= 15) extension(zeros - 15);
+    if (field >= 7) extension(field - 7);
+    if (repeat)
+      out.push_back(in[s]);
+    else
+      out.insert(out.end(), in.begin() + static_cast<std::ptrdiff_t>(s), in.begin() + static_cast<std::ptrdiff_t>(s + run));
+    at = s + run;
+  }
 }
 
 Bytes Repeat(std::size_t n, std::uint8_t value) { return Bytes(n, value); }
@@ -69,6 +115,30 @@ TEST(GlyphCompress, OutputThatWouldPassItsRoomIsRefused) {
   const Bytes rows{1, 2, 3, 4, 5, 6, 7, 8};
   out.assign(8, 0);
   EXPECT_EQ(GlyphBitsCompressRows(rows.data(), out.data(), 8, 2, 4), 0u);
+}
+
+TEST(GlyphCompress, ChoosesTheRunsThePlainStatementChooses) {
+  // Short bitmaps like glyph rows and long ones, with few values, so that runs, zeros and runs of
+  // three or four equal bytes fall on every position around the 8-byte steps of the scans.
+  std::mt19937 random(77);
+  for (int round = 0; round < 4000; ++round) {
+    const std::size_t size = 1 + random() % (round % 4 ? 200 : 3000);
+    const int zero_share = static_cast<int>(random() % 10), repeat_share = static_cast<int>(random() % 10);
+    const int values = 1 + static_cast<int>(random() % 4);  // few values make equal neighbours likely
+    Bytes bitmap(size);
+    for (std::size_t i = 0; i < size; ++i) {
+      const int pick = static_cast<int>(random() % 10);
+      bitmap[i] = pick < zero_share ? 0
+                  : (pick < zero_share + repeat_share && i) ? bitmap[i - 1]
+                                                            : static_cast<std::uint8_t>(1 + random() % values);
+    }
+    const Bytes expected = PlainCompress(bitmap);
+    Bytes out;
+    ASSERT_EQ(Compress(bitmap, &out, static_cast<std::uint32_t>(size * 2 + 16)),
+              static_cast<std::int32_t>(expected.size()))
+        << "round " << round;
+    ASSERT_EQ(out, expected) << "round " << round;
+  }
 }
 
 TEST(GlyphCompress, RandomBitmapsComeBackThroughTheReader) {
