@@ -32,11 +32,9 @@ constexpr std::uint32_t kJobCodeUserName = 0x800, kJobCodePassword = 0x1000, kJo
 // Character classes of the text-entry guard: user names and passwords.
 constexpr int kUserNameChars = 1, kPasswordChars = 2;
 
-std::int32_t Value(DriverContext* context, int setting) { return StatusValue(context, setting); }
-
 std::int32_t ModeNow(DriverContext* context) {
-  if (Value(context, item::zdmPrnFuncAuthenticationMode) == 0) return 0;
-  return Value(context, item::zdmPrnFuncAuthenticationSecureMode) == 0 ? 1 : kSecureMode;
+  if (StatusValue(context, item::zdmPrnFuncAuthenticationMode) == 0) return 0;
+  return StatusValue(context, item::zdmPrnFuncAuthenticationSecureMode) == 0 ? 1 : kSecureMode;
 }
 
 bool IsLead(char c) { return IsDBCSLeadByte(static_cast<BYTE>(c)) != 0; }
@@ -76,8 +74,8 @@ std::int32_t SetCredentials(DriverContext* context, const void* record) {
 
 // Both mode settings are written to printer data together; a failed write puts both back.
 bool WriteModes(DriverContext* context, std::int32_t on, std::int32_t secure) {
-  const std::int32_t old_on = Value(context, item::zdmPrnFuncAuthenticationMode);
-  const std::int32_t old_secure = Value(context, item::zdmPrnFuncAuthenticationSecureMode);
+  const std::int32_t old_on = StatusValue(context, item::zdmPrnFuncAuthenticationMode);
+  const std::int32_t old_secure = StatusValue(context, item::zdmPrnFuncAuthenticationSecureMode);
   ItemSetValue(context, item::zdmPrnFuncAuthenticationMode, on);
   ItemSetValue(context, item::zdmPrnFuncAuthenticationSecureMode, secure);
   auto restore = [&] {

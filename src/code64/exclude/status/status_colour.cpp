@@ -36,19 +36,15 @@ constexpr std::int32_t kFirstProfileValue = 200;
 constexpr std::int32_t kTonerSaveOnOwnQuality = 2;
 constexpr std::uint32_t kPerObjectOffset = 8;
 
-std::int32_t Value(DriverContext* context, int setting) { return StatusValue(context, setting); }
-std::int32_t Field(const void* record, std::uint32_t offset) { return StatusRecordI32(record, offset); }
 std::int16_t Field16(const void* record, std::uint32_t offset) {
   std::int16_t value = 0;
   std::memcpy(&value, static_cast<const std::uint8_t*>(record) + offset, sizeof value);
   return value;
 }
-void Put(void* record, std::uint32_t offset, std::int32_t value) { StatusRecordSetU32(record, offset, static_cast<std::uint32_t>(value)); }
 void Put16(void* record, std::uint32_t offset, std::int32_t value) {
   const auto word = static_cast<std::int16_t>(value);
   std::memcpy(static_cast<std::uint8_t*>(record) + offset, &word, sizeof word);
 }
-bool Refused(DriverContext* context, int setting, std::int32_t value) { return StatusValueRefused(context, setting, value); }
 int MainOf(std::uint32_t number) { return static_cast<int>(DrvStatusRowOf(number)->main_setting & 0xFFFF); }
 
 // Capabilities that gate a status before its set and get.
@@ -70,9 +66,9 @@ bool Gated(DriverContext* context, std::uint32_t number) {
 
 std::int32_t SetPlain(DriverContext* context, std::uint32_t number, const void* record) {
   const int setting = MainOf(number);
-  if (number == 266 && Value(context, item::zdmColorMatching) == 0) return -1;
-  const std::int32_t value = Field(record, kStatusValueOffset);
-  if (Refused(context, setting, value)) return -1;
+  if (number == 266 && StatusValue(context, item::zdmColorMatching) == 0) return -1;
+  const std::int32_t value = StatusRecordI32(record, kStatusValueOffset);
+  if (StatusValueRefused(context, setting, value)) return -1;
   ItemSetValue(context, setting, value);
   return 1;
 }
@@ -84,11 +80,11 @@ constexpr int kPlanes[] = {item::zdmPlaneUseCMYKCyan, item::zdmPlaneUseCMYKMagen
 
 std::int32_t SetPlanes(DriverContext* context, const void* record) {
   bool any = false;
-  for (int i = 0; i < 4; ++i) any = any || Field(record, 4 + 4 * i) != 0;
+  for (int i = 0; i < 4; ++i) any = any || StatusRecordI32(record, 4 + 4 * i) != 0;
   if (!any) return -1;
   for (int i = 0; i < 4; ++i)
-    if (Refused(context, kPlanes[i], Field(record, 4 + 4 * i))) return -1;
-  for (int i = 0; i < 4; ++i) ItemSetValue(context, kPlanes[i], Field(record, 4 + 4 * i));
+    if (StatusValueRefused(context, kPlanes[i], StatusRecordI32(record, 4 + 4 * i))) return -1;
+  for (int i = 0; i < 4; ++i) ItemSetValue(context, kPlanes[i], StatusRecordI32(record, 4 + 4 * i));
   return 1;
 }
 
@@ -109,27 +105,29 @@ bool AutoColorModeAllowed(DriverContext* context) {
   bool listed = false;
   for (std::int32_t m : modes) listed = listed || m == kColorModeAuto;
   if (!listed) return false;
-  return !(Value(context, item::zdmAdjustMode) == 1 && Value(context, item::zdmAdjustObject) != kImageObject);
+  return !(StatusValue(context, item::zdmAdjustMode) == 1 &&
+           StatusValue(context, item::zdmAdjustObject) != kImageObject);
 }
 
 std::int32_t SetPerObject(DriverContext* context, std::uint32_t number, const void* record) {
   const int setting = MainOf(number);
   const std::int32_t value = Field16(record, kPerObjectOffset);
-  if (number == 267 && Value(context, item::zdmColorMatching) == 0) return -1;
+  if (number == 267 && StatusValue(context, item::zdmColorMatching) == 0) return -1;
   if (number == 269) {
-    if (Value(context, item::zdmColorMatching) != 0) return -1;
+    if (StatusValue(context, item::zdmColorMatching) != 0) return -1;
     if (value >= kFirstProfileValue + ColorGetProfileCount(context)) return -1;
   }
-  if (Refused(context, setting, value)) return -1;
+  if (StatusValueRefused(context, setting, value)) return -1;
   if (number == 39 && value == kColorModeAuto && !AutoColorModeAllowed(context)) return -1;
   ItemSetValue(context, DrvApiObjectVariant(context, setting), value);
   return 1;
 }
 
 void GetPerObject(DriverContext* context, int setting, void* record, std::uint32_t offset) {
-  Put16(record, offset, Value(context, setting));
+  Put16(record, offset, StatusValue(context, setting));
   for (int object = 0; object < 3; ++object)
-    Put16(record, offset + 2 * static_cast<std::uint32_t>(object + 1), Value(context, DrvApiVariantOf(context, setting, object)));
+    Put16(record, offset + 2 * static_cast<std::uint32_t>(object + 1),
+          StatusValue(context, DrvApiVariantOf(context, setting, object)));
 }
 
 // ---- Colour balance -----------------------------------------------------------------------
@@ -138,7 +136,7 @@ constexpr int kBalance[] = {item::zdmColorBalanceR, item::zdmColorBalanceG, item
 
 std::int32_t SetBalance(DriverContext* context, const void* record) {
   for (int i = 0; i < 3; ++i)
-    if (Refused(context, kBalance[i], Field16(record, 8 + 2 * static_cast<std::uint32_t>(i)))) return -1;
+    if (StatusValueRefused(context, kBalance[i], Field16(record, 8 + 2 * static_cast<std::uint32_t>(i)))) return -1;
   for (int i = 0; i < 3; ++i)
     ItemSetValue(context, DrvApiObjectVariant(context, kBalance[i]), Field16(record, 8 + 2 * static_cast<std::uint32_t>(i)));
   return 1;
@@ -147,10 +145,10 @@ std::int32_t SetBalance(DriverContext* context, const void* record) {
 void GetBalance(DriverContext* context, void* record) {
   for (int i = 0; i < 3; ++i) {
     const auto colour = static_cast<std::uint32_t>(i);
-    Put16(record, 8 + 2 * colour, Value(context, kBalance[i]));
+    Put16(record, 8 + 2 * colour, StatusValue(context, kBalance[i]));
     for (int object = 0; object < 3; ++object)
       Put16(record, 14 + 6 * static_cast<std::uint32_t>(object) + 2 * colour,
-            Value(context, DrvApiVariantOf(context, kBalance[i], object)));
+            StatusValue(context, DrvApiVariantOf(context, kBalance[i], object)));
   }
 }
 
@@ -160,15 +158,15 @@ constexpr int kResolutionList = 0, kResolutionNumeric = 1;
 
 std::int32_t SetResolution(DriverContext* context, const void* record) {
   const int kind = DrvGetResolutionListKind(context);
-  const std::int32_t value = Field(record, kStatusValueOffset);
+  const std::int32_t value = StatusRecordI32(record, kStatusValueOffset);
   if (kind == kResolutionNumeric) {
-    if (Refused(context, item::zdmDstResolutionBoth, value)) return -1;
+    if (StatusValueRefused(context, item::zdmDstResolutionBoth, value)) return -1;
     ItemSetValue(context, item::zdmDstResolutionBoth, value);
     DrvApiRunResolutionRules(context);
   } else if (kind == kResolutionList) {
     const ResolutionRow* row = DevmodeFindResolution(value & 0xFFFF);
     if (!row) return StatusSetError(context, kApiErrorFailed), -1;
-    if (Refused(context, item::zdmDstResolutionW, row->x_dpi)) return -1;
+    if (StatusValueRefused(context, item::zdmDstResolutionW, row->x_dpi)) return -1;
     ItemSetValue(context, item::zdmDstResolutionW, row->x_dpi);
   } else {
     return StatusSetError(context, kApiErrorFailed), -1;
@@ -180,12 +178,12 @@ std::int32_t SetResolution(DriverContext* context, const void* record) {
 std::int32_t GetResolution(DriverContext* context, void* record) {
   const int kind = DrvGetResolutionListKind(context);
   if (kind == kResolutionNumeric) {
-    Put(record, kStatusValueOffset, Value(context, item::zdmDstResolutionBoth));
+    StatusRecordSetI32(record, kStatusValueOffset, StatusValue(context, item::zdmDstResolutionBoth));
   } else if (kind == kResolutionList) {
-    const std::int32_t dpi = Value(context, item::zdmDstResolutionW);
+    const std::int32_t dpi = StatusValue(context, item::zdmDstResolutionW);
     const std::int32_t code = DevmodeFindResolutionCode(dpi, dpi);
     if (code == 0) return -1;
-    Put(record, kStatusValueOffset, code);
+    StatusRecordSetI32(record, kStatusValueOffset, code);
   } else {
     return -1;
   }
@@ -198,7 +196,8 @@ struct MacroFields {
   std::int32_t print, balance, user, use;
 };
 MacroFields MacrosOf(const void* record) {
-  return {Field(record, 4), Field(record, 8), Field(record, 12), Field(record, kStatusSwitchOffset)};
+  return {StatusRecordI32(record, 4), StatusRecordI32(record, 8), StatusRecordI32(record, 12),
+          StatusRecordI32(record, kStatusSwitchOffset)};
 }
 
 std::int32_t SetMacros(DriverContext* context, std::uint32_t number, const void* record) {
@@ -207,7 +206,7 @@ std::int32_t SetMacros(DriverContext* context, std::uint32_t number, const void*
   const bool print_offered = StatusCapsAnswers(context, kCapsPrintMacros);
   const bool balance_offered = StatusCapsAnswers(context, kCapsBalanceMacros);
   if (m.use != 0) {
-    if (Refused(context, item::zdmUserPrintMacro, m.user)) return -1;
+    if (StatusValueRefused(context, item::zdmUserPrintMacro, m.user)) return -1;
     if (m.user == kOwnQuality) {
       UserListSaveQuality(context, kCurrentQualitySet);
     } else {
@@ -219,8 +218,8 @@ std::int32_t SetMacros(DriverContext* context, std::uint32_t number, const void*
     if (!print_offered && balance_offered) ItemSetValue(context, item::zdmBalanceMacro, kFirstQualitySet);
     return 1;
   }
-  if (print_offered && Refused(context, item::zdmPrintMacro, m.print)) return -1;
-  if (balance_offered && Refused(context, item::zdmBalanceMacro, m.balance)) return -1;
+  if (print_offered && StatusValueRefused(context, item::zdmPrintMacro, m.print)) return -1;
+  if (balance_offered && StatusValueRefused(context, item::zdmBalanceMacro, m.balance)) return -1;
   ItemSetValue(context, item::zdmUseUserMacro, 0);
   if (print_offered) ItemSetValue(context, item::zdmPrintMacro, m.print);
   if (balance_offered) {
@@ -229,7 +228,8 @@ std::int32_t SetMacros(DriverContext* context, std::uint32_t number, const void*
     StatusRunTransactions(context, item::zdmMediaType);
     ItemSetValue(context, item::wdmUIStart, 0);
     ItemSetValue(context, item::zdmBalanceMacro, m.balance);
-    if (m.balance == kFirstQualitySet) UserListApplyQuality(context, Value(context, item::zdmUserPrintMacro) - kFirstQualitySet);
+    if (m.balance == kFirstQualitySet)
+      UserListApplyQuality(context, StatusValue(context, item::zdmUserPrintMacro) - kFirstQualitySet);
   }
   return 1;
 }
@@ -237,25 +237,25 @@ std::int32_t SetMacros(DriverContext* context, std::uint32_t number, const void*
 std::int32_t VerifyMacros(DriverContext* context, const void* record) {
   const MacroFields m = MacrosOf(record);
   if (m.use != 0) {
-    if (m.user != Value(context, item::zdmUserPrintMacro)) return -1;
+    if (m.user != StatusValue(context, item::zdmUserPrintMacro)) return -1;
   } else {
-    if (StatusCapsAnswers(context, kCapsPrintMacros) && m.print != Value(context, item::zdmPrintMacro)) return -1;
+    if (StatusCapsAnswers(context, kCapsPrintMacros) && m.print != StatusValue(context, item::zdmPrintMacro)) return -1;
     if (StatusCapsAnswers(context, kCapsBalanceMacros)) {
-      if (m.balance != Value(context, item::zdmBalanceMacro)) return -1;
+      if (m.balance != StatusValue(context, item::zdmBalanceMacro)) return -1;
       if (m.balance == kFirstQualitySet) return 1;
     }
   }
-  return m.use == Value(context, item::zdmUseUserMacro) ? 1 : -1;
+  return m.use == StatusValue(context, item::zdmUseUserMacro) ? 1 : -1;
 }
 
 void GetMacros(DriverContext* context, void* record) {
-  Put(record, 4, Value(context, item::zdmPrintMacro));
-  Put(record, 8, Value(context, item::zdmBalanceMacro));
-  Put(record, 12, Value(context, item::zdmUserPrintMacro));
-  Put(record, kStatusSwitchOffset, Value(context, item::zdmUseUserMacro));
+  StatusRecordSetI32(record, 4, StatusValue(context, item::zdmPrintMacro));
+  StatusRecordSetI32(record, 8, StatusValue(context, item::zdmBalanceMacro));
+  StatusRecordSetI32(record, 12, StatusValue(context, item::zdmUserPrintMacro));
+  StatusRecordSetI32(record, kStatusSwitchOffset, StatusValue(context, item::zdmUseUserMacro));
   if (!StatusCapsAnswers(context, kCapsPrintMacros) && StatusCapsAnswers(context, kCapsBalanceMacros) &&
-      Value(context, item::zdmUserPrintMacro) != kOwnQuality)
-    Put(record, kStatusSwitchOffset, 0);
+      StatusValue(context, item::zdmUserPrintMacro) != kOwnQuality)
+    StatusRecordSetI32(record, kStatusSwitchOffset, 0);
 }
 
 // ---- Toner save ---------------------------------------------------------------------------
@@ -263,15 +263,16 @@ void GetMacros(DriverContext* context, void* record) {
 std::int32_t SetTonerSave(DriverContext* context, const void* record) {
   const std::int32_t page = StatusCaps(context, kCapsTonerSavePage);
   if (page == 0 || page == -1) return -1;
-  if (page == kTonerSaveOnOwnQuality &&
-      (Value(context, item::zdmUseUserMacro) == 0 || Value(context, item::zdmUserPrintMacro) != kOwnQuality))
+  if (page == kTonerSaveOnOwnQuality && (StatusValue(context, item::zdmUseUserMacro) == 0 ||
+                                         StatusValue(context, item::zdmUserPrintMacro) != kOwnQuality))
     return StatusSetError(context, kApiErrorMacroNotSelected), -1;
-  const std::int32_t level = Field(record, kStatusValueOffset), on = Field(record, kStatusSwitchOffset);
+  const std::int32_t level = StatusRecordI32(record, kStatusValueOffset),
+                     on = StatusRecordI32(record, kStatusSwitchOffset);
   if (on != 0) {
     if (StatusCaps(context, kCapsTonerSaveFixed) == 1) {
-      if (level != Value(context, item::zdmTonerSave)) return -1;
+      if (level != StatusValue(context, item::zdmTonerSave)) return -1;
     } else {
-      if (Refused(context, item::zdmTonerSave, level)) return -1;
+      if (StatusValueRefused(context, item::zdmTonerSave, level)) return -1;
       ItemSetValue(context, item::zdmTonerSave, level);
     }
   }
@@ -281,9 +282,12 @@ std::int32_t SetTonerSave(DriverContext* context, const void* record) {
 
 std::int32_t VerifyTonerSave(DriverContext* context, std::uint32_t number, const void* record) {
   if (!DrvStatusToSetting(number)) return -1;
-  const std::int32_t on = Field(record, kStatusSwitchOffset);
+  const std::int32_t on = StatusRecordI32(record, kStatusSwitchOffset);
   if (on == 0) return 1;
-  return on == Value(context, item::zdmFuncSelectTonerSave) && Field(record, 4) == Value(context, item::zdmTonerSave) ? 1 : -1;
+  return on == StatusValue(context, item::zdmFuncSelectTonerSave) &&
+                 StatusRecordI32(record, 4) == StatusValue(context, item::zdmTonerSave)
+             ? 1
+             : -1;
 }
 
 }  // namespace
@@ -305,12 +309,12 @@ std::int32_t StatusColourVerify(DriverContext* context, std::uint32_t number, vo
     case 34: return 1;
     case 35:
       for (int i = 0; i < 4; ++i)
-        if (Field(record, 4 + 4 * i) != Value(context, kPlanes[i])) return -1;
+        if (StatusRecordI32(record, 4 + 4 * i) != StatusValue(context, kPlanes[i])) return -1;
       return 1;
     case 43:
       for (int i = 0; i < 3; ++i)
         if (Field16(record, 8 + 2 * static_cast<std::uint32_t>(i)) !=
-            static_cast<std::int16_t>(Value(context, DrvApiObjectVariant(context, kBalance[i]))))
+            static_cast<std::int16_t>(StatusValue(context, DrvApiObjectVariant(context, kBalance[i]))))
           return -1;
       return 1;
     case 262: return VerifyMacros(context, record);
@@ -318,10 +322,10 @@ std::int32_t StatusColourVerify(DriverContext* context, std::uint32_t number, vo
     default:
       if (IsPerObject(number))
         return Field16(record, kPerObjectOffset) ==
-                       static_cast<std::int16_t>(Value(context, DrvApiObjectVariant(context, MainOf(number))))
+                       static_cast<std::int16_t>(StatusValue(context, DrvApiObjectVariant(context, MainOf(number))))
                    ? 1
                    : -1;
-      return Field(record, kStatusValueOffset) == Value(context, MainOf(number)) ? 1 : -1;
+      return StatusRecordI32(record, kStatusValueOffset) == StatusValue(context, MainOf(number)) ? 1 : -1;
   }
 }
 
@@ -331,19 +335,20 @@ std::int32_t StatusColourGet(DriverContext* context, std::uint32_t number, void*
   switch (number) {
     case 34: return GetResolution(context, record);
     case 35:
-      for (int i = 0; i < 4; ++i) Put(record, 4 + 4 * static_cast<std::uint32_t>(i), Value(context, kPlanes[i]));
+      for (int i = 0; i < 4; ++i)
+        StatusRecordSetI32(record, 4 + 4 * static_cast<std::uint32_t>(i), StatusValue(context, kPlanes[i]));
       break;
     case 43: GetBalance(context, record); break;
     case 262: GetMacros(context, record); break;
     case 264:
-      Put(record, kStatusSwitchOffset, Value(context, item::zdmFuncSelectTonerSave));
-      Put(record, 4, Value(context, item::zdmTonerSave));
+      StatusRecordSetI32(record, kStatusSwitchOffset, StatusValue(context, item::zdmFuncSelectTonerSave));
+      StatusRecordSetI32(record, 4, StatusValue(context, item::zdmTonerSave));
       break;
     default:
       if (IsPerObject(number)) {
         GetPerObject(context, MainOf(number), record, kPerObjectOffset);
       } else {
-        Put(record, kStatusValueOffset, Value(context, MainOf(number)));
+        StatusRecordSetI32(record, kStatusValueOffset, StatusValue(context, MainOf(number)));
       }
   }
   return kStatusPlainSize;

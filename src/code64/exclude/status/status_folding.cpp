@@ -16,10 +16,6 @@ namespace {
 constexpr std::int32_t kFoldingOff = 255;
 constexpr std::int32_t kPerfectBindSize = 56;
 
-std::int32_t Value(DriverContext* context, int setting) { return StatusValue(context, setting); }
-std::int32_t Field(const void* record, std::uint32_t offset) { return StatusRecordI32(record, offset); }
-void Put(void* record, std::uint32_t offset, std::int32_t value) { StatusRecordSetU32(record, offset, static_cast<std::uint32_t>(value)); }
-bool Refused(DriverContext* context, int setting, std::int32_t value) { return StatusValueRefused(context, setting, value); }
 int SwitchOf(std::uint32_t number) {
   const StatusSwitchRow* row = DrvStatusToSetting(number);
   return row ? row->setting : 0;
@@ -39,15 +35,15 @@ int FoldingSubtypeOf(std::int32_t type) {
 }
 
 std::int32_t SetFolding(DriverContext* context, const void* record) {
-  const std::int32_t type = Field(record, 4), sub = Field(record, 8);
-  const auto bits = static_cast<std::uint32_t>(Field(record, 12));
+  const std::int32_t type = StatusRecordI32(record, 4), sub = StatusRecordI32(record, 8);
+  const auto bits = static_cast<std::uint32_t>(StatusRecordI32(record, 12));
   if (type == kFoldingOff) return ItemSetValue(context, item::zdmFunc2SelectFolding, 0), 1;
-  if (Refused(context, item::zdmFunc2SelectFolding, 1)) return -1;
+  if (StatusValueRefused(context, item::zdmFunc2SelectFolding, 1)) return -1;
   for (int i = 0; i < 3; ++i)
-    if (Refused(context, kFoldingOptions[i], (bits >> i) & 1)) return -1;
-  if (Refused(context, item::zdmFoldingType, type)) return -1;
+    if (StatusValueRefused(context, kFoldingOptions[i], (bits >> i) & 1)) return -1;
+  if (StatusValueRefused(context, item::zdmFoldingType, type)) return -1;
   const int sub_setting = FoldingSubtypeOf(type);
-  if (sub_setting != 0 && Refused(context, sub_setting, sub)) return -1;
+  if (sub_setting != 0 && StatusValueRefused(context, sub_setting, sub)) return -1;
   ItemSetValue(context, item::zdmFunc2SelectFolding, 1);
   for (int i = 0; i < 3; ++i) ItemSetValue(context, kFoldingOptions[i], static_cast<std::int32_t>((bits >> i) & 1));
   ItemSetValue(context, item::zdmFoldingType, type);
@@ -56,14 +52,14 @@ std::int32_t SetFolding(DriverContext* context, const void* record) {
 }
 
 void GetFolding(DriverContext* context, void* record) {
-  const std::int32_t type = Value(context, item::zdmFoldingType);
-  Put(record, 4, Value(context, item::zdmFunc2SelectFolding) != 0 ? type : kFoldingOff);
+  const std::int32_t type = StatusValue(context, item::zdmFoldingType);
+  StatusRecordSetI32(record, 4, StatusValue(context, item::zdmFunc2SelectFolding) != 0 ? type : kFoldingOff);
   const int sub_setting = FoldingSubtypeOf(type);
-  Put(record, 8, sub_setting != 0 ? Value(context, sub_setting) : 0);
+  StatusRecordSetI32(record, 8, sub_setting != 0 ? StatusValue(context, sub_setting) : 0);
   std::int32_t bits = 0;
   for (int i = 0; i < 3; ++i)
-    if (Value(context, kFoldingOptions[i]) == 1) bits |= 1 << i;
-  Put(record, 12, bits);
+    if (StatusValue(context, kFoldingOptions[i]) == 1) bits |= 1 << i;
+  StatusRecordSetI32(record, 12, bits);
 }
 
 // ---- Perfect binding (80) -------------------------------------------------------------------
@@ -94,18 +90,18 @@ std::vector<BindField> OptionFields(std::int32_t option) {
 
 // A length is written converted at once and its stored value checked; a value code is checked.
 bool CheckBindField(DriverContext* context, const void* record, const BindField& f, bool numeric) {
-  const std::int32_t value = Field(record, f.offset);
-  if (!f.length) return !Refused(context, f.setting, value);
+  const std::int32_t value = StatusRecordI32(record, f.offset);
+  if (!f.length) return !StatusValueRefused(context, f.setting, value);
   const std::int32_t stored = ItemSetUserUnits(context, f.setting, value);
   if (numeric) {
     const std::int32_t check = ItemCheckNumericValue(f.setting, stored, context);
     return check == 1;
   }
-  return !Refused(context, f.setting, stored);
+  return !StatusValueRefused(context, f.setting, stored);
 }
 
 void StoreBindField(DriverContext* context, const void* record, const BindField& f) {
-  const std::int32_t value = Field(record, f.offset);
+  const std::int32_t value = StatusRecordI32(record, f.offset);
   if (f.length) {
     ItemSetUserUnits(context, f.setting, value);
   } else {
@@ -114,17 +110,17 @@ void StoreBindField(DriverContext* context, const void* record, const BindField&
 }
 
 std::int32_t BindFieldNow(DriverContext* context, const BindField& f) {
-  return f.length ? ItemGetUserUnits(context, f.setting, 0) : Value(context, f.setting);
+  return f.length ? ItemGetUserUnits(context, f.setting, 0) : StatusValue(context, f.setting);
 }
 
 std::int32_t SetPerfectBind(DriverContext* context, const void* record) {
-  if (Field(record, 4) == 0) return ItemSetValue(context, item::zdmFunc2SelectPerfectBind, 0), 1;
+  if (StatusRecordI32(record, 4) == 0) return ItemSetValue(context, item::zdmFunc2SelectPerfectBind, 0), 1;
   for (const BindField& f : {kBody, kPosition, kTray})
     if (!CheckBindField(context, record, f, false)) return -1;
   for (const BindField& f : {kVertical, kHorizontal})
     if (!CheckBindField(context, record, f, true)) return -1;
   if (!CheckBindField(context, record, kOption, false)) return -1;
-  const std::int32_t option = Field(record, kOption.offset);
+  const std::int32_t option = StatusRecordI32(record, kOption.offset);
   for (const BindField& f : OptionFields(option))
     if (!CheckBindField(context, record, f, option == 4 && f.setting == item::zdmCutPosAdjst)) return -1;
   ItemSetValue(context, item::zdmFunc2SelectPerfectBind, 1);
@@ -135,21 +131,21 @@ std::int32_t SetPerfectBind(DriverContext* context, const void* record) {
 
 std::int32_t VerifyPerfectBind(DriverContext* context, std::uint32_t number, const void* record) {
   if (SwitchOf(number) == 0) return -1;
-  if (Field(record, 4) == 0) return 1;
-  if (Value(context, item::zdmFunc2SelectPerfectBind) == 0) return -1;
+  if (StatusRecordI32(record, 4) == 0) return 1;
+  if (StatusValue(context, item::zdmFunc2SelectPerfectBind) == 0) return -1;
   for (const BindField& f : {kBody, kPosition, kTray, kVertical, kHorizontal, kOption})
-    if (BindFieldNow(context, f) != Field(record, f.offset)) return -1;
-  for (const BindField& f : OptionFields(Field(record, kOption.offset)))
-    if (BindFieldNow(context, f) != Field(record, f.offset)) return -1;
+    if (BindFieldNow(context, f) != StatusRecordI32(record, f.offset)) return -1;
+  for (const BindField& f : OptionFields(StatusRecordI32(record, kOption.offset)))
+    if (BindFieldNow(context, f) != StatusRecordI32(record, f.offset)) return -1;
   return 1;
 }
 
 // ---- Fold (51) and fold with stamp (83) -------------------------------------------------------
 
 std::int32_t SetFold(DriverContext* context, const void* record) {
-  const std::int32_t type = Field(record, 4), on = Field(record, kStatusSwitchOffset);
+  const std::int32_t type = StatusRecordI32(record, 4), on = StatusRecordI32(record, kStatusSwitchOffset);
   if (on == 0) return ItemSetValue(context, item::zdmFuncSelectFold, 0), 1;
-  if (Refused(context, item::zdmFoldType, type) ||
+  if (StatusValueRefused(context, item::zdmFoldType, type) ||
       !DrvTryFunctionValue(context, 51, item::zdmFuncSelectFold, item::zdmFoldType, type))
     return -1;
   ItemSetValue(context, item::zdmFoldType, type);
@@ -158,13 +154,15 @@ std::int32_t SetFold(DriverContext* context, const void* record) {
 }
 
 std::int32_t SetFoldStamp(DriverContext* context, const void* record) {
-  const std::int32_t stamp = Field(record, 8), type = Field(record, 12), ping = Field(record, 16);
-  if (Field(record, 4) == 0) return ItemSetValue(context, item::zdmFuncSelectFold, 0), 1;
-  if (Refused(context, item::zdmFoldStamp, stamp)) return -1;
-  const std::int32_t stamp_before = Value(context, item::zdmFoldStamp);
+  const std::int32_t stamp = StatusRecordI32(record, 8), type = StatusRecordI32(record, 12),
+                     ping = StatusRecordI32(record, 16);
+  if (StatusRecordI32(record, 4) == 0) return ItemSetValue(context, item::zdmFuncSelectFold, 0), 1;
+  if (StatusValueRefused(context, item::zdmFoldStamp, stamp)) return -1;
+  const std::int32_t stamp_before = StatusValue(context, item::zdmFoldStamp);
   ItemSetValue(context, item::zdmFoldStamp, stamp);
-  if (Refused(context, item::zdmFoldType, type)) return ItemSetValue(context, item::zdmFoldStamp, stamp_before), -1;
-  if (Refused(context, item::zdmFunc2SelectPingFold, ping)) return -1;
+  if (StatusValueRefused(context, item::zdmFoldType, type))
+    return ItemSetValue(context, item::zdmFoldStamp, stamp_before), -1;
+  if (StatusValueRefused(context, item::zdmFunc2SelectPingFold, ping)) return -1;
   ItemSetValue(context, item::zdmFuncSelectFold, 1);
   ItemSetValue(context, item::zdmFoldType, type);
   ItemSetValue(context, item::zdmFunc2SelectPingFold, ping);
@@ -174,9 +172,9 @@ std::int32_t SetFoldStamp(DriverContext* context, const void* record) {
 // ---- Fore-edge cutting (82) -------------------------------------------------------------------
 
 std::int32_t SetCutForeEdge(DriverContext* context, const void* record) {
-  if (Field(record, 4) == 0) return ItemSetValue(context, item::zdmFunc2SelectCutForeEdge, 0), 1;
-  const std::int32_t position = StatusTenthsToDots(Field(record, 8));
-  if (Refused(context, item::zdmPosCutForeEdge, position)) return -1;
+  if (StatusRecordI32(record, 4) == 0) return ItemSetValue(context, item::zdmFunc2SelectCutForeEdge, 0), 1;
+  const std::int32_t position = StatusTenthsToDots(StatusRecordI32(record, 8));
+  if (StatusValueRefused(context, item::zdmPosCutForeEdge, position)) return -1;
   ItemSetValue(context, item::zdmFunc2SelectCutForeEdge, 1);
   ItemSetValue(context, item::zdmPosCutForeEdge, position);
   return 1;
@@ -202,18 +200,21 @@ std::int32_t StatusFoldingVerify(DriverContext* context, std::uint32_t number, v
     case 51: return StatusVerifySwitch(context, number, record, changed, mode);
     case 79:
       if (s == 0) return -1;
-      return Field(record, 4) == kFoldingOff || Value(context, s) != 0 ? 1 : -1;
+      return StatusRecordI32(record, 4) == kFoldingOff || StatusValue(context, s) != 0 ? 1 : -1;
     case 80: return VerifyPerfectBind(context, number, record);
     case 82:
       if (s == 0) return -1;
-      if (Field(record, 4) == 0) return 1;
-      return Value(context, s) != 0 && StatusDotsToTenths(Value(context, item::zdmPosCutForeEdge)) == Field(record, 8) ? 1 : -1;
+      if (StatusRecordI32(record, 4) == 0) return 1;
+      return StatusValue(context, s) != 0 &&
+                     StatusDotsToTenths(StatusValue(context, item::zdmPosCutForeEdge)) == StatusRecordI32(record, 8)
+                 ? 1
+                 : -1;
     case 83:
       if (s == 0) return -1;
-      if (Field(record, 4) == 0) return 1;
-      return Value(context, s) != 0 && Value(context, item::zdmFoldStamp) == Field(record, 8) &&
-                     Value(context, item::zdmFoldType) == Field(record, 12) &&
-                     Value(context, item::zdmFunc2SelectPingFold) == Field(record, 16)
+      if (StatusRecordI32(record, 4) == 0) return 1;
+      return StatusValue(context, s) != 0 && StatusValue(context, item::zdmFoldStamp) == StatusRecordI32(record, 8) &&
+                     StatusValue(context, item::zdmFoldType) == StatusRecordI32(record, 12) &&
+                     StatusValue(context, item::zdmFunc2SelectPingFold) == StatusRecordI32(record, 16)
                  ? 1
                  : -1;
     default: return -1;
@@ -225,23 +226,23 @@ std::int32_t StatusFoldingGet(DriverContext* context, std::uint32_t number, void
   if (!record) return size;
   switch (number) {
     case 51:
-      Put(record, 4, Value(context, item::zdmFoldType));
-      Put(record, kStatusSwitchOffset, Value(context, item::zdmFuncSelectFold));
+      StatusRecordSetI32(record, 4, StatusValue(context, item::zdmFoldType));
+      StatusRecordSetI32(record, kStatusSwitchOffset, StatusValue(context, item::zdmFuncSelectFold));
       break;
     case 79: GetFolding(context, record); break;
     case 80:
-      Put(record, 4, Value(context, item::zdmFunc2SelectPerfectBind));
-      for (const BindField& f : kAllBindFields) Put(record, f.offset, BindFieldNow(context, f));
+      StatusRecordSetI32(record, 4, StatusValue(context, item::zdmFunc2SelectPerfectBind));
+      for (const BindField& f : kAllBindFields) StatusRecordSetI32(record, f.offset, BindFieldNow(context, f));
       break;
     case 82:
-      Put(record, 4, Value(context, item::zdmFunc2SelectCutForeEdge));
-      Put(record, 8, StatusDotsToTenths(Value(context, item::zdmPosCutForeEdge)));
+      StatusRecordSetI32(record, 4, StatusValue(context, item::zdmFunc2SelectCutForeEdge));
+      StatusRecordSetI32(record, 8, StatusDotsToTenths(StatusValue(context, item::zdmPosCutForeEdge)));
       break;
     case 83:
-      Put(record, 4, Value(context, item::zdmFuncSelectFold));
-      Put(record, 8, Value(context, item::zdmFoldStamp));
-      Put(record, 12, Value(context, item::zdmFoldType));
-      Put(record, 16, Value(context, item::zdmFunc2SelectPingFold));
+      StatusRecordSetI32(record, 4, StatusValue(context, item::zdmFuncSelectFold));
+      StatusRecordSetI32(record, 8, StatusValue(context, item::zdmFoldStamp));
+      StatusRecordSetI32(record, 12, StatusValue(context, item::zdmFoldType));
+      StatusRecordSetI32(record, 16, StatusValue(context, item::zdmFunc2SelectPingFold));
       break;
     default: return -1;
   }

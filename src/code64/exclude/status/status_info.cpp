@@ -60,7 +60,6 @@ constexpr std::int32_t kNoWatermark = 256;
 constexpr int kApiWatermarkEntry = 256;
 constexpr std::uint32_t kValueStringMask = 3;
 
-std::int32_t Value(DriverContext* context, int setting) { return StatusValue(context, setting); }
 bool AtLevel(std::int32_t level) { return DrvApiGetLevel() >= level; }
 
 int ReadOnlySettingOf(std::uint32_t command) {
@@ -180,11 +179,15 @@ std::int32_t GetInfo(DriverContext* context, void* record) {
     case kIndexRotation: case kReverseCover: case kCentering: case kChapters: case kBackCover: {
       if (!AtLevel(kCommandLevel)) break;
       const int setting = ReadOnlySettingOf(command);
-      StatusRecordSetU32(record, kValueOffset, StatusOffered(context, setting) ? static_cast<std::uint32_t>(Value(context, setting)) : 0);
+      StatusRecordSetU32(
+          record, kValueOffset,
+          StatusOffered(context, setting) ? static_cast<std::uint32_t>(StatusValue(context, setting)) : 0);
       break;
     }
     case kJobBinding:
-      if (AtLevel(kCommandLevel)) StatusRecordSetU32(record, kValueOffset, static_cast<std::uint32_t>(Value(context, item::kJobBindingMode)));
+      if (AtLevel(kCommandLevel))
+        StatusRecordSetU32(record, kValueOffset,
+                           static_cast<std::uint32_t>(StatusValue(context, item::kJobBindingMode)));
       break;
     case kTrace:
       if (AtLevel(kTraceLevel)) {
@@ -246,10 +249,10 @@ std::int32_t GetTray(DriverContext* context, void* record) {
     if (tray == kManualTray && slot == kMultiPurposeSlot &&
         RuleIsItemOptionHidden(item::dmDefaultSource, kMultiPurposeOption, context) != 0)
       continue;
-    StatusRecordSetU32(record, 8, static_cast<std::uint32_t>(Value(context, item::zdmTray1Paper + slot)));
-    StatusRecordSetU32(record, 12, static_cast<std::uint32_t>(Value(context, item::zdmTrayOrient0 + slot)));
-    StatusRecordSetU32(record, 16, static_cast<std::uint32_t>(Value(context, item::zdmTray1Media + slot)));
-    StatusRecordSetU32(record, 20, static_cast<std::uint32_t>(Value(context, item::zdmTrayLock0 + slot)));
+    StatusRecordSetU32(record, 8, static_cast<std::uint32_t>(StatusValue(context, item::zdmTray1Paper + slot)));
+    StatusRecordSetU32(record, 12, static_cast<std::uint32_t>(StatusValue(context, item::zdmTrayOrient0 + slot)));
+    StatusRecordSetU32(record, 16, static_cast<std::uint32_t>(StatusValue(context, item::zdmTray1Media + slot)));
+    StatusRecordSetU32(record, 20, static_cast<std::uint32_t>(StatusValue(context, item::zdmTrayLock0 + slot)));
   }
   static_assert(kManualSlot < kMultiPurposeSlot, "the multi-purpose tray's values come later and stand");
   // The printer's own limit sets are not part of this build; then there are no limits to answer.
@@ -276,7 +279,7 @@ std::int32_t StatusInfoSet(DriverContext* context, std::uint32_t number, void* r
 
 std::int32_t StatusInfoVerify(DriverContext* context, std::uint32_t number, void* record, void*, std::int32_t) {
   if (number != 50 || StatusRecordU32(record, kCommandOffset) != kJobBinding || !AtLevel(kCommandLevel)) return 1;
-  return StatusRecordI32(record, kValueOffset) == Value(context, item::kJobBindingMode) ? 1 : -1;
+  return StatusRecordI32(record, kValueOffset) == StatusValue(context, item::kJobBindingMode) ? 1 : -1;
 }
 
 std::int32_t StatusInfoGet(DriverContext* context, std::uint32_t number, void* record, std::uint32_t) {

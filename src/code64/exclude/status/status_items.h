@@ -21,6 +21,9 @@ void StatusRecordSetU32(void* record, std::uint32_t offset, std::uint32_t value)
 inline std::int32_t StatusRecordI32(const void* record, std::uint32_t offset) {
   return static_cast<std::int32_t>(StatusRecordU32(record, offset));
 }
+inline void StatusRecordSetI32(void* record, std::uint32_t offset, std::int32_t value) {
+  StatusRecordSetU32(record, offset, static_cast<std::uint32_t>(value));
+}
 
 // A setting's value as a 32-bit number, and its text in the machine's ANSI code page.
 std::int32_t StatusValue(DriverContext* context, int setting);

@@ -49,9 +49,6 @@ constexpr std::uint32_t kSharedOffset = 480, kSharedFlag = 0x4000;
 constexpr std::uint32_t kGetFlags[4] = {0x7F, 0x7F, 0x1F9, 0x7FF9};
 constexpr std::uint32_t kSecretFlags = 0x2 | 0x4 | 0x80 | 0x100 | 0x800 | 0x2000;
 
-std::int32_t Value(DriverContext* context, int setting) { return StatusValue(context, setting); }
-
-
 bool Text(const void* record, const TextField& f, std::string* out) { return StatusRecordText(record, f.offset, f.size, out); }
 std::string Setting(DriverContext* context, int setting) { return StatusSettingText(context, setting); }
 
@@ -144,7 +141,7 @@ bool CheckMethod(DriverContext* context, const JobRequest& r) {
     case 5:
       return !r.Has(kMerge) || (Text(r.record, kMerge, &text) && DrvApiIsValidFileName(text.c_str()));
     case 7:
-      if (Value(context, item::zdmFuncSelectWaterMark) != 0) return false;
+      if (StatusValue(context, item::zdmFuncSelectWaterMark) != 0) return false;
       if (r.Has(kOverlay)) return Text(r.record, kOverlay, &text) && DrvApiIsOptionFilePath(text.c_str());
       return !Setting(context, item::wdmOvlPath).empty();
     case 8: return UserRule(context, r, true) && NoQuote(r, kDocument8, context, true);
@@ -218,8 +215,8 @@ std::int32_t SetJob(DriverContext* context, void* record, std::uint32_t version)
   const auto method = static_cast<std::int32_t>(r.method);
   if (StatusValueRefused(context, item::zdmPrnMethod, method)) return -1;
   if (method == 3) {
-    std::int32_t paper = Value(context, item::zdmOutPaperSize);
-    if (paper == kSameAsInput) paper = Value(context, item::dmPaperSize);
+    std::int32_t paper = StatusValue(context, item::zdmOutPaperSize);
+    if (paper == kSameAsInput) paper = StatusValue(context, item::dmPaperSize);
     if (ItemIsCustomPaperCode(paper) && DrvApiAlertShows(context, item::zdmPrnMethod, kMsgStoredCustomPaper, 3, 1))
       return -1;
   }
@@ -243,7 +240,7 @@ void GetJob(DriverContext* context, void* record, std::uint32_t version) {
   IniReadItem(context, ItemFind(context, item::zdmPrnMethod), ini, nullptr, nullptr);
   IniReadItem(context, ItemFind(context, item::zdmSharedPrnData), ini, nullptr, nullptr);
   const std::uint32_t flags = kGetFlags[version] & ~kSecretFlags;
-  StatusRecordSetU32(record, 4, static_cast<std::uint32_t>(Value(context, item::zdmPrnMethod)));
+  StatusRecordSetU32(record, 4, static_cast<std::uint32_t>(StatusValue(context, item::zdmPrnMethod)));
   StatusRecordSetU32(record, 8, flags);
   const std::uint32_t size = DrvStatusVersion(10, version).size;
   std::memset(static_cast<char*>(record) + kUser.offset, 0, size - kUser.offset);
@@ -259,7 +256,8 @@ void GetJob(DriverContext* context, void* record, std::uint32_t version) {
   if (version >= 3) {
     for (const TextField& f : {kDocument8, kDocument9, kDocument10}) PutText(record, f, document, 16);
     if (flags & kSharedFlag)
-      StatusRecordSetU32(record, kSharedOffset, static_cast<std::uint32_t>(Value(context, item::zdmSharedPrnData)));
+      StatusRecordSetU32(record, kSharedOffset,
+                         static_cast<std::uint32_t>(StatusValue(context, item::zdmSharedPrnData)));
   }
 }
 
@@ -269,7 +267,7 @@ std::int32_t StatusJobSet(DriverContext* context, std::uint32_t number, void* re
   if (number == 26) {
     std::string user;
     if (!Text(record, kUser, &user) || !(user.empty() || Alnum(user))) return -1;
-    const std::int32_t method = Value(context, item::zdmPrnMethod);
+    const std::int32_t method = StatusValue(context, item::zdmPrnMethod);
     if (user.empty() && (method == 1 || method == 2)) return -1;
     Store(context, item::zdmUserID, user, kMaskUser);
     return 1;
@@ -280,7 +278,7 @@ std::int32_t StatusJobSet(DriverContext* context, std::uint32_t number, void* re
 }
 
 std::int32_t StatusJobVerify(DriverContext* context, std::uint32_t, void* record, void*, std::int32_t) {
-  return Value(context, item::zdmPrnMethod) == static_cast<std::int32_t>(StatusRecordU32(record, 4)) ? 1 : -1;
+  return StatusValue(context, item::zdmPrnMethod) == static_cast<std::int32_t>(StatusRecordU32(record, 4)) ? 1 : -1;
 }
 
 std::int32_t StatusJobGet(DriverContext* context, std::uint32_t number, void* record, std::uint32_t version) {

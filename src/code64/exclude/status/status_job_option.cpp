@@ -19,7 +19,6 @@ namespace {
 
 constexpr std::uint32_t kCapsJobComplete = 80, kCapsJobError = 81, kCapsPreview = 87;
 
-std::int32_t Value(DriverContext* context, int setting) { return StatusValue(context, setting); }
 std::int32_t Field(const void* record) { return StatusRecordI32(record, kStatusValueOffset); }
 int MainOf(std::uint32_t number) { return static_cast<int>(DrvStatusRowOf(number)->main_setting & 0xFFFF); }
 
@@ -34,7 +33,7 @@ std::uint32_t GateOf(std::uint32_t number) {
 
 std::int32_t SetLoadShare(DriverContext* context, const void* record) {
   const auto asked = static_cast<std::uint32_t>(Field(record));
-  const std::int32_t before = Value(context, item::zdmLoadShare);
+  const std::int32_t before = StatusValue(context, item::zdmLoadShare);
   bool found = false;
   for (int row = 0; row < kLoadShareRows && !found; ++row) {
     const LoadShareRow r = DrvLoadShareRow(row);
@@ -53,7 +52,7 @@ std::int32_t SetLoadShare(DriverContext* context, const void* record) {
 
 std::int32_t VerifyLoadShare(DriverContext* context, const void* record) {
   const auto asked = static_cast<std::uint32_t>(Field(record));
-  const auto now = static_cast<std::uint32_t>(Value(context, item::zdmLoadShare));
+  const auto now = static_cast<std::uint32_t>(StatusValue(context, item::zdmLoadShare));
   for (int row = 0; row < kLoadShareRows; ++row) {
     const LoadShareRow r = DrvLoadShareRow(row);
     if (r.available && r.value == asked && r.kind != now) return -1;
@@ -62,7 +61,7 @@ std::int32_t VerifyLoadShare(DriverContext* context, const void* record) {
 }
 
 void GetLoadShare(DriverContext* context, void* record) {
-  const auto now = static_cast<std::uint32_t>(Value(context, item::zdmLoadShare));
+  const auto now = static_cast<std::uint32_t>(StatusValue(context, item::zdmLoadShare));
   for (int row = 0; row < kLoadShareRows; ++row) {
     const LoadShareRow r = DrvLoadShareRow(row);
     if (r.available && r.kind == now) StatusRecordSetU32(record, kStatusValueOffset, r.value);
@@ -85,7 +84,7 @@ std::int32_t StatusJobOptionSet(DriverContext* context, std::uint32_t number, vo
 std::int32_t StatusJobOptionVerify(DriverContext* context, std::uint32_t number, void* record, void*, std::int32_t) {
   if (number == 61) return VerifyLoadShare(context, record);
   const int setting = MainOf(number);
-  if (Field(record) != Value(context, setting)) return -1;
+  if (Field(record) != StatusValue(context, setting)) return -1;
   if (number == 57) PrnDataSaveItem(context->printer, context, ItemFind(context, setting), PathGetSettingsIni(context));
   return 1;
 }
@@ -99,7 +98,7 @@ std::int32_t StatusJobOptionGet(DriverContext* context, std::uint32_t number, vo
   if (!record) return kStatusPlainSize;
   const int setting = MainOf(number);
   if (number == 57) IniReadItem(context, ItemFind(context, setting), PathGetSettingsIni(context), nullptr, nullptr);
-  StatusRecordSetU32(record, kStatusValueOffset, static_cast<std::uint32_t>(Value(context, setting)));
+  StatusRecordSetU32(record, kStatusValueOffset, static_cast<std::uint32_t>(StatusValue(context, setting)));
   return kStatusPlainSize;
 }
 

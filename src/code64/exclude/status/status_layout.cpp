@@ -31,18 +31,15 @@ constexpr std::uint32_t kCapsDuplexTypes = 104;
 constexpr std::int32_t kNupKindLevel = 15;
 constexpr std::int32_t kFirstPosterType = 32769;
 
-std::int32_t Value(DriverContext* context, int setting) { return StatusValue(context, setting); }
-std::int32_t Field(const void* record, std::uint32_t offset) { return StatusRecordI32(record, offset); }
 void Put(void* record, std::uint32_t offset, std::int32_t value) {
   if (record) StatusRecordSetU32(record, offset, static_cast<std::uint32_t>(value));
 }
-bool Refused(DriverContext* context, int setting, std::int32_t value) { return StatusValueRefused(context, setting, value); }
 
 int SwitchOf(std::uint32_t number) {
   const StatusSwitchRow* row = DrvStatusToSetting(number);
   return row ? row->setting : 0;
 }
-std::int32_t Switch(const void* record) { return Field(record, kStatusSwitchOffset); }
+std::int32_t Switch(const void* record) { return StatusRecordI32(record, kStatusSwitchOffset); }
 
 bool Offered(DriverContext* context, int setting) {
   ImageRecord node = ModelGetItemNode(setting, context);
@@ -59,21 +56,23 @@ std::int32_t SwitchVerdict(DriverContext* context, std::uint32_t number, const v
   const int s = SwitchOf(number);
   if (s == 0) return -1;
   if (Switch(record) == 0) return 1;
-  return Value(context, s) == 0 ? -1 : 0;
+  return StatusValue(context, s) == 0 ? -1 : 0;
 }
 
 bool AllMatch(DriverContext* context, std::initializer_list<std::pair<int, std::int32_t>> pairs) {
   for (const auto& [setting, value] : pairs)
-    if (Value(context, setting) != value) return false;
+    if (StatusValue(context, setting) != value) return false;
   return true;
 }
 
 std::int32_t SetScale(DriverContext* context, const void* record, std::uint32_t version) {
-  const std::int32_t type = Field(record, 4), h = Field(record, 8), v = Field(record, 12), centre = Field(record, 16);
-  if (Refused(context, item::zdmScaleType, type)) return -1;
-  if ((type == 1 || type == 3) && Refused(context, item::zdmScaleH, h)) return -1;
-  if (type == 3 && Refused(context, item::zdmScaleV, v)) return -1;
-  if ((type == 1 || type == 3) && version >= 2 && Refused(context, item::zdmScaleCentering, centre)) return -1;
+  const std::int32_t type = StatusRecordI32(record, 4), h = StatusRecordI32(record, 8), v = StatusRecordI32(record, 12),
+                     centre = StatusRecordI32(record, 16);
+  if (StatusValueRefused(context, item::zdmScaleType, type)) return -1;
+  if ((type == 1 || type == 3) && StatusValueRefused(context, item::zdmScaleH, h)) return -1;
+  if (type == 3 && StatusValueRefused(context, item::zdmScaleV, v)) return -1;
+  if ((type == 1 || type == 3) && version >= 2 && StatusValueRefused(context, item::zdmScaleCentering, centre))
+    return -1;
   ItemSetValue(context, item::zdmScaleType, type);
   if (type == 1 || type == 3) {
     ItemSetValue(context, item::zdmScaleH, h);
@@ -90,16 +89,16 @@ std::int32_t SetSheet(DriverContext* context, std::uint32_t number, const void* 
   const bool cover = number == 12;
   const int type_setting = cover ? item::zdmCoverType : item::zdmMarkPaperType;
   const int tray_setting = cover ? item::zdmCoverInputTray : item::zdmMPInputTray;
-  const std::int32_t type = Field(record, 4), tray = Field(record, 8);
-  if (Refused(context, type_setting, type) || Refused(context, tray_setting, tray)) return -1;
+  const std::int32_t type = StatusRecordI32(record, 4), tray = StatusRecordI32(record, 8);
+  if (StatusValueRefused(context, type_setting, type) || StatusValueRefused(context, tray_setting, tray)) return -1;
   if (cover) {
     // The type is judged with the tray in place; the trial is put back either way.
     WorkingCopy settings(context);
     if (!settings.taken()) return StatusSetError(context, kApiErrorFailed), -1;
     ItemSetValue(context, item::zdmCoverInputTray, tray);
     if (type == 3 && DrvIsValueAllowed(context, item::zdmCoverType, type) == kCheckDisabled) return -1;
-    const std::int32_t duplex = Value(context, item::zdmDuplexType);
-    if (Value(context, item::zdmFuncSelectDuplex) != 0 && duplex >= 17 && duplex <= 19 &&
+    const std::int32_t duplex = StatusValue(context, item::zdmDuplexType);
+    if (StatusValue(context, item::zdmFuncSelectDuplex) != 0 && duplex >= 17 && duplex <= 19 &&
         DrvIsValueAllowed(context, item::zdmCoverType, type) != kCheckValid)
       return -1;
   } else if (DrvIsValueAllowed(context, item::zdmMarkPaperType, type) != kCheckValid) {
@@ -126,17 +125,17 @@ std::int32_t NupKindOf(std::int32_t type) {
 }
 
 std::int32_t SetNup(DriverContext* context, const void* record, std::uint32_t version) {
-  const std::int32_t type = Field(record, 4), line = Field(record, 8);
-  if (Refused(context, item::zdmNUPType, type)) return -1;
-  const std::int32_t kind_before = Value(context, item::zdmNUPPOSTKind);
+  const std::int32_t type = StatusRecordI32(record, 4), line = StatusRecordI32(record, 8);
+  if (StatusValueRefused(context, item::zdmNUPType, type)) return -1;
+  const std::int32_t kind_before = StatusValue(context, item::zdmNUPPOSTKind);
   if (const std::int32_t kind = NupKindOf(type); kind != 0) {
     if ((kind == 10 || kind == 11) && DrvApiGetLevel() < kNupKindLevel) return -1;
-    if (Refused(context, item::zdmNUPPOSTKind, kind)) return -1;
+    if (StatusValueRefused(context, item::zdmNUPPOSTKind, kind)) return -1;
     ItemSetValue(context, item::zdmNUPPOSTKind, kind);
   }
   const bool with_line = version >= 2 && type < kFirstPosterType;
   if (!DrvTryFunctionValue(context, 14, item::zdmFuncSelectNup, item::zdmNUPType, type) ||
-      (with_line && Refused(context, item::zdmNUPLine, line))) {
+      (with_line && StatusValueRefused(context, item::zdmNUPLine, line))) {
     ItemSetValue(context, item::zdmNUPPOSTKind, kind_before);
     return -1;
   }
@@ -147,14 +146,17 @@ std::int32_t SetNup(DriverContext* context, const void* record, std::uint32_t ve
 }
 
 std::int32_t SetDuplex(DriverContext* context, const void* record) {
-  const std::int32_t type = Field(record, 4);
-  const std::int32_t odd = StatusTenthsToDots(Field(record, 8)), even = StatusTenthsToDots(Field(record, 12));
-  if (Refused(context, item::zdmDuplexType, type)) return -1;
+  const std::int32_t type = StatusRecordI32(record, 4);
+  const std::int32_t odd = StatusTenthsToDots(StatusRecordI32(record, 8)),
+                     even = StatusTenthsToDots(StatusRecordI32(record, 12));
+  if (StatusValueRefused(context, item::zdmDuplexType, type)) return -1;
   if (!DrvTryFunctionValue(context, 15, item::zdmFuncSelectDuplex, item::zdmDuplexType, type)) return -1;
   // Binding margins come with the types 1-3 only where the model describes them: a model without
   // margin settings would otherwise refuse every duplex type it lists.
   const bool bound = type >= 1 && type <= 3 && ModelGetItemNode(item::zdmMarginOdd, context);
-  if (bound && (Refused(context, item::zdmMarginOdd, odd) || Refused(context, item::zdmMarginEven, even))) return -1;
+  if (bound &&
+      (StatusValueRefused(context, item::zdmMarginOdd, odd) || StatusValueRefused(context, item::zdmMarginEven, even)))
+    return -1;
   ItemSetValue(context, item::zdmDuplexType, type);
   ItemSetValue(context, item::zdmFuncSelectDuplex, Switch(record));
   StatusRefreshDuplex(context);
@@ -167,10 +169,11 @@ std::int32_t SetDuplex(DriverContext* context, const void* record) {
 }
 
 std::int32_t SetMargin(DriverContext* context, const void* record) {
-  const std::int32_t dir = Field(record, 4);
-  const std::int32_t x = StatusTenthsToDots(Field(record, 8)), y = StatusTenthsToDots(Field(record, 12));
-  if (Refused(context, item::zdmShiftDir, dir) || Refused(context, item::zdmShiftMarginX, x) ||
-      Refused(context, item::zdmShiftMarginY, y))
+  const std::int32_t dir = StatusRecordI32(record, 4);
+  const std::int32_t x = StatusTenthsToDots(StatusRecordI32(record, 8)),
+                     y = StatusTenthsToDots(StatusRecordI32(record, 12));
+  if (StatusValueRefused(context, item::zdmShiftDir, dir) || StatusValueRefused(context, item::zdmShiftMarginX, x) ||
+      StatusValueRefused(context, item::zdmShiftMarginY, y))
     return -1;
   ItemSetValue(context, item::zdmShiftDir, dir);
   ItemSetValue(context, item::zdmShiftMarginX, x);
@@ -185,11 +188,12 @@ bool SeparationSheets(DriverContext* context) {
 }
 
 std::int32_t SetSort(DriverContext* context, const void* record, std::uint32_t version) {
-  const std::int32_t type = Field(record, 4), sheet = Field(record, 8), cycle = Field(record, 12);
-  if (Refused(context, item::zdmSortType, type)) return -1;
+  const std::int32_t type = StatusRecordI32(record, 4), sheet = StatusRecordI32(record, 8),
+                     cycle = StatusRecordI32(record, 12);
+  if (StatusValueRefused(context, item::zdmSortType, type)) return -1;
   const bool sheets = version >= 2 && SeparationSheets(context);
-  if (sheets && (Refused(context, item::zdmExtOutput2SeparationSheet, sheet) ||
-                 (sheet == 1 && Refused(context, item::zdmSeparationSheetCycle, cycle))))
+  if (sheets && (StatusValueRefused(context, item::zdmExtOutput2SeparationSheet, sheet) ||
+                 (sheet == 1 && StatusValueRefused(context, item::zdmSeparationSheetCycle, cycle))))
     return -1;
   ItemSetValue(context, item::zdmSortType, type);
   if (sheets) {
@@ -205,8 +209,8 @@ int TypeSettingOf(std::uint32_t number) { return number == 20 ? item::zdmStapleT
 
 std::int32_t SetFinisher(DriverContext* context, std::uint32_t number, const void* record) {
   const int setting = TypeSettingOf(number), s = SwitchOf(number);
-  const std::int32_t type = Field(record, 4);
-  if (Refused(context, setting, type) || !DrvTryFunctionValue(context, number, s, setting, type)) return -1;
+  const std::int32_t type = StatusRecordI32(record, 4);
+  if (StatusValueRefused(context, setting, type) || !DrvTryFunctionValue(context, number, s, setting, type)) return -1;
   ItemSetValue(context, setting, type);
   ItemSetValue(context, s, Switch(record));
   return 1;
@@ -214,16 +218,16 @@ std::int32_t SetFinisher(DriverContext* context, std::uint32_t number, const voi
 
 // Paper rotation: the layouts count only where their setting is defined and usable.
 std::int32_t SetRotation(DriverContext* context, const void* record, std::uint32_t version) {
-  const std::int32_t rotation = Field(record, 4), mode = Field(record, 8);
-  const std::int32_t nup = Field(record, 12), book = Field(record, 16);
+  const std::int32_t rotation = StatusRecordI32(record, 4), mode = StatusRecordI32(record, 8);
+  const std::int32_t nup = StatusRecordI32(record, 12), book = StatusRecordI32(record, 16);
   if (version <= 1) {
-    if (Refused(context, item::zdmExtOutputPaperRotation, rotation)) return -1;
+    if (StatusValueRefused(context, item::zdmExtOutputPaperRotation, rotation)) return -1;
     ItemSetValue(context, item::zdmExtOutputPaperRotation, rotation);
     return 1;
   }
-  if (Refused(context, item::zdmRotationMode, mode)) return -1;
+  if (StatusValueRefused(context, item::zdmRotationMode, mode)) return -1;
   if (mode == 2) {
-    if (Refused(context, item::zdmExtOutputPaperRotation, rotation)) return -1;
+    if (StatusValueRefused(context, item::zdmExtOutputPaperRotation, rotation)) return -1;
     ItemSetValue(context, item::zdmExtOutputPaperRotation, rotation);
     ItemSetValue(context, item::zdmRotationMode, mode);
     return 1;
@@ -236,22 +240,25 @@ std::int32_t SetRotation(DriverContext* context, const void* record, std::uint32
   ItemSetValue(context, item::zdmRotationMode, mode);
   for (const auto& [setting, value] : {std::pair{item::zdmNupLayout, nup}, std::pair{item::zdmBookLayout, book}}) {
     if (!Offered(context, setting)) continue;
-    if (Refused(context, setting, value)) return -1;
+    if (StatusValueRefused(context, setting, value)) return -1;
     ItemSetValue(context, setting, value);
   }
   return 1;
 }
 
 std::int32_t VerifyRotation(DriverContext* context, const void* record, std::uint32_t version) {
-  const std::int32_t rotation = Field(record, 4), mode = Field(record, 8);
+  const std::int32_t rotation = StatusRecordI32(record, 4), mode = StatusRecordI32(record, 8);
   if (version <= 1) return AllMatch(context, {{item::zdmExtOutputPaperRotation, rotation}}) ? 1 : -1;
   if (mode == 2)
     return AllMatch(context, {{item::zdmExtOutputPaperRotation, rotation}, {item::zdmRotationMode, mode}}) ? 1 : -1;
   if (version == 3 && mode != 1) return 1;  // nothing was stored
-  if (Value(context, item::zdmRotationMode) != mode) return -1;
+  if (StatusValue(context, item::zdmRotationMode) != mode) return -1;
   if (version == 3) {
-    if (Offered(context, item::zdmNupLayout) && Value(context, item::zdmNupLayout) != Field(record, 12)) return -1;
-    if (Offered(context, item::zdmBookLayout) && Value(context, item::zdmBookLayout) != Field(record, 16)) return -1;
+    if (Offered(context, item::zdmNupLayout) && StatusValue(context, item::zdmNupLayout) != StatusRecordI32(record, 12))
+      return -1;
+    if (Offered(context, item::zdmBookLayout) &&
+        StatusValue(context, item::zdmBookLayout) != StatusRecordI32(record, 16))
+      return -1;
   }
   return 1;
 }
@@ -262,12 +269,12 @@ std::int32_t StatusLayoutSet(DriverContext* context, std::uint32_t number, void*
   const std::uint32_t version = StatusSetVersion(number, record);
   if (!StatusVersionAllowed(number, version)) return -1;
   // N-up off is refused while the N-up kind is locked; duplex must stay in the listed types.
-  if (number == 14 && ItemIsNupKindLocked(context) && Field(record, 4) == 0) return -1;
+  if (number == 14 && ItemIsNupKindLocked(context) && StatusRecordI32(record, 4) == 0) return -1;
   if (number == 15 && ItemIsDuplexLocked(context)) {
     std::vector<std::int32_t> types;
     if (!StatusCapsList(context, kCapsDuplexTypes, &types)) return -1;
     bool listed = false;
-    for (std::int32_t t : types) listed = listed || t == Field(record, 4);
+    for (std::int32_t t : types) listed = listed || t == StatusRecordI32(record, 4);
     if (!listed) return -1;
   }
   const int s = SwitchOf(number);
@@ -293,23 +300,31 @@ std::int32_t StatusLayoutVerify(DriverContext* context, std::uint32_t number, vo
   const std::uint32_t version = StatusSetVersion(number, record);
   if (number == 28) return VerifyRotation(context, record, version);
   if (const std::int32_t verdict = SwitchVerdict(context, number, record); verdict != 0) return verdict;
-  const std::int32_t type = Field(record, 4);
+  const std::int32_t type = StatusRecordI32(record, 4);
   switch (number) {
     case 11: {
-      if (Value(context, item::zdmScaleType) != type) return -1;
-      if ((type == 1 || type == 3) && Value(context, item::zdmScaleH) != Field(record, 8)) return -1;
-      if (type == 3 && Value(context, item::zdmScaleV) != Field(record, 12)) return -1;
-      if ((type == 1 || type == 3) && version >= 2 && Value(context, item::zdmScaleCentering) != Field(record, 16)) return -1;
+      if (StatusValue(context, item::zdmScaleType) != type) return -1;
+      if ((type == 1 || type == 3) && StatusValue(context, item::zdmScaleH) != StatusRecordI32(record, 8)) return -1;
+      if (type == 3 && StatusValue(context, item::zdmScaleV) != StatusRecordI32(record, 12)) return -1;
+      if ((type == 1 || type == 3) && version >= 2 &&
+          StatusValue(context, item::zdmScaleCentering) != StatusRecordI32(record, 16))
+        return -1;
       return 1;
     }
-    case 12: return AllMatch(context, {{item::zdmCoverType, type}, {item::zdmCoverInputTray, Field(record, 8)}}) ? 1 : -1;
-    case 13: return AllMatch(context, {{item::zdmMarkPaperType, type}, {item::zdmMPInputTray, Field(record, 8)}}) ? 1 : -1;
+    case 12:
+      return AllMatch(context, {{item::zdmCoverType, type}, {item::zdmCoverInputTray, StatusRecordI32(record, 8)}})
+                 ? 1
+                 : -1;
+    case 13:
+      return AllMatch(context, {{item::zdmMarkPaperType, type}, {item::zdmMPInputTray, StatusRecordI32(record, 8)}})
+                 ? 1
+                 : -1;
     case 14:
       if (version <= 1 || type >= kFirstPosterType) return 1;
-      return Value(context, item::zdmNUPLine) == Field(record, 8) ? 1 : -1;
+      return StatusValue(context, item::zdmNUPLine) == StatusRecordI32(record, 8) ? 1 : -1;
     case 19:
       if (version <= 1 || !SeparationSheets(context)) return 1;
-      return Value(context, item::zdmExtOutput2SeparationSheet) == Field(record, 8) ? 1 : -1;
+      return StatusValue(context, item::zdmExtOutput2SeparationSheet) == StatusRecordI32(record, 8) ? 1 : -1;
     default: return -1;
   }
 }
@@ -319,57 +334,60 @@ std::int32_t StatusLayoutGet(DriverContext* context, std::uint32_t number, void*
   if (number != 11 && !StatusVersionAllowed(number, version)) return StatusSetError(context, kApiErrorRecordLevel), -1;
   if (!record) return kStatusPlainSize;
   const int s = SwitchOf(number);
-  if (s != 0) Put(record, kStatusSwitchOffset, Value(context, s));
+  if (s != 0) Put(record, kStatusSwitchOffset, StatusValue(context, s));
   switch (number) {
     case 11:
-      Put(record, 4, Value(context, item::zdmScaleType));
-      Put(record, 8, Value(context, item::zdmScaleH));
-      Put(record, 12, Value(context, item::zdmScaleV));
-      if (version >= 2) Put(record, 16, Value(context, item::zdmScaleCentering));
-      if (Value(context, item::zdmScaleType) == 2) ItemFixupAfterChange(context, 1);
+      Put(record, 4, StatusValue(context, item::zdmScaleType));
+      Put(record, 8, StatusValue(context, item::zdmScaleH));
+      Put(record, 12, StatusValue(context, item::zdmScaleV));
+      if (version >= 2) Put(record, 16, StatusValue(context, item::zdmScaleCentering));
+      if (StatusValue(context, item::zdmScaleType) == 2) ItemFixupAfterChange(context, 1);
       break;
     case 12:
-      Put(record, 4, Value(context, item::zdmCoverType));
-      Put(record, 8, Value(context, item::zdmCoverInputTray));
+      Put(record, 4, StatusValue(context, item::zdmCoverType));
+      Put(record, 8, StatusValue(context, item::zdmCoverInputTray));
       break;
     case 13:
-      Put(record, 4, Value(context, item::zdmMarkPaperType));
-      Put(record, 8, Value(context, item::zdmMPInputTray));
+      Put(record, 4, StatusValue(context, item::zdmMarkPaperType));
+      Put(record, 8, StatusValue(context, item::zdmMPInputTray));
       break;
     case 14:
-      Put(record, 4, Value(context, item::zdmNUPType));
-      if (version >= 2) Put(record, 8, Value(context, item::zdmNUPLine));
+      Put(record, 4, StatusValue(context, item::zdmNUPType));
+      if (version >= 2) Put(record, 8, StatusValue(context, item::zdmNUPLine));
       break;
     case 15: {
-      const bool margin = Value(context, item::zdmFuncSelectMargin) != 0;
-      Put(record, 4, Value(context, item::zdmDuplexType));
-      Put(record, 8, margin ? StatusDotsToTenths(Value(context, item::zdmMarginOdd)) : 0);
-      Put(record, 12, margin ? StatusDotsToTenths(Value(context, item::zdmMarginEven)) : 0);
+      const bool margin = StatusValue(context, item::zdmFuncSelectMargin) != 0;
+      Put(record, 4, StatusValue(context, item::zdmDuplexType));
+      Put(record, 8, margin ? StatusDotsToTenths(StatusValue(context, item::zdmMarginOdd)) : 0);
+      Put(record, 12, margin ? StatusDotsToTenths(StatusValue(context, item::zdmMarginEven)) : 0);
       break;
     }
     case 18: {
-      const bool margin = Value(context, item::zdmFuncSelectMargin) != 0;
-      Put(record, 4, Value(context, item::zdmShiftDir));
-      Put(record, 8, margin ? StatusDotsToTenths(Value(context, item::zdmShiftMarginX)) : 0);
-      Put(record, 12, margin ? StatusDotsToTenths(Value(context, item::zdmShiftMarginY)) : 0);
+      const bool margin = StatusValue(context, item::zdmFuncSelectMargin) != 0;
+      Put(record, 4, StatusValue(context, item::zdmShiftDir));
+      Put(record, 8, margin ? StatusDotsToTenths(StatusValue(context, item::zdmShiftMarginX)) : 0);
+      Put(record, 12, margin ? StatusDotsToTenths(StatusValue(context, item::zdmShiftMarginY)) : 0);
       break;
     }
     case 19: {
-      Put(record, 4, Value(context, item::zdmSortType));
+      Put(record, 4, StatusValue(context, item::zdmSortType));
       if (version >= 2) {
         const bool sheets = SeparationSheets(context);
-        Put(record, 8, sheets ? Value(context, item::zdmExtOutput2SeparationSheet) : 0);
-        Put(record, 12, sheets ? Value(context, item::zdmSeparationSheetCycle) : 0);
+        Put(record, 8, sheets ? StatusValue(context, item::zdmExtOutput2SeparationSheet) : 0);
+        Put(record, 12, sheets ? StatusValue(context, item::zdmSeparationSheetCycle) : 0);
       }
       break;
     }
-    case 20: case 21: Put(record, 4, Value(context, TypeSettingOf(number))); break;
+    case 20:
+    case 21:
+      Put(record, 4, StatusValue(context, TypeSettingOf(number)));
+      break;
     case 28:
-      Put(record, 4, Value(context, item::zdmExtOutputPaperRotation));
-      if (version >= 2) Put(record, 8, Value(context, item::zdmRotationMode));
+      Put(record, 4, StatusValue(context, item::zdmExtOutputPaperRotation));
+      if (version >= 2) Put(record, 8, StatusValue(context, item::zdmRotationMode));
       if (version >= 3) {
-        Put(record, 12, Shown(context, item::zdmNupLayout) ? Value(context, item::zdmNupLayout) : 0);
-        Put(record, 16, Shown(context, item::zdmBookLayout) ? Value(context, item::zdmBookLayout) : 0);
+        Put(record, 12, Shown(context, item::zdmNupLayout) ? StatusValue(context, item::zdmNupLayout) : 0);
+        Put(record, 16, Shown(context, item::zdmBookLayout) ? StatusValue(context, item::zdmBookLayout) : 0);
       }
       break;
     default: return -1;

@@ -21,10 +21,6 @@ constexpr std::uint32_t kCapsPrinterSide = 280;
 constexpr std::uint32_t kPageSeparationFunction = 0x200;
 constexpr std::int32_t kIndexPaper = 272;
 
-std::int32_t Value(DriverContext* context, int setting) { return StatusValue(context, setting); }
-std::int32_t Field(const void* record, std::uint32_t offset) { return StatusRecordI32(record, offset); }
-void Put(void* record, std::uint32_t offset, std::int32_t value) { StatusRecordSetU32(record, offset, static_cast<std::uint32_t>(value)); }
-bool Refused(DriverContext* context, int setting, std::int32_t value) { return StatusValueRefused(context, setting, value); }
 int MainOf(std::uint32_t number) { return static_cast<int>(DrvStatusRowOf(number)->main_setting & 0xFFFF); }
 
 // The binding margin must have a node whose whole setting is not greyed by the rules.
@@ -43,12 +39,12 @@ bool PlainGated(DriverContext* context, std::uint32_t number) {
 
 std::int32_t SetPlain(DriverContext* context, std::uint32_t number, const void* record) {
   const int setting = MainOf(number);
-  const std::int32_t value = Field(record, kStatusValueOffset);
+  const std::int32_t value = StatusRecordI32(record, kStatusValueOffset);
   if (number == 73) {
     if (value != 0 && value != 1) return -1;
   } else {
     if (number == 69 && !MarginUsable(context)) return -1;
-    if (Refused(context, setting, value)) return -1;
+    if (StatusValueRefused(context, setting, value)) return -1;
   }
   if (number == 69) ItemSetValue(context, item::zdmFuncSelectMargin, 1);
   ItemSetValue(context, setting, value);
@@ -69,13 +65,14 @@ std::int32_t TypeOfMode(const CoverKind& k, std::int32_t mode) { return mode >= 
 
 std::int32_t SetCover(DriverContext* context, std::uint32_t number, const void* record) {
   const CoverKind& k = CoverOf(number);
-  const std::int32_t mode = Field(record, 4), tray = Field(record, 8), outside = Field(record, 12);
+  const std::int32_t mode = StatusRecordI32(record, 4), tray = StatusRecordI32(record, 8),
+                     outside = StatusRecordI32(record, 12);
   if (mode == 0) return ItemSetValue(context, k.main, 0), 1;
   const std::int32_t type = TypeOfMode(k, mode);
   if (type == -1) return -1;
-  if (number == 64 && mode == 3 && Value(context, item::zdmFuncSelectDuplex) == 0)
+  if (number == 64 && mode == 3 && StatusValue(context, item::zdmFuncSelectDuplex) == 0)
     return StatusSetError(context, kApiErrorConflict), -1;
-  if (Refused(context, k.tray, tray)) return -1;
+  if (StatusValueRefused(context, k.tray, tray)) return -1;
   std::uint8_t* snapshot = DrvApiSnapshotDevmode(context);
   if (!snapshot) return StatusSetError(context, kApiErrorFailed), -1;
   ItemSetValue(context, k.main, 1);
@@ -87,7 +84,7 @@ std::int32_t SetCover(DriverContext* context, std::uint32_t number, const void* 
   }
   if (number == 64) ItemSetValue(context, k.type, type);
   const bool with_outside = StatusOffered(context, item::zdmExtOutput2ReverseCoverOutside);
-  if (with_outside && Refused(context, item::zdmExtOutput2ReverseCoverOutside, outside)) {
+  if (with_outside && StatusValueRefused(context, item::zdmExtOutput2ReverseCoverOutside, outside)) {
     DrvApiRestoreDevmode(context, snapshot, 1);
     return -1;
   }
@@ -101,28 +98,29 @@ std::int32_t SetCover(DriverContext* context, std::uint32_t number, const void* 
 
 std::int32_t VerifyCover(DriverContext* context, std::uint32_t number, const void* record) {
   const CoverKind& k = CoverOf(number);
-  const std::int32_t mode = Field(record, 4);
-  if (mode == 0) return Value(context, k.main) == 0 ? 1 : -1;
-  if (Value(context, k.type) != TypeOfMode(k, mode) || Value(context, k.tray) != Field(record, 8)) return -1;
+  const std::int32_t mode = StatusRecordI32(record, 4);
+  if (mode == 0) return StatusValue(context, k.main) == 0 ? 1 : -1;
+  if (StatusValue(context, k.type) != TypeOfMode(k, mode) || StatusValue(context, k.tray) != StatusRecordI32(record, 8))
+    return -1;
   if (StatusOffered(context, item::zdmExtOutput2ReverseCoverOutside) &&
-      Value(context, item::zdmExtOutput2ReverseCoverOutside) != Field(record, 12))
+      StatusValue(context, item::zdmExtOutput2ReverseCoverOutside) != StatusRecordI32(record, 12))
     return -1;
   return 1;
 }
 
 void GetCover(DriverContext* context, std::uint32_t number, void* record) {
   const CoverKind& k = CoverOf(number);
-  if (Value(context, k.main) == 0) {
-    Put(record, 4, 0);
+  if (StatusValue(context, k.main) == 0) {
+    StatusRecordSetI32(record, 4, 0);
   } else {
     for (std::int32_t mode = 1; mode <= 3; ++mode)
-      if (k.types[mode] != -1 && k.types[mode] == Value(context, k.type)) {
-        Put(record, 4, mode);
+      if (k.types[mode] != -1 && k.types[mode] == StatusValue(context, k.type)) {
+        StatusRecordSetI32(record, 4, mode);
         break;
       }
   }
-  Put(record, 8, Value(context, k.tray));
-  Put(record, 12, Value(context, item::zdmExtOutput2ReverseCoverOutside));
+  StatusRecordSetI32(record, 8, StatusValue(context, k.tray));
+  StatusRecordSetI32(record, 12, StatusValue(context, item::zdmExtOutput2ReverseCoverOutside));
 }
 
 // ---- Cover and insert media (66) -------------------------------------------------------------
@@ -133,40 +131,42 @@ constexpr int kSheetMedia[] = {item::zdmCoverMediaType, item::zdmBackCoverMediaT
 // ---- The rest ------------------------------------------------------------------------------
 
 std::int32_t SetOther(DriverContext* context, std::uint32_t number, const void* record) {
-  const std::int32_t a = Field(record, 4), b = Field(record, 8);
+  const std::int32_t a = StatusRecordI32(record, 4), b = StatusRecordI32(record, 8);
   switch (number) {
     case 58:
       if (a == 0) return ItemSetValue(context, item::zdmExtOutput2OrientationManualTray, 0), 1;
-      if (Refused(context, item::zdmExtOutput2OrientationManualTray, a) || Refused(context, item::zdmOrientationManualTray, b))
+      if (StatusValueRefused(context, item::zdmExtOutput2OrientationManualTray, a) ||
+          StatusValueRefused(context, item::zdmOrientationManualTray, b))
         return -1;
       ItemSetValue(context, item::zdmExtOutput2OrientationManualTray, a);
       ItemSetValue(context, item::zdmOrientationManualTray, b);
       return 1;
     case 62:
       if (a < 0 || a > 2) return -1;
-      if (Value(context, item::zdmMediaType) != kIndexPaper) return StatusSetError(context, kApiErrorConflict), -1;
+      if (StatusValue(context, item::zdmMediaType) != kIndexPaper)
+        return StatusSetError(context, kApiErrorConflict), -1;
       ItemSetValue(context, item::zdmExtOutputIndexRotation, a != 0 ? 1 : 0);
       ItemSetValue(context, item::zdmExtOutputShiftPrint, a == 2 ? 1 : 0);
       return 1;
     case 64:
     case 65: return SetCover(context, number, record);
     case 66:
-      if (Refused(context, item::zdmCoverMediaType, a)) return -1;
+      if (StatusValueRefused(context, item::zdmCoverMediaType, a)) return -1;
       for (int s : kSheetMedia) ItemSetValue(context, s, a);
       return 1;
     case 68: {
       if (!MarginUsable(context)) return -1;
-      const std::int32_t on = Field(record, kStatusSwitchOffset);
+      const std::int32_t on = StatusRecordI32(record, kStatusSwitchOffset);
       if (on == 0) return ItemSetValue(context, item::zdmFunc2SelectEdgeCorner, 0), 1;
-      if (Refused(context, item::zdmCornerPosi, a)) return -1;
+      if (StatusValueRefused(context, item::zdmCornerPosi, a)) return -1;
       ItemSetValue(context, item::zdmFuncSelectMargin, 1);
       ItemSetValue(context, item::zdmFunc2SelectEdgeCorner, on);
       ItemSetValue(context, item::zdmCornerPosi, a);
       return 1;
     }
     case 70:
-      if (!MarginUsable(context) || Refused(context, item::zdmFuncSelectCrops, a)) return -1;
-      if (a == 1 && Refused(context, item::zdmFuncSelectCropsFirst, b)) return -1;
+      if (!MarginUsable(context) || StatusValueRefused(context, item::zdmFuncSelectCrops, a)) return -1;
+      if (a == 1 && StatusValueRefused(context, item::zdmFuncSelectCropsFirst, b)) return -1;
       ItemSetValue(context, item::zdmFuncSelectCrops, a);
       if (a == 1) ItemSetValue(context, item::zdmFuncSelectCropsFirst, b);
       ItemSetValue(context, item::zdmFuncSelectMargin, 1);
@@ -174,7 +174,8 @@ std::int32_t SetOther(DriverContext* context, std::uint32_t number, const void* 
     case 71: {
       if (!MarginUsable(context)) return -1;
       const std::int32_t inside = StatusTenthsToDots(a), outside = StatusTenthsToDots(b);
-      if (Refused(context, item::zdmCreepMarginInside, inside) || Refused(context, item::zdmCreepMarginOutside, outside))
+      if (StatusValueRefused(context, item::zdmCreepMarginInside, inside) ||
+          StatusValueRefused(context, item::zdmCreepMarginOutside, outside))
         return -1;
       ItemSetValue(context, item::zdmCreepMarginInside, inside);
       ItemSetValue(context, item::zdmCreepMarginOutside, outside);
@@ -193,32 +194,33 @@ std::int32_t StatusOutputSet(DriverContext* context, std::uint32_t number, void*
 }
 
 std::int32_t StatusOutputVerify(DriverContext* context, std::uint32_t number, void* record, void*, std::int32_t) {
-  const std::int32_t a = Field(record, 4), b = Field(record, 8);
-  auto is = [&](int setting, std::int32_t value) { return Value(context, setting) == value; };
+  const std::int32_t a = StatusRecordI32(record, 4), b = StatusRecordI32(record, 8);
+  auto is = [&](int setting, std::int32_t value) { return StatusValue(context, setting) == value; };
   switch (number) {
     case 58:
       if (!is(item::zdmExtOutput2OrientationManualTray, a)) return -1;
       return a == 0 || is(item::zdmOrientationManualTray, b) ? 1 : -1;
     case 62: {
-      const bool rotation = Value(context, item::zdmExtOutputIndexRotation) != 0;
-      const bool shift = Value(context, item::zdmExtOutputShiftPrint) != 0;
+      const bool rotation = StatusValue(context, item::zdmExtOutputIndexRotation) != 0;
+      const bool shift = StatusValue(context, item::zdmExtOutputShiftPrint) != 0;
       return (a == 0 && !rotation && !shift) || (a == 1 && rotation && !shift) || (a == 2 && rotation && shift) ? 1 : -1;
     }
     case 64:
     case 65: return VerifyCover(context, number, record);
     case 66: return 1;
     case 68:
-      if (Field(record, kStatusSwitchOffset) == 0) return 1;
-      return Value(context, item::zdmFunc2SelectEdgeCorner) != 0 && is(item::zdmCornerPosi, a) ? 1 : -1;
+      if (StatusRecordI32(record, kStatusSwitchOffset) == 0) return 1;
+      return StatusValue(context, item::zdmFunc2SelectEdgeCorner) != 0 && is(item::zdmCornerPosi, a) ? 1 : -1;
     case 70:
       if (!is(item::zdmFuncSelectCrops, a)) return -1;
       return a != 1 || is(item::zdmFuncSelectCropsFirst, b) ? 1 : -1;
     case 71:
-      return StatusDotsToTenths(Value(context, item::zdmCreepMarginInside)) == a &&
-                     StatusDotsToTenths(Value(context, item::zdmCreepMarginOutside)) == b
+      return StatusDotsToTenths(StatusValue(context, item::zdmCreepMarginInside)) == a &&
+                     StatusDotsToTenths(StatusValue(context, item::zdmCreepMarginOutside)) == b
                  ? 1
                  : -1;
-    default: return is(MainOf(number), Field(record, kStatusValueOffset)) ? 1 : -1;
+    default:
+      return is(MainOf(number), StatusRecordI32(record, kStatusValueOffset)) ? 1 : -1;
   }
 }
 
@@ -227,32 +229,36 @@ std::int32_t StatusOutputGet(DriverContext* context, std::uint32_t number, void*
   if (!record) return kStatusPlainSize;
   switch (number) {
     case 58:
-      Put(record, 4, Value(context, item::zdmExtOutput2OrientationManualTray));
-      Put(record, 8, Value(context, item::zdmOrientationManualTray));
+      StatusRecordSetI32(record, 4, StatusValue(context, item::zdmExtOutput2OrientationManualTray));
+      StatusRecordSetI32(record, 8, StatusValue(context, item::zdmOrientationManualTray));
       break;
     case 62:
-      Put(record, 4, Value(context, item::zdmExtOutputIndexRotation) == 0 ? 0
-                     : Value(context, item::zdmExtOutputShiftPrint) != 0 ? 2
-                                                                          : 1);
+      StatusRecordSetI32(record, 4,
+                         StatusValue(context, item::zdmExtOutputIndexRotation) == 0 ? 0
+                         : StatusValue(context, item::zdmExtOutputShiftPrint) != 0  ? 2
+                                                                                    : 1);
       break;
     case 64:
     case 65: GetCover(context, number, record); break;
-    case 66: Put(record, 4, Value(context, item::zdmMPInputMediaType)); break;
+    case 66:
+      StatusRecordSetI32(record, 4, StatusValue(context, item::zdmMPInputMediaType));
+      break;
     case 68:
-      Put(record, 4, Value(context, item::zdmCornerPosi));
-      Put(record, kStatusSwitchOffset, Value(context, item::zdmFunc2SelectEdgeCorner));
+      StatusRecordSetI32(record, 4, StatusValue(context, item::zdmCornerPosi));
+      StatusRecordSetI32(record, kStatusSwitchOffset, StatusValue(context, item::zdmFunc2SelectEdgeCorner));
       break;
     case 70:
-      Put(record, 4, Value(context, item::zdmFuncSelectCrops));
-      Put(record, 8, Value(context, item::zdmFuncSelectCropsFirst));
+      StatusRecordSetI32(record, 4, StatusValue(context, item::zdmFuncSelectCrops));
+      StatusRecordSetI32(record, 8, StatusValue(context, item::zdmFuncSelectCropsFirst));
       break;
     case 71: {
-      const bool on = Value(context, item::zdmFuncSelectMargin) != 0;
-      Put(record, 4, on ? StatusDotsToTenths(Value(context, item::zdmCreepMarginInside)) : 0);
-      Put(record, 8, on ? StatusDotsToTenths(Value(context, item::zdmCreepMarginOutside)) : 0);
+      const bool on = StatusValue(context, item::zdmFuncSelectMargin) != 0;
+      StatusRecordSetI32(record, 4, on ? StatusDotsToTenths(StatusValue(context, item::zdmCreepMarginInside)) : 0);
+      StatusRecordSetI32(record, 8, on ? StatusDotsToTenths(StatusValue(context, item::zdmCreepMarginOutside)) : 0);
       break;
     }
-    default: Put(record, kStatusValueOffset, Value(context, MainOf(number)));
+    default:
+      StatusRecordSetI32(record, kStatusValueOffset, StatusValue(context, MainOf(number)));
   }
   return kStatusPlainSize;
 }

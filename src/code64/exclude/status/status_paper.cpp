@@ -36,8 +36,6 @@ constexpr std::int32_t kShortLimit = 32760;
 constexpr int kMsgPaperLocked = 10205;
 constexpr std::int32_t kWideCustomLevel = 16;
 
-std::int32_t Value(DriverContext* context, int setting) { return StatusValue(context, setting); }
-std::int32_t Field(const void* record, std::uint32_t offset) { return StatusRecordI32(record, offset); }
 void Put(void* record, std::uint32_t offset, std::int32_t value) {
   StatusRecordSetU32(record, offset, static_cast<std::uint32_t>(value));
 }
@@ -74,9 +72,12 @@ struct PaperUndo {
 };
 
 PaperUndo Keep(DriverContext* context, const std::uint8_t* devmode) {
-  return {Value(context, item::dmPaperSize),           Value(context, item::zdmPaperFreeSizeWidth),
-          Value(context, item::zdmPaperFreeSizeLength), Value(context, item::zdmFuncSelectFreeShortOver),
-          DmShort(devmode, dm::kPaperWidth),           DmShort(devmode, dm::kPaperLength),
+  return {StatusValue(context, item::dmPaperSize),
+          StatusValue(context, item::zdmPaperFreeSizeWidth),
+          StatusValue(context, item::zdmPaperFreeSizeLength),
+          StatusValue(context, item::zdmFuncSelectFreeShortOver),
+          DmShort(devmode, dm::kPaperWidth),
+          DmShort(devmode, dm::kPaperLength),
           DmFields(devmode)};
 }
 
@@ -92,9 +93,9 @@ void PutBack(DriverContext* context, std::uint8_t* devmode, const PaperUndo& und
 
 std::int32_t SetPaper(DriverContext* context, void* record, std::uint32_t version) {
   std::uint8_t* devmode = ContextGetDevmode(context);
-  const std::int32_t code = Field(record, 4);
-  std::int32_t width = Field(record, 8), length = Field(record, 12);
-  const std::int32_t orientation = Field(record, 16);
+  const std::int32_t code = StatusRecordI32(record, 4);
+  std::int32_t width = StatusRecordI32(record, 8), length = StatusRecordI32(record, 12);
+  const std::int32_t orientation = StatusRecordI32(record, 16);
   if (!devmode || StatusValueRefused(context, item::dmPaperSize, code)) return -1;
   if (ItemIsAnyLockSet(context) && DrvApiAlertShows(context, item::dmPaperSize, kMsgPaperLocked, code, 1)) return -1;
   if (code == kUserSize) {
@@ -136,8 +137,9 @@ std::int32_t SetPaper(DriverContext* context, void* record, std::uint32_t versio
 }
 
 std::int32_t SetOutput(DriverContext* context, const void* record, std::uint32_t version) {
-  const std::int32_t code = Field(record, 4), orientation = Field(record, 16);
-  const std::int32_t width = Stored(context, Field(record, 8)), length = Stored(context, Field(record, 12));
+  const std::int32_t code = StatusRecordI32(record, 4), orientation = StatusRecordI32(record, 16);
+  const std::int32_t width = Stored(context, StatusRecordI32(record, 8)),
+                     length = Stored(context, StatusRecordI32(record, 12));
   if (StatusValueRefused(context, item::zdmOutPaperSize, code)) return -1;
   if (code != kSameAsInput && DrvIsValueAllowed(context, item::zdmOutPaperSize, code) != kCheckValid) return -1;
   const bool user = code == kUserOutput;
@@ -148,9 +150,9 @@ std::int32_t SetOutput(DriverContext* context, const void* record, std::uint32_t
       return -1;
     if (version >= 3 && StatusValueRefused(context, item::zdmPrintFreeSizeOrient, orientation)) return -1;
   }
-  const std::int32_t old_code = Value(context, item::zdmOutPaperSize);
-  const std::int32_t old_width = Value(context, item::zdmPrintFreeSizeWidth);
-  const std::int32_t old_length = Value(context, item::zdmPrintFreeSizeLength);
+  const std::int32_t old_code = StatusValue(context, item::zdmOutPaperSize);
+  const std::int32_t old_width = StatusValue(context, item::zdmPrintFreeSizeWidth);
+  const std::int32_t old_length = StatusValue(context, item::zdmPrintFreeSizeLength);
   ItemSetValue(context, item::zdmOutPaperSize, code);
   if (user) {
     ItemSetValue(context, item::zdmPrintFreeSizeWidth, width);
@@ -170,7 +172,7 @@ std::int32_t SetOutput(DriverContext* context, const void* record, std::uint32_t
 
 // Width and length of the document's paper while the public devmode cannot hold them.
 bool OversizeOf(DriverContext* context, std::int32_t paper, std::int32_t* width, std::int32_t* length) {
-  if (Value(context, item::zdmFuncSelectFreeShortOver) == 0) return false;
+  if (StatusValue(context, item::zdmFuncSelectFreeShortOver) == 0) return false;
   if (paper == kUserSize) {
     *width = User(context, item::zdmPaperFreeSizeWidth);
     *length = User(context, item::zdmPaperFreeSizeLength);
@@ -185,12 +187,12 @@ bool OversizeOf(DriverContext* context, std::int32_t paper, std::int32_t* width,
 }
 
 void GetPaper(DriverContext* context, void* record, std::uint32_t version) {
-  const std::int32_t paper = Value(context, item::dmPaperSize);
-  std::int32_t width = Value(context, item::dmPaperWidth), length = Value(context, item::dmPaperLength);
+  const std::int32_t paper = StatusValue(context, item::dmPaperSize);
+  std::int32_t width = StatusValue(context, item::dmPaperWidth), length = StatusValue(context, item::dmPaperLength);
   OversizeOf(context, paper, &width, &length);
   std::int32_t orientation = 0;
-  if (version >= 2 && paper == kUserSize) orientation = Value(context, item::zdmPaperFreeSizeOrient);
-  if (version >= 2 && IsSlotPaper(paper)) orientation = Value(context, item::wdmSrcFreeSizeOrient);
+  if (version >= 2 && paper == kUserSize) orientation = StatusValue(context, item::zdmPaperFreeSizeOrient);
+  if (version >= 2 && IsSlotPaper(paper)) orientation = StatusValue(context, item::wdmSrcFreeSizeOrient);
   Put(record, 4, paper);
   Put(record, 8, width);
   Put(record, 12, length);
@@ -198,22 +200,22 @@ void GetPaper(DriverContext* context, void* record, std::uint32_t version) {
 }
 
 void GetOutput(DriverContext* context, void* record, std::uint32_t version) {
-  const std::int32_t code = Value(context, item::zdmOutPaperSize);
+  const std::int32_t code = StatusValue(context, item::zdmOutPaperSize);
   Put(record, 4, code);
   if (version < 2) return;
   std::int32_t width = 0, length = 0, orientation = 0;
   if (code == kSameAsInput) {
-    width = Value(context, item::dmPaperWidth);
-    length = Value(context, item::dmPaperLength);
-    OversizeOf(context, Value(context, item::dmPaperSize), &width, &length);
+    width = StatusValue(context, item::dmPaperWidth);
+    length = StatusValue(context, item::dmPaperLength);
+    OversizeOf(context, StatusValue(context, item::dmPaperSize), &width, &length);
   } else if (code == kUserOutput) {
     width = User(context, item::zdmPrintFreeSizeWidth);
     length = User(context, item::zdmPrintFreeSizeLength);
-    orientation = Value(context, item::zdmPrintFreeSizeOrient);
+    orientation = StatusValue(context, item::zdmPrintFreeSizeOrient);
   } else if (ItemIsCustomSlotPaper(code, context)) {
     width = User(context, item::wdmFreeSizeWidth);
     length = User(context, item::wdmFreeSizeLength);
-    orientation = Value(context, item::wdmFreeSizeOrient);
+    orientation = StatusValue(context, item::wdmFreeSizeOrient);
   } else {
     PaperExtent extent{};
     if (ModelGetPaperExtentByItem(context, &extent, item::zdmOutPaperSize)) width = extent.width, length = extent.length;
@@ -233,31 +235,32 @@ std::int32_t StatusPaperSet(DriverContext* context, std::uint32_t number, void* 
 
 std::int32_t StatusPaperVerify(DriverContext* context, std::uint32_t number, void* record, void*, std::int32_t) {
   const std::uint32_t version = StatusSetVersion(number, record);
-  const std::int32_t code = Field(record, 4), width = Field(record, 8), length = Field(record, 12);
-  const std::int32_t orientation = Field(record, 16);
+  const std::int32_t code = StatusRecordI32(record, 4), width = StatusRecordI32(record, 8),
+                     length = StatusRecordI32(record, 12);
+  const std::int32_t orientation = StatusRecordI32(record, 16);
   if (number == 7) {
-    if (Value(context, item::dmPaperSize) != code) return -1;
+    if (StatusValue(context, item::dmPaperSize) != code) return -1;
     if (code != kUserSize) return 1;
-    if (Value(context, item::zdmFuncSelectFreeShortOver) == 0 &&
-        (Value(context, item::dmPaperWidth) != width || Value(context, item::dmPaperLength) != length))
+    if (StatusValue(context, item::zdmFuncSelectFreeShortOver) == 0 &&
+        (StatusValue(context, item::dmPaperWidth) != width || StatusValue(context, item::dmPaperLength) != length))
       return -1;
-    if (Value(context, item::zdmPaperFreeSizeWidth) != Stored(context, width) ||
-        Value(context, item::zdmPaperFreeSizeLength) != Stored(context, length))
+    if (StatusValue(context, item::zdmPaperFreeSizeWidth) != Stored(context, width) ||
+        StatusValue(context, item::zdmPaperFreeSizeLength) != Stored(context, length))
       return -1;
-    return version < 2 || Value(context, item::zdmPaperFreeSizeOrient) == orientation ? 1 : -1;
+    return version < 2 || StatusValue(context, item::zdmPaperFreeSizeOrient) == orientation ? 1 : -1;
   }
-  if (Value(context, item::zdmOutPaperSize) != code) return -1;
+  if (StatusValue(context, item::zdmOutPaperSize) != code) return -1;
   if (code != kUserOutput || version < 2) return 1;
-  if (Value(context, item::zdmPrintFreeSizeWidth) != Stored(context, width) ||
-      Value(context, item::zdmPrintFreeSizeLength) != Stored(context, length))
+  if (StatusValue(context, item::zdmPrintFreeSizeWidth) != Stored(context, width) ||
+      StatusValue(context, item::zdmPrintFreeSizeLength) != Stored(context, length))
     return -1;
-  return version < 3 || Value(context, item::zdmPrintFreeSizeOrient) == orientation ? 1 : -1;
+  return version < 3 || StatusValue(context, item::zdmPrintFreeSizeOrient) == orientation ? 1 : -1;
 }
 
 std::int32_t StatusPaperGet(DriverContext* context, std::uint32_t number, void* record, std::uint32_t version) {
   if (!StatusVersionAllowed(number, version)) return StatusSetError(context, kApiErrorRecordLevel), -1;
   // A user-defined output size has no form in a version-1 record.
-  if (number == 8 && version < 2 && Value(context, item::zdmOutPaperSize) == kUserOutput)
+  if (number == 8 && version < 2 && StatusValue(context, item::zdmOutPaperSize) == kUserOutput)
     return StatusSetError(context, kApiErrorRecordLevel), -1;
   if (!record) return kStatusPlainSize;
   if (number == 7) GetPaper(context, record, version);

@@ -42,8 +42,6 @@ constexpr std::int32_t kFirstPage = 1, kLastPage = 30000;
 constexpr std::int32_t kRangeKindLevel = 15;
 constexpr std::int32_t kKindTray = 0, kKindRange = 3;
 
-std::int32_t Value(DriverContext* context, int setting) { return StatusValue(context, setting); }
-std::int32_t Field(const void* record, std::uint32_t offset) { return StatusRecordI32(record, offset); }
 std::uint32_t Unsigned(const void* record, std::uint32_t offset) { return StatusRecordU32(record, offset); }
 void Put(void* record, std::uint32_t offset, std::uint32_t value) { StatusRecordSetU32(record, offset, value); }
 
@@ -91,10 +89,10 @@ std::int32_t GetPreset(DriverContext* context, void* record, std::uint32_t versi
   if (!StatusCapsAnswers(context, kCapsPresetCount)) return -1;
   if (!record) return kPresetSize;
   if (!StatusVersionAllowed(56, version)) return StatusSetError(context, kApiErrorRecordLevel), -1;
-  const std::int32_t asked = Field(record, kPresetNumberOffset);
+  const std::int32_t asked = StatusRecordI32(record, kPresetNumberOffset);
   if (asked == 0 && DrvApiGetLevel() < kSelectedPresetLevel) return StatusSetError(context, kApiErrorRefused), -1;
   if (asked != 0 && (asked < 1 || asked > PresetGetCount(context))) return StatusSetError(context, kApiErrorRefused), -1;
-  const std::int32_t selected = Value(context, item::zdmPresetNo);
+  const std::int32_t selected = StatusValue(context, item::zdmPresetNo);
   const std::int32_t preset = asked != 0 ? asked : (selected == kNoPreset ? 0 : selected + 1);
   if (preset == 0) {
     std::memset(static_cast<char*>(record) + kNameOffset, 0, kNameChars + 1);
@@ -114,7 +112,7 @@ std::int32_t GetPreset(DriverContext* context, void* record, std::uint32_t versi
 std::uint32_t ReloadChapters(DriverContext* context) {
   if (context->work) context->work->chapter_loaded = 0;
   ModuleRequestDeferredLoad(context);
-  return static_cast<std::uint32_t>(Value(context, item::wdmChapterNum));
+  return static_cast<std::uint32_t>(StatusValue(context, item::wdmChapterNum));
 }
 
 struct ChapterFields {
@@ -122,8 +120,15 @@ struct ChapterFields {
   std::int32_t page, kind, tray, side, last;
 };
 ChapterFields ChapterOf(const void* record, std::uint32_t version) {
-  return {version,         Unsigned(record, 4), Unsigned(record, 8),  Unsigned(record, 16), Field(record, 20),
-          Field(record, 24), Field(record, 28), Field(record, 32), version >= 2 ? Field(record, 36) : 0};
+  return {version,
+          Unsigned(record, 4),
+          Unsigned(record, 8),
+          Unsigned(record, 16),
+          StatusRecordI32(record, 20),
+          StatusRecordI32(record, 24),
+          StatusRecordI32(record, 28),
+          StatusRecordI32(record, 32),
+          version >= 2 ? StatusRecordI32(record, 36) : 0};
 }
 bool IsPage(std::int32_t page) { return page >= kFirstPage && page <= kLastPage; }
 
@@ -133,7 +138,8 @@ std::int32_t AddChapter(DriverContext* context, const ChapterFields& c) {
   if (c.kind == kKindTray) {
     if (StatusValueRefused(context, item::wdmChapterTray, c.tray)) return -1;
     if (c.side < 0 || c.side > 2) return -1;
-    if (c.side == 2 && Value(context, item::zdmFuncSelectDuplex) == 0) return StatusSetError(context, kApiErrorConflict), -1;
+    if (c.side == 2 && StatusValue(context, item::zdmFuncSelectDuplex) == 0)
+      return StatusSetError(context, kApiErrorConflict), -1;
     ItemSetValue(context, item::wdmChapterTray, c.tray);
     if (DrvIsValueAllowed(context, item::wdmChapterPrint, c.side) == kCheckHidden)
       return StatusSetError(context, kApiErrorConflict), -1;
@@ -184,15 +190,17 @@ std::int32_t SetChapters(DriverContext* context, std::uint32_t number, const voi
 
 std::int32_t VerifyChapters(DriverContext* context, std::uint32_t number, const void* record) {
   const ChapterFields c = ChapterOf(record, StatusSetVersion(number, record));
-  const std::int32_t count = Value(context, item::wdmChapterNum);
-  const std::int32_t on = Value(context, item::zdmFuncSelectChapter);
+  const std::int32_t count = StatusValue(context, item::wdmChapterNum);
+  const std::int32_t on = StatusValue(context, item::zdmFuncSelectChapter);
   switch (c.operation) {
     case 0: return on == (count != 0 ? static_cast<std::int32_t>(c.on) : 0) ? 1 : -1;
     case 1:
-      if (count == 0 || on != static_cast<std::int32_t>(c.on) || Value(context, item::wdmChapterKind) != c.kind) return -1;
+      if (count == 0 || on != static_cast<std::int32_t>(c.on) || StatusValue(context, item::wdmChapterKind) != c.kind)
+        return -1;
       if (std::strtol(StatusSettingText(context, item::wdmChapterPage).c_str(), nullptr, 10) != c.page) return -1;
-      if ((c.kind == kKindTray || c.kind == kKindRange) && Value(context, item::wdmChapterTray) != c.tray) return -1;
-      if (c.kind == kKindTray && Value(context, item::wdmChapterPrint) != c.side) return -1;
+      if ((c.kind == kKindTray || c.kind == kKindRange) && StatusValue(context, item::wdmChapterTray) != c.tray)
+        return -1;
+      if (c.kind == kKindTray && StatusValue(context, item::wdmChapterPrint) != c.side) return -1;
       return 1;
     case 2: return count != 0 || on == 0 ? 1 : -1;
     case 3: return count == 0 && on == 0 ? 1 : -1;
@@ -209,8 +217,8 @@ std::int32_t GetChapters(DriverContext* context, void* record, std::uint32_t ver
   if (entry > count) return StatusSetError(context, kApiErrorRefused), -1;
   ModuleRevalidateAll(context);
   DrvSaveArea3Settings(context);
-  Put(record, 4, static_cast<std::uint32_t>(Value(context, item::zdmFuncSelectChapter)));
-  Put(record, 12, static_cast<std::uint32_t>(Value(context, item::wdmChapterNum)));
+  Put(record, 4, static_cast<std::uint32_t>(StatusValue(context, item::zdmFuncSelectChapter)));
+  Put(record, 12, static_cast<std::uint32_t>(StatusValue(context, item::wdmChapterNum)));
   if (entry != 0) {
     DrvModuleRecord op{};
     op.a[0] = entry - 1;
@@ -229,7 +237,10 @@ std::int32_t StatusPresetSet(DriverContext* context, std::uint32_t number, void*
 
 std::int32_t StatusPresetVerify(DriverContext* context, std::uint32_t number, void* record, void*, std::int32_t) {
   if (number == 56)
-    return Unsigned(record, kPresetNumberOffset) - 1 == static_cast<std::uint32_t>(Value(context, item::zdmPresetNo)) ? 1 : -1;
+    return Unsigned(record, kPresetNumberOffset) - 1 ==
+                   static_cast<std::uint32_t>(StatusValue(context, item::zdmPresetNo))
+               ? 1
+               : -1;
   return VerifyChapters(context, number, record);
 }
 

@@ -30,10 +30,6 @@ struct TextField {
 };
 constexpr TextField kHeaderFont{8, 32}, kHeaderString{68, 33}, kPatternText{24, 65}, kPatternFont{89, 32};
 
-std::int32_t Value(DriverContext* context, int setting) { return StatusValue(context, setting); }
-std::int32_t Field(const void* record, std::uint32_t offset) { return StatusRecordI32(record, offset); }
-void Put(void* record, std::uint32_t offset, std::int32_t value) { StatusRecordSetU32(record, offset, static_cast<std::uint32_t>(value)); }
-bool Refused(DriverContext* context, int setting, std::int32_t value) { return StatusValueRefused(context, setting, value); }
 bool Text(const void* record, const TextField& f, std::string* out) { return StatusRecordText(record, f.offset, f.size, out); }
 void PutText(DriverContext* context, void* record, const TextField& f, int setting) {
   std::memset(static_cast<char*>(record) + f.offset, 0, f.size);
@@ -68,8 +64,9 @@ std::int32_t SetHeader(DriverContext* context, std::uint32_t number, void* recor
   std::string user_string, font;
   for (const HeaderPart& p : kParts) {
     if (!(parts & p.bit)) continue;
-    const std::int32_t position = Field(record, p.position_offset), form = Field(record, p.position_offset + 4);
-    if (Refused(context, p.position, position) || Refused(context, p.form, form)) return -1;
+    const std::int32_t position = StatusRecordI32(record, p.position_offset),
+                       form = StatusRecordI32(record, p.position_offset + 4);
+    if (StatusValueRefused(context, p.position, position) || StatusValueRefused(context, p.form, form)) return -1;
     if (IsStringPart(p) && form == kUserString && (!Text(record, kHeaderString, &user_string) || user_string.empty()))
       return -1;
   }
@@ -77,8 +74,8 @@ std::int32_t SetHeader(DriverContext* context, std::uint32_t number, void* recor
   if (parts != 0) {
     if (!Text(record, kHeaderFont, &font) || font.empty()) return -1;
     if (!DrvApiIsFontInstalled(font)) return StatusSetError(context, kApiErrorFontMissing), -1;
-    if (Refused(context, item::zdmHFFontPoint, Field(record, 40))) return -1;
-    if (with_order && Refused(context, item::zdmHFFuncSelectOrder, Field(record, 104))) return -1;
+    if (StatusValueRefused(context, item::zdmHFFontPoint, StatusRecordI32(record, 40))) return -1;
+    if (with_order && StatusValueRefused(context, item::zdmHFFuncSelectOrder, StatusRecordI32(record, 104))) return -1;
   }
   for (const HeaderPart& p : kParts) {
     if (!(parts & p.bit)) {
@@ -86,16 +83,16 @@ std::int32_t SetHeader(DriverContext* context, std::uint32_t number, void* recor
       continue;
     }
     ItemSetValue(context, p.select, 1);
-    ItemSetValue(context, p.position, Field(record, p.position_offset));
-    ItemSetValue(context, p.form, Field(record, p.position_offset + 4));
-    if (IsStringPart(p) && Field(record, p.position_offset + 4) == kUserString)
+    ItemSetValue(context, p.position, StatusRecordI32(record, p.position_offset));
+    ItemSetValue(context, p.form, StatusRecordI32(record, p.position_offset + 4));
+    if (IsStringPart(p) && StatusRecordI32(record, p.position_offset + 4) == kUserString)
       StatusSetSettingText(context, item::zdmHFString, user_string);
   }
   if (parts == 0) return 1;
   ItemSetValue(context, item::zdmFuncSelectMargin, 1);
   StatusSetSettingText(context, item::zdmHFFontName, font);
-  ItemSetValue(context, item::zdmHFFontPoint, Field(record, 40));
-  if (with_order) ItemSetValue(context, item::zdmHFFuncSelectOrder, Field(record, 104));
+  ItemSetValue(context, item::zdmHFFontPoint, StatusRecordI32(record, 40));
+  if (with_order) ItemSetValue(context, item::zdmHFFuncSelectOrder, StatusRecordI32(record, 104));
   return 1;
 }
 
@@ -104,10 +101,12 @@ std::int32_t VerifyHeader(DriverContext* context, std::uint32_t number, const vo
   const std::uint32_t parts = StatusRecordU32(record, 4) & kAllParts;
   for (const HeaderPart& p : kParts) {
     const bool on = (parts & p.bit) != 0;
-    if ((Value(context, p.select) != 0) != on) return -1;
+    if ((StatusValue(context, p.select) != 0) != on) return -1;
     if (!on) continue;
-    const std::int32_t form = Field(record, p.position_offset + 4);
-    if (Value(context, p.position) != Field(record, p.position_offset) || Value(context, p.form) != form) return -1;
+    const std::int32_t form = StatusRecordI32(record, p.position_offset + 4);
+    if (StatusValue(context, p.position) != StatusRecordI32(record, p.position_offset) ||
+        StatusValue(context, p.form) != form)
+      return -1;
     if (IsStringPart(p) && form == kUserString) {
       std::string text;
       if (!Text(record, kHeaderString, &text) || text != StatusSettingText(context, item::zdmHFString)) return -1;
@@ -116,8 +115,10 @@ std::int32_t VerifyHeader(DriverContext* context, std::uint32_t number, const vo
   if (parts == 0) return 1;
   std::string font;
   if (!Text(record, kHeaderFont, &font) || font != StatusSettingText(context, item::zdmHFFontName)) return -1;
-  if (Value(context, item::zdmHFFontPoint) != Field(record, 40)) return -1;
-  if (version >= 2 && OrderOffered(context) && Value(context, item::zdmHFFuncSelectOrder) != Field(record, 104)) return -1;
+  if (StatusValue(context, item::zdmHFFontPoint) != StatusRecordI32(record, 40)) return -1;
+  if (version >= 2 && OrderOffered(context) &&
+      StatusValue(context, item::zdmHFFuncSelectOrder) != StatusRecordI32(record, 104))
+    return -1;
   return 1;
 }
 
@@ -127,22 +128,23 @@ std::int32_t GetHeader(DriverContext* context, void* record, std::uint32_t versi
   if (!record) return size;
   std::uint32_t parts = 0;
   for (const HeaderPart& p : kParts) {
-    if (Value(context, p.select) != 0) parts |= p.bit;
-    Put(record, p.position_offset, Value(context, p.position));
-    Put(record, p.position_offset + 4, Value(context, p.form));
+    if (StatusValue(context, p.select) != 0) parts |= p.bit;
+    StatusRecordSetI32(record, p.position_offset, StatusValue(context, p.position));
+    StatusRecordSetI32(record, p.position_offset + 4, StatusValue(context, p.form));
   }
   StatusRecordSetU32(record, 4, parts);
   PutText(context, record, kHeaderString, item::zdmHFString);
   PutText(context, record, kHeaderFont, item::zdmHFFontName);
-  Put(record, 40, Value(context, item::zdmHFFontPoint));
-  if (version >= 2) Put(record, 104, OrderOffered(context) ? Value(context, item::zdmHFFuncSelectOrder) : 0);
+  StatusRecordSetI32(record, 40, StatusValue(context, item::zdmHFFontPoint));
+  if (version >= 2)
+    StatusRecordSetI32(record, 104, OrderOffered(context) ? StatusValue(context, item::zdmHFFuncSelectOrder) : 0);
   return size;
 }
 
 // ---- Copy-protection pattern (55) -----------------------------------------------------------
 
 std::int32_t SetPattern(DriverContext* context, const void* record) {
-  const std::int32_t mode = Field(record, 4);
+  const std::int32_t mode = StatusRecordI32(record, 4);
   if (mode == 0) return ItemSetValue(context, item::zdmFuncSelectCopyProtect, 0), 1;
   ItemSetValue(context, item::zdmFuncSelectCopyProtect, 1);
   if (mode == 1) {
@@ -151,14 +153,17 @@ std::int32_t SetPattern(DriverContext* context, const void* record) {
     return 1;
   }
   if (mode != 2 && mode != 3) return -1;
-  const std::int32_t colour = Field(record, 8), density = Field(record, 12), mask = Field(record, 16),
-                     switch_pattern = Field(record, 20), size = Field(record, 124), style = Field(record, 128),
-                     angle = Field(record, 132), position = Field(record, 136), pitch = Field(record, 140),
-                     reverse = Field(record, 144), edge = Field(record, 148);
+  const std::int32_t colour = StatusRecordI32(record, 8), density = StatusRecordI32(record, 12),
+                     mask = StatusRecordI32(record, 16), switch_pattern = StatusRecordI32(record, 20),
+                     size = StatusRecordI32(record, 124), style = StatusRecordI32(record, 128),
+                     angle = StatusRecordI32(record, 132), position = StatusRecordI32(record, 136),
+                     pitch = StatusRecordI32(record, 140), reverse = StatusRecordI32(record, 144),
+                     edge = StatusRecordI32(record, 148);
   if (mode == 2) {
-    if (Refused(context, item::zdmCopyProtectColor, colour) || Refused(context, item::zdmCopyProtectDensity, density))
+    if (StatusValueRefused(context, item::zdmCopyProtectColor, colour) ||
+        StatusValueRefused(context, item::zdmCopyProtectDensity, density))
       return -1;
-    if (mask != 0 && Refused(context, item::zdmCopyProtectTileMask, mask)) return -1;
+    if (mask != 0 && StatusValueRefused(context, item::zdmCopyProtectTileMask, mask)) return -1;
     if (switch_pattern != 0 && switch_pattern != 1) return -1;
   }
   std::string text, font;
@@ -166,9 +171,9 @@ std::int32_t SetPattern(DriverContext* context, const void* record) {
   if (!Text(record, kPatternFont, &font) || font.empty()) return -1;
   if (!DrvApiIsFontInstalled(font)) return StatusSetError(context, kApiErrorFontMissing), -1;
   if (!StatusInRange(context, item::zdmCopyProtectFontPoint, size)) return -1;
-  if (Refused(context, item::zdmCopyProtectFontStyle, style)) return -1;
+  if (StatusValueRefused(context, item::zdmCopyProtectFontStyle, style)) return -1;
   bool repeat = false;
-  if (Refused(context, item::zdmCopyProtectPosi, position)) {
+  if (StatusValueRefused(context, item::zdmCopyProtectPosi, position)) {
     if (position != kRepeated) return -1;
     repeat = true;
   }
@@ -211,34 +216,37 @@ std::int32_t SetPattern(DriverContext* context, const void* record) {
 
 std::int32_t VerifyPattern(DriverContext* context, std::uint32_t number, const void* record) {
   if (!DrvStatusToSetting(number)) return -1;
-  const std::int32_t mode = Field(record, 4);
+  const std::int32_t mode = StatusRecordI32(record, 4);
   if (mode == 0) return 1;
-  if (Value(context, item::zdmFuncSelectCopyProtect) == 0) return -1;
-  const bool guard = Value(context, item::zdmCopyProtectFuncSelectCopyGuard) != 0;
+  if (StatusValue(context, item::zdmFuncSelectCopyProtect) == 0) return -1;
+  const bool guard = StatusValue(context, item::zdmCopyProtectFuncSelectCopyGuard) != 0;
   const std::string stored = StatusSettingText(context, item::zdmCopyProtectChar);
   if (mode == 1) return guard && stored.empty() ? 1 : -1;
   if (mode == 3 && !guard) return -1;
   if (stored.empty()) return -1;
-  auto is = [&](int setting, std::uint32_t offset) { return Value(context, setting) == Field(record, offset); };
-  const std::int32_t edge = Field(record, 148), position = Field(record, 136);
+  auto is = [&](int setting, std::uint32_t offset) {
+    return StatusValue(context, setting) == StatusRecordI32(record, offset);
+  };
+  const std::int32_t edge = StatusRecordI32(record, 148), position = StatusRecordI32(record, 136);
   if (mode == 2) {
     if (!is(item::zdmCopyProtectColor, 8) || !is(item::zdmCopyProtectDensity, 12)) return -1;
-    if (Field(record, 16) != 0 ? !is(item::zdmCopyProtectTileMask, 16)
-                               : Value(context, item::zdmCopyProtectFuncSelectMaskPattern) != 0)
+    if (StatusRecordI32(record, 16) != 0 ? !is(item::zdmCopyProtectTileMask, 16)
+                                         : StatusValue(context, item::zdmCopyProtectFuncSelectMaskPattern) != 0)
       return -1;
     if (!is(item::zdmCopyProtectFuncSelectSwitchPattern, 20)) return -1;
-    if (edge == kEdgeWhite && Value(context, item::zdmCopyProtectFuncSelectWhiteBackground) == 0) return -1;
+    if (edge == kEdgeWhite && StatusValue(context, item::zdmCopyProtectFuncSelectWhiteBackground) == 0) return -1;
   }
   if (position == kRepeated) {
-    if (Value(context, item::zdmCopyProtectFuncSelectRepeat) == 0) return -1;
-    if ((Value(context, item::zdmCopyProtectFuncSelectReverse) != 0) != (Field(record, 144) != 0)) return -1;
+    if (StatusValue(context, item::zdmCopyProtectFuncSelectRepeat) == 0) return -1;
+    if ((StatusValue(context, item::zdmCopyProtectFuncSelectReverse) != 0) != (StatusRecordI32(record, 144) != 0))
+      return -1;
     if (!is(item::zdmCopyProtectLinePitch, 140)) return -1;
   } else if (!is(item::zdmCopyProtectPosi, 136)) {
     return -1;
   }
   if ((position == kRepeated || position == 0) && !is(item::zdmCopyProtectAngle, 132)) return -1;
-  const bool outline = Value(context, item::zdmCopyProtectFuncSelectOutline) != 0;
-  const bool white = Value(context, item::zdmCopyProtectFuncSelectWhiteBackground) != 0;
+  const bool outline = StatusValue(context, item::zdmCopyProtectFuncSelectOutline) != 0;
+  const bool white = StatusValue(context, item::zdmCopyProtectFuncSelectWhiteBackground) != 0;
   if (edge == kEdgeOutline && !(outline && !white)) return -1;
   if (edge == kEdgeNone && (outline || white)) return -1;
   std::string text, font;
@@ -250,26 +258,33 @@ std::int32_t VerifyPattern(DriverContext* context, std::uint32_t number, const v
 std::int32_t GetPattern(DriverContext* context, void* record) {
   if (!StatusCapsAnswers(context, kCapsCopyProtect)) return -1;
   if (!record) return static_cast<std::int32_t>(kCopyProtectSize);
-  const bool guard = Value(context, item::zdmCopyProtectFuncSelectCopyGuard) != 0;
+  const bool guard = StatusValue(context, item::zdmCopyProtectFuncSelectCopyGuard) != 0;
   const bool text = !StatusSettingText(context, item::zdmCopyProtectChar).empty();
   std::int32_t mode = 0;
-  if (Value(context, item::zdmFuncSelectCopyProtect) != 0) mode = guard ? (text ? 3 : 1) : (text ? 2 : 0);
-  Put(record, 4, mode);
-  Put(record, 8, Value(context, item::zdmCopyProtectColor));
-  Put(record, 12, Value(context, item::zdmCopyProtectDensity));
-  Put(record, 16, Value(context, item::zdmCopyProtectFuncSelectMaskPattern) != 0 ? Value(context, item::zdmCopyProtectTileMask) : 0);
-  Put(record, 20, Value(context, item::zdmCopyProtectFuncSelectSwitchPattern));
-  Put(record, 136, Value(context, item::zdmCopyProtectFuncSelectRepeat) != 0 ? kRepeated : Value(context, item::zdmCopyProtectPosi));
-  Put(record, 144, Value(context, item::zdmCopyProtectFuncSelectReverse));
-  Put(record, 140, Value(context, item::zdmCopyProtectLinePitch));
-  Put(record, 148, Value(context, item::zdmCopyProtectFuncSelectOutline) != 0            ? kEdgeOutline
-                   : Value(context, item::zdmCopyProtectFuncSelectWhiteBackground) != 0 ? kEdgeWhite
-                                                                                        : kEdgeNone);
+  if (StatusValue(context, item::zdmFuncSelectCopyProtect) != 0) mode = guard ? (text ? 3 : 1) : (text ? 2 : 0);
+  StatusRecordSetI32(record, 4, mode);
+  StatusRecordSetI32(record, 8, StatusValue(context, item::zdmCopyProtectColor));
+  StatusRecordSetI32(record, 12, StatusValue(context, item::zdmCopyProtectDensity));
+  StatusRecordSetI32(record, 16,
+                     StatusValue(context, item::zdmCopyProtectFuncSelectMaskPattern) != 0
+                         ? StatusValue(context, item::zdmCopyProtectTileMask)
+                         : 0);
+  StatusRecordSetI32(record, 20, StatusValue(context, item::zdmCopyProtectFuncSelectSwitchPattern));
+  StatusRecordSetI32(record, 136,
+                     StatusValue(context, item::zdmCopyProtectFuncSelectRepeat) != 0
+                         ? kRepeated
+                         : StatusValue(context, item::zdmCopyProtectPosi));
+  StatusRecordSetI32(record, 144, StatusValue(context, item::zdmCopyProtectFuncSelectReverse));
+  StatusRecordSetI32(record, 140, StatusValue(context, item::zdmCopyProtectLinePitch));
+  StatusRecordSetI32(record, 148,
+                     StatusValue(context, item::zdmCopyProtectFuncSelectOutline) != 0           ? kEdgeOutline
+                     : StatusValue(context, item::zdmCopyProtectFuncSelectWhiteBackground) != 0 ? kEdgeWhite
+                                                                                                : kEdgeNone);
   PutText(context, record, kPatternText, item::zdmCopyProtectChar);
   PutText(context, record, kPatternFont, item::zdmCopyProtectFontName);
-  Put(record, 124, Value(context, item::zdmCopyProtectFontPoint));
-  Put(record, 128, Value(context, item::zdmCopyProtectFontStyle));
-  Put(record, 132, Value(context, item::zdmCopyProtectAngle));
+  StatusRecordSetI32(record, 124, StatusValue(context, item::zdmCopyProtectFontPoint));
+  StatusRecordSetI32(record, 128, StatusValue(context, item::zdmCopyProtectFontStyle));
+  StatusRecordSetI32(record, 132, StatusValue(context, item::zdmCopyProtectAngle));
   return static_cast<std::int32_t>(kCopyProtectSize);
 }
 

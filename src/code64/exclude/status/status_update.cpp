@@ -42,8 +42,6 @@ constexpr std::int32_t kSeparationLevel = 10;
 constexpr std::int32_t kRotationLevel = 14;
 constexpr std::int32_t kFullBitsLevel = 6;
 
-std::int32_t Value(DriverContext* context, int setting) { return StatusValue(context, setting); }
-
 // The alert action of a setting: its rule's first alert, answered with button 1.
 void RunAlertAction(DriverContext* context, int setting) {
   ImageRecord node = ModelGetItemNode(setting, context);
@@ -103,7 +101,7 @@ void RunStatusTransactions(DriverContext* context, std::uint32_t number, const v
     case 10: RunJobTransactions(context, record); break;
     case 11: {
       run({item::zdmScaleType});
-      const std::int32_t type = Value(context, item::zdmScaleType);
+      const std::int32_t type = StatusValue(context, item::zdmScaleType);
       if (type == 3) run({item::zdmScaleV});
       if (type == 1 || type == 3) run({item::zdmScaleH});
       break;
@@ -199,7 +197,7 @@ bool FilteredBySwitch(DriverContext* context, std::uint32_t number, int setting)
   const StatusSwitchRow* entry = DrvStatusToSetting(number);
   if (!entry || entry->setting == setting) return false;
   if ((entry->flags & kSwitchQuietWhileOff) && NodeHiddenOrDisabled(context, entry->setting)) return true;
-  return (entry->flags & kSwitchQuietSheetTypes) && Value(context, entry->setting) == 0 &&
+  return (entry->flags & kSwitchQuietSheetTypes) && StatusValue(context, entry->setting) == 0 &&
          (setting == item::zdmCoverType || setting == item::zdmMarkPaperType);
 }
 
@@ -235,7 +233,7 @@ bool SettingMarks(DriverContext* context, const StatusRecord& row, int place, in
     direct = true;
   }
   if (i == 11) {
-    const std::int32_t type = Value(context, item::zdmScaleType);
+    const std::int32_t type = StatusValue(context, item::zdmScaleType);
     if (r == item::zdmScaleV && type >= 0 && type <= 2) return false;
     if (r == item::zdmScaleH && type == 2) direct = true;
   }
@@ -283,16 +281,19 @@ bool MarksItself(DriverContext* context, const StatusRecord& row, const void* re
   const auto asked = static_cast<std::int32_t>(record ? StatusRecordU32(record, 4) : 0);
   switch (row.number) {
     case 14:
-      return OneOf(Value(context, item::zdmNUPType), asked,
+      return OneOf(StatusValue(context, item::zdmNUPType), asked,
                    {{1, 3}, {3, 1}, {3, 2}, {129, 130}, {130, 129}, {161, 163}, {163, 161}, {163, 162}});
     case 15:
-      return OneOf(Value(context, item::zdmDuplexType), asked, {{18, 17}, {17, 18}, {17, 19}, {21, 20}, {20, 21}, {20, 22}});
+      return OneOf(StatusValue(context, item::zdmDuplexType), asked,
+                   {{18, 17}, {17, 18}, {17, 19}, {21, 20}, {20, 21}, {20, 22}});
     case 19: {
       const std::int32_t sheets = DrvQueryCaps(DrvApiGetState(context)->handle, kCapsSeparationSheet, nullptr);
-      return sheets != -1 && sheets != 0 && Value(context, item::zdmExtOutput2SeparationSheet) != 0 && record &&
-             static_cast<std::int32_t>(StatusRecordU32(record, 12)) != Value(context, item::zdmSeparationSheetCycle);
+      return sheets != -1 && sheets != 0 && StatusValue(context, item::zdmExtOutput2SeparationSheet) != 0 && record &&
+             static_cast<std::int32_t>(StatusRecordU32(record, 12)) !=
+                 StatusValue(context, item::zdmSeparationSheetCycle);
     }
-    case 67: return asked != Value(context, item::zdmFuncSelectChapter);
+    case 67:
+      return asked != StatusValue(context, item::zdmFuncSelectChapter);
     case 28:
       return DrvApiGetLevel() >= kRotationLevel && Differs(context, item::zdmRotationMode) &&
              (Differs(context, item::zdmNupLayout) || Differs(context, item::zdmBookLayout));
@@ -346,7 +347,7 @@ void DrvPrepareStatusSet(DriverContext* context) {
 
 void DrvUpdateAfterSet(DriverContext* context, const StatusRecord* row, const void* record, void* changed) {
   if (!row || !context->work || !context->work->saved_devmode) return;
-  const bool ui_mode = Value(context, item::zdmUIModeChange) == 1;
+  const bool ui_mode = StatusValue(context, item::zdmUIModeChange) == 1;
   if (ui_mode) ItemSetValue(context, item::zdmUIModeChange, 0);
   // The chapter table before the update; without memory for it nothing of the update runs.
   std::uint8_t* chapters = nullptr;
@@ -361,9 +362,9 @@ void DrvUpdateAfterSet(DriverContext* context, const StatusRecord* row, const vo
     StatusRunTransactions(context, static_cast<int>(row->main_setting & 0xFFFF));
     RunStatusTransactions(context, row->number, record);
     PrnDataSaveItem(context->printer, context, ItemFind(context, item::zdmPrnMethod), PathGetSettingsIni(context));
-    const bool user_size = Value(context, item::dmPaperSize) == kUserSize;
-    const std::int32_t width = user_size ? Value(context, item::dmPaperWidth) : 0;
-    const std::int32_t length = user_size ? Value(context, item::dmPaperLength) : 0;
+    const bool user_size = StatusValue(context, item::dmPaperSize) == kUserSize;
+    const std::int32_t width = user_size ? StatusValue(context, item::dmPaperWidth) : 0;
+    const std::int32_t length = user_size ? StatusValue(context, item::dmPaperLength) : 0;
     if (std::uint8_t* devmode = ContextGetDevmode(context)) DevmodeRefreshFromItems(devmode, context, kRefreshAll);
     KeepUserSize(context, row->number, record, user_size, width, length);
     if (row->number == 35 && DrvApiGetLevel() < kFullBitsLevel) ItemSetValue(context, item::zdmUseUserMacro, 1);

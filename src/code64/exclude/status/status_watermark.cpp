@@ -36,8 +36,6 @@ struct TextField {
 constexpr TextField kText{44, 33}, kFont{77, 32}, kImage{109, 263};
 constexpr std::size_t kSecureImageChars = 32;
 
-std::int32_t Value(DriverContext* context, int setting) { return StatusValue(context, setting); }
-
 // The fields of a definition record as the checks and the store see them.
 struct Definition {
   std::uint32_t version = 0, kind = 0;
@@ -203,40 +201,40 @@ std::int32_t SetDefinition(DriverContext* context, const void* record, std::uint
 
 void GetDefinition(DriverContext* context, void* record, std::uint32_t version) {
   auto put = [&](std::uint32_t offset, std::int32_t value) { StatusRecordSetU32(record, offset, static_cast<std::uint32_t>(value)); };
-  const std::uint32_t k = static_cast<std::uint32_t>(Value(context, item::zdmWmKind));
+  const std::uint32_t k = static_cast<std::uint32_t>(StatusValue(context, item::zdmWmKind));
   const std::string text = Setting(context, item::wdmWmChar);
   const bool t = k == kKindText || (k == kKindSecure && !text.empty());
   put(4, static_cast<std::int32_t>(k));
-  if (k == kKindText || k == kKindImage || t) put(8, Value(context, item::wdmWmPosi));
-  if (k <= kKindOverlay || t) put(12, Value(context, item::wdmWmOpaque));
-  put(16, Value(context, item::wdmWmPage));
+  if (k == kKindText || k == kKindImage || t) put(8, StatusValue(context, item::wdmWmPosi));
+  if (k <= kKindOverlay || t) put(12, StatusValue(context, item::wdmWmOpaque));
+  put(16, StatusValue(context, item::wdmWmPage));
   if (t) {
-    put(20, Value(context, item::wdmWmFontStyle));
-    put(24, Value(context, item::wdmWmEffect));
-    put(28, Value(context, item::wdmWmColor));
-    put(32, Value(context, item::wdmWmDensity));
-    put(36, Value(context, item::wdmWmFontPoint));
-    put(40, Value(context, item::wdmWmAngle));
+    put(20, StatusValue(context, item::wdmWmFontStyle));
+    put(24, StatusValue(context, item::wdmWmEffect));
+    put(28, StatusValue(context, item::wdmWmColor));
+    put(32, StatusValue(context, item::wdmWmDensity));
+    put(36, StatusValue(context, item::wdmWmFontPoint));
+    put(40, StatusValue(context, item::wdmWmAngle));
     PutText(record, kFont, Setting(context, item::wdmWmFontName));
   }
-  if (k == kKindImage) put(36, Value(context, item::wdmWmFontScale));
+  if (k == kKindImage) put(36, StatusValue(context, item::wdmWmFontScale));
   if (k == kKindText || k == kKindSecure) PutText(record, kText, text);
   if (k == kKindImage || k == kKindOverlay || k == kKindSecure) PutText(record, kImage, Setting(context, item::wdmWmImage));
   if (version >= 2 && k == kKindSecure) {
     if (t) {
-      put(372, Value(context, item::wdmWmLinePitch));
-      put(376, Value(context, item::wdmWmTextPattern));
-      put(380, Value(context, item::wdmWmTilePattern));
-      put(384, Value(context, item::wdmWmTileColor));
-      put(388, Value(context, item::wdmWmTileDensity));
-      put(392, Value(context, item::wdmWmTileMask));
-      put(396, Value(context, item::wdmWmTileRotate) == 2 ? 1 : 0);
+      put(372, StatusValue(context, item::wdmWmLinePitch));
+      put(376, StatusValue(context, item::wdmWmTextPattern));
+      put(380, StatusValue(context, item::wdmWmTilePattern));
+      put(384, StatusValue(context, item::wdmWmTileColor));
+      put(388, StatusValue(context, item::wdmWmTileDensity));
+      put(392, StatusValue(context, item::wdmWmTileMask));
+      put(396, StatusValue(context, item::wdmWmTileRotate) == 2 ? 1 : 0);
     }
-    put(400, Value(context, item::wdmWmSecretPattern));
+    put(400, StatusValue(context, item::wdmWmSecretPattern));
   }
   if (version >= 3 && (k == kKindText || k == kKindImage)) {
-    put(412, Value(context, item::wdmWMPrinterStamp2PlanePrint));
-    put(416, Value(context, item::wdmWMFuncSelectOrder));
+    put(412, StatusValue(context, item::wdmWMPrinterStamp2PlanePrint));
+    put(416, StatusValue(context, item::wdmWMFuncSelectOrder));
   }
 }
 
@@ -247,7 +245,7 @@ std::int32_t GetDefinitionChecked(DriverContext* context, void* record, std::uin
   PushClearedTexts(context);
   UserListLoadStamp(context, kApiWatermarkEntry);
   std::int32_t result = size;
-  if (Value(context, item::zdmWmKind) == static_cast<std::int32_t>(kKindSecure) && version < 2) {
+  if (StatusValue(context, item::zdmWmKind) == static_cast<std::int32_t>(kKindSecure) && version < 2) {
     StatusSetError(context, kApiErrorRecordLevel);
     result = -1;
   } else {
@@ -294,9 +292,10 @@ std::int32_t StatusWatermarkGet(DriverContext* context, std::uint32_t number, vo
     return GetDefinitionChecked(context, record, version);
   }
   if (record) {
-    const std::int32_t id = Value(context, item::zdmWmID);
+    const std::int32_t id = StatusValue(context, item::zdmWmID);
     StatusRecordSetU32(record, kStatusValueOffset, static_cast<std::uint32_t>(id == kApiWatermarkEntry ? id : id + 1));
-    StatusRecordSetU32(record, kStatusSwitchOffset, static_cast<std::uint32_t>(Value(context, item::zdmFuncSelectWaterMark)));
+    StatusRecordSetU32(record, kStatusSwitchOffset,
+                       static_cast<std::uint32_t>(StatusValue(context, item::zdmFuncSelectWaterMark)));
   }
   return kStatusPlainSize;
 }
