@@ -23,6 +23,8 @@ using winsim::testing::UiAction;
 constexpr int kScaleCheck = 3521, kScaleEdit = 3519, kPresetCombo = 2036, kManagerButton = 2037;
 constexpr int kDelete = 2140, kAddFromFile = 2142, kClose = 8;
 constexpr int kSaveName = 2452, kSavePreset = 2080;
+constexpr int kIconList = 2001, kManageButton = 2002, kChangeButton = 2003, kManagerList = 2139;
+constexpr int kMenuChange = 20002, kMenuManage = 20003;
 
 // The actions that save the current settings as a preset named `name`, then `more`.
 std::vector<UiAction> SaveAsPreset(const char16_t* name, std::vector<UiAction> more) {
@@ -177,6 +179,45 @@ TEST_F(SheetScriptTest, APresetFileIsAddedAndDeleted) {
     EXPECT_EQ(IniText(ini, p.name, u"Count"), u"1");
     EXPECT_EQ(IniText(ini, p.name, u"PresetList0Name"), u"Base");
     EXPECT_EQ(IniText(ini, p.name, u"PresetList1"), u"");
+  }
+}
+
+// The preset icon list's context menu and double click press the page's buttons: "Manage..." opens
+// the preset manager, "Change..." and a double click reach the page as the change button's
+// command; a right click selects the row under the pointer before the menu shows.
+TEST_F(SheetScriptTest, TheIconListsMenuAndDoubleClickPressThePageButtons) {
+  for (const SamplePrinter& p : Printers()) {
+    SCOPED_TRACE(Narrow(p.name));
+    winsim::testing::ResetUserScript();
+    bool manager_opened = false;
+    int change_commands_after_menu = -1;
+    int change_commands_in_all = -1;
+    auto change_commands = [] {
+      int n = 0;
+      for (const auto& record : winsim::testing::MessageLogRecords())
+        if (record.message == WM_COMMAND && LOWORD(record.wparam) == kChangeButton) ++n;
+      return n;
+    };
+    const POINT row{20, 8};
+    Buffer out;
+    EXPECT_EQ(Run(p.handle, p.name,
+                  SaveAsPreset(u"Plain",
+                               {ui::Call([](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, kIconList)); }),
+                                ui::Mouse(kIconList, WM_RBUTTONDOWN, row), ui::Menu(kMenuManage),
+                                ui::Call([&](HWND dialog) { manager_opened = GetDlgItem(dialog, kManagerList) != nullptr; }),
+                                ui::Click(kClose), ui::Call([](HWND) { winsim::testing::StartMessageLog(); }),
+                                ui::Mouse(kIconList, WM_RBUTTONDOWN, row), ui::Menu(kMenuChange),
+                                ui::Call([&](HWND) { change_commands_after_menu = change_commands(); }),
+                                ui::Mouse(kIconList, WM_LBUTTONDBLCLK, row), ui::Call([&](HWND) {
+                                  change_commands_in_all = change_commands();
+                                  winsim::testing::StopMessageLog();
+                                }),
+                                ui::Click(IDCANCEL)}),
+                  out),
+              IDCANCEL);
+    EXPECT_TRUE(manager_opened);
+    EXPECT_EQ(change_commands_after_menu, 1);
+    EXPECT_EQ(change_commands_in_all, 2);
   }
 }
 

@@ -59,6 +59,10 @@ struct UiControl {
   std::uint16_t lock_item;
 };
 
+// Bits 0-1 of a control's state say it is hidden, bits 2-3 that it is disabled (0 and 0: shown, enabled).
+inline bool ControlIsHidden(const UiControl* control) { return (control->state & 3) != 0; }
+inline bool ControlIsDisabled(const UiControl* control) { return ((control->state >> 2) & 3) != 0; }
+
 // One page or sub-dialog of the property sheets.
 struct UiPage {
   std::uint16_t page_id;  // dialog template id in the UI resource library

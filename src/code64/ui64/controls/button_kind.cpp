@@ -41,7 +41,6 @@ std::u16string LoadText(DriverContext* context, unsigned id) {
   return text;
 }
 
-bool IsDisabled(const UiControl* control) { return ((control->state >> 2) & 3) != 0; }
 
 // The two-part caption of a kind-9 block: the first text, and below it the second, with a
 // separator line between them when the block asks for one.
@@ -86,7 +85,7 @@ INT_PTR DrawButton(DriverContext* context, UiControl* control, const DRAWITEMSTR
   if (!(item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT | ODA_FOCUS))) return 1;
   const bool pressed = (item->itemState & ODS_SELECTED) != 0;
   const bool focus = (item->itemAction & ODA_FOCUS) || (item->itemState & ODS_FOCUS);
-  const bool enabled = !(item->itemState & ODS_DISABLED) && !IsDisabled(control);
+  const bool enabled = !(item->itemState & ODS_DISABLED) && !ControlIsDisabled(control);
   const std::uint16_t* block = ControlGetParams(control, 9);
   const int width = item->rcItem.right - item->rcItem.left, height = item->rcItem.bottom - item->rcItem.top;
   std::u16string caption;

@@ -55,9 +55,7 @@ Where PageOf(HWND window) {
   return where;
 }
 
-bool IsHidden(const UiControl* control) { return (control->state & 3) != 0; }
-bool IsDisabled(const UiControl* control) { return ((control->state >> 2) & 3) != 0; }
-bool IsOff(const UiControl* control) { return IsHidden(control) || IsDisabled(control); }
+bool IsOff(const UiControl* control) { return ControlIsHidden(control) || ControlIsDisabled(control); }
 
 LRESULT Pass(const UiControl* control, HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   const auto saved = reinterpret_cast<WNDPROC>(control->saved_procedure);

@@ -18,7 +18,6 @@ constexpr std::uint32_t kDrawsPictures = 0x8000000;
 constexpr unsigned kUnchecked = 7001, kUncheckedDisabled = 7002, kChecked = 7003, kCheckedDisabled = 7004;
 constexpr UINT kSheetChanged = WM_USER + 104;  // PSM_CHANGED
 
-bool IsDisabled(const UiControl* control) { return ((control->state >> 2) & 3) != 0; }
 
 bool DrawsEntry(const DRAWITEMSTRUCT* item) {
   return item && (item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) != 0;
@@ -29,12 +28,12 @@ void FocusIfAsked(const DRAWITEMSTRUCT* item) {
 }
 
 int EntryColour(const UiControl* control, const DRAWITEMSTRUCT* item) {
-  if (IsDisabled(control)) return COLOR_BTNFACE;
+  if (ControlIsDisabled(control)) return COLOR_BTNFACE;
   return (item->itemState & ODS_SELECTED) ? COLOR_HIGHLIGHT : COLOR_WINDOW;
 }
 
 COLORREF TextColour(const UiControl* control, const DRAWITEMSTRUCT* item) {
-  if (IsDisabled(control)) return GetSysColor(COLOR_GRAYTEXT);
+  if (ControlIsDisabled(control)) return GetSysColor(COLOR_GRAYTEXT);
   return GetSysColor((item->itemState & ODS_SELECTED) ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
 }
 
@@ -57,7 +56,7 @@ std::u16string EntryText(HWND window, UINT get_text, UINT index) {
 // A colour answer of a list: the disabled-list brush for a disabled control, else white.
 INT_PTR ListBrush(DriverContext* context, UiPage* page, UiControl* control) {
   HBRUSH brush = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-  if (IsDisabled(control))
+  if (ControlIsDisabled(control))
     brush = context->work->brushes[0] ? static_cast<HBRUSH>(context->work->brushes[0]) : GetSysColorBrush(COLOR_BTNFACE);
   if (page && page->window) SetWindowLongPtrW(page->window, DWLP_MSGRESULT, reinterpret_cast<LONG_PTR>(brush));
   return 1;
@@ -150,7 +149,7 @@ INT_PTR ControlCheckListMessage(DriverContext* context, UiPage* page, UiControl*
     if (static_cast<int>(item->itemID) >= ControlCheckListCount(control)) return 0;
     const bool checked = ItemGetUiValue(context, items[item->itemID], nullptr) != 0;
     ImageRecord node = ControlOptionNode(context, control);
-    const bool off = IsDisabled(control) ||
+    const bool off = ControlIsDisabled(control) ||
                      (node && RuleIsOptionDisabled(node, static_cast<int>(item->itemData), context));
     const COLORREF background = GetSysColor(off ? COLOR_BTNFACE : COLOR_WINDOW);
     HBRUSH fill = CreateSolidBrush(background);
@@ -173,7 +172,7 @@ INT_PTR ControlCheckListMessage(DriverContext* context, UiPage* page, UiControl*
   }
   if ((message == WM_CHAR && wparam == VK_SPACE) || message == WM_LBUTTONUP) {
     const LRESULT selected = control->window ? SendMessageW(control->window, LB_GETCURSEL, 0, 0) : -1;
-    if (selected >= 0 && selected < ControlCheckListCount(control) && !IsDisabled(control)) {
+    if (selected >= 0 && selected < ControlCheckListCount(control) && !ControlIsDisabled(control)) {
       const int id = items[selected];
       ItemSetUiValue(context, id, ItemGetUiValue(context, id, nullptr) ? 0 : 1);
       InvalidateRect(control->window, nullptr, FALSE);

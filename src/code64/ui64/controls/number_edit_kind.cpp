@@ -59,7 +59,6 @@ NumberRecord RecordOf(DriverContext* context, const UiControl* control) {
 bool IsMeasure(const UiControl* control) { return (control->flags & kSizeField) != 0; }
 int UserScale(DriverContext* context) { return ItemIsMetric(context) ? 10 : 100; }
 bool IsChangedMark(const ModelItem* item) { return item && (item->state & 3) == 1; }
-bool IsHidden(const UiControl* control) { return (control->state & 3) != 0; }
 
 // The text of a value as the box shows it: a number of user units for a size field, else the
 // stored number in the record's scale; the unit text follows.
@@ -216,7 +215,7 @@ INT_PTR ControlNumberRefresh(DriverContext* context, UiPage*, UiControl* control
   const bool rewrite = (!focused && (text.empty() || IsChangedMark(control->item))) ||
                        (!shows && parsed != current && (!focused || (storable && !text.empty())));
   if (!rewrite) return 0;
-  if (IsMeasure(control) && record.present && text.empty() && !IsHidden(control) &&
+  if (IsMeasure(control) && record.present && text.empty() && !ControlIsHidden(control) &&
       (current > record.maximum || current < record.minimum)) {
     current = current > record.maximum ? record.maximum : record.minimum;
     ItemDescSetUiValue(context, control->item, current);
@@ -227,7 +226,7 @@ INT_PTR ControlNumberRefresh(DriverContext* context, UiPage*, UiControl* control
 }
 
 INT_PTR ControlNumberCommand(DriverContext* context, UiPage*, UiControl* control, WPARAM wparam, LPARAM) {
-  if (!control->window || !control->item || IsHidden(control)) return 0;
+  if (!control->window || !control->item || ControlIsHidden(control)) return 0;
   const int code = HIWORD(wparam);
   const NumberRecord record = RecordOf(context, control);
   if (code == EN_UPDATE) {

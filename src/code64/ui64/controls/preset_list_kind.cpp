@@ -84,7 +84,7 @@ INT_PTR ControlPresetListMessage(DriverContext* context, UiPage*, UiControl* con
   if (!(item->itemAction & ODA_SELECT) && (item->itemState & ODS_SELECTED))
     for (std::size_t i = 0; i < std::size(kKeptItems); ++i) ItemSetUiValue(context, kKeptItems[i], kept[i]);
   if (item->itemData != 0) {
-    const bool disabled = ((control->state >> 2) & 3) != 0;
+    const bool disabled = ControlIsDisabled(control);
     const bool selected = (item->itemState & ODS_SELECTED) != 0;
     const COLORREF background = disabled ? GetSysColor(COLOR_BTNFACE) : selected ? GetSysColor(COLOR_HIGHLIGHT) : 0xFFFFFF;
     const COLORREF text = selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : disabled ? GetSysColor(COLOR_GRAYTEXT) : 0;

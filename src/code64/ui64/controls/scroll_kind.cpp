@@ -22,7 +22,6 @@ constexpr int kEventSpinPosition = 43, kEventSpinRange = 46, kEventSliderReverse
 constexpr UINT kSheetChanged = WM_USER + 104;  // PSM_CHANGED
 constexpr std::uint16_t kSlider = 84;
 
-bool IsDisabled(const UiControl* control) { return ((control->state >> 2) & 3) != 0; }
 bool IsMeasure(const UiControl* control) { return (control->flags & kSizeField) != 0; }
 
 struct SpinRangeEvent {
@@ -54,7 +53,7 @@ void RecordRange(DriverContext* context, const UiControl* control, std::int32_t 
 }
 
 void DisableIfOff(const UiControl* control) {
-  if (IsDisabled(control) && control->window && IsWindowEnabled(control->window)) EnableWindow(control->window, FALSE);
+  if (ControlIsDisabled(control) && control->window && IsWindowEnabled(control->window)) EnableWindow(control->window, FALSE);
 }
 
 // Line and page steps: the parameter block's when it names a picture, else the kind's defaults.
@@ -112,7 +111,7 @@ INT_PTR ControlSpinRefresh(DriverContext* context, UiPage*, UiControl* control) 
 
 INT_PTR ControlSpinMessage(DriverContext* context, UiPage* page, UiControl* control, UINT message, WPARAM wparam,
                            LPARAM lparam) {
-  if (!IsFromControl(message, WM_VSCROLL, lparam, control) || !control->item || IsDisabled(control)) return 0;
+  if (!IsFromControl(message, WM_VSCROLL, lparam, control) || !control->item || ControlIsDisabled(control)) return 0;
   int line = 1, step = 0;
   Steps(control, 0, &line, &step);
   std::int32_t position = static_cast<std::int32_t>(SendMessageW(control->window, UDM_GETPOS32, 0, 0));
@@ -183,7 +182,7 @@ INT_PTR ControlScrollMessage(DriverContext* context, UiPage* page, UiControl* co
       SetWindowLongPtrW(page->window, DWLP_MSGRESULT, reinterpret_cast<LONG_PTR>(GetStockObject(NULL_BRUSH)));
     return 1;
   }
-  if (!IsFromControl(message, WM_HSCROLL, lparam, control) || !control->item || IsDisabled(control)) return 0;
+  if (!IsFromControl(message, WM_HSCROLL, lparam, control) || !control->item || ControlIsDisabled(control)) return 0;
   int line = 1, step = 10;
   Steps(control, 10, &line, &step);
   std::int32_t position = static_cast<std::int32_t>(SendMessageW(control->window, SBM_GETPOS, 0, 0));

@@ -33,6 +33,10 @@ constexpr UINT kMsgFocusRequest = 32775;
 constexpr int kIconList = 2001, kManagerList = 2139, kManagerName = 2145, kManagerComment = 2146;
 constexpr int kDelete = 2140, kAddFromFile = 2142, kMoveUp = 2143, kMoveDown = 2144, kSave = 2705;
 constexpr int kFactoryButton = 2034, kSaveDialogName = 2452;
+// The icon list's buttons and its context menu (menu 20001 of the language library, first sub-menu:
+// position 0 opens the manager, position 1 takes the selected preset).
+constexpr int kManageButton = 2002, kChangeButton = 2003;
+constexpr int kIconListMenu = 20001, kMenuChange = 20002, kMenuManage = 20003;
 constexpr int kManagerPage = 1007, kSaveDialog = 1032;
 // The manager list's own item: its selected row.
 constexpr int kManagerListItem = 1632;
@@ -127,6 +131,46 @@ void FillCombo(DriverContext* context, UiControl* combo) {
     }
   const std::int32_t at = Selected(context) - kFirstPreset;
   if (at >= 0) SendMessageW(combo->window, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+}
+
+// The preset icon list: a double click and the context menu's two commands press the page's buttons;
+// a right click first selects the row under the pointer. The list keeps every message.
+bool ButtonEnabled(UiPage* page, int id) {
+  UiControl* button = ControlFindOnPage(page, id);
+  return button && !ControlIsDisabled(button);
+}
+
+void ShowIconListMenu(DriverContext* context, UiPage* page, UiControl* list, WPARAM wparam, LPARAM lparam) {
+  SendMessageW(list->window, WM_LBUTTONDOWN, wparam, lparam);
+  SendMessageW(list->window, WM_LBUTTONUP, wparam, lparam);
+  HMENU menu = LoadMenuW(ResGetLanguageModule(context), MAKEINTRESOURCEW(kIconListMenu));
+  if (!menu) return;
+  if (HMENU popup = GetSubMenu(menu, 0)) {
+    if (!ButtonEnabled(page, kManageButton)) EnableMenuItem(popup, 0, MF_BYPOSITION | MF_GRAYED);
+    if (!ButtonEnabled(page, kChangeButton)) EnableMenuItem(popup, 1, MF_BYPOSITION | MF_GRAYED);
+    POINT at{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+    ClientToScreen(list->window, &at);
+    TrackPopupMenu(popup, TPM_LEFTBUTTON, at.x, at.y, 0, page->window, nullptr);
+  }
+  DestroyMenu(menu);
+}
+
+INT_PTR IconListMessage(DriverContext* context, UiPage* page, UiControl* list, UINT message, WPARAM wparam,
+                        LPARAM lparam) {
+  switch (message) {
+    case WM_COMMAND:
+      if (LOWORD(wparam) == kMenuChange) PostMessageW(page->window, WM_COMMAND, kChangeButton, 0);
+      if (LOWORD(wparam) == kMenuManage) PostMessageW(page->window, WM_COMMAND, kManageButton, 0);
+      break;
+    case WM_LBUTTONDBLCLK:
+      if (ButtonEnabled(page, kChangeButton)) PostMessageW(page->window, WM_COMMAND, kChangeButton, 0);
+      break;
+    case WM_RBUTTONDOWN:
+      if (list->window && !ControlIsDisabled(list)) ShowIconListMenu(context, page, list, wparam, lparam);
+      break;
+    default: break;
+  }
+  return 0;
 }
 
 INT_PTR ComboMessage(DriverContext* context, UiPage* page, UiControl* combo, UINT message, WPARAM wparam) {
@@ -371,6 +415,7 @@ INT_PTR PresetControlHook(DriverContext* context, int page_id, int control_id, U
   UiPage* page = PageFind(context, page_id);
   if (!page || !page->window) return 0;
   UiControl* control = control_id ? ControlFindOnPage(page, control_id) : nullptr;
+  if (control && control_id == kIconList) return IconListMessage(context, page, control, message, wparam, lparam);
   if (control && In(kCombos, control_id)) return ComboMessage(context, page, control, message, wparam);
   if (control && In(kNameFields, control_id)) {
     if (message != WM_COMMAND || HIWORD(wparam) != kEnKillFocus) return 0;

@@ -34,7 +34,6 @@ constexpr int kFileDialogFeature = 17, kPresetNameFeature = 30;
 constexpr std::int32_t kFirstPreset = 119;
 constexpr WPARAM kControlKey = 0x0008, kShiftKey = 0x0004;  // mouse-message key states
 
-bool IsHidden(const UiControl* control) { return (control->state & 3) != 0; }
 
 // The control of the page under a point in screen coordinates.
 UiControl* ControlAtMessage(UiPage* page, HWND window, LPARAM lparam) {
@@ -139,7 +138,7 @@ INT_PTR OnContextMenu(DriverContext* context, UiPage* page, HWND window, WPARAM 
   }
   for (int i = 0; i < page->control_count; ++i) {
     UiControl* control = &page->controls[i];
-    if (control->window == target && !IsHidden(control) && control->help_id) OfferHelpMenu(context, window, control, lparam);
+    if (control->window == target && !ControlIsHidden(control) && control->help_id) OfferHelpMenu(context, window, control, lparam);
   }
   return TRUE;
 }

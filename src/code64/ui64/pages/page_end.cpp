@@ -228,7 +228,7 @@ void PageShowContextHelp(DriverContext* context, HWND page_window, HWND control_
   UiControl* control = nullptr;
   for (int i = 0; page && i < page->control_count && !control; ++i)
     if (page->controls[i].window == control_window) control = &page->controls[i];
-  if (!control || (control->state & 3) != 0) return;
+  if (!control || ControlIsHidden(control)) return;
   const char16_t* file = PathGetHelpFile(context);
   if (!file) return;
   if (ModelUsesHtmlHelp(context)) {

@@ -31,7 +31,6 @@ void SetText(DriverContext* context, UiPage* page, int control_id, unsigned stri
   SetWindowTextW(field, text);
 }
 
-bool IsHidden(const UiControl& control) { return (control.state & 3) != 0; }
 
 // Item session flags: the change categories a change of the item raises, and the measurement marks.
 constexpr std::uint32_t kPaperCategories = 0x1030000, kMeasurement = 0x80000000, kSignedMeasurement = 0xC0000000,
@@ -210,7 +209,7 @@ void PageReinitWatermarkList(DriverContext* context) {
 UiControl* ControlHitTest(UiPage* page, int screen_x, int screen_y) {
   for (int i = page ? page->control_count - 1 : -1; i >= 0; --i) {
     UiControl& control = page->controls[i];
-    if (!control.window || IsHidden(control)) continue;
+    if (!control.window || ControlIsHidden(&control)) continue;
     RECT r{};
     GetWindowRect(control.window, &r);
     if (screen_x >= r.left && screen_x < r.right && screen_y >= r.top && screen_y < r.bottom) return &control;

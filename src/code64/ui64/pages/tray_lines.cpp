@@ -35,7 +35,6 @@ constexpr TrayRow kTrayRows[] = {
     {2785, 28}, {2720, 4},  {2812, 29}, {2754, 0},  {2760, 1},  {2761, 2},  {2764, 3},  {2765, 25}, {2762, 25},
     {2766, 27}, {2763, 28}, {2719, 4},  {2811, 29}};
 
-bool IsHidden(const UiControl* control) { return (control->state & 3) != 0; }
 bool HasNoIcon(int tray) { return tray >= 29 && tray <= 31; }
 
 std::u16string Load(DriverContext* context, unsigned id) {
@@ -70,7 +69,7 @@ INT_PTR PageDrawTrayLine(DriverContext* context, UiPage* page, UiControl* contro
   PAINTSTRUCT paint{};
   HDC dc = BeginPaint(control->window, &paint);
   if (!dc) return 1;
-  const bool disabled = ((control->state >> 2) & 3) != 0;
+  const bool disabled = ControlIsDisabled(control);
   const COLORREF old_colour = SetTextColor(dc, GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_MENUTEXT));
   HGDIOBJ old_font = page->window ? SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(page->window, WM_GETFONT, 0, 0)))
                                   : nullptr;
@@ -130,11 +129,11 @@ INT_PTR PageDrawTrayLines(DriverContext* context, UiPage* page, UiControl* contr
   if (!control && message == WM_ERASEBKGND) {
     for (const TrayRow& row : kTrayRows) {
       UiControl* first = ControlFindOnPage(page, row.control);
-      if (first && first->window && !IsHidden(first)) return PageDrawTrayLine(context, page, first, WM_PAINT, row.tray, 0);
+      if (first && first->window && !ControlIsHidden(first)) return PageDrawTrayLine(context, page, first, WM_PAINT, row.tray, 0);
     }
     return 0;
   }
-  if (!control || IsHidden(control)) return 0;
+  if (!control || ControlIsHidden(control)) return 0;
   for (const TrayRow& row : kTrayRows)
     if (row.control == control->control_id) return PageDrawTrayLine(context, page, control, message, row.tray, 0);
   return 0;

@@ -59,7 +59,7 @@ UiControl* InputField(DriverContext* context, int length) {
   UiPage* page = PageFind(context, kFreeSizeInputPage);
   if (!page) return nullptr;
   for (int id : length ? kInputLengthFields : kInputWidthFields)
-    if (UiControl* control = ControlFind(context, page, id); control && (control->state & 3) == 0) return control;
+    if (UiControl* control = ControlFind(context, page, id); control && !ControlIsHidden(control)) return control;
   return nullptr;
 }
 
