@@ -26,6 +26,8 @@
 #include "storage/preset_entries.h"
 #include "storage/settings_file.h"
 #include "storage/user_lists.h"
+#include "clients/plugin_registry.h"
+#include "clients/user_code.h"
 
 namespace {
 
@@ -187,11 +189,7 @@ void SettingsSeeds(DriverMachine& machine, HANDLE printer) {
   zema::UserListSaveFreeSize(context, 0);
   zema::PresetAppendEntry(context, u"C:\\seeds\\saved.zst", u"Seed", u"A preset");
   if (ini[0]) {
-    std::u16string windows(ini);
-    std::string host = "drive/c/" + std::string(windows.begin() + 3, windows.end());
-    for (char& c : host)
-      if (c == '\\') c = '/';
-    const auto settings = Read(machine.root() / host);
+    const auto settings = Read(zema::fuzzing::HostPathOnDriveC(machine.root(), ini));
     if (!settings.empty()) {
       Write("profile_fuzz", "printer-settings", settings);
       WriteWithSelector("user_lists_fuzz", "printer-settings", 0, settings);
@@ -242,6 +240,51 @@ void TextSeeds() {
   Write("format_message_fuzz", "plain", Utf16(u"Printing Preferences%0"));
 }
 
+// Plug-in lists as a package registers them: one plug-in in the registry (its line: flags byte,
+// then identifier, name, install path and the two numbers, tab-separated), two in the INI of the
+// driver folder, one of them also in the registry.
+void PluginSeeds() {
+  const std::string registry = std::string(1, '\0') + "Alpha\tAlpha filter\tC:\\Windows\\System32\\spool\\drivers\\x64\\3\\alpha.dll\t" +
+                               std::string("\1\0\0\0", 4) + "\t" + std::string("\0\0\0\0", 4);
+  const std::string ini = std::string("[") + zema::kPluginCategoryFilter +
+                          "]\nCount=2\nPluginID0=gamma\nPluginID1=ALPHA\n"
+                          "[gamma]\nName=Gamma\nInstallPath=gamma.dll\nForceRAW=1\nPerPrinter=1\n";
+  std::vector<std::uint8_t> seed{2, static_cast<std::uint8_t>(registry.size())};
+  seed.insert(seed.end(), registry.begin(), registry.end());
+  seed.insert(seed.end(), ini.begin(), ini.end());
+  Write("plugin_registry_fuzz", "filters", seed);
+  const std::string pages = std::string("[") + zema::kPluginCategoryTabPage +
+                            "]\nCount=1\nPluginID0=Tab\n[Tab]\nName=A page\nInstallPath=tab.dll\n";
+  seed = {0, 0};
+  seed.insert(seed.end(), pages.begin(), pages.end());
+  Write("plugin_registry_fuzz", "tab-pages", seed);
+}
+
+// The user-code INI as the driver writes it, a code sealed in it; and a code to seal (UTF-16).
+void UserCodeSeeds(DriverMachine& machine, HANDLE printer) {
+  zema::DriverContext* context = zema::ContextOpen(printer, printer, zema::kClassSheets);
+  if (!context) return;
+  char16_t ini[MAX_PATH] = {};
+  zema::PathJoinSettingsDir(ini, MAX_PATH, zema::kUserCodeIniName, context);
+  zema::ItemSetValue(context, zema::item::zdmLogCodeUse, 1);
+  zema::ItemDescSetString(context, zema::ItemFind(context, zema::item::zdmLogCode), u"4711");
+  zema::UserCodeWriteIni(context);
+  const auto written = Read(zema::fuzzing::HostPathOnDriveC(machine.root(), ini));
+  if (written.empty()) {
+    std::fprintf(stderr, "make_seeds: no user-code INI was written\n");
+    return;
+  }
+  WriteWithSelector("user_code_ini_fuzz", "read", 0, written);
+  WriteWithSelector("user_code_ini_fuzz", "settle", 1, written);
+  WriteWithSelector("user_code_ini_fuzz", "write-back", 3, written);
+  std::vector<std::uint8_t> sealed{2, 0};
+  const auto code = Utf16(u"4711ABCD");
+  sealed.insert(sealed.end(), code.begin(), code.end());
+  Write("user_code_ini_fuzz", "sealed", sealed);
+  sealed[1] = 1 | (20 << 2);  // a bit of the sealed bytes flipped
+  Write("user_code_ini_fuzz", "sealed-changed", sealed);
+}
+
 // The resource table of the smaller of the driver's resource libraries.
 void ResourceSeeds(const fs::path& bin) {
   std::vector<std::uint8_t> best;
@@ -276,6 +319,8 @@ int main(int argc, char** argv) {
   PrinterDataSeeds(administered);
   StoreSeeds(machine, administered);
   TextSeeds();
+  PluginSeeds();
+  UserCodeSeeds(machine, sample);
   ResourceSeeds(ZEMA_BIN_DIR_PATH);
   return 0;
 }

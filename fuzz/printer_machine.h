@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "../tests/common/driver_machine.h"
 #include "context/context_open.h"
@@ -21,6 +23,15 @@ inline testing::DriverMachine& PrinterMachine(CoreVariant variant = CoreVariant:
     return m;
   }();
   return *machine;
+}
+
+// The host file of a Windows path on drive C: of the machine rooted at `root`; empty for any
+// other path.
+inline std::filesystem::path HostPathOnDriveC(const std::filesystem::path& root, const char16_t* windows) {
+  if (!windows || (windows[0] != u'C' && windows[0] != u'c') || windows[1] != u':' || windows[2] != u'\\') return {};
+  std::string relative;
+  for (const char16_t* c = windows + 3; *c; ++c) relative.push_back(*c == u'\\' ? '/' : static_cast<char>(*c));
+  return root / "drive/c" / relative;
 }
 
 // A sheets context of the sample printer with its working devmode, opened once.

@@ -26,10 +26,9 @@ struct Fixture {
   std::filesystem::path host;  // the settings INI on the host
   Fixture() {
     char16_t ini[MAX_PATH] = {};
-    if (!printer || !PathGetSettingsIniOf(ini, MAX_PATH, 0, printer) || ini[1] != u':') std::abort();
-    std::string relative;
-    for (const char16_t* c = ini + 3; *c; ++c) relative.push_back(*c == u'\\' ? '/' : static_cast<char>(*c));
-    host = fuzzing::PrinterMachine().root() / "drive/c" / relative;
+    if (!printer || !PathGetSettingsIniOf(ini, MAX_PATH, 0, printer)) std::abort();
+    host = fuzzing::HostPathOnDriveC(fuzzing::PrinterMachine().root(), ini);
+    if (host.empty()) std::abort();
     std::filesystem::create_directories(host.parent_path());
   }
 };

@@ -61,12 +61,15 @@ std::uint64_t SipHash(const BYTE key[16], const BYTE* data, std::size_t size) {
   return v0 ^ v1 ^ v2 ^ v3;
 }
 
-// The scope's key, made on first use when `make` is set.
+// The scope's key, made on first use when `make` is set. Without `make` nothing is created: a
+// blob that is refused leaves the registry as it was.
 bool ScopeKey(bool machine, bool make, BYTE key[kKeyBytes]) {
   HKEY root = machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
   HKEY handle = nullptr;
-  if (RegCreateKeyExW(root, kKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle, nullptr) != ERROR_SUCCESS)
-    return false;
+  const LSTATUS opened =
+      make ? RegCreateKeyExW(root, kKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle, nullptr)
+           : RegOpenKeyExW(root, kKeyPath, 0, KEY_QUERY_VALUE, &handle);
+  if (opened != ERROR_SUCCESS) return false;
   DWORD type = 0, size = kKeyBytes;
   bool found = RegQueryValueExW(handle, kKeyValue, nullptr, &type, key, &size) == ERROR_SUCCESS &&
                type == REG_BINARY && size == kKeyBytes;

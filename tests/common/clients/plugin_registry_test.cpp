@@ -89,6 +89,14 @@ TEST_F(PluginTest, RegistryPluginsComeFirstAndWinOverTheIniCopy) {
   EXPECT_TRUE(Enumerate("Nothing").empty());
 }
 
+// An INI value that starts with a zero byte is read as a value but names no plug-in: it is passed
+// over, and the identifiers after it are still taken.
+TEST_F(PluginTest, AnIniIdentifierThatStartsWithAZeroByteIsNoPlugin) {
+  const std::string dir = kDriverDir;
+  WriteIni(std::string("[iZEMAFilter]\nCount=2\nPluginID0=\0stray\nPluginID1=gamma\n[gamma]\nInstallPath=gamma.dll\n", 85));
+  EXPECT_EQ(Enumerate("iZEMAFilter"), (std::vector<std::string>{"gamma|<null>|" + dir + "\\gamma.dll|0|0"}));
+}
+
 TEST_F(PluginTest, ARegistryPluginWhoseKeyDoesNotOpenIsLeftOut) {
   Register("UIControl", "A1", "one", "");
   Register("UIControl", "B2", "two", "");

@@ -69,6 +69,24 @@ TEST(DataProtection, AnotherUsersSealDoesNotOpen) {
   EXPECT_EQ(Open(Seal("theirs")), "theirs");
 }
 
+// Opening looks for the scope's key and makes none: a refused blob, whether it claims a scope
+// that has no key yet or comes from a user who never sealed anything, leaves no key behind.
+TEST(DataProtection, ARefusedBlobLeavesTheRegistryAsItWas) {
+  TestMachine machine;
+  std::vector<BYTE> sealed = Seal("mine");
+  std::vector<BYTE> machine_scope = sealed;
+  machine_scope[5] = 1;
+  EXPECT_EQ(Open(machine_scope), "<refused>");
+  HKEY key = nullptr;
+  EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\winsim\\Protect", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+
+  winsim::MachineProfile other;
+  other.user_name = "otheruser";
+  machine.SetProfile(other);
+  EXPECT_EQ(Open(sealed), "<refused>");
+  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\winsim\\Protect", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+}
+
 TEST(DataProtection, MissingArgumentsAreRefused) {
   TestMachine machine;
   DATA_BLOB out{};

@@ -248,7 +248,8 @@ PluginIdList* PluginListIniIds(const char* category, const char* driver_dir, con
     std::snprintf(key, sizeof key, "PluginID%d", i);
     char id[kValueBytes + 1] = {};
     const DWORD length = GetPrivateProfileStringA(category, key, "", id, sizeof id, file);
-    if (length == 0 || length > static_cast<DWORD>(kPluginTextChars) || Contains(registry, id)) continue;
+    // A value that starts with a zero byte counts as read but names no plug-in.
+    if (length == 0 || length > static_cast<DWORD>(kPluginTextChars) || !id[0] || Contains(registry, id)) continue;
     if (!AddId(list, id)) {
       PluginFreeIdList(list);
       list = nullptr;
