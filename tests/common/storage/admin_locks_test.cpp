@@ -10,6 +10,7 @@
 #include "items/item_access.h"
 #include "items/item_helpers.h"
 #include "items/item_ids.h"
+#include "items/selectable_values.h"
 #include "storage/admin_locks.h"
 #include "storage/item_persistence.h"
 #include "storage/paths.h"
@@ -102,6 +103,49 @@ TEST_F(AdminLocksTest, ALockStoredByTheAdministratorHoldsInEveryNewContext) {
   EXPECT_EQ(Get(user, item::zdmMediaType), 4);  // not locked
 }
 
+// Media 3 is not a media of the sample model. Whether the administrator's context held it when
+// the lock was stored or printer data holds it from before, the lock holds the media every merge
+// repairs it to: the user's setting, the captured value the sheet pins its list to and the stored
+// lock are the same listed media, so the sheet offers only that media and the job prints it.
+TEST_F(AdminLocksTest, AMediaTheModelDoesNotOfferIsLockedAsTheModelRepairsIt) {
+  constexpr std::int32_t kForeignMedia = 3;
+  struct Case {
+    const char* what;
+    bool through_the_administrator;
+  } cases[] = {{"locked by the administrator", true}, {"stored before", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DriverContext* admin = Open();
+    LockOnly(admin, {kLockMedia});
+    ASSERT_EQ(PrnDataSaveItems(printer_, admin, 2, kSaveForced), 1);
+    if (c.through_the_administrator) {
+      ItemDescSetValue(admin, ItemFind(admin, item::zdmMediaType), kForeignMedia);
+      ASSERT_EQ(PrnDataWriteLocks(printer_, admin), 1);
+      const auto stored = Value(u"LockMediaData");
+      ASSERT_EQ(stored.size(), 4u);
+      std::int32_t locked = 0;
+      std::memcpy(&locked, stored.data(), 4);
+      EXPECT_NE(locked, kForeignMedia);
+      EXPECT_TRUE(ItemIsValueListed(admin, ItemFind(admin, item::zdmMediaType), locked));
+    } else {
+      SetNumber(u"LockMediaData", kForeignMedia);
+    }
+
+    DriverContext* user = Open();
+    ItemSetValue(user, item::zdmMediaType, 1);
+    ASSERT_EQ(PrnDataReadLocks(printer_, user), 1);
+    const auto media = static_cast<std::int32_t>(Get(user, item::zdmMediaType));
+    EXPECT_NE(media, kForeignMedia);
+    EXPECT_TRUE(ItemIsValueListed(user, ItemFind(user, item::zdmMediaType), media));
+    EXPECT_EQ(Get(user, item::wdmLock002Info), media);
+    std::int64_t offered[64] = {};
+    int count = 0;
+    ASSERT_EQ(ItemGetSelectableValues(user, item::zdmMediaType, 64, offered, &count), 0);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(offered[0], media);
+  }
+}
+
 TEST_F(AdminLocksTest, NothingLockedReadsAsComplete) {
   DriverContext* context = Open();
   LockOnly(context, {});
@@ -114,7 +158,7 @@ TEST_F(AdminLocksTest, NothingLockedReadsAsComplete) {
 TEST_F(AdminLocksTest, TheFirstUnusableValueStopsTheLocksThatFollowIt) {
   DriverContext* context = Open();
   SetNumber(u"LockTrayData", 7);
-  SetNumber(u"LockMediaData", 9);
+  SetNumber(u"LockMediaData", 260);
   const std::pair<const char16_t*, std::int32_t> header_footer[] = {
       {u"LockHFChoiceDateData", 1},     {u"LockHFChoiceDatePosData", 2}, {u"LockHFChoiceDateFormData", 3},
       {u"LockHFChoicePageData", 1},     {u"LockHFChoicePageFormData", 2}, {u"LockHFChoiceStrData", 1},
@@ -147,7 +191,7 @@ TEST_F(AdminLocksTest, TheFirstUnusableValueStopsTheLocksThatFollowIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SetNumber(u"LockMediaData", 9);
+    SetNumber(u"LockMediaData", 260);
     SetNumber(u"LockHFChoiceFontData", 6);
     SetPrinterDataW(printer_, const_cast<LPWSTR>(u"LockHFChoiceStrStringData"), REG_SZ, padded.data(), 260);
     c.spoil();
@@ -160,7 +204,7 @@ TEST_F(AdminLocksTest, TheFirstUnusableValueStopsTheLocksThatFollowIt) {
     const bool complete = c.media_applied && c.date_applied && c.font_applied;
     EXPECT_EQ(PrnDataReadLocks(printer_, context), complete ? 1 : 0);
     EXPECT_EQ(Get(context, item::dmDefaultSource), 7);
-    EXPECT_EQ(Get(context, item::zdmMediaType), c.media_applied ? 9 : 1);
+    EXPECT_EQ(Get(context, item::zdmMediaType), c.media_applied ? 260 : 1);
     EXPECT_EQ(Get(context, kHfDate), c.date_applied ? 1 : 0);
     EXPECT_EQ(Get(context, kHfFont), c.font_applied ? 6 : 0);
     EXPECT_EQ(Get(context, kHfFontPoint), c.font_applied ? 12 : 0);

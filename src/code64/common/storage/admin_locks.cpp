@@ -9,6 +9,7 @@
 #include "devmode/byte_fields.h"
 #include "devmode/public_fields.h"
 #include "items/item_access.h"
+#include "items/item_checks.h"
 #include "items/item_helpers.h"
 #include "items/item_ids.h"
 #include "model/model_lookup.h"
@@ -36,10 +37,14 @@ struct LockedValue {
   int item;               // read into and written from
   int also_read_into = 0; // a second item the read forces too
   bool text = false;
+  // The value goes through the model's own check, as every merge puts it: a value the model does
+  // not offer is locked as the value the model repairs it to, so the lock, the sheet and the job
+  // all hold the same one.
+  bool model_checked = false;
 };
 
 constexpr LockedValue kTray[] = {{u"LockTrayData", item::dmDefaultSource}};
-constexpr LockedValue kMedia[] = {{u"LockMediaData", item::zdmMediaType}};
+constexpr LockedValue kMedia[] = {{u"LockMediaData", item::zdmMediaType, 0, false, true}};
 // The administrator's print type is kept in zdmLockPrnMethod; reading forces zdmPrnMethod too.
 constexpr LockedValue kPrintType[] = {{u"LockPrnMethodData", item::zdmLockPrnMethod, item::zdmPrnMethod}};
 constexpr LockedValue kColor[] = {{u"LockColorData", kColorItem}};
@@ -101,6 +106,7 @@ bool ReadValue(HANDLE printer, DriverContext* context, const LockedValue& value)
   if (!PrnDataReadValue(printer, bytes, sizeof(bytes), value.name, &read) || read != sizeof(bytes)) return false;
   const std::int32_t number = ReadField<std::int32_t>(bytes, 0);
   ItemDescSetValue(context, item, number);
+  if (value.model_checked) ItemValidateRow(item, ItemOf(value), context);
   if (value.also_read_into) ItemSetValue(context, value.also_read_into, number);
   return true;
 }
@@ -113,6 +119,7 @@ bool WriteValue(HANDLE printer, DriverContext* context, const LockedValue& value
     ItemDescGetString(context, item, text, kTextChars);
     return PrnDataWriteValue(printer, text, kTextBytes, REG_SZ, value.name);
   }
+  if (value.model_checked) ItemValidateRow(item, ItemOf(value), context);
   std::uint8_t bytes[4] = {};
   WriteField(bytes, 0, static_cast<std::uint32_t>(ItemDescGetValue(context, item)));
   return PrnDataWriteBinary(printer, bytes, sizeof(bytes), value.name);
