@@ -275,6 +275,38 @@ TEST_F(SheetsLibrary, DeviceSheetOpensAndCloses) {
   }
 }
 
+// The device page's tray list names each tray once: the page shows its labels as the template
+// gives them, so two labels with one text would show one tray twice.
+TEST_F(SheetsLibrary, TheDevicePageNamesEachTrayOnce) {
+  const int kTrayLabels[] = {2410, 2412, 2413, 2538, 3622, 3623, 2411, 2539, 2540};
+  for (size_t i = 0; i < printers_.size(); ++i) {
+    SCOPED_TRACE(std::string(kPrinters[i].model));
+    HANDLE admin = nullptr;
+    PRINTER_DEFAULTSW rights{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW(Name(kPrinters[i]), &admin, &rights));
+    std::vector<std::u16string> shown;
+    winsim::testing::QueueUiActions({ui::Call([&](HWND sheet) {
+                                       HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+                                       for (int id : kTrayLabels) {
+                                         HWND label = GetDlgItem(page, id);
+                                         if (!label || !IsWindowVisible(label)) continue;
+                                         char16_t text[128] = {};
+                                         GetWindowTextW(label, text, 128);
+                                         shown.emplace_back(text);
+                                       }
+                                     }),
+                                     ui::Click(IDCANCEL)});
+    EXPECT_TRUE(PrinterProperties(nullptr, admin));
+    ClosePrinter(admin);
+    EXPECT_FALSE(shown.empty());
+    std::vector<std::u16string> sorted = shown;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end())
+        << "a tray label is shown twice among " << shown.size();
+    EXPECT_TRUE(winsim::testing::UiScriptErrors().empty());
+  }
+}
+
 // The device's default trays applied when the sheet opened are kept in the stored settings and
 // marked applied; the person's Cancel still answers IDCANCEL and leaves the caller's buffer.
 TEST_F(SheetsLibrary, CancelAfterTheDefaultTraysIsStillCancel) {
