@@ -78,12 +78,16 @@ bool CopyPackage(std::string& data_file, std::vector<std::string>* copied = null
     if (copied) copied->push_back(entry.path().filename().string());
     if (data_file.empty() && entry.path().extension() == ".ZCD") data_file = entry.path().filename().string();
   }
-  // The print-notification library of the package belongs in the system folder.
-  const auto notification = package / "ZMPNInf.dll";
-  if (std::filesystem::exists(notification, ec))
-    std::filesystem::copy_file(notification, std::filesystem::path(winsim::MachineRoot()) / "drive/c/Windows/System32/ZMPNInf.dll",
+  // The print-notification and print-server configuration libraries of the package belong in
+  // the system folder; the service does nothing until its machine flag is set.
+  for (const char* name : {"ZMPNInf.dll", "ZMBIDISS.dll"}) {
+    const auto library = package / name;
+    if (!std::filesystem::exists(library, ec)) continue;
+    std::filesystem::copy_file(library, std::filesystem::path(winsim::MachineRoot()) / "drive/c/Windows/System32" / name,
                                std::filesystem::copy_options::overwrite_existing, ec);
-  return !ec;
+    if (ec) return false;
+  }
+  return true;
 }
 
 int DriverCopy() {

@@ -1,7 +1,6 @@
 // The services of the outside-component clients that the settings core calls: printer
 // information, the print-server configuration sync, the job-code client, plug-ins and user codes.
-// The bidirectional and job-code clients have headers of their own; each body here is what a
-// machine without that component answers (no print-server service, no plug-ins).
+// The bidirectional, job-code and sync clients have headers of their own.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +9,7 @@
 #include "clients/job_code_client.h"
 #include "clients/job_code_fields.h"
 #include "clients/job_code_services.h"
+#include "clients/server_sync.h"
 #include "winsim/win32.h"
 
 namespace zema {
@@ -18,13 +18,7 @@ struct DriverContext;
 
 // Printer information: clients/bidi_client.h.
 
-// Print-server configuration sync. Its state: 1 while the settings come from the server.
-int ServerSyncGetState(DriverContext* context);
-int ServerSyncRunVariant0(DriverContext* context);
-int ServerSyncRunVariant7(DriverContext* context);
-int ServerSyncIsServerType17(HANDLE printer, const char16_t* printer_name);
-int ServerSyncCopyPrinterData(HANDLE printer, const char16_t* value_name, DWORD* type, BYTE* buffer,
-                              DWORD expected_size, DWORD* size, DWORD write_type, void* sync_record);
+// Print-server configuration sync: clients/server_sync.h.
 
 // Job-code client: clients/job_code_client.h, job_code_fields.h and job_code_services.h.
 

@@ -56,6 +56,19 @@ void CopyEntries(const char16_t* target, const char16_t* source, const char16_t*
 
 }  // namespace
 
+int UserListCopyListEntries(const char16_t* target, const char16_t* source, DriverContext* context) {
+  if (!target || !source || !context) return 0;
+  char16_t language[8] = {};
+  lstrcpynW(language, ContextGetLanguageCode(context), 8);
+  if (!language[0]) return 0;
+  const int sizes = CopyCount(target, source, language, u"FreeSizeCount", kFreeSizeTable);
+  CopyEntries(target, source, language, u"FreeSize%d%s", sizes, kFreeSizeListItems, std::size(kFreeSizeListItems),
+              context);
+  const int stamps = CopyCount(target, source, language, u"StampCount", kStampTable);
+  CopyEntries(target, source, language, u"Stamp%d%s", stamps, kStampListItems, std::size(kStampListItems), context);
+  return 1;
+}
+
 int UserListCopyLists(const char16_t* target, const char16_t* source, DriverContext* context) {
   if (!target || !source || !context || !ContextGetPrinterName(context)[0]) return 0;
   char16_t language[8] = {};
@@ -66,11 +79,7 @@ int UserListCopyLists(const char16_t* target, const char16_t* source, DriverCont
     ModuleBroadcastEvent(context, kEventListsCopied, &event);
     return 1;
   }
-  const int sizes = CopyCount(target, source, language, u"FreeSizeCount", kFreeSizeTable);
-  CopyEntries(target, source, language, u"FreeSize%d%s", sizes, kFreeSizeListItems, std::size(kFreeSizeListItems),
-              context);
-  const int stamps = CopyCount(target, source, language, u"StampCount", kStampTable);
-  CopyEntries(target, source, language, u"Stamp%d%s", stamps, kStampListItems, std::size(kStampListItems), context);
+  UserListCopyListEntries(target, source, context);
   ListsCopiedEvent event{source, target, 0};
   ModuleBroadcastEvent(context, kEventListsCopied, &event);
   for (const char16_t* key : kVersionKeys) CopyKey(target, source, language, key);

@@ -25,6 +25,9 @@ struct ListsCopiedEvent {
 // 1, or 0 when the printer name or language code is unknown. A count is copied only within its
 // table; the entries copied are those below it.
 int UserListCopyLists(const char16_t* target, const char16_t* source, DriverContext* context);
+// The custom-size and watermark entries alone (counts and sections of the language section), as
+// the list copy copies them; 0 when the language code is unknown.
+int UserListCopyListEntries(const char16_t* target, const char16_t* source, DriverContext* context);
 int UserListCopyVersion(const char16_t* target, const char16_t* source, DriverContext* context);
 // The package's entries below the driver INI's "FreeSizeCount", key by key where the package has
 // the key; then the driver INI is marked "BatchInstallDone" with its time kept. 0 without a

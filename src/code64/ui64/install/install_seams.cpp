@@ -5,9 +5,6 @@
 
 namespace zema {
 
-
-bool ServerSyncGetServerDevmode(DriverContext*, std::uint8_t*, int*) { return false; }
-void ServerSyncClearSavedInfo(DriverContext*) {}
 int UserCodeInitialise(DriverContext* context) { return ModelUsesUserCodeStore() ? UserCodeSettleIni(context) : 1; }
 void PluginSetCapability(DriverContext*, int) {}
 

@@ -23,13 +23,9 @@ namespace zema {
 
 struct DriverContext;
 
-// Outside components: the print server's devmode for the printer (a DevmodeGetSize buffer) and
-// its server type. The job-code steps, the print notification and the print-server sync's state
-// are the clients' (clients/outside_clients.h).
-bool ServerSyncGetServerDevmode(DriverContext* context, std::uint8_t* devmode, int* server_type);
-// The clearing of the print-server sync's saved information; the user-code set-up (switched off:
-// 1); the plug-ins' capability value.
-void ServerSyncClearSavedInfo(DriverContext* context);
+// Outside components. The job-code steps, the print notification and the print-server sync are
+// the clients' (clients/outside_clients.h). The user-code set-up (switched off: 1); the plug-ins'
+// capability value.
 int UserCodeInitialise(DriverContext* context);
 void PluginSetCapability(DriverContext* context, int value);
 

@@ -7,7 +7,6 @@
 
 namespace zema {
 
-void ServerSyncApplyPending(HANDLE, const PRINTER_INFO_2W*, const DRIVER_INFO_2W*, const DRIVER_INFO_3W*) {}
 // A printer renamed since its settings were stored takes them along under its new name.
 void InstallHandleRename(DriverContext* context) { InstallRenamePrinter(context); }
 void InstallApplyInstallIni(DriverContext* context, const char16_t* printer_name) {

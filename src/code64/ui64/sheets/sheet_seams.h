@@ -1,6 +1,5 @@
 // Steps of other rooms that the property sheets call: the print-server sync, the install INI and
-// rename handling and the tab-page plug-in. Each body is what a machine without that component
-// answers (no print-server service, no plug-ins); the owning room replaces it. The bidirectional
+// rename handling and the tab-page plug-in. The bidirectional
 // client's state, default trays and device queries, and the job-code card test, are the clients'
 // (clients/outside_clients.h).
 #pragma once
@@ -12,7 +11,8 @@ namespace zema {
 
 struct DriverContext;
 
-// Print-server settings waiting for this printer (here: no service, nothing).
+// Print-server settings a sync copied for this printer, applied once
+// (ui64/clients/server_sync_pending.cpp).
 void ServerSyncApplyPending(HANDLE printer, const PRINTER_INFO_2W* info, const DRIVER_INFO_2W* driver2,
                             const DRIVER_INFO_3W* driver3);
 // A printer whose name changed: its settings follow the new name (here: nothing to move).
