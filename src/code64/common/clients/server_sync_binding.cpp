@@ -45,10 +45,12 @@ int ActiveVariant() {
 }  // namespace
 
 bool ServerSyncCanRun(HANDLE printer, const char16_t* driver_file, int variant) {
-  const int terminal = driver_file ? SysIsTerminalServerFor(printer, driver_file) : SysIsTerminalServer(printer);
-  if (!terminal || !FlagOn(variant)) return false;
+  // The flag first: a machine without the service answers after one registry read, not after
+  // loading the terminal-server library.
+  if (!FlagOn(variant)) return false;
   char16_t path[MAX_PATH] = {};
-  return LibraryPath(variant, path) && GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
+  if (!LibraryPath(variant, path) || GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) return false;
+  return (driver_file ? SysIsTerminalServerFor(printer, driver_file) : SysIsTerminalServer(printer)) != 0;
 }
 
 bool ServerSyncCanRunFor(DriverContext* context, int variant) {

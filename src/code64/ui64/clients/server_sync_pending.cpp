@@ -26,11 +26,13 @@ bool UserSettingsReady(HANDLE printer, const PRINTER_INFO_2W* info, const DRIVER
 
 void ServerSyncApplyPending(HANDLE printer, const PRINTER_INFO_2W* info, const DRIVER_INFO_2W* driver2,
                             const DRIVER_INFO_3W* driver3) {
-  if (!printer || !UserSettingsReady(printer, info, driver2, driver3)) return;
+  // A machine without the service is told apart first: its sheets pay for nothing more.
+  if (!printer || !ServerSyncCanRun(printer, driver3 ? driver3->pDriverPath : nullptr, 7)) return;
+  if (!UserSettingsReady(printer, info, driver2, driver3)) return;
   DriverContext* context = ContextOpenModeWithInfo(printer, printer, kModeNoAdminCheck, kClassSheets, info, driver2,
                                                    driver3);
   if (!context) return;
-  if (ServerSyncCanRunFor(context, 7)) ServerSyncApplyCopied(context);
+  ServerSyncApplyCopied(context);
   ContextRelease(context, kReleaseDestroy);
 }
 

@@ -1,0 +1,29 @@
+// The print-server configuration a sync copied, applied when a user's document properties start:
+// once, and only where the service is available.
+#include <gtest/gtest.h>
+
+#include "../../common/clients/server_sync_fixture.h"
+#include "sheets/sheet_seams.h"
+
+namespace zema::testing {
+namespace {
+
+TEST_F(ServerSyncTest, TheUsersDocumentPropertiesApplyTheCopyOnceWhereTheServiceIsAvailable) {
+  ASSERT_EQ(ServerSyncRunVariant7(context_), 1);
+  // Without the service flag the copy waits.
+  SetMachineDword(serversync::kFlagKey, serversync::kFlag7, 0);
+  ServerSyncApplyPending(printer_, nullptr, nullptr, nullptr);
+  EXPECT_EQ(PrinterDword(u"DelvosIni"), 1u);
+  EXPECT_EQ(SyncFlag(), 1u);
+
+  SetMachineDword(serversync::kFlagKey, serversync::kFlag7, 1);
+  ServerSyncApplyPending(printer_, nullptr, nullptr, nullptr);
+  EXPECT_EQ(PrinterDword(u"DelvosIni"), 2u);
+  EXPECT_EQ(SyncFlag(), 2u);
+  ClearLog();
+  ServerSyncApplyPending(printer_, nullptr, nullptr, nullptr);
+  EXPECT_EQ(Log(), "") << "applied once";
+}
+
+}  // namespace
+}  // namespace zema::testing
