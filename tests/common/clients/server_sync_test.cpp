@@ -129,6 +129,21 @@ TEST_F(ServerSyncTest, AFailedSyncLeavesThePrinterAsItWas) {
   EXPECT_EQ(ServerSyncRunVariant7(context_), 1) << Log();
 }
 
+TEST_F(ServerSyncTest, AWriteThatFailsWhileTheServersItemsAreStoredPutsBackWhatWasWritten) {
+  for (const int skip : {0, 3}) {
+    SCOPED_TRACE(skip);
+    const Stored before = Snapshot();
+    winsim::testing::InjectFault("SetPrinterDataExW", ERROR_DISK_FULL, 1, skip);
+    EXPECT_EQ(ServerSyncRunVariant7(context_), 0);
+    winsim::testing::ClearFaults();
+    const Stored after = Snapshot();
+    EXPECT_EQ(after.values, before.values);
+    EXPECT_EQ(after.files.at("settings INI"), before.files.at("settings INI"));
+    EXPECT_EQ(SyncFlag(), 0u);
+  }
+  EXPECT_EQ(ServerSyncRunVariant7(context_), 1);
+}
+
 TEST_F(ServerSyncTest, ServerTypeNineteenIsRefusedAfterTheServiceClearedItsInformation) {
   SetMachineDword(std::u16string(kServiceKey) + u"\\Types", kSyncPrinter, ss::kTypeRefused);
   const Stored before = Snapshot();
