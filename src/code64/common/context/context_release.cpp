@@ -10,7 +10,9 @@
 #include "texts/strings.h"
 #include "modules/build_features.h"
 #include "modules/module_registry.h"
+#include "items/builtin_items.h"
 #include "storage/font_tables.h"
+#include "storage/item_persistence.h"
 
 namespace zema {
 namespace {
@@ -62,6 +64,8 @@ void ContextDestroy(DriverContext* context, int mode) {
   if (UiWork* work = context->work) {
     DevmodeFreeSavedCopy(context);
     ContextFreeFreshState(context);
+    PrnDataForgetLoad(context);
+    BuiltinFreePassPlans(context);
     MemFree(work->saved_devmode);
     work->saved_devmode = nullptr;
     if (IsFeatureLevel(2)) {

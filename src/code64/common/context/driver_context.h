@@ -15,6 +15,8 @@ struct ModelImage;
 
 struct UiModule;
 struct DrvApiState;
+struct StoredLoadRecord;
+struct BuiltinPassPlan;
 
 // The per-context copy of the feature-module rows, each row with its own private data.
 struct ModuleState {
@@ -167,6 +169,12 @@ struct UiWork {
   // The companion-application test, once per context: the kinds (2, 8) asked and those installed.
   std::uint8_t companion_asked;
   std::uint8_t companion_installed;
+  // What the merge's last load of the stored items read, with the stamp of the stores it read
+  // them under (storage/item_persistence.h; null: none kept).
+  StoredLoadRecord* stored_load;
+  // The items each mode of the fallback pass can act on in this context (items/builtin_items.h;
+  // null: not worked out yet).
+  BuiltinPassPlan* fallback_plans[2];
   // The values of each preset applied in this context, in item-table order (null: none yet).
   std::uint8_t* preset_cache[16];
 

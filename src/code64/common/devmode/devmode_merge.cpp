@@ -230,7 +230,7 @@ int DevmodeValidateAndMerge(DriverContext* context, const std::uint8_t* input, s
     UserCodeQueryProvider(context);
     if ((flags & kMergeInPrompt) && !settings_api) JobCodeFetchFields(context, 30879);
   }
-  if (!(flags & kMergeSettingsFile) && Meets(flags, 0x0C220004)) PrnDataLoadSection(context->printer, context, 1, 0);
+  if (!(flags & kMergeSettingsFile) && Meets(flags, 0x0C220004)) PrnDataReloadSection(context->printer, context, 1);
   UserCodeLoad(context);
   if (SysIsBuildFeatureOn(10) && IsFeatureLevel(4) && Meets(flags, 0x10220004)) PluginQueryUiControls(context);
   // 19 to 22. Strings, fields to items, the modules and the rules.

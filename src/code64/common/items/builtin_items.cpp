@@ -1,6 +1,8 @@
 #include "items/builtin_items.h"
 
 #include <array>
+#include <new>
+#include <vector>
 
 #include "context/driver_context.h"
 #include "items/item_ids.h"
@@ -9,6 +11,8 @@
 #include "items/field_checks.h"
 #include "items/item_checks.h"
 #include "items/item_units.h"
+#include "model/model_lookup.h"
+#include "model/model_tree.h"
 
 namespace zema {
 namespace {
@@ -300,8 +304,6 @@ constexpr std::array<BuiltinItemRow, kBuiltinItemRows> MakeTable() {
 
 constexpr std::array<BuiltinItemRow, kBuiltinItemRows> kTable = MakeTable();
 
-// The pass visits items 35 to 650.
-constexpr int kFirstVisited = 35, kLastVisited = 650;
 
 }  // namespace
 
@@ -319,17 +321,84 @@ std::int32_t BuiltinSettledResolution(DriverContext* context, int id) {
   return ItemIsBuiltinValue(id, value) ? value : ResolutionFallback(context, id);
 }
 
+void DevmodeFallbackPassItem(DriverContext* context, int id, int pass) {
+  ModelItem* item = ItemFind(context, id);
+  // When the model defaults are set, an item the model names but does not describe takes the
+  // built-in row too: its model default is the zero of an empty image (a scale of 0 %, a
+  // balance macro outside its list). A caller's value of such an item is left as it came.
+  const std::int32_t judged = ItemValidateRow(item, id, context);
+  if (judged != kCheckNoSymbol && !(judged == kCheckNoNode && pass == kPassModelDefaults)) return;
+  // Nothing was judged or written: the value is the one the item held when the pass came to it.
+  const BuiltinItemRow* row = BuiltinFindItemRow(id);
+  if (row && row->callback && item) row->callback(id, ItemDescGetValue(context, item), item, row->fallback, pass, context);
+}
+
+namespace {
+
+// Whether DevmodeFallbackPassItem can do anything with `id` in this context: not for an item the
+// context lacks, nor for one without a symbol and without an acting row, nor (but in mode 1, with
+// an acting row) for one the model image does not describe. What decides is the context's rows and its image,
+// which stay as they are while the context lives; only the free-size width and length have a
+// description that follows other items, and they are always taken.
+bool PassCanAct(DriverContext* context, int id, int pass) {
+  const ModelItem* item = ItemFind(context, id);
+  if (!item) return false;
+  const BuiltinItemRow* row = BuiltinFindItemRow(id);
+  const bool acting = row && row->callback;
+  if (item->symbol == 0) return acting;
+  if (id == item::zdmPaperFreeSizeWidth || id == item::zdmPaperFreeSizeLength) return true;
+  const ImageRecord node = ModelGetItemNode(id, context);
+  if (!node || node.U16(image_node::kUiType) == kUiTypeUnknown) return acting && pass == kPassModelDefaults;
+  return true;
+}
+
+}  // namespace
+
+// The ids of the pass that can act in a context, in the pass's order, for the rows and image
+// they were worked out with.
+struct BuiltinPassPlan {
+  const ItemTable* items;
+  const ModelImage* image;
+  std::vector<std::uint16_t> ids;
+};
+
+namespace {
+
+const BuiltinPassPlan* PlanOf(DriverContext* context, int pass) {
+  if (!context->work || !context->items || !context->image) return nullptr;
+  BuiltinPassPlan*& kept = context->work->fallback_plans[pass == kPassModelDefaults ? 0 : 1];
+  if (kept && kept->items == context->items && kept->image == context->image) return kept;
+  delete kept;
+  kept = nullptr;
+  auto* plan = new (std::nothrow) BuiltinPassPlan{context->items, context->image, {}};
+  if (!plan) return nullptr;
+  try {
+    for (int id = kFallbackPassFirst; id <= kFallbackPassLast; ++id)
+      if (PassCanAct(context, id, pass)) plan->ids.push_back(static_cast<std::uint16_t>(id));
+  } catch (const std::bad_alloc&) {
+    delete plan;
+    return nullptr;
+  }
+  kept = plan;
+  return kept;
+}
+
+}  // namespace
+
 void DevmodeFallbackPass(DriverContext* context, int pass) {
-  for (int id = kFirstVisited; id <= kLastVisited; ++id) {
-    ModelItem* item = ItemFind(context, id);
-    // When the model defaults are set, an item the model names but does not describe takes the
-    // built-in row too: its model default is the zero of an empty image (a scale of 0 %, a
-    // balance macro outside its list). A caller's value of such an item is left as it came.
-    const std::int32_t judged = ItemValidateRow(item, id, context);
-    if (judged != kCheckNoSymbol && !(judged == kCheckNoNode && pass == kPassModelDefaults)) continue;
-    // Nothing was judged or written: the value is the one the item held when the pass came to it.
-    const BuiltinItemRow* row = BuiltinFindItemRow(id);
-    if (row && row->callback && item) row->callback(id, ItemDescGetValue(context, item), item, row->fallback, pass, context);
+  const BuiltinPassPlan* plan = context ? PlanOf(context, pass) : nullptr;
+  if (!plan) {
+    for (int id = kFallbackPassFirst; id <= kFallbackPassLast; ++id) DevmodeFallbackPassItem(context, id, pass);
+    return;
+  }
+  for (std::uint16_t id : plan->ids) DevmodeFallbackPassItem(context, id, pass);
+}
+
+void BuiltinFreePassPlans(DriverContext* context) {
+  if (!context || !context->work) return;
+  for (BuiltinPassPlan*& plan : context->work->fallback_plans) {
+    delete plan;
+    plan = nullptr;
   }
 }
 

@@ -3,6 +3,7 @@
 #include "storage/item_persistence.h"
 
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "storage/paths.h"
 #include "storage/printer_data_view.h"
 #include "storage/settings_file.h"
+#include "storage/settings_stamp.h"
 
 namespace zema {
 namespace {
@@ -106,8 +108,30 @@ struct PassEvent {
   std::uint32_t flags;
 };
 
+}  // namespace
+
+// What a load pass read, in the order it wrote it into the items: each a row of the context's
+// item table, read alone or as the action group's one value. `replayable` is false once the pass
+// did anything else (a printer-data read, a row filled by other means), which is then never
+// written again from the record.
+struct StoredLoadRecord {
+  struct Read {
+    int position;
+    bool action_group;
+    StoredItemValue value;
+  };
+  SettingsStamp stamp;
+  const ItemTable* items = nullptr;
+  int area = 0;
+  bool uses_ini = false;
+  bool replayable = true;
+  std::vector<Read> reads;
+};
+
+namespace {
+
 // One load pass over the item table: what it loads each row it visits from, and what it keeps
-// for after the rows.
+// for after the rows. With a record, the pass notes in it what it read.
 struct LoadPass {
   HANDLE printer;
   DriverContext* context;
@@ -116,16 +140,35 @@ struct LoadPass {
   void* sync_record;
   bool uses_ini;
   const char16_t* ini;
+  StoredLoadRecord* record = nullptr;
   ModelItem* action = nullptr;
   int specials = 0;
 
   void Row(ModelItem* item);
+  // IniReadItem, noted in the record.
+  void ReadIni(ModelItem* item, bool action_group);
+  void NotReplayable() {
+    if (record) record->replayable = false;
+  }
 };
+
+void LoadPass::ReadIni(ModelItem* item, bool action_group) {
+  if (!item->value_name || !ini[0] || ini[1] != u':') return;
+  StoredItemValue read = IniReadItemValue(context, item, ini, nullptr, nullptr);
+  ItemApplyStoredValue(context, item, read);
+  if (!record || !read.stored) return;
+  try {
+    record->reads.push_back({static_cast<int>(item - context->items->rows), action_group, std::move(read)});
+  } catch (const std::bad_alloc&) {
+    record->replayable = false;
+  }
+}
 
 // A row of the pass: loaded from the settings INI or printer data as its area and storage say,
 // or filled by other means.
 void LoadPass::Row(ModelItem* item) {
   if (flags == kLoadAlternate) {
+    NotReplayable();
     ModuleItemEvent query{flags, item, 0};
     ModuleBroadcastEvent(context, kEventLoadItem, &query);
     if (query.veto == 1) return;
@@ -134,6 +177,7 @@ void LoadPass::Row(ModelItem* item) {
   }
   const int item_area = static_cast<int>(ItemArea(*item));
   if (area != kAreaAll && item_area != area) return;
+  if (IsLoadedOtherwise(item->id)) NotReplayable();
   if (LoadOtherwise(context, item, &specials)) return;
   if (item_area == 1 || item_area == 3) {
     if (item->storage != 2 || !uses_ini) return;
@@ -141,8 +185,9 @@ void LoadPass::Row(ModelItem* item) {
       if (item->id == kActionGroup.first) action = item;
       return;
     }
-    IniReadItem(context, item, ini, nullptr, nullptr);
+    ReadIni(item, false);
   } else if (item->storage == 1) {
+    NotReplayable();
     if (const PackedGroup* group = LockGroupOf(item->id)) {
       if (item->id == group->first)
         PrnDataLoadPackedGroup(printer, context, item, 2, group->kind, group->name, group->first, group->last);
@@ -150,7 +195,7 @@ void LoadPass::Row(ModelItem* item) {
     }
     PrnDataLoadItem(printer, context, item, flags, sync_record);
   } else if (item->storage == 2 && uses_ini) {
-    IniReadItem(context, item, ini, nullptr, nullptr);
+    ReadIni(item, false);
   }
 }
 
@@ -243,15 +288,34 @@ int PrnDataLoadPackedGroup(HANDLE printer, DriverContext* context, ModelItem* fi
   return 1;
 }
 
-int PrnDataLoadItems(HANDLE printer, DriverContext* context, int area, std::uint32_t flags, void* sync_record) {
+namespace {
+
+// What a load does after its rows: the module event, the administrator-default copy and the
+// items filled from the user and printer information.
+void FinishLoad(HANDLE printer, DriverContext* context, int area, std::uint32_t flags, int specials) {
+  PassEvent pass_event{area, flags};
+  ModuleBroadcastEvent(context, kEventItemsLoaded, &pass_event);
+  if (ItemIsDefaultLocked(context)) PrnDataReadLockDefaultData(printer, context);
+  if (specials) {
+    ItemLoadUserInformation(context);
+    ItemLoadDriverSettingsEnabled(context);
+  }
+}
+
+int LoadItems(HANDLE printer, DriverContext* context, int area, std::uint32_t flags, void* sync_record,
+              StoredLoadRecord* record) {
   if (!context || !context->work || !context->items || !context->items->rows) return 1;
-  if (flags == kLoadAlternate) ContextOpenMemo::ItemStorageChanged(context);
+  if (flags == kLoadAlternate) {
+    ContextOpenMemo::ItemStorageChanged(context);
+    PrnDataForgetLoad(context);
+  }
   SettingsLock lock(context);
   // The pass reads the settings INI for each row kept there: a file missing at its first read is
   // not looked for again in the pass (a write of the core's own makes the view look again).
   IniFilesView ini_files;
   const IniPath ini(context);
-  LoadPass pass{printer, context, area, flags, sync_record, UsesSettingsIni(context), ini.text};
+  LoadPass pass{printer, context, area, flags, sync_record, UsesSettingsIni(context), ini.text, record};
+  if (record) record->uses_ini = pass.uses_ini;
   ModelItem* rows = context->items->rows;
   const ContextOpenMemo* memo = ContextOpenMemo::Of(context);
   const LoadPlan& plan = TemplateLoadPlan();
@@ -270,16 +334,65 @@ int PrnDataLoadItems(HANDLE printer, DriverContext* context, int area, std::uint
   }
   if (pass.action) {
     ItemStoredAs group(pass.action, kActionGroup.name, kActionGroup.kind);
-    IniReadItem(context, pass.action, ini.text, nullptr, nullptr);
+    pass.ReadIni(pass.action, true);
   }
-  PassEvent pass_event{area, flags};
-  ModuleBroadcastEvent(context, kEventItemsLoaded, &pass_event);
-  if (ItemIsDefaultLocked(context)) PrnDataReadLockDefaultData(printer, context);
-  if (pass.specials) {
-    ItemLoadUserInformation(context);
-    ItemLoadDriverSettingsEnabled(context);
-  }
+  if (pass.specials) pass.NotReplayable();
+  FinishLoad(printer, context, area, flags, pass.specials);
   return 1;
+}
+
+// Writes what `record` read into the items again, in the order the load wrote it.
+void ReplayLoad(DriverContext* context, const StoredLoadRecord& record) {
+  for (const StoredLoadRecord::Read& read : record.reads) {
+    ModelItem* item = &context->items->rows[read.position];
+    if (read.action_group) {
+      ItemStoredAs group(item, kActionGroup.name, kActionGroup.kind);
+      ItemApplyStoredValue(context, item, read.value);
+    } else {
+      ItemApplyStoredValue(context, item, read.value);
+    }
+  }
+}
+
+}  // namespace
+
+int PrnDataLoadItems(HANDLE printer, DriverContext* context, int area, std::uint32_t flags, void* sync_record) {
+  return LoadItems(printer, context, area, flags, sync_record, nullptr);
+}
+
+int PrnDataReloadSection(HANDLE printer, DriverContext* context, int area) {
+  if (!context || !context->work || !context->items || !context->items->rows) return 1;
+  // The stamp is taken before the stores are read, so a write that meets the load is seen as a
+  // change by the next one. The load reads the settings INI and printer data, not the shared
+  // bidirectional INI.
+  SettingsStamp now = SettingsStampTake(context, StampFiles::kSettingsOnly);
+  const StoredLoadRecord* kept = context->work->stored_load;
+  if (kept && kept->replayable && kept->stamp == now && kept->items == context->items && kept->area == area &&
+      kept->uses_ini == UsesSettingsIni(context)) {
+    ReplayLoad(context, *kept);
+    FinishLoad(printer, context, area, 0, 0);
+    return 1;
+  }
+  PrnDataForgetLoad(context);
+  if (!now.known) return LoadItems(printer, context, area, 0, nullptr, nullptr);
+  auto* record = new (std::nothrow) StoredLoadRecord;
+  if (!record) return LoadItems(printer, context, area, 0, nullptr, nullptr);
+  record->stamp = now;
+  record->items = context->items;
+  record->area = area;
+  const int loaded = LoadItems(printer, context, area, 0, nullptr, record);
+  if (record->replayable) {
+    context->work->stored_load = record;
+  } else {
+    delete record;
+  }
+  return loaded;
+}
+
+void PrnDataForgetLoad(DriverContext* context) {
+  if (!context || !context->work) return;
+  delete context->work->stored_load;
+  context->work->stored_load = nullptr;
 }
 
 int PrnDataLoadSection(HANDLE printer, DriverContext* context, int area, std::uint32_t flags) {
@@ -348,7 +461,10 @@ int PrnDataSaveItems(HANDLE printer, DriverContext* context, int area, std::uint
     SettingsLock lock(context);
     const bool forced = (flags & kSaveForced) != 0;
     const std::uint32_t plain = flags & ~kSaveForced;
-    if (plain == kSaveAlternate) ContextOpenMemo::ItemStorageChanged(context);
+    if (plain == kSaveAlternate) {
+      ContextOpenMemo::ItemStorageChanged(context);
+      PrnDataForgetLoad(context);
+    }
     const IniPath ini(context);
     const bool changed_only = !forced && context->work->kind == 0 && area == 2 && context->work->saved_devmode;
     const bool connection_without_log =

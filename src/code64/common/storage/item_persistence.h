@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "items/item_access.h"
 #include "items/secret_items.h"
 #include "winsim/win32.h"
 
@@ -54,6 +55,15 @@ class ItemStoredAs {
   std::uint32_t type_;
 };
 
+// What the read of an item's stored text gave: nothing stored, or the number or text the item
+// takes from it.
+struct StoredItemValue {
+  bool stored = false;
+  bool text = false;
+  ItemValue number = 0;
+  std::u16string chars;
+};
+
 // Loading. Each answers 1 unless told otherwise; missing values leave their items as they are.
 int PrnDataLoadForSheets(DriverContext* context);
 // which: -1 everything and the font tables; 1 areas 3 and 1; 2 area 2 and the font tables.
@@ -62,11 +72,25 @@ int PrnDataLoadSection(HANDLE printer, DriverContext* context, int area, std::ui
 int PrnDataLoadItems(HANDLE printer, DriverContext* context, int area, std::uint32_t flags, void* sync_record);
 // 1 read, 0 not read (the item keeps its value).
 int PrnDataLoadItem(HANDLE printer, DriverContext* context, ModelItem* item, std::uint32_t flags, void* sync_record);
+// The stored items of `area` as PrnDataLoadSection loads them, for a caller that loads them again
+// and again (every merge does): the context keeps what the load read with the stamp of the stores
+// (storage/settings_stamp.h) taken before it, and while the stamp stays the same it writes what
+// was read into the items again instead of reading the stores. The module event of a load and
+// the administrator-default copy are as a load gives them. A pass that reads anything but the
+// settings INI is never kept.
+int PrnDataReloadSection(HANDLE printer, DriverContext* context, int area);
+// Drops what the context kept of its last load: its rows now name other stored values.
+void PrnDataForgetLoad(DriverContext* context);
 // The item under its own catalogue name instead of its value name; 0 without a name.
 int PrnDataLoadItemAlt(DriverContext* context, int id);
 // From the settings INI at `ini`, or from an in-memory file body at `*position`; 1 stored.
 int IniReadItem(DriverContext* context, ModelItem* item, const char16_t* ini, const std::uint8_t* body,
                 std::uint32_t* position);
+// IniReadItem in its two steps, for an item with a value name and an INI path of a drive: the
+// read, which changes nothing, and the write of what it gave into the item.
+StoredItemValue IniReadItemValue(DriverContext* context, const ModelItem* item, const char16_t* ini,
+                                 const std::uint8_t* body, std::uint32_t* position);
+void ItemApplyStoredValue(DriverContext* context, ModelItem* item, const StoredItemValue& read);
 // A group of bit items kept as one value; store 1 or 3 the settings INI, else printer data.
 int PrnDataLoadPackedGroup(HANDLE printer, DriverContext* context, ModelItem* first, int store, std::uint32_t kind,
                            const char16_t* name, int first_id, int last_id);

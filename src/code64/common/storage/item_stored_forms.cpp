@@ -205,9 +205,9 @@ bool ItemFormatStoredText(DriverContext* context, const ModelItem* item, char16_
   return true;
 }
 
-int IniReadItem(DriverContext* context, ModelItem* item, const char16_t* ini, const std::uint8_t* body,
-                std::uint32_t* position) {
-  if (!context || !item || !item->value_name || !ini || !ini[0] || ini[1] != u':') return 1;
+StoredItemValue IniReadItemValue(DriverContext* context, const ModelItem* item, const char16_t* ini,
+                                 const std::uint8_t* body, std::uint32_t* position) {
+  StoredItemValue read;
   const std::uint32_t kind = ItemKind(*item);
   if (IsTextKind(kind)) {
     const int size = static_cast<int>(ItemSize(*item));
@@ -217,20 +217,39 @@ int IniReadItem(DriverContext* context, ModelItem* item, const char16_t* ini, co
       // is told from a missing key (which leaves it).
       const std::u16string sentinel(static_cast<std::size_t>(size + 9), u'*');
       ReadText(context, item, ini, body, position, sentinel.c_str(), text.data(), static_cast<int>(text.size()));
-      if (std::u16string_view(text.data()) == std::u16string_view(sentinel).substr(0, text.size() - 1)) return 0;
+      if (std::u16string_view(text.data()) == std::u16string_view(sentinel).substr(0, text.size() - 1)) return read;
     } else {
       ReadText(context, item, ini, body, position, u"", text.data(), std::max(size, 1));
-      if (!text[0]) return 0;
+      if (!text[0]) return read;
     }
     text[static_cast<std::size_t>(std::max(size - 1, 0))] = u'\0';
-    ItemDescSetString(context, item, text.data());
-    return 1;
+    read.stored = read.text = true;
+    read.chars = text.data();
+    return read;
   }
   char16_t text[kNumberChars] = {};
   ReadText(context, item, ini, body, position, u"", text, kNumberChars);
-  if (!text[0]) return 0;
-  ItemDescSetValue(context, item, CutNumber(*item, ParseStoredNumber(text)));
-  return 1;
+  if (!text[0]) return read;
+  read.stored = true;
+  read.number = CutNumber(*item, ParseStoredNumber(text));
+  return read;
+}
+
+void ItemApplyStoredValue(DriverContext* context, ModelItem* item, const StoredItemValue& read) {
+  if (!read.stored) return;
+  if (read.text) {
+    ItemDescSetString(context, item, read.chars.c_str());
+  } else {
+    ItemDescSetValue(context, item, read.number);
+  }
+}
+
+int IniReadItem(DriverContext* context, ModelItem* item, const char16_t* ini, const std::uint8_t* body,
+                std::uint32_t* position) {
+  if (!context || !item || !item->value_name || !ini || !ini[0] || ini[1] != u':') return 1;
+  const StoredItemValue read = IniReadItemValue(context, item, ini, body, position);
+  ItemApplyStoredValue(context, item, read);
+  return read.stored ? 1 : 0;
 }
 
 bool IniWriteItem(HANDLE, DriverContext* context, const ModelItem* item, const char16_t* ini, SectionText* section) {

@@ -24,7 +24,7 @@ bool FileState(const char16_t* path, std::optional<ModelSourceStamp>* state) {
 
 }  // namespace
 
-SettingsStamp SettingsStampTake(DriverContext* context) {
+SettingsStamp SettingsStampTake(DriverContext* context, StampFiles files) {
   SettingsStamp stamp;
   if (context == nullptr || context->work == nullptr) return stamp;
   DWORD type = 0, needed = 0;
@@ -34,7 +34,7 @@ SettingsStamp SettingsStampTake(DriverContext* context) {
     return stamp;
   char16_t settings_ini[MAX_PATH] = {}, bidi_ini[MAX_PATH] = {};
   if (const char16_t* path = PathGetSettingsIni(context)) lstrcpynW(settings_ini, path, MAX_PATH);
-  if (!BidiIniPath(context, bidi_ini)) bidi_ini[0] = u'\0';
+  if (files == StampFiles::kSettingsOnly || !BidiIniPath(context, bidi_ini)) bidi_ini[0] = u'\0';
   stamp.known = FileState(settings_ini, &stamp.settings_ini) && FileState(bidi_ini, &stamp.bidi_ini);
   return stamp;
 }

@@ -27,8 +27,12 @@ struct SettingsStamp {
   }
 };
 
+// Which settings files a stamp looks at: a caller that reads its settings from the settings INI
+// alone leaves the shared bidirectional INI out (its stamps then have no `bidi_ini`).
+enum class StampFiles { kSettingsAndBidi, kSettingsOnly };
+
 // The stamp of the stored settings of `context`'s printer now; not `known` when the spooler has
 // no change identifier for it or a file can be neither looked at nor found missing.
-SettingsStamp SettingsStampTake(DriverContext* context);
+SettingsStamp SettingsStampTake(DriverContext* context, StampFiles files = StampFiles::kSettingsAndBidi);
 
 }  // namespace zema

@@ -1,5 +1,8 @@
 // Paper, tray, resolution and value-list tables of the models.
 #include "tables/fixed_tables.h"
+
+#include <vector>
+
 #include "items/item_ids.h"
 #include "items/item_helpers.h"
 #include "items/item_seams.h"
@@ -129,6 +132,22 @@ bool ModelIsInValueList(const BuiltinValueRow* row, std::int32_t value) {
 }
 
 const BuiltinValueRow* ModelFindBuiltinValueList(int item) {
+  // Every check of a built-in value asks for its list: an index by item id, made once for the
+  // process, answers as the search of the rows in order does (an item's first row).
+  static const std::vector<std::uint16_t> index = [] {
+    std::vector<std::uint16_t> made;
+    for (std::size_t position = 0; tables::builtin_values[position].item != 0; ++position) {
+      const int id = tables::builtin_values[position].item;
+      if (id <= 0) continue;
+      if (made.size() <= static_cast<std::size_t>(id)) made.resize(static_cast<std::size_t>(id) + 1, 0);
+      if (made[static_cast<std::size_t>(id)] == 0) made[static_cast<std::size_t>(id)] = static_cast<std::uint16_t>(position + 1);
+    }
+    return made;
+  }();
+  if (item > 0) {
+    const auto id = static_cast<std::size_t>(item);
+    return id < index.size() && index[id] != 0 ? &tables::builtin_values[index[id] - 1] : nullptr;
+  }
   for (const BuiltinValueRow* row = tables::builtin_values; row->item != 0; ++row) {
     if (row->item == item) return row;
   }

@@ -1,0 +1,240 @@
+// A merge reads the printer's stored settings again only when a stamp of the stores says they
+// changed since the context last read them; otherwise it writes what it read then into the items
+// again. Either way the merge must give what a merge that reads the stores gives, and a write by
+// any other caller (another handle, another process) must be read by the next merge.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "devmode/devmode_merge.h"
+#include "devmode_fixture.h"
+#include "items/builtin_items.h"
+#include "items/item_ids.h"
+#include "items/model_item.h"
+#include "storage/admin_defaults.h"
+#include "storage/item_persistence.h"
+#include "storage/paths.h"
+
+namespace zema {
+namespace {
+
+constexpr std::uint32_t kMergeFlags = kMergeConversion | kMergeInBuffer;
+
+// The items whose value is a list the context owns: their slots hold the context's own pointers.
+constexpr int kPointerItems[] = {item::zdmFontTable, item::zdmDeviceFont, item::zdmOptionFont, item::zdmInstOptionFont};
+
+std::vector<std::uint8_t> Comparable(const std::uint8_t* image) {
+  std::vector<std::uint8_t> bytes(image, image + DevmodeGetWorkSize());
+  for (int id : kPointerItems)
+    if (std::uint8_t* slot = DevmodeGetItemPointerSlot(bytes.data(), id)) std::memset(slot, 0, sizeof(ItemValue));
+  return bytes;
+}
+
+// A stored item written from another context's item.
+bool SaveItem(HANDLE printer, DriverContext* other, int id, ItemValue value) {
+  ModelItem* item = ItemFind(other, id);
+  if (!item) return false;
+  ItemSetValue(other, id, value);
+  return PrnDataSaveItem(printer, other, item, nullptr) == 1;
+}
+
+class MergeReloadTest : public testing::DevmodeTest {
+ protected:
+  void SetUp() override {
+    DevmodeTest::SetUp();
+    // The settings folder is made by the first write of an installed printer; this machine has
+    // none yet.
+    std::u16string folder = PathGetSettingsIni(context_);
+    folder.resize(folder.rfind(u'\\'));
+    CreateDirectoryW(folder.c_str(), nullptr);
+  }
+
+  // Another caller of the printer: its own handle and context, given to `write`.
+  static bool AsAnotherCaller(const std::function<bool(HANDLE, DriverContext*)>& write) {
+    PRINTER_DEFAULTSW administer{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    HANDLE printer = nullptr;
+    if (!OpenPrinterW(const_cast<LPWSTR>(testing::kSamplePrinter), &printer, &administer)) return false;
+    DriverContext* other = ContextOpen(printer, printer, kClassDriverApi);
+    const bool written = other && write(printer, other);
+    if (other) ContextRelease(other, kReleaseDestroy);
+    ClosePrinter(printer);
+    return written;
+  }
+
+  // `write` as another caller of this process, or of a second process.
+  static bool Write(bool other_process, const std::function<bool(HANDLE, DriverContext*)>& write) {
+    if (!other_process) return AsAnotherCaller(write);
+    const pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) _exit(AsAnotherCaller(write) ? 0 : 1);
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
+  int Merge(const std::vector<std::uint8_t>& in) {
+    return DevmodeValidateAndMerge(context_, in.data(), kMergeFlags, static_cast<std::uint32_t>(in.size()));
+  }
+};
+
+// One store of the printer's settings a merge reads, what another caller writes there, and what
+// the context shows of it after a merge.
+struct StoreCase {
+  const char* store;
+  std::function<bool(HANDLE, DriverContext*, std::int32_t)> write;
+  std::function<std::int32_t(DriverContext*)> read;
+  std::int32_t first, second;
+};
+
+std::vector<StoreCase> Stores() {
+  auto item_value = [](int id) {
+    return [id](DriverContext* context) { return static_cast<std::int32_t>(ItemGetValue(context, id, nullptr)); };
+  };
+  return {
+      {"settings INI item", [](HANDLE printer, DriverContext* other, std::int32_t v) {
+         return SaveItem(printer, other, item::zdmPrnMethod, v);
+       },
+       item_value(item::zdmPrnMethod), 1, 2},
+      // The action items are one stored value of the settings INI, written into them all at once.
+      {"settings INI group", [](HANDLE printer, DriverContext* other, std::int32_t v) {
+         ModelItem* first = ItemFind(other, item::zdmActionSecurity);
+         if (!first) return false;
+         ItemSetValue(other, item::zdmActionSecurity, v & 1);
+         ItemSetValue(other, item::zdmActionProof, (v >> 1) & 1);
+         return PrnDataSaveItemAs(printer, other, first, kKindUInt16, u"zdmAction") == 1;
+       },
+       [](DriverContext* context) {
+         return static_cast<std::int32_t>(ItemGetValue(context, item::zdmActionSecurity, nullptr) |
+                                          ItemGetValue(context, item::zdmActionProof, nullptr) << 1);
+       },
+       1, 2},
+      {"printer data lock value", [](HANDLE printer, DriverContext*, std::int32_t v) {
+         return SetPrinterDataW(printer, const_cast<LPWSTR>(u"LockTrayData"), REG_BINARY, reinterpret_cast<BYTE*>(&v),
+                                sizeof v) == ERROR_SUCCESS;
+       },
+       item_value(item::dmDefaultSource), 7, 4},
+      {"administrator default copy", [](HANDLE printer, DriverContext* other, std::int32_t v) {
+         if (!other->work || !other->work->lock_default_devmode) return false;
+         std::memcpy(other->work->lock_default_devmode, other->working_devmode, DevmodeGetWorkSize());
+         DmSetShort(other->work->lock_default_devmode, dm::kCopies, v);
+         return PrnDataWriteLockDefaultData(printer, other) == 1;
+       },
+       [](DriverContext* context) {
+         return context->work->lock_default_devmode ? DmShort(context->work->lock_default_devmode, dm::kCopies) : -1;
+       },
+       3, 5},
+  };
+}
+
+TEST_F(MergeReloadTest, AStoredWriteOfAnotherCallerIsReadByTheNextMerge) {
+  // The locks whose values the merge reads from printer data.
+  ItemSetValue(context_, item::zdmLock000InfoBitTray, 1);
+  ItemSetValue(context_, item::zdmLock000InfoBitDefault, 1);
+  const std::vector<std::uint8_t> in = Own();
+  for (bool other_process : {false, true}) {
+    for (const StoreCase& store : Stores()) {
+      const std::string what = std::string(store.store) + (other_process ? " by another process" : " by another handle");
+      auto write = [&](std::int32_t v) {
+        return Write(other_process, [&](HANDLE printer, DriverContext* other) { return store.write(printer, other, v); });
+      };
+      ASSERT_TRUE(write(store.first)) << what;
+      ASSERT_EQ(Merge(in), 1) << what;
+      ASSERT_EQ(store.read(context_), store.first) << what;
+      // Nothing changed: the merge gives what it read before.
+      ASSERT_EQ(Merge(in), 1) << what;
+      EXPECT_EQ(store.read(context_), store.first) << what;
+      ASSERT_TRUE(write(store.second)) << what;
+      ASSERT_EQ(Merge(in), 1) << what;
+      EXPECT_EQ(store.read(context_), store.second) << what;
+      ASSERT_EQ(Merge(in), 1) << what;
+      EXPECT_EQ(store.read(context_), store.second) << what;
+    }
+  }
+}
+
+// Two contexts of the printer merge the same devmodes, one of them reading the stores at every
+// merge: the working devmodes and the change state of their items stay the same.
+TEST_F(MergeReloadTest, AMergeThatDoesNotReadTheStoresGivesWhatAReadingMergeGives) {
+  ASSERT_TRUE(AsAnotherCaller([](HANDLE printer, DriverContext* other) {
+    ModelItem* first = ItemFind(other, item::zdmActionSecurity);
+    ItemSetValue(other, item::zdmActionProof, 1);
+    return SaveItem(printer, other, item::zdmPrnMethod, 2) && SaveItem(printer, other, item::zdmFrontFunc, 6) && first &&
+           PrnDataSaveItemAs(printer, other, first, kKindUInt16, u"zdmAction") == 1;
+  }));
+  DriverContext* reading = ContextOpen(printer_, printer_, kClassSheets);
+  ASSERT_NE(reading, nullptr);
+  ASSERT_NE(reading, context_);
+  auto caller = Own();
+  const struct {
+    const char* input;
+    std::function<void(std::vector<std::uint8_t>&)> change;
+    bool none;
+  } kInputs[] = {
+      {"its own devmode", [](std::vector<std::uint8_t>&) {}, false},
+      {"landscape, two copies", [](std::vector<std::uint8_t>& d) {
+         DmSetShort(d.data(), dm::kOrientation, 2);
+         DmSetShort(d.data(), dm::kCopies, 2);
+         DmAddFields(d.data(), DM_ORIENTATION | DM_COPIES);
+       }, false},
+      {"no devmode", [](std::vector<std::uint8_t>&) {}, true},
+      {"stored items of the private part changed", [&](std::vector<std::uint8_t>& d) {
+         // The print method is a byte, the proof print a bit of the action word.
+         if (std::uint8_t* method = ItemDescGetValuePtrIn(d.data(), ItemFind(context_, item::zdmPrnMethod))) *method = 0;
+         if (std::uint8_t* action = ItemDescGetValuePtrIn(d.data(), ItemFind(context_, item::zdmActionProof)))
+           *action = static_cast<std::uint8_t>(*action & ~2u);
+       }, false},
+  };
+  for (const auto& input : kInputs) {
+    std::vector<std::uint8_t> in = caller;
+    input.change(in);
+    for (DriverContext* context : {context_, reading}) {
+      if (context == reading) PrnDataForgetLoad(reading);
+      ASSERT_EQ(DevmodeValidateAndMerge(context, input.none ? nullptr : in.data(), kMergeFlags,
+                                        input.none ? 0 : static_cast<std::uint32_t>(in.size())),
+                1)
+          << input.input;
+    }
+    const auto kept = Comparable(Working()), read = Comparable(reading->working_devmode);
+    const auto differs = std::mismatch(kept.begin(), kept.end(), read.begin(), read.end());
+    EXPECT_TRUE(differs.first == kept.end()) << input.input << ": the working devmodes differ from byte "
+                                             << (differs.first - kept.begin());
+    EXPECT_EQ(context_->work->changed, reading->work->changed) << input.input;
+    EXPECT_EQ(context_->work->change_mask, reading->work->change_mask) << input.input;
+    EXPECT_EQ(ItemGetValue(context_, item::zdmPrnMethod, nullptr), 2) << input.input;
+    EXPECT_EQ(ItemGetValue(context_, item::zdmActionProof, nullptr), 1) << input.input;
+  }
+  ContextRelease(reading, kReleaseDestroy);
+}
+
+// The fallback pass takes only the items that can act in the context: on every number and bit
+// item holding a value out of every range, it leaves what the pass over every item leaves, in both modes.
+TEST_F(MergeReloadTest, TheFallbackPassLeavesWhatThePassOverEveryItemLeaves) {
+  DriverContext* every = ContextOpen(printer_, printer_, kClassSheets);
+  ASSERT_NE(every, nullptr);
+  for (int pass : {kPassModelDefaults, kPassCallerDevmode}) {
+    for (std::int32_t odd : {0, -1, 0x7FFF, 12345}) {
+      for (DriverContext* context : {context_, every}) {
+        for (int id = kFallbackPassFirst; id <= kFallbackPassLast; ++id) {
+          const ModelItem* row = ItemFind(context, id);
+          const std::uint32_t kind = row ? ItemKind(*row) : kKindNone;
+          if ((kind >= kKindInt8 && kind <= kKindUInt32) || ItemIsBitKind(kind)) ItemSetValue(context, id, odd);
+        }
+      }
+      DevmodeFallbackPass(context_, pass);
+      for (int id = kFallbackPassFirst; id <= kFallbackPassLast; ++id) DevmodeFallbackPassItem(every, id, pass);
+      const auto planned = Comparable(Working()), whole = Comparable(every->working_devmode);
+      const auto differs = std::mismatch(planned.begin(), planned.end(), whole.begin(), whole.end());
+      EXPECT_TRUE(differs.first == planned.end()) << "mode " << pass << " value " << odd << ": differs from byte "
+                                                  << (differs.first - planned.begin());
+    }
+  }
+  ContextRelease(every, kReleaseDestroy);
+}
+
+}  // namespace
+}  // namespace zema
