@@ -1,24 +1,69 @@
 // The merge of a caller's devmode into a context of the sample printer (DrvConvertDevMode's
 // flags: every step of the pipeline runs), against a memcpy of the same devmode bytes; target 100
-// times the memcpy.
+// times the memcpy. `least_ratio` is what any merge has to do at least, against the same memcpy:
+// take a copy of the caller's devmode, check that its header is one the driver can answer in,
+// and ask the model whether each of the public fields the printer settings come from holds a
+// value it takes.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "bench_ratio.h"
+#include "devmode/devmode_convert.h"
+#include "items/item_checks.h"
+#include "items/item_ids.h"
 #include "timed_work.h"
 
 namespace {
 
 namespace bench = zema::bench;
+namespace dm = zema::dm;
+namespace item = zema::item;
+
+// The public fields that carry printer settings, each with its item.
+constexpr struct {
+  int id;
+  std::uint32_t offset;
+} kPublicFields[] = {{item::dmOrientation, dm::kOrientation}, {item::dmPaperSize, dm::kPaperSize},
+                     {item::dmPaperLength, dm::kPaperLength}, {item::dmPaperWidth, dm::kPaperWidth},
+                     {item::dmScale, dm::kScale},             {item::dmCopies, dm::kCopies},
+                     {item::dmDefaultSource, dm::kDefaultSource}, {item::dmPrintQuality, dm::kPrintQuality},
+                     {item::dmColor, dm::kColor},             {item::dmDuplex, dm::kDuplex},
+                     {item::dmYResolution, dm::kYResolution}, {item::dmTTOption, dm::kTTOption},
+                     {item::dmCollate, dm::kCollate}};
+
+// Nanoseconds of the least a merge does; negative when a check cannot run.
+double LeastMergeNanos(const bench::SampleMerge& merge) {
+  zema::DriverContext* context = merge.context();
+  const std::uint8_t* caller = merge.caller();
+  std::vector<std::uint8_t> copy(merge.devmode_bytes());
+  bool usable = true;
+  const double nanos = bench::NanosPerCall([&] {
+    benchmark::DoNotOptimize(caller);
+    std::memcpy(copy.data(), caller, copy.size());
+    usable &= zema::DmSize(copy.data()) >= dm::kHeaderBytes &&
+              zema::DmSize(copy.data()) + zema::DmDriverExtra(copy.data()) <= copy.size() &&
+              zema::DevmodeHasKnownLayout(copy.data());
+    for (const auto& field : kPublicFields)
+      benchmark::DoNotOptimize(zema::ItemCheckFieldValue(field.id, zema::DmShort(copy.data(), field.offset), context));
+    benchmark::ClobberMemory();
+  });
+  return usable ? nanos : -1;
+}
 
 void DevmodeMergeCallers(benchmark::State& state) {
   bench::SampleMerge merge;
   bench::Ratio ratio(state);
   merge.InLoop(state);
   ratio.Stop();
+  if (state.error_occurred()) return;
   const size_t bytes = merge.devmode_bytes();
-  ratio.Report(bench::MemcpyNanos(bytes), 100, "memcpy of the devmode's " + std::to_string(bytes) + " bytes");
+  const double memcpy_nanos = bench::MemcpyNanos(bytes);
+  const double least_nanos = LeastMergeNanos(merge);
+  if (least_nanos > 0 && memcpy_nanos > 0) state.counters["least_ratio"] = least_nanos / memcpy_nanos;
+  ratio.Report(memcpy_nanos, 100, "memcpy of the devmode's " + std::to_string(bytes) + " bytes");
 }
 BENCHMARK(DevmodeMergeCallers);
 

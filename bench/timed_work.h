@@ -51,6 +51,9 @@ class SampleMerge {
   SampleMerge& operator=(const SampleMerge&) = delete;
 
   size_t devmode_bytes() const { return caller_.size(); }
+  // The context merged into and the caller's devmode (null when the context did not open).
+  DriverContext* context() const { return context_; }
+  const std::uint8_t* caller() const { return caller_.empty() ? nullptr : caller_.data(); }
 
   // Merges the devmode into the context once per iteration of the loop (DrvConvertDevMode's
   // flags: every step of the pipeline runs).
