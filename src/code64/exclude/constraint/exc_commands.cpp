@@ -49,8 +49,7 @@ std::int32_t ExcSetCommandBase(void* handle, const char* text, std::int32_t* nee
   if (text == nullptr) return -2;
   zema::PjlRecorded recorded = object->Recorded();
   for (const zema::PjlLineTokens& line : lines) {
-    const zema::PjlCommand* command = zema::ExcCmdFind(line.keyword.View(), zema::kPjlSettable | zema::kPjlListable);
-    zema::ExcCmdApply(object->context, recorded, *command, line.value.View(), zema::PjlMode::Base);
+    zema::ExcCmdApply(object->context, recorded, *line.command, line.value.View(), zema::PjlMode::Base);
   }
   if (zema::ExcCmdCheckRequired(recorded) == 0 && !lines.empty()) {
     // The resolution compares with the lines that stand, in the written form: the caller's own

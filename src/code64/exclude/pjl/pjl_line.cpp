@@ -1,7 +1,9 @@
 #include "pjl/pjl_line.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "pjl/pjl_command_table.h"
@@ -17,16 +19,14 @@ const char* SkipBlanks(const char* at) {
   return at;
 }
 
-// Copies the run up to the first NUL, blank, CR or LF; null when it does not fit the token.
-const char* ReadToken(const char* at, PjlToken* token) {
+// The run up to the first NUL, blank, CR or LF; null when it is longer than a token holds.
+const char* ReadToken(const char* at, std::string_view* token) {
   const char* start = at;
   while (*at != '\0' && !IsBlank(*at) && *at != '\r' && *at != '\n') {
     if (static_cast<size_t>(at - start) == PjlToken::kMaxLength) return nullptr;
     ++at;
   }
-  token->length = static_cast<size_t>(at - start);
-  std::memcpy(token->text, start, token->length);
-  token->text[token->length] = '\0';
+  *token = std::string_view(start, static_cast<size_t>(at - start));
   return at;
 }
 
@@ -34,41 +34,70 @@ const char* Expect(const char* at, std::string_view fixed) {
   return std::strncmp(at, fixed.data(), fixed.size()) == 0 ? at + fixed.size() : nullptr;
 }
 
-int Malformed(PjlToken* keyword, PjlToken* value) {
-  *keyword = PjlToken{};
-  *value = PjlToken{};
-  return -1;
+void Take(std::string_view from, PjlToken* token) {
+  token->length = from.size();
+  if (!from.empty()) std::memcpy(token->text, from.data(), from.size());
+  token->text[from.size()] = '\0';
 }
 
 }  // namespace
 
-int PjlParseLine(const char* text, PjlToken* keyword, PjlToken* value) {
+int PjlParseLineViews(const char* text, std::string_view* keyword, std::string_view* value) {
+  // A malformed line leaves both views empty.
+  *keyword = *value = std::string_view();
+  std::string_view key, found;
   const char* at = SkipBlanks(text);
   if (*at == '\0') return 0;
-  if (!(at = Expect(at, "@PJL"))) return Malformed(keyword, value);
-  if (!(at = Expect(SkipBlanks(at), "SET"))) return Malformed(keyword, value);
+  if (!(at = Expect(at, "@PJL"))) return -1;
+  if (!(at = Expect(SkipBlanks(at), "SET"))) return -1;
   // An equals sign is a keyword byte: a blank must part the keyword from "=".
-  if (!(at = ReadToken(SkipBlanks(at), keyword))) return Malformed(keyword, value);
-  if (*(at = SkipBlanks(at)) != '=') return Malformed(keyword, value);
-  if (!(at = ReadToken(SkipBlanks(at + 1), value))) return Malformed(keyword, value);
-  if (!(at = Expect(SkipBlanks(at), "\r\n"))) return Malformed(keyword, value);
-  if (at - text > INT_MAX) return Malformed(keyword, value);
+  if (!(at = ReadToken(SkipBlanks(at), &key))) return -1;
+  if (*(at = SkipBlanks(at)) != '=') return -1;
+  if (!(at = ReadToken(SkipBlanks(at + 1), &found))) return -1;
+  if (!(at = Expect(SkipBlanks(at), "\r\n")) || at - text > INT_MAX) return -1;
+  *keyword = key;
+  *value = found;
   return static_cast<int>(at - text);
+}
+
+int PjlParseLine(const char* text, PjlToken* keyword, PjlToken* value) {
+  std::string_view key, found;
+  const int used = PjlParseLineViews(text, &key, &found);
+  Take(key, keyword);
+  Take(found, value);
+  return used;
 }
 
 int PjlReadCommands(const char* text, std::uint32_t mask, std::vector<PjlLineTokens>* lines) {
   lines->clear();
-  PjlLineTokens line;
-  for (int used; (used = PjlParseLine(text, &line.keyword, &line.value)) != 0; text += used) {
+  // Each keyword keeps one line, so the list never outgrows the table: each line is read in its
+  // place without a copy, and the rows seen so far tell a keyword given again without a scan.
+  const std::span<const PjlCommand> table = PjlCommandTable();
+  lines->reserve(table.size() + 1);
+  std::vector<bool> seen(table.size());
+  for (;;) {
+    PjlLineTokens& line = lines->emplace_back();
+    const int used = PjlParseLine(text, &line.keyword, &line.value);
     if (used < 0) {
       lines->clear();
       return -1;
     }
-    if (ExcCmdFind(line.keyword.View(), mask) == nullptr) continue;
-    std::erase_if(*lines, [&](const PjlLineTokens& earlier) { return earlier.keyword.View() == line.keyword.View(); });
-    lines->push_back(line);
+    line.command = used > 0 ? ExcCmdFind(line.keyword.View(), mask) : nullptr;
+    if (line.command == nullptr) {
+      lines->pop_back();
+      if (used == 0) return 0;
+      text += used;
+      continue;
+    }
+    text += used;
+    // The keyword's one row is where ExcCmdFind stops, so the row stands for the keyword.
+    const auto row = static_cast<size_t>(line.command - table.data());
+    if (seen[row]) {
+      const PjlCommand* command = line.command;
+      lines->erase(std::find_if(lines->begin(), lines->end(), [&](const PjlLineTokens& earlier) { return earlier.command == command; }));
+    }
+    seen[row] = true;
   }
-  return 0;
 }
 
 bool PjlFindValue(const char* text, std::string_view keyword, PjlToken* value) {
@@ -84,12 +113,17 @@ bool PjlFindValue(const char* text, std::string_view keyword, PjlToken* value) {
 }
 
 int PjlWriteLine(PjlTextBuffer& buffer, std::string_view keyword, std::string_view value) {
-  std::string line = "@PJL SET ";
-  line.append(keyword);
-  line.append(" = ");
-  PjlAppendSafe(&line, value);
-  line.append(" \r\n");
-  return buffer.Append(line);
+  constexpr std::string_view kSet = "@PJL SET ", kEquals = " = ", kEnd = " \r\n";
+  // Written in place: the safe value is never longer than the value.
+  const size_t most = kSet.size() + keyword.size() + kEquals.size() + value.size() + kEnd.size();
+  if (buffer.Reserve(static_cast<int64_t>(most) + 1) != 0) return -1;
+  char* at = buffer.bytes + buffer.length;
+  for (std::string_view part : {kSet, keyword, kEquals}) at = std::copy(part.begin(), part.end(), at);
+  at = PjlCopySafe(at, value);
+  at = std::copy(kEnd.begin(), kEnd.end(), at);
+  *at = '\0';
+  buffer.length = static_cast<int32_t>(at - buffer.bytes);
+  return 0;
 }
 
 }  // namespace zema

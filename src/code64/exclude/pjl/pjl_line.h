@@ -27,11 +27,17 @@ struct PjlToken {
 // of the text (nothing but blanks left), -1 when the line is malformed (then both tokens read
 // empty).
 int PjlParseLine(const char* text, PjlToken* keyword, PjlToken* value);
+// The same with the tokens as views into `text`, for a reader that keeps the text while it
+// looks at them.
+int PjlParseLineViews(const char* text, std::string_view* keyword, std::string_view* value);
 
-// The keyword and value of one line.
+struct PjlCommand;
+
+// The keyword and value of one line, and the command row its keyword names.
 struct PjlLineTokens {
   PjlToken keyword;
   PjlToken value;
+  const PjlCommand* command = nullptr;
 };
 
 // The lines of a caller's text whose keyword names a command of `mask` (PjlCommandTable), each

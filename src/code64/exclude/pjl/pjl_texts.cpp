@@ -13,16 +13,17 @@ namespace {
 
 // A text's lines read once, up to its first line that does not parse, for the lookups of a
 // resolution: finding each keyword by reading the text again from its start made the change
-// text and the merged base cost the square of the base's lines.
+// text and the merged base cost the square of the base's lines. The lines are views into the
+// text, which the caller keeps while they are looked at.
 class ReadLines {
  public:
   explicit ReadLines(const char* text) {
-    PjlToken key, value;
-    for (int used; text != nullptr && (used = PjlParseLine(text, &key, &value)) > 0; text += used)
-      lines_.push_back({std::string(key.View()), std::string(value.View())});
+    std::string_view key, value;
+    for (int used; text != nullptr && (used = PjlParseLineViews(text, &key, &value)) > 0; text += used)
+      lines_.push_back({key, value});
   }
   // The value of the first line with the keyword, as PjlFindValue answers it; null for none.
-  const std::string* Find(std::string_view keyword) const {
+  const std::string_view* Find(std::string_view keyword) const {
     for (const Line& line : lines_)
       if (line.keyword == keyword) return &line.value;
     return nullptr;
@@ -30,7 +31,7 @@ class ReadLines {
 
  private:
   struct Line {
-    std::string keyword, value;
+    std::string_view keyword, value;
   };
   std::vector<Line> lines_;
 };
@@ -79,18 +80,18 @@ int PjlWriteState(PjlTextBuffer& buffer, DriverContext* context, const PjlRecord
 int PjlWriteDiff(PjlTextBuffer& buffer, const char* base, const char* state, const char* update) {
   if (base == nullptr || state == nullptr) return 0;
   const ReadLines base_lines(base), update_lines(update);
-  PjlToken key, now;
-  for (int used; (used = PjlParseLine(state, &key, &now)) > 0; state += used) {
-    const std::string* before = base_lines.Find(key.View());
+  std::string_view key, now;
+  for (int used; (used = PjlParseLineViews(state, &key, &now)) > 0; state += used) {
+    const std::string_view* before = base_lines.Find(key);
     if (before == nullptr) continue;
-    const std::string* asked = update_lines.Find(key.View());
+    const std::string_view* asked = update_lines.Find(key);
     bool report;
-    if (now.View() != *before) {
-      report = !(asked != nullptr && *asked == now.View());
+    if (now != *before) {
+      report = !(asked != nullptr && *asked == now);
     } else {
-      report = asked != nullptr && *asked != now.View();
+      report = asked != nullptr && *asked != now;
     }
-    if (report && PjlWriteLine(buffer, key.View(), now.View()) != 0) return -1;
+    if (report && PjlWriteLine(buffer, key, now) != 0) return -1;
   }
   return 0;
 }
@@ -98,13 +99,13 @@ int PjlWriteDiff(PjlTextBuffer& buffer, const char* base, const char* state, con
 int PjlMergeBase(PjlTextBuffer& buffer, const char* base, const char* state, const char* update) {
   if (base == nullptr) return 0;
   const ReadLines state_lines(state), update_lines(update);
-  PjlToken key, own;
-  for (int used; (used = PjlParseLine(base, &key, &own)) > 0; base += used) {
-    if (const std::string* found = state_lines.Find(key.View())) {
-      if (PjlWriteLine(buffer, key.View(), *found) != 0) return -1;
-    } else if (update != nullptr && ExcCmdFind(key.View(), kPjlSettable) != nullptr) {
-      const std::string* asked = update_lines.Find(key.View());
-      if (PjlWriteLine(buffer, key.View(), asked != nullptr ? std::string_view(*asked) : own.View()) != 0) return -1;
+  std::string_view key, own;
+  for (int used; (used = PjlParseLineViews(base, &key, &own)) > 0; base += used) {
+    if (const std::string_view* found = state_lines.Find(key)) {
+      if (PjlWriteLine(buffer, key, *found) != 0) return -1;
+    } else if (update != nullptr && ExcCmdFind(key, kPjlSettable) != nullptr) {
+      const std::string_view* asked = update_lines.Find(key);
+      if (PjlWriteLine(buffer, key, asked != nullptr ? *asked : own) != 0) return -1;
     }
   }
   return 0;

@@ -213,12 +213,19 @@ std::string_view PjlNodeAfterText(ImageRecord node) {
   return node.Follow(image_node::kCommand).Text(image_node_command::kSecondText);
 }
 
-void PjlAppendSafe(std::string* out, std::string_view text) {
+char* PjlCopySafe(char* out, std::string_view text) {
   for (char byte : text) {
     const auto b = static_cast<unsigned char>(byte);
     if (b < 0x20 || b == 0x7F) continue;
-    out->push_back(byte == '"' ? '\'' : byte);
+    *out++ = byte == '"' ? '\'' : byte;
   }
+  return out;
+}
+
+void PjlAppendSafe(std::string* out, std::string_view text) {
+  const size_t before = out->size();
+  out->resize(before + text.size());
+  out->resize(static_cast<size_t>(PjlCopySafe(out->data() + before, text) - out->data()));
 }
 
 }  // namespace zema

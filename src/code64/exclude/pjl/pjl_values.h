@@ -60,5 +60,7 @@ std::string_view PjlNodeAfterText(ImageRecord node);
 // Text placed into a PJL line stays on one line and cannot close its quotes: control bytes are
 // dropped and a double quote becomes an apostrophe.
 void PjlAppendSafe(std::string* out, std::string_view text);
+// The same into `out`, which has room for every byte of `text`; answers the end of what it wrote.
+char* PjlCopySafe(char* out, std::string_view text);
 
 }  // namespace zema
