@@ -16,8 +16,13 @@
 
 namespace {
 
+// The job stream comes in pieces of a few KB, which the file stream would write one by one: they
+// are gathered here and go to the file when this much has come, so a page costs a few writes.
+constexpr size_t kGathered = 256 * 1024;
+
 struct Job {
   DWORD id = 0;
+  std::string gathered;
   std::ofstream file;
   std::uint64_t bytes = 0;
   int pages = 0;
@@ -41,6 +46,13 @@ void Note(State& state, const std::string& line) { state.log.Note(line); }
 Job* Find(State& state, ULONG_PTR handle) {
   auto it = state.jobs.find(handle);
   return it == state.jobs.end() ? nullptr : it->second.get();
+}
+
+// Writes what was gathered to the job's file; false when the file refused it.
+bool WriteGathered(Job& job) {
+  job.file.write(job.gathered.data(), static_cast<std::streamsize>(job.gathered.size()));
+  job.gathered.clear();
+  return job.file.good();
 }
 
 }  // namespace
@@ -72,7 +84,9 @@ extern "C" WINSIM_API BOOL WINAPI DrvSplWritePrinter(ULONG_PTR handle, const voi
   if (written) *written = 0;
   Job* job = Find(state, handle);
   if (!job || (!bytes && count)) return FALSE;
-  job->file.write(static_cast<const char*>(bytes), count);
+  if (job->gathered.capacity() < kGathered) job->gathered.reserve(kGathered);
+  job->gathered.append(static_cast<const char*>(bytes), count);
+  if (job->gathered.size() >= kGathered && !WriteGathered(*job)) return FALSE;
   if (!job->file) return FALSE;
   job->bytes += count;
   if (written) *written = count;
@@ -102,6 +116,7 @@ extern "C" WINSIM_API BOOL WINAPI DrvSplEndDoc(ULONG_PTR handle) {
   std::lock_guard guard(state.lock);
   Job* job = Find(state, handle);
   if (!job) return FALSE;
+  WriteGathered(*job);
   job->file.flush();
   Note(state, "DrvSplEndDoc job=" + std::to_string(job->id) + " bytes=" + std::to_string(job->bytes));
   return job->file.good();
@@ -110,6 +125,8 @@ extern "C" WINSIM_API BOOL WINAPI DrvSplEndDoc(ULONG_PTR handle) {
 extern "C" WINSIM_API BOOL WINAPI DrvSplClose(ULONG_PTR handle) {
   State& state = Shared();
   std::lock_guard guard(state.lock);
+  // A job closed without its end keeps in its file what it was given, as one that ended does.
+  if (Job* job = Find(state, handle)) WriteGathered(*job);
   const bool known = state.jobs.erase(handle) != 0;
   Note(state, "DrvSplClose");
   return known;

@@ -74,10 +74,18 @@ BOOL ChangeCurrentJob(HANDLE hPrinter, F&& change) {
     SetLastError(ERROR_SPL_NO_STARTDOC);
     return FALSE;
   }
-  DWORD error = UpdateState([&](State& state) -> DWORD {
-    JobRecord* job = state.FindJob(handle->job_id);
-    return job ? change(*job) : ERROR_INVALID_PARAMETER;
-  });
+  // The job's progress is stored as a record: a document's calls never write the whole store,
+  // however many jobs it holds.
+  std::string record;
+  DWORD error = UpdateState(
+      [&](State& state) -> DWORD {
+        JobRecord* job = state.FindJob(handle->job_id);
+        if (!job) return ERROR_INVALID_PARAMETER;
+        if (DWORD changed = change(*job)) return changed;
+        record = JobProgressRecord(*job);
+        return ERROR_SUCCESS;
+      },
+      &record);
   if (error) {
     SetLastError(error);
     return FALSE;
@@ -108,26 +116,30 @@ WINSIM_API DWORD WINAPI StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pD
   }
   if (!HasAccess(*handle, PRINTER_ACCESS_USE) || winsim::internal::FailNow("StartDocPrinterW")) return 0;
   DWORD job_id = 0;
-  DWORD error = UpdateState([&](State& state) -> DWORD {
-    PrinterRecord* printer = HandlePrinter(*handle, state);
-    if (!printer) return GetLastError();
-    JobRecord job;
-    job.id = state.next_job_id++;
-    job.printer_id = printer->id;
-    job.printer = printer->FullName();
-    job.machine = u"\\\\" + winsim::internal::Utf8ToUtf16(winsim::CurrentProfile().computer_name);
-    job.user = winsim::internal::Utf8ToUtf16(winsim::CurrentProfile().user_name);
-    job.document = Text(doc->pDocName);
-    job.datatype = doc->pDatatype ? std::u16string(doc->pDatatype) : printer->datatype;
-    job.output_file = Text(doc->pOutputFile);
-    job.driver = printer->driver;
-    job.status = JOB_STATUS_SPOOLING;
-    job.submitted = winsim::internal::SystemTime100ns();
-    job.devmode = handle->devmode.empty() ? printer->devmode : handle->devmode;
-    job_id = job.id;
-    state.jobs.push_back(std::move(job));
-    return ERROR_SUCCESS;
-  });
+  std::string record;
+  DWORD error = UpdateState(
+      [&](State& state) -> DWORD {
+        PrinterRecord* printer = HandlePrinter(*handle, state);
+        if (!printer) return GetLastError();
+        JobRecord job;
+        job.id = state.next_job_id++;
+        job.printer_id = printer->id;
+        job.printer = printer->FullName();
+        job.machine = u"\\\\" + winsim::internal::Utf8ToUtf16(winsim::CurrentProfile().computer_name);
+        job.user = winsim::internal::Utf8ToUtf16(winsim::CurrentProfile().user_name);
+        job.document = Text(doc->pDocName);
+        job.datatype = doc->pDatatype ? std::u16string(doc->pDatatype) : printer->datatype;
+        job.output_file = Text(doc->pOutputFile);
+        job.driver = printer->driver;
+        job.status = JOB_STATUS_SPOOLING;
+        job.submitted = winsim::internal::SystemTime100ns();
+        job.devmode = handle->devmode.empty() ? printer->devmode : handle->devmode;
+        job_id = job.id;
+        record = AddJobRecord(job);
+        state.jobs.push_back(std::move(job));
+        return ERROR_SUCCESS;
+      },
+      &record);
   if (error) {
     SetLastError(error);
     return 0;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -72,6 +73,10 @@ bool ParseWhole(std::string_view text, State& state);
 // The record of a printer-data value set: "S", the printer's id, the key, the value's name, its
 // type and its bytes.
 constexpr std::string_view kSetValueTag = "S";
+// The record of a job added: "J" and the fields of the job's line in the whole state; the next
+// job id moves past it. The record of a job's progress: "G", the job's id, status, size and pages.
+constexpr std::string_view kJobTag = "J";
+constexpr std::string_view kJobProgressTag = "G";
 
 // Beyond this share of the whole state (and a floor) the records are folded into a new whole
 // store, so the file stays within about twice the state and a change costs, spread over the
@@ -207,6 +212,20 @@ class FieldReader {
   size_t index_ = 1;  // field 0 is the line's tag
   bool ok_ = true;
 };
+
+// A job's line, as the whole state and the record of a job added hold it.
+void WriteJob(std::ostream& out, const JobRecord& j) {
+  out << kJobTag << '\t' << j.id << '\t' << j.printer_id << '\t' << Escape(j.printer) << '\t' << Escape(j.machine)
+      << '\t' << Escape(j.user) << '\t' << Escape(j.document) << '\t' << Escape(j.datatype) << '\t'
+      << Escape(j.output_file) << '\t' << Escape(j.driver) << '\t' << j.status << '\t' << j.size << '\t' << j.pages
+      << '\t' << j.submitted << '\t' << Hex(j.devmode) << '\n';
+}
+
+bool ReadJob(FieldReader& r, JobRecord& j) {
+  return r.Num(j.id).Num(j.printer_id).Text(j.printer).Text(j.machine).Text(j.user).Text(j.document).Text(j.datatype)
+      .Text(j.output_file).Text(j.driver).Num(j.status).Num(j.size).Num(j.pages).Num(j.submitted).Bytes(j.devmode)
+      .Done();
+}
 
 // The files of the machine's spooler, made once for each machine this process runs on rather
 // than on every call.
@@ -361,11 +380,7 @@ std::string SerializeWhole(const State& state, StoreLayout* layout) {
   for (const auto& f : state.user_forms)
     out << "M\t" << Escape(f.name) << '\t' << f.flags << '\t' << f.cx << '\t' << f.cy << '\t' << f.left << '\t'
         << f.top << '\t' << f.right << '\t' << f.bottom << '\n';
-  for (const auto& j : state.jobs)
-    out << "J\t" << j.id << '\t' << j.printer_id << '\t' << Escape(j.printer) << '\t' << Escape(j.machine) << '\t'
-        << Escape(j.user) << '\t' << Escape(j.document) << '\t' << Escape(j.datatype) << '\t'
-        << Escape(j.output_file) << '\t' << Escape(j.driver) << '\t' << j.status << '\t' << j.size << '\t'
-        << j.pages << '\t' << j.submitted << '\t' << Hex(j.devmode) << '\n';
+  for (const auto& j : state.jobs) WriteJob(out, j);
   std::string text = out.str();
   const std::string end = EndLine(text);
   const size_t commit_line = text.size() + end.size();
@@ -400,9 +415,39 @@ std::string SetValueRecord(DWORD printer_id, std::u16string_view key, std::u16st
   return out.str();
 }
 
+std::string AddJobRecord(const JobRecord& job) {
+  std::ostringstream out;
+  WriteJob(out, job);
+  return out.str();
+}
+
+std::string JobProgressRecord(const JobRecord& job) {
+  std::ostringstream out;
+  out << kJobProgressTag << '\t' << job.id << '\t' << job.status << '\t' << job.size << '\t' << job.pages << '\n';
+  return out.str();
+}
+
 bool ApplyRecord(std::string_view line, State& state) {
   auto fields = SplitFields(line);
   FieldReader r(fields);
+  if (fields[0] == kJobTag) {
+    // A job added takes an id no job had, and the ids after it stay free.
+    JobRecord job;
+    if (!ReadJob(r, job) || job.id == 0 || job.id < state.next_job_id || job.id == std::numeric_limits<DWORD>::max()) return false;
+    state.next_job_id = job.id + 1;
+    state.jobs.push_back(std::move(job));
+    return true;
+  }
+  if (fields[0] == kJobProgressTag) {
+    DWORD id = 0, status = 0, size = 0, pages = 0;
+    if (!r.Num(id).Num(status).Num(size).Num(pages).Done()) return false;
+    JobRecord* job = state.FindJob(id);
+    if (job == nullptr) return false;
+    job->status = status;
+    job->size = size;
+    job->pages = pages;
+    return true;
+  }
   DWORD id = 0, type = 0;
   std::u16string key, name;
   std::vector<BYTE> data;
@@ -510,11 +555,9 @@ bool ParseWhole(std::string_view text, State& state) {
       r.Text(f.name).Num(f.flags).Signed(f.cx).Signed(f.cy).Signed(f.left).Signed(f.top).Signed(f.right).Signed(f.bottom);
       if (!r.Done()) return false;
       state.user_forms.push_back(std::move(f));
-    } else if (tag == "J") {
+    } else if (tag == kJobTag) {
       JobRecord j;
-      r.Num(j.id).Num(j.printer_id).Text(j.printer).Text(j.machine).Text(j.user).Text(j.document).Text(j.datatype)
-          .Text(j.output_file).Text(j.driver).Num(j.status).Num(j.size).Num(j.pages).Num(j.submitted).Bytes(j.devmode);
-      if (!r.Done()) return false;
+      if (!ReadJob(r, j)) return false;
       state.jobs.push_back(std::move(j));
     } else {
       return false;
@@ -580,8 +623,8 @@ DWORD UpdateStateWith(DWORD (*change)(State&, void*), void* context, const std::
   }
   if (DWORD error = change(*state, context)) return error;
   internal::FileIdentity written = identity.value_or(internal::FileIdentity{});
-  // A record changes no id or name; the store as the file holds it takes it when the records stay
-  // small and the store has a committed length to take it in.
+  // A record adds, removes or renames no printer; the store as the file holds it takes it when
+  // the records stay small and the store has a committed length to take it in.
   const bool appends = record != nullptr && !record->empty() && identity && !identity->absent &&
                        layout.commit_line > 0 &&
                        layout.size - layout.whole + record->size() <= std::max(layout.whole, kMinRecords);

@@ -2,12 +2,12 @@
 // <root>/spooler/spooler.db under a file lock, so that every process of the machine sees one
 // spooler. The file holds the state written whole, closed by an end line with the checksum of
 // everything before it and a commit line with the length of the store that is committed, then any
-// number of records of single changes (a printer-data value set), each closed by an end line whose
-// checksum covers the end line before and the record. A record is committed once the commit line
-// takes it in: bytes past the committed length are an append a killed writer did not finish, and
-// are dropped; a store shorter than its committed length, or changed anywhere within it, is
-// refused whole. A change is written as a record while the records stay small beside the whole
-// state, else the state is written whole again.
+// number of records of single changes (a printer-data value set, a job added, a job's progress),
+// each closed by an end line whose checksum covers the end line before and the record. A record
+// is committed once the commit line takes it in: bytes past the committed length are an append a
+// killed writer did not finish, and are dropped; a store shorter than its committed length, or
+// changed anywhere within it, is refused whole. A change is written as a record while the records
+// stay small beside the whole state, else the state is written whole again.
 #pragma once
 
 #include <memory>
@@ -134,10 +134,15 @@ struct StoreLayout {
 // (without regard to case) under the key is replaced, else added after the key's others.
 void SetDataValue(PrinterRecord& printer, std::u16string_view key, std::u16string_view name, DWORD type,
                   std::vector<BYTE> data);
-// The record line that replays that change, and the replay of a record line on a state.
+// The record line that replays that change, and the replay of a record line on a state (which
+// the tests reach, as they reach the serialisation below).
 std::string SetValueRecord(DWORD printer_id, std::u16string_view key, std::u16string_view name, DWORD type,
                            const std::vector<BYTE>& data);
-bool ApplyRecord(std::string_view line, State& state);
+WINSIM_API bool ApplyRecord(std::string_view line, State& state);
+// The record lines of a job added (with the next job id moved past it) and of a job's status,
+// size and pages as they stand.
+WINSIM_API std::string AddJobRecord(const JobRecord& job);
+WINSIM_API std::string JobProgressRecord(const JobRecord& job);
 
 // The state of the store now: the one kept when the store file is as this process last saw it
 // (one stat), else read under a shared lock. Returns 0 or the Windows error (no machine, a

@@ -30,6 +30,12 @@ std::string Checksum(std::string_view bytes) {
   return text;
 }
 
+// A record line without its newline, as ApplyRecord takes it.
+std::string TrimmedRecord(std::string line) {
+  if (!line.empty() && line.back() == '\n') line.pop_back();
+  return line;
+}
+
 class SpoolerStore : public Spooler {
  public:
   using Spooler::AddPrinter;
@@ -224,6 +230,89 @@ TEST_F(SpoolerStore, ValuesSetAreAppendedAsRecordsThatAreVouchedFor) {
        }},
   };
   ExpectEachRefused(*this, damages);
+}
+
+// A document's calls append records to the store and never write it whole: the job added and its
+// progress read back from the file as the calls left them, for this process and any other.
+TEST_F(SpoolerStore, AJobAndItsProgressAreAppendedAsRecords) {
+  HANDLE h = Open(u"Office");
+  ASSERT_NE(h, nullptr);
+  const std::string whole = Bytes();
+  DOC_INFO_1W doc{const_cast<LPWSTR>(u"Report"), nullptr, nullptr};
+  const DWORD job = StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc));
+  ASSERT_NE(job, 0u);
+  char bytes[] = "page";
+  DWORD written = 0;
+  ASSERT_TRUE(StartPagePrinter(h));
+  ASSERT_TRUE(WritePrinter(h, bytes, 4, &written));
+  ASSERT_TRUE(EndPagePrinter(h));
+  ASSERT_TRUE(EndDocPrinter(h));
+  ClosePrinter(h);
+  const std::string logged = Bytes();
+  const size_t commit_line = whole.find("\nC\t") + 1;
+  ASSERT_EQ(logged.substr(0, commit_line), whole.substr(0, commit_line));
+  EXPECT_EQ(std::count(logged.begin() + whole.size(), logged.end(), '\n'), 10);  // five records, five end lines
+  winsim::spooler::State state;
+  ASSERT_TRUE(winsim::spooler::ParseState(logged, state));
+  ASSERT_EQ(state.jobs.size(), 1u);
+  const winsim::spooler::JobRecord& stored = state.jobs.front();
+  EXPECT_EQ(stored.id, job);
+  EXPECT_EQ(state.next_job_id, job + 1);
+  EXPECT_EQ(stored.document, u"Report");
+  EXPECT_EQ(stored.status, static_cast<DWORD>(JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE));
+  EXPECT_EQ(stored.size, 4u);
+  EXPECT_EQ(stored.pages, 1u);
+  // Written whole again, the state holds the same job.
+  winsim::spooler::State again;
+  ASSERT_TRUE(winsim::spooler::ParseState(winsim::spooler::SerializeState(state), again));
+  ASSERT_EQ(again.jobs.size(), 1u);
+  EXPECT_EQ(again.jobs.front().status, stored.status);
+  EXPECT_EQ(again.next_job_id, state.next_job_id);
+}
+
+// A job record that would give two jobs one id, take an id the next job id has passed, or move a
+// job the state does not have is refused, and the state is left as it was.
+TEST_F(SpoolerStore, JobRecordsThatDoNotFitTheStateAreRefused) {
+  winsim::spooler::State state;
+  ASSERT_TRUE(winsim::spooler::ParseState(Bytes(), state));
+  winsim::spooler::JobRecord job;
+  job.id = state.next_job_id;
+  job.printer_id = state.printers.front().id;
+  job.document = u"Kept";
+  ASSERT_TRUE(winsim::spooler::ApplyRecord(TrimmedRecord(winsim::spooler::AddJobRecord(job)), state));
+  ASSERT_EQ(state.next_job_id, job.id + 1);
+  auto with_id = [&](DWORD id) {
+    winsim::spooler::JobRecord other = job;
+    other.id = id;
+    return TrimmedRecord(winsim::spooler::AddJobRecord(other));
+  };
+  winsim::spooler::JobRecord unknown = job;
+  unknown.id = job.id + 5;
+  const struct {
+    const char* what;
+    std::string line;
+  } refused[] = {
+      {"the same id again", with_id(job.id)},
+      {"id 0", with_id(0)},
+      {"the last id, which leaves no next one", with_id(0xFFFFFFFFu)},
+      {"progress of a job not there", TrimmedRecord(winsim::spooler::JobProgressRecord(unknown))},
+      {"progress without its pages", "G\t" + std::to_string(job.id) + "\t1\t2"},
+      {"a job line cut short", "J\t" + std::to_string(job.id + 1) + "\t1"},
+  };
+  const std::string before = winsim::spooler::SerializeState(state);
+  for (const auto& record : refused) {
+    SCOPED_TRACE(record.what);
+    EXPECT_FALSE(winsim::spooler::ApplyRecord(record.line, state));
+    EXPECT_EQ(winsim::spooler::SerializeState(state), before);
+  }
+  job.status = 7;
+  job.size = 9;
+  job.pages = 2;
+  ASSERT_TRUE(winsim::spooler::ApplyRecord(TrimmedRecord(winsim::spooler::JobProgressRecord(job)), state));
+  EXPECT_EQ(state.jobs.back().status, 7u);
+  EXPECT_EQ(state.jobs.back().size, 9u);
+  EXPECT_EQ(state.jobs.back().pages, 2u);
+  EXPECT_EQ(state.jobs.back().document, u"Kept");
 }
 
 DWORD SetValue(HANDLE printer, LPCWSTR name, const std::vector<BYTE>& data) {
