@@ -1,14 +1,21 @@
 // Rendering: the bitmap record encoder alone on a band of a colour page (A4 width at 600 dpi,
-// 24 bits, 512 rows), the path encoder alone on a path of 4,000 lines and curves, and a page of fills and pictures printed end to end through the printer
-// DC into the spooler-side library; each as bytes of job stream per second beside a memcpy of
-// the same bytes in the same run; and the glyph-bitmap compressor beside a memcpy of its glyphs.
+// 24 bits, 512 rows), the path encoder alone on a path of 4,000 lines and curves, and a page of
+// fills and pictures printed end to end through the printer DC into the spooler-side library;
+// each as bytes of job stream per second beside a memcpy of the same bytes in the same run; and
+// the glyph-bitmap compressor beside a memcpy of its glyphs. The page also reports the least any
+// printing of it costs: its job stream delivered through the same spooler calls.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "../tests/common/driver_machine.h"
 #include "bench_ratio.h"
+#include "clients/export_as.h"
 #include "context/context_open.h"
 #include "context/devmode_sizes.h"
 #include "ddi/path.h"
@@ -179,6 +186,12 @@ class BenchPrinter {
   bool ok() const { return ok_; }
   const std::filesystem::path& root() const { return machine_.root(); }
 
+  // The job stream of job `job` as the spool library wrote it; empty when it cannot be read.
+  std::vector<char> JobStream(int job) const {
+    std::ifstream in(root() / "spooler/jobs" / (std::to_string(job) + ".zjs"), std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
   // Prints one page and answers the job's stream size, or 0 when printing failed.
   std::uintmax_t PrintPage(const std::vector<BYTE>& picture, const BITMAPINFO& info) {
     HDC dc = CreateDCW(nullptr, zema::testing::kSamplePrinter, nullptr, reinterpret_cast<const DEVMODEW*>(devmode_.data()));
@@ -194,15 +207,68 @@ class BenchPrinter {
     ok = ok && StretchDIBits(dc, 100, 1000, 512, 512, 0, 0, 512, 512, picture.data(), &info, DIB_RGB_COLORS, SRCCOPY);
     ok = ok && EndPage(dc) > 0 && EndDoc(dc) > 0;
     DeleteDC(dc);
+    last_job_ = job;
     std::error_code error;
     const auto size = std::filesystem::file_size(root() / "spooler/jobs" / (std::to_string(job) + ".zjs"), error);
     return ok && !error ? size : 0;
   }
 
+  // The job of the last page printed.
+  int last_job() const { return last_job_; }
+
  private:
   zema::testing::DriverMachine machine_;
   bool ok_ = false;
   std::vector<BYTE> devmode_;
+  int last_job_ = 0;
+};
+
+// What printing the page costs at least, however it is rendered: the page's job stream made (at
+// least copied into place) and handed in one piece to the spool library, which writes it to the
+// job's spool file, inside the spooler's job (the printer opened, the document started and ended).
+class LeastDelivery {
+ public:
+  LeastDelivery() {
+    library_ = LoadLibraryW((std::u16string(zema::testing::kDriverFolder) + u"zemaspl.dll").c_str());
+    if (!library_) return;
+    start_ = zema::ExportAs<StartFn>(GetProcAddress(library_, "DrvSplStartDocEx"));
+    write_ = zema::ExportAs<WriteFn>(GetProcAddress(library_, "DrvSplWritePrinter"));
+    end_ = zema::ExportAs<HandleFn>(GetProcAddress(library_, "DrvSplEndDoc"));
+    close_ = zema::ExportAs<HandleFn>(GetProcAddress(library_, "DrvSplClose"));
+  }
+  ~LeastDelivery() {
+    if (library_) FreeLibrary(library_);
+  }
+  LeastDelivery(const LeastDelivery&) = delete;
+  LeastDelivery& operator=(const LeastDelivery&) = delete;
+
+  // True when every call took the whole stream.
+  bool Deliver(const std::vector<char>& stream, std::vector<char>& made) {
+    if (!start_ || !write_ || !end_ || !close_ || made.size() < stream.size()) return false;
+    HANDLE printer = nullptr;
+    if (!OpenPrinterW(const_cast<LPWSTR>(zema::testing::kSamplePrinter), &printer, nullptr)) return false;
+    DOC_INFO_1W doc{const_cast<LPWSTR>(u"Bench"), nullptr, nullptr};
+    const DWORD job = StartDocPrinterW(printer, 1, reinterpret_cast<LPBYTE>(&doc));
+    std::memcpy(made.data(), stream.data(), stream.size());
+    benchmark::ClobberMemory();
+    const ULONG_PTR channel = job != 0 ? start_(printer, job) : 0;
+    const auto size = static_cast<DWORD>(stream.size());
+    DWORD written = 0;
+    bool ok = channel != 0 && write_(channel, made.data(), size, &written) && written == size;
+    if (channel) ok = end_(channel) && close_(channel) && ok;
+    ok = job != 0 && EndDocPrinter(printer) && ok;
+    ClosePrinter(printer);
+    return ok;
+  }
+
+ private:
+  using StartFn = ULONG_PTR(WINAPI*)(HANDLE printer, DWORD job_id);
+  using WriteFn = BOOL(WINAPI*)(ULONG_PTR handle, const void* bytes, DWORD count, DWORD* written);
+  using HandleFn = BOOL(WINAPI*)(ULONG_PTR handle);
+  HMODULE library_ = nullptr;
+  StartFn start_ = nullptr;
+  WriteFn write_ = nullptr;
+  HandleFn end_ = nullptr, close_ = nullptr;
 };
 
 void PrintTestPage(benchmark::State& state) {
@@ -230,7 +296,13 @@ void PrintTestPage(benchmark::State& state) {
   }
   ratio.Stop();
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
-  ratio.Report(baseline, 0, "memcpy of the job stream's bytes");
+  const std::vector<char> stream = printer.JobStream(printer.last_job());
+  std::vector<char> made(stream.size());
+  LeastDelivery least;
+  bool delivered = stream.size() == bytes;
+  const double least_nanos = bench::NanosPerCall([&] { delivered &= least.Deliver(stream, made); });
+  if (delivered) state.counters["least_ratio"] = least_nanos / baseline;
+  ratio.Report(baseline, 5, "memcpy of the job stream's bytes");
 }
 BENCHMARK(PrintTestPage)->Unit(benchmark::kMillisecond);
 
