@@ -300,7 +300,9 @@ void PrintTestPage(benchmark::State& state) {
   std::vector<char> made(stream.size());
   LeastDelivery least;
   bool delivered = stream.size() == bytes;
-  const double least_nanos = bench::NanosPerCall([&] { delivered &= least.Deliver(stream, made); });
+  // Over many deliveries: the store's records are now and then folded into a new whole store.
+  const double least_nanos =
+      bench::NanosPerCall([&] { delivered &= least.Deliver(stream, made); }, std::chrono::milliseconds(250));
   if (delivered) state.counters["least_ratio"] = least_nanos / baseline;
   ratio.Report(baseline, 5, "memcpy of the job stream's bytes");
 }
