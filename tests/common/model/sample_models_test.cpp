@@ -103,6 +103,11 @@ const SampleModel kModels[] = {
     "ZPD_OptionHDD 10070 type 4\n"
     "ZPD_OptionFinMF 10082 type 4\n"
     "ZPD_IDC_OPTION_CHOICE_TOTALRAM 10012 type 1 options 2 default 1\n"
+    "ZPD_IDC_INIT_STATIC_RAMTYPE 0 type 1 options 2 default 0\n"
+    "ZPD_IDC_INIT_STATIC_OPTIONRAM 0 type 1 options 0 default 0\n"
+    "ZPD_IDC_INIT_STATIC_OPTIONRAM_TYPE 0 type 1 options 0 default 0\n"
+    "ZPD_IDC_INIT_STATIC_OPTIONRAM_SUB 0 type 1 options 0 default 0\n"
+    "ZPD_IDC_INIT_CHOICE_PRINTAREA 173 type 1 options 3 default 0\n"
     "ZPD_IDC_PRESET_CHOICE_PAPERSIZE 8 type 101 options 10 default 1 command\n"
     "ZPD_IDC_PRESET_CHOICE_PRINTSIZE 46 type 1 options 11 default 0\n"
     "ZPD_RADIOLIST_1 7 type 1 options 2 default 0 command\n"
@@ -145,13 +150,18 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 41, slot papers 32, judges 47, item rows 20, actions 20, transacts 20, alert actions 3, alerts 4, rules 31, command strings 17, groups 5, device fonts 5, cartridges 1"},
+    "page values 41, slot papers 32, judges 50, item rows 22, actions 20, transacts 20, alert actions 3, alerts 4, rules 35, command strings 17, groups 5, device fonts 5, cartridges 1"},
     {"ZEMH4810",
     "ZPD_OptionDuplex 10014 type 4\n"
     "ZPD_OptionUpperBin 10056 type 4\n"
     "ZPD_OptionHDD 10070 type 4\n"
     "ZPD_OptionFinMF 10082 type 4\n"
     "ZPD_IDC_OPTION_CHOICE_TOTALRAM 10012 type 1 options 4 default 3\n"
+    "ZPD_IDC_INIT_STATIC_RAMTYPE 0 type 1 options 4 default 0\n"
+    "ZPD_IDC_INIT_STATIC_OPTIONRAM 0 type 1 options 0 default 0\n"
+    "ZPD_IDC_INIT_STATIC_OPTIONRAM_TYPE 0 type 1 options 0 default 0\n"
+    "ZPD_IDC_INIT_STATIC_OPTIONRAM_SUB 0 type 1 options 0 default 0\n"
+    "ZPD_IDC_INIT_CHOICE_PRINTAREA 173 type 1 options 3 default 0\n"
     "ZPD_IDC_PRESET_CHOICE_PAPERSIZE 8 type 101 options 11 default 1 command\n"
     "ZPD_IDC_PRESET_CHOICE_PRINTSIZE 46 type 1 options 12 default 0\n"
     "ZPD_RADIOLIST_1 7 type 1 options 2 default 0 command\n"
@@ -197,7 +207,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 45, slot papers 36, judges 47, item rows 20, actions 20, transacts 20, alert actions 3, alerts 4, rules 32, command strings 17, groups 5, device fonts 5, cartridges 2"},
+    "page values 45, slot papers 36, judges 52, item rows 24, actions 20, transacts 20, alert actions 3, alerts 4, rules 36, command strings 17, groups 5, device fonts 5, cartridges 2"},
 };
 
 TEST_F(SampleModelsTest, EachModelParsesWithoutADroppedStatement) {

@@ -307,6 +307,63 @@ TEST_F(SheetsLibrary, TheDevicePageNamesEachTrayOnce) {
   }
 }
 
+// The device page names the printer's memory and offers the printable areas. The memory line
+// follows the stored memory setting, a size other than the model's default included (every
+// size is an option of the line; the rules hide all but the one set); the option-memory lines,
+// which neither sample model has, are hidden rather than shown empty.
+TEST_F(SheetsLibrary, TheDevicePageShowsMemoryAndPrintableArea) {
+  constexpr int kMemory = 3615, kPrintArea = 2152;
+  const int kOptionMemoryLines[] = {3617, 3618, 3619};
+  const struct {
+    size_t printer;
+    DWORD stored_megabytes;  // 0: nothing stored, the model's default
+    const char16_t* memory;
+  } rows[] = {{0, 0, u"256 MB"}, {0, 128, u"128 MB"}, {1, 0, u"2048 MB"}, {1, 1024, u"1024 MB"}, {1, 128, u"128 MB"}};
+  const std::vector<std::u16string> areas = {u"Printer default", u"Standard", u"Maximum"};
+  for (const auto& row : rows) {
+    const SamplePrinter& sample = kPrinters[row.printer];
+    SCOPED_TRACE(std::string(sample.model) + " memory " + std::to_string(row.stored_megabytes));
+    HANDLE admin = nullptr;
+    PRINTER_DEFAULTSW rights{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW(Name(sample), &admin, &rights));
+    if (row.stored_megabytes) {
+      DWORD stored = row.stored_megabytes;
+      ASSERT_EQ(SetPrinterDataExW(admin, u"PrinterDriverData", u"RAM", REG_BINARY, reinterpret_cast<BYTE*>(&stored),
+                                  sizeof stored),
+                static_cast<DWORD>(ERROR_SUCCESS));
+    }
+    std::u16string memory, picked_area;
+    std::vector<std::u16string> listed;
+    std::vector<bool> option_memory_shown;
+    winsim::testing::QueueUiActions({ui::Call([&](HWND sheet) {
+                                       HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+                                       char16_t text[128] = {};
+                                       GetWindowTextW(GetDlgItem(page, kMemory), text, 128);
+                                       memory = text;
+                                       HWND combo = GetDlgItem(page, kPrintArea);
+                                       const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+                                       for (LRESULT e = 0; e < count; ++e) {
+                                         char16_t entry[64] = {};
+                                         SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(e), reinterpret_cast<LPARAM>(entry));
+                                         listed.emplace_back(entry);
+                                       }
+                                       const LRESULT picked = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+                                       if (picked >= 0 && static_cast<size_t>(picked) < listed.size())
+                                         picked_area = listed[static_cast<size_t>(picked)];
+                                       for (int id : kOptionMemoryLines)
+                                         option_memory_shown.push_back(IsWindowVisible(GetDlgItem(page, id)) != 0);
+                                     }),
+                                     ui::Click(IDCANCEL)});
+    EXPECT_TRUE(PrinterProperties(nullptr, admin));
+    ClosePrinter(admin);
+    EXPECT_EQ(memory, row.memory);
+    EXPECT_EQ(listed, areas);
+    EXPECT_EQ(picked_area, u"Printer default");
+    EXPECT_EQ(option_memory_shown, std::vector<bool>(3, false));
+    EXPECT_TRUE(winsim::testing::UiScriptErrors().empty());
+  }
+}
+
 // The device's default trays applied when the sheet opened are kept in the stored settings and
 // marked applied; the person's Cancel still answers IDCANCEL and leaves the caller's buffer.
 TEST_F(SheetsLibrary, CancelAfterTheDefaultTraysIsStillCancel) {
