@@ -310,7 +310,8 @@ TEST_F(SheetsLibrary, TheDevicePageNamesEachTrayOnce) {
 // The device page names the printer's memory and offers the printable areas. The memory line
 // follows the stored memory setting, a size other than the model's default included (every
 // size is an option of the line; the rules hide all but the one set); the option-memory lines,
-// which neither sample model has, are hidden rather than shown empty.
+// which neither sample model has, are hidden rather than shown empty. Picking another
+// printable area warns that the pages move.
 TEST_F(SheetsLibrary, TheDevicePageShowsMemoryAndPrintableArea) {
   constexpr int kMemory = 3615, kPrintArea = 2152;
   const int kOptionMemoryLines[] = {3617, 3618, 3619};
@@ -353,9 +354,19 @@ TEST_F(SheetsLibrary, TheDevicePageShowsMemoryAndPrintableArea) {
                                        for (int id : kOptionMemoryLines)
                                          option_memory_shown.push_back(IsWindowVisible(GetDlgItem(page, id)) != 0);
                                      }),
-                                     ui::Click(IDCANCEL)});
+                                     ui::Select(kPrintArea, 2), ui::Select(kPrintArea, 2), ui::Click(IDCANCEL)});
+    const size_t boxes_before = winsim::testing::MessageBoxLog().size();
     EXPECT_TRUE(PrinterProperties(nullptr, admin));
     ClosePrinter(admin);
+    // Another area moves every page on the paper: the pick warns once, picking it again does not.
+    const std::vector<winsim::testing::MessageBoxRecord> boxes = winsim::testing::MessageBoxLog();
+    int warnings = 0;
+    for (size_t b = boxes_before; b < boxes.size(); ++b) {
+      if (boxes[b].text != u"Changing the print area changes where every page is placed on the paper.") continue;
+      ++warnings;
+      EXPECT_EQ(boxes[b].flags & MB_ICONMASK, static_cast<UINT>(MB_ICONWARNING));
+    }
+    EXPECT_EQ(warnings, 1);
     EXPECT_EQ(memory, row.memory);
     EXPECT_EQ(listed, areas);
     EXPECT_EQ(picked_area, u"Printer default");
