@@ -39,6 +39,17 @@ void BM_CompileSampleModel(benchmark::State& state) {
 }
 BENCHMARK(BM_CompileSampleModel);
 
+// The same compile of the sample grown to the size of a large model (the argument, in KB).
+void BM_CompileGrownModel(benchmark::State& state) {
+  SampleMachine machine("ZEMH4810");
+  const size_t bytes = machine.GrowSource(static_cast<size_t>(state.range(0)) * 1024);
+  bench::Ratio ratio(state);
+  bench::CompileInLoop(state, machine);
+  ratio.Stop();
+  ratio.Report(bench::MemcpyNanos(bytes), 1000, "memcpy of the model description");
+}
+BENCHMARK(BM_CompileGrownModel)->Arg(320)->Arg(600)->Unit(benchmark::kMicrosecond);
+
 // The whole load of a model whose cache file is current, into a process image list emptied first.
 void BM_LoadSampleModelCache(benchmark::State& state) {
   SampleMachine machine("ZEMH4810");

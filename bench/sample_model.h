@@ -3,7 +3,10 @@
 #pragma once
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+
+#include "../tests/common/model/grown_model.h"
 
 #include "bench_ratio.h"
 #include "context/driver_context.h"
@@ -33,6 +36,14 @@ class SampleMachine {
       fs::create_directories(host.parent_path());
       fs::copy_file(SampleModelFile(base, extension), host);
     }
+  }
+  // Grows the model's source to at least `least_bytes` with rules and command strings of its own
+  // kind; its size afterwards.
+  size_t GrowSource(size_t least_bytes) const {
+    const std::filesystem::path host = Host(source_);
+    const std::string grown = testing::GrownModelText(testing::ReadWholeText(host.string()), least_bytes);
+    std::ofstream(host, std::ios::binary | std::ios::trunc) << grown;
+    return grown.size();
   }
   const std::u16string& source() const { return source_; }
   const std::u16string& data_file() const { return data_file_; }

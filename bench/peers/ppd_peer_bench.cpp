@@ -19,6 +19,13 @@ namespace {
 namespace bench = zema::bench;
 namespace fs = std::filesystem;
 
+// The `k`th pair of constraints between choices of a PPD's `options` options of `choices` choices.
+std::string ConstraintPair(int k, int options, int choices) {
+  const std::string a = "*Opt" + std::to_string(k % options) + " C" + std::to_string(1 + k % (choices - 1));
+  const std::string b = "*Opt" + std::to_string((k * 7 + 3) % options) + " C" + std::to_string(1 + (k / 3) % (choices - 1));
+  return "*UIConstraints: " + a + " " + b + "\n*UIConstraints: " + b + " " + a + "\n";
+}
+
 // A PPD of `options` pick-one options of `choices` choices each and `constraints` pairs of
 // constraints between them, padded with comment lines to at least `least_bytes`.
 std::string MadePpd(int options, int choices, int constraints, size_t least_bytes) {
@@ -38,11 +45,7 @@ std::string MadePpd(int options, int choices, int constraints, size_t least_byte
     }
     text += "*CloseUI: *" + name + "\n";
   }
-  for (int k = 0; k < constraints; ++k) {
-    const std::string a = "*Opt" + std::to_string(k % options) + " C" + std::to_string(1 + k % (choices - 1));
-    const std::string b = "*Opt" + std::to_string((k * 7 + 3) % options) + " C" + std::to_string(1 + (k / 3) % (choices - 1));
-    text += "*UIConstraints: " + a + " " + b + "\n*UIConstraints: " + b + " " + a + "\n";
-  }
+  for (int k = 0; k < constraints; ++k) text += ConstraintPair(k, options, choices);
   while (text.size() < least_bytes) text += "*% A comment line that pads the file to the size of the model it stands beside.\n";
   return text;
 }
@@ -65,11 +68,26 @@ double PeerOpenNanos(const fs::path& ppd) {
   return opened ? nanos : -1;
 }
 
-// The model compile against ppdOpenFile on a PPD of the sample model's size: both per byte.
+// The PPD that stands beside a grown model: the options of MadePpd's base, then, for each
+// section the model grew by, what the peer keeps of the same kind: a pair of constraints and a
+// code string held as an attribute, until the file is at least `least_bytes` long.
+std::string GrownPpd(size_t least_bytes) {
+  constexpr int kOptions = 60, kChoices = 4;
+  std::string text = MadePpd(kOptions, kChoices, 0, 0);
+  for (int k = 0; text.size() < least_bytes; ++k) {
+    text += ConstraintPair(k, kOptions, kChoices);
+    text += "*GrownCode Section" + std::to_string(k) + ": \"@PJL COMMENT GROWN SECTION " + std::to_string(k) + "<0D><0A>\"\n";
+  }
+  return text;
+}
+
+// The model compile against ppdOpenFile, both per byte, on files of the size a large model
+// takes (the argument, in KB): the sample model grown with rules and command strings, and a PPD
+// grown with constraints and code strings to the same size.
 void CompileAgainstPpdOpen(benchmark::State& state) {
   bench::SampleMachine machine("ZEMH4810");
-  const size_t model_bytes = fs::file_size(machine.Host(machine.source()));
-  const fs::path ppd = WrittenPpd(MadePpd(60, 4, 37, model_bytes), "zema-peer-compile.ppd");
+  const size_t model_bytes = machine.GrowSource(static_cast<size_t>(state.range(0)) * 1024);
+  const fs::path ppd = WrittenPpd(GrownPpd(model_bytes), "zema-peer-compile.ppd");
   const double ppd_bytes = static_cast<double>(fs::file_size(ppd));
   bench::Ratio ratio(state);
   bench::CompileInLoop(state, machine);
@@ -80,7 +98,7 @@ void CompileAgainstPpdOpen(benchmark::State& state) {
                "ppdOpenFile per byte of a " + std::to_string(static_cast<long>(ppd_bytes)) + "-byte PPD");
   fs::remove(ppd);
 }
-BENCHMARK(CompileAgainstPpdOpen);
+BENCHMARK(CompileAgainstPpdOpen)->Arg(320)->Arg(600)->Unit(benchmark::kMicrosecond);
 
 // The devmode merge of the sample printer (an application's devmode, landscape and two copies)
 // against the peer marking its defaults and two options and checking the conflicts.

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "model/first_index.h"
 #include "model/model_image.h"
 
 namespace zema::image_writing {
@@ -44,7 +44,7 @@ class ImageWriter {
 
   // The tagged offset of the first Judge or section of a number (0 for none). Every lookup goes
   // through an index: a model may hold many thousands of sections and references.
-  using TagIndex = std::unordered_map<uint16_t, uint64_t>;
+  using TagIndex = FirstIndex<uint16_t, uint64_t>;
   uint64_t JudgeTag(uint16_t number) const;
   static uint64_t SectionTag(const TagIndex& tags, uint16_t number);
   template <class Row, class Fill>
@@ -62,9 +62,9 @@ class ImageWriter {
   std::vector<uint64_t> judge_tags_;
   TagIndex item_tags_, action_tags_, transact_tags_, alert_action_tags_, alert_tags_;
   std::vector<uint64_t> rule_offsets_;
-  std::unordered_map<uint16_t, uint64_t> rule_by_symbol_;  // the first rule of each symbol
+  FirstIndex<uint16_t, uint64_t> rule_by_symbol_;  // the first rule of each symbol
   std::vector<uint64_t> command_text_offsets_;
-  std::unordered_map<int32_t, size_t> command_string_index_;  // the first string of each number
+  FirstIndex<int32_t, size_t> command_string_index_;  // the first string of each number
 };
 
 // The eight UI types that store value records.

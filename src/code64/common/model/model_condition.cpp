@@ -19,18 +19,19 @@ class ConditionCompiler {
   ConditionCompiler(const ModelParseState& state, TokenBuffer& buffer) : state_(state), buffer_(buffer) {}
 
   // Compiles up to the end of a group (closing parenthesis) or of the condition (End written).
-  GroupEnd Group(RuleProgram& out, int depth) {
+  // The group's records are those of `out` from `base` on; its limit counts only them.
+  GroupEnd Group(RuleProgram& out, size_t base, int depth) {
     uint16_t pending = 0;
     auto flush = [&] {
       if (pending != 0) out.push_back({kProgramOperator, pending});
       pending = 0;
     };
     for (;;) {
-      if (out.size() > kMaxProgramRecords) return GroupEnd::kFailed;
+      if (out.size() - base > kMaxProgramRecords) return GroupEnd::kFailed;
       std::string_view token;
       int type = ModelScanExprToken(buffer_, token);
       if (type == kExprIdentifier) {
-        if (!Operand(token, out)) return GroupEnd::kFailed;
+        if (!Operand(token, out, base)) return GroupEnd::kFailed;
         flush();
       } else if (type == kExprNumber) {
         out.push_back({kProgramConstant, static_cast<uint16_t>(ModelParseInt(std::string(token).c_str()))});
@@ -39,10 +40,9 @@ class ConditionCompiler {
         flush();
         pending = ModelLookupOperator(token);
       } else if (type == kExprBracket && token == "(") {
+        // A parenthesised group lands right after what came before it, in one program.
         if (depth >= kMaxGroupDepth) return GroupEnd::kFailed;
-        RuleProgram group;
-        if (Group(group, depth + 1) != GroupEnd::kParen) return GroupEnd::kFailed;
-        out.insert(out.end(), group.begin(), group.end());
+        if (Group(out, out.size(), depth + 1) != GroupEnd::kParen) return GroupEnd::kFailed;
         flush();
       } else if (type == kExprBracket && token == ")") {
         flush();
@@ -56,14 +56,14 @@ class ConditionCompiler {
 
  private:
   // An item pushes its value, a named constant its option id, and a Judge's name its program.
-  bool Operand(std::string_view name, RuleProgram& out) {
+  bool Operand(std::string_view name, RuleProgram& out, size_t base) {
     if (auto symbol = ModelLookupSymbol(name)) {
       out.push_back({kProgramItem, symbol->item_id});
     } else if (auto option = ModelLookupOption(name)) {
       out.push_back({kProgramConstant, *option});
     } else if (const JudgeRecord* judge = state_.JudgeByName(name)) {
       const RuleProgram& inlined = judge->program;
-      if (inlined.empty() || out.size() + inlined.size() > kMaxProgramRecords) return false;
+      if (inlined.empty() || out.size() - base + inlined.size() > kMaxProgramRecords) return false;
       out.insert(out.end(), inlined.begin(), inlined.end() - 1);
     } else {
       return false;
@@ -117,7 +117,7 @@ uint16_t ModelLookupOperator(std::string_view text) {
 
 std::optional<RuleProgram> ModelCompileCondition(const ModelParseState& state, TokenBuffer& buffer) {
   RuleProgram program;
-  if (ConditionCompiler(state, buffer).Group(program, 0) == GroupEnd::kFailed) return std::nullopt;
+  if (ConditionCompiler(state, buffer).Group(program, 0, 0) == GroupEnd::kFailed) return std::nullopt;
   return program;
 }
 

@@ -183,8 +183,8 @@ void ImageWriter::WriteNodes() {
       PutRef(command + image_node_command::kFirstText, first);
       PutRef(command + image_node_command::kSecondText, second);
     }
-    auto found = rule_by_symbol_.find(node.symbol);
-    uint64_t rule = found == rule_by_symbol_.end() ? 0 : found->second;
+    const uint64_t* found = rule_by_symbol_.Find(node.symbol);
+    uint64_t rule = found == nullptr ? 0 : *found;
     uint64_t at = Take(kSize);
     PutRef(at + kNext, previous);
     PutRef(at + kCommand, command);

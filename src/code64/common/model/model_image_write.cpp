@@ -29,14 +29,14 @@ uint64_t ImageWriter::WideText(const std::optional<std::u16string>& text) {
 
 uint64_t ImageWriter::JudgeTag(uint16_t number) const {
   if (number == 0) return 0;
-  auto it = state_.judge_index.find(number);
-  return it == state_.judge_index.end() ? 0 : judge_tags_[it->second];
+  const size_t* index = state_.judge_index.Find(number);
+  return index == nullptr ? 0 : judge_tags_[*index];
 }
 
 uint64_t ImageWriter::SectionTag(const TagIndex& tags, uint16_t number) {
   if (number == 0) return 0;
-  auto it = tags.find(number);
-  return it == tags.end() ? 0 : it->second;
+  const uint64_t* tag = tags.Find(number);
+  return tag == nullptr ? 0 : *tag;
 }
 
 // Rows of a section follow each other; each row's Next names the row right after it.
@@ -44,7 +44,7 @@ template <class Row, class Fill>
 void ImageWriter::WriteSections(const std::vector<RuleSection<Row>>& sections, TagIndex& tags, uint32_t row_size,
                                 Fill fill) {
   for (const auto& section : sections) {
-    tags.emplace(static_cast<uint16_t>(section.number), section.rows.empty() ? 0 : ImageTag(static_cast<uint32_t>(pos)));
+    tags.Add(static_cast<uint16_t>(section.number), section.rows.empty() ? 0 : ImageTag(static_cast<uint32_t>(pos)));
     for (size_t i = 0; i < section.rows.size(); ++i) {
       uint64_t at = Take(row_size);
       if (i + 1 < section.rows.size()) PutRef(at, ImageTag(static_cast<uint32_t>(at + row_size)));
@@ -105,7 +105,7 @@ void ImageWriter::WriteRules() {
     using namespace image_rule;
     uint64_t at = Take(kSize);
     rule_offsets_.push_back(at);
-    rule_by_symbol_.emplace(rule.symbol, at);
+    rule_by_symbol_.Add(rule.symbol, at);
     if (i + 1 < state_.rules.size()) PutRef(at + kNext, at + kSize);
     PutRef(at + kHiddenProgram, JudgeTag(rule.hidden_judge));
     PutRef(at + kDisabledProgram, JudgeTag(rule.disabled_judge));
@@ -137,9 +137,9 @@ uint64_t ImageWriter::WriteEntries(const std::vector<CommandEntry>& entries) {
       case kEntryString: {
         at = Take(kStringSize);
         uint64_t length = static_cast<uint32_t>(it->string_number), text = 0;
-        if (auto string = command_string_index_.find(it->string_number); string != command_string_index_.end()) {
-          length = state_.command_strings[string->second].size;
-          text = command_text_offsets_[string->second];
+        if (const size_t* string = command_string_index_.Find(it->string_number)) {
+          length = state_.command_strings[*string].size;
+          text = command_text_offsets_[*string];
         }
         Put<uint64_t>(at + kLength, length);
         PutRef(at + kText, text);
@@ -194,7 +194,7 @@ void ImageWriter::WriteFonts(const std::vector<FontListEntry>& fonts, uint32_t l
 void ImageWriter::WriteCommands() {
   for (size_t i = 0; i < state_.command_strings.size(); ++i) {
     command_text_offsets_.push_back(Text(state_.command_strings[i].text));
-    command_string_index_.emplace(state_.command_strings[i].number, i);
+    command_string_index_.Add(state_.command_strings[i].number, i);
   }
   PutRef(kUiResDllName, WideText(state_.ui_res_dll_name));
   PutRef(kExcDepDllName, WideText(state_.exc_dep_dll_name));

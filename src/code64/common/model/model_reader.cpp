@@ -3,6 +3,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "winsim/win32.h"
 
 namespace zema {
@@ -64,6 +68,45 @@ bool ModelTextReader::IsLeadByte(unsigned char byte) const {
 
 namespace {
 
+// The bytes that stop a run of class `cls`, as a list of plain bytes and whether every byte
+// from 0x80 up stops it too; true when that list is the class exactly, byte for byte.
+template <bool kHighStops, unsigned char... kStops>
+constexpr bool StopsAreClass(uint8_t cls) {
+  for (int c = 0; c < 256; ++c) {
+    const bool listed = (kHighStops && c >= 0x80) || ((c == kStops) || ...);
+    if (listed != Is(static_cast<unsigned char>(c), cls)) return false;
+  }
+  return true;
+}
+
+// The first byte from `at` on that is one of `kStops` (or from 0x80 up, with `kHighStops`),
+// else `end`. Sixteen bytes are tested at a time: a value or comment line is mostly a long run
+// of plain bytes, and the scan of those runs is most of what the reader does.
+template <bool kHighStops, unsigned char... kStops>
+const unsigned char* FindStop(const unsigned char* at, const unsigned char* end) {
+#if defined(__SSE2__)
+  while (end - at >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    __m128i hits = kHighStops ? bytes : _mm_setzero_si128();
+    ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(kStops))))), ...);
+    if (const int mask = _mm_movemask_epi8(hits); mask != 0) return at + __builtin_ctz(static_cast<unsigned>(mask));
+    at += 16;
+  }
+#endif
+  while (at != end && !((kHighStops && *at >= 0x80) || ((*at == kStops) || ...))) ++at;
+  return at;
+}
+
+// Line ends, and the bytes that end a run of plain value bytes.
+const unsigned char* FindNewline(const unsigned char* at, const unsigned char* end) {
+  static_assert(StopsAreClass<false, '\n', '\r'>(kNewline));
+  return FindStop<false, '\n', '\r'>(at, end);
+}
+const unsigned char* FindValueStop(const unsigned char* at, const unsigned char* end) {
+  static_assert(StopsAreClass<true, '"', '(', ')', '{', '}', '%', '\n', '\r'>(kValueStop));
+  return FindStop<true, '"', '(', ')', '{', '}', '%', '\n', '\r'>(at, end);
+}
+
 // One pass of ModelReadStatement with the byte in hand.
 class StatementScanner {
  public:
@@ -97,12 +140,11 @@ class StatementScanner {
     while (at != end && Is(*at, cls)) ++at;
     return static_cast<uint32_t>(at - reader_.next()) + 1;
   }
-  // The bytes from the one in hand on that have no `cls`.
-  uint32_t RunWithout(uint8_t cls) const {
+  // The bytes from the one in hand on up to the first that `find` stops at.
+  template <class Find>
+  uint32_t RunUpTo(Find find) const {
     const unsigned char* at = reader_.next();
-    const unsigned char* end = at + reader_.left();
-    while (at != end && !Is(*at, cls)) ++at;
-    return static_cast<uint32_t>(at - reader_.next()) + 1;
+    return static_cast<uint32_t>(find(at, at + reader_.left()) - at) + 1;
   }
   // Appends the run of `length` bytes that starts with the one in hand and takes the byte after
   // it in hand.
@@ -122,7 +164,7 @@ class StatementScanner {
         if (c_ != '%') return 0;
       }
       if (!ModelIsNewline(c_)) {
-        reader_.Skip(RunWithout(kNewline) - 1);
+        reader_.Skip(RunUpTo(FindNewline) - 1);
         if (Next() != 0) return kReadEnd;
       }
     }
@@ -164,7 +206,7 @@ class StatementScanner {
     while (quoted_ || parens_ != 0 || braces_ != 0 || !ModelIsNewline(c_)) {
       // Most of a value is plain bytes, which only go into it.
       if (!Is(c_, kValueStop)) {
-        if (int r = TakeRun(st_.value, RunWithout(kValueStop)); r != 0) return r;
+        if (int r = TakeRun(st_.value, RunUpTo(FindValueStop)); r != 0) return r;
         if (Next() != 0) return EndInValue();
         continue;
       }

@@ -53,7 +53,7 @@ constexpr std::array<uint8_t, 256> MakeClasses() {
 
 inline constexpr std::array<uint8_t, 256> kClasses = MakeClasses();
 
-inline bool Is(unsigned char c, uint8_t cls) { return (kClasses[c] & cls) != 0; }
+constexpr bool Is(unsigned char c, uint8_t cls) { return (kClasses[c] & cls) != 0; }
 
 }  // namespace model_bytes
 

@@ -1,7 +1,5 @@
 // Rule sections: Judge conditions, the numbered Item, Action, Transact, Alert and AlertAction
 // sections, and the Exclusive rows that tie items to them.
-#include <functional>
-
 #include "model/model_condition.h"
 #include "model/model_statements.h"
 #include "model/model_values.h"
@@ -40,7 +38,8 @@ uint32_t KindOfList(RuleListKind list) {
 // Reads the body of a section or Exclusive statement: every token that is no brace fills the
 // next of `columns` columns of the current row; the statement is complete when its first brace
 // closes. False when the value ends first.
-bool ReadRows(TokenBuffer& buffer, int columns, const std::function<void(int, std::string_view)>& column) {
+template <class Column>
+bool ReadRows(TokenBuffer& buffer, int columns, Column&& column) {
   int depth = 0;
   int next = 0;
   size_t rows = 0;

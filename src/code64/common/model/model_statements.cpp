@@ -1,6 +1,7 @@
 #include "model/model_statements.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "model/model_values.h"
 #include "model/model_vocabulary.h"
@@ -8,8 +9,9 @@
 namespace zema {
 namespace {
 
+// Keywords carry their length, so the dispatch of each statement compares lengths first.
 struct KeywordRow {
-  const char* keyword;
+  std::string_view keyword;
   StatementHandler handler;
 };
 

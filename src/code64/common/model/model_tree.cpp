@@ -60,13 +60,13 @@ ModelNode* ModelParseState::NodeByItem(uint16_t item_id) {
 }
 
 const JudgeRecord* ModelParseState::FindJudge(uint32_t number) const {
-  auto it = judge_index.find(static_cast<uint16_t>(number));
-  return it == judge_index.end() ? nullptr : &judges[it->second];
+  const size_t* index = judge_index.Find(static_cast<uint16_t>(number));
+  return index == nullptr ? nullptr : &judges[*index];
 }
 
 void ModelParseState::AddJudge(JudgeRecord judge) {
   judge_records += judge.program.size();
-  judge_index.emplace(static_cast<uint16_t>(judge.number), judges.size());
+  judge_index.Add(static_cast<uint16_t>(judge.number), judges.size());
   judges.push_back(std::move(judge));
 }
 
@@ -77,13 +77,11 @@ const JudgeRecord* ModelParseState::JudgeByName(std::string_view name) const {
 
 void ModelParseState::AddSectionName(std::string_view name, uint32_t number, RuleListKind list) {
   if (name.empty()) return;
-  section_names[list].emplace(std::string(name), static_cast<uint16_t>(number));
+  section_names[list].Add(name, static_cast<uint16_t>(number));
 }
 
 uint16_t ModelParseState::LookupSectionName(std::string_view name, RuleListKind list) const {
-  const auto& names = section_names[list];
-  auto it = names.find(std::string(name));
-  return it == names.end() ? 0 : it->second;
+  return section_names[list].Find(name);
 }
 
 }  // namespace zema

@@ -9,9 +9,10 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
+#include "model/first_index.h"
 #include "model/model_values.h"
 
 namespace zema {
@@ -268,8 +269,8 @@ struct ModelParseState {
 
   // Names given to sections, one list per section kind; they live for the one parse. The first
   // number given to a name, and the first Judge of a number, are what every lookup finds.
-  std::array<std::unordered_map<std::string, uint16_t>, kListCount> section_names;
-  std::unordered_map<uint16_t, size_t> judge_index;
+  std::array<FirstNameIndex, kListCount> section_names;
+  FirstIndex<uint16_t, size_t> judge_index;
 
   ModelNode* NodeBySymbol(uint16_t symbol);
   ModelNode* NodeBySymbolVariant(uint16_t symbol, uint16_t variant);

@@ -1,5 +1,6 @@
 #include "model/model_vocabulary.h"
 
+#include <cstring>
 #include <string>
 
 #include "context/driver_context.h"
@@ -8,8 +9,30 @@
 namespace zema {
 namespace {
 
-// Names are at most a line of the model text; the tables compare NUL-terminated names.
-std::string Terminated(std::string_view name) { return std::string(name); }
+// The tables compare NUL-terminated names. A name is a word of one statement, nearly always a
+// few dozen bytes: it is terminated in place on the stack, and only a longer one is copied to
+// the heap, so a compile does not allocate for each of the thousands of names it looks up.
+class Terminated {
+ public:
+  explicit Terminated(std::string_view name) {
+    if (name.size() < sizeof(small_)) {
+      std::memcpy(small_, name.data(), name.size());
+      small_[name.size()] = '\0';
+      text_ = small_;
+    } else {
+      large_.assign(name);
+      text_ = large_.c_str();
+    }
+  }
+  Terminated(const Terminated&) = delete;
+  Terminated& operator=(const Terminated&) = delete;
+  const char* c_str() const { return text_; }
+
+ private:
+  char small_[128];
+  std::string large_;
+  const char* text_;
+};
 
 }  // namespace
 
