@@ -1,10 +1,11 @@
-// The indexes a compile keeps from a section's, a Judge's or a rule's number, or from a
-// section's name, to what the first of them holds. Each is open addressing in one array, so a
+// The indexes a compile keeps from a section's, a Judge's or a rule's number, or from a name
+// (a section's, or one the vocabulary answered), to what the first of them holds. Each is open addressing in one array, so a
 // model of many thousands of sections costs no allocation per entry; a later entry under a key
 // already held is ignored, as every lookup of the model finds the first.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,9 +16,12 @@ namespace zema {
 template <class Slot, class Hash, class Same>
 class OpenTable {
  public:
-  // The slot of the key `same` matches under `hash`: held, or the free one it would take.
+  // The slot of the key `same` matches under `hash`: held, or the free one it would take. The
+  // table grows first when one more key would fill it past half, so the slot given stays where
+  // it is once used.
   Slot& Probe(uint64_t hash, Same same) {
     if (slots_.empty()) slots_.resize(16);
+    if ((count_ + 1) * 2 > slots_.size()) Rehash(slots_.size() * 2);
     return ProbeIn(slots_, hash, same);
   }
   const Slot* Find(uint64_t hash, Same same) const {
@@ -25,10 +29,16 @@ class OpenTable {
     const Slot& slot = ProbeIn(slots_, hash, same);
     return slot.used ? &slot : nullptr;
   }
-  // Marks a free slot Probe gave as used, growing the table when it fills.
+  // Makes room for `count` entries without growing on the way.
+  void Reserve(size_t count) {
+    size_t size = slots_.empty() ? 16 : slots_.size();
+    while (size < 2 * count) size *= 2;
+    if (size > slots_.size()) Rehash(size);
+  }
+  // Marks a free slot Probe gave as used.
   void Used(Slot& slot) {
     slot.used = true;
-    if (++count_ * 2 > slots_.size()) Grow();
+    ++count_;
   }
 
  private:
@@ -39,8 +49,8 @@ class OpenTable {
       if (!slots[i].used || same(slots[i])) return slots[i];
     }
   }
-  void Grow() {
-    std::vector<Slot> old(slots_.size() * 2);
+  void Rehash(size_t size) {
+    std::vector<Slot> old(size);
     old.swap(slots_);
     const size_t mask = slots_.size() - 1;
     for (Slot& slot : old) {
@@ -70,6 +80,7 @@ class FirstIndex {
     const Slot* slot = table_.Find(Mix(key), SameKey{key});
     return slot ? &slot->value : nullptr;
   }
+  void Reserve(size_t count) { table_.Reserve(count); }
 
  private:
   struct Slot {
@@ -88,47 +99,67 @@ class FirstIndex {
   OpenTable<Slot, SlotHash, SameKey> table_;
 };
 
-// From a section's name to its number. The names are kept together in one text.
+// A name's hash, eight bytes a step: a compile hashes every name it meets.
+inline uint32_t HashIndexName(std::string_view name) {
+  uint64_t hash = 0x9E3779B97F4A7C15ull ^ name.size();
+  size_t i = 0;
+  for (; i + 8 <= name.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, name.data() + i, 8);
+    hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+    hash ^= hash >> 32;
+  }
+  uint64_t tail = 0;
+  std::memcpy(&tail, name.data() + i, name.size() - i);
+  // A product's low bits hear only the factor's low bits: the last step folds the high half
+  // down, so names that differ only in their last bytes spread over the whole table.
+  hash = (hash ^ tail) * 0xC4CEB9FE1A85EC53ull;
+  hash ^= hash >> 33;
+  hash *= 0xFF51AFD7ED558CCDull;
+  return static_cast<uint32_t>(hash ^ (hash >> 33));
+}
+
+// From a name to a value. The names are kept together in one text.
+template <class Value>
 class FirstNameIndex {
  public:
-  void Add(std::string_view name, uint16_t number) {
-    const uint64_t hash = HashName(name);
+  // The value held for `name`, added as `value` when there is none.
+  Value& Add(std::string_view name, Value value) {
+    const uint32_t hash = HashIndexName(name);
     Slot& slot = table_.Probe(hash, SameName{this, name, hash});
-    if (slot.used) return;
+    if (slot.used) return slot.value;
     slot.hash = hash;
-    slot.offset = names_.size();
-    slot.length = name.size();
-    slot.number = number;
+    slot.offset = static_cast<uint32_t>(names_.size());
+    slot.length = static_cast<uint32_t>(name.size());
+    slot.value = value;
     names_.append(name);
     table_.Used(slot);
+    return slot.value;
   }
-  // 0 when the name is not held.
-  uint16_t Find(std::string_view name) const {
-    const uint64_t hash = HashName(name);
+  // Null when the name is not held.
+  const Value* Find(std::string_view name) const {
+    const uint32_t hash = HashIndexName(name);
     const Slot* slot = table_.Find(hash, SameName{this, name, hash});
-    return slot ? slot->number : 0;
+    return slot ? &slot->value : nullptr;
   }
 
  private:
+  // A name is a word of one statement part, which never reaches 4 GB, nor do the names of one
+  // parse together (the text they come from is far smaller).
   struct Slot {
-    uint64_t hash = 0;
-    size_t offset = 0;
-    size_t length = 0;
-    uint16_t number = 0;
+    uint32_t hash = 0;
+    uint32_t offset = 0;
+    uint32_t length = 0;
     bool used = false;
+    Value value{};
   };
-  // FNV-1a over the name's bytes.
-  static uint64_t HashName(std::string_view name) {
-    uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ull;
-    return hash;
-  }
   struct SameName {
     const FirstNameIndex* index;
     std::string_view name;
-    uint64_t hash;
+    uint32_t hash;
     bool operator()(const Slot& slot) const {
-      return slot.hash == hash && std::string_view(index->names_).substr(slot.offset, slot.length) == name;
+      return slot.hash == hash && slot.length == name.size() &&
+             std::memcmp(index->names_.data() + slot.offset, name.data(), name.size()) == 0;
     }
   };
   struct SlotHash {

@@ -1,6 +1,7 @@
 // The writer that lays a parse tree out as the stored model image, shared by the files of its
 // three areas. Run without a block it only counts, so an area's size is by construction what its
-// writer writes.
+// writer writes; counting skips what only the written values need (the lookups of the
+// references), so the count costs a fraction of the write.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,7 @@ namespace zema::image_writing {
 
 class ImageWriter {
  public:
-  ImageWriter(std::vector<uint8_t>* block, const ModelParseState& state) : block_(block), state_(state) {}
+  ImageWriter(ImageBytes* block, const ModelParseState& state) : block_(block), state_(state) {}
 
   uint64_t pos = kImageHeaderSize;
 
@@ -34,6 +35,7 @@ class ImageWriter {
     if (block_ != nullptr) WriteField(block_->data(), static_cast<size_t>(offset), value);
   }
   void PutRef(uint64_t offset, uint64_t ref) { Put<uint64_t>(offset, ref); }
+  bool writing() const { return block_ != nullptr; }
   uint64_t Take(uint64_t bytes) {
     uint64_t at = pos;
     pos += bytes;
@@ -57,7 +59,7 @@ class ImageWriter {
   uint64_t WriteBlock(const CommandBlock& block);
   void WriteFonts(const std::vector<FontListEntry>& fonts, uint32_t list_field, uint32_t count_field);
 
-  std::vector<uint8_t>* block_;
+  ImageBytes* block_;
   const ModelParseState& state_;
   std::vector<uint64_t> judge_tags_;
   TagIndex item_tags_, action_tags_, transact_tags_, alert_action_tags_, alert_tags_;

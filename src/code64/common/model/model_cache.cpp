@@ -202,7 +202,7 @@ std::optional<ModelCachedImage> ModelLoadCachedImage(std::u16string_view source,
 
 void ModelDeleteCache(std::u16string_view source) { DeleteFileW(ModelMakeCachePath(source).c_str()); }
 
-void ModelWriteCache(const std::vector<uint8_t>& stored, std::u16string_view source, const ModelSourceStamp& stamp,
+void ModelWriteCache(std::span<const uint8_t> stored, std::u16string_view source, const ModelSourceStamp& stamp,
                      std::u16string_view source_version) {
   std::vector<uint8_t> bytes = ModelCacheFileBytes(stored, stamp, source_version);
   HANDLE file = CreateFileW(ModelMakeCachePath(source).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -219,7 +219,7 @@ std::unique_ptr<ModelImage> ModelCompileSource(const ModelSource& content, std::
                                                bool write_permission, std::u16string_view expected_version,
                                                bool* too_large) {
   ModelParseReport report;
-  std::vector<uint8_t> stored = ModelBuildStoredImage(ModelParseText(content.content, &report), too_large);
+  ImageBytes stored = ModelBuildImageBytes(ModelParseText(content.content, &report), too_large);
   if (too_large != nullptr && report.failure == kReadTooLarge) *too_large = true;
   if (stored.empty()) return nullptr;
   if (write_permission && SysEqualNoCase(ModelStoredFileVersion(stored), expected_version)) {

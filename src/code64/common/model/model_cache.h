@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,7 +83,7 @@ struct ModelCachedImage {
 std::optional<ModelCachedImage> ModelLoadCachedImage(std::u16string_view source, const ModelSourceStamp& stamp,
                                                      CacheRefusal* why = nullptr);
 void ModelDeleteCache(std::u16string_view source);
-void ModelWriteCache(const std::vector<uint8_t>& stored, std::u16string_view source, const ModelSourceStamp& stamp,
+void ModelWriteCache(std::span<const uint8_t> stored, std::u16string_view source, const ModelSourceStamp& stamp,
                      std::u16string_view source_version);
 
 // Compiles the source into a relocated image; with `write_permission` and a FileVersion equal to

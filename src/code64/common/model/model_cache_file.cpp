@@ -59,7 +59,7 @@ uint64_t ModelHash64(const uint8_t* bytes, size_t size) {
   return Mix(state ^ Mix(tail ^ (size & 7)));
 }
 
-std::vector<uint8_t> ModelCacheFileBytes(const std::vector<uint8_t>& stored, const ModelSourceStamp& stamp,
+std::vector<uint8_t> ModelCacheFileBytes(std::span<const uint8_t> stored, const ModelSourceStamp& stamp,
                                          std::u16string_view source_version) {
   using namespace cache_trailer;
   std::vector<uint8_t> file(stored.size() + kCacheTrailerSize);

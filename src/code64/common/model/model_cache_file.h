@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,7 +68,7 @@ enum class CacheRefusal {
 
 // The cache file for a stored image of the source with `stamp`, whose FileVersion statement
 // reads `source_version` (at most 15 characters are kept).
-std::vector<uint8_t> ModelCacheFileBytes(const std::vector<uint8_t>& stored, const ModelSourceStamp& stamp,
+std::vector<uint8_t> ModelCacheFileBytes(std::span<const uint8_t> stored, const ModelSourceStamp& stamp,
                                          std::u16string_view source_version);
 
 // Checks the whole content of a cache file against the source with `stamp`. When it is taken,

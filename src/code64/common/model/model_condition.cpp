@@ -57,9 +57,9 @@ class ConditionCompiler {
  private:
   // An item pushes its value, a named constant its option id, and a Judge's name its program.
   bool Operand(std::string_view name, RuleProgram& out, size_t base) {
-    if (auto symbol = ModelLookupSymbol(name)) {
+    if (auto symbol = state_.vocabulary.Symbol(name)) {
       out.push_back({kProgramItem, symbol->item_id});
-    } else if (auto option = ModelLookupOption(name)) {
+    } else if (auto option = state_.vocabulary.Option(name)) {
       out.push_back({kProgramConstant, *option});
     } else if (const JudgeRecord* judge = state_.JudgeByName(name)) {
       const RuleProgram& inlined = judge->program;
@@ -80,30 +80,34 @@ class ConditionCompiler {
 int ModelScanExprToken(TokenBuffer& buffer, std::string_view& token) {
   ModelSkipSpace(buffer);
   const char* start = buffer.here();
-  uint32_t begin = buffer.pos;
-  unsigned char c = buffer.peek();
+  // A local pointer walks the token; the buffer's NUL ends every run.
+  const auto* at = reinterpret_cast<const unsigned char*>(start);
+  const unsigned char* end = at;
+  unsigned char c = *at;
   int type = kExprOther;
   if (c == 0) {
     token = {};
     return kExprOther;
   }
   if (ModelIsKeywordChar(c)) {
-    while (ModelIsDigit(buffer.peek())) ++buffer.pos;
+    while (ModelIsDigit(*end)) ++end;
     type = kExprNumber;
-    if (buffer.pos == begin || ModelIsKeywordChar(buffer.peek())) {
-      while (ModelIsKeywordChar(buffer.peek())) ++buffer.pos;
+    if (end == at || ModelIsKeywordChar(*end)) {
+      while (ModelIsKeywordChar(*end)) ++end;
       type = kExprIdentifier;
     }
   } else if (c == '(' || c == ')' || c == '{' || c == '}') {
-    ++buffer.pos;
+    ++end;
     type = kExprBracket;
   } else if (IsOperatorByte(c)) {
-    while (IsOperatorByte(buffer.peek())) ++buffer.pos;
+    while (IsOperatorByte(*end)) ++end;
     type = kExprOperator;
   } else {
-    ++buffer.pos;
+    ++end;
   }
-  token = std::string_view(start, buffer.pos - begin);
+  const auto length = static_cast<uint32_t>(end - at);
+  buffer.pos += length;
+  token = std::string_view(start, length);
   return type;
 }
 
@@ -117,6 +121,8 @@ uint16_t ModelLookupOperator(std::string_view text) {
 
 std::optional<RuleProgram> ModelCompileCondition(const ModelParseState& state, TokenBuffer& buffer) {
   RuleProgram program;
+  // Room for a condition of a few terms, so that most programs are allocated once.
+  program.reserve(16);
   if (ConditionCompiler(state, buffer).Group(program, 0, 0) == GroupEnd::kFailed) return std::nullopt;
   return program;
 }

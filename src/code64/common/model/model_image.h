@@ -201,12 +201,12 @@ uint32_t ModelSizeNodes(const ModelParseState& state);
 uint32_t ModelSizeRules(const ModelParseState& state);
 uint32_t ModelSizeCommands(const ModelParseState& state);
 
-// Lays out the stored image of `state` into `block` (zeroed, of the total size): the rule area,
-// the node area, the command area, then the header. Consumes the parse state.
-void ModelBuildImage(std::vector<uint8_t>& block, std::unique_ptr<ModelParseState> state);
-
-// The stored image of a parse state, not yet relocated; empty when memory runs out or the image
-// would be larger than kMaxModelImageSize (then `too_large` is set).
+// The stored image of a parse state, not yet relocated, in bytes an image can keep as they are;
+// empty when memory runs out or the image would be larger than kMaxModelImageSize (then
+// `too_large` is set). Its layout: the rule area, the node area, the command area, then the
+// header.
+ImageBytes ModelBuildImageBytes(std::unique_ptr<ModelParseState> state, bool* too_large = nullptr);
+// The same as a plain byte vector.
 std::vector<uint8_t> ModelBuildStoredImage(std::unique_ptr<ModelParseState> state, bool* too_large = nullptr);
 
 // Checks every offset, size, count, list and program of a stored image against the block, and

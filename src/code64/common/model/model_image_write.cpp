@@ -28,7 +28,7 @@ uint64_t ImageWriter::WideText(const std::optional<std::u16string>& text) {
 }
 
 uint64_t ImageWriter::JudgeTag(uint16_t number) const {
-  if (number == 0) return 0;
+  if (number == 0 || !writing()) return 0;
   const size_t* index = state_.judge_index.Find(number);
   return index == nullptr ? 0 : judge_tags_[*index];
 }
@@ -43,7 +43,12 @@ uint64_t ImageWriter::SectionTag(const TagIndex& tags, uint16_t number) {
 template <class Row, class Fill>
 void ImageWriter::WriteSections(const std::vector<RuleSection<Row>>& sections, TagIndex& tags, uint32_t row_size,
                                 Fill fill) {
+  tags.Reserve(sections.size());
   for (const auto& section : sections) {
+    if (!writing()) {
+      Take(uint64_t{row_size} * section.rows.size());
+      continue;
+    }
     tags.Add(static_cast<uint16_t>(section.number), section.rows.empty() ? 0 : ImageTag(static_cast<uint32_t>(pos)));
     for (size_t i = 0; i < section.rows.size(); ++i) {
       uint64_t at = Take(row_size);
@@ -55,7 +60,12 @@ void ImageWriter::WriteSections(const std::vector<RuleSection<Row>>& sections, T
 
 void ImageWriter::WriteRules() {
   uint64_t start = pos;
+  judge_tags_.reserve(state_.judges.size());
   for (const auto& judge : state_.judges) {
+    if (!writing()) {
+      Take(4 * judge.program.size());
+      continue;
+    }
     judge_tags_.push_back(ImageTag(static_cast<uint32_t>(pos)));
     for (const auto& record : judge.program) {
       uint64_t at = Take(4);
@@ -100,11 +110,14 @@ void ImageWriter::WriteRules() {
   // is no rule.
   if (pos == start || state_.rules.empty()) return;
   PutRef(kRuleList, pos);
+  rule_offsets_.reserve(state_.rules.size());
+  if (writing()) rule_by_symbol_.Reserve(state_.rules.size());
   for (size_t i = 0; i < state_.rules.size(); ++i) {
     const ExclusiveRule& rule = state_.rules[i];
     using namespace image_rule;
     uint64_t at = Take(kSize);
     rule_offsets_.push_back(at);
+    if (!writing()) continue;
     rule_by_symbol_.Add(rule.symbol, at);
     if (i + 1 < state_.rules.size()) PutRef(at + kNext, at + kSize);
     PutRef(at + kHiddenProgram, JudgeTag(rule.hidden_judge));
@@ -192,6 +205,8 @@ void ImageWriter::WriteFonts(const std::vector<FontListEntry>& fonts, uint32_t l
 }
 
 void ImageWriter::WriteCommands() {
+  command_string_index_.Reserve(state_.command_strings.size());
+  command_text_offsets_.reserve(state_.command_strings.size());
   for (size_t i = 0; i < state_.command_strings.size(); ++i) {
     command_text_offsets_.push_back(Text(state_.command_strings[i].text));
     command_string_index_.Add(state_.command_strings[i].number, i);
@@ -240,34 +255,44 @@ uint32_t ModelSizeRules(const ModelParseState& state) { return Clamp32(MeasureAr
 uint32_t ModelSizeNodes(const ModelParseState& state) { return Clamp32(MeasureAreas(state).nodes); }
 uint32_t ModelSizeCommands(const ModelParseState& state) { return Clamp32(MeasureAreas(state).commands); }
 
-void ModelBuildImage(std::vector<uint8_t>& block, std::unique_ptr<ModelParseState> state) {
-  ImageWriter writer(&block, *state);
+namespace {
+
+// Lays out the stored image of `state` into `block` (zeroed, of the total size): the rule area,
+// the node area, the command area, then the header.
+void BuildImage(ImageBytes& block, const ModelParseState& state) {
+  ImageWriter writer(&block, state);
   writer.WriteRules();
   writer.WriteNodes();
   writer.WriteCommands();
-  for (size_t i = 0; i < state->file_version.size() && i < kFileVersionChars - 2; ++i) {
-    WriteField<uint16_t>(block.data(), kFileVersion + 2 * i, static_cast<uint16_t>(state->file_version[i]));
+  for (size_t i = 0; i < state.file_version.size() && i < kFileVersionChars - 2; ++i) {
+    WriteField<uint16_t>(block.data(), kFileVersion + 2 * i, static_cast<uint16_t>(state.file_version[i]));
   }
   WriteField<uint32_t>(block.data(), kTotalSize, static_cast<uint32_t>(block.size()));
 }
 
-std::vector<uint8_t> ModelBuildStoredImage(std::unique_ptr<ModelParseState> state, bool* too_large) {
+}  // namespace
+
+ImageBytes ModelBuildImageBytes(std::unique_ptr<ModelParseState> state, bool* too_large) {
   if (too_large != nullptr) *too_large = false;
   if (!state) return {};
-  AreaSizes sizes = MeasureAreas(*state);
-  uint64_t total = kImageHeaderSize + sizes.rules + sizes.nodes + sizes.commands;
-  if (total > kMaxModelImageSize) {
-    if (too_large != nullptr) *too_large = true;
-    return {};
-  }
-  std::vector<uint8_t> block;
   try {
-    block.assign(static_cast<size_t>(total), 0);
+    AreaSizes sizes = MeasureAreas(*state);
+    uint64_t total = kImageHeaderSize + sizes.rules + sizes.nodes + sizes.commands;
+    if (total > kMaxModelImageSize) {
+      if (too_large != nullptr) *too_large = true;
+      return {};
+    }
+    ImageBytes block(static_cast<size_t>(total), uint8_t{0});
+    BuildImage(block, *state);
+    return block;
   } catch (const std::bad_alloc&) {
     return {};
   }
-  ModelBuildImage(block, std::move(state));
-  return block;
+}
+
+std::vector<uint8_t> ModelBuildStoredImage(std::unique_ptr<ModelParseState> state, bool* too_large) {
+  const ImageBytes block = ModelBuildImageBytes(std::move(state), too_large);
+  return std::vector<uint8_t>(block.begin(), block.end());
 }
 
 }  // namespace zema

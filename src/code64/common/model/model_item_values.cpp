@@ -15,7 +15,7 @@ ModelNode* OpenItemNode(ModelParseState& state) {
 ModelOptionRecord* NamedOption(ModelParseState& state, ModelStatement& statement) {
   ModelNode* node = OpenItemNode(state);
   if (node == nullptr || statement.option2.empty()) return nullptr;
-  auto id = ModelLookupOption(statement.option2.view());
+  auto id = state.vocabulary.Option(statement.option2.view());
   return id ? node->values->FindOption(*id) : nullptr;
 }
 
@@ -104,23 +104,23 @@ int ModelPageValue(ModelParseState& state, ModelStatement& statement) {
   if (paper == nullptr || value.empty()) return kAccepted;
   PageValueRecord record;
   std::string resolution(ModelReadWord(value));
-  if (auto id = ModelLookupOption(resolution)) {
+  if (auto id = state.vocabulary.Option(resolution)) {
     record.resolution = *id;
   } else {
     record.resolution = static_cast<uint16_t>(ModelParseInt(resolution.c_str()));
     if (record.resolution == 0) return kAccepted;
   }
-  auto orientation = ModelLookupOption(ModelReadWord(value));
+  auto orientation = state.vocabulary.Option(ModelReadWord(value));
   if (!orientation) return kAccepted;
   record.orientation = *orientation;
   ModelSkipSpace(value);
   if (value.peek() != '"') {
     // An item condition: the record holds only while that item has that value.
-    auto item = ModelLookupSymbol(ModelReadWord(value));
+    auto item = state.vocabulary.Symbol(ModelReadWord(value));
     std::string_view word = ModelReadWord(value);
     if (!item || word.empty()) return kAccepted;
     record.cond_symbol = item->symbol;
-    auto id = ModelLookupOption(word);
+    auto id = state.vocabulary.Option(word);
     record.cond_value = id ? *id : (word == "True" ? 1 : 0);
   }
   int32_t numbers[6] = {};
@@ -153,7 +153,7 @@ int ModelSlotPaper(ModelParseState& state, ModelStatement& statement) {
   for (;;) {
     ModelSkipSpace(value);
     if (value.peek() == '}' || value.peek() == 0) break;
-    auto id = ModelLookupOption(ModelReadWord(value));
+    auto id = state.vocabulary.Option(ModelReadWord(value));
     // One paper that is no named constant, or a list longer than any tray holds, spoils the
     // statement.
     if (!id || papers.size() >= kMaxListEntries) return kAccepted;

@@ -22,7 +22,7 @@ ModelNode* OpenBlockNode(ModelParseState& state) {
 // An option list in braces: bare option names, or groups of a name and its quoted text. Reading
 // stops at the list's closing brace, at the end of the value, or at the first name that is no
 // named constant.
-void ReadIdListOptions(TokenBuffer& buffer, ModelNodeValues& values) {
+void ReadIdListOptions(ModelParseState& state, TokenBuffer& buffer, ModelNodeValues& values) {
   for (size_t n = 0; n < kMaxListEntries; ++n) {
     ModelSkipSpace(buffer);
     unsigned char c = buffer.peek();
@@ -30,7 +30,7 @@ void ReadIdListOptions(TokenBuffer& buffer, ModelNodeValues& values) {
     ModelOptionRecord record;
     bool group = c == '{';
     if (group) ++buffer.pos;
-    auto id = ModelLookupOption(ModelReadWord(buffer));
+    auto id = state.vocabulary.Option(ModelReadWord(buffer));
     if (!id) return;
     record.option_id = *id;
     if (group) {
@@ -48,7 +48,7 @@ int ModelOpenUi(ModelParseState& state, ModelStatement& statement) {
   std::string_view option = statement.option.view();
   if (option.empty() || option[0] != '*') return kRejected;
   std::string_view name = option.substr(1);
-  auto symbol = ModelLookupSymbol(name);
+  auto symbol = state.vocabulary.Symbol(name);
   if (!symbol) return kRejected;
 
   auto node = std::make_unique<ModelNode>();
@@ -105,7 +105,7 @@ int ModelDefaultLine(ModelParseState& state, ModelStatement& statement) {
   std::string_view word = value.substr(0, value.find_first_of(" \t"));
   uint16_t masked = ModelMaskedType(node->ui_type);
   if ((node->ui_type & 1) != 0) {
-    if (auto id = ModelLookupOption(word)) node->default_index = *id;
+    if (auto id = state.vocabulary.Option(word)) node->default_index = *id;
   } else if (masked == kUiBoolean) {
     auto& record = node->values->boolean;
     if (!record) record.emplace();
@@ -113,7 +113,7 @@ int ModelDefaultLine(ModelParseState& state, ModelStatement& statement) {
   } else if (masked == kUiString) {
     auto& record = node->values->string;
     if (!record) record.emplace();
-    if (auto id = ModelLookupOption(word)) record->default_value = *id;
+    if (auto id = state.vocabulary.Option(word)) record->default_value = *id;
   }
   return kAccepted;
 }
@@ -125,7 +125,7 @@ int ModelOptionLine(ModelParseState& state, ModelStatement& statement) {
   TokenBuffer& value = statement.value;
   if (!statement.option.empty()) {
     if (ModelIsListType(node->ui_type)) {
-      if (auto id = ModelLookupOption(statement.option.view())) {
+      if (auto id = state.vocabulary.Option(statement.option.view())) {
         ModelOptionRecord record;
         record.option_id = *id;
         record.text = ModelTakeQuoted(value);
@@ -138,7 +138,7 @@ int ModelOptionLine(ModelParseState& state, ModelStatement& statement) {
     }
     return kAccepted;
   }
-  if (ModelIsListType(node->ui_type) && ModelOpenIdList(value)) ReadIdListOptions(value, values);
+  if (ModelIsListType(node->ui_type) && ModelOpenIdList(value)) ReadIdListOptions(state, value, values);
   return kAccepted;
 }
 

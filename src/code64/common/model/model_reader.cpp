@@ -37,9 +37,7 @@ int TokenBuffer::Grow() {
   return 0;
 }
 
-int TokenBuffer::Push(char byte) { return Append(&byte, 1); }
-
-int TokenBuffer::Append(const char* bytes, uint32_t length) {
+int TokenBuffer::AppendGrowing(const char* bytes, uint32_t length) {
   // The part grows a step at a time, as far as the bytes need, and never past its limit.
   while (capacity_ - length_ < length) {
     if (int r = Grow(); r != 0) return r;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -91,9 +92,22 @@ class TokenBuffer {
   TokenBuffer();
   void Clear();
   // 0, or kReadNoMemory when the buffer cannot grow.
-  int Push(char byte);
+  int Push(char byte) { return Append(&byte, 1); }
   // Appends `length` bytes at once; 0, or kReadNoMemory when the part would grow past its limit.
-  int Append(const char* bytes, uint32_t length);
+  // The reader appends every run and every quote and brace of a statement: the common case, room
+  // enough, stays in line.
+  int Append(const char* bytes, uint32_t length) {
+    if (capacity_ - length_ < length) return AppendGrowing(bytes, length);
+    char* to = bytes_.data() + length_;
+    if (length == 1) {
+      *to = *bytes;
+    } else {
+      std::memcpy(to, bytes, length);
+    }
+    length_ += length;
+    to[length] = '\0';
+    return 0;
+  }
   int Grow();
 
   char* data() { return bytes_.data(); }
@@ -110,6 +124,8 @@ class TokenBuffer {
   unsigned char peek() const { return static_cast<unsigned char>(bytes_[pos]); }
 
  private:
+  int AppendGrowing(const char* bytes, uint32_t length);
+
   std::vector<char> bytes_;  // capacity_ + 1 bytes, zeroed when grown
   uint32_t capacity_ = 0;
   uint32_t length_ = 0;

@@ -84,7 +84,7 @@ int ReadSection(ModelParseState& state, ModelStatement& statement, RuleListKind 
   return kAccepted;
 }
 
-uint16_t OptionOrZero(std::string_view name) { return ModelLookupOption(name).value_or(0); }
+uint16_t OptionOrZero(ModelParseState& state, std::string_view name) { return state.vocabulary.Option(name).value_or(0); }
 
 }  // namespace
 
@@ -141,7 +141,7 @@ int ModelJudgeStatement(ModelParseState& state, ModelStatement& statement) {
 
 int ModelItemStatement(ModelParseState& state, ModelStatement& statement) {
   return ReadSection(state, statement, kListItem, state.items, 4, [&](ItemRuleRow& row, int col, std::string_view t) {
-    if (col == 0) row.option_id = OptionOrZero(t);
+    if (col == 0) row.option_id = OptionOrZero(state, t);
     if (col == 1) row.hidden_judge = ModelResolveSectionRef(state, t, kListJudge);
     if (col == 2) row.disabled_judge = ModelResolveSectionRef(state, t, kListJudge);
     if (col == 3) row.lock_judge = ModelResolveSectionRef(state, t, kListJudge);
@@ -151,10 +151,10 @@ int ModelItemStatement(ModelParseState& state, ModelStatement& statement) {
 int ModelActionStatement(ModelParseState& state, ModelStatement& statement) {
   return ReadSection(state, statement, kListAction, state.actions, 2, [&](ActionRow& row, int col, std::string_view t) {
     if (col == 0) {
-      if (auto page = ModelLookupPage(t)) {
+      if (auto page = state.vocabulary.Page(t)) {
         row.target = *page;
         row.target_is_page = 1;
-      } else if (auto symbol = ModelLookupSymbol(t)) {
+      } else if (auto symbol = state.vocabulary.Symbol(t)) {
         row.target = symbol->item_id;
       }
     } else if (SysIsAllDigits(t)) {
@@ -164,7 +164,7 @@ int ModelActionStatement(ModelParseState& state, ModelStatement& statement) {
       const ModelNode* node = row.target_is_page ? nullptr : state.NodeByItem(row.target);
       row.value = node ? ModelNodeDefaultValue(*node) : 0;
     } else {
-      row.value = OptionOrZero(t);
+      row.value = OptionOrZero(state, t);
     }
   });
 }
@@ -194,12 +194,12 @@ int ModelAlertActionStatement(ModelParseState& state, ModelStatement& statement)
                      [&](AlertActionRow& row, int col, std::string_view t) {
                        switch (col) {
                          case 0: {
-                           auto symbol = ModelLookupSymbol(t);
+                           auto symbol = state.vocabulary.Symbol(t);
                            row.button_id = symbol ? symbol->symbol : 0;
                            break;
                          }
                          case 1: row.transact = ModelResolveSectionRef(state, t, kListTransact); break;
-                         case 2: row.page_id = ModelLookupPage(t).value_or(0); break;
+                         case 2: row.page_id = state.vocabulary.Page(t).value_or(0); break;
                          default: row.control_id = ModelLookupControl(t).value_or(0); break;
                        }
                      });
@@ -212,7 +212,7 @@ int ModelExclusiveStatement(ModelParseState& state, ModelStatement& statement) {
     ExclusiveRule& rule = rows.back();
     switch (col) {
       case 0: {
-        auto symbol = ModelLookupSymbol(t);
+        auto symbol = state.vocabulary.Symbol(t);
         rule.symbol = symbol ? symbol->symbol : 0;
         break;
       }

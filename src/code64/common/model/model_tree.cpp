@@ -81,7 +81,8 @@ void ModelParseState::AddSectionName(std::string_view name, uint32_t number, Rul
 }
 
 uint16_t ModelParseState::LookupSectionName(std::string_view name, RuleListKind list) const {
-  return section_names[list].Find(name);
+  const uint16_t* number = section_names[list].Find(name);
+  return number == nullptr ? 0 : *number;
 }
 
 }  // namespace zema

@@ -14,6 +14,7 @@
 
 #include "model/first_index.h"
 #include "model/model_values.h"
+#include "model/model_vocabulary.h"
 
 namespace zema {
 
@@ -269,8 +270,10 @@ struct ModelParseState {
 
   // Names given to sections, one list per section kind; they live for the one parse. The first
   // number given to a name, and the first Judge of a number, are what every lookup finds.
-  std::array<FirstNameIndex, kListCount> section_names;
+  std::array<FirstNameIndex<uint16_t>, kListCount> section_names;
   FirstIndex<uint16_t, size_t> judge_index;
+  // The vocabulary's answers for the names this parse met; asking is no change of the parse.
+  mutable ModelVocabularyMemo vocabulary;
 
   ModelNode* NodeBySymbol(uint16_t symbol);
   ModelNode* NodeBySymbolVariant(uint16_t symbol, uint16_t variant);

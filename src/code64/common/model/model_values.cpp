@@ -6,18 +6,32 @@
 
 namespace zema {
 
-void ModelSkipSpace(TokenBuffer& buffer) {
-  while (buffer.peek() != 0 && (ModelIsBlank(buffer.peek()) || ModelIsNewline(buffer.peek()))) {
-    ++buffer.pos;
-  }
+// The scans walk a local pointer and move the read position once: the buffer's NUL belongs to
+// no class, so every run stops at it.
+namespace {
+
+const unsigned char* At(TokenBuffer& buffer) { return reinterpret_cast<const unsigned char*>(buffer.here()); }
+
+template <class Test>
+uint32_t RunLength(const unsigned char* at, Test test) {
+  const unsigned char* end = at;
+  while (*end != 0 && test(*end)) ++end;
+  return static_cast<uint32_t>(end - at);
 }
+
+bool IsSpace(unsigned char c) { return model_bytes::Is(c, model_bytes::kBlank | model_bytes::kNewline); }
+bool IsWordByte(unsigned char c) { return !ModelIsDelimiter(c); }
+
+}  // namespace
+
+void ModelSkipSpace(TokenBuffer& buffer) { buffer.pos += RunLength(At(buffer), IsSpace); }
 
 std::string_view ModelReadWord(TokenBuffer& buffer) {
   ModelSkipSpace(buffer);
   const char* start = buffer.here();
-  uint32_t begin = buffer.pos;
-  while (buffer.peek() != 0 && !ModelIsDelimiter(buffer.peek())) ++buffer.pos;
-  return {start, buffer.pos - begin};
+  const uint32_t length = RunLength(At(buffer), IsWordByte);
+  buffer.pos += length;
+  return {start, length};
 }
 
 ModelText ModelTakeQuotedHere(TokenBuffer& buffer) {
@@ -34,7 +48,7 @@ const char* ModelNextToken(TokenBuffer& buffer, unsigned char* stop) {
   }
   if (buffer.peek() == '*') ++buffer.pos;
   char* token = buffer.here();
-  while (buffer.peek() != 0 && !ModelIsDelimiter(buffer.peek())) ++buffer.pos;
+  buffer.pos += RunLength(At(buffer), IsWordByte);
   unsigned char end = buffer.peek();
   if (stop) *stop = end;
   if (end != 0) {

@@ -74,4 +74,31 @@ std::optional<uint16_t> ModelLookupControl(std::string_view name) {
   return std::nullopt;
 }
 
+std::optional<ModelSymbolRef> ModelVocabularyMemo::Symbol(std::string_view name) {
+  const int64_t packed = Remembered(names_.Add(name, {}).symbol, [&]() -> int64_t {
+    auto symbol = ModelLookupSymbol(name);
+    return symbol ? int64_t{symbol->item_id} << 16 | symbol->symbol : kNone;
+  });
+  if (packed == kNone) return std::nullopt;
+  return ModelSymbolRef{static_cast<uint16_t>(packed >> 16), static_cast<uint16_t>(packed & 0xFFFF)};
+}
+
+std::optional<uint16_t> ModelVocabularyMemo::Option(std::string_view name) {
+  const int64_t id = Remembered(names_.Add(name, {}).option, [&]() -> int64_t {
+    auto option = ModelLookupOption(name);
+    return option ? int64_t{*option} : kNone;
+  });
+  if (id == kNone) return std::nullopt;
+  return static_cast<uint16_t>(id);
+}
+
+std::optional<uint16_t> ModelVocabularyMemo::Page(std::string_view name) {
+  const int64_t id = Remembered(names_.Add(name, {}).page, [&]() -> int64_t {
+    auto page = ModelLookupPage(name);
+    return page ? int64_t{*page} : kNone;
+  });
+  if (id == kNone) return std::nullopt;
+  return static_cast<uint16_t>(id);
+}
+
 }  // namespace zema

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "model/first_index.h"
+
 namespace zema {
 
 struct ModelSymbolRef {
@@ -22,5 +24,28 @@ std::optional<uint16_t> ModelLookupMessage(std::string_view name);
 std::optional<uint16_t> ModelLookupPage(std::string_view name);
 // The control id of a control bound to the named symbol, searched in every page.
 std::optional<uint16_t> ModelLookupControl(std::string_view name);
+
+// The lookups of one parse, each name asked of each table once: a model names the same few
+// hundred items and constants thousands of times. The answers are those of the lookups above.
+class ModelVocabularyMemo {
+ public:
+  std::optional<ModelSymbolRef> Symbol(std::string_view name);
+  std::optional<uint16_t> Option(std::string_view name);
+  std::optional<uint16_t> Page(std::string_view name);
+
+ private:
+  static constexpr int64_t kUnasked = -2, kNone = -1;
+  template <class Ask>
+  static int64_t Remembered(int64_t& answer, Ask ask) {
+    if (answer == kUnasked) answer = ask();
+    return answer;
+  }
+  struct Answers {
+    int64_t symbol = kUnasked;
+    int64_t option = kUnasked;
+    int64_t page = kUnasked;
+  };
+  FirstNameIndex<Answers> names_;
+};
 
 }  // namespace zema
