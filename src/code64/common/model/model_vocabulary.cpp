@@ -83,22 +83,20 @@ std::optional<ModelSymbolRef> ModelVocabularyMemo::Symbol(std::string_view name)
   return ModelSymbolRef{static_cast<uint16_t>(packed >> 16), static_cast<uint16_t>(packed & 0xFFFF)};
 }
 
-std::optional<uint16_t> ModelVocabularyMemo::Option(std::string_view name) {
-  const int64_t id = Remembered(names_.Add(name, {}).option, [&]() -> int64_t {
-    auto option = ModelLookupOption(name);
-    return option ? int64_t{*option} : kNone;
+std::optional<uint16_t> ModelVocabularyMemo::Id(int64_t Answers::*answer, std::string_view name,
+                                                std::optional<uint16_t> (*lookup)(std::string_view)) {
+  const int64_t id = Remembered(names_.Add(name, {}).*answer, [&]() -> int64_t {
+    auto found = lookup(name);
+    return found ? int64_t{*found} : kNone;
   });
   if (id == kNone) return std::nullopt;
   return static_cast<uint16_t>(id);
 }
 
-std::optional<uint16_t> ModelVocabularyMemo::Page(std::string_view name) {
-  const int64_t id = Remembered(names_.Add(name, {}).page, [&]() -> int64_t {
-    auto page = ModelLookupPage(name);
-    return page ? int64_t{*page} : kNone;
-  });
-  if (id == kNone) return std::nullopt;
-  return static_cast<uint16_t>(id);
+std::optional<uint16_t> ModelVocabularyMemo::Option(std::string_view name) {
+  return Id(&Answers::option, name, ModelLookupOption);
 }
+
+std::optional<uint16_t> ModelVocabularyMemo::Page(std::string_view name) { return Id(&Answers::page, name, ModelLookupPage); }
 
 }  // namespace zema

@@ -45,6 +45,9 @@ class ModelVocabularyMemo {
     int64_t option = kUnasked;
     int64_t page = kUnasked;
   };
+  // An id one of the lookups answers, kept in `answer`.
+  std::optional<uint16_t> Id(int64_t Answers::*answer, std::string_view name,
+                             std::optional<uint16_t> (*lookup)(std::string_view));
   FirstNameIndex<Answers> names_;
 };
 
