@@ -50,9 +50,25 @@ void BM_CompileGrownModel(benchmark::State& state) {
 }
 BENCHMARK(BM_CompileGrownModel)->Arg(320)->Arg(600)->Unit(benchmark::kMicrosecond);
 
-// The whole load of a model whose cache file is current, into a process image list emptied first.
+// The size of the stored image a model description compiles to.
+size_t StoredImageSize(const std::string& text) { return zema::ModelBuildStoredImage(zema::ModelParseText(text)).size(); }
+
+// Grows the machine's sample source until its stored image is at least `factor` times the
+// sample's own.
+void GrowSourceToImageFactor(const SampleMachine& machine, int factor) {
+  if (factor <= 1) return;
+  const std::string sample = zema::testing::ReadWholeText(machine.Host(machine.source()).string());
+  const size_t least = StoredImageSize(sample) * static_cast<size_t>(factor);
+  size_t bytes = sample.size() * static_cast<size_t>(factor);
+  while (StoredImageSize(zema::testing::GrownModelText(sample, bytes)) < least) bytes += bytes / 4;
+  machine.GrowSource(bytes);
+}
+
+// The whole load of a model whose cache file is current, into a process image list emptied first:
+// the sample model's, and one whose image is 16 times as large.
 void BM_LoadSampleModelCache(benchmark::State& state) {
   SampleMachine machine("ZEMH4810");
+  GrowSourceToImageFactor(machine, static_cast<int>(state.range(0)));
   zema::ModelFreeCache();
   const fs::path cache = machine.Host(zema::ModelMakeCachePath(machine.source()));
   if (!zema::ModelLoadImageForDataFile(nullptr, machine.data_file()) || !fs::exists(cache)) {
@@ -69,7 +85,7 @@ void BM_LoadSampleModelCache(benchmark::State& state) {
   }
   ratio.Stop();
   const double read_ns = bench::PosixReadNanos(cache);
-  ratio.Report(read_ns, 3, "POSIX open, read and close of the cache file");
+  ratio.Report(read_ns, 4, "POSIX open, read and close of the cache file");
   // The least any load of this file costs: the stat of the source that tells whether the cache
   // is current, the read itself, and the hash and the check of the whole image that outside
   // input needs. Without the settings mutex, the handle's share record or any cost of its own, a
@@ -87,7 +103,7 @@ void BM_LoadSampleModelCache(benchmark::State& state) {
   }
   zema::ModelFreeCache();
 }
-BENCHMARK(BM_LoadSampleModelCache);
+BENCHMARK(BM_LoadSampleModelCache)->Arg(1)->Arg(16);
 
 // The stored image of a sample model grown to about `factor` times its size: rules appended to
 // its description, each with its own condition and transaction, so that the check meets every

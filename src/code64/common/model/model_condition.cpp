@@ -57,9 +57,10 @@ class ConditionCompiler {
  private:
   // An item pushes its value, a named constant its option id, and a Judge's name its program.
   bool Operand(std::string_view name, RuleProgram& out, size_t base) {
-    if (auto symbol = state_.vocabulary.Symbol(name)) {
+    auto known = state_.vocabulary.Of(name);
+    if (auto symbol = known.Symbol()) {
       out.push_back({kProgramItem, symbol->item_id});
-    } else if (auto option = state_.vocabulary.Option(name)) {
+    } else if (auto option = known.Option()) {
       out.push_back({kProgramConstant, *option});
     } else if (const JudgeRecord* judge = state_.JudgeByName(name)) {
       const RuleProgram& inlined = judge->program;

@@ -73,14 +73,17 @@ int ReadSection(ModelParseState& state, ModelStatement& statement, RuleListKind 
                 int columns, Fill fill) {
   uint32_t number = SectionNumber(state, statement, list);
   if (number == 0) return kRejected;
-  RuleSection<Row> section;
+  // The section is read in its place; an incomplete one is taken back out.
+  RuleSection<Row>& section = sections.emplace_back();
   section.number = number;
   bool complete = ReadRows(statement.value, columns, [&](int col, std::string_view token) {
     if (col == 0) section.rows.emplace_back();
     fill(section.rows.back(), col, token);
   });
-  if (!complete) return kRejected;
-  sections.push_back(std::move(section));
+  if (!complete) {
+    sections.pop_back();
+    return kRejected;
+  }
   return kAccepted;
 }
 
@@ -151,10 +154,11 @@ int ModelItemStatement(ModelParseState& state, ModelStatement& statement) {
 int ModelActionStatement(ModelParseState& state, ModelStatement& statement) {
   return ReadSection(state, statement, kListAction, state.actions, 2, [&](ActionRow& row, int col, std::string_view t) {
     if (col == 0) {
-      if (auto page = state.vocabulary.Page(t)) {
+      auto known = state.vocabulary.Of(t);
+      if (auto page = known.Page()) {
         row.target = *page;
         row.target_is_page = 1;
-      } else if (auto symbol = state.vocabulary.Symbol(t)) {
+      } else if (auto symbol = known.Symbol()) {
         row.target = symbol->item_id;
       }
     } else if (SysIsAllDigits(t)) {
@@ -206,7 +210,9 @@ int ModelAlertActionStatement(ModelParseState& state, ModelStatement& statement)
 }
 
 int ModelExclusiveStatement(ModelParseState& state, ModelStatement& statement) {
-  std::vector<ExclusiveRule> rows;
+  // The rows are read in their place; those of an incomplete statement are taken back out.
+  std::vector<ExclusiveRule>& rows = state.rules;
+  const size_t before = rows.size();
   bool complete = ReadRows(statement.value, 8, [&](int col, std::string_view t) {
     if (col == 0) rows.emplace_back();
     ExclusiveRule& rule = rows.back();
@@ -225,8 +231,10 @@ int ModelExclusiveStatement(ModelParseState& state, ModelStatement& statement) {
       default: rule.lock_judge = ModelResolveSectionRef(state, t, kListJudge); break;
     }
   });
-  if (!complete) return kRejected;
-  state.rules.insert(state.rules.end(), rows.begin(), rows.end());
+  if (!complete) {
+    rows.resize(before);
+    return kRejected;
+  }
   return kAccepted;
 }
 

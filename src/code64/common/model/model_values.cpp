@@ -19,12 +19,9 @@ uint32_t RunLength(const unsigned char* at, Test test) {
   return static_cast<uint32_t>(end - at);
 }
 
-bool IsSpace(unsigned char c) { return model_bytes::Is(c, model_bytes::kBlank | model_bytes::kNewline); }
 bool IsWordByte(unsigned char c) { return !ModelIsDelimiter(c); }
 
 }  // namespace
-
-void ModelSkipSpace(TokenBuffer& buffer) { buffer.pos += RunLength(At(buffer), IsSpace); }
 
 std::string_view ModelReadWord(TokenBuffer& buffer) {
   ModelSkipSpace(buffer);

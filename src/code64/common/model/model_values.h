@@ -36,8 +36,14 @@ int32_t ModelParseSignedNumber(std::string_view text);
 // Moves past the next `byte`; false (at the NUL) when there is none.
 bool ModelSkipPast(TokenBuffer& buffer, char byte);
 
-// Skips blanks and line ends.
-void ModelSkipSpace(TokenBuffer& buffer);
+// Skips blanks and line ends. In line: every token a handler reads begins with it. The
+// buffer's NUL belongs to no class, so the run stops at it.
+inline void ModelSkipSpace(TokenBuffer& buffer) {
+  const char* at = buffer.here();
+  const char* end = at;
+  while (model_bytes::Is(static_cast<unsigned char>(*end), model_bytes::kBlank | model_bytes::kNewline)) ++end;
+  buffer.pos += static_cast<uint32_t>(end - at);
+}
 
 // Skips blanks and line ends and returns the run of bytes up to the next delimiter, blank, line
 // end or NUL, leaving that stop byte unread (empty at a delimiter or the end). Names read this

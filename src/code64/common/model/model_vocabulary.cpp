@@ -74,29 +74,24 @@ std::optional<uint16_t> ModelLookupControl(std::string_view name) {
   return std::nullopt;
 }
 
-std::optional<ModelSymbolRef> ModelVocabularyMemo::Symbol(std::string_view name) {
-  const int64_t packed = Remembered(names_.Add(name, {}).symbol, [&]() -> int64_t {
-    auto symbol = ModelLookupSymbol(name);
-    return symbol ? int64_t{symbol->item_id} << 16 | symbol->symbol : kNone;
-  });
-  if (packed == kNone) return std::nullopt;
-  return ModelSymbolRef{static_cast<uint16_t>(packed >> 16), static_cast<uint16_t>(packed & 0xFFFF)};
+std::optional<ModelSymbolRef> ModelVocabularyMemo::Name::Symbol() {
+  if (answers_.symbol == kUnasked) {
+    auto symbol = ModelLookupSymbol(name_);
+    answers_.symbol = symbol ? int64_t{symbol->item_id} << 16 | symbol->symbol : kNone;
+  }
+  if (answers_.symbol == kNone) return std::nullopt;
+  return ModelSymbolRef{static_cast<uint16_t>(answers_.symbol >> 16), static_cast<uint16_t>(answers_.symbol & 0xFFFF)};
 }
 
-std::optional<uint16_t> ModelVocabularyMemo::Id(int64_t Answers::*answer, std::string_view name,
-                                                std::optional<uint16_t> (*lookup)(std::string_view)) {
-  const int64_t id = Remembered(names_.Add(name, {}).*answer, [&]() -> int64_t {
-    auto found = lookup(name);
-    return found ? int64_t{*found} : kNone;
-  });
+std::optional<uint16_t> ModelVocabularyMemo::Name::Id(int64_t Answers::*answer,
+                                                      std::optional<uint16_t> (*lookup)(std::string_view)) {
+  int64_t& id = answers_.*answer;
+  if (id == kUnasked) {
+    auto found = lookup(name_);
+    id = found ? int64_t{*found} : kNone;
+  }
   if (id == kNone) return std::nullopt;
   return static_cast<uint16_t>(id);
 }
-
-std::optional<uint16_t> ModelVocabularyMemo::Option(std::string_view name) {
-  return Id(&Answers::option, name, ModelLookupOption);
-}
-
-std::optional<uint16_t> ModelVocabularyMemo::Page(std::string_view name) { return Id(&Answers::page, name, ModelLookupPage); }
 
 }  // namespace zema

@@ -28,26 +28,37 @@ std::optional<uint16_t> ModelLookupControl(std::string_view name);
 // The lookups of one parse, each name asked of each table once: a model names the same few
 // hundred items and constants thousands of times. The answers are those of the lookups above.
 class ModelVocabularyMemo {
- public:
-  std::optional<ModelSymbolRef> Symbol(std::string_view name);
-  std::optional<uint16_t> Option(std::string_view name);
-  std::optional<uint16_t> Page(std::string_view name);
-
- private:
   static constexpr int64_t kUnasked = -2, kNone = -1;
-  template <class Ask>
-  static int64_t Remembered(int64_t& answer, Ask ask) {
-    if (answer == kUnasked) answer = ask();
-    return answer;
-  }
   struct Answers {
     int64_t symbol = kUnasked;
     int64_t option = kUnasked;
     int64_t page = kUnasked;
   };
-  // An id one of the lookups answers, kept in `answer`.
-  std::optional<uint16_t> Id(int64_t Answers::*answer, std::string_view name,
-                             std::optional<uint16_t> (*lookup)(std::string_view));
+
+ public:
+  // What the tables answer for one name, each asked the first time its answer is wanted. A
+  // name tried as one kind and then another is found in the memo once. Valid until the memo
+  // meets another name.
+  class Name {
+   public:
+    Name(Answers& answers, std::string_view name) : answers_(answers), name_(name) {}
+    std::optional<ModelSymbolRef> Symbol();
+    std::optional<uint16_t> Option() { return Id(&Answers::option, ModelLookupOption); }
+    std::optional<uint16_t> Page() { return Id(&Answers::page, ModelLookupPage); }
+
+   private:
+    // An id one of the lookups answers, kept in `answer`.
+    std::optional<uint16_t> Id(int64_t Answers::*answer, std::optional<uint16_t> (*lookup)(std::string_view));
+    Answers& answers_;
+    std::string_view name_;
+  };
+
+  Name Of(std::string_view name) { return Name(names_.Add(name, {}), name); }
+  std::optional<ModelSymbolRef> Symbol(std::string_view name) { return Of(name).Symbol(); }
+  std::optional<uint16_t> Option(std::string_view name) { return Of(name).Option(); }
+  std::optional<uint16_t> Page(std::string_view name) { return Of(name).Page(); }
+
+ private:
   FirstNameIndex<Answers> names_;
 };
 
