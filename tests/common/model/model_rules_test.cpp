@@ -181,6 +181,55 @@ TEST_F(ModelRulesTest, BrokenStatementsLoseOnlyThemselves) {
   EXPECT_EQ(state.judges[1].number, 3u);
 }
 
+// Rows are read in their place: a section or exclusion statement whose value ends before its
+// braces close (or that never opens them) takes back the rows it read, and the rows of the
+// statements around it stay as they were.
+TEST_F(ModelRulesTest, AnIncompleteRowStatementLeavesTheRowsBeforeIt) {
+  auto& state = Parse(
+      "*Judge 1=J1: ZPD_RADIOLIST_1 == 1\n"
+      "*Action 1=A1: { { ZPD_RADIOLIST_1 2 } }\n"
+      "*Transact 1=T1: { { J1 A1 } }\n"
+      "*Exclusive: { { ZPD_RADIOLIST_1 NULL J1 NULL NULL T1 NULL NULL } }\n"
+      "*Exclusive: ZPD_RADIOLIST_1 NULL J1 NULL NULL T1 NULL NULL ZPD_RADIOLIST_1 NULL\n"
+      "*Transact 2=T2: J1 A1 J1\n"
+      "*Action 2=A2: ZPD_RADIOLIST_1 3\n"
+      "*Exclusive: { { ZPD_RADIOLIST_1 NULL NULL NULL NULL T1 NULL NULL } }\n");
+  ASSERT_EQ(report_.dropped.size(), 3u);
+  for (const auto& dropped : report_.dropped) EXPECT_EQ(dropped.reason, kRejected) << dropped.keyword;
+  ASSERT_EQ(state.rules.size(), 2u);
+  EXPECT_EQ(state.rules[0].disabled_judge, 1);
+  EXPECT_EQ(state.rules[1].disabled_judge, 0);
+  ASSERT_EQ(state.transacts.size(), 1u);
+  EXPECT_EQ(state.transacts[0].rows.size(), 1u);
+  ASSERT_EQ(state.actions.size(), 1u);
+  EXPECT_EQ(state.actions[0].rows.size(), 1u);
+}
+
+// A name given to two sections, and a Judge number given twice, find the first, also among
+// as many sections as a large model declares (the indexes grow many times on the way).
+TEST_F(ModelRulesTest, ANameOrNumberGivenTwiceFindsTheFirst) {
+  std::string text =
+      "*Judge 1=Twice: ZPD_RADIOLIST_1 == 1\n"
+      "*Judge 2=Twice: ZPD_RADIOLIST_1 == 2\n"
+      "*Judge 2=Other: ZPD_RADIOLIST_1 == 3\n";
+  for (int i = 3; i < 3000; ++i) {
+    text += "*Judge " + std::to_string(i) + "=Many" + std::to_string(i) + ": ZPD_RADIOLIST_1 == " + std::to_string(i % 7) + "\n";
+  }
+  text += "*Transact 1=T: { { Twice X } { Other X } { Many2999 X } { Many3 X } }\n";
+  auto& state = Parse(text);
+  ASSERT_EQ(state.transacts.size(), 1u);
+  const auto& rows = state.transacts[0].rows;
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0].judge, 1);
+  EXPECT_EQ(rows[1].judge, 2);
+  EXPECT_EQ(rows[2].judge, 2999);
+  EXPECT_EQ(rows[3].judge, 3);
+  EXPECT_EQ(state.FindJudge(2)->program, (RuleProgram{I7, C(2), Op(kOpEqual), kEnd}));
+  EXPECT_EQ(state.JudgeByName("Other")->program, (RuleProgram{I7, C(2), Op(kOpEqual), kEnd}));
+  EXPECT_EQ(state.JudgeByName("Many1234")->program, (RuleProgram{I7, C(1234 % 7), Op(kOpEqual), kEnd}));
+  EXPECT_EQ(state.JudgeByName("Many3000"), nullptr);
+}
+
 // A file cut off inside an open value must not compile as if it were whole.
 TEST_F(ModelRulesTest, ACutOffFileDoesNotCompile) {
   EXPECT_EQ(ModelParseText("*Judge 1: ZPD_RADIOLIST_1 == 1\n*Exclusive: { { ZPD_RADIOLIST_1 NULL\n"), nullptr);
