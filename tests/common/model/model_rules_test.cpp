@@ -219,11 +219,9 @@ TEST_F(ModelRulesTest, ANameOrNumberGivenTwiceFindsTheFirst) {
   auto& state = Parse(text);
   ASSERT_EQ(state.transacts.size(), 1u);
   const auto& rows = state.transacts[0].rows;
-  ASSERT_EQ(rows.size(), 4u);
-  EXPECT_EQ(rows[0].judge, 1);
-  EXPECT_EQ(rows[1].judge, 2);
-  EXPECT_EQ(rows[2].judge, 2999);
-  EXPECT_EQ(rows[3].judge, 3);
+  const uint16_t judges[] = {1, 2, 2999, 3};
+  ASSERT_EQ(rows.size(), std::size(judges));
+  for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].judge, judges[i]) << i;
   EXPECT_EQ(state.FindJudge(2)->program, (RuleProgram{I7, C(2), Op(kOpEqual), kEnd}));
   EXPECT_EQ(state.JudgeByName("Other")->program, (RuleProgram{I7, C(2), Op(kOpEqual), kEnd}));
   EXPECT_EQ(state.JudgeByName("Many1234")->program, (RuleProgram{I7, C(1234 % 7), Op(kOpEqual), kEnd}));
