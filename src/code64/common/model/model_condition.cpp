@@ -94,7 +94,7 @@ int ModelScanExprToken(TokenBuffer& buffer, std::string_view& token) {
     while (ModelIsDigit(*end)) ++end;
     type = kExprNumber;
     if (end == at || ModelIsKeywordChar(*end)) {
-      while (ModelIsKeywordChar(*end)) ++end;
+      end = ModelKeywordRunEnd(end, reinterpret_cast<const unsigned char*>(buffer.end()));
       type = kExprIdentifier;
     }
   } else if (c == '(' || c == ')' || c == '{' || c == '}') {

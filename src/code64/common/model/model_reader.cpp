@@ -105,6 +105,38 @@ const unsigned char* FindValueStop(const unsigned char* at, const unsigned char*
   return FindStop<true, '"', '(', ')', '{', '}', '%', '\n', '\r'>(at, end);
 }
 
+// Keyword bytes are two ranges of ASCII, '/' to '9' and '@' to 'z'; bytes from 0x80 up compare
+// below both as signed bytes.
+constexpr bool KeywordRangesAreClass() {
+  for (int c = 0; c < 256; ++c) {
+    const bool ranged = (c >= '/' && c <= '9') || (c >= '@' && c <= 'z');
+    if (ranged != Is(static_cast<unsigned char>(c), kKeyword)) return false;
+  }
+  return true;
+}
+static_assert(KeywordRangesAreClass());
+
+}  // namespace
+
+const unsigned char* ModelKeywordRunEnd(const unsigned char* at, const unsigned char* end) {
+#if defined(__SSE2__)
+  const __m128i below_slash = _mm_set1_epi8('/' - 1), above_nine = _mm_set1_epi8('9' + 1);
+  const __m128i below_at = _mm_set1_epi8('@' - 1), above_z = _mm_set1_epi8('z' + 1);
+  while (end - at >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i digits = _mm_and_si128(_mm_cmpgt_epi8(bytes, below_slash), _mm_cmplt_epi8(bytes, above_nine));
+    const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(bytes, below_at), _mm_cmplt_epi8(bytes, above_z));
+    const int outside = ~_mm_movemask_epi8(_mm_or_si128(digits, letters)) & 0xFFFF;
+    if (outside != 0) return at + __builtin_ctz(static_cast<unsigned>(outside));
+    at += 16;
+  }
+#endif
+  while (at != end && Is(*at, kKeyword)) ++at;
+  return at;
+}
+
+namespace {
+
 // One pass of ModelReadStatement with the byte in hand.
 class StatementScanner {
  public:
@@ -170,7 +202,8 @@ class StatementScanner {
 
   int Collect(TokenBuffer& part, uint8_t cls) {
     if (!Is(c_, cls)) return 0;
-    if (int r = TakeRun(part, RunOf(cls)); r != 0) return r;
+    const uint32_t run = cls == kKeyword ? RunUpTo(ModelKeywordRunEnd) : RunOf(cls);
+    if (int r = TakeRun(part, run); r != 0) return r;
     return Next() != 0 ? kReadEnd : 0;
   }
 

@@ -66,6 +66,10 @@ inline bool ModelIsDelimiter(unsigned char c) { return model_bytes::Is(c, model_
 inline bool ModelIsDigit(unsigned char c) { return model_bytes::Is(c, model_bytes::kDigit); }
 inline bool ModelIsHexDigit(unsigned char c) { return model_bytes::Is(c, model_bytes::kHex); }
 
+// The end of the run of keyword bytes from `at` on, at most `end`: items, constants and section
+// names are read as such runs, by the reader and by the condition and row scanners.
+const unsigned char* ModelKeywordRunEnd(const unsigned char* at, const unsigned char* end);
+
 // What one read of a statement ended with.
 enum ModelReadResult : int {
   kReadStatement = 0,  // a statement was read and the line end after it consumed
@@ -115,6 +119,8 @@ class TokenBuffer {
   const char* c_str() const { return bytes_.data(); }
   uint32_t size() const { return length_; }
   uint32_t capacity() const { return capacity_; }
+  // One past the buffer's last byte (its bytes past the NUL are of earlier statements).
+  const char* end() const { return bytes_.data() + bytes_.size(); }
   bool empty() const { return length_ == 0; }
   std::string_view view() const { return {bytes_.data(), length_}; }
 
