@@ -132,6 +132,36 @@ TEST_F(ModelReaderTest, LeadByteAtTheEndOfAQuotedValueDoesNotSwallowTheQuote) {
   EXPECT_EQ(reads.back().result, kReadCutOff);
 }
 
+// The runs of a name and of plain value bytes are scanned sixteen bytes at a time: every byte
+// that ends such a run ends it wherever it falls around those steps, as a byte-by-byte reading
+// of the byte classes has it.
+TEST_F(ModelReaderTest, RunsEndAtTheirFirstOutsideByteWhereverItFalls) {
+  for (int byte = 0; byte < 256; ++byte) {
+    const auto c = static_cast<unsigned char>(byte);
+    for (size_t before = 0; before <= 40; ++before) {
+      std::string text(before, 'K');
+      text += static_cast<char>(c);
+      text += std::string(20, 'k');
+      const auto* at = reinterpret_cast<const unsigned char*>(text.data());
+      const size_t expected = ModelIsKeywordChar(c) ? text.size() : before;
+      ASSERT_EQ(ModelKeywordRunEnd(at, at + text.size()) - at, static_cast<ptrdiff_t>(expected)) << byte << " " << before;
+      // A run the end cuts short ends there.
+      ASSERT_EQ(ModelKeywordRunEnd(at, at + before) - at, static_cast<ptrdiff_t>(before));
+    }
+  }
+  // Each byte a value's quoting and nesting rules look at is seen at every offset: a missed
+  // opening parenthesis would make its closing one a syntax error, a missed quote would leave
+  // the value open.
+  for (const char* pair : {"()", "{}", "\"\""}) {
+    for (size_t before = 0; before <= 40; ++before) {
+      const std::string value = std::string(before, 'v') + pair[0] + std::string(before % 19, 'w') + pair[1] + "tail";
+      const auto reads = ReadAll("*Key: " + value + "\n");
+      ASSERT_EQ(reads.size(), 2u) << value;
+      EXPECT_EQ(reads[0], (Read{kReadStatement, "Key", "", "", value}));
+    }
+  }
+}
+
 TEST_F(ModelReaderTest, BuffersGrowPastTheirFirstStepAndStayTerminated) {
   std::string long_value(3000, 'x');
   auto reads = ReadAll("*A: " + long_value + "\n");
