@@ -76,6 +76,8 @@ int ReadSection(ModelParseState& state, ModelStatement& statement, RuleListKind 
   // The section is read in its place; an incomplete one is taken back out.
   RuleSection<Row>& section = sections.emplace_back();
   section.number = number;
+  // Most sections hold a row or a few: one allocation holds them.
+  section.rows.reserve(4);
   bool complete = ReadRows(statement.value, columns, [&](int col, std::string_view token) {
     if (col == 0) section.rows.emplace_back();
     fill(section.rows.back(), col, token);
