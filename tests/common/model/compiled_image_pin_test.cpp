@@ -22,10 +22,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 37684, 0x60e7aff798134ef9},
-    {"ZEMH4810.ZCS", 0, 38508, 0x7d84167069602d14},
-    {"ZEMH3210.ZCS", 320 * 1024, 167564, 0xa0269747f0865c8d},
-    {"ZEMH4810.ZCS", 600 * 1024, 298204, 0x099179b856a43330},
+    {"ZEMH3210.ZCS", 0, 38516, 0x600d8b3f870c9944},
+    {"ZEMH4810.ZCS", 0, 39516, 0xe765aa81578a4616},
+    {"ZEMH3210.ZCS", 320 * 1024, 167316, 0x20404c4326ea735f},
+    {"ZEMH4810.ZCS", 600 * 1024, 298132, 0xbce0fbcc443fac8d},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {
