@@ -116,7 +116,15 @@ struct Session {
 
 std::mutex g_lock;
 std::set<Session*> g_sessions;
-thread_local std::u16string t_last_server;  // the server of the last type asked, for the plain connect
+// The server of the last type asked, for the plain connect, which names none. Kept per process, not
+// per thread: a library with thread-local objects leaves a stale entry in each thread's TLS vector
+// once it is unloaded, which the leak checker then reads at exit.
+std::u16string g_last_server;
+
+std::u16string LastServer() {
+  std::lock_guard guard(g_lock);
+  return g_last_server;
+}
 
 Session* Find(ss::Connection connection) {
   std::lock_guard guard(g_lock);
@@ -197,7 +205,10 @@ extern "C" WINSIM_API DWORD WINAPI ZMGetServerType(const char16_t* printer, DWOR
   if (type == 0) return Note(line, 0);
   std::memcpy(server_printer, share.c_str(), std::min<size_t>(share.size(), name_bytes / 2 - 1) * sizeof(char16_t));
   std::memcpy(second_answer, server.c_str(), std::min<size_t>(server.size(), second_bytes / 2 - 1) * sizeof(char16_t));
-  t_last_server = server;
+  {
+    std::lock_guard guard(g_lock);
+    g_last_server = server;
+  }
   return Note(line, type & 0xFF);
 }
 
@@ -223,9 +234,10 @@ extern "C" WINSIM_API DWORD WINAPI ZMPrintConfigConnectEx(DWORD type, ss::Connec
 }
 
 extern "C" WINSIM_API DWORD WINAPI ZMPrintConfigConnect(DWORD type, ss::Connection* connection, BYTE* data) {
-  const std::string line = "ZMPrintConfigConnect " + N(type) + " \"" + Narrow(t_last_server) + "\"";
+  const std::u16string server = LastServer();
+  const std::string line = "ZMPrintConfigConnect " + N(type) + " \"" + Narrow(server) + "\"";
   if (DWORD refused = Refused("ZMPrintConfigConnect")) return Note(line, refused);
-  return Note(line, Open(t_last_server, connection, data));
+  return Note(line, Open(server, connection, data));
 }
 
 extern "C" WINSIM_API DWORD WINAPI ZMPrintConfigDisConnect(ss::Connection connection, BYTE*, DWORD type) {
