@@ -1,10 +1,12 @@
 // Opening a driver context of the sample printer: cold (built from the template, the model image
 // already in the process list) and warm (taken back from the cache within its lifetime), each
-// against a memcpy of the context's own bytes; and the undo push/pop pair of the property sheets.
+// against a memcpy of the context's own bytes, the cold one also with the least any open must do;
+// and the undo push/pop pair of the property sheets.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "../tests/common/driver_machine.h"
 #include "bench_ratio.h"
@@ -13,6 +15,7 @@
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
 #include "modules/undo.h"
+#include "storage/paths.h"
 
 namespace {
 
@@ -70,11 +73,49 @@ size_t ContextBytes(const zema::DriverContext* context) {
          zema::DevmodeGetWorkSize() + sizeof(zema::UiWork);
 }
 
+// What any open of the printer must do at least, each through the system as the driver reads it:
+// read the printer's stored settings (its record with the default devmode, its driver data and
+// its section of the settings INI) and copy the model's defaults (a memcpy of the context's own
+// bytes). Negative when a read fails.
+class LeastOpen {
+ public:
+  LeastOpen(HANDLE printer, zema::DriverContext* context) : printer_(printer) {
+    ini_ = zema::PathGetSettingsIni(context);
+    section_ = zema::ContextGetPrinterSection(context);
+  }
+
+  double Nanos(double memcpy_nanos) const {
+    std::vector<BYTE> record(1 << 16), data(1 << 20);
+    std::vector<char16_t> lines(1 << 16);
+    bool read = true;
+    const double record_nanos = bench::NanosPerCall([&] {
+      DWORD needed = 0;
+      read &= GetPrinterW(printer_, 2, record.data(), static_cast<DWORD>(record.size()), &needed) != FALSE;
+    });
+    const double data_nanos = bench::NanosPerCall([&] {
+      DWORD needed = 0, count = 0;
+      const DWORD error = EnumPrinterDataExW(printer_, u"PrinterDriverData", data.data(), static_cast<DWORD>(data.size()),
+                                             &needed, &count);
+      read &= error == ERROR_SUCCESS;
+    });
+    const double ini_nanos = bench::NanosPerCall([&] {
+      read &= GetPrivateProfileSectionW(section_.c_str(), lines.data(), static_cast<DWORD>(lines.size()), ini_.c_str()) > 0;
+    });
+    return read ? record_nanos + data_nanos + ini_nanos + memcpy_nanos : -1;
+  }
+
+ private:
+  HANDLE printer_;
+  std::u16string ini_;
+  std::u16string section_;
+};
+
 void ContextOpenCold(benchmark::State& state) {
   BenchPrinter bench;
   zema::DriverContext* primed = bench.Prime(state);
   if (!primed) return;
   const size_t bytes = ContextBytes(primed);
+  const LeastOpen least(bench.printer(), primed);
   zema::ContextRelease(primed, zema::kReleaseDestroy);
   bench::Ratio ratio(state);
   for (auto _ : state) {
@@ -86,8 +127,11 @@ void ContextOpenCold(benchmark::State& state) {
     zema::ContextRelease(context, zema::kReleaseDestroy);
   }
   ratio.Stop();
-  ratio.Report(bench::MemcpyNanos(bytes), 20,
+  const double memcpy_nanos = bench::MemcpyNanos(bytes);
+  ratio.Report(memcpy_nanos, 5,
                "memcpy of the context's " + std::to_string(bytes) + " bytes; machine: " + bench.Holds());
+  if (const double least_nanos = state.error_occurred() ? -1 : least.Nanos(memcpy_nanos); least_nanos > 0 && memcpy_nanos > 0)
+    state.counters["least_ratio"] = least_nanos / memcpy_nanos;
 }
 BENCHMARK(ContextOpenCold);
 

@@ -14,6 +14,8 @@
 #include "context/driver_context.h"
 #include "items/item_ids.h"
 #include "tables/fixed_tables.h"
+#include "devmode/area_defaults.h"
+#include "devmode/byte_fields.h"
 #include "devmode/devmode_merge.h"
 #include "devmode/private_devmode.h"
 #include "items/item_access.h"
@@ -35,9 +37,11 @@ struct Written {
   bool operator==(const Written&) const = default;
 };
 
-// A zeroed working devmode and no change marks, flags or loaded text.
+// A zeroed working devmode with its areas laid out, as a first devmode has them when the model
+// defaults are written, and no change marks, flags or loaded text.
 void StartAfresh(DriverContext* context) {
   std::memset(context->working_devmode, 0, DevmodeGetWorkSize());
+  DevmodeStampAreaOffsets(context->working_devmode);
   ItemClearChangeStates(context);
   context->work->change_mask = 0;
   context->work->changed = 0;
@@ -81,12 +85,21 @@ void ItemByItemArea3Defaults(DriverContext* context) {
   ItemSetDriverVersionText(context);
 }
 
-class FirstDevmodeTest : public testing::ResourceTest {};
+using testing::kEnglish;
+using testing::kFrench;
+
+class FirstDevmodeTest : public testing::ResourceTest {
+ protected:
+  // A printer of the other sample model beside the fixture's.
+  HANDLE AddOtherModel() {
+    if (!machine_.InstallDriver(u"ORVEN pelora TK H4810 ZEMA", "ZEMH4810")) return nullptr;
+    return machine_.AddPrinter(u"Zema Sample 4810", u"ORVEN pelora TK H4810 ZEMA");
+  }
+};
 
 TEST_F(FirstDevmodeTest, DefaultsAreThoseOfWritingEachItemByItsId) {
   InstallEnglish();
-  ASSERT_TRUE(machine_.InstallDriver(u"ORVEN pelora TK H4810 ZEMA", "ZEMH4810"));
-  HANDLE other = machine_.AddPrinter(u"Zema Sample 4810", u"ORVEN pelora TK H4810 ZEMA");
+  HANDLE other = AddOtherModel();
   ASSERT_NE(other, nullptr);
   struct Pass {
     const char* what;
@@ -113,6 +126,92 @@ TEST_F(FirstDevmodeTest, DefaultsAreThoseOfWritingEachItemByItsId) {
       EXPECT_TRUE(written == expected) << pass.what;
     }
   }
+}
+
+// The area-3 rows whose defaults the model image fixes come from a block made once per image; the
+// others (texts of the display language) are written item by item between its runs. A context
+// whose language, orientation or list of changed rows differs, on either sample model, gets what
+// writing each row gives.
+TEST_F(FirstDevmodeTest, Area3BlockGivesWhatWritingEachRowGives) {
+  InstallEnglish();
+  InstallFrench();
+  HANDLE other = AddOtherModel();
+  ASSERT_NE(other, nullptr);
+  struct Case {
+    const char* what;
+    int language;
+    std::int16_t orientation;
+    bool exact_record;  // the changed rows are listed, as after the change states were cleared
+    bool bytes_left;    // the area holds bytes of earlier settings, which unwritten bits keep
+  };
+  const Case cases[] = {{"English, portrait", kEnglish, 1, true, false},
+                        {"English, landscape", kEnglish, 2, true, false},
+                        {"French, landscape", kFrench, 2, true, false},
+                        {"a language without its library", 3, 1, true, false},
+                        {"English, rows not listed", kEnglish, 1, false, false},
+                        {"English, earlier bytes", kEnglish, 1, true, true}};
+  for (HANDLE printer : {printer_, other}) {
+    for (const Case& c : cases) {
+      printer_ = printer;
+      DriverContext* context = Open(c.language);
+      ASSERT_NE(context, nullptr);
+      auto start = [&] {
+        StartAfresh(context);
+        ItemSetValue(context, item::dmOrientation, c.orientation);
+        if (!c.exact_record) ItemForgetChangedRows(context);
+        std::uint8_t* w = context->working_devmode;
+        const std::size_t area3 = ReadU16(w, kDevmodeAreaBaseOffset[3]);
+        if (c.bytes_left) std::memset(w + area3, 0x5A, DevmodeGetWorkSize() - area3);
+      };
+      start();
+      ItemByItemArea3Defaults(context);
+      const Written expected = Take(context);
+      start();
+      const int taken = DevmodeWriteArea3Defaults(context);
+      ItemSetDriverVersionText(context);
+      EXPECT_GT(taken, 500) << c.what;
+      EXPECT_EQ(Take(context).devmode, expected.devmode) << c.what;
+      EXPECT_TRUE(Take(context) == expected) << c.what;
+    }
+  }
+}
+
+// A context's row that is no longer the template's (here given a value list of its own) is not
+// taken from the block: its run and every row after it are written item by item.
+TEST_F(FirstDevmodeTest, Area3BlockStopsAtARowOfTheContextsOwn) {
+  InstallEnglish();
+  DriverContext* context = Open();
+  ASSERT_NE(context, nullptr);
+  StartAfresh(context);
+  const int whole = DevmodeWriteArea3Defaults(context);
+  ASSERT_GT(whole, 500);
+  // A numeric area-3 row with a value list and a default option, past the first runs, whose
+  // default now stands for another value.
+  ModelItem* changed = nullptr;
+  for (int i = 800; i < context->items->count && !changed; ++i) {
+    ModelItem& row = context->items->rows[i];
+    const std::uint32_t kind = ItemKind(row);
+    if (row.id != 0 && ItemArea(row) == 3 && kind >= kKindInt8 && kind <= kKindUInt32 && row.side &&
+        row.side->values && ModelGetItemDefault(row.id, context) != 0)
+      changed = &row;
+  }
+  ASSERT_NE(changed, nullptr);
+  const std::int32_t option = ModelGetItemDefault(changed->id, context);
+  const std::int32_t value = ItemUiToValue(context, changed, option);
+  const ItemValueEntry own[] = {{value + 1, static_cast<std::uint16_t>(option), 0}, {0, 0, 0}};
+  const ItemValueEntry* template_values = changed->side->values;
+  changed->side->values = own;
+
+  StartAfresh(context);
+  ItemByItemArea3Defaults(context);
+  const Written expected = Take(context);
+  StartAfresh(context);
+  const int taken = DevmodeWriteArea3Defaults(context);
+  ItemSetDriverVersionText(context);
+  changed->side->values = template_values;
+  EXPECT_GT(taken, 0);
+  EXPECT_LT(taken, whole);
+  EXPECT_TRUE(Take(context) == expected);
 }
 
 }  // namespace

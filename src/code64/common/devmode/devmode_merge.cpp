@@ -18,6 +18,7 @@
 #include "texts/languages.h"
 #include "texts/strings.h"
 #include "system/services.h"
+#include "devmode/area_defaults.h"
 #include "devmode/common_block.h"
 #include "devmode/devmode_convert.h"
 #include "devmode/field_apply.h"
@@ -330,13 +331,7 @@ void ItemSetDriverVersionText(DriverContext* context) {
 
 void DevmodeInitArea3Defaults(DriverContext* context) {
   if (!context || !context->items) return;
-  const ModelItemDefaults defaults(context);
-  ResTextMemo texts;
-  for (int i = 744; i < context->items->count; ++i) {
-    ModelItem* item = &context->items->rows[i];
-    PrefetchRowsAfter(item);
-    if (item->id != 0 && ItemArea(*item) == 3) ItemDescSetUiValueOrString(context, item, defaults.Of(item->id), &texts);
-  }
+  DevmodeWriteArea3Defaults(context);
   ItemSetDriverVersionText(context);
 }
 

@@ -3,6 +3,7 @@
 // a write raises. A null context means the compiled-in template.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "items/model_item.h"
@@ -33,6 +34,13 @@ std::uint8_t* ItemDescGetLockDefaultValuePtr(DriverContext* context, const Model
 // instance; the caller answers for the image holding the item's bytes.
 std::uint8_t* ItemDescGetValuePtrIn(std::uint8_t* image, const ModelItem* item);
 ItemValue ItemDescGetValueIn(std::uint8_t* image, const ModelItem* item);
+// Whether ItemDescSetValue of `value` writes nothing but the item's own bytes, from the value
+// alone, besides the change marks: a number or bit, or a text or block cleared by 0; not a
+// font-table pointer, nor the horizontal scale, which the vertical one may follow.
+bool ItemDescWritesOwnBytesOnly(const ModelItem* item, ItemValue value);
+// Such a write into another image of the working devmode's layout, without any mark; false for
+// any other write, which is not made, and for an item without bytes.
+bool ItemDescSetValueIn(std::uint8_t* image, const ModelItem* item, ItemValue value);
 
 ItemValue ItemDescGetValue(DriverContext* context, const ModelItem* item);
 ItemValue ItemGetValue(DriverContext* context, int id, ModelItem** found);
@@ -52,6 +60,9 @@ void ItemSetSavedValue(DriverContext* context, int id, ItemValue value);
 // Value lists: stored value <-> option id shown in the user interface.
 std::int32_t ItemValueToUi(DriverContext* context, const ModelItem* item, std::int32_t value);
 std::int32_t ItemUiToValue(DriverContext* context, const ModelItem* item, std::int32_t option);
+// Whether ItemUiToValue of the item answers from its own value list and the fixed tables alone,
+// whatever the context's settings (no half of the list chosen by the orientation).
+bool ItemUiToValueIsFixed(const ModelItem* item);
 bool ItemIsValueListed(DriverContext* context, const ModelItem* item, std::int32_t value);
 
 std::int32_t ItemDescGetUiValue(DriverContext* context, const ModelItem* item);
@@ -66,6 +77,8 @@ std::uint32_t ItemSetUiValueOrString(DriverContext* context, int id, std::int32_
 // The same for a descriptor; a pass over many items may hand a memo of the texts it loaded.
 std::uint32_t ItemDescSetUiValueOrString(DriverContext* context, ModelItem* item, std::int32_t value,
                                          ResTextMemo* memo = nullptr);
+// Whether ItemDescSetUiValueOrString stores a text for the item.
+bool ItemDescTakesText(const ModelItem* item);
 
 // Text items as UTF-16. `capacity` is the buffer's size in characters; the text is always
 // terminated. A non-text item reads as "wrong".
@@ -80,6 +93,10 @@ void ItemSetStringOfControl(DriverContext* context, int control_id, const char16
 // them all; `ItemForgetChangedRows` tells it that rows were written whole, so the next clear goes
 // through every row.
 void ItemMarkChanged(DriverContext* context, ModelItem* item);
+// What ItemDescSetValue does besides writing, for rows (by position in the context's table)
+// whose bytes were written otherwise, each a write ItemDescWritesOwnBytesOnly allows: each row
+// marked changed and its change categories raised, in the order given, and the changed flag set.
+void ItemMarkRowsWritten(DriverContext* context, const std::uint16_t* positions, std::size_t count);
 void ItemClearChangeStates(DriverContext* context);
 void ItemForgetChangedRows(DriverContext* context);
 

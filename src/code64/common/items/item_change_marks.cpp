@@ -1,3 +1,5 @@
+// The change states of the item rows and the list of the rows that have one.
+#include <cstddef>
 #include <cstdint>
 
 #include "context/driver_context.h"
@@ -23,23 +25,43 @@ void ClearRow(ModelItem& row) {
   if (row.state & kItemStateChangedMask) row.state &= ~kItemStateChangedMask;
 }
 
-}  // namespace
-
-void ItemMarkChanged(DriverContext* context, ModelItem* item) {
-  if (!item) return;
+// Marks the row, which is at `index` of the context's table (-1: of no table of the context).
+template <class Index>
+void MarkRow(DriverContext* context, ModelItem* item, Index index) {
   const bool was_clean = (item->state & kItemStateChangedMask) == 0;
   item->state = (item->state & ~kItemStateChangedMask) | 1;
   // A row that had a change state is listed already (or the list no longer holds them all).
   if (!was_clean || !context || !context->work) return;
   ItemChangeRecord& record = context->work->changed_rows;
   if (!record.exact) return;
-  const int index = RowIndex(context->items, item);
-  if (index < 0) return;
+  const int at = index();
+  if (at < 0) return;
   if (record.count >= kItemChangeRecordRows) {
     record.exact = 0;
     return;
   }
-  record.rows[record.count++] = static_cast<std::uint16_t>(index);
+  record.rows[record.count++] = static_cast<std::uint16_t>(at);
+}
+
+}  // namespace
+
+void ItemMarkChanged(DriverContext* context, ModelItem* item) {
+  if (!item) return;
+  MarkRow(context, item, [&] { return RowIndex(context->items, item); });
+}
+
+void ItemMarkRowsWritten(DriverContext* context, const std::uint16_t* positions, std::size_t count) {
+  if (!context || !context->items || !context->items->rows || count == 0) return;
+  ModelItem* rows = context->items->rows;
+  for (std::size_t i = 0; i < count; ++i) {
+    const int position = positions[i];
+    if (position >= context->items->count) continue;
+    ModelItem* row = &rows[position];
+    MarkRow(context, row, [&] { return position; });
+    if (const std::uint32_t categories = row->runtime_flags & kItemChangeCategoryMask)
+      ItemRaiseChangeFlags(context, categories);
+  }
+  if (context->work) context->work->changed = 1;
 }
 
 void ItemClearChangeStates(DriverContext* context) {

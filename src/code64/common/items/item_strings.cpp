@@ -89,8 +89,10 @@ void ItemSetStringOfControl(DriverContext* context, int control_id, const char16
   ItemDescSetString(context, control ? control->item : nullptr, text);
 }
 
+bool ItemDescTakesText(const ModelItem* item) { return item && IsStringKind(ItemKind(*item)); }
+
 std::uint32_t ItemDescSetUiValueOrString(DriverContext* context, ModelItem* item, std::int32_t value, ResTextMemo* memo) {
-  if (item && IsStringKind(ItemKind(*item))) {
+  if (ItemDescTakesText(item)) {
     constexpr int kTextLimit = 1025;
     char16_t local[kTextLimit + 1];
     char16_t* text = context && context->work ? context->work->text_buffer : local;

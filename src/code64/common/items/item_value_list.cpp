@@ -13,12 +13,15 @@
 namespace zema {
 namespace {
 
+bool FollowsSheetOrientation(int id) { return id == item::zdmNUPType || id == item::zdmDuplexType; }
+bool FollowsEffectiveOrientation(int id) { return id == item::zdmPunchType || id == item::zdmStapleType; }
+
 const ItemValueEntry* ChosenHalf(DriverContext* context, const ModelItem* item) {
   if (!item || !item->side || !item->side->values) return nullptr;
   bool landscape = false;
-  if (item->id == item::zdmNUPType || item->id == item::zdmDuplexType) {
+  if (FollowsSheetOrientation(item->id)) {
     landscape = ItemGetValue(context, item::dmOrientation, nullptr) == 2;
-  } else if (item->id == item::zdmPunchType || item->id == item::zdmStapleType) {
+  } else if (FollowsEffectiveOrientation(item->id)) {
     landscape = RuleIsEffectiveLandscape(context) == 1;
   }
   const ItemValueEntry* entry = item->side->values;
@@ -51,6 +54,10 @@ std::int32_t ApplyTrayAlias(DriverContext* context, const ModelItem* item, std::
 }
 
 }  // namespace
+
+bool ItemUiToValueIsFixed(const ModelItem* item) {
+  return item && !FollowsSheetOrientation(item->id) && !FollowsEffectiveOrientation(item->id);
+}
 
 std::int32_t ItemValueToUi(DriverContext* context, const ModelItem* item, std::int32_t value) {
   const ItemValueEntry* entry = ChosenHalf(context, item);

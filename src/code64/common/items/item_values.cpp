@@ -109,6 +109,18 @@ std::uint8_t* DevmodeGetItemPointerSlot(std::uint8_t* image, int id) {
 std::uint8_t* ItemDescGetValuePtrIn(std::uint8_t* image, const ModelItem* item) { return ValuePtr(image, item); }
 ItemValue ItemDescGetValueIn(std::uint8_t* image, const ModelItem* item) { return ReadValue(image, item); }
 
+bool ItemDescWritesOwnBytesOnly(const ModelItem* item, ItemValue value) {
+  if (!item || IsPointerItem(item->id) || item->id == item::zdmScaleH) return false;
+  const std::uint32_t kind = ItemKind(*item);
+  const bool number = (kind >= kKindInt8 && kind <= kKindUInt32) || ItemIsBitKind(kind);
+  // A text or block takes its bytes from the address the value gives; only clearing it is plain.
+  return number || value == 0;
+}
+
+bool ItemDescSetValueIn(std::uint8_t* image, const ModelItem* item, ItemValue value) {
+  return ItemDescWritesOwnBytesOnly(item, value) && WriteValue(image, item, value);
+}
+
 std::uint8_t* ItemDescGetValuePtr(DriverContext* context, const ModelItem* item) {
   return ValuePtr(WorkingImage(context), item);
 }
