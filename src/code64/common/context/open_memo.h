@@ -64,8 +64,9 @@ class ContextOpenMemo {
 
   // The printer's driver folder, with its trailing backslash.
   Path driver_folder;
-  // The context's settings INI.
+  // The context's settings INI, and the settings folder, in which the bidirectional INI lies too.
   Path settings_ini;
+  Path settings_dir;
 
   // Called by every write of a machine value through the core.
   static void MachineValuesChanged();

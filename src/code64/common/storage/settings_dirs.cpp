@@ -1,6 +1,7 @@
 // Where settings files live: the shared client folder, the settings folder, the per-user folder
 // and the user's profile folder, for a context, a printer handle or a handle with its record.
 #include "context/driver_context.h"
+#include "context/open_memo.h"
 #include "system/services.h"
 #include "storage/folders.h"
 #include "storage/path_text.h"
@@ -117,7 +118,17 @@ int PathGetSharedDirOfInfo(char16_t* buffer, int size, HANDLE printer, const PRI
 }
 
 int PathGetSettingsDir(char16_t* buffer, int size, DriverContext* context) {
-  return SysIsPerUserMode() ? PathGetSharedDir(buffer, size, context) : PathGetSystemDir(buffer, size, context);
+  auto find = [&](char16_t* into, int room) {
+    return SysIsPerUserMode() ? PathGetSharedDir(into, room, context) : PathGetSystemDir(into, room, context);
+  };
+  // An open works it out once: its settings INI and the bidirectional INI both lie in it.
+  ContextOpenMemo* memo = ContextOpenMemo::Of(context);
+  if (!memo) return find(buffer, size);
+  if (!buffer || size <= 0) return 0;
+  if (memo->settings_dir.Get(buffer, size, [&](char16_t* kept, int room) { return find(kept, room) > 0; }))
+    return Length(buffer);
+  buffer[0] = u'\0';
+  return 0;
 }
 int PathGetSettingsDirOfHandle(char16_t* buffer, int size, HANDLE printer) {
   return PathGetSettingsDirOf(buffer, size, printer, nullptr);
