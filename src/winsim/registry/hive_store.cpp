@@ -4,13 +4,16 @@
 // now and then the hive is written whole to a new file renamed over the old one (".<hive>.new",
 // which a writer killed meanwhile leaves behind and the next writer removes). A read checks
 // with one stat that the file is as this process last saw it and then needs neither lock nor
-// read; otherwise it reads the file under a shared lock.
+// read; otherwise it reads the file under a shared lock. A missing hive (a machine nobody has
+// written machine values on) is checked by a stat of its folder instead, which a file made there
+// changes: a stat that fails is not cheap, and every machine-key read would make one.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <map>
 #include <optional>
 #include <memory>
@@ -93,6 +96,7 @@ class HiveCache {
     LoadedHive taken;
     {
       std::lock_guard guard(lock_);
+      absent_.erase(file);
       auto it = files_.find(file);
       if (it == files_.end()) return std::nullopt;
       const bool current = it->second.identity == identity;
@@ -108,10 +112,31 @@ class HiveCache {
   // Keeps the hive and hands a share of it back.
   std::shared_ptr<const Hive> Keep(const std::filesystem::path& file, LoadedHive loaded) {
     std::lock_guard guard(lock_);
+    absent_.erase(file);
     if (files_.size() >= kMaxFiles) files_.clear();
     Entry& entry = files_[file];
     entry = Entry{loaded.identity, loaded.layout, KeptState<Hive>(std::move(loaded.hive))};
     return entry.hive.Share();
+  }
+
+  // The state of the folder in which `file` was last found missing, if it was.
+  std::optional<FileIdentity> AbsentIn(const std::filesystem::path& file) {
+    std::lock_guard guard(lock_);
+    auto it = absent_.find(file);
+    if (it == absent_.end()) return std::nullopt;
+    return it->second;
+  }
+  // `file` is missing while its folder's stat shows `folder`: making, renaming or removing a
+  // file in a folder moves the folder's times, and `folder` had settled before the file was
+  // found missing, so no later change can leave the folder's stat as it was.
+  void KeepAbsent(const std::filesystem::path& file, const FileIdentity& folder) {
+    std::lock_guard guard(lock_);
+    if (absent_.size() >= kMaxFiles) absent_.clear();
+    absent_.insert_or_assign(file, folder);
+  }
+  void ForgetAbsent(const std::filesystem::path& file) {
+    std::lock_guard guard(lock_);
+    absent_.erase(file);
   }
 
  private:
@@ -122,7 +147,20 @@ class HiveCache {
   };
   std::mutex lock_;
   std::map<std::filesystem::path, Entry> files_;
+  std::map<std::filesystem::path, FileIdentity> absent_;
 };
+
+// Whether `file`, just found missing, is still missing while its folder's stat stays as it is
+// now; remembered when it is. The folder is looked at before the file is looked at again, so a
+// file made between the two looks is found rather than taken as missing.
+void NoteAbsent(HiveCache& cache, const std::filesystem::path& file) {
+  timespec started{};
+  clock_gettime(CLOCK_REALTIME, &started);
+  const auto folder = IdentifyFile(file.parent_path());
+  if (!folder || folder->absent || !SettledBefore(*folder, started)) return;
+  const auto again = IdentifyFile(file);
+  if (again && again->absent) cache.KeepAbsent(file, *folder);
+}
 
 HiveCache& TheHiveCache() {
   static auto* cache = new HiveCache;
@@ -198,9 +236,17 @@ std::filesystem::path UserHivePath() {
 LONG ReadHive(const std::filesystem::path& file, const std::function<LONG(const Hive&)>& work) {
   if (file.empty()) return ERROR_CANTOPEN;  // the process has no machine
   auto& cache = TheHiveCache();
+  // Still missing while its folder is as it was when the file was found missing.
+  if (auto folder = cache.AbsentIn(file)) {
+    if (auto now = IdentifyFile(file.parent_path()); now && *now == *folder) return work(Hive{});
+    cache.ForgetAbsent(file);
+  }
   // The file as this process last saw it: one stat, no lock, no read.
   if (auto identity = IdentifyFile(file)) {
-    if (identity->absent) return work(Hive{});
+    if (identity->absent) {
+      NoteAbsent(cache, file);
+      return work(Hive{});
+    }
     if (auto kept = cache.Find(file, *identity)) return work(*kept);
   }
   HostFileLock lock(file.string() + ".lock", false);

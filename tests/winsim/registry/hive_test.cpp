@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <thread>
 
 #include "internal/host_files.h"
 #include "registry/hive.h"
@@ -329,6 +331,34 @@ TEST_F(RegistryTest, AChangeByAnotherProcessIsSeenAtOnce) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(registry_test::ReadValue(work_.get(), u"Shared"), registry_test::Bytes("\x02\0\0\0", 4));
 }
+
+// A reader that found the machine hive missing, at once or once its folder has settled (when the
+// absence is remembered with the folder's state), finds the hive another process makes later.
+class MissingHive : public RegistryTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MissingHive, MadeByAnotherProcessIsSeen) {
+  ASSERT_FALSE(std::filesystem::exists(winsim::internal::MachineHivePath()));
+  Key key;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Later", 0, KEY_READ, key.out()), ERROR_FILE_NOT_FOUND);
+  std::this_thread::sleep_for(std::chrono::milliseconds(GetParam()));
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Later", 0, KEY_READ, key.out()), ERROR_FILE_NOT_FOUND);
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Later", 0, KEY_READ, key.out()), ERROR_FILE_NOT_FOUND);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    HKEY made = nullptr;
+    const LONG error =
+        RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Later", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &made, nullptr);
+    _exit(error == ERROR_SUCCESS ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Later", 0, KEY_READ, key.out()), ERROR_SUCCESS);
+}
+
+// Milliseconds between the first look and the next: none, and past the file system's tick.
+INSTANTIATE_TEST_SUITE_P(Waits, MissingHive, ::testing::Values(0, 120));
 
 std::u16string ValueName(int writer, int i) {
   std::string name = "w" + std::to_string(writer) + "-" + std::to_string(i);

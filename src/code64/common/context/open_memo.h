@@ -18,7 +18,9 @@ namespace zema {
 struct DriverContext;
 struct ItemTable;
 
-// Lives on the stack of the open; opens on one thread nest (an open may open another context).
+// Lives on the stack of the open (or of a stamp of the stored settings taken outside one, which
+// asks for the settings folder for each of its files); opens on one thread nest (an open may open
+// another context).
 class ContextOpenMemo {
  public:
   explicit ContextOpenMemo(const DriverContext* context);

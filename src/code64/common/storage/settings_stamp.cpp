@@ -3,6 +3,7 @@
 
 #include "clients/bidi_client.h"
 #include "context/driver_context.h"
+#include "context/open_memo.h"
 #include "model/model_cache.h"
 #include "storage/paths.h"
 #include "winsim/errors.h"
@@ -32,6 +33,10 @@ SettingsStamp SettingsStampTake(DriverContext* context, StampFiles files) {
                       reinterpret_cast<LPBYTE>(&stamp.change_id), sizeof stamp.change_id, &needed) != ERROR_SUCCESS ||
       type != REG_DWORD || needed != sizeof stamp.change_id)
     return stamp;
+  // Both files lie by the settings folder, a machine value: worked out once for the stamp (or
+  // for the open that takes it) rather than once for each file.
+  std::optional<ContextOpenMemo> memo;
+  if (!ContextOpenMemo::Of(context)) memo.emplace(context);
   char16_t settings_ini[MAX_PATH] = {}, bidi_ini[MAX_PATH] = {};
   if (const char16_t* path = PathGetSettingsIni(context)) lstrcpynW(settings_ini, path, MAX_PATH);
   if (files == StampFiles::kSettingsOnly || !BidiIniPath(context, bidi_ini)) bidi_ini[0] = u'\0';
