@@ -34,6 +34,15 @@ inline std::filesystem::path HostPathOnDriveC(const std::filesystem::path& root,
   return root / "drive/c" / relative;
 }
 
+// The host file behind a Windows path on drive C: of the shared printer machine, its folders made
+// so a harness can write it; aborts for a path that is not on drive C:.
+inline std::filesystem::path PrinterMachineFileOnDriveC(const char16_t* windows) {
+  std::filesystem::path host = HostPathOnDriveC(PrinterMachine().root(), windows);
+  if (host.empty()) std::abort();
+  std::filesystem::create_directories(host.parent_path());
+  return host;
+}
+
 // A sheets context of the sample printer with its working devmode, opened once.
 inline DriverContext* SheetsContext() {
   static DriverContext* context = [] {

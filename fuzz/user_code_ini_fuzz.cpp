@@ -38,9 +38,7 @@ struct Fixture {
   Fixture() {
     DriverContext* context = fixed.get();
     if (!PathJoinSettingsDir(ini, MAX_PATH, kUserCodeIniName, context)) std::abort();
-    host = fuzzing::HostPathOnDriveC(fuzzing::PrinterMachine().root(), ini);
-    if (host.empty()) std::abort();
-    std::filesystem::create_directories(host.parent_path());
+    host = fuzzing::PrinterMachineFileOnDriveC(ini);
   }
 };
 

@@ -27,9 +27,7 @@ struct Fixture {
   Fixture() {
     char16_t ini[MAX_PATH] = {};
     if (!printer || !PathGetSettingsIniOf(ini, MAX_PATH, 0, printer)) std::abort();
-    host = fuzzing::HostPathOnDriveC(fuzzing::PrinterMachine().root(), ini);
-    if (host.empty()) std::abort();
-    std::filesystem::create_directories(host.parent_path());
+    host = fuzzing::PrinterMachineFileOnDriveC(ini);
   }
 };
 
