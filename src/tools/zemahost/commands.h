@@ -17,6 +17,7 @@ int MachineInit(const std::filesystem::path& root, const Args& args);
 int MachineShow();
 // Logs another user of the machine on (machine.ini's user): NAME [--admin|--no-admin].
 int MachineUser(const Args& args);
+int MachinePrintServer(const Args& args);
 int DriverInstall(const Args& args);
 int PrinterAdd(const Args& args);
 // Renames a printer as the printer folder does (SetPrinterW level 2), then asks for its settings

@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
+#include "clients/server_sync_interface.h"
 #include "commands.h"
 #include "internal/unicode.h"
 #include "winsim/machine.h"
+#include "winsim/registry.h"
 
 namespace zemahost {
 
@@ -67,6 +69,45 @@ int MachineUser(const Args& args) {
   }
   winsim::SetMachineRoot(root);
   std::printf("user %s logged on (%s)\n", args[0].c_str(), profile.administrator ? "administrator" : "no administrator");
+  return 0;
+}
+
+// Switches the print-server configuration service on and names the machine root that plays the
+// print server SERVER, so a connection "\\SERVER\NAME" added later takes that server's
+// configuration (on a terminal server).
+int MachinePrintServer(const Args& args) {
+  if (args.size() != 2) {
+    std::fprintf(stderr, "usage: zemahost machine print-server SERVER ROOT\n");
+    return 2;
+  }
+  std::error_code ec;
+  const std::filesystem::path server_root = std::filesystem::absolute(args[1], ec);
+  if (ec || !std::filesystem::exists(server_root / "machine.ini", ec)) {
+    std::fprintf(stderr, "zemahost: no machine under %s to play the print server\n", args[1].c_str());
+    return 1;
+  }
+  const std::u16string server_key = u"Software\\ORVEN\\ZMBIDISS\\Servers\\" + Wide(args[0]);
+  const std::u16string root_text = Wide(server_root.string());
+  const DWORD on = 1;
+  HKEY key = nullptr;
+  LONG error = RegCreateKeyExW(HKEY_LOCAL_MACHINE, server_key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr);
+  if (error == ERROR_SUCCESS) {
+    error = RegSetValueExW(key, u"Root", 0, REG_SZ, reinterpret_cast<const BYTE*>(root_text.c_str()),
+                           static_cast<DWORD>((root_text.size() + 1) * sizeof(char16_t)));
+    RegCloseKey(key);
+  }
+  if (error == ERROR_SUCCESS)
+    error = RegCreateKeyExW(HKEY_LOCAL_MACHINE, zema::serversync::kFlagKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr);
+  if (error == ERROR_SUCCESS) {
+    error = RegSetValueExW(key, zema::serversync::kFlag7, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), sizeof on);
+    RegCloseKey(key);
+  }
+  if (error != ERROR_SUCCESS) {
+    std::fprintf(stderr, "zemahost: cannot set up the print server %s (error %d)\n", args[0].c_str(), static_cast<int>(error));
+    return 1;
+  }
+  std::printf("print server %s is the machine under %s; the configuration service is on\n", args[0].c_str(),
+              server_root.c_str());
   return 0;
 }
 

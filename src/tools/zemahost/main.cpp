@@ -19,6 +19,9 @@ int Usage() {
                "  machine show                  print the machine's profile\n"
                "  machine user NAME [--admin|--no-admin]\n"
                "                                log another user of the machine on; later commands run as NAME\n"
+               "  machine print-server SERVER ROOT\n"
+               "                                let the machine under ROOT play print server SERVER and switch\n"
+               "                                the print-server configuration service on\n"
                "  driver copy                   copy the driver package into the driver folder\n"
                "  driver install [NAME [DATA]]  copy the driver package and register the driver\n"
                "  model load DATAFILE           read a model as the driver does, writing its cache\n"
@@ -92,6 +95,7 @@ int main(int argc, char** argv) {
   winsim::SetMachineRoot(root);
   if (group == "machine" && verb == "show") return zemahost::MachineShow();
   if (group == "machine" && verb == "user") return zemahost::MachineUser(rest);
+  if (group == "machine" && verb == "print-server") return zemahost::MachinePrintServer(rest);
   if (group == "driver" && verb == "copy") return zemahost::DriverCopy();
   if (group == "driver" && verb == "install") return zemahost::DriverInstall(rest);
   if (group == "model" && verb == "load") return zemahost::ModelLoad(rest);

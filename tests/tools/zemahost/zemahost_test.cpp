@@ -28,8 +28,10 @@ class Zemahost : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(root_); }
 
-  HostRun Host(const std::string& arguments) {
-    std::string command = std::string(ZEMA_BIN_DIR_PATH) + "/zemahost --root " + root_.string() + " " + arguments + " 2>&1";
+  // Runs zemahost on the test's machine, or on the machine under `root`.
+  HostRun Host(const std::string& arguments, const std::filesystem::path& root = {}) {
+    std::string command = std::string(ZEMA_BIN_DIR_PATH) + "/zemahost --root " + (root.empty() ? root_ : root).string() +
+                          " " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     HostRun run{-1, {}};
     if (!pipe) return run;
@@ -566,6 +568,24 @@ std::vector<std::filesystem::path> FilesHoldingAll(const std::filesystem::path& 
     if (all) found.push_back(entry.path());
   }
   return found;
+}
+
+// A machine set up to play a print server serves a connection of a terminal server: the printer's
+// configuration comes over once and the sync is recorded in the printer's data.
+TEST_F(Zemahost, AConnectionOfATerminalServerTakesItsPrintServersConfiguration) {
+  const std::filesystem::path server = root_ / "server";
+  ASSERT_EQ(Host("machine init", server).status, 0);
+  ASSERT_EQ(Host("driver install", server).status, 0);
+  ASSERT_EQ(Host("printer add SHARE", server).status, 0);
+  ASSERT_EQ(Host("machine init --terminal-server").status, 0);
+  ASSERT_EQ(Host("driver install").status, 0);
+  EXPECT_EQ(Host("machine print-server SRV " + (root_ / "nowhere").string()).status, 1);
+  const HostRun set_up = Host("machine print-server SRV " + server.string());
+  ASSERT_EQ(set_up.status, 0) << set_up.output;
+  ASSERT_EQ(Host("printer add '\\\\SRV\\SHARE'").status, 0);
+  const HostRun data = Host("printer data '\\\\SRV\\SHARE'");
+  EXPECT_NE(data.output.find("DelvosConnection\tREG_DWORD\t1"), std::string::npos) << data.output;
+  EXPECT_TRUE(std::filesystem::exists(root_ / "drive/c/_zema/SRVSHARE/zemacfg.ini"));
 }
 
 // Settings saved with their batch-install package from one printer, the package handed to the
