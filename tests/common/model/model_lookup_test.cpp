@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -99,6 +101,18 @@ class ItemIndexTest : public ModelLookupTest {
     std::vector<int> wrong;
     with_transacts_ = 0;
     const ImageItemTransacts pass_transacts(image_.get());
+    // The nodes of variant 0 of each id in list order: those the search for an active definition tests.
+    std::map<int, std::vector<uint32_t>> plain;
+    ModelForEachNode(image_.get(), [&](ImageRecord node) {
+      if (node.U16(image_node::kVariant) == 0) plain[node.U16(image_node::kItemId)].push_back(node.at);
+      return true;
+    });
+    for (int item = -1; item <= 0x10001; ++item) {
+      const ImagePlainNodes indexed = ModelImagePlainNodes(item, image_.get());
+      const std::vector<uint32_t>& expected = plain[item];
+      if (!indexed.indexed || !std::equal(indexed.nodes.begin(), indexed.nodes.end(), expected.begin(), expected.end()))
+        wrong.push_back(item);
+    }
     for (int item = -1; item <= 0x10001; ++item) {
       const ImageRecord walked = WalkedNode(item, image_.get());
       const bool free_size = item == 342 || item == 343;  // looked up by their active definition
@@ -112,6 +126,22 @@ class ItemIndexTest : public ModelLookupTest {
       }
     }
     EXPECT_TRUE(wrong.empty()) << model << ": " << wrong.size() << " ids, the first " << wrong.front();
+    // The pass over the ids with transactions, with two more ids (one of them already listed when
+    // it has transactions) and ids no node carries: ascending, each once, and it stops when asked.
+    std::vector<int> expected, visited;
+    for (int item = 1; item <= ImageItemTransacts::kLargestNodeId; ++item)
+      if (ModelImageItemHasTransacts(item, image_.get()) || item == 342 || item == 343) expected.push_back(item);
+    ASSERT_TRUE(pass_transacts.ForEachListed({343, 0, 342, -5, 0x10000, 343}, [&](int id) {
+      visited.push_back(id);
+      return true;
+    }));
+    EXPECT_EQ(visited, expected) << model;
+    visited.clear();
+    pass_transacts.ForEachListed({342, 343}, [&](int id) {
+      visited.push_back(id);
+      return visited.size() < 2;
+    });
+    EXPECT_EQ(visited, std::vector<int>(expected.begin(), expected.begin() + std::min<size_t>(2, expected.size()))) << model;
   }
   int NodesOf(int item) {
     int count = 0;
@@ -152,6 +182,13 @@ TEST_F(ItemIndexTest, AnswersAsAWalkOfTheNodeListForEveryId) {
   WriteField<uint16_t>(image_->mutable_bytes().data(), numeric.at + image_node::kItemId, 1631);
   ASSERT_EQ(NodesOf(1631), 2);
   ExpectAnswersAsTheWalk("two nodes of one id");
+  // The first of them a variant: the search for an active definition passes it over.
+  const ImageRecord first_1631 = ModelLookupItemNode(1631, context_);
+  WriteField<uint16_t>(image_->mutable_bytes().data(), first_1631.at + image_node::kVariant, 1);
+  ExpectAnswersAsTheWalk("a variant before a plain node of one id");
+  ASSERT_EQ(ModelImagePlainNodes(1631, image_.get()).nodes.size(), 1u);
+  EXPECT_EQ(ModelImagePlainNodes(1631, image_.get()).nodes[0], numeric.at);
+  WriteField<uint16_t>(image_->mutable_bytes().data(), first_1631.at + image_node::kVariant, 0);
   EXPECT_FALSE(ModelLookupItemNode(1642, context_));
   EXPECT_EQ(ModelGetItemDefault(1642, context_), 0);
   // The transactions now lie on the second node of 1631, which no lookup gives.

@@ -36,8 +36,14 @@ struct ImageItemIndex {
   std::vector<int32_t> slot_defaults;
   // The ids outside the slot tables that have a node, in id order, each with its first node.
   std::vector<Other> others;
+  // Every node of variant 0 by id, the list's order kept within one id: `plain_ids[i]` is the
+  // id of the node at `plain_nodes[i]`.
+  std::vector<uint16_t> plain_ids;
+  std::vector<uint32_t> plain_nodes;
   // One bit per id: whether the node the lookup gives the id has a rule with a transaction list.
   std::vector<uint64_t> with_transacts;
+  // The ids of those bits, ascending.
+  std::vector<uint16_t> transact_ids;
 
   void NoteTransacts(int item_id, ImageRecord node) {
     if (HasTransacts(node)) with_transacts[item_id / 64] |= uint64_t{1} << (item_id % 64);
@@ -58,11 +64,20 @@ ImageItemIndex* MakeIndex(const ModelImage& image) {
   for (uint32_t n = 0; n < kSlotCount; ++n) {
     index->slot_defaults[n] = ModelNodeDefault({&image, image.HeaderRef(kFirstSlot + 8 * n)});
   }
+  std::vector<std::pair<uint16_t, uint32_t>> plain;
   ModelForEachNode(&image, [&](ImageRecord node) {
     const uint16_t id = node.U16(kItemId);
     if (id != 0 && ImageItemSlotOffset(id) == 0) index->others.push_back({id, node.at, ModelNodeDefault(node)});
+    if (node.U16(kVariant) == 0) plain.emplace_back(id, node.at);
     return true;
   });
+  std::stable_sort(plain.begin(), plain.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  index->plain_ids.reserve(plain.size());
+  index->plain_nodes.reserve(plain.size());
+  for (const auto& [id, at] : plain) {
+    index->plain_ids.push_back(id);
+    index->plain_nodes.push_back(at);
+  }
   // The list's order within one id is kept, so the first of each id is the walk's answer.
   std::stable_sort(index->others.begin(), index->others.end(),
                    [](const ImageItemIndex::Other& a, const ImageItemIndex::Other& b) { return a.id < b.id; });
@@ -73,6 +88,8 @@ ImageItemIndex* MakeIndex(const ModelImage& image) {
   for (const auto& [first, last] : {std::pair{1, 1630}, std::pair{10001, 10442}})
     for (int id = first; id <= last; ++id) index->NoteTransacts(id, {&image, image.HeaderRef(ImageItemSlotOffset(id))});
   for (const ImageItemIndex::Other& other : index->others) index->NoteTransacts(other.id, {&image, other.node});
+  for (int id = 1; id <= kLargestNodeId; ++id)
+    if (index->with_transacts[id / 64] >> (id % 64) & 1) index->transact_ids.push_back(static_cast<uint16_t>(id));
   return index;
 }
 
@@ -137,6 +154,16 @@ ImageRecord ModelImageGetItemNode(int item_id, const ModelImage* image) {
   return found;
 }
 
+ImagePlainNodes ModelImagePlainNodes(int item_id, const ModelImage* image) {
+  const ImageItemIndex* index = image != nullptr ? image->ItemIndex() : nullptr;
+  if (index == nullptr) return {};
+  // A node id is 16 bits wide: no node has an id outside them.
+  if (item_id < 0 || item_id > kLargestNodeId) return {{}, true};
+  const auto [first, last] = std::equal_range(index->plain_ids.begin(), index->plain_ids.end(), static_cast<uint16_t>(item_id));
+  const size_t at = static_cast<size_t>(first - index->plain_ids.begin());
+  return {std::span<const uint32_t>(index->plain_nodes).subspan(at, static_cast<size_t>(last - first)), true};
+}
+
 ImageItemDefaults::ImageItemDefaults(const ModelImage* image)
     : image_(image),
       index_(image != nullptr ? image->ItemIndex() : nullptr),
@@ -152,7 +179,10 @@ int32_t ModelImageGetItemDefault(int item_id, const ModelImage* image) { return 
 
 ImageItemTransacts::ImageItemTransacts(const ModelImage* image) : image_(image), bits_(nullptr) {
   const ImageItemIndex* index = image != nullptr ? image->ItemIndex() : nullptr;
-  if (index != nullptr) bits_ = index->with_transacts.data();
+  if (index != nullptr) {
+    bits_ = index->with_transacts.data();
+    listed_ = index->transact_ids;
+  }
 }
 
 bool ImageItemTransacts::LookedUp(int item_id) const {

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 
 #include "model/model_image.h"
 
@@ -48,6 +49,15 @@ class ImageItemDefaults {
 // id below 1 or without a node.
 ImageRecord ModelImageGetItemNode(int item_id, const ModelImage* image);
 
+// The nodes of the list with the id and variant 0, in list order, for a search of the first of
+// them that meets a test (the nodes a walk of the list would test, in the order it would test
+// them). `indexed` is false, and `nodes` empty, for an image that has no index.
+struct ImagePlainNodes {
+  std::span<const uint32_t> nodes;
+  bool indexed = false;
+};
+ImagePlainNodes ModelImagePlainNodes(int item_id, const ModelImage* image);
+
 // Whether the node ModelImageGetItemNode gives the id has a rule with a transaction list: a pass
 // over every item passes the others over without looking their nodes up.
 bool ModelImageItemHasTransacts(int item_id, const ModelImage* image);
@@ -64,21 +74,22 @@ class ImageItemTransacts {
 
   // Visits in ascending order every id with transactions and every id of `also` (ids from 1 to
   // kLargestNodeId), each once, until `each` answers false. False, visiting none, for an image
-  // that has no index.
+  // that has no index. The ids with transactions are a short list of their own, so the visit
+  // costs what they are, not a look at every id a node could carry.
   template <class Each>
   bool ForEachListed(std::initializer_list<int> also, Each each) const {
     if (bits_ == nullptr) return false;
-    for (int word = 0; word <= kLargestNodeId / 64; ++word) {
-      uint64_t ids = bits_[word];
+    int last = 0;
+    for (size_t at = 0;;) {
+      int next = at < listed_.size() ? listed_[at] : kLargestNodeId + 1;
       for (int id : also) {
-        if (id > 0 && id <= kLargestNodeId && id / 64 == word) ids |= uint64_t{1} << (id % 64);
+        if (id > last && id < next) next = id;
       }
-      if (word == 0) ids &= ~uint64_t{1};  // no node has id 0
-      for (; ids != 0; ids &= ids - 1) {
-        if (!each(word * 64 + std::countr_zero(ids))) return true;
-      }
+      if (next > kLargestNodeId) return true;
+      if (at < listed_.size() && listed_[at] == next) ++at;
+      last = next;
+      if (!each(next)) return true;
     }
-    return true;
   }
 
   // Node ids are 16 bits wide: a larger id has no node.
@@ -90,6 +101,7 @@ class ImageItemTransacts {
 
   const ModelImage* image_;
   const uint64_t* bits_;
+  std::span<const uint16_t> listed_;
 };
 
 }  // namespace zema
