@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <functional>
 #include <map>
+#include <string>
 #include <optional>
 #include <memory>
 #include <mutex>
@@ -80,13 +82,21 @@ LONG LoadHive(const std::filesystem::path& file, LoadedHive& loaded) {
 
 // The last state of each hive file this process read or wrote. A read whose stat shows the file
 // as it was shares the hive kept here; a writer takes the entry out while it changes the hive.
+// Entries are found by the file's host path as text: every registry read looks one up, and a
+// comparison of texts costs a fraction of one of paths.
 class HiveCache {
  public:
+  // Where a missing hive was found missing: its folder, and the folder's state then.
+  struct Absence {
+    std::string folder;
+    FileIdentity state;
+  };
+
   static constexpr size_t kMaxFiles = 16;  // machines come and go in tests; keep the recent ones
 
   std::shared_ptr<const Hive> Find(const std::filesystem::path& file, const FileIdentity& identity) {
     std::lock_guard guard(lock_);
-    auto it = files_.find(file);
+    auto it = files_.find(file.native());
     if (it == files_.end() || !(it->second.identity == identity)) return nullptr;
     return it->second.hive.Share();
   }
@@ -96,8 +106,8 @@ class HiveCache {
     LoadedHive taken;
     {
       std::lock_guard guard(lock_);
-      absent_.erase(file);
-      auto it = files_.find(file);
+      absent_.erase(file.native());
+      auto it = files_.find(file.native());
       if (it == files_.end()) return std::nullopt;
       const bool current = it->second.identity == identity;
       taken.identity = it->second.identity;
@@ -112,17 +122,17 @@ class HiveCache {
   // Keeps the hive and hands a share of it back.
   std::shared_ptr<const Hive> Keep(const std::filesystem::path& file, LoadedHive loaded) {
     std::lock_guard guard(lock_);
-    absent_.erase(file);
+    absent_.erase(file.native());
     if (files_.size() >= kMaxFiles) files_.clear();
-    Entry& entry = files_[file];
+    Entry& entry = files_[file.native()];
     entry = Entry{loaded.identity, loaded.layout, KeptState<Hive>(std::move(loaded.hive))};
     return entry.hive.Share();
   }
 
-  // The state of the folder in which `file` was last found missing, if it was.
-  std::optional<FileIdentity> AbsentIn(const std::filesystem::path& file) {
+  // The folder in which `file` was last found missing and the folder's state then, if it was.
+  std::optional<Absence> AbsentIn(const std::filesystem::path& file) {
     std::lock_guard guard(lock_);
-    auto it = absent_.find(file);
+    auto it = absent_.find(file.native());
     if (it == absent_.end()) return std::nullopt;
     return it->second;
   }
@@ -132,11 +142,11 @@ class HiveCache {
   void KeepAbsent(const std::filesystem::path& file, const FileIdentity& folder) {
     std::lock_guard guard(lock_);
     if (absent_.size() >= kMaxFiles) absent_.clear();
-    absent_.insert_or_assign(file, folder);
+    absent_.insert_or_assign(file.native(), Absence{file.parent_path().native(), folder});
   }
   void ForgetAbsent(const std::filesystem::path& file) {
     std::lock_guard guard(lock_);
-    absent_.erase(file);
+    absent_.erase(file.native());
   }
 
  private:
@@ -146,8 +156,8 @@ class HiveCache {
     KeptState<Hive> hive;
   };
   std::mutex lock_;
-  std::map<std::filesystem::path, Entry> files_;
-  std::map<std::filesystem::path, FileIdentity> absent_;
+  std::map<std::string, Entry, std::less<>> files_;
+  std::map<std::string, Absence, std::less<>> absent_;
 };
 
 // Whether `file`, just found missing, is still missing while its folder's stat stays as it is
@@ -237,8 +247,9 @@ LONG ReadHive(const std::filesystem::path& file, const std::function<LONG(const 
   if (file.empty()) return ERROR_CANTOPEN;  // the process has no machine
   auto& cache = TheHiveCache();
   // Still missing while its folder is as it was when the file was found missing.
-  if (auto folder = cache.AbsentIn(file)) {
-    if (auto now = IdentifyFile(file.parent_path()); now && *now == *folder) return work(Hive{});
+  if (auto absence = cache.AbsentIn(file)) {
+    struct stat info {};
+    if (stat(absence->folder.c_str(), &info) == 0 && FileIdentity::Of(info) == absence->state) return work(Hive{});
     cache.ForgetAbsent(file);
   }
   // The file as this process last saw it: one stat, no lock, no read.
