@@ -20,6 +20,7 @@
 #include "storage/admin_defaults.h"
 #include "storage/item_persistence.h"
 #include "storage/paths.h"
+#include "storage/printer_data.h"
 
 namespace zema {
 namespace {
@@ -128,6 +129,17 @@ std::vector<StoreCase> Stores() {
          return context->work->lock_default_devmode ? DmShort(context->work->lock_default_devmode, dm::kCopies) : -1;
        },
        3, 5},
+      // The settings folder is a machine value: moved, the settings INI of the new folder counts,
+      // though neither the printer's data nor the old INI changed.
+      {"settings folder of the driver key", [](HANDLE printer, DriverContext* other, std::int32_t v) {
+         const std::u16string folder = u"C:\\zemamoved" + std::u16string(1, static_cast<char16_t>(u'0' + v));
+         CreateDirectoryW(folder.c_str(), nullptr);
+         return PrnDataWriteDriverKey(u"_ZEMADirectory", folder.c_str(),
+                                      static_cast<DWORD>((folder.size() + 1) * sizeof(char16_t))) &&
+                std::u16string(PathGetSettingsIni(other)).starts_with(folder + u"\\") &&
+                SaveItem(printer, other, item::zdmPrnMethod, v);
+       },
+       item_value(item::zdmPrnMethod), 1, 2},
   };
 }
 
