@@ -1,9 +1,12 @@
 // The merge of a caller's devmode into a context of the sample printer (DrvConvertDevMode's
 // flags: every step of the pipeline runs), against a memcpy of the same devmode bytes; target 100
 // times the memcpy. `least_ratio` is what any merge has to do at least, against the same memcpy:
-// take a copy of the caller's devmode, check that its header is one the driver can answer in,
-// and ask the model whether each of the public fields the printer settings come from holds a
-// value it takes.
+// take a copy of the caller's devmode, check that its header is one the driver can answer in, ask
+// the model whether each of the public fields the printer settings come from holds a value it
+// takes, and look whether another caller changed the stored settings since the last merge at the
+// cheapest that can be seen (one read of the printer's change identifier and one look at the
+// settings INI's identity), as a merge must to take a write by another process. `checks_ratio` is
+// the same without that look.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -14,6 +17,9 @@
 #include "devmode/devmode_convert.h"
 #include "items/item_checks.h"
 #include "items/item_ids.h"
+#include "model/model_cache.h"
+#include "storage/paths.h"
+#include "winsim/spooler.h"
 #include "timed_work.h"
 
 namespace {
@@ -34,12 +40,14 @@ constexpr struct {
                      {item::dmYResolution, dm::kYResolution}, {item::dmTTOption, dm::kTTOption},
                      {item::dmCollate, dm::kCollate}};
 
-// Nanoseconds of the least a merge does; negative when a check cannot run.
-double LeastMergeNanos(const bench::SampleMerge& merge) {
+// Nanoseconds of the least a merge does, with or without the look at the stored settings;
+// negative when a check cannot run.
+double LeastMergeNanos(const bench::SampleMerge& merge, bool look_at_store) {
   zema::DriverContext* context = merge.context();
   const std::uint8_t* caller = merge.caller();
   std::vector<std::uint8_t> copy(merge.devmode_bytes());
-  bool usable = true;
+  const std::u16string settings_ini = zema::PathGetSettingsIni(context);
+  bool usable = !settings_ini.empty();
   const double nanos = bench::NanosPerCall([&] {
     benchmark::DoNotOptimize(caller);
     std::memcpy(copy.data(), caller, copy.size());
@@ -48,6 +56,13 @@ double LeastMergeNanos(const bench::SampleMerge& merge) {
               zema::DevmodeHasKnownLayout(copy.data());
     for (const auto& field : kPublicFields)
       benchmark::DoNotOptimize(zema::ItemCheckFieldValue(field.id, zema::DmShort(copy.data(), field.offset), context));
+    if (look_at_store) {
+      DWORD type = 0, needed = 0, change_id = 0;
+      usable &= GetPrinterDataW(context->printer, const_cast<LPWSTR>(u"ChangeID"), &type,
+                                reinterpret_cast<LPBYTE>(&change_id), sizeof change_id, &needed) == ERROR_SUCCESS;
+      benchmark::DoNotOptimize(change_id);
+      benchmark::DoNotOptimize(zema::ModelSourceStampByName(settings_ini));
+    }
     benchmark::ClobberMemory();
   });
   return usable ? nanos : -1;
@@ -61,8 +76,10 @@ void DevmodeMergeCallers(benchmark::State& state) {
   if (state.error_occurred()) return;
   const size_t bytes = merge.devmode_bytes();
   const double memcpy_nanos = bench::MemcpyNanos(bytes);
-  const double least_nanos = LeastMergeNanos(merge);
+  const double least_nanos = LeastMergeNanos(merge, true);
+  const double checks_nanos = LeastMergeNanos(merge, false);
   if (least_nanos > 0 && memcpy_nanos > 0) state.counters["least_ratio"] = least_nanos / memcpy_nanos;
+  if (checks_nanos > 0 && memcpy_nanos > 0) state.counters["checks_ratio"] = checks_nanos / memcpy_nanos;
   ratio.Report(memcpy_nanos, 100, "memcpy of the devmode's " + std::to_string(bytes) + " bytes");
 }
 BENCHMARK(DevmodeMergeCallers);
