@@ -16,12 +16,36 @@
 #include "items/item_access.h"
 #include "items/item_ids.h"
 #include "resolve/constraint_object.h"
+#include "storage/settings_stamp.h"
 #include "storage/user_lists.h"
 
 namespace zema::testing {
 namespace {
 
-class ExcExportsTest : public ConstraintTest {};
+class ExcExportsTest : public ConstraintTest {
+ protected:
+  // Sets the printer's user code in the job-code store as another program of the package does,
+  // through the library; null deletes it.
+  void StoreUserCode(const char16_t* code) {
+    JobCodeClientState client{};
+    ASSERT_EQ(JobCodeBindFile(&client, u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\ORVJC64.DLL"), 0u);
+    jobcode::Session session = 0;
+    ASSERT_EQ(client.iface->open_session(u"Zema Sample", &session), 0u);
+    const std::u16string text = code != nullptr ? code : u"";
+    const DWORD bytes = static_cast<DWORD>((text.size() + 1) * sizeof(char16_t));
+    EXPECT_EQ(code != nullptr ? client.iface->set_field(session, 1, jobcode::kValueText, text.c_str(), bytes)
+                              : client.iface->delete_field(session, 1),
+              0u);
+    client.iface->close_session(session);
+    JobCodeUnbind(&client, nullptr);
+  }
+  std::u16string HeldUserCode() {
+    auto* object = static_cast<ConstraintObject*>(object_);
+    char16_t held[16] = {};
+    ItemDescGetString(object->context, ItemFind(object->context, item::zdmUserCode), held, 16);
+    return held;
+  }
+};
 
 TEST_F(ExcExportsTest, TheIniFileNameIsTheSettingsIniOfThePrinter) {
   std::int32_t needed = -1;
@@ -110,24 +134,39 @@ TEST_F(ExcExportsTest, TheWatermarkListChangesNoSetting) {
 // printer-value query never hands that secret to the caller.
 TEST_F(ExcExportsTest, TheUserCodeReachesTheContextButNeverTheCaller) {
   ASSERT_TRUE(machine_.InstallStandIn("ORVJC64.DLL"));
-  JobCodeClientState client{};
-  ASSERT_EQ(JobCodeBindFile(&client, u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\ORVJC64.DLL"), 0u);
-  jobcode::Session session = 0;
-  ASSERT_EQ(client.iface->open_session(u"Zema Sample", &session), 0u);
   const std::u16string code = u"4711";
-  ASSERT_EQ(client.iface->set_field(session, 1, jobcode::kValueText, code.c_str(), 10), 0u);
-  client.iface->close_session(session);
-  JobCodeUnbind(&client, nullptr);
+  StoreUserCode(code.c_str());
 
   Open();
-  auto* object = static_cast<ConstraintObject*>(object_);
-  char16_t held[16] = {};
-  ItemDescGetString(object->context, ItemFind(object->context, item::zdmUserCode), held, 16);
-  EXPECT_EQ(std::u16string(held), code);
+  EXPECT_EQ(HeldUserCode(), code);
   EXPECT_EQ(Fetch([&](std::int32_t size, char* buffer, std::int32_t* needed) {
               return ExcGetPrinterValue(object_, "USERCODE", size, buffer, needed);
             }),
             "(none)");
+}
+
+// The job-code store is not the printer's stored settings: a user code set or deleted there while
+// nothing stored changed is read by the next start-over, which puts the context back instead of
+// opening it again.
+TEST_F(ExcExportsTest, AUserCodeChangedInTheStoreIsReadByTheNextStartOver) {
+  ASSERT_TRUE(machine_.InstallStandIn("ORVJC64.DLL"));
+  StoreUserCode(u"4711");
+  Open();
+  const std::string base = RequiredLines();
+  // The first start-over opens afresh and keeps the stamp; the ones after it put the context back.
+  ASSERT_GE(ExcSetCommandBase(object_, base.c_str(), nullptr), 0);
+  ASSERT_EQ(HeldUserCode(), u"4711");
+  const struct {
+    const char16_t* stored;
+    const char16_t* held;
+  } kChanges[] = {{u"0815", u"0815"}, {u"12345678", u"12345678"}, {nullptr, u""}, {u"42", u"42"}};
+  auto* object = static_cast<ConstraintObject*>(object_);
+  for (const auto& change : kChanges) {
+    StoreUserCode(change.stored);
+    ASSERT_TRUE(SettingsStampTake(object->context) == object->opened) << "a stored setting changed";
+    ASSERT_GE(ExcSetCommandBase(object_, base.c_str(), nullptr), 0);
+    EXPECT_EQ(HeldUserCode(), change.held);
+  }
 }
 
 }  // namespace

@@ -31,6 +31,8 @@ struct Outcome {
   std::int32_t needed = 0;
   std::string base, change;
   std::vector<std::uint8_t> devmode;
+  // Each item row's state word (its change marks), which the rules and the next clear read.
+  std::vector<std::uint64_t> states;
 };
 
 // The items whose value is a list the context owns: their slots hold the context's own pointers.
@@ -53,6 +55,8 @@ class ExcStartOverTest : public ConstraintTest {
     for (int id : kPointerItems)
       if (std::uint8_t* slot = DevmodeGetItemPointerSlot(outcome.devmode.data(), id))
         std::memset(slot, 0, sizeof(ItemValue));
+    const ItemTable* items = object(handle)->context->items;
+    for (int i = 0; i < items->count; ++i) outcome.states.push_back(items->rows[i].state);
     return outcome;
   }
 
@@ -115,6 +119,9 @@ TEST_F(ExcStartOverTest, StartingOverAnswersEveryCommandAsAFreshObjectDoes) {
     const auto differs = std::mismatch(again.devmode.begin(), again.devmode.end(), first.devmode.begin(), first.devmode.end());
     EXPECT_TRUE(differs.first == again.devmode.end()) << base << "working devmode differs from byte "
                                                       << (differs.first - again.devmode.begin());
+    const auto row = std::mismatch(again.states.begin(), again.states.end(), first.states.begin(), first.states.end());
+    EXPECT_TRUE(row.first == again.states.end()) << base << "the state of item row " << (row.first - again.states.begin())
+                                                 << " differs";
   }
 }
 

@@ -1,6 +1,8 @@
 // Commands applied to a context in base and update mode, and what they record.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "pjl/pjl_apply.h"
 #include "items/item_ids.h"
 #include "pjl_table_fixture.h"
@@ -90,6 +92,34 @@ TEST_F(PjlApplyTest, UpdateModeTouchesOnlyChangedValuesAndRunsTheirRules) {
   ASSERT_TRUE(Apply(Command("COLORSELECT"), "MONO", PjlMode::Base));
   EXPECT_EQ(ItemGetValue(context_, item::dmColor, nullptr), 1);
   EXPECT_EQ(ItemGetValue(context_, item::dmCopies, nullptr), 7);
+}
+
+// The nodes found once per image answer as a lookup does for every row, on each image the
+// context is given in turn and again after it; a copy of a row is looked up as it stands.
+TEST_F(PjlApplyTest, CommandNodesFoundOnceAnswerAsALookupOnEachImage) {
+  std::unique_ptr<ModelImage> images[] = {
+      ModelCompileImage(testing::InstallModelFile(machine_, "ZEMH3210.ZCS"), false, u"9.01"),
+      ModelCompileImage(testing::InstallModelFile(machine_, "ZEMH4810.ZCS"), false, u"9.01"),
+      ModelImageFromStored(ModelBuildStoredImage(ModelParseText(
+          "*OpenUI *ZPD_IDC_PRESET_EDIT_COPIES: Numeric\n*NumericValue: \"1 1 1 999 1 10\"\n*CloseUI\n")))};
+  const ModelImage* own = context_->image;
+  PjlCommandNodes nodes;
+  int found = 0;
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& image : images) {
+      ASSERT_NE(image, nullptr);
+      context_->image = image.get();
+      for (const PjlCommand& row : PjlCommandTable()) {
+        const ImageRecord node = nodes.Of(context_, row);
+        EXPECT_TRUE(node == ModelFindCommandNode(context_, row.setting, row.variant)) << row.keyword << " " << round;
+        found += node ? 1 : 0;
+        const PjlCommand copy = row;
+        EXPECT_TRUE(PjlCommandNode(context_, copy, &nodes) == node) << row.keyword;
+      }
+    }
+  }
+  context_->image = own;
+  EXPECT_GT(found, 0);
 }
 
 }  // namespace

@@ -21,10 +21,9 @@ class OnceSession {
     if (client_.iface != nullptr && session_ != 0) client_.iface->close_session(session_);
     JobCodeUnbind(&client_, nullptr);
   }
-  bool Open(HANDLE printer) {
-    char16_t path[MAX_PATH] = {};
-    if (!PathDriverFileOf(printer, path, jobcode::kLibraryFileName) || path[0] == u'\0') return false;
-    if (JobCodeBindFile(&client_, path) != 0 || client_.iface == nullptr) return false;
+  bool Open(HANDLE printer, const char16_t* library) {
+    if (library == nullptr || library[0] == u'\0') return false;
+    if (JobCodeBindFile(&client_, library) != 0 || client_.iface == nullptr) return false;
     auto* info = static_cast<PRINTER_INFO_2W*>(SysGetPrinter(printer, 2));
     char16_t name[kNameChars] = {};
     if (info != nullptr) PathGetInfoServerPrinterName(printer, name, kNameChars, info);
@@ -65,8 +64,21 @@ DWORD JobCodeFieldCapacity(DWORD field) {
 
 int JobCodeReadFieldOnce(HANDLE printer, DWORD field, DWORD kind, char16_t* buffer) {
   if (printer == nullptr || buffer == nullptr) return 0;
+  char16_t library[MAX_PATH] = {};
+  if (!JobCodeLibraryOf(printer, library)) return 0;
+  return JobCodeReadFieldFrom(printer, library, field, kind, buffer);
+}
+
+bool JobCodeLibraryOf(HANDLE printer, char16_t* path) {
+  if (path == nullptr) return false;
+  path[0] = u'\0';
+  return PathDriverFileOf(printer, path, jobcode::kLibraryFileName) && path[0] != u'\0';
+}
+
+int JobCodeReadFieldFrom(HANDLE printer, const char16_t* library, DWORD field, DWORD kind, char16_t* buffer) {
+  if (printer == nullptr || buffer == nullptr) return 0;
   OnceSession once;
-  if (!once.Open(printer)) return 0;
+  if (!once.Open(printer, library)) return 0;
   DWORD needed = 0;
   const DWORD asked = once.iface()->get_field(once.session(), field, kind, nullptr, 0, &needed);
   if (asked == jobcode::kNoValue || needed == 0 || needed > jobcode::kLargestValueBytes) return 0;

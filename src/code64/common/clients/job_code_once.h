@@ -15,4 +15,12 @@ DWORD JobCodeFieldCapacity(DWORD field);
 // stays in the caller's buffer: nothing of it is logged or kept.
 int JobCodeReadFieldOnce(HANDLE printer, DWORD field, DWORD kind, char16_t* buffer);
 
+// The job-code library's file in the printer's driver folder into `path` (MAX_PATH characters);
+// false when the folder is not known or the path does not fit.
+bool JobCodeLibraryOf(HANDLE printer, char16_t* path);
+// JobCodeReadFieldOnce with the library's file looked up before (JobCodeLibraryOf): a caller that
+// knows the printer's records still stand as they were then saves the driver lookup. The library
+// is still bound and asked within the call, so a value changed since is read.
+int JobCodeReadFieldFrom(HANDLE printer, const char16_t* library, DWORD field, DWORD kind, char16_t* buffer);
+
 }  // namespace zema

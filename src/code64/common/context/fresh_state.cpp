@@ -42,14 +42,17 @@ std::uint64_t* RowStates(FreshState* fresh) {
 
 // The rows whose state can differ from the fresh one: those marked since (the context's record)
 // and those marked at creation, which a clear since may have reached. Without an exact list on
-// either side, every row.
+// either side (a context is made with nearly every row marked, so the fresh side seldom has one),
+// every row is compared and only a differing one written: a call seldom changes a state that is
+// already marked, and a row left unwritten stays clean in the cache.
 void RestoreRowStates(DriverContext* context, FreshState* fresh) {
   ModelItem* rows = context->items->rows;
   const std::uint64_t* states = RowStates(fresh);
   const ItemChangeRecord& now = context->work->changed_rows;
   const ItemChangeRecord& then = fresh->changed_rows;
   if (!now.exact || !then.exact) {
-    for (int i = 0; i < fresh->rows; ++i) rows[i].state = states[i];
+    for (int i = 0; i < fresh->rows; ++i)
+      if (rows[i].state != states[i]) rows[i].state = states[i];
     return;
   }
   for (const ItemChangeRecord* record : {&now, &then})

@@ -94,7 +94,7 @@ constexpr PjlCommand FromModel(const char* keyword, int32_t setting, uint32_t ac
   return {setting, 0, PjlSource::ModelNode, access, type, keyword, {}, {}, {}};
 }
 
-constexpr std::array<PjlCommand, 34> kCommands = {{
+constexpr std::array<PjlCommand, kPjlCommandCount> kCommands = {{
     Listed("COLLATE", item::zdmSortType, kSetList, kCollate),
     Listed("OUTBIN", item::zdmOutputTrayID, kSetList, kOutbin),
     Listed("TRAY", item::dmDefaultSource, kSetList, kTray),

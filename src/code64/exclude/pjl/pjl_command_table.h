@@ -4,6 +4,7 @@
 // texts of the commands whose values come from a model item node are the model's.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -57,6 +58,8 @@ struct PjlCommand {
 inline constexpr int kPjlRecordedCount = 747;
 inline constexpr int kPjlLastWritten = 745;
 
+// The table's rows, in the table's order.
+inline constexpr size_t kPjlCommandCount = 34;
 std::span<const PjlCommand> PjlCommandTable();
 // The settings a command base must record: paper size, orientation, output paper size, tray.
 std::span<const int32_t> PjlRequiredCommands();

@@ -38,8 +38,9 @@ class ReadLines {
 
 }  // namespace
 
-int PjlWriteNodeLine(PjlTextBuffer& buffer, DriverContext* context, const PjlCommand& command, int32_t value) {
-  ImageRecord node = ModelFindCommandNode(context, command.setting, command.variant);
+int PjlWriteNodeLine(PjlTextBuffer& buffer, DriverContext* context, const PjlCommand& command, int32_t value,
+                     PjlCommandNodes* nodes) {
+  ImageRecord node = PjlCommandNode(context, command, nodes);
   if (!node) return 0;
   std::string line(PjlNodeBeforeText(node));
   if (!PjlNodeValueToText(context, node, command.type, command.setting, value, &line)) return 0;
@@ -47,7 +48,7 @@ int PjlWriteNodeLine(PjlTextBuffer& buffer, DriverContext* context, const PjlCom
   return buffer.Append(line);
 }
 
-int PjlWriteState(PjlTextBuffer& buffer, DriverContext* context, const PjlRecorded& recorded) {
+int PjlWriteState(PjlTextBuffer& buffer, DriverContext* context, const PjlRecorded& recorded, PjlCommandNodes* nodes) {
   bool written[kPjlRecordedCount] = {};
   for (int32_t id = 1; id <= kPjlRecordedCount; ++id) {
     if (!recorded.Has(id)) continue;
@@ -63,7 +64,7 @@ int PjlWriteState(PjlTextBuffer& buffer, DriverContext* context, const PjlRecord
     const int32_t value = recorded.values[setting - 1];
     int result = 0;
     if (row->source == PjlSource::ModelNode) {
-      result = PjlWriteNodeLine(buffer, context, *row, value);
+      result = PjlWriteNodeLine(buffer, context, *row, value, nodes);
     } else {
       // A value whose companions the rules changed since is still the command's value: its line
       // stays, written with the value's own text, instead of dropping out of the base unreported.

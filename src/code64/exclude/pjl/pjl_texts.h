@@ -9,10 +9,13 @@
 namespace zema {
 
 struct DriverContext;
+class PjlCommandNodes;
 
 // One line per recorded setting in ascending id order, through its settable row or the row of
-// its alias, each row once; ends with a counted NUL. -1 when memory runs out.
-int PjlWriteState(PjlTextBuffer& buffer, DriverContext* context, const PjlRecorded& recorded);
+// its alias, each row once; ends with a counted NUL. -1 when memory runs out. `nodes`, when
+// given, keeps the model nodes of the context's image found so far.
+int PjlWriteState(PjlTextBuffer& buffer, DriverContext* context, const PjlRecorded& recorded,
+                  PjlCommandNodes* nodes = nullptr);
 
 // The lines of `state` whose keyword the base has with another value, unless the update asked
 // for exactly that value; and those the update asked to change but that kept their value.
@@ -27,6 +30,6 @@ int PjlMergeBase(PjlTextBuffer& buffer, const char* base, const char* state, con
 // The lines of a model-node command: the node's before-text, the value text and the after-text.
 // Nothing (and 0) when the model has no node for it.
 int PjlWriteNodeLine(PjlTextBuffer& buffer, DriverContext* context, const struct PjlCommand& command,
-                     int32_t value);
+                     int32_t value, PjlCommandNodes* nodes = nullptr);
 
 }  // namespace zema

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <climits>
+#include <cstdint>
 
 #include "context/driver_context.h"
 #include "system/services.h"
@@ -99,6 +100,29 @@ ImageRecord ModelFindCommandNode(DriverContext* context, int32_t item, int32_t v
   }
   if (last) return last;
   return first ? first : ModelLookupItemNode(item, context);
+}
+
+ImageRecord PjlCommandNodes::Of(DriverContext* context, const PjlCommand& command) {
+  const std::span<const PjlCommand> table = PjlCommandTable();
+  const ModelImage* image = context != nullptr ? context->image : nullptr;
+  // A row of another table (or none) is looked up each time.
+  const auto at = reinterpret_cast<std::uintptr_t>(&command), first = reinterpret_cast<std::uintptr_t>(table.data());
+  if (image == nullptr || at < first || at >= first + table.size_bytes() || (at - first) % sizeof(PjlCommand) != 0)
+    return ModelFindCommandNode(context, command.setting, command.variant);
+  if (image != image_) {
+    image_ = image;
+    found_.fill(false);
+  }
+  const size_t row = (at - first) / sizeof(PjlCommand);
+  if (!found_[row]) {
+    nodes_[row] = ModelFindCommandNode(context, command.setting, command.variant);
+    found_[row] = true;
+  }
+  return nodes_[row];
+}
+
+ImageRecord PjlCommandNode(DriverContext* context, const PjlCommand& command, PjlCommandNodes* nodes) {
+  return nodes != nullptr ? nodes->Of(context, command) : ModelFindCommandNode(context, command.setting, command.variant);
 }
 
 bool PjlNodeNumberScale(ImageRecord node, PjlNumberScale* scale) {

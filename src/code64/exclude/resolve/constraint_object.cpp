@@ -53,10 +53,14 @@ int ReplaceText(char** text, uint32_t* length, std::string_view from) {
 }
 
 // What every open of the object's context does after the context is there: the bidirectional
-// state (read again by a cold open; a restored context's stored settings are still those it was
-// read from) and the user code, which the job-code store keeps apart from them, read every time.
+// state and the job-code library's file (found again by a cold open; a restored context's stored
+// settings and printer records are still those they were read from) and the user code, which the
+// job-code store keeps apart from them, read every time.
 int FinishOpen(ConstraintObject* object, bool query, bool restored) {
-  if (!restored) object->opened_bidi = BidiFlagOn(object);
+  if (!restored) {
+    object->opened_bidi = BidiFlagOn(object);
+    JobCodeLibraryOf(object->printer, object->job_code_library);
+  }
   if (object->opened_bidi) {
     ContextSetBidiQueriedOn(object->context);
   } else if (query) {
@@ -66,7 +70,7 @@ int FinishOpen(ConstraintObject* object, bool query, bool restored) {
   }
   // The printer's user code from the job-code store, kept in the context's memory only.
   char16_t code[kUserCodeChars] = {};
-  if (JobCodeReadFieldOnce(object->printer, kUserCodeField, kJobCodeText, code) != 0) {
+  if (JobCodeReadFieldFrom(object->printer, object->job_code_library, kUserCodeField, kJobCodeText, code) != 0) {
     if (ModelItem* item = ItemFind(object->context, item::zdmUserCode)) ItemDescSetString(object->context, item, code);
   }
   for (volatile char16_t& c : code) c = u'\0';
@@ -130,6 +134,7 @@ int ConstraintObjectOpenContext(ConstraintObject* object, bool query) {
     ContextCachePurge(1);
   }
   object->opened = SettingsStamp{};
+  object->command_nodes.Forget();
   // The caller kind keeps this API's contexts apart from the others' in the context cache.
   object->context = ContextOpen(object->printer, object->printer, kClassConstraintApi);
   if (object->context == nullptr) return -1;

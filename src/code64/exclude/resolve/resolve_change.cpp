@@ -14,7 +14,7 @@ int ExcCmdBuildChange(ConstraintObject* object, const char* base, const char* up
   ItemRefreshDerived(object->context);
   ExcCmdSnapshot(object->context, recorded);
   PjlTextBuffer state, diff, merged;
-  if (state.Start() != 0 || PjlWriteState(state, object->context, recorded) != 0) return -1;
+  if (state.Start() != 0 || PjlWriteState(state, object->context, recorded, &object->command_nodes) != 0) return -1;
   if (diff.Start() != 0 || PjlWriteDiff(diff, base, state.bytes, update) != 0) return -1;
   if (merged.Start() != 0 || PjlMergeBase(merged, base, state.bytes, update) != 0) return -1;
   if (ConstraintObjectSetTexts(object, merged.View(), diff.View()) != 0) return -1;

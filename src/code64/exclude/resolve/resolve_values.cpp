@@ -54,7 +54,7 @@ bool ExcCmdTryValue(ConstraintObject* object, const PjlCommand* command, const P
   if (tried.Start() != 0 || PjlWriteLine(tried, command->keyword, entry->text) != 0) return false;
   ItemRefreshDerived(context);
   ExcCmdSnapshot(context, recorded);
-  if (state.Start() != 0 || PjlWriteState(state, context, recorded) != 0) return false;
+  if (state.Start() != 0 || PjlWriteState(state, context, recorded, &object->command_nodes) != 0) return false;
   if (diff.Start() != 0 || PjlWriteDiff(diff, object->base, state.bytes, tried.bytes) != 0) return false;
   return diff.length == 0;
 }
