@@ -81,8 +81,9 @@ void ResolveCommandBase(benchmark::State& state) {
   const double least_nanos = bench::NanosPerCall([&] {
     least_done &= ReadCommandBase(text) && zema::SettingsStampTake(constraint->context).known;
     zema::PjlTextBuffer diff, merged;
-    least_done &= diff.Start() == 0 && zema::PjlWriteDiff(diff, text.c_str(), text.c_str(), nullptr) == 0 &&
-                  merged.Start() == 0 && zema::PjlMergeBase(merged, text.c_str(), text.c_str(), nullptr) == 0;
+    const zema::PjlTextLines base(text.c_str()), state(text.c_str()), update(nullptr);
+    least_done &= diff.Start() == 0 && zema::PjlWriteDiff(diff, base, state, update) == 0 &&
+                  merged.Start() == 0 && zema::PjlMergeBase(merged, base, state, update) == 0;
   });
   if (least_done && parse_nanos > 0) state.counters["least_ratio"] = least_nanos / parse_nanos;
   ExcFreeExclusive(object);

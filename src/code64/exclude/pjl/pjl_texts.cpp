@@ -9,34 +9,18 @@
 #include "pjl/pjl_values.h"
 
 namespace zema {
-namespace {
 
-// A text's lines read once, up to its first line that does not parse, for the lookups of a
-// resolution: finding each keyword by reading the text again from its start made the change
-// text and the merged base cost the square of the base's lines. The lines are views into the
-// text, which the caller keeps while they are looked at.
-class ReadLines {
- public:
-  explicit ReadLines(const char* text) {
-    std::string_view key, value;
-    for (int used; text != nullptr && (used = PjlParseLineViews(text, &key, &value)) > 0; text += used)
-      lines_.push_back({key, value});
-  }
-  // The value of the first line with the keyword, as PjlFindValue answers it; null for none.
-  const std::string_view* Find(std::string_view keyword) const {
-    for (const Line& line : lines_)
-      if (line.keyword == keyword) return &line.value;
-    return nullptr;
-  }
+PjlTextLines::PjlTextLines(const char* text) : given_(text != nullptr) {
+  std::string_view key, value;
+  for (int used; text != nullptr && (used = PjlParseLineViews(text, &key, &value)) > 0; text += used)
+    lines_.push_back({key, value});
+}
 
- private:
-  struct Line {
-    std::string_view keyword, value;
-  };
-  std::vector<Line> lines_;
-};
-
-}  // namespace
+const std::string_view* PjlTextLines::Find(std::string_view keyword) const {
+  for (const Line& line : lines_)
+    if (line.keyword == keyword) return &line.value;
+  return nullptr;
+}
 
 int PjlWriteNodeLine(PjlTextBuffer& buffer, DriverContext* context, const PjlCommand& command, int32_t value,
                      PjlCommandNodes* nodes) {
@@ -80,33 +64,40 @@ int PjlWriteState(PjlTextBuffer& buffer, DriverContext* context, const PjlRecord
 
 int PjlWriteDiff(PjlTextBuffer& buffer, const char* base, const char* state, const char* update) {
   if (base == nullptr || state == nullptr) return 0;
-  const ReadLines base_lines(base), update_lines(update);
-  std::string_view key, now;
-  for (int used; (used = PjlParseLineViews(state, &key, &now)) > 0; state += used) {
-    const std::string_view* before = base_lines.Find(key);
+  return PjlWriteDiff(buffer, PjlTextLines(base), PjlTextLines(state), PjlTextLines(update));
+}
+
+int PjlWriteDiff(PjlTextBuffer& buffer, const PjlTextLines& base, const PjlTextLines& state, const PjlTextLines& update) {
+  if (!base.given() || !state.given()) return 0;
+  for (const PjlTextLines::Line& line : state.lines()) {
+    const std::string_view* before = base.Find(line.keyword);
     if (before == nullptr) continue;
-    const std::string_view* asked = update_lines.Find(key);
+    const std::string_view* asked = update.Find(line.keyword);
+    const std::string_view now = line.value;
     bool report;
     if (now != *before) {
       report = !(asked != nullptr && *asked == now);
     } else {
       report = asked != nullptr && *asked != now;
     }
-    if (report && PjlWriteLine(buffer, key, now) != 0) return -1;
+    if (report && PjlWriteLine(buffer, line.keyword, now) != 0) return -1;
   }
   return 0;
 }
 
 int PjlMergeBase(PjlTextBuffer& buffer, const char* base, const char* state, const char* update) {
   if (base == nullptr) return 0;
-  const ReadLines state_lines(state), update_lines(update);
-  std::string_view key, own;
-  for (int used; (used = PjlParseLineViews(base, &key, &own)) > 0; base += used) {
-    if (const std::string_view* found = state_lines.Find(key)) {
-      if (PjlWriteLine(buffer, key, *found) != 0) return -1;
-    } else if (update != nullptr && ExcCmdFind(key, kPjlSettable) != nullptr) {
-      const std::string_view* asked = update_lines.Find(key);
-      if (PjlWriteLine(buffer, key, asked != nullptr ? *asked : own) != 0) return -1;
+  return PjlMergeBase(buffer, PjlTextLines(base), PjlTextLines(state), PjlTextLines(update));
+}
+
+int PjlMergeBase(PjlTextBuffer& buffer, const PjlTextLines& base, const PjlTextLines& state, const PjlTextLines& update) {
+  if (!base.given()) return 0;
+  for (const PjlTextLines::Line& line : base.lines()) {
+    if (const std::string_view* found = state.Find(line.keyword)) {
+      if (PjlWriteLine(buffer, line.keyword, *found) != 0) return -1;
+    } else if (update.given() && ExcCmdFind(line.keyword, kPjlSettable) != nullptr) {
+      const std::string_view* asked = update.Find(line.keyword);
+      if (PjlWriteLine(buffer, line.keyword, asked != nullptr ? *asked : line.value) != 0) return -1;
     }
   }
   return 0;
