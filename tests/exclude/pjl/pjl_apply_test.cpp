@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <numeric>
+#include <vector>
 
 #include "pjl/pjl_apply.h"
 #include "items/item_ids.h"
@@ -27,6 +29,28 @@ TEST_F(PjlApplyTest, RecordsOnlyTheSettingsItCanHold) {
   EXPECT_FALSE(ExcCmdIsChanged(recorded_, 747, 5));
   EXPECT_TRUE(ExcCmdIsChanged(recorded_, 747, 6));
   EXPECT_TRUE(ExcCmdIsChanged(recorded_, 746, 0));
+}
+
+// A pass over the recorded settings finds each recorded one once, in ascending order, up to its
+// last setting: settings at either end, beside and across the eight flags looked at at once.
+TEST_F(PjlApplyTest, APassOverTheRecordedSettingsFindsEachInOrder) {
+  std::vector<int32_t> every(kPjlRecordedCount);
+  std::iota(every.begin(), every.end(), 1);
+  const std::vector<int32_t> kSets[] = {{}, {1}, {8}, {9}, {7, 8, 9, 16, 17}, {744, 745}, {746, 747}, {745, 747}, every};
+  for (const std::vector<int32_t>& set : kSets) {
+    Forget();
+    for (int32_t id : set) ASSERT_EQ(ExcCmdRecord(recorded_, id, 1), 0);
+    for (int32_t last : {kPjlLastWritten, kPjlRecordedCount}) {
+      std::vector<int32_t> expected, found;
+      for (int32_t id : set)
+        if (id <= last) expected.push_back(id);
+      for (int32_t id = recorded_.NextRecorded(0, last); id != 0; id = recorded_.NextRecorded(id, last)) {
+        found.push_back(id);
+        if (found.size() > set.size()) break;
+      }
+      EXPECT_EQ(found, expected) << set.size() << " recorded, last " << last;
+    }
+  }
 }
 
 TEST_F(PjlApplyTest, ABaseNeedsPaperOrientationOutputPaperAndTray) {

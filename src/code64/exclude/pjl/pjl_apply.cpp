@@ -16,9 +16,8 @@ bool ExcCmdIsChanged(const PjlRecorded& recorded, int32_t setting, int32_t value
 
 int ExcCmdSnapshot(DriverContext* context, PjlRecorded& recorded) {
   if (context == nullptr || recorded.flags == nullptr) return -1;
-  for (int32_t id = 1; id <= kPjlLastWritten; ++id) {
-    if (recorded.Has(id)) recorded.values[id - 1] = static_cast<int32_t>(ItemGetValue(context, id, nullptr));
-  }
+  for (int32_t id = recorded.NextRecorded(0, kPjlLastWritten); id != 0; id = recorded.NextRecorded(id, kPjlLastWritten))
+    recorded.values[id - 1] = static_cast<int32_t>(ItemGetValue(context, id, nullptr));
   return 0;
 }
 

@@ -34,8 +34,8 @@ int PjlWriteNodeLine(PjlTextBuffer& buffer, DriverContext* context, const PjlCom
 
 int PjlWriteState(PjlTextBuffer& buffer, DriverContext* context, const PjlRecorded& recorded, PjlCommandNodes* nodes) {
   bool written[kPjlRecordedCount] = {};
-  for (int32_t id = 1; id <= kPjlRecordedCount; ++id) {
-    if (!recorded.Has(id)) continue;
+  for (int32_t id = recorded.NextRecorded(0, kPjlRecordedCount); id != 0;
+       id = recorded.NextRecorded(id, kPjlRecordedCount)) {
     int32_t setting = id;
     const PjlCommand* row = ExcCmdFindById(id, kPjlSettable);
     if (row == nullptr) {
