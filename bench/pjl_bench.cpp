@@ -2,7 +2,9 @@
 // line parsed into its tokens and its keyword looked up), and read and resolved on the sample
 // printer's settings (the context started over from its stored settings, every line applied, the
 // model's rules run, the state, change and merged texts written), the second beside the first
-// measured in the same run; target 10 times the read alone.
+// measured in the same run; target 10 times the read alone. `least_ratio` is what any start-over
+// must do however it is built: read the base, take the stamp of the stored settings (so another
+// caller's write is seen) and write the change text and the merged base, each text read once.
 #include <benchmark/benchmark.h>
 
 #include <string>
