@@ -141,6 +141,28 @@ TEST_F(ColourDialogs, TheProfileButtonsRunTheirRulesInTheModel) {
   EXPECT_EQ(ColorGetProfileCount(context_), 0);
 }
 
+// Binding the quality dialog's controls to the general or an object's items marks those rows
+// changed so the next refresh shows them; a revert's clear of the change states goes through the
+// listed rows only, so the marks must be listed too or the rows stay changed after the clear.
+TEST_F(ColourDialogs, ObjectBindingsAreClearedByARevert) {
+  const struct {
+    int action;
+    int item;  // one item the action binds
+  } cases[] = {{107, item::zdmDitherType}, {101, item::wdmDitherTypeText}, {102, item::wdmDitherTypeLine},
+               {103, item::wdmDitherTypeImage}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.action);
+    ItemClearChangeStates(context_);
+    ui::ControlRunAction(context_, c.action);
+    const ModelItem* bound = ItemFind(context_, c.item);
+    ASSERT_NE(bound, nullptr);
+    EXPECT_EQ(bound->state & kItemStateChangedMask, 1u) << "the bound row is shown again";
+    ItemClearChangeStates(context_);
+    for (int row = 0; row < context_->items->count; ++row)
+      EXPECT_EQ(context_->items->rows[row].state & kItemStateChangedMask, 0u) << "row " << row;
+  }
+}
+
 constexpr char kQualityChildVariable[] = "ZEMA_QUALITY_SET_CHILD";
 
 // The child: the first quality set of the sample printer comes back with its name and its

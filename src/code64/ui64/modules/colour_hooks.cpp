@@ -68,7 +68,7 @@ void FillProfileCombo(DriverContext* context, UiPage* page, UiControl* combo) {
     if (row >= 0) SendMessageW(window, CB_SETITEMDATA, static_cast<WPARAM>(row), id);
   }
   ModuleBroadcastEvent(context, kEventProfilesChanged, nullptr);
-  combo->item->state = static_cast<std::uint16_t>((combo->item->state & ~3u) | 1u);
+  ItemMarkChanged(context, combo->item);
   ControlRefresh(context, page, combo);
 }
 

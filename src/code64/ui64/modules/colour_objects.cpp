@@ -71,14 +71,11 @@ constexpr std::int32_t kFirstUserSetValue = 32, kLastUserSetValue = 39;
 
 std::int32_t Get(DriverContext* context, int id) { return static_cast<std::int32_t>(ItemGetValue(context, id, nullptr)); }
 
-// The item is shown again at the next refresh.
-void MarkForRefresh(ModelItem* item) {
-  if (item) item->state = static_cast<std::uint16_t>((item->state & ~3u) | 1u);
-}
-
+// Binds the control to the item, marked changed so the next refresh shows it; the mark goes
+// through the change record so that a revert's clear reaches the row.
 void Bind(DriverContext* context, UiControl* control, int item) {
   control->item = ItemFind(context, item);
-  MarkForRefresh(control->item);
+  ItemMarkChanged(context, control->item);
 }
 
 // Actions 101-103 (object 1-3) and 107 (general, object 0).
