@@ -31,7 +31,10 @@ WINSIM_API std::string FoldedUtf8(std::string_view text);
 
 // Ordinal comparison after upper-casing both sides: <0, 0, >0.
 WINSIM_API int CompareNoCase(std::u16string_view a, std::u16string_view b);
-inline bool EqualNoCase(std::u16string_view a, std::u16string_view b) { return CompareNoCase(a, b) == 0; }
+// Upper-casing keeps the length, so texts of two lengths differ without a look at their units.
+inline bool EqualNoCase(std::u16string_view a, std::u16string_view b) {
+  return a.size() == b.size() && CompareNoCase(a, b) == 0;
+}
 
 // Length of a NUL-terminated wide string (0 for null).
 WINSIM_API size_t WideLength(const WCHAR* text);

@@ -8,12 +8,14 @@
 #include <link.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "internal/change_watch.h"
 #include "internal/codepage.h"
 #include "internal/faults.h"
 #include "internal/paths.h"
@@ -22,6 +24,7 @@
 #include "internal/unicode.h"
 #include "winsim/errors.h"
 #include "winsim/files.h"
+#include "winsim/machine.h"
 #include "winsim/modules.h"
 
 
@@ -44,11 +47,16 @@ struct Module {
 // mapping it each time. Only libraries of data alone qualify: a resource table, no DllMain and
 // no code the host runs at load or unload, so nothing can tell a kept library from a fresh one,
 // and unmapping one whose file was since overwritten in place runs nothing from the new bytes.
-// A kept library is reused only while its file is the one it was mapped from.
+// A kept library is reused only while its file is the one it was mapped from: confirmed by a
+// stat, or, for a load by the same full path on the same machine, by the watch put on the file
+// when it was kept, while the watch notes no change.
 struct KeptLibrary {
   void* handle = nullptr;
   std::string host;
   FileIdentity identity;
+  std::u16string path;                      // the full Windows path it was loaded by
+  const MachineProfile* machine = nullptr;  // the machine whose root that path was found under
+  std::optional<std::uint64_t> mark;        // the watch its file was confirmed under
 };
 constexpr size_t kKeptLibraries = 8;
 
@@ -160,7 +168,7 @@ void* Map(Loader& loader, const std::string& host, const FileIdentity& file,
 }
 
 // Unmaps a library freed for the last time, or keeps a resource library mapped.
-void Release(Loader& loader, void* handle, std::string host,
+void Release(Loader& loader, void* handle, std::string host, std::u16string path,
              const std::optional<FileIdentity>& data_only_file) {
   if (!data_only_file || host.empty()) {
     Unmap(handle);
@@ -170,7 +178,25 @@ void Release(Loader& loader, void* handle, std::string host,
     Unmap(loader.kept.front().handle);
     loader.kept.erase(loader.kept.begin());
   }
-  loader.kept.push_back(KeptLibrary{handle, std::move(host), *data_only_file});
+  // Confirmed with the watch in place: the file is still the one the library was mapped from.
+  auto mark = ArmChangeWatch(MachineRoot().native(), host);
+  if (mark && !(IdentifyFile(host) == *data_only_file)) mark.reset();
+  loader.kept.push_back(KeptLibrary{handle, std::move(host), *data_only_file, std::move(path), &CurrentProfile(), mark});
+}
+
+// The library kept for the full path `name` on this machine, taken back as a loaded module with
+// no reference yet, while the watch on its file notes no change; null otherwise.
+Module* TakeWatched(Loader& loader, const std::u16string& name) {
+  std::u16string full;
+  if (FullWindowsPath(name, full) || FindByName(loader, full)) return nullptr;
+  for (size_t i = 0; i < loader.kept.size(); ++i) {
+    const KeptLibrary& kept = loader.kept[i];
+    if (kept.path != full || kept.machine != &CurrentProfile() || !kept.mark || !UnchangedSince(*kept.mark)) continue;
+    loader.modules.push_back(Module{kept.handle, std::move(full), kept.host, 0, false, kept.identity});
+    loader.kept.erase(loader.kept.begin() + static_cast<std::ptrdiff_t>(i));
+    return &loader.modules.back();
+  }
+  return nullptr;
 }
 
 BOOL CallDllMain(void* handle, DWORD reason) {
@@ -242,7 +268,7 @@ HMODULE Load(LPCWSTR file_name, DWORD flags) {
   const bool data_only = (flags & LOAD_LIBRARY_AS_DATAFILE) != 0;
   std::u16string name = WithExtension(WideView(file_name));
 
-  Module* module = HasFolder(name) ? nullptr : FindByName(loader, name);
+  Module* module = HasFolder(name) ? TakeWatched(loader, name) : FindByName(loader, name);
   if (!module) {
     std::u16string full;
     std::string host;
@@ -328,13 +354,15 @@ WINSIM_API BOOL WINAPI FreeLibrary(HMODULE hLibModule) {
   // DllMain may have loaded or freed others: find the entry again before removing it.
   module = winsim::internal::FindByHandle(loader, handle);
   std::string host;
+  std::u16string path;
   std::optional<winsim::internal::FileIdentity> data_only_file;
   if (module) {
     host = std::move(module->host);
+    path = std::move(module->path);
     data_only_file = module->data_only_file;
     loader.modules.erase(loader.modules.begin() + (module - loader.modules.data()));
   }
-  winsim::internal::Release(loader, handle, std::move(host), data_only_file);
+  winsim::internal::Release(loader, handle, std::move(host), std::move(path), data_only_file);
   return TRUE;
 }
 

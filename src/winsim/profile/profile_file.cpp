@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <ctime>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
+#include "internal/change_watch.h"
 #include "internal/host_files.h"
 #include "internal/paths.h"
 #include "internal/store_file.h"
@@ -95,10 +97,19 @@ DWORD ReplaceBytes(const std::filesystem::path& host, std::string_view bytes) {
 // changes: writers here and in other processes put a new file in place, and one that writes
 // the file where it stands changes its size or times. A document read before the file had
 // settled is not kept, since a change within the same clock tick could leave the stat as it was.
+// A document confirmed after its path was put under watch (or a name confirmed missing) also
+// serves by the path's full name while the watch notes no change, without a stat.
 // Documents follow the machine: a new profile may read the same bytes in another code page.
 class DocumentCache {
  public:
   static constexpr size_t kMaxFiles = 64;
+
+  // What a watched path reads as: its document, and the last error the read leaves (0: none set).
+  struct Watched {
+    std::uint64_t mark = 0;
+    std::shared_ptr<const IniDocument> document;
+    DWORD error = ERROR_SUCCESS;
+  };
 
   std::shared_ptr<const IniDocument> Find(const std::string& host, const FileIdentity& state) {
     std::lock_guard guard(lock_);
@@ -120,6 +131,25 @@ class DocumentCache {
     documents_.erase(host);
   }
 
+  std::optional<Watched> FindWatched(const std::u16string& full) {
+    std::lock_guard guard(lock_);
+    FollowMachine();
+    auto found = watched_.find(full);
+    if (found == watched_.end()) return std::nullopt;
+    if (!UnchangedSince(found->second.mark)) {
+      watched_.clear();  // every mark ended with this one
+      return std::nullopt;
+    }
+    return found->second;
+  }
+
+  void KeepWatched(const std::u16string& full, Watched watched) {
+    std::lock_guard guard(lock_);
+    FollowMachine();
+    if (watched_.size() >= kMaxFiles) watched_.clear();
+    watched_.insert_or_assign(full, std::move(watched));
+  }
+
  private:
   struct Entry {
     FileIdentity state;
@@ -131,11 +161,13 @@ class DocumentCache {
     if (now == machine_) return;
     machine_ = now;
     documents_.clear();
+    watched_.clear();
   }
 
   std::mutex lock_;
   const MachineProfile* machine_ = nullptr;
   std::unordered_map<std::string, Entry> documents_;
+  std::unordered_map<std::u16string, Watched> watched_;
 };
 
 DocumentCache& Documents() {
@@ -152,18 +184,45 @@ std::shared_ptr<const IniDocument> EmptyDocument(DWORD error) {
   return *empty;
 }
 
+// Puts the path of a read just answered under watch and confirms, with the watch in place, that
+// the path still resolves to what answered it (the same file in the same state, or no file);
+// from then on the answer serves by the path's full name until the watch notes a change.
+void Watch(const std::u16string& name, const ResolvedPath& path, const std::shared_ptr<const IniDocument>& document,
+           DWORD error) {
+  const auto mark = ArmChangeWatch(MachineRoot().native(), path.host);
+  if (!mark) return;
+  const ResolvedPath again = ResolvePath(name);
+  const bool same = !again.error && !again.is_directory && again.full == path.full && again.host == path.host &&
+                    again.exists == path.exists &&
+                    (!again.exists || FileIdentity::Of(again.info) == FileIdentity::Of(path.info));
+  if (same) Documents().KeepWatched(path.full, {*mark, document, error});
+}
+
 }  // namespace
 
 std::shared_ptr<const IniDocument> LoadProfile(const WCHAR* file_name) {
   std::u16string name = ProfilePathName(file_name);
+  std::u16string full;
+  if (FullWindowsPath(name, full) == ERROR_SUCCESS) {
+    if (auto watched = Documents().FindWatched(full)) {
+      if (watched->error) SetLastError(watched->error);
+      return std::move(watched->document);
+    }
+  }
   ResolvedPath path = ResolvePath(name);
   if (path.error) return EmptyDocument(path.error);
   if (path.exists && !path.is_directory) {
-    if (auto document = Documents().Find(path.host, FileIdentity::Of(path.info))) return document;
+    if (auto document = Documents().Find(path.host, FileIdentity::Of(path.info))) {
+      Watch(name, path, document, ERROR_SUCCESS);
+      return document;
+    }
   } else if (!path.exists) {
     // Writers put a whole new file in place, so a file missing now reads as empty without the
     // lock: taking it could only tell of a file made after this look.
-    return EmptyDocument(ERROR_FILE_NOT_FOUND);
+    auto empty = EmptyDocument(ERROR_FILE_NOT_FOUND);
+    Watch(name, path, empty, ERROR_FILE_NOT_FOUND);
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return empty;
   }
   HostFileLock lock(ProfileLockFile(path.full), false);
   // Resolved again under the lock: another process may have made the file meanwhile.

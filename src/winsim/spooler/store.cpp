@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 
+#include "internal/change_watch.h"
 #include "internal/host_files.h"
 #include "internal/kept_state.h"
 #include "internal/store_file.h"
@@ -260,6 +261,23 @@ class KeptStore {
     std::lock_guard guard(lock_);
     return Holds(files, identity) ? state_.Share() : nullptr;
   }
+  // The state kept for `files`, and the identity of the store file it was kept for, while the
+  // watch put on the file after it was last confirmed notes no change: no stat needed.
+  StateSnapshot FindWatched(const StoreFiles& files, internal::FileIdentity* identity = nullptr) {
+    std::lock_guard guard(lock_);
+    if (!mark_ || kept_files_.get() != &files || !internal::UnchangedSince(*mark_)) {
+      mark_.reset();
+      return nullptr;
+    }
+    if (identity) *identity = identity_;
+    return state_.Share();
+  }
+  // The store file, under watch since `mark`, was confirmed as `identity` after the watch was
+  // put on it.
+  void Watched(const StoreFiles& files, const internal::FileIdentity& identity, std::uint64_t mark) {
+    std::lock_guard guard(lock_);
+    if (Holds(files, identity)) mark_ = mark;
+  }
   // For a writer, which changes what it takes: nothing stays kept meanwhile. The state is the
   // kept one itself unless a reader still holds it.
   std::unique_ptr<State> Take(const StoreFiles& files, const internal::FileIdentity& identity, StoreLayout& layout) {
@@ -270,6 +288,7 @@ class KeptStore {
       state = std::move(state_);
       layout = std::move(layout_);
       kept_files_ = nullptr;
+      mark_.reset();
     }
     return state.Take();
   }
@@ -280,6 +299,7 @@ class KeptStore {
     std::lock_guard guard(lock_);
     kept_files_ = identity.absent ? nullptr : std::move(files);
     identity_ = identity;
+    mark_.reset();
     replaced = std::exchange(state_, internal::KeptState<State>(std::move(state)));
     layout_ = std::move(layout);
     return state_.Share();
@@ -297,6 +317,7 @@ class KeptStore {
   internal::FileIdentity identity_;
   internal::KeptState<State> state_;
   StoreLayout layout_;
+  std::optional<std::uint64_t> mark_;  // the watch the kept state was confirmed under
 };
 
 KeptStore& Kept() {
@@ -568,12 +589,27 @@ bool ParseWhole(std::string_view text, State& state) {
 
 }  // namespace
 
+namespace {
+
+// Puts the store file under watch and confirms, with the watch in place, that it is still as
+// `identity` says: the kept state then serves without a stat until the watch notes a change.
+void WatchStore(const StoreFiles& files, const internal::FileIdentity& identity) {
+  const auto mark = internal::ArmChangeWatch(MachineRoot().native(), files.store.native());
+  if (!mark) return;
+  if (internal::IdentifyFile(files.store) == identity) Kept().Watched(files, identity, *mark);
+}
+
+}  // namespace
+
 DWORD ReadState(StateSnapshot& state) {
   state = nullptr;
   const auto files = Kept().Files();
   if (!files) return ERROR_PATH_NOT_FOUND;
-  if (auto identity = internal::IdentifyFile(files->store); identity && (state = Kept().Find(*files, *identity)))
+  if ((state = Kept().FindWatched(*files))) return ERROR_SUCCESS;
+  if (auto identity = internal::IdentifyFile(files->store); identity && (state = Kept().Find(*files, *identity))) {
+    WatchStore(*files, *identity);
     return ERROR_SUCCESS;
+  }
   internal::HostFileLock lock(files->lock, false);
   if (DWORD error = lock.error()) return error;
   // Under the lock no writer of this machine changes the file between the stat and the read.
@@ -588,7 +624,8 @@ DWORD ReadState(StateSnapshot& state) {
 DWORD ReadChangeId(DWORD& id) {
   const auto files = Kept().Files();
   if (!files) return ERROR_PATH_NOT_FOUND;
-  const auto identity = internal::IdentifyFile(files->store);
+  internal::FileIdentity watched;
+  const auto identity = Kept().FindWatched(*files, &watched) ? watched : internal::IdentifyFile(files->store);
   if (!identity) return ERROR_INVALID_DATA;
   // Every change moves the modification time strictly on (or replaces the file), so the folded
   // identity changes with it; the fold only has to spread those fields over 32 bits.

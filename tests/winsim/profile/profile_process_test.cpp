@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "../../child_process.h"
@@ -41,6 +43,14 @@ TEST(ProfileChild, Role) {
     ASSERT_TRUE(WritePrivateProfileStringW(u"Shared", u"From", u"child", kIniPath));
     return;
   }
+  if (writer == "host-writer") {
+    // Rewritten in place to the same size, with its times set back: no stat tells it apart.
+    const auto host = winsim::MachineRoot() / "drive/c/Windows/test.ini";
+    const auto before = std::filesystem::last_write_time(host);
+    WriteHostFile(host, "[Shared]\r\nFrom=others\r\n");
+    std::filesystem::last_write_time(host, before);
+    return;
+  }
   for (int i = 0; i < kKeysPerWriter; ++i)
     ASSERT_TRUE(WritePrivateProfileStringW(u"Keys", KeyName(writer, i).c_str(), KeyName(writer, i).c_str(), kIniPath))
         << i;
@@ -53,19 +63,41 @@ TEST(ProfileProcesses, OneWritesAnotherReads) {
 }
 
 // A file read long enough after its last change is served from its parsed document afterwards;
-// another process's write must still show in the next read.
+// another process's write, through the calls or on the host in place, must still show in the
+// next read.
 TEST(ProfileProcesses, AReadAfterAnotherProcessWritesSeesTheWrite) {
-  TestMachine machine;
-  ASSERT_TRUE(WritePrivateProfileStringW(u"Shared", u"From", u"parent", kIniPath));
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  WCHAR out[32];
-  for (int read = 0; read < 2; ++read) {
-    EXPECT_EQ(GetPrivateProfileStringW(u"Shared", u"From", u"", out, 32, kIniPath), 6u);
-    EXPECT_EQ(std::u16string_view(out), u"parent");
+  for (const auto& [role, expected] : {std::pair<std::string, std::u16string>{"changer", u"child"},
+                                       std::pair<std::string, std::u16string>{"host-writer", u"others"}}) {
+    TestMachine machine;
+    ASSERT_TRUE(WritePrivateProfileStringW(u"Shared", u"From", u"parent", kIniPath));
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    WCHAR out[32];
+    for (int read = 0; read < 3; ++read) {
+      EXPECT_EQ(GetPrivateProfileStringW(u"Shared", u"From", u"", out, 32, kIniPath), 6u);
+      EXPECT_EQ(std::u16string_view(out), u"parent");
+    }
+    ASSERT_TRUE(ChildSucceeded(StartChild(role))) << role;
+    EXPECT_EQ(GetPrivateProfileStringW(u"Shared", u"From", u"", out, 32, kIniPath), expected.size()) << role;
+    EXPECT_EQ(std::u16string_view(out), expected) << role;
   }
-  ASSERT_TRUE(ChildSucceeded(StartChild("changer")));
-  EXPECT_EQ(GetPrivateProfileStringW(u"Shared", u"From", u"", out, 32, kIniPath), 5u);
-  EXPECT_EQ(std::u16string_view(out), u"child");
+}
+
+// A child of fork that changes the file and reads it must not take the parent's notice of the
+// change: the parent's next read sees the change too.
+TEST(ProfileProcesses, AForkedChildsReadsLeaveTheParentToSeeItsChange) {
+  TestMachine machine;
+  ASSERT_TRUE(WritePrivateProfileStringW(u"Shared", u"Count", u"1", kIniPath));
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  for (int read = 0; read < 3; ++read) EXPECT_EQ(GetPrivateProfileIntW(u"Shared", u"Count", 0, kIniPath), 1u);
+  const auto host = IniHostPath(machine);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    WriteHostFile(host, "[Shared]\r\nCount=2\r\n");
+    _exit(GetPrivateProfileIntW(u"Shared", u"Count", 0, kIniPath) == 2 ? 0 : 1);
+  }
+  EXPECT_TRUE(ChildSucceeded(child));
+  EXPECT_EQ(GetPrivateProfileIntW(u"Shared", u"Count", 0, kIniPath), 2u);
 }
 
 TEST(ProfileProcesses, ConcurrentWritersLoseNoKey) {

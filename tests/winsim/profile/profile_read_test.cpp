@@ -178,6 +178,64 @@ TEST(ProfileCache, AChangeOnTheHostShowsInTheNextRead) {
   }
 }
 
+// A file read three times is answered from its document by its path alone while nothing on the
+// path changes; every kind of change on the host, to the file or to a folder above it, and a file
+// made where none was, shows in the next read.
+TEST(ProfileCache, AChangeAnywhereOnTheWatchedPathShowsInTheNextRead) {
+  TestMachine machine;
+  const auto folder = machine.root() / "drive/c/Windows/sub";
+  const auto host = folder / "watched.ini";
+  std::filesystem::create_directories(folder);
+  WriteHostFile(host, "[S]\r\nk=1\r\n");
+  auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(150)); };
+  settle();
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    UINT expected;
+  } steps[] = {
+      {"unchanged", [] {}, 1},
+      {"rewritten in place to the same size with its times set back", [&] {
+         const auto before = std::filesystem::last_write_time(host);
+         WriteHostFile(host, "[S]\r\nk=2\r\n");
+         std::filesystem::last_write_time(host, before);
+       },
+       2},
+      {"its folder renamed and a new one put in its place", [&] {
+         std::filesystem::rename(folder, machine.root() / "drive/c/Windows/old");
+         std::filesystem::create_directories(folder);
+         WriteHostFile(host, "[S]\r\nk=3\r\n");
+       },
+       3},
+      {"removed", [&] { std::filesystem::remove(host); }, 7},
+      {"made again where the reads found none", [&] { WriteHostFile(host, "[S]\r\nk=4\r\n"); }, 4},
+      {"its folder removed", [&] { std::filesystem::remove_all(folder); }, 7},
+  };
+  for (const auto& step : steps) {
+    step.change();
+    for (int read = 0; read < 3; ++read) {
+      EXPECT_EQ(GetPrivateProfileIntW(u"S", u"k", 7, u"C:\\Windows\\sub\\watched.ini"), step.expected)
+          << step.what << ", read " << read;
+      settle();
+    }
+  }
+}
+
+// Writes through the calls within one clock tick of each other and of the reads between them:
+// every read sees the write before it.
+TEST(ProfileCache, WritesWithinOneClockTickShowInEachRead) {
+  TestMachine machine;
+  ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"k", u"0", kIniPath));
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  for (int read = 0; read < 3; ++read) EXPECT_EQ(GetPrivateProfileIntW(u"S", u"k", 7, kIniPath), 0u);
+  for (UINT value = 1; value <= 5; ++value) {
+    const std::u16string text(1, static_cast<char16_t>(u'0' + value));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"k", text.c_str(), kIniPath));
+    EXPECT_EQ(GetPrivateProfileIntW(u"S", u"k", 7, kIniPath), value);
+    EXPECT_EQ(GetPrivateProfileIntW(u"S", u"k", 7, kIniPath), value) << "again";
+  }
+}
+
 TEST(ProfileLocation, BareNameMeansTheWindowsFolder) {
   TestMachine machine;
   WriteHostFile(machine.root() / "drive/c/Windows/bare.ini", "[S]\r\nk=v\r\n");

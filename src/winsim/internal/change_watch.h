@@ -1,0 +1,29 @@
+// What lets a process trust what it read of a host file without looking at the file again: the
+// kernel notes every change to a watched file or folder (inotify), so one cheap call that finds
+// no note proves that nothing watched changed, where a stat of the path walks every folder of it.
+// A path is watched from the machine root down, the file itself included when it exists, so a
+// file written in place, replaced, made, removed or renamed, or any folder above it renamed or
+// replaced, leaves a note. Any note ends the trust in everything watched; the caller then looks
+// at its files as it would without the watch, and watches them again. Notes are counted from the
+// moment the watches are in place, so whatever the caller reads after arming is covered however
+// coarse the file system's clock.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "winsim/export.h"
+
+namespace winsim::internal {
+
+// Watches `host` (a file or a name not yet made) and each folder from `root` down to the one
+// holding it. The mark to hand to Unchanged, or none when the watch cannot be had (no notes in
+// this process, the path outside the root, a folder on the way missing); the caller then trusts
+// nothing it read. Read the file, or confirm it is as kept, only after arming.
+WINSIM_API std::optional<std::uint64_t> ArmChangeWatch(std::string_view root, std::string_view host);
+
+// Whether no watched file or folder has changed since `mark` was handed out.
+WINSIM_API bool UnchangedSince(std::uint64_t mark);
+
+}  // namespace winsim::internal
