@@ -40,6 +40,8 @@ struct Module {
   // For a library of data alone, the state of the file it was mapped from: what a kept mapping
   // is checked against before it is used again. None for a library with code of its own.
   std::optional<FileIdentity> data_only_file;
+  // For a library taken back from the kept ones by its watch: the watch it was confirmed under.
+  std::optional<std::uint64_t> mark;
 };
 
 // A resource library freed for the last time stays mapped for a while, so a caller that loads
@@ -169,7 +171,7 @@ void* Map(Loader& loader, const std::string& host, const FileIdentity& file,
 
 // Unmaps a library freed for the last time, or keeps a resource library mapped.
 void Release(Loader& loader, void* handle, std::string host, std::u16string path,
-             const std::optional<FileIdentity>& data_only_file) {
+             const std::optional<FileIdentity>& data_only_file, std::optional<std::uint64_t> mark) {
   if (!data_only_file || host.empty()) {
     Unmap(handle);
     return;
@@ -178,9 +180,12 @@ void Release(Loader& loader, void* handle, std::string host, std::u16string path
     Unmap(loader.kept.front().handle);
     loader.kept.erase(loader.kept.begin());
   }
-  // Confirmed with the watch in place: the file is still the one the library was mapped from.
-  auto mark = ArmChangeWatch(MachineRoot().native(), host);
-  if (mark && !(IdentifyFile(host) == *data_only_file)) mark.reset();
+  // Confirmed with the watch in place: the file is still the one the library was mapped from. A
+  // library taken back by a watch that has noted nothing since is confirmed already.
+  if (!mark || !UnchangedSince(*mark)) {
+    mark = ArmChangeWatch(MachineRoot().native(), host);
+    if (mark && !(IdentifyFile(host) == *data_only_file)) mark.reset();
+  }
   loader.kept.push_back(KeptLibrary{handle, std::move(host), *data_only_file, std::move(path), &CurrentProfile(), mark});
 }
 
@@ -192,7 +197,7 @@ Module* TakeWatched(Loader& loader, const std::u16string& name) {
   for (size_t i = 0; i < loader.kept.size(); ++i) {
     const KeptLibrary& kept = loader.kept[i];
     if (kept.path != full || kept.machine != &CurrentProfile() || !kept.mark || !UnchangedSince(*kept.mark)) continue;
-    loader.modules.push_back(Module{kept.handle, std::move(full), kept.host, 0, false, kept.identity});
+    loader.modules.push_back(Module{kept.handle, std::move(full), kept.host, 0, false, kept.identity, kept.mark});
     loader.kept.erase(loader.kept.begin() + static_cast<std::ptrdiff_t>(i));
     return &loader.modules.back();
   }
@@ -289,7 +294,7 @@ HMODULE Load(LPCWSTR file_name, DWORD flags) {
       if (module) {
         dlclose(handle);
       } else {
-        loader.modules.push_back(Module{handle, std::move(full), std::move(host), 0, false, data_only_file});
+        loader.modules.push_back(Module{handle, std::move(full), std::move(host), 0, false, data_only_file, std::nullopt});
         module = &loader.modules.back();
       }
     }
@@ -356,13 +361,15 @@ WINSIM_API BOOL WINAPI FreeLibrary(HMODULE hLibModule) {
   std::string host;
   std::u16string path;
   std::optional<winsim::internal::FileIdentity> data_only_file;
+  std::optional<std::uint64_t> mark;
   if (module) {
     host = std::move(module->host);
     path = std::move(module->path);
     data_only_file = module->data_only_file;
+    mark = module->mark;
     loader.modules.erase(loader.modules.begin() + (module - loader.modules.data()));
   }
-  winsim::internal::Release(loader, handle, std::move(host), std::move(path), data_only_file);
+  winsim::internal::Release(loader, handle, std::move(host), std::move(path), data_only_file, mark);
   return TRUE;
 }
 
