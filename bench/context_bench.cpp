@@ -1,7 +1,11 @@
 // Opening a driver context of the sample printer: cold (built from the template, the model image
 // already in the process list) and warm (taken back from the cache within its lifetime), each
-// against a memcpy of the context's own bytes, the cold one also with the least any open must do;
-// and the undo push/pop pair of the property sheets.
+// against a memcpy of the context's own bytes; and the undo push/pop pair of the property sheets.
+// The cold open also reports `least_ratio`, the least any open must do against the same memcpy:
+// one read of the printer's record (GetPrinterW level 2, with its default devmode), one of its
+// driver data (EnumPrinterDataExW of "PrinterDriverData"), one of its section of the settings INI
+// (GetPrivateProfileSectionW), each through the system as the driver's own reads go, and one
+// memcpy of the context's bytes for the model's defaults.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
