@@ -189,6 +189,8 @@ std::shared_ptr<const IniDocument> EmptyDocument(DWORD error) {
 // from then on the answer serves by the path's full name until the watch notes a change.
 void Watch(const std::u16string& name, const ResolvedPath& path, const std::shared_ptr<const IniDocument>& document,
            DWORD error) {
+  std::u16string full;
+  if (FullWindowsPath(path.full, full) != ERROR_SUCCESS || full != path.full) return;
   const auto mark = ArmChangeWatch(MachineRoot().native(), path.host);
   if (!mark) return;
   const ResolvedPath again = ResolvePath(name);
@@ -202,12 +204,14 @@ void Watch(const std::u16string& name, const ResolvedPath& path, const std::shar
 
 std::shared_ptr<const IniDocument> LoadProfile(const WCHAR* file_name) {
   std::u16string name = ProfilePathName(file_name);
+  // Watched paths are kept by full names that are their own full name, so a name found among
+  // them as written is that path; another spelling is made full first.
+  std::optional<DocumentCache::Watched> watched = Documents().FindWatched(name);
   std::u16string full;
-  if (FullWindowsPath(name, full) == ERROR_SUCCESS) {
-    if (auto watched = Documents().FindWatched(full)) {
-      if (watched->error) SetLastError(watched->error);
-      return std::move(watched->document);
-    }
+  if (!watched && FullWindowsPath(name, full) == ERROR_SUCCESS && full != name) watched = Documents().FindWatched(full);
+  if (watched) {
+    if (watched->error) SetLastError(watched->error);
+    return std::move(watched->document);
   }
   ResolvedPath path = ResolvePath(name);
   if (path.error) return EmptyDocument(path.error);
