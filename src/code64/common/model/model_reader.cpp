@@ -77,6 +77,18 @@ constexpr bool StopsAreClass(uint8_t cls) {
   return true;
 }
 
+#if defined(__SSE2__)
+// One bit for each of the sixteen bytes from `at` on that is one of `kStops` (or from 0x80 up,
+// with `kHighStops`).
+template <bool kHighStops, unsigned char... kStops>
+unsigned StopMask(const unsigned char* at) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  __m128i hits = kHighStops ? bytes : _mm_setzero_si128();
+  ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(kStops))))), ...);
+  return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
+#endif
+
 // The first byte from `at` on that is one of `kStops` (or from 0x80 up, with `kHighStops`),
 // else `end`. Sixteen bytes are tested at a time: a value or comment line is mostly a long run
 // of plain bytes, and the scan of those runs is most of what the reader does.
@@ -84,10 +96,7 @@ template <bool kHighStops, unsigned char... kStops>
 const unsigned char* FindStop(const unsigned char* at, const unsigned char* end) {
 #if defined(__SSE2__)
   while (end - at >= 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    __m128i hits = kHighStops ? bytes : _mm_setzero_si128();
-    ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(kStops))))), ...);
-    if (const int mask = _mm_movemask_epi8(hits); mask != 0) return at + __builtin_ctz(static_cast<unsigned>(mask));
+    if (const unsigned mask = StopMask<kHighStops, kStops...>(at); mask != 0) return at + __builtin_ctz(mask);
     at += 16;
   }
 #endif
@@ -104,6 +113,37 @@ const unsigned char* FindValueStop(const unsigned char* at, const unsigned char*
   static_assert(StopsAreClass<true, '"', '(', ')', '{', '}', '%', '\n', '\r'>(kValueStop));
   return FindStop<true, '"', '(', ')', '{', '}', '%', '\n', '\r'>(at, end);
 }
+
+// The value stops of a text from one position on, forward only. A value's stops often stand a
+// few bytes apart (braces, parentheses, line ends of a row statement), so the sixteen-byte block
+// tested last is kept and its bits are used up before the next block is tested.
+class ValueStops {
+ public:
+  explicit ValueStops(const unsigned char* end) : end_(end) {}
+  // The first stop at or after `at` (never before a position asked earlier), else the end.
+  const unsigned char* From(const unsigned char* at) {
+#if defined(__SSE2__)
+    if (block_ != nullptr && at >= block_ && at - block_ < 16) {
+      if (const unsigned rest = mask_ >> (at - block_); rest != 0) return at + __builtin_ctz(rest);
+      at = block_ + 16;
+    }
+    while (end_ - at >= 16) {
+      block_ = at;
+      static_assert(StopsAreClass<true, '"', '(', ')', '{', '}', '%', '\n', '\r'>(kValueStop));
+      mask_ = StopMask<true, '"', '(', ')', '{', '}', '%', '\n', '\r'>(at);
+      if (mask_ != 0) return at + __builtin_ctz(mask_);
+      at += 16;
+    }
+    block_ = nullptr;
+#endif
+    return FindValueStop(at, end_);
+  }
+
+ private:
+  const unsigned char* end_;
+  const unsigned char* block_ = nullptr;
+  unsigned mask_ = 0;
+};
 
 // Keyword bytes are two ranges of ASCII, '/' to '9' and '@' to 'z'; bytes from 0x80 up compare
 // below both as signed bytes.
@@ -220,68 +260,74 @@ class StatementScanner {
     return SkipBlanks();
   }
 
-  int Append(unsigned char byte) {
-    return st_.value.Push(static_cast<char>(byte)) != 0 ? kReadNoMemory : 0;
-  }
-
   // The input ran out inside the value: a value left open (quote, parenthesis, brace) means
   // the file was cut off.
   int EndInValue() const {
     return (quoted_ || parens_ != 0 || braces_ != 0) ? kReadCutOff : kReadEnd;
   }
 
+  // A value is one stretch of the text, from its first byte up to the line end that closes it,
+  // so it is scanned in place from stop byte to stop byte and appended once, when the scan ends
+  // for whatever reason: the part then holds every byte the scan took, as a byte-by-byte copy
+  // would, and a value past the part's limit runs out of memory just the same.
   int ReadValue() {
     do {
       if (Next() != 0) return kReadEnd;
     } while (ModelIsBlank(c_));
-    while (quoted_ || parens_ != 0 || braces_ != 0 || !ModelIsNewline(c_)) {
-      // Most of a value is plain bytes, which only go into it.
-      if (!Is(c_, kValueStop)) {
-        if (int r = TakeRun(st_.value, RunUpTo(FindValueStop)); r != 0) return r;
-        if (Next() != 0) return EndInValue();
+    const unsigned char* const start = reader_.next() - 1;
+    const unsigned char* const end = reader_.next() + reader_.left();
+    const unsigned char* at = start;
+    ValueStops stops(end);
+    // The value holds [start, taken); the reader goes on after `resume`.
+    auto finish = [&](const unsigned char* taken, const unsigned char* resume, int result) {
+      reader_.Skip(static_cast<uint32_t>(resume - reader_.next()));
+      if (st_.value.Append(reinterpret_cast<const char*>(start), static_cast<uint32_t>(taken - start)) != 0) {
+        return static_cast<int>(kReadNoMemory);
+      }
+      return result;
+    };
+    for (;;) {
+      at = stops.From(at);
+      if (at == end) return finish(at, at, EndInValue());
+      const unsigned char c = *at;
+      if (!quoted_ && parens_ == 0 && braces_ == 0 && ModelIsNewline(c)) return finish(at, at + 1, kReadStatement);
+      ++at;
+      if (reader_.IsLeadByte(c)) {
+        // The byte after a lead byte belongs to its character, whatever it is.
+        if (at == end) return finish(at, at, EndInValue());
+        ++at;
         continue;
       }
-      if (int r = Append(c_); r != 0) return r;
-      if (reader_.IsLeadByte(c_)) {
-        if (Next() != 0) return EndInValue();
-        if (int r = Append(c_); r != 0) return r;
-      } else if (int r = Examine(); r != 0) {
-        return r;
+      switch (c) {
+        case '"':
+          quoted_ = !quoted_;
+          break;
+        case '(':
+          if (quoted_) return finish(at, at, kReadSyntax);
+          ++parens_;
+          break;
+        case ')':
+          if (quoted_ || parens_ == 0) return finish(at, at, kReadSyntax);
+          --parens_;
+          break;
+        case '{':
+          if (quoted_ || parens_ != 0) return finish(at, at, kReadSyntax);
+          ++braces_;
+          break;
+        case '}':
+          if (quoted_ || parens_ != 0 || braces_ == 0) return finish(at, at, kReadSyntax);
+          --braces_;
+          break;
+        case '%':
+          // Inside quotes a percent sign takes the next byte as it is; a line end cannot follow.
+          if (!quoted_) break;
+          if (at == end) return finish(at, at, EndInValue());
+          if (ModelIsNewline(*at)) return finish(at, at + 1, kReadSyntax);
+          ++at;
+          break;
+        default:
+          break;
       }
-      if (Next() != 0) return EndInValue();
-    }
-    return kReadStatement;
-  }
-
-  // The quoting and nesting rules of one value byte already appended.
-  int Examine() {
-    switch (c_) {
-      case '"':
-        quoted_ = !quoted_;
-        return 0;
-      case '(':
-        if (quoted_) return kReadSyntax;
-        ++parens_;
-        return 0;
-      case ')':
-        if (quoted_ || parens_ == 0) return kReadSyntax;
-        --parens_;
-        return 0;
-      case '{':
-        if (quoted_ || parens_ != 0) return kReadSyntax;
-        ++braces_;
-        return 0;
-      case '}':
-        if (quoted_ || parens_ != 0 || braces_ == 0) return kReadSyntax;
-        --braces_;
-        return 0;
-      case '%':
-        if (!quoted_) return 0;
-        if (Next() != 0) return EndInValue();
-        if (ModelIsNewline(c_)) return kReadSyntax;
-        return Append(c_);
-      default:
-        return 0;
     }
   }
 
