@@ -29,6 +29,8 @@ TEST(ModelValues, QuotedStringsDecodeEscapesHexAndLineEnds) {
       {"  \"x%\"y\" rest", "x\"y", ' '},
       {"\"%{%(%%\"", "{(%", 0},
       {"\"<4a4B>\"", "JK", 0},
+      {"\"<41>run after a hex pair%%run after a percent\nrun after a line end\"",
+       "Arun after a hex pair%run after a percent" "run after a line end", 0},
       {"\"open to the end", "open to the end", 0},
       {"no quote at all", nullptr, 0},
   };

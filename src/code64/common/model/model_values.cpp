@@ -1,5 +1,6 @@
 #include "model/model_values.h"
 
+#include <array>
 #include <cstring>
 
 #include "system/services.h"
@@ -20,6 +21,15 @@ uint32_t RunLength(const unsigned char* at, Test test) {
 }
 
 bool IsWordByte(unsigned char c) { return !ModelIsDelimiter(c); }
+
+// The bytes of a quoted string that its decoding copies as they are, outside angle brackets:
+// any but the NUL, the closing quote, line ends, the percent sign and the opening bracket.
+constexpr std::array<bool, 256> MakePlainQuoted() {
+  std::array<bool, 256> table{};
+  for (int c = 1; c < 256; ++c) table[c] = c != '"' && c != '\n' && c != '\r' && c != '%' && c != '<';
+  return table;
+}
+constexpr std::array<bool, 256> kPlainQuoted = MakePlainQuoted();
 
 }  // namespace
 
@@ -125,6 +135,17 @@ void ModelDecodeQuoted(char* text, uint32_t* length, uint32_t* used, unsigned ch
   uint32_t write = 0;
   bool hex = false;
   for (;;) {
+    // Outside angle brackets most bytes stand for themselves: a run of them moves at once (and
+    // not at all while nothing has been dropped before it).
+    if (!hex) {
+      uint32_t run = read;
+      while (kPlainQuoted[static_cast<unsigned char>(text[run])]) ++run;
+      if (run != read) {
+        if (write != read) std::memmove(text + write, text + read, run - read);
+        write += run - read;
+        read = run;
+      }
+    }
     auto c = static_cast<unsigned char>(text[read]);
     if (c == '\0') break;
     if (c == '"') {
