@@ -35,6 +35,7 @@ class OpenTable {
     while (size < 2 * count) size *= 2;
     if (size > slots_.size()) Rehash(size);
   }
+  bool empty() const { return count_ == 0; }
   // Marks a free slot Probe gave as used.
   void Used(Slot& slot) {
     slot.used = true;
@@ -83,9 +84,11 @@ class FirstIndex {
   void Reserve(size_t count) { table_.Reserve(count); }
 
  private:
+  // The value first, so a wide value and a narrow key share its alignment: a slot of a 16-bit
+  // key and a 64-bit offset takes 16 bytes, not 24.
   struct Slot {
-    Key key{};
     Value value{};
+    Key key{};
     bool used = false;
   };
   static uint64_t Mix(Key key) { return (static_cast<uint64_t>(static_cast<uint32_t>(key)) * 0x9E3779B97F4A7C15ull) >> 20; }
@@ -99,6 +102,23 @@ class FirstIndex {
   OpenTable<Slot, SlotHash, SameKey> table_;
 };
 
+// The bytes of `data` from `from` to `size` (at most seven), the first in the lowest byte, as a
+// copy of them into a zeroed word would hold them; read with fixed-size loads, as a copy of a
+// varying length is a library call, and a compile hashes every name it meets.
+inline uint64_t IndexNameTail(const char* data, size_t from, size_t size) {
+  const size_t left = size - from;
+  if (left == 0) return 0;
+  auto load = [](const char* at, auto word) {
+    std::memcpy(&word, at, sizeof word);
+    return static_cast<uint64_t>(word);
+  };
+  if (size >= 8) return load(data + size - 8, uint64_t{}) >> (8 * (8 - left));
+  const char* at = data + from;
+  if (left >= 4) return load(at, uint32_t{}) | load(at + left - 4, uint32_t{}) << (8 * (left - 4));
+  return load(at, uint8_t{}) | load(at + left / 2, uint8_t{}) << (8 * (left / 2)) |
+         load(at + left - 1, uint8_t{}) << (8 * (left - 1));
+}
+
 // A name's hash, eight bytes a step: a compile hashes every name it meets.
 inline uint32_t HashIndexName(std::string_view name) {
   uint64_t hash = 0x9E3779B97F4A7C15ull ^ name.size();
@@ -109,14 +129,29 @@ inline uint32_t HashIndexName(std::string_view name) {
     hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
     hash ^= hash >> 32;
   }
-  uint64_t tail = 0;
-  std::memcpy(&tail, name.data() + i, name.size() - i);
+  const uint64_t tail = IndexNameTail(name.data(), i, name.size());
   // A product's low bits hear only the factor's low bits: the last step folds the high half
   // down, so names that differ only in their last bytes spread over the whole table.
   hash = (hash ^ tail) * 0xC4CEB9FE1A85EC53ull;
   hash ^= hash >> 33;
   hash *= 0xFF51AFD7ED558CCDull;
   return static_cast<uint32_t>(hash ^ (hash >> 33));
+}
+
+// Whether `length` bytes at `a` and `b` are the same. A name is mostly a word of one to a few
+// dozen bytes, and nearly every comparison of a lookup is the match: eight bytes a step in line,
+// the last step overlapping the one before.
+inline bool SameIndexNameBytes(const char* a, const char* b, size_t length) {
+  if (length < 8) return std::memcmp(a, b, length) == 0;
+  auto word = [](const char* at) {
+    uint64_t value;
+    std::memcpy(&value, at, 8);
+    return value;
+  };
+  for (size_t i = 0; i + 8 < length; i += 8) {
+    if (word(a + i) != word(b + i)) return false;
+  }
+  return word(a + length - 8) == word(b + length - 8);
 }
 
 // From a name to a value. The names are kept together in one text.
@@ -136,6 +171,13 @@ class FirstNameIndex {
     table_.Used(slot);
     return slot.value;
   }
+  // Makes room for `count` names, and for their bytes at `bytes_each` a name, without growing
+  // on the way.
+  void Reserve(size_t count, size_t bytes_each) {
+    table_.Reserve(count);
+    names_.reserve(count * bytes_each);
+  }
+  bool empty() const { return table_.empty(); }
   // Null when the name is not held.
   const Value* Find(std::string_view name) const {
     const uint32_t hash = HashIndexName(name);
@@ -159,7 +201,7 @@ class FirstNameIndex {
     uint32_t hash;
     bool operator()(const Slot& slot) const {
       return slot.hash == hash && slot.length == name.size() &&
-             std::memcmp(index->names_.data() + slot.offset, name.data(), name.size()) == 0;
+             SameIndexNameBytes(index->names_.data() + slot.offset, name.data(), name.size());
     }
   };
   struct SlotHash {

@@ -1,6 +1,7 @@
-// The bytes an image lives in. The cache load reads the whole file into them, so they are made
-// without the zero fill a plain byte vector would write first: the read writes every byte, and a
-// short read refuses the file before any byte is looked at.
+// The bytes an image lives in, and those of the text it is compiled from. The cache load and the
+// compile read the whole file into them, so they are made without the zero fill a plain byte
+// vector would write first: the read writes every byte, and a short read refuses the file before
+// any byte is looked at.
 #pragma once
 
 #include <cstdint>
@@ -33,5 +34,7 @@ struct UninitialisedAllocator : std::allocator<T> {
 };
 
 using ImageBytes = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
+// A model description's text as the compile reads it: the read writes every byte as well.
+using ModelTextBytes = std::vector<char, UninitialisedAllocator<char>>;
 
 }  // namespace zema

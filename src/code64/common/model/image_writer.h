@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/first_index.h"
@@ -41,7 +42,10 @@ class ImageWriter {
     pos += bytes;
     return at;
   }
-  uint64_t Text(const ModelText& text);
+  // A text's bytes (0 for none or empty); a plain string goes to the bytes overload, as a
+  // ModelText made from it would be a copy.
+  uint64_t Text(const ModelText& text) { return text ? TextBytes(*text) : 0; }
+  uint64_t TextBytes(std::string_view text);
   uint64_t WideText(const std::optional<std::u16string>& text);
 
   // The tagged offset of the first Judge or section of a number (0 for none). Every lookup goes

@@ -219,12 +219,12 @@ std::unique_ptr<ModelImage> ModelCompileSource(const ModelSource& content, std::
                                                bool write_permission, std::u16string_view expected_version,
                                                bool* too_large) {
   ModelParseReport report;
-  ImageBytes stored = ModelBuildImageBytes(ModelParseText(content.content, &report), too_large);
+  ImageBytes stored = ModelBuildImageBytes(ModelParseText(content.text(), &report), too_large);
   if (too_large != nullptr && report.failure == kReadTooLarge) *too_large = true;
   if (stored.empty()) return nullptr;
   if (write_permission && SysEqualNoCase(ModelStoredFileVersion(stored), expected_version)) {
     WCHAR version[16] = {};
-    ModelFileVersionOfText(content.content, version);
+    ModelFileVersionOfText(content.text(), version);
     ModelWriteCache(stored, source, content.stamp, SysWideView(version));
   }
   // The compiler's own image goes through the same check as a cached one: relocation converts

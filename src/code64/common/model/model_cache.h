@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/image_bytes.h"
 #include "model/model_cache_file.h"
 #include "model/model_image.h"
 #include "winsim/types.h"
@@ -61,8 +62,9 @@ void ModelFreeCache();
 
 // A model source as read once: its bytes and its stamp. None when it cannot be read.
 struct ModelSource {
-  std::string content;
+  ModelTextBytes content;
   ModelSourceStamp stamp;
+  std::string_view text() const { return {content.data(), content.size()}; }
 };
 std::optional<ModelSource> ModelReadSource(std::u16string_view source);
 

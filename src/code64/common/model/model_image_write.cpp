@@ -13,10 +13,10 @@ namespace image_writing {
 
 using namespace image_header;
 
-uint64_t ImageWriter::Text(const ModelText& text) {
-  if (!text || text->empty()) return 0;
-  uint64_t at = Take(ImageTextSize(text->size()));
-  if (block_ != nullptr) std::memcpy(block_->data() + at, text->data(), text->size());
+uint64_t ImageWriter::TextBytes(std::string_view text) {
+  if (text.empty()) return 0;
+  uint64_t at = Take(ImageTextSize(text.size()));
+  if (block_ != nullptr) std::memcpy(block_->data() + at, text.data(), text.size());
   return at;
 }
 
@@ -43,7 +43,7 @@ uint64_t ImageWriter::SectionTag(const TagIndex& tags, uint16_t number) {
 template <class Row, class Fill>
 void ImageWriter::WriteSections(const std::vector<RuleSection<Row>>& sections, TagIndex& tags, uint32_t row_size,
                                 Fill fill) {
-  tags.Reserve(sections.size());
+  if (writing()) tags.Reserve(sections.size());
   for (const auto& section : sections) {
     if (!writing()) {
       Take(uint64_t{row_size} * section.rows.size());
@@ -111,7 +111,7 @@ void ImageWriter::WriteRules() {
   if (pos == start || state_.rules.empty()) return;
   PutRef(kRuleList, pos);
   rule_offsets_.reserve(state_.rules.size());
-  if (writing()) rule_by_symbol_.Reserve(state_.rules.size());
+  // Not reserved: a model's rules name far fewer items than it has rules.
   for (size_t i = 0; i < state_.rules.size(); ++i) {
     const ExclusiveRule& rule = state_.rules[i];
     using namespace image_rule;
@@ -150,7 +150,8 @@ uint64_t ImageWriter::WriteEntries(const std::vector<CommandEntry>& entries) {
       case kEntryString: {
         at = Take(kStringSize);
         uint64_t length = static_cast<uint32_t>(it->string_number), text = 0;
-        if (const size_t* string = command_string_index_.Find(it->string_number)) {
+        const size_t* string = writing() ? command_string_index_.Find(it->string_number) : nullptr;
+        if (string != nullptr) {
           length = state_.command_strings[*string].size;
           text = command_text_offsets_[*string];
         }
@@ -192,7 +193,7 @@ void ImageWriter::WriteFonts(const std::vector<FontListEntry>& fonts, uint32_t l
   if (fonts.empty()) return;
   std::vector<uint64_t> entries;
   for (const auto& font : fonts) {
-    uint64_t name = Text(font.name);
+    uint64_t name = TextBytes(font.name);
     uint64_t at = Take(image_font::kSize);
     Put<int32_t>(at + image_font::kNumber, font.number);
     PutRef(at + image_font::kName, name);
@@ -205,11 +206,11 @@ void ImageWriter::WriteFonts(const std::vector<FontListEntry>& fonts, uint32_t l
 }
 
 void ImageWriter::WriteCommands() {
-  command_string_index_.Reserve(state_.command_strings.size());
+  if (writing()) command_string_index_.Reserve(state_.command_strings.size());
   command_text_offsets_.reserve(state_.command_strings.size());
   for (size_t i = 0; i < state_.command_strings.size(); ++i) {
-    command_text_offsets_.push_back(Text(state_.command_strings[i].text));
-    command_string_index_.Add(state_.command_strings[i].number, i);
+    command_text_offsets_.push_back(TextBytes(state_.command_strings[i].text));
+    if (writing()) command_string_index_.Add(state_.command_strings[i].number, i);
   }
   PutRef(kUiResDllName, WideText(state_.ui_res_dll_name));
   PutRef(kExcDepDllName, WideText(state_.exc_dep_dll_name));

@@ -1,5 +1,6 @@
 #include "model/model_parse.h"
 
+#include <algorithm>
 #include <new>
 
 #include "system/memory.h"
@@ -11,11 +12,21 @@
 #include "winsim/handles.h"
 
 namespace zema {
+namespace {
+
+constexpr size_t kTextBytesPerSectionName = 512;
+// No list makes room for more names than this up front, however long the text.
+constexpr size_t kMostSectionNamesExpected = 16384;
+
+}  // namespace
 
 std::unique_ptr<ModelParseState> ModelParseText(std::string_view text, ModelParseReport* report) {
   if (text.size() > kMaxModelFileSize) return nullptr;
   try {
     auto state = std::make_unique<ModelParseState>();
+    // A named section of a kind takes a few hundred bytes of text with the rows and conditions
+    // around it; a guess too small only lets a list grow as before.
+    state->section_names_expected = std::min(text.size() / kTextBytesPerSectionName, kMostSectionNamesExpected);
     auto statement = std::make_unique<ModelStatement>();
     ModelTextReader reader(text);
     int result = kReadStatement;
@@ -43,7 +54,10 @@ std::unique_ptr<ModelParseState> ModelParseText(std::string_view text, ModelPars
   }
 }
 
-bool ModelReadOpenFile(HANDLE file, std::string& content) {
+namespace {
+
+template <class Bytes>
+bool ReadOpenFile(HANDLE file, Bytes& content) {
   LARGE_INTEGER size{};
   bool ok = GetFileSizeEx(file, &size) && size.QuadPart > 0 &&
             static_cast<uint64_t>(size.QuadPart) <= kMaxModelFileSize;
@@ -59,6 +73,11 @@ bool ModelReadOpenFile(HANDLE file, std::string& content) {
   return ok && ReadFile(file, content.data(), static_cast<DWORD>(content.size()), &read, nullptr) &&
          read == content.size();
 }
+
+}  // namespace
+
+bool ModelReadOpenFile(HANDLE file, std::string& content) { return ReadOpenFile(file, content); }
+bool ModelReadOpenFile(HANDLE file, ModelTextBytes& content) { return ReadOpenFile(file, content); }
 
 bool ModelReadWholeFile(std::u16string_view path, std::string& content) {
   const std::u16string name(path);

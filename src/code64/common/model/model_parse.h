@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/image_bytes.h"
 #include "model/model_tree.h"
 #include "winsim/types.h"
 
@@ -41,6 +42,7 @@ std::unique_ptr<ModelParseState> ModelParseFile(std::u16string_view path, ModelP
 bool ModelReadWholeFile(std::u16string_view path, std::string& content);
 // The same from the current position of a file already open for reading.
 bool ModelReadOpenFile(HANDLE file, std::string& content);
+bool ModelReadOpenFile(HANDLE file, ModelTextBytes& content);
 constexpr size_t kMaxModelFileSize = 64u * 1024u * 1024u;
 
 // Copies the raw value of the first FileVersion statement, converted to UTF-16 and cut to 14

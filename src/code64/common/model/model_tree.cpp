@@ -65,6 +65,10 @@ const JudgeRecord* ModelParseState::FindJudge(uint32_t number) const {
 }
 
 void ModelParseState::AddJudge(JudgeRecord judge) {
+  if (judges.empty()) {
+    judges.reserve(section_names_expected);
+    judge_index.Reserve(section_names_expected);
+  }
   judge_records += judge.program.size();
   judge_index.Add(static_cast<uint16_t>(judge.number), judges.size());
   judges.push_back(std::move(judge));
@@ -77,7 +81,9 @@ const JudgeRecord* ModelParseState::JudgeByName(std::string_view name) const {
 
 void ModelParseState::AddSectionName(std::string_view name, uint32_t number, RuleListKind list) {
   if (name.empty()) return;
-  section_names[list].Add(name, static_cast<uint16_t>(number));
+  FirstNameIndex<uint16_t>& names = section_names[list];
+  if (names.empty()) names.Reserve(section_names_expected, 16);
+  names.Add(name, static_cast<uint16_t>(number));
 }
 
 uint16_t ModelParseState::LookupSectionName(std::string_view name, RuleListKind list) const {

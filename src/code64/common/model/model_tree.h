@@ -271,6 +271,10 @@ struct ModelParseState {
   // Names given to sections, one list per section kind; they live for the one parse. The first
   // number given to a name, and the first Judge of a number, are what every lookup finds.
   std::array<FirstNameIndex<uint16_t>, kListCount> section_names;
+  // The names each list, and the Judges, make room for when they take their first: a guess
+  // from the text's size, so that a large model's lists do not grow (and move every entry) a
+  // dozen times over.
+  size_t section_names_expected = 0;
   FirstIndex<uint16_t, size_t> judge_index;
   // The vocabulary's answers for the names this parse met; asking is no change of the parse.
   mutable ModelVocabularyMemo vocabulary;
