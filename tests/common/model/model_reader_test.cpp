@@ -174,6 +174,22 @@ TEST_F(ModelReaderTest, BuffersGrowPastTheirFirstStepAndStayTerminated) {
   EXPECT_STREQ(buffer.c_str(), "");
 }
 
+// Short runs are copied with word loads and stores that may overlap: every length around the
+// word sizes lands exactly, after whatever the part held, and the part stays terminated.
+TEST_F(ModelReaderTest, RunsOfEveryShortLengthAppendExactly) {
+  std::string source;
+  for (int i = 0; i < 40; ++i) source += static_cast<char>('a' + i % 26);
+  for (uint32_t before = 0; before <= 9; ++before) {
+    for (uint32_t length = 0; length <= 33; ++length) {
+      TokenBuffer buffer;
+      ASSERT_EQ(buffer.Append(source.data() + 1, before), 0);
+      ASSERT_EQ(buffer.Append(source.data() + 3, length), 0);
+      EXPECT_EQ(buffer.view(), source.substr(1, before) + source.substr(3, length)) << before << " + " << length;
+      EXPECT_EQ(buffer.c_str()[buffer.size()], '\0');
+    }
+  }
+}
+
 TEST_F(ModelReaderTest, APartLargerThanAnyModelNeedsCountsAsMemoryRunningOut) {
   std::string value(TokenBuffer::kMaxCapacity + 10, 'x');
   auto reads = ReadAll("*A: " + value + "\n");

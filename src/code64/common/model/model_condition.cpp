@@ -1,6 +1,8 @@
 #include "model/model_condition.h"
 
+#include <array>
 #include <cstring>
+#include <string_view>
 
 #include "model/model_values.h"
 #include "model/model_vocabulary.h"
@@ -10,7 +12,16 @@ namespace {
 
 constexpr int kMaxGroupDepth = 64;
 
-bool IsOperatorByte(unsigned char c) { return c != 0 && std::strchr("=!&|><", c) != nullptr; }
+// The bytes operators are made of, one table read: the scan tests every byte of an operator and
+// the byte after it.
+constexpr std::array<bool, 256> MakeOperatorBytes() {
+  std::array<bool, 256> table{};
+  for (unsigned char c : std::string_view("=!&|><")) table[c] = true;
+  return table;
+}
+constexpr std::array<bool, 256> kOperatorBytes = MakeOperatorBytes();
+
+bool IsOperatorByte(unsigned char c) { return kOperatorBytes[c]; }
 
 enum class GroupEnd { kParen, kEnd, kFailed };
 

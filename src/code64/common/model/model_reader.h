@@ -103,8 +103,8 @@ class TokenBuffer {
   int Append(const char* bytes, uint32_t length) {
     if (capacity_ - length_ < length) return AppendGrowing(bytes, length);
     char* to = bytes_.data() + length_;
-    if (length == 1) {
-      *to = *bytes;
+    if (length <= 16) {
+      CopySmall(to, bytes, length);
     } else {
       std::memcpy(to, bytes, length);
     }
@@ -131,6 +131,27 @@ class TokenBuffer {
 
  private:
   int AppendGrowing(const char* bytes, uint32_t length);
+  // Keywords, options and names are a few bytes to a few dozen: up to sixteen are copied in line
+  // with two loads and two stores that may overlap, each within the `length` bytes of both sides.
+  static void CopySmall(char* to, const char* from, uint32_t length) {
+    if (length >= 8) {
+      Move<uint64_t>(to, from);
+      Move<uint64_t>(to + length - 8, from + length - 8);
+    } else if (length >= 4) {
+      Move<uint32_t>(to, from);
+      Move<uint32_t>(to + length - 4, from + length - 4);
+    } else if (length != 0) {
+      to[0] = from[0];
+      to[length / 2] = from[length / 2];
+      to[length - 1] = from[length - 1];
+    }
+  }
+  template <class Word>
+  static void Move(char* to, const char* from) {
+    Word word;
+    std::memcpy(&word, from, sizeof word);
+    std::memcpy(to, &word, sizeof word);
+  }
 
   std::vector<char> bytes_;  // capacity_ + 1 bytes, zeroed when grown
   uint32_t capacity_ = 0;

@@ -74,24 +74,14 @@ std::optional<uint16_t> ModelLookupControl(std::string_view name) {
   return std::nullopt;
 }
 
-std::optional<ModelSymbolRef> ModelVocabularyMemo::Name::Symbol() {
-  if (answers_.symbol == kUnasked) {
-    auto symbol = ModelLookupSymbol(name_);
-    answers_.symbol = symbol ? int64_t{symbol->item_id} << 16 | symbol->symbol : kNone;
-  }
-  if (answers_.symbol == kNone) return std::nullopt;
-  return ModelSymbolRef{static_cast<uint16_t>(answers_.symbol >> 16), static_cast<uint16_t>(answers_.symbol & 0xFFFF)};
+void ModelVocabularyMemo::Name::AskSymbol() {
+  auto symbol = ModelLookupSymbol(name_);
+  answers_.symbol = symbol ? int64_t{symbol->item_id} << 16 | symbol->symbol : kNone;
 }
 
-std::optional<uint16_t> ModelVocabularyMemo::Name::Id(int64_t Answers::*answer,
-                                                      std::optional<uint16_t> (*lookup)(std::string_view)) {
-  int64_t& id = answers_.*answer;
-  if (id == kUnasked) {
-    auto found = lookup(name_);
-    id = found ? int64_t{*found} : kNone;
-  }
-  if (id == kNone) return std::nullopt;
-  return static_cast<uint16_t>(id);
+void ModelVocabularyMemo::Name::Ask(int64_t& answer, std::optional<uint16_t> (*lookup)(std::string_view)) {
+  auto found = lookup(name_);
+  answer = found ? int64_t{*found} : kNone;
 }
 
 }  // namespace zema

@@ -42,13 +42,24 @@ class ModelVocabularyMemo {
   class Name {
    public:
     Name(Answers& answers, std::string_view name) : answers_(answers), name_(name) {}
-    std::optional<ModelSymbolRef> Symbol();
-    std::optional<uint16_t> Option() { return Id(&Answers::option, ModelLookupOption); }
-    std::optional<uint16_t> Page() { return Id(&Answers::page, ModelLookupPage); }
+    // A kept answer is read in line; only the first question of a name goes to its table.
+    std::optional<ModelSymbolRef> Symbol() {
+      if (answers_.symbol == kUnasked) AskSymbol();
+      if (answers_.symbol == kNone) return std::nullopt;
+      return ModelSymbolRef{static_cast<uint16_t>(answers_.symbol >> 16), static_cast<uint16_t>(answers_.symbol & 0xFFFF)};
+    }
+    std::optional<uint16_t> Option() { return Id(answers_.option, ModelLookupOption); }
+    std::optional<uint16_t> Page() { return Id(answers_.page, ModelLookupPage); }
 
    private:
+    void AskSymbol();
     // An id one of the lookups answers, kept in `answer`.
-    std::optional<uint16_t> Id(int64_t Answers::*answer, std::optional<uint16_t> (*lookup)(std::string_view));
+    std::optional<uint16_t> Id(int64_t& answer, std::optional<uint16_t> (*lookup)(std::string_view)) {
+      if (answer == kUnasked) Ask(answer, lookup);
+      if (answer == kNone) return std::nullopt;
+      return static_cast<uint16_t>(answer);
+    }
+    void Ask(int64_t& answer, std::optional<uint16_t> (*lookup)(std::string_view));
     Answers& answers_;
     std::string_view name_;
   };
