@@ -6,6 +6,7 @@
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
 #include "context/model_record.h"
+#include "system/services.h"
 #include "winsim/testing.h"
 
 namespace {
@@ -72,6 +73,7 @@ TEST(DevmodeSizes, ByPlatform) {
     winsim::MachineProfile profile;
     profile.platform_id = c.platform;
     winsim::testing::TestMachine machine(profile);
+    zema::SysForgetCachedAnswers();
     EXPECT_EQ(zema::SysIsWin9x(), c.platform == VER_PLATFORM_WIN32_WINDOWS);
     EXPECT_EQ(zema::DevmodeGetPublicSize(), c.public_size);
     EXPECT_EQ(zema::DevmodeGetSize(), c.size);

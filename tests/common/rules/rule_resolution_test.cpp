@@ -2,6 +2,7 @@
 // resolution lock, and the automatic resolution-down conditions.
 #include "rule_fixture.h"
 #include "items/item_ids.h"
+#include "system/services.h"
 #include "winsim/testing.h"
 
 namespace zema {
@@ -124,6 +125,7 @@ TEST_P(RuleResolutionTest, Windows9xJudgesTheSourceAgainstItsOwnLimit) {
   winsim::MachineProfile profile;
   profile.platform_id = 1;
   machine_.SetProfile(profile);
+  SysForgetCachedAnswers();
   Set(14, 1200);
   Set(227, 0);
   Page(30708, 30708, 32124, 32124);

@@ -8,7 +8,7 @@ namespace zema {
 
 struct DriverContext;
 
-// The platform is Windows 9x (the machine profile's platform id).
+// The platform is Windows 9x (the machine profile's platform id), asked once per process.
 bool SysIsWin9x();
 
 std::uint32_t DevmodeGetPublicSize();   // dmSize

@@ -15,6 +15,7 @@ constexpr char kTerminalServerExport[] = "_IsTSE_WMICOM_ZEMA_Printer_Driver";
 // Answers kept for the life of the library in the process: 0 not yet known, 1 yes, 2 no.
 std::atomic<int> per_user_mode_answer{0};
 std::atomic<int> terminal_server_answer{0};
+std::atomic<int> win9x_answer{0};
 
 bool GetVersionEx(OSVERSIONINFOEXW* info) {
   std::memset(info, 0, sizeof(*info));
@@ -71,10 +72,13 @@ BOOL SysGetVersion(OSVERSIONINFOW* info) {
   return GetVersionExW(info);
 }
 
-// Asked each time: a test machine may change its platform between calls.
+// The platform cannot change within a process, and a merge asks many times: a test that plays
+// another machine forgets the answer with the others.
 bool SysIsWin9x() {
-  OSVERSIONINFOW info;
-  return SysGetVersion(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS;
+  return Cached(win9x_answer, [] {
+           OSVERSIONINFOW info;
+           return SysGetVersion(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS;
+         }) != 0;
 }
 
 int SysIsPerUserMode() {
@@ -150,6 +154,7 @@ int SysIsTerminalServerCachedFor(HANDLE printer, const char16_t* driver_file) {
 void SysForgetCachedAnswers() {
   per_user_mode_answer = 0;
   terminal_server_answer = 0;
+  win9x_answer = 0;
 }
 
 }  // namespace zema
