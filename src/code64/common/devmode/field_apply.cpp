@@ -260,12 +260,22 @@ void ItemCleanString(int id, DriverContext* context) {
   const std::uint32_t limit = ItemGetByteLimit(id);
   ModelItem* item = ItemFind(context, id);
   std::uint8_t* stored = ItemDescGetValuePtr(context, item);
-  if (limit == 0 || !stored || ItemSize(*item) < limit || stored[0] == 0) return;
-  std::vector<char> text(limit + 1, 0), clean(ItemSize(*item), 0);
-  std::memcpy(text.data(), stored, limit);
-  SysCopyCleanText(clean.data(), text.data(), limit);
-  if (std::strncmp(clean.data(), text.data(), limit) == 0) return;
-  ItemDescSetValue(context, item, reinterpret_cast<ItemValue>(clean.data()));
+  const std::uint32_t size = ItemSize(*item);
+  if (limit == 0 || !stored || size < limit || stored[0] == 0) return;
+  // Every merge cleans every text item: the clean text is made on the stack, read from the stored
+  // bytes themselves (the cleaning reads no further than the limit), and written only when it
+  // differs. A model's larger text item takes a heap buffer.
+  char local[256] = {};
+  std::vector<char> heap;
+  char* clean = local;
+  if (size > sizeof local) {
+    heap.assign(size, 0);
+    clean = heap.data();
+  }
+  const char* text = reinterpret_cast<const char*>(stored);
+  SysCopyCleanText(clean, text, limit);
+  if (std::strncmp(clean, text, limit) == 0) return;
+  ItemDescSetValue(context, item, reinterpret_cast<ItemValue>(clean));
 }
 
 void ItemSanitizeStrings(DriverContext* context) {
