@@ -44,9 +44,10 @@ LONG GrantAccess(const KeyRef& ref, REGSAM desired, REGSAM& granted) {
   return ERROR_SUCCESS;
 }
 
-// "A\B\C" below a key. A leading separator is refused as Windows refuses it; one trailing
-// separator is ignored.
-LONG SplitSubKey(std::u16string_view text, std::vector<std::u16string>& parts) {
+// "A\B\C" below a key, as views into the caller's text, which outlives the call: an open makes no
+// copy of a name it only looks up. A leading separator is refused as Windows refuses it; one
+// trailing separator is ignored.
+LONG SplitSubKey(std::u16string_view text, std::vector<std::u16string_view>& parts) {
   parts.clear();
   if (text.empty()) return ERROR_SUCCESS;
   if (text.front() == u'\\') return ERROR_BAD_PATHNAME;
@@ -153,7 +154,7 @@ LONG WithKeyUpdate(HKEY key, REGSAM needed, const std::function<LONG(Hive&, RegK
 LONG OpenSubKey(HKEY base, std::u16string_view sub_key, REGSAM desired, bool create, HKEY* result,
                 DWORD* disposition) {
   KeyRef ref;
-  std::vector<std::u16string> parts;
+  std::vector<std::u16string_view> parts;
   REGSAM granted = 0;
   if (LONG error = ResolveKey(base, ref)) return error;
   if (LONG error = SplitSubKey(sub_key, parts)) return error;
@@ -206,7 +207,7 @@ LONG OpenSubKey(HKEY base, std::u16string_view sub_key, REGSAM desired, bool cre
 
 LONG DeleteSubKey(HKEY base, std::u16string_view sub_key) {
   KeyRef ref;
-  std::vector<std::u16string> parts;
+  std::vector<std::u16string_view> parts;
   if (LONG error = ResolveKey(base, ref)) return error;
   if (LONG error = SplitSubKey(sub_key, parts)) return error;
   if (parts.empty()) {
