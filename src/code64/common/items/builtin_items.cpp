@@ -321,16 +321,24 @@ std::int32_t BuiltinSettledResolution(DriverContext* context, int id) {
   return ItemIsBuiltinValue(id, value) ? value : ResolutionFallback(context, id);
 }
 
-void DevmodeFallbackPassItem(DriverContext* context, int id, int pass) {
-  ModelItem* item = ItemFind(context, id);
+namespace {
+
+// The pass's work on one item whose row was found and whose judgement is `judged`.
+void PassJudged(DriverContext* context, int id, ModelItem* item, std::int32_t judged, int pass) {
   // When the model defaults are set, an item the model names but does not describe takes the
   // built-in row too: its model default is the zero of an empty image (a scale of 0 %, a
   // balance macro outside its list). A caller's value of such an item is left as it came.
-  const std::int32_t judged = ItemValidateRow(item, id, context);
   if (judged != kCheckNoSymbol && !(judged == kCheckNoNode && pass == kPassModelDefaults)) return;
   // Nothing was judged or written: the value is the one the item held when the pass came to it.
   const BuiltinItemRow* row = BuiltinFindItemRow(id);
   if (row && row->callback && item) row->callback(id, ItemDescGetValue(context, item), item, row->fallback, pass, context);
+}
+
+}  // namespace
+
+void DevmodeFallbackPassItem(DriverContext* context, int id, int pass) {
+  ModelItem* item = ItemFind(context, id);
+  PassJudged(context, id, item, ItemValidateRow(item, id, context), pass);
 }
 
 namespace {
@@ -355,11 +363,18 @@ bool PassCanAct(DriverContext* context, int id, int pass) {
 }  // namespace
 
 // The ids of the pass that can act in a context, in the pass's order, for the rows and image
-// they were worked out with.
+// they were worked out with, each with its row and, but for the free-size width and length
+// whose description follows other items, its node: the pass looks neither up again.
+struct BuiltinPassStep {
+  std::uint16_t id;
+  bool node_follows;
+  ModelItem* item;
+  ImageRecord node;
+};
 struct BuiltinPassPlan {
   const ItemTable* items;
   const ModelImage* image;
-  std::vector<std::uint16_t> ids;
+  std::vector<BuiltinPassStep> steps;
 };
 
 namespace {
@@ -373,8 +388,12 @@ const BuiltinPassPlan* PlanOf(DriverContext* context, int pass) {
   auto* plan = new (std::nothrow) BuiltinPassPlan{context->items, context->image, {}};
   if (!plan) return nullptr;
   try {
-    for (int id = kFallbackPassFirst; id <= kFallbackPassLast; ++id)
-      if (PassCanAct(context, id, pass)) plan->ids.push_back(static_cast<std::uint16_t>(id));
+    for (int id = kFallbackPassFirst; id <= kFallbackPassLast; ++id) {
+      if (!PassCanAct(context, id, pass)) continue;
+      const bool follows = id == item::zdmPaperFreeSizeWidth || id == item::zdmPaperFreeSizeLength;
+      plan->steps.push_back({static_cast<std::uint16_t>(id), follows, ItemFind(context, id),
+                             follows ? ImageRecord{} : ModelGetItemNode(id, context)});
+    }
   } catch (const std::bad_alloc&) {
     delete plan;
     return nullptr;
@@ -391,7 +410,14 @@ void DevmodeFallbackPass(DriverContext* context, int pass) {
     for (int id = kFallbackPassFirst; id <= kFallbackPassLast; ++id) DevmodeFallbackPassItem(context, id, pass);
     return;
   }
-  for (std::uint16_t id : plan->ids) DevmodeFallbackPassItem(context, id, pass);
+  for (const BuiltinPassStep& step : plan->steps) {
+    // Should an item's work put other rows or another image in place, the rest is looked up.
+    if (step.node_follows || context->items != plan->items || context->image != plan->image) {
+      DevmodeFallbackPassItem(context, step.id, pass);
+      continue;
+    }
+    PassJudged(context, step.id, step.item, ItemValidateRowByNode(step.item, step.id, step.node, context), pass);
+  }
 }
 
 void BuiltinFreePassPlans(DriverContext* context) {

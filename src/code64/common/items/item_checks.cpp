@@ -204,8 +204,12 @@ std::int32_t ItemValidateValue(int id, std::int32_t value, DriverContext* contex
 
 std::int32_t ItemValidateRow(ModelItem* item, int id, DriverContext* context) {
   if (!item || item->symbol == 0) return kCheckNoSymbol;
+  return ItemValidateRowByNode(item, id, ModelGetItemNode(id, context), context);
+}
+
+std::int32_t ItemValidateRowByNode(ModelItem* item, int id, ImageRecord node, DriverContext* context) {
+  if (!item || item->symbol == 0) return kCheckNoSymbol;
   const auto value = static_cast<std::int32_t>(ItemDescGetValue(context, item));
-  const ImageRecord node = ModelGetItemNode(id, context);
   if (!node || node.U16(image_node::kUiType) == kUiTypeUnknown) return kCheckNoNode;
   return ValidateDescribed(item, id, value, context, node);
 }

@@ -30,6 +30,8 @@ std::int32_t ItemValidateValue(int id, std::int32_t value, DriverContext* contex
 // ItemValidateValue of the value `item` holds, for a pass that has found the item of `id` (null
 // when it has none): the value is only read when the item has a symbol.
 std::int32_t ItemValidateRow(ModelItem* item, int id, DriverContext* context);
+// The same for a pass that has also found the item's node in the context's image.
+std::int32_t ItemValidateRowByNode(ModelItem* item, int id, ImageRecord node, DriverContext* context);
 std::int32_t ItemCheckValueByNode(ModelItem* item, int id, std::int32_t value, DriverContext* context,
                                   ImageRecord node);
 std::int32_t ItemCheckFieldValue(int id, std::int32_t value, DriverContext* context);
