@@ -98,15 +98,18 @@ bool RuleFinSizeNotInList(F family, std::uint16_t size) { return !RuleListHas(Ro
 
 bool RuleIsPortraitOnlySize(std::uint16_t size) { return RuleListHas(kPortraitOnly, size); }
 
+// The set conditions ask first whether the family is there at all, which is the cheaper question
+// and on most printers the end of it, before they work out the current paper size.
 bool RuleFinPortSet(DriverContext* context, F family) {
+  if (!RuleFinFamilyPresent(context, family)) return false;
   const std::uint16_t size = RuleCurrentPaperSize(context);
-  return RuleFinFamilyPresent(context, family) && !Refused(context, family, size, false) &&
-         ListedForSet(context, family, size) && RuleMainTrayHolds(context, size, 0);
+  return !Refused(context, family, size, false) && ListedForSet(context, family, size) &&
+         RuleMainTrayHolds(context, size, 0);
 }
 
 bool RuleFinLandSet(DriverContext* context, F family) {
-  const std::uint16_t size = RuleCurrentPaperSize(context);
   if (!RuleFinFamilyPresent(context, family)) return false;
+  const std::uint16_t size = RuleCurrentPaperSize(context);
   if (family == F::FinBF) return (size == 1 || size == 9 || size == 13) && RuleMainTrayHolds(context, size, 1);
   return !Refused(context, family, size, true) && ListedForSet(context, family, size) &&
          !RuleIsPortraitOnlySize(size) && RuleMainTrayHolds(context, size, 1);
