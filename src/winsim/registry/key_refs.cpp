@@ -52,6 +52,7 @@ LONG SplitSubKey(std::u16string_view text, std::vector<std::u16string_view>& par
   if (text.empty()) return ERROR_SUCCESS;
   if (text.front() == u'\\') return ERROR_BAD_PATHNAME;
   if (text.back() == u'\\') text.remove_suffix(1);
+  parts.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), u'\\')) + 1);
   while (true) {
     size_t cut = text.find(u'\\');
     std::u16string_view part = text.substr(0, cut);
