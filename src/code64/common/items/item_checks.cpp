@@ -226,30 +226,39 @@ void ItemRepairValue(DriverContext* context, ModelItem* item, int id, std::int32
   ItemResetToDefault(context, item);
 }
 
-std::int32_t ItemCheckFieldByNode(ModelItem* item, int id, std::int32_t value, DriverContext* context) {
-  ImageRecord node = ModelGetItemNode(id, context);
-  const auto type = static_cast<std::uint16_t>(ModelGetItemType(id, context));
+namespace {
+
+// The field check at the item's node, found once: its type and option list are read from it,
+// as the model's type and option lookups of the item would read them.
+std::int32_t CheckFieldAt(ModelItem* item, std::int32_t value, DriverContext* context, ImageRecord node) {
+  const auto type = static_cast<std::uint16_t>(node.U16(image_node::kUiType) & 0xFFFFCFFFu);
   if (!ModelIsListType(type)) return TypeCheck(node, value);
   std::int32_t mapped = 0, option = 0;
   if (!MapToOption(context, item, value, &mapped, &option)) return kCheckInvalid;
-  ImageRecord list = ModelGetItemOptions(id, context, nullptr);
+  ImageRecord list = node.Follow(image_node::kValues);
   if (!node || !list) return mapped != 0 ? kCheckValid : kCheckInvalid;
   if (!ModelIsInOptionList(list, option) || RuleIsOptionHidden(node, option, context)) return kCheckInvalid;
   return kCheckValid;
+}
+
+}  // namespace
+
+std::int32_t ItemCheckFieldByNode(ModelItem* item, int id, std::int32_t value, DriverContext* context) {
+  return CheckFieldAt(item, value, context, ModelGetItemNode(id, context));
 }
 
 std::int32_t ItemCheckFieldValue(int id, std::int32_t value, DriverContext* context) {
   ModelItem* item = nullptr;
   ImageRecord node;
   if (const int unjudged = Describe(context, id, &item, &node)) return unjudged;
-  return ItemCheckFieldByNode(item, id, value, context) == kCheckValid ? kCheckValid : kCheckInvalid;
+  return CheckFieldAt(item, value, context, node) == kCheckValid ? kCheckValid : kCheckInvalid;
 }
 
 std::int32_t ItemValidateFieldValue(int id, std::int32_t value, DriverContext* context) {
   ModelItem* item = nullptr;
   ImageRecord node;
   if (const int unjudged = Describe(context, id, &item, &node)) return unjudged;
-  if (ItemCheckFieldByNode(item, id, value, context) == kCheckValid) return kCheckValid;
+  if (CheckFieldAt(item, value, context, node) == kCheckValid) return kCheckValid;
   if (HasValueList(item) && (node.U16(image_node::kUiType) & 0x3) != 0) {
     return ItemIsValueListed(context, item, value) ? kCheckValid : kCheckInvalid;
   }
