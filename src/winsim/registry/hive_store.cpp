@@ -6,7 +6,9 @@
 // with one stat that the file is as this process last saw it and then needs neither lock nor
 // read; otherwise it reads the file under a shared lock. A missing hive (a machine nobody has
 // written machine values on) is checked by a stat of its folder instead, which a file made there
-// changes: a stat that fails is not cheap, and every machine-key read would make one.
+// changes: a stat that fails is not cheap, and every machine-key read would make one. Once a read
+// has confirmed the kept hive (or the absence) with a kernel watch on the path in place, the
+// reads that follow need no stat at all until the watch notes a change anywhere it looks.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +23,7 @@
 #include <memory>
 #include <mutex>
 
+#include "internal/change_watch.h"
 #include "internal/host_files.h"
 #include "internal/kept_state.h"
 #include "internal/store_file.h"
@@ -90,6 +93,7 @@ class HiveCache {
   struct Absence {
     std::string folder;
     FileIdentity state;
+    std::optional<std::uint64_t> mark;  // the watch the absence was confirmed under
   };
 
   static constexpr size_t kMaxFiles = 16;  // machines come and go in tests; keep the recent ones
@@ -99,6 +103,30 @@ class HiveCache {
     auto it = files_.find(file.native());
     if (it == files_.end() || !(it->second.identity == identity)) return nullptr;
     return it->second.hive.Share();
+  }
+  // The kept hive while the watch put on the file after it was last confirmed notes no change.
+  std::shared_ptr<const Hive> FindWatched(const std::filesystem::path& file) {
+    std::lock_guard guard(lock_);
+    auto it = files_.find(file.native());
+    if (it == files_.end() || !StillWatched(it->second.mark)) return nullptr;
+    return it->second.hive.Share();
+  }
+  // The file, under watch since `mark`, was confirmed as `identity` once the watch was in place.
+  void Watched(const std::filesystem::path& file, const FileIdentity& identity, std::uint64_t mark) {
+    std::lock_guard guard(lock_);
+    auto it = files_.find(file.native());
+    if (it != files_.end() && it->second.identity == identity) it->second.mark = mark;
+  }
+  // Whether `file` is still missing by the watch its absence was last confirmed under.
+  bool AbsentWatched(const std::filesystem::path& file) {
+    std::lock_guard guard(lock_);
+    auto it = absent_.find(file.native());
+    return it != absent_.end() && StillWatched(it->second.mark);
+  }
+  void WatchedAbsent(const std::filesystem::path& file, const FileIdentity& folder, std::uint64_t mark) {
+    std::lock_guard guard(lock_);
+    auto it = absent_.find(file.native());
+    if (it != absent_.end() && it->second.state == folder) it->second.mark = mark;
   }
   // The kept hive when the file is still as it was kept; the hive itself unless a reader holds it.
   std::optional<LoadedHive> Take(const std::filesystem::path& file, const FileIdentity& identity) {
@@ -125,7 +153,7 @@ class HiveCache {
     absent_.erase(file.native());
     if (files_.size() >= kMaxFiles) files_.clear();
     Entry& entry = files_[file.native()];
-    entry = Entry{loaded.identity, loaded.layout, KeptState<Hive>(std::move(loaded.hive))};
+    entry = Entry{loaded.identity, loaded.layout, KeptState<Hive>(std::move(loaded.hive)), std::nullopt};
     return entry.hive.Share();
   }
 
@@ -142,7 +170,7 @@ class HiveCache {
   void KeepAbsent(const std::filesystem::path& file, const FileIdentity& folder) {
     std::lock_guard guard(lock_);
     if (absent_.size() >= kMaxFiles) absent_.clear();
-    absent_.insert_or_assign(file.native(), Absence{file.parent_path().native(), folder});
+    absent_.insert_or_assign(file.native(), Absence{file.parent_path().native(), folder, std::nullopt});
   }
   void ForgetAbsent(const std::filesystem::path& file) {
     std::lock_guard guard(lock_);
@@ -154,7 +182,16 @@ class HiveCache {
     FileIdentity identity;
     HiveLayout layout;
     KeptState<Hive> hive;
+    std::optional<std::uint64_t> mark;  // the watch the kept hive was confirmed under
   };
+  // Whether `mark` names a watch that has noted nothing since; a watch that noted something is
+  // forgotten, and the next read looks at the file again.
+  static bool StillWatched(std::optional<std::uint64_t>& mark) {
+    if (!mark) return false;
+    if (UnchangedSince(*mark)) return true;
+    mark.reset();
+    return false;
+  }
   std::mutex lock_;
   std::map<std::string, Entry, std::less<>> files_;
   std::map<std::string, Absence, std::less<>> absent_;
@@ -175,6 +212,24 @@ void NoteAbsent(HiveCache& cache, const std::filesystem::path& file) {
 HiveCache& TheHiveCache() {
   static auto* cache = new HiveCache;
   return *cache;
+}
+
+// Puts `file` under watch and confirms, with the watch in place, that it is still as `identity`
+// says: the kept hive then serves without a stat until the watch notes a change.
+void WatchHive(HiveCache& cache, const std::filesystem::path& file, const FileIdentity& identity) {
+  const auto mark = ArmChangeWatch(MachineRoot().native(), file.native());
+  if (!mark) return;
+  const auto again = IdentifyFile(file);
+  if (again && !again->absent && *again == identity) cache.Watched(file, identity, *mark);
+}
+
+// The same for a missing hive: still missing, and its folder as it was, once the watch is in place.
+void WatchAbsent(HiveCache& cache, const std::filesystem::path& file, const FileIdentity& folder) {
+  const auto mark = ArmChangeWatch(MachineRoot().native(), file.native());
+  if (!mark) return;
+  const auto again = IdentifyFile(file);
+  const auto folder_now = IdentifyFile(file.parent_path());
+  if (again && again->absent && folder_now && *folder_now == folder) cache.WatchedAbsent(file, folder, *mark);
 }
 
 // The whole hive into a new file renamed over the old one: readers see the old or the new whole.
@@ -246,10 +301,16 @@ std::filesystem::path UserHivePath() {
 LONG ReadHive(const std::filesystem::path& file, const std::function<LONG(const Hive&)>& work) {
   if (file.empty()) return ERROR_CANTOPEN;  // the process has no machine
   auto& cache = TheHiveCache();
+  // What a watch on the path has seen no change to since it was confirmed: no stat.
+  if (auto kept = cache.FindWatched(file)) return work(*kept);
+  if (cache.AbsentWatched(file)) return work(Hive{});
   // Still missing while its folder is as it was when the file was found missing.
   if (auto absence = cache.AbsentIn(file)) {
     struct stat info {};
-    if (stat(absence->folder.c_str(), &info) == 0 && FileIdentity::Of(info) == absence->state) return work(Hive{});
+    if (stat(absence->folder.c_str(), &info) == 0 && FileIdentity::Of(info) == absence->state) {
+      WatchAbsent(cache, file, absence->state);
+      return work(Hive{});
+    }
     cache.ForgetAbsent(file);
   }
   // The file as this process last saw it: one stat, no lock, no read.
@@ -258,7 +319,10 @@ LONG ReadHive(const std::filesystem::path& file, const std::function<LONG(const 
       NoteAbsent(cache, file);
       return work(Hive{});
     }
-    if (auto kept = cache.Find(file, *identity)) return work(*kept);
+    if (auto kept = cache.Find(file, *identity)) {
+      WatchHive(cache, file, *identity);
+      return work(*kept);
+    }
   }
   HostFileLock lock(file.string() + ".lock", false);
   if (lock.error()) return HiveError(lock.error(), ERROR_CANTOPEN);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -320,16 +321,47 @@ TEST(RegistryHives, EachUserHasAHiveOfTheirOwn) {
   EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Mine", 0, KEY_READ, key.out()), ERROR_SUCCESS);
 }
 
+// A hive read twice is served the second time from what this process kept, without a look at the
+// file, while a watch on its path notes nothing: every way another process changes the file is
+// still seen by the next read.
 TEST_F(RegistryTest, AChangeByAnotherProcessIsSeenAtOnce) {
-  ASSERT_EQ(SetDword(work_.get(), u"Shared", 1), ERROR_SUCCESS);
-  ASSERT_EQ(registry_test::ReadValue(work_.get(), u"Shared"), registry_test::Bytes("\x01\0\0\0", 4));
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) _exit(SetDword(work_.get(), u"Shared", 2) == ERROR_SUCCESS ? 0 : 1);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_EQ(registry_test::ReadValue(work_.get(), u"Shared"), registry_test::Bytes("\x02\0\0\0", 4));
+  const auto file = winsim::internal::UserHivePath();
+  const auto saved = file.string() + ".saved";
+  struct Case {
+    const char* what;
+    std::function<bool()> change;  // run in another process
+    DWORD expected;
+  };
+  const auto copy_back = [&](bool by_rename) {
+    std::error_code error;
+    if (!by_rename) return std::filesystem::copy_file(saved, file, std::filesystem::copy_options::overwrite_existing, error);
+    std::filesystem::copy_file(saved, saved + ".new", std::filesystem::copy_options::overwrite_existing, error);
+    std::filesystem::rename(saved + ".new", file, error);
+    return !error;
+  };
+  const Case cases[] = {
+      {"a value set", [&] { return SetDword(work_.get(), u"Shared", 2) == ERROR_SUCCESS; }, 2},
+      {"an earlier file written over it in place", [&] { return copy_back(false); }, 1},
+      {"an earlier file renamed over it", [&] { return copy_back(true); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(SetDword(work_.get(), u"Shared", 1), ERROR_SUCCESS);
+    std::error_code error;
+    std::filesystem::copy_file(file, saved, std::filesystem::copy_options::overwrite_existing, error);
+    ASSERT_FALSE(error);
+    ASSERT_EQ(SetDword(work_.get(), u"Shared", 3), ERROR_SUCCESS);
+    for (int read = 0; read < 2; ++read)
+      ASSERT_EQ(registry_test::ReadValue(work_.get(), u"Shared"), registry_test::Bytes("\x03\0\0\0", 4));
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(c.change() ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const DWORD expected = c.expected;
+    EXPECT_EQ(registry_test::ReadValue(work_.get(), u"Shared"), registry_test::Bytes(&expected, 4));
+  }
 }
 
 // A reader that found the machine hive missing, at once or once its folder has settled (when the
