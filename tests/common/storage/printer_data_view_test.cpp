@@ -145,5 +145,55 @@ TEST_F(PrinterDataViewTest, ReadsBackWhatIsWrittenMeanwhile) {
   ClosePrinter(other);
 }
 
+// A view told the printer's name answers from an earlier view's enumeration only while the
+// printer's data is as that view saw it: a value written or deleted in between, by the spooler
+// directly as another process would or through the core, shows in the next view; and a view of
+// another printer never answers from this printer's enumeration.
+TEST_F(PrinterDataViewTest, AViewOfTheSamePrinterLaterReadsTheDataAsItNowIs) {
+  struct Change {
+    const char* what;
+    void (*apply)(HANDLE printer);
+    bool present;  // whether "Later" is there afterwards
+  };
+  const Change changes[] = {
+      {"spooler write",
+       [](HANDLE printer) {
+         BYTE data[] = {4, 3, 2, 1};
+         SetPrinterDataW(printer, const_cast<LPWSTR>(u"Later"), REG_BINARY, data, sizeof data);
+       },
+       true},
+      {"spooler delete", [](HANDLE printer) { DeletePrinterDataW(printer, const_cast<LPWSTR>(u"Later")); }, false},
+      {"core write",
+       [](HANDLE printer) {
+         const std::uint32_t data = 0x01020304;
+         PrnDataWriteBinary(printer, &data, sizeof data, u"Later");
+       },
+       true},
+      {"spooler delete again", [](HANDLE printer) { DeletePrinterDataW(printer, const_cast<LPWSTR>(u"Later")); },
+       false},
+  };
+  for (const Change& change : changes) {
+    {
+      PrinterDataView before(printer_, testing::kSamplePrinter);
+      EXPECT_FALSE(Lacks(before, u"Small")) << change.what;
+    }
+    change.apply(printer_);
+    PrinterDataView after(printer_, testing::kSamplePrinter);
+    EXPECT_EQ(Lacks(after, u"Later"), !change.present) << change.what;
+    std::uint32_t value = 0;
+    EXPECT_EQ(PrnDataReadValue(printer_, &value, sizeof value, u"Later"), change.present) << change.what;
+  }
+
+  const std::u16string second_name = u"Zema Second";
+  HANDLE second = machine_.AddPrinter(second_name);
+  ASSERT_NE(second, nullptr);
+  {
+    PrinterDataView first(printer_, testing::kSamplePrinter);
+    EXPECT_FALSE(Lacks(first, u"Small"));
+  }
+  PrinterDataView other(second, second_name.c_str());
+  EXPECT_TRUE(Lacks(other, u"Small"));
+}
+
 }  // namespace
 }  // namespace zema

@@ -167,7 +167,8 @@ DriverContext* ContextCreate(HANDLE printer, HANDLE printer2, std::uint32_t mode
   // libraries that are missing), and the printer's data read from one view of it.
   ContextOpenMemo memo(context);
   memo.printer_record = fetched;
-  PrinterDataView printer_data(printer);
+  // Named only by the handle's own record: a record the caller gave may be of another printer.
+  PrinterDataView printer_data(printer, fetched ? fetched->pPrinterName : nullptr);
   *context = t;
   context->printer = printer;
   context->printer2 = printer2;

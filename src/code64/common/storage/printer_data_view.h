@@ -7,9 +7,13 @@
 // written during the pass is read back as written; a view that cannot be taken leaves the reads
 // to the spooler. A view made while another of the same handle is in force leaves the reads to
 // that one. A read costs one pass over the name and a probe of a hash index built with the view.
+// A view told the printer's name answers from the enumeration an earlier view of that printer
+// took, as long as the spooler's change identifier has not moved since (every printer-data write,
+// by any process, moves it) and the core has written no printer data meanwhile.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +34,9 @@ std::uint32_t PrnDataValueKeyInto(const char16_t* name, std::u16string& keys);
 
 class PrinterDataView {
  public:
-  explicit PrinterDataView(HANDLE printer);
+  // `printer_name`, when given, names the printer `printer` is a handle of, as the handle itself
+  // reports it; the enumeration is then kept for the next view of that printer.
+  explicit PrinterDataView(HANDLE printer, const char16_t* printer_name = nullptr);
   ~PrinterDataView();
   PrinterDataView(const PrinterDataView&) = delete;
   PrinterDataView& operator=(const PrinterDataView&) = delete;
@@ -44,28 +50,21 @@ class PrinterDataView {
   // the view has nothing to answer from.
   bool Lacks(const PrinterValueKey& key);
 
+  // What a view answers from: one enumeration of the printer's driver data, indexed.
+  struct Enumeration;
+
  private:
-  struct Entry {
-    std::uint32_t key_at, key_length;  // the upper-cased name in `keys_`
-    std::uint32_t hash;                // of the upper-cased name
-    const PRINTER_ENUM_VALUESW* value;
-  };
   bool Take();
   // Whether the view answers reads, taken again first when a write came since it was taken.
   bool Usable();
-  // The entry of an upper-cased name, or null.
-  const Entry* Find(std::u16string_view key, std::uint32_t hash) const;
 
   HANDLE printer_;
+  char16_t printer_name_[MAX_PATH] = {};  // empty when the enumeration is not to be kept
   PrinterDataView* outer_;
   std::uint64_t generation_ = 0;  // the write generation the view was taken at
   bool in_force_ = false;  // false for a view made while another of the handle was in force
   bool taken_ = false;
-  bool usable_ = false;
-  std::vector<std::uint64_t> block_;  // the enumeration, kept 8-byte aligned
-  std::u16string keys_;
-  std::vector<Entry> entries_;  // one per name: the first value of the enumeration with it
-  std::vector<std::uint32_t> slots_;  // open-addressed index of `entries_` (position + 1; 0 empty)
+  std::shared_ptr<const Enumeration> enumeration_;  // null while the view has nothing to answer from
 };
 
 // GetPrinterDataW through the view in force for the printer, if any.
