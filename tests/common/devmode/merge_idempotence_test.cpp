@@ -110,6 +110,13 @@ const Shape kShapes[] = {
     {"custom 2252.8 x 77 mm", [](Devmode& d) { CustomSize(d, 22528, 770); }},
     {"custom 0.1 x 0.1 mm", [](Devmode& d) { CustomSize(d, 1, 1); }},
     {"custom 3276.7 x 3276.7 mm", [](Devmode& d) { CustomSize(d, 32767, 32767); }},
+    // A custom size under a paper code the model has not (the code is not 256), on a printer
+    // whose custom sizes carry the paper bit: the result says it is a custom size, or the next
+    // merge, seeing the paper bit, drops the size for the default paper.
+    {"custom 297 x 210 mm under paper 11273", [](Devmode& d) { CustomSize(d, 2970, 2100), DmSetShort(d.data(), dm::kPaperSize, 11273); }, {{item::zdmHidden2Func24, 1}}},
+    {"custom 297 x 210 mm under paper 0", [](Devmode& d) { CustomSize(d, 2970, 2100), DmSetShort(d.data(), dm::kPaperSize, 0); }, {{item::zdmHidden2Func24, 1}}},
+    {"custom 297 x 210 mm under paper A4", [](Devmode& d) { CustomSize(d, 2970, 2100), DmSetShort(d.data(), dm::kPaperSize, 9); }, {{item::zdmHidden2Func24, 1}}},
+    {"custom 297 x 210 mm under paper 11273, without the paper bit", [](Devmode& d) { CustomSize(d, 2970, 2100), DmSetShort(d.data(), dm::kPaperSize, 11273); }},
     // Paper 256 with no length is no custom size: the paper stays one the driver can print on.
     {"custom 0 x 25.6 mm", [](Devmode& d) { CustomSize(d, 0, 256); }},
     {"paper 256 of length 0 with the paper bit", [](Devmode& d) { CustomSizeWithoutLength(d, 0x1007F03); }},

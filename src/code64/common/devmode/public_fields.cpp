@@ -304,7 +304,12 @@ void DevmodeMergeFields(std::uint8_t* w, std::uint8_t* in, DriverContext* contex
   };
   const bool custom_taken = (f & kLengthWidth) == kLengthWidth && in_width >= 1 && in_length >= 1 && !(f & DM_PAPERSIZE);
   if (custom_taken) {
-    DmSetShort(w, dm::kPaperSize, DmShort(in, dm::kPaperSize));
+    // The caller's paper code goes with its size, unless the model has no such paper: then the
+    // result says "custom size" (256). Left standing beside the paper bit, an unknown code sent
+    // the next merge of the result to the default paper, dropping the size.
+    const std::int32_t code = DmShort(in, dm::kPaperSize);
+    const bool known = code == 256 || ItemIsCustomSlotPaper(code, context) || DevmodeCheckPaperSize(code, context);
+    DmSetShort(w, dm::kPaperSize, known ? code : 256);
     DmSetShort(w, dm::kPaperLength, in_length);
     DmSetShort(w, dm::kPaperWidth, in_width);
     DmAddFields(w, kLengthWidth);
