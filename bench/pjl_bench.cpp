@@ -9,10 +9,8 @@
 
 #include <string>
 
-#include "../tests/common/driver_machine.h"
 #include "bench_ratio.h"
-#include "constraint/exc_exports.h"
-#include "pjl/pjl_command_table.h"
+#include "command_base.h"
 #include "pjl/pjl_line.h"
 #include "pjl/pjl_texts.h"
 #include "resolve/constraint_object.h"
@@ -21,15 +19,7 @@
 namespace {
 
 namespace bench = zema::bench;
-
-std::string FullCommandBase() {
-  std::string text;
-  for (const zema::PjlCommand& row : zema::PjlCommandTable()) {
-    const char* value = !row.values.empty() ? row.values.front().text : row.type == zema::kPjlString ? "\"CODE\"" : "1";
-    text += std::string("@PJL SET ") + row.keyword + " = " + value + " \r\n";
-  }
-  return text;
-}
+using bench::FullCommandBase;
 
 // Reads the base as the API reads one; false unless it reads as 34 commands.
 bool ReadCommandBase(const std::string& text) {
@@ -59,27 +49,17 @@ void ParseCommandBase(benchmark::State& state) {
 BENCHMARK(ParseCommandBase);
 
 void ResolveCommandBase(benchmark::State& state) {
-  zema::testing::DriverMachine machine(zema::CoreVariant::Exc);
-  if (!machine.InstallDriver() || !machine.AddPrinter()) return state.SkipWithError("the sample printer is not there");
-  void* object = ExcGetExclusive("Zema Sample");
-  if (!object) return state.SkipWithError("the option-constraint API does not open the sample printer");
+  bench::SampleResolve resolve;
   const std::string text = FullCommandBase();
   bool read = true;
   const double parse_nanos = bench::NanosPerCall([&] { read &= ReadCommandBase(text); });
   bench::Ratio ratio(state);
-  for (auto _ : state) {
-    std::int32_t needed = 0;
-    // 0 nothing changed, 1 a change text waits: either is a resolution done.
-    if (ExcSetCommandBase(object, text.c_str(), &needed) < 0) {
-      state.SkipWithError("the command base was not resolved");
-      break;
-    }
-  }
+  if (!resolve.InLoop(state, text)) return;
   ratio.Stop();
   // What any start-over must do however it is built: read the base, look at the stored settings'
   // stamp (other callers' writes must be seen), and write the change text and the merged base.
   bool least_done = true;
-  auto* constraint = static_cast<zema::ConstraintObject*>(object);
+  auto* constraint = static_cast<zema::ConstraintObject*>(resolve.object());
   const double least_nanos = bench::NanosPerCall([&] {
     least_done &= ReadCommandBase(text) && zema::SettingsStampTake(constraint->context).known;
     zema::PjlTextBuffer diff, merged;
@@ -88,7 +68,6 @@ void ResolveCommandBase(benchmark::State& state) {
                   merged.Start() == 0 && zema::PjlMergeBase(merged, base, state, update) == 0;
   });
   if (least_done && parse_nanos > 0) state.counters["least_ratio"] = least_nanos / parse_nanos;
-  ExcFreeExclusive(object);
   ratio.Report(read ? parse_nanos : -1, 10, "reading the same command base alone");
 }
 BENCHMARK(ResolveCommandBase);

@@ -1,17 +1,21 @@
 // The driver beside the tools a Linux user has for the same work, in one process (scripts/peers
 // builds and runs it; CI does not): the model compile against libcups reading a PPD of the same
-// size, and the devmode merge against marking two options and checking the conflicts of a PPD
-// with a comparable number of options and constraints. The PPDs are written here, so the figures
+// size, the devmode merge against marking two options and checking the conflicts of a PPD with a
+// comparable number of options and constraints, and the option-constraint resolve of a command
+// base against libcups resolving a conflicting choice among as many options. The PPDs are written here, so the figures
 // depend on no printer's files. Each benchmark's `ratio` is the driver's time over the peer's
 // (below 1: the driver is faster); `target` is the largest ratio it should take.
 #include <benchmark/benchmark.h>
+#include <cups/cups.h>
 #include <cups/ppd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "../bench_ratio.h"
+#include "../command_base.h"
 #include "../timed_work.h"
 
 namespace {
@@ -125,5 +129,42 @@ void MergeAgainstPpdMark(benchmark::State& state) {
   ratio.Report(peer, 1, "ppdMarkDefaults, two ppdMarkOption and ppdConflicts on a 30 KB PPD with 37 constraint pairs");
 }
 BENCHMARK(MergeAgainstPpdMark);
+
+// The option-constraint resolve of the 34-command base on the sample printer against libcups
+// taking the same number of options, one of them a choice that conflicts with another, and
+// resolving the conflict on a PPD of as many options with 37 constraint pairs.
+void ResolveAgainstCupsResolve(benchmark::State& state) {
+  bench::SampleResolve resolve;
+  const std::string base = bench::FullCommandBase();
+  bench::Ratio ratio(state);
+  if (!resolve.InLoop(state, base)) return;
+  ratio.Stop();
+  constexpr int kOptions = 34, kChoices = 4;
+  const fs::path path = WrittenPpd(MadePpd(kOptions, kChoices, 37, 0), "zema-peer-resolve.ppd");
+  ppd_file_t* ppd = ppdOpenFile(path.c_str());
+  double peer = -1;
+  if (ppd) {
+    std::vector<std::string> names;
+    for (int o = 0; o < kOptions; ++o) names.push_back("Opt" + std::to_string(o));
+    // The first constraint pair forbids Opt0 C1 beside Opt3 C1: the options hold the second,
+    // the new choice is the first.
+    int resolved = 0, calls = 0;
+    peer = bench::NanosPerCall([&] {
+      cups_option_t* options = nullptr;
+      int count = 0;
+      for (int o = 0; o < kOptions; ++o) count = cupsAddOption(names[o].c_str(), o == 3 ? "C1" : "C0", count, &options);
+      ppdMarkDefaults(ppd);
+      resolved += cupsResolveConflicts(ppd, "Opt0", "C1", &count, &options);
+      ++calls;
+      cupsFreeOptions(count, options);
+    });
+    ppdClose(ppd);
+    if (resolved != calls) peer = -1;
+  }
+  fs::remove(path);
+  ratio.Report(peer, 1, "34 cupsAddOption, ppdMarkDefaults and cupsResolveConflicts of a conflicting choice on a PPD of 34 "
+                        "options with 37 constraint pairs");
+}
+BENCHMARK(ResolveAgainstCupsResolve);
 
 }  // namespace
