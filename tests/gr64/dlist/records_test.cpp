@@ -9,6 +9,7 @@ namespace zema::gr {
 namespace {
 
 using testing::PdevTest;
+using testing::WriteLog;
 using testing::Writes;
 
 class Records : public PdevTest {
@@ -102,6 +103,36 @@ TEST_F(Records, AColourImageForAMonochromeMachineTurnsGrey) {
   EXPECT_EQ(records[0].U32(4), 56u + 2000000u);
   EXPECT_EQ(records[0].bytes[2], 0x32);  // 8-bit grey, no palette
   EXPECT_EQ(records[0].bytes[56], (200 * 306 + 20 * 601 + 10 * 117) >> 10);
+}
+
+// Rows are turned grey many pixels at a time with the rest one by one: every width around those
+// steps gives each pixel the weighted sum of its own colours, white stays white and the row's
+// padding is zero.
+TEST_F(Records, EveryPixelOfAGreyRowIsItsOwnWeightedSum) {
+  pdev_->machine_color = 0;
+  for (const LONG width : {1, 3, 16, 17, 18, 19, 33, 34, 35, 50, 101}) {
+    SCOPED_TRACE(width);
+    const LONG rows = 3, row_bytes = (width * 3 + 3) / 4 * 4;
+    std::vector<std::uint8_t> bits(static_cast<std::size_t>(row_bytes) * rows);
+    for (std::size_t i = 0; i < bits.size(); ++i) bits[i] = static_cast<std::uint8_t>(i * 151 + i / 7);
+    std::fill_n(bits.begin(), 3, 255);
+    BitmapSource source{0, 0, width, rows, 0, 0, width, rows, 4, bits.data(), row_bytes, nullptr};
+    ASSERT_NE(DListPutBitmap(pdev_, source), nullptr);
+    const auto records = Flushed();
+    ASSERT_EQ(records.size(), 1u);
+    const std::size_t grey_row = (static_cast<std::size_t>(width) + 3) / 4 * 4;
+    ASSERT_EQ(records[0].bytes.size(), 56 + grey_row * rows);
+    std::vector<std::uint8_t> expected;
+    for (LONG y = 0; y < rows; ++y) {
+      const std::uint8_t* p = bits.data() + y * row_bytes;
+      for (LONG x = 0; x < width; ++x, p += 3)
+        expected.push_back(static_cast<std::uint8_t>((p[2] * 306 + p[1] * 601 + p[0] * 117) >> 10));
+      expected.resize(expected.size() + grey_row - width, 0);
+    }
+    EXPECT_EQ(records[0].bytes[56], 255);
+    EXPECT_EQ(std::vector<std::uint8_t>(records[0].bytes.begin() + 56, records[0].bytes.end()), expected);
+    Writes() = WriteLog{};
+  }
 }
 
 TEST_F(Records, ABottomUpSourceIsSentTopRowFirst) {

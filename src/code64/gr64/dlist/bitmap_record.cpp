@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "color/icm_transforms.h"
 #include "devmode/byte_fields.h"
 #include "dlist/records.h"
@@ -39,8 +43,33 @@ bool SplitAllowed(const Pdev* pdev, std::uint32_t format_code) {
          pdev->print_method7 == 0;
 }
 
+#if defined(__SSE2__)
+// Four pixels of blue, green and red at `at`, reading 16 bytes, as the grey of each in a 32-bit
+// lane: the weighted sum of blue with red and of green in two multiply-adds of 16-bit halves.
+__m128i GreyOfFour(const std::uint8_t* at) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const __m128i pixels = _mm_unpacklo_epi64(_mm_unpacklo_epi32(v, _mm_srli_si128(v, 3)),
+                                            _mm_unpacklo_epi32(_mm_srli_si128(v, 6), _mm_srli_si128(v, 9)));
+  const __m128i blue_red = _mm_and_si128(pixels, _mm_set1_epi32(0x00FF00FF));
+  const __m128i green = _mm_and_si128(_mm_srli_epi32(pixels, 8), _mm_set1_epi32(0xFF));
+  const __m128i sum = _mm_add_epi32(_mm_madd_epi16(blue_red, _mm_set1_epi32(306 << 16 | 117)),
+                                    _mm_madd_epi16(green, _mm_set1_epi32(601)));
+  return _mm_srli_epi32(sum, 10);
+}
+#endif
+
 void GreyRow(std::uint8_t* to, const std::uint8_t* from, std::uint32_t pixels, std::uint32_t row_bytes) {
-  for (std::uint32_t x = 0; x < pixels; ++x, from += 3)
+  std::uint32_t x = 0;
+#if defined(__SSE2__)
+  // Sixteen pixels a step; the last of its four reads ends 4 bytes past them, so a step needs two
+  // more pixels of the row after it and the rest go one by one.
+  for (; pixels - x >= 18; x += 16, from += 48) {
+    const __m128i low = _mm_packs_epi32(GreyOfFour(from), GreyOfFour(from + 12));
+    const __m128i high = _mm_packs_epi32(GreyOfFour(from + 24), GreyOfFour(from + 36));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), _mm_packus_epi16(low, high));
+  }
+#endif
+  for (; x < pixels; ++x, from += 3)
     to[x] = static_cast<std::uint8_t>((from[2] * 306u + from[1] * 601u + from[0] * 117u) >> 10);
   std::memset(to + pixels, 0, row_bytes - pixels);
 }
