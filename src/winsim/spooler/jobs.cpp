@@ -1,4 +1,4 @@
-// Jobs: documents written to a printer, spooled to <root>/spooler/jobs/<id>.spl.
+// Jobs: documents written to a printer, spooled to <root>/spooler/jobs/<id>.spl once they write.
 #include <fstream>
 
 #include "internal/clock.h"
@@ -144,7 +144,8 @@ WINSIM_API DWORD WINAPI StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pD
     SetLastError(error);
     return 0;
   }
-  std::ofstream(JobDataPath(job_id), std::ios::binary | std::ios::trunc);
+  // The spool file is made by the document's first write: a job whose driver delivers through its
+  // own library never writes here and costs no file.
   handle->job_id = job_id;
   return job_id;
 }
@@ -196,7 +197,11 @@ WINSIM_API BOOL WINAPI EndDocPrinter(HANDLE hPrinter) {
       return FALSE;
     }
     std::error_code ec;
-    std::filesystem::copy_file(JobDataPath(job_id), target.host, std::filesystem::copy_options::overwrite_existing, ec);
+    const std::string spooled = JobDataPath(job_id);
+    if (std::filesystem::exists(spooled, ec))
+      std::filesystem::copy_file(spooled, target.host, std::filesystem::copy_options::overwrite_existing, ec);
+    else if (!ec && !std::ofstream(target.host, std::ios::binary | std::ios::trunc))
+      ec = std::make_error_code(std::errc::io_error);  // nothing written: the file is made empty
     if (ec) {
       SetLastError(ERROR_WRITE_FAULT);
       return FALSE;

@@ -259,6 +259,36 @@ TEST_F(Spooler, JobsSpoolTheirBytes) {
   ClosePrinter(h);
 }
 
+// A document printed to a file leaves there exactly what it wrote, an empty file when it wrote
+// nothing, and the job's size says the same.
+TEST_F(Spooler, ADocumentPrintedToAFileLandsThereWhateverItWrote) {
+  const struct {
+    const char* name;
+    std::vector<std::string> writes;
+  } cases[] = {{"nothing written", {}}, {"one write", {"hello"}}, {"two writes", {"hello ", "world"}}};
+  HANDLE h = Open(u"Office");
+  const auto host = machine_.root() / "drive/c/Windows/out.prn";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(host, std::ios::binary) << "left from before";
+    DOC_INFO_1W doc{const_cast<LPWSTR>(u"Report.doc"), const_cast<LPWSTR>(u"C:\\Windows\\out.prn"), nullptr};
+    const DWORD job = StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc));
+    ASSERT_NE(job, 0u);
+    std::string expected;
+    DWORD written = 0;
+    for (const auto& bytes : c.writes) {
+      ASSERT_TRUE(WritePrinter(h, const_cast<char*>(bytes.data()), static_cast<DWORD>(bytes.size()), &written));
+      expected += bytes;
+    }
+    ASSERT_TRUE(EndDocPrinter(h));
+    std::ifstream out(host, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(out)), {}), expected);
+    auto block = TwoCalls([&](LPBYTE b, DWORD cb, LPDWORD need) { return GetJobW(h, job, 2, b, cb, need); });
+    EXPECT_EQ(reinterpret_cast<JOB_INFO_2W*>(block.data())->Size, expected.size());
+  }
+  ClosePrinter(h);
+}
+
 TEST_F(Spooler, TwoProcessesShareOneSpooler) {
   constexpr int kPerProcess = 60;
   pid_t child = fork();
