@@ -122,7 +122,8 @@ WINSIM_API int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth
                                     DWORD rop) {
   auto dc = FindDc(hdc);
   if (!dc) return 0;
-  auto dib = std::make_shared<DibSurface>(lpbmi, lpBits, iUsage);
+  // The caller's bits are read in place when the drawing is done before the call returns.
+  auto dib = std::make_shared<DibSurface>(lpbmi, lpBits, iUsage, dc->device().KeepsDrawing());
   if (!lpBits || !dib->valid() || DestWidth == 0 || DestHeight == 0 || SrcWidth == 0 || SrcHeight == 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;

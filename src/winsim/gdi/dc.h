@@ -45,6 +45,9 @@ class DcDevice {
   virtual HDEV Hdev() = 0;
   // Runs a drawing operation now, or keeps it for the bands of the page.
   virtual BOOL Draw(Operation op) = 0;
+  // True when Draw keeps operations to play after the call that drew them has returned, so what
+  // they read of the caller's memory must be copied first.
+  virtual bool KeepsDrawing() { return false; }
   // Size of the drawing area in device pixels.
   virtual SIZEL PageSize() = 0;
   virtual int DeviceCaps(int index) = 0;

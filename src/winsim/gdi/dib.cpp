@@ -18,7 +18,7 @@ ULONG FormatOf(WORD bits) {
   }
 }
 
-DibSurface::DibSurface(const BITMAPINFO* info, const void* bits, UINT usage) {
+DibSurface::DibSurface(const BITMAPINFO* info, const void* bits, UINT usage, bool copy) {
   if (!info || usage != DIB_RGB_COLORS) return;
   const BITMAPINFOHEADER& h = info->bmiHeader;
   const ULONG format = FormatOf(h.biBitCount);
@@ -47,12 +47,16 @@ DibSurface::DibSurface(const BITMAPINFO* info, const void* bits, UINT usage) {
   }
   if (!bits) bits = table + table_bytes;
   const LONG stride = ddi::AlignedStride(format, h.biWidth);
-  // The bits are copied: a page drawn in bands plays its drawing after the caller's call returned.
-  const auto* first = static_cast<const BYTE*>(bits);
-  bits_.assign(first, first + static_cast<size_t>(stride) * static_cast<size_t>(std::abs(h.biHeight)));
+  // A page drawn in bands plays its drawing after the caller's call returned, so it reads a copy;
+  // a drawing done at once reads the caller's bits, which the engine only reads as a source.
+  auto* first = static_cast<BYTE*>(const_cast<void*>(bits));
+  if (copy) {
+    bits_.assign(first, first + static_cast<size_t>(stride) * static_cast<size_t>(std::abs(h.biHeight)));
+    first = bits_.data();
+  }
   // A DIB is bottom-up unless its height is negative.
   handle_ = reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{h.biWidth, std::abs(h.biHeight)}, stride, format,
-                                                    h.biHeight < 0 ? BMF_TOPDOWN : 0, bits_.data()));
+                                                    h.biHeight < 0 ? BMF_TOPDOWN : 0, first));
   so_ = EngLockSurface(handle_);
   if (so_) ddi::SetSurfacePalette(handle_, palette_);
 }

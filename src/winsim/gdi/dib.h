@@ -12,7 +12,8 @@ namespace winsim::gdi {
 class DibSurface {
  public:
   // The header is checked; bits may be null for a packed DIB, whose bits follow the colour table.
-  DibSurface(const BITMAPINFO* info, const void* bits, UINT usage);
+  // The surface reads the caller's bits in place unless `copy` asks for its own copy of them.
+  DibSurface(const BITMAPINFO* info, const void* bits, UINT usage, bool copy = true);
   ~DibSurface();
   DibSurface(const DibSurface&) = delete;
   DibSurface& operator=(const DibSurface&) = delete;

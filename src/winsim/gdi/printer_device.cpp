@@ -178,6 +178,11 @@ BOOL PrinterDevice::Draw(Operation op) {
   return op(frame);
 }
 
+bool PrinterDevice::KeepsDrawing() {
+  const auto* surface = ddi::SurfaceFromObj(so_);
+  return surface && surface->banding;
+}
+
 int PrinterDevice::DeviceCaps(int index) {
   const GDIINFO& g = gdiinfo_;
   switch (index) {

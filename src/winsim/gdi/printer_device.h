@@ -28,6 +28,7 @@ class PrinterDevice : public DcDevice {
   PFN Entry(ULONG index) override { return library_->Entry(index); }
   HDEV Hdev() override { return hdev_; }
   BOOL Draw(Operation op) override;
+  bool KeepsDrawing() override;
   SIZEL PageSize() override { return SIZEL{static_cast<LONG>(gdiinfo_.ulHorzRes), static_cast<LONG>(gdiinfo_.ulVertRes)}; }
   int DeviceCaps(int index) override;
 

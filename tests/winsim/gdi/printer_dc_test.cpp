@@ -442,6 +442,38 @@ TEST_F(PrinterDc, ExtremeCoordinatesNeitherOverflowNorDraw) {
   }
 }
 
+// A picture is printed as its bits were when it was drawn, though the caller reuses them before
+// the page ends: a page drawn in bands plays the picture after the call returned.
+TEST_F(PrinterDc, APictureIsPrintedAsItWasWhenDrawn) {
+  const struct {
+    const char* name;
+    ULONG mode;
+    FLONG hooks;
+    LONG band;
+  } cases[] = {{"whole page", kWholePage, 0, 64},
+               {"bands of 64 rows", kBanded, 0, 64},
+               {"bands of 7 rows", kBanded, 0, 7},
+               {"hooked stretches", kVector, kAllHooks, 64}};
+  BITMAPINFO info{};
+  info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 2, -1, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<BYTE> bits = {0, 0, 255, 255, 0, 0, 0, 0};  // red, then blue (BGR)
+    HDC hdc = Open(c.mode, c.hooks, c.band);
+    ASSERT_NE(hdc, nullptr);
+    DOCINFOW doc{sizeof(DOCINFOW), u"Reused", nullptr, nullptr, 0};
+    ASSERT_GT(StartDocW(hdc, &doc), 0);
+    ASSERT_GT(StartPage(hdc), 0);
+    ASSERT_EQ(StretchDIBits(hdc, 20, 200, 20, 10, 0, 0, 2, 1, bits.data(), &info, DIB_RGB_COLORS, SRCCOPY), 1);
+    std::fill(bits.begin(), bits.end(), BYTE{0x80});
+    ASSERT_GT(EndPage(hdc), 0);
+    EXPECT_EQ(Pixel(25, 205), 0xFF0000u) << std::hex << Pixel(25, 205);
+    EXPECT_EQ(Pixel(35, 205), 0x0000FFu) << std::hex << Pixel(35, 205);
+    EXPECT_GT(EndDoc(hdc), 0);
+    DeleteDC(hdc);
+  }
+}
+
 TEST_F(PrinterDc, ResetDcHandsOverToANewPdevBetweenPages) {
   HDC hdc = Open(kVector, kAllHooks);
   DOCINFOW doc{sizeof(DOCINFOW), u"Reset", nullptr, nullptr, 0};
