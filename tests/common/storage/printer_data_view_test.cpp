@@ -145,6 +145,17 @@ TEST_F(PrinterDataViewTest, ReadsBackWhatIsWrittenMeanwhile) {
   ClosePrinter(other);
 }
 
+// A value the core deletes while a view is in force is gone from the view's answers too.
+TEST_F(PrinterDataViewTest, ReadsNoValueDeletedMeanwhile) {
+  PrinterDataView view(printer_);
+  std::uint8_t small[2] = {};
+  ASSERT_TRUE(PrnDataReadValue(printer_, small, sizeof small, u"Small"));
+  EXPECT_EQ(PrnDataDeleteValue(printer_, u"small"), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_TRUE(Lacks(view, u"Small"));
+  EXPECT_FALSE(PrnDataReadValue(printer_, small, sizeof small, u"Small"));
+  EXPECT_EQ(PrnDataDeleteValue(printer_, u"Small"), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
 // A view told the printer's name answers from an earlier view's enumeration only while the
 // printer's data is as that view saw it: a value written or deleted in between, by the spooler
 // directly as another process would or through the core, shows in the next view; and a view of

@@ -16,6 +16,7 @@
 #include "storage/paths.h"
 #include "storage/preset_entries.h"
 #include "storage/printer_data.h"
+#include "storage/printer_data_view.h"
 #include "storage/user_list_presets.h"
 #include "storage/user_lists.h"
 #include "system/services.h"
@@ -242,8 +243,11 @@ bool ServerSyncCommitValues(ServerSyncRecord* record, DriverContext* context) {
       else
         DeletePrinterDataW(printer, name);
     }
-    return false;
   }
+  // The values went to the spooler directly (their codes decide the rollback): a view taken
+  // before answers from the printer's data as it is now.
+  PrnDataViewsChanged();
+  if (!ok) return false;
   if (record->preset_refresh) {
     const char16_t* ini = PathGetSettingsIni(context);
     if (ini && ini[0]) IniWriteString(ContextGetPrinterSection(context), u"PresetRefresh", u"1", ini);

@@ -145,11 +145,10 @@ void DeleteEntries(HANDLE printer, int count) {
   char16_t name[32];
   for (int i = 1; i <= count; ++i) {
     EntryName(name, 32, u"TTFontTable", i);
-    DeletePrinterDataW(printer, name);
+    PrnDataDeleteValue(printer, name);
     EntryName(name, 32, u"DevFontTable", i);
-    DeletePrinterDataW(printer, name);
+    PrnDataDeleteValue(printer, name);
   }
-  PrnDataViewsChanged();
 }
 
 Written WriteSubstTable(HANDLE printer, DriverContext* context, std::uint32_t flags) {

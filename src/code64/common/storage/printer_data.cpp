@@ -103,6 +103,13 @@ bool PrnDataWriteValue(HANDLE printer, const void* data, DWORD size, DWORD type,
   return error == ERROR_SUCCESS;
 }
 
+DWORD PrnDataDeleteValue(HANDLE printer, const char16_t* name) {
+  if (!name) return ERROR_INVALID_PARAMETER;
+  const DWORD error = DeletePrinterDataW(printer, Name(name));
+  PrnDataViewsChanged();
+  return error;
+}
+
 bool PrnDataWriteMachineValue(const char16_t* subkey, const char16_t* name, const void* data, DWORD size, DWORD type) {
   HKEY key = nullptr;
   if (RegCreateKeyW(HKEY_LOCAL_MACHINE, subkey, &key) != ERROR_SUCCESS) return false;

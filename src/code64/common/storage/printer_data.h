@@ -20,6 +20,8 @@ bool PrnDataWriteString(HANDLE printer, const char16_t* text, DWORD size, const 
 // A REG_SZ text with its terminating zero.
 bool PrnDataWriteText(HANDLE printer, const char16_t* name, const char16_t* text);
 bool PrnDataWriteValue(HANDLE printer, const void* data, DWORD size, DWORD type, const char16_t* name);
+// Deletes the printer value `name`; the spooler's code (ERROR_FILE_NOT_FOUND when there was none).
+DWORD PrnDataDeleteValue(HANDLE printer, const char16_t* name);
 
 // HKEY_LOCAL_MACHINE values of the driver family.
 bool PrnDataWriteMachineValue(const char16_t* subkey, const char16_t* name, const void* data, DWORD size, DWORD type);

@@ -6,6 +6,7 @@
 #include "install/install_seams.h"
 #include "storage/ini_access.h"
 #include "storage/paths.h"
+#include "storage/printer_data.h"
 
 namespace zema::ui {
 namespace {
@@ -94,9 +95,7 @@ int EventCopyPopupSetting(HANDLE printer, const char16_t* section, const char16_
   IniReadString(section, kPopupKey, u"*", text, kPopupTextChars, ini);
   if (text[0] == u'*' && text[1] == u'\0') return 0;
   DWORD value = PopupValue(text);
-  if (SetPrinterDataW(printer, const_cast<LPWSTR>(kPopupKey), REG_DWORD, reinterpret_cast<LPBYTE>(&value),
-                      sizeof value) != ERROR_SUCCESS)
-    return 0;
+  if (!PrnDataWriteValue(printer, &value, sizeof value, REG_DWORD, kPopupKey)) return 0;
   IniWriteStringKeepTime(section, kPopupKey, nullptr, ini, keep_time_mode);
   return 1;
 }

@@ -160,7 +160,7 @@ INT_PTR AuthenticationOk(DriverContext* context, UiPage* page) {
 void WriteSwitch(DriverContext* context, int item, const char16_t* name) {
   const auto value = static_cast<DWORD>(ItemGetValue(context, item, nullptr));
   if (value) PrnDataWriteValue(context->printer, &value, sizeof(value), REG_DWORD, name);
-  else DeletePrinterDataW(context->printer, const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(name)));
+  else PrnDataDeleteValue(context->printer, name);
 }
 
 // The switches are written once the disk limit is settled: a dialog that stays open, or is then
