@@ -186,8 +186,8 @@ BOOL WINAPI GetFileAttributesExW(LPCWSTR lpFileName, GET_FILEEX_INFO_LEVELS fInf
 }
 
 // One resolution of the name and the stat it took, or the answer (facts or missing file) kept
-// for the name while its watch notes no change: no handle, so no share mode is met, as on Windows, where the query needs
-// no more than the right to read attributes.
+// for the name while its watch notes no change: no handle, so no share mode is met, as on
+// Windows, where the query needs no more than the right to read attributes.
 BOOL WINAPI GetFileInformationByName(PCWSTR FileName, FILE_INFO_BY_NAME_CLASS FileInformationClass,
                                      PVOID FileInfoBuffer, ULONG FileInfoBufferSize) {
   if (winsim::internal::FailNow("GetFileInformationByName")) return FALSE;
