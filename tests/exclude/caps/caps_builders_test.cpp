@@ -41,6 +41,11 @@ std::int32_t OptionValue(int item, const char* name) {
   const ModelOption* option = ModelFindOptionByName(name);
   return option && option->item == item ? option->value : -1;
 }
+// The option's value index: the number the list answers give for it.
+std::int32_t OptionCode(int item, const char* name) {
+  const ModelOption* option = ModelFindOptionByName(name);
+  return option && option->item == item ? option->second : -1;
+}
 
 TEST_F(CapsBuildersTest, ASettingIsDefinedByANodeOfAKnownType) {
   EXPECT_EQ(DrvApiIsOptionDefined(context_, item::dmCopies), 1);
@@ -78,7 +83,9 @@ TEST_F(CapsBuildersTest, CodeListsWidenEveryOptionCodeHiddenOnesIncluded) {
   ASSERT_EQ(DrvCapsCodeList(context_, 0, nullptr, item::zdmOutputTrayID, DrvApiOptionCodes), 4);
   std::vector<std::int32_t> codes(5, -7);
   ASSERT_EQ(DrvCapsCodeList(context_, 0, codes.data(), item::zdmOutputTrayID, DrvApiOptionCodes), 4);
-  EXPECT_EQ(codes[2], OptionValue(item::zdmOutputTrayID, "IDS_OUTPUT_UPPERBIN"));
+  // The value index, not the option id: the output tray list names the upper bin 13.
+  EXPECT_EQ(codes[2], OptionCode(item::zdmOutputTrayID, "IDS_OUTPUT_UPPERBIN"));
+  EXPECT_NE(codes[2], OptionValue(item::zdmOutputTrayID, "IDS_OUTPUT_UPPERBIN"));
   EXPECT_EQ(codes[4], -7);
   EXPECT_EQ(DrvCapsCodeList(context_, 0, codes.data(), item::zdmFuncSelectDuplex, DrvApiOptionCodes), -1);
 }

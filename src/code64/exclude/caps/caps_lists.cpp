@@ -82,7 +82,9 @@ int DrvApiOptionCodes(DriverContext* context, std::uint16_t* codes, int setting)
   for (ImageRecord option = ModelGetItemOptions(setting, context, nullptr); option; option = ModelNodeNextOption(node, option)) {
     const ModelOption* named = ModelFindOption(setting, ModelNodeGetOptionId(node, option, nullptr));
     if (!named) return -1;
-    if (codes) codes[count] = static_cast<std::uint16_t>(named->value);
+    // The code is the option's value index, the number the list answers give (a media type's
+    // or output tray's code), not its option id: compared with those answers it names them.
+    if (codes) codes[count] = static_cast<std::uint16_t>(named->second);
     ++count;
   }
   return count == 0 ? -1 : count;
