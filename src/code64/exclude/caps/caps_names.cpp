@@ -140,9 +140,12 @@ int DrvCapsValueNames(DriverContext* context, std::uint32_t, char* buffer, int s
     // A value the API has no name for gets an empty entry: left as the caller provided it, the
     // entry could end without a terminator and the caller read past it.
     std::memset(entry, 0, static_cast<std::size_t>(width));
+    // A listed value of a label-named option is its option id, the string id side of the value
+    // list's pairs; the stored value side would not tell apart options that share one stored
+    // value (standard quality and two-colour).
     unsigned string = 0;
     for (const ItemValueEntry* pair = list; pair && pair->option != 0; ++pair) {
-      if (pair->value != values[i] || pair->option == kItemNoOption) continue;
+      if (pair->option != values[i] || pair->option == kItemNoOption) continue;
       if (mode == 1) {
         string = pair->option;
         break;
