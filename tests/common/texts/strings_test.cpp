@@ -10,6 +10,8 @@
 #include "../resource_fixture.h"
 #include "winsim/testing.h"
 #include "items/item_ids.h"
+#include "model/model_lookup.h"
+#include "system/services.h"
 
 namespace zema {
 namespace {
@@ -186,6 +188,24 @@ TEST_F(ResourceLibraryTest, EnglishHoldsEveryStringTheCoreShows) {
     }
   }
   EXPECT_NE(FindResourceW(library, MAKEINTRESOURCEW(4006), RT_DIALOG), nullptr);
+}
+
+// The settings API and the sheet name a media type by the English text whose id is the option's
+// id: each is the model's own text of that option, not missing and not another text that
+// happens to share the id.
+TEST_F(ResourceLibraryTest, EnglishNamesEveryMediaTypeOfTheSampleModelAsTheModelDoes) {
+  InstallEnglish();
+  DriverContext* context = Open();
+  ASSERT_NE(context, nullptr);
+  ImageRecord node = ModelGetItemNode(item::zdmMediaType, context);
+  ASSERT_TRUE(node);
+  int count = 0;
+  for (ImageRecord option = ModelGetItemOptions(item::zdmMediaType, context, nullptr); option;
+       option = ModelNodeNextOption(node, option), ++count) {
+    const unsigned id = ModelNodeGetOptionId(node, option, nullptr);
+    EXPECT_EQ(Load(context, id), SysAnsiToWideText(option.Text(image_option::kText))) << id;
+  }
+  EXPECT_GE(count, 6);
 }
 
 }  // namespace

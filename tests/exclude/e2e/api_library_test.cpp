@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -197,6 +198,88 @@ TEST_F(ApiLibraryTest, EightThreadsOpenQueryAndCloseAtOnce) {
   }
   for (auto& thread : threads) thread.join();
   EXPECT_EQ(failures.load(), 0);
+}
+
+// The answer of a list or name capability with a buffer of the entries its count query gave
+// (the output tray lists may then write fewer, never more), and the buffer.
+std::int32_t Fetch(const ApiLibrary& api, std::uint32_t handle, std::uint32_t number, int width,
+                   std::vector<char>& buffer) {
+  const std::int32_t room = api.get_caps(handle, number, nullptr);
+  if (room <= 0) return room;
+  buffer.assign(static_cast<std::size_t>(room + 1) * width, 'x');
+  const std::int32_t count = api.get_caps(handle, number, buffer.data());
+  EXPECT_LE(count, room) << "capability " << number;
+  EXPECT_EQ(buffer[static_cast<std::size_t>(room) * width], 'x') << "capability " << number << " wrote past its count";
+  return count;
+}
+
+// The entries of a name answer, each read up to its terminator; a missing terminator fails.
+std::vector<std::string> NameEntries(const ApiLibrary& api, std::uint32_t handle, std::uint32_t number, int width) {
+  std::vector<char> buffer;
+  const std::int32_t count = Fetch(api, handle, number, width, buffer);
+  std::vector<std::string> names;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const char* entry = buffer.data() + static_cast<std::size_t>(i) * width;
+    const void* end = std::memchr(entry, '\0', static_cast<std::size_t>(width));
+    EXPECT_NE(end, nullptr) << "capability " << number << " entry " << i;
+    names.emplace_back(entry, end ? static_cast<const char*>(end) - entry : width);
+  }
+  return names;
+}
+
+// Every name answer of the settings API names each value of the list it follows, on both sample
+// printers: by the text of the model's option with that code, else by the unnamed-value text.
+TEST_F(ApiLibraryTest, EveryNameAnswerNamesEachListedValueOnEachSamplePrinter) {
+  ASSERT_TRUE(CopyBuiltLibrary("ZEMA32us.DLL", machine_.DriverFolder()));
+  SetPrinterApiLevel(22);
+  struct Row {
+    std::uint32_t names, list;
+    int width;
+  };
+  const Row rows[] = {{3, 2, 24}, {5, 4, 64}, {7, 6, 64}, {11, 10, 64}, {16, 15, 64}, {127, 4, 260}, {267, 266, 64}};
+  for (const char* printer : {"Zema Sample", "Zema Sample 4810"}) {
+    ASSERT_EQ(api_.check(printer), 22);
+    const std::uint32_t handle = api_.enable(printer);
+    ASSERT_NE(handle, 0u);
+    Init(22);
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(printer) + ", capability " + std::to_string(row.names));
+      std::vector<char> list;
+      const std::int32_t listed = Fetch(api_, handle, row.list, 4, list);
+      ASSERT_GT(listed, 0);
+      const std::vector<std::string> names = NameEntries(api_, handle, row.names, row.width);
+      ASSERT_EQ(names.size(), static_cast<std::size_t>(listed));
+      for (std::size_t i = 0; i < names.size(); ++i) EXPECT_NE(names[i], "") << "entry " << i;
+    }
+    EXPECT_EQ(api_.disable(handle), 1);
+  }
+}
+
+// A listed value the model has an option for takes that option's text: the media types and
+// output trays by the option's code, the print qualities by the option itself.
+TEST_F(ApiLibraryTest, NameAnswersGiveTheTextsOfTheModelsOptions) {
+  ASSERT_TRUE(CopyBuiltLibrary("ZEMA32us.DLL", machine_.DriverFolder()));
+  SetPrinterApiLevel(22);
+  ASSERT_EQ(api_.check("Zema Sample"), 22);
+  const std::uint32_t handle = api_.enable("Zema Sample");
+  ASSERT_NE(handle, 0u);
+  Init(22);
+  struct Case {
+    std::uint32_t number;
+    int width;
+    std::vector<std::string> names;
+  };
+  // Media types 300 301 1 260 263 294, output trays 0 47 48: the model has options for 300, 1,
+  // 260 and 0 only.
+  const std::vector<std::string> media{"Printer default", "Unknown", "Plain paper",
+                                       "Recycled paper",  "Unknown", "Unknown"};
+  const Case cases[] = {{5, 64, media},
+                        {127, 260, media},
+                        {7, 64, {"Printer default", "Unknown", "Unknown"}},
+                        {267, 64, {"Standard", "Photo", "Toner saving", "CAD"}}};
+  for (const Case& c : cases)
+    EXPECT_EQ(NameEntries(api_, handle, c.number, c.width), c.names) << "capability " << c.number;
+  EXPECT_EQ(api_.disable(handle), 1);
 }
 
 // Each allocation of an Enable fails in turn: the Enable answers no handle, or one that works

@@ -56,8 +56,8 @@ TEST(LoadStringW, FindsEachIdInItsBlockOfSixteen) {
     UINT id;
     const char16_t* text;
   };
-  for (const Case& c : {Case{1, u"Auto tray select"}, Case{2, u"Tray 1"}, Case{15, u"Advanced"},
-                        Case{16, u"Layout"}, Case{17, u"Paper/Quality"}, Case{101, u"Restore the default settings?"}}) {
+  for (const Case& c : {Case{1, u"Auto tray select"}, Case{2, u"Tray 1"}, Case{15, u"Thick paper"},
+                        Case{16, u"Layout"}, Case{17, u"Letterhead"}, Case{101, u"Restore the default settings?"}}) {
     WCHAR buffer[128];
     EXPECT_EQ(LoadStringW(UsLibrary(), c.id, buffer, 128), static_cast<int>(std::u16string_view(c.text).size()))
         << c.id;
@@ -65,9 +65,9 @@ TEST(LoadStringW, FindsEachIdInItsBlockOfSixteen) {
   }
   HRSRC second_block = FindResourceW(UsLibrary(), MAKEINTRESOURCEW(2), RT_STRING);
   ASSERT_NE(second_block, nullptr);
-  // Sixteen lengths, then "Layout" and "Paper/Quality" as the block's first two strings and
-  // "Output Tray 1" to "Output Tray 3" as its last three.
-  EXPECT_EQ(SizeofResource(UsLibrary(), second_block), (16u + 6u + 13u + 3u * 13u) * 2u);
+  // Sixteen lengths, then "Layout" and "Letterhead" as the block's first two strings, "Printer
+  // default" and "Upper tray" (24 and 28), and "Output Tray 1" to "Output Tray 3" as its last three.
+  EXPECT_EQ(SizeofResource(UsLibrary(), second_block), (16u + 6u + 10u + 15u + 10u + 3u * 13u) * 2u);
   const auto* bytes = static_cast<const BYTE*>(LockResource(LoadResource(UsLibrary(), second_block)));
   WORD first_length;
   std::memcpy(&first_length, bytes, 2);
@@ -101,10 +101,10 @@ TEST(LoadStringA, ConvertsAndTruncatesInBytes) {
   char buffer[32];
   std::memset(buffer, '#', sizeof buffer);
   EXPECT_EQ(LoadStringA(UsLibrary(), 17, buffer, 6), 5);
-  EXPECT_STREQ(buffer, "Paper");
+  EXPECT_STREQ(buffer, "Lette");
   EXPECT_EQ(buffer[6], '#');
-  EXPECT_EQ(LoadStringA(UsLibrary(), 17, buffer, sizeof buffer), 13);
-  EXPECT_STREQ(buffer, "Paper/Quality");
+  EXPECT_EQ(LoadStringA(UsLibrary(), 17, buffer, sizeof buffer), 10);
+  EXPECT_STREQ(buffer, "Letterhead");
   EXPECT_EQ(LoadStringA(UsLibrary(), 14, buffer, sizeof buffer), 0);
   EXPECT_STREQ(buffer, "");
 }
