@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -101,16 +102,24 @@ class ItemIndexTest : public ModelLookupTest {
     std::vector<int> wrong;
     with_transacts_ = 0;
     const ImageItemTransacts pass_transacts(image_.get());
-    // The nodes of variant 0 of each id in list order: those the search for an active definition tests.
-    std::map<int, std::vector<uint32_t>> plain;
+    // The nodes of each id in list order, of every variant: those the searches among one id's
+    // definitions test (the first active one, a command's node of one variant).
+    std::map<int, std::vector<uint32_t>> listed;
     ModelForEachNode(image_.get(), [&](ImageRecord node) {
-      if (node.U16(image_node::kVariant) == 0) plain[node.U16(image_node::kItemId)].push_back(node.at);
+      listed[node.U16(image_node::kItemId)].push_back(node.at);
       return true;
     });
     for (int item = -1; item <= 0x10001; ++item) {
-      const ImagePlainNodes indexed = ModelImagePlainNodes(item, image_.get());
-      const std::vector<uint32_t>& expected = plain[item];
-      if (!indexed.indexed || !std::equal(indexed.nodes.begin(), indexed.nodes.end(), expected.begin(), expected.end()))
+      const ImageIdNodes indexed = ModelImageIdNodes(item, image_.get());
+      const std::vector<uint32_t>& expected = listed[item];
+      std::vector<uint32_t> visited;
+      ModelForEachNodeWithId(item, image_.get(), [&](ImageRecord node) {
+        visited.push_back(node.at);
+        return visited.size() < 2;
+      });
+      const size_t stopped = std::min<size_t>(expected.size(), 2);
+      if (!indexed.indexed || !std::equal(indexed.nodes.begin(), indexed.nodes.end(), expected.begin(), expected.end()) ||
+          !std::equal(visited.begin(), visited.end(), expected.begin(), expected.begin() + static_cast<long>(stopped)))
         wrong.push_back(item);
     }
     for (int item = -1; item <= 0x10001; ++item) {
@@ -186,8 +195,13 @@ TEST_F(ItemIndexTest, AnswersAsAWalkOfTheNodeListForEveryId) {
   const ImageRecord first_1631 = ModelLookupItemNode(1631, context_);
   WriteField<uint16_t>(image_->mutable_bytes().data(), first_1631.at + image_node::kVariant, 1);
   ExpectAnswersAsTheWalk("a variant before a plain node of one id");
-  ASSERT_EQ(ModelImagePlainNodes(1631, image_.get()).nodes.size(), 1u);
-  EXPECT_EQ(ModelImagePlainNodes(1631, image_.get()).nodes[0], numeric.at);
+  const std::span<const uint32_t> both = ModelImageIdNodes(1631, image_.get()).nodes;
+  EXPECT_EQ(std::vector<uint32_t>(both.begin(), both.end()), (std::vector<uint32_t>{first_1631.at, numeric.at}));
+  // Both nodes of the id of one variant other than 0.
+  WriteField<uint16_t>(image_->mutable_bytes().data(), numeric.at + image_node::kVariant, 2);
+  WriteField<uint16_t>(image_->mutable_bytes().data(), first_1631.at + image_node::kVariant, 2);
+  ExpectAnswersAsTheWalk("two variants of one id");
+  WriteField<uint16_t>(image_->mutable_bytes().data(), numeric.at + image_node::kVariant, 0);
   WriteField<uint16_t>(image_->mutable_bytes().data(), first_1631.at + image_node::kVariant, 0);
   EXPECT_FALSE(ModelLookupItemNode(1642, context_));
   EXPECT_EQ(ModelGetItemDefault(1642, context_), 0);

@@ -1,8 +1,12 @@
 // Commands applied to a context in base and update mode, and what they record.
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <algorithm>
+#include <map>
 #include <numeric>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "pjl/pjl_apply.h"
@@ -118,32 +122,125 @@ TEST_F(PjlApplyTest, UpdateModeTouchesOnlyChangedValuesAndRunsTheirRules) {
   EXPECT_EQ(ItemGetValue(context_, item::dmCopies, nullptr), 7);
 }
 
-// The nodes found once per image answer as a lookup does for every row, on each image the
-// context is given in turn and again after it; a copy of a row is looked up as it stands.
-TEST_F(PjlApplyTest, CommandNodesFoundOnceAnswerAsALookupOnEachImage) {
-  std::unique_ptr<ModelImage> images[] = {
-      ModelCompileImage(testing::InstallModelFile(machine_, "ZEMH3210.ZCS"), false, u"9.01"),
-      ModelCompileImage(testing::InstallModelFile(machine_, "ZEMH4810.ZCS"), false, u"9.01"),
-      ModelImageFromStored(ModelBuildStoredImage(ModelParseText(
-          "*OpenUI *ZPD_IDC_PRESET_EDIT_COPIES: Numeric\n*NumericValue: \"1 1 1 999 1 10\"\n*CloseUI\n")))};
-  const ModelImage* own = context_->image;
-  PjlCommandNodes nodes;
-  int found = 0;
-  for (int round = 0; round < 2; ++round) {
-    for (const auto& image : images) {
-      ASSERT_NE(image, nullptr);
-      context_->image = image.get();
-      for (const PjlCommand& row : PjlCommandTable()) {
-        const ImageRecord node = nodes.Of(context_, row);
-        EXPECT_TRUE(node == ModelFindCommandNode(context_, row.setting, row.variant)) << row.keyword << " " << round;
-        found += node ? 1 : 0;
-        const PjlCommand copy = row;
-        EXPECT_TRUE(PjlCommandNode(context_, copy, &nodes) == node) << row.keyword;
+// A command's node as a walk of the whole node list finds it: among the item's nodes in list
+// order the first of the variant with command texts, else the last of the variant, else the
+// item's first node of any variant, else its header slot.
+class CommandNodeWalk {
+ public:
+  enum Branch { kWithCommand, kLastOfVariant, kFirstOfItem, kSlot, kBranches };
+  explicit CommandNodeWalk(const ModelImage* image) : image_(image) {
+    ModelForEachNode(image, [&](ImageRecord node) {
+      by_id_[node.U16(image_node::kItemId)].push_back(node);
+      return true;
+    });
+  }
+  ImageRecord Of(int item, int variant, Branch* branch) const {
+    *branch = kSlot;
+    if (item <= 0) return {};
+    ImageRecord first, last;
+    if (auto nodes = by_id_.find(item); nodes != by_id_.end()) {
+      for (ImageRecord node : nodes->second) {
+        if (!first) first = node;
+        if (node.U16(image_node::kVariant) != variant) continue;
+        if (node.Follow(image_node::kCommand)) return *branch = kWithCommand, node;
+        last = node;
       }
     }
+    if (last) return *branch = kLastOfVariant, last;
+    if (first) return *branch = kFirstOfItem, first;
+    const uint32_t slot = ImageItemSlotOffset(static_cast<uint32_t>(item));
+    return slot != 0 ? ImageRecord{image_, image_->HeaderRef(slot)} : ImageRecord{};
   }
-  context_->image = own;
-  EXPECT_GT(found, 0);
+  // The variants the item's nodes carry, with 0 and one that none carries.
+  std::set<int> VariantsOf(int item) const {
+    std::set<int> variants{0, 0x7FFF};
+    if (auto nodes = by_id_.find(item); nodes != by_id_.end())
+      for (ImageRecord node : nodes->second) variants.insert(node.U16(image_node::kVariant));
+    return variants;
+  }
+
+ private:
+  const ModelImage* image_;
+  std::map<int, std::vector<ImageRecord>> by_id_;
+};
+
+class CommandNodeTest : public PjlApplyTest {
+ protected:
+  // Every id a node can carry and some beyond, with every variant its nodes carry, 0 and one
+  // none carries, answers as the walk; the command table's rows too. Counts the walk's branches.
+  void ExpectAnswersAsTheWalk(const std::string& model) {
+    const CommandNodeWalk walk(image_.get());
+    int wrong = 0, first_wrong = 0;
+    for (int item = -1; item <= 0x10001; ++item) {
+      for (int variant : walk.VariantsOf(item)) {
+        CommandNodeWalk::Branch branch;
+        const ImageRecord expected = walk.Of(item, variant, &branch);
+        if (ModelFindCommandNode(context_, item, variant) == expected) {
+          branches_[branch] += expected ? 1 : 0;
+        } else if (wrong++ == 0) {
+          first_wrong = item;
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0) << model << ": the first wrong id " << first_wrong;
+    for (const PjlCommand& row : PjlCommandTable()) {
+      CommandNodeWalk::Branch branch;
+      EXPECT_TRUE(ModelFindCommandNode(context_, row) == walk.Of(row.setting, row.variant, &branch)) << model << " " << row.keyword;
+    }
+  }
+  // Gives the first nodes of the list one id, each its variant and with or without the command
+  // texts of the first node of the list that has them, and links those nodes in the reverse of
+  // their order: the compiler links nodes in one order of their places in the image, and the
+  // answers must follow the list, whichever order that is.
+  void Rewrite(uint16_t item, const std::vector<std::pair<uint16_t, bool>>& layout) {
+    uint64_t command = 0;
+    ModelForEachNode(image_.get(), [&](ImageRecord node) {
+      if (node.Follow(image_node::kCommand)) command = ReadField<uint64_t>(image_->bytes().data(), node.at + image_node::kCommand);
+      return command == 0;
+    });
+    ASSERT_NE(command, 0u);
+    std::vector<uint32_t> nodes;
+    ModelForEachNode(image_.get(), [&](ImageRecord node) {
+      nodes.push_back(node.at);
+      return nodes.size() < layout.size();
+    });
+    ASSERT_EQ(nodes.size(), layout.size());
+    uint8_t* bytes = image_->mutable_bytes().data();
+    const uint64_t rest = ReadField<uint64_t>(bytes, nodes.back() + image_node::kNext);
+    WriteField<uint64_t>(bytes, image_header::kNodeList, nodes.back());
+    for (size_t n = nodes.size() - 1; n > 0; --n) WriteField<uint64_t>(bytes, nodes[n] + image_node::kNext, nodes[n - 1]);
+    WriteField<uint64_t>(bytes, nodes.front() + image_node::kNext, rest);
+    std::reverse(nodes.begin(), nodes.end());
+    for (size_t n = 0; n < layout.size(); ++n) {
+      WriteField<uint16_t>(bytes, nodes[n] + image_node::kItemId, item);
+      WriteField<uint16_t>(bytes, nodes[n] + image_node::kVariant, layout[n].first);
+      WriteField<uint64_t>(bytes, nodes[n] + image_node::kCommand, layout[n].second ? command : 0);
+    }
+  }
+  int branches_[CommandNodeWalk::kBranches] = {};
+};
+
+TEST_F(CommandNodeTest, AnswersAsAWalkOfTheNodeListForEveryIdAndVariant) {
+  for (const char* sample : {"ZEMH3210", "ZEMH4810"}) {
+    UseSample(sample);
+    ExpectAnswersAsTheWalk(sample);
+  }
+  // Hand-made layouts of one id's nodes (variant, with command texts) in list order, under an id
+  // above the slot tables and under one of them; each branch of the walk is taken.
+  const std::vector<std::pair<uint16_t, bool>> kLayouts[] = {
+      {{1, false}, {0, true}, {1, true}, {0, false}},   // the first with commands of each variant
+      {{0, false}, {0, false}, {1, false}},             // the last of the variant without commands
+      {{2, true}, {2, true}},                           // the first of two with commands
+      {{3, false}, {0, true}, {3, false}, {3, true}},   // one with commands after the variant's first
+  };
+  for (uint16_t item : {uint16_t{1700}, uint16_t{item::dmCopies}}) {
+    for (const auto& layout : kLayouts) {
+      UseSample("ZEMH3210");
+      Rewrite(item, layout);
+      ExpectAnswersAsTheWalk("a layout under " + std::to_string(item));
+    }
+  }
+  for (int branch = 0; branch < CommandNodeWalk::kBranches; ++branch) EXPECT_GT(branches_[branch], 0) << branch;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "model/model_item_index.h"
 
 #include <algorithm>
+#include <bit>
+#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
@@ -27,19 +29,21 @@ bool HasTransacts(ImageRecord node) { return static_cast<bool>(node.Follow(kRule
 }  // namespace
 
 struct ImageItemIndex {
-  struct Other {
-    uint16_t id;
-    uint32_t node;
-    int32_t default_value;
+  // The nodes of one id: `nodes[begin, end)`, and the default of the first of them.
+  struct IdNodes {
+    uint32_t key;  // the id + 1; 0 marks a free place
+    uint32_t begin, end;
+    int32_t first_default;
   };
   // The default of the node in each header slot, by slot number.
   std::vector<int32_t> slot_defaults;
-  // The ids outside the slot tables that have a node, in id order, each with its first node.
-  std::vector<Other> others;
-  // Every node of variant 0 by id, the list's order kept within one id: `plain_ids[i]` is the
-  // id of the node at `plain_nodes[i]`.
-  std::vector<uint16_t> plain_ids;
-  std::vector<uint32_t> plain_nodes;
+  // Every node of the list, of every variant, grouped by id with the list's order kept within
+  // one id.
+  std::vector<uint32_t> nodes;
+  // The ids that have a node, each at the place its key hashes to or the first free one after
+  // it. At most half full, so a lookup meets a free place soon after the place it starts at.
+  std::vector<IdNodes> by_id;
+  uint32_t by_id_shift = 0;
   // One bit per id: whether the node the lookup gives the id has a rule with a transaction list.
   std::vector<uint64_t> with_transacts;
   // The ids of those bits, ascending.
@@ -49,48 +53,63 @@ struct ImageItemIndex {
     if (HasTransacts(node)) with_transacts[item_id / 64] |= uint64_t{1} << (item_id % 64);
   }
 
-  const Other* Find(int item_id) const {
-    auto at = std::lower_bound(others.begin(), others.end(), item_id,
-                               [](const Other& other, int id) { return other.id < id; });
-    return at != others.end() && at->id == item_id ? &*at : nullptr;
+  size_t PlaceOf(uint32_t key) const { return (key * 0x9E3779B1u) >> by_id_shift; }
+
+  const IdNodes* Find(int item_id) const {
+    if (item_id < 0 || item_id > kLargestNodeId) return nullptr;
+    const uint32_t key = static_cast<uint32_t>(item_id) + 1;
+    for (size_t at = PlaceOf(key);; at = (at + 1) & (by_id.size() - 1)) {
+      if (by_id[at].key == key) return &by_id[at];
+      if (by_id[at].key == 0) return nullptr;
+    }
+  }
+
+  // The nodes with the id, in list order; none for an id no node carries.
+  std::span<const uint32_t> NodesWith(int item_id) const {
+    const IdNodes* found = Find(item_id);
+    return found != nullptr ? std::span<const uint32_t>(nodes).subspan(found->begin, found->end - found->begin)
+                            : std::span<const uint32_t>{};
   }
 };
 
 namespace {
 
 ImageItemIndex* MakeIndex(const ModelImage& image) {
-  auto* index = new ImageItemIndex;
+  auto owned = std::make_unique<ImageItemIndex>();
+  ImageItemIndex* index = owned.get();
   index->slot_defaults.resize(kSlotCount);
   for (uint32_t n = 0; n < kSlotCount; ++n) {
     index->slot_defaults[n] = ModelNodeDefault({&image, image.HeaderRef(kFirstSlot + 8 * n)});
   }
-  std::vector<std::pair<uint16_t, uint32_t>> plain;
+  std::vector<std::pair<uint16_t, uint32_t>> listed;
   ModelForEachNode(&image, [&](ImageRecord node) {
-    const uint16_t id = node.U16(kItemId);
-    if (id != 0 && ImageItemSlotOffset(id) == 0) index->others.push_back({id, node.at, ModelNodeDefault(node)});
-    if (node.U16(kVariant) == 0) plain.emplace_back(id, node.at);
+    listed.emplace_back(node.U16(kItemId), node.at);
     return true;
   });
-  std::stable_sort(plain.begin(), plain.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  index->plain_ids.reserve(plain.size());
-  index->plain_nodes.reserve(plain.size());
-  for (const auto& [id, at] : plain) {
-    index->plain_ids.push_back(id);
-    index->plain_nodes.push_back(at);
-  }
-  // The list's order within one id is kept, so the first of each id is the walk's answer.
-  std::stable_sort(index->others.begin(), index->others.end(),
-                   [](const ImageItemIndex::Other& a, const ImageItemIndex::Other& b) { return a.id < b.id; });
-  index->others.erase(std::unique(index->others.begin(), index->others.end(),
-                                  [](const ImageItemIndex::Other& a, const ImageItemIndex::Other& b) { return a.id == b.id; }),
-                      index->others.end());
+  // The list's order is kept within one id, so the first of each id is the walk's answer.
+  std::stable_sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  size_t ids = 0;
+  for (size_t n = 0; n < listed.size(); ++n) ids += n == 0 || listed[n - 1].first != listed[n].first;
+  const size_t places = std::bit_ceil(std::max<size_t>(16, 2 * ids));
+  index->by_id.assign(places, {});
+  index->by_id_shift = 32 - static_cast<uint32_t>(std::countr_zero(places));
+  index->nodes.reserve(listed.size());
   index->with_transacts.resize(kLargestNodeId / 64 + 1);
+  for (size_t begin = 0, end; begin < listed.size(); begin = end) {
+    const uint16_t id = listed[begin].first;
+    for (end = begin; end < listed.size() && listed[end].first == id; ++end) index->nodes.push_back(listed[end].second);
+    const ImageRecord first{&image, listed[begin].second};
+    const uint32_t key = uint32_t{id} + 1;
+    size_t at = index->PlaceOf(key);
+    while (index->by_id[at].key != 0) at = (at + 1) & (places - 1);
+    index->by_id[at] = {key, static_cast<uint32_t>(begin), static_cast<uint32_t>(end), ModelNodeDefault(first)};
+    if (id != 0 && ImageItemSlotOffset(id) == 0) index->NoteTransacts(id, first);
+  }
   for (const auto& [first, last] : {std::pair{1, 1630}, std::pair{10001, 10442}})
     for (int id = first; id <= last; ++id) index->NoteTransacts(id, {&image, image.HeaderRef(ImageItemSlotOffset(id))});
-  for (const ImageItemIndex::Other& other : index->others) index->NoteTransacts(other.id, {&image, other.node});
   for (int id = 1; id <= kLargestNodeId; ++id)
     if (index->with_transacts[id / 64] >> (id % 64) & 1) index->transact_ids.push_back(static_cast<uint16_t>(id));
-  return index;
+  return owned.release();
 }
 
 }  // namespace
@@ -140,28 +159,18 @@ ImageRecord ModelImageGetItemNode(int item_id, const ModelImage* image) {
   if (uint32_t slot = ImageItemSlotOffset(static_cast<uint32_t>(item_id)); slot != 0) {
     return {image, image->HeaderRef(slot)};
   }
-  if (item_id > kLargestNodeId) return {};
-  if (const ImageItemIndex* index = image->ItemIndex()) {
-    const ImageItemIndex::Other* other = index->Find(item_id);
-    return other != nullptr ? ImageRecord{image, other->node} : ImageRecord{};
-  }
   ImageRecord found;
-  ModelForEachNode(image, [&](ImageRecord node) {
-    if (node.U16(kItemId) != item_id) return true;
+  ModelForEachNodeWithId(item_id, image, [&](ImageRecord node) {
     found = node;
     return false;
   });
   return found;
 }
 
-ImagePlainNodes ModelImagePlainNodes(int item_id, const ModelImage* image) {
+ImageIdNodes ModelImageIdNodes(int item_id, const ModelImage* image) {
   const ImageItemIndex* index = image != nullptr ? image->ItemIndex() : nullptr;
   if (index == nullptr) return {};
-  // A node id is 16 bits wide: no node has an id outside them.
-  if (item_id < 0 || item_id > kLargestNodeId) return {{}, true};
-  const auto [first, last] = std::equal_range(index->plain_ids.begin(), index->plain_ids.end(), static_cast<uint16_t>(item_id));
-  const size_t at = static_cast<size_t>(first - index->plain_ids.begin());
-  return {std::span<const uint32_t>(index->plain_nodes).subspan(at, static_cast<size_t>(last - first)), true};
+  return {index->NodesWith(item_id), true};
 }
 
 ImageItemDefaults::ImageItemDefaults(const ModelImage* image)
@@ -171,8 +180,8 @@ ImageItemDefaults::ImageItemDefaults(const ModelImage* image)
 
 int32_t ImageItemDefaults::Other(int item_id) const {
   if (index_ == nullptr || item_id <= 0) return ModelNodeDefault(ModelImageGetItemNode(item_id, image_));
-  const ImageItemIndex::Other* other = item_id <= kLargestNodeId ? index_->Find(item_id) : nullptr;
-  return other != nullptr ? other->default_value : 0;
+  const ImageItemIndex::IdNodes* other = index_->Find(item_id);
+  return other != nullptr ? other->first_default : 0;
 }
 
 int32_t ModelImageGetItemDefault(int item_id, const ModelImage* image) { return ImageItemDefaults(image).Of(item_id); }

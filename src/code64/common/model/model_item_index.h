@@ -1,6 +1,7 @@
 // The item nodes of a compiled model image and their defaults. An id of the three slot tables
-// has its node in the header; any other id is looked up in an index of the node list that the
-// image makes once, which answers as a walk of the list would: the first node with the id.
+// has its node in the header; any other id, and every search among the nodes of one id (of any
+// variant), goes through an index of the node list by id that the image makes once, which
+// answers as a walk of the list would.
 #pragma once
 
 #include <bit>
@@ -49,14 +50,27 @@ class ImageItemDefaults {
 // id below 1 or without a node.
 ImageRecord ModelImageGetItemNode(int item_id, const ModelImage* image);
 
-// The nodes of the list with the id and variant 0, in list order, for a search of the first of
-// them that meets a test (the nodes a walk of the list would test, in the order it would test
-// them). `indexed` is false, and `nodes` empty, for an image that has no index.
-struct ImagePlainNodes {
+// The nodes of the list with the id, of every variant, in list order: the image's index answers
+// as a walk of the list would. `indexed` is false, and `nodes` empty, for an image that has no
+// index.
+struct ImageIdNodes {
   std::span<const uint32_t> nodes;
   bool indexed = false;
 };
-ImagePlainNodes ModelImagePlainNodes(int item_id, const ModelImage* image);
+ImageIdNodes ModelImageIdNodes(int item_id, const ModelImage* image);
+
+// Visits the nodes of the list with the id in list order, of every variant, until `each` answers
+// false: through the image's index, or by a walk of the list when the image has none.
+template <class Each>
+void ModelForEachNodeWithId(int item_id, const ModelImage* image, Each each) {
+  if (const ImageIdNodes indexed = ModelImageIdNodes(item_id, image); indexed.indexed) {
+    for (uint32_t at : indexed.nodes) {
+      if (!each(ImageRecord{image, at})) return;
+    }
+    return;
+  }
+  ModelForEachNode(image, [&](ImageRecord node) { return node.U16(image_node::kItemId) != item_id || each(node); });
+}
 
 // Whether the node ModelImageGetItemNode gives the id has a rule with a transaction list: a pass
 // over every item passes the others over without looking their nodes up.

@@ -99,17 +99,9 @@ ImageRecord ModelFindActiveItemNode(int item_id, DriverContext* context, int fla
            ((flags & 2) != 0 && RuleEvalDisabled(rule, 0, context));
   };
   if (node && !held(node)) return node;
-  // The image's index holds the nodes the walk below would test, in its order.
-  const ModelImage* image = ImageOf(context);
-  if (const ImagePlainNodes plain = ModelImagePlainNodes(item_id, image); plain.indexed) {
-    for (uint32_t at : plain.nodes) {
-      if (const ImageRecord candidate{image, at}; !held(candidate)) return candidate;
-    }
-    return {};
-  }
   ImageRecord found;
-  ModelForEachNode(image, [&](ImageRecord candidate) {
-    if (candidate.U16(kItemId) != item_id || candidate.U16(kVariant) != 0 || held(candidate)) return true;
+  ModelForEachNodeWithId(item_id, ImageOf(context), [&](ImageRecord candidate) {
+    if (candidate.U16(kVariant) != 0 || held(candidate)) return true;
     found = candidate;
     return false;
   });

@@ -49,8 +49,7 @@ std::int32_t ExcSetCommandBase(void* handle, const char* text, std::int32_t* nee
   if (text == nullptr) return -2;
   zema::PjlRecorded recorded = object->Recorded();
   for (const zema::PjlLineTokens& line : lines) {
-    zema::ExcCmdApply(object->context, recorded, *line.command, line.value.View(), zema::PjlMode::Base,
-                      &object->command_nodes);
+    zema::ExcCmdApply(object->context, recorded, *line.command, line.value.View(), zema::PjlMode::Base);
   }
   if (zema::ExcCmdCheckRequired(recorded) == 0 && !lines.empty()) {
     // The resolution compares with the lines that stand, in the written form: the caller's own
@@ -97,7 +96,7 @@ std::int32_t ExcUpdateCommand(void* handle, const char* line, std::int32_t* need
   // A resolution that fails puts the settings back as they were before the update.
   zema::WorkingCopy before(object->context, &recorded);
   if (!before.taken()) return -1;
-  zema::ExcCmdApply(object->context, recorded, *command, value.View(), zema::PjlMode::Update, &object->command_nodes);
+  zema::ExcCmdApply(object->context, recorded, *command, value.View(), zema::PjlMode::Update);
   const std::int32_t result = zema::ExcCmdBuildChange(object, object->base, update.bytes);
   if (result >= 0) before.Keep();
   if (needed != nullptr) *needed = static_cast<std::int32_t>(object->change_length);

@@ -52,11 +52,11 @@ void ExcCmdSetSetting(DriverContext* context, PjlRecorded& recorded, int32_t set
 }
 
 int ExcCmdApply(DriverContext* context, PjlRecorded& recorded, const PjlCommand& command, std::string_view text,
-                PjlMode mode, PjlCommandNodes* nodes) {
+                PjlMode mode) {
   for (const PjlSettingPair& pair : command.companions) ExcCmdSetSetting(context, recorded, pair.setting, pair.value, mode);
   if (command.source == PjlSource::ModelNode) {
     // No rule runs here: the resolution that follows runs them.
-    ImageRecord node = PjlCommandNode(context, command, nodes);
+    ImageRecord node = ModelFindCommandNode(context, command);
     int32_t value = 0;
     if (!node || !PjlNodeTextTakes(node, command.type, text, &value)) return 0;
     ItemSetUiValue(context, command.setting, value);

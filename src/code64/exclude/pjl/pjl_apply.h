@@ -12,7 +12,6 @@
 namespace zema {
 
 struct DriverContext;
-class PjlCommandNodes;
 
 enum class PjlMode { Base, Update };
 
@@ -28,10 +27,9 @@ bool ExcCmdIsActive(const PjlRecorded& recorded, const PjlCommand& command);
 int ExcCmdCheckRequired(const PjlRecorded& recorded);
 
 void ExcCmdSetSetting(DriverContext* context, PjlRecorded& recorded, int32_t setting, int32_t value, PjlMode mode);
-// Applies the value text; a text the command does not know has no effect. Always 0. `nodes`, when
-// given, keeps the model nodes of the context's image found so far.
+// Applies the value text; a text the command does not know has no effect. Always 0.
 int ExcCmdApply(DriverContext* context, PjlRecorded& recorded, const PjlCommand& command, std::string_view text,
-                PjlMode mode, PjlCommandNodes* nodes = nullptr);
+                PjlMode mode);
 // Runs the rule transaction of the item's model node.
 void ExcCmdRunItemRules(DriverContext* context, int32_t item);
 

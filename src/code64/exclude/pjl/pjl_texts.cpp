@@ -22,9 +22,8 @@ const std::string_view* PjlTextLines::Find(std::string_view keyword) const {
   return nullptr;
 }
 
-int PjlWriteNodeLine(PjlTextBuffer& buffer, DriverContext* context, const PjlCommand& command, int32_t value,
-                     PjlCommandNodes* nodes) {
-  ImageRecord node = PjlCommandNode(context, command, nodes);
+int PjlWriteNodeLine(PjlTextBuffer& buffer, DriverContext* context, const PjlCommand& command, int32_t value) {
+  ImageRecord node = ModelFindCommandNode(context, command);
   if (!node) return 0;
   std::string line(PjlNodeBeforeText(node));
   if (!PjlNodeValueToText(context, node, command.type, command.setting, value, &line)) return 0;
@@ -32,7 +31,7 @@ int PjlWriteNodeLine(PjlTextBuffer& buffer, DriverContext* context, const PjlCom
   return buffer.Append(line);
 }
 
-int PjlWriteState(PjlTextBuffer& buffer, DriverContext* context, const PjlRecorded& recorded, PjlCommandNodes* nodes) {
+int PjlWriteState(PjlTextBuffer& buffer, DriverContext* context, const PjlRecorded& recorded) {
   bool written[kPjlRecordedCount] = {};
   for (int32_t id = recorded.NextRecorded(0, kPjlRecordedCount); id != 0;
        id = recorded.NextRecorded(id, kPjlRecordedCount)) {
@@ -48,7 +47,7 @@ int PjlWriteState(PjlTextBuffer& buffer, DriverContext* context, const PjlRecord
     const int32_t value = recorded.values[setting - 1];
     int result = 0;
     if (row->source == PjlSource::ModelNode) {
-      result = PjlWriteNodeLine(buffer, context, *row, value, nodes);
+      result = PjlWriteNodeLine(buffer, context, *row, value);
     } else {
       // A value whose companions the rules changed since is still the command's value: its line
       // stays, written with the value's own text, instead of dropping out of the base unreported.

@@ -13,13 +13,10 @@
 namespace zema {
 
 struct DriverContext;
-class PjlCommandNodes;
 
 // One line per recorded setting in ascending id order, through its settable row or the row of
-// its alias, each row once; ends with a counted NUL. -1 when memory runs out. `nodes`, when
-// given, keeps the model nodes of the context's image found so far.
-int PjlWriteState(PjlTextBuffer& buffer, DriverContext* context, const PjlRecorded& recorded,
-                  PjlCommandNodes* nodes = nullptr);
+// its alias, each row once; ends with a counted NUL. -1 when memory runs out.
+int PjlWriteState(PjlTextBuffer& buffer, DriverContext* context, const PjlRecorded& recorded);
 
 // A text's lines read once, up to its first line that does not parse, for the lookups of a
 // resolution: the change text and the merged base both read the base and the state text, and
@@ -57,6 +54,6 @@ int PjlMergeBase(PjlTextBuffer& buffer, const PjlTextLines& base, const PjlTextL
 // The lines of a model-node command: the node's before-text, the value text and the after-text.
 // Nothing (and 0) when the model has no node for it.
 int PjlWriteNodeLine(PjlTextBuffer& buffer, DriverContext* context, const struct PjlCommand& command,
-                     int32_t value, PjlCommandNodes* nodes = nullptr);
+                     int32_t value);
 
 }  // namespace zema

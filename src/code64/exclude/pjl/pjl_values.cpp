@@ -7,6 +7,7 @@
 #include "context/driver_context.h"
 #include "system/services.h"
 #include "items/item_access.h"
+#include "model/model_item_index.h"
 #include "model/model_lookup.h"
 
 namespace zema {
@@ -90,39 +91,24 @@ const PjlValue* ExcCmdValueEntry(const PjlCommand& command, int32_t value, const
 ImageRecord ModelFindCommandNode(DriverContext* context, int32_t item, int32_t variant) {
   const ModelImage* image = context != nullptr ? context->image : nullptr;
   if (image == nullptr || item <= 0) return {};
-  ImageRecord first, last;
-  for (ImageRecord node{image, image->HeaderRef(image_header::kNodeList)}; node; node = node.Follow(image_node::kNext)) {
-    if (node.U16(image_node::kItemId) != item) continue;
+  ImageRecord first, last, found;
+  ModelForEachNodeWithId(item, image, [&](ImageRecord node) {
     if (!first) first = node;
-    if (node.U16(image_node::kVariant) != variant) continue;
-    if (node.Follow(image_node::kCommand)) return node;
+    if (node.U16(image_node::kVariant) != variant) return true;
+    if (node.Follow(image_node::kCommand)) {
+      found = node;
+      return false;
+    }
     last = node;
-  }
+    return true;
+  });
+  if (found) return found;
   if (last) return last;
   return first ? first : ModelLookupItemNode(item, context);
 }
 
-ImageRecord PjlCommandNodes::Of(DriverContext* context, const PjlCommand& command) {
-  const std::span<const PjlCommand> table = PjlCommandTable();
-  const ModelImage* image = context != nullptr ? context->image : nullptr;
-  // A row of another table (or none) is looked up each time.
-  const auto at = reinterpret_cast<std::uintptr_t>(&command), first = reinterpret_cast<std::uintptr_t>(table.data());
-  if (image == nullptr || at < first || at >= first + table.size_bytes() || (at - first) % sizeof(PjlCommand) != 0)
-    return ModelFindCommandNode(context, command.setting, command.variant);
-  if (image != image_) {
-    image_ = image;
-    found_.fill(false);
-  }
-  const size_t row = (at - first) / sizeof(PjlCommand);
-  if (!found_[row]) {
-    nodes_[row] = ModelFindCommandNode(context, command.setting, command.variant);
-    found_[row] = true;
-  }
-  return nodes_[row];
-}
-
-ImageRecord PjlCommandNode(DriverContext* context, const PjlCommand& command, PjlCommandNodes* nodes) {
-  return nodes != nullptr ? nodes->Of(context, command) : ModelFindCommandNode(context, command.setting, command.variant);
+ImageRecord ModelFindCommandNode(DriverContext* context, const PjlCommand& command) {
+  return ModelFindCommandNode(context, command.setting, command.variant);
 }
 
 bool PjlNodeNumberScale(ImageRecord node, PjlNumberScale* scale) {

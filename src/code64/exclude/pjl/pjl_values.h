@@ -3,7 +3,6 @@
 // command texts the model description supplies.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,23 +33,9 @@ const PjlValue* ExcCmdValueEntry(const PjlCommand& command, int32_t value, const
 // else the last of `variant`, else the first of the item; none when the model has no node.
 ImageRecord ModelFindCommandNode(DriverContext* context, int32_t item, int32_t variant);
 
-// The node ModelFindCommandNode gives each row of the command table, found once for the image of
-// the context asked with: a lookup walks the image's whole node list, and a resolution looks most
-// rows up more than once. Its owner forgets them when its context is opened anew, since a new
-// image may take the old one's place in memory.
-class PjlCommandNodes {
- public:
-  ImageRecord Of(DriverContext* context, const PjlCommand& command);
-  void Forget() { image_ = nullptr; }
-
- private:
-  const ModelImage* image_ = nullptr;
-  std::array<ImageRecord, kPjlCommandCount> nodes_{};
-  std::array<bool, kPjlCommandCount> found_{};
-};
-
-// The command's node through `nodes` when given, else looked up.
-ImageRecord PjlCommandNode(DriverContext* context, const PjlCommand& command, PjlCommandNodes* nodes);
+// The node of a command row: ModelFindCommandNode of its setting and variant. Every lookup goes
+// through the image's index of its nodes by id, so a resolution may ask as often as it needs.
+ImageRecord ModelFindCommandNode(DriverContext* context, const PjlCommand& command);
 
 // The numeric record's scale fields: its page step and the two factors between the value text
 // and the setting (a factor the model leaves 0 counts as 1).

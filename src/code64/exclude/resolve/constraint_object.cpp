@@ -134,7 +134,6 @@ int ConstraintObjectOpenContext(ConstraintObject* object, bool query) {
     ContextCachePurge(1);
   }
   object->opened = SettingsStamp{};
-  object->command_nodes.Forget();
   // The caller kind keeps this API's contexts apart from the others' in the context cache.
   object->context = ContextOpen(object->printer, object->printer, kClassConstraintApi);
   if (object->context == nullptr) return -1;

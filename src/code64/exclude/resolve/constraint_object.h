@@ -8,7 +8,6 @@
 
 #include "pjl/pjl_command_table.h"
 #include "pjl/pjl_recorded.h"
-#include "pjl/pjl_values.h"
 #include "storage/settings_stamp.h"
 #include "winsim/types.h"
 
@@ -35,8 +34,6 @@ struct ConstraintObject {
   // none was found): the driver record it comes from is covered by the stamp too. The user code
   // itself is asked of the library at every start-over; its store is not the stored settings.
   char16_t job_code_library[MAX_PATH];
-  // The model nodes of the commands in the image of the object's context.
-  PjlCommandNodes command_nodes;
 
   PjlRecorded Recorded() const { return {recorded_flags, recorded_values}; }
 };

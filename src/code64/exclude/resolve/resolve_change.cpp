@@ -14,7 +14,7 @@ int ExcCmdBuildChange(ConstraintObject* object, const char* base, const char* up
   ItemRefreshDerived(object->context);
   ExcCmdSnapshot(object->context, recorded);
   PjlTextBuffer state, diff, merged;
-  if (state.Start() != 0 || PjlWriteState(state, object->context, recorded, &object->command_nodes) != 0) return -1;
+  if (state.Start() != 0 || PjlWriteState(state, object->context, recorded) != 0) return -1;
   // Each text is read once for both the change text and the merged base.
   const PjlTextLines base_lines(base), state_lines(state.bytes), update_lines(update);
   if (diff.Start() != 0 || PjlWriteDiff(diff, base_lines, state_lines, update_lines) != 0) return -1;

@@ -54,7 +54,7 @@ bool ExcCmdTryValue(ConstraintObject* object, const PjlCommand* command, const P
   if (tried.Start() != 0 || PjlWriteLine(tried, command->keyword, entry->text) != 0) return false;
   ItemRefreshDerived(context);
   ExcCmdSnapshot(context, recorded);
-  if (state.Start() != 0 || PjlWriteState(state, context, recorded, &object->command_nodes) != 0) return false;
+  if (state.Start() != 0 || PjlWriteState(state, context, recorded) != 0) return false;
   if (diff.Start() != 0 || PjlWriteDiff(diff, object->base, state.bytes, tried.bytes) != 0) return false;
   return diff.length == 0;
 }
@@ -94,7 +94,7 @@ int ExcCmdListValues(ConstraintObject* object, const PjlCommand& command, bool a
 int ExcCmdListRange(ConstraintObject* object, const PjlCommand& command, bool active_check, PjlTextBuffer& buffer) {
   if (object == nullptr || command.type != kPjlNumber) return 0;
   DriverContext* context = object->context;
-  ImageRecord node = ModelFindCommandNode(context, command.setting, command.variant);
+  ImageRecord node = ModelFindCommandNode(context, command);
   PjlNumberScale scale;
   if (!node || !PjlNodeNumberScale(node, &scale)) return 0;
   if (active_check) {
@@ -115,7 +115,7 @@ int ExcCmdGetPrinterValue(DriverContext* context, const PjlCommand& command, int
   // A secret (the user code) stays in the context: it is never handed to another application.
   const bool secret = ItemIsSecret(command.setting);
   if (!secret && command.source == PjlSource::ModelNode) {
-    if (ImageRecord node = ModelFindCommandNode(context, command.setting, command.variant)) {
+    if (ImageRecord node = ModelFindCommandNode(context, command)) {
       PjlNodeValueToText(context, node, command.type, command.setting, ItemGetUiValue(context, command.setting, nullptr),
                          &text);
     }
