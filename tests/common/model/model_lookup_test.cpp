@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <span>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -208,6 +210,40 @@ TEST_F(ItemIndexTest, AnswersAsAWalkOfTheNodeListForEveryId) {
   // The transactions now lie on the second node of 1631, which no lookup gives.
   EXPECT_FALSE(ModelImageItemHasTransacts(1631, image_.get()));
   EXPECT_FALSE(ModelImageItemHasTransacts(1642, image_.get()));
+}
+
+// Readers of one image that has no index yet make it at once: each answers as the walk, and
+// they share the index that was kept (the race is for the sanitizer build to see).
+TEST_F(ItemIndexTest, ReadersMakingTheIndexAtOnceAnswerAsTheWalk) {
+  UseSample("ZEMH4810");
+  std::map<int, std::vector<uint32_t>> listed;
+  ModelForEachNode(image_.get(), [&](ImageRecord node) {
+    listed[node.U16(image_node::kItemId)].push_back(node.at);
+    return true;
+  });
+  for (int round = 0; round < 8; ++round) {
+    image_->mutable_bytes();  // drops the index
+    std::atomic<int> ready{0}, wrong{0};
+    const ImageItemIndex* used[4] = {};
+    std::vector<std::thread> readers;
+    for (int reader = 0; reader < 4; ++reader) {
+      readers.emplace_back([&, reader] {
+        for (++ready; ready < 4;) std::this_thread::yield();
+        used[reader] = image_->ItemIndex();
+        for (int item = reader; item <= 11000; ++item) {
+          const std::span<const uint32_t> nodes = ModelImageIdNodes(item, image_.get()).nodes;
+          const auto expected = listed.find(item);
+          const bool right = expected == listed.end()
+                                 ? nodes.empty()
+                                 : std::equal(nodes.begin(), nodes.end(), expected->second.begin(), expected->second.end());
+          wrong += right ? 0 : 1;
+        }
+      });
+    }
+    for (std::thread& reader : readers) reader.join();
+    EXPECT_EQ(wrong, 0) << "round " << round;
+    for (const ImageItemIndex* index : used) EXPECT_EQ(index, image_->ItemIndex()) << "round " << round;
+  }
 }
 
 TEST_F(ModelLookupTest, TheActiveDefinitionIsTheFirstWhoseConditionsFail) {
