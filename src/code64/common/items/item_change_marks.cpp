@@ -25,17 +25,8 @@ void ClearRow(ModelItem& row) {
   if (row.state & kItemStateChangedMask) row.state &= ~kItemStateChangedMask;
 }
 
-// Marks the row, which is at `index` of the context's table (-1: of no table of the context).
-template <class Index>
-void MarkRow(DriverContext* context, ModelItem* item, Index index) {
-  const bool was_clean = (item->state & kItemStateChangedMask) == 0;
-  item->state = (item->state & ~kItemStateChangedMask) | 1;
-  // A row that had a change state is listed already (or the list no longer holds them all).
-  if (!was_clean || !context || !context->work) return;
-  ItemChangeRecord& record = context->work->changed_rows;
-  if (!record.exact) return;
-  const int at = index();
-  if (at < 0) return;
+// Lists a row that has just taken a change state; a full list no longer holds them all.
+void ListRow(ItemChangeRecord& record, int at) {
   if (record.count >= kItemChangeRecordRows) {
     record.exact = 0;
     return;
@@ -47,20 +38,36 @@ void MarkRow(DriverContext* context, ModelItem* item, Index index) {
 
 void ItemMarkChanged(DriverContext* context, ModelItem* item) {
   if (!item) return;
-  MarkRow(context, item, [&] { return RowIndex(context->items, item); });
+  const bool was_clean = (item->state & kItemStateChangedMask) == 0;
+  item->state = (item->state & ~kItemStateChangedMask) | 1;
+  // A row that had a change state is listed already (or the list no longer holds them all).
+  if (!was_clean || !context || !context->work || !context->work->changed_rows.exact) return;
+  if (const int at = RowIndex(context->items, item); at >= 0) ListRow(context->work->changed_rows, at);
 }
+
+// The change categories have no bit in the low half, which a raise would clear: raising the rows'
+// categories together once leaves the mask as raising them row by row does.
+static_assert((kItemChangeCategoryMask & 0xFFFF) == 0);
 
 void ItemMarkRowsWritten(DriverContext* context, const std::uint16_t* positions, std::size_t count) {
   if (!context || !context->items || !context->items->rows || count == 0) return;
   ModelItem* rows = context->items->rows;
+  const int table_rows = context->items->count;
+  // Null once the list of changed rows no longer holds them all.
+  ItemChangeRecord* record = context->work && context->work->changed_rows.exact ? &context->work->changed_rows : nullptr;
+  std::uint32_t categories = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const int position = positions[i];
-    if (position >= context->items->count) continue;
-    ModelItem* row = &rows[position];
-    MarkRow(context, row, [&] { return position; });
-    if (const std::uint32_t categories = row->runtime_flags & kItemChangeCategoryMask)
-      ItemRaiseChangeFlags(context, categories);
+    if (position >= table_rows) continue;
+    ModelItem& row = rows[position];
+    if (record && (row.state & kItemStateChangedMask) == 0) {
+      ListRow(*record, position);
+      if (!record->exact) record = nullptr;
+    }
+    row.state = (row.state & ~kItemStateChangedMask) | 1;
+    categories |= row.runtime_flags;
   }
+  if (categories & kItemChangeCategoryMask) ItemRaiseChangeFlags(context, categories & kItemChangeCategoryMask);
   if (context->work) context->work->changed = 1;
 }
 
