@@ -84,7 +84,8 @@ int ContextKeepFreshState(DriverContext* context) {
   const std::uint32_t bytes = DevmodeGetWorkSize();
   const int rows = RowCount(context);
   const std::size_t total = sizeof(FreshState) + ((bytes + 15) & ~15u) + sizeof(std::uint64_t) * static_cast<std::size_t>(rows);
-  auto* fresh = static_cast<FreshState*>(MemAllocZero(total));
+  // Every field, byte and state the restore reads is written below; nothing is zeroed first.
+  auto* fresh = static_cast<FreshState*>(MemAllocUnfilled(total));
   work->fresh_state = fresh;
   if (!fresh) return 0;
   fresh->devmode_bytes = bytes;
