@@ -46,7 +46,7 @@ std::string TextWithConstantConditions(const char* base) {
   for (int i = 0; i < symbols->count; ++i) {
     const ModelSymbol& symbol = symbols->rows[i];
     if (symbol.item < kFirstBuiltinCondition || symbol.item > kLastBuiltinCondition) continue;
-    ReplaceWord(model, symbol.name, "ZPD_OptionDuplex");
+    ReplaceWord(model, symbol.name(), "ZPD_OptionDuplex");
   }
   return model;
 }

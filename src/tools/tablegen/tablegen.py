@@ -38,6 +38,31 @@ def wide_or_null(text):
     return c_str(text, 'u') if text else 'nullptr'
 
 
+class NamePool:
+    """The names of the symbol, named-constant and message rows, each ended by a zero, every
+    distinct name once. A row holds its name's offset there, which the loader leaves alone, where
+    a pointer in every row would be fixed up, and its page written, at every load."""
+
+    def __init__(self):
+        self.names = []
+        self.offsets = {}
+        self.size = 0
+
+    def offset(self, name):
+        if name not in self.offsets:
+            self.offsets[name] = self.size
+            self.names.append(name)
+            self.size += len(name.encode('ascii')) + 1
+        return self.offsets[name]
+
+    def write(self, o):
+        # The array's own closing zero ends the last name.
+        o.append('constinit const char model_names[] =')
+        for name in self.names[:-1]:
+            o.append('    %s\\0"' % c_str(name)[:-1])
+        o.append('    %s;' % c_str(self.names[-1]))
+
+
 def name_hash(name):
     """FNV-1a over the name's bytes, as NameHash in tables/name_index.h."""
     h = 2166136261
@@ -142,21 +167,24 @@ def main():
     o.append('};')
     controls = read_pages(page_dir, pages, symbols, items)
     o.extend(page_rows(pages, symbols, controls, c_str))
+    pool = NamePool()
     o.append('constinit const ModelSymbol kSymbols[] = {')
     for number, item, name in symbols:
-        o.append('  {%s, %s, %s},' % (item, number, c_str(name)))
+        o.append('  {%s, %s, %d},' % (item, number, pool.offset(name)))
     o.append('};')
     for n, table in enumerate(options, 1):
         o.append('constinit const ModelOption kOptions%d[] = {' % n)
         for item, value, second, name in table:
             flag = 1 if int(item) else 0
-            o.append('  {%s, %d, %s, %d, %s, %s},' % (item, symbol_of_item.get(int(item), 0), value, flag, c_str(name), second))
+            o.append('  {%s, %d, %s, %d, %d, %s},' % (
+                item, symbol_of_item.get(int(item), 0), value, flag, pool.offset(name), second))
         o.append('};')
     o.append('constinit const ModelMessage kMessages[] = {')
     for number, string_id, name in messages:
-        o.append('  {%s, %s, %s, 0},' % (number, string_id, c_str(name)))
+        o.append('  {%s, %s, %d, 0},' % (number, string_id, pool.offset(name)))
     o.append('};')
     o.append('}  // namespace')
+    pool.write(o)
     o.append('constinit ItemTable template_items = {%d, kItems};' % len(items))
     o.append('constinit PageTable template_pages = {%d, kPages};' % len(pages))
     o.append('constinit const SymbolTable symbols = {%d, kSymbols};' % len(symbols))

@@ -15,7 +15,7 @@ std::string Summary(const ModelParseState& state) {
   std::ostringstream out;
   for (const auto& node : state.nodes) {
     const ModelSymbol* symbol = ModelFindSymbol(node->symbol);
-    out << (symbol ? symbol->name : "?") << " " << node->item_id << " type " << std::hex << node->ui_type << std::dec;
+    out << (symbol ? symbol->name() : "?") << " " << node->item_id << " type " << std::hex << node->ui_type << std::dec;
     if (ModelIsListType(node->ui_type)) {
       out << " options " << node->values->options.size() << " default " << node->default_index;
     }

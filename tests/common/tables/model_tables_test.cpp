@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "context/driver_context.h"
 #include "items/item_ids.h"
@@ -36,16 +37,16 @@ TEST(TemplateTables, SymbolNumbersAreUsedOnceAndItemSymbolsComeFirst) {
   int naming_items = 0;
   for (int i = 0; i < t->symbols->count; ++i) {
     const auto& s = t->symbols->rows[i];
-    EXPECT_TRUE(numbers.insert(s.number).second) << s.name;
+    EXPECT_TRUE(numbers.insert(s.number).second) << s.name();
     if (s.item != 0) ++naming_items;
   }
   EXPECT_EQ(naming_items, 727);
   EXPECT_EQ(*numbers.begin(), 1);
   EXPECT_EQ(*numbers.rbegin(), 2060);
   // The nine standard buttons close the table with numbers 1 to 9.
-  EXPECT_STREQ(t->symbols->rows[2051].name, "IDOKBUTTON");
+  EXPECT_STREQ(t->symbols->rows[2051].name(), "IDOKBUTTON");
   EXPECT_EQ(t->symbols->rows[2051].number, 1);
-  EXPECT_STREQ(t->symbols->rows[2059].name, "IDHELPBUTTON");
+  EXPECT_STREQ(t->symbols->rows[2059].name(), "IDHELPBUTTON");
   EXPECT_EQ(t->symbols->rows[2059].number, 9);
 }
 
@@ -110,17 +111,17 @@ TEST(ModelFindOption, FirstTableThenSecond) {
 TEST(ModelFindOption, ByItemAndValueCarriesTheItemsSymbol) {
   const zema::ModelOption* o = zema::ModelFindOption(727, 33);
   ASSERT_NE(o, nullptr);
-  EXPECT_STREQ(o->name, "ZDMQUILLET_VD4PASS");
+  EXPECT_STREQ(o->name(), "ZDMQUILLET_VD4PASS");
   EXPECT_EQ(o->symbol, zema::ModelFindSymbolByName("ZPD_zdmQuillet")->number);
   // Item 13's options live only in table 2.
   const zema::ModelOption* roll = zema::ModelFindOption(zema::item::dmDefaultSource, 13260);
   ASSERT_NE(roll, nullptr);
-  EXPECT_STREQ(roll->name, "IDS_SOURCE_ROLL1");
+  EXPECT_STREQ(roll->name(), "IDS_SOURCE_ROLL1");
   EXPECT_EQ(roll->second, 287);
   EXPECT_EQ(zema::ModelFindOption(727, 6), nullptr);  // 6 is a second value, not a value
   const zema::ModelOption* last_action = zema::ModelFindOption(zema::item::wdmBuiltInFunc, 11995);
   ASSERT_NE(last_action, nullptr);
-  EXPECT_STREQ(last_action->name, "BF_zdmFoldStamp");
+  EXPECT_STREQ(last_action->name(), "BF_zdmFoldStamp");
 }
 
 TEST(ModelMessages, TableOrderNumbersAndNames) {
@@ -129,7 +130,7 @@ TEST(ModelMessages, TableOrderNumbersAndNames) {
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->number, 411);
   EXPECT_EQ(first->string_id, 12029);
-  EXPECT_STREQ(first->name, "ZPD_ScaleIllegalMessage");
+  EXPECT_STREQ(first->name(), "ZPD_ScaleIllegalMessage");
   for (int i = 0; i < 55; ++i) EXPECT_EQ(zema::ModelGetMessage(nullptr, i)->number, 411 + i);
   EXPECT_EQ(zema::ModelGetMessage(nullptr, 55), nullptr);
   EXPECT_EQ(zema::ModelGetMessage(nullptr, -1), nullptr);
@@ -156,7 +157,7 @@ TEST(PageFind, PagesByIdAndByName) {
     EXPECT_NE(by_id->controls, nullptr);
     const zema::ModelSymbol* s = zema::ModelFindSymbol(by_id->symbol);
     ASSERT_NE(s, nullptr) << c.name;
-    EXPECT_STREQ(s->name, c.name);
+    EXPECT_STREQ(s->name(), c.name);
   }
   EXPECT_EQ(ModelGetTemplate()->pages->rows[0].page_id, 1001);
   EXPECT_EQ(zema::PageFind(nullptr, 0), nullptr);
@@ -197,7 +198,7 @@ TEST(PageAndControlIds, NameWhatThePageTableHolds) {
     ASSERT_NE(bound, nullptr) << c.page_name << " " << c.control_id;
     const zema::ModelSymbol* s = zema::ModelFindSymbol(bound->symbol);
     ASSERT_NE(s, nullptr) << c.symbol;
-    EXPECT_STREQ(s->name, c.symbol);
+    EXPECT_STREQ(s->name(), c.symbol);
   }
   EXPECT_NE(control::ZPD_RADIOLIST_15, control::ZPD_RADIOLIST_15_2634);
 }
@@ -219,7 +220,7 @@ TEST(PageFind, AContextSearchesItsOwnTable) {
 bool HasOption(const zema::OptionTable* table, const std::string& name, int value, int item, int second) {
   for (int i = 0; i < table->count; ++i) {
     const auto& o = table->rows[i];
-    if (name == o.name && o.value == value && o.item == item && o.second == second) return true;
+    if (name == o.name() && o.value == value && o.item == item && o.second == second) return true;
   }
   return false;
 }
@@ -286,27 +287,33 @@ namespace {
 // Every name of every table resolves to the first row of that name in table order (table 1 of the
 // named constants before table 2), and names that are no row's resolve to nothing.
 template <class Row>
+const char* NameOf(const Row& row) {
+  return row.name();
+}
+const char* NameOf(const zema::UiPage& page) { return page.name; }
+
+template <class Row>
 const Row* FirstByScan(const zema::ModelTable<Row>* table, const char* name) {
   for (int i = 0; i < table->count; ++i)
-    if (std::strcmp(table->rows[i].name, name) == 0) return &table->rows[i];
+    if (std::strcmp(NameOf(table->rows[i]), name) == 0) return &table->rows[i];
   return nullptr;
 }
 
 TEST(NameLookups, AnswerTheFirstRowOfEachNameInTableOrder) {
   const DriverContext* t = ModelGetTemplate();
   for (int i = 0; i < t->symbols->count; ++i) {
-    const char* name = t->symbols->rows[i].name;
+    const char* name = t->symbols->rows[i].name();
     EXPECT_EQ(zema::ModelFindSymbolByName(name), FirstByScan(t->symbols, name)) << name;
   }
   for (const zema::OptionTable* table : {t->options1, t->options2}) {
     for (int i = 0; i < table->count; ++i) {
-      const char* name = table->rows[i].name;
+      const char* name = table->rows[i].name();
       const zema::ModelOption* first = FirstByScan(t->options1, name);
       EXPECT_EQ(zema::ModelFindOptionByName(name), first ? first : FirstByScan(t->options2, name)) << name;
     }
   }
   for (int i = 0; i < t->messages->count; ++i) {
-    const char* name = t->messages->rows[i].name;
+    const char* name = t->messages->rows[i].name();
     EXPECT_EQ(zema::ModelFindMessageByName(nullptr, name), FirstByScan(t->messages, name)) << name;
   }
   for (int i = 0; i < t->pages->count; ++i) {
@@ -318,6 +325,43 @@ TEST(NameLookups, AnswerTheFirstRowOfEachNameInTableOrder) {
     EXPECT_EQ(zema::ModelFindOptionByName(unknown), nullptr) << unknown;
     EXPECT_EQ(zema::ModelFindMessageByName(nullptr, unknown), nullptr) << unknown;
     EXPECT_EQ(zema::PageFindByName(nullptr, unknown), nullptr) << unknown;
+  }
+}
+
+// The names in column `column` of data/tables/`file`, in line order.
+std::vector<std::string> NamesOfTableFile(const char* file, int column) {
+  std::ifstream in(std::string(ZEMA_SOURCE_DIR_PATH) + "/data/tables/" + file);
+  std::vector<std::string> names;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::string name;
+    for (int i = 0; i <= column; ++i) std::getline(fields, name, '\t');
+    names.push_back(name);
+  }
+  return names;
+}
+
+// The three vocabularies keep their names in one pool and each row its name's offset there: a
+// name placed or counted wrongly would give a row another name, a cut one or its neighbour's.
+// Every row reads back as its line of the tables it was made from.
+TEST(TemplateTables, EveryVocabularyRowIsNamedAsItsLine) {
+  const DriverContext* t = ModelGetTemplate();
+  const struct {
+    const char* file;
+    int column;
+    int count;
+    const char* (*name_of)(const DriverContext*, int);
+  } cases[] = {
+      {"symbols.tsv", 2, t->symbols->count, [](const DriverContext* c, int i) { return c->symbols->rows[i].name(); }},
+      {"options1.tsv", 3, t->options1->count, [](const DriverContext* c, int i) { return c->options1->rows[i].name(); }},
+      {"options2.tsv", 3, t->options2->count, [](const DriverContext* c, int i) { return c->options2->rows[i].name(); }},
+      {"messages.tsv", 2, t->messages->count, [](const DriverContext* c, int i) { return c->messages->rows[i].name(); }},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> names = NamesOfTableFile(c.file, c.column);
+    ASSERT_EQ(static_cast<int>(names.size()), c.count) << c.file;
+    for (int i = 0; i < c.count; ++i) EXPECT_EQ(c.name_of(t, i), names[i]) << c.file << " row " << i;
   }
 }
 

@@ -14,6 +14,13 @@ const DriverContext& Resolve(const DriverContext* context) { return context ? *c
 
 bool SameName(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
 
+// Vocabulary rows name themselves from the name pool; a page keeps its own pointer.
+template <class Row>
+const char* NameOf(const Row& row) {
+  return row.name();
+}
+const char* NameOf(const UiPage& page) { return page.name; }
+
 // Every lookup is a scan in table order that answers the first match.
 template <class Row, class Match>
 Row* FirstRow(const ModelTable<Row>* table, Match match) {
@@ -29,8 +36,8 @@ Row* FirstRow(const ModelTable<Row>* table, Match match) {
 template <class Row>
 Row* FirstNamedRow(const ModelTable<Row>* table, const NameIndex& index, const char* name) {
   if (!table || !table->rows) return nullptr;
-  if (table->count != index.rows) return FirstRow(table, [&](const Row& row) { return SameName(row.name, name); });
-  const std::int32_t row = FindIndexedName(index, name, [&](std::int32_t n) { return table->rows[n].name; });
+  if (table->count != index.rows) return FirstRow(table, [&](const Row& row) { return SameName(NameOf(row), name); });
+  const std::int32_t row = FindIndexedName(index, name, [&](std::int32_t n) { return NameOf(table->rows[n]); });
   return row < 0 ? nullptr : &table->rows[row];
 }
 
@@ -59,10 +66,10 @@ const ModelOption* ModelFindOptionByName(const char* name) {
     auto row_at = [&](std::int32_t n) -> const ModelOption& {
       return n < first->count ? first->rows[n] : second->rows[n - first->count];
     };
-    const std::int32_t row = FindIndexedName(tables::option_names, name, [&](std::int32_t n) { return row_at(n).name; });
+    const std::int32_t row = FindIndexedName(tables::option_names, name, [&](std::int32_t n) { return row_at(n).name(); });
     return row < 0 ? nullptr : &row_at(row);
   }
-  auto match = [&](const ModelOption& o) { return SameName(o.name, name); };
+  auto match = [&](const ModelOption& o) { return SameName(o.name(), name); };
   if (const ModelOption* found = FirstRow(first, match)) return found;
   return FirstRow(second, match);
 }

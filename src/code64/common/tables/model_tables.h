@@ -12,28 +12,38 @@ namespace zema {
 struct ModelItem;
 struct DriverContext;
 
+namespace tables {
+// The names of the symbol, named-constant and message rows, each ended by a zero. A row holds
+// its name's offset here rather than a pointer: thousands of pointers would each be fixed up,
+// and their pages written, every time a driver library is loaded.
+extern const char model_names[];
+}  // namespace tables
+
 // One symbol: an item, a dialog, a control, a list row, a message or a script hook.
 struct ModelSymbol {
-  std::int16_t item;     // 0 when the symbol names no item
-  std::uint16_t number;  // 1 to 2060, each used once
-  const char* name;
+  std::int16_t item;      // 0 when the symbol names no item
+  std::uint16_t number;   // 1 to 2060, each used once
+  std::uint32_t name_at;  // offset of the name in tables::model_names
+  const char* name() const { return tables::model_names + name_at; }
 };
 
 // One named constant: an option value of an item, or a label, picture or control id.
 struct ModelOption {
-  std::int16_t item;    // 0 for names of no item
-  std::int16_t symbol;  // symbol number of that item
+  std::int16_t item;      // 0 for names of no item
+  std::int16_t symbol;    // symbol number of that item
   std::int32_t value;
-  std::uint32_t flag;   // 1 for the names of an item's options, 0 for plain numbers
-  const char* name;
-  std::int32_t second;  // the DEVMODE code of an option named by its label
+  std::uint32_t flag;     // 1 for the names of an item's options, 0 for plain numbers
+  std::uint32_t name_at;  // offset of the name in tables::model_names
+  std::int32_t second;    // the DEVMODE code of an option named by its label
+  const char* name() const { return tables::model_names + name_at; }
 };
 
 struct ModelMessage {
-  std::uint16_t number;  // message symbol, 411 to 465
+  std::uint16_t number;   // message symbol, 411 to 465
   std::uint16_t string_id;
-  const char* name;
+  std::uint32_t name_at;  // offset of the name in tables::model_names
   std::uint32_t reserved;
+  const char* name() const { return tables::model_names + name_at; }
 };
 
 // One control of a page; the property-sheet framework owns its meaning and fills the lists.

@@ -75,7 +75,7 @@ INT_PTR ControlTreeInit(DriverContext* context, UiPage*, UiControl* control) {
     for (int i = 0; i < shown.control_count; ++i) {
       const UiControl& child = shown.controls[i];
       const ModelSymbol* symbol = ModelFindSymbol(child.symbol);
-      std::u16string text = symbol ? SysAnsiToWideText(symbol->name) : u"none";
+      std::u16string text = symbol ? SysAnsiToWideText(symbol->name()) : u"none";
       text += kFullWidthColon;
       const std::int32_t value = child.item ? ItemGetUiValueOfControl(context, &child) : 0;
       for (char digit : std::to_string(value)) text += static_cast<char16_t>(digit);
