@@ -27,7 +27,8 @@ bool IsTextKind(uint32_t kind) {
 }
 
 // The stack of one run; every run starts empty, and a push past its end or a pop of an empty
-// stack ends the run.
+// stack ends the run. Only the values pushed are ever read, so its room is left as it is found:
+// clearing it cost more than most programs take to run.
 class RunStack {
  public:
   bool Push(uint32_t value) {
@@ -42,7 +43,7 @@ class RunStack {
   }
 
  private:
-  std::array<uint32_t, kRuleStackDepth> values_{};
+  std::array<uint32_t, kRuleStackDepth> values_;
   int depth_ = 0;
 };
 
@@ -71,10 +72,11 @@ ImageRecord RuleOfNode(ImageRecord node) { return node.Follow(image_node::kRule)
 
 }  // namespace
 
-uint32_t RuleReadCondition(DriverContext* context, int item_id) {
-  ModelItem* item = ItemFind(context, item_id);
-  if (item == nullptr) return 0;
-  int id = item->id;
+namespace {
+
+// The value the item's record pushes, for the item's row found.
+uint32_t ReadConditionOf(DriverContext* context, const ModelItem* item) {
+  const int id = item->id;
   if (id >= kFirstBuiltinCondition && id <= kLastBuiltinCondition) return RuleEvalBuiltinCondition(context, id);
   if (id >= kFirstModuleCondition && id <= kLastModuleCondition) return EvalModuleCondition(context, id);
   if (id >= kFirstJudgeHook && id <= kLastJudgeHook) return RuleEvalJudgeHookCore(context, id);
@@ -84,7 +86,14 @@ uint32_t RuleReadCondition(DriverContext* context, int item_id) {
     ItemDescGetString(context, item, text.data(), static_cast<int>(text.size()));
     return static_cast<uint32_t>(std::char_traits<char16_t>::length(text.data()));
   }
-  return static_cast<uint32_t>(ItemGetUiValue(context, item_id, nullptr));
+  return static_cast<uint32_t>(ItemDescGetUiValue(context, item));
+}
+
+}  // namespace
+
+uint32_t RuleReadCondition(DriverContext* context, int item_id) {
+  const ModelItem* item = ItemFind(context, item_id);
+  return item == nullptr ? 0 : ReadConditionOf(context, item);
 }
 
 uint32_t RuleEvalProgram(ImageRecord program, DriverContext* context) {
@@ -92,14 +101,17 @@ uint32_t RuleEvalProgram(ImageRecord program, DriverContext* context) {
   RunStack stack;
   int last_item = -1;
   uint32_t last_value = 0;
+  // The program's words are read where they lie: every word the loop reads ends inside the block.
+  const uint8_t* bytes = program.image->bytes().data();
   const uint32_t end = program.image->size();
   for (uint32_t at = program.at; at + 4 <= end; at += 4) {
-    uint16_t kind = program.image->U16(at);
-    uint16_t value = program.image->U16(at + 2);
+    const uint16_t kind = ReadField<uint16_t>(bytes, at);
+    const uint16_t value = ReadField<uint16_t>(bytes, at + 2);
     if (kind == kProgramItem) {
       if (value != last_item) {
-        if (ItemFind(context, value) == nullptr) return 0;
-        last_value = RuleReadCondition(context, value);
+        const ModelItem* item = ItemFind(context, value);
+        if (item == nullptr) return 0;
+        last_value = ReadConditionOf(context, item);
         last_item = value;
       }
       if (!stack.Push(last_value)) return 0;
