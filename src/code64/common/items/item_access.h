@@ -6,11 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "context/driver_context.h"
 #include "items/model_item.h"
 
 namespace zema {
 
-struct DriverContext;
 struct UiControl;
 class ResTextMemo;
 
@@ -19,8 +19,18 @@ class ResTextMemo;
 using ItemValue = std::intptr_t;
 
 // Ids 1 to 1642 index the table directly; ids above 10000 through the process-wide index of the
-// table's first gap. Null for 0 and for every id without a descriptor.
-ModelItem* ItemFind(DriverContext* context, int id);
+// table's first gap. Null for 0 and for every id without a descriptor. A row of the context's
+// own table below the first gap is read in place, since the rules and the merge look rows up
+// far more often than anything else they do; the rest goes through ItemFindInTable.
+ModelItem* ItemFindInTable(DriverContext* context, int id);
+inline ModelItem* ItemFind(DriverContext* context, int id) {
+  const ItemTable* table = context ? context->items : nullptr;
+  if (table && table->rows && id > 0 && id <= 10000 && id <= table->count) {
+    ModelItem* item = &table->rows[id - 1];
+    return item->id == id ? item : nullptr;
+  }
+  return ItemFindInTable(context, id);
+}
 ModelItem* ItemFindBySymbol(DriverContext* context, int symbol);
 const char16_t* ItemGetName(DriverContext* context, int id);
 

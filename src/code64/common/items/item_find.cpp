@@ -31,7 +31,7 @@ ItemTable* TableOf(DriverContext* context) {
 
 }  // namespace
 
-ModelItem* ItemFind(DriverContext* context, int id) {
+ModelItem* ItemFindInTable(DriverContext* context, int id) {
   ItemTable* table = TableOf(context);
   if (!table || !table->rows || id <= 0) return nullptr;
   int index = id <= 10000 ? id - 1 : FirstGapIndex(*table) + (id - 10000) - 1;

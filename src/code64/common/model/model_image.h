@@ -139,8 +139,12 @@ struct ModelImage {
   int16_t I16(uint32_t offset) const { return Read<int16_t>(offset); }
   uint32_t U32(uint32_t offset) const { return Read<uint32_t>(offset); }
   int32_t I32(uint32_t offset) const { return Read<int32_t>(offset); }
-  // A reference field of the relocated image: the offset it holds (0 = none).
-  uint32_t Ref(uint32_t offset) const;
+  // A reference field of the relocated image: the offset it holds (0 = none). Read in place:
+  // every walk of the image's lists takes one step through it per record.
+  uint32_t Ref(uint32_t offset) const {
+    const uint64_t value = Read<uint64_t>(offset);
+    return value < bytes_.size() ? static_cast<uint32_t>(value) : 0;
+  }
   // An ANSI or UTF-16 text at an offset (empty for 0).
   std::string_view Text(uint32_t offset) const;
   std::u16string WideText(uint32_t offset) const;

@@ -501,11 +501,6 @@ std::unique_ptr<ModelImage> ModelImageFromStored(const std::vector<uint8_t>& blo
   return ModelImageFromStored(ImageBytes(block.begin(), block.end()));
 }
 
-uint32_t ModelImage::Ref(uint32_t offset) const {
-  uint64_t value = Read<uint64_t>(offset);
-  return value < bytes_.size() ? static_cast<uint32_t>(value) : 0;
-}
-
 std::string_view ModelImage::Text(uint32_t offset) const {
   if (offset == 0 || offset >= bytes_.size()) return {};
   const char* start = reinterpret_cast<const char*>(bytes_.data()) + offset;
