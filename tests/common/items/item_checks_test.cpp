@@ -246,6 +246,49 @@ TEST_F(FallbackPass, UnnamedItemsGetBuiltInDefaultsOrKeepValuesTheBuiltInsAccept
   }
 }
 
+// The pass asks a node's rule only for the judgements its programs can give, the rule's own and
+// its option rows': an option hidden or disabled by either is still found so, and a dependent
+// list still asks the switch it follows.
+TEST_F(FallbackPass, FindsHiddenAndDisabledOptionsByTheProgramsOfTheirRules) {
+  UseText(kModel);
+  const struct {
+    int item;
+    bool hidden, disabled;
+  } programs[] = {{53, true, false}, {209, false, true}, {58, false, true}, {94, true, false}, {12, false, false}};
+  for (const auto& p : programs) {
+    const NodeJudgements can = ItemNodeJudgements(Node(p.item));
+    EXPECT_EQ(can.hidden, p.hidden) << p.item;
+    EXPECT_EQ(can.disabled, p.disabled) << p.item;
+  }
+  auto stored = [&](int item, const char* option) {
+    SetUi(item, Option(option));
+    return ItemGetValue(context_, item, nullptr);
+  };
+  const ItemValue upper = stored(53, "IDS_OUTPUT_UPPERBIN"), hold = stored(209, "IDS_PRINTTYPE_HOLD");
+  const ItemValue right = stored(94, "IDB_E_DUP_R_P"), long_edge = stored(94, "IDB_E_DUP_L_P");
+  struct Case {
+    const char* what;
+    int item;
+    ItemValue before;
+    ItemValue duplex, hdd;  // items 58 and 10070; the upper bin (10056) is off throughout
+    ItemValue after;
+  } cases[] = {
+      {"an output bin its option row hides goes back to the default", 53, upper, 0, 0, 0},
+      {"a print type its option row disables stays", 209, hold, 0, 0, hold},
+      {"a duplex type hidden while duplex is on and enabled goes back", 94, right, 1, 1, long_edge},
+      {"a duplex type hidden while its rule disables duplex stays", 94, right, 1, 0, right},
+  };
+  Set(10056, 0);
+  for (const auto& c : cases) {
+    Set(58, c.duplex);
+    Set(10070, c.hdd);
+    Set(c.item, c.before);
+    ItemSetMergeFlags(context_, 0);
+    DevmodeFallbackPass(context_, kPassCallerDevmode);
+    EXPECT_EQ(ItemGetValue(context_, c.item, nullptr), c.after) << c.what;
+  }
+}
+
 // N-up on (56), the kind (91) and three portrait layouts (92); layout 2B is hidden while the
 // upper-bin switch is off.
 constexpr char kNupModel[] =

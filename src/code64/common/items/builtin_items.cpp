@@ -323,14 +323,15 @@ std::int32_t BuiltinSettledResolution(DriverContext* context, int id) {
 
 namespace {
 
-// The pass's work on one item whose row was found and whose judgement is `judged`.
-void PassJudged(DriverContext* context, int id, ModelItem* item, std::int32_t judged, int pass) {
+// The pass's work on one item whose row was found and whose judgement is `judged`; `row` is the
+// item's built-in row.
+void PassJudged(DriverContext* context, int id, ModelItem* item, std::int32_t judged, int pass,
+                const BuiltinItemRow* row) {
   // When the model defaults are set, an item the model names but does not describe takes the
   // built-in row too: its model default is the zero of an empty image (a scale of 0 %, a
   // balance macro outside its list). A caller's value of such an item is left as it came.
   if (judged != kCheckNoSymbol && !(judged == kCheckNoNode && pass == kPassModelDefaults)) return;
   // Nothing was judged or written: the value is the one the item held when the pass came to it.
-  const BuiltinItemRow* row = BuiltinFindItemRow(id);
   if (row && row->callback && item) row->callback(id, ItemDescGetValue(context, item), item, row->fallback, pass, context);
 }
 
@@ -338,7 +339,7 @@ void PassJudged(DriverContext* context, int id, ModelItem* item, std::int32_t ju
 
 void DevmodeFallbackPassItem(DriverContext* context, int id, int pass) {
   ModelItem* item = ItemFind(context, id);
-  PassJudged(context, id, item, ItemValidateRow(item, id, context), pass);
+  PassJudged(context, id, item, ItemValidateRow(item, id, context), pass, BuiltinFindItemRow(id));
 }
 
 namespace {
@@ -363,13 +364,18 @@ bool PassCanAct(DriverContext* context, int id, int pass) {
 }  // namespace
 
 // The ids of the pass that can act in a context, in the pass's order, for the rows and image
-// they were worked out with, each with its row and, but for the free-size width and length
-// whose description follows other items, its node: the pass looks neither up again.
+// they were worked out with, each with its row, its built-in row and, but for the free-size width
+// and length whose description follows other items, its node: the pass looks none of them up
+// again. What the model makes of an item without a symbol or a description is known from these
+// alone, and so is which of the hidden and disabled judgements its node's rule can give.
 struct BuiltinPassStep {
   std::uint16_t id;
   bool node_follows;
   ModelItem* item;
   ImageRecord node;
+  const BuiltinItemRow* row;
+  std::int32_t judged;  // kCheckNoSymbol or kCheckNoNode, or 0: the model judges the value
+  NodeJudgements judgements;
 };
 struct BuiltinPassPlan {
   const ItemTable* items;
@@ -391,8 +397,16 @@ const BuiltinPassPlan* PlanOf(DriverContext* context, int pass) {
     for (int id = kFallbackPassFirst; id <= kFallbackPassLast; ++id) {
       if (!PassCanAct(context, id, pass)) continue;
       const bool follows = id == item::zdmPaperFreeSizeWidth || id == item::zdmPaperFreeSizeLength;
-      plan->steps.push_back({static_cast<std::uint16_t>(id), follows, ItemFind(context, id),
-                             follows ? ImageRecord{} : ModelGetItemNode(id, context)});
+      ModelItem* item = ItemFind(context, id);
+      const ImageRecord node = follows ? ImageRecord{} : ModelGetItemNode(id, context);
+      std::int32_t judged = 0;
+      if (item->symbol == 0) {
+        judged = kCheckNoSymbol;
+      } else if (!follows && (!node || node.U16(image_node::kUiType) == kUiTypeUnknown)) {
+        judged = kCheckNoNode;
+      }
+      plan->steps.push_back({static_cast<std::uint16_t>(id), follows, item, node, BuiltinFindItemRow(id), judged,
+                             ItemNodeJudgements(node)});
     }
   } catch (const std::bad_alloc&) {
     delete plan;
@@ -416,7 +430,10 @@ void DevmodeFallbackPass(DriverContext* context, int pass) {
       DevmodeFallbackPassItem(context, step.id, pass);
       continue;
     }
-    PassJudged(context, step.id, step.item, ItemValidateRowByNode(step.item, step.id, step.node, context), pass);
+    const std::int32_t judged =
+        step.judged != 0 ? step.judged
+                         : ItemValidateDescribedRow(step.item, step.id, step.node, step.judgements, context);
+    PassJudged(context, step.id, step.item, judged, pass, step.row);
   }
 }
 

@@ -57,7 +57,8 @@ int SwitchOf(int id) {
 
 // The N-up kind follows the layout chosen; a hidden layout of the same kind falls back to the
 // kind's first layout for the orientation.
-void ReconcileNupKind(DriverContext* context, ImageRecord node, std::int32_t layout, std::int32_t option) {
+void ReconcileNupKind(DriverContext* context, ImageRecord node, std::int32_t layout, std::int32_t option,
+                      bool can_hide) {
   const int kind = ItemNupKindOfLayout(layout);
   const auto current = static_cast<int>(ItemGetValue(context, item::zdmNUPPOSTKind, nullptr));
   const bool portrait = ItemGetValue(context, item::dmOrientation, nullptr) == 1;
@@ -70,30 +71,32 @@ void ReconcileNupKind(DriverContext* context, ImageRecord node, std::int32_t lay
     if (kind == 1) ItemSetValue(context, item::zdmNUPType, portrait ? 1 : 3);
     return;
   }
-  if (!RuleIsOptionHidden(node, option, context)) return;
+  if (!can_hide || !RuleIsOptionHidden(node, option, context)) return;
   if (kind == 1) ItemSetValue(context, item::zdmNUPType, portrait ? 1 : 3);
   if (kind == 10) ItemSetValue(context, item::zdmNUPType, portrait ? 161 : 163);
   if (kind == 11) ItemSetValue(context, item::zdmNUPType, portrait ? 129 : 130);
 }
 
-std::int32_t ListCheck(ModelItem* item, int id, std::int32_t v, DriverContext* context, ImageRecord node) {
+std::int32_t ListCheck(ModelItem* item, int id, std::int32_t v, DriverContext* context, ImageRecord node,
+                       NodeJudgements judgements) {
   std::int32_t mapped = 0, option = 0;
   if (!MapToOption(context, item, v, &mapped, &option)) return kCheckInvalid;
   ImageRecord list = node.Follow(image_node::kValues);
   if (!node || !list) return mapped != 0 ? kCheckValid : kCheckInvalid;
   if (!ModelIsInOptionList(list, option)) return kCheckInvalid;
   if (id == item::zdmNUPType) {
-    if (SwitchActive(context, item::zdmFuncSelectNup)) ReconcileNupKind(context, node, v, option);
+    if (SwitchActive(context, item::zdmFuncSelectNup)) ReconcileNupKind(context, node, v, option, judgements.hidden);
     return kCheckValid;
   }
   if (const int switch_item = SwitchOf(id)) {
-    if (SwitchActive(context, switch_item) && RuleIsOptionHidden(node, option, context)) return kCheckHidden;
+    if (SwitchActive(context, switch_item) && judgements.hidden && RuleIsOptionHidden(node, option, context))
+      return kCheckHidden;
     return kCheckValid;
   }
   if ((id == item::zdmColorMatchingMode || (id >= 984 && id <= 986)) && static_cast<std::uint32_t>(v) - 200u <= 15u)
     return kCheckValid;
-  if (RuleIsOptionHidden(node, option, context)) return kCheckHidden;
-  if (RuleIsOptionDisabled(node, option, context)) return kCheckDisabled;
+  if (judgements.hidden && RuleIsOptionHidden(node, option, context)) return kCheckHidden;
+  if (judgements.disabled && RuleIsOptionDisabled(node, option, context)) return kCheckDisabled;
   return kCheckValid;
 }
 
@@ -158,10 +161,23 @@ void ItemSetMergeFlags(DriverContext* context, std::uint32_t flags) {
   if (context && context->work) context->work->merge_flags = flags;
 }
 
+NodeJudgements ItemNodeJudgements(ImageRecord node) {
+  const ImageRecord rule = node.Follow(image_node::kRule);
+  NodeJudgements can{static_cast<bool>(rule.Follow(image_rule::kHiddenProgram)),
+                     static_cast<bool>(rule.Follow(image_rule::kDisabledProgram))};
+  for (ImageRecord row = rule.Follow(image_rule::kItemRules); row && !(can.hidden && can.disabled);
+       row = row.Follow(image_item_rule::kNext)) {
+    can.hidden = can.hidden || row.Follow(image_item_rule::kHiddenProgram);
+    can.disabled = can.disabled || row.Follow(image_item_rule::kDisabledProgram);
+  }
+  return can;
+}
+
 std::int32_t ItemCheckValueByNode(ModelItem* item, int id, std::int32_t value, DriverContext* context,
-                                  ImageRecord node) {
-  std::int32_t answer = ModelIsListType(node.U16(image_node::kUiType)) ? ListCheck(item, id, value, context, node)
-                                                                       : TypeCheck(node, value);
+                                  ImageRecord node, NodeJudgements judgements) {
+  std::int32_t answer = ModelIsListType(node.U16(image_node::kUiType))
+                            ? ListCheck(item, id, value, context, node, judgements)
+                            : TypeCheck(node, value);
   if (LibraryAccepts(id, value)) answer = kCheckValid;
   return answer;
 }
@@ -177,8 +193,9 @@ std::int32_t ItemCheckValue(int id, std::int32_t value, DriverContext* context) 
 namespace {
 
 // The judgement of a value of an item the model can judge, and its repair when it fails.
-std::int32_t ValidateDescribed(ModelItem* item, int id, std::int32_t value, DriverContext* context, ImageRecord node) {
-  const std::int32_t d = ItemCheckValueByNode(item, id, value, context, node);
+std::int32_t ValidateDescribed(ModelItem* item, int id, std::int32_t value, DriverContext* context, ImageRecord node,
+                               NodeJudgements judgements = {}) {
+  const std::int32_t d = ItemCheckValueByNode(item, id, value, context, node, judgements);
   if (d == kCheckValid || d == kCheckDisabled) return kCheckValid;
   const std::uint32_t flags = ItemGetMergeFlags(context);
   if (id == item::zdmPresetNo) {
@@ -212,6 +229,12 @@ std::int32_t ItemValidateRowByNode(ModelItem* item, int id, ImageRecord node, Dr
   const auto value = static_cast<std::int32_t>(ItemDescGetValue(context, item));
   if (!node || node.U16(image_node::kUiType) == kUiTypeUnknown) return kCheckNoNode;
   return ValidateDescribed(item, id, value, context, node);
+}
+
+std::int32_t ItemValidateDescribedRow(ModelItem* item, int id, ImageRecord node, NodeJudgements judgements,
+                                      DriverContext* context) {
+  return ValidateDescribed(item, id, static_cast<std::int32_t>(ItemDescGetValue(context, item)), context, node,
+                           judgements);
 }
 
 void ItemRepairValue(DriverContext* context, ModelItem* item, int id, std::int32_t value) {

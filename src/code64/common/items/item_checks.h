@@ -32,8 +32,19 @@ std::int32_t ItemValidateValue(int id, std::int32_t value, DriverContext* contex
 std::int32_t ItemValidateRow(ModelItem* item, int id, DriverContext* context);
 // The same for a pass that has also found the item's node in the context's image.
 std::int32_t ItemValidateRowByNode(ModelItem* item, int id, ImageRecord node, DriverContext* context);
+// Which judgements the rule of an item's node can give: a rule with no hidden (disabled) program
+// of its own nor of any option row finds no option hidden (disabled), so a check need not ask.
+struct NodeJudgements {
+  bool hidden = true;
+  bool disabled = true;
+};
+NodeJudgements ItemNodeJudgements(ImageRecord node);
+// ItemValidateRowByNode for an item with a symbol and a node of known type, whose rule gives the
+// judgements said.
+std::int32_t ItemValidateDescribedRow(ModelItem* item, int id, ImageRecord node, NodeJudgements judgements,
+                                      DriverContext* context);
 std::int32_t ItemCheckValueByNode(ModelItem* item, int id, std::int32_t value, DriverContext* context,
-                                  ImageRecord node);
+                                  ImageRecord node, NodeJudgements judgements = {});
 std::int32_t ItemCheckFieldValue(int id, std::int32_t value, DriverContext* context);
 std::int32_t ItemValidateFieldValue(int id, std::int32_t value, DriverContext* context);
 std::int32_t ItemCheckFieldByNode(ModelItem* item, int id, std::int32_t value, DriverContext* context);
