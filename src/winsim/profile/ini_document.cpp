@@ -95,7 +95,10 @@ std::string IniDocument::Serialize() const {
 }
 
 void IniDocument::Classify(Line& line) {
+  // A line ends at a NUL: every answer is a NUL-terminated string, and a list of them (a section's
+  // entries) could not tell a NUL inside a line from the end of one.
   std::u16string_view text = line.text;
+  text = text.substr(0, text.find(u'\0'));
   size_t begin = 0;
   while (begin < text.size() && IsBlank(text[begin])) ++begin;
   if (begin == text.size()) {
@@ -190,14 +193,21 @@ std::vector<std::u16string> IniDocument::KeyNames(std::u16string_view section) c
 
 std::vector<std::u16string> IniDocument::SectionEntries(std::u16string_view section) const {
   std::vector<std::u16string> entries;
-  if (auto range = FindSection(section)) {
-    for (size_t i = range->header + 1; i < range->end; ++i) {
-      const Line& line = lines_[i];
-      if (line.kind == Kind::Text) entries.push_back(line.name);
-      if (line.kind == Kind::Entry) entries.push_back(line.name + u"=" + line.value);
-    }
-  }
+  VisitSectionEntries(section, [&](std::u16string_view name, const std::u16string* value) {
+    entries.push_back(value ? std::u16string(name) + u"=" + *value : std::u16string(name));
+  });
   return entries;
+}
+
+void IniDocument::VisitSectionEntries(
+    std::u16string_view section, const std::function<void(std::u16string_view, const std::u16string*)>& visit) const {
+  auto range = FindSection(section);
+  if (!range) return;
+  for (size_t i = range->header + 1; i < range->end; ++i) {
+    const Line& line = lines_[i];
+    if (line.kind == Kind::Text) visit(line.name, nullptr);
+    if (line.kind == Kind::Entry) visit(line.name, &line.value);
+  }
 }
 
 std::string IniDocument::LineEnd(std::string_view raw) const {

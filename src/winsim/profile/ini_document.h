@@ -3,6 +3,7 @@
 // the fuzz target, which edits documents in memory.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,10 @@ class WINSIM_API IniDocument {
   // "key=value" entries (and lines without '=' as they stand) of the first matching section,
   // comments left out.
   std::vector<std::u16string> SectionEntries(std::u16string_view section) const;
+  // The same entries without copies: each one's name and, for a key, its value (null for a line
+  // without '=').
+  void VisitSectionEntries(std::u16string_view section,
+                           const std::function<void(std::u16string_view, const std::u16string*)>& visit) const;
 
   // Edits; each answers whether the text changed.
   bool SetValue(std::u16string_view section, std::u16string_view key, std::u16string_view value);

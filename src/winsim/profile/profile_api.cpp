@@ -2,6 +2,7 @@
 // converts its arguments from, and its answers to, the machine code page, and measures its
 // buffer in bytes.
 #include <algorithm>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -97,30 +98,57 @@ DWORD CopyValue(Char* out, DWORD size, std::basic_string_view<Char> value) {
 
 // A list: each item NUL-terminated and one more NUL at the end. When it does not fit, what fits
 // of it in size-2 units is kept, followed by both terminators, and the answer is that count.
+// The items are added in order, each from parts written one after another, once their whole
+// length (`total`, terminators not counted) is known.
+template <class Char>
+class ListWriter {
+ public:
+  using View = std::basic_string_view<Char>;
+  ListWriter(Char* out, DWORD size, size_t total)
+      : out_(size ? out : nullptr), size_(size), total_(total), fits_(total + 1 <= size),
+        room_(fits_ ? total : (size >= 2 ? size - 2 : 0)) {}
+
+  void Add(std::initializer_list<View> parts) {
+    if (!out_ || cut_) return;
+    size_t length = 0;
+    for (View part : parts) length += part.size();
+    if (at_ + length + 1 <= room_) {
+      for (View part : parts) at_ += part.copy(out_ + at_, part.size());
+      out_[at_++] = 0;
+      return;
+    }
+    // The item that does not fit: its longest prefix that does, and nothing after it.
+    std::basic_string<Char> item;
+    for (View part : parts) item += part;
+    at_ += View(item).copy(out_ + at_, Fit(View(item), room_ - at_));
+    cut_ = true;
+  }
+
+  DWORD Finish() {
+    if (!out_) return 0;
+    out_[at_] = 0;
+    if (!fits_ && at_ + 1 < size_) out_[at_ + 1] = 0;
+    if (fits_ && total_ == 0 && size_ >= 2) out_[1] = 0;
+    return static_cast<DWORD>(at_);
+  }
+
+ private:
+  Char* out_;
+  DWORD size_;
+  size_t total_;
+  bool fits_;
+  size_t room_;
+  size_t at_ = 0;
+  bool cut_ = false;
+};
+
 template <class Char>
 DWORD CopyList(Char* out, DWORD size, const std::vector<std::basic_string<Char>>& items) {
-  if (!out || size == 0) return 0;
   size_t total = 0;
   for (const auto& item : items) total += item.size() + 1;
-  bool fits = total + 1 <= size;
-  size_t room = fits ? total : (size >= 2 ? size - 2 : 0);
-  size_t at = 0;
-  for (const auto& item : items) {
-    if (at + item.size() + 1 <= room) {
-      item.copy(out + at, item.size());
-      at += item.size();
-      out[at++] = 0;
-      continue;
-    }
-    size_t count = Fit(item, room - at);
-    item.copy(out + at, count);
-    at += count;
-    break;
-  }
-  out[at] = 0;
-  if (!fits && at + 1 < size) out[at + 1] = 0;
-  if (fits && total == 0 && size >= 2) out[1] = 0;
-  return static_cast<DWORD>(at);
+  ListWriter<Char> list(out, size, total);
+  for (const auto& item : items) list.Add({item});
+  return list.Finish();
 }
 
 DWORD CopyAnswer(const Answer& answer, LPWSTR out, DWORD size) {
@@ -202,6 +230,25 @@ Answer SectionAnswer(const WCHAR* app, const WCHAR* file) {
   return answer;
 }
 
+// A section's entries for a UTF-16 caller, written from the document without a copy of each: the
+// driver reads its whole settings section this way at every open.
+DWORD CopySectionEntries(const WCHAR* app, const WCHAR* file, LPWSTR out, DWORD size) {
+  using winsim::internal::WideView;
+  const auto doc = app ? winsim::internal::LoadProfile(file) : nullptr;
+  size_t total = 0;
+  if (doc)
+    doc->VisitSectionEntries(WideView(app), [&](std::u16string_view name, const std::u16string* value) {
+      total += name.size() + (value ? 1 + value->size() : 0) + 1;
+    });
+  ListWriter<char16_t> list(out, size, total);
+  if (doc)
+    doc->VisitSectionEntries(WideView(app), [&](std::u16string_view name, const std::u16string* value) {
+      if (value) list.Add({name, u"=", *value});
+      else list.Add({name});
+    });
+  return list.Finish();
+}
+
 Answer SectionNamesAnswer(const WCHAR* file) { return QueryString(nullptr, nullptr, nullptr, file); }
 
 constexpr WCHAR kWinIni[] = u"win.ini";
@@ -231,7 +278,7 @@ UINT WINAPI GetPrivateProfileIntA(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefau
 }
 
 DWORD WINAPI GetPrivateProfileSectionW(LPCWSTR lpAppName, LPWSTR lpReturnedString, DWORD nSize, LPCWSTR lpFileName) {
-  return CopyAnswer(SectionAnswer(lpAppName, lpFileName), lpReturnedString, nSize);
+  return CopySectionEntries(lpAppName, lpFileName, lpReturnedString, nSize);
 }
 
 DWORD WINAPI GetPrivateProfileSectionA(LPCSTR lpAppName, LPSTR lpReturnedString, DWORD nSize, LPCSTR lpFileName) {

@@ -18,7 +18,7 @@ using namespace profile_test;
 using winsim::testing::TestMachine;
 
 // Mixed line ends, a comment before the first section, blanks in odd places, a duplicate
-// section and a duplicate key.
+// section and a duplicate key, and a NUL inside a line.
 constexpr std::u16string_view kFile =
     u"; settings of the test\r\n"
     u"[Settings]\r\n"
@@ -34,6 +34,7 @@ constexpr std::u16string_view kFile =
     u"Spaces In Name = v\r\n"
     u"Equals=a=b\r\n"
     u"\t Indented=yes\r\n"
+    u"Nul=a\0Hidden=y\r\n"
     u"\r\n"
     u"[settings]\r\n"
     u"Color=Red\r\n"
@@ -41,7 +42,7 @@ constexpr std::u16string_view kFile =
     u"  [Other] text after the bracket\n"
     u"Key=other\n"
     u"[Last]\r\n"
-    u"Tail=unterminated";
+    u"Tail=unterminated"sv;
 
 struct ReadCase {
   const char* name;
@@ -66,6 +67,8 @@ const ReadCase kReadCases[] = {
     {"FirstDuplicateKeyWins", Call::String, u"Settings", u"DUP", u"d", u"first"},
     {"ValueMayHoldEquals", Call::String, u"Settings", u"Equals", u"d", u"a=b"},
     {"IndentedKeyFound", Call::String, u"Settings", u"Indented", u"d", u"yes"},
+    {"NulEndsTheLine", Call::String, u"Settings", u"Nul", u"d", u"a"},
+    {"KeyAfterANulIsNoKey", Call::String, u"Settings", u"Hidden", u"d", u"d"},
     {"CommentIsNotAKey", Call::String, u"Settings", u";Color", u"d", u"d"},
     {"SecondDuplicateSectionUnread", Call::String, u"Settings", u"Late", u"d", u"d"},
     {"TextAfterBracketIgnored", Call::String, u"Other", u"Key", u"d", u"other"},
@@ -78,12 +81,12 @@ const ReadCase kReadCases[] = {
     {"NullSectionListsEveryHeader", Call::String, nullptr, u"Color", u"d", u"Settings\0settings\0Other\0Last\0"sv},
     {"SectionNamesCall", Call::SectionNames, nullptr, nullptr, nullptr, u"Settings\0settings\0Other\0Last\0"sv},
     {"NullKeyListsKeysAndDuplicatesWithoutCommentsOrLinesWithoutEquals", Call::String, u"settings", nullptr, u"d",
-     u"Color\0Quoted\0Single\0Mismatch\0Empty\0Dup\0dup\0Spaces In Name\0Equals\0Indented\0"sv},
+     u"Color\0Quoted\0Single\0Mismatch\0Empty\0Dup\0dup\0Spaces In Name\0Equals\0Indented\0Nul\0"sv},
     {"NullKeyOfMissingSectionListsNothing", Call::String, u"Nowhere", nullptr, u"d", u""},
     {"SectionEntriesAsKeyEqualsValue", Call::Section, u"Other", nullptr, nullptr, u"Key=other\0"sv},
     {"SectionEntriesKeepQuotesAndDuplicates", Call::Section, u"SETTINGS", nullptr, nullptr,
      u"Color=Blue\0Quoted=\"  padded  \"\0Single='x'\0Mismatch=\"x'\0Empty=\0NoEquals\0Dup=first\0dup=second\0"
-     u"Spaces In Name=v\0Equals=a=b\0Indented=yes\0"sv},
+     u"Spaces In Name=v\0Equals=a=b\0Indented=yes\0Nul=a\0"sv},
     {"SectionEntriesOfMissingSection", Call::Section, u"Nowhere", nullptr, nullptr, u""},
     {"MissingFileListsNothing", Call::SectionNames, nullptr, nullptr, nullptr, u"", true},
 };
