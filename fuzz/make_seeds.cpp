@@ -192,6 +192,7 @@ void SettingsSeeds(DriverMachine& machine, HANDLE printer) {
     const auto settings = Read(zema::fuzzing::HostPathOnDriveC(machine.root(), ini));
     if (!settings.empty()) {
       Write("profile_fuzz", "printer-settings", settings);
+      Write("ini_section_fuzz", "printer-settings", settings);
       WriteWithSelector("user_lists_fuzz", "printer-settings", 0, settings);
     } else {
       std::fprintf(stderr, "make_seeds: no settings INI was written\n");

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "storage/folders.h"
@@ -12,6 +14,8 @@
 
 namespace zema {
 namespace {
+
+using namespace std::string_view_literals;
 
 using testing::StorageTest;
 
@@ -147,6 +151,105 @@ TEST_F(IniViewTest, AFileMadeBetweenTwoViewsIsSeenByTheSecond) {
   IniFilesView view;
   EXPECT_EQ(IniReadInt(u"P", u"Number", 3, kMissing), 8u);
   EXPECT_EQ(IniReadInt(u"P", u"Number", 3, kMissing), 8u);
+}
+
+// A section with what the system's read of one key has rules for: letter case, blanks, quotes,
+// a duplicate key and section, comments, a line without '=', an empty name and value, a NUL.
+constexpr std::u16string_view kQuirkySection =
+    u"; comment\r\n"
+    u"[Office ,2,]\r\n"
+    u" Copies = 2 \r\n"
+    u"copies=3\r\n"
+    u"Quoted=\"  a b \"\r\n"
+    u"Single='x'\r\n"
+    u"Half=\"x\r\n"
+    u"NoEquals\r\n"
+    u"\tTabbed\t=\tv\t\r\n"
+    u"Eq=a=b\r\n"
+    u"Cut=a\0X=y\r\n"
+    u"=empty name\r\n"
+    u"Empty=\r\n"
+    u";Hidden=9\r\n"
+    u"Gr\u00F6\u00DFe=umlaut\r\n"
+    u"[office ,2,]\r\n"
+    u"Late=1\r\n"
+    u"[Other]\r\n"
+    u"Copies=4\r\n"
+    u"Tail=no line end"sv;
+
+// Every key of a section read from one read of the whole section answers as the system's read of
+// that key, with every default and buffer, in a file of each encoding, a missing file and a
+// missing section.
+TEST_F(IniViewTest, ReadsFromTheWholeSectionAnswerAsTheSystem) {
+  const char16_t* keys[] = {u"Copies", u"COPIES", u" copies ", u"Quoted", u"Single", u"Half", u"NoEquals",
+                            u"Tabbed", u"\tTabbed", u"Eq", u"Cut", u"X", u"", u" ", u"Empty", u"Hidden",
+                            u";Hidden", u"GR\u00D6\u00DFE", u"Late", u"Tail", u"Absent"};
+  const std::u16string sentinel(12, u'*');
+  const char16_t* fallbacks[] = {u"dflt  ", u"", nullptr, sentinel.c_str()};
+  const DWORD sizes[] = {1, 3, 64};
+  const char16_t* sections[] = {u"Office [2]", u"Other", u"Absent"};
+  const char16_t quirky[] = u"C:\\Windows\\System32\\quirky.ini";
+  for (bool utf16 : {false, true}) {
+    std::string bytes = utf16 ? std::string("\xFF\xFE") : std::string();
+    for (char16_t c : kQuirkySection) {
+      if (utf16) bytes.push_back(static_cast<char>(c & 0xFF));
+      bytes.push_back(static_cast<char>(utf16 ? c >> 8 : c));
+    }
+    std::ofstream(Host(quirky), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    for (const char16_t* file : {static_cast<const char16_t*>(quirky), kMissing, kNoFolder}) {
+      for (const char16_t* section : sections) {
+        SCOPED_TRACE(std::string(section, section + std::char_traits<char16_t>::length(section)));
+        std::vector<Answer> system;
+        for (const char16_t* key : keys)
+          for (const char16_t* fallback : fallbacks)
+            for (DWORD size : sizes) system.push_back(Read({section, key, fallback, size}, file));
+        IniFilesView view;
+        IniSectionReads whole(file, section);
+        std::size_t at = 0;
+        for (const char16_t* key : keys)
+          for (const char16_t* fallback : fallbacks)
+            for (DWORD size : sizes)
+              EXPECT_EQ(Read({section, key, fallback, size}, file), system[at++])
+                  << "key " << (&key - keys) << ", buffer " << size << (utf16 ? ", UTF-16" : ", ANSI");
+      }
+    }
+  }
+}
+
+// A write of the core while the section's reads are in force is read back by the next read; a
+// write by another process is seen by the next reads in force.
+TEST_F(IniViewTest, ReadsFromTheWholeSectionSeeTheCoresWrites) {
+  char16_t out[16] = {};
+  {
+    IniSectionReads whole(kPresent, u"P");
+    IniReadString(u"P", u"Text", u"", out, 16, kPresent);
+    EXPECT_EQ(std::u16string_view(out), u"some value");
+    ASSERT_TRUE(IniWriteString(u"P", u"Text", u"changed", kPresent));
+    IniReadString(u"P", u"Text", u"", out, 16, kPresent);
+    EXPECT_EQ(std::u16string_view(out), u"changed");
+    ASSERT_TRUE(IniWriteSection(u"P", u"Text=whole\0", kPresent));
+    IniReadString(u"P", u"Text", u"", out, 16, kPresent);
+    EXPECT_EQ(std::u16string_view(out), u"whole");
+  }
+  ASSERT_TRUE(WritePrivateProfileStringW(u"P", u"Text", u"elsewhere", kPresent));
+  IniSectionReads whole(kPresent, u"P");
+  IniReadString(u"P", u"Text", u"", out, 16, kPresent);
+  EXPECT_EQ(std::u16string_view(out), u"elsewhere");
+}
+
+// Reads of another section or file, and reads of a section whose name the INI layer refuses, are
+// the system's: a read of the section taken whole never answers for them.
+TEST_F(IniViewTest, ReadsFromTheWholeSectionAnswerOnlyForTheirSection) {
+  const std::u16string long_name(kIniSectionChars, u'L');
+  IniSectionReads refused(kPresent, long_name.c_str());
+  EXPECT_EQ(IniSectionReads::Of(kPresent, long_name.c_str()), nullptr);
+  IniSectionReads whole(kPresent, u"Office [2]");
+  EXPECT_EQ(IniSectionReads::Of(kPresent, u"Office ,2,"), &whole) << "named as the file names it";
+  EXPECT_EQ(IniSectionReads::Of(kPresent, u"P"), nullptr);
+  EXPECT_EQ(IniSectionReads::Of(kMissing, u"Office ,2,"), nullptr);
+  char16_t out[16] = {};
+  IniReadString(u"P", u"Text", u"", out, 16, kPresent);
+  EXPECT_EQ(std::u16string_view(out), u"some value");
 }
 
 TEST_F(IniViewTest, AViewMadeInsideAnotherLeavesTheReadsToIt) {

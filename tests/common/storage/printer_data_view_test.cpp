@@ -34,7 +34,7 @@ class PrinterDataViewTest : public StorageTest {
   // The view's answer for a name worked out beforehand, as a pass over many names asks it.
   static bool Lacks(PrinterDataView& view, const char16_t* name) {
     std::u16string keys;
-    const std::uint32_t hash = PrnDataValueKeyInto(name, keys);
+    const std::uint32_t hash = FoldNameAppend(name, keys);
     return view.Lacks({keys, hash});
   }
 

@@ -1,5 +1,7 @@
 #include "storage/ini_access.h"
 
+#include <optional>
+
 #include "storage/ini_view.h"
 
 namespace zema {
@@ -85,6 +87,8 @@ DWORD IniReadString(const char16_t* section, const char16_t* key, const char16_t
     return static_cast<DWORD>(lstrlenW(out));
   }
   const char16_t* given = fallback ? fallback : u"";
+  if (IniSectionReads* whole = key ? IniSectionReads::Of(file, name.get()) : nullptr)
+    if (const std::optional<DWORD> answered = whole->Read(key, given, out, size)) return *answered;
   return ReadThroughView(
       file, [&] { return GetPrivateProfileStringW(name.get(), key, given, out, size, file); },
       [&] { return MissingFileString(name.get(), key, given, out, size); });

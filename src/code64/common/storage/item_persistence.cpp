@@ -145,6 +145,11 @@ struct LoadPass {
   int specials = 0;
 
   void Row(ModelItem* item);
+  // What Row does with a row the plan names as a printer value, for its value a view found.
+  void PrinterValue(ModelItem* item, const PRINTER_ENUM_VALUESW& value) {
+    NotReplayable();
+    PrnDataLoadItemFrom(context, item, value);
+  }
   // IniReadItem, noted in the record.
   void ReadIni(ModelItem* item, bool action_group);
   void NotReplayable() {
@@ -233,7 +238,7 @@ struct LoadPlan {
   std::vector<Step> steps;
   std::u16string keys;
 
-  PrinterValueKey KeyOf(const Step& step) const {
+  FoldedName KeyOf(const Step& step) const {
     return {std::u16string_view(keys).substr(step.key_at, step.key_length), step.hash};
   }
 };
@@ -252,7 +257,7 @@ const LoadPlan& TemplateLoadPlan() {
       if (load == RowLoad::kPrinterValue) {
         step.printer_value = true;
         step.key_at = static_cast<std::uint32_t>(made.keys.size());
-        step.hash = PrnDataValueKeyInto(row.value_name, made.keys);
+        step.hash = FoldNameAppend(row.value_name, made.keys);
         step.key_length = static_cast<std::uint32_t>(made.keys.size()) - step.key_at;
       }
       made.steps.push_back(step);
@@ -315,17 +320,29 @@ int LoadItems(HANDLE printer, DriverContext* context, int area, std::uint32_t fl
   IniFilesView ini_files;
   const IniPath ini(context);
   LoadPass pass{printer, context, area, flags, sync_record, UsesSettingsIni(context), ini.text, record};
+  // The rows kept in the printer's section of the settings INI are read from one read of the
+  // whole section.
+  const bool ini_usable = pass.uses_ini && ini.text[0] && ini.text[1] == u':';
+  IniSectionReads printer_section(ini_usable ? ini.text : nullptr, ContextGetPrinterName(context));
   if (record) record->uses_ini = pass.uses_ini;
   ModelItem* rows = context->items->rows;
   const ContextOpenMemo* memo = ContextOpenMemo::Of(context);
   const LoadPlan& plan = TemplateLoadPlan();
   if (flags == 0 && memo && memo->items_as_copied == context->items && context->items->count == plan.rows) {
-    // The rows are the template's: only those the plan names are read, and a printer value the
-    // printer's data view says is not there is passed over as its read would leave it.
+    // The rows are the template's: only those the plan names are read, and a printer value is
+    // looked up in the printer's data view by the name the plan folded (one the printer does not
+    // hold is passed over as its read would leave it).
     PrinterDataView* view = PrinterDataView::Of(printer);
     for (const LoadPlan::Step& step : plan.steps) {
       if (area != kAreaAll && step.area != area) continue;
-      if (step.printer_value && view && view->Lacks(plan.KeyOf(step))) continue;
+      if (step.printer_value && view) {
+        bool answered = false;
+        const PRINTER_ENUM_VALUESW* value = view->Find(plan.KeyOf(step), &answered);
+        if (answered) {
+          if (value) pass.PrinterValue(&rows[step.position], *value);
+          continue;
+        }
+      }
       pass.Row(&rows[step.position]);
     }
   } else {

@@ -81,6 +81,9 @@ int PrnDataLoadItem(HANDLE printer, DriverContext* context, ModelItem* item, std
 int PrnDataReloadSection(HANDLE printer, DriverContext* context, int area);
 // Drops what the context kept of its last load: its rows now name other stored values.
 void PrnDataForgetLoad(DriverContext* context);
+// PrnDataLoadItem (plain, flags 0) for the value of the item's name a view of the printer's data
+// found (PrinterDataView::Find).
+int PrnDataLoadItemFrom(DriverContext* context, ModelItem* item, const PRINTER_ENUM_VALUESW& value);
 // The item under its own catalogue name instead of its value name; 0 without a name.
 int PrnDataLoadItemAlt(DriverContext* context, int id);
 // From the settings INI at `ini`, or from an in-memory file body at `*position`; 1 stored.

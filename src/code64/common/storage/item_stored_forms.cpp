@@ -16,6 +16,7 @@
 #include "storage/ini_memory.h"
 #include "storage/item_persistence.h"
 #include "storage/printer_data.h"
+#include "storage/printer_data_view.h"
 
 namespace zema {
 namespace {
@@ -106,13 +107,14 @@ int ReadPrinterValue(HANDLE printer, const ModelItem* item, const char16_t* name
   return PrnDataReadValue(printer, buffer, size, name) ? 1 : 0;
 }
 
-int LoadUnder(HANDLE printer, DriverContext* context, ModelItem* item, const char16_t* name, std::uint32_t flags,
-              void* sync_record) {
-  if (!name) return 1;
+// Loads the item from its printer-data form as `read(buffer, size)` gives it, which answers true
+// only for a value read whole into the buffer.
+template <class Read>
+int LoadWith(DriverContext* context, ModelItem* item, Read read) {
   const std::uint32_t kind = ItemKind(*item);
   if (ItemIsBitKind(kind)) {
     std::uint8_t bytes[4] = {};
-    if (!ReadPrinterValue(printer, item, name, flags, sync_record, bytes, sizeof(bytes))) return 0;
+    if (!read(bytes, sizeof(bytes))) return 0;
     ItemDescSetValue(context, item, ReadField<std::uint32_t>(bytes, 0));
     return 1;
   }
@@ -130,9 +132,17 @@ int LoadUnder(HANDLE printer, DriverContext* context, ModelItem* item, const cha
     buffer = spill.data();
   }
   std::memset(buffer, 0, size);
-  if (!ReadPrinterValue(printer, item, name, flags, sync_record, buffer, size)) return 0;
+  if (!read(buffer, size)) return 0;
   std::memcpy(target, buffer, size);
   return 1;
+}
+
+int LoadUnder(HANDLE printer, DriverContext* context, ModelItem* item, const char16_t* name, std::uint32_t flags,
+              void* sync_record) {
+  if (!name) return 1;
+  return LoadWith(context, item, [&](std::uint8_t* buffer, DWORD size) {
+    return ReadPrinterValue(printer, item, name, flags, sync_record, buffer, size) != 0;
+  });
 }
 
 int WriteUnder(HANDLE printer, DriverContext* context, const ModelItem* item, const char16_t* name) {
@@ -267,6 +277,14 @@ bool IniWriteItem(HANDLE, DriverContext* context, const ModelItem* item, const c
 int PrnDataLoadItem(HANDLE printer, DriverContext* context, ModelItem* item, std::uint32_t flags, void* sync_record) {
   if (!context || !item) return 0;
   return LoadUnder(printer, context, item, item->value_name, flags, sync_record);
+}
+
+int PrnDataLoadItemFrom(DriverContext* context, ModelItem* item, const PRINTER_ENUM_VALUESW& value) {
+  if (!context || !item) return 0;
+  return LoadWith(context, item, [&](std::uint8_t* buffer, DWORD size) {
+    DWORD type = 0, needed = 0;
+    return PrinterDataView::Answer(value, &type, buffer, size, &needed) == ERROR_SUCCESS;
+  });
 }
 
 int PrnDataLoadItemAlt(DriverContext* context, int id) {

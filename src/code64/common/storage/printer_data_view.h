@@ -6,7 +6,8 @@
 // a value that is not there. Every write or delete through the core drops the views, so a value
 // written during the pass is read back as written; a view that cannot be taken leaves the reads
 // to the spooler. A view made while another of the same handle is in force leaves the reads to
-// that one. A read costs one pass over the name and a probe of a hash index built with the view.
+// that one. A read costs one pass over the name and a probe of a hash index built with the view
+// (storage/folded_names.h).
 // A view told the printer's name answers from the enumeration an earlier view of that printer
 // took, as long as the spooler's change identifier has not moved since (every printer-data write,
 // by any process, moves it) and the core has written no printer data meanwhile.
@@ -18,19 +19,10 @@
 #include <string_view>
 #include <vector>
 
+#include "storage/folded_names.h"
 #include "winsim/win32.h"
 
 namespace zema {
-
-// A value name as the views look it up: upper-cased as the spooler compares names, and hashed.
-// A pass that asks for the same names over and over works them out once.
-struct PrinterValueKey {
-  std::u16string_view upper;
-  std::uint32_t hash = 0;
-};
-// Appends the upper-cased `name` (not null) to `keys` and answers its hash: with the appended
-// part of `keys`, the name's key.
-std::uint32_t PrnDataValueKeyInto(const char16_t* name, std::u16string& keys);
 
 class PrinterDataView {
  public:
@@ -48,7 +40,13 @@ class PrinterDataView {
   // True when the view answers that the printer holds no value of the key's name, so a read of
   // it through PrnDataQuery would answer ERROR_FILE_NOT_FOUND; false when it holds one, or when
   // the view has nothing to answer from.
-  bool Lacks(const PrinterValueKey& key);
+  bool Lacks(const FoldedName& key);
+  // The value of the key's name as the view holds it, or null when the printer holds none; with
+  // `answered` false when the view has nothing to answer from. Valid until the next call on the
+  // view or a printer-data write of the core.
+  const PRINTER_ENUM_VALUESW* Find(const FoldedName& key, bool* answered);
+  // GetPrinterDataW's answer from a value the view holds.
+  static DWORD Answer(const PRINTER_ENUM_VALUESW& value, DWORD* type, BYTE* buffer, DWORD size, DWORD* needed);
 
   // What a view answers from: one enumeration of the printer's driver data, indexed.
   struct Enumeration;
