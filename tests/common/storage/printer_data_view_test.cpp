@@ -31,11 +31,13 @@ class PrinterDataViewTest : public StorageTest {
               static_cast<DWORD>(ERROR_SUCCESS));
   }
 
-  // The view's answer for a name worked out beforehand, as a pass over many names asks it.
+  // Whether the view answers, for a name folded beforehand as a pass over many names has it, that
+  // the printer holds no value of that name (so a read of it would answer ERROR_FILE_NOT_FOUND).
   static bool Lacks(PrinterDataView& view, const char16_t* name) {
     std::u16string keys;
     const std::uint32_t hash = FoldNameAppend(name, keys);
-    return view.Lacks({keys, hash});
+    bool answered = false;
+    return !view.Find({keys, hash}, &answered) && answered;
   }
 
   // A read's whole answer: the code, type, size and the buffer afterwards.

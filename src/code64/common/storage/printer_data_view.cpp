@@ -158,11 +158,6 @@ bool PrinterDataView::Usable() {
   return enumeration_ != nullptr;
 }
 
-bool PrinterDataView::Lacks(const FoldedName& key) {
-  bool answered = false;
-  return !Find(key, &answered) && answered;
-}
-
 const PRINTER_ENUM_VALUESW* PrinterDataView::Find(const FoldedName& key, bool* answered) {
   *answered = Usable();
   const std::uint32_t* found = *answered ? enumeration_->names.Find(key) : nullptr;

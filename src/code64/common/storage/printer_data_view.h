@@ -37,10 +37,6 @@ class PrinterDataView {
   static PrinterDataView* Of(HANDLE printer);
   // A GetPrinterDataW answer from the view; false when the view has nothing to answer from.
   bool Query(const char16_t* name, DWORD* type, BYTE* buffer, DWORD size, DWORD* needed, DWORD* error);
-  // True when the view answers that the printer holds no value of the key's name, so a read of
-  // it through PrnDataQuery would answer ERROR_FILE_NOT_FOUND; false when it holds one, or when
-  // the view has nothing to answer from.
-  bool Lacks(const FoldedName& key);
   // The value of the key's name as the view holds it, or null when the printer holds none; with
   // `answered` false when the view has nothing to answer from. Valid until the next call on the
   // view or a printer-data write of the core.
