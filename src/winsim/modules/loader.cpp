@@ -181,8 +181,10 @@ void Release(Loader& loader, void* handle, std::string host, std::u16string path
     loader.kept.erase(loader.kept.begin());
   }
   // Confirmed with the watch in place: the file is still the one the library was mapped from. A
-  // library taken back by a watch that has noted nothing since is confirmed already.
-  if (!mark || !UnchangedSince(*mark)) {
+  // library taken back under a watch keeps that watch unasked: whether it has noted anything
+  // since is asked when the library is taken back again, and a watch that did sends that load
+  // to the file, whose library is then kept under a new watch.
+  if (!mark) {
     mark = ArmChangeWatch(MachineRoot().native(), host);
     if (mark && !(IdentifyFile(host) == *data_only_file)) mark.reset();
   }
