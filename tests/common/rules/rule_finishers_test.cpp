@@ -1,5 +1,8 @@
 // Finisher families: presence, the size lists in their strict and extended forms, and whether
 // the current size lies in the current tray the way the family needs it.
+#include <string>
+#include <utility>
+
 #include "rule_fixture.h"
 
 namespace zema {
@@ -150,6 +153,44 @@ TEST_P(RuleFinishersTest, TheBookletFinisherHasItsOwnRules) {
   // 814 has no presence test.
   NoFinisher();
   EXPECT_EQ(Cond(814), 1);
+}
+
+// Each family condition id is its own family's test: the dispatch answers as the test does, in
+// states where the families' answers differ (some present, some not; sizes each list takes or
+// refuses; either way the paper lies in the tray).
+TEST_P(RuleFinishersTest, EachFamilyConditionIdAsksItsFamilysTest) {
+  struct Ids {
+    F family;
+    int port_set, land_set, size, size_ext, staple, punch, unrestricted;
+  } ids[] = {{F::Fin2000, 746, 747, 748, 751, 0, 0, 752},   {F::Fin1000, 778, 779, 780, 0, 781, 0, 0},
+             {F::FinBF, 810, 811, 0, 0, 815, 0, 0},         {F::Fin14, 762, 763, 764, 0, 765, 0, 0},
+             {F::Fin15, 794, 795, 796, 0, 797, 0, 0},       {F::FinMF, 826, 827, 828, 831, 830, 829, 832},
+             {F::FinFIN4, 834, 835, 836, 839, 838, 837, 840}, {F::Fin50, 782, 783, 784, 787, 786, 785, 788},
+             {F::Fin100, 818, 819, 820, 823, 822, 821, 824}, {F::FinDom, 798, 799, 800, 803, 802, 801, 804},
+             {F::FinCalverno, 753, 754, 755, 758, 757, 756, 759}};
+  struct State {
+    int present_item, size, tray_orientation;
+  } states[] = {{10082, kA4, 0}, {10082, kA4, 1}, {10089, kA3, 0}, {10093, kStatement, 1},
+                {10081, kA5, 0}, {10059, kLetter, 1}, {10102, kA3, 1}, {10061, kExecutive, 0}};
+  Source(kTray1);
+  for (const State& st : states) {
+    NoFinisher();
+    Set(st.present_item, 1);
+    Paper(st.size);
+    Tray(kTray1, st.size, st.tray_orientation);
+    for (const Ids& f : ids) {
+      const std::string at = "family " + std::to_string(static_cast<int>(f.family)) + ", item " +
+                             std::to_string(st.present_item) + ", size " + std::to_string(st.size);
+      const std::pair<int, bool (*)(DriverContext*, F)> tests[] = {
+          {f.port_set, RuleFinPortSet},       {f.land_set, RuleFinLandSet},  {f.size, RuleFinSizeListed},
+          {f.size_ext, RuleFinSizeListedExt}, {f.staple, RuleFinStapleFits}, {f.punch, RuleFinPunchFits},
+          {f.unrestricted, RuleFinSizeUnrestricted}};
+      for (const auto& [id, test] : tests) {
+        if (id == 0) continue;
+        EXPECT_EQ(Cond(id), test(context_, f.family)) << at << ", condition " << id;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The dispatch from a built-in condition id to its test, and the effective sheet orientation on
 // which most tests rest.
+#include <iterator>
+
 #include "items/item_helpers.h"
 #include "items/item_ids.h"
 #include "rules/option_rules.h"
@@ -29,18 +31,52 @@ constexpr FamilyConditions kFamilyConditions[] = {
     {F::FinCalverno, 753, 754, 755, 758, 757, 756, 759},
 };
 
+enum class FamilyTest : std::uint8_t { PortSet, LandSet, Size, SizeExt, Staple, Punch, Unrestricted, Count };
+
+// Which family and test each condition id up to the last family condition names, as the scan of
+// the families in their order, each's tests in theirs, finds it first (0 is a test some families
+// lack, and the first of those answers it); 0 where none does. Most conditions the rules ask are
+// not family conditions, and the scan cost each of them all 77 comparisons.
+constexpr int kFamilyIndexIds = 841;
+struct FamilyIndex {
+  std::uint8_t entry[kFamilyIndexIds] = {};  // family * kTests + test + 1
+  bool complete = true;
+};
+constexpr int kTests = static_cast<int>(FamilyTest::Count);
+
+constexpr FamilyIndex MakeFamilyIndex() {
+  FamilyIndex index;
+  for (int f = 0; f < static_cast<int>(std::size(kFamilyConditions)); ++f) {
+    const FamilyConditions& c = kFamilyConditions[f];
+    const std::uint16_t ids[kTests] = {c.port_set, c.land_set, c.size, c.size_ext, c.staple, c.punch, c.unrestricted};
+    for (int t = 0; t < kTests; ++t) {
+      if (ids[t] >= kFamilyIndexIds) {
+        index.complete = false;
+      } else if (index.entry[ids[t]] == 0) {
+        index.entry[ids[t]] = static_cast<std::uint8_t>(f * kTests + t + 1);
+      }
+    }
+  }
+  return index;
+}
+constexpr FamilyIndex kFamilyIndex = MakeFamilyIndex();
+
+static_assert(kFamilyIndex.complete, "a family condition lies beyond the index");
+
 // The finisher-family conditions, -1 when the id is none of them.
 int EvalFamilyCondition(DriverContext* context, std::uint16_t id) {
-  for (const FamilyConditions& f : kFamilyConditions) {
-    if (id == f.port_set) return RuleFinPortSet(context, f.family);
-    if (id == f.land_set) return RuleFinLandSet(context, f.family);
-    if (id == f.size) return RuleFinSizeListed(context, f.family);
-    if (id == f.size_ext) return RuleFinSizeListedExt(context, f.family);
-    if (id == f.staple) return RuleFinStapleFits(context, f.family);
-    if (id == f.punch) return RuleFinPunchFits(context, f.family);
-    if (id == f.unrestricted) return RuleFinSizeUnrestricted(context, f.family);
+  if (id >= kFamilyIndexIds || kFamilyIndex.entry[id] == 0) return -1;
+  const int at = kFamilyIndex.entry[id] - 1;
+  const F family = kFamilyConditions[at / kTests].family;
+  switch (static_cast<FamilyTest>(at % kTests)) {
+    case FamilyTest::PortSet: return RuleFinPortSet(context, family);
+    case FamilyTest::LandSet: return RuleFinLandSet(context, family);
+    case FamilyTest::Size: return RuleFinSizeListed(context, family);
+    case FamilyTest::SizeExt: return RuleFinSizeListedExt(context, family);
+    case FamilyTest::Staple: return RuleFinStapleFits(context, family);
+    case FamilyTest::Punch: return RuleFinPunchFits(context, family);
+    default: return RuleFinSizeUnrestricted(context, family);
   }
-  return -1;
 }
 
 }  // namespace
