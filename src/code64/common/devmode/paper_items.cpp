@@ -39,11 +39,14 @@ struct Geometry {
   bool found = false;
 };
 
-Geometry GeometryOf(DriverContext* context, int paper_item, std::int32_t code) {
+Geometry GeometryAt(DriverContext* context, std::int32_t option) {
   Geometry g;
-  const std::int32_t option = ItemValueToUi(context, ItemFind(context, paper_item), code);
   g.found = ModelGetPaperGeometry(context, &g.area, &g.extent, option);
   return g;
+}
+
+Geometry GeometryOf(DriverContext* context, int paper_item, std::int32_t code) {
+  return GeometryAt(context, ItemValueToUi(context, ItemFind(context, paper_item), code));
 }
 
 // A length clamped to the user-unit limits of item 939 (width) or 940 (length).
@@ -188,9 +191,11 @@ void SetOutputPaperItems(std::int32_t code, int paper_item, DriverContext* conte
       return;
     }
   }
-  const ModelItem* item = ItemFind(context, paper_item);
-  const int option_item = ItemIsValueListed(context, item, code) ? paper_item : item::dmPaperSize;
-  const Geometry g = GeometryOf(context, option_item, code);
+  // A code the output item does not list is laid out as the paper size's.
+  std::int32_t option = 0;
+  const Geometry g = ItemListedOption(context, ItemFind(context, paper_item), code, &option)
+                         ? GeometryAt(context, option)
+                         : GeometryOf(context, item::dmPaperSize, code);
   if (ItemIsCustomSlotPaper(code, context)) {
     UserListLoadFreeSizes(context);
     const FreeSizeSlot& slot = CapturedSlot(context, code);

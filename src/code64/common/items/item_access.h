@@ -74,6 +74,9 @@ std::int32_t ItemUiToValue(DriverContext* context, const ModelItem* item, std::i
 // whatever the context's settings (no half of the list chosen by the orientation).
 bool ItemUiToValueIsFixed(const ModelItem* item);
 bool ItemIsValueListed(DriverContext* context, const ModelItem* item, std::int32_t value);
+// Whether the value is listed, with its option as ItemValueToUi gives it when it is: one walk of
+// the list where a caller needs both answers.
+bool ItemListedOption(DriverContext* context, const ModelItem* item, std::int32_t value, std::int32_t* option);
 
 std::int32_t ItemDescGetUiValue(DriverContext* context, const ModelItem* item);
 std::int32_t ItemGetUiValue(DriverContext* context, int id, ModelItem** found);

@@ -53,6 +53,17 @@ std::int32_t ApplyTrayAlias(DriverContext* context, const ModelItem* item, std::
   return option;
 }
 
+// The first entry of the list's chosen half that holds the value and shows an option; null when
+// none does.
+const ItemValueEntry* ListedEntry(DriverContext* context, const ModelItem* item, std::int32_t value) {
+  const ItemValueEntry* entry = ChosenHalf(context, item);
+  if (!entry) return nullptr;
+  for (; entry->option != 0; ++entry) {
+    if (entry->value == value && entry->option != kItemNoOption) return entry;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 bool ItemUiToValueIsFixed(const ModelItem* item) {
@@ -60,14 +71,8 @@ bool ItemUiToValueIsFixed(const ModelItem* item) {
 }
 
 std::int32_t ItemValueToUi(DriverContext* context, const ModelItem* item, std::int32_t value) {
-  const ItemValueEntry* entry = ChosenHalf(context, item);
-  if (!entry) return value;
-  for (; entry->option != 0; ++entry) {
-    if (entry->value == value && entry->option != kItemNoOption) {
-      return ApplyTrayAlias(context, item, entry->option);
-    }
-  }
-  return value;
+  const ItemValueEntry* entry = ListedEntry(context, item, value);
+  return entry ? ApplyTrayAlias(context, item, entry->option) : value;
 }
 
 std::int32_t ItemUiToValue(DriverContext* context, const ModelItem* item, std::int32_t option) {
@@ -90,12 +95,14 @@ std::int32_t ItemUiToValue(DriverContext* context, const ModelItem* item, std::i
 }
 
 bool ItemIsValueListed(DriverContext* context, const ModelItem* item, std::int32_t value) {
-  const ItemValueEntry* entry = ChosenHalf(context, item);
+  return ListedEntry(context, item, value) != nullptr;
+}
+
+bool ItemListedOption(DriverContext* context, const ModelItem* item, std::int32_t value, std::int32_t* option) {
+  const ItemValueEntry* entry = ListedEntry(context, item, value);
   if (!entry) return false;
-  for (; entry->option != 0; ++entry) {
-    if (entry->value == value && entry->option != kItemNoOption) return true;
-  }
-  return false;
+  *option = ApplyTrayAlias(context, item, entry->option);
+  return true;
 }
 
 std::int32_t ItemDescGetUiValue(DriverContext* context, const ModelItem* item) {
