@@ -399,12 +399,8 @@ const BuiltinPassPlan* PlanOf(DriverContext* context, int pass) {
       const bool follows = id == item::zdmPaperFreeSizeWidth || id == item::zdmPaperFreeSizeLength;
       ModelItem* item = ItemFind(context, id);
       const ImageRecord node = follows ? ImageRecord{} : ModelGetItemNode(id, context);
-      std::int32_t judged = 0;
-      if (item->symbol == 0) {
-        judged = kCheckNoSymbol;
-      } else if (!follows && (!node || node.U16(image_node::kUiType) == kUiTypeUnknown)) {
-        judged = kCheckNoNode;
-      }
+      // A following item is judged afresh each pass (DevmodeFallbackPassItem).
+      const std::int32_t judged = follows ? 0 : ItemJudgedWithoutModel(item, node);
       plan->steps.push_back({static_cast<std::uint16_t>(id), follows, item, node, BuiltinFindItemRow(id), judged,
                              ItemNodeJudgements(node)});
     }

@@ -19,9 +19,9 @@ class ResTextMemo;
 using ItemValue = std::intptr_t;
 
 // Ids 1 to 1642 index the table directly; ids above 10000 through the process-wide index of the
-// table's first gap. Null for 0 and for every id without a descriptor. A row of the context's
-// own table below the first gap is read in place, since the rules and the merge look rows up
-// far more often than anything else they do; the rest goes through ItemFindInTable.
+// table's first gap. Null for 0 and for every id without a descriptor. An id up to 10000 in the
+// context's own table is read in place, since the rules and the merge look rows up far more
+// often than anything else they do; the rest goes through ItemFindInTable.
 ModelItem* ItemFindInTable(DriverContext* context, int id);
 inline ModelItem* ItemFind(DriverContext* context, int id) {
   const ItemTable* table = context ? context->items : nullptr;

@@ -224,11 +224,15 @@ std::int32_t ItemValidateRow(ModelItem* item, int id, DriverContext* context) {
   return ItemValidateRowByNode(item, id, ModelGetItemNode(id, context), context);
 }
 
-std::int32_t ItemValidateRowByNode(ModelItem* item, int id, ImageRecord node, DriverContext* context) {
+std::int32_t ItemJudgedWithoutModel(const ModelItem* item, ImageRecord node) {
   if (!item || item->symbol == 0) return kCheckNoSymbol;
-  const auto value = static_cast<std::int32_t>(ItemDescGetValue(context, item));
   if (!node || node.U16(image_node::kUiType) == kUiTypeUnknown) return kCheckNoNode;
-  return ValidateDescribed(item, id, value, context, node);
+  return 0;
+}
+
+std::int32_t ItemValidateRowByNode(ModelItem* item, int id, ImageRecord node, DriverContext* context) {
+  if (const std::int32_t judged = ItemJudgedWithoutModel(item, node)) return judged;
+  return ValidateDescribed(item, id, static_cast<std::int32_t>(ItemDescGetValue(context, item)), context, node);
 }
 
 std::int32_t ItemValidateDescribedRow(ModelItem* item, int id, ImageRecord node, NodeJudgements judgements,

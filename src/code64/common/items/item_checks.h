@@ -32,6 +32,10 @@ std::int32_t ItemValidateValue(int id, std::int32_t value, DriverContext* contex
 std::int32_t ItemValidateRow(ModelItem* item, int id, DriverContext* context);
 // The same for a pass that has also found the item's node in the context's image.
 std::int32_t ItemValidateRowByNode(ModelItem* item, int id, ImageRecord node, DriverContext* context);
+// What a validation answers without asking the model: kCheckNoSymbol for a row without a symbol
+// (or none), kCheckNoNode for one whose node is missing or of unknown type; 0 when the model
+// judges the value.
+std::int32_t ItemJudgedWithoutModel(const ModelItem* item, ImageRecord node);
 // Which judgements the rule of an item's node can give: a rule with no hidden (disabled) program
 // of its own nor of any option row finds no option hidden (disabled), so a check need not ask.
 struct NodeJudgements {
