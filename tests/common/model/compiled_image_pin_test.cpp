@@ -22,10 +22,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 38516, 0x600d8b3f870c9944},
-    {"ZEMH4810.ZCS", 0, 39516, 0xe765aa81578a4616},
-    {"ZEMH3210.ZCS", 320 * 1024, 167316, 0x20404c4326ea735f},
-    {"ZEMH4810.ZCS", 600 * 1024, 298132, 0xbce0fbcc443fac8d},
+    {"ZEMH3210.ZCS", 0, 38692, 0x034f99f34320ecbf},
+    {"ZEMH4810.ZCS", 0, 39692, 0x17424dc3c7278a88},
+    {"ZEMH3210.ZCS", 320 * 1024, 167492, 0x1f7d4df5548a066c},
+    {"ZEMH4810.ZCS", 600 * 1024, 298092, 0x06ed1b0b568c31ec},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <span>
 #include <string>
@@ -418,6 +420,22 @@ TEST_F(ModelLookupTest, PaperBySizeEitherWayRoundAndWithinTheTolerance) {
   for (const auto& c : cases) {
     EXPECT_EQ(ModelFindPaperBySize(context_, c.width, c.length, c.tolerant), c.code) << c.width << "x" << c.length;
   }
+}
+
+// A paper the output paper item does not offer is no answer: the size search goes on to the
+// next record, and ends with none.
+TEST_F(ModelLookupTest, PaperBySizeSkipsAPaperTheOutputSizeRefuses) {
+  std::ifstream file(testing::ModelsFolder() / "ZEMH3210.ZCS", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::string offered = "*ZPD_IDC_PRESET_CHOICE_PRINTSIZE IDS_PAPERSIZE_POSTCARD: \"Postcard\"\n";
+  const std::size_t at = text.find(offered);
+  ASSERT_NE(at, std::string::npos);
+  UseText(text);
+  const int32_t postcard = ItemUiToValue(context_, ItemFind(context_, item::dmPaperSize), Option("IDS_PAPERSIZE_POSTCARD"));
+  ASSERT_NE(postcard, 0);
+  EXPECT_EQ(ModelFindPaperBySize(context_, 1000, 1480, false), postcard);
+  UseText(text.erase(at, offered.size()));
+  EXPECT_EQ(ModelFindPaperBySize(context_, 1000, 1480, false), 0);
 }
 
 TEST_F(ModelLookupTest, FontTablesOfASampleModel) {

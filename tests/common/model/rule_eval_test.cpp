@@ -6,6 +6,9 @@
 #include "model/model_lookup.h"
 #include "model/model_vocabulary.h"
 #include "model/rule_eval.h"
+#include "storage/user_lists.h"
+#include "tables/model_tables.h"
+#include "winsim/win32.h"
 
 namespace zema {
 namespace {
@@ -213,6 +216,78 @@ TEST_F(RuleEvalTest, TheBuiltInFunctionItemRunsAFixUpOnlyInTheUserInterface) {
     EXPECT_EQ(RuleRunBySymbol(symbol, 0, context_), 0);
     EXPECT_EQ(Ui(1050), c.item) << static_cast<int>(c.variant);
   }
+}
+
+
+// In the user interface the paper and zoom fix-ups a model's rule asks for on the built-in
+// function item run as a control's own action would run them.
+TEST_F(RuleEvalTest, TheBuiltInFixUpsOfARuleActInTheUserInterface) {
+  struct Case {
+    const char* code;
+    void (*arrange)(DriverContext*);
+    int item;  // the item the fix-up writes
+    int32_t stale;
+  } cases[] = {
+      {"BUILT_IN_FUNC_RATE",
+       [](DriverContext* c) {
+         ItemSetValue(c, item::zdmOutPaperSize, 1024);
+         ItemSetValue(c, item::zdmFuncSelectScale, 0);
+       },
+       item::zdmScaleH, 50},
+      {"BUILT_IN_FUNC_PAPER_FREESIZEX", [](DriverContext* c) { ItemSetValue(c, item::dmPaperSize, 385); },
+       item::wdmFreeSizeWidth, 1},
+      {"BUILT_IN_FUNC_PRINT_FREESIZEX", [](DriverContext* c) { ItemSetValue(c, item::zdmOutPaperSize, 385); },
+       item::wdmFreeSizeWidth, 1},
+  };
+  SetCoreVariant(CoreVariant::Ui);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    UseText(std::string("*Judge 1=Always: ZPD_IDC_PRESET_ICONLIST == ZPD_IDC_PRESET_ICONLIST\n"
+                        "*Action 1=Fix: { { ZPD_BuiltInFunc ") + c.code + " } }\n"
+                        "*Transact 1=Run: { { Always Fix } }\n"
+                        "*Exclusive: { { ZPD_IDC_PRESET_ICONLIST NULL NULL NULL NULL Run NULL NULL } }\n");
+    const int symbol = ModelLookupSymbol("ZPD_IDC_PRESET_ICONLIST")->symbol;
+    c.arrange(context_);
+    // What the fix-up leaves: the unscaled zoom, or the custom-size slot's width as a load gives it.
+    int32_t expected = 100;
+    if (c.item == item::wdmFreeSizeWidth) {
+      UserListLoadFreeSize(context_, 1);
+      expected = static_cast<int32_t>(ItemGetValue(context_, c.item, nullptr));
+    }
+    Set(c.item, expected == c.stale ? c.stale + 1 : c.stale);
+    EXPECT_EQ(RuleRunBySymbol(symbol, 0, context_), 0);
+    EXPECT_EQ(ItemGetValue(context_, c.item, nullptr), expected);
+  }
+}
+
+// After an alert's button has acted, the control the alert names takes the keyboard focus when
+// its page is open; with the page closed nothing is focused.
+TEST_F(RuleEvalTest, AnAlertsButtonPutsTheFocusOnTheControlItNames) {
+  UseSample("ZEMH3210");
+  const int cancel = ModelLookupSymbol("IDCANCELBUTTON")->symbol;
+  SetUi(10014, 0);
+  SetUi(58, 1);
+  ImageRecord alert = RuleFindActiveAlert(Node(58).Follow(image_node::kRule).Follow(image_rule::kAlerts), context_);
+  ASSERT_TRUE(alert);
+  ImageRecord action = alert.Follow(image_alert::kAlertActions);
+  ASSERT_TRUE(action);
+  UiPage* page = PageFind(context_, action.U16(image_alert_action::kPageId));
+  ASSERT_NE(page, nullptr);
+  const int control_id = action.U16(image_alert_action::kControlId);
+  HWND window = CreateWindowExW(0, u"STATIC", u"", 0, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+  HWND other = CreateWindowExW(0, u"BUTTON", u"", WS_CHILD | WS_VISIBLE, 0, 0, 20, 10, window,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(control_id + 1)), nullptr, nullptr);
+  HWND control = CreateWindowExW(0, u"BUTTON", u"", WS_CHILD | WS_VISIBLE, 0, 20, 20, 10, window,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(control_id)), nullptr, nullptr);
+  ASSERT_NE(control, nullptr);
+  SetFocus(other);
+  EXPECT_EQ(RuleRunAlertAction(Node(58), alert, cancel, context_), 0);
+  EXPECT_EQ(GetFocus(), other) << "the page is not open";
+  page->window = window;
+  EXPECT_EQ(RuleRunAlertAction(Node(58), alert, cancel, context_), 0);
+  EXPECT_EQ(GetFocus(), control);
+  page->window = nullptr;
+  DestroyWindow(window);
 }
 
 }  // namespace

@@ -150,7 +150,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 41, slot papers 32, judges 50, item rows 22, actions 20, transacts 20, alert actions 3, alerts 4, rules 35, command strings 17, groups 5, device fonts 5, cartridges 1"},
+    "page values 41, slot papers 32, judges 51, item rows 22, actions 20, transacts 20, alert actions 3, alerts 4, rules 35, command strings 19, groups 5, device fonts 5, cartridges 1"},
     {"ZEMH4810",
     "ZPD_OptionDuplex 10014 type 4\n"
     "ZPD_OptionUpperBin 10056 type 4\n"
@@ -207,7 +207,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 45, slot papers 36, judges 52, item rows 24, actions 20, transacts 20, alert actions 3, alerts 4, rules 36, command strings 17, groups 5, device fonts 5, cartridges 2"},
+    "page values 45, slot papers 36, judges 53, item rows 24, actions 20, transacts 20, alert actions 3, alerts 4, rules 36, command strings 19, groups 5, device fonts 5, cartridges 2"},
 };
 
 TEST_F(SampleModelsTest, EachModelParsesWithoutADroppedStatement) {

@@ -196,9 +196,9 @@ TEST_F(PrinterDataTest, ADevmodeHandedOutCarriesNoSecret) {
     EXPECT_EQ(Text(context, context->working_devmode, id), std::string(ItemSize(*ItemFind(context, id)), '\0')) << id;
   EXPECT_FALSE(testing::HoldsText(std::string(out.begin(), out.end()), kMarker));
   EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(out.data())), testing::kSamplePrinter);
-  // Without a choice of sort type the devmode handed out never asks for collation.
-  EXPECT_EQ(ReadField<std::uint32_t>(out.data(), 72) & DM_COLLATE, 0u);
-  EXPECT_EQ(ReadField<std::int16_t>(out.data(), 100), 0);
+  // The sample model sorts copies: the devmode handed out asks for collation as the sort switch says.
+  EXPECT_NE(ReadField<std::uint32_t>(out.data(), 72) & DM_COLLATE, 0u);
+  EXPECT_EQ(ReadField<std::int16_t>(out.data(), 100), ItemGetValue(context, item::zdmFuncSelectSort, nullptr) != 0 ? 1 : 0);
 
   StoreDefault(out);
   EXPECT_TRUE(DevmodeHasPrinterDefault(printer_));

@@ -186,6 +186,9 @@ TEST_F(CapsAnswersTest, AnswersTellWhatEachModelOffers) {
       {0, 1, 1},
       {1, 24, 1},
       {0, 58, 0},
+      // Both models sort copies, so both offer collation.
+      {0, 22, 1},
+      {1, 22, 1},
   };
   for (int model = 0; model < 2; ++model) {
     Install(kModels[model]);

@@ -73,6 +73,7 @@ TEST_F(CommandTextTest, TheSampleModelsTemplatesComposeTheJobFromTheSettings) {
       {"ZPD_IDC_PRESET_CHOICE_OUTPUT", "IDS_OUTPUT_STANDARD"},
       {"ZPD_IDC_USER_QUALITY_CHOICE_RESOLUTION", "ZDMRESO_600DPI"},
       {"ZPD_IDC_EDIT_CHOICE_DUPLEX", nullptr, 0},
+      {"ZPD_IDC_FINISH_CHOICE_SORT", nullptr, 0},
       {"ZPD_IDC_PRESET_CHOICE_PRINTTYPE", "IDS_PRINTTYPE_NORMAL"},
   };
   const std::vector<Setting> landscape_duplex_stored = {
@@ -84,6 +85,7 @@ TEST_F(CommandTextTest, TheSampleModelsTemplatesComposeTheJobFromTheSettings) {
       {"ZPD_IDC_PRESET_CHOICE_OUTPUT", "IDS_OUTPUT_PRINTPOST1"},
       {"ZPD_IDC_USER_QUALITY_CHOICE_RESOLUTION", "ZDMRESO_300DPI"},
       {"ZPD_IDC_EDIT_CHOICE_DUPLEX", nullptr, 1},
+      {"ZPD_IDC_FINISH_CHOICE_SORT", nullptr, 1},
       {"ZPD_IDC_PRESET_CHOICE_PRINTTYPE", "IDS_PRINTTYPE_STORED"},
   };
   const std::string head = "\x1b%-12345X@PJL\r\n@PJL JOB\r\n";
@@ -98,23 +100,23 @@ TEST_F(CommandTextTest, TheSampleModelsTemplatesComposeTheJobFromTheSettings) {
       {"ZEMH3210", &portrait_a4,
        head + "@PJL SET COPIES = 2 \r\n@PJL SET PAPER=A4\r\n@PJL SET MEDIASOURCE=Tray 1\r\n"
               "@PJL SET ORIENTATION=Portrait\r\n@PJL SET MEDIATYPE=Plain paper\r\n@PJL SET OUTBIN=Standard tray\r\n"
-              "@PJL SET RESOLUTION=600\r\n@PJL SET DUPLEX=OFF\r\n" + tail + enter,
+              "@PJL SET RESOLUTION=600\r\n@PJL SET DUPLEX=OFF\r\n@PJL SET COLLATE=OFF\r\n" + tail + enter,
        "\x1b[ZP@PJL SET ORIENTATION=Portrait\r\n"},
       {"ZEMH4810", &portrait_a4,
        head + "@PJL SET COPIES = 2 \r\n@PJL SET PAPER=A4\r\n@PJL SET MEDIASOURCE=Tray 1\r\n"
               "@PJL SET ORIENTATION=Portrait\r\n@PJL SET MEDIATYPE=Plain paper\r\n@PJL SET OUTBIN=Standard tray\r\n"
-              "@PJL SET RESOLUTION=600\r\n@PJL SET DUPLEX=OFF\r\n" + tail + enter,
+              "@PJL SET RESOLUTION=600\r\n@PJL SET DUPLEX=OFF\r\n@PJL SET COLLATE=OFF\r\n" + tail + enter,
        "\x1b[ZP@PJL SET ORIENTATION=Portrait\r\n"},
       {"ZEMH3210", &landscape_duplex_stored,
        head + "@PJL SET COPIES = 12 \r\n@PJL SET PAPER=A3\r\n@PJL SET MEDIASOURCE=Bypass tray\r\n"
               "@PJL SET ORIENTATION=Landscape\r\n@PJL SET MEDIATYPE=Thick paper\r\n@PJL SET OUTBIN=Finisher tray\r\n"
-              "@PJL SET RESOLUTION=300\r\n@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=SHORTEDGE\r\n" + tail +
+              "@PJL SET RESOLUTION=300\r\n@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=SHORTEDGE\r\n@PJL SET COLLATE=SORT\r\n" + tail +
               "@PJL SET HOLD=ON\r\n" + enter,
        "\x1b[ZP@PJL SET ORIENTATION=Landscape\r\n"},
       {"ZEMH4810", &landscape_duplex_stored,
        head + "@PJL SET COPIES = 12 \r\n@PJL SET PAPER=A3\r\n@PJL SET MEDIASOURCE=Bypass tray\r\n"
               "@PJL SET ORIENTATION=Landscape\r\n@PJL SET MEDIATYPE=Thick paper\r\n@PJL SET OUTBIN=Finisher tray\r\n"
-              "@PJL SET RESOLUTION=600\r\n@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=SHORTEDGE\r\n" + tail +
+              "@PJL SET RESOLUTION=600\r\n@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=SHORTEDGE\r\n@PJL SET COLLATE=SORT\r\n" + tail +
               "@PJL SET HOLD=ON\r\n" + enter,
        "\x1b[ZP@PJL SET ORIENTATION=Landscape\r\n"},
   };

@@ -106,7 +106,10 @@ TEST_F(JobSettings, CollateFollowsTheApplicationsDevmode) {
     bool field;
     short collate;
     ItemValue sort_before, sort_after;
-  } cases[] = {{false, 1, 1, 0}, {true, DMCOLLATE_TRUE, 0, 1}, {true, DMCOLLATE_FALSE, 1, 1}};
+  } cases[] = {{false, 1, 1, 0},
+               {true, DMCOLLATE_TRUE, 0, 1},
+               {true, DMCOLLATE_FALSE, 1, 0},  // the application asked for uncollated copies
+               {true, 7, 1, 1}};               // neither answer: the stored choice stands
   for (const Case& c : cases) {
     std::uint8_t* w = ContextGetDevmode(context_);
     if (c.field)

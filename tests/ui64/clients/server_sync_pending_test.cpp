@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../../common/clients/server_sync_fixture.h"
-#include "sheets/sheet_seams.h"
+#include "clients/server_sync_pending.h"
 
 namespace zema::testing {
 namespace {

@@ -13,7 +13,7 @@
 #include "context/context_open.h"
 #include "context/driver_context.h"
 #include "devmode/private_devmode.h"
-#include "sheets/sheet_seams.h"
+#include "clients/tab_page_plugin.h"
 
 namespace zema::testing {
 namespace {

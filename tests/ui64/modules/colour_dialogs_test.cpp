@@ -60,8 +60,8 @@ TEST_F(ColourDialogs, AProfileIsRegisteredAndSelected) {
                 {ui_script::Type(kNameField, u"Office colours"),
                  ui_script::Type(kPathField, u"C:\\Users\\Public\\Documents\\office.icc"), ui_script::Click(IDOK)}),
             IDOK);
-  ui::ControlRunAction(context_, 108);  // the quality dialog binds its controls to the general items
-  ui::ControlRunAction(context_, 123);
+  ControlRunAction(context_, 108);  // the quality dialog binds its controls to the general items
+  ControlRunAction(context_, 123);
   ASSERT_EQ(ColorGetProfileCount(context_), 1);
   EXPECT_EQ(ProfileName(0), u"Office colours");
   EXPECT_TRUE(std::filesystem::exists(Host(std::u16string(kColorFolder) + u"\\office.icc")));
@@ -153,7 +153,7 @@ TEST_F(ColourDialogs, ObjectBindingsAreClearedByARevert) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.action);
     ItemClearChangeStates(context_);
-    ui::ControlRunAction(context_, c.action);
+    ControlRunAction(context_, c.action);
     const ModelItem* bound = ItemFind(context_, c.item);
     ASSERT_NE(bound, nullptr);
     EXPECT_EQ(bound->state & kItemStateChangedMask, 1u) << "the bound row is shown again";

@@ -26,8 +26,14 @@ struct DriverContext;
 bool PluginIsTabPageListed(DriverContext* context);
 bool PluginFindTabPagePath(DriverContext* context, char* path);
 void PluginQueryUiControls(DriverContext* context);
+// The printer-data value "ZCapability" (REG_DWORD) that tells the plug-ins what the installed
+// printer offers; written at installation when the plug-ins are built in.
+bool PluginSetCapability(DriverContext* context, DWORD value);
 
-// User codes (clients/user_code.cpp). The first three do nothing unless the model keeps user
+// User codes (clients/user_code.cpp). The set-up at printer installation settles the user-code
+// INI; like the next three it does nothing (and answers 1) unless the model keeps user codes.
+int UserCodeInitialise(DriverContext* context);
+// The first three do nothing unless the model keeps user
 // codes (`ModelUsesUserCodeStore`); the query answers 1 when the provider supplied an answer.
 int UserCodeLoad(DriverContext* context);
 int UserCodeQueryProvider(DriverContext* context);

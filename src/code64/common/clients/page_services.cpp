@@ -2,6 +2,7 @@
 
 #include "context/driver_context.h"
 #include "items/item_access.h"
+#include "items/item_helpers.h"
 #include "modules/module_registry.h"
 
 namespace zema {
@@ -14,11 +15,13 @@ constexpr std::uint32_t kChangeCategoryAction = 0x10000000;
 INT_PTR PageBuiltinHook(DriverContext*, int, int, UINT) { return 0; }
 
 void ControlRunAction(DriverContext* context, int code) {
+  if (!context) return;
   switch (code) {
     case 1:
     case 3:
     case 4:
-      return;  // the pages' item fix-ups; nothing to fix without them
+      ItemFixupAfterChange(context, code);
+      return;
     case 2:
       ItemRaiseChangeFlags(context, kChangeCategoryAction);
       return;

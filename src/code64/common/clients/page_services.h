@@ -10,8 +10,10 @@ struct DriverContext;
 
 // Asked first for every control message; 0 lets the feature modules see it.
 INT_PTR PageBuiltinHook(DriverContext* context, int page, int control, UINT message);
-// The built-in function of a rule action: code 2 raises change category 0x10000000, codes 1, 3
-// and 4 are the item fix-ups of the pages, every other code goes to the feature modules.
+// The built-in function of a control or of a rule action on the built-in function item: codes 1,
+// 3 and 4 are the item fix-ups after a change (paper sizes and zoom, custom-size slots), code 2
+// raises change category 0x10000000, every other code goes to the feature modules. The pages and
+// the rule evaluator share this one table of codes.
 void ControlRunAction(DriverContext* context, int code);
 
 // Deletes the two brushes the property sheets keep in the work record (made when the pages are

@@ -122,3 +122,12 @@ bool PluginFindTabPagePath(DriverContext* context, char* path) {
 }
 
 }  // namespace zema
+
+namespace zema {
+
+bool PluginSetCapability(DriverContext* context, DWORD value) {
+  if (!context || !context->printer) return false;
+  return PrnDataWriteValue(context->printer, &value, sizeof value, REG_DWORD, u"ZCapability");
+}
+
+}  // namespace zema

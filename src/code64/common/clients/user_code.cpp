@@ -307,6 +307,8 @@ int UserCodeSaveIni(DriverContext* context) {
   return result;
 }
 
+int UserCodeInitialise(DriverContext* context) { return ModelUsesUserCodeStore() ? UserCodeSettleIni(context) : 1; }
+
 int UserCodeLoad(DriverContext* context) { return ModelUsesUserCodeStore() ? UserCodeLoadIfLocal(context) : 1; }
 
 int UserCodeQueryProvider(DriverContext* context) {

@@ -7,7 +7,6 @@
 #include "context/context_basic.h"
 #include "context/context_open.h"
 #include "context/context_parts.h"
-#include "context/context_seams.h"
 #include "library/core_variant.h"
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
@@ -15,6 +14,8 @@
 #include "context/model_record.h"
 #include "context/open_memo.h"
 #include "context/record_copies.h"
+#include "devmode/devmode_merge.h"
+#include "model/model_cache.h"
 #include "texts/languages.h"
 #include "system/services.h"
 #include "modules/build_features.h"
@@ -219,7 +220,7 @@ DriverContext* ContextCreate(HANDLE printer, HANDLE printer2, std::uint32_t mode
   ModuleStartAll(context);
 
   if (kind <= 3) {
-    context->image = ModelLoadImage(context);
+    context->image = ModelCacheLoadImage(context);
     if (!context->image) {
       context->working_devmode = nullptr;
       ContextRelease(context, kReleaseDestroy);

@@ -2,7 +2,6 @@
 #include "clients/page_services.h"
 #include "context/context_open.h"
 #include "context/context_parts.h"
-#include "context/context_seams.h"
 #include "library/core_variant.h"
 #include "context/driver_context.h"
 #include "system/memory.h"

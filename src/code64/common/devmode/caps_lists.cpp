@@ -16,7 +16,6 @@
 #include "devmode/public_fields.h"
 #include "devmode/public_layout.h"
 #include "items/item_access.h"
-#include "items/item_seams.h"
 #include "items/item_units.h"
 #include "model/model_lookup.h"
 #include "model/model_tree.h"

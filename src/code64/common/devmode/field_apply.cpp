@@ -18,7 +18,6 @@
 #include "items/item_access.h"
 #include "items/item_checks.h"
 #include "items/item_helpers.h"
-#include "items/item_seams.h"
 #include "items/item_units.h"
 #include "model/model_lookup.h"
 #include "model/rule_eval.h"

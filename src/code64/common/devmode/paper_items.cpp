@@ -9,7 +9,6 @@
 #include "items/builtin_items.h"
 #include "items/field_checks.h"
 #include "items/item_access.h"
-#include "items/item_seams.h"
 #include "items/item_units.h"
 #include "model/model_lookup.h"
 #include "modules/control_events.h"
@@ -277,6 +276,22 @@ std::int32_t DevmodeCustomSizeTray(DriverContext* context, std::int32_t code, in
   if (mode != 1) return 0;
   Set(context, item::dmDefaultSource, slot.tray);
   return 1;
+}
+
+}  // namespace zema
+
+namespace zema {
+
+void DevmodeSetPageItems(DriverContext* context, bool custom_paper) {
+  std::uint8_t* devmode = context ? context->working_devmode : nullptr;
+  if (!devmode) return;
+  if (custom_paper) {
+    DevmodeSetCustomPaperItems(devmode, context);
+  } else {
+    DevmodeSetPaperItems(DmShort(devmode, dm::kPaperSize), item::dmPaperSize, context, devmode);
+  }
+  DevmodeSetOutputPaperItems(static_cast<std::int32_t>(ItemGetValue(context, item::zdmOutPaperSize, nullptr)),
+                             item::zdmOutPaperSize, context, devmode);
 }
 
 }  // namespace zema

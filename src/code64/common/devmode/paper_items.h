@@ -21,7 +21,14 @@ void DevmodeSetCustomPaperItems(std::uint8_t* devmode, DriverContext* context);
 // Items 598, 599 and 47 to 52 from an output paper code, then the extent items.
 void DevmodeSetOutputPaperItems(std::int32_t code, int paper_item, DriverContext* context, std::uint8_t* devmode);
 void DevmodeSetOutputPaperItemsSwap(std::int32_t code, int paper_item, DriverContext* context, std::uint8_t* devmode);
+// The Swap forms for the context's working devmode and its paper (output paper) item.
+void DevmodeSetPaperItemsSwap(DriverContext* context, std::int32_t paper);
+void DevmodeSetOutputPaperItemsSwap(DriverContext* context, std::int32_t paper);
 void DevmodeSetExtentItems(DriverContext* context);
+// The source and output page of the context's working devmode (items 40 to 52) for its paper, its
+// output paper and the resolution; `custom_paper`: the source page from the devmode's own custom
+// length and width. Nothing without a working devmode.
+void DevmodeSetPageItems(DriverContext* context, bool custom_paper);
 // The input tray of a custom size: mode 0 answers it, mode 1 puts it into dmDefaultSource and
 // answers 1; other modes and other codes answer 0.
 std::int32_t DevmodeCustomSizeTray(DriverContext* context, std::int32_t code, int mode);

@@ -4,7 +4,6 @@
 #include "tables/fixed_tables.h"
 #include "items/item_access.h"
 #include "items/item_checks.h"
-#include "items/item_seams.h"
 #include "storage/user_lists.h"
 
 namespace zema {

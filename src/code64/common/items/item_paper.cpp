@@ -2,10 +2,10 @@
 #include <limits>
 
 #include "tables/fixed_tables.h"
+#include "devmode/paper_items.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
 #include "items/item_ids.h"
-#include "items/item_seams.h"
 #include "modules/module_registry.h"
 #include "storage/user_lists.h"
 

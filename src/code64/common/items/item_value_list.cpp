@@ -7,8 +7,8 @@
 #include "tables/model_tables.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
-#include "items/item_seams.h"
 #include "modules/build_features.h"
+#include "rules/option_rules.h"
 
 namespace zema {
 namespace {
@@ -31,6 +31,10 @@ const ItemValueEntry* ChosenHalf(DriverContext* context, const ModelItem* item) 
   }
   return entry;
 }
+
+// Which items take part in the small-paper tray aliases. The alias table is empty in this build,
+// so no item does and the question is never put to a model.
+bool ItemHasTrayAlias(int) { return false; }
 
 bool TrayAliasesApply(const ModelItem* item) {
   return ModelGetTrayAliasTable()->value != 0 && ItemHasTrayAlias(item->id);

@@ -9,7 +9,6 @@
 #include "system/memory.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
-#include "items/item_seams.h"
 #include "model/rule_eval.h"
 #include "modules/build_features.h"
 

@@ -6,12 +6,13 @@
 
 #include "context/driver_context.h"
 #include "items/item_access.h"
+#include "items/item_checks.h"
 #include "items/item_ids.h"
 #include "model/model_item_index.h"
-#include "model/model_seams.h"
 #include "model/model_values.h"
 #include "model/rule_eval.h"
 #include "modules/build_features.h"
+#include "items/selectable_values.h"
 
 namespace zema {
 namespace {
@@ -257,7 +258,8 @@ int32_t ModelFindPaperBySize(DriverContext* context, int32_t width, int32_t leng
     if (!(within(width, w) && within(length, l)) && !(within(width, l) && within(length, w))) continue;
     int32_t code = ItemUiToValue(context, paper_item, paper.U16(image_option::kOptionId));
     if (code == 256 || (code >= 384 && code <= 393)) continue;
-    if (ModelSeamCheckOutputPaper(context, code) != 1) continue;
+    // A paper the output paper item would refuse is no answer for a paper size of the job.
+    if (ItemCheckValue(item::zdmOutPaperSize, code, context) != 1) continue;
     return code;
   }
   return 0;
@@ -327,8 +329,10 @@ bool ModelIsColourModel(DriverContext* context) {
 }
 
 bool ItemHasSortChoices(DriverContext* context) {
-  int32_t values[16] = {};
-  int count = ItemSeamGetSelectableValues(context, item::zdmSortType, values, 16);
+  std::int64_t values[16] = {};
+  int count = 0;
+  // A list longer than the buffer answers 1 with the count stored: more than one value is enough.
+  if (ItemGetSelectableValues(context, item::zdmSortType, 16, values, &count) < 0) return false;
   return count > 1 || (count == 1 && values[0] != 0);
 }
 

@@ -56,7 +56,7 @@ void ModelFileVersionOfText(std::string_view content, WCHAR* version);
 // spooler reports it. None on any failure.
 std::optional<std::u16string> ModelGetDataFileName(HANDLE printer, const WCHAR* known);
 
-// The seam to the spooler: pDataFile of the printer's driver (level-2 driver information in the
+// Where the spooler hands the model over: pDataFile of the printer's driver (level-2 driver information in the
 // default environment). False when the spooler cannot tell.
 bool ModelQueryDriverDataFile(HANDLE printer, std::u16string& data_file);
 

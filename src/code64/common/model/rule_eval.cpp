@@ -6,10 +6,10 @@
 #include "library/core_variant.h"
 #include "context/driver_context.h"
 #include "tables/fixed_tables.h"
+#include "tables/model_tables.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
 #include "clients/page_services.h"
-#include "model/model_seams.h"
 #include "modules/module_registry.h"
 #include "rules/option_rules.h"
 
@@ -267,6 +267,18 @@ int RuleRunBySymbol(int symbol, int, DriverContext* context) {
   return rule ? RuleRunTransactList(rule.Follow(image_rule::kTransacts), context) : 0;
 }
 
+namespace {
+
+// After an alert's button has acted, the control the answer concerns takes the keyboard focus,
+// when its page is open.
+void FocusControl(DriverContext* context, int page_id, int control_id) {
+  const UiPage* page = PageFind(context, page_id);
+  if (!page || !page->window) return;
+  if (HWND control = GetDlgItem(page->window, control_id)) SetFocus(control);
+}
+
+}  // namespace
+
 int RuleRunButtonAction(ImageRecord alert, int button_id, DriverContext* context) {
   int result = 0;
   ForEachRow(alert.Follow(image_alert::kAlertActions), [&](ImageRecord action) {
@@ -274,7 +286,7 @@ int RuleRunButtonAction(ImageRecord alert, int button_id, DriverContext* context
     result = RuleRunTransactList(action.Follow(image_alert_action::kTransacts), context);
     // Only the property sheets have a control to put the focus on.
     if (GetCoreVariant() == CoreVariant::Ui) {
-      RuleSeamFocusControl(context, action.U16(image_alert_action::kPageId), action.U16(image_alert_action::kControlId));
+      FocusControl(context, action.U16(image_alert_action::kPageId), action.U16(image_alert_action::kControlId));
     }
     return false;
   });

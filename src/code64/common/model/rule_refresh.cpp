@@ -2,13 +2,14 @@
 // running every item's rule transactions.
 #include "context/driver_context.h"
 #include "devmode/byte_fields.h"
+#include "devmode/paper_items.h"
+#include "devmode/public_fields.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
 #include "model/model_item_index.h"
 #include "model/model_lookup.h"
 #include "model/rule_eval.h"
 #include "rules/option_rules.h"
-#include "rules/rule_seams.h"
 #include "winsim/devmode.h"
 
 namespace zema {
@@ -60,8 +61,8 @@ int ItemRefreshDerived(DriverContext* context) {
     WriteField<DWORD>(devmode, fields, ReadField<DWORD>(devmode, fields) | DM_PRINTQUALITY);
   }
   // The resolution follows the print quality; the page geometry follows paper and resolution.
-  RuleSeamResolutionFromQuality(context);
-  RuleSeamSetPageItems(context, false);
+  DevmodeResolutionFromQuality(context ? context->working_devmode : nullptr, context);
+  DevmodeSetPageItems(context, false);
   RuleRunAllItems(context);
   return 0;
 }

@@ -64,6 +64,8 @@ int ModuleBroadcastEvent(DriverContext* context, int event, void* argument) {
   return state->count;
 }
 
+void ModuleRevalidateAll(DriverContext* context) { ModuleBroadcastEvent(context, kEventRevalidate, nullptr); }
+
 int ModuleRequestDeferredLoad(DriverContext* context) {
   ModuleDeferredLoadEvent event{1};
   ModuleBroadcastEvent(context, kEventDeferredLoad, &event);

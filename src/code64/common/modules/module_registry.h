@@ -121,6 +121,9 @@ int ModuleBroadcastAction(DriverContext* context, int code);
 INT_PTR ModuleDispatchControlMessage(DriverContext* context, int page, int control, UINT message, WPARAM wparam,
                                      LPARAM lparam);
 
+// Event 11: after settings were loaded, every module checks its own settings again.
+void ModuleRevalidateAll(DriverContext* context);
+
 // Event 12 with its answer preset to 1: the chapter module loads its stored list unless it has
 // already; answers the answer field.
 int ModuleRequestDeferredLoad(DriverContext* context);

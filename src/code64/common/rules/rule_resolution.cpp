@@ -2,13 +2,15 @@
 // description carries, so the requested resolution may have to fall back to 600 dpi; an
 // administrator's resolution lock is honoured first.
 #include "context/devmode_sizes.h"
+#include "context/driver_context.h"
+#include "devmode/paper_items.h"
+#include "devmode/public_fields.h"
 #include "items/item_ids.h"
 #include "tables/fixed_tables.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
 #include "modules/build_features.h"
 #include "rules/option_rules.h"
-#include "rules/rule_seams.h"
 
 namespace zema {
 namespace {
@@ -69,16 +71,16 @@ std::int16_t GetAllowedResolution(DriverContext* context, int mode, bool at_most
     ItemSetValue(context, item, locked);
   }
   if (mode == 0) {
-    if (const int cap = RuleSeamResolutionLimit(context)) {
+    if (const int cap = DevmodeGetResolutionLimit(context)) {
       const auto result = static_cast<std::int16_t>(cap);
       return locked != 0 ? AdjustForLock(result, old, locked, at_most) : result;
     }
-    RuleSeamResolutionFromQuality(context);
+    DevmodeResolutionFromQuality(context ? context->working_devmode : nullptr, context);
   } else {
-    RuleSeamQualityFromResolution(context);
+    DevmodeQualityFromResolution(context ? context->working_devmode : nullptr, context);
   }
   const bool custom = mode == 0 && (Value(context, item::dmFields) & 0xC) == 0xC;
-  RuleSeamSetPageItems(context, custom);
+  DevmodeSetPageItems(context, custom);
   const std::int16_t result = PageFits(context) ? 0 : 600;
   return locked != 0 ? AdjustForLock(result, old, locked, at_most) : result;
 }

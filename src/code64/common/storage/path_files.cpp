@@ -2,7 +2,6 @@
 #include <string>
 
 #include "context/context_open.h"
-#include "context/context_seams.h"
 #include "context/driver_context.h"
 #include "system/memory.h"
 #include "context/model_record.h"

@@ -1,6 +1,5 @@
 // Printer and driver names of a context or a printer handle.
 #include "context/context_open.h"
-#include "context/context_seams.h"
 #include "context/driver_context.h"
 #include "system/memory.h"
 #include "context/model_record.h"

@@ -4,7 +4,6 @@
 
 #include "clients/install_services.h"
 #include "context/context_open.h"
-#include "context/context_seams.h"
 #include "context/driver_context.h"
 #include "storage/ini_access.h"
 #include "storage/path_text.h"

@@ -19,7 +19,6 @@
 #include "items/item_access.h"
 #include "items/item_ids.h"
 #include "items/item_helpers.h"
-#include "items/item_seams.h"
 #include "model/model_lookup.h"
 #include "modules/module_registry.h"
 #include "storage/ini_access.h"
@@ -29,7 +28,6 @@
 #include "storage/settings_checks.h"
 #include "storage/settings_file.h"
 #include "devmode/field_apply.h"
-#include "storage/storage_seams.h"
 #include "storage/user_lists.h"
 
 namespace zema {

@@ -17,7 +17,7 @@
 #include "storage/ini_access.h"
 #include "storage/paths.h"
 #include "storage/settings_file.h"
-#include "storage/storage_seams.h"
+#include "modules/module_registry.h"
 #include "storage/user_list_presets.h"
 #include "storage/user_lists.h"
 

@@ -100,7 +100,7 @@ int SysIsAdminForContext(DriverContext* context);
 bool PathGetDriverDirOf(HANDLE printer, char16_t* buffer, int capacity);
 bool PathGetDriverDirOfFile(const char16_t* file, char16_t* buffer, int capacity);
 
-// Test seam: forgets the version, platform and terminal-server answers kept for the life of the library.
+// For tests: forgets the version, platform and terminal-server answers kept for the life of the library.
 void SysForgetCachedAnswers();
 
 }  // namespace zema

@@ -5,7 +5,6 @@
 
 #include "items/item_ids.h"
 #include "items/item_helpers.h"
-#include "items/item_seams.h"
 
 namespace zema {
 namespace {

@@ -22,7 +22,6 @@
 #include "storage/ini_access.h"
 #include "storage/paths.h"
 #include "storage/settings_file.h"
-#include "storage/storage_seams.h"
 #include "storage/user_list_presets.h"
 #include "system/services.h"
 

@@ -28,7 +28,7 @@
 #include "status/status_table.h"
 #include "storage/item_persistence.h"
 #include "storage/paths.h"
-#include "storage/storage_seams.h"
+#include "modules/module_registry.h"
 #include "system/memory.h"
 #include "winsim/devmode.h"
 

@@ -16,7 +16,7 @@
 #include "items/item_ids.h"
 #include "modules/build_features.h"
 #include "output/channel.h"
-#include "output/gr_seams.h"
+#include "text/name_ansi.h"
 #include "pdev/pdev.h"
 
 namespace zema::gr {
@@ -137,7 +137,7 @@ ULONG DeviceUnits(const Pdev* pdev, ULONG out_size, void* out) {
 ULONG SplLibraryName(const Pdev* pdev, ULONG out_size, void* out) {
   if (!out || out_size == 0) return 0;
   char name[MAX_PATH] = {};
-  if (pdev->spl_library_name) TextNameToAnsi(pdev->spl_library_name, name, MAX_PATH - 1);
+  if (pdev->spl_library_name) TextNameToAnsi(name, MAX_PATH, pdev->spl_library_name, MAX_PATH, MAX_PATH - 1);
   return PutText(name, out_size, out);
 }
 

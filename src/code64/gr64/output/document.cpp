@@ -14,7 +14,7 @@
 #include "entry/gr_entries.h"
 #include "items/item_access.h"
 #include "model/rule_eval.h"
-#include "output/gr_seams.h"
+#include "text/name_ansi.h"
 #include "output/pjl_block.h"
 #include "output/stream_format.h"
 #include "items/item_ids.h"
@@ -53,9 +53,11 @@ void TakeJobName(Pdev* pdev, const char16_t* document) {
     const std::size_t chars = std::char_traits<char16_t>::length(document);
     const std::size_t bytes = (chars + 1) * 2;
     if (auto* name = static_cast<char*>(PdevPoolAllocZero(pdev->pool, bytes))) {
-      const int length = TextNameToAnsi(document, name, static_cast<int>(bytes - 1));
+      // Every character takes at most two bytes, so the name is never cut.
+      const std::uint32_t length = TextNameToAnsi(name, static_cast<std::uint32_t>(bytes), document,
+                                                  static_cast<std::uint32_t>(chars), static_cast<std::uint32_t>(chars));
       pdev->job_name = name;
-      pdev->job_name_length = static_cast<std::int16_t>(std::clamp(length, 0, 0x7FFF));
+      pdev->job_name_length = static_cast<std::int16_t>(std::min<std::uint32_t>(length, 0x7FFF));
     }
   }
   PdevPoolFree(pdev->pool, job);

@@ -135,7 +135,10 @@ void JobTraySetSavedB(DriverContext* context, bool saved) {
 void JobTrayFixups(DriverContext* context) {
   const std::uint8_t* w = ContextGetDevmode(context);
   if (!w) return;
-  if (!(DmFields(w) & DM_COLLATE))
+  // The application's collate choice decides whether the printer sorts the copies: an explicit
+  // "do not collate" turns sorting off as surely as "collate" turns it on. Only a value that is
+  // neither leaves the stored choice alone.
+  if (!(DmFields(w) & DM_COLLATE) || DmShort(w, dm::kCollate) == DMCOLLATE_FALSE)
     ItemSetValue(context, item::zdmFuncSelectSort, 0);
   else if (DmShort(w, dm::kCollate) == DMCOLLATE_TRUE)
     ItemSetValue(context, item::zdmFuncSelectSort, 1);

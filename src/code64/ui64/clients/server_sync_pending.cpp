@@ -6,7 +6,7 @@
 #include "context/context_open.h"
 #include "entry/entry_frame.h"
 #include "install/user_setup.h"
-#include "sheets/sheet_seams.h"
+#include "clients/server_sync_pending.h"
 
 namespace zema {
 namespace {

@@ -12,7 +12,7 @@
 #include "devmode/private_devmode.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
-#include "sheets/sheet_seams.h"
+#include "clients/tab_page_plugin.h"
 #include "system/services.h"
 
 namespace zema {

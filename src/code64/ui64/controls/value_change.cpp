@@ -154,15 +154,6 @@ int ControlResolveNode(DriverContext* context, UiPage* page, const void* node_ad
   return answer;
 }
 
-void ControlRunAction(DriverContext* context, int code) {
-  if (!context) return;
-  switch (code) {
-    case 1: case 3: case 4: ItemFixupAfterChange(context, code); break;
-    case 2: ItemRaiseChangeFlags(context, 0x10000000); break;
-    default: ModuleBroadcastAction(context, code); break;
-  }
-}
-
 int ControlApplyNode(DriverContext* context, UiPage* page, const void* node_address, int code) {
   if (!context || !context->work) return 0;
   ImageRecord node = NodeOf(context, node_address);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "clients/page_services.h"
 #include "model/model_image.h"
 #include "controls/ui_records.h"
 
@@ -28,7 +29,6 @@ int ControlSetValue(DriverContext* context, UiPage* page, UiControl* control, st
 int ControlChangeValue(DriverContext* context, UiPage* page, UiControl* control, std::int32_t value, int mode);
 // A rule check without a value write: the button pressed, 0 when the rule raised no alert.
 int ControlResolveNode(DriverContext* context, UiPage* page, const void* node);
-void ControlRunAction(DriverContext* context, int code);
 // Runs the node's transactions and the action; 1 when that opened a follow-up page.
 int ControlApplyNode(DriverContext* context, UiPage* page, const void* node, int code);
 

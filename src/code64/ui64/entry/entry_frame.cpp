@@ -3,7 +3,16 @@
 #include "context/context_open.h"
 #include "system/memory.h"
 #include "system/services.h"
-#include "install/install_seams.h"
+#include "clients/outside_clients.h"
+#include "install/csr_cleanup.h"
+#include "install/driver_ini_lists.h"
+#include "install/install_init.h"
+#include "install/model_list_ini.h"
+#include "install/package_apply.h"
+#include "install/package_load.h"
+#include "install/settings_install_ini.h"
+#include "install/system_ini.h"
+#include "install/user_setup.h"
 
 namespace zema::ui {
 

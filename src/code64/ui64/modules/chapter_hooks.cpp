@@ -25,7 +25,6 @@
 #include "pages/page_dialog.h"
 #include "pages/page_hooks.h"
 #include "pages/page_refresh.h"
-#include "storage/storage_seams.h"
 #include "system/memory.h"
 #include "tables/model_tables.h"
 #include "texts/messages.h"

@@ -8,12 +8,20 @@
 #include "system/services.h"
 #include "devmode/devmode_merge.h"
 #include "devmode/private_devmode.h"
+#include "clients/tab_page_plugin.h"
 #include "entry/entry_frame.h"
-#include "install/install_seams.h"
+#include "install/driver_ini_lists.h"
+#include "install/csr_cleanup.h"
+#include "install/install_init.h"
+#include "install/model_list_ini.h"
+#include "install/package_apply.h"
+#include "install/package_load.h"
+#include "install/settings_install_ini.h"
+#include "install/system_ini.h"
+#include "install/user_setup.h"
 #include "modules/build_features.h"
 #include "sheets/sheet_common.h"
 #include "sheets/sheet_entries.h"
-#include "sheets/sheet_seams.h"
 #include "storage/printer_data.h"
 #include "storage/settings_file.h"
 
@@ -43,7 +51,7 @@ bool Init(PPROPSHEETUI_INFO info, const DEVICEPROPERTYHEADER& header, const UiEn
   }
   SheetCheckDevmode(context);
   if (SysIsPrinterRenamed(header.hPrinter, records.printer_info)) {
-    InstallHandleRename(context);
+    InstallRenamePrinter(context);
     if (InstallEnsureUserSetup(context->printer, kUserSetupNormal, records.printer_info, records.driver2,
                                records.driver3) != 1) {
       ContextClose(context);

@@ -1,14 +1,23 @@
 // The document path without a sheet: the caller's devmode merged into the printer's settings and
 // the result devmode written into the caller's buffer, with no window shown.
 #include "clients/install_services.h"
+#include "clients/server_sync_pending.h"
 #include "context/context_open.h"
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
 #include "devmode/devmode_merge.h"
-#include "install/install_seams.h"
+#include "install/driver_ini_lists.h"
+#include "clients/outside_clients.h"
+#include "install/csr_cleanup.h"
+#include "install/install_init.h"
+#include "install/model_list_ini.h"
+#include "install/package_apply.h"
+#include "install/package_load.h"
+#include "install/settings_install_ini.h"
+#include "install/system_ini.h"
+#include "install/user_setup.h"
 #include "modules/build_features.h"
 #include "sheets/sheet_common.h"
-#include "sheets/sheet_seams.h"
 #include "sheets/sheet_start.h"
 #include "storage/printer_data.h"
 
@@ -53,7 +62,7 @@ LONG DocPropsNoUi(DOCUMENTPROPERTYHEADER* header, const UiEntryInfo* records, bo
   work->caller_devmode_in = (header->fMode & DM_IN_BUFFER) ? reinterpret_cast<std::uint8_t*>(header->pdmIn) : nullptr;
   work->caller_devmode_out = reinterpret_cast<std::uint8_t*>(header->pdmOut);
   work->fmode = header->fMode;
-  if (name_changed) InstallHandleRename(context);
+  if (name_changed) InstallRenamePrinter(context);
   if (SysIsBuildFeatureOn(7)) ServerSyncApplyPending(header->hPrinter, info.printer_info, info.driver2, info.driver3);
   if (name_changed && info.printer_info &&
       InstallEnsureUserSetup(context->printer, kUserSetupNormal, info.printer_info, info.driver2, info.driver3) != 1) {

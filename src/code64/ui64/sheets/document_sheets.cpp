@@ -5,6 +5,7 @@
 #include "clients/install_services.h"
 #include "storage/package_import.h"
 #include "clients/outside_clients.h"
+#include "clients/server_sync_pending.h"
 #include "context/context_open.h"
 #include "context/driver_context.h"
 #include "items/item_ids.h"
@@ -14,14 +15,21 @@
 #include "context/devmode_sizes.h"
 #include "devmode/private_devmode.h"
 #include "entry/entry_frame.h"
-#include "install/install_seams.h"
+#include "install/driver_ini_lists.h"
+#include "install/csr_cleanup.h"
+#include "install/install_init.h"
+#include "install/model_list_ini.h"
+#include "install/package_apply.h"
+#include "install/package_load.h"
+#include "install/settings_install_ini.h"
+#include "install/system_ini.h"
+#include "install/user_setup.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
 #include "modules/build_features.h"
 #include "pages/page_dialog.h"
 #include "sheets/sheet_common.h"
 #include "sheets/sheet_entries.h"
-#include "sheets/sheet_seams.h"
 #include "sheets/sheet_start.h"
 #include "storage/item_persistence.h"
 #include "storage/printer_data.h"
@@ -66,7 +74,7 @@ void CloseContext(DriverContext* context) {
 bool PrepareContext(DriverContext* context, const DOCUMENTPROPERTYHEADER& header, const UiEntryInfo& records) {
   SheetCheckDevmode(context);
   const bool renamed = SysIsPrinterRenamed(header.hPrinter, records.printer_info) != 0;
-  if (renamed) InstallHandleRename(context);
+  if (renamed) InstallRenamePrinter(context);
   if (SysIsBuildFeatureOn(7)) ServerSyncApplyPending(header.hPrinter, records.printer_info, records.driver2, records.driver3);
   if (renamed && InstallEnsureUserSetup(context->printer, kUserSetupNormal, records.printer_info, records.driver2,
                                         records.driver3) != 1) {

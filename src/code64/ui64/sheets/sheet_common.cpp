@@ -10,12 +10,12 @@
 #include "devmode/private_devmode.h"
 #include "devmode/public_layout.h"
 #include "entry/ui_globals.h"
+#include "install/settings_install_ini.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
 #include "items/item_ids.h"
 #include "model/model_lookup.h"
 #include "pages/page_dialog.h"
-#include "sheets/sheet_seams.h"
 #include "storage/folders.h"
 #include "storage/font_tables.h"
 #include "storage/ini_access.h"
@@ -115,7 +115,7 @@ void SheetApplySettingsFolderIni(DriverContext* context) {
   if ((done & 0xFF) == 1) {
     ItemSetValue(context, item::zdmLanguageID, IniReadInt(section, u"DispLang", 0, ini) & 0xFF);
   } else if ((done & 0xFF) == 0) {
-    InstallApplyInstallIni(context, section);
+    InstallApplyInstallIni(section, context);
   }
 }
 
