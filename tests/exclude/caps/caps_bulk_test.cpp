@@ -196,36 +196,62 @@ TEST_F(CapsBulkTest, AFailedAllocationAnywhereFreesEverythingAlreadyGathered) {
   EXPECT_EQ(ZEMADrvGetLastError(handle_), static_cast<std::uint32_t>(kApiErrorRefused));
 }
 
-// The list bound: a count asked first, a buffer that receives no more entries than were told.
-TEST_F(CapsBulkTest, AListFillsOnlyTheEntriesItsCallerWasToldOf) {
+// The count and fill calls of a list: a fill writes the list and answers how many entries it
+// wrote, whatever was asked before and on whichever handle; only a caller of this handle told
+// fewer entries than the list holds now receives no more than it was told.
+TEST_F(CapsBulkTest, AListFillAnswersTheEntriesItWrote) {
   Open(22);
   constexpr std::uint32_t kPapers = 10;
   constexpr std::int32_t kUntouched = 0x5A5A5A5A;
-  // No count asked yet: the caller's buffer has no known size.
-  std::vector<std::int32_t> entries(64, kUntouched);
-  EXPECT_EQ(ZEMADrvGetCaps(handle_, kPapers, entries.data()), -1);
-  EXPECT_EQ(ZEMADrvGetLastError(handle_), static_cast<std::uint32_t>(kApiErrorFailed));
-  EXPECT_EQ(entries, std::vector<std::int32_t>(64, kUntouched));
-  // The count asked, the list fills exactly that many entries.
   const std::int32_t count = ZEMADrvGetCaps(handle_, kPapers, nullptr);
   ASSERT_GT(count, 2);
   ASSERT_LT(count, 64);
-  EXPECT_EQ(ZEMADrvGetCaps(handle_, kPapers, entries.data()), count);
-  EXPECT_NE(entries[0], kUntouched);
-  EXPECT_EQ(entries[static_cast<std::size_t>(count)], kUntouched);
+  std::vector<std::int32_t> counted(64, kUntouched);
+  EXPECT_EQ(ZEMADrvGetCaps(handle_, kPapers, counted.data()), count);
+  EXPECT_EQ(counted[static_cast<std::size_t>(count)], kUntouched);
+  counted.resize(static_cast<std::size_t>(count));
+
+  // No count asked before the fill, and a count asked on another handle of the same printer:
+  // the same entries, the same answer.
+  const std::uint32_t other = ZEMADrvEnable(kSamplePrinterAnsi);
+  ASSERT_NE(other, 0u);
+  const struct {
+    const char* what;
+    std::uint32_t counted_on;  // 0: no count asked
+    std::uint32_t filled_on;
+  } cases[] = {
+      {"the same handle again, its count spent", 0, handle_},
+      {"a handle never asked", 0, other},
+      {"counted on one handle, filled on another", handle_, other},
+      {"counted on the other, filled on this one", other, handle_},
+  };
+  for (const auto& c : cases) {
+    if (c.counted_on) {
+      ASSERT_EQ(ZEMADrvGetCaps(c.counted_on, kPapers, nullptr), count) << c.what;
+    }
+    DrvSetLastError(c.filled_on, kApiErrorNone);
+    std::vector<std::int32_t> entries(64, kUntouched);
+    EXPECT_EQ(ZEMADrvGetCaps(c.filled_on, kPapers, entries.data()), count) << c.what;
+    EXPECT_EQ(ZEMADrvGetLastError(c.filled_on), static_cast<std::uint32_t>(kApiErrorNone)) << c.what;
+    EXPECT_EQ(entries[static_cast<std::size_t>(count)], kUntouched) << c.what;
+    entries.resize(static_cast<std::size_t>(count));
+    EXPECT_EQ(entries, counted) << c.what;
+  }
+  ZEMADrvDisable(other);
+
   // A caller told fewer entries than the list holds now (the settings changed between its two
-  // calls) gets nothing written, and learns the new count by asking again.
-  DrvApiGetState(DrvApiFindHandle(handle_))->caps_told[kPapers - 1] = 2;
-  entries.assign(64, kUntouched);
-  EXPECT_EQ(ZEMADrvGetCaps(handle_, kPapers, entries.data()), -1);
-  EXPECT_EQ(entries, std::vector<std::int32_t>(64, kUntouched));
+  // calls) gets only those: its buffer was sized by them.
   ASSERT_EQ(ZEMADrvGetCaps(handle_, kPapers, nullptr), count);
-  EXPECT_EQ(ZEMADrvGetCaps(handle_, kPapers, entries.data()), count);
-  // A names answer is bounded the same way, entry by entry of its width.
-  const std::int32_t named = ZEMADrvGetCaps(handle_, 11, nullptr);
-  ASSERT_EQ(named, count);
-  std::vector<char> names(static_cast<std::size_t>(named + 1) * 64, 'x');
-  EXPECT_EQ(ZEMADrvGetCaps(handle_, 11, names.data()), named);
+  DrvApiGetState(DrvApiFindHandle(handle_))->caps_told[kPapers - 1] = 2;
+  std::vector<std::int32_t> entries(64, kUntouched);
+  EXPECT_EQ(ZEMADrvGetCaps(handle_, kPapers, entries.data()), 2);
+  EXPECT_EQ(entries[0], counted[0]);
+  EXPECT_EQ(entries[1], counted[1]);
+  EXPECT_EQ(entries[2], kUntouched);
+
+  // A names answer follows the same calls, entry by entry of its width.
+  std::vector<char> names(static_cast<std::size_t>(count + 1) * 64, 'x');
+  EXPECT_EQ(ZEMADrvGetCaps(handle_, 11, names.data()), count);
   EXPECT_EQ(std::string(names.end() - 64, names.end()), std::string(64, 'x'));
 }
 

@@ -67,10 +67,16 @@ TEST_F(ExcHostileTest, CommandBasesAreAnsweredAsTheyStandAndLeaveOnlyWrittenLine
       {"a command given twice: the later stands", Line("NUP", "OFF") + Line("COPIES", "2") + Line("COPIES", "3"), 0,
        Line("NUP", "OFF") + Line("COPIES", "3")},
       {"a required command given twice", Line("TRAY", "MANUAL"), 0, ""},
+      {"a required command given again with a value it does not know: the first stands", Line("TRAY", "NOPE"), 0,
+       ""},
+      {"a command given again with a value it does not know", Line("NUP", "OFF") + Line("NUP", "NOPE"), 0,
+       Line("NUP", "OFF")},
+      {"a command whose first value is unknown, then a known one", Line("NUP", "NOPE") + Line("NUP", "OFF"), 0,
+       Line("NUP", "OFF")},
       {"a line of 100,000 bytes", "@PJL SET NUP = " + std::string(100000, 'X') + " \r\n", -1, ""},
   };
   for (const auto& c : cases) {
-    // A refused text leaves the base before it standing: the required lines alone.
+    // A refused text leaves no base: the one before it is gone.
     ASSERT_EQ(ExcSetCommandBase(object_, Required().c_str(), nullptr), 0) << c.what;
     std::int32_t needed = -1;
     const std::string text = Required() + c.text;
@@ -81,6 +87,8 @@ TEST_F(ExcHostileTest, CommandBasesAreAnsweredAsTheyStandAndLeaveOnlyWrittenLine
     if (std::string(c.what) == "a required command given twice") {
       EXPECT_NE(base.find(Line("TRAY", "MANUAL")), std::string::npos) << c.what << ": " << base;
       EXPECT_EQ(base.find(Line("TRAY", "ALL")), std::string::npos) << c.what << ": " << base;
+    } else if (c.answer == -1) {
+      EXPECT_EQ(base, "(none)") << c.what;
     } else {
       EXPECT_EQ(base, Required() + c.base + std::string(1, '\0')) << c.what;
     }

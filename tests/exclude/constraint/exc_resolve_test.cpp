@@ -1,6 +1,6 @@
 // The command base, updates and the change text on each sample printer: a model rule that
 // changes another command, requests the rules refuse, the required commands, normalisation, and
-// malformed or overlong text refused with nothing changed.
+// malformed or overlong text refused.
 #include <gtest/gtest.h>
 
 #include "constraint_fixture.h"
@@ -108,11 +108,11 @@ TEST_P(ExcResolveTest, TheBaseIsNormalised) {
                         Line("TRAY", "ALL") + std::string(1, '\0'));
 }
 
-// PJL text comes from other applications: a line that does not parse is refused with -1 before
-// anything changes, so the base set before stands.
-TEST_P(ExcResolveTest, MalformedAndOverlongLinesAreRefusedAndChangeNothing) {
-  ASSERT_EQ(SetBase(Line("NUP", "OFF")), 0);
-  const std::string before = Base();
+// PJL text comes from other applications: a line that does not parse is refused with -1. A base
+// call starts over first, so the base before is gone and a later update has nothing to merge
+// into until a base is set again; an update drops the change text that was waiting and leaves
+// the base as it stood.
+TEST_P(ExcResolveTest, MalformedAndOverlongLinesAreRefused) {
   const std::string long_token(272, 'A');
   const struct {
     const char* what;
@@ -134,15 +134,28 @@ TEST_P(ExcResolveTest, MalformedAndOverlongLinesAreRefusedAndChangeNothing) {
   };
   std::int32_t needed = -1;
   for (const auto& c : cases) {
+    // An update reads its first line only: text after it is not looked at.
+    if (c.what != std::string("text after the line end")) {
+      ASSERT_EQ(SetBase(Line("NUP", "4IN1P1")), 1) << c.what;
+      const std::string before = Base();
+      EXPECT_EQ(ExcUpdateCommand(object_, c.line.c_str(), &needed), -1) << c.what;
+      EXPECT_EQ(needed, 0) << c.what;
+      EXPECT_EQ(Change(), "(none)") << c.what << ": the waiting change text is dropped";
+      EXPECT_EQ(Base(), before) << c.what;
+    }
+
+    ASSERT_EQ(SetBase(Line("NUP", "OFF")), 0) << c.what;
     const std::string base = Line("APLPAGESIZE", "A3") + Line("APLPAGELAYOUT", "LANDSCAPE") + Line("PAPER", "SAME") +
                              Line("TRAY", "ALL") + c.line;
     EXPECT_EQ(ExcSetCommandBase(object_, base.c_str(), &needed), -1) << c.what;
     EXPECT_EQ(needed, 0) << c.what;
-    // An update reads its first line only: text after it is not looked at.
-    if (c.what != std::string("text after the line end")) {
-      EXPECT_EQ(ExcUpdateCommand(object_, c.line.c_str(), &needed), -1) << c.what;
-    }
-    EXPECT_EQ(Base(), before) << c.what;
+    EXPECT_EQ(Base(), "(none)") << c.what;
+    // Nothing to merge into: an update of a command the earlier lines set answers 0 and leaves
+    // no base behind.
+    EXPECT_EQ(ExcUpdateCommand(object_, Line("TRAY", "MANUAL").c_str(), &needed), 0) << c.what;
+    EXPECT_EQ(needed, 0) << c.what;
+    EXPECT_EQ(Base(), "(none)") << c.what;
+    EXPECT_EQ(Change(), "(none)") << c.what;
   }
   // The longest tokens the reader holds, 271 bytes each, are read (and name no command).
   const std::string longest = "@PJL SET " + std::string(271, 'K') + " = " + std::string(271, 'V') + " \r\n";

@@ -67,7 +67,7 @@ TEST_F(PjlApplyTest, ABaseNeedsPaperOrientationOutputPaperAndTray) {
   // A value text the command does not know records nothing.
   Forget();
   ASSERT_FALSE(Apply(Command("TRAY"), "all"));
-  ExcCmdApply(context_, recorded_, Command("TRAY"), "all", PjlMode::Base);
+  EXPECT_EQ(ExcCmdApply(context_, recorded_, Command("TRAY"), "all", PjlMode::Base), 0);
   EXPECT_FALSE(recorded_.Has(item::dmDefaultSource));
 }
 

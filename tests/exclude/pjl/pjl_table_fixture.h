@@ -29,7 +29,7 @@ class PjlContextTest : public ImageContextTest {
   // False when the text names no value of the command.
   bool Apply(const PjlCommand& command, const std::string& text, PjlMode mode = PjlMode::Base) {
     if (command.source == PjlSource::ValueList && ExcCmdFindValue(context_, command, text) == nullptr) return false;
-    return ExcCmdApply(context_, recorded_, command, text, mode) == 0;
+    return ExcCmdApply(context_, recorded_, command, text, mode) == 1;
   }
   // Makes an entry's condition hold: every setting it tests takes the tested value.
   void Satisfy(const PjlValue& entry) {

@@ -112,24 +112,38 @@ struct RefusalCase {
   std::int32_t level;
   std::uint32_t error;
 };
-// Rows that exist but are refused, rows without a set handler, and numbers beyond the level.
+// Rows that exist but are refused, rows without a set handler (the read-only statuses among
+// them), and numbers beyond the level.
 constexpr RefusalCase kRefusals[] = {
     {37, 22, kApiErrorStatusUnsupported}, {44, 22, kApiErrorStatusUnsupported}, {36, 22, kApiErrorFailed},
-    {0, 22, kApiErrorStatusUnsupported},  {85, 22, kApiErrorStatusUnsupported}, {270, 22, kApiErrorStatusUnsupported},
+    {63, 22, kApiErrorFailed},            {75, 22, kApiErrorFailed},            {0, 22, kApiErrorStatusUnsupported},
+    {85, 22, kApiErrorStatusUnsupported}, {270, 22, kApiErrorStatusUnsupported},
 };
 
+// Whichever check refuses a set, the caller's changed-status bits come back zeroed: they may
+// hold anything from before the call.
 TEST_P(StatusTest, NumbersWithoutAUsableRowFailWithTheirCodes) {
   for (const RefusalCase& c : kRefusals) {
     SCOPED_TRACE(c.number);
     const std::vector<std::uint8_t> before = Settings();
     Record r;
-    EXPECT_EQ(ZEMADrvSetStatus(handle_, c.number, &r, nullptr, 0), -1);
-    if (c.number != 36 || Supported(36)) {
+    std::array<std::uint8_t, 64> changed;
+    changed.fill(0xFF);
+    EXPECT_EQ(ZEMADrvSetStatus(handle_, c.number, &r, changed.data(), 0), -1);
+    if (c.error != kApiErrorFailed || Supported(c.number)) {
       EXPECT_EQ(ZEMADrvGetLastError(handle_), c.error);
     }
+    EXPECT_EQ(changed, (std::array<std::uint8_t, 64>{}));
     EXPECT_EQ(Settings(), before);
   }
-  EXPECT_EQ(ZEMADrvSetStatus(0, 9, nullptr, nullptr, 0), -1);
+  // A set without a record, and one on no handle.
+  for (std::uint32_t handle : {handle_, 0u}) {
+    std::array<std::uint8_t, 64> changed;
+    changed.fill(0xFF);
+    EXPECT_EQ(ZEMADrvSetStatus(handle, 9, nullptr, changed.data(), 0), -1) << handle;
+    EXPECT_EQ(changed, (std::array<std::uint8_t, 64>{})) << handle;
+  }
+  EXPECT_EQ(ZEMADrvGetLastError(handle_), static_cast<std::uint32_t>(kApiErrorMissingBuffer));
   EXPECT_EQ(ZEMADrvGetStatus(0, 9, nullptr, 0), -1);
 }
 

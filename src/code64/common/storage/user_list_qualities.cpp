@@ -6,6 +6,7 @@
 #include "items/item_access.h"
 #include "items/item_helpers.h"
 #include "items/item_ids.h"
+#include "library/core_variant.h"
 #include "modules/undo.h"
 #include "storage/ini_access.h"
 #include "storage/paths.h"
@@ -71,6 +72,9 @@ int UserListSaveQualityByKey(DriverContext* context, const char16_t* key) {
   char16_t path[MAX_PATH] = {};
   if (!ReadPath(context, key, path) || lstrlenW(key) >= kKeyChars) return 0;
   const int saved = SettingsFileSave(context->printer, path, kZstQuality, context);
+  // Stored through the settings API, a set keeps the name it had: the API stores settings, and
+  // the set name it holds may be another set's.
+  if (GetCoreVariant() == CoreVariant::Exc) return saved;
   char16_t name_key[kKeyChars + 8] = {};
   NameKey(key, name_key);
   char16_t name[kNameChars] = {};

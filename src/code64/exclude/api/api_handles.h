@@ -35,8 +35,9 @@ struct DrvApiState {
   // process-wide, so another handle may raise it between the caller's two calls; the bits are
   // then never written past the length the caller was told.
   std::uint32_t status_bits_told;
-  // Per capability row, the entries of its list or names answer last told to the caller (0:
-  // never asked). A buffer receives at most that many entries: the caller sized it by them.
+  // Per capability row, the entries of its list or names answer last told to this handle's
+  // caller and not yet filled (0: none). When the list has grown since, the fill writes only
+  // that many: the caller sized its buffer by them.
   std::int32_t caps_told[kCapsTableRows];
 };
 

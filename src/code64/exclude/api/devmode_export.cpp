@@ -5,12 +5,14 @@
 #include "api/api_errors.h"
 #include "api/api_exports.h"
 #include "api/api_handles.h"
+#include "api/api_levels.h"
 #include "api/api_printer.h"
 #include "api/api_steps.h"
 #include "api/devmode_steps.h"
 #include "api/job_code_bridge.h"
 #include "api/quality_data.h"
 #include "api/setting_lookups.h"
+#include "clients/bidi_client.h"
 #include "clients/install_services.h"
 #include "clients/outside_clients.h"
 #include "context/context_open.h"
@@ -27,6 +29,7 @@
 #include "storage/admin_defaults.h"
 #include "storage/font_tables.h"
 #include "storage/item_persistence.h"
+#include "storage/package_import.h"
 #include "storage/user_lists.h"
 #include "system/memory.h"
 #include "system/services.h"
@@ -38,18 +41,28 @@ constexpr std::int32_t kRequests = kRequestRebuild | kRequestDefaults | kRequest
 constexpr int kNumericResolutions = 1;
 // The resolution the fall-back takes: 600 x 600 dpi.
 constexpr std::int32_t kFallbackDpi = 600, kFallbackBoth = 3;
+// The API levels from which the print-notification and preset-refresh modifiers are read.
+constexpr std::int32_t kNotificationLevel = 10, kPresetRefreshLevel = 11;
+// The notification library is asked what the printer can tell, not what the user chose.
+constexpr int kNotificationCapabilityOnly = 1;
 
 std::int32_t Value(DriverContext* context, int setting) {
   return static_cast<std::int32_t>(ItemGetValue(context, setting, nullptr));
 }
 
-// The modifiers a request honours: the bidirectional refresh (rebuild and defaults only); the
-// print-notification and preset-refresh bits are accepted at their levels and ask nothing more
-// of this library.
+// The modifiers a request honours: the bidirectional refresh (rebuild and defaults only), the
+// print-notification capabilities from API level 10 and the preset list refreshed against the
+// default package from level 11; a caller of a lower level knows nothing of those bits.
 void RunModifiers(DriverContext* context, std::int32_t flags, bool bidi) {
-  if (!bidi || (flags & kRequestBidi) == 0) return;
-  if (BidiIniGetFlag(context)) BidiIniImportSection(context);
-  if (BidiUpdateSilent(context) != 0) DrvApiApplyDefaultTrays(context);
+  if (bidi && (flags & kRequestBidi) != 0) {
+    if (BidiIniGetFlag(context)) BidiIniImportSection(context);
+    if (BidiUpdateSilent(context) != 0) DrvApiApplyDefaultTrays(context);
+  }
+  if ((flags & kRequestNotification) != 0 && DrvApiGetLevel() >= kNotificationLevel)
+    BidiGetPrintNotification(context, kNotificationCapabilityOnly);
+  // This library's refresh never asks: presets the model no longer allows simply go.
+  if ((flags & kRequestPresets) != 0 && DrvApiGetLevel() >= kPresetRefreshLevel)
+    InstallRefreshPackagePresets(context, 0);
 }
 
 void Rebuild(DriverContext* context, HANDLE printer, std::int32_t flags) {

@@ -14,6 +14,7 @@
 #include "modules/module_registry.h"
 #include "resolve/resolve_rules.h"
 #include "tables/model_tables.h"
+#include "texts/strings.h"
 
 namespace zema {
 namespace {
@@ -40,7 +41,77 @@ constexpr VariantRow kVariants[] = {
 
 constexpr std::uint32_t kMarginStatuses[] = {14, 15};
 
+// The option list of a list setting and how many options it may hold; a null node for any other
+// setting, or one without options.
+struct OptionWalk {
+  ImageRecord node;
+  ImageRecord first;
+  int count = 0;
+};
+OptionWalk ListOptions(DriverContext* context, int setting, ImageRecord node) {
+  if (!node || (ModelMaskedType(node.U16(image_node::kUiType)) & kUiPickOne) == 0) return {};
+  const int count = ModelGetOptionCount(setting, context);
+  ImageRecord first = ModelGetItemOptions(setting, context, nullptr);
+  if (count <= 0 || !first) return {};
+  return {node, first, count};
+}
+
+// With kOptionsUsable, an option that is hidden or disabled now is passed over.
+bool Skipped(DriverContext* context, ImageRecord node, int option, int flags) {
+  return (flags & kOptionsUsable) != 0 &&
+         (RuleIsOptionHidden(node, option, context) || RuleIsOptionDisabled(node, option, context));
+}
+
 }  // namespace
+
+std::uint16_t DrvApiOptionFromIndex(DriverContext* context, int setting, int index) {
+  ImageRecord effective = DrvApiGetOptionNode(setting, context);
+  if (!effective) return 0;
+  const OptionWalk walk = ListOptions(context, setting, effective);
+  ImageRecord option = walk.first;
+  for (int i = 0; i < walk.count && option; ++i, option = ModelNodeNextOption(walk.node, option)) {
+    const int id = ModelNodeGetOptionId(walk.node, option, nullptr);
+    const ModelOption* named = ModelFindOption(setting, id);
+    if (!named) return 0;
+    if (named->flag != 0 && named->second == index) return static_cast<std::uint16_t>(id);
+  }
+  return 0;
+}
+
+int DrvApiOptionCodes(DriverContext* context, std::uint16_t* codes, int setting, int flags) {
+  const OptionWalk walk = ListOptions(context, setting, ModelGetItemNode(setting, context));
+  if (!walk.node) return -1;
+  int listed = 0;
+  ImageRecord option = walk.first;
+  for (int i = 0; i < walk.count && option; ++i, option = ModelNodeNextOption(walk.node, option)) {
+    const int id = ModelNodeGetOptionId(walk.node, option, nullptr);
+    // An option without a name of its own has no code the API could answer: the list as a whole
+    // cannot be told.
+    const ModelOption* named = ModelFindOption(setting, id);
+    if (!named || named->flag == 0) return -1;
+    if (Skipped(context, walk.node, id, flags)) continue;
+    // The code is the option's value index, the number the list answers give (a media type's
+    // or output tray's code), not its option id: compared with those answers it names them.
+    if (codes) codes[listed] = static_cast<std::uint16_t>(named->second);
+    ++listed;
+  }
+  return listed == 0 ? -1 : listed;
+}
+
+int DrvApiOptionTexts(DriverContext* context, char16_t* entries, int width, int setting, int flags) {
+  if (width < 1) return -1;
+  const OptionWalk walk = ListOptions(context, setting, ModelGetItemNode(setting, context));
+  if (!walk.node) return -1;
+  int listed = 0;
+  ImageRecord option = walk.first;
+  for (int i = 0; i < walk.count && option; ++i, option = ModelNodeNextOption(walk.node, option)) {
+    const int id = ModelNodeGetOptionId(walk.node, option, nullptr);
+    if (Skipped(context, walk.node, id, flags)) continue;
+    if (entries) ResLoadString(context, static_cast<unsigned>(id), entries + static_cast<std::size_t>(listed) * width, width);
+    ++listed;
+  }
+  return listed == 0 ? -1 : listed;
+}
 
 int DrvGetResolutionListKind(DriverContext* context) {
   ImageRecord node = ModelGetItemNode(item::zdmDstResolutionW, context);

@@ -20,6 +20,18 @@ int DrvApiIsControlUsable(DriverContext* context, int page_id, int control_id, i
 int DrvApiIsItemShown(DriverContext* context, int setting);
 int DrvApiIsItemShownOnPage(DriverContext* context, int setting, int page_id);
 
+// Flag of the option lists: only options that are neither hidden nor disabled now.
+inline constexpr int kOptionsUsable = 1;
+// The option of a list setting that the API names by `index` (its value index); 0 when no
+// option with a name of its own has it, or an option without a name comes first.
+std::uint16_t DrvApiOptionFromIndex(DriverContext* context, int setting, int index);
+// The value indexes of a list setting's options in model order, into `codes` when given: the
+// count, or -1 when none is listed, the setting is no list, or an option has no name of its own.
+int DrvApiOptionCodes(DriverContext* context, std::uint16_t* codes, int setting, int flags);
+// The display texts of the same options, into entries of `width` characters when given: the
+// count, or -1.
+int DrvApiOptionTexts(DriverContext* context, char16_t* entries, int width, int setting, int flags);
+
 // The text (0), line-art (1) or image (2) variant of a colour setting; another object or a
 // setting without variants answers the setting itself.
 int DrvApiVariantOf(DriverContext* context, int setting, int object);

@@ -2,6 +2,7 @@
 // lists of 16-bit codes widened to the caller's 32-bit entries.
 #include <vector>
 
+#include "api/setting_lookups.h"
 #include "caps/caps_builders.h"
 #include "items/item_ids.h"
 #include "tables/model_tables.h"
@@ -76,18 +77,7 @@ int DrvApiVisibleOptionValues(DriverContext* context, std::int32_t* buffer, int 
 }
 
 int DrvApiOptionCodes(DriverContext* context, std::uint16_t* codes, int setting) {
-  ImageRecord node = ModelGetItemNode(setting, context);
-  if (!node || !IsPickOneNode(node)) return -1;
-  int count = 0;
-  for (ImageRecord option = ModelGetItemOptions(setting, context, nullptr); option; option = ModelNodeNextOption(node, option)) {
-    const ModelOption* named = ModelFindOption(setting, ModelNodeGetOptionId(node, option, nullptr));
-    if (!named) return -1;
-    // The code is the option's value index, the number the list answers give (a media type's
-    // or output tray's code), not its option id: compared with those answers it names them.
-    if (codes) codes[count] = static_cast<std::uint16_t>(named->second);
-    ++count;
-  }
-  return count == 0 ? -1 : count;
+  return DrvApiOptionCodes(context, codes, setting, 0);
 }
 
 int DrvCapsCodeList(DriverContext* context, std::uint32_t, std::int32_t* buffer, int setting, CapsCodeBuilder builder) {

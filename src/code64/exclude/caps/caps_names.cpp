@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "api/setting_lookups.h"
 #include "caps/caps_builders.h"
 #include "caps/caps_handlers.h"
 #include "texts/strings.h"
@@ -63,14 +64,7 @@ unsigned DrvApiNameIdOf(unsigned value_string) {
 }
 
 int DrvApiOptionNames(DriverContext* context, char16_t* names, int width, int setting) {
-  ImageRecord node = ModelGetItemNode(setting, context);
-  if (!node || (ModelMaskedType(node.U16(image_node::kUiType)) & kUiPickOne) == 0 || width < 1) return -1;
-  int count = 0;
-  for (ImageRecord option = ModelGetItemOptions(setting, context, nullptr); option; option = ModelNodeNextOption(node, option)) {
-    if (names) ResLoadString(context, ModelNodeGetOptionId(node, option, nullptr), names + count * width, width);
-    ++count;
-  }
-  return count == 0 ? -1 : count;
+  return DrvApiOptionTexts(context, names, width, setting, 0);
 }
 
 int DrvCapsNameList(DriverContext* context, std::uint32_t, char* buffer, int width, int setting, CapsNameBuilder builder) {

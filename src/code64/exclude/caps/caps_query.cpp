@@ -88,32 +88,32 @@ std::int32_t DrvCapsCountedAnswer(DriverContext* context, std::uint32_t number, 
   if (!form || !DrvCapsIsCounted(form->form)) return DrvCapsDispatch(context, number, buffer);
   DrvApiState* state = DrvApiGetState(context);
   std::int32_t* told = state ? &state->caps_told[DrvCapsRowOf(number)] : nullptr;
+  const std::int32_t count = DrvCapsDispatch(context, number, nullptr);
   if (!buffer) {
-    const std::int32_t count = DrvCapsDispatch(context, number, nullptr);
     if (told) *told = count > 0 ? count : 0;
     return count;
   }
-  // The caller's buffer holds the entries it was told of: without a count asked first, or with
-  // more entries now than then, nothing is written.
-  if (!told || *told <= 0) {
-    DrvApiSetContextError(context, kApiErrorFailed);
-    return -1;
+  // A fill answers the entries it wrote, whether or not a count was asked first or on which
+  // handle. Only when this handle's caller was told fewer entries than the list holds now (the
+  // settings changed between its two calls) is its buffer known to be shorter: it then receives
+  // no more than it was told. The told count serves its one fill.
+  std::int32_t room = count;
+  if (told) {
+    if (*told > 0 && *told < count) room = *told;
+    *told = 0;
   }
-  const std::int32_t count = DrvCapsDispatch(context, number, nullptr);
   if (count <= 0) return count;
-  if (count > *told) {
-    DrvApiSetContextError(context, kApiErrorFailed);
-    return -1;
-  }
   const std::size_t bytes = static_cast<std::size_t>(count) * form->width;
-  std::vector<std::uint8_t> entries(static_cast<std::uint8_t*>(buffer), static_cast<std::uint8_t*>(buffer) + bytes);
+  std::vector<std::uint8_t> entries(bytes, 0);
   const std::int32_t written = DrvCapsDispatch(context, number, entries.data());
   if (written > count) {
     DrvApiSetContextError(context, kApiErrorFailed);
     return -1;
   }
-  if (written > 0) std::memcpy(buffer, entries.data(), static_cast<std::size_t>(written) * form->width);
-  return written;
+  if (written <= 0) return written;
+  const std::int32_t given = written < room ? written : room;
+  std::memcpy(buffer, entries.data(), static_cast<std::size_t>(given) * form->width);
+  return given;
 }
 
 std::int32_t DrvQueryCaps(DrvApiHandle handle, std::uint32_t number, void* buffer) {

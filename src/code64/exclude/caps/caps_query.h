@@ -18,9 +18,9 @@ std::int32_t DrvQueryCaps(DrvApiHandle handle, std::uint32_t number, void* buffe
 std::int32_t DrvCapsStatusBitSet(DriverContext* context, void* buffer);
 std::int32_t DrvCapsDispatch(DriverContext* context, std::uint32_t number, void* buffer);
 // The dispatch as a caller sees it: a list or names answer asked without a buffer tells its
-// count and is remembered for the handle; a buffer then receives at most that many entries.
-// Asked with a buffer before any count, or when the count has grown since (another caller's
-// settings changed in between), the answer is -1 with last error 100 and nothing is written.
+// count, which the handle remembers; asked with a buffer it writes the entries and answers how
+// many it wrote, with or without a count asked before. A buffer of a caller told fewer entries
+// than the list holds now receives only the entries it was told of.
 std::int32_t DrvCapsCountedAnswer(DriverContext* context, std::uint32_t number, void* buffer);
 // The gates and the handler call of one record: 0 for a record that is missing, unsupported or
 // without handler, or that a gate closes; -1 with last error 100 when the printer cannot be

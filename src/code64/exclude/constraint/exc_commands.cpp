@@ -41,16 +41,17 @@ std::int32_t ExcSetCommandBase(void* handle, const char* text, std::int32_t* nee
   auto* object = static_cast<ConstraintObject*>(handle);
   if (object == nullptr) return -1;
   if (needed != nullptr) *needed = 0;
-  // A malformed line is refused before anything changes.
-  std::vector<zema::PjlLineTokens> lines;
-  if (text != nullptr && zema::PjlReadCommands(text, zema::kPjlSettable | zema::kPjlListable, &lines) != 0) return -1;
-  // Work starts over from the printer's stored settings.
+  // Work starts over from the printer's stored settings, and the base before is gone whatever
+  // the new text turns out to be: an update never merges into a base the caller replaced.
   if (zema::ConstraintObjectReset(object, true) != 0) return -1;
   if (text == nullptr) return -2;
   zema::PjlRecorded recorded = object->Recorded();
-  for (const zema::PjlLineTokens& line : lines) {
-    zema::ExcCmdApply(object->context, recorded, *line.command, line.value.View(), zema::PjlMode::Base);
-  }
+  std::vector<zema::PjlLineTokens> lines;
+  const auto apply = [&](const zema::PjlLineTokens& line) {
+    return zema::ExcCmdApply(object->context, recorded, *line.command, line.value.View(), zema::PjlMode::Base) == 1;
+  };
+  // A malformed line ends the reading: what the lines before it set stays recorded, with no base.
+  if (zema::PjlReadCommands(text, zema::kPjlSettable | zema::kPjlListable, &lines, apply) != 0) return -1;
   if (zema::ExcCmdCheckRequired(recorded) == 0 && !lines.empty()) {
     // The resolution compares with the lines that stand, in the written form: the caller's own
     // bytes are never kept, so no failure can leave them behind as the base.
@@ -80,11 +81,11 @@ std::int32_t ExcUpdateCommand(void* handle, const char* line, std::int32_t* need
   if (object == nullptr) return -1;
   if (line == nullptr) return 0;
   if (needed != nullptr) *needed = 0;
+  // A change text not fetched is dropped by any update, a malformed one included.
+  zema::ConstraintObjectDropChange(object);
   zema::PjlToken keyword, value;
   const int used = zema::PjlParseLine(line, &keyword, &value);
-  // A malformed line leaves the object as it was, a change text still waiting included.
   if (used < 0) return -1;
-  zema::ConstraintObjectDropChange(object);
   if (used == 0) return 0;
   zema::PjlRecorded recorded = object->Recorded();
   // Only a command the base set can be updated.

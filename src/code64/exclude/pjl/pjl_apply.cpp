@@ -61,7 +61,7 @@ int ExcCmdApply(DriverContext* context, PjlRecorded& recorded, const PjlCommand&
     if (!node || !PjlNodeTextTakes(node, command.type, text, &value)) return 0;
     ItemSetUiValue(context, command.setting, value);
     ExcCmdRecord(recorded, command.setting, static_cast<int32_t>(ItemGetValue(context, command.setting, nullptr)));
-    return 0;
+    return 1;
   }
   const PjlValue* entry = ExcCmdFindValue(context, command, text);
   if (entry == nullptr) return 0;
@@ -71,7 +71,7 @@ int ExcCmdApply(DriverContext* context, PjlRecorded& recorded, const PjlCommand&
   } else {
     ExcCmdSetSetting(context, recorded, command.setting, entry->value, mode);
   }
-  return 0;
+  return 1;
 }
 
 }  // namespace zema

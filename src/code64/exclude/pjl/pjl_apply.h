@@ -27,7 +27,8 @@ bool ExcCmdIsActive(const PjlRecorded& recorded, const PjlCommand& command);
 int ExcCmdCheckRequired(const PjlRecorded& recorded);
 
 void ExcCmdSetSetting(DriverContext* context, PjlRecorded& recorded, int32_t setting, int32_t value, PjlMode mode);
-// Applies the value text; a text the command does not know has no effect. Always 0.
+// Applies the value text: 1 when it took effect, 0 for a text the command does not know, which
+// has no effect.
 int ExcCmdApply(DriverContext* context, PjlRecorded& recorded, const PjlCommand& command, std::string_view text,
                 PjlMode mode);
 // Runs the rule transaction of the item's model node.

@@ -68,7 +68,8 @@ int PjlParseLine(const char* text, PjlToken* keyword, PjlToken* value) {
   return used;
 }
 
-int PjlReadCommands(const char* text, std::uint32_t mask, std::vector<PjlLineTokens>* lines) {
+int PjlReadCommands(const char* text, std::uint32_t mask, std::vector<PjlLineTokens>* lines,
+                    const PjlLineApply& apply) {
   lines->clear();
   // Each keyword keeps one line, so the list never outgrows the table: each line is read in its
   // place without a copy, and the rows seen so far tell a keyword given again without a scan.
@@ -90,11 +91,19 @@ int PjlReadCommands(const char* text, std::uint32_t mask, std::vector<PjlLineTok
       continue;
     }
     text += used;
+    line.took = !apply || apply(line);
     // The keyword's one row is where ExcCmdFind stops, so the row stands for the keyword.
     const auto row = static_cast<size_t>(line.command - table.data());
     if (seen[row]) {
       const PjlCommand* command = line.command;
-      lines->erase(std::find_if(lines->begin(), lines->end(), [&](const PjlLineTokens& earlier) { return earlier.command == command; }));
+      const auto earlier = std::find_if(lines->begin(), lines->end() - 1,
+                                        [&](const PjlLineTokens& kept) { return kept.command == command; });
+      // A value the command does not know has no effect: the line that took effect stands.
+      if (!line.took && earlier->took) {
+        lines->pop_back();
+        continue;
+      }
+      lines->erase(earlier);
     }
     seen[row] = true;
   }

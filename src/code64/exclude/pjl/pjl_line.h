@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -33,20 +34,27 @@ int PjlParseLineViews(const char* text, std::string_view* keyword, std::string_v
 
 struct PjlCommand;
 
-// The keyword and value of one line, and the command row its keyword names.
+// The keyword and value of one line, the command row its keyword names, and whether its value
+// took effect when it was applied.
 struct PjlLineTokens {
   PjlToken keyword;
   PjlToken value;
   const PjlCommand* command = nullptr;
+  bool took = true;
 };
 
-// The lines of a caller's text whose keyword names a command of `mask` (PjlCommandTable), each
-// keyword once: a keyword given again replaces its earlier line, which drops out, as a printer
-// takes the later of two SET lines for one variable. So the settings, the diff and the normalised
-// base all read the one line that stands. Lines of other keywords are passed over, which keeps the
-// list as short as the table whatever the text's length. 0, or -1 when a line is malformed (then
-// `lines` is empty).
-int PjlReadCommands(const char* text, std::uint32_t mask, std::vector<PjlLineTokens>* lines);
+// Applies one line of a command base as it is read; true when its value took effect.
+using PjlLineApply = std::function<bool(const PjlLineTokens& line)>;
+
+// Reads a caller's text line by line, hands each line whose keyword names a command of `mask`
+// (PjlCommandTable) to `apply` (none: every line takes effect), and keeps each keyword once: the
+// last of its lines that took effect, else its last line. So a later line with a value the
+// command does not know leaves the earlier one standing, and the settings, the diff and the
+// normalised base all read the one line that stands. Lines of other keywords are passed over,
+// which keeps the list as short as the table whatever the text's length. 0, or -1 at the first
+// malformed line (then `lines` is empty; the lines before it have been applied).
+int PjlReadCommands(const char* text, std::uint32_t mask, std::vector<PjlLineTokens>* lines,
+                    const PjlLineApply& apply = nullptr);
 
 // The value of the first line of `text` with the keyword. False (the value empty) when there is
 // none, or when a line that does not parse comes first.

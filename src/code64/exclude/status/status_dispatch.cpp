@@ -144,7 +144,9 @@ void DrvStatusMarkChanged(void* changed, std::uint32_t number) {
   static_cast<std::uint8_t*>(changed)[(number - 1) / 8] |= static_cast<std::uint8_t>(0x80u >> ((number - 1) % 8));
 }
 
-std::int32_t DrvSetStatusCore(DrvApiHandle handle, std::uint32_t n, void* record, void* changed, std::int32_t mode) {
+namespace {
+
+std::int32_t SetStatus(DrvApiHandle handle, std::uint32_t n, void* record, void* changed, std::int32_t mode) {
   DriverContext* context = DrvApiFindHandle(handle);
   if (!context) return -1;
   const StatusRecord* row = UsableRow(context, n);
@@ -199,6 +201,16 @@ std::int32_t DrvSetStatusCore(DrvApiHandle handle, std::uint32_t n, void* record
     DrvApiRestoreDevmode(context, devmode, 0);
     DrvApiRestoreArea3(context, area3, 0);
   }
+  return result;
+}
+
+}  // namespace
+
+std::int32_t DrvSetStatusCore(DrvApiHandle handle, std::uint32_t n, void* record, void* changed, std::int32_t mode) {
+  const std::int32_t result = SetStatus(handle, n, record, changed, mode);
+  // A refused set reports no change, whichever check refused it: the caller's bits may hold
+  // anything from before.
+  if (result == -1) ZeroBits(changed);
   return result;
 }
 
