@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -249,13 +251,17 @@ TEST_F(ApiLibraryTest, EveryNameAnswerNamesEachListedValueOnEachSamplePrinter) {
       ASSERT_GT(listed, 0);
       const std::vector<std::string> names = NameEntries(api_, handle, row.names, row.width);
       ASSERT_EQ(names.size(), static_cast<std::size_t>(listed));
-      for (std::size_t i = 0; i < names.size(); ++i) EXPECT_NE(names[i], "") << "entry " << i;
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        EXPECT_NE(names[i], "") << "entry " << i;
+        // Every tray, media type, output tray and paper listed is one the model has a text for.
+        EXPECT_NE(names[i], "Unknown") << "entry " << i;
+      }
     }
     EXPECT_EQ(api_.disable(handle), 1);
   }
 }
 
-// A listed value the model has an option for takes that option's text: the media types and
+// A listed value takes the text of the model's option it is the code of: the media types and
 // output trays by the option's code, the print qualities by the option itself.
 TEST_F(ApiLibraryTest, NameAnswersGiveTheTextsOfTheModelsOptions) {
   ASSERT_TRUE(CopyBuiltLibrary("ZEMA32us.DLL", machine_.DriverFolder()));
@@ -269,16 +275,40 @@ TEST_F(ApiLibraryTest, NameAnswersGiveTheTextsOfTheModelsOptions) {
     int width;
     std::vector<std::string> names;
   };
-  // Media types 300 301 1 260 263 294, output trays 0 47 48: the model has options for 300, 1,
-  // 260 and 0 only.
-  const std::vector<std::string> media{"Printer default", "Unknown", "Plain paper",
-                                       "Recycled paper",  "Unknown", "Unknown"};
-  const Case cases[] = {{5, 64, media},
+  // The model's media types 300 1 260 257 2 265; its output trays without an upper tray or a
+  // finisher fitted: the printer's default alone.
+  const std::vector<std::string> media{"Printer default", "Plain paper", "Recycled paper",
+                                       "Thick paper",     "Transparency", "Letterhead"};
+  const Case cases[] = {{3, 24, {"Auto tray select", "Tray 1", "Tray 2", "Bypass tray"}},
+                        {5, 64, media},
                         {127, 260, media},
-                        {7, 64, {"Printer default", "Unknown", "Unknown"}},
+                        {7, 64, {"Printer default"}},
                         {267, 64, {"Standard", "Photo", "Toner saving", "CAD"}}};
   for (const Case& c : cases)
     EXPECT_EQ(NameEntries(api_, handle, c.number, c.width), c.names) << "capability " << c.number;
+  EXPECT_EQ(api_.disable(handle), 1);
+}
+
+// The user's colour-matching profiles are named in the colour-matching mode names as the user
+// registered them, after the modes the model lists.
+TEST_F(ApiLibraryTest, ColourMatchingNamesEndWithTheUsersProfiles) {
+  ASSERT_TRUE(CopyBuiltLibrary("ZEMA32us.DLL", machine_.DriverFolder()));
+  SetPrinterApiLevel(22);
+  ASSERT_EQ(api_.check("Zema Sample"), 22);
+  const std::uint32_t handle = api_.enable("Zema Sample");
+  ASSERT_NE(handle, 0u);
+  Init(22);
+  const std::vector<std::string> own = NameEntries(api_, handle, 282, 64);
+  // The driver's settings file keeps the list: two profiles in the display language's section.
+  const std::filesystem::path folder = machine_.root() / "drive/c/_zema";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "zemacfg.ini", std::ios::app)
+      << "\r\n[us]\r\nCmmCount=2\r\n[ColorMatching0us]\r\nzdmColorMatchingMode=Vivid office\r\n"
+         "[ColorMatching1us]\r\nzdmColorMatchingMode=Proof\r\n";
+  std::vector<std::string> expected = own;
+  expected.push_back("Vivid office");
+  expected.push_back("Proof");
+  EXPECT_EQ(NameEntries(api_, handle, 282, 64), expected);
   EXPECT_EQ(api_.disable(handle), 1);
 }
 

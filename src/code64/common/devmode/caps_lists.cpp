@@ -171,6 +171,9 @@ bool ResolutionList(DriverContext* context, bool all, ResolutionWriter* writer) 
   return writer->count > 0;
 }
 
+// The document's paper is a page list; the other paper settings (the output paper) are plain lists.
+std::uint16_t PaperListType(int paper_item) { return paper_item == item::dmPaperSize ? kUiPickPage : kUiPickOne; }
+
 std::int32_t Clamp16(std::int32_t v) { return std::clamp(v, 0, 0x7FFF); }
 
 }  // namespace
@@ -189,18 +192,18 @@ int DevmodeCapsBinNames(DriverContext* context, char16_t* out, int slot_chars) {
   });
 }
 
-int DevmodeCapsPapers(DriverContext* context, std::uint16_t* out) {
-  return CodeList(context, item::dmPaperSize, kUiPickPage, false, out);
+int DevmodeCapsPapers(DriverContext* context, std::uint16_t* out, int paper_item) {
+  return CodeList(context, paper_item, PaperListType(paper_item), false, out);
 }
 
-int DevmodeCapsPaperNames(DriverContext* context, char16_t* out, int slot_chars) {
+int DevmodeCapsPaperNames(DriverContext* context, char16_t* out, int slot_chars, int paper_item) {
   if (slot_chars <= 0) return -1;
   UserListLoadFreeSizes(context);
-  return VisitOptions(context, item::dmPaperSize, kUiPickPage, [&](ImageRecord, int id, bool hidden, int index) {
+  return VisitOptions(context, paper_item, PaperListType(paper_item), [&](ImageRecord, int id, bool hidden, int index) {
     if (hidden) return 0;
     if (!out) return 1;
     char16_t* slot = out + static_cast<std::size_t>(index) * slot_chars;
-    const ModelOption* code = Constant(item::dmPaperSize, id, false);
+    const ModelOption* code = Constant(paper_item, id, false);
     if (code && UserListIsFreeSizePaper(code->second)) {
       ClearSlot(slot, slot_chars);
       UserListGetFreeSizeDisplayName(context, UserListFreeSizeSlotOf(context, code->second), slot, std::min(slot_chars, 64));
@@ -262,15 +265,24 @@ std::int32_t ModelGetMaxPaperWidth(DriverContext* c) { return ModelGetContextRec
 std::int32_t ModelGetMaxPaperLength(DriverContext* c) { return ModelGetContextRecord(c).custom_length_max; }
 std::int32_t ModelGetLandscapeAngle(DriverContext* c) { return ModelGetContextRecord(c).landscape_angle; }
 
-std::uint32_t DevmodeCapsExtent(DriverContext* context, std::uint16_t* out, int capability) {
-  const bool minimum = capability == 4;
-  std::int32_t w = MetricOf(minimum ? ModelGetMinPaperWidth(context) : ModelGetMaxPaperWidth(context));
-  std::int32_t l = MetricOf(minimum ? ModelGetMinPaperLength(context) : ModelGetMaxPaperLength(context));
+void DevmodeCapsCustomLimit(DriverContext* context, int which, std::int32_t* width, std::int32_t* length) {
+  const bool largest = which != 0;
+  std::int32_t w = MetricOf(largest ? ModelGetMaxPaperWidth(context) : ModelGetMinPaperWidth(context));
+  std::int32_t l = MetricOf(largest ? ModelGetMaxPaperLength(context) : ModelGetMinPaperLength(context));
+  // The answer is in 0.1 mm, so the limits are too: a context whose user shows inches would
+  // otherwise clamp a metric width to a count of hundredths of an inch.
   std::int32_t low = 0, high = 0;
-  if (ItemGetCustomSizeLimits(context, item::wdmFreeSizeWidth, &low, &high))
+  if (ItemGetCustomSizeLimitsIn(context, item::wdmFreeSizeWidth, kUnitsMetric, &low, &high))
     w = std::clamp(w, low, std::max(low, high));
-  if (ItemGetCustomSizeLimits(context, item::wdmFreeSizeLength, &low, &high))
+  if (ItemGetCustomSizeLimitsIn(context, item::wdmFreeSizeLength, kUnitsMetric, &low, &high))
     l = std::clamp(l, low, std::max(low, high));
+  if (width) *width = w;
+  if (length) *length = l;
+}
+
+std::uint32_t DevmodeCapsExtent(DriverContext* context, std::uint16_t* out, int capability) {
+  std::int32_t w = 0, l = 0;
+  DevmodeCapsCustomLimit(context, capability == 4 ? 0 : 1, &w, &l);
   const auto width = static_cast<std::uint16_t>(Clamp16(w)), length = static_cast<std::uint16_t>(Clamp16(l));
   if (out) {
     out[0] = width;

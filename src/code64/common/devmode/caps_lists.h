@@ -7,18 +7,26 @@
 
 #include <cstdint>
 
+#include "items/item_ids.h"
+
 namespace zema {
 
 struct DriverContext;
 
 int DevmodeCapsBins(DriverContext* context, std::uint16_t* out);
 int DevmodeCapsBinNames(DriverContext* context, char16_t* out, int slot_chars);
-int DevmodeCapsPapers(DriverContext* context, std::uint16_t* out);
-int DevmodeCapsPaperNames(DriverContext* context, char16_t* out, int slot_chars);
+// The papers of a paper setting: the document's paper (a page list) unless another is named, such
+// as the output paper the page is scaled to.
+int DevmodeCapsPapers(DriverContext* context, std::uint16_t* out, int paper_item = item::dmPaperSize);
+int DevmodeCapsPaperNames(DriverContext* context, char16_t* out, int slot_chars, int paper_item = item::dmPaperSize);
 // {width, length} pairs in 0.1 mm.
 int DevmodeCapsPaperSizes(DriverContext* context, std::int32_t* out);
 // {x, y} pairs in dpi; in the settings-API library one resolution code per element. At least 1.
 int DevmodeCapsResolutions(DriverContext* context, std::int32_t* out);
+// The model's smallest (which 0) or largest (1) custom paper in 0.1 mm, inside the custom-size
+// limits taken in 0.1 mm too, whatever unit the context's user sees: the one answer of the
+// paper extents and the custom-size limits of every library.
+void DevmodeCapsCustomLimit(DriverContext* context, int which, std::int32_t* width, std::int32_t* length);
 // Capability 4 (DC_MINEXTENT) the minimum, any other the maximum custom extent: (length << 16) |
 // width in 0.1 mm; `out` receives width then length. A side too long for 16 bits answers the
 // largest 16-bit length rather than its cut low bits.

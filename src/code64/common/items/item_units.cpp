@@ -84,6 +84,10 @@ std::int32_t ItemGetValueMm(DriverContext* context, int id) {
 }
 
 bool ItemGetCustomSizeLimits(DriverContext* context, int id, std::int32_t* minimum, std::int32_t* maximum) {
+  return ItemGetCustomSizeLimitsIn(context, id, ItemGetUnitsMode(context), minimum, maximum);
+}
+
+bool ItemGetCustomSizeLimitsIn(DriverContext* context, int id, int mode, std::int32_t* minimum, std::int32_t* maximum) {
   const ModelRecord& record = ModelGetContextRecord(context);
   std::int32_t low = 0, high = 0;
   if (id == item::wdmFreeSizeWidth) {
@@ -95,10 +99,16 @@ bool ItemGetCustomSizeLimits(DriverContext* context, int id, std::int32_t* minim
   } else {
     return false;
   }
-  std::int32_t user_low = ItemGetUserUnits(context, 0, low);
-  if (ItemSetUserUnits(context, 0, user_low) < low) ++user_low;
-  std::int32_t user_high = ItemGetUserUnits(context, 0, high);
-  if (ItemSetUserUnits(context, 0, user_high) > high) --user_high;
+  const auto user = [mode](std::int32_t stored) {
+    return static_cast<std::int32_t>(ItemDotsToUserUnits(mode, Magnitude(stored), kStoredResolution));
+  };
+  const auto stored = [mode](std::int32_t shown) {
+    return static_cast<std::int32_t>(ItemUserUnitsToDots(mode, Magnitude(shown), kStoredResolution));
+  };
+  std::int32_t user_low = user(low);
+  if (stored(user_low) < low) ++user_low;
+  std::int32_t user_high = user(high);
+  if (stored(user_high) > high) --user_high;
   if (minimum) *minimum = user_low;
   if (maximum) *maximum = user_high;
   return true;

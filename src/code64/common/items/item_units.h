@@ -34,6 +34,8 @@ std::int32_t ItemGetValueMm(DriverContext* context, int id);
 
 // User-unit limits of the custom width (939) and length (940), both inside the stored limits.
 bool ItemGetCustomSizeLimits(DriverContext* context, int id, std::int32_t* minimum, std::int32_t* maximum);
+// The same limits in the units of `mode` (kUnitsMetric, kUnitsInch), whatever the display unit.
+bool ItemGetCustomSizeLimitsIn(DriverContext* context, int id, int mode, std::int32_t* minimum, std::int32_t* maximum);
 
 // The signed adjustment field being edited: numbers show a minus sign only while it is set.
 void ItemNoteSignedEdit(DriverContext* context, const UiControl* control);

@@ -42,18 +42,31 @@ using CapsNameBuilder = int (*)(DriverContext* context, char16_t* names, int wid
 int DrvApiOptionCodes(DriverContext* context, std::uint16_t* codes, int setting);
 // The display text of every option of a list setting in model order.
 int DrvApiOptionNames(DriverContext* context, char16_t* names, int width, int setting);
+// The codes (value indexes: the values the setting stores and its status set takes) and the texts
+// of the options of a list setting that are neither hidden nor disabled now, in model order; -1
+// for an option without a code, or when none is left.
+int DrvApiOfferedOptionCodes(DriverContext* context, std::uint16_t* codes, int setting);
+int DrvApiOfferedOptionNames(DriverContext* context, char16_t* names, int width, int setting);
 
 // Lists: the count, or -1; with a buffer also the 32-bit entries.
 int DrvCapsOptionList(DriverContext* context, std::uint32_t capability, std::int32_t* buffer, int setting);
 int DrvApiVisibleOptionValues(DriverContext* context, std::int32_t* buffer, int setting);
 int DrvCapsCodeList(DriverContext* context, std::uint32_t capability, std::int32_t* buffer, int setting,
                     CapsCodeBuilder builder);
+// What the model offers of a setting now, as its status set takes it: the codes of a builder of
+// the offered options, in the builder's order; for zdmOutputTrayID led by 0 and shaped as
+// DrvCapsOptionList shapes it. The count answered without a buffer is the count written.
+int DrvCapsOfferedList(DriverContext* context, std::uint32_t capability, std::int32_t* buffer, int setting,
+                       CapsCodeBuilder builder);
 
 // Names: the count, or -1; with a buffer also the entries of `width` bytes, ANSI, terminated.
 int DrvCapsNameList(DriverContext* context, std::uint32_t capability, char* buffer, int width, int setting,
                     CapsNameBuilder builder);
 int DrvCapsOptionNames(DriverContext* context, std::uint32_t capability, char* buffer, int setting, int width,
                        CapsCodeBuilder codes, CapsNameBuilder names);
+// Names in the order of DrvCapsOfferedList with the same code builder.
+int DrvCapsOfferedNames(DriverContext* context, std::uint32_t capability, char* buffer, int setting, int width,
+                        CapsCodeBuilder codes, CapsNameBuilder names);
 // Mode 1: the first value-list text of each value; mode 0: the settings API's own name of it.
 int DrvCapsValueNames(DriverContext* context, std::uint32_t capability, char* buffer, int setting, int width, int mode);
 // The API's name string of a value-list string, 0 when it has none.

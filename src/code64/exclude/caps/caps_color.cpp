@@ -1,6 +1,7 @@
 // Colour and quality capabilities: colour printing, colour modes and adjustments with their
 // ranges, print and balance macros with their names, user quality sets, toner saving and colour
 // matching. Lists that load quality sets or switch the adjustment mode put every setting back.
+#include <string>
 #include <vector>
 
 #include "api/api_levels.h"
@@ -14,6 +15,7 @@
 #include "items/item_ids.h"
 #include "modules/build_features.h"
 #include "resolve/working_copy.h"
+#include "status/status_modules.h"
 #include "storage/user_lists.h"
 
 namespace zema {
@@ -202,8 +204,24 @@ std::int32_t IntentNames(DriverContext* c, std::uint32_t n, Buffer b) {
 }
 std::int32_t PrinterSide(DriverContext* c, std::uint32_t, Buffer) { return CapsDefined(c, item::zdmExtOutputprinterSide); }
 
-// The user colour-matching entries of the colour module; this library carries none of its own.
-int UserMatchingCount(DriverContext*) { return 0; }
+// The user colour-matching entries the colour module holds (its operation 0).
+int UserMatchingCount(DriverContext* c) {
+  DrvModuleRecord record{};
+  return DrvModuleOperation(c, kModuleProfileCount, &record) == 1 ? static_cast<int>(record.a[0]) : 0;
+}
+
+// The name of user entry `index` (the module's operation 1, which loads the entry into the colour
+// settings: the caller keeps a working copy) into an entry; false when it cannot be converted.
+bool UserMatchingName(DriverContext* c, int index, char* entry) {
+  char16_t name[kNameWidthPaper + 1] = {};
+  DrvModuleRecord record{};
+  record.a[0] = static_cast<std::uint32_t>(index);
+  record.text = name;
+  record.text_chars = kNameWidthPaper;
+  if (DrvModuleOperation(c, kModuleLoadProfile, &record) != 1) name[0] = u'\0';
+  name[kNameWidthPaper] = u'\0';
+  return CapsAnsiEntry(entry, kNameWidthPaper, name, static_cast<int>(std::char_traits<char16_t>::length(name)));
+}
 
 std::int32_t MatchingModes(DriverContext* c, std::uint32_t, Buffer b) {
   WorkingCopy settings(c);
@@ -213,17 +231,26 @@ std::int32_t MatchingModes(DriverContext* c, std::uint32_t, Buffer b) {
     AdjustModeOff off(c);
     if (CapsVisibleValues(c, item::zdmColorMatchingMode, modes) < 0) modes.clear();
   }
-  for (int i = 0; i < UserMatchingCount(c); ++i) modes.push_back(kFirstUserMatching + i);
+  const int users = UserMatchingCount(c);
+  for (int i = 0; i < users; ++i) modes.push_back(kFirstUserMatching + i);
   return CapsPutEntries(List(b), 0, modes);
 }
 std::int32_t MatchingModeNames(DriverContext* c, std::uint32_t n, Buffer b) {
   WorkingCopy settings(c);
   if (!settings.taken()) return -1;
-  AdjustModeOff off(c);
-  // As in the list: modes that cannot be listed leave the user entries alone.
-  int listed = ValueNames(c, n, b, item::zdmColorMatchingMode, 1);
-  if (listed < 0) listed = 0;
-  return listed + UserMatchingCount(c);
+  int listed = 0;
+  {
+    AdjustModeOff off(c);
+    // As in the list: modes that cannot be listed leave the user entries alone.
+    listed = ValueNames(c, n, b, item::zdmColorMatchingMode, 1);
+    if (listed < 0) listed = 0;
+  }
+  const int users = UserMatchingCount(c);
+  if (b) {
+    for (int i = 0; i < users; ++i)
+      if (!UserMatchingName(c, i, Names(b) + static_cast<std::size_t>(listed + i) * kNameWidthPaper)) return -1;
+  }
+  return listed + users;
 }
 
 std::int32_t ColorMachine(DriverContext* c, std::uint32_t, Buffer) { return Value(c, item::zdmMachineTypeColor); }

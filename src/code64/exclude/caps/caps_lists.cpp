@@ -9,6 +9,7 @@
 #include "items/selectable_values.h"
 #include "model/model_lookup.h"
 #include "model/rule_eval.h"
+#include "system/memory.h"
 
 namespace zema {
 namespace {
@@ -32,6 +33,23 @@ bool FetchSelectable(DriverContext* context, int setting, int count, std::vector
   return true;
 }
 
+// The output tray list from its values: a leading 0, then the non-zero values; with fewer than
+// kOutputTrayMinimum entries the leading 0 alone. Answers the count written.
+template <class T>
+int OutputTrayShape(const T* values, int count, std::int32_t* buffer) {
+  int remaining = count + 1;
+  for (int i = 0; i < count; ++i)
+    if (values[i] == 0) --remaining;
+  if (buffer) buffer[0] = 0;
+  if (remaining < kOutputTrayMinimum) return 1;
+  if (buffer) {
+    int at = 1;
+    for (int i = 0; i < count; ++i)
+      if (values[i] != 0) buffer[at++] = static_cast<std::int32_t>(values[i]);
+  }
+  return remaining;
+}
+
 }  // namespace
 
 int DrvCapsOptionList(DriverContext* context, std::uint32_t, std::int32_t* buffer, int setting) {
@@ -47,16 +65,31 @@ int DrvCapsOptionList(DriverContext* context, std::uint32_t, std::int32_t* buffe
     for (int i = 0; i < count; ++i) buffer[i] = static_cast<std::int32_t>(values[i]);
     return count;
   }
-  buffer[0] = 0;
   if (!FetchSelectable(context, setting, count - 1, values)) return -1;
-  int remaining = count;
-  for (std::int64_t value : values)
-    if (value == 0) --remaining;
-  if (remaining < kOutputTrayMinimum) return 1;
-  int at = 1;
-  for (std::int64_t value : values)
-    if (value != 0) buffer[at++] = static_cast<std::int32_t>(value);
-  return remaining;
+  return OutputTrayShape(values.data(), count - 1, buffer);
+}
+
+int DrvCapsOfferedList(DriverContext* context, std::uint32_t, std::int32_t* buffer, int setting, CapsCodeBuilder builder) {
+  if (!builder) return -1;
+  const int count = builder(context, nullptr, setting);
+  if (count <= 0) return count;
+  // The scratch list comes from the system's allocator, as the selectable values' do: out of
+  // memory the list answers -1 and its caller gives up whole.
+  auto* codes = static_cast<std::uint16_t*>(MemAllocZero(sizeof(std::uint16_t) * static_cast<std::size_t>(count)));
+  if (!codes) return -1;
+  int answer = -1;
+  // The same settings give the same count; a builder that answers otherwise is not trusted.
+  if (builder(context, codes, setting) == count) {
+    if (setting == item::zdmOutputTrayID) {
+      answer = OutputTrayShape(codes, count, buffer);
+    } else {
+      if (buffer)
+        for (int i = 0; i < count; ++i) buffer[i] = codes[i];
+      answer = count;
+    }
+  }
+  MemFree(codes);
+  return answer;
 }
 
 int DrvApiVisibleOptionValues(DriverContext* context, std::int32_t* buffer, int setting) {
@@ -78,6 +111,23 @@ int DrvApiVisibleOptionValues(DriverContext* context, std::int32_t* buffer, int 
 
 int DrvApiOptionCodes(DriverContext* context, std::uint16_t* codes, int setting) {
   return DrvApiOptionCodes(context, codes, setting, 0);
+}
+
+int DrvApiOfferedOptionCodes(DriverContext* context, std::uint16_t* codes, int setting) {
+  ImageRecord node = ModelGetItemNode(setting, context);
+  if (!node || !IsPickOneNode(node)) return -1;
+  int count = 0;
+  for (ImageRecord option = ModelGetItemOptions(setting, context, nullptr); option; option = ModelNodeNextOption(node, option)) {
+    const int id = ModelNodeGetOptionId(node, option, nullptr);
+    const ModelOption* named = ModelFindOption(setting, id);
+    if (!named) return -1;
+    // A disabled option would be put back by the rules after a status set chose it.
+    if (RuleIsOptionHidden(node, id, context) || RuleIsOptionDisabled(node, id, context)) continue;
+    // The option's value index is the value the setting stores and its status set takes.
+    if (codes) codes[count] = static_cast<std::uint16_t>(named->second);
+    ++count;
+  }
+  return count == 0 ? -1 : count;
 }
 
 int DrvCapsCodeList(DriverContext* context, std::uint32_t, std::int32_t* buffer, int setting, CapsCodeBuilder builder) {

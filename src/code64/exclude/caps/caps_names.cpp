@@ -11,6 +11,8 @@
 #include "items/item_access.h"
 #include "items/item_value_text.h"
 #include "model/model_lookup.h"
+#include "model/rule_eval.h"
+#include "system/memory.h"
 #include "winsim/text.h"
 
 namespace zema {
@@ -67,6 +69,20 @@ int DrvApiOptionNames(DriverContext* context, char16_t* names, int width, int se
   return DrvApiOptionTexts(context, names, width, setting, 0);
 }
 
+int DrvApiOfferedOptionNames(DriverContext* context, char16_t* names, int width, int setting) {
+  ImageRecord node = ModelGetItemNode(setting, context);
+  if (!node || (ModelMaskedType(node.U16(image_node::kUiType)) & kUiPickOne) == 0 || width < 1) return -1;
+  int count = 0;
+  for (ImageRecord option = ModelGetItemOptions(setting, context, nullptr); option; option = ModelNodeNextOption(node, option)) {
+    const int id = ModelNodeGetOptionId(node, option, nullptr);
+    if (!ModelFindOption(setting, id)) return -1;
+    if (RuleIsOptionHidden(node, id, context) || RuleIsOptionDisabled(node, id, context)) continue;
+    if (names) ResLoadString(context, static_cast<unsigned>(id), names + static_cast<std::size_t>(count) * width, width);
+    ++count;
+  }
+  return count == 0 ? -1 : count;
+}
+
 int DrvCapsNameList(DriverContext* context, std::uint32_t, char* buffer, int width, int setting, CapsNameBuilder builder) {
   if (!builder || width < 1) return -1;
   const int count = builder(context, nullptr, width, setting);
@@ -83,15 +99,12 @@ int DrvCapsNameList(DriverContext* context, std::uint32_t, char* buffer, int wid
   return count;
 }
 
-int DrvCapsOptionNames(DriverContext* context, std::uint32_t capability, char* buffer, int setting, int width,
-                       CapsCodeBuilder code_builder, CapsNameBuilder name_builder) {
-  const int count = DrvCapsOptionList(context, capability, nullptr, setting);
-  if (count <= 0) return -1;
-  if (!buffer) return count;
-  std::vector<std::int32_t> listed;
-  if (!Allocate(listed, static_cast<std::size_t>(count))) return -1;
-  const int listed_count = DrvCapsOptionList(context, capability, listed.data(), setting);
-  if (listed_count < 0 || listed_count > count) return -1;
+namespace {
+
+// Names for the listed values: the name at the first equal code of the builders' full lists, or
+// resource string 204 for a value without one.
+int NameListed(DriverContext* context, std::uint32_t capability, char* buffer, const std::int32_t* listed,
+               int listed_count, int setting, int width, CapsCodeBuilder code_builder, CapsNameBuilder name_builder) {
   const int code_count = code_builder ? code_builder(context, nullptr, setting) : -1;
   const int name_count = name_builder ? name_builder(context, nullptr, width, setting) : -1;
   if (code_count != name_count) return -1;
@@ -117,6 +130,36 @@ int DrvCapsOptionNames(DriverContext* context, std::uint32_t capability, char* b
     }
   }
   return listed_count;
+}
+
+}  // namespace
+
+int DrvCapsOptionNames(DriverContext* context, std::uint32_t capability, char* buffer, int setting, int width,
+                       CapsCodeBuilder code_builder, CapsNameBuilder name_builder) {
+  const int count = DrvCapsOptionList(context, capability, nullptr, setting);
+  if (count <= 0) return -1;
+  if (!buffer) return count;
+  std::vector<std::int32_t> listed;
+  if (!Allocate(listed, static_cast<std::size_t>(count))) return -1;
+  const int listed_count = DrvCapsOptionList(context, capability, listed.data(), setting);
+  if (listed_count < 0 || listed_count > count) return -1;
+  return NameListed(context, capability, buffer, listed.data(), listed_count, setting, width, code_builder,
+                    name_builder);
+}
+
+int DrvCapsOfferedNames(DriverContext* context, std::uint32_t capability, char* buffer, int setting, int width,
+                        CapsCodeBuilder code_builder, CapsNameBuilder name_builder) {
+  const int count = DrvCapsOfferedList(context, capability, nullptr, setting, code_builder);
+  if (count <= 0) return -1;
+  if (!buffer) return count;
+  // Scratch from the system's allocator, as the list's own: out of memory the names answer -1.
+  auto* listed = static_cast<std::int32_t*>(MemAllocZero(sizeof(std::int32_t) * static_cast<std::size_t>(count)));
+  if (!listed) return -1;
+  int answer = -1;
+  if (DrvCapsOfferedList(context, capability, listed, setting, code_builder) == count)
+    answer = NameListed(context, capability, buffer, listed, count, setting, width, code_builder, name_builder);
+  MemFree(listed);
+  return answer;
 }
 
 int DrvCapsValueNames(DriverContext* context, std::uint32_t, char* buffer, int setting, int width, int mode) {

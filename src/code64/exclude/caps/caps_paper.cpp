@@ -25,34 +25,40 @@ constexpr std::int32_t kAutoTray = 7;
 constexpr int kDcMinExtent = 4;
 constexpr int kDcMaxExtent = 5;
 
-// The shared device-capability builders in the shapes the settings API's builders take.
+// The shared device-capability builders in the shapes the settings API's builders take. The
+// trays and papers an application is offered here are the ones the device capabilities give.
 int Bins(DriverContext* context, std::uint16_t* codes, int) { return DevmodeCapsBins(context, codes); }
 int BinNames(DriverContext* context, char16_t* names, int width, int) { return DevmodeCapsBinNames(context, names, width); }
-int Papers(DriverContext* context, std::uint16_t* codes, int) { return DevmodeCapsPapers(context, codes); }
-int PaperNames(DriverContext* context, char16_t* names, int width, int) {
-  return DevmodeCapsPaperNames(context, names, width);
+int Papers(DriverContext* context, std::uint16_t* codes, int setting) { return DevmodeCapsPapers(context, codes, setting); }
+int PaperNames(DriverContext* context, char16_t* names, int width, int setting) {
+  return DevmodeCapsPaperNames(context, names, width, setting);
 }
 
+// Each list hands out what its status set takes: the codes of the model's options that are
+// neither hidden nor disabled (a disabled choice would not stand after the set), named by the
+// builders that name them for the device capabilities or by the options' own texts. With no
+// tray disabled the trays are the device capabilities' bins.
 std::int32_t InputTrays(DriverContext* c, std::uint32_t n, Buffer b) {
-  return DrvCapsOptionList(c, n, List(b), item::dmDefaultSource);
+  return DrvCapsOfferedList(c, n, List(b), item::dmDefaultSource, DrvApiOfferedOptionCodes);
 }
 std::int32_t InputTrayNames(DriverContext* c, std::uint32_t n, Buffer b) {
-  return DrvCapsOptionNames(c, n, Names(b), item::dmDefaultSource, kNameWidthTray, Bins, BinNames);
+  return DrvCapsOfferedNames(c, n, Names(b), item::dmDefaultSource, kNameWidthTray, Bins, BinNames);
 }
 std::int32_t MediaTypes(DriverContext* c, std::uint32_t n, Buffer b) {
-  return DrvCapsOptionList(c, n, List(b), item::zdmMediaType);
+  return DrvCapsOfferedList(c, n, List(b), item::zdmMediaType, DrvApiOfferedOptionCodes);
 }
-std::int32_t MediaTypeNames(DriverContext* c, std::uint32_t n, Buffer b) {
-  return DrvCapsOptionNames(c, n, Names(b), item::zdmMediaType, kNameWidthPaper, DrvApiOptionCodes, DrvApiOptionNames);
+std::int32_t MediaNames(DriverContext* c, std::uint32_t n, Buffer b, int width) {
+  return DrvCapsOfferedNames(c, n, Names(b), item::zdmMediaType, width, DrvApiOfferedOptionCodes,
+                             DrvApiOfferedOptionNames);
 }
-std::int32_t LongMediaTypeNames(DriverContext* c, std::uint32_t n, Buffer b) {
-  return DrvCapsOptionNames(c, n, Names(b), item::zdmMediaType, kNameWidthPath, DrvApiOptionCodes, DrvApiOptionNames);
-}
+std::int32_t MediaTypeNames(DriverContext* c, std::uint32_t n, Buffer b) { return MediaNames(c, n, b, kNameWidthPaper); }
+std::int32_t LongMediaTypeNames(DriverContext* c, std::uint32_t n, Buffer b) { return MediaNames(c, n, b, kNameWidthPath); }
 std::int32_t OutputTrays(DriverContext* c, std::uint32_t n, Buffer b) {
-  return DrvCapsOptionList(c, n, List(b), item::zdmOutputTrayID);
+  return DrvCapsOfferedList(c, n, List(b), item::zdmOutputTrayID, DrvApiOfferedOptionCodes);
 }
 std::int32_t OutputTrayNames(DriverContext* c, std::uint32_t n, Buffer b) {
-  return DrvCapsOptionNames(c, n, Names(b), item::zdmOutputTrayID, kNameWidthPaper, DrvApiOptionCodes, DrvApiOptionNames);
+  return DrvCapsOfferedNames(c, n, Names(b), item::zdmOutputTrayID, kNameWidthPaper, DrvApiOfferedOptionCodes,
+                             DrvApiOfferedOptionNames);
 }
 std::int32_t Landscape(DriverContext* c, std::uint32_t, Buffer) { return ModelGetLandscapeAngle(c) != 0 ? 1 : 0; }
 std::int32_t PaperSizes(DriverContext* c, std::uint32_t n, Buffer b) {
@@ -70,10 +76,10 @@ std::int32_t Extent(DriverContext* c, int which, Buffer b) {
 std::int32_t LargestPaper(DriverContext* c, std::uint32_t, Buffer b) { return Extent(c, kDcMaxExtent, b); }
 std::int32_t SmallestPaper(DriverContext* c, std::uint32_t, Buffer b) { return Extent(c, kDcMinExtent, b); }
 std::int32_t OutputPapers(DriverContext* c, std::uint32_t n, Buffer b) {
-  return DrvCapsOptionList(c, n, List(b), item::zdmOutPaperSize);
+  return DrvCapsOfferedList(c, n, List(b), item::zdmOutPaperSize, DrvApiOfferedOptionCodes);
 }
 std::int32_t OutputPaperNames(DriverContext* c, std::uint32_t n, Buffer b) {
-  return DrvCapsOptionNames(c, n, Names(b), item::zdmOutPaperSize, kNameWidthPaper, Papers, PaperNames);
+  return DrvCapsOfferedNames(c, n, Names(b), item::zdmOutPaperSize, kNameWidthPaper, Papers, PaperNames);
 }
 std::int32_t MostCopies(DriverContext* c, std::uint32_t, Buffer) { return DrvCapsMaxCopies(c); }
 
@@ -96,14 +102,14 @@ std::int32_t SmallestScale(DriverContext* c, std::uint32_t, Buffer b) { return S
 // Separator marks need a choice of trays: more than one tray other than automatic selection.
 std::int32_t SeparatorMarks(DriverContext* c, std::uint32_t, Buffer) {
   if (!CapsOffered(c, item::zdmFuncSelectMark)) return 0;
-  const int count = DrvCapsOptionList(c, 2, nullptr, item::dmDefaultSource);
+  const int count = InputTrays(c, 2, nullptr);
   std::vector<std::int32_t> trays;
   try {
     trays.assign(static_cast<std::size_t>(count > 0 ? count : 0), 0);
   } catch (...) {
     return count > 1 ? 1 : 0;
   }
-  if (count <= 0 || DrvCapsOptionList(c, 2, trays.data(), item::dmDefaultSource) != count) return 0;
+  if (count <= 0 || InputTrays(c, 2, trays.data()) != count) return 0;
   int others = 0;
   for (std::int32_t tray : trays)
     if (tray != kAutoTray) ++others;

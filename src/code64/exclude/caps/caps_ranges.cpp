@@ -2,8 +2,8 @@
 // paper limits.
 #include "caps/caps_builders.h"
 #include "context/model_record.h"
+#include "devmode/caps_lists.h"
 #include "items/item_ids.h"
-#include "items/item_units.h"
 #include "model/model_lookup.h"
 
 namespace zema {
@@ -27,11 +27,6 @@ int PairOfRanges(DriverContext* context, int first, std::int32_t* first_min, std
     if (second_max) *second_max = high;
   }
   return 1;
-}
-
-std::int32_t Clamp(std::int32_t value, std::int32_t low, std::int32_t high) {
-  if (value < low) return low;
-  return value > high ? high : value;
 }
 
 }  // namespace
@@ -79,14 +74,8 @@ std::int32_t DrvCapsMaxCopies(DriverContext* context) {
 }
 
 int DrvCapsCustomSizeLimit(DriverContext* context, std::int32_t* pair, int which) {
-  const ModelRecord& record = ModelGetContextRecord(context);
-  const std::int32_t width_dots = which == 1 ? record.custom_width_max : record.custom_width_min;
-  const std::int32_t length_dots = which == 1 ? record.custom_length_max : record.custom_length_min;
-  auto width = static_cast<std::int32_t>(ItemDotsToUserUnits(kUnitsMetric, static_cast<std::uint32_t>(width_dots), kStoredResolution));
-  auto length = static_cast<std::int32_t>(ItemDotsToUserUnits(kUnitsMetric, static_cast<std::uint32_t>(length_dots), kStoredResolution));
-  std::int32_t low = 0, high = 0;
-  if (ItemGetCustomSizeLimits(context, item::wdmFreeSizeWidth, &low, &high)) width = Clamp(width, low, high);
-  if (ItemGetCustomSizeLimits(context, item::wdmFreeSizeLength, &low, &high)) length = Clamp(length, low, high);
+  std::int32_t width = 0, length = 0;
+  DevmodeCapsCustomLimit(context, which == 1 ? 1 : 0, &width, &length);
   if (pair) pair[0] = width, pair[1] = length;
   return 1;
 }

@@ -113,11 +113,15 @@ std::int32_t SetPerObject(DriverContext* context, std::uint32_t number, const vo
   const int setting = MainOf(number);
   const std::int32_t value = Field16(record, kPerObjectOffset);
   if (number == 267 && StatusValue(context, item::zdmColorMatching) == 0) return -1;
+  bool profile = false;
   if (number == 269) {
     if (StatusValue(context, item::zdmColorMatching) != 0) return -1;
     if (value >= kFirstProfileValue + ColorGetProfileCount(context)) return -1;
+    // A profile of the user's list is the colour module's to vouch for: capability 281 offers it
+    // whether or not the model describes matching modes of its own.
+    profile = value >= kFirstProfileValue;
   }
-  if (StatusValueRefused(context, setting, value)) return -1;
+  if (!profile && StatusValueRefused(context, setting, value)) return -1;
   if (number == 39 && value == kColorModeAuto && !AutoColorModeAllowed(context)) return -1;
   ItemSetValue(context, DrvApiObjectVariant(context, setting), value);
   return 1;

@@ -26,8 +26,13 @@ std::int32_t LoadProfile(DriverContext* context, DrvModuleRecord& r) {
   if (index < 0 || index >= ColorGetProfileCount(context)) return 0;
   ColorLoadProfileToBaseItems(context, index);
   UiControl* control = ColorFindModeControl(context);
-  if (!control || !control->item) return 0;
-  if (r.text && r.text_chars > 0) ItemDescGetString(context, control->item, r.text, static_cast<int>(r.text_chars));
+  if (control && control->item) {
+    if (r.text && r.text_chars > 0) ItemDescGetString(context, control->item, r.text, static_cast<int>(r.text_chars));
+    return 1;
+  }
+  // Without the profile dialogs (no resource library, or a library whose dialogs bind no item to
+  // the name field) the profile's name is the one it was registered under.
+  if (r.text && r.text_chars > 0) ColorGetProfileName(context, index, r.text, static_cast<int>(r.text_chars));
   return 1;
 }
 

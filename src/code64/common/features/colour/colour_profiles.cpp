@@ -135,6 +135,16 @@ void ColorLoadProfile(DriverContext* context, int index) {
   if (char16_t* field = ColorFieldPath(context)) lstrcpynW(field, path, kProfileTextChars);
 }
 
+int ColorGetProfileName(DriverContext* context, int index, char16_t* name, int chars) {
+  if (!name || chars <= 0) return 0;
+  name[0] = u'\0';
+  if (index < 0 || index >= ColorGetProfileCount(context)) return 0;
+  char16_t stored[kProfileTextChars] = {}, path[kProfileTextChars] = {};
+  Load(context, index, stored, path);
+  lstrcpynW(name, stored, chars);
+  return 1;
+}
+
 // The fields' model symbols name no item of their own here: the fields' texts are the items.
 void ColorLoadProfileToBaseItems(DriverContext* context, int index) { ColorLoadProfile(context, index); }
 

@@ -44,6 +44,9 @@ UiControl* ColorFindProfileList(DriverContext* context);
 char16_t* ColorFieldName(DriverContext* context);
 char16_t* ColorFieldPath(DriverContext* context);
 
+// The name profile `index` was registered under, into `name` of `chars` characters; 0 (empty)
+// for an index outside the list.
+int ColorGetProfileName(DriverContext* context, int index, char16_t* name, int chars);
 // Profile `index` into the fields: past the count it reads profile 0, a negative index empties
 // them. A stored file that is not a bare name of the colour folder leaves the file field empty.
 void ColorLoadProfile(DriverContext* context, int index);

@@ -1,0 +1,178 @@
+// What the list capabilities hand out is what their status items take: every tray, media type,
+// output tray and output paper a list answers sets through its status and reads back, with one
+// name entry each (the texts themselves come from the UI resource library, which the library's
+// own tests load), the trays are those the device capabilities list, the user's colour-matching
+// profiles are listed for the status that selects them, and the largest paper is told in 0.1 mm
+// whatever unit the user sees.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../status/status_fixture.h"
+#include "devmode/caps_lists.h"
+#include "features/colour/colour_profiles.h"
+#include "storage/paths.h"
+
+namespace zema::testing {
+namespace {
+
+class CapsStatusPairTest : public StatusTest {
+ protected:
+  std::vector<std::int32_t> List(std::uint32_t number) {
+    const std::int32_t count = ZEMADrvGetCaps(handle_, number, nullptr);
+    if (count <= 0) return {};
+    std::vector<std::int32_t> entries(static_cast<std::size_t>(count));
+    const std::int32_t written = ZEMADrvGetCaps(handle_, number, entries.data());
+    EXPECT_EQ(written, count) << "capability " << number;
+    entries.resize(static_cast<std::size_t>(written < 0 ? 0 : written));
+    return entries;
+  }
+  std::vector<std::string> Names(std::uint32_t number, int width) {
+    const std::int32_t count = ZEMADrvGetCaps(handle_, number, nullptr);
+    if (count <= 0) return {};
+    std::vector<char> entries(static_cast<std::size_t>(count) * width);
+    const std::int32_t written = ZEMADrvGetCaps(handle_, number, entries.data());
+    std::vector<std::string> names;
+    for (std::int32_t i = 0; i < written; ++i) names.emplace_back(entries.data() + static_cast<std::size_t>(i) * width);
+    return names;
+  }
+  // A plain status record with its value at offset 4; the dispatcher's answer.
+  std::int32_t SetValue(std::uint32_t number, std::int32_t value) {
+    Bytes record = RecordOf(32, 1, {{4, static_cast<std::uint32_t>(value)}});
+    return ZEMADrvSetStatus(handle_, number, record.data(), nullptr, 0);
+  }
+  std::uint32_t GetValue(std::uint32_t number) {
+    Bytes record(32, 0);
+    EXPECT_EQ(ZEMADrvGetStatus(handle_, number, record.data(), 1), 32);
+    return U32(record, 4);
+  }
+  int ModelIndex() const { return std::string(GetParam().model) == kSampleModels[0].model ? 0 : 1; }
+};
+
+// A list capability, the names of its entries, and the status that sets an entry.
+struct ListPair {
+  std::uint32_t list;
+  std::uint32_t names;
+  int width;
+  std::uint32_t status;
+};
+constexpr ListPair kPairs[] = {
+    {2, 3, 24, 2},    // input trays
+    {4, 5, 64, 3},    // media types
+    {4, 127, 260, 3},  // media types, long names
+    {6, 7, 64, 4},    // output trays
+    {15, 16, 64, 8},  // output papers
+};
+
+TEST_P(CapsStatusPairTest, EveryListedValueSetsThroughItsStatusAndReadsBack) {
+  for (const ListPair& pair : kPairs) {
+    SCOPED_TRACE("capability " + std::to_string(pair.list));
+    const std::vector<std::int32_t> values = List(pair.list);
+    ASSERT_FALSE(values.empty());
+    const std::vector<std::string> names = Names(pair.names, pair.width);
+    ASSERT_EQ(names.size(), values.size()) << "entry i names value i";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      SCOPED_TRACE("value " + std::to_string(values[i]));
+      EXPECT_EQ(SetValue(pair.status, values[i]), 0) << "last error " << ZEMADrvGetLastError(handle_);
+      EXPECT_EQ(GetValue(pair.status), static_cast<std::uint32_t>(values[i]));
+    }
+  }
+}
+
+// The trays a settings-API caller is offered are the device capabilities' bins, as each model
+// describes them.
+TEST_P(CapsStatusPairTest, InputTraysAreTheModelsBinsInTheirOrder) {
+  const std::vector<std::int32_t> bins[] = {{7, 1, 3, 4}, {7, 1, 3, 2, 4}};
+  EXPECT_EQ(List(2), bins[ModelIndex()]);
+  const int count = DevmodeCapsBins(Context(), nullptr);
+  ASSERT_GT(count, 0);
+  std::vector<std::uint16_t> codes(static_cast<std::size_t>(count));
+  ASSERT_EQ(DevmodeCapsBins(Context(), codes.data()), count);
+  EXPECT_EQ(std::vector<std::int32_t>(codes.begin(), codes.end()), bins[ModelIndex()]);
+}
+
+// The output papers are the model's own output sizes, the same size as the paper first.
+TEST_P(CapsStatusPairTest, OutputPapersAreTheModelsOutputSizes) {
+  const std::vector<std::int32_t> papers[] = {{1024, 8, 9, 11, 12, 13, 1, 5, 6, 3, 43},
+                                              {1024, 8, 9, 11, 12, 13, 1, 5, 6, 3, 43, 512}};
+  EXPECT_EQ(List(15), papers[ModelIndex()]);
+}
+
+// The user's colour-matching profiles follow the modes the model lists, numbered from 200, named
+// as the user registered them, and the colour-matching status selects each of them.
+TEST_P(CapsStatusPairTest, UserColourProfilesAreListedNamedAndSelectable) {
+  DriverContext* context = Context();
+  const std::u16string ini = PathGetSettingsIni(context);
+  std::filesystem::create_directories(Host(std::string(ini.begin(), ini.end())).parent_path());
+  const char16_t* profiles[] = {u"Vivid office", u"Proof"};
+  ASSERT_EQ(ColorSetProfileCount(context, 2), 1);
+  for (int i = 0; i < 2; ++i) {
+    char16_t section[64] = {};
+    ColorFormatProfileSection(context, section, i);
+    ASSERT_TRUE(WritePrivateProfileStringW(section, u"zdmColorMatchingMode", profiles[i], ini.c_str()));
+  }
+  const std::vector<std::uint8_t> before = Settings();
+  const std::vector<std::int32_t> modes = List(281);
+  ASSERT_GE(modes.size(), 2u);
+  const std::size_t first = modes.size() - 2;
+  EXPECT_EQ(modes[first], 200);
+  EXPECT_EQ(modes[first + 1], 201);
+  const std::vector<std::string> names = Names(282, 64);
+  ASSERT_EQ(names.size(), modes.size());
+  EXPECT_EQ(names[first], "Vivid office");
+  EXPECT_EQ(names[first + 1], "Proof");
+  EXPECT_EQ(Settings(), before) << "naming the profiles loads none of them for good";
+  // The colour settings are the user's own quality while a status changes them.
+  ItemSetValue(context, item::zdmUseUserMacro, 1);
+  ItemSetValue(context, item::zdmUserPrintMacro, 160);
+  for (std::size_t i = first; i < modes.size(); ++i) {
+    SCOPED_TRACE(modes[i]);
+    Bytes record = RecordOf(32, 1, {});
+    const auto mode = static_cast<std::uint16_t>(modes[i]);
+    std::memcpy(record.data() + 8, &mode, sizeof mode);
+    EXPECT_EQ(ZEMADrvSetStatus(handle_, 269, record.data(), nullptr, 0), 0) << "last error " << ZEMADrvGetLastError(handle_);
+    Bytes read(32, 0);
+    ASSERT_EQ(ZEMADrvGetStatus(handle_, 269, read.data(), 1), 32);
+    std::uint16_t got = 0;
+    std::memcpy(&got, read.data() + 8, sizeof got);
+    EXPECT_EQ(got, mode);
+  }
+}
+
+// Without profiles nothing but the model's own modes is listed.
+TEST_P(CapsStatusPairTest, NoUserProfileAddsNoEntry) {
+  for (std::int32_t mode : List(281)) EXPECT_LT(mode, 200);
+}
+
+// The largest and smallest paper in 0.1 mm, one answer with the device capabilities' extents, for
+// a user who sees inches as for one who sees millimetres.
+TEST_P(CapsStatusPairTest, PaperExtentsAreTenthsOfAMillimetreInEveryUnit) {
+  for (int unit : {0, 1}) {
+    SCOPED_TRACE("display unit " + std::to_string(unit));
+    ItemSetValue(Context(), item::zdmDspUnit, unit);
+    std::uint16_t largest[2] = {}, smallest[2] = {};
+    const auto maximum = static_cast<std::uint32_t>(ZEMADrvGetCaps(handle_, 13, largest));
+    EXPECT_EQ(maximum, DevmodeCapsExtent(const_cast<DriverContext*>(ModelGetTemplate()), nullptr, 5));
+    EXPECT_EQ(largest[0], 9144);
+    EXPECT_EQ(largest[1], 32767);
+    const auto minimum = static_cast<std::uint32_t>(ZEMADrvGetCaps(handle_, 14, smallest));
+    EXPECT_EQ(minimum, DevmodeCapsExtent(const_cast<DriverContext*>(ModelGetTemplate()), nullptr, 4));
+    EXPECT_EQ(smallest[0], 2100);
+    EXPECT_EQ(smallest[1], 2570);
+    // The custom-size limits are the same papers without the 16-bit cut.
+    std::int32_t custom[2] = {};
+    ASSERT_EQ(ZEMADrvGetCaps(handle_, 124, custom), 1);
+    EXPECT_EQ(custom[0], 9144);
+    EXPECT_EQ(custom[1], 150000);
+    ASSERT_EQ(ZEMADrvGetCaps(handle_, 125, custom), 1);
+    EXPECT_EQ(custom[0], 2100);
+    EXPECT_EQ(custom[1], 2570);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModels, CapsStatusPairTest, ::testing::ValuesIn(kSampleModels),
+                         [](const auto& info) { return std::string(info.param.model); });
+
+}  // namespace
+}  // namespace zema::testing
