@@ -43,7 +43,7 @@ TEST_F(Escapes, SupportIsAnsweredForEachNumber) {
     std::uint16_t escape;
     int answer;
   } cases[] = {{QUERYESCSUPPORT, 1}, {17, 999}, {PASSTHROUGH, 0}, {20, 1}, {42, 1}, {111, 1}, {118, 1},
-               {119, 1},           {121, 0},  {122, 1},         {126, 1}, {127, 0}, {140, 1}, {141, 1},
+               {119, 1},           {121, 1},  {122, 1},         {126, 1}, {127, 0}, {140, 1}, {141, 1},
                {9, 0},             {110, 0},  {4096, 0}};
   for (const Case& c : cases) EXPECT_EQ(Supported(c.escape), c.answer) << c.escape;
   EXPECT_EQ(Escape(QUERYESCSUPPORT, nullptr, 0), 0) << "no number asked";

@@ -6,8 +6,9 @@
 // a command base of "@PJL SET" lines handed to the option-constraint API, which resolves the
 // model's rules on the printer's settings, and the commands the rules changed printed.
 // `devmode`: the driver devmode the API exports, its main fields printed.
-// `status get|set`: one status record read and printed, or written from a file, with the other
-// status numbers the set reported changed.
+// `status get|set`: one status record read and printed (its input fields from a file where the
+// get reads some), or written from a file, with the other status numbers the set reported
+// changed; a refusal is printed with the answer and the last error.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -273,29 +274,38 @@ void ShowRecord(const std::vector<std::uint8_t>& record) {
   if (record.size() % 16 != 0) std::printf("\n");
 }
 
-// One status of an open handle: a get prints the record in the row's version; a set hands the
-// file's bytes over in a record of the row's size (shorter files are padded with zeros, longer
-// ones refused) and prints the status numbers reported changed and the record read back.
+// A status the API did not answer: the status, what the call answered and the handle's last
+// error, so a refusal is told rather than ending the tool without a word.
+int StatusRefused(const Exports& api, std::uint32_t handle, std::uint32_t number, const char* call,
+                  std::int32_t answer) {
+  std::fprintf(stderr, "zemahost: status %u %s: %d (last error %d)\n", number, call, answer,
+               static_cast<std::int32_t>(api.last_error(handle)));
+  return 1;
+}
+
+// One status of an open handle, in the row's version (requested version 0). A get asks the
+// record's size with no record, then fills a record of that size; some gets read fields of the
+// record they fill (a settings file's path, a tray, a list entry), which the bytes of FILE give,
+// as for a set. A set hands the file's bytes over in a record of the row's size (shorter files
+// are padded with zeros, longer ones refused) and prints the status numbers reported changed and
+// the record read back.
 int RunStatus(const Exports& api, std::uint32_t handle, bool set, std::uint32_t number,
               const std::vector<std::uint8_t>& input) {
   const std::int32_t size = api.get_status(handle, number, nullptr, 0);
-  if (size <= 0) {
-    std::fprintf(stderr, "zemahost: status %u has no record (last error %d)\n", number,
-                 static_cast<std::int32_t>(api.last_error(handle)));
-    return 1;
-  }
+  if (size <= 0) return StatusRefused(api, handle, number, "size", size);
   std::vector<std::uint8_t> record(static_cast<std::size_t>(size), 0);
-  if (!set) {
-    if (api.get_status(handle, number, record.data(), 0) != size) return 1;
-    std::printf("status %u: %d bytes\n", number, size);
-    ShowRecord(record);
-    return 0;
-  }
   if (input.size() > record.size()) {
     std::fprintf(stderr, "zemahost: the record of status %u is %d bytes, the file is longer\n", number, size);
     return 1;
   }
   std::copy(input.begin(), input.end(), record.begin());
+  if (!set) {
+    const std::int32_t got = api.get_status(handle, number, record.data(), 0);
+    if (got != size) return StatusRefused(api, handle, number, "get", got);
+    std::printf("status %u: %d bytes\n", number, size);
+    ShowRecord(record);
+    return 0;
+  }
   std::vector<std::uint8_t> changed(64, 0);
   const std::int32_t result = api.set_status(handle, number, record.data(), changed.data(), 0);
   std::printf("status %u set: %d (last error %d)\n", number, result, static_cast<std::int32_t>(api.last_error(handle)));
@@ -305,7 +315,8 @@ int RunStatus(const Exports& api, std::uint32_t handle, bool set, std::uint32_t 
   std::printf("\n");
   if (result < 0) return 1;
   // The set changed the handle's working settings only: read back while the handle is open.
-  if (api.get_status(handle, number, record.data(), 0) != size) return 1;
+  const std::int32_t got = api.get_status(handle, number, record.data(), 0);
+  if (got != size) return StatusRefused(api, handle, number, "get after the set", got);
   std::printf("status %u now:\n", number);
   ShowRecord(record);
   return 0;
@@ -314,15 +325,15 @@ int RunStatus(const Exports& api, std::uint32_t handle, bool set, std::uint32_t 
 }  // namespace
 
 int ApiStatus(const Args& args) {
-  const bool get = args.size() == 4 && args[2] == "get";
+  const bool get = (args.size() == 4 || args.size() == 5) && args[2] == "get";
   const bool set = args.size() == 5 && args[2] == "set";
   std::uint32_t number = 0;
   if (args.size() < 2 || args[1] != "status" || !(get || set) || !ParseNumber(args[3], number)) {
-    std::fprintf(stderr, "usage: zemahost api PRINTER status get NUMBER | status set NUMBER FILE\n");
+    std::fprintf(stderr, "usage: zemahost api PRINTER status get NUMBER [FILE] | status set NUMBER FILE\n");
     return 2;
   }
   std::vector<std::uint8_t> input;
-  if (set) {
+  if (args.size() == 5) {
     std::ifstream file(args[4], std::ios::binary);
     if (!file) {
       std::fprintf(stderr, "zemahost: %s cannot be read\n", args[4].c_str());

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,8 @@
 #include "items/item_access.h"
 #include "items/item_ids.h"
 #include "library/core_variant.h"
+#include "storage/folders.h"
+#include "storage/paths.h"
 
 namespace zema::gr {
 namespace {
@@ -155,6 +159,94 @@ TEST_F(PrivateEscapes, TheRawPassThroughOfABinderJobSendsWhatItsInputHolds) {
   EXPECT_EQ(Escape(PASSTHROUGH, in), 0xFFFFFFFFu);
   EXPECT_TRUE(pdev_->flags & kPdevWriteError);
   pdev_->channel.library = nullptr;
+}
+
+// The settings INI an application names: only a plain full local file path in an existing folder
+// is taken, and while it is, the context's settings INI and settings folders are that file and its
+// folder. Anything else answers 0 and leaves the INI the context had.
+TEST_F(PrivateEscapes, TheSettingsIniIsTakenOnlyAsAPlainLocalFileInAnExistingFolder) {
+  std::filesystem::create_directories(machine_.root() / "drive/c/Settings/Inner");
+  std::ofstream(machine_.root() / "drive/c/Settings/own.ini") << "[Zema]\nKey=from the named file\n";
+  auto wide = [](const std::u16string& text) {
+    std::vector<char> bytes((text.size() + 1) * sizeof(char16_t), 0);
+    std::memcpy(bytes.data(), text.data(), text.size() * sizeof(char16_t));
+    return bytes;
+  };
+  const std::u16string printers_own = PathGetSettingsIni(pdev_->context);
+  ASSERT_FALSE(printers_own.empty());
+  const struct {
+    std::u16string path;
+    bool taken;
+  } cases[] = {
+      {u"C:\\Settings\\own.ini", true},
+      {u"c:\\settings\\inner\\Not Yet Made.ini", true},
+      {u"C:\\top.ini", true},
+      {u"", false},
+      {u"Settings\\own.ini", false},
+      {u"\\Settings\\own.ini", false},
+      {u"\\\\server\\share\\own.ini", false},
+      {u"\\\\?\\C:\\Settings\\own.ini", false},
+      {u"C:Settings\\own.ini", false},
+      {u"1:\\Settings\\own.ini", false},
+      {u"C:\\Missing\\own.ini", false},
+      {u"C:\\Settings\\..\\own.ini", false},
+      {u"C:\\Settings\\Inner\\..\\own.ini", false},
+      {u"C:\\Settings\\.\\own.ini", false},
+      {u"C:\\Settings\\\\own.ini", false},
+      {u"C:\\Settings\\", false},
+      {u"C:\\Settings", false},
+      {u"C:\\Settings\\Inner", false},
+      {u"C:\\Settings\\own.ini.", false},
+      {u"C:\\Settings\\own.ini ", false},
+      {u"C:\\Settings\\CON", false},
+      {u"C:\\Settings\\nul.ini", false},
+      {u"C:\\Settings\\Con .ini", false},
+      {u"C:\\Settings\\COM1.ini", false},
+      {u"C:\\Settings\\lpt9", false},
+      {u"C:\\Settings\\conout$", false},
+      {u"C:\\Settings\\own.ini:hidden", false},
+      {u"C:\\Settings\\own.ini::$DATA", false},
+      {u"C:/Settings/own.ini", false},
+      {u"C:\\Settings\\own*.ini", false},
+      {u"C:\\Settings\\own\x01.ini", false},
+      {u"C:\\Settings\\" + std::u16string(270, u'x') + u".ini", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.path.begin(), c.path.end()));
+    const std::u16string before = PathGetSettingsIni(pdev_->context);
+    EXPECT_EQ(Escape(121, wide(c.path)), c.taken ? 1u : 0u);
+    EXPECT_EQ(std::u16string(PathGetSettingsIni(pdev_->context)), c.taken ? c.path : before);
+  }
+
+  // Named, the file is where the settings are read and its folder is the settings folder.
+  ASSERT_EQ(Escape(121, wide(u"C:\\Settings\\own.ini")), 1u);
+  char16_t value[64] = {};
+  GetPrivateProfileStringW(u"Zema", u"Key", u"", value, 64, PathGetSettingsIni(pdev_->context));
+  EXPECT_EQ(std::u16string(value), u"from the named file");
+  char16_t folder[MAX_PATH] = {};
+  EXPECT_GT(PathGetSettingsDir(folder, MAX_PATH, pdev_->context), 0);
+  EXPECT_EQ(std::u16string(folder), u"C:\\Settings");
+  EXPECT_GT(PathGetUserDir(folder, MAX_PATH, pdev_->context), 0);
+  EXPECT_EQ(std::u16string(folder), u"C:\\Settings");
+
+  // A path without its terminator inside the input is not taken, nor is no input at all.
+  std::vector<char> cut = wide(u"C:\\Settings\\other.ini");
+  cut.resize(cut.size() - sizeof(char16_t));
+  EXPECT_EQ(Escape(121, cut), 0u);
+  EXPECT_EQ(Escape(121, {}), 0u);
+  EXPECT_EQ(std::u16string(PathGetSettingsIni(pdev_->context)), u"C:\\Settings\\own.ini");
+  std::uint16_t asked = 121;
+  EXPECT_EQ(Escape(QUERYESCSUPPORT, {reinterpret_cast<char*>(&asked), reinterpret_cast<char*>(&asked) + 2}), 1u);
+
+  // The name belonged to this instance: the next one on the printer's cached context works out
+  // the printer's own settings INI again.
+  PdevDestroy(pdev_);
+  pdev_ = PdevCreate();
+  ASSERT_NE(pdev_, nullptr);
+  pdev_->context = ContextOpen(printer_, printer_, kClassRenderingAsPassed);
+  ASSERT_NE(pdev_->context, nullptr);
+  surface_.dhpdev = reinterpret_cast<DHPDEV>(pdev_);
+  EXPECT_EQ(std::u16string(PathGetSettingsIni(pdev_->context)), printers_own);
 }
 
 }  // namespace

@@ -230,6 +230,38 @@ TEST_F(Zemahost, SetsAndGetsAStatusRecordFromAFile) {
   EXPECT_EQ(Host("api 'Zema Sample' status get").status, 2);
 }
 
+// Gets at API level 22 as an application makes them: a get whose record carries input fields
+// takes them from a file (the tray of status 63), and every refusal is printed with the call that
+// refused, its answer and the last error instead of ending the tool without a word.
+TEST_F(Zemahost, AStatusGetTakesItsInputFromAFileAndTellsEveryRefusal) {
+  AddSamplePrinter();
+  if (HasFatalFailure()) return;
+  std::ofstream(DriverFolder() / "zemacfg2.ini", std::ios::binary | std::ios::app) << "[ZEMAAPI]\r\nZEMAAPIVer=22\r\n";
+  const auto tray = root_ / "tray.rec";
+  std::ofstream(tray, std::ios::binary) << std::string("\x01\0\0\0\x07\0\0\0", 8);
+  const HostRun listed = Host("api 'Zema Sample' status get 63 " + tray.string());
+  EXPECT_EQ(listed.status, 0) << listed.output;
+  EXPECT_NE(listed.output.find("status 63: 56 bytes\n01 00 00 00 07 00 00 00"), std::string::npos) << listed.output;
+  const struct {
+    const char* arguments;
+    const char* said;
+  } refusals[] = {
+      {"status get 63", "status 63 get: -1 (last error 7)"},        // tray 0 is no tray of the printer
+      {"status get 1", "status 1 get: -1 (last error 10)"},         // no settings file named
+      {"status get 37", "status 37 size: -1 (last error 2)"},       // a row that is not usable
+      {"status get 36", "status 36 size: -1 (last error 0)"},       // no get handler: the error stays
+      {"status get 52", "status 52 size: -1 (last error 100)"},     // the model offers no job-complete notice
+  };
+  for (const auto& r : refusals) {
+    const HostRun run = Host(std::string("api 'Zema Sample' ") + r.arguments);
+    EXPECT_EQ(run.status, 1) << r.arguments;
+    EXPECT_NE(run.output.find(r.said), std::string::npos) << r.arguments << "\n" << run.output;
+  }
+  const auto longer = root_ / "long.rec";
+  std::ofstream(longer, std::ios::binary) << std::string(57, '\x01');
+  EXPECT_EQ(Host("api 'Zema Sample' status get 63 " + longer.string()).status, 1) << "longer than the record";
+}
+
 // Every file of the machine holding `text` in ASCII or UTF-16LE.
 bool MachineHolds(const std::filesystem::path& root, const std::string& text) {
   std::string wide;

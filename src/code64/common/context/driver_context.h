@@ -127,6 +127,10 @@ struct UiWork {
   // file, help file and resource library paths).
   char16_t server_printer_name[kPrinterNameChars];
   char16_t settings_ini_path[MAX_PATH];
+  // The settings INI an application named for this context through the rendering library's
+  // escape (a checked full local path); empty when none was named. While it is set, the settings
+  // INI is this file and the settings folders are its folder.
+  char16_t named_settings_ini[MAX_PATH];
   char16_t driver_dir_path[MAX_PATH];
   char16_t driver_ini_path[MAX_PATH];
   char16_t install_ini_path[MAX_PATH];

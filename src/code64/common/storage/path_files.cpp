@@ -127,10 +127,42 @@ bool SettingsIniOfContext(DriverContext* context, const ModelRecord* record) {
 
 }  // namespace
 
+bool PathNameSettingsIni(DriverContext* context, const char16_t* path) {
+  if (!context || !context->work || !PathIsPlainLocalFile(path)) return false;
+  char16_t folder[MAX_PATH] = {};
+  if (!PathCopyFits(folder, MAX_PATH, path) || !PathCutAfterLastSeparator(folder)) return false;
+  const DWORD folder_kind = GetFileAttributesW(folder);
+  if (folder_kind == INVALID_FILE_ATTRIBUTES || !(folder_kind & FILE_ATTRIBUTE_DIRECTORY)) return false;
+  const DWORD file_kind = GetFileAttributesW(path);
+  if (file_kind != INVALID_FILE_ATTRIBUTES && (file_kind & FILE_ATTRIBUTE_DIRECTORY)) return false;
+  return PathCopyFits(context->work->named_settings_ini, MAX_PATH, path);
+}
+
+void PathForgetNamedSettingsIni(DriverContext* context) {
+  if (context && context->work) context->work->named_settings_ini[0] = u'\0';
+}
+
+int PathGetNamedSettingsFolder(DriverContext* context, char16_t* buffer, int size) {
+  if (!buffer || size <= 0 || !context || !context->work || !context->work->named_settings_ini[0]) return 0;
+  if (!PathCopyFits(buffer, size, context->work->named_settings_ini) || !PathCutAfterLastSeparator(buffer)) {
+    buffer[0] = u'\0';
+    return 0;
+  }
+  // Without its trailing backslash, as the other folder lookups answer (a drive's root is then
+  // "C:"), since their callers join a backslash and a name to it.
+  int length = lstrlenW(buffer);
+  buffer[--length] = u'\0';
+  return length;
+}
+
 const char16_t* PathGetSettingsIni(DriverContext* context) {
   if (!context || !context->work) return u"";
   const ModelRecord* record = RecordOf(context);
   char16_t* out = context->work->settings_ini_path;
+  if (context->work->named_settings_ini[0]) {
+    lstrcpynW(out, context->work->named_settings_ini, MAX_PATH);
+    return out;
+  }
   if (!record || !record->settings_ini) {
     out[0] = u'\0';
     return out;

@@ -65,4 +65,53 @@ bool PathIsBareName(const char16_t* name) {
   return lstrcmpW(name, u".") != 0 && lstrcmpW(name, u"..") != 0;
 }
 
+namespace {
+
+char16_t Upper(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; }
+
+// The component's base name (up to its first dot) is one of the system's device names, which
+// open the device instead of a file in any folder.
+bool IsDeviceName(const char16_t* part, int length) {
+  int base = 0;
+  while (base < length && part[base] != u'.') ++base;
+  while (base > 0 && part[base - 1] == u' ') --base;  // "CON .ini" is the device too
+  char16_t name[8] = {};
+  if (base == 0 || base > 7) return false;
+  for (int i = 0; i < base; ++i) name[i] = Upper(part[i]);
+  static constexpr const char16_t* kNames[] = {u"CON", u"PRN", u"AUX", u"NUL", u"CONIN$", u"CONOUT$"};
+  for (const char16_t* device : kNames)
+    if (lstrcmpW(name, device) == 0) return true;
+  const bool numbered = base == 4 && name[3] >= u'0' && name[3] <= u'9';
+  return numbered && ((name[0] == u'C' && name[1] == u'O' && name[2] == u'M') ||
+                      (name[0] == u'L' && name[1] == u'P' && name[2] == u'T'));
+}
+
+bool IsPlainComponent(const char16_t* part, int length) {
+  if (length == 0) return false;
+  if (part[length - 1] == u'.' || part[length - 1] == u' ') return false;  // also "." and ".."
+  return !IsDeviceName(part, length);
+}
+
+}  // namespace
+
+bool PathIsPlainLocalFile(const char16_t* path) {
+  if (!path) return false;
+  const char16_t drive = Upper(path[0]);
+  if (drive < u'A' || drive > u'Z' || path[1] != u':' || path[2] != u'\\') return false;
+  const char16_t* part = path + 3;
+  for (const char16_t* c = part;; ++c) {
+    if (c - path >= MAX_PATH) return false;
+    const char16_t ch = *c;
+    if (ch == u'\\' || ch == u'\0') {
+      if (!IsPlainComponent(part, static_cast<int>(c - part))) return false;
+      if (ch == u'\0') return true;
+      part = c + 1;
+      continue;
+    }
+    if (ch < 0x20 || ch == u':' || ch == u'/' || ch == u'*' || ch == u'?' || ch == u'"' || ch == u'<' || ch == u'>' ||
+        ch == u'|')
+      return false;
+  }
+}
+
 }  // namespace zema

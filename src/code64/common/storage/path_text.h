@@ -18,5 +18,12 @@ bool PathIsAbsolute(const char16_t* path);
 bool PathCutAfterLastSeparator(char16_t* path);
 // A relative path whose components never climb out of the folder it is joined to.
 bool PathStaysInside(const char16_t* path);
+// A full local path to a file as an outside caller may name one: a drive letter, a colon and a
+// backslash, then non-empty components separated by single backslashes, none of them "." or "..",
+// none a device name (CON, PRN, AUX, NUL, COM0-9, LPT0-9, CONIN$, CONOUT$, with or without an
+// extension), none ending in a dot or a space (which the system would strip, so the name stands
+// for another), no colon beyond the drive's (a stream), no forward slash, wildcard or control
+// character, and shorter than MAX_PATH.
+bool PathIsPlainLocalFile(const char16_t* path);
 
 }  // namespace zema

@@ -33,6 +33,15 @@ const char16_t* ContextGetLanguageCode(DriverContext* context);
 
 // Files of the printer.
 const char16_t* PathGetSettingsIni(DriverContext* context);
+// Names the context's settings INI for the rest of its use by one caller: taken only when `path`
+// is a plain full local file path (PathIsPlainLocalFile) whose folder exists and which is not
+// itself a folder; otherwise false and the context keeps what it had. While named, the settings
+// INI is this file and the settings folder and per-user folder are its folder.
+bool PathNameSettingsIni(DriverContext* context, const char16_t* path);
+// Forgets a named settings INI, so the context works its own out again.
+void PathForgetNamedSettingsIni(DriverContext* context);
+// The folder of the named settings INI into `buffer`; its length, or 0 when none is named.
+int PathGetNamedSettingsFolder(DriverContext* context, char16_t* buffer, int size);
 int PathGetSettingsIniOf(char16_t* buffer, int size, int folder_kind, HANDLE printer);
 int PathGetSettingsIniOfInfo(char16_t* buffer, int size, int folder_kind, HANDLE printer, const PRINTER_INFO_2W* info);
 const char16_t* PathGetDriverIni(DriverContext* context);

@@ -118,6 +118,7 @@ int PathGetSharedDirOfInfo(char16_t* buffer, int size, HANDLE printer, const PRI
 }
 
 int PathGetSettingsDir(char16_t* buffer, int size, DriverContext* context) {
+  if (const int named = PathGetNamedSettingsFolder(context, buffer, size)) return named;
   auto find = [&](char16_t* into, int room) {
     return SysIsPerUserMode() ? PathGetSharedDir(into, room, context) : PathGetSystemDir(into, room, context);
   };
@@ -140,6 +141,7 @@ int PathGetSettingsDirOf(char16_t* buffer, int size, HANDLE printer, const PRINT
 
 int PathGetUserDir(char16_t* buffer, int size, DriverContext* context) {
   if (!buffer || size <= 0) return 0;
+  if (const int named = PathGetNamedSettingsFolder(context, buffer, size)) return named;
   // On a terminal server the settings INI already lies in the per-user folder.
   const char16_t* ini = context && context->work ? context->work->settings_ini_path : nullptr;
   if (PathIsAbsolute(ini)) {

@@ -1,9 +1,10 @@
 // The escapes an application or the user-interface library reaches the device instance by
 // through ExtEscape: the standard ones (support query, copy count, raw pass-through, technology,
 // device units) and the private block that hands job-code values, the page-number texts and
-// small queries to the instance's context. Every buffer is read and written only within the size
-// its caller gives: a text is taken up to the input's end or its terminator, an input or output
-// too short for what the escape carries is refused.
+// small queries to the instance's context, and the settings INI the instance works with. Every
+// buffer is read and written only within the size its caller gives: a text is taken up to the
+// input's end or its terminator, an input or output too short for what the escape carries is
+// refused.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "output/channel.h"
 #include "text/name_ansi.h"
 #include "pdev/pdev.h"
+#include "storage/paths.h"
 
 namespace zema::gr {
 namespace {
@@ -66,7 +68,6 @@ constexpr QueryEscape kQueryEscapes[] = {
 
 ULONG Supported(const Pdev* pdev, ULONG escape) {
   if (escape == PASSTHROUGH) return pdev->quillet_mode ? 1 : 0;
-  if (escape == kSettingsIni) return 0;  // the settings INI stays the one the printer's context works out
   if (escape == QUERYESCSUPPORT || escape == kSetCopyCount || escape == kGetTechnology || escape == kGetDeviceUnits ||
       escape == kVersion || escape == kSplLibrary)
     return 1;
@@ -89,6 +90,21 @@ ULONG SetText(Pdev* pdev, int id, ULONG in_size, const void* in) {
   ItemDescSetValue(pdev->context, item, reinterpret_cast<ItemValue>(text));
   std::free(text);
   return 1;
+}
+
+// The settings INI an application names for this instance: a UTF-16 path terminated within the
+// input. Only a plain full local file path in an existing folder is taken (no "." or "..", no
+// device or stream name), so the escape cannot send the settings to a device, a stream or a
+// folder the caller did not name outright; anything else answers 0 and changes nothing.
+ULONG NameSettingsIni(Pdev* pdev, ULONG in_size, const void* in) {
+  if (!in || in_size < sizeof(char16_t)) return 0;
+  char16_t path[MAX_PATH] = {};
+  const std::uint32_t chars = std::min<std::uint32_t>(in_size / sizeof(char16_t), MAX_PATH);
+  std::memcpy(path, in, chars * sizeof(char16_t));
+  std::uint32_t n = 0;
+  while (n < chars && path[n]) ++n;
+  if (n == chars) return 0;  // not terminated within the input, or too long for a path
+  return PathNameSettingsIni(pdev->context, path) ? 1 : 0;
 }
 
 // An ANSI answer cut to the caller's buffer, terminated within it.
@@ -175,6 +191,7 @@ ULONG APIENTRY DrvEscape(SURFOBJ* so, ULONG escape, ULONG in_size, PVOID in, ULO
       return SetText(pdev, SysIsBuildFeatureOn(kJobPasswordFeature) ? item::wdmJOBPassword : item::zdmJOBPassword,
                      in_size, in);
     case kTelLine: return TelLine(pdev, in_size, in);
+    case kSettingsIni: return NameSettingsIni(pdev, in_size, in);
     case kTexts:
       GrStoreEscapeTexts(static_cast<const std::uint8_t*>(in), in ? in_size : 0);
       return 1;

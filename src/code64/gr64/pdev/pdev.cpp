@@ -5,6 +5,7 @@
 
 #include "context/context_open.h"
 #include "pdev/pdev_pool.h"
+#include "storage/paths.h"
 
 namespace zema::gr {
 
@@ -49,6 +50,9 @@ void PdevDestroy(Pdev* pdev) {
   pdev->module = nullptr;
   if (pdev->palette) EngDeletePalette(pdev->palette);
   pdev->palette = nullptr;
+  // A settings INI named through an escape belonged to this instance; the cached context goes
+  // to the next one as the printer's own.
+  PathForgetNamedSettingsIni(pdev->context);
   if (pdev->context) ContextClose(pdev->context);
   pdev->context = nullptr;
   // The record itself lives in the pool: clear its marks so a stale handle fails the check.
