@@ -186,7 +186,7 @@ TEST_F(CapsAnswersTest, AnswersTellWhatEachModelOffers) {
       {0, 1, 1},
       {1, 24, 1},
       {0, 58, 0},
-      // Both models sort copies, so both offer collation.
+      // Cover sheets go with sorted copies: both models sort them and offer covers.
       {0, 22, 1},
       {1, 22, 1},
   };
