@@ -6,6 +6,10 @@
 //               the page's display list (0x60 page start first, 0x61 page end last), 0xF1
 //               page-end text.
 //
+//   abort:      an empty 0xF6 frame ends a job that was stopped before its completion; it may
+//               come anywhere between frames, even inside a page or a bitmap's rows, and
+//               nothing follows it.
+//
 // After a page the job-start text may come again (a reset during the document). A first page of
 // the job-binding application writes only the job-start frames. The job-start frames after the
 // first hold the fixed block's printer-job-language lines only; the page's display list carries
@@ -31,7 +35,7 @@ namespace {
 using zema::ReadField;
 
 constexpr uint8_t kEmpty = 0xF0, kPageEndText = 0xF1, kJobStartText = 0xF3, kPageStartText = 0xF4, kDisplayList = 0xF5,
-                  kSettingsBlob = 0xF7;
+                  kAborted = 0xF6, kSettingsBlob = 0xF7;
 constexpr uint32_t kHeaderSize = 8;
 // The settings blob holds the working devmode: at least the 1,236 bytes of the driver devmode.
 constexpr uint32_t kDevmodeSize = 1236, kDmSize = 68, kDmDriverExtra = 70;
@@ -43,6 +47,7 @@ const char* FrameName(uint8_t type) {
     case kJobStartText: return "job-start text";
     case kPageStartText: return "page-start text";
     case kDisplayList: return "display list";
+    case kAborted: return "job aborted";
     case kSettingsBlob: return "settings blob";
     default: return nullptr;
   }
@@ -151,7 +156,7 @@ class StreamReader {
   }
 
  private:
-  enum class State { kStart, kJobHead, kAfterBlob, kPageHead, kInPage, kBetweenPages };
+  enum class State { kStart, kJobHead, kAfterBlob, kPageHead, kInPage, kBetweenPages, kAborted };
 
   static unsigned long long Ull(uint64_t value) { return value; }
 
@@ -215,6 +220,10 @@ class StreamReader {
   void Frame(uint64_t at, uint8_t type, uint32_t length) {
     Line(Format("%08llx  %02X %s, %u bytes", Ull(at), type, FrameName(type), length));
     const bool fixed_block = type == kJobStartText && state_ == State::kJobHead;
+    if (type == kAborted) {
+      Aborted(at, length);
+      return;
+    }
     if (!Order(at, type)) return;
     switch (type) {
       case kEmpty:
@@ -243,6 +252,25 @@ class StreamReader {
       case kSettingsBlob: Blob(at, length); break;
       case kDisplayList: DisplayList(at, length); break;
     }
+  }
+
+  // The job was stopped: whatever it was in the middle of (a page, a bitmap's rows) stays
+  // unfinished, and the stream ends here.
+  void Aborted(uint64_t at, uint32_t length) {
+    if (state_ == State::kAborted) {
+      Problem(at, "a second job-aborted frame (F6): nothing follows the first");
+      return;
+    }
+    if (length != 0) {
+      Problem(at, Format("job-aborted frame of %u bytes, not empty", length));
+      return;
+    }
+    const bool in_page = state_ == State::kPageHead || state_ == State::kInPage;
+    state_ = State::kAborted;
+    pending_bitmap_ = 0;
+    report_.aborted = true;
+    Line(in_page ? Format("          job aborted inside page %d", report_.pages)
+                 : Format("          job aborted after %d complete pages", report_.pages));
   }
 
   // The frame's place in the document; false (with the problem noted) when it has none there.
@@ -279,6 +307,9 @@ class StreamReader {
         if (type == kPageStartText) StartPage();
         else if (type == kJobStartText) state_ = State::kJobHead;
         else expected = "after a page comes page-start text (F4), or job-start text (F3) after a reset";
+        break;
+      case State::kAborted:
+        expected = "the job-aborted frame (F6) is the last frame of the stream";
         break;
     }
     if (expected == nullptr) return true;

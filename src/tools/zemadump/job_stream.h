@@ -21,6 +21,7 @@ struct StreamReport {
   bool valid = true;
   uint64_t offset = 0;  // where the first problem lies, from the start of the stream
   std::string problem;  // what is wrong there
+  bool aborted = false;  // the job ends with its job-aborted frame: stopped before its completion
   int pages = 0;
   int frames = 0;
   int records = 0;

@@ -1,8 +1,10 @@
 // zemadump: reads a job stream file (.zjs), checks every frame and record and prints a readable
 // listing: the command text, the records with their fields and a summary of each page. A
 // malformed stream ends the listing with a message that names the offset of the problem, and
-// the exit code is 1. The file is read as it goes, so a job of any size takes little memory; a
-// path that is not a readable file is refused with a message and exit code 2.
+// the exit code is 1. A job stopped before its completion ends with its job-aborted frame: it
+// is listed up to there and summed up as aborted, with exit code 0. The file is read as it
+// goes, so a job of any size takes little memory; a path that is not a readable file is refused
+// with a message and exit code 2.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -42,7 +44,8 @@ int main(int argc, char** argv) {
                  report.problem.c_str());
     return read_error ? kUsage : kStreamMalformed;
   }
-  std::printf("%s: %llu bytes, %d frames, %d pages, %d records: valid\n", path,
-              static_cast<unsigned long long>(info.st_size), report.frames, report.pages, report.records);
+  std::printf("%s: %llu bytes, %d frames, %d pages, %d records: %s\n", path,
+              static_cast<unsigned long long>(info.st_size), report.frames, report.pages, report.records,
+              report.aborted ? "aborted" : "valid");
   return kStreamValid;
 }

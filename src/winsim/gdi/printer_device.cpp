@@ -240,16 +240,22 @@ int PrinterDevice::EndDoc(bool abort) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return SP_ERROR;
   }
+  // The driver hears of the document's end only after the last page was rendered: a page still
+  // open is ended first. When it cannot be, the document was not finished and ends as aborted,
+  // and the caller is told.
+  bool page_ended = true;
+  if (!abort && in_page_) page_ended = EndPage() > 0;
+  if (!page_ended) abort = true;
   DocumentEvent(abort ? DOCUMENTEVENT_ABORTDOC : DOCUMENTEVENT_ENDDOCPRE);
   in_page_ = false;
   page_.clear();
   LogDdiCall("DrvEndDoc", abort ? "abort" : "");
   auto end = library_->Get<PFN_DrvEndDoc>(INDEX_DrvEndDoc);
-  const BOOL ok = end ? end(so_, abort ? 1 : 0) : TRUE;  // ED_ABORTDOC
+  const BOOL ok = end ? end(so_, abort ? ED_ABORTDOC : 0) : TRUE;
   EndDocPrinter(handle_);
   in_doc_ = false;
   if (!abort) DocumentEvent(DOCUMENTEVENT_ENDDOCPOST);
-  return ok ? 1 : SP_ERROR;
+  return ok && page_ended ? 1 : SP_ERROR;
 }
 
 int PrinterDevice::StartPage() {

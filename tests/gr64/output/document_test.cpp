@@ -70,6 +70,33 @@ TEST_F(Document, AFailedPageStartLeavesTheDocumentAsItWas) {
   }
 }
 
+// An aborted document ends its stream with the empty job-aborted frame and leaves the records it
+// still held unsent; a document that ends normally adds nothing, and neither does an abort after
+// a failed write, whose stream may end inside a frame.
+TEST_F(Document, AnAbortedDocumentEndsWithTheAbortFrame) {
+  struct Case {
+    const char* name;
+    FLONG flags;
+    bool write_failed;
+    const char* frames;
+  } cases[] = {
+      {"ended", 0, false, "F3 F3 F4 F0 "},
+      {"aborted", ED_ABORTDOC, false, "F3 F3 F4 F0 F6 "},
+      {"aborted after a failed write", ED_ABORTDOC, true, "F3 F3 F4 F0 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    pdev_->flags |= kPdevDocStarted;
+    ASSERT_TRUE(DrvStartPage(&device_));
+    if (c.write_failed) pdev_->flags |= kPdevWriteError;
+    ASSERT_TRUE(DrvEndDoc(&device_, c.flags));
+    EXPECT_EQ(Frames(), c.frames);
+    EXPECT_EQ(pdev_->flags & kPdevDocStarted, 0u);
+  }
+}
+
 TEST_F(Document, EveryEntryRefusesAnInvalidInstance) {
   SURFOBJ stale = device_;
   stale.dhpdev = nullptr;

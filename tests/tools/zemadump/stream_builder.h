@@ -30,7 +30,8 @@ inline Bytes operator+(Bytes a, const Bytes& b) {
 }
 
 // Frame types.
-inline constexpr uint8_t kEmpty = 0xF0, kPageEnd = 0xF1, kJobStart = 0xF3, kPageStart = 0xF4, kList = 0xF5, kBlob = 0xF7;
+inline constexpr uint8_t kEmpty = 0xF0, kPageEnd = 0xF1, kJobStart = 0xF3, kPageStart = 0xF4, kList = 0xF5, kAborted = 0xF6,
+                          kBlob = 0xF7;
 
 class StreamBuilder {
  public:

@@ -126,6 +126,65 @@ TEST_F(Zemadump, ListsAValidTwoPageDocument) {
   EXPECT_EQ(Dump(head.bytes()).status, kStreamValid);
 }
 
+// A job stopped before its completion ends with an empty job-aborted frame wherever it was: before
+// its first page, between pages, inside a page and even inside a bitmap's rows. It reads as a
+// whole, is summed up as aborted and exits with 0.
+TEST_F(Zemadump, AnAbortedJobIsListedAsAbortedWhereverItStopped) {
+  struct Case {
+    const char* name;
+    std::function<void(StreamBuilder&)> build;  // the job up to its abort
+    const char* where;
+    const char* summary;
+  } cases[] = {
+      {"before its first page", [](StreamBuilder&) {}, "job aborted after 0 complete pages\n",
+       "1 frames, 0 pages, 0 records: aborted\n"},
+      {"after the job head",
+       [](StreamBuilder& s) {
+         s.Text(kJobStart, kJobText);
+         s.Frame(kBlob, SettingsBlob());
+       },
+       "job aborted after 0 complete pages\n", "3 frames, 0 pages, 0 records: aborted\n"},
+      {"between pages", [](StreamBuilder& s) { s = JobWithFirstPage(); }, "job aborted after 1 complete pages\n",
+       "8 frames, 1 pages, 8 records: aborted\n"},
+      {"right after a page start",
+       [](StreamBuilder& s) {
+         s = JobWithFirstPage();
+         s.Text(kPageStart, "\x1b[ZP");
+         s.Frame(kEmpty, {});
+       },
+       "job aborted inside page 2\n", "10 frames, 2 pages, 8 records: aborted\n"},
+      {"inside a bitmap's rows",
+       [](StreamBuilder& s) {
+         s = JobWithFirstPage();
+         s.Text(kPageStart, "");
+         s.Frame(kEmpty, {});
+         Bytes bitmap = BitmapRecord(4, 2, 4, 0, 8);
+         s.Frame(kList, PageStartRecord(10, 10, 600) + CommentRecord("StartPage : 12:00:00.000") +
+                            Bytes(bitmap.begin(), bitmap.begin() + 56 + 16));
+       },
+       "job aborted inside page 2\n", "11 frames, 2 pages, 11 records: aborted\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StreamBuilder s;
+    c.build(s);
+    const size_t at = s.Frame(kAborted, {});
+    DumpRun run = Dump(s.bytes());
+    EXPECT_EQ(run.status, kStreamValid) << run.err;
+    EXPECT_EQ(run.err, "");
+    char frame[64];
+    std::snprintf(frame, sizeof frame, "%08zx  F6 job aborted, 0 bytes\n", at);
+    for (const std::string& expected : {std::string(frame), std::string(c.where), std::string(c.summary)})
+      EXPECT_NE(run.out.find(expected), std::string::npos) << expected << "\n--- listing:\n" << run.out;
+    EXPECT_EQ(Dump(s.bytes(), "--check").status, kStreamValid);
+    const StreamReport report = ReadJobStream(s.bytes(), nullptr);
+    EXPECT_TRUE(report.valid) << report.problem;
+    EXPECT_TRUE(report.aborted);
+  }
+  // A complete job is not taken for an aborted one.
+  EXPECT_FALSE(ReadJobStream(JobWithFirstPage().bytes(), nullptr).aborted);
+}
+
 struct Malformed {
   const char* name;
   std::function<size_t(StreamBuilder&)> build;  // appends to a valid first page; answers the offset of the fault
@@ -374,6 +433,21 @@ TEST_F(Zemadump, AMalformedStreamEndsWithTheOffsetOfItsFirstProblem) {
          return s.Text(kJobStart, kJobText);
        },
        "a second job-start text"},
+      {"a frame after the job-aborted frame",
+       [](StreamBuilder& s) {
+         s.Frame(kAborted, {});
+         return s.Text(kPageStart, "");
+       },
+       "page-start text frame out of order: the job-aborted frame (F6) is the last frame of the stream"},
+      {"a second job-aborted frame",
+       [](StreamBuilder& s) {
+         s.Frame(kAborted, {});
+         return s.Frame(kAborted, {});
+       },
+       "a second job-aborted frame (F6)"},
+      {"a job-aborted frame that is not empty",
+       [](StreamBuilder& s) { return s.Frame(kAborted, {0, 0, 0, 0}); },
+       "job-aborted frame of 4 bytes, not empty"},
   };
   for (const Malformed& c : cases) {
     SCOPED_TRACE(c.name);

@@ -504,6 +504,43 @@ TEST_F(PrinterDc, ResetDcHandsOverToANewPdevBetweenPages) {
   DeleteDC(hdc);
 }
 
+// The driver hears of a document's end only after its last page: EndDoc inside a page ends the
+// page first, whether GDI sends it or the bands end it. AbortDoc leaves the page unsent and tells
+// the driver the job is aborted.
+TEST_F(PrinterDc, EndDocInsideAPageEndsThePageFirst) {
+  struct Case {
+    const char* name;
+    ULONG mode;
+    bool abort;
+  } cases[] = {
+      {"vector EndDoc", kVector, false},
+      {"banded EndDoc", kBanded, false},
+      {"vector AbortDoc", kVector, true},
+      {"banded AbortDoc", kBanded, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HDC hdc = Open(c.mode, kAllHooks);
+    ASSERT_NE(hdc, nullptr);
+    DOCINFOW doc{sizeof(DOCINFOW), u"Left open", nullptr, nullptr, 0};
+    ASSERT_GT(StartDocW(hdc, &doc), 0);
+    ASSERT_GT(StartPage(hdc), 0);
+    EXPECT_TRUE(PatBlt(hdc, 10, 10, 50, 50, BLACKNESS));
+    const size_t before = Events().size();
+    EXPECT_GT(c.abort ? AbortDoc(hdc) : EndDoc(hdc), 0);
+    const std::string after = Events().substr(before);
+    const size_t sent = after.find("SendPage\n"), ended = after.find(c.abort ? "EndDoc 1\n" : "EndDoc 0\n");
+    ASSERT_NE(ended, std::string::npos) << after;
+    if (c.abort)
+      EXPECT_EQ(sent, std::string::npos) << after;
+    else
+      EXPECT_LT(sent, ended) << after;
+    EXPECT_EQ(EndPage(hdc), SP_ERROR) << "the page is over";
+    EXPECT_EQ(EndDoc(hdc), SP_ERROR) << "the document is over";
+    ASSERT_TRUE(DeleteDC(hdc));
+  }
+}
+
 TEST_F(PrinterDc, MisuseFailsAsWindowsFailsIt) {
   EXPECT_EQ(CreateDCW(nullptr, u"Nobody", nullptr, nullptr), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PRINTER_NAME));

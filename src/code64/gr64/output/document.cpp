@@ -137,9 +137,15 @@ BOOL APIENTRY DrvStartDoc(SURFOBJ* so, LPWSTR document_name, DWORD job_id) {
   return TRUE;
 }
 
-BOOL APIENTRY DrvEndDoc(SURFOBJ* so, FLONG) {
+BOOL APIENTRY DrvEndDoc(SURFOBJ* so, FLONG flags) {
   Pdev* pdev = PdevFromSurface(so);
   if (!PdevCheck(pdev)) return FALSE;
+  // A job that stops before its completion says so as its last frame, so that whatever reads
+  // the stream can tell it from one cut by a fault and drop the page it was in. Records still
+  // buffered are not sent. After a failed write the stream may end inside a frame, where a
+  // frame header would be taken for its bytes: nothing is added then.
+  if ((flags & ED_ABORTDOC) && (pdev->flags & kPdevDocStarted) && !(pdev->flags & kPdevWriteError))
+    ChannelWriteFrameHeader(&pdev->channel, kFrameAborted, 0);
   ChannelClose(pdev);
   FreeJobName(pdev);
   pdev->flags &= ~(kPdevDocStarted | kPdevResetPending);

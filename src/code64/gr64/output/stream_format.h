@@ -15,6 +15,7 @@ enum FrameType : std::uint8_t {
   kFrameJobStart = 0xF3,   // job-start command text and the fixed first-page block
   kFramePageStart = 0xF4,  // page-start command text
   kFrameRecords = 0xF5,    // the used bytes of one chunk of display-list records
+  kFrameAborted = 0xF6,    // empty, the last frame of a job ended before its completion
   kFrameSettings = 0xF7,   // the working devmode
 };
 

@@ -867,6 +867,7 @@ using PFN_DrvEnableSurface = HSURF(APIENTRY*)(DHPDEV dhpdev);
 using PFN_DrvDisableSurface = void(APIENTRY*)(DHPDEV dhpdev);
 using PFN_DrvStartDoc = BOOL(APIENTRY*)(SURFOBJ* pso, LPWSTR pwszDocName, DWORD dwJobId);
 using PFN_DrvEndDoc = BOOL(APIENTRY*)(SURFOBJ* pso, FLONG fl);
+#define ED_ABORTDOC 0x00000001  // DrvEndDoc: the job is being ended before its completion
 using PFN_DrvStartPage = BOOL(APIENTRY*)(SURFOBJ* pso);
 using PFN_DrvSendPage = BOOL(APIENTRY*)(SURFOBJ* pso);
 using PFN_DrvStartBanding = BOOL(APIENTRY*)(SURFOBJ* pso, POINTL* pptl);
