@@ -2,11 +2,14 @@
 // job stream that lands in the spooler, frame by frame and record by record.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "../common/driver_machine.h"
@@ -315,6 +318,86 @@ TEST_F(PrintJob, EveryCallAnsweredTrueReachesThePage) {
     for (const auto& record : pages[0].records)
       drawing += record.op == 0x10 || record.op == 0x11 || record.op == 0x12 || record.op == 0x20;
     EXPECT_GT(drawing, 0) << stream::CodeList(pages[0].records);
+  }
+}
+
+// The devmodes of a page drawn as vector records and of one drawn as raster bands.
+struct RenderingMode {
+  const char* name;
+  std::map<int, ItemValue> items;
+};
+const RenderingMode kRenderingModes[] = {{"vector", {{kMachineColor, 1}}},
+                                         {"raster", {{kImagePrint, 1}, {kColorProcess, 2}, {14, 300}, {38, 300}, {39, 300}}}};
+
+// The driver gives its printable size in micrometres; an application scaling by the page's size
+// in millimetres gets the page the resolution gives.
+TEST_F(PrintJob, ThePrintableSizeIsAnsweredInMillimetres) {
+  for (const RenderingMode& mode : kRenderingModes) {
+    SCOPED_TRACE(mode.name);
+    const std::vector<std::uint8_t> devmode = Devmode(mode.items);
+    HDC dc = CreateDCW(nullptr, testing::kSamplePrinter, nullptr, reinterpret_cast<const DEVMODEW*>(devmode.data()));
+    ASSERT_NE(dc, nullptr);
+    for (const auto& [size, pixels, dpi] : {std::tuple{HORZSIZE, HORZRES, LOGPIXELSX}, std::tuple{VERTSIZE, VERTRES, LOGPIXELSY}}) {
+      const double expected = GetDeviceCaps(dc, pixels) * 25.4 / GetDeviceCaps(dc, dpi);
+      EXPECT_GT(GetDeviceCaps(dc, size), 0);
+      EXPECT_NEAR(GetDeviceCaps(dc, size), expected, 1.0) << size;
+    }
+    DeleteDC(dc);
+  }
+}
+
+// Drawing calls with coordinates at the ends of the 32-bit range, pictures of a bit count
+// Windows refuses, and text beyond the 16-bit plane: each is cut to the page, refused or drawn,
+// and the page still reaches the job, as vector records and as raster bands.
+TEST_F(PrintJob, HostileDrawingCallsLeaveAWholePage) {
+  struct Case {
+    const char* name;
+    std::function<bool(HDC)> draw;  // whether the call answered as Windows answers it
+  };
+  const Case cases[] = {
+      {"text ending past the right end", [](HDC dc) { return TextOutW(dc, 2147483637, 100, u"Far", 3) != FALSE; }},
+      {"text at the left and top ends", [](HDC dc) { return TextOutW(dc, -2147483647, -2147483647, u"Far", 3) != FALSE; }},
+      {"text at the bottom end", [](HDC dc) { return TextOutW(dc, 100, INT_MAX, u"Far", 3) != FALSE; }},
+      {"text with a surrogate pair", [](HDC dc) { return TextOutW(dc, 100, 100, u"A\xD83D\xDE00" u"B", 4) != FALSE; }},
+      {"curve with control points near the end",
+       [](HDC dc) {
+         const POINT curve[] = {{100, 100}, {INT_MAX - 5, INT_MAX - 9}, {INT_MAX - 1, 10}, {INT_MAX, INT_MAX}};
+         return PolyBezier(dc, curve, 4) != FALSE;
+       }},
+      {"dotted line from end to end",
+       [](HDC dc) {
+         HPEN dotted = CreatePen(PS_DOT, 1, RGB(0, 0, 0));
+         HGDIOBJ old = SelectObject(dc, dotted);
+         MoveToEx(dc, INT_MIN, INT_MIN, nullptr);
+         const BOOL ok = LineTo(dc, INT_MAX, INT_MAX);
+         SelectObject(dc, old);
+         DeleteObject(dotted);
+         return ok != FALSE;
+       }},
+      {"ellipse of the whole range", [](HDC dc) { return Ellipse(dc, INT_MIN, INT_MIN, INT_MAX, INT_MAX) != FALSE; }},
+      {"rectangle at the low ends", [](HDC dc) { return Rectangle(dc, INT_MIN, INT_MIN, INT_MIN, INT_MIN + 5) != FALSE; }},
+      {"picture of 7 bits per pixel",
+       [](HDC dc) {
+         std::vector<BYTE> header(sizeof(BITMAPINFOHEADER));  // exactly the header: no colour table follows
+         const BITMAPINFOHEADER h{sizeof(BITMAPINFOHEADER), 4, 4, 1, 7, BI_RGB, 0, 0, 0, 0, 0};
+         std::memcpy(header.data(), &h, sizeof h);
+         std::vector<BYTE> bits(4 * 4 * 4);
+         return StretchDIBits(dc, 100, 100, 40, 40, 0, 0, 4, 4, bits.data(), reinterpret_cast<BITMAPINFO*>(header.data()),
+                              DIB_RGB_COLORS, SRCCOPY) == 0;
+       }},
+  };
+  for (const RenderingMode& mode : kRenderingModes) {
+    const std::vector<std::uint8_t> devmode = Devmode(mode.items);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(mode.name) + ": " + c.name);
+      bool answered = false;
+      const Job job = Print(devmode, 1, [&](HDC dc) { answered = c.draw(dc); });
+      EXPECT_TRUE(answered);
+      ASSERT_TRUE(job.frames_ok);
+      const auto pages = job.Pages();
+      ASSERT_EQ(pages.size(), 1u);
+      EXPECT_TRUE(pages[0].records_ok);
+    }
   }
 }
 

@@ -145,6 +145,7 @@ struct PointF {
   double y;
 };
 using Outline = std::vector<PointF>;
-WINSIM_API std::vector<Span> ScanPolygons(const std::vector<Outline>& polygons, bool winding);
+// Only the rows and columns inside `window` are scanned.
+WINSIM_API std::vector<Span> ScanPolygons(const std::vector<Outline>& polygons, bool winding, const RECTL& window);
 
 }  // namespace winsim::ddi

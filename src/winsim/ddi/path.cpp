@@ -14,11 +14,29 @@ PathObject* PathFromObj(PATHOBJ* po) {
 
 PointF ToPixels(POINTFIX p) { return PointF{p.x / 16.0, p.y / 16.0}; }
 
-// Subdivides a cubic Bézier into enough lines that no line strays more than a fraction of a pixel.
-void FlattenBezier(PointF p0, PointF p1, PointF p2, PointF p3, std::vector<PointF>& out) {
+// All the lines the curves of one path are flattened into, whatever their number and length.
+constexpr int kPathLines = 1 << 20;
+
+// A curve lies inside the hull of its control points: when they all lie on one side of the
+// window, no pixel of the curve is drawn and its chord crosses the window's rows as the curve
+// does, so the chord stands in for it.
+bool OutsideWindow(PointF p0, PointF p1, PointF p2, PointF p3, const RECTL& window) {
+  const double left = std::min({p0.x, p1.x, p2.x, p3.x}), right = std::max({p0.x, p1.x, p2.x, p3.x});
+  const double top = std::min({p0.y, p1.y, p2.y, p3.y}), bottom = std::max({p0.y, p1.y, p2.y, p3.y});
+  // A pixel is drawn when its centre is covered, so a pixel's width around the window counts.
+  return right < window.left - 1 || left > window.right + 1 || bottom < window.top - 1 || top > window.bottom + 1;
+}
+
+// Subdivides a cubic Bézier into enough lines that no line strays more than a fraction of a
+// pixel, and no more than `most`.
+void FlattenBezier(PointF p0, PointF p1, PointF p2, PointF p3, int most, const RECTL& window, std::vector<PointF>& out) {
+  if (OutsideWindow(p0, p1, p2, p3, window)) {
+    out.push_back(p3);
+    return;
+  }
   const double length = std::hypot(p1.x - p0.x, p1.y - p0.y) + std::hypot(p2.x - p1.x, p2.y - p1.y) +
                         std::hypot(p3.x - p2.x, p3.y - p2.y);
-  const int steps = std::clamp(static_cast<int>(std::ceil(std::sqrt(length) * 2)), 1, 1024);
+  const int steps = static_cast<int>(std::clamp(std::ceil(std::sqrt(length) * 2), 1.0, static_cast<double>(most)));
   for (int i = 1; i <= steps; ++i) {
     const double t = static_cast<double>(i) / steps, u = 1 - t;
     const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
@@ -86,10 +104,12 @@ std::unique_ptr<PathObject> PathBuilder::Finish() {
   return path;
 }
 
-std::vector<Figure> Flatten(PATHOBJ* po) {
+std::vector<Figure> Flatten(PATHOBJ* po, const RECTL& window) {
   std::vector<Figure> figures;
   PathObject* path = PathFromObj(po);
   if (!path) return figures;
+  const ULONG curves = std::clamp<ULONG>(path->po.cCurves, 1, kPathLines);
+  const int most = std::clamp(kPathLines / static_cast<int>(curves), 1, 1024);
   for (const PathRecord& r : path->records) {
     size_t i = 0;
     if ((r.flags & PD_BEGINSUBPATH) || figures.empty()) {
@@ -99,7 +119,8 @@ std::vector<Figure> Flatten(PATHOBJ* po) {
     auto& points = figures.back().points;
     if (r.flags & PD_BEZIERS) {
       for (; i + 2 < r.points.size(); i += 3)
-        FlattenBezier(points.back(), ToPixels(r.points[i]), ToPixels(r.points[i + 1]), ToPixels(r.points[i + 2]), points);
+        FlattenBezier(points.back(), ToPixels(r.points[i]), ToPixels(r.points[i + 1]), ToPixels(r.points[i + 2]), most,
+                      window, points);
     } else {
       for (; i < r.points.size(); ++i) points.push_back(ToPixels(r.points[i]));
     }

@@ -44,11 +44,17 @@ struct Figure {
   std::vector<PointF> points;  // device pixels
   bool closed = false;
 };
-// The path's figures with every curve flattened to lines.
-WINSIM_API std::vector<Figure> Flatten(PATHOBJ* po);
+// The path's figures with every curve flattened to lines. Only the pixels inside `window` are
+// drawn from them: a curve whose control points all lie on one side of it is taken as its chord,
+// and the lines a path's curves make together are limited, so that a path of any size and
+// reach flattens in bounded time and memory.
+WINSIM_API std::vector<Figure> Flatten(PATHOBJ* po, const RECTL& window);
 
-// The pixels a fill (FP_ALTERNATEMODE or FP_WINDINGMODE) or a stroke of the path covers.
-WINSIM_API std::vector<Span> FillSpans(PATHOBJ* ppo, FLONG flOptions);
-WINSIM_API std::vector<Span> StrokeSpans(PATHOBJ* ppo, const LINEATTRS& la);
+// The pixels inside `window` that a fill (FP_ALTERNATEMODE or FP_WINDINGMODE) or a stroke of the
+// path covers.
+WINSIM_API std::vector<Span> FillSpans(PATHOBJ* ppo, FLONG flOptions, const RECTL& window);
+WINSIM_API std::vector<Span> StrokeSpans(PATHOBJ* ppo, const LINEATTRS& la, const RECTL& window);
+// Where the engine draws on a surface for a clip: the surface cut to the clip's bounds.
+WINSIM_API RECTL EngineWindow(SURFOBJ* pso, CLIPOBJ* pco);
 
 }  // namespace winsim::ddi

@@ -4,6 +4,7 @@
 // geometric line becomes polygons (segment bodies, joins and caps) filled by the winding rule.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "ddi/path.h"
@@ -27,55 +28,99 @@ Outline Circle(PointF c, double r) {
   return p;
 }
 
-// The pixels of a cosmetic line from a to b, without b.
-void StepLine(LONG x0, LONG y0, LONG x1, LONG y1, std::vector<POINTL>& out) {
-  const LONG dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
-  const LONG sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-  LONG err = dx + dy;
-  while (x0 != x1 || y0 != y1) {
-    out.push_back(POINTL{x0, y0});
-    const LONG e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x0 += sx;
+// Floor and ceiling of a quotient with a positive divisor.
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-a, b); }
+
+// A pixel of a cosmetic line, with its place along the line's figure (which the style follows).
+struct LinePixel {
+  std::int64_t index;
+  LONG x, y;
+};
+
+// The pixels of a cosmetic line from a to b, without b, that fall inside `window`; `index`
+// counts the line's pixels, inside the window or not. The line steps once along its major axis
+// per pixel, and after k steps it has moved floor((2k * minor + major) / (2 * major)) along the
+// minor one: the pixels inside the window are found without stepping through those outside,
+// so a line reaching far beyond the page costs no more than its pixels on it.
+void StepLine(LONG x0, LONG y0, LONG x1, LONG y1, const RECTL& window, std::int64_t& index, std::vector<LinePixel>& out) {
+  const std::int64_t dx = std::int64_t{x1} - x0, dy = std::int64_t{y1} - y0;
+  const bool x_major = std::abs(dx) >= std::abs(dy);
+  const std::int64_t major = x_major ? std::abs(dx) : std::abs(dy), minor = x_major ? std::abs(dy) : std::abs(dx);
+  const int s_major = (x_major ? dx : dy) < 0 ? -1 : 1, s_minor = (x_major ? dy : dx) < 0 ? -1 : 1;
+  const std::int64_t start_major = x_major ? x0 : y0, start_minor = x_major ? y0 : x0;
+  const std::int64_t lo_major = x_major ? window.left : window.top, hi_major = (x_major ? window.right : window.bottom) - 1;
+  const std::int64_t lo_minor = x_major ? window.top : window.left, hi_minor = (x_major ? window.bottom : window.right) - 1;
+  const std::int64_t first_index = index;
+  index += major;
+  if (major == 0 || lo_major > hi_major || lo_minor > hi_minor) return;
+  // The steps k (0 <= k < major) whose coordinate on each axis lies inside the window.
+  std::int64_t k0 = 0, k1 = major - 1;
+  auto along = [](std::int64_t start, int sign, std::int64_t lo, std::int64_t hi, std::int64_t& from, std::int64_t& to) {
+    // start + sign * offset within [lo, hi]
+    if (sign > 0) {
+      from = lo - start;
+      to = hi - start;
+    } else {
+      from = start - hi;
+      to = start - lo;
     }
-    if (e2 <= dx) {
-      err += dx;
-      y0 += sy;
-    }
+  };
+  std::int64_t from, to;
+  along(start_major, s_major, lo_major, hi_major, from, to);
+  k0 = std::max(k0, from);
+  k1 = std::min(k1, to);
+  along(start_minor, s_minor, lo_minor, hi_minor, from, to);
+  if (minor == 0) {
+    if (from > 0 || to < 0) return;
+  } else {
+    // floor((2k * minor + major) / (2 * major)) >= from  <=>  k >= ((2 * from - 1) * major) / (2 * minor)
+    k0 = std::max(k0, CeilDiv((2 * from - 1) * major, 2 * minor));
+    // ... <= to  <=>  k < ((2 * to + 1) * major) / (2 * minor)
+    k1 = std::min(k1, CeilDiv((2 * to + 1) * major, 2 * minor) - 1);
+  }
+  for (std::int64_t k = k0; k <= k1; ++k) {
+    const std::int64_t m = FloorDiv(2 * k * minor + major, 2 * major);
+    const LONG a = static_cast<LONG>(start_major + s_major * k), b = static_cast<LONG>(start_minor + s_minor * m);
+    out.push_back(LinePixel{first_index + k, x_major ? a : b, x_major ? b : a});
   }
 }
 
-std::vector<Span> CosmeticSpans(const std::vector<Figure>& figures, const LINEATTRS* la) {
+std::vector<Span> CosmeticSpans(const std::vector<Figure>& figures, const LINEATTRS* la, const RECTL& window) {
   std::vector<Span> spans;
   for (const Figure& f : figures) {
-    std::vector<POINTL> pixels;
+    std::vector<LinePixel> pixels;
+    std::int64_t index = 0;
     auto round = [](PointF p) { return POINTL{static_cast<LONG>(std::lround(p.x)), static_cast<LONG>(std::lround(p.y))}; };
     for (size_t i = 0; i + 1 < f.points.size(); ++i) {
       const POINTL a = round(f.points[i]), b = round(f.points[i + 1]);
-      StepLine(a.x, a.y, b.x, b.y, pixels);
+      StepLine(a.x, a.y, b.x, b.y, window, index, pixels);
     }
     if (f.closed && f.points.size() > 1) {
       const POINTL a = round(f.points.back()), b = round(f.points.front());
-      StepLine(a.x, a.y, b.x, b.y, pixels);
+      StepLine(a.x, a.y, b.x, b.y, window, index, pixels);
     }
-    if (f.points.size() == 1) pixels.push_back(round(f.points.front()));
+    if (f.points.size() == 1) {
+      const POINTL p = round(f.points.front());
+      if (p.x >= window.left && p.x < window.right && p.y >= window.top && p.y < window.bottom)
+        pixels.push_back(LinePixel{0, p.x, p.y});
+    }
     // Styles: dashes of the style array in pixels, starting with a dash unless LA_STARTGAP.
     std::vector<LONG> style;
     if (la && (la->fl & LA_ALTERNATE)) style = {1, 1};
     if (la && (la->fl & LA_STYLED) && la->pstyle && la->cstyle)
       for (ULONG i = 0; i < la->cstyle; ++i) style.push_back(std::max<LONG>(1, la->pstyle[i].l));
-    LONG period = 0;
+    std::int64_t period = 0;
     for (LONG s : style) period += s;
     const bool gap_first = la && (la->fl & LA_STARTGAP);
-    for (size_t i = 0; i < pixels.size(); ++i) {
+    for (const LinePixel& p : pixels) {
       if (period) {
-        LONG pos = static_cast<LONG>(i % static_cast<size_t>(period));
+        std::int64_t pos = p.index % period;
         size_t k = 0;
         while (pos >= style[k]) pos -= style[k++];
         if ((k % 2 == 1) != gap_first) continue;
       }
-      spans.push_back(Span{pixels[i].y, pixels[i].x, pixels[i].x + 1});
+      spans.push_back(Span{p.y, p.x, p.x + 1});
     }
   }
   return spans;
@@ -169,7 +214,7 @@ BOOL Paint(SURFOBJ* pso, const std::vector<Span>& spans, CLIPOBJ* pco, BRUSHOBJ*
 
 }  // namespace
 
-std::vector<Span> ScanPolygons(const std::vector<Outline>& polygons, bool winding) {
+std::vector<Span> ScanPolygons(const std::vector<Outline>& polygons, bool winding, const RECTL& window) {
   std::vector<Edge> edges;
   double top = 1e18, bottom = -1e18;
   for (const Outline& p : polygons)
@@ -182,7 +227,13 @@ std::vector<Span> ScanPolygons(const std::vector<Outline>& polygons, bool windin
     }
   std::vector<Span> spans;
   if (edges.empty()) return spans;
-  const LONG y_first = static_cast<LONG>(std::ceil(top - 0.5)), y_last = static_cast<LONG>(std::ceil(bottom - 0.5));
+  // Rows and columns outside the window are left out: a shape reaching far beyond the page
+  // costs no more than its part on it.
+  const LONG y_first = static_cast<LONG>(std::clamp(std::ceil(top - 0.5), static_cast<double>(window.top), static_cast<double>(window.bottom)));
+  const LONG y_last = static_cast<LONG>(std::clamp(std::ceil(bottom - 0.5), static_cast<double>(window.top), static_cast<double>(window.bottom)));
+  auto column = [&](double x) {
+    return static_cast<LONG>(std::clamp(std::ceil(x - 0.5), static_cast<double>(window.left), static_cast<double>(window.right)));
+  };
   std::vector<std::pair<double, int>> crossings;
   for (LONG y = y_first; y < y_last; ++y) {
     const double yc = y + 0.5;
@@ -195,8 +246,7 @@ std::vector<Span> ScanPolygons(const std::vector<Outline>& polygons, bool windin
       count += winding ? crossings[i].second : 1;
       const bool inside = winding ? count != 0 : (count & 1);
       if (!inside) continue;
-      const LONG x0 = static_cast<LONG>(std::ceil(crossings[i].first - 0.5));
-      const LONG x1 = static_cast<LONG>(std::ceil(crossings[i + 1].first - 0.5));
+      const LONG x0 = column(crossings[i].first), x1 = column(crossings[i + 1].first);
       if (x0 >= x1) continue;
       if (!spans.empty() && spans.back().y == y && spans.back().x1 >= x0)
         spans.back().x1 = std::max(spans.back().x1, x1);
@@ -213,15 +263,30 @@ using namespace winsim::ddi;
 
 namespace winsim::ddi {
 
-std::vector<Span> FillSpans(PATHOBJ* ppo, FLONG flOptions) {
+std::vector<Span> FillSpans(PATHOBJ* ppo, FLONG flOptions, const RECTL& window) {
   std::vector<Outline> polygons;
-  for (Figure& f : Flatten(ppo)) polygons.push_back(std::move(f.points));
-  return ScanPolygons(polygons, flOptions & FP_WINDINGMODE);
+  for (Figure& f : Flatten(ppo, window)) polygons.push_back(std::move(f.points));
+  return ScanPolygons(polygons, flOptions & FP_WINDINGMODE, window);
 }
 
-std::vector<Span> StrokeSpans(PATHOBJ* ppo, const LINEATTRS& la) {
-  const auto figures = Flatten(ppo);
-  return (la.fl & LA_GEOMETRIC) ? ScanPolygons(WidePolygons(figures, la), true) : CosmeticSpans(figures, &la);
+std::vector<Span> StrokeSpans(PATHOBJ* ppo, const LINEATTRS& la, const RECTL& window) {
+  // A wide line reaches its width beyond its path: the curves are flattened for a window grown by it.
+  const double width = (la.fl & LA_GEOMETRIC) ? static_cast<double>(la.elWidth.e) : 1;
+  const LONG grow = (std::isfinite(width) && width > 0 ? static_cast<LONG>(std::min(width, 1e8) / 2) : 0) + 2;
+  const RECTL reach{window.left - grow, window.top - grow, window.right + grow, window.bottom + grow};
+  const auto figures = Flatten(ppo, reach);
+  return (la.fl & LA_GEOMETRIC) ? ScanPolygons(WidePolygons(figures, la), true, window) : CosmeticSpans(figures, &la, window);
+}
+
+RECTL EngineWindow(SURFOBJ* pso, CLIPOBJ* pco) {
+  RECTL window{0, 0, pso->sizlBitmap.cx, pso->sizlBitmap.cy};
+  if (pco && pco->iDComplexity != DC_TRIVIAL) {
+    window.left = std::max(window.left, pco->rclBounds.left);
+    window.top = std::max(window.top, pco->rclBounds.top);
+    window.right = std::min(window.right, pco->rclBounds.right);
+    window.bottom = std::min(window.bottom, pco->rclBounds.bottom);
+  }
+  return window;
 }
 
 }  // namespace winsim::ddi
@@ -229,13 +294,13 @@ std::vector<Span> StrokeSpans(PATHOBJ* ppo, const LINEATTRS& la) {
 WINSIM_API BOOL APIENTRY EngFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg,
                                      MIX mix, FLONG flOptions) {
   if (!CheckTarget(pso, ppo)) return FALSE;
-  return Paint(pso, FillSpans(ppo, flOptions), pco, pbo, pptlBrushOrg, Rop3FromMix(mix));
+  return Paint(pso, FillSpans(ppo, flOptions, EngineWindow(pso, pco)), pco, pbo, pptlBrushOrg, Rop3FromMix(mix));
 }
 
 WINSIM_API BOOL APIENTRY EngStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ*, BRUSHOBJ* pbo,
                                        POINTL* pptlBrushOrg, LINEATTRS* plineattrs, MIX mix) {
   if (!CheckTarget(pso, ppo) || !plineattrs) return FALSE;
-  return Paint(pso, StrokeSpans(ppo, *plineattrs), pco, pbo, pptlBrushOrg, Rop3FromMix(mix));
+  return Paint(pso, StrokeSpans(ppo, *plineattrs, EngineWindow(pso, pco)), pco, pbo, pptlBrushOrg, Rop3FromMix(mix));
 }
 
 WINSIM_API BOOL APIENTRY EngStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo,

@@ -2,6 +2,8 @@
 // over the opaque rectangle.
 #include "ddi/text.h"
 
+#include <algorithm>
+
 #include "winsim/errors.h"
 
 namespace winsim::ddi {
@@ -69,8 +71,11 @@ WINSIM_API BOOL APIENTRY EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, C
     return FALSE;
   }
   if (prclOpaque && pboOpaque) {
+    // Only the surface's rows are filled, however far the rectangle reaches.
+    const LONG top = std::max<LONG>(prclOpaque->top, 0), bottom = std::min(prclOpaque->bottom, pso->sizlBitmap.cy);
+    const LONG left = std::max<LONG>(prclOpaque->left, 0), right = std::min(prclOpaque->right, pso->sizlBitmap.cx);
     std::vector<Span> box;
-    for (LONG y = prclOpaque->top; y < prclOpaque->bottom; ++y) box.push_back(Span{y, prclOpaque->left, prclOpaque->right});
+    for (LONG y = top; y < bottom && left < right; ++y) box.push_back(Span{y, left, right});
     PaintSpans(pso, box, pco, pboOpaque, pptlOrg, 0xF0);
   }
   PaintSpans(pso, GlyphSpans(pstro, pfo), pco, pboFore, pptlOrg, Rop3FromMix(mix ? mix : R2_COPYPEN));

@@ -109,7 +109,7 @@ BOOL DispatchFillPath(Frame& f, PATHOBJ* po, CLIPOBJ* co, BRUSHOBJ* bo, POINTL* 
       return done == TRUE ? TRUE : FALSE;
   }
   LogDdiCall("EngFillPath", DescribeClip(co) + " " + DescribeBrush(bo));
-  return DispatchSpans(f, ddi::FillSpans(po, options), co, bo, brush_origin, ddi::Rop3FromMix(mix));
+  return DispatchSpans(f, ddi::FillSpans(po, options, ddi::EngineWindow(f.so, co)), co, bo, brush_origin, ddi::Rop3FromMix(mix));
 }
 
 BOOL DispatchStrokePath(Frame& f, PATHOBJ* po, CLIPOBJ* co, BRUSHOBJ* bo, POINTL* brush_origin, LINEATTRS* la, MIX mix) {
@@ -119,7 +119,7 @@ BOOL DispatchStrokePath(Frame& f, PATHOBJ* po, CLIPOBJ* co, BRUSHOBJ* bo, POINTL
       return done == TRUE ? TRUE : FALSE;
   }
   LogDdiCall("EngStrokePath", DescribeClip(co) + " " + DescribeBrush(bo));
-  return DispatchSpans(f, ddi::StrokeSpans(po, *la), co, bo, brush_origin, ddi::Rop3FromMix(mix));
+  return DispatchSpans(f, ddi::StrokeSpans(po, *la, ddi::EngineWindow(f.so, co)), co, bo, brush_origin, ddi::Rop3FromMix(mix));
 }
 
 BOOL DispatchStrokeAndFillPath(Frame& f, PATHOBJ* po, CLIPOBJ* co, BRUSHOBJ* stroke, LINEATTRS* la, BRUSHOBJ* fill,

@@ -1,6 +1,8 @@
 // Lines, curves and filled shapes: each call becomes a path, stroked with the DC's pen and
 // filled with its brush by the rules of the DC (mix, fill mode, clip).
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "gdi/dispatch.h"
@@ -114,14 +116,16 @@ WINSIM_API BOOL WINAPI PolyBezier(HDC hdc, const POINT* apt, DWORD cpt) {
 // The outline runs through the pixels of the left and top edges and stops one pixel short of
 // the right and bottom ones, which GDI leaves out of every rectangle.
 WINSIM_API BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
-  const int l = std::min(left, right), r = std::max(left, right) - 1, t = std::min(top, bottom), b = std::max(top, bottom) - 1;
+  const LONG l = ClampDevice(std::min(left, right)), r = ClampDevice(std::int64_t{std::max(left, right)} - 1);
+  const LONG t = ClampDevice(std::min(top, bottom)), b = ClampDevice(std::int64_t{std::max(top, bottom)} - 1);
   if (r <= l || b <= t) return TRUE;
   const std::vector<POINT> points{{l, t}, {r, t}, {r, b}, {l, b}};
   return DrawShape(hdc, [points](ddi::PathBuilder& p, const Frame& f) { Lines(p, f, points, true); }, true, true);
 }
 
 WINSIM_API BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
-  const double l = std::min(left, right), r = std::max(left, right) - 1, t = std::min(top, bottom), b = std::max(top, bottom) - 1;
+  const double l = ClampDevice(std::min(left, right)), r = ClampDevice(std::int64_t{std::max(left, right)} - 1);
+  const double t = ClampDevice(std::min(top, bottom)), b = ClampDevice(std::int64_t{std::max(top, bottom)} - 1);
   if (r <= l || b <= t) return TRUE;
   return DrawShape(
       hdc,
@@ -129,7 +133,11 @@ WINSIM_API BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom
         // Four cubic curves, each a quarter of the ellipse.
         const double cx = (l + r) / 2, cy = (t + b) / 2, rx = (r - l) / 2, ry = (b - t) / 2, k = 0.5522847498;
         auto fix = [&](double x, double y) {
-          return POINTFIX{static_cast<FIX>(std::lround((x - f.origin.x) * 16)), static_cast<FIX>(std::lround((y - f.origin.y) * 16))};
+          auto to_fix = [](double v) {
+            const double limit = static_cast<double>(kDeviceCoordinateLimit);
+            return static_cast<FIX>(std::lround(std::clamp(v, -limit, limit) * 16));
+          };
+          return POINTFIX{to_fix(x - f.origin.x), to_fix(y - f.origin.y)};
         };
         p.MoveTo(fix(cx + rx, cy));
         p.BezierTo(fix(cx + rx, cy + k * ry), fix(cx + k * rx, cy + ry), fix(cx, cy + ry));

@@ -306,7 +306,7 @@ std::shared_ptr<FontObject> RealizeFont(const LOGFONTW& font, LONG dpi) {
   return f;
 }
 
-HGLYPH GlyphOf(FontObject& font, char16_t c) {
+HGLYPH GlyphOf(FontObject& font, char32_t c) {
   std::lock_guard guard(FreeTypeLock());
   return FT_Get_Char_Index(font.face->face(), c);
 }

@@ -46,7 +46,8 @@ struct FontObject {
 // has no fonts.
 WINSIM_API std::shared_ptr<FontObject> RealizeFont(const LOGFONTW& font, LONG dpi);
 
-WINSIM_API HGLYPH GlyphOf(FontObject& font, char16_t c);
+// The glyph of a character (a Unicode code point, so one beyond the 16-bit plane too).
+WINSIM_API HGLYPH GlyphOf(FontObject& font, char32_t c);
 // The advance of a glyph in whole pixels.
 WINSIM_API LONG GlyphAdvance(FontObject& font, HGLYPH glyph);
 // Kerning pairs of the font's 'kern' table, in font units.

@@ -2,6 +2,7 @@
 // document and page calls, banding, ResetDC and the tear-down.
 #include "gdi/printer_device.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "winsim/errors.h"
@@ -29,7 +30,14 @@ std::vector<BYTE> CopyDevmode(const DEVMODEW* devmode) {
   return std::vector<BYTE>(bytes, bytes + size);
 }
 
-constexpr ULONG kPatterns = 6;  // HS_DDI_MAX: the hatch surfaces a driver may offer
+constexpr ULONG kPatterns = 6;
+
+// A driver gives the printable size in millimetres, or as a negative number in micrometres;
+// applications are always answered millimetres, rounded to the nearest.
+int Millimetres(ULONG size_field) {
+  const std::int64_t value = static_cast<LONG>(size_field);
+  return static_cast<int>(value >= 0 ? value : (-value + 500) / 1000);
+}  // HS_DDI_MAX: the hatch surfaces a driver may offer
 
 }  // namespace
 
@@ -188,8 +196,8 @@ int PrinterDevice::DeviceCaps(int index) {
   switch (index) {
     case DRIVERVERSION: return static_cast<int>(g.ulVersion);
     case TECHNOLOGY: return static_cast<int>(g.ulTechnology);
-    case HORZSIZE: return static_cast<int>(g.ulHorzSize);
-    case VERTSIZE: return static_cast<int>(g.ulVertSize);
+    case HORZSIZE: return Millimetres(g.ulHorzSize);
+    case VERTSIZE: return Millimetres(g.ulVertSize);
     case HORZRES: return static_cast<int>(g.ulHorzRes);
     case VERTRES: return static_cast<int>(g.ulVertRes);
     case BITSPIXEL: return static_cast<int>(g.cBitsPixel);

@@ -1,6 +1,8 @@
 // Text of a DC: the selected font realised for the device, glyphs placed along the baseline
 // by the font's advances (or the caller's), and drawn through DrvTextOut or the engine.
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <numeric>
@@ -9,6 +11,7 @@
 #include "gdi/dispatch.h"
 #include "gdi/driver.h"
 #include "gdi/font_object.h"
+#include "gdi/blit_geometry.h"
 #include "gdi/dc_font.h"
 #include "gdi/frame.h"
 #include "winsim/errors.h"
@@ -79,18 +82,34 @@ namespace {
 struct Layout {
   std::vector<HGLYPH> glyphs;
   std::vector<LONG> advances;
-  LONG width = 0;
+  std::int64_t width = 0;  // the caller's spacing may add up beyond 32 bits
 };
 
+// One glyph and one advance per character: a surrogate pair is one character, and its advance
+// from the caller's spacing is that of both its code units. A lone surrogate is a character of
+// its own (the font's missing glyph).
 Layout LayOut(FontObject& font, const char16_t* text, UINT count, bool glyph_indexes, const INT* dx) {
   Layout layout;
   for (UINT i = 0; i < count; ++i) {
-    const HGLYPH hg = glyph_indexes ? text[i] : GlyphOf(font, text[i]);
+    char32_t c = text[i];
+    std::int64_t advance = dx ? dx[i] : 0;
+    if (!glyph_indexes && c >= 0xD800 && c < 0xDC00 && i + 1 < count && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+      if (dx) advance += dx[i];
+    }
+    const HGLYPH hg = glyph_indexes ? c : GlyphOf(font, c);
     layout.glyphs.push_back(hg);
-    layout.advances.push_back(dx ? dx[i] : GlyphAdvance(font, hg));
+    layout.advances.push_back(dx ? static_cast<LONG>(std::clamp<std::int64_t>(advance, INT32_MIN, INT32_MAX))
+                                 : GlyphAdvance(font, hg));
   }
-  layout.width = std::accumulate(layout.advances.begin(), layout.advances.end(), LONG{0});
+  layout.width = std::accumulate(layout.advances.begin(), layout.advances.end(), std::int64_t{0});
   return layout;
+}
+
+// A text box far outside the device space is kept at its edge, as every drawing coordinate is.
+RECTL ClampedRect(const RECTL& r) {
+  return RECTL{ClampDevice(r.left), ClampDevice(r.top), ClampDevice(r.right), ClampDevice(r.bottom)};
 }
 
 }  // namespace
@@ -108,8 +127,11 @@ BOOL DispatchTextOut(Frame& f, STROBJ* so, FONTOBJ* fo, CLIPOBJ* co, RECTL* opaq
   if (f.so->pvScan0) return EngTextOut(f.so, so, fo, co, nullptr, opaque_rect, fore, opaque, origin, mix);
   BOOL ok = TRUE;
   if (opaque_rect) {
+    // Only the rows of the surface are filled, however far the rectangle reaches.
+    const LONG top = std::max<LONG>(opaque_rect->top, 0), bottom = std::min(opaque_rect->bottom, f.so->sizlBitmap.cy);
+    const LONG left = std::max<LONG>(opaque_rect->left, 0), right = std::min(opaque_rect->right, f.so->sizlBitmap.cx);
     std::vector<ddi::Span> box;
-    for (LONG y = opaque_rect->top; y < opaque_rect->bottom; ++y) box.push_back(ddi::Span{y, opaque_rect->left, opaque_rect->right});
+    for (LONG y = top; y < bottom && left < right; ++y) box.push_back(ddi::Span{y, left, right});
     ok = DispatchSpans(f, box, co, opaque, origin, 0xF0);
   }
   return DispatchSpans(f, ddi::GlyphSpans(so, fo), co, fore, origin, ddi::Rop3FromMix(mix)) && ok;
@@ -148,21 +170,23 @@ WINSIM_API BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RE
     down = 0;
   else if (state.text_align & TA_BOTTOM)
     down = -font->descent;
-  // A point `u` along the baseline from its start and `v` below it.
+  // A point `u` along the baseline from its start and `v` below it, kept inside the device
+  // space: text placed at the ends of the coordinate range is drawn (or left out) there.
   const double start_x = at.x + along * cos_a + down * sin_a, start_y = at.y - along * sin_a + down * cos_a;
   auto point = [=](double u, double v) {
-    return POINTL{static_cast<LONG>(std::lround(start_x + u * cos_a + v * sin_a)),
-                  static_cast<LONG>(std::lround(start_y - u * sin_a + v * cos_a))};
+    auto clamp = [](double value) {
+      return ClampDevice(static_cast<std::int64_t>(std::clamp(std::round(value), -1e12, 1e12)));
+    };
+    return POINTL{clamp(start_x + u * cos_a + v * sin_a), clamp(start_y - u * sin_a + v * cos_a)};
   };
-  const POINTL left_top = point(0, 0);
+  const double width = static_cast<double>(layout.width);
   if (state.text_align & TA_UPDATECP) {
-    const POINTL end = point((state.text_align & TA_RIGHT) ? 0 : layout.width, 0);
+    const POINTL end = point((state.text_align & TA_RIGHT) ? 0 : width, 0);
     dc->state.position.x = end.x;
   }
-  const LONG left = left_top.x, baseline = left_top.y;
   RECTL box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-  for (const POINTL& corner : {point(0, -font->ascent), point(layout.width, -font->ascent), point(0, font->descent),
-                               point(layout.width, font->descent)}) {
+  for (const POINTL& corner :
+       {point(0, -font->ascent), point(width, -font->ascent), point(0, font->descent), point(width, font->descent)}) {
     box.left = std::min(box.left, corner.x);
     box.top = std::min(box.top, corner.y);
     box.right = std::max(box.right, corner.x);
@@ -170,7 +194,7 @@ WINSIM_API BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RE
   }
   const bool turned = font->sin_angle != 0 || font->cos_angle != 1;
   std::optional<RECTL> opaque;
-  if ((options & ETO_OPAQUE) && lprect) opaque = *lprect;
+  if ((options & ETO_OPAQUE) && lprect) opaque = ClampedRect(*lprect);
   else if (state.bk_mode == OPAQUE && c) opaque = box;
   std::optional<winsim::ddi::Region> clip = state.clip;
   if ((options & ETO_CLIPPED) && lprect) {
@@ -183,10 +207,12 @@ WINSIM_API BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RE
   return dc->device().Draw([=](Frame& f) -> BOOL {
     winsim::ddi::StringObject string;
     string.text = text;
-    LONG pen = 0;
+    double pen = 0;
     for (size_t i = 0; i < layout.glyphs.size(); ++i) {
-      const POINTL at_pen = turned ? point(pen, 0) : POINTL{left + pen, baseline};
-      string.glyphs.push_back(GLYPHPOS{layout.glyphs[i], nullptr, POINTL{at_pen.x - f.origin.x, at_pen.y - f.origin.y}});
+      const POINTL at_pen = point(pen, 0);
+      string.glyphs.push_back(GLYPHPOS{layout.glyphs[i], nullptr,
+                                       POINTL{ClampDevice(std::int64_t{at_pen.x} - f.origin.x),
+                                              ClampDevice(std::int64_t{at_pen.y} - f.origin.y)}});
       pen += layout.advances[i];
     }
     string.so.cGlyphs = static_cast<ULONG>(string.glyphs.size());
@@ -221,7 +247,8 @@ WINSIM_API BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, S
   if (!dc || !psizl || c < 0 || (c && !lpString)) return FALSE;
   auto font = DcFont(*dc);
   if (!font) return FALSE;
-  *psizl = SIZE{LayOut(*font, lpString, static_cast<UINT>(c), false, nullptr).width, font->ascent + font->descent};
+  const std::int64_t width = LayOut(*font, lpString, static_cast<UINT>(c), false, nullptr).width;
+  *psizl = SIZE{static_cast<LONG>(std::min<std::int64_t>(width, INT32_MAX)), font->ascent + font->descent};
   return TRUE;
 }
 

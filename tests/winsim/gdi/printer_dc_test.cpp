@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -170,6 +172,10 @@ TEST_F(PrinterDc, LifecycleCallsTheDriverInOrder) {
   EXPECT_EQ(GetDeviceCaps(hdc, HORZRES), 200);
   EXPECT_EQ(GetDeviceCaps(hdc, VERTRES), 300);
   EXPECT_EQ(GetDeviceCaps(hdc, LOGPIXELSX), 300);
+  // The driver gives the width in micrometres (-16,933) and the height in millimetres;
+  // applications get millimetres for both.
+  EXPECT_EQ(GetDeviceCaps(hdc, HORZSIZE), 17);
+  EXPECT_EQ(GetDeviceCaps(hdc, VERTSIZE), 25);
   EXPECT_EQ(GetDeviceCaps(hdc, PHYSICALOFFSETX), 10);
   EXPECT_EQ(GetDeviceCaps(hdc, TECHNOLOGY), DT_RASPRINTER);
   DOCINFOW doc{sizeof(DOCINFOW), u"Letter", nullptr, nullptr, 0};
@@ -440,6 +446,199 @@ TEST_F(PrinterDc, ExtremeCoordinatesNeitherOverflowNorDraw) {
     EXPECT_GT(EndDoc(hdc), 0);
     DeleteDC(hdc);
   }
+}
+
+// Every drawing call with coordinates at or beyond the ends of the 32-bit range is cut to the
+// page (or left out) in bounded time and memory, on every way of rendering a page.
+TEST_F(PrinterDc, DrawingReachingTheEndsOfTheCoordinateRangeIsCutToThePage) {
+  struct Case {
+    const char* name;
+    std::function<BOOL(HDC)> draw;
+    bool leaves_page_white;
+  };
+  const INT spacing[3] = {INT_MAX, INT_MAX, INT_MAX};
+  const RECT everything{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+  const Case cases[] = {
+      {"text ending past the right end", [](HDC hdc) { return TextOutW(hdc, 2147483637, 100, u"Far", 3); }, true},
+      {"text at the left and top ends", [](HDC hdc) { return TextOutW(hdc, -2147483647, -2147483647, u"Far", 3); }, true},
+      {"text at the bottom end", [](HDC hdc) { return TextOutW(hdc, 10, INT_MAX, u"Far", 3); }, true},
+      {"text spaced to the right end",
+       [&](HDC hdc) { return ExtTextOutW(hdc, 150, 100, 0, nullptr, u"Far", 3, spacing); }, false},
+      {"text centred on the left end",
+       [](HDC hdc) {
+         SetTextAlign(hdc, TA_CENTER | TA_BOTTOM);
+         const BOOL ok = TextOutW(hdc, INT_MIN, 10, u"Far", 3);
+         SetTextAlign(hdc, TA_LEFT | TA_TOP);
+         return ok;
+       },
+       true},
+      {"text with an opaque box over the whole range",
+       [&](HDC hdc) { return ExtTextOutW(hdc, -2147483647, 50, ETO_OPAQUE, &everything, u"Far", 3, nullptr); }, false},
+      {"text clipped to the whole range",
+       [&](HDC hdc) { return ExtTextOutW(hdc, 2147483600, 50, ETO_CLIPPED, &everything, u"Far", 3, nullptr); }, true},
+      {"curve with control points at the ends",
+       [](HDC hdc) {
+         const POINT curve[] = {{2147483000, 2147483000}, {INT_MAX, INT_MIN}, {INT_MIN, INT_MAX}, {2147483600, 2147483647}};
+         return PolyBezier(hdc, curve, 4);
+       },
+       false},
+      {"curves wholly beyond the page",
+       [](HDC hdc) {
+         const POINT curve[] = {{2147483000, 2147483000}, {INT_MAX, 2147483000}, {INT_MAX, INT_MAX}, {2147483000, INT_MAX},
+                                {2147483600, 2147483647}, {2147483000, 2147483000}, {INT_MAX, 2147483000}};
+         return PolyBezier(hdc, curve, 7);
+       },
+       true},
+      {"curve crossing the page from end to end",
+       [](HDC hdc) {
+         const POINT curve[] = {{INT_MIN, 5}, {INT_MAX, 5}, {INT_MIN, 5}, {INT_MAX, 5}};
+         return PolyBezier(hdc, curve, 4);
+       },
+       false},
+      {"dotted line from end to end",
+       [](HDC hdc) {
+         HPEN dotted = CreatePen(PS_DOT, 1, RGB(0, 0, 0));
+         HGDIOBJ old = SelectObject(hdc, dotted);
+         MoveToEx(hdc, INT_MIN, INT_MIN, nullptr);
+         const BOOL ok = LineTo(hdc, INT_MAX, INT_MAX);
+         SelectObject(hdc, old);
+         DeleteObject(dotted);
+         return ok;
+       },
+       false},
+      {"wide line beyond the page",
+       [](HDC hdc) {
+         LOGBRUSH black{BS_SOLID, RGB(0, 0, 0), 0};
+         HPEN wide = ExtCreatePen(PS_GEOMETRIC | PS_SOLID, 1000000, &black, 0, nullptr);
+         HGDIOBJ old = SelectObject(hdc, wide);
+         MoveToEx(hdc, INT_MIN, -2000000, nullptr);
+         const BOOL ok = LineTo(hdc, INT_MAX, -2000000);
+         SelectObject(hdc, old);
+         DeleteObject(wide);
+         return ok;
+       },
+       true},
+      {"triangle over the whole range",
+       [](HDC hdc) {
+         const POINT triangle[] = {{INT_MIN, INT_MIN}, {INT_MAX, INT_MIN}, {0, INT_MAX}};
+         return Polygon(hdc, triangle, 3);
+       },
+       false},
+      {"rectangle of the whole range", [](HDC hdc) { return Rectangle(hdc, INT_MIN, INT_MIN, INT_MAX, INT_MAX); }, false},
+      {"rectangle at the low ends", [](HDC hdc) { return Rectangle(hdc, INT_MIN, INT_MIN, INT_MIN, INT_MIN + 5); }, true},
+      {"ellipse of the whole range", [](HDC hdc) { return Ellipse(hdc, INT_MIN, INT_MIN, INT_MAX, INT_MAX); }, false},
+      {"polyline beyond the page", [](HDC hdc) {
+         const POINT line[] = {{INT_MAX, INT_MAX}, {INT_MIN, INT_MAX}, {INT_MIN + 1, INT_MAX - 1}};
+         return Polyline(hdc, line, 3);
+       }, true},
+  };
+  const struct {
+    const char* name;
+    ULONG mode;
+    FLONG hooks;
+  } ways[] = {{"whole page", kWholePage, 0}, {"bands", kBanded, 0}, {"hooked device", kVector, kAllHooks},
+              {"device drawn by the engine", kVector, HOOK_BITBLT}};
+  for (const auto& way : ways) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(way.name) + ": " + c.name);
+      HDC hdc = Open(way.mode, way.hooks);
+      ASSERT_NE(hdc, nullptr);
+      HFONT font = MakeFont(u"DejaVu Sans", -24);
+      SelectObject(hdc, font);
+      SelectObject(hdc, GetStockObject(BLACK_BRUSH));
+      DOCINFOW doc{sizeof(DOCINFOW), u"Far", nullptr, nullptr, 0};
+      ASSERT_GT(StartDocW(hdc, &doc), 0);
+      ASSERT_GT(StartPage(hdc), 0);
+      EXPECT_TRUE(c.draw(hdc));
+      EXPECT_GT(EndPage(hdc), 0);
+      const auto pixels = PagePixels();
+      EXPECT_GT(EndDoc(hdc), 0);
+      DeleteDC(hdc);
+      DeleteObject(font);
+      if (c.leaves_page_white) {
+        EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xFFFFFFu), 200 * 300);
+      }
+      EXPECT_EQ(Events().find("BAD"), std::string::npos) << Events();
+    }
+  }
+}
+
+// A picture's bit count is one Windows takes (1, 4, 8, 16, 24 or 32) or the call fails without
+// reading past the header it was given.
+TEST_F(PrinterDc, PicturesOfABitCountWindowsRefusesAreRefused) {
+  constexpr DWORD kJpeg = 4, kPng = 5;  // compressed pictures, which this printer does not take
+  const struct {
+    WORD bits;
+    DWORD compression;
+    bool taken;
+  } cases[] = {{0, BI_RGB, false}, {0, kJpeg, false}, {0, kPng, false}, {2, BI_RGB, false}, {3, BI_RGB, false},
+               {5, BI_RGB, false}, {7, BI_RGB, false},  {9, BI_RGB, false},  {12, BI_RGB, false}, {15, BI_RGB, false},
+               {33, BI_RGB, false}, {64, BI_RGB, false}, {7, BI_BITFIELDS, false}, {24, BI_BITFIELDS, false},
+               {1, BI_RGB, true},  {4, BI_RGB, true},   {8, BI_RGB, true},   {16, BI_RGB, true},  {24, BI_RGB, true},
+               {32, BI_RGB, true}, {16, BI_BITFIELDS, true}, {32, BI_BITFIELDS, true}};
+  for (ULONG mode : {kWholePage, kBanded, kVector}) {
+    HDC hdc = Open(mode, mode == kVector ? kAllHooks : 0);
+    ASSERT_NE(hdc, nullptr);
+    DOCINFOW doc{sizeof(DOCINFOW), u"Bits", nullptr, nullptr, 0};
+    ASSERT_GT(StartDocW(hdc, &doc), 0);
+    ASSERT_GT(StartPage(hdc), 0);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(mode) + ": " + std::to_string(c.bits) + " bits, compression " + std::to_string(c.compression));
+      // A header with exactly the colour table or masks a taken format needs, then 2 x 2 pixels.
+      const size_t table = c.taken && c.bits <= 8 ? 4u << c.bits : c.taken && c.compression == BI_BITFIELDS ? 12 : 0;
+      std::vector<BYTE> info(sizeof(BITMAPINFOHEADER) + table, 0);
+      const BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), 2, 2, 1, c.bits, c.compression, 0, 0, 0, 0, 0};
+      std::memcpy(info.data(), &header, sizeof header);
+      if (c.compression == BI_BITFIELDS && c.taken) {
+        const DWORD masks[3] = {c.bits == 16 ? 0x7C00u : 0xFF0000u, c.bits == 16 ? 0x3E0u : 0xFF00u, c.bits == 16 ? 0x1Fu : 0xFFu};
+        std::memcpy(info.data() + sizeof header, masks, sizeof masks);
+      }
+      std::vector<BYTE> bits(2 * 8, 0);
+      const int lines = StretchDIBits(hdc, 10, 10, 20, 20, 0, 0, 2, 2, bits.data(), reinterpret_cast<BITMAPINFO*>(info.data()),
+                                      DIB_RGB_COLORS, SRCCOPY);
+      EXPECT_EQ(lines, c.taken ? 2 : 0);
+    }
+    EXPECT_GT(EndPage(hdc), 0);
+    EXPECT_GT(EndDoc(hdc), 0);
+    DeleteDC(hdc);
+  }
+}
+
+// A character beyond the 16-bit plane, written as a surrogate pair, is one character: one
+// glyph with one advance, in the measure and on the page.
+TEST_F(PrinterDc, ASurrogatePairIsOneCharacter) {
+  HDC hdc = Open(kVector, kAllHooks);
+  ASSERT_NE(hdc, nullptr);
+  HFONT font = MakeFont(u"DejaVu Sans", -24);
+  SelectObject(hdc, font);
+  // A private-use character of the last plane, which no font has: its glyph is the missing one.
+  const char16_t pair[] = u"\xDBFF\xDFFD", lone[] = u"\xDBFF", reversed[] = u"\xDFFD\xDBFF";
+  SIZE one, of_pair, of_reversed;
+  ASSERT_TRUE(GetTextExtentPoint32W(hdc, lone, 1, &one));
+  ASSERT_TRUE(GetTextExtentPoint32W(hdc, pair, 2, &of_pair));
+  ASSERT_TRUE(GetTextExtentPoint32W(hdc, reversed, 2, &of_reversed));
+  EXPECT_GT(one.cx, 0);
+  EXPECT_EQ(of_pair.cx, one.cx);
+  EXPECT_EQ(of_reversed.cx, 2 * one.cx);  // the wrong order is two lone surrogates
+  DOCINFOW doc{sizeof(DOCINFOW), u"Pairs", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocW(hdc, &doc), 0);
+  ASSERT_GT(StartPage(hdc), 0);
+  const struct {
+    std::u16string text;
+    const char* glyphs;
+  } cases[] = {{u"\xDBFF\xDFFD", "glyphs=1"}, {u"A\xD83D\xDE00" u"B", "glyphs=3"}, {u"\xDFFD\xDBFF", "glyphs=2"},
+               {u"A\xDBFF", "glyphs=2"}};
+  for (const auto& c : cases) {
+    winsim::testing::ClearDdiCallLog();
+    ASSERT_TRUE(TextOutW(hdc, 20, 20, c.text.data(), static_cast<int>(c.text.size())));
+    const auto log = winsim::testing::DdiCallLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].detail.find(c.glyphs), std::string::npos) << log[0].detail;
+  }
+  ASSERT_GT(EndPage(hdc), 0);
+  ASSERT_GT(EndDoc(hdc), 0);
+  DeleteDC(hdc);
+  DeleteObject(font);
 }
 
 // A picture is printed as its bits were when it was drawn, though the caller reuses them before
