@@ -44,12 +44,16 @@ class CommitReporter {
 };
 
 // The parent's side. `check` runs after each kill with every write reported in any round so far.
+// A child whose writes are slow is killed after fewer reports (`most_reports`), so that its
+// rounds stay short, and after a longer pause (`most_pause_us`), so that the kill may land
+// anywhere inside one write.
 inline void RunKillLoop(const std::string& child_test, const std::string& variable, int rounds,
-                        const std::function<void(int round, const std::vector<Committed>& committed)>& check) {
+                        const std::function<void(int round, const std::vector<Committed>& committed)>& check,
+                        int most_reports = 24, int most_pause_us = 3000) {
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
-  std::uniform_int_distribution<int> reports(1, 24), pause_us(0, 3000);
+  std::uniform_int_distribution<int> reports(1, most_reports), pause_us(0, most_pause_us);
   std::vector<Committed> committed;
   for (int round = 0; round < rounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));

@@ -123,6 +123,25 @@ TEST_F(SettingsFileTest, ASavedFileLoadsIntoAnotherPrinterAndHoldsNoSecret) {
   EXPECT_EQ(std::u16string(text), u"");
 }
 
+// A plain save, quiet or not, keeps out the job's own file names and the disk space: they belong
+// to the job being printed, not to settings that another printer starts from.
+TEST_F(SettingsFileTest, APlainSaveQuietOrNotLeavesOutTheJobsFileNamesAndDiskSpace) {
+  DriverContext* context = Open();
+  for (int id : {item::zdmPausePrintFileName, item::zdmSavePrintFileName, item::zdmPrintAndSaveFileName})
+    ItemDescSetString(context, ItemFind(context, id), u"JobFileX");
+  ItemSetValue(context, item::zdmDiskSpace, 4321);
+  for (std::uint32_t flags : {0u, std::uint32_t{kZstQuiet}}) {
+    SCOPED_TRACE(flags);
+    std::filesystem::remove(Host(kFile));
+    ASSERT_EQ(SettingsFileSave(printer_, kFile, flags, context), 1);
+    const std::string text = File();
+    EXPECT_NE(text.find("\ndmCopies="), std::string::npos);
+    EXPECT_EQ(text.find("JobFileX"), std::string::npos);
+    for (const char* key : {"zdmPausePrintFileName=", "zdmSavePrintFileName=", "zdmPrintAndSaveFileName=", "zdmDiskSpace="})
+      EXPECT_EQ(text.find(key), std::string::npos) << key;
+  }
+}
+
 // A settings file is outside input whatever section holds it: every public field is checked
 // after the load, whatever dmFields the file names, and the items that describe the devmode
 // itself stay the context's own.

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -15,6 +16,8 @@
 #include "storage/paths.h"
 #include "storage/user_lists.h"
 #include "storage_fixture.h"
+#include "../../kill_loop.h"
+#include "library/attach.h"
 
 namespace zema {
 namespace {
@@ -174,6 +177,83 @@ TEST_F(UserListTest, ADeleteThatWouldLoseAnUnreadableEntryChangesNothing) {
   EXPECT_EQ(UserListDeleteStamp(context_, 0), 0);
   EXPECT_EQ(HostText(ini_), before);
   EXPECT_EQ(UserListGetStampCount(context_), 3);
+}
+
+constexpr char kStampDeleteVariable[] = "ZEMA_STAMP_DELETE_KILLED_WRITER";
+constexpr int kListedStamps = 5;
+
+std::u16string MarkName(int n) {
+  const std::string s = "Mark " + std::to_string(n);
+  return {s.begin(), s.end()};
+}
+// The number of a mark read back, or -1 for a text that is no mark.
+int MarkNumber(const std::u16string& name) {
+  const std::u16string prefix = u"Mark ";
+  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return -1;
+  int n = 0;
+  for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+    if (name[i] < u'0' || name[i] > u'9') return -1;
+    n = n * 10 + (name[i] - u'0');
+  }
+  return n;
+}
+
+// The child, on the machine of the test below (its root is in the environment): takes the first
+// watermark entry off and adds the next mark at the end, again and again, so that the list holds
+// consecutive marks after each step.
+TEST(StampDeleteKilledWriterChild, Role) {
+  const char* role = std::getenv(kStampDeleteVariable);
+  if (!role) GTEST_SKIP() << "runs only as the child of another test";
+  zema_test::CommitReporter reporter(role);
+  CoreProcessAttach(CoreVariant::Ui);
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(testing::kSamplePrinter), &printer, nullptr));
+  DriverContext* context = ContextOpenMode(printer, printer, kModeNoAdminCheck, kClassSheets);
+  ASSERT_NE(context, nullptr);
+  ASSERT_EQ(UserListLoadStamp(context, 0), 1);
+  int first = MarkNumber(Text(context, item::wdmWmCharName));
+  ASSERT_GE(first, 0);
+  // A step killed after its delete left one entry short; the mark it was to add comes now.
+  if (UserListGetStampCount(context) == kListedStamps - 1) {
+    ItemDescSetString(context, ItemFind(context, item::wdmWmCharName), MarkName(first + kListedStamps - 1).c_str());
+    ASSERT_EQ(UserListSaveStamp(context, kListedStamps - 1), 1);
+  }
+  for (int number = 0; number < 100000; ++number) {
+    ASSERT_EQ(UserListDeleteStamp(context, 0), 1);
+    ItemDescSetString(context, ItemFind(context, item::wdmWmCharName), MarkName(first + kListedStamps).c_str());
+    ASSERT_EQ(UserListSaveStamp(context, kListedStamps - 1), 1);
+    ++first;
+    ASSERT_TRUE(reporter.Report(number));
+  }
+}
+
+// A delete killed on the way leaves the list as it was before it or as it is after it: never a
+// shorter count that hides entries, never an entry twice.
+TEST_F(UserListTest, ADeleteKilledOnTheWayLeavesTheOldListOrTheNewOne) {
+  for (int i = 0; i < kListedStamps; ++i) {
+    ItemDescSetString(context_, ItemFind(context_, item::wdmWmCharName), MarkName(i).c_str());
+    ASSERT_EQ(UserListSaveStamp(context_, i), 1);
+  }
+  zema_test::RunKillLoop("StampDeleteKilledWriterChild.Role", kStampDeleteVariable, 20,
+                         [&](int, const std::vector<zema_test::Committed>& committed) {
+                           DriverContext* reader = Fresh();
+                           const int count = UserListGetStampCount(reader);
+                           ASSERT_TRUE(count == kListedStamps || count == kListedStamps - 1) << count;
+                           std::vector<int> marks;
+                           for (int i = 0; i < count; ++i) {
+                             ASSERT_EQ(UserListLoadStamp(reader, i), 1) << "entry " << i;
+                             marks.push_back(MarkNumber(Text(reader, item::wdmWmCharName)));
+                           }
+                           for (int i = 1; i < count; ++i) EXPECT_EQ(marks[i], marks[0] + i) << "entry " << i;
+                           // Every step reported is in the list, and at most the one after it.
+                           const int done = static_cast<int>(committed.size());
+                           EXPECT_TRUE(marks[0] == done + 1 || (marks[0] == done && count == kListedStamps))
+                               << "first mark " << marks[0] << " after " << done << " steps";
+                         },
+                         4);
+  // The copy a killed delete left is gone once a delete ran to its end.
+  ASSERT_EQ(UserListDeleteStamp(context_, 0), 1);
+  EXPECT_FALSE(std::filesystem::exists(Host(ini_ + u".~zd")));
 }
 
 TEST_F(UserListTest, CountsReadFromTheFileStayInsideTheirTables) {

@@ -65,7 +65,8 @@ bool SettingsFileSkipsItem(DriverContext* context, std::uint32_t flags, int posi
   const ModelItem* item = ItemFind(context, id);
   const bool reading = (flags & kZstRead) != 0;
   const bool exact_load = flags == kZstRead;
-  const bool exact_save = flags == kZstWrite;
+  // A plain save leaves the job's own values out whether or not it is quiet.
+  const bool plain_save = (flags & ~kZstQuiet) == kZstWrite;
   // Secrets are kept by the job-code library alone: no kind of file carries them, and a file
   // that still holds one from an older driver gives it to nobody.
   if (ItemIsSecret(id)) return true;
@@ -97,7 +98,7 @@ bool SettingsFileSkipsItem(DriverContext* context, std::uint32_t flags, int posi
        id == item::zdmSupportFunc2SelectJobComplete || id == item::zdmSupportFunc2SelectJobErr))
     return true;
   if (Between(id, 1235, 1250)) return true;
-  if (exact_save && (IsJobSecretOrFile(id) || id == item::zdmDiskSpace)) return true;
+  if (plain_save && (IsJobSecretOrFile(id) || id == item::zdmDiskSpace)) return true;
   // A package's settings are written as a plain file writes them, without the job's passwords,
   // file names and disk space; its load does not ask for them either.
   if (reading && (flags & kZstPackage) && (IsJobSecretOrFile(id) || id == item::zdmDiskSpace)) return true;

@@ -7,16 +7,22 @@
 #include "items/item_access.h"
 #include "items/item_ids.h"
 #include "modules/undo.h"
+#include "storage/folders.h"
 #include "storage/ini_access.h"
+#include "storage/ini_view.h"
+#include "storage/path_text.h"
 #include "storage/paths.h"
 #include "storage/settings_file.h"
 #include "storage/user_list_presets.h"
 #include "storage/user_lists.h"
+#include "system/services.h"
 
 namespace zema {
 namespace {
 
 constexpr int kSectionChars = 64;
+// The settings INI's copy in which a delete moves the entries, beside the INI.
+constexpr char16_t kDeleteSuffix[] = u".~zd";
 
 struct Section {
   Section(DriverContext* context, int entry) { UserListFormatStampSection(text, entry, context); }
@@ -95,6 +101,14 @@ int UserListDeleteStamp(DriverContext* context, int entry) {
   if (!context || !context->work) return 0;
   const int count = UserListGetStampCount(context);
   if (entry < 0 || entry >= count) return 0;
+  // The entries move inside a copy of the settings INI that then takes the INI's place whole: a
+  // process killed between two moves must leave the list as it was, never a shorter count or an
+  // entry twice. The settings lock keeps this process's other writers out meanwhile.
+  char16_t ini[MAX_PATH] = {}, next[MAX_PATH] = {};
+  if (!PathCopyFits(ini, MAX_PATH, PathGetSettingsIni(context)) || !PathCopyFits(next, MAX_PATH, ini) ||
+      !PathAppendAll(next, MAX_PATH, {kDeleteSuffix}))
+    return 0;
+  SettingsLock lock(context);
   DevmodePushUndo(context);
   // Every entry that moves up must be readable first: one that is not would be written over by
   // its neighbour's values and the list would lose it.
@@ -103,14 +117,23 @@ int UserListDeleteStamp(DriverContext* context, int entry) {
     DevmodePopUndo(context, true);
     return 0;
   }
-  UserListSetStampCount(context, 0);
-  for (int c = entry + 1; c < count; ++c) {
+  // A copy a killed delete left goes first, so nothing of it is taken into this one.
+  PathDeleteFile(next);
+  bool moved = CopyFileW(ini, next, FALSE) != FALSE;
+  for (int c = entry + 1; moved && c < count; ++c) {
     UserListLoadStamp(context, c);
-    UserListSaveStamp(context, c - 1);
+    ItemSetUiValue(context, item::zdmWmID, c - 1);
+    moved = UserListSaveEntry(context, next, Section(context, c - 1).text, kZstStamp) != 0;
   }
-  DevmodePopUndo(context, true);
   // The old last section stays in the file, beyond the count.
-  UserListSetStampCount(context, count - 1);
+  char16_t text[8] = {};
+  wsprintfW(text, u"%d", count - 1);
+  moved = moved && IniWriteString(ContextGetLanguageCode(context), u"StampCount", text, next);
+  DevmodePopUndo(context, true);
+  moved = moved && MoveFileExW(next, ini, MOVEFILE_REPLACE_EXISTING);
+  if (!moved) PathDeleteFile(next);
+  IniViewsChanged();
+  if (!moved) return 0;
   PresetCacheValues(context, nullptr, kPresetCacheFree);
   return 1;
 }

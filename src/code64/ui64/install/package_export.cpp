@@ -13,12 +13,14 @@
 #include "modules/module_registry.h"
 #include "storage/folders.h"
 #include "storage/ini_access.h"
+#include "storage/ini_view.h"
 #include "storage/path_text.h"
 #include "storage/paths.h"
 #include "storage/settings_checks.h"
 #include "storage/settings_file.h"
 #include "storage/user_list_presets.h"
 #include "storage/user_lists.h"
+#include "system/services.h"
 
 namespace zema {
 namespace {
@@ -172,10 +174,9 @@ bool ListFileOf(const char16_t* saved, char16_t* out) {
   return true;
 }
 
-bool WriteListFile(const char16_t* saved, const char16_t* main, const PackageNames& names, const char16_t* quality_six,
+// The list file `list` naming the package of main file `main`.
+bool WriteListFile(const char16_t* list, const char16_t* main, const PackageNames& names, const char16_t* quality_six,
                    DriverContext* context) {
-  char16_t list[MAX_PATH] = {};
-  if (!ListFileOf(saved, list)) return false;
   if (!Write(kHeaderSection, u"ORVENZEMADriverFileList", u"1", list) || !Write(kHeaderSection, u"DefaultZst", main, list))
     return false;
   int other = 1;
@@ -190,6 +191,145 @@ bool WriteListFile(const char16_t* saved, const char16_t* main, const PackageNam
   }
   InstallWritePackageHeader(list, context);
   return true;
+}
+
+// Every file of the package but the list: the header keys into `header_file` (the saved file or
+// the copy that will take its place), then the main file's lists, the preset and quality files.
+bool WritePackageFiles(const char16_t* saved, const char16_t* header_file, const char16_t* main,
+                       DriverContext* context) {
+  const PackageNames names(main);
+  if (!names.ok || !context || !context->work) return false;
+  const int presets = PresetGetCount(context), qualities = UserListGetQualityCount(context);
+  if (presets > kMaxPackageEntries || qualities > kMaxPackageEntries) return false;
+  char16_t quality_six[7] = {};
+  lstrcpynW(quality_six, names.name, 7);
+  InstallNextPackageName(quality_six);
+  std::u16string lines(kSectionChars, u'\0');
+  // The entries are copied whole, with the Lock keys in which the administrator lock keeps this
+  // printer's users' own values; the lock module takes those out again, as they mean nothing to
+  // a printer that starts from the package.
+  const bool locked = IsFeatureLevel(2) && ItemIsAnyLockSet(context);
+  const char16_t* package = main;
+  if (!InstallWritePackageHeader(header_file, context) || !WriteMain(saved, main, names, quality_six, lines, context) ||
+      !WriteEntries(names.name, u"zsd", u"PresetList", presets, true, names, lines, context))
+    return false;
+  if (locked) ModuleBroadcastEvent(context, kEventLockPackagePresets, &package);
+  if (!WriteEntries(quality_six, u"zsq", u"QualityList", qualities, false, names, lines, context)) return false;
+  if (locked) ModuleBroadcastEvent(context, kEventLockPackageQualitySets, &package);
+  return true;
+}
+
+bool WriteListOf(const char16_t* saved, const char16_t* list, const char16_t* main, DriverContext* context) {
+  const PackageNames names(main);
+  if (!names.ok) return false;
+  char16_t quality_six[7] = {};
+  lstrcpynW(quality_six, names.name, 7);
+  InstallNextPackageName(quality_six);
+  char16_t own_list[MAX_PATH] = {};
+  if (!list) {
+    if (!ListFileOf(saved, own_list)) return false;
+    list = own_list;
+  }
+  return WriteListFile(list, main, names, quality_six, context);
+}
+
+// An export writes nothing where a reader looks until it is whole: the saved file and the list
+// file are written beside themselves under this suffix and renamed into place, and the package
+// is built in a folder of its own (see PartFolderOf) that takes the package folder's name when
+// every file is in it. The list comes last, so a list always names a whole package. What an
+// export killed on the way left is removed by the next one.
+constexpr char16_t kPartSuffix[] = u".~zx";
+
+bool PartFileOf(const char16_t* file, char16_t* out) {
+  return PathCopyFits(out, MAX_PATH, file) && PathAppendAll(out, MAX_PATH, {kPartSuffix});
+}
+
+// A fresh copy of `file` (or nothing, when it does not exist) under its part name.
+bool StartPart(const char16_t* file, const char16_t* part) {
+  PathDeleteFile(part);
+  if (!PathFileExists(file)) return true;
+  return CopyFileW(file, part, FALSE) && SetFileAttributesW(part, FILE_ATTRIBUTE_NORMAL);
+}
+
+bool CommitPart(const char16_t* part, const char16_t* file) {
+  const bool moved = MoveFileExW(part, file, MOVEFILE_REPLACE_EXISTING) != FALSE;
+  if (!moved) PathDeleteFile(part);
+  IniViewsChanged();
+  return moved;
+}
+
+// The folder a package is built in: the package folder's name (stamp and base) with its first
+// character, a digit of the year, replaced by "~". No package folder starts so, the name is as
+// long as the package folder's, and each package folder has its own.
+bool PartFolderOf(const char16_t* main, char16_t* folder, char16_t* part, char16_t* part_main) {
+  if (!PathCopyFits(folder, MAX_PATH, main) || !PathCutAfterLastSeparator(folder)) return false;
+  folder[lstrlenW(folder) - 1] = u'\0';
+  const char16_t* leaf = PathGetFileName(folder);
+  if (!leaf || leaf == folder || !leaf[0]) return false;
+  lstrcpynW(part, folder, MAX_PATH);
+  part[leaf - folder] = u'~';
+  return PathCopyFits(part_main, MAX_PATH, part) && PathAppendAll(part_main, MAX_PATH, {u"\\", PathGetFileName(main)});
+}
+
+bool RemoveFolder(const char16_t* folder) {
+  char16_t inside[MAX_PATH] = {};
+  if (!PathCopyFits(inside, MAX_PATH, folder) || !PathAppendAll(inside, MAX_PATH, {u"\\*.*"})) return false;
+  PathDeleteMatching(inside);
+  const bool removed = RemoveDirectoryW(folder) != FALSE;
+  IniViewsChanged();
+  return removed;
+}
+
+// The folders in which exports killed on the way were building their packages.
+void RemovePartFolders(const char16_t* package_folder) {
+  char16_t parent[MAX_PATH] = {}, pattern[MAX_PATH] = {};
+  if (!PathCopyFits(parent, MAX_PATH, package_folder) || !PathCutAfterLastSeparator(parent) ||
+      !PathCopyFits(pattern, MAX_PATH, parent) || !PathAppendAll(pattern, MAX_PATH, {u"~*"}))
+    return;
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW(pattern, &data);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    char16_t folder[MAX_PATH] = {};
+    if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !PathCopyFits(folder, MAX_PATH, parent) ||
+        !PathAppendAll(folder, MAX_PATH, {data.cFileName}))
+      continue;
+    RemoveFolder(folder);
+    // The package folder made for it, whose first digit the part folder's name does not keep,
+    // goes too unless an earlier package of its name is in it (only an empty folder is removed).
+    for (char16_t digit = u'0'; digit <= u'9'; ++digit) {
+      folder[lstrlenW(parent)] = digit;
+      RemoveDirectoryW(folder);
+    }
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
+}
+
+// Puts the built package in place: the part folder takes the package folder's name when that
+// is still the empty folder the path was made with; otherwise (a save of the same name within
+// the same second) each file replaces its namesake there.
+bool CommitPackageFolder(const char16_t* part, const char16_t* folder) {
+  if (RemoveDirectoryW(folder) && MoveFileExW(part, folder, 0)) {
+    IniViewsChanged();
+    return true;
+  }
+  if (!PathFileExists(folder) && !CreateDirectoryW(folder, nullptr)) return false;
+  char16_t pattern[MAX_PATH] = {};
+  if (!PathCopyFits(pattern, MAX_PATH, part) || !PathAppendAll(pattern, MAX_PATH, {u"\\*.*"})) return false;
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW(pattern, &data);
+  if (find == INVALID_HANDLE_VALUE) return false;
+  bool moved = true;
+  do {
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    char16_t from[MAX_PATH] = {}, to[MAX_PATH] = {};
+    moved = PathCopyFits(from, MAX_PATH, part) && PathAppendAll(from, MAX_PATH, {u"\\", data.cFileName}) &&
+            PathCopyFits(to, MAX_PATH, folder) && PathAppendAll(to, MAX_PATH, {u"\\", data.cFileName}) &&
+            MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING);
+  } while (moved && FindNextFileW(find, &data));
+  FindClose(find);
+  RemoveFolder(part);
+  return moved;
 }
 
 }  // namespace
@@ -234,36 +374,39 @@ bool InstallMakePackagePath(const char16_t* saved, char16_t* main, DriverContext
 }
 
 bool InstallExportBatchPackage(const char16_t* saved, const char16_t* main, DriverContext* context) {
-  const PackageNames names(main);
-  if (!names.ok || !context || !context->work) return false;
-  const int presets = PresetGetCount(context), qualities = UserListGetQualityCount(context);
-  if (presets > kMaxPackageEntries || qualities > kMaxPackageEntries) return false;
-  char16_t quality_six[7] = {};
-  lstrcpynW(quality_six, names.name, 7);
-  InstallNextPackageName(quality_six);
-  std::u16string lines(kSectionChars, u'\0');
-  // The entries are copied whole, with the Lock keys in which the administrator lock keeps this
-  // printer's users' own values; the lock module takes those out again, as they mean nothing to
-  // a printer that starts from the package.
-  const bool locked = IsFeatureLevel(2) && ItemIsAnyLockSet(context);
-  const char16_t* package = main;
-  if (!InstallWritePackageHeader(saved, context) || !WriteMain(saved, main, names, quality_six, lines, context) ||
-      !WriteEntries(names.name, u"zsd", u"PresetList", presets, true, names, lines, context))
-    return false;
-  if (locked) ModuleBroadcastEvent(context, kEventLockPackagePresets, &package);
-  if (!WriteEntries(quality_six, u"zsq", u"QualityList", qualities, false, names, lines, context)) return false;
-  if (locked) ModuleBroadcastEvent(context, kEventLockPackageQualitySets, &package);
-  return WriteListFile(saved, main, names, quality_six, context);
+  return WritePackageFiles(saved, saved, main, context) && WriteListOf(saved, nullptr, main, context);
 }
 
 bool InstallSaveSettingsWithPackage(HANDLE printer, const char16_t* saved, DriverContext* context) {
-  char16_t main[MAX_PATH] = {};
-  if (InstallMakePackagePath(saved, main, context)) {
-    const bool exported = SettingsFileSave(printer, main, kZstLanguageSection, context) &&
-                          InstallExportBatchPackage(saved, main, context);
-    if (!exported) InstallDeletePackageFolder(main);
+  char16_t saved_part[MAX_PATH] = {}, list[MAX_PATH] = {}, list_part[MAX_PATH] = {};
+  if (!saved || !PartFileOf(saved, saved_part)) return false;
+  // One export at a time, so none takes another's part folder for a killed one's.
+  SettingsLock lock(context);
+  if (!StartPart(saved, saved_part)) {
+    PathDeleteFile(saved_part);
+    return false;
   }
-  return SettingsFileSave(printer, saved, 0, context) != 0;
+  char16_t main[MAX_PATH] = {}, folder[MAX_PATH] = {}, part[MAX_PATH] = {}, part_main[MAX_PATH] = {};
+  bool packaged = false;
+  if (InstallMakePackagePath(saved, main, context) && PartFolderOf(main, folder, part, part_main)) {
+    RemovePartFolders(folder);
+    packaged = CreateDirectoryW(part, nullptr) && SettingsFileSave(printer, part_main, kZstLanguageSection, context) &&
+               WritePackageFiles(saved, saved_part, part_main, context);
+    packaged = packaged && CommitPackageFolder(part, folder);
+    if (!packaged) {
+      RemoveFolder(part);
+      RemoveDirectoryW(folder);  // the folder made for this package, unless an earlier one is in it
+    }
+  }
+  bool saved_ok = SettingsFileSave(printer, saved_part, 0, context) != 0;
+  if (saved_ok) saved_ok = CommitPart(saved_part, saved);
+  else PathDeleteFile(saved_part);
+  if (packaged && ListFileOf(saved, list) && PartFileOf(list, list_part)) {
+    PathDeleteFile(list_part);
+    if (WriteListOf(saved, list_part, main, context)) CommitPart(list_part, list);
+    else PathDeleteFile(list_part);
+  }
+  return saved_ok;
 }
 
 bool InstallDeletePackageFolder(const char16_t* path) {

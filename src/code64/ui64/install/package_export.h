@@ -20,7 +20,10 @@ bool InstallMakePackagePath(const char16_t* saved, char16_t* main /* MAX_PATH */
 // every file was written.
 bool InstallExportBatchPackage(const char16_t* saved, const char16_t* main, DriverContext* context);
 // The whole save: package path, the main file's settings, the export (its folder deleted again
-// when it fails), then the saved settings file itself. True when the settings file was written.
+// when it fails), then the saved settings file itself and last the list. Each file appears
+// whole or not at all, and the package folder only with all its files, whatever instant the
+// process is killed at; the next save removes what a killed one left. True when the settings
+// file was written.
 bool InstallSaveSettingsWithPackage(HANDLE printer, const char16_t* saved, DriverContext* context);
 // Deletes the files of the folder of `path` and the folder; true when a file was deleted.
 bool InstallDeletePackageFolder(const char16_t* path);
