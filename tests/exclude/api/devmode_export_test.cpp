@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "../api_machine.h"
@@ -18,9 +19,11 @@
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
 #include "devmode/devmode_merge.h"
+#include "devmode/paper_items.h"
 #include "devmode/public_layout.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
+#include "items/item_units.h"
 #include "items/model_item.h"
 #include "items/secret_items.h"
 #include "items/unnamed_items.h"
@@ -263,6 +266,118 @@ TEST_F(DevmodeExportTest, AnOldDevmodeComesBackWithTheAdministratorsLocks) {
   EXPECT_EQ(short_at(out, kDefaultSourceAt), kLockedTray);
   EXPECT_EQ(short_at(out, kPrintQualityAt), kLockedQuality);
   EXPECT_EQ(out[kNupKindAt], kLockedNupKind);
+}
+
+
+// Devmodes an application may hand back, each the handle's own export with the paper fields it
+// names changed.
+constexpr std::uint32_t kCustomBits = DM_PAPERWIDTH | DM_PAPERLENGTH;
+struct PaperFields {
+  std::int16_t paper;
+  std::int16_t width;
+  std::int16_t length;
+  std::uint32_t size_bits;  // the paper bits claimed: DM_PAPERSIZE and/or the two size bits
+  std::int16_t orientation;
+};
+
+std::vector<std::uint8_t> WithPaper(std::vector<std::uint8_t> devmode, const PaperFields& p) {
+  std::uint8_t* d = devmode.data();
+  DmSetFields(d, (DmFields(d) & ~(kCustomBits | DM_PAPERSIZE)) | p.size_bits | DM_ORIENTATION);
+  DmSetShort(d, dm::kPaperSize, p.paper);
+  DmSetShort(d, dm::kPaperWidth, p.width);
+  DmSetShort(d, dm::kPaperLength, p.length);
+  DmSetShort(d, dm::kOrientation, p.orientation);
+  return devmode;
+}
+
+// Where two devmodes differ, for a readable failure.
+std::string Differences(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+  std::string said;
+  int shown = 0;
+  for (std::size_t i = 0; i < a.size() && i < b.size() && shown < 8; ++i) {
+    if (a[i] == b[i]) continue;
+    said += " byte " + std::to_string(i) + ": " + std::to_string(a[i]) + " then " + std::to_string(b[i]) + ";";
+    ++shown;
+  }
+  return said;
+}
+
+// What the driver hands out it takes back as it stands: merged again it exports to the same
+// bytes, and a request that re-validates the settings as they stand changes none of them. A
+// custom slot's size put back after the merge once left the free-size items behind, and the next
+// merge, taking the size, rewrote them.
+TEST_F(DevmodeExportTest, AnExportedDevmodeExportsAgainToTheSameBytes) {
+  const struct {
+    const char* what;
+    PaperFields paper;
+  } cases[] = {
+      {"A4", {9, 0, 0, DM_PAPERSIZE, DMORIENT_PORTRAIT}},
+      {"A3", {8, 0, 0, DM_PAPERSIZE, DMORIENT_PORTRAIT}},
+      {"letter in landscape", {1, 0, 0, DM_PAPERSIZE, DMORIENT_LANDSCAPE}},
+      {"custom 256 of 297 x 420 mm", {256, 2970, 4200, kCustomBits, DMORIENT_PORTRAIT}},
+      {"custom 256 in landscape", {256, 2970, 4200, kCustomBits, DMORIENT_LANDSCAPE}},
+      {"custom 256 below the smallest size", {256, 1480, 2100, kCustomBits, DMORIENT_PORTRAIT}},
+      {"custom 256 wider than the widest size", {256, 32767, 3000, kCustomBits, DMORIENT_PORTRAIT}},
+      {"custom 256 of 32767 x 32767", {256, 32767, 32767, kCustomBits, DMORIENT_PORTRAIT}},
+      {"custom 256 with the paper bit too", {256, 2970, 4200, kCustomBits | DM_PAPERSIZE, DMORIENT_PORTRAIT}},
+      {"custom slot 384", {384, 0, 0, DM_PAPERSIZE, DMORIENT_PORTRAIT}},
+      {"custom slot 384 with a size", {384, 2970, 4200, kCustomBits, DMORIENT_PORTRAIT}},
+      {"custom slot 384 in landscape", {384, 0, 0, DM_PAPERSIZE, DMORIENT_LANDSCAPE}},
+      {"a code the model has not", {4321, 0, 0, DM_PAPERSIZE, DMORIENT_PORTRAIT}},
+  };
+  const std::vector<std::uint8_t> own = Export(1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::uint8_t> input = WithPaper(own, c.paper);
+    const std::vector<std::uint8_t> once = Export(8, input.data());
+    const std::vector<std::uint8_t> twice = Export(8, once.data());
+    EXPECT_TRUE(once == twice) << Differences(once, twice);
+    const std::vector<std::uint8_t> validated = Export(4);
+    EXPECT_TRUE(validated == once) << Differences(once, validated);
+  }
+}
+
+// A custom size comes back as a custom size held within the model's smallest and largest (210 x
+// 257 to 914.4 x 15000 mm for this model): both size bits and no paper bit, which would send the
+// next merge to a listed paper, and the free-size items holding the same size. A length beyond
+// the long-paper limit is long paper instead: the size lives in the free-size items alone, and
+// the public fields name paper 256 by its code.
+TEST_F(DevmodeExportTest, ACustomSizeComesBackHeldWithinTheModelsLimits) {
+  const struct {
+    const char* what;
+    PaperFields paper;
+    std::int16_t width, length;  // 0 x 0: long paper
+  } cases[] = {
+      {"297 x 420 mm", {256, 2970, 4200, kCustomBits, DMORIENT_PORTRAIT}, 2970, 4200},
+      {"297 x 420 mm in landscape", {256, 2970, 4200, kCustomBits, DMORIENT_LANDSCAPE}, 2970, 4200},
+      {"with the paper bit too", {256, 2970, 4200, kCustomBits | DM_PAPERSIZE, DMORIENT_PORTRAIT}, 2970, 4200},
+      {"below the smallest size", {256, 1480, 2100, kCustomBits, DMORIENT_PORTRAIT}, 2100, 2570},
+      {"wider than the widest size", {256, 32767, 3000, kCustomBits, DMORIENT_PORTRAIT}, 9144, 3000},
+      {"the widest size just short of long paper", {256, 9144, 32750, kCustomBits, DMORIENT_PORTRAIT}, 9144, 32750},
+      {"32767 x 32767", {256, 32767, 32767, kCustomBits, DMORIENT_PORTRAIT}, 0, 0},
+  };
+  const std::vector<std::uint8_t> own = Export(1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::uint8_t> input = WithPaper(own, c.paper);
+    const std::vector<std::uint8_t> out = Export(8, input.data());
+    const std::uint8_t* d = out.data();
+    EXPECT_EQ(DmShort(d, dm::kPaperSize), 256);
+    EXPECT_EQ(Value(item::dmPaperSize), 256);
+    EXPECT_EQ(DmShort(d, dm::kPaperWidth), c.width);
+    EXPECT_EQ(DmShort(d, dm::kPaperLength), c.length);
+    if (c.width != 0) {
+      EXPECT_EQ(DmFields(d) & (kCustomBits | DM_PAPERSIZE), kCustomBits);
+      EXPECT_EQ(Value(item::zdmFuncSelectFreeShortOver), 0);
+      EXPECT_EQ(ItemGetValueMm(Context(), item::zdmPaperFreeSizeWidth), c.width);
+      EXPECT_EQ(ItemGetValueMm(Context(), item::zdmPaperFreeSizeLength), c.length);
+    } else {
+      EXPECT_EQ(DmFields(d) & (kCustomBits | DM_PAPERSIZE), static_cast<std::uint32_t>(DM_PAPERSIZE));
+      EXPECT_EQ(Value(item::zdmFuncSelectFreeShortOver), 1);
+      EXPECT_EQ(ItemGetValueMm(Context(), item::zdmPaperFreeSizeWidth), 9144) << "held to the widest size";
+      EXPECT_GT(Value(item::zdmPaperFreeSizeLength), kLongPaperLimit);
+    }
+  }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "items/item_access.h"
 #include "items/item_helpers.h"
 #include "items/item_ids.h"
+#include "items/item_units.h"
 #include "model/model_lookup.h"
 #include "model/rule_eval.h"
 #include "modules/undo.h"
@@ -184,6 +185,14 @@ void DrvApiMergeDevmode(DriverContext* context, const std::uint8_t* devmode, std
     DmSetFields(working, (DmFields(working) | custom_bits) & ~static_cast<std::uint32_t>(DM_PAPERSIZE));
     DmSetShort(working, dm::kPaperWidth, width);
     DmSetShort(working, dm::kPaperLength, length);
+    // The free-size items go with the size, as the merge sets them when it takes a custom size:
+    // the page is laid out from them next, and a devmode handed out with a size its items do not
+    // hold changed them when it was merged again (a custom slot's size, put back here after the
+    // merge had taken the slot by its code, came back in the free-size items of the next merge).
+    ItemSetValue(context, item::zdmPaperFreeSizeWidth,
+                 ItemUserUnitsToDots(kUnitsMetric, static_cast<std::uint32_t>(width > 0 ? width : 0), 1200));
+    ItemSetValue(context, item::zdmPaperFreeSizeLength,
+                 ItemUserUnitsToDots(kUnitsMetric, static_cast<std::uint32_t>(length > 0 ? length : 0), 1200));
   }
   RunNodeRules(context, item::zdmMediaType);
   MemFree(own);
