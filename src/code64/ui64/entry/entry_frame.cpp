@@ -6,7 +6,6 @@
 #include "clients/outside_clients.h"
 #include "install/csr_cleanup.h"
 #include "install/driver_ini_lists.h"
-#include "install/install_init.h"
 #include "install/model_list_ini.h"
 #include "install/package_apply.h"
 #include "install/package_load.h"

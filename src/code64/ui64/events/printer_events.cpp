@@ -10,7 +10,6 @@
 #include "entry/entry_frame.h"
 #include "entry/install_progress.h"
 #include "events/event_printer.h"
-#include "install/csr_cleanup.h"
 #include "install/driver_ini_lists.h"
 #include "install/install_init.h"
 #include "install/model_list_ini.h"

@@ -9,8 +9,6 @@
 #include "context/context_open.h"
 #include "context/driver_context.h"
 #include "context/model_record.h"
-#include "install/csr_cleanup.h"
-#include "install/install_init.h"
 #include "install/model_list_ini.h"
 #include "install/package_apply.h"
 #include "install/system_ini.h"

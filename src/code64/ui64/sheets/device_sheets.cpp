@@ -11,8 +11,6 @@
 #include "clients/tab_page_plugin.h"
 #include "entry/entry_frame.h"
 #include "install/driver_ini_lists.h"
-#include "install/csr_cleanup.h"
-#include "install/install_init.h"
 #include "install/model_list_ini.h"
 #include "install/package_apply.h"
 #include "install/package_load.h"

@@ -8,8 +8,6 @@
 #include "devmode/devmode_merge.h"
 #include "install/driver_ini_lists.h"
 #include "clients/outside_clients.h"
-#include "install/csr_cleanup.h"
-#include "install/install_init.h"
 #include "install/model_list_ini.h"
 #include "install/package_apply.h"
 #include "install/package_load.h"
