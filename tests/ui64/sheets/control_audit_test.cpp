@@ -1,0 +1,392 @@
+// What a person meets on every page of both sheets of both sample printers, and in every dialog a
+// push button of those pages opens: an enabled, visible list or combo box without entries, a
+// visible value label without a value, or a push button that opens nothing, shows nothing and
+// acts in no way a person could see. Each page is walked as it stands after the sheet opened;
+// each push button is pressed, the dialog it opens walked the same way (one level deeper) and
+// closed as Escape closes it.
+//
+// The gaps still left are listed below by where a person meets them; a gap mended must leave the
+// list, and a new one fails the test.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../sheet_script.h"
+#include "winsim/user_script.h"
+#include "winsim/win32.h"
+
+namespace zema::testing {
+namespace {
+
+namespace ui = winsim::testing::ui;
+
+// Buttons that act in place, with no dialog: what they do shows in the page itself.
+constexpr int kActsInPlace[] = {
+    IDOK, IDCANCEL, IDHELP, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO, IDCLOSE,
+};
+
+std::string Narrow(const std::u16string& text) {
+  std::string out;
+  for (char16_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
+  return out;
+}
+
+std::u16string ClassOf(HWND window) {
+  char16_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  return name;
+}
+
+std::u16string TextOf(HWND window) {
+  char16_t text[256] = {};
+  GetWindowTextW(window, text, 256);
+  return text;
+}
+
+bool IsPropertySheet(HWND window) { return SendMessageW(window, PSM_GETTABCONTROL, 0, 0) != 0; }
+
+bool IsPushButton(HWND window) {
+  if (ClassOf(window) != u"Button") return false;
+  const LONG type = GetWindowLongW(window, GWL_STYLE) & BS_TYPEMASK;
+  return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
+}
+
+// A static that shows text (not a frame, picture, icon or owner-drawn area).
+bool IsTextLabel(HWND window) {
+  if (ClassOf(window) != u"Static") return false;
+  const LONG type = GetWindowLongW(window, GWL_STYLE) & SS_TYPEMASK;
+  return type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT || type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP;
+}
+
+std::vector<HWND> Descendants(HWND parent) {
+  std::vector<HWND> out;
+  EnumChildWindows(
+      parent,
+      [](HWND child, LPARAM list) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&out));
+  return out;
+}
+
+// Hands the thread's posted messages to their windows: a page shows its controls only after the
+// layout pass it posts to itself.
+void Pump() {
+  MSG message{};
+  for (int i = 0; i < 1000 && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++i) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+class ControlAudit {
+ public:
+  explicit ControlAudit(std::string printer) : printer_(std::move(printer)) {}
+
+  // Walks a window a modal loop runs: a property sheet page by page, a dialog as one page.
+  void Window(HWND window, const std::string& where, int depth) {
+    Pump();
+    if (!IsPropertySheet(window)) {
+      Page(window, where, depth);
+      return;
+    }
+    HWND tab = reinterpret_cast<HWND>(SendMessageW(window, PSM_GETTABCONTROL, 0, 0));
+    const LRESULT count = SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+      SendMessageW(window, PSM_SETCURSEL, static_cast<WPARAM>(i), 0);
+      char16_t title[64] = {};
+      TCITEMW item{};
+      item.mask = TCIF_TEXT;
+      item.pszText = title;
+      item.cchTextMax = 64;
+      SendMessageW(tab, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+      Pump();
+      Page(CurrentPage(window), where + "/" + Narrow(title), depth);
+    }
+  }
+
+  const std::set<std::string>& findings() const { return findings_; }
+
+ private:
+  void Note(const std::string& where, HWND control, const char* what) {
+    findings_.insert(printer_ + " " + where + " " + std::to_string(GetDlgCtrlID(control)) + " " + what);
+  }
+
+  void Page(HWND page, const std::string& where, int depth) {
+    for (HWND control : Descendants(page)) {
+      if (!IsWindowVisible(control) || !IsWindowEnabled(control)) continue;
+      const std::u16string kind = ClassOf(control);
+      if (kind == u"ComboBox" && SendMessageW(control, CB_GETCOUNT, 0, 0) <= 0) Note(where, control, "empty-combo");
+      if (kind == u"ListBox" && SendMessageW(control, LB_GETCOUNT, 0, 0) <= 0) Note(where, control, "empty-list");
+      const int id = GetDlgCtrlID(control);
+      if (IsTextLabel(control) && id != -1 && id != 0xFFFF && id != 0 && TextOf(control).empty())
+        Note(where, control, "empty-label");
+      if (IsPushButton(control) && depth < 2 && std::ranges::find(kActsInPlace, id) == std::end(kActsInPlace))
+        Press(control, where + "/" + std::to_string(id), depth);
+    }
+  }
+
+  // Presses a push button: the dialog it opens is walked and closed; a button that opens no
+  // dialog and shows no message must act on its page or its sheet in another way a person sees.
+  void Press(HWND button, const std::string& where, int depth) {
+    HWND page = GetParent(button);
+    const size_t boxes = winsim::testing::MessageBoxLog().size();
+    const std::vector<std::u16string> before = Texts(page);
+    bool opened = false;
+    winsim::testing::QueueUiActions({ui::Call([&](HWND front) {
+      opened = true;
+      Window(front, where, depth + 1);
+    })});
+    SendMessageW(button, BM_CLICK, 0, 0);
+    const bool shown = winsim::testing::MessageBoxLog().size() != boxes;
+    if (winsim::testing::PendingUiActions() > 0) winsim::testing::ResetUserScript();
+    if (!opened && !shown && IsWindow(page) && Texts(page) == before) Note(where.substr(0, where.rfind('/')), button, "inert-button");
+  }
+
+  // What a person reads on a page: each control's text, check state and selection.
+  static std::vector<std::u16string> Texts(HWND page) {
+    std::vector<std::u16string> out;
+    if (!IsWindow(page)) return out;
+    for (HWND control : Descendants(page)) {
+      std::u16string state = TextOf(control);
+      state += u'|';
+      state += static_cast<char16_t>(u'0' + (IsWindowVisible(control) ? 1 : 0) + 2 * (IsWindowEnabled(control) ? 1 : 0));
+      const std::u16string kind = ClassOf(control);
+      LRESULT value = 0;
+      if (kind == u"Button") value = SendMessageW(control, BM_GETCHECK, 0, 0);
+      if (kind == u"ComboBox") value = SendMessageW(control, CB_GETCURSEL, 0, 0) * 1000 + SendMessageW(control, CB_GETCOUNT, 0, 0);
+      if (kind == u"ListBox") value = SendMessageW(control, LB_GETCURSEL, 0, 0) * 1000 + SendMessageW(control, LB_GETCOUNT, 0, 0);
+      for (char c : std::to_string(value)) state += static_cast<char16_t>(c);
+      out.push_back(state);
+    }
+    return out;
+  }
+
+  std::string printer_;
+  std::set<std::string> findings_;
+};
+
+// Gaps the sample models and the package still leave, as "sheet/page[/button...] control kind",
+// on both printers unless the entry starts with the printer's model.
+const std::set<std::string>& KnownGaps() {
+  static const std::set<std::string> gaps = {
+      "device/Advanced 4081 inert-button",
+      "device/Advanced 4082 inert-button",
+      "device/Advanced 4084 inert-button",
+      "device/Device Settings 2570 inert-button",
+      "device/Device Settings 3599 inert-button",
+      "device/Device Settings 3600 inert-button",
+      "device/Device Settings 3601 inert-button",
+      "device/Device Settings 3602 inert-button",
+      "device/Device Settings 3603 inert-button",
+      "device/Device Settings 3604 inert-button",
+      "device/Device Settings 3605 inert-button",
+      "device/Device Settings 3606 empty-label",
+      "device/Device Settings 3607 inert-button",
+      "device/Device Settings 3608 inert-button",
+      "device/Device Settings 3610 empty-label",
+      "device/Device Settings 3611 empty-label",
+      "device/Device Settings 3612 inert-button",
+      "device/Device Settings 3613 inert-button",
+      "device/Device Settings 3614 inert-button",
+      "device/Device Settings 3620 empty-label",
+      "device/Device Settings 3621 empty-label",
+      "device/Device Settings 3624 empty-label",
+      "device/User Code 3644 empty-combo",
+      "device/User Code 3645 empty-combo",
+      "device/User Code 3648 inert-button",
+      "device/Utility 4101 empty-combo",
+      "device/Utility 4102 empty-combo",
+      "device/Utility 4104 inert-button",
+      "device/Utility 4105 inert-button",
+      "device/Utility 4106 inert-button",
+      "document/Basic 2036 empty-combo",
+      "document/Basic 2039 empty-label",
+      "document/Basic 2042 inert-button",
+      "document/Basic 2067 empty-label",
+      "document/Basic 3203 empty-label",
+      "document/Basic 3238 empty-label",
+      "document/Basic 3304 inert-button",
+      "document/Basic 3534 inert-button",
+      "document/Basic 3536 empty-label",
+      "document/Basic 3541 inert-button",
+      "document/Basic/2037 2139 empty-list",
+      "document/Basic/2037 2141 inert-button",
+      "document/Basic/2037 2148 empty-label",
+      "document/Basic/3533 2713 empty-combo",
+      "document/Basic/3533 2813 empty-list",
+      "document/Basic/3533 3954 empty-label",
+      "document/Basic/3533 3955 inert-button",
+      "document/Basic/3533/2714 2139 empty-list",
+      "document/Basic/3533/2714 2148 empty-label",
+      "document/Basic/3533/3940 2861 empty-combo",
+      "document/Basic/3533/3940 3869 empty-label",
+      "document/Basic/3533/3940 3873 empty-label",
+      "document/Basic/3533/3940 3874 empty-label",
+      "document/Basic/3533/3940 3875 empty-label",
+      "document/Basic/3533/3940 3877 empty-label",
+      "document/Basic/3533/3940 3878 empty-label",
+      "document/Basic/3533/3942 2752 empty-combo",
+      "document/Basic/3533/3942 2865 empty-combo",
+      "document/Basic/3533/3942 3956 empty-label",
+      "document/Basic/3533/3942 3957 empty-label",
+      "document/Basic/3533/3942 3959 empty-label",
+      "document/Basic/3533/3942 3963 empty-label",
+      "document/Basic/3533/3942 3964 empty-label",
+      "document/Basic/3533/3942 3965 empty-label",
+      "document/Basic/3533/3944 2846 empty-combo",
+      "document/Basic/3533/3944 2855 empty-combo",
+      "document/Basic/3533/3944 3994 empty-label",
+      "document/Basic/3533/3944 3995 empty-label",
+      "document/Basic/3533/3944 3997 empty-label",
+      "document/Basic/3533/3944 4001 empty-label",
+      "document/Basic/3533/3944 4002 empty-label",
+      "document/Basic/3533/3945 2800 empty-list",
+      "document/Basic/3533/3945 3973 empty-label",
+      "document/Basic/3533/3945 3976 empty-combo",
+      "document/Basic/3533/3945 3977 empty-label",
+      "document/Basic/3533/3945 3989 empty-label",
+      "document/Basic/3533/3945 3993 empty-label",
+      "document/Basic/3533/3946 2443 empty-combo",
+      "document/Basic/3533/3946 2863 empty-combo",
+      "document/Basic/3533/3946 3880 empty-label",
+      "document/Basic/3533/3946 3884 empty-label",
+      "document/Basic/3533/3946 3885 empty-label",
+      "document/Basic/3533/3946 3887 empty-label",
+      "document/Basic/3533/3946 3888 empty-label",
+      "document/Finishing 2095 empty-combo",
+      "document/Finishing 2100 empty-list",
+      "document/Finishing 2101 empty-label",
+      "document/Finishing 2102 empty-list",
+      "document/Finishing 2107 inert-button",
+      "document/Finishing 2895 empty-list",
+      "document/Finishing 3570 empty-label",
+      "document/Finishing 3572 empty-label",
+      "document/Finishing 3574 empty-label",
+      "document/Finishing 3575 inert-button",
+      "document/Finishing/2096 2139 empty-list",
+      "document/Finishing/2096 2141 inert-button",
+      "document/Finishing/2096 2148 empty-label",
+      "document/Layout 2078 empty-combo",
+      "document/Layout 2085 empty-list",
+      "document/Layout 2089 empty-combo",
+      "document/Layout 2090 inert-button",
+      "document/Layout 2093 inert-button",
+      "document/Layout 3548 empty-label",
+      "document/Layout 3549 empty-combo",
+      "document/Layout 3551 empty-label",
+      "document/Layout 3557 empty-label",
+      "document/Layout 3559 empty-label",
+      "document/Layout/2079 2139 empty-list",
+      "document/Layout/2079 2141 inert-button",
+      "document/Layout/2079 2148 empty-label",
+      "document/Layout/2091 2330 inert-button",
+      "document/Layout/2091 3773 empty-combo",
+      "document/Layout/2091 3776 empty-combo",
+      "document/Layout/2091 3778 empty-combo",
+      "document/Layout/2091 3779 empty-combo",
+      "document/Layout/2091 3780 empty-combo",
+      "document/Layout/2092 3798 empty-combo",
+      "document/Layout/2092 3801 empty-combo",
+      "document/Layout/2092 3810 inert-button",
+      "document/Layout/2092 3811 inert-button",
+      "document/Layout/2407 3930 empty-combo",
+      "document/Layout/2407 3933 inert-button",
+      "document/Layout/2407 3934 inert-button",
+      "document/Layout/3560 2931 empty-label",
+      "document/Layout/3560 2937 empty-list",
+      "document/Layout/3560 2943 empty-label",
+      "document/Layout/3560 2973 inert-button",
+      "document/Layout/3560 4031 empty-combo",
+      "document/Layout/3560 4034 empty-combo",
+      "document/Layout/3560 4035 empty-combo",
+      "document/Layout/3560 4046 empty-label",
+      "document/Layout/3560 4048 empty-label",
+      "document/Layout/3560 4049 empty-label",
+      "document/Other 2109 empty-combo",
+      "document/Other 2111 inert-button",
+      "document/Other 2112 inert-button",
+      "document/Other 3583 empty-combo",
+      "document/Other 3584 inert-button",
+      "document/Other/2114 2139 empty-list",
+      "document/Other/2114 2141 inert-button",
+      "document/Other/2114 2148 empty-label",
+      "document/Presets 2001 empty-list",
+      "document/Presets 2033 inert-button",
+      "document/Presets 3010 inert-button",
+      "document/Presets 3240 empty-label",
+      "document/Presets 3305 inert-button",
+      "document/Presets 3512 empty-label",
+      "document/Presets/2002 2139 empty-list",
+      "document/Presets/2002 2141 inert-button",
+      "document/Presets/2002 2148 empty-label",
+      "document/Print Quality 3592 empty-combo",
+      "document/Print Quality 3595 inert-button",
+      "document/Print Quality/2137 3727 empty-label",
+  };
+  return gaps;
+}
+
+constexpr const char* kModels[] = {"H3210", "H4810"};
+
+// The known gaps with their printers named.
+std::set<std::string> KnownGapsByPrinter() {
+  std::set<std::string> out;
+  for (const std::string& gap : KnownGaps()) {
+    if (gap.starts_with("H")) {
+      out.insert(gap);
+      continue;
+    }
+    for (const char* model : kModels) out.insert(std::string(model) + " " + gap);
+  }
+  return out;
+}
+
+class ControlAuditTest : public SheetScriptTest {
+ protected:
+  void Report(const std::set<std::string>& found) {
+    const std::set<std::string> known = KnownGapsByPrinter();
+    for (const std::string& f : found)
+      if (!known.contains(f)) ADD_FAILURE() << "new gap: " << f;
+    for (const std::string& f : known)
+      if (!found.contains(f)) ADD_FAILURE() << "mended (take it off the list): " << f;
+  }
+};
+
+TEST_F(ControlAuditTest, EveryControlOfBothSheetsHasEntriesAValueOrAnAction) {
+  std::set<std::string> found;
+  const auto printers = Printers();
+  for (size_t i = 0; i < printers.size(); ++i) {
+    ControlAudit audit(kModels[i]);
+    winsim::testing::ResetUserScript();
+    winsim::testing::QueueUiActions({ui::Call([&](HWND sheet) {
+      audit.Window(sheet, "document", 0);
+      winsim::testing::QueueUiActions({ui::Click(IDCANCEL)});
+    })});
+    Buffer out(kSheetDevmodeSize, 0);
+    LPWSTR name = const_cast<LPWSTR>(printers[i].name);
+    DocumentPropertiesW(nullptr, printers[i].handle, name, Devmode(out), nullptr, DM_IN_PROMPT | DM_OUT_BUFFER);
+
+    HANDLE admin = nullptr;
+    PRINTER_DEFAULTSW rights{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW(name, &admin, &rights));
+    winsim::testing::ResetUserScript();
+    winsim::testing::QueueUiActions({ui::Call([&](HWND sheet) {
+      audit.Window(sheet, "device", 0);
+      winsim::testing::QueueUiActions({ui::Click(IDCANCEL)});
+    })});
+    PrinterProperties(nullptr, admin);
+    ClosePrinter(admin);
+    winsim::testing::ResetUserScript();
+    found.insert(audit.findings().begin(), audit.findings().end());
+  }
+  Report(found);
+}
+
+}  // namespace
+}  // namespace zema::testing
