@@ -1,0 +1,123 @@
+#include "profile/ini_file.h"
+
+#include <cstring>
+
+#include "internal/unicode.h"
+
+namespace winsim::internal {
+namespace {
+
+bool IsBlankUnit(unsigned unit) { return unit == ' ' || unit == '\t' || unit == '\v'; }
+
+// Where the line that starts at `at` ends, its terminator included. An ANSI line ends after
+// '\n' ('\n' is never a trail byte); a UTF-16 line after a '\n' unit on a character boundary
+// counted from `body`.
+size_t LineEnd(std::string_view bytes, size_t at, bool utf16, size_t body) {
+  for (size_t from = at;;) {
+    const void* found = std::memchr(bytes.data() + from, '\n', bytes.size() - from);
+    if (!found) return bytes.size();
+    size_t lf = static_cast<size_t>(static_cast<const char*>(found) - bytes.data());
+    if (!utf16) return lf + 1;
+    if ((lf - body) % 2 == 0 && lf + 1 < bytes.size() && bytes[lf + 1] == '\0') return lf + 2;
+    from = lf + 1;
+  }
+}
+
+// Whether a line heads a section: its first character after blanks is '['. Only these lines are
+// decoded while the file is scanned.
+bool IsHeader(std::string_view line, bool utf16) {
+  if (!utf16) {
+    size_t i = 0;
+    while (i < line.size() && IsBlankUnit(static_cast<BYTE>(line[i]))) ++i;
+    return i < line.size() && line[i] == '[';
+  }
+  for (size_t i = 0; i + 1 < line.size(); i += 2) {
+    unsigned unit = static_cast<BYTE>(line[i]) | (static_cast<BYTE>(line[i + 1]) << 8);
+    if (!IsBlankUnit(unit)) return unit == '[';
+  }
+  return false;
+}
+
+}  // namespace
+
+std::shared_ptr<const IniFile> IniFile::Scan(std::string bytes) {
+  auto file = std::make_shared<IniFile>();
+  file->bytes_ = std::move(bytes);
+  const std::string_view all = file->bytes_;
+  file->utf16_ = all.size() >= 2 && static_cast<BYTE>(all[0]) == 0xFF && static_cast<BYTE>(all[1]) == 0xFE;
+  file->body_ = file->utf16_ ? 2 : 0;
+  file->last_line_ = file->body_;
+  for (size_t at = file->body_; at < all.size();) {
+    const size_t end = LineEnd(all, at, file->utf16_, file->body_);
+    const std::string_view line = all.substr(at, end - at);
+    if (IsHeader(line, file->utf16_)) file->headers_.push_back({at, IniDocument::SectionName(line, file->utf16_)});
+    file->last_line_ = at;
+    at = end;
+  }
+  return file;
+}
+
+IniFile::Part IniFile::Find(std::u16string_view section) const {
+  section = IniDocument::TrimName(section);
+  for (size_t i = 0; i < headers_.size(); ++i) {
+    if (!EqualNoCase(headers_[i].name, section)) continue;
+    return {headers_[i].begin, i + 1 < headers_.size() ? headers_[i + 1].begin : bytes_.size(), i};
+  }
+  return {last_line_, bytes_.size(), std::nullopt};
+}
+
+std::shared_ptr<const IniDocument> IniFile::SectionDocument(std::u16string_view section) const {
+  const Part part = Find(section);
+  if (!part.header) return nullptr;
+  std::lock_guard guard(parsed_lock_);
+  auto& parsed = parsed_[*part.header];
+  if (!parsed) {
+    parsed = std::make_shared<const IniDocument>(
+        IniDocument::ParseLines(std::string_view(bytes_).substr(part.begin, part.end - part.begin), utf16_));
+  }
+  return parsed;
+}
+
+std::optional<std::u16string> IniFile::Value(std::u16string_view section, std::u16string_view key) const {
+  const auto doc = SectionDocument(section);
+  if (!doc) return std::nullopt;
+  return doc->Value(section, key);
+}
+
+std::vector<std::u16string> IniFile::SectionNames() const {
+  std::vector<std::u16string> names;
+  names.reserve(headers_.size());
+  for (const Header& header : headers_) names.push_back(header.name);
+  return names;
+}
+
+std::vector<std::u16string> IniFile::KeyNames(std::u16string_view section) const {
+  const auto doc = SectionDocument(section);
+  return doc ? doc->KeyNames(section) : std::vector<std::u16string>();
+}
+
+std::vector<std::u16string> IniFile::SectionEntries(std::u16string_view section) const {
+  const auto doc = SectionDocument(section);
+  return doc ? doc->SectionEntries(section) : std::vector<std::u16string>();
+}
+
+void IniFile::VisitSectionEntries(
+    std::u16string_view section, const std::function<void(std::u16string_view, const std::u16string*)>& visit) const {
+  if (const auto doc = SectionDocument(section)) doc->VisitSectionEntries(section, visit);
+}
+
+std::optional<std::string> IniFile::Edited(std::u16string_view section,
+                                           const std::function<bool(IniDocument&)>& edit) const {
+  const Part part = Find(section);
+  IniDocument doc = IniDocument::ParseLines(std::string_view(bytes_).substr(part.begin, part.end - part.begin), utf16_);
+  if (!edit(doc)) return std::nullopt;
+  const std::string lines = doc.Serialize();
+  std::string bytes;
+  bytes.reserve(bytes_.size() - (part.end - part.begin) + lines.size());
+  bytes.append(bytes_, 0, part.begin);
+  bytes += lines;
+  bytes.append(bytes_, part.end);
+  return bytes;
+}
+
+}  // namespace winsim::internal
