@@ -225,7 +225,10 @@ BOOL WriteSection(const WCHAR* app, const std::optional<std::vector<std::u16stri
   }
   if (entries) {
     for (const auto& entry : *entries) {
-      if (entry.size() > kMaxValueChars) {
+      // The limit is the value's, as for a key written alone: the line's "key=" does not count.
+      const size_t equals = entry.find(u'=');
+      const size_t value_chars = equals == std::u16string::npos ? entry.size() : entry.size() - equals - 1;
+      if (value_chars > kMaxValueChars) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
       }
