@@ -23,37 +23,51 @@ size_t LineEnd(std::string_view bytes, size_t at, bool utf16, size_t body) {
   }
 }
 
-// Whether a line heads a section: its first character after blanks is '['. Only these lines are
-// decoded while the file is scanned.
-bool IsHeader(std::string_view line, bool utf16) {
-  if (!utf16) {
-    size_t i = 0;
-    while (i < line.size() && IsBlankUnit(static_cast<BYTE>(line[i]))) ++i;
-    return i < line.size() && line[i] == '[';
-  }
-  for (size_t i = 0; i + 1 < line.size(); i += 2) {
-    unsigned unit = static_cast<BYTE>(line[i]) | (static_cast<BYTE>(line[i + 1]) << 8);
-    if (!IsBlankUnit(unit)) return unit == '[';
-  }
-  return false;
-}
-
 }  // namespace
 
 std::shared_ptr<const IniFile> IniFile::Scan(std::string bytes) {
   auto file = std::make_shared<IniFile>();
   file->bytes_ = std::move(bytes);
   const std::string_view all = file->bytes_;
-  file->utf16_ = all.size() >= 2 && static_cast<BYTE>(all[0]) == 0xFF && static_cast<BYTE>(all[1]) == 0xFE;
-  file->body_ = file->utf16_ ? 2 : 0;
-  file->last_line_ = file->body_;
-  for (size_t at = file->body_; at < all.size();) {
-    const size_t end = LineEnd(all, at, file->utf16_, file->body_);
-    const std::string_view line = all.substr(at, end - at);
-    if (IsHeader(line, file->utf16_)) file->headers_.push_back({at, IniDocument::SectionName(line, file->utf16_)});
-    file->last_line_ = at;
-    at = end;
+  const bool utf16 = all.size() >= 2 && static_cast<BYTE>(all[0]) == 0xFF && static_cast<BYTE>(all[1]) == 0xFE;
+  const size_t body = utf16 ? 2 : 0, unit = utf16 ? 2 : 1;
+  file->utf16_ = utf16;
+  file->body_ = body;
+  const auto unit_at = [&](size_t at) {
+    return utf16 ? static_cast<unsigned>(static_cast<BYTE>(all[at]) | (static_cast<BYTE>(all[at + 1]) << 8))
+                 : static_cast<unsigned>(static_cast<BYTE>(all[at]));
+  };
+  // Only a '[' can head a section, so the scan jumps from one to the next and looks back to the
+  // start of its line: a header's '[' has nothing but blanks before it. Everything else of a
+  // large file is never looked at.
+  for (size_t from = body; from < all.size();) {
+    const void* found = std::memchr(all.data() + from, '[', all.size() - from);
+    if (!found) break;
+    const size_t bracket = static_cast<size_t>(static_cast<const char*>(found) - all.data());
+    from = bracket + 1;
+    if (utf16 && ((bracket - body) % 2 != 0 || bracket + 1 >= all.size() || all[bracket + 1] != '\0')) continue;
+    size_t start = bracket;
+    while (start > body && IsBlankUnit(unit_at(start - unit))) start -= unit;
+    if (start > body && unit_at(start - unit) != '\n') continue;
+    const size_t end = LineEnd(all, start, utf16, body);
+    file->headers_.push_back({start, IniDocument::SectionName(all.substr(start, end - start), utf16)});
+    from = end;
   }
+  // The last line starts after the last line end that has a character after it.
+  size_t last = body;
+  for (size_t at = all.size(); at > body;) {
+    const void* found = memrchr(all.data() + body, '\n', at - body);
+    if (!found) break;
+    const size_t lf = static_cast<size_t>(static_cast<const char*>(found) - all.data());
+    at = lf;
+    if (utf16 && ((lf - body) % 2 != 0 || lf + 1 >= all.size() || all[lf + 1] != '\0')) continue;
+    const size_t next = lf + unit;
+    if (next < all.size()) {
+      last = next;
+      break;
+    }
+  }
+  file->last_line_ = last;
   return file;
 }
 
