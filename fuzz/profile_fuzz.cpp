@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "profile/ini_document.h"
+#include "profile/ini_file.h"
 #include "machine_cleanup.h"
 #include "winsim/testing.h"
 #include "winsim/win32.h"
@@ -58,6 +59,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& key : doc.KeyNames(section)) doc.Value(section, key);
     doc.SectionEntries(section);
   }
+  // Reads and edits made on one section's lines answer and write what the whole document does.
+  const auto file = winsim::internal::IniFile::Scan(bytes);
+  if (file->SectionNames() != doc.SectionNames()) std::abort();
+  for (const auto& section : doc.SectionNames())
+    if (file->SectionEntries(section) != doc.SectionEntries(section)) std::abort();
+  IniDocument whole = IniDocument::Parse(bytes);
+  const bool changed = whole.SetValue(u"a", u"key", u"v1");
+  auto edited = file->Edited(u"a", [](IniDocument& part) { return part.SetValue(u"a", u"key", u"v1"); });
+  if (edited.has_value() != changed || edited.value_or(bytes) != whole.Serialize()) std::abort();
   doc.SetValue(u"a", u"key", u"v1");
   if (doc.Value(u"a", u"key") != u"v1" || IniDocument::Parse(doc.Serialize()).Value(u"a", u"key") != u"v1") std::abort();
   doc.ReplaceSection(u"b", {u"x=1"});

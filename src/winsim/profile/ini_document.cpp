@@ -17,14 +17,6 @@ std::u16string_view Trim(std::u16string_view text) {
   return text;
 }
 
-// A section or key name a caller passes loses only the spaces around it, as on Windows; a tab
-// stays part of the name.
-std::u16string_view TrimName(std::u16string_view name) {
-  while (!name.empty() && name.front() == u' ') name.remove_prefix(1);
-  while (!name.empty() && name.back() == u' ') name.remove_suffix(1);
-  return name;
-}
-
 // Line ends are found in the bytes before decoding: '\n' and '\r' never occur inside a
 // double-byte character, so a trail byte cannot end a line.
 std::vector<std::string_view> SplitAnsi(std::string_view bytes) {
@@ -67,14 +59,33 @@ void StripLineEnd(std::u16string& text) {
 
 }  // namespace
 
+// A section or key name a caller passes loses only the spaces around it, as on Windows; a tab
+// stays part of the name.
+std::u16string_view IniDocument::TrimName(std::u16string_view name) {
+  while (!name.empty() && name.front() == u' ') name.remove_prefix(1);
+  while (!name.empty() && name.back() == u' ') name.remove_suffix(1);
+  return name;
+}
+
 IniDocument IniDocument::Parse(std::string_view bytes) {
+  const bool utf16 = bytes.size() >= 2 && static_cast<BYTE>(bytes[0]) == 0xFF && static_cast<BYTE>(bytes[1]) == 0xFE;
+  IniDocument doc = ParseLines(utf16 ? bytes.substr(2) : bytes, utf16);
+  if (utf16) doc.bom_.assign(bytes.substr(0, 2));
+  return doc;
+}
+
+std::u16string IniDocument::SectionName(std::string_view raw, bool utf16) {
+  Line line;
+  line.text = utf16 ? DecodeUtf16(raw) : AnsiToWide(raw, ResolveCodePage(CP_ACP));
+  StripLineEnd(line.text);
+  Classify(line);
+  return line.kind == Kind::Section ? std::move(line.name) : std::u16string();
+}
+
+IniDocument IniDocument::ParseLines(std::string_view bytes, bool utf16) {
   IniDocument doc;
   doc.code_page_ = ResolveCodePage(CP_ACP);
-  if (bytes.size() >= 2 && static_cast<BYTE>(bytes[0]) == 0xFF && static_cast<BYTE>(bytes[1]) == 0xFE) {
-    doc.utf16_ = true;
-    doc.bom_.assign(bytes.substr(0, 2));
-    bytes.remove_prefix(2);
-  }
+  doc.utf16_ = utf16;
   const auto raws = doc.utf16_ ? SplitUtf16(bytes) : SplitAnsi(bytes);
   doc.lines_.reserve(raws.size());
   for (std::string_view raw : raws) {

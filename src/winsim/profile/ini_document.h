@@ -18,6 +18,13 @@ class WINSIM_API IniDocument {
   // Reads file bytes: UTF-16LE when they begin with its byte-order mark, else the machine's ANSI
   // code page. Any bytes are accepted.
   static IniDocument Parse(std::string_view bytes);
+  // Reads lines of a file whose encoding is known, without a byte-order mark: a part of a file
+  // (one section) is edited this way and put back between the bytes around it.
+  static IniDocument ParseLines(std::string_view bytes, bool utf16);
+  // A section or key name as a caller passes it, as it is matched.
+  static std::u16string_view TrimName(std::u16string_view name);
+  // The name a section header line (its bytes, terminator included) gives its section.
+  static std::u16string SectionName(std::string_view raw, bool utf16);
 
   // The file bytes: the lines as read, the edited and new ones encoded as the file is.
   std::string Serialize() const;

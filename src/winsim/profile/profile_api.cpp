@@ -18,6 +18,13 @@ namespace {
 
 using winsim::internal::IniDocument;
 
+// The longest value a key may hold, in characters. The largest buffer the system's callers pass
+// to a profile read is 32,767 characters (a whole section), so a longer value could only ever
+// come back cut; and a value of megabytes would be read, decoded and copied at every read of its
+// section and stall every other reader of the file meanwhile. A longer value is refused when it
+// is written (ERROR_INVALID_PARAMETER, the file untouched) and when it is read from a file made
+// elsewhere (the default answers, ERROR_INVALID_DATA).
+constexpr size_t kMaxValueChars = 32767;
 
 // What a string query answers: one value, or a list of names (sections or keys).
 struct Answer {
@@ -41,7 +48,12 @@ Answer QueryString(const WCHAR* app, const WCHAR* key, const WCHAR* fallback, co
     answer.items = app ? doc->KeyNames(WideView(app)) : doc->SectionNames();
     return answer;
   }
-  if (auto value = doc->Value(WideView(app), WideView(key))) {
+  auto value = doc->Value(WideView(app), WideView(key));
+  if (value && value->size() > kMaxValueChars) {
+    value.reset();
+    SetLastError(ERROR_INVALID_DATA);
+  }
+  if (value) {
     answer.value = StripQuotes(std::move(*value));
   } else {
     // Only spaces are cut from the end of a default; tabs and leading spaces stay.
@@ -69,7 +81,8 @@ UINT QueryInt(const WCHAR* app, const WCHAR* key, INT fallback, const WCHAR* fil
   const auto doc = winsim::internal::LoadProfile(file);
   // A key with an empty value answers the default, like a missing one.
   auto value = doc->Value(WideView(app), WideView(key));
-  if (!value || value->empty()) return static_cast<UINT>(fallback);
+  if (value && value->size() > kMaxValueChars) SetLastError(ERROR_INVALID_DATA);
+  if (!value || value->empty() || value->size() > kMaxValueChars) return static_cast<UINT>(fallback);
   return ParseProfileInt(StripQuotes(std::move(*value)));
 }
 
@@ -193,7 +206,11 @@ BOOL WriteString(const WCHAR* app, const WCHAR* key, const WCHAR* value, const W
   // A call without a section only asks for the cached file to be flushed (every change is on
   // disk already); Windows answers such a call with FALSE.
   if (!app) return FALSE;
-  return winsim::internal::EditProfile(file, [&](IniDocument& doc) {
+  if (key && value && WideView(value).size() > kMaxValueChars) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return winsim::internal::EditProfile(file, WideView(app), [&](IniDocument& doc) {
     if (!key) return doc.DeleteSection(WideView(app));
     if (!value) return doc.DeleteKey(WideView(app), WideView(key));
     return doc.SetValue(WideView(app), WideView(key), WideView(value));
@@ -206,7 +223,18 @@ BOOL WriteSection(const WCHAR* app, const std::optional<std::vector<std::u16stri
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  return winsim::internal::EditProfile(file, [&](IniDocument& doc) {
+  if (entries) {
+    for (const auto& entry : *entries) {
+      // The limit is the value's, as for a key written alone: the line's "key=" does not count.
+      const size_t equals = entry.find(u'=');
+      const size_t value_chars = equals == std::u16string::npos ? entry.size() : entry.size() - equals - 1;
+      if (value_chars > kMaxValueChars) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+      }
+    }
+  }
+  return winsim::internal::EditProfile(file, WideView(app), [&](IniDocument& doc) {
     return entries ? doc.ReplaceSection(WideView(app), *entries) : doc.DeleteSection(WideView(app));
   });
 }

@@ -107,11 +107,11 @@ class DocumentCache {
   // What a watched path reads as: its document, and the last error the read leaves (0: none set).
   struct Watched {
     std::uint64_t mark = 0;
-    std::shared_ptr<const IniDocument> document;
+    std::shared_ptr<const IniFile> document;
     DWORD error = ERROR_SUCCESS;
   };
 
-  std::shared_ptr<const IniDocument> Find(const std::string& host, const FileIdentity& state) {
+  std::shared_ptr<const IniFile> Find(const std::string& host, const FileIdentity& state) {
     std::lock_guard guard(lock_);
     FollowMachine();
     auto found = documents_.find(host);
@@ -119,7 +119,7 @@ class DocumentCache {
     return found->second.document;
   }
 
-  void Keep(const std::string& host, const FileIdentity& state, std::shared_ptr<const IniDocument> document) {
+  void Keep(const std::string& host, const FileIdentity& state, std::shared_ptr<const IniFile> document) {
     std::lock_guard guard(lock_);
     FollowMachine();
     if (documents_.size() >= kMaxFiles) documents_.clear();
@@ -153,7 +153,7 @@ class DocumentCache {
  private:
   struct Entry {
     FileIdentity state;
-    std::shared_ptr<const IniDocument> document;
+    std::shared_ptr<const IniFile> document;
   };
 
   void FollowMachine() {
@@ -177,9 +177,9 @@ DocumentCache& Documents() {
 
 // What a file that cannot be read reads as; the last error says why. No document is ever edited
 // in place, so every such read shares one.
-std::shared_ptr<const IniDocument> EmptyDocument(DWORD error) {
+std::shared_ptr<const IniFile> EmptyDocument(DWORD error) {
   static const auto* empty =
-      new std::shared_ptr<const IniDocument>(std::make_shared<const IniDocument>(IniDocument::Parse({})));
+      new std::shared_ptr<const IniFile>(IniFile::Scan({}));
   SetLastError(error);
   return *empty;
 }
@@ -187,7 +187,7 @@ std::shared_ptr<const IniDocument> EmptyDocument(DWORD error) {
 // Puts the path of a read just answered under watch and confirms, with the watch in place, that
 // the path still resolves to what answered it (the same file in the same state, or no file);
 // from then on the answer serves by the path's full name until the watch notes a change.
-void Watch(const std::u16string& name, const ResolvedPath& path, const std::shared_ptr<const IniDocument>& document,
+void Watch(const std::u16string& name, const ResolvedPath& path, const std::shared_ptr<const IniFile>& document,
            DWORD error) {
   std::u16string full;
   if (FullWindowsPath(path.full, full) != ERROR_SUCCESS || full != path.full) return;
@@ -202,7 +202,7 @@ void Watch(const std::u16string& name, const ResolvedPath& path, const std::shar
 
 }  // namespace
 
-std::shared_ptr<const IniDocument> LoadProfile(const WCHAR* file_name) {
+std::shared_ptr<const IniFile> LoadProfile(const WCHAR* file_name) {
   std::u16string name = ProfilePathName(file_name);
   // Watched paths are kept by full names that are their own full name, so a name found among
   // them as written is that path; another spelling is made full first.
@@ -236,13 +236,13 @@ std::shared_ptr<const IniDocument> LoadProfile(const WCHAR* file_name) {
   timespec started{};
   clock_gettime(CLOCK_REALTIME, &started);
   DWORD error = lock.error() ? lock.error() : path.error ? path.error : ReadBytes(path.host, bytes, &state);
-  auto document = std::make_shared<const IniDocument>(IniDocument::Parse(bytes));
+  auto document = IniFile::Scan(std::move(bytes));
   if (error) SetLastError(error);
   else if (SettledBefore(state, started)) Documents().Keep(path.host, state, document);
   return document;
 }
 
-BOOL EditProfile(const WCHAR* file_name, const std::function<bool(IniDocument&)>& edit) {
+BOOL EditProfile(const WCHAR* file_name, std::u16string_view section, const std::function<bool(IniDocument&)>& edit) {
   std::u16string name = ProfilePathName(file_name);
   ResolvedPath path = ResolvePath(name);
   if (path.error) {
@@ -267,10 +267,10 @@ BOOL EditProfile(const WCHAR* file_name, const std::function<bool(IniDocument&)>
       return FALSE;
     }
   }
-  IniDocument doc = IniDocument::Parse(bytes);
-  if (!edit(doc)) return TRUE;
+  const auto edited = IniFile::Scan(std::move(bytes))->Edited(section, edit);
+  if (!edited) return TRUE;
   Documents().Forget(path.host);
-  if (DWORD error = ReplaceBytes(path.host, doc.Serialize())) {
+  if (DWORD error = ReplaceBytes(path.host, *edited)) {
     SetLastError(error);
     return FALSE;
   }
