@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstring>
 #include <fstream>
 #include <string>
 
 #include "../common/driver_machine.h"
 #include "print_page.h"
 #include "winsim/gdi.h"
+#include "winsim/testing_kernel.h"
 
 namespace zema {
 namespace {
@@ -89,17 +91,23 @@ TEST_F(OutputFilter, AFilterThatCannotBeUsedDecidesWhetherTheDocumentStarts) {
     const char16_t* refuse;
     bool starts;
     const char* log;
+    const char* says = "";  // in the debug output, naming the entry at fault
   };
   const Case cases[] = {
       {"the filter's library is missing", "InstallPath=gone.dll\n", nullptr, true, ""},
       {"the filter has no install path", "Name=no path\n", nullptr, false, ""},
       {"the filter refuses its table", "InstallPath=zmfilter.dll\n", u"RefuseInterface", false, "interface refused\n"},
       {"the filter refuses to open", "InstallPath=zmfilter.dll\n", u"RefuseOpen", false, "interface\nopen refused\n"},
+      // A path out of the driver folder is refused: the entry is left out, said so, and the
+      // spooler-side library takes the stream.
+      {"the filter's path leaves the driver folder", "InstallPath=..\\zmfilter.dll\n", nullptr, true, "",
+       "plug-in \"proof\" of \"iZEMAFilter\" left out: its InstallPath \"..\\zmfilter.dll\""},
   };
   for (const Case& c : cases) {
     ListFilter(c.section);
     if (c.refuse) Refuse(c.refuse);
     Call<void(WINAPI*)()>("ZmFilterClearLog")();
+    winsim::testing::ClearDebugOutput();
     HDC dc = nullptr;
     const int id = StartDocument(&dc);
     EXPECT_EQ(id > 0, c.starts) << c.what;
@@ -111,6 +119,10 @@ TEST_F(OutputFilter, AFilterThatCannotBeUsedDecidesWhetherTheDocumentStarts) {
       EXPECT_GT(JobBytes(id), 0u) << c.what;  // the spooler-side library took the stream
     }
     EXPECT_EQ(FilterLog(), c.log) << c.what;
+    std::u16string said;
+    for (const std::u16string& line : winsim::testing::DebugOutput()) said += line + u"\n";
+    EXPECT_NE(said.find(std::u16string(c.says, c.says + std::strlen(c.says))), std::u16string::npos)
+        << c.what << ": " << std::string(said.begin(), said.end());
     RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"Software\\ORVEN\\ZemaPlugins\\FilterStandIn");
   }
 }

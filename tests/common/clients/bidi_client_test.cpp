@@ -144,8 +144,9 @@ TEST_P(BidiDevice, AnOfflineDeviceLeavesTheSettingsAsTheyWereAndTheUserIsTold) {
   const auto boxes = winsim::testing::MessageBoxLog();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].text.find(u"could not be read"), std::u16string::npos);
-  // The stored state is untouched: a new context reads what the last good update stored.
-  EXPECT_TRUE(BidiIsFlagOn(context));
+  // The stored values are untouched: a new context reads what the last good update stored; but
+  // they are no longer called current, so the next sheet asks the device again.
+  EXPECT_FALSE(BidiIsFlagOn(context));
   DriverContext* fresh = machine_.Open();
   ASSERT_NE(fresh, nullptr);
   EXPECT_EQ(DeviceValues(fresh), before);
@@ -366,6 +367,31 @@ TEST_F(BidiSwitches, TheSharedIniCarriesTheDeviceStateToAnotherContext) {
   EXPECT_FALSE(BidiIniHasFlag(other));
   EXPECT_EQ(DeviceValues(other), updated);
   EXPECT_EQ(BidiIniDeleteSection(context_), 1);
+}
+
+TEST_F(BidiSwitches, AFailedUpdateNoLongerCallsTheStoredDeviceInformationCurrent) {
+  for (bool in_ini : {false, true}) {
+    SCOPED_TRACE(in_ini ? "state kept in the shared INI too" : "state in printer data");
+    device::Profile profile = Extended(machine_);
+    machine_.SetDevice(profile);
+    ASSERT_EQ(BidiUpdateSilent(context_), 1);
+    if (in_ini) {
+      ASSERT_EQ(BidiIniSaveSection(context_), 1);
+    }
+    ASSERT_TRUE(BidiIsFlagOn(context_));
+    profile["state"] = "off";
+    machine_.SetDevice(profile);
+    EXPECT_EQ(BidiUpdateSilent(context_), 0);
+    EXPECT_EQ(ContextGetEnvFlag(context_, EnvFlag::BidiQueried), 0);
+    EXPECT_FALSE(BidiIsFlagOn(context_));
+    EXPECT_FALSE(BidiIniGetFlag(context_));
+    EXPECT_EQ(BidiIniHasFlag(context_), in_ini) << "the section stays, saying not current";
+    // The next sheet asks the device again instead of trusting the old answers.
+    machine_.ClearLog();
+    BidiCheckOnOpen(context_, nullptr);
+    EXPECT_NE(machine_.Log(), "");
+    BidiIniDeleteSection(context_);
+  }
 }
 
 TEST_F(BidiSwitches, FunctionDataGoesToTheStoreThatHoldsIt) {

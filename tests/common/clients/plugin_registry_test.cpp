@@ -84,8 +84,8 @@ TEST_F(PluginTest, RegistryPluginsComeFirstAndWinOverTheIniCopy) {
                                           "Alpha|Alpha filter|" + dir + "\\alpha.dll|1|0",
                                           "Beta|<null>|<null>|0|1",
                                           "gamma|Gamma|" + dir + "\\gamma.dll|1|1",
-                                          "Delta|<null>|<null>|0|0",
-                                      }));
+                                      }))
+      << "Delta names a library in a subfolder: refused and left out";
   EXPECT_TRUE(Enumerate("Nothing").empty());
 }
 

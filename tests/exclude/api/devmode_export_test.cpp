@@ -156,6 +156,34 @@ TEST_F(DevmodeExportTest, AnExportedDevmodeMergesIntoANewContextAsTheSameSetting
   ClosePrinter(printer);
 }
 
+// A printer installed from a package starts from the package's settings, which its installation
+// keeps as the printer's default devmode: the sheets and the jobs start from there, and so do
+// both exports, rebuilt or fresh.
+TEST_F(DevmodeExportTest, ThePrintersStoredDefaultIsWhatEveryExportStartsFrom) {
+  std::vector<std::uint8_t> input = Export(1);
+  ASSERT_EQ(DmShort(input.data(), dm::kOrientation), DMORIENT_PORTRAIT);
+  DmSetShort(input.data(), dm::kCopies, 5);
+  DmSetShort(input.data(), dm::kOrientation, DMORIENT_LANDSCAPE);
+  std::vector<std::uint8_t> installed = Export(8, input.data());
+  HANDLE printer = nullptr;
+  PRINTER_DEFAULTSW administer{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kSamplePrinter), &printer, &administer));
+  DWORD needed = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  std::vector<BYTE> record(needed);
+  ASSERT_TRUE(GetPrinterW(printer, 2, record.data(), needed, &needed));
+  reinterpret_cast<PRINTER_INFO_2W*>(record.data())->pDevMode = reinterpret_cast<DEVMODEW*>(installed.data());
+  ASSERT_TRUE(SetPrinterW(printer, 2, record.data(), 0));
+  ClosePrinter(printer);
+
+  for (std::int32_t request : {2, 1}) {
+    SCOPED_TRACE(request);
+    const std::vector<std::uint8_t> exported = Export(request);
+    EXPECT_EQ(DmShort(exported.data(), dm::kOrientation), DMORIENT_LANDSCAPE);
+    EXPECT_EQ(DmShort(exported.data(), dm::kCopies), 5);
+  }
+}
+
 TEST_F(DevmodeExportTest, QualityDataComesBackAndOnlyIt) {
   const std::int32_t brightness = Value(item::zdmBrightness);
   const std::int32_t paper = Value(item::dmPaperSize);

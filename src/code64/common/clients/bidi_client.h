@@ -130,6 +130,10 @@ int BidiCanWriteFlag(DriverContext* context);
 bool BidiIniHasFlag(DriverContext* context);
 bool BidiIniGetFlag(DriverContext* context);
 void BidiIniSetFlag(DriverContext* context);
+// After a failed full update the stored device information is no longer known to be current:
+// "BidiFlag" goes to 0 in the printer data and in the printer's shared INI section where either
+// says 1, so the next sheet asks the device again instead of trusting the old answers.
+void BidiMarkStale(DriverContext* context);
 bool BidiIniHasExFlag(DriverContext* context);
 bool BidiIniGetExFlag(DriverContext* context);
 void BidiIniSetExFlag(DriverContext* context);

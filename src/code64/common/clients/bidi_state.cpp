@@ -82,6 +82,11 @@ bool BidiIniPath(DriverContext* context, char16_t* path) {
 bool BidiIniHasFlag(DriverContext* context) { return SharedSection(context).Read(u"BidiFlag", kAbsent) != kAbsent; }
 bool BidiIniGetFlag(DriverContext* context) { return SharedSection(context).Read(u"BidiFlag", 0) != 0; }
 void BidiIniSetFlag(DriverContext* context) { SharedSection(context).Write(u"BidiFlag", 1); }
+
+void BidiMarkStale(DriverContext* context) {
+  if (BidiIsFlagOn(context)) BidiSetFlag(context, 0);
+  if (!IsRemote(context) && BidiIniGetFlag(context)) SharedSection(context).Write(u"BidiFlag", 0);
+}
 bool BidiIniHasExFlag(DriverContext* context) {
   return SharedSection(context).Read(u"BidiExFlag", kAbsent) != kAbsent;
 }

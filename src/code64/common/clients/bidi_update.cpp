@@ -80,6 +80,7 @@ bool BidiUpdate(DriverContext* context, HWND window, std::uint16_t flags) {
     return true;
   }
   ContextSetBidiQueriedOff(context);
+  BidiMarkStale(context);
   blanks.Clear(context);
   if (SysIsBuildFeatureOn(kTwoColourFeature)) {
     ItemSetValue(context, item::zdmBidiFuncDataTwoColorPrint, 0);

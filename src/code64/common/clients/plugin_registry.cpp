@@ -81,6 +81,21 @@ void FreeRecord(PluginRecord* record) {
   MemFree(record);
 }
 
+// A plug-in whose "InstallPath" names no library of the driver folder is left out of the list
+// whole, and the debug output says which and why: kept as a plug-in without a library it would
+// put the spooler-side library first in an output-filter chain and fail every document with
+// nothing to say which entry was at fault.
+void ReportRefusedPath(const char* category, const char* id, const char* value) {
+  char text[3 * kValueBytes + 160] = {};
+  std::snprintf(text, sizeof text,
+                "zema: plug-in \"%s\" of \"%s\" left out: its InstallPath \"%s\" is not a library in the "
+                "driver folder",
+                id, category, value);
+  char16_t wide[sizeof text] = {};
+  for (std::size_t i = 0; i < sizeof text && text[i]; ++i) wide[i] = static_cast<unsigned char>(text[i]);
+  OutputDebugStringW(wide);
+}
+
 // A registry string that fits; null when absent, of another type or too long.
 char* ReadRegistryText(HKEY key, const char* name, bool* failed) {
   char value[kValueBytes] = {};
@@ -111,7 +126,7 @@ bool AddRegistryRecords(PluginList* list, int capacity, const char* category, co
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) continue;
     auto* record = MemNew<PluginRecord>();
-    bool failed = record == nullptr;
+    bool failed = record == nullptr, refused = false;
     if (record) {
       record->id = DupText(ids->ids[i]);
       failed = record->id == nullptr;
@@ -121,6 +136,9 @@ bool AddRegistryRecords(PluginList* list, int capacity, const char* category, co
         if (PluginResolvePath(driver_dir, install, false, resolved, MAX_PATH)) {
           record->install_path = DupText(resolved);
           failed |= record->install_path == nullptr;
+        } else {
+          ReportRefusedPath(category, ids->ids[i], install);
+          refused = true;
         }
         MemFree(install);
       }
@@ -128,6 +146,10 @@ bool AddRegistryRecords(PluginList* list, int capacity, const char* category, co
       record->per_printer = ReadRegistryNumber(key, "PerPrinter");
     }
     RegCloseKey(key);
+    if (refused && !failed) {
+      FreeRecord(record);
+      continue;
+    }
     if (failed || !AppendRecord(list, record, capacity)) {
       FreeRecord(record);
       return false;
@@ -146,13 +168,14 @@ char* ReadIniText(const char* section, const char* key, const char* file, bool* 
   return copy;
 }
 
-bool AddIniRecords(PluginList* list, int capacity, const PluginIdList* ids, const char* driver_dir) {
+bool AddIniRecords(PluginList* list, int capacity, const char* category, const PluginIdList* ids,
+                   const char* driver_dir) {
   char file[MAX_PATH] = {};
   IniPath(driver_dir, file);
   for (int i = 0; i < ids->count; ++i) {
     const char* id = ids->ids[i];
     auto* record = MemNew<PluginRecord>();
-    bool failed = record == nullptr;
+    bool failed = record == nullptr, refused = false;
     if (record) {
       record->id = DupText(id);
       failed = record->id == nullptr;
@@ -162,11 +185,18 @@ bool AddIniRecords(PluginList* list, int capacity, const PluginIdList* ids, cons
         if (PluginResolvePath(driver_dir, install, true, resolved, MAX_PATH)) {
           record->install_path = DupText(resolved);
           failed |= record->install_path == nullptr;
+        } else {
+          ReportRefusedPath(category, id, install);
+          refused = true;
         }
         MemFree(install);
       }
       record->force_raw = static_cast<std::int32_t>(GetPrivateProfileIntA(id, "ForceRAW", 0, file));
       record->per_printer = static_cast<std::int32_t>(GetPrivateProfileIntA(id, "PerPrinter", 0, file));
+    }
+    if (refused && !failed) {
+      FreeRecord(record);
+      continue;
     }
     if (failed || !AppendRecord(list, record, capacity)) {
       FreeRecord(record);
@@ -270,7 +300,7 @@ PluginList* PluginEnumerate(const char* category, const char* driver_dir) {
     if (list) list->records = static_cast<PluginRecord**>(MemAllocZero(sizeof(PluginRecord*) * capacity));
     ok = list && list->records;
     if (ok && registry) ok = AddRegistryRecords(list, capacity, category, registry, driver_dir);
-    if (ok && ini) ok = AddIniRecords(list, capacity, ini, driver_dir);
+    if (ok && ini) ok = AddIniRecords(list, capacity, category, ini, driver_dir);
   }
   PluginFreeIdList(registry);
   PluginFreeIdList(ini);

@@ -65,13 +65,27 @@ void RunModifiers(DriverContext* context, std::int32_t flags, bool bidi) {
     InstallRefreshPackagePresets(context, 0);
 }
 
+// The rebuild starts where the sheets and the jobs start: from the printer's stored default
+// devmode (for a printer installed from a package, the package's settings), and from the model's
+// defaults only when the printer keeps none of this model. Starting from the model's defaults
+// would answer another printer than the one the user sees and prints with.
+void StartFromPrinterDefault(DriverContext* context) {
+  std::uint8_t* fresh = DevmodeCreateDefault(context, 0);
+  if (!fresh) {
+    DevmodeInitDefaults(context);
+    return;
+  }
+  std::memcpy(context->working_devmode, fresh, DevmodeGetWorkSize());
+  MemFree(fresh);
+}
+
 void Rebuild(DriverContext* context, HANDLE printer, std::int32_t flags) {
   DrvApiSetContextError(context, kApiErrorNone);
   const bool synced = IsFeatureLevel(2) && ItemIsDefaultLocked(context);
   if (synced) {
     PrnDataSyncDefaultSettings(context);
   } else {
-    DevmodeInitDefaults(context);
+    StartFromPrinterDefault(context);
     DrvApiSetOsKind(context);
     DrvApiPrepareRequest(context, flags);
     PrnDataFreeFontTables(context);
