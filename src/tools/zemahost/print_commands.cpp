@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "ui_script.h"
 #include "context/context_open.h"
 #include "context/devmode_sizes.h"
 #include "devmode/devmode_merge.h"
@@ -19,6 +20,7 @@
 #include "winsim/ddi.h"
 #include "winsim/gdi.h"
 #include "winsim/machine.h"
+#include "winsim/user_script.h"
 #include "winsim/win32.h"
 
 namespace zemahost {
@@ -33,6 +35,7 @@ struct PrintOptions {
   std::string devmode;  // a file holding the devmode to print with
   std::string output;
   std::string png;
+  std::string script;  // the person's answers to the dialogs the job opens
 };
 
 bool ParseOptions(const Args& args, PrintOptions* options) {
@@ -44,8 +47,10 @@ bool ParseOptions(const Args& args, PrintOptions* options) {
       options->raster = true;
     } else if (arg == "--device-fonts") {
       options->device_fonts = true;
-    } else if ((arg == "-o" || arg == "--png" || arg == "--pages" || arg == "--devmode") && i + 1 < args.size()) {
+    } else if ((arg == "-o" || arg == "--png" || arg == "--pages" || arg == "--devmode" || arg == "--script") &&
+               i + 1 < args.size()) {
       const std::string& value = args[++i];
+      if (arg == "--script") options->script = value;
       if (arg == "--devmode") options->devmode = value;
       if (arg == "-o") options->output = value;
       if (arg == "--png") options->png = value;
@@ -205,9 +210,12 @@ int PrintDocument(const Args& args) {
   if (!ParseOptions(args, &options)) {
     std::fprintf(stderr,
                  "usage: zemahost print PRINTER --test-page [--devmode FILE] [--raster] [--device-fonts] [--pages N] [-o FILE]\n"
-                 "                     [--png FILE]\n");
+                 "                     [--png FILE] [--script FILE]\n");
     return 2;
   }
+  // The answers are read before anything prints, so a script that cannot be read costs no job.
+  std::vector<winsim::testing::UiAction> answers;
+  if (!ReadScript(options.script, {ScriptTarget::kDialogs, {}, {}}, answers)) return 1;
   zema::CoreProcessAttach(zema::CoreVariant::Ui);
   HANDLE printer = nullptr;
   if (!OpenPrinterW(options.printer.data(), &printer, nullptr)) {
@@ -247,6 +255,9 @@ int PrintDocument(const Args& args) {
     return 1;
   }
   DOCINFOW doc{sizeof(DOCINFOW), u"Test page", nullptr, nullptr, 0};
+  // The dialogs the driver opens at the document's start (a billing code, a login) take the
+  // script's answers; without a script each is closed as Escape closes it.
+  winsim::testing::QueueUiActions(std::move(answers));
   const int job = StartDocW(dc, &doc);
   bool ok = job > 0;
   for (int page = 1; ok && page <= options.pages; ++page) {
@@ -256,6 +267,11 @@ int PrintDocument(const Args& args) {
   if (options.pages > 1) std::fputc('\n', stderr);
   if (job > 0 && (ok ? EndDoc(dc) : AbortDoc(dc)) <= 0) ok = false;
   DeleteDC(dc);
+  const bool script_failed = ReportScriptErrors(options.script);
+  const size_t unanswered = winsim::testing::PendingUiActions();
+  winsim::testing::ResetUserScript();
+  if (unanswered != 0)
+    std::fprintf(stderr, "zemahost: the job's dialogs did not take every action of the script (%zu left)\n", unanswered);
   if (!ok) {
     std::fprintf(stderr, "zemahost: printing failed (error %u)\n", GetLastError());
     return 1;
@@ -273,8 +289,8 @@ int PrintDocument(const Args& args) {
     }
     std::printf("copied to %s\n", options.output.c_str());
   }
-  if (!options.png.empty()) return SaveRasterPagePng(file, options.png);
-  return 0;
+  if (!options.png.empty() && SaveRasterPagePng(file, options.png) != 0) return 1;
+  return script_failed || unanswered != 0 ? 1 : 0;
 }
 
 }  // namespace zemahost

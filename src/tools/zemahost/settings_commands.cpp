@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "ui_script.h"
 #include "winsim/user_script.h"
 #include "winsim/win32.h"
 
@@ -47,188 +48,6 @@ bool ParseOptions(const Args& args, SettingsOptions& options) {
   return true;
 }
 
-bool ParseInt(const std::string& text, int& value) {
-  char* end = nullptr;
-  const long number = std::strtol(text.c_str(), &end, 0);
-  if (text.empty() || *end != '\0' || number < -0x7FFFFFFFL || number > 0x7FFFFFFFL) return false;
-  value = static_cast<int>(number);
-  return true;
-}
-
-// The tab titles of the sheet's pages, in order.
-std::vector<std::u16string> PageTitles(HWND sheet) {
-  std::vector<std::u16string> titles;
-  HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
-  const LRESULT count = tab ? SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0) : 0;
-  for (LRESULT i = 0; i < count; ++i) {
-    char16_t text[128] = {};
-    TCITEMW item{};
-    item.mask = TCIF_TEXT;
-    item.pszText = text;
-    item.cchTextMax = 128;
-    SendMessageW(tab, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
-    titles.emplace_back(text);
-  }
-  return titles;
-}
-
-// A file name part from a page title: letters and digits kept, runs of anything else one dash.
-std::string FilePart(const std::u16string& title) {
-  std::string part;
-  for (char16_t c : title) {
-    const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
-    if (plain)
-      part += static_cast<char>(c);
-    else if (!part.empty() && part.back() != '-')
-      part += '-';
-  }
-  while (!part.empty() && part.back() == '-') part.pop_back();
-  return part.empty() ? "page" : part;
-}
-
-// Handles the messages the window in front posted itself (a page's first layout pass fills
-// its edits and buttons), so a picture shows it as a person sees it.
-void RunPostedMessages() {
-  MSG posted{};
-  for (int n = 0; n < 1000 && PeekMessageW(&posted, nullptr, 0, 0, PM_REMOVE); ++n) {
-    TranslateMessage(&posted);
-    DispatchMessageW(&posted);
-  }
-}
-
-// A dialog in front of the sheet is saved as "dialog-NN-<title>.png", numbered in the order shown.
-void SaveDialogPicture(HWND dialog, const std::string& folder) {
-  static int shown = 0;
-  RunPostedMessages();
-  char16_t title[128] = {};
-  GetWindowTextW(dialog, title, 128);
-  char name[160];
-  std::snprintf(name, sizeof name, "dialog-%02d-%s.png", ++shown, FilePart(title).c_str());
-  const std::string file = folder + "/" + name;
-  if (winsim::testing::SaveWindowPng(dialog, file))
-    std::printf("dialog \"%s\": %s\n", Narrow(title).c_str(), file.c_str());
-  else
-    std::fprintf(stderr, "zemahost: cannot save %s\n", file.c_str());
-}
-
-UiAction SaveDialogPicture(const std::string& folder) {
-  return ui::Call([folder](HWND dialog) { SaveDialogPicture(dialog, folder); });
-}
-
-// Brings each page to the front in turn and saves the sheet as a picture, then returns to the
-// page that was in front; a dialog in front of the sheet is saved as it is.
-UiAction SavePictures(const std::string& folder) {
-  return ui::Call([folder](HWND sheet) {
-    if (!SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0)) {
-      SaveDialogPicture(sheet, folder);
-      return;
-    }
-    const HWND first = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-    const std::vector<std::u16string> titles = PageTitles(sheet);
-    int front = 0;
-    for (size_t i = 0; i < titles.size(); ++i) {
-      SendMessageW(sheet, PSM_SETCURSEL, i, 0);
-      RunPostedMessages();
-      const HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-      if (page == first) front = static_cast<int>(i);
-      char name[160];
-      std::snprintf(name, sizeof name, "page-%02zu-%s.png", i + 1, FilePart(titles[i]).c_str());
-      const std::string file = folder + "/" + name;
-      if (winsim::testing::SaveWindowPng(sheet, file))
-        std::printf("page %zu \"%s\": %s\n", i + 1, Narrow(titles[i]).c_str(), file.c_str());
-      else
-        std::fprintf(stderr, "zemahost: cannot save %s\n", file.c_str());
-    }
-    SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(front), 0);
-  });
-}
-
-// Where each line's actions begin: the number of script errors before them, and the line.
-struct LineMark {
-  size_t errors_before;
-  int line;
-};
-std::vector<LineMark>& LineMarks() {
-  static std::vector<LineMark> marks;
-  return marks;
-}
-
-// One action a line: "page N" (bring page N, from 1, to the front), "click ID", "check ID
-// STATE", "select ID INDEX", "type ID TEXT", "key VK", "wait MS", "picture" (with --png, saves
-// the sheet's pages or the dialog in front of it), "dialog ok" or "dialog cancel" (close the
-// sub-dialog a click opened, its picture taken first), and "ok" or "cancel", which close the
-// sheet; '#' starts a comment. The pictures are taken before the sheet closes, and a
-// script that does not close it is closed with OK. `before_close` runs just before the sheet
-// closes, after every other action.
-bool ReadScript(const std::string& file, const std::string& png_dir, const std::vector<UiAction>& before_close,
-                std::vector<UiAction>& actions) {
-  std::vector<std::string> lines;
-  if (!file.empty()) {
-    std::ifstream in(file);
-    if (!in) {
-      std::fprintf(stderr, "zemahost: cannot read the script %s\n", file.c_str());
-      return false;
-    }
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-  }
-  bool closed = false;
-  int number = 0;
-  auto close = [&](int button) {
-    actions.insert(actions.end(), before_close.begin(), before_close.end());
-    if (!png_dir.empty()) actions.push_back(SavePictures(png_dir));
-    actions.push_back(ui::Click(button));
-    closed = true;
-  };
-  for (const std::string& line : lines) {
-    ++number;
-    std::istringstream words(line.substr(0, line.find('#')));
-    std::string verb, first, second;
-    if (!(words >> verb)) continue;
-    if (closed) {
-      std::fprintf(stderr, "zemahost: %s:%d: the sheet is closed already\n", file.c_str(), number);
-      return false;
-    }
-    actions.push_back(ui::Call([number](HWND) {
-      LineMarks().push_back({winsim::testing::UiScriptErrors().size(), number});
-    }));
-    int a = 0, b = 0;
-    const bool one = static_cast<bool>(words >> first) && ParseInt(first, a);
-    std::string rest;
-    std::getline(words >> std::ws, rest);
-    const bool two = one && ParseInt(rest, b);
-    if (verb == "picture") {
-      if (!png_dir.empty()) actions.push_back(SavePictures(png_dir));
-    } else if (verb == "dialog" && (first == "ok" || first == "cancel")) {
-      if (!png_dir.empty()) actions.push_back(SaveDialogPicture(png_dir));
-      actions.push_back(ui::Click(first == "ok" ? IDOK : IDCANCEL));
-    } else if (verb == "ok") {
-      close(IDOK);
-    } else if (verb == "cancel") {
-      close(IDCANCEL);
-    } else if (verb == "page" && one && a >= 1) {
-      const int index = a - 1;
-      actions.push_back(ui::Call([index](HWND sheet) { SendMessageW(sheet, PSM_SETCURSEL, index, 0); }));
-    } else if (verb == "click" && one) {
-      actions.push_back(ui::Click(a));
-    } else if (verb == "check" && two) {
-      actions.push_back(ui::Check(a, static_cast<UINT>(b)));
-    } else if (verb == "select" && two) {
-      actions.push_back(ui::Select(a, b));
-    } else if (verb == "type" && one) {
-      actions.push_back(ui::Type(a, Wide(rest)));
-    } else if (verb == "key" && one) {
-      actions.push_back(ui::Key(static_cast<UINT>(a)));
-    } else if (verb == "wait" && one && a >= 0) {
-      actions.push_back(ui::Wait(static_cast<DWORD>(a)));
-    } else {
-      std::fprintf(stderr, "zemahost: %s:%d: cannot read \"%s\"\n", file.c_str(), number, line.c_str());
-      return false;
-    }
-  }
-  if (!closed) close(IDOK);
-  return true;
-}
-
 void PrintDevmode(const DEVMODEW& d) {
   std::printf("  device name      %s\n", Narrow(std::u16string(d.dmDeviceName)).c_str());
   std::printf("  size, extra      %u + %u bytes, driver version 0x%04X\n", d.dmSize, d.dmDriverExtra, d.dmDriverVersion);
@@ -250,22 +69,6 @@ bool ReadDocumentDefaults(HANDLE printer, LPWSTR name, std::vector<BYTE>& buffer
   buffer.assign(static_cast<size_t>(size), 0);
   return DocumentPropertiesW(nullptr, printer, name, reinterpret_cast<PDEVMODEW>(buffer.data()), nullptr,
                              DM_OUT_BUFFER) == IDOK;
-}
-
-// Each action the sheet could not take (a control that is not there, hidden or disabled, an
-// entry the control does not offer), with the script line it came from; true when there was one.
-bool ReportScriptErrors(const std::string& file) {
-  const auto errors = winsim::testing::UiScriptErrors();
-  for (size_t i = 0; i < errors.size(); ++i) {
-    int line = 0;
-    for (const LineMark& mark : LineMarks())
-      if (mark.errors_before <= i) line = mark.line;
-    if (line)
-      std::fprintf(stderr, "zemahost: %s:%d: %s\n", file.c_str(), line, Narrow(errors[i]).c_str());
-    else
-      std::fprintf(stderr, "zemahost: script: %s\n", Narrow(errors[i]).c_str());
-  }
-  return !errors.empty();
 }
 
 // The save button of the settings-file dialog, and the file dialog's name field.
@@ -329,7 +132,7 @@ int SettingsSheet(const Args& args) {
   // The settings are saved as the script left them.
   std::vector<UiAction> actions, before_close;
   if (!options.export_file.empty()) ExportActions(options.export_file, before_close);
-  if (!ReadScript(options.script, options.png_dir, before_close, actions)) return 1;
+  if (!ReadScript(options.script, {ScriptTarget::kSheet, options.png_dir, before_close}, actions)) return 1;
   if (!options.png_dir.empty()) {
     std::error_code error;
     std::filesystem::create_directories(options.png_dir, error);

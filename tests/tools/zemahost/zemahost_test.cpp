@@ -426,6 +426,63 @@ TEST_F(ZemahostPrint, PrintsWithThePrintersSettingsOrTheDevmodeGiven) {
   }
 }
 
+// A printer whose install INI switches on both job-time dialogs asks for a billing code and then a
+// login at each job: the answers of a script reach the job-code store, Escape does not get past
+// the billing code, and dialogs nobody answers keep the stored values.
+TEST_F(Zemahost, PrintingAsksTheJobTimeValuesAndTheScriptAnswersThem) {
+  ASSERT_EQ(Host("machine init").status, 0);
+  ASSERT_EQ(Host("driver install").status, 0);
+  ASSERT_EQ(Host("install-ini Office UserCustomizePopup 3").status, 0);
+  ASSERT_EQ(Host("printer add Office").status, 0);
+  const HostRun data = Host("printer data Office");
+  ASSERT_NE(data.output.find("UserCustomizePopup\tREG_DWORD\t3"), std::string::npos) << data.output;
+  const auto script = root_ / "answers.txt";
+  std::ofstream(script) << "type 3367 DEPT-7  # the billing code\nok\ntype 3370 adauser\ntype 3373 Pw-6612x\nok\n";
+  const HostRun run = Host("print Office --test-page --script " + script.string());
+  ASSERT_EQ(run.status, 0) << run.output;
+  const size_t billing = run.output.find("dialog \"Pop Billing Code\": ok");
+  const size_t login = run.output.find("dialog \"Pop Authentication\": ok");
+  ASSERT_NE(billing, std::string::npos) << run.output;
+  ASSERT_NE(login, std::string::npos) << run.output;
+  EXPECT_LT(billing, login);
+  EXPECT_EQ(run.output.find("Pw-6612x"), std::string::npos) << run.output;
+  const HostRun fields = Host("jobcode Office list");
+  EXPECT_NE(fields.output.find("16\tbilling-code\t\"DEPT-7\""), std::string::npos) << fields.output;
+  // The login is a secret: the job-code library keeps it only in the memory of the printing
+  // process, and nothing of it reaches the disk.
+  std::filesystem::remove(script);
+  EXPECT_FALSE(MachineHolds(root_, "Pw-6612x"));
+  EXPECT_FALSE(MachineHolds(root_, "adauser"));
+
+  // The dialogs show no Cancel button: Escape leaves the billing code asked until it is confirmed.
+  std::ofstream(script) << "type 3367 NEW-1\ncancel\nok\ntype 3370 grace\nok\n";
+  const HostRun escaped = Host("print Office --test-page --script " + script.string());
+  ASSERT_EQ(escaped.status, 0) << escaped.output;
+  const size_t cancel = escaped.output.find("dialog \"Pop Billing Code\": cancel");
+  ASSERT_NE(cancel, std::string::npos) << escaped.output;
+  EXPECT_NE(escaped.output.find("dialog \"Pop Billing Code\": ok", cancel), std::string::npos) << escaped.output;
+  EXPECT_NE(escaped.output.find("dialog \"Pop Authentication\": ok"), std::string::npos) << escaped.output;
+  const HostRun confirmed = Host("jobcode Office list");
+  EXPECT_NE(confirmed.output.find("16\tbilling-code\t\"NEW-1\""), std::string::npos) << confirmed.output;
+
+  // With nobody to answer, each dialog ends cancelled and the stored values stay.
+  const HostRun unattended = Host("print Office --test-page");
+  ASSERT_EQ(unattended.status, 0) << unattended.output;
+  const HostRun kept = Host("jobcode Office list");
+  EXPECT_NE(kept.output.find("16\tbilling-code\t\"NEW-1\""), std::string::npos) << kept.output;
+
+  // Answers for a dialog the job never opens, or for a control the dialog does not have, fail the
+  // run with what was left or the line.
+  std::ofstream(script) << "type 3367 A-1\nok\ntype 3370 x\nok\nok\n";
+  const HostRun extra = Host("print Office --test-page --script " + script.string());
+  EXPECT_EQ(extra.status, 1) << extra.output;
+  EXPECT_NE(extra.output.find("did not take every action of the script"), std::string::npos) << extra.output;
+  std::ofstream(script) << "type 3370 early\nok\nok\n";
+  const HostRun wrong = Host("print Office --test-page --script " + script.string());
+  EXPECT_EQ(wrong.status, 1) << wrong.output;
+  EXPECT_NE(wrong.output.find(":1: control 3370: not found"), std::string::npos) << wrong.output;
+}
+
 TEST_F(ZemahostPrint, PrintingNeedsAPrinterAndATestPage) {
   EXPECT_EQ(Host("print Office").status, 2);
   EXPECT_EQ(Host("print Nowhere --test-page").status, 1);

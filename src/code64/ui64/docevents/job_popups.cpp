@@ -7,6 +7,7 @@
 #include "items/item_access.h"
 #include "items/item_ids.h"
 #include "items/model_item.h"
+#include "pages/page_dialog.h"
 #include "storage/ini_access.h"
 #include "storage/paths.h"
 #include "system/memory.h"
@@ -16,6 +17,7 @@ namespace zema::ui {
 namespace {
 
 constexpr int kSettingsFolder = 0, kUserFolder = 1;
+constexpr int kSingleDialog = 4;
 
 // The settings INI of `folder_kind` and the printer's section in it; false when either is unknown.
 bool PrinterSection(HANDLE printer, int folder_kind, char16_t* ini, char16_t* section) {
@@ -74,8 +76,12 @@ int DocEventJobPages(HANDLE printer, std::uint32_t bits, const UiEntryInfo& reco
   if (!context) return 0;
   const std::uint32_t mask = DocEventPopupFields(bits);
   // The stored values are what the job-time dialogs start from; what they end with goes back to
-  // the library for this job.
+  // the library for this job. A cancelled dialog takes back what was typed in it, so its fields
+  // go back as they were stored.
   JobCodeFetchFields(context, mask);
+  HWND owner = GetActiveWindow();
+  if (bits & kPopupBillingCode) PageOpenSubDialog(context, kSingleDialog, kPageBillingCode, owner);
+  if (bits & kPopupAuthentication) PageOpenSubDialog(context, kSingleDialog, kPageAuthentication, owner);
   JobCodeOpen(context);
   JobCodeWriteFields(context, mask);
   JobCodeClose(context);

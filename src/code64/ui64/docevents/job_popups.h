@@ -14,6 +14,9 @@ struct UiEntryInfo;
 // Bits of the printer data "UserCustomizePopup".
 inline constexpr std::uint32_t kPopupBillingCode = 0x1;
 inline constexpr std::uint32_t kPopupAuthentication = 0x2;
+// The job-time dialogs, billing code first.
+inline constexpr int kPageBillingCode = 4042;
+inline constexpr int kPageAuthentication = 4043;
 // Job-code fields of the job-time values.
 inline constexpr std::uint32_t kFieldsBillingCode = 0x4000;
 inline constexpr std::uint32_t kFieldsAuthentication = 0x1800;
@@ -27,8 +30,10 @@ int DocEventIsJobType57Tse(HANDLE printer);
 int DocEventApiUseFlag(HANDLE printer);
 // The job-code fields the pop-up bits ask for.
 std::uint32_t DocEventPopupFields(std::uint32_t bits);
-// The job-time values of `bits`: the stored ones fetched and written back to the job-code library
-// for this job. 0 when the print method keeps the job out or no context opens.
+// Asks the person for the job-time values of `bits` in their dialogs (billing code, then
+// authentication), owned by the active window and starting from the stored values, and writes
+// what they end with to the job-code library for this job. 0 when the print method keeps the job
+// out or no context opens.
 int DocEventJobPages(HANDLE printer, std::uint32_t bits, const UiEntryInfo& records);
 
 }  // namespace zema::ui
