@@ -5,8 +5,12 @@
 #include <winsim/testing.h>
 
 #include <cstring>
+#include <fstream>
+
+#include <winsim/user_script.h>
 
 #include "install/user_setup.h"
+#include "sheets/sheet_entries.h"
 #include "install_fixture.h"
 #include "storage/paths.h"
 #include "system/memory.h"
@@ -181,6 +185,36 @@ TEST_F(UserSetup, OutsideTerminalServerModeTheGateChangesNothing) {
   EXPECT_EQ(InstallEnsureUserSetup(host_.printer(), kUserSetupConnectionFirstUse, nullptr, nullptr, nullptr), 1);
   EXPECT_EQ(InstallStampInstallTime(host_.printer(), 1, kStampFirstInstall), 1);
   EXPECT_EQ(host_.FilesHolding("DrvInstTime"), before);
+}
+
+// A user whose copy of the settings cannot be made (a file stands where their settings folder
+// belongs) is told why the printing preferences do not open, instead of a sheet that closes
+// without a word.
+TEST_F(UserSetup, ASheetThatCannotMakeTheUsersCopySaysWhy) {
+  for (const char* file : {"ZEMA32us.DLL", "ZEMAC2XX.DLL"}) ASSERT_TRUE(host_.machine().InstallStandIn(file)) << file;
+  BecomeUser("blocked");
+  SysForgetCachedAnswers();
+  const std::filesystem::path folder = host_.HostPath(Ini(1)).parent_path();
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder.parent_path());
+  std::ofstream(folder) << "not a folder";
+  winsim::testing::ResetUserScript();
+
+  DOCUMENTPROPERTYHEADER header{};
+  header.cbSize = sizeof header;
+  header.hPrinter = host_.printer();
+  header.pszPrinterName = const_cast<LPWSTR>(kSamplePrinter);
+  PROPSHEETUI_INFO info{};
+  info.cbSize = sizeof info;
+  info.Reason = PROPSHEETUI_REASON_INIT;
+  info.lParamInit = reinterpret_cast<LPARAM>(&header);
+  EXPECT_EQ(ui::UiDocumentPropertySheets(&info, 0), -1);
+
+  const auto boxes = winsim::testing::MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find(u"settings folder"), std::u16string::npos);
+  EXPECT_TRUE(boxes[0].flags & MB_ICONERROR);
+  winsim::testing::ResetUserScript();
 }
 
 }  // namespace

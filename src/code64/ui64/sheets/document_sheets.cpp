@@ -11,6 +11,7 @@
 #include "items/item_ids.h"
 #include "system/memory.h"
 #include "system/services.h"
+#include "texts/messages.h"
 #include "devmode/devmode_merge.h"
 #include "context/devmode_sizes.h"
 #include "devmode/private_devmode.h"
@@ -55,6 +56,8 @@ TrayState ReadTrayState(DriverContext* context) {
   state.bidi = !remote && BidiIniHasFlag(context) ? BidiIniGetFlag(context) : BidiIsFlagOn(context);
   return state;
 }
+
+constexpr unsigned kMessageUserSetupFailed = 7005;
 
 void CloseContext(DriverContext* context) {
   if (context->work) {
@@ -211,6 +214,16 @@ void WriteBack(PPROPSHEETUI_INFO info, DriverContext* context) {
   }
 }
 
+// A person who opens the printing preferences and gets nothing cannot tell why. When their own
+// copy of the printer's settings cannot be made (on a terminal server, a settings folder they
+// cannot write), the sheet says so before it closes.
+void TellUserSetupFailed(HANDLE printer, const UiEntryInfo& records) {
+  DriverContext* context = UiEntryOpen(printer, kClassSheets, records);
+  if (!context) return;
+  ResMessageBoxStyled(context, nullptr, kMessageUserSetupFailed, MB_ICONERROR, MB_OK);
+  CloseContext(context);
+}
+
 }  // namespace
 
 LONG UiDocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM param) {
@@ -235,6 +248,7 @@ LONG UiDocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM param) {
       records.printer_info && UiEntryUserSetup(printer, kUserSetupNormal, true, records) == 1;
   LONG answer = -1;
   if (!frame_ok) {
+    if (info->Reason == PROPSHEETUI_REASON_INIT && records.printer_info) TellUserSetupFailed(printer, records);
     // The sheet's context is released at DESTROY whatever else fails.
     if (info->Reason == PROPSHEETUI_REASON_DESTROY && context) {
       CloseContext(context);
