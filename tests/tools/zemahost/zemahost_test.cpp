@@ -324,6 +324,8 @@ TEST_F(Zemahost, APreparedSystemInstallIniIsAppliedWhenThePrinterIsAdded) {
   EXPECT_EQ(Host("install-ini 'Zema Sample' SetOwnerID 'Ada Owner'").status, 0);
   const HostRun secret = Host("install-ini 'Zema Sample' SetAuthenticationNetworkKey Nk55rTkey");
   EXPECT_EQ(secret.status, 0) << secret.output;
+  EXPECT_EQ(Host("install-ini 'Zema Sample' SetUserCode 73195284").status, 0);
+  EXPECT_EQ(Host("install-ini 'Zema Sample' SetAuthenticationUserName cardholder7").status, 0);
   EXPECT_EQ(secret.output.find("Nk55rTkey"), std::string::npos) << secret.output;
   const HostRun prepared = Host("install-ini 'Zema Sample'");
   EXPECT_NE(prepared.output.find("SetAuthenticationNetworkKey=(set)"), std::string::npos) << prepared.output;
@@ -335,11 +337,13 @@ TEST_F(Zemahost, APreparedSystemInstallIniIsAppliedWhenThePrinterIsAdded) {
   // Marked done, then taken away again by the driver INI's package step of the initialisation.
   EXPECT_EQ(applied.output.find("BatchInstallDone"), std::string::npos) << applied.output;
   // The preset values were marked for the job-code store, and the first regular context of the
-  // printer (the spooler's default devmode) already took them there.
+  // printer (the spooler's default devmode) already took them there; the secret ones were kept
+  // sealed for it, never in the clear.
   EXPECT_NE(applied.output.find("DrvInstSet=0"), std::string::npos) << applied.output;
   EXPECT_EQ(applied.output.find("SetUserID"), std::string::npos) << applied.output;
+  EXPECT_EQ(applied.output.find("SetUserCode"), std::string::npos) << applied.output;
   EXPECT_EQ(applied.output.find("SetAuthentication"), std::string::npos) << applied.output;
-  EXPECT_FALSE(MachineHolds(root_, "Nk55rTkey"));
+  for (const char* secret : {"Nk55rTkey", "73195284", "cardholder7"}) EXPECT_FALSE(MachineHolds(root_, secret)) << secret;
   const HostRun fields = Host("jobcode 'Zema Sample' list");
   EXPECT_NE(fields.output.find("\"uid0042\""), std::string::npos) << fields.output;
   EXPECT_NE(fields.output.find("\"Ada Owner\""), std::string::npos) << fields.output;

@@ -6,6 +6,7 @@
 #include "clients/outside_clients.h"
 #include "install_fixture.h"
 #include "storage/printer_data.h"
+#include "winsim/testing_kernel.h"
 
 namespace zema::testing {
 namespace {
@@ -75,6 +76,55 @@ TEST_P(SystemIniInstall, APreparedSectionIsAppliedOnceItsKeysDeletedAndItsStatus
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(host_.Text(again, item::zdmUserID), u"changed1");
   EXPECT_EQ(host_.Text(again, item::zdmOwnerName), u"Ada Owner");
+}
+
+// The job-code store keeps a secret for its own user and process only: what another user opening
+// the printer finds there at first is nothing.
+void ForgetSecrets(const char16_t* printer) {
+  JobCodeClientState client{};
+  ASSERT_EQ(JobCodeBindFile(&client, kJobCodeLibrary), 0u);
+  jobcode::Session session = 0;
+  ASSERT_EQ(client.iface->open_session(printer, &session), 0u);
+  for (DWORD field : {kFieldUserCode, kFieldAuthUserName, kFieldNetworkKey}) client.iface->delete_field(session, field);
+  client.iface->close_session(session);
+  JobCodeUnbind(&client, nullptr);
+}
+
+TEST_P(SystemIniInstall, PresetSecretsReachTheStoreOfTheFirstUserToOpenThePrinterSealedMeanwhile) {
+  InstallMachine::Write(host_.SystemIni(), kPreparedSection);
+  ASSERT_EQ(host_.Init(), 1);
+  ForgetSecrets(kSamplePrinter);
+  for (const char* secret : {"Nk55rTkey", "cardholder7", "73195284"})
+    EXPECT_EQ(host_.FilesHolding(secret), std::vector<std::string>{}) << secret << " kept in the clear";
+
+  DriverContext* first = host_.Open();  // the first regular opening hands the values over
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(GetPrivateProfileIntW(kSamplePrinter, u"DrvInstSet", 9, u"C:\\Windows\\System32\\ZEMA.ini"), 0u);
+  for (DWORD field : {kFieldUserCode, kFieldAuthUserName, kFieldNetworkKey})
+    EXPECT_TRUE(JobCodeStored(kSamplePrinter, field)) << field;
+  DriverContext* fetched = Fetched();
+  ASSERT_NE(fetched, nullptr);
+  EXPECT_EQ(host_.Text(fetched, item::zdmUserCode), u"73195284");
+  EXPECT_EQ(host_.Text(fetched, item::wdmAuthenticationUserName), u"cardholder7");
+  EXPECT_EQ(host_.Text(fetched, item::wdmAuthenticationNetworkKey), u"Nk55rTkey");
+
+  // Handed over once: the sealed copies are gone and a later user's store stays as it is.
+  ForgetSecrets(kSamplePrinter);
+  ASSERT_NE(host_.Open(), nullptr);
+  for (DWORD field : {kFieldUserCode, kFieldAuthUserName, kFieldNetworkKey})
+    EXPECT_FALSE(JobCodeStored(kSamplePrinter, field)) << field;
+}
+
+TEST_P(SystemIniInstall, TheInitialisationItselfLeavesTheHandOverToTheFirstUser) {
+  InstallMachine::Write(host_.SystemIni(), kPreparedSection);
+  SetInstallationFlag(1);
+  ASSERT_EQ(host_.Init(), 1);
+  ASSERT_NE(host_.Open(), nullptr);  // a context the initialisation opens
+  SetInstallationFlag(0);
+  EXPECT_EQ(GetPrivateProfileIntW(kSamplePrinter, u"DrvInstSet", 9, u"C:\\Windows\\System32\\ZEMA.ini"), 1u);
+  ForgetSecrets(kSamplePrinter);
+  ASSERT_NE(host_.Open(), nullptr);
+  EXPECT_TRUE(JobCodeStored(kSamplePrinter, kFieldUserCode));
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleModels, SystemIniInstall, ::testing::ValuesIn(kSampleModels), ModelName);
@@ -180,6 +230,63 @@ TEST(SystemIniSection, AuthenticationKeysSetTheModesAndDropValuesThatFailTheirCh
     const std::string left = InstallMachine::Read(host.SystemIni());
     EXPECT_EQ(left.find("SetAuthentication"), std::string::npos) << left;
     EXPECT_EQ(left.find("SetUserID"), std::string::npos) << left;
+  }
+}
+
+// An install INI as a UTF-16 editor saves it.
+void WriteUtf16(const std::filesystem::path& file, const std::u16string& text) {
+  std::ofstream out(file, std::ios::binary);
+  out.write("\xFF\xFE", 2);
+  for (char16_t c : text) {
+    const char bytes[2] = {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+    out.write(bytes, 2);
+  }
+}
+
+struct InputCase {
+  const char* what;
+  std::u16string lines;
+  const char16_t* user_id;  // after the keys were applied, twice
+  const char16_t* owner;
+  const char16_t* network_key;
+  bool refused;             // a refusal was reported
+};
+
+TEST(SystemIniSection, AKeyGivenTwiceActsOnceAndATextTheCodePageCannotHoldIsRefused) {
+  const InputCase cases[] = {
+      {"user ID twice", u"SetUserID=first01\r\nSetUserID=second2\r\n", u"first01", u"old owner", u"old", false},
+      {"owner twice", u"SetOwnerID=Ada\r\nSetOwnerID=Bob\r\n", u"old", u"Ada", u"old", false},
+      {"network key twice", u"SetAuthenticationNetworkKey=Key1\r\nSetAuthenticationNetworkKey=Key2\r\n", u"old",
+       u"old owner", u"Key1", false},
+      {"Japanese owner", u"SetOwnerID=\u5C71\u7530\u592A\u90CE\r\n", u"old", u"old owner", u"old", true},
+      {"owner of the code page", u"SetOwnerID=Ren\u00E9e\r\n", u"old", u"Ren\u00E9e", u"old", false},
+      {"full-width network key", u"SetAuthenticationNetworkKey=\uFF2B\uFF45\uFF59\r\n", u"old", u"old owner", u"old",
+       true},
+  };
+  InstallMachine host;  // a code page 1252 machine
+  const std::u16string ini = u"C:\\Windows\\System32\\ZEMA.ini";
+  for (const InputCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteUtf16(host.SystemIni(), u"[Zema Sample]\r\n" + c.lines);
+    DriverContext* context = host.Open();
+    ASSERT_NE(context, nullptr);
+    ItemDescSetString(context, ItemFind(context, item::zdmUserID), u"old");
+    ItemDescSetString(context, ItemFind(context, item::zdmOwnerName), u"old owner");
+    ItemDescSetString(context, ItemFind(context, item::wdmAuthenticationNetworkKey), u"old");
+    winsim::testing::ClearDebugOutput();
+    InstallApplySetIdentityKeys(ini.c_str(), kSamplePrinter, context);
+    InstallApplySetIdentityKeys(ini.c_str(), kSamplePrinter, context);  // a later initialisation
+    EXPECT_EQ(host.Text(context, item::zdmUserID), c.user_id);
+    EXPECT_EQ(host.Text(context, item::zdmOwnerName), c.owner);
+    EXPECT_EQ(host.Text(context, item::wdmAuthenticationNetworkKey), c.network_key);
+    char16_t keys[256] = {};
+    GetPrivateProfileStringW(kSamplePrinter, nullptr, u"", keys, 256, ini.c_str());
+    for (const char16_t* key = keys; *key; key += std::char_traits<char16_t>::length(key) + 1)
+      EXPECT_NE(std::u16string_view(key).substr(0, 3), u"Set") << "a preset key left in the file";
+    bool reported = false;
+    for (const std::u16string& text : winsim::testing::DebugOutput())
+      reported = reported || text.find(u"code page cannot hold") != std::u16string::npos;
+    EXPECT_EQ(reported, c.refused);
   }
 }
 

@@ -2,6 +2,7 @@
 // records, the model image, the working devmode and the work record, step by step.
 #include <cstring>
 
+#include "clients/install_secrets.h"
 #include "clients/install_services.h"
 #include "clients/outside_clients.h"
 #include "context/context_basic.h"
@@ -109,17 +110,18 @@ PageTable* CopyPageTable(const PageTable* source) {
   return table;
 }
 
-// Once after installation the printer's job-code settings reach the job-code store. Only the
-// plain fields come from printer data: the secret ones were never copied there, the installation
-// wrote them to the store itself, and storing their empty items would erase them.
+// Once after installation the printer's job-code settings reach the job-code store of the user
+// who first opens the printer. The plain fields come from printer data; the secret ones were
+// never copied there (storing their empty items would erase them) but sealed for this hand-over.
+// A context the initialisation itself opens is not that user's: the hand-over waits.
 void FirstInstallCheck(DriverContext* context) {
   const char16_t* ini = InstallGetSystemIniPath(context);
   const char16_t* section = ContextGetPrinterSection(context);
-  if (!InstallIsDrvInstSet(ini, section)) return;
+  if (GetInstallationFlag() == 1 || !InstallIsDrvInstSet(ini, section)) return;
   const std::uint32_t plain = JobCodePlainFields(kJobCodeInstallFields);
   JobCodeLoadItems(context, plain);
   JobCodeStoreFields(context, plain);
-  if (PrnDataLoadItemAlt(context, item::zdmUserCode)) JobCodeStoreFields(context, kJobCodeUserCodeField);
+  InstallHandOverPresetSecrets(context);
   InstallSetDrvInstSet(ini, section, 0);
 }
 

@@ -149,4 +149,20 @@ BOOL IniWriteStringKeepTime(const char16_t* section, const char16_t* key, const 
   return written;
 }
 
+bool IniDeleteKeyAll(const char16_t* section, const char16_t* key, const char16_t* file, int mode) {
+  if (!section || !key) return false;
+  // A value no person writes: a key read back as it is absent.
+  constexpr char16_t kAbsent[] = u"\x01";
+  // Each round removes one line; a file that will not lose the line ends the rounds.
+  for (int round = 0; round < 4096; ++round) {
+    char16_t probe[2] = {};
+    IniReadString(section, key, kAbsent, probe, 2, file);
+    if (probe[0] == kAbsent[0]) return true;
+    const BOOL deleted = mode < 0 ? IniWriteString(section, key, nullptr, file)
+                                  : IniWriteStringKeepTime(section, key, nullptr, file, mode);
+    if (!deleted) return false;
+  }
+  return false;
+}
+
 }  // namespace zema

@@ -30,5 +30,9 @@ BOOL IniWriteSection(const char16_t* section, const char16_t* lines, const char1
 // when that time could be read; mode 0 writes in any case.
 BOOL IniWriteStringKeepTime(const char16_t* section, const char16_t* key, const char16_t* value, const char16_t* file,
                             int mode);
+// Deletes every line of `key` in the section: a key a person wrote twice would otherwise leave
+// its second line to act later. Mode as IniWriteStringKeepTime, or -1 for a plain write. True
+// when the key is gone.
+bool IniDeleteKeyAll(const char16_t* section, const char16_t* key, const char16_t* file, int mode = -1);
 
 }  // namespace zema

@@ -18,6 +18,9 @@ struct DriverContext;
 // buffer and writes no terminator when the text fills it exactly (fixed-width fields use that).
 char16_t* SysAnsiToWide(char16_t* buffer, const char* text, int size);
 char* SysWideToAnsi(char* buffer, const char16_t* text, int size);
+// True when the machine's code page holds every character of `text` as it is (no replacement and
+// no nearest-looking character).
+bool SysFitsAnsi(const char16_t* text);
 // The whole of a text in the machine's ANSI code page, converted (a NUL ends it).
 std::u16string SysAnsiToWideText(std::string_view text);
 // A view of a terminated text; empty for null.

@@ -47,6 +47,13 @@ char16_t* SysAnsiToWide(char16_t* buffer, const char* text, int size) {
   return buffer;
 }
 
+bool SysFitsAnsi(const char16_t* text) {
+  if (!text) return true;
+  BOOL replaced = FALSE;
+  const int needed = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, -1, nullptr, 0, nullptr, &replaced);
+  return needed > 0 && !replaced;
+}
+
 char* SysWideToAnsi(char* buffer, const char16_t* text, int size) {
   if (!buffer || !text) return buffer;
   const int length = lstrlenW(text);

@@ -27,9 +27,8 @@
 namespace zema {
 namespace {
 
-// The section buffers of the rename: the shared bidirectional INI's, the settings INI's.
+// The section buffer of the rename's copy of the shared bidirectional INI.
 constexpr DWORD kBidiSectionChars = 30720;
-constexpr DWORD kSettingsSectionChars = 61440;
 
 // Copies the old name's section of `file` whole under the new name. False only when the old
 // section exists but cannot be read whole (or the write fails).
@@ -40,6 +39,20 @@ bool CopySectionWhole(const char16_t* file, const char16_t* from, const char16_t
   std::u16string lines(chars, u'\0');
   if (IniReadSection(from, lines.data(), chars, file) == 0) return false;
   return IniWriteSection(to, lines.data(), file) != FALSE;
+}
+
+// Records the printer's current name and driver as the ones the next opening compares. The
+// handle the property sheets were given may only use the printer, so a write it is refused is
+// made again through a handle opened by name with the right to administer the printer.
+bool RecordHandledName(HANDLE printer, const PRINTER_INFO_2W* info) {
+  if (PrnDataWritePrinterName(printer, info) && PrnDataWriteDriverName(printer, info)) return true;
+  if (!info || !info->pPrinterName) return false;
+  PRINTER_DEFAULTSW rights{nullptr, nullptr, PRINTER_ACCESS_ADMINISTER};
+  HANDLE admin = nullptr;
+  if (!OpenPrinterW(info->pPrinterName, &admin, &rights)) return false;
+  const bool written = PrnDataWritePrinterName(admin, info) && PrnDataWriteDriverName(admin, info);
+  ClosePrinter(admin);
+  return written;
 }
 
 }  // namespace
@@ -107,19 +120,19 @@ bool InstallRenamePrinter(DriverContext* context) {
 
   const std::uint32_t class_word = context->work->caller_class;
   context->work->caller_class |= kClassInstalling;
-  char16_t section[kIniSectionChars] = {}, settings_ini[MAX_PATH] = {}, bidi_ini[MAX_PATH] = {};
+  char16_t section[kIniSectionChars] = {}, bidi_ini[MAX_PATH] = {};
   lstrcpynW(section, ContextGetPrinterSection(context), kIniSectionChars);
-  lstrcpynW(settings_ini, PathGetSettingsIni(context), MAX_PATH);
   BidiIniPath(context, bidi_ini);
-  // The settings of the old name move first and whole: a part of them under the new name would
-  // pass for the printer's whole settings.
+  // Only the device state of the shared bidirectional INI moves, and whole: a part of it would
+  // pass for the whole. The printer's own settings section is not copied: once the new name has
+  // settings of its own (a preset saved after the rename), a copy of the old section would
+  // overwrite them.
   bool moved = true;
   if (known) {
     char16_t old_section[kIniSectionChars] = {};
     lstrcpynW(old_section, old_name, kIniSectionChars);
     IniSanitizeSection(old_section);
-    moved = CopySectionWhole(settings_ini, old_section, section, kSettingsSectionChars) &&
-            CopySectionWhole(bidi_ini, old_section, section, kBidiSectionChars);
+    moved = CopySectionWhole(bidi_ini, old_section, section, kBidiSectionChars);
   }
   if (moved) {
     PresetInitPrinterKeys(context, kPrinterKeysInstall, nullptr);
@@ -132,9 +145,10 @@ bool InstallRenamePrinter(DriverContext* context) {
 
   PRINTER_INFO_2W* info = static_cast<PRINTER_INFO_2W*>(SysGetPrinter(printer, 2));
   DRIVER_INFO_3W* driver3 = static_cast<DRIVER_INFO_3W*>(SysGetPrinterDriver(printer, 3));
-  bool handled = info && InstallStampInstallTimeWithInfo(printer, 1, kStampFirstInstall,
-                                                          driver3 ? driver3->pDriverPath : nullptr, info);
-  if (handled) handled = PrnDataWritePrinterName(printer, info) && PrnDataWriteDriverName(printer, info);
+  const bool handled = info &&
+                       InstallStampInstallTimeWithInfo(printer, 1, kStampFirstInstall,
+                                                       driver3 ? driver3->pDriverPath : nullptr, info) &&
+                       RecordHandledName(printer, info);
   MemFree(info);
   MemFree(driver3);
   return handled;

@@ -89,9 +89,9 @@ bool MayAddFiles(const char16_t* folder) {
   return allowed;
 }
 
-// Deletes a key of the install INI, keeping the file's time as the mode says.
+// Deletes every line of a key of the install INI, keeping the file's time as the mode says.
 void DeleteKey(const char16_t* section, const char16_t* key, const char16_t* ini, int keep_time_mode) {
-  IniWriteStringKeepTime(section, key, nullptr, ini, keep_time_mode);
+  IniDeleteKeyAll(section, key, ini, keep_time_mode);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "clients/install_secrets.h"
 #include "clients/install_services.h"
 #include "clients/outside_clients.h"
 #include "context/context_open.h"
@@ -62,12 +63,21 @@ bool HasText(const char16_t* ini, const char16_t* section, const char16_t* key) 
   return value[0] != u'\0';
 }
 
+// Every line of the key goes: a key written twice is applied once, its first value.
 void DeleteKey(const char16_t* ini, const char16_t* section, const char16_t* key) {
-  IniWriteString(section, key, nullptr, ini);
+  IniDeleteKeyAll(section, key, ini);
 }
 
-// The value in the machine's code page; empty when it cannot be converted into `size` bytes.
-std::string ToAnsi(const char16_t* value, int size) {
+// The value in the machine's code page; empty when it cannot be converted into `size` bytes, or
+// when the code page cannot hold one of its characters: such a value is refused (and reported
+// under its key's name, never with the value) rather than stored with its characters replaced.
+std::string ToAnsi(const char16_t* key, const char16_t* value, int size) {
+  if (!SysFitsAnsi(value)) {
+    const std::u16string report = std::u16string(u"zema: install INI value refused (") + key +
+                                  u"): the machine's code page cannot hold its characters";
+    OutputDebugStringW(report.c_str());
+    return {};
+  }
   std::string text(static_cast<std::size_t>(size) + 1, '\0');
   SysWideToAnsi(text.data(), value, size);
   text.resize(std::strlen(text.c_str()));
@@ -120,7 +130,7 @@ bool ApplySecretKey(const char16_t* ini, const char16_t* section, const SecretKe
   IniReadString(section, key.key, kNotSet, value.data(), static_cast<DWORD>(key.chars), ini);
   const bool given = !IsNotSet(value.c_str());
   if (given && value[0]) {
-    std::string text = ToAnsi(value.c_str(), key.chars);
+    std::string text = ToAnsi(key.key, value.c_str(), key.chars);
     if (!text.empty() && SysIsAlphanumeric(text) && text.size() <= key.limit) {
       SetText(context, key.item, value.c_str());
       flags |= key.set_flags;
@@ -237,11 +247,17 @@ int InstallApplySetUserCode(const char16_t* ini, const char16_t* section, int* c
   char16_t value[9] = {};
   IniReadString(section, kSetUserCode, kNotSet, value, 9, ini);
   if (value[0] != u'\0' && !IsNotSet(value)) {
-    const std::string digits = ToAnsi(value, 9);
+    const std::string digits = ToAnsi(kSetUserCode, value, 9);
     *changed = 1;
     if (!digits.empty() && SysIsAllDigits(digits)) {
       ItemSetValue(context, item::zdmLogCodeUse, 1);
       StoreUserCode(context, value);
+      // The store written here is the installing user's; the sealed copy reaches the user who
+      // first opens the printer.
+      if (InstallKeepPresetSecrets(context, kJobCodeUserCodeField)) {
+        PathClearReadOnly(ini);
+        InstallSetDrvInstSet(ini, section, 1);
+      }
       work->set_user_code_applied = 1;
       ContextSetInstallUserCodeOn(context);
       DeleteKey(ini, section, kSetUserCode);
@@ -255,6 +271,7 @@ int InstallApplySetUserCode(const char16_t* ini, const char16_t* section, int* c
     *changed = 1;
     work->set_user_code_applied = 1;
     StoreUserCode(context, u"");
+    InstallKeepPresetSecrets(context, kJobCodeUserCodeField);  // a code kept before goes
     ContextSetInstallUserCodeOff(context);
     DeleteKey(ini, section, kSetUserCode);
     return 1;
@@ -276,7 +293,7 @@ bool InstallApplySetIdentityKeys(const char16_t* ini, const char16_t* section, D
   IniReadString(section, kSetUserId, u"", user_id, 10, ini);
   if (user_id[0]) {
     result = true;
-    const std::string text = ToAnsi(user_id, 10);
+    const std::string text = ToAnsi(kSetUserId, user_id, 10);
     if (!text.empty() && SysIsAlphanumeric(text) && text.size() <= 8) {
       SetText(context, item::zdmUserID, user_id);
       mask |= kMaskUserId;
@@ -288,7 +305,7 @@ bool InstallApplySetIdentityKeys(const char16_t* ini, const char16_t* section, D
   IniReadString(section, kSetOwnerId, u"", owner, 18, ini);
   if (owner[0]) {
     result = true;
-    const std::string text = ToAnsi(owner, 18);
+    const std::string text = ToAnsi(kSetOwnerId, owner, 18);
     if (!text.empty() && text.size() <= 16) {
       SetText(context, item::zdmOwnerName, owner);
       mask |= kMaskOwner;
@@ -303,8 +320,10 @@ bool InstallApplySetIdentityKeys(const char16_t* ini, const char16_t* section, D
       DeleteKey(ini, section, kAuthSecureMode);
       DeleteKey(ini, section, kAuthMode);
       result = true;
-      // The secret's text leaves the file before the key goes.
-      IniWriteString(section, kAuthNetworkKey, u" ", ini);
+      // The secret's text leaves the file before the key goes, from every line of the key.
+      for (int line = 0; line < 4096 && HasText(ini, section, kAuthNetworkKey); ++line)
+        if (!IniWriteString(section, kAuthNetworkKey, u" ", ini) || !IniWriteString(section, kAuthNetworkKey, nullptr, ini))
+          break;
     }
     DeleteKey(ini, section, kAuthNetworkKey);
 
@@ -328,6 +347,8 @@ bool InstallApplySetIdentityKeys(const char16_t* ini, const char16_t* section, D
     DeleteKey(ini, section, kAuthMode);
   }
 
+  // The installing user's store is written below; sealed copies reach the first user's.
+  InstallKeepPresetSecrets(context, mask & (kMaskNetworkKey | kMaskUserName));
   if (mask || mode_given) {
     if (mask) {
       if (flags & kFlagNetworkKeyCleared) {
