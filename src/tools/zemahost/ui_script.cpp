@@ -123,8 +123,9 @@ void RunPostedMessages() {
   }
 }
 
-// One action a line: "page N" (bring page N, from 1, to the front), "click ID", "check ID
-// STATE", "select ID INDEX", "type ID TEXT", "key VK", "wait MS", "picture" (with --png, saves
+// One action a line: "page N" (bring page N, from 1, to the front), "click ID", "click ID X Y"
+// and "point ID X Y" (a click at, or the pointer moved to, a point of the control's client
+// area), "check ID STATE", "select ID INDEX", "type ID TEXT", "key VK", "wait MS", "picture" (with --png, saves
 // the sheet's pages or the dialog in front of it), "dialog ok" or "dialog cancel" (close the
 // sub-dialog a click opened, its picture taken first), and "ok" or "cancel", which close the
 // sheet; '#' starts a comment. The pictures are taken before the sheet closes, and a
@@ -192,6 +193,16 @@ bool ReadScript(const std::string& file, const ScriptPlan& plan, std::vector<UiA
     } else if (verb == "page" && one && a >= 1) {
       const int index = a - 1;
       actions.push_back(ui::Call([index](HWND sheet) { SendMessageW(sheet, PSM_SETCURSEL, index, 0); }));
+    } else if ((verb == "click" || verb == "point") && one && !rest.empty()) {
+      // At a point of the control: "point" only moves the pointer there, "click" also presses.
+      std::istringstream xy(rest);
+      std::string xs, ys, extra;
+      int x = 0, y = 0;
+      if (!(xy >> xs >> ys) || (xy >> extra) || !ParseInt(xs, x) || !ParseInt(ys, y)) {
+        std::fprintf(stderr, "zemahost: %s:%d: cannot read \"%s\"\n", file.c_str(), number, line.c_str());
+        return false;
+      }
+      actions.push_back(ui::Mouse(a, verb == "click" ? WM_LBUTTONDOWN : WM_MOUSEMOVE, POINT{x, y}));
     } else if (verb == "click" && one) {
       actions.push_back(ui::Click(a));
     } else if (verb == "check" && two) {

@@ -51,8 +51,22 @@ void PressKey(HWND target, UINT key) {
 }
 
 // The mouse messages a press of the button makes, with the key state each carries.
+// The pointer arriving over a point of a control: the window is asked what lies there (screen
+// coordinates), told to set its cursor, and gets the move.
+void MoveOver(HWND control, POINT point) {
+  POINT screen = point;
+  ClientToScreen(control, &screen);
+  const LRESULT hit = SendMessageW(control, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+  SendMessageW(control, WM_SETCURSOR, reinterpret_cast<WPARAM>(control), MAKELPARAM(hit, WM_MOUSEMOVE));
+}
+
 void Press(HWND control, UINT down, POINT point) {
   LPARAM where = MAKELPARAM(point.x, point.y);
+  MoveOver(control, point);
+  if (down == WM_MOUSEMOVE) {
+    PostMessageW(control, WM_MOUSEMOVE, 0, where);
+    return;
+  }
   bool right = down == WM_RBUTTONDOWN;
   WPARAM held = right ? MK_RBUTTON : MK_LBUTTON;
   UINT up = right ? WM_RBUTTONUP : WM_LBUTTONUP;

@@ -118,7 +118,7 @@ TEST(FixedTables, SampleRows) {
   EXPECT_EQ(zema::ModelGetAdjustRangeTable()->item, 0);
   EXPECT_EQ(zema::ModelGetFuncListTable(65)[3].item, 10035u);
   EXPECT_EQ(zema::ModelGetFuncListTableEx(65)->label, 0);
-  EXPECT_EQ(zema::ModelGetOutputHotspotsEx(0)->tag, 0u);
+  EXPECT_EQ(zema::ModelGetOutputHotspotsEx(0)->value, 0);
   EXPECT_EQ(zema::ModelGetBidiOptionTable(0)[5].item, 10034);
 
   const zema::LanguageRow* languages = zema::ModelGetLanguageTable();

@@ -147,6 +147,36 @@ TEST_F(ScrollControls, BarsAndSlidersFollowKeysAndPresses) {
   }
 }
 
+// The pointer over a slider's arrow that cannot move further is an error, so the bar takes no
+// press there; any other place of the bar is the bar's own.
+TEST_F(ScrollControls, ASlidersDeadArrowRefusesThePointer) {
+  static const std::uint16_t kSliderBlock[] = {3, 1, 2, 6162};
+  struct Case {
+    const char* what;
+    std::int32_t value;
+    bool left;
+    bool dead;
+  } cases[] = {
+      {"left arrow at the minimum", 0, true, true},
+      {"right arrow at the maximum", 100, false, true},
+      {"left arrow at the maximum", 100, true, false},
+      {"right arrow in the middle", 50, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Build(kBalancePage, kBrightnessBar, 84, kSliderBlock);
+    HWND bar = Control(kBrightnessBar)->window;
+    SendMessageW(bar, SBM_SETRANGE, 0, 100);
+    SetValue(kBrightnessBar, c.value);
+    RECT r{};
+    GetWindowRect(bar, &r);
+    const POINT screen{c.left ? r.left + 1 : r.right - 1, (r.top + r.bottom) / 2};
+    const LRESULT hit = SendMessageW(bar, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+    EXPECT_EQ(hit == HTERROR, c.dead);
+    DestroyPageWindows(page_);
+  }
+}
+
 TEST_F(ScrollControls, ATrackbarStoresWhereItsThumbIsDragged) {
   Build(kBalancePage, kBrightnessBar, 85, nullptr);
   HWND bar = Control(kBrightnessBar)->window;

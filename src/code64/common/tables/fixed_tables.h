@@ -122,19 +122,44 @@ struct FuncListRow {
 const FuncListRow* ModelGetFuncListTable(int model_code);
 const FuncListRow* ModelGetFuncListTableEx(int model_code);
 
-// J. Picture hot spots; ends with a zero tag.
+// J. Picture hot spots: the areas of the paper-source and output-tray pictures that stand for one
+// tray; a zero value ends a table. The rectangle is in pixels from the picture's anchor edge (the
+// output picture's right edge, so its x run negative, right <= x < left). A row counts only while
+// its show-if item (0 none) has the UI value 1 and its condition item (0 none) has the condition
+// value; each offset entry whose item has the UI value 1 moves the rectangle by dx, dy.
+struct HotspotOffset {
+  std::uint16_t item;  // 0 ends the list
+  std::int32_t dx;
+  std::int32_t dy;
+};
 struct HotspotRow {
   std::uint32_t tag;
   std::int32_t left, top, right, bottom;
-  std::uint16_t item;
-  std::uint16_t picture;
-  std::int32_t value;
-  std::int32_t option;
-  const std::int16_t* offsets;
+  std::uint16_t show_if;
+  std::uint16_t value;  // the tray's option id, also the string id of its hint
+  std::uint16_t condition_item;
+  std::int32_t condition_value;
+  const HotspotOffset* offsets;
 };
-const HotspotRow* ModelGetSourceHotspots(int any);
-const HotspotRow* ModelGetOutputHotspots(int any);
-const HotspotRow* ModelGetOutputHotspotsEx(int any);
+// The same with a chain of settings that must all hold their values too (item 0 ends it; null
+// matches always).
+struct HotspotChainLink {
+  std::uint16_t item;
+  std::int32_t value;
+};
+struct HotspotRowEx {
+  std::uint32_t tag;
+  std::int32_t left, top, right, bottom;
+  std::uint16_t show_if;
+  std::uint16_t value;
+  std::uint16_t condition_item;
+  std::int32_t condition_value;
+  const HotspotChainLink* chain;
+  const HotspotOffset* offsets;
+};
+const HotspotRow* ModelGetSourceHotspots(int model_code);
+const HotspotRow* ModelGetOutputHotspots(int model_code);
+const HotspotRowEx* ModelGetOutputHotspotsEx(int model_code);
 
 // K. Installed options reported by the printer; ends with a zero item.
 struct BidiOptionRow {

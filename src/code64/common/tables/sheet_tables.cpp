@@ -31,26 +31,22 @@ constinit const PicturePartRow picture_parts[] = {
     {0, 0, 0, 0, 0, 0, 0, 0, 0},
 };
 
-// Four spots on the paper-source picture, two on the output-tray picture.
+// The trays of the sample models' paper-source picture: the bypass tray down the left side, trays
+// 1 and 2 stacked on the right. The output-tray picture is measured from its right edge: the standard
+// tray, the upper tray above it and the finisher beside them, each only while it is installed.
 constinit const HotspotRow source_hotspots[] = {
-    {control::ZPD_IDC_PRESET_CHOICE_SOURCETRAY2, 0, 0, 54, 45, item::dmDefaultSource,
-     control::ZPD_IDC_PRESET_CHOICE_SOURCETRAY2, 287, 13260, nullptr},
-    {control::ZPD_IDC_PRESET_CHOICE_SOURCETRAY2, 54, 0, 108, 45, item::dmDefaultSource,
-     control::ZPD_IDC_PRESET_CHOICE_SOURCETRAY2, 288, 13261, nullptr},
-    {control::ZPD_IDC_PRESET_CHOICE_SOURCETRAY2, 0, 45, 54, 91, item::dmDefaultSource,
-     control::ZPD_IDC_PRESET_CHOICE_SOURCETRAY2, 295, 13738, nullptr},
-    {control::ZPD_IDC_PRESET_CHOICE_SOURCETRAY2, 54, 45, 108, 91, item::dmDefaultSource,
-     control::ZPD_IDC_PRESET_CHOICE_SOURCETRAY2, 4, 4, nullptr},
+    {1, 0, 0, 22, 36, 0, 4 /* IDS_SOURCE_MANUAL */, 0, 0, nullptr},
+    {2, 22, 0, 72, 18, 0, 2 /* IDS_SOURCE_TRAY1 */, 0, 0, nullptr},
+    {3, 22, 18, 72, 36, 0, 3 /* IDS_SOURCE_TRAY2 */, 0, 0, nullptr},
     {0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr},
 };
 constinit const HotspotRow output_hotspots[] = {
-    {control::ZPD_IDC_BASIC_CHOICE_OUTPUT, 0, 0, 108, 45, item::zdmOutputTrayID, control::ZPD_IDC_BASIC_CHOICE_OUTPUT,
-     47, 13659, nullptr},
-    {control::ZPD_IDC_BASIC_CHOICE_OUTPUT, 0, 45, 108, 91, item::zdmOutputTrayID, control::ZPD_IDC_BASIC_CHOICE_OUTPUT,
-     48, 13660, nullptr},
+    {1, 0, 0, -24, 18, item::zdmOutputOptionTypeUpperBin, 28 /* IDS_OUTPUT_UPPERBIN */, 0, 0, nullptr},
+    {2, 0, 18, -24, 36, 0, 339 /* IDS_OUTPUT_STANDARD */, 0, 0, nullptr},
+    {3, -24, 0, -72, 36, item::zdmOutputOption2TypeFinMF, 29 /* IDS_OUTPUT_PRINTPOST1 */, 0, 0, nullptr},
     {0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr},
 };
-constinit const HotspotRow no_hotspots[] = {{0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr}};
+constinit const HotspotRowEx no_hotspots[] = {{0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr}};
 
 constinit const LanguageRow languages[] = {
     {0, 0x11, 0, 9, u"jp"},  {1, 0x09, 0, 1, u"us"},  {2, 0x05, 0, 1, u"cz"},  {3, 0x06, 0, 1, u"dn"},
@@ -80,9 +76,10 @@ constinit const ItemControlRow item_controls[] = {
 const HelpTopicRow* PageGetHelpTopicTable() { return help_topics; }
 const MeasureItemRow* PageGetMeasureItemTable() { return measure_items; }
 const PicturePartRow* PageGetPicturePartTable() { return picture_parts; }
+// Both sample models share the pictures' layout.
 const HotspotRow* ModelGetSourceHotspots(int) { return source_hotspots; }
 const HotspotRow* ModelGetOutputHotspots(int) { return output_hotspots; }
-const HotspotRow* ModelGetOutputHotspotsEx(int) { return no_hotspots; }
+const HotspotRowEx* ModelGetOutputHotspotsEx(int) { return no_hotspots; }
 const LanguageRow* ModelGetLanguageTable() { return languages; }
 const ItemControlRow* ModelGetItemControlTable() { return item_controls; }
 int ModelGetItemControlCount() { return static_cast<int>(sizeof item_controls / sizeof item_controls[0]); }

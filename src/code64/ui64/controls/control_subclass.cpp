@@ -11,9 +11,12 @@
 #include "controls/control_kinds.h"
 #include "controls/control_values.h"
 #include "controls/edit_filters.h"
+#include "controls/picture_hotspots.h"
 #include "items/control_lookup.h"
 #include "items/item_access.h"
+#include "items/item_ids.h"
 #include "items/item_units.h"
+#include "modules/build_features.h"
 #include "modules/module_registry.h"
 #include "pages/hint_popup.h"
 #include "pages/option_picture.h"
@@ -24,7 +27,7 @@ namespace {
 constexpr std::uint16_t kStatic = 1, kPicture = 2, kIcon = 3, kGroup = 4, kCheckList = 49, kTextEdit = 61,
                         kNumberEdit = 63, kSlider = 84;
 constexpr std::uint32_t kNoArrowSteps = 0x200000;
-constexpr std::uint16_t kPushButton = 21, kPresetIcons = 50;
+constexpr std::uint16_t kPushButton = 21, kPictureList = 47, kPresetIcons = 50;
 // The private message that starts (wParam: the pressing message) and stops (0) a step button's
 // repetition, and the repetition's timer: one step at once, three ticks' pause, then one step
 // each tick while the pointer stays on the button.
@@ -151,7 +154,38 @@ bool PointInWindow(HWND window, LPARAM lparam) {
   return x >= box.left && x <= box.right && y >= box.top && y <= box.bottom;
 }
 
+bool IsTrayPicture(const UiControl* control) {
+  return control->control_id == kSourcePicture || control->control_id == kOutputPicture;
+}
+
+POINT PointOf(LPARAM lparam) { return {static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))}; }
+
+// While the administrator locks the paper source, only the locked tray may be picked.
+bool TrayLockRefuses(DriverContext* context, const TrayHotspot& tray) {
+  constexpr int kLockLevel = 2;
+  if (tray.list != kSourceList || !IsFeatureLevel(kLockLevel)) return false;
+  if (ItemGetUiValue(context, item::zdmLock000InfoBitTray, nullptr) == 0) return false;
+  ModelItem* source = ItemFind(context, item::dmDefaultSource);
+  const ItemValue locked = ItemGetValue(context, item::wdmLock001Info, nullptr);
+  return !source || ItemValueToUi(context, source, static_cast<std::int32_t>(locked)) != tray.value;
+}
+
+// A click on a tray of a tray picture picks that tray in its list, as picking it there would.
+LRESULT TrayClick(DriverContext* context, UiPage* page, UiControl* control, UINT message, WPARAM wparam,
+                  LPARAM lparam) {
+  TrayHotspot tray;
+  if (!PageFindTrayHotspot(context, page, control, PointOf(lparam), &tray)) return 0;
+  if (TrayLockRefuses(context, tray)) return Pass(control, control->window, message, wparam, lparam);
+  ControlSelectByData(context, page, tray.list, tray.value);
+  if (page->window) {
+    PostMessageW(page->window, WM_PAINT, 0, 0);
+    if (HWND sheet = GetParent(page->window)) SendMessageW(sheet, PSM_CHANGED, reinterpret_cast<WPARAM>(page->window), 0);
+  }
+  return 0;
+}
+
 LRESULT Click(DriverContext* context, UiPage* page, UiControl* control, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (IsTrayPicture(control)) return TrayClick(context, page, control, message, wparam, lparam);
   const Found target = ClickTarget(context, page, control);
   if (!target.control || IsOff(target.control)) return 0;
   if (ControlClick(context, target.page, target.control, message, wparam, lparam)) {
@@ -161,9 +195,21 @@ LRESULT Click(DriverContext* context, UiPage* page, UiControl* control, UINT mes
   return 0;
 }
 
-// A picture is hot, and shows the hand, when a click on it would change a usable control.
-bool IsHot(DriverContext* context, UiPage* page, UiControl* control) {
+// A picture is hot, and shows the hand, when a click on it would change a usable control. Over a
+// tray picture only the trays are hot, and the tray under the pointer names itself in the hint,
+// which stands beside it (`anchor`, in screen coordinates).
+bool IsHot(DriverContext* context, UiPage* page, UiControl* control, LPARAM lparam, POINT* anchor) {
   if (IsOff(control) || (control->type != kPicture && control->type != kIcon)) return false;
+  if (IsTrayPicture(control)) {
+    control->hint_string = 0;
+    POINT at = PointOf(lparam);
+    ScreenToClient(control->window, &at);
+    TrayHotspot tray;
+    if (!PageFindTrayHotspot(context, page, control, at, &tray)) return false;
+    control->hint_string = static_cast<std::uint16_t>(tray.value);
+    *anchor = tray.anchor;
+    return true;
+  }
   if (!control->linked_control) return false;
   const Found target = ClickTarget(context, page, control);
   return target.control && !IsOff(target.control);
@@ -179,6 +225,21 @@ void TrackHand(DriverContext* context, bool hot) {
     SetCursor(work->saved_cursor);
     work->saved_cursor = nullptr;
   }
+}
+
+// An arrow of a slider that cannot move further (the left one at the minimum, the right one at
+// the maximum) takes no press: the pointer over it is an error, not the bar. `screen` is the
+// pointer in screen coordinates.
+bool OnDeadSliderArrow(const UiControl* control, POINT screen) {
+  if (control->type != kSlider || !control->item || !control->window) return false;
+  RECT r{};
+  GetWindowRect(control->window, &r);
+  int low = 0, high = 0;
+  SendMessageW(control->window, SBM_GETRANGE, reinterpret_cast<WPARAM>(&low), reinterpret_cast<LPARAM>(&high));
+  // The bar's position is the value as shown, already turned round for a reversed slider.
+  const int position = static_cast<int>(SendMessageW(control->window, SBM_GETPOS, 0, 0));
+  const int arrow = ControlArrowWidth();
+  return (screen.x <= r.left + arrow && position <= low) || (screen.x >= r.right - arrow && position >= high);
 }
 
 bool IsStepButton(const UiControl* control) {
@@ -221,10 +282,12 @@ LRESULT StepRepeat(DriverContext* context, UiPage* page, UiControl* button, UINT
 
 // The pointer over a control offers its hint: anchored below the control's bottom-left corner,
 // or, over the preset icon list, where the pointer is (the hint moves it to the cell's centre).
-void OfferHint(DriverContext* context, UiPage* page, UiControl* control, LPARAM lparam) {
+void OfferHint(DriverContext* context, UiPage* page, UiControl* control, LPARAM lparam, const POINT* anchor) {
   if (!page->window) return;
   POINT at{};
-  if (control->type == kPresetIcons) {
+  if (anchor) {
+    at = *anchor;
+  } else if (control->type == kPresetIcons) {
     at = {static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
   } else {
     RECT r{};
@@ -282,16 +345,38 @@ LRESULT CALLBACK ControlSubclassProc(HWND window, UINT message, WPARAM wparam, L
         return 0;
       }
       break;
+    case WM_ERASEBKGND:
+      // Lists of pictures and the picture behind the printer are painted on white, or on the
+      // disabled background while they are off.
+      if (control->type == kPresetIcons || control->type == kPictureList ||
+          (control->type == kPicture && (control->control_id == 2039 || control->control_id == 0))) {
+        RECT client{};
+        GetClientRect(window, &client);
+        HBRUSH brush = nullptr;
+        if (ControlIsDisabled(control) || !IsWindowEnabled(window))
+          brush = work->brushes[0] ? static_cast<HBRUSH>(work->brushes[0]) : GetSysColorBrush(COLOR_BTNFACE);
+        else if (control->type == kPictureList || !work->brushes[1])
+          brush = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+        else
+          brush = static_cast<HBRUSH>(work->brushes[1]);
+        FillRect(reinterpret_cast<HDC>(wparam), &client, brush);
+        return 1;
+      }
+      break;
     case WM_SETCURSOR: {
       const HCURSOR now = GetCursor();
       if (now && (now == work->hand_cursor || now == work->pressed_cursor)) return 1;
       break;
     }
-    case WM_NCHITTEST:
-      TrackHand(context, IsHot(context, page, control));
-      OfferHint(context, page, control, lparam);
+    case WM_NCHITTEST: {
+      POINT anchor{};
+      const bool hot = IsHot(context, page, control, lparam, &anchor);
+      TrackHand(context, hot);
+      OfferHint(context, page, control, lparam, hot && IsTrayPicture(control) ? &anchor : nullptr);
       if (control->type >= kStatic && control->type <= kGroup) return HTCLIENT;
+      if (OnDeadSliderArrow(control, PointOf(lparam))) return HTERROR;
       break;
+    }
     case WM_MOUSEMOVE:
       if (IsStepButton(control)) StepRepeat(context, page, control, message, wparam, lparam);
       if ((wparam & MK_LBUTTON) && GetCursor() == work->hand_cursor && work->pressed_cursor)
@@ -320,6 +405,9 @@ LRESULT CALLBACK ControlSubclassProc(HWND window, UINT message, WPARAM wparam, L
       break;
     case WM_LBUTTONDOWN:
       if (control->type == kSlider && !IsOff(control)) {
+        POINT screen = PointOf(lparam);
+        ClientToScreen(window, &screen);
+        if (OnDeadSliderArrow(control, screen)) return 0;
         // A held slider button shows pressed for as long as the bar's own press lasts.
         HWND pressed = ControlPressSliderArrow(context, page, control, lparam);
         const LRESULT answer = Pass(control, window, message, wparam, lparam);

@@ -12,6 +12,7 @@
 #include "modules/undo.h"
 #include "tables/fixed_tables.h"
 #include "tables/model_tables.h"
+#include "controls/picture_hotspots.h"
 #include "texts/strings.h"
 
 namespace zema::ui {
@@ -20,7 +21,6 @@ namespace {
 constexpr UINT_PTR kHintTimer = 1;
 constexpr UINT kHintDelay = 1000;
 constexpr int kTextChars = 1025;
-constexpr int kTrayPicture = 2067, kOutputTrayPicture = 3203;
 constexpr std::uint16_t kCombo = 43, kDropList = 45, kOwnerCombo = 48, kPresetIcons = 50;
 constexpr COLORREF kHintColour = 0xD8FFFF;
 
@@ -71,12 +71,8 @@ std::u16string PresetCellText(DriverContext* context, UiControl* control, HWND p
   RECT list{};
   GetWindowRect(control->window, &list);
   MapWindowPoints(nullptr, page_window, reinterpret_cast<POINT*>(&list), 2);
-  int cell_x = 0, cell_y = 0;
-  for (const MeasureItemRow* row = PageGetMeasureItemTable(); row && row->control_id; ++row)
-    if (row->control_id == control->control_id) {
-      cell_x = row->width;
-      cell_y = row->height;
-    }
+  const MeasureItemRow* measure = PageFindMeasureItem(control->control_id);
+  const int cell_x = measure ? measure->width : 0, cell_y = measure ? measure->height : 0;
   if (cell_x <= 0 || cell_y <= 0 || *x < list.left || *y >= list.top + cell_y) return {};
   const int cell = (*x - list.left) / cell_x;
   const int entry = static_cast<int>(SendMessageW(control->window, LB_GETTOPINDEX, 0, 0)) + cell;
@@ -141,7 +137,7 @@ void PageRemoveHint(DriverContext* context) {
 void PageShowHint(DriverContext* context, UiControl* control, HWND page_window, int x, int y, int entry) {
   if (!context || !context->work) return;
   UiWork* work = context->work;
-  std::int32_t key = (control && (control->control_id == kTrayPicture || control->control_id == kOutputTrayPicture)) ? y : x;
+  std::int32_t key = (control && (control->control_id == kSourcePicture || control->control_id == kOutputPicture)) ? y : x;
   if (control && IsCombo(control->type) && control->window) {
     if (entry < 0) entry = static_cast<int>(SendMessageW(control->window, CB_GETCURSEL, 0, 0));
     if (entry >= 0) key = entry;

@@ -11,6 +11,8 @@
 #include "model/model_tree.h"
 #include "modules/module_registry.h"
 #include "pages/picture_drawing.h"
+#include "pages/picture_resources.h"
+#include "pages/picture_theme.h"
 #include "pages/watermark_preview.h"
 #include "tables/fixed_tables.h"
 
@@ -64,8 +66,10 @@ int PictureRowOf(unsigned id) {
   return 0;
 }
 
-void Compose(DriverContext* context, UiControl* control, ImageRecord node, bool pick_one, std::int32_t current,
-             HDC target, const RECT& place, COLORREF background) {
+// `themed` is the page of a picture drawn into its own window: there the base picture's key areas
+// may show the page's themed tab pane (the buffer then has the window's coordinates).
+void Compose(DriverContext* context, UiPage* themed, UiControl* control, ImageRecord node, bool pick_one,
+             std::int32_t current, HDC target, const RECT& place, COLORREF background) {
   const int width = place.right - place.left, height = place.bottom - place.top;
   Offscreen buffer(target, width, height, background);
   if (!buffer.Ready()) return;
@@ -73,8 +77,13 @@ void Compose(DriverContext* context, UiControl* control, ImageRecord node, bool 
   ForEachVisibleOption(context, node, [&](std::uint16_t id, ImageRecord) {
     if (!first && pick_one) return;
     if (pick_one && id != current) return;
-    ResDrawResourcePicture(context, buffer.dc, width / 2, height / 2, id,
-                           kPictureCentreX | kPictureMiddleY | (first ? 0 : kPicturePlain), background);
+    const std::uint32_t flags = kPictureCentreX | kPictureMiddleY | (first ? 0 : kPicturePlain);
+    std::size_t bytes = 0;
+    const std::uint8_t* dib = themed && first ? ResBitmapBytes(context, id, &bytes) : nullptr;
+    if (dib)
+      ResDrawThemedDib(themed, control->window, buffer.dc, width / 2, height / 2, dib, bytes, flags, 0, background);
+    else
+      ResDrawResourcePicture(context, buffer.dc, width / 2, height / 2, id, flags, background);
     first = false;
     if (page_met) return;
     const PagePictureSize size = PagePictureSizeOf(id);
@@ -96,7 +105,7 @@ PagePictureSize PagePictureSizeOf(unsigned picture_id) {
   return {0, 0};
 }
 
-void PageDrawOptionPicture(DriverContext* context, UiPage*, UiControl* control, HDC dc, const RECT* rectangle,
+void PageDrawOptionPicture(DriverContext* context, UiPage* page, UiControl* control, HDC dc, const RECT* rectangle,
                            bool own_window) {
   if (!context || !context->work || !control) return;
   UiWork* work = context->work;
@@ -117,11 +126,11 @@ void PageDrawOptionPicture(DriverContext* context, UiPage*, UiControl* control, 
     GetClientRect(control->window, &client);
     HDC target = dc ? dc : GetDC(control->window);
     if (target) {
-      Compose(context, control, node, pick_one, current, target, client, work->picture_background);
+      Compose(context, page, control, node, pick_one, current, target, client, work->picture_background);
       if (!dc) ReleaseDC(control->window, target);
     }
   } else if (rectangle && rectangle->right > rectangle->left && rectangle->bottom > rectangle->top) {
-    Compose(context, control, node, pick_one, current, dc, *rectangle, work->picture_background);
+    Compose(context, nullptr, control, node, pick_one, current, dc, *rectangle, work->picture_background);
   }
   work->picture_background = kept;
 }

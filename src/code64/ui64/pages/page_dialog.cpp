@@ -4,6 +4,7 @@
 #include "context/context_open.h"
 #include "context/driver_context.h"
 #include "controls/control_types.h"
+#include "controls/picture_hotspots.h"
 #include "controls/value_change.h"
 #include "items/control_lookup.h"
 #include "items/item_access.h"
@@ -180,14 +181,12 @@ INT_PTR ToControls(DriverContext* context, UiPage* page, UINT message, WPARAM wp
 }
 
 bool MeasureFromTable(const MEASUREITEMSTRUCT* measure) {
-  for (const MeasureItemRow* row = PageGetMeasureItemTable(); row && row->control_id; ++row) {
-    if (row->control_id != measure->CtlID) continue;
-    auto* out = const_cast<MEASUREITEMSTRUCT*>(measure);
-    if (row->width > 0) out->itemWidth = row->width;
-    if (row->height > 0) out->itemHeight = row->height;
-    return true;
-  }
-  return false;
+  const MeasureItemRow* row = PageFindMeasureItem(static_cast<int>(measure->CtlID));
+  if (!row) return false;
+  auto* out = const_cast<MEASUREITEMSTRUCT*>(measure);
+  if (row->width > 0) out->itemWidth = row->width;
+  if (row->height > 0) out->itemHeight = row->height;
+  return true;
 }
 
 void StartPage(DriverContext* context, UiPage* page, HWND window) {

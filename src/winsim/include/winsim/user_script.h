@@ -82,7 +82,9 @@ WINSIM_API UiAction Call(std::function<void(HWND)> call);
 WINSIM_API UiAction Menu(int command);
 // A press and release of a mouse button over a point of a control (any window class): the
 // control gets WM_MOUSEMOVE, then the button's down and up messages (a double click: down, up,
-// double-click, up), through the queue as a person's mouse would deliver them.
+// double-click, up), through the queue as a person's mouse would deliver them. Before them the
+// control is hit-tested (WM_NCHITTEST in screen coordinates) and asked to set the cursor, as
+// the pointer arriving there does; WM_MOUSEMOVE as the message only moves the pointer there.
 WINSIM_API UiAction Mouse(int id, UINT button_down_message, POINT point);
 }  // namespace ui
 

@@ -1,0 +1,105 @@
+// Pictures placed by the picture-part table (see picture_placement.h).
+#include "pages/picture_placement.h"
+
+#include "context/driver_context.h"
+#include "pages/picture_drawing.h"
+#include "pages/picture_resources.h"
+#include "pages/picture_theme.h"
+#include "tables/fixed_tables.h"
+
+namespace zema::ui {
+namespace {
+
+constexpr int kBackgroundKind = 3;
+
+}  // namespace
+
+const PicturePartRow* ResPicturePartOf(unsigned picture_id) {
+  for (const PicturePartRow* row = PageGetPicturePartTable(); row && row->picture_id; ++row)
+    if (row->picture_id == picture_id) return row;
+  return nullptr;
+}
+
+namespace {
+
+// Width and height of a packed DIB's header; 0 × 0 for bytes that are none.
+SIZE DibSize(const std::uint8_t* dib, std::size_t size) {
+  if (!dib || size < 16) return {};
+  auto i32 = [dib](int at) {
+    return static_cast<std::int32_t>(dib[at] | dib[at + 1] << 8 | dib[at + 2] << 16 | static_cast<std::uint32_t>(dib[at + 3]) << 24);
+  };
+  const std::int32_t height = i32(8);
+  return {i32(4), height < 0 ? -height : height};
+}
+
+}  // namespace
+
+PicturePlacement ResPlacementOf(const PicturePartRow* row, std::uint32_t flags, RECT rectangle, int width, int height,
+                                COLORREF background) {
+  PicturePlacement placed;
+  placed.background = background;
+  if (row) {
+    flags |= row->flags;
+    placed.x = row->x;
+    placed.y = row->y;
+  }
+  // A natural-size picture is drawn at its own size from the origin.
+  if (flags & kPictureNaturalSize) rectangle = {0, 0, width, height};
+  const int w = rectangle.right - rectangle.left, h = rectangle.bottom - rectangle.top;
+  if (flags & kPictureRightX) placed.x += w;
+  else if (flags & kPictureCentreX) placed.x += w / 2;
+  if (flags & kPictureBottomY) placed.y += h;
+  else if (flags & kPictureMiddleY) placed.y += h / 2;
+  placed.x += rectangle.left;
+  placed.y += rectangle.top;
+  if (row && row->kind == kBackgroundKind) placed.background = static_cast<COLORREF>(row->extra);
+  if (row && row->draw) {
+    // The second picture lies under the first: with no mask the first is ANDed on and the main
+    // picture keeps the target's pixels in its key areas; else it is merged and the main picture
+    // follows with the same plain transparency.
+    placed.second = row->draw;
+    if (row->flags & kPictureNoMask) {
+      placed.second_flags = flags | kPictureAnd;
+      flags |= kPicturePlain;
+    } else {
+      placed.second_flags = flags | kPictureMergePaint;
+      flags |= kPictureAnd | kPicturePlain;
+    }
+  }
+  placed.flags = flags;
+  return placed;
+}
+
+int ResPlacePicture(DriverContext* context, UiPage* page, HWND control, HWND window, HDC dc, const RECT* rectangle,
+                    unsigned picture_id, std::uint32_t flags, int variant) {
+  if (!context || !context->work) return 0;
+  std::size_t size = 0;
+  const std::uint8_t* dib = ResBitmapBytes(context, picture_id, &size);
+  if (!dib) return 0;
+  RECT place{};
+  if (window) {
+    GetClientRect(window, &place);
+  } else if (rectangle && dc) {
+    place = *rectangle;
+    flags |= kPictureCentreX | kPictureMiddleY;
+  } else {
+    return 0;
+  }
+  const SIZE natural = DibSize(dib, size);
+  const PicturePlacement placed =
+      ResPlacementOf(ResPicturePartOf(picture_id), flags, place, natural.cx, natural.cy, context->work->picture_background);
+  HDC target = window ? GetDC(window) : dc;
+  if (!target) return 0;
+  const int x = placed.x, y = placed.y;
+  if (placed.second) {
+    std::size_t second_size = 0;
+    if (const std::uint8_t* second = ResBitmapBytes(context, placed.second, &second_size))
+      ResDrawThemedDib(page, control, target, x, y, second, second_size, placed.second_flags, variant,
+                       placed.background);
+  }
+  const int drawn = ResDrawThemedDib(page, control, target, x, y, dib, size, placed.flags, variant, placed.background);
+  if (window) ReleaseDC(window, target);
+  return drawn;
+}
+
+}  // namespace zema::ui
