@@ -87,6 +87,9 @@ class DriverMachine {
     return printer;
   }
 
+  // The driver INI of the package, with the default lists a new printer starts from.
+  bool InstallDriverIni() { return CopyModelsFile("zemacfg2.ini"); }
+
   // Copies a built stand-in library (from the build's bin folder) into the driver folder.
   bool InstallStandIn(const std::string& file_name) {
     const char* bin = std::getenv("ZEMA_BIN_DIR");
@@ -98,20 +101,23 @@ class DriverMachine {
   }
 
  private:
-  void InstallModelFiles(const std::string& model) {
-    // Contexts compile the model, so the real sample files are needed: the environment may
-    // name another source tree, else the one this test was built from.
+  // Copies a file of the package's data/models folder into the driver folder. The environment
+  // may name another source tree, else the one this test was built from.
+  bool CopyModelsFile(const std::string& file_name) {
     const char* source = std::getenv("ZEMA_SOURCE_DIR");
     if (!source) source = ZEMA_SOURCE_DIR_PATH;
+    if (!source) return false;
+    std::error_code error;
+    const auto from = std::filesystem::path(source) / "data/models" / file_name;
+    return std::filesystem::exists(from, error) &&
+           std::filesystem::copy_file(from, DriverFolder() / file_name,
+                                      std::filesystem::copy_options::overwrite_existing, error);
+  }
+
+  void InstallModelFiles(const std::string& model) {
+    // Contexts compile the model, so the real sample files are needed.
     bool copied = false;
-    for (const char* extension : {".ZCD", ".ZCS"}) {
-      if (!source) break;
-      std::error_code error;
-      const auto from = std::filesystem::path(source) / "data/models" / (model + extension);
-      if (std::filesystem::exists(from, error))
-        copied |= std::filesystem::copy_file(from, DriverFolder() / (model + extension),
-                                             std::filesystem::copy_options::overwrite_existing, error);
-    }
+    for (const char* extension : {".ZCD", ".ZCS"}) copied |= CopyModelsFile(model + extension);
     if (!copied) std::ofstream(DriverFolder() / (model + ".ZCD")).put('\n');
   }
 

@@ -54,6 +54,7 @@ class SheetScriptTest : public UiLibraryTest {
   void SetUp() override {
     UiLibraryTest::SetUp();
     for (const char* file : {"ZEMA32us.DLL", "ZEMAC2XX.DLL"}) ASSERT_TRUE(CopyBuiltLibrary(file, machine_.DriverFolder()));
+    ASSERT_TRUE(machine_.InstallDriverIni());
     ASSERT_TRUE(machine_.InstallDriver(u"ORVEN pelora TK H4810 ZEMA", "ZEMH4810"));
     second_ = machine_.AddPrinter(u"Zema Sample 4810", u"ORVEN pelora TK H4810 ZEMA");
     ASSERT_NE(second_, nullptr);
