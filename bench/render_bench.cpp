@@ -110,9 +110,36 @@ void EncodePathRecord(benchmark::State& state) {
 }
 BENCHMARK(EncodePathRecord)->Unit(benchmark::kMicrosecond);
 
+// The runs of a compressed glyph: each a control byte, the extensions of its fields that reached
+// their inline maximum, and its data (one byte for a repeat, the field plus one for a literal).
+long CountRuns(const std::uint8_t* bytes, std::int32_t length) {
+  long runs = 0;
+  std::int32_t at = 0;
+  auto extension = [&] {
+    std::uint32_t value = 0;
+    while (at < length) {
+      const std::uint8_t b = bytes[at++];
+      value += b;
+      if (b < 255) break;
+    }
+    return value;
+  };
+  while (at < length) {
+    const std::uint8_t control = bytes[at++];
+    if ((control >> 3 & 15) == 15) extension();
+    std::uint32_t field = control & 7;
+    if (field == 7) field += extension();
+    at += control & 0x80 ? 1 : static_cast<std::int32_t>(field + 1);
+    ++runs;
+  }
+  return runs;
+}
+
 // The glyph-bitmap compressor on the bitmaps of a line of text at 10 and 24 points on a
 // 600-dpi page, glyph by glyph as the text methods call it, beside a memcpy of the same bytes.
-// Target: compressed bytes at a quarter of the memcpy's speed at least.
+// Target: compressed bytes at a quarter of the memcpy's speed at least. Glyph rows are a few
+// bytes wide, so most runs are a few bytes long and the time goes to each run's decisions:
+// `ns_per_run` is the time per run written (target 4).
 void CompressGlyphBitmaps(benchmark::State& state) {
   winsim::testing::TestMachine machine;
   std::vector<std::vector<std::uint8_t>> glyphs;
@@ -150,6 +177,12 @@ void CompressGlyphBitmaps(benchmark::State& state) {
   };
   const std::int64_t expected = compress_all();
   if (expected <= 0) return state.SkipWithError("no glyph compresses");
+  long runs = 0;
+  for (const auto& glyph : glyphs) {
+    const auto room = static_cast<std::uint32_t>((glyph.size() + 3) & ~size_t{3});
+    const std::int32_t n = zema::gr::GlyphBitsCompress(glyph.data(), static_cast<std::uint32_t>(glyph.size()), out.data(), room);
+    if (n > 0) runs += CountRuns(out.data(), n);
+  }
   const double baseline = bench::MemcpyNanos(total);
   bench::Ratio ratio(state);
   for (auto _ : state) {
@@ -161,6 +194,7 @@ void CompressGlyphBitmaps(benchmark::State& state) {
   }
   ratio.Stop();
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * total));
+  if (runs > 0) state.counters["ns_per_run"] = ratio.Nanos() / static_cast<double>(runs);
   ratio.Report(baseline, 4.0, "memcpy of the glyphs' bytes");
 }
 BENCHMARK(CompressGlyphBitmaps)->Unit(benchmark::kMicrosecond);
@@ -259,8 +293,8 @@ class BenchPrinter {
 };
 
 // What printing the job costs at least, however it is rendered: its job stream made (at least
-// copied into place) and handed to the spool library a page's share at a time, as printing hands
-// it over page by page, which writes it to the job's spool file, inside the spooler's job (the
+// copied into place) and handed to the spool library in pieces of at most a page's share and at
+// most 64 KB, as printing hands it over, which writes it to the job's spool file, inside the spooler's job (the
 // printer opened, the document started and ended).
 class LeastDelivery {
  public:
@@ -346,7 +380,7 @@ void PrintTestPage(benchmark::State& state) {
   bool delivered = true;
   // Over many deliveries: the store's records are now and then folded into a new whole store.
   const double least_nanos =
-      bench::NanosPerCall([&] { delivered &= least.Deliver(job_stream, made, page_bytes); }, std::chrono::milliseconds(250));
+      bench::NanosPerCall([&] { delivered &= least.Deliver(job_stream, made, std::min<size_t>(page_bytes, 64 * 1024)); }, std::chrono::milliseconds(250));
   if (delivered) state.counters["least_ratio"] = least_nanos / job_pages / baseline;
   ratio.Report(baseline, 5, "memcpy of a page's share of the job stream");
 }
