@@ -110,21 +110,26 @@ class Ratio {
 
   // Sets the counters (`target` 0: none); a baseline that could not be measured is an error.
   void Report(double baseline_nanos, double target, const std::string& baseline) {
-    if (state_.error_occurred()) return;
-    const double nanos = Nanos();
+    ReportRatio(state_, Nanos(), baseline_nanos, target, baseline);
+  }
+
+  // The same for `nanos` measured otherwise than by the loop (a part of each iteration).
+  static void ReportRatio(benchmark::State& state, double nanos, double baseline_nanos, double target,
+                          const std::string& baseline) {
+    if (state.error_occurred()) return;
     if (!(baseline_nanos > 0)) {
-      state_.SkipWithError(("the baseline failed: " + baseline).c_str());
+      state.SkipWithError(("the baseline failed: " + baseline).c_str());
       return;
     }
     const double ratio = nanos / baseline_nanos;
-    state_.counters["baseline_ns"] = baseline_nanos;
-    state_.counters["ratio"] = ratio;
+    state.counters["baseline_ns"] = baseline_nanos;
+    state.counters["ratio"] = ratio;
     if (target <= 0) {  // a figure to watch, with no bound set
-      state_.SetLabel("baseline: " + baseline);
+      state.SetLabel("baseline: " + baseline);
       return;
     }
-    state_.counters["target"] = target;
-    state_.SetLabel((ratio <= target ? "meets target, baseline: " : "MISSES target, baseline: ") + baseline);
+    state.counters["target"] = target;
+    state.SetLabel((ratio <= target ? "meets target, baseline: " : "MISSES target, baseline: ") + baseline);
   }
 
  private:

@@ -3,9 +3,10 @@
 // against a memcpy of the context's own bytes; and the undo push/pop pair of the property sheets.
 // The cold open also reports `least_ratio`, the least any open must do against the same memcpy:
 // one read of the printer's record (GetPrinterW level 2, with its default devmode), one of its
-// driver data (EnumPrinterDataExW of "PrinterDriverData"), one of its section of the settings INI
-// (GetPrivateProfileSectionW), each through the system as the driver's own reads go, and one
-// memcpy of the context's bytes for the model's defaults.
+// section of the settings INI (GetPrivateProfileSectionW), each through the system as the
+// driver's own reads go, and one memcpy of the context's bytes for the model's defaults. The
+// printer's driver data is not in it: an open after the first answers it from a kept copy while
+// the spooler's change identifier has not moved, which any implementation may do.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -78,9 +79,9 @@ size_t ContextBytes(const zema::DriverContext* context) {
 }
 
 // What any open of the printer must do at least, each through the system as the driver reads it:
-// read the printer's stored settings (its record with the default devmode, its driver data and
-// its section of the settings INI) and copy the model's defaults (a memcpy of the context's own
-// bytes). Negative when a read fails.
+// read the printer's stored settings (its record with the default devmode and its section of the
+// settings INI) and copy the model's defaults (a memcpy of the context's own bytes). Negative
+// when a read fails.
 class LeastOpen {
  public:
   LeastOpen(HANDLE printer, zema::DriverContext* context) : printer_(printer) {
@@ -89,23 +90,17 @@ class LeastOpen {
   }
 
   double Nanos(double memcpy_nanos) const {
-    std::vector<BYTE> record(1 << 16), data(1 << 20);
+    std::vector<BYTE> record(1 << 16);
     std::vector<char16_t> lines(1 << 16);
     bool read = true;
     const double record_nanos = bench::NanosPerCall([&] {
       DWORD needed = 0;
       read &= GetPrinterW(printer_, 2, record.data(), static_cast<DWORD>(record.size()), &needed) != FALSE;
     });
-    const double data_nanos = bench::NanosPerCall([&] {
-      DWORD needed = 0, count = 0;
-      const DWORD error = EnumPrinterDataExW(printer_, u"PrinterDriverData", data.data(), static_cast<DWORD>(data.size()),
-                                             &needed, &count);
-      read &= error == ERROR_SUCCESS;
-    });
     const double ini_nanos = bench::NanosPerCall([&] {
       read &= GetPrivateProfileSectionW(section_.c_str(), lines.data(), static_cast<DWORD>(lines.size()), ini_.c_str()) > 0;
     });
-    return read ? record_nanos + data_nanos + ini_nanos + memcpy_nanos : -1;
+    return read ? record_nanos + ini_nanos + memcpy_nanos : -1;
   }
 
  private:

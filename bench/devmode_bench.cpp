@@ -84,4 +84,19 @@ void DevmodeMergeCallers(benchmark::State& state) {
 }
 BENCHMARK(DevmodeMergeCallers);
 
+// The first merge into a freshly opened context, as an application's first call after it opened
+// the printer meets it, against the repeated merge above measured in the same run; target 2.
+// `memcpy_ratio` is the first merge against the memcpy of the devmode.
+void DevmodeMergeFirst(benchmark::State& state) {
+  bench::SampleMerge merge;
+  const double first_nanos = merge.FirstMergesInLoop(state);
+  if (state.error_occurred()) return;
+  const double memcpy_nanos = bench::MemcpyNanos(merge.devmode_bytes());
+  if (memcpy_nanos > 0) state.counters["memcpy_ratio"] = first_nanos / memcpy_nanos;
+  state.counters["first_us"] = first_nanos / 1000;
+  // The ratio of the merges alone, not of the loop with its opens.
+  bench::Ratio::ReportRatio(state, first_nanos, merge.RepeatedMergeNanos(), 2, "the repeated merge");
+}
+BENCHMARK(DevmodeMergeFirst);
+
 }  // namespace

@@ -2,7 +2,9 @@
 // line parsed into its tokens and its keyword looked up), and read and resolved on the sample
 // printer's settings (the context started over from its stored settings, every line applied, the
 // model's rules run, the state, change and merged texts written), the second beside the first
-// measured in the same run; target 10 times the read alone. `least_ratio` is what any start-over
+// measured in the same run; target 10 times the read alone. The resolve runs on the base the
+// rules leave as it stands and on one with a conflict the rules resolve (N-up on beside an output
+// paper of its own). `least_ratio` is what any start-over
 // must do however it is built: read the base, take the stamp of the stored settings (so another
 // caller's write is seen) and write the change text and the merged base, each text read once.
 #include <benchmark/benchmark.h>
@@ -50,11 +52,12 @@ BENCHMARK(ParseCommandBase);
 
 void ResolveCommandBase(benchmark::State& state) {
   bench::SampleResolve resolve;
-  const std::string text = FullCommandBase();
+  const bool conflicting = state.range(0) != 0;
+  const std::string text = FullCommandBase(conflicting);
   bool read = true;
   const double parse_nanos = bench::NanosPerCall([&] { read &= ReadCommandBase(text); });
   bench::Ratio ratio(state);
-  if (!resolve.InLoop(state, text)) return;
+  if (!resolve.InLoop(state, text, conflicting)) return;
   ratio.Stop();
   // What any start-over must do however it is built: read the base, look at the stored settings'
   // stamp (other callers' writes must be seen), and write the change text and the merged base.
@@ -70,6 +73,6 @@ void ResolveCommandBase(benchmark::State& state) {
   if (least_done && parse_nanos > 0) state.counters["least_ratio"] = least_nanos / parse_nanos;
   ratio.Report(read ? parse_nanos : -1, 10, "reading the same command base alone");
 }
-BENCHMARK(ResolveCommandBase);
+BENCHMARK(ResolveCommandBase)->ArgName("conflicting")->Arg(0)->Arg(1);
 
 }  // namespace

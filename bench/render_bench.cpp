@@ -1,11 +1,13 @@
 // Rendering: the bitmap record encoder alone on a band of a colour page (A4 width at 600 dpi,
 // 24 bits, 512 rows), the path encoder alone on a path of 4,000 lines and curves, and a page of
-// fills and pictures printed end to end through the printer DC into the spooler-side library;
-// each as bytes of job stream per second beside a memcpy of the same bytes in the same run; and
-// the glyph-bitmap compressor beside a memcpy of its glyphs. The page also reports the least any
-// printing of it costs: its job stream delivered through the same spooler calls.
+// fills and pictures printed end to end through the printer DC into the spooler-side library, as
+// display-list records and as the page's bitmap, each as a one-page job and as a page of a long
+// job; each as bytes of job stream per second beside a memcpy of the same bytes in the same run;
+// and the glyph-bitmap compressor beside a memcpy of its glyphs. The page also reports the least
+// any printing of it costs: its job stream delivered through the same spooler calls.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -25,6 +27,7 @@
 #include "text/glyph_compress.h"
 #include "winsim/testing.h"
 #include "items/item_access.h"
+#include "items/item_ids.h"
 #include "output/channel.h"
 #include "pdev/pdev.h"
 #include "winsim/gdi.h"
@@ -107,9 +110,36 @@ void EncodePathRecord(benchmark::State& state) {
 }
 BENCHMARK(EncodePathRecord)->Unit(benchmark::kMicrosecond);
 
+// The runs of a compressed glyph: each a control byte, the extensions of its fields that reached
+// their inline maximum, and its data (one byte for a repeat, the field plus one for a literal).
+long CountRuns(const std::uint8_t* bytes, std::int32_t length) {
+  long runs = 0;
+  std::int32_t at = 0;
+  auto extension = [&] {
+    std::uint32_t value = 0;
+    while (at < length) {
+      const std::uint8_t b = bytes[at++];
+      value += b;
+      if (b < 255) break;
+    }
+    return value;
+  };
+  while (at < length) {
+    const std::uint8_t control = bytes[at++];
+    if ((control >> 3 & 15) == 15) extension();
+    std::uint32_t field = control & 7;
+    if (field == 7) field += extension();
+    at += control & 0x80 ? 1 : static_cast<std::int32_t>(field + 1);
+    ++runs;
+  }
+  return runs;
+}
+
 // The glyph-bitmap compressor on the bitmaps of a line of text at 10 and 24 points on a
 // 600-dpi page, glyph by glyph as the text methods call it, beside a memcpy of the same bytes.
-// Target: compressed bytes at a quarter of the memcpy's speed at least.
+// Target: compressed bytes at a quarter of the memcpy's speed at least. Glyph rows are a few
+// bytes wide, so most runs are a few bytes long and the time goes to each run's decisions:
+// `ns_per_run` is the time per run written (target 4).
 void CompressGlyphBitmaps(benchmark::State& state) {
   winsim::testing::TestMachine machine;
   std::vector<std::vector<std::uint8_t>> glyphs;
@@ -147,6 +177,12 @@ void CompressGlyphBitmaps(benchmark::State& state) {
   };
   const std::int64_t expected = compress_all();
   if (expected <= 0) return state.SkipWithError("no glyph compresses");
+  long runs = 0;
+  for (const auto& glyph : glyphs) {
+    const auto room = static_cast<std::uint32_t>((glyph.size() + 3) & ~size_t{3});
+    const std::int32_t n = zema::gr::GlyphBitsCompress(glyph.data(), static_cast<std::uint32_t>(glyph.size()), out.data(), room);
+    if (n > 0) runs += CountRuns(out.data(), n);
+  }
   const double baseline = bench::MemcpyNanos(total);
   bench::Ratio ratio(state);
   for (auto _ : state) {
@@ -158,14 +194,17 @@ void CompressGlyphBitmaps(benchmark::State& state) {
   }
   ratio.Stop();
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * total));
+  if (runs > 0) state.counters["ns_per_run"] = ratio.Nanos() / static_cast<double>(runs);
   ratio.Report(baseline, 4.0, "memcpy of the glyphs' bytes");
 }
 BENCHMARK(CompressGlyphBitmaps)->Unit(benchmark::kMicrosecond);
 
-// The sample printer with the built driver, and a document devmode of A4 at 600 dpi in colour.
+// The sample printer with the built driver, and a document devmode of A4 at 600 dpi in colour,
+// printed as display-list records (vector) or as the page's bitmap (raster, the "image print"
+// setting).
 class BenchPrinter {
  public:
-  BenchPrinter() {
+  explicit BenchPrinter(bool raster) {
     setenv("ZEMA_BIN_DIR", ZEMA_BIN_DIR_PATH, 0);
     ok_ = machine_.InstallStandIn("zemagr.dll") && machine_.InstallStandIn("zemaspl.dll") && machine_.InstallDriver();
     HANDLE printer = ok_ ? machine_.AddPrinter() : nullptr;
@@ -176,56 +215,87 @@ class BenchPrinter {
     }
     for (auto [id, value] : {std::pair{7, 1}, {8, 9}, {14, 600}, {38, 600}, {39, 600}, {15, 2}, {236, 1}, {175, 2}})
       zema::ItemSetValue(context, id, value);
+    if (raster) {
+      zema::ItemSetValue(context, zema::item::zdmImagePrint, 1);
+      ok_ = zema::ItemGetValue(context, zema::item::zdmImagePrint, nullptr) == 1;
+    }
     const auto* working = zema::ContextGetDevmode(context);
     devmode_.assign(working, working + zema::DevmodeGetSize());
     zema::ContextRelease(context, zema::kReleaseDestroy);
     auto* head = reinterpret_cast<DEVMODEW*>(devmode_.data());
     head->dmSize = static_cast<WORD>(zema::DevmodeGetPublicSize());
     head->dmDriverExtra = static_cast<WORD>(zema::DevmodeGetPrivateSize());
+    info_.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 512, 512, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    picture_.resize(512 * 512 * 3);
+    for (size_t i = 0; i < picture_.size(); ++i) picture_[i] = static_cast<BYTE>(i * 13);
   }
+  ~BenchPrinter() { EndJob(); }
+  BenchPrinter(const BenchPrinter&) = delete;
+  BenchPrinter& operator=(const BenchPrinter&) = delete;
+
   bool ok() const { return ok_; }
-  const std::filesystem::path& root() const { return machine_.root(); }
 
   // The job stream of job `job` as the spool library wrote it; empty when it cannot be read.
   std::vector<char> JobStream(int job) const {
-    std::ifstream in(root() / "spooler/jobs" / (std::to_string(job) + ".zjs"), std::ios::binary);
+    std::ifstream in(machine_.root() / "spooler/jobs" / (std::to_string(job) + ".zjs"), std::ios::binary);
     return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
-  // Prints one page and answers the job's stream size, or 0 when printing failed.
-  std::uintmax_t PrintPage(const std::vector<BYTE>& picture, const BITMAPINFO& info) {
-    HDC dc = CreateDCW(nullptr, zema::testing::kSamplePrinter, nullptr, reinterpret_cast<const DEVMODEW*>(devmode_.data()));
-    if (!dc) return 0;
-    DOCINFOW doc{sizeof(DOCINFOW), u"Bench", nullptr, nullptr, 0};
-    const int job = StartDocW(dc, &doc);
-    bool ok = job > 0 && StartPage(dc) > 0;
+  // Prints one page: the job is started before the page when none is open and ended after it
+  // when it holds `job_pages` pages. False when a call failed (the job is then ended).
+  bool PrintPage(int job_pages) {
+    if (!dc_ && !StartJob()) return false;
+    bool ok = StartPage(dc_) > 0;
     HBRUSH brush = CreateSolidBrush(RGB(0, 120, 200));
-    HGDIOBJ old = SelectObject(dc, brush);
-    for (int i = 0; ok && i < 20; ++i) ok = PatBlt(dc, 100 + 200 * (i % 10), 100 + 300 * (i / 10), 150, 250, PATCOPY);
-    SelectObject(dc, old);
+    HGDIOBJ old = SelectObject(dc_, brush);
+    for (int i = 0; ok && i < 20; ++i) ok = PatBlt(dc_, 100 + 200 * (i % 10), 100 + 300 * (i / 10), 150, 250, PATCOPY);
+    SelectObject(dc_, old);
     DeleteObject(brush);
-    ok = ok && StretchDIBits(dc, 100, 1000, 512, 512, 0, 0, 512, 512, picture.data(), &info, DIB_RGB_COLORS, SRCCOPY);
-    ok = ok && EndPage(dc) > 0 && EndDoc(dc) > 0;
-    DeleteDC(dc);
-    last_job_ = job;
-    std::error_code error;
-    const auto size = std::filesystem::file_size(root() / "spooler/jobs" / (std::to_string(job) + ".zjs"), error);
-    return ok && !error ? size : 0;
+    ok = ok && StretchDIBits(dc_, 100, 1000, 512, 512, 0, 0, 512, 512, picture_.data(), &info_, DIB_RGB_COLORS, SRCCOPY);
+    ok = ok && EndPage(dc_) > 0;
+    if (ok && ++pages_ < job_pages) return true;
+    return EndJob() && ok;
+  }
+
+  // Ends the open job, if any; false when ending it failed.
+  bool EndJob() {
+    if (!dc_) return true;
+    const bool ok = EndDoc(dc_) > 0;
+    DeleteDC(dc_);
+    dc_ = nullptr;
+    return ok;
   }
 
   // The job of the last page printed.
-  int last_job() const { return last_job_; }
+  int last_job() const { return job_; }
 
  private:
+  bool StartJob() {
+    dc_ = CreateDCW(nullptr, zema::testing::kSamplePrinter, nullptr, reinterpret_cast<const DEVMODEW*>(devmode_.data()));
+    if (!dc_) return false;
+    DOCINFOW doc{sizeof(DOCINFOW), u"Bench", nullptr, nullptr, 0};
+    job_ = StartDocW(dc_, &doc);
+    pages_ = 0;
+    if (job_ > 0) return true;
+    DeleteDC(dc_);
+    dc_ = nullptr;
+    return false;
+  }
+
   zema::testing::DriverMachine machine_;
   bool ok_ = false;
   std::vector<BYTE> devmode_;
-  int last_job_ = 0;
+  BITMAPINFO info_{};
+  std::vector<BYTE> picture_;
+  HDC dc_ = nullptr;
+  int job_ = 0;
+  int pages_ = 0;
 };
 
-// What printing the page costs at least, however it is rendered: the page's job stream made (at
-// least copied into place) and handed in one piece to the spool library, which writes it to the
-// job's spool file, inside the spooler's job (the printer opened, the document started and ended).
+// What printing the job costs at least, however it is rendered: its job stream made (at least
+// copied into place) and handed to the spool library in pieces of at most a page's share and at
+// most 64 KB, as printing hands it over, which writes it to the job's spool file, inside the spooler's job (the
+// printer opened, the document started and ended).
 class LeastDelivery {
  public:
   LeastDelivery() {
@@ -242,8 +312,8 @@ class LeastDelivery {
   LeastDelivery(const LeastDelivery&) = delete;
   LeastDelivery& operator=(const LeastDelivery&) = delete;
 
-  // True when every call took the whole stream.
-  bool Deliver(const std::vector<char>& stream, std::vector<char>& made) {
+  // True when every call took the whole stream, handed over in pieces of `piece` bytes.
+  bool Deliver(const std::vector<char>& stream, std::vector<char>& made, size_t piece) {
     if (!start_ || !write_ || !end_ || !close_ || made.size() < stream.size()) return false;
     HANDLE printer = nullptr;
     if (!OpenPrinterW(const_cast<LPWSTR>(zema::testing::kSamplePrinter), &printer, nullptr)) return false;
@@ -252,9 +322,12 @@ class LeastDelivery {
     std::memcpy(made.data(), stream.data(), stream.size());
     benchmark::ClobberMemory();
     const ULONG_PTR channel = job != 0 ? start_(printer, job) : 0;
-    const auto size = static_cast<DWORD>(stream.size());
-    DWORD written = 0;
-    bool ok = channel != 0 && write_(channel, made.data(), size, &written) && written == size;
+    bool ok = channel != 0 && piece > 0;
+    for (size_t at = 0; ok && at < stream.size(); at += piece) {
+      const auto size = static_cast<DWORD>(std::min(piece, stream.size() - at));
+      DWORD written = 0;
+      ok = write_(channel, made.data() + at, size, &written) && written == size;
+    }
     if (channel) ok = end_(channel) && close_(channel) && ok;
     ok = job != 0 && EndDocPrinter(printer) && ok;
     ClosePrinter(printer);
@@ -271,41 +344,52 @@ class LeastDelivery {
   HandleFn end_ = nullptr, close_ = nullptr;
 };
 
+// The test page (twenty filled rectangles and a 512 by 512 colour picture on A4 at 600 dpi)
+// printed as a page of a job of `job_pages` pages: with 1, every iteration is a whole one-page
+// job, the cost a user waits for when printing one page; with more, a job is started and ended
+// every `job_pages` pages, so an iteration is a page of a long job with its share of the job's
+// own cost. The baseline is a memcpy of a page's share of the job stream; `least_ratio` is that
+// share of the job's stream handed to the spool library inside a spooler job (see LeastDelivery),
+// against the same memcpy.
 void PrintTestPage(benchmark::State& state) {
-  BenchPrinter printer;
-  if (!printer.ok()) {
-    state.SkipWithError("the sample printer with the built driver cannot be set up");
+  const bool raster = state.range(0) != 0;
+  const int job_pages = static_cast<int>(state.range(1));
+  BenchPrinter printer(raster);
+  bool printed = printer.ok();
+  for (int page = 0; printed && page < job_pages; ++page) printed = printer.PrintPage(job_pages);
+  const std::vector<char> job_stream = printed ? printer.JobStream(printer.last_job()) : std::vector<char>();
+  if (job_stream.empty()) {
+    state.SkipWithError(printer.ok() ? "printing the page failed" : "the sample printer with the built driver cannot be set up");
     return;
   }
-  BITMAPINFO info{};
-  info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 512, 512, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-  std::vector<BYTE> picture(512 * 512 * 3);
-  for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<BYTE>(i * 13);
-  const std::uintmax_t bytes = printer.PrintPage(picture, info);
-  if (bytes == 0) {
-    state.SkipWithError("printing the page failed");
-    return;
-  }
-  const double baseline = bench::MemcpyNanos(bytes);
+  const size_t page_bytes = job_stream.size() / static_cast<size_t>(job_pages);
+  const double baseline = bench::MemcpyNanos(page_bytes);
   bench::Ratio ratio(state);
   for (auto _ : state) {
-    if (printer.PrintPage(picture, info) != bytes) {
+    if (!printer.PrintPage(job_pages)) {
       state.SkipWithError("printing the page failed");
       break;
     }
   }
+  if (!printer.EndJob()) state.SkipWithError("ending the job failed");
   ratio.Stop();
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
-  const std::vector<char> stream = printer.JobStream(printer.last_job());
-  std::vector<char> made(stream.size());
+  if (state.error_occurred()) return;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page_bytes));
+  std::vector<char> made(job_stream.size());
   LeastDelivery least;
-  bool delivered = stream.size() == bytes;
+  bool delivered = true;
   // Over many deliveries: the store's records are now and then folded into a new whole store.
   const double least_nanos =
-      bench::NanosPerCall([&] { delivered &= least.Deliver(stream, made); }, std::chrono::milliseconds(250));
-  if (delivered) state.counters["least_ratio"] = least_nanos / baseline;
-  ratio.Report(baseline, 5, "memcpy of the job stream's bytes");
+      bench::NanosPerCall([&] { delivered &= least.Deliver(job_stream, made, std::min<size_t>(page_bytes, 64 * 1024)); }, std::chrono::milliseconds(250));
+  if (delivered) state.counters["least_ratio"] = least_nanos / job_pages / baseline;
+  ratio.Report(baseline, 5, "memcpy of a page's share of the job stream");
 }
-BENCHMARK(PrintTestPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(PrintTestPage)
+    ->ArgNames({"raster", "job_pages"})
+    ->Args({0, 1})
+    ->Args({0, 100})
+    ->Args({1, 1})
+    ->Args({1, 20})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -14,8 +14,9 @@ namespace bench = zema::bench;
 
 HMODULE UsLibrary() {
   static void* handle = [] {
+    // The folder of the build this benchmark belongs to, unless the caller names another.
     const char* dir = std::getenv("ZEMA_BIN_DIR");
-    std::string path = std::string(dir ? dir : "bin") + "/ZEMA32us.DLL";
+    std::string path = std::string(dir ? dir : ZEMA_BIN_DIR_PATH) + "/ZEMA32us.DLL";
     return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   }();
   return static_cast<HMODULE>(handle);
@@ -23,7 +24,7 @@ HMODULE UsLibrary() {
 
 void BM_LoadStringW(benchmark::State& state) {
   if (!UsLibrary()) {
-    state.SkipWithError("set ZEMA_BIN_DIR to the folder of ZEMA32us.DLL");
+    state.SkipWithError("ZEMA32us.DLL is not in the build's library folder");
     return;
   }
   WCHAR buffer[256];

@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "devmode/devmode_merge.h"
 #include "devmode/public_layout.h"
 #include "model/model_cache.h"
+#include "bench_ratio.h"
 #include "sample_model.h"
 
 namespace zema::bench {
@@ -36,8 +38,8 @@ inline void CompileInLoop(benchmark::State& state, const SampleMachine& machine)
 class SampleMerge {
  public:
   SampleMerge() {
-    HANDLE printer = machine_.InstallDriver() ? machine_.AddPrinter() : nullptr;
-    context_ = printer ? ContextOpen(printer, printer, kClassSheets) : nullptr;
+    printer_ = machine_.InstallDriver() ? machine_.AddPrinter() : nullptr;
+    context_ = printer_ ? ContextOpen(printer_, printer_, kClassSheets) : nullptr;
     if (!context_ || !context_->working_devmode) return;
     caller_.assign(context_->working_devmode, context_->working_devmode + DevmodeGetSize());
     DmSetShort(caller_.data(), dm::kOrientation, 2);
@@ -71,8 +73,46 @@ class SampleMerge {
     }
   }
 
+  // Per iteration of the loop, opens a fresh context of the printer (none kept from an earlier
+  // open), merges the devmode into it once and destroys it; answers the nanoseconds of the merges
+  // alone, per merge, or a negative figure when an open or a merge failed.
+  double FirstMergesInLoop(benchmark::State& state) {
+    if (caller_.empty()) {
+      state.SkipWithError("the sample printer's context does not open");
+      return -1;
+    }
+    Clock::duration merging{};
+    for (auto _ : state) {
+      DriverContext* fresh = ContextOpen(printer_, printer_, kClassSheets);
+      if (!fresh) {
+        state.SkipWithError("ContextOpen failed");
+        return -1;
+      }
+      const auto start = Clock::now();
+      const int merged = DevmodeValidateAndMerge(fresh, caller_.data(), kMergeConversion | kMergeInBuffer);
+      merging += Clock::now() - start;
+      ContextRelease(fresh, kReleaseDestroy);
+      if (merged != 1) {
+        state.SkipWithError("DevmodeValidateAndMerge failed");
+        return -1;
+      }
+    }
+    return state.iterations() ? std::chrono::duration<double, std::nano>(merging).count() / static_cast<double>(state.iterations())
+                              : -1;
+  }
+
+  // Nanoseconds of a merge into the context kept open, repeated.
+  double RepeatedMergeNanos() {
+    bool merged = !caller_.empty();
+    const double nanos = NanosPerCall([&] {
+      merged &= DevmodeValidateAndMerge(context_, caller_.data(), kMergeConversion | kMergeInBuffer) == 1;
+    });
+    return merged ? nanos : -1;
+  }
+
  private:
   testing::DriverMachine machine_;
+  HANDLE printer_ = nullptr;
   DriverContext* context_ = nullptr;
   std::vector<std::uint8_t> caller_;
 };

@@ -130,14 +130,15 @@ void MergeAgainstPpdMark(benchmark::State& state) {
 }
 BENCHMARK(MergeAgainstPpdMark);
 
-// The option-constraint resolve of the 34-command base on the sample printer against libcups
+// The option-constraint resolve of the 34-command base with a conflict on the sample printer against libcups
 // taking the same number of options, one of them a choice that conflicts with another, and
 // resolving the conflict on a PPD of as many options with 37 constraint pairs.
 void ResolveAgainstCupsResolve(benchmark::State& state) {
   bench::SampleResolve resolve;
-  const std::string base = bench::FullCommandBase();
+  // A base the model's rules must resolve, as the peer resolves a conflicting choice.
+  const std::string base = bench::FullCommandBase(true);
   bench::Ratio ratio(state);
-  if (!resolve.InLoop(state, base)) return;
+  if (!resolve.InLoop(state, base, true)) return;
   ratio.Stop();
   constexpr int kOptions = 34, kChoices = 4;
   const fs::path path = WrittenPpd(MadePpd(kOptions, kChoices, 37, 0), "zema-peer-resolve.ppd");

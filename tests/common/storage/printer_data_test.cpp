@@ -118,6 +118,32 @@ TEST_F(PrinterDataTest, MachineValuesOfTheDriverFamily) {
   EXPECT_FALSE(PrnDataReadDriverKey(u"_ZEMADirectory", buffer, 8));
 }
 
+// The reads keep the driver key open: a key deleted and made again under them (as a reinstall of
+// the driver does), or a value written through another handle, is what the next read gives.
+TEST_F(PrinterDataTest, DriverKeyReadsFollowTheKeyMadeAgain) {
+  auto write = [](const std::u16string& value) {
+    return PrnDataWriteDriverKey(u"_ZEMADirectory", value.c_str(), static_cast<DWORD>((value.size() + 1) * 2));
+  };
+  auto read = [] {
+    char16_t buffer[MAX_PATH] = {};
+    return PrnDataReadDriverKey(u"_ZEMADirectory", buffer, sizeof buffer) ? std::u16string(buffer) : u"(none)";
+  };
+  ASSERT_TRUE(write(u"C:\\First\\_zema"));
+  EXPECT_EQ(read(), u"C:\\First\\_zema");
+  HKEY other = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\ORVEN\\ZemaDrv", 0, KEY_SET_VALUE, &other), ERROR_SUCCESS);
+  const std::u16string second = u"C:\\Second\\_zema";
+  ASSERT_EQ(RegSetValueExW(other, u"_ZEMADirectory", 0, REG_SZ, reinterpret_cast<const BYTE*>(second.c_str()),
+                           static_cast<DWORD>((second.size() + 1) * 2)),
+            ERROR_SUCCESS);
+  RegCloseKey(other);
+  EXPECT_EQ(read(), second) << "a value written through another handle";
+  ASSERT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\ORVEN\\ZemaDrv"), ERROR_SUCCESS);
+  EXPECT_EQ(read(), u"(none)") << "the key deleted";
+  ASSERT_TRUE(write(u"C:\\Third\\_zema"));
+  EXPECT_EQ(read(), u"C:\\Third\\_zema") << "the key made again";
+}
+
 TEST_F(PrinterDataTest, LogFileNameComesFromTheRenderingLibrary) {
   DriverContext* context = Open();
   ASSERT_NE(context, nullptr);

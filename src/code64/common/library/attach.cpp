@@ -1,8 +1,9 @@
 // The settings core's part of a driver library's process attach and detach: the core variant and
-// the process-wide locks at attach; the model cache, the context caches and the locks at detach.
+// the process-wide locks at attach; the model cache, the context caches, the kept driver key and the locks at detach.
 #include "library/attach.h"
 
 #include "context/context_open.h"
+#include "storage/printer_data.h"
 #include "system/services.h"
 
 namespace zema {
@@ -15,6 +16,7 @@ void CoreProcessAttach(CoreVariant variant) {
 void CoreProcessDetach() {
   ModelFreeCache();
   ContextCachePurge(1);
+  PrnDataCloseDriverKey();
   SysFreeLocks();
 }
 

@@ -1,5 +1,6 @@
 // Printer-data and machine-registry wrappers, and the values the core manages itself.
 #include <cstring>
+#include <mutex>
 
 #include "context/driver_context.h"
 #include "system/memory.h"
@@ -22,6 +23,33 @@ constexpr int kClientDirMargin = 47;   // room for what the callers append after
 constexpr int kUserDirMargin = 41;
 
 LPWSTR Name(const char16_t* name) { return const_cast<LPWSTR>(name); }
+
+// The driver key, opened once per process for its reads: every merge reads the settings folder
+// from it, and opening and closing the key costs about twice the read itself. An open handle
+// sees what any handle or process writes later; should a read through it fail (the key deleted,
+// or the value missing), the key is opened again and read once more, so a key made anew is
+// found. Closed at the library's detach.
+std::mutex driver_key_lock;
+HKEY driver_key = nullptr;
+
+// Reads `name` of the driver key into `buffer` of `size` bytes; the bytes read, or false.
+bool ReadDriverKeyValue(const char16_t* name, void* buffer, DWORD size, DWORD* read) {
+  std::lock_guard guard(driver_key_lock);
+  for (bool reopened = driver_key == nullptr;; reopened = true) {
+    if (!driver_key && RegOpenKeyExW(HKEY_LOCAL_MACHINE, kDriverKey, 0, KEY_READ, &driver_key) != ERROR_SUCCESS) {
+      driver_key = nullptr;
+      return false;
+    }
+    DWORD type = 0, bytes = size;
+    if (RegQueryValueExW(driver_key, name, nullptr, &type, static_cast<BYTE*>(buffer), &bytes) == ERROR_SUCCESS) {
+      *read = bytes;
+      return true;
+    }
+    if (reopened) return false;
+    RegCloseKey(driver_key);
+    driver_key = nullptr;
+  }
+}
 
 // Set while a client folder value naming the per-user folder is being resolved: the per-user
 // folder may fall back to the shared client folder, which would ask for this value again.
@@ -140,7 +168,16 @@ bool PrnDataReadDriverKey(const char16_t* name, char16_t* buffer, DWORD size) {
   // Read one character short of the buffer so that the text always ends inside it.
   const DWORD room = size - size % sizeof(char16_t) - sizeof(char16_t);
   buffer[room / sizeof(char16_t)] = u'\0';
-  return room > 0 && PrnDataReadMachineValue(kDriverKey, name, buffer, room, nullptr);
+  DWORD read = 0;
+  if (room == 0 || !ReadDriverKeyValue(name, buffer, room, &read)) return false;
+  if (read < room) std::memset(reinterpret_cast<BYTE*>(buffer) + read, 0, room - read);
+  return true;
+}
+
+void PrnDataCloseDriverKey() {
+  std::lock_guard guard(driver_key_lock);
+  if (driver_key) RegCloseKey(driver_key);
+  driver_key = nullptr;
 }
 
 int PrnDataEnsurePrintLogDefaults(DriverContext*) {

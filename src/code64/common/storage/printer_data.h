@@ -29,6 +29,8 @@ bool PrnDataReadMachineValue(const char16_t* subkey, const char16_t* name, void*
 bool PrnDataWriteDriverKey(const char16_t* name, const char16_t* text, DWORD size);
 // Reads into `buffer` of `size` bytes; a text is always terminated within the buffer.
 bool PrnDataReadDriverKey(const char16_t* name, char16_t* buffer, DWORD size);
+// Closes the driver key the reads keep open (the library's detach).
+void PrnDataCloseDriverKey();
 
 int PrnDataEnsurePrintLogDefaults(DriverContext* context);
 int PrnDataWriteLogFileName(int flag, DriverContext* context);
