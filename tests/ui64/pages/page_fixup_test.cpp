@@ -21,7 +21,15 @@ namespace {
 
 namespace script = winsim::testing::ui;
 
-using PageFixup = FeatureDialogTest;
+// The driver as installed: beside the language library, the common one that holds the pictures
+// every language shares (the check-list boxes among them).
+class PageFixup : public FeatureDialogTest {
+ protected:
+  void SetUp() override {
+    FeatureDialogTest::SetUp();
+    ASSERT_TRUE(CopyBuiltLibrary("ZEMAC2XX.DLL", machine_.DriverFolder()));
+  }
+};
 
 UiControl* ControlOf(DriverContext* context, int page, int id) { return ui::ControlFindOnPage(PageFind(context, page), id); }
 

@@ -173,10 +173,9 @@ void DrawLine(DriverContext* context, UiControl* list, const DRAWITEMSTRUCT* dra
   const COLORREF old = SetBkColor(dc, back);
   ExtTextOutW(dc, draw->rcItem.left + 2 * size.cy, (draw->rcItem.top + draw->rcItem.bottom - size.cy) / 2,
               ETO_CLIPPED | ETO_OPAQUE, &draw->rcItem, text, static_cast<UINT>(lstrlenW(text)), nullptr);
-  // The box at the left of the line says whether the function is on; greyed with the line.
+  // The box at the line's top-left corner says whether the function is on; greyed with the line.
   const unsigned box = (row && FuncListRowIsOn(context, *row) ? kBoxOn : kBoxOff) + (grey ? 1 : 0);
-  ResDrawResourcePicture(context, dc, draw->rcItem.left, (draw->rcItem.top + draw->rcItem.bottom) / 2, box,
-                         kPicturePlain | kPictureMiddleY, back);
+  ResDrawResourcePicture(context, dc, draw->rcItem.left, draw->rcItem.top, box, kPicturePlain, back);
   SetTextColor(dc, GetSysColor(COLOR_MENUTEXT));
   SetBkColor(dc, old);
   if ((draw->itemAction & ODA_FOCUS) || (draw->itemState & ODS_FOCUS)) DrawFocusRect(dc, &draw->rcItem);
