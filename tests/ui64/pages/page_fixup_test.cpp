@@ -53,8 +53,8 @@ TEST_F(PageFixup, PresetListsAndNameFieldsShareThePresetPagesSetting) {
   ASSERT_NE(basic, nullptr);
   for (auto [page, id] : {std::pair{1003, 2078}, {1004, 2095}, {1005, 2109}})
     EXPECT_EQ(ControlOf(context_, page, id)->symbol, basic->symbol) << page;
-  // The name and comment of the preset page are shown, not stored per page; the name fields of
-  // the other pages keep their text where the preset page's name is kept.
+  // The name and comment of the preset page are kept with each preset; the name fields of the
+  // other pages keep their text where the preset page's name is kept.
   const ModelItem* name = ItemOfControl(context_, 1007, 2145);
   ASSERT_NE(name, nullptr);
   for (int id : {2145, 2146}) EXPECT_EQ((ItemOfControl(context_, 1007, id)->state >> 2) & 3, 1u) << id;

@@ -174,7 +174,9 @@ void ResolveBalanceSample(DriverContext* context) {
 }
 
 // The preset lists and preset-name fields of every page edit the one preset setting of the
-// preset page, and its name and comment are shown but not typed into there.
+// preset page. The preset page's name and comment are kept with each preset (the preset group
+// of their state words) whatever the model data says; they stay fields a person types into,
+// as saving a preset reads its name from there.
 void SharePresetControls(DriverContext* context) {
   UsePresetValues(ItemFind(context, item::zdmPresetNo));
   UsePresetValues(ItemOfControl(context, ControlOf(context, 1007, 2139)));
