@@ -11,6 +11,7 @@ and the drawing is one of
     ramp FROM TO                  a horizontal colour ramp, the track of a slider
     pattern dots|lines|grid|waves INK FILL
                                   a copy-guard pattern tile
+    set N FRAME FILL              a user set's tile: a framed square showing the digit N (1-9)
     page N                        a sheet of paper with N pages laid out on it (1 shows lines of
                                   text), the sheet's shape the picture's, with a shadow
 
@@ -88,10 +89,40 @@ def draw(width, height, words, where):
             return abs(y % 8 - (3.5 + 3 * math.sin(x / 2))) < 1
 
         return [[ink if inked(x, y) else fill for x in range(width)] for y in range(height)]
+    if kind == "set" and len(words) == 4 and words[1] in DIGITS:
+        frame, fill = colour(words[2], where), colour(words[3], where)
+        pixels = [[fill] * width for _ in range(height)]
+        for x in range(width):
+            pixels[0][x] = pixels[height - 1][x] = frame
+        for y in range(height):
+            pixels[y][0] = pixels[y][width - 1] = frame
+        # The digit, three by five cells, as large as the square allows, in its middle.
+        cell = max(1, min((width - 4) // 3, (height - 4) // 5))
+        left, top = (width - 3 * cell) // 2, (height - 5 * cell) // 2
+        for row, bits in enumerate(DIGITS[words[1]]):
+            for column in range(3):
+                if bits[column] == "#":
+                    for y in range(top + row * cell, top + (row + 1) * cell):
+                        for x in range(left + column * cell, left + (column + 1) * cell):
+                            pixels[y][x] = frame
+        return pixels
     if kind == "page" and len(words) == 2 and words[1] in ("1", "2", "4", "9", "16"):
         return sheet(width, height, int(words[1]))
     raise PictureError(f"{where}: no drawing {' '.join(words)!r}")
 
+
+# The digits of the set tiles, rows of three cells top first.
+DIGITS = {
+    "1": (".#.", "##.", ".#.", ".#.", "###"),
+    "2": ("##.", "..#", ".#.", "#..", "###"),
+    "3": ("##.", "..#", ".#.", "..#", "##."),
+    "4": ("#.#", "#.#", "###", "..#", "..#"),
+    "5": ("###", "#..", "##.", "..#", "##."),
+    "6": (".##", "#..", "###", "#.#", "###"),
+    "7": ("###", "..#", ".#.", ".#.", ".#."),
+    "8": ("###", "#.#", "###", "#.#", "###"),
+    "9": ("###", "#.#", "###", "..#", "##."),
+}
 
 KEY = (0xCC, 0x00, 0x33)
 EDGE, SHADOW, PAPER, INK, FRAME = (0x40, 0x40, 0x40), (0x80, 0x80, 0x80), (0xFF, 0xFF, 0xFF), (0xB0, 0xB0, 0xB0), \

@@ -1,8 +1,11 @@
 #include "clients/page_services.h"
 
+#include <atomic>
+
 #include "context/driver_context.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
+#include "library/core_variant.h"
 #include "modules/module_registry.h"
 
 namespace zema {
@@ -12,7 +15,19 @@ constexpr std::uint32_t kChangeCategoryAction = 0x10000000;
 
 }  // namespace
 
-INT_PTR PageBuiltinHook(DriverContext*, int, int, UINT) { return 0; }
+namespace {
+// Process-wide: the user-interface library's own built-in hook, put in at its process attach.
+std::atomic<PageBuiltinHandler> g_builtin_hook{nullptr};
+}  // namespace
+
+void PageInstallBuiltinHook(PageBuiltinHandler hook) { g_builtin_hook.store(hook); }
+
+INT_PTR PageBuiltinHook(DriverContext* context, int page, int control, UINT message) {
+  PageBuiltinHandler hook = g_builtin_hook.load();
+  if (hook && GetCoreVariant() == CoreVariant::Ui) hook(context, page, control, message);
+  // It only ever adds to what a page shows; the message goes on to the feature modules.
+  return 0;
+}
 
 void ControlRunAction(DriverContext* context, int code) {
   if (!context) return;

@@ -8,8 +8,12 @@ namespace zema {
 
 struct DriverContext;
 
-// Asked first for every control message; 0 lets the feature modules see it.
+// Asked first for every control message; it always answers 0 and so lets the feature modules
+// see it. In the user-interface library it runs the pages' built-in handler (the fixed texts a
+// page shows when it opens); elsewhere it does nothing.
 INT_PTR PageBuiltinHook(DriverContext* context, int page, int control, UINT message);
+using PageBuiltinHandler = void (*)(DriverContext* context, int page, int control, UINT message);
+void PageInstallBuiltinHook(PageBuiltinHandler hook);
 // The built-in function of a control or of a rule action on the built-in function item: codes 1,
 // 3 and 4 are the item fix-ups after a change (paper sizes and zoom, custom-size slots), code 2
 // raises change category 0x10000000, every other code goes to the feature modules. The pages and

@@ -12,6 +12,7 @@
 #include "modules/module_registry.h"
 #include "modules/undo.h"
 #include "pages/page_dialog.h"
+#include "pages/picture_drawing.h"
 #include "storage/preset_entries.h"
 #include "storage/settings_file.h"
 #include "storage/user_list_presets.h"
@@ -26,6 +27,8 @@ constexpr int kModeRadios[] = {2126, 2127, 2128};
 constexpr int kUserSets = 8;
 // The save dialog's set types are options 6137-6144; the list's options 135-142.
 constexpr std::int32_t kFirstSetType = 6137, kFirstSetOption = 135;
+// The pictures of the list's sets, one per place, and their greyed forms.
+constexpr unsigned kFirstPicture = 6137, kFirstGreyPicture = 6152;
 constexpr int kNameChars = 260;
 
 int SelectedRow(UiPage* page) {
@@ -50,10 +53,17 @@ INT_PTR DrawSet(DriverContext* context, UiPage* page, LPARAM lparam) {
   const bool selected = (draw->itemState & ODS_SELECTED) != 0;
   const int background = disabled ? COLOR_BTNFACE : selected ? COLOR_HIGHLIGHT : COLOR_WINDOW;
   FillRect(draw->hDC, &draw->rcItem, GetSysColorBrush(background));
+  // Each set's own picture in a square at the left, in its greyed form while the list is off.
+  const int square = (draw->rcItem.bottom - draw->rcItem.top) + 10;
+  const unsigned picture = (disabled ? kFirstGreyPicture : kFirstPicture) + draw->itemID;
+  if (draw->itemID < static_cast<UINT>(kUserSets))
+    ResDrawResourcePicture(context, draw->hDC, draw->rcItem.left + square / 2,
+                           (draw->rcItem.top + draw->rcItem.bottom) / 2, picture,
+                           kPicturePlain | kPictureCentreX | kPictureMiddleY, GetSysColor(background));
   char16_t name[kNameChars] = {};
   SetName(context, static_cast<int>(draw->itemID), name);
   RECT text = draw->rcItem;
-  text.left += (draw->rcItem.bottom - draw->rcItem.top) + 10;
+  text.left += square;
   SetBkMode(draw->hDC, TRANSPARENT);
   SetTextColor(draw->hDC, GetSysColor(disabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
   DrawTextW(draw->hDC, name, -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);

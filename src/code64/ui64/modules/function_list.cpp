@@ -11,6 +11,7 @@
 #include "items/item_ids.h"
 #include "modules/module_registry.h"
 #include "pages/page_refresh.h"
+#include "pages/picture_drawing.h"
 #include "tables/model_tables.h"
 #include "texts/strings.h"
 
@@ -25,6 +26,8 @@ constexpr int kFirstTrayOption = 2;
 constexpr unsigned kColumnHeaders[] = {6001, 6002, 6003, 6004};
 constexpr std::uint16_t kStateDisabled = 0xC;
 constexpr int kSelectionChange = 0x10000;
+// The line's on/off box: off 7001, on 7003, each followed by its greyed form.
+constexpr unsigned kBoxOff = 7001, kBoxOn = 7003;
 
 std::int32_t Ui(DriverContext* context, int item) { return ItemGetUiValue(context, item, nullptr); }
 
@@ -170,6 +173,9 @@ void DrawLine(DriverContext* context, UiControl* list, const DRAWITEMSTRUCT* dra
   const COLORREF old = SetBkColor(dc, back);
   ExtTextOutW(dc, draw->rcItem.left + 2 * size.cy, (draw->rcItem.top + draw->rcItem.bottom - size.cy) / 2,
               ETO_CLIPPED | ETO_OPAQUE, &draw->rcItem, text, static_cast<UINT>(lstrlenW(text)), nullptr);
+  // The box at the line's top-left corner says whether the function is on; greyed with the line.
+  const unsigned box = (row && FuncListRowIsOn(context, *row) ? kBoxOn : kBoxOff) + (grey ? 1 : 0);
+  ResDrawResourcePicture(context, dc, draw->rcItem.left, draw->rcItem.top, box, kPicturePlain, back);
   SetTextColor(dc, GetSysColor(COLOR_MENUTEXT));
   SetBkColor(dc, old);
   if ((draw->itemAction & ODA_FOCUS) || (draw->itemState & ODS_FOCUS)) DrawFocusRect(dc, &draw->rcItem);

@@ -1,5 +1,7 @@
 // The dialog hooks of the user-interface library's feature modules, put into its module table.
+#include "clients/page_services.h"
 #include "modules/module_handlers.h"
+#include "pages/page_hooks.h"
 #include "modules/module_registry.h"
 #include "modules/function_list.h"
 #include "modules/summary_hooks.h"
@@ -15,6 +17,7 @@
 namespace zema::ui {
 
 int UiInstallModuleHooks() {
+  PageInstallBuiltinHook(PageBuiltinUiHook);
   return ModuleInstallDialogHooks(kModulePresets, PresetControlHook, PresetEventHook) &
          ModuleInstallDialogHooks(kModuleWatermarks, WatermarkControlHook, WatermarkEventHook) &
          ModuleInstallDialogHooks(kModuleColour, ColorControlHook, ColorEventHook, ColorAction) &

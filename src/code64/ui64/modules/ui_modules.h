@@ -22,6 +22,8 @@ void PresetForgetKeptValues(UiWork* work);
 
 INT_PTR WatermarkControlHook(DriverContext* context, int page, int control, UINT message, WPARAM wparam,
                              LPARAM lparam, void* data);
+// A rectangle in screen coordinates converted to the window's client coordinates, both corners.
+void WatermarkScreenToClientRect(HWND window, RECT* rect);
 // The header/footer and margin dialog's controls (also reached from the perfect-binding page)
 // and the copy-guard dialog's font list and default button; 1 when consumed.
 INT_PTR WatermarkMarginHook(DriverContext* context, UiPage* page, int control, UINT message, WPARAM wparam,

@@ -199,6 +199,7 @@ void StartPage(DriverContext* context, UiPage* page, HWND window) {
     const char16_t* printer = ContextGetPrinterName(context);
     if (printer) SetWindowTextW(window, printer);
   }
+  PageRestoreHostWndProcs(context, window);
   PageBindControls(context, page);
   for (int i = 0; i < page->control_count; ++i) {
     UiControl* control = &page->controls[i];
@@ -206,10 +207,11 @@ void StartPage(DriverContext* context, UiPage* page, HWND window) {
     control->saved_procedure = nullptr;
     ControlInit(context, page, control);
   }
-  // The page as a whole: its fixed texts, then the feature modules, once its controls are filled.
-  PageSetFixedTexts(context, page);
+  // The page as a whole, once its controls are filled: the built-in hook sets its fixed texts,
+  // then the feature modules see it.
   ModuleDispatchControlMessage(context, page->page_id, 0, WM_INITDIALOG, 0, 0);
   PostMessageW(window, kMsgPageFit, 0, 0);
+  PageHookNoOp(context);
 }
 
 }  // namespace

@@ -124,6 +124,82 @@ void ShareItems(DriverContext* context) {
   }
 }
 
+ModelItem* ItemOfControl(DriverContext* context, const UiControl* control) {
+  if (!control) return nullptr;
+  return control->item ? control->item : ItemFindBySymbol(context, control->symbol);
+}
+
+UiControl* ControlOf(DriverContext* context, int page_id, int control_id) {
+  return ControlFindOnPage(PageFind(context, page_id), control_id);
+}
+
+// The preset choice: "none" (-1) first, then the sixteen places of the preset list.
+constexpr ItemValueEntry kPresetValues[] = {
+    {-1, 118, 0}, {0, 119, 0},  {1, 120, 0},  {2, 121, 0},   {3, 122, 0},   {4, 123, 0},
+    {5, 124, 0},  {6, 125, 0},  {7, 126, 0},  {8, 127, 0},   {9, 128, 0},   {10, 129, 0},
+    {11, 130, 0}, {12, 131, 0}, {13, 132, 0}, {14, 133, 0},  {15, 134, 0},  {0, 0, 0}};
+
+void UsePresetValues(ModelItem* item) {
+  if (item && item->side) item->side->values = kPresetValues;
+}
+
+// `to` follows the same model symbol as `from` (and so edits the same setting).
+void CopySymbol(DriverContext* context, int from_page, int from_id, int to_page, int to_id) {
+  UiControl* from = ControlOf(context, from_page, from_id);
+  UiControl* to = ControlOf(context, to_page, to_id);
+  if (!from || !to || from == to) return;
+  to->symbol = from->symbol;
+  to->item = from->item;
+}
+
+// Process-wide: the colour-balance sample's parameter block with the items it reads resolved.
+std::uint16_t g_balance_sample[9];
+
+void ResolveBalanceSample(DriverContext* context) {
+  UiPage* page = PageFind(context, 1038);
+  UiControl* sample = ControlFindOnPage(page, 2249);
+  const std::uint16_t* block = sample ? ControlGetParams(sample, 1) : nullptr;
+  if (!block) return;
+  constexpr std::uint16_t kDefaults[6] = {item::zdmBrightness,    item::zdmContrast,      item::zdmSaturation,
+                                          item::zdmColorBalanceR, item::zdmColorBalanceG, item::zdmColorBalanceB};
+  std::uint16_t copy[9];
+  std::copy(block, block + 9, copy);
+  for (int i = 0; i < 6; ++i) {
+    std::uint16_t& word = copy[3 + i];
+    const ModelItem* named = word ? ItemOfControl(context, ControlFindOnPage(page, word)) : nullptr;
+    word = word == 0 ? kDefaults[i] : named ? named->id : 0;
+  }
+  std::copy(copy, copy + 9, g_balance_sample);
+  sample->params = g_balance_sample;
+}
+
+// The preset lists and preset-name fields of every page edit the one preset setting of the
+// preset page. The preset page's name and comment are kept with each preset (the preset group
+// of their state words) whatever the model data says; they stay fields a person types into,
+// as saving a preset reads its name from there.
+void SharePresetControls(DriverContext* context) {
+  UsePresetValues(ItemFind(context, item::zdmPresetNo));
+  UsePresetValues(ItemOfControl(context, ControlOf(context, 1007, 2139)));
+  for (auto [page, id] : std::initializer_list<std::pair<int, int>>{
+           {1003, 2078}, {1004, 2095}, {4016, 2921}, {4030, 3112}, {1005, 2109}, {1042, 2713}, {4036, 3362}})
+    CopySymbol(context, 1002, 2036, page, id);
+  ModelItem* name = ItemOfControl(context, ControlOf(context, 1007, 2145));
+  for (int id : {2145, 2146})
+    if (ModelItem* item = ItemOfControl(context, ControlOf(context, 1007, id)))
+      item->state = (item->state & ~std::uint64_t{0xC}) | 0x4;
+  for (auto [page, id] : std::initializer_list<std::pair<int, int>>{
+           {1002, 2388}, {1003, 2389}, {1004, 2390}, {1005, 2391}, {4016, 2924}, {4030, 3113}, {1042, 2733}, {4036, 3365}})
+    if (ModelItem* item = ItemOfControl(context, ControlOf(context, page, id)); item && name) item->offset = name->offset;
+  CopySymbol(context, 1007, 2145, 1001, 2408);
+  CopySymbol(context, 1007, 2145, 1032, 2452);
+  CopySymbol(context, 1007, 2146, 1032, 2453);
+  CopySymbol(context, 1021, 2281, 1033, 2455);
+  CopySymbol(context, 4004, 2289, 4004, 2385);
+  CopySymbol(context, 1009, 2380, 1009, 2385);
+  CopySymbol(context, 4004, 2290, 4004, 2384);
+  CopySymbol(context, 1009, 2382, 1009, 2384);
+}
+
 // A control of a page.
 struct PageControlRef {
   int page_id;
@@ -181,6 +257,8 @@ void PageFixupModel(DriverContext* context) {
   if (!context || !context->pages) return;
   FixItemFlags(context);
   ShareItems(context);
+  SharePresetControls(context);
+  ResolveBalanceSample(context);
   for (int p = 0; p < context->pages->count; ++p) {
     UiPage& page = context->pages->rows[p];
     for (int i = 0; i < page.control_count; ++i) FixControlFlags(context, page, page.controls[i]);
@@ -215,6 +293,30 @@ UiControl* ControlHitTest(UiPage* page, int screen_x, int screen_y) {
     if (screen_x >= r.left && screen_x < r.right && screen_y >= r.top && screen_y < r.bottom) return &control;
   }
   return nullptr;
+}
+
+void PageBuiltinUiHook(DriverContext* context, int page_id, int control, UINT message) {
+  if (message == WM_INITDIALOG && control == 0 && context) PageSetFixedTexts(context, PageFind(context, page_id));
+}
+
+void SysEmptyHook(DriverContext*, std::uintptr_t) {}
+
+void PageHookNoOp(DriverContext*) {}
+
+void PageRestoreHostWndProcs(DriverContext* context, HWND dialog) {
+  // Only these hosts subclass the controls of the dialogs they show.
+  if (!FindWindowW(u"CorelDRAW 8.0", nullptr) && !FindWindowW(u"CorelDRAW 9.0", nullptr)) {
+    SysEmptyHook(context, 0);
+    return;
+  }
+  for (HWND child = dialog ? GetTopWindow(dialog) : nullptr; child; child = GetWindow(child, GW_HWNDNEXT)) {
+    char16_t name[48] = {};
+    if (GetClassNameW(child, name, 48) <= 0) continue;
+    WNDCLASSEXW info{};
+    info.cbSize = sizeof(info);
+    if (!GetClassInfoExW(nullptr, name, &info) || !info.lpfnWndProc) continue;
+    SetWindowLongPtrW(child, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(info.lpfnWndProc));
+  }
 }
 
 void PageForgetWindows(UiPage* page) {

@@ -4,6 +4,8 @@
 // forgets when it closes.
 #pragma once
 
+#include <cstdint>
+
 #include "controls/ui_records.h"
 
 namespace zema::ui {
@@ -16,6 +18,8 @@ struct PageControlPair {
 
 // The fixed captions and texts of a page, set when it opens.
 void PageSetFixedTexts(DriverContext* context, UiPage* page);
+// The pages' built-in hook: on a page's own WM_INITDIALOG it sets the page's fixed texts.
+void PageBuiltinUiHook(DriverContext* context, int page, int control, UINT message);
 // The one-time corrections of the context's item and page tables (change categories, measurement
 // marks, control flags, shared items); run once when the pages of a context are bound.
 void PageFixupModel(DriverContext* context);
@@ -38,6 +42,15 @@ INT_PTR PageDrawTrayLine(DriverContext* context, UiPage* page, UiControl* contro
 // The paint handler of the tray status controls of the table (each in the full form); a null
 // control with WM_ERASEBKGND paints the first visible line of the page.
 INT_PTR PageDrawTrayLines(DriverContext* context, UiPage* page, UiControl* control, UINT message);
+
+// Where a host known to subclass dialog controls is running, every child of the dialog gets its
+// class's own window procedure back, so that the page's subclassing comes on top of the system's
+// and not of the host's; with no such host nothing is touched.
+void PageRestoreHostWndProcs(DriverContext* context, HWND dialog);
+// Hooks that do nothing: the place of the host measure when no such host runs, and the page's
+// last step of WM_INITDIALOG.
+void SysEmptyHook(DriverContext* context, std::uintptr_t value);
+void PageHookNoOp(DriverContext* context);
 
 // The page and its controls no longer have windows.
 void PageForgetWindows(UiPage* page);
