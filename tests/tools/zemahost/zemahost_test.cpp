@@ -594,6 +594,16 @@ TEST_F(ZemahostSettings, AnActionThatCannotBeDoneFailsWithItsLine) {
       {"page 2\nclick 9999\nok\n", ":2: control 9999: not found"},
       {"page 3\n# N-up is off\nselect 2083 1\nok\n", ":3: control 2083: disabled or hidden"},
       {"page 2\nselect 2017 999\nok\n", ":2: control 2017: no such item"},
+      // Lines that ask for a window the sheet does not have in front, or come after it closed.
+      {"page 99\nok\n", ":1: \"page 99\": the sheet has no such page"},
+      {"page 2\ndialog ok\n", ":2: \"dialog ok\": no dialog is open"},
+      {"dialog cancel\n", ":1: \"dialog cancel\": no dialog is open"},
+      {"page 6\nclick 2137\nok\n", ":3: \"ok\": a dialog is open"},
+      {"key 27\nclick 2017\n", ":2: \"click 2017\": the window was closed before this line"},
+      {"key 13\npage 2\n", ":2: \"page 2\": the window was closed before this line"},
+      // Virtual-key codes run from 1 to 254.
+      {"key -1\nok\n", ":1: cannot read \"key -1\""},
+      {"key 4294967295\nok\n", ":1: cannot read \"key 4294967295\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
