@@ -112,7 +112,7 @@ TEST_F(OldDevmodeAfterLock, WithoutASheetTheJobStillPrintsWithTheLocks) {
   for (const auto& c : cases) {
     const std::string job = PrintJobStart(c.bytes, u"Locked settings");
     ASSERT_FALSE(job.empty()) << c.devmode;
-    for (const char* command : {"@PJL SET MEDIASOURCE=Bypass tray\r\n", "@PJL SET RESOLUTION=300\r\n"})
+    for (const char* command : {"@PJL SET MEDIASOURCE=MANUAL\r\n", "@PJL SET RESOLUTION=300\r\n"})
       EXPECT_NE(job.find(command), std::string::npos) << c.devmode << ": " << command << " in\n" << job;
   }
 }

@@ -113,6 +113,35 @@ std::vector<LineMark>& LineMarks() {
   return marks;
 }
 
+// The lines that hold actions, in order, with their text: a line whose actions never ran (the
+// sheet closed before it) is reported by its number and text.
+struct ScriptLine {
+  int number;
+  std::string text;
+};
+std::vector<ScriptLine>& ActionLines() {
+  static std::vector<ScriptLine> lines;
+  return lines;
+}
+
+// What the window in front could not do for a line although the action itself ran: a page the
+// sheet does not have, a dialog answer with no dialog open, the sheet's OK or Cancel while a
+// dialog is in front of it.
+std::vector<std::string>& LineErrors() {
+  static std::vector<std::string> errors;
+  return errors;
+}
+void LineError(const std::string& file, int number, const std::string& text, const char* why) {
+  char head[64];
+  std::snprintf(head, sizeof head, ":%d: \"", number);
+  LineErrors().push_back(file + head + text + "\": " + why);
+}
+
+bool IsSheet(HWND window) { return window && SendMessageW(window, PSM_GETTABCONTROL, 0, 0) != 0; }
+
+// The highest virtual-key code a keyboard sends.
+constexpr int kLastVirtualKey = 0xFE;
+
 }  // namespace
 
 void RunPostedMessages() {
@@ -125,7 +154,7 @@ void RunPostedMessages() {
 
 // One action a line: "page N" (bring page N, from 1, to the front), "click ID", "click ID X Y"
 // and "point ID X Y" (a click at, or the pointer moved to, a point of the control's client
-// area), "check ID STATE", "select ID INDEX", "type ID TEXT", "key VK", "wait MS", "picture" (with --png, saves
+// area), "check ID STATE", "select ID INDEX", "type ID TEXT", "key VK" (1 to 254), "wait MS", "picture" (with --png, saves
 // the sheet's pages or the dialog in front of it), "dialog ok" or "dialog cancel" (close the
 // sub-dialog a click opened, its picture taken first), and "ok" or "cancel", which close the
 // sheet; '#' starts a comment. The pictures are taken before the sheet closes, and a
@@ -158,12 +187,20 @@ bool ReadScript(const std::string& file, const ScriptPlan& plan, std::vector<UiA
     std::string verb, first, second;
     if (!(words >> verb)) continue;
     if (closed) {
-      std::fprintf(stderr, "zemahost: %s:%d: the sheet is closed already\n", file.c_str(), number);
+      std::fprintf(stderr, "zemahost: %s:%d: \"%s\": the sheet is closed already\n", file.c_str(), number,
+                   line.c_str());
       return false;
     }
+    ActionLines().push_back({number, line});
     actions.push_back(ui::Call([number](HWND) {
       LineMarks().push_back({winsim::testing::UiScriptErrors().size(), number});
     }));
+    // An action that must find a window of its kind in front: otherwise the line fails.
+    auto expect = [&, number, line](bool sheet_in_front, const char* why) {
+      actions.push_back(ui::Call([file, number, line, sheet_in_front, why](HWND front) {
+        if (IsSheet(front) != sheet_in_front) LineError(file, number, line, why);
+      }));
+    };
     int a = 0, b = 0;
     const bool one = static_cast<bool>(words >> first) && ParseInt(first, a);
     std::string rest;
@@ -174,6 +211,7 @@ bool ReadScript(const std::string& file, const ScriptPlan& plan, std::vector<UiA
     } else if ((verb == "dialog" && (first == "ok" || first == "cancel")) ||
                (!on_sheet && (verb == "ok" || verb == "cancel"))) {
       if (verb != "dialog") first = verb;
+      if (on_sheet) expect(false, "no dialog is open");
       if (!png_dir.empty()) actions.push_back(SaveDialogPicture(png_dir));
       // A print job's dialogs come unasked: each answer says which dialog it closed.
       if (!on_sheet) actions.push_back(ui::Call([answer = first](HWND dialog) {
@@ -186,13 +224,20 @@ bool ReadScript(const std::string& file, const ScriptPlan& plan, std::vector<UiA
         actions.push_back(ui::Key(VK_ESCAPE));
       else
         actions.push_back(ui::Click(first == "ok" ? IDOK : IDCANCEL));
-    } else if (verb == "ok") {
-      close(IDOK);
-    } else if (verb == "cancel") {
-      close(IDCANCEL);
+    } else if (verb == "ok" || verb == "cancel") {
+      // The sheet's buttons are not the dialog's: a dialog left open fails the line rather than
+      // being answered in the sheet's place.
+      expect(true, "a dialog is open: close it with \"dialog ok\" or \"dialog cancel\" first");
+      close(verb == "ok" ? IDOK : IDCANCEL);
     } else if (verb == "page" && one && a >= 1) {
       const int index = a - 1;
-      actions.push_back(ui::Call([index](HWND sheet) { SendMessageW(sheet, PSM_SETCURSEL, index, 0); }));
+      actions.push_back(ui::Call([file, number, line, index](HWND sheet) {
+        HWND tab = IsSheet(sheet) ? reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0)) : nullptr;
+        if (!tab || index >= SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0))
+          LineError(file, number, line, tab ? "the sheet has no such page" : "no sheet is in front");
+        else
+          SendMessageW(sheet, PSM_SETCURSEL, index, 0);
+      }));
     } else if ((verb == "click" || verb == "point") && one && !rest.empty()) {
       // At a point of the control: "point" only moves the pointer there, "click" also presses.
       std::istringstream xy(rest);
@@ -211,7 +256,7 @@ bool ReadScript(const std::string& file, const ScriptPlan& plan, std::vector<UiA
       actions.push_back(ui::Select(a, b));
     } else if (verb == "type" && one) {
       actions.push_back(ui::Type(a, Wide(rest)));
-    } else if (verb == "key" && one) {
+    } else if (verb == "key" && one && a >= 1 && a <= kLastVirtualKey) {
       actions.push_back(ui::Key(static_cast<UINT>(a)));
     } else if (verb == "wait" && one && a >= 0) {
       actions.push_back(ui::Wait(static_cast<DWORD>(a)));
@@ -225,6 +270,20 @@ bool ReadScript(const std::string& file, const ScriptPlan& plan, std::vector<UiA
 }
 
 bool ReportScriptErrors(const std::string& file) {
+  bool failed = !LineErrors().empty();
+  for (const std::string& error : LineErrors()) std::fprintf(stderr, "zemahost: %s\n", error.c_str());
+  LineErrors().clear();
+  // Lines whose actions never ran: the sheet or the dialogs closed before them.
+  if (winsim::testing::PendingUiActions() != 0) {
+    const int last_run = LineMarks().empty() ? 0 : LineMarks().back().line;
+    for (const ScriptLine& line : ActionLines()) {
+      if (line.number <= last_run) continue;
+      std::fprintf(stderr, "zemahost: %s:%d: \"%s\": the window was closed before this line\n", file.c_str(),
+                   line.number, line.text.c_str());
+      failed = true;
+      break;
+    }
+  }
   const auto errors = winsim::testing::UiScriptErrors();
   for (size_t i = 0; i < errors.size(); ++i) {
     int line = 0;
@@ -235,7 +294,7 @@ bool ReportScriptErrors(const std::string& file) {
     else
       std::fprintf(stderr, "zemahost: script: %s\n", Narrow(errors[i]).c_str());
   }
-  return !errors.empty();
+  return failed || !errors.empty();
 }
 
 }  // namespace zemahost

@@ -98,27 +98,27 @@ TEST_F(CommandTextTest, TheSampleModelsTemplatesComposeTheJobFromTheSettings) {
     std::string page_start;
   } cases[] = {
       {"ZEMH3210", &portrait_a4,
-       head + "@PJL SET COPIES = 2 \r\n@PJL SET PAPER=A4\r\n@PJL SET MEDIASOURCE=Tray 1\r\n"
-              "@PJL SET ORIENTATION=Portrait\r\n@PJL SET MEDIATYPE=Plain paper\r\n@PJL SET OUTBIN=Standard tray\r\n"
+       head + "@PJL SET COPIES = 2 \r\n@PJL SET PAPER=A4\r\n@PJL SET MEDIASOURCE=TRAY1\r\n"
+              "@PJL SET ORIENTATION=PORTRAIT\r\n@PJL SET MEDIATYPE=PLAIN\r\n@PJL SET OUTBIN=STANDARD\r\n"
               "@PJL SET RESOLUTION=600\r\n@PJL SET DUPLEX=OFF\r\n@PJL SET COLLATE=OFF\r\n" + tail + enter,
-       "\x1b[ZP@PJL SET ORIENTATION=Portrait\r\n"},
+       "\x1b[ZP@PJL SET ORIENTATION=PORTRAIT\r\n"},
       {"ZEMH4810", &portrait_a4,
-       head + "@PJL SET COPIES = 2 \r\n@PJL SET PAPER=A4\r\n@PJL SET MEDIASOURCE=Tray 1\r\n"
-              "@PJL SET ORIENTATION=Portrait\r\n@PJL SET MEDIATYPE=Plain paper\r\n@PJL SET OUTBIN=Standard tray\r\n"
+       head + "@PJL SET COPIES = 2 \r\n@PJL SET PAPER=A4\r\n@PJL SET MEDIASOURCE=TRAY1\r\n"
+              "@PJL SET ORIENTATION=PORTRAIT\r\n@PJL SET MEDIATYPE=PLAIN\r\n@PJL SET OUTBIN=STANDARD\r\n"
               "@PJL SET RESOLUTION=600\r\n@PJL SET DUPLEX=OFF\r\n@PJL SET COLLATE=OFF\r\n" + tail + enter,
-       "\x1b[ZP@PJL SET ORIENTATION=Portrait\r\n"},
+       "\x1b[ZP@PJL SET ORIENTATION=PORTRAIT\r\n"},
       {"ZEMH3210", &landscape_duplex_stored,
-       head + "@PJL SET COPIES = 12 \r\n@PJL SET PAPER=A3\r\n@PJL SET MEDIASOURCE=Bypass tray\r\n"
-              "@PJL SET ORIENTATION=Landscape\r\n@PJL SET MEDIATYPE=Thick paper\r\n@PJL SET OUTBIN=Finisher tray\r\n"
+       head + "@PJL SET COPIES = 12 \r\n@PJL SET PAPER=A3\r\n@PJL SET MEDIASOURCE=MANUAL\r\n"
+              "@PJL SET ORIENTATION=LANDSCAPE\r\n@PJL SET MEDIATYPE=THICK\r\n@PJL SET OUTBIN=FINISHER\r\n"
               "@PJL SET RESOLUTION=300\r\n@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=SHORTEDGE\r\n@PJL SET COLLATE=SORT\r\n" + tail +
               "@PJL SET HOLD=ON\r\n" + enter,
-       "\x1b[ZP@PJL SET ORIENTATION=Landscape\r\n"},
+       "\x1b[ZP@PJL SET ORIENTATION=LANDSCAPE\r\n"},
       {"ZEMH4810", &landscape_duplex_stored,
-       head + "@PJL SET COPIES = 12 \r\n@PJL SET PAPER=A3\r\n@PJL SET MEDIASOURCE=Bypass tray\r\n"
-              "@PJL SET ORIENTATION=Landscape\r\n@PJL SET MEDIATYPE=Thick paper\r\n@PJL SET OUTBIN=Finisher tray\r\n"
+       head + "@PJL SET COPIES = 12 \r\n@PJL SET PAPER=A3\r\n@PJL SET MEDIASOURCE=MANUAL\r\n"
+              "@PJL SET ORIENTATION=LANDSCAPE\r\n@PJL SET MEDIATYPE=THICK\r\n@PJL SET OUTBIN=FINISHER\r\n"
               "@PJL SET RESOLUTION=600\r\n@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=SHORTEDGE\r\n@PJL SET COLLATE=SORT\r\n" + tail +
               "@PJL SET HOLD=ON\r\n" + enter,
-       "\x1b[ZP@PJL SET ORIENTATION=Landscape\r\n"},
+       "\x1b[ZP@PJL SET ORIENTATION=LANDSCAPE\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model);

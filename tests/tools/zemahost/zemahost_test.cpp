@@ -93,10 +93,32 @@ TEST_F(Zemahost, RefusesWhatIsNotThere) {
   EXPECT_NE(add.output.find("error 1797"), std::string::npos) << add.output;  // no such driver installed
 }
 
+// Adding a printer from the package lists its model in the machine's model-list INI, which the
+// package's other programs read to find the model's libraries and version.
+TEST_F(Zemahost, AddingAPrinterListsItsModelForThePackagesPrograms) {
+  AddSamplePrinter();
+  if (HasFatalFailure()) return;
+  std::ifstream list(root_ / "drive/c/Windows/System32/orvdb.ini");
+  ASSERT_TRUE(list.good()) << "orvdb.ini written";
+  std::string text((std::istreambuf_iterator<char>(list)), std::istreambuf_iterator<char>());
+  for (const char* line : {"[pelora TK H3210]", "LoadDll=zemaui.dll", "ResDll=ZEMA32us.DLL", "Version=9.01"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+}
+
 TEST_F(Zemahost, CallsTheSettingsApiOfAPrinterAsAnApplication) {
   AddSamplePrinter();
   if (HasFatalFailure()) return;
 
+  // The package offers applications the whole API this driver implements.
+  HostRun installed = Host("api 'Zema Sample' caps 0 1 58");
+  EXPECT_EQ(installed.status, 0) << installed.output;
+  EXPECT_NE(installed.output.find("API level 22\n"), std::string::npos) << installed.output;
+  EXPECT_NE(installed.output.find("capability 0: 64 bytes, status numbers 1 2 3"), std::string::npos) << installed.output;
+  EXPECT_NE(installed.output.find(" 268 269\ncapability 1 (settings API present): 1\n"), std::string::npos)
+      << installed.output;
+
+  // A driver INI without the API section leaves applications at level 3.
+  std::ofstream(DriverFolder() / "zemacfg2.ini") << "[Models]\n";
   HostRun initial = Host("api 'Zema Sample' caps 0 1 58");
   EXPECT_EQ(initial.status, 0) << initial.output;
   EXPECT_NE(initial.output.find("API level 3\n"), std::string::npos) << initial.output;
@@ -576,6 +598,16 @@ TEST_F(ZemahostSettings, AnActionThatCannotBeDoneFailsWithItsLine) {
       {"page 2\nclick 9999\nok\n", ":2: control 9999: not found"},
       {"page 3\n# N-up is off\nselect 2083 1\nok\n", ":3: control 2083: disabled or hidden"},
       {"page 2\nselect 2017 999\nok\n", ":2: control 2017: no such item"},
+      // Lines that ask for a window the sheet does not have in front, or come after it closed.
+      {"page 99\nok\n", ":1: \"page 99\": the sheet has no such page"},
+      {"page 2\ndialog ok\n", ":2: \"dialog ok\": no dialog is open"},
+      {"dialog cancel\n", ":1: \"dialog cancel\": no dialog is open"},
+      {"page 6\nclick 2137\nok\n", ":3: \"ok\": a dialog is open"},
+      {"key 27\nclick 2017\n", ":2: \"click 2017\": the window was closed before this line"},
+      {"key 13\npage 2\n", ":2: \"page 2\": the window was closed before this line"},
+      // Virtual-key codes run from 1 to 254.
+      {"key -1\nok\n", ":1: cannot read \"key -1\""},
+      {"key 4294967295\nok\n", ":1: cannot read \"key 4294967295\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);

@@ -1,5 +1,6 @@
 // DrvConvertDevMode through the loaded library: every mode with an exact, a short and a null
 // output buffer, and the two paths that bring the printer's stored settings along.
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 
@@ -144,6 +145,35 @@ TEST_F(ConvertDevMode, AConversionForAPrinterWithoutSettingsOnlyConverts) {
   EXPECT_TRUE(Convert(&in, out.data(), &size, CDM_CONVERT));
   EXPECT_EQ(PrinterText(u"ZEMAPrinterName"), kSamplePrinter);
   EXPECT_EQ(out, in) << "a devmode of this driver converts to itself";
+}
+
+// A malformed devmode (the driver's own with a private part cut to 4 bytes) handed to
+// DocumentPropertiesW and then converted is refused or repaired for that caller alone: what the
+// printer answers every later caller without input stays as it was.
+TEST_F(ConvertDevMode, AMalformedInputNeverChangesTheDefaultsOthersGet) {
+  LPWSTR name = const_cast<LPWSTR>(kSamplePrinter);
+  const auto defaults = [&] {
+    std::vector<BYTE> d(kDriverSize, 0);
+    EXPECT_EQ(DocumentPropertiesW(nullptr, printer_, name, reinterpret_cast<PDEVMODEW>(d.data()), nullptr,
+                                  DM_OUT_BUFFER),
+              IDOK);
+    return d;
+  };
+  const std::vector<BYTE> before = defaults();
+  std::vector<BYTE> malformed = before;
+  const WORD extra = 4;
+  std::memcpy(malformed.data() + offsetof(DEVMODEW, dmDriverExtra), &extra, sizeof extra);
+
+  std::vector<BYTE> out(kDriverSize, 0);
+  DocumentPropertiesW(nullptr, printer_, name, reinterpret_cast<PDEVMODEW>(out.data()),
+                      reinterpret_cast<PDEVMODEW>(malformed.data()), DM_IN_BUFFER | DM_OUT_BUFFER);
+  EXPECT_EQ(defaults(), before) << "after DocumentPropertiesW";
+  std::vector<BYTE> converted = before;
+  LONG size = kDriverSize;
+  Convert(&malformed, converted.data(), &size, CDM_CONVERT);
+  const std::vector<BYTE> after = defaults();
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i], before[i]) << "byte " << i;
 }
 
 }  // namespace

@@ -70,7 +70,24 @@ TEST_F(SheetChanges, BasicPageChangesReachTheDevmode) {
     EXPECT_EQ(Devmode(out)->dmCopies, 5);
     EXPECT_EQ(Devmode(out)->dmOrientation, DMORIENT_LANDSCAPE);
     EXPECT_EQ(Devmode(out)->dmPaperSize, DMPAPER_A5);
+    EXPECT_EQ(std::u16string(Devmode(out)->dmFormName), u"A5") << "the form name follows the paper";
     EXPECT_NE(Devmode(defaults_)->dmPaperSize, DMPAPER_A5);
+  }
+}
+
+// An application that changes only the paper gets back a devmode naming the form of that
+// paper, so it and the spooler's form check see one paper.
+TEST_F(SheetChanges, FormNameFollowsThePaperAnApplicationSets) {
+  for (const SamplePrinter& p : Printers()) {
+    SCOPED_TRACE(std::string(p.name, p.name + 6));
+    LPWSTR name = const_cast<LPWSTR>(p.name);
+    Buffer in(kSheetDevmodeSize, 0), out(kSheetDevmodeSize, 0);
+    ASSERT_EQ(DocumentPropertiesW(nullptr, p.handle, name, Devmode(in), nullptr, DM_OUT_BUFFER), IDOK);
+    Devmode(in)->dmPaperSize = DMPAPER_A5;
+    ASSERT_EQ(DocumentPropertiesW(nullptr, p.handle, name, Devmode(out), Devmode(in), DM_IN_BUFFER | DM_OUT_BUFFER),
+              IDOK);
+    EXPECT_EQ(Devmode(out)->dmPaperSize, DMPAPER_A5);
+    EXPECT_EQ(std::u16string(Devmode(out)->dmFormName), u"A5");
   }
 }
 

@@ -6,6 +6,7 @@
 #include "context/context_open.h"
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
+#include "devmode/form_names.h"
 #include "devmode/public_layout.h"
 #include "items/secret_items.h"
 
@@ -28,6 +29,7 @@ void DevmodeHandOut(DriverContext* context, std::uint8_t* devmode, const char16_
                                                           : context->work->printer_name;
   }
   if (printer_name && *printer_name) DevmodeSetDeviceName(devmode, printer_name);
+  if (context) DevmodeNameFormOfPaper(context->printer, devmode);
   const std::uint32_t size =
       std::min<std::uint32_t>(std::uint32_t{DmSize(devmode)} + DmDriverExtra(devmode), DevmodeGetSize());
   DevmodeClearSecrets(context, devmode, size);

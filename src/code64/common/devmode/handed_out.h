@@ -14,7 +14,8 @@ void DevmodeSetDeviceName(std::uint8_t* devmode, const char16_t* name);
 
 // Makes a devmode of this driver's layout (within its dmSize + dmDriverExtra, and never past
 // DevmodeGetSize bytes) ready to leave: `printer_name`, or the context's printer name without
-// one, in dmDeviceName and every secret emptied. The context may be null.
+// one, in dmDeviceName, the spooler's form of its paper in dmFormName (with a context) and every
+// secret emptied. The context may be null.
 void DevmodeHandOut(DriverContext* context, std::uint8_t* devmode, const char16_t* printer_name = nullptr);
 
 }  // namespace zema

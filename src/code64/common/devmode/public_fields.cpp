@@ -9,6 +9,7 @@
 #include "library/switches.h"
 #include "context/model_record.h"
 #include "devmode/devmode_merge.h"
+#include "devmode/form_names.h"
 #include "devmode/public_layout.h"
 #include "items/field_checks.h"
 #include "items/item_access.h"
@@ -37,11 +38,7 @@ bool InNodeRange(int item, DriverContext* context, std::int32_t v) {
   return DevmodeNodeRange(item, context, &low, &high) && Between(v, low, high);
 }
 
-void SetFormName(std::uint8_t* d, const char16_t* name) {
-  std::memset(d + dm::kFormName, 0, dm::kFormNameChars * 2);
-  for (std::uint32_t i = 0; name && i + 1 < dm::kFormNameChars && name[i]; ++i)
-    WriteField<char16_t>(d, dm::kFormName + 2 * i, name[i]);
-}
+void SetFormName(std::uint8_t* d, const char16_t* name) { DevmodeSetFormName(d, name); }
 bool FormNameEmpty(const std::uint8_t* d) { return ReadField<char16_t>(d, dm::kFormName) == 0; }
 void CopyFormName(std::uint8_t* to, const std::uint8_t* from) {
   char16_t name[dm::kFormNameChars] = {};

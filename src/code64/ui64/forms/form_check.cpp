@@ -81,22 +81,6 @@ bool JobFormFits(DriverContext* context, int match, const FormMatch& form, const
 
 }  // namespace
 
-FORM_INFO_1W* FormEnumAll(HANDLE printer, DWORD* count) {
-  if (count) *count = 0;
-  DWORD needed = 0, returned = 0;
-  if (EnumFormsW(printer, 1, nullptr, 0, &needed, &returned) || GetLastError() != ERROR_INSUFFICIENT_BUFFER ||
-      needed == 0)
-    return nullptr;
-  auto* forms = static_cast<FORM_INFO_1W*>(MemAllocZero(needed));
-  if (!forms) return nullptr;
-  if (!EnumFormsW(printer, 1, reinterpret_cast<LPBYTE>(forms), needed, &needed, &returned)) {
-    MemFree(forms);
-    return nullptr;
-  }
-  if (count) *count = returned;
-  return forms;
-}
-
 int FormMatchDevmode(HANDLE printer, std::uint8_t* d, FormMatch* out) {
   *out = FormMatch{};
   out->form.pName = out->name;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "devmode/form_names.h"
 #include "winsim/printer_ui.h"
 #include "winsim/spooler.h"
 
@@ -30,9 +31,8 @@ inline constexpr int kFormNothing = 2;     // nothing to match, or no forms
 
 BOOL UiDevQueryPrintEx(PDEVQUERYPRINT_INFO info);
 
-// The spooler's forms for `printer` in one zeroed block (MemFree), their number in `count`; null
-// when either call of the two-call protocol fails.
-FORM_INFO_1W* FormEnumAll(HANDLE printer, DWORD* count);
+// The spooler's forms for `printer`.
+using zema::FormEnumAll;
 // Looks the devmode's form up by its size, then its index, then its name (only within the
 // devmode's own dmSize), and writes the found form's size, index and name back into it.
 int FormMatchDevmode(HANDLE printer, std::uint8_t* devmode, FormMatch* out);
