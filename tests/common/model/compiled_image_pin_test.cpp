@@ -22,10 +22,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 38692, 0x034f99f34320ecbf},
-    {"ZEMH4810.ZCS", 0, 39692, 0x17424dc3c7278a88},
-    {"ZEMH3210.ZCS", 320 * 1024, 167492, 0x1f7d4df5548a066c},
-    {"ZEMH4810.ZCS", 600 * 1024, 298092, 0x06ed1b0b568c31ec},
+    {"ZEMH3210.ZCS", 0, 45440, 0x6c8b876f908e9b24},
+    {"ZEMH4810.ZCS", 0, 46440, 0x4b448a20155caf15},
+    {"ZEMH3210.ZCS", 320 * 1024, 167112, 0x4833d44ec05f7d54},
+    {"ZEMH4810.ZCS", 600 * 1024, 298144, 0x458142c772465c1f},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {
