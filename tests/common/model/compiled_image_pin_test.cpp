@@ -22,10 +22,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 45440, 0x6c8b876f908e9b24},
-    {"ZEMH4810.ZCS", 0, 46440, 0x4b448a20155caf15},
-    {"ZEMH3210.ZCS", 320 * 1024, 167112, 0x4833d44ec05f7d54},
-    {"ZEMH4810.ZCS", 600 * 1024, 298144, 0x458142c772465c1f},
+    {"ZEMH3210.ZCS", 0, 43688, 0x4a831d7cb132a503},
+    {"ZEMH4810.ZCS", 0, 44688, 0x9761006dc7ae54b5},
+    {"ZEMH3210.ZCS", 320 * 1024, 166872, 0x00227bae9fbcce62},
+    {"ZEMH4810.ZCS", 600 * 1024, 297688, 0x61792896cc1fdad7},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

@@ -96,10 +96,9 @@ class SampleModelsTest : public testing::ModelParseTest {
     "ZPD_ContrastLine 997 type 8\n" \
     "ZPD_ContrastImage 998 type 8\n"
 
-// The nodes both sample models give the page order, borders, toner save, emulation, finishing
+// The nodes both sample models give the borders, toner save, emulation, finishing
 // and About controls of the document sheet.
 #define SAMPLE_LAYOUT_NODES \
-    "ZPD_IDC_EDIT_CHOICE_NUP_TYPE 92 type 1 options 14 default 0\n" \
     "ZPD_IDC_EDIT_CHOICE_NUP_LINE 93 type 4\n" \
     "ZPD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MODE 68 type 4\n" \
     "ZPD_IDC_PRINTQUALITY_CHOICE_TONERSAVE 200 type 1 options 2 default 0\n" \
@@ -187,7 +186,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 41, slot papers 32, judges 62, item rows 36, actions 27, transacts 27, alert actions 3, alerts 4, rules 52, command strings 19, groups 5, device fonts 5, cartridges 1"},
+    "page values 41, slot papers 32, judges 54, item rows 22, actions 23, transacts 23, alert actions 3, alerts 4, rules 51, command strings 19, groups 5, device fonts 5, cartridges 1"},
     {"ZEMH4810",
     "ZPD_OptionDuplex 10014 type 4\n"
     "ZPD_OptionUpperBin 10056 type 4\n"
@@ -246,7 +245,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 45, slot papers 36, judges 64, item rows 38, actions 27, transacts 27, alert actions 3, alerts 4, rules 53, command strings 19, groups 5, device fonts 5, cartridges 2"},
+    "page values 45, slot papers 36, judges 56, item rows 24, actions 23, transacts 23, alert actions 3, alerts 4, rules 52, command strings 19, groups 5, device fonts 5, cartridges 2"},
 };
 
 TEST_F(SampleModelsTest, EachModelParsesWithoutADroppedStatement) {

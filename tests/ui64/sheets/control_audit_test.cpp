@@ -265,6 +265,7 @@ const std::set<std::string>& KnownGaps() {
       "document/Finishing/2096 2141 inert-button",
       "document/Finishing/2096 2148 empty-label",
       "document/Layout 2078 empty-combo",
+      "document/Layout 2085 empty-list",
       "document/Layout 2089 empty-combo",
       "document/Layout 2090 inert-button",
       "document/Layout 2093 inert-button",

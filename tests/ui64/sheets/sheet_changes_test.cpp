@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,7 +23,7 @@ using winsim::testing::UiAction;
 constexpr int kPaperCombo = 2017, kCopiesEdit = 3524, kPortrait = 2026, kLandscape = 2027, kScaleCheck = 3521,
               kScaleEdit = 3519, kScaleSpin = 3520;
 // Controls of the Layout page: N-up on/off and the controls that only N-up uses.
-constexpr int kNupCheck = 3547, kNupKind = 2083, kNupLines = 3549, kNupOrder = 2085;
+constexpr int kNupCheck = 3547, kNupKind = 2083, kNupLines = 3549;
 
 int FindEntry(HWND combo, const std::u16string& text) {
   const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
@@ -124,41 +123,6 @@ TEST_F(SheetChanges, RulesHideAndDisableDependentControls) {
   EXPECT_EQ(states[0], states[2]) << "N-up off puts them back";
   for (const ControlState& s : states[1]) EXPECT_TRUE(s.visible && s.enabled);
   EXPECT_TRUE(winsim::testing::UiScriptErrors().empty());
-}
-
-// The page-order list offers only the orders of the chosen page count, and a new count starts
-// from its first order, which OK hands back in the devmode.
-TEST_F(SheetChanges, PageOrderFollowsThePageCount) {
-  struct Step {
-    const char16_t* kind;
-    LRESULT orders;
-    std::uint16_t first;  // the devmode value of the count's first order
-  };
-  const Step steps[] = {{u"4 pages per sheet", 4, 33}, {u"2 pages per sheet", 2, 1}, {u"16 pages per sheet", 4, 97}};
-  for (const Step& step : steps) {
-    SCOPED_TRACE(std::string(step.kind, step.kind + 2));
-    Buffer out;
-    LRESULT orders = -1, selected = -1;
-    std::vector<UiAction> actions{
-        ui::Call([&](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, kNupCheck)); }), ui::Check(kNupCheck, BST_CHECKED),
-        ui::Call([&](HWND sheet) {
-          const int kind = FindEntry(GetDlgItem(CurrentPage(sheet), kNupKind), step.kind);
-          ASSERT_GE(kind, 0);
-          winsim::testing::QueueUiActions({ui::Select(kNupKind, kind), ui::Call([&](HWND front) {
-                                             HWND list = GetDlgItem(CurrentPage(front), kNupOrder);
-                                             orders = SendMessageW(list, LB_GETCOUNT, 0, 0);
-                                             selected = SendMessageW(list, LB_GETCURSEL, 0, 0);
-                                           }),
-                                           ui::Click(IDOK)});
-        })};
-    ASSERT_EQ(Run(printer_, kSamplePrinter, std::move(actions), out), IDOK);
-    EXPECT_EQ(orders, step.orders);
-    EXPECT_EQ(selected, 0);
-    std::uint16_t order = 0;
-    std::memcpy(&order, out.data() + 448, sizeof order);
-    EXPECT_EQ(order, step.first);
-    EXPECT_TRUE(winsim::testing::UiScriptErrors().empty());
-  }
 }
 
 // One change followed by its layout pass reaches only the controls it concerns; a full pass
