@@ -22,10 +22,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 38692, 0x034f99f34320ecbf},
-    {"ZEMH4810.ZCS", 0, 39692, 0x17424dc3c7278a88},
-    {"ZEMH3210.ZCS", 320 * 1024, 167492, 0x1f7d4df5548a066c},
-    {"ZEMH4810.ZCS", 600 * 1024, 298092, 0x06ed1b0b568c31ec},
+    {"ZEMH3210.ZCS", 0, 43688, 0x4a831d7cb132a503},
+    {"ZEMH4810.ZCS", 0, 44688, 0x9761006dc7ae54b5},
+    {"ZEMH3210.ZCS", 320 * 1024, 166872, 0x00227bae9fbcce62},
+    {"ZEMH4810.ZCS", 600 * 1024, 297688, 0x61792896cc1fdad7},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

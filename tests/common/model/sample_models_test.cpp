@@ -96,6 +96,40 @@ class SampleModelsTest : public testing::ModelParseTest {
     "ZPD_ContrastLine 997 type 8\n" \
     "ZPD_ContrastImage 998 type 8\n"
 
+// The nodes both sample models give the borders, toner save, emulation, finishing
+// and About controls of the document sheet.
+#define SAMPLE_LAYOUT_NODES \
+    "ZPD_IDC_EDIT_CHOICE_NUP_LINE 93 type 4\n" \
+    "ZPD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MODE 68 type 4\n" \
+    "ZPD_IDC_PRINTQUALITY_CHOICE_TONERSAVE 200 type 1 options 2 default 0\n" \
+    "ZPD_IDC_OTHERS_CHOICE_EMULATION 201 type 1 options 3 default 0\n" \
+    "ZPD_IDC_FINISH_CHOICE_STAPLE 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_FINISH_STATIC_STAPLE 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_FINISH_CHOICE_STAPLE_TYPE 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_FINISH_STATIC_STAPLE_TERM 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_FINISH_CHOICE_PUNCH 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_FINISH_STATIC_PUNCH 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_FINISH_CHOICE_PUNCH_TYPE 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_FINISH_CHOICE_Z_FOLD 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_FINISH_STATIC_Z_FOLD 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_FINISH_CHOICE_Z_FOLD_TYPE 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_FINISH_CHOICE_FOLDING 545 type 4\n" \
+    "ZPD_IDC_FINISH_BUTTON_FOLDING 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_OTHERS_BUTTON_VERSION 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_OTHERS_BUTTON_SAVE_RESTORE 0 type 1 options 0 default 0\n"
+
+// The nodes both sample models give the watermark and copy-guard dialogs' lists.
+#define SAMPLE_WATERMARK_NODES \
+    "ZPD_IDC_STAMP_CHAR_CHOICE_POSITION 962 type 1 options 7 default 0\n" \
+    "ZPD_IDC_STAMP_IMAGE_CHOICE_POSITION 962 type 1 options 7 default 0\n" \
+    "ZPD_IDC_STAMP_CHAR_CHOICE_FONTSTYLE 974 type 1 options 4 default 0\n" \
+    "ZPD_IDC_STAMP_CHAR_CHOICE_EFFECT 961 type 1 options 4 default 0\n" \
+    "ZPD_IDC_STAMP_CHAR_CHOICE_COLOR 970 type 1 options 7 default 0\n" \
+    "ZPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_COLOR 514 type 1 options 4 default 0\n" \
+    "ZPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_PATTERN_TYPE 524 type 1 options 10 default 0\n" \
+    "ZPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_FONTSTYLE 528 type 1 options 4 default 0\n" \
+    "ZPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_POSITION 525 type 1 options 7 default 0\n"
+
 const SampleModel kModels[] = {
     {"ZEMH3210",
     "ZPD_OptionDuplex 10014 type 4\n"
@@ -135,11 +169,13 @@ const SampleModel kModels[] = {
     "ZPD_IDC_EDIT_CHOICE_DUPLEX_TYPE 94 type 1 options 3 default 0\n"
     "ZPD_IDC_EDIT_CHOICE_NUP 56 type 4\n"
     "ZPD_IDC_EDIT_CHOICE_NUP_KIND 91 type 1 options 4 default 0\n"
+    SAMPLE_LAYOUT_NODES
     "ZPD_IDC_BASIC_CHOICE_SCALE_TYPE 87 type 1 options 2 default 0\n"
     "ZPD_IDC_COVER_CHOICE_TRAY 125 type 1 options 3 default 0 command\n"
     "ZPD_IDC_PRESET_CHOICE_PRINTTYPE 209 type 1 options 5 default 0\n"
     "ZPD_DeviceName 1 type 10\n"
     "ZPD_LogFileName 1015 type 2010\nZPD_IDC_STAMP_CHAR_EDIT_CHAR 952 type 10 command\n"
+    SAMPLE_WATERMARK_NODES
     "ZPD_LanguageID 169 type 1 options 4 default 0\n"
     "ZPD_StampKind 117 type 1 options 3 default 0\n"
     "ZPD_IDC_USER_OTHERS_CHOICE_TTF 167 type 401 options 3 default 2\n"
@@ -150,7 +186,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 41, slot papers 32, judges 51, item rows 22, actions 20, transacts 20, alert actions 3, alerts 4, rules 35, command strings 19, groups 5, device fonts 5, cartridges 1"},
+    "page values 41, slot papers 32, judges 54, item rows 22, actions 23, transacts 23, alert actions 3, alerts 4, rules 51, command strings 19, groups 5, device fonts 5, cartridges 1"},
     {"ZEMH4810",
     "ZPD_OptionDuplex 10014 type 4\n"
     "ZPD_OptionUpperBin 10056 type 4\n"
@@ -192,11 +228,13 @@ const SampleModel kModels[] = {
     "ZPD_IDC_EDIT_CHOICE_DUPLEX_TYPE 94 type 1 options 3 default 0\n"
     "ZPD_IDC_EDIT_CHOICE_NUP 56 type 4\n"
     "ZPD_IDC_EDIT_CHOICE_NUP_KIND 91 type 1 options 4 default 0\n"
+    SAMPLE_LAYOUT_NODES
     "ZPD_IDC_BASIC_CHOICE_SCALE_TYPE 87 type 1 options 2 default 0\n"
     "ZPD_IDC_COVER_CHOICE_TRAY 125 type 1 options 4 default 0 command\n"
     "ZPD_IDC_PRESET_CHOICE_PRINTTYPE 209 type 1 options 5 default 0\n"
     "ZPD_DeviceName 1 type 10\n"
     "ZPD_LogFileName 1015 type 2010\nZPD_IDC_STAMP_CHAR_EDIT_CHAR 952 type 10 command\n"
+    SAMPLE_WATERMARK_NODES
     "ZPD_LanguageID 169 type 1 options 4 default 0\n"
     "ZPD_StampKind 117 type 1 options 3 default 0\n"
     "ZPD_IDC_USER_OTHERS_CHOICE_TTF 167 type 401 options 3 default 2\n"
@@ -207,7 +245,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 45, slot papers 36, judges 53, item rows 24, actions 20, transacts 20, alert actions 3, alerts 4, rules 36, command strings 19, groups 5, device fonts 5, cartridges 2"},
+    "page values 45, slot papers 36, judges 56, item rows 24, actions 23, transacts 23, alert actions 3, alerts 4, rules 52, command strings 19, groups 5, device fonts 5, cartridges 2"},
 };
 
 TEST_F(SampleModelsTest, EachModelParsesWithoutADroppedStatement) {

@@ -24,7 +24,7 @@ const std::string_view* PjlTextLines::Find(std::string_view keyword) const {
 
 int PjlWriteNodeLine(PjlTextBuffer& buffer, DriverContext* context, const PjlCommand& command, int32_t value) {
   ImageRecord node = ModelFindCommandNode(context, command);
-  if (!node) return 0;
+  if (!PjlNodeHasCommand(node)) return 0;
   std::string line(PjlNodeBeforeText(node));
   if (!PjlNodeValueToText(context, node, command.type, command.setting, value, &line)) return 0;
   line.append(PjlNodeAfterText(node));

@@ -216,6 +216,8 @@ bool PjlNodeValueToText(DriverContext* context, ImageRecord node, uint32_t type,
   return out->size() != before;
 }
 
+bool PjlNodeHasCommand(ImageRecord node) { return node && node.Follow(image_node::kCommand); }
+
 std::string_view PjlNodeBeforeText(ImageRecord node) {
   return node.Follow(image_node::kCommand).Text(image_node_command::kFirstText);
 }

@@ -57,6 +57,10 @@ bool PjlNodeValueToText(DriverContext* context, ImageRecord node, uint32_t type,
 // False when the text is not taken.
 bool PjlNodeTextTakes(ImageRecord node, uint32_t type, std::string_view text, int32_t* value);
 
+// True when the node carries the texts of a printer-language line: a node that only describes a
+// control (no command) writes no line, else its bare value would stand alone in the job.
+bool PjlNodeHasCommand(ImageRecord node);
+
 // The model node's texts around a value; empty when the node has none.
 std::string_view PjlNodeBeforeText(ImageRecord node);
 std::string_view PjlNodeAfterText(ImageRecord node);

@@ -47,10 +47,10 @@ constexpr const char* kFixedTexts[] = {"WMKORDER", "PAPER"};
 
 // The row's line: the before-text (a closing quote of it dropped, since a text value brings its
 // own), the value, the after-text (an opening quote dropped likewise). False when the value adds
-// nothing or the model has no node for the item.
+// nothing or the model has no command for the item.
 bool RowLine(DriverContext* context, const WatermarkRow& row, std::string* line) {
   ImageRecord node = ModelFindCommandNode(context, row.item, 0);
-  if (!node) return false;
+  if (!PjlNodeHasCommand(node)) return false;
   std::string_view before = PjlNodeBeforeText(node), after = PjlNodeAfterText(node);
   if (before.ends_with('"')) before.remove_suffix(1);
   if (after.starts_with('"')) after.remove_prefix(1);
