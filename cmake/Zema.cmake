@@ -17,6 +17,14 @@ function(zema_add_test_dir name dir)
   if(NOT sources)
     return()
   endif()
+  # The thread-sanitizer tree builds only the files of the tests it runs: an executable that
+  # holds threaded tests is made of those files alone there, the others are not built at all.
+  if(ZEMA_TSAN)
+    zema_concurrent_sources(concurrent ${sources})
+    if(concurrent)
+      set(sources ${concurrent})
+    endif()
+  endif()
   add_executable(${name} ${sources})
   zema_target_defaults(${name})
   # The test code is calls and checks: it compiles without optimisation, which makes the test
@@ -39,6 +47,18 @@ endfunction()
 # which gives the sanitizer nothing to watch, and under its instrumentation their rounds of
 # megabyte stores take minutes.
 set(ZEMA_CONCURRENCY_MARKS "std::thread|std::jthread|std::async|fork\\(|CreateThread|StartChild|RunUnprivileged")
+# The files among ARGN that start a thread or a process, in OUT.
+function(zema_concurrent_sources out)
+  set(found)
+  foreach(source ${ARGN})
+    file(STRINGS ${source} marks REGEX "${ZEMA_CONCURRENCY_MARKS}")
+    if(marks)
+      list(APPEND found ${source})
+    endif()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 function(zema_note_concurrent_tests target)
   foreach(source ${ARGN})
     file(STRINGS ${source} marks REGEX "${ZEMA_CONCURRENCY_MARKS}")
@@ -83,6 +103,20 @@ function(zema_add_fuzzer name source)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${ARGN})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  set_property(GLOBAL APPEND PROPERTY ZEMA_FUZZ_TARGETS ${name})
+endfunction()
+
+# The target fuzz_targets: every fuzz target, the seed maker and the resource libraries whose
+# tables it reads, and nothing else of the tree (no driver library, tool or stand-in the
+# targets do not link), which is what the fuzz preset builds.
+function(zema_write_fuzz_targets)
+  get_property(targets GLOBAL PROPERTY ZEMA_FUZZ_TARGETS)
+  foreach(extra make_seeds zemaresus zemarescom)
+    if(TARGET ${extra})
+      list(APPEND targets ${extra})
+    endif()
+  endforeach()
+  add_custom_target(fuzz_targets DEPENDS ${targets})
 endfunction()
 
 # A resource library: a shared object under its Windows file name (in the bin folder, beside

@@ -70,6 +70,17 @@ class ApiLibraryTest : public ApiMachineTest {
     ASSERT_EQ(api_.init(1, &info), 1);
   }
 
+  // Runs `work` (given the thread's number) on eight threads at once; answers how many calls of
+  // theirs failed, each counted through the counter `work` is given.
+  template <class Work>
+  int OnEightThreads(Work work) {
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) threads.emplace_back([&, t] { work(t, failures); });
+    for (auto& thread : threads) thread.join();
+    return failures.load();
+  }
+
   HMODULE module_ = nullptr;
   ApiLibrary api_{};
 };
@@ -185,10 +196,7 @@ TEST_F(ApiLibraryTest, EightThreadsOpenQueryAndCloseAtOnce) {
   SetPrinterApiLevel(22);
   ASSERT_EQ(api_.check("Zema Sample"), 22);
   Init(22);
-  std::atomic<int> failures{0};
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 8; ++t) {
-    threads.emplace_back([&, t] {
+  EXPECT_EQ(OnEightThreads([&](int t, std::atomic<int>& failures) {
       const char* printer = t % 2 ? "Zema Sample" : "Zema Sample 4810";
       for (int round = 0; round < 4; ++round) {
         const std::uint32_t handle = api_.enable(printer);
@@ -196,10 +204,53 @@ TEST_F(ApiLibraryTest, EightThreadsOpenQueryAndCloseAtOnce) {
         if (handle == 0 || api_.get_caps(handle, 0, bits) != 64 || bits[0] != 0xFF || api_.disable(handle) != 1)
           ++failures;
       }
-    });
-  }
-  for (auto& thread : threads) thread.join();
-  EXPECT_EQ(failures.load(), 0);
+    }), 0);
+}
+
+// A handle belongs to one caller at a time, so eight threads use eight handles on one printer,
+// each setting and reading back a status of its own, exporting the devmode, querying
+// capabilities and opening the printer's option constraints, while all of them agree the
+// process-wide API level again and again (the last writer wins; every writer writes the same).
+TEST_F(ApiLibraryTest, EightThreadsEachOnItsOwnHandleSetReadExportAndResolveAtOnce) {
+  SetPrinterApiLevel(22);
+  void* (*get_exclusive)(const char*) = nullptr;
+  void (*free_exclusive)(void*) = nullptr;
+  std::int32_t (*get_base)(void*, std::int32_t, char*, std::int32_t*) = nullptr;
+  BindExport(module_, "ExcGetExclusive", get_exclusive);
+  BindExport(module_, "ExcFreeExclusive", free_exclusive);
+  BindExport(module_, "ExcGetCommandBase", get_base);
+  ASSERT_EQ(api_.check("Zema Sample"), 22);
+  Init(22);
+  EXPECT_EQ(OnEightThreads([&](int t, std::atomic<int>& failures) {
+      const std::uint32_t handle = api_.enable("Zema Sample");
+      if (handle == 0) {
+        ++failures;
+        return;
+      }
+      const CallerInfo info{sizeof(CallerInfo), 22};
+      for (int round = 0; round < 4; ++round) {
+        if (api_.check("Zema Sample") != 22 || api_.init(1, &info) != 1) ++failures;
+        // The copies status of this handle: what it set is what it reads.
+        std::uint32_t status[8] = {1, static_cast<std::uint32_t>(1 + (t + round) % 8)};
+        std::uint32_t read[8] = {};
+        if (api_.set_status(handle, 9, status, nullptr, 0) != 0 || api_.get_status(handle, 9, read, 0) != 32 ||
+            read[0] != 1 || read[1] < 1 || read[1] > 8)
+          ++failures;
+        std::vector<std::uint8_t> devmode(1236, 0);
+        if (api_.get_devmode(handle, 1, devmode.data()) != 1236 ||
+            std::string(reinterpret_cast<const char*>(devmode.data()) + 220, 4) != "ZEMA")
+          ++failures;
+        std::uint8_t bits[64] = {};
+        if (api_.get_caps(handle, 0, bits) != 64 || bits[0] != 0xFF || api_.get_caps(handle, 17, nullptr) <= 0)
+          ++failures;
+        if (api_.last_error(handle) != 0) ++failures;
+        void* exclusive = get_exclusive("Zema Sample");
+        std::int32_t needed = 0;
+        if (exclusive == nullptr || get_base(exclusive, 0, nullptr, &needed) < 0) ++failures;
+        free_exclusive(exclusive);
+      }
+      if (api_.disable(handle) != 1) ++failures;
+    }), 0);
 }
 
 // The answer of a list or name capability with a buffer of the entries its count query gave
