@@ -33,6 +33,16 @@ inline bool ShowPageWith(HWND sheet, int control_id) {
   return false;
 }
 
+// Hands the thread's posted messages to their windows: a page shows its values only after the
+// layout pass it posts to itself when first shown.
+inline void PumpMessages() {
+  MSG message{};
+  for (int i = 0; i < 1000 && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++i) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
 inline std::vector<std::u16string> ComboEntries(HWND combo) {
   std::vector<std::u16string> out;
   const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);

@@ -18,6 +18,7 @@
 #include "install/system_ini.h"
 #include "install/user_setup.h"
 #include "modules/build_features.h"
+#include "sheets/device_defaults.h"
 #include "sheets/sheet_common.h"
 #include "sheets/sheet_entries.h"
 #include "storage/printer_data.h"
@@ -104,7 +105,10 @@ void Finish(PPROPSHEETUI_INFO info, DriverContext* context) {
       SettingsFileWritePrnSection(nullptr, 8, context);
     }
     if (BidiCanWriteFlag(context)) BidiIniDeleteSection(context);
-    SheetSetResult(info, context, CPSUI_OK);
+    // The sheet's devmode settings go to the printer's default devmode; a printer that refuses
+    // them ends the sheet without success, so nobody is told they were kept.
+    const bool defaults_kept = !context->work->sheet_permitted || SheetStoreDeviceDefaults(context);
+    SheetSetResult(info, context, defaults_kept ? CPSUI_OK : CPSUI_CANCEL);
   } else {
     info->Result = CPSUI_CANCEL;
   }
