@@ -1,13 +1,65 @@
 // The job-stream reader of zemadump: any bytes are read to their end or to their first problem,
-// with the listing made, and nothing is read outside the stream.
+// with the listing made, and nothing is read outside the stream. The reader's answer must hold
+// together: a refused stream names a problem at an offset inside the stream, an accepted one
+// names none and lists every page it counted; and the answer and the listing are the same
+// whether the stream is in memory, comes in pieces of any size, or is read without a listing.
+//
+// Seeds: the job streams of test pages (vector, and with the printer's fonts) that
+// make_seeds prints through the rendering library, and a hand-made two-page stream.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "job_stream.h"
 
+namespace {
+
+void Check(bool ok, const char* what) {
+  if (ok) return;
+  std::fprintf(stderr, "fuzz check failed: %s\n", what);
+  __builtin_trap();
+}
+
+bool SameReport(const zemadump::StreamReport& a, const zemadump::StreamReport& b) {
+  return a.valid == b.valid && a.offset == b.offset && a.problem == b.problem && a.aborted == b.aborted &&
+         a.pages == b.pages && a.frames == b.frames && a.records == b.records;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string listing;
-  zemadump::ReadJobStream({data, size}, &listing);
+  const zemadump::StreamReport report = zemadump::ReadJobStream({data, size}, &listing);
+  if (report.valid) {
+    Check(report.problem.empty(), "an accepted stream names no problem");
+    Check(report.pages >= 0 && report.frames >= report.pages && report.records >= 0, "the counts of an accepted stream");
+    if (!report.aborted)
+      for (int page = 1; page <= report.pages; ++page)
+        Check(listing.find("          page " + std::to_string(page) + ": ") != std::string::npos,
+              "an accepted stream lists every page it counted");
+  } else {
+    Check(!report.problem.empty(), "a refused stream names its problem");
+    Check(report.offset <= size, "a refused stream's problem lies inside the stream");
+  }
+
+  // Without a listing: the same answer.
+  Check(SameReport(report, zemadump::ReadJobStream({data, size}, nullptr)), "the answer does not depend on the listing");
+
+  // In pieces of a size the stream's last byte picks (1 to 64 bytes): the same answer and listing.
+  const size_t piece = size > 0 ? data[size - 1] % 64 + 1 : 1;
+  size_t at = 0;
+  const zemadump::ReadBytes read = [&](uint8_t* out, size_t count) {
+    const size_t n = std::min({count, piece, size - at});
+    std::copy_n(data + at, n, out);
+    at += n;
+    return n;
+  };
+  std::string pieces;
+  const zemadump::StreamReport in_pieces =
+      zemadump::ReadJobStream(size, read, [&](const std::string& line) { pieces += line + "\n"; });
+  Check(SameReport(report, in_pieces), "the answer does not depend on how the stream comes");
+  Check(pieces == listing, "the listing does not depend on how the stream comes");
   return 0;
 }

@@ -1,7 +1,9 @@
 // Writes seed inputs of the fuzz targets as the system itself makes them: devmodes of both sample
 // models and of another driver, a settings file and the printer's settings INI saved by the core,
 // the hive, spooler store and stored security descriptor winsim writes for an installed printer,
-// and a resource library's table. Run as `make_seeds <folder>`; each seed lands in
+// a resource library's table, and the job streams of test pages printed through the rendering
+// library (vector, and with the printer's fonts; a raster page is tens of megabytes, far past what
+// a seed should be). Run as `make_seeds <folder>`; each seed lands in
 // <folder>/<target>/<name>, the form fuzz/corpus/ keeps them in.
 #include <dlfcn.h>
 
@@ -28,6 +30,8 @@
 #include "storage/user_lists.h"
 #include "clients/plugin_registry.h"
 #include "clients/user_code.h"
+#include "commands.h"
+#include "winsim/gdi.h"
 
 namespace {
 
@@ -299,6 +303,73 @@ void ResourceSeeds(const fs::path& bin) {
   if (!best.empty() && best.size() < 256 * 1024) Write("resource_table_fuzz", "library", best);
 }
 
+// A small test page: colour fills, a blit, a picture stretched, the shapes and the text of the
+// host tool's test page.
+bool DrawSeedPage(HDC dc) {
+  const int width = GetDeviceCaps(dc, HORZRES);
+  const int unit = width / 20;
+  bool ok = PatBlt(dc, unit, unit, width - 2 * unit, unit / 4, BLACKNESS) != 0;
+  HBRUSH brush = CreateSolidBrush(RGB(0, 160, 0));
+  HGDIOBJ old = SelectObject(dc, brush);
+  ok = PatBlt(dc, unit, unit * 2, unit * 2, unit * 2, PATCOPY) && ok;
+  SelectObject(dc, old);
+  DeleteObject(brush);
+  BITMAPINFO info{};
+  constexpr int kPicture = 16;
+  info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), kPicture, kPicture, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  std::vector<BYTE> ramp(kPicture * kPicture * 3);
+  for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<BYTE>(i * 5);
+  ok = StretchDIBits(dc, unit * 4, unit * 2, unit * 2, unit * 2, 0, 0, kPicture, kPicture, ramp.data(), &info,
+                     DIB_RGB_COLORS, SRCCOPY) != 0 && ok;
+  ok = zemahost::DrawTestShapes(dc, unit * 6, unit * 5, unit / 2) && ok;
+  ok = zemahost::DrawTestText(dc, unit * 10, unit) && ok;
+  return ok;
+}
+
+// The job stream of a document of `pages` seed pages printed on `name` with `devmode` (empty: the
+// printer's own settings).
+std::vector<std::uint8_t> PrintedJob(DriverMachine& machine, const std::u16string& name,
+                                     const std::vector<std::uint8_t>& devmode, int pages) {
+  HDC dc = CreateDCW(nullptr, name.c_str(), nullptr,
+                     devmode.empty() ? nullptr : reinterpret_cast<const DEVMODEW*>(devmode.data()));
+  if (!dc) return {};
+  DOCINFOW doc{sizeof(DOCINFOW), u"Seed", nullptr, nullptr, 0};
+  const int job = StartDocW(dc, &doc);
+  bool ok = job > 0;
+  for (int page = 0; ok && page < pages; ++page) ok = StartPage(dc) > 0 && DrawSeedPage(dc) && EndPage(dc) > 0;
+  if (job > 0) ok = (ok ? EndDoc(dc) : AbortDoc(dc)) > 0 && ok;
+  DeleteDC(dc);
+  if (!ok) return {};
+  return Read(machine.root() / "spooler" / "jobs" / (std::to_string(job) + ".zjs"));
+}
+
+// The printer's settings with raster rendering or the printer's own fonts switched on.
+std::vector<std::uint8_t> AdjustedDevmode(HANDLE printer, int item) {
+  zema::DriverContext* context = zema::ContextOpen(printer, printer, zema::kClassRenderingAsPassed);
+  if (!context) return {};
+  zema::ItemSetValue(context, item, 1);
+  std::vector<std::uint8_t> devmode(context->working_devmode, context->working_devmode + zema::DevmodeGetSize());
+  auto* head = reinterpret_cast<DEVMODEW*>(devmode.data());
+  head->dmSize = static_cast<WORD>(zema::DevmodeGetPublicSize());
+  head->dmDriverExtra = static_cast<WORD>(zema::DevmodeGetPrivateSize());
+  return devmode;
+}
+
+void JobStreamSeeds(DriverMachine& machine, HANDLE printer) {
+  struct Job {
+    const char* name;
+    std::vector<std::uint8_t> devmode;
+    int pages;
+  } jobs[] = {{"vector", {}, 1}, {"device-fonts", AdjustedDevmode(printer, zema::item::zdmHidden2Func28), 1}};
+  for (const auto& [name, devmode, pages] : jobs) {
+    const auto stream = PrintedJob(machine, zema::testing::kSamplePrinter, devmode, pages);
+    if (stream.empty())
+      std::fprintf(stderr, "make_seeds: the %s job printed nothing\n", name);
+    else
+      Write("job_stream_fuzz", std::string(name) + ".zjs", stream);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -308,6 +379,7 @@ int main(int argc, char** argv) {
   }
   g_out = argv[1];
   DriverMachine machine;
+  if (!machine.InstallStandIn("zemagr.dll") || !machine.InstallStandIn("zemaspl.dll")) return 1;
   HANDLE administered = machine.InstallDriver() ? machine.AddPrinter() : nullptr;
   if (!administered) return 1;
   const std::u16string other_driver = u"ORVEN pelora TK H4810 ZEMA";
@@ -323,5 +395,6 @@ int main(int argc, char** argv) {
   PluginSeeds();
   UserCodeSeeds(machine, sample);
   ResourceSeeds(ZEMA_BIN_DIR_PATH);
+  JobStreamSeeds(machine, sample);
   return 0;
 }

@@ -5,7 +5,8 @@
 // input is also read with its checksums stamped again: the header's over the payload it names,
 // and each change record's over its body (a record whose length runs past the file is cut to
 // what is left), as the writer would have stamped them. What the reader accepts writes back to a
-// file that reads again.
+// file that reads again, to the same keys and values: the file written of what it read is
+// written again byte for byte.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -50,12 +51,31 @@ std::vector<std::uint8_t> Restamped(const std::uint8_t* data, std::size_t size) 
   return bytes;
 }
 
+bool SameKey(const winsim::internal::RegKey& a, const winsim::internal::RegKey& b) {
+  if (a.name != b.name || a.id != b.id || a.last_write != b.last_write || a.values.size() != b.values.size() ||
+      a.subkeys.size() != b.subkeys.size())
+    return false;
+  for (std::size_t i = 0; i < a.values.size(); ++i)
+    if (a.values[i].name != b.values[i].name || a.values[i].type != b.values[i].type ||
+        a.values[i].data != b.values[i].data)
+      return false;
+  for (std::size_t i = 0; i < a.subkeys.size(); ++i)
+    if (!SameKey(a.subkeys[i], b.subkeys[i])) return false;
+  return true;
+}
+
+// `hive` written to a file must read again to the same keys and values, which write the same file.
+void CheckWritesBack(const winsim::internal::Hive& hive) {
+  const auto bytes = winsim::internal::EncodeHive(hive);
+  winsim::internal::Hive again;
+  if (!winsim::internal::DecodeHive(bytes.data(), bytes.size(), again)) __builtin_trap();
+  if (again.next_id != hive.next_id || !SameKey(again.root, hive.root)) __builtin_trap();
+  if (winsim::internal::EncodeHive(again) != bytes) __builtin_trap();
+}
+
 void Check(const std::uint8_t* data, std::size_t size) {
   winsim::internal::Hive hive;
-  if (winsim::internal::DecodeHive(data, size, hive)) {
-    auto bytes = winsim::internal::EncodeHive(hive);
-    if (!winsim::internal::DecodeHive(bytes.data(), bytes.size(), hive)) __builtin_trap();
-  }
+  if (winsim::internal::DecodeHive(data, size, hive)) CheckWritesBack(hive);
 }
 
 }  // namespace
@@ -68,8 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ULONGLONG next_id = size > 0 ? data[0] * 64ULL + 2 : 2;
   if (winsim::internal::DecodeHivePayload(data, size, next_id, hive)) {
     // What was accepted must write back to a file that reads again.
-    auto bytes = winsim::internal::EncodeHive(hive);
-    if (!winsim::internal::DecodeHive(bytes.data(), bytes.size(), hive)) __builtin_trap();
+    CheckWritesBack(hive);
   }
   return 0;
 }
