@@ -42,7 +42,7 @@ TEST_F(SheetToPrinter, TheJobTextCarriesTheSheetsChanges) {
   const std::string job_start = PrintJobStart(devmode, u"Changed settings");
   ASSERT_FALSE(job_start.empty());
   for (const char* command :
-       {"@PJL SET COPIES = 5 \r\n", "@PJL SET ORIENTATION=Landscape\r\n", "@PJL SET PAPER=A5\r\n"})
+       {"@PJL SET COPIES = 5 \r\n", "@PJL SET ORIENTATION=LANDSCAPE\r\n", "@PJL SET PAPER=A5\r\n"})
     EXPECT_NE(job_start.find(command), std::string::npos) << command << " in\n" << job_start;
 }
 

@@ -22,10 +22,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 43688, 0x4a831d7cb132a503},
-    {"ZEMH4810.ZCS", 0, 44688, 0x9761006dc7ae54b5},
-    {"ZEMH3210.ZCS", 320 * 1024, 166872, 0x00227bae9fbcce62},
-    {"ZEMH4810.ZCS", 600 * 1024, 297688, 0x61792896cc1fdad7},
+    {"ZEMH3210.ZCS", 0, 43624, 0x86d488e5994e273d},
+    {"ZEMH4810.ZCS", 0, 44608, 0x3ea5cb0a1da81508},
+    {"ZEMH3210.ZCS", 320 * 1024, 166808, 0x77ed8c52a2e80399},
+    {"ZEMH4810.ZCS", 600 * 1024, 297608, 0x0b9cc06892b1c2b4},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

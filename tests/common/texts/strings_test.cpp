@@ -191,8 +191,8 @@ TEST_F(ResourceLibraryTest, EnglishHoldsEveryStringTheCoreShows) {
 }
 
 // The settings API and the sheet name a media type by the English text whose id is the option's
-// id: each is the model's own text of that option, not missing and not another text that
-// happens to share the id.
+// id. The model's own text of an option is the printer-language keyword the job carries, so the
+// name a person reads must come from the resources: present, and not the keyword.
 TEST_F(ResourceLibraryTest, EnglishNamesEveryMediaTypeOfTheSampleModelAsTheModelDoes) {
   InstallEnglish();
   DriverContext* context = Open();
@@ -203,7 +203,9 @@ TEST_F(ResourceLibraryTest, EnglishNamesEveryMediaTypeOfTheSampleModelAsTheModel
   for (ImageRecord option = ModelGetItemOptions(item::zdmMediaType, context, nullptr); option;
        option = ModelNodeNextOption(node, option), ++count) {
     const unsigned id = ModelNodeGetOptionId(node, option, nullptr);
-    EXPECT_EQ(Load(context, id), SysAnsiToWideText(option.Text(image_option::kText))) << id;
+    const std::u16string name = Load(context, id);
+    EXPECT_FALSE(name.empty()) << id;
+    EXPECT_NE(name, SysAnsiToWideText(option.Text(image_option::kText))) << id;
   }
   EXPECT_GE(count, 6);
 }

@@ -113,7 +113,9 @@ TEST_F(TrayHotspots, ThePointerOverEachTrayNamesItAndAClickPicksIt) {
     int hint;
     const char16_t* name;
   };
-  const Tray trays[] = {{{5, 20}, 4, u"Bypass tray"}, {{40, 5}, 2, u"Tray 1"}, {{40, 30}, 3, u"Tray 2"}};
+  // The page has no resource library, so its lists show the model's own texts of the trays: the
+  // printer-language keywords.
+  const Tray trays[] = {{{5, 20}, 4, u"MANUAL"}, {{40, 5}, 2, u"TRAY1"}, {{40, 30}, 3, u"TRAY2"}};
   for (const Tray& tray : trays) {
     SCOPED_TRACE(std::string(tray.name, tray.name + std::char_traits<char16_t>::length(tray.name)));
     Point(ui::kSourcePicture, tray.point);
@@ -125,7 +127,7 @@ TEST_F(TrayHotspots, ThePointerOverEachTrayNamesItAndAClickPicksIt) {
   // Beside the trays the picture offers nothing and a click changes nothing.
   Click(ui::kSourcePicture, POINT{74, 38});
   EXPECT_EQ(HintOf(ui::kSourcePicture), 0);
-  EXPECT_EQ(Selected(ui::kSourceList), u"Tray 2");
+  EXPECT_EQ(Selected(ui::kSourceList), u"TRAY2");
 }
 
 TEST_F(TrayHotspots, AnOutputTrayCountsOnlyWhileItIsInstalled) {
@@ -133,7 +135,7 @@ TEST_F(TrayHotspots, AnOutputTrayCountsOnlyWhileItIsInstalled) {
   const POINT standard{70, 30}, upper{70, 5};
   Click(ui::kOutputPicture, standard);
   EXPECT_EQ(HintOf(ui::kOutputPicture), 339);
-  EXPECT_EQ(Selected(ui::kOutputList), u"Standard tray");
+  EXPECT_EQ(Selected(ui::kOutputList), u"STANDARD");
   Point(ui::kOutputPicture, upper);
   EXPECT_EQ(HintOf(ui::kOutputPicture), 0);
 }

@@ -74,23 +74,13 @@ std::vector<HWND> Descendants(HWND parent) {
   return out;
 }
 
-// Hands the thread's posted messages to their windows: a page shows its controls only after the
-// layout pass it posts to itself.
-void Pump() {
-  MSG message{};
-  for (int i = 0; i < 1000 && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++i) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
-
 class ControlAudit {
  public:
   explicit ControlAudit(std::string printer) : printer_(std::move(printer)) {}
 
   // Walks a window a modal loop runs: a property sheet page by page, a dialog as one page.
   void Window(HWND window, const std::string& where, int depth) {
-    Pump();
+    PumpMessages();
     if (!IsPropertySheet(window)) {
       Page(window, where, depth);
       return;
@@ -105,7 +95,7 @@ class ControlAudit {
       item.pszText = title;
       item.cchTextMax = 64;
       SendMessageW(tab, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
-      Pump();
+      PumpMessages();
       Page(CurrentPage(window), where + "/" + Narrow(title), depth);
     }
   }
