@@ -87,8 +87,20 @@ class DriverMachine {
     return printer;
   }
 
-  // The driver INI of the package, with the default lists a new printer starts from.
-  bool InstallDriverIni() { return CopyModelsFile("zemacfg2.ini"); }
+  // The driver INI of the package, with the default lists a new printer starts from, and the
+  // default settings package it names with that package's preset files.
+  bool InstallDriverIni() {
+    if (!CopyModelsFile("zemacfg2.ini")) return false;
+    const char* source = std::getenv("ZEMA_SOURCE_DIR");
+    if (!source) source = ZEMA_SOURCE_DIR_PATH;
+    std::error_code error;
+    for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(source) / "data/models", error)) {
+      const std::string extension = file.path().extension().string();
+      if ((extension == ".ZSB" || extension == ".ZSD") && !CopyModelsFile(file.path().filename().string()))
+        return false;
+    }
+    return !error;
+  }
 
   // Copies a built stand-in library (from the build's bin folder) into the driver folder.
   bool InstallStandIn(const std::string& file_name) {

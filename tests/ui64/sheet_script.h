@@ -61,10 +61,15 @@ struct SamplePrinter {
 
 class SheetScriptTest : public UiLibraryTest {
  protected:
-  void SetUp() override {
-    UiLibraryTest::SetUp();
+  // The language library, the settings-API library and the driver INI with its default package
+  // are there when each printer is added, as on an installed machine.
+  void PrepareDriverFolder() override {
     for (const char* file : {"ZEMA32us.DLL", "ZEMAC2XX.DLL"}) ASSERT_TRUE(CopyBuiltLibrary(file, machine_.DriverFolder()));
     ASSERT_TRUE(machine_.InstallDriverIni());
+  }
+  void SetUp() override {
+    UiLibraryTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(machine_.InstallDriver(u"ORVEN pelora TK H4810 ZEMA", "ZEMH4810"));
     second_ = machine_.AddPrinter(u"Zema Sample 4810", u"ORVEN pelora TK H4810 ZEMA");
     ASSERT_NE(second_, nullptr);

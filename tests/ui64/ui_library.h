@@ -51,6 +51,8 @@ class UiLibraryTest : public ::testing::Test {
     BindExport(module_, "DrvDocumentProperties", ui_.document_properties);
     BindExport(module_, "DrvAdvancedDocumentProperties", ui_.advanced_properties);
     BindExport(module_, "PrinterProperties", ui_.printer_properties);
+    PrepareDriverFolder();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(machine_.InstallDriver());
     printer_ = machine_.AddPrinter();
     ASSERT_NE(printer_, nullptr);
@@ -58,6 +60,9 @@ class UiLibraryTest : public ::testing::Test {
   void TearDown() override {
     if (module_) FreeLibrary(module_);
   }
+  // Files a fixture puts in the driver folder before the first printer is added (and so
+  // initialised by its driver).
+  virtual void PrepareDriverFolder() {}
 
   // The driver's default devmode for `name`, as the spooler asks for it.
   std::vector<BYTE> DefaultDevmode(const std::u16string& name = kSamplePrinter) {

@@ -17,12 +17,12 @@ constexpr char kRenderingLibrary[] = "zemagr.dll";
 constexpr char kApiLibrary[] = "zemaexc.dll";
 constexpr char16_t kDriverFolder[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3";
 
-// The files of the driver package: the libraries and stand-ins built beside zemahost, and the
-// model files.
+// The files of the driver package: the libraries and stand-ins built beside zemahost, the model
+// files, the driver INI and the default settings package with its preset files.
 bool IsPackageFile(const std::filesystem::path& file) {
   std::string ext = file.extension().string();
   for (auto& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return ext == ".DLL" || ext == ".ZCD" || ext == ".ZCS" || ext == ".INI";
+  return ext == ".DLL" || ext == ".ZCD" || ext == ".ZCS" || ext == ".INI" || ext == ".ZSB" || ext == ".ZSD";
 }
 
 int Fail(const char* what, DWORD error) {

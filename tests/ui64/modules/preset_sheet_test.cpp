@@ -1,7 +1,7 @@
 // The user presets in the document sheet of each sample model, driven as a person drives them:
 // the current settings saved as a preset, listed in the preset combo, changed, and given back
 // when the preset manager closes on the selected preset; a preset file added from a file and
-// deleted again.
+// deleted again; the presets the driver package brings a new printer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -85,6 +85,31 @@ TEST_F(SheetScriptTest, ASavedPresetGivesItsSettingsBack) {
   }
 }
 
+// A new printer of each sample model lists the presets of the driver package in the Presets
+// page's icon list and the Basic page's combo, and picking one gives its settings.
+TEST_F(SheetScriptTest, ANewPrinterListsThePackagesPresets) {
+  const std::vector<std::u16string> expected{u"Standard", u"Two-sided", u"Landscape", u"2 pages per sheet"};
+  for (const SamplePrinter& p : Printers()) {
+    SCOPED_TRACE(Narrow(p.name));
+    winsim::testing::ResetUserScript();
+    std::vector<std::u16string> combo;
+    LRESULT icons = -1;
+    std::vector<UiAction> actions{ui::Call([&](HWND sheet) {
+                                    ASSERT_TRUE(ShowPageWith(sheet, kIconList));
+                                    icons = SendMessageW(GetDlgItem(CurrentPage(sheet), kIconList), LB_GETCOUNT, 0, 0);
+                                    ASSERT_TRUE(ShowPageWith(sheet, kPresetCombo));
+                                    combo = ComboEntries(GetDlgItem(CurrentPage(sheet), kPresetCombo));
+                                  }),
+                                  ui::Select(kPresetCombo, 1), ui::Click(IDOK)};
+    Buffer out;
+    EXPECT_EQ(Run(p.handle, p.name, std::move(actions), out), IDOK);
+    EXPECT_EQ(combo, expected);
+    EXPECT_EQ(icons, static_cast<LRESULT>(expected.size()));
+    EXPECT_EQ(Devmode(defaults_)->dmDuplex, DMDUP_SIMPLEX);
+    EXPECT_EQ(Devmode(out)->dmDuplex, DMDUP_VERTICAL);
+  }
+}
+
 // Presets saved from one sheet (which is then cancelled) are listed by the next sheet, opened
 // from the printer's defaults, and picking one there gives its settings back.
 TEST_F(SheetScriptTest, APresetSavedFromTheSheetServesTheNextSheet) {
@@ -157,8 +182,15 @@ TEST_F(SheetScriptTest, APresetFileIsAddedAndDeleted) {
               IDOK);
     const std::u16string ini = FindOnDriveC(machine_.root(), "zemacfg.ini");
     ASSERT_FALSE(ini.empty());
-    ASSERT_EQ(IniText(ini, p.name, u"Count"), u"1");
-    const std::u16string saved = IniText(ini, p.name, u"PresetList0");
+    // "Base" follows the presets the printer started with.
+    const int base = std::stoi(Narrow(IniText(ini, p.name, u"Count").c_str())) - 1;
+    ASSERT_GE(base, 0);
+    auto key = [](int entry, const char* part) {
+      return u"PresetList" + std::u16string(1, static_cast<char16_t>(u'0' + entry)) +
+             std::u16string(part, part + std::char_traits<char>::length(part));
+    };
+    ASSERT_EQ(IniText(ini, p.name, key(base, "Name").c_str()), u"Base");
+    const std::u16string saved = IniText(ini, p.name, key(base, "").c_str());
     ASSERT_FALSE(saved.empty());
     ASSERT_TRUE(CopyFileW(saved.c_str(), u"C:\\in\\Office.zst", FALSE));
     WritePrivateProfileStringW(p.name, u"wdmPresetName", u"", u"C:\\in\\Office.zst");
@@ -169,16 +201,16 @@ TEST_F(SheetScriptTest, APresetFileIsAddedAndDeleted) {
                    ui::Click(kManagerButton), ui::Click(kAddFromFile), ui::Type(edt1, u"C:\\in\\Office.zst"),
                    ui::Click(IDOK), ui::Call([&](HWND) {
                      count_after_import = IniText(ini, p.name, u"Count");
-                     name_after_import = IniText(ini, p.name, u"PresetList1Name");
+                     name_after_import = IniText(ini, p.name, key(base + 1, "Name").c_str());
                    }),
                    ui::Click(kDelete), ui::Click(kClose), ui::Click(IDOK)},
                   out),
               IDOK);
-    EXPECT_EQ(count_after_import, u"2");
+    EXPECT_EQ(count_after_import, std::u16string(1, static_cast<char16_t>(u'0' + base + 2)));
     EXPECT_EQ(name_after_import, u"Office");
-    EXPECT_EQ(IniText(ini, p.name, u"Count"), u"1");
-    EXPECT_EQ(IniText(ini, p.name, u"PresetList0Name"), u"Base");
-    EXPECT_EQ(IniText(ini, p.name, u"PresetList1"), u"");
+    EXPECT_EQ(IniText(ini, p.name, u"Count"), std::u16string(1, static_cast<char16_t>(u'0' + base + 1)));
+    EXPECT_EQ(IniText(ini, p.name, key(base, "Name").c_str()), u"Base");
+    EXPECT_EQ(IniText(ini, p.name, key(base + 1, "").c_str()), u"");
   }
 }
 
@@ -207,12 +239,14 @@ TEST_F(SheetScriptTest, TheIconListsMenuAndDoubleClickPressThePageButtons) {
                                 ui::Call([&](HWND dialog) { manager_opened = GetDlgItem(dialog, kManagerList) != nullptr; }),
                                 ui::Click(kClose), ui::Call([](HWND) { winsim::testing::StartMessageLog(); }),
                                 ui::Mouse(kIconList, WM_RBUTTONDOWN, row), ui::Menu(kMenuChange),
+                                // The change button opens the detailed settings, closed again.
                                 ui::Call([&](HWND) { change_commands_after_menu = change_commands(); }),
+                                ui::Click(IDCANCEL),
                                 ui::Mouse(kIconList, WM_LBUTTONDBLCLK, row), ui::Call([&](HWND) {
                                   change_commands_in_all = change_commands();
                                   winsim::testing::StopMessageLog();
                                 }),
-                                ui::Click(IDCANCEL)}),
+                                ui::Click(IDCANCEL), ui::Click(IDCANCEL)}),
                   out),
               IDCANCEL);
     EXPECT_TRUE(manager_opened);

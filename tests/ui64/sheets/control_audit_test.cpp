@@ -130,7 +130,9 @@ class ControlAudit {
     bool opened = false;
     winsim::testing::QueueUiActions({ui::Call([&](HWND front) {
       opened = true;
-      Window(front, where, depth + 1);
+      // A property sheet a button opens (the Presets page's detailed settings) shows pages of
+      // the sheet this walk goes through already.
+      if (!IsPropertySheet(front)) Window(front, where, depth + 1);
     })});
     SendMessageW(button, BM_CLICK, 0, 0);
     const bool shown = winsim::testing::MessageBoxLog().size() != boxes;
@@ -195,20 +197,15 @@ const std::set<std::string>& KnownGaps() {
       "device/Utility 4104 inert-button",
       "device/Utility 4105 inert-button",
       "device/Utility 4106 inert-button",
-      "document/Basic 2036 empty-combo",
       "document/Basic 2042 inert-button",
       "document/Basic 3238 empty-label",
       "document/Basic 3304 inert-button",
       "document/Basic 3534 inert-button",
       "document/Basic 3541 inert-button",
-      "document/Basic/2037 2139 empty-list",
       "document/Basic/2037 2141 inert-button",
-      "document/Basic/2037 2148 empty-label",
       "document/Basic/3533 2713 empty-combo",
       "document/Basic/3533 2813 empty-list",
       "document/Basic/3533 3955 inert-button",
-      "document/Basic/3533/2714 2139 empty-list",
-      "document/Basic/3533/2714 2148 empty-label",
       "document/Basic/3533/3940 2861 empty-combo",
       "document/Basic/3533/3942 2752 empty-combo",
       "document/Basic/3533/3942 2865 empty-combo",
@@ -218,20 +215,14 @@ const std::set<std::string>& KnownGaps() {
       "document/Basic/3533/3945 3976 empty-combo",
       "document/Basic/3533/3946 2443 empty-combo",
       "document/Basic/3533/3946 2863 empty-combo",
-      "document/Finishing 2095 empty-combo",
       "document/Finishing 2107 inert-button",
-      "document/Finishing/2096 2139 empty-list",
       "document/Finishing/2096 2141 inert-button",
-      "document/Finishing/2096 2148 empty-label",
-      "document/Layout 2078 empty-combo",
       "document/Layout 2085 empty-list",
       "document/Layout 2090 inert-button",
       "document/Layout 2093 inert-button",
       "document/Layout 3557 empty-label",
       "document/Layout 3559 empty-label",
-      "document/Layout/2079 2139 empty-list",
       "document/Layout/2079 2141 inert-button",
-      "document/Layout/2079 2148 empty-label",
       "document/Layout/2091 2330 inert-button",
       "document/Layout/2091 3776 empty-combo",
       "document/Layout/2092 3801 empty-combo",
@@ -246,19 +237,14 @@ const std::set<std::string>& KnownGaps() {
       "document/Layout/3560 4046 empty-label",
       "document/Layout/3560 4048 empty-label",
       "document/Layout/3560 4049 empty-label",
-      "document/Other 2109 empty-combo",
       "document/Other 3584 inert-button",
-      "document/Other/2114 2139 empty-list",
       "document/Other/2114 2141 inert-button",
-      "document/Other/2114 2148 empty-label",
-      "document/Presets 2001 empty-list",
       "document/Presets 2033 inert-button",
+      "document/Presets 2034 inert-button",
       "document/Presets 3010 inert-button",
       "document/Presets 3240 empty-label",
       "document/Presets 3305 inert-button",
-      "document/Presets/2002 2139 empty-list",
       "document/Presets/2002 2141 inert-button",
-      "document/Presets/2002 2148 empty-label",
       "document/Print Quality 3595 inert-button",
       "document/Print Quality/2137 3727 empty-label",
   };

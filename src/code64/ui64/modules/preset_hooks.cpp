@@ -1,9 +1,14 @@
 // The user presets module's hooks in the property sheets: the preset combos and name fields of
 // the document pages, the buttons that open the preset manager, the manager itself (move, delete,
-// add from file, name and comment), the save-preset dialog's checks, the factory-preset button,
-// and the enabled state of the manager's buttons.
+// add from file, refresh, name and comment, its settings summary), the save-preset dialog's
+// checks, the change-settings and factory-preset buttons, and the enabled state of the manager's
+// buttons.
 #include "modules/ui_modules.h"
 
+#include <cstring>
+#include <vector>
+
+#include "clients/bidi_client.h"
 #include "context/driver_context.h"
 #include "controls/control_types.h"
 #include "controls/control_values.h"
@@ -12,15 +17,20 @@
 #include "items/item_access.h"
 #include "items/item_ids.h"
 #include "model/control_state.h"
+#include "modules/summary_hooks.h"
+#include "pages/hint_popup.h"
 #include "pages/page_dialog.h"
 #include "pages/page_refresh.h"
 #include "pages/preset_lists.h"
 #include "texts/messages.h"
 #include "storage/ini_access.h"
 #include "storage/paths.h"
+#include "storage/package_import.h"
 #include "storage/preset_entries.h"
+#include "storage/settings_file.h"
 #include "context/context_open.h"
 #include "storage/user_list_presets.h"
+#include "storage/user_lists.h"
 #include "system/memory.h"
 #include "texts/strings.h"
 #include "winsim/commdlg.h"
@@ -31,13 +41,17 @@ namespace {
 constexpr std::int32_t kNoPreset = 118, kFirstPreset = 119;
 constexpr UINT kMsgFocusRequest = 32775;
 constexpr int kIconList = 2001, kManagerList = 2139, kManagerName = 2145, kManagerComment = 2146;
-constexpr int kDelete = 2140, kAddFromFile = 2142, kMoveUp = 2143, kMoveDown = 2144, kSave = 2705;
+constexpr int kDelete = 2140, kRefresh = 2141, kAddFromFile = 2142, kMoveUp = 2143, kMoveDown = 2144, kSave = 2705;
+constexpr int kManagerSummary = 2148;
 constexpr int kFactoryButton = 2034, kSaveDialogName = 2452;
 // The icon list's buttons and its context menu (menu 20001 of the language library, first sub-menu:
 // position 0 opens the manager, position 1 takes the selected preset).
 constexpr int kManageButton = 2002, kChangeButton = 2003;
 constexpr int kIconListMenu = 20001, kMenuChange = 20002, kMenuManage = 20003;
 constexpr int kManagerPage = 1007, kSaveDialog = 1032;
+// The detailed pages (page flag 0x10) the change-settings button opens as one sheet, from the
+// Layout page.
+constexpr int kDetailedPages = 0x10, kDetailedFirstPage = 1003;
 // The manager list's own item: its selected row.
 constexpr int kManagerListItem = 1632;
 constexpr unsigned kMsgReadOnly = 10024, kMsgNameEmpty = 10031, kMsgOverwrite = 10032, kMsgListFull = 10049,
@@ -218,6 +232,39 @@ INT_PTR OpenManager(DriverContext* context, UiPage* page, UiControl* button) {
   return 1;
 }
 
+// The change-settings button of the Presets page: the detailed pages open as a sheet of their
+// own on the selected preset's settings. Cancelled, a watermark the sheet changed goes back to
+// its stored entry; a preset saved there becomes the selection.
+INT_PTR ChangeSettings(DriverContext* context, UiPage* page) {
+  const int count = PresetGetCount(context);
+  const std::int32_t selected = Selected(context);
+  if (PresetIsWritableAt(context, selected - kFirstPreset))
+    ItemRaiseChangeFlags(context, count == kPresetEntries ? 0x40000000u : 0xC0000000u);
+  else
+    ItemRaiseChangeFlags(context, 0x80000000u);
+  if (selected == kNoPreset)
+    if (UiControl* list = ControlFindOnPage(page, kIconList); list && list->node)
+      ControlApplyNode(context, page, list->node, list->action);
+  const INT_PTR answer = PageOpenSubDialog(context, kDetailedPages, kDetailedFirstPage, page->window);
+  if (answer <= 0) {
+    const std::int32_t entry = ItemGetValue(context, item::zdmWmID, nullptr);
+    const std::int32_t kind = ItemGetValue(context, item::zdmWmKind, nullptr);
+    if (ItemGetValue(context, item::zdmFuncSelectWaterMark, nullptr) && entry < UserListGetStampCount(context)) {
+      if (kind >= 1 && kind <= 3 && UserListLoadStamp(context, entry)) ItemSetValue(context, item::zdmWmID, entry);
+    } else {
+      ItemSetValue(context, item::zdmFuncSelectWaterMark, 0);
+      ItemSetValue(context, item::zdmWmID, 0);
+    }
+  }
+  if (PresetGetCount(context) == count + 1) {
+    PresetApply(context, count);
+    SetSelected(context, count + kFirstPreset);
+    ChangeIconList(context);
+  }
+  if (HWND button = GetDlgItem(page->window, kChangeButton)) InvalidateRect(button, nullptr, TRUE);
+  return 1;
+}
+
 // The save-preset dialog: the name is checked before the dialog may close with OK.
 INT_PTR SaveDialogOk(DriverContext* context, UiPage* page) {
   char16_t name[kPresetValueChars] = {};
@@ -342,6 +389,48 @@ INT_PTR Delete(DriverContext* context, UiPage* page, UiControl* button) {
   return 1;
 }
 
+// The refresh button: the printer is asked again for its options, the package's presets the model
+// allows are taken up again (the user is asked before any entry goes), and the printer-option
+// values the sheet holds now are kept until the manager closes, so the update does not change
+// what the person chose.
+INT_PTR Refresh(DriverContext* context, UiPage* page) {
+  BidiUpdateWithProgress(context, page->window);
+  PageUpdateHint(context, nullptr, page->window, 0, 0);
+  UiWork* work = context->work;
+  PresetForgetKeptValues(work);
+  std::vector<std::int32_t> kept;
+  for (int position = 0; context->items && position < context->items->count; ++position) {
+    const ModelItem& item = context->items->rows[position];
+    const int id = item.id;
+    if (id == 0 || (!SettingsFileIsPrinterItem(id) && !SettingsFileIsCustomMediaItem(context, id))) continue;
+    // A pair holds a number: a text's value is the address of its bytes, which the update may
+    // move, so texts are left as the update makes them.
+    const std::uint32_t kind = ItemKind(item);
+    if (!(kind >= kKindInt8 && kind <= kKindUInt32) && !ItemIsBitKind(kind)) continue;
+    kept.push_back(id);
+    kept.push_back(ItemGetUiValue(context, id, nullptr));
+  }
+  kept.push_back(0);
+  kept.push_back(0);
+  if (auto* block = static_cast<std::int32_t*>(MemAllocZero(kept.size() * sizeof(std::int32_t)))) {
+    std::memcpy(block, kept.data(), kept.size() * sizeof(std::int32_t));
+    work->preset_kept_values = block;
+  }
+  InstallRefreshPackagePresets(context, 1);
+  int k = PresetCheckDuplicateName(context, page->window, -1);
+  if (k < 0 || k >= PresetGetCount(context)) k = 0;
+  PageRefreshPresetLists(context);
+  SelectRow(context, page, k);
+  ShowTexts(context, page, k);
+  if (HWND name = GetDlgItem(page->window, kManagerName)) {
+    SetFocus(name);
+    SendMessageW(name, EM_SETSEL, 0, -1);
+  }
+  ApplyEntry(context, k);
+  PageRefresh(context, page, 1);
+  return 1;
+}
+
 INT_PTR TextField(DriverContext* context, UiPage* page, UiControl* field, WPARAM wparam, LPARAM lparam) {
   const int code = HIWORD(wparam);
   if (code != kEnChange && code != kEnKillFocus) return 0;
@@ -378,12 +467,18 @@ INT_PTR ManagerHook(DriverContext* context, UiPage* page, int control_id, UINT m
     return 0;
   }
   UiControl* control = ControlFindOnPage(page, control_id);
+  // The status line shows the settings of the selected preset as they now stand.
+  if (control && control_id == kManagerSummary && message == WM_PAINT) {
+    BuildSettingsSummary(context, page, control);
+    return 0;
+  }
   if (!control || !ControlFindOnPage(page, kManagerList) || message != WM_COMMAND || LOWORD(wparam) != control_id)
     return 0;
   switch (control_id) {
     case kMoveUp: return Move(context, page, true);
     case kMoveDown: return Move(context, page, false);
     case kDelete: return Delete(context, page, control);
+    case kRefresh: return Refresh(context, page);
     case kAddFromFile: return AddFromFile(context, page);
     case kSave: SavePreset(context, page); return 1;
     case kManagerName:
@@ -447,6 +542,8 @@ INT_PTR PresetControlHook(DriverContext* context, int page_id, int control_id, U
     if (control_id == IDOK && message == WM_COMMAND && LOWORD(wparam) == IDOK) return SaveDialogOk(context, page);
     return 0;
   }
+  if (page_id == 1001 && control_id == kChangeButton && message == WM_COMMAND && LOWORD(wparam) == kChangeButton)
+    return ChangeSettings(context, page);
   if (page_id == 1001 && control_id == kFactoryButton && message == WM_COMMAND && LOWORD(wparam) == kFactoryButton) {
     ApplyEntry(context, 0);
     PageRefreshPresetLists(context);
