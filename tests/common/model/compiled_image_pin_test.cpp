@@ -22,10 +22,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 43624, 0x86d488e5994e273d},
-    {"ZEMH4810.ZCS", 0, 44608, 0x3ea5cb0a1da81508},
-    {"ZEMH3210.ZCS", 320 * 1024, 166808, 0x77ed8c52a2e80399},
-    {"ZEMH4810.ZCS", 600 * 1024, 297608, 0x0b9cc06892b1c2b4},
+    {"ZEMH3210.ZCS", 0, 45000, 0x8db919ab6d0eb197},
+    {"ZEMH4810.ZCS", 0, 45984, 0x4e62b30159e90612},
+    {"ZEMH3210.ZCS", 320 * 1024, 167104, 0xbca2501af599eaa6},
+    {"ZEMH4810.ZCS", 600 * 1024, 297904, 0xa491bd60868cbde8},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

@@ -172,6 +172,8 @@ const SampleModel kModels[] = {
     SAMPLE_LAYOUT_NODES
     "ZPD_IDC_BASIC_CHOICE_SCALE_TYPE 87 type 1 options 2 default 0\n"
     "ZPD_IDC_COVER_CHOICE_TRAY 125 type 1 options 3 default 0 command\n"
+    "ZPD_IDC_PRESET_ICONLIST 37 type 1 options 16 default 0\n"
+    "ZPD_IDC_MAINTENANCE_ICONLIST 1632 type 1 options 16 default 0\n"
     "ZPD_IDC_PRESET_CHOICE_PRINTTYPE 209 type 1 options 5 default 0\n"
     "ZPD_DeviceName 1 type 10\n"
     "ZPD_LogFileName 1015 type 2010\nZPD_IDC_STAMP_CHAR_EDIT_CHAR 952 type 10 command\n"
@@ -231,6 +233,8 @@ const SampleModel kModels[] = {
     SAMPLE_LAYOUT_NODES
     "ZPD_IDC_BASIC_CHOICE_SCALE_TYPE 87 type 1 options 2 default 0\n"
     "ZPD_IDC_COVER_CHOICE_TRAY 125 type 1 options 4 default 0 command\n"
+    "ZPD_IDC_PRESET_ICONLIST 37 type 1 options 16 default 0\n"
+    "ZPD_IDC_MAINTENANCE_ICONLIST 1632 type 1 options 16 default 0\n"
     "ZPD_IDC_PRESET_CHOICE_PRINTTYPE 209 type 1 options 5 default 0\n"
     "ZPD_DeviceName 1 type 10\n"
     "ZPD_LogFileName 1015 type 2010\nZPD_IDC_STAMP_CHAR_EDIT_CHAR 952 type 10 command\n"

@@ -203,7 +203,6 @@ const std::set<std::string>& KnownGaps() {
       "document/Basic 3534 inert-button",
       "document/Basic 3541 inert-button",
       "document/Basic/2037 2141 inert-button",
-      "document/Basic/3533 2713 empty-combo",
       "document/Basic/3533 2813 empty-list",
       "document/Basic/3533 3955 inert-button",
       "document/Basic/3533/3940 2861 empty-combo",
