@@ -358,14 +358,18 @@ TEST_F(Zemahost, APreparedSystemInstallIniIsAppliedWhenThePrinterIsAdded) {
   const HostRun applied = Host("install-ini 'Zema Sample'");
   // Marked done, then taken away again by the driver INI's package step of the initialisation.
   EXPECT_EQ(applied.output.find("BatchInstallDone"), std::string::npos) << applied.output;
-  // The preset values were marked for the job-code store, and the first regular context of the
-  // printer (the spooler's default devmode) already took them there; the secret ones were kept
-  // sealed for it, never in the clear.
-  EXPECT_NE(applied.output.find("DrvInstSet=0"), std::string::npos) << applied.output;
+  // The preset values are marked for the job-code store of the first user who opens the
+  // printer; the spooler's own work on the new printer does not take them. The secret ones wait
+  // sealed, never in the clear.
+  EXPECT_NE(applied.output.find("DrvInstSet=1"), std::string::npos) << applied.output;
   EXPECT_EQ(applied.output.find("SetUserID"), std::string::npos) << applied.output;
   EXPECT_EQ(applied.output.find("SetUserCode"), std::string::npos) << applied.output;
   EXPECT_EQ(applied.output.find("SetAuthentication"), std::string::npos) << applied.output;
   for (const char* secret : {"Nk55rTkey", "73195284", "cardholder7"}) EXPECT_FALSE(MachineHolds(root_, secret)) << secret;
+  // A person opens the printing preferences: the values reach the job-code store, once.
+  const HostRun opened = Host("settings 'Zema Sample'");
+  ASSERT_EQ(opened.status, 0) << opened.output;
+  EXPECT_NE(Host("install-ini 'Zema Sample'").output.find("DrvInstSet=0"), std::string::npos);
   const HostRun fields = Host("jobcode 'Zema Sample' list");
   EXPECT_NE(fields.output.find("\"uid0042\""), std::string::npos) << fields.output;
   EXPECT_NE(fields.output.find("\"Ada Owner\""), std::string::npos) << fields.output;

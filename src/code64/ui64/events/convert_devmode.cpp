@@ -148,7 +148,9 @@ int DriverDefault(const char16_t* printer_name, std::uint8_t* output) {
     if (!InstallInitPrinterWithInfo(printer.handle(), output, 0, printer.info(), printer.driver2(), printer.driver3()))
       return 0;
   }
-  run.installing.End();
+  // The server's devmode is still the spooler's work on the new printer, not a user's first
+  // opening: a context made for it must not take the installation's job-code values, which wait
+  // for the first user who opens the printer.
   int server_type = 0;
   if (SysIsBuildFeatureOn(7)) {
     run.context = printer.OpenContext(kModeOwn);
@@ -157,6 +159,7 @@ int DriverDefault(const char16_t* printer_name, std::uint8_t* output) {
     ContextClose(run.context);
     run.context = nullptr;
   }
+  run.installing.End();
   const bool client = std::u16string_view(printer_name).find(u"\\Client") != std::u16string_view::npos;
   return InstallStampInstallTime(printer.handle(), kStampReinitialised, client || server_type == 17 ? 0 : 2) ? 1 : 0;
 }
