@@ -9,15 +9,12 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "winsim/win32.h"
 
 namespace {
 
-void Check(bool ok, const char* what) {
-  if (ok) return;
-  std::fprintf(stderr, "fuzz check failed: %s\n", what);
-  __builtin_trap();
-}
+using zema::fuzzing::Check;
 
 // Whether `bytes` is well-formed UTF-8: shortest forms, no surrogates, nothing past U+10FFFF.
 bool ValidUtf8(const char* bytes, std::size_t size) {

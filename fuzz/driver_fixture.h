@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "printer_machine.h"
 #include "context/context_open.h"
 #include "context/devmode_sizes.h"
@@ -22,12 +23,6 @@
 #include "storage/item_persistence.h"
 
 namespace zema::fuzzing {
-
-inline void Check(bool holds, const char* what) {
-  if (holds) return;
-  std::fprintf(stderr, "fuzz check failed: %s\n", what);
-  __builtin_trap();
-}
 
 // The items of `context` kept in printer data under a value name of their own, in table order.
 inline std::vector<ModelItem*> StoredItems(DriverContext* context) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "clients/install_services.h"
 #include "context/context_open.h"
 #include "context/driver_context.h"
@@ -27,11 +28,7 @@ namespace {
 
 using namespace zema;
 
-void Check(bool ok, const char* what) {
-  if (ok) return;
-  std::fprintf(stderr, "fuzz check failed: %s\n", what);
-  __builtin_trap();
-}
+using fuzzing::Check;
 
 std::vector<std::uint8_t> ReadHost(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);

@@ -12,15 +12,12 @@
 #include <cstdio>
 #include <string>
 
+#include "fuzz_check.h"
 #include "job_stream.h"
 
 namespace {
 
-void Check(bool ok, const char* what) {
-  if (ok) return;
-  std::fprintf(stderr, "fuzz check failed: %s\n", what);
-  __builtin_trap();
-}
+using zema::fuzzing::Check;
 
 bool SameReport(const zemadump::StreamReport& a, const zemadump::StreamReport& b) {
   return a.valid == b.valid && a.offset == b.offset && a.problem == b.problem && a.aborted == b.aborted &&

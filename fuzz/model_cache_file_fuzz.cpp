@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "devmode/byte_fields.h"
 #include "model/model_cache_file.h"
 #include "model/model_image.h"
@@ -24,11 +25,7 @@ namespace {
 
 using namespace zema;
 
-void Check(bool ok, const char* what) {
-  if (ok) return;
-  std::fprintf(stderr, "fuzz check failed: %s\n", what);
-  __builtin_trap();
-}
+using fuzzing::Check;
 
 void Try(const std::vector<uint8_t>& input, const ModelSourceStamp& stamp) {
   ImageBytes file(input.begin(), input.end());
