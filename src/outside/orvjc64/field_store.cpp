@@ -5,6 +5,7 @@
 #include <mutex>
 #include <utility>
 
+#include "winsim/crypt.h"
 #include "winsim/machine.h"
 
 namespace orvjc {
@@ -12,30 +13,43 @@ namespace {
 
 constexpr char16_t kRoot[] = u"SOFTWARE\\ORVEN\\JOBCODE\\";
 
+// Where a field's value lives.
+enum class Keeping {
+  Plain,   // in the registry as it is
+  Sealed,  // in the registry, sealed with the user's data protection
+  Memory,  // in this process's memory only
+};
+
 struct FieldKey {
   DWORD field;
   bool machine;         // the machine's key, else the user's
-  const char16_t* key;  // null: a secret, kept in memory only
+  const char16_t* key;  // null for a field kept in memory
   FieldKind kind;
+  Keeping keeping = Keeping::Plain;
 };
 
+// The user code and the authentication name and key are what a user (or the administrator's
+// installation presets) set once for every later job, so they outlive the process, sealed. The
+// passwords are typed for a job and die with the process.
 constexpr FieldKey kFields[] = {
-    {1, false, nullptr, FieldKind::Text},  // user code
+    {1, false, u"JCUserCode", FieldKind::Text, Keeping::Sealed},
     {2, false, u"JCOwnerID", FieldKind::Text},
-    {3, false, nullptr, FieldKind::Text},  // job password
+    {3, false, nullptr, FieldKind::Text, Keeping::Memory},  // job password
     {4, false, u"JCUserID", FieldKind::Text},
     {5, false, u"JCJobID", FieldKind::Text},
     {6, false, u"JCInfo1", FieldKind::Text},
     {7, false, u"JCInfo2", FieldKind::Text},
-    {8, false, nullptr, FieldKind::Text},   // stored-job password
-    {9, false, nullptr, FieldKind::Text},   // authentication user name
-    {10, false, nullptr, FieldKind::Text},  // authentication password
-    {11, false, nullptr, FieldKind::Text},  // network key
+    {8, false, nullptr, FieldKind::Text, Keeping::Memory},   // stored-job password
+    {9, false, u"JCAuthUserName", FieldKind::Text, Keeping::Sealed},
+    {10, false, nullptr, FieldKind::Text, Keeping::Memory},  // authentication password
+    {11, false, u"JCNetworkKey", FieldKind::Text, Keeping::Sealed},
     {16, false, u"JCBillingCode", FieldKind::Text},
     {256, true, u"JCDriverPDL", FieldKind::Text},
     {257, true, u"JCDriverVersion", FieldKind::Text},
     {258, true, u"JCDriverLanguage", FieldKind::Number},
 };
+// The longest sealed value read back: a text of the longest item with the seal's own bytes.
+constexpr DWORD kSealedBytes = 4096;
 
 const FieldKey* Find(DWORD field) {
   for (const FieldKey& row : kFields)
@@ -88,6 +102,39 @@ HKEY OpenKey(const FieldKey& row, Access access) {
   return status == ERROR_SUCCESS ? key : nullptr;
 }
 
+// The text of a sealed value; false when it does not open or is not a text.
+bool Unseal(const BYTE* sealed, DWORD size, std::u16string& text) {
+  DATA_BLOB in{size, const_cast<BYTE*>(sealed)};
+  DATA_BLOB plain{};
+  if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &plain)) return false;
+  const bool ok = plain.pbData && plain.cbData % sizeof(char16_t) == 0;
+  if (ok) text.assign(reinterpret_cast<const char16_t*>(plain.pbData), plain.cbData / sizeof(char16_t));
+  if (plain.pbData) {
+    volatile BYTE* wipe = plain.pbData;
+    for (DWORD i = 0; i < plain.cbData; ++i) wipe[i] = 0;
+    LocalFree(plain.pbData);
+  }
+  return ok;
+}
+
+// Sealed for the current user: only that user opens it again, and no disk holds it in the clear.
+DWORD WriteSealed(const FieldKey& row, const std::u16string& printer, const std::u16string& text) {
+  DATA_BLOB in{static_cast<DWORD>(text.size() * sizeof(char16_t)),
+               reinterpret_cast<BYTE*>(const_cast<char16_t*>(text.data()))};
+  DATA_BLOB sealed{};
+  if (!CryptProtectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &sealed))
+    return GetLastError() ? GetLastError() : ERROR_ACCESS_DENIED;
+  DWORD status = ERROR_INVALID_DATA;
+  if (sealed.cbData <= kSealedBytes) {
+    HKEY key = OpenKey(row, Access::Write);
+    status = key ? static_cast<DWORD>(RegSetValueExW(key, printer.c_str(), 0, REG_BINARY, sealed.pbData, sealed.cbData))
+                 : ERROR_ACCESS_DENIED;
+    if (key) RegCloseKey(key);
+  }
+  LocalFree(sealed.pbData);
+  return status;
+}
+
 }  // namespace
 
 FieldKind KindOf(DWORD field) {
@@ -97,7 +144,7 @@ FieldKind KindOf(DWORD field) {
 
 bool IsSecretField(DWORD field) {
   const FieldKey* row = Find(field);
-  return row && !row->key;
+  return row && row->keeping != Keeping::Plain;
 }
 
 std::optional<Value> Read(const std::u16string& printer, DWORD field) {
@@ -114,19 +161,26 @@ std::optional<Value> Read(const std::u16string& printer, DWORD field) {
   if (!key) return std::nullopt;
   DWORD type = 0, size = 0;
   std::optional<Value> value;
-  if (RegQueryValueExW(key, printer.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
+  if (RegQueryValueExW(key, printer.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+      (row->keeping != Keeping::Sealed || size <= kSealedBytes)) {
     std::u16string bytes((size + 1) / 2 + 1, u'\0');
     if (RegQueryValueExW(key, printer.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(bytes.data()), &size) ==
         ERROR_SUCCESS) {
       Value read;
-      if (type == REG_DWORD && size == sizeof(DWORD)) {
-        std::memcpy(&read.number, bytes.data(), sizeof(DWORD));
-        read.is_number = true;
-      } else if (type == REG_SZ) {
-        read.text.assign(bytes.c_str());
+      if (row->keeping == Keeping::Sealed) {
+        // A value that does not open (another user's, or damaged) reads as none.
+        if (type == REG_BINARY && Unseal(reinterpret_cast<BYTE*>(bytes.data()), size, read.text)) value = read;
+      } else {
+        if (type == REG_DWORD && size == sizeof(DWORD)) {
+          std::memcpy(&read.number, bytes.data(), sizeof(DWORD));
+          read.is_number = true;
+        } else if (type == REG_SZ) {
+          read.text.assign(bytes.c_str());
+        }
+        value = read;
       }
-      value = read;
     }
+    Wipe(bytes);
   }
   RegCloseKey(key);
   return value;
@@ -143,6 +197,7 @@ DWORD Write(const std::u16string& printer, DWORD field, const Value& value) {
     slot = value.text;
     return 0;
   }
+  if (row->keeping == Keeping::Sealed) return WriteSealed(*row, printer, value.text);
   HKEY key = OpenKey(*row, Access::Write);
   if (!key) return ERROR_ACCESS_DENIED;
   const LSTATUS status =

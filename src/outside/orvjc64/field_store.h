@@ -1,8 +1,9 @@
 // The job-code library's store of field values, one value per printer and field. Plain fields
 // live in the registry, under the job-code keys of the current user (the user's job texts) and of
 // the machine (the driver information), one value named after the printer in each key. Secret
-// fields (user code, passwords, authentication texts) never reach a disk: they are kept in this
-// process's memory for its life and wiped when they are replaced or deleted.
+// fields never reach a disk in the clear: the user code and the authentication user name and
+// network key are kept in the user's key sealed with the user's data protection; the passwords
+// are kept in this process's memory for its life and wiped when they are replaced or deleted.
 #pragma once
 
 #include <cstdint>

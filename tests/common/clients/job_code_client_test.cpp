@@ -25,20 +25,21 @@ struct FieldCase {
   int item;
   const char16_t* value;
   bool secret;
+  bool per_process = false;  // a secret that dies with the process that set it
 };
 
 // One value per text field, each short enough for its item.
 const FieldCase kFields[] = {
     {1, item::zdmUserCode, u"73195284", true},
     {2, item::zdmOwnerName, u"Ada Owner", false},
-    {3, item::zdmJOBPassword, u"Jp4vX9q", true},
+    {3, item::zdmJOBPassword, u"Jp4vX9q", true, true},
     {4, item::zdmUserID, u"uid0042", false},
     {5, item::zdmDocumentName, u"Quarterly", false},
     {6, item::zdmTelNo, u"0301234567", false},
-    {8, item::zdmStoredPassword, u"Sp7mK2w", true},
+    {8, item::zdmStoredPassword, u"Sp7mK2w", true, true},
     {16, item::wdmBillingCode, u"BILL-77", false},
     {9, item::wdmAuthenticationUserName, u"card.holder.ux", true},
-    {10, item::wdmAuthenticationPassword, u"Ap-91zQ-secret", true},
+    {10, item::wdmAuthenticationPassword, u"Ap-91zQ-secret", true, true},
     {11, item::wdmAuthenticationNetworkKey, u"Nk-55rT-key", true},
 };
 
@@ -155,12 +156,13 @@ TEST(JobCodeChild, Role) {
   ASSERT_NE(context, nullptr);
   JobCodeClearItems(context, kEveryField);
   EXPECT_EQ(JobCodeFetchFields(context, kEveryField), 0u);
-  // The plain fields come from the library's store; the secret ones lived only in the memory of
-  // the process that set them.
+  // The plain fields come from the library's store, and so do the user code and the
+  // authentication name and key (sealed there); the passwords lived only in the memory of the
+  // process that set them.
   for (const FieldCase& c : kFields) {
     char16_t text[300] = {};
     ItemDescGetString(context, ItemFind(context, c.item), text, 300);
-    EXPECT_EQ(std::u16string(text), c.secret ? u"" : c.value) << "field " << c.field;
+    EXPECT_EQ(std::u16string(text), c.per_process ? u"" : c.value) << "field " << c.field;
   }
   EXPECT_EQ(ItemGetValue(context, item::zdmTelLine, nullptr), 12);
   ContextRelease(context, kReleaseDestroy);
@@ -168,7 +170,7 @@ TEST(JobCodeChild, Role) {
   CoreProcessDetach();
 }
 
-TEST_F(JobCodeClient, ANewProcessReadsThePlainFieldsFromTheStore) {
+TEST_F(JobCodeClient, ANewProcessReadsEveryFieldButThePasswordsFromTheStore) {
   DriverContext* context = Open();
   ASSERT_NE(context, nullptr);
   SetAll(context);

@@ -31,7 +31,7 @@ class JobCodeImportTest : public zema::testing::JobCodeTest {
     context_ = ContextOpen(printer_, printer_, kClassRenderingAsPassed);
     ASSERT_NE(context_, nullptr);
     opened_.push_back(context_);
-    // The library keeps secret fields in memory for the life of the process.
+    // Nothing an earlier test stored: the library keeps some fields for the process, some for the user.
     for (DWORD field : {1, 2, 3, 4, 5, 8, 9, 10, 11, 16}) Erase(field);
   }
   void TearDown() override {

@@ -78,8 +78,8 @@ TEST_P(SystemIniInstall, APreparedSectionIsAppliedOnceItsKeysDeletedAndItsStatus
   EXPECT_EQ(host_.Text(again, item::zdmOwnerName), u"Ada Owner");
 }
 
-// The job-code store keeps a secret for its own user and process only: what another user opening
-// the printer finds there at first is nothing.
+// The job-code store keeps a secret for its own user only: what another user opening the printer
+// finds there at first is nothing.
 void ForgetSecrets(const char16_t* printer) {
   JobCodeClientState client{};
   ASSERT_EQ(JobCodeBindFile(&client, kJobCodeLibrary), 0u);
