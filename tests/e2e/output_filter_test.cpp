@@ -95,7 +95,8 @@ TEST_F(OutputFilter, AFilterThatCannotBeUsedDecidesWhetherTheDocumentStarts) {
   };
   const Case cases[] = {
       {"the filter's library is missing", "InstallPath=gone.dll\n", nullptr, true, ""},
-      {"the filter has no install path", "Name=no path\n", nullptr, false, ""},
+      {"the filter has no install path", "Name=no path\n", nullptr, true, "",
+       "output filter \"proof\" left out: it names no InstallPath"},
       {"the filter refuses its table", "InstallPath=zmfilter.dll\n", u"RefuseInterface", false, "interface refused\n"},
       {"the filter refuses to open", "InstallPath=zmfilter.dll\n", u"RefuseOpen", false, "interface\nopen refused\n"},
       // A path out of the driver folder is refused: the entry is left out, said so, and the

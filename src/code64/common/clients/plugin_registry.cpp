@@ -81,6 +81,13 @@ void FreeRecord(PluginRecord* record) {
   MemFree(record);
 }
 
+template <std::size_t N>
+void SayInDebugOutput(const char (&text)[N]) {
+  char16_t wide[N] = {};
+  for (std::size_t i = 0; i < N && text[i]; ++i) wide[i] = static_cast<unsigned char>(text[i]);
+  OutputDebugStringW(wide);
+}
+
 // A plug-in whose "InstallPath" names no library of the driver folder is left out of the list
 // whole, and the debug output says which and why: kept as a plug-in without a library it would
 // put the spooler-side library first in an output-filter chain and fail every document with
@@ -91,9 +98,15 @@ void ReportRefusedPath(const char* category, const char* id, const char* value) 
                 "zema: plug-in \"%s\" of \"%s\" left out: its InstallPath \"%s\" is not a library in the "
                 "driver folder",
                 id, category, value);
-  char16_t wide[sizeof text] = {};
-  for (std::size_t i = 0; i < sizeof text && text[i]; ++i) wide[i] = static_cast<unsigned char>(text[i]);
-  OutputDebugStringW(wide);
+  SayInDebugOutput(text);
+}
+
+// An output filter with no library would leave the spooler-side library at the head of the
+// chain, bound as a filter it is not: every document would fail with nothing naming the entry.
+void ReportFilterWithoutLibrary(const char* id) {
+  char text[kValueBytes + 96] = {};
+  std::snprintf(text, sizeof text, "zema: output filter \"%s\" left out: it names no InstallPath", id ? id : "");
+  SayInDebugOutput(text);
 }
 
 // A registry string that fits; null when absent, of another type or too long.
@@ -316,9 +329,17 @@ PluginIdList* PluginFilterChain(const PluginList* filters, const char* spl_path)
   const int listed = filters ? filters->count : 0;
   PluginIdList* chain = NewIdList(listed + 2);
   bool ok = chain != nullptr;
-  for (int i = 0; ok && i < listed; ++i)
-    if (const char* path = filters->records[i]->install_path) ok = AddId(chain, path);
-  ok = ok && AddId(chain, spl_path);
+  int libraries = 0;
+  for (int i = 0; ok && i < listed; ++i) {
+    const PluginRecord* record = filters->records[i];
+    if (record->install_path) {
+      ok = AddId(chain, record->install_path);
+      ++libraries;
+    } else {
+      ReportFilterWithoutLibrary(record->id);
+    }
+  }
+  ok = ok && libraries > 0 && AddId(chain, spl_path);
   if (!ok) {
     PluginFreeIdList(chain);
     return nullptr;

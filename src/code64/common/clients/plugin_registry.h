@@ -48,7 +48,8 @@ PluginIdList* PluginListRegistryIds(const char* category);
 PluginIdList* PluginListIniIds(const char* category, const char* driver_dir, const PluginIdList* registry);
 
 // The library chain handed to an output filter: the install paths of the filters that have one,
-// in list order, then `spl_path`, then a null entry (counted). Null when memory runs out.
+// in list order, then `spl_path`, then a null entry (counted). Null when memory runs out or no
+// filter has a library (the debug output names each filter left out for want of one).
 PluginIdList* PluginFilterChain(const PluginList* filters, const char* spl_path);
 
 // The full path of a plug-in library in the driver folder: `value` as a bare name (`relative`)
