@@ -65,14 +65,19 @@ DWORD ReadBytes(const std::filesystem::path& host, std::string& bytes, FileIdent
     error = ERROR_ACCESS_DENIED;
   } else {
     if (state) *state = FileIdentity::Of(st);
-    char buffer[65536];
+    // Read straight into storage of the file's size: a large file is then copied once, not
+    // through a bounce buffer into storage that grows (and is copied again) as it fills.
+    size_t used = bytes.size();
+    bytes.resize(used + static_cast<size_t>(st.st_size) + 1);
     for (;;) {
-      ssize_t got = read(fd, buffer, sizeof buffer);
+      if (used == bytes.size()) bytes.resize(bytes.size() * 2);  // the file grew while read
+      const ssize_t got = read(fd, bytes.data() + used, bytes.size() - used);
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) error = ErrorFromErrno(errno);
       if (got <= 0) break;
-      bytes.append(buffer, static_cast<size_t>(got));
+      used += static_cast<size_t>(got);
     }
+    bytes.resize(used);
   }
   close(fd);
   return error;
