@@ -83,6 +83,7 @@ TEST(DevmodeSizes, ByPlatform) {
     // Area 3 keeps its size on both platforms.
     EXPECT_EQ(c.work - c.size - c.area2, 4144u);
   }
+  zema::SysForgetCachedAnswers();  // the last machine played was not the one later tests run on
 }
 
 TEST(DevmodeSizes, SubAreasOfAContextsWorkingDevmode) {
