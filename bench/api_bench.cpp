@@ -5,6 +5,7 @@
 // the printer, which is most of what it costs); the bulk record beside the single queries it
 // gathers, asked one by one.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -148,6 +149,8 @@ void ApiSessionBesideOpenHandles(benchmark::State& state) {
     others.push_back(std::make_unique<ApiHandle>());
     if (!others.back()->get()) return state.SkipWithError("another handle of the printer does not open");
   }
+  rusage before{}, after{};
+  getrusage(RUSAGE_THREAD, &before);
   bench::Ratio ratio(state);
   for (auto _ : state) {
     if (!OneSession()) {
@@ -156,6 +159,10 @@ void ApiSessionBesideOpenHandles(benchmark::State& state) {
     }
   }
   ratio.Stop();
+  getrusage(RUSAGE_THREAD, &after);
+  // Memory handed back to the system and touched again shows as page faults.
+  if (state.iterations())
+    state.counters["faults"] = static_cast<double>(after.ru_minflt - before.ru_minflt) / static_cast<double>(state.iterations());
   if (!ok) return state.SkipWithError("the API session with no other handle open failed");
   ratio.Report(alone, 1.5, "the same session with no other handle open");
 }
