@@ -3,7 +3,7 @@
 // same printer measured in the same run (the context open is the part of Enable that the
 // settings core owns); a single list capability beside a memcpy of its answer (the query reopens
 // the printer, which is most of what it costs); the bulk record beside the single queries it
-// gathers, asked one by one.
+// gathers, asked one by one; the session beside other open handles against the session alone.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
