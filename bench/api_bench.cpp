@@ -3,12 +3,14 @@
 // same printer measured in the same run (the context open is the part of Enable that the
 // settings core owns); a single list capability beside a memcpy of its answer (the query reopens
 // the printer, which is most of what it costs); the bulk record beside the single queries it
-// gathers, asked one by one.
+// gathers, asked one by one; the session beside other open handles against the session alone.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 #include "../tests/common/driver_machine.h"
@@ -121,6 +123,51 @@ class ApiHandle {
  private:
   std::uint32_t handle_ = 0;
 };
+
+// One whole session (Enable, Init, capability 0, Disable); false when a step failed.
+bool OneSession() {
+  const CallerInfo info{sizeof(CallerInfo), 22};
+  std::uint8_t bits[64];
+  const std::uint32_t handle = ZEMADrvEnable(kPrinter);
+  const bool ok = handle != 0 && ZEMADrvInit(1, &info) == 1 && ZEMADrvGetCaps(handle, 0, bits) == 64;
+  if (handle != 0) ZEMADrvDisable(handle);
+  return ok;
+}
+
+// The same session while other handles of the printer stay open (the argument: how many),
+// beside the session with none open, measured in the same run. What is open beside a session
+// changes where the heap's free memory lies, never what the session does: the ratio is 1 when no
+// cost depends on what ran before.
+void ApiSessionBesideOpenHandles(benchmark::State& state) {
+  ApiPrinter printer;
+  if (!printer.printer()) return state.SkipWithError("the sample printer is not there");
+  bool ok = true;
+  const double alone = bench::NanosPerCall([&] { ok &= OneSession(); }, std::chrono::milliseconds(100));
+  std::vector<std::unique_ptr<ApiHandle>> others;
+  others.reserve(static_cast<std::size_t>(state.range(0)));
+  for (std::int64_t i = 0; i < state.range(0); ++i) {
+    others.push_back(std::make_unique<ApiHandle>());
+    if (!others.back()->get()) return state.SkipWithError("another handle of the printer does not open");
+  }
+  rusage before{}, after{};
+  getrusage(RUSAGE_THREAD, &before);
+  bench::Ratio ratio(state);
+  for (auto _ : state) {
+    if (!OneSession()) {
+      state.SkipWithError("the API session failed");
+      break;
+    }
+  }
+  ratio.Stop();
+  getrusage(RUSAGE_THREAD, &after);
+  // Memory handed back to the system and touched again shows as page faults.
+  if (state.iterations())
+    state.counters["faults"] = static_cast<double>(after.ru_minflt - before.ru_minflt) / static_cast<double>(state.iterations());
+  if (!ok) return state.SkipWithError("the API session with no other handle open failed");
+  ratio.Report(alone, 1.5, "the same session with no other handle open");
+}
+
+BENCHMARK(ApiSessionBesideOpenHandles)->Arg(0)->Arg(1)->Arg(100)->Arg(200);
 
 // The paper sizes (capability 10) read into a buffer of the size told.
 void ApiSingleCapability(benchmark::State& state) {

@@ -1,9 +1,18 @@
-// The model image: compiling a sample model into its image, loading it back from the cache
+// The model image: compiling a sample model into its image (also as the first compile of a fresh
+// process beside one after an earlier compile), loading it back from the cache
 // file, checking stored images of growing size, and evaluating every condition of every rule
 // against a context's settings.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -49,6 +58,107 @@ void BM_CompileGrownModel(benchmark::State& state) {
   ratio.Report(bench::MemcpyNanos(bytes), 1000, "memcpy of the model description");
 }
 BENCHMARK(BM_CompileGrownModel)->Arg(320)->Arg(600)->Unit(benchmark::kMicrosecond);
+
+// One compile of the machine's model: its thread time and the page faults it met (negative
+// nanoseconds when it failed).
+struct CompileCost {
+  double nanos = -1;
+  double faults = 0;
+};
+
+CompileCost TimedCompile(const SampleMachine& machine) {
+  rusage before{}, after{};
+  getrusage(RUSAGE_THREAD, &before);
+  const auto start = bench::Clock::now();
+  const bool compiled = zema::ModelCompileImage(machine.source(), false, u"9.01") != nullptr;
+  const double nanos = std::chrono::duration<double, std::nano>(bench::Clock::now() - start).count();
+  getrusage(RUSAGE_THREAD, &after);
+  return {compiled ? nanos : -1, static_cast<double>(after.ru_minflt - before.ru_minflt)};
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? -1 : values[values.size() / 2];
+}
+
+// The environment variable that makes this program a child that compiles once and tells the
+// pipe it names what the compile cost.
+constexpr char kFreshChildPipe[] = "ZEMA_BENCH_FRESH_COMPILE_PIPE";
+constexpr int kFreshProcesses = 7;
+
+// The first compile of a fresh process, in a child that is this program run for this benchmark
+// alone; negative nanoseconds when the child could not be run or failed.
+CompileCost CompileInFreshProcess(const char* benchmark_name) {
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) return {};
+  const std::string filter = std::string("--benchmark_filter=^") + benchmark_name + "/";
+  const std::string pipe_env = std::string(kFreshChildPipe) + "=" + std::to_string(pipe_fds[1]);
+  char self[] = "/proc/self/exe";
+  std::vector<char*> argv{self, const_cast<char*>(filter.c_str()), nullptr};
+  std::vector<char*> envp;
+  for (char** entry = environ; *entry; ++entry)
+    if (std::strncmp(*entry, kFreshChildPipe, sizeof(kFreshChildPipe) - 1) != 0) envp.push_back(*entry);
+  envp.push_back(const_cast<char*>(pipe_env.c_str()));
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t child = 0;
+  const bool spawned = posix_spawn(&child, self, &actions, nullptr, argv.data(), envp.data()) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipe_fds[1]);
+  CompileCost cost;
+  if (spawned) {
+    char answer[128] = {};
+    ssize_t got = 0, n = 0;
+    while (got < static_cast<ssize_t>(sizeof(answer)) - 1 && (n = read(pipe_fds[0], answer + got, sizeof(answer) - 1 - got)) > 0)
+      got += n;
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0 && std::sscanf(answer, "%lf %lf", &cost.nanos, &cost.faults) == 2))
+      cost = {};
+  }
+  close(pipe_fds[0]);
+  return cost;
+}
+
+// The 320 KB grown sample compiled as the first compile of a fresh process (each in a process of
+// its own) and right after an earlier compile in this one. The compile does the same work either
+// way: the ratio is 1 when no cost depends on what the process ran before.
+void BM_CompileAfterEarlierVsFresh(benchmark::State& state) {
+  SampleMachine machine("ZEMH4810");
+  machine.GrowSource(320 * 1024);
+  if (const char* pipe_text = std::getenv(kFreshChildPipe)) {
+    const CompileCost cost = TimedCompile(machine);
+    dprintf(std::atoi(pipe_text), "%.0f %.0f\n", cost.nanos, cost.faults);
+    for (auto _ : state) {
+    }
+    return;
+  }
+  std::vector<double> fresh_nanos, fresh_faults, after_nanos, after_faults;
+  for (auto _ : state) {
+    for (int i = 0; i < kFreshProcesses; ++i) {
+      const CompileCost fresh = CompileInFreshProcess("BM_CompileAfterEarlierVsFresh");
+      if (fresh.nanos < 0) return state.SkipWithError("the compile in a fresh process failed");
+      fresh_nanos.push_back(fresh.nanos);
+      fresh_faults.push_back(fresh.faults);
+    }
+    for (int i = 0; i < kFreshProcesses; ++i) {
+      if (TimedCompile(machine).nanos < 0) return state.SkipWithError("the sample model does not compile");
+      const CompileCost after = TimedCompile(machine);
+      after_nanos.push_back(after.nanos);
+      after_faults.push_back(after.faults);
+    }
+  }
+  state.counters["fresh_us"] = Median(fresh_nanos) / 1000;
+  state.counters["after_earlier_us"] = Median(after_nanos) / 1000;
+  state.counters["fresh_faults"] = Median(fresh_faults);
+  state.counters["after_earlier_faults"] = Median(after_faults);
+  bench::Ratio::ReportRatio(state, Median(after_nanos), Median(fresh_nanos), 1.5,
+                            "the same compile as the first of a fresh process");
+}
+BENCHMARK(BM_CompileAfterEarlierVsFresh)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The size of the stored image a model description compiles to.
 size_t StoredImageSize(const std::string& text) { return zema::ModelBuildStoredImage(zema::ModelParseText(text)).size(); }

@@ -1,6 +1,8 @@
 // Global, local and process-heap memory. All three draw from one block table, as on Windows
 // where they share the process heap: a fixed block's handle is its address; a moveable block's
 // handle is a separate cell that holds the block's current address, and GlobalLock counts.
+// Large blocks come from the kept blocks (internal/kept_blocks.h), so that what a large block
+// costs does not depend on what the process freed before.
 #include "winsim/memory.h"
 
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "internal/faults.h"
+#include "internal/kept_blocks.h"
 #include "winsim/errors.h"
 #include "winsim/testing.h"
 
@@ -22,6 +25,7 @@ struct Block {
   bool moveable = false;
   UINT locks = 0;
   void** cell = nullptr;  // the moveable handle; it holds `data`
+  SIZE_T capacity = 0;    // a kept block's bytes (its size class); 0: a block of the C heap
 };
 
 // Blocks by handle in one open-addressed array (linear probing, deletion by moving the probe run
@@ -103,20 +107,35 @@ BlockTable& Blocks() {
 
 UINT_PTR Key(const void* handle) { return reinterpret_cast<UINT_PTR>(handle); }
 
-// malloc(0) may answer null; a block of no bytes still needs an address of its own.
-void* RawAlloc(SIZE_T size) { return std::malloc(size ? size : 1); }
+using winsim::internal::KeptBlocks;
+using winsim::internal::ProcessKeptBlocks;
+
+// A block's memory and its capacity as a kept block (0: the C heap's). malloc(0) may answer
+// null; a block of no bytes still needs an address of its own.
+void* RawAlloc(SIZE_T size, SIZE_T& capacity) {
+  capacity = KeptBlocks::Serves(size) ? KeptBlocks::Capacity(size) : 0;
+  return capacity ? ProcessKeptBlocks().Take(size) : std::malloc(size ? size : 1);
+}
+
+void RawFree(void* data, SIZE_T capacity) {
+  if (capacity)
+    ProcessKeptBlocks().Give(data, capacity);
+  else
+    std::free(data);
+}
 
 HANDLE Allocate(std::string_view api, bool moveable, bool zero, SIZE_T size) {
   if (winsim::internal::FailNow(api)) return nullptr;
   // Zeroed here rather than by calloc: calloc passes by the allocator's per-thread cache of
   // small blocks, which costs more than the clearing it could spare on memory already used.
-  void* data = RawAlloc(size);
+  SIZE_T capacity = 0;
+  void* data = RawAlloc(size, capacity);
   if (!data) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
   if (zero) std::memset(data, 0, size);
-  Block block{data, size, moveable, 0, nullptr};
+  Block block{data, size, moveable, 0, nullptr, capacity};
   UINT_PTR handle = Key(data);
   auto& table = Blocks();
   std::lock_guard guard(table.lock);
@@ -153,14 +172,25 @@ HANDLE Reallocate(std::string_view api, HANDLE handle, SIZE_T size, bool may_mov
     if (!can_move) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
-  void* data = std::realloc(block->data, size);
+  Block moved = *block;
+  if (block->capacity && size <= block->capacity) {
+    KeptBlocks::Resize(block->data, block->capacity, size);  // grows within its class
+  } else if (!block->capacity && !KeptBlocks::Serves(size)) {
+    moved.data = std::realloc(block->data, size);
+  } else {
+    // Into or out of the kept blocks, or to another class of them.
+    moved.data = RawAlloc(size, moved.capacity);
+    if (moved.data) {
+      std::memcpy(moved.data, block->data, old_size);
+      RawFree(block->data, block->capacity);
+    }
+  }
+  void* data = moved.data;
   if (!data) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
   if (zero) std::memset(static_cast<BYTE*>(data) + old_size, 0, size - old_size);
-  Block moved = *block;
-  moved.data = data;
   moved.size = size;
   if (moved.moveable) {
     table.moveable_by_data.erase(block->data);
@@ -184,7 +214,7 @@ bool Release(const void* handle) {
     table.moveable_by_data.erase(block->data);
     delete[] block->cell;
   }
-  std::free(block->data);
+  RawFree(block->data, block->capacity);
   table.by_handle.erase(Key(handle));
   return true;
 }
