@@ -207,7 +207,7 @@ TEST_F(ApiLibraryTest, EightThreadsOpenQueryAndCloseAtOnce) {
     }), 0);
 }
 
-// A handle belongs to one caller at a time, so eight threads use eight handles on one printer,
+// Eight threads each on a handle of its own to one printer (a shared handle is the next test),
 // each setting and reading back a status of its own, exporting the devmode, querying
 // capabilities and opening the printer's option constraints, while all of them agree the
 // process-wide API level again and again (the last writer wins; every writer writes the same).
@@ -389,6 +389,77 @@ TEST_F(ApiLibraryTest, AFailedAllocationFailsTheEnableOrGivesAWorkingHandle) {
     if (!probe) break;  // the fault is still pending: every allocation of the call has failed once
   }
   winsim::testing::ThawClock();
+}
+
+
+// An application may hand one handle to all its threads: eight of them at once set and read the
+// copies status, export the devmode, query the status bits, a list and the bulk record, and each
+// resolves the model's rules in an option-constraint object of its own. Every call sees the
+// handle's settings whole (a copies value some thread set, a devmode of the driver's), and the
+// resolve changes the command the rule names whatever the other threads do meanwhile.
+TEST_F(ApiLibraryTest, EightThreadsShareOneHandleToSetReadExportQueryAndResolve) {
+  SetPrinterApiLevel(22);
+  void* (*get_exclusive)(const char*) = nullptr;
+  void (*free_exclusive)(void*) = nullptr;
+  std::int32_t (*set_base)(void*, const char*, std::int32_t*) = nullptr;
+  std::int32_t (*update)(void*, const char*, std::int32_t*) = nullptr;
+  std::int32_t (*get_change)(void*, std::int32_t, char*, std::int32_t*) = nullptr;
+  BindExport(module_, "ExcGetExclusive", get_exclusive);
+  BindExport(module_, "ExcFreeExclusive", free_exclusive);
+  BindExport(module_, "ExcSetCommandBase", set_base);
+  BindExport(module_, "ExcUpdateCommand", update);
+  BindExport(module_, "ExcGetCommandChange", get_change);
+  ASSERT_EQ(api_.check("Zema Sample"), 22);
+  Init(22);
+  const std::uint32_t handle = api_.enable("Zema Sample");
+  ASSERT_NE(handle, 0u);
+  const auto line = [](const std::string& keyword, const std::string& value) {
+    return "@PJL SET " + keyword + " = " + value + " \r\n";
+  };
+  const std::string base = line("APLPAGESIZE", "A4") + line("APLPAGELAYOUT", "PORTRAIT") + line("PAPER", "A3") +
+                           line("TRAY", "ALL") + line("NUP", "OFF");
+  const std::string nup = line("NUP", "4IN1P1");
+  const std::string resolved = line("PAPER", "SAME") + std::string(1, '\0');
+  constexpr std::uint32_t kBulkBuild = 0x80000001, kBulkFree = 0x80000002;
+  constexpr int kCopiesOffset = 86, kSignatureOffset = 220, kDriverDevmodeSize = 1236, kValidate = 4;
+
+  EXPECT_EQ(OnEightThreads([&](int t, std::atomic<int>& failures) {
+      for (int round = 0; round < 4; ++round) {
+        std::uint32_t status[8] = {1, static_cast<std::uint32_t>(1 + (t + round) % 8)};
+        std::uint32_t read[8] = {};
+        if (api_.set_status(handle, 9, status, nullptr, 0) != 0 || api_.get_status(handle, 9, read, 0) != 32 ||
+            read[0] != 1 || read[1] < 1 || read[1] > 8)
+          ++failures;
+
+        std::vector<std::uint8_t> devmode(kDriverDevmodeSize, 0);
+        const bool exported = api_.get_devmode(handle, kValidate, devmode.data()) == kDriverDevmodeSize;
+        std::int16_t copies = 0;
+        std::memcpy(&copies, devmode.data() + kCopiesOffset, sizeof copies);
+        if (!exported || std::string(reinterpret_cast<const char*>(devmode.data()) + kSignatureOffset, 4) != "ZEMA" ||
+            copies < 1 || copies > 8)
+          ++failures;
+
+        std::uint8_t bits[64] = {};
+        std::vector<char> trays;
+        if (api_.get_caps(handle, 0, bits) != 64 || bits[0] != 0xFF || Fetch(api_, handle, 2, 4, trays) <= 0)
+          ++failures;
+
+        const std::int32_t record = api_.get_caps(handle, kBulkBuild, nullptr);
+        void* bulk = reinterpret_cast<void*>(static_cast<std::uintptr_t>(static_cast<std::uint32_t>(record)));
+        if (bulk == nullptr || api_.get_caps(handle, kBulkFree, bulk) != 1) ++failures;
+
+        void* exclusive = get_exclusive("Zema Sample");
+        std::int32_t needed = 0;
+        std::vector<char> change(256, 0);
+        if (exclusive == nullptr || set_base(exclusive, base.c_str(), &needed) != 0 ||
+            update(exclusive, nup.c_str(), &needed) != 1 ||
+            get_change(exclusive, static_cast<std::int32_t>(change.size()), change.data(), &needed) != 0 ||
+            std::string(change.data(), resolved.size()) != resolved)
+          ++failures;
+        free_exclusive(exclusive);
+      }
+    }), 0);
+  EXPECT_EQ(api_.disable(handle), 1);
 }
 
 }  // namespace

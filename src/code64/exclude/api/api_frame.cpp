@@ -150,7 +150,11 @@ std::int32_t ZEMADrvInit(std::int32_t flag, const void* info) try {
   return 0;
 }
 
+// Disable and the last error take the settings mutex like every other call on a handle: one
+// handle may be shared by threads, and a context is neither freed nor read while another
+// thread's call on it runs.
 std::int32_t ZEMADrvDisable(std::uint32_t handle) try {
+  SettingsLock lock(nullptr);
   DrvApiReleaseContext(DrvApiRemoveHandle(handle));
   return 1;
 } catch (...) {
@@ -158,6 +162,7 @@ std::int32_t ZEMADrvDisable(std::uint32_t handle) try {
 }
 
 std::uint32_t ZEMADrvGetLastError(std::uint32_t handle) try {
+  SettingsLock lock(nullptr);
   DriverContext* context = DrvApiFindHandle(handle);
   if (!context || DrvApiGetLevel() < kApiLastErrorLevel || !DrvApiGetState(context)) return kNoLastError;
   return DrvApiGetContextError(context);

@@ -1,7 +1,8 @@
 // Handles of the numeric settings API and the state kept behind each: a process-wide table maps
 // a 32-bit handle (never 0) to the driver context of one open printer, whose work record holds
 // the handle's DrvApiState. The table has a lock of its own, since Enable and Disable may run
-// on several threads at once; one handle belongs to one caller at a time.
+// on several threads at once. An application may also share one handle between its threads:
+// every export that works on a handle's context holds the settings mutex for the whole call.
 #pragma once
 
 #include <cstdint>

@@ -136,6 +136,9 @@ void Validate(DriverContext* context, std::int32_t flags) {
 }
 
 // The common frame of both exports: the handle's context with its printer reopened for the call.
+// The caller holds the settings mutex, as every export on a handle does: an application may use
+// one handle from several threads, and each call rewrites the context's settings and swaps its
+// printer slots for the reopened printer.
 template <class Work>
 std::int32_t WithHandle(std::uint32_t handle, Work work) {
   DriverContext* context = DrvApiFindHandle(handle);
@@ -178,6 +181,7 @@ void DrvApiCopyDevmodeOut(DriverContext* context, std::uint8_t* out) {
 using namespace zema;
 
 std::int32_t ZEMADrvGetDevmode(std::uint32_t handle, std::int32_t request, void* devmode) try {
+  SettingsLock lock(nullptr);
   return WithHandle(handle, [&](DriverContext* context) -> std::int32_t {
     const std::int32_t mode = Value(context, item::zdmUIModeChange);
     if (!DrvApiRefreshDevmode(context, context->printer, request)) return -1;
@@ -190,6 +194,7 @@ std::int32_t ZEMADrvGetDevmode(std::uint32_t handle, std::int32_t request, void*
 }
 
 std::int32_t ZEMADrvGetDevmodeEx(std::uint32_t handle, std::int32_t request, void* devmode, const void* input) try {
+  SettingsLock lock(nullptr);
   if ((request & kRequests) != 0) return ZEMADrvGetDevmode(handle, request, devmode);
   return WithHandle(handle, [&](DriverContext* context) -> std::int32_t {
     if (request != kRequestApplyInput) {

@@ -14,6 +14,7 @@
 #include "storage/ini_access.h"
 #include "storage/paths.h"
 #include "storage/user_lists.h"
+#include "system/services.h"
 #include "texts/strings.h"
 
 namespace zema {
@@ -133,6 +134,7 @@ void DrvApiEnsureWatermarkEntry(DriverContext* context) {
 using namespace zema;
 
 std::int32_t ZEMADrvSaveQualityData(std::uint32_t handle) try {
+  SettingsLock lock(nullptr);
   DriverContext* context = DrvApiFindHandle(handle);
   DrvApiState* state = DrvApiGetState(context);
   const std::uint8_t* devmode = context != nullptr ? ContextGetDevmode(context) : nullptr;
@@ -144,6 +146,7 @@ std::int32_t ZEMADrvSaveQualityData(std::uint32_t handle) try {
 }
 
 std::int32_t ZEMADrvRestoreQualityData(std::uint32_t handle) try {
+  SettingsLock lock(nullptr);
   DriverContext* context = DrvApiFindHandle(handle);
   DrvApiState* state = DrvApiGetState(context);
   if (state == nullptr || state->saved_settings == nullptr || context->items == nullptr) return 0;
