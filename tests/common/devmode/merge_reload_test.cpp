@@ -129,6 +129,19 @@ std::vector<StoreCase> Stores() {
          return context->work->lock_default_devmode ? DmShort(context->work->lock_default_devmode, dm::kCopies) : -1;
        },
        3, 5},
+      // A settings INI put in place through the file functions (a copy moved over it), not the
+      // profile functions.
+      {"settings INI replaced by a file move", [](HANDLE printer, DriverContext* other, std::int32_t v) {
+         const std::u16string ini = PathGetSettingsIni(other);
+         const std::u16string scratch = ini + u".new";
+         ModelItem* item = ItemFind(other, item::zdmPrnMethod);
+         if (!item) return false;
+         CopyFileW(ini.c_str(), scratch.c_str(), FALSE);
+         ItemSetValue(other, item::zdmPrnMethod, v);
+         return IniWriteItem(printer, other, item, scratch.c_str(), nullptr) &&
+                MoveFileExW(scratch.c_str(), ini.c_str(), MOVEFILE_REPLACE_EXISTING);
+       },
+       item_value(item::zdmPrnMethod), 1, 2},
       // The settings folder is a machine value: moved, the settings INI of the new folder counts,
       // though neither the printer's data nor the old INI changed.
       {"settings folder of the driver key", [](HANDLE printer, DriverContext* other, std::int32_t v) {
