@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <random>
+#include <string>
 
 #include "winsim/errors.h"
 #include "winsim/machine.h"
@@ -54,18 +56,34 @@ class CountView {
     std::error_code ec;
     std::filesystem::create_directories(root / "objects", ec);
     const std::filesystem::path file = root / "objects" / "store_changes";
-    const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (!std::filesystem::exists(file, ec)) Make(file);
+    const int fd = open(file.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) return nullptr;
-    // Every user's processes write it; the first maker's umask does not narrow that. A file made
-    // by another process at the same moment is grown by both to the same size.
-    fchmod(fd, 0666);
     struct stat info {};
     void* view = MAP_FAILED;
-    if (fstat(fd, &info) == 0 && (info.st_size >= static_cast<off_t>(sizeof(std::uint64_t)) ||
-                                  ftruncate(fd, sizeof(std::uint64_t)) == 0))
+    if (fstat(fd, &info) == 0 && info.st_size >= static_cast<off_t>(sizeof(std::uint64_t)))
       view = mmap(nullptr, sizeof(std::uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     close(fd);
     return view == MAP_FAILED ? nullptr : static_cast<std::uint64_t*>(view);
+  }
+
+  // A new machine's count starts settled at a value of its own, so a caller that kept a count of
+  // an earlier machine in this process does not take the new one's for it. The file appears whole:
+  // written aside and linked into place, where a maker that comes second finds the first's.
+  static void Make(const std::filesystem::path& file) {
+    const std::uint32_t start = std::random_device{}();
+    const std::uint64_t word = std::uint64_t{start} << 32 | start;
+    const std::filesystem::path aside = file.string() + "." + std::to_string(getpid());
+    const int fd = open(aside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return;
+    // Every user's processes write it; the maker's umask does not narrow that.
+    const bool written = fchmod(fd, 0666) == 0 && write(fd, &word, sizeof word) == static_cast<ssize_t>(sizeof word);
+    close(fd);
+    if (written) {
+      // A name already taken leaves the other maker's count in place, which serves as well.
+      [[maybe_unused]] const int linked = link(aside.c_str(), file.c_str());
+    }
+    unlink(aside.c_str());
   }
 
   std::mutex lock_;
