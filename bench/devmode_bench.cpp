@@ -1,12 +1,14 @@
 // The merge of a caller's devmode into a context of the sample printer (DrvConvertDevMode's
-// flags: every step of the pipeline runs), against a memcpy of the same devmode bytes; target 100
-// times the memcpy. `least_ratio` is what any merge has to do at least, against the same memcpy:
-// take a copy of the caller's devmode, check that its header is one the driver can answer in, ask
-// the model whether each of the public fields the printer settings come from holds a value it
-// takes, and look whether another caller changed the stored settings since the last merge at the
-// cheapest that can be seen (one read of the printer's change identifier and one look at the
-// settings INI's identity), as a merge must to take a write by another process. `checks_ratio` is
-// the same without that look.
+// flags: every step of the pipeline runs), against the least any merge has to do, measured in the
+// same run; target 3 times the least. The least: take a copy of the caller's devmode, check that
+// its header is one the driver can answer in, ask the model whether each of the public fields the
+// printer settings come from holds a value it takes, and look whether another caller changed the
+// stored settings since the last merge as a driver that keeps no watch on the stores must (one
+// read of the printer's change identifier and one look at the settings INI's identity), to take a
+// write by another process. This merge looks through the machine's store change count instead,
+// which costs less than that look while nothing was written. `memcpy_ratio` is the merge against a
+// memcpy of the devmode, `least_ratio` the least against the same memcpy and `checks_ratio` the
+// least without the look at the stores.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -80,7 +82,9 @@ void DevmodeMergeCallers(benchmark::State& state) {
   const double checks_nanos = LeastMergeNanos(merge, false);
   if (least_nanos > 0 && memcpy_nanos > 0) state.counters["least_ratio"] = least_nanos / memcpy_nanos;
   if (checks_nanos > 0 && memcpy_nanos > 0) state.counters["checks_ratio"] = checks_nanos / memcpy_nanos;
-  ratio.Report(memcpy_nanos, 100, "memcpy of the devmode's " + std::to_string(bytes) + " bytes");
+  if (memcpy_nanos > 0 && state.iterations() > 0)
+    state.counters["memcpy_ratio"] = ratio.Nanos() / memcpy_nanos;
+  ratio.Report(least_nanos, 3, "the least merge of the devmode's " + std::to_string(bytes) + " bytes");
 }
 BENCHMARK(DevmodeMergeCallers);
 

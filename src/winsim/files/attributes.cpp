@@ -11,6 +11,7 @@
 #include "files/file_meta.h"
 #include "internal/change_watch.h"
 #include "internal/faults.h"
+#include "internal/store_changes.h"
 #include "winsim/errors.h"
 #include "winsim/files.h"
 #include "winsim/machine.h"
@@ -161,6 +162,7 @@ DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName) {
 
 BOOL WINAPI SetFileAttributesW(LPCWSTR lpFileName, DWORD dwFileAttributes) {
   if (winsim::internal::FailNow("SetFileAttributesW")) return FALSE;
+  const winsim::internal::StoreWrite noted;
   auto path = Existing(lpFileName);
   if (!path) return FALSE;
   if (!winsim::files::WriteAttributes(MetaTarget{-1, path->host.c_str()}, dwFileAttributes)) {

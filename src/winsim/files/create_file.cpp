@@ -12,6 +12,7 @@
 #include "files/share_locks.h"
 #include "internal/clock.h"
 #include "internal/faults.h"
+#include "internal/store_changes.h"
 #include "internal/unicode.h"
 #include "winsim/errors.h"
 #include "winsim/files.h"
@@ -195,6 +196,9 @@ HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwSha
                           LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
                           DWORD dwFlagsAndAttributes, HANDLE /*hTemplateFile*/) {
   if (winsim::internal::FailNow("CreateFileW")) return INVALID_HANDLE_VALUE;
+  // Every disposition but opening what exists may make or empty a file.
+  std::optional<winsim::internal::StoreWrite> noted;
+  if (dwCreationDisposition != OPEN_EXISTING) noted.emplace();
   return winsim::files::CreateFileInternal(
       lpFileName, Request{dwDesiredAccess, dwShareMode, lpSecurityAttributes, dwCreationDisposition, dwFlagsAndAttributes});
 }

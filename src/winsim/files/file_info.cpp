@@ -7,6 +7,7 @@
 #include "files/file_meta.h"
 #include "files/file_object.h"
 #include "internal/faults.h"
+#include "internal/store_changes.h"
 #include "winsim/errors.h"
 #include "winsim/files.h"
 
@@ -57,6 +58,7 @@ BOOL WINAPI GetFileTime(HANDLE hFile, LPFILETIME lpCreationTime, LPFILETIME lpLa
 BOOL WINAPI SetFileTime(HANDLE hFile, const FILETIME* lpCreationTime, const FILETIME* lpLastAccessTime,
                         const FILETIME* lpLastWriteTime) {
   if (winsim::internal::FailNow("SetFileTime")) return FALSE;
+  const winsim::internal::StoreWrite noted;
   auto file = LookupFile(hFile);
   if (!file) return FALSE;
   if (!file->can_write_attributes) return Fail(ERROR_ACCESS_DENIED);

@@ -7,6 +7,7 @@
 
 #include "files/file_object.h"
 #include "internal/faults.h"
+#include "internal/store_changes.h"
 #include "winsim/errors.h"
 #include "winsim/files.h"
 
@@ -81,6 +82,7 @@ BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrit
                       LPOVERLAPPED lpOverlapped) {
   if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = 0;
   if (winsim::internal::FailNow("WriteFile")) return FALSE;
+  const winsim::internal::StoreWrite noted;
   auto file = LookupFile(hFile);
   if (!file) return FALSE;
   if (!file->can_write) return Fail(ERROR_ACCESS_DENIED);
@@ -144,6 +146,7 @@ BOOL WINAPI SetFilePointerEx(HANDLE hFile, LARGE_INTEGER liDistanceToMove, LARGE
 
 BOOL WINAPI SetEndOfFile(HANDLE hFile) {
   if (winsim::internal::FailNow("SetEndOfFile")) return FALSE;
+  const winsim::internal::StoreWrite noted;
   auto file = LookupFile(hFile);
   if (!file) return FALSE;
   if (!file->can_write) return Fail(ERROR_ACCESS_DENIED);

@@ -13,6 +13,7 @@
 #include "files/share_locks.h"
 #include "internal/clock.h"
 #include "internal/faults.h"
+#include "internal/store_changes.h"
 #include "internal/unicode.h"
 #include "winsim/errors.h"
 #include "winsim/files.h"
@@ -61,6 +62,7 @@ bool CopyContents(HANDLE from, HANDLE to) {
 
 BOOL WINAPI DeleteFileW(LPCWSTR lpFileName) {
   if (winsim::internal::FailNow("DeleteFileW")) return FALSE;
+  const winsim::internal::StoreWrite noted;
   auto path = ResolveForCall(lpFileName);
   if (!path) return FALSE;
   if (!path->exists) return Fail(winsim::files::MissingError(*path));
@@ -73,6 +75,7 @@ BOOL WINAPI DeleteFileW(LPCWSTR lpFileName) {
 
 BOOL WINAPI CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bFailIfExists) {
   if (winsim::internal::FailNow("CopyFileW")) return FALSE;
+  const winsim::internal::StoreWrite noted;
   HANDLE from = CreateFileW(lpExistingFileName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (from == INVALID_HANDLE_VALUE) return FALSE;
   BY_HANDLE_FILE_INFORMATION info{};
@@ -99,6 +102,7 @@ BOOL WINAPI CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bF
 
 BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlags) {
   if (winsim::internal::FailNow("MoveFileExW")) return FALSE;
+  const winsim::internal::StoreWrite noted;
   if (dwFlags & ~(MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH))
     return Fail(ERROR_INVALID_PARAMETER);
   auto from = ResolveForCall(lpExistingFileName);
@@ -136,6 +140,7 @@ BOOL WINAPI MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName) {
 
 BOOL WINAPI CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes) {
   if (winsim::internal::FailNow("CreateDirectoryW")) return FALSE;
+  const winsim::internal::StoreWrite noted;
   auto path = ResolveForCall(lpPathName, false, kFolderPathLimit, ERROR_FILENAME_EXCED_RANGE);
   if (!path) return FALSE;
   if (path->exists) return Fail(ERROR_ALREADY_EXISTS);
@@ -152,6 +157,7 @@ BOOL WINAPI CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurit
 
 BOOL WINAPI RemoveDirectoryW(LPCWSTR lpPathName) {
   if (winsim::internal::FailNow("RemoveDirectoryW")) return FALSE;
+  const winsim::internal::StoreWrite noted;
   auto path = ResolveForCall(lpPathName);
   if (!path) return FALSE;
   if (!path->exists) return Fail(winsim::files::MissingError(*path));

@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "internal/change_watch.h"
+#include "internal/store_changes.h"
 #include "internal/host_files.h"
 #include "internal/paths.h"
 #include "internal/store_file.h"
@@ -254,6 +255,7 @@ BOOL EditProfile(const WCHAR* file_name, std::u16string_view section, const std:
     SetLastError(path.error);
     return FALSE;
   }
+  const StoreWrite noted;
   HostFileLock lock(ProfileLockFile(path.full), true);
   if (lock.error()) {
     SetLastError(lock.error());

@@ -26,6 +26,7 @@
 #include "internal/change_watch.h"
 #include "internal/host_files.h"
 #include "internal/kept_state.h"
+#include "internal/store_changes.h"
 #include "internal/store_file.h"
 #include "internal/unicode.h"
 #include "registry/hive.h"
@@ -336,6 +337,7 @@ LONG ReadHive(const std::filesystem::path& file, const std::function<LONG(const 
 
 LONG UpdateHive(const std::filesystem::path& file, const std::function<LONG(Hive&, HiveChanges&)>& work) {
   if (file.empty()) return ERROR_CANTOPEN;  // the process has no machine
+  const StoreWrite noted;
   HostFileLock lock(file.string() + ".lock", true);
   if (lock.error()) return HiveError(lock.error(), ERROR_CANTOPEN);
   RemoveLockedTemporaryFile(file);

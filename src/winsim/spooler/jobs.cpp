@@ -4,6 +4,7 @@
 #include "internal/clock.h"
 #include "internal/faults.h"
 #include "internal/paths.h"
+#include "internal/store_changes.h"
 #include "internal/unicode.h"
 #include "spooler/handle.h"
 #include "spooler/pack.h"
@@ -196,6 +197,8 @@ WINSIM_API BOOL WINAPI EndDocPrinter(HANDLE hPrinter) {
       SetLastError(target.error ? target.error : ERROR_PATH_NOT_FOUND);
       return FALSE;
     }
+    // A file of the drives written like any other: the store change count moves with it.
+    const winsim::internal::StoreWrite noted;
     std::error_code ec;
     const std::string spooled = JobDataPath(job_id);
     if (std::filesystem::exists(spooled, ec))

@@ -16,6 +16,7 @@
 #include "internal/change_watch.h"
 #include "internal/host_files.h"
 #include "internal/kept_state.h"
+#include "internal/store_changes.h"
 #include "internal/store_file.h"
 #include "internal/unicode.h"
 #include "winsim/errors.h"
@@ -648,6 +649,7 @@ DWORD UpdateStateWith(DWORD (*change)(State&, void*), void* context, const std::
   if (!files) return ERROR_PATH_NOT_FOUND;
   std::error_code ec;
   std::filesystem::create_directories(files->jobs, ec);
+  const internal::StoreWrite noted;
   internal::HostFileLock lock(files->lock, true);
   if (DWORD error = lock.error()) return error;
   internal::RemoveLockedTemporaryFile(files->store);

@@ -90,7 +90,15 @@ struct StoreCase {
   std::function<bool(HANDLE, DriverContext*, std::int32_t)> write;
   std::function<std::int32_t(DriverContext*)> read;
   std::int32_t first, second;
+  // What the writes need in place, made before the first merge (none when empty): between two
+  // merges the write alone then changes the stores.
+  std::function<bool(HANDLE, DriverContext*)> prepare = {};
 };
+
+// The settings INI with the print method set to `v`, put beside it under its name and ".v".
+std::u16string ReplacementIni(DriverContext* other, std::int32_t v) {
+  return std::u16string(PathGetSettingsIni(other)) + u"." + std::u16string(1, static_cast<char16_t>(u'0' + v));
+}
 
 std::vector<StoreCase> Stores() {
   auto item_value = [](int id) {
@@ -129,6 +137,23 @@ std::vector<StoreCase> Stores() {
          return context->work->lock_default_devmode ? DmShort(context->work->lock_default_devmode, dm::kCopies) : -1;
        },
        3, 5},
+      // A settings INI put in place through the file functions (a copy moved over it), not the
+      // profile functions.
+      {"settings INI replaced by a file move", [](HANDLE, DriverContext* other, std::int32_t v) {
+         return MoveFileExW(ReplacementIni(other, v).c_str(), PathGetSettingsIni(other), MOVEFILE_REPLACE_EXISTING) !=
+                FALSE;
+       },
+       item_value(item::zdmPrnMethod), 1, 2, [](HANDLE printer, DriverContext* other) {
+         ModelItem* item = ItemFind(other, item::zdmPrnMethod);
+         if (!item) return false;
+         for (std::int32_t v : {1, 2}) {
+           const std::u16string replacement = ReplacementIni(other, v);
+           CopyFileW(PathGetSettingsIni(other), replacement.c_str(), FALSE);
+           ItemSetValue(other, item::zdmPrnMethod, v);
+           if (!IniWriteItem(printer, other, item, replacement.c_str(), nullptr)) return false;
+         }
+         return true;
+       }},
       // The settings folder is a machine value: moved, the settings INI of the new folder counts,
       // though neither the printer's data nor the old INI changed.
       {"settings folder of the driver key", [](HANDLE printer, DriverContext* other, std::int32_t v) {
@@ -151,6 +176,9 @@ TEST_F(MergeReloadTest, AStoredWriteOfAnotherCallerIsReadByTheNextMerge) {
   for (bool other_process : {false, true}) {
     for (const StoreCase& store : Stores()) {
       const std::string what = std::string(store.store) + (other_process ? " by another process" : " by another handle");
+      if (store.prepare) {
+        ASSERT_TRUE(Write(other_process, store.prepare)) << what;
+      }
       auto write = [&](std::int32_t v) {
         return Write(other_process, [&](HANDLE printer, DriverContext* other) { return store.write(printer, other, v); });
       };

@@ -43,10 +43,12 @@ class NoRoom {
 
 // Every file under the root with its contents. The links to the system components lead out of
 // the machine to the winsim library itself, which is no store.
+// Every file of the machine but the store change count, which a write that failed may have moved
+// (readers then look at the stores again, which is never wrong).
 std::map<std::string, std::string> Snapshot(const std::filesystem::path& root) {
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    if (entry.is_symlink() || !entry.is_regular_file()) continue;
+    if (entry.is_symlink() || !entry.is_regular_file() || entry.path() == root / "objects" / "store_changes") continue;
     std::ifstream in(entry.path(), std::ios::binary);
     files[entry.path().string()] = std::string(std::istreambuf_iterator<char>(in), {});
   }

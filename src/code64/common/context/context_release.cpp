@@ -12,6 +12,7 @@
 #include "items/builtin_items.h"
 #include "storage/font_tables.h"
 #include "storage/item_persistence.h"
+#include "storage/settings_stamp.h"
 
 namespace zema {
 namespace {
@@ -64,6 +65,7 @@ void ContextDestroy(DriverContext* context, int mode) {
     DevmodeFreeSavedCopy(context);
     ContextFreeFreshState(context);
     PrnDataForgetLoad(context);
+    SettingsStampForget(context);
     BuiltinFreePassPlans(context);
     MemFree(work->saved_devmode);
     work->saved_devmode = nullptr;

@@ -13,6 +13,7 @@
 #include "storage/path_text.h"
 #include "storage/paths.h"
 #include "storage/printer_data.h"
+#include "storage/settings_stamp.h"
 
 namespace zema {
 namespace {
@@ -135,11 +136,15 @@ bool PathNameSettingsIni(DriverContext* context, const char16_t* path) {
   if (folder_kind == INVALID_FILE_ATTRIBUTES || !(folder_kind & FILE_ATTRIBUTE_DIRECTORY)) return false;
   const DWORD file_kind = GetFileAttributesW(path);
   if (file_kind != INVALID_FILE_ATTRIBUTES && (file_kind & FILE_ATTRIBUTE_DIRECTORY)) return false;
+  // The stamps the context kept looked at the settings INI it read until now.
+  SettingsStampForget(context);
   return PathCopyFits(context->work->named_settings_ini, MAX_PATH, path);
 }
 
 void PathForgetNamedSettingsIni(DriverContext* context) {
-  if (context && context->work) context->work->named_settings_ini[0] = u'\0';
+  if (!context || !context->work) return;
+  context->work->named_settings_ini[0] = u'\0';
+  SettingsStampForget(context);
 }
 
 int PathGetNamedSettingsFolder(DriverContext* context, char16_t* buffer, int size) {

@@ -12,6 +12,7 @@
 #include "storage/paths.h"
 #include "storage/printer_data.h"
 #include "storage/printer_data_view.h"
+#include "winsim/store_changes.h"
 
 namespace zema {
 namespace {
@@ -28,24 +29,37 @@ LPWSTR Name(const char16_t* name) { return const_cast<LPWSTR>(name); }
 // from it, and opening and closing the key costs about twice the read itself. An open handle
 // sees what any handle or process writes later; should a read through it fail (the key deleted,
 // or the value missing), the key is opened again and read once more, so a key made anew is
-// found. Closed at the library's detach.
+// found, unless no store was written since the key was opened or found missing (the machine's
+// store change count stands where it stood then): the open would find what the last one found.
+// Closed at the library's detach.
 std::mutex driver_key_lock;
 HKEY driver_key = nullptr;
+// The store change count read before the key was last opened, or its open last failed.
+bool driver_key_counted = false;
+ULONGLONG driver_key_count = 0;
 
 // Reads `name` of the driver key into `buffer` of `size` bytes; the bytes read, or false.
 bool ReadDriverKeyValue(const char16_t* name, void* buffer, DWORD size, DWORD* read) {
   std::lock_guard guard(driver_key_lock);
+  ULONGLONG count = 0;
+  const bool counted = GetStoreChangeCount(&count) != FALSE;
+  const bool unchanged = counted && driver_key_counted && driver_key_count == count;
+  if (!driver_key && unchanged) return false;  // its open failed under this count
   for (bool reopened = driver_key == nullptr;; reopened = true) {
-    if (!driver_key && RegOpenKeyExW(HKEY_LOCAL_MACHINE, kDriverKey, 0, KEY_READ, &driver_key) != ERROR_SUCCESS) {
-      driver_key = nullptr;
-      return false;
+    if (!driver_key) {
+      driver_key_counted = counted;
+      driver_key_count = count;
+      if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kDriverKey, 0, KEY_READ, &driver_key) != ERROR_SUCCESS) {
+        driver_key = nullptr;
+        return false;
+      }
     }
     DWORD type = 0, bytes = size;
     if (RegQueryValueExW(driver_key, name, nullptr, &type, static_cast<BYTE*>(buffer), &bytes) == ERROR_SUCCESS) {
       *read = bytes;
       return true;
     }
-    if (reopened) return false;
+    if (reopened || unchanged) return false;
     RegCloseKey(driver_key);
     driver_key = nullptr;
   }
@@ -178,6 +192,7 @@ void PrnDataCloseDriverKey() {
   std::lock_guard guard(driver_key_lock);
   if (driver_key) RegCloseKey(driver_key);
   driver_key = nullptr;
+  driver_key_counted = false;
 }
 
 int PrnDataEnsurePrintLogDefaults(DriverContext*) {

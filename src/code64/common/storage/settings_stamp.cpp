@@ -1,5 +1,10 @@
-// The stamp of a printer's stored settings: one printer-data read and a look at two files.
+// The stamp of a printer's stored settings: one printer-data read and a look at two files, or,
+// while no store was written since the context last took it, one read of the store change count.
 #include "storage/settings_stamp.h"
+
+#include <mutex>
+#include <new>
+#include <unordered_map>
 
 #include "clients/bidi_client.h"
 #include "context/driver_context.h"
@@ -9,6 +14,7 @@
 #include "winsim/errors.h"
 #include "winsim/files.h"
 #include "winsim/spooler.h"
+#include "winsim/store_changes.h"
 
 namespace zema {
 namespace {
@@ -23,11 +29,74 @@ bool FileState(const char16_t* path, std::optional<ModelSourceStamp>* state) {
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
+SettingsStamp TakeFromStores(DriverContext* context, StampFiles files);
+
+}  // namespace
+
+namespace {
+
+// The stamps each context kept, one for each kind of StampFiles, each with the store change count
+// read before it was taken; by the context's work record, dropped when the context goes.
+struct KeptStamps {
+  struct Kept {
+    bool held = false;
+    HANDLE printer = nullptr;
+    ULONGLONG count = 0;
+    SettingsStamp stamp;
+  } of[2];
+};
+
+struct KeptStampTable {
+  std::mutex lock;
+  std::unordered_map<const UiWork*, KeptStamps> by_work;
+};
+
+KeptStampTable& KeptTable() {
+  static auto* table = new KeptStampTable;
+  return *table;
+}
+
+int SlotOf(StampFiles files) { return files == StampFiles::kSettingsOnly ? 1 : 0; }
+
 }  // namespace
 
 SettingsStamp SettingsStampTake(DriverContext* context, StampFiles files) {
+  if (context == nullptr || context->work == nullptr) return SettingsStamp{};
+  // The count is read before the stores are looked at: a write that meets the look moves it, so
+  // the stamp taken then is never taken for the stamp of the stores after that write.
+  ULONGLONG count = 0;
+  if (!GetStoreChangeCount(&count)) return TakeFromStores(context, files);
+  KeptStampTable& table = KeptTable();
+  {
+    std::lock_guard hold(table.lock);
+    const auto found = table.by_work.find(context->work);
+    if (found != table.by_work.end()) {
+      const KeptStamps::Kept& kept = found->second.of[SlotOf(files)];
+      if (kept.held && kept.printer == context->printer && kept.count == count) return kept.stamp;
+    }
+  }
+  SettingsStamp stamp = TakeFromStores(context, files);
+  if (!stamp.known) return stamp;
+  try {
+    std::lock_guard hold(table.lock);
+    table.by_work[context->work].of[SlotOf(files)] = {true, context->printer, count, stamp};
+  } catch (const std::bad_alloc&) {
+    // Not kept: the next stamp looks at the stores again.
+  }
+  return stamp;
+}
+
+void SettingsStampForget(DriverContext* context) {
+  if (!context || !context->work) return;
+  KeptStampTable& table = KeptTable();
+  std::lock_guard hold(table.lock);
+  table.by_work.erase(context->work);
+}
+
+namespace {
+
+SettingsStamp TakeFromStores(DriverContext* context, StampFiles files) {
   SettingsStamp stamp;
-  if (context == nullptr || context->work == nullptr) return stamp;
   DWORD type = 0, needed = 0;
   if (GetPrinterDataW(context->printer, const_cast<LPWSTR>(u"ChangeID"), &type,
                       reinterpret_cast<LPBYTE>(&stamp.change_id), sizeof stamp.change_id, &needed) != ERROR_SUCCESS ||
@@ -44,4 +113,5 @@ SettingsStamp SettingsStampTake(DriverContext* context, StampFiles files) {
   return stamp;
 }
 
+}  // namespace
 }  // namespace zema

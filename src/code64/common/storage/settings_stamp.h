@@ -32,7 +32,15 @@ struct SettingsStamp {
 enum class StampFiles { kSettingsAndBidi, kSettingsOnly };
 
 // The stamp of the stored settings of `context`'s printer now; not `known` when the spooler has
-// no change identifier for it or a file can be neither looked at nor found missing.
+// no change identifier for it or a file can be neither looked at nor found missing. The context
+// keeps its last stamp of each kind with the machine's store change count read before it was
+// taken (winsim/store_changes.h): while the count stays the same no store was written, by any
+// handle or process, and the kept stamp is the stamp now, without a look at the stores or the
+// work of finding the settings folder.
 SettingsStamp SettingsStampTake(DriverContext* context, StampFiles files = StampFiles::kSettingsAndBidi);
+
+// Drops the stamps `context` kept: the files it reads its settings from are now others (a
+// settings INI named for it, or the name taken back), or the context goes.
+void SettingsStampForget(DriverContext* context);
 
 }  // namespace zema
