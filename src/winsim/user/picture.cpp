@@ -118,7 +118,20 @@ std::shared_ptr<gdi::BitmapSurface> TakePicture(HWND hwnd) {
   const ULONG desktop = ddi::SurfacePalette(picture->so())->FromRgb(GetSysColor(COLOR_DESKTOP));
   for (LONG y = 0; y < picture->height(); ++y)
     for (LONG x = 0; x < picture->width(); ++x) ddi::WritePixel(picture->so(), x, y, desktop);
-  Compose(hwnd, picture->so(), 0, 0, RECT{0, 0, pixels->width(), pixels->height()}, true);
+  const RECT whole{0, 0, pixels->width(), pixels->height()};
+  Compose(hwnd, picture->so(), 0, 0, whole, true);
+  // The small pop-ups the window owns (a hint, a dropped list) stand over it, as on the screen;
+  // a dialog it owns is a window of its own and has its own picture.
+  const RECT origin = w->rect;
+  for (HWND popup : AllWindows()) {
+    Window* p = Find(popup);
+    if (!p || popup == hwnd || p->owner != hwnd || (p->style & WS_CHILD) || !(p->style & WS_VISIBLE) ||
+        (p->style & WS_CAPTION) == WS_CAPTION)
+      continue;
+    PaintTree(popup, true);
+    if ((p = Find(popup)))
+      Compose(popup, picture->so(), p->rect.left - origin.left, p->rect.top - origin.top, whole, true);
+  }
   return picture;
 }
 

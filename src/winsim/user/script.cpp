@@ -56,6 +56,7 @@ void PressKey(HWND target, UINT key) {
 void MoveOver(HWND control, POINT point) {
   POINT screen = point;
   ClientToScreen(control, &screen);
+  SetCursorPos(screen.x, screen.y);
   const LRESULT hit = SendMessageW(control, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
   SendMessageW(control, WM_SETCURSOR, reinterpret_cast<WPARAM>(control), MAKELPARAM(hit, WM_MOUSEMOVE));
 }
