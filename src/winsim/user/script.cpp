@@ -3,6 +3,7 @@
 #include <deque>
 #include <mutex>
 
+#include "internal/clock.h"
 #include "internal/unicode.h"
 #include "user/clipboard.h"
 #include "user/controls/controls.h"
@@ -87,7 +88,8 @@ void Carry(HWND modal, const UiAction& action) {
     return;
   }
   if (action.kind == Kind::Wait) {
-    testing::AdvanceClock(action.milliseconds);
+    // Time passes: on a frozen clock it moves on at once, on the live one the script waits.
+    internal::SleepMilliseconds(action.milliseconds);
     return;
   }
   if (action.kind == Kind::Key) {

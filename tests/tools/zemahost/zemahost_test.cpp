@@ -585,7 +585,7 @@ TEST_F(ZemahostSettings, AClickOnATrayOfTheSourcePicturePicksIt) {
     EXPECT_NE(run.output.find(c.source), std::string::npos) << run.output;
   }
   const auto pictures = root_ / "hover";
-  HostRun hover = Pictured("page 2\npoint 2067 40 5\nwait 1000\ncancel\n", pictures);
+  HostRun hover = Pictured("page 2\npoint 2067 40 5\nwait 1100\ncancel\n", pictures);
   ASSERT_EQ(hover.status, 0) << hover.output;
   EXPECT_TRUE(std::filesystem::exists(pictures / "page-02-Basic.png")) << hover.output;
 }
