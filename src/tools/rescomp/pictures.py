@@ -14,11 +14,19 @@ and the drawing is one of
     set N FRAME FILL              a user set's tile: a framed square showing the digit N (1-9)
     page N                        a sheet of paper with N pages laid out on it (1 shows lines of
                                   text), the sheet's shape the picture's, with a shadow
+    trays input|output|upperbin|finisher
+                                  a part of the tray pictures, laid out as the model's tray hot
+                                  spots are: the paper sources (the bypass tray down the left 22
+                                  pixels, trays 1 and 2 stacked beside it, 72 x 36 in all), or,
+                                  measured from the right edge, the standard output tray (the
+                                  lower 24 x 18), the upper tray above it and the finisher in
+                                  the 48 pixels left of them; each output part alone, so that
+                                  the parts of the options fitted lie over the standard tray
 
 Colours are six hex digits RRGGBB. The pictures are 24-bit packed DIBs (a BITMAPINFOHEADER and
 bottom-up rows padded to four bytes), which the pages draw as they are, without a key colour;
-except pictures of paper, which lie over other pictures: they are 8-bit DIBs whose parts in the
-pages' key colour (CC0033) show what lies below.
+except pictures of paper and of trays, which lie over other pictures: they are 8-bit DIBs whose
+parts in the pages' key colour (CC0033) show what lies below.
 """
 
 import math
@@ -108,6 +116,10 @@ def draw(width, height, words, where):
         return pixels
     if kind == "page" and len(words) == 2 and words[1] in ("1", "2", "4", "9", "16"):
         return sheet(width, height, int(words[1]))
+    if kind == "trays" and len(words) == 2 and words[1] in TRAY_PARTS:
+        if width < 72 or height < 36:
+            raise PictureError(f"{where}: the tray pictures are at least 72 x 36")
+        return trays(width, height, words[1])
     raise PictureError(f"{where}: no drawing {' '.join(words)!r}")
 
 
@@ -169,6 +181,60 @@ def sheet(width, height, count):
     return pixels
 
 
+# The parts of the tray pictures: (left, top, right, bottom, label) of each tray drawn, the
+# output parts' x measured from the picture's right edge (negative, as their hot spots are).
+TRAY_PARTS = {
+    "input": ((0, 0, 22, 36, "M"), (22, 0, 72, 18, "1"), (22, 18, 72, 36, "2")),
+    "output": ((-24, 18, 0, 36, "S"),),
+    "upperbin": ((-24, 0, 0, 18, "U"),),
+    "finisher": ((-72, 0, -24, 36, "F"),),
+}
+TRAY_BODY, TRAY_HANDLE = (0xD8, 0xD8, 0xD8), (0x60, 0x60, 0x60)
+# Letters of the tray labels, three by five cells like the digits.
+LETTERS = {
+    "M": ("#.#", "###", "#.#", "#.#", "#.#"),
+    "S": (".##", "#..", ".#.", "..#", "##."),
+    "U": ("#.#", "#.#", "#.#", "#.#", "###"),
+    "F": ("###", "#..", "##.", "#..", "#.."),
+}
+
+
+def trays(width, height, part):
+    """The trays of one part on the key colour: each a framed drawer with a sheet of paper
+    showing at its top edge, a handle and its label."""
+    pixels = [[KEY] * width for _ in range(height)]
+    for left, top, right, bottom, label in TRAY_PARTS[part]:
+        if right <= 0 and left < 0:
+            left, right = width + left, width + right
+        right, bottom = right - 1, bottom - 1
+        for y in range(top, bottom + 1):
+            for x in range(left, right + 1):
+                edge = x in (left + 1, right - 1) or y in (top + 1, bottom - 1)
+                inside = left + 1 <= x <= right - 1 and top + 1 <= y <= bottom - 1
+                if inside:
+                    pixels[y][x] = EDGE if edge else TRAY_BODY
+        # The paper in the drawer: a white band under its top edge.
+        for x in range(left + 3, right - 2):
+            for y in (top + 3, top + 4):
+                if y < bottom - 2:
+                    pixels[y][x] = PAPER
+        # The handle: a short dark bar in the middle of the lower half.
+        middle = (left + right) // 2
+        handle_y = (top + bottom) // 2 + (bottom - top) // 4
+        for x in range(middle - 3, middle + 4):
+            if left + 2 < x < right - 2:
+                pixels[handle_y][x] = TRAY_HANDLE
+        # The label left of the handle (or above it in a narrow tray).
+        cells = DIGITS.get(label) or LETTERS[label]
+        lx = left + 4 if right - left > 24 else middle - 1
+        ly = top + 6 if right - left > 24 else top + 7
+        for row, bits in enumerate(cells):
+            for column in range(3):
+                if bits[column] == "#" and ly + row < bottom - 1:
+                    pixels[ly + row][lx + column] = EDGE
+    return pixels
+
+
 def dib(width, height, pixels):
     """A 24-bit packed DIB of the pixels."""
     stride = (width * 3 + 3) & ~3
@@ -217,6 +283,6 @@ def pictures(text, where_prefix):
             raise PictureError(f"{where}: id {pid} or size {width} x {height} out of range")
         words = cells[3].split()
         pixels = draw(width, height, words, where)
-        keyed = words[0] == "page"
+        keyed = words[0] in ("page", "trays")
         out.append((pid, dib8(width, height, pixels) if keyed else dib(width, height, pixels)))
     return out

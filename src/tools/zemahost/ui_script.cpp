@@ -83,14 +83,16 @@ UiAction SavePictures(const std::string& folder) {
       SaveDialogPicture(sheet, folder);
       return;
     }
-    const HWND first = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
     const std::vector<std::u16string> titles = PageTitles(sheet);
-    int front = 0;
-    for (size_t i = 0; i < titles.size(); ++i) {
-      SendMessageW(sheet, PSM_SETCURSEL, i, 0);
+    const HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
+    const LRESULT selected = SendMessageW(tab, TCM_GETCURSEL, 0, 0);
+    const size_t front = selected >= 0 ? static_cast<size_t>(selected) : 0;
+    // The page in front first, as it is now (with the hint the pointer left over it), then the
+    // others, each brought to the front in turn.
+    for (size_t n = 0; n < titles.size(); ++n) {
+      const size_t i = n == 0 ? front : (n <= front ? n - 1 : n);
+      if (n > 0) SendMessageW(sheet, PSM_SETCURSEL, i, 0);
       RunPostedMessages();
-      const HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-      if (page == first) front = static_cast<int>(i);
       char name[160];
       std::snprintf(name, sizeof name, "page-%02zu-%s.png", i + 1, FilePart(titles[i]).c_str());
       const std::string file = folder + "/" + name;

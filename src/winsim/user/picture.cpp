@@ -106,9 +106,37 @@ void Compose(HWND hwnd, SURFOBJ* out, LONG x, LONG y, RECT clip, bool top) {
   }
 }
 
+// The small pop-ups a top-level window owns (a hint, a dropped list), painted with their pixels
+// and where they stand over it. A dialog it owns is a window of its own with its own picture.
+struct OwnedPopup {
+  std::shared_ptr<gdi::BitmapSurface> pixels;
+  LONG x, y;
+};
+
+std::vector<OwnedPopup> PaintOwnedPopups(HWND hwnd) {
+  std::vector<OwnedPopup> out;
+  Window* w = Find(hwnd);
+  if (!w) return out;
+  const RECT origin = w->rect;
+  for (HWND popup : AllWindows()) {
+    Window* p = Find(popup);
+    if (!p || popup == hwnd || p->owner != hwnd || (p->style & WS_CHILD) || !(p->style & WS_VISIBLE) ||
+        (p->style & WS_CAPTION) == WS_CAPTION)
+      continue;
+    PaintTree(popup, true);
+    p = Find(popup);
+    if (auto pixels = p ? WindowPixels(popup) : nullptr)
+      out.push_back({pixels, p->rect.left - origin.left, p->rect.top - origin.top});
+  }
+  return out;
+}
+
 std::shared_ptr<gdi::BitmapSurface> TakePicture(HWND hwnd) {
   Window* w = Find(hwnd);
   if (!w) return nullptr;
+  // The pop-ups first: painting the window below may take them away (a page's erase removes
+  // its hint), while on the screen they stay over it.
+  const std::vector<OwnedPopup> popups = PaintOwnedPopups(hwnd);
   PaintTree(hwnd, true);
   auto pixels = WindowPixels(hwnd);
   if (!pixels) return nullptr;
@@ -119,6 +147,16 @@ std::shared_ptr<gdi::BitmapSurface> TakePicture(HWND hwnd) {
   for (LONG y = 0; y < picture->height(); ++y)
     for (LONG x = 0; x < picture->width(); ++x) ddi::WritePixel(picture->so(), x, y, desktop);
   Compose(hwnd, picture->so(), 0, 0, RECT{0, 0, pixels->width(), pixels->height()}, true);
+  for (const OwnedPopup& popup : popups) {
+    SURFOBJ* in = popup.pixels->so();
+    for (LONG y = 0; y < in->sizlBitmap.cy; ++y)
+      for (LONG x = 0; x < in->sizlBitmap.cx; ++x) {
+        const LONG px = popup.x + x, py = popup.y + y;
+        if (px < 0 || py < 0 || px >= picture->width() || py >= picture->height()) continue;
+        const ULONG pixel = ddi::ReadPixel(in, x, y);
+        if (pixel != kUnpainted) ddi::WritePixel(picture->so(), px, py, pixel);
+      }
+  }
   return picture;
 }
 

@@ -3,6 +3,7 @@
 #include <deque>
 #include <mutex>
 
+#include "internal/clock.h"
 #include "internal/unicode.h"
 #include "user/clipboard.h"
 #include "user/controls/controls.h"
@@ -56,6 +57,7 @@ void PressKey(HWND target, UINT key) {
 void MoveOver(HWND control, POINT point) {
   POINT screen = point;
   ClientToScreen(control, &screen);
+  SetCursorPos(screen.x, screen.y);
   const LRESULT hit = SendMessageW(control, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
   SendMessageW(control, WM_SETCURSOR, reinterpret_cast<WPARAM>(control), MAKELPARAM(hit, WM_MOUSEMOVE));
 }
@@ -86,7 +88,8 @@ void Carry(HWND modal, const UiAction& action) {
     return;
   }
   if (action.kind == Kind::Wait) {
-    testing::AdvanceClock(action.milliseconds);
+    // Time passes: on a frozen clock it moves on at once, on the live one the script waits.
+    internal::SleepMilliseconds(action.milliseconds);
     return;
   }
   if (action.kind == Kind::Key) {

@@ -22,10 +22,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 45000, 0x8db919ab6d0eb197},
-    {"ZEMH4810.ZCS", 0, 45984, 0x4e62b30159e90612},
-    {"ZEMH3210.ZCS", 320 * 1024, 167104, 0xbca2501af599eaa6},
-    {"ZEMH4810.ZCS", 600 * 1024, 297904, 0xa491bd60868cbde8},
+    {"ZEMH3210.ZCS", 0, 45408, 0x46f57afeaa74994b},
+    {"ZEMH4810.ZCS", 0, 46392, 0x1fd0a18f75287a68},
+    {"ZEMH3210.ZCS", 320 * 1024, 167080, 0x1785b6a016119ee9},
+    {"ZEMH4810.ZCS", 600 * 1024, 297880, 0x298ec8a5d2b851b7},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

@@ -70,6 +70,8 @@ class SampleModelsTest : public testing::ModelParseTest {
     "ZPD_IDC_OPTION_CHOICE_SOURCE 1634 type 1 options 3 default 0\n" \
     "ZPD_IDC_INIT_BUTTON_OPTION 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_BASIC_BMP_PRINTER 1631 type 2 options 10 default 0\n" \
+    "ZPD_IDC_BASIC_BMP_INPUT 0 type 2 options 1 default 0\n" \
+    "ZPD_IDC_BASIC_BMP_OUTPUT 0 type 2 options 3 default 0\n" \
     "ZPD_IDC_ILLEGALCOPY_PROTECT_STATIC_PRINDED_PREVIEW 0 type 2 options 1 default 0\n" \
     "ZPD_IDC_ILLEGALCOPY_PROTECT_STATIC_COPIED_PREVIEW 0 type 2 options 1 default 0\n" \
     "ZPD_IDC_PRINTQUALITY_BUTTON_STATUS 0 type 1 options 0 default 0\n" \
@@ -188,7 +190,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 41, slot papers 32, judges 54, item rows 22, actions 23, transacts 23, alert actions 3, alerts 4, rules 51, command strings 19, groups 5, device fonts 5, cartridges 1"},
+    "page values 41, slot papers 32, judges 54, item rows 24, actions 23, transacts 23, alert actions 3, alerts 4, rules 52, command strings 19, groups 5, device fonts 5, cartridges 1"},
     {"ZEMH4810",
     "ZPD_OptionDuplex 10014 type 4\n"
     "ZPD_OptionUpperBin 10056 type 4\n"
@@ -249,7 +251,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 45, slot papers 36, judges 56, item rows 24, actions 23, transacts 23, alert actions 3, alerts 4, rules 52, command strings 19, groups 5, device fonts 5, cartridges 2"},
+    "page values 45, slot papers 36, judges 56, item rows 26, actions 23, transacts 23, alert actions 3, alerts 4, rules 53, command strings 19, groups 5, device fonts 5, cartridges 2"},
 };
 
 TEST_F(SampleModelsTest, EachModelParsesWithoutADroppedStatement) {

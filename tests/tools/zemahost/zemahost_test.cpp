@@ -568,6 +568,28 @@ TEST_F(ZemahostSettings, AScriptChangesTheSettings) {
   EXPECT_TRUE(std::filesystem::exists(pictures / "page-02-Basic.png")) << run.output;
 }
 
+// The trays of the Basic page's paper-source picture: a scripted click on each picks it in the
+// list, so the devmode's source is that tray's; the pointer over a tray (with time for its hint)
+// leaves the page's picture to be saved with the pointer there.
+TEST_F(ZemahostSettings, AClickOnATrayOfTheSourcePicturePicksIt) {
+  struct Case {
+    const char* point;
+    const char* source;
+  };
+  const Case cases[] = {{"5 20", "source           4\n"}, {"40 5", "source           1\n"},
+                        {"40 28", "source           3\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.point);
+    HostRun run = Host("settings Office --script " + Script(std::string("page 2\nclick 2067 ") + c.point + "\nok\n"));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find(c.source), std::string::npos) << run.output;
+  }
+  const auto pictures = root_ / "hover";
+  HostRun hover = Pictured("page 2\npoint 2067 40 5\nwait 1100\ncancel\n", pictures);
+  ASSERT_EQ(hover.status, 0) << hover.output;
+  EXPECT_TRUE(std::filesystem::exists(pictures / "page-02-Basic.png")) << hover.output;
+}
+
 // A "picture" line saves the dialog in front of the sheet: the settings summary the quality
 // page's status button opens is saved under its caption beside the sheet's pages.
 TEST_F(ZemahostSettings, APictureLineSavesTheDialogInFront) {

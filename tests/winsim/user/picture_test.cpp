@@ -147,6 +147,29 @@ TEST_F(DialogPicture, ShowsEachControlAsWindowsDrawsIt) {
   EXPECT_EQ(picture_.At(group.left, group.bottom - 4), GetSysColor(COLOR_3DSHADOW));
 }
 
+// A hint the dialog owns stands over it in the picture, as on the screen, also when painting
+// the dialog takes it away (a page's erase removes its hint); hidden ones and dialogs it owns,
+// which have their own pictures, do not.
+TEST_F(DialogPicture, ShowsTheSmallPopupsItOwnsOverIt) {
+  struct Case {
+    DWORD style;
+    bool shown;
+  };
+  const Case cases[] = {{WS_POPUP | WS_BORDER | WS_VISIBLE, true},
+                        {WS_POPUP | WS_BORDER, false},
+                        {WS_POPUP | WS_CAPTION | WS_VISIBLE, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    const POINT at{frame_.left + 20, frame_.top + 40};
+    HWND hint = CreateWindowExW(0, u"STATIC", u"", c.style, at.x, at.y, 30, 12, dialog_, nullptr, nullptr, nullptr);
+    ASSERT_NE(hint, nullptr);
+    const auto picture = winsim::testing::PaintWindowPicture(dialog_);
+    const COLORREF border = GetSysColor(COLOR_WINDOWFRAME);
+    EXPECT_EQ(picture.At(20, 40) == border && picture.At(49, 51) == border, c.shown);
+    DestroyWindow(hint);
+  }
+}
+
 TEST_F(DialogPicture, SavesAsPng) {
   const auto file = machine_.root() / "every-control.png";
   ASSERT_TRUE(winsim::testing::SaveWindowPng(dialog_, file));

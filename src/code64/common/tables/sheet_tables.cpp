@@ -28,6 +28,11 @@ constinit const MeasureItemRow measure_items[] = {
 constinit const PicturePartRow picture_parts[] = {
     {6001, 0, 0, 0, 0, 108, 91, 0, 0}, {6002, 0, 0, 0, 0, 108, 91, 0, 0},
     {6003, 0, 0, 0, 0, 108, 91, 0, 0}, {6004, 0, 0, 0, 0, 108, 91, 0, 0},
+    // The tray pictures lie where their hot spots are measured from: the paper sources from the
+    // picture's left edge, the output trays (the standard tray, the upper tray, the finisher) from
+    // its right edge.
+    {6451, 0, 0, 0, 0, 72, 36, 0, 0}, {6452, 0, 0, 0, 0x20, 72, 36, 0, 0},
+    {6802, 0, 0, 0, 0x20, 72, 36, 0, 0}, {6803, 0, 0, 0, 0x20, 72, 36, 0, 0},
     {0, 0, 0, 0, 0, 0, 0, 0, 0},
 };
 

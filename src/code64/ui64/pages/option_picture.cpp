@@ -11,6 +11,7 @@
 #include "model/model_tree.h"
 #include "modules/module_registry.h"
 #include "pages/picture_drawing.h"
+#include "pages/picture_placement.h"
 #include "pages/picture_resources.h"
 #include "pages/picture_theme.h"
 #include "pages/watermark_preview.h"
@@ -66,6 +67,18 @@ int PictureRowOf(unsigned id) {
   return 0;
 }
 
+// Where an option picture goes in a buffer of `width` × `height`. A picture that the picture-part
+// table places is drawn by its row: in a control's own window from the window's top-left corner
+// (so a picture whose hot spots are measured from an edge lies on them whatever the control's
+// size), in a list entry's rectangle from its middle. A picture without a row stands in the
+// middle either way.
+PicturePlacement PlaceInBuffer(unsigned id, std::uint32_t flags, int width, int height, bool own_window,
+                               COLORREF background) {
+  const PicturePartRow* row = ResPicturePartOf(id);
+  if (!row || !own_window) flags |= kPictureCentreX | kPictureMiddleY;
+  return ResPlacementOf(row, flags, RECT{0, 0, width, height}, 0, 0, background);
+}
+
 // `themed` is the page of a picture drawn into its own window: there the base picture's key areas
 // may show the page's themed tab pane (the buffer then has the window's coordinates).
 void Compose(DriverContext* context, UiPage* themed, UiControl* control, ImageRecord node, bool pick_one,
@@ -77,13 +90,18 @@ void Compose(DriverContext* context, UiPage* themed, UiControl* control, ImageRe
   ForEachVisibleOption(context, node, [&](std::uint16_t id, ImageRecord) {
     if (!first && pick_one) return;
     if (pick_one && id != current) return;
-    const std::uint32_t flags = kPictureCentreX | kPictureMiddleY | (first ? 0 : kPicturePlain);
+    const PicturePlacement placed = PlaceInBuffer(id, first ? 0 : kPicturePlain, width, height, themed != nullptr,
+                                                  background);
+    // A row's second picture lies under the main one.
+    if (placed.second) ResDrawResourcePicture(context, buffer.dc, placed.x, placed.y, placed.second,
+                                              placed.second_flags, placed.background);
     std::size_t bytes = 0;
     const std::uint8_t* dib = themed && first ? ResBitmapBytes(context, id, &bytes) : nullptr;
     if (dib)
-      ResDrawThemedDib(themed, control->window, buffer.dc, width / 2, height / 2, dib, bytes, flags, 0, background);
+      ResDrawThemedDib(themed, control->window, buffer.dc, placed.x, placed.y, dib, bytes, placed.flags, 0,
+                       placed.background);
     else
-      ResDrawResourcePicture(context, buffer.dc, width / 2, height / 2, id, flags, background);
+      ResDrawResourcePicture(context, buffer.dc, placed.x, placed.y, id, placed.flags, placed.background);
     first = false;
     if (page_met) return;
     const PagePictureSize size = PagePictureSizeOf(id);
