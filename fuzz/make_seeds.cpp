@@ -24,10 +24,15 @@
 #include "items/item_ids.h"
 #include "internal/security.h"
 #include "registry/hive.h"
+#include "features/chapters/chapter_entries.h"
+#include "storage/font_tables.h"
 #include "storage/paths.h"
 #include "storage/preset_entries.h"
 #include "storage/settings_file.h"
 #include "storage/user_lists.h"
+#include "clients/job_code_client.h"
+#include "clients/job_code_interface.h"
+#include "clients/outside_clients.h"
 #include "clients/plugin_registry.h"
 #include "clients/user_code.h"
 #include "commands.h"
@@ -209,6 +214,74 @@ void SettingsSeeds(DriverMachine& machine, HANDLE printer) {
     Write("paths_fuzz", name, Utf16(path));
 }
 
+// Chapter entries as the driver saves them into the printer's settings INI: a chapter with a tray,
+// a page mark and a designated range, the count and limit in the seed's first two bytes.
+void ChapterSeeds(DriverMachine& machine, HANDLE printer) {
+  zema::DriverContext* context = zema::ContextOpen(printer, printer, zema::kClassSheets);
+  if (!context) return;
+  constexpr int kMax = 10;
+  zema::ItemSetValue(context, zema::item::wdmChapterMax, kMax);
+  zema::ItemSetValue(context, zema::item::wdmChapterNum, 3);
+  const zema::ChapterEntry entries[] = {{3, 2, 0, 1, u"3"}, {5, 0, 1, 0, u"5"}, {7, 4, 3, 1, u"7-9"}};
+  std::uint8_t* array = zema::ChapterArray(context);
+  if (!array) return;
+  for (int i = 0; i < 3; ++i) zema::ChapterEntryWrite(array + i * zema::kChapterEntryBytes, entries[i]);
+  char16_t ini[MAX_PATH] = {};
+  zema::PathGetSettingsIniOf(ini, MAX_PATH, 0, printer);
+  zema::ChapterSaveEntries(context, ini);
+  const auto settings = Read(zema::fuzzing::HostPathOnDriveC(machine.root(), ini));
+  std::vector<std::uint8_t> seed{3, kMax << 1};
+  seed.insert(seed.end(), settings.begin(), settings.end());
+  Write("chapter_entries_fuzz", "printer-settings", seed);
+}
+
+// The font tables as the driver writes the model's into printer data: byte 0 the table, bytes
+// 1-2 its count, then the table's value or its entries' names one after another.
+void FontTableSeeds(HANDLE printer) {
+  zema::DriverContext* context = zema::ContextOpen(printer, printer, zema::kClassSheets);
+  if (!context) return;
+  zema::PrnDataWriteModelFontTables(printer, context);
+  zema::PrnDataEnsureDefaultFontTable(printer, context);
+  auto value = [&](const std::u16string& name) {
+    std::vector<std::uint8_t> bytes(1 << 16);
+    DWORD type = 0, needed = 0;
+    if (GetPrinterDataW(printer, const_cast<LPWSTR>(name.c_str()), &type, bytes.data(),
+                        static_cast<DWORD>(bytes.size()), &needed) != ERROR_SUCCESS)
+      return std::vector<std::uint8_t>{};
+    bytes.resize(needed);
+    return bytes;
+  };
+  const struct {
+    const char* seed;
+    std::uint8_t which;
+    const char16_t* count;
+    const char16_t* table;
+    const char16_t* names[2];
+  } tables[] = {{"device-fonts", 0, u"DeviceFontNum", u"DeviceFont", {}},
+                {"option-fonts", 1, u"OptionFontNum", u"OptionFont", {}},
+                {"substitutes", 2, u"FontTableNum", nullptr, {u"TTFontTable", u"DevFontTable"}},
+                {"default-substitutes", 3, u"DefFontTableNum", nullptr, {u"TTFontDefTable", u"DevFontDefTable"}}};
+  for (const auto& t : tables) {
+    const auto count = value(t.count);
+    if (count.size() != 2) continue;
+    // Four entries at most: the target reads at most fifteen, and a few show the form.
+    const int entries = std::min(count[0] | count[1] << 8, t.table ? 0xFFFF : 4);
+    std::vector<std::uint8_t> seed{t.which, static_cast<std::uint8_t>(entries), static_cast<std::uint8_t>(entries >> 8)};
+    if (t.table) {
+      const auto rows = value(t.table);
+      seed.insert(seed.end(), rows.begin(), rows.end());
+    } else {
+      for (int i = 1; i <= entries; ++i)
+        for (const char16_t* prefix : t.names) {
+          const std::string digits = std::to_string(i);
+          const auto name = value(prefix + std::u16string(digits.begin(), digits.end()));
+          seed.insert(seed.end(), name.begin(), name.end());
+        }
+    }
+    if (seed.size() > 3) Write("font_tables_fuzz", t.seed, seed);
+  }
+}
+
 // Printer-data values of stored items as the driver wrote them: bytes 0-1 the item's place
 // among the stored items, byte 2 the value's type, then its data.
 void PrinterDataSeeds(HANDLE printer) {
@@ -288,6 +361,58 @@ void UserCodeSeeds(DriverMachine& machine, HANDLE printer) {
   Write("user_code_ini_fuzz", "sealed", sealed);
   sealed[1] = 1 | (20 << 2);  // a bit of the sealed bytes flipped
   Write("user_code_ini_fuzz", "sealed-changed", sealed);
+}
+
+// Job-code fields as the library of the driver folder stores them: the plain ones as the registry
+// holds them (written straight into it), the secret ones as the bytes the library was given.
+void JobCodeSeeds() {
+  zema::JobCodeClientState client{};
+  if (zema::JobCodeBindFile(&client, u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\ORVJC64.DLL") != 0 ||
+      !client.iface) {
+    std::fprintf(stderr, "make_seeds: no job-code library\n");
+    return;
+  }
+  zema::jobcode::Session session = 0;
+  const struct {
+    std::uint8_t index;  // the field's place among the ten the import walks
+    DWORD field;
+    const char16_t* key;
+    std::u16string text;
+  } fields[] = {{0, 1, nullptr, u"12345678"},           {1, 2, u"JCOwnerID", u"An Owner Name Longer Than Sixteen"},
+                {2, 3, nullptr, u"job-secret-3"},       {3, 4, u"JCUserID", u"uid42"},
+                {4, 5, u"JCJobID", u"Minutes"},         {5, 8, nullptr, u"stored-secret-8"},
+                {6, 16, u"JCBillingCode", u"BILL-7"},   {7, 9, nullptr, u"alice"}};
+  std::vector<std::uint8_t> seed;
+  if (client.iface->open_session(zema::testing::kSamplePrinter, &session) == 0) {
+    for (const auto& f : fields) {
+      std::vector<std::uint8_t> value = Utf16(f.text);
+      value.push_back(0);
+      value.push_back(0);
+      client.iface->set_field(session, f.field, zema::jobcode::kValueText, value.data(),
+                              static_cast<DWORD>(value.size()));
+      if (f.key) {
+        const std::u16string key = std::u16string(u"SOFTWARE\\ORVEN\\JOBCODE\\") + f.key;
+        std::vector<std::uint8_t> stored(512);
+        DWORD size = static_cast<DWORD>(stored.size()), type = 0;
+        HKEY opened = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &opened) == ERROR_SUCCESS) {
+          if (RegQueryValueExW(opened, zema::testing::kSamplePrinter, nullptr, &type, stored.data(), &size) ==
+                  ERROR_SUCCESS &&
+              type == REG_SZ)
+            value.assign(stored.begin(), stored.begin() + size);
+          RegCloseKey(opened);
+        }
+      }
+      seed.push_back(f.index);
+      seed.push_back(f.key ? 0x80 : 0);  // REG_SZ; straight into the registry for a plain field
+      seed.push_back(static_cast<std::uint8_t>(value.size()));
+      seed.insert(seed.end(), value.begin(), value.end());
+      client.iface->delete_field(session, f.field);
+    }
+    client.iface->close_session(session);
+  }
+  zema::JobCodeUnbind(&client, nullptr);
+  Write("job_code_store_fuzz", "fields", seed);
 }
 
 // The resource table of the smaller of the driver's resource libraries.
@@ -379,7 +504,9 @@ int main(int argc, char** argv) {
   }
   g_out = argv[1];
   DriverMachine machine;
-  if (!machine.InstallStandIn("zemagr.dll") || !machine.InstallStandIn("zemaspl.dll")) return 1;
+  if (!machine.InstallStandIn("zemagr.dll") || !machine.InstallStandIn("zemaspl.dll") ||
+      !machine.InstallStandIn("ORVJC64.DLL"))
+    return 1;
   HANDLE administered = machine.InstallDriver() ? machine.AddPrinter() : nullptr;
   if (!administered) return 1;
   const std::u16string other_driver = u"ORVEN pelora TK H4810 ZEMA";
@@ -389,11 +516,14 @@ int main(int argc, char** argv) {
   HANDLE other = machine.OpenPrinter(u"Zema Sample 4810");
   DevmodeSeeds(machine, sample, other);
   SettingsSeeds(machine, sample);
+  ChapterSeeds(machine, sample);
+  FontTableSeeds(administered);
   PrinterDataSeeds(administered);
   StoreSeeds(machine, administered);
   TextSeeds();
   PluginSeeds();
   UserCodeSeeds(machine, sample);
+  JobCodeSeeds();
   ResourceSeeds(ZEMA_BIN_DIR_PATH);
   JobStreamSeeds(machine, sample);
   return 0;

@@ -199,6 +199,15 @@ TEST_F(ChapterListTest, EntriesTravelThroughTheSettingsIni) {
   EXPECT_EQ(second.tray, kManual);
   EXPECT_EQ(std::u16string(second.range), u"5-9");
 
+  // An array made under a smaller limit: a load after the limit grew fills every entry in use.
+  ItemSetValue(other, item::wdmChapterMax, 1);
+  ItemSetValue(other, item::wdmChapterNum, 0);
+  ChapterLoadEntries(other, nullptr, 0);
+  ItemSetValue(other, item::wdmChapterMax, 10);
+  ItemSetValue(other, item::wdmChapterNum, 2);
+  EXPECT_EQ(ChapterLoadEntries(other, nullptr, 0), 2);
+  EXPECT_EQ(ChapterEntryRead(ChapterGetEntry(other, 1)).page, 5) << "an entry past the array's old end";
+
   ItemSetValue(other, item::wdmChapterNum, 0);
   EXPECT_EQ(ChapterLoadEntries(other, nullptr, 0), 0);
   ItemSetValue(other, item::wdmChapterNum, 2);

@@ -55,8 +55,9 @@ DWORD JobCodeBindFile(JobCodeClientState* client, const char16_t* path) {
   DWORD result = ERROR_NOT_SUPPORTED;
   for (const WORD* version = kVersionList; *version; ++version) {
     client->version = *version;
-    client->iface = nullptr;
-    result = get_interface(*version, &client->iface);
+    void* table = nullptr;
+    result = get_interface(*version, &table);
+    client->iface = static_cast<jobcode::Interface*>(table);
     if (result == 0) break;
   }
   // An accepted version whose table the driver cannot call counts as a missing library.

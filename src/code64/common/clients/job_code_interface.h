@@ -58,8 +58,10 @@ static_assert(sizeof(Interface) == 80, "two 32-bit words and nine slots");
 // The library's exports, looked up by these names.
 inline constexpr char kGetInterfaceName[] = "JCGetInterface";
 inline constexpr char kDisposeInterfaceName[] = "JCDisposeInterface";
-using GetInterfaceFn = DWORD(WINAPI*)(WORD version, Interface** table);
-using DisposeInterfaceFn = void(WINAPI*)(Interface* table);
+// One export hands out either table by the version asked, so it is typed with an untyped table:
+// a call through a pointer of another function type is undefined.
+using GetInterfaceFn = DWORD(WINAPI*)(WORD version, void** table);
+using DisposeInterfaceFn = void(WINAPI*)(void* table);
 
 // The cipher table the same export hands out for version 642: it re-encodes the passwords the
 // library stores for other programs of the package into the form the driver's items hold. Only
@@ -92,8 +94,6 @@ struct CipherInterface {
   (CipherContext context, const void* input, DWORD input_length, void* output, DWORD output_size, DWORD* length);
 };
 static_assert(sizeof(CipherInterface) == 40, "two 32-bit words and four slots");
-using GetCipherInterfaceFn = DWORD(WINAPI*)(WORD version, CipherInterface** table);
-using DisposeCipherInterfaceFn = void(WINAPI*)(CipherInterface* table);
 
 // The language record of property 1.
 inline constexpr DWORD kLanguageRecordSize = 8;

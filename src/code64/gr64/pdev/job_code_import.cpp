@@ -75,7 +75,7 @@ class ImportBinding {
  public:
   ~ImportBinding() {
     if (client_.iface && session_) client_.iface->close_session(session_);
-    if (cipher_ && client_.dispose_interface) ExportAs<jc::DisposeCipherInterfaceFn>(client_.dispose_interface)(cipher_);
+    if (cipher_ && client_.dispose_interface) ExportAs<jc::DisposeInterfaceFn>(client_.dispose_interface)(cipher_);
     JobCodeUnbind(&client_, nullptr);
   }
   // Loads, looks up and negotiates the job-code table; then the cipher table where the
@@ -85,11 +85,10 @@ class ImportBinding {
     if (!PathDriverFileOf(printer, path, jc::kLibraryFileName) || !path[0]) return false;
     if (JobCodeBindFile(&client_, path) != 0 || !client_.iface) return false;
     if (client_.version < jc::kInterfaceVersion || !(IsFeatureLevel(0) || JobCodeWidePasswords())) return true;
-    jc::CipherInterface* table = nullptr;
-    const DWORD answer =
-        ExportAs<jc::GetCipherInterfaceFn>(client_.get_interface)(jc::kCipherInterfaceVersion, &table);
+    void* table = nullptr;
+    const DWORD answer = ExportAs<jc::GetInterfaceFn>(client_.get_interface)(jc::kCipherInterfaceVersion, &table);
     if (answer != 0) return false;
-    cipher_ = table;
+    cipher_ = static_cast<jc::CipherInterface*>(table);
     return CipherIsSound(cipher_);
   }
   bool OpenSession(const char16_t* printer_name) {

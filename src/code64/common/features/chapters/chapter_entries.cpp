@@ -134,7 +134,9 @@ void ChapterWriteEntryText(DriverContext* context, int index, int field, const c
 
 int ChapterLoadEntries(DriverContext* context, const char16_t* file, std::uint32_t flags) {
   const int count = ChapterGetCount(context);
-  std::uint8_t* array = context && context->work ? static_cast<std::uint8_t*>(context->work->chapter_list) : nullptr;
+  // An array made before wdmChapterMax grew is grown first: else the entries past its old end
+  // would stay empty while a request for them finds them.
+  std::uint8_t* array = context && context->work && context->work->chapter_list ? ChapterArray(context) : nullptr;
   if (!array) {
     // The array is made by the first request for an entry; with nothing in use there is none.
     if (count <= 0 || !ChapterGetEntry(context, 0)) return count;
