@@ -22,10 +22,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 45000, 0x8db919ab6d0eb197},
-    {"ZEMH4810.ZCS", 0, 45984, 0x4e62b30159e90612},
-    {"ZEMH3210.ZCS", 320 * 1024, 167104, 0xbca2501af599eaa6},
-    {"ZEMH4810.ZCS", 600 * 1024, 297904, 0xa491bd60868cbde8},
+    {"ZEMH3210.ZCS", 0, 45544, 0x35554953608992d7},
+    {"ZEMH4810.ZCS", 0, 46528, 0x382edfda38cf7d42},
+    {"ZEMH3210.ZCS", 320 * 1024, 167000, 0xdc28fbf26735087b},
+    {"ZEMH4810.ZCS", 600 * 1024, 297800, 0x750f8c3f5425fa51},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

@@ -239,7 +239,6 @@ const std::set<std::string>& KnownGaps() {
       "document/Other 3584 inert-button",
       "document/Other/2114 2141 inert-button",
       "document/Presets 2033 inert-button",
-      "document/Presets 2034 inert-button",
       "document/Presets 3010 inert-button",
       "document/Presets 3240 empty-label",
       "document/Presets 3305 inert-button",
