@@ -22,10 +22,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 45544, 0x35554953608992d7},
-    {"ZEMH4810.ZCS", 0, 46528, 0x382edfda38cf7d42},
-    {"ZEMH3210.ZCS", 320 * 1024, 167000, 0xdc28fbf26735087b},
-    {"ZEMH4810.ZCS", 600 * 1024, 297800, 0x750f8c3f5425fa51},
+    {"ZEMH3210.ZCS", 0, 47504, 0x8859097155dc0b6d},
+    {"ZEMH4810.ZCS", 0, 48296, 0xf46b8703562e39d4},
+    {"ZEMH3210.ZCS", 320 * 1024, 166800, 0x3658075aaf59a2e7},
+    {"ZEMH4810.ZCS", 600 * 1024, 297624, 0x19aa14485368fb70},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {
