@@ -22,10 +22,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 45408, 0x46f57afeaa74994b},
-    {"ZEMH4810.ZCS", 0, 46392, 0x1fd0a18f75287a68},
-    {"ZEMH3210.ZCS", 320 * 1024, 167080, 0x1785b6a016119ee9},
-    {"ZEMH4810.ZCS", 600 * 1024, 297880, 0x298ec8a5d2b851b7},
+    {"ZEMH3210.ZCS", 0, 47912, 0x82cf7aebf67b40ba},
+    {"ZEMH4810.ZCS", 0, 48704, 0x0710907ff25023d0},
+    {"ZEMH3210.ZCS", 320 * 1024, 166776, 0x006582dd45aaed45},
+    {"ZEMH4810.ZCS", 600 * 1024, 297600, 0x691814e7854e904d},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

@@ -55,6 +55,20 @@ class SampleModelsTest : public testing::ModelParseTest {
   std::u16string Install(const std::string& file) { return testing::InstallModelFile(machine_, file); }
 };
 
+// The nodes both sample models give the Covers and Chapters dialog's controls that only rules act on.
+#define SAMPLE_COVER_DIALOG_NODES \
+    "ZPD_IDC_CVRMARK_CHOICE_BACKCOVER 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_CVRMARK_BUTTON_BACKCOVER 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_CVRMARK_CHOICE_REVERSECOVER 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_CVRMARK_BUTTON_REVERSECOVER 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_CVRMARK_CHOICE_CHAPTERLIST 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_CVRMARK_BUTTON_CHAPTER 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_CVRMARK_BUTTON_DEFAULT 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_COVER_STATIC_MEDIATYPE 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_COVER_CHOICE_MEDIATYPE 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_MARK_STATIC_MEDIATYPE 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_MARK_CHOICE_MEDIATYPE 0 type 1 options 0 default 0\n"
+
 // The nodes both sample models give the quality-set, profile, option-page and summary controls.
 #define SAMPLE_BUTTON_NODES \
     "ZPD_IDC_PRINTQUALITY_CHOICE_USER 176 type 4\n" \
@@ -172,13 +186,19 @@ const SampleModel kModels[] = {
     "ZPD_IDC_EDIT_CHOICE_NUP 56 type 4\n"
     "ZPD_IDC_EDIT_CHOICE_NUP_KIND 91 type 1 options 4 default 0\n"
     SAMPLE_LAYOUT_NODES
+    "ZPD_IDC_PRESET_BUTTON_DEFAULT 0 type 1 options 0 default 0\n"
     "ZPD_IDC_BASIC_CHOICE_SCALE_TYPE 87 type 1 options 2 default 0\n"
     "ZPD_IDC_COVER_CHOICE_TRAY 125 type 1 options 3 default 0 command\n"
+    "ZPD_IDC_MARK_CHOICE_TRAY 123 type 1 options 3 default 0\n"
+    SAMPLE_COVER_DIALOG_NODES
+    "ZPD_IDC_PRESET_STATIC_COLOR 0 type 1 options 0 default 0\n"
+    "ZPD_IDC_BASIC_STATIC_COLOR 0 type 1 options 0 default 0\n"
     "ZPD_IDC_PRESET_ICONLIST 37 type 1 options 16 default 0\n"
     "ZPD_IDC_MAINTENANCE_ICONLIST 1632 type 1 options 16 default 0\n"
     "ZPD_IDC_PRESET_CHOICE_PRINTTYPE 209 type 1 options 5 default 0\n"
     "ZPD_DeviceName 1 type 10\n"
-    "ZPD_LogFileName 1015 type 2010\nZPD_IDC_STAMP_CHAR_EDIT_CHAR 952 type 10 command\n"
+    "ZPD_LogFileName 1015 type 2010\n"
+    "ZPD_IDC_STAMP_CHAR_EDIT_CHAR 952 type 10 command\n"
     SAMPLE_WATERMARK_NODES
     "ZPD_LanguageID 169 type 1 options 4 default 0\n"
     "ZPD_StampKind 117 type 1 options 3 default 0\n"
@@ -190,7 +210,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 41, slot papers 32, judges 54, item rows 24, actions 23, transacts 23, alert actions 3, alerts 4, rules 52, command strings 19, groups 5, device fonts 5, cartridges 1"},
+    "page values 41, slot papers 32, judges 58, item rows 24, actions 36, transacts 25, alert actions 3, alerts 4, rules 67, command strings 19, groups 5, device fonts 5, cartridges 1"},
     {"ZEMH4810",
     "ZPD_OptionDuplex 10014 type 4\n"
     "ZPD_OptionUpperBin 10056 type 4\n"
@@ -233,13 +253,17 @@ const SampleModel kModels[] = {
     "ZPD_IDC_EDIT_CHOICE_NUP 56 type 4\n"
     "ZPD_IDC_EDIT_CHOICE_NUP_KIND 91 type 1 options 4 default 0\n"
     SAMPLE_LAYOUT_NODES
+    "ZPD_IDC_PRESET_BUTTON_DEFAULT 0 type 1 options 0 default 0\n"
     "ZPD_IDC_BASIC_CHOICE_SCALE_TYPE 87 type 1 options 2 default 0\n"
     "ZPD_IDC_COVER_CHOICE_TRAY 125 type 1 options 4 default 0 command\n"
+    "ZPD_IDC_MARK_CHOICE_TRAY 123 type 1 options 4 default 0\n"
+    SAMPLE_COVER_DIALOG_NODES
     "ZPD_IDC_PRESET_ICONLIST 37 type 1 options 16 default 0\n"
     "ZPD_IDC_MAINTENANCE_ICONLIST 1632 type 1 options 16 default 0\n"
     "ZPD_IDC_PRESET_CHOICE_PRINTTYPE 209 type 1 options 5 default 0\n"
     "ZPD_DeviceName 1 type 10\n"
-    "ZPD_LogFileName 1015 type 2010\nZPD_IDC_STAMP_CHAR_EDIT_CHAR 952 type 10 command\n"
+    "ZPD_LogFileName 1015 type 2010\n"
+    "ZPD_IDC_STAMP_CHAR_EDIT_CHAR 952 type 10 command\n"
     SAMPLE_WATERMARK_NODES
     "ZPD_LanguageID 169 type 1 options 4 default 0\n"
     "ZPD_StampKind 117 type 1 options 3 default 0\n"
@@ -251,7 +275,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 45, slot papers 36, judges 56, item rows 26, actions 23, transacts 23, alert actions 3, alerts 4, rules 53, command strings 19, groups 5, device fonts 5, cartridges 2"},
+    "page values 45, slot papers 36, judges 60, item rows 26, actions 36, transacts 25, alert actions 3, alerts 4, rules 66, command strings 19, groups 5, device fonts 5, cartridges 2"},
 };
 
 TEST_F(SampleModelsTest, EachModelParsesWithoutADroppedStatement) {

@@ -224,7 +224,7 @@ TEST_F(PageTableTest, ControlsTheSheetsLookUpAreWhereTheyExpectThem) {
 TEST_F(PageTableTest, TheTextsThePagesLoadByIdExist) {
   // Captions the page hooks and the sheet set-up set at run time.
   for (unsigned id : {372u, 373u, 563u, 564u, 854u, 13187u, 13189u, 13190u, 13191u, 13192u, 13193u, 13194u,
-                      13195u, 13196u, 13500u, 13724u, 13725u, 13814u, 14208u}) {
+                      13195u, 13196u, 13197u, 13500u, 13724u, 13725u, 13814u, 14208u}) {
     char16_t text[256] = {};
     EXPECT_GT(ResLoadString(context_, id, text, 256), 0) << id;
   }

@@ -25,6 +25,7 @@ constexpr int kDelete = 2140, kAddFromFile = 2142, kClose = 8;
 constexpr int kSaveName = 2452, kSavePreset = 2080;
 constexpr int kIconList = 2001, kManageButton = 2002, kChangeButton = 2003, kManagerList = 2139;
 constexpr int kMenuChange = 20002, kMenuManage = 20003;
+constexpr int kRestoreDefaults = 2034, kPortrait = 2026, kLandscape = 2027, kPresetsCopies = 3502;
 
 // The actions that save the current settings as a preset named `name`, then `more`.
 std::vector<UiAction> SaveAsPreset(const char16_t* name, std::vector<UiAction> more) {
@@ -252,6 +253,51 @@ TEST_F(SheetScriptTest, TheIconListsMenuAndDoubleClickPressThePageButtons) {
     EXPECT_TRUE(manager_opened);
     EXPECT_EQ(change_commands_after_menu, 1);
     EXPECT_EQ(change_commands_in_all, 2);
+  }
+}
+
+// Restore Defaults on the Presets page gives back the first preset's settings, whatever a person
+// changed on the page before: the orientation and the copies shown and the devmode OK gives. It
+// can be pressed only while something differs from the defaults.
+TEST_F(SheetScriptTest, RestoreDefaultsGivesTheFirstPresetsSettingsBack) {
+  for (const SamplePrinter& p : Printers()) {
+    SCOPED_TRACE(Narrow(p.name));
+    winsim::testing::ResetUserScript();
+    UINT portrait_changed = 9, portrait_restored = 9, landscape_restored = 9;
+    std::u16string copies_restored;
+    BOOL enabled_at_open = TRUE, enabled_after_change = FALSE, enabled_after_restore = TRUE;
+    Buffer out;
+    EXPECT_EQ(Run(p.handle, p.name,
+                  {ui::Call([&](HWND sheet) {
+                     ASSERT_TRUE(ShowPageWith(sheet, kRestoreDefaults));
+                     enabled_at_open = IsWindowEnabled(GetDlgItem(CurrentPage(sheet), kRestoreDefaults));
+                   }),
+                   ui::Click(kLandscape), ui::Type(kPresetsCopies, u"3"),
+                   ui::Call([&](HWND sheet) {
+                     portrait_changed = IsDlgButtonChecked(CurrentPage(sheet), kPortrait);
+                     enabled_after_change = IsWindowEnabled(GetDlgItem(CurrentPage(sheet), kRestoreDefaults));
+                   }),
+                   ui::Click(kRestoreDefaults), ui::Call([&](HWND sheet) {
+                     HWND page = CurrentPage(sheet);
+                     portrait_restored = IsDlgButtonChecked(page, kPortrait);
+                     landscape_restored = IsDlgButtonChecked(page, kLandscape);
+                     char16_t text[16] = {};
+                     GetDlgItemTextW(page, kPresetsCopies, text, 16);
+                     copies_restored = text;
+                     enabled_after_restore = IsWindowEnabled(GetDlgItem(page, kRestoreDefaults));
+                   }),
+                   ui::Click(IDOK)},
+                  out),
+              IDOK);
+    EXPECT_FALSE(enabled_at_open);
+    EXPECT_TRUE(enabled_after_change);
+    EXPECT_FALSE(enabled_after_restore);
+    EXPECT_EQ(portrait_changed, static_cast<UINT>(BST_UNCHECKED));
+    EXPECT_EQ(portrait_restored, static_cast<UINT>(BST_CHECKED));
+    EXPECT_EQ(landscape_restored, static_cast<UINT>(BST_UNCHECKED));
+    EXPECT_EQ(copies_restored, u"1");
+    EXPECT_EQ(Devmode(out)->dmOrientation, DMORIENT_PORTRAIT);
+    EXPECT_EQ(Devmode(out)->dmCopies, 1);
   }
 }
 

@@ -196,13 +196,7 @@ void CarryOut(DriverContext* context, const UiPage* page, const char16_t* file) 
       PageRefreshOutputTrayLists(context);
       PageRefreshPaperLists(context);
       UiPage* basic = PageFind(context, kBasicPage);
-      HWND billing = basic && basic->window ? GetDlgItem(basic->window, kBillingControl) : nullptr;
-      const ModelItem* code = ItemFind(context, item::wdmBillingCode);
-      if (billing && code) {
-        char16_t text[kFileDialogChars] = {};
-        ItemDescGetString(context, code, text, kFileDialogChars);
-        SetWindowTextW(billing, text);
-      }
+      if (basic && basic->window) PageShowBillingCode(context, GetDlgItem(basic->window, kBillingControl));
       break;
     }
     case kFileOpDelete:

@@ -545,6 +545,10 @@ INT_PTR PresetControlHook(DriverContext* context, int page_id, int control_id, U
   if (page_id == 1001 && control_id == kChangeButton && message == WM_COMMAND && LOWORD(wparam) == kChangeButton)
     return ChangeSettings(context, page);
   if (page_id == 1001 && control_id == kFactoryButton && message == WM_COMMAND && LOWORD(wparam) == kFactoryButton) {
+    // A preset carries only its own group of settings, so the orientation, copies and paper a
+    // person changed would outlive the first preset: the button's own rule puts the page's
+    // settings back to the model's defaults first.
+    if (control && control->node) ControlCommand(context, page, control, MAKEWPARAM(kFactoryButton, BN_CLICKED), 0);
     ApplyEntry(context, 0);
     PageRefreshPresetLists(context);
     PageRefresh(context, page, 1);

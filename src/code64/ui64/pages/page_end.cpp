@@ -82,14 +82,9 @@ bool CheckPresetNames(DriverContext* context, UiPage* page, HWND window) {
 }
 
 void ShowBillingCode(DriverContext* context) {
-  ModelItem* item = ItemFind(context, item::wdmBillingCode);
-  if (!item) return;
-  char16_t text[kTextChars] = {};
-  ItemDescGetString(context, item, text, kTextChars);
   for (auto [page_id, control_id] : {std::pair{kPresetPage, kPresetBilling}, std::pair{kBasicPage, kBasicBilling}}) {
     UiPage* page = PageFind(context, page_id);
-    if (page && page->window)
-      if (HWND field = GetDlgItem(page->window, control_id)) SetWindowTextW(field, text);
+    if (page && page->window) PageShowBillingCode(context, GetDlgItem(page->window, control_id));
   }
 }
 

@@ -22,6 +22,8 @@ namespace zema::ui {
 namespace {
 
 constexpr int kTextChars = 1025;
+// The text beside the billing-code label while no code is given.
+constexpr unsigned kNoBillingCode = 13197;
 
 void SetText(DriverContext* context, UiPage* page, int control_id, unsigned string_id) {
   HWND field = page->window ? GetDlgItem(page->window, control_id) : nullptr;
@@ -216,6 +218,16 @@ void Reinit(DriverContext* context, std::initializer_list<PageControlRef> list) 
 
 }  // namespace
 
+void PageShowBillingCode(DriverContext* context, HWND field) {
+  const ModelItem* code = ItemFind(context, item::wdmBillingCode);
+  if (!code || !field) return;
+  char16_t text[kTextChars] = {};
+  ItemDescGetString(context, code, text, kTextChars);
+  // No code given yet says so rather than leaving the value beside its label blank.
+  if (!text[0]) ResLoadString(context, kNoBillingCode, text, kTextChars);
+  SetWindowTextW(field, text);
+}
+
 void PageSetFixedTexts(DriverContext* context, UiPage* page) {
   if (!context || !page || !page->window) return;
   switch (page->page_id) {
@@ -235,12 +247,7 @@ void PageSetFixedTexts(DriverContext* context, UiPage* page) {
     case 1001:
     case 1002: {
       const int field = page->page_id == 1001 ? 3240 : 3238;
-      ModelItem* code = ItemFind(context, item::wdmBillingCode);
-      HWND window = GetDlgItem(page->window, field);
-      if (!code || !window || !ControlFindOnPage(page, field)) break;
-      char16_t text[kTextChars] = {};
-      ItemDescGetString(context, code, text, kTextChars);
-      SetWindowTextW(window, text);
+      if (ControlFindOnPage(page, field)) PageShowBillingCode(context, GetDlgItem(page->window, field));
       break;
     }
     case 1004:

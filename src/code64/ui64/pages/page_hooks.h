@@ -18,6 +18,8 @@ struct PageControlPair {
 
 // The fixed captions and texts of a page, set when it opens.
 void PageSetFixedTexts(DriverContext* context, UiPage* page);
+// Shows the billing code in `field`, or that none is given.
+void PageShowBillingCode(DriverContext* context, HWND field);
 // The pages' built-in hook: on a page's own WM_INITDIALOG it sets the page's fixed texts.
 void PageBuiltinUiHook(DriverContext* context, int page, int control, UINT message);
 // The one-time corrections of the context's item and page tables (change categories, measurement
