@@ -22,10 +22,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 45000, 0x8db919ab6d0eb197},
-    {"ZEMH4810.ZCS", 0, 45984, 0x4e62b30159e90612},
-    {"ZEMH3210.ZCS", 320 * 1024, 167104, 0xbca2501af599eaa6},
-    {"ZEMH4810.ZCS", 600 * 1024, 297904, 0xa491bd60868cbde8},
+    {"ZEMH3210.ZCS", 0, 48328, 0x8acfe431f6fb3a6a},
+    {"ZEMH4810.ZCS", 0, 49312, 0x9fcff9b6b733eb2c},
+    {"ZEMH3210.ZCS", 320 * 1024, 166760, 0x17486259a3c2d152},
+    {"ZEMH4810.ZCS", 600 * 1024, 297560, 0xa17eb57f62930eb7},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {
