@@ -132,7 +132,7 @@ TEST_F(SamplePages, TheStatusButtonShowsTheSummaryOfTheSettings) {
 
 // The options button asks the printer for its configuration first. A driver set up without
 // the bidirectional client opens the option page at once; with it, a printer that cannot be
-// asked shows the failure and the button does nothing more.
+// asked shows the failure and the option page still opens, where the options are set by hand.
 TEST_F(SamplePages, TheOptionsButtonOfTheDevicePageOpensTheOptionPage) {
   for (const bool asks_printer : {false, true}) {
     SCOPED_TRACE(asks_printer ? "the driver asks the printer" : "no bidirectional client");
@@ -153,17 +153,15 @@ TEST_F(SamplePages, TheOptionsButtonOfTheDevicePageOpensTheOptionPage) {
             functions = SendMessageW(GetDlgItem(front, kFunctionList), LB_GETCOUNT, 0, 0);
             trays = SendMessageW(GetDlgItem(front, kTrayTable), LVM_GETITEMCOUNT, 0, 0);
           })};
-      if (!asks_printer) actions.push_back(ui::Click(IDCANCEL));  // the option page
-      actions.push_back(ui::Click(IDCANCEL));                      // the sheet
+      actions.push_back(ui::Click(IDCANCEL));  // the option page
+      actions.push_back(ui::Click(IDCANCEL));  // the sheet
       winsim::testing::QueueUiActions(actions);
     })});
     EXPECT_TRUE(PrinterProperties(nullptr, admin));
     ClosePrinter(admin);
     for (const auto& error : winsim::testing::UiScriptErrors()) ADD_FAILURE() << std::string(error.begin(), error.end());
     if (asks_printer) {
-      EXPECT_FALSE(option_page);
       EXPECT_GT(winsim::testing::MessageBoxLog().size(), boxes_before) << "the failed query is shown";
-      continue;
     }
     EXPECT_TRUE(option_page);
     EXPECT_GT(functions, 0) << "the function list shows the model's functions";

@@ -97,6 +97,21 @@ class SheetScriptTest : public UiLibraryTest {
     return result;
   }
 
+  // Runs the device sheet of `name` from `first` (whose actions queue the rest, the closing
+  // click last); answers what PrinterProperties answered. Script errors fail.
+  BOOL RunDeviceSheet(const char16_t* name, winsim::testing::UiAction first) {
+    HANDLE admin = nullptr;
+    PRINTER_DEFAULTSW rights{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    EXPECT_TRUE(OpenPrinterW(const_cast<LPWSTR>(name), &admin, &rights));
+    winsim::testing::ResetUserScript();
+    winsim::testing::QueueUiActions({std::move(first)});
+    const BOOL answer = PrinterProperties(nullptr, admin);
+    for (const auto& error : winsim::testing::UiScriptErrors()) ADD_FAILURE() << std::string(error.begin(), error.end());
+    winsim::testing::ResetUserScript();
+    ClosePrinter(admin);
+    return answer;
+  }
+
   HANDLE second_ = nullptr;
   Buffer defaults_;
 };

@@ -22,10 +22,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 47912, 0x82cf7aebf67b40ba},
-    {"ZEMH4810.ZCS", 0, 48704, 0x0710907ff25023d0},
-    {"ZEMH3210.ZCS", 320 * 1024, 166776, 0x006582dd45aaed45},
-    {"ZEMH4810.ZCS", 600 * 1024, 297600, 0x691814e7854e904d},
+    {"ZEMH3210.ZCS", 0, 51240, 0xd2fb24f80252bfca},
+    {"ZEMH4810.ZCS", 0, 52032, 0x522b9f1583d278be},
+    {"ZEMH3210.ZCS", 320 * 1024, 166432, 0xa5eaf9703bde22db},
+    {"ZEMH4810.ZCS", 600 * 1024, 297472, 0x8c9397a0fd6fd4a9},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

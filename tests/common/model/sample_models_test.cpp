@@ -91,7 +91,31 @@ class SampleModelsTest : public testing::ModelParseTest {
     "ZPD_IDC_PRINTQUALITY_BUTTON_STATUS 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_OTHERS_BUTTON_SAVE 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_OTHERS_BUTTON_RESTORE 0 type 1 options 0 default 0\n" \
-    "ZPD_IDC_EDIT_BUTTON_ILLEGALCOPY_PROTECT 0 type 1 options 0 default 0\n"
+    "ZPD_IDC_EDIT_BUTTON_ILLEGALCOPY_PROTECT 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_INIT_BUTTON_EXTENSIONS 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_INIT_BUTTON_AUTHENTICATION 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_INIT_BUTTON_ROTATION 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_INIT_BUTTON_COMMAND 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_INIT_BUTTON_SORT 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_INIT_BUTTON_PRINTPOST 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_INIT_BUTTON_MULTITRAY_ORIENTATION 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_INIT_BUTTON_PAPER_POS 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_INIT_BUTTON_ACTION 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_INIT_BUTTON_FREESIZE 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_INIT_BUTTON_MIDFILES 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_INIT_BUTTON_USERCODE 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_USERCODE_BUTTON_CHANGE 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_UTILITY_BUTTON_IMAGEOVERLAY 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_UTILITY_BUTTON_REFRESH_INFO 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_ADVANCED_BUTTON_TTFMOD 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_ADVANCED_BUTTON_PRINTPOST 0 type 1 options 0 default 0\n"
+
+// The nodes both sample models give the device sheet's user-code and utility combos.
+#define SAMPLE_DEVICE_NODES \
+    "ZPD_IDC_USERCODE_CHOICE_SERVER 10001 type 1 options 2 default 0\n" \
+    "ZPD_IDC_USERCODE_CHOICE_USERCODE 10002 type 1 options 2 default 0\n" \
+    "ZPD_IDC_UTILITY_CHOICE_IMAGEOVERLAY 1193 type 1 options 2 default 0\n" \
+    "ZPD_IDC_UTILITY_CHOICE_PREVIEW 603 type 1 options 2 default 0\n"
 
 // The nodes both sample models give the quality settings that the settings summary shows.
 #define SAMPLE_SUMMARY_NODES \
@@ -157,6 +181,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_INIT_STATIC_OPTIONRAM 0 type 1 options 0 default 0\n"
     "ZPD_IDC_INIT_STATIC_OPTIONRAM_TYPE 0 type 1 options 0 default 0\n"
     "ZPD_IDC_INIT_STATIC_OPTIONRAM_SUB 0 type 1 options 0 default 0\n"
+    SAMPLE_DEVICE_NODES
     "ZPD_IDC_INIT_CHOICE_PRINTAREA 173 type 1 options 3 default 0\n"
     "ZPD_IDC_PRESET_CHOICE_PAPERSIZE 8 type 101 options 10 default 1 command\n"
     "ZPD_IDC_PRESET_CHOICE_PRINTSIZE 46 type 1 options 11 default 0\n"
@@ -210,7 +235,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 41, slot papers 32, judges 58, item rows 24, actions 36, transacts 25, alert actions 3, alerts 4, rules 67, command strings 19, groups 5, device fonts 5, cartridges 1"},
+    "page values 41, slot papers 32, judges 58, item rows 24, actions 54, transacts 42, alert actions 3, alerts 4, rules 84, command strings 19, groups 5, device fonts 5, cartridges 1"},
     {"ZEMH4810",
     "ZPD_OptionDuplex 10014 type 4\n"
     "ZPD_OptionUpperBin 10056 type 4\n"
@@ -221,6 +246,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_INIT_STATIC_OPTIONRAM 0 type 1 options 0 default 0\n"
     "ZPD_IDC_INIT_STATIC_OPTIONRAM_TYPE 0 type 1 options 0 default 0\n"
     "ZPD_IDC_INIT_STATIC_OPTIONRAM_SUB 0 type 1 options 0 default 0\n"
+    SAMPLE_DEVICE_NODES
     "ZPD_IDC_INIT_CHOICE_PRINTAREA 173 type 1 options 3 default 0\n"
     "ZPD_IDC_PRESET_CHOICE_PAPERSIZE 8 type 101 options 11 default 1 command\n"
     "ZPD_IDC_PRESET_CHOICE_PRINTSIZE 46 type 1 options 12 default 0\n"
@@ -275,7 +301,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 45, slot papers 36, judges 60, item rows 26, actions 36, transacts 25, alert actions 3, alerts 4, rules 66, command strings 19, groups 5, device fonts 5, cartridges 2"},
+    "page values 45, slot papers 36, judges 60, item rows 26, actions 54, transacts 42, alert actions 3, alerts 4, rules 83, command strings 19, groups 5, device fonts 5, cartridges 2"},
 };
 
 TEST_F(SampleModelsTest, EachModelParsesWithoutADroppedStatement) {

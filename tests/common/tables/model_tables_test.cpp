@@ -26,9 +26,10 @@ TEST(TemplateTables, CountsAreTheCompiledInVocabulary) {
   EXPECT_EQ(t->pages->count, 95);
   EXPECT_EQ(t->options1->count, 2835);
   // Table 2 with the sixteen options of the colour-matching combo that stand for the user's
-  // profiles, for the general, text, line-art and image colour-matching settings, and the four
-  // kinds of chapter entry.
-  EXPECT_EQ(t->options2->count, 1320 + 4 * 16 + 4);
+  // profiles, for the general, text, line-art and image colour-matching settings, the four
+  // kinds of chapter entry, and the off and on of the device sheet's user-code server, user
+  // code, image overlay and preview combos.
+  EXPECT_EQ(t->options2->count, 1320 + 4 * 16 + 4 + 4 * 2);
 }
 
 TEST(TemplateTables, SymbolNumbersAreUsedOnceAndItemSymbolsComeFirst) {

@@ -28,6 +28,9 @@ constexpr Change kChanges[] = {
     {"Device Settings", 2152, true},   // printable area
     {"Device Settings", 3596, false},  // "Use the nearest standard size"
     {"Utility", 4099, false},          // "Notify Printout"
+    {"Utility", 4102, true},           // preview
+    {"User Code", 3644, true},         // the print server's user code
+    {"User Code", 3645, true},         // user code on or off
     {"Advanced", 4077, false},
 };
 
@@ -42,21 +45,6 @@ int StateOf(HWND page, const Change& change) {
 
 class DeviceSheetOk : public SheetScriptTest {
  protected:
-  // Runs the device sheet of `name` from `first` (whose actions queue the rest, the closing click
-  // last); answers what PrinterProperties answered.
-  BOOL RunDeviceSheet(const char16_t* name, UiAction first) {
-    HANDLE admin = nullptr;
-    PRINTER_DEFAULTSW rights{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    EXPECT_TRUE(OpenPrinterW(const_cast<LPWSTR>(name), &admin, &rights));
-    winsim::testing::ResetUserScript();
-    winsim::testing::QueueUiActions({std::move(first)});
-    const BOOL answer = PrinterProperties(nullptr, admin);
-    for (const auto& error : winsim::testing::UiScriptErrors()) ADD_FAILURE() << std::string(error.begin(), error.end());
-    winsim::testing::ResetUserScript();
-    ClosePrinter(admin);
-    return answer;
-  }
-
   Buffer Defaults(const SamplePrinter& p) {
     Buffer out(kSheetDevmodeSize, 0);
     EXPECT_EQ(DocumentPropertiesW(nullptr, p.handle, const_cast<LPWSTR>(p.name), Devmode(out), nullptr, DM_OUT_BUFFER),

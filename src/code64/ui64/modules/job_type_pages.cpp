@@ -74,24 +74,28 @@ INT_PTR DeviceOptionPage(DriverContext* context, UiPage* page, UiControl* contro
                          LPARAM lparam) {
   const int id = control->control_id;
   const bool command = message == WM_COMMAND && LOWORD(wparam) == id;
-  // The options button asks the printer first; only a failed query stops the button's own
-  // action (the model's rule opens the option page with what the printer reported).
+  // The options button asks the printer first, then the model's rule opens the option page
+  // with what the printer reported. A printer that cannot be asked says so, and the page still
+  // opens: it is where a person sets the installed options by hand, so a failed query must not
+  // leave the button doing nothing. Nothing was reported then, so the context is not marked as
+  // queried: the option page keeps only what its OK confirms (a queried printer's answer is
+  // kept even on Cancel).
   if (id == kUpdateButton && command) {
-    if (BidiUpdateWithProgress(context, page->window)) return 0;
-    ContextSetBidiQueriedOn(context);
-    BidiShowUpdateFailed(context, page->window);
-    return 1;
+    if (!BidiUpdateWithProgress(context, page->window)) BidiShowUpdateFailed(context, page->window);
+    return 0;
   }
   if (id == kVersionButton && command) {
     BidiQuickUpdate(context, page->window);
     JobCodeFetchFields(context, kUserCodeMask);
     return 1;
   }
+  // The user-code button hands the job-code library the sheet's language, then the model's
+  // rule opens the user-code input in that language.
   if (id == kUserCodeButton && command) {
     JobCodeOpen(context);
     JobCodeSendLanguage(context);
     JobCodeClose(context);
-    return 1;
+    return 0;
   }
   if (id == kPrintAreaList && command && HIWORD(wparam) == CBN_SELCHANGE) {
     const std::int32_t before = ItemGetUiValueOfControl(context, control);
