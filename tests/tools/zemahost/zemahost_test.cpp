@@ -593,10 +593,13 @@ TEST_F(ZemahostSettings, PicturesTheSubDialogsAScriptOpens) {
   EXPECT_NE(run.output.find("dialog \"Text Watermark\""), std::string::npos) << run.output;
 }
 
-// The demo's walks of both sheets run to their end on the sample printer, and every dialog they
-// open is pictured: a button that stops opening its dialog, or a dialog that loses the button a
-// walk closes it with, fails here rather than in the middle of the demo.
+// The demo's walks of both sheets run to their end on the sample printer fitted as the demo fits
+// it (a second roll, the folding finisher: the Options and Folding dialogs need them), and every
+// dialog they open is pictured: a button that stops opening its dialog, or a dialog that loses
+// the button a walk closes it with, fails here rather than in the middle of the demo.
 TEST_F(ZemahostSettings, TheDemoWalksPictureEveryDialogTheyOpen) {
+  ASSERT_EQ(Host("device Office set tray.52 '9 1 0'").status, 0);
+  ASSERT_EQ(Host("device Office set options '35 42 116 126'").status, 0);
   struct Case {
     const char* script;
     const char* option;
