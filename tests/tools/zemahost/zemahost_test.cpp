@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 #include "winsim/win32.h"
@@ -612,6 +613,45 @@ TEST_F(ZemahostSettings, PicturesTheSubDialogsAScriptOpens) {
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_TRUE(std::filesystem::exists(pictures / "dialog-01-Text-Watermark.png")) << run.output;
   EXPECT_NE(run.output.find("dialog \"Text Watermark\""), std::string::npos) << run.output;
+}
+
+// The demo's walks of both sheets run to their end on the sample printer fitted as the demo fits
+// it (a second roll, the folding finisher: the Options and Folding dialogs need them), and every
+// dialog they open is pictured: a button that stops opening its dialog, or a dialog that loses
+// the button a walk closes it with, fails here rather than in the middle of the demo.
+TEST_F(ZemahostSettings, TheDemoWalksPictureEveryDialogTheyOpen) {
+  ASSERT_EQ(Host("device Office set tray.52 '9 1 0'").status, 0);
+  ASSERT_EQ(Host("device Office set options '35 42 116 126'").status, 0);
+  struct Case {
+    const char* script;
+    const char* option;
+  };
+  const Case cases[] = {
+      {"demo-document-sheet.txt", ""},
+      {"demo-device-sheet.txt", " --device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    const std::filesystem::path script = std::filesystem::path(ZEMA_SOURCE_DIR_PATH) / "scripts" / c.script;
+    // Each dialog the walk opens is closed by a "dialog" line, or pictured by a "picture" line
+    // and left with Escape.
+    size_t closes = 0;
+    std::ifstream lines(script);
+    ASSERT_TRUE(lines.is_open());
+    for (std::string line; std::getline(lines, line);) {
+      std::istringstream words(line.substr(0, line.find('#')));
+      std::string verb;
+      closes += (words >> verb) && (verb == "dialog" || verb == "picture");
+    }
+    const auto pictures = root_ / c.script;
+    HostRun run = Host(std::string("settings Office") + c.option + " --script " + script.string() + " --png " +
+                       pictures.string());
+    ASSERT_EQ(run.status, 0) << run.output;
+    size_t dialogs = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(pictures))
+      dialogs += entry.path().filename().string().starts_with("dialog-");
+    EXPECT_EQ(dialogs, closes) << run.output;
+  }
 }
 
 // An action the sheet cannot take fails the run and names its line: a control that is not
