@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -214,6 +215,28 @@ TEST_F(PrintJob, TwoVectorPagesFrameTheirRecordsWithTheModelsCommandText) {
             "DrvSplEndPage page=2\nDrvSplEndDoc job=1 bytes=" +
                 std::to_string(std::filesystem::file_size(machine_.root() / "spooler/jobs/1.zjs")) +
                 "\nDrvSplClose\n");
+}
+
+// The rendering library stays loaded from one job of the process to the next, and with it the
+// model image it read: a model description changed between two jobs reaches the second.
+TEST_F(PrintJob, AModelDescriptionChangedBetweenJobsReachesTheNextJob) {
+  const auto devmode = Devmode({});
+  const Job first = Print(devmode, 1);
+  ASSERT_TRUE(first.frames_ok);
+  EXPECT_EQ(first.frames[0].Text().rfind("\x1b%-12345X@PJL\r\n@PJL JOB\r\n", 0), 0u) << first.frames[0].Text();
+
+  const auto source = machine_.DriverFolder() / (std::string(testing::kSampleModel) + ".ZCS");
+  const auto bytes = stream::ReadFileBytes(source);
+  std::string text(bytes.begin(), bytes.end());
+  const std::string job_command = "\"@PJL JOB<0D><0A>\"";
+  const size_t at = text.find(job_command);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, job_command.size(), "\"@PJL JOB START<0D><0A>\"");
+  std::ofstream(source, std::ios::binary | std::ios::trunc) << text;
+
+  const Job second = Print(devmode, 1);
+  ASSERT_TRUE(second.frames_ok);
+  EXPECT_EQ(second.frames[0].Text().rfind("\x1b%-12345X@PJL\r\n@PJL JOB START\r\n", 0), 0u) << second.frames[0].Text();
 }
 
 TEST_F(PrintJob, RasterPagesArriveAsBandsOfBitmapRecords) {

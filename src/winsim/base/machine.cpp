@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "internal/modules.h"
 #include "internal/unicode.h"
 
 namespace winsim {
@@ -162,6 +163,8 @@ const MachineProfile& CurrentProfile() {
 }
 
 void SetMachineRoot(const std::filesystem::path& root) {
+  // Told of their detach while their machine is still the current one.
+  internal::LetGoKeptLibraries();
   auto& state = State();
   std::lock_guard guard(state.lock);
   if (root.empty())

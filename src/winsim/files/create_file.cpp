@@ -12,6 +12,7 @@
 #include "files/share_locks.h"
 #include "internal/clock.h"
 #include "internal/faults.h"
+#include "internal/modules.h"
 #include "internal/store_changes.h"
 #include "internal/unicode.h"
 #include "winsim/errors.h"
@@ -96,6 +97,8 @@ HANDLE OpenExisting(const Request& request, const std::string& host, int fd = -1
 
   if (fd < 0) fd = OpenHost(host, 0);
   if (fd < 0) return Fail(ErrorFromErrno(errno));
+  // Windows drops the kept image of a freed library when its file is opened to be changed.
+  if (changes) internal::LetGoKeptLibraryFile(host);
   // Truncation writes the file, so it must be shared for writing whatever the handle asked.
   DWORD checked_access = ClaimedAccess(request) | (truncates ? FILE_WRITE_DATA : 0);
   if (DWORD error = AcquireShare(fd, checked_access, request.share)) {

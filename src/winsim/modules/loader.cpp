@@ -1,7 +1,8 @@
 // The library loader. A library is found by its Windows name (a full path as given; a bare name
 // in the application folder, System32, the Windows folder, then the folders of the process's
 // PATH), opened with dlopen, and told of
-// process attach on its first load and detach on its last free. The loader lock is held while
+// process attach on its first load and detach on its last free (a library that asks to stay
+// loaded is told of detach when it is let go, see KeptLibrary). The loader lock is held while
 // DllMain runs, so a DllMain may load other libraries but must not wait for another thread that
 // does.
 #include <dlfcn.h>
@@ -18,6 +19,7 @@
 #include "internal/change_watch.h"
 #include "internal/codepage.h"
 #include "internal/faults.h"
+#include "internal/modules.h"
 #include "internal/paths.h"
 #include "internal/resource_table.h"
 #include "internal/store_file.h"
@@ -26,6 +28,8 @@
 #include "winsim/files.h"
 #include "winsim/machine.h"
 #include "winsim/modules.h"
+#include "winsim/stays_loaded.h"
+#include "winsim/testing_modules.h"
 
 
 namespace winsim::internal {
@@ -37,11 +41,16 @@ struct Module {
   std::string host;
   int references = 0;
   bool attached = false;  // DllMain was told of the attach
-  // For a library of data alone, the state of the file it was mapped from: what a kept mapping
-  // is checked against before it is used again. None for a library with code of its own.
-  std::optional<FileIdentity> data_only_file;
+  // For a library that may be kept after its last free, the state of the file it was mapped
+  // from: what a kept mapping is checked against before it is used again. None for any other.
+  std::optional<FileIdentity> kept_file;
+  // A library with code that asked to stay loaded (WINSIM_STAYS_LOADED_SYMBOL); without it a kept
+  // library is one of data alone.
+  bool stays_loaded = false;
   // For a library taken back from the kept ones by its watch: the watch it was confirmed under.
   std::optional<std::uint64_t> mark;
+
+  bool data_only() const { return kept_file && !stays_loaded; }
 };
 
 // A resource library freed for the last time stays mapped for a while, so a caller that loads
@@ -52,6 +61,17 @@ struct Module {
 // A kept library is reused only while its file is the one it was mapped from: confirmed by a
 // stat, or, for a load by the same full path on the same machine, by the watch put on the file
 // when it was kept, while the watch notes no change.
+//
+// A library with code may ask the same (a driver library whose process-wide caches are worth
+// keeping from one job to the next). Windows keeps the image section of a freed library and maps
+// it again unchanged, but gives the library fresh data and runs its start-up again; an ELF
+// mapping cannot have its data reset, so such a library is kept whole instead: its last free
+// does not tell it of detach, its data stay as they are, and a load of the unchanged file takes
+// it back with no new attach. To the library that is what Windows does when another reference
+// keeps it loaded, which it may at any time, so any library correct on Windows is correct kept.
+// It is told of detach and unmapped when it is let go: its file changed (it is then mapped anew
+// from the new file), the list is full, the machine changes, or its file is opened for writing
+// (as Windows drops a cached image section then), before the new bytes can reach its mapping.
 struct KeptLibrary {
   void* handle = nullptr;
   std::string host;
@@ -59,6 +79,7 @@ struct KeptLibrary {
   std::u16string path;                      // the full Windows path it was loaded by
   const MachineProfile* machine = nullptr;  // the machine whose root that path was found under
   std::optional<std::uint64_t> mark;        // the watch its file was confirmed under
+  bool attached = false;                    // a library with code, still owed its detach
 };
 constexpr size_t kKeptLibraries = 8;
 
@@ -68,6 +89,7 @@ struct Loader {
   std::vector<KeptLibrary> kept;  // oldest first
   std::u16string application_path = u"C:\\Windows\\System32\\zemahost.exe";
   void* program = nullptr;  // the host program, as dlopen names it
+  std::uint64_t mappings = 0;  // library files mapped anew, for tests
 };
 
 Loader& TheLoader() {
@@ -125,9 +147,29 @@ Module* FindByName(Loader& loader, const std::u16string& name) {
   return nullptr;
 }
 
+BOOL CallDllMain(void* handle, DWORD reason) {
+  auto entry = reinterpret_cast<DllMainProc>(dlsym(handle, "DllMain"));
+  if (!entry) return TRUE;
+  return entry(reinterpret_cast<HINSTANCE>(handle), reason, nullptr);
+}
+
 void Unmap(void* handle) {
   ForgetModuleResources(handle);
   dlclose(handle);
+}
+
+// Lets a kept library go: one with code is told of its detach first.
+void LetGo(const KeptLibrary& kept) {
+  if (kept.attached) CallDllMain(kept.handle, DLL_PROCESS_DETACH);
+  Unmap(kept.handle);
+}
+
+// Takes the kept entry at `index` off the list and lets it go. The entry is off the list before
+// its DllMain runs, which may load or free others.
+void LetGoAt(Loader& loader, size_t index) {
+  KeptLibrary kept = loader.kept[index];
+  loader.kept.erase(loader.kept.begin() + static_cast<std::ptrdiff_t>(index));
+  LetGo(kept);
 }
 
 // Whether the host runs none of the library's code when it maps or unmaps it.
@@ -145,50 +187,77 @@ bool RunsNoCodeOnLoad(void* handle) {
   return true;
 }
 
-// Maps the library file, whose state was `file` when its path was resolved: a kept mapping of
-// the same unchanged file when there is one. `data_only_file` tells whether the library is of
-// data alone and so may be kept after its last free: it remembers the state the file had when it
-// was mapped, not at its free, so a file replaced while the library was loaded is mapped afresh.
-void* Map(Loader& loader, const std::string& host, const FileIdentity& file,
-          std::optional<FileIdentity>& data_only_file) {
-  data_only_file.reset();
-  for (size_t i = 0; i < loader.kept.size(); ++i) {
-    if (loader.kept[i].host != host) continue;
-    KeptLibrary kept = loader.kept[i];
-    loader.kept.erase(loader.kept.begin() + static_cast<std::ptrdiff_t>(i));
-    if (file == kept.identity) {
-      data_only_file = kept.identity;
-      return kept.handle;
-    }
-    Unmap(kept.handle);
-    break;
-  }
-  void* handle = dlopen(host.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle && !dlsym(handle, "DllMain") && dlsym(handle, kResourceTableSymbol) && RunsNoCodeOnLoad(handle))
-    data_only_file = file;
-  return handle;
+// What Map found: the library, and for one that may be kept after its last free the state its
+// file had when it was mapped (not at its free, so a file replaced while the library was loaded
+// is mapped afresh).
+struct Mapped {
+  void* handle = nullptr;
+  std::optional<FileIdentity> kept_file;
+  bool stays_loaded = false;
+  bool attached = false;  // a kept library with code, taken back still attached
+};
+
+// The module entry for a library taken back from the kept ones.
+Module TakenBack(const KeptLibrary& kept, std::u16string path) {
+  return Module{kept.handle, std::move(path), kept.host, 0, kept.attached, kept.identity, kept.attached, kept.mark};
 }
 
-// Unmaps a library freed for the last time, or keeps a resource library mapped.
+// Maps the library file, whose state was `file` when its path was resolved: a kept mapping of
+// the same unchanged file when there is one.
+Mapped Map(Loader& loader, const std::string& host, const FileIdentity& file) {
+  for (size_t i = 0; i < loader.kept.size(); ++i) {
+    if (loader.kept[i].host != host) continue;
+    if (file == loader.kept[i].identity) {
+      KeptLibrary kept = loader.kept[i];
+      loader.kept.erase(loader.kept.begin() + static_cast<std::ptrdiff_t>(i));
+      return Mapped{kept.handle, kept.identity, kept.attached, kept.attached};
+    }
+    // The old library goes before the new file is opened: dlopen would answer the old mapping
+    // for the same name.
+    LetGoAt(loader, i);
+    break;
+  }
+  Mapped mapped;
+  mapped.handle = dlopen(host.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!mapped.handle) return mapped;
+  // The same file kept under another name: dlopen answered that mapping, which is taken back.
+  for (size_t i = 0; i < loader.kept.size(); ++i) {
+    if (loader.kept[i].handle != mapped.handle) continue;
+    dlclose(mapped.handle);
+    KeptLibrary kept = loader.kept[i];
+    loader.kept.erase(loader.kept.begin() + static_cast<std::ptrdiff_t>(i));
+    return Mapped{kept.handle, kept.identity, kept.attached, kept.attached};
+  }
+  ++loader.mappings;
+  if (!dlsym(mapped.handle, "DllMain") && dlsym(mapped.handle, kResourceTableSymbol) && RunsNoCodeOnLoad(mapped.handle)) {
+    mapped.kept_file = file;
+  } else if (dlsym(mapped.handle, WINSIM_STAYS_LOADED_SYMBOL)) {
+    mapped.kept_file = file;
+    mapped.stays_loaded = true;
+  }
+  return mapped;
+}
+
+// Unmaps a library freed for the last time, or keeps a resource library, or a library with code
+// that asked to stay loaded (`attached`: still owed its detach), mapped.
 void Release(Loader& loader, void* handle, std::string host, std::u16string path,
-             const std::optional<FileIdentity>& data_only_file, std::optional<std::uint64_t> mark) {
-  if (!data_only_file || host.empty()) {
+             const std::optional<FileIdentity>& kept_file, std::optional<std::uint64_t> mark, bool attached) {
+  if (!kept_file || host.empty()) {
+    if (attached) CallDllMain(handle, DLL_PROCESS_DETACH);
     Unmap(handle);
     return;
   }
-  if (loader.kept.size() == kKeptLibraries) {
-    Unmap(loader.kept.front().handle);
-    loader.kept.erase(loader.kept.begin());
-  }
+  if (loader.kept.size() == kKeptLibraries) LetGoAt(loader, 0);
   // Confirmed with the watch in place: the file is still the one the library was mapped from. A
   // library taken back under a watch keeps that watch unasked: whether it has noted anything
   // since is asked when the library is taken back again, and a watch that did sends that load
   // to the file, whose library is then kept under a new watch.
   if (!mark) {
     mark = ArmChangeWatch(MachineRoot().native(), host);
-    if (mark && !(IdentifyFile(host) == *data_only_file)) mark.reset();
+    if (mark && !(IdentifyFile(host) == *kept_file)) mark.reset();
   }
-  loader.kept.push_back(KeptLibrary{handle, std::move(host), *data_only_file, std::move(path), &CurrentProfile(), mark});
+  loader.kept.push_back(
+      KeptLibrary{handle, std::move(host), *kept_file, std::move(path), &CurrentProfile(), mark, attached});
 }
 
 // The library kept for the full path `name` on this machine, taken back as a loaded module with
@@ -199,17 +268,11 @@ Module* TakeWatched(Loader& loader, const std::u16string& name) {
   for (size_t i = 0; i < loader.kept.size(); ++i) {
     const KeptLibrary& kept = loader.kept[i];
     if (kept.path != full || kept.machine != &CurrentProfile() || !kept.mark || !UnchangedSince(*kept.mark)) continue;
-    loader.modules.push_back(Module{kept.handle, std::move(full), kept.host, 0, false, kept.identity, kept.mark});
+    loader.modules.push_back(TakenBack(kept, std::move(full)));
     loader.kept.erase(loader.kept.begin() + static_cast<std::ptrdiff_t>(i));
     return &loader.modules.back();
   }
   return nullptr;
-}
-
-BOOL CallDllMain(void* handle, DWORD reason) {
-  auto entry = reinterpret_cast<DllMainProc>(dlsym(handle, "DllMain"));
-  if (!entry) return TRUE;
-  return entry(reinterpret_cast<HINSTANCE>(handle), reason, nullptr);
 }
 
 // The folders named by the process's PATH, in order.
@@ -286,24 +349,24 @@ HMODULE Load(LPCWSTR file_name, DWORD flags) {
     }
     module = FindByName(loader, full);
     if (!module) {
-      std::optional<FileIdentity> data_only_file;
-      void* handle = Map(loader, host, file, data_only_file);
-      if (!handle) {
+      Mapped mapped = Map(loader, host, file);
+      if (!mapped.handle) {
         SetLastError(ERROR_BAD_EXE_FORMAT);
         return nullptr;
       }
-      module = FindByHandle(loader, handle);  // the same file under a second name
+      module = FindByHandle(loader, mapped.handle);  // the same file under a second name
       if (module) {
-        dlclose(handle);
+        dlclose(mapped.handle);
       } else {
-        loader.modules.push_back(Module{handle, std::move(full), std::move(host), 0, false, data_only_file, std::nullopt});
+        loader.modules.push_back(Module{mapped.handle, std::move(full), std::move(host), 0, mapped.attached,
+                                        mapped.kept_file, mapped.stays_loaded, std::nullopt});
         module = &loader.modules.back();
       }
     }
   }
   ++module->references;
   // A library of data alone has no DllMain to tell.
-  if (data_only || module->attached || module->data_only_file) return reinterpret_cast<HMODULE>(module->handle);
+  if (data_only || module->attached || module->data_only()) return reinterpret_cast<HMODULE>(module->handle);
 
   void* handle = module->handle;
   module->attached = true;
@@ -322,6 +385,26 @@ HMODULE Load(LPCWSTR file_name, DWORD flags) {
 }
 
 }  // namespace
+
+void LetGoKeptLibraries() {
+  auto& loader = TheLoader();
+  std::lock_guard guard(loader.lock);
+  for (size_t i = loader.kept.size(); i-- > 0;) {
+    if (i < loader.kept.size() && loader.kept[i].attached) LetGoAt(loader, i);
+  }
+}
+
+void LetGoKeptLibraryFile(const std::string& host) {
+  auto& loader = TheLoader();
+  std::lock_guard guard(loader.lock);
+  for (size_t i = 0; i < loader.kept.size(); ++i) {
+    if (loader.kept[i].attached && loader.kept[i].host == host) {
+      LetGoAt(loader, i);
+      return;
+    }
+  }
+}
+
 }  // namespace winsim::internal
 
 using winsim::internal::TheLoader;
@@ -357,21 +440,25 @@ WINSIM_API BOOL WINAPI FreeLibrary(HMODULE hLibModule) {
     return FALSE;
   }
   if (--module->references > 0) return TRUE;
-  if (module->attached) winsim::internal::CallDllMain(handle, DLL_PROCESS_DETACH);
+  // A library kept loaded is told of its detach when it is let go.
+  const bool kept_attached = module->attached && module->stays_loaded;
+  if (module->attached && !kept_attached) winsim::internal::CallDllMain(handle, DLL_PROCESS_DETACH);
   // DllMain may have loaded or freed others: find the entry again before removing it.
   module = winsim::internal::FindByHandle(loader, handle);
   std::string host;
   std::u16string path;
-  std::optional<winsim::internal::FileIdentity> data_only_file;
+  std::optional<winsim::internal::FileIdentity> kept_file;
   std::optional<std::uint64_t> mark;
   if (module) {
     host = std::move(module->host);
     path = std::move(module->path);
-    data_only_file = module->data_only_file;
+    // A library that asked to stay loaded but was only ever loaded as data is not kept: taken
+    // back, it would be taken for one of data alone and never told of an attach.
+    if (module->data_only() || kept_attached) kept_file = module->kept_file;
     mark = module->mark;
     loader.modules.erase(loader.modules.begin() + (module - loader.modules.data()));
   }
-  winsim::internal::Release(loader, handle, std::move(host), std::move(path), data_only_file, mark);
+  winsim::internal::Release(loader, handle, std::move(host), std::move(path), kept_file, mark, kept_attached);
   return TRUE;
 }
 
@@ -459,5 +546,15 @@ std::u16string ApplicationPath() {
   std::lock_guard guard(loader.lock);
   return loader.application_path;
 }
+
+namespace testing {
+
+std::uint64_t LibraryMappings() {
+  auto& loader = internal::TheLoader();
+  std::lock_guard guard(loader.lock);
+  return loader.mappings;
+}
+
+}  // namespace testing
 
 }  // namespace winsim

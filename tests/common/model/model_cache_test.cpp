@@ -105,7 +105,9 @@ class ModelCacheTest : public ::testing::Test {
   std::u16string data_file_, source_, cache_;
 };
 
-TEST_F(ModelCacheTest, FirstLoadWritesTheCacheAndTheNextLoadsTouchNoFile) {
+// The next loads read no file: the listed image answers while its source is as it was, which a
+// look at the source's stamp settles; a source that is gone has no image.
+TEST_F(ModelCacheTest, FirstLoadWritesTheCacheAndTheNextLoadsReadNoFile) {
   ModelLoadReport report;
   const ModelImage* image = Load(&report);
   ASSERT_NE(image, nullptr);
@@ -113,15 +115,34 @@ TEST_F(ModelCacheTest, FirstLoadWritesTheCacheAndTheNextLoadsTouchNoFile) {
   const std::vector<uint8_t> stored = Stored("ZEMH3210");
   EXPECT_EQ(ReadHost(cache_), CacheFile(stored, Stamp()));
   EXPECT_EQ(BytesOf(image), Relocated(stored));
-  fs::remove(Host(source_));
   fs::remove(Host(data_file_));
   fs::remove(Host(cache_));
+  winsim::testing::InjectFault("ReadFile", ERROR_READ_FAULT, 100);
   EXPECT_EQ(Load(&report), image);
   EXPECT_EQ(report.outcome, ModelLoadOutcome::kListed);
   // The key is the whole path, whatever its case.
   std::u16string upper = data_file_;
   for (auto& c : upper) c = (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
   EXPECT_EQ(ModelLoadImageForDataFile(nullptr, upper), image);
+  winsim::testing::ClearFaults();
+  fs::remove(Host(source_));
+  EXPECT_EQ(Load(&report), nullptr);
+  EXPECT_EQ(report.outcome, ModelLoadOutcome::kSourceNotFound);
+}
+
+// The library lives on from one job to the next: a source changed since its image was listed is
+// loaded again, and its new image is the one listed from then on.
+TEST_F(ModelCacheTest, AChangedSourceIsLoadedAgainNotTakenFromTheList) {
+  const ModelImage* image = Load();
+  ASSERT_NE(image, nullptr);
+  std::ofstream(Host(source_), std::ios::binary | std::ios::app) << "*% changed\r\n";
+  ModelLoadReport report;
+  const ModelImage* again = Load(&report);
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(again, image);
+  EXPECT_EQ(report.outcome, ModelLoadOutcome::kCacheRebuilt);
+  EXPECT_EQ(Load(&report), again);
+  EXPECT_EQ(report.outcome, ModelLoadOutcome::kListed);
 }
 
 TEST_F(ModelCacheTest, ACacheAsNewAsItsSourceIsTakenAndAnOlderOneIsRebuilt) {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "winsim/testing.h"
+#include "winsim/testing_modules.h"
 #include "winsim/win32.h"
 
 // The process environment comes with the files area; without it there is no PATH to search.
@@ -20,11 +21,11 @@ class Loader : public ::testing::Test {
  protected:
   ~Loader() override { winsim::SetApplicationPath(u"C:\\Windows\\System32\\zemahost.exe"); }
 
-  // Copies the test library to `folder` (relative to drive C) as `name`.
-  void Install(const std::string& folder, const std::string& name) {
+  // Copies the test library (or `library`) to `folder` (relative to drive C) as `name`.
+  void Install(const std::string& folder, const std::string& name, const char* library = ZEMA_TEST_LIBRARY) {
     auto target = machine_.root() / "drive/c" / folder;
     std::filesystem::create_directories(target);
-    std::filesystem::copy_file(ZEMA_TEST_LIBRARY, target / name, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(library, target / name, std::filesystem::copy_options::overwrite_existing);
   }
 
   std::u16string FileName(HMODULE module) {
@@ -185,6 +186,72 @@ TEST_F(Loader, TheHostProgramIsAModuleToo) {
   // The host program's own exports are found through it.
   EXPECT_NE(GetProcAddress(nullptr, "LoadLibraryW"), nullptr);
 }
+
+// A library that asks to stay loaded, freed for the last time, then something done to it (or
+// nothing) and the library loaded again: whether it was let go (told of its detach), and whether
+// the load mapped its file anew and which build it answers from.
+struct KeptCase {
+  const char* name;
+  void (*act)(winsim::testing::TestMachine& machine, const std::filesystem::path& file);
+  bool let_go_by_the_act;  // told of its detach by the act itself, before the next load
+  bool mapped_anew;
+  int answer;
+};
+
+class KeptLibrary : public Loader, public ::testing::WithParamInterface<KeptCase> {};
+
+TEST_P(KeptLibrary, StaysLoadedWhileItsFileIsUnchanged) {
+  const KeptCase& c = GetParam();
+  Install("Windows/System32", "kstay.dll", ZEMA_TEST_KEPT_LIBRARY_1);
+  HMODULE first = LoadLibraryW(u"C:\\Windows\\System32\\kstay.dll");
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(FreeLibrary(first));
+  // Freed by every caller: gone for the process, but not told of a detach.
+  EXPECT_EQ(GetModuleHandleW(u"kstay.dll"), nullptr);
+  EXPECT_EQ(DllMainCalls(), (std::vector<DWORD>{DLL_PROCESS_ATTACH}));
+
+  c.act(machine_, machine_.root() / "drive/c/Windows/System32/kstay.dll");
+  EXPECT_EQ(DllMainCalls(), c.let_go_by_the_act ? (std::vector<DWORD>{DLL_PROCESS_ATTACH, DLL_PROCESS_DETACH})
+                                                : (std::vector<DWORD>{DLL_PROCESS_ATTACH}));
+  const std::uint64_t mappings = winsim::testing::LibraryMappings();
+  HMODULE again = LoadLibraryW(u"C:\\Windows\\System32\\kstay.dll");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(winsim::testing::LibraryMappings() - mappings, c.mapped_anew ? 1u : 0u);
+  // Each build is told of one attach; a library taken back is told of none.
+  EXPECT_EQ(DllMainCalls(), c.mapped_anew ? (std::vector<DWORD>{DLL_PROCESS_ATTACH, DLL_PROCESS_DETACH, DLL_PROCESS_ATTACH})
+                                          : (std::vector<DWORD>{DLL_PROCESS_ATTACH}));
+  auto answer = reinterpret_cast<int (*)()>(reinterpret_cast<void*>(GetProcAddress(again, "FixtureAnswer")));
+  ASSERT_NE(answer, nullptr);
+  EXPECT_EQ(answer(), c.answer);
+  EXPECT_TRUE(FreeLibrary(again));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Acts, KeptLibrary,
+    ::testing::Values(
+        KeptCase{"Unchanged", [](winsim::testing::TestMachine&, const std::filesystem::path&) {}, false, false, 1},
+        // Replaced by a new file: the old library keeps its mapping of the old file until let go.
+        KeptCase{"FileReplaced",
+                 [](winsim::testing::TestMachine&, const std::filesystem::path& file) {
+                   std::filesystem::remove(file);
+                   std::filesystem::copy_file(ZEMA_TEST_KEPT_LIBRARY_2, file);
+                 },
+                 false, true, 2},
+        // Opened to be written in place: let go before a byte of its mapping can change.
+        KeptCase{"FileOpenedForWriting",
+                 [](winsim::testing::TestMachine&, const std::filesystem::path&) {
+                   HANDLE file = CreateFileW(u"C:\\Windows\\System32\\kstay.dll", GENERIC_WRITE, 0, nullptr,
+                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                   EXPECT_NE(file, INVALID_HANDLE_VALUE);
+                   CloseHandle(file);
+                 },
+                 true, true, 1},
+        KeptCase{"MachineChanged",
+                 [](winsim::testing::TestMachine& machine, const std::filesystem::path&) {
+                   machine.SetProfile(winsim::MachineProfile{});
+                 },
+                 true, true, 1}),
+    [](const ::testing::TestParamInfo<KeptCase>& info) { return std::string(info.param.name); });
 
 struct TruncationCase {
   DWORD size;

@@ -18,6 +18,7 @@ namespace {
 struct ImageList {
   struct Entry {
     std::u16string source;
+    ModelSourceStamp stamp;  // the source the image was made from
     std::unique_ptr<ModelImage> image;
   };
   std::mutex lock;
@@ -121,21 +122,22 @@ std::u16string ModelMakeCachePath(std::u16string_view source) {
   return std::u16string(source.substr(0, dot + 1)) + u"BCS";
 }
 
-const ModelImage* ModelCacheFind(std::u16string_view source) {
+const ModelImage* ModelCacheFind(std::u16string_view source, const ModelSourceStamp& stamp) {
   ImageList& list = Images();
   std::lock_guard hold(list.lock);
   // The open names the source as the list does: the plain comparison settles it without folding.
   for (const auto& entry : list.entries) {
-    if (entry.source == source || SysEqualNoCase(entry.source, source)) return entry.image.get();
+    if (entry.stamp == stamp && (entry.source == source || SysEqualNoCase(entry.source, source))) return entry.image.get();
   }
   return nullptr;
 }
 
-const ModelImage* ModelCacheAdd(std::unique_ptr<ModelImage> image, std::u16string_view source) {
+const ModelImage* ModelCacheAdd(std::unique_ptr<ModelImage> image, std::u16string_view source,
+                                const ModelSourceStamp& stamp) {
   if (!image) return nullptr;
   ImageList& list = Images();
   std::lock_guard hold(list.lock);
-  list.entries.push_back({std::u16string(source), std::move(image)});
+  list.entries.push_back({std::u16string(source), stamp, std::move(image)});
   return list.entries.back().image.get();
 }
 
@@ -252,25 +254,25 @@ const ModelImage* ModelLoadImageForDataFile(DriverContext* context, std::u16stri
     result.outcome = ModelLoadOutcome::kNoModelName;
     return nullptr;
   }
-  // An image the process already lists is taken under the list's own lock: the settings mutex
-  // guards only the cache files, which a listed image does not read. The list is looked at again
-  // under the mutex, as another thread may have added the image meanwhile.
-  auto listed = [&] {
-    const ModelImage* image = ModelCacheFind(*source);
-    if (image) result.outcome = ModelLoadOutcome::kListed;
-    return image;
-  };
-  if (const ModelImage* image = listed()) return image;
-  SettingsLock hold(context);
-  if (const ModelImage* image = listed()) return image;
-  // The source's stamp, taken by its name, decides whether the cache holds its image; the source
-  // itself is opened only when it must be compiled.
+  // The source's stamp, taken by its name, decides whether the list or the cache holds its
+  // image; the source itself is opened only when it must be compiled.
   auto stamp = ModelSourceStampByName(*source);
   if (!stamp || stamp->size == 0 || stamp->size > kMaxModelFileSize) {
     result.outcome = GetFileAttributesW(source->c_str()) == INVALID_FILE_ATTRIBUTES ? ModelLoadOutcome::kSourceNotFound
                                                                                    : ModelLoadOutcome::kDoesNotCompile;
     return nullptr;
   }
+  // An image the process already lists is taken under the list's own lock: the settings mutex
+  // guards only the cache files, which a listed image does not read. The list is looked at again
+  // under the mutex, as another thread may have added the image meanwhile.
+  auto listed = [&] {
+    const ModelImage* image = ModelCacheFind(*source, *stamp);
+    if (image) result.outcome = ModelLoadOutcome::kListed;
+    return image;
+  };
+  if (const ModelImage* image = listed()) return image;
+  SettingsLock hold(context);
+  if (const ModelImage* image = listed()) return image;
   if (WasRefused(*source, *stamp)) {
     result.outcome = ModelLoadOutcome::kTooLarge;
     return nullptr;
@@ -286,7 +288,7 @@ const ModelImage* ModelLoadImageForDataFile(DriverContext* context, std::u16stri
       // A cache that fails any check is compiled again from its source and rewritten.
       if (auto image = ModelImageFromStored(std::move(cached->stored))) {
         result.outcome = ModelLoadOutcome::kCacheTaken;
-        return ModelCacheAdd(std::move(image), *source);
+        return ModelCacheAdd(std::move(image), *source, *stamp);
       }
     }
     result.refusal = CacheRefusal::kImageRejected;
@@ -310,7 +312,7 @@ const ModelImage* ModelLoadImageForDataFile(DriverContext* context, std::u16stri
   result.outcome = !written                                     ? ModelLoadOutcome::kNotCached
                    : result.refusal == CacheRefusal::kMissing ? ModelLoadOutcome::kCacheWritten
                                                                : ModelLoadOutcome::kCacheRebuilt;
-  return ModelCacheAdd(std::move(image), *source);
+  return ModelCacheAdd(std::move(image), *source, content->stamp);
 }
 
 namespace {

@@ -1,6 +1,6 @@
 // The model cache: the compiled image of a model description kept in a binary cache file beside
 // its source (extension "BCS") for every process, and in the process image list, one image per
-// source file, for the life of the library.
+// source file as it is now, for the life of the library.
 #pragma once
 
 #include <cstdint>
@@ -55,9 +55,13 @@ std::optional<std::u16string> ModelSourceOfDataFile(std::u16string_view data_fil
 // The cache file beside a source: the extension replaced by (or, without one, extended by) "BCS".
 std::u16string ModelMakeCachePath(std::u16string_view source);
 
-// The process image list, keyed by the full source path compared without regard to case.
-const ModelImage* ModelCacheFind(std::u16string_view source);
-const ModelImage* ModelCacheAdd(std::unique_ptr<ModelImage> image, std::u16string_view source);
+// The process image list, keyed by the full source path compared without regard to case and the
+// source's stamp: the library may stay loaded from one job to the next, so an image listed for a
+// source since changed is never answered again. It stays listed, as contexts made from it may
+// still hold it.
+const ModelImage* ModelCacheFind(std::u16string_view source, const ModelSourceStamp& stamp);
+const ModelImage* ModelCacheAdd(std::unique_ptr<ModelImage> image, std::u16string_view source,
+                                const ModelSourceStamp& stamp);
 void ModelFreeCache();
 
 // A model source as read once: its bytes and its stamp. None when it cannot be read.

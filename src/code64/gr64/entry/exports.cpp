@@ -4,6 +4,7 @@
 #include "entry/gr_entries.h"
 #include "entry/gr_globals.h"
 #include "winsim/export.h"
+#include "winsim/stays_loaded.h"
 #include "winsim/win32.h"
 
 using namespace zema::gr;
@@ -14,6 +15,11 @@ constexpr ULONG kLowestEngine = 0x30000;
 constexpr ULONG kEnableDataSize = 16;
 
 }  // namespace
+
+// Printing opens and closes the library once a job; kept loaded between jobs, it keeps its model
+// images (each checked against its source file when used) instead of mapping itself,
+// reading the model image and indexing its items again for every job.
+WINSIM_STAYS_LOADED;
 
 extern "C" WINSIM_API BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
   switch (reason) {
