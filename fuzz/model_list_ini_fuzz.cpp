@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "driver_fixture.h"
+#include "host_file.h"
 #include "install/model_list_ini.h"
 #include "context/model_record.h"
 #include "context/context_open.h"
@@ -24,11 +24,6 @@ namespace {
 
 using namespace zema;
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 constexpr char16_t kModel[] = u"Zema Sample";
 
@@ -76,9 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    "a refreshed list names the model's version");
     fuzzing::Check(!library || !library[0] || SysEqualNoCase(res, library),
                    "a refreshed list names the model's resource library");
-    const std::string refreshed = ReadFile(fixture.host);
+    const auto refreshed = fuzzing::ReadHostFile(fixture.host);
     InstallRefreshModelListIni(context);
-    fuzzing::Check(ReadFile(fixture.host) == refreshed, "a second refresh changes nothing");
+    fuzzing::Check(fuzzing::ReadHostFile(fixture.host) == refreshed, "a second refresh changes nothing");
   }
   std::error_code error;
   fs::remove(fixture.host, error);

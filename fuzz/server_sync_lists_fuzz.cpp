@@ -11,13 +11,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "clients/server_sync_record.h"
 #include "driver_fixture.h"
+#include "host_file.h"
 #include "storage/folders.h"
 #include "storage/ini_access.h"
 #include "storage/paths.h"
@@ -31,21 +31,6 @@ namespace fs = std::filesystem;
 
 // The server's printer: its section in the fetched file.
 constexpr char16_t kServerPrinter[] = u"Zema Sample";
-
-std::optional<std::string> ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void PutBack(const fs::path& file, const std::optional<std::string>& bytes) {
-  std::error_code error;
-  if (!bytes) {
-    fs::remove(file, error);
-    return;
-  }
-  std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
-}
 
 struct Fixture {
   fuzzing::FixedContext fixed;
@@ -125,12 +110,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   DriverContext* context = fixture.fixed.get();
   std::ofstream(fixture.source_host, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  const std::optional<std::string> before = ReadFile(fixture.target_host);
+  const std::optional<std::string> before = fuzzing::ReadHostFile(fixture.target_host);
   if (ServerSyncMergeLists(&fixture.record, context))
     CheckMerged(fixture, context);
   else
-    fuzzing::Check(ReadFile(fixture.target_host) == before, "a refused merge leaves the user's INI as it was");
-  PutBack(fixture.target_host, before);
+    fuzzing::Check(fuzzing::ReadHostFile(fixture.target_host) == before, "a refused merge leaves the user's INI as it was");
+  fuzzing::PutBackHostFile(fixture.target_host, before);
   fixture.fixed.Restore();
   return 0;
 }
