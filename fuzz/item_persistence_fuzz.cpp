@@ -1,15 +1,19 @@
 // Printer-data values read back into items: printer data is shared by every process and user of
 // the printer, so a value any of them stored is outside input to the others. Whatever a value
 // holds (any type, any length), loading it into its item, or loading the whole area, stays
-// inside the value and the working image, and leaves a working devmode of this driver.
+// inside the value and the working image, and leaves a working devmode of this driver. What a
+// load took reads back the same: the items written back to printer data and loaded again into
+// the restored image give the image the first load gave, byte for byte.
 //
 // Input: bytes 0-1 pick the stored item (modulo their number), byte 2 the value's type (bits
 // 0-2: REG_SZ, REG_BINARY, REG_DWORD, REG_MULTI_SZ, REG_QWORD, REG_NONE, REG_EXPAND_SZ, a type
 // no one writes) and with bit 7 a load of the whole area rather than of the one item; the rest
 // is the value's data. The value is written back as it was after the input.
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
+#include "context/devmode_sizes.h"
 #include "devmode/private_devmode.h"
 #include "devmode/public_layout.h"
 #include "driver_fixture.h"
@@ -45,6 +49,12 @@ struct Fixture {
     }
     if (stored.empty()) std::abort();
   }
+  // Every stored value as it was before the first input.
+  void PutBack() {
+    for (Stored& value : stored)
+      SetPrinterDataW(printer, const_cast<LPWSTR>(value.item->value_name), value.type, value.data.data(),
+                      static_cast<DWORD>(value.data.size()));
+  }
 };
 
 Fixture& Fixed() {
@@ -68,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (SetPrinterDataW(fixture.printer, name, kTypes[data[2] & 7], value.data(), static_cast<DWORD>(value.size())) !=
       ERROR_SUCCESS)
     return 0;
-  if (data[2] & 0x80)
+  const bool whole = (data[2] & 0x80) != 0;
+  if (whole)
     PrnDataLoadItems(fixture.printer, context, 2, 0, nullptr);
   else
     PrnDataLoadItem(fixture.printer, context, item, 0, nullptr);
@@ -76,6 +87,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzzing::Check(DmSize(w) == DevmodeGetPublicSize() && DmDriverExtra(w) == DevmodeGetPrivateSize(),
                  "the working devmode keeps its sizes");
   fuzzing::Check(DevmodeIsPrivateValid(w, context), "the working devmode keeps a valid private part");
+  // Load, save, load: what the first load made of the value is what its saved form loads as.
+  const std::vector<std::uint8_t> loaded(w, w + DevmodeGetWorkSize());
+  if (whole) {
+    PrnDataSaveItems(fixture.printer, context, 2, kSaveForced);
+    fixture.fixed.Restore();
+    PrnDataLoadItems(fixture.printer, context, 2, 0, nullptr);
+  } else {
+    PrnDataWriteItem(fixture.printer, context, item);
+    fixture.fixed.Restore();
+    PrnDataLoadItem(fixture.printer, context, item, 0, nullptr);
+  }
+  fuzzing::Check(std::memcmp(context->working_devmode, loaded.data(), loaded.size()) == 0,
+                 "an item saved and loaded again reads back as its first load gave it");
+  if (whole) fixture.PutBack();
   SetPrinterDataW(fixture.printer, name, original.type, original.data.data(), static_cast<DWORD>(original.data.size()));
   fixture.fixed.Restore();
   return 0;

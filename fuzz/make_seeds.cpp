@@ -203,6 +203,8 @@ void SettingsSeeds(DriverMachine& machine, HANDLE printer) {
       Write("profile_fuzz", "printer-settings", settings);
       Write("ini_section_fuzz", "printer-settings", settings);
       WriteWithSelector("user_lists_fuzz", "printer-settings", 0, settings);
+      // The same file as the print-server sync fetches it from a server of the same printer.
+      Write("server_sync_lists_fuzz", "printer-settings", settings);
     } else {
       std::fprintf(stderr, "make_seeds: no settings INI was written\n");
     }

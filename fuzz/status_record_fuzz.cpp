@@ -1,7 +1,10 @@
 // Status value records handed in by other applications, through the status exports for every
 // status number: whatever the bytes, the version asked and the mode, nothing is read or written
 // outside the record of the size the row answers, a get writes no more than it answers, and a
-// refused set leaves the handle's working settings byte for byte as they were.
+// refused set leaves the handle's working settings byte for byte as they were. A set reads back
+// by a get: what a get answers after the input's set, set again, is answered again unchanged when
+// taken, and after a taken input's set it changes no setting (but the passwords a get never
+// answers).
 //
 // A print-method get never answers a password, and an authentication get never answers the user
 // name, password or network key, whatever was set before it. The handle's settings are put back
@@ -122,5 +125,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (number == 10) CheckNoPassword(got, answer);
   if (number == 59 || number == 60)
     for (std::size_t i = 8; i < got.size(); ++i) Check(got[i] == 0);
+  // Whether the input's set was taken or not, what a get answers now goes back in unchanged.
+  std::vector<std::uint8_t> first(static_cast<std::size_t>(record_size), 0);
+  const std::int32_t first_answer = ZEMADrvGetStatus(handle, number, first.data(), 0);
+  const StatusRecord* own_row = DrvStatusRowOf(number);
+  if (first_answer <= 0 || !own_row || !own_row->set) return 0;
+  std::vector<std::uint8_t> again_record = first;
+  std::fill(changed.begin(), changed.end(), 0);
+  const std::vector<std::uint8_t> set = Settings(handle);
+  // A row whose set is closed now (a capability gates it) still answers a get.
+  const bool taken = ZEMADrvSetStatus(handle, number, again_record.data(), changed.data(), 0) != -1;
+  // A probe of a newer version (mode 2) answers without setting anything.
+  const bool input_taken = result != -1 && mode == 0;
+  if (input_taken) fuzzing::Check(taken, "after a taken set, what a get answered is taken by a set");
+  // A taken set marks the settings as no longer a preset's, which a refused input's set did not;
+  // the passwords a get never answers are cleared by a set of its answer.
+  if (input_taken && number != 10 && number != 59 && number != 60)
+    fuzzing::Check(Settings(handle) == set, "a set of what a get answered changes no setting");
+  if (!taken) return 0;
+  std::vector<std::uint8_t> again(static_cast<std::size_t>(record_size), 0);
+  fuzzing::Check(ZEMADrvGetStatus(handle, number, again.data(), 0) == first_answer &&
+                     std::equal(first.begin(), first.begin() + first_answer, again.begin()),
+                 "a set of what a get answered reads back by a get unchanged");
   return 0;
 }
