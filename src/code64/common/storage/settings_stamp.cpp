@@ -51,9 +51,11 @@ struct KeptStampTable {
   std::unordered_map<const UiWork*, KeptStamps> by_work;
 };
 
+// An object of the library's own, freed when the library is unloaded: a table left on the heap
+// would be lost with the mapping that pointed to it.
 KeptStampTable& KeptTable() {
-  static auto* table = new KeptStampTable;
-  return *table;
+  static KeptStampTable table;
+  return table;
 }
 
 int SlotOf(StampFiles files) { return files == StampFiles::kSettingsOnly ? 1 : 0; }
