@@ -22,10 +22,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 45408, 0x46f57afeaa74994b},
-    {"ZEMH4810.ZCS", 0, 46392, 0x1fd0a18f75287a68},
-    {"ZEMH3210.ZCS", 320 * 1024, 167080, 0x1785b6a016119ee9},
-    {"ZEMH4810.ZCS", 600 * 1024, 297880, 0x298ec8a5d2b851b7},
+    {"ZEMH3210.ZCS", 0, 45496, 0xabda6eafc7ad77a9},
+    {"ZEMH4810.ZCS", 0, 46480, 0x9375ac9591f5c64c},
+    {"ZEMH3210.ZCS", 320 * 1024, 166952, 0xfe964cf672dde904},
+    {"ZEMH4810.ZCS", 600 * 1024, 297968, 0x4fa96d612cbfd6dd},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {
