@@ -14,6 +14,8 @@ and the drawing is one of
     set N FRAME FILL              a user set's tile: a framed square showing the digit N (1-9)
     page N                        a sheet of paper with N pages laid out on it (1 shows lines of
                                   text), the sheet's shape the picture's, with a shadow
+    swatches                      the colour-balance sample: eight colour blocks in two rows
+                                  (red, green, blue, yellow; cyan, magenta, a skin tone, grey)
     trays input|output|upperbin|finisher
                                   a part of the tray pictures, laid out as the model's tray hot
                                   spots are: the paper sources (the bypass tray down the left 22
@@ -26,7 +28,8 @@ and the drawing is one of
 Colours are six hex digits RRGGBB. The pictures are 24-bit packed DIBs (a BITMAPINFOHEADER and
 bottom-up rows padded to four bytes), which the pages draw as they are, without a key colour;
 except pictures of paper and of trays, which lie over other pictures: they are 8-bit DIBs whose
-parts in the pages' key colour (CC0033) show what lies below.
+parts in the pages' key colour (CC0033) show what lies below; and the colour-balance sample, an
+8-bit DIB too, whose palette the pages recolour to preview the colour settings.
 """
 
 import math
@@ -116,6 +119,10 @@ def draw(width, height, words, where):
         return pixels
     if kind == "page" and len(words) == 2 and words[1] in ("1", "2", "4", "9", "16"):
         return sheet(width, height, int(words[1]))
+    if kind == "swatches" and len(words) == 1:
+        if width < 8 or height < 4:
+            raise PictureError(f"{where}: the colour sample is at least 8 x 4")
+        return [[SWATCHES[(y * 2 // height) * 4 + x * 4 // width] for x in range(width)] for y in range(height)]
     if kind == "trays" and len(words) == 2 and words[1] in TRAY_PARTS:
         if width < 72 or height < 36:
             raise PictureError(f"{where}: the tray pictures are at least 72 x 36")
@@ -135,6 +142,9 @@ DIGITS = {
     "8": ("###", "#.#", "###", "#.#", "###"),
     "9": ("###", "#.#", "###", "..#", "##."),
 }
+
+SWATCHES = ((0xD0, 0x20, 0x20), (0x20, 0xB0, 0x40), (0x30, 0x40, 0xC0), (0xF0, 0xD0, 0x30),
+            (0x30, 0xC0, 0xD0), (0xC0, 0x30, 0xB0), (0xE8, 0xB0, 0x90), (0x80, 0x80, 0x80))
 
 KEY = (0xCC, 0x00, 0x33)
 EDGE, SHADOW, PAPER, INK, FRAME = (0x40, 0x40, 0x40), (0x80, 0x80, 0x80), (0xFF, 0xFF, 0xFF), (0xB0, 0xB0, 0xB0), \
@@ -283,6 +293,6 @@ def pictures(text, where_prefix):
             raise PictureError(f"{where}: id {pid} or size {width} x {height} out of range")
         words = cells[3].split()
         pixels = draw(width, height, words, where)
-        keyed = words[0] in ("page", "trays")
+        keyed = words[0] in ("page", "trays", "swatches")
         out.append((pid, dib8(width, height, pixels) if keyed else dib(width, height, pixels)))
     return out

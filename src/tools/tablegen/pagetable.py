@@ -30,10 +30,10 @@ CONTROL_TYPES = {1, 2, 3, 4, 5, 6, 21, 24, 22, 41, 42, 43, 44, 45, 46, 47, 48, 4
 # Types whose linked control must be an edit of the same page.
 SPIN_TYPES = {23}
 EDIT_TYPES = {61, 62, 63}
-# The parameter blocks that are plain 16-bit words: steps and picture of a bar (3), the
-# disabled-option handling of a list (4), the watermark-preview items of a picture (8) and the
-# two-part caption of a button (9).
-PARAM_KINDS = {3, 4, 8, 9}
+# The parameter blocks that are plain 16-bit words: the colour-preview settings of a picture (1),
+# steps and picture of a bar (3), the disabled-option handling of a list (4), the
+# watermark-preview items of a picture (8) and the two-part caption of a button (9).
+PARAM_KINDS = {1, 3, 4, 8, 9}
 
 
 class PageError(Exception):

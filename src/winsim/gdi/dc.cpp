@@ -181,14 +181,31 @@ WINSIM_API int WINAPI SelectClipRgn(HDC hdc, HRGN hrgn) {
   return static_cast<int>(reinterpret_cast<ULONG_PTR>(SelectObject(hdc, hrgn)));
 }
 
-WINSIM_API int WINAPI IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
+namespace {
+
+int RegionType(const winsim::ddi::Region& region) {
+  const size_t n = region.rects().size();
+  return n == 0 ? NULLREGION : n == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+// The DC's clip region (the whole page when it has none) combined with one rectangle.
+int CombineClipRect(HDC hdc, RECTL rect, int mode) {
   auto dc = FindDc(hdc);
   if (!dc) return ERROR;
   const SIZEL page = dc->device().PageSize();
   const winsim::ddi::Region current = dc->state.clip ? *dc->state.clip : winsim::ddi::Region(RECTL{0, 0, page.cx, page.cy});
-  dc->state.clip = winsim::ddi::Region::Combine(current, winsim::ddi::Region(RECTL{left, top, right, bottom}), RGN_AND);
-  const size_t n = dc->state.clip->rects().size();
-  return n == 0 ? NULLREGION : n == 1 ? SIMPLEREGION : COMPLEXREGION;
+  dc->state.clip = winsim::ddi::Region::Combine(current, winsim::ddi::Region(rect), mode);
+  return RegionType(*dc->state.clip);
+}
+
+}  // namespace
+
+WINSIM_API int WINAPI IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
+  return CombineClipRect(hdc, RECTL{left, top, right, bottom}, RGN_AND);
+}
+
+WINSIM_API int WINAPI ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
+  return CombineClipRect(hdc, RECTL{left, top, right, bottom}, RGN_DIFF);
 }
 
 WINSIM_API int WINAPI GetClipBox(HDC hdc, RECT* lprect) {
@@ -199,8 +216,7 @@ WINSIM_API int WINAPI GetClipBox(HDC hdc, RECT* lprect) {
   const winsim::ddi::Region visible =
       dc->state.clip ? winsim::ddi::Region::Combine(*dc->state.clip, winsim::ddi::Region(whole), RGN_AND) : winsim::ddi::Region(whole);
   *lprect = visible.bounds();
-  const size_t n = visible.rects().size();
-  return n == 0 ? NULLREGION : n == 1 ? SIMPLEREGION : COMPLEXREGION;
+  return RegionType(visible);
 }
 
 WINSIM_API int WINAPI GetDeviceCaps(HDC hdc, int index) {

@@ -22,10 +22,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 51240, 0xd2fb24f80252bfca},
-    {"ZEMH4810.ZCS", 0, 52032, 0x522b9f1583d278be},
-    {"ZEMH3210.ZCS", 320 * 1024, 166432, 0xa5eaf9703bde22db},
-    {"ZEMH4810.ZCS", 600 * 1024, 297472, 0x8c9397a0fd6fd4a9},
+    {"ZEMH3210.ZCS", 0, 51328, 0x5fb40ccf59af8cb6},
+    {"ZEMH4810.ZCS", 0, 52120, 0x10eaa22d8c2a6f34},
+    {"ZEMH3210.ZCS", 320 * 1024, 166304, 0xeb6dadde73452737},
+    {"ZEMH4810.ZCS", 600 * 1024, 297344, 0x31e61d3aa63785df},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

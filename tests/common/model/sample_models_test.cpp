@@ -88,6 +88,7 @@ class SampleModelsTest : public testing::ModelParseTest {
     "ZPD_IDC_BASIC_BMP_OUTPUT 0 type 2 options 3 default 0\n" \
     "ZPD_IDC_ILLEGALCOPY_PROTECT_STATIC_PRINDED_PREVIEW 0 type 2 options 1 default 0\n" \
     "ZPD_IDC_ILLEGALCOPY_PROTECT_STATIC_COPIED_PREVIEW 0 type 2 options 1 default 0\n" \
+    "ZPD_IDC_USER_QUALITY_SAMPLE 0 type 2 options 1 default 0\n" \
     "ZPD_IDC_PRINTQUALITY_BUTTON_STATUS 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_OTHERS_BUTTON_SAVE 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_OTHERS_BUTTON_RESTORE 0 type 1 options 0 default 0\n" \

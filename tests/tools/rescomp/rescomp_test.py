@@ -99,6 +99,26 @@ class Compiles(unittest.TestCase):
         inside = [pixel(x, y) for x in range(2, 11) for y in range(2, 11)]
         self.assertIn(b"\x40\x40\x40", inside)
 
+    def test_the_colour_sample_is_a_palette_picture_of_its_colour_blocks(self):
+        table = entries(compile_text('PICTURES "p.tsv"\n', {"p.tsv": b"6195\t8\t4\tswatches\n"}))
+        sample = table[(2, 6195, 0x409)]
+        size, width, height, planes, bits = struct.unpack_from("<IiiHH", sample, 0)
+        self.assertEqual((size, width, height, planes, bits), (40, 8, 4, 1, 8))
+        # Eight colours, each a block: two columns wide and two rows high, red at the top left
+        # and grey at the bottom right; the pages recolour the palette to preview the settings.
+        colours = struct.unpack_from("<I", sample, 32)[0]
+        self.assertEqual(colours, 8)
+
+        def pixel(x, y):
+            index = sample[40 + 4 * colours + (3 - y) * 8 + x]
+            b, g, r = sample[40 + 4 * index:40 + 4 * index + 3]
+            return (r, g, b)
+        self.assertEqual(pixel(0, 0), (0xD0, 0x20, 0x20))
+        self.assertEqual(pixel(1, 1), (0xD0, 0x20, 0x20))
+        self.assertEqual(pixel(2, 0), (0x20, 0xB0, 0x40))
+        self.assertEqual(pixel(7, 3), (0x80, 0x80, 0x80))
+        self.assertEqual(pixel(0, 2), (0x30, 0xC0, 0xD0))
+
     def test_icon_images_get_their_own_ids(self):
         images = [bytes(40), bytes(48)]
         ico = struct.pack("<HHH", 0, 1, 2)

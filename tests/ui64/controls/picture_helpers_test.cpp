@@ -177,6 +177,10 @@ TEST(PictureDrawing, TheKeyAreasShowTheTargetOrTheBackground) {
       {"plain transparency", &keyed, kPicturePlain, blue, green},
       {"opaque", &keyed, kPictureOpaque, kPictureKey, green},
       {"no key above 8 bits", &deep, kPicturePlain, RGB(0x33, 0x00, 0xCC), green},
+      // The two pictures of a picture-part row mask each other: each goes on as it is.
+      {"ANDed on", &keyed, kPictureAnd | kPicturePlain, RGB(0, 0, 0x33), RGB(0, 0, 0)},
+      {"merged inverted", &keyed, kPictureMergePaint, RGB(0x33, 0xFF, 0xFF), RGB(0xFF, 0x37, 0xFF)},
+      {"ORed on without a mask", &keyed, kPictureNoMask | kPicturePlain, RGB(0xCC, 0, 0xFF), RGB(0, 200, 255)},
   };
   HDC screen = GetDC(nullptr);
   for (const Case& c : cases) {

@@ -12,8 +12,12 @@
 #include "../sheet_script.h"
 #include "items/control_lookup.h"
 #include "model/control_state.h"
+#include "items/item_access.h"
+#include "items/item_ids.h"
 #include "model/model_lookup.h"
 #include "pages/option_picture.h"
+#include "pages/page_hooks.h"
+#include "pages/picture_resources.h"
 #include "winsim/user_script.h"
 #include "winsim/win32.h"
 
@@ -169,6 +173,66 @@ TEST_F(ListEntryPicture, DrawsOnTheEntrysColourInsideItsRectangle) {
     for (int x = entry.left; x < entry.right; ++x) edge += GetPixel(dc, x, 45) == kSheetEdge;
     EXPECT_EQ(edge, 2) << "the sheet's left and right edges cross the middle row";
   }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+}
+
+// The colour-balance dialog's sample shows its colours as the dialog's brightness, contrast,
+// saturation and colour offsets would print them: each block of the sample is its colour through
+// the preview adjustment, the settings + 50 each.
+using ColourSample = FeatureDialogTest;
+
+TEST_F(ColourSample, FollowsTheColourSettings) {
+  constexpr int kSample = 2249;
+  constexpr COLORREF kRed = RGB(0xD0, 0x20, 0x20), kSkin = RGB(0xE8, 0xB0, 0x90);
+  zema::ui::PageFixupModel(context_);
+  const UiControl* bound = ControlFind(context_, nullptr, kSample);
+  ASSERT_NE(bound, nullptr);
+  ASSERT_EQ(bound->type, 2) << "a picture control";
+  const auto* block = static_cast<const std::uint16_t*>(bound->params);
+  ASSERT_NE(block, nullptr) << "the sample names the settings it shows";
+  EXPECT_EQ(block[0], 1);
+  const int items[6] = {item::zdmBrightness,    item::zdmContrast,      item::zdmSaturation,
+                        item::zdmColorBalanceR, item::zdmColorBalanceG, item::zdmColorBalanceB};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(block[3 + i], items[i]) << "the default setting of word " << 3 + i;
+  UiControl picture = *bound;
+  picture.node = ModelNodeAddress(ModelFindNodeBySymbol(picture.symbol, context_));
+  ASSERT_NE(picture.node, nullptr);
+  const bool grey = ItemGetUiValue(context_, item::zdmMachineTypeColor, nullptr) == 0;
+
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 48, 32);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  const RECT entry{0, 0, 48, 32};  // the sample's own size: no stretching
+  struct Case {
+    const char* what;
+    std::int32_t settings[6];
+  };
+  const Case cases[] = {
+      {"neutral", {0, 0, 0, 0, 0, 0}},
+      {"brighter", {40, 0, 0, 0, 0, 0}},
+      {"darker, more contrast", {-30, 25, 0, 0, 0, 0}},
+      {"less saturated", {0, 0, -45, 0, 0, 0}},
+      {"warmer", {0, 0, 0, 20, 0, -20}},
+  };
+  std::vector<COLORREF> reds;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    zema::ui::PreviewAdjust adjust;
+    for (int i = 0; i < 6; ++i) {
+      ItemSetUiValue(context_, items[i], c.settings[i]);
+      adjust.values[i] = ItemGetUiValue(context_, items[i], nullptr) + 50;
+    }
+    PatBlt(dc, 0, 0, 48, 32, BLACKNESS);
+    zema::ui::PageDrawOptionPicture(context_, nullptr, &picture, dc, &entry);
+    EXPECT_EQ(GetPixel(dc, 3, 3), zema::ui::ResAdjustPreviewColor(adjust, kRed, grey)) << "the red block";
+    EXPECT_EQ(GetPixel(dc, 30, 28), zema::ui::ResAdjustPreviewColor(adjust, kSkin, grey)) << "the skin block";
+    reds.push_back(GetPixel(dc, 3, 3));
+  }
+  for (std::size_t i = 1; i < reds.size(); ++i) EXPECT_NE(reds[i], reds[0]) << cases[i].what << " changes the sample";
   SelectObject(dc, old);
   DeleteObject(bitmap);
   DeleteDC(dc);

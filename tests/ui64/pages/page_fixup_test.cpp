@@ -84,6 +84,40 @@ TEST_F(PageFixup, TheColourBalanceSampleReadsTheItemsOfItsControls) {
                                     item::zdmColorBalanceG, item::zdmColorBalanceB};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(resolved[4 + i], defaults[i]) << i;
   EXPECT_EQ(block[4], 0);  // the model's own block is left as it was
+  // A second pass over the same context keeps the items it found.
+  ui::PageFixupModel(context_);
+  EXPECT_EQ(sample->params, resolved);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(resolved[4 + i], defaults[i]) << "again " << i;
+}
+
+// The printer picture's watermark preview names the watermark settings by their symbols; after
+// the corrections it reads their items, its font face is the watermark font whatever the block
+// says, and the preset icon lists that draw the printer picture read the same block.
+TEST_F(PageFixup, TheWatermarkPreviewReadsTheItemsOfItsSymbols) {
+  UiControl* printer = ControlOf(context_, 1002, 2039);
+  ASSERT_NE(printer, nullptr);
+  const auto* model_block = static_cast<const std::uint16_t*>(printer->params);
+  ASSERT_NE(model_block, nullptr);
+  ASSERT_EQ(model_block[0], 8);
+  ui::PageFixupModel(context_);
+  const auto* resolved = static_cast<const std::uint16_t*>(printer->params);
+  ASSERT_NE(resolved, model_block);
+  // The text, style, colour, density, image path and the last, unused word.
+  struct Word {
+    int at;
+    int item;
+  } words[] = {{1, 952}, {2, item::wdmWmFontName}, {3, 974}, {5, 970}, {6, 960}, {9, 953}, {13, 958}, {14, 0}};
+  for (const Word& w : words) EXPECT_EQ(resolved[w.at], w.item) << "word " << w.at;
+  for (int w = 1; w < 15; ++w) {
+    const ModelItem* named = w != 2 && model_block[w] ? ItemFindBySymbol(context_, model_block[w]) : nullptr;
+    EXPECT_EQ(resolved[w], w == 2 ? item::wdmWmFontName : named ? named->id : 0) << "word " << w;
+  }
+  for (auto [page, id] : {std::pair{1001, 2001}, {1007, 2139}})
+    EXPECT_EQ(ControlOf(context_, page, id)->params, resolved) << page << "/" << id;
+  // A second pass over the same context leaves the resolved block as it is.
+  ui::PageFixupModel(context_);
+  EXPECT_EQ(printer->params, resolved);
+  EXPECT_EQ(resolved[1], 952);
 }
 
 TEST_F(PageFixup, TheBuiltinHookSetsTheOptionPagesOrientationTexts) {

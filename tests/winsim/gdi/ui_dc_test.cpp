@@ -322,6 +322,38 @@ TEST_F(MemoryDc, DrawTextPlacesTheTextInItsBox) {
   EXPECT_EQ(Inked().bottom, with_bar.bottom) << "the underscore and the underline share a row";
 }
 
+// A rectangle taken out of the clip region is left alone by drawing; each call answers the
+// type of the region that remains.
+TEST_F(MemoryDc, ExcludedRectanglesAreNotDrawnOn) {
+  struct Case {
+    const char* what;
+    std::vector<RECT> excluded;
+    int type;
+    std::vector<POINT> kept, drawn;
+  };
+  const Case cases[] = {
+      {"nothing excluded", {}, SIMPLEREGION, {}, {{5, 5}, {120, 40}}},
+      {"a corner: two bands remain", {{0, 0, 20, 20}}, COMPLEXREGION, {{5, 5}, {19, 19}}, {{20, 5}, {5, 20}}},
+      {"a hole in the middle", {{100, 30, 140, 50}}, COMPLEXREGION, {{100, 30}, {139, 49}}, {{99, 30}, {140, 50}}},
+      {"the left half: one rectangle remains", {{0, 0, 120, 80}}, SIMPLEREGION, {{0, 0}, {119, 79}}, {{120, 0}}},
+      {"everything", {{0, 0, 240, 80}}, NULLREGION, {{0, 0}, {239, 79}}, {}},
+      {"two rectangles", {{0, 0, 10, 10}, {200, 60, 240, 80}}, COMPLEXREGION, {{9, 9}, {230, 70}}, {{10, 10}, {199, 59}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Clear();
+    int type = SIMPLEREGION;
+    for (const RECT& r : c.excluded) type = ExcludeClipRect(dc_, r.left, r.top, r.right, r.bottom);
+    EXPECT_EQ(type, c.type);
+    RECT all{0, 0, 240, 80};
+    FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    SelectClipRgn(dc_, nullptr);
+    for (const POINT& p : c.kept) EXPECT_EQ(GetPixel(dc_, p.x, p.y), RGB(255, 255, 255)) << p.x << "," << p.y;
+    for (const POINT& p : c.drawn) EXPECT_EQ(GetPixel(dc_, p.x, p.y), RGB(0, 0, 0)) << p.x << "," << p.y;
+  }
+  EXPECT_EQ(ExcludeClipRect(nullptr, 0, 0, 1, 1), ERROR);
+}
+
 // A window DC draws into the window's own pixels, which stay for the next DC; its origin is
 // the client area.
 TEST(WindowDc, DrawsIntoTheWindowsPixels) {

@@ -138,6 +138,30 @@ TEST_F(ControlsTest, ListsKeepItemDataSortingAndTheTopIndex) {
   EXPECT_EQ(SendMessageW(combo, CB_GETITEMDATA, 0, 0), 9);
 }
 
+// A closed drop-down is as high as its field, whatever height it was made or moved with (that
+// height is its list's); a simple combo box keeps the height it is given.
+TEST_F(ControlsTest, AClosedDropDownIsAsHighAsItsField) {
+  struct Case {
+    DWORD style;
+    LONG height;
+  };
+  for (const Case& c : {Case{CBS_DROPDOWNLIST, 0}, Case{CBS_DROPDOWN, 0}, Case{CBS_SIMPLE, 50}}) {
+    SCOPED_TRACE(c.style);
+    HWND combo = Make(u"ComboBox", c.style, 10);
+    const LONG field = static_cast<LONG>(SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+    const LONG expected = c.height ? c.height : field;
+    RECT r{};
+    GetWindowRect(combo, &r);
+    EXPECT_EQ(r.bottom - r.top, expected);
+    EXPECT_EQ(r.right - r.left, 100);
+    MoveWindow(combo, 5, 5, 80, c.height ? c.height : 200, FALSE);
+    GetWindowRect(combo, &r);
+    EXPECT_EQ(r.bottom - r.top, expected) << "moved";
+    EXPECT_EQ(r.right - r.left, 80);
+    DestroyWindow(combo);
+  }
+}
+
 TEST_F(ControlsTest, ListViewsKeepReportColumnsAndSubItems) {
   HWND view = Make(WC_LISTVIEWW, LVS_REPORT, 10);
   WCHAR name[] = u"Name";

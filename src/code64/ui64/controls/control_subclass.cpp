@@ -298,6 +298,23 @@ void OfferHint(DriverContext* context, UiPage* page, UiControl* control, LPARAM 
   PageUpdateHint(context, control, page->window, at.x, at.y);
 }
 
+// Dialog controls do not clip their siblings: a window above the picture that overlaps it keeps
+// its pixels, so the picture's paint leaves its part out. A window that covers the whole picture
+// (the group frame round it) is no such cover, and a hidden one covers nothing.
+void ExcludeSiblingsAbove(HWND window, HDC dc) {
+  RECT mine{};
+  GetWindowRect(window, &mine);
+  for (HWND above = GetWindow(window, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV)) {
+    RECT theirs{}, overlap{};
+    if (!IsWindowVisible(above) || !GetWindowRect(above, &theirs)) continue;
+    if (theirs.left <= mine.left && theirs.top <= mine.top && theirs.right >= mine.right && theirs.bottom >= mine.bottom)
+      continue;
+    if (!IntersectRect(&overlap, &theirs, &mine)) continue;
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&overlap), 2);
+    ExcludeClipRect(dc, overlap.left, overlap.top, overlap.right, overlap.bottom);
+  }
+}
+
 }  // namespace
 
 LRESULT CALLBACK ControlSubclassProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -387,7 +404,10 @@ LRESULT CALLBACK ControlSubclassProc(HWND window, UINT message, WPARAM wparam, L
         // The picture is the settings' own drawing; the static beneath has nothing to add.
         PAINTSTRUCT paint{};
         HDC dc = BeginPaint(window, &paint);
-        if (dc) PageDrawOptionPicture(context, page, control, dc, nullptr, true);
+        if (dc) {
+          ExcludeSiblingsAbove(window, dc);
+          PageDrawOptionPicture(context, page, control, dc, nullptr, true);
+        }
         EndPaint(window, &paint);
         return 0;
       }

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "context/driver_context.h"
+#include "controls/control_types.h"
 #include "controls/control_values.h"
 #include "items/item_access.h"
 #include "model/model_tree.h"
@@ -22,6 +23,7 @@ namespace {
 
 constexpr int kEventDrawPreview = 7;
 constexpr std::uint16_t kWatermarkBlock = 8;
+constexpr int kColourPreviewBlock = 1;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 // The pictures that show a sheet of paper, standing and lying.
@@ -67,50 +69,54 @@ int PictureRowOf(unsigned id) {
   return 0;
 }
 
-// Where an option picture goes in a buffer of `width` × `height`. A picture that the picture-part
-// table places is drawn by its row: in a control's own window from the window's top-left corner
-// (so a picture whose hot spots are measured from an edge lies on them whatever the control's
-// size), in a list entry's rectangle from its middle. A picture without a row stands in the
-// middle either way.
-PicturePlacement PlaceInBuffer(unsigned id, std::uint32_t flags, int width, int height, bool own_window,
-                               COLORREF background) {
-  const PicturePartRow* row = ResPicturePartOf(id);
-  if (!row || !own_window) flags |= kPictureCentreX | kPictureMiddleY;
-  return ResPlacementOf(row, flags, RECT{0, 0, width, height}, 0, 0, background);
+// The colour preview of a picture with a kind-1 block: its words 3 to 8 name the items of the
+// brightness, contrast, saturation and the three colour offsets, each shown as its value + 50 (an
+// item that is missing counts as 0).
+bool PreviewAdjustOf(DriverContext* context, const UiControl* control, PreviewAdjust* out) {
+  const std::uint16_t* block = ControlGetParams(control, kColourPreviewBlock);
+  if (!block) return false;
+  for (int i = 0; i < 6; ++i) {
+    ModelItem* item = nullptr;
+    const std::int32_t value = block[3 + i] ? ItemGetUiValue(context, block[3 + i], &item) : 0;
+    out->values[i] = (item ? value : 0) + 50;
+  }
+  return true;
 }
 
-// `themed` is the page of a picture drawn into its own window: there the base picture's key areas
-// may show the page's themed tab pane (the buffer then has the window's coordinates).
+// The pictures go into a buffer of the target's size, each placed by ResPlacePicture: drawn into
+// the control's own window (`themed`, the page whose tab pane may show through the base picture's
+// key areas) in the window's coordinates, or into a list entry's rectangle moved to the buffer's
+// origin. A natural-size picture is stretched from its own size over the whole target.
 void Compose(DriverContext* context, UiPage* themed, UiControl* control, ImageRecord node, bool pick_one,
              std::int32_t current, HDC target, const RECT& place, COLORREF background) {
   const int width = place.right - place.left, height = place.bottom - place.top;
   Offscreen buffer(target, width, height, background);
   if (!buffer.Ready()) return;
+  PreviewAdjust adjust;
+  const std::uint32_t base_flags = PreviewAdjustOf(context, control, &adjust) ? kPictureNaturalSize : 0;
+  const RECT inside{0, 0, width, height};
+  HWND window = themed ? control->window : nullptr;
+  SIZE natural{};
   bool first = true, page_met = false;
   ForEachVisibleOption(context, node, [&](std::uint16_t id, ImageRecord) {
     if (!first && pick_one) return;
     if (pick_one && id != current) return;
-    const PicturePlacement placed = PlaceInBuffer(id, first ? 0 : kPicturePlain, width, height, themed != nullptr,
-                                                  background);
-    // A row's second picture lies under the main one.
-    if (placed.second) ResDrawResourcePicture(context, buffer.dc, placed.x, placed.y, placed.second,
-                                              placed.second_flags, placed.background);
-    std::size_t bytes = 0;
-    const std::uint8_t* dib = themed && first ? ResBitmapBytes(context, id, &bytes) : nullptr;
-    if (dib)
-      ResDrawThemedDib(themed, control->window, buffer.dc, placed.x, placed.y, dib, bytes, placed.flags, 0,
-                       placed.background);
-    else
-      ResDrawResourcePicture(context, buffer.dc, placed.x, placed.y, id, placed.flags, placed.background);
+    SIZE drawn{};
+    ResPlacePicture(context, themed, control->window, window, buffer.dc, &inside, id,
+                    first ? base_flags : kPicturePlain, themed ? 0 : 1, PictureExtras{&adjust, &drawn});
+    if (drawn.cx > 0) natural = drawn;
     first = false;
     if (page_met) return;
     const PagePictureSize size = PagePictureSizeOf(id);
     if (size.width == 0) return;
     page_met = true;
-    PreviewDrawEvent draw{control, size.width, size.height, RECT{0, 0, width, height}, buffer.dc, PictureRowOf(id)};
+    PreviewDrawEvent draw{control, size.width, size.height, inside, buffer.dc, PictureRowOf(id)};
     ModuleBroadcastEvent(context, kEventDrawPreview, &draw);
   });
-  BitBlt(target, place.left, place.top, width, height, buffer.dc, 0, 0, SRCCOPY);
+  if (natural.cx > 0 && natural.cy > 0)
+    StretchBlt(target, place.left, place.top, width, height, buffer.dc, 0, 0, natural.cx, natural.cy, SRCCOPY);
+  else
+    BitBlt(target, place.left, place.top, width, height, buffer.dc, 0, 0, SRCCOPY);
 }
 
 }  // namespace

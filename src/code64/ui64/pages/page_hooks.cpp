@@ -161,7 +161,8 @@ void ResolveBalanceSample(DriverContext* context) {
   UiPage* page = PageFind(context, 1038);
   UiControl* sample = ControlFindOnPage(page, 2249);
   const std::uint16_t* block = sample ? ControlGetParams(sample, 1) : nullptr;
-  if (!block) return;
+  // A block resolved before names items already; resolving it again would lose them.
+  if (!block || block == g_balance_sample) return;
   constexpr std::uint16_t kDefaults[6] = {item::zdmBrightness,    item::zdmContrast,      item::zdmSaturation,
                                           item::zdmColorBalanceR, item::zdmColorBalanceG, item::zdmColorBalanceB};
   std::uint16_t copy[9];
@@ -173,6 +174,34 @@ void ResolveBalanceSample(DriverContext* context) {
   }
   std::copy(copy, copy + 9, g_balance_sample);
   sample->params = g_balance_sample;
+}
+
+// Process-wide: the watermark preview's parameter block with the items it reads resolved.
+std::uint16_t g_watermark_preview[15];
+
+// The printer picture's watermark preview names the watermark settings by their model symbols;
+// the preview reads them as items. The font face is always the watermark font's item. The
+// printer picture of every page and the two preset icon lists that draw it use the copy.
+void ResolveWatermarkPreview(DriverContext* context) {
+  UiControl* printer = ControlOf(context, 1002, 2039);
+  const std::uint16_t* block = printer ? ControlGetParams(printer, 8) : nullptr;
+  if (!block || block == g_watermark_preview) return;
+  std::uint16_t copy[15];
+  std::copy(block, block + 15, copy);
+  for (int w = 1; w < 15; ++w) {
+    const ModelItem* named = w != 2 && copy[w] ? ItemFindBySymbol(context, copy[w]) : nullptr;
+    copy[w] = w == 2 ? item::wdmWmFontName : named ? named->id : 0;
+  }
+  std::copy(copy, copy + 15, g_watermark_preview);
+  for (int p = 0; p < context->pages->count; ++p) {
+    UiPage& page = context->pages->rows[p];
+    for (int i = 0; i < page.control_count; ++i) {
+      UiControl& control = page.controls[i];
+      if (control.control_id == 2039 || (page.page_id == 1001 && control.control_id == 2001) ||
+          (page.page_id == 1007 && control.control_id == 2139))
+        control.params = g_watermark_preview;
+    }
+  }
 }
 
 // The preset lists and preset-name fields of every page edit the one preset setting of the
@@ -266,6 +295,7 @@ void PageFixupModel(DriverContext* context) {
   ShareItems(context);
   SharePresetControls(context);
   ResolveBalanceSample(context);
+  ResolveWatermarkPreview(context);
   for (int p = 0; p < context->pages->count; ++p) {
     UiPage& page = context->pages->rows[p];
     for (int i = 0; i < page.control_count; ++i) FixControlFlags(context, page, page.controls[i]);

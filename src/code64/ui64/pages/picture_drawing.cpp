@@ -107,6 +107,9 @@ int ResDrawDib(HDC dc, int x, int y, const std::uint8_t* dib, std::size_t size, 
   const int rows = layout.height < 0 ? -layout.height : layout.height;
   ResAnchorPicture(flags, layout.width, rows, &x, &y);
   if ((flags & kPictureOpaque) || layout.bits > 8) return Blit(dc, x, y, layout, dib, SRCCOPY);
+  // A picture laid with another goes on as it is: the other one is its mask.
+  if (flags & (kPictureNoMask | kPictureAnd | kPictureMergePaint))
+    return Blit(dc, x, y, layout, dib, (flags & kPictureAnd) ? SRCAND : (flags & kPictureMergePaint) ? MERGEPAINT : SRCPAINT);
   const COLORREF key = ResPictureKey(dib, size);
   if (flags & kPicturePlain) {
     const std::vector<std::uint8_t> mask = Repainted(dib, size, layout, key, RGB(255, 255, 255), RGB(0, 0, 0));
@@ -115,6 +118,16 @@ int ResDrawDib(HDC dc, int x, int y, const std::uint8_t* dib, std::size_t size, 
   }
   const std::vector<std::uint8_t> picture = Repainted(dib, size, layout, key, background, CLR_INVALID);
   return Blit(dc, x, y, layout, picture.data(), SRCCOPY);
+}
+
+SIZE ResDrawDibNaturalSize(HDC dc, const std::uint8_t* dib, std::size_t size, const PreviewAdjust& adjust, bool grey) {
+  Dib layout;
+  if (!dc || !ReadDib(dib, size, &layout)) return {};
+  std::vector<std::uint8_t> copy(dib, dib + size);
+  std::uint8_t* palette = copy.data() + kInfoHeader;
+  for (std::size_t i = 0; i < layout.colors; ++i) SetEntry(palette, i, ResAdjustPreviewColor(adjust, Entry(palette, i), grey));
+  if (!Blit(dc, 0, 0, layout, copy.data(), SRCCOPY)) return {};
+  return {layout.width, layout.height < 0 ? -layout.height : layout.height};
 }
 
 int ResDrawResourcePicture(DriverContext* context, HDC dc, int x, int y, unsigned id, std::uint32_t flags,

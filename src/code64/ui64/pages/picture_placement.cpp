@@ -2,6 +2,8 @@
 #include "pages/picture_placement.h"
 
 #include "context/driver_context.h"
+#include "items/item_access.h"
+#include "items/item_ids.h"
 #include "pages/picture_drawing.h"
 #include "pages/picture_resources.h"
 #include "pages/picture_theme.h"
@@ -71,15 +73,18 @@ PicturePlacement ResPlacementOf(const PicturePartRow* row, std::uint32_t flags, 
 }
 
 int ResPlacePicture(DriverContext* context, UiPage* page, HWND control, HWND window, HDC dc, const RECT* rectangle,
-                    unsigned picture_id, std::uint32_t flags, int variant) {
+                    unsigned picture_id, std::uint32_t flags, int variant, const PictureExtras& extras) {
+  if (extras.natural) *extras.natural = {};
   if (!context || !context->work) return 0;
   std::size_t size = 0;
   const std::uint8_t* dib = ResBitmapBytes(context, picture_id, &size);
   if (!dib) return 0;
+  const PicturePartRow* row = ResPicturePartOf(picture_id);
   RECT place{};
   if (window) {
     GetClientRect(window, &place);
-  } else if (rectangle && dc) {
+    if (!row) flags |= kPictureCentreX | kPictureMiddleY;
+  } else if (rectangle) {
     place = *rectangle;
     flags |= kPictureCentreX | kPictureMiddleY;
   } else {
@@ -87,8 +92,8 @@ int ResPlacePicture(DriverContext* context, UiPage* page, HWND control, HWND win
   }
   const SIZE natural = DibSize(dib, size);
   const PicturePlacement placed =
-      ResPlacementOf(ResPicturePartOf(picture_id), flags, place, natural.cx, natural.cy, context->work->picture_background);
-  HDC target = window ? GetDC(window) : dc;
+      ResPlacementOf(row, flags, place, natural.cx, natural.cy, context->work->picture_background);
+  HDC target = dc ? dc : window ? GetDC(window) : nullptr;
   if (!target) return 0;
   const int x = placed.x, y = placed.y;
   if (placed.second) {
@@ -97,8 +102,19 @@ int ResPlacePicture(DriverContext* context, UiPage* page, HWND control, HWND win
       ResDrawThemedDib(page, control, target, x, y, second, second_size, placed.second_flags, variant,
                        placed.background);
   }
-  const int drawn = ResDrawThemedDib(page, control, target, x, y, dib, size, placed.flags, variant, placed.background);
-  if (window) ReleaseDC(window, target);
+  int drawn = 0;
+  if (placed.flags & kPictureNaturalSize) {
+    // The preview of a setting's colours: its own pixels in the colours the settings make of them
+    // (grey on a monochrome device).
+    ModelItem* colour_item = nullptr;
+    const bool grey = ItemGetUiValue(context, item::zdmMachineTypeColor, &colour_item) == 0 && colour_item;
+    const SIZE at = ResDrawDibNaturalSize(target, dib, size, extras.adjust ? *extras.adjust : PreviewAdjust{}, grey);
+    if (extras.natural) *extras.natural = at;
+    drawn = at.cx > 0;
+  } else {
+    drawn = ResDrawThemedDib(page, control, target, x, y, dib, size, placed.flags, variant, placed.background);
+  }
+  if (!dc) ReleaseDC(window, target);
   return drawn;
 }
 

@@ -6,12 +6,13 @@
 #include <cstdint>
 
 #include "controls/ui_records.h"
+#include "pages/picture_drawing.h"
+#include "pages/picture_resources.h"
 #include "tables/fixed_tables.h"
 
 namespace zema::ui {
 
 inline constexpr std::uint32_t kPictureNaturalSize = 0x2;
-inline constexpr std::uint32_t kPictureNoMask = 0x1000, kPictureAnd = 0x2000, kPictureMergePaint = 0x4000;
 
 // The drawing of one placed picture: the anchor point and flags of the main picture, the
 // background behind it, and the second picture (0 none) with its own flags, drawn first.
@@ -32,10 +33,20 @@ const PicturePartRow* ResPicturePartOf(unsigned picture_id);
 PicturePlacement ResPlacementOf(const PicturePartRow* row, std::uint32_t flags, RECT rectangle, int width, int height,
                                 COLORREF background);
 
-// Draws the picture placed by its row into the window's client area, or without a window into
-// `rectangle` of `dc` centred; the themed pane shows through its key areas where the page allows.
-// 1 when drawn; a picture no library holds draws nothing.
+// What a placed picture is drawn with beyond its flags: the preview adjustments of natural-size
+// mode (null: neutral), and where the size a natural-size picture was drawn at goes (null: nowhere).
+struct PictureExtras {
+  const PreviewAdjust* adjust = nullptr;
+  SIZE* natural = nullptr;
+};
+
+// Draws the picture placed by its row (a picture the table does not place stands in the middle)
+// into the window's client area, or without a window into `rectangle` centred; `dc` is the DC to
+// draw on (null: the window's own). The themed pane shows through its key areas where the page
+// allows; a row's second picture goes under it first, a kind-3 row's colour behind it. In
+// natural-size mode the picture is drawn at its own size from the origin in the preview's
+// colours. 1 when drawn; a picture no library holds draws nothing.
 int ResPlacePicture(DriverContext* context, UiPage* page, HWND control, HWND window, HDC dc, const RECT* rectangle,
-                    unsigned picture_id, std::uint32_t flags, int variant);
+                    unsigned picture_id, std::uint32_t flags, int variant, const PictureExtras& extras = {});
 
 }  // namespace zema::ui

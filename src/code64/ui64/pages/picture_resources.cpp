@@ -60,19 +60,19 @@ HBITMAP ResLoadBitmap(DriverContext* context, unsigned id) {
   return library ? LoadBitmapW(library, MAKEINTRESOURCEW(id)) : nullptr;
 }
 
-HGLOBAL ResLoadBitmapResource(DriverContext* context, unsigned id) {
-  HMODULE library = BitmapLibrary(context, id);
-  HRSRC found = library ? FindResourceW(library, MAKEINTRESOURCEW(id), RT_BITMAP) : nullptr;
-  return found ? LoadResource(library, found) : nullptr;
-}
-
-const std::uint8_t* ResBitmapBytes(DriverContext* context, unsigned id, std::size_t* size) {
-  *size = 0;
+HGLOBAL ResLoadBitmapResource(DriverContext* context, unsigned id, std::size_t* size) {
+  if (size) *size = 0;
   HMODULE library = BitmapLibrary(context, id);
   HRSRC found = library ? FindResourceW(library, MAKEINTRESOURCEW(id), RT_BITMAP) : nullptr;
   HGLOBAL data = found ? LoadResource(library, found) : nullptr;
+  if (data && size) *size = SizeofResource(library, found);
+  return data;
+}
+
+const std::uint8_t* ResBitmapBytes(DriverContext* context, unsigned id, std::size_t* size) {
+  HGLOBAL data = ResLoadBitmapResource(context, id, size);
   const auto* bytes = data ? static_cast<const std::uint8_t*>(LockResource(data)) : nullptr;
-  if (bytes) *size = SizeofResource(library, found);
+  if (!bytes) *size = 0;
   return bytes;
 }
 

@@ -18,8 +18,9 @@ int ResBitmapLibraryKind(unsigned id, int skip = 0);
 
 // LoadBitmapW of the id from the library its range names; null when none holds it.
 HBITMAP ResLoadBitmap(DriverContext* context, unsigned id);
-// The id's bitmap resource data (FindResourceW and LoadResource), for its header and palette.
-HGLOBAL ResLoadBitmapResource(DriverContext* context, unsigned id);
+// The id's bitmap resource data (FindResourceW and LoadResource), for its header and palette;
+// `size` (when given) gets its byte count, 0 when there is none.
+HGLOBAL ResLoadBitmapResource(DriverContext* context, unsigned id, std::size_t* size = nullptr);
 // The bytes of the id's bitmap resource (a packed DIB) and their count; null when none.
 const std::uint8_t* ResBitmapBytes(DriverContext* context, unsigned id, std::size_t* size);
 HBITMAP ResLoadCommonBitmapByName(DriverContext* context, const char16_t* name);

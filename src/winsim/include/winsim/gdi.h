@@ -394,6 +394,8 @@ WINSIM_API HRGN WINAPI CreateRectRgn(int x1, int y1, int x2, int y2);
 WINSIM_API int WINAPI CombineRgn(HRGN hrgnDst, HRGN hrgnSrc1, HRGN hrgnSrc2, int iMode);
 WINSIM_API int WINAPI SelectClipRgn(HDC hdc, HRGN hrgn);
 WINSIM_API int WINAPI IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
+// Takes the rectangle out of the DC's clip region; answers the region's type (ERROR for no DC).
+WINSIM_API int WINAPI ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom);
 WINSIM_API int WINAPI GetClipBox(HDC hdc, RECT* lprect);
 
 // Drawing.

@@ -24,6 +24,7 @@ struct ComboState : ControlState {
 ComboState& State(HWND hwnd) { return *StateOf<ComboState>(hwnd); }
 
 bool IsDropList(DWORD style) { return (style & 3) == CBS_DROPDOWNLIST; }
+bool IsSimple(DWORD style) { return (style & 3) == CBS_SIMPLE; }
 
 // The field shows the selected item's text.
 void ShowSelection(HWND hwnd) {
@@ -139,7 +140,15 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         Measure(hwnd, static_cast<UINT>(-1), s.field_height);
         if (Find(hwnd) && (w->style & CBS_OWNERDRAWFIXED)) Measure(hwnd, 0, State(hwnd).list.item_height);
       }
+      // A closed drop-down is as high as its field: the height it was made with is its list's.
+      if (Window* made = Find(hwnd); made && !IsSimple(made->style))
+        SetWindowPos(hwnd, nullptr, 0, 0, made->rect.right - made->rect.left, 0,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
       return 0;
+    case WM_WINDOWPOSCHANGING:
+      if (auto* pos = reinterpret_cast<WINDOWPOS*>(lparam); pos && !(pos->flags & SWP_NOSIZE) && !IsSimple(w->style))
+        pos->cy = static_cast<int>(s.field_height);
+      return DefWindowProcW(hwnd, msg, wparam, lparam);
     case WM_SETTEXT:
       if (IsDropList(w->style)) return CB_ERR;
       return DefWindowProcW(hwnd, msg, wparam, lparam);
