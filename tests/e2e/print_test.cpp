@@ -23,6 +23,7 @@
 #include "items/item_ids.h"
 #include "winsim/ddi.h"
 #include "winsim/gdi.h"
+#include "winsim/testing_modules.h"
 
 namespace zema {
 namespace {
@@ -237,6 +238,38 @@ TEST_F(PrintJob, AModelDescriptionChangedBetweenJobsReachesTheNextJob) {
   const Job second = Print(devmode, 1);
   ASSERT_TRUE(second.frames_ok);
   EXPECT_EQ(second.frames[0].Text().rfind("\x1b%-12345X@PJL\r\n@PJL JOB START\r\n", 0), 0u) << second.frames[0].Text();
+}
+
+// The rendering library and the spooler-side library it opens stay loaded from one job to the
+// next once nothing else holds them: the second job maps no library, and the spooler-side
+// library, loaded again, still has the first job's calls in its log.
+TEST_F(PrintJob, TheJobLibrariesStayLoadedBetweenJobs) {
+  FreeLibrary(spl_);
+  spl_ = nullptr;
+  const auto devmode = Devmode({});
+  ASSERT_TRUE(Print(devmode, 1).frames_ok);
+  const std::uint64_t mappings = winsim::testing::LibraryMappings();
+  ASSERT_TRUE(Print(devmode, 1).frames_ok);
+  EXPECT_EQ(winsim::testing::LibraryMappings(), mappings);
+  spl_ = LoadLibraryW(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\zemaspl.dll");
+  ASSERT_NE(spl_, nullptr);
+  EXPECT_EQ(winsim::testing::LibraryMappings(), mappings);
+  const std::string log = SplLog();
+  EXPECT_NE(log.find("DrvSplEndDoc job=1 "), std::string::npos) << log;
+  EXPECT_NE(log.find("DrvSplEndDoc job=2 "), std::string::npos) << log;
+}
+
+// The spooler-side library lives as long as the process: its call log keeps the last calls only.
+TEST_F(PrintJob, TheSpoolerSideLogKeepsTheLastCalls) {
+  constexpr int kKept = 1024;
+  auto close = Spl<BOOL(WINAPI*)(ULONG_PTR)>("DrvSplClose");
+  auto start_page = Spl<BOOL(WINAPI*)(ULONG_PTR)>("DrvSplStartPage");
+  start_page(0);  // the oldest line, pushed out by the ones below
+  for (int i = 0; i < kKept - 1; ++i) close(0);
+  start_page(0);
+  std::string expected;
+  for (int i = 0; i < kKept - 1; ++i) expected += "DrvSplClose\n";
+  EXPECT_EQ(SplLog(), expected + "DrvSplStartPage page=0\n");
 }
 
 TEST_F(PrintJob, RasterPagesArriveAsBandsOfBitmapRecords) {

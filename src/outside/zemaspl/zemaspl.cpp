@@ -1,6 +1,6 @@
 // The spooler-side job library: receives the job stream of the rendering library and keeps it
 // as spooler/jobs/<job id>.zjs in the machine root. Every call is noted in a log that tests and
-// tools read through ZemaSplCallLog.
+// tools read through ZemaSplCallLog (the last calls: see call_log.h).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,7 +12,13 @@
 #include "../call_log.h"
 #include "winsim/export.h"
 #include "winsim/machine.h"
+#include "winsim/stays_loaded.h"
 #include "winsim/win32.h"
+
+// The rendering library loads and frees this library once a job; kept loaded between jobs, a job
+// does not pay for mapping it. What it keeps between calls (the open jobs, the bounded call log)
+// is as right after a while unloaded as when another reference holds it.
+WINSIM_STAYS_LOADED;
 
 namespace {
 

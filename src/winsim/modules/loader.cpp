@@ -9,6 +9,7 @@
 #include <link.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -248,6 +249,12 @@ void Release(Loader& loader, void* handle, std::string host, std::u16string path
     return;
   }
   if (loader.kept.size() == kKeptLibraries) LetGoAt(loader, 0);
+  // A library kept with code is told of its detach at the process's exit, as Windows tells every
+  // library still loaded then, so what it frees at detach is freed.
+  if (attached) {
+    static const bool registered = std::atexit([] { LetGoKeptLibraries(); }) == 0;
+    (void)registered;
+  }
   // Confirmed with the watch in place: the file is still the one the library was mapped from. A
   // library taken back under a watch keeps that watch unasked: whether it has noted anything
   // since is asked when the library is taken back again, and a watch that did sends that load

@@ -242,8 +242,11 @@ TEST_P(StatusFamilyTest, CoversAndIndexPaperCheckTheirConditionsFirst) {
 TEST_P(StatusFamilyTest, ChaptersSwitchedOnWithoutEntriesStayOff) {
   if (!Supported(67)) GTEST_SKIP();
   ASSERT_EQ(Value(item::wdmChapterNum), 0);
+  // The sample printers have no chapter slots, so the model's rule keeps chapters off: turning
+  // them on is refused and changes nothing.
   Bytes on = RecordOf(40, 2, {{4, 1}, {8, 0}});
-  ASSERT_EQ(Set(67, on), 0) << ZEMADrvGetLastError(handle_);
+  EXPECT_EQ(Set(67, on), -1);
+  EXPECT_EQ(ZEMADrvGetLastError(handle_), kApiErrorRefused);
   EXPECT_EQ(Value(item::zdmFuncSelectChapter), 0);
   Bytes answer = RecordOf(40, 2, {{16, 0}, {20, 0xEE}});
   ASSERT_EQ(ZEMADrvGetStatus(handle_, 67, answer.data(), 2), 40);

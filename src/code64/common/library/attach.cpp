@@ -4,6 +4,7 @@
 
 #include "context/context_open.h"
 #include "storage/printer_data.h"
+#include "storage/settings_stamp.h"
 #include "system/services.h"
 
 namespace zema {
