@@ -17,7 +17,7 @@ using Keys = std::initializer_list<std::pair<const char16_t*, const char16_t*>>;
 
 const Keys kWaiting = {{u"ZemaInstDone", u"0"}, {u"DispLang", u"1"},    {u"DefPaper", u"1"},
                        {u"DefUnit", u"1"},      {u"UserCode", u"1"},    {u"UserCodeFIX", u"1"},
-                       {u"UserCodeString", u"4711"}};
+                       {u"UserCodeString", u"86420975"}};
 
 // The file in the printer's settings folder (made first, as the initialisation makes it).
 std::u16string SettingsIni(InstallMachine& host) {
@@ -49,7 +49,7 @@ TEST_P(SettingsIniInstall, WaitingValuesAreLoadedOnceByThePrinterInitialisation)
   EXPECT_EQ(Key(ini, u"DispLang"), 1u);
   // The prepared user code went into the job-code library and left the file.
   EXPECT_TRUE(JobCodeStored(kSamplePrinter, 1));
-  EXPECT_EQ(host_.FilesHolding("4711"), std::vector<std::string>{});
+  EXPECT_EQ(host_.FilesHolding("86420975"), std::vector<std::string>{});
 
   DriverContext* context = host_.Open();
   ASSERT_NE(context, nullptr);

@@ -139,13 +139,13 @@ TEST_F(JobLockDialogs, AConfirmedStoredJobPasswordReachesTheJobCodeStoreOnly) {
   ItemSetValue(context_, zdmPrnMethod, 3);
   EXPECT_EQ(Run(context_, kPrintTypePage,
                 {ui_script::Type(kOwner, u"Ada"), ui_script::Type(kDocument, u"Report"),
-                 ui_script::Type(kStoredPassword, u"4711"), ui_script::Click(IDOK), ui_script::Type(kConfirmField, u"4711"),
+                 ui_script::Type(kStoredPassword, u"86420975"), ui_script::Click(IDOK), ui_script::Type(kConfirmField, u"86420975"),
                  ui_script::Click(IDOK)}),
             IDOK);
-  EXPECT_EQ(Text(zdmStoredPassword), u"4711");
+  EXPECT_EQ(Text(zdmStoredPassword), u"86420975");
   EXPECT_EQ(ItemGetValue(context_, zdmCharSet, nullptr), SysGetCharsetCode()) << "the job names set the charset";
   EXPECT_EQ(PrnDataApplyDeviceSettings(context_), 1);
-  EXPECT_EQ(MachineFilesHolding(machine_.root(), "4711"), std::vector<std::string>{});
+  EXPECT_EQ(MachineFilesHolding(machine_.root(), "86420975"), std::vector<std::string>{});
 
   DriverContext* other = OpenWithDialogs();
   ASSERT_NE(other, nullptr);
@@ -154,8 +154,8 @@ TEST_F(JobLockDialogs, AConfirmedStoredJobPasswordReachesTheJobCodeStoreOnly) {
   JobCodeClose(other);
   char16_t text[16] = {};
   ItemDescGetString(other, ItemFind(other, zdmStoredPassword), text, 16);
-  EXPECT_EQ(std::u16string(text), u"4711");
-  EXPECT_EQ(MachineFilesHolding(machine_.root(), "4711"), std::vector<std::string>{});
+  EXPECT_EQ(std::u16string(text), u"86420975");
+  EXPECT_EQ(MachineFilesHolding(machine_.root(), "86420975"), std::vector<std::string>{});
 }
 
 // The authentication dialog: the password confirmed, then both texts go to the job-code store;
