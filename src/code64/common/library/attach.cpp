@@ -18,6 +18,7 @@ void CoreProcessDetach() {
   ModelFreeCache();
   ContextCachePurge(1);
   PrnDataCloseDriverKey();
+  SettingsStampFreeAll();
   SysFreeLocks();
 }
 

@@ -2,6 +2,7 @@
 // while no store was written since the context last took it, one read of the store change count.
 #include "storage/settings_stamp.h"
 
+#include <atomic>
 #include <mutex>
 #include <new>
 #include <unordered_map>
@@ -51,11 +52,16 @@ struct KeptStampTable {
   std::unordered_map<const UiWork*, KeptStamps> by_work;
 };
 
-// An object of the library's own, freed when the library is unloaded: a table left on the heap
-// would be lost with the mapping that pointed to it.
+// Made on first use and freed at the library's detach, after its contexts are gone: a library
+// kept loaded is unmapped only after its detach, which must leave nothing of it on the heap.
+std::atomic<KeptStampTable*> kept_table{nullptr};
+std::mutex kept_table_lock;
+
 KeptStampTable& KeptTable() {
-  static KeptStampTable table;
-  return table;
+  if (KeptStampTable* table = kept_table.load(std::memory_order_acquire)) return *table;
+  std::lock_guard hold(kept_table_lock);
+  if (!kept_table.load(std::memory_order_relaxed)) kept_table.store(new KeptStampTable, std::memory_order_release);
+  return *kept_table.load(std::memory_order_relaxed);
 }
 
 int SlotOf(StampFiles files) { return files == StampFiles::kSettingsOnly ? 1 : 0; }
@@ -90,9 +96,15 @@ SettingsStamp SettingsStampTake(DriverContext* context, StampFiles files) {
 
 void SettingsStampForget(DriverContext* context) {
   if (!context || !context->work) return;
-  KeptStampTable& table = KeptTable();
-  std::lock_guard hold(table.lock);
-  table.by_work.erase(context->work);
+  KeptStampTable* table = kept_table.load(std::memory_order_acquire);
+  if (!table) return;
+  std::lock_guard hold(table->lock);
+  table->by_work.erase(context->work);
+}
+
+void SettingsStampFreeAll() {
+  std::lock_guard hold(kept_table_lock);
+  delete kept_table.exchange(nullptr);
 }
 
 namespace {

@@ -43,4 +43,7 @@ SettingsStamp SettingsStampTake(DriverContext* context, StampFiles files = Stamp
 // settings INI named for it, or the name taken back), or the context goes.
 void SettingsStampForget(DriverContext* context);
 
+// Frees what the stamps of every context took; at the library's detach, once its contexts are gone.
+void SettingsStampFreeAll();
+
 }  // namespace zema
