@@ -2,8 +2,8 @@
 // in "ZEMAPLUG.ini" of the driver folder. Anyone who installs a package writes both, so their
 // names, texts and numbers are outside input. Whatever they hold, every record found has an
 // identifier and texts of at most the length the registry takes, an install path that is only
-// ever a file directly in the driver folder, and the filter chain built from the list ends with
-// the spooler's library and its null entry.
+// ever a file directly in the driver folder, and the filter chain built from the list holds each
+// install path and ends with the spooler's library and its null entry (no chain without a library).
 //
 // Input: byte 0 picks the category (bits 0-1); byte 1 is the length of the registry part that
 // follows, the rest is the INI. The registry part is lines of tab-separated fields: a flags byte,
@@ -141,9 +141,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ++paths;
     }
   }
+  // With no filter library there is no chain: the document goes straight to the spooler's library.
   PluginIdList* chain = PluginFilterChain(list, kSplPath);
-  Check(chain && chain->count == paths + 2, "the filter chain does not hold every install path");
-  Check(std::strcmp(chain->ids[chain->count - 2], kSplPath) == 0 && chain->ids[chain->count - 1] == nullptr,
+  Check(paths > 0 ? chain && chain->count == paths + 2 : !chain, "the filter chain does not hold every install path");
+  Check(!chain || (std::strcmp(chain->ids[chain->count - 2], kSplPath) == 0 && chain->ids[chain->count - 1] == nullptr),
         "the filter chain does not end with the spooler's library");
   PluginFreeIdList(chain);
   PluginFreeList(list);
