@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "driver_fixture.h"
+#include "context/context_basic.h"
 #include "context/context_open.h"
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
@@ -24,8 +25,11 @@
 #include "items/item_ids.h"
 #include "internal/security.h"
 #include "registry/hive.h"
+#include "features/admin_lock/lock_categories.h"
+#include "features/admin_lock/lock_files.h"
 #include "features/chapters/chapter_entries.h"
 #include "storage/font_tables.h"
+#include "storage/ini_access.h"
 #include "storage/paths.h"
 #include "storage/preset_entries.h"
 #include "storage/settings_file.h"
@@ -71,6 +75,11 @@ std::vector<std::uint8_t> CutAtLine(std::vector<std::uint8_t> bytes, std::size_t
       break;
     }
   return bytes;
+}
+std::string Narrow(const char16_t* text) {
+  std::string narrow;
+  for (; text && *text; ++text) narrow.push_back(static_cast<char>(*text));
+  return narrow;
 }
 std::vector<std::uint8_t> Utf16(std::u16string_view text) {
   std::vector<std::uint8_t> bytes;
@@ -214,6 +223,94 @@ void SettingsSeeds(DriverMachine& machine, HANDLE printer) {
        {std::pair{"settings", std::u16string(ini)}, std::pair{"relative", std::u16string(u"..\\presets\\.\\a.zsd")},
         std::pair{"unc", std::u16string(u"\\\\server\\share\\x\\..\\y.zst")}})
     Write("paths_fuzz", name, Utf16(path));
+}
+
+// Whole settings files of the template context, the context the settings-file target loads into:
+// a plain file (loaded plain, and into the context with every group locked), a preset and a
+// quality set. Each loads whole, so the target's round trip (saved again, loaded again, the same
+// settings) starts from its first input.
+void TemplateSettingsSeeds(DriverMachine& machine) {
+  zema::DriverContext* context = zema::ContextCreateFromTemplate();
+  if (!context) return;
+  zema::ItemSetValue(context, zema::item::dmCopies, 3);
+  CreateDirectoryW(u"C:\\seeds", nullptr);
+  // The seed's first byte: the place of the load flags in the target's list, bit 7 the locks.
+  const struct {
+    const char* name;
+    std::uint32_t flags;
+    std::uint8_t selector;
+  } files[] = {{"template", 0, 0}, {"template-locked", 0, 0x80}, {"template-preset", zema::kZstPreset, 2},
+               {"template-quality", zema::kZstQuality, 4}};
+  for (const auto& file : files) {
+    DeleteFileW(u"C:\\seeds\\template.zst");
+    if (!zema::SettingsFileSave(nullptr, u"C:\\seeds\\template.zst", file.flags, context)) {
+      std::fprintf(stderr, "make_seeds: the template's %s file was not saved\n", file.name);
+      continue;
+    }
+    WriteWithSelector("settings_file_fuzz", file.name, file.selector,
+                      Read(machine.root() / "drive/c/seeds/template.zst"));
+  }
+}
+
+// A preset and a quality set as the driver saves them, and each again after the administrator
+// locked every group: the lock wrote its values into them, the users' own under the Lock keys.
+// The seed's first byte is the locks the lock target puts on, its second the kind of file.
+void LockSeeds(DriverMachine& machine, HANDLE printer) {
+  zema::DriverContext* context = zema::ContextOpen(printer, printer, zema::kClassSheets);
+  if (!context) return;
+  zema::ItemSetValue(context, zema::item::zdmMediaType, 2);
+  zema::ItemSetValue(context, zema::item::zdmFuncSelectDuplex, 1);
+  CreateDirectoryW(u"C:\\seeds", nullptr);
+  const char16_t* ini = zema::PathGetSettingsIni(context);
+  const char16_t* section = zema::ContextGetPrinterSection(context);
+  if (!zema::SettingsFileSave(nullptr, u"C:\\seeds\\locks.zsd", zema::kZstPreset, context) ||
+      !zema::SettingsFileSave(nullptr, u"C:\\seeds\\locks.zsq", zema::kZstQuality, context) ||
+      !zema::PresetAppendEntry(context, u"C:\\seeds\\locks.zsd", u"Locks", u"") ||
+      !zema::IniWriteString(section, u"QualityList0", u"C:\\seeds\\locks.zsq", ini) ||
+      !zema::IniWriteString(section, u"QualityCount", u"1", ini)) {
+    std::fprintf(stderr, "make_seeds: no preset or quality set for the locks\n");
+    return;
+  }
+  // The section lines, the header and the keys the locks read and write: the whole file has every
+  // preset item, and each key the locks read parses the file again.
+  std::vector<std::string> names;
+  for (const zema::LockCategory& category : zema::LockPresetCategories())
+    for (const zema::LockTarget& target : category.targets) names.push_back(Narrow(zema::ItemGetName(context, target.item)));
+  for (int item : {zema::item::zdmDstResolutionBoth, zema::item::zdmDstResolutionW, zema::item::zdmDstResolutionH})
+    names.push_back(Narrow(zema::ItemGetName(context, item)));
+  const auto kept = [&](const std::vector<std::uint8_t>& file) {
+    std::vector<std::uint8_t> lines;
+    for (std::size_t at = 0; at < file.size();) {
+      std::size_t end = at;
+      while (end < file.size() && file[end] != '\n') ++end;
+      const std::string line(file.begin() + at, file.begin() + std::min(end + 1, file.size()));
+      const std::string key = line.substr(0, line.find('='));
+      bool keep = line[0] == '[' || key.rfind("Zst", 0) == 0;
+      for (const std::string& name : names) keep = keep || key == name || key == name + "Lock";
+      if (keep) lines.insert(lines.end(), line.begin(), line.end());
+      at = end + 1;
+    }
+    return lines;
+  };
+  const auto preset = [&] { return kept(Read(machine.root() / "drive/c/seeds/locks.zsd")); };
+  const auto quality = [&] { return kept(Read(machine.root() / "drive/c/seeds/locks.zsq")); };
+  const auto seed = [](std::uint8_t locks, std::uint8_t kind, const std::vector<std::uint8_t>& file) {
+    std::vector<std::uint8_t> bytes{locks, kind};
+    bytes.insert(bytes.end(), file.begin(), file.end());
+    return bytes;
+  };
+  Write("lock_files_fuzz", "preset", seed(0x7F, 0, preset()));
+  Write("lock_files_fuzz", "preset-unlocked", seed(0, 0, preset()));
+  Write("lock_files_fuzz", "quality", seed(0x80, 1, quality()));
+  for (const zema::LockCategory& category : zema::LockPresetCategories()) zema::ItemSetValue(context, category.lock_bit, 1);
+  zema::ItemSetValue(context, zema::item::zdmLock000InfoBitResolution, 1);
+  zema::ItemSetValue(context, zema::item::zdmMediaType, 0);
+  zema::ItemSetValue(context, zema::item::zdmFuncSelectDuplex, 0);
+  zema::LockApplyToPresets(context);
+  zema::LockApplyToQualitySets(context);
+  Write("lock_files_fuzz", "preset-locked", seed(0x7F, 0, preset()));
+  Write("lock_files_fuzz", "preset-locked-lifted", seed(0, 0, preset()));
+  Write("lock_files_fuzz", "quality-locked", seed(0, 1, quality()));
 }
 
 // Chapter entries as the driver saves them into the printer's settings INI: a chapter with a tray,
@@ -518,6 +615,8 @@ int main(int argc, char** argv) {
   HANDLE other = machine.OpenPrinter(u"Zema Sample 4810");
   DevmodeSeeds(machine, sample, other);
   SettingsSeeds(machine, sample);
+  TemplateSettingsSeeds(machine);
+  LockSeeds(machine, sample);
   ChapterSeeds(machine, sample);
   FontTableSeeds(administered);
   PrinterDataSeeds(administered);

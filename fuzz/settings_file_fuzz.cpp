@@ -2,7 +2,10 @@
 // input, so a load of any file under any kind of flags stays inside its buffers, and a file the
 // loader refuses (a foreign header or a locked value) leaves the context's settings as they were.
 // The file is loaded into a context without locks, or into one where an administrator locked
-// every group, so the lock checks of a file are reached too.
+// every group, so the lock checks of a file are reached too. A file the loader takes whole is
+// saved again with the same kind of flags, and that saved file, loaded from the same start, must
+// load and give the same settings: a value the saver leaves out or writes in another form than
+// the loader reads shows as a failed load or a changed byte.
 //
 // Input: byte 0 picks the load flags (its value modulo their number) and, with bit 7, the
 // locked context; the rest is the file.
@@ -25,6 +28,8 @@
 #include "items/item_ids.h"
 #include "storage/settings_file.h"
 #include "driver_fixture.h"
+#include "fuzz_check.h"
+#include "items/model_item.h"
 #include "winsim/testing.h"
 #include "winsim/win32.h"
 
@@ -48,6 +53,28 @@ zema::DriverContext* TemplateContext(bool locked) {
   if (locked)
     for (int id : kLocks) zema::ItemSetValue(context, id, 1);
   return context;
+}
+
+// The kinds of file whose save writes the section their load reads: a copy and a package are
+// read from the language's section but written under the printer's name.
+bool SavesWhatItLoads(std::uint32_t flags) { return !(flags & (zema::kZstCopy | zema::kZstPackage)); }
+
+// The name of the item whose value covers byte `offset` of the working image, for a report.
+std::string ItemAt(zema::DriverContext* context, std::size_t offset) {
+  for (std::int16_t i = 0; context->items && i < context->items->count; ++i) {
+    const zema::ModelItem& item = context->items->rows[i];
+    const std::uint8_t* at = zema::ItemDescGetValuePtr(context, &item);
+    const std::size_t size = item.type & 0xFFFF;
+    if (!at || at < context->working_devmode) continue;
+    const auto start = static_cast<std::size_t>(at - context->working_devmode);
+    if (offset >= start && offset < start + (size ? size : 1)) {
+      const char16_t* name = zema::ItemGetName(context, item.id);
+      std::string text = std::to_string(item.id) + " ";
+      for (; name && *name; ++name) text.push_back(static_cast<char>(*name));
+      return text;
+    }
+  }
+  return "no item";
 }
 
 winsim::testing::TestMachine& Machine() {
@@ -74,11 +101,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ofstream(file, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
   const std::uint32_t flags = kFlagChoices[(data[0] & 0x7F) % std::size(kFlagChoices)];
-  zema::SettingsFileLoad(nullptr, u"C:\\fuzz.zst", flags, context);
+  const int loaded = zema::SettingsFileLoad(nullptr, u"C:\\fuzz.zst", flags, context);
   const std::uint32_t status = zema::SettingsFileGetLastStatus(context);
   const bool refused = status == zema::kZstStatusHeaderRefused || status == zema::kZstStatusLocked;
   if (refused && !fixed.Unchanged()) {
     std::fprintf(stderr, "fuzz check failed: a refused settings file changed the settings\n");
+    __builtin_trap();
+  }
+  if (loaded != 1 || status != zema::kZstStatusRan || !SavesWhatItLoads(flags)) return 0;
+
+  // Round trip: what the file gave, saved and loaded again from the same start.
+  const std::size_t bytes = zema::DevmodeGetWorkSize();
+  const std::vector<std::uint8_t> first(context->working_devmode, context->working_devmode + bytes);
+  static const std::filesystem::path again_file = Machine().root() / "drive/c/again.zst";
+  std::filesystem::remove(again_file);
+  zema::fuzzing::Check(zema::SettingsFileSave(nullptr, u"C:\\again.zst", flags, context) == 1,
+                       "the settings a file gave could not be saved");
+  zema::fuzzing::Check(std::memcmp(context->working_devmode, first.data(), bytes) == 0,
+                       "saving the settings changed them");
+  fixed.Restore();
+  const int reloaded = zema::SettingsFileLoad(nullptr, u"C:\\again.zst", flags, context);
+  zema::fuzzing::Check(reloaded == 1 && zema::SettingsFileGetLastStatus(context) == zema::kZstStatusRan,
+                       "a saved settings file did not load again");
+  for (std::size_t i = 0; i < bytes; ++i) {
+    if (context->working_devmode[i] == first[i]) continue;
+    std::fprintf(stderr, "fuzz check failed: saved and loaded again (flags %08x), byte %zu (item %s) changed: %02x -> %02x\n",
+                 flags, i, ItemAt(context, i).c_str(), first[i], context->working_devmode[i]);
     __builtin_trap();
   }
   return 0;
