@@ -218,6 +218,16 @@ void SettingsSeeds(DriverMachine& machine, HANDLE printer) {
       std::fprintf(stderr, "make_seeds: no settings INI was written\n");
     }
   }
+  // A user's copy of the printer's settings on a terminal server, made before the corrections: a
+  // preset of the list still in the settings folder; the first byte picks the correction.
+  if (ini[0]) {
+    const std::u16string shared_preset = folder + u"\\zema0001.zsr";
+    std::ofstream(zema::fuzzing::HostPathOnDriveC(machine.root(), shared_preset.c_str()), std::ios::binary) << "[x]\r\n";
+    zema::PresetAppendEntry(context, shared_preset.c_str(), u"Shared", u"");
+    const auto copy = Read(zema::fuzzing::HostPathOnDriveC(machine.root(), ini));
+    WriteWithSelector("user_corrections_fuzz", "user-copy", 0, copy);
+    WriteWithSelector("user_corrections_fuzz", "local-low", 1, copy);
+  }
   // Paths as settings and data files name them.
   for (const auto& [name, path] :
        {std::pair{"settings", std::u16string(ini)}, std::pair{"relative", std::u16string(u"..\\presets\\.\\a.zsd")},
