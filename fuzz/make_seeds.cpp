@@ -312,6 +312,7 @@ void LockSeeds(DriverMachine& machine, HANDLE printer) {
   Write("lock_files_fuzz", "preset", seed(0x7F, 0, preset()));
   Write("lock_files_fuzz", "preset-unlocked", seed(0, 0, preset()));
   Write("lock_files_fuzz", "quality", seed(0x80, 1, quality()));
+  Write("lock_files_fuzz", "quality-unlocked", seed(0, 1, quality()));
   for (const zema::LockCategory& category : zema::LockPresetCategories()) zema::ItemSetValue(context, category.lock_bit, 1);
   zema::ItemSetValue(context, zema::item::zdmLock000InfoBitResolution, 1);
   zema::ItemSetValue(context, zema::item::zdmMediaType, 0);
