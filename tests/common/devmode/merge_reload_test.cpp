@@ -298,29 +298,56 @@ TEST_F(MergeReloadTest, AMergeThatDoesNotReadTheStoresGivesWhatAReadingMergeGive
   ContextRelease(reading, kReleaseDestroy);
 }
 
+// On every number and bit item of the fallback pass holding `odd`, the pass over `planned` by its
+// plan leaves what the pass over every item leaves over `every`.
+void ExpectPlannedPassAsEveryItem(DriverContext* planned, DriverContext* every, int pass, std::int32_t odd) {
+  for (DriverContext* context : {planned, every}) {
+    for (int id = kFallbackPassFirst; id <= kFallbackPassLast; ++id) {
+      const ModelItem* row = ItemFind(context, id);
+      const std::uint32_t kind = row ? ItemKind(*row) : kKindNone;
+      if ((kind >= kKindInt8 && kind <= kKindUInt32) || ItemIsBitKind(kind)) ItemSetValue(context, id, odd);
+    }
+  }
+  DevmodeFallbackPass(planned, pass);
+  for (int id = kFallbackPassFirst; id <= kFallbackPassLast; ++id) DevmodeFallbackPassItem(every, id, pass);
+  const auto by_plan = Comparable(planned->working_devmode), whole = Comparable(every->working_devmode);
+  const auto differs = std::mismatch(by_plan.begin(), by_plan.end(), whole.begin(), whole.end());
+  EXPECT_TRUE(differs.first == by_plan.end()) << "mode " << pass << " value " << odd << ": differs from byte "
+                                              << (differs.first - by_plan.begin());
+}
+
+constexpr std::int32_t kOddValues[] = {0, -1, 0x7FFF, 12345};
+
 // The fallback pass takes only the items that can act in the context: on every number and bit
 // item holding a value out of every range, it leaves what the pass over every item leaves, in both modes.
 TEST_F(MergeReloadTest, TheFallbackPassLeavesWhatThePassOverEveryItemLeaves) {
   DriverContext* every = ContextOpen(printer_, printer_, kClassSheets);
   ASSERT_NE(every, nullptr);
-  for (int pass : {kPassModelDefaults, kPassCallerDevmode}) {
-    for (std::int32_t odd : {0, -1, 0x7FFF, 12345}) {
-      for (DriverContext* context : {context_, every}) {
-        for (int id = kFallbackPassFirst; id <= kFallbackPassLast; ++id) {
-          const ModelItem* row = ItemFind(context, id);
-          const std::uint32_t kind = row ? ItemKind(*row) : kKindNone;
-          if ((kind >= kKindInt8 && kind <= kKindUInt32) || ItemIsBitKind(kind)) ItemSetValue(context, id, odd);
-        }
-      }
-      DevmodeFallbackPass(context_, pass);
-      for (int id = kFallbackPassFirst; id <= kFallbackPassLast; ++id) DevmodeFallbackPassItem(every, id, pass);
-      const auto planned = Comparable(Working()), whole = Comparable(every->working_devmode);
-      const auto differs = std::mismatch(planned.begin(), planned.end(), whole.begin(), whole.end());
-      EXPECT_TRUE(differs.first == planned.end()) << "mode " << pass << " value " << odd << ": differs from byte "
-                                                  << (differs.first - planned.begin());
-    }
-  }
+  for (int pass : {kPassModelDefaults, kPassCallerDevmode})
+    for (std::int32_t odd : kOddValues) ExpectPlannedPassAsEveryItem(context_, every, pass, odd);
   ContextRelease(every, kReleaseDestroy);
+}
+
+// A context takes the plan of the fallback pass that another context of the same model image
+// worked out: the pass then acts on the context's own items, after the other context is gone too.
+TEST_F(MergeReloadTest, AFallbackPlanTakenFromAnotherContextActsOnTheContextsOwnItems) {
+  DriverContext* maker = ContextOpen(printer_, printer_, kClassSheets);
+  ASSERT_NE(maker, nullptr);
+  // The plans the contexts share are the ones this context works out, one for each mode.
+  BuiltinFreeSharedPassPlans();
+  BuiltinFreePassPlans(maker);
+  for (int pass : {kPassModelDefaults, kPassCallerDevmode}) DevmodeFallbackPass(maker, pass);
+  ContextRelease(maker, kReleaseDestroy);
+  for (int pass : {kPassCallerDevmode, kPassModelDefaults}) {
+    DriverContext* taker = ContextOpen(printer_, printer_, kClassSheets);
+    DriverContext* every = ContextOpen(printer_, printer_, kClassSheets);
+    ASSERT_NE(taker, nullptr);
+    ASSERT_NE(every, nullptr);
+    BuiltinFreePassPlans(taker);
+    for (std::int32_t odd : kOddValues) ExpectPlannedPassAsEveryItem(taker, every, pass, odd);
+    ContextRelease(every, kReleaseDestroy);
+    ContextRelease(taker, kReleaseDestroy);
+  }
 }
 
 }  // namespace

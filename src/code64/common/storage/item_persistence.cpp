@@ -33,6 +33,7 @@
 #include "storage/settings_file.h"
 #include "storage/settings_stamp.h"
 #include "storage/shared_loads.h"
+#include "system/library_owned.h"
 
 namespace zema {
 namespace {
@@ -411,18 +412,9 @@ struct SharedLoadTable {
   std::unordered_set<const UiWork*> own_rows;
 };
 
-std::atomic<SharedLoadTable*> shared_loads{nullptr};
-std::mutex shared_loads_lock;
+LibraryOwned<SharedLoadTable> shared_loads;
 // Set when a context could not be noted as having rows of its own.
 std::atomic<bool> sharing_off{false};
-
-SharedLoadTable* SharedLoads() {
-  if (SharedLoadTable* table = shared_loads.load(std::memory_order_acquire)) return table;
-  std::lock_guard hold(shared_loads_lock);
-  if (!shared_loads.load(std::memory_order_relaxed))
-    shared_loads.store(new (std::nothrow) SharedLoadTable, std::memory_order_release);
-  return shared_loads.load(std::memory_order_relaxed);
-}
 
 // Whether the context's rows load as the template's rows do; under the table's lock.
 bool HasTemplateRows(const SharedLoadTable& table, const DriverContext* context) {
@@ -437,7 +429,7 @@ bool SameLoad(const SharedLoad& load, const std::u16string_view printer, int are
 // The reads another context made under `stamp`, or null.
 std::shared_ptr<const std::vector<StoredLoadRecord::Read>> FindSharedLoad(DriverContext* context, int area,
                                                                           bool uses_ini, const SettingsStamp& stamp) {
-  SharedLoadTable* table = shared_loads.load(std::memory_order_acquire);
+  SharedLoadTable* table = shared_loads.Peek();
   if (!table || sharing_off.load(std::memory_order_acquire)) return nullptr;
   const std::u16string_view printer = ContextGetPrinterName(context);
   std::lock_guard hold(table->lock);
@@ -449,7 +441,7 @@ std::shared_ptr<const std::vector<StoredLoadRecord::Read>> FindSharedLoad(Driver
 
 void ShareLoad(DriverContext* context, const StoredLoadRecord& record) {
   if (sharing_off.load(std::memory_order_acquire)) return;
-  SharedLoadTable* table = SharedLoads();
+  SharedLoadTable* table = shared_loads.Get();
   if (!table) return;
   try {
     SharedLoad made{std::u16string(ContextGetPrinterName(context)), record.area, record.uses_ini, record.stamp,
@@ -469,7 +461,7 @@ void ShareLoad(DriverContext* context, const StoredLoadRecord& record) {
 }  // namespace
 
 void SharedLoadsExcludeContext(const DriverContext* context) {
-  SharedLoadTable* table = SharedLoads();
+  SharedLoadTable* table = shared_loads.Get();
   bool noted = false;
   if (table) {
     std::lock_guard hold(table->lock);
@@ -486,16 +478,13 @@ void SharedLoadsExcludeContext(const DriverContext* context) {
 }
 
 void SharedLoadsForgetContext(const DriverContext* context) {
-  SharedLoadTable* table = shared_loads.load(std::memory_order_acquire);
+  SharedLoadTable* table = shared_loads.Peek();
   if (!table || !context) return;
   std::lock_guard hold(table->lock);
   table->own_rows.erase(context->work);
 }
 
-void SharedLoadsFreeAll() {
-  std::lock_guard hold(shared_loads_lock);
-  delete shared_loads.exchange(nullptr);
-}
+void SharedLoadsFreeAll() { shared_loads.Free(); }
 
 int PrnDataReloadSection(HANDLE printer, DriverContext* context, int area) {
   if (!context || !context->work || !context->items || !context->items->rows) return 1;
