@@ -90,17 +90,21 @@ BENCHMARK(DevmodeMergeCallers);
 
 // The first merge into a freshly opened context, as an application's first call after it opened
 // the printer meets it, against the repeated merge above measured in the same run; target 2.
-// `memcpy_ratio` is the first merge against the memcpy of the devmode.
-void DevmodeMergeFirst(benchmark::State& state) {
+// `memcpy_ratio` is the first merge against the memcpy of the devmode. With `alone` each is the
+// first merge of the process: no other context read the stored settings before it (no target).
+void MergeFirst(benchmark::State& state, bool alone) {
   bench::SampleMerge merge;
-  const double first_nanos = merge.FirstMergesInLoop(state);
+  const double first_nanos = merge.FirstMergesInLoop(state, alone);
   if (state.error_occurred()) return;
   const double memcpy_nanos = bench::MemcpyNanos(merge.devmode_bytes());
   if (memcpy_nanos > 0) state.counters["memcpy_ratio"] = first_nanos / memcpy_nanos;
   state.counters["first_us"] = first_nanos / 1000;
   // The ratio of the merges alone, not of the loop with its opens.
-  bench::Ratio::ReportRatio(state, first_nanos, merge.RepeatedMergeNanos(), 2, "the repeated merge");
+  bench::Ratio::ReportRatio(state, first_nanos, merge.RepeatedMergeNanos(), alone ? 0 : 2, "the repeated merge");
 }
+void DevmodeMergeFirst(benchmark::State& state) { MergeFirst(state, false); }
 BENCHMARK(DevmodeMergeFirst);
+void DevmodeMergeFirstOfProcess(benchmark::State& state) { MergeFirst(state, true); }
+BENCHMARK(DevmodeMergeFirstOfProcess);
 
 }  // namespace

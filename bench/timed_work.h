@@ -16,6 +16,7 @@
 #include "devmode/devmode_merge.h"
 #include "devmode/public_layout.h"
 #include "model/model_cache.h"
+#include "storage/shared_loads.h"
 #include "bench_ratio.h"
 #include "sample_model.h"
 
@@ -75,8 +76,9 @@ class SampleMerge {
 
   // Per iteration of the loop, opens a fresh context of the printer (none kept from an earlier
   // open), merges the devmode into it once and destroys it; answers the nanoseconds of the merges
-  // alone, per merge, or a negative figure when an open or a merge failed.
-  double FirstMergesInLoop(benchmark::State& state) {
+  // alone, per merge, or a negative figure when an open or a merge failed. `alone`: each merge is
+  // as the first of the process, with no load of the stored settings another context made.
+  double FirstMergesInLoop(benchmark::State& state, bool alone = false) {
     if (caller_.empty()) {
       state.SkipWithError("the sample printer's context does not open");
       return -1;
@@ -88,6 +90,7 @@ class SampleMerge {
         state.SkipWithError("ContextOpen failed");
         return -1;
       }
+      if (alone) SharedLoadsFreeAll();
       const auto start = Clock::now();
       const int merged = DevmodeValidateAndMerge(fresh, caller_.data(), kMergeConversion | kMergeInBuffer);
       merging += Clock::now() - start;

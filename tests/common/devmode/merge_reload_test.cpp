@@ -19,6 +19,7 @@
 #include "items/model_item.h"
 #include "storage/admin_defaults.h"
 #include "storage/item_persistence.h"
+#include "storage/shared_loads.h"
 #include "storage/paths.h"
 #include "storage/printer_data.h"
 
@@ -44,6 +45,10 @@ bool SaveItem(HANDLE printer, DriverContext* other, int id, ItemValue value) {
   ItemSetValue(other, id, value);
   return PrnDataSaveItem(printer, other, item, nullptr) == 1;
 }
+
+struct StoreCase;
+// A write of a value to a store, as the case's other caller makes it; true when it was made.
+using StoreWrite = std::function<bool(std::int32_t)>;
 
 class MergeReloadTest : public testing::DevmodeTest {
  protected:
@@ -77,6 +82,10 @@ class MergeReloadTest : public testing::DevmodeTest {
     int status = 0;
     return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
+
+  // Runs `check` for each store as another handle and then another process writes it, with the
+  // case's name and its write, once what the writes need is in place.
+  static void ForEachWriter(const std::function<void(const StoreCase&, const std::string&, const StoreWrite&)>& check);
 
   int Merge(const std::vector<std::uint8_t>& in) {
     return DevmodeValidateAndMerge(context_, in.data(), kMergeFlags, static_cast<std::uint32_t>(in.size()));
@@ -168,33 +177,68 @@ std::vector<StoreCase> Stores() {
   };
 }
 
-TEST_F(MergeReloadTest, AStoredWriteOfAnotherCallerIsReadByTheNextMerge) {
-  // The locks whose values the merge reads from printer data.
-  ItemSetValue(context_, item::zdmLock000InfoBitTray, 1);
-  ItemSetValue(context_, item::zdmLock000InfoBitDefault, 1);
-  const std::vector<std::uint8_t> in = Own();
+void MergeReloadTest::ForEachWriter(
+    const std::function<void(const StoreCase&, const std::string&, const StoreWrite&)>& check) {
   for (bool other_process : {false, true}) {
     for (const StoreCase& store : Stores()) {
       const std::string what = std::string(store.store) + (other_process ? " by another process" : " by another handle");
       if (store.prepare) {
         ASSERT_TRUE(Write(other_process, store.prepare)) << what;
       }
-      auto write = [&](std::int32_t v) {
+      check(store, what, [&](std::int32_t v) {
         return Write(other_process, [&](HANDLE printer, DriverContext* other) { return store.write(printer, other, v); });
-      };
-      ASSERT_TRUE(write(store.first)) << what;
-      ASSERT_EQ(Merge(in), 1) << what;
-      ASSERT_EQ(store.read(context_), store.first) << what;
-      // Nothing changed: the merge gives what it read before.
-      ASSERT_EQ(Merge(in), 1) << what;
-      EXPECT_EQ(store.read(context_), store.first) << what;
-      ASSERT_TRUE(write(store.second)) << what;
-      ASSERT_EQ(Merge(in), 1) << what;
-      EXPECT_EQ(store.read(context_), store.second) << what;
-      ASSERT_EQ(Merge(in), 1) << what;
-      EXPECT_EQ(store.read(context_), store.second) << what;
+      });
     }
   }
+}
+
+TEST_F(MergeReloadTest, AStoredWriteOfAnotherCallerIsReadByTheNextMerge) {
+  // The locks whose values the merge reads from printer data.
+  ItemSetValue(context_, item::zdmLock000InfoBitTray, 1);
+  ItemSetValue(context_, item::zdmLock000InfoBitDefault, 1);
+  const std::vector<std::uint8_t> in = Own();
+  ForEachWriter([&](const StoreCase& store, const std::string& what, const StoreWrite& write) {
+    ASSERT_TRUE(write(store.first)) << what;
+    ASSERT_EQ(Merge(in), 1) << what;
+    ASSERT_EQ(store.read(context_), store.first) << what;
+    // Nothing changed: the merge gives what it read before.
+    ASSERT_EQ(Merge(in), 1) << what;
+    EXPECT_EQ(store.read(context_), store.first) << what;
+    ASSERT_TRUE(write(store.second)) << what;
+    ASSERT_EQ(Merge(in), 1) << what;
+    EXPECT_EQ(store.read(context_), store.second) << what;
+    ASSERT_EQ(Merge(in), 1) << what;
+    EXPECT_EQ(store.read(context_), store.second) << what;
+  });
+}
+
+// A context's first merge may take what another context of the printer read under the same stamp
+// of the stores: a write between two contexts' first merges, by another handle or another process,
+// is read by the later one, and a context after it takes what the write left.
+TEST_F(MergeReloadTest, AStoredWriteBetweenTwoContextsFirstMergesIsReadByTheLater) {
+  const std::vector<std::uint8_t> in = Own();
+  // A fresh context of the printer, with the locks whose values the merge reads, merged into once.
+  auto first_merge = [&](const StoreCase& store, std::int32_t* value) {
+    DriverContext* fresh = ContextOpen(printer_, printer_, kClassSheets);
+    if (!fresh || fresh == context_) return false;
+    ItemSetValue(fresh, item::zdmLock000InfoBitTray, 1);
+    ItemSetValue(fresh, item::zdmLock000InfoBitDefault, 1);
+    const bool merged = DevmodeValidateAndMerge(fresh, in.data(), kMergeFlags, static_cast<std::uint32_t>(in.size())) == 1;
+    *value = store.read(fresh);
+    ContextRelease(fresh, kReleaseDestroy);
+    return merged;
+  };
+  ForEachWriter([&](const StoreCase& store, const std::string& what, const StoreWrite& write) {
+    for (std::int32_t stored : {store.first, store.second}) {
+      ASSERT_TRUE(write(stored)) << what;
+      // The first context reads the stores; the second finds them as the first read them.
+      for (const char* context : {"first", "second"}) {
+        std::int32_t value = -1;
+        ASSERT_TRUE(first_merge(store, &value)) << what << ", " << context << " context";
+        EXPECT_EQ(value, stored) << what << ", " << context << " context";
+      }
+    }
+  });
 }
 
 // Two contexts of the printer merge the same devmodes, one of them reading the stores at every
@@ -233,7 +277,10 @@ TEST_F(MergeReloadTest, AMergeThatDoesNotReadTheStoresGivesWhatAReadingMergeGive
     std::vector<std::uint8_t> in = caller;
     input.change(in);
     for (DriverContext* context : {context_, reading}) {
-      if (context == reading) PrnDataForgetLoad(reading);
+      if (context == reading) {
+        PrnDataForgetLoad(reading);
+        SharedLoadsFreeAll();
+      }
       ASSERT_EQ(DevmodeValidateAndMerge(context, input.none ? nullptr : in.data(), kMergeFlags,
                                         input.none ? 0 : static_cast<std::uint32_t>(in.size())),
                 1)
@@ -251,29 +298,56 @@ TEST_F(MergeReloadTest, AMergeThatDoesNotReadTheStoresGivesWhatAReadingMergeGive
   ContextRelease(reading, kReleaseDestroy);
 }
 
+// On every number and bit item of the fallback pass holding `odd`, the pass over `planned` by its
+// plan leaves what the pass over every item leaves over `every`.
+void ExpectPlannedPassAsEveryItem(DriverContext* planned, DriverContext* every, int pass, std::int32_t odd) {
+  for (DriverContext* context : {planned, every}) {
+    for (int id = kFallbackPassFirst; id <= kFallbackPassLast; ++id) {
+      const ModelItem* row = ItemFind(context, id);
+      const std::uint32_t kind = row ? ItemKind(*row) : kKindNone;
+      if ((kind >= kKindInt8 && kind <= kKindUInt32) || ItemIsBitKind(kind)) ItemSetValue(context, id, odd);
+    }
+  }
+  DevmodeFallbackPass(planned, pass);
+  for (int id = kFallbackPassFirst; id <= kFallbackPassLast; ++id) DevmodeFallbackPassItem(every, id, pass);
+  const auto by_plan = Comparable(planned->working_devmode), whole = Comparable(every->working_devmode);
+  const auto differs = std::mismatch(by_plan.begin(), by_plan.end(), whole.begin(), whole.end());
+  EXPECT_TRUE(differs.first == by_plan.end()) << "mode " << pass << " value " << odd << ": differs from byte "
+                                              << (differs.first - by_plan.begin());
+}
+
+constexpr std::int32_t kOddValues[] = {0, -1, 0x7FFF, 12345};
+
 // The fallback pass takes only the items that can act in the context: on every number and bit
 // item holding a value out of every range, it leaves what the pass over every item leaves, in both modes.
 TEST_F(MergeReloadTest, TheFallbackPassLeavesWhatThePassOverEveryItemLeaves) {
   DriverContext* every = ContextOpen(printer_, printer_, kClassSheets);
   ASSERT_NE(every, nullptr);
-  for (int pass : {kPassModelDefaults, kPassCallerDevmode}) {
-    for (std::int32_t odd : {0, -1, 0x7FFF, 12345}) {
-      for (DriverContext* context : {context_, every}) {
-        for (int id = kFallbackPassFirst; id <= kFallbackPassLast; ++id) {
-          const ModelItem* row = ItemFind(context, id);
-          const std::uint32_t kind = row ? ItemKind(*row) : kKindNone;
-          if ((kind >= kKindInt8 && kind <= kKindUInt32) || ItemIsBitKind(kind)) ItemSetValue(context, id, odd);
-        }
-      }
-      DevmodeFallbackPass(context_, pass);
-      for (int id = kFallbackPassFirst; id <= kFallbackPassLast; ++id) DevmodeFallbackPassItem(every, id, pass);
-      const auto planned = Comparable(Working()), whole = Comparable(every->working_devmode);
-      const auto differs = std::mismatch(planned.begin(), planned.end(), whole.begin(), whole.end());
-      EXPECT_TRUE(differs.first == planned.end()) << "mode " << pass << " value " << odd << ": differs from byte "
-                                                  << (differs.first - planned.begin());
-    }
-  }
+  for (int pass : {kPassModelDefaults, kPassCallerDevmode})
+    for (std::int32_t odd : kOddValues) ExpectPlannedPassAsEveryItem(context_, every, pass, odd);
   ContextRelease(every, kReleaseDestroy);
+}
+
+// A context takes the plan of the fallback pass that another context of the same model image
+// worked out: the pass then acts on the context's own items, after the other context is gone too.
+TEST_F(MergeReloadTest, AFallbackPlanTakenFromAnotherContextActsOnTheContextsOwnItems) {
+  DriverContext* maker = ContextOpen(printer_, printer_, kClassSheets);
+  ASSERT_NE(maker, nullptr);
+  // The plans the contexts share are the ones this context works out, one for each mode.
+  BuiltinFreeSharedPassPlans();
+  BuiltinFreePassPlans(maker);
+  for (int pass : {kPassModelDefaults, kPassCallerDevmode}) DevmodeFallbackPass(maker, pass);
+  ContextRelease(maker, kReleaseDestroy);
+  for (int pass : {kPassCallerDevmode, kPassModelDefaults}) {
+    DriverContext* taker = ContextOpen(printer_, printer_, kClassSheets);
+    DriverContext* every = ContextOpen(printer_, printer_, kClassSheets);
+    ASSERT_NE(taker, nullptr);
+    ASSERT_NE(every, nullptr);
+    BuiltinFreePassPlans(taker);
+    for (std::int32_t odd : kOddValues) ExpectPlannedPassAsEveryItem(taker, every, pass, odd);
+    ContextRelease(every, kReleaseDestroy);
+    ContextRelease(taker, kReleaseDestroy);
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "storage/font_tables.h"
 #include "storage/item_persistence.h"
 #include "storage/settings_stamp.h"
+#include "storage/shared_loads.h"
 
 namespace zema {
 namespace {
@@ -65,6 +66,7 @@ void ContextDestroy(DriverContext* context, int mode) {
     DevmodeFreeSavedCopy(context);
     ContextFreeFreshState(context);
     PrnDataForgetLoad(context);
+    SharedLoadsForgetContext(context);
     SettingsStampForget(context);
     BuiltinFreePassPlans(context);
     MemFree(work->saved_devmode);

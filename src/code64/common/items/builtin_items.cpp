@@ -1,6 +1,8 @@
 #include "items/builtin_items.h"
 
 #include <array>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -11,8 +13,10 @@
 #include "items/field_checks.h"
 #include "items/item_checks.h"
 #include "items/item_units.h"
+#include "model/model_cache.h"
 #include "model/model_lookup.h"
 #include "model/model_tree.h"
+#include "system/library_owned.h"
 
 namespace zema {
 namespace {
@@ -371,39 +375,89 @@ bool PassCanAct(DriverContext* context, int id, int pass) {
 struct BuiltinPassStep {
   std::uint16_t id;
   bool node_follows;
-  ModelItem* item;
+  int position;  // the item's row in the table
   ImageRecord node;
   const BuiltinItemRow* row;
   std::int32_t judged;  // kCheckNoSymbol or kCheckNoNode, or 0: the model judges the value
   NodeJudgements judgements;
 };
+using BuiltinPassSteps = std::vector<BuiltinPassStep>;
 struct BuiltinPassPlan {
   const ItemTable* items;
   const ModelImage* image;
-  std::vector<BuiltinPassStep> steps;
+  std::shared_ptr<const BuiltinPassSteps> steps;
 };
 
 namespace {
 
+// The steps worked out for one pass of one image of the process's image list, shared by the
+// contexts whose rows are copies of the template's: what a plan holds depends only on the image
+// and on which rows the table has, where, with which symbols, which a copy of the template keeps.
+// Made on first use and freed at the library's detach.
+struct SharedPlans {
+  struct Entry {
+    const ModelImage* image;
+    std::uint64_t serial;  // the image's number in the list: no later image at the address takes it
+    int pass_slot;
+    std::shared_ptr<const BuiltinPassSteps> steps;
+  };
+  static constexpr std::size_t kEntries = 8;
+  std::mutex lock;
+  std::vector<Entry> entries;  // oldest first
+};
+
+LibraryOwned<SharedPlans> shared_plans;
+
+bool HasTemplateTable(const DriverContext* context) {
+  const DriverContext* t = ModelGetTemplate();
+  return t && t->items && context->items->count == t->items->count;
+}
+
+std::shared_ptr<const BuiltinPassSteps> MakeSteps(DriverContext* context, int pass) {
+  auto steps = std::make_shared<BuiltinPassSteps>();
+  for (int id = kFallbackPassFirst; id <= kFallbackPassLast; ++id) {
+    if (!PassCanAct(context, id, pass)) continue;
+    const bool follows = id == item::zdmPaperFreeSizeWidth || id == item::zdmPaperFreeSizeLength;
+    ModelItem* item = ItemFind(context, id);
+    const ImageRecord node = follows ? ImageRecord{} : ModelGetItemNode(id, context);
+    // A following item is judged afresh each pass (DevmodeFallbackPassItem).
+    const std::int32_t judged = follows ? 0 : ItemJudgedWithoutModel(item, node);
+    steps->push_back({static_cast<std::uint16_t>(id), follows, static_cast<int>(item - context->items->rows), node,
+                      BuiltinFindItemRow(id), judged, ItemNodeJudgements(node)});
+  }
+  return steps;
+}
+
+// The steps of the pass for the context: another context's while its image and table allow,
+// else worked out and offered to the contexts after it.
+std::shared_ptr<const BuiltinPassSteps> StepsOf(DriverContext* context, int pass, int slot) {
+  const std::uint64_t serial = HasTemplateTable(context) ? ModelCacheSerialOf(context->image) : 0;
+  SharedPlans* table = serial ? shared_plans.Get() : nullptr;
+  if (table) {
+    std::lock_guard hold(table->lock);
+    for (const SharedPlans::Entry& entry : table->entries)
+      if (entry.image == context->image && entry.serial == serial && entry.pass_slot == slot) return entry.steps;
+  }
+  std::shared_ptr<const BuiltinPassSteps> steps = MakeSteps(context, pass);
+  if (table) {
+    std::lock_guard hold(table->lock);
+    if (table->entries.size() == SharedPlans::kEntries) table->entries.erase(table->entries.begin());
+    table->entries.push_back({context->image, serial, slot, steps});
+  }
+  return steps;
+}
+
 const BuiltinPassPlan* PlanOf(DriverContext* context, int pass) {
   if (!context->work || !context->items || !context->image) return nullptr;
-  BuiltinPassPlan*& kept = context->work->fallback_plans[pass == kPassModelDefaults ? 0 : 1];
+  const int slot = pass == kPassModelDefaults ? 0 : 1;
+  BuiltinPassPlan*& kept = context->work->fallback_plans[slot];
   if (kept && kept->items == context->items && kept->image == context->image) return kept;
   delete kept;
   kept = nullptr;
   auto* plan = new (std::nothrow) BuiltinPassPlan{context->items, context->image, {}};
   if (!plan) return nullptr;
   try {
-    for (int id = kFallbackPassFirst; id <= kFallbackPassLast; ++id) {
-      if (!PassCanAct(context, id, pass)) continue;
-      const bool follows = id == item::zdmPaperFreeSizeWidth || id == item::zdmPaperFreeSizeLength;
-      ModelItem* item = ItemFind(context, id);
-      const ImageRecord node = follows ? ImageRecord{} : ModelGetItemNode(id, context);
-      // A following item is judged afresh each pass (DevmodeFallbackPassItem).
-      const std::int32_t judged = follows ? 0 : ItemJudgedWithoutModel(item, node);
-      plan->steps.push_back({static_cast<std::uint16_t>(id), follows, item, node, BuiltinFindItemRow(id), judged,
-                             ItemNodeJudgements(node)});
-    }
+    plan->steps = StepsOf(context, pass, slot);
   } catch (const std::bad_alloc&) {
     delete plan;
     return nullptr;
@@ -420,18 +474,20 @@ void DevmodeFallbackPass(DriverContext* context, int pass) {
     for (int id = kFallbackPassFirst; id <= kFallbackPassLast; ++id) DevmodeFallbackPassItem(context, id, pass);
     return;
   }
-  for (const BuiltinPassStep& step : plan->steps) {
+  for (const BuiltinPassStep& step : *plan->steps) {
     // Should an item's work put other rows or another image in place, the rest is looked up.
     if (step.node_follows || context->items != plan->items || context->image != plan->image) {
       DevmodeFallbackPassItem(context, step.id, pass);
       continue;
     }
+    ModelItem* item = &context->items->rows[step.position];
     const std::int32_t judged =
-        step.judged != 0 ? step.judged
-                         : ItemValidateDescribedRow(step.item, step.id, step.node, step.judgements, context);
-    PassJudged(context, step.id, step.item, judged, pass, step.row);
+        step.judged != 0 ? step.judged : ItemValidateDescribedRow(item, step.id, step.node, step.judgements, context);
+    PassJudged(context, step.id, item, judged, pass, step.row);
   }
 }
+
+void BuiltinFreeSharedPassPlans() { shared_plans.Free(); }
 
 void BuiltinFreePassPlans(DriverContext* context) {
   if (!context || !context->work) return;

@@ -33,11 +33,15 @@ std::int32_t BuiltinSettledResolution(DriverContext* context, int id);
 inline constexpr int kPassModelDefaults = 1;
 inline constexpr int kPassCallerDevmode = 2;
 // The pass takes, in ascending order, the items of kFallbackPassFirst to kFallbackPassLast that
-// can act in the context (worked out once per context); each as DevmodeFallbackPassItem takes it.
+// can act in the context (worked out once per context, or taken from another context of the same
+// model image and item table); each as DevmodeFallbackPassItem takes it.
 inline constexpr int kFallbackPassFirst = 35, kFallbackPassLast = 650;
 void DevmodeFallbackPass(DriverContext* context, int pass);
 void DevmodeFallbackPassItem(DriverContext* context, int id, int pass);
 // Frees what the context keeps to run the pass.
 void BuiltinFreePassPlans(DriverContext* context);
+// Frees the plans the contexts of the process share; at the library's detach, once its contexts
+// are gone.
+void BuiltinFreeSharedPassPlans();
 
 }  // namespace zema

@@ -1,10 +1,13 @@
 // The settings core's part of a driver library's process attach and detach: the core variant and
-// the process-wide locks at attach; the model cache, the context caches, the kept driver key and the locks at detach.
+// the process-wide locks at attach; the model cache, the context caches, the kept driver key, the
+// shared loads of stored settings and fallback-pass plans, and the locks at detach.
 #include "library/attach.h"
 
 #include "context/context_open.h"
+#include "items/builtin_items.h"
 #include "storage/printer_data.h"
 #include "storage/settings_stamp.h"
+#include "storage/shared_loads.h"
 #include "system/services.h"
 
 namespace zema {
@@ -19,6 +22,8 @@ void CoreProcessDetach() {
   ContextCachePurge(1);
   PrnDataCloseDriverKey();
   SettingsStampFreeAll();
+  SharedLoadsFreeAll();
+  BuiltinFreeSharedPassPlans();
   SysFreeLocks();
 }
 

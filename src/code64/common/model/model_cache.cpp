@@ -20,9 +20,11 @@ struct ImageList {
     std::u16string source;
     ModelSourceStamp stamp;  // the source the image was made from
     std::unique_ptr<ModelImage> image;
+    std::uint64_t serial = 0;  // the image's number in the process: never given to another image
   };
   std::mutex lock;
   std::vector<Entry> entries;
+  std::uint64_t next_serial = 1;
   // Sources refused for passing the limits, as they were then: the same source is refused again
   // without another compile; a changed one is compiled again.
   std::vector<std::pair<std::u16string, ModelSourceStamp>> refused;
@@ -137,8 +139,17 @@ const ModelImage* ModelCacheAdd(std::unique_ptr<ModelImage> image, std::u16strin
   if (!image) return nullptr;
   ImageList& list = Images();
   std::lock_guard hold(list.lock);
-  list.entries.push_back({std::u16string(source), stamp, std::move(image)});
+  list.entries.push_back({std::u16string(source), stamp, std::move(image), list.next_serial++});
   return list.entries.back().image.get();
+}
+
+std::uint64_t ModelCacheSerialOf(const ModelImage* image) {
+  if (!image) return 0;
+  ImageList& list = Images();
+  std::lock_guard hold(list.lock);
+  for (const auto& entry : list.entries)
+    if (entry.image.get() == image) return entry.serial;
+  return 0;
 }
 
 void ModelFreeCache() {

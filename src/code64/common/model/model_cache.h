@@ -62,6 +62,10 @@ std::u16string ModelMakeCachePath(std::u16string_view source);
 const ModelImage* ModelCacheFind(std::u16string_view source, const ModelSourceStamp& stamp);
 const ModelImage* ModelCacheAdd(std::unique_ptr<ModelImage> image, std::u16string_view source,
                                 const ModelSourceStamp& stamp);
+// The number the process's image list gave `image`, or 0 when the list does not hold it. The list
+// keeps an image, unchanged, until it is freed, and never gives its number to another image, so
+// the number tells an image from one made later at the same address.
+std::uint64_t ModelCacheSerialOf(const ModelImage* image);
 void ModelFreeCache();
 
 // A model source as read once: its bytes and its stamp. None when it cannot be read.

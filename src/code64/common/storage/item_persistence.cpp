@@ -2,10 +2,14 @@
 // loading fills by other means, and the groups of bit items kept as one stored value.
 #include "storage/item_persistence.h"
 
+#include <atomic>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "clients/outside_clients.h"
@@ -28,6 +32,8 @@
 #include "storage/printer_data_view.h"
 #include "storage/settings_file.h"
 #include "storage/settings_stamp.h"
+#include "storage/shared_loads.h"
+#include "system/library_owned.h"
 
 namespace zema {
 namespace {
@@ -125,7 +131,9 @@ struct StoredLoadRecord {
   int area = 0;
   bool uses_ini = false;
   bool replayable = true;
-  std::vector<Read> reads;
+  // Filled by the pass; then kept, unchanged, in `reads`, which other contexts may share.
+  std::vector<Read> reading;
+  std::shared_ptr<const std::vector<Read>> reads;
 };
 
 namespace {
@@ -163,7 +171,7 @@ void LoadPass::ReadIni(ModelItem* item, bool action_group) {
   ItemApplyStoredValue(context, item, read);
   if (!record || !read.stored) return;
   try {
-    record->reads.push_back({static_cast<int>(item - context->items->rows), action_group, std::move(read)});
+    record->reading.push_back({static_cast<int>(item - context->items->rows), action_group, std::move(read)});
   } catch (const std::bad_alloc&) {
     record->replayable = false;
   }
@@ -312,6 +320,7 @@ int LoadItems(HANDLE printer, DriverContext* context, int area, std::uint32_t fl
   if (!context || !context->work || !context->items || !context->items->rows) return 1;
   if (flags == kLoadAlternate) {
     ContextOpenMemo::ItemStorageChanged(context);
+    SharedLoadsExcludeContext(context);
     PrnDataForgetLoad(context);
   }
   SettingsLock lock(context);
@@ -360,7 +369,7 @@ int LoadItems(HANDLE printer, DriverContext* context, int area, std::uint32_t fl
 
 // Writes what `record` read into the items again, in the order the load wrote it.
 void ReplayLoad(DriverContext* context, const StoredLoadRecord& record) {
-  for (const StoredLoadRecord::Read& read : record.reads) {
+  for (const StoredLoadRecord::Read& read : *record.reads) {
     ModelItem* item = &context->items->rows[read.position];
     if (read.action_group) {
       ItemStoredAs group(item, kActionGroup.name, kActionGroup.kind);
@@ -377,15 +386,116 @@ int PrnDataLoadItems(HANDLE printer, DriverContext* context, int area, std::uint
   return LoadItems(printer, context, area, flags, sync_record, nullptr);
 }
 
+namespace {
+
+// The loads of the stored settings the contexts of this process made, shared between them: a
+// context's first merge replays what another context of the printer read under the same stamp
+// of the stores instead of reading them again. The stamp says the stores are as that load found
+// them (any write since, by any handle or process, changes it); what the reads were depends
+// besides only on the printer (its section), the area and INI use of the pass and the rows,
+// which are the template's (fixed for the process) until an alternate pass gives a context rows
+// of its own. A few printers' loads are kept; made on first use and freed at the library's
+// detach, after its contexts are gone.
+struct SharedLoad {
+  std::u16string printer;
+  int area = 0;
+  bool uses_ini = false;
+  SettingsStamp stamp;
+  std::shared_ptr<const std::vector<StoredLoadRecord::Read>> reads;
+};
+
+struct SharedLoadTable {
+  static constexpr std::size_t kLoads = 8;
+  std::mutex lock;
+  std::vector<SharedLoad> loads;  // oldest first
+  // The work records of the contexts whose rows are their own.
+  std::unordered_set<const UiWork*> own_rows;
+};
+
+LibraryOwned<SharedLoadTable> shared_loads;
+// Set when a context could not be noted as having rows of its own.
+std::atomic<bool> sharing_off{false};
+
+// Whether the context's rows load as the template's rows do; under the table's lock.
+bool HasTemplateRows(const SharedLoadTable& table, const DriverContext* context) {
+  const DriverContext* t = ModelGetTemplate();
+  return t && t->items && context->items->count == t->items->count && !table.own_rows.contains(context->work);
+}
+
+bool SameLoad(const SharedLoad& load, const std::u16string_view printer, int area, bool uses_ini) {
+  return load.area == area && load.uses_ini == uses_ini && load.printer == printer;
+}
+
+// The reads another context made under `stamp`, or null.
+std::shared_ptr<const std::vector<StoredLoadRecord::Read>> FindSharedLoad(DriverContext* context, int area,
+                                                                          bool uses_ini, const SettingsStamp& stamp) {
+  SharedLoadTable* table = shared_loads.Peek();
+  if (!table || sharing_off.load(std::memory_order_acquire)) return nullptr;
+  const std::u16string_view printer = ContextGetPrinterName(context);
+  std::lock_guard hold(table->lock);
+  if (!HasTemplateRows(*table, context)) return nullptr;
+  for (const SharedLoad& load : table->loads)
+    if (SameLoad(load, printer, area, uses_ini) && load.stamp == stamp) return load.reads;
+  return nullptr;
+}
+
+void ShareLoad(DriverContext* context, const StoredLoadRecord& record) {
+  if (sharing_off.load(std::memory_order_acquire)) return;
+  SharedLoadTable* table = shared_loads.Get();
+  if (!table) return;
+  try {
+    SharedLoad made{std::u16string(ContextGetPrinterName(context)), record.area, record.uses_ini, record.stamp,
+                    record.reads};
+    std::lock_guard hold(table->lock);
+    if (!HasTemplateRows(*table, context)) return;
+    std::erase_if(table->loads, [&](const SharedLoad& load) {
+      return SameLoad(load, made.printer, made.area, made.uses_ini);
+    });
+    if (table->loads.size() == SharedLoadTable::kLoads) table->loads.erase(table->loads.begin());
+    table->loads.push_back(std::move(made));
+  } catch (const std::bad_alloc&) {
+    // Not shared: another context reads the stores itself.
+  }
+}
+
+}  // namespace
+
+void SharedLoadsExcludeContext(const DriverContext* context) {
+  SharedLoadTable* table = shared_loads.Get();
+  bool noted = false;
+  if (table) {
+    std::lock_guard hold(table->lock);
+    try {
+      table->own_rows.insert(context->work);
+      noted = true;
+    } catch (const std::bad_alloc&) {
+      table->loads.clear();
+    }
+  }
+  // Unnoted, the context could take or give a load read under rows it no longer has: the process
+  // shares none from then on.
+  if (!noted) sharing_off.store(true, std::memory_order_release);
+}
+
+void SharedLoadsForgetContext(const DriverContext* context) {
+  SharedLoadTable* table = shared_loads.Peek();
+  if (!table || !context) return;
+  std::lock_guard hold(table->lock);
+  table->own_rows.erase(context->work);
+}
+
+void SharedLoadsFreeAll() { shared_loads.Free(); }
+
 int PrnDataReloadSection(HANDLE printer, DriverContext* context, int area) {
   if (!context || !context->work || !context->items || !context->items->rows) return 1;
   // The stamp is taken before the stores are read, so a write that meets the load is seen as a
   // change by the next one. The load reads the settings INI and printer data, not the shared
   // bidirectional INI.
   SettingsStamp now = SettingsStampTake(context, StampFiles::kSettingsOnly);
+  const bool uses_ini = UsesSettingsIni(context);
   const StoredLoadRecord* kept = context->work->stored_load;
   if (kept && kept->replayable && kept->stamp == now && kept->items == context->items && kept->area == area &&
-      kept->uses_ini == UsesSettingsIni(context)) {
+      kept->uses_ini == uses_ini) {
     ReplayLoad(context, *kept);
     FinishLoad(printer, context, area, 0, 0);
     return 1;
@@ -397,9 +507,24 @@ int PrnDataReloadSection(HANDLE printer, DriverContext* context, int area) {
   record->stamp = now;
   record->items = context->items;
   record->area = area;
+  if ((record->reads = FindSharedLoad(context, area, uses_ini, now))) {
+    record->uses_ini = uses_ini;
+    context->work->stored_load = record;
+    ReplayLoad(context, *record);
+    FinishLoad(printer, context, area, 0, 0);
+    return 1;
+  }
   const int loaded = LoadItems(printer, context, area, 0, nullptr, record);
   if (record->replayable) {
+    try {
+      record->reads = std::make_shared<const std::vector<StoredLoadRecord::Read>>(std::move(record->reading));
+    } catch (const std::bad_alloc&) {
+      record->replayable = false;
+    }
+  }
+  if (record->replayable) {
     context->work->stored_load = record;
+    ShareLoad(context, *record);
   } else {
     delete record;
   }
@@ -480,6 +605,7 @@ int PrnDataSaveItems(HANDLE printer, DriverContext* context, int area, std::uint
     const std::uint32_t plain = flags & ~kSaveForced;
     if (plain == kSaveAlternate) {
       ContextOpenMemo::ItemStorageChanged(context);
+      SharedLoadsExcludeContext(context);
       PrnDataForgetLoad(context);
     }
     const IniPath ini(context);
