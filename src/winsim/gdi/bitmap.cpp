@@ -173,6 +173,7 @@ WINSIM_API int WINAPI GetObjectW(HANDLE h, int c, LPVOID pv) {
       LOGBRUSH brush{object->brush.style, object->brush.color, object->brush.hatch};
       return answer(brush);
     }
+    case OBJ_PAL: return answer(static_cast<WORD>(object->palette.size()));
     case OBJ_BITMAP: {
       SURFOBJ* so = object->bitmap->so();
       const WORD bits = static_cast<WORD>(winsim::ddi::BitsPerPixel(so->iBitmapFormat));

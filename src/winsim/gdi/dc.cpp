@@ -38,6 +38,7 @@ DeviceContext::DeviceContext(std::unique_ptr<DcDevice> device) : device_(std::mo
   state.pen = GetStockObject(BLACK_PEN);
   state.brush = GetStockObject(WHITE_BRUSH);
   state.font = GetStockObject(DEVICE_DEFAULT_FONT);
+  state.palette = GetStockObject(DEFAULT_PALETTE);
 }
 
 std::shared_ptr<GdiObject> DeviceContext::Selected(DWORD type) const {
@@ -73,7 +74,7 @@ bool ObjectSelected(HGDIOBJ handle) {
   for (auto& weak : all)
     if (auto dc = weak.lock())
       if (dc->state.pen == handle || dc->state.brush == handle || dc->state.font == handle ||
-          dc->state.bitmap == handle)
+          dc->state.bitmap == handle || dc->state.palette == handle)
         return true;
   return false;
 }
@@ -149,6 +150,7 @@ WINSIM_API HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type) {
     case OBJ_BRUSH: return dc->state.brush;
     case OBJ_FONT: return dc->state.font;
     case OBJ_BITMAP: return dc->state.bitmap;
+    case OBJ_PAL: return dc->state.palette;
     default: return nullptr;
   }
 }

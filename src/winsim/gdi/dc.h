@@ -58,6 +58,7 @@ struct DcState {
   HGDIOBJ brush = nullptr;
   HGDIOBJ font = nullptr;
   HGDIOBJ bitmap = nullptr;  // a memory DC's selected bitmap
+  HGDIOBJ palette = nullptr;
   COLORREF text_color = RGB(0, 0, 0);
   COLORREF bk_color = RGB(255, 255, 255);
   int bk_mode = OPAQUE;

@@ -41,6 +41,7 @@ HGDIOBJ Stock(int index) {
         o.font.lfWeight = FW_NORMAL;
         std::memcpy(o.font.lfFaceName, u"DejaVu Sans", sizeof(u"DejaVu Sans"));
       });
+    s[DEFAULT_PALETTE] = MakeStock(OBJ_PAL, [](GdiObject& o) { o.palette = DefaultPaletteEntries(); });
     return s;
   }();
   return index >= 0 && static_cast<size_t>(index) < stock.size() ? stock[static_cast<size_t>(index)] : nullptr;

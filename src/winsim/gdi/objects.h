@@ -8,6 +8,7 @@
 #include "ddi/brush.h"
 #include "ddi/region.h"
 #include "winsim/gdi.h"
+#include "winsim/palette.h"
 
 namespace winsim::gdi {
 
@@ -24,17 +25,20 @@ struct LogicalPen {
 };
 
 struct GdiObject {
-  DWORD type = 0;  // OBJ_PEN, OBJ_BRUSH, OBJ_FONT, OBJ_REGION, OBJ_BITMAP
+  DWORD type = 0;  // OBJ_PEN, OBJ_BRUSH, OBJ_FONT, OBJ_REGION, OBJ_BITMAP, OBJ_PAL
   bool stock = false;
   LogicalPen pen;
   ddi::LogicalBrush brush;
   LOGFONTW font{};
   ddi::Region region;
   std::shared_ptr<BitmapSurface> bitmap;
+  std::vector<PALETTEENTRY> palette;
 };
 
 WINSIM_API std::shared_ptr<GdiObject> FindObject(HGDIOBJ handle, DWORD type = 0);
 WINSIM_API HGDIOBJ InsertObject(std::shared_ptr<GdiObject> object);
+// The stock default palette's entries: the 20 static colours of the system palette.
+std::vector<PALETTEENTRY> DefaultPaletteEntries();
 // A brush of one colour that DeleteObject leaves alone, as the system colour brushes are.
 WINSIM_API HBRUSH MakeStockBrush(COLORREF color);
 

@@ -4,6 +4,8 @@
 #include "gdi/dc.h"
 #include "gdi/printer_device.h"
 #include "winsim/errors.h"
+#include "winsim/text.h"
+#include "winsim/window.h"
 
 namespace winsim::gdi {
 namespace {
@@ -20,9 +22,11 @@ PrinterDevice* PrinterOf(HDC hdc) {
 
 using namespace winsim::gdi;
 
-WINSIM_API HDC WINAPI CreateDCW(LPCWSTR, LPCWSTR pwszDevice, LPCWSTR, const DEVMODEW* pdm) {
-  // Only printers have DCs here; the display has none.
-  if (!pwszDevice || !*pwszDevice) {
+WINSIM_API HDC WINAPI CreateDCW(LPCWSTR pwszDriver, LPCWSTR pwszDevice, LPCWSTR, const DEVMODEW* pdm) {
+  // The display driver with no device names the whole screen: its DC is the screen's.
+  const bool no_device = !pwszDevice || !*pwszDevice;
+  if (no_device && pwszDriver && lstrcmpiW(pwszDriver, u"DISPLAY") == 0) return GetDC(nullptr);
+  if (no_device) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }

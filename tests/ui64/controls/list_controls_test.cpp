@@ -210,10 +210,7 @@ TEST_F(ListControls, ACheckListTogglesTheItemOfItsSelectedEntryUnlessDisabled) {
 // A check-list entry shows its box from the common resource library: ticked while its item is
 // set, grey while the list is disabled.
 TEST_F(ListControls, ACheckListEntryShowsTheBoxOfItsItemsState) {
-  const std::filesystem::path system = machine_.root() / "drive" / "c" / "Windows" / "System32";
-  std::filesystem::create_directories(system);
-  ASSERT_TRUE(CopyBuiltLibrary("ZEMAC2XX.DLL", system));
-  context_->common_library = LoadLibraryW(u"C:\\Windows\\System32\\ZEMAC2XX.DLL");
+  context_->common_library = LoadBuiltLibrary("ZEMAC2XX.DLL");
   ASSERT_NE(context_->common_library, nullptr);
   UiPage* page = PageFind(context_, kLayoutPage);
   UiControl* control = ControlFindOnPage(page, kDuplexType);

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
+#include "../../built_library.h"
 #include "../../common/model/image_context_fixture.h"
 #include "../page_windows.h"
 #include "winsim/user_script.h"
@@ -30,6 +34,15 @@ class PageTest : public ImageContextTest {
     BuildPageWindows(context_, page_, as_dialog);
   }
   UiControl* Control(int id) { return ui::ControlFindOnPage(page_, id); }
+  // A resource library of the build, copied into the system folder and loaded; null when it
+  // cannot be. The context takes it as its language or common library.
+  HMODULE LoadBuiltLibrary(const char* file) {
+    const std::filesystem::path system = machine_.root() / "drive" / "c" / "Windows" / "System32";
+    std::filesystem::create_directories(system);
+    if (!CopyBuiltLibrary(file, system)) return nullptr;
+    const std::string path = std::string("C:\\Windows\\System32\\") + file;
+    return LoadLibraryW(std::u16string(path.begin(), path.end()).c_str());
+  }
 
   UiPage* page_ = nullptr;
 };

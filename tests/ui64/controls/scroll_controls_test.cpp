@@ -2,7 +2,8 @@
 // arrow, the arrow and page keys, Home and End, and a drag of a trackbar's thumb. Each case
 // checks the stored value and that the page shows it again; the limits of the range hold, Home
 // and End move a bar by one, a slider's page step comes from its block only when the block
-// names a picture, and a slider whose range is empty paints nothing over the bar.
+// names a picture, a slider whose range is empty paints nothing over the bar, and a slider's
+// track shows its whole picture.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -216,6 +217,43 @@ TEST_F(ScrollControls, ASliderWithAnEmptyRangePaintsNothing) {
   ControlPaintSlider(context_, page_, slider, 0);
   EXPECT_NE(GetPixel(dc, 2, box.bottom / 2), marker) << "the minus button is drawn";
   ReleaseDC(slider->window, dc);
+}
+
+// The track picture (a ramp from dark to light) is fitted into the track, so the whole ramp shows
+// whatever the slider's length: the track's right end is the ramp's light end.
+TEST_F(ScrollControls, ASlidersTrackShowsItsWholePicture) {
+  // The track pictures come from the language library.
+  context_->language_library = LoadBuiltLibrary("ZEMA32us.DLL");
+  ASSERT_NE(context_->language_library, nullptr);
+  static const std::uint16_t kSliderBlock[] = {3, 1, 10, 6162};
+  Build(kBalancePage, kBrightnessBar, 84, kSliderBlock);
+  UiControl* slider = Control(kBrightnessBar);
+  HWND bar = slider->window;
+  SendMessageW(bar, SBM_SETRANGE, 0, 100);
+  SetValue(kBrightnessBar, 0);  // the thumb stands at the track's left end
+  ShowWindow(page_->window, SW_SHOW);
+  ShowWindow(bar, SW_SHOW);
+  struct Case {
+    const char* what;
+    int width;
+  } cases[] = {{"a short slider", 60}, {"the page's slider", Client(kBrightnessBar).right}, {"a long one", 300}};
+  const int arrow = ControlArrowWidth();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RECT r{};
+    GetWindowRect(bar, &r);
+    MapWindowPoints(nullptr, page_->window, reinterpret_cast<POINT*>(&r), 2);
+    MoveWindow(bar, r.left, r.top, c.width, r.bottom - r.top, FALSE);
+    InvalidateRect(bar, nullptr, TRUE);
+    SendMessageW(bar, WM_PAINT, 0, 0);
+    const RECT box = Client(kBrightnessBar);
+    HDC dc = GetDC(bar);
+    const COLORREF light = GetPixel(dc, box.right - arrow - 1, box.bottom / 2);
+    const COLORREF middle = GetPixel(dc, (2 * arrow + box.right - arrow) / 2, box.bottom / 2);  // right of the thumb
+    ReleaseDC(bar, dc);
+    EXPECT_GE(GetRValue(light), 0xE8) << std::hex << light;
+    EXPECT_LT(GetRValue(middle), GetRValue(light)) << std::hex << middle;
+  }
 }
 
 }  // namespace

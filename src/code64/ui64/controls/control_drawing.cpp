@@ -4,11 +4,11 @@
 #include "context/driver_context.h"
 #include "controls/control_kinds.h"
 #include "pages/picture_drawing.h"
+#include "pages/picture_palette.h"
+#include "pages/picture_resources.h"
 
 namespace zema::ui {
 namespace {
-
-constexpr int kPaletteBits = 8;  // a display of 256 colours or fewer draws no track picture
 
 void Fill(HDC dc, const RECT& box, COLORREF colour) {
   HBRUSH brush = CreateSolidBrush(colour);
@@ -58,6 +58,25 @@ SliderParts Layout(const RECT& client, int position, int minimum, int span) {
   return parts;
 }
 
+// The track picture drawn at its own size and then fitted into the track, so the whole picture
+// shows however long the bar is.
+void DrawTrack(DriverContext* context, HDC dc, const RECT& track, unsigned picture) {
+  std::size_t size = 0;
+  const std::uint8_t* dib = ResBitmapBytes(context, picture, &size);
+  const SIZE natural = ResDibSize(dib, size);
+  if (natural.cx <= 0 || natural.cy <= 0) return;
+  HDC memory = CreateCompatibleDC(dc);
+  HBITMAP bitmap = memory ? CreateCompatibleBitmap(dc, natural.cx, natural.cy) : nullptr;
+  HGDIOBJ old = bitmap ? SelectObject(memory, bitmap) : nullptr;
+  // The bar's own colours: neutral preview adjustments leave every colour as it is.
+  if (old && ResDrawDibNaturalSize(memory, dib, size, PreviewAdjust{}, false).cx > 0)
+    StretchBlt(dc, track.left, track.top, track.right - track.left, track.bottom - track.top, memory, 0, 0, natural.cx,
+               natural.cy, SRCCOPY);
+  if (old) SelectObject(memory, old);
+  if (bitmap) DeleteObject(bitmap);
+  if (memory) DeleteDC(memory);
+}
+
 }  // namespace
 
 int ControlArrowWidth() { return GetSystemMetrics(SM_CXHSCROLL); }
@@ -100,9 +119,9 @@ void ControlDrawButtonFace(HDC dc, const RECT& box, bool pressed, bool focus, co
   }
 }
 
-void ControlPaintSlider(DriverContext* context, UiPage* page, UiControl* control, int reversed) {
+void ControlPaintSlider(DriverContext* context, UiPage* page, UiControl* control, int reversed, HDC paint_dc) {
   if (!control->window) return;
-  HDC dc = GetDC(control->window);
+  HDC dc = paint_dc ? paint_dc : GetDC(control->window);
   if (!dc) return;
   RECT client{};
   GetClientRect(control->window, &client);
@@ -113,13 +132,8 @@ void ControlPaintSlider(DriverContext* context, UiPage* page, UiControl* control
   if (span != 0 && client.right - client.left > 3 * ControlArrowWidth()) {
     const SliderParts parts = Layout(client, position, minimum, span);
     const std::uint16_t* block = ControlGetParams(control, 3);
-    if (block && block[3] && GetDeviceCaps(dc, BITSPIXEL) > kPaletteBits) {
-      const int saved = SaveDC(dc);
-      IntersectClipRect(dc, parts.track.left, parts.track.top, parts.track.right, parts.track.bottom);
-      ResDrawResourcePicture(context, dc, parts.track.left, parts.track.top, block[3], kPicturePlain,
-                             GetSysColor(COLOR_BTNFACE));
-      RestoreDC(dc, saved);
-    }
+    // A palette display would show the picture in the colours of whatever palette is realised.
+    if (block && block[3] && !ResPaletteNeeded()) DrawTrack(context, dc, parts.track, block[3]);
     const COLORREF sign = GetSysColor(COLOR_MENUTEXT);
     ControlDrawButtonFace(dc, parts.left, false, false, nullptr, false);
     ControlDrawButtonFace(dc, parts.right, false, false, nullptr, false);
@@ -128,7 +142,7 @@ void ControlPaintSlider(DriverContext* context, UiPage* page, UiControl* control
     ControlDrawButtonFace(dc, parts.thumb, true, GetFocus() == control->window, nullptr, false);
   }
   (void)page;
-  ReleaseDC(control->window, dc);
+  if (!paint_dc) ReleaseDC(control->window, dc);
 }
 
 HWND ControlPressSliderArrow(DriverContext* context, UiPage* page, UiControl* control, LPARAM lparam) {

@@ -18,8 +18,10 @@ void ControlDrawButtonFace(HDC dc, const RECT& box, bool pressed, bool focus, co
 // Whether a feature module says the slider runs backwards (module event 58).
 bool ControlSliderReversed(DriverContext* context, const UiControl* control);
 
-// Paints a slider over the system's drawing; a slider whose range is empty paints nothing.
-void ControlPaintSlider(DriverContext* context, UiPage* page, UiControl* control, int reversed);
+// Paints a slider over the system's drawing: its buttons, its thumb and, on a display that needs
+// no palette, its track picture fitted into the track. `dc` is the DC to draw on (null: the
+// window's own). A slider whose range is empty paints nothing.
+void ControlPaintSlider(DriverContext* context, UiPage* page, UiControl* control, int reversed, HDC dc = nullptr);
 
 // A press at `lparam` on a slider: on one of its buttons a pressed copy of that button is shown
 // over it, which the caller destroys when the press ends; null for a press elsewhere.

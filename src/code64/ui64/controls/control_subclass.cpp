@@ -3,9 +3,9 @@
 // setting, steps numeric edits with the arrow keys, repeats the step of a step button while it
 // is held, commits a numeric edit when it loses the focus, gives static texts and pictures the
 // mouse (so that they show hints and take clicks), paints picture controls with the pictures of
-// their settings, shows the hand over a picture that a click changes, and turns that click into
-// a value change of the control the picture or label is linked to. Everything else goes to the
-// window's own procedure.
+// their settings and sliders with the driver's own parts, shows the hand over a picture that a
+// click changes, and turns that click into a value change of the control the picture or label is
+// linked to. Everything else goes to the window's own procedure.
 #include "context/driver_context.h"
 #include "controls/control_drawing.h"
 #include "controls/control_kinds.h"
@@ -298,9 +298,9 @@ void OfferHint(DriverContext* context, UiPage* page, UiControl* control, LPARAM 
   PageUpdateHint(context, control, page->window, at.x, at.y);
 }
 
-// Dialog controls do not clip their siblings: a window above the picture that overlaps it keeps
-// its pixels, so the picture's paint leaves its part out. A window that covers the whole picture
-// (the group frame round it) is no such cover, and a hidden one covers nothing.
+// Dialog controls do not clip their siblings: a window above a picture or slider that overlaps
+// it keeps its pixels, so the control's paint leaves its part out. A window that covers the whole
+// control (the group frame round it) is no such cover, and a hidden one covers nothing.
 void ExcludeSiblingsAbove(HWND window, HDC dc) {
   RECT mine{};
   GetWindowRect(window, &mine);
@@ -417,10 +417,16 @@ LRESULT CALLBACK ControlSubclassProc(HWND window, UINT message, WPARAM wparam, L
         return answer;
       }
       if (control->type == kSlider) {
-        // The system draws the bar first; the driver's buttons, thumb and track go over it.
-        const LRESULT answer = Pass(control, window, message, wparam, lparam);
-        ControlPaintSlider(context, page, control, ControlSliderReversed(context, control) ? 1 : 0);
-        return answer;
+        // The driver draws the whole slider (buttons, track picture, thumb); like a picture it
+        // leaves out the windows above it that overlap it.
+        PAINTSTRUCT paint{};
+        HDC dc = BeginPaint(window, &paint);
+        if (dc) {
+          ExcludeSiblingsAbove(window, dc);
+          ControlPaintSlider(context, page, control, ControlSliderReversed(context, control) ? 1 : 0, dc);
+        }
+        EndPaint(window, &paint);
+        return 0;
       }
       break;
     case WM_LBUTTONDOWN:

@@ -100,6 +100,12 @@ COLORREF ResPictureKey(const std::uint8_t* dib, std::size_t size) {
   return Entry(palette, dib[layout.bits_at + 1] >> 4);
 }
 
+SIZE ResDibSize(const std::uint8_t* dib, std::size_t size) {
+  Dib layout;
+  if (!ReadDib(dib, size, &layout)) return {};
+  return {layout.width, layout.height < 0 ? -layout.height : layout.height};
+}
+
 int ResDrawDib(HDC dc, int x, int y, const std::uint8_t* dib, std::size_t size, std::uint32_t flags,
                COLORREF background) {
   Dib layout;
@@ -120,13 +126,23 @@ int ResDrawDib(HDC dc, int x, int y, const std::uint8_t* dib, std::size_t size, 
   return Blit(dc, x, y, layout, picture.data(), SRCCOPY);
 }
 
-SIZE ResDrawDibNaturalSize(HDC dc, const std::uint8_t* dib, std::size_t size, const PreviewAdjust& adjust, bool grey) {
+SIZE ResDrawDibNaturalSize(HDC dc, const std::uint8_t* dib, std::size_t size, const PreviewAdjust& adjust, bool grey,
+                           PicturePalette* palette) {
   Dib layout;
   if (!dc || !ReadDib(dib, size, &layout)) return {};
+  PicturePalette& shared = palette ? *palette : ResProcessPalette();
   std::vector<std::uint8_t> copy(dib, dib + size);
-  std::uint8_t* palette = copy.data() + kInfoHeader;
-  for (std::size_t i = 0; i < layout.colors; ++i) SetEntry(palette, i, ResAdjustPreviewColor(adjust, Entry(palette, i), grey));
-  if (!Blit(dc, 0, 0, layout, copy.data(), SRCCOPY)) return {};
+  std::uint8_t* colours = copy.data() + kInfoHeader;
+  for (std::size_t i = 0; i < layout.colors; ++i) {
+    const COLORREF shown = ResAdjustPreviewColor(adjust, Entry(colours, i), grey);
+    SetEntry(colours, i, shown);
+    shared.Use(dc, static_cast<int>(i), shown);
+  }
+  // A palette display shows the preview's colours only through the palette realised in the DC.
+  HPALETTE before = shared.Use(dc, -1, 0);
+  const bool drawn = Blit(dc, 0, 0, layout, copy.data(), SRCCOPY);
+  if (before) DeleteObject(SelectPalette(dc, before, FALSE));
+  if (!drawn) return {};
   return {layout.width, layout.height < 0 ? -layout.height : layout.height};
 }
 

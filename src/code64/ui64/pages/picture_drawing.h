@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "controls/ui_records.h"
+#include "pages/picture_palette.h"
 #include "pages/picture_resources.h"
 
 namespace zema::ui {
@@ -30,14 +31,20 @@ void ResAnchorPicture(std::uint32_t flags, int width, int height, int* x, int* y
 // the start of its bits' last row; else kPictureKey.
 COLORREF ResPictureKey(const std::uint8_t* dib, std::size_t size);
 
+// Width and height of a packed DIB; 0 × 0 for bytes that are none.
+SIZE ResDibSize(const std::uint8_t* dib, std::size_t size);
+
 // Draws a packed DIB at the anchor x, y of `dc`; 1 when drawn, 0 for a DIB that is not one.
 int ResDrawDib(HDC dc, int x, int y, const std::uint8_t* dib, std::size_t size, std::uint32_t flags,
                COLORREF background);
 
 // Draws a packed DIB at its own size from the origin of `dc`, each palette colour as `adjust`
 // shows it (`grey`: a monochrome device); a picture of more than 8 bits per pixel keeps its
-// colours. The size drawn, 0 × 0 for a DIB that is not one.
-SIZE ResDrawDibNaturalSize(HDC dc, const std::uint8_t* dib, std::size_t size, const PreviewAdjust& adjust, bool grey);
+// colours. On a display that needs a palette the colours go into `palette` (null: the
+// process's), which is realised in `dc` for the drawing and taken out again after it. The size
+// drawn, 0 × 0 for a DIB that is not one.
+SIZE ResDrawDibNaturalSize(HDC dc, const std::uint8_t* dib, std::size_t size, const PreviewAdjust& adjust, bool grey,
+                           PicturePalette* palette = nullptr);
 
 // The bitmap `id` of the resource libraries drawn as ResDrawDib draws; 0 when no library holds it.
 int ResDrawResourcePicture(DriverContext* context, HDC dc, int x, int y, unsigned id, std::uint32_t flags,

@@ -22,20 +22,6 @@ const PicturePartRow* ResPicturePartOf(unsigned picture_id) {
   return nullptr;
 }
 
-namespace {
-
-// Width and height of a packed DIB's header; 0 × 0 for bytes that are none.
-SIZE DibSize(const std::uint8_t* dib, std::size_t size) {
-  if (!dib || size < 16) return {};
-  auto i32 = [dib](int at) {
-    return static_cast<std::int32_t>(dib[at] | dib[at + 1] << 8 | dib[at + 2] << 16 | static_cast<std::uint32_t>(dib[at + 3]) << 24);
-  };
-  const std::int32_t height = i32(8);
-  return {i32(4), height < 0 ? -height : height};
-}
-
-}  // namespace
-
 PicturePlacement ResPlacementOf(const PicturePartRow* row, std::uint32_t flags, RECT rectangle, int width, int height,
                                 COLORREF background) {
   PicturePlacement placed;
@@ -90,7 +76,7 @@ int ResPlacePicture(DriverContext* context, UiPage* page, HWND control, HWND win
   } else {
     return 0;
   }
-  const SIZE natural = DibSize(dib, size);
+  const SIZE natural = ResDibSize(dib, size);
   const PicturePlacement placed =
       ResPlacementOf(row, flags, place, natural.cx, natural.cy, context->work->picture_background);
   HDC target = dc ? dc : window ? GetDC(window) : nullptr;

@@ -76,11 +76,6 @@ const std::uint8_t* ResBitmapBytes(DriverContext* context, unsigned id, std::siz
   return bytes;
 }
 
-HBITMAP ResLoadCommonBitmapByName(DriverContext* context, const char16_t* name) {
-  HMODULE library = ResGetCommonModule(context);
-  return library && name ? LoadBitmapW(library, name) : nullptr;
-}
-
 void ResDrawIcon(DriverContext* context, HDC dc, int x, int y, unsigned icon_id) {
   HMODULE library = ResGetLanguageModule(context);
   if (!dc || !library) return;

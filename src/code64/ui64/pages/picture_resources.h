@@ -23,7 +23,6 @@ HBITMAP ResLoadBitmap(DriverContext* context, unsigned id);
 HGLOBAL ResLoadBitmapResource(DriverContext* context, unsigned id, std::size_t* size = nullptr);
 // The bytes of the id's bitmap resource (a packed DIB) and their count; null when none.
 const std::uint8_t* ResBitmapBytes(DriverContext* context, unsigned id, std::size_t* size);
-HBITMAP ResLoadCommonBitmapByName(DriverContext* context, const char16_t* name);
 // The language library's icon at x, y of the DC (of the window's DC at 0, 0); nothing without
 // a DC or library.
 void ResDrawIcon(DriverContext* context, HDC dc, int x, int y, unsigned icon_id);
