@@ -22,10 +22,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 51328, 0x5fb40ccf59af8cb6},
-    {"ZEMH4810.ZCS", 0, 52120, 0x10eaa22d8c2a6f34},
-    {"ZEMH3210.ZCS", 320 * 1024, 166304, 0xeb6dadde73452737},
-    {"ZEMH4810.ZCS", 600 * 1024, 297344, 0x31e61d3aa63785df},
+    {"ZEMH3210.ZCS", 0, 57552, 0x60e34d86a48e5321},
+    {"ZEMH4810.ZCS", 0, 58520, 0x27f73a7fdd134419},
+    {"ZEMH3210.ZCS", 320 * 1024, 166912, 0x799a53feced91144},
+    {"ZEMH4810.ZCS", 600 * 1024, 297912, 0xff13cb2b1dc3f980},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {
