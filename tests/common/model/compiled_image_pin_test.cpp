@@ -22,10 +22,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 57552, 0x60e34d86a48e5321},
-    {"ZEMH4810.ZCS", 0, 58520, 0x27f73a7fdd134419},
-    {"ZEMH3210.ZCS", 320 * 1024, 166912, 0x799a53feced91144},
-    {"ZEMH4810.ZCS", 600 * 1024, 297912, 0xff13cb2b1dc3f980},
+    {"ZEMH3210.ZCS", 0, 57888, 0xd57bfb6d896872e8},
+    {"ZEMH4810.ZCS", 0, 58856, 0x5618fd70e4545a22},
+    {"ZEMH3210.ZCS", 320 * 1024, 166816, 0xcd92b2f14d719c02},
+    {"ZEMH4810.ZCS", 600 * 1024, 297816, 0xd476c1c6caf218be},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

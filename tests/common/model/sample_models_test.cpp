@@ -93,6 +93,8 @@ class SampleModelsTest : public testing::ModelParseTest {
     "ZPD_IDC_OTHERS_BUTTON_SAVE 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_OTHERS_BUTTON_RESTORE 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_EDIT_BUTTON_ILLEGALCOPY_PROTECT 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_STAMP_IMAGE_BUTTON_REFERENCE 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_OVERLAY_BUTTON_REFERENCE 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_INIT_BUTTON_EXTENSIONS 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_INIT_BUTTON_AUTHENTICATION 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_INIT_BUTTON_ROTATION 0 type 1 options 0 default 0\n" \
@@ -243,7 +245,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 41, slot papers 32, judges 99, item rows 72, actions 62, transacts 50, alert actions 3, alerts 4, rules 87, command strings 19, groups 5, device fonts 5, cartridges 1"},
+    "page values 41, slot papers 32, judges 99, item rows 72, actions 64, transacts 52, alert actions 3, alerts 4, rules 89, command strings 19, groups 5, device fonts 5, cartridges 1"},
     {"ZEMH4810",
     "ZPD_OptionDuplex 10014 type 4\n"
     "ZPD_OptionUpperBin 10056 type 4\n"
@@ -312,7 +314,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 45, slot papers 36, judges 103, item rows 76, actions 62, transacts 50, alert actions 3, alerts 4, rules 86, command strings 19, groups 5, device fonts 5, cartridges 2"},
+    "page values 45, slot papers 36, judges 103, item rows 76, actions 64, transacts 52, alert actions 3, alerts 4, rules 88, command strings 19, groups 5, device fonts 5, cartridges 2"},
 };
 
 TEST_F(SampleModelsTest, EachModelParsesWithoutADroppedStatement) {

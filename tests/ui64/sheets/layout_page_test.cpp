@@ -4,10 +4,14 @@
 // Basic page and follow a change made there.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "../sheet_script.h"
+#include "winsim/commdlg.h"
 #include "winsim/user_script.h"
 #include "winsim/win32.h"
 
@@ -152,6 +156,87 @@ TEST_F(LayoutPage, WatermarkButtonsOpenTheirDialogs) {
       EXPECT_EQ(name, c.name);
       EXPECT_FALSE(before.empty());
       EXPECT_EQ(after, before) << "a cancelled dialog changes no entry";
+    }
+  }
+}
+
+// A bitmap file of one pixel, and one whose info header is of a kind the driver does not read.
+std::vector<char> Bitmap(std::uint32_t info_size) {
+  std::vector<char> out(14 + 40 + 4, 0);
+  auto put = [&](size_t at, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  out[0] = 'B';
+  out[1] = 'M';
+  put(2, static_cast<std::uint32_t>(out.size()), 4);
+  put(10, 54, 4);
+  put(14, info_size, 4);
+  put(18, 1, 4);   // width
+  put(22, 1, 4);   // height
+  put(26, 1, 2);   // planes
+  put(28, 24, 2);  // bits per pixel
+  return out;
+}
+
+// Browse in the picture and overlay watermark dialogs picks the entry's file through the file
+// dialog: a file that passes its check fills the file field, a bitmap the driver cannot read is
+// refused with its message, and a cancelled browse changes nothing.
+TEST_F(LayoutPage, BrowseFillsTheWatermarkFileFieldWithACheckedFile) {
+  constexpr int kNewPicture = 2092, kNewOverlay = 2407;
+  const std::filesystem::path folder = machine_.root() / "drive/c/Users/Public";
+  std::filesystem::create_directories(folder);
+  auto write = [&](const char* name, const std::vector<char>& bytes) {
+    std::ofstream(folder / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  };
+  write("mark.bmp", Bitmap(40));
+  write("old.bmp", Bitmap(12));
+  write("form.zpo", {'z', 'p', 'o'});
+  const struct Case {
+    int button;       // the New button that opens the dialog
+    int browse;       // the dialog's Browse button
+    int file_field;
+    const char16_t* picked;  // nullptr: the file dialog is cancelled
+    const char16_t* field_after;
+    bool refused;     // a message box says why
+  } cases[] = {
+      {kNewPicture, 3811, 2341, u"C:\\Users\\Public\\mark.bmp", u"C:\\Users\\Public\\mark.bmp", false},
+      {kNewPicture, 3811, 2341, u"C:\\Users\\Public\\old.bmp", u"", true},
+      {kNewPicture, 3811, 2341, nullptr, u"", false},
+      {kNewOverlay, 3933, 2586, u"C:\\Users\\Public\\form.zpo", u"C:\\Users\\Public\\form.zpo", false},
+      {kNewOverlay, 3933, 2586, nullptr, u"", false},
+  };
+  for (const SamplePrinter& p : Printers()) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(p.name, p.name + 16) + " " + (c.picked ? std::string(c.picked, c.picked + 22) : "cancelled"));
+      bool browsed = false;
+      std::u16string field = u"?";
+      size_t boxes = 0;
+      Buffer out;
+      Run(p.handle, p.name, {ui::Call([&](HWND sheet) {
+            ASSERT_TRUE(ShowPageWith(sheet, c.button));
+            HWND page = CurrentPage(sheet);
+            winsim::testing::QueueUiActions({ui::Call([&](HWND dialog) {
+              const size_t before = winsim::testing::MessageBoxLog().size();
+              std::vector<winsim::testing::UiAction> pick{ui::Call([&](HWND) { browsed = true; })};
+              if (c.picked) {
+                pick.push_back(ui::Type(edt1, c.picked));
+                pick.push_back(ui::Click(IDOK));
+              } else {
+                pick.push_back(ui::Click(IDCANCEL));
+              }
+              winsim::testing::QueueUiActions(std::move(pick));
+              SendMessageW(GetDlgItem(dialog, c.browse), BM_CLICK, 0, 0);
+              boxes = winsim::testing::MessageBoxLog().size() - before;
+              field = TextOf(dialog, c.file_field);
+              winsim::testing::QueueUiActions({ui::Click(IDCANCEL)});
+            })});
+            SendMessageW(GetDlgItem(page, c.button), BM_CLICK, 0, 0);
+            winsim::testing::QueueUiActions({ui::Click(IDCANCEL)});
+          })},
+          out);
+      EXPECT_TRUE(browsed) << "the file dialog opened";
+      EXPECT_EQ(field, c.field_after);
+      EXPECT_EQ(boxes, c.refused ? 1u : 0u);
     }
   }
 }
