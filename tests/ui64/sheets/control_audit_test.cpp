@@ -204,8 +204,6 @@ const std::set<std::string>& KnownGaps() {
       "document/Layout/2092 3810 inert-button",
       "document/Layout/2407 3930 empty-combo",
       "document/Layout/2407 3934 inert-button",
-      "document/Layout/3560 2931 empty-label",
-      "document/Layout/3560 2943 empty-label",
       "document/Layout/3560 2973 inert-button",
       "document/Layout/3560 4046 empty-label",
       "document/Layout/3560 4048 empty-label",
