@@ -43,16 +43,19 @@ inline void PumpMessages() {
   }
 }
 
-inline std::vector<std::u16string> ComboEntries(HWND combo) {
+// The texts of a combo box's or list box's entries, by the box's count and text messages.
+inline std::vector<std::u16string> BoxEntries(HWND box, UINT count_message, UINT text_message) {
   std::vector<std::u16string> out;
-  const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+  const LRESULT count = SendMessageW(box, count_message, 0, 0);
   for (LRESULT i = 0; i < count; ++i) {
     char16_t entry[260] = {};
-    SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(entry));
+    SendMessageW(box, text_message, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(entry));
     out.emplace_back(entry);
   }
   return out;
 }
+inline std::vector<std::u16string> ComboEntries(HWND combo) { return BoxEntries(combo, CB_GETCOUNT, CB_GETLBTEXT); }
+inline std::vector<std::u16string> ListBoxEntries(HWND list) { return BoxEntries(list, LB_GETCOUNT, LB_GETTEXT); }
 
 struct SamplePrinter {
   HANDLE handle;

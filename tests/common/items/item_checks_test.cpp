@@ -312,20 +312,29 @@ TEST_F(FallbackPass, TheNupLayoutCheckReconcilesTheNupKind) {
   struct Case {
     const char* what;
     ItemValue nup_on, kind, layout, upper_bin;
+    ItemValue lock;  // 0 none, 1 the administrator's N-up kind, 2 that lock leaving the kind to the user
     ItemValue kind_after, layout_after;
   } cases[] = {
-      {"a 4-up layout under kind 1 takes kind 2", 1, 1, 37, 1, 2, 37},
-      {"a 2-up layout under kind 4 takes kind 1 and its first layout", 1, 4, 2, 1, 1, 1},
-      {"same kind, layout shown: no change", 1, 1, 2, 1, 1, 2},
-      {"same kind, layout hidden: the kind's first layout", 1, 1, 2, 0, 1, 1},
-      {"a kind outside the known ones: no change", 1, 5, 37, 1, 5, 37},
-      {"N-up off: no change", 0, 1, 37, 1, 1, 37},
+      {"a 4-up layout under kind 1 takes kind 2", 1, 1, 37, 1, 0, 2, 37},
+      {"a 2-up layout under kind 4 takes kind 1 and its first layout", 1, 4, 2, 1, 0, 1, 1},
+      {"same kind, layout shown: no change", 1, 1, 2, 1, 0, 1, 2},
+      {"same kind, layout hidden: the kind's first layout", 1, 1, 2, 0, 0, 1, 1},
+      {"a kind outside the known ones: no change", 1, 5, 37, 1, 0, 5, 37},
+      {"N-up off: no change", 0, 1, 37, 1, 0, 1, 37},
+      // A devmode made before the lock keeps a layout of its old kind: the locked kind stays.
+      {"a 2-up layout under the locked kind 2 takes that kind's first layout", 1, 2, 1, 1, 1, 2, 33},
+      {"a 4-up layout under the locked kind 4 takes that kind's first layout", 1, 4, 37, 1, 1, 4, 97},
+      {"a 4-up layout under the locked kind 1 takes the 2-up first layout", 1, 1, 37, 1, 1, 1, 1},
+      {"a layout of the locked kind: no change", 1, 2, 37, 1, 1, 2, 37},
+      {"the lock leaving the kind to the user: the layout decides", 1, 1, 37, 1, 2, 2, 37},
   };
   for (const auto& c : cases) {
     Set(56, c.nup_on);
     Set(91, c.kind);
     Set(92, c.layout);
     Set(10056, c.upper_bin);
+    Set(item::zdmLock000InfoBitNupKind, c.lock != 0);
+    Set(item::zdmLock000InfoBitNupKindAll, c.lock == 2);
     ItemSetMergeFlags(context_, 0);
     EXPECT_EQ(ItemValidateValue(item::zdmNUPType, static_cast<std::int32_t>(c.layout), context_), kCheckValid)
         << c.what;

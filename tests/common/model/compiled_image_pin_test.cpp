@@ -22,10 +22,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 51328, 0x5fb40ccf59af8cb6},
-    {"ZEMH4810.ZCS", 0, 52120, 0x10eaa22d8c2a6f34},
-    {"ZEMH3210.ZCS", 320 * 1024, 166304, 0xeb6dadde73452737},
-    {"ZEMH4810.ZCS", 600 * 1024, 297344, 0x31e61d3aa63785df},
+    {"ZEMH3210.ZCS", 0, 57888, 0xd57bfb6d896872e8},
+    {"ZEMH4810.ZCS", 0, 58856, 0x5618fd70e4545a22},
+    {"ZEMH3210.ZCS", 320 * 1024, 166816, 0xcd92b2f14d719c02},
+    {"ZEMH4810.ZCS", 600 * 1024, 297816, 0xd476c1c6caf218be},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

@@ -93,6 +93,8 @@ class SampleModelsTest : public testing::ModelParseTest {
     "ZPD_IDC_OTHERS_BUTTON_SAVE 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_OTHERS_BUTTON_RESTORE 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_EDIT_BUTTON_ILLEGALCOPY_PROTECT 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_STAMP_IMAGE_BUTTON_REFERENCE 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_OVERLAY_BUTTON_REFERENCE 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_INIT_BUTTON_EXTENSIONS 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_INIT_BUTTON_AUTHENTICATION 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_INIT_BUTTON_ROTATION 0 type 1 options 0 default 0\n" \
@@ -137,10 +139,14 @@ class SampleModelsTest : public testing::ModelParseTest {
     "ZPD_ContrastLine 997 type 8\n" \
     "ZPD_ContrastImage 998 type 8\n"
 
-// The nodes both sample models give the borders, toner save, emulation, finishing
-// and About controls of the document sheet.
-#define SAMPLE_LAYOUT_NODES \
+// The nodes both sample models give the borders and page order of the Layout page.
+#define SAMPLE_NUP_NODES \
     "ZPD_IDC_EDIT_CHOICE_NUP_LINE 93 type 4\n" \
+    "ZPD_IDC_EDIT_CHOICE_NUP_TYPE 92 type 1 options 27 default 0\n"
+
+// The nodes both sample models give the toner save, emulation, finishing and About controls of
+// the document sheet.
+#define SAMPLE_LAYOUT_NODES \
     "ZPD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MODE 68 type 4\n" \
     "ZPD_IDC_PRINTQUALITY_CHOICE_TONERSAVE 200 type 1 options 2 default 0\n" \
     "ZPD_IDC_OTHERS_CHOICE_EMULATION 201 type 1 options 3 default 0\n" \
@@ -211,6 +217,9 @@ const SampleModel kModels[] = {
     "ZPD_IDC_EDIT_CHOICE_DUPLEX_TYPE 94 type 1 options 3 default 0\n"
     "ZPD_IDC_EDIT_CHOICE_NUP 56 type 4\n"
     "ZPD_IDC_EDIT_CHOICE_NUP_KIND 91 type 1 options 4 default 0\n"
+    SAMPLE_NUP_NODES
+    "ZPD_IDC_EDIT_STATUS_PAPERSIZE 0 type 1 options 10 default 0\n"
+    "ZPD_IDC_EDIT_STATUS_PRINTSIZE 0 type 1 options 11 default 0\n"
     SAMPLE_LAYOUT_NODES
     "ZPD_IDC_PRESET_BUTTON_DEFAULT 0 type 1 options 0 default 0\n"
     "ZPD_IDC_BASIC_CHOICE_SCALE_TYPE 87 type 1 options 2 default 0\n"
@@ -236,7 +245,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 41, slot papers 32, judges 58, item rows 24, actions 54, transacts 42, alert actions 3, alerts 4, rules 84, command strings 19, groups 5, device fonts 5, cartridges 1"},
+    "page values 41, slot papers 32, judges 99, item rows 72, actions 64, transacts 52, alert actions 3, alerts 4, rules 89, command strings 19, groups 5, device fonts 5, cartridges 1"},
     {"ZEMH4810",
     "ZPD_OptionDuplex 10014 type 4\n"
     "ZPD_OptionUpperBin 10056 type 4\n"
@@ -279,6 +288,9 @@ const SampleModel kModels[] = {
     "ZPD_IDC_EDIT_CHOICE_DUPLEX_TYPE 94 type 1 options 3 default 0\n"
     "ZPD_IDC_EDIT_CHOICE_NUP 56 type 4\n"
     "ZPD_IDC_EDIT_CHOICE_NUP_KIND 91 type 1 options 4 default 0\n"
+    SAMPLE_NUP_NODES
+    "ZPD_IDC_EDIT_STATUS_PAPERSIZE 0 type 1 options 11 default 0\n"
+    "ZPD_IDC_EDIT_STATUS_PRINTSIZE 0 type 1 options 12 default 0\n"
     SAMPLE_LAYOUT_NODES
     "ZPD_IDC_PRESET_BUTTON_DEFAULT 0 type 1 options 0 default 0\n"
     "ZPD_IDC_BASIC_CHOICE_SCALE_TYPE 87 type 1 options 2 default 0\n"
@@ -302,7 +314,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 45, slot papers 36, judges 60, item rows 26, actions 54, transacts 42, alert actions 3, alerts 4, rules 83, command strings 19, groups 5, device fonts 5, cartridges 2"},
+    "page values 45, slot papers 36, judges 103, item rows 76, actions 64, transacts 52, alert actions 3, alerts 4, rules 88, command strings 19, groups 5, device fonts 5, cartridges 2"},
 };
 
 TEST_F(SampleModelsTest, EachModelParsesWithoutADroppedStatement) {

@@ -5,6 +5,7 @@
 #include "context/driver_context.h"
 #include "devmode/public_fields.h"
 #include "items/item_access.h"
+#include "items/item_helpers.h"
 #include "model/model_lookup.h"
 #include "model/model_tree.h"
 #include "model/rule_eval.h"
@@ -55,6 +56,20 @@ int SwitchOf(int id) {
   }
 }
 
+// The first layout of an N-up kind for the sheet's orientation; 0 for a kind without layouts.
+std::int32_t FirstNupLayout(int kind, bool portrait) {
+  switch (kind) {
+    case 1: return portrait ? 1 : 3;
+    case 2: return 33;
+    case 3: return 65;
+    case 4: return 97;
+    case 9: return 32769;
+    case 10: return portrait ? 161 : 163;
+    case 11: return portrait ? 129 : 130;
+    default: return 0;
+  }
+}
+
 // The N-up kind follows the layout chosen; a hidden layout of the same kind falls back to the
 // kind's first layout for the orientation.
 void ReconcileNupKind(DriverContext* context, ImageRecord node, std::int32_t layout, std::int32_t option,
@@ -65,6 +80,13 @@ void ReconcileNupKind(DriverContext* context, ImageRecord node, std::int32_t lay
   switch (current) {
     case 1: case 2: case 3: case 4: case 9: case 10: case 11: break;
     default: return;
+  }
+  // A kind the administrator locked is not the layout's to change: a layout of another kind, as
+  // a devmode made before the lock holds, gives way to the locked kind's first layout instead.
+  // The lock that leaves the kind to the user leaves the layout in charge as well.
+  if (kind != current && ItemIsNupKindLocked(context) && !ItemIsNupKindAllLocked(context)) {
+    ItemSetValue(context, item::zdmNUPType, FirstNupLayout(current, portrait));
+    return;
   }
   if (kind != current) {
     if (kind != 0) ItemSetValue(context, item::zdmNUPPOSTKind, kind);

@@ -119,6 +119,13 @@ INT_PTR EditEntry(DriverContext* context, UiPage* page, HWND list, int kind) {
   const bool create = kind != 0;
   UiWork* work = context->work;
   work->sub_dialog_ok = 0;
+  // The dialog edits the selected entry: its items are loaded first, as picking the row loads
+  // them, so a sheet opened on settings that never loaded an entry still opens the entry's own
+  // dialog and OK cannot store other settings over it.
+  if (!create && r >= 0 && r < n) {
+    UserListLoadStamp(context, r);
+    ItemSetUiValue(context, item::zdmWmID, r);
+  }
   const Kind* k = KindOf(create ? kind : static_cast<int>(ItemGetUiValue(context, item::zdmWmKind, nullptr)));
   if (create) {
     ItemSetValue(context, item::wdmWorkFuncValidDefaultStamp, 0);
