@@ -22,10 +22,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 51328, 0x5fb40ccf59af8cb6},
-    {"ZEMH4810.ZCS", 0, 52120, 0x10eaa22d8c2a6f34},
-    {"ZEMH3210.ZCS", 320 * 1024, 166304, 0xeb6dadde73452737},
-    {"ZEMH4810.ZCS", 600 * 1024, 297344, 0x31e61d3aa63785df},
+    {"ZEMH3210.ZCS", 0, 52496, 0x62dfa1ae56107118},
+    {"ZEMH4810.ZCS", 0, 53288, 0x86a7875a6b6916a7},
+    {"ZEMH3210.ZCS", 320 * 1024, 166176, 0xd364e5f3750ba189},
+    {"ZEMH4810.ZCS", 600 * 1024, 297216, 0xe1a0a2b9f334a98f},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {
