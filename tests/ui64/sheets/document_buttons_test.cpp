@@ -28,7 +28,8 @@ class DocumentButtons : public SheetScriptTest {
 
   // Presses `button` in the document sheet of `p`: `inside` sees the dialog the press opened,
   // which is then closed as Escape closes it.
-  Pressed Press(const SamplePrinter& p, int button, const std::function<void(HWND)>& inside = nullptr) {
+  Pressed Press(const SamplePrinter& p, int button, const std::function<void(HWND)>& inside = nullptr,
+                int closing = 0) {
     Pressed pressed;
     Buffer out;
     Run(p.handle, p.name,
@@ -39,7 +40,7 @@ class DocumentButtons : public SheetScriptTest {
             pressed.opened = true;
             PumpMessages();
             if (inside) inside(dialog);
-            winsim::testing::QueueUiActions({ui::Key(VK_ESCAPE)});
+            winsim::testing::QueueUiActions({closing ? ui::Click(closing) : ui::Key(VK_ESCAPE)});
           })});
           const size_t boxes = winsim::testing::MessageBoxLog().size();
           SendMessageW(GetDlgItem(CurrentPage(sheet), button), BM_CLICK, 0, 0);
@@ -102,6 +103,23 @@ TEST_F(DocumentButtons, ManagerRefreshSaysThePrinterCannotBeAsked) {
         shown = winsim::testing::MessageBoxLog().size() - boxes;
       }).opened);
       EXPECT_GE(shown, 1u);
+    }
+  }
+}
+
+// The preset manager closes with its Close button and the settings status with its OK: a person
+// can leave each without the keyboard.
+TEST_F(DocumentButtons, ManagerAndStatusCloseWithTheirOwnButtons) {
+  struct Case {
+    int button;
+    int closing;
+  } cases[] = {{2002, IDCLOSE}, {2037, IDCLOSE}, {2137, IDOK}};
+  for (const SamplePrinter& p : Printers()) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(Narrow(p.name) + " " + std::to_string(c.button));
+      HWND opened = nullptr;
+      EXPECT_TRUE(Press(p, c.button, [&](HWND dialog) { opened = dialog; }, c.closing).opened);
+      EXPECT_FALSE(IsWindow(opened)) << "closed";
     }
   }
 }
