@@ -69,7 +69,8 @@ TEST_F(DocumentButtons, PrintTypeAndSlipSheetButtonsOpenTheirDialogs) {
     for (const Case& c : cases) {
       SCOPED_TRACE(Narrow(p.name) + " " + c.what);
       bool has_control = false;
-      EXPECT_TRUE(Press(p, c.button, [&](HWND dialog) { has_control = GetDlgItem(dialog, c.shown) != nullptr; }).opened);
+      const auto look = [&](HWND dialog) { has_control = GetDlgItem(dialog, c.shown) != nullptr; };
+      EXPECT_TRUE(Press(p, c.button, look).opened);
       EXPECT_TRUE(has_control);
     }
   }

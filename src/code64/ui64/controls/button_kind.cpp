@@ -144,7 +144,8 @@ INT_PTR ControlButtonCommand(DriverContext* context, UiPage* page, UiControl* co
     // The page opens only for a web address of a host; without one the person is told why
     // rather than left with a button that seems to do nothing.
     HWND owner = page ? page->window : nullptr;
-    if (!BidiOpenPrinterWebPage(context, owner)) ResMessageBoxStyled(context, owner, kMsgNoWebPage, MB_ICONINFORMATION, MB_OK);
+    if (!BidiOpenPrinterWebPage(context, owner))
+      ResMessageBoxStyled(context, owner, kMsgNoWebPage, MB_ICONINFORMATION, MB_OK);
     return 1;
   }
   if (ControlNode(context, control) && ControlResolveNode(context, page, control->node) == 0)

@@ -151,7 +151,8 @@ INT_PTR JobTypePageMessage(DriverContext* context, UiPage* page, int control_id,
   const int page_id = page->page_id;
   if (const INT_PTR device = JobTypeDevicePageMessage(context, page, control_id, message, wparam, lparam); device >= 0)
     return device;
-  if (page_id == kVersionPage || page_id == kVersion2Page) return VersionPage(context, page, control_id, message, wparam);
+  if (page_id == kVersionPage || page_id == kVersion2Page)
+    return VersionPage(context, page, control_id, message, wparam);
   if (page_id == kUserCodePage && control_id == IDOK && message == WM_COMMAND && LOWORD(wparam) == IDOK) {
     // The confirmation's template has OK and Cancel: its Cancel is the No that keeps the input open.
     const INT_PTR answer = PageOpenSubDialog(context, 4, kUserCodeConfirmPage, page->window);
