@@ -22,10 +22,17 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
+<<<<<<< HEAD
     {"ZEMH3210.ZCS", 0, 57888, 0xd57bfb6d896872e8},
     {"ZEMH4810.ZCS", 0, 58856, 0x5618fd70e4545a22},
     {"ZEMH3210.ZCS", 320 * 1024, 166816, 0xcd92b2f14d719c02},
     {"ZEMH4810.ZCS", 600 * 1024, 297816, 0xd476c1c6caf218be},
+=======
+    {"ZEMH3210.ZCS", 0, 52496, 0x62dfa1ae56107118},
+    {"ZEMH4810.ZCS", 0, 53288, 0x86a7875a6b6916a7},
+    {"ZEMH3210.ZCS", 320 * 1024, 166176, 0xd364e5f3750ba189},
+    {"ZEMH4810.ZCS", 600 * 1024, 297216, 0xe1a0a2b9f334a98f},
+>>>>>>> wt-buttons
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

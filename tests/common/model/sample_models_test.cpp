@@ -111,7 +111,15 @@ class SampleModelsTest : public testing::ModelParseTest {
     "ZPD_IDC_UTILITY_BUTTON_IMAGEOVERLAY 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_UTILITY_BUTTON_REFRESH_INFO 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_ADVANCED_BUTTON_TTFMOD 0 type 1 options 0 default 0\n" \
-    "ZPD_IDC_ADVANCED_BUTTON_PRINTPOST 0 type 1 options 0 default 0\n"
+    "ZPD_IDC_ADVANCED_BUTTON_PRINTPOST 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_OPTION_CHOICE_PAPERSIZE 1635 type 1 options 8 default 0\n" \
+    "ZPD_IDC_OPTION_CHOICE_PAPERMEDIA 1636 type 1 options 5 default 0\n" \
+    "ZPD_IDC_OPTION_BUTTON_EXTENSIONS 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_OPTION_BUTTON_VERSION 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_PRESET_BUTTON_PRINTTYPE 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_BASIC_BUTTON_PRINT_TYPE 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_PRINTTYPE_CHOICE_SHARED_PRNDATA 609 type 1 options 2 default 0\n" \
+    "ZPD_IDC_FREESIZE_CHOICE_SOURCETRAY 941 type 1 options 3 default 0\n"
 
 // The nodes both sample models give the device sheet's user-code and utility combos.
 #define SAMPLE_DEVICE_NODES \
@@ -245,7 +253,11 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
+<<<<<<< HEAD
     "page values 41, slot papers 32, judges 99, item rows 72, actions 64, transacts 52, alert actions 3, alerts 4, rules 89, command strings 19, groups 5, device fonts 5, cartridges 1"},
+=======
+    "page values 41, slot papers 32, judges 58, item rows 24, actions 55, transacts 43, alert actions 3, alerts 4, rules 88, command strings 19, groups 5, device fonts 5, cartridges 1"},
+>>>>>>> wt-buttons
     {"ZEMH4810",
     "ZPD_OptionDuplex 10014 type 4\n"
     "ZPD_OptionUpperBin 10056 type 4\n"
@@ -314,7 +326,11 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
+<<<<<<< HEAD
     "page values 45, slot papers 36, judges 103, item rows 76, actions 64, transacts 52, alert actions 3, alerts 4, rules 88, command strings 19, groups 5, device fonts 5, cartridges 2"},
+=======
+    "page values 45, slot papers 36, judges 60, item rows 26, actions 55, transacts 43, alert actions 3, alerts 4, rules 87, command strings 19, groups 5, device fonts 5, cartridges 2"},
+>>>>>>> wt-buttons
 };
 
 TEST_F(SampleModelsTest, EachModelParsesWithoutADroppedStatement) {

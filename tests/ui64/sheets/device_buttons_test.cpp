@@ -73,5 +73,49 @@ TEST_F(DeviceButtons, TheOptionPagesMemoryConfirmedWithOkIsWhatTheDevicePageName
   }
 }
 
+// The option page's own buttons open the extensions and the About box, whose driver line names
+// the driver the printer is set up with; its tray table's paper size and type lists have entries.
+TEST_F(DeviceButtons, TheOptionPagesButtonsOpenTheirDialogsAndItsTrayListsHaveEntries) {
+  constexpr int kExtensions = 3628, kAbout = 3640, kTrayPaper = 2168, kTrayMedia = 2170, kDriverLine = 4320;
+  struct Case {
+    int button;
+    int shown;  // a control of the dialog the button opens
+  } cases[] = {{kExtensions, 0}, {kAbout, kDriverLine}};
+  const char16_t* drivers[] = {kSampleDriver, u"ORVEN pelora TK H4810 ZEMA"};
+  size_t printer = 0;
+  for (const SamplePrinter& p : Printers()) {
+    SCOPED_TRACE(std::string(p.name, p.name + 16));
+    for (const Case& c : cases) {
+      bool opened = false;
+      std::u16string line;
+      size_t paper = 0, media = 0;
+      RunDeviceSheet(p.name, ui::Call([&](HWND sheet) {
+                       ASSERT_TRUE(ShowPageWith(sheet, kOptionsButton));
+                       PumpMessages();
+                       winsim::testing::QueueUiActions({ui::Call([&](HWND options) {
+                         paper = static_cast<size_t>(SendMessageW(GetDlgItem(options, kTrayPaper), CB_GETCOUNT, 0, 0));
+                         media = static_cast<size_t>(SendMessageW(GetDlgItem(options, kTrayMedia), CB_GETCOUNT, 0, 0));
+                         winsim::testing::QueueUiActions({ui::Call([&](HWND dialog) {
+                           opened = true;
+                           if (c.shown) line = TextOf(GetDlgItem(dialog, c.shown));
+                           winsim::testing::QueueUiActions({ui::Key(VK_ESCAPE)});
+                         })});
+                         SendMessageW(GetDlgItem(options, c.button), BM_CLICK, 0, 0);
+                         winsim::testing::QueueUiActions({ui::Click(IDCANCEL)});
+                       })});
+                       SendMessageW(GetDlgItem(CurrentPage(sheet), kOptionsButton), BM_CLICK, 0, 0);
+                       winsim::testing::QueueUiActions({ui::Click(IDCANCEL)});
+                     }));
+      EXPECT_TRUE(opened) << c.button;
+      EXPECT_GE(paper, 2u);
+      EXPECT_GE(media, 2u);
+      if (c.shown == kDriverLine) {
+        EXPECT_EQ(line, drivers[printer]);
+      }
+    }
+    ++printer;
+  }
+}
+
 }  // namespace
 }  // namespace zema::testing

@@ -28,6 +28,7 @@ constexpr Change kChanges[] = {
     {"Device Settings", 2152, true},   // printable area
     {"Device Settings", 3596, false},  // "Use the nearest standard size"
     {"Utility", 4099, false},          // "Notify Printout"
+    {"Utility", 4101, true},           // image overlay job
     {"Utility", 4102, true},           // preview
     {"User Code", 3644, true},         // the print server's user code
     {"User Code", 3645, true},         // user code on or off

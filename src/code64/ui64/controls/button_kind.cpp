@@ -15,6 +15,7 @@
 #include "items/item_access.h"
 #include "modules/build_features.h"
 #include "pages/picture_drawing.h"
+#include "texts/messages.h"
 #include "texts/strings.h"
 
 namespace zema::ui {
@@ -22,6 +23,7 @@ namespace {
 
 constexpr std::uint16_t kNoCaption = 0xFFFF;
 constexpr int kWebPageButtons[] = {3304, 3305};
+constexpr unsigned kMsgNoWebPage = 7020;
 
 // The caption of the button-caption table: empty for a row of 0xFFFF, "..." without a row.
 std::u16string TableCaption(DriverContext* context, const UiControl* control, bool* has_row) {
@@ -139,7 +141,11 @@ INT_PTR ControlButtonCommand(DriverContext* context, UiPage* page, UiControl* co
   if (HIWORD(wparam) != BN_CLICKED) return 0;
   if (std::find(std::begin(kWebPageButtons), std::end(kWebPageButtons), control->control_id) !=
       std::end(kWebPageButtons)) {
-    BidiOpenPrinterWebPage(context, page ? page->window : nullptr);
+    // The page opens only for a web address of a host; without one the person is told why
+    // rather than left with a button that seems to do nothing.
+    HWND owner = page ? page->window : nullptr;
+    if (!BidiOpenPrinterWebPage(context, owner))
+      ResMessageBoxStyled(context, owner, kMsgNoWebPage, MB_ICONINFORMATION, MB_OK);
     return 1;
   }
   if (ControlNode(context, control) && ControlResolveNode(context, page, control->node) == 0)

@@ -52,9 +52,10 @@ struct Opener {
   int button;
   int opens;
 };
-constexpr Opener kOpeners[] = {{1002, 3533, kCoverMarkPage}, {kCoverMarkPage, 3945, kChapterPage},
-                               {kCoverMarkPage, 3940, 1030},  {kCoverMarkPage, 3946, 1031},
-                               {kCoverMarkPage, 3942, 1043},  {kCoverMarkPage, 3944, 4014}};
+constexpr Opener kOpeners[] = {{1002, 3533, kCoverMarkPage},       {1002, 3534, 1031},
+                               {kCoverMarkPage, 3945, kChapterPage}, {kCoverMarkPage, 3940, 1030},
+                               {kCoverMarkPage, 3946, 1031},         {kCoverMarkPage, 3942, 1043},
+                               {kCoverMarkPage, 3944, 4014}};
 
 void Redraw(UiPage* page, int list) {
   if (HWND window = ControlFindWindow(page, list)) InvalidateRect(window, nullptr, FALSE);

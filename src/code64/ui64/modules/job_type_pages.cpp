@@ -43,6 +43,7 @@ constexpr int kUpdateButton = 2160, kVersionButton = 2112, kPrintAreaList = 2152
 constexpr int kFitBox = 2877;
 constexpr unsigned kMsgPrintArea = 10056, kFitCaptionA4 = 10100, kFitCaptionLetter = 10101, kFitCaptionAuto = 13923;
 constexpr int kVersionBytes = 9;
+constexpr int kDriverNameLine = 4320;
 constexpr std::uint32_t kUserCodeMask = 1;
 
 bool In(const int* first, const int* last, int id) {
@@ -116,8 +117,14 @@ INT_PTR DeviceOptionPage(DriverContext* context, UiPage* page, UiControl* contro
 }
 
 // The version pages show the driver INI's stand-in version while they are open.
-INT_PTR VersionPage(DriverContext* context, int control_id, UINT message, WPARAM wparam) {
+INT_PTR VersionPage(DriverContext* context, UiPage* page, int control_id, UINT message, WPARAM wparam) {
   UiWork* work = context->work;
+  // The driver-name line names the driver this printer is set up with.
+  if (control_id == 0 && message == WM_INITDIALOG && page->window) {
+    ContextGetDriverName(context);
+    HWND name = GetDlgItem(page->window, kDriverNameLine);
+    if (name && work->driver_name[0]) SetWindowTextW(name, work->driver_name);
+  }
   ModelItem* version = ItemFind(context, wdmDriverVersion);
   if (!version) return 0;
   if (control_id == 0 && message == WM_INITDIALOG) {
@@ -144,7 +151,8 @@ INT_PTR JobTypePageMessage(DriverContext* context, UiPage* page, int control_id,
   const int page_id = page->page_id;
   if (const INT_PTR device = JobTypeDevicePageMessage(context, page, control_id, message, wparam, lparam); device >= 0)
     return device;
-  if (page_id == kVersionPage || page_id == kVersion2Page) return VersionPage(context, control_id, message, wparam);
+  if (page_id == kVersionPage || page_id == kVersion2Page)
+    return VersionPage(context, page, control_id, message, wparam);
   if (page_id == kUserCodePage && control_id == IDOK && message == WM_COMMAND && LOWORD(wparam) == IDOK) {
     // The confirmation's template has OK and Cancel: its Cancel is the No that keeps the input open.
     const INT_PTR answer = PageOpenSubDialog(context, 4, kUserCodeConfirmPage, page->window);

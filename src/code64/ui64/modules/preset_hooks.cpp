@@ -394,7 +394,8 @@ INT_PTR Delete(DriverContext* context, UiPage* page, UiControl* button) {
 // values the sheet holds now are kept until the manager closes, so the update does not change
 // what the person chose.
 INT_PTR Refresh(DriverContext* context, UiPage* page) {
-  BidiUpdateWithProgress(context, page->window);
+  // A printer that cannot be asked says so; the presets of the package are still read again.
+  if (!BidiUpdateWithProgress(context, page->window)) BidiShowUpdateFailed(context, page->window);
   PageUpdateHint(context, nullptr, page->window, 0, 0);
   UiWork* work = context->work;
   PresetForgetKeptValues(work);

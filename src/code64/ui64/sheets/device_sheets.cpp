@@ -21,11 +21,15 @@
 #include "sheets/device_defaults.h"
 #include "sheets/sheet_common.h"
 #include "sheets/sheet_entries.h"
+#include "storage/item_persistence.h"
 #include "storage/printer_data.h"
 #include "storage/settings_file.h"
 
 namespace zema::ui {
 namespace {
+
+// A page of the device sheet, by its page flags.
+constexpr std::uint16_t kDevicePageFlag = 0x2;
 
 constexpr std::uint32_t kMergeDeviceSheet = 0x400000A;
 constexpr std::uint32_t kJobCodeNetworkKeyField = 0x2000;
@@ -94,12 +98,27 @@ void StartSheet(DriverContext* context, const DEVICEPROPERTYHEADER& header, PPRO
   if (SysIsBuildFeatureOn(kBuildTabPagePlugins) && IsFeatureLevel(3)) PluginLoadTabPage(context);
 }
 
+// The device pages also show settings of the working area that live in the settings INI (the
+// Utility page's image-overlay job): they are written with the device settings, so the next
+// sheet and the next job read what OK confirmed.
+void SaveDevicePageIniItems(DriverContext* context) {
+  for (int p = 0; context->pages && p < context->pages->count; ++p) {
+    const UiPage& page = context->pages->rows[p];
+    if (!(page.flags & kDevicePageFlag)) continue;
+    for (int c = 0; c < page.control_count; ++c) {
+      ModelItem* item = page.controls[c].item;
+      if (item && ItemArea(*item) == 3 && item->storage == 2) PrnDataSaveItem(context->printer, context, item, nullptr);
+    }
+  }
+}
+
 void Finish(PPROPSHEETUI_INFO info, DriverContext* context) {
   if (SysIsBuildFeatureOn(kBuildTabPagePlugins) && IsFeatureLevel(3)) PluginUnloadTabPage(context);
   if (context->work->sheet_accepted) {
     // The device half of a confirmed sheet: the network key to the job-code store (emptied in
     // the store and on the page when it was cleared), the device sections, the preset refresh.
     PrnDataApplyDeviceSettings(context);
+    SaveDevicePageIniItems(context);
     if (PrnDataIsSaveDeviceSetup(context)) {
       SettingsFileSaveDeviceSetup(context);
       SettingsFileWritePrnSection(nullptr, 8, context);

@@ -1,0 +1,162 @@
+// The document sheet's buttons beside the print type and the slip sheets open their dialogs, the
+// web-page buttons open the printer's page or say why they cannot, and the preset manager's
+// Refresh says when the printer cannot be asked; the print-type lists show their entries whole.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../sheet_script.h"
+#include "winsim/testing_shell.h"
+#include "winsim/user_script.h"
+#include "winsim/win32.h"
+
+namespace zema::testing {
+namespace {
+
+namespace ui = winsim::testing::ui;
+
+std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+
+class DocumentButtons : public SheetScriptTest {
+ protected:
+  struct Pressed {
+    bool opened = false;                 // a dialog opened
+    std::vector<std::u16string> boxes;  // the messages the press showed
+  };
+
+  // Presses `button` in the document sheet of `p`: `inside` sees the dialog the press opened,
+  // which is then closed as Escape closes it.
+  Pressed Press(const SamplePrinter& p, int button, const std::function<void(HWND)>& inside = nullptr,
+                int closing = 0) {
+    Pressed pressed;
+    Buffer out;
+    Run(p.handle, p.name,
+        {ui::Call([&](HWND sheet) {
+          EXPECT_TRUE(ShowPageWith(sheet, button)) << button;
+          PumpMessages();
+          winsim::testing::QueueUiActions({ui::Call([&](HWND dialog) {
+            pressed.opened = true;
+            PumpMessages();
+            if (inside) inside(dialog);
+            winsim::testing::QueueUiActions({closing ? ui::Click(closing) : ui::Key(VK_ESCAPE)});
+          })});
+          const size_t boxes = winsim::testing::MessageBoxLog().size();
+          SendMessageW(GetDlgItem(CurrentPage(sheet), button), BM_CLICK, 0, 0);
+          const auto log = winsim::testing::MessageBoxLog();
+          for (size_t i = boxes; i < log.size(); ++i) pressed.boxes.push_back(log[i].text);
+          if (winsim::testing::PendingUiActions() > 0) winsim::testing::ResetUserScript();
+          winsim::testing::QueueUiActions({ui::Click(IDCANCEL)});
+        })},
+        out);
+    return pressed;
+  }
+};
+
+// Each button opens the dialog that holds the settings it stands beside.
+TEST_F(DocumentButtons, PrintTypeAndSlipSheetButtonsOpenTheirDialogs) {
+  struct Case {
+    int button;
+    int shown;  // a control of the dialog the button opens
+    const char* what;
+  } cases[] = {
+      {2033, 2241, "Presets page: print type"},
+      {2042, 2241, "Basic page: print type"},
+      {3534, 2443, "Basic page: slip sheets"},
+  };
+  for (const SamplePrinter& p : Printers()) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(Narrow(p.name) + " " + c.what);
+      bool has_control = false;
+      const auto look = [&](HWND dialog) { has_control = GetDlgItem(dialog, c.shown) != nullptr; };
+      EXPECT_TRUE(Press(p, c.button, look).opened);
+      EXPECT_TRUE(has_control);
+    }
+  }
+}
+
+// The sample printers give no network address: both web-page buttons start nothing and say why.
+TEST_F(DocumentButtons, WebPageButtonsWithoutAnAddressSayWhyAndStartNothing) {
+  for (const SamplePrinter& p : Printers()) {
+    for (const int button : {3305, 3304}) {
+      SCOPED_TRACE(Narrow(p.name) + " " + std::to_string(button));
+      winsim::testing::ResetShellLog();
+      const Pressed pressed = Press(p, button);
+      EXPECT_FALSE(pressed.opened);
+      ASSERT_EQ(pressed.boxes.size(), 1u);
+      EXPECT_NE(pressed.boxes[0].find(u"web page"), std::u16string::npos) << Narrow(pressed.boxes[0]);
+      EXPECT_TRUE(winsim::testing::ShellLog().empty());
+    }
+  }
+}
+
+// Refresh in the preset manager asks the printer; the sample printers cannot be asked, and the
+// person is told so rather than left with a button that seems to do nothing.
+TEST_F(DocumentButtons, ManagerRefreshSaysThePrinterCannotBeAsked) {
+  for (const SamplePrinter& p : Printers()) {
+    for (const int manager : {2002, 2037}) {
+      SCOPED_TRACE(Narrow(p.name) + " " + std::to_string(manager));
+      size_t shown = 0;
+      EXPECT_TRUE(Press(p, manager, [&](HWND dialog) {
+        const size_t boxes = winsim::testing::MessageBoxLog().size();
+        SendMessageW(GetDlgItem(dialog, 2141), BM_CLICK, 0, 0);
+        shown = winsim::testing::MessageBoxLog().size() - boxes;
+      }).opened);
+      EXPECT_GE(shown, 1u);
+    }
+  }
+}
+
+// The preset manager closes with its Close button and the settings status with its OK: a person
+// can leave each without the keyboard.
+TEST_F(DocumentButtons, ManagerAndStatusCloseWithTheirOwnButtons) {
+  struct Case {
+    int button;
+    int closing;
+  } cases[] = {{2002, IDCLOSE}, {2037, IDCLOSE}, {2137, IDOK}};
+  for (const SamplePrinter& p : Printers()) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(Narrow(p.name) + " " + std::to_string(c.button));
+      HWND opened = nullptr;
+      EXPECT_TRUE(Press(p, c.button, [&](HWND dialog) { opened = dialog; }, c.closing).opened);
+      EXPECT_FALSE(IsWindow(opened)) << "closed";
+    }
+  }
+}
+
+// Every entry of the print-type lists fits the list's field beside the drop button.
+TEST_F(DocumentButtons, PrintTypeEntriesFitTheirFields) {
+  for (const SamplePrinter& p : Printers()) {
+    for (const int combo_id : {2032, 2041}) {
+      SCOPED_TRACE(Narrow(p.name) + " " + std::to_string(combo_id));
+      Buffer out;
+      Run(p.handle, p.name,
+          {ui::Call([&](HWND sheet) {
+            ASSERT_TRUE(ShowPageWith(sheet, combo_id));
+            PumpMessages();
+            HWND combo = GetDlgItem(CurrentPage(sheet), combo_id);
+            RECT client{};
+            GetClientRect(combo, &client);
+            // The field inside its sunken edge, less the drop button and the text's margin.
+            const LONG room = client.right - 4 - GetSystemMetrics(SM_CXVSCROLL) - 2;
+            HDC dc = GetDC(combo);
+            HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(combo, WM_GETFONT, 0, 0)));
+            const std::vector<std::u16string> entries = ComboEntries(combo);
+            EXPECT_FALSE(entries.empty());
+            for (const std::u16string& entry : entries) {
+              SIZE extent{};
+              GetTextExtentPoint32W(dc, entry.c_str(), static_cast<int>(entry.size()), &extent);
+              EXPECT_LE(extent.cx, room) << Narrow(entry);
+            }
+            SelectObject(dc, old);
+            ReleaseDC(combo, dc);
+            winsim::testing::QueueUiActions({ui::Click(IDCANCEL)});
+          })},
+          out);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zema::testing
