@@ -41,6 +41,13 @@ class FontSubstDialogs : public FeatureDialogTest {
     return lines;
   }
   std::u16string Substitute(const std::u16string& face) { return ItemFindSubstituteFont(context_, face); }
+  // The row of the face list that shows `face`, or -1.
+  static int RowOf(HWND dialog, const std::u16string& face) {
+    const auto lines = Lines(GetDlgItem(dialog, kFaces));
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (FontSubstLineFace(lines[i]) == face) return static_cast<int>(i);
+    return -1;
+  }
 };
 
 TEST_F(FontSubstDialogs, APickedDeviceFontGoesIntoTheTableUntilCancel) {
@@ -75,10 +82,7 @@ TEST_F(FontSubstDialogs, OkKeepsThePickedFont) {
   const std::u16string second = ItemGetDeviceFontName(context_, 1);
   EXPECT_EQ(Run(context_, kTablePage,
                 {ui_script::Call([&](HWND dialog) {
-                   const auto lines = Lines(GetDlgItem(dialog, kFaces));
-                   int row = -1;
-                   for (std::size_t i = 0; i < lines.size(); ++i)
-                     if (FontSubstLineFace(lines[i]) == u"DejaVu Serif") row = static_cast<int>(i);
+                   const int row = RowOf(dialog, u"DejaVu Serif");
                    ASSERT_GE(row, 0);
                    winsim::testing::QueueUiActions(
                        {ui_script::Select(kFaces, row), ui_script::Select(kDevices, 1), ui_script::Click(IDOK)});
@@ -96,10 +100,7 @@ TEST_F(FontSubstDialogs, TheDefaultsButtonIsUsableOnlyWhileTheTableDiffersFromTh
   auto note = ui_script::Call([&usable](HWND dialog) { usable.push_back(IsWindowEnabled(GetDlgItem(dialog, kDefaults)) != 0); });
   EXPECT_EQ(Run(context_, kTablePage,
                 {ui_script::Call([&](HWND dialog) {
-                   const auto lines = Lines(GetDlgItem(dialog, kFaces));
-                   int row = -1;
-                   for (std::size_t i = 0; i < lines.size(); ++i)
-                     if (FontSubstLineFace(lines[i]) == u"DejaVu Sans") row = static_cast<int>(i);
+                   const int row = RowOf(dialog, u"DejaVu Sans");
                    ASSERT_GE(row, 0);
                    winsim::testing::QueueUiActions(
                        {ui_script::Select(kFaces, row), ui_script::Select(kDevices, 1), note, ui_script::Click(kDefaults), note,
