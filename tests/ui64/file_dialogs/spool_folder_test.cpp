@@ -134,5 +134,17 @@ TEST_F(SpoolFolder, DefaultButtonMovesToTheDefaultFolder) {
   EXPECT_EQ(std::u16string(fallback), std::u16string(windows));
 }
 
+// The default button has something to do only away from the default folder: disabled there, it
+// becomes usable once the dialog moved elsewhere and is disabled again once it brought it back.
+TEST_F(SpoolFolder, DefaultButtonIsUsableOnlyAwayFromTheDefaultFolder) {
+  std::vector<bool> usable;
+  auto note = script::Call([&usable](HWND dialog) { usable.push_back(IsWindowEnabled(GetDlgItem(dialog, kDefaultButton)) != 0); });
+  EXPECT_EQ(Run(context_, kSpoolPage,
+                {note, script::Type(edt1, u"C:\\Spool\\Jobs"), script::Click(IDOK), note, script::Click(kDefaultButton),
+                 note, script::Click(IDCANCEL)}),
+            0);
+  EXPECT_EQ(usable, (std::vector<bool>{false, true, false}));
+}
+
 }  // namespace
 }  // namespace zema::testing

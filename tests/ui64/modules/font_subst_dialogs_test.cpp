@@ -21,7 +21,7 @@ namespace {
 namespace ui_script = winsim::testing::ui;
 using namespace zema::item;
 
-constexpr int kTablePage = 1009, kFaces = 2385, kDevices = 2384;
+constexpr int kTablePage = 1009, kFaces = 2385, kDevices = 2384, kDefaults = 2386;
 
 class FontSubstDialogs : public FeatureDialogTest {
  protected:
@@ -41,6 +41,13 @@ class FontSubstDialogs : public FeatureDialogTest {
     return lines;
   }
   std::u16string Substitute(const std::u16string& face) { return ItemFindSubstituteFont(context_, face); }
+  // The row of the face list that shows `face`, or -1.
+  static int RowOf(HWND dialog, const std::u16string& face) {
+    const auto lines = Lines(GetDlgItem(dialog, kFaces));
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (FontSubstLineFace(lines[i]) == face) return static_cast<int>(i);
+    return -1;
+  }
 };
 
 TEST_F(FontSubstDialogs, APickedDeviceFontGoesIntoTheTableUntilCancel) {
@@ -75,16 +82,34 @@ TEST_F(FontSubstDialogs, OkKeepsThePickedFont) {
   const std::u16string second = ItemGetDeviceFontName(context_, 1);
   EXPECT_EQ(Run(context_, kTablePage,
                 {ui_script::Call([&](HWND dialog) {
-                   const auto lines = Lines(GetDlgItem(dialog, kFaces));
-                   int row = -1;
-                   for (std::size_t i = 0; i < lines.size(); ++i)
-                     if (FontSubstLineFace(lines[i]) == u"DejaVu Serif") row = static_cast<int>(i);
+                   const int row = RowOf(dialog, u"DejaVu Serif");
                    ASSERT_GE(row, 0);
                    winsim::testing::QueueUiActions(
                        {ui_script::Select(kFaces, row), ui_script::Select(kDevices, 1), ui_script::Click(IDOK)});
                  })}),
             IDOK);
   EXPECT_EQ(Substitute(u"DejaVu Serif"), second);
+}
+
+// The defaults button has something to do only while the table differs from the printer's
+// default table: usable once a face has a device font of its own, disabled once it brought the
+// default table back (here the printer keeps none: no face has a pair).
+TEST_F(FontSubstDialogs, TheDefaultsButtonIsUsableOnlyWhileTheTableDiffersFromTheDefault) {
+  std::vector<bool> usable;
+  std::u16string substitute_after;
+  auto note = ui_script::Call([&usable](HWND dialog) { usable.push_back(IsWindowEnabled(GetDlgItem(dialog, kDefaults)) != 0); });
+  EXPECT_EQ(Run(context_, kTablePage,
+                {ui_script::Call([&](HWND dialog) {
+                   const int row = RowOf(dialog, u"DejaVu Sans");
+                   ASSERT_GE(row, 0);
+                   winsim::testing::QueueUiActions(
+                       {ui_script::Select(kFaces, row), ui_script::Select(kDevices, 1), note, ui_script::Click(kDefaults), note,
+                        ui_script::Call([&](HWND) { substitute_after = Substitute(u"DejaVu Sans"); }),
+                        ui_script::Click(IDCANCEL)});
+                 })}),
+            IDCANCEL);
+  EXPECT_EQ(usable, (std::vector<bool>{true, false}));
+  EXPECT_EQ(substitute_after, ItemGetDeviceFontName(context_, 0));
 }
 
 }  // namespace

@@ -71,6 +71,8 @@ void ContextDestroy(DriverContext* context, int mode) {
     BuiltinFreePassPlans(context);
     MemFree(work->saved_devmode);
     work->saved_devmode = nullptr;
+    MemFree(work->model_default_devmode);
+    work->model_default_devmode = nullptr;
     if (IsFeatureLevel(2)) {
       MemFree(work->lock_default_devmode);
       work->lock_default_devmode = nullptr;

@@ -66,6 +66,7 @@ struct UiWork {
   ItemChangeRecord changed_rows;      // the rows whose change state the accessors set
   std::uint8_t* saved_devmode;         // the settings as they were when the context was made
   std::uint8_t* lock_default_devmode;  // the administrator's default settings (feature level 2)
+  std::uint8_t* model_default_devmode;  // the model's defaults a page's Restore Defaults gives, once asked for
   void* fresh_state;                   // the context as it was made, for its reuse from the cache
   char16_t text_buffer[1026];          // resource texts loaded for string items
 

@@ -219,6 +219,20 @@ int PrnDataLoadDefaultFontTable(HANDLE printer, DriverContext* context) {
   return HoldSubstEntries(printer, context, count, kFontsDefaultTable);
 }
 
+bool PrnDataFontTableIsDefault(HANDLE printer, DriverContext* context) {
+  std::uint16_t count = 0;
+  if (!ReadCount(printer, u"DefFontTableNum", &count)) count = 0;
+  if (ItemGetValue(context, item::zdmFontTableNum, nullptr) != count) return false;
+  if (count == 0) return true;
+  const auto* held = static_cast<const FontSubstEntry*>(HeldTable(context, item::zdmFontTable));
+  auto* defaults = static_cast<FontSubstEntry*>(MemAllocZero(count * sizeof(FontSubstEntry)));
+  // A default table that cannot be read is no reason to offer restoring it.
+  const bool same = !held || !defaults || PrnDataReadFontSubstEntries(printer, defaults, count, kFontsDefaultTable) != 0 ||
+                    std::memcmp(held, defaults, count * sizeof(FontSubstEntry)) == 0;
+  MemFree(defaults);
+  return same;
+}
+
 bool PrnDataLoadFontTables(HANDLE printer, DriverContext* context) {
   const int devices = PrnDataLoadDeviceFonts(printer, context);
   const int options = PrnDataLoadOptionFonts(printer, context);

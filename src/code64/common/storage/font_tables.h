@@ -23,6 +23,8 @@ int PrnDataLoadDeviceFonts(HANDLE printer, DriverContext* context);
 int PrnDataLoadOptionFonts(HANDLE printer, DriverContext* context);
 int PrnDataLoadFontSubstTable(HANDLE printer, DriverContext* context);
 int PrnDataLoadDefaultFontTable(HANDLE printer, DriverContext* context);
+// Whether the substitution table the items hold is the printer's default table.
+bool PrnDataFontTableIsDefault(HANDLE printer, DriverContext* context);
 // Frees the tables held by items 10007, 10009 and 10005 and sets those items to 0.
 void PrnDataFreeFontTables(DriverContext* context);
 

@@ -1,7 +1,8 @@
 // Push buttons. A button's caption comes from the button-caption table (a row of 0xFFFF: no
 // caption) or, for a two-part button, from its kind-9 block. Pressing a button bound to a rule
 // checks that rule (its alert shows) and, when no alert stopped it, runs the node's actions,
-// which may open a sub-dialog; the printer's web-page buttons open the printer's own web page.
+// which may open a sub-dialog; a Restore Defaults button puts the page's settings back; the
+// printer's web-page buttons open the printer's own web page.
 // An owner-drawn button draws its face, its caption and the pictures of its node's options. A
 // step button moves the controls its block names by their deltas while it is held. The
 // buttons' own subclass procedure hands every message on to the common one.
@@ -14,6 +15,7 @@
 #include "clients/bidi_client.h"
 #include "items/item_access.h"
 #include "modules/build_features.h"
+#include "pages/page_defaults.h"
 #include "pages/picture_drawing.h"
 #include "texts/messages.h"
 #include "texts/strings.h"
@@ -150,6 +152,7 @@ INT_PTR ControlButtonCommand(DriverContext* context, UiPage* page, UiControl* co
   }
   if (ControlNode(context, control) && ControlResolveNode(context, page, control->node) == 0)
     ControlApplyNode(context, page, control->node, control->action);
+  if (page && PageIsRestoreDefaultsButton(context, control)) PageRestoreDefaults(context, page);
   return 1;
 }
 

@@ -49,6 +49,14 @@ std::u16string ShownFolder(HWND dialog) {
   return folder;
 }
 
+// The default button restores the default folder: it has nothing to do while the dialog shows it.
+void ShowDefaultButtonState(HWND dialog) {
+  char16_t fallback[kFileDialogChars] = {};
+  SpoolFolderDefault(fallback, kFileDialogChars);
+  if (HWND button = GetDlgItem(dialog, kDefaultButton))
+    EnableWindow(button, lstrcmpiW(ShownFolder(dialog).c_str(), fallback) != 0);
+}
+
 void StoreFolder(DriverContext* context, const std::u16string& picked) {
   char16_t fallback[kFileDialogChars] = {};
   SpoolFolderDefault(fallback, kFileDialogChars);
@@ -104,6 +112,7 @@ INT_PTR SpoolFolderHook(DriverContext* context, HWND dialog, UINT message, WPARA
   if (message == WM_INITDIALOG) {
     CheckDlgButton(dialog, kAllPrintersBox,
                    ItemGetValue(context, item::wdmSpoolDirectoryAll, nullptr) == 1 ? BST_CHECKED : BST_UNCHECKED);
+    ShowDefaultButtonState(dialog);
     return 0;  // the common part answers
   }
   if (message != WM_COMMAND) return 0;
@@ -128,12 +137,20 @@ INT_PTR SpoolFolderHook(DriverContext* context, HWND dialog, UINT message, WPARA
       GetDlgItemTextW(dialog, kNameBox, name, kFileDialogChars);
       if (lstrcmpW(name, u"*.*") == 0) name[0] = u'\0';
       *handled = true;
-      if (name[0]) return 0;  // the dialog moves into the folder typed
+      if (name[0]) {
+        // The dialog moves into the folder typed once this answer is given; the folder list
+        // tells of its new selection afterwards.
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(kFolderList, LBN_SELCHANGE), 0);
+        return 0;
+      }
       const std::u16string shown = ShownFolder(dialog);
       if (!shown.empty()) StoreFolder(context, shown);
       PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
       return 1;
     }
+    case kFolderList:
+      if (HIWORD(wparam) == LBN_SELCHANGE) ShowDefaultButtonState(dialog);
+      return 0;
     default: return 0;
   }
 }

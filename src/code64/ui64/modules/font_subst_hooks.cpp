@@ -12,7 +12,9 @@
 #include "controls/control_types.h"
 #include "devmode/private_devmode.h"
 #include "features/font_subst/font_subst.h"
+#include "pages/page_defaults.h"
 #include "pages/page_refresh.h"
+#include "storage/font_tables.h"
 
 namespace zema::ui {
 namespace {
@@ -218,6 +220,15 @@ INT_PTR FontSubstControlHook(DriverContext* context, int page_id, int control_id
   if (!context || !context->work || (page_id != kTablePage && page_id != kUserPage)) return 0;
   UiPage* page = PageFind(context, page_id);
   return page ? PageMessage(context, page, control_id, message, wparam, lparam) : 0;
+}
+
+int FontSubstUiEventHook(DriverContext* context, int event, void* argument, void* data) {
+  if (event != kEventPageShowsDefaults) return FontSubstEventHook(context, event, argument, data);
+  // The table editor's settings are the table itself: its defaults are the printer's default table.
+  auto* query = static_cast<PageDefaultsQuery*>(argument);
+  if (!context || !query || !query->page || query->page->page_id != kTablePage) return 0;
+  query->answer = PrnDataFontTableIsDefault(context->printer, context) ? kPageAtDefaults : kPageNotAtDefaults;
+  return 1;
 }
 
 }  // namespace zema::ui

@@ -24,7 +24,7 @@ int UiInstallModuleHooks() {
          ModuleInstallDialogHooks(kModuleCustomSizes, FreeSizeControlHook, FreeSizeUiEventHook, FreeSizeAction) &
          ModuleInstallDialogHooks(kModuleChapters, ChapterControlHook, ChapterEventHook, ChapterAction) &
          ModuleInstallDialogHooks(kModuleFunctionList, FuncListControlHook, ModuleNoEvent) &
-         ModuleInstallDialogHooks(kModuleFontSubstitution, FontSubstControlHook, FontSubstEventHook) &
+         ModuleInstallDialogHooks(kModuleFontSubstitution, FontSubstControlHook, FontSubstUiEventHook) &
          ModuleInstallDialogHooks(kModuleSummary, SummaryControlHook, ModuleNoEvent) &
          ModuleInstallDialogHooks(kModuleAdminLock, LockControlHook, LockEventHook, LockAction) &
          ModuleInstallDialogHooks(kModuleJobType, JobTypeControlHook, JobTypeUiEvent, JobTypeAction);

@@ -39,6 +39,8 @@ int ChapterEventHook(DriverContext* context, int event, void* argument, void* da
 
 INT_PTR FontSubstControlHook(DriverContext* context, int page, int control, UINT message, WPARAM wparam,
                              LPARAM lparam, void* data);
+// The common font-substitution events, and whether the table editor shows the default table.
+int FontSubstUiEventHook(DriverContext* context, int event, void* argument, void* data);
 INT_PTR LockControlHook(DriverContext* context, int page, int control, UINT message, WPARAM wparam, LPARAM lparam,
                         void* data);
 

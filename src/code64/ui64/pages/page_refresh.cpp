@@ -10,6 +10,7 @@
 #include "items/unnamed_items.h"
 #include "model/control_state.h"
 #include "model/model_lookup.h"
+#include "pages/page_defaults.h"
 #include "pages/page_ids.h"
 #include "storage/user_list_presets.h"
 
@@ -199,7 +200,9 @@ void PageRefresh(DriverContext* context, UiPage* page, int all) {
         ControlInit(context, page, control);
       evaluate = true;
     }
-    if (!evaluate && !IsChanged(control->item) && !DependencyChanged(context, page, control) &&
+    // Whether the page shows its defaults may change with any of its settings.
+    const bool restores = PageIsRestoreDefaultsButton(context, control);
+    if (!evaluate && !restores && !IsChanged(control->item) && !DependencyChanged(context, page, control) &&
         control->control_id != kAlwaysShownControl && !GetUpdateRect(window, nullptr, FALSE))
       continue;
 
@@ -209,7 +212,11 @@ void PageRefresh(DriverContext* context, UiPage* page, int all) {
     if (work->one_time_preset_refresh && page->page_id == page::ZPD_IDD_DIALOG_OPTION &&
         control->control_id == IDCANCEL)
       hidden = true;
-    bool disabled = hidden || ControlEvalDisabled(context, page, control) == 1;
+    // A Restore Defaults button without a rule of its own would keep the state it had: it is
+    // worked out afresh from what the page shows.
+    bool disabled = hidden || (restores ? (node && ControlEvalDisabled(context, page, control) == 1) ||
+                                              PageShowsDefaults(context, page)
+                                        : ControlEvalDisabled(context, page, control) == 1);
     if ((page->page_id == page::ZPD_IDD_DIALOG_POP_BILLINGCODE ||
          page->page_id == page::ZPD_IDD_DIALOG_POP_AUTHENTICATION) &&
         i == page->control_count - 1 && control->control_id == IDCANCEL)
