@@ -22,17 +22,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-<<<<<<< HEAD
-    {"ZEMH3210.ZCS", 0, 57888, 0xd57bfb6d896872e8},
-    {"ZEMH4810.ZCS", 0, 58856, 0x5618fd70e4545a22},
-    {"ZEMH3210.ZCS", 320 * 1024, 166816, 0xcd92b2f14d719c02},
-    {"ZEMH4810.ZCS", 600 * 1024, 297816, 0xd476c1c6caf218be},
-=======
-    {"ZEMH3210.ZCS", 0, 52496, 0x62dfa1ae56107118},
-    {"ZEMH4810.ZCS", 0, 53288, 0x86a7875a6b6916a7},
-    {"ZEMH3210.ZCS", 320 * 1024, 166176, 0xd364e5f3750ba189},
-    {"ZEMH4810.ZCS", 600 * 1024, 297216, 0xe1a0a2b9f334a98f},
->>>>>>> wt-buttons
+    {"ZEMH3210.ZCS", 0, 59440, 0x71de40178027bdd6},
+    {"ZEMH4810.ZCS", 0, 60408, 0xe4b20a69b3703f31},
+    {"ZEMH3210.ZCS", 320 * 1024, 166640, 0x0a47393e5886ab3b},
+    {"ZEMH4810.ZCS", 600 * 1024, 297856, 0xae7da584ba206d74},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

@@ -177,6 +177,9 @@ class SampleModelsTest : public testing::ModelParseTest {
 #define SAMPLE_WATERMARK_NODES \
     "ZPD_IDC_STAMP_CHAR_CHOICE_POSITION 962 type 1 options 7 default 0\n" \
     "ZPD_IDC_STAMP_IMAGE_CHOICE_POSITION 962 type 1 options 7 default 0\n" \
+    "ZPD_IDC_STAMP_CHAR_CHOICE_PAGE 964 type 1 options 2 default 0\n" \
+    "ZPD_IDC_STAMP_IMAGE_CHOICE_PAGE 964 type 1 options 2 default 0\n" \
+    "ZPD_IDC_OVERLAY_CHOICE_PAGE 964 type 1 options 2 default 0\n" \
     "ZPD_IDC_STAMP_CHAR_CHOICE_FONTSTYLE 974 type 1 options 4 default 0\n" \
     "ZPD_IDC_STAMP_CHAR_CHOICE_EFFECT 961 type 1 options 4 default 0\n" \
     "ZPD_IDC_STAMP_CHAR_CHOICE_COLOR 970 type 1 options 7 default 0\n" \
@@ -253,11 +256,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-<<<<<<< HEAD
-    "page values 41, slot papers 32, judges 99, item rows 72, actions 64, transacts 52, alert actions 3, alerts 4, rules 89, command strings 19, groups 5, device fonts 5, cartridges 1"},
-=======
-    "page values 41, slot papers 32, judges 58, item rows 24, actions 55, transacts 43, alert actions 3, alerts 4, rules 88, command strings 19, groups 5, device fonts 5, cartridges 1"},
->>>>>>> wt-buttons
+    "page values 41, slot papers 32, judges 99, item rows 72, actions 65, transacts 53, alert actions 3, alerts 4, rules 93, command strings 19, groups 5, device fonts 5, cartridges 1"},
     {"ZEMH4810",
     "ZPD_OptionDuplex 10014 type 4\n"
     "ZPD_OptionUpperBin 10056 type 4\n"
@@ -326,11 +325,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-<<<<<<< HEAD
-    "page values 45, slot papers 36, judges 103, item rows 76, actions 64, transacts 52, alert actions 3, alerts 4, rules 88, command strings 19, groups 5, device fonts 5, cartridges 2"},
-=======
-    "page values 45, slot papers 36, judges 60, item rows 26, actions 55, transacts 43, alert actions 3, alerts 4, rules 87, command strings 19, groups 5, device fonts 5, cartridges 2"},
->>>>>>> wt-buttons
+    "page values 45, slot papers 36, judges 103, item rows 76, actions 65, transacts 53, alert actions 3, alerts 4, rules 92, command strings 19, groups 5, device fonts 5, cartridges 2"},
 };
 
 TEST_F(SampleModelsTest, EachModelParsesWithoutADroppedStatement) {
