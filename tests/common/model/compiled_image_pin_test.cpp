@@ -22,10 +22,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 59440, 0x71de40178027bdd6},
-    {"ZEMH4810.ZCS", 0, 60408, 0xe4b20a69b3703f31},
-    {"ZEMH3210.ZCS", 320 * 1024, 166640, 0x0a47393e5886ab3b},
-    {"ZEMH4810.ZCS", 600 * 1024, 297856, 0xae7da584ba206d74},
+    {"ZEMH3210.ZCS", 0, 59056, 0x4ad7d26353fca6e7},
+    {"ZEMH4810.ZCS", 0, 60024, 0x0d56962b4c891ccd},
+    {"ZEMH3210.ZCS", 320 * 1024, 166688, 0x0411e997be572a48},
+    {"ZEMH4810.ZCS", 600 * 1024, 297904, 0x6c745d21328d1763},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

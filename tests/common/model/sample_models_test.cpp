@@ -177,9 +177,6 @@ class SampleModelsTest : public testing::ModelParseTest {
 #define SAMPLE_WATERMARK_NODES \
     "ZPD_IDC_STAMP_CHAR_CHOICE_POSITION 962 type 1 options 7 default 0\n" \
     "ZPD_IDC_STAMP_IMAGE_CHOICE_POSITION 962 type 1 options 7 default 0\n" \
-    "ZPD_IDC_STAMP_CHAR_CHOICE_PAGE 964 type 1 options 2 default 0\n" \
-    "ZPD_IDC_STAMP_IMAGE_CHOICE_PAGE 964 type 1 options 2 default 0\n" \
-    "ZPD_IDC_OVERLAY_CHOICE_PAGE 964 type 1 options 2 default 0\n" \
     "ZPD_IDC_STAMP_CHAR_CHOICE_FONTSTYLE 974 type 1 options 4 default 0\n" \
     "ZPD_IDC_STAMP_CHAR_CHOICE_EFFECT 961 type 1 options 4 default 0\n" \
     "ZPD_IDC_STAMP_CHAR_CHOICE_COLOR 970 type 1 options 7 default 0\n" \

@@ -28,9 +28,8 @@ TEST(TemplateTables, CountsAreTheCompiledInVocabulary) {
   // Table 2 with the sixteen options of the colour-matching combo that stand for the user's
   // profiles, for the general, text, line-art and image colour-matching settings, the four
   // kinds of chapter entry, and the off and on of the device sheet's user-code server, user
-  // code, image overlay and preview combos and of the print-type dialog's shared-data combo, and
-  // the watermark's every-page or first-page choice.
-  EXPECT_EQ(t->options2->count, 1320 + 4 * 16 + 4 + 6 * 2);
+  // code, image overlay and preview combos and of the print-type dialog's shared-data combo.
+  EXPECT_EQ(t->options2->count, 1320 + 4 * 16 + 4 + 5 * 2);
 }
 
 TEST(TemplateTables, SymbolNumbersAreUsedOnceAndItemSymbolsComeFirst) {

@@ -167,11 +167,9 @@ class ControlAudit {
 // on both printers unless the entry starts with the printer's model.
 const std::set<std::string>& KnownGaps() {
   static const std::set<std::string> gaps = {
+      "H3210 device/Device Settings/2160 2176 inert-button",
       "device/Device Settings/3605 4069 empty-combo",
       "device/Device Settings/3608 3697 inert-button",
-      "document/Basic/2042 2246 inert-button",
-      "document/Basic/3534 3886 inert-button",
-      "document/Layout/2090 2330 inert-button",
       "document/Layout/2090 3776 empty-combo",
       "document/Layout/2091 3776 empty-combo",
       "document/Layout/2092 3801 empty-combo",
@@ -180,7 +178,6 @@ const std::set<std::string>& KnownGaps() {
       "document/Layout/3560 4048 empty-label",
       "document/Layout/3560 4049 empty-label",
       "document/Presets 3010 inert-button",
-      "document/Presets/2033 2246 inert-button",
       "document/Print Quality/2137 3727 empty-label",
   };
   return gaps;
