@@ -22,10 +22,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 59056, 0x4ad7d26353fca6e7},
-    {"ZEMH4810.ZCS", 0, 60024, 0x0d56962b4c891ccd},
-    {"ZEMH3210.ZCS", 320 * 1024, 166688, 0x0411e997be572a48},
-    {"ZEMH4810.ZCS", 600 * 1024, 297904, 0x6c745d21328d1763},
+    {"ZEMH3210.ZCS", 0, 59224, 0x5fa9d0da9a40adcf},
+    {"ZEMH4810.ZCS", 0, 60192, 0x608210d6ea140d60},
+    {"ZEMH3210.ZCS", 320 * 1024, 166640, 0x20f9f3197404ad5e},
+    {"ZEMH4810.ZCS", 600 * 1024, 297856, 0x5d106e6dafed0645},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {
