@@ -31,6 +31,7 @@ constexpr Change kChanges[] = {
     {"Device Settings", 3601, 2671, false},  // Command Mode: driver, 32 bit
     {"Device Settings", 3602, 2185, false},  // Sort: shift
     {"Device Settings", 3604, 2841, false},  // Tray Orientation: landscape
+    {"Device Settings", 3604, 4063, false},  // Tray Orientation: the output tray's orientation
     {"Device Settings", 3607, 3674, false},  // Printer Action: proof
     {"Utility", 0, 4099, false},             // "Notify Printout"
     {"Utility", 0, 4101, true},              // image overlay job
