@@ -1,6 +1,6 @@
-// The device sheet keeps what OK confirmed: a change on each of its pages is there when the sheet
-// opens again, and the devmode settings among them are the printer's defaults the next job
-// starts from.
+// The device sheet keeps what OK confirmed: a change on each of its pages, and in each dialog its
+// buttons open, is there when the sheet opens again, and the devmode settings among them are the
+// printer's defaults the next job starts from.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -20,24 +20,40 @@ using winsim::testing::UiAction;
 // One control of the device sheet, how it is changed, and how its state is read back.
 struct Change {
   const char* page;
+  int button;  // the page's button opening the dialog that holds the control; 0: on the page
   int id;
   bool combo;  // a combo box moved to another entry; else a button clicked
 };
 constexpr Change kChanges[] = {
-    {"Device Settings", 2515, false},  // "Tabs only"
-    {"Device Settings", 2152, true},   // printable area
-    {"Device Settings", 3596, false},  // "Use the nearest standard size"
-    {"Utility", 4099, false},          // "Notify Printout"
-    {"Utility", 4101, true},           // image overlay job
-    {"Utility", 4102, true},           // preview
-    {"User Code", 3644, true},         // the print server's user code
-    {"User Code", 3645, true},         // user code on or off
-    {"Advanced", 4077, false},
+    {"Device Settings", 0, 2515, false},     // "Tabs only"
+    {"Device Settings", 0, 2152, true},      // printable area
+    {"Device Settings", 0, 3596, false},     // "Use the nearest standard size"
+    {"Device Settings", 3601, 2671, false},  // Command Mode: driver, 32 bit
+    {"Device Settings", 3602, 2185, false},  // Sort: shift
+    {"Device Settings", 3604, 2841, false},  // Tray Orientation: landscape
+    {"Device Settings", 3604, 4063, false},  // Tray Orientation: the output tray's orientation
+    {"Device Settings", 3607, 3674, false},  // Printer Action: proof
+    {"Utility", 0, 4099, false},             // "Notify Printout"
+    {"Utility", 0, 4101, true},              // image overlay job
+    {"Utility", 0, 4102, true},              // preview
+    {"Utility", 4105, 3055, false},          // Image Overlay: direction rotated
+    {"User Code", 0, 3644, true},            // the print server's user code
+    {"User Code", 0, 3645, true},            // user code on or off
+    {"Advanced", 0, 4077, false},
 };
 
-// Devmode bytes of settings among the changes: the printable area and the printout notice.
-constexpr size_t kPrintAreaByte = 582, kNoticeWord = 1016;
+// Devmode bytes of job settings among the changes.
+struct JobBytes {
+  const char* what;
+  size_t at;
+  size_t size;
+};
+constexpr JobBytes kJobBytes[] = {
+    {"printable area", 582, 1},      {"printout notice", 1016, 4}, {"sort", 540, 1},
+    {"command mode", 736, 1},        {"manual-tray orientation", 869, 1},
+};
 
+// The window holding the control: the page, or the dialog its button opened.
 int StateOf(HWND page, const Change& change) {
   HWND control = GetDlgItem(page, change.id);
   if (!control) return -100;
@@ -53,48 +69,92 @@ class DeviceSheetOk : public SheetScriptTest {
     return out;
   }
 
-  // The state of each change's control as the device sheet shows it.
+  // Brings up the page holding the change's control or the button opening its dialog.
+  static HWND PageOf(HWND sheet, const Change& change) {
+    const int shown = change.button ? change.button : change.id;
+    EXPECT_TRUE(ShowPageWith(sheet, shown)) << change.page << " " << shown;
+    PumpMessages();
+    return CurrentPage(sheet);
+  }
+
+  // Opens the change's dialog from `page`, runs `in_dialog` in it and waits until it closes
+  // (`in_dialog` queues what closes it).
+  static void InDialog(HWND page, const Change& change, std::function<void(HWND)> in_dialog) {
+    bool opened = false;
+    winsim::testing::QueueUiActions({ui::Call([&opened, in_dialog](HWND dialog) {
+      opened = true;
+      in_dialog(dialog);
+    })});
+    SendMessageW(GetDlgItem(page, change.button), BM_CLICK, 0, 0);
+    EXPECT_TRUE(opened) << "button " << change.button << " opens its dialog";
+  }
+
+  // The state of each change's control as the device sheet and its dialogs show it.
   std::vector<int> States(const char16_t* name) {
     std::vector<int> states;
     RunDeviceSheet(name, ui::Call([&](HWND sheet) {
                      for (const Change& change : kChanges) {
-                       EXPECT_TRUE(ShowPageWith(sheet, change.id)) << change.page << " " << change.id;
-                       PumpMessages();
-                       states.push_back(StateOf(CurrentPage(sheet), change));
+                       HWND page = PageOf(sheet, change);
+                       if (!change.button) {
+                         states.push_back(StateOf(page, change));
+                         continue;
+                       }
+                       InDialog(page, change, [&states, &change](HWND dialog) {
+                         states.push_back(StateOf(dialog, change));
+                         winsim::testing::QueueUiActions({ui::Click(IDCANCEL)});
+                       });
                      }
                      winsim::testing::QueueUiActions({ui::Click(IDCANCEL)});
                    }));
     return states;
   }
 
-  // Makes change `i` (the page brought up, the control changed), notes the control's state in
-  // `chosen`, and goes on with the next; after the last, clicks `closing`. Combo boxes are left
-  // alone when `buttons_only`.
-  UiAction ChangeStep(size_t i, std::vector<int>* chosen, int closing, bool buttons_only) {
-    return ui::Call([this, i, chosen, closing, buttons_only](HWND sheet) {
+  // Makes change `i` (the page brought up, the control changed, its dialog closed with
+  // `dialog_closing`), notes the control's state in `chosen`, and goes on with the next; after
+  // the last, clicks `closing`. `which` says which of the changes are made.
+  enum Which { kEvery, kNoCombos, kDialogsOnly };
+  UiAction ChangeStep(size_t i, std::vector<int>* chosen, int closing, Which which, int dialog_closing = IDOK) {
+    return ui::Call([this, i, chosen, closing, which, dialog_closing](HWND sheet) {
       if (i == std::size(kChanges)) {
         winsim::testing::QueueUiActions({ui::Click(closing)});
         return;
       }
       const Change& change = kChanges[i];
-      UiAction next = ChangeStep(i + 1, chosen, closing, buttons_only);
-      if (change.combo && buttons_only) {
+      UiAction next = ChangeStep(i + 1, chosen, closing, which, dialog_closing);
+      if ((which == kNoCombos && change.combo) || (which == kDialogsOnly && !change.button)) {
         winsim::testing::QueueUiActions({std::move(next)});
         return;
       }
-      ASSERT_TRUE(ShowPageWith(sheet, change.id)) << change.page << " " << change.id;
-      HWND control = GetDlgItem(CurrentPage(sheet), change.id);
-      ASSERT_TRUE(IsWindowEnabled(control)) << change.id;
-      UiAction act = ui::Click(change.id);
-      if (change.combo) {
-        const LRESULT count = SendMessageW(control, CB_GETCOUNT, 0, 0);
-        ASSERT_GE(count, 2) << change.id;
-        act = ui::Select(change.id, static_cast<int>((SendMessageW(control, CB_GETCURSEL, 0, 0) + 1) % count));
+      HWND page = PageOf(sheet, change);
+      auto change_in = [chosen, &change](HWND window) {
+        HWND control = GetDlgItem(window, change.id);
+        ASSERT_TRUE(control) << change.id;
+        ASSERT_TRUE(IsWindowEnabled(control)) << change.id;
+        if (change.combo) {
+          const LRESULT count = SendMessageW(control, CB_GETCOUNT, 0, 0);
+          ASSERT_GE(count, 2) << change.id;
+          const int pick = static_cast<int>((SendMessageW(control, CB_GETCURSEL, 0, 0) + 1) % count);
+          winsim::testing::QueueUiActions({ui::Select(change.id, pick)});
+        } else {
+          winsim::testing::QueueUiActions({ui::Click(change.id)});
+        }
+      };
+      if (!change.button) {
+        change_in(page);
+        winsim::testing::QueueUiActions({ui::Call([chosen, &change](HWND s) {
+                                           chosen->push_back(StateOf(CurrentPage(s), change));
+                                         }),
+                                         std::move(next)});
+        return;
       }
-      winsim::testing::QueueUiActions({std::move(act), ui::Call([chosen, change](HWND s) {
-                                         chosen->push_back(StateOf(CurrentPage(s), change));
-                                       }),
-                                       std::move(next)});
+      InDialog(page, change, [chosen, &change, change_in, dialog_closing](HWND dialog) {
+        change_in(dialog);
+        winsim::testing::QueueUiActions({ui::Call([chosen, &change, dialog_closing](HWND d) {
+                                           chosen->push_back(StateOf(d, change));
+                                           winsim::testing::QueueUiActions({ui::Click(dialog_closing)});
+                                         })});
+      });
+      winsim::testing::QueueUiActions({std::move(next)});
     });
   }
 };
@@ -105,7 +165,7 @@ TEST_F(DeviceSheetOk, EachPagesChangeSurvivesOkAndReachesTheNextJob) {
     const std::vector<int> before = States(p.name);
     const Buffer defaults_before = Defaults(p);
     std::vector<int> chosen;
-    RunDeviceSheet(p.name, ChangeStep(0, &chosen, IDOK, false));
+    EXPECT_TRUE(RunDeviceSheet(p.name, ChangeStep(0, &chosen, IDOK, kEvery))) << "OK reports success";
     ASSERT_EQ(chosen.size(), std::size(kChanges));
     for (size_t i = 0; i < chosen.size(); ++i) EXPECT_NE(chosen[i], before[i]) << "control " << kChanges[i].id << " changed";
 
@@ -116,23 +176,35 @@ TEST_F(DeviceSheetOk, EachPagesChangeSurvivesOkAndReachesTheNextJob) {
 
     // The devmode settings are what the next job starts from.
     const Buffer defaults_after = Defaults(p);
-    EXPECT_NE(defaults_after[kPrintAreaByte], defaults_before[kPrintAreaByte]) << "printable area";
-    EXPECT_NE(std::vector<BYTE>(defaults_after.begin() + kNoticeWord, defaults_after.begin() + kNoticeWord + 4),
-              std::vector<BYTE>(defaults_before.begin() + kNoticeWord, defaults_before.begin() + kNoticeWord + 4))
-        << "printout notice";
+    for (const JobBytes& bytes : kJobBytes) {
+      const auto at = static_cast<std::ptrdiff_t>(bytes.at), end = at + static_cast<std::ptrdiff_t>(bytes.size);
+      EXPECT_NE(Buffer(defaults_after.begin() + at, defaults_after.begin() + end),
+                Buffer(defaults_before.begin() + at, defaults_before.begin() + end))
+          << bytes.what;
+    }
   }
 }
 
-// Cancel keeps nothing: the sheet and the defaults stay as they were.
+// Cancel keeps nothing: a dialog's Cancel under the sheet's OK, or the sheet's Cancel after the
+// dialogs' OK, leaves the sheet and the defaults as they were.
 TEST_F(DeviceSheetOk, CancelKeepsNothing) {
+  struct Closing {
+    const char* what;
+    int dialog;
+    int sheet;
+  } closings[] = {{"sheet Cancel", IDOK, IDCANCEL}, {"dialog Cancel, sheet OK", IDCANCEL, IDOK}};
   const SamplePrinter p = Printers().front();
-  const std::vector<int> before = States(p.name);
-  const Buffer defaults_before = Defaults(p);
-  std::vector<int> chosen;
-  RunDeviceSheet(p.name, ChangeStep(0, &chosen, IDCANCEL, true));
-  EXPECT_FALSE(chosen.empty());
-  EXPECT_EQ(States(p.name), before);
-  EXPECT_EQ(Defaults(p), defaults_before);
+  for (const Closing& c : closings) {
+    SCOPED_TRACE(c.what);
+    const std::vector<int> before = States(p.name);
+    const Buffer defaults_before = Defaults(p);
+    std::vector<int> chosen;
+    // Under the sheet's OK only the dialogs are changed, each one cancelled.
+    RunDeviceSheet(p.name, ChangeStep(0, &chosen, c.sheet, c.sheet == IDOK ? kDialogsOnly : kNoCombos, c.dialog));
+    EXPECT_FALSE(chosen.empty());
+    EXPECT_EQ(States(p.name), before);
+    EXPECT_EQ(Defaults(p), defaults_before);
+  }
 }
 
 }  // namespace

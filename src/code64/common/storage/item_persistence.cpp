@@ -595,6 +595,17 @@ int PrnDataSaveItemAs(HANDLE printer, DriverContext* context, ModelItem* item, s
   return PrnDataSaveItem(printer, context, item, nullptr);
 }
 
+int PrnDataSaveIniItem(HANDLE printer, DriverContext* context, ModelItem* item) {
+  if (!context || !item || item->storage != 2) return 1;
+  const std::uint32_t area = ItemArea(*item);
+  if (area != 1 && area != 3) return 1;
+  // The load reads the action word only through its first item, under the group's name.
+  if (InActionGroup(item->id))
+    return PrnDataSaveItemAs(printer, context, ItemFind(context, kActionGroup.first), kActionGroup.kind,
+                             kActionGroup.name);
+  return PrnDataSaveItem(printer, context, item, nullptr);
+}
+
 // Every store write is counted: a pass answers 0 when any of its writes failed.
 int PrnDataSaveItems(HANDLE printer, DriverContext* context, int area, std::uint32_t flags) {
   if (!context || !context->work || !context->items || !context->items->rows) return 0;

@@ -108,6 +108,10 @@ int PrnDataStoreDeviceSection(DriverContext* context);
 int PrnDataSaveItem(HANDLE printer, DriverContext* context, ModelItem* item, const char16_t* ini);
 int PrnDataSaveItemAs(HANDLE printer, DriverContext* context, ModelItem* item, std::uint32_t kind,
                       const char16_t* name);
+// A devmode or working-area item kept in the settings INI (storage 2), written there the way the
+// next load reads it: a member of the printer-action word as that whole word under its group's
+// name. Other items are left to the pass of their area (answers 1).
+int PrnDataSaveIniItem(HANDLE printer, DriverContext* context, ModelItem* item);
 int PrnDataWriteItem(HANDLE printer, DriverContext* context, const ModelItem* item);
 int PrnDataWriteItemAlt(HANDLE printer, DriverContext* context, const ModelItem* item);
 // Into the settings INI at `ini`, or as a line of `section` when one is given.

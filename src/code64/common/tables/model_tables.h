@@ -84,6 +84,9 @@ struct UiPage {
   std::int16_t control_count;
   HWND window;
   std::uint32_t modal;
+  // 1 once OK confirmed this sub-dialog over the device sheet: what it shows are the device
+  // sheet's settings, kept or dropped with the sheet's own OK.
+  std::uint8_t device_confirmed = 0;
 };
 
 // Every table of the template is {count, first row}.

@@ -7,6 +7,7 @@
 
 #include "context/context_open.h"
 #include "context/driver_context.h"
+#include "devmode/private_devmode.h"
 #include "file_dialogs/file_dialog.h"
 #include "controls/control_types.h"
 #include "items/item_access.h"
@@ -133,6 +134,7 @@ INT_PTR PageOpenSubDialog(DriverContext* context, int mode, int page_id, HWND ow
   if (answer <= 0) work->sheet_accepted = 0;
   if (work->sheet_accepted) {
     DevmodePopUndo(context, false);
+    if (ContextGetDeviceSheet(context)) page->device_confirmed = 1;
     if (opener) ModuleBroadcastEvent(context, kEventSubDialogAccepted, opener);
     if (owner && opener && opener->window) {
       if (MarksSheetChanged(page_id))

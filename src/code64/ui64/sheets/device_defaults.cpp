@@ -27,7 +27,7 @@ void CopyShownSettings(DriverContext* context, std::uint8_t* target) {
   std::uint8_t* sheet = context->working_devmode;
   for (int i = 0; i < context->pages->count; ++i) {
     const UiPage& page = context->pages->rows[i];
-    if (!(page.flags & kDeviceSheet)) continue;
+    if (!SheetKeepsDevicePage(page)) continue;
     for (int c = 0; c < page.control_count; ++c) {
       const ModelItem* item = page.controls[c].item;
       if (!item || ItemArea(*item) != kDevmodeArea) continue;

@@ -28,9 +28,6 @@
 namespace zema::ui {
 namespace {
 
-// A page of the device sheet, by its page flags.
-constexpr std::uint16_t kDevicePageFlag = 0x2;
-
 constexpr std::uint32_t kMergeDeviceSheet = 0x400000A;
 constexpr std::uint32_t kJobCodeNetworkKeyField = 0x2000;
 constexpr int kBuildTabPagePlugins = 8;
@@ -98,18 +95,21 @@ void StartSheet(DriverContext* context, const DEVICEPROPERTYHEADER& header, PPRO
   if (SysIsBuildFeatureOn(kBuildTabPagePlugins) && IsFeatureLevel(3)) PluginLoadTabPage(context);
 }
 
-// The device pages also show settings of the working area that live in the settings INI (the
-// Utility page's image-overlay job): they are written with the device settings, so the next
-// sheet and the next job read what OK confirmed.
-void SaveDevicePageIniItems(DriverContext* context) {
+// The device pages and their dialogs also show settings that live in the settings INI (the
+// Utility page's image-overlay job, the image-overlay dialog's entry and direction, the
+// printer-action dialog's actions): they are written with the device settings, so the next
+// sheet and the next job read what OK confirmed. False when a write failed.
+bool SaveDevicePageIniItems(DriverContext* context) {
+  bool written = true;
   for (int p = 0; context->pages && p < context->pages->count; ++p) {
     const UiPage& page = context->pages->rows[p];
-    if (!(page.flags & kDevicePageFlag)) continue;
+    if (!SheetKeepsDevicePage(page)) continue;
     for (int c = 0; c < page.control_count; ++c) {
       ModelItem* item = page.controls[c].item;
-      if (item && ItemArea(*item) == 3 && item->storage == 2) PrnDataSaveItem(context->printer, context, item, nullptr);
+      if (item && PrnDataSaveIniItem(context->printer, context, item) == 0) written = false;
     }
   }
+  return written;
 }
 
 void Finish(PPROPSHEETUI_INFO info, DriverContext* context) {
@@ -118,15 +118,16 @@ void Finish(PPROPSHEETUI_INFO info, DriverContext* context) {
     // The device half of a confirmed sheet: the network key to the job-code store (emptied in
     // the store and on the page when it was cleared), the device sections, the preset refresh.
     PrnDataApplyDeviceSettings(context);
-    SaveDevicePageIniItems(context);
+    const bool ini_kept = SaveDevicePageIniItems(context);
     if (PrnDataIsSaveDeviceSetup(context)) {
       SettingsFileSaveDeviceSetup(context);
       SettingsFileWritePrnSection(nullptr, 8, context);
     }
     if (BidiCanWriteFlag(context)) BidiIniDeleteSection(context);
     // The sheet's devmode settings go to the printer's default devmode; a printer that refuses
-    // them ends the sheet without success, so nobody is told they were kept.
-    const bool defaults_kept = !context->work->sheet_permitted || SheetStoreDeviceDefaults(context);
+    // them, or a settings INI that could not be written, ends the sheet without success, so
+    // nobody is told they were kept.
+    const bool defaults_kept = (!context->work->sheet_permitted || SheetStoreDeviceDefaults(context)) && ini_kept;
     SheetSetResult(info, context, defaults_kept ? CPSUI_OK : CPSUI_CANCEL);
   } else {
     info->Result = CPSUI_CANCEL;

@@ -23,6 +23,7 @@
 #include "storage/paths.h"
 #include "storage/printer_data.h"
 #include "storage/version_convert.h"
+#include "tables/model_tables.h"
 
 namespace zema::ui {
 namespace {
@@ -47,6 +48,8 @@ HMODULE LoadSystemLibrary(const char16_t* name) {
 }
 
 }  // namespace
+
+bool SheetKeepsDevicePage(const UiPage& page) { return (page.flags & kDeviceSheet) || page.device_confirmed; }
 
 void SheetCheckDevmode(DriverContext* context) {
   const std::uint8_t* working = context->working_devmode;

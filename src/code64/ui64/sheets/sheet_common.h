@@ -9,6 +9,7 @@
 
 namespace zema {
 struct DriverContext;
+struct UiPage;
 }
 
 namespace zema::ui {
@@ -16,6 +17,10 @@ namespace zema::ui {
 // Sheet flags of the pages (page flags 1 and 2).
 inline constexpr int kDocumentSheet = 1;
 inline constexpr int kDeviceSheet = 2;
+
+// Whether the device sheet keeps the settings `page` shows with its OK: its own pages and the
+// dialogs their buttons opened that OK confirmed.
+bool SheetKeepsDevicePage(const UiPage& page);
 
 // Resets the working devmode to the model defaults and the stored printer settings when its size
 // is not the driver's, and brings an older devmode of this model up to the current version.
