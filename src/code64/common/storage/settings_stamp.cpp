@@ -2,7 +2,6 @@
 // while no store was written since the context last took it, one read of the store change count.
 #include "storage/settings_stamp.h"
 
-#include <atomic>
 #include <mutex>
 #include <new>
 #include <unordered_map>
@@ -12,6 +11,7 @@
 #include "context/open_memo.h"
 #include "model/model_cache.h"
 #include "storage/paths.h"
+#include "system/library_owned.h"
 #include "winsim/errors.h"
 #include "winsim/files.h"
 #include "winsim/spooler.h"
@@ -52,17 +52,7 @@ struct KeptStampTable {
   std::unordered_map<const UiWork*, KeptStamps> by_work;
 };
 
-// Made on first use and freed at the library's detach, after its contexts are gone: a library
-// kept loaded is unmapped only after its detach, which must leave nothing of it on the heap.
-std::atomic<KeptStampTable*> kept_table{nullptr};
-std::mutex kept_table_lock;
-
-KeptStampTable& KeptTable() {
-  if (KeptStampTable* table = kept_table.load(std::memory_order_acquire)) return *table;
-  std::lock_guard hold(kept_table_lock);
-  if (!kept_table.load(std::memory_order_relaxed)) kept_table.store(new KeptStampTable, std::memory_order_release);
-  return *kept_table.load(std::memory_order_relaxed);
-}
+LibraryOwned<KeptStampTable> kept_table;
 
 int SlotOf(StampFiles files) { return files == StampFiles::kSettingsOnly ? 1 : 0; }
 
@@ -74,11 +64,12 @@ SettingsStamp SettingsStampTake(DriverContext* context, StampFiles files) {
   // the stamp taken then is never taken for the stamp of the stores after that write.
   ULONGLONG count = 0;
   if (!GetStoreChangeCount(&count)) return TakeFromStores(context, files);
-  KeptStampTable& table = KeptTable();
+  KeptStampTable* table = kept_table.Get();
+  if (!table) return TakeFromStores(context, files);
   {
-    std::lock_guard hold(table.lock);
-    const auto found = table.by_work.find(context->work);
-    if (found != table.by_work.end()) {
+    std::lock_guard hold(table->lock);
+    const auto found = table->by_work.find(context->work);
+    if (found != table->by_work.end()) {
       const KeptStamps::Kept& kept = found->second.of[SlotOf(files)];
       if (kept.held && kept.printer == context->printer && kept.count == count) return kept.stamp;
     }
@@ -86,8 +77,8 @@ SettingsStamp SettingsStampTake(DriverContext* context, StampFiles files) {
   SettingsStamp stamp = TakeFromStores(context, files);
   if (!stamp.known) return stamp;
   try {
-    std::lock_guard hold(table.lock);
-    table.by_work[context->work].of[SlotOf(files)] = {true, context->printer, count, stamp};
+    std::lock_guard hold(table->lock);
+    table->by_work[context->work].of[SlotOf(files)] = {true, context->printer, count, stamp};
   } catch (const std::bad_alloc&) {
     // Not kept: the next stamp looks at the stores again.
   }
@@ -96,16 +87,13 @@ SettingsStamp SettingsStampTake(DriverContext* context, StampFiles files) {
 
 void SettingsStampForget(DriverContext* context) {
   if (!context || !context->work) return;
-  KeptStampTable* table = kept_table.load(std::memory_order_acquire);
+  KeptStampTable* table = kept_table.Peek();
   if (!table) return;
   std::lock_guard hold(table->lock);
   table->by_work.erase(context->work);
 }
 
-void SettingsStampFreeAll() {
-  std::lock_guard hold(kept_table_lock);
-  delete kept_table.exchange(nullptr);
-}
+void SettingsStampFreeAll() { kept_table.Free(); }
 
 namespace {
 
