@@ -1,12 +1,15 @@
 // Application calls that the spooler answers through the printer's driver: document properties,
 // the printer's property sheets and device capabilities go to the configuration library's
 // exports; the sheets are shown through the common property-sheet component.
+#include <atomic>
+
 #include "internal/faults.h"
 #include "spooler/config_library.h"
 #include "spooler/handle.h"
 #include "winsim/compstui.h"
 #include "winsim/errors.h"
 #include "winsim/printer_ui.h"
+#include "winsim/user_script.h"
 
 namespace winsim::spooler {
 namespace {
@@ -140,6 +143,10 @@ WINSIM_API INT WINAPI DeviceCapabilitiesW(LPCWSTR pDevice, LPCWSTR pPort, WORD f
 // The printer's own sheets: the configuration library's DrvDevicePropertySheets heads the
 // sheet through the common property-sheet component; a handle without the right to administer
 // the printer shows them read-only (DPS_NOPERMISSION).
+namespace {
+std::atomic<DWORD> last_printer_sheet_result{CPSUI_CANCEL};
+}  // namespace
+
 WINSIM_API BOOL WINAPI PrinterProperties(HWND hWnd, HANDLE hPrinter) {
   auto handle = GetPrinterHandle(hPrinter);
   if (!handle) return FALSE;
@@ -158,5 +165,11 @@ WINSIM_API BOOL WINAPI PrinterProperties(HWND hWnd, HANDLE hPrinter) {
   header.hPrinter = hPrinter;
   header.pszPrinterName = target.printer.data();
   DWORD result = CPSUI_CANCEL;
-  return CommonPropertySheetUIW(hWnd, sheets, reinterpret_cast<LPARAM>(&header), &result) >= 0 ? TRUE : FALSE;
+  const LONG shown = CommonPropertySheetUIW(hWnd, sheets, reinterpret_cast<LPARAM>(&header), &result);
+  last_printer_sheet_result.store(result);
+  return shown >= 0 ? TRUE : FALSE;
 }
+
+namespace winsim::testing {
+DWORD LastPrinterSheetResult() { return last_printer_sheet_result.load(); }
+}  // namespace winsim::testing

@@ -3,11 +3,13 @@
 // printer's defaults the next job starts from.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "../sheet_script.h"
+#include "winsim/testing.h"
 #include "winsim/user_script.h"
 #include "winsim/win32.h"
 
@@ -165,7 +167,8 @@ TEST_F(DeviceSheetOk, EachPagesChangeSurvivesOkAndReachesTheNextJob) {
     const std::vector<int> before = States(p.name);
     const Buffer defaults_before = Defaults(p);
     std::vector<int> chosen;
-    EXPECT_TRUE(RunDeviceSheet(p.name, ChangeStep(0, &chosen, IDOK, kEvery))) << "OK reports success";
+    EXPECT_TRUE(RunDeviceSheet(p.name, ChangeStep(0, &chosen, IDOK, kEvery)));
+    EXPECT_EQ(winsim::testing::LastPrinterSheetResult(), static_cast<DWORD>(CPSUI_OK)) << "OK reports success";
     ASSERT_EQ(chosen.size(), std::size(kChanges));
     for (size_t i = 0; i < chosen.size(); ++i) EXPECT_NE(chosen[i], before[i]) << "control " << kChanges[i].id << " changed";
 
@@ -205,6 +208,30 @@ TEST_F(DeviceSheetOk, CancelKeepsNothing) {
     EXPECT_EQ(States(p.name), before);
     EXPECT_EQ(Defaults(p), defaults_before);
   }
+}
+
+// A setting the settings INI refuses is not reported as kept: the sheet ends without success,
+// and the next sheet shows what was stored before.
+TEST_F(DeviceSheetOk, ARefusedSettingsFileWriteIsNotReportedAsKept) {
+  const SamplePrinter p = Printers().front();
+  const Change* overlay_job = std::find_if(std::begin(kChanges), std::end(kChanges),
+                                           [](const Change& change) { return change.id == 4101; });
+  ASSERT_NE(overlay_job, std::end(kChanges));
+  const std::vector<int> before = States(p.name);
+  RunDeviceSheet(p.name, ui::Call([&](HWND sheet) {
+                   HWND page = PageOf(sheet, *overlay_job);
+                   const int count = static_cast<int>(SendMessageW(GetDlgItem(page, overlay_job->id), CB_GETCOUNT, 0, 0));
+                   ASSERT_GE(count, 2);
+                   winsim::testing::QueueUiActions(
+                       {ui::Select(overlay_job->id, (StateOf(page, *overlay_job) + 1) % count), ui::Call([](HWND) {
+                          winsim::testing::InjectFault("WritePrivateProfileStringW", ERROR_ACCESS_DENIED, 1000);
+                        }),
+                        ui::Click(IDOK)});
+                 }));
+  winsim::testing::ClearFaults();
+  EXPECT_EQ(winsim::testing::LastPrinterSheetResult(), static_cast<DWORD>(CPSUI_CANCEL));
+  const auto at = static_cast<size_t>(overlay_job - std::begin(kChanges));
+  EXPECT_EQ(States(p.name)[at], before[at]);
 }
 
 }  // namespace

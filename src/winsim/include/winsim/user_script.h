@@ -92,6 +92,9 @@ WINSIM_API void QueueUiActions(std::vector<UiAction> actions);
 WINSIM_API size_t PendingUiActions();
 // Actions that could not be carried out (no such control, not the kind of control), in order.
 WINSIM_API std::vector<std::u16string> UiScriptErrors();
+// What the last printer-properties sheet ended with (CPSUI_OK or CPSUI_CANCEL): PrinterProperties
+// answers whether the sheet could be shown, not whether its OK kept anything.
+WINSIM_API DWORD LastPrinterSheetResult();
 
 // The sounds MessageBeep made since the last reset.
 WINSIM_API std::vector<UINT> BeepLog();
