@@ -15,7 +15,8 @@ that edit in one place. Each row is one `UiControl`:
     params   optional: the control's parameter block as 16-bit words separated by spaces, its
              kind first (4 0 1 0 7005: a list that shows why an option is disabled, with that
              picture; 3 1 10 6162: the steps and track picture of a slider; 8 and fourteen
-             setting items: what the watermark preview of a picture reads); - for none
+             setting items: what the watermark preview of a picture reads; 10 389 390: the
+             strings an on/off list shows for off and for on); - for none
     lock     optional: the string that the information icon of a locked control shows and the
              administrator lock item whose bit locks it, separated by a space (12100 10423)
 
@@ -32,8 +33,11 @@ SPIN_TYPES = {23}
 EDIT_TYPES = {61, 62, 63}
 # The parameter blocks that are plain 16-bit words: the colour-preview settings of a picture (1),
 # steps and picture of a bar (3), the disabled-option handling of a list (4), the
-# watermark-preview items of a picture (8) and the two-part caption of a button (9).
-PARAM_KINDS = {1, 3, 4, 8, 9}
+# watermark-preview items of a picture (8), the two-part caption of a button (9) and the off and
+# on texts of an on/off list (10).
+PARAM_KINDS = {1, 3, 4, 8, 9, 10}
+# Blocks whose readers take a fixed number of words, the kind included.
+PARAM_SIZES = {10: 3}
 
 
 class PageError(Exception):
@@ -83,6 +87,9 @@ def read_page_file(path, symbol_items, item_ids):
             if params[0] not in PARAM_KINDS:
                 raise PageError('%s: control %d has a parameter block of kind %d, which no control reads' % (
                     where, cid, params[0]))
+            if len(params) != PARAM_SIZES.get(params[0], len(params)):
+                raise PageError('%s: control %d has a parameter block of kind %d of %d words, not %d' % (
+                    where, cid, params[0], len(params), PARAM_SIZES[params[0]]))
         lock = (0, 0)
         if len(cells) == 9:
             words = cells[8].split()

@@ -22,10 +22,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 59224, 0x5fa9d0da9a40adcf},
-    {"ZEMH4810.ZCS", 0, 60192, 0x608210d6ea140d60},
-    {"ZEMH3210.ZCS", 320 * 1024, 166640, 0x20f9f3197404ad5e},
-    {"ZEMH4810.ZCS", 600 * 1024, 297856, 0x5d106e6dafed0645},
+    {"ZEMH3210.ZCS", 0, 59440, 0x8d6cc747bf7fba61},
+    {"ZEMH4810.ZCS", 0, 60408, 0x9c4c511051f3f092},
+    {"ZEMH3210.ZCS", 320 * 1024, 166640, 0x44a60e5a538c56e4},
+    {"ZEMH4810.ZCS", 600 * 1024, 297640, 0x3a7a4eca23b2bb99},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

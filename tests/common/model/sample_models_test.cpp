@@ -174,10 +174,14 @@ class SampleModelsTest : public testing::ModelParseTest {
     "ZPD_IDC_OTHERS_BUTTON_VERSION 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_OTHERS_BUTTON_SAVE_RESTORE 0 type 1 options 0 default 0\n"
 
-// The nodes both sample models give the watermark and copy-guard dialogs' lists.
+// The nodes both sample models give the watermark and copy-guard dialogs' lists and the watermark
+// dialogs' on/off page choice.
 #define SAMPLE_WATERMARK_NODES \
     "ZPD_IDC_STAMP_CHAR_CHOICE_POSITION 962 type 1 options 7 default 0\n" \
     "ZPD_IDC_STAMP_IMAGE_CHOICE_POSITION 962 type 1 options 7 default 0\n" \
+    "ZPD_IDC_STAMP_CHAR_CHOICE_PAGE 964 type 4\n" \
+    "ZPD_IDC_STAMP_IMAGE_CHOICE_PAGE 964 type 4\n" \
+    "ZPD_IDC_OVERLAY_CHOICE_PAGE 964 type 4\n" \
     "ZPD_IDC_STAMP_CHAR_CHOICE_FONTSTYLE 974 type 1 options 4 default 0\n" \
     "ZPD_IDC_STAMP_CHAR_CHOICE_EFFECT 961 type 1 options 4 default 0\n" \
     "ZPD_IDC_STAMP_CHAR_CHOICE_COLOR 970 type 1 options 7 default 0\n" \

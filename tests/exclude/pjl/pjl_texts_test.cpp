@@ -138,5 +138,24 @@ TEST_F(PjlSampleWatermarkTest, ASampleModelWithoutWatermarkCommandsWritesOnlyThe
   EXPECT_EQ(buffer.View(), Line("WMKORDER", "PAPER") + std::string(1, '\0'));
 }
 
+// The sample models' dialogs show the page choice as a list of its two values, yet it stays an
+// on/off setting with no list of values between: it reads as the value stored, and with no page
+// command in the models either value leaves the watermark lines as they are.
+TEST_F(PjlSampleWatermarkTest, ThePageChoiceReadsAsItsValueAndAddsNoLine) {
+  for (const char* model : {"ZEMH3210", "ZEMH4810"}) {
+    SCOPED_TRACE(model);
+    UseSample(model);
+    ASSERT_TRUE(Node(item::wdmWmPage));
+    for (const int32_t value : {1, 0}) {
+      Set(item::wdmWmPage, value);
+      EXPECT_EQ(Ui(item::wdmWmPage), value);
+      PjlTextBuffer buffer;
+      ASSERT_EQ(buffer.Start(), 0);
+      ASSERT_EQ(PjlWriteWatermark(buffer, context_, kPjlTextWatermarks), 0);
+      EXPECT_EQ(buffer.View(), Line("WMKORDER", "PAPER") + std::string(1, '\0'));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zema

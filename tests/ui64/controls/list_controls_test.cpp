@@ -4,7 +4,8 @@
 // shows); a disabled option picked in a list whose block explains it shows the reason and is
 // taken back; a combo box on a page that is not in front ignores a pick; a check list toggles
 // the item of its selected entry and never lists more entries than its block names. Every
-// list of every page of both sample models shows its entries when the model gives options.
+// list of every page of both sample models shows its entries when the model gives options, and
+// an on/off setting's list its two values.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -248,7 +249,52 @@ TEST_F(ListControls, ACheckListEntryShowsTheBoxOfItsItemsState) {
   control->params = nullptr;
 }
 
-// A list or combo box the model gives options shows them all, on every page of each model.
+// An on/off setting in a drop-down list: two entries, off then on, each carrying the value
+// itself, so the selection follows the stored 0 or 1 and a pick writes it with no list of values
+// between. The texts are the control's own strings (the watermark page choice), else the texts
+// the model gives the node (the N-up borders), else "Off" and "On".
+TEST_F(ListControls, AnOnOffListShowsItsTwoValuesAndAPickWritesTheValueItself) {
+  context_->language_library = LoadBuiltLibrary("ZEMA32us.DLL");
+  ASSERT_NE(context_->language_library, nullptr);
+  constexpr int kStampCharPage = 1022, kStampPage = 3776, kNupLines = 3549;
+  struct Case {
+    const char* what;
+    int page, control;
+    bool own_texts;
+    std::u16string off, on;
+  } cases[] = {
+      {"the control's own texts", kStampCharPage, kStampPage, true, u"All pages", u"First page only"},
+      {"the texts the model gives", kLayoutPage, kNupLines, true, u"None", u"Thin line"},
+      {"neither", kStampCharPage, kStampPage, false, u"Off", u"On"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UiControl* control = ControlFindOnPage(PageFind(context_, c.page), c.control);
+    ASSERT_NE(control, nullptr);
+    const void* params = control->params;
+    if (!c.own_texts) control->params = nullptr;
+    Build(c.page);
+    ASSERT_EQ(Count(control), 2);
+    char16_t text[2][64] = {};
+    for (WPARAM i = 0; i < 2; ++i) SendMessageW(control->window, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text[i]));
+    EXPECT_EQ(text[0], c.off);
+    EXPECT_EQ(text[1], c.on);
+    EXPECT_EQ(Data(control, 0), 0);
+    EXPECT_EQ(Data(control, 1), 1);
+    ItemDescSetValue(context_, control->item, 1);
+    Show(control);
+    EXPECT_EQ(Selection(control), 1) << "the stored value picks its entry";
+    SendMessageW(control->window, CB_SETCURSEL, 0, 0);
+    EXPECT_EQ(ControlCommand(context_, page_, control, MAKEWPARAM(c.control, CBN_SELCHANGE), 0), 1);
+    EXPECT_EQ(ItemDescGetValue(context_, control->item), 0);
+    EXPECT_EQ(Value(control), 0) << "the setting reads as the value it stores";
+    control->params = params;
+    DestroyPageWindows(page_);
+  }
+}
+
+// A list or combo box the model gives options shows them all, on every page of each model; one
+// bound to an on/off setting shows its two values.
 class EveryList : public ListControls, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(EveryList, ShowsTheOptionsTheModelGives) {
@@ -261,8 +307,12 @@ TEST_P(EveryList, ShowsTheOptionsTheModelGives) {
       const std::uint16_t type = control->type;
       if (type != 42 && type != 43 && type != 47 && type != 48) continue;
       int options = 0;
-      if (ImageRecord node = ControlOptionNode(context_, control); node && control->item)
-        ForEachVisibleOption(context_, node, [&](std::uint16_t, ImageRecord) { ++options; });
+      if (ImageRecord node = ControlOptionNode(context_, control); node && control->item) {
+        if (ModelMaskedType(node.U16(image_node::kUiType)) == kUiBoolean)
+          options = 2;
+        else
+          ForEachVisibleOption(context_, node, [&](std::uint16_t, ImageRecord) { ++options; });
+      }
       EXPECT_EQ(Count(control), options) << "page " << page->name << " control " << control->control_id;
     }
     DestroyPageWindows(page);

@@ -169,10 +169,6 @@ const std::set<std::string>& KnownGaps() {
   static const std::set<std::string> gaps = {
       "H3210 device/Device Settings/2160 2176 inert-button",
       "device/Device Settings/3605 4069 empty-combo",
-      "document/Layout/2090 3776 empty-combo",
-      "document/Layout/2091 3776 empty-combo",
-      "document/Layout/2092 3801 empty-combo",
-      "document/Layout/2407 3930 empty-combo",
       "document/Layout/3560 4046 empty-label",
       "document/Layout/3560 4048 empty-label",
       "document/Layout/3560 4049 empty-label",

@@ -1,6 +1,7 @@
 // List boxes and combo boxes: the entries are the visible options of the control's node, each
 // carrying its option id as item data; the selection follows the item's value, and picking an
-// entry writes its option id through the value change. A pick of an option the rules disable
+// entry writes its option id through the value change. An on/off node lists its two values, off
+// then on, each carrying the value itself (0 or 1). A pick of an option the rules disable
 // is explained and taken back when the control's kind-4 block asks for that; otherwise the
 // rules decide. The owner-drawn variants list and pick the same way (their drawing is in
 // list_drawing.cpp), and so does the check list, whose entries toggle items of their own.
@@ -11,6 +12,7 @@
 #include "items/item_access.h"
 #include "items/model_item.h"
 #include "modules/module_registry.h"
+#include "system/services.h"
 #include "texts/strings.h"
 
 namespace zema::ui {
@@ -20,6 +22,8 @@ constexpr std::uint16_t kCheckListType = 49;
 constexpr int kSelectionChanged = 1;  // LBN_SELCHANGE and CBN_SELCHANGE
 constexpr int kEventComboPicked = 67;
 constexpr UINT kMsgComboOpened = 32773;
+constexpr int kOnOffTextsBlock = 10;
+constexpr unsigned kStringOn = 370, kStringOff = 371;
 
 // The value an entry's item data is compared with: a 16-bit item counts with its low word.
 LPARAM EntryValue(DriverContext* context, const UiControl* control) {
@@ -66,6 +70,24 @@ bool OnCurrentPage(DriverContext* context, const UiPage* page) {
   return page && context->current_page == static_cast<std::int16_t>(page->page_id);
 }
 
+bool IsOnOffNode(ImageRecord node) { return ModelMaskedType(node.U16(image_node::kUiType)) == kUiBoolean; }
+
+// The text of an on/off node's entry: the control's own string for it (a kind-10 block names
+// the off string, then the on string), else the text the model gives that value, else "On" or
+// "Off" as every on/off value reads elsewhere.
+void LoadOnOffText(DriverContext* context, const UiControl* control, ImageRecord node, bool on, char16_t* text) {
+  if (const std::uint16_t* block = ControlGetParams(control, kOnOffTextsBlock))
+    if (ResLoadString(context, block[on ? 2 : 1], text, kTextChars) > 0) return;
+  const std::string_view own =
+      node.Follow(image_node::kValues).Text(on ? image_boolean::kTrueText : image_boolean::kFalseText);
+  if (own.empty()) {
+    ResLoadString(context, on ? kStringOn : kStringOff, text, kTextChars);
+    return;
+  }
+  const std::u16string wide = SysAnsiToWideText(own);
+  text[wide.copy(text, kTextChars - 1)] = u'\0';
+}
+
 }  // namespace
 
 INT_PTR ControlFillList(DriverContext* context, UiControl* control, const ListMessages& m, int limit) {
@@ -74,13 +96,26 @@ INT_PTR ControlFillList(DriverContext* context, UiControl* control, const ListMe
   SendMessageW(control->window, m.reset, 0, 0);
   char16_t* text = context->work->text_buffer;
   int added = 0;
+  auto add = [&](LPARAM data) {
+    const LRESULT index = SendMessageW(control->window, m.add, 0, reinterpret_cast<LPARAM>(text));
+    if (index < 0) return;
+    SendMessageW(control->window, m.set_data, static_cast<WPARAM>(index), data);
+    ++added;
+  };
+  if (IsOnOffNode(node)) {
+    // The values themselves, with no value list between them and the item: the job text, the
+    // settings API and the rules go on reading 0 and 1.
+    for (const bool on : {false, true}) {
+      if (limit >= 0 && added >= limit) break;
+      LoadOnOffText(context, control, node, on, text);
+      add(on ? 1 : 0);
+    }
+    return 1;
+  }
   ForEachVisibleOption(context, node, [&](std::uint16_t id, ImageRecord option) {
     if (limit >= 0 && added >= limit) return;
     LoadOptionText(context, id, option, text);
-    const LRESULT index = SendMessageW(control->window, m.add, 0, reinterpret_cast<LPARAM>(text));
-    if (index < 0) return;
-    SendMessageW(control->window, m.set_data, static_cast<WPARAM>(index), id);
-    ++added;
+    add(id);
   });
   return 1;
 }
