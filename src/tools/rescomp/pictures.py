@@ -16,6 +16,10 @@ and the drawing is one of
                                   text), the sheet's shape the picture's, with a shadow
     swatches                      the colour-balance sample: eight colour blocks in two rows
                                   (red, green, blue, yellow; cyan, magenta, a skin tone, grey)
+    arrow INK FILL                an arrow pointing right across the picture's middle
+    device printer|copier INK FILL
+                                  a small machine: a printer with a sheet coming out of its
+                                  top, or a copier with its lid raised over the glass
     trays input|output|upperbin|finisher
                                   a part of the tray pictures, laid out as the model's tray hot
                                   spots are: the paper sources (the bypass tray down the left 22
@@ -123,6 +127,14 @@ def draw(width, height, words, where):
         if width < 8 or height < 4:
             raise PictureError(f"{where}: the colour sample is at least 8 x 4")
         return [[SWATCHES[(y * 2 // height) * 4 + x * 4 // width] for x in range(width)] for y in range(height)]
+    if kind == "arrow" and len(words) == 3:
+        if width < 8 or height < 5:
+            raise PictureError(f"{where}: an arrow is at least 8 x 5")
+        return arrow(width, height, colour(words[1], where), colour(words[2], where))
+    if kind == "device" and len(words) == 4 and words[1] in ("printer", "copier"):
+        if width < 12 or height < 10:
+            raise PictureError(f"{where}: a machine is at least 12 x 10")
+        return device(width, height, words[1], colour(words[2], where), colour(words[3], where))
     if kind == "trays" and len(words) == 2 and words[1] in TRAY_PARTS:
         if width < 72 or height < 36:
             raise PictureError(f"{where}: the tray pictures are at least 72 x 36")
@@ -188,6 +200,55 @@ def sheet(width, height, count):
                 pixels[y][left] = pixels[y][box_r] = FRAME
             if box_r - left > 6 and box_b - top > 6:
                 text_lines(pixels, left + 2, top + 2, box_r - 1, box_b - 1)
+    return pixels
+
+
+def arrow(width, height, ink, fill):
+    """A shaft along the middle row and a head whose point touches the right edge."""
+    pixels = [[fill] * width for _ in range(height)]
+    middle = (height - 1) // 2
+    half = min(middle, width // 3)
+    head = width - 1 - half
+    for x in range(1, head):
+        for y in (middle, middle + 1) if height % 2 == 0 else (middle,):
+            pixels[y][x] = ink
+    for x in range(head, width):
+        reach = width - 1 - x
+        for y in range(middle - reach, middle + reach + 1 + (height % 2 == 0)):
+            if 0 <= y < height:
+                pixels[y][x] = ink
+    return pixels
+
+
+def device(width, height, kind, ink, fill):
+    """A framed body over the lower part of the picture; a printer's sheet stands out of a slot
+    in its top, a copier's lid stands open above the glass line of its top."""
+    pixels = [[fill] * width for _ in range(height)]
+
+    def frame(left, top, right, bottom, inside):
+        for y in range(top, bottom + 1):
+            for x in range(left, right + 1):
+                edge = x in (left, right) or y in (top, bottom)
+                if edge or inside is not None:
+                    pixels[y][x] = ink if edge else inside
+
+    body_top = height * 2 // 5
+    frame(1, body_top, width - 2, height - 2, TRAY_BODY)
+    if kind == "printer":
+        frame(width // 4, 1, width - 1 - width // 4, body_top, PAPER)
+        text_lines(pixels, width // 4 + 2, 3, width - 2 - width // 4, body_top - 1)
+        for x in range(width // 5, width - width // 5):
+            pixels[body_top + 2][x] = ink
+    else:
+        # The glass line across the top, and the lid hinged at the back, raised towards the front.
+        for x in range(2, width - 2):
+            pixels[body_top + 2][x] = ink
+        for x in range(1, width - 1):
+            y = body_top - 1 - (x * (body_top - 1)) // max(width - 2, 1)
+            pixels[max(y, 0)][x] = ink
+    # A tray at the foot of the body.
+    for x in range(3, width - 3):
+        pixels[height - 4][x] = PAPER
     return pixels
 
 

@@ -119,6 +119,32 @@ class Compiles(unittest.TestCase):
         self.assertEqual(pixel(7, 3), (0x80, 0x80, 0x80))
         self.assertEqual(pixel(0, 2), (0x30, 0xC0, 0xD0))
 
+    def test_the_copy_guard_signs_are_drawn_within_their_pictures(self):
+        rows = ("7438\t12\t7\tarrow 000000 FFFFFF\n"
+                "7436\t16\t12\tdevice printer 000000 FFFFFF\n"
+                "7437\t16\t12\tdevice copier 000000 FFFFFF\n")
+        table = entries(compile_text('PICTURES "p.tsv"\n', {"p.tsv": rows.encode()}))
+
+        def pixel(picture, x, y):
+            width, height = struct.unpack_from("<ii", picture, 4)
+            at = 40 + (height - 1 - y) * ((width * 3 + 3) & ~3) + x * 3
+            return picture[at:at + 3]
+        ink, fill = b"\x00\x00\x00", b"\xff\xff\xff"
+        arrow = table[(2, 7438, 0x409)]
+        # The shaft along the middle row up to the point at the right edge; the corners are empty.
+        self.assertEqual([pixel(arrow, x, 3) for x in (1, 6, 11)], [ink] * 3)
+        self.assertEqual([pixel(arrow, x, y) for x, y in ((0, 0), (11, 0), (0, 6), (11, 6))], [fill] * 4)
+        # Each machine's body is framed at the foot of the picture; the printer's sheet stands
+        # above the body's middle, the copier's lid reaches the top at the right.
+        printer, copier = table[(2, 7436, 0x409)], table[(2, 7437, 0x409)]
+        for machine in (printer, copier):
+            self.assertEqual([pixel(machine, x, 10) for x in (1, 8, 14)], [ink] * 3)
+        self.assertEqual(pixel(printer, 8, 1), ink)
+        self.assertEqual(pixel(printer, 1, 1), fill)
+        self.assertEqual(pixel(copier, 14, 0), ink)
+        with self.assertRaises(rescomp.pictures.PictureError):
+            rescomp.pictures.draw(4, 2, ["arrow", "000000", "FFFFFF"], "x")
+
     def test_icon_images_get_their_own_ids(self):
         images = [bytes(40), bytes(48)]
         ico = struct.pack("<HHH", 0, 1, 2)

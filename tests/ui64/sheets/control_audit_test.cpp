@@ -169,9 +169,6 @@ const std::set<std::string>& KnownGaps() {
   static const std::set<std::string> gaps = {
       "H3210 device/Device Settings/2160 2176 inert-button",
       "device/Device Settings/3605 4069 empty-combo",
-      "document/Layout/3560 4046 empty-label",
-      "document/Layout/3560 4048 empty-label",
-      "document/Layout/3560 4049 empty-label",
       "document/Presets 3010 inert-button",
       "document/Print Quality/2137 3727 empty-label",
   };
