@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@
 #include "model/model_lookup.h"
 #include "pages/option_picture.h"
 #include "pages/page_hooks.h"
+#include "pages/page_ids.h"
+#include "pages/picture_drawing.h"
+#include "pages/picture_placement.h"
 #include "pages/picture_resources.h"
 #include "winsim/user_script.h"
 #include "winsim/win32.h"
@@ -39,17 +43,31 @@ constexpr COLORREF kSheetEdge = RGB(0x40, 0x40, 0x40), kPageFrame = RGB(0x70, 0x
 
 struct Box {
   LONG width = 0, height = 0;
+  LONG left = 0, top = 0;
 };
 // The extent of the pixels of one colour.
-Box ExtentOf(const WindowPicture& picture, COLORREF colour) {
-  LONG left = picture.width, top = picture.height, right = -1, bottom = -1;
-  for (LONG y = 0; y < picture.height; ++y)
-    for (LONG x = 0; x < picture.width; ++x)
-      if (picture.At(x, y) == colour) {
+template <typename PixelAt>
+Box ExtentOf(LONG width, LONG height, COLORREF colour, PixelAt at) {
+  LONG left = width, top = height, right = -1, bottom = -1;
+  for (LONG y = 0; y < height; ++y)
+    for (LONG x = 0; x < width; ++x)
+      if (at(x, y) == colour) {
         left = std::min(left, x), right = std::max(right, x);
         top = std::min(top, y), bottom = std::max(bottom, y);
       }
-  return right < 0 ? Box{} : Box{right - left + 1, bottom - top + 1};
+  return right < 0 ? Box{} : Box{right - left + 1, bottom - top + 1, left, top};
+}
+Box ExtentOf(const WindowPicture& picture, COLORREF colour) {
+  return ExtentOf(picture.width, picture.height, colour, [&](LONG x, LONG y) { return picture.At(x, y); });
+}
+// Whether a sheet (its edge `edge`, one pixel of shadow right and below it) stands in the middle of
+// a picture of width × height: as much room on either side, but for the odd pixel.
+::testing::AssertionResult SheetInTheMiddle(const Box& edge, LONG width, LONG height) {
+  const LONG right = width - (edge.left + edge.width + 1), bottom = height - (edge.top + edge.height + 1);
+  if (edge.width > 0 && std::abs(edge.left - right) <= 1 && std::abs(edge.top - bottom) <= 1)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "sheet at " << edge.left << "," << edge.top << " of " << edge.width << " x "
+                                       << edge.height << " leaves " << right << " right and " << bottom << " below";
 }
 long CountOf(const WindowPicture& picture, COLORREF colour) {
   return static_cast<long>(std::count(picture.pixels.begin(), picture.pixels.end(), colour));
@@ -106,6 +124,10 @@ TEST_F(OptionPictures, PrinterPictureFollowsOrientationPagesPerSheetAndWatermark
     EXPECT_EQ(up.height, 68);
     EXPECT_EQ(across.width, 67);
     EXPECT_EQ(across.height, 49);
+    // The watermark is drawn centred on the picture, so the sheet it lies on must be there too.
+    EXPECT_TRUE(SheetInTheMiddle(up, standing.width, standing.height)) << "standing";
+    EXPECT_TRUE(SheetInTheMiddle(across, lying.width, lying.height)) << "lying";
+    EXPECT_TRUE(SheetInTheMiddle(ExtentOf(four_up, kSheetEdge), four_up.width, four_up.height)) << "four up";
     EXPECT_EQ(CountOf(standing, kPageFrame), 0) << "one page per sheet shows no page frames";
     EXPECT_GT(CountOf(four_up, kPageFrame), 0) << "four pages per sheet are framed on it";
     EXPECT_EQ(ExtentOf(four_up, kSheetEdge).height, 68);
@@ -137,10 +159,22 @@ TEST_F(OptionPictures, CopyGuardPreviewsFollowTheDensity) {
   Run(printer_, kSamplePrinter, std::move(actions), out);
   ASSERT_FALSE(printed.pixels.empty());
   EXPECT_EQ(ExtentOf(printed, kSheetEdge).height, 68) << "the printed page is a standing sheet";
+  EXPECT_TRUE(SheetInTheMiddle(ExtentOf(printed, kSheetEdge), printed.width, printed.height)) << "printed";
+  EXPECT_TRUE(SheetInTheMiddle(ExtentOf(copied, kSheetEdge), copied.width, copied.height)) << "copied";
   // Density 4 of 5 tints each channel to 255 * 1 / 5, density 1 to 255 * 4 / 5.
   EXPECT_GT(CountOf(printed, RGB(51, 51, 51)), 1000) << "the printed page is a plain tint";
   EXPECT_GT(CountOf(printed_lighter, RGB(204, 204, 204)), 1000);
   EXPECT_TRUE(printed.pixels != copied.pixels) << "the copied page is not tinted while the guard pattern is off";
+}
+
+// A copy of the picture control `id` of the sheets, bound to its node of the model (a control with
+// no node when the sheets have no such picture).
+UiControl BoundPicture(DriverContext* context, int id) {
+  const UiControl* bound = ControlFind(context, nullptr, id);
+  if (!bound) return UiControl{};
+  UiControl picture = *bound;
+  picture.node = ModelNodeAddress(ModelFindNodeBySymbol(picture.symbol, context));
+  return picture;
 }
 
 // A list entry (a preset of the icon list) gets the picture for its own settings in its own
@@ -148,10 +182,7 @@ TEST_F(OptionPictures, CopyGuardPreviewsFollowTheDensity) {
 using ListEntryPicture = FeatureDialogTest;
 
 TEST_F(ListEntryPicture, DrawsOnTheEntrysColourInsideItsRectangle) {
-  const UiControl* bound = ControlFind(context_, nullptr, kPrinterPicture);
-  ASSERT_NE(bound, nullptr);
-  UiControl picture = *bound;
-  picture.node = ModelNodeAddress(ModelFindNodeBySymbol(picture.symbol, context_));
+  UiControl picture = BoundPicture(context_, kPrinterPicture);
   ASSERT_NE(picture.node, nullptr);
   HDC screen = GetDC(nullptr);
   HDC dc = CreateCompatibleDC(screen);
@@ -178,6 +209,81 @@ TEST_F(ListEntryPicture, DrawsOnTheEntrysColourInsideItsRectangle) {
   DeleteDC(dc);
 }
 
+// Where a picture lands in the window it is drawn into: exactly where the picture-part table puts
+// it. A picture the table has no row for sits at the window's top-left corner; a sheet whose row
+// centres it stands in the middle, and so does the sheet of the Basic page's printer picture,
+// whose watermark preview is drawn centred on the window.
+using PictureInWindow = FeatureDialogTest;
+
+TEST_F(PictureInWindow, LandsWhereThePicturePartTablePutsIt) {
+  constexpr COLORREF kGround = RGB(1, 2, 3), kTileFrame = RGB(0x20, 0x30, 0x80);
+  enum class Drawer { Placed, PrinterPicture };
+  struct Case {
+    const char* what;
+    Drawer drawer;
+    unsigned picture;    // Placed: the picture drawn
+    COLORREF mark;       // the colour that shows where the picture went
+    SIZE window;         // the window's client size
+    bool in_the_middle;  // else at the top-left corner
+  };
+  const Case cases[] = {
+      {"a picture without a row", Drawer::Placed, 6137, kTileFrame, {120, 90}, false},
+      {"a standing sheet centred by its row", Drawer::Placed, 6013, kSheetEdge, {120, 90}, true},
+      {"a lying sheet centred by its row", Drawer::Placed, 6014, kSheetEdge, {120, 90}, true},
+      {"the Basic page's printer picture", Drawer::PrinterPicture, 0, kSheetEdge, {184, 123}, true},
+  };
+  UiPage* basic = PageFind(context_, page::ZPD_IDD_BASIC);
+  ASSERT_NE(basic, nullptr);
+  UiControl printer = BoundPicture(context_, kPrinterPicture);
+  ASSERT_NE(printer.node, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.drawer == Drawer::Placed) {
+      // The case's picture is one the table has no row for, or one whose row centres it.
+      const PicturePartRow* row = zema::ui::ResPicturePartOf(c.picture);
+      constexpr std::uint32_t kCentred = zema::ui::kPictureCentreX | zema::ui::kPictureMiddleY;
+      ASSERT_EQ(row != nullptr, c.in_the_middle);
+      if (row) {
+        ASSERT_EQ(row->flags & kCentred, kCentred);
+      }
+    }
+    HWND window = CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, c.window.cx, c.window.cy, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    RECT client{};
+    GetClientRect(window, &client);
+    ASSERT_EQ(client.right, c.window.cx);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, c.window.cx, c.window.cy);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    HBRUSH ground = CreateSolidBrush(kGround);
+    FillRect(dc, &client, ground);
+    DeleteObject(ground);
+    if (c.drawer == Drawer::Placed) {
+      EXPECT_EQ(zema::ui::ResPlacePicture(context_, nullptr, window, window, dc, nullptr, c.picture,
+                                          zema::ui::kPicturePlain, 1),
+                1);
+    } else {
+      printer.window = window;
+      zema::ui::PageDrawOptionPicture(context_, basic, &printer, dc, nullptr, true);
+    }
+    const Box drawn = ExtentOf(c.window.cx, c.window.cy, c.mark, [&](LONG x, LONG y) { return GetPixel(dc, x, y); });
+    EXPECT_GT(drawn.width, 0) << "the picture was drawn";
+    if (c.in_the_middle) {
+      EXPECT_TRUE(SheetInTheMiddle(drawn, c.window.cx, c.window.cy));
+    } else {
+      EXPECT_EQ(drawn.left, 0);
+      EXPECT_EQ(drawn.top, 0);
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    DestroyWindow(window);
+  }
+}
+
 // The colour-balance dialog's sample shows its colours as the dialog's brightness, contrast,
 // saturation and colour offsets would print them: each block of the sample is its colour through
 // the preview adjustment, the settings + 50 each.
@@ -187,18 +293,15 @@ TEST_F(ColourSample, FollowsTheColourSettings) {
   constexpr int kSample = 2249;
   constexpr COLORREF kRed = RGB(0xD0, 0x20, 0x20), kSkin = RGB(0xE8, 0xB0, 0x90);
   zema::ui::PageFixupModel(context_);
-  const UiControl* bound = ControlFind(context_, nullptr, kSample);
-  ASSERT_NE(bound, nullptr);
-  ASSERT_EQ(bound->type, 2) << "a picture control";
-  const auto* block = static_cast<const std::uint16_t*>(bound->params);
+  UiControl picture = BoundPicture(context_, kSample);
+  ASSERT_NE(picture.node, nullptr);
+  ASSERT_EQ(picture.type, 2) << "a picture control";
+  const auto* block = static_cast<const std::uint16_t*>(picture.params);
   ASSERT_NE(block, nullptr) << "the sample names the settings it shows";
   EXPECT_EQ(block[0], 1);
   const int items[6] = {item::zdmBrightness,    item::zdmContrast,      item::zdmSaturation,
                         item::zdmColorBalanceR, item::zdmColorBalanceG, item::zdmColorBalanceB};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(block[3 + i], items[i]) << "the default setting of word " << 3 + i;
-  UiControl picture = *bound;
-  picture.node = ModelNodeAddress(ModelFindNodeBySymbol(picture.symbol, context_));
-  ASSERT_NE(picture.node, nullptr);
   const bool grey = ItemGetUiValue(context_, item::zdmMachineTypeColor, nullptr) == 0;
 
   HDC screen = GetDC(nullptr);

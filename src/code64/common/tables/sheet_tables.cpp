@@ -28,6 +28,14 @@ constinit const MeasureItemRow measure_items[] = {
 constinit const PicturePartRow picture_parts[] = {
     {6001, 0, 0, 0, 0, 108, 91, 0, 0}, {6002, 0, 0, 0, 0, 108, 91, 0, 0},
     {6003, 0, 0, 0, 0, 108, 91, 0, 0}, {6004, 0, 0, 0, 0, 108, 91, 0, 0},
+    // The sheets of the printer picture and the copy-guard previews stand in the middle of their
+    // window (centre and middle, 0x10 | 0x40): the watermark and copy-guard previews are drawn
+    // centred on the window and must land on the sheet. Standing sheets are 50 x 69, lying 68 x 50.
+    {6013, 0, 0, 0, 0x50, 50, 69, 0, 0}, {6014, 0, 0, 0, 0x50, 68, 50, 0, 0},
+    {6015, 0, 0, 0, 0x50, 68, 50, 0, 0}, {6016, 0, 0, 0, 0x50, 50, 69, 0, 0},
+    {6017, 0, 0, 0, 0x50, 50, 69, 0, 0}, {6018, 0, 0, 0, 0x50, 68, 50, 0, 0},
+    {6019, 0, 0, 0, 0x50, 50, 69, 0, 0}, {6020, 0, 0, 0, 0x50, 68, 50, 0, 0},
+    {6021, 0, 0, 0, 0x50, 50, 69, 0, 0}, {6022, 0, 0, 0, 0x50, 68, 50, 0, 0},
     // The tray pictures lie where their hot spots are measured from: the paper sources from the
     // picture's left edge, the output trays (the standard tray, the upper tray, the finisher) from
     // its right edge.

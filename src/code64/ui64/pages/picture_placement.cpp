@@ -68,8 +68,9 @@ int ResPlacePicture(DriverContext* context, UiPage* page, HWND control, HWND win
   const PicturePartRow* row = ResPicturePartOf(picture_id);
   RECT place{};
   if (window) {
+    // In a window the table alone places the picture: a picture without a row sits at the
+    // window's top-left corner.
     GetClientRect(window, &place);
-    if (!row) flags |= kPictureCentreX | kPictureMiddleY;
   } else if (rectangle) {
     place = *rectangle;
     flags |= kPictureCentreX | kPictureMiddleY;

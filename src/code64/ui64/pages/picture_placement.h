@@ -40,8 +40,8 @@ struct PictureExtras {
   SIZE* natural = nullptr;
 };
 
-// Draws the picture placed by its row (a picture the table does not place stands in the middle)
-// into the window's client area, or without a window into `rectangle` centred; `dc` is the DC to
+// Draws the picture placed by its row (a picture without a row at the top-left corner) into the
+// window's client area, or without a window into `rectangle` centred; `dc` is the DC to
 // draw on (null: the window's own). The themed pane shows through its key areas where the page
 // allows; a row's second picture goes under it first, a kind-3 row's colour behind it. In
 // natural-size mode the picture is drawn at its own size from the origin in the preview's
