@@ -75,11 +75,13 @@ bool IsSheet(HWND window) { return SendMessageW(window, PSM_GETTABCONTROL, 0, 0)
 TEST_F(SamplePages, TheQualityPageSavesAQualitySetInItsSaveDialog) {
   std::vector<int> disabled;
   bool cancel_back_at_sheet = false, save_dialog_open = false;
+  LRESULT set_row_height = 0;
   RunSheet({
       ui::Call([&](HWND sheet) {
         HWND page = testing::CurrentPage(sheet);
         for (int id : {kUseSets, kSetList, kSaveSet, kStatusButton})
           if (!IsWindowEnabled(GetDlgItem(page, id))) disabled.push_back(id);
+        set_row_height = SendDlgItemMessageW(page, kSetList, LB_GETITEMHEIGHT, 0, 0);
       }),
       ui::Click(kSaveSet),  // the model's rule of the button opens the save dialog
       ui::Click(IDCANCEL),
@@ -87,6 +89,7 @@ TEST_F(SamplePages, TheQualityPageSavesAQualitySetInItsSaveDialog) {
       ui::Click(IDOK),
   });
   EXPECT_TRUE(disabled.empty()) << "the quality set controls have nodes in the model";
+  EXPECT_GE(set_row_height, 20) << "a row of the set list holds its set's 20-pixel tile whole";
   EXPECT_TRUE(cancel_back_at_sheet) << "a cancelled save dialog does not open a second time";
   EXPECT_EQ(StoredSets().first, 0) << "a cancelled save stores no set";
 
