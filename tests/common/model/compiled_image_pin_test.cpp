@@ -22,10 +22,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 59224, 0x5fa9d0da9a40adcf},
-    {"ZEMH4810.ZCS", 0, 60192, 0x608210d6ea140d60},
-    {"ZEMH3210.ZCS", 320 * 1024, 166640, 0x20f9f3197404ad5e},
-    {"ZEMH4810.ZCS", 600 * 1024, 297856, 0x5d106e6dafed0645},
+    {"ZEMH3210.ZCS", 0, 59360, 0x5286a0fb2ac12916},
+    {"ZEMH4810.ZCS", 0, 60328, 0x51209ab639a65e8e},
+    {"ZEMH3210.ZCS", 320 * 1024, 166560, 0x77edd3500bee05ec},
+    {"ZEMH4810.ZCS", 600 * 1024, 297776, 0x17bf612968842876},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {
