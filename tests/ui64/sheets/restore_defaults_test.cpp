@@ -208,21 +208,20 @@ TEST_F(RestoreDefaults, TheOptionsDialogPutsEveryTrayAndEveryOptionBack) {
   for (const SamplePrinter& p : Printers()) {
     const std::string printer(p.name, p.name + std::char_traits<char16_t>::length(p.name));
     SCOPED_TRACE(printer);
-    // first and second tray as the dialog opens, after the changes, after Restore Defaults
-    Shown open1, open2, changed1, changed2, restored1, restored2;
+    // first and second tray as the dialog opens, after the option alone was switched, after
+    // the trays' changes, after Restore Defaults
+    Shown open1, open2, switched, changed1, changed2, restored1, restored2;
     const Case options{"options", Sheet::kDevice, 2160, 2160, kLock, kRestore};
     std::vector<UiAction> actions = Reach(options, [&](HWND dialog) {
       RECT line{};
       ASSERT_NE(SendMessageW(GetDlgItem(dialog, kOptions), LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&line)), LB_ERR);
-      // Another paper and media for the first tray, the second tray locked, the first option
-      // of the function list switched; then Restore Defaults, and each tray read again.
+      // The first option of the function list switched, another paper and media for the first
+      // tray, the second tray locked; then Restore Defaults, and each tray read again.
       winsim::testing::QueueUiActions({
-          read(&open1), ui::Select(kTrays, 1), read(&open2),
-          ui::Select(kTrays, 0), ui::Select(kPaper, next_entry(dialog, kPaper)),
-          ui::Select(kMedia, next_entry(dialog, kMedia)), read(&changed1),
-          ui::Select(kTrays, 1), ui::Click(kLock), read(&changed2),
-          ui::Mouse(kOptions, WM_LBUTTONDOWN, POINT{line.left + 4, (line.top + line.bottom) / 2}),
-          ui::Call([](HWND d) { EXPECT_TRUE(Enabled(d, kRestore)) << "the option switched"; }),
+          read(&open1), ui::Select(kTrays, 1), read(&open2), ui::Select(kTrays, 0),
+          ui::Mouse(kOptions, WM_LBUTTONDOWN, POINT{line.left + 4, (line.top + line.bottom) / 2}), read(&switched),
+          ui::Select(kPaper, next_entry(dialog, kPaper)), ui::Select(kMedia, next_entry(dialog, kMedia)),
+          read(&changed1), ui::Select(kTrays, 1), ui::Click(kLock), read(&changed2),
           ui::Click(kRestore), read(&restored1), ui::Select(kTrays, 1), read(&restored2),
           ui::Click(IDCANCEL), ui::Click(IDCANCEL)});
     });
@@ -230,7 +229,10 @@ TEST_F(RestoreDefaults, TheOptionsDialogPutsEveryTrayAndEveryOptionBack) {
 
     // The H4810's printer answers 256 MB of memory where its model's default is 2048 MB: the
     // dialog does not show the defaults there.
-    EXPECT_EQ(open1.usable, printer == "Zema Sample 4810");
+    const bool at_defaults = printer != "Zema Sample 4810";
+    EXPECT_EQ(open1.usable, !at_defaults);
+    EXPECT_TRUE(switched.usable) << "an option switched is a setting to restore";
+    EXPECT_EQ(switched.paper, open1.paper);
     EXPECT_NE(changed1.paper, open1.paper);
     EXPECT_NE(changed1.media, open1.media);
     EXPECT_TRUE(changed1.usable);
