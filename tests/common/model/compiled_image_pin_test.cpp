@@ -22,10 +22,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 59440, 0x8d6cc747bf7fba61},
-    {"ZEMH4810.ZCS", 0, 60408, 0x9c4c511051f3f092},
-    {"ZEMH3210.ZCS", 320 * 1024, 166640, 0x44a60e5a538c56e4},
-    {"ZEMH4810.ZCS", 600 * 1024, 297640, 0x3a7a4eca23b2bb99},
+    {"ZEMH3210.ZCS", 0, 59576, 0x86ceb5b21d0d03f9},
+    {"ZEMH4810.ZCS", 0, 60544, 0xd5a58818a36404c2},
+    {"ZEMH3210.ZCS", 320 * 1024, 166560, 0x95fe5a97be0c50e1},
+    {"ZEMH4810.ZCS", 600 * 1024, 297560, 0x269cb886e5b46ede},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

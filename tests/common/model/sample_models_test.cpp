@@ -104,6 +104,7 @@ class SampleModelsTest : public testing::ModelParseTest {
     "ZPD_IDC_INIT_BUTTON_PRINTPOST 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_INIT_BUTTON_MULTITRAY_ORIENTATION 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_INIT_BUTTON_PAPER_POS 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_DIALOG_PAPER_POS_CHOICE_ORIENTATION 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_INIT_BUTTON_ACTION 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_INIT_BUTTON_FREESIZE 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_INIT_BUTTON_MIDFILES 0 type 1 options 0 default 0\n" \
@@ -258,7 +259,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 41, slot papers 32, judges 99, item rows 72, actions 66, transacts 54, alert actions 3, alerts 4, rules 94, command strings 19, groups 5, device fonts 5, cartridges 1"},
+    "page values 41, slot papers 32, judges 100, item rows 72, actions 66, transacts 54, alert actions 3, alerts 4, rules 95, command strings 19, groups 5, device fonts 5, cartridges 1"},
     {"ZEMH4810",
     "ZPD_OptionDuplex 10014 type 4\n"
     "ZPD_OptionUpperBin 10056 type 4\n"
@@ -327,7 +328,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 45, slot papers 36, judges 103, item rows 76, actions 66, transacts 54, alert actions 3, alerts 4, rules 93, command strings 19, groups 5, device fonts 5, cartridges 2"},
+    "page values 45, slot papers 36, judges 104, item rows 76, actions 66, transacts 54, alert actions 3, alerts 4, rules 94, command strings 19, groups 5, device fonts 5, cartridges 2"},
 };
 
 TEST_F(SampleModelsTest, EachModelParsesWithoutADroppedStatement) {

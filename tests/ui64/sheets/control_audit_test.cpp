@@ -167,8 +167,6 @@ class ControlAudit {
 // on both printers unless the entry starts with the printer's model.
 const std::set<std::string>& KnownGaps() {
   static const std::set<std::string> gaps = {
-      "H3210 device/Device Settings/2160 2176 inert-button",
-      "device/Device Settings/3605 4069 empty-combo",
       "document/Presets 3010 inert-button",
       "document/Print Quality/2137 3727 empty-label",
   };

@@ -4,9 +4,11 @@
 // the device sheet's Cancel keeps what was stored before, its OK stores the defaults.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "../sheet_script.h"
@@ -23,8 +25,9 @@ enum class Sheet { kDocument, kDevice };
 
 // One Restore Defaults button: the sheet, a control on the page that holds the button or the
 // button that opens its dialog, the dialog's opener (0 for a page), a setting shown there that
-// a click changes (a check box or a radio button), the button, and whether the setting confirmed
-// with OK is shown again when the sheet opens next (the printer keeps it).
+// a click changes (a check box or a radio button), the button, whether the setting confirmed
+// with OK is shown again when the sheet opens next (the printer keeps it), and the printer on
+// which the page does not open at the defaults (its printer answers other settings).
 struct Case {
   const char* where;
   Sheet sheet;
@@ -33,6 +36,7 @@ struct Case {
   int setting;
   int restore;
   bool kept = false;
+  std::u16string_view not_at_defaults_on = {};
 };
 
 constexpr Case kCases[] = {
@@ -54,6 +58,8 @@ constexpr Case kCases[] = {
     {"tray orientation", Sheet::kDevice, 3604, 3604, 4063, 4068},
     {"printer action", Sheet::kDevice, 3607, 3607, 3674, 3684},
     {"image overlay", Sheet::kDevice, 4105, 4105, 3055, 4129},
+    // The H4810's printer answers less memory than its model's default.
+    {"options", Sheet::kDevice, 2160, 2160, 2551, 2176, true, u"Zema Sample 4810"},
 };
 
 bool Enabled(HWND window, int id) {
@@ -139,7 +145,7 @@ TEST_F(RestoreDefaults, PressingItShowsTheDefaultsAgainAndDisablesIt) {
     for (const Case& c : kCases) {
       SCOPED_TRACE(std::string(c.where) + " on " + std::string(p.name, p.name + std::char_traits<char16_t>::length(p.name)));
       const Seen seen = ChangeAndRestore(p, c, IDCANCEL);
-      EXPECT_FALSE(seen.usable_at_open) << "a page showing its defaults has nothing to restore";
+      EXPECT_EQ(seen.usable_at_open, c.not_at_defaults_on == p.name) << "a page showing its defaults has nothing to restore";
       EXPECT_NE(seen.changed, seen.at_open) << "the setting changed";
       EXPECT_TRUE(seen.usable_after_change);
       EXPECT_EQ(seen.restored, seen.at_open) << "the default is shown again";
@@ -170,6 +176,74 @@ TEST_F(RestoreDefaults, TheDeviceSheetStoresTheDefaultsOnlyOnOk) {
     const Seen after = ChangeAndRestore(p, c, IDCANCEL, false);
     EXPECT_EQ(after.at_open, fresh.at_open) << "OK stored the default";
     EXPECT_FALSE(after.usable_at_open);
+  }
+}
+
+// The Options dialog shows one tray's paper, media and lock at a time and the printer's options
+// in its function list: Restore Defaults puts back every tray's settings and every option, not
+// only what the selected tray's controls show, and is disabled once they are all back.
+TEST_F(RestoreDefaults, TheOptionsDialogPutsEveryTrayAndEveryOptionBack) {
+  constexpr int kOptions = 2164, kTrays = 2166, kPaper = 2168, kMedia = 2170, kLock = 2551, kRestore = 2176;
+  // What the dialog shows: the trays of its table, and of the tray selected its paper, media and lock.
+  struct Shown {
+    LRESULT trays = -1, paper = -1, media = -1, lock = -1;
+    bool usable = false;
+  };
+  auto read = [](Shown* into) {
+    return ui::Call([into](HWND dialog) {
+      into->trays = SendMessageW(GetDlgItem(dialog, kTrays), LVM_GETITEMCOUNT, 0, 0);
+      into->paper = SendMessageW(GetDlgItem(dialog, kPaper), CB_GETCURSEL, 0, 0);
+      into->media = SendMessageW(GetDlgItem(dialog, kMedia), CB_GETCURSEL, 0, 0);
+      into->lock = Checked(dialog, kLock);
+      into->usable = Enabled(dialog, kRestore);
+    });
+  };
+  auto next_entry = [](HWND dialog, int id) {
+    HWND combo = GetDlgItem(dialog, id);
+    const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+    EXPECT_GE(count, 2) << id;
+    return static_cast<int>((SendMessageW(combo, CB_GETCURSEL, 0, 0) + 1) % std::max<LRESULT>(count, 1));
+  };
+
+  for (const SamplePrinter& p : Printers()) {
+    const std::string printer(p.name, p.name + std::char_traits<char16_t>::length(p.name));
+    SCOPED_TRACE(printer);
+    // first and second tray as the dialog opens, after the option alone was switched, after
+    // the trays' changes, after Restore Defaults
+    Shown open1, open2, switched, changed1, changed2, restored1, restored2;
+    const Case options{"options", Sheet::kDevice, 2160, 2160, kLock, kRestore};
+    std::vector<UiAction> actions = Reach(options, [&](HWND dialog) {
+      RECT line{};
+      ASSERT_NE(SendMessageW(GetDlgItem(dialog, kOptions), LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&line)), LB_ERR);
+      // The first option of the function list switched, another paper and media for the first
+      // tray, the second tray locked; then Restore Defaults, and each tray read again.
+      winsim::testing::QueueUiActions({
+          read(&open1), ui::Select(kTrays, 1), read(&open2), ui::Select(kTrays, 0),
+          ui::Mouse(kOptions, WM_LBUTTONDOWN, POINT{line.left + 4, (line.top + line.bottom) / 2}), read(&switched),
+          ui::Select(kPaper, next_entry(dialog, kPaper)), ui::Select(kMedia, next_entry(dialog, kMedia)),
+          read(&changed1), ui::Select(kTrays, 1), ui::Click(kLock), read(&changed2),
+          ui::Click(kRestore), read(&restored1), ui::Select(kTrays, 1), read(&restored2),
+          ui::Click(IDCANCEL), ui::Click(IDCANCEL)});
+    });
+    RunSheet(p, options, std::move(actions));
+
+    // The H4810's printer answers 256 MB of memory where its model's default is 2048 MB: the
+    // dialog does not show the defaults there.
+    const bool at_defaults = printer != "Zema Sample 4810";
+    EXPECT_EQ(open1.usable, !at_defaults);
+    EXPECT_TRUE(switched.usable) << "an option switched is a setting to restore";
+    EXPECT_EQ(switched.paper, open1.paper);
+    EXPECT_NE(changed1.paper, open1.paper);
+    EXPECT_NE(changed1.media, open1.media);
+    EXPECT_TRUE(changed1.usable);
+    EXPECT_NE(changed2.lock, open2.lock);
+    EXPECT_EQ(changed2.paper, open2.paper) << "each tray keeps its own settings";
+    EXPECT_EQ(restored1.trays, open1.trays);
+    EXPECT_EQ(restored1.paper, open1.paper) << "the first tray's paper is back";
+    EXPECT_EQ(restored1.media, open1.media) << "the first tray's media is back";
+    EXPECT_EQ(restored2.lock, open2.lock) << "the second tray's lock is back";
+    EXPECT_FALSE(restored1.usable);
+    EXPECT_FALSE(restored2.usable);
   }
 }
 

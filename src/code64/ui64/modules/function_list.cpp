@@ -10,6 +10,7 @@
 #include "items/item_access.h"
 #include "items/item_ids.h"
 #include "modules/module_registry.h"
+#include "pages/page_defaults.h"
 #include "pages/page_refresh.h"
 #include "pages/picture_drawing.h"
 #include "tables/model_tables.h"
@@ -55,6 +56,14 @@ HWND Window(UiPage* page, int id) {
   return control ? control->window : nullptr;
 }
 
+// The tray table's item holds the option id of the selected tray as it is: its value list gives
+// every tray the stored value 0, through which an id set as a UI value would come back as the
+// list's first tray (a roll tray the table may not even show), and every change of the selected
+// tray's paper, media, orientation or lock would go to that tray.
+void SelectTray(DriverContext* context, UiControl* table, std::int32_t option) {
+  if (table->item) ItemDescSetValue(context, table->item, option);
+}
+
 int SelectedTray(DriverContext* context, UiPage* page) {
   UiControl* table = ControlFindOnPage(page, kTrayTable);
   return TrayNumberOfOption(table ? ItemGetUiValueOfControl(context, table) : 0);
@@ -73,6 +82,20 @@ void LoadTray(DriverContext* context, UiPage* page) {
   SetControl(context, page, kLock, Ui(context, kTrayLock + n));
 }
 
+// Each tray option of the table's node in model order, with whether the tray has a line: a hidden
+// tray has none (this build's small-paper alias table is empty).
+template <class Visit>
+void ForEachTrayOption(DriverContext* context, UiControl* table, Visit visit) {
+  ImageRecord node = ControlOptionNode(context, table);
+  for (ImageRecord option = node ? node.Follow(image_node::kValues) : ImageRecord{}; option;
+       option = ModelNodeNextOption(node, option)) {
+    ImageRecord conditions;
+    const std::uint16_t id = ModelNodeGetOptionId(node, option, &conditions);
+    if (id == 0) break;
+    visit(option, id, !(conditions && RuleIsOptionHidden(node, id, context)));
+  }
+}
+
 INT_PTR BuildTrayTable(DriverContext* context, UiPage* page, UiControl* table) {
   HWND view = table->window;
   if (!view || SendMessageW(view, LVM_GETITEMCOUNT, 0, 0) != 0 || context->work->layout_guard) return 1;
@@ -89,20 +112,13 @@ INT_PTR BuildTrayTable(DriverContext* context, UiPage* page, UiControl* table) {
     SendMessageW(view, LVM_DELETECOLUMN, static_cast<WPARAM>(c), 0);
     SendMessageW(view, LVM_INSERTCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
   }
-  ItemSetUiValueOfControl(context, table, kFirstTrayOption);
-  ImageRecord node = ControlOptionNode(context, table);
+  SelectTray(context, table, kFirstTrayOption);
   bool first = true;
   int line = 0;
-  for (ImageRecord option = node ? node.Follow(image_node::kValues) : ImageRecord{}; option;
-       option = ModelNodeNextOption(node, option)) {
-    ImageRecord conditions;
-    const std::uint16_t id = ModelNodeGetOptionId(node, option, &conditions);
-    if (id == 0) break;
+  ForEachTrayOption(context, table, [&](ImageRecord option, std::uint16_t id, bool present) {
     const int n = TrayNumberOfOption(id);
-    // A hidden tray has no line; this build's small-paper alias table is empty.
-    const bool present = !(conditions && RuleIsOptionHidden(node, id, context));
     if (present) {
-      if (first) ItemSetUiValueOfControl(context, table, id);
+      if (first) SelectTray(context, table, id);
       first = false;
       char16_t text[kTextChars] = {};
       LoadOptionText(context, id, option, text);
@@ -115,7 +131,7 @@ INT_PTR BuildTrayTable(DriverContext* context, UiPage* page, UiControl* table) {
       SendMessageW(view, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&entry));
     }
     if (Ui(context, kTrayField + n) == (present ? 0 : 1)) ItemSetUiValue(context, kTrayField + n, present ? 1 : 0);
-  }
+  });
   LoadTray(context, page);
   return 1;
 }
@@ -203,7 +219,7 @@ INT_PTR PageHook(DriverContext* context, UiPage* page, UiControl* control, UINT 
         if (change->hdr.code != static_cast<UINT>(LVN_ITEMCHANGED)) return 0;
         ModuleBroadcastEvent(context, kEventRevalidate, nullptr);
         if ((change->uNewState & LVIS_SELECTED) && change->lParam != ItemGetUiValueOfControl(context, control)) {
-          ItemSetUiValueOfControl(context, control, static_cast<std::int32_t>(change->lParam));
+          SelectTray(context, control, static_cast<std::int32_t>(change->lParam));
           LoadTray(context, page);
           PageRefresh(context, page, 0);
         }
@@ -220,12 +236,15 @@ INT_PTR PageHook(DriverContext* context, UiPage* page, UiControl* control, UINT 
       }
       ItemSetUiValue(context, (id == kPaperSize ? kTrayPaper : kTrayMedia) + n, ItemGetUiValueOfControl(context, control));
       RedrawTable(page);
+      // The tray's setting changed after the control's own refresh: Restore Defaults follows it.
+      PageRefresh(context, page, 0);
       return 1;
     case kLock:
       if (message != WM_COMMAND) return 0;
       ControlCommand(context, page, control, wparam, lparam);
       ItemSetUiValue(context, kTrayLock + n, ItemGetUiValueOfControl(context, control));
       RedrawTable(page);
+      PageRefresh(context, page, 0);
       return 1;
     case kPortrait:
     case kLandscape:
@@ -246,6 +265,38 @@ INT_PTR PageHook(DriverContext* context, UiPage* page, UiControl* control, UINT 
       return 1;
     default:
       return 0;
+  }
+}
+
+// The settings the page's Restore Defaults puts back: the options of the function list's lines
+// and the paper, media, orientation and lock of every tray the table shows. The controls of the
+// selected tray and the list only show them.
+void NameSettings(DriverContext* context, UiPage* page, PageDefaultsQuery* query) {
+  query->views = {kFunctionList, kTrayTable, kPaperSize, kMedia, kPortrait, kLandscape, kLock};
+  auto add = [query](int id) {
+    if (id != 0) query->settings.push_back(id);
+  };
+  auto add_list = [&add](const void* list) {
+    for (const auto* s = static_cast<const FuncListSetting*>(list); s && s->item != 0; ++s) add(s->item);
+  };
+  if (HWND list = Window(page, kFunctionList)) {
+    const LRESULT lines = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT line = 0; line < lines; ++line) {
+      const auto key = static_cast<int>(SendMessageW(list, LB_GETITEMDATA, static_cast<WPARAM>(line), 0));
+      const FuncListRow* row = FuncListFindRow(key, ModelCode(context));
+      if (!row || Disabled(context, *row)) continue;
+      add(static_cast<int>(row->item));
+      add(static_cast<int>(row->item2));
+      add_list(row->settings_on);
+      add_list(row->settings_off);
+    }
+  }
+  if (UiControl* table = ControlFindOnPage(page, kTrayTable)) {
+    ForEachTrayOption(context, table, [&add](ImageRecord, std::uint16_t id, bool present) {
+      if (!present) return;
+      const int n = TrayNumberOfOption(id);
+      for (int family : {kTrayPaper, kTrayMedia, kTrayOrient, kTrayLock}) add(family + n);
+    });
   }
 }
 
@@ -310,6 +361,13 @@ INT_PTR FuncListControlHook(DriverContext* context, int page_id, int control_id,
   UiPage* page = PageFind(context, page_id);
   UiControl* control = page ? ControlFindOnPage(page, control_id) : nullptr;
   return control ? PageHook(context, page, control, message, wparam, lparam) : 0;
+}
+
+int FuncListEventHook(DriverContext* context, int event, void* argument, void*) {
+  auto* query = static_cast<PageDefaultsQuery*>(argument);
+  if (event != kEventPageShowsDefaults || !query || !query->page || query->page->page_id != kOptionPage) return 0;
+  NameSettings(context, query->page, query);
+  return 1;
 }
 
 }  // namespace zema::ui

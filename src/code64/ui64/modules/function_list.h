@@ -24,6 +24,9 @@ int FuncListApplyAlternatives(DriverContext* context, const FuncListRow* switche
 // Draws one line of the tray table (its four cells); 1 as the drawing is the module's.
 INT_PTR FuncListDrawTrayLine(DriverContext* context, UiPage* page, UiControl* table, const DRAWITEMSTRUCT* draw);
 
+// Names the settings the option page's Restore Defaults puts back (its trays' and its options').
+int FuncListEventHook(DriverContext* context, int event, void* argument, void* data);
+
 INT_PTR FuncListControlHook(DriverContext* context, int page, int control, UINT message, WPARAM wparam, LPARAM lparam,
                             void* data);
 

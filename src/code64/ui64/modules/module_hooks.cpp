@@ -23,7 +23,7 @@ int UiInstallModuleHooks() {
          ModuleInstallDialogHooks(kModuleColour, ColorControlHook, ColorEventHook, ColorAction) &
          ModuleInstallDialogHooks(kModuleCustomSizes, FreeSizeControlHook, FreeSizeUiEventHook, FreeSizeAction) &
          ModuleInstallDialogHooks(kModuleChapters, ChapterControlHook, ChapterEventHook, ChapterAction) &
-         ModuleInstallDialogHooks(kModuleFunctionList, FuncListControlHook, ModuleNoEvent) &
+         ModuleInstallDialogHooks(kModuleFunctionList, FuncListControlHook, FuncListEventHook) &
          ModuleInstallDialogHooks(kModuleFontSubstitution, FontSubstControlHook, FontSubstUiEventHook) &
          ModuleInstallDialogHooks(kModuleSummary, SummaryControlHook, ModuleNoEvent) &
          ModuleInstallDialogHooks(kModuleAdminLock, LockControlHook, LockEventHook, LockAction) &

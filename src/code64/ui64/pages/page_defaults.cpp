@@ -42,16 +42,31 @@ ModelItem* RestorableItem(DriverContext* context, UiPage* page, UiControl* contr
   return item;
 }
 
+// What the page's settings are: the page's own answer, or the settings its modules name.
+PageDefaultsQuery AskPage(DriverContext* context, UiPage* page) {
+  PageDefaultsQuery query{page, 0, {}, {}};
+  ModuleBroadcastEvent(context, kEventPageShowsDefaults, &query);
+  return query;
+}
+
 template <class Visit>
-void ForEachRestorable(DriverContext* context, UiPage* page, Visit visit) {
+void ForEachRestorable(DriverContext* context, UiPage* page, const PageDefaultsQuery& query, Visit visit) {
   // Radio buttons and a field with its spin or slider share one item: it is visited once.
   std::vector<const ModelItem*> seen;
-  for (int i = 0; i < page->control_count; ++i) {
-    ModelItem* item = RestorableItem(context, page, &page->controls[i]);
-    if (!item || std::ranges::find(seen, item) != seen.end()) continue;
+  auto once = [&](ModelItem* item) {
+    if (!item || std::ranges::find(seen, item) != seen.end()) return true;
     seen.push_back(item);
-    if (!visit(item)) return;
+    return visit(item);
+  };
+  for (int i = 0; i < page->control_count; ++i) {
+    UiControl* control = &page->controls[i];
+    // A control that shows a view of settings kept elsewhere is put right by its module once
+    // those settings are back.
+    if (std::ranges::find(query.views, control->control_id) != query.views.end()) continue;
+    if (!once(RestorableItem(context, page, control))) return;
   }
+  for (int id : query.settings)
+    if (!once(ItemFind(context, id))) return;
 }
 
 // The settings a new devmode starts from, built once for the context: the model's default of
@@ -100,13 +115,13 @@ bool PageIsRestoreDefaultsButton(DriverContext* context, const UiControl* contro
 
 bool PageShowsDefaults(DriverContext* context, UiPage* page) {
   if (!context || !page) return true;
-  PageDefaultsQuery query{page, 0};
-  ModuleBroadcastEvent(context, kEventPageShowsDefaults, &query);
+  const PageDefaultsQuery query = AskPage(context, page);
   if (query.answer) return query.answer == kPageAtDefaults;
   std::uint8_t* defaults = ModelDefaults(context);
   if (!defaults) return true;
   bool at_defaults = true;
-  ForEachRestorable(context, page, [&](ModelItem* item) { return at_defaults = AtDefault(context, defaults, item); });
+  ForEachRestorable(context, page, query,
+                    [&](ModelItem* item) { return at_defaults = AtDefault(context, defaults, item); });
   return at_defaults;
 }
 
@@ -114,11 +129,12 @@ void PageRestoreDefaults(DriverContext* context, UiPage* page) {
   std::uint8_t* defaults = context && page ? ModelDefaults(context) : nullptr;
   if (!defaults) return;
   // A default may bring a setting of the page back into view or into use (the kind of a layout
-  // once its on/off box is back): passes go on until one finds nothing left to put back.
+  // once its on/off box is back, a tray once its option is back): passes go on until one finds
+  // nothing left to put back, each asking the page afresh what its settings are.
   constexpr int kPasses = 4;
   for (int pass = 0; pass < kPasses; ++pass) {
     bool wrote = false;
-    ForEachRestorable(context, page, [&](ModelItem* item) {
+    ForEachRestorable(context, page, AskPage(context, page), [&](ModelItem* item) {
       if (!AtDefault(context, defaults, item)) {
         ItemDescSetValue(context, item, ItemDescGetValueIn(defaults, item));
         wrote = true;
