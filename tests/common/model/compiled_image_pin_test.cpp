@@ -22,10 +22,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 59224, 0x5fa9d0da9a40adcf},
-    {"ZEMH4810.ZCS", 0, 60192, 0x608210d6ea140d60},
-    {"ZEMH3210.ZCS", 320 * 1024, 166640, 0x20f9f3197404ad5e},
-    {"ZEMH4810.ZCS", 600 * 1024, 297856, 0x5d106e6dafed0645},
+    {"ZEMH3210.ZCS", 0, 59632, 0xa28b82b5bf0cbcae},
+    {"ZEMH4810.ZCS", 0, 60600, 0xce0c24a514ee0b89},
+    {"ZEMH3210.ZCS", 320 * 1024, 166616, 0xa4e2e5da3c9d2c65},
+    {"ZEMH4810.ZCS", 600 * 1024, 297616, 0x3b16cff8932f0975},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

@@ -176,8 +176,6 @@ const std::set<std::string>& KnownGaps() {
       "document/Layout/3560 4046 empty-label",
       "document/Layout/3560 4048 empty-label",
       "document/Layout/3560 4049 empty-label",
-      "document/Presets 3010 inert-button",
-      "document/Print Quality/2137 3727 empty-label",
   };
   return gaps;
 }
