@@ -186,5 +186,33 @@ TEST_F(ChaptersToPrinter, EntriesAreDeletedFromTheChapterPage) {
   EXPECT_EQ(job.find("CHAPTERPAGENUMBER3"), std::string::npos) << job;
 }
 
+// The limits the printer's settings give are the printer's: the driver only reads them, so neither
+// a conversion of the devmode nor a sheet confirmed without a look at the chapters writes the
+// count of its own context over them.
+TEST_F(ChaptersToPrinter, TheLimitsOutliveEveryCallerThatSavesSettings) {
+  HMODULE ui = LoadLibraryW(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\zemaui.dll");
+  ASSERT_NE(ui, nullptr);
+  using ConvertFn = BOOL(WINAPI*)(LPWSTR, PDEVMODEW, PDEVMODEW, PLONG, DWORD);
+  auto convert = reinterpret_cast<ConvertFn>(reinterpret_cast<void (*)()>(GetProcAddress(ui, "DrvConvertDevMode")));
+  ASSERT_NE(convert, nullptr);
+  LPWSTR name = const_cast<LPWSTR>(testing::kSamplePrinter);
+  std::vector<BYTE> devmode(testing::kSheetDevmodeSize, 0);
+  LONG size = static_cast<LONG>(devmode.size());
+  EXPECT_TRUE(convert(name, nullptr, reinterpret_cast<PDEVMODEW>(devmode.data()), &size, CDM_DRIVER_DEFAULT));
+  std::vector<BYTE> converted = devmode;
+  EXPECT_TRUE(convert(name, reinterpret_cast<PDEVMODEW>(devmode.data()), reinterpret_cast<PDEVMODEW>(converted.data()),
+                      &size, CDM_CONVERT));
+  FreeLibrary(ui);
+  RunSheet({ui::Click(IDOK)});
+
+  DriverContext* context = ContextOpenMode(printer_, printer_, kModeNoAdminCheck, kClassSheets);
+  ASSERT_NE(context, nullptr);
+  const std::u16string ini = PathGetSettingsIni(context);
+  EXPECT_EQ(IniReadInt(ContextGetPrinterSection(context), u"ChapterMax", 0, ini.c_str()), 10u);
+  EXPECT_EQ(IniReadInt(ContextGetPrinterSection(context), u"ChapterTrayMax", 0, ini.c_str()), 2u);
+  ContextRelease(context, kReleaseDestroy);
+  CoreProcessDetach();
+}
+
 }  // namespace
 }  // namespace zema

@@ -56,19 +56,48 @@ std::string FilePart(const std::u16string& title) {
   return part.empty() ? "page" : part;
 }
 
-// A dialog in front of the sheet is saved as "dialog-NN-<title>.png", numbered in the order shown.
+bool IsSheet(HWND window) { return window && SendMessageW(window, PSM_GETTABCONTROL, 0, 0) != 0; }
+
+// The sheet the script runs on: a sheet a button opens in front of it is one of its dialogs.
+HWND& MainSheet() {
+  static HWND sheet = nullptr;
+  return sheet;
+}
+
+void SavePng(HWND window, const std::string& file, const std::string& what) {
+  if (winsim::testing::SaveWindowPng(window, file))
+    std::printf("%s: %s\n", what.c_str(), file.c_str());
+  else
+    std::fprintf(stderr, "zemahost: cannot save %s\n", file.c_str());
+}
+
+// A dialog in front of the sheet is saved as "dialog-NN-<title>.png", numbered in the order shown;
+// a sheet a button opened is saved page by page, "dialog-NN-<title>-page-MM-<page title>.png",
+// and left with its first page in front again.
 void SaveDialogPicture(HWND dialog, const std::string& folder) {
   static int shown = 0;
   RunPostedMessages();
   char16_t title[128] = {};
   GetWindowTextW(dialog, title, 128);
-  char name[160];
-  std::snprintf(name, sizeof name, "dialog-%02d-%s.png", ++shown, FilePart(title).c_str());
-  const std::string file = folder + "/" + name;
-  if (winsim::testing::SaveWindowPng(dialog, file))
-    std::printf("dialog \"%s\": %s\n", Narrow(title).c_str(), file.c_str());
-  else
-    std::fprintf(stderr, "zemahost: cannot save %s\n", file.c_str());
+  const std::string caption = Narrow(title);
+  char name[320];
+  ++shown;
+  if (!IsSheet(dialog)) {
+    std::snprintf(name, sizeof name, "dialog-%02d-%s.png", shown, FilePart(title).c_str());
+    SavePng(dialog, folder + "/" + name, "dialog \"" + caption + "\"");
+    return;
+  }
+  const std::vector<std::u16string> pages = PageTitles(dialog);
+  const HWND tab = reinterpret_cast<HWND>(SendMessageW(dialog, PSM_GETTABCONTROL, 0, 0));
+  const LRESULT front = SendMessageW(tab, TCM_GETCURSEL, 0, 0);
+  for (size_t i = 0; i < pages.size(); ++i) {
+    SendMessageW(dialog, PSM_SETCURSEL, i, 0);
+    RunPostedMessages();
+    std::snprintf(name, sizeof name, "dialog-%02d-%s-page-%02zu-%s.png", shown, FilePart(title).c_str(), i + 1,
+                  FilePart(pages[i]).c_str());
+    SavePng(dialog, folder + "/" + name, "dialog \"" + caption + "\" page " + Narrow(pages[i]));
+  }
+  SendMessageW(dialog, PSM_SETCURSEL, static_cast<WPARAM>(front >= 0 ? front : 0), 0);
 }
 
 UiAction SaveDialogPicture(const std::string& folder) {
@@ -79,7 +108,7 @@ UiAction SaveDialogPicture(const std::string& folder) {
 // page that was in front; a dialog in front of the sheet is saved as it is.
 UiAction SavePictures(const std::string& folder) {
   return ui::Call([folder](HWND sheet) {
-    if (!SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0)) {
+    if (!IsSheet(sheet) || sheet != MainSheet()) {
       SaveDialogPicture(sheet, folder);
       return;
     }
@@ -139,8 +168,6 @@ void LineError(const std::string& file, int number, const std::string& text, con
   LineErrors().push_back(file + head + text + "\": " + why);
 }
 
-bool IsSheet(HWND window) { return window && SendMessageW(window, PSM_GETTABCONTROL, 0, 0) != 0; }
-
 // The highest virtual-key code a keyboard sends.
 constexpr int kLastVirtualKey = 0xFE;
 
@@ -158,9 +185,9 @@ void RunPostedMessages() {
 // and "point ID X Y" (a click at, or the pointer moved to, a point of the control's client
 // area), "check ID STATE", "select ID INDEX", "type ID TEXT", "key VK" (1 to 254), "wait MS", "picture" (with --png, saves
 // the sheet's pages or the dialog in front of it), "dialog ok" or "dialog cancel" (close the
-// sub-dialog a click opened, its picture taken first), and "ok" or "cancel", which close the
-// sheet; '#' starts a comment. The pictures are taken before the sheet closes, and a
-// script that does not close it is closed with OK. `before_close` runs just before the sheet
+// sub-dialog, or the sheet of other pages, a click opened, its picture taken first), and "ok" or
+// "cancel", which close the sheet; '#' starts a comment. The pictures are taken before the sheet
+// closes, and a script that does not close it is closed with OK. `before_close` runs just before the sheet
 // closes, after every other action. For the dialogs of a print job "ok" and "cancel" close the
 // dialog in front (cancel as Escape does), and nothing is added at the end.
 bool ReadScript(const std::string& file, const ScriptPlan& plan, std::vector<UiAction>& actions) {
@@ -177,6 +204,7 @@ bool ReadScript(const std::string& file, const ScriptPlan& plan, std::vector<UiA
   }
   bool closed = false;
   int number = 0;
+  if (on_sheet) actions.push_back(ui::Call([](HWND sheet) { MainSheet() = sheet; }));
   auto close = [&](int button) {
     actions.insert(actions.end(), plan.before_close.begin(), plan.before_close.end());
     if (!png_dir.empty()) actions.push_back(SavePictures(png_dir));
@@ -200,7 +228,7 @@ bool ReadScript(const std::string& file, const ScriptPlan& plan, std::vector<UiA
     // An action that must find a window of its kind in front: otherwise the line fails.
     auto expect = [&, number, line](bool sheet_in_front, const char* why) {
       actions.push_back(ui::Call([file, number, line, sheet_in_front, why](HWND front) {
-        if (IsSheet(front) != sheet_in_front) LineError(file, number, line, why);
+        if ((IsSheet(front) && front == MainSheet()) != sheet_in_front) LineError(file, number, line, why);
       }));
     };
     int a = 0, b = 0;

@@ -22,10 +22,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 59576, 0x86ceb5b21d0d03f9},
-    {"ZEMH4810.ZCS", 0, 60544, 0xd5a58818a36404c2},
-    {"ZEMH3210.ZCS", 320 * 1024, 166560, 0x95fe5a97be0c50e1},
-    {"ZEMH4810.ZCS", 600 * 1024, 297560, 0x269cb886e5b46ede},
+    {"ZEMH3210.ZCS", 0, 59984, 0xd8186253f02ecf02},
+    {"ZEMH4810.ZCS", 0, 60952, 0xc6ef5cd25e51969b},
+    {"ZEMH3210.ZCS", 320 * 1024, 166320, 0x9bda0423b6e05f7c},
+    {"ZEMH4810.ZCS", 600 * 1024, 297536, 0x6878dcdb88c048be},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

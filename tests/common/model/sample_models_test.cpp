@@ -67,7 +67,9 @@ class SampleModelsTest : public testing::ModelParseTest {
     "ZPD_IDC_COVER_STATIC_MEDIATYPE 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_COVER_CHOICE_MEDIATYPE 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_MARK_STATIC_MEDIATYPE 0 type 1 options 0 default 0\n" \
-    "ZPD_IDC_MARK_CHOICE_MEDIATYPE 0 type 1 options 0 default 0\n"
+    "ZPD_IDC_MARK_CHOICE_MEDIATYPE 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_CHAPTER_STATIC_MEDIATYPE 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_CHAPTER_CHOICE_MEDIATYPE 0 type 1 options 0 default 0\n"
 
 // The nodes both sample models give the quality-set, profile, option-page and summary controls.
 #define SAMPLE_BUTTON_NODES \
@@ -120,6 +122,7 @@ class SampleModelsTest : public testing::ModelParseTest {
     "ZPD_IDC_OPTION_BUTTON_VERSION 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_PRESET_BUTTON_PRINTTYPE 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_BASIC_BUTTON_PRINT_TYPE 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_PRESET_BUTTON_UTILITY 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_PRINTTYPE_CHOICE_SHARED_PRNDATA 609 type 1 options 2 default 0\n" \
     "ZPD_IDC_FREESIZE_CHOICE_SOURCETRAY 941 type 1 options 3 default 0\n"
 
@@ -259,7 +262,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 41, slot papers 32, judges 100, item rows 72, actions 66, transacts 54, alert actions 3, alerts 4, rules 95, command strings 19, groups 5, device fonts 5, cartridges 1"},
+    "page values 41, slot papers 32, judges 100, item rows 72, actions 67, transacts 55, alert actions 3, alerts 4, rules 98, command strings 19, groups 5, device fonts 5, cartridges 1"},
     {"ZEMH4810",
     "ZPD_OptionDuplex 10014 type 4\n"
     "ZPD_OptionUpperBin 10056 type 4\n"
@@ -328,7 +331,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 45, slot papers 36, judges 104, item rows 76, actions 66, transacts 54, alert actions 3, alerts 4, rules 94, command strings 19, groups 5, device fonts 5, cartridges 2"},
+    "page values 45, slot papers 36, judges 104, item rows 76, actions 67, transacts 55, alert actions 3, alerts 4, rules 97, command strings 19, groups 5, device fonts 5, cartridges 2"},
 };
 
 TEST_F(SampleModelsTest, EachModelParsesWithoutADroppedStatement) {

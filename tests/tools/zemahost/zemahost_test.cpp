@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "winsim/win32.h"
 
@@ -647,11 +650,32 @@ TEST_F(ZemahostSettings, TheDemoWalksPictureEveryDialogTheyOpen) {
     HostRun run = Host(std::string("settings Office") + c.option + " --script " + script.string() + " --png " +
                        pictures.string());
     ASSERT_EQ(run.status, 0) << run.output;
-    size_t dialogs = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(pictures))
-      dialogs += entry.path().filename().string().starts_with("dialog-");
-    EXPECT_EQ(dialogs, closes) << run.output;
+    // A sheet a button opens is pictured page by page under one dialog number.
+    std::set<std::string> dialogs;
+    for (const auto& entry : std::filesystem::directory_iterator(pictures)) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with("dialog-")) dialogs.insert(name.substr(0, name.find('-', 7)));
+    }
+    EXPECT_EQ(dialogs.size(), closes) << run.output;
   }
+}
+
+// The sheet of detailed pages the Presets page's Change Settings opens is pictured page by page
+// under its own dialog number, and the sheet's own pages keep their names.
+TEST_F(ZemahostSettings, PicturesEveryPageOfASheetAButtonOpens) {
+  const auto pictures = root_ / "nested";
+  HostRun run = Pictured("page 1\nclick 2003\ndialog cancel\nok\n", pictures);
+  ASSERT_EQ(run.status, 0) << run.output;
+  std::vector<std::string> nested;
+  for (const auto& entry : std::filesystem::directory_iterator(pictures)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("dialog-01-")) nested.push_back(name);
+  }
+  std::sort(nested.begin(), nested.end());
+  ASSERT_GE(nested.size(), 2u) << run.output;
+  EXPECT_NE(nested[0].find("-page-01-"), std::string::npos) << nested[0];
+  EXPECT_NE(nested[1].find("-page-02-"), std::string::npos) << nested[1];
+  EXPECT_TRUE(std::filesystem::exists(pictures / "page-01-Presets.png")) << run.output;
 }
 
 // An action the sheet cannot take fails the run and names its line: a control that is not

@@ -164,12 +164,10 @@ class ControlAudit {
 };
 
 // Gaps the sample models and the package still leave, as "sheet/page[/button...] control kind",
-// on both printers unless the entry starts with the printer's model.
+// on both printers unless the entry starts with the printer's model. None is left: a gap the
+// audit finds is a fault to mend, or a gap to list here with why it stays.
 const std::set<std::string>& KnownGaps() {
-  static const std::set<std::string> gaps = {
-      "document/Presets 3010 inert-button",
-      "document/Print Quality/2137 3727 empty-label",
-  };
+  static const std::set<std::string> gaps = {};
   return gaps;
 }
 

@@ -1,6 +1,6 @@
 // The Covers and Chapters dialog on each sample model: what the printer cannot use (the back
 // cover and inside cover without a back-cover unit, the paper type of inserted sheets, chapters
-// without chapter slots) is hidden; the slip sheets offer the trays the covers offer; Restore
+// without chapter slots, which only the H4810's printers have) is hidden; the slip sheets offer the trays the covers offer; Restore
 // Defaults is there to press only once something differs from the defaults, and puts it back.
 #include <gtest/gtest.h>
 
@@ -18,7 +18,10 @@ namespace ui = winsim::testing::ui;
 
 constexpr int kCoversButton = 3533, kCoverOn = 2071, kRestore = 3955;
 constexpr int kCoverDialog = 3940, kCoverTray = 2440, kSlipDialog = 3946, kSlipTray = 2443, kSlipMedia = 2863;
-constexpr int kHiddenHere[] = {3941, 3942, 3943, 3944, 2726, 3945, 2813};
+// The back cover and inside cover (no back-cover unit on either printer) and the chapters, which
+// only the H4810's package gives slots.
+constexpr int kBackCoverParts[] = {3941, 3942, 3943, 3944};
+constexpr int kChapterParts[] = {2726, 3945, 2813};
 
 bool Shown(HWND dialog, int id) {
   HWND control = GetDlgItem(dialog, id);
@@ -34,7 +37,8 @@ TEST_F(SheetScriptTest, TheCoversDialogOffersWhatThePrinterCanUse) {
   for (const SamplePrinter& p : Printers()) {
     SCOPED_TRACE(std::string(p.name, p.name + std::char_traits<char16_t>::length(p.name)));
     winsim::testing::ResetUserScript();
-    std::vector<int> shown_but_unusable;
+    const bool chapters = std::u16string(p.name).find(u"4810") != std::u16string::npos;
+    std::vector<int> shown_but_unusable, chapters_hidden;
     bool restore_at_defaults = true, restore_after_change = false, restore_after_restore = true;
     UINT cover_after_restore = BST_CHECKED;
     std::vector<std::u16string> cover_trays, slip_trays;
@@ -43,8 +47,12 @@ TEST_F(SheetScriptTest, TheCoversDialogOffersWhatThePrinterCanUse) {
     EXPECT_EQ(Run(p.handle, p.name,
                   {ui::Call([](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, kCoversButton)); }),
                    ui::Click(kCoversButton), ui::Call([&](HWND dialog) {
-                     for (int id : kHiddenHere)
+                     for (int id : kBackCoverParts)
                        if (Shown(dialog, id)) shown_but_unusable.push_back(id);
+                     for (int id : kChapterParts) {
+                       if (chapters && !Shown(dialog, id)) chapters_hidden.push_back(id);
+                       if (!chapters && Shown(dialog, id)) shown_but_unusable.push_back(id);
+                     }
                      restore_at_defaults = Enabled(dialog, kRestore);
                    }),
                    ui::Click(kCoverDialog),
@@ -63,6 +71,7 @@ TEST_F(SheetScriptTest, TheCoversDialogOffersWhatThePrinterCanUse) {
                   out),
               IDOK);
     EXPECT_EQ(shown_but_unusable, std::vector<int>{});
+    EXPECT_EQ(chapters_hidden, std::vector<int>{});
     EXPECT_FALSE(slip_media_shown);
     EXPECT_FALSE(cover_trays.empty());
     EXPECT_EQ(slip_trays, cover_trays);
@@ -71,6 +80,32 @@ TEST_F(SheetScriptTest, TheCoversDialogOffersWhatThePrinterCanUse) {
     EXPECT_EQ(cover_after_restore, static_cast<UINT>(BST_UNCHECKED));
     EXPECT_FALSE(restore_after_restore);
   }
+}
+
+// The H4810's printers have chapter slots from the package: with chapters on, the Chapters
+// dialog opens and offers its kinds and trays, a chapter is added there, and the covers dialog's
+// list shows its lines.
+TEST_F(SheetScriptTest, TheH4810OffersChaptersFromThePackage) {
+  constexpr int kChapterOn = 2726, kChapterButton = 3945, kChapterList = 2813;
+  constexpr int kPageEdit = 2776, kAdd = 3981, kKind = 3972, kTray = 2771;
+  std::vector<std::u16string> kinds, trays;
+  LRESULT listed = 0;
+  Buffer out;
+  EXPECT_EQ(Run(second_, u"Zema Sample 4810",
+                {ui::Call([](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, kCoversButton)); }),
+                 ui::Click(kCoversButton), ui::Check(kChapterOn, BST_CHECKED), ui::Click(kChapterButton),
+                 ui::Call([&](HWND dialog) {
+                   kinds = ComboEntries(GetDlgItem(dialog, kKind));
+                   trays = ComboEntries(GetDlgItem(dialog, kTray));
+                 }),
+                 ui::Type(kPageEdit, u"3"), ui::Click(kAdd), ui::Click(IDOK),
+                 ui::Call([&](HWND dialog) { listed = SendMessageW(GetDlgItem(dialog, kChapterList), LB_GETCOUNT, 0, 0); }),
+                 ui::Click(IDOK), ui::Click(IDOK)},
+                out),
+            IDOK);
+  EXPECT_FALSE(kinds.empty());
+  EXPECT_FALSE(trays.empty());
+  EXPECT_GT(listed, 0);
 }
 
 }  // namespace

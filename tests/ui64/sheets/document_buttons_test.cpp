@@ -1,6 +1,8 @@
 // The document sheet's buttons beside the print type and the slip sheets open their dialogs, the
 // web-page buttons open the printer's page or say why they cannot, and the preset manager's
-// Refresh says when the printer cannot be asked; the print-type lists show their entries whole.
+// Refresh says when the printer cannot be asked; the print-type lists show their entries whole;
+// the Utility button opens the job's notification choices and the status dialog says where the
+// printer options it lists come from.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -155,6 +157,57 @@ TEST_F(DocumentButtons, PrintTypeEntriesFitTheirFields) {
           })},
           out);
     }
+  }
+}
+
+// The Presets page's Utility button opens the Utility page as a sheet of its own, whose OK keeps
+// the job's notification choice in the devmode the sheet hands back and whose Cancel drops it.
+TEST_F(DocumentButtons, UtilityOpensTheNotificationChoicesAndKeepsWhatOkConfirms) {
+  constexpr int kUtility = 3010, kNotifyPrintout = 4099;
+  struct Case {
+    int closing;  // of the Utility sheet
+    UINT kept;    // the choice the next sheet shows
+  } cases[] = {{IDOK, BST_CHECKED}, {IDCANCEL, BST_UNCHECKED}};
+  for (const SamplePrinter& p : Printers()) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(Narrow(p.name) + (c.closing == IDOK ? " OK" : " Cancel"));
+      bool shown = false;
+      Buffer out;
+      ASSERT_EQ(Run(p.handle, p.name,
+                    {ui::Call([](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, kUtility)); }), ui::Click(kUtility),
+                     ui::Call([&](HWND utility) {
+                       HWND box = GetDlgItem(CurrentPage(utility), kNotifyPrintout);
+                       shown = box && IsWindowVisible(box) && IsWindowEnabled(box);
+                     }),
+                     ui::Check(kNotifyPrintout, BST_CHECKED), ui::Click(c.closing), ui::Click(IDOK)},
+                    out),
+                IDOK);
+      EXPECT_TRUE(shown);
+      // The next sheet, opened on what this one handed back, shows the choice that was kept.
+      UINT next = 99;
+      LPWSTR name = const_cast<LPWSTR>(p.name);
+      Buffer again(kSheetDevmodeSize, 0);
+      winsim::testing::QueueUiActions({ui::Call([](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, kUtility)); }),
+                                       ui::Click(kUtility), ui::Call([&](HWND utility) {
+                                         next = IsDlgButtonChecked(CurrentPage(utility), kNotifyPrintout);
+                                       }),
+                                       ui::Click(IDCANCEL), ui::Click(IDCANCEL)});
+      DocumentPropertiesW(nullptr, p.handle, name, Devmode(again), Devmode(out),
+                          DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER);
+      winsim::testing::ResetUserScript();
+      EXPECT_EQ(next, c.kept);
+    }
+  }
+}
+
+// The status dialog's line under the summary says where the printer options come from: the
+// sample printers were never asked, so they are the ones set by hand.
+TEST_F(DocumentButtons, StatusSaysThePrinterOptionsWereNotRead) {
+  for (const SamplePrinter& p : Printers()) {
+    SCOPED_TRACE(Narrow(p.name));
+    char16_t line[128] = {};
+    EXPECT_TRUE(Press(p, 2137, [&](HWND dialog) { GetDlgItemTextW(dialog, 3727, line, 128); }, IDOK).opened);
+    EXPECT_EQ(std::u16string(line), u"Printer options not read from the printer.");
   }
 }
 

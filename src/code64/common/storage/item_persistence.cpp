@@ -643,6 +643,10 @@ int PrnDataSaveItems(HANDLE printer, DriverContext* context, int area, std::uint
         continue;
       }
       if ((id == item::zdmLogCodeUse || id == item::zdmLogCode) && connection_without_log) continue;
+      // The chapter limits are the printer's, set in its settings by the package or an
+      // administrator; the driver only reads them, and a context that never read them would
+      // write its zero over them.
+      if (id == item::wdmChapterMax || id == item::wdmChapterTrayMax) continue;
       if (changed_only && SameAsSaved(context, item)) continue;
       if (InActionGroup(id)) {
         if (id == kActionGroup.first) action = item;

@@ -9,6 +9,7 @@
 #include "context/context_open.h"
 #include "context/driver_context.h"
 #include "context/model_record.h"
+#include "features/chapters/chapter_module.h"
 #include "install/model_list_ini.h"
 #include "install/package_apply.h"
 #include "install/system_ini.h"
@@ -55,6 +56,30 @@ bool RecordHandledName(HANDLE printer, const PRINTER_INFO_2W* info) {
   return written;
 }
 
+// The chapter limits the driver INI gives the printer's driver (in the driver's section) become
+// the printer's own when its settings give none yet (no key, or the 0 the settings are written
+// back with while there are none): limits set for this printer stay. Only a count a limit can be
+// (1 to 65535) is taken.
+void CopyChapterLimits(DriverContext* context, const char16_t* target, const char16_t* source) {
+  bool copied = false;
+  if (!context->work) return;
+  ContextGetDriverName(context);
+  const char16_t* driver = context->work->driver_name;
+  const char16_t* section = ContextGetPrinterSection(context);
+  if (!driver || !driver[0] || !section || !section[0]) return;
+  for (const char16_t* key : {u"ChapterMax", u"ChapterTrayMax"}) {
+    const UINT limit = IniReadInt(driver, key, 0, source);
+    if (limit == 0 || limit > 0xFFFF) continue;
+    if (IniReadInt(section, key, 0, target) != 0) continue;
+    char16_t text[16] = {};
+    wsprintfW(text, u"%u", limit);
+    IniWriteString(section, key, text, target);
+    copied = true;
+  }
+  // The context's own limits follow, so that its settings written back later keep them.
+  if (copied) ItemLoadChapterLimits(context);
+}
+
 }  // namespace
 
 int InstallCopyPrinterInfoKey(const char16_t* target, const char16_t* source) {
@@ -97,6 +122,7 @@ int InstallCopyDriverIniListsTo(HANDLE printer, int mode, int target, DriverCont
       UserListCopyVersion(settings_ini, driver_ini, context);
     else
       UserListCopyLists(settings_ini, driver_ini, context);
+    if (mode != kDriverIniListsRefresh) CopyChapterLimits(context, settings_ini, driver_ini);
     InstallCopyPrinterInfoKey(settings_ini, driver_ini);
     UserListCopyPackageFreeSizes(settings_ini, driver_ini, context, 1);
   }

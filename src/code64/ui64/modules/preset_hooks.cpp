@@ -17,6 +17,7 @@
 #include "items/item_access.h"
 #include "items/item_ids.h"
 #include "model/control_state.h"
+#include "modules/build_features.h"
 #include "modules/summary_hooks.h"
 #include "pages/hint_popup.h"
 #include "pages/page_dialog.h"
@@ -43,7 +44,7 @@ constexpr UINT kMsgFocusRequest = 32775;
 constexpr int kIconList = 2001, kManagerList = 2139, kManagerName = 2145, kManagerComment = 2146;
 constexpr int kDelete = 2140, kRefresh = 2141, kAddFromFile = 2142, kMoveUp = 2143, kMoveDown = 2144, kSave = 2705;
 constexpr int kManagerSummary = 2148;
-constexpr int kFactoryButton = 2034, kSaveDialogName = 2452;
+constexpr int kFactoryButton = 2034, kSaveDialogName = 2452, kUtilityButton = 3010;
 // The icon list's buttons and its context menu (menu 20001 of the language library, first sub-menu:
 // position 0 opens the manager, position 1 takes the selected preset).
 constexpr int kManageButton = 2002, kChangeButton = 2003;
@@ -545,6 +546,14 @@ INT_PTR PresetControlHook(DriverContext* context, int page_id, int control_id, U
   }
   if (page_id == 1001 && control_id == kChangeButton && message == WM_COMMAND && LOWORD(wparam) == kChangeButton)
     return ChangeSettings(context, page);
+  // The utility button shows the job's notification choices: the printer is asked first whether
+  // it can tell the user that a job finished or failed, so the choices follow what it answers.
+  if (page_id == 1001 && control_id == kUtilityButton && message == WM_COMMAND && LOWORD(wparam) == kUtilityButton) {
+    if (!IsFeatureLevel(1)) return 0;
+    BidiGetPrintNotification(context, 1);
+    if (control) ControlCommand(context, page, control, wparam, lparam);
+    return 1;
+  }
   if (page_id == 1001 && control_id == kFactoryButton && message == WM_COMMAND && LOWORD(wparam) == kFactoryButton) {
     // A preset carries only its own group of settings, so the orientation, copies and paper a
     // person changed would outlive the first preset: the button's own rule puts the page's

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "clients/bidi_client.h"
 #include "context/driver_context.h"
 #include "controls/control_types.h"
 #include "controls/control_values.h"
@@ -26,7 +27,8 @@
 namespace zema::ui {
 namespace {
 
-constexpr int kStatusPage = 1020, kSummaryEdit = 2248;
+constexpr int kStatusPage = 1020, kSummaryEdit = 2248, kStatusLine = 3727;
+constexpr unsigned kOptionsRead = 7040, kOptionsNotRead = 7041;
 constexpr int kLongText = 10240;
 // With fewer characters left than this the list ends in the overflow mark.
 constexpr int kRoomForMore = 256;
@@ -250,9 +252,23 @@ void BuildSettingsSummary(DriverContext* context, UiPage* page, UiControl* contr
   if (text != shown.c_str()) SetWindowTextW(control->window, text.c_str());
 }
 
+// The status line under the summary says where the printer options it lists come from: what the
+// printer reported when it was last asked, or, when it never answered, what was set by hand.
+void ShowOptionsSource(DriverContext* context, UiControl* line) {
+  if (!context || !line || !line->window) return;
+  char16_t text[128] = {};
+  ResLoadString(context, BidiIsFlagOn(context) ? kOptionsRead : kOptionsNotRead, text, 128);
+  SetWindowTextW(line->window, text);
+}
+
 INT_PTR SummaryControlHook(DriverContext* context, int page_id, int control_id, UINT message, WPARAM, LPARAM, void*) {
-  if (page_id != kStatusPage || control_id != kSummaryEdit || message != WM_PAINT) return 0;
+  if (page_id != kStatusPage || message != WM_PAINT) return 0;
   UiPage* page = PageFind(context, page_id);
+  if (control_id == kStatusLine) {
+    ShowOptionsSource(context, page ? ControlFindOnPage(page, control_id) : nullptr);
+    return 0;
+  }
+  if (control_id != kSummaryEdit) return 0;
   BuildSettingsSummary(context, page, page ? ControlFindOnPage(page, control_id) : nullptr);
   // The framework's own refresh of the edit goes on.
   return 0;

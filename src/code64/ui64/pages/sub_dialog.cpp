@@ -25,6 +25,7 @@ namespace zema::ui {
 namespace {
 
 constexpr std::uint16_t kGroupedUserPage = 0x20;
+constexpr std::uint16_t kDeviceSheetPage = 0x2, kSubDialogPage = 0x4;
 constexpr unsigned kGroupedSheetCaption = 5001;
 constexpr int kStatusDialog = 1020, kVersionDialog = 1025;
 
@@ -57,6 +58,12 @@ void GiveBack(const std::vector<KeptWindows>& kept) {
   }
 }
 
+// A device-sheet page opened from the other sheet: its template is a child page with no buttons of
+// its own, so it shows alone in a sheet of its own, whose OK and Cancel end it.
+bool ShowsAlone(DriverContext* context, const UiPage* page) {
+  return !ContextGetDeviceSheet(context) && (page->flags & kDeviceSheetPage) && !(page->flags & kSubDialogPage);
+}
+
 INT_PTR RunGroupedSheet(DriverContext* context, UiPage* page, int mode, HWND owner, HINSTANCE library) {
   const std::uint16_t bits = (page->flags & kGroupedUserPage) ? kGroupedUserPage : static_cast<std::uint16_t>(mode);
   std::vector<KeptWindows> kept;
@@ -64,7 +71,7 @@ INT_PTR RunGroupedSheet(DriverContext* context, UiPage* page, int mode, HWND own
   int start = 0;
   for (int i = 0; i < context->pages->count; ++i) {
     UiPage& each = context->pages->rows[i];
-    if (!(each.flags & bits)) continue;
+    if (ShowsAlone(context, page) ? &each != page : !(each.flags & bits)) continue;
     if ((each.flags & kGroupedUserPage) && each.symbol && ItemIsHidden(context, each.symbol)) continue;
     if (each.page_id == page->page_id) start = static_cast<int>(pages.size());
     Keep(kept, &each);
@@ -107,7 +114,7 @@ INT_PTR PageOpenSubDialog(DriverContext* context, int mode, int page_id, HWND ow
   context->current_page = static_cast<std::int16_t>(page_id);
   DevmodePushUndo(context);
   UiPage* page = PageFind(context, page_id);
-  const bool grouped = page && ((mode & 0xF0) || (page->flags & kGroupedUserPage));
+  const bool grouped = page && ((mode & 0xF0) || (page->flags & kGroupedUserPage) || ShowsAlone(context, page));
   // A dialog that is already showing is not opened a second time over itself (a grouped sheet
   // shows its pages anew and gives the sheet below its windows back).
   if (!page || (!grouped && page->window && IsWindow(page->window))) {
