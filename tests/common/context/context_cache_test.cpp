@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "../driver_machine.h"
 #include "context/context_open.h"
 #include "context/driver_context.h"
@@ -19,6 +21,7 @@ class ContextCacheTest : public PrinterTest {
  protected:
   void SetUp() override {
     PrinterTest::SetUp();
+    FirstOpen(printer_);
     winsim::testing::FreezeClock(kStart);
     start_blocks_ = winsim::testing::LiveMemoryBlocks();
   }
@@ -26,6 +29,17 @@ class ContextCacheTest : public PrinterTest {
     for (DriverContext* context : held_) ContextRelease(context, kReleaseDestroy);
     ContextCachePurge(1);
     EXPECT_EQ(winsim::testing::LiveMemoryBlocks(), start_blocks_);
+  }
+
+  // A printer's first context writes the settings a first open makes, and a context whose own
+  // open wrote a store is not kept: the tests' contexts come after that one.
+  static void FirstOpen(HANDLE printer) {
+    ContextRelease(ContextOpen(printer, printer, kClassSheets), kReleaseDestroy);
+  }
+  HANDLE AddOpenedPrinter(const char16_t* name) {
+    HANDLE printer = machine_.AddPrinter(name);
+    if (printer) FirstOpen(printer);
+    return printer;
   }
 
   DriverContext* OpenMarked(HANDLE printer, std::uint32_t mode, std::uint32_t caller_class, std::uint32_t mark,
@@ -61,6 +75,43 @@ TEST_F(ContextCacheTest, AReleasedContextIsReusedForFiveHundredMillisecondsInclu
   }
 }
 
+// A cached context holds the stored settings as its creation read them: once any store is
+// written, by this caller or any other, the next open makes a new context.
+TEST_F(ContextCacheTest, AStoreWrittenWhileAContextWaitsSendsTheNextOpenToTheStores) {
+  const struct {
+    const char* store;
+    std::function<bool()> write;
+    bool reused = false;
+  } writes[] = {
+      {"nothing", [] { return true; }, true},
+      {"printer data", [this] {
+         DWORD value = 1;
+         return SetPrinterDataW(printer_, const_cast<LPWSTR>(u"LockTrayData"), REG_BINARY,
+                                reinterpret_cast<BYTE*>(&value), sizeof value) == ERROR_SUCCESS;
+       }},
+      {"a settings file", [] {
+         CreateDirectoryW(u"C:\\Settings", nullptr);
+         return WritePrivateProfileStringW(u"Section", u"Key", u"1", u"C:\\Settings\\ZEMA.INI") != FALSE;
+       }},
+      {"the registry", [] {
+         HKEY key = nullptr;
+         if (RegCreateKeyW(HKEY_CURRENT_USER, u"Software\\ORVEN\\Test", &key) != ERROR_SUCCESS) return false;
+         const DWORD value = 1;
+         const bool written = RegSetValueExW(key, u"Value", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                                             sizeof value) == ERROR_SUCCESS;
+         RegCloseKey(key);
+         return written;
+       }},
+  };
+  for (const auto& w : writes) {
+    ContextClose(OpenMarked(printer_, 0, kClassSheets, 7));
+    ASSERT_TRUE(w.write()) << w.store;
+    EXPECT_EQ(Reopen(printer_, 0, kClassSheets), w.reused ? 7u : 0u) << w.store;
+    for (DriverContext* context : held_) ContextRelease(context, kReleaseDestroy);
+    held_.clear();
+  }
+}
+
 TEST_F(ContextCacheTest, ATickCountWrapNeverKeepsAnEntryAlive) {
   winsim::testing::FreezeClock(0xFFFFFF00);
   ContextClose(OpenMarked(printer_, 0, kClassSheets, 7));
@@ -79,7 +130,7 @@ TEST_F(ContextCacheTest, EachCacheServesItsOwnCallers) {
 
 TEST_F(ContextCacheTest, MatchRulesOfHandleModeClassAndName) {
   HANDLE second = machine_.OpenPrinter();
-  HANDLE other_printer = machine_.AddPrinter(u"Other Printer");
+  HANDLE other_printer = AddOpenedPrinter(u"Other Printer");
   ASSERT_NE(second, nullptr);
   ASSERT_NE(other_printer, nullptr);
   struct Case {
@@ -147,7 +198,7 @@ TEST_F(ContextCacheTest, AThirdContextEvictsTheOneStoredEarliestOrTheFirstSlotOn
       {"equal ticks", {0, 1, 2}, 0, 0, kStart},
       {"stored earliest, before the tick count wrapped", {0, 1, 2}, 0x20, 0, 0xFFFFFFF0},
   };
-  HANDLE printers[3] = {printer_, machine_.AddPrinter(u"B"), machine_.AddPrinter(u"C")};
+  HANDLE printers[3] = {printer_, AddOpenedPrinter(u"B"), AddOpenedPrinter(u"C")};
   for (const auto& c : cases) {
     ContextCachePurge(1);
     winsim::testing::FreezeClock(c.start);
@@ -184,7 +235,7 @@ TEST_F(ContextCacheTest, ContextsThatMustNotBeKeptAreDestroyedAtRelease) {
 }
 
 TEST_F(ContextCacheTest, PurgeDestroysExpiredEntriesOrAll) {
-  HANDLE b = machine_.AddPrinter(u"B");
+  HANDLE b = AddOpenedPrinter(u"B");
   ContextClose(OpenMarked(printer_, 0, kClassSheets, 1));
   winsim::testing::AdvanceClock(300);
   ContextCloseMode(OpenMarked(b, 0, kClassCapabilities, 2), kReleaseCache1);

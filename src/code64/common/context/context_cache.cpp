@@ -1,6 +1,7 @@
 // The two context caches: two slots each, guarded by cache section 1 and 2. A released context
 // waits here for the next call of the same printer, name and caller class; an entry expires
-// 500 ms after it was stored.
+// 500 ms after it was stored, or as soon as a store is written (by any handle or process): the
+// context holds the stored settings as its creation read them.
 #include "context/context_open.h"
 #include "context/context_parts.h"
 #include "context/driver_context.h"
@@ -81,7 +82,7 @@ int ContextCachePurge(int all) {
   for (int c = 0; c < kCaches; ++c) {
     CacheLock hold(c + 1);
     for (CacheSlot& slot : cache_slots[c]) {
-      if (!slot.context || (!all && !Expired(now, slot.tick))) continue;
+      if (!slot.context || (!all && !Expired(now, slot.tick) && ContextFreshStateIsCurrent(slot.context))) continue;
       taken[count++] = slot.context;
       slot.context = nullptr;
     }

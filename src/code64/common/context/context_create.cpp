@@ -24,6 +24,7 @@
 #include "storage/item_persistence.h"
 #include "storage/printer_data_view.h"
 #include "items/item_ids.h"
+#include "winsim/store_changes.h"
 
 namespace zema {
 namespace {
@@ -151,6 +152,10 @@ DriverContext* ContextCreate(HANDLE printer, HANDLE printer2, std::uint32_t mode
                              std::uint32_t match, const PRINTER_INFO_2W* printer_info, const DRIVER_INFO_2W* driver2,
                              const DRIVER_INFO_3W* driver3) {
   if (GetInstallationFlag() == 1) caller_class += kClassInstalling;
+  // Read before any store is: a context made now holds the stores as they were then, and the
+  // cache hands it on only while no store was written since.
+  ULONGLONG opened_count = 0;
+  const bool counted = GetStoreChangeCount(&opened_count) != FALSE;
   PRINTER_INFO_2W* fetched = printer_info ? nullptr : static_cast<PRINTER_INFO_2W*>(SysGetPrinter(printer, 2));
   const PRINTER_INFO_2W* info = printer_info ? printer_info : fetched;
   if (caller_class == kClassRenderingAsPassed) caller_class = kClassRendering;
@@ -238,7 +243,7 @@ DriverContext* ContextCreate(HANDLE printer, HANDLE printer2, std::uint32_t mode
     if (kind == 0 || (mode & kModeLoadStoredSettings)) PrnDataLoadForSheets(context);
     if (kind == 0 && GetCoreVariant() == CoreVariant::Ui) FirstInstallCheck(context);
     DevmodeMakeSavedCopy(context);
-    ContextKeepFreshState(context);
+    ContextKeepFreshState(context, counted ? &opened_count : nullptr);
   }
   MemFree(fetched);
   return context;

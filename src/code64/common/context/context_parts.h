@@ -1,6 +1,8 @@
 // Steps of a context's life shared by its creation, release and cache.
 #pragma once
 
+#include "winsim/win32.h"
+
 namespace zema {
 
 struct DriverContext;
@@ -16,10 +18,15 @@ int DevmodeMakeSavedCopy(DriverContext* context);
 void DevmodeFreeSavedCopy(DriverContext* context);
 
 // The context as it was made, kept when creation ends and put back when the cache hands the
-// context to its next caller (0 when nothing was kept); freed with the context.
-int ContextKeepFreshState(DriverContext* context);
+// context to its next caller (0 when nothing was kept); freed with the context. `opened_count`
+// is the store change count read before the creation read any store (null when none was
+// settled): the kept state holds the stored settings as read then.
+int ContextKeepFreshState(DriverContext* context, const ULONGLONG* opened_count);
 int ContextRestoreFreshState(DriverContext* context);
 void ContextFreeFreshState(DriverContext* context);
+// Whether the stores are as the context's creation read them: the count read before it is the
+// count now. False when either was not settled or nothing was kept.
+bool ContextFreshStateIsCurrent(const DriverContext* context);
 
 // Whether the side blocks of a context's item rows are one pool, the first row's block (a row's
 // own block holds one side, the pool one per row).

@@ -12,6 +12,7 @@
 #include "system/memory.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
+#include "winsim/store_changes.h"
 
 namespace zema {
 namespace {
@@ -33,6 +34,8 @@ struct alignas(16) FreshState {
   std::uint32_t change_mask;
   ItemChangeRecord changed_rows;
   std::int16_t current_page;
+  bool counted;          // whether `opened_count` was settled
+  ULONGLONG opened_count;
 };
 
 std::uint8_t* DevmodeBytes(FreshState* fresh) { return reinterpret_cast<std::uint8_t*>(fresh + 1); }
@@ -77,7 +80,7 @@ void RestoreImage(std::uint8_t* image, const std::uint8_t* fresh, std::uint32_t 
 
 }  // namespace
 
-int ContextKeepFreshState(DriverContext* context) {
+int ContextKeepFreshState(DriverContext* context, const ULONGLONG* opened_count) {
   if (!context || !context->work || !context->working_devmode) return 0;
   UiWork* work = context->work;
   MemFree(work->fresh_state);
@@ -94,6 +97,8 @@ int ContextKeepFreshState(DriverContext* context) {
   fresh->change_mask = work->change_mask;
   fresh->changed_rows = work->changed_rows;
   fresh->current_page = context->current_page;
+  fresh->counted = opened_count != nullptr;
+  fresh->opened_count = opened_count ? *opened_count : 0;
   std::memcpy(DevmodeBytes(fresh), context->working_devmode, bytes);
   std::uint64_t* states = RowStates(fresh);
   for (int i = 0; i < rows; ++i) states[i] = context->items->rows[i].state;
@@ -121,6 +126,13 @@ int ContextRestoreFreshState(DriverContext* context) {
   if (work->chapter_list) std::memset(work->chapter_list, 0, static_cast<std::size_t>(work->chapter_capacity) * kChapterRecordBytes);
   work->chapter_loaded = 0;
   return 1;
+}
+
+bool ContextFreshStateIsCurrent(const DriverContext* context) {
+  if (!context || !context->work) return false;
+  const auto* fresh = static_cast<const FreshState*>(context->work->fresh_state);
+  ULONGLONG now = 0;
+  return fresh && fresh->counted && GetStoreChangeCount(&now) && now == fresh->opened_count;
 }
 
 void ContextFreeFreshState(DriverContext* context) {

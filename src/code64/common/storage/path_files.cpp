@@ -1,5 +1,9 @@
 // Full paths of the printer's files: settings INI, driver folder and the files in it.
+#include <cstdint>
+#include <iterator>
+#include <new>
 #include <string>
+#include <string_view>
 
 #include "context/context_open.h"
 #include "context/driver_context.h"
@@ -145,6 +149,39 @@ void PathForgetNamedSettingsIni(DriverContext* context) {
   if (!context || !context->work) return;
   context->work->named_settings_ini[0] = u'\0';
   SettingsStampForget(context);
+}
+
+bool PathSettingsFilesKey(DriverContext* context, std::u16string* key) {
+  if (!context || !context->work || !key) return false;
+  // A user name has at most 256 characters.
+  char16_t user[257] = {};
+  DWORD user_chars = std::size(user);
+  if (!GetUserNameW(user, &user_chars)) return false;
+  // The inputs of SettingsIniOfContext and of the folder lookups it makes: the texts each ended by
+  // a NUL (none holds one) and the numbers at a fixed width, so no two sets of inputs make the
+  // same key.
+  const char16_t* driver_file = DriverFileOfWork(context);
+  const int terminal_server = driver_file ? SysIsTerminalServerCachedFor(context->printer, driver_file)
+                                          : SysIsTerminalServerCached(context->printer);
+  const std::uint32_t caller_class = context->work->caller_class;
+  const ModelRecord* record = RecordOf(context);
+  const char16_t answers[] = {static_cast<char16_t>(caller_class & 0xFFFF), static_cast<char16_t>(caller_class >> 16),
+                              static_cast<char16_t>(u'0' + terminal_server),
+                              static_cast<char16_t>(u'0' + SysIsPerUserMode())};
+  try {
+    key->clear();
+    for (const std::u16string_view part :
+         {std::u16string_view(ContextGetPrinterName(context)), std::u16string_view(user),
+          std::u16string_view(answers, std::size(answers)), std::u16string_view(driver_file ? driver_file : u""),
+          std::u16string_view(context->work->named_settings_ini),
+          std::u16string_view(record && record->settings_ini ? record->settings_ini : u"")}) {
+      key->append(part);
+      key->push_back(u'\0');
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
 }
 
 int PathGetNamedSettingsFolder(DriverContext* context, char16_t* buffer, int size) {

@@ -7,6 +7,8 @@
 // empty result) what does not fit; a file name that comes from data must be a bare name.
 #pragma once
 
+#include <string>
+
 #include "winsim/win32.h"
 
 namespace zema {
@@ -40,6 +42,12 @@ const char16_t* PathGetSettingsIni(DriverContext* context);
 bool PathNameSettingsIni(DriverContext* context, const char16_t* path);
 // Forgets a named settings INI, so the context works its own out again.
 void PathForgetNamedSettingsIni(DriverContext* context);
+// Everything besides the stores that decides which settings INI and settings folder the context
+// has: its printer, the user, the caller's class, the driver file of the caller's record, a settings
+// INI it named, the model's settings INI name and the process's answers about the system
+// (per-user folders, terminal server), as one text. Two contexts with the same key find the same
+// files while no store is written. False when the user cannot be told.
+bool PathSettingsFilesKey(DriverContext* context, std::u16string* key);
 // The folder of the named settings INI into `buffer`; its length, or 0 when none is named.
 int PathGetNamedSettingsFolder(DriverContext* context, char16_t* buffer, int size);
 int PathGetSettingsIniOf(char16_t* buffer, int size, int folder_kind, HANDLE printer);

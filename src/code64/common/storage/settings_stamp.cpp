@@ -1,10 +1,13 @@
 // The stamp of a printer's stored settings: one printer-data read and a look at two files, or,
-// while no store was written since the context last took it, one read of the store change count.
+// while no store was written since the context, or another context of the process with the same
+// settings files, last took it, one read of the store change count.
 #include "storage/settings_stamp.h"
 
 #include <mutex>
 #include <new>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "clients/bidi_client.h"
 #include "context/driver_context.h"
@@ -47,14 +50,41 @@ struct KeptStamps {
   } of[2];
 };
 
+// A stamp any context of the process may take: taken under `count` by a context whose files are
+// those `key` decides (PathSettingsFilesKey). While the count stays, no store was written, so
+// another context with the same key finds the same stores and files, and takes the stamp without
+// looking at them or working out where its settings files are.
+struct SharedStamp {
+  std::u16string key;
+  StampFiles files = StampFiles::kSettingsAndBidi;
+  ULONGLONG count = 0;
+  SettingsStamp stamp;
+};
+
 struct KeptStampTable {
+  static constexpr std::size_t kShared = 8;
   std::mutex lock;
   std::unordered_map<const UiWork*, KeptStamps> by_work;
+  std::vector<SharedStamp> shared;  // oldest first
 };
 
 LibraryOwned<KeptStampTable> kept_table;
 
 int SlotOf(StampFiles files) { return files == StampFiles::kSettingsOnly ? 1 : 0; }
+
+// Under the table's lock.
+void KeepForContext(KeptStampTable& table, DriverContext* context, StampFiles files, ULONGLONG count,
+                    const SettingsStamp& stamp) {
+  table.by_work[context->work].of[SlotOf(files)] = {true, context->printer, count, stamp};
+}
+
+// Under the table's lock. Another take under the same key and an older count can never match
+// again: it gives way.
+void Share(KeptStampTable& table, std::u16string key, StampFiles files, ULONGLONG count, const SettingsStamp& stamp) {
+  std::erase_if(table.shared, [&](const SharedStamp& kept) { return kept.files == files && kept.key == key; });
+  if (table.shared.size() == KeptStampTable::kShared) table.shared.erase(table.shared.begin());
+  table.shared.push_back({std::move(key), files, count, stamp});
+}
 
 }  // namespace
 
@@ -74,11 +104,27 @@ SettingsStamp SettingsStampTake(DriverContext* context, StampFiles files) {
       if (kept.held && kept.printer == context->printer && kept.count == count) return kept.stamp;
     }
   }
+  std::u16string key;
+  const bool keyed = PathSettingsFilesKey(context, &key);
+  if (keyed) {
+    try {
+      std::lock_guard hold(table->lock);
+      for (const SharedStamp& shared : table->shared) {
+        if (shared.count != count || shared.files != files || shared.key != key) continue;
+        const SettingsStamp stamp = shared.stamp;
+        KeepForContext(*table, context, files, count, stamp);
+        return stamp;
+      }
+    } catch (const std::bad_alloc&) {
+      // Not kept for the context: its stores are looked at below.
+    }
+  }
   SettingsStamp stamp = TakeFromStores(context, files);
   if (!stamp.known) return stamp;
   try {
     std::lock_guard hold(table->lock);
-    table->by_work[context->work].of[SlotOf(files)] = {true, context->printer, count, stamp};
+    KeepForContext(*table, context, files, count, stamp);
+    if (keyed) Share(*table, std::move(key), files, count, stamp);
   } catch (const std::bad_alloc&) {
     // Not kept: the next stamp looks at the stores again.
   }

@@ -36,7 +36,9 @@ enum class StampFiles { kSettingsAndBidi, kSettingsOnly };
 // keeps its last stamp of each kind with the machine's store change count read before it was
 // taken (winsim/store_changes.h): while the count stays the same no store was written, by any
 // handle or process, and the kept stamp is the stamp now, without a look at the stores or the
-// work of finding the settings folder.
+// work of finding the settings folder. A few stamps are kept for the process too, by what decides
+// the context's settings files (PathSettingsFilesKey): a fresh context whose files are the same
+// takes one while the count is the one it was taken under.
 SettingsStamp SettingsStampTake(DriverContext* context, StampFiles files = StampFiles::kSettingsAndBidi);
 
 // Drops the stamps `context` kept: the files it reads its settings from are now others (a
