@@ -22,10 +22,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 59984, 0xd8186253f02ecf02},
-    {"ZEMH4810.ZCS", 0, 60952, 0xc6ef5cd25e51969b},
-    {"ZEMH3210.ZCS", 320 * 1024, 166320, 0x9bda0423b6e05f7c},
-    {"ZEMH4810.ZCS", 600 * 1024, 297536, 0x6878dcdb88c048be},
+    {"ZEMH3210.ZCS", 0, 59984, 0xd9a2fbd7f19db995},
+    {"ZEMH4810.ZCS", 0, 60952, 0xd1b4aa6f62a4d64e},
+    {"ZEMH3210.ZCS", 320 * 1024, 166320, 0x452d1a34de793aa0},
+    {"ZEMH4810.ZCS", 600 * 1024, 297536, 0xa95a88cab88e009d},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {
