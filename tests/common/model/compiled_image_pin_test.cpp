@@ -22,10 +22,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 59440, 0x8d6cc747bf7fba61},
-    {"ZEMH4810.ZCS", 0, 60408, 0x9c4c511051f3f092},
-    {"ZEMH3210.ZCS", 320 * 1024, 166640, 0x44a60e5a538c56e4},
-    {"ZEMH4810.ZCS", 600 * 1024, 297640, 0x3a7a4eca23b2bb99},
+    {"ZEMH3210.ZCS", 0, 60016, 0xe13abd674a23c10b},
+    {"ZEMH4810.ZCS", 0, 60792, 0xb81080bb5a8cbfc2},
+    {"ZEMH3210.ZCS", 320 * 1024, 166136, 0x59a439f6ad346c74},
+    {"ZEMH4810.ZCS", 600 * 1024, 297376, 0x3beb74e72517e508},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

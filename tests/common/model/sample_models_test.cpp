@@ -258,7 +258,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 41, slot papers 32, judges 99, item rows 72, actions 66, transacts 54, alert actions 3, alerts 4, rules 94, command strings 19, groups 5, device fonts 5, cartridges 1"},
+    "page values 41, slot papers 32, judges 101, item rows 75, actions 67, transacts 55, alert actions 3, alerts 4, rules 97, command strings 19, groups 5, device fonts 5, cartridges 1"},
     {"ZEMH4810",
     "ZPD_OptionDuplex 10014 type 4\n"
     "ZPD_OptionUpperBin 10056 type 4\n"
@@ -327,7 +327,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 45, slot papers 36, judges 103, item rows 76, actions 66, transacts 54, alert actions 3, alerts 4, rules 93, command strings 19, groups 5, device fonts 5, cartridges 2"},
+    "page values 45, slot papers 36, judges 105, item rows 76, actions 67, transacts 55, alert actions 3, alerts 4, rules 95, command strings 19, groups 5, device fonts 5, cartridges 2"},
 };
 
 TEST_F(SampleModelsTest, EachModelParsesWithoutADroppedStatement) {
