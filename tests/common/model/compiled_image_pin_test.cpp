@@ -22,10 +22,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 60016, 0xe13abd674a23c10b},
-    {"ZEMH4810.ZCS", 0, 60792, 0xb81080bb5a8cbfc2},
-    {"ZEMH3210.ZCS", 320 * 1024, 166136, 0x59a439f6ad346c74},
-    {"ZEMH4810.ZCS", 600 * 1024, 297376, 0x3beb74e72517e508},
+    {"ZEMH3210.ZCS", 0, 60088, 0xd9dbf6abe226183d},
+    {"ZEMH4810.ZCS", 0, 60864, 0xaed46a569112b85a},
+    {"ZEMH3210.ZCS", 320 * 1024, 166208, 0x67ea37bcaa613747},
+    {"ZEMH4810.ZCS", 600 * 1024, 297232, 0x43b37550a0813821},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

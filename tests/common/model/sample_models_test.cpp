@@ -185,7 +185,7 @@ class SampleModelsTest : public testing::ModelParseTest {
     "ZPD_IDC_STAMP_CHAR_CHOICE_FONTSTYLE 974 type 1 options 4 default 0\n" \
     "ZPD_IDC_STAMP_CHAR_CHOICE_EFFECT 961 type 1 options 4 default 0\n" \
     "ZPD_IDC_STAMP_CHAR_CHOICE_COLOR 970 type 1 options 7 default 0\n" \
-    "ZPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_COLOR 514 type 1 options 4 default 0\n" \
+    "ZPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_COLOR 514 type 1 options 4 default 0\nZPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_PATTERN 518 type 4\n" \
     "ZPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_PATTERN_TYPE 524 type 1 options 10 default 0\n" \
     "ZPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_FONTSTYLE 528 type 1 options 4 default 0\n" \
     "ZPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_POSITION 525 type 1 options 7 default 0\n"

@@ -17,7 +17,7 @@ namespace {
 
 namespace ui = winsim::testing::ui;
 
-constexpr int kCopyGuard = 3560;
+constexpr int kCopyGuard = 3560, kPresets = 2001;
 constexpr int kColours = 2937, kPattern = 4029, kPatternType = 4031;
 constexpr int kBorder = 4062, kOutline = 4044, kWhiteBackground = 4045, kTextGroup = 4054;
 constexpr int kPrintedSign = 4046, kPrintedPreview = 2931, kCopiedSign = 4049, kCopiedPreview = 2943;
@@ -25,9 +25,12 @@ constexpr int kPrintedSign = 4046, kPrintedPreview = 2931, kCopiedSign = 4049, k
 class CopyGuardDialog : public SheetScriptTest {
  protected:
   // Runs the copy-guard dialog of printer `p` with `inside` between opening and cancelling it.
-  void RunDialog(const SamplePrinter& p, std::vector<winsim::testing::UiAction> inside) {
-    std::vector<winsim::testing::UiAction> actions = {
-        ui::Call([](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, kCopyGuard)); }), ui::Click(kCopyGuard)};
+  // `before` runs on the sheet first.
+  void RunDialog(const SamplePrinter& p, std::vector<winsim::testing::UiAction> inside,
+                 std::vector<winsim::testing::UiAction> before = {}) {
+    std::vector<winsim::testing::UiAction> actions = std::move(before);
+    actions.push_back(ui::Call([](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, kCopyGuard)); }));
+    actions.push_back(ui::Click(kCopyGuard));
     for (auto& action : inside) actions.push_back(std::move(action));
     actions.push_back(ui::Click(IDCANCEL));
     actions.push_back(ui::Click(IDOK));
@@ -104,32 +107,44 @@ TEST_F(CopyGuardDialog, TheColourListNamesEachColourBesideItsSwatch) {
 }
 
 // While "Pattern" is off its kinds are switched off (the list cannot be opened); checked, the
-// list holds the kinds the model gives, the stored one selected.
+// list holds the kinds the model gives, one selected: the stored one, or the first where the
+// settings hold no kind (the default settings package keeps 0 while the pattern is off, and its
+// first preset brings that 0 in).
 TEST_F(CopyGuardDialog, ThePatternKindsAreListedOncePatternIsChecked) {
   struct Seen {
     bool enabled = true;
     std::vector<std::u16string> entries;
     LRESULT selected = -2;
   };
+  std::vector<std::u16string> kinds;
+  for (int i = 1; i <= 10; ++i) {
+    const std::string name = "Pattern " + std::to_string(i);
+    kinds.emplace_back(name.begin(), name.end());
+  }
+  const struct {
+    const char* start;
+    bool first_preset;
+  } cases[] = {{"the printer's defaults", false}, {"the first preset", true}};
   for (const SamplePrinter& p : Printers()) {
-    SCOPED_TRACE(std::string(p.name, p.name + 16));
-    std::vector<Seen> seen;
-    auto read = [&](HWND dialog) {
-      HWND combo = GetDlgItem(dialog, kPatternType);
-      ASSERT_NE(combo, nullptr);
-      seen.push_back({IsWindowEnabled(combo) != FALSE, ComboEntries(combo), SendMessageW(combo, CB_GETCURSEL, 0, 0)});
-    };
-    RunDialog(p, {ui::Call(read), ui::Click(kPattern), ui::Call(read)});
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_FALSE(seen[0].enabled) << "off while Pattern is unchecked";
-    EXPECT_TRUE(seen[1].enabled);
-    std::vector<std::u16string> kinds;
-    for (int i = 1; i <= 10; ++i) {
-      const std::string name = "Pattern " + std::to_string(i);
-      kinds.emplace_back(name.begin(), name.end());
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(p.name, p.name + 16) + " from " + c.start);
+      std::vector<Seen> seen;
+      auto read = [&](HWND dialog) {
+        HWND combo = GetDlgItem(dialog, kPatternType);
+        ASSERT_NE(combo, nullptr);
+        seen.push_back({IsWindowEnabled(combo) != FALSE, ComboEntries(combo), SendMessageW(combo, CB_GETCURSEL, 0, 0)});
+      };
+      std::vector<winsim::testing::UiAction> before;
+      if (c.first_preset)
+        before = {ui::Call([](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, kPresets)); }), ui::Select(kPresets, 1),
+                  ui::Select(kPresets, 0)};
+      RunDialog(p, {ui::Call(read), ui::Click(kPattern), ui::Call(read)}, std::move(before));
+      ASSERT_EQ(seen.size(), 2u);
+      EXPECT_FALSE(seen[0].enabled) << "off while Pattern is unchecked";
+      EXPECT_TRUE(seen[1].enabled);
+      EXPECT_EQ(seen[1].entries, kinds);
+      EXPECT_EQ(seen[1].selected, 0);
     }
-    EXPECT_EQ(seen[1].entries, kinds);
-    EXPECT_EQ(seen[1].selected, 0);
   }
 }
 
