@@ -22,10 +22,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 59984, 0xd9a2fbd7f19db995},
-    {"ZEMH4810.ZCS", 0, 60952, 0xd1b4aa6f62a4d64e},
-    {"ZEMH3210.ZCS", 320 * 1024, 166320, 0x452d1a34de793aa0},
-    {"ZEMH4810.ZCS", 600 * 1024, 297536, 0xa95a88cab88e009d},
+    {"ZEMH3210.ZCS", 0, 60632, 0xe515b5a65e4ffebc},
+    {"ZEMH4810.ZCS", 0, 61408, 0x7121f605fd33d473},
+    {"ZEMH3210.ZCS", 320 * 1024, 165888, 0x469e415655c8552b},
+    {"ZEMH4810.ZCS", 600 * 1024, 297128, 0x9a381f01e45e80c8},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

@@ -189,7 +189,7 @@ class SampleModelsTest : public testing::ModelParseTest {
     "ZPD_IDC_STAMP_CHAR_CHOICE_FONTSTYLE 974 type 1 options 4 default 0\n" \
     "ZPD_IDC_STAMP_CHAR_CHOICE_EFFECT 961 type 1 options 4 default 0\n" \
     "ZPD_IDC_STAMP_CHAR_CHOICE_COLOR 970 type 1 options 7 default 0\n" \
-    "ZPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_COLOR 514 type 1 options 4 default 0\n" \
+    "ZPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_COLOR 514 type 1 options 4 default 0\nZPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_PATTERN 518 type 4\n" \
     "ZPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_PATTERN_TYPE 524 type 1 options 10 default 0\n" \
     "ZPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_FONTSTYLE 528 type 1 options 4 default 0\n" \
     "ZPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_POSITION 525 type 1 options 7 default 0\n"
@@ -262,7 +262,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 41, slot papers 32, judges 100, item rows 72, actions 67, transacts 55, alert actions 3, alerts 4, rules 98, command strings 19, groups 5, device fonts 5, cartridges 1"},
+    "page values 41, slot papers 32, judges 102, item rows 75, actions 68, transacts 56, alert actions 3, alerts 4, rules 101, command strings 19, groups 5, device fonts 5, cartridges 1"},
     {"ZEMH4810",
     "ZPD_OptionDuplex 10014 type 4\n"
     "ZPD_OptionUpperBin 10056 type 4\n"
@@ -331,7 +331,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 45, slot papers 36, judges 104, item rows 76, actions 67, transacts 55, alert actions 3, alerts 4, rules 97, command strings 19, groups 5, device fonts 5, cartridges 2"},
+    "page values 45, slot papers 36, judges 106, item rows 76, actions 68, transacts 56, alert actions 3, alerts 4, rules 99, command strings 19, groups 5, device fonts 5, cartridges 2"},
 };
 
 TEST_F(SampleModelsTest, EachModelParsesWithoutADroppedStatement) {

@@ -110,7 +110,9 @@ INT_PTR ControlPictureListMessage(DriverContext* context, UiPage* page, UiContro
   if (const unsigned disabled = DisabledPicture(context, control, item->itemData)) {
     ControlDrawEntry(context, item->hDC, item->rcItem, text.c_str(), GetSysColor(COLOR_GRAYTEXT), background, disabled);
   } else if ((control->flags & kDrawsPictures) && ControlGetOptionPicture(control, key)) {
-    ControlDrawEntry(context, item->hDC, item->rcItem, u"", TextColour(control, item), background,
+    // The option's name stays beside its picture: a swatch or a tile alone does not say which
+    // choice it is to everyone who reads the list.
+    ControlDrawEntry(context, item->hDC, item->rcItem, text.c_str(), TextColour(control, item), background,
                      static_cast<unsigned>(ControlGetOptionPicture(control, key)));
   } else {
     ControlDrawEntry(context, item->hDC, item->rcItem, text.c_str(), TextColour(control, item), background, 0);
