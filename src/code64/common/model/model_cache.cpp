@@ -7,6 +7,7 @@
 #include "context/open_memo.h"
 #include "model/model_parse.h"
 #include "model/model_reader.h"
+#include "system/library_owned.h"
 #include "system/services.h"
 #include "winsim/win32.h"
 
@@ -14,7 +15,9 @@ namespace zema {
 namespace {
 
 // The process image list. The settings mutex serialises its users across processes; the
-// in-process lock covers contexts that are made without the settings mutex.
+// in-process lock covers contexts that are made without the settings mutex. It is the library's
+// own, freed at its detach: a static list could be destroyed at the process's exit before the
+// detach of a library kept loaded, which would then empty a list that is gone.
 struct ImageList {
   struct Entry {
     std::u16string source;
@@ -24,30 +27,31 @@ struct ImageList {
   };
   std::mutex lock;
   std::vector<Entry> entries;
-  std::uint64_t next_serial = 1;
   // Sources refused for passing the limits, as they were then: the same source is refused again
   // without another compile; a changed one is compiled again.
   std::vector<std::pair<std::u16string, ModelSourceStamp>> refused;
 };
 
-ImageList& Images() {
-  static ImageList list;
-  return list;
-}
+LibraryOwned<ImageList> image_list;
+// Kept apart from the list, so a list made again after a detach never numbers an image as one
+// the process saw before.
+std::atomic<std::uint64_t> next_serial{1};
 
 bool WasRefused(std::u16string_view source, const ModelSourceStamp& stamp) {
-  ImageList& list = Images();
-  std::lock_guard hold(list.lock);
-  for (const auto& [path, refused] : list.refused) {
+  ImageList* list = image_list.Peek();
+  if (!list) return false;
+  std::lock_guard hold(list->lock);
+  for (const auto& [path, refused] : list->refused) {
     if (refused == stamp && SysEqualNoCase(path, source)) return true;
   }
   return false;
 }
 
 void RememberRefusal(std::u16string_view source, const ModelSourceStamp& stamp) {
-  ImageList& list = Images();
-  std::lock_guard hold(list.lock);
-  list.refused.emplace_back(std::u16string(source), stamp);
+  ImageList* list = image_list.Get();
+  if (!list) return;
+  std::lock_guard hold(list->lock);
+  list->refused.emplace_back(std::u16string(source), stamp);
 }
 
 uint64_t TimeValue(const FILETIME& time) { return uint64_t{time.dwHighDateTime} << 32 | time.dwLowDateTime; }
@@ -125,10 +129,11 @@ std::u16string ModelMakeCachePath(std::u16string_view source) {
 }
 
 const ModelImage* ModelCacheFind(std::u16string_view source, const ModelSourceStamp& stamp) {
-  ImageList& list = Images();
-  std::lock_guard hold(list.lock);
+  ImageList* list = image_list.Peek();
+  if (!list) return nullptr;
+  std::lock_guard hold(list->lock);
   // The open names the source as the list does: the plain comparison settles it without folding.
-  for (const auto& entry : list.entries) {
+  for (const auto& entry : list->entries) {
     if (entry.stamp == stamp && (entry.source == source || SysEqualNoCase(entry.source, source))) return entry.image.get();
   }
   return nullptr;
@@ -136,28 +141,23 @@ const ModelImage* ModelCacheFind(std::u16string_view source, const ModelSourceSt
 
 const ModelImage* ModelCacheAdd(std::unique_ptr<ModelImage> image, std::u16string_view source,
                                 const ModelSourceStamp& stamp) {
-  if (!image) return nullptr;
-  ImageList& list = Images();
-  std::lock_guard hold(list.lock);
-  list.entries.push_back({std::u16string(source), stamp, std::move(image), list.next_serial++});
-  return list.entries.back().image.get();
+  ImageList* list = image_list.Get();
+  if (!image || !list) return nullptr;
+  std::lock_guard hold(list->lock);
+  list->entries.push_back({std::u16string(source), stamp, std::move(image), next_serial++});
+  return list->entries.back().image.get();
 }
 
 std::uint64_t ModelCacheSerialOf(const ModelImage* image) {
-  if (!image) return 0;
-  ImageList& list = Images();
-  std::lock_guard hold(list.lock);
-  for (const auto& entry : list.entries)
+  ImageList* list = image_list.Peek();
+  if (!image || !list) return 0;
+  std::lock_guard hold(list->lock);
+  for (const auto& entry : list->entries)
     if (entry.image.get() == image) return entry.serial;
   return 0;
 }
 
-void ModelFreeCache() {
-  ImageList& list = Images();
-  std::lock_guard hold(list.lock);
-  list.entries.clear();
-  list.refused.clear();
-}
+void ModelFreeCache() { image_list.Free(); }
 
 std::optional<ModelSourceStamp> ModelSourceStampByName(std::u16string_view source) {
   FILE_STAT_BASIC_INFORMATION info{};
