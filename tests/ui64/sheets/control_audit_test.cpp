@@ -170,13 +170,10 @@ class ControlAudit {
 };
 
 // Gaps the sample models and the package still leave, as "sheet/page[/button...] control kind",
-// on both printers unless the entry starts with the printer's model.
+// on both printers unless the entry starts with the printer's model. None is left: a gap the
+// audit finds is a fault to mend, or one to list here with why it stays.
 const std::set<std::string>& KnownGaps() {
-  static const std::set<std::string> gaps = {
-      "device/Device Settings/2160 2170 no-selection",
-      "document/Basic/3533/3946 2443 no-selection",
-      "document/Basic/3534 2443 no-selection",
-  };
+  static const std::set<std::string> gaps = {};
   return gaps;
 }
 
