@@ -174,7 +174,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (setting.own.value.size() >= kValueChars - 1) continue;
       if (setting.own.value.find_first_of(u"\r\n") != std::u16string::npos) continue;
       if (Read(file, section, setting.name) != setting.own) Report("a lock put on and lifted gives the setting back", setting);
-      if (Read(file, section, LockKey(context, setting.item)).present) Report("a lifted lock leaves no Lock key", setting);
+      // An empty Lock key the file brought on a setting no lock was put on is not a lock's to lift.
+      if (Read(file, section, LockKey(context, setting.item)).present && (setting.locked || !setting.lock.present))
+        Report("a lifted lock leaves no Lock key", setting);
     }
     if (!(data[0] & (quality ? 0x80 : 0x7F)))
       Check(zema::fuzzing::ReadHostFile(host) == before, "a pass that locks nothing changes no byte of the file");
