@@ -9,8 +9,6 @@ and the drawing is one of
     box FRAME FILL [check]        a check box: a square frame on its fill, with a tick when checked
     forbidden LINE FILL           a round sign with a bar across, for an option that is not available
     ramp FROM TO                  a horizontal colour ramp, the track of a slider
-    pattern dots|lines|grid|waves INK FILL
-                                  a copy-guard pattern tile
     set N FRAME FILL              a user set's tile: a framed square showing the digit N (1-9)
     page N                        a sheet of paper with N pages laid out on it (1 shows lines of
                                   text), the sheet's shape the picture's, with a shadow
@@ -90,20 +88,6 @@ def draw(width, height, words, where):
         start, end = colour(words[1], where), colour(words[2], where)
         row = [tuple(round(a + (b - a) * x / max(width - 1, 1)) for a, b in zip(start, end)) for x in range(width)]
         return [list(row) for _ in range(height)]
-    if kind == "pattern" and len(words) == 4 and words[1] in ("dots", "lines", "grid", "waves"):
-        ink, fill = colour(words[2], where), colour(words[3], where)
-        shape = words[1]
-
-        def inked(x, y):
-            if shape == "dots":
-                return x % 4 == 1 and y % 4 == 1
-            if shape == "lines":
-                return (x + y) % 5 == 0
-            if shape == "grid":
-                return x % 5 == 0 or y % 5 == 0
-            return abs(y % 8 - (3.5 + 3 * math.sin(x / 2))) < 1
-
-        return [[ink if inked(x, y) else fill for x in range(width)] for y in range(height)]
     if kind == "set" and len(words) == 4 and words[1] in DIGITS:
         frame, fill = colour(words[2], where), colour(words[3], where)
         pixels = [[fill] * width for _ in range(height)]
