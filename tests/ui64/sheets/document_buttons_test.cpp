@@ -200,6 +200,60 @@ TEST_F(DocumentButtons, UtilityOpensTheNotificationChoicesAndKeepsWhatOkConfirms
   }
 }
 
+// The Utility sheet also shows two lists whose settings live in different places: the image-overlay
+// job is the printer's (its settings INI), kept when the document sheet is confirmed and dropped
+// when it is cancelled; the preview is the document's, so it travels in the devmode the sheet hands
+// back and a sheet opened on the printer's defaults still shows Off.
+TEST_F(DocumentButtons, UtilityListsKeepTheirChoiceWhereTheirSettingLives) {
+  constexpr int kUtility = 3010, kImageOverlay = 4101, kPreview = 4102;
+  struct Case {
+    int list;
+    int closing;      // of the document sheet, after the Utility sheet's OK
+    int handed_back;  // the entry a sheet opened on the devmode handed back shows
+    int fresh;        // the entry a sheet opened on the printer's defaults shows
+  } cases[] = {
+      {kImageOverlay, IDOK, 1, 1},
+      {kImageOverlay, IDCANCEL, -1, 0},
+      {kPreview, IDOK, 1, 0},
+      {kPreview, IDCANCEL, -1, 0},
+  };
+  // Opens a document sheet on `in` (the printer's defaults when null) and reads `list` on its
+  // Utility sheet; `put_back` then picks the first entry and confirms both, so the next case starts
+  // from Off, else both are cancelled.
+  const auto shown = [&](const SamplePrinter& p, int list, Buffer* in, bool put_back = false) {
+    int entry = -9;
+    Buffer out(kSheetDevmodeSize, 0);
+    std::vector<winsim::testing::UiAction> actions{
+        ui::Call([](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, kUtility)); }), ui::Click(kUtility),
+        ui::Call([&](HWND utility) {
+          entry = static_cast<int>(SendMessageW(GetDlgItem(CurrentPage(utility), list), CB_GETCURSEL, 0, 0));
+        })};
+    if (put_back) actions.push_back(ui::Select(list, 0));
+    actions.push_back(ui::Click(put_back ? IDOK : IDCANCEL));
+    actions.push_back(ui::Click(put_back ? IDOK : IDCANCEL));
+    winsim::testing::QueueUiActions(actions);
+    DocumentPropertiesW(nullptr, p.handle, const_cast<LPWSTR>(p.name), Devmode(out), in ? Devmode(*in) : nullptr,
+                        DM_IN_PROMPT | DM_OUT_BUFFER | (in ? DM_IN_BUFFER : 0));
+    winsim::testing::ResetUserScript();
+    return entry;
+  };
+  for (const SamplePrinter& p : Printers()) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(Narrow(p.name) + " list " + std::to_string(c.list) + (c.closing == IDOK ? " OK" : " Cancel"));
+      Buffer out;
+      ASSERT_EQ(Run(p.handle, p.name,
+                    {ui::Call([](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, kUtility)); }), ui::Click(kUtility),
+                     ui::Select(c.list, 1), ui::Click(IDOK), ui::Click(c.closing)},
+                    out),
+                c.closing);
+      if (c.handed_back >= 0) {
+        EXPECT_EQ(shown(p, c.list, &out), c.handed_back);
+      }
+      EXPECT_EQ(shown(p, c.list, nullptr, true), c.fresh);
+    }
+  }
+}
+
 // The status dialog's line under the summary says where the printer options come from: the
 // sample printers were never asked, so they are the ones set by hand.
 TEST_F(DocumentButtons, StatusSaysThePrinterOptionsWereNotRead) {
