@@ -24,7 +24,7 @@ namespace {
 
 class PrinterRename : public ::testing::Test {
  protected:
-  PrinterRename() {
+  explicit PrinterRename(const winsim::MachineProfile& profile = {}) : profile_(profile), host_(kSampleModels[0], profile) {
     EXPECT_EQ(host_.Init(kInstallLocal), 1);
     char16_t path[MAX_PATH] = {};
     EXPECT_TRUE(PathGetSettingsIniOf(path, MAX_PATH, 0, host_.printer()));
@@ -88,6 +88,7 @@ class PrinterRename : public ::testing::Test {
     std::u16string path;
     if (DriverContext* context = ContextOpenMode(handle, handle, kModeNoAdminCheck, kClassSheets)) {
       ItemDescSetString(context, ItemFind(context, item::wdmPresetName), name);
+      sheet_ini_ = PathGetSettingsIni(context);
       const int index = PresetSaveAsNew(context);
       char16_t file[kPresetValueChars] = {};
       if (index >= 0 && PresetReadListEntry(context, index, kPresetPartPath, file)) path = file;
@@ -96,15 +97,15 @@ class PrinterRename : public ::testing::Test {
     ClosePrinter(handle);
     return path;
   }
-  // The path the list of the printer's section registers under the preset name `name`; empty
-  // when no entry has that name.
+  // The path the list of the printer's section in the sheets' settings INI registers under the
+  // preset name `name`; empty when no entry has that name.
   std::u16string Registered(const char16_t* section, const char16_t* name) {
-    const int count = static_cast<int>(GetPrivateProfileIntW(section, u"Count", 0, ini_.c_str()));
+    const int count = static_cast<int>(GetPrivateProfileIntW(section, u"Count", 0, sheet_ini_.c_str()));
     for (int i = 0; i < count; ++i) {
       char16_t path_key[48] = {}, name_key[48] = {};
       PresetFormatKey(path_key, i, kPresetPartPath);
       PresetFormatKey(name_key, i, kPresetPartName);
-      if (Read(section, name_key) == name) return Read(section, path_key);
+      if (ReadFrom(sheet_ini_, section, name_key) == name) return ReadFrom(sheet_ini_, section, path_key);
     }
     return {};
   }
@@ -114,8 +115,23 @@ class PrinterRename : public ::testing::Test {
     return name;
   }
 
+  // A preset saved from the sheet after the rename stays, whoever opens the printer first.
+  void CheckAPresetSavedAfterTheRenameStays();
+
+  winsim::MachineProfile profile_;
   InstallMachine host_;
-  std::u16string ini_, bidi_;
+  std::u16string ini_, bidi_, sheet_ini_;
+};
+
+// The same printer on a terminal server, where the sheets keep each user's settings apart.
+class PrinterRenameOnTerminalServer : public PrinterRename {
+ protected:
+  PrinterRenameOnTerminalServer() : PrinterRename(TerminalServer()) {}
+  static winsim::MachineProfile TerminalServer() {
+    winsim::MachineProfile profile;
+    profile.terminal_server = true;
+    return profile;
+  }
 };
 
 TEST_F(PrinterRename, TheDeviceStateFollowsTheNewNameOnce) {
@@ -150,7 +166,7 @@ TEST_F(PrinterRename, APresetSavedAfterTheRenameSurvivesLaterOpenings) {
 // opening only, the device state follows from the name the last handled rename left (also when
 // the user renamed again since), and a preset saved from the sheet afterwards stays registered,
 // its file in place, through three more openings.
-TEST_F(PrinterRename, APresetSavedAfterTheRenameStaysWhoeverOpensThePrinter) {
+void PrinterRename::CheckAPresetSavedAfterTheRenameStays() {
   struct Case {
     const char* who;
     bool administrator;
@@ -162,7 +178,7 @@ TEST_F(PrinterRename, APresetSavedAfterTheRenameStaysWhoeverOpensThePrinter) {
   int state = 10;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.who);
-    winsim::MachineProfile profile;
+    winsim::MachineProfile profile = profile_;
     host_.machine().SetProfile(profile);
     const std::u16string tray = u"state " + std::u16string(1, static_cast<char16_t>(u'a' + state++ % 26));
     WritePrivateProfileStringW(c.from, u"TrayState", tray.c_str(), bidi_.c_str());
@@ -182,7 +198,7 @@ TEST_F(PrinterRename, APresetSavedAfterTheRenameStaysWhoeverOpensThePrinter) {
   }
   // An administrator's later opening finds nothing to do and leaves printer data as it is;
   // printer data written with the current name leaves no record standing in for it.
-  host_.machine().SetProfile({});
+  host_.machine().SetProfile(profile_);
   EXPECT_EQ(OpenAsSheetsSeeing(u"Side Room"), Seen::kNoRename);
   DriverContext* context = host_.Open();
   ASSERT_NE(context, nullptr);
@@ -193,6 +209,14 @@ TEST_F(PrinterRename, APresetSavedAfterTheRenameStaysWhoeverOpensThePrinter) {
   EXPECT_FALSE(PrnDataReadRenameRecord(host_.printer(), info, u"Side Room", recorded));
   EXPECT_EQ(SysIsPrinterRenamed(host_.printer(), info), 0);
   MemFree(info);
+}
+
+TEST_F(PrinterRename, APresetSavedAfterTheRenameStaysWhoeverOpensThePrinter) {
+  CheckAPresetSavedAfterTheRenameStays();
+}
+
+TEST_F(PrinterRenameOnTerminalServer, APresetSavedAfterTheRenameStaysWhoeverOpensThePrinter) {
+  CheckAPresetSavedAfterTheRenameStays();
 }
 
 TEST_F(PrinterRename, ALetterCaseChangeIsNoRename) {
