@@ -1,11 +1,19 @@
 // A renamed local printer: the device state the shared bidirectional INI keeps under the old name
 // is there under the new one, the stored name follows even through a handle that may only use the
-// printer, so the rename is handled once and settings saved under the new name stay; a change of
-// letter case alone is no rename, and a section that cannot be moved whole leaves everything as it
-// was so that the rename is tried again.
+// printer and for a user who may not administer it, so the rename is handled once and a preset
+// saved under the new name stays registered with its file; a change of letter case alone is no
+// rename, and a section that cannot be moved whole leaves everything as it was so that the rename
+// is tried again.
+#include <filesystem>
+
 #include "install/driver_ini_lists.h"
+#include "install/user_setup.h"
+#include "entry/entry_frame.h"
+#include "storage/ini_access.h"
 #include "install_fixture.h"
 #include "clients/bidi_client.h"
+#include "features/presets/preset_list.h"
+#include "storage/user_list_presets.h"
 #include "storage/paths.h"
 #include "storage/printer_data.h"
 #include "system/memory.h"
@@ -16,7 +24,7 @@ namespace {
 
 class PrinterRename : public ::testing::Test {
  protected:
-  PrinterRename() {
+  explicit PrinterRename(const winsim::MachineProfile& profile = {}) : profile_(profile), host_(kSampleModels[0], profile) {
     EXPECT_EQ(host_.Init(kInstallLocal), 1);
     char16_t path[MAX_PATH] = {};
     EXPECT_TRUE(PathGetSettingsIniOf(path, MAX_PATH, 0, host_.printer()));
@@ -47,23 +55,59 @@ class PrinterRename : public ::testing::Test {
   }
   // The property sheets' opening of the printer by its new name: a handle that may only use it,
   // a context on it, and the rename handled when the stored name differs. True when it did.
-  bool OpenAsSheets(const char16_t* name) {
+  bool OpenAsSheets(const char16_t* name) { return OpenAsSheetsSeeing(name) == Seen::kHandled; }
+  // What that opening saw: no rename, or a rename it handled or failed to handle.
+  enum class Seen { kNoRename, kHandled, kNotHandled };
+  Seen OpenAsSheetsSeeing(const char16_t* name) {
     HANDLE handle = nullptr;
     EXPECT_TRUE(OpenPrinterW(const_cast<LPWSTR>(name), &handle, nullptr));
-    if (!handle) return false;
+    if (!handle) return Seen::kNotHandled;
     PRINTER_INFO_2W* info = static_cast<PRINTER_INFO_2W*>(SysGetPrinter(handle, 2));
-    bool handled = false;
+    Seen seen = Seen::kNoRename;
     if (SysIsPrinterRenamed(handle, info)) {
+      seen = Seen::kNotHandled;
       DriverContext* context = ContextOpenMode(handle, handle, kModeNoAdminCheck, kClassSheets);
       EXPECT_NE(context, nullptr);
       if (context) {
-        handled = InstallRenamePrinter(context);
+        if (InstallRenamePrinter(context)) seen = Seen::kHandled;
         ContextRelease(context, kReleaseDestroy);
       }
+      // The sheets then make sure the user's copy of the settings is ready, as after any rename.
+      EXPECT_EQ(InstallEnsureUserSetup(handle, ui::kUserSetupNormal, info, nullptr, nullptr), 1);
     }
     MemFree(info);
     ClosePrinter(handle);
-    return handled;
+    return seen;
+  }
+  // The working settings saved as a new preset `name` from a sheet opened on the printer `printer`
+  // names; the preset file's path, empty when nothing was saved.
+  std::u16string SavePreset(const char16_t* printer, const char16_t* name) {
+    HANDLE handle = nullptr;
+    EXPECT_TRUE(OpenPrinterW(const_cast<LPWSTR>(printer), &handle, nullptr));
+    if (!handle) return {};
+    std::u16string path;
+    if (DriverContext* context = ContextOpenMode(handle, handle, kModeNoAdminCheck, kClassSheets)) {
+      ItemDescSetString(context, ItemFind(context, item::wdmPresetName), name);
+      sheet_ini_ = PathGetSettingsIni(context);
+      const int index = PresetSaveAsNew(context);
+      char16_t file[kPresetValueChars] = {};
+      if (index >= 0 && PresetReadListEntry(context, index, kPresetPartPath, file)) path = file;
+      ContextRelease(context, kReleaseDestroy);
+    }
+    ClosePrinter(handle);
+    return path;
+  }
+  // The path the list of the printer's section in the sheets' settings INI registers under the
+  // preset name `name`; empty when no entry has that name.
+  std::u16string Registered(const char16_t* section, const char16_t* name) {
+    const int count = static_cast<int>(GetPrivateProfileIntW(section, u"Count", 0, sheet_ini_.c_str()));
+    for (int i = 0; i < count; ++i) {
+      char16_t path_key[48] = {}, name_key[48] = {};
+      PresetFormatKey(path_key, i, kPresetPartPath);
+      PresetFormatKey(name_key, i, kPresetPartName);
+      if (ReadFrom(sheet_ini_, section, name_key) == name) return ReadFrom(sheet_ini_, section, path_key);
+    }
+    return {};
   }
   std::u16string StoredName() {
     char16_t name[261] = {};
@@ -71,8 +115,23 @@ class PrinterRename : public ::testing::Test {
     return name;
   }
 
+  // A preset saved from the sheet after the rename stays, whoever opens the printer first.
+  void CheckAPresetSavedAfterTheRenameStays();
+
+  winsim::MachineProfile profile_;
   InstallMachine host_;
-  std::u16string ini_, bidi_;
+  std::u16string ini_, bidi_, sheet_ini_;
+};
+
+// The same printer on a terminal server, where the sheets keep each user's settings apart.
+class PrinterRenameOnTerminalServer : public PrinterRename {
+ protected:
+  PrinterRenameOnTerminalServer() : PrinterRename(TerminalServer()) {}
+  static winsim::MachineProfile TerminalServer() {
+    winsim::MachineProfile profile;
+    profile.terminal_server = true;
+    return profile;
+  }
 };
 
 TEST_F(PrinterRename, TheDeviceStateFollowsTheNewNameOnce) {
@@ -100,6 +159,64 @@ TEST_F(PrinterRename, APresetSavedAfterTheRenameSurvivesLaterOpenings) {
     EXPECT_EQ(Read(u"Front Desk", u"PresetList0"), u"C:\\_zema\\zema0002.zsr") << "opening " << opening;
     EXPECT_EQ(Read(u"Front Desk", u"PresetList0Name"), u"Desk") << "opening " << opening;
   }
+}
+
+// The renamed printer is opened first by an administrator or by a user who may not administer
+// it (so may write no printer data through any handle); either way the rename is handled at that
+// opening only, the device state follows from the name the last handled rename left (also when
+// the user renamed again since), and a preset saved from the sheet afterwards stays registered,
+// its file in place, through three more openings.
+void PrinterRename::CheckAPresetSavedAfterTheRenameStays() {
+  struct Case {
+    const char* who;
+    bool administrator;
+    const char16_t* from;  // the name the last handled rename left
+    const char16_t* to;    // the printer's name after the administrator's rename
+  } cases[] = {{"an administrator", true, kSamplePrinter, u"Front Desk"},
+               {"a user who may not administer the printer", false, u"Front Desk", u"Back Office"},
+               {"that user again, printer data still naming the first", false, u"Back Office", u"Side Room"}};
+  int state = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.who);
+    winsim::MachineProfile profile = profile_;
+    host_.machine().SetProfile(profile);
+    const std::u16string tray = u"state " + std::u16string(1, static_cast<char16_t>(u'a' + state++ % 26));
+    WritePrivateProfileStringW(c.from, u"TrayState", tray.c_str(), bidi_.c_str());
+    Rename(c.to);
+    profile.administrator = c.administrator;
+    host_.machine().SetProfile(profile);
+    EXPECT_EQ(OpenAsSheetsSeeing(c.to), Seen::kHandled);
+    EXPECT_EQ(ReadFrom(bidi_, c.to, u"TrayState"), tray);
+    const std::u16string file = SavePreset(c.to, u"Desk");
+    ASSERT_FALSE(file.empty());
+    for (int opening = 1; opening <= 3; ++opening) {
+      SCOPED_TRACE(::testing::Message() << "opening " << opening);
+      EXPECT_EQ(OpenAsSheetsSeeing(c.to), Seen::kNoRename);
+      EXPECT_EQ(Registered(c.to, u"Desk"), file);
+      EXPECT_TRUE(std::filesystem::exists(host_.HostPath(file)));
+    }
+  }
+  // An administrator's later opening finds nothing to do and leaves printer data as it is;
+  // printer data written with the current name leaves no record standing in for it.
+  host_.machine().SetProfile(profile_);
+  EXPECT_EQ(OpenAsSheetsSeeing(u"Side Room"), Seen::kNoRename);
+  DriverContext* context = host_.Open();
+  ASSERT_NE(context, nullptr);
+  PRINTER_INFO_2W* info = static_cast<PRINTER_INFO_2W*>(SysGetPrinter(host_.printer(), 2));
+  ASSERT_NE(info, nullptr);
+  EXPECT_TRUE(PrnDataWritePrinterName(host_.printer(), info));
+  char16_t recorded[kIniSectionChars] = {};
+  EXPECT_FALSE(PrnDataReadRenameRecord(host_.printer(), info, u"Side Room", recorded));
+  EXPECT_EQ(SysIsPrinterRenamed(host_.printer(), info), 0);
+  MemFree(info);
+}
+
+TEST_F(PrinterRename, APresetSavedAfterTheRenameStaysWhoeverOpensThePrinter) {
+  CheckAPresetSavedAfterTheRenameStays();
+}
+
+TEST_F(PrinterRenameOnTerminalServer, APresetSavedAfterTheRenameStaysWhoeverOpensThePrinter) {
+  CheckAPresetSavedAfterTheRenameStays();
 }
 
 TEST_F(PrinterRename, ALetterCaseChangeIsNoRename) {

@@ -6,6 +6,9 @@
 #include "system/memory.h"
 #include "context/model_record.h"
 #include "system/services.h"
+#include "storage/folders.h"
+#include "storage/ini_access.h"
+#include "storage/paths.h"
 #include "storage/printer_data.h"
 
 namespace zema {
@@ -48,6 +51,26 @@ bool WriteInfoName(HANDLE printer, const PRINTER_INFO_2W* info, const char16_t* 
   return written;
 }
 
+// The key of the settings-folder INI that keeps the name a rename was handled for.
+constexpr char16_t kRenameRecordKey[] = u"ZEMARenamedTo";
+
+// The settings-folder INI and the section of `name` in it; false when either is unknown.
+bool RenameRecordPlace(HANDLE printer, const PRINTER_INFO_2W* info, const char16_t* name, char16_t* ini,
+                       char16_t* section) {
+  if (!name || !name[0] || !PathGetSettingsIniOfInfo(ini, MAX_PATH, 0, printer, info) || !ini[0]) return false;
+  lstrcpynW(section, name, kIniSectionChars);
+  IniSanitizeSection(section);
+  return section[0] != u'\0';
+}
+
+// Removes the record kept for `name`, which printer data holds again.
+void DropRenameRecord(HANDLE printer, const PRINTER_INFO_2W* info, const char16_t* name) {
+  char16_t ini[MAX_PATH] = {}, section[kIniSectionChars] = {}, probe[4] = {};
+  if (!RenameRecordPlace(printer, info, name, ini, section) || !PathFileExists(ini)) return;
+  if (IniReadString(section, kRenameRecordKey, u"", probe, 4, ini) == 0) return;
+  IniWriteString(section, kRenameRecordKey, nullptr, ini);
+}
+
 }  // namespace
 
 bool PrnDataWriteDriverFiles(HANDLE printer, DriverContext* context) {
@@ -73,7 +96,28 @@ bool PrnDataWritePermission(HANDLE printer, const void* data, DWORD size) {
 }
 
 bool PrnDataWritePrinterName(HANDLE printer, const PRINTER_INFO_2W* info) {
-  return WriteInfoName(printer, info, u"ZEMAPrinterName", &PRINTER_INFO_2W::pPrinterName);
+  PRINTER_INFO_2W* fetched = nullptr;
+  if (!info) info = fetched = static_cast<PRINTER_INFO_2W*>(SysGetPrinter(printer, 2));
+  const bool written = WriteInfoName(printer, info, u"ZEMAPrinterName", &PRINTER_INFO_2W::pPrinterName);
+  if (written && info) DropRenameRecord(printer, info, info->pPrinterName);
+  MemFree(fetched);
+  return written;
+}
+
+bool PrnDataReadRenameRecord(HANDLE printer, const PRINTER_INFO_2W* info, const char16_t* stored, char16_t* buffer) {
+  if (!buffer) return false;
+  buffer[0] = u'\0';
+  char16_t ini[MAX_PATH] = {}, section[kIniSectionChars] = {};
+  if (!RenameRecordPlace(printer, info, stored, ini, section) || !PathFileExists(ini)) return false;
+  IniReadString(section, kRenameRecordKey, u"", buffer, kIniSectionChars, ini);
+  return buffer[0] != u'\0';
+}
+
+bool PrnDataWriteRenameRecord(HANDLE printer, const PRINTER_INFO_2W* info, const char16_t* stored) {
+  char16_t ini[MAX_PATH] = {}, section[kIniSectionChars] = {};
+  if (!info || !info->pPrinterName || !info->pPrinterName[0]) return false;
+  if (!RenameRecordPlace(printer, info, stored, ini, section)) return false;
+  return IniWriteString(section, kRenameRecordKey, info->pPrinterName, ini) != FALSE;
 }
 
 bool PrnDataWriteDriverName(HANDLE printer, const PRINTER_INFO_2W* info) {

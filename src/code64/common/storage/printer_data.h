@@ -53,6 +53,14 @@ bool PrnDataWriteDriverName(HANDLE printer, const PRINTER_INFO_2W* info);
 // "ZEMAPrinterName" into `buffer` (522 bytes), or with none into the context's printer name.
 bool PrnDataReadPrinterName(HANDLE printer, char16_t* buffer, DriverContext* context);
 bool PrnDataReadPrinterNameOf(HANDLE printer, char16_t* buffer);
+// A user who may not administer the printer can write no printer data, so the name a rename was
+// handled for is then kept in the settings-folder INI, which every user who opens the printer
+// writes: under the section of the name "ZEMAPrinterName" still holds. The read puts that name
+// into `buffer` (kIniSectionChars) and answers true when there is one for `stored`; the write
+// records `info`'s name for `stored`. Writing "ZEMAPrinterName" removes the record of the name
+// written, so a record never outlives the printer-data name it stands in for.
+bool PrnDataReadRenameRecord(HANDLE printer, const PRINTER_INFO_2W* info, const char16_t* stored, char16_t* buffer);
+bool PrnDataWriteRenameRecord(HANDLE printer, const PRINTER_INFO_2W* info, const char16_t* stored);
 // "HelpFileName" into `buffer` of `size` bytes; false when it is missing or does not fit.
 bool PrnDataReadHelpFileName(char16_t* buffer, DWORD size, HANDLE printer);
 bool ContextReadHelpFileName(char16_t* buffer, DWORD size, DriverContext* context);

@@ -5,6 +5,8 @@
 #include "clients/outside_clients.h"
 #include "context/context_open.h"
 #include "context/driver_context.h"
+#include "storage/ini_access.h"
+#include "storage/printer_data.h"
 #include "system/memory.h"
 #include "system/services.h"
 
@@ -125,7 +127,10 @@ int SysIsPrinterRenamed(HANDLE printer, const PRINTER_INFO_2W* info) {
   if (GetPrinterDataW(printer, const_cast<LPWSTR>(u"ZEMAPrinterName"), &type, reinterpret_cast<BYTE*>(stored), bytes,
                       &needed) != ERROR_SUCCESS)
     return 1;
-  return lstrcmpiW(stored, info->pPrinterName) != 0 ? 1 : 0;
+  if (lstrcmpiW(stored, info->pPrinterName) == 0) return 0;
+  // A rename handled by a user who could not write printer data left its name in the settings.
+  char16_t handled[kIniSectionChars] = {};
+  return PrnDataReadRenameRecord(printer, info, stored, handled) && lstrcmpiW(handled, info->pPrinterName) == 0 ? 0 : 1;
 }
 
 int PrnDataReadAdminChange(HANDLE printer, std::uint32_t* value) {

@@ -44,16 +44,22 @@ bool CopySectionWhole(const char16_t* file, const char16_t* from, const char16_t
 
 // Records the printer's current name and driver as the ones the next opening compares. The
 // handle the property sheets were given may only use the printer, so a write it is refused is
-// made again through a handle opened by name with the right to administer the printer.
-bool RecordHandledName(HANDLE printer, const PRINTER_INFO_2W* info) {
+// made again through a handle opened by name with the right to administer the printer, the way
+// Windows asks for the right to change printer data. A user who holds no such right cannot
+// write printer data at all: the name is then kept beside `stored`, the name printer data still
+// holds, in the settings folder every user of the printer writes (the rename's own work wrote
+// there just before), where the next opening's comparison finds it.
+bool RecordHandledName(HANDLE printer, const PRINTER_INFO_2W* info, const char16_t* stored) {
   if (PrnDataWritePrinterName(printer, info) && PrnDataWriteDriverName(printer, info)) return true;
   if (!info || !info->pPrinterName) return false;
   PRINTER_DEFAULTSW rights{nullptr, nullptr, PRINTER_ACCESS_ADMINISTER};
   HANDLE admin = nullptr;
-  if (!OpenPrinterW(info->pPrinterName, &admin, &rights)) return false;
-  const bool written = PrnDataWritePrinterName(admin, info) && PrnDataWriteDriverName(admin, info);
-  ClosePrinter(admin);
-  return written;
+  if (OpenPrinterW(info->pPrinterName, &admin, &rights)) {
+    const bool written = PrnDataWritePrinterName(admin, info) && PrnDataWriteDriverName(admin, info);
+    ClosePrinter(admin);
+    if (written) return true;
+  }
+  return stored && stored[0] && PrnDataWriteRenameRecord(printer, info, stored);
 }
 
 // The chapter limits the driver INI gives the printer's driver (in the driver's section) become
@@ -140,9 +146,17 @@ bool InstallRenamePrinter(DriverContext* context) {
   const char16_t* current = ContextGetPrinterName(context);
   if (!current || !current[0] || ServerSyncIsServerType17(printer, current)) return false;
   SettingsLock lock(nullptr);
-  char16_t old_name[kIniSectionChars] = {};
-  const bool known = PrnDataReadPrinterName(printer, old_name, context) && old_name[0];
-  if (known && lstrcmpiW(old_name, current) == 0) return false;
+  // `stored` is what printer data holds; the old name is the one the last handled rename left,
+  // which differs from it only while a record stands in for printer data nobody could write.
+  char16_t stored[kIniSectionChars] = {}, old_name[kIniSectionChars] = {};
+  const bool known = PrnDataReadPrinterName(printer, stored, context) && stored[0];
+  if (known && lstrcmpiW(stored, current) == 0) return false;
+  lstrcpynW(old_name, stored, kIniSectionChars);
+  char16_t recorded[kIniSectionChars] = {};
+  if (known && PrnDataReadRenameRecord(printer, nullptr, stored, recorded)) {
+    if (lstrcmpiW(recorded, current) == 0) return false;
+    lstrcpynW(old_name, recorded, kIniSectionChars);
+  }
 
   const std::uint32_t class_word = context->work->caller_class;
   context->work->caller_class |= kClassInstalling;
@@ -174,7 +188,7 @@ bool InstallRenamePrinter(DriverContext* context) {
   const bool handled = info &&
                        InstallStampInstallTimeWithInfo(printer, 1, kStampFirstInstall,
                                                        driver3 ? driver3->pDriverPath : nullptr, info) &&
-                       RecordHandledName(printer, info);
+                       RecordHandledName(printer, info, known ? stored : nullptr);
   MemFree(info);
   MemFree(driver3);
   return handled;
