@@ -1,7 +1,8 @@
 // A document printed through an output-filter plug-in listed in the driver folder's plug-in
 // INI: the filter receives every call with the chain of libraries after it and passes the stream
-// on to the spooler-side library; a filter that cannot be bound or opened fails the document,
-// one whose library is missing leaves the stream to the spooler-side library.
+// on to the spooler-side library; a filter that cannot be bound or opened fails the document and
+// the debug output names it, one whose library is missing leaves the stream to the spooler-side
+// library.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -97,8 +98,17 @@ TEST_F(OutputFilter, AFilterThatCannotBeUsedDecidesWhetherTheDocumentStarts) {
       {"the filter's library is missing", "InstallPath=gone.dll\n", nullptr, true, ""},
       {"the filter has no install path", "Name=no path\n", nullptr, true, "",
        "output filter \"proof\" left out: it names no InstallPath"},
-      {"the filter refuses its table", "InstallPath=zmfilter.dll\n", u"RefuseInterface", false, "interface refused\n"},
-      {"the filter refuses to open", "InstallPath=zmfilter.dll\n", u"RefuseOpen", false, "interface\nopen refused\n"},
+      // A filter that cannot take the document fails it, and the debug output names the entry
+      // and what went wrong, so the failure can be traced to the plug-in INI.
+      {"the filter refuses its table", "InstallPath=zmfilter.dll\n", u"RefuseInterface", false, "interface refused\n",
+       "output filter \"proof\" (C:\\Windows\\System32\\spool\\drivers\\x64\\3\\zmfilter.dll) cannot take the "
+       "document: it refused to hand out its interface"},
+      {"the filter refuses to open", "InstallPath=zmfilter.dll\n", u"RefuseOpen", false, "interface\nopen refused\n",
+       "output filter \"proof\" (C:\\Windows\\System32\\spool\\drivers\\x64\\3\\zmfilter.dll) cannot take the "
+       "document: it refused to open"},
+      {"the filter's library is no filter", "InstallPath=zemaspl.dll\n", nullptr, false, "",
+       "output filter \"proof\" (C:\\Windows\\System32\\spool\\drivers\\x64\\3\\zemaspl.dll) cannot take the "
+       "document: it does not export IZEMAGetInterface"},
       // A path out of the driver folder is refused: the entry is left out, said so, and the
       // spooler-side library takes the stream.
       {"the filter's path leaves the driver folder", "InstallPath=..\\zmfilter.dll\n", nullptr, true, "",

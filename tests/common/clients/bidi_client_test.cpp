@@ -394,6 +394,46 @@ TEST_F(BidiSwitches, AFailedUpdateNoLongerCallsTheStoredDeviceInformationCurrent
   }
 }
 
+// A user whose handle may only print cannot reset the printer-data flag an administrator's
+// update set: the failed update then says "not current" in the printer's shared INI section,
+// which readers prefer, so the next sheet of that user asks the device again and nothing calls
+// the old answers current; once the device answers again, the state is current again.
+TEST_F(BidiSwitches, AFailedUpdateOfAUserWhoMayOnlyPrintIsNotCalledCurrentEither) {
+  ASSERT_EQ(BidiUpdateSilent(context_), 1) << machine_.Log();
+  ASSERT_TRUE(BidiIsFlagOn(context_));
+  HANDLE user = nullptr;
+  PRINTER_DEFAULTSW rights{nullptr, nullptr, PRINTER_ACCESS_USE};
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kSamplePrinter), &user, &rights));
+  const auto open_user_context = [&] { return ContextOpenMode(user, user, kModeNoAdminCheck, kClassSheets); };
+  DriverContext* failed = open_user_context();
+  ASSERT_NE(failed, nullptr);
+  ASSERT_FALSE(BidiSetFlag(failed, 1)) << "the user's handle may not write printer data";
+
+  device::Profile profile = Extended(machine_);
+  profile["state"] = "off";
+  machine_.SetDevice(profile);
+  EXPECT_EQ(BidiUpdateSilent(failed), 0);
+  ContextRelease(failed, kReleaseDestroy);
+
+  DriverContext* next = open_user_context();
+  ASSERT_NE(next, nullptr);
+  EXPECT_FALSE(BidiIsStateCurrent(next));
+  machine_.ClearLog();
+  BidiCheckOnOpen(next, nullptr);
+  EXPECT_NE(machine_.Log(), "") << "the next sheet asks the device again";
+  EXPECT_FALSE(BidiIsStateCurrent(next));
+
+  machine_.SetDevice(Extended(machine_));
+  EXPECT_EQ(BidiUpdateSilent(next), 1) << machine_.Log();
+  EXPECT_TRUE(BidiIsStateCurrent(next));
+  machine_.ClearLog();
+  BidiCheckOnOpen(next, nullptr);
+  EXPECT_EQ(machine_.Log(), "") << "a current state is not asked for again";
+  ContextRelease(next, kReleaseDestroy);
+  ClosePrinter(user);
+  BidiIniDeleteSection(context_);
+}
+
 TEST_F(BidiSwitches, FunctionDataGoesToTheStoreThatHoldsIt) {
   struct Case {
     const char* name;

@@ -189,32 +189,51 @@ TEST_F(UserSetup, OutsideTerminalServerModeTheGateChangesNothing) {
 
 // A user whose copy of the settings cannot be made (a file stands where their settings folder
 // belongs) is told why the printing preferences do not open, instead of a sheet that closes
-// without a word.
+// without a word: whether the copy fails at the sheet's first step or, for a printer renamed
+// since its settings were last handled, after the sheet opened its settings for the rename.
 TEST_F(UserSetup, ASheetThatCannotMakeTheUsersCopySaysWhy) {
   for (const char* file : {"ZEMA32us.DLL", "ZEMAC2XX.DLL"}) ASSERT_TRUE(host_.machine().InstallStandIn(file)) << file;
-  BecomeUser("blocked");
-  SysForgetCachedAnswers();
-  const std::filesystem::path folder = host_.HostPath(Ini(1)).parent_path();
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder.parent_path());
-  std::ofstream(folder) << "not a folder";
-  winsim::testing::ResetUserScript();
+  struct Case {
+    const char* what;
+    const char* user;
+    bool renamed;
+  };
+  const Case cases[] = {
+      {"the printer keeps its name", "blocked", false},
+      {"the printer was renamed", "blocked-renamed", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BecomeUser(c.user);
+    SysForgetCachedAnswers();
+    const std::filesystem::path folder = host_.HostPath(Ini(1)).parent_path();
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder.parent_path());
+    std::ofstream(folder) << "not a folder";
+    if (c.renamed) {
+      char16_t old_name[] = u"Old Name";
+      ASSERT_EQ(SetPrinterDataW(host_.printer(), const_cast<LPWSTR>(u"ZEMAPrinterName"), REG_SZ,
+                                reinterpret_cast<BYTE*>(old_name), sizeof old_name),
+                static_cast<DWORD>(ERROR_SUCCESS));
+    }
+    winsim::testing::ResetUserScript();
 
-  DOCUMENTPROPERTYHEADER header{};
-  header.cbSize = sizeof header;
-  header.hPrinter = host_.printer();
-  header.pszPrinterName = const_cast<LPWSTR>(kSamplePrinter);
-  PROPSHEETUI_INFO info{};
-  info.cbSize = sizeof info;
-  info.Reason = PROPSHEETUI_REASON_INIT;
-  info.lParamInit = reinterpret_cast<LPARAM>(&header);
-  EXPECT_EQ(ui::UiDocumentPropertySheets(&info, 0), -1);
+    DOCUMENTPROPERTYHEADER header{};
+    header.cbSize = sizeof header;
+    header.hPrinter = host_.printer();
+    header.pszPrinterName = const_cast<LPWSTR>(kSamplePrinter);
+    PROPSHEETUI_INFO info{};
+    info.cbSize = sizeof info;
+    info.Reason = PROPSHEETUI_REASON_INIT;
+    info.lParamInit = reinterpret_cast<LPARAM>(&header);
+    EXPECT_EQ(ui::UiDocumentPropertySheets(&info, 0), -1);
 
-  const auto boxes = winsim::testing::MessageBoxLog();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].text.find(u"settings folder"), std::u16string::npos);
-  EXPECT_TRUE(boxes[0].flags & MB_ICONERROR);
-  winsim::testing::ResetUserScript();
+    const auto boxes = winsim::testing::MessageBoxLog();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(u"settings folder"), std::u16string::npos);
+    EXPECT_TRUE(boxes[0].flags & MB_ICONERROR);
+    winsim::testing::ResetUserScript();
+  }
 }
 
 }  // namespace

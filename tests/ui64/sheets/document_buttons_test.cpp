@@ -2,7 +2,7 @@
 // web-page buttons open the printer's page or say why they cannot, and the preset manager's
 // Refresh says when the printer cannot be asked; the print-type lists show their entries whole;
 // the Utility button opens the job's notification choices and the status dialog says where the
-// printer options it lists come from.
+// printer options it lists come from, by the store the sheet trusts.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -263,6 +263,46 @@ TEST_F(DocumentButtons, StatusSaysThePrinterOptionsWereNotRead) {
     EXPECT_TRUE(Press(p, 2137, [&](HWND dialog) { GetDlgItemTextW(dialog, 3727, line, 128); }, IDOK).opened);
     EXPECT_EQ(std::u16string(line), u"Printer options not read from the printer.");
   }
+}
+
+// What the status says of the printer options follows the same stores as the sheet's check on
+// opening: the shared INI's entry for the printer where there is one, else the printer's own
+// flag. A user who may only print cannot reset the printer's flag after a failed update; the
+// INI entry then says the options are not current, and the status must say so too.
+TEST_F(DocumentButtons, StatusFollowsTheStoreTheSheetTrusts) {
+  struct Case {
+    const char* what;
+    DWORD printer_flag;
+    const char16_t* ini_flag;  // null: the INI holds no entry for the printer
+    const char16_t* says;
+  };
+  const Case cases[] = {
+      {"only the printer's flag, on", 1, nullptr, u"Printer options as read from the printer."},
+      {"the INI says not current over the printer's flag", 1, u"0", u"Printer options not read from the printer."},
+      {"the INI says current over the printer's flag", 0, u"1", u"Printer options as read from the printer."},
+  };
+  constexpr char16_t kSharedIni[] = u"C:\\_zema\\orvbidi.ini";
+  HANDLE user = nullptr;
+  PRINTER_DEFAULTSW rights{nullptr, nullptr, PRINTER_ACCESS_USE};
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kSamplePrinter), &user, &rights));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DWORD flag = c.printer_flag;
+    ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(u"BidiFlag"), REG_BINARY, reinterpret_cast<BYTE*>(&flag),
+                              sizeof flag),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    WritePrivateProfileStringW(kSamplePrinter, nullptr, nullptr, kSharedIni);
+    if (c.ini_flag) {
+      ASSERT_TRUE(WritePrivateProfileStringW(kSamplePrinter, u"BidiFlag", c.ini_flag, kSharedIni));
+    }
+    char16_t line[128] = {};
+    EXPECT_TRUE(Press({user, kSamplePrinter}, 2137, [&](HWND dialog) { GetDlgItemTextW(dialog, 3727, line, 128); },
+                      IDOK)
+                    .opened);
+    EXPECT_EQ(std::u16string(line), c.says);
+  }
+  WritePrivateProfileStringW(kSamplePrinter, nullptr, nullptr, kSharedIni);
+  ClosePrinter(user);
 }
 
 }  // namespace

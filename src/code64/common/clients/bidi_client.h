@@ -132,8 +132,13 @@ bool BidiIniGetFlag(DriverContext* context);
 void BidiIniSetFlag(DriverContext* context);
 // After a failed full update the stored device information is no longer known to be current:
 // "BidiFlag" goes to 0 in the printer data and in the printer's shared INI section where either
-// says 1, so the next sheet asks the device again instead of trusting the old answers.
+// says 1 (in the INI also when the printer data could not be written), so the next sheet asks the
+// device again instead of trusting the old answers.
 void BidiMarkStale(DriverContext* context);
+// Whether the stored device information is current: the shared INI's flag when the INI holds the
+// printer and the printer is not a connection to a server printer, else the printer-data flag.
+// What a sheet says of the device's answers follows this, as its check on opening does.
+bool BidiIsStateCurrent(DriverContext* context);
 bool BidiIniHasExFlag(DriverContext* context);
 bool BidiIniGetExFlag(DriverContext* context);
 void BidiIniSetExFlag(DriverContext* context);

@@ -85,7 +85,13 @@ void BidiIniSetFlag(DriverContext* context) { SharedSection(context).Write(u"Bid
 
 void BidiMarkStale(DriverContext* context) {
   if (BidiIsFlagOn(context)) BidiSetFlag(context, 0);
-  if (!IsRemote(context) && BidiIniGetFlag(context)) SharedSection(context).Write(u"BidiFlag", 0);
+  if (IsRemote(context)) return;
+  // A user whose handle may not write printer data leaves the printer's flag on: the INI entry,
+  // which readers prefer, then says the information is not current.
+  if (BidiIniGetFlag(context) || BidiIsFlagOn(context)) SharedSection(context).Write(u"BidiFlag", 0);
+}
+bool BidiIsStateCurrent(DriverContext* context) {
+  return !IsRemote(context) && BidiIniHasFlag(context) ? BidiIniGetFlag(context) : BidiIsFlagOn(context);
 }
 bool BidiIniHasExFlag(DriverContext* context) {
   return SharedSection(context).Read(u"BidiExFlag", kAbsent) != kAbsent;

@@ -348,6 +348,20 @@ PluginIdList* PluginFilterChain(const PluginList* filters, const char* spl_path)
   return chain;
 }
 
+void PluginReportUnusableFilter(const PluginList* filters, const PluginIdList* chain, const char* why) {
+  const char* id = "";
+  for (int i = 0; filters && i < filters->count; ++i)
+    if (filters->records[i]->install_path) {
+      id = filters->records[i]->id ? filters->records[i]->id : "";
+      break;
+    }
+  const char* library = chain && chain->count > 0 && chain->ids[0] ? chain->ids[0] : "";
+  char text[kValueBytes + MAX_PATH + 160] = {};
+  std::snprintf(text, sizeof text, "zema: output filter \"%s\" (%s) cannot take the document: %s", id, library,
+                why ? why : "");
+  SayInDebugOutput(text);
+}
+
 void PluginFreeList(PluginList* list) {
   if (!list) return;
   for (int i = 0; list->records && i < list->count; ++i) FreeRecord(list->records[i]);

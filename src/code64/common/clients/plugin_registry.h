@@ -52,6 +52,11 @@ PluginIdList* PluginListIniIds(const char* category, const char* driver_dir, con
 // filter has a library (the debug output names each filter left out for want of one).
 PluginIdList* PluginFilterChain(const PluginList* filters, const char* spl_path);
 
+// Says in the debug output that the filter at the head of `chain` (the first of `filters` with a
+// library) cannot take the document, and `why`: the document then fails, and the message is
+// what names the plug-in INI entry at fault.
+void PluginReportUnusableFilter(const PluginList* filters, const PluginIdList* chain, const char* why);
+
 // The full path of a plug-in library in the driver folder: `value` as a bare name (`relative`)
 // or, from the registry, also as a full path whose folder is the driver folder. False, and `out`
 // empty, for any other value.

@@ -85,13 +85,18 @@ bool OpenFilter(Pdev* pdev) {
   const auto get = AsEntry<plugin::FilterGetInterfaceFn>(pdev->filter_get_interface);
   BYTE* table = nullptr;
   if (!get || !get(plugin::kInterfaceVersion, &table) || !table) {
+    PluginReportUnusableFilter(pdev->filter_plugins, pdev->filter_chain,
+                               get ? "it refused to hand out its interface" : "it does not export IZEMAGetInterface");
     DropFilters(pdev);
     return false;
   }
   pdev->filter_table = table;
   channel.write = FilterEntry<ChannelWriteFn>(pdev, plugin::kFilterWrite);
   plugin::FilterHandle handle = 0;
-  if (!FilterEntry<plugin::FilterOpenFn>(pdev, plugin::kFilterOpen)(&handle, pdev->filter_chain->ids)) return false;
+  if (!FilterEntry<plugin::FilterOpenFn>(pdev, plugin::kFilterOpen)(&handle, pdev->filter_chain->ids)) {
+    PluginReportUnusableFilter(pdev->filter_plugins, pdev->filter_chain, "it refused to open");
+    return false;
+  }
   channel.handle = handle;
   FilterEntry<plugin::FilterStartDocFn>(pdev, plugin::kFilterStartDoc)(handle, pdev->printer, pdev->job_id);
   return true;

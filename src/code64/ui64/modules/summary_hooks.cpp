@@ -253,11 +253,12 @@ void BuildSettingsSummary(DriverContext* context, UiPage* page, UiControl* contr
 }
 
 // The status line under the summary says where the printer options it lists come from: what the
-// printer reported when it was last asked, or, when it never answered, what was set by hand.
+// printer reported when it was last asked, or, when it never answered or its last answer failed,
+// what was set by hand. It trusts the store the sheet's check on opening trusts.
 void ShowOptionsSource(DriverContext* context, UiControl* line) {
   if (!context || !line || !line->window) return;
   char16_t text[128] = {};
-  ResLoadString(context, BidiIsFlagOn(context) ? kOptionsRead : kOptionsNotRead, text, 128);
+  ResLoadString(context, BidiIsStateCurrent(context) ? kOptionsRead : kOptionsNotRead, text, 128);
   SetWindowTextW(line->window, text);
 }
 

@@ -52,8 +52,7 @@ struct TrayState {
 TrayState ReadTrayState(DriverContext* context) {
   TrayState state;
   state.ex = BidiIsExFlagOn(context);
-  const bool remote = ContextGetEnvFlag(context, EnvFlag::RemotePrinter) == 1;
-  state.bidi = !remote && BidiIniHasFlag(context) ? BidiIniGetFlag(context) : BidiIsFlagOn(context);
+  state.bidi = BidiIsStateCurrent(context);
   return state;
 }
 
@@ -71,6 +70,13 @@ void CloseContext(DriverContext* context) {
   ContextClose(context);
 }
 
+// A person who opens the printing preferences and gets nothing cannot tell why. When their own
+// copy of the printer's settings cannot be made (on a terminal server, a settings folder they
+// cannot write), the sheet says so before it closes.
+void TellUserSetupFailed(DriverContext* context) {
+  ResMessageBoxStyled(context, nullptr, kMessageUserSetupFailed, MB_ICONERROR, MB_OK);
+}
+
 // Steps of INIT after the context opened; false when the sheet cannot start (context closed).
 bool PrepareContext(DriverContext* context, const DOCUMENTPROPERTYHEADER& header, const UiEntryInfo& records) {
   SheetCheckDevmode(context);
@@ -79,6 +85,9 @@ bool PrepareContext(DriverContext* context, const DOCUMENTPROPERTYHEADER& header
   if (SysIsBuildFeatureOn(7)) ServerSyncApplyPending(header.hPrinter, records.printer_info, records.driver2, records.driver3);
   if (renamed && InstallEnsureUserSetup(context->printer, kUserSetupNormal, records.printer_info, records.driver2,
                                         records.driver3) != 1) {
+    // The user's copy of a renamed printer's settings is made only here: say why the sheet
+    // does not open, as the first step does for a printer that kept its name.
+    TellUserSetupFailed(context);
     CloseContext(context);
     return false;
   }
@@ -214,13 +223,11 @@ void WriteBack(PPROPSHEETUI_INFO info, DriverContext* context) {
   }
 }
 
-// A person who opens the printing preferences and gets nothing cannot tell why. When their own
-// copy of the printer's settings cannot be made (on a terminal server, a settings folder they
-// cannot write), the sheet says so before it closes.
+// The same message for a sheet whose first step failed, before it opened settings of its own.
 void TellUserSetupFailed(HANDLE printer, const UiEntryInfo& records) {
   DriverContext* context = UiEntryOpen(printer, kClassSheets, records);
   if (!context) return;
-  ResMessageBoxStyled(context, nullptr, kMessageUserSetupFailed, MB_ICONERROR, MB_OK);
+  TellUserSetupFailed(context);
   CloseContext(context);
 }
 
