@@ -13,6 +13,8 @@
 #include "../common/driver_machine.h"
 #include "../../src/tools/zemadump/job_stream.h"
 #include "../../src/tools/zemahost/job_stream.h"
+#include "items/item_ids.h"
+#include "print_page.h"
 #include "winsim/gdi.h"
 #include "winsim/testing_gdi.h"
 
@@ -30,7 +32,8 @@ class DocumentEnd : public ::testing::Test {
     ASSERT_TRUE(machine_.InstallStandIn("zemagr.dll"));
     ASSERT_TRUE(machine_.InstallStandIn("zemaspl.dll"));
     ASSERT_TRUE(machine_.InstallDriver());
-    ASSERT_NE(machine_.AddPrinter(), nullptr);
+    printer_ = machine_.AddPrinter();
+    ASSERT_NE(printer_, nullptr);
   }
 
   std::filesystem::path JobFile(int id) const { return machine_.root() / "spooler/jobs" / (std::to_string(id) + ".zjs"); }
@@ -51,45 +54,62 @@ class DocumentEnd : public ::testing::Test {
   static std::string DocumentCalls() {
     std::string calls;
     for (const auto& call : winsim::testing::DdiCallLog()) {
-      if (call.name == "DrvStartPage" || call.name == "DrvSendPage") calls += call.name + " ";
+      if (call.name == "DrvStartPage" || call.name == "DrvSendPage" || call.name == "DrvStartBanding")
+        calls += call.name + " ";
       if (call.name == "DrvEndDoc") calls += call.name + (call.detail.empty() ? "" : "(" + call.detail + ")") + " ";
     }
     return calls;
   }
 
   testing::DriverMachine machine_;
+  HANDLE printer_ = nullptr;
 };
 
-// Each case prints `full_pages` whole pages, opens one more and draws on it, then leaves the
-// document by `leave`, whose answer must be positive.
+// Each case prints `full_pages` whole pages, opens one more and draws on it when `open_page`
+// says so, then leaves the document by `leave`, whose answer must be positive. Raster pages are
+// drawn into bands that GDI plays at the page's end, so their page reaches the driver only then.
 TEST_F(DocumentEnd, ADocumentLeftInsideAPageLeavesAJobThatReadsWhole) {
+  const auto end_doc = [](HDC& dc) { return EndDoc(dc); };
+  const auto abort_doc = [](HDC& dc) { return AbortDoc(dc); };
+  const auto delete_dc = [](HDC& dc) {
+    const BOOL deleted = DeleteDC(dc);
+    dc = nullptr;
+    return deleted ? 1 : 0;
+  };
   struct Case {
     const char* name;
+    bool raster;
     int full_pages;
+    bool open_page;
     std::function<int(HDC&)> leave;
-    const char* calls;  // of the driver, once the page is open
+    const char* calls;  // of the driver, from the leaving call on
     bool aborted;
     int pages;  // pages the job stream holds (the open one included when it was aborted)
   } cases[] = {
-      {"EndDoc inside the first page", 0, [](HDC& dc) { return EndDoc(dc); },
-       "DrvSendPage DrvEndDoc ", false, 1},
-      {"EndDoc inside the second page", 1, [](HDC& dc) { return EndDoc(dc); },
-       "DrvSendPage DrvEndDoc ", false, 2},
-      {"DeleteDC inside the first page", 0,
-       [](HDC& dc) {
-         const BOOL deleted = DeleteDC(dc);
-         dc = nullptr;
-         return deleted ? 1 : 0;
-       },
-       "DrvEndDoc(abort) ", true, 1},
-      {"AbortDoc inside the first page", 0, [](HDC& dc) { return AbortDoc(dc); }, "DrvEndDoc(abort) ",
-       true, 1},
-      {"AbortDoc inside the second page", 1, [](HDC& dc) { return AbortDoc(dc); }, "DrvEndDoc(abort) ",
-       true, 2},
+      {"EndDoc inside the first page", false, 0, true, end_doc, "DrvSendPage DrvEndDoc ", false, 1},
+      {"EndDoc inside the second page", false, 1, true, end_doc, "DrvSendPage DrvEndDoc ", false, 2},
+      {"EndDoc inside a raster page", true, 1, true, end_doc, "DrvStartBanding DrvEndDoc ", false, 2},
+      {"DeleteDC inside the first page", false, 0, true, delete_dc, "DrvEndDoc(abort) ", true, 1},
+      {"DeleteDC inside a raster page", true, 0, true, delete_dc, "DrvEndDoc(abort) ", true, 1},
+      {"DeleteDC between pages", false, 1, false, delete_dc, "DrvEndDoc(abort) ", true, 1},
+      {"AbortDoc inside the first page", false, 0, true, abort_doc, "DrvEndDoc(abort) ", true, 1},
+      {"AbortDoc inside the second page", false, 1, true, abort_doc, "DrvEndDoc(abort) ", true, 2},
+      {"AbortDoc inside a raster page", true, 1, true, abort_doc, "DrvEndDoc(abort) ", true, 2},
+      {"AbortDoc between pages", false, 1, false, abort_doc, "DrvEndDoc(abort) ", true, 1},
+      {"AbortDoc between raster pages", true, 2, false, abort_doc, "DrvEndDoc(abort) ", true, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    HDC dc = CreateDCW(nullptr, testing::kSamplePrinter, nullptr, nullptr);
+    // Raster pages at 300 dpi keep the bands small.
+    const std::vector<std::uint8_t> devmode =
+        c.raster ? testing::DriverDevmode(printer_, {{item::zdmImagePrint, 1},
+                                                     {item::dmPrintQuality, 300},
+                                                     {item::zdmDstResolutionW, 300},
+                                                     {item::zdmDstResolutionH, 300}})
+                 : std::vector<std::uint8_t>{};
+    ASSERT_EQ(devmode.empty(), !c.raster);
+    HDC dc = CreateDCW(nullptr, testing::kSamplePrinter, nullptr,
+                       devmode.empty() ? nullptr : reinterpret_cast<const DEVMODEW*>(devmode.data()));
     ASSERT_NE(dc, nullptr) << GetLastError();
     DOCINFOW doc{sizeof(DOCINFOW), u"Left open", nullptr, nullptr, 0};
     const int id = StartDocW(dc, &doc);
@@ -99,8 +119,10 @@ TEST_F(DocumentEnd, ADocumentLeftInsideAPageLeavesAJobThatReadsWhole) {
       PatBlt(dc, 100, 100, 400, 50, BLACKNESS);
       ASSERT_GT(EndPage(dc), 0);
     }
-    ASSERT_GT(StartPage(dc), 0);
-    PatBlt(dc, 100, 300, 400, 50, BLACKNESS);
+    if (c.open_page) {
+      ASSERT_GT(StartPage(dc), 0);
+      PatBlt(dc, 100, 300, 400, 50, BLACKNESS);
+    }
     winsim::testing::ClearDdiCallLog();
     EXPECT_GT(c.leave(dc), 0);
     EXPECT_EQ(DocumentCalls(), c.calls);

@@ -6,9 +6,13 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../src/tools/zemahost/job_stream.h"
+#include "context/context_open.h"
+#include "context/devmode_sizes.h"
+#include "items/item_access.h"
 #include "winsim/gdi.h"
 #include "winsim/win32.h"
 
@@ -35,6 +39,21 @@ inline std::vector<stream::StreamFrame> ReadJobFrames(const std::filesystem::pat
   auto frames = stream::ReadFrames(stream::ReadFileBytes(root / "spooler/jobs" / (std::to_string(id) + ".zjs")), &ok);
   EXPECT_TRUE(ok);
   return frames;
+}
+
+// The printer's settings with `items` set in the order given, as an application gets them from
+// the driver's sheets (private part included); empty when no context opens on `printer`.
+inline std::vector<std::uint8_t> DriverDevmode(HANDLE printer, const std::vector<std::pair<int, ItemValue>>& items) {
+  DriverContext* context = ContextOpen(printer, printer, kClassRenderingAsPassed);
+  EXPECT_NE(context, nullptr);
+  if (!context) return {};
+  for (const auto& [id, value] : items) ItemSetValue(context, id, value);
+  std::vector<std::uint8_t> devmode(ContextGetDevmode(context), ContextGetDevmode(context) + DevmodeGetSize());
+  ContextRelease(context, kReleaseDestroy);
+  auto* head = reinterpret_cast<DEVMODEW*>(devmode.data());
+  head->dmSize = static_cast<WORD>(DevmodeGetPublicSize());
+  head->dmDriverExtra = static_cast<WORD>(DevmodeGetPrivateSize());
+  return devmode;
 }
 
 }  // namespace zema::testing

@@ -94,16 +94,10 @@ class PrintSettings : public ::testing::Test {
   // The same with raster rendering asked for in the devmode's private part, which an
   // application gets from the driver's sheets.
   Printed PrintRaster(const char16_t* printer, const DEVMODEW& asked) {
-    HANDLE handle = machine_.OpenPrinter(printer);
-    DriverContext* context = ContextOpen(handle, handle, kClassRenderingAsPassed);
-    EXPECT_NE(context, nullptr);
-    if (!context) return {};
-    ItemSetValue(context, item::zdmImagePrint, 1);
-    std::vector<std::uint8_t> devmode(ContextGetDevmode(context), ContextGetDevmode(context) + DevmodeGetSize());
-    ContextRelease(context, kReleaseDestroy);
+    std::vector<std::uint8_t> devmode =
+        testing::DriverDevmode(machine_.OpenPrinter(printer), {{item::zdmImagePrint, 1}});
+    if (devmode.empty()) return {};
     auto* dm = reinterpret_cast<DEVMODEW*>(devmode.data());
-    dm->dmSize = static_cast<WORD>(DevmodeGetPublicSize());
-    dm->dmDriverExtra = static_cast<WORD>(DevmodeGetPrivateSize());
     dm->dmFields |= asked.dmFields;
     dm->dmColor = asked.dmColor;
     dm->dmDuplex = asked.dmDuplex;

@@ -16,6 +16,7 @@
 #include "../common/driver_machine.h"
 #include "../../src/tools/zemadump/job_stream.h"
 #include "../../src/tools/zemahost/job_stream.h"
+#include "print_page.h"
 #include "context/context_open.h"
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
@@ -104,16 +105,11 @@ class PrintJob : public ::testing::Test {
   // A devmode of the sample model: A4 portrait at 600 dpi (print quality and resolution) in
   // colour, with the given items.
   std::vector<std::uint8_t> Devmode(const std::map<int, ItemValue>& items) {
-    DriverContext* context = ContextOpen(printer_, printer_, kClassRenderingAsPassed);
-    EXPECT_NE(context, nullptr);
-    if (!context) return {};
-    for (const auto& [id, value] : std::map<int, ItemValue>{{7, 1}, {8, 9}, {14, 600}, {15, 2}, {38, 600}, {39, 600}}) ItemSetValue(context, id, value);
-    for (const auto& [id, value] : items) ItemSetValue(context, id, value);
-    std::vector<std::uint8_t> devmode(ContextGetDevmode(context), ContextGetDevmode(context) + DevmodeGetSize());
-    ContextRelease(context, kReleaseDestroy);
+    std::vector<std::pair<int, ItemValue>> all{{7, 1}, {8, 9}, {14, 600}, {15, 2}, {38, 600}, {39, 600}};
+    all.insert(all.end(), items.begin(), items.end());
+    std::vector<std::uint8_t> devmode = testing::DriverDevmode(printer_, all);
+    if (devmode.empty()) return {};
     auto* public_part = reinterpret_cast<DEVMODEW*>(devmode.data());
-    public_part->dmSize = static_cast<WORD>(DevmodeGetPublicSize());
-    public_part->dmDriverExtra = static_cast<WORD>(DevmodeGetPrivateSize());
     public_part->dmFields |= DM_ORIENTATION | DM_PAPERSIZE | DM_PRINTQUALITY | DM_COLOR;
     return devmode;
   }
