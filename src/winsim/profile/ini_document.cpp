@@ -136,7 +136,15 @@ void IniDocument::Classify(Line& line) {
   } else {
     line.kind = Kind::Entry;
     line.name = Trim(text.substr(begin, line.equals - begin));
-    line.value = Trim(text.substr(line.equals + 1));
+    const std::u16string_view value = Trim(text.substr(line.equals + 1));
+    line.too_long = value.size() > kMaxValueChars;
+    if (line.too_long) {
+      line.value.clear();
+      line.text.resize(line.equals + 1);
+      line.text.shrink_to_fit();
+    } else {
+      line.value = value;
+    }
   }
 }
 
@@ -179,11 +187,21 @@ std::optional<size_t> IniDocument::FindKey(const Range& range, std::u16string_vi
 }
 
 std::optional<std::u16string> IniDocument::Value(std::u16string_view section, std::u16string_view key) const {
+  bool too_long = false;
+  const std::u16string* value = ValueOf(section, key, too_long);
+  if (!value) return std::nullopt;
+  return *value;
+}
+
+const std::u16string* IniDocument::ValueOf(std::u16string_view section, std::u16string_view key,
+                                           bool& too_long) const {
+  too_long = false;
   auto range = FindSection(section);
-  if (!range) return std::nullopt;
+  if (!range) return nullptr;
   auto index = FindKey(*range, key);
-  if (!index) return std::nullopt;
-  return lines_[*index].value;
+  if (!index) return nullptr;
+  too_long = lines_[*index].too_long;
+  return too_long ? nullptr : &lines_[*index].value;
 }
 
 std::vector<std::u16string> IniDocument::SectionNames() const {
@@ -217,7 +235,7 @@ void IniDocument::VisitSectionEntries(
   for (size_t i = range->header + 1; i < range->end; ++i) {
     const Line& line = lines_[i];
     if (line.kind == Kind::Text) visit(line.name, nullptr);
-    if (line.kind == Kind::Entry) visit(line.name, &line.value);
+    if (line.kind == Kind::Entry && !line.too_long) visit(line.name, &line.value);
   }
 }
 
@@ -268,7 +286,7 @@ bool IniDocument::SetValue(std::u16string_view section, std::u16string_view key,
   Line& line = lines_[*index];
   std::u16string text = line.text.substr(0, line.equals + 1);
   text += value;
-  if (text == line.text) return false;
+  if (!line.too_long && text == line.text) return false;  // a value too long to keep always differs
   line.raw = Encode(text) + LineEnd(line.raw);
   line.text = std::move(text);
   Classify(line);

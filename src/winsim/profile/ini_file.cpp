@@ -98,6 +98,13 @@ std::optional<std::u16string> IniFile::Value(std::u16string_view section, std::u
   return doc->Value(section, key);
 }
 
+const std::u16string* IniFile::ValueOf(std::u16string_view section, std::u16string_view key, bool& too_long) const {
+  too_long = false;
+  // The section's document stays in `parsed_` as long as this file lives.
+  const auto doc = SectionDocument(section);
+  return doc ? doc->ValueOf(section, key, too_long) : nullptr;
+}
+
 std::vector<std::u16string> IniFile::SectionNames() const {
   std::vector<std::u16string> names;
   names.reserve(headers_.size());

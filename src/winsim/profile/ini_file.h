@@ -29,6 +29,8 @@ class WINSIM_API IniFile {
 
   // The answers of IniDocument for the whole file, each taken from the section it names.
   std::optional<std::u16string> Value(std::u16string_view section, std::u16string_view key) const;
+  // IniDocument::ValueOf: the value in place, valid while this file lives.
+  const std::u16string* ValueOf(std::u16string_view section, std::u16string_view key, bool& too_long) const;
   std::vector<std::u16string> SectionNames() const;
   std::vector<std::u16string> KeyNames(std::u16string_view section) const;
   std::vector<std::u16string> SectionEntries(std::u16string_view section) const;

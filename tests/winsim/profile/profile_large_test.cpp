@@ -85,6 +85,47 @@ TEST(ProfileLongValueRead, AnswersTheDefaultAndSaysWhyAndOtherKeysStillRead) {
   EXPECT_EQ(ReadHostFile(IniHostPath(machine)), stored);
 }
 
+// A key whose value is too long to read is left out of its section's list as its read by key
+// finds none, yet it is still a key: it is named among the section's keys, and a write replaces
+// or deletes its line.
+TEST(ProfileLongValueRead, IsLeftOutOfTheSectionListButNamedAmongItsKeys) {
+  TestMachine machine;
+  WriteHostFile(IniHostPath(machine), "[S]\r\nsmall=1\r\nbig=" + std::string(kTenMegabytes, '7') + "\r\nlast=2\r\n");
+  WCHAR list[64] = {};
+  EXPECT_EQ(GetPrivateProfileSectionW(u"S", list, 64, kIniPath), 15u);
+  EXPECT_EQ(std::u16string(list, 16), std::u16string(u"small=1\0last=2\0\0", 16));
+  char narrow[64] = {};
+  EXPECT_EQ(GetPrivateProfileSectionA("S", narrow, 64, "C:\\Windows\\test.ini"), 15u);
+  EXPECT_EQ(std::string(narrow, 16), std::string("small=1\0last=2\0\0", 16));
+  WCHAR keys[64] = {};
+  EXPECT_EQ(GetPrivateProfileStringW(u"S", nullptr, u"", keys, 64, kIniPath), 15u);
+  EXPECT_EQ(std::u16string(keys, 16), std::u16string(u"small\0big\0last\0\0", 16));
+}
+
+struct LongLineWrite {
+  const char* name;
+  const WCHAR* value;  // null deletes the key
+  const char* after;
+};
+
+const LongLineWrite kLongLineWrites[] = {
+    {"Replaced", u"short", "[S]\r\nsmall=1\r\nbig=short\r\n[T]\r\nk=2\r\n"},
+    {"Emptied", u"", "[S]\r\nsmall=1\r\nbig=\r\n[T]\r\nk=2\r\n"},
+    {"Deleted", nullptr, "[S]\r\nsmall=1\r\n[T]\r\nk=2\r\n"},
+};
+
+class ProfileLongLineWrite : public testing::TestWithParam<LongLineWrite> {};
+
+TEST_P(ProfileLongLineWrite, ChangesTheLineAndLeavesTheOthers) {
+  TestMachine machine;
+  WriteHostFile(IniHostPath(machine), "[S]\r\nsmall=1\r\nbig=" + std::string(kTenMegabytes, '7') + "\r\n[T]\r\nk=2\r\n");
+  EXPECT_TRUE(WritePrivateProfileStringW(u"S", u"big", GetParam().value, kIniPath));
+  EXPECT_EQ(ReadHostFile(IniHostPath(machine)), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ProfileLongLineWrite, testing::ValuesIn(kLongLineWrites),
+                         [](const testing::TestParamInfo<LongLineWrite>& info) { return info.param.name; });
+
 // Files whose sections repeat, end without a terminator, keep blank lines and comments between
 // sections, or are UTF-16 with an odd last byte.
 const char16_t* const kFiles[] = {
