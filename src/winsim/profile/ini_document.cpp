@@ -91,12 +91,48 @@ IniDocument IniDocument::ParseLines(std::string_view bytes, bool utf16) {
   for (std::string_view raw : raws) {
     Line line;
     line.raw.assign(raw);
-    line.text = doc.utf16_ ? DecodeUtf16(raw) : AnsiToWide(raw, doc.code_page_);
-    StripLineEnd(line.text);
-    Classify(line);
+    if (!doc.ClassifyTooLong(raw, line)) {
+      line.text = doc.utf16_ ? DecodeUtf16(raw) : AnsiToWide(raw, doc.code_page_);
+      StripLineEnd(line.text);
+      Classify(line);
+    }
     doc.lines_.push_back(std::move(line));
   }
   return doc;
+}
+
+// Every character takes one or two bytes (one or two units in UTF-16: a unit is two bytes), and
+// the bytes that matter here (NUL, '=', '\n', '\r', blanks) are never part of a double-byte
+// character, so a value whose trimmed bytes are more than twice the limit is too long whatever
+// they decode to; such a line is not decoded past its '='.
+bool IniDocument::ClassifyTooLong(std::string_view raw, Line& line) const {
+  const size_t unit = utf16_ ? 2 : 1;
+  if (raw.size() / 2 <= kMaxValueChars) return false;
+  const auto at = [&](size_t i) -> unsigned {
+    return utf16_ ? static_cast<unsigned>(static_cast<BYTE>(raw[i]) | (static_cast<BYTE>(raw[i + 1]) << 8))
+                  : static_cast<unsigned>(static_cast<BYTE>(raw[i]));
+  };
+  const auto blank = [](unsigned c) { return c == ' ' || c == '\t' || c == '\v'; };
+  size_t end = raw.size() - raw.size() % unit;
+  if (end >= unit && at(end - unit) == '\n') end -= unit;
+  if (end >= unit && at(end - unit) == '\r') end -= unit;
+  size_t equals = 0;
+  while (equals < end && at(equals) != '=' && at(equals) != 0) equals += unit;
+  if (equals >= end || at(equals) != '=') return false;
+  size_t first = 0;
+  while (first < equals && blank(at(first))) first += unit;
+  if (first < equals && (at(first) == ';' || at(first) == '[')) return false;  // a comment or a header
+  size_t begin = equals + unit, stop = begin;
+  while (stop < end && at(stop) != 0) stop += unit;  // a NUL ends the line
+  while (begin < stop && blank(at(begin))) begin += unit;
+  while (stop > begin && blank(at(stop - unit))) stop -= unit;
+  if ((stop - begin) / 2 <= kMaxValueChars) return false;
+  const std::string_view head = raw.substr(0, equals + unit);
+  line.text = utf16_ ? DecodeUtf16(head) : AnsiToWide(head, code_page_);
+  Classify(line);
+  if (line.kind != Kind::Entry) return false;
+  line.too_long = true;
+  return true;
 }
 
 std::string IniDocument::Serialize() const {

@@ -81,6 +81,9 @@ class WINSIM_API IniDocument {
     size_t end;     // one past the section's last non-blank line
   };
 
+  // Classifies a line whose value is sure to be too long from its bytes alone, decoding only what
+  // comes before its '='; false (nothing done) for any other line.
+  bool ClassifyTooLong(std::string_view raw, Line& line) const;
   Line MakeLine(std::u16string text) const;
   static void Classify(Line& line);
   std::string Encode(std::u16string_view text) const;
