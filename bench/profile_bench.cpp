@@ -1,9 +1,11 @@
 // One key read from an INI file of 64 KB and of 16 MB whose section is the same 4 KB, each against
-// a POSIX read of that section's bytes. The file is put in place anew before every read (another
+// a POSIX read of that section's bytes; and one key written into such a file, against a POSIX
+// write of the file's bytes, which a write must do since it puts a whole new file in place. The file is put in place anew before every read (another
 // file with the same bytes renamed over it, as a writer does), so no read is answered from what an
 // earlier one learnt: each finds the section's header in the whole file and parses that section.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -74,5 +76,39 @@ void ProfileKeyRead(benchmark::State& state) {
   ratio.Report(bench::PosixReadNanos(section_file), 0, "POSIX read of the section's bytes");
 }
 BENCHMARK(ProfileKeyRead)->Arg(64 << 10)->Arg(16 << 20)->Unit(benchmark::kMicrosecond);
+
+// A POSIX open, write of `bytes` and close; negative when the file cannot be written.
+double PosixWriteNanos(const std::filesystem::path& file, const std::string& bytes) {
+  bool whole = true;
+  const double nanos = bench::NanosPerCall([&] {
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const ssize_t n = fd < 0 ? -1 : write(fd, bytes.data(), bytes.size());
+    if (fd >= 0) close(fd);
+    whole &= n == static_cast<ssize_t>(bytes.size());
+  });
+  return whole ? nanos : -1;
+}
+
+// Each write changes the value, so each one is a real edit that puts a new file in place.
+void ProfileKeyWrite(benchmark::State& state) {
+  winsim::testing::TestMachine machine;
+  const auto folder = machine.root() / "drive/c/Windows";
+  std::filesystem::create_directories(folder);
+  const std::string text = FileText(static_cast<size_t>(state.range(0)), "Target");
+  std::ofstream(folder / "large.ini", std::ios::binary) << text;
+  int turn = 0;
+  bench::Ratio ratio(state);
+  for (auto _ : state) {
+    const WCHAR* value = turn++ % 2 ? u"one" : u"two";
+    if (!WritePrivateProfileStringW(u"Target", u"Key77", value, u"C:\\Windows\\large.ini")) {
+      state.SkipWithError("WritePrivateProfileStringW does not write the value");
+      break;
+    }
+  }
+  ratio.Stop();
+  state.counters["file_bytes"] = static_cast<double>(text.size());
+  ratio.Report(PosixWriteNanos(folder / "baseline.bin", text), 0, "POSIX write of the file's bytes");
+}
+BENCHMARK(ProfileKeyWrite)->Arg(64 << 10)->Arg(16 << 20)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -91,12 +91,48 @@ IniDocument IniDocument::ParseLines(std::string_view bytes, bool utf16) {
   for (std::string_view raw : raws) {
     Line line;
     line.raw.assign(raw);
-    line.text = doc.utf16_ ? DecodeUtf16(raw) : AnsiToWide(raw, doc.code_page_);
-    StripLineEnd(line.text);
-    Classify(line);
+    if (!doc.ClassifyTooLong(raw, line)) {
+      line.text = doc.utf16_ ? DecodeUtf16(raw) : AnsiToWide(raw, doc.code_page_);
+      StripLineEnd(line.text);
+      Classify(line);
+    }
     doc.lines_.push_back(std::move(line));
   }
   return doc;
+}
+
+// Every character takes one or two bytes (one or two units in UTF-16: a unit is two bytes), and
+// the bytes that matter here (NUL, '=', '\n', '\r', blanks) are never part of a double-byte
+// character, so a value whose trimmed bytes are more than twice the limit is too long whatever
+// they decode to; such a line is not decoded past its '='.
+bool IniDocument::ClassifyTooLong(std::string_view raw, Line& line) const {
+  const size_t unit = utf16_ ? 2 : 1;
+  if (raw.size() / 2 <= kMaxValueChars) return false;
+  const auto at = [&](size_t i) -> unsigned {
+    return utf16_ ? static_cast<unsigned>(static_cast<BYTE>(raw[i]) | (static_cast<BYTE>(raw[i + 1]) << 8))
+                  : static_cast<unsigned>(static_cast<BYTE>(raw[i]));
+  };
+  const auto blank = [](unsigned c) { return c == ' ' || c == '\t' || c == '\v'; };
+  size_t end = raw.size() - raw.size() % unit;
+  if (end >= unit && at(end - unit) == '\n') end -= unit;
+  if (end >= unit && at(end - unit) == '\r') end -= unit;
+  size_t equals = 0;
+  while (equals < end && at(equals) != '=' && at(equals) != 0) equals += unit;
+  if (equals >= end || at(equals) != '=') return false;
+  size_t first = 0;
+  while (first < equals && blank(at(first))) first += unit;
+  if (first < equals && (at(first) == ';' || at(first) == '[')) return false;  // a comment or a header
+  size_t begin = equals + unit, stop = begin;
+  while (stop < end && at(stop) != 0) stop += unit;  // a NUL ends the line
+  while (begin < stop && blank(at(begin))) begin += unit;
+  while (stop > begin && blank(at(stop - unit))) stop -= unit;
+  if ((stop - begin) / 2 <= kMaxValueChars) return false;
+  const std::string_view head = raw.substr(0, equals + unit);
+  line.text = utf16_ ? DecodeUtf16(head) : AnsiToWide(head, code_page_);
+  Classify(line);
+  if (line.kind != Kind::Entry) return false;
+  line.too_long = true;
+  return true;
 }
 
 std::string IniDocument::Serialize() const {
@@ -136,7 +172,15 @@ void IniDocument::Classify(Line& line) {
   } else {
     line.kind = Kind::Entry;
     line.name = Trim(text.substr(begin, line.equals - begin));
-    line.value = Trim(text.substr(line.equals + 1));
+    const std::u16string_view value = Trim(text.substr(line.equals + 1));
+    line.too_long = value.size() > kMaxValueChars;
+    if (line.too_long) {
+      line.value.clear();
+      line.text.resize(line.equals + 1);
+      line.text.shrink_to_fit();
+    } else {
+      line.value = value;
+    }
   }
 }
 
@@ -179,11 +223,21 @@ std::optional<size_t> IniDocument::FindKey(const Range& range, std::u16string_vi
 }
 
 std::optional<std::u16string> IniDocument::Value(std::u16string_view section, std::u16string_view key) const {
+  bool too_long = false;
+  const std::u16string* value = ValueOf(section, key, too_long);
+  if (!value) return std::nullopt;
+  return *value;
+}
+
+const std::u16string* IniDocument::ValueOf(std::u16string_view section, std::u16string_view key,
+                                           bool& too_long) const {
+  too_long = false;
   auto range = FindSection(section);
-  if (!range) return std::nullopt;
+  if (!range) return nullptr;
   auto index = FindKey(*range, key);
-  if (!index) return std::nullopt;
-  return lines_[*index].value;
+  if (!index) return nullptr;
+  too_long = lines_[*index].too_long;
+  return too_long ? nullptr : &lines_[*index].value;
 }
 
 std::vector<std::u16string> IniDocument::SectionNames() const {
@@ -217,7 +271,7 @@ void IniDocument::VisitSectionEntries(
   for (size_t i = range->header + 1; i < range->end; ++i) {
     const Line& line = lines_[i];
     if (line.kind == Kind::Text) visit(line.name, nullptr);
-    if (line.kind == Kind::Entry) visit(line.name, &line.value);
+    if (line.kind == Kind::Entry && !line.too_long) visit(line.name, &line.value);
   }
 }
 
@@ -268,7 +322,7 @@ bool IniDocument::SetValue(std::u16string_view section, std::u16string_view key,
   Line& line = lines_[*index];
   std::u16string text = line.text.substr(0, line.equals + 1);
   text += value;
-  if (text == line.text) return false;
+  if (!line.too_long && text == line.text) return false;  // a value too long to keep always differs
   line.raw = Encode(text) + LineEnd(line.raw);
   line.text = std::move(text);
   Classify(line);

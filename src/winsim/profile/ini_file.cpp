@@ -92,10 +92,11 @@ std::shared_ptr<const IniDocument> IniFile::SectionDocument(std::u16string_view 
   return parsed;
 }
 
-std::optional<std::u16string> IniFile::Value(std::u16string_view section, std::u16string_view key) const {
+const std::u16string* IniFile::ValueOf(std::u16string_view section, std::u16string_view key, bool& too_long) const {
+  too_long = false;
+  // The section's document stays in `parsed_` as long as this file lives.
   const auto doc = SectionDocument(section);
-  if (!doc) return std::nullopt;
-  return doc->Value(section, key);
+  return doc ? doc->ValueOf(section, key, too_long) : nullptr;
 }
 
 std::vector<std::u16string> IniFile::SectionNames() const {

@@ -27,8 +27,9 @@ class WINSIM_API IniFile {
 
   const std::string& Bytes() const { return bytes_; }
 
-  // The answers of IniDocument for the whole file, each taken from the section it names.
-  std::optional<std::u16string> Value(std::u16string_view section, std::u16string_view key) const;
+  // The answers of IniDocument for the whole file, each taken from the section it names; a value
+  // answered in place stays valid while this file lives.
+  const std::u16string* ValueOf(std::u16string_view section, std::u16string_view key, bool& too_long) const;
   std::vector<std::u16string> SectionNames() const;
   std::vector<std::u16string> KeyNames(std::u16string_view section) const;
   std::vector<std::u16string> SectionEntries(std::u16string_view section) const;

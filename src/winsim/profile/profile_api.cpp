@@ -18,13 +18,7 @@ namespace {
 
 using winsim::internal::IniDocument;
 
-// The longest value a key may hold, in characters. The largest buffer the system's callers pass
-// to a profile read is 32,767 characters (a whole section), so a longer value could only ever
-// come back cut; and a value of megabytes would be read, decoded and copied at every read of its
-// section and stall every other reader of the file meanwhile. A longer value is refused when it
-// is written (ERROR_INVALID_PARAMETER, the file untouched) and when it is read from a file made
-// elsewhere (the default answers, ERROR_INVALID_DATA).
-constexpr size_t kMaxValueChars = 32767;
+constexpr size_t kMaxValueChars = IniDocument::kMaxValueChars;
 
 // What a string query answers: one value, or a list of names (sections or keys).
 struct Answer {
@@ -48,13 +42,12 @@ Answer QueryString(const WCHAR* app, const WCHAR* key, const WCHAR* fallback, co
     answer.items = app ? doc->KeyNames(WideView(app)) : doc->SectionNames();
     return answer;
   }
-  auto value = doc->Value(WideView(app), WideView(key));
-  if (value && value->size() > kMaxValueChars) {
-    value.reset();
-    SetLastError(ERROR_INVALID_DATA);
-  }
+  // The value is read in place: only what is answered is copied.
+  bool too_long = false;
+  const std::u16string* value = doc->ValueOf(WideView(app), WideView(key), too_long);
+  if (too_long) SetLastError(ERROR_INVALID_DATA);
   if (value) {
-    answer.value = StripQuotes(std::move(*value));
+    answer.value = StripQuotes(*value);
   } else {
     // Only spaces are cut from the end of a default; tabs and leading spaces stay.
     answer.value = WideView(fallback);
@@ -80,10 +73,11 @@ UINT QueryInt(const WCHAR* app, const WCHAR* key, INT fallback, const WCHAR* fil
   if (!app || !key) return static_cast<UINT>(fallback);
   const auto doc = winsim::internal::LoadProfile(file);
   // A key with an empty value answers the default, like a missing one.
-  auto value = doc->Value(WideView(app), WideView(key));
-  if (value && value->size() > kMaxValueChars) SetLastError(ERROR_INVALID_DATA);
-  if (!value || value->empty() || value->size() > kMaxValueChars) return static_cast<UINT>(fallback);
-  return ParseProfileInt(StripQuotes(std::move(*value)));
+  bool too_long = false;
+  const std::u16string* value = doc->ValueOf(WideView(app), WideView(key), too_long);
+  if (too_long) SetLastError(ERROR_INVALID_DATA);
+  if (!value || value->empty()) return static_cast<UINT>(fallback);
+  return ParseProfileInt(StripQuotes(*value));
 }
 
 // The longest prefix of `text` within `room` units. A double-byte character is never cut in

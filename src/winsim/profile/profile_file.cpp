@@ -267,14 +267,21 @@ BOOL EditProfile(const WCHAR* file_name, std::u16string_view section, const std:
     return FALSE;
   }
   RemoveLockedTemporaryFile(path.host);  // what a writer killed while it replaced the file left
-  std::string bytes;
-  if (path.exists) {
-    if (DWORD error = ReadBytes(path.host, bytes)) {
-      SetLastError(error);
-      return FALSE;
+  // A file unchanged since a read scanned it is edited from that scan: a writer of one key then
+  // reads no file it has read before.
+  std::shared_ptr<const IniFile> file;
+  if (path.exists) file = Documents().Find(path.host, FileIdentity::Of(path.info));
+  if (!file) {
+    std::string bytes;
+    if (path.exists) {
+      if (DWORD error = ReadBytes(path.host, bytes)) {
+        SetLastError(error);
+        return FALSE;
+      }
     }
+    file = IniFile::Scan(std::move(bytes));
   }
-  const auto edited = IniFile::Scan(std::move(bytes))->Edited(section, edit);
+  const auto edited = file->Edited(section, edit);
   if (!edited) return TRUE;
   Documents().Forget(path.host);
   if (DWORD error = ReplaceBytes(path.host, *edited)) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "storage_fixture.h"
@@ -88,6 +89,40 @@ TEST_F(IniAccessTest, WritingWithTheTimeKeptLeavesTheLastWriteTime) {
   IniWriteStringKeepTime(u"S", u"K", u"w", missing, 0);
   EXPECT_NE(HostText(missing).find("K=w"), std::string::npos);
 }
+
+// A key is deleted from every line it has, whatever its lines hold: a value too long for the
+// system to read (a file an administrator filled by hand) reads as the default, yet its line is
+// there and must go, or the key is applied as absent and stays in the file for every later pass.
+struct DeleteAllCase {
+  const char* name;
+  std::string lines;  // of section [S]; "BIG" stands for a value of 10 MB
+};
+
+const DeleteAllCase kDeleteAllCases[] = {
+    {"OneShortLine", "Code=1234\r\n"},
+    {"OneTooLongLine", "Code=BIG\r\n"},
+    {"ShortThenTooLong", "Code=1\r\ncode = BIG\r\n"},
+    {"TooLongThenShort", "CODE=BIG\r\nCode=2\r\n"},
+    {"TooLongTwice", "Code=BIG\r\nCode=BIG\r\n"},
+};
+
+class IniDeleteKeyAllTest : public IniAccessTest, public ::testing::WithParamInterface<DeleteAllCase> {};
+
+TEST_P(IniDeleteKeyAllTest, RemovesEveryLineOfTheKeyAndNothingElse) {
+  std::string lines = GetParam().lines;
+  const std::string big(10u << 20, '7');
+  for (size_t at; (at = lines.find("BIG")) != std::string::npos;) lines.replace(at, 3, big);
+  std::filesystem::create_directories(Host(kFile).parent_path());
+  std::ofstream(Host(kFile), std::ios::binary) << "[S]\r\nBefore=a\r\n" << lines << "After=b\r\n[T]\r\nCode=9\r\n";
+  EXPECT_TRUE(IniDeleteKeyAll(u"S", u"Code", kFile));
+  const std::string left = HostText(kFile);
+  // Compared whole but shown by its size: a failure would otherwise print megabytes.
+  EXPECT_TRUE(left == "[S]\r\nBefore=a\r\nAfter=b\r\n[T]\r\nCode=9\r\n") << left.size() << " bytes left";
+  EXPECT_EQ(Read(u"S", u"Code"), u"none");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, IniDeleteKeyAllTest, ::testing::ValuesIn(kDeleteAllCases),
+                         [](const ::testing::TestParamInfo<DeleteAllCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace zema

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "profile/ini_document.h"
@@ -84,6 +85,85 @@ TEST(ProfileLongValueRead, AnswersTheDefaultAndSaysWhyAndOtherKeysStillRead) {
   EXPECT_EQ(GetPrivateProfileIntW(u"T", u"k", 0, kIniPath), 2u);
   EXPECT_EQ(ReadHostFile(IniHostPath(machine)), stored);
 }
+
+// A key whose value is too long to read is left out of its section's list as its read by key
+// finds none, yet it is still a key: it is named among the section's keys, and a write replaces
+// or deletes its line.
+TEST(ProfileLongValueRead, IsLeftOutOfTheSectionListButNamedAmongItsKeys) {
+  TestMachine machine;
+  WriteHostFile(IniHostPath(machine), "[S]\r\nsmall=1\r\nbig=" + std::string(kTenMegabytes, '7') + "\r\nlast=2\r\n");
+  WCHAR list[64] = {};
+  EXPECT_EQ(GetPrivateProfileSectionW(u"S", list, 64, kIniPath), 15u);
+  EXPECT_EQ(std::u16string(list, 16), std::u16string(u"small=1\0last=2\0\0", 16));
+  char narrow[64] = {};
+  EXPECT_EQ(GetPrivateProfileSectionA("S", narrow, 64, "C:\\Windows\\test.ini"), 15u);
+  EXPECT_EQ(std::string(narrow, 16), std::string("small=1\0last=2\0\0", 16));
+  WCHAR keys[64] = {};
+  EXPECT_EQ(GetPrivateProfileStringW(u"S", nullptr, u"", keys, 64, kIniPath), 15u);
+  EXPECT_EQ(std::u16string(keys, 16), std::u16string(u"small\0big\0last\0\0", 16));
+}
+
+// Lines of megabytes, each in both encodings: only a value whose own text is too long is refused;
+// a NUL that cuts the value short, a comment or a header of that size read as they always do.
+struct LongLine {
+  const char* name;
+  std::u16string line;         // the line of section [S] between "small=1" and [T]
+  std::optional<std::u16string> big;  // what key "big" reads as; none: refused
+};
+
+const std::u16string kMegabytes(kTenMegabytes, u'7');
+
+const LongLine kLongLines[] = {
+    {"Value", u"big=" + kMegabytes, std::nullopt},
+    {"ValueInBlanks", u" big =\t " + kMegabytes + u" \t", std::nullopt},
+    {"ValueCutByNul", u"big=short" + std::u16string(1, u'\0') + kMegabytes, u"short"},
+    {"Comment", u";big=" + kMegabytes, u"none"},
+    {"Header", u"[big=" + kMegabytes + u"]", u"none"},
+    {"ShortValueLongName", std::u16string(40000, u'k') + u"=1\r\nbig=2", u"2"},
+};
+
+struct LongLineWrite {
+  const char* name;
+  const WCHAR* value;  // null deletes the key
+  const char16_t* after;
+};
+
+const LongLineWrite kLongLineWrites[] = {
+    {"Replaced", u"short", u"[S]\r\nsmall=1\r\nbig=short\r\n[T]\r\nk=2\r\n"},
+    {"Emptied", u"", u"[S]\r\nsmall=1\r\nbig=\r\n[T]\r\nk=2\r\n"},
+    {"Deleted", nullptr, u"[S]\r\nsmall=1\r\n[T]\r\nk=2\r\n"},
+};
+
+class ProfileLongLine : public testing::TestWithParam<Encoding> {};
+
+TEST_P(ProfileLongLine, ReadsAsItsTextSaysAndOtherKeysStillRead) {
+  TestMachine machine;
+  for (const LongLine& c : kLongLines) {
+    SCOPED_TRACE(c.name);
+    WriteHostFile(IniHostPath(machine), FileBytes(u"[S]\r\nsmall=1\r\n" + c.line + u"\r\n[T]\r\nk=2\r\n", GetParam()));
+    WCHAR out[16] = {};
+    SetLastError(ERROR_SUCCESS);
+    GetPrivateProfileStringW(u"S", u"big", u"none", out, 16, kIniPath);
+    EXPECT_EQ(std::u16string(out), c.big.value_or(u"none"));
+    EXPECT_EQ(GetLastError() == ERROR_INVALID_DATA, !c.big.has_value());
+    EXPECT_EQ(GetPrivateProfileIntW(u"S", u"small", 0, kIniPath), 1u);
+    EXPECT_EQ(GetPrivateProfileIntW(u"T", u"k", 0, kIniPath), 2u);
+  }
+}
+
+TEST_P(ProfileLongLine, AWriteChangesItsLineAndLeavesTheOthers) {
+  TestMachine machine;
+  for (const LongLineWrite& c : kLongLineWrites) {
+    SCOPED_TRACE(c.name);
+    WriteHostFile(IniHostPath(machine),
+                  FileBytes(u"[S]\r\nsmall=1\r\nbig=" + kMegabytes + u"\r\n[T]\r\nk=2\r\n", GetParam()));
+    EXPECT_TRUE(WritePrivateProfileStringW(u"S", u"big", c.value, kIniPath));
+    EXPECT_TRUE(ReadHostFile(IniHostPath(machine)) == FileBytes(c.after, GetParam()));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, ProfileLongLine, testing::Values(Encoding::Ansi, Encoding::Utf16),
+                         [](const testing::TestParamInfo<Encoding>& info) { return std::string(Name(info.param)); });
 
 // Files whose sections repeat, end without a terminator, keep blank lines and comments between
 // sections, or are UTF-16 with an odd last byte.

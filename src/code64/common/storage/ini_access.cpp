@@ -153,11 +153,16 @@ bool IniDeleteKeyAll(const char16_t* section, const char16_t* key, const char16_
   if (!section || !key) return false;
   // A value no person writes: a key read back as it is absent.
   constexpr char16_t kAbsent[] = u"\x01";
-  // Each round removes one line; a file that will not lose the line ends the rounds.
+  const SectionName name(section);
+  if (!name.fits) return false;
+  // Each round removes one line; a file that will not lose the line ends the rounds. The probe
+  // asks the system itself: a value too long to read answers the default, and only the system's
+  // read says (ERROR_INVALID_DATA) that the line is there all the same.
   for (int round = 0; round < 4096; ++round) {
     char16_t probe[2] = {};
-    IniReadString(section, key, kAbsent, probe, 2, file);
-    if (probe[0] == kAbsent[0]) return true;
+    SetLastError(ERROR_SUCCESS);
+    GetPrivateProfileStringW(name.get(), key, kAbsent, probe, 2, file);
+    if (probe[0] == kAbsent[0] && GetLastError() != ERROR_INVALID_DATA) return true;
     const BOOL deleted = mode < 0 ? IniWriteString(section, key, nullptr, file)
                                   : IniWriteStringKeepTime(section, key, nullptr, file, mode);
     if (!deleted) return false;
