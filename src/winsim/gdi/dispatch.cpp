@@ -1,6 +1,7 @@
 // Hooked calls to the driver, unhooked ones to the engine, each logged.
 #include "gdi/dispatch.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "ddi/path.h"
@@ -16,6 +17,13 @@ F Hooked(Frame& f, FLONG hook, ULONG index) {
 }
 
 bool HasBits(Frame& f) { return f.so->pvScan0 != nullptr; }
+
+// A target wholly beside the surface (a band, or the page) changes none of its pixels: GDI
+// leaves the call out rather than hand the driver a rectangle it cannot draw on.
+bool Beside(Frame& f, const RECTL& target) {
+  return std::max(target.left, target.right) <= 0 || std::max(target.top, target.bottom) <= 0 ||
+         std::min(target.left, target.right) >= f.so->sizlBitmap.cx || std::min(target.top, target.bottom) >= f.so->sizlBitmap.cy;
+}
 
 std::string Rop(ROP4 rop4) {
   char text[16];
@@ -34,6 +42,7 @@ std::string Rect(const RECTL* r) {
 
 BOOL DispatchBitBlt(Frame& f, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* co, XLATEOBJ* xlo, RECTL* dst, POINTL* src_origin,
                     POINTL* mask_origin, BRUSHOBJ* bo, POINTL* brush_origin, ROP4 rop4) {
+  if (Beside(f, *dst)) return TRUE;
   const bool plain_copy = (rop4 & 0xFFFF) == 0xCCCC && src;
   if (plain_copy)
     if (auto copy = Hooked<PFN_DrvCopyBits>(f, HOOK_COPYBITS, INDEX_DrvCopyBits)) {
@@ -51,6 +60,7 @@ BOOL DispatchBitBlt(Frame& f, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* co, XLATEOBJ
 
 BOOL DispatchStretchBlt(Frame& f, SURFOBJ* src, CLIPOBJ* co, XLATEOBJ* xlo, RECTL* dst, RECTL* src_rect, ULONG mode,
                         BRUSHOBJ* bo, ROP4 rop4) {
+  if (Beside(f, *dst)) return TRUE;
   POINTL origin{-f.origin.x, -f.origin.y};  // the halftone pattern lines up with the page, not the band
   if ((rop4 & 0xFFFF) != 0xCCCC) {
     if (auto rop = Hooked<PFN_DrvStretchBltROP>(f, HOOK_STRETCHBLTROP, INDEX_DrvStretchBltROP)) {

@@ -527,6 +527,29 @@ TEST_F(PrinterDc, DrawingReachingTheEndsOfTheCoordinateRangeIsCutToThePage) {
       {"rectangle of the whole range", [](HDC hdc) { return Rectangle(hdc, INT_MIN, INT_MIN, INT_MAX, INT_MAX); }, false},
       {"rectangle at the low ends", [](HDC hdc) { return Rectangle(hdc, INT_MIN, INT_MIN, INT_MIN, INT_MIN + 5); }, true},
       {"ellipse of the whole range", [](HDC hdc) { return Ellipse(hdc, INT_MIN, INT_MIN, INT_MAX, INT_MAX); }, false},
+      {"a long text of large glyphs below the page",
+       [](HDC hdc) {
+         HFONT large = MakeFont(u"DejaVu Sans", -200);
+         HGDIOBJ old = SelectObject(hdc, large);
+         const std::u16string text(2000, u'W');
+         const BOOL ok = TextOutW(hdc, -1000, 400, text.data(), static_cast<int>(text.size()));
+         SelectObject(hdc, old);
+         DeleteObject(large);
+         return ok;
+       },
+       true},
+      {"text in a font of the most negative height",
+       [](HDC hdc) {
+         HFONT largest = MakeFont(u"DejaVu Sans", INT_MIN);
+         HGDIOBJ old = SelectObject(hdc, largest);
+         const BOOL ok = TextOutW(hdc, -500, -500, u"I", 1);
+         SelectObject(hdc, old);
+         DeleteObject(largest);
+         return ok;
+       },
+       false},
+      {"pattern fill beside the right end", [](HDC hdc) { return PatBlt(hdc, INT_MAX - 10, 10, 10, 10, BLACKNESS); }, true},
+      {"pattern fill below the page", [](HDC hdc) { return PatBlt(hdc, 0, 300, 200, 10, BLACKNESS); }, true},
       {"polyline beyond the page", [](HDC hdc) {
          const POINT line[] = {{INT_MAX, INT_MAX}, {INT_MIN, INT_MAX}, {INT_MIN + 1, INT_MAX - 1}};
          return Polyline(hdc, line, 3);
