@@ -458,6 +458,9 @@ TEST_F(PrinterDc, DrawingReachingTheEndsOfTheCoordinateRangeIsCutToThePage) {
   };
   const INT spacing[3] = {INT_MAX, INT_MAX, INT_MAX};
   const RECT everything{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+  // A hundred thousand points left of the page, down across all its rows and beyond.
+  std::vector<POINT> zigzag;
+  for (LONG i = 0; i < 100000; ++i) zigzag.push_back(POINT{-1000 - (i % 2) * 400, -50000 + i});
   const Case cases[] = {
       {"text ending past the right end", [](HDC hdc) { return TextOutW(hdc, 2147483637, 100, u"Far", 3); }, true},
       {"text at the left and top ends", [](HDC hdc) { return TextOutW(hdc, -2147483647, -2147483647, u"Far", 3); }, true},
@@ -550,6 +553,18 @@ TEST_F(PrinterDc, DrawingReachingTheEndsOfTheCoordinateRangeIsCutToThePage) {
        false},
       {"pattern fill beside the right end", [](HDC hdc) { return PatBlt(hdc, INT_MAX - 10, 10, 10, 10, BLACKNESS); }, true},
       {"pattern fill below the page", [](HDC hdc) { return PatBlt(hdc, 0, 300, 200, 10, BLACKNESS); }, true},
+      {"wide round-joined polyline of many points beside the page",
+       [&](HDC hdc) {
+         HPEN wide = CreatePen(PS_SOLID, 200, RGB(0, 0, 0));
+         HGDIOBJ old = SelectObject(hdc, wide);
+         const BOOL ok = Polyline(hdc, zigzag.data(), static_cast<int>(zigzag.size()));
+         SelectObject(hdc, old);
+         DeleteObject(wide);
+         return ok;
+       },
+       true},
+      {"polygon of many points beside the page",
+       [&](HDC hdc) { return Polygon(hdc, zigzag.data(), static_cast<int>(zigzag.size())); }, true},
       {"polyline beyond the page", [](HDC hdc) {
          const POINT line[] = {{INT_MAX, INT_MAX}, {INT_MIN, INT_MAX}, {INT_MIN + 1, INT_MAX - 1}};
          return Polyline(hdc, line, 3);
