@@ -76,19 +76,25 @@ BOOL DispatchStretchBlt(Frame& f, SURFOBJ* src, CLIPOBJ* co, XLATEOBJ* xlo, RECT
     return EngStretchBltROP(f.so, src, nullptr, co, xlo, nullptr, &origin, dst, src_rect, nullptr, mode, bo, rop4);
   }
   // A device surface: the engine stretches into a bitmap of the device's format, which goes to
-  // the driver as a block transfer.
-  RECTL bounds{std::min(dst->left, dst->right), std::min(dst->top, dst->bottom), std::max(dst->left, dst->right),
-               std::max(dst->top, dst->bottom)};
-  HSURF temp = reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{bounds.right - bounds.left, bounds.bottom - bounds.top}, 0,
+  // the driver as a block transfer. The bitmap covers only the part of the target on the
+  // surface (and inside the clip), so a picture stretched far beyond the page needs no more.
+  const RECTL bounds = ddi::EngineWindow(f.so, co);
+  const RECTL visible{std::max(bounds.left, std::min(dst->left, dst->right)), std::max(bounds.top, std::min(dst->top, dst->bottom)),
+                      std::min(bounds.right, std::max(dst->left, dst->right)),
+                      std::min(bounds.bottom, std::max(dst->top, dst->bottom))};
+  if (visible.left >= visible.right || visible.top >= visible.bottom) return TRUE;
+  HSURF temp = reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{visible.right - visible.left, visible.bottom - visible.top}, 0,
                                                        f.so->iBitmapFormat, BMF_TOPDOWN, nullptr));
   SURFOBJ* so = EngLockSurface(temp);
   if (!so) return FALSE;
   ddi::SetSurfacePalette(temp, ddi::SurfacePalette(f.so));
-  RECTL local{dst->left - bounds.left, dst->top - bounds.top, dst->right - bounds.left, dst->bottom - bounds.top};
-  POINTL halftone{-f.origin.x - bounds.left, -f.origin.y - bounds.top};
+  // The target as seen from the bitmap: it may reach beyond the bitmap, which the stretch cuts.
+  RECTL local{dst->left - visible.left, dst->top - visible.top, dst->right - visible.left, dst->bottom - visible.top};
+  POINTL halftone{-f.origin.x - visible.left, -f.origin.y - visible.top};
+  RECTL target = visible;
   BOOL ok = EngStretchBlt(so, src, nullptr, nullptr, xlo, nullptr, &halftone, &local, src_rect, nullptr, mode);
   POINTL zero{0, 0};
-  if (ok) ok = DispatchBitBlt(f, so, nullptr, co, nullptr, &bounds, &zero, nullptr, bo, nullptr, rop4);
+  if (ok) ok = DispatchBitBlt(f, so, nullptr, co, nullptr, &target, &zero, nullptr, bo, nullptr, rop4);
   EngDeleteSurface(temp);
   return ok;
 }

@@ -565,6 +565,14 @@ TEST_F(PrinterDc, DrawingReachingTheEndsOfTheCoordinateRangeIsCutToThePage) {
        true},
       {"polygon of many points beside the page",
        [&](HDC hdc) { return Polygon(hdc, zigzag.data(), static_cast<int>(zigzag.size())); }, true},
+      {"picture stretched far beyond both sides of the page",
+       [](HDC hdc) {
+         BITMAPINFO info{};
+         info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 2, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+         const BYTE black[16] = {};
+         return StretchDIBits(hdc, -100000000, 10, 200000000, 20, 0, 0, 2, 2, black, &info, DIB_RGB_COLORS, SRCCOPY) == 2;
+       },
+       false},
       {"polyline beyond the page", [](HDC hdc) {
          const POINT line[] = {{INT_MAX, INT_MAX}, {INT_MIN, INT_MAX}, {INT_MIN + 1, INT_MAX - 1}};
          return Polyline(hdc, line, 3);
