@@ -20,7 +20,8 @@ struct Edge {
 
 Outline Circle(PointF c, double r) {
   Outline p;
-  const int steps = std::clamp(static_cast<int>(r * 4), 8, 256);
+  // Clamped before the conversion: a pen may be as wide as the whole 32-bit range.
+  const int steps = static_cast<int>(std::clamp(r * 4, 8.0, 256.0));
   for (int i = 0; i < steps; ++i) {
     const double a = 2 * std::numbers::pi * i / steps;
     p.push_back(PointF{c.x + r * std::cos(a), c.y + r * std::sin(a)});

@@ -521,6 +521,18 @@ TEST_F(PrinterDc, DrawingReachingTheEndsOfTheCoordinateRangeIsCutToThePage) {
          return ok;
        },
        true},
+      {"round-ended pen as wide as the whole range",
+       [](HDC hdc) {
+         LOGBRUSH black{BS_SOLID, RGB(0, 0, 0), 0};
+         HPEN widest = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND, 0x7FFFFFFF, &black, 0, nullptr);
+         HGDIOBJ old = SelectObject(hdc, widest);
+         const POINT line[] = {{10, 10}, {100, 150}, {190, 10}};
+         const BOOL ok = Polyline(hdc, line, 3);
+         SelectObject(hdc, old);
+         DeleteObject(widest);
+         return ok;
+       },
+       false},
       {"triangle over the whole range",
        [](HDC hdc) {
          const POINT triangle[] = {{INT_MIN, INT_MIN}, {INT_MAX, INT_MIN}, {0, INT_MAX}};
