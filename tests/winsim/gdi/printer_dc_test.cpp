@@ -384,6 +384,18 @@ TEST_F(PrinterDc, SourcesAreCutToTheirBitmapAndMirroredByTheirSign) {
       {"block transfer from a memory DC outside its bitmap",
        [&](HDC hdc, HDC memory) { BitBlt(hdc, 100, 100, 30, 30, memory, 500, 500, SRCCOPY); },
        {0, 0, 0, 0}},
+      {"block transfer from a memory DC to the ends of the range",
+       [&](HDC hdc, HDC memory) { BitBlt(hdc, INT_MAX - 10, INT_MAX - 10, INT_MAX, INT_MAX, memory, 0, 0, SRCCOPY); },
+       {0, 0, 0, 0}},
+      {"block transfer from the ends of a memory DC's range",
+       [&](HDC hdc, HDC memory) { BitBlt(hdc, 100, 100, 30, 30, memory, INT_MIN, INT_MAX, SRCCOPY); },
+       {0, 0, 0, 0}},
+      {"stretch from a memory DC across the page and far beyond",
+       [&](HDC hdc, HDC memory) { StretchBlt(hdc, -1000000, 100, 2000000, 10, memory, 0, 0, 50, 50, SRCCOPY); },
+       {0, 100, 200, 110}},
+      {"stretch from a memory DC's source extent of the whole range",
+       [&](HDC hdc, HDC memory) { StretchBlt(hdc, 100, 100, 30, 30, memory, INT_MIN, INT_MIN, INT_MAX, INT_MAX, SRCCOPY); },
+       {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
