@@ -81,6 +81,22 @@ class PrinterDc : public ::testing::Test {
 
   ULONG Pixel(LONG x, LONG y) const { return PagePixels()[static_cast<size_t>(y * 200 + x)]; }
 
+  // Runs `draw` inside the first page of a document on a DC of each way of rendering a page (the
+  // vector device hooking every call), and ends the page and the document.
+  void InAPageOfEachWay(const std::function<void(ULONG mode, HDC)>& draw) {
+    for (ULONG mode : {kWholePage, kBanded, kVector}) {
+      HDC hdc = Open(mode, mode == kVector ? kAllHooks : 0);
+      ASSERT_NE(hdc, nullptr);
+      DOCINFOW doc{sizeof(DOCINFOW), u"Page", nullptr, nullptr, 0};
+      ASSERT_GT(StartDocW(hdc, &doc), 0);
+      ASSERT_GT(StartPage(hdc), 0);
+      draw(mode, hdc);
+      EXPECT_GT(EndPage(hdc), 0);
+      EXPECT_GT(EndDoc(hdc), 0);
+      DeleteDC(hdc);
+    }
+  }
+
   static HFONT MakeFont(const std::u16string& face, LONG height, BYTE charset = ANSI_CHARSET) {
     LOGFONTW lf{};
     lf.lfHeight = height;
@@ -440,13 +456,8 @@ TEST_F(PrinterDc, ExtremeCoordinatesNeitherOverflowNorDraw) {
   std::vector<BYTE> bits(4 * 4 * 3, 0);
   BITMAPINFO info{};
   info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 4, 4, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-  for (ULONG mode : {kWholePage, kBanded, kVector}) {
+  InAPageOfEachWay([&](ULONG mode, HDC hdc) {
     SCOPED_TRACE(mode);
-    HDC hdc = Open(mode, mode == kVector ? kAllHooks : 0);
-    ASSERT_NE(hdc, nullptr);
-    DOCINFOW doc{sizeof(DOCINFOW), u"Far", nullptr, nullptr, 0};
-    ASSERT_GT(StartDocW(hdc, &doc), 0);
-    ASSERT_GT(StartPage(hdc), 0);
     StretchDIBits(hdc, 2147483000, 10, 1000, 10, 0, 0, 4, 4, bits.data(), &info, DIB_RGB_COLORS, SRCCOPY);
     StretchDIBits(hdc, -2147483647, -2147483647, 2147483647, 2147483647, 0, 0, 4, 4, bits.data(), &info,
                   DIB_RGB_COLORS, SRCCOPY);
@@ -454,10 +465,7 @@ TEST_F(PrinterDc, ExtremeCoordinatesNeitherOverflowNorDraw) {
                   DIB_RGB_COLORS, SRCCOPY);
     PatBlt(hdc, -2147483647, -2147483647, 10, 10, BLACKNESS);
     PatBlt(hdc, 2147483647, 2147483647, 2147483647, 2147483647, BLACKNESS);
-    EXPECT_GT(EndPage(hdc), 0);
-    EXPECT_GT(EndDoc(hdc), 0);
-    DeleteDC(hdc);
-  }
+  });
 }
 
 // Every drawing call with coordinates at or beyond the ends of the 32-bit range is cut to the
@@ -646,12 +654,7 @@ TEST_F(PrinterDc, PicturesOfABitCountWindowsRefusesAreRefused) {
                {33, BI_RGB, false}, {64, BI_RGB, false}, {7, BI_BITFIELDS, false}, {24, BI_BITFIELDS, false},
                {1, BI_RGB, true},  {4, BI_RGB, true},   {8, BI_RGB, true},   {16, BI_RGB, true},  {24, BI_RGB, true},
                {32, BI_RGB, true}, {16, BI_BITFIELDS, true}, {32, BI_BITFIELDS, true}};
-  for (ULONG mode : {kWholePage, kBanded, kVector}) {
-    HDC hdc = Open(mode, mode == kVector ? kAllHooks : 0);
-    ASSERT_NE(hdc, nullptr);
-    DOCINFOW doc{sizeof(DOCINFOW), u"Bits", nullptr, nullptr, 0};
-    ASSERT_GT(StartDocW(hdc, &doc), 0);
-    ASSERT_GT(StartPage(hdc), 0);
+  InAPageOfEachWay([&](ULONG mode, HDC hdc) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::to_string(mode) + ": " + std::to_string(c.bits) + " bits, compression " + std::to_string(c.compression));
       // A header with exactly the colour table or masks a taken format needs, then 2 x 2 pixels.
@@ -668,10 +671,30 @@ TEST_F(PrinterDc, PicturesOfABitCountWindowsRefusesAreRefused) {
                                       DIB_RGB_COLORS, SRCCOPY);
       EXPECT_EQ(lines, c.taken ? 2 : 0);
     }
-    EXPECT_GT(EndPage(hdc), 0);
-    EXPECT_GT(EndDoc(hdc), 0);
-    DeleteDC(hdc);
-  }
+  });
+}
+
+// A picture's width and height are those a bitmap can have (up to 32768 each way, the height
+// negative for a top-down picture) or the call fails, whatever the header says, the ends of the
+// 32-bit range too.
+TEST_F(PrinterDc, PicturesOfASizeNoBitmapCanHaveAreRefused) {
+  const struct {
+    LONG width, height;
+    bool taken;
+  } cases[] = {{2, INT_MIN, false},      {2, INT_MIN + 1, false}, {2, -0x8001, false}, {2, 0, false},
+               {2, 0x8001, false},       {2, INT_MAX, false},     {INT_MIN, 2, false}, {0, 2, false},
+               {-2, 2, false},           {0x8001, 2, false},      {INT_MAX, 2, false}, {2, 2, true},
+               {2, -2, true}};
+  std::vector<BYTE> bits(8 * 2, 0);
+  InAPageOfEachWay([&](ULONG mode, HDC hdc) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(mode) + ": " + std::to_string(c.width) + " x " + std::to_string(c.height));
+      BITMAPINFO info{};
+      info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), c.width, c.height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+      EXPECT_EQ(StretchDIBits(hdc, 10, 10, 20, 20, 0, 0, 2, 2, bits.data(), &info, DIB_RGB_COLORS, SRCCOPY), c.taken ? 2 : 0);
+      EXPECT_EQ(SetDIBitsToDevice(hdc, 10, 10, 2, 2, 0, 0, 0, 2, bits.data(), &info, DIB_RGB_COLORS), c.taken ? 2 : 0);
+    }
+  });
 }
 
 // A character beyond the 16-bit plane, written as a surrogate pair, is one character: one
