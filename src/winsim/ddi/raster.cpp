@@ -20,7 +20,8 @@ struct Edge {
 
 Outline Circle(PointF c, double r) {
   Outline p;
-  const int steps = std::clamp(static_cast<int>(r * 4), 8, 256);
+  // Clamped before the conversion: a pen may be as wide as the whole 32-bit range.
+  const int steps = static_cast<int>(std::clamp(r * 4, 8.0, 256.0));
   for (int i = 0; i < steps; ++i) {
     const double a = 2 * std::numbers::pi * i / steps;
     p.push_back(PointF{c.x + r * std::cos(a), c.y + r * std::sin(a)});
@@ -126,15 +127,42 @@ std::vector<Span> CosmeticSpans(const std::vector<Figure>& figures, const LINEAT
   return spans;
 }
 
-std::vector<Outline> WidePolygons(const std::vector<Figure>& figures, const LINEATTRS& la) {
+// Whether a closed outline lies wholly beside the window (a pixel's width around it counts, as
+// a pixel is drawn when its centre is covered). Such an outline covers no pixel of the window
+// and changes the winding of none: every row it crosses it enters and leaves beside it.
+bool Beside(double left, double top, double right, double bottom, const RECTL& window) {
+  return right < window.left - 1 || left > window.right + 1 || bottom < window.top - 1 || top > window.bottom + 1;
+}
+
+bool Beside(const Outline& points, const RECTL& window) {
+  double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
+  for (const PointF& p : points) {
+    left = std::min(left, p.x);
+    top = std::min(top, p.y);
+    right = std::max(right, p.x);
+    bottom = std::max(bottom, p.y);
+  }
+  return Beside(left, top, right, bottom, window);
+}
+
+// The outlines of a wide line's segments, joins and caps that may cover pixels of `window`; the
+// pieces beside it are left out before they are made, so a line of any length and reach takes
+// memory for its part on the window only.
+std::vector<Outline> WidePolygons(const std::vector<Figure>& figures, const LINEATTRS& la, const RECTL& window) {
   std::vector<Outline> out;
   const double half = std::max(0.5, static_cast<double>(la.elWidth.e) / 2);
+  auto keep = [&](Outline&& piece) {
+    if (!Beside(piece, window)) out.push_back(std::move(piece));
+  };
+  auto circle = [&](PointF c) {
+    if (!Beside(c.x - half, c.y - half, c.x + half, c.y + half, window)) out.push_back(Circle(c, half));
+  };
   for (const Figure& f : figures) {
     std::vector<PointF> pts = f.points;
     if (f.closed && pts.size() > 1) pts.push_back(pts.front());
     const size_t n = pts.size();
     if (n == 1) {
-      if (la.iEndCap == ENDCAP_ROUND) out.push_back(Circle(pts[0], half));
+      if (la.iEndCap == ENDCAP_ROUND) circle(pts[0]);
       continue;
     }
     for (size_t i = 0; i + 1 < n; ++i) {
@@ -148,14 +176,14 @@ std::vector<Outline> WidePolygons(const std::vector<Figure>& figures, const LINE
         if (first) a = PointF{a.x - ux * half, a.y - uy * half};
         if (last) b = PointF{b.x + ux * half, b.y + uy * half};
       }
-      out.push_back(Outline{{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}});
-      if (la.iEndCap == ENDCAP_ROUND && (first || last)) out.push_back(Circle(first ? pts[i] : pts[i + 1], half));
+      keep(Outline{{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}});
+      if (la.iEndCap == ENDCAP_ROUND && (first || last)) circle(first ? pts[i] : pts[i + 1]);
     }
     // Joins at every inner vertex (and the closing one).
     for (size_t i = 1; i + 1 < n || (f.closed && i + 1 == n); ++i) {
       const PointF prev = pts[i - 1], v = pts[i], next = i + 1 < n ? pts[i + 1] : pts[1];
       if (la.iJoin == JOIN_ROUND) {
-        out.push_back(Circle(v, half));
+        circle(v);
         continue;
       }
       const double l1 = std::hypot(v.x - prev.x, v.y - prev.y), l2 = std::hypot(next.x - v.x, next.y - v.y);
@@ -174,7 +202,7 @@ std::vector<Outline> WidePolygons(const std::vector<Figure>& figures, const LINE
               join = Outline{v, p1, {v.x + side * m.x / ml * reach, v.y + side * m.y / ml * reach}, p2};
           }
         }
-        out.push_back(join);
+        keep(std::move(join));
       }
     }
   }
@@ -234,12 +262,19 @@ std::vector<Span> ScanPolygons(const std::vector<Outline>& polygons, bool windin
   auto column = [&](double x) {
     return static_cast<LONG>(std::clamp(std::ceil(x - 0.5), static_cast<double>(window.left), static_cast<double>(window.right)));
   };
+  // Edges are taken up in the order of their tops and dropped below their bottoms, so a row
+  // looks only at the edges that reach it, however many the outlines have beside it.
+  std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+  size_t next = 0;
+  std::vector<const Edge*> active;
   std::vector<std::pair<double, int>> crossings;
   for (LONG y = y_first; y < y_last; ++y) {
     const double yc = y + 0.5;
+    for (; next < edges.size() && edges[next].y0 <= yc; ++next) active.push_back(&edges[next]);
+    active.erase(std::remove_if(active.begin(), active.end(), [yc](const Edge* e) { return e->y1 <= yc; }), active.end());
     crossings.clear();
-    for (const Edge& e : edges)
-      if (e.y0 <= yc && yc < e.y1) crossings.emplace_back(e.x0 + (yc - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0), e.direction);
+    for (const Edge* e : active)
+      crossings.emplace_back(e->x0 + (yc - e->y0) * (e->x1 - e->x0) / (e->y1 - e->y0), e->direction);
     std::sort(crossings.begin(), crossings.end());
     int count = 0;
     for (size_t i = 0; i + 1 < crossings.size(); ++i) {
@@ -265,7 +300,11 @@ namespace winsim::ddi {
 
 std::vector<Span> FillSpans(PATHOBJ* ppo, FLONG flOptions, const RECTL& window) {
   std::vector<Outline> polygons;
-  for (Figure& f : Flatten(ppo, window)) polygons.push_back(std::move(f.points));
+  // A figure is filled as a closed one: when it lies wholly beside the window it covers none of
+  // its pixels and changes the winding of none, and is left out.
+  for (Figure& f : Flatten(ppo, window)) {
+    if (!Beside(f.points, window)) polygons.push_back(std::move(f.points));
+  }
   return ScanPolygons(polygons, flOptions & FP_WINDINGMODE, window);
 }
 
@@ -275,7 +314,8 @@ std::vector<Span> StrokeSpans(PATHOBJ* ppo, const LINEATTRS& la, const RECTL& wi
   const LONG grow = (std::isfinite(width) && width > 0 ? static_cast<LONG>(std::min(width, 1e8) / 2) : 0) + 2;
   const RECTL reach{window.left - grow, window.top - grow, window.right + grow, window.bottom + grow};
   const auto figures = Flatten(ppo, reach);
-  return (la.fl & LA_GEOMETRIC) ? ScanPolygons(WidePolygons(figures, la), true, window) : CosmeticSpans(figures, &la, window);
+  return (la.fl & LA_GEOMETRIC) ? ScanPolygons(WidePolygons(figures, la, window), true, window)
+                                 : CosmeticSpans(figures, &la, window);
 }
 
 RECTL EngineWindow(SURFOBJ* pso, CLIPOBJ* pco) {

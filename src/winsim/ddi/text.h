@@ -18,7 +18,9 @@ struct StringObject {
   bool enumerated = false;
 };
 
-// The pixels of the string's glyph bitmaps.
-WINSIM_API std::vector<Span> GlyphSpans(STROBJ* so, FONTOBJ* fo);
+// The pixels of the string's glyph bitmaps that lie inside `window`. A glyph placed wholly
+// beyond the window is neither rendered nor scanned, so a string costs what it shows, however
+// long it is and wherever it was placed.
+WINSIM_API std::vector<Span> GlyphSpans(STROBJ* so, FONTOBJ* fo, const RECTL& window);
 
 }  // namespace winsim::ddi

@@ -1,6 +1,7 @@
 // Block transfers of a DC: pattern fills, copies from another DC's surface, and device-
 // independent bitmaps stretched onto the page.
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 #include "ddi/xlate.h"
@@ -160,7 +161,7 @@ WINSIM_API int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth
 WINSIM_API int WINAPI SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, int xSrc, int ySrc, UINT StartScan,
                                         UINT cLines, const void* lpvBits, const BITMAPINFO* lpbmi, UINT ColorUse) {
   // The whole bitmap at once: the band form (a range of scan lines) is not taken.
-  if (!lpbmi || StartScan != 0 || cLines != static_cast<UINT>(std::abs(lpbmi->bmiHeader.biHeight)) || w > 0x8000 || h > 0x8000) {
+  if (!lpbmi || StartScan != 0 || cLines != std::abs(std::int64_t{lpbmi->bmiHeader.biHeight}) || w > 0x8000 || h > 0x8000) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }

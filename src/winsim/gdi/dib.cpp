@@ -23,9 +23,10 @@ DibSurface::DibSurface(const BITMAPINFO* info, const void* bits, UINT usage, boo
   const BITMAPINFOHEADER& h = info->bmiHeader;
   const ULONG format = FormatOf(h.biBitCount);
   if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 || !format || h.biWidth <= 0 || h.biHeight == 0 ||
-      h.biWidth > 0x8000 || std::abs(h.biHeight) > 0x8000 ||
+      h.biWidth > 0x8000 || h.biHeight < -0x8000 || h.biHeight > 0x8000 ||
       !(h.biCompression == BI_RGB || (h.biCompression == BI_BITFIELDS && (h.biBitCount == 16 || h.biBitCount == 32))))
     return;
+  const LONG rows = h.biHeight < 0 ? -h.biHeight : h.biHeight;  // the height is in range: its negation is too
   const BYTE* table = reinterpret_cast<const BYTE*>(info) + h.biSize;
   size_t table_bytes = 0;
   if (h.biBitCount <= 8) {
@@ -51,11 +52,11 @@ DibSurface::DibSurface(const BITMAPINFO* info, const void* bits, UINT usage, boo
   // a drawing done at once reads the caller's bits, which the engine only reads as a source.
   auto* first = static_cast<BYTE*>(const_cast<void*>(bits));
   if (copy) {
-    bits_.assign(first, first + static_cast<size_t>(stride) * static_cast<size_t>(std::abs(h.biHeight)));
+    bits_.assign(first, first + static_cast<size_t>(stride) * static_cast<size_t>(rows));
     first = bits_.data();
   }
   // A DIB is bottom-up unless its height is negative.
-  handle_ = reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{h.biWidth, std::abs(h.biHeight)}, stride, format,
+  handle_ = reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{h.biWidth, rows}, stride, format,
                                                     h.biHeight < 0 ? BMF_TOPDOWN : 0, first));
   so_ = EngLockSurface(handle_);
   if (so_) ddi::SetSurfacePalette(handle_, palette_);

@@ -1,6 +1,7 @@
 // Hooked calls to the driver, unhooked ones to the engine, each logged.
 #include "gdi/dispatch.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "ddi/path.h"
@@ -16,6 +17,13 @@ F Hooked(Frame& f, FLONG hook, ULONG index) {
 }
 
 bool HasBits(Frame& f) { return f.so->pvScan0 != nullptr; }
+
+// A target wholly beside the surface (a band, or the page) changes none of its pixels: GDI
+// leaves the call out rather than hand the driver a rectangle it cannot draw on.
+bool Beside(Frame& f, const RECTL& target) {
+  return std::max(target.left, target.right) <= 0 || std::max(target.top, target.bottom) <= 0 ||
+         std::min(target.left, target.right) >= f.so->sizlBitmap.cx || std::min(target.top, target.bottom) >= f.so->sizlBitmap.cy;
+}
 
 std::string Rop(ROP4 rop4) {
   char text[16];
@@ -34,6 +42,7 @@ std::string Rect(const RECTL* r) {
 
 BOOL DispatchBitBlt(Frame& f, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* co, XLATEOBJ* xlo, RECTL* dst, POINTL* src_origin,
                     POINTL* mask_origin, BRUSHOBJ* bo, POINTL* brush_origin, ROP4 rop4) {
+  if (Beside(f, *dst)) return TRUE;
   const bool plain_copy = (rop4 & 0xFFFF) == 0xCCCC && src;
   if (plain_copy)
     if (auto copy = Hooked<PFN_DrvCopyBits>(f, HOOK_COPYBITS, INDEX_DrvCopyBits)) {
@@ -51,6 +60,7 @@ BOOL DispatchBitBlt(Frame& f, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* co, XLATEOBJ
 
 BOOL DispatchStretchBlt(Frame& f, SURFOBJ* src, CLIPOBJ* co, XLATEOBJ* xlo, RECTL* dst, RECTL* src_rect, ULONG mode,
                         BRUSHOBJ* bo, ROP4 rop4) {
+  if (Beside(f, *dst)) return TRUE;
   POINTL origin{-f.origin.x, -f.origin.y};  // the halftone pattern lines up with the page, not the band
   if ((rop4 & 0xFFFF) != 0xCCCC) {
     if (auto rop = Hooked<PFN_DrvStretchBltROP>(f, HOOK_STRETCHBLTROP, INDEX_DrvStretchBltROP)) {
@@ -66,19 +76,25 @@ BOOL DispatchStretchBlt(Frame& f, SURFOBJ* src, CLIPOBJ* co, XLATEOBJ* xlo, RECT
     return EngStretchBltROP(f.so, src, nullptr, co, xlo, nullptr, &origin, dst, src_rect, nullptr, mode, bo, rop4);
   }
   // A device surface: the engine stretches into a bitmap of the device's format, which goes to
-  // the driver as a block transfer.
-  RECTL bounds{std::min(dst->left, dst->right), std::min(dst->top, dst->bottom), std::max(dst->left, dst->right),
-               std::max(dst->top, dst->bottom)};
-  HSURF temp = reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{bounds.right - bounds.left, bounds.bottom - bounds.top}, 0,
+  // the driver as a block transfer. The bitmap covers only the part of the target on the
+  // surface (and inside the clip), so a picture stretched far beyond the page needs no more.
+  const RECTL bounds = ddi::EngineWindow(f.so, co);
+  const RECTL visible{std::max(bounds.left, std::min(dst->left, dst->right)), std::max(bounds.top, std::min(dst->top, dst->bottom)),
+                      std::min(bounds.right, std::max(dst->left, dst->right)),
+                      std::min(bounds.bottom, std::max(dst->top, dst->bottom))};
+  if (visible.left >= visible.right || visible.top >= visible.bottom) return TRUE;
+  HSURF temp = reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{visible.right - visible.left, visible.bottom - visible.top}, 0,
                                                        f.so->iBitmapFormat, BMF_TOPDOWN, nullptr));
   SURFOBJ* so = EngLockSurface(temp);
   if (!so) return FALSE;
   ddi::SetSurfacePalette(temp, ddi::SurfacePalette(f.so));
-  RECTL local{dst->left - bounds.left, dst->top - bounds.top, dst->right - bounds.left, dst->bottom - bounds.top};
-  POINTL halftone{-f.origin.x - bounds.left, -f.origin.y - bounds.top};
+  // The target as seen from the bitmap: it may reach beyond the bitmap, which the stretch cuts.
+  RECTL local{dst->left - visible.left, dst->top - visible.top, dst->right - visible.left, dst->bottom - visible.top};
+  POINTL halftone{-f.origin.x - visible.left, -f.origin.y - visible.top};
+  RECTL target = visible;
   BOOL ok = EngStretchBlt(so, src, nullptr, nullptr, xlo, nullptr, &halftone, &local, src_rect, nullptr, mode);
   POINTL zero{0, 0};
-  if (ok) ok = DispatchBitBlt(f, so, nullptr, co, nullptr, &bounds, &zero, nullptr, bo, nullptr, rop4);
+  if (ok) ok = DispatchBitBlt(f, so, nullptr, co, nullptr, &target, &zero, nullptr, bo, nullptr, rop4);
   EngDeleteSurface(temp);
   return ok;
 }

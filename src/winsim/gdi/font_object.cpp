@@ -275,11 +275,14 @@ std::shared_ptr<FontObject> RealizeFont(const LOGFONTW& font, LONG dpi) {
   auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
   const LONG win_ascent = os2 ? os2->usWinAscent : ft->ascender, win_descent = os2 ? os2->usWinDescent : -ft->descender;
   // A negative height is the em; a positive one the cell (ascent and descent); 0 a 12-point font.
-  LONG em = font.lfHeight < 0 ? -font.lfHeight
-            : font.lfHeight > 0
-                ? static_cast<LONG>(std::lround(static_cast<double>(font.lfHeight) * ft->units_per_EM / (win_ascent + win_descent)))
-                : std::max<LONG>(1, dpi * 12 / 72);
-  f->em = std::clamp<LONG>(em, 1, 4096);
+  // Worked out in floating point and kept to the sizes drawn: a height at either end of the
+  // 32-bit range (or a font whose cell has no height) asks for the largest or smallest em, not
+  // for a negation or division that overflows.
+  const double cell = static_cast<double>(win_ascent) + win_descent;
+  const double em = font.lfHeight < 0   ? -static_cast<double>(font.lfHeight)
+                    : font.lfHeight > 0 ? (cell > 0 ? static_cast<double>(font.lfHeight) * ft->units_per_EM / cell : 1)
+                                        : std::floor(static_cast<double>(dpi) * 12 / 72);
+  f->em = static_cast<LONG>(std::lround(std::clamp(em, 1.0, 4096.0)));
   f->ascent = Scale(win_ascent, *f);
   f->descent = Scale(win_descent, *f);
   f->average_width = Scale(os2 ? os2->xAvgCharWidth : ft->max_advance_width / 2, *f);

@@ -134,7 +134,7 @@ BOOL DispatchTextOut(Frame& f, STROBJ* so, FONTOBJ* fo, CLIPOBJ* co, RECTL* opaq
     for (LONG y = top; y < bottom && left < right; ++y) box.push_back(ddi::Span{y, left, right});
     ok = DispatchSpans(f, box, co, opaque, origin, 0xF0);
   }
-  return DispatchSpans(f, ddi::GlyphSpans(so, fo), co, fore, origin, ddi::Rop3FromMix(mix)) && ok;
+  return DispatchSpans(f, ddi::GlyphSpans(so, fo, ddi::EngineWindow(f.so, co)), co, fore, origin, ddi::Rop3FromMix(mix)) && ok;
 }
 
 }  // namespace winsim::gdi

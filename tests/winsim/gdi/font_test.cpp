@@ -2,6 +2,7 @@
 // bitmaps and outlines, and text sizes through a DC's calls.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "gdi/font_object.h"
@@ -56,6 +57,24 @@ TEST(Fonts, OnlyTheFontsOfTheProfileAreThere) {
   profile.fonts.clear();
   machine.SetProfile(profile);
   EXPECT_EQ(RealizeFont(Logical(u"DejaVu Sans", -20), 300), nullptr);
+}
+
+// A height anywhere in the 32-bit range gives a font of a size that can be drawn: the em the
+// height asks for, kept between one pixel and the largest size fonts are realised at.
+TEST(Fonts, HeightsAtTheEndsOfTheRangeGiveADrawableSize) {
+  winsim::testing::TestMachine machine;
+  const struct {
+    LONG height;
+    LONG em;
+  } cases[] = {{INT_MIN, 4096},     {INT_MIN + 1, 4096}, {-5000, 4096}, {-4096, 4096}, {-40, 40},
+               {-1, 1},             {0, 50},             {1, 1},        {INT_MAX, 4096}, {5000, 4096}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.height);
+    auto font = RealizeFont(Logical(u"DejaVu Sans", c.height), 300);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->em, c.em);
+    EXPECT_GT(font->ascent + font->descent, 0);
+  }
 }
 
 TEST(Fonts, MetricsAndGlyphSetComeFromTheFontTables) {

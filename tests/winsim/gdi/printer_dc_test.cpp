@@ -81,6 +81,22 @@ class PrinterDc : public ::testing::Test {
 
   ULONG Pixel(LONG x, LONG y) const { return PagePixels()[static_cast<size_t>(y * 200 + x)]; }
 
+  // Runs `draw` inside the first page of a document on a DC of each way of rendering a page (the
+  // vector device hooking every call), and ends the page and the document.
+  void InAPageOfEachWay(const std::function<void(ULONG mode, HDC)>& draw) {
+    for (ULONG mode : {kWholePage, kBanded, kVector}) {
+      HDC hdc = Open(mode, mode == kVector ? kAllHooks : 0);
+      ASSERT_NE(hdc, nullptr);
+      DOCINFOW doc{sizeof(DOCINFOW), u"Page", nullptr, nullptr, 0};
+      ASSERT_GT(StartDocW(hdc, &doc), 0);
+      ASSERT_GT(StartPage(hdc), 0);
+      draw(mode, hdc);
+      EXPECT_GT(EndPage(hdc), 0);
+      EXPECT_GT(EndDoc(hdc), 0);
+      DeleteDC(hdc);
+    }
+  }
+
   static HFONT MakeFont(const std::u16string& face, LONG height, BYTE charset = ANSI_CHARSET) {
     LOGFONTW lf{};
     lf.lfHeight = height;
@@ -384,6 +400,18 @@ TEST_F(PrinterDc, SourcesAreCutToTheirBitmapAndMirroredByTheirSign) {
       {"block transfer from a memory DC outside its bitmap",
        [&](HDC hdc, HDC memory) { BitBlt(hdc, 100, 100, 30, 30, memory, 500, 500, SRCCOPY); },
        {0, 0, 0, 0}},
+      {"block transfer from a memory DC to the ends of the range",
+       [&](HDC hdc, HDC memory) { BitBlt(hdc, INT_MAX - 10, INT_MAX - 10, INT_MAX, INT_MAX, memory, 0, 0, SRCCOPY); },
+       {0, 0, 0, 0}},
+      {"block transfer from the ends of a memory DC's range",
+       [&](HDC hdc, HDC memory) { BitBlt(hdc, 100, 100, 30, 30, memory, INT_MIN, INT_MAX, SRCCOPY); },
+       {0, 0, 0, 0}},
+      {"stretch from a memory DC across the page and far beyond",
+       [&](HDC hdc, HDC memory) { StretchBlt(hdc, -1000000, 100, 2000000, 10, memory, 0, 0, 50, 50, SRCCOPY); },
+       {0, 100, 200, 110}},
+      {"stretch from a memory DC's source extent of the whole range",
+       [&](HDC hdc, HDC memory) { StretchBlt(hdc, 100, 100, 30, 30, memory, INT_MIN, INT_MIN, INT_MAX, INT_MAX, SRCCOPY); },
+       {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -428,13 +456,8 @@ TEST_F(PrinterDc, ExtremeCoordinatesNeitherOverflowNorDraw) {
   std::vector<BYTE> bits(4 * 4 * 3, 0);
   BITMAPINFO info{};
   info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 4, 4, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-  for (ULONG mode : {kWholePage, kBanded, kVector}) {
+  InAPageOfEachWay([&](ULONG mode, HDC hdc) {
     SCOPED_TRACE(mode);
-    HDC hdc = Open(mode, mode == kVector ? kAllHooks : 0);
-    ASSERT_NE(hdc, nullptr);
-    DOCINFOW doc{sizeof(DOCINFOW), u"Far", nullptr, nullptr, 0};
-    ASSERT_GT(StartDocW(hdc, &doc), 0);
-    ASSERT_GT(StartPage(hdc), 0);
     StretchDIBits(hdc, 2147483000, 10, 1000, 10, 0, 0, 4, 4, bits.data(), &info, DIB_RGB_COLORS, SRCCOPY);
     StretchDIBits(hdc, -2147483647, -2147483647, 2147483647, 2147483647, 0, 0, 4, 4, bits.data(), &info,
                   DIB_RGB_COLORS, SRCCOPY);
@@ -442,10 +465,7 @@ TEST_F(PrinterDc, ExtremeCoordinatesNeitherOverflowNorDraw) {
                   DIB_RGB_COLORS, SRCCOPY);
     PatBlt(hdc, -2147483647, -2147483647, 10, 10, BLACKNESS);
     PatBlt(hdc, 2147483647, 2147483647, 2147483647, 2147483647, BLACKNESS);
-    EXPECT_GT(EndPage(hdc), 0);
-    EXPECT_GT(EndDoc(hdc), 0);
-    DeleteDC(hdc);
-  }
+  });
 }
 
 // Every drawing call with coordinates at or beyond the ends of the 32-bit range is cut to the
@@ -458,6 +478,9 @@ TEST_F(PrinterDc, DrawingReachingTheEndsOfTheCoordinateRangeIsCutToThePage) {
   };
   const INT spacing[3] = {INT_MAX, INT_MAX, INT_MAX};
   const RECT everything{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+  // A hundred thousand points left of the page, down across all its rows and beyond.
+  std::vector<POINT> zigzag;
+  for (LONG i = 0; i < 100000; ++i) zigzag.push_back(POINT{-1000 - (i % 2) * 400, -50000 + i});
   const Case cases[] = {
       {"text ending past the right end", [](HDC hdc) { return TextOutW(hdc, 2147483637, 100, u"Far", 3); }, true},
       {"text at the left and top ends", [](HDC hdc) { return TextOutW(hdc, -2147483647, -2147483647, u"Far", 3); }, true},
@@ -518,6 +541,18 @@ TEST_F(PrinterDc, DrawingReachingTheEndsOfTheCoordinateRangeIsCutToThePage) {
          return ok;
        },
        true},
+      {"round-ended pen as wide as the whole range",
+       [](HDC hdc) {
+         LOGBRUSH black{BS_SOLID, RGB(0, 0, 0), 0};
+         HPEN widest = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND, 0x7FFFFFFF, &black, 0, nullptr);
+         HGDIOBJ old = SelectObject(hdc, widest);
+         const POINT line[] = {{10, 10}, {100, 150}, {190, 10}};
+         const BOOL ok = Polyline(hdc, line, 3);
+         SelectObject(hdc, old);
+         DeleteObject(widest);
+         return ok;
+       },
+       false},
       {"triangle over the whole range",
        [](HDC hdc) {
          const POINT triangle[] = {{INT_MIN, INT_MIN}, {INT_MAX, INT_MIN}, {0, INT_MAX}};
@@ -527,6 +562,49 @@ TEST_F(PrinterDc, DrawingReachingTheEndsOfTheCoordinateRangeIsCutToThePage) {
       {"rectangle of the whole range", [](HDC hdc) { return Rectangle(hdc, INT_MIN, INT_MIN, INT_MAX, INT_MAX); }, false},
       {"rectangle at the low ends", [](HDC hdc) { return Rectangle(hdc, INT_MIN, INT_MIN, INT_MIN, INT_MIN + 5); }, true},
       {"ellipse of the whole range", [](HDC hdc) { return Ellipse(hdc, INT_MIN, INT_MIN, INT_MAX, INT_MAX); }, false},
+      {"a long text of large glyphs below the page",
+       [](HDC hdc) {
+         HFONT large = MakeFont(u"DejaVu Sans", -200);
+         HGDIOBJ old = SelectObject(hdc, large);
+         const std::u16string text(2000, u'W');
+         const BOOL ok = TextOutW(hdc, -1000, 400, text.data(), static_cast<int>(text.size()));
+         SelectObject(hdc, old);
+         DeleteObject(large);
+         return ok;
+       },
+       true},
+      {"text in a font of the most negative height",
+       [](HDC hdc) {
+         HFONT largest = MakeFont(u"DejaVu Sans", INT_MIN);
+         HGDIOBJ old = SelectObject(hdc, largest);
+         const BOOL ok = TextOutW(hdc, -500, -500, u"I", 1);
+         SelectObject(hdc, old);
+         DeleteObject(largest);
+         return ok;
+       },
+       false},
+      {"pattern fill beside the right end", [](HDC hdc) { return PatBlt(hdc, INT_MAX - 10, 10, 10, 10, BLACKNESS); }, true},
+      {"pattern fill below the page", [](HDC hdc) { return PatBlt(hdc, 0, 300, 200, 10, BLACKNESS); }, true},
+      {"wide round-joined polyline of many points beside the page",
+       [&](HDC hdc) {
+         HPEN wide = CreatePen(PS_SOLID, 200, RGB(0, 0, 0));
+         HGDIOBJ old = SelectObject(hdc, wide);
+         const BOOL ok = Polyline(hdc, zigzag.data(), static_cast<int>(zigzag.size()));
+         SelectObject(hdc, old);
+         DeleteObject(wide);
+         return ok;
+       },
+       true},
+      {"polygon of many points beside the page",
+       [&](HDC hdc) { return Polygon(hdc, zigzag.data(), static_cast<int>(zigzag.size())); }, true},
+      {"picture stretched far beyond both sides of the page",
+       [](HDC hdc) {
+         BITMAPINFO info{};
+         info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 2, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+         const BYTE black[16] = {};
+         return StretchDIBits(hdc, -100000000, 10, 200000000, 20, 0, 0, 2, 2, black, &info, DIB_RGB_COLORS, SRCCOPY) == 2;
+       },
+       false},
       {"polyline beyond the page", [](HDC hdc) {
          const POINT line[] = {{INT_MAX, INT_MAX}, {INT_MIN, INT_MAX}, {INT_MIN + 1, INT_MAX - 1}};
          return Polyline(hdc, line, 3);
@@ -576,12 +654,7 @@ TEST_F(PrinterDc, PicturesOfABitCountWindowsRefusesAreRefused) {
                {33, BI_RGB, false}, {64, BI_RGB, false}, {7, BI_BITFIELDS, false}, {24, BI_BITFIELDS, false},
                {1, BI_RGB, true},  {4, BI_RGB, true},   {8, BI_RGB, true},   {16, BI_RGB, true},  {24, BI_RGB, true},
                {32, BI_RGB, true}, {16, BI_BITFIELDS, true}, {32, BI_BITFIELDS, true}};
-  for (ULONG mode : {kWholePage, kBanded, kVector}) {
-    HDC hdc = Open(mode, mode == kVector ? kAllHooks : 0);
-    ASSERT_NE(hdc, nullptr);
-    DOCINFOW doc{sizeof(DOCINFOW), u"Bits", nullptr, nullptr, 0};
-    ASSERT_GT(StartDocW(hdc, &doc), 0);
-    ASSERT_GT(StartPage(hdc), 0);
+  InAPageOfEachWay([&](ULONG mode, HDC hdc) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::to_string(mode) + ": " + std::to_string(c.bits) + " bits, compression " + std::to_string(c.compression));
       // A header with exactly the colour table or masks a taken format needs, then 2 x 2 pixels.
@@ -598,10 +671,30 @@ TEST_F(PrinterDc, PicturesOfABitCountWindowsRefusesAreRefused) {
                                       DIB_RGB_COLORS, SRCCOPY);
       EXPECT_EQ(lines, c.taken ? 2 : 0);
     }
-    EXPECT_GT(EndPage(hdc), 0);
-    EXPECT_GT(EndDoc(hdc), 0);
-    DeleteDC(hdc);
-  }
+  });
+}
+
+// A picture's width and height are those a bitmap can have (up to 32768 each way, the height
+// negative for a top-down picture) or the call fails, whatever the header says, the ends of the
+// 32-bit range too.
+TEST_F(PrinterDc, PicturesOfASizeNoBitmapCanHaveAreRefused) {
+  const struct {
+    LONG width, height;
+    bool taken;
+  } cases[] = {{2, INT_MIN, false},      {2, INT_MIN + 1, false}, {2, -0x8001, false}, {2, 0, false},
+               {2, 0x8001, false},       {2, INT_MAX, false},     {INT_MIN, 2, false}, {0, 2, false},
+               {-2, 2, false},           {0x8001, 2, false},      {INT_MAX, 2, false}, {2, 2, true},
+               {2, -2, true}};
+  std::vector<BYTE> bits(8 * 2, 0);
+  InAPageOfEachWay([&](ULONG mode, HDC hdc) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(mode) + ": " + std::to_string(c.width) + " x " + std::to_string(c.height));
+      BITMAPINFO info{};
+      info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), c.width, c.height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+      EXPECT_EQ(StretchDIBits(hdc, 10, 10, 20, 20, 0, 0, 2, 2, bits.data(), &info, DIB_RGB_COLORS, SRCCOPY), c.taken ? 2 : 0);
+      EXPECT_EQ(SetDIBitsToDevice(hdc, 10, 10, 2, 2, 0, 0, 0, 2, bits.data(), &info, DIB_RGB_COLORS), c.taken ? 2 : 0);
+    }
+  });
 }
 
 // A character beyond the 16-bit plane, written as a surrogate pair, is one character: one
