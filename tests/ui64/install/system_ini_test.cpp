@@ -356,5 +356,27 @@ TEST(SystemIniSection, AKeyGivenTwiceActsOnceAndATextTheCodePageCannotHoldIsRefu
   }
 }
 
+// The whole initialisation of a code page 1252 machine: an owner name the code page cannot hold
+// is refused with its message and reaches neither the job-code store nor printer data, while
+// the section's other presets are applied.
+TEST(SystemIniSection, AnOwnerNameTheCodePageCannotHoldReachesNoStoreThroughTheInitialisation) {
+  InstallMachine host;
+  WriteUtf16(host.SystemIni(), u"[Zema Sample]\r\nSetOwnerID=\u5C71\u7530\u592A\u90CE\r\nSetUserID=uid0042\r\n");
+  winsim::testing::ClearDebugOutput();
+  ASSERT_EQ(host.Init(), 1);
+  EXPECT_FALSE(JobCodeStored(kSamplePrinter, kFieldOwner));
+  EXPECT_TRUE(JobCodeStored(kSamplePrinter, kFieldUserId));
+  bool reported = false;
+  for (const std::u16string& text : winsim::testing::DebugOutput())
+    reported = reported || text.find(u"(SetOwnerID): the machine's code page cannot hold") != std::u16string::npos;
+  EXPECT_TRUE(reported);
+  DriverContext* context = host.Open();
+  ASSERT_NE(context, nullptr);
+  EXPECT_EQ(host.Text(context, item::zdmOwnerName).find(u'?'), std::u16string::npos);
+  char16_t left[64] = {};
+  GetPrivateProfileStringW(kSamplePrinter, u"SetOwnerID", u"(gone)", left, 64, u"C:\\Windows\\System32\\ZEMA.ini");
+  EXPECT_EQ(std::u16string(left), u"(gone)");
+}
+
 }  // namespace
 }  // namespace zema::testing
