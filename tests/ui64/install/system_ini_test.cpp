@@ -171,6 +171,7 @@ TEST_P(SystemIniInstall, PresetAuthenticationModesOutlastTheDriverIniPackage) {
   for (const PresetModeCase& c : cases) {
     SCOPED_TRACE(c.lines);
     InstallMachine host(GetParam());
+    ASSERT_TRUE(host.machine().InstallDriverIni());
     InstallMachine::Write(host.SystemIni(), std::string("[Zema Sample]\n") + c.lines);
     ASSERT_EQ(host.Init(), 1);
     // The spooler then asks for the new printer's first default devmode, which initialises it
