@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "winsim/win32.h"
@@ -377,6 +378,29 @@ TEST_F(Zemahost, APreparedSystemInstallIniIsAppliedWhenThePrinterIsAdded) {
   const HostRun fields = Host("jobcode 'Zema Sample' list");
   EXPECT_NE(fields.output.find("\"uid0042\""), std::string::npos) << fields.output;
   EXPECT_NE(fields.output.find("\"Ada Owner\""), std::string::npos) << fields.output;
+}
+
+// The administrator presets the secrets and adds the printer; another user, in another process,
+// opens the printing preferences first and confirms them. The presets are that user's from then
+// on (confirming the sheet keeps them), and no file of the machine ever holds them in the clear.
+TEST_F(Zemahost, PresetSecretsAreTheFirstUsersOnceTheyConfirmTheSheet) {
+  ASSERT_EQ(Host("machine init").status, 0);
+  ASSERT_EQ(Host("driver install").status, 0);
+  const std::pair<const char*, const char*> presets[] = {
+      {"SetUserCode", "73195284"}, {"SetAuthenticationUserName", "cardholder7"}, {"SetAuthenticationNetworkKey", "Nk55rTkey"}};
+  for (const auto& [key, secret] : presets)
+    EXPECT_EQ(Host(std::string("install-ini 'Zema Sample' ") + key + " " + secret).status, 0) << key;
+  ASSERT_EQ(Host("printer add 'Zema Sample'").status, 0);
+  ASSERT_EQ(Host("machine user reader --no-admin").status, 0);
+  const HostRun opened = Host("settings 'Zema Sample'");
+  ASSERT_EQ(opened.status, 0) << opened.output;
+  const HostRun fields = Host("jobcode 'Zema Sample' list");
+  for (const char* line : {"1\tuser-code\tset", "9\tauth-user-name\tset", "11\tnetwork-key\tset"})
+    EXPECT_NE(fields.output.find(line), std::string::npos) << line << "\n" << fields.output;
+  for (const auto& [key, secret] : presets) {
+    EXPECT_FALSE(MachineHolds(root_, secret)) << key;
+    EXPECT_EQ(fields.output.find(secret), std::string::npos) << secret;
+  }
 }
 
 TEST_F(Zemahost, RefusesAProfileWithValuesWindowsCannotHave) {

@@ -63,6 +63,20 @@ TEST_P(SettingsIniInstall, WaitingValuesAreLoadedOnceByThePrinterInitialisation)
   EXPECT_EQ(Key(ini, u"ZemaInstDone"), 1u);
 }
 
+// A user code written twice (a person's editor keeps both lines) leaves the file whole: a second
+// line would stay in the clear.
+TEST_P(SettingsIniInstall, AUserCodeGivenTwiceLeavesNoLineInTheFile) {
+  const std::u16string ini = SettingsIni(host_);
+  InstallMachine::Write(host_.HostPath(ini),
+                        "[Zema Sample]\nZemaInstDone=0\nDispLang=1\nDefPaper=1\nDefUnit=1\nUserCode=1\n"
+                        "UserCodeString=86420975\nUserCodeString=97531864\n");
+  ASSERT_EQ(host_.Init(), 1);
+  EXPECT_TRUE(JobCodeStored(kSamplePrinter, 1));
+  for (const char* code : {"86420975", "97531864"})
+    EXPECT_EQ(host_.FilesHolding(code), std::vector<std::string>{}) << code << " left in the clear";
+  EXPECT_EQ(InstallMachine::Read(host_.HostPath(ini)).find("UserCodeString"), std::string::npos);
+}
+
 INSTANTIATE_TEST_SUITE_P(SampleModels, SettingsIniInstall, ::testing::ValuesIn(kSampleModels), ModelName);
 
 TEST(SettingsIni, ValuesWithoutALanguageDoNotWaitAndStayAsTheyAre) {

@@ -4,6 +4,7 @@
 #include "install/system_ini.h"
 
 #include "clients/outside_clients.h"
+#include "context/devmode_sizes.h"
 #include "install_fixture.h"
 #include "storage/printer_data.h"
 #include "winsim/testing_kernel.h"
@@ -125,6 +126,72 @@ TEST_P(SystemIniInstall, TheInitialisationItselfLeavesTheHandOverToTheFirstUser)
   ForgetSecrets(kSamplePrinter);
   ASSERT_NE(host_.Open(), nullptr);
   EXPECT_TRUE(JobCodeStored(kSamplePrinter, kFieldUserCode));
+}
+
+// An application's sheets get a handle that may only use the printer: the sealed copies leave
+// printer data all the same once handed over, so no copy of a secret outlives the hand-over.
+TEST_P(SystemIniInstall, HandedOverSecretsLeavePrinterDataThoughTheSheetsHandleMayOnlyUseIt) {
+  InstallMachine::Write(host_.SystemIni(), kPreparedSection);
+  ASSERT_EQ(host_.Init(), 1);
+  ForgetSecrets(kSamplePrinter);
+  std::u16string name(kSamplePrinter);
+  PRINTER_DEFAULTSW use{nullptr, nullptr, PRINTER_ACCESS_USE};
+  HANDLE handle = nullptr;
+  ASSERT_TRUE(OpenPrinterW(name.data(), &handle, &use));
+  DriverContext* context = ContextOpenMode(handle, handle, kModeNoAdminCheck, kClassSheets);
+  ASSERT_NE(context, nullptr);
+  ContextRelease(context, kReleaseDestroy);
+  ClosePrinter(handle);
+  for (DWORD field : {kFieldUserCode, kFieldAuthUserName, kFieldNetworkKey})
+    EXPECT_TRUE(JobCodeStored(kSamplePrinter, field)) << field;
+  for (std::u16string value : {u"InstallSealedUserCode", u"InstallSealedUserName", u"InstallSealedNetworkKey"}) {
+    DWORD type = 0, needed = 0;
+    EXPECT_EQ(GetPrinterDataW(host_.printer(), value.data(), &type, nullptr, 0, &needed), DWORD{ERROR_FILE_NOT_FOUND})
+        << std::string(value.begin(), value.end());
+  }
+}
+
+struct PresetModeCase {
+  const char* lines;
+  ItemValue mode, secure_mode;  // of the printer once initialised
+};
+
+// The driver INI's package, which every initialisation without a package of the system install
+// INI takes, carries authentication modes of its own (off): the preset ones stay, also through
+// the initialisation of the first default devmode. With the mode lost, the first user's sheet
+// would take authentication as off and drop the preset user name.
+TEST_P(SystemIniInstall, PresetAuthenticationModesOutlastTheDriverIniPackage) {
+  const PresetModeCase cases[] = {
+      {"SetAuthenticationNetworkKey=Nk55rTkey\n", 1, 1},
+      {"SetAuthenticationUserName=cardholder7\n", 1, 0},
+      {"SetAuthenticationMode=1\n", 1, 0},
+      {"SetAuthenticationSecureMode=1\n", 1, 1},
+      {"SetUserID=uid0042\n", 0, 0},
+  };
+  for (const PresetModeCase& c : cases) {
+    SCOPED_TRACE(c.lines);
+    InstallMachine host(GetParam());
+    ASSERT_TRUE(host.machine().InstallDriverIni());
+    InstallMachine::Write(host.SystemIni(), std::string("[Zema Sample]\n") + c.lines);
+    ASSERT_EQ(host.Init(), 1);
+    // The spooler then asks for the new printer's first default devmode, which initialises it
+    // again with the section applied.
+    std::vector<std::uint8_t> devmode(DevmodeGetSize());
+    ASSERT_EQ(host.Init(kInstallDefaultDevmode, devmode.data()), 1);
+    DriverContext* context = host.Open();
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(ItemGetValue(context, item::zdmPrnFuncAuthenticationMode, nullptr), c.mode);
+    EXPECT_EQ(ItemGetValue(context, item::zdmPrnFuncAuthenticationSecureMode, nullptr), c.secure_mode);
+  }
+}
+
+// A package named twice is applied once: no line of the key waits for a later initialisation.
+TEST_P(SystemIniInstall, ADefaultPackageNamedTwiceLeavesNoLineForALaterInitialisation) {
+  InstallMachine::Write(host_.SystemIni(), "[Zema Sample]\nDefaultZst=missing.zsb\nDefaultZst=later.zsb\n");
+  ASSERT_EQ(host_.Init(), 1);
+  const std::string ini = InstallMachine::Read(host_.SystemIni());
+  EXPECT_EQ(ini.find("DefaultZst="), std::string::npos) << ini;
+  EXPECT_FALSE(InstallSystemIniHasWork(kSamplePrinter)) << ini;
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleModels, SystemIniInstall, ::testing::ValuesIn(kSampleModels), ModelName);
@@ -288,6 +355,28 @@ TEST(SystemIniSection, AKeyGivenTwiceActsOnceAndATextTheCodePageCannotHoldIsRefu
       reported = reported || text.find(u"code page cannot hold") != std::u16string::npos;
     EXPECT_EQ(reported, c.refused);
   }
+}
+
+// The whole initialisation of a code page 1252 machine: an owner name the code page cannot hold
+// is refused with its message and reaches neither the job-code store nor printer data, while
+// the section's other presets are applied.
+TEST(SystemIniSection, AnOwnerNameTheCodePageCannotHoldReachesNoStoreThroughTheInitialisation) {
+  InstallMachine host;
+  WriteUtf16(host.SystemIni(), u"[Zema Sample]\r\nSetOwnerID=\u5C71\u7530\u592A\u90CE\r\nSetUserID=uid0042\r\n");
+  winsim::testing::ClearDebugOutput();
+  ASSERT_EQ(host.Init(), 1);
+  EXPECT_FALSE(JobCodeStored(kSamplePrinter, kFieldOwner));
+  EXPECT_TRUE(JobCodeStored(kSamplePrinter, kFieldUserId));
+  bool reported = false;
+  for (const std::u16string& text : winsim::testing::DebugOutput())
+    reported = reported || text.find(u"(SetOwnerID): the machine's code page cannot hold") != std::u16string::npos;
+  EXPECT_TRUE(reported);
+  DriverContext* context = host.Open();
+  ASSERT_NE(context, nullptr);
+  EXPECT_EQ(host.Text(context, item::zdmOwnerName).find(u'?'), std::u16string::npos);
+  char16_t left[64] = {};
+  GetPrivateProfileStringW(kSamplePrinter, u"SetOwnerID", u"(gone)", left, 64, u"C:\\Windows\\System32\\ZEMA.ini");
+  EXPECT_EQ(std::u16string(left), u"(gone)");
 }
 
 }  // namespace

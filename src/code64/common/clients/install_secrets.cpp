@@ -3,6 +3,7 @@
 #include <string>
 
 #include "clients/job_code_client.h"
+#include "context/context_open.h"
 #include "context/driver_context.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
@@ -79,6 +80,23 @@ bool Open(DriverContext* context, const PresetSecret& secret) {
   return opened;
 }
 
+// A value handed over leaves printer data. The handle an application gave the sheets may only
+// use the printer; the value then goes through a handle opened by name with the right to
+// administer it. A user who is refused that right leaves the sealed value, which nothing opens
+// again once "DrvInstSet" is 0.
+void Forget(DriverContext* context, const PresetSecret& secret) {
+  const DWORD deleted = PrnDataDeleteValue(context->printer, secret.value_name);
+  if (deleted == ERROR_SUCCESS || deleted == ERROR_FILE_NOT_FOUND) return;
+  const char16_t* name = ContextGetPrinterName(context);
+  if (!name || !*name) return;
+  std::u16string printer(name);
+  PRINTER_DEFAULTSW rights{nullptr, nullptr, PRINTER_ACCESS_ADMINISTER};
+  HANDLE admin = nullptr;
+  if (!OpenPrinterW(printer.data(), &admin, &rights)) return;
+  PrnDataDeleteValue(admin, secret.value_name);
+  ClosePrinter(admin);
+}
+
 }  // namespace
 
 std::uint32_t InstallKeepPresetSecrets(DriverContext* context, std::uint32_t mask) {
@@ -95,7 +113,7 @@ std::uint32_t InstallHandOverPresetSecrets(DriverContext* context) {
   for (const PresetSecret& secret : kPresetSecrets) {
     if (!Open(context, secret)) continue;
     if (JobCodeStoreFields(context, secret.mask) != 0) continue;  // kept for a later opening
-    PrnDataDeleteValue(context->printer, secret.value_name);
+    Forget(context, secret);
     handed |= secret.mask;
   }
   return handed;

@@ -118,6 +118,7 @@ void FirstRun(DriverContext* context, const RunAs& run, bool& package_pending, b
     InstallApplyDriverIniPackage(0, run.type, context);
     package_pending = false;
   }
+  InstallTakeWaitingPresetModes(context);
   UserCodeInitialise(context);
   PresetInitPrinterKeys(context, kPrinterKeysInstall, nullptr);
   const char16_t* settings_ini = PathGetSettingsIni(context);

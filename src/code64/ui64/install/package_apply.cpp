@@ -76,9 +76,9 @@ class KeptIdentity {
     if (applied & kAppliedNetworkKey) SetText(context_, item::wdmAuthenticationNetworkKey, network_key_);
     if (applied & kAppliedUserName) SetText(context_, item::wdmAuthenticationUserName, user_name_);
   }
-  void PutBackModes() const {
+  // The modes of `applied` (InstallAppliedKeyFlags bits).
+  void PutBackModes(std::uint8_t applied) const {
     if (!IsFeatureLevel(0)) return;
-    const std::uint8_t applied = context_->work->applied_key_flags;
     if (applied & kAppliedAuthMode) ItemSetValue(context_, item::zdmPrnFuncAuthenticationMode, mode_);
     if (applied & kAppliedSecureMode) ItemSetValue(context_, item::zdmPrnFuncAuthenticationSecureMode, secure_);
   }
@@ -116,7 +116,9 @@ void MarkSystemPackageDone(DriverContext* context, const char16_t* name) {
   InstallSetBatchInstallDone(ini, section, 1);
   InstallSetBatchInstallDoneEverywhere(PathGetSettingsIni(context), ContextGetPrinterName(context), 1, true, context);
   IniWriteString(section, u"DefaultZstName", name, ini);
-  IniWriteString(section, u"DefaultZst", nullptr, ini);
+  // Every line of the key goes: a package named twice would otherwise wait for the next
+  // initialisation and be applied over the first.
+  IniDeleteKeyAll(section, u"DefaultZst", ini);
 }
 
 // A driver file placed for use: with a drive letter copied when the times differ and used where
@@ -178,7 +180,7 @@ int InstallApplySystemIniPackage(DriverContext* context, int after_upgrade) {
     kept.PutBackNames();
     result = InstallImportPackageLists(package, language, kImportMarked, context) ? 1 : 0;
     if (!result) kept.PutBackDevmode();
-    kept.PutBackModes();
+    kept.PutBackModes(context->work->applied_key_flags);
     PresetInitPrinterKeys(context, kPrinterKeysPackages, package);
     if (result) {
       InstallLoadPackageFreeSizes(package, language, context);
@@ -207,7 +209,12 @@ int InstallApplyDriverIniPackage(std::uint32_t flags, int type, DriverContext* c
     PathResolveInDriverDir(package, MAX_PATH, context);
     const char16_t* language = ContextGetLanguageCode(context);
     if (language && language[0] && InstallIsBatchPackageFile(package)) {
+      // The package's device settings carry authentication modes too: the ones the system install
+      // INI preset stay, as they do over that INI's own package. Without them the first user's
+      // sheet takes authentication as off and drops the preset user name.
+      const KeptIdentity kept(context);
       const bool ok = InstallImportPackageLists(package, language, flags, context);
+      kept.PutBackModes(context->work->applied_key_flags);
       InstallSetBatchInstallDoneEverywhere(PathGetSettingsIni(context), ContextGetPrinterName(context), ok ? 1 : 0,
                                            type != 2, context);
       if (ok)
@@ -221,8 +228,8 @@ int InstallApplyDriverIniPackage(std::uint32_t flags, int type, DriverContext* c
   const char16_t* ini = InstallGetSystemIniPath(context);
   const char16_t* section = ContextGetPrinterSection(context);
   if (ini && ini[0] && PathFileExists(ini)) {
-    IniWriteString(section, u"DefaultZstName", nullptr, ini);
-    IniWriteString(section, u"BatchInstallDone", nullptr, ini);
+    IniDeleteKeyAll(section, u"DefaultZstName", ini);
+    IniDeleteKeyAll(section, u"BatchInstallDone", ini);
   }
   return 1;
 }

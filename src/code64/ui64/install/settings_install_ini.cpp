@@ -65,8 +65,9 @@ bool InstallLoadInstallIni(const char16_t* section, DriverContext* context) {
   work->def_user_code_on = static_cast<std::uint8_t>(IniReadInt(section, kUserCode, 0, file));
   work->def_user_code_fixed = static_cast<std::uint8_t>(IniReadInt(section, kUserCodeFix, 0, file));
   IniReadString(section, kUserCodeString, u"", work->def_user_code, 9, file);
-  // The user code is a secret: once read it leaves the file, and the job-code library keeps it.
-  if (work->def_user_code[0]) IniWriteString(section, kUserCodeString, nullptr, file);
+  // The user code is a secret: once read it leaves the file, every line of it (a second line
+  // would stay in the clear), and the job-code library keeps it.
+  IniDeleteKeyAll(section, kUserCodeString, file);
   work->def_language = static_cast<std::uint16_t>(IniReadInt(section, kDispLang, 0, file));
   work->def_paper = static_cast<std::uint16_t>(IniReadInt(section, kDefPaper, 0, file));
   work->def_unit = static_cast<std::uint16_t>(IniReadInt(section, kDefUnit, 0, file));
@@ -141,7 +142,7 @@ bool InstallWriteUserCodeKeys(const char16_t* section, int mode, DriverContext* 
   if (mode == 2) return true;
   if (mode != 0) return false;
   // Only the flags go into the file: the code itself is a secret that the job-code library keeps.
-  IniWriteString(section, kUserCodeString, nullptr, file);
+  IniDeleteKeyAll(section, kUserCodeString, file);
   char16_t code[9] = {};
   ItemDescGetString(context, ItemFind(context, item::zdmLogCode), code, 9);
   if (ItemGetValue(context, item::zdmLogCodeUse, nullptr) != 0 && code[0] != u'\0') {

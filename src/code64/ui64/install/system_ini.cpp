@@ -369,6 +369,13 @@ bool InstallApplySetIdentityKeys(const char16_t* ini, const char16_t* section, D
   return result;
 }
 
+void InstallTakeWaitingPresetModes(DriverContext* context) {
+  if (!context || !context->work || !IsFeatureLevel(0) || context->work->applied_key_flags != 0) return;
+  if (!InstallIsDrvInstSet(InstallGetSystemIniPath(context), ContextGetPrinterSection(context))) return;
+  for (int id : {item::zdmPrnFuncAuthenticationMode, item::zdmPrnFuncAuthenticationSecureMode})
+    if (ModelItem* item = ItemFind(context, id)) PrnDataLoadItem(context->printer, context, item, 0, nullptr);
+}
+
 int InstallApplySystemIni(DriverContext* context) {
   if (!context || !context->work) return 0;
   const char16_t* ini = InstallGetSystemIniPath(context);

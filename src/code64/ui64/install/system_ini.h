@@ -27,6 +27,11 @@ bool InstallSystemIniHasContextWork(DriverContext* context);
 // The section's package and preset keys; 0 when the file is missing or its package step was
 // marked done without a package, else 1 (see the printer initialisation).
 int InstallApplySystemIni(DriverContext* context);
+// The authentication modes an earlier initialisation preset, while its values wait for the
+// first user ("DrvInstSet"), taken back from printer data where it stored them: a later
+// initialisation (the spooler's first default devmode) finds the section applied and starts
+// from the model's defaults, which it would store over them.
+void InstallTakeWaitingPresetModes(DriverContext* context);
 int InstallApplySetUserCode(const char16_t* ini, const char16_t* section, int* changed, DriverContext* context);
 bool InstallApplySetIdentityKeys(const char16_t* ini, const char16_t* section, DriverContext* context);
 
