@@ -92,21 +92,41 @@ void ExportActions(const std::string& file, std::vector<UiAction>& actions) {
   }));
   actions.push_back(ui::Click(kSaveSettingsButton));
   actions.push_back(ui::Type(edt1, Wide(file)));
+  // Naming the file on the command line is the person's yes to replacing it: the file dialog
+  // asks exactly when the file is there, and its default answer (No) would keep the file and
+  // the package of an earlier export while the sheet went on as if this one had been made.
+  actions.push_back(ui::Call([file](HWND) {
+    if (GetFileAttributesW(Wide(file).c_str()) != INVALID_FILE_ATTRIBUTES) winsim::testing::QueueMessageBoxAnswers({IDYES});
+  }));
   actions.push_back(ui::Click(IDOK));
   actions.push_back(ui::Call([front](HWND sheet) {
     if (*front >= 0) SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(*front), 0);
   }));
 }
 
-// The batch-install package the save wrote: the list file beside the saved file names it.
-bool PrintExportedPackage(const std::string& file) {
+// The list file beside a saved settings file, which names its batch-install package.
+std::u16string ListFileOf(const std::string& file) {
   std::u16string list = Wide(file);
   const size_t dot = list.rfind(u'.');
-  if (dot == std::u16string::npos || dot < list.rfind(u'\\')) return false;
-  list = list.substr(0, dot + 1) + u"lst" + (list.size() > dot + 4 ? list.substr(dot + 4) : u"");
+  if (dot == std::u16string::npos || dot < list.rfind(u'\\')) return {};
+  return list.substr(0, dot + 1) + u"lst" + (list.size() > dot + 4 ? list.substr(dot + 4) : u"");
+}
+
+// The main file of the package the list beside `file` names, or empty.
+std::u16string ListedPackage(const std::string& file) {
+  const std::u16string list = ListFileOf(file);
   char16_t value[MAX_PATH] = {};
-  GetPrivateProfileStringW(u"ScenarioInstallData", u"DefaultZst", u"", value, MAX_PATH, list.c_str());
-  if (!value[0]) return false;
+  if (!list.empty()) GetPrivateProfileStringW(u"ScenarioInstallData", u"DefaultZst", u"", value, MAX_PATH, list.c_str());
+  return value;
+}
+
+// The batch-install package the save wrote: the list file beside the saved file names it. A
+// list that still names the package it named before (`earlier`) is an earlier export's.
+bool PrintExportedPackage(const std::string& file, const std::u16string& earlier) {
+  const std::u16string list = ListFileOf(file);
+  char16_t value[MAX_PATH] = {};
+  lstrcpynW(value, ListedPackage(file).c_str(), MAX_PATH);
+  if (!value[0] || earlier == value) return false;
   std::printf("settings saved to %s with the batch-install package listed in %s:\n", file.c_str(),
               Narrow(list).c_str());
   std::printf("  %s\n", Narrow(value).c_str());
@@ -131,7 +151,11 @@ int SettingsSheet(const Args& args) {
   }
   // The settings are saved as the script left them.
   std::vector<UiAction> actions, before_close;
-  if (!options.export_file.empty()) ExportActions(options.export_file, before_close);
+  std::u16string earlier_package;
+  if (!options.export_file.empty()) {
+    earlier_package = ListedPackage(options.export_file);
+    ExportActions(options.export_file, before_close);
+  }
   if (!ReadScript(options.script, {ScriptTarget::kSheet, options.png_dir, before_close}, actions)) return 1;
   if (!options.png_dir.empty()) {
     std::error_code error;
@@ -175,7 +199,7 @@ int SettingsSheet(const Args& args) {
     }
   }
   if (ReportScriptErrors(options.script)) status = 1;
-  if (!options.export_file.empty() && status == 0 && !PrintExportedPackage(options.export_file)) {
+  if (!options.export_file.empty() && status == 0 && !PrintExportedPackage(options.export_file, earlier_package)) {
     std::fprintf(stderr, "zemahost: no batch-install package was written beside %s\n", options.export_file.c_str());
     status = 1;
   }

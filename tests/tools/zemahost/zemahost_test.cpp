@@ -1,17 +1,25 @@
 // zemahost as the demo and a tester use it: a machine, the driver package, the models read
 // with their caches written, printers and their data.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -880,6 +888,121 @@ TEST_F(Zemahost, APackageExportedFromOnePrinterSetsUpTheNextAndARenameKeepsItsSe
   ASSERT_EQ(Host("settings 'Front Desk'").status, 0);
   EXPECT_FALSE(FilesHoldingAll(root_ / "drive/c/Users/second", {"[Front Desk]"}).empty());
   EXPECT_NE(Host("machine user '../x'").status, 0);
+}
+
+std::string ReadAll(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A Windows path of the machine under `root` as a host path.
+std::filesystem::path OnMachine(const std::filesystem::path& root, std::string windows) {
+  for (char& c : windows) c = c == '\\' ? '/' : c;
+  return root / "drive/c" / windows.substr(3);
+}
+
+// A settings export of the document sheet, as `zemahost settings --export` runs it, killed at
+// random instants inside its save: what a reader then finds is the saved file absent or with
+// its settings, the list absent or naming a whole package, and every package folder empty or
+// whole (as many files as a finished export writes, each with its header). The next export
+// finishes and leaves none of the killed ones' work files behind.
+TEST_F(Zemahost, AKilledSettingsExportLeavesEachPackageAbsentOrWhole) {
+  AddSamplePrinter();
+  std::filesystem::create_directories(root_ / "drive/c/saved");
+  const auto script = root_ / "script.txt";
+  std::ofstream(script) << "page 2\ntype 3524 5\nok\n";
+  const std::string saved = "C:\\saved\\office.zst";
+  const std::string export_arguments = "settings 'Zema Sample' --export '" + saved + "' --script " + script.string();
+  const HostRun first = Host(export_arguments);
+  ASSERT_EQ(first.status, 0) << first.output;
+  const auto listed = first.output.find("office.lst:\n  ");
+  ASSERT_NE(listed, std::string::npos) << first.output;
+  const auto name_start = listed + 14;
+  const std::string main = first.output.substr(name_start, first.output.find('\n', name_start) - name_start);
+  const std::filesystem::path package = OnMachine(root_, main).parent_path(), zema = package.parent_path();
+  const auto whole_files = std::distance(std::filesystem::directory_iterator(package), {});
+  ASSERT_GE(whole_files, 2) << "a main file and the preset files";
+
+  const auto check = [&](const std::string& round) {
+    SCOPED_TRACE(round);
+    const std::filesystem::path saved_file = OnMachine(root_, saved), list = saved_file.parent_path() / "office.lst";
+    if (std::filesystem::exists(saved_file)) {
+      const std::string text = ReadAll(saved_file);
+      EXPECT_NE(text.find("DrvInst="), std::string::npos) << "a saved file of " << text.size() << " bytes";
+      EXPECT_NE(text.find("dmCopies="), std::string::npos) << "a saved file of " << text.size() << " bytes";
+    }
+    if (std::filesystem::exists(list)) {
+      std::istringstream lines(ReadAll(list));
+      int named = 0;
+      for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const auto equals = line.find('=');
+        if (equals == std::string::npos || (line.rfind("DefaultZst=", 0) != 0 && line.rfind("OtherFiles", 0) != 0)) continue;
+        ++named;
+        const std::string text = ReadAll(OnMachine(root_, line.substr(equals + 1)));
+        EXPECT_NE(text.find("DrvInst="), std::string::npos) << "the list names " << line;
+      }
+      EXPECT_EQ(named, whole_files) << "the list names a whole package";
+    }
+    for (const auto& folder : std::filesystem::directory_iterator(zema)) {
+      const std::string name = folder.path().filename().string();
+      if (name[0] == '~') continue;  // where a killed export was building its package
+      const auto files = std::distance(std::filesystem::directory_iterator(folder.path()), {});
+      if (files == 0) continue;  // made for a package that never came
+      EXPECT_EQ(files, whole_files) << name;
+      for (const auto& file : std::filesystem::directory_iterator(folder.path()))
+        EXPECT_NE(ReadAll(file.path()).find("DrvInst="), std::string::npos) << file.path();
+    }
+  };
+
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  // The kill comes after the export has begun its package (a folder the shared folder did not
+  // hold appears), within the time the rest of a save may take on a loaded machine. The writes
+  // may all fall in the first milliseconds of that time, so the pause is spread evenly over its
+  // orders of magnitude (0.1 ms to 3 s), not over its length.
+  std::uniform_real_distribution<double> pause_log(std::log(100.0), std::log(3'000'000.0));
+  const std::string host = std::string(ZEMA_BIN_DIR_PATH) + "/zemahost";
+  for (int round = 0; round < 6; ++round) {
+    std::set<std::string> before;
+    for (const auto& entry : std::filesystem::directory_iterator(zema)) before.insert(entry.path().filename().string());
+    std::vector<std::string> words = {host, "--root", root_.string(), "settings", "Zema Sample", "--export", saved,
+                                      "--script", script.string()};
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, host.c_str(), &quiet, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&quiet);
+    bool begun = false;
+    int status = 0;
+    while (!begun && waitpid(child, &status, WNOHANG) == 0) {
+      for (const auto& entry : std::filesystem::directory_iterator(zema))
+        begun = begun || !before.count(entry.path().filename().string());
+      if (!begun) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (begun) {
+      std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long long>(std::exp(pause_log(random)))));
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+    }
+    check("round " + std::to_string(round));
+    if (HasFailure()) return;
+  }
+  // An export over the files of an earlier one replaces them with a package of its own.
+  const HostRun last = Host(export_arguments);
+  ASSERT_EQ(last.status, 0) << last.output;
+  EXPECT_EQ(last.output.find(main), std::string::npos) << last.output;
+  check("after a finished export");
+  for (const auto& entry : std::filesystem::directory_iterator(zema))
+    EXPECT_NE(entry.path().filename().string()[0], '~') << entry.path();
+  for (const auto& entry : std::filesystem::directory_iterator(root_ / "drive/c/saved"))
+    EXPECT_EQ(entry.path().extension().string().find('~'), std::string::npos) << entry.path();
 }
 
 }  // namespace
