@@ -22,10 +22,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 60632, 0xe515b5a65e4ffebc},
-    {"ZEMH4810.ZCS", 0, 61408, 0x7121f605fd33d473},
-    {"ZEMH3210.ZCS", 320 * 1024, 165888, 0x469e415655c8552b},
-    {"ZEMH4810.ZCS", 600 * 1024, 297128, 0x9a381f01e45e80c8},
+    {"ZEMH3210.ZCS", 0, 61472, 0x836d377b6d0d9237},
+    {"ZEMH4810.ZCS", 0, 62248, 0x17ba1d0223348be8},
+    {"ZEMH3210.ZCS", 320 * 1024, 165864, 0x2aeeb736580ec294},
+    {"ZEMH4810.ZCS", 600 * 1024, 297104, 0x1d780102861943a5},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

@@ -63,6 +63,13 @@ class SampleModelsTest : public testing::ModelParseTest {
     "ZPD_IDC_CVRMARK_BUTTON_REVERSECOVER 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_CVRMARK_CHOICE_CHAPTERLIST 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_CVRMARK_BUTTON_CHAPTER 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_CVRMARK_STATIC_STATUS 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_CVRMARK_STATIC_NUMBER 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_CVRMARK_STATIC_PAGE 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_CVRMARK_STATIC_KIND 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_CVRMARK_STATIC_COLON 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_CVRMARK_STATIC_TRAY 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_CVRMARK_STATIC_PRINT 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_CVRMARK_BUTTON_DEFAULT 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_COVER_STATIC_MEDIATYPE 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_COVER_CHOICE_MEDIATYPE 0 type 1 options 0 default 0\n" \
@@ -262,7 +269,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 41, slot papers 32, judges 102, item rows 75, actions 68, transacts 56, alert actions 3, alerts 4, rules 101, command strings 19, groups 5, device fonts 5, cartridges 1"},
+    "page values 41, slot papers 32, judges 102, item rows 75, actions 68, transacts 56, alert actions 3, alerts 4, rules 108, command strings 19, groups 5, device fonts 5, cartridges 1"},
     {"ZEMH4810",
     "ZPD_OptionDuplex 10014 type 4\n"
     "ZPD_OptionUpperBin 10056 type 4\n"
@@ -331,7 +338,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 45, slot papers 36, judges 106, item rows 76, actions 68, transacts 56, alert actions 3, alerts 4, rules 99, command strings 19, groups 5, device fonts 5, cartridges 2"},
+    "page values 45, slot papers 36, judges 106, item rows 76, actions 68, transacts 56, alert actions 3, alerts 4, rules 106, command strings 19, groups 5, device fonts 5, cartridges 2"},
 };
 
 TEST_F(SampleModelsTest, EachModelParsesWithoutADroppedStatement) {

@@ -1,7 +1,11 @@
 // The tray status lines of the cover dialog of the sample printer: a line paints its caption in
 // the menu text colour over the button face; erasing the page paints its first visible line; a
-// control that is no tray line, or a message other than painting or erasing, is left to others.
+// control that is no tray line, or a message other than painting or erasing, is left to others. A
+// line bound to no setting (the chapter dialog's tray lines) starts with its own text, the tray's
+// name, not with a bare separator.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "../modules/feature_dialogs.h"
 #include "controls/control_types.h"
@@ -37,6 +41,26 @@ TEST_F(TrayLines, TheCoverDialogPaintsItsTrayLines) {
   EXPECT_EQ(erased, 1);
   EXPECT_EQ(other_control, 0);
   EXPECT_EQ(other_message, 0);
+}
+
+TEST_F(TrayLines, ALineBoundToNoSettingStartsWithItsOwnText) {
+  constexpr int kChapterPage = 1044;
+  constexpr int kUnboundLines[] = {2772, 2782};
+  for (const int id : kUnboundLines) {
+    SCOPED_TRACE(id);
+    std::vector<COLORREF> named, unnamed;
+    Run(context_, kChapterPage, {script::Call([&](HWND dialog) {
+                                   HWND line = GetDlgItem(dialog, id);
+                                   ASSERT_NE(line, nullptr);
+                                   SetWindowTextW(line, u"Tray 9");
+                                   named = winsim::testing::PaintWindowPicture(line).pixels;
+                                   SetWindowTextW(line, u"");
+                                   unnamed = winsim::testing::PaintWindowPicture(line).pixels;
+                                 }),
+                                 script::Click(IDCANCEL)});
+    ASSERT_FALSE(named.empty());
+    EXPECT_NE(named, unnamed) << "the line's text is not part of what it shows";
+  }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // What a person meets on every page of both sheets of both sample printers, and in every dialog a
 // push button of those pages opens: an enabled, visible list or combo box without entries, a
 // drop-down list with entries whose field is empty (its setting holds a value no entry carries), a
-// visible value label without a value, or a push button that opens nothing, shows nothing and
-// acts in no way a person could see. Each page is walked as it stands after the sheet opened;
+// visible value label without a value, a push button that opens nothing, shows nothing and acts
+// in no way a person could see, a text that is a stand-in rather than words ("Order1:",
+// "Colon:"), or a text cut off by its control (a label, a button's caption, a drop-down list's
+// entry wider than the field that shows it). Each page is walked as it stands after the sheet opened;
 // each push button is pressed, the dialog it opens walked the same way (one level deeper) and
 // closed as Escape closes it.
 //
@@ -61,6 +63,68 @@ bool IsTextLabel(HWND window) {
   if (ClassOf(window) != u"Static") return false;
   const LONG type = GetWindowLongW(window, GWL_STYLE) & SS_TYPEMASK;
   return type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT || type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP;
+}
+
+// A text written as a stand-in for the words a person should read: a word run straight into a
+// number ("Order1:", "Tray1 Normal4:", "Cover2"), or a label naming a punctuation mark.
+bool IsPlaceholder(const std::u16string& text) {
+  std::u16string plain;
+  for (char16_t c : text)
+    if (c != u'&') plain += c;
+  if (plain == u"Colon:" || plain == u"Colon") return true;
+  const auto letter = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+  const auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+  for (size_t i = 1; i < plain.size(); ++i) {
+    // Only a digit that follows a lower-case letter of a word counts ("Tray1", not "A4" or "B5").
+    if (!digit(plain[i]) || !letter(plain[i - 1]) || !(plain[i - 1] >= u'a' && plain[i - 1] <= u'z')) continue;
+    size_t end = i;
+    while (end < plain.size() && digit(plain[end])) ++end;
+    if (end == plain.size() || plain[end] == u':' || plain[end] == u' ') return true;
+  }
+  return false;
+}
+
+// The width a drop-down list's field leaves for an entry's text: the field inside its sunken
+// edge, less the drop button and the text's margin.
+LONG ComboFieldRoom(HWND combo) {
+  RECT client{};
+  GetClientRect(combo, &client);
+  return client.right - 4 - GetSystemMetrics(SM_CXVSCROLL) - 2;
+}
+
+// The room a control gives its caption, as its class draws it: a check box or radio button
+// beside its box, a push button inside its raised edge, a group box in its top edge less the
+// frame's corners, a static in its whole client area. Zero for controls without a caption.
+SIZE CaptionRoom(HWND control) {
+  RECT client{};
+  GetClientRect(control, &client);
+  SIZE room{client.right - client.left, client.bottom - client.top};
+  if (ClassOf(control) != u"Button") return room;
+  switch (GetWindowLongW(control, GWL_STYLE) & BS_TYPEMASK) {
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX:
+    case BS_3STATE:
+    case BS_AUTO3STATE:
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON: room.cx -= 17; break;
+    case BS_PUSHBUTTON:
+    case BS_DEFPUSHBUTTON: room.cx -= 4; break;
+    case BS_GROUPBOX: room.cx -= 16; break;
+    default: room = SIZE{}; break;
+  }
+  return room;
+}
+
+// Whether `text` fits `room` drawn with the control's font: a static that wraps may use every
+// line its height holds; any other caption has one line.
+bool Fits(HWND control, const std::u16string& text, SIZE room, bool wraps) {
+  HDC dc = GetDC(control);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  RECT box{0, 0, room.cx, room.cy};
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, DT_CALCRECT | (wraps ? DT_WORDBREAK : DT_SINGLELINE));
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  return box.right <= room.cx && (!wraps || box.bottom <= room.cy);
 }
 
 std::vector<HWND> Descendants(HWND parent) {
@@ -122,8 +186,30 @@ class ControlAudit {
       const int id = GetDlgCtrlID(control);
       if (IsTextLabel(control) && id != -1 && id != 0xFFFF && id != 0 && TextOf(control).empty())
         Note(where, control, "empty-label");
+      Captions(control, where);
       if (IsPushButton(control) && depth < 2 && std::ranges::find(kActsInPlace, id) == std::end(kActsInPlace))
         Press(control, where + "/" + std::to_string(id), depth);
+    }
+  }
+
+  // What a person reads on a control is words, and whole.
+  void Captions(HWND control, const std::string& where) {
+    const std::u16string kind = ClassOf(control);
+    const std::u16string text = TextOf(control);
+    const bool caption = IsTextLabel(control) || kind == u"Button";
+    if (caption && IsPlaceholder(text)) Note(where, control, "placeholder-text");
+    if (caption && !text.empty()) {
+      const LONG type = GetWindowLongW(control, GWL_STYLE) & SS_TYPEMASK;
+      const bool wraps = kind == u"Static" && (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT);
+      const SIZE room = CaptionRoom(control);
+      if (room.cx > 0 && !Fits(control, text, room, wraps)) Note(where, control, "clipped-text");
+    }
+    if (kind == u"ComboBox" && (GetWindowLongW(control, GWL_STYLE) & 3) == CBS_DROPDOWNLIST) {
+      const SIZE room{ComboFieldRoom(control), 0};
+      for (const std::u16string& entry : ComboEntries(control)) {
+        if (IsPlaceholder(entry)) Note(where, control, "placeholder-text");
+        if (!Fits(control, entry, room, false)) Note(where, control, "clipped-text");
+      }
     }
   }
 

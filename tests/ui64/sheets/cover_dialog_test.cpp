@@ -19,9 +19,10 @@ namespace ui = winsim::testing::ui;
 constexpr int kCoversButton = 3533, kCoverOn = 2071, kRestore = 3955;
 constexpr int kCoverDialog = 3940, kCoverTray = 2440, kSlipDialog = 3946, kSlipTray = 2443, kSlipMedia = 2863;
 // The back cover and inside cover (no back-cover unit on either printer) and the chapters, which
-// only the H4810's package gives slots.
+// only the H4810's package gives slots: the check box, its button, the list with its caption, its
+// column headings and the line that sets it apart.
 constexpr int kBackCoverParts[] = {3941, 3942, 3943, 3944};
-constexpr int kChapterParts[] = {2726, 3945, 2813};
+constexpr int kChapterParts[] = {2726, 3945, 2813, 3947, 3948, 3949, 3950, 3951, 3952, 3953};
 
 bool Shown(HWND dialog, int id) {
   HWND control = GetDlgItem(dialog, id);

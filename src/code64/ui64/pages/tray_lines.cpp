@@ -1,5 +1,5 @@
 // The owner-painted tray status lines of the cover, slip-sheet, chapter and option pages: the
-// tray's caption, then the paper it holds with the orientation picture, then "/" and its media
+// tray's caption (the setting's choice, else the line's own text), then the paper it holds with the orientation picture, then "/" and its media
 // type, each part only in the forms that show it.
 #include <string>
 
@@ -87,6 +87,14 @@ INT_PTR PageDrawTrayLine(DriverContext* context, UiPage* page, UiControl* contro
     caption = text;
   } else {
     caption = Load(context, static_cast<unsigned>(ItemGetUiValueOfControl(context, control)));
+    // A line bound to no setting names its tray by its own text, as the options page's lines do;
+    // without it the line would start with the bare separator. A caption-only line bound to no
+    // setting stays blank.
+    if (caption.empty() && mode != 2) {
+      char16_t text[kTextChars] = {};
+      GetWindowTextW(control->window, text, kTextChars);
+      caption = text;
+    }
     if (mode != 2) caption += Load(context, kCaptionTail);
   }
   const SIZE line = Extent(dc, caption.empty() ? u" " : caption);
