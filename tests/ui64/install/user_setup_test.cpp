@@ -188,19 +188,24 @@ TEST_F(UserSetup, OutsideTerminalServerModeTheGateChangesNothing) {
 }
 
 // A user whose copy of the settings cannot be made (a file stands where their settings folder
-// belongs) is told why the printing preferences do not open, instead of a sheet that closes
-// without a word: whether the copy fails at the sheet's first step or, for a printer renamed
-// since its settings were last handled, after the sheet opened its settings for the rename.
+// belongs) is told why the printing preferences or the printer properties do not open, instead of
+// a sheet that closes without a word: whether the copy fails at the sheet's first step or, for a
+// printer renamed since its settings were last handled, after the sheet opened its settings for
+// the rename.
 TEST_F(UserSetup, ASheetThatCannotMakeTheUsersCopySaysWhy) {
   for (const char* file : {"ZEMA32us.DLL", "ZEMAC2XX.DLL"}) ASSERT_TRUE(host_.machine().InstallStandIn(file)) << file;
   struct Case {
     const char* what;
     const char* user;
     bool renamed;
+    bool device;           // the printer properties, else the printing preferences
+    const char16_t* says;  // what the message names
   };
   const Case cases[] = {
-      {"the printer keeps its name", "blocked", false},
-      {"the printer was renamed", "blocked-renamed", true},
+      {"preferences, the printer keeps its name", "blocked", false, false, u"printing preferences"},
+      {"preferences, the printer was renamed", "blocked-renamed", true, false, u"printing preferences"},
+      {"properties, the printer keeps its name", "blocked-device", false, true, u"printer properties"},
+      {"properties, the printer was renamed", "blocked-device-renamed", true, true, u"printer properties"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -218,19 +223,24 @@ TEST_F(UserSetup, ASheetThatCannotMakeTheUsersCopySaysWhy) {
     }
     winsim::testing::ResetUserScript();
 
-    DOCUMENTPROPERTYHEADER header{};
-    header.cbSize = sizeof header;
-    header.hPrinter = host_.printer();
-    header.pszPrinterName = const_cast<LPWSTR>(kSamplePrinter);
+    DOCUMENTPROPERTYHEADER document{};
+    document.cbSize = sizeof document;
+    document.hPrinter = host_.printer();
+    document.pszPrinterName = const_cast<LPWSTR>(kSamplePrinter);
+    DEVICEPROPERTYHEADER device{};
+    device.cbSize = sizeof device;
+    device.hPrinter = host_.printer();
+    device.pszPrinterName = const_cast<LPWSTR>(kSamplePrinter);
     PROPSHEETUI_INFO info{};
     info.cbSize = sizeof info;
     info.Reason = PROPSHEETUI_REASON_INIT;
-    info.lParamInit = reinterpret_cast<LPARAM>(&header);
-    EXPECT_EQ(ui::UiDocumentPropertySheets(&info, 0), -1);
+    info.lParamInit = c.device ? reinterpret_cast<LPARAM>(&device) : reinterpret_cast<LPARAM>(&document);
+    EXPECT_EQ(c.device ? ui::UiDevicePropertySheets(&info, 0) : ui::UiDocumentPropertySheets(&info, 0), -1);
 
     const auto boxes = winsim::testing::MessageBoxLog();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].text.find(u"settings folder"), std::u16string::npos);
+    EXPECT_NE(boxes[0].text.find(c.says), std::u16string::npos);
     EXPECT_TRUE(boxes[0].flags & MB_ICONERROR);
     winsim::testing::ResetUserScript();
   }

@@ -31,6 +31,7 @@ namespace {
 constexpr std::uint32_t kMergeDeviceSheet = 0x400000A;
 constexpr std::uint32_t kJobCodeNetworkKeyField = 0x2000;
 constexpr int kBuildTabPagePlugins = 8;
+constexpr unsigned kMessageUserSetupFailed = 7006;
 
 void SetSheetBytes(DriverContext* context, const DEVICEPROPERTYHEADER& header) {
   ContextSetUserDefaultOn(context);
@@ -54,6 +55,7 @@ bool Init(PPROPSHEETUI_INFO info, const DEVICEPROPERTYHEADER& header, const UiEn
     InstallRenamePrinter(context);
     if (InstallEnsureUserSetup(context->printer, kUserSetupNormal, records.printer_info, records.driver2,
                                records.driver3) != 1) {
+      SheetTellUserSetupFailed(context, kMessageUserSetupFailed);
       ContextClose(context);
       return false;
     }
@@ -159,6 +161,8 @@ LONG UiDevicePropertySheets(PPROPSHEETUI_INFO info, LPARAM param) {
   // DESTROY runs without the user set-up, and releases the sheet's context whatever happens.
   const bool frame_ok =
       destroy || (records.printer_info && UiEntryUserSetup(printer, kUserSetupNormal, true, records) == 1);
+  if (!frame_ok && info->Reason == PROPSHEETUI_REASON_INIT && records.printer_info)
+    SheetTellUserSetupFailed(printer, records, kMessageUserSetupFailed);
   if (frame_ok && (info->Reason != PROPSHEETUI_REASON_INIT || Init(info, *header, records))) {
     if (auto* context = reinterpret_cast<DriverContext*>(info->UserData)) {
       Publish(printer);

@@ -70,13 +70,6 @@ void CloseContext(DriverContext* context) {
   ContextClose(context);
 }
 
-// A person who opens the printing preferences and gets nothing cannot tell why. When their own
-// copy of the printer's settings cannot be made (on a terminal server, a settings folder they
-// cannot write), the sheet says so before it closes.
-void TellUserSetupFailed(DriverContext* context) {
-  ResMessageBoxStyled(context, nullptr, kMessageUserSetupFailed, MB_ICONERROR, MB_OK);
-}
-
 // Steps of INIT after the context opened; false when the sheet cannot start (context closed).
 bool PrepareContext(DriverContext* context, const DOCUMENTPROPERTYHEADER& header, const UiEntryInfo& records) {
   SheetCheckDevmode(context);
@@ -87,7 +80,7 @@ bool PrepareContext(DriverContext* context, const DOCUMENTPROPERTYHEADER& header
                                         records.driver3) != 1) {
     // The user's copy of a renamed printer's settings is made only here: say why the sheet
     // does not open, as the first step does for a printer that kept its name.
-    TellUserSetupFailed(context);
+    SheetTellUserSetupFailed(context, kMessageUserSetupFailed);
     CloseContext(context);
     return false;
   }
@@ -223,14 +216,6 @@ void WriteBack(PPROPSHEETUI_INFO info, DriverContext* context) {
   }
 }
 
-// The same message for a sheet whose first step failed, before it opened settings of its own.
-void TellUserSetupFailed(HANDLE printer, const UiEntryInfo& records) {
-  DriverContext* context = UiEntryOpen(printer, kClassSheets, records);
-  if (!context) return;
-  TellUserSetupFailed(context);
-  CloseContext(context);
-}
-
 }  // namespace
 
 LONG UiDocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM param) {
@@ -255,7 +240,8 @@ LONG UiDocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM param) {
       records.printer_info && UiEntryUserSetup(printer, kUserSetupNormal, true, records) == 1;
   LONG answer = -1;
   if (!frame_ok) {
-    if (info->Reason == PROPSHEETUI_REASON_INIT && records.printer_info) TellUserSetupFailed(printer, records);
+    if (info->Reason == PROPSHEETUI_REASON_INIT && records.printer_info)
+      SheetTellUserSetupFailed(printer, records, kMessageUserSetupFailed);
     // The sheet's context is released at DESTROY whatever else fails.
     if (info->Reason == PROPSHEETUI_REASON_DESTROY && context) {
       CloseContext(context);

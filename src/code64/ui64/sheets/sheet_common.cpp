@@ -4,11 +4,13 @@
 #include "context/context_open.h"
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
+#include "texts/messages.h"
 #include "texts/strings.h"
 #include "system/services.h"
 #include "devmode/devmode_merge.h"
 #include "devmode/private_devmode.h"
 #include "devmode/public_layout.h"
+#include "entry/entry_frame.h"
 #include "entry/ui_globals.h"
 #include "install/settings_install_ini.h"
 #include "items/item_access.h"
@@ -221,6 +223,17 @@ void SheetSetResult(PPROPSHEETUI_INFO info, DriverContext* context, LRESULT resu
   info->Result = static_cast<ULONG_PTR>(result);
   if (context->work->sheet_service && context->work->sheet_handle)
     context->work->sheet_service(context->work->sheet_handle, CPSFUNC_SET_RESULT, 0, result);
+}
+
+void SheetTellUserSetupFailed(DriverContext* context, unsigned message) {
+  ResMessageBoxStyled(context, nullptr, message, MB_ICONERROR, MB_OK);
+}
+
+void SheetTellUserSetupFailed(HANDLE printer, const UiEntryInfo& records, unsigned message) {
+  DriverContext* context = UiEntryOpen(printer, kClassSheets, records);
+  if (!context) return;
+  SheetTellUserSetupFailed(context, message);
+  ContextClose(context);
 }
 
 }  // namespace zema::ui

@@ -14,6 +14,8 @@ struct UiPage;
 
 namespace zema::ui {
 
+struct UiEntryInfo;
+
 // Sheet flags of the pages (page flags 1 and 2).
 inline constexpr int kDocumentSheet = 1;
 inline constexpr int kDeviceSheet = 2;
@@ -46,6 +48,14 @@ void SheetSetEnvironmentBytes(DriverContext* context, const DRIVER_INFO_3W* driv
 // The context's pages of the sheet kind (1 document, 2 device) created and handed to the common
 // component; answers how many it took.
 int SheetAddPages(DriverContext* context, int sheet_flag);
+
+// A person who opens a sheet and gets nothing cannot tell why. When their own copy of the
+// printer's settings cannot be made (on a terminal server, a settings folder they cannot write),
+// the sheet says so (`message`: the printing preferences' or the printer properties') before it
+// closes: through the sheet's context, or, when the sheet's first step failed before it opened
+// one, through a context opened for the message.
+void SheetTellUserSetupFailed(DriverContext* context, unsigned message);
+void SheetTellUserSetupFailed(HANDLE printer, const UiEntryInfo& records, unsigned message);
 
 // The context-help menu and COM of a model with HTML help, from INIT to DESTROY.
 void SheetOpenHelp(DriverContext* context);
