@@ -1,8 +1,9 @@
 // One key read from an INI file of 64 KB and of 16 MB whose section is the same 4 KB, each against
 // a POSIX read of that section's bytes; and one key written into such a file, against a POSIX
-// write of the file's bytes, which a write must do since it puts a whole new file in place. The file is put in place anew before every read (another
-// file with the same bytes renamed over it, as a writer does), so no read is answered from what an
-// earlier one learnt: each finds the section's header in the whole file and parses that section.
+// write of the file's bytes, which a write must do since it puts a whole new file in place. The
+// file is put in place anew before every read (another file with the same bytes renamed over it,
+// as a writer does), so no read is answered from what an earlier one learnt: each finds the
+// section's header in the whole file and parses that section.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>

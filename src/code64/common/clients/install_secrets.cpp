@@ -87,14 +87,9 @@ bool Open(DriverContext* context, const PresetSecret& secret) {
 void Forget(DriverContext* context, const PresetSecret& secret) {
   const DWORD deleted = PrnDataDeleteValue(context->printer, secret.value_name);
   if (deleted == ERROR_SUCCESS || deleted == ERROR_FILE_NOT_FOUND) return;
-  const char16_t* name = ContextGetPrinterName(context);
-  if (!name || !*name) return;
-  std::u16string printer(name);
-  PRINTER_DEFAULTSW rights{nullptr, nullptr, PRINTER_ACCESS_ADMINISTER};
-  HANDLE admin = nullptr;
-  if (!OpenPrinterW(printer.data(), &admin, &rights)) return;
-  PrnDataDeleteValue(admin, secret.value_name);
-  ClosePrinter(admin);
+  PrnDataWriteAsAdministrator(ContextGetPrinterName(context), [&](HANDLE admin) {
+    return PrnDataDeleteValue(admin, secret.value_name) == ERROR_SUCCESS;
+  });
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Printer-data and machine-registry wrappers, and the values the core manages itself.
 #include <cstring>
 #include <mutex>
+#include <string>
 
 #include "context/driver_context.h"
 #include "system/memory.h"
@@ -150,6 +151,17 @@ DWORD PrnDataDeleteValue(HANDLE printer, const char16_t* name) {
   const DWORD error = DeletePrinterDataW(printer, Name(name));
   PrnDataViewsChanged();
   return error;
+}
+
+bool PrnDataWriteAsAdministrator(const char16_t* name, const std::function<bool(HANDLE)>& write) {
+  if (!name || !name[0]) return false;
+  std::u16string printer(name);
+  PRINTER_DEFAULTSW rights{nullptr, nullptr, PRINTER_ACCESS_ADMINISTER};
+  HANDLE admin = nullptr;
+  if (!OpenPrinterW(printer.data(), &admin, &rights)) return false;
+  const bool written = write(admin);
+  ClosePrinter(admin);
+  return written;
 }
 
 bool PrnDataWriteMachineValue(const char16_t* subkey, const char16_t* name, const void* data, DWORD size, DWORD type) {

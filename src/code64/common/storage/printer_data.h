@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "winsim/win32.h"
 
@@ -22,6 +23,10 @@ bool PrnDataWriteText(HANDLE printer, const char16_t* name, const char16_t* text
 bool PrnDataWriteValue(HANDLE printer, const void* data, DWORD size, DWORD type, const char16_t* name);
 // Deletes the printer value `name`; the spooler's code (ERROR_FILE_NOT_FOUND when there was none).
 DWORD PrnDataDeleteValue(HANDLE printer, const char16_t* name);
+// Runs `write` with a handle of the printer `name` opened with the right to administer it, the
+// way Windows asks for the right to change printer data when the handle an application gave may
+// only use the printer. False when the right is refused or `write` fails.
+bool PrnDataWriteAsAdministrator(const char16_t* name, const std::function<bool(HANDLE)>& write);
 
 // HKEY_LOCAL_MACHINE values of the driver family.
 bool PrnDataWriteMachineValue(const char16_t* subkey, const char16_t* name, const void* data, DWORD size, DWORD type);

@@ -52,13 +52,10 @@ bool CopySectionWhole(const char16_t* file, const char16_t* from, const char16_t
 bool RecordHandledName(HANDLE printer, const PRINTER_INFO_2W* info, const char16_t* stored) {
   if (PrnDataWritePrinterName(printer, info) && PrnDataWriteDriverName(printer, info)) return true;
   if (!info || !info->pPrinterName) return false;
-  PRINTER_DEFAULTSW rights{nullptr, nullptr, PRINTER_ACCESS_ADMINISTER};
-  HANDLE admin = nullptr;
-  if (OpenPrinterW(info->pPrinterName, &admin, &rights)) {
-    const bool written = PrnDataWritePrinterName(admin, info) && PrnDataWriteDriverName(admin, info);
-    ClosePrinter(admin);
-    if (written) return true;
-  }
+  if (PrnDataWriteAsAdministrator(info->pPrinterName, [info](HANDLE admin) {
+        return PrnDataWritePrinterName(admin, info) && PrnDataWriteDriverName(admin, info);
+      }))
+    return true;
   return stored && stored[0] && PrnDataWriteRenameRecord(printer, info, stored);
 }
 

@@ -1,6 +1,6 @@
 // The owner-painted tray status lines of the cover, slip-sheet, chapter and option pages: the
-// tray's caption (the setting's choice, else the line's own text), then the paper it holds with the orientation picture, then "/" and its media
-// type, each part only in the forms that show it.
+// tray's caption (the setting's choice, else the line's own text), then the paper it holds with
+// the orientation picture, then "/" and its media type, each part only in the forms that show it.
 #include <string>
 
 #include "context/driver_context.h"
