@@ -3,7 +3,8 @@
 // write of the file's bytes, which a write must do since it puts a whole new file in place. The
 // file is put in place anew before every read (another file with the same bytes renamed over it,
 // as a writer does), so no read is answered from what an earlier one learnt: each finds the
-// section's header in the whole file and parses that section.
+// section's header in the whole file and parses that section. `least_ratio` is a POSIX read of the
+// file up to the section's end, against the same baseline.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -74,7 +75,14 @@ void ProfileKeyRead(benchmark::State& state) {
   }
   ratio.Stop();
   state.counters["file_bytes"] = static_cast<double>(text.size());
-  ratio.Report(bench::PosixReadNanos(section_file), 0, "POSIX read of the section's bytes");
+  const double section_nanos = bench::PosixReadNanos(section_file);
+  ratio.Report(section_nanos, 0, "POSIX read of the section's bytes");
+  // The least any reader must do with a file it has never seen: read it as far as the section's
+  // end, as nothing tells where the section's header lies but the bytes before it.
+  const auto prefix_file = folder / "prefix.bin";
+  std::ofstream(prefix_file, std::ios::binary) << text.substr(0, text.find("[Target]") + kSectionBytes);
+  if (const double least_nanos = bench::PosixReadNanos(prefix_file); least_nanos > 0 && section_nanos > 0)
+    state.counters["least_ratio"] = least_nanos / section_nanos;
 }
 BENCHMARK(ProfileKeyRead)->Arg(64 << 10)->Arg(16 << 20)->Unit(benchmark::kMicrosecond);
 
