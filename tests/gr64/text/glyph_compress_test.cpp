@@ -21,6 +21,9 @@ std::int32_t Compress(const Bytes& in, Bytes* out, std::uint32_t room) {
   out->assign(room + 16, 0xEE);  // bytes past the room must stay as they are
   const std::int32_t n = GlyphBitsCompress(in.data(), static_cast<std::uint32_t>(in.size()), out->data(), room);
   for (std::size_t i = room; i < out->size(); ++i) EXPECT_EQ((*out)[i], 0xEE) << "byte written past the room at " << i;
+  // Nor past the form: the text methods send the zeros after it as the form's padding.
+  for (std::size_t i = n < 0 ? room : static_cast<std::size_t>(n); i < room; ++i)
+    EXPECT_EQ((*out)[i], 0xEE) << "byte written past the form at " << i;
   if (n >= 0) out->resize(static_cast<std::size_t>(n));
   return n;
 }
