@@ -115,6 +115,9 @@ TEST(GlyphCompress, OutputThatWouldPassItsRoomIsRefused) {
   // Every room short of the whole form fails without writing past it.
   const Bytes input{0, 0, 5, 5, 5, 5, 0, 1, 2, 3, 3, 3, 0};
   for (std::uint32_t room = 0; room < 7; ++room) EXPECT_EQ(Compress(input, &out, room), -1) << room;
+  // Zeros alone need no room at all, not even an output.
+  const Bytes zeros(9, 0);
+  EXPECT_EQ(GlyphBitsCompress(zeros.data(), 9, nullptr, 0), 0);
   // Rows: a form that does not fit is 0, so the bitmap goes raw.
   const Bytes rows{1, 2, 3, 4, 5, 6, 7, 8};
   out.assign(8, 0);

@@ -104,6 +104,7 @@ class Writer {
   // Copies the stage out: false when it does not fit into the room.
   bool Flush() {
     if (staged_ > room_ - used_) return false;
+    if (staged_ == 0) return true;  // the output may be null when its room is 0
     std::memcpy(out_ + used_, stage_, staged_);
     used_ += staged_;
     staged_ = 0;
@@ -123,6 +124,7 @@ class Writer {
   }
   bool Copy(const std::uint8_t* bytes, std::uint32_t count) {
     if (count > room_ - used_) return false;
+    if (count == 0) return true;
     std::memcpy(out_ + used_, bytes, count);
     used_ += count;
     return true;
