@@ -110,11 +110,19 @@ void EncodePathRecord(benchmark::State& state) {
 }
 BENCHMARK(EncodePathRecord)->Unit(benchmark::kMicrosecond);
 
+// A run of a compressed glyph as the printer reads it: where its bytes start in the bitmap, its
+// control byte and the data bytes that follow the control byte's extensions.
+struct GlyphRun {
+  std::uint32_t start;
+  std::uint8_t control;
+  std::uint32_t data;  // 1 for a repeat, a literal's length
+};
+
 // The runs of a compressed glyph: each a control byte, the extensions of its fields that reached
 // their inline maximum, and its data (one byte for a repeat, the field plus one for a literal).
-long CountRuns(const std::uint8_t* bytes, std::int32_t length) {
-  long runs = 0;
+void AddRuns(const std::uint8_t* bytes, std::int32_t length, std::vector<GlyphRun>* runs) {
   std::int32_t at = 0;
+  std::uint32_t position = 0;
   auto extension = [&] {
     std::uint32_t value = 0;
     while (at < length) {
@@ -126,20 +134,25 @@ long CountRuns(const std::uint8_t* bytes, std::int32_t length) {
   };
   while (at < length) {
     const std::uint8_t control = bytes[at++];
-    if ((control >> 3 & 15) == 15) extension();
+    std::uint32_t zeros = control >> 3 & 15;
+    if (zeros == 15) zeros += extension();
     std::uint32_t field = control & 7;
     if (field == 7) field += extension();
-    at += control & 0x80 ? 1 : static_cast<std::int32_t>(field + 1);
-    ++runs;
+    const bool repeat = (control & 0x80) != 0;
+    const std::uint32_t data = repeat ? 1 : field + 1;
+    position += zeros;
+    runs->push_back({position, control, data});
+    position += repeat ? field + 2 : field + 1;
+    at += static_cast<std::int32_t>(data);
   }
-  return runs;
 }
 
 // The glyph-bitmap compressor on the bitmaps of a line of text at 10 and 24 points on a
 // 600-dpi page, glyph by glyph as the text methods call it, beside a memcpy of the same bytes.
 // Target: compressed bytes at a quarter of the memcpy's speed at least. Glyph rows are a few
 // bytes wide, so most runs are a few bytes long and the time goes to each run's decisions:
-// `ns_per_run` is the time per run written (target 4).
+// `ns_per_run` is the time per run written (target 4), `least_ns_per_run` the time per run of
+// writing the same runs with their decisions made.
 void CompressGlyphBitmaps(benchmark::State& state) {
   winsim::testing::TestMachine machine;
   std::vector<std::vector<std::uint8_t>> glyphs;
@@ -177,13 +190,41 @@ void CompressGlyphBitmaps(benchmark::State& state) {
   };
   const std::int64_t expected = compress_all();
   if (expected <= 0) return state.SkipWithError("no glyph compresses");
+  std::vector<std::vector<GlyphRun>> runs_of(glyphs.size());
   long runs = 0;
-  for (const auto& glyph : glyphs) {
+  for (size_t g = 0; g < glyphs.size(); ++g) {
+    const auto& glyph = glyphs[g];
     const auto room = static_cast<std::uint32_t>((glyph.size() + 3) & ~size_t{3});
     const std::int32_t n = zema::gr::GlyphBitsCompress(glyph.data(), static_cast<std::uint32_t>(glyph.size()), out.data(), room);
-    if (n > 0) runs += CountRuns(out.data(), n);
+    if (n > 0) AddRuns(out.data(), n, &runs_of[g]);
+    runs += static_cast<long>(runs_of[g].size());
   }
   const double baseline = bench::MemcpyNanos(total);
+  // The least any compressor does a run, whatever way it decides: write the run's control byte
+  // and its data. Here every run is already decided (a list of them), so this is the writing
+  // alone, eight data bytes at a time (the glyphs copied with room to read past their end).
+  std::vector<std::vector<std::uint8_t>> padded;
+  for (const auto& glyph : glyphs) {
+    padded.push_back(glyph);
+    padded.back().resize(glyph.size() + 8);
+  }
+  std::vector<std::uint8_t> written(total + 4096 + 8);
+  std::int64_t least_written = 0;
+  const double least_nanos = bench::NanosPerCall([&] {
+    for (size_t g = 0; g < padded.size(); ++g) {
+      std::uint8_t* put = written.data();
+      const std::uint8_t* in = padded[g].data();
+      for (const GlyphRun& run : runs_of[g]) {
+        *put = run.control;
+        std::memcpy(put + 1, in + run.start, 8);
+        if (run.data > 8) std::memcpy(put + 1, in + run.start, run.data);
+        put += 1 + run.data;
+      }
+      least_written += put - written.data();
+    }
+    benchmark::DoNotOptimize(written.data());
+  });
+  benchmark::DoNotOptimize(least_written);
   bench::Ratio ratio(state);
   for (auto _ : state) {
     if (compress_all() != expected) {
@@ -194,7 +235,10 @@ void CompressGlyphBitmaps(benchmark::State& state) {
   }
   ratio.Stop();
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * total));
-  if (runs > 0) state.counters["ns_per_run"] = ratio.Nanos() / static_cast<double>(runs);
+  if (runs > 0) {
+    state.counters["ns_per_run"] = ratio.Nanos() / static_cast<double>(runs);
+    state.counters["least_ns_per_run"] = least_nanos / static_cast<double>(runs);
+  }
   ratio.Report(baseline, 4.0, "memcpy of the glyphs' bytes");
 }
 BENCHMARK(CompressGlyphBitmaps)->Unit(benchmark::kMicrosecond);

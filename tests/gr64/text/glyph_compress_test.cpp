@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ std::int32_t Compress(const Bytes& in, Bytes* out, std::uint32_t room) {
   out->assign(room + 16, 0xEE);  // bytes past the room must stay as they are
   const std::int32_t n = GlyphBitsCompress(in.data(), static_cast<std::uint32_t>(in.size()), out->data(), room);
   for (std::size_t i = room; i < out->size(); ++i) EXPECT_EQ((*out)[i], 0xEE) << "byte written past the room at " << i;
+  // Nor past the form: the text methods send the zeros after it as the form's padding.
+  for (std::size_t i = n < 0 ? room : static_cast<std::size_t>(n); i < room; ++i)
+    EXPECT_EQ((*out)[i], 0xEE) << "byte written past the form at " << i;
   if (n >= 0) out->resize(static_cast<std::size_t>(n));
   return n;
 }
@@ -111,6 +115,9 @@ TEST(GlyphCompress, OutputThatWouldPassItsRoomIsRefused) {
   // Every room short of the whole form fails without writing past it.
   const Bytes input{0, 0, 5, 5, 5, 5, 0, 1, 2, 3, 3, 3, 0};
   for (std::uint32_t room = 0; room < 7; ++room) EXPECT_EQ(Compress(input, &out, room), -1) << room;
+  // Zeros alone need no room at all, not even an output.
+  const Bytes zeros(9, 0);
+  EXPECT_EQ(GlyphBitsCompress(zeros.data(), 9, nullptr, 0), 0);
   // Rows: a form that does not fit is 0, so the bitmap goes raw.
   const Bytes rows{1, 2, 3, 4, 5, 6, 7, 8};
   out.assign(8, 0);
@@ -138,6 +145,106 @@ TEST(GlyphCompress, ChoosesTheRunsThePlainStatementChooses) {
               static_cast<std::int32_t>(expected.size()))
         << "round " << round;
     ASSERT_EQ(out, expected) << "round " << round;
+  }
+}
+
+// A glyph bitmap of `width` pixels by `height` rows, one bit a pixel from the left-most (bit 7) of
+// each row's bytes, rows padded to a whole byte, ink where `ink(x, y)` says.
+template <typename Ink>
+Bytes GlyphBitmap(int width, int height, Ink ink) {
+  const int row = (width + 7) / 8;
+  Bytes bits(static_cast<std::size_t>(row) * static_cast<std::size_t>(height), 0);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (ink(x, y)) bits[static_cast<std::size_t>(y * row + x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+  return bits;
+}
+
+// The shapes glyphs are made of, at every width from 1 to 70 pixels (row strides of 1 to 9 bytes,
+// odd and even) and a few heights: white, solid ink, single pixels, stems and bars whose runs of
+// ink cross rows and 8-byte words, outlines, diagonals and fine patterns that give literals of
+// every length. Each must compress to the bytes of the plain statement, refuse every room short
+// of them, and give the same length through the row form. The digest pins the bytes of the whole
+// table as the printer reads them.
+TEST(GlyphCompress, GlyphShapesGiveThePlainBytesAtEveryWidth) {
+  struct Shape {
+    const char* what;
+    bool (*ink)(int x, int y, int w, int h);
+  };
+  const Shape shapes[] = {
+      {"white", [](int, int, int, int) { return false; }},
+      {"solid ink", [](int, int, int, int) { return true; }},
+      {"one pixel in the middle", [](int x, int y, int w, int h) { return x == w / 2 && y == h / 2; }},
+      {"one pixel in the last corner", [](int x, int y, int w, int h) { return x == w - 1 && y == h - 1; }},
+      {"two stems", [](int x, int, int w, int) { return x < w / 4 + 1 || x >= w - w / 4 - 1; }},
+      {"a bar across", [](int, int y, int, int h) { return y >= h / 3 && y <= h / 2; }},
+      {"a ring", [](int x, int y, int w, int h) {
+         const int dx = 2 * x - w + 1, dy = 2 * y - h + 1, r = std::min(w, h);
+         const int d = dx * dx + dy * dy;
+         return d <= r * r && d >= (r - 4) * (r - 4);
+       }},
+      {"a diagonal", [](int x, int y, int w, int h) { return std::abs(x * h - y * w) <= 2 * std::max(w, h); }},
+      {"a checkerboard", [](int x, int y, int, int) { return (x + y) % 2 == 0; }},
+      {"stripes three wide", [](int x, int y, int, int) { return (x / 3 + y) % 2 == 0; }},
+      {"scattered ink", [](int x, int y, int, int) { return (x * 7919 + y * 104729) % 11 < 4; }},
+  };
+  const int heights[] = {1, 3, 17, 64};
+  std::uint64_t digest = 14695981039346656037ULL;  // FNV-1a over each form's length and bytes
+  auto mix = [&](std::uint8_t b) { digest = (digest ^ b) * 1099511628211ULL; };
+  for (const Shape& shape : shapes) {
+    for (int width = 1; width <= 70; ++width) {
+      for (int height : heights) {
+        SCOPED_TRACE(std::string(shape.what) + ", " + std::to_string(width) + " x " + std::to_string(height));
+        const Bytes bits = GlyphBitmap(width, height, [&](int x, int y) { return shape.ink(x, y, width, height); });
+        const Bytes expected = PlainCompress(bits);
+        const auto length = static_cast<std::int32_t>(expected.size());
+        Bytes out;
+        ASSERT_EQ(Compress(bits, &out, static_cast<std::uint32_t>(bits.size() * 2 + 16)), length);
+        ASSERT_EQ(out, expected);
+        EXPECT_EQ(Compress(bits, &out, static_cast<std::uint32_t>(length)), length);
+        if (length > 0) {
+          EXPECT_EQ(Compress(bits, &out, static_cast<std::uint32_t>(length - 1)), -1);
+        }
+        Bytes rows(expected.size() + 8);
+        EXPECT_EQ(GlyphBitsCompressRows(bits.data(), rows.data(), static_cast<std::uint32_t>(rows.size()),
+                                        static_cast<std::uint32_t>(height), static_cast<std::uint32_t>((width + 7) / 8)),
+                  static_cast<std::uint32_t>(length));
+        for (int shift = 0; shift < 32; shift += 8) mix(static_cast<std::uint8_t>(expected.size() >> shift));
+        for (std::uint8_t b : expected) mix(b);
+      }
+    }
+  }
+  EXPECT_EQ(digest, 0x50B3842FA0E6A1BAULL);
+}
+
+// Forms near the 16-bit limit on the compressed length: a long repeat run is short whatever its
+// count; a fine pattern over a large bitmap passes the limit and is refused even with room for it.
+TEST(GlyphCompress, LargeBitmapsMeetTheLengthLimit) {
+  struct Case {
+    const char* what;
+    Bytes bits;
+    bool fits;
+  };
+  // Neighbouring bytes differ and none is zero: the whole bitmap is one literal run.
+  auto no_two_bytes_equal = [](int x, int y) { return (x / 8 + y) % 2 == 0 ? x % 8 != 1 : x % 8 != 2; };
+  const Case cases[] = {
+      {"solid 64 pixels by 1,100 rows", GlyphBitmap(64, 1100, [](int, int) { return true; }), true},
+      {"one literal of 72,000 bytes", GlyphBitmap(70, 8000, no_two_bytes_equal), false},
+      {"one literal of 64,000 bytes", GlyphBitmap(64, 8000, no_two_bytes_equal), true},
+      {"a literal of 8,000 bytes", GlyphBitmap(64, 1000, no_two_bytes_equal), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Bytes expected = PlainCompress(c.bits);
+    ASSERT_EQ(expected.size() <= static_cast<std::size_t>(kGlyphCompressLimit), c.fits);
+    Bytes out;
+    const std::int32_t n = Compress(c.bits, &out, static_cast<std::uint32_t>(c.bits.size() * 2 + 16));
+    if (c.fits) {
+      ASSERT_EQ(n, static_cast<std::int32_t>(expected.size()));
+      EXPECT_EQ(out, expected);
+    } else {
+      EXPECT_EQ(n, -1);
+    }
   }
 }
 
