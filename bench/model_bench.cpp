@@ -48,16 +48,21 @@ void BM_CompileSampleModel(benchmark::State& state) {
 }
 BENCHMARK(BM_CompileSampleModel);
 
-// The same compile of the sample grown to the size of a large model (the argument, in KB).
+// The same compile of the sample grown to the size of a large model (the argument, in KB). The
+// sizes run smallest first in one process, as a process meets models of several sizes: a compile
+// whose cost depends on what the one before it left in the heap shows here. `ns_per_byte` tells
+// whether the compile grows with its size: a memcpy's own cost per byte rises once the bytes
+// leave the cache, so the ratio alone would hide a compile that grows faster than its text.
 void BM_CompileGrownModel(benchmark::State& state) {
   SampleMachine machine("ZEMH4810");
   const size_t bytes = machine.GrowSource(static_cast<size_t>(state.range(0)) * 1024);
   bench::Ratio ratio(state);
   bench::CompileInLoop(state, machine);
   ratio.Stop();
+  state.counters["ns_per_byte"] = ratio.Nanos() / static_cast<double>(bytes);
   ratio.Report(bench::MemcpyNanos(bytes), 1000, "memcpy of the model description");
 }
-BENCHMARK(BM_CompileGrownModel)->Arg(320)->Arg(600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CompileGrownModel)->Arg(160)->Arg(320)->Arg(600)->Arg(1200)->Arg(2400)->Unit(benchmark::kMicrosecond);
 
 // One compile of the machine's model: its thread time and the page faults it met (negative
 // nanoseconds when it failed).

@@ -5,6 +5,8 @@
 // costs does not depend on what the process freed before.
 #include "winsim/memory.h"
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -18,6 +20,22 @@
 #include "winsim/testing.h"
 
 namespace {
+
+// The C heap behind new and malloc, which the driver's own code allocates from as it would from
+// the process heap, keeps what it frees as well. Left to itself it hands the freed top of the
+// heap back to the system once it passes a bound that moves with the sizes of earlier mapped
+// blocks, and maps a large block on its own, then unmaps it at its free: a model compile's text,
+// image and parse tree (a few MB) were faulted in page by page again at every compile after one
+// of another size, ten times the compile's own work. Fixed bounds (which also stop them moving)
+// keep up to the kept blocks' process bound at the top of the heap, and take blocks up to the
+// largest size the C heap allows from the heap itself. Set as the library loads, before any
+// driver library runs; the address checker's own allocator ignores them.
+[[maybe_unused]] const bool kCHeapKeepsFreedMemory = [] {
+  constexpr int kKeep = static_cast<int>(winsim::internal::KeptBlocks::kProcessLimit);
+  mallopt(M_MMAP_THRESHOLD, kKeep);
+  mallopt(M_TRIM_THRESHOLD, kKeep);
+  return true;
+}();
 
 struct Block {
   void* data = nullptr;

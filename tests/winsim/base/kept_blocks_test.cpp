@@ -1,9 +1,12 @@
 // The process heap's kept large blocks: their size classes, reuse newest first, the bound on
-// what is kept, blocks shared by threads, and the heap calls that draw on them.
+// what is kept, blocks shared by threads, and the heap calls that draw on them; and the C heap,
+// which keeps what it frees as well.
 #include "internal/kept_blocks.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -165,6 +168,40 @@ TEST(ProcessHeapLargeBlocks, ReallocationKeepsTheBytesAcrossClassesAndTheCHeap) 
     EXPECT_EQ(bytes[c.from], 0);
     EXPECT_EQ(bytes[c.to - 1], 0);
     EXPECT_TRUE(HeapFree(GetProcessHeap(), 0, grown));
+  }
+}
+
+// The pages a thread has faulted in so far.
+long FaultsSoFar() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_minflt;
+}
+
+// A block of the C heap (what new and malloc hand the driver's code) freed and taken again is
+// the same memory, not pages given back to the system and faulted in again: a model compile's
+// few MB cost ten times the compile when they were. The first take of each size faults its
+// pages in; the second may fault in a few of the heap's own.
+TEST(CHeapLargeBlocks, AFreedBlockIsTakenAgainWithoutFaultingItsPagesIn) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizer's allocator stands in for the C heap and has bounds of its own";
+#endif
+  // Past the C heap's own first bound for mapping a block apart (128 KB), within the kept bound.
+  const std::size_t sizes[] = {256 * kKB, 1024 * kKB, 6 * 1024 * kKB, 20 * 1024 * kKB};
+  static void* volatile escaped = nullptr;  // so the compiler keeps every allocation
+  for (const std::size_t bytes : sizes) {
+    SCOPED_TRACE(bytes);
+    const long pages = static_cast<long>(bytes / 4096);
+    long faults = 0;
+    for (int take = 0; take < 2; ++take) {
+      const long before = FaultsSoFar();
+      escaped = std::malloc(bytes);
+      ASSERT_NE(escaped, nullptr);
+      std::memset(escaped, take + 1, bytes);
+      faults = FaultsSoFar() - before;
+      std::free(escaped);
+    }
+    EXPECT_LT(faults, pages / 8);
   }
 }
 
