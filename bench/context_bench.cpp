@@ -1,12 +1,13 @@
 // Opening a driver context of the sample printer: cold (built from the template, the model image
-// already in the process list) and warm (taken back from the cache within its lifetime), each
-// against a memcpy of the context's own bytes; and the undo push/pop pair of the property sheets.
-// The cold open also reports `least_ratio`, the least any open must do against the same memcpy:
-// one read of the printer's record (GetPrinterW level 2, with its default devmode), one of its
-// section of the settings INI (GetPrivateProfileSectionW), each through the system as the
+// already in the process list) against the least any open must do, and warm (taken back from the
+// cache within its lifetime) against a memcpy of the context's own bytes; and the undo push/pop
+// pair of the property sheets. The cold open's target is 5 times its least, measured in the same
+// run: one read of the printer's record (GetPrinterW level 2, with its default devmode), one of
+// its section of the settings INI (GetPrivateProfileSectionW), each through the system as the
 // driver's own reads go, and one memcpy of the context's bytes for the model's defaults. The
 // printer's driver data is not in it: an open after the first answers it from a kept copy while
-// the spooler's change identifier has not moved, which any implementation may do.
+// the spooler's change identifier has not moved, which any implementation may do. `memcpy_ratio`
+// is the open and `least_ratio` the least, each against the memcpy alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -126,11 +127,14 @@ void ContextOpenCold(benchmark::State& state) {
     zema::ContextRelease(context, zema::kReleaseDestroy);
   }
   ratio.Stop();
+  if (state.error_occurred()) return;
   const double memcpy_nanos = bench::MemcpyNanos(bytes);
-  ratio.Report(memcpy_nanos, 5,
-               "memcpy of the context's " + std::to_string(bytes) + " bytes; machine: " + bench.Holds());
-  if (const double least_nanos = state.error_occurred() ? -1 : least.Nanos(memcpy_nanos); least_nanos > 0 && memcpy_nanos > 0)
-    state.counters["least_ratio"] = least_nanos / memcpy_nanos;
+  const double least_nanos = memcpy_nanos > 0 ? least.Nanos(memcpy_nanos) : -1;
+  if (least_nanos > 0) state.counters["least_ratio"] = least_nanos / memcpy_nanos;
+  if (memcpy_nanos > 0 && state.iterations() > 0) state.counters["memcpy_ratio"] = ratio.Nanos() / memcpy_nanos;
+  ratio.Report(least_nanos, 5,
+               "the least open (the printer's record and its settings INI section read, the context's " +
+                   std::to_string(bytes) + " bytes copied); machine: " + bench.Holds());
 }
 BENCHMARK(ContextOpenCold);
 

@@ -16,6 +16,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "internal/store_changes.h"
+#include "winsim/store_changes.h"
+
 namespace winsim::internal {
 namespace {
 
@@ -25,6 +28,17 @@ constexpr uint32_t kFolderChanges =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ATTRIB | IN_ONLYDIR;
 // A read is a change too: it may move the file's access time, which no other note reports.
 constexpr uint32_t kFileChanges = IN_ACCESS | IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF;
+
+// The calling thread's batch of reads (BeginStoreReadBatch): how deep, and the last look at the
+// watch in it that found no note: the store change count read before it and the note count then.
+struct ReadBatch {
+  int depth = 0;
+  bool trusted = true;  // no program started in it
+  bool looked = false;
+  std::uint64_t count = 0;
+  std::uint64_t generation = 0;
+};
+thread_local ReadBatch batch;
 
 class Watcher {
  public:
@@ -72,6 +86,18 @@ class Watcher {
   }
 
   bool Unchanged(std::uint64_t mark) {
+    // Read before the queue is asked: a write through the system that ends after this moves it.
+    std::uint64_t count = 0;
+    bool counted = false;
+    if (batch.depth > 0 && batch.trusted) {
+      const std::optional<std::uint64_t> settled = SettledStoreChangeCount();
+      counted = settled.has_value();
+      count = settled.value_or(0);
+    }
+    // The batch's look found no note at this mark's note count, and nothing counted moved since.
+    if (counted && batch.looked && count == batch.count && mark == batch.generation &&
+        generation_.load() == batch.generation)
+      return true;
     const int fd = fd_.load();
     if (fd < 0) return false;
     if (Queued(fd)) {
@@ -80,7 +106,9 @@ class Watcher {
       return false;
     }
     // Read after the queue was found empty: one who emptied it counted its notes first.
-    return generation_.load() == mark;
+    const std::uint64_t generation = generation_.load();
+    if (counted) batch = {batch.depth, true, true, count, generation};
+    return generation == mark;
   }
 
  private:
@@ -161,4 +189,16 @@ std::optional<std::uint64_t> ArmChangeWatch(std::string_view root, std::string_v
 
 bool UnchangedSince(std::uint64_t mark) { return Watcher::Get().Unchanged(mark); }
 
+void EndBatchTrustOnThisThread() {
+  if (batch.depth > 0) batch.trusted = false;
+}
+
 }  // namespace winsim::internal
+
+void WINAPI BeginStoreReadBatch() { ++winsim::internal::batch.depth; }
+
+void WINAPI EndStoreReadBatch() {
+  auto& batch = winsim::internal::batch;
+  if (batch.depth == 0) return;
+  if (--batch.depth == 0) batch = {};
+}

@@ -23,7 +23,13 @@ namespace winsim::internal {
 // nothing it read. Read the file, or confirm it is as kept, only after arming.
 WINSIM_API std::optional<std::uint64_t> ArmChangeWatch(std::string_view root, std::string_view host);
 
-// Whether no watched file or folder has changed since `mark` was handed out.
+// Whether no watched file or folder has changed since `mark` was handed out. Inside a batch of
+// the thread's reads (BeginStoreReadBatch) the batch's last look that found no note answers for
+// the marks of its note count while the store change count stands where it was before that look.
 WINSIM_API bool UnchangedSince(std::uint64_t mark);
+
+// The calling thread started a program inside a batch of reads: the program may write by other
+// means and the thread read what it wrote, so no look is taken for another in that batch.
+WINSIM_API void EndBatchTrustOnThisThread();
 
 }  // namespace winsim::internal

@@ -8,6 +8,7 @@
 #include <map>
 #include <thread>
 
+#include "internal/change_watch.h"
 #include "internal/faults.h"
 #include "internal/paths.h"
 #include "internal/unicode.h"
@@ -247,6 +248,7 @@ WINSIM_API BOOL WINAPI CreateProcessW(LPCWSTR lpApplicationName, LPWSTR lpComman
   launch.show_window = lpStartupInfo->wShowWindow;
 
   std::u16string program = lpApplicationName ? launch.application_name : SplitCommandLine(launch.command_line)[0];
+  EndBatchTrustOnThisThread();
   DWORD error = 0;
   std::shared_ptr<ProcessState> state;
   if (auto fault = TakeFault("CreateProcessW"))

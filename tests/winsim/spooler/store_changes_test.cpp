@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "../../child_process.h"
 #include "internal/store_changes.h"
 #include "spooler_fixture.h"
 #include "winsim/store_changes.h"
@@ -16,20 +17,12 @@
 namespace {
 
 using winsim_tests::Spooler;
+using zema_test::InAnotherProcess;
 
 ULONGLONG Count() {
   ULONGLONG count = 0;
   EXPECT_TRUE(GetStoreChangeCount(&count));
   return count;
-}
-
-// `work` in a child process; true when it answered true there.
-bool InAnotherProcess(const std::function<bool()>& work) {
-  const pid_t child = fork();
-  if (child < 0) return false;
-  if (child == 0) _exit(work() ? 0 : 1);
-  int status = 0;
-  return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // A write, after what it needs in place was made (nothing when `prepare` is empty).

@@ -152,6 +152,8 @@ DriverContext* ContextCreate(HANDLE printer, HANDLE printer2, std::uint32_t mode
                              std::uint32_t match, const PRINTER_INFO_2W* printer_info, const DRIVER_INFO_2W* driver2,
                              const DRIVER_INFO_3W* driver3) {
   if (GetInstallationFlag() == 1) caller_class += kClassInstalling;
+  // The open's reads, the printer's record first, are one batch of the system's.
+  const StoreReadBatchScope reads;
   // Read before any store is: a context made now holds the stores as they were then, and the
   // cache hands it on only while no store was written since.
   ULONGLONG opened_count = 0;

@@ -4,19 +4,33 @@
 // devmode's item defaults load a text for each string item, and each would otherwise ask the
 // spooler for the driver folder and try the missing library again; the load of the stored
 // settings asks for the settings INI for each group of items and reads it a dozen times, and goes
-// by its plan of the template's rows while the context's rows are still as copied. Nothing is kept past the open: a later open, or a later
-// call on the opened context, asks again, so a library or file installed meanwhile is found.
+// by its plan of the template's rows while the context's rows are still as copied. Nothing is
+// kept past the open: a later open, or a later call on the opened context, asks again, so a
+// library or file installed meanwhile is found. The open's reads of the stores are one batch of
+// the system's (StoreReadBatchScope).
 #pragma once
 
 #include <cstdint>
 
 #include "storage/ini_view.h"
+#include "winsim/store_changes.h"
 #include "winsim/win32.h"
 
 namespace zema {
 
 struct DriverContext;
 struct ItemTable;
+
+// The calling thread's reads of the stores while it lives, as one batch of the system's
+// (BeginStoreReadBatch): the looks those reads take at whether the system's kept readings of the
+// files are current cost one system call between them while nothing is written.
+class StoreReadBatchScope {
+ public:
+  StoreReadBatchScope() { BeginStoreReadBatch(); }
+  ~StoreReadBatchScope() { EndStoreReadBatch(); }
+  StoreReadBatchScope(const StoreReadBatchScope&) = delete;
+  StoreReadBatchScope& operator=(const StoreReadBatchScope&) = delete;
+};
 
 // Lives on the stack of the open (or of a stamp of the stored settings taken outside one, which
 // asks for the settings folder for each of its files); opens on one thread nest (an open may open
@@ -88,6 +102,7 @@ class ContextOpenMemo {
  private:
   static std::uint64_t MachineGeneration();
 
+  StoreReadBatchScope reads_;
   const DriverContext* context_;
   ContextOpenMemo* outer_;
   std::uint64_t driver_generation_ = ~std::uint64_t{0};

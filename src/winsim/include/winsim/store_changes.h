@@ -14,4 +14,15 @@ WINSIM_BEGIN_C
 // error set) while a write is under way, or when the process has no machine; the caller then
 // looks at the stores themselves.
 WINSIM_API BOOL WINAPI GetStoreChangeCount(ULONGLONG* count);
+
+// A batch of the calling thread's reads, from Begin to the matching End (batches nest): the reads
+// one call of the caller makes. Each read that asks whether what the system kept of a file, a
+// hive or the spooler's store is still current looks at the process's change watch, a system
+// call. Within a batch the last such look that found no change answers for the later ones while
+// the store change count stands where it was before that look: a write through the system, by
+// any process, still shows at the next read, and a change made by other means before the batch
+// began shows in it; one made by other means while the batch runs may show or not, as a change
+// that meets any call may. Starting a program ends that for the rest of the batch.
+WINSIM_API void WINAPI BeginStoreReadBatch(void);
+WINSIM_API void WINAPI EndStoreReadBatch(void);
 WINSIM_END_C
