@@ -33,8 +33,8 @@ uint64_t Word(const uint8_t* at) {
 // The hash walks the bytes in blocks of 64, one word of each block to each of eight lanes. A lane
 // adds the product of the two halves of its word mixed with its key, and the neighbouring lane's
 // word itself, so every word is summed whole even where its product is 0; the keys step on with
-// every block, so a block moved elsewhere gives other products. Both forms below compute exactly
-// this, with the processor's vector multiply where there is one and word by word elsewhere.
+// every block, so a block moved elsewhere gives other products. Every form below computes exactly
+// this: word by word, or with the processor's vector multiply, two or four lanes to a register.
 constexpr int kLanes = 8;
 constexpr size_t kBlock = 8 * kLanes;
 constexpr uint64_t kLaneKeys[kLanes] = {0xA0761D6478BD642Full, 0xE7037ED1A0B428DBull, 0x8EBC6AF09C88C6E3ull,
@@ -46,7 +46,7 @@ struct Lanes {
   uint64_t keys[kLanes];
 };
 
-void BlocksPortable(Lanes& lanes, const uint8_t* bytes, size_t blocks) {
+void BlocksWordByWord(Lanes& lanes, const uint8_t* bytes, size_t blocks) {
   uint64_t sums[kLanes], keys[kLanes];
   std::memcpy(sums, lanes.sums, sizeof sums);
   std::memcpy(keys, lanes.keys, sizeof keys);
@@ -64,30 +64,53 @@ void BlocksPortable(Lanes& lanes, const uint8_t* bytes, size_t blocks) {
 }
 
 #if defined(__x86_64__)
-// Four lanes to a vector register: the 32-bit multiply takes the low halves of the two words it
-// is given, and the shuffle swaps each pair of neighbouring words.
-[[gnu::target("avx2")]] void BlocksAvx2(Lanes& lanes, const uint8_t* bytes, size_t blocks) {
-  __m256i sums[2] = {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes.sums)),
-                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes.sums + 4))};
-  __m256i keys[2] = {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes.keys)),
-                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes.keys + 4))};
-  const __m256i step = _mm256_set1_epi64x(static_cast<long long>(kMultiplier));
+// The 32-bit multiply takes the low halves of the two words it is given, and the shuffle swaps
+// each pair of neighbouring words. Every x86-64 processor has the two-lane registers.
+void BlocksTwoLanes(Lanes& lanes, const uint8_t* bytes, size_t blocks) {
+  __m128i sums[4], keys[4];
+  for (int part = 0; part < 4; ++part) {
+    sums[part] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes.sums + 2 * part));
+    keys[part] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes.keys + 2 * part));
+  }
+  const __m128i step = _mm_set1_epi64x(static_cast<long long>(kMultiplier));
   for (size_t block = 0; block < blocks; ++block, bytes += kBlock) {
-    for (int half = 0; half < 2; ++half) {
-      const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32 * half));
-      const __m256i keyed = _mm256_xor_si256(words, keys[half]);
-      const __m256i product = _mm256_mul_epu32(keyed, _mm256_srli_epi64(keyed, 32));
-      sums[half] = _mm256_add_epi64(sums[half], _mm256_add_epi64(product, _mm256_shuffle_epi32(words, 0x4E)));
-      keys[half] = _mm256_add_epi64(keys[half], step);
+    for (int part = 0; part < 4; ++part) {
+      const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
+      const __m128i keyed = _mm_xor_si128(words, keys[part]);
+      const __m128i product = _mm_mul_epu32(keyed, _mm_srli_epi64(keyed, 32));
+      sums[part] = _mm_add_epi64(sums[part], _mm_add_epi64(product, _mm_shuffle_epi32(words, 0x4E)));
+      keys[part] = _mm_add_epi64(keys[part], step);
     }
   }
-  for (int half = 0; half < 2; ++half) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes.sums + 4 * half), sums[half]);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes.keys + 4 * half), keys[half]);
+  for (int part = 0; part < 4; ++part) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes.sums + 2 * part), sums[part]);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes.keys + 2 * part), keys[part]);
   }
 }
 
-bool HasAvx2() {
+[[gnu::target("avx2")]] void BlocksFourLanes(Lanes& lanes, const uint8_t* bytes, size_t blocks) {
+  __m256i sums[2], keys[2];
+  for (int part = 0; part < 2; ++part) {
+    sums[part] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes.sums + 4 * part));
+    keys[part] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes.keys + 4 * part));
+  }
+  const __m256i step = _mm256_set1_epi64x(static_cast<long long>(kMultiplier));
+  for (size_t block = 0; block < blocks; ++block, bytes += kBlock) {
+    for (int part = 0; part < 2; ++part) {
+      const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32 * part));
+      const __m256i keyed = _mm256_xor_si256(words, keys[part]);
+      const __m256i product = _mm256_mul_epu32(keyed, _mm256_srli_epi64(keyed, 32));
+      sums[part] = _mm256_add_epi64(sums[part], _mm256_add_epi64(product, _mm256_shuffle_epi32(words, 0x4E)));
+      keys[part] = _mm256_add_epi64(keys[part], step);
+    }
+  }
+  for (int part = 0; part < 2; ++part) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes.sums + 4 * part), sums[part]);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes.keys + 4 * part), keys[part]);
+  }
+}
+
+bool HasFourLaneRegisters() {
   static const bool has = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") != 0;
@@ -96,23 +119,34 @@ bool HasAvx2() {
 }
 #endif
 
-uint64_t Hash(const uint8_t* bytes, size_t size, bool vector_multiply) {
+}  // namespace
+
+bool ModelHashFormAvailable(ModelHashForm form) {
+  switch (form) {
+    case ModelHashForm::kWordByWord: return true;
+#if defined(__x86_64__)
+    case ModelHashForm::kTwoLaneVectors: return true;
+    case ModelHashForm::kFourLaneVectors: return HasFourLaneRegisters();
+#endif
+    default: return false;
+  }
+}
+
+uint64_t ModelHash64As(ModelHashForm form, const uint8_t* bytes, size_t size) {
   Lanes lanes;
   for (int lane = 0; lane < kLanes; ++lane) {
     lanes.sums[lane] = Mix(size + static_cast<uint64_t>(lane));
     lanes.keys[lane] = kLaneKeys[lane];
   }
   const size_t blocks = size / kBlock;
+  if (!ModelHashFormAvailable(form)) form = ModelHashForm::kWordByWord;
+  switch (form) {
 #if defined(__x86_64__)
-  if (vector_multiply) {
-    BlocksAvx2(lanes, bytes, blocks);
-  } else {
-    BlocksPortable(lanes, bytes, blocks);
-  }
-#else
-  (void)vector_multiply;
-  BlocksPortable(lanes, bytes, blocks);
+    case ModelHashForm::kTwoLaneVectors: BlocksTwoLanes(lanes, bytes, blocks); break;
+    case ModelHashForm::kFourLaneVectors: BlocksFourLanes(lanes, bytes, blocks); break;
 #endif
+    default: BlocksWordByWord(lanes, bytes, blocks); break;
+  }
   uint64_t state = Mix(size ^ kMultiplier);
   for (int lane = 0; lane < kLanes; ++lane) state ^= RotateLeft(Mix(lanes.sums[lane]), 8 * lane + 1);
   size_t at = blocks * kBlock;
@@ -122,18 +156,13 @@ uint64_t Hash(const uint8_t* bytes, size_t size, bool vector_multiply) {
   return Mix(state ^ Mix(tail ^ (size & 7)));
 }
 
-}  // namespace
-
 // A changed or moved byte anywhere changes the result but for a chance of about one in 2^64.
 uint64_t ModelHash64(const uint8_t* bytes, size_t size) {
-#if defined(__x86_64__)
-  return Hash(bytes, size, HasAvx2());
-#else
-  return Hash(bytes, size, false);
-#endif
+  static const ModelHashForm widest = ModelHashFormAvailable(ModelHashForm::kFourLaneVectors)  ? ModelHashForm::kFourLaneVectors
+                                      : ModelHashFormAvailable(ModelHashForm::kTwoLaneVectors) ? ModelHashForm::kTwoLaneVectors
+                                                                                               : ModelHashForm::kWordByWord;
+  return ModelHash64As(widest, bytes, size);
 }
-
-uint64_t ModelHash64WordByWord(const uint8_t* bytes, size_t size) { return Hash(bytes, size, false); }
 
 std::vector<uint8_t> ModelCacheFileBytes(std::span<const uint8_t> stored, const ModelSourceStamp& stamp,
                                          std::u16string_view source_version) {
