@@ -1,6 +1,7 @@
 // The compiled image of each sample model, and of models grown from them past the size of any
 // shipped one, pinned by its size and hash: the compiler's speed work must not change a byte of
-// what it writes. A deliberate change of the image layout changes these figures with it.
+// what it writes. A deliberate change of the image layout, or of the cache hash, changes these
+// figures with it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -22,10 +23,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 61472, 0x836d377b6d0d9237},
-    {"ZEMH4810.ZCS", 0, 62248, 0x17ba1d0223348be8},
-    {"ZEMH3210.ZCS", 320 * 1024, 165864, 0x2aeeb736580ec294},
-    {"ZEMH4810.ZCS", 600 * 1024, 297104, 0x1d780102861943a5},
+    {"ZEMH3210.ZCS", 0, 61472, 0x28986ce63e09bd7d},
+    {"ZEMH4810.ZCS", 0, 62248, 0xeb559e213386e1ca},
+    {"ZEMH3210.ZCS", 320 * 1024, 165864, 0xdb3c3f0cc7c7d1b5},
+    {"ZEMH4810.ZCS", 600 * 1024, 297104, 0x9242ac45db3b28d8},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

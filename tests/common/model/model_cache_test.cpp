@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -408,6 +409,42 @@ TEST_F(ModelCacheTest, AnotherProcessTakesTheCacheWrittenHereAsTheSameImage) {
   std::ifstream in(answer, std::ios::binary);
   std::vector<uint8_t> loaded{std::istreambuf_iterator<char>(in), {}};
   EXPECT_EQ(loaded, BytesOf(image));
+}
+
+// A cache file written on a processor with vector instructions is read on one without them, and
+// the other way round: every form of the cache hash this processor has agrees with the word-by-
+// word form at every length, whole blocks of 64 bytes or not. A block moved to another place, or
+// a word moved inside its block, changes the hash: the lanes sum words, and a sum alone would not
+// see the move.
+TEST(ModelCacheHashTest, EveryFormAgreesAndAMovedBlockOrWordIsSeen) {
+  std::vector<uint8_t> bytes(4099);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 131 + (i >> 7));
+  const ModelHashForm kVectorForms[] = {ModelHashForm::kTwoLaneVectors, ModelHashForm::kFourLaneVectors};
+  for (ModelHashForm form : kVectorForms) {
+    if (!ModelHashFormAvailable(form)) continue;
+    for (size_t size : {0, 1, 7, 8, 63, 64, 65, 127, 128, 1000, 4096, 4099}) {
+      EXPECT_EQ(ModelHash64As(form, bytes.data(), size), ModelHash64As(ModelHashForm::kWordByWord, bytes.data(), size))
+          << "form " << static_cast<int>(form) << ", " << size << " bytes";
+    }
+  }
+  struct Move {
+    const char* what;
+    size_t from, to, length;
+  };
+  const Move kMoves[] = {
+      {"two blocks swapped", 0, 64, 64},
+      {"blocks far apart swapped", 128, 3968, 64},
+      {"two words of a block swapped", 8, 16, 8},
+      {"the halves of a word swapped", 200, 204, 4},
+  };
+  const uint64_t whole = ModelHash64(bytes.data(), bytes.size());
+  for (const Move& move : kMoves) {
+    std::vector<uint8_t> moved = bytes;
+    std::swap_ranges(moved.begin() + move.from, moved.begin() + move.from + move.length, moved.begin() + move.to);
+    ASSERT_NE(moved, bytes) << move.what;
+    EXPECT_NE(ModelHash64(moved.data(), moved.size()), whole) << move.what;
+    EXPECT_NE(ModelHash64As(ModelHashForm::kWordByWord, moved.data(), moved.size()), whole) << move.what;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "devmode/byte_fields.h"
 #include "model/model_image.h"
 
@@ -20,43 +24,144 @@ uint64_t Mix(uint64_t value) {
 
 uint64_t RotateLeft(uint64_t value, int bits) { return (value << bits) | (value >> (64 - bits)); }
 
-// The full 128-bit product of two words, its halves folded together.
-uint64_t FoldedProduct(uint64_t a, uint64_t b) {
-  const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
-  return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
-}
-
 uint64_t Word(const uint8_t* at) {
   uint64_t word = 0;
   std::memcpy(&word, at, 8);
   return word;
 }
 
-constexpr uint64_t kLaneKeys[4] = {0xA0761D6478BD642Full, 0xE7037ED1A0B428DBull, 0x8EBC6AF09C88C6E3ull,
-                                   0x589965CC75374CC3ull};
+// The hash walks the bytes in blocks of 64, one word of each block to each of eight lanes. A lane
+// adds the product of the two halves of its word mixed with its key, and the neighbouring lane's
+// word itself, so every word is summed whole even where its product is 0; the keys step on with
+// every block, so a block moved elsewhere gives other products. Every form below computes exactly
+// this: word by word, or with the processor's vector multiply, two or four lanes to a register.
+constexpr int kLanes = 8;
+constexpr size_t kBlock = 8 * kLanes;
+constexpr uint64_t kLaneKeys[kLanes] = {0xA0761D6478BD642Full, 0xE7037ED1A0B428DBull, 0x8EBC6AF09C88C6E3ull,
+                                        0x589965CC75374CC3ull, 0x1D8E4E27C47D124Full, 0xD6E8FEB86659FD93ull,
+                                        0x2D358DCCAA6C78A5ull, 0x8BB84B93962EACC9ull};
+
+struct Lanes {
+  uint64_t sums[kLanes];
+  uint64_t keys[kLanes];
+};
+
+void BlocksWordByWord(Lanes& lanes, const uint8_t* bytes, size_t blocks) {
+  uint64_t sums[kLanes], keys[kLanes];
+  std::memcpy(sums, lanes.sums, sizeof sums);
+  std::memcpy(keys, lanes.keys, sizeof keys);
+  for (size_t block = 0; block < blocks; ++block, bytes += kBlock) {
+    uint64_t words[kLanes];
+    for (int lane = 0; lane < kLanes; ++lane) words[lane] = Word(bytes + 8 * lane);
+    for (int lane = 0; lane < kLanes; ++lane) {
+      const uint64_t keyed = words[lane] ^ keys[lane];
+      sums[lane] += (keyed & 0xFFFFFFFFu) * (keyed >> 32) + words[lane ^ 1];
+      keys[lane] += kMultiplier;
+    }
+  }
+  std::memcpy(lanes.sums, sums, sizeof sums);
+  std::memcpy(lanes.keys, keys, sizeof keys);
+}
+
+#if defined(__x86_64__)
+// The 32-bit multiply takes the low halves of the two words it is given, and the shuffle swaps
+// each pair of neighbouring words. Every x86-64 processor has the two-lane registers.
+void BlocksTwoLanes(Lanes& lanes, const uint8_t* bytes, size_t blocks) {
+  __m128i sums[4], keys[4];
+  for (int part = 0; part < 4; ++part) {
+    sums[part] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes.sums + 2 * part));
+    keys[part] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes.keys + 2 * part));
+  }
+  const __m128i step = _mm_set1_epi64x(static_cast<long long>(kMultiplier));
+  for (size_t block = 0; block < blocks; ++block, bytes += kBlock) {
+    for (int part = 0; part < 4; ++part) {
+      const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
+      const __m128i keyed = _mm_xor_si128(words, keys[part]);
+      const __m128i product = _mm_mul_epu32(keyed, _mm_srli_epi64(keyed, 32));
+      sums[part] = _mm_add_epi64(sums[part], _mm_add_epi64(product, _mm_shuffle_epi32(words, 0x4E)));
+      keys[part] = _mm_add_epi64(keys[part], step);
+    }
+  }
+  for (int part = 0; part < 4; ++part) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes.sums + 2 * part), sums[part]);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes.keys + 2 * part), keys[part]);
+  }
+}
+
+[[gnu::target("avx2")]] void BlocksFourLanes(Lanes& lanes, const uint8_t* bytes, size_t blocks) {
+  __m256i sums[2], keys[2];
+  for (int part = 0; part < 2; ++part) {
+    sums[part] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes.sums + 4 * part));
+    keys[part] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes.keys + 4 * part));
+  }
+  const __m256i step = _mm256_set1_epi64x(static_cast<long long>(kMultiplier));
+  for (size_t block = 0; block < blocks; ++block, bytes += kBlock) {
+    for (int part = 0; part < 2; ++part) {
+      const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32 * part));
+      const __m256i keyed = _mm256_xor_si256(words, keys[part]);
+      const __m256i product = _mm256_mul_epu32(keyed, _mm256_srli_epi64(keyed, 32));
+      sums[part] = _mm256_add_epi64(sums[part], _mm256_add_epi64(product, _mm256_shuffle_epi32(words, 0x4E)));
+      keys[part] = _mm256_add_epi64(keys[part], step);
+    }
+  }
+  for (int part = 0; part < 2; ++part) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes.sums + 4 * part), sums[part]);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes.keys + 4 * part), keys[part]);
+  }
+}
+
+bool HasFourLaneRegisters() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
+}
+#endif
 
 }  // namespace
 
-// Four lanes of sixteen bytes each, so that the lanes' multiplies overlap: each pair of words
-// goes through one full-width multiply with the lane's state (one multiply per sixteen bytes
-// keeps the hash well ahead of the read that brings the bytes), and the lanes are folded
-// together with the length at the end, so a changed or moved byte anywhere changes the result
-// but for a chance of about one in 2^64.
-uint64_t ModelHash64(const uint8_t* bytes, size_t size) {
-  uint64_t lanes[4] = {Mix(size ^ kMultiplier), Mix(size + 1), Mix(size + 2), Mix(size + 3)};
-  size_t at = 0;
-  for (; at + 64 <= size; at += 64) {
-    for (int lane = 0; lane < 4; ++lane) {
-      const uint8_t* words = bytes + at + 16 * lane;
-      lanes[lane] = FoldedProduct(Word(words) ^ kLaneKeys[lane], Word(words + 8) ^ lanes[lane]);
-    }
+bool ModelHashFormAvailable(ModelHashForm form) {
+  switch (form) {
+    case ModelHashForm::kWordByWord: return true;
+#if defined(__x86_64__)
+    case ModelHashForm::kTwoLaneVectors: return true;
+    case ModelHashForm::kFourLaneVectors: return HasFourLaneRegisters();
+#endif
+    default: return false;
   }
-  uint64_t state = Mix(lanes[0]) ^ RotateLeft(Mix(lanes[1]), 17) ^ RotateLeft(Mix(lanes[2]), 31) ^
-                   RotateLeft(Mix(lanes[3]), 47);
+}
+
+uint64_t ModelHash64As(ModelHashForm form, const uint8_t* bytes, size_t size) {
+  Lanes lanes;
+  for (int lane = 0; lane < kLanes; ++lane) {
+    lanes.sums[lane] = Mix(size + static_cast<uint64_t>(lane));
+    lanes.keys[lane] = kLaneKeys[lane];
+  }
+  const size_t blocks = size / kBlock;
+  if (!ModelHashFormAvailable(form)) form = ModelHashForm::kWordByWord;
+  switch (form) {
+#if defined(__x86_64__)
+    case ModelHashForm::kTwoLaneVectors: BlocksTwoLanes(lanes, bytes, blocks); break;
+    case ModelHashForm::kFourLaneVectors: BlocksFourLanes(lanes, bytes, blocks); break;
+#endif
+    default: BlocksWordByWord(lanes, bytes, blocks); break;
+  }
+  uint64_t state = Mix(size ^ kMultiplier);
+  for (int lane = 0; lane < kLanes; ++lane) state ^= RotateLeft(Mix(lanes.sums[lane]), 8 * lane + 1);
+  size_t at = blocks * kBlock;
   for (; at + 8 <= size; at += 8) state = RotateLeft(state ^ Mix(Word(bytes + at)), 29) * kMultiplier;
   uint64_t tail = 0;
   for (size_t i = 0; at + i < size; ++i) tail |= uint64_t{bytes[at + i]} << (8 * i);
   return Mix(state ^ Mix(tail ^ (size & 7)));
+}
+
+// A changed or moved byte anywhere changes the result but for a chance of about one in 2^64.
+uint64_t ModelHash64(const uint8_t* bytes, size_t size) {
+  static const ModelHashForm widest = ModelHashFormAvailable(ModelHashForm::kFourLaneVectors)  ? ModelHashForm::kFourLaneVectors
+                                      : ModelHashFormAvailable(ModelHashForm::kTwoLaneVectors) ? ModelHashForm::kTwoLaneVectors
+                                                                                               : ModelHashForm::kWordByWord;
+  return ModelHash64As(widest, bytes, size);
 }
 
 std::vector<uint8_t> ModelCacheFileBytes(std::span<const uint8_t> stored, const ModelSourceStamp& stamp,

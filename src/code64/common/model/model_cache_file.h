@@ -39,10 +39,18 @@ inline constexpr uint32_t kCacheMagic = 0x5343425A;
 // 3: the hashes run over four lanes.
 // 4: each lane takes sixteen bytes per full-width multiply.
 // 5: a trailer after the image names the source by its identity and keeps its FileVersion.
-inline constexpr uint32_t kCacheFormatVersion = 5;
+// 6: the hash runs over eight lanes that a vector multiply takes four at a time.
+inline constexpr uint32_t kCacheFormatVersion = 6;
 
-// A fast 64-bit hash of a byte range (not for secrets: it detects damage and mix-ups).
+// A fast 64-bit hash of a byte range (not for secrets: it detects damage and mix-ups), in the
+// widest form the processor has.
 uint64_t ModelHash64(const uint8_t* bytes, size_t size);
+// The forms that compute it. Each gives the same value: a cache file written on one processor is
+// read on another.
+enum class ModelHashForm { kWordByWord, kTwoLaneVectors, kFourLaneVectors };
+bool ModelHashFormAvailable(ModelHashForm form);
+// The hash in `form`, or word by word where the processor does not have that form.
+uint64_t ModelHash64As(ModelHashForm form, const uint8_t* bytes, size_t size);
 
 // What identifies a model source as it is now: its size, its last-write time, its change time
 // (which every change of the file moves, also one that keeps the size and sets the write time

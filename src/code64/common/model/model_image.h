@@ -162,7 +162,8 @@ struct ModelImage {
     return MakeItemIndex();
   }
 
-  // Used only by the relocation step. Drops the item index, which the bytes may no longer match.
+  // For a test that changes an image where it lies. Drops the item index, which the bytes may
+  // no longer match.
   std::span<uint8_t> mutable_bytes();
 
  private:
@@ -217,9 +218,6 @@ std::vector<uint8_t> ModelBuildStoredImage(std::unique_ptr<ModelParseState> stat
 // that no two of its records share a byte. An image that fails any check must not be relocated
 // or used. `tagged_fields` receives the offset of every tagged field the check accepted.
 bool ModelCheckStoredImage(std::span<const uint8_t> block, std::vector<uint32_t>* tagged_fields = nullptr);
-
-// Turns the tagged fields a check accepted into plain offsets. Runs once per image.
-void ModelRelocateImage(ModelImage& image, const std::vector<uint32_t>& tagged_fields);
 
 // A stored image checked and relocated, or null when the check fails. The image keeps `block`;
 // a compiler's or a test's plain byte vector is copied into bytes of its own.

@@ -5,8 +5,8 @@
 // nodes, options, page values and command entries; towards later records for rule rows), and a
 // list that breaks that direction is refused. Every accepted record claims its bytes, so no two
 // records overlap and a record that several parents share is checked once. The check also
-// collects the tagged fields it accepted; relocation converts exactly those, each once, and
-// follows no link of its own.
+// collects the tagged fields it accepted, or relocates each where it accepts it: relocation
+// converts exactly those, each once, and follows no link of its own.
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -49,6 +49,13 @@ class ImageChecker {
  public:
   ImageChecker(std::span<const uint8_t> block, std::vector<uint32_t>* tagged)
       : data_(block.data()), size_(block.size()), claims_(block.size()), tagged_(tagged) {}
+  // A check that relocates the block where it lies: each tagged field it accepts becomes its
+  // plain offset at once. Every tagged field lies in a record claimed just before it is read,
+  // and a claimed record is never read again, so no field is read after it was converted (and
+  // a converted field would fail the tag test if it were). A block whose check fails is left
+  // part converted, so only a caller that drops such a block asks for this.
+  explicit ImageChecker(std::span<uint8_t> block)
+      : data_(block.data()), size_(block.size()), claims_(block.size()), tagged_(nullptr), relocate_(block.data()) {}
 
   bool Check() {
     // A model without any record has an image of the header alone; only the cache file refuses
@@ -104,7 +111,11 @@ class ImageChecker {
     if ((value & 0xF) != 1) return false;
     target = value >> 4;
     if (target == 0 || (target & 3) != 0) return false;
-    if (tagged_ != nullptr) tagged_->push_back(static_cast<uint32_t>(field));
+    if (relocate_ != nullptr) {
+      WriteField<uint64_t>(relocate_, field, target);
+    } else if (tagged_ != nullptr) {
+      tagged_->push_back(static_cast<uint32_t>(field));
+    }
     return true;
   }
   bool HasWideEnd(uint64_t offset, uint64_t max_chars) const {
@@ -468,6 +479,7 @@ class ImageChecker {
   uint64_t size_;
   image_checking::ClaimMap<kImageHeaderSize> claims_;
   std::vector<uint32_t>* tagged_;
+  uint8_t* relocate_ = nullptr;
   struct Walked {
     uint64_t at;
     int depth;
@@ -482,19 +494,12 @@ bool ModelCheckStoredImage(std::span<const uint8_t> block, std::vector<uint32_t>
   return ImageChecker(block, tagged_fields).Check();
 }
 
-// Relocation of a checked image: every tagged field the check accepted becomes its plain
-// offset. The check accepted each field once, as part of one record that no other overlaps.
-void ModelRelocateImage(ModelImage& image, const std::vector<uint32_t>& tagged_fields) {
-  const std::span<uint8_t> bytes = image.mutable_bytes();
-  for (uint32_t field : tagged_fields) WriteField<uint64_t>(bytes.data(), field, ReadField<uint64_t>(bytes.data(), field) >> 4);
-}
-
+// The check relocates the block as it goes, so the image's bytes are read once and no list of
+// the accepted fields is kept. The check accepted each field once, as part of one record that
+// no other overlaps.
 std::unique_ptr<ModelImage> ModelImageFromStored(ImageBytes block) {
-  std::vector<uint32_t> tagged;
-  if (!ModelCheckStoredImage(block, &tagged)) return nullptr;
-  auto image = std::make_unique<ModelImage>(std::move(block));
-  ModelRelocateImage(*image, tagged);
-  return image;
+  if (!ImageChecker(std::span<uint8_t>(block.data(), block.size())).Check()) return nullptr;
+  return std::make_unique<ModelImage>(std::move(block));
 }
 
 std::unique_ptr<ModelImage> ModelImageFromStored(const std::vector<uint8_t>& block) {
