@@ -4,6 +4,8 @@
 // output-paper fits replace the user's output size only where they apply, keeping it to give
 // back.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -21,6 +23,7 @@
 #include "items/item_ids.h"
 #include "library/core_variant.h"
 #include "item_texts.h"
+#include "storage/item_persistence.h"
 #include "pdev/job_settings.h"
 
 namespace zema::gr {
@@ -155,6 +158,53 @@ TEST_F(JobSettings, TheAutomaticFitReplacesTheOutputSizeOnlyWhereItAppliesAndKee
     EXPECT_EQ(Get(item::zdmOutPaperSize), c.output) << "the user's own size back";
     EXPECT_EQ(Get(item::zdmFuncSelectScale), 0);
     EXPECT_EQ(Get(item::zdmScaleType), 1);
+  }
+}
+
+// The refresh at document start reads the printer's stored device settings as they are then: a
+// write another caller made after the device instance opened its context, through its own handle
+// or from another process, is what the job gets.
+TEST_F(JobSettings, TheRefreshReadsWhatAnotherCallerStoredSinceTheOpen) {
+  // Writes the items through a handle and context of its own, in this process or a child.
+  auto store = [](bool other_process, std::int32_t memory, std::int32_t logging) {
+    auto write = [&] {
+      PRINTER_DEFAULTSW administer{nullptr, nullptr, PRINTER_ALL_ACCESS};
+      HANDLE printer = nullptr;
+      if (!OpenPrinterW(const_cast<LPWSTR>(zema::testing::kSamplePrinter), &printer, &administer)) return false;
+      DriverContext* other = ContextOpen(printer, printer, kClassDriverApi);
+      bool written = other != nullptr;
+      for (auto [id, value] : {std::pair{item::zdmPrinterMemory, memory}, {item::zdmLogging, logging}}) {
+        ModelItem* item = written ? ItemFind(other, id) : nullptr;
+        written = item && (ItemSetValue(other, id, value), PrnDataSaveItem(printer, other, item, nullptr) == 1);
+      }
+      if (other) ContextRelease(other, kReleaseDestroy);
+      ClosePrinter(printer);
+      return written;
+    };
+    if (!other_process) return write();
+    const pid_t child = fork();
+    if (child == 0) _exit(write() ? 0 : 1);
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  };
+  const struct {
+    const char* what;
+    bool other_process;
+    std::int32_t memory, logging;
+  } cases[] = {
+      {"another handle", false, 65536, 3},
+      {"another handle again", false, 131072, 5},
+      {"another process", true, 262144, 6},
+      {"another process again", true, 524288, 2},
+  };
+  for (const auto& c : cases) {
+    ContextRelease(context_, kReleaseDestroy);
+    context_ = ContextOpen(printer_, printer_, kClassRenderingAsPassed);
+    ASSERT_NE(context_, nullptr) << c.what;
+    ASSERT_TRUE(store(c.other_process, c.memory, c.logging)) << c.what;
+    EXPECT_EQ(JobSettingsRefresh(context_, nullptr, 0x20008, printer_, 0), 1) << c.what;
+    EXPECT_EQ(Get(item::zdmPrinterMemory), c.memory) << c.what;
+    EXPECT_EQ(Get(item::zdmLogging), c.logging) << c.what;
   }
 }
 

@@ -19,6 +19,7 @@
 #include "modules/module_registry.h"
 #include "pdev/job_code_import.h"
 #include "storage/item_persistence.h"
+#include "storage/printer_data_view.h"
 #include "tables/fixed_tables.h"
 
 namespace zema::gr {
@@ -174,6 +175,10 @@ int JobSettingsRefresh(DriverContext* context, const std::uint8_t* devmode_copy,
   for (KeptText& text : kept) Keep(context, &text);
   const auto line = static_cast<std::uint8_t>(Get(context, item::zdmTelLine) & 0xFF);
 
+  // The reloads below ask for well over a hundred stored values, most of them absent: they are
+  // answered from one enumeration of the printer's data, taken again after any write of the core
+  // meanwhile, instead of one spooler call each.
+  PrinterDataView printer_data(printer);
   PrnDataLoadSection(printer, context, kAreaAll, 0);
   PrnDataLoadSection(printer, context, 3, kLoadAlternate);
   if (BidiIniGetFlag(context)) BidiIniImportSection(context);
