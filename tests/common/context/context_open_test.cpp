@@ -59,7 +59,8 @@ TEST_F(ContextOpenTest, AnOrdinaryContextKnowsItsPrinterAndHasModelData) {
   EXPECT_NE(context->image, nullptr);
   EXPECT_NE(context->working_devmode, nullptr);
   EXPECT_NE(work.saved_devmode, nullptr);
-  for (auto* level : work.undo) EXPECT_NE(level, nullptr);
+  // The undo levels get their buffers at their first use.
+  for (auto* level : work.undo) EXPECT_EQ(level, nullptr);
   EXPECT_NE(work.modules.rows, nullptr);
   EXPECT_EQ(work.modules.count, 10);
   // Item rows are the context's own: a change never reaches the template.

@@ -86,6 +86,16 @@ TEST_F(UndoTest, PopsWithoutRevertKeepTheWorkingDevmode) {
   EXPECT_EQ(Devmode(), before);
 }
 
+// The levels get their buffers at their first push or pop, zeroed: a revert before any push
+// gives back a zeroed devmode, as a level made with the context would, and every level is there.
+TEST_F(UndoTest, TheFirstUseGivesEveryLevelAZeroedBuffer) {
+  for (auto* level : context_->work->undo) ASSERT_EQ(level, nullptr);
+  SetCopies(4);
+  DevmodePopUndo(context_, true);
+  EXPECT_EQ(Devmode(), std::vector<std::uint8_t>(DevmodeGetWorkSize(), 0));
+  for (auto* level : context_->work->undo) EXPECT_NE(level, nullptr);
+}
+
 TEST_F(UndoTest, ARevertGivesBackTheDevmodeAndChangeMaskAndClearsChangeMarks) {
   ItemRaiseChangeFlags(context_, 0x10000);
   SetCopies(2);

@@ -208,7 +208,7 @@ DriverContext* ContextCreate(HANDLE printer, HANDLE printer2, std::uint32_t mode
     work->driver_info3 = CopyDriverInfo3(driver3);
   }
   if (printer_info) work->printer_info2 = CopyPrinterInfo2(printer_info);
-  for (auto& level : work->undo) level = NewWorkingSizeBuffer();
+  // The undo levels get their buffers at their first use (see DevmodePushUndo).
 
   const int kind = static_cast<int>(mode & kContextKindMask);
   work->settings_lock = (mode & kModeNoSettingsLock) ? 0 : 1;

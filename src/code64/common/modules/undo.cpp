@@ -19,6 +19,14 @@ void CopyLevel(std::uint8_t* to, const std::uint8_t* from, std::uint32_t size) {
 // Whether every level has its buffer (a level whose buffer could not be allocated keeps none).
 bool AllLevels(const UiWork* work) { return work->undo[0] && work->undo[1] && work->undo[2]; }
 
+// A context is made without its levels: most are opened and closed without an undo, and three
+// zeroed working-size buffers are a large part of an open. The first push or pop gives the
+// levels their zeroed buffers, so they read as they would had they been made with the context.
+void MakeLevels(UiWork* work) {
+  if (work->undo[0] || work->undo[1] || work->undo[2]) return;
+  for (auto& level : work->undo) level = static_cast<std::uint8_t*>(MemAllocZero(DevmodeGetWorkSize()));
+}
+
 void* ReadPointerSlot(std::uint8_t* image) {
   void* pointer = nullptr;
   if (std::uint8_t* slot = image ? DevmodeGetItemPointerSlot(image, item::zdmFontTable) : nullptr)
@@ -31,6 +39,7 @@ void* ReadPointerSlot(std::uint8_t* image) {
 void DevmodePushUndo(DriverContext* context) {
   if (!context || !context->work) return;
   UiWork* work = context->work;
+  MakeLevels(work);
   const std::uint32_t size = DevmodeGetWorkSize();
   // The levels move down by passing their buffers along; the oldest one's buffer, whose content
   // drops out, takes the working devmode.
@@ -53,6 +62,7 @@ void DevmodePushUndo(DriverContext* context) {
 void DevmodePopUndo(DriverContext* context, bool revert) {
   if (!context || !context->work) return;
   UiWork* work = context->work;
+  MakeLevels(work);
   const std::uint32_t size = DevmodeGetWorkSize();
   if (revert) {
     if (work->pending_font_table && ReadPointerSlot(work->undo[0]) == work->pending_font_table) {
