@@ -400,7 +400,8 @@ class LeastDelivery {
 // every `job_pages` pages, so an iteration is a page of a long job with its share of the job's
 // own cost. The baseline is a memcpy of a page's share of the job stream; `least_ratio` is that
 // share of the job's stream handed to the spool library inside a spooler job (see LeastDelivery),
-// against the same memcpy.
+// against the same memcpy. A one-page job also reports `long_page_ratio`, its time over that of a
+// page of a 100-page job printed by the same printer right after it.
 void PrintTestPage(benchmark::State& state) {
   const bool raster = state.range(0) != 0;
   const int job_pages = static_cast<int>(state.range(1));
@@ -432,7 +433,23 @@ void PrintTestPage(benchmark::State& state) {
   const double least_nanos =
       bench::NanosPerCall([&] { delivered &= least.Deliver(job_stream, made, std::min<size_t>(page_bytes, 64 * 1024)); }, std::chrono::milliseconds(250));
   if (delivered) state.counters["least_ratio"] = least_nanos / job_pages / baseline;
-  ratio.Report(baseline, 5, "memcpy of a page's share of the job stream");
+  // The page's own speed is judged against Ghostscript's (scripts/peers); here the memcpy ratio is
+  // a figure to watch. What a one-page job is judged on is its cost beside a page of a long job,
+  // measured here in the same run: within 3 times.
+  ratio.Report(baseline, 0, "memcpy of a page's share of the job stream");
+  if (job_pages != 1) return;
+  constexpr int kLongJob = 100;
+  bool long_printed = true;
+  const double long_page_nanos = bench::NanosPerCall([&] { long_printed &= printer.PrintPage(kLongJob); },
+                                                     std::chrono::milliseconds(250));
+  long_printed &= printer.EndJob();
+  if (!long_printed || !(long_page_nanos > 0)) return state.SkipWithError("printing a long job failed");
+  constexpr double kTargetAgainstLongPage = 3;
+  const double against_long_page = ratio.Nanos() / long_page_nanos;
+  state.counters["long_page_ratio"] = against_long_page;
+  state.counters["long_page_target"] = kTargetAgainstLongPage;
+  state.SetLabel(std::string(against_long_page <= kTargetAgainstLongPage ? "meets" : "MISSES") +
+                 " its target of 3 times a page of a long job; ratio: memcpy of a page's share of the job stream, no target");
 }
 BENCHMARK(PrintTestPage)
     ->ArgNames({"raster", "job_pages"})
