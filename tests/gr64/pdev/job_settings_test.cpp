@@ -4,8 +4,6 @@
 // output-paper fits replace the user's output size only where they apply, keeping it to give
 // back.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -22,6 +20,7 @@
 #include "items/item_helpers.h"
 #include "items/item_ids.h"
 #include "library/core_variant.h"
+#include "../../child_process.h"
 #include "item_texts.h"
 #include "storage/item_persistence.h"
 #include "pdev/job_settings.h"
@@ -181,11 +180,7 @@ TEST_F(JobSettings, TheRefreshReadsWhatAnotherCallerStoredSinceTheOpen) {
       ClosePrinter(printer);
       return written;
     };
-    if (!other_process) return write();
-    const pid_t child = fork();
-    if (child == 0) _exit(write() ? 0 : 1);
-    int status = 0;
-    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return other_process ? zema_test::InAnotherProcess(write) : write();
   };
   const struct {
     const char* what;
