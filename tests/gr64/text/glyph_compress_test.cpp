@@ -148,6 +148,53 @@ TEST(GlyphCompress, ChoosesTheRunsThePlainStatementChooses) {
   }
 }
 
+// Stretches of exactly three equal bytes in a row: each is a repeat run when the stretch before
+// it is one (or a zero is), and part of a literal when a literal reaches it, so one decision runs
+// along the whole row. Each row is placed at every offset around the 64-byte steps the bitmap is
+// read in, after zeros or after literal bytes, and must give the plain statement's bytes.
+TEST(GlyphCompress, RowsOfThreeEqualBytesGiveThePlainBytesAtEveryOffset) {
+  auto threes = [](std::size_t count, std::uint8_t first) {
+    Bytes row;
+    for (std::size_t i = 0; i < count; ++i) {
+      const Bytes three = Repeat(3, static_cast<std::uint8_t>(first + i % 2));
+      row.insert(row.end(), three.begin(), three.end());
+    }
+    return row;
+  };
+  struct Case {
+    const char* what;
+    Bytes row;
+  };
+  const Case cases[] = {
+      {"after four equal bytes", Join({Repeat(4, 5), threes(3, 6), {9}})},
+      {"after a zero", Join({threes(3, 6), {1}})},
+      {"after a literal byte", Join({{1}, threes(3, 6), {1}})},
+      {"after a literal, the last three before a zero", Join({{1}, threes(2, 6), {0, 1}})},
+      {"after four, the last three ending the bitmap", Join({Repeat(4, 5), threes(2, 6)})},
+      {"after a literal, the last three ending the bitmap", Join({{1}, threes(2, 6)})},
+      {"forty after four: longer than a step", Join({Repeat(4, 5), threes(40, 6), {9}})},
+      {"forty after a literal byte: longer than a step", Join({{1}, threes(40, 6), {9}})},
+      {"a literal byte between rows", Join({threes(2, 6), {1}, threes(2, 6), Repeat(4, 3), threes(2, 6)})},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t offset = 0; offset <= 140; ++offset) {
+      for (const bool zeros : {true, false}) {
+        SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(offset) + (zeros ? " zeros" : " literal bytes") +
+                     " before");
+        Bytes before(offset, 0);
+        if (!zeros)
+          for (std::size_t i = 0; i < offset; ++i) before[i] = static_cast<std::uint8_t>(1 + i % 2);
+        const Bytes bitmap = Join({before, c.row});
+        const Bytes expected = PlainCompress(bitmap);
+        Bytes out;
+        ASSERT_EQ(Compress(bitmap, &out, static_cast<std::uint32_t>(bitmap.size() * 2 + 16)),
+                  static_cast<std::int32_t>(expected.size()));
+        ASSERT_EQ(out, expected);
+      }
+    }
+  }
+}
+
 // A glyph bitmap of `width` pixels by `height` rows, one bit a pixel from the left-most (bit 7) of
 // each row's bytes, rows padded to a whole byte, ink where `ink(x, y)` says.
 template <typename Ink>

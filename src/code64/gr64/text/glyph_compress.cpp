@@ -2,18 +2,29 @@
 // before a run of three that a zero byte follows, so that those become repeat runs of their own.
 //
 // Glyph rows are a few bytes wide, so runs are short (most literals 1 to 7 bytes, most gaps under
-// 8 zeros) and the time goes to deciding where each run ends. The bitmap is read as windows of
-// 64 positions, each described by two masks with a bit a byte (ink: not zero; same: equal to
-// the next byte); the positions where a literal stops follow from them by shifts, and each run's
-// start and end are one count of trailing zeros or ones, with no loop over its bytes. Runs whose
-// fields fit their control byte go to a small stage with no check per byte; the stage is copied
-// out, checked against the room, when it fills and at the end, so nothing is ever written past
-// the bytes the form ends with.
+// 8 zeros) and the time goes to deciding where each run ends. Walking the runs one after another,
+// each deciding where the next begins, makes every decision wait for the one before; instead the
+// runs of a 64-byte window are all found at once, as masks with a bit a byte, and then only
+// written out.
+//
+// That works because the runs follow from the bitmap's stretches (bytes in a row that are equal
+// and not zero) with one chain of decisions only. No run holds a zero byte, so the zeros before a
+// run are the zeros right before it. A stretch of four or more, or of three that a zero inside
+// the bitmap follows, is a repeat run wherever it lies (a literal stops before it). One of one or
+// two bytes is literal. One of exactly three is a repeat when a run starts at it, when it follows
+// a zero or a repeat; otherwise a literal holds it. So a row of such stretches is a repeat when
+// the stretch before the row is one of the first kind or starts after a zero: a carry that runs
+// through the row's bytes, which one addition settles for 64 bytes at a time.
+//
+// Runs of at most 64 bytes whose fields take one extension byte at most go to a small stage with
+// no check per byte; the stage is copied out, checked against the room, when it could not take
+// another window and at the end, so nothing is ever written past the bytes the form ends with.
 #include "text/glyph_compress.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -22,51 +33,35 @@
 namespace zema::gr {
 namespace {
 
-std::uint64_t Load8(const std::uint8_t* at) {
-  std::uint64_t v;
-  std::memcpy(&v, at, sizeof v);
-  return v;
+// The bytes a window reads from its first: 65 for its masks, and 8 data bytes for a run that
+// starts at its last position.
+constexpr std::uint32_t kWindowReads = 72;
+
+// The copy of the input's end that its last windows read.
+constexpr std::uint32_t kTail = 2 * kWindowReads + 64;
+static_assert(kTail % 16 == 0);
+
+// Sixteen bytes at a time, written out: a memset call or a string store takes longer to start
+// than these take.
+template <std::size_t... I>
+void ZeroTail(std::uint8_t* tail, std::index_sequence<I...>) {
+#if defined(__SSE2__)
+  (_mm_store_si128(reinterpret_cast<__m128i*>(tail + 16 * I), _mm_setzero_si128()), ...);
+#else
+  std::memset(tail, 0, kTail);
+#endif
 }
 
-// The number of bytes from `at` equal to `value`, eight at a step while a word matches.
-std::uint32_t CountEqual(const std::uint8_t* in, std::uint32_t at, std::uint32_t end, std::uint8_t value) {
-  const std::uint64_t word = 0x0101010101010101ULL * value;
-  std::uint32_t p = at;
-  while (end - p >= 8 && Load8(in + p) == word) p += 8;
-  while (p < end && in[p] == value) ++p;
-  return p - at;
-}
-
-// The length of the literal run that starts at `s`, a byte at a time: for literals longer than a
-// window, which glyphs all but never have.
-std::uint32_t LiteralLength(const std::uint8_t* in, std::uint32_t s, std::uint32_t end) {
-  std::uint32_t t = s, equal = 0;
-  for (std::uint32_t at = s + 1; at < end; ++at) {
-    if (in[at] == in[t]) {
-      if (++equal == 3) return t - s;
-      continue;
-    }
-    if (in[at] == 0) return equal == 2 ? t - s : at - s;
-    t = at;
-    equal = 0;
-  }
-  return end - s;
-}
-
-// The bytes a window reads: 64 positions, the byte after them (whether the last equals it), and
-// the eight data bytes a run starting at position 59 copies at once.
-constexpr std::uint32_t kWindowReads = 67;
-// A window's masks settle a literal's end up to this position: a stop there depends on the three
-// bytes after it. Runs starting later are decided in a window starting at them.
-constexpr std::uint32_t kSettled = 60;
-
-// Bit i of `ink`: byte i is not zero; of `same`: byte i equals byte i + 1 (for i from 0 to 63).
+// Bit i of `ink`: byte i is not zero; of `same`: byte i equals byte i + 1; of `hole`: byte i is
+// a zero inside the bitmap.
 struct Masks {
-  std::uint64_t ink;
-  std::uint64_t same;
+  std::uint64_t ink = 0;
+  std::uint64_t same = 0;
+  std::uint64_t hole = 0;
 };
 
-Masks MasksOf(const std::uint8_t* w) {
+Masks MasksOf(const std::uint8_t* w, std::uint64_t inside) {
+  Masks m;
 #if defined(__SSE2__)
   std::uint64_t zero = 0, same = 0;
   for (int k = 0; k < 4; ++k) {
@@ -76,31 +71,61 @@ Masks MasksOf(const std::uint8_t* w) {
             << (16 * k);
     same |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)))} << (16 * k);
   }
-  return {~zero, same};
+  m.ink = ~zero;
+  m.same = same;
 #else
-  Masks m{0, 0};
   for (int i = 0; i < 64; ++i) {
     m.ink |= std::uint64_t{w[i] != 0} << i;
     m.same |= std::uint64_t{w[i] == w[i + 1]} << i;
   }
-  return m;
 #endif
+  m.hole = ~m.ink & inside;
+  return m;
 }
 
-// The compressed form as it is written: runs whose fields fit the control byte into the stage
-// unchecked (the stage always has room for one more), the rest straight to the output, each
-// byte checked against the room.
+// The compressed form as it is written: runs of at most 64 bytes whose fields take one
+// extension byte at most go to the stage unchecked (it has room for a window's runs after
+// Reserve), the rest straight to the output, each byte checked against the room.
 class Writer {
  public:
+  // The most a window's staged runs take: at most 65 runs (one from the window before) of a
+  // control byte, two extension bytes and their data, at most 64 bytes the window's and 64 of
+  // the run from before; and the 8 bytes a run's data copy writes.
+  static constexpr std::uint32_t kWindowMost = 65 * 3 + 64 + 64 + 8;
+
   Writer(std::uint8_t* out, std::uint32_t room) : out_(out), room_(room) {}
 
-  // A control byte and `count` data bytes (at most 8) from `data`, which has 8 bytes to read.
-  void Short(std::uint8_t control, const std::uint8_t* data, std::uint32_t count) {
-    stage_[staged_] = control;
-    std::memcpy(stage_ + staged_ + 1, data, 8);
-    staged_ += 1 + count;
+  // Makes room in the stage for a window's runs: false when the stage does not fit the room.
+  bool Reserve() { return staged_ <= kStage || Flush(); }
+  // Where the next staged run goes, and the end of the staged runs after they were written
+  // there (the caller keeps the position in a register while it writes a window's runs).
+  std::uint8_t* StageEnd() { return stage_ + staged_; }
+  void Staged(const std::uint8_t* end) { staged_ = static_cast<std::uint32_t>(end - stage_); }
+  // A run the short form does not hold, `zeros` after the last and `run` bytes long, whose bytes
+  // are at `data`; `put` is the end of the stage. Into the stage when its fields take one
+  // extension byte at most and it has at most 64 bytes (as many as Reserve allows for),
+  // otherwise out checked byte by byte. Returns the stage's new end, or null when the run does
+  // not fit into the room.
+  [[gnu::noinline]] std::uint8_t* Long(std::uint8_t* put, const std::uint8_t* data, std::uint64_t zeros,
+                                       std::uint32_t run, bool repeat) {
+    const std::uint32_t field = run - 1 - repeat;
+    const std::uint32_t count = repeat ? 1 : run;
+    const auto control = static_cast<std::uint8_t>(repeat << 7 | std::min<std::uint64_t>(zeros, 15) << 3 |
+                                                   std::min<std::uint32_t>(field, 7));
+    if (zeros < 15 + 255 && field < 7 + 255 && count <= 64) {
+      *put++ = control;
+      if (zeros >= 15) *put++ = static_cast<std::uint8_t>(zeros - 15);
+      if (field >= 7) *put++ = static_cast<std::uint8_t>(field - 7);
+      std::memcpy(put, data, count);
+      return put + count;
+    }
+    Staged(put);
+    if (!Flush() || !Put(control)) return nullptr;
+    if (zeros >= 15 && !Extension(zeros - 15)) return nullptr;
+    if (field >= 7 && !Extension(field - 7)) return nullptr;
+    if (!Copy(data, count)) return nullptr;
+    return StageEnd();
   }
-  bool Full() const { return staged_ >= kStage; }
   // Copies the stage out: false when it does not fit into the room.
   bool Flush() {
     if (staged_ > room_ - used_) return false;
@@ -137,7 +162,7 @@ class Writer {
   std::uint32_t room_;
   std::uint32_t used_ = 0;
   std::uint32_t staged_ = 0;
-  std::uint8_t stage_[kStage + 16];
+  std::uint8_t stage_[kStage + kWindowMost];
 };
 
 }  // namespace
@@ -146,77 +171,139 @@ std::int32_t GlyphBitsCompress(const std::uint8_t* input, std::uint32_t length, 
                                std::uint32_t room) {
   // The 16-bit limit is a room like any other.
   Writer out(output, std::min(room, static_cast<std::uint32_t>(kGlyphCompressLimit)));
-  std::uint8_t tail[kWindowReads + 29];  // the last bytes, then zeros: no read past the input
-  std::uint32_t at = 0;                  // the end of the last run: the zeros skipped count from here
-  std::uint32_t base = 0;                // the window's first position
-  while (base < length) {
-    const std::uint32_t left = length - base;
-    const std::uint8_t* w = input + base;
-    if (left < kWindowReads) {
-      std::memset(tail, 0, sizeof tail);
-      std::memcpy(tail, w, left);
-      w = tail;
+  if (length == 0) return 0;
+  // Windows whose reads would pass the input read a copy of its end followed by zeros; the
+  // copy starts at a window, the first whose reads pass the end or one before.
+  const std::uint32_t tail_base = length > kWindowReads ? (length - kWindowReads) / 64 * 64 : 0;
+  // It holds fewer than kWindowReads + 64 bytes of the input, and the last window reads
+  // kWindowReads bytes from its last byte at most.
+  alignas(16) std::uint8_t tail[kTail];
+  ZeroTail(tail, std::make_index_sequence<kTail / 16>());
+  std::memcpy(tail, input + tail_base, length - tail_base);
+  auto source = [&](std::uint64_t p) {
+    return p + kWindowReads <= length ? input + p : tail + (p - tail_base);
+  };
+  auto masks_at = [&](std::uint64_t p) {
+    if (p >= length) return Masks{};
+    const std::uint64_t left = length - p;
+    return MasksOf(source(p), left >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << left) - 1);
+  };
+
+  // What carries from one window to the next: its masks, and the carry of the rows of stretches
+  // of three.
+  Masks before;                // the window before (none: the bytes before the bitmap are zeros)
+  std::uint64_t before_chained = 0, before_anchor = 0, before_chained_repeat = 0, before_repeat_end = 0;
+  bool carry = false;
+  std::uint64_t at = 0;        // the end of the last run: the zeros skipped count from here
+  bool open = false;           // a run started in an earlier window and has not ended
+  std::uint64_t open_start = 0;
+  const std::uint8_t* open_data = nullptr;  // its bytes, with 8 to read
+  bool open_repeat = false;
+
+  Masks m = masks_at(0);
+  for (std::uint64_t p = 0; p < length; p += 64) {
+    const Masks next = masks_at(p + 64);
+    const std::uint8_t* w = source(p);
+    // Bytes ahead (i + 1, i + 2, i + 3) and behind (i - 1 to i - 3), across the windows.
+    const std::uint64_t same1 = m.same >> 1 | next.same << 63;
+    const std::uint64_t same2 = m.same >> 2 | next.same << 62;
+    const std::uint64_t hole3 = m.hole >> 3 | next.hole << 61;
+    const std::uint64_t ink_before = m.ink << 1 | before.ink >> 63;
+    const std::uint64_t equal1 = m.same << 1 | before.same >> 63;  // byte i equals byte i - 1
+    const std::uint64_t equal2 = m.same << 2 | before.same >> 62;  // byte i - 1 equals byte i - 2
+    const std::uint64_t equal3 = m.same << 3 | before.same >> 61;  // byte i - 2 equals byte i - 3
+    const std::uint64_t zero3 = ~(m.ink << 3 | before.ink >> 61);  // byte i - 3 is zero
+    const std::uint64_t three = m.same & same1;
+    const std::uint64_t four = three & same2;
+
+    const std::uint64_t stretch = m.ink & ~equal1;  // the first byte of a stretch
+    const std::uint64_t first = m.ink & ~ink_before;  // ... that follows a zero
+    const std::uint64_t big = stretch & (four | (three & hole3));
+    const std::uint64_t three_only = stretch & three & ~big;
+    const std::uint64_t chained = three_only & ~first;  // repeats when the stretch before is
+    // The last byte of a stretch that is a repeat run whatever comes before it: four or more, or
+    // three after a zero. (A last byte of three before a zero is never followed by a stretch.)
+    const std::uint64_t anchor = m.ink & equal1 & equal2 & (equal3 | zero3);
+    std::uint64_t chained_repeat = 0;
+    if (chained != 0) {  // (glyphs have few)
+      const std::uint64_t chained_bytes = chained | chained << 1 | chained << 2 | before_chained >> 63 |
+                                          before_chained >> 62;
+      const std::uint64_t rows_from_anchor = (anchor << 1 | before_anchor >> 63) & chained_bytes;
+      std::uint64_t sum;
+      const bool carry1 = __builtin_add_overflow(chained_bytes, rows_from_anchor, &sum);
+      const bool carry2 = __builtin_add_overflow(sum, std::uint64_t{carry}, &sum);
+      carry = carry1 || carry2;
+      chained_repeat = chained & chained_bytes & ~sum;
+    } else {
+      carry = false;  // no row of them reaches the window's last byte
     }
-    // The last window: past it there is nothing but zeros, and every position's stop is settled.
-    const bool last = left <= 64;
-    const std::uint64_t inside = left >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << left) - 1;
-    const Masks m = MasksOf(w);
-    const std::uint64_t three = m.same & m.same >> 1;  // bytes i to i + 2 equal
-    const std::uint64_t four = three & m.same >> 2;
-    const std::uint64_t blank = ~m.ink;
-    // Where a literal stops: at a zero byte, before four equal bytes, before three that a zero
-    // byte inside the bitmap follows.
-    const std::uint64_t stop = blank | (m.ink & (four | (three & (blank & inside) >> 3)));
-    const std::uint32_t settled = last ? 64 : kSettled;
-    std::uint32_t r = 0;  // the window's position the next run is looked for from
-    for (;;) {
-      const std::uint64_t ahead = m.ink >> r;
-      if (ahead == 0) {
-        r = 64;
-        break;
-      }
-      const std::uint32_t s = r + static_cast<std::uint32_t>(std::countr_zero(ahead));
-      if (s >= settled) {  // decided in a window starting at the run
-        r = s;
-        break;
-      }
-      const bool repeat = (three >> s & 1) != 0;
-      std::uint32_t run;
-      if (repeat) {
-        run = static_cast<std::uint32_t>(std::countr_one(m.same >> s)) + 1;
-        if (s + run > 64) run += CountEqual(input, base + 65, length, w[s]);  // past the window
-      } else {
-        const std::uint32_t end = s + 1 + static_cast<std::uint32_t>(std::countr_zero(stop >> s >> 1));
-        if (end > settled) {
-          if (s > 0) {  // decided in a window starting at the literal
-            r = s;
-            break;
-          }
-          run = LiteralLength(input, base, length);
-        } else {
-          run = end - s;
-        }
-      }
-      const std::uint64_t zeros = base + s - at;
-      const std::uint32_t field = run - 1 - repeat;
-      const std::uint32_t data = repeat ? 1 : run;
-      if (zeros < 15 && field < 7) {
-        out.Short(static_cast<std::uint8_t>(repeat << 7 | zeros << 3 | field), w + s, data);
-        if (out.Full() && !out.Flush()) return -1;
-      } else {
-        const auto control = static_cast<std::uint8_t>(repeat << 7 | std::min<std::uint64_t>(zeros, 15) << 3 |
-                                                       std::min<std::uint32_t>(field, 7));
-        if (!out.Flush() || !out.Put(control)) return -1;
-        if (zeros >= 15 && !out.Extension(zeros - 15)) return -1;
-        if (field >= 7 && !out.Extension(field - 7)) return -1;
-        if (!out.Copy(input + base + s, data)) return -1;
-      }
-      at = base + s + run;
-      r = s + run;
-      if (r >= 64) break;
+    const std::uint64_t repeat = big | (three_only & first) | chained_repeat;
+    // The last byte of a repeat run's stretch, and the byte after it.
+    const std::uint64_t repeat_end = anchor | chained_repeat << 2 | before_chained_repeat >> 62;
+    const std::uint64_t after_repeat = repeat_end << 1 | before_repeat_end >> 63;
+    const std::uint64_t starts = first | repeat | (stretch & after_repeat);
+    std::uint64_t ends = (~m.ink & ink_before) | (starts & ~first);
+    std::uint64_t begins = starts;
+
+    before = m;
+    before_chained = chained;
+    before_anchor = anchor;
+    before_chained_repeat = chained_repeat;
+    before_repeat_end = repeat_end;
+    m = next;
+
+    if (open && ends == 0) continue;  // still inside the run
+    if (!out.Reserve()) return -1;
+    std::uint8_t* put = out.StageEnd();
+    std::uint64_t last = at - p;  // the end of the last run from the window (wrapping below it)
+    if (open) {
+      const auto e = static_cast<std::uint64_t>(std::countr_zero(ends));
+      ends &= ends - 1;
+      put = out.Long(put, open_data, open_start - at, static_cast<std::uint32_t>(p + e - open_start), open_repeat);
+      if (put == nullptr) return -1;
+      last = e;
+      open = false;
     }
-    if (last && r >= 64) break;  // the rest is zeros
-    base += r;
+    while (ends != 0) {
+      // As many runs begin as end (one that began before is written above), so `begins` is not
+      // empty either.
+      const auto s = static_cast<std::uint64_t>(__builtin_ctzll(begins));
+      const auto e = static_cast<std::uint64_t>(__builtin_ctzll(ends));
+      begins &= begins - 1;
+      ends &= ends - 1;
+      const std::uint64_t is_repeat = repeat >> s & 1;
+      const std::uint64_t zeros = s - last;
+      const std::uint64_t run = e - s;
+      const std::uint64_t field = run - 1 - is_repeat;
+      last = e;
+      if (zeros < 15 && field < 7) [[likely]] {  // the runs of glyph rows
+        // The control byte and the data: eight bytes copied, of which the next run overwrites
+        // those past the run's.
+        put[0] = static_cast<std::uint8_t>(is_repeat << 7 | zeros << 3 | field);
+        std::memcpy(put + 1, w + s, 8);
+        put += 1 + (is_repeat != 0 ? 1 : run);
+      } else {
+        put = out.Long(put, w + s, zeros, static_cast<std::uint32_t>(run), is_repeat != 0);
+        if (put == nullptr) return -1;
+      }
+    }
+    out.Staged(put);
+    at = p + last;
+    if (begins != 0) {
+      const auto s = static_cast<std::uint64_t>(std::countr_zero(begins));
+      open = true;
+      open_start = p + s;
+      open_data = w + s;
+      open_repeat = (repeat >> s & 1) != 0;
+    }
+  }
+  // A run still open ends with the bitmap.
+  if (open) {
+    if (!out.Reserve()) return -1;
+    std::uint8_t* put = out.Long(out.StageEnd(), open_data, open_start - at,
+                                 static_cast<std::uint32_t>(length - open_start), open_repeat);
+    if (put == nullptr) return -1;
+    out.Staged(put);
   }
   if (!out.Flush()) return -1;
   return static_cast<std::int32_t>(out.used());
