@@ -1,9 +1,12 @@
 // Opening an existing file by its Windows path, written as stored and in another letter case, and
 // a file that is missing, its attributes, and a string read from a small INI file, each against a
-// POSIX stat of the host path the call resolves to.
+// POSIX stat of the host path the call resolves to; an existing file's open also beside the least
+// an open with a sharing mode must do.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -46,7 +49,21 @@ void OpenExistingFile(benchmark::State& state) {
     CloseHandle(file);
   }
   ratio.Stop();
-  ratio.Report(bench::StatNanos(host), 3, "POSIX stat of the host path");
+  const double stat_nanos = bench::StatNanos(host);
+  ratio.Report(stat_nanos, 3, "POSIX stat of the host path");
+  // Least: an open whose sharing mode other processes must see takes a lock the host shows them,
+  // so any implementation opens the file, takes one lock on it and closes it.
+  bool locked = true;
+  const double least_nanos = bench::NanosPerCall([&] {
+    const int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_len = 1;
+    locked &= fd >= 0 && fcntl(fd, F_OFD_SETLK, &lock) == 0;
+    if (fd >= 0) close(fd);
+  });
+  if (locked && stat_nanos > 0) state.counters["least_ratio"] = least_nanos / stat_nanos;
 }
 // 0: as stored; 1: every letter in the other case.
 BENCHMARK(OpenExistingFile)->Arg(0)->Arg(1);
