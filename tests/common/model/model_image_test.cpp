@@ -207,6 +207,36 @@ void TransactsOverActions(std::vector<uint8_t>& b) {
   Set64(b, rule + image_rule::kSecondTransacts, ImageTag(static_cast<uint32_t>(actions)));
 }
 
+// The first row that a rule's field of `field` leads to (through its tagged offset).
+uint64_t FirstRowOfRules(const std::vector<uint8_t>& b, uint32_t field) {
+  for (uint64_t rule = Get64(b, kRuleList); rule != 0; rule = Get64(b, rule + image_rule::kNext)) {
+    if (uint64_t row = Get64(b, rule + field) >> 4; row != 0) return row;
+  }
+  ADD_FAILURE() << "no rule leads to a row through field " << field;
+  return kImageHeaderSize;
+}
+uint64_t FirstActionRow(const std::vector<uint8_t>& b) {
+  return Get64(b, (Get64(b, RuleWithActions(b) + image_rule::kTransacts) >> 4) + image_transact::kActions) >> 4;
+}
+uint64_t FirstAlertActionRow(const std::vector<uint8_t>& b) {
+  for (uint64_t alert = FirstRowOfRules(b, image_rule::kAlerts); alert != 0; alert = Get64(b, alert) >> 4) {
+    if (uint64_t row = Get64(b, alert + image_alert::kAlertActions) >> 4; row != 0) return row;
+  }
+  ADD_FAILURE() << "no alert row leads to an alert action row";
+  return kImageHeaderSize;
+}
+// The first node that names a rule.
+uint64_t NodeWithRule(const std::vector<uint8_t>& b) {
+  for (uint64_t node = Get64(b, kNodeList); node != 0; node = Get64(b, node + image_node::kNext)) {
+    if (Get64(b, node + image_node::kRule) != 0) return node;
+  }
+  ADD_FAILURE() << "no node names a rule";
+  return kImageHeaderSize;
+}
+// A row whose tagged Next names the row itself: a list in a circle.
+void RowInACircle(std::vector<uint8_t>& b, uint64_t row) { Set64(b, row, ImageTag(static_cast<uint32_t>(row))); }
+uint64_t ProgramPastTheEnd(const std::vector<uint8_t>& b) { return ((b.size() - 4) << 4) | 1; }
+
 const Corruption kCorruptions[] = {
     {"cut short", [](auto& b) { b.pop_back(); }},
     {"size field off", [](auto& b) { WriteField<uint32_t>(b.data(), kTotalSize, b.size() + 8); }},
@@ -235,6 +265,38 @@ const Corruption kCorruptions[] = {
        Set64(b, kUiResDllName, Get64(b, DisabledRule(b) + image_rule::kDisabledProgram) >> 4);
      }},
     {"blocks nested past the limit", [](auto& b) { testing::AddDoublingBlocks(b, 70); }},
+    // A damaged row of each kind of rule row, and a node naming a rule off the rules' grid.
+    {"item rule rows in a circle", [](auto& b) { RowInACircle(b, FirstRowOfRules(b, image_rule::kItemRules)); }},
+    {"item rule program past the end", [](auto& b) {
+       Set64(b, FirstRowOfRules(b, image_rule::kItemRules) + image_item_rule::kLockProgram, ProgramPastTheEnd(b));
+     }},
+    {"transaction rows in a circle", [](auto& b) { RowInACircle(b, FirstRowOfRules(b, image_rule::kTransacts)); }},
+    {"transaction program past the end", [](auto& b) {
+       Set64(b, FirstRowOfRules(b, image_rule::kTransacts) + image_transact::kProgram, ProgramPastTheEnd(b));
+     }},
+    {"action rows in a circle", [](auto& b) { RowInACircle(b, FirstActionRow(b)); }},
+    {"action rows past the end", [](auto& b) {
+       Set64(b, (Get64(b, RuleWithActions(b) + image_rule::kTransacts) >> 4) + image_transact::kActions,
+             ImageTag(static_cast<uint32_t>(b.size() - 8)));
+     }},
+    {"alert rows in a circle", [](auto& b) { RowInACircle(b, FirstRowOfRules(b, image_rule::kAlerts)); }},
+    {"alert program past the end", [](auto& b) {
+       Set64(b, FirstRowOfRules(b, image_rule::kAlerts) + image_alert::kProgram, ProgramPastTheEnd(b));
+     }},
+    {"alert action rows in a circle", [](auto& b) { RowInACircle(b, FirstAlertActionRow(b)); }},
+    {"alert action rows laid over a program", [](auto& b) {
+       Set64(b, FirstRowOfRules(b, image_rule::kAlerts) + image_alert::kAlertActions,
+             Get64(b, DisabledRule(b) + image_rule::kDisabledProgram));
+     }},
+    {"node naming the inside of a rule", [](auto& b) {
+       uint64_t node = NodeWithRule(b);
+       Set64(b, node + image_node::kRule, Get64(b, node + image_node::kRule) + 8);
+     }},
+    {"node naming a rule past the last", [](auto& b) {
+       uint64_t last = Get64(b, kRuleList);
+       while (Get64(b, last + image_rule::kNext) != 0) last += image_rule::kSize;
+       Set64(b, NodeWithRule(b) + image_node::kRule, last + image_rule::kSize);
+     }},
 };
 
 TEST_F(ModelImageTest, SpoiledStoredImagesAreRefused) {

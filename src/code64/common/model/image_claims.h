@@ -70,7 +70,7 @@ class ClaimMap {
   }
 
   // Whether a record of `kind` was claimed at `at`.
-  bool IsStartOf(uint64_t offset, uint8_t kind) const {
+  [[gnu::always_inline]] bool IsStartOf(uint64_t offset, uint8_t kind) const {
     const uint64_t at = offset - kFirst;  // wraps round for an offset before the map
     return at < span_ && StartsAt(at) && kinds_[at] == Byte{kind};
   }

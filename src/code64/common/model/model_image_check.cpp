@@ -153,12 +153,16 @@ class ImageChecker {
     return Take(at, 2 * chars + 2, kWideTextBytes) != Claim::kConflict;
   }
 
-  bool Program(uint64_t field) {
+  // A program reached before (several rules and rows may name one) is known by its start, so
+  // only a new one is walked.
+  [[gnu::always_inline]] bool Program(uint64_t field) {
     uint64_t at = 0;
     if (!Tagged(field, 4, at)) return false;
-    if (at == 0 || claims_.IsStartOf(at, kProgramRecords)) return true;
-    // Checked where it lies, up to its End; the whole program must fit in the block, so that it
-    // is claimed without another test.
+    return at == 0 || claims_.IsStartOf(at, kProgramRecords) || NewProgram(at);
+  }
+  // Checked where it lies, up to its End; the whole program must fit in the block, so that it
+  // is claimed without another test.
+  [[gnu::noinline]] bool NewProgram(uint64_t at) {
     ProgramShape shape;
     const uint64_t fitting = std::min<uint64_t>((size_ - at) / 4, kMaxProgramRecords);
     const uint8_t* record = data_ + at;
@@ -172,75 +176,89 @@ class ImageChecker {
     return false;
   }
 
-  // A list from the record at `head`: each record claims `record_size` bytes as `kind` and
-  // passes `each`; its Next (tagged or plain) lies further on (`forward`) or earlier. A record
-  // met before ends the walk: the list from there on was checked then.
-  template <class Each>
-  bool List(uint64_t head, uint32_t record_size, uint8_t kind, bool tagged, bool forward, Each each) {
-    for (uint64_t at = head; at != 0;) {
-      Claim claim = Take(at, record_size, kind);
+  // A list of rule rows from a tagged head: each row claims `kRowSize` bytes as `kKind` and
+  // passes `row`; its tagged Next lies further on. A row met before ends the walk: the list from
+  // there on was checked then. The sizes are constants, so that a claim's masks are too.
+  template <uint32_t kRowSize, uint8_t kKind, class Row>
+  [[gnu::always_inline]] bool Rows(uint64_t field, Row row) {
+    uint64_t at = 0;
+    if (!TaggedOffset(field, at)) return false;
+    while (at != 0) {
+      const Claim claim = Take(at, kRowSize, kKind);
       if (claim == Claim::kSeen) return true;
-      if (claim == Claim::kConflict || !each(at)) return false;
-      // The next record is tested when it is claimed.
-      uint64_t next = U64(at);
-      if (tagged && !TaggedOffset(at, next)) return false;
-      if (next != 0 && (forward ? next <= at : next >= at)) return false;
+      if (claim == Claim::kConflict || !row(at)) return false;
+      uint64_t next = 0;
+      if (!TaggedOffset(at, next) || (next != 0 && next <= at)) return false;
       at = next;
     }
     return true;
   }
-
-  // A list of rule rows from a tagged head.
-  template <class Row>
-  bool Rows(uint64_t field, uint8_t kind, uint32_t row_size, Row row) {
-    uint64_t head = 0;
-    return Tagged(field, row_size, head) && (head == 0 || List(head, row_size, kind, true, true, row));
-  }
   bool Actions(uint64_t field) {
-    return Rows(field, kActionRow, image_action::kSize, [](uint64_t) { return true; });
+    return Rows<image_action::kSize, kActionRow>(field, [](uint64_t) { return true; });
   }
   bool Transacts(uint64_t field) {
-    return Rows(field, kTransactRow, image_transact::kSize, [&](uint64_t at) {
+    return Rows<image_transact::kSize, kTransactRow>(field, [&](uint64_t at) {
       return Program(at + image_transact::kProgram) && Actions(at + image_transact::kActions);
     });
   }
   bool Alerts(uint64_t field) {
-    return Rows(field, kAlertRow, image_alert::kSize, [&](uint64_t at) {
+    return Rows<image_alert::kSize, kAlertRow>(field, [&](uint64_t at) {
       if (!Program(at + image_alert::kProgram)) return false;
-      return Rows(at + image_alert::kAlertActions, kAlertActionRow, image_alert_action::kSize,
-                  [&](uint64_t row) { return Transacts(row + image_alert_action::kTransacts); });
+      return Rows<image_alert_action::kSize, kAlertActionRow>(
+          at + image_alert::kAlertActions, [&](uint64_t row) { return Transacts(row + image_alert_action::kTransacts); });
     });
   }
   bool ItemRules(uint64_t field) {
-    return Rows(field, kItemRuleRow, image_item_rule::kSize, [&](uint64_t at) {
+    return Rows<image_item_rule::kSize, kItemRuleRow>(field, [&](uint64_t at) {
       using namespace image_item_rule;
       return Program(at + kHiddenProgram) && Program(at + kDisabledProgram) && Program(at + kLockProgram);
     });
   }
 
-  // Rules lie back to back from RuleList; the last has Next 0.
+  // Rules lie back to back from RuleList; the last has Next 0. The chain is followed first, so
+  // the rules are claimed together as one record: a node names a rule by a start on their grid.
   bool CheckRules() {
-    uint64_t at = 0;
-    if (!Plain(kRuleList, image_rule::kSize, at)) return false;
-    while (at != 0) {
-      using namespace image_rule;
-      if (Take(at, kSize, kRuleRecord) != Claim::kNew) return false;
+    using namespace image_rule;
+    if (!Plain(kRuleList, kSize, rules_)) return false;
+    if (rules_ == 0) return true;
+    uint64_t end = rules_;
+    for (uint64_t next = end;; end = next) {
+      if (!Fits(end, kSize)) return false;
+      next = U64(end + kNext);
+      if (next == 0) break;
+      if (next != end + kSize) return false;
+    }
+    rules_end_ = end + kSize;
+    if (Take(rules_, rules_end_ - rules_, kRuleRecord) != Claim::kNew) return false;
+    for (uint64_t at = rules_; at != rules_end_; at += kSize) {
       if (!Program(at + kHiddenProgram) || !Program(at + kDisabledProgram) || !Program(at + kLockProgram) ||
           !ItemRules(at + kItemRules) || !Alerts(at + kAlerts) || !Transacts(at + kTransacts) ||
           !Transacts(at + kSecondTransacts)) {
         return false;
       }
-      uint64_t next = U64(at + kNext);
-      if (next != 0 && next != at + kSize) return false;
-      at = next;
     }
     return true;
   }
+  // Whether `at` is the start of a rule.
+  bool IsRule(uint64_t at) const {
+    return at - rules_ < rules_end_ - rules_ && (at - rules_) % image_rule::kSize == 0;
+  }
 
-  // A list linked towards records written earlier.
+  // A list linked towards records written earlier, from the record at `head`: each record
+  // claims `record_size` bytes as `kind` and passes `each`; its plain Next lies before it. A
+  // record met before ends the walk: the list from there on was checked then.
   template <class Each>
   bool BackwardList(uint64_t head, uint32_t record_size, uint8_t kind, Each each) {
-    return List(head, record_size, kind, false, false, each);
+    for (uint64_t at = head; at != 0;) {
+      Claim claim = Take(at, record_size, kind);
+      if (claim == Claim::kSeen) return true;
+      if (claim == Claim::kConflict || !each(at)) return false;
+      // The next record is tested when it is claimed.
+      const uint64_t next = U64(at);
+      if (next >= at) return false;
+      at = next;
+    }
+    return true;
   }
 
   bool Options(uint64_t head, uint16_t type) {
@@ -314,7 +332,7 @@ class ImageChecker {
       using namespace image_node;
       if (uint32_t slot = ImageItemSlotOffset(U16(at + kItemId)); slot != 0 && U64(slot) == at) ++named_nodes;
       uint64_t command = 0, rule = U64(at + kRule);
-      if (rule != 0 && !claims_.IsStartOf(rule, kRuleRecord)) return false;
+      if (rule != 0 && !IsRule(rule)) return false;
       if (!Plain(at + kCommand, image_node_command::kSize, command)) return false;
       if (command != 0 && (Take(command, image_node_command::kSize, kNodeCommandRecord) != Claim::kNew ||
                            !Text(command + image_node_command::kFirstText) ||
@@ -480,6 +498,8 @@ class ImageChecker {
   image_checking::ClaimMap<kImageHeaderSize> claims_;
   std::vector<uint32_t>* tagged_;
   uint8_t* relocate_ = nullptr;
+  // The rules: from the first to past the last (both 0 without rules).
+  uint64_t rules_ = 0, rules_end_ = 0;
   struct Walked {
     uint64_t at;
     int depth;
