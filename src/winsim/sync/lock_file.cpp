@@ -17,12 +17,17 @@
 namespace winsim::internal {
 namespace {
 
-constexpr off_t kOwnerByte = 0;
 constexpr off_t kOpenByte = 1;
 constexpr off_t kGuardByte = 2;
 constexpr off_t kOwnerMark = 8;
-constexpr off_t kDescriptorAt = 16;
+constexpr off_t kLayoutAt = 12;
+constexpr off_t kOwnerLockAt = 64;
+constexpr off_t kDescriptorAt = 128;
 constexpr DWORD kMaxDescriptor = 64 * 1024;
+static_assert(kOwnerLockAt % alignof(pthread_mutex_t) == 0 && kOwnerLockAt + sizeof(pthread_mutex_t) <= kDescriptorAt);
+// The layout this code writes and reads, at kLayoutAt: a file an older layout made (which holds
+// no ownership lock there) is never taken for one.
+constexpr char kLayout[4] = {'W', 'S', 'M', '2'};
 
 struct flock OneByte(short type, off_t byte) {
   struct flock lock {};
@@ -47,12 +52,6 @@ bool HeldElsewhere(int fd, off_t byte, short type) {
   struct flock lock = OneByte(type, byte);
   if (fcntl(fd, F_OFD_GETLK, &lock) != 0) return false;
   return lock.l_type != F_UNLCK;
-}
-
-void WriteMark(int fd, char mark) {
-  if (pwrite(fd, &mark, 1, kOwnerMark) != 1) {
-    // The mark only tells a later owner about abandonment; the lock itself still works.
-  }
 }
 
 bool WriteDescriptor(int fd, const std::vector<BYTE>& descriptor) {
@@ -101,44 +100,67 @@ OpenLockFiles& Registry() {
 
 }  // namespace
 
+// The inherited mapping of the header is of the parent's open of the file, which it would keep
+// alive (and with it the parent's byte locks) however the parent closed it: the child maps the
+// header anew from its own open. No thread of the child holds the ownership lock (the system
+// gives a child none of its parent's robust locks).
 void ObjectLockFile::ReopenInChild() {
-  UnmapMark();
+  held_ = false;
+  UnmapHeader();
   int fresh = open(path_.c_str(), O_RDWR | O_CLOEXEC);
   struct flock joined = OneByte(F_RDLCK, kOpenByte);
   if (fresh >= 0 && fcntl(fresh, F_OFD_SETLK, &joined) == 0 && dup3(fresh, fd_, O_CLOEXEC) >= 0) {
     close(fresh);
-    MapMark();
-    return;
+    if (MapHeader(fd_)) return;
+  } else if (fresh >= 0) {
+    close(fresh);
   }
-  if (fresh >= 0) close(fresh);
   close(fd_);  // the parent's descriptor keeps the description and its locks
   fd_ = -1;
 }
 
-// The file holds its header (and so the mark) from its making on; a file too short to, or a
-// host that refuses the mapping, leaves the mark to plain reads and writes.
-void ObjectLockFile::MapMark() {
+// The header is in the file from its making on (a file too short for it is none of this layout's).
+bool ObjectLockFile::MapHeader(int fd) {
   struct stat info {};
-  if (fstat(fd_, &info) != 0 || info.st_size < kDescriptorAt) return;
-  void* page = mmap(nullptr, static_cast<size_t>(sysconf(_SC_PAGESIZE)), PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
-  if (page != MAP_FAILED) page_ = static_cast<volatile char*>(page);
+  if (fstat(fd, &info) != 0 || info.st_size < kDescriptorAt) return false;
+  void* page = mmap(nullptr, static_cast<size_t>(sysconf(_SC_PAGESIZE)), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (page == MAP_FAILED) return false;
+  page_ = static_cast<char*>(page);
+  return true;
 }
 
-void ObjectLockFile::UnmapMark() {
-  if (page_) munmap(const_cast<char*>(page_), static_cast<size_t>(sysconf(_SC_PAGESIZE)));
+void ObjectLockFile::UnmapHeader() {
+  if (page_ && held_) {
+    // Closed while a thread of this process holds it, by another thread, which cannot give it
+    // back: the header stays mapped, as the holder's list of robust locks points into it, and
+    // the holder's end tells the other processes it was abandoned.
+    page_ = nullptr;
+    return;
+  }
+  if (page_) munmap(page_, static_cast<size_t>(sysconf(_SC_PAGESIZE)));
   page_ = nullptr;
 }
 
-char ObjectLockFile::ReadMark() const {
-  if (page_) return page_[kOwnerMark];
-  char mark = '0';
-  return pread(fd_, &mark, 1, kOwnerMark) == 1 ? mark : '0';
+pthread_mutex_t* ObjectLockFile::OwnerLock() const { return reinterpret_cast<pthread_mutex_t*>(page_ + kOwnerLockAt); }
+
+volatile char& ObjectLockFile::Mark() const { return *reinterpret_cast<volatile char*>(page_ + kOwnerMark); }
+
+// A robust lock shared between processes: the system gives it back, as held by one that died,
+// when its holding thread ends, however the thread or its process ends.
+bool ObjectLockFile::MakeOwnerLock() {
+  pthread_mutexattr_t attributes;
+  if (pthread_mutexattr_init(&attributes) != 0) return false;
+  const bool made = pthread_mutexattr_setpshared(&attributes, PTHREAD_PROCESS_SHARED) == 0 &&
+                    pthread_mutexattr_setrobust(&attributes, PTHREAD_MUTEX_ROBUST) == 0 &&
+                    pthread_mutex_init(OwnerLock(), &attributes) == 0;
+  pthread_mutexattr_destroy(&attributes);
+  if (!made) return false;
+  Mark() = '0';
+  std::memcpy(page_ + kLayoutAt, kLayout, sizeof kLayout);
+  return true;
 }
 
-void ObjectLockFile::SetMark(char mark) {
-  if (page_) page_[kOwnerMark] = mark;
-  else WriteMark(fd_, mark);
-}
+bool ObjectLockFile::HasLayout() const { return std::memcmp(page_ + kLayoutAt, kLayout, sizeof kLayout) == 0; }
 
 ObjectLockFile::~ObjectLockFile() { Close(); }
 
@@ -169,24 +191,34 @@ bool ObjectLockFile::Open(const std::filesystem::path& path, bool only_existing,
     return false;
   }
   if (existed) {
+    // An object another process made with another layout of the file is not one this code can
+    // share: the open fails and leaves the file to its makers.
+    if (!MapHeader(fd) || !HasLayout()) {
+      UnmapHeader();
+      close(fd);  // also drops the guard
+      SetLastError(ERROR_INVALID_HANDLE);
+      return false;
+    }
     ReadStoredDescriptor(fd, descriptor);
   } else {
-    // A new object: what a dead earlier one left is no concern.
-    if (!WriteDescriptor(fd, descriptor)) {
-      const DWORD error = ErrorFromErrno(errno);
-      unlink(path.c_str());  // nobody else has it open, and the guard keeps newcomers out
+    // A new object: what a dead earlier one left (of any layout) is no concern, as nobody else
+    // has the file open and the guard keeps newcomers out while it is made afresh.
+    DWORD error = ERROR_NOT_ENOUGH_MEMORY;
+    if (!WriteDescriptor(fd, descriptor)) error = ErrorFromErrno(errno);
+    else if (MapHeader(fd) && MakeOwnerLock()) error = ERROR_SUCCESS;
+    if (error != ERROR_SUCCESS) {
+      UnmapHeader();
+      unlink(path.c_str());
       close(fd);
       SetLastError(error);
       return false;
     }
-    WriteMark(fd, '0');
   }
   LockByte(fd, kOpenByte, F_RDLCK, true);
   LockByte(fd, kGuardByte, F_UNLCK, false);
   std::lock_guard guard(registry.lock);
   path_ = path;
   fd_ = fd;
-  MapMark();
   registry.files.insert(this);
   return true;
 }
@@ -199,27 +231,47 @@ void ObjectLockFile::Close() {
     registry.files.erase(this);
     fd = fd_;
     fd_ = -1;
-    UnmapMark();
+    if (held_ && pthread_equal(holder_, pthread_self())) Disown(false);  // closed by its holder: abandoned
+    UnmapHeader();
   }
   if (fd < 0) return;
   LockByte(fd, kGuardByte, F_WRLCK, true);
   LockByte(fd, kOpenByte, F_UNLCK, false);
   if (!HeldElsewhere(fd, kOpenByte, F_WRLCK)) unlink(path_.c_str());
-  close(fd);  // drops the guard and whatever else this open held
+  // Given back before the close: a header left mapped keeps this open of the file, and with it
+  // any lock the close would drop, alive.
+  LockByte(fd, kGuardByte, F_UNLCK, false);
+  close(fd);
 }
 
 bool ObjectLockFile::TryOwn(bool& abandoned) {
-  if (!LockByte(fd_, kOwnerByte, F_WRLCK, false)) return false;
-  abandoned = ReadMark() == '1';
-  SetMark('1');
+  const int taken = pthread_mutex_trylock(OwnerLock());
+  if (taken != 0 && taken != EOWNERDEAD) return false;
+  // A holder that died before it gave the lock back abandoned the object, whatever the mark says.
+  if (taken == EOWNERDEAD) pthread_mutex_consistent(OwnerLock());
+  abandoned = taken == EOWNERDEAD || Mark() == '1';
+  Mark() = '1';
+  holder_ = pthread_self();
+  held_ = true;
   return true;
 }
 
-bool ObjectLockFile::OwnedElsewhere() const { return HeldElsewhere(fd_, kOwnerByte, F_WRLCK); }
+bool ObjectLockFile::OwnedElsewhere() const {
+  const int taken = pthread_mutex_trylock(OwnerLock());
+  if (taken != 0 && taken != EOWNERDEAD) return true;
+  if (taken == EOWNERDEAD) {
+    // Given back as found: abandoned, for the next owner to hear.
+    Mark() = '1';
+    pthread_mutex_consistent(OwnerLock());
+  }
+  pthread_mutex_unlock(OwnerLock());
+  return false;
+}
 
 void ObjectLockFile::Disown(bool clean) {
-  if (clean) SetMark('0');
-  LockByte(fd_, kOwnerByte, F_UNLCK, false);
+  if (clean) Mark() = '0';
+  held_ = false;
+  pthread_mutex_unlock(OwnerLock());
 }
 
 }  // namespace winsim::internal

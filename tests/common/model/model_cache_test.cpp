@@ -133,6 +133,26 @@ TEST_F(ModelCacheTest, FirstLoadWritesTheCacheAndTheNextLoadsReadNoFile) {
 
 // The library lives on from one job to the next: a source changed since its image was listed is
 // loaded again, and its new image is the one listed from then on.
+// What the contexts of the process keep per image goes by the image's number in the list: each
+// load into a fresh list numbers its image anew, and an image the list no longer holds has none,
+// even where a later image was made at its address.
+TEST_F(ModelCacheTest, EveryImageOfTheListHasANumberOfItsOwn) {
+  std::vector<std::uint64_t> numbers;
+  const ModelImage* freed = nullptr;  // only compared, never read
+  for (int round = 0; round < 4; ++round) {
+    ModelFreeCache();
+    EXPECT_EQ(ModelCacheSerialOf(freed), 0u);
+    const ModelImage* image = Load();
+    ASSERT_NE(image, nullptr);
+    const std::uint64_t number = ModelCacheSerialOf(image);
+    EXPECT_NE(number, 0u);
+    EXPECT_EQ(ModelCacheSerialOf(Load()), number);  // taken from the list again
+    EXPECT_EQ(std::count(numbers.begin(), numbers.end(), number), 0) << "round " << round;
+    numbers.push_back(number);
+    freed = image;
+  }
+}
+
 TEST_F(ModelCacheTest, AChangedSourceIsLoadedAgainNotTakenFromTheList) {
   const ModelImage* image = Load();
   ASSERT_NE(image, nullptr);

@@ -1,5 +1,6 @@
 // A named mutex is one object for every process of the machine: a forked child holds it while
-// the parent waits, and a child that dies holding it leaves it abandoned.
+// the parent waits, a child that dies holding it (however it dies) leaves it abandoned, and a lock
+// file another layout made is never read as one of its own.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -8,6 +9,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
+#include <filesystem>
+#include <future>
+#include <thread>
 
 #include "sync/named_objects.h"
 #include "winsim/testing.h"
@@ -80,29 +85,161 @@ TEST(CrossProcessMutex, ParentWaitsUntilTheChildReleases) {
   CloseHandle(opened);
 }
 
+// However the child ends while it holds the mutex, without releasing it: by its own exit, or
+// killed where it stands.
 TEST(CrossProcessMutex, AChildThatDiesHoldingItLeavesItAbandoned) {
+  struct Case {
+    const char* how;
+    bool killed;
+  };
+  const Case cases[] = {{"exits", false}, {"is killed", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    TestMachine machine;
+    Channel channel;
+    HANDLE mutex = nullptr;
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (!CreateMutexW(nullptr, TRUE, u"Global\\Dying")) _exit(1);
+      channel.TellParent();
+      channel.WaitForParent();
+      _exit(0);  // without releasing
+    }
+    ASSERT_TRUE(channel.HearFromChild());
+    mutex = CreateMutexW(nullptr, FALSE, u"Global\\Dying");
+    ASSERT_NE(mutex, nullptr);
+    if (c.killed) {
+      kill(child, SIGKILL);
+      EXPECT_EQ(ChildStatus(child), -1);
+    } else {
+      channel.TellChild();
+    }
+    EXPECT_EQ(WaitForSingleObject(mutex, 10000), static_cast<DWORD>(WAIT_ABANDONED));
+    if (!c.killed) {
+      EXPECT_EQ(ChildStatus(child), 0);
+    }
+    // Abandonment is told once: the next owner finds it in order.
+    EXPECT_TRUE(ReleaseMutex(mutex));
+    EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0);
+    EXPECT_TRUE(ReleaseMutex(mutex));
+    CloseHandle(mutex);
+  }
+}
+
+// A thread that owns the mutex keeps it when another thread closes the process's last handle:
+// another process sees it owned until that thread ends, and then abandoned.
+TEST(CrossProcessMutex, ClosedByAnotherThreadWhileOwnedItIsAbandonedWhenTheOwnerEnds) {
   TestMachine machine;
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, u"Global\\ClosedUnderIt");
+  ASSERT_NE(mutex, nullptr);
   Channel channel;
-  HANDLE mutex = nullptr;
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    if (!CreateMutexW(nullptr, TRUE, u"Global\\Dying")) _exit(1);
+    // Its copy of the parent's handle is one of its own.
     channel.TellParent();
     channel.WaitForParent();
-    _exit(0);  // without releasing
+    const DWORD while_owned = WaitForSingleObject(mutex, 0);
+    channel.TellParent();
+    if (while_owned != WAIT_TIMEOUT) _exit(10 + static_cast<int>(while_owned));
+    if (WaitForSingleObject(mutex, 10000) != WAIT_ABANDONED) _exit(2);
+    _exit(ReleaseMutex(mutex) ? 0 : 3);
   }
   ASSERT_TRUE(channel.HearFromChild());
-  mutex = CreateMutexW(nullptr, FALSE, u"Global\\Dying");
-  ASSERT_NE(mutex, nullptr);
+  std::promise<void> end;
+  std::promise<void> owned;
+  std::thread owner([&] {
+    EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0);
+    owned.set_value();
+    end.get_future().wait();
+  });
+  owned.get_future().wait();
+  EXPECT_TRUE(CloseHandle(mutex));
   channel.TellChild();
-  EXPECT_EQ(WaitForSingleObject(mutex, 10000), static_cast<DWORD>(WAIT_ABANDONED));
+  ASSERT_TRUE(channel.HearFromChild());
+  end.set_value();
+  owner.join();
   EXPECT_EQ(ChildStatus(child), 0);
-  // Abandonment is told once: the next owner finds it in order.
+}
+
+// The lock file of a name made by another layout: one nobody has open any more is made afresh
+// (what it held, an owner mark included, no concern); one another process has open is refused,
+// and left as it is, rather than read as something it is not.
+TEST(CrossProcessMutex, ALockFileOfAnotherLayoutIsMadeAfreshOrRefused) {
+  struct Case {
+    const char* what;
+    bool held_open;
+  };
+  const Case cases[] = {{"left behind", false}, {"held open by another process", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestMachine machine;
+    const auto lock_file = winsim::internal::ObjectLockPath(u"Global\\OldLayout", "mutex");
+    std::filesystem::create_directories(lock_file.parent_path());
+    // A header of 16 bytes with the owner mark set, then an empty descriptor.
+    const char old_layout[20] = {0, 0, 0, 0, 0, 0, 0, 0, '1', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    int fd = open(lock_file.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0666);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, old_layout, sizeof old_layout), static_cast<ssize_t>(sizeof old_layout));
+    close(fd);
+    Channel channel;
+    pid_t child = -1;
+    if (c.held_open) {
+      child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        // Joins the object as an opener does, with its shared lock on byte 1.
+        int theirs = open(lock_file.c_str(), O_RDWR);
+        struct flock joined {};
+        joined.l_type = F_RDLCK;
+        joined.l_whence = SEEK_SET;
+        joined.l_start = 1;
+        joined.l_len = 1;
+        if (theirs < 0 || fcntl(theirs, F_OFD_SETLK, &joined) != 0) _exit(1);
+        channel.TellParent();
+        channel.WaitForParent();
+        _exit(0);
+      }
+      ASSERT_TRUE(channel.HearFromChild());
+    }
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, u"Global\\OldLayout");
+    if (c.held_open) {
+      EXPECT_EQ(mutex, nullptr);
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+      EXPECT_EQ(OpenMutexW(SYNCHRONIZE, FALSE, u"Global\\OldLayout"), nullptr);
+      EXPECT_EQ(std::filesystem::file_size(lock_file), sizeof old_layout);
+      channel.TellChild();
+      EXPECT_EQ(ChildStatus(child), 0);
+    } else {
+      ASSERT_NE(mutex, nullptr);
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+      EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0);
+      EXPECT_TRUE(ReleaseMutex(mutex));
+      CloseHandle(mutex);
+    }
+  }
+}
+
+// The machine's objects folder removed while a process holds a mutex of it: the process's
+// handles go on working as one object (its lock file lives on while open), and an owner that
+// ends still abandons it.
+TEST(CrossProcessMutex, HandlesOutliveTheirLockFilesFolder) {
+  TestMachine machine;
+  const auto lock_file = winsim::internal::ObjectLockPath(u"Global\\Wiped", "mutex");
+  HANDLE mutex = CreateMutexW(nullptr, TRUE, u"Global\\Wiped");
+  ASSERT_NE(mutex, nullptr);
+  HANDLE second = OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, u"Global\\Wiped");
+  ASSERT_NE(second, nullptr);
+  std::filesystem::remove_all(lock_file.parent_path());
+  ASSERT_FALSE(std::filesystem::exists(lock_file));
+  std::thread([&] { EXPECT_EQ(WaitForSingleObject(second, 0), static_cast<DWORD>(WAIT_TIMEOUT)); }).join();
   EXPECT_TRUE(ReleaseMutex(mutex));
-  EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0);
+  std::thread([&] { EXPECT_EQ(WaitForSingleObject(second, 0), WAIT_OBJECT_0); }).join();  // ends owning it
+  EXPECT_EQ(WaitForSingleObject(mutex, 0), static_cast<DWORD>(WAIT_ABANDONED));
   EXPECT_TRUE(ReleaseMutex(mutex));
-  CloseHandle(mutex);
+  EXPECT_TRUE(CloseHandle(second));
+  EXPECT_TRUE(CloseHandle(mutex));
 }
 
 TEST(CrossProcessMutex, ANameNobodyHoldsOpenAnyMoreStartsAfresh) {

@@ -14,6 +14,8 @@
 #include "devmode/byte_fields.h"
 #include "devmode/private_devmode.h"
 #include "items/item_access.h"
+#include "items/item_ids.h"
+#include "model/model_cache.h"
 #include "model/model_lookup.h"
 #include "texts/strings.h"
 
@@ -52,13 +54,13 @@ struct Run {
   std::size_t bytes_at;
 };
 
-// The steps are the template's area-3 rows in table order, each with the image's default the
-// block took for it.
+// The steps are the template's area-3 rows in table order. A block holds for one image of the
+// process's image list, told by its number there, which no later image takes.
 struct Area3Block {
   const ModelImage* image = nullptr;
+  std::uint64_t serial = 0;
   std::vector<std::uint16_t> positions;
   std::vector<std::uint16_t> ids;
-  std::vector<std::int32_t> defaults;
   std::vector<Shape> shapes;
   std::vector<Run> runs;
   std::vector<std::uint8_t> bits;
@@ -93,7 +95,6 @@ class BlockMaker {
       if (!fixed) CloseRun();
       block_.positions.push_back(static_cast<std::uint16_t>(position));
       block_.ids.push_back(row.id);
-      block_.defaults.push_back(model_default);
       block_.shapes.push_back({row.type, row.offset, ValuesOf(row)});
       if (fixed && !open_) {
         open_ = true;
@@ -105,9 +106,12 @@ class BlockMaker {
 
  private:
   // Writes the row's default into both images when the write is the same for every context of
-  // the image: a number through a value list that follows no setting, into the row's own bytes.
+  // the image: a number through a value list that follows no setting, into the row's own bytes,
+  // from a default the image alone gives (that of the free-size width and length follows the
+  // context's settings).
   bool Write(const ModelItem& row, std::int32_t model_default) {
     if (ItemDescTakesText(&row) || !ItemUiToValueIsFixed(&row)) return false;
+    if (row.id == item::zdmPaperFreeSizeWidth || row.id == item::zdmPaperFreeSizeLength) return false;
     const ItemValue value = ItemUiToValue(context_, &row, model_default);
     const std::uint8_t* at = ItemDescGetValuePtrIn(clear_.data(), &row);
     const std::size_t start = at ? static_cast<std::size_t>(at - clear_.data()) : size_;
@@ -159,17 +163,20 @@ class BlockMaker {
   std::size_t first_ = 0;
 };
 
-// The process's blocks, by image. A block answers only for what it was made from, which the pass
-// checks: an image made where a freed one was is caught by its defaults.
+// The process's blocks, by image and its number in the image list: an image made where a freed
+// one was has another number. An image the list does not hold gets none.
 class Blocks {
  public:
   std::shared_ptr<const Area3Block> For(DriverContext* context) {
+    const std::uint64_t serial = ModelCacheSerialOf(context->image);
+    if (serial == 0) return nullptr;
     std::lock_guard hold(lock_);
     for (const auto& block : kept_)
-      if (block->image == context->image) return block;
+      if (block->image == context->image && block->serial == serial) return block;
     try {
       auto made = std::make_shared<Area3Block>();
       made->image = context->image;
+      made->serial = serial;
       BlockMaker(context, *made).Make();
       if (kept_.size() >= kKeptBlocks) kept_.erase(kept_.begin());
       kept_.push_back(made);
@@ -177,11 +184,6 @@ class Blocks {
     } catch (const std::bad_alloc&) {
       return nullptr;  // every row is written item by item
     }
-  }
-
-  void Forget(const Area3Block* block) {
-    std::lock_guard hold(lock_);
-    std::erase_if(kept_, [&](const auto& kept) { return kept.get() == block; });
   }
 
  private:
@@ -210,23 +212,17 @@ void WriteRow(DriverContext* context, ModelItem& row, const ModelItemDefaults& d
   if (IsArea3Row(row)) ItemDescSetUiValueOrString(context, &row, defaults.Of(row.id), &texts);
 }
 
-enum class RunCheck { kHolds, kOtherRows, kOtherImage };
-
-// Whether the image gives the defaults the run was made from and, unless the context's rows are
-// known to be the template's as an open copied them, whether its rows are still the template's.
-RunCheck Check(const Area3Block& block, const Run& run, const ItemTable& table, bool rows_as_copied,
-               const ModelItemDefaults& defaults) {
-  for (std::size_t s = run.first_step; s < run.end_step; ++s) {
-    if (defaults.Of(block.ids[s]) != block.defaults[s]) return RunCheck::kOtherImage;
-  }
-  if (rows_as_copied) return RunCheck::kHolds;
+// Whether the context's rows of the run are still the template's (known when they are as an open
+// copied them).
+bool RowsHold(const Area3Block& block, const Run& run, const ItemTable& table, bool rows_as_copied) {
+  if (rows_as_copied) return true;
   for (std::size_t s = run.first_step; s < run.end_step; ++s) {
     const ModelItem& row = table.rows[block.positions[s]];
     const Shape& shape = block.shapes[s];
     if (row.id != block.ids[s] || row.type != shape.type || row.offset != shape.offset || ValuesOf(row) != shape.values)
-      return RunCheck::kOtherRows;
+      return false;
   }
-  return RunCheck::kHolds;
+  return true;
 }
 
 }  // namespace
@@ -252,9 +248,7 @@ int DevmodeWriteArea3Defaults(DriverContext* context) {
     std::size_t next = 0;
     for (const Run& run : block->runs) {
       if (base < kAreaBasesEnd || base + run.at + run.length > size) break;
-      const RunCheck check = Check(*block, run, table, rows_as_copied, defaults);
-      if (check == RunCheck::kOtherImage) ProcessBlocks().Forget(block.get());
-      if (check != RunCheck::kHolds) break;
+      if (!RowsHold(*block, run, table, rows_as_copied)) break;
       for (; next < run.first_step; ++next) WriteRow(context, table.rows[block->positions[next]], defaults, texts);
       Merge(w + base + run.at, block->bits.data() + run.bytes_at, block->mask.data() + run.bytes_at, run.length);
       ItemMarkRowsWritten(context, block->positions.data() + run.first_step, run.end_step - run.first_step);

@@ -2,9 +2,9 @@
 // first devmode. Most of its rows take a number the model image fixes, written the same way for
 // every context of the model; they are kept once per model image as runs of bytes, each with the
 // bits it writes and the rows it marks changed. The rows whose default depends on the context
-// (texts from its language library, value lists that follow its orientation) are written item by
-// item between the runs, in table order, so each reads the settings writing every row in turn
-// would have let it read.
+// (texts from its language library, value lists that follow its orientation, the free-size width
+// and length whose default follows its settings) are written item by item between the runs, in
+// table order, so each reads the settings writing every row in turn would have let it read.
 #pragma once
 
 namespace zema {
