@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <mutex>
 #include <optional>
@@ -76,13 +77,23 @@ class Watcher {
       fd_.store(fd);
     }
     if (Queued(fd)) Drain(fd);
-    // Each folder from the root down, then the name itself.
+    const std::optional<std::uint32_t> name = NameOf(host);
+    if (!name) return std::nullopt;
+    // Each folder from the root down, then the name itself. A name beneath a folder not made yet
+    // (or a file where a folder would be) is watched through the last folder there is, which
+    // notes the making of the entry the name would lie through; a name not made yet is watched
+    // through its folder, which notes its making.
+    bool beneath_missing = false;
     for (size_t end = root.size(); end != std::string_view::npos; end = host.find('/', end + 1)) {
-      if (!Add(fd, std::string(host.substr(0, end)), kFolderChanges)) return std::nullopt;
+      if (Add(fd, std::string(host.substr(0, end)), kFolderChanges)) continue;
+      if (end == root.size() || (errno != ENOENT && errno != ENOTDIR)) return std::nullopt;
+      beneath_missing = true;
+      break;
     }
-    // A name not made yet is watched through its folder, which notes its making.
-    if (!Add(fd, std::string(host), kFileChanges) && errno != ENOENT) return std::nullopt;
-    return generation_.load();
+    if (!beneath_missing && !Add(fd, std::string(host), kFileChanges) && errno != ENOENT) return std::nullopt;
+    const std::uint64_t generation = generation_.load();
+    if (generation >= kGenerations) return std::nullopt;
+    return std::uint64_t{*name} << kGenerationBits | generation;
   }
 
   bool Unchanged(std::uint64_t mark) {
@@ -94,21 +105,24 @@ class Watcher {
       counted = settled.has_value();
       count = settled.value_or(0);
     }
-    // The batch's look found no note at this mark's note count, and nothing counted moved since.
-    if (counted && batch.looked && count == batch.count && mark == batch.generation &&
-        generation_.load() == batch.generation)
-      return true;
+    const auto name = static_cast<std::uint32_t>(mark >> kGenerationBits);
+    const std::uint64_t armed = mark & (kGenerations - 1);
+    // The batch's look found the queue empty, no notes were taken since, and nothing counted
+    // moved: the names' notes stand as they stood then.
+    if (counted && batch.looked && count == batch.count && generation_.load() == batch.generation)
+      return ChangedAt(name) <= armed;
     const int fd = fd_.load();
     if (fd < 0) return false;
+    // Under the lock: notes another thread is taking are counted against their names before
+    // this look, which finds the queue they came from empty.
+    std::lock_guard guard(lock_);
+    if (fd_.load() != fd) return false;
     if (Queued(fd)) {
-      std::lock_guard guard(lock_);
-      if (fd_.load() == fd) Drain(fd);
-      return false;
+      Drain(fd);
+    } else if (counted) {
+      batch = {batch.depth, true, true, count, generation_.load()};
     }
-    // Read after the queue was found empty: one who emptied it counted its notes first.
-    const std::uint64_t generation = generation_.load();
-    if (counted) batch = {batch.depth, true, true, count, generation};
-    return generation == mark;
+    return ChangedAt(name) <= armed;
   }
 
  private:
@@ -117,12 +131,15 @@ class Watcher {
     return ioctl(fd, FIONREAD, &bytes) != 0 || bytes > 0;
   }
 
-  // Under the lock. Counts the notes before taking them, so a reader that finds the queue empty
-  // finds the count moved. A path whose folder notes a new, gone or renamed entry at it, or whose
-  // own object went, may stand for another object now and is watched again when next armed; a
-  // file written in place keeps its watch.
+  // Under the lock. Counts the notes before taking them, so a batch's look that finds the count
+  // where it was finds no notes taken since. A note changes the names it may concern: a file's
+  // own note its name; a folder's note of an entry the names through that entry (compared as
+  // the system compares names, without regard to case); a folder's note of itself every name
+  // beneath it. A path whose folder notes a new, gone or renamed entry at it, or whose own object
+  // went, may stand for another object now and is watched again when next armed; a file written
+  // in place keeps its watch.
   void Drain(int fd) {
-    generation_.fetch_add(1);
+    const std::uint64_t generation = generation_.fetch_add(1) + 1;
     alignas(inotify_event) char buffer[4096];
     for (;;) {
       const ssize_t got = read(fd, buffer, sizeof buffer);
@@ -131,13 +148,17 @@ class Watcher {
         const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
         at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
         if (event->mask & IN_Q_OVERFLOW) {
+          // Notes were lost: any name may have changed.
+          ChangeAll(generation);
           watched_.clear();
           paths_.clear();
           continue;
         }
         auto found = paths_.find(event->wd);
         if (found == paths_.end()) continue;
+        const std::string_view entry = event->len > 0 ? std::string_view(event->name) : std::string_view();
         for (const std::string& path : found->second) {
+          Change(path, entry, generation);
           if (event->len > 0) Unwatch(path + '/' + event->name);
           else if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) Unwatch(path);
         }
@@ -145,6 +166,68 @@ class Watcher {
       }
     }
   }
+
+  // Under the lock: the names at or beneath `path` (through its entry `entry`, when one is
+  // given) changed in `generation`.
+  void Change(const std::string& path, std::string_view entry, std::uint64_t generation) {
+    for (const auto& [name, id] : names_) {
+      const bool beneath =
+          name.size() > path.size() && name.compare(0, path.size(), path) == 0 && name[path.size()] == '/';
+      if (!beneath && name != path) continue;
+      if (!entry.empty()) {
+        if (!beneath) continue;  // only a folder's note names an entry
+        const std::string_view rest = std::string_view(name).substr(path.size() + 1);
+        if (!SameEntry(rest.substr(0, rest.find('/')), entry)) continue;
+      }
+      Slot(id).store(generation);
+    }
+  }
+
+  // Under the lock.
+  void ChangeAll(std::uint64_t generation) {
+    for (const auto& [name, id] : names_) Slot(id).store(generation);
+  }
+
+  // Whether two entry names may name the same entry: equal but for the case of ASCII letters.
+  // Any other byte above 127 may fold to another, so names holding one are taken as the same.
+  static bool SameEntry(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return !Ascii(a) || !Ascii(b);
+    for (size_t i = 0; i < a.size(); ++i) {
+      const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+      if (x > 127 || y > 127) return true;
+      if (std::tolower(x) != std::tolower(y)) return false;
+    }
+    return true;
+  }
+  static bool Ascii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) <= 127; });
+  }
+
+  // The number of a name handed out in marks; none once the numbers are used up. Under the lock.
+  std::optional<std::uint32_t> NameOf(std::string_view host) {
+    const std::string key(host);
+    if (auto found = names_.find(key); found != names_.end()) return found->second;
+    const std::uint32_t id = next_name_;
+    if (id >= kNames) return std::nullopt;
+    std::atomic<std::uint64_t>*& chunk = chunks_[id >> kChunkBits];
+    if (!chunk) {
+      auto* made = new std::atomic<std::uint64_t>[kChunkSize];
+      for (size_t i = 0; i < kChunkSize; ++i) made[i].store(0);
+      published_[id >> kChunkBits].store(made, std::memory_order_release);
+      chunk = made;
+    }
+    names_.emplace(key, id);
+    ++next_name_;
+    return id;
+  }
+
+  // The note count at which the name last changed. A number handed out is in a chunk published
+  // before the mark that holds it.
+  std::uint64_t ChangedAt(std::uint32_t name) const {
+    const std::atomic<std::uint64_t>* chunk = published_[name >> kChunkBits].load(std::memory_order_acquire);
+    return chunk ? chunk[name & (kChunkSize - 1)].load() : ~std::uint64_t{0};
+  }
+  std::atomic<std::uint64_t>& Slot(std::uint32_t name) { return chunks_[name >> kChunkBits][name & (kChunkSize - 1)]; }
 
   // Under the lock: `path` and whatever lies beneath it.
   void Unwatch(const std::string& path) {
@@ -157,7 +240,7 @@ class Watcher {
 
   // Under the lock: every mark handed out ends, and nothing is watched any longer.
   void Forget() {
-    generation_.fetch_add(1);
+    ChangeAll(generation_.fetch_add(1) + 1);
     watched_.clear();
     paths_.clear();
   }
@@ -173,10 +256,24 @@ class Watcher {
     return true;
   }
 
+  // A mark is a name's number above the note count when it was armed.
+  static constexpr int kGenerationBits = 40;
+  static constexpr std::uint64_t kGenerations = std::uint64_t{1} << kGenerationBits;
+  static constexpr std::uint32_t kNames = 1u << 20;
+  static constexpr int kChunkBits = 10;
+  static constexpr size_t kChunkSize = size_t{1} << kChunkBits;
+
   std::mutex lock_;
   std::atomic<int> fd_{-1};
   bool failed_ = false;  // the process may have no queue of notes (a limit of the host); then none is tried again
   std::atomic<std::uint64_t> generation_{1};
+  // Every name a mark was handed out for, by number, and the note count at which each last
+  // changed, in chunks made as numbers are handed out and kept for the process's life (marks
+  // still held may name them).
+  std::unordered_map<std::string, std::uint32_t> names_;
+  std::uint32_t next_name_ = 0;
+  std::atomic<std::uint64_t>* chunks_[kNames >> kChunkBits] = {};  // under the lock
+  std::atomic<std::atomic<std::uint64_t>*> published_[kNames >> kChunkBits] = {};  // read without it
   std::unordered_set<std::string> watched_;  // the paths under watch as they stood when added
   std::unordered_map<int, std::vector<std::string>> paths_;  // the paths each watch was added for (one object may have two)
 };

@@ -59,7 +59,7 @@ class StatByName {
     auto found = answers_.find(std::u16string_view(name));
     if (found == answers_.end()) return std::nullopt;
     if (!winsim::internal::UnchangedSince(found->second.mark)) {
-      answers_.clear();  // every mark ended with this one
+      answers_.erase(found);
       return std::nullopt;
     }
     return found->second.answer;

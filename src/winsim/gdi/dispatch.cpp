@@ -46,15 +46,17 @@ BOOL DispatchBitBlt(Frame& f, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* co, XLATEOBJ
   const bool plain_copy = (rop4 & 0xFFFF) == 0xCCCC && src;
   if (plain_copy)
     if (auto copy = Hooked<PFN_DrvCopyBits>(f, HOOK_COPYBITS, INDEX_DrvCopyBits)) {
-      LogDdiCall("DrvCopyBits", Rect(dst) + " " + DescribeClip(co));
+      LogDdiCall("DrvCopyBits", [&] { return Rect(dst) + " " + DescribeClip(co); });
       return copy(f.so, src, co, xlo, dst, src_origin);
     }
   if (auto blt = Hooked<PFN_DrvBitBlt>(f, HOOK_BITBLT, INDEX_DrvBitBlt)) {
-    LogDdiCall("DrvBitBlt", Rop(rop4) + " " + Rect(dst) + " " + DescribeClip(co) + " " + DescribeBrush(bo) +
-                                (src ? " source" : "") + (mask ? " mask" : ""));
+    LogDdiCall("DrvBitBlt", [&] {
+      return Rop(rop4) + " " + Rect(dst) + " " + DescribeClip(co) + " " + DescribeBrush(bo) + (src ? " source" : "") +
+             (mask ? " mask" : "");
+    });
     return blt(f.so, src, mask, co, xlo, dst, src_origin, mask_origin, bo, brush_origin, rop4);
   }
-  LogDdiCall("EngBitBlt", Rop(rop4) + " " + Rect(dst));
+  LogDdiCall("EngBitBlt", [&] { return Rop(rop4) + " " + Rect(dst); });
   return EngBitBlt(f.so, src, mask, co, xlo, dst, src_origin, mask_origin, bo, brush_origin, rop4);
 }
 
@@ -64,15 +66,15 @@ BOOL DispatchStretchBlt(Frame& f, SURFOBJ* src, CLIPOBJ* co, XLATEOBJ* xlo, RECT
   POINTL origin{-f.origin.x, -f.origin.y};  // the halftone pattern lines up with the page, not the band
   if ((rop4 & 0xFFFF) != 0xCCCC) {
     if (auto rop = Hooked<PFN_DrvStretchBltROP>(f, HOOK_STRETCHBLTROP, INDEX_DrvStretchBltROP)) {
-      LogDdiCall("DrvStretchBltROP", Rop(rop4) + " " + Rect(dst) + " " + DescribeClip(co));
+      LogDdiCall("DrvStretchBltROP", [&] { return Rop(rop4) + " " + Rect(dst) + " " + DescribeClip(co); });
       return rop(f.so, src, nullptr, co, xlo, nullptr, &origin, dst, src_rect, nullptr, mode, bo, rop4);
     }
   } else if (auto stretch = Hooked<PFN_DrvStretchBlt>(f, HOOK_STRETCHBLT, INDEX_DrvStretchBlt)) {
-    LogDdiCall("DrvStretchBlt", Rect(dst) + " " + DescribeClip(co));
+    LogDdiCall("DrvStretchBlt", [&] { return Rect(dst) + " " + DescribeClip(co); });
     return stretch(f.so, src, nullptr, co, xlo, nullptr, &origin, dst, src_rect, nullptr, mode);
   }
   if (HasBits(f)) {
-    LogDdiCall("EngStretchBltROP", Rop(rop4) + " " + Rect(dst));
+    LogDdiCall("EngStretchBltROP", [&] { return Rop(rop4) + " " + Rect(dst); });
     return EngStretchBltROP(f.so, src, nullptr, co, xlo, nullptr, &origin, dst, src_rect, nullptr, mode, bo, rop4);
   }
   // A device surface: the engine stretches into a bitmap of the device's format, which goes to
@@ -119,29 +121,29 @@ BOOL DispatchSpans(Frame& f, const std::vector<ddi::Span>& spans, CLIPOBJ* co, B
 
 BOOL DispatchFillPath(Frame& f, PATHOBJ* po, CLIPOBJ* co, BRUSHOBJ* bo, POINTL* brush_origin, MIX mix, FLONG options) {
   if (auto fill = Hooked<PFN_DrvFillPath>(f, HOOK_FILLPATH, INDEX_DrvFillPath)) {
-    LogDdiCall("DrvFillPath", DescribeClip(co) + " " + DescribeBrush(bo));
+    LogDdiCall("DrvFillPath", [&] { return DescribeClip(co) + " " + DescribeBrush(bo); });
     // A driver may decline a path (FALSE); GDI then fills it itself. DDI_ERROR is a failure.
     if (const BOOL done = fill(f.so, po, co, bo, brush_origin, mix, options); done != FALSE)
       return done == TRUE ? TRUE : FALSE;
   }
-  LogDdiCall("EngFillPath", DescribeClip(co) + " " + DescribeBrush(bo));
+  LogDdiCall("EngFillPath", [&] { return DescribeClip(co) + " " + DescribeBrush(bo); });
   return DispatchSpans(f, ddi::FillSpans(po, options, ddi::EngineWindow(f.so, co)), co, bo, brush_origin, ddi::Rop3FromMix(mix));
 }
 
 BOOL DispatchStrokePath(Frame& f, PATHOBJ* po, CLIPOBJ* co, BRUSHOBJ* bo, POINTL* brush_origin, LINEATTRS* la, MIX mix) {
   if (auto stroke = Hooked<PFN_DrvStrokePath>(f, HOOK_STROKEPATH, INDEX_DrvStrokePath)) {
-    LogDdiCall("DrvStrokePath", DescribeClip(co) + " " + DescribeBrush(bo));
+    LogDdiCall("DrvStrokePath", [&] { return DescribeClip(co) + " " + DescribeBrush(bo); });
     if (const BOOL done = stroke(f.so, po, co, nullptr, bo, brush_origin, la, mix); done != FALSE)
       return done == TRUE ? TRUE : FALSE;
   }
-  LogDdiCall("EngStrokePath", DescribeClip(co) + " " + DescribeBrush(bo));
+  LogDdiCall("EngStrokePath", [&] { return DescribeClip(co) + " " + DescribeBrush(bo); });
   return DispatchSpans(f, ddi::StrokeSpans(po, *la, ddi::EngineWindow(f.so, co)), co, bo, brush_origin, ddi::Rop3FromMix(mix));
 }
 
 BOOL DispatchStrokeAndFillPath(Frame& f, PATHOBJ* po, CLIPOBJ* co, BRUSHOBJ* stroke, LINEATTRS* la, BRUSHOBJ* fill,
                                POINTL* brush_origin, MIX mix, FLONG options) {
   if (auto both = Hooked<PFN_DrvStrokeAndFillPath>(f, HOOK_STROKEANDFILLPATH, INDEX_DrvStrokeAndFillPath)) {
-    LogDdiCall("DrvStrokeAndFillPath", DescribeClip(co) + " " + DescribeBrush(fill));
+    LogDdiCall("DrvStrokeAndFillPath", [&] { return DescribeClip(co) + " " + DescribeBrush(fill); });
     if (const BOOL done = both(f.so, po, co, nullptr, stroke, la, fill, brush_origin, mix, options); done != FALSE)
       return done == TRUE ? TRUE : FALSE;
   }

@@ -1,6 +1,7 @@
 // Loading and enabling rendering libraries, and the DDI call log.
 #include "gdi/driver.h"
 
+#include <atomic>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -24,6 +25,7 @@ Libraries& Loaded() {
 }
 
 struct CallLog {
+  std::atomic<bool> kept{false};  // set once a test asked for the log
   std::mutex lock;
   std::vector<testing::DdiCall> calls;
 };
@@ -76,7 +78,9 @@ DriverLibrary::~DriverLibrary() {
   FreeLibrary(module_);
 }
 
-void LogDdiCall(std::string name, std::string detail) {
+bool DdiCallLogOn() { return Log().kept.load(std::memory_order_relaxed); }
+
+void KeepDdiCall(std::string name, std::string detail) {
   std::lock_guard guard(Log().lock);
   Log().calls.push_back(testing::DdiCall{std::move(name), std::move(detail)});
 }
@@ -112,6 +116,7 @@ std::vector<DdiCall> DdiCallLog() {
 void ClearDdiCallLog() {
   std::lock_guard guard(gdi::Log().lock);
   gdi::Log().calls.clear();
+  gdi::Log().kept.store(true, std::memory_order_relaxed);
 }
 
 }  // namespace winsim::testing

@@ -6,6 +6,8 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "winsim/ddi.h"
 
@@ -31,8 +33,23 @@ class DriverLibrary {
   std::array<PFN, INDEX_LAST + 1> table_{};
 };
 
-// The call log tests read: one entry per DDI call GDI makes.
-void LogDdiCall(std::string name, std::string detail = {});
+// The call log tests read: one entry per DDI call GDI makes, kept only once a test asked for it
+// (winsim::testing::ClearDdiCallLog): a process that prints for its life keeps no log that grows
+// with every call, and pays nothing for describing a call nobody reads.
+bool DdiCallLogOn();
+void KeepDdiCall(std::string name, std::string detail);
+inline void LogDdiCall(const char* name) {
+  if (DdiCallLogOn()) KeepDdiCall(name, {});
+}
+// `detail` is the description, or what makes it; made only while the log is kept.
+template <class Detail>
+void LogDdiCall(const char* name, Detail&& detail) {
+  if (!DdiCallLogOn()) return;
+  if constexpr (std::is_invocable_v<Detail>)
+    KeepDdiCall(name, detail());
+  else
+    KeepDdiCall(name, std::string(std::forward<Detail>(detail)));
+}
 std::string DescribeClip(CLIPOBJ* co);
 std::string DescribeBrush(BRUSHOBJ* bo);
 

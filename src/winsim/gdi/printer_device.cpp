@@ -163,7 +163,7 @@ PrinterDevice::~PrinterDevice() {
 
 int PrinterDevice::DocumentEvent(int event, ULONG in_size, PVOID in) {
   if (!document_event_) return DOCUMENTEVENT_UNSUPPORTED;
-  LogDdiCall("DrvDocumentEvent", std::to_string(event));
+  LogDdiCall("DrvDocumentEvent", [&] { return std::to_string(event); });
   return document_event_(handle_, event == DOCUMENTEVENT_CREATEDCPRE ? nullptr : hdc_, event, in_size, in, 0, nullptr);
 }
 
@@ -323,7 +323,7 @@ int PrinterDevice::Escape(int escape, int cj_in, LPCSTR in, int cj_out, LPSTR ou
   if (DocumentEvent(DOCUMENTEVENT_ESCAPE, sizeof event, &event) == DOCUMENTEVENT_FAILURE) return 0;
   auto esc = library_->Get<PFN_DrvEscape>(INDEX_DrvEscape);
   if (!esc) return 0;
-  LogDdiCall("DrvEscape", std::to_string(escape) + " in=" + std::to_string(cj_in));
+  LogDdiCall("DrvEscape", [&] { return std::to_string(escape) + " in=" + std::to_string(cj_in); });
   return static_cast<int>(esc(so_, static_cast<ULONG>(escape), static_cast<ULONG>(cj_in), const_cast<LPSTR>(in),
                               static_cast<ULONG>(cj_out), out));
 }

@@ -118,12 +118,14 @@ BOOL DispatchTextOut(Frame& f, STROBJ* so, FONTOBJ* fo, CLIPOBJ* co, RECTL* opaq
                      POINTL* origin, MIX mix) {
   if ((f.device->Hooks() & HOOK_TEXTOUT))
     if (auto text = reinterpret_cast<PFN_DrvTextOut>(reinterpret_cast<void (*)()>(f.device->Entry(INDEX_DrvTextOut)))) {
-      LogDdiCall("DrvTextOut", DescribeClip(co) + " glyphs=" + std::to_string(so->cGlyphs) + (opaque_rect ? " opaque" : ""));
+      LogDdiCall("DrvTextOut", [&] {
+        return DescribeClip(co) + " glyphs=" + std::to_string(so->cGlyphs) + (opaque_rect ? " opaque" : "");
+      });
       if (text(f.so, so, fo, co, nullptr, opaque_rect, fore, opaque, origin, mix)) return TRUE;
       // A driver that declines text on its own surface has the engine draw it, as a path is.
       if (f.so->pvScan0) return FALSE;
     }
-  LogDdiCall("EngTextOut", DescribeClip(co) + " glyphs=" + std::to_string(so->cGlyphs));
+  LogDdiCall("EngTextOut", [&] { return DescribeClip(co) + " glyphs=" + std::to_string(so->cGlyphs); });
   if (f.so->pvScan0) return EngTextOut(f.so, so, fo, co, nullptr, opaque_rect, fore, opaque, origin, mix);
   BOOL ok = TRUE;
   if (opaque_rect) {

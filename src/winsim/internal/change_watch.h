@@ -3,10 +3,12 @@
 // no note proves that nothing watched changed, where a stat of the path walks every folder of it.
 // A path is watched from the machine root down, the file itself included when it exists, so a
 // file written in place, replaced, made, removed or renamed, or any folder above it renamed or
-// replaced, leaves a note. Any note ends the trust in everything watched; the caller then looks
-// at its files as it would without the watch, and watches them again. Notes are counted from the
-// moment the watches are in place, so whatever the caller reads after arming is covered however
-// coarse the file system's clock.
+// replaced, leaves a note. A note ends the trust in the names it may concern (the file noted, the
+// names through a folder's entry made, removed or renamed, everything beneath a folder that went
+// or changed), and in every name when notes were lost; the caller then looks at those files as it
+// would without the watch, and watches them again. A write to one file leaves what was read of
+// another trusted. Notes are counted from the moment the watches are in place, so whatever the
+// caller reads after arming is covered however coarse the file system's clock.
 #pragma once
 
 #include <cstdint>
@@ -23,9 +25,9 @@ namespace winsim::internal {
 // nothing it read. Read the file, or confirm it is as kept, only after arming.
 WINSIM_API std::optional<std::uint64_t> ArmChangeWatch(std::string_view root, std::string_view host);
 
-// Whether no watched file or folder has changed since `mark` was handed out. Inside a batch of
-// the thread's reads (BeginStoreReadBatch) the batch's last look that found no note answers for
-// the marks of its note count while the store change count stands where it was before that look.
+// Whether nothing that concerns the name `mark` was handed out for has changed since. Inside a
+// batch of the thread's reads (BeginStoreReadBatch) the batch's last look that found no note
+// answers for every mark while the store change count stands where it was before that look.
 WINSIM_API bool UnchangedSince(std::uint64_t mark);
 
 // The calling thread started a program inside a batch of reads: the program may write by other

@@ -143,7 +143,7 @@ class DocumentCache {
     auto found = watched_.find(full);
     if (found == watched_.end()) return std::nullopt;
     if (!UnchangedSince(found->second.mark)) {
-      watched_.clear();  // every mark ended with this one
+      watched_.erase(found);
       return std::nullopt;
     }
     return found->second;

@@ -86,7 +86,7 @@ BOOL ChangeCurrentJob(HANDLE hPrinter, F&& change) {
         record = JobProgressRecord(*job);
         return ERROR_SUCCESS;
       },
-      &record);
+      &record, StoreCount::kLeft);
   if (error) {
     SetLastError(error);
     return FALSE;
@@ -140,7 +140,7 @@ WINSIM_API DWORD WINAPI StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pD
         state.jobs.push_back(std::move(job));
         return ERROR_SUCCESS;
       },
-      &record);
+      &record, StoreCount::kLeft);
   if (error) {
     SetLastError(error);
     return 0;

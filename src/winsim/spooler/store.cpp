@@ -644,12 +644,13 @@ DWORD ReadChangeId(DWORD& id) {
   return ERROR_SUCCESS;
 }
 
-DWORD UpdateStateWith(DWORD (*change)(State&, void*), void* context, const std::string* record) {
+DWORD UpdateStateWith(DWORD (*change)(State&, void*), void* context, const std::string* record, StoreCount count) {
   const auto files = Kept().Files();
   if (!files) return ERROR_PATH_NOT_FOUND;
   std::error_code ec;
   std::filesystem::create_directories(files->jobs, ec);
-  const internal::StoreWrite noted;
+  std::optional<internal::StoreWrite> noted;
+  if (count == StoreCount::kMoved) noted.emplace();
   internal::HostFileLock lock(files->lock, true);
   if (DWORD error = lock.error()) return error;
   internal::RemoveLockedTemporaryFile(files->store);

@@ -154,22 +154,31 @@ DWORD ReadState(StateSnapshot& state);
 // 0 or the Windows error.
 DWORD ReadChangeId(DWORD& id);
 
+// Whether a change moves the machine's store change count (winsim/store_changes.h). The count is
+// of the stores a driver keeps readings of between calls; a job's own records (its making and its
+// progress through a document) are none: a driver asks the spooler for them when it needs them,
+// and a document's calls moving the count would send every kept reading of the process back to
+// its store at each job. What the spooler keeps of the store itself follows the store file's
+// watch, which notes every change.
+enum class StoreCount { kMoved, kLeft };
+
 // Reads, lets `change` edit, and writes the state back atomically under an exclusive lock, so
 // concurrent writers in other processes never lose each other's changes. `change` returns 0 to
 // store the result, or an error to leave the store as it was.
 template <class F>
-DWORD UpdateState(F&& change, const std::string* record = nullptr);
+DWORD UpdateState(F&& change, const std::string* record = nullptr, StoreCount count = StoreCount::kMoved);
 
 // The untemplated core of UpdateState. A change that fills `record` with the record line that
 // replays it (on the state as it was) is appended to the store with its end line rather than
 // the store being written whole, while the records stay small beside the whole state.
-DWORD UpdateStateWith(DWORD (*change)(State&, void*), void* context, const std::string* record = nullptr);
+DWORD UpdateStateWith(DWORD (*change)(State&, void*), void* context, const std::string* record = nullptr,
+                      StoreCount count = StoreCount::kMoved);
 
 template <class F>
-DWORD UpdateState(F&& change, const std::string* record) {
+DWORD UpdateState(F&& change, const std::string* record, StoreCount count) {
   using Fn = std::remove_reference_t<F>;
   return UpdateStateWith([](State& state, void* ctx) -> DWORD { return (*static_cast<Fn*>(ctx))(state); },
-                         const_cast<void*>(static_cast<const void*>(&change)), record);
+                         const_cast<void*>(static_cast<const void*>(&change)), record, count);
 }
 
 // The host folder that holds the spooled data of jobs.

@@ -3,9 +3,11 @@
 #include <functional>
 
 #include "../driver_machine.h"
+#include "../stored_items.h"
 #include "context/context_open.h"
 #include "context/driver_context.h"
 #include "items/item_access.h"
+#include "items/item_ids.h"
 #include "items/unnamed_items.h"
 
 namespace zema {
@@ -141,7 +143,7 @@ TEST_F(ContextCacheTest, MatchRulesOfHandleModeClassAndName) {
     bool reused;
   } cases[] = {
       {"same printer, handle and class", printer_, 0, kClassSheets, true},
-      {"another handle of the printer", second, 0, kClassSheets, false},
+      {"another handle of the printer", second, 0, kClassSheets, true},
       {"another printer", other_printer, 0, kClassSheets, false},
       {"another class", printer_, 0, kClassDriverApi, false},
       {"lock and check bits", printer_, 0x0300, kClassSheets, false},
@@ -157,6 +159,51 @@ TEST_F(ContextCacheTest, MatchRulesOfHandleModeClassAndName) {
     EXPECT_EQ(context->work->fmode == 9, c.reused) << c.what;
     // A reused context carries the caller's handles.
     EXPECT_EQ(context->printer, c.printer) << c.what;
+    ContextRelease(context, kReleaseDestroy);
+  }
+}
+
+// Each job opens a printer handle of its own: a released context goes to another handle of its
+// printer, bound to it, while no store was written since its creation read them and the new
+// handle's caller finds the same settings files. A setting stored since, through another handle or
+// by another process, or another user, sends the open to the stores: the new context then holds
+// what was stored, and nothing of the first user's.
+TEST_F(ContextCacheTest, AnotherHandleGetsAReleasedContextOnlyWhileItsSettingsStand) {
+  // Stores the printer memory through a handle and context of its own, here or in a child.
+  auto store = [](bool other_process, std::int32_t memory) {
+    return testing::StoreItemsElsewhere(other_process, {{item::zdmPrinterMemory, memory}});
+  };
+  const struct {
+    const char* what;
+    std::function<bool()> between;  // after the release, before the open through the other handle
+    bool reused;
+    std::int32_t memory;  // the printer memory the other handle's context holds; 0: as stored before
+    const char* user = "zemauser";  // the user who opens through the other handle
+  } cases[] = {
+      {"nothing written", [] { return true; }, true, 0},
+      {"stored through another handle", [&] { return store(false, 65536); }, false, 65536},
+      {"stored by another process", [&] { return store(true, 131072); }, false, 131072},
+      {"another user", [] { return true; }, false, 0, "other"},
+  };
+  HANDLE second = machine_.OpenPrinter();
+  ASSERT_NE(second, nullptr);
+  for (const auto& c : cases) {
+    ContextCachePurge(1);
+    DriverContext* first = OpenMarked(printer_, 0, kClassSheets, 9);
+    ASSERT_NE(first, nullptr) << c.what;
+    const ItemValue stored = ItemGetValue(first, item::zdmPrinterMemory, nullptr);
+    ContextClose(first);
+    ASSERT_TRUE(c.between()) << c.what;
+    winsim::MachineProfile profile;
+    profile.user_name = c.user;
+    machine_.SetProfile(profile);
+    DriverContext* context = ContextOpen(second, second, kClassSheets);
+    machine_.SetProfile(winsim::MachineProfile{});
+    ASSERT_NE(context, nullptr) << c.what;
+    EXPECT_EQ(context->work->fmode == 9, c.reused) << c.what;
+    EXPECT_EQ(context->printer, second) << c.what;
+    EXPECT_EQ(context->printer2, second) << c.what;
+    EXPECT_EQ(ItemGetValue(context, item::zdmPrinterMemory, nullptr), c.memory ? c.memory : stored) << c.what;
     ContextRelease(context, kReleaseDestroy);
   }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../../common/driver_machine.h"
+#include "../../common/stored_items.h"
 #include "context/context_open.h"
 #include "clients/bidi_client.h"
 #include "storage/folders.h"
@@ -20,7 +21,6 @@
 #include "items/item_helpers.h"
 #include "items/item_ids.h"
 #include "library/core_variant.h"
-#include "../../child_process.h"
 #include "item_texts.h"
 #include "storage/item_persistence.h"
 #include "pdev/job_settings.h"
@@ -166,21 +166,8 @@ TEST_F(JobSettings, TheAutomaticFitReplacesTheOutputSizeOnlyWhereItAppliesAndKee
 TEST_F(JobSettings, TheRefreshReadsWhatAnotherCallerStoredSinceTheOpen) {
   // Writes the items through a handle and context of its own, in this process or a child.
   auto store = [](bool other_process, std::int32_t memory, std::int32_t logging) {
-    auto write = [&] {
-      PRINTER_DEFAULTSW administer{nullptr, nullptr, PRINTER_ALL_ACCESS};
-      HANDLE printer = nullptr;
-      if (!OpenPrinterW(const_cast<LPWSTR>(zema::testing::kSamplePrinter), &printer, &administer)) return false;
-      DriverContext* other = ContextOpen(printer, printer, kClassDriverApi);
-      bool written = other != nullptr;
-      for (auto [id, value] : {std::pair{item::zdmPrinterMemory, memory}, {item::zdmLogging, logging}}) {
-        ModelItem* item = written ? ItemFind(other, id) : nullptr;
-        written = item && (ItemSetValue(other, id, value), PrnDataSaveItem(printer, other, item, nullptr) == 1);
-      }
-      if (other) ContextRelease(other, kReleaseDestroy);
-      ClosePrinter(printer);
-      return written;
-    };
-    return other_process ? zema_test::InAnotherProcess(write) : write();
+    return zema::testing::StoreItemsElsewhere(other_process,
+                                              {{item::zdmPrinterMemory, memory}, {item::zdmLogging, logging}});
   };
   const struct {
     const char* what;

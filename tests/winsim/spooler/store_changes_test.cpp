@@ -117,6 +117,63 @@ TEST_F(StoreChanges, ReadsLeaveTheCount) {
   EXPECT_EQ(Count(), before);
 }
 
+// A document's calls store the job's records and nothing a driver keeps readings of: they leave
+// the count where it was, and every reader, in this process or another, still finds the job as
+// the last call left it.
+TEST_F(StoreChanges, ADocumentsCallsLeaveTheCountAndShowToEveryReader) {
+  DOC_INFO_1W doc{const_cast<LPWSTR>(u"Counted"), nullptr, nullptr};
+  DWORD job = 0;
+  char bytes[] = "page";
+  struct Step {
+    const char* call;
+    std::function<bool()> run;
+    DWORD pages;
+    DWORD size;
+    DWORD status;  // the status bits the job shows after the call
+  } steps[] = {
+      {"StartDocPrinterW",
+       [&] { return (job = StartDocPrinterW(printer_, 1, reinterpret_cast<LPBYTE>(&doc))) != 0; }, 0, 0,
+       JOB_STATUS_SPOOLING},
+      {"StartPagePrinter", [&] { return StartPagePrinter(printer_) != FALSE; }, 1, 0, JOB_STATUS_SPOOLING},
+      {"WritePrinter", [&] {
+         DWORD written = 0;
+         return WritePrinter(printer_, bytes, 4, &written) && written == 4;
+       }, 1, 4, JOB_STATUS_SPOOLING},
+      {"EndPagePrinter", [&] { return EndPagePrinter(printer_) != FALSE; }, 1, 4, JOB_STATUS_SPOOLING},
+      {"EndDocPrinter", [&] { return EndDocPrinter(printer_) != FALSE; }, 1, 4, JOB_STATUS_PRINTED},
+  };
+  // The job as a fresh handle reads it: its pages, size and status, or false when it has none.
+  auto read = [](DWORD id, DWORD* pages, DWORD* size, DWORD* status) {
+    HANDLE reader = Open(u"Office");
+    if (!reader) return false;
+    std::vector<BYTE> block(4096);
+    DWORD needed = 0;
+    const bool found = GetJobW(reader, id, 2, block.data(), static_cast<DWORD>(block.size()), &needed) != FALSE;
+    ClosePrinter(reader);
+    if (!found) return false;
+    const auto* info = reinterpret_cast<const JOB_INFO_2W*>(block.data());
+    *pages = info->TotalPages;
+    *size = info->Size;
+    *status = info->Status;
+    return true;
+  };
+  for (const Step& step : steps) {
+    const ULONGLONG before = Count();
+    ASSERT_TRUE(step.run()) << step.call;
+    EXPECT_EQ(Count(), before) << step.call;
+    for (bool other_process : {false, true}) {
+      const std::string what = std::string(step.call) + (other_process ? ", read by another process" : ", read here");
+      const DWORD id = job;
+      const auto matches = [&] {
+        DWORD pages = 0, size = 0, status = 0;
+        return read(id, &pages, &size, &status) && pages == step.pages && size == step.size &&
+               (status & step.status) == step.status;
+      };
+      EXPECT_TRUE(other_process ? InAnotherProcess(matches) : matches()) << what;
+    }
+  }
+}
+
 // A write under way vouches for nothing; a writer killed before its write ended leaves the count
 // unsettled for good, so no reader trusts a reading it took again.
 TEST_F(StoreChanges, AWriteUnderWayOrCutOffLeavesNoSettledCount) {

@@ -1,7 +1,13 @@
 // The two context caches: two slots each, guarded by cache section 1 and 2. A released context
 // waits here for the next call of the same printer, name and caller class; an entry expires
 // 500 ms after it was stored, or as soon as a store is written (by any handle or process): the
-// context holds the stored settings as its creation read them.
+// context holds the stored settings as its creation read them. Each printer handle is its own
+// caller's (a job opens one for its device context and closes it at the end), so a context also
+// goes to another handle of its printer whose settings files are the ones it read (the same user,
+// caller class, driver file and settings INI: PathSettingsFilesKey), bound to that handle.
+#include <string>
+#include <utility>
+
 #include "context/context_open.h"
 #include "context/context_parts.h"
 #include "context/driver_context.h"
@@ -9,6 +15,8 @@
 #include "system/memory.h"
 #include "system/services.h"
 #include "items/item_access.h"
+#include "model/model_cache.h"
+#include "storage/paths.h"
 
 namespace zema {
 namespace {
@@ -17,8 +25,11 @@ constexpr int kSlots = 2;
 constexpr int kCaches = 2;
 
 struct CacheSlot {
-  DriverContext* context;
-  DWORD tick;
+  DriverContext* context = nullptr;
+  DWORD tick = 0;
+  // What decided the context's settings files when it was stored; empty when it could not be
+  // told, and the context then goes to its own handle alone.
+  std::u16string files_key;
 };
 
 // Process-wide: cache 1 (index 0) and cache 2 (index 1), each guarded by its own section.
@@ -33,11 +44,12 @@ DWORD Age(DWORD now, DWORD stored) { return static_cast<DWORD>(now - stored); }
 // An entry is kept while its age is at most the lifetime: at exactly 500 ms it is still served.
 bool Expired(DWORD now, DWORD stored) { return Age(now, stored) > kCacheLifetimeMs; }
 
+// `any_handle`: the context may be of another handle of the printer.
 bool Matches(const DriverContext* context, HANDLE printer, std::uint32_t mode, std::uint32_t caller_class,
-             std::uint32_t match, const char16_t* name) {
+             std::uint32_t match, const char16_t* name, bool any_handle) {
   const UiWork* work = context->work;
   if (!work) return false;
-  if (!(mode & kModeAnyPrinterHandle) && context->printer != printer) return false;
+  if (!any_handle && context->printer != printer) return false;
   if (mode != 0 && !(mode & kModeReuseCached)) return false;
   if (work->caller_class != caller_class) return false;
   if (lstrcmpW(work->printer_name, name) != 0) return false;
@@ -84,7 +96,7 @@ int ContextCachePurge(int all) {
     for (CacheSlot& slot : cache_slots[c]) {
       if (!slot.context || (!all && !Expired(now, slot.tick) && ContextFreshStateIsCurrent(slot.context))) continue;
       taken[count++] = slot.context;
-      slot.context = nullptr;
+      slot = CacheSlot{};
     }
   }
   for (int i = 0; i < count; ++i) ContextDestroy(taken[i], kReleaseDestroy);
@@ -98,18 +110,44 @@ DriverContext* ContextCacheLookup(HANDLE printer, HANDLE printer2, std::uint32_t
   if (!LookupName(printer, printer_info, name)) return nullptr;
   const int c = CacheIndexForClass(caller_class);
   DriverContext* found = nullptr;
+  bool other_handle = false;
+  std::u16string kept_key;
   {
     CacheLock hold(c + 1);
-    for (CacheSlot& slot : cache_slots[c]) {
-      if (!slot.context || !Matches(slot.context, printer, mode, caller_class, match, name)) continue;
-      found = slot.context;
-      slot.context = nullptr;
-      break;
+    // A context of this handle first; then one of another handle, whose key is checked below.
+    for (const bool any_handle : {(mode & kModeAnyPrinterHandle) != 0, true}) {
+      for (CacheSlot& slot : cache_slots[c]) {
+        if (!slot.context || (any_handle && !(mode & kModeAnyPrinterHandle) && slot.files_key.empty()) ||
+            !Matches(slot.context, printer, mode, caller_class, match, name, any_handle))
+          continue;
+        found = slot.context;
+        other_handle = any_handle && !(mode & kModeAnyPrinterHandle) && found->printer != printer;
+        if (other_handle) kept_key = std::move(slot.files_key);
+        slot = CacheSlot{};
+        break;
+      }
+      if (found) break;
     }
   }
-  if (found && (mode & kModeAnyPrinterHandle)) {
+  if (found && (other_handle || (mode & kModeAnyPrinterHandle))) {
     found->printer = printer;
     found->printer2 = printer2;
+  }
+  if (found && other_handle) {
+    // Bound to the new handle, the context must find the files it read: the user, or what the
+    // handle answers of the system, may differ. One that does not is of no use to this caller.
+    std::u16string key;
+    if (!PathSettingsFilesKey(found, &key) || key != kept_key) {
+      ContextDestroy(found, kReleaseDestroy);
+      return nullptr;
+    }
+  }
+  // The model description is a file of the driver's package, which may be replaced by means the
+  // store change count does not see: a context holding the image of an earlier one is not handed
+  // on, as a new context would read the file as it is now.
+  if (found && found->image && ModelCacheLoadImage(found) != found->image) {
+    ContextDestroy(found, kReleaseDestroy);
+    return nullptr;
   }
   // The next caller gets the context as it was made, not as the last caller left it.
   if (found) ContextRestoreFreshState(found);
@@ -121,6 +159,9 @@ DriverContext* ContextCacheStore(DriverContext* context, int mode) {
   if (mode != kReleaseCache && mode != kReleaseCache1) return context;
   if (ItemGetValue(context, item::kJobBindingMode, nullptr) & 1) return context;
   const int c = mode == kReleaseCache1 ? 0 : 1;
+  // Taken while the context's handle is still open: what its settings files are depends on it.
+  std::u16string files_key;
+  if (!PathSettingsFilesKey(context, &files_key)) files_key.clear();
   const DWORD now = SysGetTickCount();
   CacheLock hold(c + 1);
   CacheSlot* target = nullptr;
@@ -139,7 +180,7 @@ DriverContext* ContextCacheStore(DriverContext* context, int mode) {
       if (Age(now, slot.tick) > Age(now, target->tick)) target = &slot;
     evicted = target->context;
   }
-  *target = CacheSlot{context, now};
+  *target = CacheSlot{context, now, std::move(files_key)};
   return evicted;
 }
 

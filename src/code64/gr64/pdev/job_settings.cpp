@@ -9,6 +9,7 @@
 #include "context/context_open.h"
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
+#include "context/open_memo.h"
 #include "devmode/devmode_merge.h"
 #include "devmode/paper_items.h"
 #include "devmode/private_devmode.h"
@@ -161,6 +162,10 @@ void BidiRefreshQueriedFlag(DriverContext* context) {
 int JobSettingsRefresh(DriverContext* context, const std::uint8_t* devmode_copy, std::uint32_t merge_flags,
                        HANDLE printer, DWORD job_id) {
   if (!context) return 1;
+  // The refresh's many reads of the stores (printer data, the settings and bidirectional INIs,
+  // the registry) are one call's: one batch of the system's, as a context open's are, so their
+  // looks at whether the kept readings are current cost one system call while nothing is written.
+  const StoreReadBatchScope reads;
   const bool wide_passwords = JobCodeWidePasswords();
   KeptText kept[] = {
       {item::zdmUserID, 8, {}, false},

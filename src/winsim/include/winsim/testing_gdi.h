@@ -19,6 +19,8 @@ struct DdiCall {
   std::string name;
   std::string detail;
 };
+// The calls since the log was last cleared. A process keeps no log until it first clears it:
+// a test clears the log before the calls it reads.
 WINSIM_API std::vector<DdiCall> DdiCallLog();
 WINSIM_API void ClearDdiCallLog();
 
