@@ -143,9 +143,10 @@ DriverContext* ContextCacheLookup(HANDLE printer, HANDLE printer2, std::uint32_t
     }
   }
   // The model description is a file of the driver's package, which may be replaced by means the
-  // store change count does not see: a context holding the image of an earlier one is not handed
-  // on, as a new context would read the file as it is now.
-  if (found && found->image && ModelCacheLoadImage(found) != found->image) {
+  // store change count does not see. A handle keeps the image it was opened with, as it keeps its
+  // driver; a new handle reads the file as it is now, so a context holding the image of an
+  // earlier file is not handed to it.
+  if (found && other_handle && found->image && ModelCacheLoadImage(found) != found->image) {
     ContextDestroy(found, kReleaseDestroy);
     return nullptr;
   }
