@@ -5,8 +5,9 @@
 // caller's (a job opens one for its device context and closes it at the end), so a context also
 // goes to another handle of its printer whose settings files are the ones it read (the same user,
 // caller class, driver file and settings INI: PathSettingsFilesKey), bound to that handle.
+#include <algorithm>
+#include <cstddef>
 #include <string>
-#include <utility>
 
 #include "context/context_open.h"
 #include "context/context_parts.h"
@@ -24,16 +25,29 @@ namespace {
 constexpr int kSlots = 2;
 constexpr int kCaches = 2;
 
+// Room for every part of a settings-files key at its longest (names, and paths of at most
+// MAX_PATH characters, each ended by a NUL).
+constexpr std::size_t kKeyChars = 2048;
+
+// Plain data: the slots are process-wide and must not be destroyed at exit before a library's
+// detach empties them.
 struct CacheSlot {
-  DriverContext* context = nullptr;
-  DWORD tick = 0;
-  // What decided the context's settings files when it was stored; empty when it could not be
-  // told, and the context then goes to its own handle alone.
-  std::u16string files_key;
+  DriverContext* context;
+  DWORD tick;
+  // What decided the context's settings files when it was stored (`key_chars` characters); none
+  // when it could not be told, and the context then goes to its own handle alone.
+  std::size_t key_chars;
+  char16_t files_key[kKeyChars];
 };
 
 // Process-wide: cache 1 (index 0) and cache 2 (index 1), each guarded by its own section.
-CacheSlot cache_slots[kCaches][kSlots] = {};
+CacheSlot cache_slots[kCaches][kSlots];
+
+void Empty(CacheSlot& slot) {
+  slot.context = nullptr;
+  slot.tick = 0;
+  slot.key_chars = 0;
+}
 
 int CacheIndexForClass(std::uint32_t caller_class) { return caller_class == kClassCapabilities ? 0 : 1; }
 
@@ -84,7 +98,7 @@ bool LookupName(HANDLE printer, const PRINTER_INFO_2W* info, char16_t* name) {
 
 void ContextCacheClear() {
   for (auto& cache : cache_slots)
-    for (auto& slot : cache) slot = CacheSlot{};
+    for (auto& slot : cache) Empty(slot);
 }
 
 int ContextCachePurge(int all) {
@@ -96,7 +110,7 @@ int ContextCachePurge(int all) {
     for (CacheSlot& slot : cache_slots[c]) {
       if (!slot.context || (!all && !Expired(now, slot.tick) && ContextFreshStateIsCurrent(slot.context))) continue;
       taken[count++] = slot.context;
-      slot = CacheSlot{};
+      Empty(slot);
     }
   }
   for (int i = 0; i < count; ++i) ContextDestroy(taken[i], kReleaseDestroy);
@@ -117,13 +131,13 @@ DriverContext* ContextCacheLookup(HANDLE printer, HANDLE printer2, std::uint32_t
     // A context of this handle first; then one of another handle, whose key is checked below.
     for (const bool any_handle : {(mode & kModeAnyPrinterHandle) != 0, true}) {
       for (CacheSlot& slot : cache_slots[c]) {
-        if (!slot.context || (any_handle && !(mode & kModeAnyPrinterHandle) && slot.files_key.empty()) ||
+        if (!slot.context || (any_handle && !(mode & kModeAnyPrinterHandle) && slot.key_chars == 0) ||
             !Matches(slot.context, printer, mode, caller_class, match, name, any_handle))
           continue;
         found = slot.context;
         other_handle = any_handle && !(mode & kModeAnyPrinterHandle) && found->printer != printer;
-        if (other_handle) kept_key = std::move(slot.files_key);
-        slot = CacheSlot{};
+        if (other_handle) kept_key.assign(slot.files_key, slot.key_chars);
+        Empty(slot);
         break;
       }
       if (found) break;
@@ -162,7 +176,7 @@ DriverContext* ContextCacheStore(DriverContext* context, int mode) {
   const int c = mode == kReleaseCache1 ? 0 : 1;
   // Taken while the context's handle is still open: what its settings files are depends on it.
   std::u16string files_key;
-  if (!PathSettingsFilesKey(context, &files_key)) files_key.clear();
+  if (!PathSettingsFilesKey(context, &files_key) || files_key.size() > kKeyChars) files_key.clear();
   const DWORD now = SysGetTickCount();
   CacheLock hold(c + 1);
   CacheSlot* target = nullptr;
@@ -181,7 +195,10 @@ DriverContext* ContextCacheStore(DriverContext* context, int mode) {
       if (Age(now, slot.tick) > Age(now, target->tick)) target = &slot;
     evicted = target->context;
   }
-  *target = CacheSlot{context, now, std::move(files_key)};
+  target->context = context;
+  target->tick = now;
+  target->key_chars = files_key.size();
+  std::copy(files_key.begin(), files_key.end(), target->files_key);
   return evicted;
 }
 
