@@ -166,7 +166,7 @@ void BM_CompileAfterEarlierVsFresh(benchmark::State& state) {
 BENCHMARK(BM_CompileAfterEarlierVsFresh)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The size of the stored image a model description compiles to.
-size_t StoredImageSize(const std::string& text) { return zema::ModelBuildStoredImage(zema::ModelParseText(text)).size(); }
+size_t StoredImageSize(const std::string& text) { return zema::ModelBuildStoredImage(zema::ModelParseText(text), nullptr).size(); }
 
 // Grows the machine's sample source until its stored image is at least `factor` times the
 // sample's own.
@@ -212,7 +212,7 @@ BENCHMARK(BM_LoadSampleModelCache)->Arg(1)->Arg(16);
 // The stored image of a sample model grown to about `factor` times its size: rules appended to
 // its description, each with its own condition and transaction, so that the check meets every
 // added record.
-std::vector<uint8_t> GrownSampleImage(int factor) {
+std::vector<uint8_t> GrownSampleImage(int factor, zema::ImageRuleTables& tables) {
   std::ifstream in(SampleModelFile("ZEMH4810"), std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
@@ -225,7 +225,7 @@ std::vector<uint8_t> GrownSampleImage(int factor) {
                " Action60000 } }\n*Exclusive: { { ZPD_OptionDuplex Judge" + n + " Judge" + n + " NULL NULL Transact" +
                n + " Transact" + n + " Judge" + n + " } }\n";
     }
-    return zema::ModelBuildStoredImage(zema::ModelParseText(grown));
+    return zema::ModelBuildStoredImage(zema::ModelParseText(grown), &tables);
   };
   const size_t one = build(0).size(), per_copy = build(100).size() - one;
   return build(static_cast<int>((factor - 1) * one * 100 / per_copy));
@@ -237,7 +237,8 @@ std::vector<uint8_t> GrownSampleImage(int factor) {
 // from 1x while they come to dominate and is flat from 4x to 16x.
 void BM_CheckStoredImageBySize(benchmark::State& state) {
   winsim::testing::TestMachine machine;
-  const std::vector<uint8_t> image = GrownSampleImage(static_cast<int>(state.range(0)));
+  zema::ImageRuleTables tables;
+  const std::vector<uint8_t> image = GrownSampleImage(static_cast<int>(state.range(0)), tables);
   std::vector<uint8_t> copy(image.size());
   using Clock = std::chrono::steady_clock;
   const auto copy_start = Clock::now();
@@ -250,7 +251,7 @@ void BM_CheckStoredImageBySize(benchmark::State& state) {
   double check_ns = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
-    benchmark::DoNotOptimize(zema::ModelCheckStoredImage(image));
+    benchmark::DoNotOptimize(zema::ModelCheckStoredImage(image, tables));
     check_ns += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
   }
   state.counters["image_kb"] = static_cast<double>(image.size()) / 1024;

@@ -65,7 +65,7 @@ void Prepare(DriverContext* context) {
 void BM_EveryRuleWithConditionsAgainstConstants(benchmark::State& state) {
   bench::SampleMachine machine("ZEMH4810");
   auto image = ModelCompileImage(machine.source(), false, u"9.01");
-  auto constant_image = ModelImageFromStored(ModelBuildStoredImage(ModelParseText(TextWithConstantConditions("ZEMH4810"))));
+  auto constant_image = ModelBuildImage(ModelParseText(TextWithConstantConditions("ZEMH4810")));
   if (!image || !constant_image) {
     state.SkipWithError("the sample model did not compile");
     return;

@@ -30,7 +30,8 @@ using fuzzing::Check;
 void Try(const std::vector<uint8_t>& input, const ModelSourceStamp& stamp) {
   ImageBytes file(input.begin(), input.end());
   std::u16string version = u"untouched";
-  const CacheRefusal refusal = ModelCheckCacheFile(file, stamp, version);
+  ImageRuleTables tables;
+  const CacheRefusal refusal = ModelCheckCacheFile(file, stamp, version, tables);
   if (refusal != CacheRefusal::kNone) {
     Check(std::equal(file.begin(), file.end(), input.begin(), input.end()), "a refused cache file is left as it was");
     Check(version == u"untouched", "a refused cache file names no FileVersion");
@@ -38,11 +39,11 @@ void Try(const std::vector<uint8_t>& input, const ModelSourceStamp& stamp) {
   }
   Check(file.size() + kCacheTrailerSize == input.size() && std::equal(file.begin(), file.end(), input.begin()),
         "a taken cache file is cut to its image, nothing moved");
-  const std::vector<uint8_t> again = ModelCacheFileBytes({file.data(), file.size()}, stamp, version);
+  const std::vector<uint8_t> again = ModelCacheFileBytes({file.data(), file.size()}, tables, stamp, version);
   Check(again == input, "a taken cache file is written again byte for byte");
   // The image check decides the rest; an image it takes is read no further here (model_cache_fuzz
   // walks images).
-  (void)ModelImageFromStored(std::vector<uint8_t>(file.begin(), file.end()));
+  (void)ModelImageFromStored(std::vector<uint8_t>(file.begin(), file.end()), tables);
 }
 
 ModelSourceStamp StampOf(const std::vector<uint8_t>& file) {

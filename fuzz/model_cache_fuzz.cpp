@@ -65,8 +65,20 @@ constexpr std::string_view kModel =
     "*CommandGroup: JobStart {\n  Type : StringType 1\n  Command : Many {\n    Type : FontType\n  } Else {\n"
     "    Type : GroupType ZPD_IDC_PRESET_EDIT_COPIES 0\n  }\n}\n";
 
-const std::vector<uint8_t>& BaseImage() {
-  static const std::vector<uint8_t> base = zema::ModelBuildStoredImage(zema::ModelParseText(kModel));
+// A stored image and where its rule area's tables lie.
+struct StoredImage {
+  std::vector<uint8_t> bytes;
+  zema::ImageRuleTables tables;
+};
+
+StoredImage StoredOf(std::string_view text) {
+  StoredImage stored;
+  stored.bytes = zema::ModelBuildStoredImage(zema::ModelParseText(text), &stored.tables);
+  return stored;
+}
+
+const StoredImage& BaseImage() {
+  static const StoredImage base = StoredOf(kModel);
   return base;
 }
 
@@ -109,8 +121,8 @@ void ReadEverything(const zema::ModelImage& image) {
   context->image = nullptr;
 }
 
-void WriteSeed(const std::filesystem::path& file, const std::vector<uint8_t>& stored) {
-  std::vector<uint8_t> bytes = zema::ModelCacheFileBytes(stored, {}, u"9.01");
+void WriteSeed(const std::filesystem::path& file, const StoredImage& stored) {
+  std::vector<uint8_t> bytes = zema::ModelCacheFileBytes(stored.bytes, stored.tables, {}, u"9.01");
   std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                               static_cast<std::streamsize>(bytes.size()));
 }
@@ -123,13 +135,12 @@ void WriteSeeds(const std::filesystem::path& folder) {
     if (source_dir == nullptr) break;
     std::ifstream in(fs::path(source_dir) / (std::string(model) + ".ZCS"), std::ios::binary);
     std::string text{std::istreambuf_iterator<char>(in), {}};
-    WriteSeed(folder / (fs::path(model).filename().string() + ".BCS"),
-              zema::ModelBuildStoredImage(zema::ModelParseText(text)));
+    WriteSeed(folder / (fs::path(model).filename().string() + ".BCS"), StoredOf(text));
   }
   WriteSeed(folder / "mini.BCS", BaseImage());
-  std::vector<uint8_t> grown = BaseImage();
-  zema::testing::AddDoublingBlocks(grown, 24);
-  zema::testing::AddNodesSharingOneOptionList(grown, 64, 64);
+  StoredImage grown = BaseImage();
+  zema::testing::AddDoublingBlocks(grown.bytes, 24);
+  zema::testing::AddNodesSharingOneOptionList(grown.bytes, 64, 64);
   WriteSeed(folder / "mini-shared.BCS", grown);
 }
 
@@ -149,7 +160,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       size >= zema::kCacheTrailerSize &&
       zema::ReadField<uint32_t>(data + size - zema::kCacheTrailerSize, zema::cache_trailer::kMagic) == zema::kCacheMagic;
   const size_t image_size = cache_file ? size - zema::kCacheTrailerSize : size;
-  auto image = zema::ModelImageFromStored(std::vector<uint8_t>(data, data + image_size));
+  // A cache file's trailer gives the bounds of the rule tables; a bare image has none to give,
+  // so only one without rules can pass.
+  zema::ImageRuleTables tables;
+  for (int table = 0; cache_file && table <= zema::kRuleTableCount; ++table) {
+    tables.bounds[table] = zema::ReadField<uint32_t>(data + image_size, zema::cache_trailer::kRuleTables + 4 * table);
+  }
+  auto image = zema::ModelImageFromStored(std::vector<uint8_t>(data, data + image_size), tables);
   if (!image) return 0;
   zema::fuzzing::OnEachCodePage([&] { ReadEverything(*image); });
   return 0;

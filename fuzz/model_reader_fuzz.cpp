@@ -16,8 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zema::ModelParseReport report;
     auto state = zema::ModelParseText(text, &report);
     if (!state) return;
-    std::vector<uint8_t> stored = zema::ModelBuildStoredImage(std::move(state));
-    if (!stored.empty() && !zema::ModelCheckStoredImage(stored)) std::abort();
+    zema::ImageRuleTables tables;
+    std::vector<uint8_t> stored = zema::ModelBuildStoredImage(std::move(state), &tables);
+    if (!stored.empty() && !zema::ModelCheckStoredImage(stored, tables)) std::abort();
   });
   return 0;
 }

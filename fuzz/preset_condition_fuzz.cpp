@@ -49,7 +49,7 @@ Fixture& Fixed() {
     auto* made = new Fixture();
     zema::SetCoreVariant(zema::CoreVariant::Exc);
     made->context = zema::ContextCreateFromTemplate();
-    made->image = zema::ModelImageFromStored(zema::ModelBuildStoredImage(zema::ModelParseText(kModel)));
+    made->image = zema::ModelBuildImage(zema::ModelParseText(kModel));
     if (!made->context || !made->image) std::abort();
     made->context->image = made->image.get();
     made->node =

@@ -38,7 +38,7 @@ TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {
     const std::string text = pin.grown_to != 0 ? testing::GrownModelText(sample, pin.grown_to) : sample;
     ModelParseReport sample_report, report;
     ASSERT_NE(ModelParseText(sample, &sample_report), nullptr);
-    const std::vector<uint8_t> image = ModelBuildStoredImage(ModelParseText(text, &report));
+    const std::vector<uint8_t> image = ModelBuildStoredImage(ModelParseText(text, &report), nullptr);
     // Every statement a grown model adds is one the compiler takes.
     EXPECT_EQ(report.dropped.size(), sample_report.dropped.size());
     EXPECT_GE(text.size(), pin.grown_to);

@@ -37,7 +37,7 @@ class ImageContextTest : public ::testing::Test {
     Use(ModelCompileImage(source, false, u"9.01"));
   }
   void UseText(std::string_view text) {
-    Use(ModelImageFromStored(ModelBuildStoredImage(ModelParseText(text))));
+    Use(ModelBuildImage(ModelParseText(text)));
   }
   void Use(std::unique_ptr<ModelImage> image) {
     ASSERT_NE(image, nullptr);

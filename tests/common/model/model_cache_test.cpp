@@ -70,26 +70,35 @@ class ModelCacheTest : public ::testing::Test {
   }
   // The stored image of a sample model as its compiler writes it (the file installed stays as
   // it is, with its write time).
-  std::vector<uint8_t> Stored(const std::string& base) {
+  struct StoredImage {
+    std::vector<uint8_t> bytes;
+    ImageRuleTables tables;
+  };
+  static StoredImage Stored(const std::string& base) {
     std::ifstream in(testing::ModelsFolder() / (base + ".ZCS"), std::ios::binary);
     std::string text{std::istreambuf_iterator<char>(in), {}};
-    return ModelBuildStoredImage(ModelParseText(text));
+    return StoredOf(ModelParseText(text));
+  }
+  static StoredImage StoredOf(std::unique_ptr<ModelParseState> state) {
+    StoredImage stored;
+    stored.bytes = ModelBuildStoredImage(std::move(state), &stored.tables);
+    return stored;
   }
   // The cache file the loader writes for this model's source as it is now.
   std::vector<uint8_t> OwnCacheFile() { return CacheFile(Stored("ZEMH3210"), Stamp()); }
   ModelSourceStamp Stamp() { return ModelReadSource(source_)->stamp; }
   // The cache file of a stored image bound to a source with `stamp`; the sample models' sources
   // say FileVersion 9.01.
-  static std::vector<uint8_t> CacheFile(const std::vector<uint8_t>& stored, const ModelSourceStamp& stamp) {
-    return ModelCacheFileBytes(stored, stamp, u"9.01");
+  static std::vector<uint8_t> CacheFile(const StoredImage& stored, const ModelSourceStamp& stamp) {
+    return ModelCacheFileBytes(stored.bytes, stored.tables, stamp, u"9.01");
   }
   // An image's bytes.
   static std::vector<uint8_t> BytesOf(const ModelImage* image) {
     return image ? std::vector<uint8_t>(image->bytes().begin(), image->bytes().end()) : std::vector<uint8_t>{};
   }
   // The relocated image a stored image gives.
-  static std::vector<uint8_t> Relocated(const std::vector<uint8_t>& stored) {
-    return BytesOf(ModelImageFromStored(stored).get());
+  static std::vector<uint8_t> Relocated(const StoredImage& stored) {
+    return BytesOf(ModelImageFromStored(stored.bytes, stored.tables).get());
   }
   const ModelImage* Load(ModelLoadReport* report = nullptr) {
     return ModelLoadImageForDataFile(nullptr, data_file_, report);
@@ -113,7 +122,7 @@ TEST_F(ModelCacheTest, FirstLoadWritesTheCacheAndTheNextLoadsReadNoFile) {
   const ModelImage* image = Load(&report);
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(report.outcome, ModelLoadOutcome::kCacheWritten);
-  const std::vector<uint8_t> stored = Stored("ZEMH3210");
+  const StoredImage stored = Stored("ZEMH3210");
   EXPECT_EQ(ReadHost(cache_), CacheFile(stored, Stamp()));
   EXPECT_EQ(BytesOf(image), Relocated(stored));
   fs::remove(Host(data_file_));
@@ -201,7 +210,7 @@ TEST_F(ModelCacheTest, ACurrentCacheIsTakenWithoutAReadOfItsSource) {
 
 // A cache file that is whole but made from something else than this source as it is now.
 TEST_F(ModelCacheTest, AForeignOrStaleCacheIsRebuiltFromItsSource) {
-  const std::vector<uint8_t> own_stored = Stored("ZEMH3210");
+  const StoredImage own_stored = Stored("ZEMH3210");
   const std::u16string other_source = *ModelSourceOfDataFile(Install("ZEMH4810"), true);
   const std::vector<uint8_t> swapped = CacheFile(Stored("ZEMH4810"), ModelReadSource(other_source)->stamp);
   std::vector<uint8_t> text = ReadHost(source_);
@@ -226,7 +235,7 @@ TEST_F(ModelCacheTest, AForeignOrStaleCacheIsRebuiltFromItsSource) {
          SetFileTime(file, nullptr, nullptr, &before);
          CloseHandle(file);
        }},
-      {"a bare image as caches were once written", [&] { WriteHost(cache_, own_stored); }},
+      {"a bare image as caches were once written", [&] { WriteHost(cache_, own_stored.bytes); }},
   };
   for (const auto& c : cases) {
     WriteHost(source_, text);
@@ -238,7 +247,7 @@ TEST_F(ModelCacheTest, AForeignOrStaleCacheIsRebuiltFromItsSource) {
     ASSERT_NE(image, nullptr) << c.what;
     EXPECT_EQ(report.outcome, ModelLoadOutcome::kCacheRebuilt) << c.what;
     EXPECT_EQ(report.refusal, CacheRefusal::kForeign) << c.what;
-    const std::vector<uint8_t> rebuilt = ModelBuildStoredImage(ModelParseFile(source_));
+    const StoredImage rebuilt = StoredOf(ModelParseFile(source_));
     EXPECT_EQ(BytesOf(image), Relocated(rebuilt)) << c.what;
     EXPECT_EQ(ReadHost(cache_), CacheFile(rebuilt, Stamp())) << c.what;
   }
@@ -295,7 +304,7 @@ TEST_F(ModelCacheTest, AnUnexpectedFileVersionCompilesButKeepsNoCache) {
   content.replace(content.find("9.01"), 4, "9.02");
   WriteHost(source_, {content.begin(), content.end()});
   // Bound to the source as it is now, with the image of the expected version.
-  WriteHost(cache_, ModelCacheFileBytes(Stored("ZEMH3210"), Stamp(), u"9.02"));
+  WriteHost(cache_, ModelCacheFileBytes(Stored("ZEMH3210").bytes, Stored("ZEMH3210").tables, Stamp(), u"9.02"));
   SetWriteTime(cache_, source_, 0);
   ModelLoadReport report;
   const ModelImage* image = Load(&report);

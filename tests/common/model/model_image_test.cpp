@@ -17,18 +17,20 @@ class ModelImageTest : public testing::ModelParseTest {
   std::vector<uint8_t> Stored(std::string_view text) {
     auto state = ModelParseText(text);
     EXPECT_NE(state, nullptr);
-    return ModelBuildStoredImage(std::move(state));
+    return ModelBuildStoredImage(std::move(state), &tables_);
   }
   // The relocated image of a text; the stored form must pass the load checks.
   std::unique_ptr<ModelImage> Image(std::string_view text) {
     auto stored = Stored(text);
-    EXPECT_TRUE(ModelCheckStoredImage(stored));
-    return ModelImageFromStored(std::move(stored));
+    EXPECT_TRUE(ModelCheckStoredImage(stored, tables_));
+    return ModelImageFromStored(std::move(stored), tables_);
   }
   std::vector<uint8_t> SampleStored(const std::string& base) {
-    return ModelBuildStoredImage(ModelParseFile(testing::InstallModelFile(machine_, base + ".ZCS")));
+    return ModelBuildStoredImage(ModelParseFile(testing::InstallModelFile(machine_, base + ".ZCS")), &tables_);
   }
   static uint16_t Option(const char* name) { return ModelLookupOption(name).value_or(0); }
+  // Where the rule area's tables lie in the image built last.
+  ImageRuleTables tables_;
 };
 
 // Nodes of the stored list, head first.
@@ -45,13 +47,14 @@ TEST_F(ModelImageTest, SampleModelsBuildTheSameCheckedImageEveryTime) {
     auto state = ModelParseFile(testing::InstallModelFile(machine_, std::string(base) + ".ZCS"));
     ASSERT_NE(state, nullptr);
     uint32_t total = kImageHeaderSize + ModelSizeRules(*state) + ModelSizeNodes(*state) + ModelSizeCommands(*state);
-    std::vector<uint8_t> stored = ModelBuildStoredImage(std::move(state));
+    std::vector<uint8_t> stored = ModelBuildStoredImage(std::move(state), &tables_);
     EXPECT_EQ(stored.size(), total) << base;
     EXPECT_EQ(ReadField<uint32_t>(stored.data(), kTotalSize), total) << base;
     EXPECT_EQ(ModelStoredFileVersion(stored), u"9.01");
-    EXPECT_TRUE(ModelCheckStoredImage(stored)) << base;
+    EXPECT_TRUE(ModelCheckStoredImage(stored, tables_)) << base;
+    EXPECT_EQ(tables_.bounds[kRuleTableRules], ReadField<uint64_t>(stored.data(), kRuleList)) << base;
     EXPECT_EQ(SampleStored(base), stored) << base;
-    auto image = ModelImageFromStored(stored);
+    auto image = ModelImageFromStored(stored, tables_);
     ASSERT_NE(image, nullptr) << base;
     EXPECT_NE(image->HeaderRef(kRuleList), 0u);
     EXPECT_EQ(image->WideText(image->HeaderRef(kUiResDllName)), u"ZEMA32us.DLL");
@@ -161,7 +164,7 @@ TEST_F(ModelImageTest, RulesWithoutAnySectionAreSizedButNotStored) {
       "*ZPD_RADIOLIST_1: IDList { { IDC_PRESET_RADIO_PORTRAIT \"Portrait\" } }\n"
       "*CloseUI: *ZPD_RADIOLIST_1\n"
       "*Exclusive: { { ZPD_RADIOLIST_1 NULL NULL NULL NULL NULL NULL NULL } }\n");
-  auto image = ModelImageFromStored(stored);
+  auto image = ModelImageFromStored(stored, tables_);
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->HeaderRef(kRuleList), 0u);
   auto nodes = Nodes(*image);
@@ -301,12 +304,49 @@ const Corruption kCorruptions[] = {
 
 TEST_F(ModelImageTest, SpoiledStoredImagesAreRefused) {
   const std::vector<uint8_t> good = SampleStored("ZEMH3210");
-  ASSERT_TRUE(ModelCheckStoredImage(good));
+  ASSERT_TRUE(ModelCheckStoredImage(good, tables_));
   for (const auto& corruption : kCorruptions) {
     std::vector<uint8_t> spoiled = good;
     corruption.spoil(spoiled);
-    EXPECT_FALSE(ModelCheckStoredImage(spoiled)) << corruption.what;
-    EXPECT_EQ(ModelImageFromStored(spoiled), nullptr) << corruption.what;
+    EXPECT_FALSE(ModelCheckStoredImage(spoiled, tables_)) << corruption.what;
+    EXPECT_EQ(ModelImageFromStored(spoiled, tables_), nullptr) << corruption.what;
+  }
+}
+
+// The bounds of the rule area's tables come from outside the image (a cache file's trailer), so
+// bounds that do not fit the image are refused as a spoiled image is: each case moves one bound
+// of the sample's tables.
+TEST_F(ModelImageTest, RuleTableBoundsThatDoNotFitTheImageAreRefused) {
+  const std::vector<uint8_t> good = SampleStored("ZEMH3210");
+  const ImageRuleTables written = tables_;
+  ASSERT_TRUE(ModelCheckStoredImage(good, written));
+  const uint32_t rules = written.bounds[kRuleTableRules];
+  EXPECT_EQ(Get64(good, kRuleList), rules);
+  // Every table of the sample holds rows, so each bound between two tables lies between rows.
+  for (int table = 0; table < kRuleTableCount; ++table) {
+    ASSERT_LT(written.bounds[table], written.bounds[table + 1]) << table;
+  }
+  const struct {
+    const char* what;
+    int table;
+    int64_t by;
+  } cases[] = {
+      {"programs not at the header's end", kRuleTablePrograms, 4},
+      {"programs ending inside a program", kRuleTableItemRows, -4},
+      {"item rows ending inside a row", kRuleTableActionRows, -8},
+      {"an item row taken as an action row", kRuleTableActionRows, -static_cast<int64_t>(image_item_rule::kSize)},
+      {"a transaction row taken as an action row", kRuleTableTransactRows, image_transact::kSize},
+      {"an alert action row taken as an alert row", kRuleTableAlertRows, -static_cast<int64_t>(image_alert::kSize)},
+      {"rules not where the rule list says", kRuleTableRules, image_rule::kSize},
+      {"the last rule left out", kRuleTableCount, -static_cast<int64_t>(image_rule::kSize)},
+      {"rules past the end of the block", kRuleTableCount, static_cast<int64_t>(good.size())},
+      {"a table ending before it starts", kRuleTableTransactRows, -2 * static_cast<int64_t>(good.size())},
+  };
+  for (const auto& c : cases) {
+    ImageRuleTables tables = written;
+    tables.bounds[c.table] = static_cast<uint32_t>(tables.bounds[c.table] + c.by);
+    EXPECT_FALSE(ModelCheckStoredImage(good, tables)) << c.what;
+    EXPECT_EQ(ModelImageFromStored(good, tables), nullptr) << c.what;
   }
 }
 
@@ -326,10 +366,10 @@ TEST_F(ModelImageTest, ARecordRunningIntoAnotherIsRefusedWhereverTheyLie) {
       for (uint64_t at = second; at + 3 <= first; at += 2) WriteField<uint16_t>(image.data(), at, u'B');
       Set64(image, kUiResDllName, first);
       Set64(image, kExcDepDllName, second);
-      EXPECT_FALSE(ModelCheckStoredImage(image)) << "shift " << shift << " before " << before;
+      EXPECT_FALSE(ModelCheckStoredImage(image, tables_)) << "shift " << shift << " before " << before;
       // One byte further on, the second name ends where the byte before the first name does.
       Set64(image, kExcDepDllName, second + 1);
-      EXPECT_TRUE(ModelCheckStoredImage(image)) << "shift " << shift << " before " << before;
+      EXPECT_TRUE(ModelCheckStoredImage(image, tables_)) << "shift " << shift << " before " << before;
     }
   }
 }
@@ -349,7 +389,7 @@ TEST_F(ModelImageTest, SharedRecordsAreCheckedOnce) {
   for (const auto& c : cases) {
     std::vector<uint8_t> grown = good;
     c.grow(grown);
-    auto image = ModelImageFromStored(grown);
+    auto image = ModelImageFromStored(grown, tables_);
     ASSERT_NE(image, nullptr) << c.what;
     EXPECT_EQ(image->size(), grown.size()) << c.what;
   }
@@ -372,8 +412,8 @@ TEST_F(ModelImageTest, ACommandWalkLongerThanTheImageIsRefused) {
   for (const auto& c : cases) {
     std::vector<uint8_t> grown = good;
     testing::AddDoublingBlocks(grown, c.levels, c.event);
-    EXPECT_EQ(ModelCheckStoredImage(grown), c.accepted) << c.levels << " levels, group " << c.event;
-    EXPECT_EQ(ModelImageFromStored(grown) != nullptr, c.accepted) << c.levels << " levels, group " << c.event;
+    EXPECT_EQ(ModelCheckStoredImage(grown, tables_), c.accepted) << c.levels << " levels, group " << c.event;
+    EXPECT_EQ(ModelImageFromStored(grown, tables_) != nullptr, c.accepted) << c.levels << " levels, group " << c.event;
   }
 }
 
@@ -382,9 +422,9 @@ TEST_F(ModelImageTest, ACommandWalkLongerThanTheImageIsRefused) {
 TEST_F(ModelImageTest, RelocationConvertsOnlyTheFieldsTheCheckAccepted) {
   const std::vector<uint8_t> stored = SampleStored("ZEMH4810");
   std::vector<uint32_t> fields;
-  ASSERT_TRUE(ModelCheckStoredImage(stored, &fields));
+  ASSERT_TRUE(ModelCheckStoredImage(stored, tables_, &fields));
   ASSERT_FALSE(fields.empty());
-  auto image = ModelImageFromStored(stored);
+  auto image = ModelImageFromStored(stored, tables_);
   ASSERT_NE(image, nullptr);
   std::vector<uint8_t> expected = stored;
   for (uint32_t field : fields) {
@@ -397,7 +437,7 @@ TEST_F(ModelImageTest, RelocationConvertsOnlyTheFieldsTheCheckAccepted) {
 TEST_F(ModelImageTest, AnImagePastTheSizeLimitIsRefused) {
   std::vector<uint8_t> huge = SampleStored("ZEMH3210");
   testing::AppendZeros(huge, kMaxModelImageSize);
-  EXPECT_FALSE(ModelCheckStoredImage(huge));
+  EXPECT_FALSE(ModelCheckStoredImage(huge, tables_));
 }
 
 }  // namespace

@@ -17,9 +17,7 @@ enum class Claim { kNew, kSeen, kConflict };
 // make the compiler read every other field again.)
 enum class Byte : uint8_t {};
 
-// Only records from `kFirst` on are claimed: the map covers the bytes from there to the end. (A
-// constant, so that the offset into the map is the one the caller's bounds test computes.)
-template <uint64_t kFirst>
+// Only records from `first` on are claimed: the map covers the bytes from there to the end.
 class ClaimMap {
  public:
   // Two bits per byte of the image, kept as bitmaps so that a record's bytes are tested and
@@ -28,9 +26,12 @@ class ClaimMap {
   // where a record starts, so that table needs no clearing. The bitmaps and the table are one
   // block, the map's only allocation, and only the bitmaps are cleared. The first bitmap has a
   // spare word at its end, which a short range in its last word reads and leaves empty.
-  explicit ClaimMap(uint64_t image_size)
-      : span_(image_size > kFirst ? image_size - kFirst : 0), words_(span_ / 64 + 1),
-        block_(std::make_unique_for_overwrite<std::byte[]>((2 * words_ + 1) * sizeof(uint64_t) + span_ + 1)) {
+  // Covers the bytes from `first` to `end`; a map covers nothing until then.
+  void Cover(uint64_t first, uint64_t end) {
+    first_ = first;
+    span_ = end > first ? end - first : 0;
+    words_ = span_ / 64 + 1;
+    block_ = std::make_unique_for_overwrite<std::byte[]>((2 * words_ + 1) * sizeof(uint64_t) + span_ + 1);
     used_ = reinterpret_cast<uint64_t*>(block_.get());
     starts_ = used_ + words_ + 1;
     kinds_ = reinterpret_cast<Byte*>(starts_ + words_);
@@ -44,7 +45,7 @@ class ClaimMap {
   [[gnu::always_inline]] Claim Take(uint64_t offset, uint64_t bytes, uint8_t kind) {
     // A record that starts at `at` holds the byte there, so a range whose bytes are all free is
     // new; only a range that meets a claimed byte asks what starts there.
-    const uint64_t at = offset - kFirst;
+    const uint64_t at = offset - first_;
     const uint64_t first_word = at / 64;
     if (bytes <= 64) {
       // Most records: the range lies in two neighbouring words (the second may be the spare
@@ -69,26 +70,20 @@ class ClaimMap {
     return Claim::kNew;
   }
 
-  // Whether a record of `kind` was claimed at `at`.
-  [[gnu::always_inline]] bool IsStartOf(uint64_t offset, uint8_t kind) const {
-    const uint64_t at = offset - kFirst;  // wraps round for an offset before the map
-    return at < span_ && StartsAt(at) && kinds_[at] == Byte{kind};
-  }
-
   // A byte the caller keeps for a record of at least two bytes that it claimed at `offset`: the
   // table's byte at the record's second byte, where no record starts, so no kind is ever kept
   // there. It holds what the caller last stored in it.
-  Byte& Note(uint64_t offset) { return kinds_[offset - kFirst + 1]; }
+  Byte& Note(uint64_t offset) { return kinds_[offset - first_ + 1]; }
 
   // A word the caller keeps for a record of at least sixteen bytes that it claimed at `offset`:
   // the table's bytes 8 to 15 of the record, where no record starts either. It holds what the
   // caller last stored in it.
   uint64_t Word(uint64_t offset) const {
     uint64_t word;
-    std::memcpy(&word, kinds_ + (offset - kFirst + 8), sizeof word);
+    std::memcpy(&word, kinds_ + (offset - first_ + 8), sizeof word);
     return word;
   }
-  void SetWord(uint64_t offset, uint64_t word) { std::memcpy(kinds_ + (offset - kFirst + 8), &word, sizeof word); }
+  void SetWord(uint64_t offset, uint64_t word) { std::memcpy(kinds_ + (offset - first_ + 8), &word, sizeof word); }
 
  private:
   Claim Met(uint64_t at, uint8_t kind) const {
@@ -96,11 +91,11 @@ class ClaimMap {
   }
   bool StartsAt(uint64_t at) const { return (starts_[at / 64] >> (at % 64) & 1) != 0; }
 
-  uint64_t span_, words_;
+  uint64_t first_ = 0, span_ = 0, words_ = 0;
   std::unique_ptr<std::byte[]> block_;
-  uint64_t* used_;
-  uint64_t* starts_;
-  Byte* kinds_;
+  uint64_t* used_ = nullptr;
+  uint64_t* starts_ = nullptr;
+  Byte* kinds_ = nullptr;
 };
 
 }  // namespace zema::image_checking

@@ -20,6 +20,8 @@ class ImageWriter {
   ImageWriter(ImageBytes* block, const ModelParseState& state) : block_(block), state_(state) {}
 
   uint64_t pos = kImageHeaderSize;
+  // Where WriteRules put the rule area's tables.
+  ImageRuleTables tables;
 
   // The rule area; fills the Judge program offsets and each rule's offset.
   void WriteRules();

@@ -88,7 +88,7 @@ std::optional<ModelCachedImage> ReadCacheFile(HANDLE file, const ModelSourceStam
     return std::nullopt;
   }
   why = ReadExactly(file, cached.stored.data(), cached.stored.size())
-            ? ModelCheckCacheFile(cached.stored, stamp, cached.source_version)
+            ? ModelCheckCacheFile(cached.stored, stamp, cached.source_version, cached.tables)
             : CacheRefusal::kDamaged;
   if (why != CacheRefusal::kNone) return std::nullopt;
   return cached;
@@ -215,9 +215,9 @@ std::optional<ModelCachedImage> ModelLoadCachedImage(std::u16string_view source,
 
 void ModelDeleteCache(std::u16string_view source) { DeleteFileW(ModelMakeCachePath(source).c_str()); }
 
-void ModelWriteCache(std::span<const uint8_t> stored, std::u16string_view source, const ModelSourceStamp& stamp,
-                     std::u16string_view source_version) {
-  std::vector<uint8_t> bytes = ModelCacheFileBytes(stored, stamp, source_version);
+void ModelWriteCache(std::span<const uint8_t> stored, const ImageRuleTables& tables, std::u16string_view source,
+                     const ModelSourceStamp& stamp, std::u16string_view source_version) {
+  std::vector<uint8_t> bytes = ModelCacheFileBytes(stored, tables, stamp, source_version);
   HANDLE file = CreateFileW(ModelMakeCachePath(source).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return;
@@ -232,17 +232,18 @@ std::unique_ptr<ModelImage> ModelCompileSource(const ModelSource& content, std::
                                                bool write_permission, std::u16string_view expected_version,
                                                bool* too_large) {
   ModelParseReport report;
-  ImageBytes stored = ModelBuildImageBytes(ModelParseText(content.text(), &report), too_large);
+  ImageRuleTables tables;
+  ImageBytes stored = ModelBuildImageBytes(ModelParseText(content.text(), &report), &tables, too_large);
   if (too_large != nullptr && report.failure == kReadTooLarge) *too_large = true;
   if (stored.empty()) return nullptr;
   if (write_permission && SysEqualNoCase(ModelStoredFileVersion(stored), expected_version)) {
     WCHAR version[16] = {};
     ModelFileVersionOfText(content.text(), version);
-    ModelWriteCache(stored, source, content.stamp, SysWideView(version));
+    ModelWriteCache(stored, tables, source, content.stamp, SysWideView(version));
   }
   // The compiler's own image goes through the same check as a cached one: relocation converts
   // only what a check accepted.
-  return ModelImageFromStored(std::move(stored));
+  return ModelImageFromStored(std::move(stored), tables);
 }
 
 std::unique_ptr<ModelImage> ModelCompileImage(std::u16string_view source, bool write_permission,
@@ -297,7 +298,7 @@ const ModelImage* ModelLoadImageForDataFile(DriverContext* context, std::u16stri
     write_permission = !source_version.empty() && SysEqualNoCase(source_version, expected);
     if (write_permission && SysEqualNoCase(ModelStoredFileVersion(cached->stored), source_version)) {
       // A cache that fails any check is compiled again from its source and rewritten.
-      if (auto image = ModelImageFromStored(std::move(cached->stored))) {
+      if (auto image = ModelImageFromStored(std::move(cached->stored), cached->tables)) {
         result.outcome = ModelLoadOutcome::kCacheTaken;
         return ModelCacheAdd(std::move(image), *source, *stamp);
       }

@@ -81,9 +81,11 @@ std::optional<ModelSourceStamp> ModelSourceStampOf(HANDLE source);
 // The same stamp taken by the source's name, without opening it. None when it is not there.
 std::optional<ModelSourceStamp> ModelSourceStampByName(std::u16string_view source);
 
-// The stored image of a cache file and the FileVersion of the source it was compiled from.
+// The stored image of a cache file, where its rule area's tables lie and the FileVersion of the
+// source it was compiled from.
 struct ModelCachedImage {
   ImageBytes stored;
+  ImageRuleTables tables;
   std::u16string source_version;
 };
 
@@ -93,8 +95,8 @@ struct ModelCachedImage {
 std::optional<ModelCachedImage> ModelLoadCachedImage(std::u16string_view source, const ModelSourceStamp& stamp,
                                                      CacheRefusal* why = nullptr);
 void ModelDeleteCache(std::u16string_view source);
-void ModelWriteCache(std::span<const uint8_t> stored, std::u16string_view source, const ModelSourceStamp& stamp,
-                     std::u16string_view source_version);
+void ModelWriteCache(std::span<const uint8_t> stored, const ImageRuleTables& tables, std::u16string_view source,
+                     const ModelSourceStamp& stamp, std::u16string_view source_version);
 
 // Compiles the source into a relocated image; with `write_permission` and a FileVersion equal to
 // `expected_version` the stored image is written to the cache file first. Null when the source

@@ -164,15 +164,25 @@ uint64_t ModelHash64(const uint8_t* bytes, size_t size) {
   return ModelHash64As(widest, bytes, size);
 }
 
-std::vector<uint8_t> ModelCacheFileBytes(std::span<const uint8_t> stored, const ModelSourceStamp& stamp,
-                                         std::u16string_view source_version) {
+namespace {
+
+// The hash a trailer keeps: of the image and of the bounds of its rule area's tables, which the
+// trailer holds beside it, so that a damaged bound is refused as damage as well.
+uint64_t CacheHash(const uint8_t* image, size_t image_size, const uint8_t* trailer) {
+  const uint64_t bounds = ModelHash64(trailer + cache_trailer::kRuleTables, 4 * (kRuleTableCount + 1));
+  return ModelHash64(image, image_size) ^ RotateLeft(bounds, 31);
+}
+
+}  // namespace
+
+std::vector<uint8_t> ModelCacheFileBytes(std::span<const uint8_t> stored, const ImageRuleTables& tables,
+                                         const ModelSourceStamp& stamp, std::u16string_view source_version) {
   using namespace cache_trailer;
   std::vector<uint8_t> file(stored.size() + kCacheTrailerSize);
   if (!stored.empty()) std::memcpy(file.data(), stored.data(), stored.size());
   uint8_t* trailer = file.data() + stored.size();
   WriteField<uint32_t>(trailer, kMagic, kCacheMagic);
   WriteField<uint32_t>(trailer, kFormatVersion, kCacheFormatVersion);
-  WriteField<uint64_t>(trailer, kImageHash, ModelHash64(stored.data(), stored.size()));
   WriteField<uint64_t>(trailer, kSourceSize, stamp.size);
   WriteField<uint64_t>(trailer, kSourceWriteTime, stamp.write_time);
   WriteField<uint64_t>(trailer, kSourceChangeTime, stamp.change_time);
@@ -182,11 +192,15 @@ std::vector<uint8_t> ModelCacheFileBytes(std::span<const uint8_t> stored, const 
   for (size_t i = 0; i < source_version.size() && i + 1 < kSourceFileVersionChars; ++i) {
     WriteField<uint16_t>(trailer, kSourceFileVersion + 2 * i, source_version[i]);
   }
+  for (int table = 0; table <= kRuleTableCount; ++table) {
+    WriteField<uint32_t>(trailer, kRuleTables + 4 * table, tables.bounds[table]);
+  }
+  WriteField<uint64_t>(trailer, kImageHash, CacheHash(stored.data(), stored.size(), trailer));
   return file;
 }
 
-CacheRefusal ModelCheckCacheFile(ImageBytes& file, const ModelSourceStamp& stamp,
-                                 std::u16string& source_version) {
+CacheRefusal ModelCheckCacheFile(ImageBytes& file, const ModelSourceStamp& stamp, std::u16string& source_version,
+                                 ImageRuleTables& tables) {
   using namespace cache_trailer;
   if (file.size() < kCacheTrailerSize) return CacheRefusal::kForeign;
   const uint64_t image_size = file.size() - kCacheTrailerSize;
@@ -204,7 +218,7 @@ CacheRefusal ModelCheckCacheFile(ImageBytes& file, const ModelSourceStamp& stamp
   // The image must be larger than its header and say its own size, as the trailer does.
   if (image_size <= kImageHeaderSize || ReadField<uint32_t>(trailer, kImageSize) != image_size ||
       ReadField<uint32_t>(file.data(), image_header::kTotalSize) != image_size ||
-      ReadField<uint64_t>(trailer, kImageHash) != ModelHash64(file.data(), image_size)) {
+      ReadField<uint64_t>(trailer, kImageHash) != CacheHash(file.data(), image_size, trailer)) {
     return CacheRefusal::kDamaged;
   }
   // The FileVersion ends inside its field, and zeros fill the rest: no byte of the trailer goes
@@ -222,6 +236,9 @@ CacheRefusal ModelCheckCacheFile(ImageBytes& file, const ModelSourceStamp& stamp
     }
   }
   if (!ended) return CacheRefusal::kDamaged;
+  for (int table = 0; table <= kRuleTableCount; ++table) {
+    tables.bounds[table] = ReadField<uint32_t>(trailer, kRuleTables + 4 * table);
+  }
   source_version = std::move(version);
   file.resize(image_size);
   return CacheRefusal::kNone;

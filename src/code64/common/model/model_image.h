@@ -100,6 +100,22 @@ namespace image_font {
 inline constexpr uint32_t kNumber = 0, kName = 8, kSize = 16;
 }
 
+// Where the rule area's tables lie in a stored image. The writer lays the rule area out as seven
+// tables back to back from the header's end: the Judges' programs, then the rows of the Item,
+// Action, Transact, AlertAction and Alert sections, then the rules. The header records none of
+// their bounds (only where the rules start), so the writer hands them over beside the image and
+// the cache file keeps them in its trailer; the check then takes every table as one run of
+// records of its kind, and a reference into the rule area as valid only where it meets the start
+// of a record of the kind it names.
+enum ImageRuleTable { kRuleTablePrograms, kRuleTableItemRows, kRuleTableActionRows, kRuleTableTransactRows,
+                      kRuleTableAlertActionRows, kRuleTableAlertRows, kRuleTableRules, kRuleTableCount };
+struct ImageRuleTables {
+  // The start of each table, then the end of the last (the rule area's end).
+  uint32_t bounds[kRuleTableCount + 1] = {kImageHeaderSize, kImageHeaderSize, kImageHeaderSize, kImageHeaderSize,
+                                          kImageHeaderSize, kImageHeaderSize, kImageHeaderSize, kImageHeaderSize};
+  bool operator==(const ImageRuleTables&) const = default;
+};
+
 // A tagged offset of the stored rule side.
 constexpr uint64_t ImageTag(uint32_t offset) { return offset == 0 ? 0 : (static_cast<uint64_t>(offset) << 4) | 1; }
 
@@ -209,19 +225,26 @@ uint32_t ModelSizeCommands(const ModelParseState& state);
 // The stored image of a parse state, not yet relocated, in bytes an image can keep as they are;
 // empty when memory runs out or the image would be larger than kMaxModelImageSize (then
 // `too_large` is set). Its layout: the rule area, the node area, the command area, then the
-// header.
-ImageBytes ModelBuildImageBytes(std::unique_ptr<ModelParseState> state, bool* too_large = nullptr);
+// header. `tables` receives where the rule area's tables lie.
+ImageBytes ModelBuildImageBytes(std::unique_ptr<ModelParseState> state, ImageRuleTables* tables,
+                                bool* too_large = nullptr);
 // The same as a plain byte vector.
-std::vector<uint8_t> ModelBuildStoredImage(std::unique_ptr<ModelParseState> state, bool* too_large = nullptr);
+std::vector<uint8_t> ModelBuildStoredImage(std::unique_ptr<ModelParseState> state, ImageRuleTables* tables,
+                                           bool* too_large = nullptr);
 
-// Checks every offset, size, count, list and program of a stored image against the block, and
-// that no two of its records share a byte. An image that fails any check must not be relocated
-// or used. `tagged_fields` receives the offset of every tagged field the check accepted.
-bool ModelCheckStoredImage(std::span<const uint8_t> block, std::vector<uint32_t>* tagged_fields = nullptr);
+// Checks every offset, size, count, list and program of a stored image against the block and
+// the bounds of its rule area's tables, and that no two of its records share a byte. An image
+// that fails any check must not be relocated or used. `tagged_fields` receives the offset of
+// every tagged field the check accepted.
+bool ModelCheckStoredImage(std::span<const uint8_t> block, const ImageRuleTables& tables,
+                           std::vector<uint32_t>* tagged_fields = nullptr);
 
 // A stored image checked and relocated, or null when the check fails. The image keeps `block`;
 // a compiler's or a test's plain byte vector is copied into bytes of its own.
-std::unique_ptr<ModelImage> ModelImageFromStored(ImageBytes block);
-std::unique_ptr<ModelImage> ModelImageFromStored(const std::vector<uint8_t>& block);
+std::unique_ptr<ModelImage> ModelImageFromStored(ImageBytes block, const ImageRuleTables& tables);
+std::unique_ptr<ModelImage> ModelImageFromStored(const std::vector<uint8_t>& block, const ImageRuleTables& tables);
+// The stored image of a parse state, checked and relocated as a cached one is; null when it
+// cannot be built.
+std::unique_ptr<ModelImage> ModelBuildImage(std::unique_ptr<ModelParseState> state);
 
 }  // namespace zema

@@ -1,12 +1,15 @@
 // The stored image comes back from a file that anyone may have changed, so before it is used
 // every reference is checked to lie inside the block with its whole record, every text to end
 // inside the block, every program to be a well-formed condition program, and every list to be
-// finite: a writer always links a list in one direction (towards records written earlier for
-// nodes, options, page values and command entries; towards later records for rule rows), and a
-// list that breaks that direction is refused. Every accepted record claims its bytes, so no two
-// records overlap and a record that several parents share is checked once. The check also
-// collects the tagged fields it accepted, or relocates each where it accepts it: relocation
-// converts exactly those, each once, and follows no link of its own.
+// finite. The rule area is checked as the seven tables the writer lays it out in (their bounds
+// come beside the image): every record of a table is checked where it lies, in one pass, and a
+// reference into the area must name the start of a record of the table it names; a row's Next
+// names a later row of its own table. After the rule area, a writer links every list towards
+// records written earlier (nodes, options, page values, command entries), and a list that
+// breaks that direction is refused; every accepted record claims its bytes, so no two records
+// overlap and a record that several parents share is checked once. The check also collects the
+// tagged fields it accepted, or relocates each where it accepts it: relocation converts exactly
+// those, each once, and follows no link of its own.
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -28,8 +31,7 @@ constexpr int kMaxCheckedBlockDepth = 64;
 // Kinds of the records an image holds. Records whose size a parent's count gives (slot papers,
 // font arrays) are never shared, so a second claim of them is refused.
 enum RecordKind : uint8_t {
-  kRuleRecord = 2, kItemRuleRow, kActionRow, kTransactRow, kAlertRow, kAlertActionRow, kProgramRecords,
-  kNodeRecord, kNodeCommandRecord, kPageValueRecord, kSlotPapers, kFontTextArray, kBooleanRecord,
+  kNodeRecord = 2, kNodeCommandRecord, kPageValueRecord, kSlotPapers, kFontTextArray, kBooleanRecord,
   kNumericRecord, kStringRecord, kTextBytes, kWideTextBytes, kBlockRecord, kFontArray, kFontEntry,
   kEntryRecord,           // + entry kind (1-4)
   kOptionRecord = 0x40,   // + one of the five list types
@@ -45,19 +47,56 @@ uint8_t OptionKind(uint16_t type) {
   }
 }
 
+// Whether `value` is a multiple of the constant `kDivisor`, by one multiplication: the odd part
+// of the divisor has an inverse modulo 2^64, and the multiples of it are exactly the values that
+// the inverse maps to at most the largest quotient. (Written out, as a compiler that takes the
+// row walks for rarely run code divides instead.)
+template <uint64_t kDivisor>
+[[gnu::always_inline]] inline bool IsMultipleOf(uint64_t value) {
+  constexpr int kShift = std::countr_zero(kDivisor);
+  constexpr uint64_t kOdd = kDivisor >> kShift;
+  constexpr uint64_t kInverse = [] {
+    uint64_t inverse = kOdd;  // right to 3 bits; each step doubles the bits that are right
+    for (int i = 0; i < 5; ++i) inverse *= 2 - kOdd * inverse;
+    return inverse;
+  }();
+  static_assert(kOdd * kInverse == 1);
+  return (value & ((uint64_t{1} << kShift) - 1)) == 0 && (value >> kShift) * kInverse <= ~uint64_t{0} / kOdd;
+}
+
+// A table of the rule area as a tagged reference into it is tested. A tagged offset is
+// offset * 16 + 1, so the tagged offsets of the records of a table, which start `kSize` bytes
+// apart, are that of its start plus multiples of 16 * kSize: one subtraction gives what the tag,
+// the range and the grid are tested on.
+struct TaggedTable {
+  TaggedTable(uint64_t from, uint64_t to) : first(from << 4 | 1), span((to - from) << 4) {}
+  // Whether `value` is the tagged offset of a record of the table.
+  template <uint64_t kSize>
+  [[gnu::always_inline]] bool Holds(uint64_t value) const {
+    const uint64_t past = value - first;
+    return past < span && IsMultipleOf<16 * kSize>(past);
+  }
+  // The number of the record that a tagged offset the table holds names.
+  template <uint64_t kSize>
+  [[gnu::always_inline]] uint64_t Index(uint64_t value) const {
+    return (value - first) / (16 * kSize);
+  }
+  uint64_t first, span;
+};
+
 class ImageChecker {
  public:
   ImageChecker(std::span<const uint8_t> block, std::vector<uint32_t>* tagged)
-      : data_(block.data()), size_(block.size()), claims_(block.size()), tagged_(tagged) {}
+      : data_(block.data()), size_(block.size()), tagged_(tagged) {}
   // A check that relocates the block where it lies: each tagged field it accepts becomes its
   // plain offset at once. Every tagged field lies in a record claimed just before it is read,
   // and a claimed record is never read again, so no field is read after it was converted (and
   // a converted field would fail the tag test if it were). A block whose check fails is left
   // part converted, so only a caller that drops such a block asks for this.
   explicit ImageChecker(std::span<uint8_t> block)
-      : data_(block.data()), size_(block.size()), claims_(block.size()), tagged_(nullptr), relocate_(block.data()) {}
+      : data_(block.data()), size_(block.size()), tagged_(nullptr), relocate_(block.data()) {}
 
-  bool Check() {
+  bool Check(const ImageRuleTables& tables) {
     // A model without any record has an image of the header alone; only the cache file refuses
     // that size.
     if (size_ < kImageHeaderSize || size_ > kMaxModelImageSize) return false;
@@ -69,7 +108,7 @@ class ImageChecker {
     walked_.reserve(64);
     if (U32(kTotalSize) != size_) return false;
     if (!HasWideEnd(kFileVersion, kFileVersionChars - 1)) return false;
-    return CheckRules() && CheckNodes() && CheckCommands();
+    return CheckRules(tables) && CheckNodes() && CheckCommands();
   }
 
  private:
@@ -80,11 +119,10 @@ class ImageChecker {
   // The tests every record goes through are kept inline at each of their many uses: left to
   // itself the compiler calls some of them, and a call per record costs more than the test.
 
-  // A record of `bytes` at `offset` lies after the header and inside the block. (The block is
-  // never smaller than the header here, so an offset inside the header wraps round and fails the
-  // first test.)
+  // A record of `bytes` at `offset` lies after the rule area and inside the block. (The rule
+  // area ends inside the block, so an offset before it wraps round and fails the first test.)
   [[gnu::always_inline]] bool Fits(uint64_t offset, uint64_t bytes) const {
-    return offset - kImageHeaderSize <= size_ - kImageHeaderSize && size_ - offset >= bytes;
+    return offset - records_from_ <= size_ - records_from_ && size_ - offset >= bytes;
   }
   // A record that fits and claims its bytes: kNew or kSeen; a conflict or a misfit is kConflict.
   // A record of no bytes claims nothing.
@@ -97,26 +135,14 @@ class ImageChecker {
     target = U64(field);
     return target == 0 || Fits(target, bytes);
   }
-  // A tagged reference field: 0, or offset * 16 + 1 of a 4-byte aligned record that fits. An
-  // accepted field is one for relocation to convert.
-  [[gnu::always_inline]] bool Tagged(uint64_t field, uint64_t bytes, uint64_t& target) {
-    return TaggedOffset(field, target) && (target == 0 || Fits(target, bytes));
-  }
-  // The same without the test that the record fits, for a caller that claims the record next,
-  // which tests it. A field whose record does not fit fails the whole check.
-  [[gnu::always_inline]] bool TaggedOffset(uint64_t field, uint64_t& target) {
-    uint64_t value = U64(field);
-    target = 0;
-    if (value == 0) return true;
-    if ((value & 0xF) != 1) return false;
-    target = value >> 4;
-    if (target == 0 || (target & 3) != 0) return false;
+  // A tagged reference field the check accepted, with the offset it names: relocation converts
+  // it at once, or it is collected.
+  [[gnu::always_inline]] void Accept(uint64_t field, uint64_t target) {
     if (relocate_ != nullptr) {
       WriteField<uint64_t>(relocate_, field, target);
     } else if (tagged_ != nullptr) {
       tagged_->push_back(static_cast<uint32_t>(field));
     }
-    return true;
   }
   bool HasWideEnd(uint64_t offset, uint64_t max_chars) const {
     for (uint64_t i = 0; i < max_chars && offset + 2 * i + 2 <= size_; ++i) {
@@ -153,87 +179,128 @@ class ImageChecker {
     return Take(at, 2 * chars + 2, kWideTextBytes) != Claim::kConflict;
   }
 
-  // A program reached before (several rules and rows may name one) is known by its start, so
-  // only a new one is walked.
+  // The rule area is checked table by table, each in one pass from its start to its end: every
+  // record of a table is of the table's kind, whether anything names it or not, and a reference
+  // into the rule area is valid where it meets the start of a record of the table it names. So
+  // no record of the area is checked twice or needs a claim of its own, and a check never
+  // follows a reference to see what lies there.
+  //
+  // The walks keep what they test against in locals: relocation stores bytes into the block,
+  // which the compiler must assume may change any field of the checker it can reach.
+
+  // A tagged reference to the start of a program, or 0 (a command block names one too).
   [[gnu::always_inline]] bool Program(uint64_t field) {
-    uint64_t at = 0;
-    if (!Tagged(field, 4, at)) return false;
-    return at == 0 || claims_.IsStartOf(at, kProgramRecords) || NewProgram(at);
+    return ProgramRef(field, TaggedTable(bounds_[kRuleTablePrograms], bounds_[kRuleTablePrograms + 1]),
+                      program_starts_.data());
   }
-  // Checked where it lies, up to its End; the whole program must fit in the block, so that it
-  // is claimed without another test.
-  [[gnu::noinline]] bool NewProgram(uint64_t at) {
-    ProgramShape shape;
-    const uint64_t fitting = std::min<uint64_t>((size_ - at) / 4, kMaxProgramRecords);
-    const uint8_t* record = data_ + at;
-    for (uint64_t records = 1; records <= fitting; ++records, record += 4) {
-      switch (shape.Next(ReadField<uint16_t>(record, 0), ReadField<uint16_t>(record, 2))) {
-        case ProgramShape::kMore: continue;
-        case ProgramShape::kEnd: return claims_.Take(at, 4 * records, kProgramRecords) == Claim::kNew;
-        case ProgramShape::kBad: return false;
-      }
-    }
-    return false;
+  [[gnu::always_inline]] bool ProgramRef(uint64_t field, TaggedTable programs, const uint64_t* starts) {
+    const uint64_t value = U64(field);
+    if (value == 0) return true;
+    if (!programs.Holds<4>(value)) return false;
+    const uint64_t record = programs.Index<4>(value);
+    if ((starts[record / 64] >> (record % 64) & 1) == 0) return false;
+    Accept(field, value >> 4);
+    return true;
+  }
+  // A tagged reference to the first of a list of rows of a table, or 0.
+  template <uint32_t kRowSize>
+  [[gnu::always_inline]] bool RowList(uint64_t field, TaggedTable table) {
+    const uint64_t value = U64(field);
+    if (value == 0) return true;
+    if (!table.Holds<kRowSize>(value)) return false;
+    Accept(field, value >> 4);
+    return true;
   }
 
-  // A list of rule rows from a tagged head: each row claims `kRowSize` bytes as `kKind` and
-  // passes `row`; its tagged Next lies further on. A row met before ends the walk: the list from
-  // there on was checked then. The sizes are constants, so that a claim's masks are too.
-  template <uint32_t kRowSize, uint8_t kKind, class Row>
-  [[gnu::always_inline]] bool Rows(uint64_t field, Row row) {
-    uint64_t at = 0;
-    if (!TaggedOffset(field, at)) return false;
-    while (at != 0) {
-      const Claim claim = Take(at, kRowSize, kKind);
-      if (claim == Claim::kSeen) return true;
-      if (claim == Claim::kConflict || !row(at)) return false;
-      uint64_t next = 0;
-      if (!TaggedOffset(at, next) || (next != 0 && next <= at)) return false;
-      at = next;
+  // The programs lie back to back, each up to its End, and fill their table.
+  bool CheckPrograms() {
+    const uint64_t from = bounds_[kRuleTablePrograms], to = bounds_[kRuleTablePrograms + 1];
+    if (!IsMultipleOf<4>(to - from)) return false;
+    program_starts_.assign((to - from) / 4 / 64 + 1, 0);
+    uint64_t* const starts = program_starts_.data();
+    const uint8_t* const first = data_ + from;
+    const uint8_t* const end = data_ + to;
+    for (const uint8_t* record = first; record != end;) {
+      const uint64_t start = static_cast<uint64_t>(record - first) / 4;
+      starts[start / 64] |= uint64_t{1} << (start % 64);
+      const uint8_t* const limit =
+          record + 4 * std::min<uint64_t>(static_cast<uint64_t>(end - record) / 4, kMaxProgramRecords);
+      ProgramShape shape;
+      ProgramShape::Step step;
+      do {
+        if (record == limit) return false;
+        step = shape.Next(ReadField<uint16_t>(record, 0), ReadField<uint16_t>(record, 2));
+        record += 4;
+      } while (step == ProgramShape::kMore);
+      if (step == ProgramShape::kBad) return false;
     }
     return true;
   }
-  bool Actions(uint64_t field) {
-    return Rows<image_action::kSize, kActionRow>(field, [](uint64_t) { return true; });
-  }
-  bool Transacts(uint64_t field) {
-    return Rows<image_transact::kSize, kTransactRow>(field, [&](uint64_t at) {
-      return Program(at + image_transact::kProgram) && Actions(at + image_transact::kActions);
-    });
-  }
-  bool Alerts(uint64_t field) {
-    return Rows<image_alert::kSize, kAlertRow>(field, [&](uint64_t at) {
-      if (!Program(at + image_alert::kProgram)) return false;
-      return Rows<image_alert_action::kSize, kAlertActionRow>(
-          at + image_alert::kAlertActions, [&](uint64_t row) { return Transacts(row + image_alert_action::kTransacts); });
-    });
-  }
-  bool ItemRules(uint64_t field) {
-    return Rows<image_item_rule::kSize, kItemRuleRow>(field, [&](uint64_t at) {
-      using namespace image_item_rule;
-      return Program(at + kHiddenProgram) && Program(at + kDisabledProgram) && Program(at + kLockProgram);
-    });
+
+  // Every row of a table passes `row`, and its Next names a later row of the table, so every
+  // list ends. The sizes are constants, so that the tests on the grid are multiplications.
+  template <uint32_t kRowSize, class Row>
+  [[gnu::always_inline]] bool EachRow(ImageRuleTable table, Row row) {
+    const uint64_t from = bounds_[table], to = bounds_[table + 1];
+    if (!IsMultipleOf<kRowSize>(to - from)) return false;
+    for (uint64_t at = from; at != to; at += kRowSize) {
+      if (!RowList<kRowSize>(at, TaggedTable(at + kRowSize, to)) || !row(at)) return false;
+    }
+    return true;
   }
 
-  // Rules lie back to back from RuleList; the last has Next 0. The chain is followed first, so
-  // the rules are claimed together as one record: a node names a rule by a start on their grid.
-  bool CheckRules() {
-    using namespace image_rule;
-    if (!Plain(kRuleList, kSize, rules_)) return false;
-    if (rules_ == 0) return true;
-    uint64_t end = rules_;
-    for (uint64_t next = end;; end = next) {
-      if (!Fits(end, kSize)) return false;
-      next = U64(end + kNext);
-      if (next == 0) break;
-      if (next != end + kSize) return false;
+  bool CheckRules(const ImageRuleTables& tables) {
+    // The tables follow each other from the header's end, inside the block; the rules start
+    // where RuleList says (nowhere when there are none).
+    bounds_[0] = kImageHeaderSize;
+    if (tables.bounds[0] != kImageHeaderSize) return false;
+    for (int table = 1; table <= kRuleTableCount; ++table) {
+      bounds_[table] = tables.bounds[table];
+      if (bounds_[table] < bounds_[table - 1] || bounds_[table] > size_) return false;
     }
-    rules_end_ = end + kSize;
-    if (Take(rules_, rules_end_ - rules_, kRuleRecord) != Claim::kNew) return false;
-    for (uint64_t at = rules_; at != rules_end_; at += kSize) {
-      if (!Program(at + kHiddenProgram) || !Program(at + kDisabledProgram) || !Program(at + kLockProgram) ||
-          !ItemRules(at + kItemRules) || !Alerts(at + kAlerts) || !Transacts(at + kTransacts) ||
-          !Transacts(at + kSecondTransacts)) {
+    const uint64_t area_end = bounds_[kRuleTableCount];
+    rules_ = bounds_[kRuleTableRules];
+    rules_end_ = area_end;
+    if (U64(kRuleList) != (rules_ == rules_end_ ? 0 : rules_)) return false;
+    // Every other record lies after the area.
+    records_from_ = area_end;
+    claims_.Cover(records_from_, size_);
+    if (!CheckPrograms()) return false;
+    auto table = [&](ImageRuleTable which) { return TaggedTable(bounds_[which], bounds_[which + 1]); };
+    const TaggedTable programs = table(kRuleTablePrograms), item_rows = table(kRuleTableItemRows),
+                      action_rows = table(kRuleTableActionRows), transact_rows = table(kRuleTableTransactRows),
+                      alert_action_rows = table(kRuleTableAlertActionRows), alert_rows = table(kRuleTableAlertRows);
+    const uint64_t* const starts = program_starts_.data();
+    auto program = [&](uint64_t field) __attribute__((always_inline)) { return ProgramRef(field, programs, starts); };
+    const bool rows =
+        EachRow<image_item_rule::kSize>(kRuleTableItemRows, [&](uint64_t at) {
+          using namespace image_item_rule;
+          return program(at + kHiddenProgram) && program(at + kDisabledProgram) && program(at + kLockProgram);
+        }) &&
+        EachRow<image_action::kSize>(kRuleTableActionRows, [](uint64_t) { return true; }) &&
+        EachRow<image_transact::kSize>(kRuleTableTransactRows, [&](uint64_t at) {
+          return program(at + image_transact::kProgram) &&
+                 RowList<image_action::kSize>(at + image_transact::kActions, action_rows);
+        }) &&
+        EachRow<image_alert_action::kSize>(kRuleTableAlertActionRows, [&](uint64_t at) {
+          return RowList<image_transact::kSize>(at + image_alert_action::kTransacts, transact_rows);
+        }) &&
+        EachRow<image_alert::kSize>(kRuleTableAlertRows, [&](uint64_t at) {
+          return program(at + image_alert::kProgram) &&
+                 RowList<image_alert_action::kSize>(at + image_alert::kAlertActions, alert_action_rows);
+        });
+    if (!rows) return false;
+    // The rules lie back to back, each naming the next by its plain offset; the last names none.
+    using namespace image_rule;
+    const uint64_t first_rule = rules_, rules_end = rules_end_;
+    if (!IsMultipleOf<kSize>(rules_end - first_rule)) return false;
+    for (uint64_t at = first_rule; at != rules_end; at += kSize) {
+      if (U64(at + kNext) != (at + kSize == rules_end ? 0 : at + kSize)) return false;
+      if (!program(at + kHiddenProgram) || !program(at + kDisabledProgram) || !program(at + kLockProgram) ||
+          !RowList<image_item_rule::kSize>(at + kItemRules, item_rows) ||
+          !RowList<image_alert::kSize>(at + kAlerts, alert_rows) ||
+          !RowList<image_transact::kSize>(at + kTransacts, transact_rows) ||
+          !RowList<image_transact::kSize>(at + kSecondTransacts, transact_rows)) {
         return false;
       }
     }
@@ -241,7 +308,7 @@ class ImageChecker {
   }
   // Whether `at` is the start of a rule.
   bool IsRule(uint64_t at) const {
-    return at - rules_ < rules_end_ - rules_ && (at - rules_) % image_rule::kSize == 0;
+    return at - rules_ < rules_end_ - rules_ && IsMultipleOf<image_rule::kSize>(at - rules_);
   }
 
   // A list linked towards records written earlier, from the record at `head`: each record
@@ -495,11 +562,17 @@ class ImageChecker {
 
   const uint8_t* data_;
   uint64_t size_;
-  image_checking::ClaimMap<kImageHeaderSize> claims_;
+  // The records after the rule area; the tables of the rule area are checked as tables.
+  image_checking::ClaimMap claims_;
+  uint64_t records_from_ = kImageHeaderSize;
   std::vector<uint32_t>* tagged_;
   uint8_t* relocate_ = nullptr;
-  // The rules: from the first to past the last (both 0 without rules).
+  // The bounds of the rule area's tables, as ImageRuleTables gives them.
+  uint64_t bounds_[kRuleTableCount + 1] = {};
+  // The rules: from the first to past the last.
   uint64_t rules_ = 0, rules_end_ = 0;
+  // A bit for each record of the program table that starts a program.
+  std::vector<uint64_t> program_starts_;
   struct Walked {
     uint64_t at;
     int depth;
@@ -510,20 +583,21 @@ class ImageChecker {
 
 }  // namespace
 
-bool ModelCheckStoredImage(std::span<const uint8_t> block, std::vector<uint32_t>* tagged_fields) {
-  return ImageChecker(block, tagged_fields).Check();
+bool ModelCheckStoredImage(std::span<const uint8_t> block, const ImageRuleTables& tables,
+                           std::vector<uint32_t>* tagged_fields) {
+  return ImageChecker(block, tagged_fields).Check(tables);
 }
 
 // The check relocates the block as it goes, so the image's bytes are read once and no list of
 // the accepted fields is kept. The check accepted each field once, as part of one record that
 // no other overlaps.
-std::unique_ptr<ModelImage> ModelImageFromStored(ImageBytes block) {
-  if (!ImageChecker(std::span<uint8_t>(block.data(), block.size())).Check()) return nullptr;
+std::unique_ptr<ModelImage> ModelImageFromStored(ImageBytes block, const ImageRuleTables& tables) {
+  if (!ImageChecker(std::span<uint8_t>(block.data(), block.size())).Check(tables)) return nullptr;
   return std::make_unique<ModelImage>(std::move(block));
 }
 
-std::unique_ptr<ModelImage> ModelImageFromStored(const std::vector<uint8_t>& block) {
-  return ModelImageFromStored(ImageBytes(block.begin(), block.end()));
+std::unique_ptr<ModelImage> ModelImageFromStored(const std::vector<uint8_t>& block, const ImageRuleTables& tables) {
+  return ModelImageFromStored(ImageBytes(block.begin(), block.end()), tables);
 }
 
 std::string_view ModelImage::Text(uint32_t offset) const {

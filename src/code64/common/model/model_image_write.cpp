@@ -60,6 +60,10 @@ void ImageWriter::WriteSections(const std::vector<RuleSection<Row>>& sections, T
 
 void ImageWriter::WriteRules() {
   uint64_t start = pos;
+  // Each table starts where the one before it ended (the bounds of a count past 4 GB are never
+  // used: such an image is refused as too large).
+  auto mark = [&](int table) { tables.bounds[table] = static_cast<uint32_t>(pos); };
+  mark(kRuleTablePrograms);
   judge_tags_.reserve(state_.judges.size());
   for (const auto& judge : state_.judges) {
     if (!writing()) {
@@ -73,6 +77,7 @@ void ImageWriter::WriteRules() {
       Put<uint16_t>(at + 2, record.value);
     }
   }
+  mark(kRuleTableItemRows);
   WriteSections(state_.items, item_tags_, image_item_rule::kSize, [&](uint64_t at, const ItemRuleRow& row) {
     using namespace image_item_rule;
     PutRef(at + kHiddenProgram, JudgeTag(row.hidden_judge));
@@ -80,15 +85,18 @@ void ImageWriter::WriteRules() {
     PutRef(at + kLockProgram, JudgeTag(row.lock_judge));
     Put<uint16_t>(at + kOptionId, row.option_id);
   });
+  mark(kRuleTableActionRows);
   WriteSections(state_.actions, action_tags_, image_action::kSize, [&](uint64_t at, const ActionRow& row) {
     Put<uint16_t>(at + image_action::kTarget, row.target);
     Put<uint16_t>(at + image_action::kTargetIsPage, row.target_is_page);
     Put<int32_t>(at + image_action::kValue, row.value);
   });
+  mark(kRuleTableTransactRows);
   WriteSections(state_.transacts, transact_tags_, image_transact::kSize, [&](uint64_t at, const TransactRow& row) {
     PutRef(at + image_transact::kProgram, JudgeTag(row.judge));
     PutRef(at + image_transact::kActions, SectionTag(action_tags_, row.action));
   });
+  mark(kRuleTableAlertActionRows);
   WriteSections(state_.alert_actions, alert_action_tags_, image_alert_action::kSize,
                 [&](uint64_t at, const AlertActionRow& row) {
                   Put<uint16_t>(at + image_alert_action::kButtonId, row.button_id);
@@ -96,6 +104,7 @@ void ImageWriter::WriteRules() {
                   Put<uint16_t>(at + image_alert_action::kPageId, row.page_id);
                   Put<uint16_t>(at + image_alert_action::kControlId, row.control_id);
                 });
+  mark(kRuleTableAlertRows);
   WriteSections(state_.alerts, alert_tags_, image_alert::kSize, [&](uint64_t at, const AlertRow& row) {
     using namespace image_alert;
     PutRef(at + kProgram, JudgeTag(row.judge));
@@ -108,6 +117,8 @@ void ImageWriter::WriteRules() {
   // Without any section the rules name nothing, so none is stored. A model that declares
   // sections but no rule keeps RuleList 0 as well, so that RuleList never names a record that
   // is no rule.
+  mark(kRuleTableRules);
+  mark(kRuleTableCount);
   if (pos == start || state_.rules.empty()) return;
   PutRef(kRuleList, pos);
   rule_offsets_.reserve(state_.rules.size());
@@ -129,6 +140,7 @@ void ImageWriter::WriteRules() {
     PutRef(at + kSecondTransacts, SectionTag(transact_tags_, rule.second_transact_section));
     Put<uint16_t>(at + kSymbol, rule.symbol);
   }
+  mark(kRuleTableCount);
 }
 
 uint64_t ImageWriter::UnwrittenRuleBytes() const {
@@ -260,7 +272,7 @@ namespace {
 
 // Lays out the stored image of `state` into `block` (zeroed, of the total size): the rule area,
 // the node area, the command area, then the header.
-void BuildImage(ImageBytes& block, const ModelParseState& state) {
+ImageRuleTables BuildImage(ImageBytes& block, const ModelParseState& state) {
   ImageWriter writer(&block, state);
   writer.WriteRules();
   writer.WriteNodes();
@@ -269,11 +281,12 @@ void BuildImage(ImageBytes& block, const ModelParseState& state) {
     WriteField<uint16_t>(block.data(), kFileVersion + 2 * i, static_cast<uint16_t>(state.file_version[i]));
   }
   WriteField<uint32_t>(block.data(), kTotalSize, static_cast<uint32_t>(block.size()));
+  return writer.tables;
 }
 
 }  // namespace
 
-ImageBytes ModelBuildImageBytes(std::unique_ptr<ModelParseState> state, bool* too_large) {
+ImageBytes ModelBuildImageBytes(std::unique_ptr<ModelParseState> state, ImageRuleTables* tables, bool* too_large) {
   if (too_large != nullptr) *too_large = false;
   if (!state) return {};
   try {
@@ -284,16 +297,24 @@ ImageBytes ModelBuildImageBytes(std::unique_ptr<ModelParseState> state, bool* to
       return {};
     }
     ImageBytes block(static_cast<size_t>(total), uint8_t{0});
-    BuildImage(block, *state);
+    const ImageRuleTables written = BuildImage(block, *state);
+    if (tables != nullptr) *tables = written;
     return block;
   } catch (const std::bad_alloc&) {
     return {};
   }
 }
 
-std::vector<uint8_t> ModelBuildStoredImage(std::unique_ptr<ModelParseState> state, bool* too_large) {
-  const ImageBytes block = ModelBuildImageBytes(std::move(state), too_large);
+std::vector<uint8_t> ModelBuildStoredImage(std::unique_ptr<ModelParseState> state, ImageRuleTables* tables,
+                                           bool* too_large) {
+  const ImageBytes block = ModelBuildImageBytes(std::move(state), tables, too_large);
   return std::vector<uint8_t>(block.begin(), block.end());
+}
+
+std::unique_ptr<ModelImage> ModelBuildImage(std::unique_ptr<ModelParseState> state) {
+  ImageRuleTables tables;
+  ImageBytes block = ModelBuildImageBytes(std::move(state), &tables);
+  return block.empty() ? nullptr : ModelImageFromStored(std::move(block), tables);
 }
 
 }  // namespace zema
