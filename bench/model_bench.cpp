@@ -231,10 +231,11 @@ std::vector<uint8_t> GrownSampleImage(int factor, zema::ImageRuleTables& tables)
   return build(static_cast<int>((factor - 1) * one * 100 / per_copy));
 }
 
-// The check of a stored image against the copy of its bytes: the ratio stays the same as the
+// The check of a stored image against the copy of its bytes: the ratio stays bounded as the
 // image grows when the check is linear in the image size. The bytes added are rule records,
-// which cost more to check than the texts and options of the sample itself, so the ratio rises
-// from 1x while they come to dominate and is flat from 4x to 16x.
+// which the check takes table by table, in one pass each, and which cost less to check than the
+// texts and options of the sample itself, so the ratio falls as they come to dominate (the copy
+// itself slows once the image leaves the processor's nearer caches).
 void BM_CheckStoredImageBySize(benchmark::State& state) {
   winsim::testing::TestMachine machine;
   zema::ImageRuleTables tables;
@@ -251,8 +252,13 @@ void BM_CheckStoredImageBySize(benchmark::State& state) {
   double check_ns = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
-    benchmark::DoNotOptimize(zema::ModelCheckStoredImage(image, tables));
+    const bool accepted = zema::ModelCheckStoredImage(image, tables);
     check_ns += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+    // A refused image stops at its first fault: its time is no check of the whole.
+    if (!accepted) {
+      state.SkipWithError("the check refuses the grown image");
+      return;
+    }
   }
   state.counters["image_kb"] = static_cast<double>(image.size()) / 1024;
   state.counters["check_vs_memcpy"] = check_ns / static_cast<double>(state.iterations()) / copy_ns;
