@@ -233,9 +233,9 @@ std::vector<uint8_t> GrownSampleImage(int factor, zema::ImageRuleTables& tables)
 
 // The check of a stored image against the copy of its bytes: the ratio stays bounded as the
 // image grows when the check is linear in the image size. The bytes added are rule records,
-// which the check takes table by table, in one pass each, and which cost less to check than the
-// texts and options of the sample itself, so the ratio falls as they come to dominate (the copy
-// itself slows once the image leaves the processor's nearer caches).
+// which the check takes table by table, in one pass each: per byte they cost about what the
+// sample's own records do, and the ratio falls at the largest size because the copy itself slows
+// once the image leaves the processor's nearer caches.
 void BM_CheckStoredImageBySize(benchmark::State& state) {
   winsim::testing::TestMachine machine;
   zema::ImageRuleTables tables;
