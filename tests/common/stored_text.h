@@ -4,12 +4,23 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace zema::testing {
+
+// A file's bytes in one read: the machines' walks pass over the driver libraries too, tens of MB
+// in a sanitizer build, which a character-at-a-time read takes seconds over.
+inline std::string ReadFileBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  if (!in) return {};
+  std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
+}
 
 inline bool HoldsText(const std::string& bytes, std::string_view text) {
   std::string wide;
@@ -22,9 +33,7 @@ inline std::vector<std::string> FilesHolding(const std::filesystem::path& root, 
   std::vector<std::string> found;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
     if (entry.is_symlink() || !entry.is_regular_file()) continue;
-    std::ifstream file(entry.path(), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (HoldsText(bytes, text)) found.push_back(entry.path().string());
+    if (HoldsText(ReadFileBytes(entry.path()), text)) found.push_back(entry.path().string());
   }
   return found;
 }

@@ -7,12 +7,11 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../driver_machine.h"
+#include "../stored_text.h"
 #include "clients/job_code_interface.h"
 #include "clients/outside_clients.h"
 #include "context/context_open.h"
@@ -46,10 +45,7 @@ inline std::vector<std::string> MachineFilesHolding(const std::filesystem::path&
   std::vector<std::string> found;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
     if (entry.is_symlink() || !entry.is_regular_file()) continue;
-    std::ifstream file(entry.path(), std::ios::binary);
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    const std::string content = bytes.str();
+    const std::string content = ReadFileBytes(entry.path());
     for (const std::string& needle : needles)
       if (content.find(needle) != std::string::npos) {
         found.push_back(entry.path().string());

@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "../../common/stored_text.h"
 #include "winsim/win32.h"
 
 namespace {
@@ -299,15 +300,7 @@ TEST_F(Zemahost, AStatusGetTakesItsInputFromAFileAndTellsEveryRefusal) {
 
 // Every file of the machine holding `text` in ASCII or UTF-16LE.
 bool MachineHolds(const std::filesystem::path& root, const std::string& text) {
-  std::string wide;
-  for (char c : text) wide += std::string{c, '\0'};
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    if (entry.is_symlink() || !entry.is_regular_file()) continue;
-    std::ifstream file(entry.path(), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (bytes.find(text) != std::string::npos || bytes.find(wide) != std::string::npos) return true;
-  }
-  return false;
+  return !zema::testing::FilesHolding(root, text).empty();
 }
 
 TEST_F(Zemahost, ListsSetsAndDeletesJobCodeFieldsAndNeverShowsASecret) {
@@ -808,8 +801,7 @@ std::vector<std::filesystem::path> FilesHoldingAll(const std::filesystem::path& 
   std::error_code error;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) {
     if (!entry.is_regular_file()) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string body = zema::testing::ReadFileBytes(entry.path());
     bool all = true;
     for (const std::string& text : texts) all = all && body.find(text) != std::string::npos;
     if (all) found.push_back(entry.path());
@@ -890,11 +882,6 @@ TEST_F(Zemahost, APackageExportedFromOnePrinterSetsUpTheNextAndARenameKeepsItsSe
   EXPECT_NE(Host("machine user '../x'").status, 0);
 }
 
-std::string ReadAll(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // A Windows path of the machine under `root` as a host path.
 std::filesystem::path OnMachine(const std::filesystem::path& root, std::string windows) {
   for (char& c : windows) c = c == '\\' ? '/' : c;
@@ -927,19 +914,19 @@ TEST_F(Zemahost, AKilledSettingsExportLeavesEachPackageAbsentOrWhole) {
     SCOPED_TRACE(round);
     const std::filesystem::path saved_file = OnMachine(root_, saved), list = saved_file.parent_path() / "office.lst";
     if (std::filesystem::exists(saved_file)) {
-      const std::string text = ReadAll(saved_file);
+      const std::string text = zema::testing::ReadFileBytes(saved_file);
       EXPECT_NE(text.find("DrvInst="), std::string::npos) << "a saved file of " << text.size() << " bytes";
       EXPECT_NE(text.find("dmCopies="), std::string::npos) << "a saved file of " << text.size() << " bytes";
     }
     if (std::filesystem::exists(list)) {
-      std::istringstream lines(ReadAll(list));
+      std::istringstream lines(zema::testing::ReadFileBytes(list));
       int named = 0;
       for (std::string line; std::getline(lines, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const auto equals = line.find('=');
         if (equals == std::string::npos || (line.rfind("DefaultZst=", 0) != 0 && line.rfind("OtherFiles", 0) != 0)) continue;
         ++named;
-        const std::string text = ReadAll(OnMachine(root_, line.substr(equals + 1)));
+        const std::string text = zema::testing::ReadFileBytes(OnMachine(root_, line.substr(equals + 1)));
         EXPECT_NE(text.find("DrvInst="), std::string::npos) << "the list names " << line;
       }
       EXPECT_EQ(named, whole_files) << "the list names a whole package";
@@ -951,7 +938,7 @@ TEST_F(Zemahost, AKilledSettingsExportLeavesEachPackageAbsentOrWhole) {
       if (files == 0) continue;  // made for a package that never came
       EXPECT_EQ(files, whole_files) << name;
       for (const auto& file : std::filesystem::directory_iterator(folder.path()))
-        EXPECT_NE(ReadAll(file.path()).find("DrvInst="), std::string::npos) << file.path();
+        EXPECT_NE(zema::testing::ReadFileBytes(file.path()).find("DrvInst="), std::string::npos) << file.path();
     }
   };
 

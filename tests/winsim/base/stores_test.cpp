@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 
+#include "../../common/stored_text.h"
 #include "../unprivileged.h"
 #include "winsim/testing.h"
 #include "winsim/win32.h"
@@ -49,8 +50,7 @@ std::map<std::string, std::string> Snapshot(const std::filesystem::path& root) {
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
     if (entry.is_symlink() || !entry.is_regular_file() || entry.path() == root / "objects" / "store_changes") continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    files[entry.path().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    files[entry.path().string()] = zema::testing::ReadFileBytes(entry.path());
   }
   return files;
 }

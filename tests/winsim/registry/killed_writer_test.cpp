@@ -3,9 +3,8 @@
 // after each kill, later changes go through, and the next writer leaves no temporary file behind.
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "../../common/stored_text.h"
 #include "../../kill_loop.h"
 #include "internal/host_files.h"
 #include "registry/hive.h"
@@ -60,11 +59,11 @@ TEST(RegistryKilledWriterChild, Role) {
 
 // The hive file as the last writer left it: it reads, and nothing lies past what it commits.
 void ExpectCommittedWhole(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  const std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), {});
+  const std::string bytes = zema::testing::ReadFileBytes(file);
   winsim::internal::Hive hive;
   winsim::internal::HiveLayout layout;
-  ASSERT_TRUE(winsim::internal::DecodeHive(bytes.data(), bytes.size(), hive, &layout)) << file;
+  ASSERT_TRUE(winsim::internal::DecodeHive(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size(), hive, &layout))
+      << file;
   EXPECT_EQ(layout.whole, bytes.size()) << file;
   EXPECT_FALSE(std::filesystem::exists(winsim::internal::LockedTemporaryFile(file))) << file;
 }
