@@ -158,7 +158,8 @@ TEST_F(ContextOpenTest, APrinterWhoseModelDataIsMissingGetsNoContextAndNothingIs
   EXPECT_NE(Open(4), nullptr);  // kinds without model data do not need it
 }
 
-// The rendering library shows no pages: its contexts keep pointing at the template's.
+// The rendering library shows no pages: its contexts keep pointing at the template's. The others
+// get their own copy at their first use of the pages, not at the open.
 TEST_F(ContextOpenTest, OnlyTheRenderingLibrarysContextsShareTheTemplatesPages) {
   const DriverContext* t = ModelGetTemplate();
   struct Case {
@@ -169,10 +170,14 @@ TEST_F(ContextOpenTest, OnlyTheRenderingLibrarysContextsShareTheTemplatesPages) 
     SetCoreVariant(c.variant);
     DriverContext* context = Open(0);
     ASSERT_NE(context, nullptr);
-    EXPECT_EQ(context->pages != t->pages, c.own_pages) << static_cast<int>(c.variant);
-    ASSERT_EQ(context->pages->count, t->pages->count);
+    EXPECT_EQ(context->pages == nullptr, c.own_pages) << "copied by the open: " << static_cast<int>(c.variant);
+    PageTable* pages = ContextPages(context);
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(ContextPages(context), pages) << "copied once";
+    EXPECT_EQ(pages != t->pages, c.own_pages) << static_cast<int>(c.variant);
+    ASSERT_EQ(pages->count, t->pages->count);
     for (int i = 0; i < t->pages->count; ++i) {
-      const UiPage& page = context->pages->rows[i];
+      const UiPage& page = pages->rows[i];
       const UiPage& model = t->pages->rows[i];
       if (model.controls) {
         EXPECT_EQ(page.controls != model.controls, c.own_pages) << i;

@@ -122,7 +122,7 @@ TEST_F(ButtonTabTree, ATreeListsEveryPageWithItsControlsAndValues) {
   int roots = 0, children = 0;
   for (auto root = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)); root;
        root = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(root)))) {
-    const UiPage& listed = context_->pages->rows[roots];
+    const UiPage& listed = ContextPages(context_)->rows[roots];
     char16_t text[256] = {};
     TVITEMW item{};
     item.mask = TVIF_TEXT;
@@ -145,7 +145,7 @@ TEST_F(ButtonTabTree, ATreeListsEveryPageWithItsControlsAndValues) {
     children += under;
     ++roots;
   }
-  EXPECT_EQ(roots, context_->pages->count);
+  EXPECT_EQ(roots, ContextPages(context_)->count);
   EXPECT_GT(children, 0);
 }
 

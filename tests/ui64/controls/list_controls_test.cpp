@@ -299,8 +299,9 @@ class EveryList : public ListControls, public ::testing::WithParamInterface<cons
 
 TEST_P(EveryList, ShowsTheOptionsTheModelGives) {
   UseSample(GetParam());
-  for (int p = 0; p < context_->pages->count; ++p) {
-    UiPage* page = &context_->pages->rows[p];
+  PageTable* pages = ContextPages(context_);
+  for (int p = 0; p < pages->count; ++p) {
+    UiPage* page = &pages->rows[p];
     BuildPage(page->page_id, false);
     for (int i = 0; i < page->control_count; ++i) {
       UiControl* control = &page->controls[i];

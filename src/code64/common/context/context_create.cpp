@@ -142,6 +142,15 @@ UiControl* PageControlPool(const PageTable* table) {
   return first && GlobalSize(first) == sizeof(UiControl) * total ? first : nullptr;
 }
 
+PageTable* ContextPages(const DriverContext* context) {
+  if (!context) return nullptr;
+  // The copy is the template's as it stands (the template never changes), so making it late
+  // changes nothing a caller of a const context could see.
+  auto* own = const_cast<DriverContext*>(context);
+  if (!own->pages && GetCoreVariant() != CoreVariant::Gr) own->pages = CopyPageTable(ModelGetTemplate()->pages);
+  return own->pages;
+}
+
 bool ItemSidesArePooled(const ItemTable* table) {
   if (!table || !table->rows || table->count <= 1) return false;
   ItemSide* first = table->rows[0].side;
@@ -184,8 +193,9 @@ DriverContext* ContextCreate(HANDLE printer, HANDLE printer2, std::uint32_t mode
   context->printer2 = printer2;
   context->items = CopyItemTable(t.items);
   memo.items_as_copied = context->items;
-  // The rendering library keeps pointing at the template's pages; it shows none.
-  context->pages = GetCoreVariant() == CoreVariant::Gr ? t.pages : CopyPageTable(t.pages);
+  // The rendering library keeps pointing at the template's pages; it shows none. Others copy
+  // them at their first use (ContextPages).
+  context->pages = GetCoreVariant() == CoreVariant::Gr ? t.pages : nullptr;
   context->record = MemNew<ModelRecord>();
   if (context->record && t.record) *context->record = *t.record;
   context->working_devmode = nullptr;

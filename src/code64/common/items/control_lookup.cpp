@@ -6,7 +6,7 @@ namespace zema {
 namespace {
 
 PageTable* PagesOf(const DriverContext* context) {
-  return context ? context->pages : ModelGetTemplate()->pages;
+  return ContextPages(context ? context : ModelGetTemplate());
 }
 
 template <class Match>

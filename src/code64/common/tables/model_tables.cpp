@@ -94,11 +94,11 @@ const ModelMessage* ModelFindMessageByName(const DriverContext* context, const c
 }
 
 UiPage* PageFind(const DriverContext* context, int page_id) {
-  return FirstRow(Resolve(context).pages, [&](const UiPage& p) { return p.page_id == page_id; });
+  return FirstRow(ContextPages(&Resolve(context)), [&](const UiPage& p) { return p.page_id == page_id; });
 }
 
 UiPage* PageFindByName(const DriverContext* context, const char* name) {
-  return FirstNamedRow(Resolve(context).pages, tables::page_names, name);
+  return FirstNamedRow(ContextPages(&Resolve(context)), tables::page_names, name);
 }
 
 }  // namespace zema

@@ -110,7 +110,7 @@ struct Found {
 Found FindById(DriverContext* context, UiPage* page, int control_id) {
   // The page the click is on comes first: its controls have windows.
   if (UiControl* here = ControlFindOnPage(page, control_id)) return {page, here};
-  PageTable* pages = context->pages;
+  PageTable* pages = ContextPages(context);
   for (int p = 0; pages && p < pages->count; ++p)
     if (UiControl* control = ControlFindOnPage(&pages->rows[p], control_id)) return {&pages->rows[p], control};
   return {};
@@ -119,7 +119,7 @@ Found FindById(DriverContext* context, UiPage* page, int control_id) {
 // The button of a group of the symbol after the selected one (the one whose id is the item's
 // value), else the first other usable one: so a click walks a radio group and wraps round.
 Found NextOfSymbol(DriverContext* context, int symbol) {
-  PageTable* pages = context->pages;
+  PageTable* pages = ContextPages(context);
   for (int p = 0; pages && p < pages->count; ++p) {
     UiPage* page = &pages->rows[p];
     int selected = -1;

@@ -66,11 +66,12 @@ INT_PTR ControlTabMessage(DriverContext*, UiPage* page, UiControl* control, UINT
 }
 
 INT_PTR ControlTreeInit(DriverContext* context, UiPage*, UiControl* control) {
-  if (!control->window || !context->pages) return 0;
+  const PageTable* pages = ContextPages(context);
+  if (!control->window || !pages) return 0;
   SendMessageW(control->window, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
   const auto data = reinterpret_cast<LPARAM>(context);
-  for (int p = 0; p < context->pages->count; ++p) {
-    const UiPage& shown = context->pages->rows[p];
+  for (int p = 0; p < pages->count; ++p) {
+    const UiPage& shown = pages->rows[p];
     HTREEITEM root = InsertTreeItem(control->window, nullptr, TVI_ROOT, SysAnsiToWideText(shown.name ? shown.name : ""), data);
     for (int i = 0; i < shown.control_count; ++i) {
       const UiControl& child = shown.controls[i];

@@ -94,8 +94,9 @@ void BindObject(DriverContext* context, int object) {
 
 // Every control of `id` on any page takes no choice.
 void ClearChoice(DriverContext* context, int id) {
-  for (int p = 0; context->pages && p < context->pages->count; ++p) {
-    UiControl* control = ControlFindOnPage(&context->pages->rows[p], id);
+  PageTable* pages = ContextPages(context);
+  for (int p = 0; pages && p < pages->count; ++p) {
+    UiControl* control = ControlFindOnPage(&pages->rows[p], id);
     if (!control) continue;
     if (control->item) ItemSetUiValueOfControl(context, control, -1);
     if (control->window) SendMessageW(control->window, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
@@ -112,8 +113,9 @@ void BindIntent(DriverContext* context) {
     constexpr int kObjectIntents[] = {wdmICMIntentText, wdmICMIntentLine, wdmICMIntentImage};
     item = kObjectIntents[object];
   }
-  for (int p = 0; context->pages && p < context->pages->count; ++p)
-    if (UiControl* control = ControlFindOnPage(&context->pages->rows[p], kIntentControl)) Bind(context, control, item);
+  PageTable* pages = ContextPages(context);
+  for (int p = 0; pages && p < pages->count; ++p)
+    if (UiControl* control = ControlFindOnPage(&pages->rows[p], kIntentControl)) Bind(context, control, item);
 }
 
 bool IsUserSetValue(std::int32_t value) { return value >= kFirstUserSetValue && value <= kLastUserSetValue; }

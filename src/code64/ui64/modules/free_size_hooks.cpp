@@ -190,9 +190,10 @@ INT_PTR InputPageHook(DriverContext* context, UiPage* page, UiControl* control, 
 }
 
 void Bind(DriverContext* context, bool input) {
+  PageTable* pages = ContextPages(context);
   for (const Binding& binding : kBindings)
-    for (int p = 0; context->pages && p < context->pages->count; ++p)
-      if (UiControl* control = ControlFindOnPage(&context->pages->rows[p], binding.control))
+    for (int p = 0; pages && p < pages->count; ++p)
+      if (UiControl* control = ControlFindOnPage(&pages->rows[p], binding.control))
         control->item = ItemFind(context, input ? binding.input : binding.output);
 }
 

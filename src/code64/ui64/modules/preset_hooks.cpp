@@ -82,8 +82,9 @@ void SetSelected(DriverContext* context, std::int32_t option) { ItemSetUiValue(c
 
 // The preset icon list's value change on whichever page shows it, so its rule runs.
 void ChangeIconList(DriverContext* context) {
-  for (int p = 0; context->pages && p < context->pages->count; ++p) {
-    UiPage* page = &context->pages->rows[p];
+  PageTable* pages = ContextPages(context);
+  for (int p = 0; pages && p < pages->count; ++p) {
+    UiPage* page = &pages->rows[p];
     if (!page->window) continue;
     if (UiControl* list = ControlFindOnPage(page, kIconList)) {
       ControlChangeValue(context, page, list, Selected(context), 0);

@@ -109,7 +109,8 @@ void PageBindControl(DriverContext* context, UiPage* page, UiControl* control) {
 }
 
 int PageBindControls(DriverContext* context, UiPage* page) {
-  if (!context || !context->work || !context->pages) return 0;
+  PageTable* pages = context ? ContextPages(context) : nullptr;
+  if (!pages || !context->work) return 0;
   UiWork* work = context->work;
   if (ItemGetValue(context, item::wdmUIStart, nullptr) == 0) {
     ItemSetValue(context, item::wdmUIStart, 1);
@@ -121,14 +122,14 @@ int PageBindControls(DriverContext* context, UiPage* page) {
   }
   // Once per context; a page none of whose controls has a node in this model does not count as
   // unbound, so opening it again never resets the state the other pages started from.
-  UiPage* probe = page ? page : (context->pages->count > 0 ? &context->pages->rows[0] : nullptr);
+  UiPage* probe = page ? page : (pages->count > 0 ? &pages->rows[0] : nullptr);
   if (work->pages_bound || AnyBound(probe)) return 0;
   work->pages_bound = 1;
 
   PageFixupModel(context);
   int bound = 0;
-  for (int p = 0; p < context->pages->count; ++p) {
-    UiPage* each = &context->pages->rows[p];
+  for (int p = 0; p < pages->count; ++p) {
+    UiPage* each = &pages->rows[p];
     for (int i = 0; i < each->control_count; ++i, ++bound) {
       UiControl* control = &each->controls[i];
       // Only the page being opened has windows yet; the others get theirs when they open.

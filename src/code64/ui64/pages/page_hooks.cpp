@@ -193,8 +193,9 @@ void ResolveWatermarkPreview(DriverContext* context) {
     copy[w] = w == 2 ? item::wdmWmFontName : named ? named->id : 0;
   }
   std::copy(copy, copy + 15, g_watermark_preview);
-  for (int p = 0; p < context->pages->count; ++p) {
-    UiPage& page = context->pages->rows[p];
+  PageTable* pages = ContextPages(context);
+  for (int p = 0; pages && p < pages->count; ++p) {
+    UiPage& page = pages->rows[p];
     for (int i = 0; i < page.control_count; ++i) {
       UiControl& control = page.controls[i];
       if (control.control_id == 2039 || (page.page_id == 1001 && control.control_id == 2001) ||
@@ -290,14 +291,15 @@ void PageSetFixedTexts(DriverContext* context, UiPage* page) {
 }
 
 void PageFixupModel(DriverContext* context) {
-  if (!context || !context->pages) return;
+  PageTable* pages = context ? ContextPages(context) : nullptr;
+  if (!pages) return;
   FixItemFlags(context);
   ShareItems(context);
   SharePresetControls(context);
   ResolveBalanceSample(context);
   ResolveWatermarkPreview(context);
-  for (int p = 0; p < context->pages->count; ++p) {
-    UiPage& page = context->pages->rows[p];
+  for (int p = 0; p < pages->count; ++p) {
+    UiPage& page = pages->rows[p];
     for (int i = 0; i < page.control_count; ++i) FixControlFlags(context, page, page.controls[i]);
   }
 }

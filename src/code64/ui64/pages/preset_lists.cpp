@@ -22,7 +22,7 @@ bool IsPresetControl(const UiControl& control) {
 }  // namespace
 
 void PageRefreshPresetLists(DriverContext* context) {
-  if (!context || !context->pages) return;
+  if (!context || !ContextPages(context)) return;
   for (int page_id : kPages) {
     UiPage* page = PageFind(context, page_id);
     if (!page || !page->window) continue;

@@ -69,8 +69,9 @@ INT_PTR RunGroupedSheet(DriverContext* context, UiPage* page, int mode, HWND own
   std::vector<KeptWindows> kept;
   std::vector<PROPSHEETPAGEW> pages;
   int start = 0;
-  for (int i = 0; i < context->pages->count; ++i) {
-    UiPage& each = context->pages->rows[i];
+  PageTable* table = ContextPages(context);
+  for (int i = 0; table && i < table->count; ++i) {
+    UiPage& each = table->rows[i];
     if (ShowsAlone(context, page) ? &each != page : !(each.flags & bits)) continue;
     if ((each.flags & kGroupedUserPage) && each.symbol && ItemIsHidden(context, each.symbol)) continue;
     if (each.page_id == page->page_id) start = static_cast<int>(pages.size());

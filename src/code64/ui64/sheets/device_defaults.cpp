@@ -23,10 +23,10 @@ constexpr std::uint32_t kDevmodeArea = 1;
 
 // Each devmode setting a device-sheet page shows, from the sheet's working devmode into the
 // devmode `target` (made the context's for the copy).
-void CopyShownSettings(DriverContext* context, std::uint8_t* target) {
+void CopyShownSettings(DriverContext* context, const PageTable& pages, std::uint8_t* target) {
   std::uint8_t* sheet = context->working_devmode;
-  for (int i = 0; i < context->pages->count; ++i) {
-    const UiPage& page = context->pages->rows[i];
+  for (int i = 0; i < pages.count; ++i) {
+    const UiPage& page = pages.rows[i];
     if (!SheetKeepsDevicePage(page)) continue;
     for (int c = 0; c < page.control_count; ++c) {
       const ModelItem* item = page.controls[c].item;
@@ -43,12 +43,13 @@ void CopyShownSettings(DriverContext* context, std::uint8_t* target) {
 }  // namespace
 
 bool SheetStoreDeviceDefaults(DriverContext* context) {
-  if (!context || !context->working_devmode || !context->pages) return false;
+  const PageTable* pages = context ? ContextPages(context) : nullptr;
+  if (!pages || !context->working_devmode) return false;
   // The stored default (or the model's when the printer has none) with the sheet's values in it:
   // the sheet's own environment bytes never become the printer's.
   std::uint8_t* stored = DevmodeCreateDefault(context, 0);
   if (!stored) return false;
-  CopyShownSettings(context, stored);
+  CopyShownSettings(context, *pages, stored);
   auto* info = static_cast<PRINTER_INFO_2W*>(SysGetPrinter(context->printer, 2));
   bool written = false;
   if (info) {

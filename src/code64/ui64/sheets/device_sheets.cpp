@@ -103,8 +103,9 @@ void StartSheet(DriverContext* context, const DEVICEPROPERTYHEADER& header, PPRO
 // sheet and the next job read what OK confirmed. False when a write failed.
 bool SaveDevicePageIniItems(DriverContext* context) {
   bool written = true;
-  for (int p = 0; context->pages && p < context->pages->count; ++p) {
-    const UiPage& page = context->pages->rows[p];
+  const PageTable* pages = ContextPages(context);
+  for (int p = 0; pages && p < pages->count; ++p) {
+    const UiPage& page = pages->rows[p];
     if (!SheetKeepsDevicePage(page)) continue;
     for (int c = 0; c < page.control_count; ++c) {
       ModelItem* item = page.controls[c].item;

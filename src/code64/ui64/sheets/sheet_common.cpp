@@ -133,10 +133,11 @@ int SheetAddPages(DriverContext* context, int sheet_flag) {
   if (!context || !context->work || !context->work->sheet_service || !context->work->sheet_handle) return 0;
   UiWork* work = context->work;
   work->sheet_accepted = 0;
-  if (!context->pages) return 0;
+  const PageTable* pages = ContextPages(context);
+  if (!pages) return 0;
   int added = 0;
-  for (int i = 0; i < context->pages->count; ++i) {
-    const UiPage& page = context->pages->rows[i];
+  for (int i = 0; i < pages->count; ++i) {
+    const UiPage& page = pages->rows[i];
     if (!(page.flags & sheet_flag) || ItemIsHidden(context, page.symbol)) continue;
     PROPSHEETPAGEW sheet_page{};
     sheet_page.dwSize = sizeof sheet_page;
