@@ -193,6 +193,40 @@ TEST_F(ContextOpenTest, OnlyTheRenderingLibrarysContextsShareTheTemplatesPages) 
   SetCoreVariant(CoreVariant::Ui);
 }
 
+// Each allocation of the pages' copy fails in turn: the first use gets no pages or every page of
+// the template (a page whose control array could not be had shows none), the next use after a
+// failure without pages makes the copy whole, and releasing the context leaves no block behind.
+TEST_F(ContextOpenTest, AFailedCopyOfThePagesLeavesNoPagesOrEveryPage) {
+  const PageTable& t = *ModelGetTemplate()->pages;
+  ContextRelease(ContextOpen(printer_, printer_, kClassSheets), kReleaseDestroy);  // the model image stays loaded
+  const SIZE_T blocks = winsim::testing::LiveMemoryBlocks();
+  for (int skip = 0;; ++skip) {
+    DriverContext* context = ContextOpen(printer_, printer_, kClassSheets);
+    ASSERT_NE(context, nullptr);
+    winsim::testing::InjectFault("GlobalAlloc", ERROR_NOT_ENOUGH_MEMORY, 1, skip);
+    PageTable* pages = ContextPages(context);
+    HGLOBAL probe = GlobalAlloc(GPTR, 1);
+    winsim::testing::ClearFaults();
+    GlobalFree(probe);
+    if (!pages) pages = ContextPages(context);
+    ASSERT_NE(pages, nullptr) << "allocation " << skip;
+    ASSERT_EQ(pages->count, t.count) << "allocation " << skip;
+    ASSERT_NE(pages->rows, nullptr) << "allocation " << skip;
+    for (int i = 0; i < t.count; ++i) {
+      const UiPage& page = pages->rows[i];
+      if (!page.controls) {
+        EXPECT_EQ(page.control_count, 0) << "allocation " << skip << " page " << i;
+        continue;
+      }
+      ASSERT_EQ(page.control_count, t.rows[i].control_count) << "allocation " << skip << " page " << i;
+      EXPECT_NE(page.controls, t.rows[i].controls) << "allocation " << skip << " page " << i;
+    }
+    ContextRelease(context, kReleaseDestroy);
+    EXPECT_EQ(winsim::testing::LiveMemoryBlocks(), blocks) << "allocation " << skip;
+    if (!probe) break;  // the fault is still pending: every allocation of the copy has failed once
+  }
+}
+
 TEST_F(ContextOpenTest, AContextLeftOpenIsSeenInTheLiveBlocks) {
   const SIZE_T before = winsim::testing::LiveMemoryBlocks();
   DriverContext* leaked = ContextOpen(printer_, printer_, kClassSheets);

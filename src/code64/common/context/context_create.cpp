@@ -88,7 +88,11 @@ PageTable* CopyPageTable(const PageTable* source) {
   const int count = source->count > 0 ? source->count : 0;
   if (count == 0) return table;
   table->rows = static_cast<UiPage*>(MemAllocUnfilled(sizeof(UiPage) * count));
-  if (!table->rows) return table;
+  if (!table->rows) {
+    // A header that counts pages with none behind it would be read past: no table at all.
+    MemFree(table);
+    return nullptr;
+  }
   std::memcpy(static_cast<void*>(table->rows), source->rows, sizeof(UiPage) * count);
   std::size_t total = 0;
   for (int i = 0; i < count; ++i) total += ControlsOf(table->rows[i]);
@@ -144,6 +148,8 @@ UiControl* PageControlPool(const PageTable* table) {
 
 PageTable* ContextPages(const DriverContext* context) {
   if (!context) return nullptr;
+  // The template is read-only and its pages are its own.
+  if (context == ModelGetTemplate()) return context->pages;
   // The copy is the template's as it stands (the template never changes), so making it late
   // changes nothing a caller of a const context could see.
   auto* own = const_cast<DriverContext*>(context);

@@ -291,7 +291,7 @@ struct DriverContext {
 // The context's pages, its own copy of the template's made at the first call: an open copies none
 // (a settings call or a job never shows a page), the property sheets take them through this. The
 // rendering library's contexts share the template's. Null when the model has no pages or the copy
-// cannot be had (a later call tries again). Always through here, never `pages` itself.
+// cannot be had (a later call tries again). Only creation and release touch `pages` itself.
 PageTable* ContextPages(const DriverContext* context);
 
 // The compiled-in template context.
