@@ -74,10 +74,11 @@ TEST_F(ValueText, OptionsPassThroughTheSubstitutionTableBeforeTheirStringIsLoade
 TEST(ValueTextSubstitution, RowsApplyInOrderEachToTheResultOfTheOnesBefore) {
   int count = 0;
   ItemGetValueTextSubstitutions(&count);
-  EXPECT_EQ(count, 57);
+  EXPECT_EQ(count, 58);
   struct Case {
     std::int32_t option, shown;
-  } cases[] = {{2132, 60405}, {2565, 60405}, {2284, 261}, {3228, 13652}, {2669, 92}, {2672, 92}, {2133, 2133}};
+  } cases[] = {{2132, 60405}, {2565, 60405}, {2284, 261}, {3228, 13652},
+               {2669, 92},    {2672, 92},    {2977, 60406}, {2133, 2133}};
   for (const auto& c : cases) EXPECT_EQ(ItemSubstituteValueText(c.option), c.shown) << c.option;
 }
 

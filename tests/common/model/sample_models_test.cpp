@@ -167,8 +167,8 @@ class SampleModelsTest : public testing::ModelParseTest {
 // The nodes both sample models give the toner save, emulation, finishing and About controls of
 // the document sheet.
 #define SAMPLE_LAYOUT_NODES \
-    "ZPD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MODE 68 type 4\n" \
-    "ZPD_IDC_PRINTQUALITY_CHOICE_TONERSAVE 200 type 1 options 2 default 0\n" \
+    "ZPD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MODE 68 type 4 command\n" \
+    "ZPD_IDC_PRINTQUALITY_CHOICE_TONERSAVE 200 type 1 options 2 default 0 command\n" \
     "ZPD_IDC_OTHERS_CHOICE_EMULATION 201 type 1 options 3 default 0\n" \
     "ZPD_IDC_FINISH_CHOICE_STAPLE 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_FINISH_STATIC_STAPLE 0 type 1 options 0 default 0\n" \
@@ -236,7 +236,8 @@ const SampleModel kModels[] = {
     "ZPD_PrintQuality 14 type 1 options 2 default 1\n"
     "ZPD_IDC_USER_QUALITY_CHOICE_RESOLUTION 38 type 1 options 2 default 1\n"
     SAMPLE_SUMMARY_NODES
-    "ZPD_RADIOLIST_3 177 type 1 options 4 default 0\n"
+    "ZPD_RADIOLIST_3 177 type 1 options 7 default 0 command\n"
+    "ZPD_RADIOLIST_4 178 type 1 options 3 default 1 command\n"
     "ZPD_IDC_EDIT_CHOICE_DUPLEX 58 type 4\n"
     "ZPD_IDC_EDIT_CHOICE_DUPLEX_TYPE 94 type 1 options 3 default 0\n"
     "ZPD_IDC_EDIT_CHOICE_NUP 56 type 4\n"
@@ -269,7 +270,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 41, slot papers 32, judges 102, item rows 75, actions 68, transacts 56, alert actions 3, alerts 4, rules 108, command strings 19, groups 5, device fonts 5, cartridges 1"},
+    "page values 41, slot papers 32, judges 103, item rows 76, actions 68, transacts 56, alert actions 3, alerts 4, rules 109, command strings 19, groups 5, device fonts 5, cartridges 1"},
     {"ZEMH4810",
     "ZPD_OptionDuplex 10014 type 4\n"
     "ZPD_OptionUpperBin 10056 type 4\n"
@@ -307,7 +308,8 @@ const SampleModel kModels[] = {
     "ZPD_PrintQuality 14 type 1 options 2 default 0\n"
     "ZPD_IDC_USER_QUALITY_CHOICE_RESOLUTION 38 type 1 options 2 default 0\n"
     SAMPLE_SUMMARY_NODES
-    "ZPD_RADIOLIST_3 177 type 1 options 4 default 0\n"
+    "ZPD_RADIOLIST_3 177 type 1 options 8 default 0 command\n"
+    "ZPD_RADIOLIST_4 178 type 1 options 3 default 1 command\n"
     "ZPD_IDC_EDIT_CHOICE_DUPLEX 58 type 4\n"
     "ZPD_IDC_EDIT_CHOICE_DUPLEX_TYPE 94 type 1 options 3 default 0\n"
     "ZPD_IDC_EDIT_CHOICE_NUP 56 type 4\n"
@@ -338,7 +340,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 45, slot papers 36, judges 106, item rows 76, actions 68, transacts 56, alert actions 3, alerts 4, rules 106, command strings 19, groups 5, device fonts 5, cartridges 2"},
+    "page values 45, slot papers 36, judges 107, item rows 76, actions 68, transacts 56, alert actions 3, alerts 4, rules 106, command strings 19, groups 5, device fonts 5, cartridges 2"},
 };
 
 TEST_F(SampleModelsTest, EachModelParsesWithoutADroppedStatement) {

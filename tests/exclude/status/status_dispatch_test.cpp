@@ -152,10 +152,10 @@ TEST_P(StatusTest, NumbersWithoutAUsableRowFailWithTheirCodes) {
 // it reports has a watched setting (or, for the per-object colour rows, a variant of one) that now
 // differs from before the set.
 TEST_P(StatusTest, TheChangedReportNamesOnlyStatusesWhoseSettingsMoved) {
-  int accepted = 0, reported = 0;
-  // Settings stored before the printer's defaults carried the balance macro of their resolution
-  // hold the macro's built-in default, which the automatic tray's rules move: a setting the user
-  // macro's status watches.
+  int accepted = 0;
+  // A quality balance other than its resolution's default, as a person chooses it: the rules the
+  // sets run refresh the resolution, which must leave the balance alone while the resolution
+  // stays, so the user macro's status is never reported.
   ItemSetValue(Context(), item::zdmBalanceMacro, 18);
   struct Case {
     std::uint32_t number;
@@ -172,7 +172,6 @@ TEST_P(StatusTest, TheChangedReportNamesOnlyStatusesWhoseSettingsMoved) {
       for (std::uint32_t n = 1; n <= 512; ++n) {
         if (!(changed[(n - 1) / 8] & (0x80 >> ((n - 1) % 8)))) continue;
         SCOPED_TRACE(::testing::Message() << "status " << c.number << " value " << value << " reported " << n);
-        ++reported;
         if (n == c.number) {
           EXPECT_EQ(n, 15u) << "only duplex of these reports itself, when the rules turned the type";
           continue;
@@ -192,7 +191,7 @@ TEST_P(StatusTest, TheChangedReportNamesOnlyStatusesWhoseSettingsMoved) {
     }
   }
   EXPECT_GT(accepted, 3);
-  EXPECT_GT(reported, 0) << "the models' rules move settings of other statuses (the automatic tray those of the user macro)";
+  EXPECT_EQ(ItemGetValue(Context(), item::zdmBalanceMacro, nullptr), 18);
 }
 
 TEST(StatusBitsTest, TheBitOfANumberIsMostSignificantFirst) {

@@ -89,7 +89,10 @@ TEST_F(CommandTextTest, TheSampleModelsTemplatesComposeTheJobFromTheSettings) {
       {"ZPD_IDC_PRESET_CHOICE_PRINTTYPE", "IDS_PRINTTYPE_STORED"},
   };
   const std::string head = "\x1b%-12345X@PJL\r\n@PJL JOB\r\n";
-  const std::string tail = "@PJL SET RENDERMODE=GRAYSCALE\r\n";
+  // The print mode and toner saving at their defaults; the settings hold no quality balance, so
+  // no balance line goes out.
+  const std::string tail =
+      "@PJL SET RENDERMODE=GRAYSCALE\r\n@PJL SET PRINTMODE=STANDARD\r\n@PJL SET ECONOMODE=OFF\r\n";
   const std::string enter = "@PJL ENTER LANGUAGE=ZEMA\r\n";
   struct Case {
     const char* model;

@@ -496,10 +496,13 @@ void DevmodeMergePrintQuality(std::uint8_t* w, std::uint8_t* in, DriverContext* 
 void DevmodeResolutionFromQuality(std::uint8_t* d, DriverContext* context) {
   if (!d) return;
   const std::int32_t quality = DmShort(d, dm::kPrintQuality);
+  const bool new_resolution = Get(context, item::zdmDstResolutionW) != quality;
   DmSetShort(d, dm::kYResolution, quality);
   ItemSetValue(context, item::zdmDstResolutionW, quality);
   ItemSetValue(context, item::zdmDstResolutionH, quality);
-  ModelSetDefaultBalanceMacro(quality, context);
+  // A new resolution brings the quality balance that suits it; the same resolution coming back
+  // (every merge and rule refresh passes here) keeps the balance a person chose for the job.
+  if (new_resolution) ModelSetDefaultBalanceMacro(quality, context);
 }
 
 void DevmodeQualityFromResolution(std::uint8_t* d, DriverContext* context) {

@@ -24,7 +24,9 @@ constexpr ValueTextSubstitution kSubstitutions[] = {
     {2674, 13473}, {2184, 13474}, {2186, 13475}, {2185, 13476}, {2840, 13463}, {2841, 13464}, {3053, 13477},
     {3055, 13478}, {3197, 13537}, {3169, 13493}, {3170, 13494}, {3171, 13495}, {2001, 13376}, {3217, 13644},
     {3218, 13645}, {3219, 13646}, {3220, 13647}, {3221, 13648}, {3222, 13649}, {3224, 13650}, {3226, 13651},
-    {3228, 13652}};
+    {3228, 13652},
+    // The fine photo mode is named as the other print modes are, for the sheet and for the API.
+    {2977, 60406}};
 
 constexpr unsigned kStringOn = 370, kStringOff = 371, kStringNoWatermark = 96;
 
