@@ -215,7 +215,7 @@ const SampleModel kModels[] = {
     SAMPLE_DEVICE_NODES
     "ZPD_IDC_INIT_CHOICE_PRINTAREA 173 type 1 options 3 default 0\n"
     "ZPD_IDC_PRESET_CHOICE_PAPERSIZE 8 type 101 options 10 default 1 command\n"
-    "ZPD_IDC_PRESET_CHOICE_PRINTSIZE 46 type 1 options 11 default 0\n"
+    "ZPD_IDC_PRESET_CHOICE_PRINTSIZE 46 type 1 options 11 default 0 command\n"
     "ZPD_RADIOLIST_1 7 type 1 options 2 default 0 command\n"
     "ZPD_IDC_PRESET_CHOICE_SOURCETRAY 13 type 201 options 4 default 0 command\n"
     "ZPD_Tray1PaperSize 10175 type 1 options 10 default 2\n"
@@ -230,7 +230,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_PRESET_CHOICE_MEDIATYPE 54 type 1 options 6 default 0 command\n"
     "ZPD_IDC_PRESET_CHOICE_OUTPUT 53 type 1 options 4 default 0 command\n"
     "ZPD_IDC_PRESET_EDIT_COPIES 12 type 8 command\n"
-    "ZPD_IDC_BASIC_EDIT_SCALE 89 type 8\n"
+    "ZPD_IDC_BASIC_EDIT_SCALE 89 type 8 command\n"
     "ZPD_IDC_BASIC_EDIT_SCALE_V 90 type 8\n"
     "ZPD_IDC_PRESET_CHOICE_COLOR 15 type 1 options 1 default 0\n"
     "ZPD_PrintQuality 14 type 1 options 2 default 1\n"
@@ -269,7 +269,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 41, slot papers 32, judges 102, item rows 75, actions 68, transacts 56, alert actions 3, alerts 4, rules 108, command strings 19, groups 5, device fonts 5, cartridges 1"},
+    "page values 41, slot papers 32, judges 117, item rows 75, actions 68, transacts 56, alert actions 3, alerts 4, rules 108, command strings 32, groups 5, device fonts 5, cartridges 1"},
     {"ZEMH4810",
     "ZPD_OptionDuplex 10014 type 4\n"
     "ZPD_OptionUpperBin 10056 type 4\n"
@@ -283,7 +283,7 @@ const SampleModel kModels[] = {
     SAMPLE_DEVICE_NODES
     "ZPD_IDC_INIT_CHOICE_PRINTAREA 173 type 1 options 3 default 0\n"
     "ZPD_IDC_PRESET_CHOICE_PAPERSIZE 8 type 101 options 11 default 1 command\n"
-    "ZPD_IDC_PRESET_CHOICE_PRINTSIZE 46 type 1 options 12 default 0\n"
+    "ZPD_IDC_PRESET_CHOICE_PRINTSIZE 46 type 1 options 12 default 0 command\n"
     "ZPD_RADIOLIST_1 7 type 1 options 2 default 0 command\n"
     "ZPD_IDC_PRESET_CHOICE_SOURCETRAY 13 type 201 options 5 default 0 command\n"
     "ZPD_Tray1PaperSize 10175 type 1 options 11 default 2\n"
@@ -301,7 +301,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_PRESET_CHOICE_MEDIATYPE 54 type 1 options 6 default 0 command\n"
     "ZPD_IDC_PRESET_CHOICE_OUTPUT 53 type 1 options 4 default 0 command\n"
     "ZPD_IDC_PRESET_EDIT_COPIES 12 type 8 command\n"
-    "ZPD_IDC_BASIC_EDIT_SCALE 89 type 8\n"
+    "ZPD_IDC_BASIC_EDIT_SCALE 89 type 8 command\n"
     "ZPD_IDC_BASIC_EDIT_SCALE_V 90 type 8\n"
     "ZPD_IDC_PRESET_CHOICE_COLOR 15 type 1 options 2 default 1\n"
     "ZPD_PrintQuality 14 type 1 options 2 default 0\n"
@@ -338,7 +338,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 45, slot papers 36, judges 106, item rows 76, actions 68, transacts 56, alert actions 3, alerts 4, rules 106, command strings 19, groups 5, device fonts 5, cartridges 2"},
+    "page values 45, slot papers 36, judges 122, item rows 76, actions 68, transacts 56, alert actions 3, alerts 4, rules 106, command strings 33, groups 5, device fonts 5, cartridges 2"},
 };
 
 TEST_F(SampleModelsTest, EachModelParsesWithoutADroppedStatement) {
