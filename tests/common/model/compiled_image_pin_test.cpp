@@ -23,10 +23,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 61472, 0x28986ce63e09bd7d},
-    {"ZEMH4810.ZCS", 0, 62248, 0xeb559e213386e1ca},
-    {"ZEMH3210.ZCS", 320 * 1024, 165864, 0xdb3c3f0cc7c7d1b5},
-    {"ZEMH4810.ZCS", 600 * 1024, 297104, 0x9242ac45db3b28d8},
+    {"ZEMH3210.ZCS", 0, 63376, 0xbe2ebf55c4395283},
+    {"ZEMH4810.ZCS", 0, 64280, 0xc92aa39dda945c88},
+    {"ZEMH3210.ZCS", 320 * 1024, 166472, 0x8877c57810337fa4},
+    {"ZEMH4810.ZCS", 600 * 1024, 297624, 0xed16417fc338a089},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

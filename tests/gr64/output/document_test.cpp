@@ -3,6 +3,7 @@
 
 #include "../../../src/tools/zemahost/job_stream.h"
 #include "../pdev_fixture.h"
+#include "dlist/records.h"
 #include "entry/gr_entries.h"
 #include "winsim/testing.h"
 
@@ -94,6 +95,36 @@ TEST_F(Document, AnAbortedDocumentEndsWithTheAbortFrame) {
     ASSERT_TRUE(DrvEndDoc(&device_, c.flags));
     EXPECT_EQ(Frames(), c.frames);
     EXPECT_EQ(pdev_->flags & kPdevDocStarted, 0u);
+  }
+}
+
+// With blank pages skipped, a first page that draws nothing leaves only the job-start frames and
+// the next page is whole; a page that draws writes its page-start text ahead of its records.
+TEST_F(Document, ABlankPageIsLeftOutWhenBlankPagesAreSkipped) {
+  struct Case {
+    const char* name;
+    std::uint32_t skip;
+    bool drawn;
+    const char* frames;  // after the first page and a drawn second one
+  } cases[] = {
+      {"blank, kept", 0, false, "F3 F3 F4 F0 F5 F1 F4 F0 F5 F1 "},
+      {"blank, skipped", 1, false, "F3 F3 F4 F0 F5 F1 "},
+      {"drawn, skip on", 1, true, "F3 F3 F4 F0 F5 F1 F4 F0 F5 F1 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    pdev_->skip_blank_pages = c.skip;
+    for (bool drawn : {c.drawn, true}) {
+      ASSERT_TRUE(DrvStartPage(&device_));
+      if (drawn) {
+        ASSERT_TRUE(DListPutTimeComment(&pdev_->channel, "Drawn : "));
+      }
+      ASSERT_TRUE(DrvSendPage(&device_));
+    }
+    EXPECT_EQ(Frames(), c.frames);
+    EXPECT_EQ(pdev_->page_count, 2);
   }
 }
 

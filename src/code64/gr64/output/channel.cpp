@@ -83,6 +83,7 @@ std::uint8_t* ChannelAllocRecord(OutputChannel* channel, std::uint32_t size) {
   current->pos += size;
   channel->buffered_bytes += size;
   channel->record_count += 1;
+  channel->marks += 1;
   return record;
 }
 
@@ -103,6 +104,7 @@ bool ChannelFlush(OutputChannel* channel) {
 
 bool ChannelWriteChunks(OutputChannel* channel) {
   if (PdevIsBinderFirstPage(channel->pdev)) return true;
+  if (!ChannelWritePendingPageStart(channel)) return false;
   for (ChannelChunk* chunk = channel->head; chunk; chunk = chunk->next) {
     const std::uint32_t used = UsedBytes(chunk);
     if (!ChannelWriteFrameHeader(channel, kFrameRecords, used) || !ChannelWrite(channel, chunk->Data(), used))
@@ -138,7 +140,8 @@ bool ChannelWriteFrameHeader(OutputChannel* channel, std::uint8_t type, std::uin
 }
 
 bool ChannelWriteRaw(OutputChannel* channel, const void* bytes, std::uint32_t length) {
-  return ChannelFlush(channel) && ChannelWrite(channel, bytes, length);
+  channel->marks += 1;
+  return ChannelFlush(channel) && ChannelWritePendingPageStart(channel) && ChannelWrite(channel, bytes, length);
 }
 
 bool ChannelWriteJobStart(OutputChannel* channel, DriverContext* context) {
@@ -148,6 +151,12 @@ bool ChannelWriteJobStart(OutputChannel* channel, DriverContext* context) {
 bool ChannelWritePageStart(OutputChannel* channel, DriverContext* context) {
   return WriteTextFrame(channel, context, kFramePageStart, CmdTextPageStart) &&
          ChannelWriteFrameHeader(channel, kFrameEmpty, 0);
+}
+
+bool ChannelWritePendingPageStart(OutputChannel* channel) {
+  if (!channel->page_start_pending) return true;
+  channel->page_start_pending = false;
+  return ChannelWritePageStart(channel, channel->pdev->context);
 }
 
 bool ChannelWritePageEnd(OutputChannel* channel, DriverContext* context) {

@@ -45,6 +45,12 @@ struct OutputChannel {
   ChannelChunk* current;  // the chunk that receives the next record
   std::uint32_t buffered_bytes;
   std::int32_t record_count;
+  // Records reserved and raw bytes written since the channel was opened; no flush resets it, so
+  // a page that leaves it unchanged drew nothing.
+  std::uint32_t marks;
+  // The open page's page-start text waits for the page's first records: a blank page that is
+  // skipped then leaves nothing in the job.
+  bool page_start_pending;
   HMODULE library;
   ULONG_PTR handle;
   ChannelWriteFn write;
@@ -72,6 +78,8 @@ bool ChannelWriteRaw(OutputChannel* channel, const void* bytes, std::uint32_t le
 bool ChannelWriteJobStart(OutputChannel* channel, DriverContext* context);
 bool ChannelWritePageStart(OutputChannel* channel, DriverContext* context);
 bool ChannelWritePageEnd(OutputChannel* channel, DriverContext* context);
+// Writes the page-start text that waits for the page's first records, when one waits.
+bool ChannelWritePendingPageStart(OutputChannel* channel);
 
 // Choosing, opening and closing the channel for a document (DrvStartDoc and DrvEndDoc).
 bool ChannelOpen(Pdev* pdev);

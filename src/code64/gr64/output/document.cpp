@@ -147,6 +147,7 @@ BOOL APIENTRY DrvEndDoc(SURFOBJ* so, FLONG flags) {
   if ((flags & ED_ABORTDOC) && (pdev->flags & kPdevDocStarted) && !(pdev->flags & kPdevWriteError))
     ChannelWriteFrameHeader(&pdev->channel, kFrameAborted, 0);
   ChannelClose(pdev);
+  pdev->channel.page_start_pending = false;
   FreeJobName(pdev);
   pdev->flags &= ~(kPdevDocStarted | kPdevResetPending);
   return TRUE;
@@ -160,14 +161,28 @@ static bool OpenPage(Pdev* pdev, SURFOBJ* so) {
     if (!WriteJobStart(pdev, first_page)) return false;
   }
   const bool binder_first = PdevIsBinderFirstPage(pdev);
-  if (!binder_first && !ChannelWritePageStart(&pdev->channel, pdev->context)) return false;
+  // A page that may be skipped as blank writes its page-start text with its first records.
+  if (!binder_first && pdev->skip_blank_pages) {
+    pdev->channel.page_start_pending = true;
+  } else if (!binder_first && !ChannelWritePageStart(&pdev->channel, pdev->context)) {
+    return false;
+  }
   ClearStateCache(pdev);
   if (!binder_first && !DListPutPageStart(&pdev->channel, static_cast<std::uint32_t>(pdev->printable_size[0]),
                                           static_cast<std::uint32_t>(pdev->printable_size[1]), pdev->resolution,
                                           pdev->resolution))
     return false;
   if (pdev->raster_mode && pdev->whole_page_bitmap && so->pvBits) std::memset(so->pvBits, 0xFF, so->cjBits);
-  return DListPutTimeComment(&pdev->channel, "StartPage : ");
+  if (!DListPutTimeComment(&pdev->channel, "StartPage : ")) return false;
+  pdev->page_open_marks = pdev->channel.marks;
+  return true;
+}
+
+// A page of a job that skips blank pages, on which nothing was drawn since it opened: its
+// opening records are dropped and nothing of it reaches the job.
+static bool IsSkippedBlankPage(const Pdev* pdev) {
+  return pdev->skip_blank_pages && (pdev->flags & kPdevPageOpen) && pdev->channel.page_start_pending &&
+         pdev->channel.marks == pdev->page_open_marks;
 }
 
 BOOL APIENTRY DrvStartPage(SURFOBJ* so) {
@@ -187,6 +202,7 @@ BOOL APIENTRY DrvStartPage(SURFOBJ* so) {
   if (OpenPage(pdev, so)) return TRUE;
   pdev->flags = flags | (pdev->flags & kPdevWriteError);
   pdev->page_count = page_count;
+  pdev->channel.page_start_pending = false;
   ChannelFreeChunks(&pdev->channel);
   ChannelReset(&pdev->channel);
   return FALSE;
@@ -197,6 +213,14 @@ BOOL APIENTRY DrvSendPage(SURFOBJ* so) {
   if (!PdevCheck(pdev)) return FALSE;
   // Every page is self-contained: its glyphs are sent again in full on the next one.
   GlyphCacheFlush(pdev);
+  if (IsSkippedBlankPage(pdev)) {
+    pdev->channel.page_start_pending = false;
+    ChannelFreeChunks(&pdev->channel);
+    ChannelReset(&pdev->channel);
+    if (!ChannelEndPage(pdev)) return FALSE;
+    pdev->flags &= ~kPdevPageOpen;
+    return TRUE;
+  }
   if (!DListPutTimeComment(&pdev->channel, "SendPage : ")) return FALSE;
   if (!ChannelEndPage(pdev)) return FALSE;
   if (pdev->raster_mode && pdev->whole_page_bitmap) {

@@ -156,6 +156,10 @@ struct Pdev {
   std::uint32_t api_use;
   std::uint32_t job_hook;
   std::uint32_t print_method7;
+  // Pages that draw nothing are left out of the job (skip blank pages, unless blank pages are
+  // to be printed); the channel's mark count when the open page was opened tells them.
+  std::uint32_t skip_blank_pages;
+  std::uint32_t page_open_marks;
   OSVERSIONINFOW os_version;
   // Large bitmaps may be split, converted to grey and reduced on the host before they are sent.
   std::uint32_t split_bitmaps;

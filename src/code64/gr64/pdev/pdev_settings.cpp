@@ -150,6 +150,12 @@ void PdevReadSettings(Pdev* pdev) {
   pdev->take_over = Get(pdev, item::zdmPrnFuncTakeOver) != 0 ? 1 : 0;
   pdev->driver_type1 = Get(pdev, item::zdmDriverType) == 1 ? 1 : 0;
   pdev->print_method7 = pdev->print_method == 7 ? 1 : 0;
+  // Only a vector page shows whether it drew anything: in raster mode GDI draws into the page's
+  // bitmap without a call to the instance.
+  pdev->skip_blank_pages = pdev->raster_mode == 0 && Get(pdev, item::zdmExtOutput2WhitePaperSuppress) != 0 &&
+                                   Get(pdev, item::zdmExtOutputWhitePaper) == 0
+                               ? 1
+                               : 0;
   pdev->split_bitmaps = (pdev->print_method7 || pdev->print_method == 5 || pdev->scale_or_nup) ? 0 : 1;
 
   pdev->char_process_level = pdev->hidden2_func25 ? 2 : 3;
