@@ -133,6 +133,15 @@ class SampleModelsTest : public testing::ModelParseTest {
     "ZPD_IDC_PRINTTYPE_CHOICE_SHARED_PRNDATA 609 type 1 options 2 default 0\n" \
     "ZPD_IDC_FREESIZE_CHOICE_SOURCETRAY 941 type 1 options 3 default 0\n"
 
+// The texts of the print types that go into a job, in both sample models.
+#define SAMPLE_JOB_TYPE_NODES \
+    "ZPD_IDC_PRINTTYPE_EDIT_USERID2 202 type 10 command\n" \
+    "ZPD_IDC_PRINTTYPE_EDIT_OWNER 204 type 10 command\n" \
+    "ZPD_IDC_PRINTTYPE_EDIT_DOCUMENT 206 type 10 command\n" \
+    "ZPD_IDC_PRINTTYPE_EDIT_BILLINGCODE 1251 type 10 command\n" \
+    "ZPD_JOBPassword 1148 type 10 command\n" \
+    "ZPD_StoredPassword 1149 type 10 command\n"
+
 // The nodes both sample models give the device sheet's user-code and utility combos.
 #define SAMPLE_DEVICE_NODES \
     "ZPD_IDC_USERCODE_CHOICE_SERVER 10001 type 1 options 2 default 0\n" \
@@ -255,6 +264,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_PRESET_ICONLIST 37 type 1 options 16 default 0\n"
     "ZPD_IDC_MAINTENANCE_ICONLIST 1632 type 1 options 16 default 0\n"
     "ZPD_IDC_PRESET_CHOICE_PRINTTYPE 209 type 1 options 5 default 0\n"
+    SAMPLE_JOB_TYPE_NODES
     "ZPD_DeviceName 1 type 10\n"
     "ZPD_LogFileName 1015 type 2010\n"
     "ZPD_IDC_STAMP_CHAR_EDIT_CHAR 952 type 10 command\n"
@@ -269,7 +279,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 41, slot papers 32, judges 102, item rows 75, actions 68, transacts 56, alert actions 3, alerts 4, rules 108, command strings 19, groups 5, device fonts 5, cartridges 1"},
+    "page values 41, slot papers 32, judges 107, item rows 75, actions 68, transacts 56, alert actions 3, alerts 4, rules 108, command strings 23, groups 5, device fonts 5, cartridges 1"},
     {"ZEMH4810",
     "ZPD_OptionDuplex 10014 type 4\n"
     "ZPD_OptionUpperBin 10056 type 4\n"
@@ -324,6 +334,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_PRESET_ICONLIST 37 type 1 options 16 default 0\n"
     "ZPD_IDC_MAINTENANCE_ICONLIST 1632 type 1 options 16 default 0\n"
     "ZPD_IDC_PRESET_CHOICE_PRINTTYPE 209 type 1 options 5 default 0\n"
+    SAMPLE_JOB_TYPE_NODES
     "ZPD_DeviceName 1 type 10\n"
     "ZPD_LogFileName 1015 type 2010\n"
     "ZPD_IDC_STAMP_CHAR_EDIT_CHAR 952 type 10 command\n"
@@ -338,7 +349,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 45, slot papers 36, judges 106, item rows 76, actions 68, transacts 56, alert actions 3, alerts 4, rules 106, command strings 19, groups 5, device fonts 5, cartridges 2"},
+    "page values 45, slot papers 36, judges 111, item rows 76, actions 68, transacts 56, alert actions 3, alerts 4, rules 106, command strings 23, groups 5, device fonts 5, cartridges 2"},
 };
 
 TEST_F(SampleModelsTest, EachModelParsesWithoutADroppedStatement) {
