@@ -23,10 +23,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 61472, 0x28986ce63e09bd7d},
-    {"ZEMH4810.ZCS", 0, 62248, 0xeb559e213386e1ca},
-    {"ZEMH3210.ZCS", 320 * 1024, 165864, 0xdb3c3f0cc7c7d1b5},
-    {"ZEMH4810.ZCS", 600 * 1024, 297104, 0x9242ac45db3b28d8},
+    {"ZEMH3210.ZCS", 0, 62864, 0x3dd7ae835f244b86},
+    {"ZEMH4810.ZCS", 0, 63640, 0x7a1317aa96ca7d80},
+    {"ZEMH3210.ZCS", 320 * 1024, 165960, 0x484ca5f9ef37d7cf},
+    {"ZEMH4810.ZCS", 600 * 1024, 297200, 0x96f209c179b57312},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {
