@@ -133,6 +133,15 @@ class SampleModelsTest : public testing::ModelParseTest {
     "ZPD_IDC_PRINTTYPE_CHOICE_SHARED_PRNDATA 609 type 1 options 2 default 0\n" \
     "ZPD_IDC_FREESIZE_CHOICE_SOURCETRAY 941 type 1 options 3 default 0\n"
 
+// The texts of the print types that go into a job, in both sample models.
+#define SAMPLE_JOB_TYPE_NODES \
+    "ZPD_IDC_PRINTTYPE_EDIT_USERID2 202 type 10 command\n" \
+    "ZPD_IDC_PRINTTYPE_EDIT_OWNER 204 type 10 command\n" \
+    "ZPD_IDC_PRINTTYPE_EDIT_DOCUMENT 206 type 10 command\n" \
+    "ZPD_IDC_PRINTTYPE_EDIT_BILLINGCODE 1251 type 10 command\n" \
+    "ZPD_JOBPassword 1148 type 10 command\n" \
+    "ZPD_StoredPassword 1149 type 10 command\n"
+
 // The nodes both sample models give the device sheet's user-code and utility combos.
 #define SAMPLE_DEVICE_NODES \
     "ZPD_IDC_USERCODE_CHOICE_SERVER 10001 type 1 options 2 default 0\n" \
@@ -256,6 +265,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_PRESET_ICONLIST 37 type 1 options 16 default 0\n"
     "ZPD_IDC_MAINTENANCE_ICONLIST 1632 type 1 options 16 default 0\n"
     "ZPD_IDC_PRESET_CHOICE_PRINTTYPE 209 type 1 options 5 default 0\n"
+    SAMPLE_JOB_TYPE_NODES
     "ZPD_DeviceName 1 type 10\n"
     "ZPD_LogFileName 1015 type 2010\n"
     "ZPD_IDC_STAMP_CHAR_EDIT_CHAR 952 type 10 command\n"
@@ -326,6 +336,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_PRESET_ICONLIST 37 type 1 options 16 default 0\n"
     "ZPD_IDC_MAINTENANCE_ICONLIST 1632 type 1 options 16 default 0\n"
     "ZPD_IDC_PRESET_CHOICE_PRINTTYPE 209 type 1 options 5 default 0\n"
+    SAMPLE_JOB_TYPE_NODES
     "ZPD_DeviceName 1 type 10\n"
     "ZPD_LogFileName 1015 type 2010\n"
     "ZPD_IDC_STAMP_CHAR_EDIT_CHAR 952 type 10 command\n"

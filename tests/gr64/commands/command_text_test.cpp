@@ -114,13 +114,13 @@ TEST_F(CommandTextTest, TheSampleModelsTemplatesComposeTheJobFromTheSettings) {
        head + "@PJL SET COPIES = 12 \r\n@PJL SET PAPER=A3\r\n@PJL SET MEDIASOURCE=MANUAL\r\n"
               "@PJL SET ORIENTATION=LANDSCAPE\r\n@PJL SET MEDIATYPE=THICK\r\n@PJL SET OUTBIN=FINISHER\r\n"
               "@PJL SET RESOLUTION=300\r\n@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=SHORTEDGE\r\n@PJL SET COLLATE=SORT\r\n" + tail +
-              "@PJL SET HOLD=ON\r\n" + enter,
+              "@PJL SET JOBTYPE=STORED\r\n@PJL SET HOLD=ON\r\n" + enter,
        "\x1b[ZP@PJL SET ORIENTATION=LANDSCAPE\r\n"},
       {"ZEMH4810", &landscape_duplex_stored,
        head + "@PJL SET COPIES = 12 \r\n@PJL SET PAPER=A3\r\n@PJL SET MEDIASOURCE=MANUAL\r\n"
               "@PJL SET ORIENTATION=LANDSCAPE\r\n@PJL SET MEDIATYPE=THICK\r\n@PJL SET OUTBIN=FINISHER\r\n"
               "@PJL SET RESOLUTION=600\r\n@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=SHORTEDGE\r\n@PJL SET COLLATE=SORT\r\n" + tail +
-              "@PJL SET HOLD=ON\r\n" + enter,
+              "@PJL SET JOBTYPE=STORED\r\n@PJL SET HOLD=ON\r\n" + enter,
        "\x1b[ZP@PJL SET ORIENTATION=LANDSCAPE\r\n"},
   };
   for (const Case& c : cases) {
