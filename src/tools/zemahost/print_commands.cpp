@@ -1,6 +1,6 @@
-// Printing as an application does: a device context on the printer with the printer's own
-// settings or a devmode the person passes, a document of test pages drawn through GDI, and the
-// job stream that the spooler-side library keeps for the job.
+// Printing as an application does: a device context on the printer with the user's printing
+// preferences (else the printer's own settings) or a devmode the person passes, a document of test
+// pages drawn through GDI, and the job stream that the spooler-side library keeps for the job.
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
@@ -98,8 +98,9 @@ std::vector<BYTE> ReadDevmodeFile(const std::string& path, std::string* problem)
   return bytes;
 }
 
-// The printer's settings (or the given devmode merged into them) with raster rendering asked
-// for (GDI renders the pages into bands) or the printer's own fonts switched on.
+// The printer's settings (or the given devmode merged into them: the person's file or the user's
+// printing preferences) with raster rendering asked for (GDI renders the pages into bands) or the
+// printer's own fonts switched on.
 std::vector<BYTE> AdjustedDevmode(HANDLE printer, const std::vector<BYTE>& given, bool raster, bool device_fonts) {
   zema::DriverContext* context = zema::ContextOpen(printer, printer, zema::kClassRenderingAsPassed);
   if (!context) return {};
@@ -118,14 +119,17 @@ std::vector<BYTE> AdjustedDevmode(HANDLE printer, const std::vector<BYTE>& given
   return devmode;
 }
 
-// The printer's own devmode, as a device context without a devmode of its caller takes it.
-std::vector<BYTE> PrinterDevmode(HANDLE printer) {
+// The devmode GetPrinterW `level` holds for the printer: 9 the current user's printing
+// preferences, 2 the printer's own settings. A device context without a devmode of its caller
+// takes the first of them there is.
+std::vector<BYTE> StoredDevmode(HANDLE printer, DWORD level) {
   DWORD needed = 0;
-  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  GetPrinterW(printer, level, nullptr, 0, &needed);
   if (needed == 0 || needed > 0x100000) return {};
   std::vector<BYTE> info(needed);
-  if (!GetPrinterW(printer, 2, info.data(), needed, &needed)) return {};
-  const DEVMODEW* devmode = reinterpret_cast<const PRINTER_INFO_2W*>(info.data())->pDevMode;
+  if (!GetPrinterW(printer, level, info.data(), needed, &needed)) return {};
+  const DEVMODEW* devmode = level == 9 ? reinterpret_cast<const PRINTER_INFO_9W*>(info.data())->pDevMode
+                                       : reinterpret_cast<const PRINTER_INFO_2W*>(info.data())->pDevMode;
   if (!devmode || devmode->dmSize < offsetof(DEVMODEW, dmFields) + sizeof(DWORD)) return {};
   const auto* bytes = reinterpret_cast<const BYTE*>(devmode);
   return std::vector<BYTE>(bytes, bytes + devmode->dmSize + devmode->dmDriverExtra);
@@ -222,11 +226,14 @@ int PrintDocument(const Args& args) {
     std::fprintf(stderr, "zemahost: printer \"%s\" not found (error %u)\n", Narrow(options.printer).c_str(), GetLastError());
     return 1;
   }
-  // The printer's own settings, unless the person passed a devmode; raster or the printer's own
-  // fonts asked for on top.
+  // The user's printing preferences when stored, else the printer's own settings, unless the
+  // person passed a devmode; raster or the printer's own fonts asked for on top. Without a devmode
+  // of the person's, the device context is created without one and the system picks the same.
   std::vector<BYTE> devmode;
-  std::string source = "the printer's settings";
+  std::vector<BYTE> preferences = StoredDevmode(printer, 9);
+  std::string source = preferences.empty() ? "the printer's settings" : "the user's printing preferences";
   if (!options.devmode.empty()) {
+    preferences.clear();
     std::string problem;
     devmode = ReadDevmodeFile(options.devmode, &problem);
     if (devmode.empty()) {
@@ -237,7 +244,7 @@ int PrintDocument(const Args& args) {
     source = "the devmode in " + options.devmode;
   }
   if (options.raster || options.device_fonts) {
-    devmode = AdjustedDevmode(printer, devmode, options.raster, options.device_fonts);
+    devmode = AdjustedDevmode(printer, devmode.empty() ? preferences : devmode, options.raster, options.device_fonts);
     if (devmode.empty()) {
       std::fprintf(stderr, "zemahost: the driver refuses the settings (error %u)\n", GetLastError());
       ClosePrinter(printer);
@@ -245,7 +252,7 @@ int PrintDocument(const Args& args) {
     }
   }
   std::printf("settings: %s (%s)\n", source.c_str(),
-              Describe(devmode.empty() ? PrinterDevmode(printer) : devmode).c_str());
+              Describe(!devmode.empty() ? devmode : !preferences.empty() ? preferences : StoredDevmode(printer, 2)).c_str());
   ClosePrinter(printer);
   HDC dc = CreateDCW(nullptr, options.printer.c_str(), nullptr,
                      devmode.empty() ? nullptr : reinterpret_cast<const DEVMODEW*>(devmode.data()));

@@ -1,8 +1,13 @@
-// The property sheets of a printer, opened headless as an application or the printer folder
-// would open them (DocumentPropertiesW with a prompt, PrinterProperties): a script of a person's
+// The property sheets of a printer, opened headless as the printer folder or an application
+// would open them: Printing Preferences (the document sheet on the user's default settings, whose
+// OK stores them for the user's next prints), an application's document sheet (DocumentPropertiesW
+// with a prompt; nothing stored), or the device sheet (PrinterProperties). A script of a person's
 // actions runs in the sheet, a picture of each page is saved, and the resulting devmode's main
 // fields are printed.
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -12,6 +17,7 @@
 
 #include "commands.h"
 #include "ui_script.h"
+#include "winsim/machine.h"
 #include "winsim/user_script.h"
 #include "winsim/win32.h"
 
@@ -24,9 +30,11 @@ using winsim::testing::UiAction;
 struct SettingsOptions {
   std::string printer;
   bool device = false;
+  bool application = false;  // an application's document sheet: what OK hands back is not stored
   std::string script;
   std::string png_dir;
   std::string export_file;
+  std::string save_file;  // a host file that takes the confirmed devmode
 };
 
 bool ParseOptions(const Args& args, SettingsOptions& options) {
@@ -35,6 +43,10 @@ bool ParseOptions(const Args& args, SettingsOptions& options) {
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--device") {
       options.device = true;
+    } else if (args[i] == "--application") {
+      options.application = true;
+    } else if (args[i] == "--save" && i + 1 < args.size()) {
+      options.save_file = args[++i];
     } else if (args[i] == "--script" && i + 1 < args.size()) {
       options.script = args[++i];
     } else if (args[i] == "--png" && i + 1 < args.size()) {
@@ -45,7 +57,8 @@ bool ParseOptions(const Args& args, SettingsOptions& options) {
       return false;
     }
   }
-  return true;
+  // The device sheet has no document settings to store or save, nor the document sheet's export.
+  return !options.device || (!options.application && options.save_file.empty() && options.export_file.empty());
 }
 
 void PrintDevmode(const DEVMODEW& d) {
@@ -60,6 +73,44 @@ void PrintDevmode(const DEVMODEW& d) {
   std::printf("  resolution       %d x %d\n", d.dmPrintQuality, d.dmYResolution);
   std::printf("  colour, duplex   %d, %d\n", d.dmColor, d.dmDuplex);
   std::printf("  media type       %u\n", d.dmMediaType);
+}
+
+// The devmode a printer handle's GetPrinterW `level` holds (2: the printer's, 9: the user's own), or
+// nothing.
+std::vector<BYTE> StoredDevmode(HANDLE printer, DWORD level) {
+  DWORD needed = 0;
+  GetPrinterW(printer, level, nullptr, 0, &needed);
+  if (needed == 0 || needed > 0x100000) return {};
+  std::vector<BYTE> info(needed);
+  if (!GetPrinterW(printer, level, info.data(), needed, &needed)) return {};
+  const DEVMODEW* devmode = level == 9 ? reinterpret_cast<const PRINTER_INFO_9W*>(info.data())->pDevMode
+                                       : reinterpret_cast<const PRINTER_INFO_2W*>(info.data())->pDevMode;
+  if (!devmode) return {};
+  const auto* bytes = reinterpret_cast<const BYTE*>(devmode);
+  return std::vector<BYTE>(bytes, bytes + devmode->dmSize + devmode->dmDriverExtra);
+}
+
+// The bytes of the devmode in `buffer` as dmSize and dmDriverExtra give them; empty when they
+// pass the buffer.
+std::vector<BYTE> DevmodeBytes(const std::vector<BYTE>& buffer) {
+  DEVMODEW head{};
+  std::memcpy(&head, buffer.data(), std::min(buffer.size(), sizeof head));
+  const size_t size = size_t{head.dmSize} + head.dmDriverExtra;
+  if (head.dmSize < offsetof(DEVMODEW, dmFields) + sizeof(DWORD) || size > buffer.size()) return {};
+  return std::vector<BYTE>(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(size));
+}
+
+// Writes the confirmed devmode to a host file, which `print --devmode FILE` reads.
+bool SaveDevmode(const std::vector<BYTE>& devmode, const std::string& file) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(devmode.data()), static_cast<std::streamsize>(devmode.size()));
+  out.close();
+  if (!out) {
+    std::fprintf(stderr, "zemahost: cannot write %s\n", file.c_str());
+    return false;
+  }
+  std::printf("devmode saved to %s (%zu bytes)\n", file.c_str(), devmode.size());
+  return true;
 }
 
 // The printer's document settings as DocumentPropertiesW answers them without a prompt.
@@ -145,8 +196,10 @@ bool PrintExportedPackage(const std::string& file, const std::u16string& earlier
 
 int SettingsSheet(const Args& args) {
   SettingsOptions options;
-  if (!ParseOptions(args, options) || (options.device && !options.export_file.empty())) {
-    std::fprintf(stderr, "usage: zemahost settings PRINTER [--device | --export FILE] [--script FILE] [--png DIR]\n");
+  if (!ParseOptions(args, options)) {
+    std::fprintf(stderr,
+                 "usage: zemahost settings PRINTER [--application] [--save FILE] [--export FILE] [--script FILE] [--png DIR]\n"
+                 "       zemahost settings PRINTER --device [--script FILE] [--png DIR]\n");
     return 2;
   }
   // The settings are saved as the script left them.
@@ -176,7 +229,7 @@ int SettingsSheet(const Args& args) {
     std::printf("device sheet: %s\n", shown ? "shown" : "not shown");
     if (!shown) status = 1;
     if (ReadDocumentDefaults(printer, name.data(), buffer)) {
-      std::printf("the printer's document settings now:\n");
+      std::printf("the document settings an application now starts from:\n");
       PrintDevmode(*reinterpret_cast<const DEVMODEW*>(buffer.data()));
     }
     PrintDeviceInformation(name);
@@ -184,13 +237,42 @@ int SettingsSheet(const Args& args) {
     const LONG size = DocumentPropertiesW(nullptr, printer, name.data(), nullptr, nullptr, 0);
     if (size >= static_cast<LONG>(sizeof(DEVMODEW))) {
       buffer.assign(static_cast<size_t>(size), 0);
-      const LONG answer = DocumentPropertiesW(nullptr, printer, name.data(), reinterpret_cast<PDEVMODEW>(buffer.data()),
-                                              nullptr, DM_IN_PROMPT | DM_OUT_BUFFER);
+      // Printing Preferences open on the user's own default settings, else on the printer's; an
+      // application's sheet here is given no devmode and starts where the system starts it.
+      std::vector<BYTE> start;
+      if (!options.application) {
+        start = StoredDevmode(printer, 9);
+        if (start.empty()) start = StoredDevmode(printer, 2);
+      }
+      const DWORD mode = DM_IN_PROMPT | DM_OUT_BUFFER | (start.empty() ? 0 : DM_IN_BUFFER);
+      const LONG answer =
+          DocumentPropertiesW(nullptr, printer, name.data(), reinterpret_cast<PDEVMODEW>(buffer.data()),
+                              start.empty() ? nullptr : reinterpret_cast<PDEVMODEW>(start.data()), mode);
       std::printf("document sheet: %s\n", answer == IDOK ? "OK" : answer == IDCANCEL ? "Cancel" : "failed");
-      if (answer == IDOK) {
+      const std::vector<BYTE> confirmed = answer == IDOK ? DevmodeBytes(buffer) : std::vector<BYTE>();
+      if (answer == IDOK && confirmed.empty()) {
+        std::fprintf(stderr, "zemahost: the sheet handed back no devmode\n");
+        status = 1;
+      } else if (answer == IDOK) {
         std::printf("the resulting devmode:\n");
-        PrintDevmode(*reinterpret_cast<const DEVMODEW*>(buffer.data()));
-      } else if (answer != IDCANCEL) {
+        PrintDevmode(*reinterpret_cast<const DEVMODEW*>(confirmed.data()));
+        if (options.application) {
+          std::printf("an application's sheet: nothing stored\n");
+        } else {
+          PRINTER_INFO_9W preferences{reinterpret_cast<LPDEVMODEW>(const_cast<BYTE*>(confirmed.data()))};
+          if (SetPrinterW(printer, 9, reinterpret_cast<LPBYTE>(&preferences), 0)) {
+            std::printf("stored as the printing preferences of user %s for \"%s\": the next print without a devmode "
+                        "uses them\n",
+                        winsim::CurrentProfile().user_name.c_str(), options.printer.c_str());
+          } else {
+            std::fprintf(stderr, "zemahost: the printing preferences were not stored (error %u)\n", GetLastError());
+            status = 1;
+          }
+        }
+        if (!options.save_file.empty() && !SaveDevmode(confirmed, options.save_file)) status = 1;
+      } else if (answer == IDCANCEL) {
+        std::printf("cancelled: nothing stored%s\n", options.save_file.empty() ? "" : " or saved");
+      } else {
         status = 1;
       }
     } else {

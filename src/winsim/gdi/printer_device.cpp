@@ -53,8 +53,13 @@ std::unique_ptr<PrinterDevice> PrinterDevice::Create(const std::u16string& print
   const auto* printer_info = reinterpret_cast<const PRINTER_INFO_2W*>(info2.data());
   const auto* driver_info = reinterpret_cast<const DRIVER_INFO_3W*>(driver3.data());
   if (printer_info->pPortName) device->port_ = printer_info->pPortName;
-  // Without a devmode of the caller's the printer's default one applies.
-  device->devmode_ = CopyDevmode(devmode ? devmode : printer_info->pDevMode);
+  // Without a devmode of the caller's the current user's printing preferences apply when the
+  // user stored some, else the printer's default devmode.
+  if (!devmode) {
+    const auto info9 = Query([&](LPBYTE p, DWORD n, LPDWORD needed) { return GetPrinterW(h, 9, p, n, needed); });
+    if (!info9.empty()) device->devmode_ = CopyDevmode(reinterpret_cast<const PRINTER_INFO_9W*>(info9.data())->pDevMode);
+  }
+  if (device->devmode_.empty()) device->devmode_ = CopyDevmode(devmode ? devmode : printer_info->pDevMode);
   if (!driver_info->pDriverPath) {
     SetLastError(ERROR_UNKNOWN_PRINTER_DRIVER);
     return nullptr;

@@ -52,6 +52,22 @@ bool CallerIsAdministrator();
 // would break the "name,driver,location" and "\\server\name" forms, or broken UTF-16).
 DWORD CheckPrinterName(std::u16string_view name);
 
+// The largest devmode the spooler takes, public and private part together.
+inline constexpr size_t kLargestDevmode = 0x10000;
+
+// Whether a devmode's sizes are those of a devmode: dmSize from the smallest public part that
+// carries dmFields to the whole DEVMODEW, the private part within the largest devmode.
+bool DevmodeFits(const DEVMODEW* devmode);
+
+// The current user's default devmode for the printer of id `printer_id` and full name `name`
+// (SetPrinterW level 9), or nothing when the user stored none for it.
+std::vector<BYTE> ReadUserDevmode(DWORD printer_id, const std::u16string& name);
+// Stores `devmode` as the current user's default devmode for the printer, or with a null one
+// removes it; 0 or the registry's error.
+DWORD WriteUserDevmode(DWORD printer_id, const std::u16string& name, const DEVMODEW* devmode);
+// The current user's default devmode for the printer behind a printer handle, or nothing.
+std::vector<BYTE> UserDevmodeOfHandle(HANDLE printer);
+
 // Windows strings in and out of the records.
 inline std::u16string Text(LPCWSTR text) { return text ? std::u16string(text) : std::u16string(); }
 

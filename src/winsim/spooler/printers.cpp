@@ -114,7 +114,20 @@ void PackPrinter(Packer& pack, size_t index, DWORD level, const PrinterRecord& p
       if (r) *r = {guid, p.ds_action};
       break;
     }
+    case 8: {
+      auto* r = pack.Record<PRINTER_INFO_8W>(index);
+      auto* devmode = reinterpret_cast<LPDEVMODEW>(pack.Bytes(p.devmode));
+      if (r) r->pDevMode = devmode;
+      break;
+    }
   }
+}
+
+// Level 9 is the current user's, read from the user's hive rather than the spooler's store.
+void PackUserDevmode(Packer& pack, const std::vector<BYTE>& devmode) {
+  auto* r = pack.Record<PRINTER_INFO_9W>(0);
+  auto* bytes = reinterpret_cast<LPDEVMODEW>(pack.Bytes(devmode));
+  if (r) r->pDevMode = bytes;
 }
 
 // Reads the store and finds the printer of that full name in it; null with the last error set.
@@ -131,6 +144,8 @@ size_t RecordSize(DWORD level) {
     case 2: return sizeof(PRINTER_INFO_2W);
     case 4: return sizeof(PRINTER_INFO_4W);
     case 7: return sizeof(PRINTER_INFO_7W);
+    case 8: return sizeof(PRINTER_INFO_8W);
+    case 9: return sizeof(PRINTER_INFO_9W);
     default: return 0;
   }
 }
@@ -252,9 +267,55 @@ WINSIM_API BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter
   StateSnapshot state;
   const PrinterRecord* printer = ReadHandlePrinter(*handle, state);
   if (!printer) return FALSE;
+  if (Level == 9) {
+    const std::vector<BYTE> devmode = ReadUserDevmode(printer->id, printer->FullName());
+    return PackAnswer(RecordSize(Level), pPrinter, cbBuf, pcbNeeded,
+                      [&](Packer& pack) { PackUserDevmode(pack, devmode); });
+  }
   return PackAnswer(RecordSize(Level), pPrinter, cbBuf, pcbNeeded,
                     [&](Packer& pack) { PackPrinter(pack, 0, Level, *printer, *state); });
 }
+
+namespace {
+
+// SetPrinterW levels 8 and 9: the printer's default devmode, which needs the right to administer
+// the printer, or the current user's own, which any handle to the printer may set and, with a
+// null devmode, remove. A devmode whose sizes are not a devmode's changes nothing.
+BOOL SetDefaultDevmode(const PrinterHandle& handle, DWORD level, const DEVMODEW* devmode) {
+  if ((devmode || level == 8) && !DevmodeFits(devmode)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (level == 8 && !HasAccess(handle, PRINTER_ACCESS_ADMINISTER)) return FALSE;
+  if (FailNow("SetPrinterW")) return FALSE;
+  DWORD error = ERROR_SUCCESS;
+  if (level == 8) {
+    error = UpdateState([&](State& state) -> DWORD {
+      PrinterRecord* printer = HandlePrinter(handle, state);
+      if (!printer) return GetLastError();
+      printer->devmode = DevmodeBytes(devmode);
+      return ERROR_SUCCESS;
+    });
+  } else {
+    StateSnapshot state;
+    const PrinterRecord* printer = ReadHandlePrinter(handle, state);
+    if (!printer) return FALSE;
+    const DWORD id = printer->id;
+    const std::u16string name = printer->FullName();
+    state.reset();
+    error = WriteUserDevmode(id, name, devmode);
+  }
+  if (error) {
+    SetLastError(error);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// What the current user stored for a printer that is gone goes with it.
+void ForgetUserDevmode(DWORD printer_id, const std::u16string& name) { WriteUserDevmode(printer_id, name, nullptr); }
+
+}  // namespace
 
 WINSIM_API BOOL WINAPI SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command) {
   auto handle = GetPrinterHandle(hPrinter);
@@ -268,7 +329,7 @@ WINSIM_API BOOL WINAPI SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter
     }
     return TRUE;
   }
-  if (Level != 2 && Level != 7) {
+  if (Level != 2 && Level != 7 && Level != 8 && Level != 9) {
     SetLastError(ERROR_INVALID_LEVEL);
     return FALSE;
   }
@@ -276,6 +337,8 @@ WINSIM_API BOOL WINAPI SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
+  if (Level == 8 || Level == 9)
+    return SetDefaultDevmode(*handle, Level, reinterpret_cast<const PRINTER_INFO_9W*>(pPrinter)->pDevMode);
   if (!HasAccess(*handle, PRINTER_ACCESS_ADMINISTER) || FailNow("SetPrinterW")) return FALSE;
   DWORD error = UpdateState([&](State& state) -> DWORD {
     PrinterRecord* printer = HandlePrinter(*handle, state);
@@ -380,15 +443,19 @@ WINSIM_API BOOL WINAPI DeletePrinter(HANDLE hPrinter) {
   // The driver hears of the deletion while the printer still exists, so that it can open it and
   // take its stored settings along.
   std::optional<DriverTarget> target;
+  std::u16string name;
   {
     StateSnapshot state;
     const PrinterRecord* printer = ReadHandlePrinter(*handle, state);
     if (!printer) return FALSE;
     target = TargetOf(*printer, *state);
+    name = printer->FullName();
   }
   if (target) SendPrinterEvent(*target, PRINTER_EVENT_DELETE);
   DWORD error = UpdateState([&](State& state) -> DWORD {
-    if (!HandlePrinter(*handle, state)) return GetLastError();
+    const PrinterRecord* printer = HandlePrinter(*handle, state);
+    if (!printer) return GetLastError();
+    name = printer->FullName();
     std::erase_if(state.printers, [&](const PrinterRecord& p) { return p.id == handle->printer_id; });
     return ERROR_SUCCESS;
   });
@@ -396,6 +463,7 @@ WINSIM_API BOOL WINAPI DeletePrinter(HANDLE hPrinter) {
     SetLastError(error);
     return FALSE;
   }
+  ForgetUserDevmode(handle->printer_id, name);
   return TRUE;
 }
 
@@ -463,9 +531,13 @@ WINSIM_API BOOL WINAPI DeletePrinterConnectionW(LPWSTR pName) {
     target = TargetOf(*state->FindPrinterByName(name), *state);
   }
   if (target) SendPrinterEvent(*target, PRINTER_EVENT_DELETE_CONNECTION);
+  DWORD id = 0;
+  std::u16string full_name;
   DWORD error = UpdateState([&](State& state) -> DWORD {
     if (DWORD refused = check(state)) return refused;
-    const DWORD id = state.FindPrinterByName(name)->id;
+    const PrinterRecord* printer = state.FindPrinterByName(name);
+    id = printer->id;
+    full_name = printer->FullName();
     std::erase_if(state.printers, [&](const PrinterRecord& p) { return p.id == id; });
     return ERROR_SUCCESS;
   });
@@ -473,5 +545,6 @@ WINSIM_API BOOL WINAPI DeletePrinterConnectionW(LPWSTR pName) {
     SetLastError(error);
     return FALSE;
   }
+  ForgetUserDevmode(id, full_name);
   return TRUE;
 }

@@ -2,6 +2,7 @@
 // the printer's property sheets and device capabilities go to the configuration library's
 // exports; the sheets are shown through the common property-sheet component.
 #include <atomic>
+#include <vector>
 
 #include "internal/faults.h"
 #include "spooler/config_library.h"
@@ -109,8 +110,20 @@ WINSIM_API LONG WINAPI DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pD
     SetLastError(ERROR_INVALID_PARAMETER);
     return -1;
   }
-  return DocumentPropertiesOfDriver(hWnd, printer.get(), (fMode & DM_OUT_BUFFER) ? pDevModeOutput : nullptr,
-                                    (fMode & DM_IN_BUFFER) ? pDevModeInput : nullptr, fMode);
+  PDEVMODEW input = (fMode & DM_IN_BUFFER) ? pDevModeInput : nullptr;
+  // Without a devmode of the caller's the driver starts from the current user's printing
+  // preferences when the user stored some (else from the printer's own settings, as it does when
+  // given none). A size query asks for no devmode at all.
+  std::vector<BYTE> preferences;
+  if (!input && fMode != 0) {
+    preferences = UserDevmodeOfHandle(printer.get());
+    if (!preferences.empty()) {
+      input = reinterpret_cast<PDEVMODEW>(preferences.data());
+      fMode |= DM_IN_BUFFER;
+    }
+  }
+  return DocumentPropertiesOfDriver(hWnd, printer.get(), (fMode & DM_OUT_BUFFER) ? pDevModeOutput : nullptr, input,
+                                    fMode);
 }
 
 WINSIM_API LONG WINAPI AdvancedDocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName,

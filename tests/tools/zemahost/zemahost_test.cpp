@@ -732,6 +732,75 @@ TEST_F(ZemahostSettings, AnActionThatCannotBeDoneFailsWithItsLine) {
   }
 }
 
+// Printing Preferences keep a person's choice for their next prints, as on Windows: landscape
+// confirmed there reaches the job of a print made without a devmode, raster or not, and the sheet
+// opens on it next time. Cancel stores nothing, nor does an application's sheet, whose confirmed
+// devmode --save writes for print --devmode.
+TEST_F(ZemahostSettings, PrintingPreferencesReachTheNextPrint) {
+  const std::string landscape = "@PJL SET ORIENTATION=LANDSCAPE\r\n";
+  // Prints a test page with `options`; the tool's output and the job stream.
+  const auto print = [&](const std::string& options) {
+    const HostRun run = Host("print Office --test-page" + options);
+    EXPECT_EQ(run.status, 0) << run.output;
+    const size_t at = run.output.find("job ");
+    const std::string job = at == std::string::npos ? "0" : run.output.substr(at + 4, run.output.find(':', at) - at - 4);
+    std::ifstream in(root_ / "spooler/jobs" / (job + ".zjs"), std::ios::binary);
+    return std::pair<std::string, std::string>(run.output, std::string(std::istreambuf_iterator<char>(in), {}));
+  };
+  struct Unstored {
+    const char* what;
+    const char* options;
+    const char* script;
+    const char* says;
+  };
+  const Unstored unstored[] = {
+      {"cancelled", "", "page 2\nclick 2027\ncancel\n", "cancelled: nothing stored"},
+      {"an application's sheet", " --application", "page 2\nclick 2027\nok\n", "an application's sheet: nothing stored"},
+  };
+  for (const Unstored& u : unstored) {
+    SCOPED_TRACE(u.what);
+    const HostRun sheet = Host(std::string("settings Office") + u.options + " --script " + Script(u.script));
+    ASSERT_EQ(sheet.status, 0) << sheet.output;
+    EXPECT_NE(sheet.output.find(u.says), std::string::npos) << sheet.output;
+    const auto [output, stream] = print("");
+    EXPECT_NE(output.find("settings: the printer's settings (monochrome, 600 dpi, paper 9, portrait, simplex)"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(stream.find(landscape), std::string::npos);
+  }
+
+  const HostRun chosen = Host("settings Office --script " + Script("page 2\nclick 2027\nok\n"));
+  ASSERT_EQ(chosen.status, 0) << chosen.output;
+  EXPECT_NE(chosen.output.find("stored as the printing preferences of user zemauser for \"Office\""), std::string::npos)
+      << chosen.output;
+  for (const std::string options : {"", " --raster"}) {
+    SCOPED_TRACE("print" + options);
+    const auto [output, stream] = print(options);
+    EXPECT_NE(output.find("settings: the user's printing preferences (monochrome, 600 dpi, paper 9, landscape, simplex)"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(stream.find(landscape), std::string::npos);
+  }
+  // The sheet opens on the stored choice, and OK without changes keeps it.
+  const HostRun again = Host("settings Office --script " + Script("ok\n"));
+  EXPECT_NE(again.output.find("orientation      2"), std::string::npos) << again.output;
+
+  // An application's sheet saves what it confirmed to a file that print --devmode reads, and the
+  // preferences stay as they were.
+  const auto saved = root_ / "portrait.dm";
+  const HostRun application =
+      Host("settings Office --application --save " + saved.string() + " --script " + Script("page 2\nclick 2026\nok\n"));
+  ASSERT_EQ(application.status, 0) << application.output;
+  EXPECT_NE(application.output.find("devmode saved to " + saved.string()), std::string::npos) << application.output;
+  const auto [from_file, file_stream] = print(" --devmode " + saved.string());
+  EXPECT_NE(from_file.find("settings: the devmode in " + saved.string() + " (monochrome, 600 dpi, paper 9, portrait"),
+            std::string::npos)
+      << from_file;
+  EXPECT_EQ(file_stream.find(landscape), std::string::npos);
+  EXPECT_NE(print("").second.find(landscape), std::string::npos);
+  EXPECT_EQ(Host("settings Office --device --save " + saved.string()).status, 2);
+}
+
 TEST_F(ZemahostSettings, RefusesAScriptItCannotRead) {
   HostRun bad = Host("settings Office --script " + Script("page 1\npress 12\n"));
   EXPECT_EQ(bad.status, 1);

@@ -796,6 +796,40 @@ TEST_F(PrinterDc, ResetDcHandsOverToANewPdevBetweenPages) {
   DeleteDC(hdc);
 }
 
+// A DC created without a devmode takes the user's default devmode when the user stored one, else
+// the printer's; a devmode of the caller's comes first.
+TEST_F(PrinterDc, WithoutADevmodeTheUsersDefaultApplies) {
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Proof"), &printer, nullptr));
+  DEVMODEW preferences{};
+  preferences.dmSize = sizeof preferences;
+  preferences.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+  preferences.dmPelsWidth = 120;
+  preferences.dmPelsHeight = 80;
+  PRINTER_INFO_9W info{&preferences};
+  ASSERT_TRUE(SetPrinterW(printer, 9, reinterpret_cast<LPBYTE>(&info), 0));
+  DEVMODEW given = preferences;
+  given.dmPelsWidth = 150;
+  struct Case {
+    const char* what;
+    bool stored;
+    const DEVMODEW* devmode;
+    int width;
+  } cases[] = {{"the user's", true, nullptr, 120}, {"the caller's", true, &given, 150}, {"the printer's", false, nullptr, 200}};
+  for (const Case& c : cases) {
+    info.pDevMode = c.stored ? &preferences : nullptr;
+    ASSERT_TRUE(SetPrinterW(printer, 9, reinterpret_cast<LPBYTE>(&info), 0));
+    setup_(kVector, kAllHooks, 200, 300, 64);
+    for (auto create : {CreateDCW, CreateICW}) {
+      HDC hdc = create(nullptr, u"Proof", nullptr, c.devmode);
+      ASSERT_NE(hdc, nullptr) << c.what;
+      EXPECT_EQ(GetDeviceCaps(hdc, HORZRES), c.width) << c.what;
+      DeleteDC(hdc);
+    }
+  }
+  ClosePrinter(printer);
+}
+
 // The driver hears of a document's end only after its last page: EndDoc inside a page ends the
 // page first, whether GDI sends it or the bands end it. AbortDoc leaves the page unsent and tells
 // the driver the job is aborted.

@@ -69,6 +69,52 @@ TEST_F(Routing, DocumentPropertiesAsksTheDriver) {
   EXPECT_EQ(AdvancedDocumentPropertiesW(nullptr, nullptr, const_cast<LPWSTR>(u"Office"), nullptr, nullptr), size);
 }
 
+// Without a devmode of the caller's the driver is handed the user's default devmode, when the
+// user stored one, with and without a sheet; a devmode the caller passes is the one used.
+TEST_F(Routing, DocumentPropertiesStartsFromTheUsersDefaultDevmode) {
+  HANDLE h = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Office"), &h, nullptr));
+  const LONG size = DocumentPropertiesW(nullptr, h, nullptr, nullptr, nullptr, 0);
+  ASSERT_EQ(size, static_cast<LONG>(sizeof(DEVMODEW) + 8));
+  DEVMODEW stored{};
+  stored.dmSize = sizeof stored;
+  stored.dmFields = DM_COPIES | DM_DUPLEX;
+  stored.dmCopies = 3;
+  stored.dmDuplex = DMDUP_VERTICAL;
+  PRINTER_INFO_9W preferences{&stored};
+  ASSERT_TRUE(SetPrinterW(h, 9, reinterpret_cast<LPBYTE>(&preferences), 0));
+  EXPECT_EQ(DocumentPropertiesW(nullptr, h, nullptr, nullptr, nullptr, 0), size) << "a size query takes no devmode";
+
+  DEVMODEW given{};
+  given.dmSize = sizeof given;
+  given.dmCopies = 4;
+  struct Case {
+    const char* what;
+    DEVMODEW* input;
+    short copies;
+    short duplex;
+  } cases[] = {{"none given", nullptr, 3, DMDUP_VERTICAL}, {"one given", &given, 4, 0}};
+  for (const Case& c : cases) {
+    std::vector<BYTE> out(static_cast<size_t>(size));
+    auto* devmode = reinterpret_cast<DEVMODEW*>(out.data());
+    const DWORD mode = DM_OUT_BUFFER | (c.input ? DM_IN_BUFFER : 0);
+    ASSERT_EQ(DocumentPropertiesW(nullptr, h, nullptr, devmode, c.input, mode), IDOK) << c.what;
+    EXPECT_EQ(devmode->dmCopies, c.copies) << c.what;
+    // The sheet starts from the same devmode (its OK keeps all but the copies).
+    winsim::testing::ResetUserScript();
+    winsim::testing::QueueUiActions({winsim::testing::ui::Click(IDOK)});
+    ASSERT_EQ(DocumentPropertiesW(nullptr, h, nullptr, devmode, c.input, mode | DM_IN_PROMPT), IDOK) << c.what;
+    EXPECT_EQ(devmode->dmDuplex, c.duplex) << c.what;
+  }
+  preferences.pDevMode = nullptr;
+  ASSERT_TRUE(SetPrinterW(h, 9, reinterpret_cast<LPBYTE>(&preferences), 0));
+  std::vector<BYTE> out(static_cast<size_t>(size));
+  ASSERT_EQ(DocumentPropertiesW(nullptr, h, nullptr, reinterpret_cast<DEVMODEW*>(out.data()), nullptr, DM_OUT_BUFFER),
+            IDOK);
+  EXPECT_EQ(reinterpret_cast<DEVMODEW*>(out.data())->dmCopies, 0) << "removed: the driver is given none";
+  ClosePrinter(h);
+}
+
 TEST_F(Routing, APrinterAddedWithoutADevmodeTakesTheDriverDefault) {
   HANDLE h = nullptr;
   ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Office"), &h, nullptr));

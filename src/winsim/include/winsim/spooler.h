@@ -121,6 +121,17 @@ struct PRINTER_INFO_7W {
   DWORD dwAction;
 };
 
+// The printer's default devmode, which every user starts from (level 8).
+struct PRINTER_INFO_8W {
+  LPDEVMODEW pDevMode;
+};
+
+// The current user's own default devmode for the printer, kept in the user's registry; null when
+// the user has stored none (level 9).
+struct PRINTER_INFO_9W {
+  LPDEVMODEW pDevMode;
+};
+
 struct DRIVER_INFO_1W {
   LPWSTR pName;
 };
@@ -215,6 +226,7 @@ static_assert(sizeof(PRINTER_INFO_1W) == 32);
 static_assert(sizeof(PRINTER_INFO_2W) == 136 && offsetof(PRINTER_INFO_2W, pDevMode) == 56 &&
               offsetof(PRINTER_INFO_2W, Attributes) == 104 && offsetof(PRINTER_INFO_2W, AveragePPM) == 132);
 static_assert(sizeof(PRINTER_INFO_4W) == 24 && sizeof(PRINTER_INFO_7W) == 16);
+static_assert(sizeof(PRINTER_INFO_8W) == 8 && sizeof(PRINTER_INFO_9W) == 8);
 static_assert(sizeof(DRIVER_INFO_2W) == 48 && sizeof(DRIVER_INFO_3W) == 80 && offsetof(DRIVER_INFO_3W, pConfigFile) == 40);
 static_assert(sizeof(FORM_INFO_1W) == 40 && offsetof(FORM_INFO_1W, Size) == 16 && offsetof(FORM_INFO_1W, ImageableArea) == 24);
 static_assert(sizeof(DOC_INFO_1W) == 24);
