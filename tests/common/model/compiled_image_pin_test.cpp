@@ -23,10 +23,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 61472, 0x28986ce63e09bd7d},
-    {"ZEMH4810.ZCS", 0, 62248, 0xeb559e213386e1ca},
-    {"ZEMH3210.ZCS", 320 * 1024, 165864, 0xdb3c3f0cc7c7d1b5},
-    {"ZEMH4810.ZCS", 600 * 1024, 297104, 0x9242ac45db3b28d8},
+    {"ZEMH3210.ZCS", 0, 64800, 0x3cebc03c462dd615},
+    {"ZEMH4810.ZCS", 0, 65576, 0xc5c4b13f731c86e0},
+    {"ZEMH3210.ZCS", 320 * 1024, 166384, 0xbbd25cab860c759b},
+    {"ZEMH4810.ZCS", 600 * 1024, 297624, 0x1b83a13ea7272e5f},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

@@ -182,6 +182,7 @@ class SampleModelsTest : public testing::ModelParseTest {
     "ZPD_IDC_FINISH_CHOICE_Z_FOLD_TYPE 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_FINISH_CHOICE_FOLDING 545 type 4\n" \
     "ZPD_IDC_FINISH_BUTTON_FOLDING 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_FINISH_EDIT_SEPARATIONSHEETCYCLE 413 type 8 command\n" \
     "ZPD_IDC_OTHERS_BUTTON_VERSION 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_OTHERS_BUTTON_SAVE_RESTORE 0 type 1 options 0 default 0\n"
 
@@ -238,7 +239,7 @@ const SampleModel kModels[] = {
     SAMPLE_SUMMARY_NODES
     "ZPD_RADIOLIST_3 177 type 1 options 4 default 0\n"
     "ZPD_IDC_EDIT_CHOICE_DUPLEX 58 type 4\n"
-    "ZPD_IDC_EDIT_CHOICE_DUPLEX_TYPE 94 type 1 options 3 default 0\n"
+    "ZPD_IDC_EDIT_CHOICE_DUPLEX_TYPE 94 type 1 options 6 default 0\n"
     "ZPD_IDC_EDIT_CHOICE_NUP 56 type 4\n"
     "ZPD_IDC_EDIT_CHOICE_NUP_KIND 91 type 1 options 4 default 0\n"
     SAMPLE_NUP_NODES
@@ -269,7 +270,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 41, slot papers 32, judges 102, item rows 75, actions 68, transacts 56, alert actions 3, alerts 4, rules 108, command strings 19, groups 5, device fonts 5, cartridges 1"},
+    "page values 41, slot papers 32, judges 123, item rows 81, actions 68, transacts 56, alert actions 3, alerts 4, rules 110, command strings 38, groups 5, device fonts 5, cartridges 1"},
     {"ZEMH4810",
     "ZPD_OptionDuplex 10014 type 4\n"
     "ZPD_OptionUpperBin 10056 type 4\n"
@@ -309,7 +310,7 @@ const SampleModel kModels[] = {
     SAMPLE_SUMMARY_NODES
     "ZPD_RADIOLIST_3 177 type 1 options 4 default 0\n"
     "ZPD_IDC_EDIT_CHOICE_DUPLEX 58 type 4\n"
-    "ZPD_IDC_EDIT_CHOICE_DUPLEX_TYPE 94 type 1 options 3 default 0\n"
+    "ZPD_IDC_EDIT_CHOICE_DUPLEX_TYPE 94 type 1 options 6 default 0\n"
     "ZPD_IDC_EDIT_CHOICE_NUP 56 type 4\n"
     "ZPD_IDC_EDIT_CHOICE_NUP_KIND 91 type 1 options 4 default 0\n"
     SAMPLE_NUP_NODES
@@ -338,7 +339,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 45, slot papers 36, judges 106, item rows 76, actions 68, transacts 56, alert actions 3, alerts 4, rules 106, command strings 19, groups 5, device fonts 5, cartridges 2"},
+    "page values 45, slot papers 36, judges 127, item rows 82, actions 68, transacts 56, alert actions 3, alerts 4, rules 108, command strings 38, groups 5, device fonts 5, cartridges 2"},
 };
 
 TEST_F(SampleModelsTest, EachModelParsesWithoutADroppedStatement) {
