@@ -191,6 +191,7 @@ class SampleModelsTest : public testing::ModelParseTest {
     "ZPD_IDC_FINISH_CHOICE_Z_FOLD_TYPE 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_FINISH_CHOICE_FOLDING 545 type 4\n" \
     "ZPD_IDC_FINISH_BUTTON_FOLDING 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_FINISH_EDIT_SEPARATIONSHEETCYCLE 413 type 8 command\n" \
     "ZPD_IDC_OTHERS_BUTTON_VERSION 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_OTHERS_BUTTON_SAVE_RESTORE 0 type 1 options 0 default 0\n"
 
@@ -248,7 +249,7 @@ const SampleModel kModels[] = {
     "ZPD_RADIOLIST_3 177 type 1 options 7 default 0 command\n"
     "ZPD_RADIOLIST_4 178 type 1 options 3 default 1 command\n"
     "ZPD_IDC_EDIT_CHOICE_DUPLEX 58 type 4\n"
-    "ZPD_IDC_EDIT_CHOICE_DUPLEX_TYPE 94 type 1 options 3 default 0\n"
+    "ZPD_IDC_EDIT_CHOICE_DUPLEX_TYPE 94 type 1 options 6 default 0\n"
     "ZPD_IDC_EDIT_CHOICE_NUP 56 type 4\n"
     "ZPD_IDC_EDIT_CHOICE_NUP_KIND 91 type 1 options 4 default 0\n"
     SAMPLE_NUP_NODES
@@ -321,7 +322,7 @@ const SampleModel kModels[] = {
     "ZPD_RADIOLIST_3 177 type 1 options 8 default 0 command\n"
     "ZPD_RADIOLIST_4 178 type 1 options 3 default 1 command\n"
     "ZPD_IDC_EDIT_CHOICE_DUPLEX 58 type 4\n"
-    "ZPD_IDC_EDIT_CHOICE_DUPLEX_TYPE 94 type 1 options 3 default 0\n"
+    "ZPD_IDC_EDIT_CHOICE_DUPLEX_TYPE 94 type 1 options 6 default 0\n"
     "ZPD_IDC_EDIT_CHOICE_NUP 56 type 4\n"
     "ZPD_IDC_EDIT_CHOICE_NUP_KIND 91 type 1 options 4 default 0\n"
     SAMPLE_NUP_NODES

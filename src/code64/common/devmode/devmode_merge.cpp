@@ -395,6 +395,10 @@ void DevmodeInitDefaults(DriverContext* context) {
   ItemSetDriverVersionText(context);
   DevmodeValidatePublicFields(1, context);
   DevmodeRefreshAndStamp(context);
+  // The sort setting takes its default in the refresh, after the public fields were checked: the
+  // collate field follows it there, or the printer's default devmode printed uncollated copies
+  // while its own settings, and the sheet, said they are collated.
+  DevmodeSetCollate(ContextGetDevmode(context), context);
   // The balance macro's default follows the default resolution, as every merge derives it: the
   // driver's default settings handed back in then come back as they are.
   ModelSetDefaultBalanceMacro(DmShort(ContextGetDevmode(context), dm::kPrintQuality), context);

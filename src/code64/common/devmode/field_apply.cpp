@@ -219,6 +219,12 @@ void DevmodeSetMediaType(std::uint8_t* d, DriverContext* context) {
     DmSetLong(d, dm::kMediaType, static_cast<std::uint32_t>(Get(context, item::zdmMediaType)));
 }
 
+// A devmode that claims DM_COLLATE says in the field whether the printer sorts the copies, as
+// the sort setting it carries does: the job follows the field, the sheet the setting.
+void DevmodeSetCollate(std::uint8_t* d, DriverContext* context) {
+  if (d && (DmFields(d) & DM_COLLATE)) DmSetShort(d, dm::kCollate, Get(context, item::zdmFuncSelectSort) != 0 ? 1 : 0);
+}
+
 void DevmodeApplyUserMacro(DriverContext* context) {
   const std::int32_t macro = ItemGetActiveUserMacro(context);
   if (macro >= 0) UserListApplyQuality(context, macro);

@@ -14,6 +14,7 @@ void DevmodeRefreshFromItems(std::uint8_t* devmode, DriverContext* context, int 
 void DevmodeRefreshItems(std::uint8_t* devmode, DriverContext* context, int mode);
 void DevmodeSetDuplex(std::uint8_t* devmode, DriverContext* context);
 void DevmodeSetMediaType(std::uint8_t* devmode, DriverContext* context);
+void DevmodeSetCollate(std::uint8_t* devmode, DriverContext* context);
 void DevmodeApplyUserMacro(DriverContext* context);
 void RuleRunItem(DriverContext* context, int id);
 

@@ -1,0 +1,196 @@
+// The Layout, Finishing and Other pages of the document sheet on both sample printers: a setting
+// changed there and OK, then a page printed with the devmode handed back; the job-start text
+// carries the printer's command for it. The printers lay out the pages per sheet, bind and turn
+// the pages themselves, so the commands are all the job has of these settings.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "sheet_printer.h"
+
+namespace zema {
+namespace {
+
+namespace ui = winsim::testing::ui;
+using winsim::testing::UiAction;
+
+// Controls: Basic page (paper list, landscape), Layout page (pages per sheet, their number, page
+// order and borders, the two-sided switch and binding list), Finishing page (collate, printer
+// stamp, separation sheets and their cycle), Other page (the half turn).
+constexpr int kPaper = 2017, kLandscape = 2027;
+constexpr int kNup = 3547, kNupKind = 2083, kNupOrder = 2085, kNupBorder = 3549, kDuplex = 3550, kBinding = 2087;
+constexpr int kCollate = 3562, kPrinterStamp = 3563, kSeparation = 3565, kSeparationCycle = 3567;
+constexpr int kHalfTurn = 3577;
+
+// Actions taken on the page that holds `page_control`.
+struct Step {
+  int page_control;
+  std::vector<UiAction> actions;
+};
+
+class LayoutFinishingJob : public testing::SheetPrinter {
+ protected:
+  void SetUp() override {
+    SheetPrinter::SetUp();
+    if (HasFatalFailure()) return;
+    AddSecondModel();
+  }
+
+  // The sheet of `printer` opened from `in` (the printer's defaults when empty), the steps taken
+  // page by page, `look` run on the last page, then OK; the devmode handed back.
+  std::vector<BYTE> RunSheet(const char16_t* printer, std::vector<Step> steps, const std::vector<BYTE>& in = {},
+                             std::function<void(HWND page)> look = nullptr) {
+    HANDLE handle = nullptr;
+    EXPECT_TRUE(OpenPrinterW(const_cast<LPWSTR>(printer), &handle, nullptr));
+    LPWSTR name = const_cast<LPWSTR>(printer);
+    const LONG size = DocumentPropertiesW(nullptr, handle, name, nullptr, nullptr, 0);
+    EXPECT_GT(size, 0);
+    std::vector<BYTE> out(static_cast<size_t>(size > 0 ? size : 0), 0);
+    winsim::testing::ResetUserScript();
+    winsim::testing::QueueUiActions({Chain(std::move(steps), 0, std::move(look))});
+    auto* in_devmode = in.empty() ? nullptr : reinterpret_cast<PDEVMODEW>(const_cast<BYTE*>(in.data()));
+    EXPECT_EQ(DocumentPropertiesW(nullptr, handle, name, reinterpret_cast<PDEVMODEW>(out.data()), in_devmode,
+                                  DM_IN_PROMPT | DM_OUT_BUFFER | (in_devmode ? DM_IN_BUFFER : 0)),
+              IDOK);
+    for (const auto& error : winsim::testing::UiScriptErrors()) ADD_FAILURE() << std::string(error.begin(), error.end());
+    winsim::testing::ResetUserScript();
+    ClosePrinter(handle);
+    return out;
+  }
+
+  // The job-start text of a page printed with the printer's own settings (no devmode).
+  std::string PrintWithPrinterSettings(const char16_t* printer) {
+    HDC dc = CreateDCW(nullptr, printer, nullptr, nullptr);
+    EXPECT_NE(dc, nullptr);
+    if (!dc) return "";
+    const auto frames = testing::ReadJobFrames(machine_.root(), testing::PrintOnePage(dc, u"Printer settings"));
+    return frames.empty() ? "" : frames[0].Text();
+  }
+
+ private:
+  static UiAction Chain(std::vector<Step> steps, size_t at, std::function<void(HWND)> look) {
+    return ui::Call([steps = std::move(steps), at, look = std::move(look)](HWND sheet) {
+      if (at == steps.size()) {
+        if (look) {
+          testing::PumpMessages();
+          look(testing::CurrentPage(sheet));
+        }
+        winsim::testing::QueueUiActions({ui::Click(IDOK)});
+        return;
+      }
+      ASSERT_TRUE(testing::ShowPageWith(sheet, steps[at].page_control)) << steps[at].page_control;
+      std::vector<UiAction> actions = steps[at].actions;
+      actions.push_back(Chain(steps, at + 1, look));
+      winsim::testing::QueueUiActions(std::move(actions));
+    });
+  }
+};
+
+const char16_t* const kPrinters[] = {testing::kSamplePrinter, u"Zema Sample 4810"};
+
+std::string Name(const char16_t* printer) { return std::string(printer, printer + std::char_traits<char16_t>::length(printer)); }
+
+// Each setting made in the sheet reaches the job as its command. The binding follows the paper
+// edge the person chose: a side binding of a portrait page and the top binding of a landscape
+// page lie on the paper's long edge.
+TEST_F(LayoutFinishingJob, EachSettingReachesTheJobAsItsCommand) {
+  const Step landscape{kPaper, {ui::Click(kLandscape)}};
+  auto duplex = [](int binding) { return Step{kBinding, {ui::Click(kDuplex), ui::Select(kBinding, binding)}}; };
+  // Pages per sheet by their place in the list, and the page order by its place among the orders
+  // offered for them.
+  auto nup = [](int kind, int order = 0) {
+    return Step{kNup, {ui::Click(kNup), ui::Select(kNupKind, kind), ui::Select(kNupOrder, order)}};
+  };
+  const struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    std::vector<const char*> lines;
+  } cases[] = {
+      {"portrait, long edge, left", {duplex(0)}, {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=LONGEDGE\r\n"}},
+      {"portrait, short edge, top", {duplex(2)}, {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=SHORTEDGE\r\n"}},
+      {"landscape, short edge, left", {landscape, duplex(0)}, {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=SHORTEDGE\r\n"}},
+      {"landscape, long edge, top", {landscape, duplex(2)}, {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=LONGEDGE\r\n"}},
+      {"2 pages per sheet", {nup(0)}, {"@PJL SET NUP=2IN1P1\r\n@PJL SET NUPENCLOSURE=OFF\r\n"}},
+      {"2 pages per sheet, right to left", {nup(0, 1)}, {"@PJL SET NUP=2IN1P2\r\n"}},
+      {"2 pages per sheet, landscape", {landscape, nup(0)}, {"@PJL SET NUP=2IN1P1\r\n"}},
+      {"4 pages per sheet", {nup(1)}, {"@PJL SET NUP=4IN1P1\r\n"}},
+      {"4 pages per sheet, down then across", {nup(1, 2)}, {"@PJL SET NUP=4IN1P2\r\n"}},
+      {"9 pages per sheet, across from the right", {landscape, nup(2, 1)}, {"@PJL SET NUP=9IN1P3\r\n"}},
+      {"16 pages per sheet", {nup(3)}, {"@PJL SET NUP=16IN1P1\r\n"}},
+      {"16 pages per sheet, down from the right", {nup(3, 3)}, {"@PJL SET NUP=16IN1P4\r\n"}},
+      {"pages per sheet with borders",
+       {{kNup, {ui::Click(kNup), ui::Select(kNupBorder, 1)}}},
+       {"@PJL SET NUP=2IN1P1\r\n@PJL SET NUPENCLOSURE=CHAINSTITCH\r\n"}},
+      {"rotated by 180 degrees", {{kHalfTurn, {ui::Click(kHalfTurn)}}}, {"@PJL SET ROTATE180=ON\r\n"}},
+      {"separation sheets every 3 sheets",
+       {{kSeparation, {ui::Click(kSeparation), ui::Type(kSeparationCycle, u"3")}}},
+       {"@PJL SET SEPARATIONSHEET=ON\r\n@PJL SET SEPARATIONCYCLE=3\r\n"}},
+      {"printer stamp", {{kPrinterStamp, {ui::Click(kPrinterStamp)}}}, {"@PJL SET PRINTERSTAMP=ON\r\n"}},
+  };
+  for (const char16_t* printer : kPrinters) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(Name(printer) + ": " + c.what);
+      const std::string job = PrintJobStart(RunSheet(printer, c.steps), u"Layout", printer);
+      ASSERT_FALSE(job.empty());
+      for (const char* line : c.lines) EXPECT_NE(job.find(line), std::string::npos) << line << "in\n" << job;
+    }
+  }
+}
+
+// Settings left as they are send none of these commands: pages are not combined, turned or
+// separated unless asked for.
+TEST_F(LayoutFinishingJob, SettingsLeftAloneSendNoLayoutCommands) {
+  for (const char16_t* printer : kPrinters) {
+    SCOPED_TRACE(Name(printer));
+    const std::string job = PrintJobStart(RunSheet(printer, {}), u"Defaults", printer);
+    ASSERT_FALSE(job.empty());
+    for (const char* command : {"NUP", "ROTATE", "SEPARATION"})
+      EXPECT_EQ(job.find(command), std::string::npos) << command << " in\n" << job;
+  }
+}
+
+// Collation has one default: what the sheet shows, what OK without a change prints and what the
+// printer's own settings print agree.
+TEST_F(LayoutFinishingJob, CollationHasOneDefault) {
+  for (const char16_t* printer : kPrinters) {
+    SCOPED_TRACE(Name(printer));
+    bool shown = false;
+    const std::vector<BYTE> unchanged = RunSheet(printer, {{kCollate, {}}}, {}, [&](HWND page) {
+      shown = IsDlgButtonChecked(page, kCollate) == BST_CHECKED;
+    });
+    const std::string from_sheet = PrintJobStart(unchanged, u"Unchanged", printer);
+    const std::string own = PrintWithPrinterSettings(printer);
+    const char* expected = shown ? "@PJL SET COLLATE=SORT\r\n" : "@PJL SET COLLATE=OFF\r\n";
+    EXPECT_NE(from_sheet.find(expected), std::string::npos) << from_sheet;
+    EXPECT_NE(own.find(expected), std::string::npos) << own;
+  }
+}
+
+// The binding list shows the binding kept whatever the orientation: a sheet reopened in
+// landscape with two-sided printing on has its binding selected.
+TEST_F(LayoutFinishingJob, TheBindingListShowsTheBindingInEveryOrientation) {
+  for (const char16_t* printer : kPrinters) {
+    for (const bool landscape : {false, true}) {
+      SCOPED_TRACE(Name(printer) + (landscape ? " landscape" : " portrait"));
+      std::vector<Step> steps;
+      if (landscape) steps.push_back({kPaper, {ui::Click(kLandscape)}});
+      steps.push_back({kBinding, {ui::Click(kDuplex), ui::Select(kBinding, 2)}});
+      const std::vector<BYTE> first = RunSheet(printer, steps);
+      int selected = -1;
+      std::u16string text;
+      RunSheet(printer, {{kBinding, {}}}, first, [&](HWND page) {
+        HWND list = GetDlgItem(page, kBinding);
+        selected = static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0));
+        char16_t entry[64] = {};
+        if (selected >= 0) SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(entry));
+        text = entry;
+      });
+      EXPECT_EQ(text, landscape ? u"Long edge, top" : u"Short edge, top") << selected;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zema
