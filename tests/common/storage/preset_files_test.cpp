@@ -119,11 +119,9 @@ TEST_F(PresetFilesTest, ACopyForTheSubModelLeavesNoPaperCodeButThePrintersPaper)
   context_->record->sub_model = 1;
   context_->work->def_paper = 4;
   ASSERT_EQ(PresetCopyFile(kTarget, kSource, kZstPreset, context_), 1);
-  // The paper codes are no preset settings; whatever the target holds of them is the printer's.
-  for (const char16_t* key : {u"zdmBodyPrint", u"zdmPfectBindFinSize"}) {
-    const std::u16string value = Read(kTarget, Printer().c_str(), key);
-    EXPECT_TRUE(value == u"<none>" || value == u"4") << Narrow(value);
-  }
+  // A paper code the source sets becomes the printer's paper; one it leaves at 0 stays 0.
+  EXPECT_EQ(Narrow(Read(kTarget, Printer().c_str(), u"zdmBodyPrint")), "4");
+  EXPECT_EQ(Narrow(Read(kTarget, Printer().c_str(), u"zdmPfectBindFinSize")), "0");
 }
 
 TEST_F(PresetFilesTest, CopyPathsKeepTheFileNameInsideTheirFolder) {

@@ -16,6 +16,7 @@
 #include "items/item_ids.h"
 #include "storage/folders.h"
 #include "storage/preset_entries.h"
+#include "storage/settings_file.h"
 #include "storage/ini_access.h"
 #include "storage/paths.h"
 #include "storage/user_list_presets.h"
@@ -104,16 +105,42 @@ TEST_F(PresetTest, PresetsAreAddedRenamedAndAppliedInAnotherContext) {
   EXPECT_EQ(ItemGetValue(other, item::zdmOutputTrayID, nullptr), 3);
 }
 
+// Applied again, a preset comes from the context's cache, which gives back every setting the
+// file gave: the paper, orientation and copies as well as the tray.
 TEST_F(PresetTest, AnAppliedPresetComesBackFromTheContextWithoutItsFile) {
+  const struct {
+    int id;
+    std::int64_t saved, changed;
+  } settings[] = {{item::dmPaperSize, 8, 9}, {item::dmOrientation, 2, 1}, {item::dmCopies, 3, 1}};
+  for (const auto& s : settings) ItemSetValue(context_, s.id, s.saved);
   const std::u16string file = Add(0, u"Standard", 2);
   DriverContext* other = Open();
   ASSERT_EQ(PresetApply(other, 0), 1);
+  for (const auto& s : settings) EXPECT_EQ(ItemGetValue(other, s.id, nullptr), s.saved) << "from the file: " << s.id;
   std::filesystem::remove(Host(file));
   Write(u"PresetList0Name", u"Renamed elsewhere");
   ItemSetValue(other, item::zdmOutputTrayID, 7);
+  for (const auto& s : settings) ItemSetValue(other, s.id, s.changed);
   EXPECT_EQ(PresetApply(other, 0), 1);
   EXPECT_EQ(ItemGetValue(other, item::zdmOutputTrayID, nullptr), 2);
+  for (const auto& s : settings) EXPECT_EQ(ItemGetValue(other, s.id, nullptr), s.saved) << "from the cache: " << s.id;
   EXPECT_EQ(Text(other, 948), u"Standard") << "the name is the one applied, not read again";
+}
+
+// A preset file that holds its preset group alone (an older driver's, or a copy made before a
+// preset held every setting) still applies that group and leaves the other settings as they are.
+TEST_F(PresetTest, APresetFileOfThePresetGroupAloneStillApplies) {
+  const std::u16string file = Add(0, u"Standard", 2);
+  ItemSetValue(context_, item::zdmOutputTrayID, 4);
+  ASSERT_EQ(SettingsFileSave(context_->printer, file.c_str(), kZstPreset | kZstPresetOnly, context_), 1);
+  char16_t paper[8] = {};
+  IniReadString(printer_section_.c_str(), u"dmPaperSize", u"", paper, 8, file.c_str());
+  ASSERT_EQ(std::u16string(paper), u"") << "the file holds the preset group alone";
+  DriverContext* other = Open();
+  ItemSetValue(other, item::dmPaperSize, 8);
+  EXPECT_EQ(PresetApply(other, 0), 1);
+  EXPECT_EQ(ItemGetValue(other, item::zdmOutputTrayID, nullptr), 4);
+  EXPECT_EQ(ItemGetValue(other, item::dmPaperSize, nullptr), 8);
 }
 
 TEST_F(PresetTest, APresetWhoseFileCannotBeReadKeepsItsEntry) {

@@ -26,6 +26,10 @@ constexpr int kSaveName = 2452, kSavePreset = 2080;
 constexpr int kIconList = 2001, kManageButton = 2002, kChangeButton = 2003, kManagerList = 2139;
 constexpr int kMenuChange = 20002, kMenuManage = 20003;
 constexpr int kRestoreDefaults = 2034, kPortrait = 2026, kLandscape = 2027, kPresetsCopies = 3502;
+constexpr int kPaperCombo = 2017, kCopiesEdit = 3524;
+// Where the devmode keeps the function switches (combining pages is bit 1) and the number of
+// pages per sheet (1: two).
+constexpr int kFunctionsAt = 436, kNupKindAt = 446;
 
 // The actions that save the current settings as a preset named `name`, then `more`.
 std::vector<UiAction> SaveAsPreset(const char16_t* name, std::vector<UiAction> more) {
@@ -87,7 +91,7 @@ TEST_F(SheetScriptTest, ASavedPresetGivesItsSettingsBack) {
 }
 
 // A new printer of each sample model lists the presets of the driver package in the Presets
-// page's icon list and the Basic page's combo, and picking one gives its settings.
+// page's icon list and the Basic page's combo.
 TEST_F(SheetScriptTest, ANewPrinterListsThePackagesPresets) {
   const std::vector<std::u16string> expected{u"Standard", u"Two-sided", u"Landscape", u"2 pages per sheet"};
   for (const SamplePrinter& p : Printers()) {
@@ -101,13 +105,69 @@ TEST_F(SheetScriptTest, ANewPrinterListsThePackagesPresets) {
                                     ASSERT_TRUE(ShowPageWith(sheet, kPresetCombo));
                                     combo = ComboEntries(GetDlgItem(CurrentPage(sheet), kPresetCombo));
                                   }),
-                                  ui::Select(kPresetCombo, 1), ui::Click(IDOK)};
+                                  ui::Click(IDOK)};
     Buffer out;
     EXPECT_EQ(Run(p.handle, p.name, std::move(actions), out), IDOK);
     EXPECT_EQ(combo, expected);
     EXPECT_EQ(icons, static_cast<LRESULT>(expected.size()));
-    EXPECT_EQ(Devmode(defaults_)->dmDuplex, DMDUP_SIMPLEX);
-    EXPECT_EQ(Devmode(out)->dmDuplex, DMDUP_VERTICAL);
+  }
+}
+
+int FindEntry(HWND combo, const std::u16string& text) {
+  const std::vector<std::u16string> entries = ComboEntries(combo);
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (entries[i] == text) return static_cast<int>(i);
+  return -1;
+}
+
+// Picking a preset of the driver package in the Basic page's combo gives every setting its file
+// holds, whatever the sheet showed before: each holds A4, one copy, its orientation, its duplex
+// and whether pages are combined. The sheet is first set to A5, three copies and the other
+// orientation, from another preset.
+TEST_F(SheetScriptTest, EachPackagePresetGivesEverySettingItHolds) {
+  struct Case {
+    int row;
+    const char* name;
+    short orientation, duplex;
+    bool two_per_sheet;
+  };
+  const Case cases[] = {
+      {0, "Standard", DMORIENT_PORTRAIT, DMDUP_SIMPLEX, false},
+      {1, "Two-sided", DMORIENT_PORTRAIT, DMDUP_VERTICAL, false},
+      {2, "Landscape", DMORIENT_LANDSCAPE, DMDUP_SIMPLEX, false},
+      {3, "2 pages per sheet", DMORIENT_PORTRAIT, DMDUP_SIMPLEX, true},
+  };
+  for (const SamplePrinter& p : Printers()) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(Narrow(p.name) + ", " + c.name);
+      winsim::testing::ResetUserScript();
+      std::u16string shown;
+      const int other_orientation = c.orientation == DMORIENT_PORTRAIT ? kLandscape : kPortrait;
+      std::vector<UiAction> actions{ui::Call([&](HWND sheet) {
+        ASSERT_TRUE(ShowPageWith(sheet, kPresetCombo));
+        const int a5 = FindEntry(GetDlgItem(CurrentPage(sheet), kPaperCombo), u"A5");
+        ASSERT_GE(a5, 0);
+        winsim::testing::QueueUiActions(
+            {ui::Select(kPresetCombo, (c.row + 1) % 4), ui::Select(kPaperCombo, a5), ui::Type(kCopiesEdit, u"3"),
+             ui::Click(other_orientation), ui::Select(kPresetCombo, c.row), ui::Call([&](HWND s) {
+               char16_t text[64] = {};
+               GetDlgItemTextW(CurrentPage(s), kPaperCombo, text, 64);
+               shown = text;
+             }),
+             ui::Click(IDOK)});
+      })};
+      Buffer out;
+      ASSERT_EQ(Run(p.handle, p.name, std::move(actions), out), IDOK);
+      EXPECT_EQ(shown, u"A4") << "the Basic page shows the preset's paper";
+      EXPECT_EQ(Devmode(out)->dmPaperSize, DMPAPER_A4);
+      EXPECT_EQ(Devmode(out)->dmCopies, 1);
+      EXPECT_EQ(Devmode(out)->dmOrientation, c.orientation);
+      EXPECT_EQ(Devmode(out)->dmDuplex, c.duplex);
+      EXPECT_EQ((out[kFunctionsAt] & 0x2) != 0, c.two_per_sheet);
+      if (c.two_per_sheet) {
+        EXPECT_EQ(out[kNupKindAt], 1);
+      }
+    }
   }
 }
 

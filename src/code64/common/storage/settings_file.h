@@ -29,6 +29,9 @@ inline constexpr std::uint32_t kZstQuiet = 0x8000;
 inline constexpr std::uint32_t kZstLanguageSection = 0x10000;
 inline constexpr std::uint32_t kZstPresetOnly = 0x20000;
 
+// A transfer visits the first entries of the item table only, unless it carries PrinterOptions.
+inline constexpr int kZstItemsOfPlainFiles = 1336;
+
 // The load status of the last transfer (SettingsFileGetLastStatus).
 inline constexpr std::uint32_t kZstStatusRan = 0;
 inline constexpr std::uint32_t kZstStatusHeaderRefused = 1;
@@ -65,5 +68,7 @@ bool SettingsFileIsCustomMediaItem(DriverContext* context, int id);
 // Whether the transfer described by `flags` leaves out the table entry at `position` standing
 // for item `id` (FreeSize and SourceFreeSize entries stand for other items).
 bool SettingsFileSkipsItem(DriverContext* context, std::uint32_t flags, int position, int entry_id, int id);
+// Whether applying a preset reads the item of the table entry at `position` from its file.
+bool SettingsFilePresetReads(DriverContext* context, int position);
 
 }  // namespace zema

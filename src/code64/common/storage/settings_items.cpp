@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "context/driver_context.h"
+#include "features/chapters/chapter_module.h"
 #include "items/item_ids.h"
 #include "tables/fixed_tables.h"
 #include "items/item_access.h"
@@ -41,6 +42,22 @@ bool IsJobSecretOrFile(int id) {
          id == item::wdmStoredPassword;
 }
 
+// What a file read for the document's settings leaves as it is: the model strings, the printer's
+// options and names, the job's passwords and file names, what the printer says it can notify and
+// the disk space. They are the printer's or the job's, whatever a file saved with them says.
+bool KeptFromDocumentFiles(int id) {
+  return Between(id, 0, 5) || Between(id, 720, 937) || Between(id, 1337, 1630) || Between(id, 10001, 10442) ||
+         IsJobSecretOrFile(id) || id == item::zdmSupportFunc2SelectJobComplete ||
+         id == item::zdmSupportFunc2SelectJobErr || id == item::zdmDiskSpace;
+}
+
+// What a preset does not give back although its file holds it: which preset is selected, and
+// the chapter switch and list, whose entries the chapter module keeps with the printer's settings
+// (a preset's count of them would not match the entries).
+bool KeptFromPresets(int id) {
+  return id == item::zdmPresetNo || id == item::zdmFuncSelectChapter || ChapterIsChapterItem(id);
+}
+
 // Module event 6: a module may keep an item out of every settings file.
 struct FileItemEvent {
   std::int32_t item;
@@ -72,8 +89,12 @@ bool SettingsFileSkipsItem(DriverContext* context, std::uint32_t flags, int posi
   if (ItemIsSecret(id)) return true;
   if (reading && DescribesDevmode(id)) return true;
 
-  if ((flags & kZstPreset) && !Field(entry, kItemStatePreset) && (reading || (flags & kZstPresetOnly))) return true;
-  if ((flags & kZstPreset) && (flags & kZstCopy) && !Field(entry, kItemStatePreset)) return true;
+  // A preset gives back every document setting its file holds (paper, orientation, copies as
+  // much as the finishing), and so does the copy made of a package's preset; only the preset
+  // import and export that ask for it keep to the preset group. Which preset is selected is the
+  // context's, not the file's.
+  if ((flags & kZstPreset) && (flags & kZstPresetOnly) && !Field(entry, kItemStatePreset)) return true;
+  if ((flags & kZstPreset) && reading && (KeptFromDocumentFiles(id) || KeptFromPresets(id))) return true;
   if ((flags & kZstQuality) && !Field(entry, kItemStateQuality)) return true;
   if ((flags & kZstStamp) && !Field(entry, kItemStateWatermark)) return true;
   // Only watermark entries carry the tile details, so no other file is read for them either.
@@ -86,11 +107,7 @@ bool SettingsFileSkipsItem(DriverContext* context, std::uint32_t flags, int posi
   if ((flags & kZstArea3Only) && (!item || ItemArea(*item) != 3)) return true;
   if ((flags & kZstPrinterOptions) && !SettingsFileIsPrinterItem(id) && !SettingsFileIsCustomMediaItem(context, id))
     return true;
-  if (exact_load &&
-      (Between(id, 0, 5) || Between(id, 720, 937) || Between(id, 1337, 1630) || Between(id, 10001, 10442) ||
-       IsJobSecretOrFile(id) || id == item::zdmSupportFunc2SelectJobComplete ||
-       id == item::zdmSupportFunc2SelectJobErr || id == item::zdmDiskSpace))
-    return true;
+  if (exact_load && KeptFromDocumentFiles(id)) return true;
   if ((flags & kZstTemplate) && !Field(item, kItemStatePreset)) return true;
   if (id == 0 || Between(id, 1145, 1147) || id == item::wdmChkAuthenticationNetworkKey) return true;
   if ((flags & kZstPackage) &&
@@ -105,6 +122,13 @@ bool SettingsFileSkipsItem(DriverContext* context, std::uint32_t flags, int posi
   const char16_t* name = ItemGetName(context, id);
   if ((!name || !*name) && position >= kUnnamedKeyedEntries) return true;
   return false;
+}
+
+bool SettingsFilePresetReads(DriverContext* context, int position) {
+  if (!context || !context->items || position < 0 || position >= context->items->count) return false;
+  if (position >= kZstItemsOfPlainFiles) return false;
+  const int id = context->items->rows[position].id;
+  return !Between(id, 720, 937) && !SettingsFileSkipsItem(context, kZstPreset | kZstRead, position, id, id);
 }
 
 }  // namespace zema

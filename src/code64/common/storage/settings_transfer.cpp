@@ -26,7 +26,6 @@
 namespace zema {
 namespace {
 
-constexpr int kItemsOfPlainFiles = 1336;
 constexpr int kUnnamedKeyedEntries = 34;
 constexpr char16_t kPrinterSection[] = u"ZEMAPrnSection";
 constexpr char16_t kTemplateSection[] = u"ZEMARsdSection";
@@ -89,6 +88,14 @@ bool KeyPresent(const char16_t* path, const char16_t* section, const char16_t* k
   return value[0] != kMissing[0];
 }
 
+// A preset file written with its preset group alone (by an older driver, or a copy of a package's
+// preset made before presets held every setting) does not hold the other document settings: a
+// preset applies what it holds and leaves those as they are. A missing key of the group itself
+// is still a file that did not load.
+bool PresetLacksOnlyDocumentSetting(std::uint32_t flags, const ModelItem* item) {
+  return (flags & kZstPreset) && !(flags & kZstPresetOnly) && item && !(item->state & (kItemStatePreset * 3));
+}
+
 int WriteKey(DriverContext* context, ModelItem* item, const char16_t* path) {
   if (item->id != item::zdmLockInfoLockInfo) return IniWriteItem(nullptr, context, item, path, nullptr) ? 1 : 0;
   LockSummary summary(context, item);
@@ -139,7 +146,7 @@ int SettingsFileTransferItems(HANDLE printer, const char16_t* path, std::uint32_
   int result = header.written ? 1 : 0;
   std::uint32_t position = 0;
   const int count = context->items->count;
-  const int end = (flags & kZstPrinterOptions) ? count : std::min(count, kItemsOfPlainFiles);
+  const int end = (flags & kZstPrinterOptions) ? count : std::min(count, kZstItemsOfPlainFiles);
   for (int at = 0; at < end; ++at) {
     const int entry_id = context->items->rows[at].id;
     if (entry_id >= 720 && entry_id <= 937) continue;
@@ -169,7 +176,7 @@ int SettingsFileTransferItems(HANDLE printer, const char16_t* path, std::uint32_
     if (IniReadItem(context, item, path, body, body ? &position : nullptr)) {
       ItemMarkChanged(context, item);
       context->work->changed = 1;
-    } else if (!KeyPresent(path, section, key, body)) {
+    } else if (!KeyPresent(path, section, key, body) && !PresetLacksOnlyDocumentSetting(flags, item)) {
       // A key the file lacks is a failed read; an empty value is a read that leaves the item.
       result = 0;
     }

@@ -42,8 +42,11 @@ bool ReadKey(DriverContext* context, const char16_t* key, char16_t* out, int siz
 // Name and comment keys of a preset key.
 void PartKey(const char16_t* key, int part, char16_t* out) { wsprintfW(out, u"%s%s", key, kPartSuffixes[part]); }
 
-bool IsCached(const ModelItem& item) {
-  return (item.state & (kItemStatePreset * 3)) || (item.state & (kItemStateWatermark * 3));
+// The cache holds what applying a preset sets: every item its file is read for, and the
+// watermark entry the re-selection loads.
+bool IsCached(DriverContext* context, int position) {
+  const ModelItem& item = context->items->rows[position];
+  return (item.state & (kItemStateWatermark * 3)) || SettingsFilePresetReads(context, position);
 }
 
 // The index whose "PresetList%d" text is the key; -1 for none.
@@ -63,7 +66,7 @@ std::uint32_t CachedSize(const ModelItem& item) { return ItemIsBitKind(ItemKind(
 std::uint32_t BlockSize(DriverContext* context) {
   std::uint32_t size = 0;
   for (int i = 0; i < context->items->count; ++i)
-    if (IsCached(context->items->rows[i])) size += CachedSize(context->items->rows[i]);
+    if (IsCached(context, i)) size += CachedSize(context->items->rows[i]);
   return size;
 }
 
@@ -71,7 +74,7 @@ void Store(DriverContext* context, std::uint8_t* block) {
   std::uint32_t at = 0;
   for (int i = 0; i < context->items->count; ++i) {
     const ModelItem& item = context->items->rows[i];
-    if (!IsCached(item)) continue;
+    if (!IsCached(context, i)) continue;
     const std::uint32_t size = CachedSize(item);
     if (ItemIsBitKind(ItemKind(item))) {
       block[at] = ItemDescGetValue(context, &item) ? 1 : 0;
@@ -86,7 +89,7 @@ void Restore(DriverContext* context, const std::uint8_t* block) {
   std::uint32_t at = 0;
   for (int i = 0; i < context->items->count; ++i) {
     ModelItem& item = context->items->rows[i];
-    if (!IsCached(item)) continue;
+    if (!IsCached(context, i)) continue;
     const std::uint32_t size = CachedSize(item);
     // A single-bit item sets or clears its own bit only: its neighbours in the word stay.
     if (ItemIsBitKind(ItemKind(item))) {
@@ -233,6 +236,23 @@ int PresetApply(DriverContext* context, int index) {
   char16_t key[kKeyChars] = {};
   PresetFormatKey(key, index, 0);
   return PresetApplyByKey(context, key);
+}
+
+int PresetReapplyGroup(DriverContext* context, int index) {
+  if (!context || !context->work || index < 0 || index >= kPresetEntries) return 0;
+  char16_t key[kKeyChars] = {}, path[MAX_PATH] = {};
+  PresetFormatKey(key, index, 0);
+  if (!ReadKey(context, key, path, MAX_PATH)) return 0;
+  // A quiet load: the page's every command would otherwise repeat a refusal the selection
+  // already showed.
+  SettingsFileSetLastStatus(context, kZstStatusRan);
+  const int loaded = SettingsFileLoad(context->printer, path, kZstPreset | kZstPresetOnly | kZstQuiet, context);
+  const bool own = loaded == 1 && SettingsFileGetLastStatus(context) == kZstStatusRan;
+  SettingsFileSetLastStatus(context, kZstStatusRan);
+  if (!own) return 0;
+  PresetReselectWatermark(context);
+  ModuleRevalidateAll(context);
+  return 1;
 }
 
 int PresetSaveByKey(DriverContext* context, const char16_t* key) {

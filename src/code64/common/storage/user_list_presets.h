@@ -34,6 +34,10 @@ int PresetCacheValues(DriverContext* context, const char16_t* key, int operation
 // Applies a preset; answers 1 when the key's own file was read, 0 when preset 0 stood in.
 int PresetApplyByKey(DriverContext* context, const char16_t* key);
 int PresetApply(DriverContext* context, int index);
+// Takes the preset group (finishing, layout, trays) of preset `index` from its file again and
+// leaves every other setting as it stands: the preset page keeps its preset's group while a
+// person changes the page's other settings. Answers 1 when the preset's own file was read.
+int PresetReapplyGroup(DriverContext* context, int index);
 // After a load: the watermark the settings select is loaded again from the stored list while its
 // kind is a text, image or overlay; a watermark past the list is turned off.
 void PresetReselectWatermark(DriverContext* context);

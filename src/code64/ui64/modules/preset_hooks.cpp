@@ -556,9 +556,9 @@ INT_PTR PresetControlHook(DriverContext* context, int page_id, int control_id, U
     return 1;
   }
   if (page_id == 1001 && control_id == kFactoryButton && message == WM_COMMAND && LOWORD(wparam) == kFactoryButton) {
-    // A preset carries only its own group of settings, so the orientation, copies and paper a
-    // person changed would outlive the first preset: the button's own rule puts the page's
-    // settings back to the model's defaults first.
+    // The button's own rule puts the page's settings back to the model's defaults first, so
+    // what the first preset's file does not hold (a file of the preset group alone) does not
+    // outlive the button either.
     if (control && control->node) ControlCommand(context, page, control, MAKEWPARAM(kFactoryButton, BN_CLICKED), 0);
     ApplyEntry(context, 0);
     PageRefreshPresetLists(context);

@@ -43,8 +43,9 @@ UiControl* ControlAtMessage(UiPage* page, HWND window, LPARAM lparam) {
   return ControlHitTest(page, at.x, at.y);
 }
 
-// The preset page applies the selected preset again after a control handled a command, keeping
-// the paper source, media, output tray and colour the person chose.
+// The preset page takes the selected preset's group again after a control handled a command,
+// so rules the change ran leave the preset's finishing as it was; the setting the person changed,
+// and the paper source, media, output tray and colour the person chose, stay.
 void ReapplyPreset(DriverContext* context, UiPage* page, int control_id) {
   if (page->page_id != kPresetPage) return;
   const bool name_field = control_id == kPresetNameMirror;
@@ -56,7 +57,7 @@ void ReapplyPreset(DriverContext* context, UiPage* page, int control_id) {
                            item::zdmColor};
   ItemValue values[5] = {};
   for (int i = 0; i < 5; ++i) values[i] = ItemGetValue(context, kKept[i], nullptr);
-  PresetApply(context, selected - kFirstPreset);
+  PresetReapplyGroup(context, selected - kFirstPreset);
   for (int i = 0; i < 5; ++i) ItemSetValue(context, kKept[i], values[i]);
   ControlApplyNode(context, page, list->node, list->action);
   if (name_field) PageRefreshOutputTrayLists(context);
