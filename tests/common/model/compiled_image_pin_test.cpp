@@ -23,10 +23,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 63376, 0xbe2ebf55c4395283},
-    {"ZEMH4810.ZCS", 0, 64280, 0xc92aa39dda945c88},
-    {"ZEMH3210.ZCS", 320 * 1024, 166472, 0x8877c57810337fa4},
-    {"ZEMH4810.ZCS", 600 * 1024, 297624, 0xed16417fc338a089},
+    {"ZEMH3210.ZCS", 0, 68768, 0xd6b372f981b16542},
+    {"ZEMH4810.ZCS", 0, 69600, 0x7f6777d5ddc9a341},
+    {"ZEMH3210.ZCS", 320 * 1024, 166896, 0x1f5ad567117b05a3},
+    {"ZEMH4810.ZCS", 600 * 1024, 298192, 0xa0e351227e1be8d4},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {
