@@ -23,10 +23,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 61472, 0x28986ce63e09bd7d},
-    {"ZEMH4810.ZCS", 0, 62248, 0xeb559e213386e1ca},
-    {"ZEMH3210.ZCS", 320 * 1024, 165864, 0xdb3c3f0cc7c7d1b5},
-    {"ZEMH4810.ZCS", 600 * 1024, 297104, 0x9242ac45db3b28d8},
+    {"ZEMH3210.ZCS", 0, 68192, 0xaf14565cfe4ca4c2},
+    {"ZEMH4810.ZCS", 0, 68968, 0x4a1f93f0b641643c},
+    {"ZEMH3210.ZCS", 320 * 1024, 166104, 0xc3a02f1325aa5c28},
+    {"ZEMH4810.ZCS", 600 * 1024, 297560, 0xecb65be9fbbb8126},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {
