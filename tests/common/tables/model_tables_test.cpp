@@ -41,7 +41,9 @@ TEST(TemplateTables, SymbolNumbersAreUsedOnceAndItemSymbolsComeFirst) {
     EXPECT_TRUE(numbers.insert(s.number).second) << s.name();
     if (s.item != 0) ++naming_items;
   }
-  EXPECT_EQ(naming_items, 727);
+  // The item symbols, and the both-sides boxes of the text and picture watermark dialogs, which
+  // name the entry's both-sides setting.
+  EXPECT_EQ(naming_items, 729);
   EXPECT_EQ(*numbers.begin(), 1);
   EXPECT_EQ(*numbers.rbegin(), 2060);
   // The nine standard buttons close the table with numbers 1 to 9.
