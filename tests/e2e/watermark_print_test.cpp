@@ -1,6 +1,6 @@
 // From the watermark dialog to the printer: a text watermark made in the document sheet and
 // switched on is printed with the job as one PJL line whose quotes its text cannot close, and
-// follows its edit and deletion; the pages it is for change no line on the sample models.
+// follows its edit and deletion.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -20,7 +20,7 @@ class WatermarkToPrinter : public testing::SheetPrinter {};
 // afterwards prints its new text; printing off, or the watermark deleted, leaves no line.
 TEST_F(WatermarkToPrinter, TheJobCarriesTheWatermarkTextOnOneSafeLine) {
   constexpr int kOnOff = 2088, kList = 2089, kEdit = 2090, kNewText = 2091, kDelete = 2406;
-  constexpr int kName = 2310, kText = 2312, kPage = 3776;
+  constexpr int kName = 2310, kText = 2312;
   const char16_t* second = AddSecondModel();
   for (const char16_t* printer_name : {testing::kSamplePrinter, second}) {
     SCOPED_TRACE(std::string(printer_name, printer_name + std::char_traits<char16_t>::length(printer_name)));
@@ -78,14 +78,6 @@ TEST_F(WatermarkToPrinter, TheJobCarriesTheWatermarkTextOnOneSafeLine) {
     });
     const std::string edited_start = PrintJobStart(edited, u"Watermarked", printer_name);
     EXPECT_NE(edited_start.find("@PJL SET WATERMARK = \"DRAFT\" \r\n"), std::string::npos) << edited_start;
-
-    // The sample models give the printer no command for the pages a watermark is for: the one
-    // edited to the first page alone prints the same job as before.
-    const std::vector<BYTE> first_page = run(edited, [&](HWND page) {
-      return std::vector<winsim::testing::UiAction>{ui::Select(kList, row_of(page, u"Secret")), ui::Click(kEdit),
-                                                    ui::Select(kPage, 1), ui::Click(IDOK), ui::Click(IDOK)};
-    });
-    EXPECT_EQ(PrintJobStart(first_page, u"Watermarked", printer_name), edited_start);
 
     const std::vector<BYTE> off = run(edited, [](HWND) {
       return std::vector<winsim::testing::UiAction>{ui::Check(kOnOff, BST_UNCHECKED), ui::Click(IDOK)};

@@ -82,7 +82,7 @@ TEST(ItemCatalogue, StateWordsCarryOnlyTheFileClasses) {
   }
   EXPECT_EQ(preset, 81);
   EXPECT_EQ(quality, 29);
-  EXPECT_EQ(watermark, 26);
+  EXPECT_EQ(watermark, 27);
 }
 
 // Every item's bytes lie inside its area, and no two items share bytes unless the catalogue

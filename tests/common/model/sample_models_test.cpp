@@ -195,21 +195,50 @@ class SampleModelsTest : public testing::ModelParseTest {
     "ZPD_IDC_OTHERS_BUTTON_VERSION 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_OTHERS_BUTTON_SAVE_RESTORE 0 type 1 options 0 default 0\n"
 
-// The nodes both sample models give the watermark and copy-guard dialogs' lists and the watermark
-// dialogs' on/off page choice.
+// The nodes both sample models give the watermark, overlay and copy-guard dialogs: every property
+// the printer draws them with has its command.
 #define SAMPLE_WATERMARK_NODES \
-    "ZPD_IDC_STAMP_CHAR_CHOICE_POSITION 962 type 1 options 7 default 0\n" \
-    "ZPD_IDC_STAMP_IMAGE_CHOICE_POSITION 962 type 1 options 7 default 0\n" \
-    "ZPD_IDC_STAMP_CHAR_CHOICE_PAGE 964 type 4\n" \
+    "ZPD_IDC_STAMP_CHAR_CHOICE_POSITION 962 type 1 options 14 default 0 command\n" \
+    "ZPD_IDC_STAMP_IMAGE_CHOICE_POSITION 962 type 1 options 14 default 0\n" \
+    "ZPD_IDC_STAMP_CHAR_CHOICE_TILING 963 type 4 command\n" \
+    "ZPD_IDC_STAMP_CHAR_CHOICE_OPAQUE 958 type 4 command\n" \
+    "ZPD_IDC_STAMP_CHAR_CHOICE_ORIGINALPAGE 1130 type 4 command\n" \
+    "ZPD_IDC_STAMP_CHAR_CHOICE_2PLANEPRINT 1113 type 4 command\n" \
+    "ZPD_IDC_STAMP_CHAR_CHOICE_PAGE 964 type 4 command\n" \
     "ZPD_IDC_STAMP_IMAGE_CHOICE_PAGE 964 type 4\n" \
-    "ZPD_IDC_OVERLAY_CHOICE_PAGE 964 type 4\n" \
-    "ZPD_IDC_STAMP_CHAR_CHOICE_FONTSTYLE 974 type 1 options 4 default 0\n" \
-    "ZPD_IDC_STAMP_CHAR_CHOICE_EFFECT 961 type 1 options 4 default 0\n" \
-    "ZPD_IDC_STAMP_CHAR_CHOICE_COLOR 970 type 1 options 7 default 0\n" \
-    "ZPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_COLOR 514 type 1 options 4 default 0\nZPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_PATTERN 518 type 4\n" \
-    "ZPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_PATTERN_TYPE 524 type 1 options 10 default 0\n" \
-    "ZPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_FONTSTYLE 528 type 1 options 4 default 0\n" \
-    "ZPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_POSITION 525 type 1 options 7 default 0\n"
+    "ZPD_IDC_OVERLAY_CHOICE_PAGE 964 type 4 command\n" \
+    "ZPD_WmStartPage 965 type 8 command\n" \
+    "ZPD_WmEndPage 966 type 8 command\n" \
+    "ZPD_OverlayStarPage 965 type 8 command\n" \
+    "ZPD_OverleyEndPage 966 type 8 command\n" \
+    "ZPD_WmFontName 968 type 10 command\n" \
+    "ZPD_IDC_STAMP_CHAR_EDIT_SIZE 969 type 8 command\n" \
+    "ZPD_IDC_STAMP_CHAR_CHOICE_FONTSTYLE 974 type 1 options 4 default 0 command\n" \
+    "ZPD_IDC_STAMP_CHAR_CHOICE_EFFECT 961 type 1 options 4 default 0 command\n" \
+    "ZPD_IDC_STAMP_CHAR_CHOICE_COLOR 970 type 1 options 7 default 0 command\n" \
+    "ZPD_IDC_STAMP_CHAR_EDIT_DENSITY 960 type 8 command\n" \
+    "ZPD_IDC_STAMP_CHAR_EDIT_ANGLE 967 type 8 command\n" \
+    "ZPD_IDC_STAMP_IMAGE_EDIT_FILE 953 type 10 command\n" \
+    "ZPD_IDC_STAMP_IMAGE_EDIT_SIZE 975 type 8 command\n" \
+    "ZPD_IDC_OVERLAY_EDIT_FILE 953 type 10 command\n" \
+    "ZPD_IDC_OVERLAY_CHOICE_FRONT 958 type 4 command\n" \
+    "ZPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_COPY_GUARD 517 type 4 command\n" \
+    "ZPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_COLOR 514 type 1 options 4 default 0 command\n" \
+    "ZPD_IDC_ILLEGALCOPY_PROTECT_EDIT_DENSITY 515 type 8 command\n" \
+    "ZPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_PATTERN 518 type 4 command\n" \
+    "ZPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_PATTERN_TYPE 524 type 1 options 10 default 0 command\n" \
+    "ZPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_SWITCH 516 type 4 command\n" \
+    "ZPD_IDC_ILLEGALCOPY_PROTECT_EDIT_CHAR 526 type 10 command\n" \
+    "ZPD_CopyProtectFontName 527 type 10 command\n" \
+    "ZPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_FONTSTYLE 528 type 1 options 4 default 0 command\n" \
+    "ZPD_IDC_ILLEGALCOPY_PROTECT_EDIT_SIZE 529 type 8 command\n" \
+    "ZPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_POSITION 525 type 1 options 7 default 0 command\n" \
+    "ZPD_IDC_ILLEGALCOPY_PROTECT_EDIT_ANGLE 530 type 8 command\n" \
+    "ZPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_TILING 521 type 4 command\n" \
+    "ZPD_IDC_ILLEGALCOPY_PROTECT_EDIT_SPACE 531 type 8 command\n" \
+    "ZPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_RETURN 522 type 4 command\n" \
+    "ZPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_OUTLINE 519 type 4 command\n" \
+    "ZPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_BG_WHITE 520 type 4 command\n"
 
 const SampleModel kModels[] = {
     {"ZEMH3210",

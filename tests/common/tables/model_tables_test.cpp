@@ -41,9 +41,10 @@ TEST(TemplateTables, SymbolNumbersAreUsedOnceAndItemSymbolsComeFirst) {
     EXPECT_TRUE(numbers.insert(s.number).second) << s.name();
     if (s.item != 0) ++naming_items;
   }
-  // The vocabulary's item symbols, and the Finishing page's separation-sheet switch, cycle and
-  // its spin bar, which name the settings they change.
-  EXPECT_EQ(naming_items, 727 + 3);
+  // The vocabulary's item symbols, the Finishing page's separation-sheet switch, cycle and its
+  // spin bar, and the both-sides boxes of the text and picture watermark dialogs, which name the
+  // settings they change.
+  EXPECT_EQ(naming_items, 727 + 3 + 2);
   EXPECT_EQ(*numbers.begin(), 1);
   EXPECT_EQ(*numbers.rbegin(), 2060);
   // The nine standard buttons close the table with numbers 1 to 9.

@@ -130,29 +130,56 @@ TEST_F(PjlWatermarkTest, ImageWatermarksNameTheirFileAndTextsCannotCloseTheirQuo
 
 class PjlSampleWatermarkTest : public testing::PjlContextTest {};
 
-TEST_F(PjlSampleWatermarkTest, ASampleModelWithoutWatermarkCommandsWritesOnlyTheFixedLine) {
-  UseSample("ZEMH3210");
-  PjlTextBuffer buffer;
-  ASSERT_EQ(buffer.Start(), 0);
-  ASSERT_EQ(PjlWriteWatermark(buffer, context_, kPjlTextWatermarks), 0);
-  EXPECT_EQ(buffer.View(), Line("WMKORDER", "PAPER") + std::string(1, '\0'));
+// The sample models give the printer a line for every property of a watermark entry, through
+// the same nodes the job's watermark block uses: the settings API writes them in its own order,
+// the pages only while the page choice is on, and the colour as the model names it in the job
+// alone (no node carries its red, green and blue).
+TEST_F(PjlSampleWatermarkTest, TheSampleModelsWriteEachPropertyOfTheEntry) {
+  for (const char* model : {"ZEMH3210", "ZEMH4810"}) {
+    SCOPED_TRACE(model);
+    UseSample(model);
+    ItemDescSetString(context_, ItemFind(context_, item::wdmWmChar), u"DRAFT");
+    ItemDescSetString(context_, ItemFind(context_, item::wdmWmFontName), u"Arial");
+    ItemDescSetString(context_, ItemFind(context_, item::wdmWmImage), u"C:\\logo.bmp");
+    SetUi(962, testing::Option("IDS_STAMP_POS_TL"));
+    Set(item::wdmWmPage, 0);
+    Set(item::wdmWmFontPoint, 72);
+    Set(item::wdmWmFontScale, 150);
+    Set(item::wdmWmAngle, 45);
+    const std::string shared = Line("WMKORDER", "PAPER") + Line("WMKPOSITION", "TOPLEFT") + Line("WMKOPAQUE", "OFF");
+    PjlTextBuffer text;
+    ASSERT_EQ(text.Start(), 0);
+    ASSERT_EQ(PjlWriteWatermark(text, context_, kPjlTextWatermarks), 0);
+    EXPECT_EQ(text.View(), Line("WATERMARK", "\"DRAFT\"") + Line("WMKPAGE", "OFF") + shared + Line("WMKDENSITY", "0") +
+                               Line("WMKFRAME", "NONE") + Line("WMKANGLE", "45") + Line("WMKFONT", "\"Arial\"") +
+                               Line("WMKFONTSIZE", "72") + Line("WMKFONTSTYLE", "REGULAR") + std::string(1, '\0'));
+    PjlTextBuffer picture;
+    ASSERT_EQ(picture.Start(), 0);
+    ASSERT_EQ(PjlWriteWatermark(picture, context_, kPjlImageWatermarks), 0);
+    EXPECT_EQ(picture.View(), Line("WMKIMAGE", "\"C:\\logo.bmp\"") + Line("WMKPAGE", "OFF") + shared +
+                                  Line("WMKIMAGESIZE", "150") + std::string(1, '\0'));
+  }
 }
 
 // The sample models' dialogs show the page choice as a list of its two values, yet it stays an
-// on/off setting with no list of values between: it reads as the value stored, and with no page
-// command in the models either value leaves the watermark lines as they are.
-TEST_F(PjlSampleWatermarkTest, ThePageChoiceReadsAsItsValueAndAddsNoLine) {
+// on/off setting with no list of values between: it reads as the value stored, and on it brings
+// the start and end pages after it.
+TEST_F(PjlSampleWatermarkTest, ThePageChoiceReadsAsItsValueAndOnAddsThePages) {
   for (const char* model : {"ZEMH3210", "ZEMH4810"}) {
     SCOPED_TRACE(model);
     UseSample(model);
     ASSERT_TRUE(Node(item::wdmWmPage));
+    Set(item::wdmWmStartPage, 1);
+    Set(item::wdmWmEndPage, 1);
     for (const int32_t value : {1, 0}) {
       Set(item::wdmWmPage, value);
       EXPECT_EQ(Ui(item::wdmWmPage), value);
       PjlTextBuffer buffer;
       ASSERT_EQ(buffer.Start(), 0);
-      ASSERT_EQ(PjlWriteWatermark(buffer, context_, kPjlTextWatermarks), 0);
-      EXPECT_EQ(buffer.View(), Line("WMKORDER", "PAPER") + std::string(1, '\0'));
+      ASSERT_EQ(PjlWriteWatermark(buffer, context_, kPjlImageWatermarks), 0);
+      const std::string pages = value ? Line("WMKPAGE", "ON") + Line("WMKSTARTPAGE", "1") + Line("WMKENDPAGE", "1")
+                                      : Line("WMKPAGE", "OFF");
+      EXPECT_TRUE(std::string(buffer.View()).starts_with(pages + Line("WMKORDER", "PAPER"))) << buffer.View();
     }
   }
 }

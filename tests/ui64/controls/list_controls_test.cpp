@@ -257,6 +257,9 @@ TEST_F(ListControls, AnOnOffListShowsItsTwoValuesAndAPickWritesTheValueItself) {
   context_->language_library = LoadBuiltLibrary("ZEMA32us.DLL");
   ASSERT_NE(context_->language_library, nullptr);
   constexpr int kStampCharPage = 1022, kStampPage = 3776, kNupLines = 3549;
+  // The picture watermark's page choice: its node gives the two values no texts (the text
+  // watermark's gives the printer's).
+  constexpr int kStampImagePage = 1023, kImagePage = 3801;
   struct Case {
     const char* what;
     int page, control;
@@ -265,7 +268,7 @@ TEST_F(ListControls, AnOnOffListShowsItsTwoValuesAndAPickWritesTheValueItself) {
   } cases[] = {
       {"the control's own texts", kStampCharPage, kStampPage, true, u"All pages", u"First page only"},
       {"the texts the model gives", kLayoutPage, kNupLines, true, u"None", u"Thin line"},
-      {"neither", kStampCharPage, kStampPage, false, u"Off", u"On"},
+      {"neither", kStampImagePage, kImagePage, false, u"Off", u"On"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
