@@ -54,6 +54,41 @@ inline std::vector<std::u16string> BoxEntries(HWND box, UINT count_message, UINT
   }
   return out;
 }
+// A window's text as ASCII (anything else as '?'), for messages.
+inline std::string NarrowText(const std::u16string& text) {
+  std::string out;
+  for (char16_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
+  return out;
+}
+
+inline std::u16string ClassOf(HWND window) {
+  char16_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  return name;
+}
+
+inline std::u16string TextOf(HWND window) {
+  char16_t text[256] = {};
+  GetWindowTextW(window, text, 256);
+  return text;
+}
+
+inline bool IsPropertySheet(HWND window) { return SendMessageW(window, PSM_GETTABCONTROL, 0, 0) != 0; }
+
+// Every window below `parent`, children before their own children's siblings as EnumChildWindows
+// gives them.
+inline std::vector<HWND> Descendants(HWND parent) {
+  std::vector<HWND> out;
+  EnumChildWindows(
+      parent,
+      [](HWND child, LPARAM list) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&out));
+  return out;
+}
+
 inline std::vector<std::u16string> ComboEntries(HWND combo) { return BoxEntries(combo, CB_GETCOUNT, CB_GETLBTEXT); }
 inline std::vector<std::u16string> ListBoxEntries(HWND list) { return BoxEntries(list, LB_GETCOUNT, LB_GETTEXT); }
 

@@ -28,6 +28,9 @@ int PrinterData(const Args& args);
 int DriverCopy();
 int ModelLoad(const Args& args);
 int PrintDocument(const Args& args);
+// The devmode GetPrinterW `level` holds for the printer (9: the current user's printing
+// preferences, 2: the printer's own settings); empty when there is none.
+std::vector<BYTE> StoredDevmode(HANDLE printer, DWORD level);
 
 // The shapes of the test page, in a grid of 12 x 5 units from (x, y).
 bool DrawTestShapes(HDC dc, int x, int y, int unit);

@@ -119,21 +119,6 @@ std::vector<BYTE> AdjustedDevmode(HANDLE printer, const std::vector<BYTE>& given
   return devmode;
 }
 
-// The devmode GetPrinterW `level` holds for the printer: 9 the current user's printing
-// preferences, 2 the printer's own settings. A device context without a devmode of its caller
-// takes the first of them there is.
-std::vector<BYTE> StoredDevmode(HANDLE printer, DWORD level) {
-  DWORD needed = 0;
-  GetPrinterW(printer, level, nullptr, 0, &needed);
-  if (needed == 0 || needed > 0x100000) return {};
-  std::vector<BYTE> info(needed);
-  if (!GetPrinterW(printer, level, info.data(), needed, &needed)) return {};
-  const DEVMODEW* devmode = level == 9 ? reinterpret_cast<const PRINTER_INFO_9W*>(info.data())->pDevMode
-                                       : reinterpret_cast<const PRINTER_INFO_2W*>(info.data())->pDevMode;
-  if (!devmode || devmode->dmSize < offsetof(DEVMODEW, dmFields) + sizeof(DWORD)) return {};
-  const auto* bytes = reinterpret_cast<const BYTE*>(devmode);
-  return std::vector<BYTE>(bytes, bytes + devmode->dmSize + devmode->dmDriverExtra);
-}
 
 // What the document prints with, in a line: colour, resolution, paper, orientation and sides.
 std::string Describe(const std::vector<BYTE>& devmode) {
@@ -208,6 +193,22 @@ std::filesystem::path JobFile(int job) {
 }
 
 }  // namespace
+
+// The devmode GetPrinterW `level` holds for the printer: 9 the current user's printing
+// preferences, 2 the printer's own settings. A device context without a devmode of its caller
+// takes the first of them there is.
+std::vector<BYTE> StoredDevmode(HANDLE printer, DWORD level) {
+  DWORD needed = 0;
+  GetPrinterW(printer, level, nullptr, 0, &needed);
+  if (needed == 0 || needed > 0x100000) return {};
+  std::vector<BYTE> info(needed);
+  if (!GetPrinterW(printer, level, info.data(), needed, &needed)) return {};
+  const DEVMODEW* devmode = level == 9 ? reinterpret_cast<const PRINTER_INFO_9W*>(info.data())->pDevMode
+                                       : reinterpret_cast<const PRINTER_INFO_2W*>(info.data())->pDevMode;
+  if (!devmode || devmode->dmSize < offsetof(DEVMODEW, dmFields) + sizeof(DWORD)) return {};
+  const auto* bytes = reinterpret_cast<const BYTE*>(devmode);
+  return std::vector<BYTE>(bytes, bytes + devmode->dmSize + devmode->dmDriverExtra);
+}
 
 int PrintDocument(const Args& args) {
   PrintOptions options;

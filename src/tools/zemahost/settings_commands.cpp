@@ -75,21 +75,6 @@ void PrintDevmode(const DEVMODEW& d) {
   std::printf("  media type       %u\n", d.dmMediaType);
 }
 
-// The devmode a printer handle's GetPrinterW `level` holds (2: the printer's, 9: the user's own), or
-// nothing.
-std::vector<BYTE> StoredDevmode(HANDLE printer, DWORD level) {
-  DWORD needed = 0;
-  GetPrinterW(printer, level, nullptr, 0, &needed);
-  if (needed == 0 || needed > 0x100000) return {};
-  std::vector<BYTE> info(needed);
-  if (!GetPrinterW(printer, level, info.data(), needed, &needed)) return {};
-  const DEVMODEW* devmode = level == 9 ? reinterpret_cast<const PRINTER_INFO_9W*>(info.data())->pDevMode
-                                       : reinterpret_cast<const PRINTER_INFO_2W*>(info.data())->pDevMode;
-  if (!devmode) return {};
-  const auto* bytes = reinterpret_cast<const BYTE*>(devmode);
-  return std::vector<BYTE>(bytes, bytes + devmode->dmSize + devmode->dmDriverExtra);
-}
-
 // The bytes of the devmode in `buffer` as dmSize and dmDriverExtra give them; empty when they
 // pass the buffer.
 std::vector<BYTE> DevmodeBytes(const std::vector<BYTE>& buffer) {

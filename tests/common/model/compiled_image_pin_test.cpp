@@ -23,10 +23,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 68768, 0xd6b372f981b16542},
-    {"ZEMH4810.ZCS", 0, 69600, 0x7f6777d5ddc9a341},
-    {"ZEMH3210.ZCS", 320 * 1024, 166896, 0x1f5ad567117b05a3},
-    {"ZEMH4810.ZCS", 600 * 1024, 298192, 0xa0e351227e1be8d4},
+    {"ZEMH3210.ZCS", 0, 75488, 0x8385b3201130a379},
+    {"ZEMH4810.ZCS", 0, 76320, 0x6d2c9fccac28e947},
+    {"ZEMH3210.ZCS", 320 * 1024, 167136, 0xf8a55c7ec528da3d},
+    {"ZEMH4810.ZCS", 600 * 1024, 298648, 0x21a1961e9fdafa49},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

@@ -32,25 +32,6 @@ constexpr int kActsInPlace[] = {
     IDOK, IDCANCEL, IDHELP, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO, IDCLOSE,
 };
 
-std::string Narrow(const std::u16string& text) {
-  std::string out;
-  for (char16_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
-  return out;
-}
-
-std::u16string ClassOf(HWND window) {
-  char16_t name[64] = {};
-  GetClassNameW(window, name, 64);
-  return name;
-}
-
-std::u16string TextOf(HWND window) {
-  char16_t text[256] = {};
-  GetWindowTextW(window, text, 256);
-  return text;
-}
-
-bool IsPropertySheet(HWND window) { return SendMessageW(window, PSM_GETTABCONTROL, 0, 0) != 0; }
 
 bool IsPushButton(HWND window) {
   if (ClassOf(window) != u"Button") return false;
@@ -127,17 +108,6 @@ bool Fits(HWND control, const std::u16string& text, SIZE room, bool wraps) {
   return box.right <= room.cx && (!wraps || box.bottom <= room.cy);
 }
 
-std::vector<HWND> Descendants(HWND parent) {
-  std::vector<HWND> out;
-  EnumChildWindows(
-      parent,
-      [](HWND child, LPARAM list) -> BOOL {
-        reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&out));
-  return out;
-}
 
 class ControlAudit {
  public:
@@ -161,7 +131,7 @@ class ControlAudit {
       item.cchTextMax = 64;
       SendMessageW(tab, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
       PumpMessages();
-      Page(CurrentPage(window), where + "/" + Narrow(title), depth);
+      Page(CurrentPage(window), where + "/" + NarrowText(title), depth);
     }
   }
 
