@@ -28,18 +28,19 @@ struct FieldKey {
   Keeping keeping = Keeping::Plain;
 };
 
-// The user code and the authentication name and key are what a user (or the administrator's
-// installation presets) set once for every later job, so they outlive the process, sealed. The
-// passwords are typed for a job and die with the process.
+// The user code, the authentication name and key and the job and stored-job passwords are what a
+// user (or the administrator's installation presets) set once for every later job: Printing
+// Preferences take them in one process and an application prints in another, so they outlive the
+// process, sealed. The authentication password is typed for a login and dies with the process.
 constexpr FieldKey kFields[] = {
     {1, false, u"JCUserCode", FieldKind::Text, Keeping::Sealed},
     {2, false, u"JCOwnerID", FieldKind::Text},
-    {3, false, nullptr, FieldKind::Text, Keeping::Memory},  // job password
+    {3, false, u"JCJobPassword", FieldKind::Text, Keeping::Sealed},
     {4, false, u"JCUserID", FieldKind::Text},
     {5, false, u"JCJobID", FieldKind::Text},
     {6, false, u"JCInfo1", FieldKind::Text},
     {7, false, u"JCInfo2", FieldKind::Text},
-    {8, false, nullptr, FieldKind::Text, Keeping::Memory},   // stored-job password
+    {8, false, u"JCStoredPassword", FieldKind::Text, Keeping::Sealed},
     {9, false, u"JCAuthUserName", FieldKind::Text, Keeping::Sealed},
     {10, false, nullptr, FieldKind::Text, Keeping::Memory},  // authentication password
     {11, false, u"JCNetworkKey", FieldKind::Text, Keeping::Sealed},

@@ -32,11 +32,11 @@ struct FieldCase {
 const FieldCase kFields[] = {
     {1, item::zdmUserCode, u"73195284", true},
     {2, item::zdmOwnerName, u"Ada Owner", false},
-    {3, item::zdmJOBPassword, u"Jp4vX9q", true, true},
+    {3, item::zdmJOBPassword, u"Jp4vX9q", true},
     {4, item::zdmUserID, u"uid0042", false},
     {5, item::zdmDocumentName, u"Quarterly", false},
     {6, item::zdmTelNo, u"0301234567", false},
-    {8, item::zdmStoredPassword, u"Sp7mK2w", true, true},
+    {8, item::zdmStoredPassword, u"Sp7mK2w", true},
     {16, item::wdmBillingCode, u"BILL-77", false},
     {9, item::wdmAuthenticationUserName, u"card.holder.ux", true},
     {10, item::wdmAuthenticationPassword, u"Ap-91zQ-secret", true, true},
@@ -156,9 +156,9 @@ TEST(JobCodeChild, Role) {
   ASSERT_NE(context, nullptr);
   JobCodeClearItems(context, kEveryField);
   EXPECT_EQ(JobCodeFetchFields(context, kEveryField), 0u);
-  // The plain fields come from the library's store, and so do the user code and the
-  // authentication name and key (sealed there); the passwords lived only in the memory of the
-  // process that set them.
+  // The plain fields come from the library's store, and so do the user code, the job and
+  // stored-job passwords and the authentication name and key (sealed there); the authentication
+  // password lived only in the memory of the process that set it.
   for (const FieldCase& c : kFields) {
     char16_t text[300] = {};
     ItemDescGetString(context, ItemFind(context, c.item), text, 300);
@@ -170,7 +170,7 @@ TEST(JobCodeChild, Role) {
   CoreProcessDetach();
 }
 
-TEST_F(JobCodeClient, ANewProcessReadsEveryFieldButThePasswordsFromTheStore) {
+TEST_F(JobCodeClient, ANewProcessReadsEveryFieldButTheLoginPasswordFromTheStore) {
   DriverContext* context = Open();
   ASSERT_NE(context, nullptr);
   SetAll(context);

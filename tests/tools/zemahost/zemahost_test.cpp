@@ -321,8 +321,8 @@ TEST_F(Zemahost, ListsSetsAndDeletesJobCodeFieldsAndNeverShowsASecret) {
   HostRun listed = Host("jobcode 'Zema Sample' list");
   EXPECT_NE(listed.output.find("2\towner-name\t\"Ada Owner\""), std::string::npos) << listed.output;
   EXPECT_NE(listed.output.find("258\tlanguage\t1033"), std::string::npos) << listed.output;
-  // A secret lives only in the memory of the process that set it, and is never printed.
-  EXPECT_NE(listed.output.find("3\tjob-password\tnot set"), std::string::npos) << listed.output;
+  // A job password is kept sealed for the next process, and is never printed.
+  EXPECT_NE(listed.output.find("3\tjob-password\tset"), std::string::npos) << listed.output;
   EXPECT_EQ(listed.output.find("Qz-8812-pw"), std::string::npos);
 
   EXPECT_EQ(Host("jobcode 'Zema Sample' delete owner-name").status, 0);
@@ -729,6 +729,35 @@ TEST_F(ZemahostSettings, AnActionThatCannotBeDoneFailsWithItsLine) {
     HostRun run = Host("settings Office --script " + Script(c.script));
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+  }
+}
+
+// A locked job set in Printing Preferences prints from another process, as an application prints
+// after the printer folder's sheet closed: the job carries the type, the user and the password,
+// and no file of the machine but the job holds the password in the clear.
+TEST_F(ZemahostSettings, ALockedJobChosenInPrintingPreferencesCarriesItsPasswordToTheNextPrint) {
+  const std::string password = "Lq7W3x9k";
+  const HostRun sheet = Host("settings Office --script " +
+                             Script("page 2\nselect 2041 2\nclick 2042\ntype 2241 alice\ntype 2245 " + password +
+                                    "\ndialog ok\ntype 2527 " + password + "\ndialog ok\nok\n"));
+  ASSERT_EQ(sheet.status, 0) << sheet.output;
+  const HostRun run = Host("print Office --test-page");
+  ASSERT_EQ(run.status, 0) << run.output;
+  const size_t at = run.output.find("job ");
+  ASSERT_NE(at, std::string::npos) << run.output;
+  const std::string job = run.output.substr(at + 4, run.output.find(':', at) - at - 4);
+  const auto read = [](const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string stream = read(root_ / "spooler/jobs" / (job + ".zjs"));
+  for (const std::string& line : {std::string("@PJL SET JOBTYPE=LOCKED\r\n"), std::string("@PJL SET USERID=\"alice\"\r\n"),
+                                 "@PJL SET JOBPASSWORD=\"" + password + "\"\r\n"})
+    EXPECT_NE(stream.find(line), std::string::npos) << line;
+  // Only the job holds it, and the script that typed it: the test's own file beside the machine.
+  for (const std::string& file : zema::testing::FilesHolding(root_, password)) {
+    const std::filesystem::path path(file);
+    EXPECT_TRUE(path.filename() == "script.txt" || path.parent_path() == root_ / "spooler/jobs") << file;
   }
 }
 
