@@ -33,20 +33,7 @@ class PresetToPrinter : public testing::SheetPrinter {
 
   // Runs the document sheet of `printer` from its defaults with `actions`; the devmode OK gave.
   std::vector<BYTE> RunSheet(const char16_t* printer, std::vector<UiAction> actions) {
-    winsim::testing::ResetUserScript();
-    LPWSTR name = const_cast<LPWSTR>(printer);
-    HANDLE handle = nullptr;
-    EXPECT_TRUE(OpenPrinterW(name, &handle, nullptr));
-    const LONG size = DocumentPropertiesW(nullptr, handle, name, nullptr, nullptr, 0);
-    EXPECT_GT(size, 0);
-    std::vector<BYTE> devmode(static_cast<size_t>(size > 0 ? size : 0), 0);
-    winsim::testing::QueueUiActions(std::move(actions));
-    EXPECT_EQ(DocumentPropertiesW(nullptr, handle, name, reinterpret_cast<PDEVMODEW>(devmode.data()), nullptr,
-                                  DM_IN_PROMPT | DM_OUT_BUFFER),
-              IDOK);
-    for (const auto& error : winsim::testing::UiScriptErrors()) ADD_FAILURE() << std::string(error.begin(), error.end());
-    ClosePrinter(handle);
-    return devmode;
+    return ConfirmedSheet(printer, std::move(actions));
   }
 
   static constexpr const char16_t* kWithPresets = u"Zema Sample 3210 Presets";

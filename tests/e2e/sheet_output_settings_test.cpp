@@ -71,20 +71,7 @@ class SheetOutputSettings : public testing::SheetPrinter {
 
   // The devmode the sheet of `printer` hands back after `steps` and OK.
   std::vector<BYTE> SheetDevmode(const char16_t* printer, const std::vector<Step>& steps) {
-    HANDLE handle = nullptr;
-    EXPECT_TRUE(OpenPrinterW(const_cast<LPWSTR>(printer), &handle, nullptr));
-    LPWSTR name = const_cast<LPWSTR>(printer);
-    const LONG size = DocumentPropertiesW(nullptr, handle, name, nullptr, nullptr, 0);
-    EXPECT_GT(size, 0);
-    std::vector<BYTE> devmode(static_cast<size_t>(std::max<LONG>(size, 0)), 0);
-    winsim::testing::ResetUserScript();
-    winsim::testing::QueueUiActions({StepAction(steps, 0)});
-    EXPECT_EQ(DocumentPropertiesW(nullptr, handle, name, reinterpret_cast<PDEVMODEW>(devmode.data()), nullptr,
-                                  DM_IN_PROMPT | DM_OUT_BUFFER),
-              IDOK);
-    for (const auto& error : winsim::testing::UiScriptErrors()) ADD_FAILURE() << std::string(error.begin(), error.end());
-    ClosePrinter(handle);
-    return devmode;
+    return ConfirmedSheet(printer, {StepAction(steps, 0)});
   }
 
   // The frames of a job of `pages` pages on `printer`: a page marked false draws nothing.

@@ -36,6 +36,25 @@ class SheetPrinter : public ::testing::Test {
     return kSecondPrinter;
   }
 
+  // Runs the document sheet of `printer` from its defaults with `actions` (which close it with
+  // OK); the devmode OK handed back. Script errors fail the test.
+  std::vector<BYTE> ConfirmedSheet(const char16_t* printer, std::vector<winsim::testing::UiAction> actions) {
+    winsim::testing::ResetUserScript();
+    LPWSTR name = const_cast<LPWSTR>(printer);
+    HANDLE handle = nullptr;
+    EXPECT_TRUE(OpenPrinterW(name, &handle, nullptr));
+    const LONG size = DocumentPropertiesW(nullptr, handle, name, nullptr, nullptr, 0);
+    EXPECT_GT(size, 0);
+    std::vector<BYTE> devmode(static_cast<size_t>(size > 0 ? size : 0), 0);
+    winsim::testing::QueueUiActions(std::move(actions));
+    EXPECT_EQ(DocumentPropertiesW(nullptr, handle, name, reinterpret_cast<PDEVMODEW>(devmode.data()), nullptr,
+                                  DM_IN_PROMPT | DM_OUT_BUFFER),
+              IDOK);
+    for (const auto& error : winsim::testing::UiScriptErrors()) ADD_FAILURE() << std::string(error.begin(), error.end());
+    ClosePrinter(handle);
+    return devmode;
+  }
+
   // Prints one page named `document` with `devmode` on `printer`; the job-start text of the job.
   std::string PrintJobStart(const std::vector<BYTE>& devmode, const char16_t* document,
                             const char16_t* printer = kSamplePrinter) {
