@@ -112,7 +112,8 @@ class JobTypePrint : public testing::SheetPrinter {
 };
 
 TEST_F(JobTypePrint, EveryOfferedPrintTypeReachesTheJob) {
-  // The refused types come first: the list then shows normal print, which the refusal puts back.
+  // Held and stored jobs wait on the printer's hard disk, which the black-and-white printer here
+  // lacks: its list does not offer them.
   const std::vector<Row> rows = {
       {"3210", u"Hold print", {}, nullptr, 0, false, {}, AllBut({})},
       {"3210", u"Stored print", {}, nullptr, 0, false, {}, AllBut({})},
@@ -144,14 +145,16 @@ TEST_F(JobTypePrint, EveryOfferedPrintTypeReachesTheJob) {
     const char16_t* name = mono ? testing::kSamplePrinter : kSecondPrinter;
     SCOPED_TRACE(std::string(row.printer) + " " + Narrow(row.type));
     winsim::testing::ResetUserScript();
-    // A type the printer cannot take is refused by its rule's alert, which the person answers.
-    if (!row.offered) winsim::testing::QueueMessageBoxAnswers({IDOK});
-    std::u16string before, shown;
+    if (!row.offered) {
+      RunSheet(mono ? printer_ : second_, name, [&](HWND page) {
+        EXPECT_LT(EntryIndex(GetDlgItem(page, kPrintTypeList), row.type), 0) << "the list does not offer the type";
+        return std::vector<UiAction>{ui::Click(IDOK)};
+      });
+      continue;
+    }
+    std::u16string shown;
     const std::vector<BYTE> devmode = RunSheet(mono ? printer_ : second_, name, [&](HWND page) {
       std::vector<UiAction> actions;
-      char16_t text[64] = {};
-      GetDlgItemTextW(page, kPrintTypeList, text, 64);
-      before = text;
       const int entry = EntryIndex(GetDlgItem(page, kPrintTypeList), row.type);
       EXPECT_GE(entry, 0) << "the list offers the type";
       actions.push_back(ui::Select(kPrintTypeList, entry));
@@ -160,27 +163,20 @@ TEST_F(JobTypePrint, EveryOfferedPrintTypeReachesTheJob) {
         GetDlgItemTextW(testing::CurrentPage(sheet), kPrintTypeList, text, 64);
         shown = text;
       }));
-      if (row.offered) {
-        actions.push_back(ui::Click(kPrintTypeButton));
-        for (const Field& field : row.fields) actions.push_back(ui::Type(field.id, field.text));
-        if (row.password) actions.push_back(ui::Type(row.password_field, row.password));
+      actions.push_back(ui::Click(kPrintTypeButton));
+      for (const Field& field : row.fields) actions.push_back(ui::Type(field.id, field.text));
+      if (row.password) actions.push_back(ui::Type(row.password_field, row.password));
+      actions.push_back(ui::Click(IDOK));
+      if (row.password) {
+        actions.push_back(ui::Type(kConfirm, row.password));
         actions.push_back(ui::Click(IDOK));
-        if (row.password) {
-          actions.push_back(ui::Type(kConfirm, row.password));
-          actions.push_back(ui::Click(IDOK));
-        }
       }
       actions.push_back(ui::Click(IDOK));
       return actions;
     });
     ASSERT_FALSE(devmode.empty());
-    if (row.offered) {
-      EXPECT_EQ(shown, row.type);
-      EXPECT_TRUE(winsim::testing::MessageBoxLog().empty());
-    } else {
-      EXPECT_EQ(shown, before) << "the refused type is put back";
-      EXPECT_EQ(winsim::testing::MessageBoxLog().size(), 1u);
-    }
+    EXPECT_EQ(shown, row.type);
+    EXPECT_TRUE(winsim::testing::MessageBoxLog().empty());
     if (row.password) {
       const std::string password = Narrow(row.password);
       const std::string bytes(devmode.begin(), devmode.end());

@@ -20,6 +20,9 @@ constexpr int kStandard = 2122, kPhoto = 2126, kPhotoFine = 2977, kTonerSaveMode
               kCad = 2128, kSpeedMode = 2565, kTwoColours = 2883;
 constexpr int kBalanceQuality = 2131, kBalanceSpeed = 2132, kBalanceHighSpeed = 3197;
 constexpr int kTonerSave = 3591, kTonerSaveLevel = 3592;
+// My quality settings: the box that uses a saved quality set, the list of the sets, the button that
+// saves the page's settings as one, and the name field of the dialog it opens.
+constexpr int kUseQualitySet = 2133, kQualitySets = 2134, kSaveQualitySet = 2136, kQualitySetName = 2455;
 
 struct Printer {
   const char* name;
@@ -129,6 +132,31 @@ TEST_F(QualityToPrinter, EachQualitySettingReachesTheJobOnBothPrinters) {
         EXPECT_NE(job_start.find(line), std::string::npos) << line << " in\n" << job_start;
       for (const std::string& text : c.absent)
         EXPECT_EQ(job_start.find(text), std::string::npos) << text << " in\n" << job_start;
+    }
+  }
+}
+
+// A quality set saved with toner saving on brings toner saving to the job of a sheet that uses
+// it, on a printer whose own settings save no toner; a sheet that does not use it prints without.
+TEST_F(QualityToPrinter, ASavedQualitySetReachesTheJobWhereItIsChosen) {
+  for (const Printer& p : kPrinters) {
+    SCOPED_TRACE(p.name);
+    RunSheet(p, {ui::Click(kTonerSave), ui::Click(kSaveQualitySet), ui::Type(kQualitySetName, u"Draft"),
+                 ui::Click(IDOK)});
+    struct Use {
+      std::vector<winsim::testing::UiAction> actions;
+      const char* economy;
+    };
+    const Use uses[] = {
+        {{}, "@PJL SET ECONOMODE=OFF\r\n"},
+        {{ui::Check(kUseQualitySet, BST_CHECKED), ui::Select(kQualitySets, 0)}, "@PJL SET ECONOMODE=ON\r\n"},
+    };
+    for (const Use& use : uses) {
+      SCOPED_TRACE(use.economy);
+      const std::vector<BYTE> devmode = RunSheet(p, use.actions);
+      ASSERT_FALSE(devmode.empty());
+      const std::string job_start = PrintJobStart(devmode, u"Quality set", NameOf(p));
+      EXPECT_NE(job_start.find(use.economy), std::string::npos) << job_start;
     }
   }
 }

@@ -23,10 +23,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 75488, 0x8385b3201130a379},
-    {"ZEMH4810.ZCS", 0, 76320, 0x6d2c9fccac28e947},
-    {"ZEMH3210.ZCS", 320 * 1024, 167136, 0xf8a55c7ec528da3d},
-    {"ZEMH4810.ZCS", 600 * 1024, 298648, 0x21a1961e9fdafa49},
+    {"ZEMH3210.ZCS", 0, 77376, 0xcf435a073fc67772},
+    {"ZEMH4810.ZCS", 0, 78208, 0xa0d09f6d56419a81},
+    {"ZEMH3210.ZCS", 320 * 1024, 166864, 0xbe95653da8bb9246},
+    {"ZEMH4810.ZCS", 600 * 1024, 298376, 0x87b6b643aca48033},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

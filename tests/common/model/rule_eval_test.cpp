@@ -120,10 +120,14 @@ TEST_F(RuleEvalTest, SampleModelHidesDisablesAndLocksByItsConditions) {
   EXPECT_FALSE(ModelNodeIsHidden(context_, Node(53), first_output));
   SetUi(10056, 1);
   EXPECT_FALSE(ModelNodeIsHidden(context_, Node(53), upper));
-  // Stored jobs need the hard disk; printing at once never does.
+  // Held and stored jobs need the hard disk: without it they are not offered; printing at once
+  // always is.
   SetUi(10070, 0);
-  EXPECT_TRUE(RuleIsOptionDisabled(Node(209), Option("IDS_PRINTTYPE_HOLD"), context_));
-  EXPECT_FALSE(RuleIsOptionDisabled(Node(209), Option("IDS_PRINTTYPE_NORMAL"), context_));
+  EXPECT_TRUE(ModelNodeIsHidden(context_, Node(209), Option("IDS_PRINTTYPE_HOLD")));
+  EXPECT_TRUE(ModelNodeIsHidden(context_, Node(209), Option("IDS_PRINTTYPE_STORED")));
+  EXPECT_FALSE(ModelNodeIsHidden(context_, Node(209), Option("IDS_PRINTTYPE_NORMAL")));
+  SetUi(10070, 1);
+  EXPECT_FALSE(ModelNodeIsHidden(context_, Node(209), Option("IDS_PRINTTYPE_STORED")));
   // The print size is locked only while the paper is fitted to the automatic size: the option
   // rules' answer, not item 864's own value. Without a module answering the automatic size the
   // paper is never fitted.

@@ -181,6 +181,10 @@ class SampleModelsTest : public testing::ModelParseTest {
     "ZPD_IDC_OTHERS_CHOICE_EMULATION 201 type 1 options 3 default 0\n" \
     "ZPD_IDC_FINISH_CHOICE_STAPLE 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_FINISH_STATIC_STAPLE 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_OTHERS_CHOICE_INDEX 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_OTHERS_CHOICE_JAMBACKUPOFF 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_OTHERS_CHOICE_FACE_UP 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_CVRMARK_EDIT_NAME 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_FINISH_CHOICE_STAPLE_TYPE 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_FINISH_STATIC_STAPLE_TERM 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_FINISH_CHOICE_PUNCH 0 type 1 options 0 default 0\n" \
@@ -279,6 +283,10 @@ const SampleModel kModels[] = {
     "ZPD_RADIOLIST_4 178 type 1 options 3 default 1 command\n"
     "ZPD_IDC_EDIT_CHOICE_DUPLEX 58 type 4\n"
     "ZPD_IDC_EDIT_CHOICE_DUPLEX_TYPE 94 type 1 options 6 default 0\n"
+    "ZPD_IDC_FINISH_CHOICE_MARGIN 67 type 4\n"
+    "ZPD_IDC_EDIT_EDIT_MARGIN 96 type 8 command\n"
+    "ZPD_IDC_EDIT_EDIT_MARGIN_FACE 98 type 8 command\n"
+    "ZPD_IDC_EDIT_EDIT_MARGIN_BACK 99 type 8 command\n"
     "ZPD_IDC_EDIT_CHOICE_NUP 56 type 4\n"
     "ZPD_IDC_EDIT_CHOICE_NUP_KIND 91 type 1 options 4 default 0\n"
     SAMPLE_NUP_NODES
@@ -289,6 +297,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_BASIC_CHOICE_SCALE_TYPE 87 type 1 options 2 default 0\n"
     "ZPD_IDC_COVER_CHOICE_TRAY 125 type 1 options 3 default 0 command\n"
     "ZPD_IDC_MARK_CHOICE_TRAY 123 type 1 options 3 default 0\n"
+    "ZPD_RADIOLIST_10 122 type 1 options 2 default 0\n"
     SAMPLE_COVER_DIALOG_NODES
     "ZPD_IDC_PRESET_STATIC_COLOR 0 type 1 options 0 default 0\n"
     "ZPD_IDC_BASIC_STATIC_COLOR 0 type 1 options 0 default 0\n"
@@ -310,7 +319,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 41, slot papers 32, judges 150, item rows 96, actions 68, transacts 56, alert actions 3, alerts 4, rules 113, command strings 55, groups 5, device fonts 5, cartridges 1"},
+    "page values 41, slot papers 32, judges 156, item rows 96, actions 68, transacts 56, alert actions 3, alerts 4, rules 120, command strings 58, groups 5, device fonts 5, cartridges 1"},
     {"ZEMH4810",
     "ZPD_OptionDuplex 10014 type 4\n"
     "ZPD_OptionUpperBin 10056 type 4\n"
@@ -352,6 +361,10 @@ const SampleModel kModels[] = {
     "ZPD_RADIOLIST_4 178 type 1 options 3 default 1 command\n"
     "ZPD_IDC_EDIT_CHOICE_DUPLEX 58 type 4\n"
     "ZPD_IDC_EDIT_CHOICE_DUPLEX_TYPE 94 type 1 options 6 default 0\n"
+    "ZPD_IDC_FINISH_CHOICE_MARGIN 67 type 4\n"
+    "ZPD_IDC_EDIT_EDIT_MARGIN 96 type 8 command\n"
+    "ZPD_IDC_EDIT_EDIT_MARGIN_FACE 98 type 8 command\n"
+    "ZPD_IDC_EDIT_EDIT_MARGIN_BACK 99 type 8 command\n"
     "ZPD_IDC_EDIT_CHOICE_NUP 56 type 4\n"
     "ZPD_IDC_EDIT_CHOICE_NUP_KIND 91 type 1 options 4 default 0\n"
     SAMPLE_NUP_NODES
@@ -362,6 +375,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_BASIC_CHOICE_SCALE_TYPE 87 type 1 options 2 default 0\n"
     "ZPD_IDC_COVER_CHOICE_TRAY 125 type 1 options 4 default 0 command\n"
     "ZPD_IDC_MARK_CHOICE_TRAY 123 type 1 options 4 default 0\n"
+    "ZPD_RADIOLIST_10 122 type 1 options 2 default 0\n"
     SAMPLE_COVER_DIALOG_NODES
     "ZPD_IDC_PRESET_ICONLIST 37 type 1 options 16 default 0\n"
     "ZPD_IDC_MAINTENANCE_ICONLIST 1632 type 1 options 16 default 0\n"
@@ -381,7 +395,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 45, slot papers 36, judges 155, item rows 96, actions 68, transacts 56, alert actions 3, alerts 4, rules 110, command strings 56, groups 5, device fonts 5, cartridges 2"},
+    "page values 45, slot papers 36, judges 161, item rows 96, actions 68, transacts 56, alert actions 3, alerts 4, rules 117, command strings 59, groups 5, device fonts 5, cartridges 2"},
 };
 
 TEST_F(SampleModelsTest, EachModelParsesWithoutADroppedStatement) {
