@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -294,14 +295,22 @@ class BenchPrinter {
   // Prints one page: the job is started before the page when none is open and ended after it
   // when it holds `job_pages` pages. False when a call failed (the job is then ended).
   bool PrintPage(int job_pages) {
+    return PrintDrawn(job_pages, [this](HDC dc) {
+      bool ok = true;
+      HBRUSH brush = CreateSolidBrush(RGB(0, 120, 200));
+      HGDIOBJ old = SelectObject(dc, brush);
+      for (int i = 0; ok && i < 20; ++i) ok = PatBlt(dc, 100 + 200 * (i % 10), 100 + 300 * (i / 10), 150, 250, PATCOPY);
+      SelectObject(dc, old);
+      DeleteObject(brush);
+      return ok &&
+             StretchDIBits(dc, 100, 1000, 512, 512, 0, 0, 512, 512, picture_.data(), &info_, DIB_RGB_COLORS, SRCCOPY);
+    });
+  }
+
+  // Prints one page that `draw` draws, as PrintPage prints the test page.
+  bool PrintDrawn(int job_pages, const std::function<bool(HDC)>& draw) {
     if (!dc_ && !StartJob()) return false;
-    bool ok = StartPage(dc_) > 0;
-    HBRUSH brush = CreateSolidBrush(RGB(0, 120, 200));
-    HGDIOBJ old = SelectObject(dc_, brush);
-    for (int i = 0; ok && i < 20; ++i) ok = PatBlt(dc_, 100 + 200 * (i % 10), 100 + 300 * (i / 10), 150, 250, PATCOPY);
-    SelectObject(dc_, old);
-    DeleteObject(brush);
-    ok = ok && StretchDIBits(dc_, 100, 1000, 512, 512, 0, 0, 512, 512, picture_.data(), &info_, DIB_RGB_COLORS, SRCCOPY);
+    bool ok = StartPage(dc_) > 0 && draw(dc_);
     ok = ok && EndPage(dc_) > 0;
     if (ok && ++pages_ < job_pages) return true;
     return EndJob() && ok;
@@ -451,6 +460,40 @@ void PrintTestPage(benchmark::State& state) {
   state.SetLabel(std::string(against_long_page <= kTargetAgainstLongPage ? "meets" : "MISSES") +
                  " its target of 3 times a page of a long job; ratio: memcpy of a page's share of the job stream, no target");
 }
+// One long curve (a PolyBezier of 6,001 points zigzagging down and up the page, drawn with a
+// one-pixel pen) on a page of its own, printed in raster mode, where the page is drawn in bands
+// and each band strokes the curve, against the same page in vector mode, where the curve is
+// written once: the baseline. A band's stroke costs its share of the curve, so the ratio stays
+// that of the two ways of printing, whatever the curve's length.
+void PrintLongCurve(benchmark::State& state) {
+  const int points = static_cast<int>(state.range(0));
+  std::vector<POINT> curve(static_cast<size_t>(points));
+  for (int i = 0; i < points; ++i)
+    curve[static_cast<size_t>(i)] =
+        POINT{200 + (i * 37) % 4500, i % 6 < 3 ? 150 + (i % 3) * 2000 : 6650 - (i % 3) * 2000};
+  auto draw = [&](HDC dc) { return PolyBezier(dc, curve.data(), static_cast<DWORD>(curve.size())) != FALSE; };
+  double vector_nanos = 0;
+  {
+    BenchPrinter vector(false);
+    bool printed = vector.ok() && vector.PrintDrawn(1, draw);
+    vector_nanos = bench::NanosPerCall([&] { printed &= vector.PrintDrawn(1, draw); }, std::chrono::milliseconds(250));
+    if (!printed) return state.SkipWithError("printing the curve in vector mode failed");
+  }
+  BenchPrinter raster(true);
+  if (!raster.ok()) return state.SkipWithError("the sample printer with the built driver cannot be set up");
+  bench::Ratio ratio(state);
+  for (auto _ : state) {
+    if (!raster.PrintDrawn(1, draw)) {
+      state.SkipWithError("printing the curve in raster mode failed");
+      break;
+    }
+  }
+  ratio.Stop();
+  if (state.error_occurred()) return;
+  ratio.Report(vector_nanos, 0, "the same page printed in vector mode");
+}
+BENCHMARK(PrintLongCurve)->ArgNames({"points"})->Arg(601)->Arg(6001)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(PrintTestPage)
     ->ArgNames({"raster", "job_pages"})
     ->Args({0, 1})

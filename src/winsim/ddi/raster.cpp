@@ -309,9 +309,13 @@ std::vector<Span> FillSpans(PATHOBJ* ppo, FLONG flOptions, const RECTL& window) 
 }
 
 std::vector<Span> StrokeSpans(PATHOBJ* ppo, const LINEATTRS& la, const RECTL& window) {
-  // A wide line reaches its width beyond its path: the curves are flattened for a window grown by it.
-  const double width = (la.fl & LA_GEOMETRIC) ? static_cast<double>(la.elWidth.e) : 1;
-  const LONG grow = (std::isfinite(width) && width > 0 ? static_cast<LONG>(std::min(width, 1e8) / 2) : 0) + 2;
+  // A wide line reaches its width beyond its path, and a mitred join as far as the miter limit
+  // lets it: the path is flattened for a window grown by that reach.
+  const bool geometric = (la.fl & LA_GEOMETRIC) != 0;
+  const double width = geometric ? static_cast<double>(la.elWidth.e) : 1;
+  const double miter =
+      geometric && la.iJoin == JOIN_MITER && std::isfinite(la.eMiterLimit) ? std::max(1.0f, la.eMiterLimit) : 1;
+  const LONG grow = (std::isfinite(width) && width > 0 ? static_cast<LONG>(std::min(width * miter, 1e8) / 2) : 0) + 2;
   const RECTL reach{window.left - grow, window.top - grow, window.right + grow, window.bottom + grow};
   const auto figures = Flatten(ppo, reach);
   return (la.fl & LA_GEOMETRIC) ? ScanPolygons(WidePolygons(figures, la, window), true, window)

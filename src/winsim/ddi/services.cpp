@@ -64,13 +64,19 @@ WINSIM_API void APIENTRY EngUnicodeToMultiByteN(PCHAR MultiByteString, ULONG Max
                                                 ULONG BytesInUnicodeString) {
   ULONG written = 0;
   if (MultiByteString && UnicodeString && BytesInUnicodeString >= 2 && MaxBytesInMultiByteString) {
-    // Character by character, so a double-byte character never ends half inside the buffer.
-    for (ULONG i = 0; i < BytesInUnicodeString / 2; ++i) {
+    // Character by character, so a double-byte character never ends half inside the buffer; a
+    // surrogate pair is one character.
+    const ULONG units = BytesInUnicodeString / 2;
+    for (ULONG i = 0; i < units;) {
+      const bool pair = UnicodeString[i] >= 0xD800 && UnicodeString[i] <= 0xDBFF && i + 1 < units &&
+                        UnicodeString[i + 1] >= 0xDC00 && UnicodeString[i + 1] <= 0xDFFF;
+      const int width = pair ? 2 : 1;
       char bytes[8];
-      const int n = WideCharToMultiByte(CP_ACP, 0, UnicodeString + i, 1, bytes, sizeof bytes, nullptr, nullptr);
+      const int n = WideCharToMultiByte(CP_ACP, 0, UnicodeString + i, width, bytes, sizeof bytes, nullptr, nullptr);
       if (n <= 0 || written + static_cast<ULONG>(n) > MaxBytesInMultiByteString) break;
       std::memcpy(MultiByteString + written, bytes, static_cast<size_t>(n));
       written += static_cast<ULONG>(n);
+      i += static_cast<ULONG>(width);
     }
   }
   if (BytesInMultiByteString) *BytesInMultiByteString = written;

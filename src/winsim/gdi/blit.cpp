@@ -123,9 +123,15 @@ WINSIM_API int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth
                                     DWORD rop) {
   auto dc = FindDc(hdc);
   if (!dc) return 0;
+  // Without bits there is nothing to draw: the bits are not taken from behind the header, which
+  // holds only what it describes.
+  if (!lpBits || !lpbmi) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
   // The caller's bits are read in place when the drawing is done before the call returns.
   auto dib = std::make_shared<DibSurface>(lpbmi, lpBits, iUsage, dc->device().KeepsDrawing());
-  if (!lpBits || !dib->valid() || DestWidth == 0 || DestHeight == 0 || SrcWidth == 0 || SrcHeight == 0) {
+  if (!dib->valid() || DestWidth == 0 || DestHeight == 0 || SrcWidth == 0 || SrcHeight == 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }

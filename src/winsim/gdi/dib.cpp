@@ -39,9 +39,14 @@ DibSurface::DibSurface(const BITMAPINFO* info, const void* bits, UINT usage, boo
     table_bytes = 4 * entries;
     palette_ = std::make_shared<ddi::Palette>(PAL_INDEXED, std::move(colors), 0, 0, 0);
   } else if (h.biCompression == BI_BITFIELDS) {
+    // A header longer than the plain one carries the three masks in its own fields, right after
+    // the plain part; the plain header is followed by them.
+    constexpr size_t kMasksInHeader = sizeof(BITMAPINFOHEADER) + 3 * sizeof(ULONG);
+    const bool in_header = h.biSize >= kMasksInHeader;
     ULONG masks[3];
-    std::memcpy(masks, table, sizeof masks);
-    table_bytes = sizeof masks;
+    std::memcpy(masks, in_header ? reinterpret_cast<const BYTE*>(info) + sizeof(BITMAPINFOHEADER) : table,
+                sizeof masks);
+    table_bytes = in_header ? 0 : sizeof masks;
     palette_ = std::make_shared<ddi::Palette>(PAL_BITFIELDS, std::vector<ULONG>{}, masks[0], masks[1], masks[2]);
   } else {
     palette_ = ddi::Palette::DefaultFor(format);

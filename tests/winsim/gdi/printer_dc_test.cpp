@@ -674,6 +674,46 @@ TEST_F(PrinterDc, PicturesOfABitCountWindowsRefusesAreRefused) {
   });
 }
 
+// A picture's header is read for what it holds and no further: without bits the call fails
+// rather than take them from behind the header, and a header long enough to hold the colour
+// masks gives them from its own fields. Each header is allocated to its exact size, so that a
+// read past it is caught.
+TEST_F(PrinterDc, APicturesHeaderIsReadForWhatItHoldsOnly) {
+  std::vector<BYTE> plain(sizeof(BITMAPINFOHEADER), 0);
+  const BITMAPINFOHEADER rgb{sizeof(BITMAPINFOHEADER), 2, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  std::memcpy(plain.data(), &rgb, sizeof rgb);
+  constexpr DWORD kFourthHeaderBytes = 108;
+  std::vector<BYTE> masked(kFourthHeaderBytes, 0);
+  const BITMAPINFOHEADER fields{kFourthHeaderBytes, 2, 2, 1, 32, BI_BITFIELDS, 0, 0, 0, 0, 0};
+  std::memcpy(masked.data(), &fields, sizeof fields);
+  const DWORD masks[3] = {0x000000FF, 0x0000FF00, 0x00FF0000};  // red in the low byte
+  std::memcpy(masked.data() + sizeof fields, masks, sizeof masks);
+  const std::vector<DWORD> red(4, 0x000000FF);
+  for (ULONG mode : {kWholePage, kBanded, kVector}) {
+    SCOPED_TRACE(mode);
+    HDC hdc = Open(mode, mode == kVector ? kAllHooks : 0);
+    ASSERT_NE(hdc, nullptr);
+    DOCINFOW doc{sizeof(DOCINFOW), u"Headers", nullptr, nullptr, 0};
+    ASSERT_GT(StartDocW(hdc, &doc), 0);
+    ASSERT_GT(StartPage(hdc), 0);
+    const auto* info = reinterpret_cast<const BITMAPINFO*>(plain.data());
+    SetLastError(0);
+    EXPECT_EQ(StretchDIBits(hdc, 10, 10, 20, 20, 0, 0, 2, 2, nullptr, info, DIB_RGB_COLORS, SRCCOPY), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(SetDIBitsToDevice(hdc, 10, 10, 2, 2, 0, 0, 0, 2, nullptr, info, DIB_RGB_COLORS), 0);
+    EXPECT_EQ(StretchDIBits(hdc, 50, 50, 20, 20, 0, 0, 2, 2, red.data(),
+                            reinterpret_cast<const BITMAPINFO*>(masked.data()), DIB_RGB_COLORS, SRCCOPY),
+              2);
+    ASSERT_GT(EndPage(hdc), 0);
+    if (mode != kVector) {
+      EXPECT_EQ(Pixel(55, 55), 0xFF0000u) << std::hex << Pixel(55, 55);  // the page keeps red in its high byte
+      EXPECT_EQ(Pixel(15, 15), 0xFFFFFFu) << "nothing drawn without bits";
+    }
+    ASSERT_GT(EndDoc(hdc), 0);
+    DeleteDC(hdc);
+  }
+}
+
 // A picture's width and height are those a bitmap can have (up to 32768 each way, the height
 // negative for a top-down picture) or the call fails, whatever the header says, the ends of the
 // 32-bit range too.

@@ -81,7 +81,10 @@ bool IsDeviceName(const char16_t* part, int length) {
   static constexpr const char16_t* kNames[] = {u"CON", u"PRN", u"AUX", u"NUL", u"CONIN$", u"CONOUT$"};
   for (const char16_t* device : kNames)
     if (lstrcmpW(name, device) == 0) return true;
-  const bool numbered = base == 4 && name[3] >= u'0' && name[3] <= u'9';
+  // The numbered ports take the superscript digits one to three as well as 0-9.
+  const char16_t digit = name[3];
+  const bool numbered =
+      base == 4 && ((digit >= u'0' && digit <= u'9') || digit == u'\u00B9' || digit == u'\u00B2' || digit == u'\u00B3');
   return numbered && ((name[0] == u'C' && name[1] == u'O' && name[2] == u'M') ||
                       (name[0] == u'L' && name[1] == u'P' && name[2] == u'T'));
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "caps/caps_table.h"
@@ -40,8 +42,13 @@ std::int32_t CapsPair16(void* buffer, std::uint16_t first, std::uint16_t second)
 std::int32_t CapsSignedMagnitude(void* buffer, std::int32_t value);
 
 // A wide text into a zero-filled entry of `width` bytes in the ANSI code page, whole characters
-// only and always terminated; false when it cannot be converted.
+// only and always terminated, its control characters left out (CapsPrintableText); false when it
+// cannot be converted. Every name the settings API answers is written through here.
 bool CapsAnsiEntry(char* entry, int width, const char16_t* text, int chars);
+// The text without its control characters (C0, DEL and C1). Names and comments come from files,
+// printer data and modules the caller does not control; an answer must not carry a terminal's
+// escape sequences or break the caller's line.
+std::u16string CapsPrintableText(std::u16string_view text);
 
 // The API level is above `level`.
 int CapsLevelAbove(std::int32_t level);

@@ -44,11 +44,23 @@ bool Allocate(std::vector<T>& list, std::size_t size) {
 
 }  // namespace
 
+std::u16string CapsPrintableText(std::u16string_view text) {
+  std::u16string kept;
+  kept.reserve(text.size());
+  for (const char16_t c : text)
+    if (c >= 0x20 && !(c >= 0x7F && c <= 0x9F)) kept.push_back(c);
+  return kept;
+}
+
 bool CapsAnsiEntry(char* entry, int width, const char16_t* text, int chars) {
   std::memset(entry, 0, static_cast<std::size_t>(width));
+  const std::u16string printable = CapsPrintableText(std::u16string_view(text, chars > 0 ? chars : 0));
   // A text too long for the entry keeps its leading whole characters.
-  for (int count = chars; count > 0; --count) {
-    const auto* wide = reinterpret_cast<LPCWSTR>(text);
+  for (int count = static_cast<int>(printable.size()); count > 0; --count) {
+    // A cut between the two halves of a pair would leave half a character.
+    if (count < static_cast<int>(printable.size()) && printable[count - 1] >= 0xD800 && printable[count - 1] <= 0xDBFF)
+      continue;
+    const auto* wide = reinterpret_cast<LPCWSTR>(printable.data());
     const int needed = WideCharToMultiByte(CP_ACP, 0, wide, count, nullptr, 0, nullptr, nullptr);
     if (needed <= 0) return false;
     if (needed < width) return WideCharToMultiByte(CP_ACP, 0, wide, count, entry, needed, nullptr, nullptr) > 0;

@@ -8,6 +8,7 @@
 #include "api/devmode_steps.h"
 #include "api/file_checks.h"
 #include "api/job_code_bridge.h"
+#include "caps/caps_handlers.h"
 #include "context/context_open.h"
 #include "context/driver_context.h"
 #include "items/item_access.h"
@@ -79,10 +80,9 @@ void StatusReadPresetTexts(const char16_t* section, const char16_t* name_key, co
   char16_t wide[kCommentChars + 1] = {};
   auto read = [&](const char16_t* key, std::uint32_t offset, std::uint32_t chars) {
     wide[0] = u'\0';
-    GetPrivateProfileStringW(section, key, u"", wide, chars + 1, path);
+    const DWORD length = GetPrivateProfileStringW(section, key, u"", wide, chars + 1, path);
     char* field = static_cast<char*>(record) + offset;
-    std::memset(field, 0, chars + 1);
-    SysWideToAnsi(field, wide, static_cast<int>(chars));
+    CapsAnsiEntry(field, static_cast<int>(chars) + 1, wide, static_cast<int>(length));
   };
   read(name_key, kNameOffset, kNameChars);
   read(comment_key, kCommentOffset, kCommentChars);

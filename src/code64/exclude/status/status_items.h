@@ -84,7 +84,8 @@ void StatusRefreshDuplex(DriverContext* context);
 bool DrvTryFunctionValue(DriverContext* context, std::uint32_t number, int switch_setting, int setting, std::int32_t value);
 
 // The name and comment of a stored preset: record offsets 264 (36 characters) and 301 (512), ANSI,
-// read from a section of an INI file; each "\n" of the comment becomes CR LF.
+// read from a section of an INI file without their control characters; each "\n" of the comment
+// becomes CR LF.
 inline constexpr std::uint32_t kNameOffset = 264, kNameChars = 36;
 inline constexpr std::uint32_t kCommentOffset = 301, kCommentChars = 512;
 void StatusReadPresetTexts(const char16_t* section, const char16_t* name_key, const char16_t* comment_key,

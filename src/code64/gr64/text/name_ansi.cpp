@@ -52,8 +52,12 @@ std::uint32_t TextNameToAnsi(char* out, std::uint32_t room, const char16_t* name
       bytes[0] = static_cast<char>(row);
       count = 1;
     } else {
-      WCHAR wide = c;
-      EngUnicodeToMultiByteN(bytes, sizeof bytes, &count, &wide, sizeof wide);
+      // A surrogate pair is one character: one replacement where the code page lacks it.
+      const bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < units && i + 1 < max_chars && name[i + 1] >= 0xDC00 &&
+                        name[i + 1] <= 0xDFFF;
+      WCHAR wide[2] = {c, pair ? name[i + 1] : u'\0'};
+      EngUnicodeToMultiByteN(bytes, sizeof bytes, &count, wide, pair ? sizeof wide : sizeof wide[0]);
+      if (pair) ++i;
       if (count == 0) continue;
     }
     // A character that does not fit whole ends the name: half of a pair is never written.

@@ -4,6 +4,7 @@
 // line breaks written as backslash and n. On losing the focus, spaces around the text go unless
 // the control keeps them.
 #include <string>
+#include <utility>
 
 #include "controls/control_kinds.h"
 #include "controls/control_values.h"
@@ -65,6 +66,40 @@ std::u16string AnsiFront(const std::u16string& text, int bytes) {
   return text.substr(0, i);
 }
 
+// The box's selection, start and end in UTF-16 units.
+std::pair<DWORD, DWORD> Selection(HWND window) {
+  DWORD start = 0, end = 0;
+  SendMessageW(window, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  return {start, end};
+}
+
+// The first half of a pair just typed, its second half still to come: the pair is one character,
+// which the item takes whole (one replacement character where the code page lacks it).
+bool AwaitsSecondHalf(HWND window) {
+  const std::u16string text = ControlText(window);
+  const DWORD caret = Selection(window).second;
+  if (caret == 0 || caret > text.size()) return false;
+  const char16_t last = text[caret - 1];
+  const bool paired = caret < text.size() && text[caret] >= 0xDC00 && text[caret] <= 0xDFFF;
+  return last >= 0xD800 && last <= 0xDBFF && !paired;
+}
+
+// Puts the item's text into the box. A new text puts the caret at the box's start; while the
+// person types in the box, what the item keeps replaces what was typed character for character
+// (a character the code page lacks becomes "?"), and the text after the caret was already the
+// item's: the caret stays as far from the end as it was, so the next character goes where the
+// person is typing.
+void ShowText(HWND window, const std::u16string& before, const std::u16string& shown) {
+  const auto [start, end] = Selection(window);
+  SetWindowTextW(window, shown.c_str());
+  if (GetFocus() != window) return;
+  auto keep = [&](DWORD at) {
+    const std::size_t after = before.size() > at ? before.size() - at : 0;
+    return static_cast<LPARAM>(shown.size() > after ? shown.size() - after : 0);
+  };
+  SendMessageW(window, EM_SETSEL, static_cast<WPARAM>(keep(start)), keep(end));
+}
+
 }  // namespace
 
 INT_PTR ControlTextInit(DriverContext* context, UiPage*, UiControl* control) {
@@ -92,7 +127,8 @@ INT_PTR ControlTextRefresh(DriverContext* context, UiPage*, UiControl* control) 
   ItemDescGetString(context, control->item, text, kTextChars);
   std::u16string shown = text;
   if (IsMultiLine(control->window)) shown = Replace(std::move(shown), u"\\n", u"\r\n");
-  if (ControlText(control->window) != shown) SetWindowTextW(control->window, shown.c_str());
+  const std::u16string before = ControlText(control->window);
+  if (before != shown) ShowText(control->window, before, shown);
   return 0;
 }
 
@@ -113,6 +149,7 @@ INT_PTR ControlTextCommand(DriverContext* context, UiPage*, UiControl* control, 
     return 0;
   }
   if (code != EN_CHANGE && code != EN_UPDATE) return 0;
+  if (AwaitsSecondHalf(control->window)) return 0;
   const int room = (control->flags & kPathText) ? kPathBytes : static_cast<int>(ItemSize(*control->item)) - 1;
   const std::u16string typed = AnsiFront(BoxText(control->window), room);
   ItemDescGetString(context, control->item, current, kTextChars);
