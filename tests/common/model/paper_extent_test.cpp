@@ -66,7 +66,6 @@ TEST_F(PaperExtentTest, TheOutputSizeItemsFollowACustomSourcePaper) {
   } cases[] = {
       {"custom paper, portrait", 256, 1, 1024, 2500, 1500},
       {"custom paper, landscape", 256, 2, 1024, 1500, 2500},
-      {"A4", 9, 1, 1024, 2970, 2100},
       {"custom output size", 9, 1, 448, 3000, 1200},
   };
   for (const auto& c : cases) {

@@ -182,6 +182,10 @@ TEST_F(ExcStartOverTest, AStaleMarkInTheSharedIniOutweighsThePrinterData) {
   auto queried = [&] { return DevmodeGetEnvFlag(object(object_)->context->working_devmode, EnvFlag::BidiQueried); };
   char16_t shared[MAX_PATH] = {};
   ASSERT_TRUE(BidiIniPath(object(object_)->context, shared));
+  // The shared INI's folder, made as the first user who keeps answers there makes it.
+  std::u16string folder(shared);
+  for (size_t at = folder.find(u'\\', 3); at != std::u16string::npos; at = folder.find(u'\\', at + 1))
+    CreateDirectoryW(folder.substr(0, at).c_str(), nullptr);
   PRINTER_DEFAULTSW administer{nullptr, nullptr, PRINTER_ALL_ACCESS};
   HANDLE printer = nullptr;
   ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kSamplePrinter), &printer, &administer));

@@ -344,6 +344,7 @@ TEST_F(CommandListTest, ASettingRunsTheSpecialCommandItsDescriptorCarries) {
   }
   // A text of hyphens and brackets only gives no line at all.
   std::strcpy(number, "(-)");
+  Set(id, reinterpret_cast<ItemValue>(number));
   descriptor->special_command = 8;
   EXPECT_EQ(Build(CmdTextJobStart), "");
 }

@@ -43,7 +43,7 @@ bool CustomItemExtent(DriverContext* context, int code_item, PaperExtent* out) {
 bool ModelGetPaperExtent(DriverContext* context, PaperExtent* out) {
   const std::int32_t code = Get(context, item::dmPaperSize);
   if (ItemIsCustomPaperCode(code)) return ModelGetCustomPaperExtent(context, out, code, true);
-  return ModelGetPaperExtentByItem(context, out, 0);
+  return ModelGetPaperExtentByItem(context, out, item::dmPaperSize);
 }
 
 bool ModelGetOutputPaperExtent(DriverContext* context, PaperExtent* out) {
