@@ -158,12 +158,12 @@ def main():
     o.append('};')
     o.append('constinit ModelItem kItems[] = {')
     for index, row in enumerate(items):
-        iid, _, kind, size, area, offset, storage, section, value_name, groups, reserved = row
+        iid, _, kind, size, area, offset, storage, section, value_name, groups, special = row
         g = int(groups)
         state = (4 if g & 1 else 0) | (16 if g & 2 else 0) | (64 if g & 4 else 0)
         o.append('  {%s, %d, ItemTypeWord(%s, %s, %s), %s, %s, %s, %s, %s, %d, kSides + %d, 0},' % (
             iid, symbol_of_item.get(int(iid), 0), size, kind, area, offset, storage,
-            wide_or_null(section), wide_or_null(value_name), reserved, state, index))
+            wide_or_null(section), wide_or_null(value_name), special, state, index))
     o.append('};')
     controls = read_pages(page_dir, pages, symbols, items)
     o.extend(page_rows(pages, symbols, controls, c_str))

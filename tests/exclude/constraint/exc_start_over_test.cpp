@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "clients/bidi_client.h"
 #include "constraint_fixture.h"
 #include "context/context_open.h"
 #include "context/devmode_sizes.h"
@@ -170,6 +171,39 @@ TEST_F(ExcStartOverTest, TheBidirectionalFlagFollowsThePrinterData) {
   ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(u"BidiFlag"), REG_DWORD, reinterpret_cast<LPBYTE>(&off), sizeof off), 0u);
   ASSERT_GE(ExcSetCommandBase(object_, base.c_str(), nullptr), 0);
   EXPECT_EQ(queried(), 0);
+  ClosePrinter(printer);
+}
+
+// The shared INI's entry, where the printer has one, is read before the printer data: an entry
+// of 0 marks the kept answers stale although the printer data still says they are current.
+TEST_F(ExcStartOverTest, AStaleMarkInTheSharedIniOutweighsThePrinterData) {
+  Open();
+  const std::string base = RequiredLines();
+  auto queried = [&] { return DevmodeGetEnvFlag(object(object_)->context->working_devmode, EnvFlag::BidiQueried); };
+  char16_t shared[MAX_PATH] = {};
+  ASSERT_TRUE(BidiIniPath(object(object_)->context, shared));
+  // The shared INI's folder, made as the first user who keeps answers there makes it.
+  std::u16string folder(shared);
+  for (size_t at = folder.find(u'\\', 3); at != std::u16string::npos; at = folder.find(u'\\', at + 1))
+    CreateDirectoryW(folder.substr(0, at).c_str(), nullptr);
+  PRINTER_DEFAULTSW administer{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kSamplePrinter), &printer, &administer));
+  const struct {
+    const char16_t* ini_flag;  // null: no entry
+    int queried;
+  } cases[] = {{u"0", 0}, {u"1", 1}, {nullptr, 1}};
+  DWORD flag = 0;
+  for (const auto& c : cases) {
+    ASSERT_TRUE(WritePrivateProfileStringW(kSamplePrinter, u"BidiFlag", c.ini_flag, shared));
+    // The printer data says current, written anew so that the next start-over reads it.
+    flag = flag == 1 ? 3 : 1;
+    ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(u"BidiFlag"), REG_DWORD, reinterpret_cast<LPBYTE>(&flag),
+                              sizeof flag),
+              0u);
+    ASSERT_GE(ExcSetCommandBase(object_, base.c_str(), nullptr), 0);
+    EXPECT_EQ(queried(), c.queried) << (c.ini_flag ? "entry" : "no entry");
+  }
   ClosePrinter(printer);
 }
 

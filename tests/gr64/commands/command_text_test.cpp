@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../../common/model/image_context_fixture.h"
+#include "commands/color_matching_files.h"
 #include "commands/command_text.h"
 #include "commands/command_sink.h"
 #include "commands/page_form_texts.h"
@@ -312,6 +313,40 @@ TEST_F(CommandListTest, SpecialCommandsWriteWhatTheSettingStandsFor) {
   lstrcpynW(context_->work->driver_name, u"ORVEN \"x\"\r\n@PJL RESET", kPrinterNameChars);
   lstrcpynW(context_->work->printer_name, u"Front\x01 desk", kPrinterNameChars);
   EXPECT_EQ(Build(CmdTextJobStart), "@PJL SET ZEMADRIVERNAME = \"ORVEN 'x'@PJL RESET\" \r\nS=\"\"Front desk\"\";");
+}
+
+// The special command is the one the setting's descriptor carries, whatever setting it is: a
+// text without hyphens and brackets, the colour-matching file of a colour model, and a number
+// that names no special command leaves the setting's own value.
+TEST_F(CommandListTest, ASettingRunsTheSpecialCommandItsDescriptorCarries) {
+  UseJobStart("Type : GroupType ZPD_IDC_PRINTTYPE_EDIT_DOCUMENT 0");
+  const int id = ItemOf("ZPD_IDC_PRINTTYPE_EDIT_DOCUMENT");
+  char number[17] = "(03) 555-0199";
+  Set(id, reinterpret_cast<ItemValue>(number));
+  ModelItem* descriptor = ItemFind(context_, id);
+  ASSERT_NE(descriptor, nullptr);
+  Set(item::zdmMachineTypeColor, 1);
+  Set(item::zdmColorMatchingMode, 1);
+  Set(item::zdmAdjustMode, 0);
+  CmdTextSink counter;
+  CmdColorMatchingFile(context_, 101, Node(id), counter);
+  std::string color_file(static_cast<size_t>(counter.position()), '\0');
+  CmdTextSink filler(color_file.data(), counter.position());
+  CmdColorMatchingFile(context_, 101, Node(id), filler);
+  ASSERT_FALSE(color_file.empty());
+  const struct {
+    std::uint32_t special;
+    std::string text;
+  } cases[] = {{8, "I=03 5550199;"}, {101, color_file}, {4, "I=(03) 555-0199;"}, {0, "I=(03) 555-0199;"}};
+  for (const auto& c : cases) {
+    descriptor->special_command = c.special;
+    EXPECT_EQ(Build(CmdTextJobStart), c.text) << c.special;
+  }
+  // A text of hyphens and brackets only gives no line at all.
+  std::strcpy(number, "(-)");
+  Set(id, reinterpret_cast<ItemValue>(number));
+  descriptor->special_command = 8;
+  EXPECT_EQ(Build(CmdTextJobStart), "");
 }
 
 // The page-number form: a form of the texts table goes out as its text in the display language,

@@ -4,6 +4,7 @@
 
 #include "draw_fixture.h"
 #include "draw/blit.h"
+#include "draw/state_send.h"
 #include "entry/gr_entries.h"
 #include "winsim/testing.h"
 
@@ -50,6 +51,42 @@ TEST_F(Blit, ASecondFillWithTheSameStateWritesOnlyItsRectangle) {
   for (int i = 0; i < 2; ++i)
     ASSERT_TRUE(DrvBitBlt(&device_, nullptr, nullptr, nullptr, nullptr, &target_, nullptr, nullptr, &brush, nullptr, 0xF0F0));
   EXPECT_EQ(Ops(Flushed()), "40 30 32 31 10 10 ");
+}
+
+// A fill through a clip region: its outline as a clip path, unless the large-path switch is on
+// and the outline has more than 5,000 curves; then the region's spans over the target rectangle.
+TEST_F(Blit, AFillThroughAHugeClipRegionGoesOutAsSpansWithTheLargePathSwitchOn) {
+  auto region_of = [](LONG squares) {
+    winsim::ddi::Region region;
+    for (LONG i = 0; i < squares; ++i) {
+      const LONG x = (i % 50) * 4, y = (i / 50) * 4;
+      region = winsim::ddi::Region::Combine(region, winsim::ddi::Region(RECTL{x, y, x + 2, y + 2}), RGN_OR);
+    }
+    return winsim::ddi::MakeClip(region, RECTL{0, 0, 2000, 2000});
+  };
+  auto huge = region_of(2500), small = region_of(2);
+  RECTL target{0, 0, 200, 200};
+  const struct {
+    const char* what;
+    winsim::ddi::ClipObject* clip;
+    std::uint32_t large_switch;
+    bool spans;
+  } cases[] = {
+      {"huge clip, switch on", huge.get(), 1, true},
+      {"huge clip, switch off", huge.get(), 0, false},
+      {"small clip, switch on", small.get(), 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    pdev_->hidden2_func11 = c.large_switch;
+    ClipCacheClear(pdev_);
+    ASSERT_TRUE(DrvBitBlt(&device_, nullptr, nullptr, &c.clip->co, nullptr, &target, nullptr, nullptr, nullptr, nullptr,
+                          0x0000));
+    const std::string ops = Ops(Flushed());
+    EXPECT_EQ(ops.find("13 ") != std::string::npos, c.spans) << ops.substr(0, 80);
+    EXPECT_EQ(ops.find("12 ") != std::string::npos, !c.spans) << ops.substr(0, 80);
+    EXPECT_EQ(ops.find("10 ") != std::string::npos, !c.spans) << ops.substr(0, 80);
+  }
 }
 
 TEST_F(Blit, NoOperationAndSwitchedOffDrawingWriteNothing) {

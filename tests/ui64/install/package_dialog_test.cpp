@@ -10,6 +10,7 @@
 #include "install/package_export.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
+#include "storage/paths.h"
 #include "storage/preset_entries.h"
 #include "winsim/commdlg.h"
 
@@ -60,6 +61,17 @@ TEST_F(PackageDialog, ASavedSettingsFileGetsItsPackageAndLosesItWhenDeleted) {
   EXPECT_FALSE(std::filesystem::exists(Host(kList)));
   EXPECT_FALSE(std::filesystem::exists(Host(main).parent_path()));
   EXPECT_EQ(PackageFolders(), 0);
+}
+
+// The settings template, which new settings files start from, follows each saved file.
+TEST_F(PackageDialog, ASavedSettingsFileIsWrittenAsTheSettingsTemplateToo) {
+  char16_t settings_template[MAX_PATH] = {};
+  ASSERT_NE(PathJoinSettingsDir(settings_template, MAX_PATH, u"orvtmpl.txt", context_), nullptr);
+  ASSERT_FALSE(std::filesystem::exists(Host(settings_template)));
+  ItemSetValue(context_, item::dmCopies, 3);
+  ASSERT_EQ(Save(), 1);
+  char16_t section[4096] = {};
+  EXPECT_GT(GetPrivateProfileSectionW(u"ZEMARsdSection", section, 4096, settings_template), 0u);
 }
 
 TEST_F(PackageDialog, ASaveWhosePackageFailsStillSavesTheSettingsAndLeavesNoPackage) {

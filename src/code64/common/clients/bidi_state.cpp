@@ -51,6 +51,12 @@ const char16_t* FuncDataKey(int item) {
   return nullptr;
 }
 
+// The summary byte of the device's answers kept in the printer's section of an INI.
+void LoadFuncFrom(DriverContext* context, const char16_t* ini) {
+  const char16_t* section = ContextGetPrinterName(context);
+  ContextSetBidiFunc(context, static_cast<std::uint8_t>(IniReadInt(section, u"BidiFunc", 0, ini)));
+}
+
 }  // namespace
 
 bool BidiIsFlagOn(DriverContext* context) { return PrinterDataBit(context, u"BidiFlag"); }
@@ -101,21 +107,23 @@ void BidiIniSetExFlag(DriverContext* context) { SharedSection(context).Write(u"B
 
 void BidiIniLoadFunc(DriverContext* context) {
   const SharedSection shared(context);
-  if (shared.ok) ContextSetBidiFunc(context, static_cast<std::uint8_t>(shared.Read(u"BidiFunc", 0)));
+  if (shared.ok) LoadFuncFrom(context, shared.path);
 }
 
 void BidiIniSetFunc(DriverContext* context, std::uint8_t value) { SharedSection(context).Write(u"BidiFunc", value); }
 
 int BidiIniImportSection(DriverContext* context) {
   const SharedSection shared(context);
-  return shared.ok ? BidiIniImportFrom(shared.path, context) : 0;
+  if (!shared.ok) return 0;
+  const int loaded = SettingsFileLoad(context->printer, shared.path, kZstPrinterOptions, context);
+  BidiIniLoadFunc(context);
+  return loaded;
 }
 
 int BidiIniImportFrom(const char16_t* ini, DriverContext* context) {
   if (!context || !ini || !ini[0]) return 0;
   const int loaded = SettingsFileLoad(context->printer, ini, kZstPrinterOptions, context);
-  const char16_t* section = ContextGetPrinterName(context);
-  ContextSetBidiFunc(context, static_cast<std::uint8_t>(IniReadInt(section, u"BidiFunc", 0, ini)));
+  LoadFuncFrom(context, ini);
   return loaded;
 }
 
@@ -123,9 +131,9 @@ int BidiIniSaveSection(DriverContext* context) {
   const SharedSection shared(context);
   if (!shared.ok) return 0;
   const int saved = SettingsFileSave(context->printer, shared.path, kZstPrinterOptions, context);
-  shared.Write(u"BidiFlag", 1);
-  shared.Write(u"BidiFunc", ContextGetBidiFunc(context));
-  shared.Write(u"BidiExFlag", 1);
+  BidiIniSetFlag(context);
+  BidiIniSetFunc(context, ContextGetBidiFunc(context));
+  BidiIniSetExFlag(context);
   return saved;
 }
 

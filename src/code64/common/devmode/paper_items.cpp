@@ -11,6 +11,7 @@
 #include "items/item_access.h"
 #include "items/item_units.h"
 #include "model/model_lookup.h"
+#include "model/paper_extent.h"
 #include "modules/control_events.h"
 #include "modules/module_registry.h"
 #include "storage/user_lists.h"
@@ -22,12 +23,9 @@ namespace {
 // theirs first.
 const FreeSizeSlot& CapturedSlot(DriverContext* context, std::int32_t code) {
   static constexpr FreeSizeSlot kNone{};
-  if (!context || !context->work) return kNone;
-  const int slot = UserListFreeSizeSlotOf(context, code);
-  UserListCaptureCustomSize(context, code, slot);
-  return context->work->free_sizes[slot];
+  const FreeSizeSlot* slot = UserListCapturedSlot(context, code);
+  return slot ? *slot : kNone;
 }
-
 
 std::int32_t Get(DriverContext* context, int id) { return static_cast<std::int32_t>(ItemGetValue(context, id, nullptr)); }
 void Set(DriverContext* context, int id, std::int64_t v) { ItemSetValue(context, id, static_cast<ItemValue>(v)); }
@@ -159,23 +157,10 @@ void CopySourceToOutput(DriverContext* context) {
   for (int i = 0; i < 6; ++i) Set(context, 47 + i, Get(context, 40 + i));
 }
 
-// The output paper extent in 0.1 mm: the source paper's for "same as paper size", a custom
-// slot's sizes, else the model's page extent of the output option.
-bool OutputPaperExtent(DriverContext* context, std::int32_t code, PaperExtent* out) {
-  if (ItemIsSameAsPaperSize(code)) return ModelGetPaperExtentByItem(context, out, item::dmPaperSize);
-  if (ItemIsCustomPaperCode(code)) {
-    const FreeSizeSlot& slot = CapturedSlot(context, code);
-    out->width = static_cast<std::int32_t>(ItemDotsToUserUnits(kUnitsMetric, Positive(slot.width), 1200));
-    out->length = static_cast<std::int32_t>(ItemDotsToUserUnits(kUnitsMetric, Positive(slot.length), 1200));
-    return true;
-  }
-  return ModelGetPaperExtentByItem(context, out, item::zdmOutPaperSize);
-}
-
 void SetOutputPaperItems(std::int32_t code, int paper_item, DriverContext* context, std::uint8_t* d, bool swap) {
   if (!context || !d) return;
   PaperExtent mm;
-  if (OutputPaperExtent(context, code, &mm)) {
+  if (ModelGetOutputPaperExtent(context, &mm)) {
     Set(context, item::zdmDstPaperLengthMM, mm.length);
     Set(context, item::zdmDstPaperWidthMM, mm.width);
   }
@@ -256,15 +241,14 @@ void DevmodeSetCustomPaperItems(std::uint8_t* d, DriverContext* context) {
 }
 
 void DevmodeSetExtentItems(DriverContext* context) {
-  const struct {
-    int code_item, length_item, width_item;
-  } kSizes[] = {{700, 1252, 1253}, {710, 1254, 1255}};
-  for (const auto& size : kSizes) {
-    const std::int32_t code = Get(context, size.code_item);
-    if (!ItemIsCustomPaperCode(code)) continue;
-    const FreeSizeSlot& slot = CapturedSlot(context, code);
-    Set(context, size.length_item, ItemDotsToUserUnits(kUnitsMetric, Positive(slot.length), 1200));
-    Set(context, size.width_item, ItemDotsToUserUnits(kUnitsMetric, Positive(slot.width), 1200));
+  PaperExtent mm;
+  if (ItemGetBodyPrintExtent(context, &mm)) {
+    Set(context, item::wdmDstBodyPrintLengthMM, mm.length);
+    Set(context, item::wdmDstBodyPrintWidthMM, mm.width);
+  }
+  if (ItemGetBindFinishExtent(context, &mm)) {
+    Set(context, item::wdmDstPfectBindFinLengthMM, mm.length);
+    Set(context, item::wdmDstPfectBindFinWidthMM, mm.width);
   }
   for (int i = 1; i <= 7; ++i) Set(context, 1255 + i, ItemGetPositionMm(context, i));
 }

@@ -32,7 +32,7 @@ struct ModelItem {
   std::uint32_t storage;  // 0 not persisted, 1 kept with its area, 2 settings INI
   const char16_t* section;     // INI section, null = the printer name
   const char16_t* value_name;  // printer-data value name or INI key
-  std::uint32_t reserved;
+  std::uint32_t special_command;  // the command templates' special command for the item, 0 = none
   std::uint64_t state;  // five 2-bit fields: change state, preset, quality, watermark, spare
   ItemSide* side;
   std::uint32_t runtime_flags;  // bit 31 measurement, bit 30 signed, 0x11F0000 change categories

@@ -134,6 +134,12 @@ void UserListCaptureCustomSize(DriverContext* context, std::int32_t paper, int s
   s->orientation = static_cast<std::uint16_t>(ItemGetValue(context, first + 3, nullptr));
 }
 
+const FreeSizeSlot* UserListCapturedSlot(DriverContext* context, std::int32_t paper) {
+  const int slot = UserListFreeSizeSlotOf(context, paper);
+  UserListCaptureCustomSize(context, paper, slot);
+  return SlotOf(context, slot);
+}
+
 void UserListGetFreeSizeDisplayName(DriverContext* context, int slot, char16_t* buffer, int capacity) {
   if (!buffer || capacity <= 0) return;
   buffer[0] = u'\0';

@@ -13,6 +13,7 @@
 namespace zema {
 
 struct DriverContext;
+struct FreeSizeSlot;
 
 // Table sizes: the watermark entries 0-255 (256 is the settings API's scratch entry, never
 // counted), the quality sets and the custom-size slots (ten named sizes, then the free sizes of
@@ -94,6 +95,9 @@ void UserListStoreSourceFreeSize(DriverContext* context, int slot);
 void UserListApplyFreeSizeSlot(DriverContext* context, int slot);
 void UserListCopyFreeSizeToSlotItems(DriverContext* context, const char16_t* section);
 void UserListCaptureCustomSize(DriverContext* context, std::int32_t paper, int slot);
+// The custom-size slot of a custom paper code, the free sizes of papers 256 and 448 captured
+// into theirs first; null without a work record.
+const FreeSizeSlot* UserListCapturedSlot(DriverContext* context, std::int32_t paper);
 // The display name of a slot (its resource string, undecorated; the user's name of the size
 // where no resource library is loaded), at most `capacity` - 1 characters.
 void UserListGetFreeSizeDisplayName(DriverContext* context, int slot, char16_t* buffer, int capacity);

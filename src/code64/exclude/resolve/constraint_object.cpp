@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "clients/bidi_client.h"
 #include "clients/job_code_once.h"
 #include "clients/outside_clients.h"
 #include "context/context_open.h"
@@ -10,8 +11,6 @@
 #include "items/item_access.h"
 #include "items/item_ids.h"
 #include "system/memory.h"
-#include "system/services.h"
-#include "storage/printer_data.h"
 #include "winsim/spooler.h"
 
 namespace zema {
@@ -20,13 +19,10 @@ namespace {
 constexpr DWORD kUserCodeField = 1, kJobCodeText = 1;
 constexpr int kUserCodeChars = 9;
 
-// The printer's bidirectional flag: the printer INI's entry for a local printer that has one,
-// else bit 0 of the printer-data value.
-bool BidiFlagOn(ConstraintObject* object) {
-  if (SysIsLocalPrinter(object->printer) && BidiIniGetFlag(object->context)) return true;
-  DWORD flag = 0;
-  return PrnDataReadValue(object->printer, &flag, sizeof flag, u"BidiFlag") && (flag & 1) != 0;
-}
+// Whether the device's answers kept for the printer are current: the shared INI's entry whenever
+// it holds one (an entry of 0 marks them stale even where the printer data still says 1), else
+// the printer data.
+bool BidiFlagOn(ConstraintObject* object) { return BidiIsStateCurrent(object->context); }
 
 // A copy of `from` with its NUL in `*copy`; none for an empty text. False when memory runs out.
 bool CopyText(std::string_view from, char** copy) {

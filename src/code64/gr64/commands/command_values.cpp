@@ -60,21 +60,9 @@ int Numeric(DriverContext*, ItemValue value, ImageRecord node, const ModelItem*,
   return 0;
 }
 
-// The stored text, read no further than the setting's own bytes, as ANSI.
 int String(DriverContext*, ItemValue value, ImageRecord node, const ModelItem* item, CmdTextSink& sink) {
   if (value == 0 || !CmdItemIsText(*item)) return -1;
-  const size_t size = ItemSize(*item);
-  const uint32_t kind = ItemKind(*item);
-  std::string text;
-  if (kind == kKindWideName || kind == kKindWideRegistry) {
-    const size_t chars = size / 2;
-    std::u16string wide(chars, u'\0');
-    std::memcpy(wide.data(), reinterpret_cast<const void*>(value), chars * 2);
-    // Each wide character gives at most two bytes in the machine's code page.
-    text = PjlSafeWideText(wide.c_str(), chars, 2 * chars);
-  } else {
-    text = PjlSafeText(std::string_view(reinterpret_cast<const char*>(value), size), size);
-  }
+  const std::string text = CmdItemText(*item, value);
   if (!text.empty()) CmdTextAppend(Wrapper(node), text, sink);
   return 0;
 }
@@ -114,6 +102,20 @@ constexpr HandlerRow kHandlers[] = {
 };
 
 }  // namespace
+
+std::string CmdItemText(const ModelItem& item, ItemValue value) {
+  if (value == 0 || !CmdItemIsText(item)) return {};
+  const size_t size = ItemSize(item);
+  const uint32_t kind = ItemKind(item);
+  if (kind == kKindWideName || kind == kKindWideRegistry) {
+    const size_t chars = size / 2;
+    std::u16string wide(chars, u'\0');
+    std::memcpy(wide.data(), reinterpret_cast<const void*>(value), chars * 2);
+    // Each wide character gives at most two bytes in the machine's code page.
+    return PjlSafeWideText(wide.c_str(), chars, 2 * chars);
+  }
+  return PjlSafeText(std::string_view(reinterpret_cast<const char*>(value), size), size);
+}
 
 int CmdValueText(DriverContext* context, ItemValue value, ImageRecord node, const ModelItem* item, CmdTextSink& sink) {
   const uint16_t type = node.U16(image_node::kUiType);

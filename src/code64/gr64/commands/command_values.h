@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "commands/command_sink.h"
 #include "items/item_access.h"
@@ -17,6 +18,10 @@ struct DriverContext;
 constexpr bool CmdItemIsText(const ModelItem& item) {
   return ItemKind(item) >= kKindAnsiPassword && ItemKind(item) <= kKindWideRegistry2;
 }
+
+// A stored text setting's text, read no further than the setting's own bytes, as ANSI fit for a
+// job line; empty without stored text.
+std::string CmdItemText(const ModelItem& item, ItemValue value);
 
 // The value text of a setting through its node: 0, or -1 when the setting cannot give one (a
 // String setting without stored text). A type without a handler produces nothing.

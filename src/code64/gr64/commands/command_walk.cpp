@@ -37,7 +37,7 @@ int OptionItem(DriverContext* context, ImageRecord entry, CmdTextSink& sink) {
   // Texts are handed on by the address of their stored bytes; everything else by its UI value.
   const ItemValue value = CmdItemIsText(*item) ? ItemDescGetValue(context, item)
                                                       : ItemDescGetUiValue(context, item);
-  if (item->reserved != 0 && CmdSpecialDispatch(context, item, value, node, sink) != 0) return 0;
+  if (item->special_command != 0 && CmdSpecialDispatch(context, item, value, node, sink) != 0) return 0;
   return CmdValueText(context, value, node, item, sink);
 }
 

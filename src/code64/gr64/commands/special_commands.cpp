@@ -11,6 +11,7 @@
 #include "commands/color_matching_files.h"
 #include "commands/command_chapters.h"
 #include "commands/command_sink.h"
+#include "commands/command_values.h"
 #include "commands/page_form_texts.h"
 #include "context/context_open.h"
 #include "context/driver_context.h"
@@ -27,19 +28,6 @@ namespace {
 
 constexpr std::size_t kTextBytes = 260;
 constexpr DWORD kPathChars = 260;
-
-// The special command each item of the compiled-in table carries.
-struct SpecialRow {
-  int item;
-  int number;
-};
-constexpr SpecialRow kSpecials[] = {
-    {item::dmDeviceName, 3},  {item::zdmShiftMarginX, 9}, {item::zdmShiftMarginY, 10},
-    {item::zdmMarginOdd, 2},  {item::zdmMarginEven, 2},   {item::zdmTime, 1},
-    {item::zdmIniFileName, 5}, {item::wdmLogFileName, 6}, {item::wdmDriverFileName, 7},
-    {item::wdmDitherFileName, 12}, {item::wdmDependsFileName, 12}, {item::zdmFuncSelectChapter, 11},
-    {item::zdmHFPageForm, 13},
-};
 
 ImageRecord Wrapper(ImageRecord node) { return node.Follow(image_node::kCommand); }
 
@@ -117,6 +105,18 @@ void Path(const char16_t* path, ImageRecord node, CmdTextSink& sink) {
   if (!text.empty()) CmdTextAppend(Wrapper(node), text, sink);
 }
 
+// The setting's text without hyphens and brackets (a telephone number as the device dials it),
+// at most one byte less than the setting holds.
+void FilteredText(DriverContext* context, ItemValue value, ImageRecord node, CmdTextSink& sink) {
+  const ModelItem* setting = node ? ItemFind(context, node.U16(image_node::kItemId)) : nullptr;
+  if (value == 0 || !setting || ItemSize(*setting) == 0) return;
+  std::string text;
+  for (const char c : CmdItemText(*setting, value))
+    if (c != '-' && c != '(' && c != ')') text += c;
+  if (text.size() > ItemSize(*setting) - 1) text.resize(ItemSize(*setting) - 1);
+  if (!text.empty()) CmdTextAppend(Wrapper(node), text, sink);
+}
+
 // The page-number form: the option's text, or for a form of the texts table its text in the
 // display language, loaded into the table's row first (an empty text when the language library
 // cannot be loaded, and the line still goes out).
@@ -139,29 +139,24 @@ void PageForm(DriverContext* context, ItemValue value, ImageRecord node, CmdText
 
 }  // namespace
 
-int CmdSpecialNumber(int item_id) {
-  for (const SpecialRow& row : kSpecials)
-    if (row.item == item_id) return row.number;
-  return 0;
-}
-
 int CmdSpecialDispatch(DriverContext* context, const ModelItem* item, ItemValue value, ImageRecord node,
                        CmdTextSink& sink) {
   if (!context || !item) return 0;
-  switch (CmdSpecialNumber(item->id)) {
+  switch (item->special_command) {
     case 1: DateAndTime(node, sink); return 1;
     case 2: ScaledNumber(context, value, node, false, sink); return 1;
     case 3: Names(context, node, sink); return 1;
     case 5: Path(PathGetSettingsIni(context), node, sink); return 1;
     case 6: LogFileName(context, node, false, sink); return 1;
     case 7: LogFileName(context, node, true, sink); return 1;
+    case 8: FilteredText(context, value, node, sink); return 1;
     case 9: ScaledNumber(context, value, node, ShiftDirIn(context, 2, 4), sink); return 1;
     case 10: ScaledNumber(context, value, node, ShiftDirIn(context, 3, 4), sink); return 1;
     case 11: return CmdSpecialChapters(context, value, node, sink);
     case 12: Path(PathGetDriverDir(context), node, sink); return 1;
     case 13: PageForm(context, value, node, sink); return 1;
     case 101:
-    case 102: CmdColorMatchingFile(context, CmdSpecialNumber(item->id), node, sink); return 1;
+    case 102: CmdColorMatchingFile(context, static_cast<int>(item->special_command), node, sink); return 1;
     default: return 0;
   }
 }

@@ -11,12 +11,10 @@ struct DriverContext;
 
 // The special commands of the command templates: settings whose text is not their value alone
 // (date and time, margins in device dots, names and paths of the installation, chapters, the
-// page-number form, colour-matching files). Runs the special command `item` carries and answers
+// page-number form, colour-matching files). Runs the special command `item`'s descriptor carries and answers
 // non-zero when the item was handled, 0 when its number is no special command; the builder then
 // produces the item from its value.
 int CmdSpecialDispatch(DriverContext* context, const ModelItem* item, ItemValue value, ImageRecord node,
                        CmdTextSink& sink);
-// The special command the item of `item_id` carries, 0 for none.
-int CmdSpecialNumber(int item_id);
 
 }  // namespace zema

@@ -8,6 +8,7 @@
 #include "color/icm_transforms.h"
 #include "devmode/byte_fields.h"
 #include "output/channel.h"
+#include "output/pjl_block.h"
 #include "output/stream_format.h"
 #include "pdev/pdev.h"
 
@@ -183,11 +184,10 @@ std::uint8_t* DListPutComment(OutputChannel* channel, const char* text, std::uin
 }
 
 bool DListPutTimeComment(OutputChannel* channel, const char* label) {
-  ENG_TIME_FIELDS time{};
-  EngQueryLocalTime(&time);
+  char time[13] = {};
+  if (!FormatTimeOfDay(time, static_cast<int>(sizeof time), true)) return true;
   char text[50] = {};
-  const int length = std::snprintf(text, sizeof text, "%s%02u:%02u:%02u.%03u", label, unsigned{time.usHour},
-                                   unsigned{time.usMinute}, unsigned{time.usSecond}, unsigned{time.usMilliseconds});
+  const int length = std::snprintf(text, sizeof text, "%s%s", label, time);
   if (length <= 0 || length >= static_cast<int>(sizeof text)) return true;
   return DListPutComment(channel, text, static_cast<std::uint32_t>(length)) != nullptr;
 }

@@ -7,6 +7,7 @@
 #include "dlist/records.h"
 #include "draw/blit.h"
 #include "draw/blit_cut.h"
+#include "draw/path_record.h"
 #include "draw/state_send.h"
 #include "entry/gr_entries.h"
 #include "pdev/pdev.h"
@@ -100,6 +101,18 @@ BOOL FillThroughEngine(Pdev* pdev, SURFOBJ* surface, CLIPOBJ* clip, const RECTL&
   return TRUE;
 }
 
+// With the large-path switch on, a fill through a clip region whose outline is too large for
+// the display list goes out as the region's spans over the target instead, with no clip active.
+// False when the fill is left to the clip and rectangle records.
+bool FillAsClipSpans(Pdev* pdev, CLIPOBJ* clip, const RECTL& target) {
+  if (!pdev->hidden2_func11 || !clip || clip->iDComplexity != DC_COMPLEX) return false;
+  PATHOBJ* outline = CLIPOBJ_ppoGetPath(clip);
+  const bool large = outline && !GrPathIsSmall(pdev, outline);
+  if (outline) EngDeletePath(outline);
+  if (!large || GrSendClip(pdev, nullptr) < 0) return false;
+  return GrPutClipSpans(pdev, clip, target);
+}
+
 BOOL Fill(Pdev* pdev, SURFOBJ* surface, CLIPOBJ* clip, RECTL* target, BRUSHOBJ* brush, POINTL* brush_origin,
           ROP4 rop4) {
   const std::uint8_t low = static_cast<std::uint8_t>(rop4);
@@ -119,6 +132,7 @@ BOOL Fill(Pdev* pdev, SURFOBJ* surface, CLIPOBJ* clip, RECTL* target, BRUSHOBJ* 
   const ColorState colors{bk_mode, state->back, state->fore, 0, 0, 0, state->host_icm};
   if (!GrSendColors(pdev, colors) || !GrSendBkMode(pdev, bk_mode) || !GrSendRop(pdev, GrRop2ToRop3(mix & 0xFF)))
     return FALSE;
+  if (FillAsClipSpans(pdev, clip, *target)) return TRUE;
   if (GrSendClip(pdev, clip) < 0) return FALSE;
   return DListPutRectFill(&pdev->channel, *target, *target, 1) ? TRUE : FALSE;
 }

@@ -224,13 +224,8 @@ std::uint8_t* DListPutPath(Pdev* pdev, PATHOBJ* path, std::uint8_t kind) {
   const auto size = static_cast<std::uint32_t>(out.at() - record);
   if (kind == kPathStroke && counts.figures > 1 && counts.closed) {
     // A closed figure among open ones: each figure is stroked as its own record, closed or not.
-    auto* copy = static_cast<std::uint8_t*>(PdevPoolAlloc(pdev->pool, size - kPathHeadSize));
-    if (copy) std::memcpy(copy, record + kPathHeadSize, size - kPathHeadSize);
     TakeBack(channel, record);
-    if (!copy) return nullptr;
-    std::uint8_t* first = PutFigures(pdev, path, kind, copy, size - kPathHeadSize);
-    PdevPoolFree(pdev->pool, copy);
-    return first;
+    return DListPutFigurePaths(pdev, path, kind);
   }
   std::uint8_t flags = kind;
   if (counts.figures > 1) flags |= kPathFigures;

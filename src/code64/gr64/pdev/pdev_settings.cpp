@@ -5,7 +5,7 @@
 
 #include "context/model_record.h"
 #include "items/item_access.h"
-#include "model/model_lookup.h"
+#include "model/paper_extent.h"
 #include "items/item_ids.h"
 #include "items/unnamed_items.h"
 #include "clients/plugin_registry.h"
@@ -68,7 +68,7 @@ void PdevReadGeometry(Pdev* pdev) {
   pdev->physical_size[0] = static_cast<std::uint32_t>(Get(pdev, item::zdmSrcPaperWidthDot));
   pdev->physical_size[1] = static_cast<std::uint32_t>(Get(pdev, item::zdmSrcPaperLengthDot));
   PaperExtent extent;
-  if (ModelGetPaperExtentByItem(pdev->context, &extent, item::dmPaperSize)) {
+  if (ModelGetPaperExtent(pdev->context, &extent)) {
     pdev->paper_extent[0] = static_cast<std::uint32_t>(extent.width);
     pdev->paper_extent[1] = static_cast<std::uint32_t>(extent.length);
   }

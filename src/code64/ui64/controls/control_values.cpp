@@ -3,6 +3,7 @@
 
 #include "texts/strings.h"
 #include "system/services.h"
+#include "items/item_units.h"
 #include "items/model_item.h"
 
 namespace zema::ui {
@@ -46,6 +47,20 @@ bool ControlNumberLimits(DriverContext* context, const UiControl* control, std::
   *minimum = numeric.I32(image_numeric::kMinimum);
   *maximum = numeric.I32(image_numeric::kMaximum);
   return *minimum < *maximum;
+}
+
+bool ItemGetControlRange(DriverContext* context, const UiControl* control, std::int32_t* minimum,
+                         std::int32_t* maximum) {
+  if (control->item && ItemGetCustomSizeLimits(context, control->item->id, minimum, maximum)) return true;
+  std::int32_t low = 0, high = 0;
+  if (!ControlNumberLimits(context, control, &low, &high)) return false;
+  std::int32_t user_low = ItemGetUserUnits(context, 0, low);
+  if (ItemSetUserUnits(context, 0, user_low) < low) ++user_low;
+  std::int32_t user_high = ItemGetUserUnits(context, 0, high);
+  if (ItemSetUserUnits(context, 0, user_high) > high) --user_high;
+  *minimum = user_low;
+  *maximum = user_high;
+  return true;
 }
 
 std::u16string ControlText(HWND window) {

@@ -41,15 +41,11 @@ struct ReversedEvent {
 // The record's range, in the user's unit for a size field; `fallback` without a record.
 void RecordRange(DriverContext* context, const UiControl* control, std::int32_t fallback_low,
                  std::int32_t fallback_high, std::int32_t* low, std::int32_t* high) {
-  if (!ControlNumberLimits(context, control, low, high)) {
-    *low = fallback_low;
-    *high = fallback_high;
+  if (IsMeasure(control) ? ItemGetControlRange(context, control, low, high)
+                         : ControlNumberLimits(context, control, low, high))
     return;
-  }
-  if (!IsMeasure(control)) return;
-  if (control->item && ItemGetCustomSizeLimits(context, control->item->id, low, high)) return;
-  *low = ItemGetUserUnits(context, 0, *low);
-  *high = ItemGetUserUnits(context, 0, *high);
+  *low = fallback_low;
+  *high = fallback_high;
 }
 
 void DisableIfOff(const UiControl* control) {

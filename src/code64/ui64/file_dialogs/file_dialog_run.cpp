@@ -183,8 +183,11 @@ bool IsSaveKind(std::uint16_t kind) {
 void CarryOut(DriverContext* context, const UiPage* page, const char16_t* file) {
   switch (context->work->file_operation) {
     case kFileOpSave:
-      // The batch-install package goes beside it, so other printers can start from these settings.
-      if (!InstallSaveSettingsWithPackage(context->printer, file, context) && page->page_id == kExportPage)
+      // The batch-install package goes beside it, so other printers can start from these settings;
+      // the settings template then follows the settings last saved.
+      if (InstallSaveSettingsWithPackage(context->printer, file, context))
+        SettingsFileWriteTemplate(context->printer, file, 0, context);
+      else if (page->page_id == kExportPage)
         ResShowSystemError(context, context->work->settings_file_status, nullptr);
       break;
     case kFileOpLoad: {

@@ -373,10 +373,6 @@ bool InstallMakePackagePath(const char16_t* saved, char16_t* main, DriverContext
   return PathAppendAll(main, MAX_PATH, {folder, leaf}) && result;
 }
 
-bool InstallExportBatchPackage(const char16_t* saved, const char16_t* main, DriverContext* context) {
-  return WritePackageFiles(saved, saved, main, context) && WriteListOf(saved, nullptr, main, context);
-}
-
 bool InstallSaveSettingsWithPackage(HANDLE printer, const char16_t* saved, DriverContext* context) {
   char16_t saved_part[MAX_PATH] = {}, list[MAX_PATH] = {}, list_part[MAX_PATH] = {};
   if (!saved || !PartFileOf(saved, saved_part)) return false;

@@ -16,9 +16,6 @@ struct DriverContext;
 // Creates the package folder of the saved file; `main` receives the main package file's path.
 // False (and nothing created past the shared folder) when a folder cannot be made.
 bool InstallMakePackagePath(const char16_t* saved, char16_t* main /* MAX_PATH */, DriverContext* context);
-// Every file of the package after the main file's settings; the list file goes last. True when
-// every file was written.
-bool InstallExportBatchPackage(const char16_t* saved, const char16_t* main, DriverContext* context);
 // The whole save: package path, the main file's settings, the export (its folder deleted again
 // when it fails), then the saved settings file itself and last the list. Each file appears
 // whole or not at all, and the package folder only with all its files, whatever instant the
