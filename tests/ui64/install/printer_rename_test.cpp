@@ -4,11 +4,17 @@
 // saved under the new name stays registered with its file; a change of letter case alone is no
 // rename, and a section that cannot be moved whole leaves everything as it was so that the rename
 // is tried again.
+#include <cstring>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "install/driver_ini_lists.h"
 #include "install/user_setup.h"
+#include "context/devmode_sizes.h"
 #include "entry/entry_frame.h"
+#include "events/printer_events.h"
 #include "storage/ini_access.h"
 #include "install_fixture.h"
 #include "clients/bidi_client.h"
@@ -24,11 +30,17 @@ namespace {
 
 class PrinterRename : public ::testing::Test {
  protected:
-  explicit PrinterRename(const winsim::MachineProfile& profile = {}) : profile_(profile), host_(kSampleModels[0], profile) {
+  // `with_package`: the driver INI and the default settings package with its presets are there
+  // when the printer is initialised.
+  explicit PrinterRename(const winsim::MachineProfile& profile = {}, bool with_package = false)
+      : profile_(profile), host_(kSampleModels[0], profile) {
+    if (with_package) {
+      EXPECT_TRUE(host_.machine().InstallDriverIni());
+    }
     EXPECT_EQ(host_.Init(kInstallLocal), 1);
     char16_t path[MAX_PATH] = {};
     EXPECT_TRUE(PathGetSettingsIniOf(path, MAX_PATH, 0, host_.printer()));
-    ini_ = path;
+    ini_ = sheet_ini_ = path;
     WritePrivateProfileStringW(kSamplePrinter, u"Count", u"1", ini_.c_str());
     WritePrivateProfileStringW(kSamplePrinter, u"PresetList0", u"C:\\_zema\\zema0001.zsr", ini_.c_str());
     WritePrivateProfileStringW(kSamplePrinter, u"PresetList0Name", u"Mine", ini_.c_str());
@@ -72,12 +84,24 @@ class PrinterRename : public ::testing::Test {
         if (InstallRenamePrinter(context)) seen = Seen::kHandled;
         ContextRelease(context, kReleaseDestroy);
       }
-      // The sheets then make sure the user's copy of the settings is ready, as after any rename.
-      EXPECT_EQ(InstallEnsureUserSetup(handle, ui::kUserSetupNormal, info, nullptr, nullptr), 1);
     }
+    // The sheets then make sure the user's copy of the settings is ready, as at every opening.
+    EXPECT_EQ(InstallEnsureUserSetup(handle, ui::kUserSetupNormal, info, nullptr, nullptr), 1);
     MemFree(info);
     ClosePrinter(handle);
     return seen;
+  }
+  // The spooler's conversion of a devmode for the printer `name`, as it makes one before any
+  // sheet opens. True when the conversion answered success.
+  bool Convert(const char16_t* name) {
+    std::vector<std::uint8_t> in(DevmodeGetSize()), out(DevmodeGetSize());
+    DriverContext* context = host_.Open();
+    if (!context) return false;
+    std::memcpy(in.data(), ContextGetDevmode(context), in.size());
+    out = in;  // the output's header names the layout wanted
+    LONG size = static_cast<LONG>(out.size());
+    return ui::UiConvertDevMode(const_cast<LPWSTR>(name), reinterpret_cast<PDEVMODEW>(in.data()),
+                                reinterpret_cast<PDEVMODEW>(out.data()), &size, CDM_CONVERT) != FALSE;
   }
   // The working settings saved as a new preset `name` from a sheet opened on the printer `printer`
   // names; the preset file's path, empty when nothing was saved.
@@ -117,6 +141,12 @@ class PrinterRename : public ::testing::Test {
 
   // A preset saved from the sheet after the rename stays, whoever opens the printer first.
   void CheckAPresetSavedAfterTheRenameStays();
+  // Presets saved before renames are listed after them, with their files.
+  enum class HandledBy { kSheets, kConversion };
+  void CheckPresetsSavedBeforeTheRenameFollowIt(HandledBy handled_by);
+  int Listed(const char16_t* section) {
+    return static_cast<int>(GetPrivateProfileIntW(section, u"Count", 0, sheet_ini_.c_str()));
+  }
 
   winsim::MachineProfile profile_;
   InstallMachine host_;
@@ -127,11 +157,23 @@ class PrinterRename : public ::testing::Test {
 class PrinterRenameOnTerminalServer : public PrinterRename {
  protected:
   PrinterRenameOnTerminalServer() : PrinterRename(TerminalServer()) {}
+
+ public:
   static winsim::MachineProfile TerminalServer() {
     winsim::MachineProfile profile;
     profile.terminal_server = true;
     return profile;
   }
+};
+
+// The printer with the package's presets, on a plain machine and on a terminal server.
+class PresetsFollowARename : public PrinterRename {
+ protected:
+  PresetsFollowARename() : PrinterRename({}, true) {}
+};
+class PresetsFollowARenameOnTerminalServer : public PrinterRename {
+ protected:
+  PresetsFollowARenameOnTerminalServer() : PrinterRename(PrinterRenameOnTerminalServer::TerminalServer(), true) {}
 };
 
 TEST_F(PrinterRename, TheDeviceStateFollowsTheNewNameOnce) {
@@ -141,8 +183,8 @@ TEST_F(PrinterRename, TheDeviceStateFollowsTheNewNameOnce) {
   EXPECT_TRUE(InstallRenamePrinter(context));
   EXPECT_EQ(ReadFrom(bidi_, u"Front Desk", u"TrayState"), u"3");
   EXPECT_EQ(ReadFrom(bidi_, kSamplePrinter, u"TrayState"), u"3");  // the old section stays
-  EXPECT_EQ(Read(u"Front Desk", u"PresetList0Name"), u"");         // the settings section is not copied
-  EXPECT_EQ(Read(kSamplePrinter, u"PresetList0Name"), u"Mine");
+  EXPECT_EQ(Registered(u"Front Desk", u"Mine"), u"C:\\_zema\\zema0001.zsr");  // the preset follows
+  EXPECT_EQ(Read(kSamplePrinter, u"PresetList0Name"), u"Mine");                  // and stays where it was
   EXPECT_EQ(StoredName(), u"Front Desk");
   EXPECT_FALSE(InstallRenamePrinter(context));  // handled once
 }
@@ -187,12 +229,13 @@ void PrinterRename::CheckAPresetSavedAfterTheRenameStays() {
     host_.machine().SetProfile(profile);
     EXPECT_EQ(OpenAsSheetsSeeing(c.to), Seen::kHandled);
     EXPECT_EQ(ReadFrom(bidi_, c.to, u"TrayState"), tray);
-    const std::u16string file = SavePreset(c.to, u"Desk");
+    const std::u16string preset = std::u16string(u"Desk of ") + c.to;
+    const std::u16string file = SavePreset(c.to, preset.c_str());
     ASSERT_FALSE(file.empty());
     for (int opening = 1; opening <= 3; ++opening) {
       SCOPED_TRACE(::testing::Message() << "opening " << opening);
       EXPECT_EQ(OpenAsSheetsSeeing(c.to), Seen::kNoRename);
-      EXPECT_EQ(Registered(c.to, u"Desk"), file);
+      EXPECT_EQ(Registered(c.to, preset.c_str()), file);
       EXPECT_TRUE(std::filesystem::exists(host_.HostPath(file)));
     }
   }
@@ -217,6 +260,71 @@ TEST_F(PrinterRename, APresetSavedAfterTheRenameStaysWhoeverOpensThePrinter) {
 
 TEST_F(PrinterRenameOnTerminalServer, APresetSavedAfterTheRenameStaysWhoeverOpensThePrinter) {
   CheckAPresetSavedAfterTheRenameStays();
+}
+
+// A preset saved on the printer under each name it had is listed under its name of now, with
+// its file, next to the package's presets, whoever made it and whoever opens the printer next:
+// an administrator's sheets, the sheets of a user who may not administer the printer (whose
+// opening cannot store the new name in printer data), or the spooler's devmode conversion before
+// any sheet opens; also when the printer was renamed twice between two openings. The device state
+// follows too, and the rename is handled once.
+void PrinterRename::CheckPresetsSavedBeforeTheRenameFollowIt(HandledBy handled_by) {
+  struct Case {
+    const char* who;
+    bool administrator;                   // of the user who saves the preset and opens the printer
+    std::vector<const char16_t*> names;  // the names the administrator renames the printer to
+  } cases[] = {{"an administrator", true, {u"Front Desk"}},
+               {"a user who may not administer the printer", false, {u"Back Office"}},
+               {"two renames before the next opening", true, {u"Side Room", u"Top Floor"}}};
+  std::u16string current = kSamplePrinter;
+  std::vector<std::pair<std::u16string, std::u16string>> saved;  // preset name, file
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.who);
+    winsim::MachineProfile user = profile_;
+    user.administrator = c.administrator;
+    host_.machine().SetProfile(user);
+    const std::u16string preset = u"Before " + current;
+    const std::u16string file = SavePreset(current.c_str(), preset.c_str());
+    ASSERT_FALSE(file.empty());
+    saved.emplace_back(preset, file);
+    const std::u16string tray = u"tray of " + current;
+    WritePrivateProfileStringW(current.c_str(), u"TrayState", tray.c_str(), bidi_.c_str());
+
+    host_.machine().SetProfile(profile_);
+    for (const char16_t* name : c.names) Rename(name);
+    current = c.names.back();
+    // The spooler converts with its own rights, before the user opens the printer.
+    const bool converted = handled_by == HandledBy::kConversion && Convert(current.c_str());
+    EXPECT_EQ(converted, handled_by == HandledBy::kConversion);
+    host_.machine().SetProfile(user);
+    if (handled_by == HandledBy::kConversion) {
+      EXPECT_EQ(OpenAsSheetsSeeing(current.c_str()), Seen::kNoRename) << "the conversion handled the rename";
+    } else {
+      EXPECT_EQ(OpenAsSheetsSeeing(current.c_str()), Seen::kHandled);
+      EXPECT_EQ(OpenAsSheetsSeeing(current.c_str()), Seen::kNoRename) << "handled once";
+    }
+    EXPECT_EQ(ReadFrom(bidi_, current.c_str(), u"TrayState"), tray);
+    for (const auto& [name, path] : saved) {
+      SCOPED_TRACE(std::string(name.begin(), name.end()));
+      EXPECT_EQ(Registered(current.c_str(), name.c_str()), path);
+      EXPECT_TRUE(std::filesystem::exists(host_.HostPath(path)));
+    }
+    EXPECT_GT(Listed(current.c_str()), static_cast<int>(saved.size())) << "the package's presets are listed too";
+  }
+}
+
+TEST_F(PresetsFollowARename, WhenTheSheetsHandleIt) { CheckPresetsSavedBeforeTheRenameFollowIt(HandledBy::kSheets); }
+
+TEST_F(PresetsFollowARename, WhenAConversionHandlesIt) {
+  CheckPresetsSavedBeforeTheRenameFollowIt(HandledBy::kConversion);
+}
+
+TEST_F(PresetsFollowARenameOnTerminalServer, WhenTheSheetsHandleIt) {
+  CheckPresetsSavedBeforeTheRenameFollowIt(HandledBy::kSheets);
+}
+
+TEST_F(PresetsFollowARenameOnTerminalServer, WhenAConversionHandlesIt) {
+  CheckPresetsSavedBeforeTheRenameFollowIt(HandledBy::kConversion);
 }
 
 TEST_F(PrinterRename, ALetterCaseChangeIsNoRename) {

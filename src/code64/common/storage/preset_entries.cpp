@@ -27,23 +27,24 @@ struct Field {
 // The one append of both lists: the entry's keys at n = the count, then the count. The count
 // is written last, so an entry whose keys did not all go out is never counted. The settings
 // mutex is held from the read of the count to its write, whatever the context's own locking:
-// two appends in any processes never take the same n.
+// two appends in any processes never take the same n. The answer is n, or -1 when nothing was
+// appended.
 int AppendEntry(DriverContext* context, const char16_t* count_key, const char16_t* entry_prefix,
                 std::initializer_list<Field> fields) {
   const char16_t* ini = PathGetSettingsIni(context);
   const char16_t* section = ContextGetPrinterName(context);
-  if (!ini[0] || !section[0]) return 0;
+  if (!ini[0] || !section[0]) return -1;
   SettingsLock lock(nullptr);
   const INT count = static_cast<INT>(IniReadInt(section, count_key, kCountAbsent, ini));
-  if (count < 0 || count >= kListEntries) return 0;
+  if (count < 0 || count >= kListEntries) return -1;
   for (const Field& field : fields) {
     char16_t key[48] = {};
     wsprintfW(key, u"%s%d%s", entry_prefix, count, field.suffix);
-    if (!IniWriteString(section, key, field.value ? field.value : u"", ini)) return 0;
+    if (!IniWriteString(section, key, field.value ? field.value : u"", ini)) return -1;
   }
   char16_t text[16] = {};
   wsprintfW(text, u"%d", count + 1);
-  return IniWriteString(section, count_key, text, ini) ? 1 : 0;
+  return IniWriteString(section, count_key, text, ini) ? count : -1;
 }
 
 bool Empty(const char16_t* text) { return !text || !text[0]; }
@@ -58,15 +59,17 @@ int ReadEntryFile(DriverContext* context, const char16_t* key, char16_t* out) {
 
 }  // namespace
 
-int PresetAppendEntry(DriverContext* context, const char16_t* path, const char16_t* name, const char16_t* comment) {
+int PresetAppendEntry(DriverContext* context, const char16_t* path, const char16_t* name, const char16_t* comment,
+                      int* index) {
   const int added =
       AppendEntry(context, u"Count", u"PresetList", {{u"", path}, {u"Name", name}, {u"Comment", comment}});
   PresetCacheValues(context, nullptr, 3);
-  return added;
+  if (index) *index = added;
+  return added >= 0 ? 1 : 0;
 }
 
 int UserListAppendQuality(DriverContext* context, const char16_t* path, const char16_t* name) {
-  return AppendEntry(context, u"QualityCount", u"QualityList", {{u"", path}, {u"Name", name}});
+  return AppendEntry(context, u"QualityCount", u"QualityList", {{u"", path}, {u"Name", name}}) >= 0 ? 1 : 0;
 }
 
 int PresetAddImported(const char16_t*, const char16_t* path, const char16_t* name, const char16_t* comment,

@@ -17,8 +17,10 @@ inline constexpr int kListEntries = 16;
 inline constexpr std::uint32_t kImportChecked = 0x40;
 
 // Appends "PresetList<n>" (path), "...Name", "...Comment" and "Count" = n + 1, and drops the
-// preset value cache. 0 when the list is full or its count is not one a list can have.
-int PresetAppendEntry(DriverContext* context, const char16_t* path, const char16_t* name, const char16_t* comment);
+// preset value cache. 0 when the list is full or its count is not one a list can have; else 1,
+// with n in `index` when given (-1 there when nothing was appended).
+int PresetAppendEntry(DriverContext* context, const char16_t* path, const char16_t* name, const char16_t* comment,
+                      int* index = nullptr);
 // Appends "QualityList<n>" (path), "...Name" and "QualityCount" = n + 1; 0 as above.
 int UserListAppendQuality(DriverContext* context, const char16_t* path, const char16_t* name);
 

@@ -183,7 +183,13 @@ int ConvertInstalled(const char16_t* printer_name, const std::uint8_t* input, st
   if (!context) return 0;
   const HANDLE handle = printer.handle();
   JobCodeRefreshDriverInfo(context);
-  PrnDataWritePrinterName(handle, printer.info());
+  // The stored name is what tells a rename apart: a printer renamed since it was stored has the
+  // rename handled first (its presets and device state follow the new name, and the name is
+  // stored then), never the new name stored over the old one with nothing moved.
+  if (SysIsPrinterRenamed(handle, printer.info()))
+    InstallRenamePrinter(context);
+  else
+    PrnDataWritePrinterName(handle, printer.info());
   std::uint8_t* working = ContextGetDevmode(context);
   const char16_t* section = ContextGetPrinterSection(context);
   const bool local = !SysIsConnection(context);

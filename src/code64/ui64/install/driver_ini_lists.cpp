@@ -18,6 +18,7 @@
 #include "install/user_setup.h"
 #include "storage/folders.h"
 #include "storage/ini_access.h"
+#include "storage/list_carry.h"
 #include "storage/paths.h"
 #include "storage/preset_list_copy.h"
 #include "storage/preset_printer_keys.h"
@@ -160,13 +161,12 @@ bool InstallRenamePrinter(DriverContext* context) {
   char16_t section[kIniSectionChars] = {}, bidi_ini[MAX_PATH] = {};
   lstrcpynW(section, ContextGetPrinterSection(context), kIniSectionChars);
   BidiIniPath(context, bidi_ini);
-  // Only the device state of the shared bidirectional INI moves, and whole: a part of it would
-  // pass for the whole. The printer's own settings section is not copied: once the new name has
-  // settings of its own (a preset saved after the rename), a copy of the old section would
-  // overwrite them.
+  // The device state of the shared bidirectional INI moves whole: a part of it would pass for the
+  // whole. The printer's own settings section is not copied whole: once the new name has settings
+  // of its own (a preset saved after the rename), a copy of the old section would overwrite them.
   bool moved = true;
+  char16_t old_section[kIniSectionChars] = {};
   if (known) {
-    char16_t old_section[kIniSectionChars] = {};
     lstrcpynW(old_section, old_name, kIniSectionChars);
     IniSanitizeSection(old_section);
     moved = CopySectionWhole(bidi_ini, old_section, section, kBidiSectionChars);
@@ -174,6 +174,13 @@ bool InstallRenamePrinter(DriverContext* context) {
   if (moved) {
     PresetInitPrinterKeys(context, kPrinterKeysInstall, nullptr);
     InstallApplyDriverIniPackage(kImportRewriteCopies, -1, context);
+    // The package's presets are listed again above; the ones saved under the old name join them.
+    // The old name is kept with the new section, so each user's own copy can bring that user's
+    // presets along too.
+    if (known) {
+      UserListCarryEntries(PathGetSettingsIni(context), old_section, section);
+      IniWriteString(section, kRenamedFromKey, old_section, PathGetSettingsIni(context));
+    }
     UserListValidateLists(context);
     InstallRewriteInstallIni(current, context);
   }

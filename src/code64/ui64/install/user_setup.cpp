@@ -28,6 +28,7 @@
 #include "storage/folders.h"
 #include "storage/ini_access.h"
 #include "storage/item_persistence.h"
+#include "storage/list_carry.h"
 #include "storage/path_text.h"
 #include "storage/paths.h"
 #include "storage/preset_printer_keys.h"
@@ -464,6 +465,9 @@ int InstallCopyPresetListsToUserWithInfo(HANDLE printer, const PRINTER_INFO_2W* 
   }
   CopyListEntries(shared, user, user_dir, kInstallPresetList);
   CopyListEntries(shared, user, user_dir, kInstallQualityList);
+  // The user's own presets of a printer renamed since follow it: the copy above lists the shared
+  // ones only.
+  UserListCarryFormerEntries(shared.file, user.file, user.section);
   return 0;
 }
 

@@ -9,12 +9,14 @@
 #include "context/driver_context.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
-#include "storage/preset_entries.h"
 #include "features/settings_folders.h"
+#include "storage/folders.h"
+#include "storage/preset_entries.h"
 #include "storage/ini_access.h"
 #include "storage/paths.h"
 #include "storage/user_list_presets.h"
 #include "storage/user_lists.h"
+#include "system/services.h"
 
 namespace zema {
 namespace {
@@ -265,8 +267,6 @@ namespace zema {
 
 int PresetSaveAsNew(DriverContext* context) {
   if (!HasList(context)) return -1;
-  const int count = PresetGetCount(context);
-  if (count >= kPresetEntries) return -1;
   static thread_local char16_t name[kPresetValueChars], comment[kPresetValueChars];
   name[0] = comment[0] = u'\0';
   if (const ModelItem* item = ItemFind(context, item::wdmPresetName))
@@ -274,18 +274,23 @@ int PresetSaveAsNew(DriverContext* context) {
   if (const ModelItem* item = ItemFind(context, item::wdmPresetComment))
     ItemDescGetString(context, item, comment, kPresetValueChars);
   if (!name[0]) return -1;
+  // The entry, its file and a failed save's removal are one step for every process and thread:
+  // another save in between would take the same row or write into this entry's file.
+  SettingsLock lock(nullptr);
+  if (PresetGetCount(context) >= kPresetEntries) return -1;
   // A printer whose user has no preset yet may have no settings folder either.
   FeatureEnsureSettingsFolders(context);
   char16_t path[MAX_PATH] = {};
   if (!PresetMakeFileName(context, path) || !path[0]) return -1;
   FeatureMakeParentFolders(path);
-  if (!PresetAppendEntry(context, path, name, comment)) return -1;
-  if (PresetSave(context, count)) return count;
-  // The file could not be written: the entry goes again, so the list names no missing file.
-  if (count == 0)
+  int index = -1;
+  if (PresetAppendEntry(context, path, name, comment, &index) && index >= 0 && PresetSave(context, index)) return index;
+  // The entry goes again, so the list names no missing file, and so does the file reserved for it.
+  if (index == 0)
     PresetClearList(context);
-  else
-    PresetRemoveLastEntry(context, count);
+  else if (index > 0)
+    PresetRemoveLastEntry(context, index);
+  PathDeleteFile(path);
   return -1;
 }
 
