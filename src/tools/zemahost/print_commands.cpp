@@ -265,7 +265,7 @@ int PrintDocument(const Args& args) {
   DOCINFOW doc{sizeof(DOCINFOW), u"Test page", nullptr, nullptr, 0};
   // The dialogs the driver opens at the document's start (a billing code, a login) take the
   // script's answers; without a script each is closed as Escape closes it.
-  winsim::testing::QueueUiActions(std::move(answers));
+  QueueScript(std::move(answers));
   const int job = StartDocW(dc, &doc);
   bool ok = job > 0;
   for (int page = 1; ok && page <= options.pages; ++page) {
@@ -276,9 +276,9 @@ int PrintDocument(const Args& args) {
   if (job > 0 && (ok ? EndDoc(dc) : AbortDoc(dc)) <= 0) ok = false;
   DeleteDC(dc);
   const bool script_failed = ReportScriptErrors(options.script);
-  const size_t unanswered = winsim::testing::PendingUiActions();
+  const size_t unanswered = ScriptActionsLeft();
   winsim::testing::ResetUserScript();
-  if (unanswered != 0)
+  if (unanswered != 0 && !script_failed)
     std::fprintf(stderr, "zemahost: the job's dialogs did not take every action of the script (%zu left)\n", unanswered);
   if (!ok) {
     std::fprintf(stderr, "zemahost: printing failed (error %u)\n", GetLastError());

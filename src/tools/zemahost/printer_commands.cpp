@@ -136,6 +136,23 @@ int DriverInstall(const Args& args) {
   return 0;
 }
 
+// Why the driver's set-up of a printer did not end, as far as the stores it needs tell: the
+// machine's registry hive that cannot be read, or the default settings package it refused.
+std::string SetUpFailure(HANDLE printer, bool& marked) {
+  HKEY key = nullptr;
+  const LONG registry = RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE", 0, KEY_READ, &key);
+  if (registry == ERROR_SUCCESS) RegCloseKey(key);
+  DWORD type = 0, done = 0, size = 0;
+  marked = GetPrinterDataW(printer, const_cast<LPWSTR>(u"BatchInstallDone"), &type, reinterpret_cast<BYTE*>(&done),
+                           sizeof done, &size) == ERROR_SUCCESS &&
+           size == sizeof done;
+  if (registry != ERROR_SUCCESS && registry != ERROR_FILE_NOT_FOUND)
+    return "the machine's registry hive cannot be read (error " + std::to_string(registry) + ")";
+  if (!marked) return "its set-up did not end";
+  if (done == 0) return "it refused the driver's default settings package (BatchInstallDone 0)";
+  return {};
+}
+
 // Whether the driver gave the printer its default devmode when the spooler initialised it: the
 // driver's private part follows the public one.
 bool InitialisedByDriver(const std::u16string& name) {
@@ -177,9 +194,20 @@ int PrinterAdd(const Args& args) {
   if (!h) return Fail("AddPrinterW", GetLastError());
   ClosePrinter(h);
   if (!server.empty() && !AddPrinterConnectionW(full.data())) return Fail("AddPrinterConnectionW", GetLastError());
-  if (!InitialisedByDriver(full)) {
-    std::fprintf(stderr, "zemahost: printer \"%s\" added, but its driver did not initialise it\n",
-                 Narrow(full).c_str());
+  // A local printer's set-up ends with its mark; without it, or with a refused package, the
+  // printer is there but not set up as its package says. The driver finishes the set-up at the
+  // printer's next opening once the store it could not use is mended.
+  const bool initialised = InitialisedByDriver(full);
+  std::string failure;
+  if (server.empty()) {
+    HANDLE added = nullptr;
+    bool marked = false;
+    failure = OpenPrinterW(full.data(), &added, nullptr) ? SetUpFailure(added, marked) : "it cannot be opened";
+    if (added) ClosePrinter(added);
+  }
+  if (!initialised || !failure.empty()) {
+    std::fprintf(stderr, "zemahost: printer \"%s\" added, but its driver did not %s%s%s\n", Narrow(full).c_str(),
+                 initialised ? "finish setting it up" : "initialise it", failure.empty() ? "" : ": ", failure.c_str());
     return 1;
   }
   std::printf("printer \"%s\" added and initialised by its driver\n", Narrow(full).c_str());

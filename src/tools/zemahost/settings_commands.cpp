@@ -206,12 +206,14 @@ int SettingsSheet(const Args& args) {
     std::fprintf(stderr, "zemahost: cannot open printer \"%s\" (error %u)\n", options.printer.c_str(), GetLastError());
     return 1;
   }
-  winsim::testing::QueueUiActions(std::move(actions));
+  QueueScript(std::move(actions));
   int status = 0;
+  bool script_failed = false;
   std::vector<BYTE> buffer;
   if (options.device) {
     const BOOL shown = PrinterProperties(nullptr, printer);
     std::printf("device sheet: %s\n", shown ? "shown" : "not shown");
+    script_failed = ReportScriptErrors(options.script);
     if (!shown) status = 1;
     if (ReadDocumentDefaults(printer, name.data(), buffer)) {
       std::printf("the document settings an application now starts from:\n");
@@ -234,8 +236,12 @@ int SettingsSheet(const Args& args) {
           DocumentPropertiesW(nullptr, printer, name.data(), reinterpret_cast<PDEVMODEW>(buffer.data()),
                               start.empty() ? nullptr : reinterpret_cast<PDEVMODEW>(start.data()), mode);
       std::printf("document sheet: %s\n", answer == IDOK ? "OK" : answer == IDCANCEL ? "Cancel" : "failed");
+      script_failed = ReportScriptErrors(options.script);
       const std::vector<BYTE> confirmed = answer == IDOK ? DevmodeBytes(buffer) : std::vector<BYTE>();
-      if (answer == IDOK && confirmed.empty()) {
+      if (answer == IDOK && script_failed) {
+        // The sheet was closed before the script's end: what it confirmed is not what the script asked.
+        std::printf("the script failed: nothing stored%s\n", options.save_file.empty() ? "" : " or saved");
+      } else if (answer == IDOK && confirmed.empty()) {
         std::fprintf(stderr, "zemahost: the sheet handed back no devmode\n");
         status = 1;
       } else if (answer == IDOK) {
@@ -265,12 +271,12 @@ int SettingsSheet(const Args& args) {
       status = 1;
     }
   }
-  if (ReportScriptErrors(options.script)) status = 1;
+  if (script_failed) status = 1;
   if (!options.export_file.empty() && status == 0 && !PrintExportedPackage(options.export_file, earlier_package)) {
     std::fprintf(stderr, "zemahost: no batch-install package was written beside %s\n", options.export_file.c_str());
     status = 1;
   }
-  if (winsim::testing::PendingUiActions() != 0) {
+  if (!script_failed && ScriptActionsLeft() != 0) {
     std::fprintf(stderr, "zemahost: the sheet did not take every action of the script\n");
     status = 1;
   }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <fstream>
 #include <sstream>
 
@@ -171,7 +172,54 @@ void LineError(const std::string& file, int number, const std::string& text, con
 // The highest virtual-key code a keyboard sends.
 constexpr int kLastVirtualKey = 0xFE;
 
+// The script's actions the window manager has not been given yet. They go one at a time, each
+// with a check after it that hands over the next only while no line has failed: an action
+// queued in advance would still act after the line before it failed.
+struct Feed {
+  std::deque<UiAction> waiting;
+  size_t errors_at_start = 0;
+  bool check_queued = false;  // a check is in the window manager's queue, not yet run
+};
+Feed& ScriptFeed() {
+  static Feed feed;
+  return feed;
+}
+
+bool ScriptFailed() {
+  return !LineErrors().empty() || winsim::testing::UiScriptErrors().size() > ScriptFeed().errors_at_start;
+}
+
+void FeedNext() {
+  Feed& feed = ScriptFeed();
+  if (feed.waiting.empty()) return;
+  std::vector<UiAction> next;
+  next.push_back(std::move(feed.waiting.front()));
+  feed.waiting.pop_front();
+  // The last action needs no check: nothing is left to hold back.
+  if (!feed.waiting.empty()) {
+    next.push_back(ui::Call([](HWND) {
+      ScriptFeed().check_queued = false;
+      if (!ScriptFailed()) FeedNext();
+    }));
+    feed.check_queued = true;
+  }
+  winsim::testing::QueueUiActions(std::move(next));
+}
+
 }  // namespace
+
+void QueueScript(std::vector<UiAction> actions) {
+  Feed& feed = ScriptFeed();
+  feed.waiting.assign(std::make_move_iterator(actions.begin()), std::make_move_iterator(actions.end()));
+  feed.errors_at_start = winsim::testing::UiScriptErrors().size();
+  feed.check_queued = false;
+  FeedNext();
+}
+
+size_t ScriptActionsLeft() {
+  const Feed& feed = ScriptFeed();
+  return feed.waiting.size() + winsim::testing::PendingUiActions() - (feed.check_queued ? 1 : 0);
+}
 
 void RunPostedMessages() {
   MSG posted{};
@@ -300,11 +348,13 @@ bool ReadScript(const std::string& file, const ScriptPlan& plan, std::vector<UiA
 }
 
 bool ReportScriptErrors(const std::string& file) {
+  const bool stopped = ScriptFailed() && ScriptActionsLeft() != 0;
   bool failed = !LineErrors().empty();
   for (const std::string& error : LineErrors()) std::fprintf(stderr, "zemahost: %s\n", error.c_str());
   LineErrors().clear();
-  // Lines whose actions never ran: the sheet or the dialogs closed before them.
-  if (winsim::testing::PendingUiActions() != 0) {
+  // Lines whose actions never ran: the sheet or the dialogs closed before them. After a failed
+  // line the rest never ran by design, and the failure says why.
+  if (!stopped && ScriptActionsLeft() != 0) {
     const int last_run = LineMarks().empty() ? 0 : LineMarks().back().line;
     for (const ScriptLine& line : ActionLines()) {
       if (line.number <= last_run) continue;
@@ -324,6 +374,9 @@ bool ReportScriptErrors(const std::string& file) {
     else
       std::fprintf(stderr, "zemahost: script: %s\n", Narrow(errors[i]).c_str());
   }
+  if (stopped)
+    std::fprintf(stderr, "zemahost: %s: the script stopped at its failed line; the windows it left open were "
+                 "cancelled\n", file.c_str());
   return failed || !errors.empty();
 }
 

@@ -25,6 +25,12 @@ struct ScriptPlan {
 // The actions of the script in `file` (none when `file` is empty); false, with the reason on
 // stderr, for a file that cannot be read or a line that is no action.
 bool ReadScript(const std::string& file, const ScriptPlan& plan, std::vector<winsim::testing::UiAction>& actions);
+// Hands the script's actions to the window manager one at a time, each only once the lines
+// before it succeeded: after a failed line nothing more acts, and every window still open ends
+// as a person leaving it unanswered ends it (Cancel).
+void QueueScript(std::vector<winsim::testing::UiAction> actions);
+// The actions of the script that never ran.
+size_t ScriptActionsLeft();
 // Each action the windows could not take (a control that is not there, hidden or disabled, an
 // entry the control does not offer), with the script line it came from; true when there was one.
 bool ReportScriptErrors(const std::string& file);

@@ -830,6 +830,40 @@ TEST_F(ZemahostSettings, PrintingPreferencesReachTheNextPrint) {
   EXPECT_EQ(Host("settings Office --device --save " + saved.string()).status, 2);
 }
 
+// A line that fails stops the script before anything after it acts: the sheet and any dialog
+// left open end as Cancel ends them, and the printing preferences stored before stay as they
+// were, also when the sheet was closed with OK before the failed line.
+TEST_F(ZemahostSettings, AFailedLineStopsTheScriptAndStoresNothing) {
+  const HostRun stored = Host("settings Office --script " + Script("page 2\nclick 2027\nok\n"));
+  ASSERT_EQ(stored.status, 0) << stored.output;
+  struct Case {
+    const char* script;
+    const char* said;
+  } cases[] = {
+      {"dialog ok\n", ":1: \"dialog ok\": no dialog is open"},
+      {"page 2\nclick 2026\ndialog cancel\nok\n", ":3: \"dialog cancel\": no dialog is open"},
+      {"page 2\ntype 3524 5\nclick 9999\nok\n", ":3: control 9999: not found"},
+      {"page 2\nclick 2026\npage 99\nok\n", ":3: \"page 99\": the sheet has no such page"},
+      {"page 2\ntype 3524 5\nselect 2017 999\nok\n", ":3: control 2017: no such item"},
+      {"page 2\nclick 2026\npage 6\nclick 2137\nok\n", ":5: \"ok\": a dialog is open"},
+      {"page 2\nclick 2026\nkey 13\npage 2\n", ":4: \"page 2\": the window was closed before this line"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    const HostRun run = Host("settings Office --script " + Script(c.script));
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("stored as the printing preferences"), std::string::npos) << run.output;
+    // An application's sheet starts from the stored preferences: landscape, one copy.
+    const HostRun preferences = Host("settings Office --application");
+    EXPECT_NE(preferences.output.find("orientation      2"), std::string::npos) << preferences.output;
+    EXPECT_NE(preferences.output.find("copies, collate  1,"), std::string::npos) << preferences.output;
+  }
+  // A script whose only line fails ends with the sheet cancelled, not confirmed.
+  const HostRun only = Host("settings Office --script " + Script("dialog ok\n"));
+  EXPECT_NE(only.output.find("document sheet: Cancel"), std::string::npos) << only.output;
+}
+
 TEST_F(ZemahostSettings, RefusesAScriptItCannotRead) {
   HostRun bad = Host("settings Office --script " + Script("page 1\npress 12\n"));
   EXPECT_EQ(bad.status, 1);
@@ -1088,6 +1122,113 @@ TEST_F(Zemahost, AKilledSettingsExportLeavesEachPackageAbsentOrWhole) {
     EXPECT_NE(entry.path().filename().string()[0], '~') << entry.path();
   for (const auto& entry : std::filesystem::directory_iterator(root_ / "drive/c/saved"))
     EXPECT_EQ(entry.path().extension().string().find('~'), std::string::npos) << entry.path();
+}
+
+// A printer add killed at random instants of the driver's set-up, with an owner preset in the
+// system install INI and a package named there that gives seven copies: each round leaves no
+// printer, or one that the driver's next opening finishes whole (the owner in the job-code
+// store, the package's copies, the set-up's mark in printer data).
+TEST_F(Zemahost, AKilledPrinterAddIsFinishedByTheNextOpening) {
+  ASSERT_EQ(Host("machine init").status, 0);
+  ASSERT_EQ(Host("driver install").status, 0);
+  ASSERT_EQ(Host("printer add Source").status, 0);
+  std::filesystem::create_directories(root_ / "drive/c/saved");
+  const auto script = root_ / "script.txt";
+  std::ofstream(script) << "page 2\ntype 3524 7\nok\n";
+  const HostRun exported = Host("settings Source --export 'C:\\saved\\seven.zst' --script " + script.string());
+  ASSERT_EQ(exported.status, 0) << exported.output;
+  const std::string list_line = "seven.lst:\n  ";
+  const auto listed = exported.output.find(list_line);
+  ASSERT_NE(listed, std::string::npos) << exported.output;
+  const auto name_start = listed + list_line.size();
+  const std::string main = exported.output.substr(name_start, exported.output.find('\n', name_start) - name_start);
+  for (const auto& entry : std::filesystem::directory_iterator(OnMachine(root_, main).parent_path()))
+    std::filesystem::copy_file(entry.path(), DriverFolder() / entry.path().filename(),
+                               std::filesystem::copy_options::overwrite_existing);
+  const std::string leaf = main.substr(main.rfind('\\') + 1);
+
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  // The set-up's writes may fall anywhere from the first milliseconds to seconds into the add on
+  // a loaded machine: the pause is spread evenly over its orders of magnitude (1 ms to 4 s).
+  std::uniform_real_distribution<double> pause_log(std::log(1'000.0), std::log(4'000'000.0));
+  const std::string host = std::string(ZEMA_BIN_DIR_PATH) + "/zemahost";
+  int finished = 0;
+  for (int round = 0; round < 8; ++round) {
+    const std::string name = "Floor " + std::to_string(round);
+    SCOPED_TRACE(name);
+    ASSERT_EQ(Host("install-ini '" + name + "' SetOwnerID 'Ada Owner'").status, 0);
+    ASSERT_EQ(Host("install-ini '" + name + "' DefaultZst " + leaf).status, 0);
+    std::vector<std::string> words = {host, "--root", root_.string(), "printer", "add", name};
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, host.c_str(), &quiet, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&quiet);
+    std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long long>(std::exp(pause_log(random)))));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (Host("printer list").output.find(name + "\t") == std::string::npos) continue;
+    ++finished;
+    const HostRun opened = Host("settings '" + name + "' --application");
+    EXPECT_EQ(opened.status, 0) << opened.output;
+    EXPECT_NE(opened.output.find("copies, collate  7,"), std::string::npos) << opened.output;
+    const HostRun data = Host("printer data '" + name + "'");
+    EXPECT_NE(data.output.find("BatchInstallDone\tREG_BINARY\t01 00 00 00"), std::string::npos) << data.output;
+    EXPECT_EQ(data.output.find("InstallPreparedSection"), std::string::npos) << data.output;
+    const HostRun fields = Host("jobcode '" + name + "' list");
+    EXPECT_NE(fields.output.find("\"Ada Owner\""), std::string::npos) << fields.output;
+    if (HasFailure()) return;
+  }
+  std::printf("%d of 8 killed adds left a printer to finish\n", finished);
+}
+
+// A store the set-up cannot read fails the add, which names it; the printer, added, is set up at
+// its next opening once the store is whole again.
+TEST_F(Zemahost, APrinterAddNamesTheStoreItCouldNotRead) {
+  ASSERT_EQ(Host("machine init").status, 0);
+  ASSERT_EQ(Host("driver install").status, 0);
+  ASSERT_EQ(Host("printer add First").status, 0);
+  const auto hive = root_ / "registry/machine.hive";
+  const std::string whole = zema::testing::ReadFileBytes(hive);
+  ASSERT_GT(whole.size(), 512u);
+  struct Damage {
+    const char* what;
+    std::vector<size_t> flipped;  // bytes turned over, from the file's start
+    size_t cut = 0;               // the file's length when cut short
+  };
+  const Damage damages[] = {
+      {"five bytes of the header", {1, 5, 9, 17, 41}},
+      {"five bytes of the key tree", {whole.size() / 6, whole.size() / 5, whole.size() / 4, whole.size() / 3,
+                                      whole.size() / 2}},
+      {"the file cut short", {}, whole.size() / 2},
+  };
+  int round = 0;
+  for (const Damage& damage : damages) {
+    SCOPED_TRACE(damage.what);
+    std::string bytes = damage.cut ? whole.substr(0, damage.cut) : whole;
+    for (size_t at : damage.flipped) bytes[at] = static_cast<char>(~bytes[at]);
+    std::ofstream(hive, std::ios::binary | std::ios::trunc) << bytes;
+    const std::string name = "X" + std::to_string(++round);
+    const HostRun add = Host("printer add " + name);
+    EXPECT_NE(add.status, 0) << add.output;
+    EXPECT_NE(add.output.find("the machine's registry hive cannot be read (error 1009)"), std::string::npos)
+        << add.output;
+    EXPECT_EQ(add.output.find("added and initialised"), std::string::npos) << add.output;
+    std::ofstream(hive, std::ios::binary | std::ios::trunc) << whole;
+    const HostRun opened = Host("settings " + name + " --application");
+    EXPECT_EQ(opened.status, 0) << opened.output;
+    EXPECT_NE(Host("printer data " + name).output.find("BatchInstallDone\tREG_BINARY\t01 00 00 00"), std::string::npos);
+    const HostRun fields = Host("jobcode " + name + " list");
+    EXPECT_NE(fields.output.find("256\tpdl\t\"ZEMA\""), std::string::npos) << fields.output;
+  }
 }
 
 }  // namespace

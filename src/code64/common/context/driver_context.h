@@ -120,6 +120,11 @@ struct UiWork {
   char16_t provider_user_code[9];
   char16_t saved_log_code[9];
   std::uint8_t applied_key_flags;
+  // A local printer's set-up in progress: "BatchInstallDone" goes to printer data only at its
+  // end, with the value its package steps chose (`setup_done_value` when `setup_done_set`).
+  std::uint8_t setup_running;
+  std::uint8_t setup_done_set;
+  std::int32_t setup_done_value;
   // The driver INI's single device model name ("Models"), empty when it has none.
   char16_t device_model_name[33];
 

@@ -1,6 +1,7 @@
 #include "entry/entry_frame.h"
 
 #include "context/context_open.h"
+#include "events/printer_events.h"
 #include "system/memory.h"
 #include "system/services.h"
 #include "clients/outside_clients.h"
@@ -19,6 +20,11 @@ void UiEntryBegin(HANDLE printer, UiEntryInfo* info) {
   *info = {};
   info->lacks_ds_name = InstallLacksDsPrinterName(printer);
   info->printer_info = static_cast<PRINTER_INFO_2W*>(SysGetPrinter(printer, 2));
+  // A printer whose set-up was cut short is finished before anything works on it.
+  if (UiFinishPrinterSetUp(printer, info->printer_info)) {
+    MemFree(info->printer_info);
+    info->printer_info = static_cast<PRINTER_INFO_2W*>(SysGetPrinter(printer, 2));
+  }
   info->driver2 = static_cast<DRIVER_INFO_2W*>(SysGetPrinterDriver(printer, 2));
   info->driver3 = static_cast<DRIVER_INFO_3W*>(SysGetPrinterDriver(printer, 3));
   info->csr = InstallIsCsrPrinter(printer, info->printer_info);

@@ -3,6 +3,9 @@
 // work runs as the spooler itself; the client's identity is back before the export returns.
 #include "events/printer_events.h"
 
+#include <string>
+#include <vector>
+
 #include "clients/outside_clients.h"
 #include "context/context_open.h"
 #include "items/item_ids.h"
@@ -16,6 +19,7 @@
 #include "install/package_apply.h"
 #include "install/package_load.h"
 #include "install/settings_install_ini.h"
+#include "install/setup_journal.h"
 #include "install/system_ini.h"
 #include "install/user_setup.h"
 #include "items/item_access.h"
@@ -171,6 +175,28 @@ BOOL UiPrinterEvent(LPWSTR printer_name, INT event, DWORD, LPARAM) {
     case PRINTER_EVENT_DELETE: return Delete(printer_name);
     default: return TRUE;
   }
+}
+
+bool UiFinishPrinterSetUp(HANDLE printer, const PRINTER_INFO_2W* info) {
+  if (!info || !info->pPrinterName || SysIsConnectionInfo(info)) return false;
+  const bool complete = InstallIsSetUpComplete(printer);
+  if (complete && info->pDevMode) return false;
+  std::u16string name = info->pPrinterName;
+  // The set-up runs with the right to change the printer, which only an administrator's opening
+  // has; anyone else's opening leaves the printer to the next administrator's.
+  EventPrinter admin;
+  if (!admin.Open(name.c_str(), {kAccessAll})) return false;
+  if (!complete && !Initialize(name.data())) return true;
+  if (info->pDevMode) return true;
+  LONG size = 0;
+  if (UiConvertDevMode(name.data(), nullptr, nullptr, &size, CDM_DRIVER_DEFAULT) || size < static_cast<LONG>(sizeof(DEVMODEW)))
+    return true;
+  std::vector<BYTE> devmode(static_cast<std::size_t>(size));
+  if (!UiConvertDevMode(name.data(), nullptr, reinterpret_cast<PDEVMODEW>(devmode.data()), &size, CDM_DRIVER_DEFAULT))
+    return true;
+  PRINTER_INFO_8W global{reinterpret_cast<PDEVMODEW>(devmode.data())};
+  SetPrinterW(admin.handle(), 8, reinterpret_cast<LPBYTE>(&global), 0);
+  return true;
 }
 
 BOOL UiUpgradePrinter(DWORD level, LPBYTE info) {

@@ -15,6 +15,7 @@
 #include "install/package_load.h"
 #include "install/model_list_ini.h"
 #include "install/settings_install_ini.h"
+#include "install/setup_journal.h"
 #include "install/system_ini.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
@@ -194,6 +195,12 @@ int InstallInitPrinterCore(HANDLE printer, std::uint8_t* output, int type, const
   const bool connection = run.type == kInstallConnection;
   const bool local = !connection;
   const char16_t* section = ContextGetPrinterSection(context);
+  if (local && !InstallSetUpBegin(context)) {
+    const DWORD error = GetLastError();
+    ContextCloseMode(context, kReleaseKeepFonts);
+    SetLastError(error);
+    return 0;
+  }
 
   InstallApplyDriverIniDirectories(printer, section, context);
   InstallApplySystemIniDirectories(printer, section, info);
@@ -250,6 +257,7 @@ int InstallInitPrinterCore(HANDLE printer, std::uint8_t* output, int type, const
     }
   }
   if (IsFeatureLevel(2) && connection && !run.after_upgrade && SysIsConnection(context)) LoadConnectionLocks(context);
+  if (local) InstallSetUpEnd(context);
 
   ContextCloseMode(context, kReleaseKeepFonts);
   return 1;

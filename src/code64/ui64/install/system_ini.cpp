@@ -234,6 +234,13 @@ int InstallSetBatchInstallDoneEverywhere(const char16_t* settings_ini, const cha
                                          bool also_printer_data, DriverContext* context) {
   if (settings_ini && *settings_ini && printer_name) InstallSetBatchInstallDone(settings_ini, printer_name, value);
   if (also_printer_data && context) {
+    // Inside a set-up the mark waits for its end: written now, it would call a set-up cut short
+    // done.
+    if (context->work && context->work->setup_running) {
+      context->work->setup_done_value = value;
+      context->work->setup_done_set = 1;
+      return 1;
+    }
     const DWORD number = static_cast<DWORD>(value);
     PrnDataWriteBinary(context->printer, &number, sizeof number, kBatchInstallDone);
   }

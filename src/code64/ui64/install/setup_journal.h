@@ -1,0 +1,27 @@
+// A local printer's set-up survives being cut short. The set-up consumes the printer's section
+// of the system install INI key by key and writes the printer's stores one after another, so a
+// process killed half-way would leave a printer whose preset keys are gone but whose values never
+// arrived. The set-up therefore begins by keeping the section as prepared (sealed, since it may
+// hold secrets) in printer data and by taking away the "BatchInstallDone" mark, and ends by
+// dropping the kept section and writing the mark as its very last write. A printer without the
+// mark had its set-up cut short (or never run): the next set-up puts the section back as it was
+// prepared and runs again from the start, and the driver's next opening of the printer runs it.
+#pragma once
+
+#include "winsim/win32.h"
+
+namespace zema {
+
+struct DriverContext;
+
+// The start of a local set-up on `context`: refused (false, with the error as last error) when
+// the machine's registry cannot be read, before anything is written. Otherwise the section is put
+// back from an earlier cut set-up or kept as it is now, and the mark is taken away.
+bool InstallSetUpBegin(DriverContext* context);
+// The end: the kept section dropped, then the mark written with the value the package steps
+// chose, else the one it had before, else 0.
+void InstallSetUpEnd(DriverContext* context);
+// Whether a set-up of the printer ever ran to its end: the mark is there, whatever its value.
+bool InstallIsSetUpComplete(HANDLE printer);
+
+}  // namespace zema
