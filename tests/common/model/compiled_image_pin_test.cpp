@@ -23,10 +23,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 75488, 0x8385b3201130a379},
-    {"ZEMH4810.ZCS", 0, 76320, 0x6d2c9fccac28e947},
-    {"ZEMH3210.ZCS", 320 * 1024, 167136, 0xf8a55c7ec528da3d},
-    {"ZEMH4810.ZCS", 600 * 1024, 298648, 0x21a1961e9fdafa49},
+    {"ZEMH3210.ZCS", 0, 77056, 0x95940ec57356ff32},
+    {"ZEMH4810.ZCS", 0, 77888, 0x5046949c55d67b39},
+    {"ZEMH3210.ZCS", 320 * 1024, 167192, 0x8b9204fa568ef7d6},
+    {"ZEMH4810.ZCS", 600 * 1024, 298704, 0x3babb98724fb3b19},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

@@ -140,7 +140,16 @@ class SampleModelsTest : public testing::ModelParseTest {
     "ZPD_IDC_PRINTTYPE_EDIT_DOCUMENT 206 type 10 command\n" \
     "ZPD_IDC_PRINTTYPE_EDIT_BILLINGCODE 1251 type 10 command\n" \
     "ZPD_JOBPassword 1148 type 10 command\n" \
-    "ZPD_StoredPassword 1149 type 10 command\n"
+    "ZPD_StoredPassword 1149 type 10 command\n" \
+    "ZPD_IDC_PRINTTYPE_STATIC_USERID 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_PRINTTYPE_STATIC_USERID_HELP 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_PRINTTYPE_STATIC_PASSWORD 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_PRINTTYPE_STATIC_PASSWORD_HELP 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_PRINTTYPE_STATIC_PASSWORD_HELP2 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_PRINTTYPE_STATIC_OWNER 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_PRINTTYPE_STATIC_OWNER_HELP 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_PRINTTYPE_STATIC_NAME 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_PRINTTYPE_STATIC_DOCUMENT_HELP 0 type 1 options 0 default 0\n"
 
 // The nodes both sample models give the device sheet's user-code and utility combos.
 #define SAMPLE_DEVICE_NODES \
@@ -310,7 +319,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 41, slot papers 32, judges 150, item rows 96, actions 68, transacts 56, alert actions 3, alerts 4, rules 113, command strings 55, groups 5, device fonts 5, cartridges 1"},
+    "page values 41, slot papers 32, judges 155, item rows 96, actions 68, transacts 56, alert actions 3, alerts 4, rules 127, command strings 55, groups 5, device fonts 5, cartridges 1"},
     {"ZEMH4810",
     "ZPD_OptionDuplex 10014 type 4\n"
     "ZPD_OptionUpperBin 10056 type 4\n"
@@ -381,7 +390,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 45, slot papers 36, judges 155, item rows 96, actions 68, transacts 56, alert actions 3, alerts 4, rules 110, command strings 56, groups 5, device fonts 5, cartridges 2"},
+    "page values 45, slot papers 36, judges 160, item rows 96, actions 68, transacts 56, alert actions 3, alerts 4, rules 124, command strings 56, groups 5, device fonts 5, cartridges 2"},
 };
 
 TEST_F(SampleModelsTest, EachModelParsesWithoutADroppedStatement) {
