@@ -23,10 +23,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 77056, 0x95940ec57356ff32},
-    {"ZEMH4810.ZCS", 0, 77888, 0x5046949c55d67b39},
-    {"ZEMH3210.ZCS", 320 * 1024, 167192, 0x8b9204fa568ef7d6},
-    {"ZEMH4810.ZCS", 600 * 1024, 298704, 0x3babb98724fb3b19},
+    {"ZEMH3210.ZCS", 0, 77528, 0x1be7e6ccbe3e3f1b},
+    {"ZEMH4810.ZCS", 0, 78360, 0xa06c571d6304c370},
+    {"ZEMH3210.ZCS", 320 * 1024, 167016, 0xe3da6d2866d671fd},
+    {"ZEMH4810.ZCS", 600 * 1024, 298744, 0x46dd20b1336ad189},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

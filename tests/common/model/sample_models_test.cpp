@@ -141,6 +141,8 @@ class SampleModelsTest : public testing::ModelParseTest {
     "ZPD_IDC_PRINTTYPE_EDIT_BILLINGCODE 1251 type 10 command\n" \
     "ZPD_JOBPassword 1148 type 10 command\n" \
     "ZPD_StoredPassword 1149 type 10 command\n" \
+    "ZPD_IDC_PRINTTYPE_EDIT_PASSWORD 207 type 10\n" \
+    "ZPD_IDC_PRINTTYPE_EDIT_PASSWORD_STORED 208 type 10\n" \
     "ZPD_IDC_PRINTTYPE_STATIC_USERID 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_PRINTTYPE_STATIC_USERID_HELP 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_PRINTTYPE_STATIC_PASSWORD 0 type 1 options 0 default 0\n" \
@@ -260,6 +262,9 @@ const SampleModel kModels[] = {
     "ZPD_IDC_INIT_STATIC_OPTIONRAM 0 type 1 options 0 default 0\n"
     "ZPD_IDC_INIT_STATIC_OPTIONRAM_TYPE 0 type 1 options 0 default 0\n"
     "ZPD_IDC_INIT_STATIC_OPTIONRAM_SUB 0 type 1 options 0 default 0\n"
+    "ZPD_IDC_OPTION_STATIC_OPTIONRAM 0 type 1 options 0 default 0\n"
+    "ZPD_IDC_OPTION_STATIC_OPTIONRAM_TYPE 0 type 1 options 0 default 0\n"
+    "ZPD_IDC_OPTION_STATIC_OPTIONRAM_SUB 0 type 1 options 0 default 0\n"
     SAMPLE_DEVICE_NODES
     "ZPD_IDC_INIT_CHOICE_PRINTAREA 173 type 1 options 3 default 0\n"
     "ZPD_IDC_PRESET_CHOICE_PAPERSIZE 8 type 101 options 10 default 1 command\n"
@@ -319,7 +324,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 41, slot papers 32, judges 155, item rows 96, actions 68, transacts 56, alert actions 3, alerts 4, rules 127, command strings 55, groups 5, device fonts 5, cartridges 1"},
+    "page values 41, slot papers 32, judges 155, item rows 96, actions 68, transacts 56, alert actions 3, alerts 4, rules 130, command strings 55, groups 5, device fonts 5, cartridges 1"},
     {"ZEMH4810",
     "ZPD_OptionDuplex 10014 type 4\n"
     "ZPD_OptionUpperBin 10056 type 4\n"
@@ -330,6 +335,9 @@ const SampleModel kModels[] = {
     "ZPD_IDC_INIT_STATIC_OPTIONRAM 0 type 1 options 0 default 0\n"
     "ZPD_IDC_INIT_STATIC_OPTIONRAM_TYPE 0 type 1 options 0 default 0\n"
     "ZPD_IDC_INIT_STATIC_OPTIONRAM_SUB 0 type 1 options 0 default 0\n"
+    "ZPD_IDC_OPTION_STATIC_OPTIONRAM 0 type 1 options 0 default 0\n"
+    "ZPD_IDC_OPTION_STATIC_OPTIONRAM_TYPE 0 type 1 options 0 default 0\n"
+    "ZPD_IDC_OPTION_STATIC_OPTIONRAM_SUB 0 type 1 options 0 default 0\n"
     SAMPLE_DEVICE_NODES
     "ZPD_IDC_INIT_CHOICE_PRINTAREA 173 type 1 options 3 default 0\n"
     "ZPD_IDC_PRESET_CHOICE_PAPERSIZE 8 type 101 options 11 default 1 command\n"
@@ -390,7 +398,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 45, slot papers 36, judges 160, item rows 96, actions 68, transacts 56, alert actions 3, alerts 4, rules 124, command strings 56, groups 5, device fonts 5, cartridges 2"},
+    "page values 45, slot papers 36, judges 160, item rows 96, actions 68, transacts 56, alert actions 3, alerts 4, rules 127, command strings 56, groups 5, device fonts 5, cartridges 2"},
 };
 
 TEST_F(SampleModelsTest, EachModelParsesWithoutADroppedStatement) {
