@@ -25,7 +25,7 @@ using winsim::testing::UiAction;
 constexpr int kPrintTypeList = 2041, kPrintTypeButton = 2042;
 // Fields of the Print Type dialog and of the password confirmation.
 constexpr int kUserId = 2241, kLockedPassword = 2245, kStoredPassword = 2533, kOwner = 2423, kDocument = 2532,
-              kHoldName = 3058, kBillingCode = 3235, kConfirm = 2527;
+              kHoldName = 2532, kBillingCode = 3235, kConfirm = 2527;
 
 struct Field {
   int id;

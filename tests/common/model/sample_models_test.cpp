@@ -140,7 +140,18 @@ class SampleModelsTest : public testing::ModelParseTest {
     "ZPD_IDC_PRINTTYPE_EDIT_DOCUMENT 206 type 10 command\n" \
     "ZPD_IDC_PRINTTYPE_EDIT_BILLINGCODE 1251 type 10 command\n" \
     "ZPD_JOBPassword 1148 type 10 command\n" \
-    "ZPD_StoredPassword 1149 type 10 command\n"
+    "ZPD_StoredPassword 1149 type 10 command\n" \
+    "ZPD_IDC_PRINTTYPE_EDIT_PASSWORD 207 type 10\n" \
+    "ZPD_IDC_PRINTTYPE_EDIT_PASSWORD_STORED 208 type 10\n" \
+    "ZPD_IDC_PRINTTYPE_STATIC_USERID 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_PRINTTYPE_STATIC_USERID_HELP 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_PRINTTYPE_STATIC_PASSWORD 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_PRINTTYPE_STATIC_PASSWORD_HELP 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_PRINTTYPE_STATIC_PASSWORD_HELP2 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_PRINTTYPE_STATIC_OWNER 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_PRINTTYPE_STATIC_OWNER_HELP 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_PRINTTYPE_STATIC_NAME 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_PRINTTYPE_STATIC_DOCUMENT_HELP 0 type 1 options 0 default 0\n"
 
 // The nodes both sample models give the device sheet's user-code and utility combos.
 #define SAMPLE_DEVICE_NODES \
@@ -255,6 +266,9 @@ const SampleModel kModels[] = {
     "ZPD_IDC_INIT_STATIC_OPTIONRAM 0 type 1 options 0 default 0\n"
     "ZPD_IDC_INIT_STATIC_OPTIONRAM_TYPE 0 type 1 options 0 default 0\n"
     "ZPD_IDC_INIT_STATIC_OPTIONRAM_SUB 0 type 1 options 0 default 0\n"
+    "ZPD_IDC_OPTION_STATIC_OPTIONRAM 0 type 1 options 0 default 0\n"
+    "ZPD_IDC_OPTION_STATIC_OPTIONRAM_TYPE 0 type 1 options 0 default 0\n"
+    "ZPD_IDC_OPTION_STATIC_OPTIONRAM_SUB 0 type 1 options 0 default 0\n"
     SAMPLE_DEVICE_NODES
     "ZPD_IDC_INIT_CHOICE_PRINTAREA 173 type 1 options 3 default 0\n"
     "ZPD_IDC_PRESET_CHOICE_PAPERSIZE 8 type 101 options 10 default 1 command\n"
@@ -319,7 +333,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 41, slot papers 32, judges 156, item rows 96, actions 68, transacts 56, alert actions 3, alerts 4, rules 120, command strings 58, groups 5, device fonts 5, cartridges 1"},
+    "page values 41, slot papers 32, judges 161, item rows 96, actions 68, transacts 56, alert actions 3, alerts 4, rules 130, command strings 58, groups 5, device fonts 5, cartridges 1"},
     {"ZEMH4810",
     "ZPD_OptionDuplex 10014 type 4\n"
     "ZPD_OptionUpperBin 10056 type 4\n"
@@ -330,6 +344,9 @@ const SampleModel kModels[] = {
     "ZPD_IDC_INIT_STATIC_OPTIONRAM 0 type 1 options 0 default 0\n"
     "ZPD_IDC_INIT_STATIC_OPTIONRAM_TYPE 0 type 1 options 0 default 0\n"
     "ZPD_IDC_INIT_STATIC_OPTIONRAM_SUB 0 type 1 options 0 default 0\n"
+    "ZPD_IDC_OPTION_STATIC_OPTIONRAM 0 type 1 options 0 default 0\n"
+    "ZPD_IDC_OPTION_STATIC_OPTIONRAM_TYPE 0 type 1 options 0 default 0\n"
+    "ZPD_IDC_OPTION_STATIC_OPTIONRAM_SUB 0 type 1 options 0 default 0\n"
     SAMPLE_DEVICE_NODES
     "ZPD_IDC_INIT_CHOICE_PRINTAREA 173 type 1 options 3 default 0\n"
     "ZPD_IDC_PRESET_CHOICE_PAPERSIZE 8 type 101 options 11 default 1 command\n"
@@ -395,7 +412,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 45, slot papers 36, judges 161, item rows 96, actions 68, transacts 56, alert actions 3, alerts 4, rules 117, command strings 59, groups 5, device fonts 5, cartridges 2"},
+    "page values 45, slot papers 36, judges 166, item rows 96, actions 68, transacts 56, alert actions 3, alerts 4, rules 127, command strings 59, groups 5, device fonts 5, cartridges 2"},
 };
 
 TEST_F(SampleModelsTest, EachModelParsesWithoutADroppedStatement) {

@@ -1,0 +1,421 @@
+// The walk of the control audit: every page of a sheet and every dialog its push buttons open
+// (and the dialogs those open), each control looked at as a person reads it. What it finds is
+// kept as "printer where control-id kind" lines.
+//
+// Kinds: an enabled list or combo box without entries (empty-combo, empty-list), a drop-down list
+// with entries but an empty field (no-selection), a value label without a value (empty-label), a
+// stand-in text ("Order1:", "Colon:"; placeholder-text), a text wider than its control or column
+// (clipped-text), a button that does nothing a person sees (inert-button), a label ending in ":"
+// with nothing beside or below it (bare-label), the same label twice in one dialog
+// (duplicate-label), a group of radio buttons with none chosen (no-choice), an edit a person can
+// type in while the check box that switches it on is off (enabled-while-off), and a number shown
+// under a label of one unit that another field shows under another unit (unit-mismatch).
+#pragma once
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../sheet_script.h"
+#include "winsim/testing_shell.h"
+#include "winsim/user_script.h"
+#include "winsim/win32.h"
+
+namespace zema::testing {
+
+// Buttons that act in place, with no dialog: what they do shows in the page itself.
+inline constexpr int kActsInPlace[] = {
+    IDOK, IDCANCEL, IDHELP, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO, IDCLOSE,
+};
+
+inline LONG StyleOf(HWND window) { return GetWindowLongW(window, GWL_STYLE); }
+
+inline LONG ButtonType(HWND window) { return ClassOf(window) == u"Button" ? StyleOf(window) & BS_TYPEMASK : -1; }
+
+inline bool IsPushButton(HWND window) {
+  const LONG type = ButtonType(window);
+  return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
+}
+inline bool IsRadioButton(HWND window) {
+  const LONG type = ButtonType(window);
+  return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
+}
+inline bool IsCheckBox(HWND window) {
+  const LONG type = ButtonType(window);
+  return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE;
+}
+inline bool IsGroupBox(HWND window) { return ButtonType(window) == BS_GROUPBOX; }
+
+// A static that shows text (not a frame, picture, icon or owner-drawn area).
+inline bool IsTextLabel(HWND window) {
+  if (ClassOf(window) != u"Static") return false;
+  const LONG type = StyleOf(window) & SS_TYPEMASK;
+  return type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT || type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP;
+}
+
+// A text as a person reads it: without its mnemonic marks and outer blanks.
+inline std::u16string PlainText(const std::u16string& text) {
+  std::u16string plain;
+  for (char16_t c : text)
+    if (c != u'&') plain += c;
+  while (!plain.empty() && plain.back() == u' ') plain.pop_back();
+  while (!plain.empty() && plain.front() == u' ') plain.erase(plain.begin());
+  return plain;
+}
+
+// A label that names the value beside or below it ("Paper size:").
+inline bool IsColonLabel(HWND window) {
+  const std::u16string plain = PlainText(TextOf(window));
+  return IsTextLabel(window) && !plain.empty() && plain.back() == u':';
+}
+
+// A text written as a stand-in for the words a person should read: a word run straight into a
+// number ("Order1:", "Tray1 Normal4:", "Cover2"), or a label naming a punctuation mark.
+inline bool IsPlaceholder(const std::u16string& text) {
+  const std::u16string plain = PlainText(text);
+  if (plain == u"Colon:" || plain == u"Colon") return true;
+  const auto letter = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+  const auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+  for (size_t i = 1; i < plain.size(); ++i) {
+    // Only a digit that follows a lower-case letter of a word counts ("Tray1", not "A4" or "B5").
+    if (!digit(plain[i]) || !letter(plain[i - 1]) || !(plain[i - 1] >= u'a' && plain[i - 1] <= u'z')) continue;
+    size_t end = i;
+    while (end < plain.size() && digit(plain[end])) ++end;
+    if (end == plain.size() || plain[end] == u':' || plain[end] == u' ') return true;
+  }
+  return false;
+}
+
+// The width of `text` drawn on one line with the control's font.
+inline LONG TextWidth(HWND control, const std::u16string& text) {
+  HDC dc = GetDC(control);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  RECT box{0, 0, 0, 0};
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, DT_CALCRECT | DT_SINGLELINE);
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  return box.right - box.left;
+}
+
+// The width a drop-down list's field leaves for an entry's text: the field inside its sunken
+// edge, less the drop button and the text's margin.
+inline LONG ComboFieldRoom(HWND combo) {
+  RECT client{};
+  GetClientRect(combo, &client);
+  return client.right - 4 - GetSystemMetrics(SM_CXVSCROLL) - 2;
+}
+
+// The room a control gives its caption, as its class draws it: a check box or radio button
+// beside its box, a push button inside its raised edge, a group box in its top edge less the
+// frame's corners, a static in its whole client area. Zero for controls without a caption.
+inline SIZE CaptionRoom(HWND control) {
+  RECT client{};
+  GetClientRect(control, &client);
+  SIZE room{client.right - client.left, client.bottom - client.top};
+  if (ClassOf(control) != u"Button") return room;
+  switch (ButtonType(control)) {
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX:
+    case BS_3STATE:
+    case BS_AUTO3STATE:
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON:
+      room.cx -= 17;
+      break;
+    case BS_PUSHBUTTON:
+    case BS_DEFPUSHBUTTON:
+      room.cx -= 4;
+      break;
+    case BS_GROUPBOX:
+      room.cx -= 16;
+      break;
+    default:
+      room = SIZE{};
+      break;
+  }
+  return room;
+}
+
+// Whether `text` fits `room` drawn with the control's font: a static that wraps may use every
+// line its height holds; any other caption has one line.
+inline bool Fits(HWND control, const std::u16string& text, SIZE room, bool wraps) {
+  HDC dc = GetDC(control);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  RECT box{0, 0, room.cx, room.cy};
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box,
+            DT_CALCRECT | (wraps ? DT_WORDBREAK : DT_SINGLELINE));
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  return box.right <= room.cx && (!wraps || box.bottom <= room.cy);
+}
+
+inline RECT BoxOf(HWND window) {
+  RECT box{};
+  GetWindowRect(window, &box);
+  return box;
+}
+
+// The unit a label names for its field's number, "" for none.
+inline std::string UnitOf(const std::u16string& label) {
+  if (label.find(u"(mm)") != std::u16string::npos) return "mm";
+  if (label.find(u"(inches)") != std::u16string::npos || label.find(u"(in.)") != std::u16string::npos) return "in";
+  return "";
+}
+
+// The direct children of `parent` in their order (the template's order, which sets the groups).
+inline std::vector<HWND> Children(HWND parent) {
+  std::vector<HWND> out;
+  for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) out.push_back(child);
+  return out;
+}
+
+class ControlAudit {
+ public:
+  explicit ControlAudit(std::string printer) : printer_(std::move(printer)) {}
+
+  // Walks a window a modal loop runs: a property sheet page by page, a dialog as one page.
+  void Window(HWND window, const std::string& where, int depth) {
+    PumpMessages();
+    if (!IsPropertySheet(window)) {
+      Page(window, where, depth);
+      return;
+    }
+    HWND tab = reinterpret_cast<HWND>(SendMessageW(window, PSM_GETTABCONTROL, 0, 0));
+    const LRESULT count = SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+      SendMessageW(window, PSM_SETCURSEL, static_cast<WPARAM>(i), 0);
+      char16_t title[64] = {};
+      TCITEMW item{};
+      item.mask = TCIF_TEXT;
+      item.pszText = title;
+      item.cchTextMax = 64;
+      SendMessageW(tab, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+      PumpMessages();
+      Page(CurrentPage(window), where + "/" + NarrowText(title), depth);
+    }
+  }
+
+  const std::set<std::string>& findings() const { return findings_; }
+
+  // Buttons are pressed down to this depth: a page's (0), its dialogs' (1) and theirs (2).
+  static constexpr int kPressDepth = 3;
+
+ private:
+  void Note(const std::string& where, HWND control, const char* what) {
+    findings_.insert(printer_ + " " + where + " " + std::to_string(GetDlgCtrlID(control)) + " " + what);
+  }
+
+  void Page(HWND page, const std::string& where, int depth) {
+    std::vector<HWND> buttons;
+    for (HWND control : Descendants(page)) {
+      if (!IsWindowVisible(control) || !IsWindowEnabled(control)) continue;
+      const std::u16string kind = ClassOf(control);
+      if (kind == u"ComboBox" && SendMessageW(control, CB_GETCOUNT, 0, 0) <= 0) Note(where, control, "empty-combo");
+      if (kind == u"ListBox" && SendMessageW(control, LB_GETCOUNT, 0, 0) <= 0) Note(where, control, "empty-list");
+      // A drop-down list whose setting holds a value none of its entries carries shows an empty
+      // field, though it has entries.
+      if (kind == u"ComboBox" && (StyleOf(control) & 3) == CBS_DROPDOWNLIST &&
+          SendMessageW(control, CB_GETCOUNT, 0, 0) > 0 && SendMessageW(control, CB_GETCURSEL, 0, 0) < 0)
+        Note(where, control, "no-selection");
+      const int id = GetDlgCtrlID(control);
+      if (IsTextLabel(control) && id != -1 && id != 0xFFFF && id != 0 && TextOf(control).empty())
+        Note(where, control, "empty-label");
+      Captions(control, where);
+      if (kind == u"SysListView32") Columns(control, where);
+      if (IsPushButton(control) && depth < kPressDepth && std::ranges::find(kActsInPlace, id) == std::end(kActsInPlace))
+        buttons.push_back(control);
+    }
+    Rows(page, where);
+    Units(page, where);
+    Groups(page, where);
+    // Pressed last: a dialog that changes its page (a choice made in it) is seen as the page was.
+    for (HWND button : buttons)
+      if (IsWindow(button)) Press(button, where + "/" + std::to_string(GetDlgCtrlID(button)), depth);
+  }
+
+  // What a person reads on a control is words, and whole.
+  void Captions(HWND control, const std::string& where) {
+    const std::u16string kind = ClassOf(control);
+    const std::u16string text = TextOf(control);
+    const bool caption = IsTextLabel(control) || kind == u"Button";
+    if (caption && IsPlaceholder(text)) Note(where, control, "placeholder-text");
+    if (caption && !text.empty()) {
+      const LONG type = StyleOf(control) & SS_TYPEMASK;
+      const bool wraps = kind == u"Static" && (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT);
+      const SIZE room = CaptionRoom(control);
+      if (room.cx > 0 && !Fits(control, text, room, wraps)) Note(where, control, "clipped-text");
+    }
+    if (kind == u"ComboBox" && (StyleOf(control) & 3) == CBS_DROPDOWNLIST) {
+      const SIZE room{ComboFieldRoom(control), 0};
+      for (const std::u16string& entry : ComboEntries(control)) {
+        if (IsPlaceholder(entry)) Note(where, control, "placeholder-text");
+        if (!Fits(control, entry, room, false)) Note(where, control, "clipped-text");
+      }
+    }
+  }
+
+  // A list view's column headings and cells fit their columns (less the cell's margins).
+  void Columns(HWND list, const std::string& where) {
+    const LRESULT rows = SendMessageW(list, LVM_GETITEMCOUNT, 0, 0);
+    for (int column = 0;; ++column) {
+      char16_t heading[128] = {};
+      LVCOLUMNW info{};
+      info.mask = LVCF_TEXT | LVCF_WIDTH;
+      info.pszText = heading;
+      info.cchTextMax = 128;
+      if (!SendMessageW(list, LVM_GETCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&info))) break;
+      const LONG room = info.cx - 12;
+      bool cut = TextWidth(list, heading) > room;
+      for (LRESULT row = 0; row < rows && !cut; ++row) {
+        char16_t cell[128] = {};
+        LVITEMW item{};
+        item.iSubItem = column;
+        item.pszText = cell;
+        item.cchTextMax = 128;
+        SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+        cut = TextWidth(list, cell) > room;
+      }
+      if (cut) Note(where, list, "clipped-text");
+    }
+  }
+
+  // Whether `value` is what a person reads as the value of `label`: a visible control other than
+  // a frame, another label or an empty text, beside the label on its row or just below it.
+  static bool ShowsValueOf(HWND label, HWND value) {
+    if (value == label || !IsWindowVisible(value) || IsGroupBox(value) || IsColonLabel(value)) return false;
+    if (IsTextLabel(value) && PlainText(TextOf(value)).empty()) return false;
+    const RECT l = BoxOf(label), v = BoxOf(value);
+    const LONG width = l.right - l.left, height = l.bottom - l.top;
+    const bool beside = v.top < l.bottom && v.bottom > l.top && v.left >= l.right - 2 && v.left - l.right <= width;
+    const bool below = v.left < l.right && v.right > l.left && v.top >= l.bottom - 2 && v.top - l.bottom <= height;
+    return beside || below;
+  }
+
+  // Each label ending in ":" names a value beside or below it, and no two name the same.
+  void Rows(HWND page, const std::string& where) {
+    const std::vector<HWND> all = Descendants(page);
+    std::set<std::u16string> seen;
+    for (HWND label : all) {
+      if (!IsWindowVisible(label) || !IsColonLabel(label)) continue;
+      if (std::ranges::none_of(all, [&](HWND value) { return ShowsValueOf(label, value); }))
+        Note(where, label, "bare-label");
+      if (!seen.insert(PlainText(TextOf(label))).second) Note(where, label, "duplicate-label");
+    }
+  }
+
+  // Two fields whose labels name different units do not show the same number: one of them shows
+  // it in the other's unit.
+  void Units(HWND page, const std::string& where) {
+    const std::vector<HWND> all = Descendants(page);
+    std::map<std::u16string, std::set<std::string>> units_of_value;
+    std::map<std::u16string, HWND> field_of_value;
+    for (HWND field : all) {
+      if (!IsWindowVisible(field) || ClassOf(field) != u"Edit") continue;
+      const std::u16string value = PlainText(TextOf(field));
+      if (value.empty() || value == u"0") continue;
+      for (HWND label : all)
+        if (IsWindowVisible(label) && IsTextLabel(label) && ShowsValueOf(label, field)) {
+          const std::string unit = UnitOf(TextOf(label));
+          if (unit.empty()) continue;
+          units_of_value[value].insert(unit);
+          field_of_value.emplace(value, field);
+        }
+    }
+    for (const auto& [value, units] : units_of_value)
+      if (units.size() > 1) Note(where, field_of_value[value], "unit-mismatch");
+  }
+
+  // Radio groups (from a WS_GROUP control to the next) have one button chosen; an edit below or
+  // beside the check box that switches it on, with only labels and fields between, takes no
+  // typing while the box is off.
+  void Groups(HWND parent, const std::string& where) {
+    for (HWND child : Children(parent))
+      if (GetWindow(child, GW_CHILD)) Groups(child, where);
+    std::vector<HWND> radios;
+    const auto close_group = [&] {
+      const bool shown = std::ranges::any_of(radios, [](HWND r) { return IsWindowVisible(r) && IsWindowEnabled(r); });
+      const bool chosen = std::ranges::any_of(
+          radios, [](HWND r) { return IsWindowVisible(r) && SendMessageW(r, BM_GETCHECK, 0, 0) == BST_CHECKED; });
+      if (shown && !chosen) Note(where, radios.front(), "no-choice");
+      radios.clear();
+    };
+    HWND box = nullptr;
+    for (HWND child : Children(parent)) {
+      if (StyleOf(child) & WS_GROUP) close_group();
+      if (IsRadioButton(child)) radios.push_back(child);
+      const std::u16string kind = ClassOf(child);
+      if (IsCheckBox(child)) {
+        box = child;
+      } else if (kind == u"Edit") {
+        if (box && IsWindowVisible(box) && SendMessageW(box, BM_GETCHECK, 0, 0) == BST_UNCHECKED &&
+            IsWindowVisible(child) && IsWindowEnabled(child) && !(StyleOf(child) & ES_READONLY) &&
+            Governs(box, child, parent))
+          Note(where, child, "enabled-while-off");
+      } else if (kind != u"Static" && kind != u"msctls_updown32") {
+        box = nullptr;
+      }
+    }
+    close_group();
+  }
+
+  // A check box governs the field below it whose row (the field with its label) is indented
+  // under the box's caption, as a dialog shows that the field belongs to the box.
+  static bool Governs(HWND box, HWND field, HWND parent) {
+    LONG left = BoxOf(field).left;
+    for (HWND label : Children(parent))
+      if (IsTextLabel(label) && IsWindowVisible(label) && ShowsValueOf(label, field))
+        left = std::min(left, BoxOf(label).left);
+    return BoxOf(box).top < BoxOf(field).top && left > BoxOf(box).left + 4;
+  }
+
+  // Presses a push button: the dialog it opens is walked and closed; a button that opens no
+  // dialog and shows no message must act on its page or its sheet in another way a person sees.
+  void Press(HWND button, const std::string& where, int depth) {
+    HWND page = GetParent(button);
+    const size_t boxes = winsim::testing::MessageBoxLog().size();
+    const size_t shell = winsim::testing::ShellLog().size();
+    const std::vector<std::u16string> before = Texts(page);
+    bool opened = false;
+    winsim::testing::QueueUiActions({winsim::testing::ui::Call([&](HWND front) {
+      opened = true;
+      // A property sheet a button opens (the Presets page's detailed settings) shows pages of
+      // the sheet this walk goes through already.
+      if (!IsPropertySheet(front)) Window(front, where, depth + 1);
+    })});
+    SendMessageW(button, BM_CLICK, 0, 0);
+    // A message box, or a page or help the shell was asked to show, is what a person sees.
+    const bool shown = winsim::testing::MessageBoxLog().size() != boxes || winsim::testing::ShellLog().size() != shell;
+    if (winsim::testing::PendingUiActions() > 0) winsim::testing::ResetUserScript();
+    if (!opened && !shown && IsWindow(page) && Texts(page) == before)
+      Note(where.substr(0, where.rfind('/')), button, "inert-button");
+  }
+
+  // What a person reads on a page: each control's text, check state and selection.
+  static std::vector<std::u16string> Texts(HWND page) {
+    std::vector<std::u16string> out;
+    if (!IsWindow(page)) return out;
+    for (HWND control : Descendants(page)) {
+      std::u16string state = TextOf(control);
+      state += u'|';
+      state +=
+          static_cast<char16_t>(u'0' + (IsWindowVisible(control) ? 1 : 0) + 2 * (IsWindowEnabled(control) ? 1 : 0));
+      const std::u16string kind = ClassOf(control);
+      LRESULT value = 0;
+      if (kind == u"Button") value = SendMessageW(control, BM_GETCHECK, 0, 0);
+      if (kind == u"ComboBox")
+        value = SendMessageW(control, CB_GETCURSEL, 0, 0) * 1000 + SendMessageW(control, CB_GETCOUNT, 0, 0);
+      if (kind == u"ListBox")
+        value = SendMessageW(control, LB_GETCURSEL, 0, 0) * 1000 + SendMessageW(control, LB_GETCOUNT, 0, 0);
+      for (char c : std::to_string(value)) state += static_cast<char16_t>(c);
+      out.push_back(state);
+    }
+    return out;
+  }
+
+  std::string printer_;
+  std::set<std::string> findings_;
+};
+
+}  // namespace zema::testing
