@@ -18,6 +18,8 @@ and the drawing is one of
     device printer|copier INK FILL
                                   a small machine: a printer with a sheet coming out of its
                                   top, or a copier with its lid raised over the glass
+    lying upright|sideways        how a tray's paper lies: a small sheet standing upright or lying
+                                  on its side in the middle of the picture, on the key colour
     trays input|output|upperbin|finisher
                                   a part of the tray pictures, laid out as the model's tray hot
                                   spots are: the paper sources (the bypass tray down the left 22
@@ -29,7 +31,7 @@ and the drawing is one of
 
 Colours are six hex digits RRGGBB. The pictures are 24-bit packed DIBs (a BITMAPINFOHEADER and
 bottom-up rows padded to four bytes), which the pages draw as they are, without a key colour;
-except pictures of paper and of trays, which lie over other pictures: they are 8-bit DIBs whose
+except pictures of paper (the sheets and how a tray's paper lies) and of trays, which lie over other pictures: they are 8-bit DIBs whose
 parts in the pages' key colour (CC0033) show what lies below; and the colour-balance sample, an
 8-bit DIB too, whose palette the pages recolour to preview the colour settings.
 """
@@ -119,6 +121,10 @@ def draw(width, height, words, where):
         if width < 12 or height < 10:
             raise PictureError(f"{where}: a machine is at least 12 x 10")
         return device(width, height, words[1], colour(words[2], where), colour(words[3], where))
+    if kind == "lying" and len(words) == 2 and words[1] in ("upright", "sideways"):
+        if width < 8 or height < 8:
+            raise PictureError(f"{where}: a lying sheet is at least 8 x 8")
+        return lying(width, height, words[1] == "upright")
     if kind == "trays" and len(words) == 2 and words[1] in TRAY_PARTS:
         if width < 72 or height < 36:
             raise PictureError(f"{where}: the tray pictures are at least 72 x 36")
@@ -184,6 +190,23 @@ def sheet(width, height, count):
                 pixels[y][left] = pixels[y][box_r] = FRAME
             if box_r - left > 6 and box_b - top > 6:
                 text_lines(pixels, left + 2, top + 2, box_r - 1, box_b - 1)
+    return pixels
+
+
+def lying(width, height, upright):
+    """A sheet three quarters as wide as it is long, its long side up or across, centred on the
+    key colour, with lines of text across it as it would be read."""
+    pixels = [[KEY] * width for _ in range(height)]
+    side = min(width, height)
+    across, down = (side * 3 // 4, side) if upright else (side, side * 3 // 4)
+    left, top = (width - across) // 2, (height - down) // 2
+    right, bottom = left + across - 1, top + down - 1
+    for y in range(top, bottom + 1):
+        for x in range(left, right + 1):
+            pixels[y][x] = EDGE if x in (left, right) or y in (top, bottom) else PAPER
+    for y in range(top + 2, bottom - 1, 2):
+        for x in range(left + 2, right - 1):
+            pixels[y][x] = INK
     return pixels
 
 
@@ -338,6 +361,6 @@ def pictures(text, where_prefix):
             raise PictureError(f"{where}: id {pid} or size {width} x {height} out of range")
         words = cells[3].split()
         pixels = draw(width, height, words, where)
-        keyed = words[0] in ("page", "trays", "swatches")
+        keyed = words[0] in ("page", "lying", "trays", "swatches")
         out.append((pid, dib8(width, height, pixels) if keyed else dib(width, height, pixels)))
     return out

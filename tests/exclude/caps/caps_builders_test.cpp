@@ -72,8 +72,9 @@ TEST_F(CapsBuildersTest, VisibleOptionValuesAreThoseOfListSettingsNotHidden) {
   ASSERT_EQ(count, 2);
   std::vector<std::int32_t> values(static_cast<std::size_t>(count));
   ASSERT_EQ(DrvApiVisibleOptionValues(context_, values.data(), item::zdmOutputTrayID), 2);
-  EXPECT_EQ(values, (std::vector<std::int32_t>{OptionValue(item::zdmOutputTrayID, "IDS_OUTPUT_DEFAULT"),
-                                               OptionValue(item::zdmOutputTrayID, "IDS_OUTPUT_STANDARD")}));
+  // The values the setting stores for its options, which its status takes, not the option ids.
+  EXPECT_EQ(values, (std::vector<std::int32_t>{OptionCode(item::zdmOutputTrayID, "IDS_OUTPUT_DEFAULT"),
+                                               OptionCode(item::zdmOutputTrayID, "IDS_OUTPUT_STANDARD")}));
   EXPECT_EQ(DrvApiVisibleOptionValues(context_, nullptr, item::zdmFuncSelectDuplex), -1);  // Boolean
   EXPECT_EQ(DrvApiVisibleOptionValues(context_, nullptr, item::dmCopies), -1);             // Numeric
   EXPECT_EQ(DrvApiVisibleOptionValues(context_, nullptr, kNoNode), -1);

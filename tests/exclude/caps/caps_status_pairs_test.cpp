@@ -1,11 +1,12 @@
-// What the list capabilities hand out is what their status items take: every tray, media type,
-// output tray and output paper a list answers sets through its status and reads back, with one
-// name entry each (the texts themselves come from the UI resource library, which the library's
+// What the list capabilities hand out is what their status items take: every value a list answers
+// (trays, media, papers, print methods, finishing, colour and quality choices) sets through its
+// status and reads back, and the trays, media and papers have one name entry each (the texts themselves come from the UI resource library, which the library's
 // own tests load), the trays are those the device capabilities list, the user's colour-matching
 // profiles are listed for the status that selects them, and the largest paper is told in 0.1 mm
 // whatever unit the user sees.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -37,16 +38,6 @@ class CapsStatusPairTest : public StatusTest {
     for (std::int32_t i = 0; i < written; ++i) names.emplace_back(entries.data() + static_cast<std::size_t>(i) * width);
     return names;
   }
-  // A plain status record with its value at offset 4; the dispatcher's answer.
-  std::int32_t SetValue(std::uint32_t number, std::int32_t value) {
-    Bytes record = RecordOf(32, 1, {{4, static_cast<std::uint32_t>(value)}});
-    return ZEMADrvSetStatus(handle_, number, record.data(), nullptr, 0);
-  }
-  std::uint32_t GetValue(std::uint32_t number) {
-    Bytes record(32, 0);
-    EXPECT_EQ(ZEMADrvGetStatus(handle_, number, record.data(), 1), 32);
-    return U32(record, 4);
-  }
   int ModelIndex() const { return std::string(GetParam().model) == kSampleModels[0].model ? 0 : 1; }
 };
 
@@ -65,19 +56,118 @@ constexpr ListPair kPairs[] = {
     {15, 16, 64, 8},  // output papers
 };
 
-TEST_P(CapsStatusPairTest, EveryListedValueSetsThroughItsStatusAndReadsBack) {
+TEST_P(CapsStatusPairTest, EveryListedValueIsNamedOnce) {
   for (const ListPair& pair : kPairs) {
     SCOPED_TRACE("capability " + std::to_string(pair.list));
     const std::vector<std::int32_t> values = List(pair.list);
     ASSERT_FALSE(values.empty());
-    const std::vector<std::string> names = Names(pair.names, pair.width);
-    ASSERT_EQ(names.size(), values.size()) << "entry i names value i";
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      SCOPED_TRACE("value " + std::to_string(values[i]));
-      EXPECT_EQ(SetValue(pair.status, values[i]), 0) << "last error " << ZEMADrvGetLastError(handle_);
-      EXPECT_EQ(GetValue(pair.status), static_cast<std::uint32_t>(values[i]));
+    EXPECT_EQ(Names(pair.names, pair.width).size(), values.size()) << "entry i names value i";
+  }
+}
+
+// Where a status record carries the value a list capability hands out: a 32-bit field at 4 or a
+// 16-bit one at 8 (the colour settings kept per object), beside the other fields of the record,
+// which keep what the status reads now. A status with an on/off switch at 28 is switched on with
+// a value, and off with the 0 entry its list offers for "none".
+struct StatusField {
+  std::uint32_t offset;
+  bool wide;
+  bool switched;
+};
+constexpr StatusField kPlain{4, true, false}, kSwitched{4, true, true}, kPerObject{8, false, false},
+    kPrintMacro{4, true, false}, kBalanceMacro{8, true, false};
+
+struct ListStatus {
+  std::uint32_t list;
+  std::uint32_t status;
+  StatusField field;
+};
+constexpr ListStatus kListStatuses[] = {
+    {2, 2, kPlain},          // input trays
+    {4, 3, kPlain},          // media types
+    {6, 4, kPlain},          // output trays
+    {15, 8, kPlain},         // output papers
+    {18, 10, kPlain},        // print methods
+    {40, 20, kSwitched},     // staple types
+    {41, 21, kSwitched},     // punch types
+    {45, 25, kPlain},        // emulations
+    {47, 27, kPlain},        // print areas
+    {56, 13, kSwitched},     // slip-sheet papers
+    {61, 39, kPerObject},    // colour modes
+    {66, 20, kSwitched},     // visible staple types
+    {67, 21, kSwitched},     // visible punch types
+    {103, 15, kSwitched},    // duplex types
+    {104, 15, kSwitched},    // visible duplex types
+    {106, 14, kSwitched},    // N-up types of every kind
+    {107, 5, kPlain},        // colour
+    {109, 68, kSwitched},    // corners
+    {266, 262, kPrintMacro},  // print qualities
+    {268, 262, kBalanceMacro},  // balance qualities
+    {275, 264, kSwitched},   // toner-save levels
+    {277, 266, kPlain},      // colour-matching types
+    {278, 267, kPerObject},  // rendering intents
+    {281, 269, kPerObject},  // colour-matching modes
+};
+
+// A user and a job password in the print-method record, so that every method finds what it needs.
+void PutJobTexts(Bytes& record) {
+  PutU32(record, 8, 0x1 | 0x2);
+  PutText(record, 12, "user1");
+  PutText(record, 21, "1234");
+}
+
+TEST_P(CapsStatusPairTest, EveryListedValueSetsThroughItsStatusAndReadsBack) {
+  // Colour matching on for the lists and statuses of its type and intent, off for its modes.
+  for (const ListStatus& pair : kListStatuses) {
+    SCOPED_TRACE("capability " + std::to_string(pair.list) + ", status " + std::to_string(pair.status));
+    ItemSetValue(Context(), item::zdmColorMatching, pair.status == 266 || pair.status == 267 ? 1 : 0);
+    for (std::int32_t value : List(pair.list)) {
+      SCOPED_TRACE("value " + std::to_string(value));
+      const std::int32_t size = ZEMADrvGetStatus(handle_, pair.status, nullptr, 1);
+      ASSERT_GT(size, 0);
+      Bytes record(static_cast<std::size_t>(size), 0);
+      ASSERT_EQ(ZEMADrvGetStatus(handle_, pair.status, record.data(), 1), size);
+      PutU32(record, 0, 1);
+      const bool on = !pair.field.switched || value != 0;
+      if (pair.field.switched) PutU32(record, 28, on ? 1 : 0);
+      if (pair.status == 10) PutJobTexts(record);
+      if (pair.field.wide) {
+        if (on) PutU32(record, pair.field.offset, static_cast<std::uint32_t>(value));
+      } else {
+        const auto half = static_cast<std::uint16_t>(value);
+        std::memcpy(record.data() + pair.field.offset, &half, sizeof half);
+      }
+      EXPECT_EQ(ZEMADrvSetStatus(handle_, pair.status, record.data(), nullptr, 0), 0)
+          << "last error " << ZEMADrvGetLastError(handle_);
+      Bytes read(static_cast<std::size_t>(size), 0);
+      ASSERT_EQ(ZEMADrvGetStatus(handle_, pair.status, read.data(), 1), size);
+      if (pair.field.switched) {
+        EXPECT_EQ(U32(read, 28), on ? 1u : 0u);
+      }
+      if (!on) continue;
+      if (pair.field.wide) {
+        EXPECT_EQ(static_cast<std::int32_t>(U32(read, pair.field.offset)), value);
+      } else {
+        std::int16_t half = 0;
+        std::memcpy(&half, read.data() + pair.field.offset, sizeof half);
+        EXPECT_EQ(half, static_cast<std::int16_t>(value));
+      }
     }
   }
+}
+
+// Scaling is offered when a scale type the status takes is visible.
+TEST_P(CapsStatusPairTest, ScalingIsOfferedWhenTheStatusTakesAScaleType) {
+  bool taken = false;
+  for (std::uint32_t type : {1u, 2u, 3u}) {
+    Bytes record(32, 0);
+    ASSERT_EQ(ZEMADrvGetStatus(handle_, 11, record.data(), 1), 32);
+    PutU32(record, 0, 1);
+    PutU32(record, 4, type);
+    PutU32(record, 28, 1);
+    taken = taken || ZEMADrvSetStatus(handle_, 11, record.data(), nullptr, 0) == 0;
+  }
+  EXPECT_EQ(ZEMADrvGetCaps(handle_, 19, nullptr), taken ? 1 : 0);
 }
 
 // The trays a settings-API caller is offered are the device capabilities' bins, as each model

@@ -145,6 +145,30 @@ class Compiles(unittest.TestCase):
         with self.assertRaises(rescomp.pictures.PictureError):
             rescomp.pictures.draw(4, 2, ["arrow", "000000", "FFFFFF"], "x")
 
+    def test_a_trays_paper_lies_upright_or_on_its_side_over_the_key(self):
+        rows = "6193\t12\t12\tlying upright\n6194\t12\t12\tlying sideways\n"
+        table = entries(compile_text('PICTURES "p.tsv"\n', {"p.tsv": rows.encode()}))
+
+        def sheet(picture):
+            """The extent of the pixels that are not the key colour."""
+            size, width, height, _, bits = struct.unpack_from("<IiiHH", picture, 0)
+            self.assertEqual(bits, 8)
+            colours = struct.unpack_from("<I", picture, 32)[0]
+            stride = (width + 3) & ~3
+            drawn = set()
+            for y in range(height):
+                for x in range(width):
+                    index = picture[size + 4 * colours + (height - 1 - y) * stride + x]
+                    b, g, r = picture[size + 4 * index:size + 4 * index + 3]
+                    if (r, g, b) != (0xCC, 0x00, 0x33):
+                        drawn.add((x, y))
+            xs, ys = [x for x, _ in drawn], [y for _, y in drawn]
+            return max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
+        across, down = sheet(table[(2, 6193, 0x409)])
+        self.assertLess(across, down)
+        across, down = sheet(table[(2, 6194, 0x409)])
+        self.assertGreater(across, down)
+
     def test_icon_images_get_their_own_ids(self):
         images = [bytes(40), bytes(48)]
         ico = struct.pack("<HHH", 0, 1, 2)

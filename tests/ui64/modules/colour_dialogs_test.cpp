@@ -201,5 +201,34 @@ TEST_F(ColourDialogs, AQualitySetIsSavedAndReloadedInANewProcess) {
   EXPECT_TRUE(zema_test::ChildSucceeded(zema_test::StartChild("QualitySetChild.Role", kQualityChildVariable, "reader")));
 }
 
+// The save dialog's list of places shows each place's tile, so that a person can tell them apart:
+// the places have pictures and no names.
+TEST_F(ColourDialogs, TheSaveDialogShowsEachPlacesTile) {
+  constexpr int kSavePage = 1033, kPlaces = 2457;
+  constexpr COLORREF kTileInk = RGB(0x20, 0x30, 0x80);
+  std::vector<int> inked;
+  Run(context_, kSavePage, {ui_script::Call([&](HWND dialog) {
+                              HWND list = GetDlgItem(dialog, kPlaces);
+                              ASSERT_NE(list, nullptr);
+                              const auto count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+                              ASSERT_GT(count, 1);
+                              for (LRESULT i = 0; i < count; ++i) {
+                                // Each place scrolled to the top, so that a list shorter than its
+                                // places shows every one of them.
+                                SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(i), 0);
+                                const auto picture = winsim::testing::PaintWindowPicture(list);
+                                RECT row{};
+                                SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&row));
+                                int ink = 0;
+                                for (LONG y = row.top; y < row.bottom; ++y)
+                                  for (LONG x = row.left; x < row.right; ++x) ink += picture.At(x, y) == kTileInk;
+                                inked.push_back(ink);
+                              }
+                            }),
+                            ui_script::Click(IDCANCEL)});
+  ASSERT_FALSE(inked.empty());
+  for (std::size_t i = 0; i < inked.size(); ++i) EXPECT_GT(inked[i], 0) << "place " << i << " is a blank row";
+}
+
 }  // namespace
 }  // namespace zema::testing

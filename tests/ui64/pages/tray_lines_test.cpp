@@ -2,14 +2,20 @@
 // the menu text colour over the button face; erasing the page paints its first visible line; a
 // control that is no tray line, or a message other than painting or erasing, is left to others. A
 // line bound to no setting (the chapter dialog's tray lines) starts with its own text, the tray's
-// name, not with a bare separator.
+// name, not with a bare separator. The cover tray the printer reported carries its note, and both
+// ways a tray's paper lies have their picture.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "../modules/feature_dialogs.h"
+#include "clients/bidi_client.h"
 #include "controls/control_types.h"
+#include "items/item_access.h"
+#include "items/item_ids.h"
 #include "pages/page_hooks.h"
+#include "pages/picture_drawing.h"
 #include "winsim/user_script.h"
 
 namespace zema::testing {
@@ -61,6 +67,60 @@ TEST_F(TrayLines, ALineBoundToNoSettingStartsWithItsOwnText) {
     ASSERT_FALSE(named.empty());
     EXPECT_NE(named, unnamed) << "the line's text is not part of what it shows";
   }
+}
+
+// The cover tray list notes the tray the printer reported as its cover tray, and only once the
+// printer has reported it.
+TEST_F(TrayLines, TheTrayThePrinterReportedAsCoverTrayCarriesTheNote) {
+  struct Entry {
+    std::u16string text;
+    LPARAM option;
+  };
+  auto entries = [&] {
+    std::vector<Entry> found;
+    Run(context_, kCoverPage, {script::Call([&](HWND dialog) {
+                                 HWND combo = GetDlgItem(dialog, kTrayCombo);
+                                 ASSERT_NE(combo, nullptr);
+                                 const auto count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+                                 for (LRESULT i = 0; i < count; ++i) {
+                                   char16_t text[1100] = {};
+                                   SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+                                   found.push_back({text, static_cast<LPARAM>(SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(i), 0))});
+                                 }
+                               }),
+                               script::Click(IDCANCEL)});
+    return found;
+  };
+  const std::vector<Entry> plain = entries();
+  ASSERT_GE(plain.size(), 2u);
+  UiControl* combo = ui::ControlFindOnPage(PageFind(context_, kCoverPage), kTrayCombo);
+  ASSERT_NE(combo, nullptr);
+  ItemSetValue(context_, item::zdmCoverDefTray, ItemUiToValue(context_, combo->item, static_cast<std::int32_t>(plain[1].option)));
+  EXPECT_EQ(entries().size(), plain.size());
+  for (const Entry& entry : entries()) EXPECT_EQ(entry.text.find(u"   "), std::u16string::npos) << "not reported yet";
+
+  ContextSetBidiFunc(context_, 1);
+  char16_t note[1025] = {};
+  ASSERT_GT(ResLoadString(context_, 916, note, 1025), 0);
+  const std::vector<Entry> noted = entries();
+  ASSERT_EQ(noted.size(), plain.size());
+  for (std::size_t i = 0; i < noted.size(); ++i)
+    EXPECT_EQ(noted[i].text, i == 1 ? plain[i].text + u"   " + note : plain[i].text) << i;
+}
+
+// How a tray's paper lies is drawn from the language library's two pictures.
+TEST_F(TrayLines, BothWaysAPaperLiesHaveTheirPicture) {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 32, 32);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  for (unsigned picture : {6193u, 6194u})
+    EXPECT_EQ(ui::ResDrawResourcePicture(context_, dc, 0, 0, picture, ui::kPicturePlain, GetSysColor(COLOR_BTNFACE)), 1)
+        << picture;
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // the dialog cannot use keeps it open with its warning.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -78,16 +80,23 @@ TEST_F(SubDialogs, AConfirmedChangeReachesTheDevmodeAndACancelledOneDoesNot) {
 TEST_F(SubDialogs, AFileThatCannotBeUsedKeepsTheDialogOpen) {
   const SamplePrinter p = Printers()[0];
   const Buffer untouched = Untouched(p);
+  // A file that is there but is no overlay: the printer's settings INI.
+  const std::filesystem::path folder = machine_.root() / "drive/c/Users/Public";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "zemacfg.ini") << "[Zema Sample]\r\n";
   struct Case {
     const char* name;
     int button;
     int file_field;
-  } cases[] = {{"picture watermark", 2092, 2341}, {"overlay", 2407, 2586}};
+    const char16_t* path;
+  } cases[] = {{"picture watermark", 2092, 2341, u"C:\\nowhere\\missing.bmp"},
+               {"overlay", 2407, 2586, u"C:\\nowhere\\missing.bmp"},
+               {"overlay of another kind", 2407, 2586, u"C:\\Users\\Public\\zemacfg.ini"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     winsim::testing::ResetUserScript();
     bool still_open = false;
-    const Buffer out = RunDialog(p, c.button, {ui::Type(c.file_field, u"C:\\nowhere\\missing.bmp")}, IDOK, &still_open);
+    const Buffer out = RunDialog(p, c.button, {ui::Type(c.file_field, c.path)}, IDOK, &still_open);
     EXPECT_TRUE(still_open);
     bool warned = false;
     for (const auto& box : winsim::testing::MessageBoxLog()) warned = warned || (box.flags & MB_ICONWARNING) != 0;

@@ -50,6 +50,12 @@ int DrvApiOfferedOptionNames(DriverContext* context, char16_t* names, int width,
 
 // Lists: the count, or -1; with a buffer also the 32-bit entries.
 int DrvCapsOptionList(DriverContext* context, std::uint32_t capability, std::int32_t* buffer, int setting);
+// The options of a list setting that are neither hidden nor disabled now, in model order: the values the setting
+// stores for them (the codes its status set takes) into `codes` and their option ids into `ids`,
+// either may be null; -1 for a setting that is no list, has no options or an option without a
+// record, or when none is visible.
+int DrvApiVisibleOptions(DriverContext* context, std::int32_t* codes, std::int32_t* ids, int setting);
+// The codes alone.
 int DrvApiVisibleOptionValues(DriverContext* context, std::int32_t* buffer, int setting);
 int DrvCapsCodeList(DriverContext* context, std::uint32_t capability, std::int32_t* buffer, int setting,
                     CapsCodeBuilder builder);

@@ -4,6 +4,7 @@
 
 #include "api/setting_lookups.h"
 #include "caps/caps_builders.h"
+#include "items/item_access.h"
 #include "items/item_ids.h"
 #include "tables/model_tables.h"
 #include "items/selectable_values.h"
@@ -92,21 +93,30 @@ int DrvCapsOfferedList(DriverContext* context, std::uint32_t, std::int32_t* buff
   return answer;
 }
 
-int DrvApiVisibleOptionValues(DriverContext* context, std::int32_t* buffer, int setting) {
+int DrvApiVisibleOptions(DriverContext* context, std::int32_t* codes, std::int32_t* ids, int setting) {
   ImageRecord node = ModelGetItemNode(setting, context);
   if (!node || !IsPickOneNode(node)) return -1;
   ImageRecord option = ModelGetItemOptions(setting, context, nullptr);
   if (!option) return -1;
+  const ModelItem* item = ItemFind(context, setting);
   int count = 0;
   for (; option; option = ModelNodeNextOption(node, option)) {
     const int id = ModelNodeGetOptionId(node, option, nullptr);
-    const ModelOption* named = ModelFindOption(setting, id);
-    if (!named) return -1;
-    if (RuleIsOptionHidden(node, id, context)) continue;
-    if (buffer) buffer[count] = named->value;
+    if (!ModelFindOption(setting, id)) return -1;
+    // A disabled option is left out too: the rules would put the setting back after a status
+    // set chose it, and the set would be refused.
+    if (RuleIsOptionHidden(node, id, context) || RuleIsOptionDisabled(node, id, context)) continue;
+    // The value the setting stores for the option, as a choice on the sheet stores it: the one
+    // value its status set takes and reads back.
+    if (codes) codes[count] = ItemUiToValue(context, item, id);
+    if (ids) ids[count] = id;
     ++count;
   }
   return count == 0 ? -1 : count;
+}
+
+int DrvApiVisibleOptionValues(DriverContext* context, std::int32_t* buffer, int setting) {
+  return DrvApiVisibleOptions(context, buffer, nullptr, setting);
 }
 
 int DrvApiOptionCodes(DriverContext* context, std::uint16_t* codes, int setting) {

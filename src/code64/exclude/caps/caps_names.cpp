@@ -179,9 +179,11 @@ int DrvCapsValueNames(DriverContext* context, std::uint32_t, char* buffer, int s
   if (count <= 0) return -1;
   if (!buffer) return count;
   if (width < 1) return -1;
+  // Each entry is named by its option: two options may store one value (standard quality and
+  // two-colour), and only the option tells their names apart.
   std::vector<std::int32_t> values;
   if (!Allocate(values, static_cast<std::size_t>(count))) return -1;
-  if (DrvApiVisibleOptionValues(context, values.data(), setting) != count) return -1;
+  if (DrvApiVisibleOptions(context, nullptr, values.data(), setting) != count) return -1;
   const ModelItem* item = ItemFind(context, setting);
   const ItemValueEntry* list = item && item->side ? item->side->values : nullptr;
   for (int i = 0; i < count; ++i) {
@@ -189,9 +191,6 @@ int DrvCapsValueNames(DriverContext* context, std::uint32_t, char* buffer, int s
     // A value the API has no name for gets an empty entry: left as the caller provided it, the
     // entry could end without a terminator and the caller read past it.
     std::memset(entry, 0, static_cast<std::size_t>(width));
-    // A listed value of a label-named option is its option id, the string id side of the value
-    // list's pairs; the stored value side would not tell apart options that share one stored
-    // value (standard quality and two-colour).
     unsigned string = 0;
     for (const ItemValueEntry* pair = list; pair && pair->option != 0; ++pair) {
       if (pair->option != values[i] || pair->option == kItemNoOption) continue;

@@ -84,9 +84,9 @@ void ControlDrawEntry(DriverContext* context, HDC dc, const RECT& box, const cha
   DeleteObject(fill);
   const int height = box.bottom - box.top;
   RECT place = box;
-  if (picture) {
-    ResDrawResourcePicture(context, dc, box.left + height / 2, box.top + height / 2, picture,
-                           kPicturePlain | kPictureCentreX | kPictureMiddleY, background);
+  // A picture the resource libraries do not hold leaves the text where it would be without one.
+  if (picture && ResDrawResourcePicture(context, dc, box.left + height / 2, box.top + height / 2, picture,
+                                        kPicturePlain | kPictureCentreX | kPictureMiddleY, background)) {
     place.left += height;
   } else {
     place.left += 2;
@@ -109,11 +109,13 @@ INT_PTR ControlPictureListMessage(DriverContext* context, UiPage* page, UiContro
   const std::u16string text = EntryText(control->window, LB_GETTEXT, item->itemID);
   if (const unsigned disabled = DisabledPicture(context, control, item->itemData)) {
     ControlDrawEntry(context, item->hDC, item->rcItem, text.c_str(), GetSysColor(COLOR_GRAYTEXT), background, disabled);
-  } else if ((control->flags & kDrawsPictures) && ControlGetOptionPicture(control, key)) {
-    // The option's name stays beside its picture: a swatch or a tile alone does not say which
-    // choice it is to everyone who reads the list.
+  } else if (control->flags & kDrawsPictures) {
+    // An option is its own picture unless the control names another for it (the copy-guard
+    // colours). The option's name stays beside its picture: a swatch or a tile alone does not say
+    // which choice it is to everyone who reads the list.
+    const int named = ControlGetOptionPicture(control, key);
     ControlDrawEntry(context, item->hDC, item->rcItem, text.c_str(), TextColour(control, item), background,
-                     static_cast<unsigned>(ControlGetOptionPicture(control, key)));
+                     static_cast<unsigned>(named ? named : key));
   } else {
     ControlDrawEntry(context, item->hDC, item->rcItem, text.c_str(), TextColour(control, item), background, 0);
   }

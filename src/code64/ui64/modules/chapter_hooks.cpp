@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "clients/bidi_client.h"
 #include "context/context_open.h"
 #include "context/driver_context.h"
 #include "controls/control_kinds.h"
@@ -235,13 +236,9 @@ constexpr int kSeparationMasks[3] = {item::zdmTrayChapterSep1, item::zdmTrayChap
 constexpr int kChapterDefaults[3] = {item::zdmChapterDefTray1, item::zdmChapterDefTray2, item::zdmChapterDefTray3};
 constexpr std::uint8_t kChapterMarks[3] = {4, 8, 16};
 
-// The byte of device defaults the printer reported; this build has no bidirectional client, so
-// no default is known.
-std::uint8_t KnownDefaults(DriverContext*) { return 0; }
-
 unsigned ChapterNote(DriverContext* context, std::int32_t value, int option) {
   const int most = static_cast<int>(ItemGetValue(context, item::wdmChapterTrayMax, nullptr));
-  const std::uint8_t known = KnownDefaults(context);
+  const std::uint8_t known = ContextGetBidiFunc(context);
   const unsigned tray = static_cast<unsigned>(TrayNumberOfOption(option)) % 32;
   for (int k = 0; k < 3; ++k) {
     const ItemValue default_tray = most >= k + 1 ? ItemGetValue(context, kChapterDefaults[k], nullptr) : 0;
@@ -258,7 +255,7 @@ INT_PTR FillTrayCombo(DriverContext* context, UiPage* page, UiControl* control, 
   ImageRecord node = ControlOptionNode(context, control);
   if (!node) return 1;
   const ItemValue default_tray = combo.default_item ? ItemGetValue(context, combo.default_item, nullptr) : 0;
-  const std::uint8_t known = KnownDefaults(context);
+  const std::uint8_t known = ContextGetBidiFunc(context);
   char16_t text[kTextChars];
   ForEachVisibleOption(context, node, [&](std::uint16_t id, ImageRecord option) {
     const std::int32_t value = ItemUiToValue(context, control->item, id);

@@ -1,9 +1,9 @@
 // The job-type module's other page handlers: the paper and size lists of the first pages that
 // refresh their page after a choice, the finishing page's defaults under the administrator
 // default lock, the device option page's buttons (the printer's configuration read again, the
-// user code sent, the print-area warning, the fit check box's caption), the user-code input
-// that asks for a confirmation, the version pages' stand-in version, and the action that reads
-// the printer's version.
+// user code sent, the print-area warning, the fit check box's caption) and its tray status
+// lines, the user-code input that asks for a confirmation, the version pages' stand-in version,
+// and the action that reads the printer's version.
 #include "modules/job_type_ui.h"
 
 #include <iterator>
@@ -24,6 +24,7 @@
 #include "model/rule_eval.h"
 #include "modules/build_features.h"
 #include "pages/page_dialog.h"
+#include "pages/page_hooks.h"
 #include "pages/page_refresh.h"
 #include "storage/ini_access.h"
 #include "storage/paths.h"
@@ -41,6 +42,9 @@ constexpr int kRefreshingLists[] = {2007, 2017, 2023, 2053, 2070};
 constexpr int kFinishDefaults = 2107, kStapleType = 2100, kPunchType = 2102;
 constexpr int kUpdateButton = 2160, kVersionButton = 2112, kPrintAreaList = 2152, kUserCodeButton = 2570;
 constexpr int kFitBox = 2877;
+// The group around the tray status lines; whatever it is sent, the lines are drawn again over it.
+constexpr int kTrayGroup = 2159;
+constexpr int kTrayStatusLines[] = {2410, 2411, 2412, 2413, 2538, 2566, 2770, 2539, 2540};
 constexpr unsigned kMsgPrintArea = 10056, kFitCaptionA4 = 10100, kFitCaptionLetter = 10101, kFitCaptionAuto = 13923;
 constexpr int kVersionBytes = 9;
 constexpr int kDriverNameLine = 4320;
@@ -113,7 +117,13 @@ INT_PTR DeviceOptionPage(DriverContext* context, UiPage* page, UiControl* contro
     if (ResLoadString(context, caption, text, 256) > 0) SetWindowTextW(control->window, text);
     return 0;
   }
-  return 0;
+  if (id == kTrayGroup) {
+    for (int line : kTrayStatusLines)
+      if (UiControl* status = ControlFindOnPage(page, line)) PageDrawTrayLines(context, page, status, message);
+    return 0;
+  }
+  // The tray status lines show each tray's paper, how it lies and its media, not their bare text.
+  return PageDrawTrayLines(context, page, control, message);
 }
 
 // The version pages show the driver INI's stand-in version while they are open.

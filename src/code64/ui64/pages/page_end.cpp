@@ -5,11 +5,14 @@
 // release and the help of pages and controls.
 #include "pages/page_dialog.h"
 
+#include <string>
+
 #include "context/context_open.h"
 #include "context/driver_context.h"
 #include "controls/control_types.h"
 #include "controls/value_change.h"
 #include "devmode/private_devmode.h"
+#include "file_dialogs/file_dialog.h"
 #include "features/presets/preset_list.h"
 #include "items/control_lookup.h"
 #include "items/item_access.h"
@@ -132,7 +135,12 @@ bool RunEndActions(DriverContext* context, UiPage* page, HWND window, UiControl*
       if (!ok) return true;
       char16_t path[kTextChars];
       ItemTextOf(context, page, kOverlayFile, path);
-      if (!path[0] || !PathFileExists(path)) return WarnUnusableFile(context, window);
+      // An overlay is a file of the overlay kind that can be read: any other file the name
+      // points at (a settings INI, a folder) would be sent with the job as if it were one.
+      const std::size_t length = std::char_traits<char16_t>::length(path);
+      const char16_t* tail = path + (length >= 4 ? length - 4 : 0);
+      if (!path[0] || !PathCanRead(path) || !FileDialogHasDefaultExtension(page, tail))
+        return WarnUnusableFile(context, window);
       return true;
     }
     case kBillingCode:
