@@ -207,6 +207,10 @@ void SettingsSeeds(DriverMachine& machine, HANDLE printer) {
   folder.resize(folder.rfind(u'\\') == std::u16string::npos ? 0 : folder.rfind(u'\\'));
   CreateDirectoryW(folder.c_str(), nullptr);
   zema::UserListSaveStamp(context, 0);
+  // A named custom size, so that a field its entry loses shows.
+  zema::ItemDescSetString(context, zema::ItemFind(context, zema::item::wdmFreeSizeName), u"Ticket");
+  zema::ItemSetValue(context, zema::item::wdmFreeSizeWidth, 2100);
+  zema::ItemSetValue(context, zema::item::wdmFreeSizeLength, 990);
   zema::UserListSaveFreeSize(context, 0);
   zema::PresetAppendEntry(context, u"C:\\seeds\\saved.zst", u"Seed", u"A preset");
   if (ini[0]) {
@@ -215,6 +219,8 @@ void SettingsSeeds(DriverMachine& machine, HANDLE printer) {
       Write("profile_fuzz", "printer-settings", settings);
       Write("ini_section_fuzz", "printer-settings", settings);
       WriteWithSelector("user_lists_fuzz", "printer-settings", 0, settings);
+      // The same entries as the administrator's defaults in the driver INI.
+      WriteWithSelector("user_lists_fuzz", "driver-defaults", 8, settings);
       // The same file as the print-server sync fetches it from a server of the same printer.
       Write("server_sync_lists_fuzz", "printer-settings", settings);
     } else {
