@@ -10,13 +10,14 @@
 // walks), byte 1 bits 0-2 the registry type (REG_SZ, REG_BINARY, REG_DWORD, REG_MULTI_SZ,
 // REG_EXPAND_SZ, REG_NONE, REG_QWORD, a type no one writes) and bit 7 a plain field written
 // straight into the registry rather than through the library, byte 2 the value's length in
-// bytes, then the value. The machine, library and context are made once; every field is deleted
-// and the context put back after each input.
+// bytes, then the value. The machine, the library's session and the context are made once; every
+// field an input touched is deleted and the context put back after each input.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "clients/job_code_client.h"
@@ -88,12 +89,14 @@ class Session {
 struct Fixture {
   HANDLE printer = nullptr;
   fuzzing::FixedContext* fixed = nullptr;
+  Session* session = nullptr;
   Fixture() {
     zema::testing::DriverMachine& machine = fuzzing::PrinterMachine(CoreVariant::Gr);
     setenv("ZEMA_BIN_DIR", ZEMA_BIN_DIR_PATH, 0);
     if (!machine.InstallStandIn("ORVJC64.DLL")) std::abort();
     printer = machine.OpenPrinter();
     fixed = new fuzzing::FixedContext(ContextOpen(printer, printer, kClassRenderingAsPassed));
+    session = new Session();
   }
 };
 
@@ -137,8 +140,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Fixture& fixture = Fixed();
   fixture.fixed->Restore();
   DriverContext* context = fixture.fixed->get();
-  Session session;
+  Session& session = *fixture.session;
   std::map<DWORD, std::optional<std::u16string>> held;
+  std::set<DWORD> touched;
   for (std::size_t at = 0; at + 3 <= size;) {
     const DWORD field = kFields[data[at] % std::size(kFields)];
     const DWORD type = kTypes[data[at + 1] & 7];
@@ -146,6 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t length = std::min<std::size_t>(data[at + 2], size - at - 3);
     const std::uint8_t* value = data + at + 3;
     at += 3 + length;
+    touched.insert(field);
     const std::optional<std::u16string> before = session.Text(field);
     if (straight) {
       HKEY key = nullptr;
@@ -193,7 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  for (DWORD field : kFields) session.Delete(field);
+  for (DWORD field : touched) session.Delete(field);
   fixture.fixed->Restore();
   return 0;
 }

@@ -4,6 +4,13 @@
 // names none and lists every page it counted; and the answer and the listing are the same
 // whether the stream is in memory, comes in pieces of any size, or is read without a listing.
 //
+// The reader is also held to the framing the format lays down, walked here on its own: frames of
+// an 8-byte header (a known type, three zero bytes, a 32-bit little-endian length) and as many
+// bytes as the length says. An accepted stream is whole frames to its last byte, as many as the
+// reader counted; a refused one is refused no later than the first header the walk cannot take;
+// and an accepted stream cut by its last byte is refused at its last frame's header, where the
+// frame now runs past the end.
+//
 // Seeds: the job streams of test pages (vector, and with the printer's fonts) that
 // make_seeds prints through the rendering library, and a hand-made two-page stream.
 #include <algorithm>
@@ -18,6 +25,33 @@
 namespace {
 
 using zema::fuzzing::Check;
+
+// Where the format's framing first fails in the stream (its size when every frame is whole), and
+// the offset of the last whole frame's header.
+struct Framing {
+  uint64_t broken = 0;
+  uint64_t last_header = 0;
+  int frames = 0;
+};
+
+Framing WalkFrames(const uint8_t* data, size_t size) {
+  Framing walk;
+  uint64_t at = 0;
+  while (at < size) {
+    const uint64_t left = size - at;
+    if (left < 8) break;
+    const uint8_t type = data[at];
+    const bool known = type == 0xF0 || type == 0xF1 || (type >= 0xF3 && type <= 0xF7);
+    const uint32_t length = uint32_t(data[at + 4]) | uint32_t(data[at + 5]) << 8 | uint32_t(data[at + 6]) << 16 |
+                            uint32_t(data[at + 7]) << 24;
+    if (!known || data[at + 1] != 0 || data[at + 2] != 0 || data[at + 3] != 0 || length > left - 8) break;
+    walk.last_header = at;
+    ++walk.frames;
+    at += 8 + uint64_t(length);
+  }
+  walk.broken = at;
+  return walk;
+}
 
 bool SameReport(const zemadump::StreamReport& a, const zemadump::StreamReport& b) {
   return a.valid == b.valid && a.offset == b.offset && a.problem == b.problem && a.aborted == b.aborted &&
@@ -39,6 +73,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     Check(!report.problem.empty(), "a refused stream names its problem");
     Check(report.offset <= size, "a refused stream's problem lies inside the stream");
+  }
+
+  const Framing walk = WalkFrames(data, size);
+  if (report.valid) {
+    Check(walk.broken == size, "an accepted stream is whole frames to its end");
+    Check(report.frames == walk.frames, "an accepted stream counts the frames it is made of");
+    if (size > 0) {
+      const zemadump::StreamReport cut = zemadump::ReadJobStream({data, size - 1}, nullptr);
+      Check(!cut.valid && cut.offset == walk.last_header,
+            "a stream cut by its last byte is refused at its last frame's header");
+    }
+  } else {
+    Check(report.offset <= walk.broken, "a stream is refused no later than its first broken frame header");
   }
 
   // Without a listing: the same answer.

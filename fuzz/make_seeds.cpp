@@ -28,6 +28,8 @@
 #include "features/admin_lock/lock_categories.h"
 #include "features/admin_lock/lock_files.h"
 #include "features/chapters/chapter_entries.h"
+#include "storage/admin_defaults.h"
+#include "storage/admin_locks.h"
 #include "storage/font_tables.h"
 #include "storage/ini_access.h"
 #include "storage/paths.h"
@@ -40,6 +42,7 @@
 #include "clients/plugin_registry.h"
 #include "clients/user_code.h"
 #include "commands.h"
+#include "tables/fixed_tables.h"
 #include "winsim/gdi.h"
 
 namespace {
@@ -204,6 +207,10 @@ void SettingsSeeds(DriverMachine& machine, HANDLE printer) {
   folder.resize(folder.rfind(u'\\') == std::u16string::npos ? 0 : folder.rfind(u'\\'));
   CreateDirectoryW(folder.c_str(), nullptr);
   zema::UserListSaveStamp(context, 0);
+  // A named custom size, so that a field its entry loses shows.
+  zema::ItemDescSetString(context, zema::ItemFind(context, zema::item::wdmFreeSizeName), u"Ticket");
+  zema::ItemSetValue(context, zema::item::wdmFreeSizeWidth, 2100);
+  zema::ItemSetValue(context, zema::item::wdmFreeSizeLength, 990);
   zema::UserListSaveFreeSize(context, 0);
   zema::PresetAppendEntry(context, u"C:\\seeds\\saved.zst", u"Seed", u"A preset");
   if (ini[0]) {
@@ -212,6 +219,8 @@ void SettingsSeeds(DriverMachine& machine, HANDLE printer) {
       Write("profile_fuzz", "printer-settings", settings);
       Write("ini_section_fuzz", "printer-settings", settings);
       WriteWithSelector("user_lists_fuzz", "printer-settings", 0, settings);
+      // The same entries as the administrator's defaults in the driver INI.
+      WriteWithSelector("user_lists_fuzz", "driver-defaults", 8, settings);
       // The same file as the print-server sync fetches it from a server of the same printer.
       Write("server_sync_lists_fuzz", "printer-settings", settings);
     } else {
@@ -413,6 +422,51 @@ void PrinterDataSeeds(HANDLE printer) {
     seed.insert(seed.end(), value.begin(), value.begin() + needed);
     Write("item_persistence_fuzz", "stored-" + std::to_string(written++), seed);
   }
+}
+
+// The printer-data values the driver reads beside its stored items, as it writes them: byte 0
+// picks the value, byte 1 its type (0 REG_BINARY, 1 REG_DWORD; for the custom media table also
+// its records), then the data.
+void PrinterValueSeeds(HANDLE printer) {
+  zema::DriverContext* context = zema::ContextOpen(printer, printer, zema::kClassSheets);
+  if (!context) return;
+  auto value = [printer](const char16_t* name) {
+    std::vector<std::uint8_t> data(1 << 16);
+    DWORD type = 0, needed = 0;
+    if (GetPrinterDataW(printer, const_cast<LPWSTR>(name), &type, data.data(), static_cast<DWORD>(data.size()),
+                        &needed) != ERROR_SUCCESS)
+      needed = 0;
+    data.resize(needed);
+    return data;
+  };
+  auto seed = [](std::uint8_t pick, std::uint8_t type, std::vector<std::uint8_t> data) {
+    data.insert(data.begin(), {pick, type});
+    return data;
+  };
+  // A table of three records with two types in use, one named (the sample model keeps none).
+  const zema::CustomMediaRow* media = zema::ModelGetCustomMediaTable();
+  zema::ItemSetValue(context, zema::item::wdmCustomMediaMaxNum, 3);
+  zema::ItemSetValue(context, zema::item::wdmCustomMediaDataNum, 2);
+  zema::ItemSetValue(context, media[0].base_item, 5);
+  zema::ItemDescSetString(context, zema::ItemFind(context, media[0].name_item), u"Heavy card");
+  zema::ItemSetValue(context, media[1].base_item, 6);
+  zema::ItemSetValue(context, media[1].charset_item, 128);
+  if (zema::PrnDataWriteCustomMedia(printer, context)) {
+    std::vector<std::uint8_t> table = value(u"CustomMediaDataNum");
+    const std::vector<std::uint8_t> records = value(u"CustomMediaData");
+    table.insert(table.end(), records.begin(), records.end());
+    Write("printer_data_values_fuzz", "custom-media", seed(0, 3 << 3, table));
+  }
+  if (context->work && context->work->lock_default_devmode) {
+    std::memcpy(context->work->lock_default_devmode, context->working_devmode, zema::DevmodeGetWorkSize());
+    if (zema::PrnDataWriteLockDefaultData(printer, context))
+      Write("printer_data_values_fuzz", "default-copy", seed(1, 0, value(u"LockDefaultData")));
+  }
+  Write("printer_data_values_fuzz", "lock-info-bit", seed(2, 0, {0x81}));
+  Write("printer_data_values_fuzz", "authentication-mode", seed(4, 1, {2, 0, 0, 0}));
+  Write("printer_data_values_fuzz", "customize-popup", seed(5, 1, {1, 0, 0, 0}));
+  Write("printer_data_values_fuzz", "admin-change", seed(6, 1, {1, 0, 0, 0}));
+  zema::ContextClose(context);
 }
 
 void TextSeeds() {
@@ -631,6 +685,7 @@ int main(int argc, char** argv) {
   ChapterSeeds(machine, sample);
   FontTableSeeds(administered);
   PrinterDataSeeds(administered);
+  PrinterValueSeeds(administered);
   StoreSeeds(machine, administered);
   TextSeeds();
   PluginSeeds();

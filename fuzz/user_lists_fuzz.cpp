@@ -6,18 +6,26 @@
 // driver keeps its settings files in (the settings, per-user and shared folders), wherever the
 // entries point.
 //
-// Input: byte 0 picks the entry each list applies; the rest is the settings INI. The file is
-// removed again after the input.
+// The driver INI holds the administrator's default watermark and custom-size entries in the same
+// sections: a default entry loaded from it reads back the same when it is saved as the user's
+// entry and loaded from the settings INI again.
+//
+// Input: byte 0 picks the entry each list applies (bits 0-2) and, in bit 3, the driver INI rather
+// than the settings INI as the file of the input; the rest is that file. The settings INI is
+// removed and the driver INI put back after the input.
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "driver_fixture.h"
+#include "host_file.h"
+#include "items/item_ids.h"
 #include "storage/folders.h"
 #include "storage/paths.h"
 #include "storage/user_list_presets.h"
@@ -36,12 +44,18 @@ struct Fixture {
   fuzzing::FixedContext fixed;
   HANDLE printer = fuzzing::PrinterMachine().OpenPrinter();
   fs::path host;                // the settings INI on the host
+  fs::path driver_ini;          // the driver INI on the host, and what it holds (none: no file)
+  std::optional<std::string> driver_ini_bytes;
+  fs::file_time_type driver_ini_time;
   std::vector<fs::path> owned;  // the folders the driver keeps settings files in, on the host
   std::map<fs::path, FileState> outside;
   Fixture() {
     char16_t ini[MAX_PATH] = {};
     if (!printer || !PathGetSettingsIniOf(ini, MAX_PATH, 0, printer)) std::abort();
     host = fuzzing::PrinterMachineFileOnDriveC(ini);
+    driver_ini = fuzzing::PrinterMachineFileOnDriveC(PathGetDriverIni(fixed.get()));
+    driver_ini_bytes = fuzzing::ReadHostFile(driver_ini);
+    if (driver_ini_bytes) driver_ini_time = fs::last_write_time(driver_ini);
     using Folder = int (*)(char16_t*, int, DriverContext*);
     for (Folder folder : {Folder{PathGetSettingsDir}, Folder{PathGetUserDir}, Folder{PathGetSharedDir}}) {
       char16_t path[MAX_PATH] = {};
@@ -83,14 +97,63 @@ Fixture& Fixed() {
 
 }  // namespace
 
+// The working bytes of a custom-size entry's fields: name, width, length, tray and orientation.
+std::vector<std::uint8_t> FreeSizeFields(DriverContext* context) {
+  std::vector<std::uint8_t> bytes;
+  for (int id : {item::wdmFreeSizeName, item::wdmFreeSizeWidth, item::wdmFreeSizeLength, item::wdmFreeSizeTray,
+                 item::wdmFreeSizeOrient}) {
+    const ModelItem* item = ItemFind(context, id);
+    const std::uint8_t* at = item ? ItemDescGetValuePtr(context, item) : nullptr;
+    if (at) bytes.insert(bytes.end(), at, at + ItemSize(*item));
+  }
+  return bytes;
+}
+
+// A default entry loaded from the driver INI, saved as the user's entry and loaded from the
+// settings INI: the working image the default load made.
+void CheckDefaultsReadBack(Fixture& fixture, int entry) {
+  DriverContext* context = fixture.fixed.get();
+  const std::uint8_t* image = context->working_devmode;
+  const std::size_t size = DevmodeGetWorkSize();
+  if (UserListLoadDefaultStamp(context, entry) == 1) {
+    // Loading the user's entry also makes it the chosen watermark.
+    ItemSetUiValue(context, item::zdmWmID, entry);
+    const std::vector<std::uint8_t> loaded(image, image + size);
+    fuzzing::Check(UserListSaveStamp(context, entry) == 1, "a default watermark entry is saved as the user's");
+    fixture.fixed.Restore();
+    fuzzing::Check(UserListLoadStamp(context, entry) == 1, "a saved watermark entry loads");
+    fuzzing::Check(std::memcmp(image, loaded.data(), size) == 0,
+                   "a default watermark entry reads back as the user's entry the same");
+    fixture.fixed.Restore();
+  }
+  if (UserListLoadDefaultFreeSize(context, entry) == 1) {
+    const std::vector<std::uint8_t> loaded = FreeSizeFields(context);
+    fuzzing::Check(UserListSaveFreeSize(context, entry) == 1, "a default custom size is saved as the user's");
+    fixture.fixed.Restore();
+    fuzzing::Check(UserListLoadFreeSize(context, entry) == 1, "a saved custom size loads");
+    // The user's load also fills the size's paper slot, which the default load leaves to its
+    // caller: the entry's own fields are what must read back.
+    fuzzing::Check(FreeSizeFields(context) == loaded, "a default custom size reads back as the user's entry the same");
+    fixture.fixed.Restore();
+  }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   Fixture& fixture = Fixed();
   fixture.fixed.Restore();
   DriverContext* context = fixture.fixed.get();
-  std::ofstream(fixture.host, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
   const int entry = data[0] & 7;
+  const bool defaults = data[0] & 8;
+  std::ofstream(defaults ? fixture.driver_ini : fixture.host, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
+  if (defaults) {
+    CheckDefaultsReadBack(fixture, entry);
+    fuzzing::PutBackHostFile(fixture.driver_ini, fixture.driver_ini_bytes);
+    if (fixture.driver_ini_bytes) fs::last_write_time(fixture.driver_ini, fixture.driver_ini_time);
+  } else {
+    UserListLoadSourceFreeSize(context, entry);
+  }
   if (PresetGetCount(context) > entry) PresetApply(context, entry);
   if (UserListGetQualityCount(context) > entry) UserListApplyQuality(context, entry);
   if (UserListGetStampCount(context) > entry) UserListLoadStamp(context, entry);

@@ -320,6 +320,14 @@ TEST_F(AdminLocksTest, CustomMediaTypesRoundTripAndAStoredCountNeverPassesTheTab
   EXPECT_EQ(Get(again, 1582), max);
   EXPECT_EQ(Get(again, table[0].base_item), 1);
   EXPECT_EQ(Text(again, table[0].name_item), u"");
+
+  // Slots claimed but no whole record stored: no slot is in use either, so the table stays reset
+  // as its written form (a count of zero) would read.
+  SetBinary(u"CustomMediaData", std::vector<std::uint8_t>(267, 4));
+  SetBinary(u"CustomMediaDataNum", {2, 0});
+  EXPECT_EQ(PrnDataReadCustomMedia(printer_, again), 0);
+  EXPECT_EQ(Get(again, 1582), max);
+  EXPECT_EQ(Get(again, table[0].base_item), 1);
 }
 
 TEST_F(AdminLocksTest, UserInformationComesFromTheFileTheDriverIniNames) {

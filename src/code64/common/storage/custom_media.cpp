@@ -80,6 +80,8 @@ int PrnDataReadCustomMedia(HANDLE printer, DriverContext* context) {
   if (!PrnDataReadValue(printer, data.data(), static_cast<DWORD>(data.size()), u"CustomMediaData", &read)) return 0;
   const std::uint32_t count = std::min({static_cast<std::uint32_t>(stored), static_cast<std::uint32_t>(read) / kRecordBytes,
                                         static_cast<std::uint32_t>(TableSlots())});
+  // Slots claimed without a whole record are no slot in use, as a stored count of zero is.
+  if (count == 0) return 0;
   ItemSetUiValue(context, item::wdmCustomMediaDataNum, static_cast<std::int32_t>(count));
   const CustomMediaRow* row = ModelGetCustomMediaTable();
   for (std::uint32_t i = 0; i < count; ++i, ++row) {

@@ -1,0 +1,189 @@
+// Printer-data values the driver reads outside the stored items: the custom media-type table, the
+// administrator-default copy of the settings ("LockDefaultData") and the small switches read at
+// document start and by the capabilities (the lock information bytes, the authentication mode,
+// the customize popup, the administrator's change mark). Printer data is shared by every process
+// and user of the printer, so what one of them stored is outside input to the others.
+//
+// Whatever a value holds, a read stays inside the value and its buffers, and:
+// - a switch is taken exactly when the value fits the bytes the reader asks for (the change mark:
+//   when it is exactly four bytes and not zero), and answers the stored bytes, zero-filled;
+// - a custom media table taken keeps no more slots than the model's table and the stored records
+//   have, and reads back as it was taken when it is written and read again;
+// - a default copy taken is a whole devmode of this model that carries no secret, and reads back
+//   byte for byte when it is written and read again.
+//
+// Input: byte 0 picks the value (modulo their number), byte 1 its type (bits 0-2: REG_BINARY,
+// REG_DWORD, REG_SZ, REG_MULTI_SZ, REG_QWORD, REG_NONE, REG_EXPAND_SZ, a type no one writes) and,
+// for the custom media table, the records the model's table holds (bits 3-7); the rest is the
+// value's data, of the custom media table bytes 2-3 the stored count and the rest its records.
+// Every input writes each value it reads, so nothing an earlier input stored is read; the working
+// image and the default copy are put back after every input.
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "context/devmode_sizes.h"
+#include "devmode/private_devmode.h"
+#include "devmode/public_layout.h"
+#include "driver_fixture.h"
+#include "items/item_ids.h"
+#include "storage/admin_defaults.h"
+#include "storage/admin_locks.h"
+#include "system/services.h"
+#include "tables/fixed_tables.h"
+
+using namespace zema;
+
+namespace {
+
+struct Fixture {
+  fuzzing::FixedContext fixed;
+  HANDLE printer = nullptr;
+  std::vector<std::uint8_t> defaults;  // the default copy as the context was made with it
+  Fixture() {
+    PRINTER_DEFAULTSW rights{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (!OpenPrinterW(const_cast<LPWSTR>(zema::testing::kSamplePrinter), &printer, &rights)) std::abort();
+    std::uint8_t* copy = fixed.get()->work ? fixed.get()->work->lock_default_devmode : nullptr;
+    if (!copy) std::abort();
+    defaults.assign(copy, copy + DevmodeGetWorkSize());
+  }
+  std::uint8_t* DefaultCopy() { return fixed.get()->work->lock_default_devmode; }
+  void Restore() {
+    fixed.Restore();
+    std::memcpy(DefaultCopy(), defaults.data(), defaults.size());
+  }
+};
+
+Fixture& Fixed() {
+  static auto* fixture = new Fixture();
+  return *fixture;
+}
+
+constexpr DWORD kTypes[] = {REG_BINARY, REG_DWORD, REG_SZ, REG_MULTI_SZ, REG_QWORD, REG_NONE, REG_EXPAND_SZ, 77};
+
+enum Value {
+  kCustomMedia,
+  kDefaultCopy,
+  kInfoBitDefault,
+  kInfoBitColor,
+  kAuthentication,
+  kPopup,
+  kAdminChange,
+  kCount
+};
+
+// The bytes of one stored custom media type: base type, character set and a 260-byte name.
+constexpr std::size_t kCustomMediaRecord = 268;
+
+bool Store(HANDLE printer, const char16_t* name, DWORD type, const std::uint8_t* data, std::size_t size) {
+  return SetPrinterDataW(printer, const_cast<LPWSTR>(name), type, const_cast<std::uint8_t*>(data),
+                         static_cast<DWORD>(size)) == ERROR_SUCCESS;
+}
+
+// A switch of `width` bytes: taken when the stored value fits them, answering its bytes.
+void CheckSwitch(bool taken, const std::uint8_t* answer, std::size_t width, const std::uint8_t* stored,
+                 std::size_t size) {
+  fuzzing::Check(taken == (size <= width), "a switch is taken exactly when its value fits");
+  if (!taken) return;
+  for (std::size_t i = 0; i < width; ++i)
+    fuzzing::Check(answer[i] == (i < size ? stored[i] : 0), "a switch answers the stored bytes, zero-filled");
+}
+
+// The sample model keeps no custom media types; each input gives the context the table's size.
+void CustomMedia(Fixture& fixture, DWORD type, std::int64_t records, const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return;
+  if (!Store(fixture.printer, u"CustomMediaDataNum", type, data, 2) ||
+      !Store(fixture.printer, u"CustomMediaData", type, data + 2, size - 2))
+    return;
+  DriverContext* context = fixture.fixed.get();
+  ItemSetValue(context, item::wdmCustomMediaMaxNum, records);
+  if (!PrnDataReadCustomMedia(fixture.printer, context)) return;
+  int table_slots = 0;
+  for (const CustomMediaRow* row = ModelGetCustomMediaTable(); row->slot != 0; ++row) ++table_slots;
+  const std::int64_t slots = ItemGetValue(context, item::wdmCustomMediaDataNum, nullptr);
+  fuzzing::Check(slots >= 0 && slots <= table_slots && slots <= records &&
+                     static_cast<std::size_t>(slots) * kCustomMediaRecord <= size - 2,
+                 "a custom media table keeps no more slots than the table and the stored records have");
+  const std::vector<std::uint8_t> taken(context->working_devmode, context->working_devmode + DevmodeGetWorkSize());
+  fuzzing::Check(PrnDataWriteCustomMedia(fixture.printer, context) == 1, "a custom media table taken is written");
+  fixture.Restore();
+  ItemSetValue(context, item::wdmCustomMediaMaxNum, records);
+  fuzzing::Check(PrnDataReadCustomMedia(fixture.printer, context) == 1, "a written custom media table is read");
+  fuzzing::Check(std::memcmp(context->working_devmode, taken.data(), taken.size()) == 0,
+                 "a custom media table written and read again reads back as it was taken");
+}
+
+void DefaultCopy(Fixture& fixture, DWORD type, const std::uint8_t* data, std::size_t size) {
+  if (!Store(fixture.printer, u"LockDefaultData", type, data, size)) return;
+  DriverContext* context = fixture.fixed.get();
+  if (!PrnDataReadLockDefaultData(fixture.printer, context)) {
+    fuzzing::Check(std::memcmp(fixture.DefaultCopy(), fixture.defaults.data(), fixture.defaults.size()) == 0,
+                   "a refused default copy leaves the copy as it was");
+    return;
+  }
+  const std::uint8_t* copy = fixture.DefaultCopy();
+  fuzzing::Check(DmSize(copy) == DevmodeGetPublicSize() && DmDriverExtra(copy) == DevmodeGetPrivateSize(),
+                 "a default copy taken has this driver's sizes");
+  fixture.fixed.CheckNoSecret(copy, DevmodeGetWorkSize());
+  const std::vector<std::uint8_t> taken(copy, copy + DevmodeGetWorkSize());
+  fuzzing::Check(PrnDataWriteLockDefaultData(fixture.printer, context) == 1, "a default copy taken is written");
+  fixture.Restore();
+  fuzzing::Check(PrnDataReadLockDefaultData(fixture.printer, context) == 1, "a written default copy is read");
+  fuzzing::Check(std::memcmp(fixture.DefaultCopy(), taken.data(), taken.size()) == 0,
+                 "a default copy written and read again reads back byte for byte");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  Fixture& fixture = Fixed();
+  fixture.Restore();
+  const DWORD type = kTypes[data[1] & 7];
+  const std::uint8_t* value = data + 2;
+  const std::size_t length = size - 2;
+  HANDLE printer = fixture.printer;
+  switch (data[0] % kCount) {
+    case kCustomMedia:
+      CustomMedia(fixture, type, data[1] >> 3, value, length);
+      break;
+    case kDefaultCopy:
+      DefaultCopy(fixture, type, value, length);
+      break;
+    case kInfoBitDefault:
+    case kInfoBitColor: {
+      const bool color = data[0] % kCount == kInfoBitColor;
+      if (!Store(printer, color ? u"zdmLock001InfoBit" : u"zdmLock000InfoBit", type, value, length)) break;
+      std::uint8_t bit = 0xA5;
+      const int taken =
+          PrnDataReadLockInfoBit(printer, &bit, color ? item::zdmLock001InfoBitColor : item::zdmLock000InfoBitDefault);
+      CheckSwitch(taken == 1, &bit, 1, value, length);
+      break;
+    }
+    case kAuthentication:
+    case kPopup: {
+      const bool popup = data[0] % kCount == kPopup;
+      if (!Store(printer, popup ? u"UserCustomizePopup" : u"AuthenticationMode", type, value, length)) break;
+      std::uint32_t answer = 0xA5A5A5A5;
+      const int taken =
+          popup ? PrnDataReadUserCustomizePopup(printer, &answer) : PrnDataReadAuthenticationMode(printer, &answer);
+      std::uint8_t bytes[4];
+      std::memcpy(bytes, &answer, 4);
+      CheckSwitch(taken == 1, bytes, 4, value, length);
+      break;
+    }
+    case kAdminChange: {
+      if (!Store(printer, u"AdminChange", type, value, length)) break;
+      std::uint32_t answer = 0xA5A5A5A5;
+      const int marked = PrnDataReadAdminChange(printer, &answer);
+      std::uint32_t stored = 0;
+      if (length == 4) std::memcpy(&stored, value, 4);
+      fuzzing::Check(marked == (length == 4 && stored != 0 ? 1 : 0),
+                     "the change mark is set exactly by four bytes that are not zero");
+      if (length == 4) fuzzing::Check(answer == stored, "the change mark answers its stored value");
+      break;
+    }
+  }
+  fixture.Restore();
+  return 0;
+}
