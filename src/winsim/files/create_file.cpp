@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
 #include <optional>
 
 #include "files/call_support.h"
@@ -12,6 +13,7 @@
 #include "files/share_locks.h"
 #include "internal/clock.h"
 #include "internal/faults.h"
+#include "internal/file_writes.h"
 #include "internal/modules.h"
 #include "internal/store_changes.h"
 #include "internal/unicode.h"
@@ -202,8 +204,17 @@ HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwSha
   // Every disposition but opening what exists may make or empty a file.
   std::optional<winsim::internal::StoreWrite> noted;
   if (dwCreationDisposition != OPEN_EXISTING) noted.emplace();
-  return winsim::files::CreateFileInternal(
+  HANDLE handle = winsim::files::CreateFileInternal(
       lpFileName, Request{dwDesiredAccess, dwShareMode, lpSecurityAttributes, dwCreationDisposition, dwFlagsAndAttributes});
+  if (handle != INVALID_HANDLE_VALUE && winsim::internal::CountingFileWrites() && lpFileName) {
+    const DWORD error = GetLastError();
+    if (auto file = winsim::files::LookupFile(handle); file && file->can_write) {
+      std::lock_guard guard(file->lock);
+      file->counted_name = lpFileName;
+    }
+    SetLastError(error);
+  }
+  return handle;
 }
 
 HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,

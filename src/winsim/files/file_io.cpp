@@ -7,6 +7,7 @@
 
 #include "files/file_object.h"
 #include "internal/faults.h"
+#include "internal/file_writes.h"
 #include "internal/store_changes.h"
 #include "winsim/errors.h"
 #include "winsim/files.h"
@@ -104,6 +105,10 @@ BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrit
   }
   file->position = offset + done;
   if (done) winsim::files::NoteWrite(*file);
+  if (done && !file->counted_name.empty() && !file->write_counted) {
+    file->write_counted = true;
+    winsim::internal::NoteFileWritten(file->counted_name);
+  }
   if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = done;
   return TRUE;
 }

@@ -46,6 +46,10 @@ class FileObject final : public internal::KernelObject {
   ULONGLONG position = 0;
   // SetFileTime gave a last-write time: later writes through this handle keep it.
   std::optional<ULONGLONG> fixed_write_time;
+  // The name the handle was opened by, kept only while a test counts file writes, and whether
+  // its first write was counted.
+  std::u16string counted_name;
+  bool write_counted = false;
 
   // The size of the file: a stat of it, or the one taken before when the size is fixed; false
   // (last error set) when the stat fails. Every stat of the file through the handle is noted.

@@ -13,6 +13,7 @@
 #include "files/share_locks.h"
 #include "internal/clock.h"
 #include "internal/faults.h"
+#include "internal/file_writes.h"
 #include "internal/store_changes.h"
 #include "internal/unicode.h"
 #include "winsim/errors.h"
@@ -130,6 +131,15 @@ BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD
     if (DWORD error = CheckDeletable(to->host)) return Fail(error);
   }
   if (std::rename(from->host.c_str(), target.c_str()) != 0) return Fail(winsim::files::ErrorFromErrno(errno));
+  if (dwFlags & MOVEFILE_WRITE_THROUGH) {
+    // The move is on the disk before the call returns: the folder that now holds the name is flushed.
+    const int folder = open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+      fsync(folder);
+      close(folder);
+    }
+  }
+  winsim::internal::NoteFileWritten(to->full);
   return TRUE;
 }
 

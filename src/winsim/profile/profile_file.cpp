@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "internal/change_watch.h"
+#include "internal/file_writes.h"
 #include "internal/store_changes.h"
 #include "internal/host_files.h"
 #include "internal/paths.h"
@@ -288,6 +289,7 @@ BOOL EditProfile(const WCHAR* file_name, std::u16string_view section, const std:
     SetLastError(error);
     return FALSE;
   }
+  NoteFileWritten(path.full);
   return TRUE;
 }
 

@@ -2,9 +2,11 @@
 // file and every package folder as a reader may find them: absent, or whole. The next save
 // removes what the killed one was building.
 #include <winsim/testing.h>
+#include <winsim/testing_files.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -139,6 +141,48 @@ TEST_F(PackageExport, ASaveKilledOnTheWayLeavesEachFileAndPackageAbsentOrWhole) 
     EXPECT_NE(entry.path().filename().string()[0], '~') << entry.path();
   for (const auto& entry : std::filesystem::directory_iterator(host_.HostPath(kSaved).parent_path()))
     EXPECT_EQ(entry.path().extension().string().find('~'), std::string::npos) << entry.path();
+}
+
+// Every file of an export is written once: the saved file, each file of the package, the list.
+TEST_F(PackageExport, AnExportWritesEachOfItsFilesOnce) {
+  winsim::testing::FreezeClock(1000, kFirstSave);
+  winsim::testing::CountFileWrites(true);
+  ASSERT_TRUE(InstallSaveSettingsWithPackage(host_.printer(), kSaved, context_));
+  const auto counts = winsim::testing::FileWriteCounts();
+  winsim::testing::CountFileWrites(false);
+  EXPECT_EQ(counts.count(u"C:\\SAVED\\OFFICE.ZST"), 1u);
+  EXPECT_EQ(counts.count(u"C:\\SAVED\\OFFICE.LST"), 1u);
+  EXPECT_GE(counts.size(), 5u) << "the saved file, the list and the package's three files";
+  for (const auto& [path, count] : counts) EXPECT_EQ(count, 1) << std::string(path.begin(), path.end());
+}
+
+// A newer export of the same settings file, once whole, takes the place of the earlier one's
+// package; a package no list of it names any more is gone, and a list that names a folder
+// outside the exports' own folder does not make an export delete it.
+TEST_F(PackageExport, ANewerExportRemovesThePackageTheListNamedBefore) {
+  winsim::testing::FreezeClock(1000, kFirstSave);
+  ASSERT_TRUE(InstallSaveSettingsWithPackage(host_.printer(), kSaved, context_));
+  const std::u16string first = Get(kList, u"ScenarioInstallData", u"DefaultZst");
+  const auto first_folder = host_.HostPath(first).parent_path();
+  ASSERT_TRUE(std::filesystem::exists(first_folder));
+  winsim::testing::AdvanceClock(2000);
+  ASSERT_TRUE(InstallSaveSettingsWithPackage(host_.printer(), kSaved, context_));
+  const std::u16string second = Get(kList, u"ScenarioInstallData", u"DefaultZst");
+  EXPECT_NE(second, first);
+  EXPECT_FALSE(std::filesystem::exists(first_folder));
+  EXPECT_TRUE(WholePackageFile(second, ContextGetLanguageCode(context_)));
+  // Two exports within the same second share their folder, which stays.
+  ASSERT_TRUE(InstallSaveSettingsWithPackage(host_.printer(), kSaved, context_));
+  EXPECT_TRUE(WholePackageFile(Get(kList, u"ScenarioInstallData", u"DefaultZst"), ContextGetLanguageCode(context_)));
+
+  std::filesystem::create_directories(host_.HostPath(u"C:\\keep"));
+  std::ofstream(host_.HostPath(u"C:\\keep\\Z0000001.zsb")) << "[x]\r\n";
+  ASSERT_TRUE(WritePrivateProfileStringW(u"ScenarioInstallData", u"DefaultZst", u"C:\\keep\\Z0000001.zsb", kList));
+  winsim::testing::AdvanceClock(2000);
+  ASSERT_TRUE(InstallSaveSettingsWithPackage(host_.printer(), kSaved, context_));
+  EXPECT_TRUE(std::filesystem::exists(host_.HostPath(u"C:\\keep\\Z0000001.zsb")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(host_.HostPath(zema_)), {}), 2)
+      << "the package before the list was edited, and the new one";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "storage/ini_batch.h"
 #include "storage/ini_view.h"
 
 namespace zema {
@@ -73,6 +74,7 @@ UINT IniReadInt(const char16_t* section, const char16_t* key, INT fallback, cons
   if (!name.fits) return static_cast<UINT>(fallback);
   // Without a section or key the system answers the default without looking for the file.
   if (!name.get() || !key) return GetPrivateProfileIntW(name.get(), key, fallback, file);
+  if (IniBatchFile* held = IniWriteBatch::Find(file)) return held->ReadInt(name.get(), key, fallback);
   return ReadThroughView(
       file, [&] { return GetPrivateProfileIntW(name.get(), key, fallback, file); },
       [&] { return static_cast<UINT>(fallback); });
@@ -87,6 +89,7 @@ DWORD IniReadString(const char16_t* section, const char16_t* key, const char16_t
     return static_cast<DWORD>(lstrlenW(out));
   }
   const char16_t* given = fallback ? fallback : u"";
+  if (IniBatchFile* held = IniWriteBatch::Find(file)) return held->ReadString(name.get(), key, given, out, size);
   if (IniSectionReads* whole = key ? IniSectionReads::Of(file, name.get()) : nullptr)
     if (const std::optional<DWORD> answered = whole->Read(key, given, out, size)) return *answered;
   return ReadThroughView(
@@ -97,6 +100,11 @@ DWORD IniReadString(const char16_t* section, const char16_t* key, const char16_t
 BOOL IniWriteString(const char16_t* section, const char16_t* key, const char16_t* value, const char16_t* file) {
   SectionName name(section);
   if (!name.fits) return FALSE;
+  if (IniBatchFile* held = IniWriteBatch::Find(file)) {
+    const BOOL written = held->WriteString(name.get(), key, value);
+    IniViewsChanged();
+    return written;
+  }
   const BOOL written = WritePrivateProfileStringW(name.get(), key, value, file);
   WritePrivateProfileStringW(nullptr, nullptr, nullptr, file);  // flush the system's cached copy
   IniViewsChanged();
@@ -108,8 +116,11 @@ DWORD IniReadSection(const char16_t* section, char16_t* out, DWORD size, const c
   out[0] = out[1] = u'\0';
   SectionName name(section);
   if (!name.fits || !name.get()) return 0;
-  const DWORD read = ReadThroughView(
-      file, [&] { return GetPrivateProfileSectionW(name.get(), out, size, file); }, [] { return DWORD{0}; });
+  IniBatchFile* held = IniWriteBatch::Find(file);
+  const DWORD read = held ? held->ReadSection(name.get(), out, size)
+                          : ReadThroughView(
+                                file, [&] { return GetPrivateProfileSectionW(name.get(), out, size, file); },
+                                [] { return DWORD{0}; });
   if (read >= size - 2) {
     out[0] = out[1] = u'\0';
     return 0;
@@ -120,6 +131,11 @@ DWORD IniReadSection(const char16_t* section, char16_t* out, DWORD size, const c
 BOOL IniWriteSection(const char16_t* section, const char16_t* lines, const char16_t* file) {
   SectionName name(section);
   if (!name.fits || !name.get()) return FALSE;
+  if (IniBatchFile* held = IniWriteBatch::Find(file)) {
+    const BOOL written = held->WriteSection(name.get(), lines);
+    IniViewsChanged();
+    return written;
+  }
   const BOOL written = WritePrivateProfileSectionW(name.get(), lines, file);
   WritePrivateProfileStringW(nullptr, nullptr, nullptr, file);
   IniViewsChanged();
@@ -128,6 +144,8 @@ BOOL IniWriteSection(const char16_t* section, const char16_t* lines, const char1
 
 BOOL IniWriteStringKeepTime(const char16_t* section, const char16_t* key, const char16_t* value, const char16_t* file,
                             int mode) {
+  // A held file is put in place whole at the commit, with a time of its own.
+  if (IniWriteBatch::Find(file)) return IniWriteString(section, key, value, file);
   FILETIME last_write{};
   bool have_time = false;
   HANDLE handle = OpenForTime(file);
@@ -158,6 +176,12 @@ bool IniDeleteKeyAll(const char16_t* section, const char16_t* key, const char16_
   // Each round removes one line; a file that will not lose the line ends the rounds. The probe
   // asks the system itself: a value too long to read answers the default, and only the system's
   // read says (ERROR_INVALID_DATA) that the line is there all the same.
+  if (IniBatchFile* held = IniWriteBatch::Find(file)) {
+    while (held->HasKey(name.get(), key))
+      if (!held->WriteString(name.get(), key, nullptr)) return false;
+    IniViewsChanged();
+    return true;
+  }
   for (int round = 0; round < 4096; ++round) {
     char16_t probe[2] = {};
     SetLastError(ERROR_SUCCESS);

@@ -2,7 +2,9 @@
 // INIs, preset and package files) is read and written through these wrappers of the system's
 // private-profile functions. Printer names serve as section names, so every wrapper turns "["
 // and "]" in the section name into "," first; each write is flushed so that another process
-// (the rendering library in the spooler) reads it at once.
+// (the rendering library in the spooler) reads it at once. A file held by a write batch on the
+// calling thread (storage/ini_batch.h) is read and written in the batch's copy instead, and put
+// in place whole when the batch commits.
 #pragma once
 
 #include "winsim/win32.h"

@@ -27,6 +27,7 @@
 #include "storage/admin_defaults.h"
 #include "storage/admin_locks.h"
 #include "storage/font_tables.h"
+#include "storage/ini_batch.h"
 #include "storage/ini_view.h"
 #include "storage/paths.h"
 #include "storage/printer_data_view.h"
@@ -620,6 +621,9 @@ int PrnDataSaveItems(HANDLE printer, DriverContext* context, int area, std::uint
       PrnDataForgetLoad(context);
     }
     const IniPath ini(context);
+    // The settings INI is put in place once for the whole pass, however many of its keys change.
+    IniWriteBatch batch;
+    batch.Hold(ini.text);
     const bool changed_only = !forced && context->work->kind == 0 && area == 2 && context->work->saved_devmode;
     const bool connection_without_log =
         SysIsConnection(context) && ItemGetValue(context, item::zdmServerLogCode, nullptr) == 0;
@@ -657,6 +661,7 @@ int PrnDataSaveItems(HANDLE printer, DriverContext* context, int area, std::uint
     if (action) result &= PrnDataSaveItemAs(printer, context, action, kActionGroup.kind, kActionGroup.name);
     PassEvent pass{area, plain};
     ModuleBroadcastEvent(context, kEventItemsSaved, &pass);
+    if (!batch.Commit()) result = 0;
   }
   if (area == 3 && flags == 0) result &= PrnDataSaveItems(printer, context, 3, kSaveAlternate);
   return result;

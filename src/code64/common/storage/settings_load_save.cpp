@@ -22,6 +22,7 @@
 #include "model/model_lookup.h"
 #include "modules/module_registry.h"
 #include "storage/ini_access.h"
+#include "storage/ini_batch.h"
 #include "storage/path_text.h"
 #include "storage/paths.h"
 #include "storage/preset_files.h"
@@ -210,12 +211,17 @@ int SettingsFileSave(HANDLE printer, const char16_t* path, std::uint32_t flags, 
     slot.Set(DriverName(context));
   }
   SettingsLock lock(context);
+  // The file is put in place once, whole, when every part of it is written: a save killed on the
+  // way leaves the file as it was.
+  IniWriteBatch batch;
+  if (PathIsAbsolute(path)) batch.Hold(path);
   flags |= kZstWrite;
   if (flags & ~(kZstWrite | kZstPreset | kZstQuiet)) {
     const int items = SettingsFileTransferItems(printer, path, flags, context);
     const int printer_items =
         SettingsFileTransferPrinterItems(path, flags, context, item::zdmServerLogCode, item::zdmLockDstResolutionBoth);
-    return items && printer_items ? 1 : 0;
+    const bool committed = batch.Commit();
+    return items && printer_items && committed ? 1 : 0;
   }
   const std::uint32_t size = DevmodeGetWorkSize();
   std::unique_ptr<std::uint8_t, Freed> kept(static_cast<std::uint8_t*>(MemAllocZero(size)));
@@ -239,7 +245,8 @@ int SettingsFileSave(HANDLE printer, const char16_t* path, std::uint32_t flags, 
   const int printer_items =
       SettingsFileTransferPrinterItems(path, flags, context, item::zdmServerLogCode, item::zdmLockDstResolutionBoth);
   std::memcpy(context->working_devmode, kept.get(), size);
-  return items && printer_items ? 1 : 0;
+  const bool committed = batch.Commit();
+  return items && printer_items && committed ? 1 : 0;
 }
 
 }  // namespace zema

@@ -1,6 +1,7 @@
 // The transfers between a settings file and the items: the item section (read from one
 // in-memory copy of the file with a forward-moving key cursor, written as one section write),
-// and the printer items and printer-option ranges, which go key by key.
+// and the printer items and printer-option ranges, which go key by key. A write of any of them
+// puts its file in place once (IniWriteBatch), whatever number of keys it wrote.
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "items/item_helpers.h"
 #include "modules/module_registry.h"
 #include "storage/ini_access.h"
+#include "storage/ini_batch.h"
 #include "storage/ini_memory.h"
 #include "storage/ini_view.h"
 #include "storage/item_persistence.h"
@@ -186,10 +188,8 @@ int SettingsFileTransferItems(HANDLE printer, const char16_t* path, std::uint32_
   if (!writing && header.convert_from) ModelRunConvertScript(header.convert_from, header.convert_to, context);
   if (flags == kZstWrite) SettingsFileWritePrnSection(path, kZstPackage, context);
   if (writing) {
-    WritePrivateProfileStringW(nullptr, nullptr, nullptr, path);
     text.text.push_back(u'\0');
-    if (!WritePrivateProfileSectionW(section, text.text.c_str(), path)) result = 0;
-    IniViewsChanged();
+    if (!IniWriteSection(section, text.text.c_str(), path)) result = 0;
   }
   TransferEvent event{flags, path};
   ModuleBroadcastEvent(context, kEventFileTransferred, &event);
@@ -232,6 +232,8 @@ int SettingsFileTransferRange(const char16_t* path, std::uint32_t flags, DriverC
                               const char16_t* section, int first_id, int last_id) {
   if (!context || !PathIsAbsolute(path)) return 0;
   const bool writing = (flags & kZstWrite) != 0;
+  IniWriteBatch batch;
+  if (writing) batch.Hold(path);
   // The font tables are the printer's own: a file holds 0 for them, and what a file says of
   // them is not taken.
   ItemValue fonts[item::zdmOptionFont - item::zdmFontTableNum + 1] = {};
@@ -253,6 +255,7 @@ int SettingsFileTransferRange(const char16_t* path, std::uint32_t flags, DriverC
   }
   for (int id = item::zdmFontTableNum; id <= item::zdmOptionFont; ++id)
     ItemSetValue(context, id, fonts[id - item::zdmFontTableNum]);
+  if (writing && !batch.Commit()) result = 0;
   return result;
 }
 
@@ -268,11 +271,14 @@ int SettingsFileTransferPrnSection(const char16_t* path, std::uint32_t flags, Dr
     if (!PathJoinSettingsDir(target, MAX_PATH, kTemplateFile, context) || !target[0]) return 0;
     path = target;
   }
+  IniWriteBatch batch;
+  if (writing) batch.Hold(path);
   const int options =
       SettingsFileTransferRange(path, flags, context, section, item::zdmServerLogCode, item::zdmLockDstResolutionBoth);
   const int names = SettingsFileTransferRange(path, flags, context, section, item::wdmPrintPostTray1Name,
                                               item::wdmMedia16NameCharSet);
-  return options && names ? 1 : 0;
+  const bool committed = !writing || batch.Commit();
+  return options && names && committed ? 1 : 0;
 }
 
 int SettingsFileReadPrnSection(const char16_t* path, std::uint32_t flags, DriverContext* context) {
@@ -306,6 +312,8 @@ int SettingsFileSaveDeviceSetup(DriverContext* context) {
   if (!PathResolveInDriverDir(package, MAX_PATH, context) || !PathIsAbsolute(package)) return 0;
   char16_t section[kIniSectionChars] = {};
   lstrcpynW(section, ContextGetLanguageCode(context), kIniSectionChars);
+  IniWriteBatch batch;
+  batch.Hold(package);
   const HeaderSource target{package, section, nullptr};
   const bool header = SettingsFileWriteHeader(target, nullptr, context, false);
   const std::uint32_t flags = kZstPackage | kZstWrite;
@@ -313,7 +321,8 @@ int SettingsFileSaveDeviceSetup(DriverContext* context) {
                                                 item::zdmLockDstResolutionBoth);
   const int names = SettingsFileTransferRange(package, flags, context, section, item::wdmPrintPostTray1Name,
                                               item::wdmMedia16NameCharSet);
-  return header && options && names ? 1 : 0;
+  const bool committed = batch.Commit();
+  return header && options && names && committed ? 1 : 0;
 }
 
 }  // namespace zema

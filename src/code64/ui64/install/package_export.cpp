@@ -13,6 +13,7 @@
 #include "modules/module_registry.h"
 #include "storage/folders.h"
 #include "storage/ini_access.h"
+#include "storage/ini_batch.h"
 #include "storage/ini_view.h"
 #include "storage/path_text.h"
 #include "storage/paths.h"
@@ -234,29 +235,10 @@ bool WriteListOf(const char16_t* saved, const char16_t* list, const char16_t* ma
 }
 
 // An export writes nothing where a reader looks until it is whole: the saved file and the list
-// file are written beside themselves under this suffix and renamed into place, and the package
-// is built in a folder of its own (see PartFolderOf) that takes the package folder's name when
-// every file is in it. The list comes last, so a list always names a whole package. What an
-// export killed on the way left is removed by the next one.
-constexpr char16_t kPartSuffix[] = u".~zx";
-
-bool PartFileOf(const char16_t* file, char16_t* out) {
-  return PathCopyFits(out, MAX_PATH, file) && PathAppendAll(out, MAX_PATH, {kPartSuffix});
-}
-
-// A fresh copy of `file` (or nothing, when it does not exist) under its part name.
-bool StartPart(const char16_t* file, const char16_t* part) {
-  PathDeleteFile(part);
-  if (!PathFileExists(file)) return true;
-  return CopyFileW(file, part, FALSE) && SetFileAttributesW(part, FILE_ATTRIBUTE_NORMAL);
-}
-
-bool CommitPart(const char16_t* part, const char16_t* file) {
-  const bool moved = MoveFileExW(part, file, MOVEFILE_REPLACE_EXISTING) != FALSE;
-  if (!moved) PathDeleteFile(part);
-  IniViewsChanged();
-  return moved;
-}
+// file are each put in place once, whole (IniWriteBatch), and the package is built in a folder of
+// its own (see PartFolderOf) that takes the package folder's name when every file is in it. The
+// list comes last, so a list always names a whole package. What an export killed on the way left
+// is removed by the next one.
 
 // The folder a package is built in: the package folder's name (stamp and base) with its first
 // character, a digit of the year, replaced by "~". No package folder starts so, the name is as
@@ -332,6 +314,35 @@ bool CommitPackageFolder(const char16_t* part, const char16_t* folder) {
   return moved;
 }
 
+// The package an earlier export of the same settings file left: once the list names a newer one,
+// nothing names it. It goes unless it is the new package's own folder (two exports within one
+// second share it) or a folder anywhere but directly in the shared folder's "zema" folder (a list
+// is a file a person can edit, and an export deletes only what exports make).
+void RemoveEarlierPackage(const char16_t* earlier_main, const char16_t* main, DriverContext* context) {
+  char16_t earlier[MAX_PATH] = {}, current[MAX_PATH] = {}, shared[MAX_PATH] = {}, zema[MAX_PATH] = {};
+  if (!earlier_main[0] || !PathCopyFits(earlier, MAX_PATH, earlier_main) || !PathCutAfterLastSeparator(earlier) ||
+      !PathCopyFits(current, MAX_PATH, main) || !PathCutAfterLastSeparator(current) || lstrcmpiW(earlier, current) == 0)
+    return;
+  if (!PathGetSharedDir(shared, MAX_PATH, context) || !shared[0] ||
+      !PathAppendAll(zema, MAX_PATH, {shared, u"\\zema\\"}))
+    return;
+  const int prefix = lstrlenW(zema), length = lstrlenW(earlier);
+  if (length <= prefix + 1) return;
+  char16_t head[MAX_PATH] = {};
+  lstrcpynW(head, earlier, prefix + 1);
+  if (lstrcmpiW(head, zema) != 0) return;
+  const std::u16string_view leaf(earlier + prefix, static_cast<std::size_t>(length - prefix - 1));
+  if (leaf == u"." || leaf == u".." || leaf.find_first_of(u"\\/:") != std::u16string_view::npos) return;
+  // Renamed to a part folder's name first, in one step: a removal killed on the way leaves no
+  // package folder with some of its files, and the next export removes the rest.
+  earlier[length - 1] = u'\0';
+  char16_t part[MAX_PATH] = {};
+  lstrcpynW(part, earlier, MAX_PATH);
+  part[prefix] = u'~';
+  if (MoveFileExW(earlier, part, 0)) RemoveFolder(part);
+  IniViewsChanged();
+}
+
 }  // namespace
 
 int InstallWritePackageHeader(const char16_t* file, DriverContext* context) {
@@ -374,33 +385,37 @@ bool InstallMakePackagePath(const char16_t* saved, char16_t* main, DriverContext
 }
 
 bool InstallSaveSettingsWithPackage(HANDLE printer, const char16_t* saved, DriverContext* context) {
-  char16_t saved_part[MAX_PATH] = {}, list[MAX_PATH] = {}, list_part[MAX_PATH] = {};
-  if (!saved || !PartFileOf(saved, saved_part)) return false;
+  char16_t list[MAX_PATH] = {}, earlier_main[MAX_PATH] = {};
+  if (!saved || !PathIsAbsolute(saved)) return false;
   // One export at a time, so none takes another's part folder for a killed one's.
   SettingsLock lock(context);
-  if (!StartPart(saved, saved_part)) {
-    PathDeleteFile(saved_part);
-    return false;
-  }
+  // The saved file and the list are each put in place once, whole, when their writes are done.
+  IniWriteBatch saved_batch;
+  saved_batch.Hold(saved);
   char16_t main[MAX_PATH] = {}, folder[MAX_PATH] = {}, part[MAX_PATH] = {}, part_main[MAX_PATH] = {};
   bool packaged = false;
   if (InstallMakePackagePath(saved, main, context) && PartFolderOf(main, folder, part, part_main)) {
     RemovePartFolders(folder);
-    packaged = CreateDirectoryW(part, nullptr) && SettingsFileSave(printer, part_main, kZstLanguageSection, context) &&
-               WritePackageFiles(saved, saved_part, part_main, context);
+    if (CreateDirectoryW(part, nullptr)) {
+      IniWriteBatch package_batch;
+      package_batch.HoldFolder(part);
+      packaged = SettingsFileSave(printer, part_main, kZstLanguageSection, context) &&
+                 WritePackageFiles(saved, saved, part_main, context) && package_batch.Commit();
+    }
     packaged = packaged && CommitPackageFolder(part, folder);
     if (!packaged) {
       RemoveFolder(part);
       RemoveDirectoryW(folder);  // the folder made for this package, unless an earlier one is in it
     }
   }
-  bool saved_ok = SettingsFileSave(printer, saved_part, 0, context) != 0;
-  if (saved_ok) saved_ok = CommitPart(saved_part, saved);
-  else PathDeleteFile(saved_part);
-  if (packaged && ListFileOf(saved, list) && PartFileOf(list, list_part)) {
-    PathDeleteFile(list_part);
-    if (WriteListOf(saved, list_part, main, context)) CommitPart(list_part, list);
-    else PathDeleteFile(list_part);
+  bool saved_ok = SettingsFileSave(printer, saved, 0, context) != 0;
+  saved_ok = saved_ok && saved_batch.Commit();
+  if (packaged && ListFileOf(saved, list)) {
+    // The package the list named until now: once the list names the new one, nothing names it.
+    if (PathFileExists(list)) IniReadString(kHeaderSection, u"DefaultZst", u"", earlier_main, MAX_PATH, list);
+    IniWriteBatch list_batch;
+    list_batch.HoldAnew(list);
+    if (WriteListOf(saved, list, main, context) && list_batch.Commit()) RemoveEarlierPackage(earlier_main, main, context);
   }
   return saved_ok;
 }
