@@ -153,8 +153,10 @@ TEST_F(Zemahost, CallsTheSettingsApiOfAPrinterAsAnApplication) {
   EXPECT_NE(top.output.find("capability 12 (paper extents (0.1 mm)): 10: 2970x4200 2100x2970 "), std::string::npos)
       << top.output;
   EXPECT_NE(top.output.find("capability 0x50000"), std::string::npos) << top.output;
-  // The margin ranges the sample model does not describe answer -1, which leaves last error 100.
-  EXPECT_NE(top.output.find("capability 26 (largest odd-page margin): -1\n"), std::string::npos) << top.output;
+  // The binding margins answer the model's range in millimetres; the ranges the sample model does
+  // not describe (the vertical shift among them) answer -1, which leaves last error 100.
+  EXPECT_NE(top.output.find("capability 26 (largest odd-page margin): 50\n"), std::string::npos) << top.output;
+  EXPECT_NE(top.output.find("capability 37 (largest vertical shift): -1\n"), std::string::npos) << top.output;
   EXPECT_NE(top.output.find("\nlast error: 100\n"), std::string::npos) << top.output;
   HostRun bulk = Host("api 'Zema Sample' caps 0x80000001");
   EXPECT_NE(bulk.output.find("bulk record at 0x"), std::string::npos) << bulk.output;
@@ -535,7 +537,8 @@ TEST_F(Zemahost, PrintingAsksTheJobTimeValuesAndTheScriptAnswersThem) {
   std::ofstream(script) << "type 3367 A-1\nok\ntype 3370 x\nok\nok\n";
   const HostRun extra = Host("print Office --test-page --script " + script.string());
   EXPECT_EQ(extra.status, 1) << extra.output;
-  EXPECT_NE(extra.output.find("did not take every action of the script"), std::string::npos) << extra.output;
+  EXPECT_NE(extra.output.find(":5: \"ok\": the window was closed before this line"), std::string::npos)
+      << extra.output;
   std::ofstream(script) << "type 3370 early\nok\nok\n";
   const HostRun wrong = Host("print Office --test-page --script " + script.string());
   EXPECT_EQ(wrong.status, 1) << wrong.output;
