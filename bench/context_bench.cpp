@@ -2,12 +2,13 @@
 // already in the process list) against the least any open must do, and warm (taken back from the
 // cache within its lifetime) against a memcpy of the context's own bytes; and the undo push/pop
 // pair of the property sheets. The cold open's target is 5 times its least, measured in the same
-// run: one read of the printer's record (GetPrinterW level 2, with its default devmode), one of
+// run: one read of the printer's record (GetPrinterW level 2, with its default devmode) and one of
 // its section of the settings INI (GetPrivateProfileSectionW), each through the system as the
-// driver's own reads go, and one memcpy of the context's bytes for the model's defaults. The
-// printer's driver data is not in it: an open after the first answers it from a kept copy while
-// the spooler's change identifier has not moved, which any implementation may do. `memcpy_ratio`
-// is the open and `least_ratio` the least, each against the memcpy alone.
+// driver's own reads go. How large a context is and how it takes the model's defaults is this
+// driver's own choice, so no copy of its bytes is in the least. The printer's driver data is not
+// in it either: an open after the first answers it from a kept copy while the spooler's change
+// identifier has not moved, which any implementation may do. `memcpy_ratio` is the open and
+// `least_ratio` the least, each against a memcpy of the context's bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -81,8 +82,7 @@ size_t ContextBytes(const zema::DriverContext* context) {
 
 // What any open of the printer must do at least, each through the system as the driver reads it:
 // read the printer's stored settings (its record with the default devmode and its section of the
-// settings INI) and copy the model's defaults (a memcpy of the context's own bytes). Negative
-// when a read fails.
+// settings INI). Negative when a read fails.
 class LeastOpen {
  public:
   LeastOpen(HANDLE printer, zema::DriverContext* context) : printer_(printer) {
@@ -90,7 +90,7 @@ class LeastOpen {
     section_ = zema::ContextGetPrinterSection(context);
   }
 
-  double Nanos(double memcpy_nanos) const {
+  double Nanos() const {
     std::vector<BYTE> record(1 << 16);
     std::vector<char16_t> lines(1 << 16);
     bool read = true;
@@ -101,7 +101,7 @@ class LeastOpen {
     const double ini_nanos = bench::NanosPerCall([&] {
       read &= GetPrivateProfileSectionW(section_.c_str(), lines.data(), static_cast<DWORD>(lines.size()), ini_.c_str()) > 0;
     });
-    return read ? record_nanos + ini_nanos + memcpy_nanos : -1;
+    return read ? record_nanos + ini_nanos : -1;
   }
 
  private:
@@ -129,12 +129,12 @@ void ContextOpenCold(benchmark::State& state) {
   ratio.Stop();
   if (state.error_occurred()) return;
   const double memcpy_nanos = bench::MemcpyNanos(bytes);
-  const double least_nanos = memcpy_nanos > 0 ? least.Nanos(memcpy_nanos) : -1;
-  if (least_nanos > 0) state.counters["least_ratio"] = least_nanos / memcpy_nanos;
+  const double least_nanos = least.Nanos();
+  if (least_nanos > 0 && memcpy_nanos > 0) state.counters["least_ratio"] = least_nanos / memcpy_nanos;
   if (memcpy_nanos > 0 && state.iterations() > 0) state.counters["memcpy_ratio"] = ratio.Nanos() / memcpy_nanos;
   ratio.Report(least_nanos, 5,
-               "the least open (the printer's record and its settings INI section read, the context's " +
-                   std::to_string(bytes) + " bytes copied); machine: " + bench.Holds());
+               "the least open (the printer's record and its settings INI section read; the context holds " +
+                   std::to_string(bytes) + " bytes); machine: " + bench.Holds());
 }
 BENCHMARK(ContextOpenCold);
 

@@ -2,13 +2,12 @@
 // flags: every step of the pipeline runs), against the least any merge has to do, measured in the
 // same run; target 3 times the least. The least: take a copy of the caller's devmode, check that
 // its header is one the driver can answer in, ask the model whether each of the public fields the
-// printer settings come from holds a value it takes, and look whether another caller changed the
-// stored settings since the last merge as a driver that keeps no watch on the stores must (one
-// read of the printer's change identifier and one look at the settings INI's identity), to take a
-// write by another process. This merge looks through the machine's store change count instead,
-// which costs less than that look while nothing was written. `memcpy_ratio` is the merge against a
-// memcpy of the devmode, `least_ratio` the least against the same memcpy and `checks_ratio` the
-// least without the look at the stores.
+// printer settings come from holds a value it takes, and look whether the stored settings changed
+// since the last merge as a driver on Windows can: one wait with no time-out on the change
+// notifications of the stores it reads (the machine's and the user's registry keys, the
+// printers, the system drive's files), none of them signalled. `memcpy_ratio` is the merge
+// against a memcpy of the devmode, `least_ratio` the least against the same memcpy and
+// `checks_ratio` the least without the look at the stores.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -19,9 +18,14 @@
 #include "devmode/devmode_convert.h"
 #include "items/item_checks.h"
 #include "items/item_ids.h"
-#include "model/model_cache.h"
-#include "storage/paths.h"
+#include "winsim/change_notifications.h"
+#include "winsim/errors.h"
+#include "winsim/files.h"
+#include "winsim/handles.h"
+#include "winsim/registry.h"
 #include "winsim/spooler.h"
+#include "winsim/sync.h"
+#include "winsim/text.h"
 #include "timed_work.h"
 
 namespace {
@@ -42,14 +46,49 @@ constexpr struct {
                      {item::dmYResolution, dm::kYResolution}, {item::dmTTOption, dm::kTTOption},
                      {item::dmCollate, dm::kCollate}};
 
+// The change notifications a driver arms on the stores it keeps readings of, one of each kind.
+class StoreNotices {
+ public:
+  explicit StoreNotices(HANDLE printer) {
+    for (HANDLE& event : keys_) event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    constexpr DWORD kKeyChanges = REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET | REG_NOTIFY_THREAD_AGNOSTIC;
+    usable_ = keys_[0] && keys_[1] &&
+              RegNotifyChangeKeyValue(HKEY_LOCAL_MACHINE, TRUE, kKeyChanges, keys_[0], TRUE) == ERROR_SUCCESS &&
+              RegNotifyChangeKeyValue(HKEY_CURRENT_USER, TRUE, kKeyChanges, keys_[1], TRUE) == ERROR_SUCCESS;
+    printers_ = FindFirstPrinterChangeNotification(printer, PRINTER_CHANGE_PRINTER, 0, nullptr);
+    char16_t drive[MAX_PATH] = {};
+    usable_ &= GetWindowsDirectoryW(drive, MAX_PATH) >= 3;
+    drive[3] = u'\0';
+    files_ = FindFirstChangeNotificationW(drive, TRUE, FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE);
+    usable_ &= printers_ != INVALID_HANDLE_VALUE && files_ != INVALID_HANDLE_VALUE;
+  }
+  ~StoreNotices() {
+    for (HANDLE event : keys_)
+      if (event) CloseHandle(event);
+    if (printers_ != INVALID_HANDLE_VALUE) FindClosePrinterChangeNotification(printers_);
+    if (files_ != INVALID_HANDLE_VALUE) FindCloseChangeNotification(files_);
+  }
+  // True when none of them is signalled.
+  bool Unchanged() const {
+    const HANDLE all[] = {keys_[0], keys_[1], printers_, files_};
+    return usable_ && WaitForMultipleObjects(4, all, FALSE, 0) == WAIT_TIMEOUT;
+  }
+
+ private:
+  bool usable_ = false;
+  HANDLE keys_[2] = {};
+  HANDLE printers_ = INVALID_HANDLE_VALUE;
+  HANDLE files_ = INVALID_HANDLE_VALUE;
+};
+
 // Nanoseconds of the least a merge does, with or without the look at the stored settings;
 // negative when a check cannot run.
 double LeastMergeNanos(const bench::SampleMerge& merge, bool look_at_store) {
   zema::DriverContext* context = merge.context();
   const std::uint8_t* caller = merge.caller();
   std::vector<std::uint8_t> copy(merge.devmode_bytes());
-  const std::u16string settings_ini = zema::PathGetSettingsIni(context);
-  bool usable = !settings_ini.empty();
+  const StoreNotices notices(context->printer);
+  bool usable = true;
   const double nanos = bench::NanosPerCall([&] {
     benchmark::DoNotOptimize(caller);
     std::memcpy(copy.data(), caller, copy.size());
@@ -58,13 +97,7 @@ double LeastMergeNanos(const bench::SampleMerge& merge, bool look_at_store) {
               zema::DevmodeHasKnownLayout(copy.data());
     for (const auto& field : kPublicFields)
       benchmark::DoNotOptimize(zema::ItemCheckFieldValue(field.id, zema::DmShort(copy.data(), field.offset), context));
-    if (look_at_store) {
-      DWORD type = 0, needed = 0, change_id = 0;
-      usable &= GetPrinterDataW(context->printer, const_cast<LPWSTR>(u"ChangeID"), &type,
-                                reinterpret_cast<LPBYTE>(&change_id), sizeof change_id, &needed) == ERROR_SUCCESS;
-      benchmark::DoNotOptimize(change_id);
-      benchmark::DoNotOptimize(zema::ModelSourceStampByName(settings_ini));
-    }
+    if (look_at_store) usable &= notices.Unchanged();
     benchmark::ClobberMemory();
   });
   return usable ? nanos : -1;

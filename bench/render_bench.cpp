@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -250,6 +251,12 @@ void CompressGlyphBitmaps(benchmark::State& state) {
 }
 BENCHMARK(CompressGlyphBitmaps)->Unit(benchmark::kMicrosecond);
 
+// Deletes the spool file of job `job` of the machine under `root`.
+void DeleteJobFile(const std::filesystem::path& root, DWORD job) {
+  std::error_code error;
+  std::filesystem::remove(root / "spooler/jobs" / (std::to_string(job) + ".zjs"), error);
+}
+
 // The sample printer with the built driver, and a document devmode of A4 at 600 dpi in colour,
 // printed as display-list records (vector) or as the page's bitmap (raster, the "image print"
 // setting).
@@ -316,17 +323,22 @@ class BenchPrinter {
     return EndJob() && ok;
   }
 
-  // Ends the open job, if any; false when ending it failed.
+  // Ends the open job, if any; false when ending it failed. The spool file of the job before is
+  // deleted, as a spooler deletes a printed job's: the machine keeps one job's file, and a long
+  // run does not fill the host's file cache with the hundreds of jobs before the one timed.
   bool EndJob() {
     if (!dc_) return true;
     const bool ok = EndDoc(dc_) > 0;
     DeleteDC(dc_);
     dc_ = nullptr;
+    if (ended_job_ > 0 && ended_job_ != job_) DeleteJobFile(machine_.root(), ended_job_);
+    ended_job_ = job_;
     return ok;
   }
 
   // The job of the last page printed.
   int last_job() const { return job_; }
+  const std::filesystem::path& root() const { return machine_.root(); }
 
  private:
   bool StartJob() {
@@ -348,6 +360,7 @@ class BenchPrinter {
   std::vector<BYTE> picture_;
   HDC dc_ = nullptr;
   int job_ = 0;
+  int ended_job_ = 0;
   int pages_ = 0;
 };
 
@@ -357,7 +370,7 @@ class BenchPrinter {
 // printer opened, the document started and ended).
 class LeastDelivery {
  public:
-  LeastDelivery() {
+  explicit LeastDelivery(std::filesystem::path root) : root_(std::move(root)) {
     library_ = LoadLibraryW((std::u16string(zema::testing::kDriverFolder) + u"zemaspl.dll").c_str());
     if (!library_) return;
     start_ = zema::ExportAs<StartFn>(GetProcAddress(library_, "DrvSplStartDocEx"));
@@ -390,6 +403,7 @@ class LeastDelivery {
     if (channel) ok = end_(channel) && close_(channel) && ok;
     ok = job != 0 && EndDocPrinter(printer) && ok;
     ClosePrinter(printer);
+    if (job != 0) DeleteJobFile(root_, job);  // as the printed jobs are (BenchPrinter::EndJob)
     return ok;
   }
 
@@ -397,6 +411,7 @@ class LeastDelivery {
   using StartFn = ULONG_PTR(WINAPI*)(HANDLE printer, DWORD job_id);
   using WriteFn = BOOL(WINAPI*)(ULONG_PTR handle, const void* bytes, DWORD count, DWORD* written);
   using HandleFn = BOOL(WINAPI*)(ULONG_PTR handle);
+  std::filesystem::path root_;
   HMODULE library_ = nullptr;
   StartFn start_ = nullptr;
   WriteFn write_ = nullptr;
@@ -436,7 +451,7 @@ void PrintTestPage(benchmark::State& state) {
   if (state.error_occurred()) return;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page_bytes));
   std::vector<char> made(job_stream.size());
-  LeastDelivery least;
+  LeastDelivery least(printer.root());
   bool delivered = true;
   // Over many deliveries: the store's records are now and then folded into a new whole store.
   const double least_nanos =

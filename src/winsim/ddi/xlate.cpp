@@ -38,7 +38,11 @@ std::unique_ptr<XlateObject> MakeXlate(std::shared_ptr<Palette> source, std::sha
   return object;
 }
 
-Translator::Translator(XLATEOBJ* xo) : xo_(xo), object_(XlateFromObj(xo)) {}
+Translator::Translator(XLATEOBJ* xo) : xo_(xo), object_(XlateFromObj(xo)) {
+  if (!object_ || !object_->source || !object_->target) return;
+  const ULONG mode = object_->source->mode();
+  same_order_ = (mode == PAL_RGB || mode == PAL_BGR) && object_->target->mode() == mode;
+}
 
 Translator::Translator(std::nullptr_t, XLATEOBJ* xo) : xo_(xo), object_(nullptr) {}
 
@@ -49,6 +53,10 @@ void Translator::Span(ULONG* pixels, size_t count) const {
     const ULONG entries = xo_->cEntries;
     const ULONG* table = xo_->pulXlate;
     for (size_t i = 0; i < count; ++i) pixels[i] = pixels[i] < entries ? table[pixels[i]] : 0;
+    return;
+  }
+  if (same_order_) {
+    for (size_t i = 0; i < count; ++i) pixels[i] &= 0xFFFFFF;
     return;
   }
   if (!object_) return;

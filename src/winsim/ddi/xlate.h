@@ -32,6 +32,7 @@ class WINSIM_API Translator {
   ULONG operator()(ULONG pixel) const {
     if (!xo_ || (xo_->flXlate & XO_TRIVIAL)) return pixel;
     if (xo_->flXlate & XO_TABLE) return pixel < xo_->cEntries ? xo_->pulXlate[pixel] : 0;
+    if (same_order_) return pixel & 0xFFFFFF;
     return object_ ? object_->target->FromRgb(object_->source->ToRgb(pixel)) : pixel;
   }
   // Translates `count` source pixels in place.
@@ -47,6 +48,9 @@ class WINSIM_API Translator {
  private:
   XLATEOBJ* xo_;
   XlateObject* object_;
+  // Both palettes are the same 8-bit-a-colour order (RGB or BGR): a pixel's colour bytes pass as
+  // they are, and the conversion through RGB that gives the same is skipped.
+  bool same_order_ = false;
 };
 
 // The colour a source pixel stands for: through the translation's source palette when it is the

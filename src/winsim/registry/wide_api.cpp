@@ -1,6 +1,8 @@
 // The wide Reg* calls: their parameter rules and buffers over the shared key operations.
 #include "internal/unicode.h"
 #include "registry/marshal.h"
+#include "sync/store_change_notice.h"
+#include "winsim/change_notifications.h"
 #include "winsim/errors.h"
 #include "winsim/registry.h"
 
@@ -142,5 +144,25 @@ WINSIM_API LSTATUS WINAPI RegQueryInfoKeyW(HKEY hKey, LPWSTR lpClass, LPDWORD lp
     return reg::FillKeyInfo(hKey, lpClass, lpcchClass, sizeof(WCHAR), lpReserved, lpcSubKeys, lpcbMaxSubKeyLen,
                             lpcbMaxClassLen, lpcValues, lpcbMaxValueNameLen, lpcbMaxValueLen,
                             lpcbSecurityDescriptor, lpftLastWriteTime);
+  });
+}
+
+// Over the machine's store change count (sync/store_change_notice.h): a write to any key of any
+// hive, by any process, tells every key's waiter, which may wake it for nothing but never misses
+// a change.
+WINSIM_API LSTATUS WINAPI RegNotifyChangeKeyValue(HKEY hKey, BOOL /*bWatchSubtree*/, DWORD dwNotifyFilter,
+                                                  HANDLE hEvent, BOOL fAsynchronous) {
+  return RegCall("RegNotifyChangeKeyValue", [&]() -> LONG {
+    constexpr DWORD kFilters = REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_ATTRIBUTES | REG_NOTIFY_CHANGE_LAST_SET |
+                               REG_NOTIFY_CHANGE_SECURITY | REG_NOTIFY_THREAD_AGNOSTIC;
+    if ((dwNotifyFilter & ~kFilters) != 0 || (dwNotifyFilter & ~REG_NOTIFY_THREAD_AGNOSTIC) == 0)
+      return ERROR_INVALID_PARAMETER;
+    if (fAsynchronous && !hEvent) return ERROR_INVALID_PARAMETER;
+    // The key must be open with the right to be watched.
+    if (LONG error = reg::WithKeyRead(hKey, KEY_NOTIFY, [](const reg::RegKey&) { return ERROR_SUCCESS; })) return error;
+    if (fAsynchronous) return reg::SignalEventOnStoreChange(hEvent) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+    const std::shared_ptr<reg::Waitable> notice = reg::MakeStoreChangeNotice();
+    const std::shared_ptr<reg::Waitable> held[] = {notice};
+    return reg::WaitForObjects(held, false, INFINITE) == WAIT_OBJECT_0 ? ERROR_SUCCESS : ERROR_INVALID_FUNCTION;
   });
 }

@@ -1,7 +1,9 @@
 // Events: manual-reset ones stay signalled until reset, auto-reset ones release one waiter and
 // reset. A name is shared within this process.
 #include "internal/faults.h"
+#include "internal/store_changes.h"
 #include "sync/named_objects.h"
+#include "sync/store_change_notice.h"
 #include "winsim/errors.h"
 #include "winsim/sync.h"
 
@@ -18,22 +20,43 @@ class Event : public Waitable {
   ObjectKind Kind() const override { return ObjectKind::Event; }
 
   TakeResult TryTake(DWORD) override {
+    Notice();
     if (!signalled_) return TakeResult::NotSignalled;
     if (!manual_reset_) signalled_ = false;
     return TakeResult::Taken;
   }
-  bool IsSignalled(DWORD) override { return signalled_; }
+  bool IsSignalled(DWORD) override {
+    Notice();
+    return signalled_;
+  }
   void Untake(DWORD) override { signalled_ = true; }
+  // A store change another process makes wakes no waiter here.
+  bool NeedsPolling() const override { return watching_; }
 
   void Set(bool signalled) {
     signalled_ = signalled;
     if (signalled) WakeWaiters();
   }
 
+  // Under the dispatcher lock: the event is set at the first store change after now.
+  void SetOnStoreChange() {
+    watching_ = true;
+    armed_ = SettledStoreChangeCount();
+    WakeWaiters();  // a waiter already asleep on it must start looking
+  }
+
  private:
+  void Notice() {
+    if (!watching_ || !StoresChangedSince(armed_)) return;
+    watching_ = false;
+    signalled_ = true;
+  }
+
   std::u16string key_;
   bool manual_reset_;
   bool signalled_;
+  bool watching_ = false;
+  std::optional<std::uint64_t> armed_;
 };
 
 BOOL SetState(HANDLE handle, bool signalled) {
@@ -45,6 +68,15 @@ BOOL SetState(HANDLE handle, bool signalled) {
 }
 
 }  // namespace
+
+bool SignalEventOnStoreChange(HANDLE handle) {
+  auto event = LookupHandleAs<Event>(handle);
+  if (!event) return false;
+  std::lock_guard guard(DispatcherLock());
+  event->SetOnStoreChange();
+  return true;
+}
+
 }  // namespace winsim::internal
 
 WINSIM_API HANDLE WINAPI CreateEventW(LPSECURITY_ATTRIBUTES lpEventAttributes, BOOL bManualReset, BOOL bInitialState,

@@ -135,6 +135,43 @@ TEST_F(Records, EveryPixelOfAGreyRowIsItsOwnWeightedSum) {
   }
 }
 
+// A band's rows are read as they are sent: the rows drawn on (any byte not 0xFF) are told, first
+// to last, so only those are cleared for the next band; a white row's grey is white whatever its
+// width, with its padding zero, as every other row's.
+TEST_F(Records, TheRowsDrawnOnAreToldAndWhiteRowsStayWhiteInGrey) {
+  pdev_->machine_color = 0;
+  for (const LONG width : {1, 21, 22, 23, 100}) {
+    SCOPED_TRACE(width);
+    const LONG rows = 6, row_bytes = (width * 3 + 3) / 4 * 4;
+    std::vector<std::uint8_t> bits(static_cast<std::size_t>(row_bytes) * rows, 0xFF);
+    for (LONG y : {2, 4}) bits[static_cast<std::size_t>(y * row_bytes + width * 3 - 1)] = 0xFE;  // a row's last byte
+    RowSpan drawn{-1, -1};
+    BitmapSource source{0, 0, width, rows, 0, 0, width, rows, 4, bits.data(), row_bytes, nullptr};
+    source.drawn = &drawn;
+    ASSERT_NE(DListPutBitmap(pdev_, source), nullptr);
+    EXPECT_EQ(drawn.first, 2);
+    EXPECT_EQ(drawn.last, 5);
+    const auto records = Flushed();
+    ASSERT_EQ(records.size(), 1u);
+    const std::size_t grey_row = (static_cast<std::size_t>(width) + 3) / 4 * 4;
+    std::vector<std::uint8_t> expected;
+    for (LONG y = 0; y < rows; ++y) {
+      expected.insert(expected.end(), static_cast<std::size_t>(width), 0xFF);
+      if (y == 2 || y == 4) expected.back() = static_cast<std::uint8_t>((0xFE * 306 + 0xFF * 601 + 0xFF * 117) >> 10);
+      expected.resize(expected.size() + grey_row - width, 0);
+    }
+    EXPECT_EQ(std::vector<std::uint8_t>(records[0].bytes.begin() + 56, records[0].bytes.end()), expected);
+    Writes() = WriteLog{};
+  }
+  // A white source tells no row.
+  std::vector<std::uint8_t> white(64 * 2, 0xFF);
+  RowSpan drawn{-1, -1};
+  BitmapSource source{0, 0, 20, 2, 0, 0, 20, 2, 4, white.data(), 64, nullptr};
+  source.drawn = &drawn;
+  ASSERT_NE(DListPutBitmap(pdev_, source), nullptr);
+  EXPECT_GE(drawn.first, drawn.last);
+}
+
 TEST_F(Records, ABottomUpSourceIsSentTopRowFirst) {
   const std::vector<std::uint8_t> bits = {1, 1, 1, 0, 2, 2, 2, 0};  // bottom row first in memory
   BitmapSource source{0, 0, 1, 2, 0, 0, 1, 2, 4, bits.data() + 4, -4, nullptr};

@@ -53,6 +53,32 @@ TEST(Palette, ConversionsBetweenPaletteKinds) {
   EXPECT_TRUE(EngDeletePalette(five65));
 }
 
+// Between two palettes of one colour order (distinct objects, so no trivial translation) a pixel
+// keeps its colour bytes: the translation a run at a time and a pixel at a time both give what
+// the way through RGB gives, and a 32-bit pixel's top byte, no colour, is dropped as it would be.
+TEST(Palette, APixelBetweenTwoPalettesOfOneOrderKeepsItsColourBytes) {
+  for (ULONG mode : {PAL_RGB, PAL_BGR}) {
+    SCOPED_TRACE(mode);
+    HPALETTE from = EngCreatePalette(mode, 0, nullptr, 0, 0, 0), to = EngCreatePalette(mode, 0, nullptr, 0, 0, 0);
+    ASSERT_NE(from, nullptr);
+    ASSERT_NE(to, nullptr);
+    auto xlate = MakeXlate(PaletteFromHandle(from), PaletteFromHandle(to));
+    ASSERT_FALSE(xlate->xo.flXlate & XO_TRIVIAL);
+    const Translator translate(&xlate->xo);
+    ULONG run[] = {0x123456, 0xFF000000 | 0xABCDEF, 0, 0xFFFFFF};
+    for (ULONG pixel : run) {
+      const ULONG through_rgb = PaletteFromHandle(to)->FromRgb(PaletteFromHandle(from)->ToRgb(pixel));
+      EXPECT_EQ(translate(pixel), through_rgb);
+      EXPECT_EQ(through_rgb, pixel & 0xFFFFFF);
+    }
+    translate.Span(run, 4);
+    EXPECT_EQ(run[1], 0xABCDEFu);
+    EXPECT_EQ(run[0], 0x123456u);
+    EXPECT_TRUE(EngDeletePalette(from));
+    EXPECT_TRUE(EngDeletePalette(to));
+  }
+}
+
 TEST(Palette, CopyFromColourToMonochromeGoesToTheNearestOfBlackAndWhite) {
   Bitmap src(BMF_24BPP, 3, 1), dst(BMF_1BPP, 3, 1);
   WritePixel(src.so, 0, 0, 0x202020);

@@ -157,7 +157,7 @@ DriverContext* ContextCacheLookup(HANDLE printer, HANDLE printer2, std::uint32_t
     }
   }
   // The model description is a file of the driver's package, which may be replaced by means the
-  // store change count does not see. A handle keeps the image it was opened with, as it keeps its
+  // store watch does not see. A handle keeps the image it was opened with, as it keeps its
   // driver; a new handle reads the file as it is now, so a context holding the image of an
   // earlier file is not handed to it.
   if (found && other_handle && found->image && ModelCacheLoadImage(found) != found->image) {

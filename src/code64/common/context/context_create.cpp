@@ -24,7 +24,7 @@
 #include "storage/item_persistence.h"
 #include "storage/printer_data_view.h"
 #include "items/item_ids.h"
-#include "winsim/store_changes.h"
+#include "storage/store_watch.h"
 
 namespace zema {
 namespace {
@@ -172,7 +172,7 @@ DriverContext* ContextCreate(HANDLE printer, HANDLE printer2, std::uint32_t mode
   // Read before any store is: a context made now holds the stores as they were then, and the
   // cache hands it on only while no store was written since.
   ULONGLONG opened_count = 0;
-  const bool counted = GetStoreChangeCount(&opened_count) != FALSE;
+  const bool counted = StoreWatchLook(&opened_count);
   PRINTER_INFO_2W* fetched = printer_info ? nullptr : static_cast<PRINTER_INFO_2W*>(SysGetPrinter(printer, 2));
   const PRINTER_INFO_2W* info = printer_info ? printer_info : fetched;
   if (caller_class == kClassRenderingAsPassed) caller_class = kClassRendering;

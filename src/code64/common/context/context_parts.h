@@ -19,13 +19,13 @@ void DevmodeFreeSavedCopy(DriverContext* context);
 
 // The context as it was made, kept when creation ends and put back when the cache hands the
 // context to its next caller (0 when nothing was kept); freed with the context. `opened_count`
-// is the store change count read before the creation read any store (null when none was
-// settled): the kept state holds the stored settings as read then.
+// is the store watch's generation looked at before the creation read any store (null when the
+// watch gave none): the kept state holds the stored settings as read then.
 int ContextKeepFreshState(DriverContext* context, const ULONGLONG* opened_count);
 int ContextRestoreFreshState(DriverContext* context);
 void ContextFreeFreshState(DriverContext* context);
-// Whether the stores are as the context's creation read them: the count read before it is the
-// count now. False when either was not settled or nothing was kept.
+// Whether the stores are as the context's creation read them: the store watch's generation
+// before it is the generation now. False when the watch gave none or nothing was kept.
 bool ContextFreshStateIsCurrent(const DriverContext* context);
 
 // Whether the side blocks of a context's item rows are one pool, the first row's block (a row's

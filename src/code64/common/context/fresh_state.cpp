@@ -12,7 +12,7 @@
 #include "system/memory.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
-#include "winsim/store_changes.h"
+#include "storage/store_watch.h"
 
 namespace zema {
 namespace {
@@ -132,7 +132,7 @@ bool ContextFreshStateIsCurrent(const DriverContext* context) {
   if (!context || !context->work) return false;
   const auto* fresh = static_cast<const FreshState*>(context->work->fresh_state);
   ULONGLONG now = 0;
-  return fresh && fresh->counted && GetStoreChangeCount(&now) && now == fresh->opened_count;
+  return fresh && fresh->counted && StoreWatchLook(&now) && now == fresh->opened_count;
 }
 
 void ContextFreeFreshState(DriverContext* context) {

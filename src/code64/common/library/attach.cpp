@@ -8,6 +8,7 @@
 #include "storage/printer_data.h"
 #include "storage/settings_stamp.h"
 #include "storage/shared_loads.h"
+#include "storage/store_watch.h"
 #include "system/services.h"
 
 namespace zema {
@@ -21,6 +22,7 @@ void CoreProcessDetach() {
   ModelFreeCache();
   ContextCachePurge(1);
   PrnDataCloseDriverKey();
+  StoreWatchClose();
   SettingsStampFreeAll();
   SharedLoadsFreeAll();
   BuiltinFreeSharedPassPlans();

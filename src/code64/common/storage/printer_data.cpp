@@ -13,7 +13,7 @@
 #include "storage/paths.h"
 #include "storage/printer_data.h"
 #include "storage/printer_data_view.h"
-#include "winsim/store_changes.h"
+#include "storage/store_watch.h"
 
 namespace zema {
 namespace {
@@ -30,12 +30,12 @@ LPWSTR Name(const char16_t* name) { return const_cast<LPWSTR>(name); }
 // from it, and opening and closing the key costs about twice the read itself. An open handle
 // sees what any handle or process writes later; should a read through it fail (the key deleted,
 // or the value missing), the key is opened again and read once more, so a key made anew is
-// found, unless no store was written since the key was opened or found missing (the machine's
-// store change count stands where it stood then): the open would find what the last one found.
+// found, unless no store was written since the key was opened or found missing (the store
+// watch's generation stands where it stood then): the open would find what the last one found.
 // Closed at the library's detach.
 std::mutex driver_key_lock;
 HKEY driver_key = nullptr;
-// The store change count read before the key was last opened, or its open last failed.
+// The store watch's generation before the key was last opened, or its open last failed.
 bool driver_key_counted = false;
 ULONGLONG driver_key_count = 0;
 
@@ -43,7 +43,7 @@ ULONGLONG driver_key_count = 0;
 bool ReadDriverKeyValue(const char16_t* name, void* buffer, DWORD size, DWORD* read) {
   std::lock_guard guard(driver_key_lock);
   ULONGLONG count = 0;
-  const bool counted = GetStoreChangeCount(&count) != FALSE;
+  const bool counted = StoreWatchLook(&count);
   const bool unchanged = counted && driver_key_counted && driver_key_count == count;
   if (!driver_key && unchanged) return false;  // its open failed under this count
   for (bool reopened = driver_key == nullptr;; reopened = true) {

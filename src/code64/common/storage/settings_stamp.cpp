@@ -1,6 +1,6 @@
 // The stamp of a printer's stored settings: one printer-data read and a look at two files, or,
 // while no store was written since the context, or another context of the process with the same
-// settings files, last took it, one read of the store change count.
+// settings files, last took it, one look at the store watch.
 #include "storage/settings_stamp.h"
 
 #include <mutex>
@@ -14,11 +14,11 @@
 #include "context/open_memo.h"
 #include "model/model_cache.h"
 #include "storage/paths.h"
+#include "storage/store_watch.h"
 #include "system/library_owned.h"
 #include "winsim/errors.h"
 #include "winsim/files.h"
 #include "winsim/spooler.h"
-#include "winsim/store_changes.h"
 
 namespace zema {
 namespace {
@@ -39,8 +39,8 @@ SettingsStamp TakeFromStores(DriverContext* context, StampFiles files);
 
 namespace {
 
-// The stamps each context kept, one for each kind of StampFiles, each with the store change count
-// read before it was taken; by the context's work record, dropped when the context goes.
+// The stamps each context kept, one for each kind of StampFiles, each with the store watch's
+// generation looked at before it was taken; by the context's work record, dropped when the context goes.
 struct KeptStamps {
   struct Kept {
     bool held = false;
@@ -51,7 +51,7 @@ struct KeptStamps {
 };
 
 // A stamp any context of the process may take: taken under `count` by a context whose files are
-// those `key` decides (PathSettingsFilesKey). While the count stays, no store was written, so
+// those `key` decides (PathSettingsFilesKey). While the generation stays, no store was written, so
 // another context with the same key finds the same stores and files, and takes the stamp without
 // looking at them or working out where its settings files are.
 struct SharedStamp {
@@ -90,10 +90,10 @@ void Share(KeptStampTable& table, std::u16string key, StampFiles files, ULONGLON
 
 SettingsStamp SettingsStampTake(DriverContext* context, StampFiles files) {
   if (context == nullptr || context->work == nullptr) return SettingsStamp{};
-  // The count is read before the stores are looked at: a write that meets the look moves it, so
+  // The watch is looked at before the stores are: a write that meets their look moves it, so
   // the stamp taken then is never taken for the stamp of the stores after that write.
   ULONGLONG count = 0;
-  if (!GetStoreChangeCount(&count)) return TakeFromStores(context, files);
+  if (!StoreWatchLook(&count)) return TakeFromStores(context, files);
   KeptStampTable* table = kept_table.Get();
   if (!table) return TakeFromStores(context, files);
   {

@@ -33,12 +33,12 @@ enum class StampFiles { kSettingsAndBidi, kSettingsOnly };
 
 // The stamp of the stored settings of `context`'s printer now; not `known` when the spooler has
 // no change identifier for it or a file can be neither looked at nor found missing. The context
-// keeps its last stamp of each kind with the machine's store change count read before it was
-// taken (winsim/store_changes.h): while the count stays the same no store was written, by any
-// handle or process, and the kept stamp is the stamp now, without a look at the stores or the
+// keeps its last stamp of each kind with the generation of the store watch looked at before it
+// was taken (storage/store_watch.h): while the generation stays the same no store was written, by
+// any handle or process, and the kept stamp is the stamp now, without a look at the stores or the
 // work of finding the settings folder. A few stamps are kept for the process too, by what decides
 // the context's settings files (PathSettingsFilesKey): a fresh context whose files are the same
-// takes one while the count is the one it was taken under.
+// takes one while the generation is the one it was taken under.
 SettingsStamp SettingsStampTake(DriverContext* context, StampFiles files = StampFiles::kSettingsAndBidi);
 
 // Drops the stamps `context` kept: the files it reads its settings from are now others (a

@@ -74,6 +74,23 @@ void GreyRow(std::uint8_t* to, const std::uint8_t* from, std::uint32_t pixels, s
   std::memset(to + pixels, 0, row_bytes - pixels);
 }
 
+// Whether every one of the row's bytes is 0xFF: white in the band's formats.
+bool RowIsWhite(const std::uint8_t* row, std::uint32_t bytes) {
+  std::uint32_t i = 0;
+#if defined(__SSE2__)
+  // Sixty-four bytes a step, tested once a step: a row drawn on usually shows it early.
+  for (; bytes - i >= 64; i += 64) {
+    const auto* at = reinterpret_cast<const __m128i*>(row + i);
+    const __m128i all = _mm_and_si128(_mm_and_si128(_mm_loadu_si128(at), _mm_loadu_si128(at + 1)),
+                                      _mm_and_si128(_mm_loadu_si128(at + 2), _mm_loadu_si128(at + 3)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(all, _mm_set1_epi8(-1))) != 0xFFFF) return false;
+  }
+#endif
+  for (; i < bytes; ++i)
+    if (row[i] != 0xFF) return false;
+  return true;
+}
+
 }  // namespace
 
 std::uint32_t DListRowBytes(std::uint32_t pixels, std::uint32_t bits_per_pixel) {
@@ -142,6 +159,8 @@ std::uint8_t* DListPutBitmap(Pdev* pdev, const BitmapSource& source) {
 
   const std::uint8_t* from = source.first_row;
   std::uint8_t* end = nullptr;
+  RowSpan* drawn = source.drawn;
+  if (drawn) *drawn = {static_cast<LONG>(rows), 0};
   for (std::uint32_t done = 0; done < rows;) {
     const std::uint32_t count = std::min(piece_rows, rows - done);
     const std::uint32_t lead = done == 0 ? header_bytes : 0;
@@ -152,7 +171,17 @@ std::uint8_t* DListPutBitmap(Pdev* pdev, const BitmapSource& source) {
     at += lead;
     std::uint8_t* piece_rows_at = at;
     for (std::uint32_t r = 0; r < count; ++r, at += row_bytes, from += source.source_delta) {
-      if (grey) {
+      // A white row's grey is white (the weights sum to 1024): no sums for it.
+      const bool white = drawn && RowIsWhite(from, source_row_bytes);
+      if (drawn && !white) {
+        const auto row = static_cast<LONG>(done + r);
+        drawn->first = std::min(drawn->first, row);
+        drawn->last = row + 1;
+      }
+      if (grey && white) {
+        std::memset(at, 0xFF, pixels);
+        std::memset(at + pixels, 0, row_bytes - pixels);
+      } else if (grey) {
         GreyRow(at, from, pixels, row_bytes);
       } else {
         std::memcpy(at, from, source_row_bytes);

@@ -55,6 +55,11 @@ std::uint8_t* DListPutComment(OutputChannel* channel, const char* text, std::uin
 bool DListPutTimeComment(OutputChannel* channel, const char* label);
 
 // 0x20. The format word's bits 0-3 give the source depth; see stream_format.h for the rest.
+// Rows of a source bitmap, from `first` to before `last`.
+struct RowSpan {
+  LONG first, last;
+};
+
 struct BitmapSource {
   LONG dest_x, dest_y, dest_width, dest_height;
   LONG source_x, source_y;
@@ -63,6 +68,9 @@ struct BitmapSource {
   const std::uint8_t* first_row;  // the first scan line of the source bitmap
   LONG source_delta;              // bytes from one source row to the next, signed
   const std::uint8_t* palette;    // 3 bytes an entry, or null
+  // When set, the rows read that are not all white (every byte 0xFF), first to last: a band
+  // cleared to white before it was drawn needs only those cleared again.
+  RowSpan* drawn = nullptr;
 };
 // The record's end, or null when a reservation failed.
 std::uint8_t* DListPutBitmap(Pdev* pdev, const BitmapSource& source);

@@ -107,7 +107,8 @@ void GrDeleteWorkBitmap(SURFOBJ* so, HSURF handle) {
 
 BOOL GrBitmapBlit(Pdev* pdev, XLATEOBJ* xlate, SURFOBJ* source, COLORADJUSTMENT* adjustment, POINTL* halftone_origin,
                   RECTL* target, RECTL* source_rect, SURFOBJ* mask, POINTL* mask_point, ROP4 rop4,
-                  std::uint32_t extra_flags) {
+                  std::uint32_t extra_flags, RowSpan* drawn) {
+  if (drawn) *drawn = {0, source ? source->sizlBitmap.cy : 0};
   if (!source || !target || !source_rect || !source->pvScan0) return FALSE;
   // The source inside its bitmap and well ordered, the destination inside the device space:
   // what lies outside draws nothing, and no extent below can overflow.
@@ -196,7 +197,20 @@ BOOL GrBitmapBlit(Pdev* pdev, XLATEOBJ* xlate, SURFOBJ* source, COLORADJUSTMENT*
   BitmapSource record{dest_x,        dest_y,     abs_width, abs_height, origin_x, origin_y, source_width, source_height,
                       flags,         static_cast<const std::uint8_t*>(bits->pvScan0), bits->lDelta,
                       has_palette ? palette : nullptr};
-  return DListPutBitmap(pdev, record) != nullptr ? TRUE : FALSE;
+  // Only the source's own rows, from its first on, tell which of them are drawn; rows below
+  // those written out are taken as drawn.
+  RowSpan read{0, source->sizlBitmap.cy};
+  const bool own_rows = drawn && bits == source && origin_x == 0 && origin_y == 0;
+  if (own_rows) record.drawn = &read;
+  const bool written = DListPutBitmap(pdev, record) != nullptr;
+  if (own_rows && written) {
+    *drawn = read;
+    if (source_height < source->sizlBitmap.cy) {
+      drawn->first = std::min(drawn->first, source_height);
+      drawn->last = source->sizlBitmap.cy;
+    }
+  }
+  return written ? TRUE : FALSE;
 }
 
 }  // namespace zema::gr

@@ -10,10 +10,13 @@
 namespace zema::gr {
 
 struct Pdev;
+struct RowSpan;
 
+// With `drawn`, the rows of the source that may not be white when it returns (see BitmapSource):
+// every row of it unless the source's own rows were written out as they are.
 BOOL GrBitmapBlit(Pdev* pdev, XLATEOBJ* xlate, SURFOBJ* source, COLORADJUSTMENT* adjustment, POINTL* halftone_origin,
                   RECTL* target, RECTL* source_rect, SURFOBJ* mask, POINTL* mask_point, ROP4 rop4,
-                  std::uint32_t extra_flags);
+                  std::uint32_t extra_flags, RowSpan* drawn = nullptr);
 // A locked top-down work bitmap associated with the instance's device, or null.
 SURFOBJ* GrCreateWorkBitmap(Pdev* pdev, HSURF* handle, LONG width, LONG height, ULONG format);
 void GrDeleteWorkBitmap(SURFOBJ* so, HSURF handle);

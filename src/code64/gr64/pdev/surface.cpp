@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dlist/records.h"
 #include "draw/blit.h"
 #include "draw/state_send.h"
 #include "entry/gr_entries.h"
@@ -19,6 +20,15 @@ constexpr std::uint32_t kBandBytes = 307200;
 
 void FillWhite(SURFOBJ* so) {
   if (so && so->pvBits) std::memset(so->pvBits, 0xFF, so->cjBits);
+}
+
+// Rows `rows` of the band white again; the others were found white when it was sent.
+void FillWhiteRows(SURFOBJ* so, const RowSpan& rows) {
+  if (!so || !so->pvBits || rows.first >= rows.last) return;
+  if (so->lDelta < 0 || rows.first < 0 || rows.last > so->sizlBitmap.cy) return FillWhite(so);
+  auto* bits = static_cast<std::uint8_t*>(so->pvScan0);
+  std::memset(bits + static_cast<std::size_t>(rows.first) * so->lDelta, 0xFF,
+              static_cast<std::size_t>(rows.last - rows.first) * so->lDelta);
 }
 
 }  // namespace
@@ -88,8 +98,9 @@ BOOL APIENTRY DrvNextBand(SURFOBJ* so, POINTL* origin) {
   RECTL target{x, y, x + width, y + height};
   RECTL source{0, 0, width, height};
   // The band ends whatever its sending gave: a write error is kept in the flags.
-  GrBitmapBlit(pdev, nullptr, so, nullptr, nullptr, &target, &source, nullptr, nullptr, 0xCCCC, 0);
-  FillWhite(so);
+  RowSpan drawn{0, height};
+  GrBitmapBlit(pdev, nullptr, so, nullptr, nullptr, &target, &source, nullptr, nullptr, 0xCCCC, 0, &drawn);
+  FillWhiteRows(so, drawn);
   pdev->band[0] = origin->x;
   pdev->band[1] = origin->y;
   return last ? DrvSendPage(so) : TRUE;
