@@ -184,41 +184,37 @@ std::vector<std::u16string> Entries(HWND sheet, int id) {
   }
   return out;
 }
-std::u16string Shown(HWND sheet, int id) {
-  HWND combo = GetDlgItem(CurrentPage(sheet), id);
-  const LRESULT at = SendMessageW(combo, CB_GETCURSEL, 0, 0);
-  const auto entries = Entries(sheet, id);
-  return at >= 0 && at < static_cast<LRESULT>(entries.size()) ? entries[static_cast<size_t>(at)] : u"";
-}
 
-// Stored print picked on a printer without its hard disk: the rule's alert shows its text with
-// the printer's name as caption, and its one button refuses the change, so the list shows the
-// print type it had.
+// Two-sided printing ticked on postcard paper, which the duplex unit cannot turn: the rule's
+// alert shows its text with the printer's name as caption, and its OK refuses the change, so the
+// box is unticked again.
 TEST_F(SheetChanges, RuleAlertRefusesTheChange) {
-  constexpr int kPrintType = 2041;
+  constexpr int kPaper = 2017, kDuplex = 3550;
   Buffer out;
-  std::u16string before, after;
-  std::vector<UiAction> actions{ui::Call([&](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, kPrintType)); }),
+  bool ticked = true;
+  std::vector<UiAction> actions{ui::Call([&](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, kPaper)); }),
                                 ui::Call([&](HWND sheet) {
-    before = Shown(sheet, kPrintType);
-    const auto entries = Entries(sheet, kPrintType);
-    int stored = -1;
+    const auto entries = Entries(sheet, kPaper);
+    int postcard = -1;
     for (size_t i = 0; i < entries.size(); ++i)
-      if (entries[i].find(u"Stored") != std::u16string::npos || entries[i].find(u"stored") != std::u16string::npos)
-        stored = static_cast<int>(i);
-    ASSERT_GE(stored, 0);
-    winsim::testing::QueueUiActions(
-        {ui::Select(kPrintType, stored), ui::Call([&](HWND s) { after = Shown(s, kPrintType); }), ui::Click(IDOK)});
+      if (entries[i] == u"Postcard") postcard = static_cast<int>(i);
+    ASSERT_GE(postcard, 0);
+    winsim::testing::QueueMessageBoxAnswers({IDOK});
+    winsim::testing::QueueUiActions({ui::Select(kPaper, postcard), ui::Call([&](HWND s) {
+                                       ASSERT_TRUE(ShowPageWith(s, kDuplex));
+                                     }),
+                                     ui::Click(kDuplex), ui::Call([&](HWND s) {
+                                       ticked = IsDlgButtonChecked(CurrentPage(s), kDuplex) == BST_CHECKED;
+                                     }),
+                                     ui::Click(IDOK)});
   })};
   ASSERT_EQ(Run(printer_, kSamplePrinter, std::move(actions), out), IDOK);
   for (const auto& error : winsim::testing::UiScriptErrors()) ADD_FAILURE() << std::string(error.begin(), error.end());
   const auto boxes = winsim::testing::MessageBoxLog();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, std::u16string(kSamplePrinter));
-  EXPECT_NE(boxes[0].text.find(u"hard disk"), std::u16string::npos);
-  EXPECT_EQ(boxes[0].flags & 0xF0, static_cast<UINT>(MB_ICONSTOP));
-  EXPECT_FALSE(before.empty());
-  EXPECT_EQ(after, before) << "the refused change is put back";
+  EXPECT_EQ(boxes[0].flags & 0xF0, static_cast<UINT>(MB_ICONEXCLAMATION));
+  EXPECT_FALSE(ticked) << "the refused change is put back";
 }
 
 // What a control shows: its check state, its selected entry, or its text or position.
