@@ -182,6 +182,39 @@ TEST_F(PresetTest, ARefreshRewritesEachPresetAndKeepsItsReadOnlyMark) {
   EXPECT_EQ(ItemGetValue(other, item::zdmOutputTrayID, nullptr), 2);
 }
 
+// A preset the settings package ships has a ".zsd" file of the same name in the settings folder:
+// a refresh takes the values of its language section into the user's preset file. A package
+// file whose language section is missing brings nothing, and the preset keeps its own values.
+TEST_F(PresetTest, ARefreshTakesThePackageValuesOfAPreset) {
+  const struct {
+    const char* name;
+    bool language_section;
+    std::int64_t tray_after;
+  } cases[] = {{"the package's language section", true, 6}, {"a package file of another section", false, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : std::filesystem::directory_iterator(Host(folder_))) std::filesystem::remove(entry.path());
+    const std::u16string file = Add(0, u"Standard", 2);
+    IniWriteString(printer_section_.c_str(), u"Readonly", u"1", file.c_str());
+    const std::u16string package = folder_ + u"\\user0000.zsd";
+    DriverContext* maker = Open();
+    ItemSetValue(maker, item::zdmOutputTrayID, 6);
+    ASSERT_EQ(SettingsFileSave(maker->printer, package.c_str(),
+                               kZstPreset | (c.language_section ? kZstLanguageSection : 0), maker),
+              1);
+
+    ItemSetValue(context_, item::zdmOutputTrayID, 9);
+    PresetRefreshAll(context_);
+    EXPECT_EQ(ItemGetValue(context_, item::zdmOutputTrayID, nullptr), 9) << "the working settings are as before";
+    EXPECT_FALSE(PresetIsWritableAt(context_, 0)) << "the read-only mark is kept";
+    EXPECT_EQ(Read(u"PresetList0Name"), u"Standard");
+    DriverContext* other = Open();
+    EXPECT_EQ(PresetApply(other, 0), 1);
+    EXPECT_EQ(ItemGetValue(other, item::zdmOutputTrayID, nullptr), c.tray_after);
+    EXPECT_EQ(Text(other, 948), u"Standard");
+  }
+}
+
 // A new preset's name is reserved by making its file: a name whose file exists, whatever it
 // holds, is never handed out again, so two callers never write one file.
 TEST_F(PresetTest, NewPresetFilesTakeTheFirstNameWithoutAFile) {

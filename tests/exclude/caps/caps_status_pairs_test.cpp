@@ -88,6 +88,7 @@ constexpr ListStatus kListStatuses[] = {
     {6, 4, kPlain},          // output trays
     {15, 8, kPlain},         // output papers
     {18, 10, kPlain},        // print methods
+    {39, 19, kSwitched},     // sort types
     {40, 20, kSwitched},     // staple types
     {41, 21, kSwitched},     // punch types
     {45, 25, kPlain},        // emulations
@@ -98,6 +99,7 @@ constexpr ListStatus kListStatuses[] = {
     {67, 21, kSwitched},     // visible punch types
     {103, 15, kSwitched},    // duplex types
     {104, 15, kSwitched},    // visible duplex types
+    {105, 14, kSwitched},    // N-up types
     {106, 14, kSwitched},    // N-up types of every kind
     {107, 5, kPlain},        // colour
     {109, 68, kSwitched},    // corners

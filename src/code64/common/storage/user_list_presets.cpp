@@ -16,6 +16,8 @@
 #include "storage/folders.h"
 #include "storage/ini_access.h"
 #include "storage/paths.h"
+#include "storage/preset_files.h"
+#include "storage/settings_checks.h"
 #include "storage/settings_file.h"
 #include "modules/module_registry.h"
 #include "storage/user_list_presets.h"
@@ -103,6 +105,24 @@ void Restore(DriverContext* context, const std::uint8_t* block) {
 
 void SetText(DriverContext* context, int id, const char16_t* text) {
   if (ModelItem* item = ItemFind(context, id)) ItemDescSetString(context, item, text);
+}
+
+// What follows the load of a preset's values, wherever they came from: the preset's name and
+// comment, the watermark its settings select, the cache of the key, and the rules of every
+// module run again over the new values. `unreadable` shows the refusal of the preset's own file.
+void FinishApply(DriverContext* context, const char16_t* key, bool unreadable) {
+  char16_t part[kKeyChars + 8] = {}, text[kTextChars] = {};
+  PartKey(key, 1, part);
+  ReadKey(context, part, text, kTextChars);
+  SetText(context, item::wdmPresetName, text);
+  PartKey(key, 2, part);
+  ReadKey(context, part, text, kTextChars);
+  SetText(context, item::wdmPresetComment, text);
+  PresetReselectWatermark(context);
+  PresetCacheValues(context, key, kPresetCacheStore);
+  if (unreadable && GetCoreVariant() == CoreVariant::Ui)
+    ResMessageBoxStyled(context, GetActiveWindow(), kMessageUnreadablePreset, MB_ICONWARNING, MB_OK);
+  ModuleRevalidateAll(context);
 }
 
 }  // namespace
@@ -212,18 +232,7 @@ int PresetApplyByKey(DriverContext* context, const char16_t* key) {
     PresetFormatKey(first, 0, 0);
     if (ReadKey(context, first, fallback, MAX_PATH)) SettingsFileLoad(context->printer, fallback, kZstPreset, context);
   }
-  char16_t part[kKeyChars + 8] = {}, text[kTextChars] = {};
-  PartKey(key, 1, part);
-  ReadKey(context, part, text, kTextChars);
-  SetText(context, item::wdmPresetName, text);
-  PartKey(key, 2, part);
-  ReadKey(context, part, text, kTextChars);
-  SetText(context, item::wdmPresetComment, text);
-  PresetReselectWatermark(context);
-  PresetCacheValues(context, key, kPresetCacheStore);
-  if (!own && GetCoreVariant() == CoreVariant::Ui)
-    ResMessageBoxStyled(context, GetActiveWindow(), kMessageUnreadablePreset, MB_ICONWARNING, MB_OK);
-  ModuleRevalidateAll(context);
+  FinishApply(context, key, !own);
   return own ? 1 : 0;
 }
 
@@ -236,6 +245,32 @@ int PresetApply(DriverContext* context, int index) {
   char16_t key[kKeyChars] = {};
   PresetFormatKey(key, index, 0);
   return PresetApplyByKey(context, key);
+}
+
+int PresetApplyPackageSection(DriverContext* context, int index) {
+  if (!context || !context->work || index < 0 || index >= kPresetEntries) return 0;
+  char16_t key[kKeyChars] = {}, path[MAX_PATH] = {}, name[MAX_PATH] = {}, package[MAX_PATH] = {};
+  PresetFormatKey(key, index, 0);
+  if (!ReadKey(context, key, path, MAX_PATH)) return 0;
+  // The package's preset of the same name lies in the settings folder beside the user's copy.
+  if (!PathSetPresetExtension(name, PathGetFileName(path), MAX_PATH) ||
+      !PathJoinSettingsDir(package, MAX_PATH, name, context) || !PathFileExists(package))
+    return 0;
+  if (PresetCacheValues(context, key, kPresetCacheRestore)) return 1;
+  SettingsFileSetLastStatus(context, kZstStatusRan);
+  int loaded = 0;
+  {
+    PrinterNameSlot slot(context);
+    slot.Set(ContextGetLanguageCode(context));
+    loaded = SettingsFileLoad(context->printer, package, kZstPreset | kZstQuiet, context);
+  }
+  // A package file that was refused (another model's, another language's) brings nothing in:
+  // caching the settings as they stand would have them taken for the preset's own.
+  const bool read = loaded == 1 && SettingsFileGetLastStatus(context) == kZstStatusRan;
+  SettingsFileSetLastStatus(context, kZstStatusRan);
+  if (!read) return 0;
+  FinishApply(context, key, false);
+  return 1;
 }
 
 int PresetReapplyGroup(DriverContext* context, int index) {
@@ -290,6 +325,9 @@ void PresetRefreshAll(DriverContext* context) {
     if (ReadKey(context, key, path, MAX_PATH)) IniReadString(Section(context), u"Readonly", u"", readonly, 16, path);
     // Each preset is read from its own file; the cache would give back the values of before.
     PresetCacheValues(context, nullptr, kPresetCacheFree);
+    // The package's values of the preset, when it ships one, come back from the cache at the
+    // apply and are saved into the user's file.
+    PresetApplyPackageSection(context, i);
     // A preset whose own file could not be read is left as it is: saving would write preset 0's
     // values into its file.
     if (PresetApply(context, i) != 1) continue;

@@ -34,6 +34,10 @@ int PresetCacheValues(DriverContext* context, const char16_t* key, int operation
 // Applies a preset; answers 1 when the key's own file was read, 0 when preset 0 stood in.
 int PresetApplyByKey(DriverContext* context, const char16_t* key);
 int PresetApply(DriverContext* context, int index);
+// Takes the values of preset `index` from the settings package: the language section of the
+// ".zsd" file of the same name in the settings folder. Answers 1 when they came in (from that
+// file or the context's cache), 0 when the preset has no package file or it was refused.
+int PresetApplyPackageSection(DriverContext* context, int index);
 // Takes the preset group (finishing, layout, trays) of preset `index` from its file again and
 // leaves every other setting as it stands: the preset page keeps its preset's group while a
 // person changes the page's other settings. Answers 1 when the preset's own file was read.

@@ -63,7 +63,25 @@ std::int32_t CreepInMin(DriverContext* c, std::uint32_t, Buffer) { return RangeE
 std::int32_t CreepOutMax(DriverContext* c, std::uint32_t, Buffer) { return RangeEnd(c, DrvCapsCreepRange, 3); }
 std::int32_t CreepOutMin(DriverContext* c, std::uint32_t, Buffer) { return RangeEnd(c, DrvCapsCreepRange, 2); }
 
-std::int32_t Sorts(DriverContext* c, std::uint32_t n, Buffer b) { return DrvCapsOptionList(c, n, List(b), item::zdmSortType); }
+// The selectable values of a switched finishing or layout setting that its status takes: 0 (the
+// status turns the function off with it) and the values the model's node for the setting
+// accepts. The value rules may select a value the model has no option for, which the status
+// refuses. Answers the count written, or -1.
+std::int32_t TakenOptionList(DriverContext* c, std::uint32_t n, Buffer b, int setting) {
+  const int count = DrvCapsOptionList(c, n, nullptr, setting);
+  if (count <= 0) return count;
+  std::vector<std::int32_t> values(static_cast<std::size_t>(count));
+  if (DrvCapsOptionList(c, n, values.data(), setting) != count) return -1;
+  std::vector<std::int32_t> taken;
+  for (std::int32_t value : values) {
+    const int check = ItemCheckValue(setting, value, c);
+    if (value == 0 || (check != kCheckInvalid && check != kCheckNoSymbol && check != kCheckNoNode))
+      taken.push_back(value);
+  }
+  return CapsPutEntries(List(b), 0, taken);
+}
+
+std::int32_t Sorts(DriverContext* c, std::uint32_t n, Buffer b) { return TakenOptionList(c, n, b, item::zdmSortType); }
 std::int32_t Staples(DriverContext* c, std::uint32_t n, Buffer b) { return DrvCapsOptionList(c, n, List(b), item::zdmStapleType); }
 std::int32_t Punches(DriverContext* c, std::uint32_t n, Buffer b) { return DrvCapsOptionList(c, n, List(b), item::zdmPunchType); }
 std::int32_t Direction(DriverContext* c, std::uint32_t, Buffer) { return CapsDefined(c, item::zdmExtOutputDirection); }
@@ -135,7 +153,7 @@ int TypesOfKind(DriverContext* c, std::int32_t kind, std::vector<std::int32_t>& 
 }
 
 std::int32_t NupTypes(DriverContext* c, std::uint32_t n, Buffer b) {
-  const int listed = DrvCapsOptionList(c, n, List(b), item::zdmNUPType);
+  const int listed = TakenOptionList(c, n, b, item::zdmNUPType);
   if (listed < 0) return -1;
   if (ItemCheckValue(item::zdmNUPPOSTKind, kPosterKind, c) != 1) return listed;
   std::vector<std::int32_t> poster;
