@@ -55,6 +55,34 @@ class ListControls : public PageTest {
   }
 };
 
+// The pointer over a picture list shows the hand, which says a click picks there; over the
+// printer-options list, which only shows what is installed, it stays as it was.
+TEST_F(ListControls, ThePointerOverAPickingListIsAHand) {
+  const struct {
+    const char* what;
+    int page, control;
+    bool hand;
+  } cases[] = {{"duplex pictures", kLayoutPage, kDuplexType, true}, {"printer options", 1011, 2164, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ItemSetValue(context_, item::zdmFuncSelectDuplex, 1);  // the duplex pictures take a pick
+    Build(c.page);
+    UiControl* control = Control(c.control);
+    ASSERT_NE(control, nullptr);
+    ASSERT_EQ(control->type, 47);
+    // The sheets load the hand from the UI resource library, which this page has not.
+    if (!context_->work->hand_cursor) context_->work->hand_cursor = LoadCursorW(nullptr, IDC_HAND);
+    HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+    SetCursor(arrow);
+    context_->work->saved_cursor = nullptr;
+    RECT r{};
+    GetWindowRect(control->window, &r);
+    SendMessageW(control->window, WM_NCHITTEST, 0, MAKELPARAM(r.left + 2, r.top + 2));
+    EXPECT_EQ(GetCursor() == context_->work->hand_cursor, c.hand);
+    EXPECT_EQ(context_->work->saved_cursor == arrow, c.hand) << "the cursor of before comes back when it leaves";
+  }
+}
+
 // How a person moves a list's selection by one entry.
 enum class Gesture { KeyDown, KeyUp, WheelDown, ClickSecond };
 

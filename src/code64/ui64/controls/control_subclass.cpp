@@ -28,6 +28,7 @@ constexpr std::uint16_t kStatic = 1, kPicture = 2, kIcon = 3, kGroup = 4, kCheck
                         kNumberEdit = 63, kSlider = 84;
 constexpr std::uint32_t kNoArrowSteps = 0x200000;
 constexpr std::uint16_t kPushButton = 21, kPictureList = 47, kPresetIcons = 50;
+constexpr int kOptionsPictureList = 2164;
 // The private message that starts (wParam: the pressing message) and stops (0) a step button's
 // repetition, and the repetition's timer: one step at once, three ticks' pause, then one step
 // each tick while the pointer stays on the button.
@@ -199,7 +200,12 @@ LRESULT Click(DriverContext* context, UiPage* page, UiControl* control, UINT mes
 // tray picture only the trays are hot, and the tray under the pointer names itself in the hint,
 // which stands beside it (`anchor`, in screen coordinates).
 bool IsHot(DriverContext* context, UiPage* page, UiControl* control, LPARAM lparam, POINT* anchor) {
-  if (IsOff(control) || (control->type != kPicture && control->type != kIcon)) return false;
+  if (IsOff(control)) return false;
+  // A picture list or the preset icons take a pick wherever the pointer is; the printer-options
+  // list only shows what is installed.
+  if (control->type == kPresetIcons || (control->type == kPictureList && control->control_id != kOptionsPictureList))
+    return true;
+  if (control->type != kPicture && control->type != kIcon) return false;
   if (IsTrayPicture(control)) {
     control->hint_string = 0;
     POINT at = PointOf(lparam);
