@@ -54,13 +54,14 @@ TEST_F(CapsBuildersTest, ASettingIsDefinedByANodeOfAKnownType) {
 }
 
 TEST_F(CapsBuildersTest, OfferedTestsReadTheHiddenAndDisabledConditions) {
-  // Hold print is disabled (no hard disk) but not hidden; the upper bin is hidden.
+  // Hold print is hidden without the hard disk (hidden, not disabled: the two tests read apart),
+  // and the upper bin without its unit.
   const std::int32_t hold = OptionValue(item::zdmPrnMethod, "IDS_PRINTTYPE_HOLD");
   const std::int32_t upper = OptionValue(item::zdmOutputTrayID, "IDS_OUTPUT_UPPERBIN");
   ASSERT_GT(hold, 0);
   ASSERT_GT(upper, 0);
-  EXPECT_EQ(DrvApiIsOptionOffered(context_, item::zdmPrnMethod, hold, kOfferedVisible), 1);
-  EXPECT_EQ(DrvApiIsOptionOffered(context_, item::zdmPrnMethod, hold, kOfferedEnabled), 0);
+  EXPECT_EQ(DrvApiIsOptionOffered(context_, item::zdmPrnMethod, hold, kOfferedVisible), 0);
+  EXPECT_EQ(DrvApiIsOptionOffered(context_, item::zdmPrnMethod, hold, kOfferedEnabled), 1);
   EXPECT_EQ(DrvApiIsOptionOffered(context_, item::zdmPrnMethod, hold, kOfferedVisible | kOfferedEnabled), 0);
   EXPECT_EQ(DrvApiIsOptionOffered(context_, item::zdmOutputTrayID, upper, kOfferedVisible), 0);
   EXPECT_EQ(DrvApiIsOptionOffered(context_, item::zdmOutputTrayID, 0, kOfferedVisible | kOfferedEnabled), 1);
@@ -181,8 +182,11 @@ TEST_F(CapsBuildersTest, RangesReadNumericNodesOnly) {
   EXPECT_EQ(DrvCapsMaxCopies(context_), 999);
   EXPECT_EQ(DrvCapsNumericRange(context_, item::zdmMediaType, &low, &high), 0);
   EXPECT_EQ(DrvCapsNumericRange(context_, kNoNode, &low, &high), 0);
-  // Without the nodes, and without an output asked for, the pair ranges answer 0.
-  EXPECT_EQ(DrvCapsShiftRange(context_, &low, &high, nullptr, nullptr), 0);
+  // The binding shift's node gives its range in millimetres; without an output asked for, the
+  // pair ranges answer 0.
+  EXPECT_EQ(DrvCapsShiftRange(context_, &low, &high, nullptr, nullptr), 1);
+  EXPECT_EQ(low, 0);
+  EXPECT_EQ(high, 50);
   EXPECT_EQ(DrvCapsShiftRange(context_, nullptr, nullptr, nullptr, nullptr), 0);
 }
 
@@ -211,7 +215,8 @@ TEST_F(CapsShiftRangeTest, OnlyTheRequestedSettingOfAPairIsRead) {
   EXPECT_EQ(DrvCapsShiftRange(context_, nullptr, nullptr, &y_min, &y_max), 1);
   EXPECT_EQ(y_min, -240);
   EXPECT_EQ(y_max, 480);
-  EXPECT_EQ(DrvCapsShiftRange(context_, nullptr, &x_max, &y_min, nullptr), 0);  // no horizontal node
+  EXPECT_EQ(DrvCapsShiftRange(context_, nullptr, &x_max, &y_min, nullptr), 1);
+  EXPECT_EQ(x_max, 50);
   EXPECT_EQ(DrvCapsNumericRange(context_, item::zdmShiftMarginY, nullptr, &y_max), 1);
 }
 

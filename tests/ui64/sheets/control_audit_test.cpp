@@ -126,8 +126,6 @@ constexpr KnownGap kKnownGaps[] = {
      "the folding dialog's fold lists have no options in the sample models"},
     {"fitted document/Finishing/3575 4193 bare-label",
      "the folding dialog's fold lists have no options in the sample models"},
-    {"document/Layout 3545 enabled-while-off", "no rule disables the binding-margin fields while the box is off"},
-    {"document/Layout 3546 enabled-while-off", "no rule disables the binding-margin fields while the box is off"},
     {"fitted document/Layout/2079 2141 inert-button",
      "Refresh asks the fitted device again; its answer changes no preset the dialog lists"},
     {"fitted document/Other/2114 2141 inert-button",
