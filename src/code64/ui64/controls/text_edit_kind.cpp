@@ -149,6 +149,8 @@ INT_PTR ControlTextCommand(DriverContext* context, UiPage*, UiControl* control, 
     return 0;
   }
   if (code != EN_CHANGE && code != EN_UPDATE) return 0;
+  // A read-only field takes no typing: a text the driver shows in it is no value of its setting.
+  if (GetWindowLongW(control->window, GWL_STYLE) & ES_READONLY) return 0;
   if (AwaitsSecondHalf(control->window)) return 0;
   const int room = (control->flags & kPathText) ? kPathBytes : static_cast<int>(ItemSize(*control->item)) - 1;
   const std::u16string typed = AnsiFront(BoxText(control->window), room);

@@ -7,6 +7,7 @@
 #include "modules/job_type_ui.h"
 
 #include <iterator>
+#include <utility>
 
 #include "clients/bidi_client.h"
 #include "clients/job_code_client.h"
@@ -47,7 +48,10 @@ constexpr int kTrayGroup = 2159;
 constexpr int kTrayStatusLines[] = {2410, 2411, 2412, 2413, 2538, 2566, 2770, 2539, 2540};
 constexpr unsigned kMsgPrintArea = 10056, kFitCaptionA4 = 10100, kFitCaptionLetter = 10101, kFitCaptionAuto = 13923;
 constexpr int kVersionBytes = 9;
+constexpr int kVersionTextChars = 64;
 constexpr int kDriverNameLine = 4320;
+constexpr int kSystemVersionField = 4318, kZemaVersionField = 4319;
+constexpr unsigned kNotReported = 60408;
 constexpr std::uint32_t kUserCodeMask = 1;
 
 bool In(const int* first, const int* last, int id) {
@@ -134,6 +138,19 @@ INT_PTR VersionPage(DriverContext* context, UiPage* page, int control_id, UINT m
     ContextGetDriverName(context);
     HWND name = GetDlgItem(page->window, kDriverNameLine);
     if (name && work->driver_name[0]) SetWindowTextW(name, work->driver_name);
+    // The printer's system and Zema versions are known once it answered; until then the fields
+    // say so rather than stand empty.
+    constexpr std::pair<int, int> kPrinterVersions[] = {{zdmSystemVersion, kSystemVersionField},
+                                                        {zdmEmulationVersion, kZemaVersionField}};
+    for (const auto& [id, field] : kPrinterVersions) {
+      const ModelItem* item = ItemFind(context, id);
+      char16_t text[kVersionTextChars] = {};
+      if (item) ItemDescGetString(context, item, text, kVersionTextChars);
+      HWND window = GetDlgItem(page->window, field);
+      if (!window || text[0]) continue;
+      ResLoadString(context, kNotReported, text, kVersionTextChars);
+      SetWindowTextW(window, text);
+    }
   }
   ModelItem* version = ItemFind(context, wdmDriverVersion);
   if (!version) return 0;
