@@ -125,6 +125,8 @@ INT_PTR ControlTextRefresh(DriverContext* context, UiPage*, UiControl* control) 
   if (IsSecret(control)) return 0;
   char16_t* text = context->work->text_buffer;
   ItemDescGetString(context, control->item, text, kTextChars);
+  // A read-only field whose setting is empty keeps the note its page shows in its place.
+  if (!text[0] && (GetWindowLongW(control->window, GWL_STYLE) & ES_READONLY)) return 0;
   std::u16string shown = text;
   if (IsMultiLine(control->window)) shown = Replace(std::move(shown), u"\\n", u"\r\n");
   const std::u16string before = ControlText(control->window);

@@ -131,6 +131,23 @@ INT_PTR DeviceOptionPage(DriverContext* context, UiPage* page, UiControl* contro
 }
 
 // The version pages show the driver INI's stand-in version while they are open.
+// The printer's system and Zema versions are known once it answered; until then their fields say
+// so rather than stand empty (the fields are read-only, so the note is never taken as a value).
+void ShowUnreportedVersions(DriverContext* context, UiPage* page) {
+  if (!page || !page->window) return;
+  constexpr std::pair<int, int> kPrinterVersions[] = {{zdmSystemVersion, kSystemVersionField},
+                                                      {zdmEmulationVersion, kZemaVersionField}};
+  for (const auto& [id, field] : kPrinterVersions) {
+    const ModelItem* item = ItemFind(context, id);
+    char16_t text[kVersionTextChars] = {};
+    if (item) ItemDescGetString(context, item, text, kVersionTextChars);
+    HWND window = GetDlgItem(page->window, field);
+    if (!window || text[0]) continue;
+    ResLoadString(context, kNotReported, text, kVersionTextChars);
+    SetWindowTextW(window, text);
+  }
+}
+
 INT_PTR VersionPage(DriverContext* context, UiPage* page, int control_id, UINT message, WPARAM wparam) {
   UiWork* work = context->work;
   // The driver-name line names the driver this printer is set up with.
@@ -138,19 +155,7 @@ INT_PTR VersionPage(DriverContext* context, UiPage* page, int control_id, UINT m
     ContextGetDriverName(context);
     HWND name = GetDlgItem(page->window, kDriverNameLine);
     if (name && work->driver_name[0]) SetWindowTextW(name, work->driver_name);
-    // The printer's system and Zema versions are known once it answered; until then the fields
-    // say so rather than stand empty.
-    constexpr std::pair<int, int> kPrinterVersions[] = {{zdmSystemVersion, kSystemVersionField},
-                                                        {zdmEmulationVersion, kZemaVersionField}};
-    for (const auto& [id, field] : kPrinterVersions) {
-      const ModelItem* item = ItemFind(context, id);
-      char16_t text[kVersionTextChars] = {};
-      if (item) ItemDescGetString(context, item, text, kVersionTextChars);
-      HWND window = GetDlgItem(page->window, field);
-      if (!window || text[0]) continue;
-      ResLoadString(context, kNotReported, text, kVersionTextChars);
-      SetWindowTextW(window, text);
-    }
+    ShowUnreportedVersions(context, page);
   }
   ModelItem* version = ItemFind(context, wdmDriverVersion);
   if (!version) return 0;
@@ -214,6 +219,7 @@ int JobTypeAction(DriverContext* context, int code, void* data) {
   UiPage* page = context ? PageFind(context, context->current_page) : nullptr;
   BidiQuickUpdate(context, page ? page->window : nullptr);
   JobCodeFetchFields(context, kUserCodeMask);
+  if (page && (page->page_id == kVersionPage || page->page_id == kVersion2Page)) ShowUnreportedVersions(context, page);
   return 1;
 }
 
