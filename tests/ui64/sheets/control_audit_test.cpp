@@ -58,8 +58,6 @@ constexpr KnownGap kKnownGaps[] = {
      "the options dialog's tray table's columns are narrower than their headings and papers"},
     {"device/Device Settings/3600 3024 no-choice",
      "the rotation dialog's choices have no setting behind them in the sample models"},
-    {"device/Device Settings/3600 3662 bare-label",
-     "the rotation dialog's choices have no setting behind them in the sample models"},
     {"device/Device Settings/3602 2184 no-choice",
      "the models offer no sort types, so the sort type keeps its built-in value, which no button stands for; "
      "offering them makes collation something the printers report they can do, a change of its own"},
