@@ -23,10 +23,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 77376, 0xcf435a073fc67772},
-    {"ZEMH4810.ZCS", 0, 78208, 0xa0d09f6d56419a81},
-    {"ZEMH3210.ZCS", 320 * 1024, 166864, 0xbe95653da8bb9246},
-    {"ZEMH4810.ZCS", 600 * 1024, 298376, 0x87b6b643aca48033},
+    {"ZEMH3210.ZCS", 0, 79552, 0xbf7ab4bd094b287c},
+    {"ZEMH4810.ZCS", 0, 80384, 0x2a5dc4fe095a5e71},
+    {"ZEMH3210.ZCS", 320 * 1024, 166880, 0x76eb623d0afff1cf},
+    {"ZEMH4810.ZCS", 600 * 1024, 298392, 0x38fd01c8f534e82d},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

@@ -158,6 +158,7 @@ class SampleModelsTest : public testing::ModelParseTest {
     "ZPD_IDC_USERCODE_CHOICE_SERVER 10001 type 1 options 2 default 0\n" \
     "ZPD_IDC_USERCODE_CHOICE_USERCODE 10002 type 1 options 2 default 0\n" \
     "ZPD_IDC_UTILITY_CHOICE_IMAGEOVERLAY 1193 type 1 options 2 default 0\n" \
+    "ZPD_RADIOLIST_31 1196 type 1 options 2 default 0\n" \
     "ZPD_IDC_UTILITY_CHOICE_PREVIEW 603 type 1 options 2 default 0\n"
 
 // The nodes both sample models give the quality settings that the settings summary shows.
@@ -333,7 +334,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 41, slot papers 32, judges 161, item rows 96, actions 68, transacts 56, alert actions 3, alerts 4, rules 130, command strings 58, groups 5, device fonts 5, cartridges 1"},
+    "page values 41, slot papers 32, judges 161, item rows 96, actions 68, transacts 56, alert actions 3, alerts 4, rules 137, command strings 58, groups 5, device fonts 5, cartridges 1"},
     {"ZEMH4810",
     "ZPD_OptionDuplex 10014 type 4\n"
     "ZPD_OptionUpperBin 10056 type 4\n"
@@ -412,7 +413,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 45, slot papers 36, judges 166, item rows 96, actions 68, transacts 56, alert actions 3, alerts 4, rules 127, command strings 59, groups 5, device fonts 5, cartridges 2"},
+    "page values 45, slot papers 36, judges 166, item rows 96, actions 68, transacts 56, alert actions 3, alerts 4, rules 134, command strings 59, groups 5, device fonts 5, cartridges 2"},
 };
 
 TEST_F(SampleModelsTest, EachModelParsesWithoutADroppedStatement) {

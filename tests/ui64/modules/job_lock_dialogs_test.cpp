@@ -221,6 +221,47 @@ TEST_F(JobLockDialogs, TheVersionPageShowsTheStandInVersionWhileOpen) {
   EXPECT_EQ(Text(wdmDriverVersion), own);
 }
 
+// The version page shows the printer's system and Zema versions as the printer reported them, or
+// says that it has not; the fields take no typing and OK leaves the unreported versions empty.
+TEST_F(JobLockDialogs, TheVersionPageSaysWhichPrinterVersionsAreNotReported) {
+  constexpr int kVersionPage = 1025, kSystemField = 4318, kZemaField = 4319;
+  const struct {
+    const char16_t* system;
+    const char16_t* zema;
+    const char16_t* shown_system;
+    const char16_t* shown_zema;
+  } cases[] = {
+      {u"", u"", u"Not reported by the printer", u"Not reported by the printer"},
+      {u"01.20", u"", u"01.20", u"Not reported by the printer"},
+      {u"01.20", u"E2.05", u"01.20", u"E2.05"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.system, c.system + lstrlenW(c.system)) + " / " +
+                 std::string(c.zema, c.zema + lstrlenW(c.zema)));
+    ItemDescSetString(context_, ItemFind(context_, zdmSystemVersion), c.system);
+    ItemDescSetString(context_, ItemFind(context_, zdmEmulationVersion), c.zema);
+    std::u16string system, zema;
+    bool read_only = false;
+    EXPECT_EQ(Run(context_, kVersionPage, {ui_script::Call([&](HWND dialog) {
+                                             char16_t text[64] = {};
+                                             GetDlgItemTextW(dialog, kSystemField, text, 64);
+                                             system = text;
+                                             GetDlgItemTextW(dialog, kZemaField, text, 64);
+                                             zema = text;
+                                             read_only = (GetWindowLongW(GetDlgItem(dialog, kSystemField), GWL_STYLE) &
+                                                          GetWindowLongW(GetDlgItem(dialog, kZemaField), GWL_STYLE) &
+                                                          ES_READONLY) != 0;
+                                           }),
+                                           ui_script::Click(IDOK)}),
+              IDOK);
+    EXPECT_EQ(system, c.shown_system);
+    EXPECT_EQ(zema, c.shown_zema);
+    EXPECT_TRUE(read_only);
+    EXPECT_EQ(Text(zdmSystemVersion), c.system);
+    EXPECT_EQ(Text(zdmEmulationVersion), c.zema);
+  }
+}
+
 // The user-code input asks for a confirmation; its Cancel keeps the input open.
 TEST_F(JobLockDialogs, TheUserCodeInputWaitsForItsConfirmation) {
   constexpr int kUserCodePage = 1027;

@@ -125,6 +125,8 @@ INT_PTR ControlTextRefresh(DriverContext* context, UiPage*, UiControl* control) 
   if (IsSecret(control)) return 0;
   char16_t* text = context->work->text_buffer;
   ItemDescGetString(context, control->item, text, kTextChars);
+  // A read-only field whose setting is empty keeps the note its page shows in its place.
+  if (!text[0] && (GetWindowLongW(control->window, GWL_STYLE) & ES_READONLY)) return 0;
   std::u16string shown = text;
   if (IsMultiLine(control->window)) shown = Replace(std::move(shown), u"\\n", u"\r\n");
   const std::u16string before = ControlText(control->window);
@@ -149,6 +151,8 @@ INT_PTR ControlTextCommand(DriverContext* context, UiPage*, UiControl* control, 
     return 0;
   }
   if (code != EN_CHANGE && code != EN_UPDATE) return 0;
+  // A read-only field takes no typing: a text the driver shows in it is no value of its setting.
+  if (GetWindowLongW(control->window, GWL_STYLE) & ES_READONLY) return 0;
   if (AwaitsSecondHalf(control->window)) return 0;
   const int room = (control->flags & kPathText) ? kPathBytes : static_cast<int>(ItemSize(*control->item)) - 1;
   const std::u16string typed = AnsiFront(BoxText(control->window), room);

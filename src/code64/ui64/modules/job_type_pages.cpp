@@ -7,6 +7,7 @@
 #include "modules/job_type_ui.h"
 
 #include <iterator>
+#include <utility>
 
 #include "clients/bidi_client.h"
 #include "clients/job_code_client.h"
@@ -47,7 +48,10 @@ constexpr int kTrayGroup = 2159;
 constexpr int kTrayStatusLines[] = {2410, 2411, 2412, 2413, 2538, 2566, 2770, 2539, 2540};
 constexpr unsigned kMsgPrintArea = 10056, kFitCaptionA4 = 10100, kFitCaptionLetter = 10101, kFitCaptionAuto = 13923;
 constexpr int kVersionBytes = 9;
+constexpr int kVersionTextChars = 64;
 constexpr int kDriverNameLine = 4320;
+constexpr int kSystemVersionField = 4318, kZemaVersionField = 4319;
+constexpr unsigned kNotReported = 60408;
 constexpr std::uint32_t kUserCodeMask = 1;
 
 bool In(const int* first, const int* last, int id) {
@@ -127,6 +131,23 @@ INT_PTR DeviceOptionPage(DriverContext* context, UiPage* page, UiControl* contro
 }
 
 // The version pages show the driver INI's stand-in version while they are open.
+// The printer's system and Zema versions are known once it answered; until then their fields say
+// so rather than stand empty (the fields are read-only, so the note is never taken as a value).
+void ShowUnreportedVersions(DriverContext* context, UiPage* page) {
+  if (!page || !page->window) return;
+  constexpr std::pair<int, int> kPrinterVersions[] = {{zdmSystemVersion, kSystemVersionField},
+                                                      {zdmEmulationVersion, kZemaVersionField}};
+  for (const auto& [id, field] : kPrinterVersions) {
+    const ModelItem* item = ItemFind(context, id);
+    char16_t text[kVersionTextChars] = {};
+    if (item) ItemDescGetString(context, item, text, kVersionTextChars);
+    HWND window = GetDlgItem(page->window, field);
+    if (!window || text[0]) continue;
+    ResLoadString(context, kNotReported, text, kVersionTextChars);
+    SetWindowTextW(window, text);
+  }
+}
+
 INT_PTR VersionPage(DriverContext* context, UiPage* page, int control_id, UINT message, WPARAM wparam) {
   UiWork* work = context->work;
   // The driver-name line names the driver this printer is set up with.
@@ -134,6 +155,7 @@ INT_PTR VersionPage(DriverContext* context, UiPage* page, int control_id, UINT m
     ContextGetDriverName(context);
     HWND name = GetDlgItem(page->window, kDriverNameLine);
     if (name && work->driver_name[0]) SetWindowTextW(name, work->driver_name);
+    ShowUnreportedVersions(context, page);
   }
   ModelItem* version = ItemFind(context, wdmDriverVersion);
   if (!version) return 0;
@@ -197,6 +219,7 @@ int JobTypeAction(DriverContext* context, int code, void* data) {
   UiPage* page = context ? PageFind(context, context->current_page) : nullptr;
   BidiQuickUpdate(context, page ? page->window : nullptr);
   JobCodeFetchFields(context, kUserCodeMask);
+  if (page && (page->page_id == kVersionPage || page->page_id == kVersion2Page)) ShowUnreportedVersions(context, page);
   return 1;
 }
 
