@@ -60,8 +60,6 @@ constexpr KnownGap kKnownGaps[] = {
      "a hint or status label of the dialog stands as a label with nothing beside it"},
     {"device/Device Settings 2515 no-choice",
      "nothing in the group is chosen as the dialog opens; why is not looked into yet"},
-    {"device/Device Settings/2160 2166 clipped-text",
-     "the options dialog's tray table's columns are narrower than their headings and papers"},
     {"device/Device Settings/2570 4330 bare-label",
      "a hint or status label of the dialog stands as a label with nothing beside it"},
     {"device/Device Settings/2570 4332 bare-label",
