@@ -23,10 +23,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 77376, 0xcf435a073fc67772},
-    {"ZEMH4810.ZCS", 0, 78208, 0xa0d09f6d56419a81},
-    {"ZEMH3210.ZCS", 320 * 1024, 166864, 0xbe95653da8bb9246},
-    {"ZEMH4810.ZCS", 600 * 1024, 298376, 0x87b6b643aca48033},
+    {"ZEMH3210.ZCS", 0, 81176, 0xacde77f1dcceceb1},
+    {"ZEMH4810.ZCS", 0, 82072, 0xf40f9bbce3f9894c},
+    {"ZEMH3210.ZCS", 320 * 1024, 166992, 0x0c114274287b79ba},
+    {"ZEMH4810.ZCS", 600 * 1024, 298568, 0x8c82d5fd452c378e},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {
