@@ -186,8 +186,8 @@ class SampleModelsTest : public testing::ModelParseTest {
     "ZPD_IDC_EDIT_CHOICE_NUP_TYPE 92 type 1 options 27 default 0\n"
 
 // The nodes both sample models give the toner save, emulation, finishing and About controls of
-// the document sheet.
-#define SAMPLE_LAYOUT_NODES \
+// the document sheet; the folding dialog names the model's paper and output sizes.
+#define SAMPLE_LAYOUT_NODES(papers, outputs) \
     "ZPD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MODE 68 type 4 command\n" \
     "ZPD_IDC_PRINTQUALITY_CHOICE_TONERSAVE 200 type 1 options 2 default 0 command\n" \
     "ZPD_IDC_OTHERS_CHOICE_EMULATION 201 type 1 options 3 default 0\n" \
@@ -207,6 +207,11 @@ class SampleModelsTest : public testing::ModelParseTest {
     "ZPD_IDC_FINISH_CHOICE_Z_FOLD_TYPE 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_FINISH_CHOICE_FOLDING 545 type 4\n" \
     "ZPD_IDC_FINISH_BUTTON_FOLDING 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_FOLDING_COMMBO_LONGFAN 696 type 1 options 9 default 0\n" \
+    "ZPD_IDC_FOLDING_COMMBO_CUSTOM 697 type 1 options 2 default 0\n" \
+    "ZPD_IDC_FOLDING_COMMBO_PROGRAM 698 type 1 options 4 default 0\n" \
+    "ZPD_IDC_FOLDING_STATIC_PAPERSIZE 0 type 1 options " papers " default 0\n" \
+    "ZPD_IDC_FOLDING_STATIC_PAPERSIZE_OUTPUT 0 type 1 options " outputs " default 0\n" \
     "ZPD_IDC_FINISH_EDIT_SEPARATIONSHEETCYCLE 413 type 8 command\n" \
     "ZPD_IDC_OTHERS_BUTTON_VERSION 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_OTHERS_BUTTON_SAVE_RESTORE 0 type 1 options 0 default 0\n"
@@ -307,7 +312,7 @@ const SampleModel kModels[] = {
     SAMPLE_NUP_NODES
     "ZPD_IDC_EDIT_STATUS_PAPERSIZE 0 type 1 options 10 default 0\n"
     "ZPD_IDC_EDIT_STATUS_PRINTSIZE 0 type 1 options 11 default 0\n"
-    SAMPLE_LAYOUT_NODES
+    SAMPLE_LAYOUT_NODES("10", "11")
     "ZPD_IDC_PRESET_BUTTON_DEFAULT 0 type 1 options 0 default 0\n"
     "ZPD_IDC_BASIC_CHOICE_SCALE_TYPE 87 type 1 options 2 default 0\n"
     "ZPD_IDC_COVER_CHOICE_TRAY 125 type 1 options 3 default 0 command\n"
@@ -334,7 +339,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 41, slot papers 32, judges 161, item rows 96, actions 68, transacts 56, alert actions 3, alerts 4, rules 137, command strings 58, groups 5, device fonts 5, cartridges 1"},
+    "page values 41, slot papers 32, judges 164, item rows 96, actions 68, transacts 56, alert actions 3, alerts 4, rules 149, command strings 58, groups 5, device fonts 5, cartridges 1"},
     {"ZEMH4810",
     "ZPD_OptionDuplex 10014 type 4\n"
     "ZPD_OptionUpperBin 10056 type 4\n"
@@ -388,7 +393,7 @@ const SampleModel kModels[] = {
     SAMPLE_NUP_NODES
     "ZPD_IDC_EDIT_STATUS_PAPERSIZE 0 type 1 options 11 default 0\n"
     "ZPD_IDC_EDIT_STATUS_PRINTSIZE 0 type 1 options 12 default 0\n"
-    SAMPLE_LAYOUT_NODES
+    SAMPLE_LAYOUT_NODES("11", "12")
     "ZPD_IDC_PRESET_BUTTON_DEFAULT 0 type 1 options 0 default 0\n"
     "ZPD_IDC_BASIC_CHOICE_SCALE_TYPE 87 type 1 options 2 default 0\n"
     "ZPD_IDC_COVER_CHOICE_TRAY 125 type 1 options 4 default 0 command\n"
@@ -413,7 +418,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 45, slot papers 36, judges 166, item rows 96, actions 68, transacts 56, alert actions 3, alerts 4, rules 134, command strings 59, groups 5, device fonts 5, cartridges 2"},
+    "page values 45, slot papers 36, judges 169, item rows 96, actions 68, transacts 56, alert actions 3, alerts 4, rules 146, command strings 59, groups 5, device fonts 5, cartridges 2"},
 };
 
 TEST_F(SampleModelsTest, EachModelParsesWithoutADroppedStatement) {

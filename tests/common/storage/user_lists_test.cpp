@@ -319,16 +319,26 @@ TEST_F(UserListTest, ANamedCustomSizeSurvivesANewContext) {
   EXPECT_EQ(ItemGetValue(next, item::wdmSrcFreeSizeWidth, nullptr), 1000) << "an entry load reads the file";
 }
 
+// Restoring the defaults, and loading sizes no one ever saved, give each slot the driver's default:
+// without driver defaults, ten named A4 portrait sheets (a slot of zeros names no orientation).
 TEST_F(UserListTest, WithoutDriverDefaultsTheSlotsAreTenA4PortraitSheets) {
   ASSERT_TRUE(machine_.InstallStandIn("ZEMA32us.DLL")) << "set ZEMA_BIN_DIR to the built libraries";
-  UserListLoadDefaultFreeSizes(context_);
-  for (int i = 0; i < 10; ++i) {
-    const FreeSizeSlot& slot = context_->work->free_sizes[i];
-    EXPECT_EQ(std::u16string(slot.name), u"Custom Size " + Number(i + 1)) << i;
-    EXPECT_EQ(slot.width, 9921);
-    EXPECT_EQ(slot.length, 14031);
-    EXPECT_EQ(slot.tray, 4);
-    EXPECT_EQ(slot.orientation, 1);
+  const struct {
+    const char* how;
+    void (*load)(DriverContext*);
+  } kLoads[] = {{"restored", UserListLoadDefaultFreeSizes}, {"never saved", UserListLoadFreeSizes}};
+  for (const auto& load : kLoads) {
+    SCOPED_TRACE(load.how);
+    DriverContext* context = Fresh();
+    load.load(context);
+    for (int i = 0; i < 10; ++i) {
+      const FreeSizeSlot& slot = context->work->free_sizes[i];
+      EXPECT_EQ(std::u16string(slot.name), u"Custom Size " + Number(i + 1)) << i;
+      EXPECT_EQ(slot.width, 9921);
+      EXPECT_EQ(slot.length, 14031);
+      EXPECT_EQ(slot.tray, 4);
+      EXPECT_EQ(slot.orientation, 1);
+    }
   }
 }
 

@@ -100,11 +100,11 @@ TEST_F(DecorationTest, UnitTextsFollowTheDisplayUnit) {
 TEST_F(DecorationTest, SizeLimitsAreZeroOutsideTheCustomSizePages) {
   DriverContext* context = Open();
   ASSERT_NE(context, nullptr);
-  EXPECT_EQ(Load(context, 13273), u"Length (0 - 0)");
-  EXPECT_EQ(Load(context, 13276), u"Paper width: 0 to 0");
+  EXPECT_EQ(Load(context, 13273), u"mm (0 - 0)");
+  EXPECT_EQ(Load(context, 13276), u"in. (0 - 0)");
   ItemSetValue(context, item::zdmDspUnit, 1);
-  EXPECT_EQ(Load(context, 13275), u"Width (0.00 - 0.00)");
-  EXPECT_EQ(Load(context, 13275, 10), u"Width (0.") << "cut to the buffer";
+  EXPECT_EQ(Load(context, 13275), u"mm (0.00 - 0.00)");
+  EXPECT_EQ(Load(context, 13275, 10), u"mm (0.00 ") << "cut to the buffer";
 }
 
 TEST_F(DecorationTest, OtherTextsStayAsLoaded) {

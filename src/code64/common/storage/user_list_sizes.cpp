@@ -36,6 +36,36 @@ void ClearItems(DriverContext* context, int first, int last) {
   }
 }
 
+// A slot as the driver INI sets it, else as an A4 portrait sheet on tray 4, with its own name.
+void LoadDefaultSlot(DriverContext* context, int slot) {
+  const char16_t* driver_ini = PathGetDriverIni(context);
+  struct Key {
+    int item;
+    const char16_t* fallback_name;
+    int fallback;
+  };
+  // An A4 portrait sheet in 1/1200 inch on tray 4.
+  constexpr Key kKeys[] = {{item::wdmFreeSizeWidth, u"wdmFreeSizeWidth", 9921},
+                           {item::wdmFreeSizeLength, u"wdmFreeSizeLength", 14031},
+                           {item::wdmFreeSizeTray, u"wdmFreeSizeTray", 4},
+                           {item::wdmFreeSizeOrient, u"wdmFreeSizeOrient", 1}};
+  FreeSizeSlot& s = context->work->free_sizes[slot];
+  char16_t name[64] = {};
+  ResLoadString(context, kFirstNameString + slot, name, 64, 0);
+  lstrcpynW(s.name, name, 64);
+  const Section section(context, slot);
+  std::int32_t values[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    const char16_t* key = ItemGetName(context, kKeys[i].item);
+    if (!key || !*key) key = kKeys[i].fallback_name;
+    values[i] = static_cast<std::int32_t>(IniReadInt(section.text, key, kKeys[i].fallback, driver_ini));
+  }
+  s.width = values[0];
+  s.length = values[1];
+  s.tray = static_cast<std::uint16_t>(values[2]);
+  s.orientation = static_cast<std::uint16_t>(values[3]);
+}
+
 }  // namespace
 
 void UserListFormatFreeSizeSection(char16_t* buffer, int entry, DriverContext* context) {
@@ -109,9 +139,13 @@ int UserListLoadDefaultFreeSize(DriverContext* context, int entry) {
 void UserListLoadFreeSizes(DriverContext* context) {
   if (!context || !context->work || (ItemGetChangeFlags(context) & kChangeFreeSizesLoaded)) return;
   DevmodePushUndo(context);
+  // A size never saved is the driver's default size: a slot of zeros names no paper and no
+  // orientation.
   for (int slot = 0; slot < kUserFreeSizeSlots; ++slot) {
-    UserListLoadFreeSize(context, slot);
-    UserListStoreFreeSize(context, slot);
+    if (UserListLoadFreeSize(context, slot))
+      UserListStoreFreeSize(context, slot);
+    else
+      LoadDefaultSlot(context, slot);
   }
   DevmodePopUndo(context, true);
   for (int slot = 0; slot < kUserFreeSizeSlots; ++slot) UserListApplyFreeSizeSlot(context, slot);
@@ -140,34 +174,7 @@ void UserListRefreshFreeSizes(DriverContext* context) {
 
 void UserListLoadDefaultFreeSizes(DriverContext* context) {
   if (!context || !context->work) return;
-  const char16_t* driver_ini = PathGetDriverIni(context);
-  struct Key {
-    int item;
-    const char16_t* fallback_name;
-    int fallback;
-  };
-  // An A4 portrait sheet in 1/1200 inch on tray 4.
-  constexpr Key kKeys[] = {{item::wdmFreeSizeWidth, u"wdmFreeSizeWidth", 9921},
-                           {item::wdmFreeSizeLength, u"wdmFreeSizeLength", 14031},
-                           {item::wdmFreeSizeTray, u"wdmFreeSizeTray", 4},
-                           {item::wdmFreeSizeOrient, u"wdmFreeSizeOrient", 1}};
-  for (int slot = 0; slot < kUserFreeSizeSlots; ++slot) {
-    FreeSizeSlot& s = context->work->free_sizes[slot];
-    char16_t name[64] = {};
-    ResLoadString(context, kFirstNameString + slot, name, 64, 0);
-    lstrcpynW(s.name, name, 64);
-    const Section section(context, slot);
-    std::int32_t values[4] = {};
-    for (int i = 0; i < 4; ++i) {
-      const char16_t* key = ItemGetName(context, kKeys[i].item);
-      if (!key || !*key) key = kKeys[i].fallback_name;
-      values[i] = static_cast<std::int32_t>(IniReadInt(section.text, key, kKeys[i].fallback, driver_ini));
-    }
-    s.width = values[0];
-    s.length = values[1];
-    s.tray = static_cast<std::uint16_t>(values[2]);
-    s.orientation = static_cast<std::uint16_t>(values[3]);
-  }
+  for (int slot = 0; slot < kUserFreeSizeSlots; ++slot) LoadDefaultSlot(context, slot);
 }
 
 }  // namespace zema

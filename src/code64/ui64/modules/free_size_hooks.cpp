@@ -16,6 +16,7 @@
 #include "items/item_access.h"
 #include "items/item_helpers.h"
 #include "items/item_ids.h"
+#include "items/item_units.h"
 #include "model/model_image.h"
 #include "pages/page_refresh.h"
 #include "storage/user_lists.h"
@@ -36,6 +37,21 @@ constexpr int kInputSpins[] = {2685, 2686, 2687, 2595, 2692, 2693, 2694, 2597};
 constexpr int kInputInchControls[] = {2697, 2701, 2702, 2704};
 constexpr int kEnKillFocus = 512, kEnChange = 768;
 constexpr int kPaperSizeList = 2017;
+// Dialog 1017's fields that show the same length and width as the shown pair (2220, 2224).
+constexpr int kSameSizeFields[] = {2392, 2393, 2394, 2395, 2398, 2399, 2400, 2401, 2590, 2591, 2592, 2593};
+// The orientation of the first roll, and that of the second roll, which no setting stands behind.
+constexpr int kRollOneOrientation[] = {3069, 3070};
+constexpr int kRollTwoOrientation[] = {3071, 3072};
+constexpr std::int32_t kRollOneTray = 287;
+// The unit and limits beside the length and width fields, and the unit alone where the tray sets
+// no limits.
+struct RangeLabel {
+  int control;
+  unsigned metric_text, inch_text;
+  int length;
+};
+constexpr RangeLabel kRangeLabels[] = {{3698, 13273, 13274, 1}, {3699, 13275, 13276, 0}};
+constexpr unsigned kUnitString = 153;
 constexpr int kOutputSizeLists[] = {2023, 2053};
 
 // Dialog 1041's controls and the item each takes for the input (action 200) or output (201) size.
@@ -247,6 +263,30 @@ INT_PTR FreeSizeControlHook(DriverContext* context, int page_id, int control_id,
   if (page_id == kFreeSizeSlotsPage) return SlotsPageHook(context, page, control, message, wparam, lparam);
   if (page_id == kFreeSizeInputPage) return InputPageHook(context, page, control, message, wparam, lparam);
   return 0;
+}
+
+bool FreeSizeSlotsHides(DriverContext* context, int control) {
+  if (In(kSameSizeFields, control) || In(kRollTwoOrientation, control)) return true;
+  return In(kRollOneOrientation, control) && Get(context, wdmFreeSizeTray) != kRollOneTray;
+}
+
+void FreeSizeShowRanges(DriverContext* context, UiPage* page) {
+  if (!context || !context->work || !page) return;
+  for (const RangeLabel& label : kRangeLabels) {
+    HWND window = ControlFindWindow(page, label.control);
+    if (!window) continue;
+    int maximum = 0, minimum = 0;
+    const bool limited = FreeSizeGetLimits(context, Get(context, wdmFreeSizeTray), Get(context, wdmFreeSizeOrient),
+                                           &maximum, &minimum, label.length) != 0;
+    char16_t text[64] = {};
+    ResLoadString(context, limited ? (ItemIsMetric(context) ? label.metric_text : label.inch_text) : kUnitString,
+                  text, 64);
+    const char16_t* shown = text;
+    while (*shown == u' ') ++shown;
+    char16_t now[64] = {};
+    GetWindowTextW(window, now, 64);
+    if (lstrcmpW(now, shown) != 0) SetWindowTextW(window, shown);
+  }
 }
 
 int FreeSizeUiEventHook(DriverContext* context, int event, void* argument, void* data) {

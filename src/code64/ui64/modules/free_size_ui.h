@@ -13,4 +13,11 @@ INT_PTR FreeSizeControlHook(DriverContext* context, int page, int control, UINT 
                             LPARAM lparam, void* data);
 int FreeSizeUiEventHook(DriverContext* context, int event, void* argument, void* data);
 
+// Dialog 1017 edits a size in the display unit through one length and one width field, the unit
+// and the limits of the size's tray written beside them. The other fields bound to the same size
+// are hidden, and so are the orientations of a roll while no roll feeds the size.
+bool FreeSizeSlotsHides(DriverContext* context, int control);
+// Writes the unit and limits beside the length and width fields of dialog 1017.
+void FreeSizeShowRanges(DriverContext* context, UiPage* page);
+
 }  // namespace zema::ui

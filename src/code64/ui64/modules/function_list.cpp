@@ -1,5 +1,6 @@
 #include "modules/function_list.h"
 
+#include <algorithm>
 #include <string>
 
 #include "context/driver_context.h"
@@ -9,6 +10,7 @@
 #include "features/chapters/tray_numbers.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
+#include "model/control_state.h"
 #include "modules/module_registry.h"
 #include "pages/page_defaults.h"
 #include "pages/page_refresh.h"
@@ -96,13 +98,60 @@ void ForEachTrayOption(DriverContext* context, UiControl* table, Visit visit) {
   }
 }
 
+// The room a cell leaves around its text, and the width of the orientation column's pictures.
+constexpr int kCellMargins = 12, kPictureColumn = 24;
+
+LONG TextWidth(HDC dc, const char16_t* text) {
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, text, lstrlenW(text), &extent);
+  return extent.cx;
+}
+
+// The widest of the texts a control of the page may show: the tray's paper size and media type
+// are drawn with the texts of the page's lists for them.
+LONG WidestOption(DriverContext* context, UiPage* page, int id, HDC dc) {
+  UiControl* control = ControlFindOnPage(page, id);
+  LONG widest = 0;
+  if (!control) return widest;
+  ForEachVisibleOption(context, ControlNode(context, control), [&](std::uint16_t option, ImageRecord) {
+    char16_t text[kTextChars] = {};
+    if (ResLoadString(context, option, text, kTextChars) > 0) widest = std::max(widest, TextWidth(dc, text));
+  });
+  return widest;
+}
+
+// Each column as wide as its heading and the widest text it may show, so that none is cut.
+void FitColumns(DriverContext* context, UiPage* page, HWND view, const char16_t (*headers)[kTextChars]) {
+  HDC dc = GetDC(view);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(view, WM_GETFONT, 0, 0)));
+  LONG widths[4] = {};
+  for (int c = 0; c < 4; ++c) widths[c] = TextWidth(dc, headers[c]);
+  const LRESULT rows = SendMessageW(view, LVM_GETITEMCOUNT, 0, 0);
+  for (LRESULT row = 0; row < rows; ++row) {
+    char16_t name[kTextChars] = {};
+    LVITEMW item{};
+    item.pszText = name;
+    item.cchTextMax = kTextChars;
+    SendMessageW(view, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    widths[0] = std::max(widths[0], TextWidth(dc, name));
+  }
+  widths[1] = std::max(widths[1], WidestOption(context, page, kPaperSize, dc));
+  widths[2] = std::max<LONG>(widths[2], kPictureColumn);
+  widths[3] = std::max(widths[3], WidestOption(context, page, kMedia, dc));
+  SelectObject(dc, old);
+  ReleaseDC(view, dc);
+  for (int c = 0; c < 4; ++c)
+    SendMessageW(view, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(c), MAKELPARAM(widths[c] + kCellMargins, 0));
+}
+
 INT_PTR BuildTrayTable(DriverContext* context, UiPage* page, UiControl* table) {
   HWND view = table->window;
   if (!view || SendMessageW(view, LVM_GETITEMCOUNT, 0, 0) != 0 || context->work->layout_guard) return 1;
   RECT client{};
   GetClientRect(view, &client);
+  char16_t headers[4][kTextChars] = {};
   for (int c = 0; c < 4; ++c) {
-    char16_t header[kTextChars] = {};
+    char16_t* header = headers[c];
     ResLoadString(context, kColumnHeaders[c], header, kTextChars);
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_SUBITEM | LVCF_WIDTH;
@@ -132,6 +181,7 @@ INT_PTR BuildTrayTable(DriverContext* context, UiPage* page, UiControl* table) {
     }
     if (Ui(context, kTrayField + n) == (present ? 0 : 1)) ItemSetUiValue(context, kTrayField + n, present ? 1 : 0);
   });
+  FitColumns(context, page, view, headers);
   LoadTray(context, page);
   return 1;
 }

@@ -10,6 +10,7 @@
 #include "items/unnamed_items.h"
 #include "model/control_state.h"
 #include "model/model_lookup.h"
+#include "modules/free_size_ui.h"
 #include "pages/page_defaults.h"
 #include "pages/page_ids.h"
 #include "storage/user_list_presets.h"
@@ -200,6 +201,10 @@ void PageRefresh(DriverContext* context, UiPage* page, int all) {
         ControlInit(context, page, control);
       evaluate = true;
     }
+    // The custom-size dialog's own choice of fields follows the unit and the tray.
+    const bool slot_field = page->page_id == page::ZPD_IDD_DIALOG_FREESIZE;
+    if (slot_field && FreeSizeSlotsHides(context, control->control_id) == (IsWindowVisible(window) != 0))
+      evaluate = true;
     // Whether the page shows its defaults may change with any of its settings.
     const bool restores = PageIsRestoreDefaultsButton(context, control);
     if (!evaluate && !restores && !IsChanged(control->item) && !DependencyChanged(context, page, control) &&
@@ -208,7 +213,8 @@ void PageRefresh(DriverContext* context, UiPage* page, int all) {
 
     control->flags2 &= ~kSkipNextListInit;
     ImageRecord node = ControlNode(context, control);
-    bool hidden = node && ModelNodeIsHidden(context, node, control->control_id);
+    bool hidden = (node && ModelNodeIsHidden(context, node, control->control_id)) ||
+                  (slot_field && FreeSizeSlotsHides(context, control->control_id));
     if (work->one_time_preset_refresh && page->page_id == page::ZPD_IDD_DIALOG_OPTION &&
         control->control_id == IDCANCEL)
       hidden = true;
@@ -235,6 +241,7 @@ void PageRefresh(DriverContext* context, UiPage* page, int all) {
       ControlRefresh(context, page, control);
   }
 
+  if (page->page_id == page::ZPD_IDD_DIALOG_FREESIZE) FreeSizeShowRanges(context, page);
   ItemClearChangeStates(context);
   for (int i = 0; i < page->control_count; ++i)
     if (HWND icon = PageFindInfoIcon(page, &page->controls[i])) InvalidateRect(icon, nullptr, FALSE);
