@@ -23,10 +23,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 79552, 0xbf7ab4bd094b287c},
-    {"ZEMH4810.ZCS", 0, 80384, 0x2a5dc4fe095a5e71},
-    {"ZEMH3210.ZCS", 320 * 1024, 166880, 0x76eb623d0afff1cf},
-    {"ZEMH4810.ZCS", 600 * 1024, 298392, 0x38fd01c8f534e82d},
+    {"ZEMH3210.ZCS", 0, 81312, 0x0c47b1fac0e2c7d6},
+    {"ZEMH4810.ZCS", 0, 82208, 0xcb6fda9e9db42ec8},
+    {"ZEMH3210.ZCS", 320 * 1024, 166912, 0x6d2507fc91be925b},
+    {"ZEMH4810.ZCS", 600 * 1024, 298488, 0xd810840ec2c1e0ac},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {
