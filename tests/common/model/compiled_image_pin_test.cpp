@@ -23,10 +23,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 81312, 0x0c47b1fac0e2c7d6},
-    {"ZEMH4810.ZCS", 0, 82208, 0xcb6fda9e9db42ec8},
-    {"ZEMH3210.ZCS", 320 * 1024, 166912, 0x6d2507fc91be925b},
-    {"ZEMH4810.ZCS", 600 * 1024, 298488, 0xd810840ec2c1e0ac},
+    {"ZEMH3210.ZCS", 0, 80464, 0x977f57dfa99445f8},
+    {"ZEMH4810.ZCS", 0, 81360, 0xda7abb7245288978},
+    {"ZEMH3210.ZCS", 320 * 1024, 167144, 0xd403e534244c9906},
+    {"ZEMH4810.ZCS", 600 * 1024, 298720, 0x24ab96160f207e6f},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

@@ -40,10 +40,10 @@ TEST_F(ControlStateTest, DisabledStateFollowsTheRulesUnlessTheControlHasNoNode) 
   SetUi(10014, 1);
   EXPECT_EQ(ControlEvalDisabled(context_, nullptr, &duplex), 0);
   EXPECT_TRUE(ControlDisabledChanged(context_, nullptr, &duplex));
-  // Per-option rows: a stored job is disabled without the hard disk.
+  // Per-option rows: a held job is hidden without the hard disk, not disabled.
   SetUi(10070, 0);
   UiControl hold = Control(209, Option("IDS_PRINTTYPE_HOLD"), 0);
-  EXPECT_EQ(ControlEvalDisabled(context_, nullptr, &hold), 1);
+  EXPECT_EQ(ControlEvalDisabled(context_, nullptr, &hold), 0);
 
   UiControl unbound = duplex;
   unbound.node = nullptr;

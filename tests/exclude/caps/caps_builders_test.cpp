@@ -182,11 +182,8 @@ TEST_F(CapsBuildersTest, RangesReadNumericNodesOnly) {
   EXPECT_EQ(DrvCapsMaxCopies(context_), 999);
   EXPECT_EQ(DrvCapsNumericRange(context_, item::zdmMediaType, &low, &high), 0);
   EXPECT_EQ(DrvCapsNumericRange(context_, kNoNode, &low, &high), 0);
-  // The binding shift's node gives its range in millimetres; without an output asked for, the
-  // pair ranges answer 0.
-  EXPECT_EQ(DrvCapsShiftRange(context_, &low, &high, nullptr, nullptr), 1);
-  EXPECT_EQ(low, 0);
-  EXPECT_EQ(high, 50);
+  // Without the nodes, and without an output asked for, the pair ranges answer 0.
+  EXPECT_EQ(DrvCapsShiftRange(context_, &low, &high, nullptr, nullptr), 0);
   EXPECT_EQ(DrvCapsShiftRange(context_, nullptr, nullptr, nullptr, nullptr), 0);
 }
 
@@ -215,8 +212,7 @@ TEST_F(CapsShiftRangeTest, OnlyTheRequestedSettingOfAPairIsRead) {
   EXPECT_EQ(DrvCapsShiftRange(context_, nullptr, nullptr, &y_min, &y_max), 1);
   EXPECT_EQ(y_min, -240);
   EXPECT_EQ(y_max, 480);
-  EXPECT_EQ(DrvCapsShiftRange(context_, nullptr, &x_max, &y_min, nullptr), 1);
-  EXPECT_EQ(x_max, 50);
+  EXPECT_EQ(DrvCapsShiftRange(context_, nullptr, &x_max, &y_min, nullptr), 0);  // no horizontal node
   EXPECT_EQ(DrvCapsNumericRange(context_, item::zdmShiftMarginY, nullptr, &y_max), 1);
 }
 

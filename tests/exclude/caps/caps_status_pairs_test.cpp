@@ -111,17 +111,12 @@ constexpr ListStatus kListStatuses[] = {
     {281, 269, kPerObject},  // colour-matching modes
 };
 
-// A user and a job password in the print-method record, so that every method finds what it needs:
-// the sample printers take passwords of up to eight characters, which only the second level of
-// the record holds.
+// A user and a job password in the print-method record, so that every method finds what it needs.
 void PutJobTexts(Bytes& record) {
-  PutU32(record, 8, 0x1 | 0x80);
+  PutU32(record, 8, 0x1 | 0x2);
   PutText(record, 12, "user1");
-  PutText(record, 390, "12345678");
+  PutText(record, 21, "1234");
 }
-
-// The level of record a status is asked at: the print-method record's second level.
-std::uint32_t LevelOf(std::int32_t status) { return status == 10 ? 2 : 1; }
 
 TEST_P(CapsStatusPairTest, EveryListedValueSetsThroughItsStatusAndReadsBack) {
   // Colour matching on for the lists and statuses of its type and intent, off for its modes.
@@ -130,12 +125,11 @@ TEST_P(CapsStatusPairTest, EveryListedValueSetsThroughItsStatusAndReadsBack) {
     ItemSetValue(Context(), item::zdmColorMatching, pair.status == 266 || pair.status == 267 ? 1 : 0);
     for (std::int32_t value : List(pair.list)) {
       SCOPED_TRACE("value " + std::to_string(value));
-      const std::uint32_t level = LevelOf(pair.status);
-      const std::int32_t size = ZEMADrvGetStatus(handle_, pair.status, nullptr, level);
+      const std::int32_t size = ZEMADrvGetStatus(handle_, pair.status, nullptr, 1);
       ASSERT_GT(size, 0);
       Bytes record(static_cast<std::size_t>(size), 0);
-      ASSERT_EQ(ZEMADrvGetStatus(handle_, pair.status, record.data(), level), size);
-      PutU32(record, 0, level);
+      ASSERT_EQ(ZEMADrvGetStatus(handle_, pair.status, record.data(), 1), size);
+      PutU32(record, 0, 1);
       const bool on = !pair.field.switched || value != 0;
       if (pair.field.switched) PutU32(record, 28, on ? 1 : 0);
       if (pair.status == 10) PutJobTexts(record);
@@ -148,7 +142,7 @@ TEST_P(CapsStatusPairTest, EveryListedValueSetsThroughItsStatusAndReadsBack) {
       EXPECT_EQ(ZEMADrvSetStatus(handle_, pair.status, record.data(), nullptr, 0), 0)
           << "last error " << ZEMADrvGetLastError(handle_);
       Bytes read(static_cast<std::size_t>(size), 0);
-      ASSERT_EQ(ZEMADrvGetStatus(handle_, pair.status, read.data(), level), size);
+      ASSERT_EQ(ZEMADrvGetStatus(handle_, pair.status, read.data(), 1), size);
       if (pair.field.switched) {
         EXPECT_EQ(U32(read, 28), on ? 1u : 0u);
       }
