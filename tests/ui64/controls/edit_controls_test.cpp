@@ -114,7 +114,7 @@ TEST_F(EditControls, SizeFieldsInMillimetresAndInches) {
   for (const Case& c : cases) {
     SCOPED_TRACE(Narrow(c.input));
     Build(kSizePage, c.units);
-    const int edit = c.units == 0 ? kLengthMm : kLengthInch;
+    const int edit = kLengthMm;  // one length field, in the display unit
     if (c.how == kPaste) {
       Paste(edit, c.input);
     } else {
