@@ -178,6 +178,18 @@ TEST_F(JobDialogs, APrintMethodOfSevenAsksNothing) {
   ASSERT_TRUE(PathGetSettingsIniOf(ini, MAX_PATH, 0, printer_));
   std::u16string folder(ini);
   CreateDirectoryW(folder.substr(0, folder.rfind(u'\\')).c_str(), nullptr);
+  // A printer whose set-up ran to its end, with its default devmode stored: the driver's opening
+  // leaves its settings alone.
+  DWORD done = 1;
+  ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(u"BatchInstallDone"), REG_DWORD,
+                            reinterpret_cast<LPBYTE>(&done), sizeof done),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  std::vector<BYTE> devmode(sizeof(DEVMODEW) + 4096, 0);
+  auto* dm = reinterpret_cast<DEVMODEW*>(devmode.data());
+  dm->dmSize = sizeof(DEVMODEW);
+  dm->dmSpecVersion = DM_SPECVERSION;
+  PRINTER_INFO_8W global{dm};
+  SetPrinterW(printer_, 8, reinterpret_cast<LPBYTE>(&global), 0);
   ASSERT_TRUE(WritePrivateProfileStringW(zema::testing::kSamplePrinter, u"PrnMethod", u"7", ini));
   std::vector<std::u16string> seen;
   winsim::testing::QueueUiActions(Answer(&seen, {}, script::Click(IDOK)));
