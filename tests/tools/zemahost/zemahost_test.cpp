@@ -33,6 +33,22 @@ struct HostRun {
   std::string output;
 };
 
+// Starts the program `words` names first, with the rest as its arguments and its output thrown
+// away; the child's id, or 0 when it could not be started.
+pid_t SpawnQuiet(std::vector<std::string> words) {
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+  pid_t child = 0;
+  const int started = posix_spawn(&child, argv[0], &quiet, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&quiet);
+  return started == 0 ? child : 0;
+}
+
 class Zemahost : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -1089,16 +1105,8 @@ TEST_F(Zemahost, AKilledSettingsExportLeavesEachPackageAbsentOrWhole) {
     for (const auto& entry : std::filesystem::directory_iterator(zema)) before.insert(entry.path().filename().string());
     std::vector<std::string> words = {host, "--root", root_.string(), "settings", "Zema Sample", "--export", saved,
                                       "--script", script.string()};
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, host.c_str(), &quiet, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&quiet);
+    const pid_t child = SpawnQuiet(std::move(words));
+    ASSERT_GT(child, 0);
     bool begun = false;
     int status = 0;
     while (!begun && waitpid(child, &status, WNOHANG) == 0) {
@@ -1162,16 +1170,8 @@ TEST_F(Zemahost, AKilledPrinterAddIsFinishedByTheNextOpening) {
     ASSERT_EQ(Host("install-ini '" + name + "' SetOwnerID 'Ada Owner'").status, 0);
     ASSERT_EQ(Host("install-ini '" + name + "' DefaultZst " + leaf).status, 0);
     std::vector<std::string> words = {host, "--root", root_.string(), "printer", "add", name};
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, host.c_str(), &quiet, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&quiet);
+    const pid_t child = SpawnQuiet(std::move(words));
+    ASSERT_GT(child, 0);
     std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long long>(std::exp(pause_log(random)))));
     kill(child, SIGKILL);
     int status = 0;
