@@ -143,9 +143,11 @@ TEST_F(CapsAnswersTest, EveryAnswerKeepsToItsFormAndLeavesTheSettingsAsTheyWere)
     for (int level = 0; level <= kApiTopLevel; ++level) {
       SCOPED_TRACE(std::string(model.model) + " level " + std::to_string(level));
       Open(level);
-      // The print methods refresh the companion flags of the environment first; with them
+      // The print methods refresh the companion flags of the environment first, and the paper
+      // names read the user's saved sizes into the working settings on first use; with both
       // current, no answer may change a byte of the working settings.
       ZEMADrvGetCaps(handle_, 18, nullptr);
+      ZEMADrvGetCaps(handle_, 11, nullptr);
       for (const CapsFormRow& row : kCapsForms) {
         const std::vector<std::uint8_t> before = Settings();
         CheckForm(handle_, row);

@@ -17,6 +17,7 @@
 #include "items/item_checks.h"
 #include "items/item_ids.h"
 #include "model/model_lookup.h"
+#include "model/rule_eval.h"
 #include "status/status_items.h"
 #include "status/status_modules.h"
 #include "status/status_dispatch.h"
@@ -57,11 +58,18 @@ TEST_P(StatusItemTest, EveryItemTakesBackTheRecordItAnswers) {
     Bytes record = Read(c.number);
     EXPECT_EQ(U32(record, 0), DrvStatusRowOf(c.number)->record_version);
     // A status whose main setting the model does not describe refuses every value it must check
-    // (a switch turned off needs no check).
+    // (a switch turned off needs no check), and one whose setting a rule hides or greys for the
+    // current settings (a user ID while the print type takes none) refuses as a refused value.
     const int main = static_cast<int>(DrvStatusRowOf(c.number)->main_setting);
+    const ImageRecord node = main != 0 ? ModelGetItemNode(main, Context()) : ImageRecord{};
+    const bool ruled_out =
+        node && (RuleIsOptionHidden(node, 0, Context()) || RuleIsOptionDisabled(node, 0, Context()));
     const std::vector<std::uint8_t> before = Settings();
     const std::int32_t result = Set(c.number, record);
-    if (main != 0 && !ModelGetItemNode(main, Context()) && result == -1) {
+    if (main != 0 && (!node || ruled_out) && result == -1) {
+      if (ruled_out) {
+        EXPECT_EQ(ZEMADrvGetLastError(handle_), kApiErrorRefused);
+      }
       EXPECT_EQ(Settings(), before);
       continue;
     }
