@@ -81,14 +81,15 @@ int ShownValue(HWND control, Probe::Kind kind) {
 // word for a text.
 std::u16string OtherText(const std::u16string& now) {
   // A whole number, or a length shown with its decimals ("0.0"): the next whole number.
-  const std::u16string whole = now.substr(0, now.find(u'.'));
-  const bool decimals = whole.size() < now.size() && now.size() > whole.size() + 1 &&
-                        std::all_of(now.begin() + whole.size() + 1, now.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
-  if (!whole.empty() && std::all_of(whole.begin(), whole.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }) &&
-      (whole.size() == now.size() || decimals)) {
-    const int value = std::stoi(NarrowText(whole));
+  const auto digits = [](auto first, auto last) {
+    return first != last && std::all_of(first, last, [](char16_t c) { return c >= u'0' && c <= u'9'; });
+  };
+  const std::size_t point = std::min(now.find(u'.'), now.size());
+  const bool decimals = point < now.size() && digits(now.begin() + point + 1, now.end());
+  if (digits(now.begin(), now.begin() + point) && (point == now.size() || decimals)) {
+    const int value = std::stoi(NarrowText(now.substr(0, point)));
     std::string next = std::to_string(value > 1 ? value - 1 : value + 1);
-    if (decimals) next += "." + std::string(now.size() - whole.size() - 1, '0');
+    if (decimals) next += "." + std::string(now.size() - point - 1, '0');
     return std::u16string(next.begin(), next.end());
   }
   return now == u"Zema" ? u"Probe" : u"Zema";
@@ -272,12 +273,7 @@ const std::map<std::string, std::string>& NoJobEffect() {
 // Settings that do not reach the job yet, with what is missing. A gap mended fails the test
 // until it leaves the list.
 const std::map<std::string, std::string>& KnownGaps() {
-  static const std::map<std::string, std::string> rows = {
-      {"Layout/3544", "the binding margin has no job line"},
-      {"Layout/3543", "the binding margin has no job line"},
-      {"Layout/3545", "the binding margin has no job line"},
-      {"Layout/3546", "the binding margin has no job line"},
-  };
+  static const std::map<std::string, std::string> rows = {};
   return rows;
 }
 

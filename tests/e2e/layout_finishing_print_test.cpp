@@ -19,10 +19,11 @@ using winsim::testing::UiAction;
 // Controls: Basic page (paper list, landscape), Layout page (pages per sheet, their number, page
 // order and borders, the two-sided switch and binding list), Finishing page (collate, printer
 // stamp, separation sheets and their cycle), Other page (the half turn, collation by the
-// application), and the slip sheets' box and the button of their dialog with its "Print on Front"
-// choice.
+// application), the binding margin's box and its three fields, and the slip sheets' box and the
+// button of their dialog with its "Print on Front" choice.
 constexpr int kPaper = 2017, kLandscape = 2027;
 constexpr int kNup = 3547, kNupKind = 2083, kNupOrder = 2085, kNupBorder = 3549, kDuplex = 3550, kBinding = 2087;
+constexpr int kMargin = 3544, kShift = 3543, kFrontMargin = 3545, kBackMargin = 3546;
 constexpr int kCollate = 3562, kPrinterStamp = 3563, kSeparation = 3565, kSeparationCycle = 3567;
 constexpr int kHalfTurn = 3577, kApplicationCollates = 3579;
 constexpr int kSlipSheets = 3523, kSlipSheetDialog = 3534, kSlipSheetPrinted = 2448;
@@ -123,6 +124,13 @@ TEST_F(LayoutFinishingJob, EachSettingReachesTheJobAsItsCommand) {
        {"@PJL SET BINDING=SHORTEDGE\r\n@PJL SET BINDINGSIDE=RIGHT\r\n"}},
       {"landscape, long edge, top", {landscape, duplex(2)},
        {"@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=LONGEDGE\r\n@PJL SET BINDINGSIDE=TOP\r\n"}},
+      // Inches, the display unit these printers start with, in dots at 600 dpi: 0.5 in is 300
+      // dots, 0.25 in 150; the largest margin is 50 mm (1181 dots), whatever is typed.
+      {"binding margin",
+       {{kMargin, {ui::Click(kMargin), ui::Type(kShift, u"0.5"), ui::Type(kFrontMargin, u"0.25")}}},
+       {"@PJL SET BINDINGSIDE=LEFT\r\n", "@PJL SET BINDINGSHIFT=300\r\n@PJL SET MARGINODD=150\r\n@PJL SET MARGINEVEN=0\r\n"}},
+      {"binding margin past the largest", {{kMargin, {ui::Click(kMargin), ui::Type(kBackMargin, u"999")}}},
+       {"@PJL SET MARGINEVEN=1181\r\n"}},
       {"copies collated by the application",
        {{kApplicationCollates, {ui::Click(kApplicationCollates)}}}, {"@PJL SET COLLATE=OFF\r\n"}},
       {"slip sheets left blank", {{kSlipSheets, {ui::Click(kSlipSheets)}}},
@@ -158,13 +166,13 @@ TEST_F(LayoutFinishingJob, EachSettingReachesTheJobAsItsCommand) {
 }
 
 // Settings left as they are send none of these commands: pages are not combined, turned,
-// separated or bound, and no slip sheets go in, unless asked for.
+// separated, bound or shifted, and no slip sheets go in, unless asked for.
 TEST_F(LayoutFinishingJob, SettingsLeftAloneSendNoLayoutCommands) {
   for (const char16_t* printer : kPrinters) {
     SCOPED_TRACE(Name(printer));
     const std::string job = PrintJobStart(RunSheet(printer, {}), u"Defaults", printer);
     ASSERT_FALSE(job.empty());
-    for (const char* command : {"NUP", "ROTATE", "SEPARATION", "BINDING", "SLIPSHEET"})
+    for (const char* command : {"NUP", "ROTATE", "SEPARATION", "BINDING", "MARGIN", "SLIPSHEET"})
       EXPECT_EQ(job.find(command), std::string::npos) << command << " in\n" << job;
   }
 }

@@ -23,10 +23,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 80464, 0x977f57dfa99445f8},
-    {"ZEMH4810.ZCS", 0, 81360, 0xda7abb7245288978},
-    {"ZEMH3210.ZCS", 320 * 1024, 167144, 0xd403e534244c9906},
-    {"ZEMH4810.ZCS", 600 * 1024, 298720, 0x24ab96160f207e6f},
+    {"ZEMH3210.ZCS", 0, 81296, 0x22106e384c0f1030},
+    {"ZEMH4810.ZCS", 0, 82192, 0x9d2d819f605fd26c},
+    {"ZEMH3210.ZCS", 320 * 1024, 166896, 0xb345cb06574917f8},
+    {"ZEMH4810.ZCS", 600 * 1024, 298688, 0x2cbcc0ae076bd3bd},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

@@ -303,6 +303,10 @@ const SampleModel kModels[] = {
     "ZPD_RADIOLIST_4 178 type 1 options 3 default 1 command\n"
     "ZPD_IDC_EDIT_CHOICE_DUPLEX 58 type 4\n"
     "ZPD_IDC_EDIT_CHOICE_DUPLEX_TYPE 94 type 1 options 6 default 0\n"
+    "ZPD_IDC_FINISH_CHOICE_MARGIN 67 type 4\n"
+    "ZPD_IDC_EDIT_EDIT_MARGIN 96 type 8 command\n"
+    "ZPD_IDC_EDIT_EDIT_MARGIN_FACE 98 type 8 command\n"
+    "ZPD_IDC_EDIT_EDIT_MARGIN_BACK 99 type 8 command\n"
     "ZPD_IDC_EDIT_CHOICE_NUP 56 type 4\n"
     "ZPD_IDC_EDIT_CHOICE_NUP_KIND 91 type 1 options 4 default 0\n"
     SAMPLE_NUP_NODES
@@ -335,7 +339,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 41, slot papers 32, judges 162, item rows 96, actions 68, transacts 56, alert actions 3, alerts 4, rules 139, command strings 58, groups 5, device fonts 5, cartridges 1"},
+    "page values 41, slot papers 32, judges 164, item rows 96, actions 68, transacts 56, alert actions 3, alerts 4, rules 142, command strings 58, groups 5, device fonts 5, cartridges 1"},
     {"ZEMH4810",
     "ZPD_OptionDuplex 10014 type 4\n"
     "ZPD_OptionUpperBin 10056 type 4\n"
@@ -380,6 +384,10 @@ const SampleModel kModels[] = {
     "ZPD_RADIOLIST_4 178 type 1 options 3 default 1 command\n"
     "ZPD_IDC_EDIT_CHOICE_DUPLEX 58 type 4\n"
     "ZPD_IDC_EDIT_CHOICE_DUPLEX_TYPE 94 type 1 options 6 default 0\n"
+    "ZPD_IDC_FINISH_CHOICE_MARGIN 67 type 4\n"
+    "ZPD_IDC_EDIT_EDIT_MARGIN 96 type 8 command\n"
+    "ZPD_IDC_EDIT_EDIT_MARGIN_FACE 98 type 8 command\n"
+    "ZPD_IDC_EDIT_EDIT_MARGIN_BACK 99 type 8 command\n"
     "ZPD_IDC_EDIT_CHOICE_NUP 56 type 4\n"
     "ZPD_IDC_EDIT_CHOICE_NUP_KIND 91 type 1 options 4 default 0\n"
     SAMPLE_NUP_NODES
@@ -410,7 +418,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 45, slot papers 36, judges 167, item rows 96, actions 68, transacts 56, alert actions 3, alerts 4, rules 136, command strings 59, groups 5, device fonts 5, cartridges 2"},
+    "page values 45, slot papers 36, judges 169, item rows 96, actions 68, transacts 56, alert actions 3, alerts 4, rules 139, command strings 59, groups 5, device fonts 5, cartridges 2"},
 };
 
 TEST_F(SampleModelsTest, EachModelParsesWithoutADroppedStatement) {

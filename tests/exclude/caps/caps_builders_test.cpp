@@ -182,8 +182,11 @@ TEST_F(CapsBuildersTest, RangesReadNumericNodesOnly) {
   EXPECT_EQ(DrvCapsMaxCopies(context_), 999);
   EXPECT_EQ(DrvCapsNumericRange(context_, item::zdmMediaType, &low, &high), 0);
   EXPECT_EQ(DrvCapsNumericRange(context_, kNoNode, &low, &high), 0);
-  // Without the nodes, and without an output asked for, the pair ranges answer 0.
-  EXPECT_EQ(DrvCapsShiftRange(context_, &low, &high, nullptr, nullptr), 0);
+  // The binding shift's node gives its range in 1/1200 inch (50 mm at most); without an output
+  // asked for, the pair ranges answer 0.
+  EXPECT_EQ(DrvCapsShiftRange(context_, &low, &high, nullptr, nullptr), 1);
+  EXPECT_EQ(low, 0);
+  EXPECT_EQ(high, 2362);
   EXPECT_EQ(DrvCapsShiftRange(context_, nullptr, nullptr, nullptr, nullptr), 0);
 }
 
@@ -212,7 +215,8 @@ TEST_F(CapsShiftRangeTest, OnlyTheRequestedSettingOfAPairIsRead) {
   EXPECT_EQ(DrvCapsShiftRange(context_, nullptr, nullptr, &y_min, &y_max), 1);
   EXPECT_EQ(y_min, -240);
   EXPECT_EQ(y_max, 480);
-  EXPECT_EQ(DrvCapsShiftRange(context_, nullptr, &x_max, &y_min, nullptr), 0);  // no horizontal node
+  EXPECT_EQ(DrvCapsShiftRange(context_, nullptr, &x_max, &y_min, nullptr), 1);
+  EXPECT_EQ(x_max, 2362);
   EXPECT_EQ(DrvCapsNumericRange(context_, item::zdmShiftMarginY, nullptr, &y_max), 1);
 }
 

@@ -74,6 +74,8 @@ TEST_P(StatusItemTest, EveryItemTakesBackTheRecordItAnswers) {
       continue;
     }
     EXPECT_EQ(result, 0) << "last error " << ZEMADrvGetLastError(handle_);
+    // The binding margin's set turns the margin on whatever its switch field says.
+    if (c.number == 18) PutU32(record, 28, 1);
     EXPECT_EQ(Read(c.number), record);
     ++exercised;
   }

@@ -169,8 +169,10 @@ TEST_F(Zemahost, CallsTheSettingsApiOfAPrinterAsAnApplication) {
   EXPECT_NE(top.output.find("capability 12 (paper extents (0.1 mm)): 10: 2970x4200 2100x2970 "), std::string::npos)
       << top.output;
   EXPECT_NE(top.output.find("capability 0x50000"), std::string::npos) << top.output;
-  // The margin ranges the sample model does not describe answer -1, which leaves last error 100.
-  EXPECT_NE(top.output.find("capability 26 (largest odd-page margin): -1\n"), std::string::npos) << top.output;
+  // The binding margins answer the model's range in 0.1 mm (50 mm); the ranges the sample model
+  // does not describe (the vertical shift among them) answer -1, which leaves last error 100.
+  EXPECT_NE(top.output.find("capability 26 (largest odd-page margin): 500\n"), std::string::npos) << top.output;
+  EXPECT_NE(top.output.find("capability 37 (largest vertical shift): -1\n"), std::string::npos) << top.output;
   EXPECT_NE(top.output.find("\nlast error: 100\n"), std::string::npos) << top.output;
   HostRun bulk = Host("api 'Zema Sample' caps 0x80000001");
   EXPECT_NE(bulk.output.find("bulk record at 0x"), std::string::npos) << bulk.output;

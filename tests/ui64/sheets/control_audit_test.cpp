@@ -73,8 +73,6 @@ constexpr KnownGap kKnownGaps[] = {
      "nothing in the group is chosen as the dialog opens; why is not looked into yet"},
     {"fitted document/Finishing/2096 2141 inert-button",
      "Refresh asks the fitted device again; its answer changes no preset the dialog lists"},
-    {"document/Layout 3545 enabled-while-off", "no rule disables the binding-margin fields while the box is off"},
-    {"document/Layout 3546 enabled-while-off", "no rule disables the binding-margin fields while the box is off"},
     {"fitted document/Layout/2079 2141 inert-button",
      "Refresh asks the fitted device again; its answer changes no preset the dialog lists"},
     {"fitted document/Other/2114 2141 inert-button",

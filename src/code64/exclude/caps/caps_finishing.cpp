@@ -38,13 +38,19 @@ std::int32_t Duplex(DriverContext* c, std::uint32_t, Buffer) {
   return DevmodeCapsHasDuplex(c) ? 1 : 0;
 }
 
-// One end of a range as a value answer, -1 when the setting has no Numeric range.
+// One end of a length range as a value answer, -1 when the setting has no Numeric range. The
+// settings keep margins, shifts and creep in 1/1200 inch; the answer is in 0.1 mm, the unit the
+// status records that set them take, so a caller can send back the largest value it was told.
 using RangeReader = int (*)(DriverContext*, std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*);
 std::int32_t RangeEnd(DriverContext* c, RangeReader reader, int which) {
+  constexpr std::uint32_t kStoredResolution = 1200;
   std::int32_t value = 0;
   std::int32_t* outs[4] = {nullptr, nullptr, nullptr, nullptr};
   outs[which] = &value;
-  return reader(c, outs[0], outs[1], outs[2], outs[3]) ? value : -1;
+  if (!reader(c, outs[0], outs[1], outs[2], outs[3])) return -1;
+  const std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  const auto tenths = static_cast<std::int32_t>(ItemDotsToUserUnits(kUnitsMetric, magnitude, kStoredResolution));
+  return value < 0 ? -tenths : tenths;
 }
 // which: 0 first minimum, 1 first maximum, 2 second minimum, 3 second maximum.
 std::int32_t OddMax(DriverContext* c, std::uint32_t, Buffer) { return RangeEnd(c, DrvCapsMarginRange, 1); }

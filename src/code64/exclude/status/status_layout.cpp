@@ -168,12 +168,20 @@ std::int32_t SetDuplex(DriverContext* context, const void* record) {
   return 1;
 }
 
+// A binding-margin value the model checks; a setting the model does not describe (a printer that
+// shifts one way only has no direction and no vertical shift) takes only the value it holds, so a
+// record read back is taken again and nothing the printer cannot do is stored.
+bool MarginValueRefused(DriverContext* context, int setting, std::int32_t value) {
+  if (!ModelGetItemNode(setting, context)) return value != StatusValue(context, setting);
+  return StatusValueRefused(context, setting, value);
+}
+
 std::int32_t SetMargin(DriverContext* context, const void* record) {
   const std::int32_t dir = StatusRecordI32(record, 4);
   const std::int32_t x = StatusTenthsToDots(StatusRecordI32(record, 8)),
                      y = StatusTenthsToDots(StatusRecordI32(record, 12));
-  if (StatusValueRefused(context, item::zdmShiftDir, dir) || StatusValueRefused(context, item::zdmShiftMarginX, x) ||
-      StatusValueRefused(context, item::zdmShiftMarginY, y))
+  if (MarginValueRefused(context, item::zdmShiftDir, dir) || StatusValueRefused(context, item::zdmShiftMarginX, x) ||
+      MarginValueRefused(context, item::zdmShiftMarginY, y))
     return -1;
   ItemSetValue(context, item::zdmShiftDir, dir);
   ItemSetValue(context, item::zdmShiftMarginX, x);

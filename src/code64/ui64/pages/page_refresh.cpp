@@ -7,6 +7,7 @@
 #include "items/item_access.h"
 #include "items/item_helpers.h"
 #include "items/item_ids.h"
+#include "items/item_units.h"
 #include "items/unnamed_items.h"
 #include "model/control_state.h"
 #include "model/model_lookup.h"
@@ -14,6 +15,7 @@
 #include "pages/page_defaults.h"
 #include "pages/page_ids.h"
 #include "storage/user_list_presets.h"
+#include "texts/strings.h"
 
 namespace zema::ui {
 namespace {
@@ -27,6 +29,27 @@ constexpr std::int32_t kNoPreset = 118, kFirstPreset = 119, kLastPreset = 134;
 constexpr int kPresetNameControl = 2146;
 constexpr int kAlwaysShownControl = 2406;
 constexpr int kNeverDisabledControl = 2164;
+
+// Labels of length fields that name the display unit the fields show (0.1 mm or 0.01 inch).
+struct UnitLabel {
+  int page, control;
+  unsigned metric_text, inch_text;
+};
+constexpr UnitLabel kUnitLabels[] = {{page::ZPD_IDD_EDIT, 3553, 13277, 13278},
+                                     {page::ZPD_IDD_EDIT, 3554, 13279, 13280},
+                                     {page::ZPD_IDD_EDIT, 3555, 13281, 13282}};
+
+void ShowUnitLabels(DriverContext* context, UiPage* page) {
+  for (const UnitLabel& label : kUnitLabels) {
+    if (label.page != page->page_id) continue;
+    HWND window = GetDlgItem(page->window, label.control);
+    if (!window) continue;
+    char16_t text[64] = {}, now[64] = {};
+    ResLoadString(context, ItemIsMetric(context) ? label.metric_text : label.inch_text, text, 64);
+    GetWindowTextW(window, now, 64);
+    if (*text && lstrcmpW(now, text) != 0) SetWindowTextW(window, text);
+  }
+}
 
 bool IsChanged(const ModelItem* item) { return item && (item->state & 3) == 1; }
 bool IsChangedId(DriverContext* context, int id) { return IsChanged(ItemFind(context, id)); }
@@ -242,6 +265,7 @@ void PageRefresh(DriverContext* context, UiPage* page, int all) {
   }
 
   if (page->page_id == page::ZPD_IDD_DIALOG_FREESIZE) FreeSizeShowRanges(context, page);
+  ShowUnitLabels(context, page);
   ItemClearChangeStates(context);
   for (int i = 0; i < page->control_count; ++i)
     if (HWND icon = PageFindInfoIcon(page, &page->controls[i])) InvalidateRect(icon, nullptr, FALSE);
