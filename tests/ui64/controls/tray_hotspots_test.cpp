@@ -1,15 +1,20 @@
-// The trays of the Basic page's tray pictures: the row lookup over show-if, condition and offset
-// settings, the hint that names the tray under the pointer, and the click that picks that tray in
-// its list.
+// The hot spots of the Basic page's pictures: the tray row lookup over show-if, condition and
+// offset settings, the hint that names the tray under the pointer, the click that picks that tray
+// in its list, and the hand over another picture only where its options' parts lie, its linked
+// control is usable and no window lies above it.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "controls/control_values.h"
 #include "controls/picture_hotspots.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
 #include "page_fixture.h"
 #include "pages/hint_popup.h"
+#include "pages/picture_placement.h"
 #include "winsim/testing.h"
 
 namespace zema::testing {
@@ -24,14 +29,10 @@ class TrayHotspots : public PageTest {
     PageTest::SetUp();
     winsim::testing::FreezeClock(100000);
     BuildPage(1002, true);
-    // The pictures at the size the Basic page gives them.
-    for (int id : {ui::kSourcePicture, ui::kOutputPicture}) {
-      RECT r{};
-      GetWindowRect(Control(id)->window, &r);
-      POINT at{r.left, r.top};
-      ScreenToClient(page_->window, &at);
-      MoveWindow(Control(id)->window, at.x, at.y, 75, 39, FALSE);
-    }
+    // The pictures at the size the Basic page gives them, clear of the other controls (which
+    // this page stacks in one column).
+    MoveWindow(Control(ui::kSourcePicture)->window, 200, 10, 75, 39, FALSE);
+    MoveWindow(Control(ui::kOutputPicture)->window, 200, 60, 75, 39, FALSE);
   }
   void TearDown() override {
     ui::PageRemoveHint(context_);
@@ -138,6 +139,92 @@ TEST_F(TrayHotspots, AnOutputTrayCountsOnlyWhileItIsInstalled) {
   EXPECT_EQ(Selected(ui::kOutputList), u"STANDARD");
   Point(ui::kOutputPicture, upper);
   EXPECT_EQ(HintOf(ui::kOutputPicture), 0);
+}
+
+// A picture linked to a control shows the hand only over the parts of its options, while a
+// control it would pick can be used, and not where a window lies above it. No picture of the
+// sample pages is linked, so the orientation picture is made one: it shows the printer's
+// options and picks the orientation buttons.
+TEST_F(TrayHotspots, AnotherPictureIsHotOnlyOverItsOptionsParts) {
+  constexpr int kOrientationPicture = 3536, kPrinterPicture = 2039, kPortrait = 2026;
+  UiControl* picture = Control(kOrientationPicture);
+  ASSERT_TRUE(picture && picture->window);
+  picture->type = 2;
+  picture->node = Control(kPrinterPicture)->node;
+  picture->linked_control = Control(kPortrait)->symbol;
+  // The parts of the options together, and the picture a little larger than they are.
+  RECT parts{};
+  ui::ForEachVisibleOption(context_, ui::ControlOptionNode(context_, picture), [&](std::uint16_t id, ImageRecord) {
+    if (const PicturePartRow* row = ui::ResPicturePartOf(id)) {
+      const RECT part{row->x, row->y, row->x + row->width, row->y + row->height};
+      UnionRect(&parts, &parts, &part);
+    }
+  });
+  ASSERT_FALSE(IsRectEmpty(&parts)) << "the printer's pictures have parts";
+  MoveWindow(picture->window, 300, 10, parts.right + 20, parts.bottom + 20, FALSE);
+  if (!context_->work->hand_cursor) context_->work->hand_cursor = LoadCursorW(nullptr, IDC_HAND);
+  const POINT on_part{parts.left + 1, parts.top + 1}, beside{parts.right + 5, parts.bottom + 5};
+
+  enum Above { kNothing, kPageWindow, kLaterControl };
+  const struct {
+    const char* what;
+    POINT at;
+    bool buttons_off;
+    Above above;
+    bool hand;
+  } cases[] = {
+      {"over a part", on_part, false, kNothing, true},
+      {"beside the parts", beside, false, kNothing, false},
+      {"the buttons disabled", on_part, true, kNothing, false},
+      {"a window of the page above it", on_part, false, kPageWindow, false},
+      {"a later control above it", on_part, false, kLaterControl, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::pair<UiControl*, std::uint16_t>> buttons;
+    // The buttons of the symbol on every page: the link finds the first usable one anywhere.
+    PageTable* pages = ContextPages(context_);
+    for (int p = 0; pages && p < pages->count; ++p)
+      for (int i = 0; i < pages->rows[p].control_count; ++i)
+        if (pages->rows[p].controls[i].symbol == picture->linked_control) {
+          UiControl* button = &pages->rows[p].controls[i];
+          buttons.emplace_back(button, button->state);
+        }
+    ASSERT_FALSE(buttons.empty());
+    if (c.buttons_off)
+      for (auto& [button, state] : buttons) button->state = 1 << 2;
+    POINT screen = c.at;
+    ClientToScreen(picture->window, &screen);
+    POINT in_page = screen;
+    ScreenToClient(page_->window, &in_page);
+    HWND cover = nullptr;
+    RECT moved_from{};
+    UiControl* later = nullptr;
+    if (c.above == kPageWindow) {
+      cover = CreateWindowExW(0, u"STATIC", u"", WS_CHILD | WS_VISIBLE, in_page.x - 2, in_page.y - 2, 6, 6,
+                              page_->window, nullptr, nullptr, nullptr);
+      ASSERT_NE(cover, nullptr);
+    } else if (c.above == kLaterControl) {
+      for (UiControl* next = picture + 1; next < page_->controls + page_->control_count && !later; ++next)
+        if (next->window && next->type != 104 && !ControlIsHidden(next) && IsWindowVisible(next->window)) later = next;
+      ASSERT_NE(later, nullptr);
+      GetWindowRect(later->window, &moved_from);
+      MoveWindow(later->window, in_page.x - 2, in_page.y - 2, 6, 6, FALSE);
+    }
+    HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+    SetCursor(arrow);
+    context_->work->saved_cursor = nullptr;
+    SendMessageW(picture->window, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+    EXPECT_EQ(GetCursor() == context_->work->hand_cursor, c.hand);
+    if (cover) DestroyWindow(cover);
+    if (later) {
+      POINT back{moved_from.left, moved_from.top};
+      ScreenToClient(page_->window, &back);
+      MoveWindow(later->window, back.x, back.y, moved_from.right - moved_from.left, moved_from.bottom - moved_from.top,
+                 FALSE);
+    }
+    for (auto& [button, state] : buttons) button->state = state;
+  }
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 // The hint pop-up over a combo box of the Basic page built as a dialog, on the test clock: made
 // hidden when the pointer arrives, shown one second later while the pointer is still there and
 // the focus is in the page, kept while the pointer moves over the same entry, gone when it moves
-// elsewhere; near the screen's edge it is moved inside with its margins.
+// elsewhere or the value changes; near the screen's edge it is moved inside with its margins.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "../controls/page_fixture.h"
+#include "controls/value_change.h"
 #include "pages/hint_popup.h"
 #include "winsim/testing.h"
 
@@ -95,6 +96,17 @@ TEST_F(HintPopup, ThePointerGoneWhenTheTimerFiresShowsNothing) {
   Wait(1000);
   ASSERT_NE(Hint(), nullptr);
   EXPECT_FALSE(IsWindowVisible(Hint()));
+}
+
+// A value change takes a shown hint away: it described the value as it was.
+TEST_F(HintPopup, AValueChangeTakesTheShownHintAway) {
+  SetFocus(Control(kPaperCombo)->window);
+  MoveTo(kPaperCombo);
+  Wait(1000);
+  ASSERT_NE(Hint(), nullptr);
+  ASSERT_TRUE(IsWindowVisible(Hint()));
+  ui::ControlSetValue(context_, page_, Control(kCopiesEdit), 3);
+  EXPECT_EQ(Hint(), nullptr);
 }
 
 // Anchors past the right and bottom edges of the screen: the box keeps 16 pixels from the

@@ -20,6 +20,7 @@
 #include "modules/module_registry.h"
 #include "pages/hint_popup.h"
 #include "pages/option_picture.h"
+#include "tables/fixed_tables.h"
 
 namespace zema::ui {
 namespace {
@@ -28,7 +29,8 @@ constexpr std::uint16_t kStatic = 1, kPicture = 2, kIcon = 3, kGroup = 4, kCheck
                         kNumberEdit = 63, kSlider = 84;
 constexpr std::uint32_t kNoArrowSteps = 0x200000;
 constexpr std::uint16_t kPushButton = 21, kPictureList = 47, kPresetIcons = 50;
-constexpr int kOptionsPictureList = 2164;
+constexpr std::uint16_t kTabControl = 104;
+constexpr int kOptionsPictureList = 2164, kPrinterPicture = 2039;
 // The private message that starts (wParam: the pressing message) and stops (0) a step button's
 // repetition, and the repetition's timer: one step at once, three ticks' pause, then one step
 // each tick while the pointer stays on the button.
@@ -196,9 +198,61 @@ LRESULT Click(DriverContext* context, UiPage* page, UiControl* control, UINT mes
   return 0;
 }
 
+// A window above the control that holds the pointer takes it: a child of the page that is none
+// of its controls (a module's own window), or a usable control later in the page's table (those
+// are made later and so lie on top). Hidden windows cover nothing.
+bool CoveredAt(DriverContext* context, UiPage* page, const UiControl* control, POINT screen) {
+  if (!page->window) return false;
+  auto holds = [&](HWND window) {
+    RECT r{};
+    return IsWindowVisible(window) && GetWindowRect(window, &r) && PtInRect(&r, screen);
+  };
+  for (HWND child = GetWindow(page->window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (child != control->window && holds(child) && !ControlFindByWindow(context, page, child)) return true;
+  }
+  const UiControl* after = page->controls + page->control_count;
+  for (const UiControl* c = control + 1; c >= page->controls && c < after; ++c)
+    if (c->type != kTabControl && !ControlIsHidden(c) && c->window && holds(c->window)) return true;
+  return false;
+}
+
+// Whether a picture-part row of one of the picture's usable options holds the point (relative to
+// the picture's left and top edges): only the parts that a click would pick are hot.
+bool OnOptionPart(DriverContext* context, const UiControl* control, POINT at) {
+  ImageRecord node = ControlOptionNode(context, control);
+  if (!node) return false;
+  for (ImageRecord option = node.Follow(image_node::kValues); option; option = ModelNodeNextOption(node, option)) {
+    ImageRecord conditions;
+    const std::uint16_t id = ModelNodeGetOptionId(node, option, &conditions);
+    if (id == 0) break;
+    if (conditions && (RuleIsOptionDisabled(node, id, context) || RuleIsOptionHidden(node, id, context))) continue;
+    for (const PicturePartRow* row = PageGetPicturePartTable(); row && row->picture_id; ++row) {
+      if (row->picture_id != id) continue;
+      const RECT part{row->x, row->y, row->x + row->width, row->y + row->height};
+      if (PtInRect(&part, at)) return true;
+    }
+  }
+  return false;
+}
+
+// The control a picture's link names: the control of that id on any page, else the first usable
+// control of that symbol. Null when there is none or it cannot be used.
+const UiControl* UsableLinked(DriverContext* context, UiPage* page, const UiControl* picture) {
+  if (const Found by_id = FindById(context, page, static_cast<std::uint16_t>(picture->linked_control)); by_id.control)
+    return IsOff(by_id.control) ? nullptr : by_id.control;
+  PageTable* pages = ContextPages(context);
+  for (int p = 0; pages && p < pages->count; ++p)
+    for (int i = 0; i < pages->rows[p].control_count; ++i) {
+      const UiControl& c = pages->rows[p].controls[i];
+      if (c.symbol == picture->linked_control && !IsOff(&c)) return &c;
+    }
+  return nullptr;
+}
+
 // A picture is hot, and shows the hand, when a click on it would change a usable control. Over a
 // tray picture only the trays are hot, and the tray under the pointer names itself in the hint,
-// which stands beside it (`anchor`, in screen coordinates).
+// which stands beside it (`anchor`, in screen coordinates); over another picture linked to a
+// control, only the parts of its options.
 bool IsHot(DriverContext* context, UiPage* page, UiControl* control, LPARAM lparam, POINT* anchor) {
   if (IsOff(control)) return false;
   // A picture list or the preset icons take a pick wherever the pointer is; the printer-options
@@ -206,19 +260,20 @@ bool IsHot(DriverContext* context, UiPage* page, UiControl* control, LPARAM lpar
   if (control->type == kPresetIcons || (control->type == kPictureList && control->control_id != kOptionsPictureList))
     return true;
   if (control->type != kPicture && control->type != kIcon) return false;
+  POINT at = PointOf(lparam);
+  ScreenToClient(control->window, &at);
   if (IsTrayPicture(control)) {
     control->hint_string = 0;
-    POINT at = PointOf(lparam);
-    ScreenToClient(control->window, &at);
     TrayHotspot tray;
     if (!PageFindTrayHotspot(context, page, control, at, &tray)) return false;
     control->hint_string = static_cast<std::uint16_t>(tray.value);
     *anchor = tray.anchor;
     return true;
   }
-  if (!control->linked_control) return false;
-  const Found target = ClickTarget(context, page, control);
-  return target.control && !IsOff(target.control);
+  if (!control->linked_control || control->control_id == kPrinterPicture || control->control_id == 0)
+    return false;
+  if (!OnOptionPart(context, control, at)) return false;
+  return control->type != kPicture || UsableLinked(context, page, control) != nullptr;
 }
 
 void TrackHand(DriverContext* context, bool hot) {
@@ -372,7 +427,7 @@ LRESULT CALLBACK ControlSubclassProc(HWND window, UINT message, WPARAM wparam, L
       // Lists of pictures and the picture behind the printer are painted on white, or on the
       // disabled background while they are off.
       if (control->type == kPresetIcons || control->type == kPictureList ||
-          (control->type == kPicture && (control->control_id == 2039 || control->control_id == 0))) {
+          (control->type == kPicture && (control->control_id == kPrinterPicture || control->control_id == 0))) {
         RECT client{};
         GetClientRect(window, &client);
         HBRUSH brush = nullptr;
@@ -392,6 +447,7 @@ LRESULT CALLBACK ControlSubclassProc(HWND window, UINT message, WPARAM wparam, L
       break;
     }
     case WM_NCHITTEST: {
+      if (CoveredAt(context, page, control, PointOf(lparam))) break;
       POINT anchor{};
       const bool hot = IsHot(context, page, control, lparam, &anchor);
       TrackHand(context, hot);

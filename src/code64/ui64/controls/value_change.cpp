@@ -15,6 +15,7 @@
 #include "model/rule_eval.h"
 #include "modules/module_registry.h"
 #include "modules/undo.h"
+#include "pages/hint_popup.h"
 #include "pages/page_dialog.h"
 #include "pages/page_refresh.h"
 #include "storage/user_list_presets.h"
@@ -85,6 +86,8 @@ int ControlSetValue(DriverContext* context, UiPage* page, UiControl* control, st
 
 int ControlChangeValue(DriverContext* context, UiPage* page, UiControl* control, std::int32_t value, int mode) {
   if (!page || !control || !context || !context->work) return 0;
+  // The hint described the value as it was.
+  PageUpdateHint(context, nullptr, page->window, 0, 0);
   std::int32_t before = 0;
   if (mode == 1) {
     before = ItemGetUiValueOfControl(context, control);
