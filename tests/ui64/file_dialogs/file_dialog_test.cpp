@@ -1,6 +1,6 @@
 // The common file dialogs of the file-dialog pages, driven as a person drives them over a
 // context of the sample printer: settings saved to a file and loaded back, the folder of the
-// last file remembered per kind (a drive root with its backslash, a vanished folder passed
+// last file remembered per kind, no setting left marked changed by a save (a drive root with its backslash, a vanished folder passed
 // over), and every refused file (too long a path, a read-only preset, a bitmap that is none, a
 // settings file that does not load) refused with its message and nothing changed.
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "items/control_lookup.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
+#include "pages/page_refresh.h"
 #include "storage/ini_access.h"
 #include "storage/paths.h"
 #include "tables/model_tables.h"
@@ -124,6 +125,15 @@ TEST_F(FileDialogs, SettingsSavedAndLoadedBackRememberTheirFolders) {
   EXPECT_EQ(Pick(kOpenPage, kRestoreButton, u"three.zst"), 1);
   EXPECT_EQ(ItemGetValue(context_, item::dmCopies, nullptr), 3);
   EXPECT_TRUE(Boxes().empty());
+}
+
+// The settings just saved are the file's: a save leaves no setting marked changed since.
+TEST_F(FileDialogs, ASavedSettingsFileLeavesNoSettingMarkedChanged) {
+  MakeFolder(u"C:\\Users\\Public\\Keep");
+  ItemSetValue(context_, item::dmCopies, 3);
+  ASSERT_EQ(Pick(kSavePage, kSaveButton, u"C:\\Users\\Public\\Keep\\marks.zst"), 1);
+  ASSERT_TRUE(std::filesystem::exists(Host(u"C:\\Users\\Public\\Keep\\marks.zst")));
+  EXPECT_EQ(ui::PageAnyItemChanged(context_), 0);
 }
 
 // A drive root is remembered with its backslash; the option-file save dialog remembers none.

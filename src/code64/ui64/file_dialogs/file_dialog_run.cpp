@@ -16,6 +16,7 @@
 #include "modules/build_features.h"
 #include "pages/page_dialog.h"
 #include "pages/page_hooks.h"
+#include "pages/page_refresh.h"
 #include "pages/preset_lists.h"
 #include "storage/settings_file.h"
 #include "system/services.h"
@@ -182,14 +183,20 @@ bool IsSaveKind(std::uint16_t kind) {
 // What the settings-file dialog chose, carried out on the accepted file.
 void CarryOut(DriverContext* context, const UiPage* page, const char16_t* file) {
   switch (context->work->file_operation) {
-    case kFileOpSave:
+    case kFileOpSave: {
       // The batch-install package goes beside it, so other printers can start from these settings;
-      // the settings template then follows the settings last saved.
-      if (InstallSaveSettingsWithPackage(context->printer, file, context))
+      // the settings template then follows the settings last saved. What was saved is the file's
+      // now: no setting counts as changed since.
+      const bool saved = InstallSaveSettingsWithPackage(context->printer, file, context);
+      ItemClearChangedMarks(context);
+      if (saved) {
         SettingsFileWriteTemplate(context->printer, file, 0, context);
-      else if (page->page_id == kExportPage)
+        ItemClearChangedMarks(context);
+      } else if (page->page_id == kExportPage) {
         ResShowSystemError(context, context->work->settings_file_status, nullptr);
+      }
       break;
+    }
     case kFileOpLoad: {
       if (!SettingsFileLoad(context->printer, file, 0, context)) break;
       PageReinitWatermarkList(context);
