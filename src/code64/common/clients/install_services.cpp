@@ -7,6 +7,7 @@
 #include "items/item_ids.h"
 #include "storage/ini_access.h"
 #include "storage/paths.h"
+#include "storage/preset_conditions.h"
 #include "storage/printer_data.h"
 
 namespace zema {
@@ -14,8 +15,6 @@ namespace {
 
 constexpr char16_t kSystemIniName[] = u"\\ZEMA.ini";
 constexpr char16_t kDrvInstSet[] = u"DrvInstSet";
-// Read as the default: a key that is not there.
-constexpr INT kDrvInstSetAbsent = 0x7FFF;
 
 }  // namespace
 
@@ -34,8 +33,7 @@ const char16_t* InstallGetSystemIniPath(DriverContext* context) {
 
 int InstallIsDrvInstSet(const char16_t* ini_path, const char16_t* section) {
   if (!ini_path || !section) return 0;
-  const UINT value = IniReadInt(section, kDrvInstSet, kDrvInstSetAbsent, ini_path);
-  return value != 0 && value != static_cast<UINT>(kDrvInstSetAbsent) ? 1 : 0;
+  return IniIsKeySet(ini_path, section, kDrvInstSet) ? 1 : 0;
 }
 
 int InstallSetDrvInstSet(const char16_t* ini_path, const char16_t* section, int value) {

@@ -6,6 +6,7 @@
 #include "context/driver_context.h"
 #include "features/colour/colour_profiles.h"
 #include "file_dialogs/file_dialog.h"
+#include "items/item_helpers.h"
 #include "modules/undo.h"
 #include "pages/bitmap_reader.h"
 #include "storage/settings_file.h"
@@ -89,11 +90,10 @@ int FileDialogCountPicked(const char16_t* result, int size) {
 }
 
 int FileDialogLoadPickedFiles(HWND, DriverContext* context, const UiPage*, const char16_t* result) {
-  UiWork* work = context->work;
-  work->picked_file_count = 0;
+  ContextResetPickedFileCount(context);
   if (!result || !result[0]) return 0;
   const int count = FileDialogCountPicked(result, kResultScan);
-  work->picked_file_count = static_cast<std::uint32_t>(count);
+  ContextSetPickedFileCount(context, static_cast<std::uint32_t>(count));
   // Several names follow the folder they were picked in.
   const int files = count > 1 ? count - 1 : 1;
   if (count == 1) return LoadOnTrial(context, result) == 0 ? 1 : 0;

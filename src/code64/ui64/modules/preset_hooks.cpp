@@ -15,6 +15,7 @@
 #include "controls/value_change.h"
 #include "features/presets/preset_list.h"
 #include "items/item_access.h"
+#include "items/item_helpers.h"
 #include "items/item_ids.h"
 #include "model/control_state.h"
 #include "modules/build_features.h"
@@ -331,7 +332,6 @@ void ImportFile(const char16_t* path, void* data) {
 
 INT_PTR AddFromFile(DriverContext* context, UiPage* page) {
   if (PresetGetCount(context) >= kPresetEntries) return 1;
-  UiWork* work = context->work;
   char16_t* result = PresetGetFileDialogResult(context);
   result[0] = u'\0';
   OPENFILENAMEW open{};
@@ -345,9 +345,10 @@ INT_PTR AddFromFile(DriverContext* context, UiPage* page) {
   PresetSetFileNameOffset(open.nFileOffset);
   // Several names follow the folder only when the first name's offset is past the folder's end.
   const int folder_end = lstrlenW(result);
-  work->picked_file_count = open.nFileOffset > folder_end ? 2 : 1;
+  ContextSetPickedFileCount(context, open.nFileOffset > folder_end ? 2 : 1);
   ImportState state{context, 0};
-  PresetForEachPickedFile(result, kPresetFileResultChars, static_cast<int>(work->picked_file_count), ImportFile, &state);
+  PresetForEachPickedFile(result, kPresetFileResultChars, static_cast<int>(ContextGetPickedFileCount(context)), ImportFile,
+                          &state);
   const int count = PresetGetCount(context);
   if (state.added > 0) {
     ApplyEntry(context, count - 1);

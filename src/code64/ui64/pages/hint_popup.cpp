@@ -9,6 +9,7 @@
 #include "controls/control_types.h"
 #include "features/presets/preset_list.h"
 #include "items/control_lookup.h"
+#include "modules/build_features.h"
 #include "modules/undo.h"
 #include "tables/fixed_tables.h"
 #include "tables/model_tables.h"
@@ -59,8 +60,14 @@ SIZE Measure(HDC dc, const std::u16string& text) {
   return box;
 }
 
-std::u16string ComboEntryText(UiControl* control, int entry) {
+std::u16string ComboEntryText(DriverContext* context, UiControl* control, int entry) {
   char16_t text[kTextChars] = {};
+  // An entry whose option has a text of its own for the hint shows that text.
+  const LRESULT data = SendMessageW(control->window, CB_GETITEMDATA, static_cast<WPARAM>(entry), 0);
+  if (data != CB_ERR) {
+    const int own = ControlGetOptionText(control, static_cast<int>(data));
+    if (own && ResLoadString(context, static_cast<unsigned>(own), text, kTextChars) > 0) return text;
+  }
   if (SendMessageW(control->window, CB_GETLBTEXTLEN, static_cast<WPARAM>(entry), 0) < kTextChars)
     SendMessageW(control->window, CB_GETLBTEXT, static_cast<WPARAM>(entry), reinterpret_cast<LPARAM>(text));
   return text;
@@ -158,7 +165,7 @@ void PageShowHint(DriverContext* context, UiControl* control, HWND page_window, 
     ResLoadString(context, control->hint_string, buffer, kTextChars);
     text = buffer;
   } else if (combo_entry) {
-    text = ComboEntryText(control, entry);
+    text = ComboEntryText(context, control, entry);
     text = text.substr(0, text.find_first_of(u"\r\n"));
   } else {
     text = PresetCellText(context, control, page_window, &x, &y);

@@ -149,9 +149,7 @@ INT_PTR OnContextMenu(DriverContext* context, UiPage* page, HWND window, WPARAM 
 INT_PTR OnMouse(DriverContext* context, UiPage* page, HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   UiControl* control = nullptr;
   if (page) {
-    HWND captured = GetCapture();
-    for (int i = 0; captured && i < page->control_count && !control; ++i)
-      if (page->controls[i].window == captured) control = &page->controls[i];
+    control = ControlFindByWindow(context, page, GetCapture());
     if (!control) control = ControlAtMessage(page, window, lparam);
   }
   if (control && ControlOnMessage(context, page, control, message, wparam, lparam) == 1) return FALSE;

@@ -13,6 +13,7 @@
 #include "controls/value_change.h"
 #include "devmode/private_devmode.h"
 #include "file_dialogs/file_dialog.h"
+#include "features/job_type/help_topics.h"
 #include "features/presets/preset_list.h"
 #include "items/control_lookup.h"
 #include "items/item_access.h"
@@ -203,12 +204,6 @@ void PageEndFollowUp(DriverContext* context, UINT message, WPARAM wparam, LPARAM
 
 namespace {
 
-const char16_t* HelpTopic(std::uint64_t id) {
-  for (const HelpTopicRow* row = PageGetHelpTopicTable(); row && row->context_id; ++row)
-    if (row->context_id == id) return row->topic;
-  return nullptr;
-}
-
 HWND HelpOwner(UiPage* page, HWND window) { return page && page->modal ? window : GetParent(window); }
 
 }  // namespace
@@ -217,7 +212,7 @@ void PageShowHelp(DriverContext* context, UiPage* page, HWND window) {
   const char16_t* file = PathGetHelpFile(context);
   if (!file) return;
   if (ModelUsesHtmlHelp(context)) {
-    const char16_t* topic = page->help_id ? HelpTopic(page->help_id) : nullptr;
+    const char16_t* topic = page->help_id ? PageGetHelpTopic(page->help_id) : nullptr;
     if (topic) HtmlHelpW(HelpOwner(page, window), file, HH_DISPLAY_TOPIC, reinterpret_cast<DWORD_PTR>(topic));
     return;
   }
@@ -228,14 +223,12 @@ void PageShowContextHelp(DriverContext* context, HWND page_window, HWND control_
   if (!context || !page_window || !control_window) return;
   if (reinterpret_cast<DriverContext*>(GetWindowLongPtrW(page_window, DWLP_USER)) != context) return;
   UiPage* page = PageFindByWindow(context, page_window);
-  UiControl* control = nullptr;
-  for (int i = 0; page && i < page->control_count && !control; ++i)
-    if (page->controls[i].window == control_window) control = &page->controls[i];
+  UiControl* control = page ? ControlFindByWindow(context, page, control_window) : nullptr;
   if (!control || ControlIsHidden(control)) return;
   const char16_t* file = PathGetHelpFile(context);
   if (!file) return;
   if (ModelUsesHtmlHelp(context)) {
-    const char16_t* topic = control->help_id ? HelpTopic(control->help_id) : nullptr;
+    const char16_t* topic = control->help_id ? PageGetHelpTopic(control->help_id) : nullptr;
     if (topic) HtmlHelpW(HelpOwner(page, page_window), file, HH_DISPLAY_TOPIC, reinterpret_cast<DWORD_PTR>(topic));
     return;
   }

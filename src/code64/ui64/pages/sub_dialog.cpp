@@ -18,6 +18,7 @@
 #include "pages/page_hooks.h"
 #include "pages/page_refresh.h"
 #include "system/services.h"
+#include "tables/fixed_tables.h"
 #include "tables/model_tables.h"
 #include "texts/strings.h"
 
@@ -27,10 +28,6 @@ namespace {
 constexpr std::uint16_t kGroupedUserPage = 0x20;
 constexpr std::uint16_t kDeviceSheetPage = 0x2, kSubDialogPage = 0x4;
 constexpr unsigned kGroupedSheetCaption = 5001;
-constexpr int kStatusDialog = 1020, kVersionDialog = 1025;
-
-bool MarksSheetChanged(int page_id) { return page_id != kStatusDialog && page_id != kVersionDialog; }
-
 // The windows a page of the open sheet had: a grouped sheet shows the same page records with
 // windows of its own, and the sheet below gets its own back when that one closes.
 struct KeptWindows {
@@ -145,7 +142,7 @@ INT_PTR PageOpenSubDialog(DriverContext* context, int mode, int page_id, HWND ow
     if (ContextGetDeviceSheet(context)) page->device_confirmed = 1;
     if (opener) ModuleBroadcastEvent(context, kEventSubDialogAccepted, opener);
     if (owner && opener && opener->window) {
-      if (MarksSheetChanged(page_id))
+      if (PageSubDialogMarksChanged(page_id))
         SendMessageW(GetParent(opener->window), PSM_CHANGED, reinterpret_cast<WPARAM>(opener->window), 0);
       PageRefresh(context, opener, 1);
     }
