@@ -75,9 +75,7 @@ int KeepResolution(int id, ItemValue value, ModelItem* item, std::int32_t, int p
 }
 
 int KeepOutputSize(int, ItemValue value, ModelItem* item, std::int32_t fallback, int pass, DriverContext* context) {
-  auto output = [](std::int32_t v) {
-    return (v >= 1 && v <= 118) || ItemIsBuiltinValue(item::dmPaperSize, v) || v == 1024;
-  };
+  auto output = [](std::int32_t v) { return DevmodeIsBuiltinPaperSize(v) || ItemIsSameAsPaperSize(v); };
   return KeepOr(output, value, item, fallback, pass, context);
 }
 
