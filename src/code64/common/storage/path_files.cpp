@@ -305,8 +305,7 @@ bool PathIsJapaneseResourceFile(DriverContext* context) {
 const char16_t* PathGetHelpFile(DriverContext* context) {
   if (!context || !context->work) return u"";
   char16_t help[MAX_PATH] = {};
-  if (PrnDataReadValue(context->printer, help, sizeof(help) - sizeof(char16_t), u"HelpFileName") && help[0] &&
-      PathIsBareName(help))
+  if (ContextReadHelpFileName(help, sizeof(help), context) && help[0] && PathIsBareName(help))
     return DriverFolderFile(context, help);
   char16_t* path = const_cast<char16_t*>(PathGetLanguageResourceFile(context));
   const int length = lstrlenW(path);

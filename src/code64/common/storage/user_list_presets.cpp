@@ -121,7 +121,7 @@ void FinishApply(DriverContext* context, const char16_t* key, bool unreadable) {
   PresetReselectWatermark(context);
   PresetCacheValues(context, key, kPresetCacheStore);
   if (unreadable && GetCoreVariant() == CoreVariant::Ui)
-    ResMessageBoxStyled(context, GetActiveWindow(), kMessageUnreadablePreset, MB_ICONWARNING, MB_OK);
+    ResMessageBoxButtons(context, GetActiveWindow(), kMessageUnreadablePreset, MB_OK);
   ModuleRevalidateAll(context);
 }
 

@@ -23,7 +23,7 @@ constexpr std::uint32_t kTrialLoad = 0x20004;
 constexpr int kResultScan = 2 * kFileDialogChars;
 
 int Refuse(HWND owner, DriverContext* context, unsigned message) {
-  ResMessageBoxStyled(context, owner, message, MB_ICONWARNING, MB_OK);
+  ResMessageBoxButtons(context, owner, message, MB_OK);
   return 0;
 }
 

@@ -63,7 +63,7 @@ void Redraw(UiPage* page, int list) {
 }
 
 void Warn(DriverContext* context, UiPage* page, unsigned id) {
-  ResMessageBoxStyled(context, page ? page->window : nullptr, id, MB_ICONWARNING, MB_OK);
+  ResMessageBoxButtons(context, page ? page->window : nullptr, id, MB_OK);
   if (HWND edit = page ? ControlFindWindow(page, kPageEdit) : nullptr) SetFocus(edit);
 }
 
@@ -211,7 +211,7 @@ void WarnTrayInUse(DriverContext* context, UiPage* page, UiControl* control) {
     const std::uint8_t* record = ChapterGetEntry(context, i);
     if (!record) break;
     if (ChapterEntryRead(record).tray == source) {
-      ResMessageBoxStyled(context, page->window, kMsgTrayInUse, MB_ICONWARNING, MB_OK);
+      ResMessageBoxButtons(context, page->window, kMsgTrayInUse, MB_OK);
       return;
     }
   }

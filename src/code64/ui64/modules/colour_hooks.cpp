@@ -31,7 +31,7 @@ constexpr int kUserQualityPage = 1021, kSaveUserPage = 1033, kDensityPage = 4024
 constexpr int kUserSetList = 2134;
 
 void ListFull(DriverContext* context) {
-  ResMessageBoxStyled(context, GetActiveWindow(), kMsgListFull, MB_ICONWARNING, MB_OK);
+  ResMessageBoxButtons(context, GetActiveWindow(), kMsgListFull, MB_OK);
 }
 
 void RelayoutCurrent(DriverContext* context) {
@@ -134,7 +134,7 @@ INT_PTR ProfileDialogHook(DriverContext* context, UiPage* page, UiControl* contr
     // A file that is not a profile of this printer family keeps the dialog open.
     const char16_t* path = ColorFieldPath(context);
     if (!path || !path[0] || ColorCheckIccProfile(path)) return 0;
-    ResMessageBoxStyled(context, page->window, kMsgNotAProfile, MB_ICONWARNING, MB_OK);
+    ResMessageBoxButtons(context, page->window, kMsgNotAProfile, MB_OK);
     return 1;
   }
   if (control->control_id == kProfileBrowse && message == WM_COMMAND && LOWORD(wparam) == kProfileBrowse) {

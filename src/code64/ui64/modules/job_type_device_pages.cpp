@@ -65,7 +65,7 @@ INT_PTR NetworkKeyApply(DriverContext* context, UiPage* page) {
         JobTypeConfirmSecret(context, page, kNetworkKeyConfirmPage, wdmChkAuthenticationNetworkKey, key);
     if (confirmed != SecretConfirmation::Same) {
       if (confirmed == SecretConfirmation::Differs)
-        ResMessageBoxStyled(context, page->window, kMsgNetworkKeyMismatch, MB_ICONWARNING, MB_OK);
+        ResMessageBoxButtons(context, page->window, kMsgNetworkKeyMismatch, MB_OK);
       if (ModelItem* item = ItemFind(context, wdmAuthenticationNetworkKey)) ItemDescSetString(context, item, u"");
       if (page->window) {
         SetDlgItemTextW(page->window, kNetworkKeyField, u"");

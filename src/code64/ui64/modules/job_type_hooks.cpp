@@ -111,7 +111,7 @@ INT_PTR PrintTypeOk(DriverContext* context, UiPage* page) {
                                   : JobTypeConfirmSecret(context, page, kPasswordConfirmPage, kPasswordConfirmItem, password);
       if (answer != SecretConfirmation::Same) {
         if (answer == SecretConfirmation::Differs)
-          ResMessageBoxStyled(context, page->window, kMsgPasswordMismatch, MB_ICONWARNING, MB_OK);
+          ResMessageBoxButtons(context, page->window, kMsgPasswordMismatch, MB_OK);
         EmptySecretField(context, page, method->password);
         return 1;
       }
@@ -121,7 +121,7 @@ INT_PTR PrintTypeOk(DriverContext* context, UiPage* page) {
   if (ItemGetValue(context, zdmPrnMethod, nullptr) == 5) {
     const unsigned error = JobMergeCheckName(context, FieldText(page, kMergeNameField, kMergeNameChars));
     if (error) {
-      ResMessageBoxStyled(context, page->window, error, MB_ICONWARNING, MB_OK);
+      ResMessageBoxButtons(context, page->window, error, MB_OK);
       Focus(page, kMergeNameField);
       return 1;
     }
@@ -144,7 +144,7 @@ INT_PTR AuthenticationOk(DriverContext* context, UiPage* page) {
                                   : SecretConfirmation::Same;
   if (answer != SecretConfirmation::Same) {
     if (answer == SecretConfirmation::Differs)
-      ResMessageBoxStyled(context, page->window, kMsgAuthPasswordMismatch, MB_ICONWARNING, MB_OK);
+      ResMessageBoxButtons(context, page->window, kMsgAuthPasswordMismatch, MB_OK);
     UiControl* field = ControlFindOnPage(page, kAuthPasswordField);
     for (int i = 0; !field && i < page->control_count; ++i)
       if (page->controls[i].item && page->controls[i].item->id == wdmAuthenticationPassword) field = &page->controls[i];

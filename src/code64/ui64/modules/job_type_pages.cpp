@@ -110,7 +110,7 @@ INT_PTR DeviceOptionPage(DriverContext* context, UiPage* page, UiControl* contro
     const std::int32_t before = ItemGetUiValueOfControl(context, control);
     const INT_PTR answer = ControlCommand(context, page, control, wparam, lparam);
     if (ItemGetUiValueOfControl(context, control) != before)
-      ResMessageBoxStyled(context, page->window, kMsgPrintArea, MB_ICONWARNING, MB_OK);
+      ResMessageBoxButtons(context, page->window, kMsgPrintArea, MB_OK);
     return answer ? answer : 1;
   }
   if (id == kFitBox && message == WM_PAINT && control->window && IsWindowVisible(control->window)) {

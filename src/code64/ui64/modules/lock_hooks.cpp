@@ -138,10 +138,10 @@ void ReloadPresetTexts(DriverContext* context) {
 INT_PTR ConfirmLocks(DriverContext* context, UiPage* page) {
   HWND owner = page ? page->window : nullptr;
   if (!SysIsAdminForContext(context)) {
-    ResMessageBoxStyled(context, owner, kMsgAdministratorOnly, MB_ICONWARNING, MB_OK);
+    ResMessageBoxButtons(context, owner, kMsgAdministratorOnly, MB_OK);
     return 1;
   }
-  if (ResMessageBoxStyled(context, owner, kMsgConfirmLocks, MB_ICONWARNING, MB_OKCANCEL) != IDOK) return 1;
+  if (ResMessageBoxButtons(context, owner, kMsgConfirmLocks, MB_OKCANCEL) != IDOK) return 1;
   ItemSetValue(context, wdmLock007Info, ItemGetValue(context, zdmLockDstResolutionBoth, nullptr));
   context->work->lock_page_changed = 1;
   return 0;

@@ -278,7 +278,7 @@ INT_PTR SaveDialogOk(DriverContext* context, UiPage* page) {
   if (selected - kFirstPreset >= PresetGetCount(context)) selected = kNoPreset;
   int k = PresetFindByName(context, name, selected - kFirstPreset);
   auto refuse = [&](unsigned message, unsigned buttons) {
-    const int answer = ResMessageBoxStyled(context, page->window, message, MB_ICONWARNING, buttons);
+    const int answer = ResMessageBoxButtons(context, page->window, message, buttons);
     if (buttons == MB_YESNO && answer == IDYES) return 0;
     if (HWND field = GetDlgItem(page->window, kSaveDialogName)) SetFocus(field);
     return 1;
@@ -446,7 +446,7 @@ INT_PTR TextField(DriverContext* context, UiPage* page, UiControl* field, WPARAM
   GetDlgItemTextW(page->window, kManagerName, name, kPresetNameChars);
   if (!name[0]) {
     if (GetFocus() == GetDlgItem(page->window, kManagerName)) {
-      ResMessageBoxStyled(context, page->window, kMsgNameEmpty, MB_ICONWARNING, MB_OK);
+      ResMessageBoxButtons(context, page->window, kMsgNameEmpty, MB_OK);
       SetFocus(GetDlgItem(page->window, kManagerName));
     }
     return 1;
@@ -460,7 +460,7 @@ INT_PTR ManagerHook(DriverContext* context, UiPage* page, int control_id, UINT m
   if (control_id == 0) {
     if (message == kMsgPresetDuplicate) {
       const int row = static_cast<int>(wparam);
-      ResMessageBoxStyled(context, page->window, kMsgNameTaken, MB_ICONWARNING, MB_OK);
+      ResMessageBoxButtons(context, page->window, kMsgNameTaken, MB_OK);
       SetFocus(GetDlgItem(page->window, kManagerName));
       ApplyEntry(context, row);
       SelectRow(context, page, row);

@@ -95,12 +95,12 @@ void SelectEntry(DriverContext* context, HWND list, int row) {
 INT_PTR DeleteEntry(DriverContext* context, UiPage* page, HWND list) {
   int r = static_cast<int>(SendMessageW(list, CB_GETCURSEL, 0, 0));
   if (r < kWatermarkBuiltIn) {
-    ResMessageBoxStyled(context, page->window, kMsgBuiltIn, MB_ICONWARNING, MB_OK);
+    ResMessageBoxButtons(context, page->window, kMsgBuiltIn, MB_OK);
     return 1;
   }
   HWND overlay = GetDlgItem(page->window, kNewOverlay);
   const unsigned ask = overlay && !IsWindowVisible(overlay) ? kMsgConfirmNoOverlay : kMsgConfirm;
-  if (ResMessageBoxStyled(context, page->window, ask, MB_ICONWARNING, MB_OKCANCEL) != IDOK) return 1;
+  if (ResMessageBoxButtons(context, page->window, ask, MB_OKCANCEL) != IDOK) return 1;
   if (!UserListDeleteStamp(context, r)) return 1;  // the stored list stays as it was, and so does the row
   SendMessageW(list, CB_DELETESTRING, static_cast<WPARAM>(r), 0);
   Renumber(list);

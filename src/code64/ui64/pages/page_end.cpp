@@ -60,7 +60,7 @@ void ItemTextOf(DriverContext* context, UiPage* page, int control_id, char16_t* 
 }
 
 bool WarnUnusableFile(DriverContext* context, HWND window) {
-  ResMessageBoxStyled(context, window, kMsgFileUnusable, MB_ICONWARNING, MB_OK);
+  ResMessageBoxButtons(context, window, kMsgFileUnusable, MB_OK);
   context->work->sheet_accepted = 0;
   return false;
 }

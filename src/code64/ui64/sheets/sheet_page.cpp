@@ -103,17 +103,17 @@ bool NameAccepted(DriverContext* context, UiPage* page, HWND window) {
   UiControl* field = manager ? ControlFindOnPage(manager, kPresetNameField) : nullptr;
   if (field && field->item) ItemDescGetString(context, field->item, name, kPresetValueChars);
   if (!name[0]) {
-    ResMessageBoxStyled(context, window, kMsgNameEmpty, MB_ICONWARNING, MB_OK);
+    ResMessageBoxButtons(context, window, kMsgNameEmpty, MB_OK);
     return false;
   }
   const std::int32_t selected = ItemGetUiValue(context, item::zdmPresetNo, nullptr);
   const int found = PresetFindByName(context, name, selected - kFirstPreset);
   if (found == 0 || (found > 0 && !PresetIsWritableAt(context, found))) {
-    ResMessageBoxStyled(context, window, kMsgReadOnly, MB_ICONWARNING, MB_OK);
+    ResMessageBoxButtons(context, window, kMsgReadOnly, MB_OK);
     return false;
   }
   if (found > 0 && found != selected - kFirstPreset) {
-    if (ResMessageBoxStyled(context, window, kMsgOverwrite, MB_ICONWARNING, MB_YESNO) != IDYES) return false;
+    if (ResMessageBoxButtons(context, window, kMsgOverwrite, MB_YESNO) != IDYES) return false;
     ItemSetUiValue(context, item::zdmPresetNo, found + kFirstPreset);
   }
   (void)page;
