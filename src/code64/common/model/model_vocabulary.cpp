@@ -4,6 +4,7 @@
 #include <string>
 
 #include "context/driver_context.h"
+#include "items/control_lookup.h"
 #include "tables/model_tables.h"
 
 namespace zema {
@@ -62,16 +63,9 @@ std::optional<uint16_t> ModelLookupPage(std::string_view name) {
 
 std::optional<uint16_t> ModelLookupControl(std::string_view name) {
   // The control bound to the named symbol, searched in every page of the template in order.
-  const ModelSymbol* symbol = ModelFindSymbolByName(Terminated(name).c_str());
-  const PageTable* pages = ModelGetTemplate()->pages;
-  if (symbol == nullptr || pages == nullptr || pages->rows == nullptr) return std::nullopt;
-  for (int p = 0; p < pages->count; ++p) {
-    const UiPage& page = pages->rows[p];
-    for (int c = 0; page.controls != nullptr && c < page.control_count; ++c) {
-      if (page.controls[c].symbol == static_cast<int16_t>(symbol->number)) return page.controls[c].control_id;
-    }
-  }
-  return std::nullopt;
+  const UiControl* control = ControlFindBySymbolName(nullptr, nullptr, Terminated(name).c_str());
+  if (control == nullptr) return std::nullopt;
+  return control->control_id;
 }
 
 void ModelVocabularyMemo::Name::AskSymbol() {
