@@ -88,6 +88,12 @@ TEST_F(IniBatchTest, EditsLeaveTheBytesTheSystemsOwnWritesLeave) {
          IniWriteSection(u"fresh", kLines, f);
          IniWriteSection(u"tail", nullptr, f);
        }},
+      {"sections replaced by fewer and by more lines, the last one without its line end",
+       "[s]\r\nk=1\r\nx=2\r\n; note\r\nz=4\r\n\r\n[last]\r\nq=1\r\nr=2",
+       [&](const char16_t* f) {
+         IniWriteSection(u"s", kLines, f);
+         IniWriteSection(u"last", kLines, f);
+       }},
       {"a printer name's brackets and a value unchanged", "[a,b]\r\nk=same\r\n",
        [](const char16_t* f) {
          IniWriteString(u"a[b", u"k", u"same", f);

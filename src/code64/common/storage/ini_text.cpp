@@ -331,9 +331,16 @@ bool IniText::ReplaceSection(std::u16string_view section, const std::vector<std:
     return true;
   }
   // The old lines go, comments included; blank lines that part it from the next section stay.
-  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(range->header + 1),
+  // The new lines take the old ones' places first, so that the lines after the section move
+  // only by the difference of the two counts (a file's sections are each rewritten in turn).
+  const std::size_t first = range->header + 1, old_count = range->end - first;
+  const std::size_t kept = std::min(old_count, added.size());
+  std::move(added.begin(), added.begin() + static_cast<std::ptrdiff_t>(kept),
+            lines_.begin() + static_cast<std::ptrdiff_t>(first));
+  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(first + kept),
                lines_.begin() + static_cast<std::ptrdiff_t>(range->end));
-  InsertLines(range->header + 1, std::move(added));
+  added.erase(added.begin(), added.begin() + static_cast<std::ptrdiff_t>(kept));
+  InsertLines(first + kept, std::move(added));
   return true;
 }
 

@@ -83,6 +83,22 @@ Masks MasksOf(const std::uint8_t* w, std::uint64_t inside) {
   return m;
 }
 
+// A run's control byte and the extensions of its fields, each of which takes one extension byte
+// at most: where its data goes.
+inline std::uint8_t* PutFields(std::uint8_t* put, std::uint64_t repeat, std::uint64_t zeros, std::uint64_t field) {
+  *put++ = static_cast<std::uint8_t>(repeat << 7 | std::min<std::uint64_t>(zeros, 15) << 3 |
+                                     std::min<std::uint64_t>(field, 7));
+  if (zeros >= 15) *put++ = static_cast<std::uint8_t>(zeros - 15);
+  if (field >= 7) *put++ = static_cast<std::uint8_t>(field - 7);
+  return put;
+}
+
+// `count` bytes eight at a time: up to 7 bytes more are read and written, which the caller has
+// room for and which the next run overwrites.
+inline void CopyEights(std::uint8_t* put, const std::uint8_t* from, std::uint64_t count) {
+  for (std::uint64_t i = 0; i < count; i += 8) std::memcpy(put + i, from + i, 8);
+}
+
 // The compressed form as it is written: runs of at most 64 bytes whose fields take one
 // extension byte at most go to the stage unchecked (it has room for a window's runs after
 // Reserve), the rest straight to the output, each byte checked against the room.
@@ -259,8 +275,22 @@ std::int32_t GlyphBitsCompress(const std::uint8_t* input, std::uint32_t length, 
     if (open) {
       const auto e = static_cast<std::uint64_t>(std::countr_zero(ends));
       ends &= ends - 1;
-      put = out.Long(put, open_data, open_start - at, static_cast<std::uint32_t>(p + e - open_start), open_repeat);
-      if (put == nullptr) return -1;
+      const std::uint64_t zeros = open_start - at;
+      const std::uint64_t earlier = p - open_start;  // its bytes before this window
+      if (zeros < 15 + 255 && earlier <= 64) {
+        // Begun in the window before: its bytes there and here lie in the two windows' reads.
+        put = PutFields(put, open_repeat, zeros, earlier + e - 1 - open_repeat);
+        if (open_repeat) {
+          *put++ = *open_data;
+        } else {
+          CopyEights(put, open_data, earlier);
+          CopyEights(put + earlier, w, e);
+          put += earlier + e;
+        }
+      } else {
+        put = out.Long(put, open_data, zeros, static_cast<std::uint32_t>(p + e - open_start), open_repeat);
+        if (put == nullptr) return -1;
+      }
       last = e;
       open = false;
     }
@@ -282,6 +312,13 @@ std::int32_t GlyphBitsCompress(const std::uint8_t* input, std::uint32_t length, 
         put[0] = static_cast<std::uint8_t>(is_repeat << 7 | zeros << 3 | field);
         std::memcpy(put + 1, w + s, 8);
         put += 1 + (is_repeat != 0 ? 1 : run);
+      } else if (zeros < 15 + 255) {
+        // A run after a long gap or a long run inside the window: each field takes one extension
+        // byte at most and its data lies in the window's reads, eight bytes at a time.
+        put = PutFields(put, is_repeat, zeros, field);
+        const std::uint64_t count = is_repeat != 0 ? 1 : run;
+        CopyEights(put, w + s, count);
+        put += count;
       } else {
         put = out.Long(put, w + s, zeros, static_cast<std::uint32_t>(run), is_repeat != 0);
         if (put == nullptr) return -1;
