@@ -137,7 +137,8 @@ int DriverInstall(const Args& args) {
 }
 
 // Why the driver's set-up of a printer did not end, as far as the stores it needs tell: the
-// machine's registry hive that cannot be read, or the default settings package it refused.
+// machine's registry hive that cannot be read, a default settings package damaged after its
+// export, or the default settings package it refused.
 std::string SetUpFailure(HANDLE printer, bool& marked) {
   HKEY key = nullptr;
   const LONG registry = RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE", 0, KEY_READ, &key);
@@ -148,6 +149,14 @@ std::string SetUpFailure(HANDLE printer, bool& marked) {
            size == sizeof done;
   if (registry != ERROR_SUCCESS && registry != ERROR_FILE_NOT_FOUND)
     return "the machine's registry hive cannot be read (error " + std::to_string(registry) + ")";
+  char16_t refused[MAX_PATH] = {};
+  if (!marked && GetPrinterDataW(printer, const_cast<LPWSTR>(u"InstallRefusedPackage"), &type,
+                                 reinterpret_cast<BYTE*>(refused), sizeof refused - sizeof(char16_t),
+                                 &size) == ERROR_SUCCESS &&
+      type == REG_SZ && refused[0])
+    return "the default settings package " + Narrow(refused) +
+           " cannot be read: it does not match its check, it changed after its export (error " +
+           std::to_string(ERROR_INVALID_DATA) + ")";
   if (!marked) return "its set-up did not end";
   if (done == 0) return "it refused the driver's default settings package (BatchInstallDone 0)";
   return {};

@@ -1,12 +1,16 @@
 // What the list capabilities hand out is what their status items take: every value a list answers
 // (trays, media, papers, print methods, finishing, colour and quality choices) sets through its
-// status and reads back, and the trays, media and papers have one name entry each (the texts themselves come from the UI resource library, which the library's
-// own tests load), the trays are those the device capabilities list, the user's colour-matching
-// profiles are listed for the status that selects them, and the largest paper is told in 0.1 mm
-// whatever unit the user sees.
+// status and reads back, on both sample printers and on the colour one given custom paper sizes;
+// the trays, media and papers have one name entry each (the texts themselves come from the UI
+// resource library, which the library's own tests load), the trays are those the device
+// capabilities list, the user's colour-matching profiles are listed for the status that selects
+// them, and the largest paper is told in 0.1 mm whatever unit the user sees.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,6 +43,10 @@ class CapsStatusPairTest : public StatusTest {
     return names;
   }
   int ModelIndex() const { return std::string(GetParam().model) == kSampleModels[0].model ? 0 : 1; }
+  // Every value each list capability hands out set through its status and read back.
+  void SetEveryListedValue();
+  // Every value of the lists with names named once.
+  void NameEveryListedValue();
 };
 
 // A list capability, the names of its entries, and the status that sets an entry.
@@ -56,7 +64,9 @@ constexpr ListPair kPairs[] = {
     {15, 16, 64, 8},  // output papers
 };
 
-TEST_P(CapsStatusPairTest, EveryListedValueIsNamedOnce) {
+TEST_P(CapsStatusPairTest, EveryListedValueIsNamedOnce) { NameEveryListedValue(); }
+
+void CapsStatusPairTest::NameEveryListedValue() {
   for (const ListPair& pair : kPairs) {
     SCOPED_TRACE("capability " + std::to_string(pair.list));
     const std::vector<std::int32_t> values = List(pair.list);
@@ -84,6 +94,7 @@ struct ListStatus {
 };
 constexpr ListStatus kListStatuses[] = {
     {2, 2, kPlain},          // input trays
+    {10, 7, kPlain},         // papers
     {4, 3, kPlain},          // media types
     {6, 4, kPlain},          // output trays
     {15, 8, kPlain},         // output papers
@@ -111,6 +122,9 @@ constexpr ListStatus kListStatuses[] = {
     {281, 269, kPerObject},  // colour-matching modes
 };
 
+// The paper and output paper codes of a size the user types.
+constexpr std::int32_t kCustomPaperSize = 256, kCustomOutputSize = 448;
+
 // A user and a job password in the print-method record, so that every method finds what it needs.
 void PutJobTexts(Bytes& record) {
   PutU32(record, 8, 0x1 | 0x2);
@@ -118,18 +132,33 @@ void PutJobTexts(Bytes& record) {
   PutText(record, 21, "1234");
 }
 
-TEST_P(CapsStatusPairTest, EveryListedValueSetsThroughItsStatusAndReadsBack) {
+TEST_P(CapsStatusPairTest, EveryListedValueSetsThroughItsStatusAndReadsBack) { SetEveryListedValue(); }
+
+void CapsStatusPairTest::SetEveryListedValue() {
+  // Each pair starts from the printer's settings: a paper or tray the walk before it left would
+  // change what the next lists offer.
+  const std::vector<std::uint8_t> start = Settings();
   // Colour matching on for the lists and statuses of its type and intent, off for its modes.
   for (const ListStatus& pair : kListStatuses) {
     SCOPED_TRACE("capability " + std::to_string(pair.list) + ", status " + std::to_string(pair.status));
+    std::memcpy(ContextGetDevmode(Context()), start.data(), start.size());
     ItemSetValue(Context(), item::zdmColorMatching, pair.status == 266 || pair.status == 267 ? 1 : 0);
     for (std::int32_t value : List(pair.list)) {
       SCOPED_TRACE("value " + std::to_string(value));
-      const std::int32_t size = ZEMADrvGetStatus(handle_, pair.status, nullptr, 1);
+      // A custom size is set with the size it names; for the output paper only a version-2 record
+      // holds one (and once it is set, only such a record reads the output paper).
+      const bool custom_size = (pair.status == 8 && value == kCustomOutputSize) ||
+                               (pair.status == 7 && value == kCustomPaperSize);
+      const std::uint32_t version = pair.status == 8 ? 2 : 1;
+      const std::int32_t size = ZEMADrvGetStatus(handle_, pair.status, nullptr, version);
       ASSERT_GT(size, 0);
       Bytes record(static_cast<std::size_t>(size), 0);
-      ASSERT_EQ(ZEMADrvGetStatus(handle_, pair.status, record.data(), 1), size);
-      PutU32(record, 0, 1);
+      ASSERT_EQ(ZEMADrvGetStatus(handle_, pair.status, record.data(), version), size);
+      PutU32(record, 0, version);
+      if (custom_size) {
+        PutU32(record, 8, 2200);  // 0.1 mm, within the model's custom sizes
+        PutU32(record, 12, 3000);
+      }
       const bool on = !pair.field.switched || value != 0;
       if (pair.field.switched) PutU32(record, 28, on ? 1 : 0);
       if (pair.status == 10) PutJobTexts(record);
@@ -142,7 +171,7 @@ TEST_P(CapsStatusPairTest, EveryListedValueSetsThroughItsStatusAndReadsBack) {
       EXPECT_EQ(ZEMADrvSetStatus(handle_, pair.status, record.data(), nullptr, 0), 0)
           << "last error " << ZEMADrvGetLastError(handle_);
       Bytes read(static_cast<std::size_t>(size), 0);
-      ASSERT_EQ(ZEMADrvGetStatus(handle_, pair.status, read.data(), 1), size);
+      ASSERT_EQ(ZEMADrvGetStatus(handle_, pair.status, read.data(), version), size);
       if (pair.field.switched) {
         EXPECT_EQ(U32(read, 28), on ? 1u : 0u);
       }
@@ -262,6 +291,43 @@ TEST_P(CapsStatusPairTest, PaperExtentsAreTenthsOfAMillimetreInEveryUnit) {
     EXPECT_EQ(custom[1], 2570);
   }
 }
+
+// The colour sample with what neither sample printer has: custom paper sizes, as paper and as
+// output paper, so that the paper lists hand out custom-size codes too.
+class CapsStatusPairCustomPaperTest : public CapsStatusPairTest {
+ protected:
+  void ChangeModel(const std::filesystem::path& model) override {
+    std::ifstream in(model, std::ios::binary);
+    std::stringstream read;
+    read << in.rdbuf();
+    std::string text = read.str();
+    in.close();
+    for (const char* node : {"ZPD_IDC_PRESET_CHOICE_PAPERSIZE", "ZPD_IDC_PRESET_CHOICE_PRINTSIZE"}) {
+      const std::string close = std::string("*CloseUI: *") + node;
+      const std::size_t at = text.find(close);
+      ASSERT_NE(at, std::string::npos) << node;
+      text.insert(at, std::string("*") + node + " IDS_FREESIZE_INPUT: \"Custom size\"\n*" + node +
+                          " IDS_FREESIZE1: \"Custom size 1\"\n");
+    }
+    std::ofstream(model, std::ios::binary | std::ios::trunc) << text;
+  }
+};
+
+TEST_P(CapsStatusPairCustomPaperTest, EveryListedValueIsNamedOnceAndSetsThroughItsStatus) {
+  // The custom sizes are among the papers and output papers handed out: the paper a user types
+  // (256 as paper, 448 as output paper) and the first stored custom size (384).
+  const std::vector<std::int32_t> papers = List(10), output = List(15);
+  for (std::int32_t code : {kCustomPaperSize, 384})
+    EXPECT_NE(std::find(papers.begin(), papers.end(), code), papers.end()) << code;
+  for (std::int32_t code : {kCustomOutputSize, 384})
+    EXPECT_NE(std::find(output.begin(), output.end(), code), output.end()) << code;
+  EXPECT_EQ(Names(11, 64).size(), papers.size());
+  NameEveryListedValue();
+  SetEveryListedValue();
+}
+
+INSTANTIATE_TEST_SUITE_P(ColourModel, CapsStatusPairCustomPaperTest, ::testing::Values(kSampleModels[1]),
+                         [](const auto& info) { return std::string(info.param.model); });
 
 INSTANTIATE_TEST_SUITE_P(BothModels, CapsStatusPairTest, ::testing::ValuesIn(kSampleModels),
                          [](const auto& info) { return std::string(info.param.model); });

@@ -42,6 +42,7 @@ class StatusTest : public ::testing::TestWithParam<SampleModel> {
     DrvApiSetLevel(kApiInitialLevel);
     machine_ = std::make_unique<DriverMachine>(CoreVariant::Exc);
     ASSERT_TRUE(machine_->InstallDriver(GetParam().driver, GetParam().model));
+    ChangeModel(machine_->DriverFolder() / (std::string(GetParam().model) + ".ZCS"));
     ASSERT_NE(machine_->AddPrinter(kSamplePrinter, GetParam().driver), nullptr);
     std::ofstream(machine_->DriverFolder() / "zemacfg2.ini", std::ios::binary) << "[ZEMAAPI]\r\nZEMAAPIVer=22\r\n";
     handle_ = ZEMADrvEnable(kSamplePrinterAnsi);
@@ -52,6 +53,8 @@ class StatusTest : public ::testing::TestWithParam<SampleModel> {
   void TearDown() override {
     if (handle_) ZEMADrvDisable(handle_);
   }
+  // A fixture of another model changes the installed model file here, before the printer is added.
+  virtual void ChangeModel(const std::filesystem::path&) {}
   DriverContext* Context() const { return DrvApiFindHandle(handle_); }
   std::vector<std::uint8_t> Settings() const {
     const std::uint8_t* work = ContextGetDevmode(Context());

@@ -1234,4 +1234,95 @@ TEST_F(Zemahost, APrinterAddNamesTheStoreItCouldNotRead) {
   }
 }
 
+// A default settings package whose main file changed after its export is refused: the add fails
+// and names the package, nothing of the set-up is written (no mark, the install INI still names
+// the package, the printer keeps the driver's copies), and the set-up runs at the first opening
+// after the package is mended. The same package whole, or without its check (a package of an
+// earlier export), sets the printer up.
+TEST_F(Zemahost, APrinterAddRefusesAPackageDamagedAfterItsExport) {
+  ASSERT_EQ(Host("machine init").status, 0);
+  ASSERT_EQ(Host("driver install").status, 0);
+  ASSERT_EQ(Host("printer add Source").status, 0);
+  std::filesystem::create_directories(root_ / "drive/c/saved");
+  const auto script = root_ / "script.txt";
+  std::ofstream(script) << "page 2\ntype 3524 3\nok\n";
+  const HostRun exported = Host("settings Source --export 'C:\\saved\\three.zst' --script " + script.string());
+  ASSERT_EQ(exported.status, 0) << exported.output;
+  const std::string list_line = "three.lst:\n  ";
+  const auto listed = exported.output.find(list_line);
+  ASSERT_NE(listed, std::string::npos) << exported.output;
+  const auto name_start = listed + list_line.size();
+  const std::string main = exported.output.substr(name_start, exported.output.find('\n', name_start) - name_start);
+  for (const auto& entry : std::filesystem::directory_iterator(OnMachine(root_, main).parent_path()))
+    std::filesystem::copy_file(entry.path(), DriverFolder() / entry.path().filename(),
+                               std::filesystem::copy_options::overwrite_existing);
+  const std::string leaf = main.substr(main.rfind('\\') + 1);
+  const auto package = DriverFolder() / leaf;
+  const std::string whole = zema::testing::ReadFileBytes(package);
+  const auto check = whole.find("PackageCheck=");
+  ASSERT_NE(check, std::string::npos) << "the export writes the check";
+  const auto copies = whole.find("dmCopies=3");
+  ASSERT_NE(copies, std::string::npos);
+
+  struct Damage {
+    const char* what;
+    std::vector<size_t> flipped;
+    size_t cut = 0;
+  };
+  const Damage damages[] = {
+      {"a byte of the copies' key", {copies}},
+      {"a byte of the copies' value", {copies + 9}},
+      {"the file cut short", {}, whole.size() / 2},
+  };
+  int round = 0;
+  for (const Damage& damage : damages) {
+    SCOPED_TRACE(damage.what);
+    const std::string name = "Damaged " + std::to_string(++round);
+    std::string bytes = damage.cut ? whole.substr(0, damage.cut) : whole;
+    for (size_t at : damage.flipped) bytes[at] = static_cast<char>(~bytes[at]);
+    std::ofstream(package, std::ios::binary | std::ios::trunc) << bytes;
+    ASSERT_EQ(Host("install-ini '" + name + "' DefaultZst " + leaf).status, 0);
+    const HostRun add = Host("printer add '" + name + "'");
+    EXPECT_NE(add.status, 0) << add.output;
+    EXPECT_NE(add.output.find("the default settings package C:\\Windows\\System32\\spool\\drivers\\x64\\3\\" + leaf +
+                              " cannot be read"),
+              std::string::npos)
+        << add.output;
+    EXPECT_EQ(add.output.find("added and initialised"), std::string::npos) << add.output;
+    const HostRun data = Host("printer data '" + name + "'");
+    EXPECT_EQ(data.output.find("BatchInstallDone"), std::string::npos) << data.output;
+    EXPECT_NE(Host("install-ini '" + name + "'").output.find("DefaultZst=" + leaf), std::string::npos)
+        << "the package is still to be applied";
+    EXPECT_EQ(FilesHoldingAll(root_ / "drive/c", {"[" + name + "]", "PackInstallDone=1"}).size(), 0u);
+    const HostRun refused = Host("settings '" + name + "' --application");
+    EXPECT_EQ(refused.output.find("copies, collate  3,"), std::string::npos) << refused.output;
+
+    std::ofstream(package, std::ios::binary | std::ios::trunc) << whole;
+    const HostRun opened = Host("settings '" + name + "' --application");
+    EXPECT_EQ(opened.status, 0) << opened.output;
+    EXPECT_NE(opened.output.find("copies, collate  3,"), std::string::npos) << opened.output;
+    const HostRun mended = Host("printer data '" + name + "'");
+    EXPECT_NE(mended.output.find("BatchInstallDone\tREG_BINARY\t01 00 00 00"), std::string::npos) << mended.output;
+    EXPECT_EQ(mended.output.find("InstallRefusedPackage"), std::string::npos) << mended.output;
+  }
+
+  struct Whole {
+    const char* what;
+    std::string bytes;
+  };
+  std::string unchecked = whole;
+  unchecked.erase(check, unchecked.find('\n', check) + 1 - check);
+  const Whole packages[] = {{"the package as exported", whole}, {"the package without its check", unchecked}};
+  for (const Whole& form : packages) {
+    SCOPED_TRACE(form.what);
+    const std::string name = "Whole " + std::to_string(++round);
+    std::ofstream(package, std::ios::binary | std::ios::trunc) << form.bytes;
+    ASSERT_EQ(Host("install-ini '" + name + "' DefaultZst " + leaf).status, 0);
+    const HostRun add = Host("printer add '" + name + "'");
+    EXPECT_EQ(add.status, 0) << add.output;
+    const HostRun opened = Host("settings '" + name + "' --application");
+    EXPECT_NE(opened.output.find("copies, collate  3,"), std::string::npos) << opened.output;
+  }
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "install/package_export.h"
 #include "install_fixture.h"
 #include "items/item_access.h"
+#include "storage/package_check.h"
 #include "storage/paths.h"
 #include "storage/settings_file.h"
 #include "install/system_ini.h"
@@ -152,11 +153,61 @@ TEST_F(DefaultPackage, AListedFileOutsideThePackageFolderIsPassedOver) {
   text.replace(text.find("NumDeficonfiles="), std::string("NumDeficonfiles=1").size(), "NumDeficonfiles=3");
   InstallMachine::Write(package, text);
   const std::u16string name = main.substr(main.rfind(u'\\') + 1);
+  // The package's check guards against damage only: whoever writes such a list writes the check
+  // again, and the list itself must still be refused.
+  const std::u16string in_driver_folder = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\" + name;
+  ASSERT_TRUE(PackageCheckWrite(in_driver_folder.c_str()));
   InstallMachine::Write(host_.SystemIni(), "[Second Floor]\nDefaultZst=" + std::string(name.begin(), name.end()) + "\n");
   ASSERT_EQ(InstallInitPrinter(second_, nullptr, kInstallLocal), 1);
   DriverContext* second = OpenSecond();
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(PresetGetCount(second), 0);
+}
+
+// A package whose main file changed after its export is not applied value by value: the set-up
+// is refused before it writes anything (the install INI still names the package, no mark, no
+// preset, the printer's media the model's), and runs whole once the file is as exported.
+TEST_F(DefaultPackage, APackageChangedAfterItsExportRefusesTheSetUpUntilItIsWhole) {
+  const std::u16string main = Export();
+  ASSERT_FALSE(main.empty());
+  Distribute(main);
+  const std::u16string name = main.substr(main.rfind(u'\\') + 1);
+  const std::string name8(name.begin(), name.end());
+  const std::filesystem::path package = host_.machine().DriverFolder() / host_.HostPath(main).filename();
+  const std::string whole = InstallMachine::Read(package);
+  const auto media = whole.find("zdmMediaType=3");
+  ASSERT_NE(media, std::string::npos);
+  std::string damaged = whole;
+  damaged[media + 13] = static_cast<char>(~damaged[media + 13]);
+  InstallMachine::Write(package, damaged);
+  const std::string prepared = "[Second Floor]\nDefaultZst=" + name8 + "\n";
+  InstallMachine::Write(host_.SystemIni(), prepared);
+
+  EXPECT_EQ(InstallInitPrinter(second_, nullptr, kInstallLocal), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_DATA));
+  EXPECT_EQ(InstallMachine::Read(host_.SystemIni()), prepared);
+  EXPECT_FALSE(InstallIsBatchInstallDone(second_));
+  char16_t refused[MAX_PATH] = {};
+  DWORD type = 0, size = 0;
+  ASSERT_EQ(GetPrinterDataW(second_, const_cast<LPWSTR>(u"InstallRefusedPackage"), &type,
+                            reinterpret_cast<BYTE*>(refused), sizeof refused, &size),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(std::u16string(refused), u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\" + name);
+  DriverContext* refused_context = OpenSecond();
+  ASSERT_NE(refused_context, nullptr);
+  EXPECT_EQ(PresetGetCount(refused_context), 0);
+  EXPECT_NE(ItemGetValue(refused_context, item::zdmMediaType, nullptr), 3);
+
+  InstallMachine::Write(package, whole);
+  ASSERT_EQ(InstallInitPrinter(second_, nullptr, kInstallLocal), 1);
+  EXPECT_TRUE(InstallIsBatchInstallDone(second_));
+  EXPECT_EQ(InstallMachine::Read(host_.SystemIni()).find("DefaultZst="), std::string::npos);
+  EXPECT_NE(GetPrinterDataW(second_, const_cast<LPWSTR>(u"InstallRefusedPackage"), &type,
+                            reinterpret_cast<BYTE*>(refused), sizeof refused, &size),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  DriverContext* second = OpenSecond();
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(PresetGetCount(second), 1);
 }
 
 TEST_F(DefaultPackage, ANameThatIsNoPackageIsConsumedAndRecorded) {

@@ -1,6 +1,6 @@
 // The one-time preset refresh against a printer's package: what the model no longer allows goes,
-// what the package newly offers comes, a cancelled question or an unreadable package changes
-// nothing, and the refresh runs once per printer in the modes the sheets and the core use.
+// what the package newly offers comes, a cancelled question or an unreadable or damaged package
+// changes nothing, and the refresh runs once per printer in the modes the sheets and the core use.
 #include "storage/package_import.h"
 
 #include <winsim/user_script.h>
@@ -17,6 +17,7 @@
 #include "items/item_access.h"
 #include "pages/page_ids.h"
 #include "storage/ini_access.h"
+#include "storage/package_check.h"
 #include "storage/paths.h"
 #include "storage/preset_entries.h"
 #include "storage/printer_data.h"
@@ -141,13 +142,24 @@ TEST_F(PresetRefresh, ACancelledQuestionOrAnUnreadablePackageLeavesTheListAsItWa
   EXPECT_EQ(InstallRefreshPackagePresets(context_, 1), 0);
   EXPECT_EQ(List(), before);
 
-  // A package entry outside the package folder refuses the whole refresh.
+  // A package changed after its export (a byte of a preset's name turned over) refuses it.
   const std::filesystem::path package = host_.HostPath(package_);
-  std::string text = InstallMachine::Read(package);
+  const std::string whole = InstallMachine::Read(package);
+  std::string text = whole;
+  const auto named = text.find("Deficonfiles2=");
+  ASSERT_NE(named, std::string::npos);
+  text[named + 14] = static_cast<char>(~text[named + 14]);
+  InstallMachine::Write(package, text);
+  EXPECT_EQ(InstallRefreshPackagePresets(context_, 0), 0);
+  EXPECT_EQ(List(), before);
+
+  // A package entry outside the package folder refuses the whole refresh, its check written
+  // again or not.
+  text = whole;
   const auto at = text.find("Deficonfiles2=");
-  ASSERT_NE(at, std::string::npos);
   text.replace(at, text.find('\n', at) - at, "Deficonfiles2=C:\\Windows\\win.ini");
   InstallMachine::Write(package, text);
+  ASSERT_TRUE(PackageCheckWrite(package_.c_str()));
   EXPECT_EQ(InstallRefreshPackagePresets(context_, 0), 0);
   EXPECT_EQ(List(), before);
 
@@ -181,6 +193,8 @@ TEST_F(PresetRefresh, APackageOfMorePresetsThanTheListHoldsFillsItToSixteen) {
   text.insert(at, added);
   text.replace(text.find("NumDeficonfiles=3"), 17, "NumDeficonfiles=20");
   InstallMachine::Write(package, text);
+  // As an administrator who edits a package writes its check again.
+  ASSERT_TRUE(PackageCheckWrite(package_.c_str()));
   EXPECT_EQ(InstallRefreshPackagePresets(context_, 0), 1);
   const std::vector<Entry> list = List();
   ASSERT_EQ(list.size(), 16u);

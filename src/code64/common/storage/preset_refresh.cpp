@@ -23,6 +23,7 @@
 #include "pages/page_ids.h"
 #include "storage/ini_access.h"
 #include "storage/item_persistence.h"
+#include "storage/package_check.h"
 #include "storage/package_import.h"
 #include "storage/paths.h"
 #include "storage/preset_conditions.h"
@@ -201,6 +202,8 @@ int InstallRefreshPackagePresets(DriverContext* context, int ask) {
   char16_t package[MAX_PATH] = {};
   if (!InstallGetSettingsIniDefaultPackage(package, context)) return 0;
   PathResolveInDriverDir(package, MAX_PATH, context);
+  // A package changed since its export is no list to drop presets by or add them from.
+  if (PackageCheckVerify(package) == PackageCheckResult::kDamaged) return 0;
   const char16_t* language = ContextGetLanguageCode(context);
   std::vector<std::u16string> names;
   if (!language || !language[0] || !ReadPackageNames(package, language, context, names)) return 0;

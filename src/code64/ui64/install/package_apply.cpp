@@ -22,6 +22,7 @@
 #include "storage/folders.h"
 #include "storage/ini_access.h"
 #include "storage/item_persistence.h"
+#include "storage/package_check.h"
 #include "storage/path_text.h"
 #include "storage/paths.h"
 #include "storage/preset_files.h"
@@ -149,6 +150,24 @@ bool InstallIsBatchPackageFile(const char16_t* path) {
   int length = 0;
   const char16_t* extension = PathGetExtension(path, &length);
   return extension && extension != PathGetFileName(path) && lstrcmpiW(extension, u"zsb") == 0 && PathFileExists(path);
+}
+
+bool InstallFindDamagedPackage(DriverContext* context, char16_t* package) {
+  package[0] = u'\0';
+  if (!context || !context->work) return false;
+  char16_t name[MAX_PATH] = {};
+  // The system install INI's package of this printer, then the driver INI's: the set-up applies
+  // the first, and the second when the first is not applied.
+  for (int source = 0; source < 2; ++source) {
+    const bool named = source == 0 ? InstallGetSystemIniDefaultPackage(name, context)
+                                   : InstallGetDriverIniDefaultPackage(name, context);
+    if (!named || !PathCopyFits(package, MAX_PATH, name)) continue;
+    PathResolveInDriverDir(package, MAX_PATH, context);
+    const bool applicable = source == 0 ? InstallIsPackageFile(package) : InstallIsBatchPackageFile(package);
+    if (applicable && PackageCheckVerify(package) == PackageCheckResult::kDamaged) return true;
+  }
+  package[0] = u'\0';
+  return false;
 }
 
 int InstallApplySystemIniPackage(DriverContext* context, int after_upgrade) {

@@ -11,6 +11,10 @@ namespace zema {
 
 struct DriverContext;
 
+// A default package the set-up of the printer would apply (the system install INI's, the driver
+// INI's) whose main file fails its check (storage/package_check.h): true, with its path in
+// `package` (MAX_PATH). A package without a check, or one that is missing, is no damaged one.
+bool InstallFindDamagedPackage(DriverContext* context, char16_t* package);
 // 1 when the system install INI's package was applied, else 0.
 int InstallApplySystemIniPackage(DriverContext* context, int after_upgrade);
 // 1.

@@ -15,6 +15,7 @@
 #include "storage/ini_access.h"
 #include "storage/ini_batch.h"
 #include "storage/ini_view.h"
+#include "storage/package_check.h"
 #include "storage/path_text.h"
 #include "storage/paths.h"
 #include "storage/settings_checks.h"
@@ -195,7 +196,8 @@ bool WriteListFile(const char16_t* list, const char16_t* main, const PackageName
 }
 
 // Every file of the package but the list: the header keys into `header_file` (the saved file or
-// the copy that will take its place), then the main file's lists, the preset and quality files.
+// the copy that will take its place), then the main file's lists, the preset and quality files,
+// and the main file's check.
 bool WritePackageFiles(const char16_t* saved, const char16_t* header_file, const char16_t* main,
                        DriverContext* context) {
   const PackageNames names(main);
@@ -217,7 +219,8 @@ bool WritePackageFiles(const char16_t* saved, const char16_t* header_file, const
   if (locked) ModuleBroadcastEvent(context, kEventLockPackagePresets, &package);
   if (!WriteEntries(quality_six, u"zsq", u"QualityList", qualities, false, names, lines, context)) return false;
   if (locked) ModuleBroadcastEvent(context, kEventLockPackageQualitySets, &package);
-  return true;
+  // Last, over everything the main file says: an import refuses a main file changed after this.
+  return PackageCheckWrite(main);
 }
 
 bool WriteListOf(const char16_t* saved, const char16_t* list, const char16_t* main, DriverContext* context) {
@@ -399,7 +402,9 @@ bool InstallSaveSettingsWithPackage(HANDLE printer, const char16_t* saved, Drive
     if (CreateDirectoryW(part, nullptr)) {
       IniWriteBatch package_batch;
       package_batch.HoldFolder(part);
-      packaged = SettingsFileSave(printer, part_main, kZstLanguageSection, context) &&
+      // The check's line first, so that it heads the main file.
+      packaged = PackageCheckReserve(part_main) &&
+                 SettingsFileSave(printer, part_main, kZstLanguageSection, context) &&
                  WritePackageFiles(saved, saved, part_main, context) && package_batch.Commit();
     }
     packaged = packaged && CommitPackageFolder(part, folder);

@@ -6,6 +6,7 @@
 #include "clients/install_services.h"
 #include "context/context_open.h"
 #include "context/driver_context.h"
+#include "install/package_apply.h"
 #include "storage/folders.h"
 #include "storage/printer_data.h"
 #include "winsim/crypt.h"
@@ -16,6 +17,8 @@ namespace {
 constexpr char16_t kDoneMark[] = u"BatchInstallDone";
 // The section as prepared, sealed with the machine's data protection.
 constexpr char16_t kKeptSection[] = u"InstallPreparedSection";
+// The package a refused set-up would have applied, for whoever added the printer to read.
+constexpr char16_t kRefusedPackage[] = u"InstallRefusedPackage";
 // A section longer than this is not kept: it is no section an administrator prepares.
 constexpr DWORD kSectionChars = 16384;
 constexpr DWORD kSealedBytes = kSectionChars * sizeof(char16_t) + 1024;
@@ -99,7 +102,20 @@ bool InstallSetUpBegin(DriverContext* context) {
   const bool marked = PrnDataReadValue(printer, &before, sizeof before, kDoneMark, &read) && read == sizeof before;
   const char16_t* ini = InstallGetSystemIniPath(context);
   const char16_t* section = ContextGetPrinterSection(context);
-  if (ini && ini[0] && section && section[0] && !(!marked && PutBackSection(printer, ini, section))) {
+  const bool with_section = ini && ini[0] && section && section[0];
+  // A cut set-up's section is put back first: it may name the package the check must see. The
+  // section put back is the one an administrator prepared, so a refusal leaves it so.
+  const bool put_back = with_section && !marked && PutBackSection(printer, ini, section);
+  // A damaged package would be applied value by value: refused before anything is written, with
+  // the package named; the set-up runs once it is mended or no longer named.
+  char16_t damaged[MAX_PATH] = {};
+  if (InstallFindDamagedPackage(context, damaged)) {
+    PrnDataWriteText(printer, kRefusedPackage, damaged);
+    SetLastError(ERROR_INVALID_DATA);
+    return false;
+  }
+  PrnDataDeleteValue(printer, kRefusedPackage);
+  if (with_section && !put_back) {
     std::vector<char16_t> prepared = ReadSection(ini, section);
     if (prepared.empty())
       PrnDataDeleteValue(printer, kKeptSection);

@@ -15,8 +15,11 @@ namespace zema {
 struct DriverContext;
 
 // The start of a local set-up on `context`: refused (false, with the error as last error) when
-// the machine's registry cannot be read, before anything is written. Otherwise the section is put
-// back from an earlier cut set-up or kept as it is now, and the mark is taken away.
+// the machine's registry cannot be read, before anything is written; refused too (error
+// ERROR_INVALID_DATA) when a default package it would apply fails its check, with nothing written
+// but the package's path in printer data ("InstallRefusedPackage", dropped by the next set-up that
+// begins). Otherwise the section is put back from an earlier cut set-up or kept as it is now, and
+// the mark is taken away.
 bool InstallSetUpBegin(DriverContext* context);
 // The end: the kept section dropped, then the mark written with the value the package steps
 // chose, else the one it had before, else 0.
