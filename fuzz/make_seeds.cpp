@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include "devmode/public_layout.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
+#include "internal/resource_table.h"
 #include "internal/security.h"
 #include "registry/hive.h"
 #include "features/admin_lock/lock_categories.h"
@@ -466,6 +468,12 @@ void PrinterValueSeeds(HANDLE printer) {
   Write("printer_data_values_fuzz", "authentication-mode", seed(4, 1, {2, 0, 0, 0}));
   Write("printer_data_values_fuzz", "customize-popup", seed(5, 1, {1, 0, 0, 0}));
   Write("printer_data_values_fuzz", "admin-change", seed(6, 1, {1, 0, 0, 0}));
+  // The tray the driver itself locks: the sample model's own tray, written as the lock writes it.
+  zema::ItemSetValue(context, zema::item::zdmLock000InfoBitTray, 1);
+  if (zema::PrnDataWriteLocks(printer, context))
+    Write("printer_data_values_fuzz", "tray-lock", seed(7, 1, value(u"LockTrayData")));
+  zema::ItemSetValue(context, zema::item::zdmLock000InfoBitTray, 0);
+  Write("printer_data_values_fuzz", "server-sync-state", seed(8, 1, {1, 0, 0, 0}));
   zema::ContextClose(context);
 }
 
@@ -580,6 +588,59 @@ void JobCodeSeeds() {
 }
 
 // The resource table of the smaller of the driver's resource libraries.
+// The dialog templates and bitmaps of the resource libraries: the templates as the window manager
+// reads them, the bitmaps as the files a user would save them as (a file header before the packed
+// picture). A few of each kind, spread over their sizes: the fuzzer grows them, and a long seed
+// list only slows every run's first pass.
+void PictureAndDialogSeeds(const fs::path& bin) {
+  constexpr std::size_t kEach = 6;
+  std::vector<std::vector<std::uint8_t>> dialogs, bitmaps;
+  for (const char* name : {"ZEMA32us.DLL", "ZEMAC2XX.DLL"}) {
+    void* library = dlopen((bin / name).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) continue;
+    const auto* bytes = static_cast<const BYTE*>(dlsym(library, winsim::internal::kResourceTableSymbol));
+    const auto* size = static_cast<const std::size_t*>(dlsym(library, winsim::internal::kResourceTableSizeSymbol));
+    const auto table = bytes && size ? winsim::internal::ParseResourceTable(bytes, *size) : std::nullopt;
+    if (!table) continue;
+    for (const auto& entry : table->entries) {
+      std::vector<std::uint8_t> data(entry.data, entry.data + entry.size);
+      if (entry.type.id == 5) dialogs.push_back(std::move(data));
+      if (entry.type.id == 2 && entry.size >= 40) {
+        const std::uint32_t header = data[0] | data[1] << 8 | data[2] << 16 | std::uint32_t{data[3]} << 24;
+        const std::uint16_t bits = static_cast<std::uint16_t>(data[14] | data[15] << 8);
+        std::uint32_t colours = data[32] | data[33] << 8 | data[34] << 16 | std::uint32_t{data[35]} << 24;
+        if (colours == 0 && bits <= 8) colours = 1u << bits;
+        const std::uint32_t offset = 14 + header + colours * 4;
+        const std::uint32_t file_size = 14 + entry.size;
+        std::vector<std::uint8_t> file{'B', 'M'};
+        for (std::uint32_t word : {file_size, 0u, offset})
+          for (int i = 0; i < 4; ++i) file.push_back(static_cast<std::uint8_t>(word >> (8 * i)));
+        file.insert(file.end(), data.begin(), data.end());
+        bitmaps.push_back(std::move(file));
+      }
+    }
+  }
+  for (auto* kind : {&dialogs, &bitmaps})
+    std::sort(kind->begin(), kind->end(), [](const auto& a, const auto& b) { return a.size() < b.size(); });
+  for (std::size_t i = 0; i < dialogs.size() && i < kEach; ++i)
+    Write("dialog_template_fuzz", "template-" + std::to_string(i), dialogs[i * dialogs.size() / kEach]);
+  for (std::size_t i = 0; i < bitmaps.size() && i < kEach; ++i)
+    Write("bitmap_file_fuzz", "bitmap-" + std::to_string(i), bitmaps[i * bitmaps.size() / kEach]);
+}
+
+// A colour profile as the colour-matching list names it: the ICC header's size, colour space and
+// signature, with the marks the driver's own header test looks for.
+void ColourProfileSeeds() {
+  std::vector<std::uint8_t> profile(132, 0);
+  profile[3] = 132;
+  const struct {
+    std::size_t at;
+    const char* text;
+  } marks[] = {{4, "ZCMS"}, {12, "prtr"}, {16, "RGB "}, {20, "RGB "}, {36, "acsp"}, {48, "ORVE"}};
+  for (const auto& mark : marks) std::memcpy(profile.data() + mark.at, mark.text, 4);
+  Write("colour_profile_fuzz", "icc-profile", profile);
+}
+
 void ResourceSeeds(const fs::path& bin) {
   std::vector<std::uint8_t> best;
   for (const char* name : {"ZEMA32us.DLL", "ZEMAC2XX.DLL"}) {
@@ -590,6 +651,7 @@ void ResourceSeeds(const fs::path& bin) {
     if (table && size && (best.empty() || *size < best.size())) best.assign(table, table + *size);
   }
   if (!best.empty() && best.size() < 256 * 1024) Write("resource_table_fuzz", "library", best);
+  PictureAndDialogSeeds(bin);
 }
 
 // A small test page: colour fills, a blit, a picture stretched, the shapes and the text of the
@@ -692,6 +754,7 @@ int main(int argc, char** argv) {
   UserCodeSeeds(machine, sample);
   JobCodeSeeds();
   ResourceSeeds(ZEMA_BIN_DIR_PATH);
+  ColourProfileSeeds();
   JobStreamSeeds(machine, sample);
   return 0;
 }
