@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -628,6 +629,82 @@ void PictureAndDialogSeeds(const fs::path& bin) {
     Write("bitmap_file_fuzz", "bitmap-" + std::to_string(i), bitmaps[i * bitmaps.size() / kEach]);
 }
 
+// The pictures of the language library and the printer fonts of the rendering library, as the
+// resource-library target takes them: a selector byte, then the resources split by "\n--\n".
+void ResourceLibrarySeeds(const fs::path& bin) {
+  using winsim::internal::ResourceEntry;
+  auto table_of = [&bin](const char* name) -> std::optional<winsim::internal::ResourceTable> {
+    void* library = dlopen((bin / name).c_str(), RTLD_NOW | RTLD_LOCAL);
+    const auto* bytes = library ? static_cast<const BYTE*>(dlsym(library, winsim::internal::kResourceTableSymbol)) : nullptr;
+    const auto* size =
+        library ? static_cast<const std::size_t*>(dlsym(library, winsim::internal::kResourceTableSizeSymbol)) : nullptr;
+    if (!bytes || !size) return std::nullopt;
+    return winsim::internal::ParseResourceTable(bytes, *size);
+  };
+  auto find = [](const winsim::internal::ResourceTable& table, WORD type, WORD name) -> const ResourceEntry* {
+    for (const auto& entry : table.entries)
+      if (entry.type.id == type && entry.name.id == name) return &entry;
+    return nullptr;
+  };
+  auto seed = [](std::uint8_t selector, const std::vector<const ResourceEntry*>& parts) {
+    std::vector<std::uint8_t> bytes{selector};
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      if (i) bytes.insert(bytes.end(), {'\n', '-', '-', '\n'});
+      bytes.insert(bytes.end(), parts[i]->data, parts[i]->data + parts[i]->size);
+    }
+    return bytes;
+  };
+  int bitmaps = 0, icons = 0;
+  for (const char* library : {"ZEMA32us.DLL", "ZEMAC2XX.DLL"}) {
+    const auto pictures = table_of(library);
+    if (!pictures) continue;
+    for (const auto& entry : pictures->entries) {
+      // A bitmap cut to the bytes its header claims, so that one byte less no longer fits.
+      if (entry.type.id == 2 && bitmaps < 3 && entry.size >= 40) {
+        std::vector<std::uint8_t> bytes = seed(0, {&entry});
+        const std::uint8_t* info = bytes.data() + 1;
+        auto u32 = [info](int at) { return std::uint32_t{info[at]} | info[at + 1] << 8 | info[at + 2] << 16 | std::uint32_t{info[at + 3]} << 24; };
+        const std::uint64_t width = u32(4), height = u32(8), bits = info[14] | info[15] << 8;
+        std::uint64_t colours = u32(32);
+        if (colours == 0 && bits <= 8) colours = 1ull << bits;
+        const std::uint64_t fits = u32(0) + colours * 4 + (width * bits + 31) / 32 * 4 * height;
+        if (u32(0) == 40 && height < 0x8000 && fits <= entry.size) bytes.resize(1 + fits);
+        Write("resource_library_fuzz", "bitmap-" + std::to_string(bitmaps++), bytes);
+      }
+      // An icon group with its images renumbered 1 up, as the target numbers them.
+      if (entry.type.id == 14 && icons < 2 && entry.size >= 6) {
+        const WORD count = static_cast<WORD>(entry.data[4] | entry.data[5] << 8);
+        if (entry.size < 6u + 14u * count) continue;
+        std::vector<const ResourceEntry*> images;
+        for (WORD i = 0; i < count; ++i) {
+          const WORD id = static_cast<WORD>(entry.data[6 + 14 * i + 12] | entry.data[6 + 14 * i + 13] << 8);
+          if (const ResourceEntry* image = find(*pictures, 3, id)) images.push_back(image);
+        }
+        if (images.size() != count) continue;
+        std::vector<std::uint8_t> bytes = seed(1, {&entry});
+        for (WORD i = 0; i < count; ++i) {
+          bytes[1 + 6 + 14 * i + 12] = static_cast<std::uint8_t>(i + 1);
+          bytes[1 + 6 + 14 * i + 13] = 0;
+        }
+        for (const ResourceEntry* image : images) {
+          bytes.insert(bytes.end(), {'\n', '-', '-', '\n'});
+          bytes.insert(bytes.end(), image->data, image->data + image->size);
+        }
+        Write("resource_library_fuzz", "icon-" + std::to_string(icons++), bytes);
+      }
+    }
+  }
+  if (const auto fonts = table_of("zemagr.dll")) {
+    std::vector<const ResourceEntry*> descriptors;
+    for (WORD id = 1; id <= 4; ++id)
+      if (const ResourceEntry* entry = find(*fonts, 258, id)) descriptors.push_back(entry);
+    if (descriptors.size() == 4) Write("resource_library_fuzz", "font-table", seed(2, descriptors));
+    // The smaller glyph set: the other (the Japanese fonts', near 100 kB) has the same form and
+    // would slow every mutation of it.
+    if (const ResourceEntry* entry = find(*fonts, 260, 3)) Write("resource_library_fuzz", "glyph-set", seed(3, {entry}));
+  }
+}
+
 // A colour profile as the colour-matching list names it: the ICC header's size, colour space and
 // signature, with the marks the driver's own header test looks for.
 void ColourProfileSeeds() {
@@ -652,6 +729,7 @@ void ResourceSeeds(const fs::path& bin) {
   }
   if (!best.empty() && best.size() < 256 * 1024) Write("resource_table_fuzz", "library", best);
   PictureAndDialogSeeds(bin);
+  ResourceLibrarySeeds(bin);
 }
 
 // A small test page: colour fills, a blit, a picture stretched, the shapes and the text of the
