@@ -230,6 +230,23 @@ void SettingsSeeds(DriverMachine& machine, HANDLE printer) {
       std::fprintf(stderr, "make_seeds: no settings INI was written\n");
     }
   }
+  // The administrator's defaults as the printer's default section: its header and first items and
+  // its last lines, the printer options (the INI calls read the whole file for every item, so the
+  // whole section would make a slow seed).
+  if (ini[0] && zema::SettingsFileWriteDefaultSection(context)) {
+    const auto settings = Read(zema::fuzzing::HostPathOnDriveC(machine.root(), ini));
+    const std::string text(settings.begin(), settings.end());
+    const std::size_t at = text.find(".DefaultSection]");
+    const std::size_t start = at == std::string::npos ? 0 : text.rfind('[', at);
+    const std::size_t end = text.find("\n[", at);
+    const std::string section = text.substr(start, end == std::string::npos ? std::string::npos : end + 1 - start);
+    // The printer options follow the settings at the section's end: keep its last lines too.
+    const std::size_t tail = section.size() > 4096 ? section.find('\n', section.size() - 2048) : std::string::npos;
+    std::vector<std::uint8_t> seed =
+        CutAtLine(std::vector<std::uint8_t>(section.begin(), section.end()), 2048);
+    if (tail != std::string::npos) seed.insert(seed.end(), section.begin() + static_cast<std::ptrdiff_t>(tail + 1), section.end());
+    Write("default_section_fuzz", "default-section", seed);
+  }
   // A user's copy of the printer's settings on a terminal server, made before the corrections: a
   // preset of the list still in the settings folder; the first byte picks the correction.
   if (ini[0]) {
