@@ -10,6 +10,21 @@ function(zema_target_defaults target)
   endif()
 endfunction()
 
+# The build's source and bin folders for the code that needs them at run time (tests, fuzz
+# targets, the seed maker): ZEMA_SOURCE_DIR_PATH and ZEMA_BIN_DIR_PATH, from one object of the
+# tree rather than a definition in every compile command, which would name the clone's folders and
+# keep the compiler cache from serving another clone.
+function(zema_use_build_paths target)
+  if(NOT TARGET zema_build_paths)
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/build_paths/zema_build_paths.cpp.in
+                   ${CMAKE_BINARY_DIR}/generated/zema_build_paths.cpp @ONLY)
+    add_library(zema_build_paths STATIC ${CMAKE_BINARY_DIR}/generated/zema_build_paths.cpp)
+  endif()
+  target_link_libraries(${target} PRIVATE zema_build_paths)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/build_paths)
+  target_compile_options(${target} PRIVATE "SHELL:-include zema_build_paths.h")
+endfunction()
+
 # One test executable per folder: every *_test.cpp below DIR, linked with LIBS.
 # Test cases are registered one by one so ctest runs them in parallel.
 function(zema_add_test_dir name dir)
@@ -34,7 +49,7 @@ function(zema_add_test_dir name dir)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # Where the tests find the built package and the source tree's data.
-  target_compile_definitions(${name} PRIVATE ZEMA_BIN_DIR_PATH="${ZEMA_BIN_DIR}" ZEMA_SOURCE_DIR_PATH="${PROJECT_SOURCE_DIR}")
+  zema_use_build_paths(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ENVIRONMENT "ZEMA_BIN_DIR=${ZEMA_BIN_DIR}")
   zema_note_concurrent_tests(${name} ${sources})
 endfunction()

@@ -3,13 +3,20 @@
 // and never reads past it; the profile list in the settings INI is outside input too, so any
 // counts, names and files give counts inside the list's table, fields that end inside their
 // bounds and a file field that is empty or a bare name of the colour folder.
+//
+// The same bytes are opened as a colour profile (from memory, by the bare name in the colour
+// folder and by a full path), as the system opens any profile a user names: a profile is taken
+// exactly when its ICC header checks out (at least 128 bytes, a big-endian size of 128 up to the
+// bytes there are, "acsp" at byte 36), and one taken is closed again.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "features/colour/colour_profiles.h"
+#include "winsim/icm.h"
 #include "printer_machine.h"
 #include "storage/paths.h"
 #include "winsim/win32.h"
@@ -61,6 +68,28 @@ std::u16string Value(const std::uint8_t* data, std::size_t size) {
   return text;
 }
 
+// What opening a profile must answer, read straight from the bytes.
+bool IsIccProfile(const std::uint8_t* data, std::size_t size) {
+  if (size < 128) return false;
+  const std::uint32_t declared = std::uint32_t{data[0]} << 24 | std::uint32_t{data[1]} << 16 |
+                                 std::uint32_t{data[2]} << 8 | data[3];
+  return declared >= 128 && declared <= size && std::memcmp(data + 36, "acsp", 4) == 0;
+}
+
+// Opens the profile `profile` names, which holds `data`.
+void CheckOpenProfile(PROFILE profile, const std::uint8_t* data, std::size_t size) {
+  HPROFILE handle = OpenColorProfileW(&profile, PROFILE_READ, FILE_SHARE_READ, OPEN_EXISTING);
+  Check((handle != nullptr) == IsIccProfile(data, size));
+  if (handle) Check(CloseColorProfile(handle));
+}
+
+void CheckOpenProfiles(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::uint8_t> bytes(data, data + size);  // exactly the input's size, for the sanitizer
+  CheckOpenProfile({PROFILE_MEMBUFFER, bytes.data(), static_cast<DWORD>(bytes.size())}, data, size);
+  CheckOpenProfile({PROFILE_FILENAME, const_cast<char16_t*>(kProfileName), 0}, data, size);
+  CheckOpenProfile({PROFILE_FILENAME, const_cast<char16_t*>(kUserPath), 0}, data, size);
+}
+
 bool Ends(const char16_t* text, int capacity) {
   return std::find(text, text + capacity, u'\0') != text + capacity;
 }
@@ -79,6 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(ColorCheckIccProfile(kProfileName) == (expected ? 1 : 0));
   Check(WriteBytes(kUserPath, data, size));
   Check(ColorCheckIccProfile(kUserPath) == (expected ? 1 : 0));
+  CheckOpenProfiles(data, size);
 
   // The list: the first bytes give the counts, the rest a name and a file split at the first
   // "|", written over every profile section the list may name.

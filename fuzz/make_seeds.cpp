@@ -9,9 +9,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "devmode/public_layout.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
+#include "internal/resource_table.h"
 #include "internal/security.h"
 #include "registry/hive.h"
 #include "features/admin_lock/lock_categories.h"
@@ -226,6 +229,23 @@ void SettingsSeeds(DriverMachine& machine, HANDLE printer) {
     } else {
       std::fprintf(stderr, "make_seeds: no settings INI was written\n");
     }
+  }
+  // The administrator's defaults as the printer's default section: its header and first items and
+  // its last lines, the printer options (the INI calls read the whole file for every item, so the
+  // whole section would make a slow seed).
+  if (ini[0] && zema::SettingsFileWriteDefaultSection(context)) {
+    const auto settings = Read(zema::fuzzing::HostPathOnDriveC(machine.root(), ini));
+    const std::string text(settings.begin(), settings.end());
+    const std::size_t at = text.find(".DefaultSection]");
+    const std::size_t start = at == std::string::npos ? 0 : text.rfind('[', at);
+    const std::size_t end = text.find("\n[", at);
+    const std::string section = text.substr(start, end == std::string::npos ? std::string::npos : end + 1 - start);
+    // The printer options follow the settings at the section's end: keep its last lines too.
+    const std::size_t tail = section.size() > 4096 ? section.find('\n', section.size() - 2048) : std::string::npos;
+    std::vector<std::uint8_t> seed =
+        CutAtLine(std::vector<std::uint8_t>(section.begin(), section.end()), 2048);
+    if (tail != std::string::npos) seed.insert(seed.end(), section.begin() + static_cast<std::ptrdiff_t>(tail + 1), section.end());
+    Write("default_section_fuzz", "default-section", seed);
   }
   // A user's copy of the printer's settings on a terminal server, made before the corrections: a
   // preset of the list still in the settings folder; the first byte picks the correction.
@@ -466,6 +486,12 @@ void PrinterValueSeeds(HANDLE printer) {
   Write("printer_data_values_fuzz", "authentication-mode", seed(4, 1, {2, 0, 0, 0}));
   Write("printer_data_values_fuzz", "customize-popup", seed(5, 1, {1, 0, 0, 0}));
   Write("printer_data_values_fuzz", "admin-change", seed(6, 1, {1, 0, 0, 0}));
+  // The tray the driver itself locks: the sample model's own tray, written as the lock writes it.
+  zema::ItemSetValue(context, zema::item::zdmLock000InfoBitTray, 1);
+  if (zema::PrnDataWriteLocks(printer, context))
+    Write("printer_data_values_fuzz", "tray-lock", seed(7, 1, value(u"LockTrayData")));
+  zema::ItemSetValue(context, zema::item::zdmLock000InfoBitTray, 0);
+  Write("printer_data_values_fuzz", "server-sync-state", seed(8, 1, {1, 0, 0, 0}));
   zema::ContextClose(context);
 }
 
@@ -580,6 +606,135 @@ void JobCodeSeeds() {
 }
 
 // The resource table of the smaller of the driver's resource libraries.
+// The dialog templates and bitmaps of the resource libraries: the templates as the window manager
+// reads them, the bitmaps as the files a user would save them as (a file header before the packed
+// picture). A few of each kind, spread over their sizes: the fuzzer grows them, and a long seed
+// list only slows every run's first pass.
+void PictureAndDialogSeeds(const fs::path& bin) {
+  constexpr std::size_t kEach = 6;
+  std::vector<std::vector<std::uint8_t>> dialogs, bitmaps;
+  for (const char* name : {"ZEMA32us.DLL", "ZEMAC2XX.DLL"}) {
+    void* library = dlopen((bin / name).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) continue;
+    const auto* bytes = static_cast<const BYTE*>(dlsym(library, winsim::internal::kResourceTableSymbol));
+    const auto* size = static_cast<const std::size_t*>(dlsym(library, winsim::internal::kResourceTableSizeSymbol));
+    const auto table = bytes && size ? winsim::internal::ParseResourceTable(bytes, *size) : std::nullopt;
+    if (!table) continue;
+    for (const auto& entry : table->entries) {
+      std::vector<std::uint8_t> data(entry.data, entry.data + entry.size);
+      if (entry.type.id == 5) dialogs.push_back(std::move(data));
+      if (entry.type.id == 2 && entry.size >= 40) {
+        const std::uint32_t header = data[0] | data[1] << 8 | data[2] << 16 | std::uint32_t{data[3]} << 24;
+        const std::uint16_t bits = static_cast<std::uint16_t>(data[14] | data[15] << 8);
+        std::uint32_t colours = data[32] | data[33] << 8 | data[34] << 16 | std::uint32_t{data[35]} << 24;
+        if (colours == 0 && bits <= 8) colours = 1u << bits;
+        const std::uint32_t offset = 14 + header + colours * 4;
+        const std::uint32_t file_size = 14 + entry.size;
+        std::vector<std::uint8_t> file{'B', 'M'};
+        for (std::uint32_t word : {file_size, 0u, offset})
+          for (int i = 0; i < 4; ++i) file.push_back(static_cast<std::uint8_t>(word >> (8 * i)));
+        file.insert(file.end(), data.begin(), data.end());
+        bitmaps.push_back(std::move(file));
+      }
+    }
+  }
+  for (auto* kind : {&dialogs, &bitmaps})
+    std::sort(kind->begin(), kind->end(), [](const auto& a, const auto& b) { return a.size() < b.size(); });
+  for (std::size_t i = 0; i < dialogs.size() && i < kEach; ++i)
+    Write("dialog_template_fuzz", "template-" + std::to_string(i), dialogs[i * dialogs.size() / kEach]);
+  for (std::size_t i = 0; i < bitmaps.size() && i < kEach; ++i)
+    Write("bitmap_file_fuzz", "bitmap-" + std::to_string(i), bitmaps[i * bitmaps.size() / kEach]);
+}
+
+// The pictures of the language library and the printer fonts of the rendering library, as the
+// resource-library target takes them: a selector byte, then the resources split by "\n--\n".
+void ResourceLibrarySeeds(const fs::path& bin) {
+  using winsim::internal::ResourceEntry;
+  auto table_of = [&bin](const char* name) -> std::optional<winsim::internal::ResourceTable> {
+    void* library = dlopen((bin / name).c_str(), RTLD_NOW | RTLD_LOCAL);
+    const auto* bytes = library ? static_cast<const BYTE*>(dlsym(library, winsim::internal::kResourceTableSymbol)) : nullptr;
+    const auto* size =
+        library ? static_cast<const std::size_t*>(dlsym(library, winsim::internal::kResourceTableSizeSymbol)) : nullptr;
+    if (!bytes || !size) return std::nullopt;
+    return winsim::internal::ParseResourceTable(bytes, *size);
+  };
+  auto find = [](const winsim::internal::ResourceTable& table, WORD type, WORD name) -> const ResourceEntry* {
+    for (const auto& entry : table.entries)
+      if (entry.type.id == type && entry.name.id == name) return &entry;
+    return nullptr;
+  };
+  auto seed = [](std::uint8_t selector, const std::vector<const ResourceEntry*>& parts) {
+    std::vector<std::uint8_t> bytes{selector};
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      if (i) bytes.insert(bytes.end(), {'\n', '-', '-', '\n'});
+      bytes.insert(bytes.end(), parts[i]->data, parts[i]->data + parts[i]->size);
+    }
+    return bytes;
+  };
+  int bitmaps = 0, icons = 0;
+  for (const char* library : {"ZEMA32us.DLL", "ZEMAC2XX.DLL"}) {
+    const auto pictures = table_of(library);
+    if (!pictures) continue;
+    for (const auto& entry : pictures->entries) {
+      // A bitmap cut to the bytes its header claims, so that one byte less no longer fits.
+      if (entry.type.id == 2 && bitmaps < 3 && entry.size >= 40) {
+        std::vector<std::uint8_t> bytes = seed(0, {&entry});
+        const std::uint8_t* info = bytes.data() + 1;
+        auto u32 = [info](int at) { return std::uint32_t{info[at]} | info[at + 1] << 8 | info[at + 2] << 16 | std::uint32_t{info[at + 3]} << 24; };
+        const std::uint64_t width = u32(4), height = u32(8), bits = info[14] | info[15] << 8;
+        std::uint64_t colours = u32(32);
+        if (colours == 0 && bits <= 8) colours = 1ull << bits;
+        const std::uint64_t fits = u32(0) + colours * 4 + (width * bits + 31) / 32 * 4 * height;
+        if (u32(0) == 40 && height < 0x8000 && fits <= entry.size) bytes.resize(1 + fits);
+        Write("resource_library_fuzz", "bitmap-" + std::to_string(bitmaps++), bytes);
+      }
+      // An icon group with its images renumbered 1 up, as the target numbers them.
+      if (entry.type.id == 14 && icons < 2 && entry.size >= 6) {
+        const WORD count = static_cast<WORD>(entry.data[4] | entry.data[5] << 8);
+        if (entry.size < 6u + 14u * count) continue;
+        std::vector<const ResourceEntry*> images;
+        for (WORD i = 0; i < count; ++i) {
+          const WORD id = static_cast<WORD>(entry.data[6 + 14 * i + 12] | entry.data[6 + 14 * i + 13] << 8);
+          if (const ResourceEntry* image = find(*pictures, 3, id)) images.push_back(image);
+        }
+        if (images.size() != count) continue;
+        std::vector<std::uint8_t> bytes = seed(1, {&entry});
+        for (WORD i = 0; i < count; ++i) {
+          bytes[1 + 6 + 14 * i + 12] = static_cast<std::uint8_t>(i + 1);
+          bytes[1 + 6 + 14 * i + 13] = 0;
+        }
+        for (const ResourceEntry* image : images) {
+          bytes.insert(bytes.end(), {'\n', '-', '-', '\n'});
+          bytes.insert(bytes.end(), image->data, image->data + image->size);
+        }
+        Write("resource_library_fuzz", "icon-" + std::to_string(icons++), bytes);
+      }
+    }
+  }
+  if (const auto fonts = table_of("zemagr.dll")) {
+    std::vector<const ResourceEntry*> descriptors;
+    for (WORD id = 1; id <= 4; ++id)
+      if (const ResourceEntry* entry = find(*fonts, 258, id)) descriptors.push_back(entry);
+    if (descriptors.size() == 4) Write("resource_library_fuzz", "font-table", seed(2, descriptors));
+    // The smaller glyph set: the other (the Japanese fonts', near 100 kB) has the same form and
+    // would slow every mutation of it.
+    if (const ResourceEntry* entry = find(*fonts, 260, 3)) Write("resource_library_fuzz", "glyph-set", seed(3, {entry}));
+  }
+}
+
+// A colour profile as the colour-matching list names it: the ICC header's size, colour space and
+// signature, with the marks the driver's own header test looks for.
+void ColourProfileSeeds() {
+  std::vector<std::uint8_t> profile(132, 0);
+  profile[3] = 132;
+  const struct {
+    std::size_t at;
+    const char* text;
+  } marks[] = {{4, "ZCMS"}, {12, "prtr"}, {16, "RGB "}, {20, "RGB "}, {36, "acsp"}, {48, "ORVE"}};
+  for (const auto& mark : marks) std::memcpy(profile.data() + mark.at, mark.text, 4);
+  Write("colour_profile_fuzz", "icc-profile", profile);
+}
+
 void ResourceSeeds(const fs::path& bin) {
   std::vector<std::uint8_t> best;
   for (const char* name : {"ZEMA32us.DLL", "ZEMAC2XX.DLL"}) {
@@ -590,6 +745,8 @@ void ResourceSeeds(const fs::path& bin) {
     if (table && size && (best.empty() || *size < best.size())) best.assign(table, table + *size);
   }
   if (!best.empty() && best.size() < 256 * 1024) Write("resource_table_fuzz", "library", best);
+  PictureAndDialogSeeds(bin);
+  ResourceLibrarySeeds(bin);
 }
 
 // A small test page: colour fills, a blit, a picture stretched, the shapes and the text of the
@@ -692,6 +849,7 @@ int main(int argc, char** argv) {
   UserCodeSeeds(machine, sample);
   JobCodeSeeds();
   ResourceSeeds(ZEMA_BIN_DIR_PATH);
+  ColourProfileSeeds();
   JobStreamSeeds(machine, sample);
   return 0;
 }

@@ -1,12 +1,16 @@
 // Printer-data values the driver reads outside the stored items: the custom media-type table, the
 // administrator-default copy of the settings ("LockDefaultData") and the small switches read at
 // document start and by the capabilities (the lock information bytes, the authentication mode,
-// the customize popup, the administrator's change mark). Printer data is shared by every process
+// the customize popup, the administrator's change mark), the administrator's locked tray and the
+// print-server sync's connection state. Printer data is shared by every process
 // and user of the printer, so what one of them stored is outside input to the others.
 //
 // Whatever a value holds, a read stays inside the value and its buffers, and:
 // - a switch is taken exactly when the value fits the bytes the reader asks for (the change mark:
-//   when it is exactly four bytes and not zero), and answers the stored bytes, zero-filled;
+//   when it is exactly four bytes and not zero; the sync's state: when it is exactly four bytes),
+//   and answers the stored bytes, zero-filled;
+// - a locked tray is taken exactly when its value is four bytes, and reads back to the same
+//   working image when the locks are written and read again;
 // - a custom media table taken keeps no more slots than the model's table and the stored records
 //   have, and reads back as it was taken when it is written and read again;
 // - a default copy taken is a whole devmode of this model that carries no secret, and reads back
@@ -27,6 +31,7 @@
 #include "devmode/public_layout.h"
 #include "driver_fixture.h"
 #include "items/item_ids.h"
+#include "clients/server_sync_record.h"
 #include "storage/admin_defaults.h"
 #include "storage/admin_locks.h"
 #include "system/services.h"
@@ -69,6 +74,8 @@ enum Value {
   kAuthentication,
   kPopup,
   kAdminChange,
+  kTrayLock,
+  kServerSyncState,
   kCount
 };
 
@@ -133,6 +140,23 @@ void DefaultCopy(Fixture& fixture, DWORD type, const std::uint8_t* data, std::si
                  "a default copy written and read again reads back byte for byte");
 }
 
+// The tray the administrator locked: the lock's bit set, the stored value forces the tray.
+void TrayLock(Fixture& fixture, DWORD type, const std::uint8_t* data, std::size_t size) {
+  if (!Store(fixture.printer, u"LockTrayData", type, data, size)) return;
+  DriverContext* context = fixture.fixed.get();
+  ItemSetValue(context, item::zdmLock000InfoBitTray, 1);
+  const bool taken = PrnDataReadTrayLock(fixture.printer, context) == 1;
+  fuzzing::Check(taken == (size == 4), "a locked tray is taken exactly when its value is four bytes");
+  if (!taken) return;
+  const std::vector<std::uint8_t> image(context->working_devmode, context->working_devmode + DevmodeGetWorkSize());
+  fuzzing::Check(PrnDataWriteLocks(fixture.printer, context) == 1, "a locked tray taken is written");
+  fixture.Restore();
+  ItemSetValue(context, item::zdmLock000InfoBitTray, 1);
+  fuzzing::Check(PrnDataReadTrayLock(fixture.printer, context) == 1, "a written locked tray is read");
+  fuzzing::Check(std::memcmp(context->working_devmode, image.data(), image.size()) == 0,
+                 "a locked tray written and read again gives the same settings");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -181,6 +205,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fuzzing::Check(marked == (length == 4 && stored != 0 ? 1 : 0),
                      "the change mark is set exactly by four bytes that are not zero");
       if (length == 4) fuzzing::Check(answer == stored, "the change mark answers its stored value");
+      break;
+    }
+    case kTrayLock:
+      TrayLock(fixture, type, value, length);
+      break;
+    case kServerSyncState: {
+      if (!Store(printer, u"DelvosConnection", type, value, length)) break;
+      DWORD answer = 0xA5A5A5A5;
+      const bool taken = ServerSyncReadState(printer, u"DelvosConnection", &answer);
+      fuzzing::Check(taken == (length == 4), "the sync's state is taken exactly when it is four bytes");
+      std::uint32_t stored = 0;
+      if (taken) std::memcpy(&stored, value, 4);
+      if (taken) fuzzing::Check(answer == stored, "the sync's state answers its stored value");
       break;
     }
   }
