@@ -53,8 +53,6 @@ constexpr KnownGap kKnownGaps[] = {
     {"device/Device Settings/3602 2184 no-choice",
      "the models offer no sort types, so the sort type keeps its built-in value, which no button stands for; "
      "offering them makes collation something the printers report they can do, a change of its own"},
-    {"device/Device Settings/3608 2679 no-choice",
-     "the custom-size dialog's unit fields, range labels and orientation groups are not laid out yet"},
     {"fitted document/Basic/2037 2141 inert-button",
      "Refresh asks the fitted device again; its answer changes no preset the dialog lists"},
     {"fitted document/Basic/3533/2714 2141 inert-button",
