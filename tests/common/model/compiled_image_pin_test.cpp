@@ -23,10 +23,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 81296, 0x22106e384c0f1030},
-    {"ZEMH4810.ZCS", 0, 82192, 0x9d2d819f605fd26c},
-    {"ZEMH3210.ZCS", 320 * 1024, 166896, 0xb345cb06574917f8},
-    {"ZEMH4810.ZCS", 600 * 1024, 298688, 0x2cbcc0ae076bd3bd},
+    {"ZEMH3210.ZCS", 0, 81704, 0x9d77d9de952c1eaf},
+    {"ZEMH4810.ZCS", 0, 82600, 0x423147599b4f89da},
+    {"ZEMH3210.ZCS", 320 * 1024, 166872, 0x9a3fcc2b02e2aeca},
+    {"ZEMH4810.ZCS", 600 * 1024, 298448, 0x61cba0ceab983a41},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

@@ -131,7 +131,10 @@ class SampleModelsTest : public testing::ModelParseTest {
     "ZPD_IDC_BASIC_BUTTON_PRINT_TYPE 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_PRESET_BUTTON_UTILITY 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_PRINTTYPE_CHOICE_SHARED_PRNDATA 609 type 1 options 2 default 0\n" \
-    "ZPD_IDC_FREESIZE_CHOICE_SOURCETRAY 941 type 1 options 3 default 0\n"
+    "ZPD_IDC_FREESIZE_CHOICE_SOURCETRAY 941 type 1 options 3 default 0\n" \
+    "ZPD_IDC_ADVANCED_EDIT_NETWORK_KEY 1146 type 10\n" \
+    "ZPD_IDC_AUTHENTICATION_EDIT_USER 1144 type 10\n" \
+    "ZPD_IDC_AUTHENTICATION_EDIT_PASSWORD 1145 type 10\n"
 
 // The texts of the print types that go into a job, in both sample models.
 #define SAMPLE_JOB_TYPE_NODES \
@@ -339,7 +342,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 41, slot papers 32, judges 164, item rows 96, actions 68, transacts 56, alert actions 3, alerts 4, rules 142, command strings 58, groups 5, device fonts 5, cartridges 1"},
+    "page values 41, slot papers 32, judges 166, item rows 96, actions 68, transacts 56, alert actions 3, alerts 4, rules 145, command strings 58, groups 5, device fonts 5, cartridges 1"},
     {"ZEMH4810",
     "ZPD_OptionDuplex 10014 type 4\n"
     "ZPD_OptionUpperBin 10056 type 4\n"
@@ -418,7 +421,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 45, slot papers 36, judges 169, item rows 96, actions 68, transacts 56, alert actions 3, alerts 4, rules 139, command strings 59, groups 5, device fonts 5, cartridges 2"},
+    "page values 45, slot papers 36, judges 171, item rows 96, actions 68, transacts 56, alert actions 3, alerts 4, rules 142, command strings 59, groups 5, device fonts 5, cartridges 2"},
 };
 
 TEST_F(SampleModelsTest, EachModelParsesWithoutADroppedStatement) {

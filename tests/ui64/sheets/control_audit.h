@@ -210,6 +210,8 @@ class ControlAudit {
   void Page(HWND page, const std::string& where, int depth) {
     std::vector<HWND> buttons;
     for (HWND control : Descendants(page)) {
+      // A greyed control's text is read as well: it is cut or a stand-in just the same.
+      if (IsWindowVisible(control)) Captions(control, where);
       if (!IsWindowVisible(control) || !IsWindowEnabled(control)) continue;
       const std::u16string kind = ClassOf(control);
       if (kind == u"ComboBox" && SendMessageW(control, CB_GETCOUNT, 0, 0) <= 0) Note(where, control, "empty-combo");
@@ -222,7 +224,6 @@ class ControlAudit {
       const int id = GetDlgCtrlID(control);
       if (IsTextLabel(control) && id != -1 && id != 0xFFFF && id != 0 && TextOf(control).empty())
         Note(where, control, "empty-label");
-      Captions(control, where);
       if (kind == u"SysListView32") Columns(control, where);
       if (IsPushButton(control) && depth < kPressDepth && std::ranges::find(kActsInPlace, id) == std::end(kActsInPlace))
         buttons.push_back(control);

@@ -90,10 +90,13 @@ void RepaintList(UiPage* page) {
   if (HWND list = ControlFindWindow(page, kSlotList)) InvalidateRect(list, nullptr, TRUE);
 }
 
-// The slot list shows the current slot's row and the slot holds what the fields hold.
+// The slot list shows the current slot's row and the slot holds what the fields hold. Until the
+// list is filled no slot is in the fields yet: the fields' first texts, set as the dialog opens,
+// would store empty items over the first slot.
 void KeepInSlot(DriverContext* context, UiPage* page) {
-  if (HWND list = ControlFindWindow(page, kSlotList))
-    SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(CurrentSlot(context)), 0);
+  HWND list = ControlFindWindow(page, kSlotList);
+  if (list && SendMessageW(list, CB_GETCOUNT, 0, 0) != kSlotRows) return;
+  if (list) SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(CurrentSlot(context)), 0);
   UserListStoreFreeSize(context, CurrentSlot(context));
   RepaintList(page);
 }
