@@ -23,10 +23,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 81704, 0x9d77d9de952c1eaf},
-    {"ZEMH4810.ZCS", 0, 82600, 0x423147599b4f89da},
-    {"ZEMH3210.ZCS", 320 * 1024, 166872, 0x9a3fcc2b02e2aeca},
-    {"ZEMH4810.ZCS", 600 * 1024, 298448, 0x61cba0ceab983a41},
+    {"ZEMH3210.ZCS", 0, 81800, 0x82608ed2f036582b},
+    {"ZEMH4810.ZCS", 0, 82696, 0xa861d03f965e4110},
+    {"ZEMH3210.ZCS", 320 * 1024, 166752, 0xe615692e003c87c6},
+    {"ZEMH4810.ZCS", 600 * 1024, 298328, 0x48b78e5d7dbe5f4d},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

@@ -134,7 +134,9 @@ class SampleModelsTest : public testing::ModelParseTest {
     "ZPD_IDC_FREESIZE_CHOICE_SOURCETRAY 941 type 1 options 3 default 0\n" \
     "ZPD_IDC_ADVANCED_EDIT_NETWORK_KEY 1146 type 10\n" \
     "ZPD_IDC_AUTHENTICATION_EDIT_USER 1144 type 10\n" \
-    "ZPD_IDC_AUTHENTICATION_EDIT_PASSWORD 1145 type 10\n"
+    "ZPD_IDC_AUTHENTICATION_EDIT_PASSWORD 1145 type 10\n" \
+    "ZPD_IDC_POP_EDIT_USERNAME 1144 type 10\n" \
+    "ZPD_IDC_POP_EDIT_USERPASSWORD 1145 type 10\n"
 
 // The texts of the print types that go into a job, in both sample models.
 #define SAMPLE_JOB_TYPE_NODES \
