@@ -10,6 +10,7 @@
 #include "context/model_record.h"
 #include "items/item_access.h"
 #include "storage/paths.h"
+#include "storage/user_lists.h"
 #include "storage_fixture.h"
 #include "winsim/testing.h"
 
@@ -168,6 +169,20 @@ TEST_F(ListRepairTest, AnEntryWithoutAKeyItNeedsIsRepairedFromTheDriverIni) {
     EXPECT_EQ(Read(settings_.c_str(), language_, u"FreeSizeCount"), c.settings_sizes) << c.what;
     EXPECT_EQ(Read(settings_.c_str(), language_, u"StampCount"), c.stamps) << c.what;
   }
+}
+
+// The watermark list reads a count of stray characters as no entries at all, so the repair must
+// too: the list is refilled from the driver INI instead of staying empty on the sheet.
+TEST_F(ListRepairTest, AWatermarkCountTheListCannotReadIsRepaired) {
+  CompleteSizes();
+  Write(settings_.c_str(), language_, u"FreeSizeCount", u"10");
+  Write(settings_.c_str(), language_, u"StampCount", u"1x");
+  Write(driver_.c_str(), language_, u"StampCount", u"3");
+  CharacterStamp(0, u"1");
+  ASSERT_EQ(UserListGetStampCount(context_), 0);
+  EXPECT_EQ(UserListValidateLists(context_), 1);
+  EXPECT_EQ(Read(settings_.c_str(), language_, u"StampCount"), u"3");
+  EXPECT_EQ(UserListGetStampCount(context_), 3);
 }
 
 }  // namespace

@@ -90,9 +90,6 @@ TEST_F(OptionListsTest, TheUsableFormLeavesOutHiddenAndDisabledOptions) {
         EXPECT_EQ(usable_texts[at++], texts[i]) << i;
       }
     }
-    // The builder forms are the full lists.
-    EXPECT_EQ(DrvApiOptionCodes(context_, nullptr, c.setting), static_cast<int>(all.size()));
-    EXPECT_EQ(DrvApiOptionNames(context_, nullptr, kWidth, c.setting), static_cast<int>(texts.size()));
   }
 }
 

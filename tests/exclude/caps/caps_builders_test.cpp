@@ -9,6 +9,7 @@
 #include "../api_machine.h"
 #include "api/api_exports.h"
 #include "api/api_handles.h"
+#include "api/setting_lookups.h"
 #include "caps/caps_builders.h"
 #include "context/driver_context.h"
 #include "items/item_ids.h"
@@ -81,15 +82,20 @@ TEST_F(CapsBuildersTest, VisibleOptionValuesAreThoseOfListSettingsNotHidden) {
   EXPECT_EQ(DrvApiVisibleOptionValues(context_, nullptr, kNoNode), -1);
 }
 
+// Every option's code, hidden ones included.
+int AllOptionCodes(DriverContext* context, std::uint16_t* codes, int setting) {
+  return DrvApiOptionCodes(context, codes, setting, 0);
+}
+
 TEST_F(CapsBuildersTest, CodeListsWidenEveryOptionCodeHiddenOnesIncluded) {
-  ASSERT_EQ(DrvCapsCodeList(context_, 0, nullptr, item::zdmOutputTrayID, DrvApiOptionCodes), 4);
+  ASSERT_EQ(DrvCapsCodeList(context_, 0, nullptr, item::zdmOutputTrayID, AllOptionCodes), 4);
   std::vector<std::int32_t> codes(5, -7);
-  ASSERT_EQ(DrvCapsCodeList(context_, 0, codes.data(), item::zdmOutputTrayID, DrvApiOptionCodes), 4);
+  ASSERT_EQ(DrvCapsCodeList(context_, 0, codes.data(), item::zdmOutputTrayID, AllOptionCodes), 4);
   // The value index, not the option id: the output tray list names the upper bin 13.
   EXPECT_EQ(codes[2], OptionCode(item::zdmOutputTrayID, "IDS_OUTPUT_UPPERBIN"));
   EXPECT_NE(codes[2], OptionValue(item::zdmOutputTrayID, "IDS_OUTPUT_UPPERBIN"));
   EXPECT_EQ(codes[4], -7);
-  EXPECT_EQ(DrvCapsCodeList(context_, 0, codes.data(), item::zdmFuncSelectDuplex, DrvApiOptionCodes), -1);
+  EXPECT_EQ(DrvCapsCodeList(context_, 0, codes.data(), item::zdmFuncSelectDuplex, AllOptionCodes), -1);
 }
 
 // A builder whose count depends on nothing: three names, the middle one filling its whole wide
@@ -144,8 +150,8 @@ TEST_F(CapsBuildersTest, TheOutputTrayListLeadsWithZeroAndDropsSelectableZeros) 
 }
 
 TEST_F(CapsBuildersTest, OptionNamesFollowTheListAndNameUnknownCodesByString204) {
-  const int count = DrvCapsOptionNames(context_, 0, nullptr, item::zdmMediaType, kNameWidthPaper, DrvApiOptionCodes,
-                                       DrvApiOptionNames);
+  const int count = DrvCapsOptionNames(context_, 0, nullptr, item::zdmMediaType, kNameWidthPaper,
+                                       DrvApiOfferedOptionCodes, DrvApiOfferedOptionNames);
   ASSERT_GT(count, 0);
   EXPECT_EQ(count, DrvCapsOptionList(context_, 0, nullptr, item::zdmMediaType));
   // These three codes name no media type: every entry gets the unnamed-value text, which

@@ -94,8 +94,8 @@ const ModelListEntry* ModelFindByName(const DriverContext* context, const char16
   if (!name) return nullptr;
   const int count = ModelGetListCount(context);
   for (int i = 0; i < count; ++i) {
-    const ModelListEntry& entry = context->record->models->rows[i];
-    if (entry.name && lstrcmpW(entry.name, name) == 0) return &entry;
+    const ModelListEntry* entry = ModelGetListEntry(context, i);
+    if (entry->name && lstrcmpW(entry->name, name) == 0) return entry;
   }
   return nullptr;
 }

@@ -26,7 +26,7 @@ void RunRowsFrom(DriverContext* context, int first, const ModelImage* image, con
     if (id == 0) continue;
     const bool listed = context->image == image ? transacts.Of(id) : ModelImageItemHasTransacts(id, context->image);
     if (!RunsAlways(id) && !listed) continue;
-    if (ImageRecord node = ModelGetItemNode(id, context)) RuleRunItemTransact(node, context);
+    if (ImageRecord node = ModelGetItemNodeAt(context, i)) RuleRunItemTransact(node, context);
   }
 }
 

@@ -26,18 +26,6 @@ bool EmptyKey(const char16_t* ini, const char16_t* section, DriverContext* conte
   return IniReadString(section, key, u"", value, 4, ini) == 0;
 }
 
-// A count of the language section, 0 when it is not one its table can have.
-int ReadCount(const char16_t* ini, const char16_t* language, const char16_t* key, int table) {
-  const INT count = static_cast<INT>(IniReadInt(language, key, 0, ini));
-  return count < 0 || count > table ? 0 : count;
-}
-
-void WriteCount(const char16_t* ini, const char16_t* language, const char16_t* key, int count) {
-  char16_t text[16] = {};
-  wsprintfW(text, u"%d", count);
-  IniWriteString(language, key, text, ini);
-}
-
 bool SizesBroken(const char16_t* ini, const char16_t* language, DriverContext* context) {
   for (int i = 0; i < kFreeSizeTable; ++i) {
     char16_t section[kIniSectionChars] = {};
@@ -78,7 +66,7 @@ int UserListValidateLists(DriverContext* context) {
   if (SizesBroken(settings_ini, language, context)) {
     const int defaults = IniReadInt(language, u"FreeSizeCount", 0, driver_ini) == kFreeSizeTable ? kFreeSizeTable : 0;
     DevmodePushUndo(context);
-    WriteCount(settings_ini, language, u"FreeSizeCount", defaults);
+    UserListSetFreeSizeCount(context, defaults);
     for (int i = 0; i < defaults; ++i) {
       if (ModelItem* name = ItemFind(context, item::wdmFreeSizeName)) ItemDescSetString(context, name, u"");
       ItemSetValue(context, item::wdmFreeSizeWidth, 0);
@@ -89,8 +77,9 @@ int UserListValidateLists(DriverContext* context) {
     DevmodePopUndo(context, true);
   }
 
-  int count = ReadCount(settings_ini, language, u"StampCount", kStampTable);
-  const int defaults = ReadCount(driver_ini, language, u"StampCount", kStampTable);
+  // The counts as the watermark list reads them: one it cannot read is an empty list to repair.
+  int count = UserListGetStampCount(context);
+  const int defaults = UserListGetDefaultStampCount(context);
   bool broken = count < 1;
   for (int i = 0; i < count && !broken; ++i) {
     char16_t section[kIniSectionChars] = {};
@@ -100,7 +89,7 @@ int UserListValidateLists(DriverContext* context) {
   if (broken) {
     DevmodePushUndo(context);
     if (count < defaults) {
-      WriteCount(settings_ini, language, u"StampCount", defaults);
+      UserListSetStampCount(context, defaults);
       count = defaults;
     }
     for (int i = 0; i < count; ++i) {

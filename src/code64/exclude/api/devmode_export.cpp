@@ -113,7 +113,7 @@ void Defaults(DriverContext* context, HANDLE printer, std::int32_t flags) {
   DrvApiPrepareRequest(context, flags);
   RunModifiers(context, flags, true);
   DrvApiNormalizeShift(context);
-  if (Value(context, item::zdmFuncSelectMargin) == 0) DrvApiClearMarginSettings(context);
+  DrvApiClearMarginsWhenOff(context);
   DrvJobCodeImport(context, kApiJobCodeFields);
   ContextSetTerminalServer(context, SysIsTerminalServer(printer));
   ContextSetAdministrator(context, SysIsAdmin());
@@ -209,7 +209,7 @@ std::int32_t ZEMADrvGetDevmodeEx(std::uint32_t handle, std::int32_t request, voi
     const std::int32_t mode = Value(context, item::zdmUIModeChange);
     DrvApiPrepareRequest(context, kRequestApplyInput);
     DrvApiNormalizeShift(context);
-    if (Value(context, item::zdmFuncSelectMargin) == 0) DrvApiClearMarginSettings(context);
+    DrvApiClearMarginsWhenOff(context);
     DrvJobCodeImport(context, kApiJobCodeFields);
     DrvApiApplyDevmode(context, nullptr);
     ItemSetValue(context, item::zdmUIModeChange, mode);

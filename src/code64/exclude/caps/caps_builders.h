@@ -38,10 +38,6 @@ int DrvApiIsControlOffered(DriverContext* context, int page_id, int control_id, 
 // output they answer the count; -1 when the list cannot be built.
 using CapsCodeBuilder = int (*)(DriverContext* context, std::uint16_t* codes, int setting);
 using CapsNameBuilder = int (*)(DriverContext* context, char16_t* names, int width, int setting);
-// The codes (value indexes) of every option of a list setting in model order, hidden ones included.
-int DrvApiOptionCodes(DriverContext* context, std::uint16_t* codes, int setting);
-// The display text of every option of a list setting in model order.
-int DrvApiOptionNames(DriverContext* context, char16_t* names, int width, int setting);
 // The codes (value indexes: the values the setting stores and its status set takes) and the texts
 // of the options of a list setting that are neither hidden nor disabled now, in model order; -1
 // for an option without a code, or when none is left.

@@ -119,25 +119,9 @@ int DrvApiVisibleOptionValues(DriverContext* context, std::int32_t* buffer, int 
   return DrvApiVisibleOptions(context, buffer, nullptr, setting);
 }
 
-int DrvApiOptionCodes(DriverContext* context, std::uint16_t* codes, int setting) {
-  return DrvApiOptionCodes(context, codes, setting, 0);
-}
-
 int DrvApiOfferedOptionCodes(DriverContext* context, std::uint16_t* codes, int setting) {
-  ImageRecord node = ModelGetItemNode(setting, context);
-  if (!node || !IsPickOneNode(node)) return -1;
-  int count = 0;
-  for (ImageRecord option = ModelGetItemOptions(setting, context, nullptr); option; option = ModelNodeNextOption(node, option)) {
-    const int id = ModelNodeGetOptionId(node, option, nullptr);
-    const ModelOption* named = ModelFindOption(setting, id);
-    if (!named) return -1;
-    // A disabled option would be put back by the rules after a status set chose it.
-    if (RuleIsOptionHidden(node, id, context) || RuleIsOptionDisabled(node, id, context)) continue;
-    // The option's value index is the value the setting stores and its status set takes.
-    if (codes) codes[count] = static_cast<std::uint16_t>(named->second);
-    ++count;
-  }
-  return count == 0 ? -1 : count;
+  // A disabled option would be put back by the rules after a status set chose it.
+  return DrvApiOptionCodes(context, codes, setting, kOptionsUsable);
 }
 
 int DrvCapsCodeList(DriverContext* context, std::uint32_t, std::int32_t* buffer, int setting, CapsCodeBuilder builder) {

@@ -77,22 +77,8 @@ unsigned DrvApiNameIdOf(unsigned value_string) {
   return 0;
 }
 
-int DrvApiOptionNames(DriverContext* context, char16_t* names, int width, int setting) {
-  return DrvApiOptionTexts(context, names, width, setting, 0);
-}
-
 int DrvApiOfferedOptionNames(DriverContext* context, char16_t* names, int width, int setting) {
-  ImageRecord node = ModelGetItemNode(setting, context);
-  if (!node || (ModelMaskedType(node.U16(image_node::kUiType)) & kUiPickOne) == 0 || width < 1) return -1;
-  int count = 0;
-  for (ImageRecord option = ModelGetItemOptions(setting, context, nullptr); option; option = ModelNodeNextOption(node, option)) {
-    const int id = ModelNodeGetOptionId(node, option, nullptr);
-    if (!ModelFindOption(setting, id)) return -1;
-    if (RuleIsOptionHidden(node, id, context) || RuleIsOptionDisabled(node, id, context)) continue;
-    if (names) ResLoadString(context, static_cast<unsigned>(id), names + static_cast<std::size_t>(count) * width, width);
-    ++count;
-  }
-  return count == 0 ? -1 : count;
+  return DrvApiOptionTexts(context, names, width, setting, kOptionsUsable);
 }
 
 int DrvCapsNameList(DriverContext* context, std::uint32_t, char* buffer, int width, int setting, CapsNameBuilder builder) {

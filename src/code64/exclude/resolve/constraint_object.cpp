@@ -146,14 +146,6 @@ int ConstraintObjectReset(ConstraintObject* object, bool reopen) {
   return reopen ? ConstraintObjectOpenContext(object, false) : 0;
 }
 
-int ConstraintObjectSetBase(ConstraintObject* object, std::string_view text) {
-  return ReplaceText(&object->base, &object->base_length, text);
-}
-
-int ConstraintObjectSetChange(ConstraintObject* object, std::string_view text) {
-  return ReplaceText(&object->change, &object->change_length, text);
-}
-
 int ConstraintObjectSetTexts(ConstraintObject* object, std::string_view base, std::string_view change) {
   char *base_copy = nullptr, *change_copy = nullptr;
   if (!CopyText(base, &base_copy) || !CopyText(change, &change_copy)) {

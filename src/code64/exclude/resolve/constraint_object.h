@@ -54,10 +54,6 @@ int ConstraintObjectOpenContext(ConstraintObject* object, bool query);
 // opened again (without the query), so work starts over from the printer's stored settings.
 int ConstraintObjectReset(ConstraintObject* object, bool reopen);
 
-// Replace the object's base or change text by a copy of `text` and its NUL; an empty text leaves
-// none. -1 (the old text kept) when memory runs out.
-int ConstraintObjectSetBase(ConstraintObject* object, std::string_view text);
-int ConstraintObjectSetChange(ConstraintObject* object, std::string_view text);
 void ConstraintObjectDropChange(ConstraintObject* object);
 // Replaces both texts at once (an empty change text leaves none): -1 with both old texts kept
 // when memory runs out for either copy.

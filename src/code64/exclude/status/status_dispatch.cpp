@@ -12,6 +12,7 @@
 #include "api/api_printer.h"
 #include "api/devmode_steps.h"
 #include "api/number_sets.h"
+#include "api/setting_lookups.h"
 #include "caps/caps_builders.h"
 #include "caps/caps_query.h"
 #include "context/context_open.h"
@@ -112,15 +113,6 @@ std::uint32_t Refusal(DriverContext* context, const StatusRecord& row, std::uint
   return kApiErrorRefused;
 }
 
-// Step 19: a set of N-up or duplex that switched the binding margin off clears the margins.
-void ResetMargins(DriverContext* context) {
-  DrvApiSetToModelDefault(context, item::zdmShiftDir);
-  for (int id = item::zdmShiftMarginX; id <= item::zdmHFFuncSelectString; ++id) ItemSetValue(context, id, 0);
-  for (int id : {item::zdmFunc2SelectEdgeCorner, item::zdmFuncSelectCrops, item::zdmFuncSelectCropsFirst,
-                 item::zdmCreepMarginInside, item::zdmCreepMarginOutside})
-    ItemSetValue(context, id, 0);
-}
-
 std::int32_t Fail(DriverContext* context, std::uint32_t code) {
   DrvApiSetContextError(context, code);
   return -1;
@@ -166,7 +158,7 @@ std::int32_t SetStatus(DrvApiHandle handle, std::uint32_t n, void* record, void*
     DrvApiRestoreArea3(context, area3, 0);
     return -1;
   }
-  const bool margin_set = (n == 14 || n == 15) && ItemGetValue(context, item::zdmFuncSelectMargin, nullptr) != 0;
+  const bool margin_set = DrvApiIsMarginStatus(context, n, record) != 0;
   PrnDataLoadSettings(context->printer, 1, context);
   DrvPrepareStatusSet(context);
 
@@ -185,7 +177,8 @@ std::int32_t SetStatus(DrvApiHandle handle, std::uint32_t n, void* record, void*
       if (row->verify && row->verify(context, n, record, changed, mode) != 1) {
         DrvApiSetContextError(context, kApiErrorRefused);
       } else {
-        if (margin_set && ItemGetValue(context, item::zdmFuncSelectMargin, nullptr) == 0) ResetMargins(context);
+        // A set of N-up or duplex that switched the binding margin off clears the margins.
+        if (margin_set) DrvApiClearMarginsWhenOff(context);
         result = newer ? static_cast<std::int32_t>(row->record_version) : 0;
         if (n != 50 && n != 56) ItemSetUiValue(context, item::zdmPresetNo, kPresetChanged);
       }

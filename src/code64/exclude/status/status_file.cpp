@@ -8,6 +8,7 @@
 #include "api/devmode_steps.h"
 #include "api/file_checks.h"
 #include "api/job_code_bridge.h"
+#include "api/setting_lookups.h"
 #include "caps/caps_handlers.h"
 #include "context/context_open.h"
 #include "context/driver_context.h"
@@ -53,7 +54,7 @@ std::int32_t StatusFileSet(DriverContext* context, std::uint32_t, void* record, 
   if (ItemIsAnyLockSet(context) && !SettingsFileCheckLocks(context, path, ContextGetPrinterName(context), 0)) return -1;
   if (context->work) context->work->chapter_loaded = 1;
   SettingsFileLoad(context->printer, path, 0, context);
-  if (ItemGetValue(context, item::zdmFuncSelectMargin, nullptr) == 0) DrvApiClearMarginSettings(context);
+  DrvApiClearMarginsWhenOff(context);
   DrvJobCodeImport(context, kFetchUserCode);
   DrvJobCodeExport(context, kStoreAfterLoad);
   if (SettingsFileGetLastStatus(context) == kZstStatusHeaderRefused)

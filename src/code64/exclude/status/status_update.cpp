@@ -22,6 +22,7 @@
 #include "model/model_image.h"
 #include "model/model_lookup.h"
 #include "model/rule_eval.h"
+#include "resolve/resolve_rules.h"
 #include "status/status_dispatch.h"
 #include "status/status_items.h"
 #include "status/status_modules.h"
@@ -42,12 +43,13 @@ constexpr std::int32_t kSeparationLevel = 10;
 constexpr std::int32_t kRotationLevel = 14;
 constexpr std::int32_t kFullBitsLevel = 6;
 
-// The alert action of a setting: its rule's first alert, answered with button 1.
+// The alert action of a setting: its rule's alerts answered with button 1 as no dialog can ask,
+// the first one whose condition holds and whose answer changes something.
 void RunAlertAction(DriverContext* context, int setting) {
   ImageRecord node = ModelGetItemNode(setting, context);
   if (!node) return;
   ImageRecord rule = node.Follow(image_node::kRule);
-  if (ImageRecord first = rule ? rule.Follow(image_rule::kAlerts) : ImageRecord{}) RuleRunAlertAction(node, first, 1, context);
+  if (ImageRecord first = rule ? rule.Follow(image_rule::kAlerts) : ImageRecord{}) RuleRunFirstAlertAction(first, 1, context);
 }
 
 // Print method 10 names the job texts by field flag; each flag's text runs its rules.
