@@ -158,8 +158,11 @@ bool ConnectionFirstUse(HANDLE printer, const Records& records) {
   {
     ui::InstallInProgress installing;
     installing.Begin();
-    InstallInitPrinterWithInfo(printer, nullptr, kInstallFirstUse, records.info(), records.driver2(),
-                               records.driver3());
+    // A refused set-up (a damaged default package) leaves the connection unstamped, to be set up
+    // at its next use.
+    if (!InstallInitPrinterWithInfo(printer, nullptr, kInstallFirstUse, records.info(), records.driver2(),
+                                    records.driver3()))
+      return false;
   }
   InstallStampInstallTime(printer, 1, kStampSettingsFolder);
   shared.Write(u"DrvInstVersion", DriverVersion());
