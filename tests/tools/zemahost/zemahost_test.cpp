@@ -1376,4 +1376,30 @@ TEST_F(Zemahost, AConnectionAddRefusesAPackageDamagedAfterItsExport) {
   }
 }
 
+// On a terminal server a user's copy of the printer's settings is built from the package the
+// printer was set up from: changed after its export, it is refused, the sheet does not open and
+// the user's folder keeps no copy; once the package is whole the same user's next opening makes it.
+TEST_F(Zemahost, AUsersCopyRefusesAPackageDamagedAfterItsExport) {
+  ASSERT_EQ(Host("machine init --terminal-server").status, 0);
+  ASSERT_EQ(Host("driver install").status, 0);
+  ASSERT_EQ(Host("printer add 'Zema Sample'").status, 0);
+  const auto package = DriverFolder() / "ZDEFSETS.ZSB";
+  const std::string whole = zema::testing::ReadFileBytes(package);
+  const auto copies = whole.find("dmCopies=1");
+  ASSERT_NE(copies, std::string::npos);
+  std::string damaged = whole;
+  damaged[copies + 9] = '7';
+  std::ofstream(package, std::ios::binary | std::ios::trunc) << damaged;
+
+  ASSERT_EQ(Host("machine user second --no-admin").status, 0);
+  const HostRun refused = Host("settings 'Zema Sample'");
+  EXPECT_NE(refused.status, 0) << refused.output;
+  EXPECT_TRUE(FilesHoldingAll(root_ / "drive/c/Users/second", {"DrvInstTime"}).empty());
+
+  std::ofstream(package, std::ios::binary | std::ios::trunc) << whole;
+  const HostRun opened = Host("settings 'Zema Sample'");
+  EXPECT_EQ(opened.status, 0) << opened.output;
+  EXPECT_FALSE(FilesHoldingAll(root_ / "drive/c/Users/second", {"[Zema Sample]", "DrvInstTime"}).empty());
+}
+
 }  // namespace
