@@ -136,6 +136,20 @@ int DriverInstall(const Args& args) {
   return 0;
 }
 
+// The default settings package the driver refused for the printer's set-up because it changed
+// after its export (a local printer's, a connection's), or empty.
+std::string RefusedPackage(HANDLE printer) {
+  char16_t refused[MAX_PATH] = {};
+  DWORD type = 0, size = 0;
+  if (GetPrinterDataW(printer, const_cast<LPWSTR>(u"InstallRefusedPackage"), &type, reinterpret_cast<BYTE*>(refused),
+                      sizeof refused - sizeof(char16_t), &size) != ERROR_SUCCESS ||
+      type != REG_SZ || !refused[0])
+    return {};
+  return "the default settings package " + Narrow(refused) +
+         " cannot be read: it does not match its check, it changed after its export (error " +
+         std::to_string(ERROR_INVALID_DATA) + ")";
+}
+
 // Why the driver's set-up of a printer did not end, as far as the stores it needs tell: the
 // machine's registry hive that cannot be read, a default settings package damaged after its
 // export, or the default settings package it refused.
@@ -149,15 +163,10 @@ std::string SetUpFailure(HANDLE printer, bool& marked) {
            size == sizeof done;
   if (registry != ERROR_SUCCESS && registry != ERROR_FILE_NOT_FOUND)
     return "the machine's registry hive cannot be read (error " + std::to_string(registry) + ")";
-  char16_t refused[MAX_PATH] = {};
-  if (!marked && GetPrinterDataW(printer, const_cast<LPWSTR>(u"InstallRefusedPackage"), &type,
-                                 reinterpret_cast<BYTE*>(refused), sizeof refused - sizeof(char16_t),
-                                 &size) == ERROR_SUCCESS &&
-      type == REG_SZ && refused[0])
-    return "the default settings package " + Narrow(refused) +
-           " cannot be read: it does not match its check, it changed after its export (error " +
-           std::to_string(ERROR_INVALID_DATA) + ")";
-  if (!marked) return "its set-up did not end";
+  if (!marked) {
+    const std::string refused = RefusedPackage(printer);
+    return refused.empty() ? "its set-up did not end" : refused;
+  }
   if (done == 0) return "it refused the driver's default settings package (BatchInstallDone 0)";
   return {};
 }
@@ -206,14 +215,16 @@ int PrinterAdd(const Args& args) {
   // A local printer's set-up ends with its mark; without it, or with a refused package, the
   // printer is there but not set up as its package says. The driver finishes the set-up at the
   // printer's next opening once the store it could not use is mended.
+  // A connection keeps no mark; its set-up only names a package it refused.
   const bool initialised = InitialisedByDriver(full);
   std::string failure;
-  if (server.empty()) {
-    HANDLE added = nullptr;
-    bool marked = false;
-    failure = OpenPrinterW(full.data(), &added, nullptr) ? SetUpFailure(added, marked) : "it cannot be opened";
-    if (added) ClosePrinter(added);
-  }
+  HANDLE added = nullptr;
+  bool marked = false;
+  if (!OpenPrinterW(full.data(), &added, nullptr))
+    failure = "it cannot be opened";
+  else
+    failure = server.empty() ? SetUpFailure(added, marked) : RefusedPackage(added);
+  if (added) ClosePrinter(added);
   if (!initialised || !failure.empty()) {
     std::fprintf(stderr, "zemahost: printer \"%s\" added, but its driver did not %s%s%s\n", Narrow(full).c_str(),
                  initialised ? "finish setting it up" : "initialise it", failure.empty() ? "" : ": ", failure.c_str());

@@ -1325,4 +1325,81 @@ TEST_F(Zemahost, APrinterAddRefusesAPackageDamagedAfterItsExport) {
   }
 }
 
+// A connection's set-up applies the driver's default settings package as a local printer's does:
+// one changed after its export is refused, the add fails and names it, and the connection's
+// settings are not written until its first use after the package is mended; a connection added
+// with the package whole, or without its check, is set up.
+TEST_F(Zemahost, AConnectionAddRefusesAPackageDamagedAfterItsExport) {
+  ASSERT_EQ(Host("machine init").status, 0);
+  ASSERT_EQ(Host("driver install").status, 0);
+  const auto package = DriverFolder() / "ZDEFSETS.ZSB";
+  const std::string whole = zema::testing::ReadFileBytes(package);
+  const auto check = whole.find("PackageCheck=");
+  ASSERT_NE(check, std::string::npos) << "the driver's package carries its check";
+  const auto copies = whole.find("dmCopies=1");
+  ASSERT_NE(copies, std::string::npos);
+  std::string damaged = whole;
+  damaged[copies + 9] = '7';
+  std::string unchecked = whole;
+  unchecked.erase(check, unchecked.find('\n', check) + 1 - check);
+
+  std::ofstream(package, std::ios::binary | std::ios::trunc) << damaged;
+  const HostRun refused = Host("printer add '\\\\SRV\\Refused'");
+  EXPECT_NE(refused.status, 0) << refused.output;
+  EXPECT_NE(refused.output.find("the default settings package C:\\Windows\\System32\\spool\\drivers\\x64\\3\\"
+                                "ZDEFSETS.ZSB cannot be read"),
+            std::string::npos)
+      << refused.output;
+  EXPECT_EQ(FilesHoldingAll(root_ / "drive/c", {"Refused]", "DrvInstVersion"}).size(), 0u);
+  // Mended, the connection is set up at its next use.
+  std::ofstream(package, std::ios::binary | std::ios::trunc) << whole;
+  const HostRun used = Host("settings '\\\\SRV\\Refused' --application");
+  EXPECT_EQ(used.status, 0) << used.output;
+  EXPECT_EQ(FilesHoldingAll(root_ / "drive/c", {"Refused]", "DrvInstVersion"}).size(), 1u);
+
+  struct Whole {
+    const char* what;
+    std::string bytes;
+    const char* name;
+  };
+  const Whole packages[] = {{"the package as exported", whole, "Whole"},
+                            {"the package without its check", unchecked, "Unchecked"}};
+  for (const Whole& form : packages) {
+    SCOPED_TRACE(form.what);
+    std::ofstream(package, std::ios::binary | std::ios::trunc) << form.bytes;
+    const HostRun add = Host("printer add '\\\\SRV\\" + std::string(form.name) + "'");
+    EXPECT_EQ(add.status, 0) << add.output;
+    EXPECT_EQ(add.output.find("cannot be read"), std::string::npos) << add.output;
+    EXPECT_EQ(Host("printer data '\\\\SRV\\" + std::string(form.name) + "'").output.find("InstallRefusedPackage"),
+              std::string::npos);
+    EXPECT_EQ(FilesHoldingAll(root_ / "drive/c", {std::string(form.name) + "]", "DrvInstVersion"}).size(), 1u);
+  }
+}
+
+// On a terminal server a user's copy of the printer's settings is built from the package the
+// printer was set up from: changed after its export, it is refused, the sheet does not open and
+// the user's folder keeps no copy; once the package is whole the same user's next opening makes it.
+TEST_F(Zemahost, AUsersCopyRefusesAPackageDamagedAfterItsExport) {
+  ASSERT_EQ(Host("machine init --terminal-server").status, 0);
+  ASSERT_EQ(Host("driver install").status, 0);
+  ASSERT_EQ(Host("printer add 'Zema Sample'").status, 0);
+  const auto package = DriverFolder() / "ZDEFSETS.ZSB";
+  const std::string whole = zema::testing::ReadFileBytes(package);
+  const auto copies = whole.find("dmCopies=1");
+  ASSERT_NE(copies, std::string::npos);
+  std::string damaged = whole;
+  damaged[copies + 9] = '7';
+  std::ofstream(package, std::ios::binary | std::ios::trunc) << damaged;
+
+  ASSERT_EQ(Host("machine user second --no-admin").status, 0);
+  const HostRun refused = Host("settings 'Zema Sample'");
+  EXPECT_NE(refused.status, 0) << refused.output;
+  EXPECT_TRUE(FilesHoldingAll(root_ / "drive/c/Users/second", {"DrvInstTime"}).empty());
+
+  std::ofstream(package, std::ios::binary | std::ios::trunc) << whole;
+  const HostRun opened = Host("settings 'Zema Sample'");
+  EXPECT_EQ(opened.status, 0) << opened.output;
+  EXPECT_FALSE(FilesHoldingAll(root_ / "drive/c/Users/second", {"[Zema Sample]", "DrvInstTime"}).empty());
+}
+
 }  // namespace

@@ -164,10 +164,13 @@ TEST_F(DefaultPackage, AListedFileOutsideThePackageFolderIsPassedOver) {
   EXPECT_EQ(PresetGetCount(second), 0);
 }
 
-// A package whose main file changed after its export is not applied value by value: the set-up
-// is refused before it writes anything (the install INI still names the package, no mark, no
-// preset, the printer's media the model's), and runs whole once the file is as exported.
-TEST_F(DefaultPackage, APackageChangedAfterItsExportRefusesTheSetUpUntilItIsWhole) {
+// A package whose main file changed after its export is not applied value by value: each set-up
+// that would apply it (a local printer's, a connection's, its first use, the rebuild after an
+// upgrade) is refused before it writes anything (the install INI still names the package, no
+// mark, no preset, the printer's media the model's), and runs whole once the file is as exported
+// (the package's preset listed).
+// The same package without its check (an earlier export's) is applied as before.
+TEST_F(DefaultPackage, APackageChangedAfterItsExportRefusesEachSetUpUntilItIsWhole) {
   const std::u16string main = Export();
   ASSERT_FALSE(main.empty());
   Distribute(main);
@@ -179,35 +182,74 @@ TEST_F(DefaultPackage, APackageChangedAfterItsExportRefusesTheSetUpUntilItIsWhol
   ASSERT_NE(media, std::string::npos);
   std::string damaged = whole;
   damaged[media + 13] = static_cast<char>(~damaged[media + 13]);
-  InstallMachine::Write(package, damaged);
-  const std::string prepared = "[Second Floor]\nDefaultZst=" + name8 + "\n";
-  InstallMachine::Write(host_.SystemIni(), prepared);
+  std::string unchecked = whole;
+  const auto check = unchecked.find("PackageCheck=");
+  ASSERT_NE(check, std::string::npos);
+  unchecked.erase(check, unchecked.find('\n', check) + 1 - check);
 
-  EXPECT_EQ(InstallInitPrinter(second_, nullptr, kInstallLocal), 0);
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_DATA));
-  EXPECT_EQ(InstallMachine::Read(host_.SystemIni()), prepared);
-  EXPECT_FALSE(InstallIsBatchInstallDone(second_));
-  char16_t refused[MAX_PATH] = {};
-  DWORD type = 0, size = 0;
-  ASSERT_EQ(GetPrinterDataW(second_, const_cast<LPWSTR>(u"InstallRefusedPackage"), &type,
-                            reinterpret_cast<BYTE*>(refused), sizeof refused, &size),
-            static_cast<DWORD>(ERROR_SUCCESS));
-  EXPECT_EQ(std::u16string(refused), u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\" + name);
-  DriverContext* refused_context = OpenSecond();
-  ASSERT_NE(refused_context, nullptr);
-  EXPECT_EQ(PresetGetCount(refused_context), 0);
-  EXPECT_NE(ItemGetValue(refused_context, item::zdmMediaType, nullptr), 3);
+  struct Case {
+    const char* what;
+    int type;
+  };
+  const Case cases[] = {
+      {"a local printer", kInstallLocal},
+      {"a connection", kInstallConnection},
+      {"a connection's first use", kInstallFirstUse},
+      {"the rebuild after an upgrade", kInstallAfterUpgrade},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string refused_name = "Refused " + std::to_string(++round);
+    const std::string plain_name = "Unchecked " + std::to_string(round);
+    HANDLE refused_printer = host_.machine().AddPrinter(std::u16string(refused_name.begin(), refused_name.end()));
+    HANDLE plain_printer = host_.machine().AddPrinter(std::u16string(plain_name.begin(), plain_name.end()));
+    ASSERT_NE(refused_printer, nullptr);
+    ASSERT_NE(plain_printer, nullptr);
+    const auto open = [&](HANDLE printer) {
+      DriverContext* context = ContextOpenMode(printer, printer, kModeNoAdminCheck, kClassSheets);
+      EXPECT_NE(context, nullptr);
+      if (context) opened_.push_back(context);
+      return context;
+    };
+    const auto refused_value = [](HANDLE printer, char16_t* refused) {
+      DWORD type = 0, size = 0;
+      return GetPrinterDataW(printer, const_cast<LPWSTR>(u"InstallRefusedPackage"), &type,
+                             reinterpret_cast<BYTE*>(refused), MAX_PATH * sizeof(char16_t), &size) == ERROR_SUCCESS;
+    };
 
-  InstallMachine::Write(package, whole);
-  ASSERT_EQ(InstallInitPrinter(second_, nullptr, kInstallLocal), 1);
-  EXPECT_TRUE(InstallIsBatchInstallDone(second_));
-  EXPECT_EQ(InstallMachine::Read(host_.SystemIni()).find("DefaultZst="), std::string::npos);
-  EXPECT_NE(GetPrinterDataW(second_, const_cast<LPWSTR>(u"InstallRefusedPackage"), &type,
-                            reinterpret_cast<BYTE*>(refused), sizeof refused, &size),
-            static_cast<DWORD>(ERROR_SUCCESS));
-  DriverContext* second = OpenSecond();
-  ASSERT_NE(second, nullptr);
-  EXPECT_EQ(PresetGetCount(second), 1);
+    InstallMachine::Write(package, damaged);
+    const std::string prepared = "[" + refused_name + "]\nDefaultZst=" + name8 + "\n";
+    InstallMachine::Write(host_.SystemIni(), prepared);
+    EXPECT_EQ(InstallInitPrinter(refused_printer, nullptr, c.type), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_DATA));
+    EXPECT_EQ(InstallMachine::Read(host_.SystemIni()), prepared);
+    EXPECT_FALSE(InstallIsBatchInstallDone(refused_printer));
+    char16_t refused[MAX_PATH] = {};
+    ASSERT_TRUE(refused_value(refused_printer, refused));
+    EXPECT_EQ(std::u16string(refused), u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\" + name);
+    DriverContext* refused_context = open(refused_printer);
+    ASSERT_NE(refused_context, nullptr);
+    EXPECT_EQ(PresetGetCount(refused_context), 0);
+    EXPECT_NE(ItemGetValue(refused_context, item::zdmMediaType, nullptr), 3);
+
+    InstallMachine::Write(package, whole);
+    ASSERT_EQ(InstallInitPrinter(refused_printer, nullptr, c.type), 1);
+    EXPECT_TRUE(InstallIsBatchInstallDone(refused_printer));
+    EXPECT_EQ(InstallMachine::Read(host_.SystemIni()).find("DefaultZst="), std::string::npos);
+    EXPECT_FALSE(refused_value(refused_printer, refused));
+    DriverContext* mended = open(refused_printer);
+    ASSERT_NE(mended, nullptr);
+    EXPECT_EQ(PresetGetCount(mended), 1);
+
+    InstallMachine::Write(package, unchecked);
+    InstallMachine::Write(host_.SystemIni(), "[" + plain_name + "]\nDefaultZst=" + name8 + "\n");
+    ASSERT_EQ(InstallInitPrinter(plain_printer, nullptr, c.type), 1);
+    EXPECT_EQ(InstallMachine::Read(host_.SystemIni()).find("DefaultZst="), std::string::npos);
+    DriverContext* plain = open(plain_printer);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(PresetGetCount(plain), 1);
+  }
 }
 
 TEST_F(DefaultPackage, ANameThatIsNoPackageIsConsumedAndRecorded) {

@@ -1,7 +1,8 @@
 // The per-user set-up on a terminal server: the install-time comparison decides whether a user's
 // copy of the printer's settings is missing, stale or current; each user of the machine gets a
 // copy of their own with the printer's lists repointed into their folder, rebuilt when an
-// administrator's stamp is newer; the list copy carries the package keys only when they exist.
+// administrator's stamp is newer; the list copy carries the package keys only when they exist,
+// and refuses a package changed after its export.
 #include <winsim/testing.h>
 
 #include <cstring>
@@ -9,7 +10,11 @@
 
 #include <winsim/user_script.h>
 
+#include "install/package_export.h"
 #include "install/user_setup.h"
+#include "items/item_access.h"
+#include "items/item_ids.h"
+#include "storage/package_check.h"
 #include "sheets/sheet_entries.h"
 #include "install_fixture.h"
 #include "storage/paths.h"
@@ -176,6 +181,61 @@ TEST_F(UserSetup, TheListCopyCarriesThePackageKeysOnlyWhereTheSettingsFolderHasT
     EXPECT_EQ(Read(1, u"DefaultZst"), c.default_package ? c.default_package : u"");
     EXPECT_EQ(Read(1, u"BatchInstZst"), c.default_package && c.batch_package ? c.batch_package : u"");
   }
+}
+
+// A user's copy takes the settings of the package the printer was set up from. A package whose
+// main file changed after its export is refused before the copy begins: no per-user settings, no
+// stamp (the copy is still missing, so the next opening tries again), and the list copy on its own
+// copies no key either. Once the package is as exported the same user gets the copy; a package
+// without its check (an earlier export's) is copied as before.
+TEST_F(UserSetup, AUsersCopyRefusesAPackageChangedAfterItsExport) {
+  DriverContext* exporting = host_.Open();
+  ASSERT_NE(exporting, nullptr);
+  ItemSetValue(exporting, item::zdmMediaType, 3);
+  std::filesystem::create_directories(host_.machine().root() / "drive/c/saved");
+  ASSERT_TRUE(InstallSaveSettingsWithPackage(host_.printer(), u"C:\\saved\\office.zst", exporting));
+  char16_t main[MAX_PATH] = {};
+  GetPrivateProfileStringW(u"ScenarioInstallData", u"DefaultZst", u"", main, MAX_PATH, u"C:\\saved\\office.lst");
+  ASSERT_TRUE(main[0]);
+  const std::filesystem::path package = host_.HostPath(main);
+  const std::string whole = InstallMachine::Read(package);
+  const auto media = whole.find("zdmMediaType=3");
+  ASSERT_NE(media, std::string::npos);
+  std::string damaged = whole;
+  damaged[media + 13] = static_cast<char>(~damaged[media + 13]);
+  std::string unchecked = whole;
+  const auto check = unchecked.find("PackageCheck=");
+  ASSERT_NE(check, std::string::npos);
+  unchecked.erase(check, unchecked.find('\n', check) + 1 - check);
+  ASSERT_EQ(InstallStampInstallTime(host_.printer(), 1, kStampFirstInstall), 1);
+  Write(0, u"DefaultZst", main);
+  Write(0, u"BatchInstZst", main);
+
+  BecomeUser("refused");
+  InstallMachine::Write(package, damaged);
+  EXPECT_EQ(InstallEnsureUserSetup(host_.printer(), kUserSetupConnectionFirstUse, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_DATA));
+  EXPECT_EQ(State(), kUserCopyMissing);
+  EXPECT_EQ(Read(1, u"DrvInstTime"), u"");
+  EXPECT_EQ(Read(1, u"BatchInstZst"), u"");
+  PRINTER_INFO_2W* info = static_cast<PRINTER_INFO_2W*>(SysGetPrinter(host_.printer(), 2));
+  EXPECT_EQ(InstallCopyPresetListsToUser(host_.printer(), info), 1);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_DATA));
+  EXPECT_EQ(Read(1, u"DefaultZst"), u"");
+  EXPECT_EQ(Read(1, u"BatchInstZst"), u"");
+
+  InstallMachine::Write(package, whole);
+  EXPECT_EQ(InstallEnsureUserSetup(host_.printer(), kUserSetupConnectionFirstUse, nullptr, nullptr, nullptr), 1);
+  EXPECT_EQ(State(), kUserCopyCurrent);
+  EXPECT_EQ(Read(1, u"BatchInstZst"), std::u16string(main));
+
+  BecomeUser("unchecked");
+  InstallMachine::Write(package, unchecked);
+  EXPECT_EQ(InstallEnsureUserSetup(host_.printer(), kUserSetupConnectionFirstUse, nullptr, nullptr, nullptr), 1);
+  EXPECT_EQ(State(), kUserCopyCurrent);
+  EXPECT_EQ(Read(1, u"BatchInstZst"), std::u16string(main));
+  EXPECT_EQ(InstallCopyPresetListsToUser(host_.printer(), info), 0);
+  MemFree(info);
 }
 
 TEST_F(UserSetup, OutsideTerminalServerModeTheGateChangesNothing) {

@@ -195,7 +195,9 @@ int InstallInitPrinterCore(HANDLE printer, std::uint8_t* output, int type, const
   const bool connection = run.type == kInstallConnection;
   const bool local = !connection;
   const char16_t* section = ContextGetPrinterSection(context);
-  if (local && !InstallSetUpBegin(context)) {
+  // A connection's set-up (and the rebuild of a user's copy after an upgrade) keeps no journal but
+  // applies the same default packages: a damaged one is refused before anything is written.
+  if (local ? !InstallSetUpBegin(context) : InstallRefuseDamagedPackage(context)) {
     const DWORD error = GetLastError();
     ContextCloseMode(context, kReleaseKeepFonts);
     SetLastError(error);

@@ -90,6 +90,20 @@ bool PutBackSection(HANDLE printer, const char16_t* ini, const char16_t* section
 
 }  // namespace
 
+bool InstallRefuseDamagedPackage(DriverContext* context) {
+  if (!context || !context->work) return false;
+  // A damaged package would be applied value by value: refused before anything is written, with
+  // the package named; the set-up runs once it is mended or no longer named.
+  char16_t damaged[MAX_PATH] = {};
+  if (!InstallFindDamagedPackage(context, damaged)) {
+    PrnDataDeleteValue(context->printer, kRefusedPackage);
+    return false;
+  }
+  PrnDataWriteText(context->printer, kRefusedPackage, damaged);
+  SetLastError(ERROR_INVALID_DATA);
+  return true;
+}
+
 bool InstallSetUpBegin(DriverContext* context) {
   if (!context || !context->work) return false;
   if (const LONG error = MachineRegistryError()) {
@@ -106,15 +120,7 @@ bool InstallSetUpBegin(DriverContext* context) {
   // A cut set-up's section is put back first: it may name the package the check must see. The
   // section put back is the one an administrator prepared, so a refusal leaves it so.
   const bool put_back = with_section && !marked && PutBackSection(printer, ini, section);
-  // A damaged package would be applied value by value: refused before anything is written, with
-  // the package named; the set-up runs once it is mended or no longer named.
-  char16_t damaged[MAX_PATH] = {};
-  if (InstallFindDamagedPackage(context, damaged)) {
-    PrnDataWriteText(printer, kRefusedPackage, damaged);
-    SetLastError(ERROR_INVALID_DATA);
-    return false;
-  }
-  PrnDataDeleteValue(printer, kRefusedPackage);
+  if (InstallRefuseDamagedPackage(context)) return false;
   if (with_section && !put_back) {
     std::vector<char16_t> prepared = ReadSection(ini, section);
     if (prepared.empty())

@@ -21,6 +21,11 @@ struct DriverContext;
 // begins). Otherwise the section is put back from an earlier cut set-up or kept as it is now, and
 // the mark is taken away.
 bool InstallSetUpBegin(DriverContext* context);
+// The check of the set-up's default packages on its own, as a connection's set-up (which keeps no
+// journal) runs it: true, with ERROR_INVALID_DATA as last error and the package's path in printer
+// data ("InstallRefusedPackage"), when one fails its check; false, with that value dropped,
+// otherwise.
+bool InstallRefuseDamagedPackage(DriverContext* context);
 // The end: the kept section dropped, then the mark written with the value the package steps
 // chose, else the one it had before, else 0.
 void InstallSetUpEnd(DriverContext* context);

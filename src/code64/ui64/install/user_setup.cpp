@@ -29,6 +29,7 @@
 #include "storage/ini_access.h"
 #include "storage/item_persistence.h"
 #include "storage/list_carry.h"
+#include "storage/package_check.h"
 #include "storage/path_text.h"
 #include "storage/paths.h"
 #include "storage/preset_printer_keys.h"
@@ -107,6 +108,22 @@ struct PrinterIni {
   }
 };
 
+// The packages a user's copy is built from (the shared settings' "BatchInstZst", whose settings
+// the list copy loads, and "DefaultZst", which the rebuild applies again) hold their main file's
+// check: false, with ERROR_INVALID_DATA as last error, when one fails it. A package without a
+// check, or one that is not there, passes.
+bool SharedPackagesWhole(const PrinterIni& shared) {
+  for (const char16_t* key : {u"BatchInstZst", u"DefaultZst"}) {
+    char16_t package[MAX_PATH] = {};
+    shared.Read(key, package, MAX_PATH);
+    if (package[0] && PackageCheckVerify(package) == PackageCheckResult::kDamaged) {
+      SetLastError(ERROR_INVALID_DATA);
+      return false;
+    }
+  }
+  return true;
+}
+
 // A context on which a step works, released when the step ends.
 class WorkContext {
  public:
@@ -158,8 +175,11 @@ bool ConnectionFirstUse(HANDLE printer, const Records& records) {
   {
     ui::InstallInProgress installing;
     installing.Begin();
-    InstallInitPrinterWithInfo(printer, nullptr, kInstallFirstUse, records.info(), records.driver2(),
-                               records.driver3());
+    // A refused set-up (a damaged default package) leaves the connection unstamped, to be set up
+    // at its next use.
+    if (!InstallInitPrinterWithInfo(printer, nullptr, kInstallFirstUse, records.info(), records.driver2(),
+                                    records.driver3()))
+      return false;
   }
   InstallStampInstallTime(printer, 1, kStampSettingsFolder);
   shared.Write(u"DrvInstVersion", DriverVersion());
@@ -189,6 +209,13 @@ int TerminalServerUser(HANDLE printer, const Records& records) {
   if (!InstallCompareInstallTime(printer, &state, records.info())) return 0;
   if (correction == kCorrectionRebuild) state = kUserCopyMissing;
   if (state == kUserCopyCurrent) return 1;
+  // Refused before the copy begins: a copy stamped without the package's settings would pass as
+  // current from then on.
+  {
+    SettingsLock lock(nullptr);
+    const PrinterIni shared(printer, records.info(), 0);
+    if (shared.ok && !SharedPackagesWhole(shared)) return 0;
+  }
   if (state == kUserCopyMissing && !InstallCopyPresetFilesToUser(printer, records.info())) return 0;
   const int type = state == kUserCopyMissing ? 1 : state;
   if (!InstallUpgradeUserSettingsWithInfo(printer, type, records.info(), records.driver2(), records.driver3()))
@@ -452,6 +479,9 @@ int InstallCopyPresetListsToUserWithInfo(HANDLE printer, const PRINTER_INFO_2W* 
   char16_t user_dir[MAX_PATH] = {}, value[MAX_PATH] = {};
   if (!user.ok || !shared.ok || !UserDirOfIni(user, user_dir)) return 1;
   SettingsLock lock(nullptr);
+  // The package's settings are loaded value by value: a damaged one is refused before the first
+  // key is copied.
+  if (!SharedPackagesWhole(shared)) return 1;
   if (!CopyKey(shared, user, u"DefaultZst", value)) return 0;
   char16_t package[MAX_PATH] = {};
   if (!CopyKey(shared, user, u"BatchInstZst", package)) return 0;

@@ -26,7 +26,9 @@ inline constexpr std::uint16_t kUserCopyMissing = 1;
 inline constexpr std::uint16_t kUserCopyStale = 2;
 inline constexpr std::uint16_t kUserCopyStaleAdmin = 3;
 
-// 1 when the user's settings are ready, else 0. Records may be null (fetched and freed here).
+// 1 when the user's settings are ready, else 0. Records may be null (fetched and freed here). A
+// user's copy built from a package that fails its check is refused before it begins (0,
+// ERROR_INVALID_DATA), as is a connection's first set-up that would apply one.
 int InstallEnsureUserSetup(HANDLE printer, int flags, const PRINTER_INFO_2W* info, const DRIVER_INFO_2W* driver2,
                            const DRIVER_INFO_3W* driver3);
 // A connection in per-user mode: 1 ready, 0 not.
@@ -50,7 +52,8 @@ int InstallStampInstallTimeWithInfo(HANDLE printer, int type, int target, const 
 int InstallCompareInstallTime(HANDLE printer, std::uint16_t* state, const PRINTER_INFO_2W* info);
 // Non-zero on success.
 int InstallCopyPresetFilesToUser(HANDLE printer, const PRINTER_INFO_2W* info);
-// 0 on success, 1 on failure.
+// 0 on success, 1 on failure; a failure too (ERROR_INVALID_DATA, nothing copied) when a package
+// the shared settings name fails its check (storage/package_check.h).
 int InstallCopyPresetListsToUser(HANDLE printer, const PRINTER_INFO_2W* info);
 int InstallCopyPresetListsToUserWithInfo(HANDLE printer, const PRINTER_INFO_2W* info, const DRIVER_INFO_2W* driver2,
                                          const DRIVER_INFO_3W* driver3);
