@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <memory>
+#include <set>
 #include <fstream>
 #include <sstream>
 
@@ -105,6 +107,52 @@ UiAction SaveDialogPicture(const std::string& folder) {
   return ui::Call([folder](HWND dialog) { SaveDialogPicture(dialog, folder); });
 }
 
+// A push button a person can press whose caption ends in "...": by the convention of Windows
+// dialogs the button opens a dialog, and pressing it changes nothing by itself (unlike Restore
+// Defaults or Delete, which act in place).
+bool OpensDialog(HWND control) {
+  char16_t kind[16] = {};
+  GetClassNameW(control, kind, 16);
+  const LONG type = GetWindowLongW(control, GWL_STYLE) & BS_TYPEMASK;
+  if (std::u16string(kind) != u"Button" || (type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON) ||
+      !IsWindowVisible(control) || !IsWindowEnabled(control))
+    return false;
+  char16_t text[128] = {};
+  GetWindowTextW(control, text, 128);
+  return std::u16string(text).ends_with(u"...");
+}
+
+BOOL CALLBACK AddDialogButton(HWND control, LPARAM list) {
+  if (OpensDialog(control)) reinterpret_cast<std::vector<HWND>*>(list)->push_back(control);
+  return TRUE;
+}
+
+// How deep the walk goes: the page's dialogs, theirs, and theirs.
+constexpr int kWalkDepth = 3;
+
+// Presses each button of `window` (the page in front, or a dialog) that opens a dialog, saves the
+// picture of the dialog it opened, walks that dialog's own buttons the same way and closes it as
+// Escape does. A sheet of pages a button opens is pictured page by page, not walked: its pages
+// are the sheet's own. A button that opened nothing leaves its waiting action spent, which the
+// next window to take an action passes over.
+void WalkDialogs(HWND window, const std::string& folder, int depth) {
+  RunPostedMessages();
+  std::vector<HWND> buttons;
+  EnumChildWindows(window, AddDialogButton, reinterpret_cast<LPARAM>(&buttons));
+  for (HWND button : buttons) {
+    if (!IsWindow(button) || !OpensDialog(button)) continue;
+    auto waiting = std::make_shared<bool>(true);
+    winsim::testing::QueueUiActions({ui::Call([waiting, folder, depth](HWND dialog) {
+      if (!*waiting) return;
+      *waiting = false;
+      if (!folder.empty()) SaveDialogPicture(dialog, folder);
+      if (!IsSheet(dialog) && depth + 1 < kWalkDepth) WalkDialogs(dialog, folder, depth + 1);
+    })});
+    SendMessageW(button, BM_CLICK, 0, 0);
+    *waiting = false;
+  }
+}
+
 // Brings each page to the front in turn and saves the sheet as a picture, then returns to the
 // page that was in front; a dialog in front of the sheet is saved as it is.
 UiAction SavePictures(const std::string& folder) {
@@ -177,12 +225,20 @@ constexpr int kLastVirtualKey = 0xFE;
 // queued in advance would still act after the line before it failed.
 struct Feed {
   std::deque<UiAction> waiting;
+  std::deque<bool> feeds_itself;  // for each waiting action: it hands over the next itself
   size_t errors_at_start = 0;
   bool check_queued = false;  // a check is in the window manager's queue, not yet run
 };
 Feed& ScriptFeed() {
   static Feed feed;
   return feed;
+}
+
+// The positions, in the actions ReadScript made, of the actions that hand over the next one
+// themselves.
+std::set<size_t>& SelfFeeding() {
+  static std::set<size_t> positions;
+  return positions;
 }
 
 bool ScriptFailed() {
@@ -195,8 +251,12 @@ void FeedNext() {
   std::vector<UiAction> next;
   next.push_back(std::move(feed.waiting.front()));
   feed.waiting.pop_front();
-  // The last action needs no check: nothing is left to hold back.
-  if (!feed.waiting.empty()) {
+  const bool feeds_itself = feed.feeds_itself.front();
+  feed.feeds_itself.pop_front();
+  // The last action needs no check: nothing is left to hold back. An action that opens windows
+  // of its own hands over the next itself once they are closed, so that no action of a later
+  // line waits behind it for a window of its own to take.
+  if (!feed.waiting.empty() && !feeds_itself) {
     next.push_back(ui::Call([](HWND) {
       ScriptFeed().check_queued = false;
       if (!ScriptFailed()) FeedNext();
@@ -210,6 +270,9 @@ void FeedNext() {
 
 void QueueScript(std::vector<UiAction> actions) {
   Feed& feed = ScriptFeed();
+  feed.feeds_itself.clear();
+  for (size_t i = 0; i < actions.size(); ++i) feed.feeds_itself.push_back(SelfFeeding().contains(i));
+  SelfFeeding().clear();
   feed.waiting.assign(std::make_move_iterator(actions.begin()), std::make_move_iterator(actions.end()));
   feed.errors_at_start = winsim::testing::UiScriptErrors().size();
   feed.check_queued = false;
@@ -286,6 +349,13 @@ bool ReadScript(const std::string& file, const ScriptPlan& plan, std::vector<UiA
     const bool two = one && ParseInt(rest, b);
     if (verb == "picture") {
       if (!png_dir.empty()) actions.push_back(SavePictures(png_dir));
+    } else if (verb == "dialogs" && first.empty() && on_sheet) {
+      expect(true, "a dialog is open: \"dialogs\" walks the page in front of the sheet");
+      SelfFeeding().insert(actions.size());
+      actions.push_back(ui::Call([png_dir](HWND sheet) {
+        if (IsSheet(sheet) && sheet == MainSheet()) WalkDialogs(sheet, png_dir, 0);
+        if (!ScriptFailed()) FeedNext();
+      }));
     } else if ((verb == "dialog" && (first == "ok" || first == "cancel")) ||
                (!on_sheet && (verb == "ok" || verb == "cancel"))) {
       if (verb != "dialog") first = verb;

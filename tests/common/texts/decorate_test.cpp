@@ -63,14 +63,14 @@ TEST_F(DecorationTest, CustomSizeSlotsShowTheirNameAndSize) {
   last.width = Stored(context, 1000);
   last.length = Stored(context, 1485);
 
-  EXPECT_EQ(Load(context, 109), u"Poster(210.0 x 297.0 mm)");
-  EXPECT_EQ(Load(context, 118), u"\u6d77\u62a5 \u03a9(100.0 x 148.5 mm)");
-  EXPECT_EQ(Load(context, 109, 12), u"Poster(210.") << "cut to the buffer";
+  EXPECT_EQ(Load(context, 109), u"Poster (210.0 x 297.0 mm)");
+  EXPECT_EQ(Load(context, 118), u"\u6d77\u62a5 \u03a9 (100.0 x 148.5 mm)");
+  EXPECT_EQ(Load(context, 109, 12), u"Poster (210") << "cut to the buffer";
 
   ItemSetValue(context, item::zdmDspUnit, 1);
   first.width = Stored(context, 850);
   first.length = Stored(context, 1100);
-  EXPECT_EQ(Load(context, 109), u"Poster(8.50 x 11.00 in.)");
+  EXPECT_EQ(Load(context, 109), u"Poster (8.50 x 11.00 in.)");
 }
 
 TEST_F(DecorationTest, FreeSizesAreAppendedToTheirText) {

@@ -663,45 +663,55 @@ TEST_F(ZemahostSettings, PicturesTheSubDialogsAScriptOpens) {
 }
 
 // The demo's walks of both sheets run to their end on the sample printer fitted as the demo fits
-// it (a second roll, the folding finisher: the Options and Folding dialogs need them), and every
-// dialog they open is pictured: a button that stops opening its dialog, or a dialog that loses
-// the button a walk closes it with, fails here rather than in the middle of the demo.
+// it (a second roll, the folding finisher: the Options and Folding dialogs need them), picture
+// the dialogs the pages' buttons open and those the dialogs' own buttons open, by their titles;
+// the document sheet's walk changes nothing: the sheet closes with the settings an OK alone gives.
 TEST_F(ZemahostSettings, TheDemoWalksPictureEveryDialogTheyOpen) {
   ASSERT_EQ(Host("device Office set tray.52 '9 1 0'").status, 0);
   ASSERT_EQ(Host("device Office set options '35 42 116 126'").status, 0);
   struct Case {
     const char* script;
     const char* option;
+    std::vector<const char*> titles;  // some of the dialogs, nested ones among them
   };
   const Case cases[] = {
-      {"demo-document-sheet.txt", ""},
-      {"demo-device-sheet.txt", " --device"},
+      {"demo-document-sheet.txt", "", {"Manage-Presets", "Open", "Print-Type", "Cover-Sheet", "Folding", "Status"}},
+      {"demo-device-sheet.txt", " --device", {"Options", "Extensions", "About", "Custom-Paper-Size", "Units"}},
+  };
+  // What a run says without its lines about pictures: the settings the sheet closed with.
+  const auto settings = [](const std::string& output) {
+    std::istringstream lines(output);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);)
+      if (!line.starts_with("page ") && !line.starts_with("dialog ")) kept += line + "\n";
+    return kept;
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
     const std::filesystem::path script = std::filesystem::path(ZEMA_SOURCE_DIR_PATH) / "scripts" / c.script;
-    // Each dialog the walk opens is closed by a "dialog" line, or pictured by a "picture" line
-    // and left with Escape.
-    size_t closes = 0;
-    std::ifstream lines(script);
-    ASSERT_TRUE(lines.is_open());
-    for (std::string line; std::getline(lines, line);) {
-      std::istringstream words(line.substr(0, line.find('#')));
-      std::string verb;
-      closes += (words >> verb) && (verb == "dialog" || verb == "picture");
-    }
     const auto pictures = root_ / c.script;
     HostRun run = Host(std::string("settings Office") + c.option + " --script " + script.string() + " --png " +
                        pictures.string());
     ASSERT_EQ(run.status, 0) << run.output;
-    // A sheet a button opens is pictured page by page under one dialog number.
-    std::set<std::string> dialogs;
+    std::set<std::string> titles;
     for (const auto& entry : std::filesystem::directory_iterator(pictures)) {
       const std::string name = entry.path().filename().string();
-      if (name.starts_with("dialog-")) dialogs.insert(name.substr(0, name.find('-', 7)));
+      if (name.starts_with("dialog-")) titles.insert(name.substr(10, name.size() - 14));
     }
-    EXPECT_EQ(dialogs.size(), closes) << run.output;
+    for (const char* title : c.titles) EXPECT_TRUE(titles.contains(title)) << title << "\n" << run.output;
+    if (*c.option) continue;
+    HostRun ok = Host("settings Office --script " + Script("ok\n"));
+    ASSERT_EQ(ok.status, 0) << ok.output;
+    EXPECT_EQ(settings(run.output), settings(ok.output));
   }
+}
+
+// "dialogs" walks the sheet's page in front: with a dialog open in front of the sheet the line
+// fails and names itself.
+TEST_F(ZemahostSettings, DialogsWalksOnlyThePageInFront) {
+  HostRun run = Host("settings Office --script " + Script("page 6\nclick 2137\ndialogs\n"));
+  EXPECT_NE(run.status, 0);
+  EXPECT_NE(run.output.find(":3: \"dialogs\": a dialog is open"), std::string::npos) << run.output;
 }
 
 // The sheet of detailed pages the Presets page's Change Settings opens is pictured page by page

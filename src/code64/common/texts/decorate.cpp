@@ -75,7 +75,8 @@ void AppendItemText(DriverContext* context, int item_id, char16_t* buffer, int c
   if (used + 1 < capacity) ItemDescGetString(context, ItemFind(context, item_id), buffer + used, capacity - used);
 }
 
-// A named custom size: its name and its size clamped into the limits of its tray and orientation.
+// A named custom size: its name and, a blank after it, its size clamped into the limits of its tray
+// and orientation ("Custom Size 1 (8.27 x 11.69 in.)"; a name that ends in a blank keeps just that).
 void SlotText(DriverContext* context, int parameter, char16_t* buffer, int capacity) {
   if (!context || !context->work) return;
   const FreeSizeSlot& slot = context->work->free_sizes[parameter - 1];
@@ -90,6 +91,8 @@ void SlotText(DriverContext* context, int parameter, char16_t* buffer, int capac
   char16_t name[kNameChars + 1] = {};
   lstrcpynW(name, slot.name, static_cast<int>(kNameChars));
   Append(buffer, capacity, name);
+  const int used = lstrlenW(name);
+  if (used > 0 && name[used - 1] != u' ') Append(buffer, capacity, u" ");
   ResAppendSizeText(context, buffer, capacity, width, length);
 }
 
