@@ -5,6 +5,11 @@
 // written or as its registry value holds it, a set the library refuses leaves the field as it
 // was, and the import puts each held text into its item (cut to the item, ended inside it) while
 // a field the store does not hold as text keeps its item.
+// The driver's own read side is held to the same store: the fields read through the client's
+// session into their items (each held text its item, cut to it; any other keeps its item), the
+// items' printer-data copies saved and loaded again (the same items back), and each field read
+// once for a caller with only the printer (answered exactly when held, cut to the field's capacity
+// and ended inside it, nothing written past it).
 //
 // Input: records of three bytes and a value: byte 0 the field (modulo the ten fields the import
 // walks), byte 1 bits 0-2 the registry type (REG_SZ, REG_BINARY, REG_DWORD, REG_MULTI_SZ,
@@ -23,6 +28,7 @@
 #include "clients/job_code_client.h"
 #include "clients/job_code_fields.h"
 #include "clients/job_code_interface.h"
+#include "clients/job_code_once.h"
 #include "clients/outside_clients.h"
 #include "driver_fixture.h"
 #include "items/item_access.h"
@@ -94,7 +100,9 @@ struct Fixture {
     zema::testing::DriverMachine& machine = fuzzing::PrinterMachine(CoreVariant::Gr);
     setenv("ZEMA_BIN_DIR", ZEMA_BIN_DIR_PATH, 0);
     if (!machine.InstallStandIn("ORVJC64.DLL")) std::abort();
-    printer = machine.OpenPrinter();
+    // With the rights of the printer's administrator, who keeps the fields' copies in printer data.
+    PRINTER_DEFAULTSW rights{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (!OpenPrinterW(const_cast<LPWSTR>(kPrinter), &printer, &rights)) std::abort();
     fixed = new fuzzing::FixedContext(ContextOpen(printer, printer, kClassRenderingAsPassed));
     session = new Session();
   }
@@ -126,6 +134,22 @@ std::optional<std::u16string> AsStored(DWORD type, const std::uint8_t* bytes, st
     text.push_back(c);
   }
   return text;
+}
+
+// The mask bits of the fields the import takes as stored.
+std::uint32_t StoredMask() {
+  std::uint32_t mask = 0;
+  for (const JobCodeField& row : kJobCodeFieldTable)
+    if (ImportedAsStored(row.field)) mask |= row.mask;
+  return mask;
+}
+
+std::u16string ItemWide(DriverContext* context, int id) {
+  const ModelItem* item = ItemFind(context, id);
+  if (!item) return {};
+  std::u16string text(ItemSize(*item) + 1, u'\0');
+  ItemDescGetString(context, item, text.data(), static_cast<int>(text.size()));
+  return std::u16string(text.c_str());
 }
 
 bool Printable(const std::u16string& text) {
@@ -196,6 +220,56 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Check(stored.compare(0, text.size(), text) == 0, "an imported text is the stored text's beginning");
       Check(text.size() >= std::min<std::size_t>(stored.size(), 8), "an imported text is not cut short");
     }
+  }
+
+  // The driver's own read of the fields into their items (the user code before a document, the
+  // fields of the sheets): a field held as text is its item, cut to it; any other keeps its item.
+  for (DWORD field : kFields)
+    if (ImportedAsStored(field))
+      if (ModelItem* item = ItemFind(context, JobCodeFieldItem(field))) ItemDescSetString(context, item, u"#");
+  if (JobCodeOpen(context) == 0) JobCodeReadFields(context, StoredMask());
+  JobCodeClose(context);
+  for (DWORD field : kFields) {
+    const ModelItem* item = ItemFind(context, JobCodeFieldItem(field));
+    if (!ImportedAsStored(field) || !item) continue;
+    const std::u16string text = ItemWide(context, item->id);
+    const auto it = held.find(field);
+    if (it == held.end() || !it->second || it->second->empty()) {
+      Check(text == u"#", "a field the store does not hold as text keeps its item when read");
+    } else if (Printable(*it->second)) {
+      Check(text == it->second->substr(0, ItemSize(*item) - 1), "a field read is its stored text, cut to its item");
+    }
+  }
+  // The copies in printer data of the plain ones (fields 1 to 11 keep one) read back to the items
+  // they were saved from.
+  const std::uint32_t plain = JobCodePlainFields(StoredMask());
+  std::map<int, std::u16string> saved;
+  for (const JobCodeField& row : kJobCodeFieldTable)
+    if ((plain & row.mask) && row.field <= 11 && ItemFind(context, JobCodeFieldItem(row.field)))
+      saved[JobCodeFieldItem(row.field)] = ItemWide(context, JobCodeFieldItem(row.field));
+  JobCodeSaveItems(context, plain);
+  for (const auto& [id, text] : saved) ItemDescSetString(context, ItemFind(context, id), u"#");
+  JobCodeLoadItems(context, plain);
+  for (const auto& [id, text] : saved)
+    Check(ItemWide(context, id) == text, "an item's printer-data copy reads back to the item it was saved from");
+
+  // One field read for a caller with only the printer: answered exactly when the store holds a
+  // value, cut to the field's capacity and ended inside it, nothing written past it.
+  for (DWORD field : touched) {
+    const DWORD capacity = JobCodeFieldCapacity(field);
+    std::u16string buffer(capacity / 2 + 8, u'\xA5A5');
+    const std::optional<std::u16string> stored = session.Text(field);
+    const int answered = JobCodeReadFieldOnce(fixture.printer, field, jobcode::kValueText, buffer.data());
+    if (stored && !stored->empty()) Check(answered == 1, "a field the store holds is answered once");
+    for (std::size_t i = capacity / 2; i < buffer.size(); ++i)
+      Check(buffer[i] == u'\xA5A5', "a field read once writes nothing past its capacity");
+    if (!answered) {
+      Check(buffer[0] == u'\xA5A5', "a field not answered leaves the buffer untouched");
+      continue;
+    }
+    Check(buffer[capacity / 2 - 1] == u'\0', "a field read once is ended inside its capacity");
+    Check(std::u16string(buffer.c_str()) == stored.value_or(u"").substr(0, capacity / 2 - 1),
+          "a field read once is its stored text, cut to the capacity");
   }
 
   for (DWORD field : touched) session.Delete(field);

@@ -30,6 +30,7 @@
 #include "registry/hive.h"
 #include "features/admin_lock/lock_categories.h"
 #include "features/admin_lock/lock_files.h"
+#include "features/admin_lock/lock_module.h"
 #include "features/chapters/chapter_entries.h"
 #include "storage/admin_defaults.h"
 #include "storage/admin_locks.h"
@@ -38,12 +39,15 @@
 #include "storage/paths.h"
 #include "storage/preset_entries.h"
 #include "storage/settings_file.h"
+#include "storage/printer_data.h"
 #include "storage/user_lists.h"
 #include "clients/job_code_client.h"
 #include "clients/job_code_interface.h"
 #include "clients/outside_clients.h"
 #include "clients/plugin_registry.h"
 #include "clients/user_code.h"
+#include "system/memory.h"
+#include "system/services.h"
 #include "commands.h"
 #include "tables/fixed_tables.h"
 #include "winsim/gdi.h"
@@ -203,6 +207,32 @@ void SettingsSeeds(DriverMachine& machine, HANDLE printer) {
     WriteWithSelector("ini_write_fuzz", "saved", 0, write);
     WriteWithSelector("ini_write_fuzz", "saved-section", 3, write);
   }
+  // A preset's settings file as the settings-file status names it: the status row (0, status 1)
+  // and the file's opening with its preset name and comment lines.
+  zema::ItemDescSetString(context, zema::ItemFind(context, zema::item::wdmPresetName), u"Seed preset");
+  zema::ItemDescSetString(context, zema::ItemFind(context, zema::item::wdmPresetComment), u"Two\\nlines");
+  // The get reads the texts from the printer's own section, which the file is given as well.
+  if (zema::SettingsFileSave(printer, u"C:\\seeds\\preset.zst", 0, context) &&
+      zema::IniWriteString(zema::ContextGetPrinterName(context), u"wdmPresetName", u"Seed preset", u"C:\\seeds\\preset.zst") &&
+      zema::IniWriteString(zema::ContextGetPrinterName(context), u"wdmPresetComment", u"A plain comment", u"C:\\seeds\\preset.zst")) {
+    const auto whole = Read(machine.root() / "drive/c/seeds/preset.zst");
+    std::vector<std::uint8_t> seed{0, 0, 0, 0};
+    const auto opening = CutAtLine(whole, 640);
+    seed.insert(seed.end(), opening.begin(), opening.end());
+    const std::string text(whole.begin(), whole.end());
+    for (const char* key : {"wdmPresetName=", "wdmPresetComment="}) {
+      const std::size_t at = text.find(key);
+      if (at == std::string::npos || at < opening.size()) continue;
+      const std::size_t end = text.find('\n', at);
+      seed.insert(seed.end(), text.begin() + static_cast<std::ptrdiff_t>(at),
+                  end == std::string::npos ? text.end() : text.begin() + static_cast<std::ptrdiff_t>(end + 1));
+    }
+    // The printer's section, written last.
+    const std::size_t own = text.rfind("\n[");
+    if (own != std::string::npos && own + 1 >= opening.size())
+      seed.insert(seed.end(), text.begin() + static_cast<std::ptrdiff_t>(own + 1), text.end());
+    Write("status_record_fuzz", "settings-file", seed);
+  }
   // The user lists write the printer's settings INI, in the folder an installed printer has.
   char16_t ini[MAX_PATH] = {};
   zema::PathGetSettingsIniOf(ini, MAX_PATH, 0, printer);
@@ -246,6 +276,50 @@ void SettingsSeeds(DriverMachine& machine, HANDLE printer) {
         CutAtLine(std::vector<std::uint8_t>(section.begin(), section.end()), 2048);
     if (tail != std::string::npos) seed.insert(seed.end(), section.begin() + static_cast<std::ptrdiff_t>(tail + 1), section.end());
     Write("default_section_fuzz", "default-section", seed);
+  }
+  // The printer's section of the bidirectional INI as the driver saves it there, with the summary
+  // of the device's functions, which the same target imports from the same file.
+  {
+    const char16_t* bidi = u"C:\\seeds\\bidi.ini";
+    CreateDirectoryW(u"C:\\seeds", nullptr);
+    if (zema::SettingsFileSave(printer, bidi, zema::kZstPrinterOptions, context) == 1 &&
+        zema::IniWriteString(zema::ContextGetPrinterName(context), u"BidiFunc", u"5", bidi))
+      Write("default_section_fuzz", "bidi-section", Read(zema::fuzzing::HostPathOnDriveC(machine.root(), bidi)));
+  }
+  // The name a rename was handled for, as a user who may not write printer data records it in the
+  // settings INI under the old name: that section alone, which the same target reads.
+  if (ini[0]) {
+    if (auto* info = static_cast<PRINTER_INFO_2W*>(zema::SysGetPrinter(printer, 2))) {
+      PRINTER_INFO_2W renamed = *info;
+      renamed.pPrinterName = const_cast<LPWSTR>(u"Renamed Printer");
+      if (zema::PrnDataWriteRenameRecord(printer, &renamed, u"Old Printer")) {
+        const auto settings = Read(zema::fuzzing::HostPathOnDriveC(machine.root(), ini));
+        const std::string text(settings.begin(), settings.end());
+        const std::size_t start = text.find("[Old Printer]");
+        const std::size_t end = start == std::string::npos ? start : text.find("\n[", start);
+        if (start != std::string::npos)
+          Write("default_section_fuzz", "rename-record",
+                std::vector<std::uint8_t>(text.begin() + static_cast<std::ptrdiff_t>(start),
+                                          end == std::string::npos ? text.end() : text.begin() + static_cast<std::ptrdiff_t>(end + 1)));
+      }
+      zema::MemFree(info);
+    }
+  }
+  // The administrator's copy of watermark 0 as the lock's commit saves it: that section alone.
+  if (ini[0] && zema::LockSaveStampCopies(context)) {
+    char16_t section[zema::kIniSectionChars] = {};
+    zema::LockFormatStampCopySection(context, 0, section);
+    const std::string name = "[" + std::string(section, section + std::char_traits<char16_t>::length(section)) + "]";
+    const auto settings = Read(zema::fuzzing::HostPathOnDriveC(machine.root(), ini));
+    const std::string text(settings.begin(), settings.end());
+    const std::size_t start = text.find(name);
+    const std::size_t end = start == std::string::npos ? start : text.find("\n[", start);
+    if (start != std::string::npos)
+      Write("default_section_fuzz", "stamp-copy",
+            std::vector<std::uint8_t>(text.begin() + static_cast<std::ptrdiff_t>(start),
+                                      end == std::string::npos ? text.end() : text.begin() + static_cast<std::ptrdiff_t>(end + 1)));
+    else
+      std::fprintf(stderr, "make_seeds: no watermark copy was saved\n");
   }
   // A user's copy of the printer's settings on a terminal server, made before the corrections: a
   // preset of the list still in the settings folder; the first byte picks the correction.
@@ -445,7 +519,7 @@ void PrinterDataSeeds(HANDLE printer) {
 }
 
 // The printer-data values the driver reads beside its stored items, as it writes them: byte 0
-// picks the value, byte 1 its type (0 REG_BINARY, 1 REG_DWORD; for the custom media table also
+// picks the value, byte 1 its type (0 REG_BINARY, 1 REG_DWORD, 2 REG_SZ; for the custom media table also
 // its records), then the data.
 void PrinterValueSeeds(HANDLE printer) {
   zema::DriverContext* context = zema::ContextOpen(printer, printer, zema::kClassSheets);
@@ -492,6 +566,14 @@ void PrinterValueSeeds(HANDLE printer) {
     Write("printer_data_values_fuzz", "tray-lock", seed(7, 1, value(u"LockTrayData")));
   zema::ItemSetValue(context, zema::item::zdmLock000InfoBitTray, 0);
   Write("printer_data_values_fuzz", "server-sync-state", seed(8, 1, {1, 0, 0, 0}));
+  // The header and footer font the administrator locked, written as the lock writes it.
+  zema::ItemDescSetString(context, zema::ItemFind(context, zema::item::zdmHFFontName), u"Seed Font Narrow");
+  zema::ItemSetValue(context, zema::item::zdmLock001InfoBitHeaderFooter, 1);
+  if (zema::PrnDataWriteLocks(printer, context)) {
+    const std::vector<std::uint8_t> font = value(u"LockHFChoiceFontDataName");
+    if (!font.empty()) Write("printer_data_values_fuzz", "header-footer-font", seed(9, 2, font));
+  }
+  zema::ItemSetValue(context, zema::item::zdmLock001InfoBitHeaderFooter, 0);
   zema::ContextClose(context);
 }
 

@@ -4,6 +4,10 @@
 // driver keeps its files in. The context's working image and the printer's settings folder (its
 // settings INI and the preset and quality files an import copies in) are put back after every
 // input, so each input imports into the same printer and a finding reproduces on its own.
+// The same file goes through the installer's whole list import too (the printer section, the
+// presets and the quality sets, as a list), with the same bounds; every preset-list entry it
+// leaves reads ended inside its buffer and answered exactly when not empty; and a preset entry
+// read from the package names a file with no part that climbs out of its folder.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -15,8 +19,11 @@
 
 #include "install/package_load.h"
 #include "driver_fixture.h"
+#include "features/presets/preset_list.h"
+#include "fuzz_check.h"
 #include "host_file.h"
 #include "printer_machine.h"
+#include "storage/package_import.h"
 #include "storage/paths.h"
 #include "storage/user_list_presets.h"
 
@@ -79,5 +86,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A name that climbs out of its folder would have made this file.
   if (std::filesystem::exists(root / "drive/c/escaped.zsd")) std::abort();
   fixture.PutBack();
+
+  zema::InstallImportPackageLists(package, language, flags, context);
+  zema::fuzzing::Check(zema::PresetGetCount(context) <= zema::kListEntries, "a list import keeps the preset list's bound");
+  zema::fuzzing::Check(!std::filesystem::exists(root / "drive/c/escaped.zsd"), "a list import places no file outside");
+  for (int row = 0; row < zema::kListEntries; ++row)
+    for (int part = zema::kPresetPartPath; part <= zema::kPresetPartComment; ++part) {
+      std::u16string out(zema::kPresetValueChars + 8, u'\xA5A5');
+      const int read = zema::PresetReadListEntry(context, row, part, out.data());
+      for (std::size_t i = zema::kPresetValueChars; i < out.size(); ++i)
+        zema::fuzzing::Check(out[i] == u'\xA5A5', "a preset-list entry read writes nothing past its buffer");
+      const std::size_t length = std::u16string(out.c_str()).size();
+      zema::fuzzing::Check(length < zema::kPresetValueChars && read == (length > 0 ? 1 : 0),
+                           "a preset-list entry is ended inside its buffer and answered when not empty");
+    }
+  fixture.PutBack();
+  for (UINT u = 1; u <= 3; ++u) {
+    char16_t file[MAX_PATH] = {};
+    if (!zema::InstallReadPackagePresetEntry(package, language, u, file, context)) continue;
+    // A bare name after at most one of the driver's folder macros: no part of it climbs out.
+    const std::u16string taken(file);
+    bool climbs = false;
+    for (std::size_t at = 0; at <= taken.size();) {
+      const std::size_t end = std::min(taken.find_first_of(u"\\/", at), taken.size());
+      const std::u16string part = taken.substr(at, end - at);
+      climbs = climbs || part == u"..";
+      at = end + 1;
+    }
+    zema::fuzzing::Check(!climbs && taken.back() != u'\\', "a package's preset entry names a file that stays in its folder");
+  }
   return 0;
 }

@@ -2,7 +2,7 @@
 // administrator-default copy of the settings ("LockDefaultData") and the small switches read at
 // document start and by the capabilities (the lock information bytes, the authentication mode,
 // the customize popup, the administrator's change mark), the administrator's locked tray and the
-// print-server sync's connection state. Printer data is shared by every process
+// print-server sync's connection state and the header and footer font the administrator locked. Printer data is shared by every process
 // and user of the printer, so what one of them stored is outside input to the others.
 //
 // Whatever a value holds, a read stays inside the value and its buffers, and:
@@ -14,7 +14,11 @@
 // - a custom media table taken keeps no more slots than the model's table and the stored records
 //   have, and reads back as it was taken when it is written and read again;
 // - a default copy taken is a whole devmode of this model that carries no secret, and reads back
-//   byte for byte when it is written and read again.
+//   byte for byte when it is written and read again;
+// - a locked header and footer font is taken exactly when its value fits the reader's buffer,
+//   and a printable stored name gives that name up to its first zero, cut to the font name's 32
+//   characters and to the item, and reads back to the same settings when the locks are written
+//   and read again.
 //
 // Input: byte 0 picks the value (modulo their number), byte 1 its type (bits 0-2: REG_BINARY,
 // REG_DWORD, REG_SZ, REG_MULTI_SZ, REG_QWORD, REG_NONE, REG_EXPAND_SZ, a type no one writes) and,
@@ -30,6 +34,8 @@
 #include "devmode/private_devmode.h"
 #include "devmode/public_layout.h"
 #include "driver_fixture.h"
+#include "features/admin_lock/lock_module.h"
+#include "items/item_access.h"
 #include "items/item_ids.h"
 #include "clients/server_sync_record.h"
 #include "storage/admin_defaults.h"
@@ -76,6 +82,7 @@ enum Value {
   kAdminChange,
   kTrayLock,
   kServerSyncState,
+  kHeaderFooterFont,
   kCount
 };
 
@@ -157,6 +164,42 @@ void TrayLock(Fixture& fixture, DWORD type, const std::uint8_t* data, std::size_
                  "a locked tray written and read again gives the same settings");
 }
 
+// The font name the administrator locked for the header and footer: the lock's bit set, the
+// stored name forces the item.
+void HeaderFooterFont(Fixture& fixture, DWORD type, const std::uint8_t* data, std::size_t size) {
+  if (!Store(fixture.printer, u"LockHFChoiceFontDataName", type, data, size)) return;
+  DriverContext* context = fixture.fixed.get();
+  ItemSetValue(context, item::zdmLock001InfoBitHeaderFooter, 1);
+  const bool taken = LockLoadHeaderFooterFont(context) == 1;
+  // The lock writes the font name's item whole: 130 characters.
+  fuzzing::Check(taken == (size <= 260), "a locked font is taken exactly when its value fits");
+  if (!taken) return;
+  const ModelItem* item = ItemFind(context, item::zdmHFFontName);
+  if (!item) return;
+  std::u16string stored;
+  for (std::size_t i = 0; i + 1 < size + 1 && i < size; i += 2) {
+    const char16_t c = static_cast<char16_t>(data[i] | (i + 1 < size ? data[i + 1] << 8 : 0));
+    if (!c) break;
+    stored.push_back(c);
+  }
+  std::u16string name(ItemSize(*item) + 1, u'\0');
+  ItemDescGetString(context, item, name.data(), static_cast<int>(name.size()));
+  name.resize(std::char_traits<char16_t>::length(name.c_str()));
+  bool printable = true;
+  for (char16_t c : stored) printable = printable && c >= 0x20 && c < 0x7F;
+  // A name the code page cannot hold whole does not read back the same yet (left open).
+  if (!printable) return;
+  fuzzing::Check(name == stored.substr(0, std::min<std::size_t>(32, ItemSize(*item) - 1)),
+                 "a locked font is its stored name, cut to the font name and the item");
+  const std::vector<std::uint8_t> image(context->working_devmode, context->working_devmode + DevmodeGetWorkSize());
+  fuzzing::Check(PrnDataWriteLocks(fixture.printer, context) == 1, "a locked font taken is written");
+  fixture.Restore();
+  ItemSetValue(context, item::zdmLock001InfoBitHeaderFooter, 1);
+  fuzzing::Check(LockLoadHeaderFooterFont(context) == 1, "a written locked font is read");
+  fuzzing::Check(std::memcmp(context->working_devmode, image.data(), image.size()) == 0,
+                 "a locked font written and read again gives the same settings");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -209,6 +252,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     case kTrayLock:
       TrayLock(fixture, type, value, length);
+      break;
+    case kHeaderFooterFont:
+      HeaderFooterFont(fixture, type, value, length);
       break;
     case kServerSyncState: {
       if (!Store(printer, u"DelvosConnection", type, value, length)) break;

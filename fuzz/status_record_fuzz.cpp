@@ -10,15 +10,23 @@
 // name, password or network key, whatever was set before it. The handle's settings are put back
 // before every input, so that an input's answer does not depend on the sets before it.
 //
+// The settings-file status (1) names a settings file in its record: its set loads the file, its get
+// reads the preset name and comment the file holds and leaves the settings as they were. Its
+// record names a file of the fuzzer's, which holds the rest of the input: the name and comment a
+// get answers are ended inside their fields, and the file's own texts (cut to the fields) where
+// they are plain.
+//
 // Input: bytes 0-1 pick the status row, byte 2 the set mode and, in its high bit, whether the
 // record's version field is made one the row has; byte 3 the version a get asks for; the rest is
-// the record, cut or padded with zeros to the row's size.
+// the record, cut or padded with zeros to the row's size, or for the settings-file status the file.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "driver_fixture.h"
@@ -31,6 +39,7 @@
 #include "status/status_table.h"
 #include "storage/ini_access.h"
 #include "storage/paths.h"
+#include "winsim/profile.h"
 
 namespace {
 
@@ -85,6 +94,39 @@ void CheckNoPassword(const std::vector<std::uint8_t>& got, std::int32_t answer) 
     for (std::size_t i = 0; i < field[1] && field[0] + i < static_cast<std::size_t>(answer); ++i) Check(got[field[0] + i] == 0);
 }
 
+// The settings file the settings-file status names, as the record's ANSI path and on the host.
+constexpr char kStatusFile[] = "C:\\fuzz-status.zst";
+constexpr char16_t kStatusFileWide[] = u"C:\\fuzz-status.zst";
+
+// A plain text of an INI key of the status file, cut to `chars`; none when it is not plain.
+std::optional<std::string> PlainText(const char16_t* section, const char16_t* key, std::size_t chars) {
+  char16_t wide[1024] = {};
+  GetPrivateProfileStringW(section, key, u"", wide, 1024, kStatusFileWide);
+  std::string text;
+  for (const char16_t* c = wide; *c; ++c) {
+    if (*c < 0x20 || *c > 0x7E || *c == u'\\') return std::nullopt;
+    text.push_back(static_cast<char>(*c));
+  }
+  return text.substr(0, chars);
+}
+
+// What the get of the settings-file status answered: the settings as they were, the texts ended
+// inside their fields and the file's plain texts.
+void CheckFileGet(std::uint32_t handle, const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& got,
+                  std::int32_t answer) {
+  fuzzing::Check(Settings(handle) == before, "a settings-file get leaves the settings as they were");
+  if (answer < 0) return;
+  const char* name = reinterpret_cast<const char*>(got.data()) + kNameOffset;
+  const char* comment = reinterpret_cast<const char*>(got.data()) + kCommentOffset;
+  fuzzing::Check(strnlen(name, kNameChars + 1) <= kNameChars && strnlen(comment, kCommentChars + 1) <= kCommentChars,
+                 "a settings file's preset name and comment are ended inside their fields");
+  const char16_t* section = ContextGetPrinterName(DrvApiFindHandle(handle));
+  if (const auto text = PlainText(section, u"wdmPresetName", kNameChars))
+    fuzzing::Check(*text == name, "a settings file's plain preset name is answered");
+  if (const auto text = PlainText(section, u"wdmPresetComment", kCommentChars))
+    fuzzing::Check(*text == comment, "a settings file's plain preset comment is answered");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -106,7 +148,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Exactly the row's size on the heap, so a read or write past it shows.
   std::vector<std::uint8_t> record(static_cast<std::size_t>(record_size), 0);
-  std::memcpy(record.data(), data + 4, std::min(size - 4, record.size()));
+  if (number == 1) {
+    static const std::filesystem::path file = fuzzing::PrinterMachineFileOnDriveC(kStatusFileWide);
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data + 4), static_cast<std::streamsize>(size - 4));
+    std::memcpy(record.data() + 4, kStatusFile, sizeof kStatusFile);
+  } else {
+    std::memcpy(record.data(), data + 4, std::min(size - 4, record.size()));
+  }
   if (usable_version) {
     const StatusRecord* row = DrvStatusRowOf(number);
     const std::uint32_t own = 1 + data[3] % (row ? row->record_version : 1);
@@ -120,13 +169,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::uint8_t bits : changed) Check(bits == 0);
   }
   std::vector<std::uint8_t> got(static_cast<std::size_t>(record_size), 0);
+  if (number == 1) std::memcpy(got.data() + 4, kStatusFile, sizeof kStatusFile);
+  const std::vector<std::uint8_t> before_get = Settings(handle);
   const std::int32_t answer = ZEMADrvGetStatus(handle, number, got.data(), version);
+  if (number == 1) CheckFileGet(handle, before_get, got, answer);
   Check(answer == -1 || answer <= record_size);
   if (number == 10) CheckNoPassword(got, answer);
   if (number == 59 || number == 60)
     for (std::size_t i = 8; i < got.size(); ++i) Check(got[i] == 0);
   // Whether the input's set was taken or not, what a get answers now goes back in unchanged.
   std::vector<std::uint8_t> first(static_cast<std::size_t>(record_size), 0);
+  if (number == 1) std::memcpy(first.data() + 4, kStatusFile, sizeof kStatusFile);
   const std::int32_t first_answer = ZEMADrvGetStatus(handle, number, first.data(), 0);
   const StatusRecord* own_row = DrvStatusRowOf(number);
   if (first_answer <= 0 || !own_row || !own_row->set) return 0;
@@ -144,6 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::Check(Settings(handle) == set, "a set of what a get answered changes no setting");
   if (!taken) return 0;
   std::vector<std::uint8_t> again(static_cast<std::size_t>(record_size), 0);
+  if (number == 1) std::memcpy(again.data() + 4, kStatusFile, sizeof kStatusFile);
   fuzzing::Check(ZEMADrvGetStatus(handle, number, again.data(), 0) == first_answer &&
                      std::equal(first.begin(), first.begin() + first_answer, again.begin()),
                  "a set of what a get answered reads back by a get unchanged");

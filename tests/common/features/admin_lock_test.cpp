@@ -19,6 +19,7 @@
 #include "items/item_ids.h"
 #include "library/core_variant.h"
 #include "modules/module_registry.h"
+#include "storage/admin_locks.h"
 #include "storage/ini_access.h"
 #include "storage/paths.h"
 #include "storage/printer_data.h"
@@ -334,6 +335,13 @@ TEST_F(AdminLockTest, TheHeaderFooterFontComesFromPrinterData) {
   char16_t text[40] = {};
   ItemDescGetString(context_, ItemFind(context_, zdmHFFontName), text, 40);
   EXPECT_EQ(std::u16string(text), u"Locked Face");
+  // As the lock itself stores it: the item whole, 130 characters with the padding.
+  SetText(zdmHFFontName, u"Written Face");
+  ASSERT_EQ(PrnDataWriteLocks(context_->printer, context_), 1);
+  SetText(zdmHFFontName, u"Before");
+  EXPECT_EQ(LockLoadHeaderFooterFont(context_), 1);
+  ItemDescGetString(context_, ItemFind(context_, zdmHFFontName), text, 40);
+  EXPECT_EQ(std::u16string(text), u"Written Face");
 }
 
 // The lock events of the device sheet's apply after a confirmed lock page carry the locks into the presets: a user's

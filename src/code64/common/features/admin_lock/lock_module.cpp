@@ -73,7 +73,9 @@ int LockKeepPrnMethod(DriverContext* context) {
 
 int LockLoadHeaderFooterFont(DriverContext* context) {
   if (!context || !Set(context, zdmLock001InfoBitHeaderFooter)) return 0;
-  char16_t wide[130] = {};
+  // The lock writes the item whole (130 characters, zero-padded): a value of that size is read,
+  // with one character more kept for the end.
+  char16_t wide[131] = {};
   if (!PrnDataReadValue(context->printer, wide, sizeof(wide) - sizeof(char16_t), u"LockHFChoiceFontDataName")) return 0;
   char ansi[kHeaderFooterFontBytes + 1] = {};
   SysWideToAnsi(ansi, wide, kHeaderFooterFontBytes);
