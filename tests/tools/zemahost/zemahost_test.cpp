@@ -49,6 +49,12 @@ pid_t SpawnQuiet(std::vector<std::string> words) {
   return started == 0 ? child : 0;
 }
 
+// A Windows path of the machine under `root` as a host path.
+std::filesystem::path OnMachine(const std::filesystem::path& root, std::string windows) {
+  for (char& c : windows) c = c == '\\' ? '/' : c;
+  return root / "drive/c" / windows.substr(3);
+}
+
 class Zemahost : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -73,6 +79,27 @@ class Zemahost : public ::testing::Test {
   }
 
   std::filesystem::path DriverFolder() const { return root_ / "drive/c/Windows/System32/spool/drivers/x64/3"; }
+
+  // Exports the settings of printer Source with `copies` copies to C:\saved\NAME.zst and hands the
+  // package's files to the driver folder, as an administrator does for the next printer: the
+  // package's main file name, empty when the export failed or named none.
+  std::string ExportCopiesToDriverFolder(int copies, const std::string& name) {
+    std::filesystem::create_directories(root_ / "drive/c/saved");
+    const auto script = root_ / "script.txt";
+    std::ofstream(script) << "page 2\ntype 3524 " << copies << "\nok\n";
+    const HostRun exported = Host("settings Source --export 'C:\\saved\\" + name + ".zst' --script " + script.string());
+    const std::string list_line = name + ".lst:\n  ";
+    const auto listed = exported.output.find(list_line);
+    EXPECT_EQ(exported.status, 0) << exported.output;
+    EXPECT_NE(listed, std::string::npos) << exported.output;
+    if (exported.status != 0 || listed == std::string::npos) return {};
+    const auto name_start = listed + list_line.size();
+    const std::string main = exported.output.substr(name_start, exported.output.find('\n', name_start) - name_start);
+    for (const auto& entry : std::filesystem::directory_iterator(OnMachine(root_, main).parent_path()))
+      std::filesystem::copy_file(entry.path(), DriverFolder() / entry.path().filename(),
+                                 std::filesystem::copy_options::overwrite_existing);
+    return main.substr(main.rfind('\\') + 1);
+  }
 
   // A machine with the driver package installed and a printer of the sample model.
   void AddSamplePrinter() {
@@ -1043,12 +1070,6 @@ TEST_F(Zemahost, APackageExportedFromOnePrinterSetsUpTheNextAndARenameKeepsItsSe
   EXPECT_NE(Host("machine user '../x'").status, 0);
 }
 
-// A Windows path of the machine under `root` as a host path.
-std::filesystem::path OnMachine(const std::filesystem::path& root, std::string windows) {
-  for (char& c : windows) c = c == '\\' ? '/' : c;
-  return root / "drive/c" / windows.substr(3);
-}
-
 // A settings export of the document sheet, as `zemahost settings --export` runs it, killed at
 // random instants inside its save: what a reader then finds is the saved file absent or with
 // its settings, the list absent or naming a whole package, and every package folder empty or
@@ -1153,20 +1174,8 @@ TEST_F(Zemahost, AKilledPrinterAddIsFinishedByTheNextOpening) {
   ASSERT_EQ(Host("machine init").status, 0);
   ASSERT_EQ(Host("driver install").status, 0);
   ASSERT_EQ(Host("printer add Source").status, 0);
-  std::filesystem::create_directories(root_ / "drive/c/saved");
-  const auto script = root_ / "script.txt";
-  std::ofstream(script) << "page 2\ntype 3524 7\nok\n";
-  const HostRun exported = Host("settings Source --export 'C:\\saved\\seven.zst' --script " + script.string());
-  ASSERT_EQ(exported.status, 0) << exported.output;
-  const std::string list_line = "seven.lst:\n  ";
-  const auto listed = exported.output.find(list_line);
-  ASSERT_NE(listed, std::string::npos) << exported.output;
-  const auto name_start = listed + list_line.size();
-  const std::string main = exported.output.substr(name_start, exported.output.find('\n', name_start) - name_start);
-  for (const auto& entry : std::filesystem::directory_iterator(OnMachine(root_, main).parent_path()))
-    std::filesystem::copy_file(entry.path(), DriverFolder() / entry.path().filename(),
-                               std::filesystem::copy_options::overwrite_existing);
-  const std::string leaf = main.substr(main.rfind('\\') + 1);
+  const std::string leaf = ExportCopiesToDriverFolder(7, "seven");
+  ASSERT_FALSE(leaf.empty());
 
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
@@ -1253,20 +1262,8 @@ TEST_F(Zemahost, APrinterAddRefusesAPackageDamagedAfterItsExport) {
   ASSERT_EQ(Host("machine init").status, 0);
   ASSERT_EQ(Host("driver install").status, 0);
   ASSERT_EQ(Host("printer add Source").status, 0);
-  std::filesystem::create_directories(root_ / "drive/c/saved");
-  const auto script = root_ / "script.txt";
-  std::ofstream(script) << "page 2\ntype 3524 3\nok\n";
-  const HostRun exported = Host("settings Source --export 'C:\\saved\\three.zst' --script " + script.string());
-  ASSERT_EQ(exported.status, 0) << exported.output;
-  const std::string list_line = "three.lst:\n  ";
-  const auto listed = exported.output.find(list_line);
-  ASSERT_NE(listed, std::string::npos) << exported.output;
-  const auto name_start = listed + list_line.size();
-  const std::string main = exported.output.substr(name_start, exported.output.find('\n', name_start) - name_start);
-  for (const auto& entry : std::filesystem::directory_iterator(OnMachine(root_, main).parent_path()))
-    std::filesystem::copy_file(entry.path(), DriverFolder() / entry.path().filename(),
-                               std::filesystem::copy_options::overwrite_existing);
-  const std::string leaf = main.substr(main.rfind('\\') + 1);
+  const std::string leaf = ExportCopiesToDriverFolder(3, "three");
+  ASSERT_FALSE(leaf.empty());
   const auto package = DriverFolder() / leaf;
   const std::string whole = zema::testing::ReadFileBytes(package);
   const auto check = whole.find("PackageCheck=");
