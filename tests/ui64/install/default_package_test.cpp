@@ -178,14 +178,8 @@ TEST_F(DefaultPackage, APackageChangedAfterItsExportRefusesEachSetUpUntilItIsWho
   const std::string name8(name.begin(), name.end());
   const std::filesystem::path package = host_.machine().DriverFolder() / host_.HostPath(main).filename();
   const std::string whole = InstallMachine::Read(package);
-  const auto media = whole.find("zdmMediaType=3");
-  ASSERT_NE(media, std::string::npos);
-  std::string damaged = whole;
-  damaged[media + 13] = static_cast<char>(~damaged[media + 13]);
-  std::string unchecked = whole;
-  const auto check = unchecked.find("PackageCheck=");
-  ASSERT_NE(check, std::string::npos);
-  unchecked.erase(check, unchecked.find('\n', check) + 1 - check);
+  const auto [damaged, unchecked] = InstallMachine::DamagedAndUnchecked(whole, "zdmMediaType=3");
+  ASSERT_FALSE(damaged.empty());
 
   struct Case {
     const char* what;

@@ -71,6 +71,24 @@ class InstallMachine {
     return text.str();
   }
 
+  // An exported package's main file as a fault leaves it (the value of the line starting with
+  // `line` changed by a flipped byte) and as an earlier export wrote it (without its check line).
+  struct PackageForms {
+    std::string damaged, unchecked;
+  };
+  static PackageForms DamagedAndUnchecked(const std::string& whole, const std::string& line) {
+    PackageForms forms{whole, whole};
+    const auto at = whole.find(line);
+    const auto check = whole.find("PackageCheck=");
+    EXPECT_NE(at, std::string::npos) << line;
+    EXPECT_NE(check, std::string::npos);
+    if (at == std::string::npos || check == std::string::npos) return {};
+    char& flipped = forms.damaged[at + line.size() - 1];
+    flipped = static_cast<char>(~flipped);
+    forms.unchecked.erase(check, whole.find('\n', check) + 1 - check);
+    return forms;
+  }
+
   int Init(int type = kInstallLocal, std::uint8_t* output = nullptr) {
     return InstallInitPrinter(printer_, output, type);
   }

@@ -199,14 +199,8 @@ TEST_F(UserSetup, AUsersCopyRefusesAPackageChangedAfterItsExport) {
   ASSERT_TRUE(main[0]);
   const std::filesystem::path package = host_.HostPath(main);
   const std::string whole = InstallMachine::Read(package);
-  const auto media = whole.find("zdmMediaType=3");
-  ASSERT_NE(media, std::string::npos);
-  std::string damaged = whole;
-  damaged[media + 13] = static_cast<char>(~damaged[media + 13]);
-  std::string unchecked = whole;
-  const auto check = unchecked.find("PackageCheck=");
-  ASSERT_NE(check, std::string::npos);
-  unchecked.erase(check, unchecked.find('\n', check) + 1 - check);
+  const auto [damaged, unchecked] = InstallMachine::DamagedAndUnchecked(whole, "zdmMediaType=3");
+  ASSERT_FALSE(damaged.empty());
   ASSERT_EQ(InstallStampInstallTime(host_.printer(), 1, kStampFirstInstall), 1);
   Write(0, u"DefaultZst", main);
   Write(0, u"BatchInstZst", main);
