@@ -8,7 +8,9 @@
 #include "context/devmode_sizes.h"
 #include "items/item_helpers.h"
 #include "items/model_item.h"
+#include "events/printer_events.h"
 #include "install/package_export.h"
+#include "install/setup_journal.h"
 #include "install_fixture.h"
 #include "items/item_access.h"
 #include "storage/package_check.h"
@@ -133,6 +135,35 @@ TEST_F(DefaultPackage, APackageOfOnePrinterGivesTheSecondTheSameSettingsAndPrese
   DriverContext* again = OpenSecond();
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(PresetGetCount(again), 1);
+}
+
+// The spooler stores the devmode a set-up answers only after the set-up ended: cut in between, the
+// printer is set up, its package consumed, and has no devmode. The next request for its default
+// answers the set-up's devmode, not the model's defaults.
+TEST_F(DefaultPackage, ASetUpWhoseDevmodeWasNeverStoredAnswersItAgain) {
+  const std::u16string main = Export();
+  ASSERT_FALSE(main.empty());
+  Distribute(main);
+  const std::u16string name = main.substr(main.rfind(u'\\') + 1);
+  InstallMachine::Write(host_.SystemIni(), "[Second Floor]\nDefaultZst=" + std::string(name.begin(), name.end()) + "\n");
+  std::vector<std::uint8_t> answered(DevmodeGetSize());
+  ASSERT_EQ(InstallInitPrinter(second_, answered.data(), kInstallDefaultDevmode), 1);
+  ASSERT_TRUE(InstallIsSetUpComplete(second_));
+  ASSERT_EQ(InstallMachine::Read(host_.SystemIni()).find("DefaultZst="), std::string::npos);
+
+  LONG size = static_cast<LONG>(answered.size());
+  std::vector<std::uint8_t> again(answered.size());
+  ASSERT_TRUE(ui::UiConvertDevMode(const_cast<LPWSTR>(kSecond), nullptr, reinterpret_cast<PDEVMODEW>(again.data()),
+                                   &size, CDM_DRIVER_DEFAULT));
+  DriverContext* second = OpenSecond();
+  ASSERT_NE(second, nullptr);
+  std::memcpy(second->working_devmode, again.data(), again.size());
+  EXPECT_EQ(ItemGetValue(second, item::zdmFuncSelectDuplex, nullptr), 1);
+  EXPECT_EQ(ItemGetValue(second, item::zdmMediaType, nullptr), 3);
+  // The same devmode but for the device name, which the conversion fills in.
+  constexpr std::size_t kAfterName = CCHDEVICENAME * sizeof(char16_t);
+  EXPECT_EQ(std::vector<std::uint8_t>(again.begin() + kAfterName, again.end()),
+            std::vector<std::uint8_t>(answered.begin() + kAfterName, answered.end()));
 }
 
 TEST_F(DefaultPackage, AListedFileOutsideThePackageFolderIsPassedOver) {

@@ -28,6 +28,7 @@
 #include "install/package_apply.h"
 #include "install/package_load.h"
 #include "install/settings_install_ini.h"
+#include "install/setup_journal.h"
 #include "install/system_ini.h"
 #include "install/user_setup.h"
 #include "items/item_access.h"
@@ -135,13 +136,17 @@ int DriverDefault(const char16_t* printer_name, std::uint8_t* output) {
   printer.FetchDriverInfo();
   run.installing.Begin();
 
-  if (connection || (InstallIsBatchInstallDone(printer.handle()) && DevmodeHasPrinterDefault(printer.handle()))) {
+  const bool stored = DevmodeHasPrinterDefault(printer.handle());
+  if (connection || (InstallIsBatchInstallDone(printer.handle()) && stored)) {
     run.context = printer.OpenContext(kModeInstalled);
     if (!run.context) return 0;
     DevmodeInitDefaults(run.context);
     std::memcpy(output, ContextGetDevmode(run.context), DevmodeGetSize());
     return 1;
   }
+  // A set-up that ended without the spooler storing its answer: the same answer again. A second
+  // set-up would find the installation's presets consumed and answer the model's defaults.
+  if (!stored && InstallIsSetUpComplete(printer.handle()) && InstallReadSetUpDevmode(printer.handle(), output)) return 1;
 
   {
     SettingsLock lock(nullptr);

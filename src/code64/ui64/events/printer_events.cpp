@@ -186,7 +186,9 @@ bool UiFinishPrinterSetUp(HANDLE printer, const PRINTER_INFO_2W* info) {
   // has; anyone else's opening leaves the printer to the next administrator's.
   EventPrinter admin;
   if (!admin.Open(name.c_str(), {kAccessAll})) return false;
-  if (!complete && !Initialize(name.data())) return true;
+  // Without a devmode the set-up runs as the request for the printer's default below, which
+  // answers the devmode it makes; the initialisation would make it and throw it away.
+  if (!complete && info->pDevMode && !Initialize(name.data())) return true;
   if (info->pDevMode) return true;
   LONG size = 0;
   if (UiConvertDevMode(name.data(), nullptr, nullptr, &size, CDM_DRIVER_DEFAULT) || size < static_cast<LONG>(sizeof(DEVMODEW)))

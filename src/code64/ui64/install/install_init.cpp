@@ -245,6 +245,7 @@ int InstallInitPrinterCore(HANDLE printer, std::uint8_t* output, int type, const
   if (run.type == kInstallDefaultDevmode && output) {
     ContextInitEnvFlags(context);
     std::memcpy(output, context->working_devmode, DevmodeGetSize());
+    if (local) InstallKeepSetUpDevmode(context, output);
   }
   PathSecureSharedSettings(context);
 

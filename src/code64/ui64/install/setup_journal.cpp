@@ -1,14 +1,17 @@
 #include "install/setup_journal.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "clients/install_services.h"
 #include "context/context_open.h"
+#include "context/devmode_sizes.h"
 #include "context/driver_context.h"
 #include "install/package_apply.h"
 #include "storage/folders.h"
 #include "storage/printer_data.h"
+#include "storage/version_convert.h"
 #include "winsim/crypt.h"
 
 namespace zema {
@@ -17,6 +20,8 @@ namespace {
 constexpr char16_t kDoneMark[] = u"BatchInstallDone";
 // The section as prepared, sealed with the machine's data protection.
 constexpr char16_t kKeptSection[] = u"InstallPreparedSection";
+// The devmode the set-up answered, until the spooler has stored it.
+constexpr char16_t kSetUpDevmode[] = u"InstallDefaultDevmode";
 // The package a refused set-up would have applied, for whoever added the printer to read.
 constexpr char16_t kRefusedPackage[] = u"InstallRefusedPackage";
 // A section longer than this is not kept: it is no section an administrator prepares.
@@ -148,6 +153,23 @@ void InstallSetUpEnd(DriverContext* context) {
 bool InstallIsSetUpComplete(HANDLE printer) {
   DWORD value = 0, read = 0;
   return PrnDataReadValue(printer, &value, sizeof value, kDoneMark, &read) && read == sizeof value;
+}
+
+void InstallKeepSetUpDevmode(DriverContext* context, const std::uint8_t* devmode) {
+  if (!context || !context->work || !context->work->setup_running || !devmode) return;
+  PrnDataWriteBinary(context->printer, devmode, DevmodeGetSize(), kSetUpDevmode);
+}
+
+bool InstallReadSetUpDevmode(HANDLE printer, std::uint8_t* output) {
+  const DWORD size = DevmodeGetSize();
+  std::vector<std::uint8_t> kept(size);
+  DWORD read = 0;
+  // A devmode of another size or an older model version is no answer: the set-up runs again.
+  if (!output || !PrnDataReadValue(printer, kept.data(), size, kSetUpDevmode, &read) || read != size ||
+      DevmodeCheckVersion(kept.data()) != 0)
+    return false;
+  std::memcpy(output, kept.data(), size);
+  return true;
 }
 
 }  // namespace zema

@@ -8,6 +8,8 @@
 // prepared and runs again from the start, and the driver's next opening of the printer runs it.
 #pragma once
 
+#include <cstdint>
+
 #include "winsim/win32.h"
 
 namespace zema {
@@ -31,5 +33,12 @@ bool InstallRefuseDamagedPackage(DriverContext* context);
 void InstallSetUpEnd(DriverContext* context);
 // Whether a set-up of the printer ever ran to its end: the mark is there, whatever its value.
 bool InstallIsSetUpComplete(HANDLE printer);
+// The spooler stores the devmode a set-up answers as the printer's default only after the set-up
+// has ended: a process cut in between leaves a finished set-up, its presets consumed, and no
+// devmode. The set-up therefore keeps what it answers in printer data before its mark, and the
+// next request for the printer's default takes it from there (false when none is kept for this
+// driver's devmode size and version).
+void InstallKeepSetUpDevmode(DriverContext* context, const std::uint8_t* devmode);
+bool InstallReadSetUpDevmode(HANDLE printer, std::uint8_t* output);
 
 }  // namespace zema
