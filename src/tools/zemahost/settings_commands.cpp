@@ -214,6 +214,7 @@ int SettingsSheet(const Args& args) {
     const BOOL shown = PrinterProperties(nullptr, printer);
     std::printf("device sheet: %s\n", shown ? "shown" : "not shown");
     script_failed = ReportScriptErrors(options.script);
+    PrintMessageBoxes();
     if (!shown) status = 1;
     if (ReadDocumentDefaults(printer, name.data(), buffer)) {
       std::printf("the document settings an application now starts from:\n");
@@ -237,6 +238,7 @@ int SettingsSheet(const Args& args) {
                               start.empty() ? nullptr : reinterpret_cast<PDEVMODEW>(start.data()), mode);
       std::printf("document sheet: %s\n", answer == IDOK ? "OK" : answer == IDCANCEL ? "Cancel" : "failed");
       script_failed = ReportScriptErrors(options.script);
+      PrintMessageBoxes();
       const std::vector<BYTE> confirmed = answer == IDOK ? DevmodeBytes(buffer) : std::vector<BYTE>();
       if (answer == IDOK && script_failed) {
         // The sheet was closed before the script's end: what it confirmed is not what the script asked.

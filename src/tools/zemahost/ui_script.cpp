@@ -417,6 +417,17 @@ bool ReadScript(const std::string& file, const ScriptPlan& plan, std::vector<UiA
   return true;
 }
 
+void PrintMessageBoxes() {
+  static size_t printed = 0;
+  const auto boxes = winsim::testing::MessageBoxLog();
+  for (; printed < boxes.size(); ++printed) {
+    std::string text = Narrow(boxes[printed].text);
+    for (char& c : text)
+      if (c == '\n' || c == '\r') c = ' ';
+    std::printf("message box \"%s\": %s\n", Narrow(boxes[printed].caption).c_str(), text.c_str());
+  }
+}
+
 bool ReportScriptErrors(const std::string& file) {
   const bool stopped = ScriptFailed() && ScriptActionsLeft() != 0;
   bool failed = !LineErrors().empty();

@@ -34,6 +34,9 @@ size_t ScriptActionsLeft();
 // Each action the windows could not take (a control that is not there, hidden or disabled, an
 // entry the control does not offer), with the script line it came from; true when there was one.
 bool ReportScriptErrors(const std::string& file);
+// Prints the text of every message box the driver showed (a person reads why a sheet closed or
+// what it warned about); each box is printed once.
+void PrintMessageBoxes();
 // Handles the messages the window in front posted itself (a page's first layout pass fills
 // its edits and buttons), so a picture shows it as a person sees it.
 void RunPostedMessages();

@@ -1402,6 +1402,10 @@ TEST_F(Zemahost, AUsersCopyRefusesAPackageDamagedAfterItsExport) {
   const HostRun refused = Host("settings 'Zema Sample'");
   EXPECT_NE(refused.status, 0) << refused.output;
   EXPECT_TRUE(FilesHoldingAll(root_ / "drive/c/Users/second", {"DrvInstTime"}).empty());
+  // The sheet says which package to replace, not that the settings folder cannot be written.
+  EXPECT_NE(refused.output.find("ZDEFSETS.ZSB of this printer was changed after it was made"), std::string::npos)
+      << refused.output;
+  EXPECT_EQ(refused.output.find("settings folder"), std::string::npos) << refused.output;
 
   std::ofstream(package, std::ios::binary | std::ios::trunc) << whole;
   const HostRun opened = Host("settings 'Zema Sample'");

@@ -31,7 +31,6 @@ namespace {
 constexpr std::uint32_t kMergeDeviceSheet = 0x400000A;
 constexpr std::uint32_t kJobCodeNetworkKeyField = 0x2000;
 constexpr int kBuildTabPagePlugins = 8;
-constexpr unsigned kMessageUserSetupFailed = 7006;
 
 void SetSheetBytes(DriverContext* context, const DEVICEPROPERTYHEADER& header) {
   ContextSetUserDefaultOn(context);
@@ -55,7 +54,7 @@ bool Init(PPROPSHEETUI_INFO info, const DEVICEPROPERTYHEADER& header, const UiEn
     InstallRenamePrinter(context);
     if (InstallEnsureUserSetup(context->printer, kUserSetupNormal, records.printer_info, records.driver2,
                                records.driver3) != 1) {
-      SheetTellUserSetupFailed(context, kMessageUserSetupFailed);
+      SheetTellUserSetupFailed(context, kPropertiesSetupMessages);
       ContextClose(context);
       return false;
     }
@@ -163,7 +162,7 @@ LONG UiDevicePropertySheets(PPROPSHEETUI_INFO info, LPARAM param) {
   const bool frame_ok =
       destroy || (records.printer_info && UiEntryUserSetup(printer, kUserSetupNormal, true, records) == 1);
   if (!frame_ok && info->Reason == PROPSHEETUI_REASON_INIT && records.printer_info)
-    SheetTellUserSetupFailed(printer, records, kMessageUserSetupFailed);
+    SheetTellUserSetupFailed(printer, records, kPropertiesSetupMessages);
   if (frame_ok && (info->Reason != PROPSHEETUI_REASON_INIT || Init(info, *header, records))) {
     if (auto* context = reinterpret_cast<DriverContext*>(info->UserData)) {
       Publish(printer);

@@ -56,7 +56,6 @@ TrayState ReadTrayState(DriverContext* context) {
   return state;
 }
 
-constexpr unsigned kMessageUserSetupFailed = 7005;
 
 void CloseContext(DriverContext* context) {
   if (context->work) {
@@ -80,7 +79,7 @@ bool PrepareContext(DriverContext* context, const DOCUMENTPROPERTYHEADER& header
                                         records.driver3) != 1) {
     // The user's copy of a renamed printer's settings is made only here: say why the sheet
     // does not open, as the first step does for a printer that kept its name.
-    SheetTellUserSetupFailed(context, kMessageUserSetupFailed);
+    SheetTellUserSetupFailed(context, kPreferencesSetupMessages);
     CloseContext(context);
     return false;
   }
@@ -241,7 +240,7 @@ LONG UiDocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM param) {
   LONG answer = -1;
   if (!frame_ok) {
     if (info->Reason == PROPSHEETUI_REASON_INIT && records.printer_info)
-      SheetTellUserSetupFailed(printer, records, kMessageUserSetupFailed);
+      SheetTellUserSetupFailed(printer, records, kPreferencesSetupMessages);
     // The sheet's context is released at DESTROY whatever else fails.
     if (info->Reason == PROPSHEETUI_REASON_DESTROY && context) {
       CloseContext(context);

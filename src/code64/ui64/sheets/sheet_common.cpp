@@ -12,6 +12,7 @@
 #include "devmode/public_layout.h"
 #include "entry/entry_frame.h"
 #include "entry/ui_globals.h"
+#include "install/package_apply.h"
 #include "install/settings_install_ini.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
@@ -226,14 +227,25 @@ void SheetSetResult(PPROPSHEETUI_INFO info, DriverContext* context, LRESULT resu
     context->work->sheet_service(context->work->sheet_handle, CPSFUNC_SET_RESULT, 0, result);
 }
 
-void SheetTellUserSetupFailed(DriverContext* context, unsigned message) {
-  ResMessageBoxStyled(context, nullptr, message, MB_ICONERROR, MB_OK);
+void SheetTellUserSetupFailed(DriverContext* context, const UserSetupMessages& messages) {
+  char16_t package[MAX_PATH] = {};
+  if (!InstallFindDamagedPackage(context, package)) {
+    ResMessageBoxStyled(context, nullptr, messages.failed, MB_ICONERROR, MB_OK);
+    return;
+  }
+  MessageRequest request{};
+  request.message_id = static_cast<std::uint16_t>(messages.package_refused);
+  request.icon = MB_ICONERROR;
+  request.buttons = MB_OK;
+  request.argument_kind = kMessageArgumentText;
+  request.arguments = package;
+  ResMessageBoxEx(context, &request, GetActiveWindow());
 }
 
-void SheetTellUserSetupFailed(HANDLE printer, const UiEntryInfo& records, unsigned message) {
+void SheetTellUserSetupFailed(HANDLE printer, const UiEntryInfo& records, const UserSetupMessages& messages) {
   DriverContext* context = UiEntryOpen(printer, kClassSheets, records);
   if (!context) return;
-  SheetTellUserSetupFailed(context, message);
+  SheetTellUserSetupFailed(context, messages);
   ContextClose(context);
 }
 

@@ -49,13 +49,22 @@ void SheetSetEnvironmentBytes(DriverContext* context, const DRIVER_INFO_3W* driv
 // component; answers how many it took.
 int SheetAddPages(DriverContext* context, int sheet_flag);
 
+// The texts of a sheet that cannot open because the user's own copy of the printer's settings was
+// not made: the general one (a settings folder they cannot write), and the one naming a settings
+// package of the printer that was changed after its export, which the copy refuses to take.
+struct UserSetupMessages {
+  unsigned failed;
+  unsigned package_refused;
+};
+inline constexpr UserSetupMessages kPreferencesSetupMessages{7005, 7007};
+inline constexpr UserSetupMessages kPropertiesSetupMessages{7006, 7008};
+
 // A person who opens a sheet and gets nothing cannot tell why. When their own copy of the
-// printer's settings cannot be made (on a terminal server, a settings folder they cannot write),
-// the sheet says so (`message`: the printing preferences' or the printer properties') before it
-// closes: through the sheet's context, or, when the sheet's first step failed before it opened
-// one, through a context opened for the message.
-void SheetTellUserSetupFailed(DriverContext* context, unsigned message);
-void SheetTellUserSetupFailed(HANDLE printer, const UiEntryInfo& records, unsigned message);
+// printer's settings cannot be made (on a terminal server), the sheet says why before it closes:
+// through the sheet's context, or, when the sheet's first step failed before it opened one,
+// through a context opened for the message.
+void SheetTellUserSetupFailed(DriverContext* context, const UserSetupMessages& messages);
+void SheetTellUserSetupFailed(HANDLE printer, const UiEntryInfo& records, const UserSetupMessages& messages);
 
 // The context-help menu and COM of a model with HTML help, from INIT to DESTROY.
 void SheetOpenHelp(DriverContext* context);
