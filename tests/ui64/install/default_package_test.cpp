@@ -3,6 +3,7 @@
 // listing files outside its folder places none of them; a name that is no package is consumed.
 #include "install/package_apply.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "context/devmode_sizes.h"
@@ -14,6 +15,7 @@
 #include "install_fixture.h"
 #include "items/item_access.h"
 #include "storage/package_check.h"
+#include "storage/package_import.h"
 #include "storage/paths.h"
 #include "storage/settings_file.h"
 #include "install/system_ini.h"
@@ -274,6 +276,51 @@ TEST_F(DefaultPackage, APackageChangedAfterItsExportRefusesEachSetUpUntilItIsWho
     DriverContext* plain = open(plain_printer);
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(PresetGetCount(plain), 1);
+  }
+}
+
+// A refresh of the first-run defaults (a connection's new driver version, a user's copy brought up
+// to date) imports the driver's own package: changed after its export, it is refused before
+// anything is placed or imported, so the refresh is not stamped done and runs again once the
+// package is whole.
+TEST_F(DefaultPackage, TheFirstRunDefaultsRefuseADriverPackageChangedAfterItsExport) {
+  // The driver's package and the driver INI that names it, as the driver package ships them.
+  const char* bin = std::getenv("ZEMA_BIN_DIR");
+  ASSERT_NE(bin, nullptr) << "set ZEMA_BIN_DIR to the built libraries";
+  for (const char* file : {"zemacfg2.ini", "ZDEFSETS.ZSB", "ZDEFSET1.ZSD", "ZDEFSET2.ZSD", "ZDEFSET3.ZSD", "ZDEFSET4.ZSD"})
+    std::filesystem::copy_file(std::filesystem::path(bin) / file, host_.machine().DriverFolder() / file,
+                               std::filesystem::copy_options::overwrite_existing);
+  const std::filesystem::path package = host_.machine().DriverFolder() / "ZDEFSETS.ZSB";
+  const std::string whole = InstallMachine::Read(package);
+  const auto [damaged, unchecked] = InstallMachine::DamagedAndUnchecked(whole, "dmCopies=1");
+  ASSERT_FALSE(damaged.empty());
+  DriverContext* context = host_.Open();
+  ASSERT_NE(context, nullptr);
+  // The package's preset files the defaults place beside the settings INI.
+  const std::filesystem::path folder = host_.HostPath(PathGetSettingsIni(context)).parent_path();
+  const auto placed = [&] {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      if (entry.path().filename().string().rfind("ZDEFSET", 0) == 0) ++count;
+    return count;
+  };
+  const auto remove_placed = [&] {
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      if (entry.path().filename().string().rfind("ZDEFSET", 0) == 0) std::filesystem::remove(entry.path());
+  };
+
+  remove_placed();
+  InstallMachine::Write(package, damaged);
+  SetLastError(0);
+  EXPECT_EQ(InstallApplyFirstRunDefaults(context, kImportKeepCopies), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_DATA));
+  EXPECT_EQ(placed(), 0);
+
+  for (const std::string& form : {whole, unchecked}) {
+    remove_placed();
+    InstallMachine::Write(package, form);
+    EXPECT_NE(InstallApplyFirstRunDefaults(context, kImportKeepCopies), 0);
+    EXPECT_GT(placed(), 0);
   }
 }
 

@@ -268,6 +268,14 @@ int InstallPlaceInstallFiles(const char16_t* driver_ini, const char16_t* languag
 
 int InstallApplyFirstRunDefaults(DriverContext* context, std::uint32_t flags) {
   if (!context || !context->work) return 1;
+  char16_t source[MAX_PATH] = {};
+  if (InstallGetDriverIniDefaultPackage(source, context)) {
+    PathResolveInDriverDir(source, MAX_PATH, context);
+    if (InstallIsPackageFile(source) && PackageCheckVerify(source) == PackageCheckResult::kDamaged) {
+      SetLastError(ERROR_INVALID_DATA);
+      return 0;
+    }
+  }
   if (!PresetExtractPackageFiles(context)) return 0;
   const char16_t* language = ContextGetLanguageCode(context);
   char16_t placed[MAX_PATH] = {};

@@ -19,7 +19,9 @@ bool InstallFindDamagedPackage(DriverContext* context, char16_t* package);
 int InstallApplySystemIniPackage(DriverContext* context, int after_upgrade);
 // 1.
 int InstallApplyDriverIniPackage(std::uint32_t flags, int type, DriverContext* context);
-// Non-zero (the copies' results do not change it).
+// Non-zero (the copies' results do not change it); 0, with ERROR_INVALID_DATA as last error and
+// nothing placed or imported, when the driver INI's package fails its check (changed after its
+// export), so that a refresh built on it is not stamped done and runs again once it is whole.
 int InstallApplyFirstRunDefaults(DriverContext* context, std::uint32_t flags);
 // "Installfiles%u" of the driver INI's language section copied from the driver folder. 1.
 int InstallPlaceInstallFiles(const char16_t* driver_ini, const char16_t* language, DriverContext* context);

@@ -163,8 +163,7 @@ bool ConnectionFirstUse(HANDLE printer, const Records& records) {
     if (lstrcmpiW(version, DriverVersion()) == 0) return true;
     {
       WorkContext context(printer, kModeNoAdminCheck, records.info(), records.driver2(), records.driver3());
-      if (!context.get()) return false;
-      InstallApplyFirstRunDefaults(context.get(), kImportKeepCopies);
+      if (!context.get() || !InstallApplyFirstRunDefaults(context.get(), kImportKeepCopies)) return false;
       UserListRefreshAll(printer, context.get());
       PathSecureSharedSettings(context.get());
     }
@@ -352,7 +351,7 @@ bool InstallRefreshConnectionCopy(HANDLE printer, const char16_t* ini, const cha
     WorkContext context(printer, mode, info, driver2, driver3);
     if (!context.get()) return false;
     JobCodeRefreshDriverInfo(context.get());
-    InstallApplyFirstRunDefaults(context.get(), kImportKeepCopies);
+    if (!InstallApplyFirstRunDefaults(context.get(), kImportKeepCopies)) return false;
     if (compared == 1) UserListRefreshAll(printer, context.get());
     InstallCopyDriverIniLists(printer, kDriverIniListsRefresh, context.get(), info, driver2, driver3);
     if (compared == 1) SyncLockDefaults(context.get());
@@ -397,7 +396,7 @@ int InstallUpgradeUserSettingsWithInfo(HANDLE printer, int type, const PRINTER_I
     InstallCopyDriverIniListsTo(printer, kDriverIniListsInstall, kDriverIniTargetContext, context.get(), info, driver2,
                                 driver3);
   } else {
-    InstallApplyFirstRunDefaults(context.get(), kImportKeepCopies);
+    if (!InstallApplyFirstRunDefaults(context.get(), kImportKeepCopies)) return 0;
     if (compared == 1) UserListRefreshAll(printer, context.get());
     InstallCopyDriverIniLists(printer, kDriverIniListsRefresh, context.get(), info, driver2, driver3);
     if (compared == 1) SyncLockDefaults(context.get());
