@@ -34,8 +34,6 @@ struct KnownGap {
 // Gaps the sample models and the package still leave. A gap the audit finds is a fault to mend,
 // or one to list here with why it stays.
 constexpr KnownGap kKnownGaps[] = {
-    {"device/Device Settings/3600 3024 no-choice",
-     "the rotation dialog's choices have no setting behind them in the sample models"},
     {"device/Device Settings/3602 2184 no-choice",
      "the models offer no sort types, so the sort type keeps its built-in value, which no button stands for; "
      "offering them makes collation something the printers report they can do, a change of its own"},
