@@ -1,15 +1,3 @@
-// What a person meets on every page of both sheets of both sample printers, and in every dialog a
-// push button of those pages opens: an enabled, visible list or combo box without entries, a
-// drop-down list with entries whose field is empty (its setting holds a value no entry carries), a
-// visible value label without a value, a push button that opens nothing, shows nothing and acts
-// in no way a person could see, a text that is a stand-in rather than words ("Order1:",
-// "Colon:"), or a text cut off by its control (a label, a button's caption, a drop-down list's
-// entry wider than the field that shows it). Each page is walked as it stands after the sheet opened;
-// each push button is pressed, the dialog it opens walked the same way (one level deeper) and
-// closed as Escape closes it.
-//
-// The gaps still left are listed below by where a person meets them; a gap mended must leave the
-// list, and a new one fails the test.
 // What a person meets on every page of both sheets of both sample printers, bare and with their
 // devices fitted as the demo fits them, and in every dialog a push button of those pages opens
 // (and the dialogs those open): control_audit.h says what the walk looks for. Each page is walked
@@ -22,14 +10,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "../sheet_script.h"
-#include "device_profile.h"
+#include "fitted_devices.h"
 #include "winsim/user_script.h"
 #include "winsim/win32.h"
 
@@ -45,26 +31,25 @@ struct KnownGap {
   const char* why;
 };
 
+// Refresh in a preset list asks the device again, with a progress window over the dialog while it
+// asks (which the walk does not see: it closes before the button's click returns); the device
+// answers what it told when the sheet opened, so nothing the dialog lists changes.
+constexpr const char* kRefreshReason =
+    "Refresh asks the fitted device again; its answer is what it told when the sheet opened, so no preset the "
+    "dialog lists changes";
+
 // Gaps the sample models and the package still leave. A gap the audit finds is a fault to mend,
 // or one to list here with why it stays.
 constexpr KnownGap kKnownGaps[] = {
-    {"device/Device Settings/3600 3024 no-choice",
-     "the rotation dialog's choices have no setting behind them in the sample models"},
     {"device/Device Settings/3602 2184 no-choice",
      "the models offer no sort types, so the sort type keeps its built-in value, which no button stands for; "
      "offering them makes collation something the printers report they can do, a change of its own"},
-    {"fitted document/Basic/2037 2141 inert-button",
-     "Refresh asks the fitted device again; its answer changes no preset the dialog lists"},
-    {"fitted document/Basic/3533/2714 2141 inert-button",
-     "Refresh asks the fitted device again; its answer changes no preset the dialog lists"},
-    {"fitted document/Finishing/2096 2141 inert-button",
-     "Refresh asks the fitted device again; its answer changes no preset the dialog lists"},
-    {"fitted document/Layout/2079 2141 inert-button",
-     "Refresh asks the fitted device again; its answer changes no preset the dialog lists"},
-    {"fitted document/Other/2114 2141 inert-button",
-     "Refresh asks the fitted device again; its answer changes no preset the dialog lists"},
-    {"fitted document/Presets/2002 2141 inert-button",
-     "Refresh asks the fitted device again; its answer changes no preset the dialog lists"},
+    {"fitted document/Basic/2037 2141 inert-button", kRefreshReason},
+    {"fitted document/Basic/3533/2714 2141 inert-button", kRefreshReason},
+    {"fitted document/Finishing/2096 2141 inert-button", kRefreshReason},
+    {"fitted document/Layout/2079 2141 inert-button", kRefreshReason},
+    {"fitted document/Other/2114 2141 inert-button", kRefreshReason},
+    {"fitted document/Presets/2002 2141 inert-button", kRefreshReason},
 };
 
 constexpr const char* kModels[] = {"H3210", "H4810"};
@@ -89,55 +74,12 @@ std::set<std::string> KnownGapsOf(const std::string& state) {
   return out;
 }
 
-// Both sample printers as they leave the package (bare), or talking both ways with a device
-// behind each that has a second roll and the folding finisher fitted, as the demo fits them: the
-// device sheet asks the device when it opens, so the document sheet after it shows what it told.
-class ControlAuditTest : public SheetScriptTest, public ::testing::WithParamInterface<bool> {
+// Both sample printers as they leave the package (bare), or fitted as the demo fits them
+// (fitted_devices.h): the device sheet asks the device when it opens, so the document sheet after
+// it shows what it told.
+class ControlAuditTest : public FittedDeviceTest, public ::testing::WithParamInterface<bool> {
  protected:
-  bool Fitted() const { return GetParam(); }
-
-  void PrepareDriverFolder() override {
-    SheetScriptTest::PrepareDriverFolder();
-    if (!Fitted()) return;
-    ASSERT_TRUE(machine_.InstallStandIn("qv4man64.dll"));
-    std::error_code error;
-    std::filesystem::copy_file(std::filesystem::path(std::getenv("ZEMA_BIN_DIR")) / "ZMPNInf.dll",
-                               machine_.root() / "drive/c/Windows/System32/ZMPNInf.dll",
-                               std::filesystem::copy_options::overwrite_existing, error);
-    ASSERT_FALSE(error) << error.message();
-  }
-
-  void SetUp() override {
-    SheetScriptTest::SetUp();
-    if (HasFatalFailure() || !Fitted()) return;
-    const char* devices[] = {"pelora TK H3210", "pelora TK H4810"};
-    const auto printers = Printers();
-    for (size_t i = 0; i < printers.size(); ++i) {
-      device::Profile profile = device::SampleDevice(devices[i]);
-      profile["tray.52"] = "9 1 0";
-      profile["options"] = "35 42 116 126";
-      const std::u16string name = printers[i].name;
-      ASSERT_TRUE(device::Save(std::string(name.begin(), name.end()), profile));
-      ASSERT_TRUE(EnableBidi(printers[i].name));
-    }
-  }
-
-  static bool EnableBidi(const char16_t* name) {
-    PRINTER_DEFAULTSW rights{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    HANDLE printer = nullptr;
-    if (!OpenPrinterW(const_cast<LPWSTR>(name), &printer, &rights)) return false;
-    DWORD bytes = 0;
-    GetPrinterW(printer, 2, nullptr, 0, &bytes);
-    std::vector<BYTE> block(bytes);
-    bool done = false;
-    if (bytes && GetPrinterW(printer, 2, block.data(), bytes, &bytes)) {
-      auto* info = reinterpret_cast<PRINTER_INFO_2W*>(block.data());
-      info->Attributes |= PRINTER_ATTRIBUTE_ENABLE_BIDI;
-      done = SetPrinterW(printer, 2, block.data(), 0) != FALSE;
-    }
-    ClosePrinter(printer);
-    return done;
-  }
+  bool Fitted() const override { return GetParam(); }
 
   void WalkDeviceSheet(ControlAudit& audit, const char16_t* name) {
     HANDLE admin = nullptr;

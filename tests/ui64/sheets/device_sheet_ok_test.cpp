@@ -30,6 +30,7 @@ constexpr Change kChanges[] = {
     {"Device Settings", 0, 2515, false},     // "Tabs only"
     {"Device Settings", 0, 2152, true},      // printable area
     {"Device Settings", 0, 3596, false},     // "Use the nearest standard size"
+    {"Device Settings", 3600, 3025, false},  // Rotation: by the emulation
     {"Device Settings", 3601, 2671, false},  // Command Mode: driver, 32 bit
     {"Device Settings", 3602, 2185, false},  // Sort: shift
     {"Device Settings", 3604, 2841, false},  // Tray Orientation: landscape
@@ -52,7 +53,7 @@ struct JobBytes {
 };
 constexpr JobBytes kJobBytes[] = {
     {"printable area", 582, 1},      {"printout notice", 1016, 4}, {"sort", 540, 1},
-    {"command mode", 736, 1},        {"manual-tray orientation", 869, 1},
+    {"command mode", 736, 1},        {"manual-tray orientation", 869, 1}, {"rotation mode", 1066, 2},
 };
 
 // The window holding the control: the page, or the dialog its button opened.
