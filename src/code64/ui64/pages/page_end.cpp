@@ -96,6 +96,7 @@ void ShowBillingCode(DriverContext* context) {
 bool RunEndActions(DriverContext* context, UiPage* page, HWND window, UiControl* record, int command) {
   UiWork* work = context->work;
   const bool ok = command == IDOK;
+  const bool bidi_queried = ContextGetEnvFlag(context, EnvFlag::BidiQueried) != 0;
   switch (page->page_id) {
     case kCustomSizeInput:
       if (ok && record) ControlApplyNode(context, page, record->node, record->action);
@@ -113,10 +114,7 @@ bool RunEndActions(DriverContext* context, UiPage* page, HWND window, UiControl*
       }
       return true;
     case kOptions:
-      // Only OK keeps what the dialog did. Its tray table marks each tray it lists as fitted when
-      // it is built, which can differ from what the device told when the sheet opened; a Cancel
-      // that kept that would change the stored trays though the person changed nothing.
-      if (ok) {
+      if (ok || bidi_queried) {
         work->sheet_accepted = 1;
         PageRefreshTrayLists(context);
         PageRefreshOutputTrayLists(context);
@@ -161,7 +159,8 @@ bool RunEndActions(DriverContext* context, UiPage* page, HWND window, UiControl*
 
 INT_PTR PageEndDialog(DriverContext* context, UiPage* page, HWND window, int command) {
   UiWork* work = context->work;
-  UiControl* record = ControlFindOnPage(page, command);
+  const bool bidi_queried = ContextGetEnvFlag(context, EnvFlag::BidiQueried) != 0;
+  UiControl* record = ControlFindOnPage(page, page->page_id == kOptions && bidi_queried ? IDOK : command);
   if (command == IDOK) {
     if (HWND ok = GetDlgItem(window, IDOK)) SetFocus(ok);
     // A numeric edit's alert waits in the queue: it comes first, and the dialog stays.
