@@ -158,11 +158,31 @@ std::u16string ListedPackage(const std::string& file) {
 
 // The batch-install package the save wrote: the list file beside the saved file names it. A
 // list that still names the package it named before (`earlier`) is an earlier export's.
-bool PrintExportedPackage(const std::string& file, const std::u16string& earlier) {
+// The package a list names, with its main file's last write: two exports within one second name
+// the same package, which the second writes anew.
+struct ListedMain {
+  std::u16string path;
+  FILETIME written{};
+  bool operator==(const ListedMain& other) const {
+    return path == other.path && written.dwLowDateTime == other.written.dwLowDateTime &&
+           written.dwHighDateTime == other.written.dwHighDateTime;
+  }
+};
+
+ListedMain ListedMainOf(const std::string& file) {
+  ListedMain listed{ListedPackage(file)};
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!listed.path.empty() && GetFileAttributesExW(listed.path.c_str(), GetFileExInfoStandard, &data))
+    listed.written = data.ftLastWriteTime;
+  return listed;
+}
+
+bool PrintExportedPackage(const std::string& file, const ListedMain& earlier) {
   const std::u16string list = ListFileOf(file);
+  const ListedMain now = ListedMainOf(file);
   char16_t value[MAX_PATH] = {};
-  lstrcpynW(value, ListedPackage(file).c_str(), MAX_PATH);
-  if (!value[0] || earlier == value) return false;
+  lstrcpynW(value, now.path.c_str(), MAX_PATH);
+  if (!value[0] || earlier == now) return false;
   std::printf("settings saved to %s with the batch-install package listed in %s:\n", file.c_str(),
               Narrow(list).c_str());
   std::printf("  %s\n", Narrow(value).c_str());
@@ -189,9 +209,9 @@ int SettingsSheet(const Args& args) {
   }
   // The settings are saved as the script left them.
   std::vector<UiAction> actions, before_close;
-  std::u16string earlier_package;
+  ListedMain earlier_package;
   if (!options.export_file.empty()) {
-    earlier_package = ListedPackage(options.export_file);
+    earlier_package = ListedMainOf(options.export_file);
     ExportActions(options.export_file, before_close);
   }
   if (!ReadScript(options.script, {ScriptTarget::kSheet, options.png_dir, before_close}, actions)) return 1;
