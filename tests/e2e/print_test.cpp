@@ -7,7 +7,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -276,16 +275,21 @@ TEST_F(PrintJob, RasterPagesArriveAsBandsOfBitmapRecords) {
   ASSERT_EQ(pages.size(), 2u);
   for (const Page& page : pages) {
     ASSERT_TRUE(page.records_ok);
+    // Bands follow each other down the page; of each only its runs of rows that are not white
+    // are sent, so the records go down the page without overlapping, leaving out white rows.
     LONG covered = 0;
+    int bitmaps = 0;
     for (const auto& record : page.records) {
       if (record.op != 0x20) continue;
+      ++bitmaps;
       EXPECT_EQ(record.bytes[3] & 0x04, 0x04);  // drawn in raster mode
       EXPECT_EQ(record.I32(8), 0);
-      EXPECT_EQ(record.I32(12), covered);  // bands follow each other down the page
+      EXPECT_GE(record.I32(12), covered);
       EXPECT_EQ(record.I32(32), 2380);
-      covered += record.I32(36);
+      EXPECT_GT(record.I32(36), 0);
+      covered = record.I32(12) + record.I32(36);
     }
-    EXPECT_GE(covered, 3408);
+    EXPECT_GT(bitmaps, 0);
     EXPECT_EQ(page.records.front().op, 0x60);
     EXPECT_EQ(page.records.back().op, 0x61);
   }
@@ -568,8 +572,9 @@ bool InsideFill(const StreamRecord& record, double x, double y) {
   return kind == 2 || kind == 4 ? winding != 0 : crossings % 2 == 1;
 }
 
-// Whether the raster page is dark at (x, y): the band record that covers it, by its format.
-std::optional<bool> DarkAt(const std::vector<StreamRecord>& records, LONG x, LONG y) {
+// Whether the raster page is dark at (x, y): the band record that covers it, by its format; a
+// point no record covers lies in a band's white rows, which are not sent.
+bool DarkAt(const std::vector<StreamRecord>& records, LONG x, LONG y) {
   for (const StreamRecord& r : records) {
     if (r.op != 0x20) continue;
     const LONG x0 = r.I32(40), y0 = r.I32(44), width = r.I32(32), rows = r.I32(36);
@@ -588,7 +593,7 @@ std::optional<bool> DarkAt(const std::vector<StreamRecord>& records, LONG x, LON
     const std::uint8_t* entry = r.bytes.data() + 56 + 3 * index;
     return entry[0] + entry[1] + entry[2] < 384;
   }
-  return std::nullopt;
+  return false;
 }
 
 // Two black stars, one filled by the winding rule (its centre filled) and one by the alternate
@@ -630,9 +635,7 @@ TEST_F(PrintJob, VectorAndRasterPagesOfTheSameDrawingAgree) {
     SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
     bool filled = false;
     for (const auto& fill : fills) filled = filled || InsideFill(fill, p.x + 0.5, p.y + 0.5);
-    const std::optional<bool> dark = DarkAt(raster_pages[0].records, p.x, p.y);
-    ASSERT_TRUE(dark.has_value());
-    EXPECT_EQ(*dark, filled);
+    EXPECT_EQ(DarkAt(raster_pages[0].records, p.x, p.y), filled);
     inside += filled;
   }
   EXPECT_EQ(inside, 5);  // the winding star's centre and two arms of each star
@@ -720,11 +723,11 @@ TEST_F(PrintJob, TextArrivesAsTheStringsDrawnAndShowsOnTheRasterPage) {
   for (int i = 0; i < 3; ++i) {
     int dark = 0;
     for (LONG y = 200 + 200 * i; y < 300 + 200 * i; y += 4)
-      for (LONG x = 200; x < 900; x += 4) dark += DarkAt(pages[0].records, x, y).value_or(false);
+      for (LONG x = 200; x < 900; x += 4) dark += DarkAt(pages[0].records, x, y);
     EXPECT_GT(dark, 100) << i;
   }
   int above = 0;
-  for (LONG x = 200; x < 900; x += 4) above += DarkAt(pages[0].records, x, 150).value_or(false);
+  for (LONG x = 200; x < 900; x += 4) above += DarkAt(pages[0].records, x, 150);
   EXPECT_EQ(above, 0);
 }
 

@@ -135,41 +135,80 @@ TEST_F(Records, EveryPixelOfAGreyRowIsItsOwnWeightedSum) {
   }
 }
 
-// A band's rows are read as they are sent: the rows drawn on (any byte not 0xFF) are told, first
-// to last, so only those are cleared for the next band; a white row's grey is white whatever its
-// width, with its padding zero, as every other row's.
-TEST_F(Records, TheRowsDrawnOnAreToldAndWhiteRowsStayWhiteInGrey) {
-  pdev_->machine_color = 0;
-  for (const LONG width : {1, 21, 22, 23, 100}) {
-    SCOPED_TRACE(width);
-    const LONG rows = 6, row_bytes = (width * 3 + 3) / 4 * 4;
-    std::vector<std::uint8_t> bits(static_cast<std::size_t>(row_bytes) * rows, 0xFF);
-    for (LONG y : {2, 4}) bits[static_cast<std::size_t>(y * row_bytes + width * 3 - 1)] = 0xFE;  // a row's last byte
-    RowSpan drawn{-1, -1};
-    BitmapSource source{0, 0, width, rows, 0, 0, width, rows, 4, bits.data(), row_bytes, nullptr};
-    source.drawn = &drawn;
-    ASSERT_NE(DListPutBitmap(pdev_, source), nullptr);
-    EXPECT_EQ(drawn.first, 2);
-    EXPECT_EQ(drawn.last, 5);
-    const auto records = Flushed();
-    ASSERT_EQ(records.size(), 1u);
-    const std::size_t grey_row = (static_cast<std::size_t>(width) + 3) / 4 * 4;
-    std::vector<std::uint8_t> expected;
-    for (LONG y = 0; y < rows; ++y) {
-      expected.insert(expected.end(), static_cast<std::size_t>(width), 0xFF);
-      if (y == 2 || y == 4) expected.back() = static_cast<std::uint8_t>((0xFE * 306 + 0xFF * 601 + 0xFF * 117) >> 10);
-      expected.resize(expected.size() + grey_row - width, 0);
+// A band of a page that starts white sends only its runs of rows that are not all white, each
+// as a record at its own place in the band, and tells the rows drawn on (first to last) so only
+// those are cleared for the next band. A row is drawn on when any byte is not 0xFF, its last one
+// too, at every width around the white test's steps; rows are those of a band at y 512, stored
+// top-down or bottom-up, in grey and in colour. A band whose colours are matched goes out whole.
+TEST_F(Records, ABandSendsOnlyItsRunsOfRowsThatAreNotWhite) {
+  struct Case {
+    const char* name;
+    const char* rows;  // '#' a row drawn on (its last byte not 0xFF), '.' a white row
+    std::vector<std::pair<LONG, LONG>> runs;  // first row and count of each record
+    RowSpan drawn;
+  };
+  const Case cases[] = {
+      {"white band", "......", {}, {6, 0}},
+      {"single rows apart", "..#.#.", {{2, 1}, {4, 1}}, {2, 5}},
+      {"runs at both ends", "##..##", {{0, 2}, {4, 2}}, {0, 6}},
+      {"every row", "######", {{0, 6}}, {0, 6}},
+  };
+  enum class Form { kGrey, kColour, kMatched };
+  for (const Form form : {Form::kGrey, Form::kColour, Form::kMatched}) {
+    pdev_->machine_color = form == Form::kGrey ? 0 : 1;
+    pdev_->color = 2;
+    pdev_->color_matching = form == Form::kMatched ? 1 : 0;
+    pdev_->icm_type = 1;
+    for (const bool bottom_up : {false, true}) {
+      for (const LONG width : {1, 21, 22, 23, 100}) {
+        for (const Case& c : cases) {
+          SCOPED_TRACE(::testing::Message() << c.name << ", width " << width << ", form " << static_cast<int>(form)
+                                            << (bottom_up ? ", bottom-up" : ""));
+          const LONG rows = 6, row_bytes = (width * 3 + 3) / 4 * 4;
+          std::vector<std::uint8_t> bits(static_cast<std::size_t>(row_bytes) * rows, 0xFF);
+          // Row y of the band, wherever its storage puts it.
+          const auto row_at = [&](LONG y) { return bits.data() + (bottom_up ? rows - 1 - y : y) * row_bytes; };
+          for (LONG y = 0; y < rows; ++y)
+            if (c.rows[y] == '#') row_at(y)[width * 3 - 1] = static_cast<std::uint8_t>(0xF0 + y);
+          BitmapSource band{0, 512, width, rows, 0, 0, width, rows, 4, row_at(0), bottom_up ? -row_bytes : row_bytes,
+                            nullptr};
+          RowSpan drawn{-1, -1};
+          ASSERT_NE(DListPutDrawnRows(pdev_, band, &drawn), nullptr);
+          EXPECT_EQ(drawn.first, c.drawn.first);
+          EXPECT_EQ(drawn.last, c.drawn.last);
+          const auto records = Flushed();
+          const auto runs = form == Form::kMatched ? std::vector<std::pair<LONG, LONG>>{{0, rows}} : c.runs;
+          ASSERT_EQ(records.size(), runs.size());
+          const std::size_t grey_row = (static_cast<std::size_t>(width) + 3) / 4 * 4;
+          for (std::size_t i = 0; i < runs.size(); ++i) {
+            const auto [first, count] = runs[i];
+            const auto& record = records[i];
+            EXPECT_EQ(record.I32(12), 512 + first);
+            EXPECT_EQ(record.I32(20), 512 + first + count);
+            EXPECT_EQ(record.I32(36), count);
+            EXPECT_EQ(record.I32(44), 512 + first);
+            EXPECT_EQ(record.I32(52), count);
+            std::vector<std::uint8_t> expected;
+            for (LONG y = first; y < first + count; ++y) {
+              if (form == Form::kGrey) {
+                expected.insert(expected.end(), static_cast<std::size_t>(width), 0xFF);
+                if (c.rows[y] == '#')
+                  expected.back() = static_cast<std::uint8_t>(((0xF0 + y) * 306 + 0xFF * 601 + 0xFF * 117) >> 10);
+                expected.resize(expected.size() + grey_row - width, 0);
+              } else {
+                expected.insert(expected.end(), row_at(y), row_at(y) + row_bytes);
+              }
+            }
+            // Matched rows are the transform's; unmatched ones are the band's.
+            if (form != Form::kMatched || !(record.bytes[3] & 0x08)) {
+              EXPECT_EQ(std::vector<std::uint8_t>(record.bytes.begin() + 56, record.bytes.end()), expected);
+            }
+          }
+          Writes() = WriteLog{};
+        }
+      }
     }
-    EXPECT_EQ(std::vector<std::uint8_t>(records[0].bytes.begin() + 56, records[0].bytes.end()), expected);
-    Writes() = WriteLog{};
   }
-  // A white source tells no row.
-  std::vector<std::uint8_t> white(64 * 2, 0xFF);
-  RowSpan drawn{-1, -1};
-  BitmapSource source{0, 0, 20, 2, 0, 0, 20, 2, 4, white.data(), 64, nullptr};
-  source.drawn = &drawn;
-  ASSERT_NE(DListPutBitmap(pdev_, source), nullptr);
-  EXPECT_GE(drawn.first, drawn.last);
 }
 
 TEST_F(Records, ABottomUpSourceIsSentTopRowFirst) {

@@ -159,8 +159,6 @@ std::uint8_t* DListPutBitmap(Pdev* pdev, const BitmapSource& source) {
 
   const std::uint8_t* from = source.first_row;
   std::uint8_t* end = nullptr;
-  RowSpan* drawn = source.drawn;
-  if (drawn) *drawn = {static_cast<LONG>(rows), 0};
   for (std::uint32_t done = 0; done < rows;) {
     const std::uint32_t count = std::min(piece_rows, rows - done);
     const std::uint32_t lead = done == 0 ? header_bytes : 0;
@@ -171,21 +169,10 @@ std::uint8_t* DListPutBitmap(Pdev* pdev, const BitmapSource& source) {
     at += lead;
     std::uint8_t* piece_rows_at = at;
     for (std::uint32_t r = 0; r < count; ++r, at += row_bytes, from += source.source_delta) {
-      // A white row's grey is white (the weights sum to 1024): no sums for it.
-      const bool white = drawn && RowIsWhite(from, source_row_bytes);
-      if (drawn && !white) {
-        const auto row = static_cast<LONG>(done + r);
-        drawn->first = std::min(drawn->first, row);
-        drawn->last = row + 1;
-      }
-      if (grey && white) {
-        std::memset(at, 0xFF, pixels);
-        std::memset(at + pixels, 0, row_bytes - pixels);
-      } else if (grey) {
+      if (grey)
         GreyRow(at, from, pixels, row_bytes);
-      } else {
+      else
         std::memcpy(at, from, source_row_bytes);
-      }
     }
     // The first piece still holds the header when its rows are matched; later pieces may follow
     // a flush, so only the first one's success marks the record.
@@ -193,6 +180,41 @@ std::uint8_t* DListPutBitmap(Pdev* pdev, const BitmapSource& source) {
       record[3] |= static_cast<std::uint8_t>(kBitmapMatched >> 8);
     end = at;
     done += count;
+  }
+  return end;
+}
+
+std::uint8_t* DListPutDrawnRows(Pdev* pdev, const BitmapSource& band, RowSpan* drawn) {
+  *drawn = {0, band.rows};
+  if (band.pixels_per_row <= 0 || band.rows <= 0 || band.dest_height != band.rows) return DListPutBitmap(pdev, band);
+  *drawn = {band.rows, 0};
+  const std::uint32_t code = band.format & kBitmapFormatMask;
+  const std::uint32_t row_bytes = DListRowBytes(static_cast<std::uint32_t>(band.pixels_per_row), DepthOf(code).bits);
+  const auto row_at = [&](LONG row) { return band.first_row + static_cast<std::ptrdiff_t>(row) * band.source_delta; };
+  const auto white = [&](LONG row) { return RowIsWhite(row_at(row), row_bytes); };
+  // Matched colours may turn white into something else on paper: such a band goes out whole.
+  const bool grey = SplitAllowed(pdev, code) && (pdev->machine_color == 0 || pdev->color == 1);
+  if (IcmMatchesBitmaps(pdev) && !(band.format & kBitmapMatched) && !grey && code == 4) {
+    for (LONG row = 0; row < band.rows; ++row)
+      if (!white(row)) *drawn = {std::min(drawn->first, row), row + 1};
+    return DListPutBitmap(pdev, band);
+  }
+  std::uint8_t* end = pdev->channel.current->pos;
+  for (LONG row = 0; row < band.rows;) {
+    if (white(row)) {
+      ++row;
+      continue;
+    }
+    const LONG first = row;
+    while (++row < band.rows && !white(row)) {
+    }
+    BitmapSource run = band;
+    run.dest_y = band.dest_y + first;
+    run.dest_height = run.rows = row - first;
+    run.first_row = row_at(first);
+    end = DListPutBitmap(pdev, run);
+    if (!end) return nullptr;
+    *drawn = {std::min(drawn->first, first), row};
   }
   return end;
 }

@@ -68,12 +68,16 @@ struct BitmapSource {
   const std::uint8_t* first_row;  // the first scan line of the source bitmap
   LONG source_delta;              // bytes from one source row to the next, signed
   const std::uint8_t* palette;    // 3 bytes an entry, or null
-  // When set, the rows read that are not all white (every byte 0xFF), first to last: a band
-  // cleared to white before it was drawn needs only those cleared again.
-  RowSpan* drawn = nullptr;
 };
 // The record's end, or null when a reservation failed.
 std::uint8_t* DListPutBitmap(Pdev* pdev, const BitmapSource& source);
+// A band of a page that starts white, sent unscaled with the source copied: a row whose bytes are
+// all 0xFF (white in the band's formats) draws nothing there, so only the runs of other rows go
+// out, each as a bitmap record of its own at its place in the band. `drawn` gets the rows that
+// are not white, first to last, which are all a band cleared to white before it was drawn needs
+// cleared again. A band whose colours are matched goes out whole, as matching may turn white into
+// a colour. The end of the last record, or null when a reservation failed.
+std::uint8_t* DListPutDrawnRows(Pdev* pdev, const BitmapSource& band, RowSpan* drawn);
 // Row size of a record row: (pixels x bits + 31) / 32 x 4.
 std::uint32_t DListRowBytes(std::uint32_t pixels, std::uint32_t bits_per_pixel);
 

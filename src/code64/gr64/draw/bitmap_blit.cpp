@@ -201,8 +201,7 @@ BOOL GrBitmapBlit(Pdev* pdev, XLATEOBJ* xlate, SURFOBJ* source, COLORADJUSTMENT*
   // those written out are taken as drawn.
   RowSpan read{0, source->sizlBitmap.cy};
   const bool own_rows = drawn && bits == source && origin_x == 0 && origin_y == 0;
-  if (own_rows) record.drawn = &read;
-  const bool written = DListPutBitmap(pdev, record) != nullptr;
+  const bool written = (own_rows ? DListPutDrawnRows(pdev, record, &read) : DListPutBitmap(pdev, record)) != nullptr;
   if (own_rows && written) {
     *drawn = read;
     if (source_height < source->sizlBitmap.cy) {

@@ -12,8 +12,9 @@ namespace zema::gr {
 struct Pdev;
 struct RowSpan;
 
-// With `drawn`, the rows of the source that may not be white when it returns (see BitmapSource):
-// every row of it unless the source's own rows were written out as they are.
+// `drawn` is given for a band of a page that starts white, copied as it is: its white rows are
+// left out when its own rows are written out as they are (DListPutDrawnRows), and `drawn` gets
+// the rows of the source that may not be white when it returns: every row of it otherwise.
 BOOL GrBitmapBlit(Pdev* pdev, XLATEOBJ* xlate, SURFOBJ* source, COLORADJUSTMENT* adjustment, POINTL* halftone_origin,
                   RECTL* target, RECTL* source_rect, SURFOBJ* mask, POINTL* mask_point, ROP4 rop4,
                   std::uint32_t extra_flags, RowSpan* drawn = nullptr);
