@@ -145,27 +145,6 @@ DWORD AskedSize(const char* value) {
   return 0;
 }
 
-DWORD ClaimedSize(DWORD asked);
-
-DWORD WINAPI ServeSize(serversync::Connection, DWORD, const char*, const char*, const char* value, DWORD* size) {
-  server.control = server.Next();
-  server.served.push_back({value});
-  if (server.control & 1) return 5;
-  const DWORD asked = AskedSize(value);
-  *size = ClaimedSize(asked);
-  server.served.back().asked_size = *size == asked;
-  return 0;
-}
-
-DWORD WINAPI ServeData(serversync::Connection, DWORD, const char*, const char*, const char*, DWORD size, BYTE* buffer) {
-  Server::Served& value = server.served.back();
-  for (DWORD i = 0; i < size; ++i) value.bytes.push_back(server.NextByte());
-  std::memcpy(buffer, value.bytes.data(), size);
-  if (server.control & 8) return 5;
-  value.whole = value.asked_size;
-  return 0;
-}
-
 // The size the server claims for a value of `asked` bytes.
 DWORD ClaimedSize(DWORD asked) {
   switch ((server.control >> 1) & 3) {
@@ -176,6 +155,27 @@ DWORD ClaimedSize(DWORD asked) {
   }
 }
 
+// The size read of a value: the size the input's control byte claims.
+DWORD WINAPI ServeSize(serversync::Connection, DWORD, const char*, const char*, const char* value, DWORD* size) {
+  server.control = server.Next();
+  server.served.push_back({value});
+  if (server.control & 1) return 5;
+  const DWORD asked = AskedSize(value);
+  *size = ClaimedSize(asked);
+  server.served.back().asked_size = *size == asked;
+  return 0;
+}
+
+// The read of a value: its bytes from the input's end.
+DWORD WINAPI ServeData(serversync::Connection, DWORD, const char*, const char*, const char*, DWORD size, BYTE* buffer) {
+  fuzzing::Check(!server.served.empty(), "a value is read after its size");
+  Server::Served& value = server.served.back();
+  for (DWORD i = 0; i < size; ++i) value.bytes.push_back(server.NextByte());
+  std::memcpy(buffer, value.bytes.data(), size);
+  if (server.control & 8) return 5;
+  value.whole = value.asked_size;
+  return 0;
+}
 
 // The device items of the server's printer read into the record's waiting values.
 void LoadServerItems(Fixture& fixture, DriverContext* context, const std::uint8_t* data, std::size_t size) {

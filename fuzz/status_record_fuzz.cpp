@@ -20,12 +20,13 @@
 // quality settings (0xFFF0): the handle's settings as saved, patched by the input, are restored,
 // and each setting's value read from a fresh save of them must be the value the setting holds
 // (nothing read outside the copy, whatever area offsets it claims). The API function bits of the
-// driver INI (0xFFF1): the rest of the input is the INI, whose bits must be read from the file
-// named by the INI path, under the API section, and must decide each function the API offers.
+// driver INI (0xFFF1): the rest of the input is the driver's INI in the driver's folder, whose bits
+// must be the number under the API section and must decide each function the API offers.
 //
-// Input: bytes 0-1 pick the status row (or one of the two picks above), byte 2 the set mode and, in its high bit, whether the
-// record's version field is made one the row has; byte 3 the version a get asks for; the rest is
-// the record, cut or padded with zeros to the row's size, or for the settings-file status the file.
+// Input: bytes 0-1 pick the status row (or one of the two picks above), byte 2 the set mode and,
+// in its high bit, whether the record's version field is made one the row has; byte 3 the version
+// a get asks for; the rest is the record, cut or padded with zeros to the row's size, or for the
+// settings-file status the file.
 // For the saved copy the rest is patches of three bytes (a little-endian offset into the copy and
 // the byte put there); for the function bits, the INI.
 #include <algorithm>
@@ -149,9 +150,9 @@ void CheckFileGet(std::uint32_t handle, const std::vector<std::uint8_t>& before,
 }
 
 // The picks of the two stored readers beside the status rows.
+constexpr unsigned kPickSavedCopy = 0xFFF0, kPickFunctionBits = 0xFFF1;
 // Where a saved copy holds the offsets of areas 1 to 3 (two bytes each).
 constexpr std::size_t kAreaOffsetAt[4] = {0, 361, 363, 365};
-constexpr unsigned kPickSavedCopy = 0xFFF0, kPickFunctionBits = 0xFFF1;
 
 bool IsValueKind(std::uint32_t kind) { return (kind >= kKindInt8 && kind <= kKindUInt32) || ItemIsBitKind(kind); }
 
@@ -173,7 +174,8 @@ void SavedCopy(std::uint32_t handle, const std::uint8_t* data, std::size_t size)
   DriverContext* context = DrvApiFindHandle(handle);
   DrvApiState* state = DrvApiGetState(context);
   const std::size_t work = DevmodeGetWorkSize();
-  Check(state != nullptr && state->saved_settings != nullptr && ZEMADrvSaveQualityData(handle) == 1);
+  fuzzing::Check(state != nullptr && state->saved_settings != nullptr && ZEMADrvSaveQualityData(handle) == 1,
+                 "the handle saves its quality settings");
   // Exactly the copy's size on the heap, so a read past it shows.
   std::vector<std::uint8_t> copy(state->saved_settings, state->saved_settings + work);
   for (std::size_t at = 0; at + 3 <= size; at += 3) copy[(data[at] | (data[at + 1] << 8)) % work] = data[at + 2];
