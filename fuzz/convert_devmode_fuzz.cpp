@@ -10,6 +10,12 @@
 // patches of the printer's devmode; bit 4: the printer with settings of its own); bytes 1-2 give the output size up to 4 kB; byte 3 the layout
 // the caller names in its output header for CDM_CONVERT (the driver's, 3.51, public only, or the
 // input's own header). The rest is the devmode, or patches {offset (2 bytes), value}.
+//
+// With byte 0 bit 5 the devmode is instead stored as a printer's default (where the spooler takes
+// it) and read back by the capabilities' reader of the printer's devmode, which must answer
+// exactly the bytes the stored devmode declares, cut to the reader's buffer, and write nothing
+// past that buffer.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +29,7 @@
 #include "devmode/public_layout.h"
 #include "events/printer_events.h"
 #include "storage/paths.h"
+#include "caps/printer_caps.h"
 
 namespace {
 
@@ -82,6 +89,41 @@ void WriteHeader(std::vector<std::uint8_t>& out, std::uint16_t size, std::uint16
   WriteU16(out.data(), dm::kSpecVersion, size == 188 ? 0x0320 : size == 212 ? 0x0400 : 0x0401);
 }
 
+// The sample printer's stored default devmode, as the spooler answers it.
+std::vector<std::uint8_t> StoredDevmode(HANDLE printer) {
+  DWORD needed = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  std::vector<std::uint8_t> info(needed);
+  if (needed == 0 || !GetPrinterW(printer, 2, info.data(), needed, &needed)) return {};
+  const auto* devmode = reinterpret_cast<const PRINTER_INFO_2W*>(info.data())->pDevMode;
+  if (!devmode) return {};
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(devmode);
+  return {bytes, bytes + DmSize(bytes) + DmDriverExtra(bytes)};
+}
+
+bool StoreDevmode(HANDLE printer, std::vector<std::uint8_t> devmode) {
+  PRINTER_INFO_8W info{devmode.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(devmode.data())};
+  return SetPrinterW(printer, 8, reinterpret_cast<LPBYTE>(&info), 0) != FALSE;
+}
+
+// The input stored as the devmode of a printer of its own (no other input reads it) and read by
+// the capabilities' reader.
+void ReadStoredDevmode(const std::vector<std::uint8_t>& in) {
+  static HANDLE printer = fuzzing::PrinterMachine().AddPrinter(u"Zema Stored");
+  Check(printer != nullptr, "the printer of the stored devmode is added");
+  if (!StoreDevmode(printer, in)) return;
+  const std::vector<std::uint8_t> stored = StoredDevmode(printer);
+  // Exactly the reader's buffer on the heap, so a write past it shows.
+  std::vector<std::uint8_t> buffer(ui::kPrinterDevmodeBytes, 0xA5);
+  const int read = ui::CapsReadPrinterDevmode(printer, buffer.data());
+  Check(read == (stored.empty() ? 0 : 1), "a stored devmode is read");
+  const std::size_t taken = std::min<std::size_t>(stored.size(), buffer.size());
+  Check(std::equal(stored.begin(), stored.begin() + static_cast<std::ptrdiff_t>(taken), buffer.begin()),
+        "the reader answers the stored devmode's bytes");
+  Check(std::all_of(buffer.begin() + static_cast<std::ptrdiff_t>(taken), buffer.end(), [](std::uint8_t b) { return b == 0xA5; }),
+        "the reader writes no byte beyond those the devmode declares");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -110,6 +152,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (declared > in.size()) in.resize(declared, 0);
   }
 
+  if (data[0] & 32) {
+    ReadStoredDevmode(in);
+    return 0;
+  }
   std::vector<std::uint8_t> out(out_size, 0xA5);
   if (mode == CDM_CONVERT) {
     switch (layout) {

@@ -7,6 +7,12 @@
 // name leaves the one it had), and the settings queries still answer what they answered before.
 // The context is put back after each input, so a finding reproduces on its own.
 //
+// With byte 2 bit 1 the rest of the input is instead the printer data "LogFileName" (as any
+// program that may write the printer's data leaves it), which the special commands of the log
+// file and its library put in a job line: the value's text when it fits the reader's buffer with
+// its terminator (nothing when it does not), made fit for a job line, the library's with "DLL"
+// for its last three characters; the size pass counts exactly the bytes the fill pass writes.
+//
 // Input: escape pick (1 byte), output size (1 byte), binder mode (1 byte, bit 0), then the input
 // buffer.
 #include <cstddef>
@@ -23,7 +29,10 @@
 #include "context/devmode_sizes.h"
 #include "devmode/private_devmode.h"
 #include "devmode/public_layout.h"
+#include "commands/command_sink.h"
+#include "commands/special_commands.h"
 #include "entry/gr_entries.h"
+#include "items/item_access.h"
 #include "library/core_variant.h"
 #include "pdev/pdev.h"
 #include "storage/paths.h"
@@ -92,6 +101,63 @@ Fixture& Fixed() {
   return *fixture;
 }
 
+// The items whose special commands put the log file's name (6) and its library's (7) in a job
+// line.
+constexpr int kLogFileItem = 1015, kLogLibraryItem = 1016;
+constexpr std::size_t kLogNameChars = 259;
+
+// Both passes of the special command of `id`; the fill pass must write what the size pass counted.
+std::string SpecialText(DriverContext* context, int id) {
+  const ModelItem* item = ItemFind(context, id);
+  fuzzing::Check(item != nullptr, "the log-file items are in the table");
+  CmdTextSink counter;
+  CmdSpecialDispatch(context, item, 0, ImageRecord{}, counter);
+  std::string text(static_cast<std::size_t>(counter.position()) + 1, '~');
+  CmdTextSink filler(text.data(), counter.position());
+  CmdSpecialDispatch(context, item, 0, ImageRecord{}, filler);
+  fuzzing::Check(filler.position() == counter.position() && text.back() == '~', "the fill pass writes what the size pass counted");
+  text.pop_back();
+  return text;
+}
+
+// The printer data "LogFileName" holding `bytes`, in the job lines of its special commands.
+void LogFileName(DriverContext* context, const std::vector<std::uint8_t>& bytes) {
+  // A handle that may write the printer's data.
+  static HANDLE printer = [] {
+    HANDLE opened = nullptr;
+    PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (!OpenPrinterW(const_cast<LPWSTR>(zema::testing::kSamplePrinter), &opened, &access)) std::abort();
+    return opened;
+  }();
+  static const std::vector<std::uint8_t> kept = [] {
+    std::vector<std::uint8_t> value(4096);
+    DWORD type = 0, needed = 0;
+    if (GetPrinterDataW(printer, const_cast<LPWSTR>(u"LogFileName"), &type, value.data(), 4096, &needed) != ERROR_SUCCESS)
+      needed = 0;
+    value.resize(needed);
+    return value;
+  }();
+  std::vector<std::uint8_t> value = bytes;
+  fuzzing::Check(SetPrinterDataW(printer, const_cast<LPWSTR>(u"LogFileName"), REG_SZ,
+                                 value.empty() ? nullptr : value.data(), static_cast<DWORD>(value.size())) == ERROR_SUCCESS,
+                 "the printer data is written");
+  // The text: the value's characters up to its first NUL, when it fits the reader's buffer.
+  std::u16string name;
+  if (bytes.size() <= kLogNameChars * sizeof(char16_t))
+    for (std::size_t i = 0; i < bytes.size(); i += 2) {
+      const auto c = static_cast<char16_t>(bytes[i] | (i + 1 < bytes.size() ? bytes[i + 1] << 8 : 0));
+      if (c == u'\0') break;
+      name.push_back(c);
+    }
+  const std::string text = PjlSafeWideText(name.c_str(), kLogNameChars + 1, 260);
+  fuzzing::Check(SpecialText(context, kLogFileItem) == text, "the log file's line is the stored name");
+  std::string library = text;
+  if (library.size() > 3) library.replace(library.size() - 3, 3, "DLL");
+  fuzzing::Check(SpecialText(context, kLogLibraryItem) == library, "the library's line is the stored name ending in DLL");
+  SetPrinterDataW(printer, const_cast<LPWSTR>(u"LogFileName"), REG_SZ, const_cast<std::uint8_t*>(kept.data()),
+                  static_cast<DWORD>(kept.size()));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -103,6 +169,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t out_size = data[1];
   pdev->quillet_mode = static_cast<std::int16_t>(data[2] & 1);
   std::vector<std::uint8_t> in(data + 3, data + size);
+  if (data[2] & 2) {
+    LogFileName(context, in);
+    fixture.fixed.Restore();
+    return 0;
+  }
   std::vector<std::uint8_t> out(out_size + kGuardBytes, kGuard);
   const std::u16string ini_before = PathGetSettingsIni(context);
   const ULONG answer = Escape(pdev, escape, in.size(), in.empty() ? nullptr : in.data(), out_size,

@@ -5,10 +5,19 @@
 // file has it: each list's count, every entry's file as the bare name the server gave placed in
 // the shared folder (nothing where the name is unusable), and every entry's name and comment.
 //
+// An input that starts with a NUL byte (which no INI does) is instead what the server answers for
+// its printer data: the sync reads the device items of the server's printer into the record's
+// waiting values. A value waits exactly when the server answered its read with the size the item
+// asked for, with the server's bytes, and the item holds them.
+//
 // Input: the fetched settings INI. The user's INI and the working settings are put back after
-// every input.
+// every input. For the printer data: from the front, one byte per value read (bit 0: the size read
+// fails, bits 1-2: the size is the asked one, one less, one more or four times it; bit 3: the read
+// fails); from the end backwards, the bytes of the values read; zeros where the input ends.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -16,6 +25,7 @@
 #include <vector>
 
 #include "clients/server_sync_record.h"
+#include "clients/server_sync_interface.h"
 #include "driver_fixture.h"
 #include "host_file.h"
 #include "storage/folders.h"
@@ -102,12 +112,115 @@ void CheckMerged(Fixture& fixture, DriverContext* context) {
   }
 }
 
+// The server of the printer-data reads: answers taken from the input in the order of the reads.
+struct Server {
+  const DriverContext* context = nullptr;
+  const std::uint8_t* data = nullptr;
+  std::size_t size = 0, at = 0;
+  struct Served {
+    std::string name;
+    std::vector<BYTE> bytes;
+    bool asked_size = false;  // the size read answered the size the sync asks for
+    bool whole = false;       // and the read answered too
+  };
+  std::vector<Served> served;
+  std::uint8_t control = 0;
+  std::size_t back = 0;  // value bytes taken from the input's end
+  // The control of the next read, from the input's front; its value bytes, from its end.
+  std::uint8_t Next() { return at < size ? data[at++] : 0; }
+  std::uint8_t NextByte() { return back < size ? data[size - ++back] : 0; }
+};
+Server server;
+
+// The bytes the sync asks for the item stored under `value`: its size, or four for a bit.
+DWORD AskedSize(const char* value) {
+  const DriverContext* context = server.context;
+  for (std::int16_t row = 0; row < context->items->count; ++row) {
+    const ModelItem& item = context->items->rows[row];
+    if (!item.value_name) continue;
+    std::string name;
+    for (const char16_t* c = item.value_name; *c; ++c) name.push_back(static_cast<char>(*c));
+    if (name == value) return ItemIsBitKind(ItemKind(item)) ? 4 : ItemSize(item);
+  }
+  return 0;
+}
+
+// The size the server claims for a value of `asked` bytes.
+DWORD ClaimedSize(DWORD asked) {
+  switch ((server.control >> 1) & 3) {
+    case 0: return asked;
+    case 1: return asked - 1;
+    case 2: return asked + 1;
+    default: return asked * 4;
+  }
+}
+
+// The size read of a value: the size the input's control byte claims.
+DWORD WINAPI ServeSize(serversync::Connection, DWORD, const char*, const char*, const char* value, DWORD* size) {
+  server.control = server.Next();
+  server.served.push_back({value});
+  if (server.control & 1) return 5;
+  const DWORD asked = AskedSize(value);
+  *size = ClaimedSize(asked);
+  server.served.back().asked_size = *size == asked;
+  return 0;
+}
+
+// The read of a value: its bytes from the input's end.
+DWORD WINAPI ServeData(serversync::Connection, DWORD, const char*, const char*, const char*, DWORD size, BYTE* buffer) {
+  fuzzing::Check(!server.served.empty(), "a value is read after its size");
+  Server::Served& value = server.served.back();
+  for (DWORD i = 0; i < size; ++i) value.bytes.push_back(server.NextByte());
+  std::memcpy(buffer, value.bytes.data(), size);
+  if (server.control & 8) return 5;
+  value.whole = value.asked_size;
+  return 0;
+}
+
+// The device items of the server's printer read into the record's waiting values.
+void LoadServerItems(Fixture& fixture, DriverContext* context, const std::uint8_t* data, std::size_t size) {
+  server = Server{context, data, size};
+  ServerSyncRecord& record = fixture.record;
+  record.pending.clear();
+  record.preset_refresh = false;
+  record.connected = true;
+  record.entries[serversync::kGetPrinterDataSize] = reinterpret_cast<FARPROC>(&ServeSize);
+  record.entries[serversync::kGetPrinterData] = reinterpret_cast<FARPROC>(&ServeData);
+  ServerSyncLoadServerItems(&record, context);
+  fuzzing::Check(record.preset_refresh, "a load of the server's items asks for a preset refresh");
+  std::size_t waiting = 0;
+  for (const Server::Served& value : server.served) {
+    if (!value.whole) continue;
+    fuzzing::Check(waiting < record.pending.size(), "every value the server gave whole waits");
+    const ServerSyncValue& pending = record.pending[waiting++];
+    std::string name;
+    for (char16_t c : pending.name) name.push_back(static_cast<char>(c));
+    fuzzing::Check(name == value.name && pending.data == value.bytes, "a waiting value is the server's, byte for byte");
+    fuzzing::Check(pending.type == REG_BINARY || pending.type == REG_DWORD, "a waiting value is of a printer-data type");
+    for (std::int16_t row = 0; row < context->items->count; ++row) {
+      const ModelItem& item = context->items->rows[row];
+      if (!item.value_name || item.value_name != pending.name || ItemIsBitKind(ItemKind(item))) continue;
+      const std::uint8_t* held = ItemDescGetValuePtr(context, &item);
+      fuzzing::Check(held && ItemSize(item) == value.bytes.size() && std::equal(value.bytes.begin(), value.bytes.end(), held),
+                     "an item read from the server holds the server's bytes");
+    }
+  }
+  fuzzing::Check(waiting == record.pending.size(), "only the values the server gave whole wait");
+  record.pending.clear();
+  record.connected = false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Fixture& fixture = Fixed();
   fixture.fixed.Restore();
   DriverContext* context = fixture.fixed.get();
+  if (size > 0 && data[0] == 0) {
+    LoadServerItems(fixture, context, data + 1, size - 1);
+    fixture.fixed.Restore();
+    return 0;
+  }
   std::ofstream(fixture.source_host, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   const std::optional<std::string> before = fuzzing::ReadHostFile(fixture.target_host);

@@ -16,9 +16,19 @@
 // get answers are ended inside their fields, and the file's own texts (cut to the fields) where
 // they are plain.
 //
-// Input: bytes 0-1 pick the status row, byte 2 the set mode and, in its high bit, whether the
-// record's version field is made one the row has; byte 3 the version a get asks for; the rest is
-// the record, cut or padded with zeros to the row's size, or for the settings-file status the file.
+// Two picks read other stored data of the API instead of a status record. The saved copy of the
+// quality settings (0xFFF0): the handle's settings as saved, patched by the input, are restored,
+// and each setting's value read from a fresh save of them must be the value the setting holds
+// (nothing read outside the copy, whatever area offsets it claims). The API function bits of the
+// driver INI (0xFFF1): the rest of the input is the driver's INI in the driver's folder, whose bits
+// must be the number under the API section and must decide each function the API offers.
+//
+// Input: bytes 0-1 pick the status row (or one of the two picks above), byte 2 the set mode and,
+// in its high bit, whether the record's version field is made one the row has; byte 3 the version
+// a get asks for; the rest is the record, cut or padded with zeros to the row's size, or for the
+// settings-file status the file.
+// For the saved copy the rest is patches of three bytes (a little-endian offset into the copy and
+// the byte put there); for the function bits, the INI.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -30,11 +40,16 @@
 #include <vector>
 
 #include "driver_fixture.h"
+#include "host_file.h"
 #include "api/api_exports.h"
 #include "api/api_handles.h"
 #include "api/api_levels.h"
+#include "api/api_printer.h"
+#include "api/quality_data.h"
 #include "context/context_open.h"
 #include "context/devmode_sizes.h"
+#include "context/driver_context.h"
+#include "items/model_item.h"
 #include "status/status_items.h"
 #include "status/status_table.h"
 #include "storage/ini_access.h"
@@ -120,11 +135,101 @@ void CheckFileGet(std::uint32_t handle, const std::vector<std::uint8_t>& before,
   const char* comment = reinterpret_cast<const char*>(got.data()) + kCommentOffset;
   fuzzing::Check(strnlen(name, kNameChars + 1) <= kNameChars && strnlen(comment, kCommentChars + 1) <= kCommentChars,
                  "a settings file's preset name and comment are ended inside their fields");
-  const char16_t* section = ContextGetPrinterName(DrvApiFindHandle(handle));
+  // A file saved at model level (a version under the driver's name) keeps its texts there; any
+  // other under the printer's name.
+  DriverContext* context = DrvApiFindHandle(handle);
+  ContextGetDriverName(context);
+  char16_t version[16] = {};
+  GetPrivateProfileStringW(context->work->driver_name, u"ZstVersion", u"*", version, 16, kStatusFileWide);
+  const bool model_level = version[0] != u'\0' && std::u16string_view(version) != u"*";
+  const char16_t* section = model_level ? context->work->driver_name : ContextGetPrinterName(context);
   if (const auto text = PlainText(section, u"wdmPresetName", kNameChars))
     fuzzing::Check(*text == name, "a settings file's plain preset name is answered");
   if (const auto text = PlainText(section, u"wdmPresetComment", kCommentChars))
     fuzzing::Check(*text == comment, "a settings file's plain preset comment is answered");
+}
+
+// The picks of the two stored readers beside the status rows.
+constexpr unsigned kPickSavedCopy = 0xFFF0, kPickFunctionBits = 0xFFF1;
+// Where a saved copy holds the offsets of areas 1 to 3 (two bytes each).
+constexpr std::size_t kAreaOffsetAt[4] = {0, 361, 363, 365};
+
+bool IsValueKind(std::uint32_t kind) { return (kind >= kKindInt8 && kind <= kKindUInt32) || ItemIsBitKind(kind); }
+
+// What a value of all one bits reads as, by its kind.
+std::uint32_t AllOnes(std::uint32_t kind) {
+  switch (kind) {
+    case kKindUInt8: return 0xFF;
+    case kKindUInt16: return 0xFFFF;
+    case kKindInt8:
+    case kKindInt16:
+    case kKindInt32:
+    case kKindUInt32: return 0xFFFFFFFF;
+    default: return 1;  // a bit
+  }
+}
+
+// The saved quality settings, patched by the input, restored and read back from a fresh save.
+void SavedCopy(std::uint32_t handle, const std::uint8_t* data, std::size_t size) {
+  DriverContext* context = DrvApiFindHandle(handle);
+  DrvApiState* state = DrvApiGetState(context);
+  const std::size_t work = DevmodeGetWorkSize();
+  fuzzing::Check(state != nullptr && state->saved_settings != nullptr && ZEMADrvSaveQualityData(handle) == 1,
+                 "the handle saves its quality settings");
+  // Exactly the copy's size on the heap, so a read past it shows.
+  std::vector<std::uint8_t> copy(state->saved_settings, state->saved_settings + work);
+  for (std::size_t at = 0; at + 3 <= size; at += 3) copy[(data[at] | (data[at + 1] << 8)) % work] = data[at + 2];
+  for (std::int16_t row = 0; row < context->items->count; ++row) DrvApiReadSavedValue(context, &context->items->rows[row], copy.data());
+  // Each value moved to the copy's last bytes (all ones) by its area's offset, and past them: read
+  // inside the copy, and located whenever its four bytes at most lie inside, where it reads as
+  // all ones of its kind (8- and 16-bit kinds sign- or zero-extended, a bit 1).
+  std::vector<std::uint8_t> edge = copy;
+  std::fill(edge.end() - 8, edge.end(), 0xFF);
+  for (std::int16_t row = 0; row < context->items->count; ++row) {
+    const ModelItem* item = &context->items->rows[row];
+    if (!IsValueKind(ItemKind(*item)) || ItemArea(*item) == 0) continue;
+    std::uint8_t* area_offset = edge.data() + kAreaOffsetAt[ItemArea(*item)];
+    for (std::size_t left = 0; left <= 8; ++left) {
+      if (work < left + item->offset || work - left - item->offset > 0xFFFF) continue;
+      const auto offset = static_cast<std::uint16_t>(work - left - item->offset);
+      std::memcpy(area_offset, &offset, 2);
+      DrvApiReadSavedValue(context, item, edge.data());
+      if (left < 4) continue;
+      if (!ItemIsBitKind(ItemKind(*item)))
+        fuzzing::Check(DrvApiLocateSavedValue(item, edge.data()) == edge.data() + work - left,
+                       "a value inside the copy is located where its area puts it");
+      fuzzing::Check(DrvApiReadSavedValue(context, item, edge.data()) == AllOnes(ItemKind(*item)),
+                     "a value of all ones reads as its kind extends it");
+    }
+    std::memcpy(area_offset, copy.data() + kAreaOffsetAt[ItemArea(*item)], 2);
+  }
+  std::memcpy(state->saved_settings, copy.data(), work);
+  fuzzing::Check(ZEMADrvRestoreQualityData(handle) == 1, "a saved copy is restored");
+  fuzzing::Check(ZEMADrvSaveQualityData(handle) == 1, "the restored settings are saved");
+  std::vector<std::uint8_t> saved(state->saved_settings, state->saved_settings + work);
+  for (std::int16_t row = 0; row < context->items->count; ++row) {
+    const ModelItem* item = &context->items->rows[row];
+    if (!IsValueKind(ItemKind(*item)) || DrvApiLocateSavedValue(item, saved.data()) == nullptr) continue;
+    fuzzing::Check(DrvApiReadSavedValue(context, item, saved.data()) ==
+                       static_cast<std::uint32_t>(ItemDescGetValue(context, item)),
+                   "a saved setting reads back as the value the setting holds");
+  }
+}
+
+// The API function bits of the driver INI the input is.
+void FunctionBits(std::uint32_t handle, const std::uint8_t* data, std::size_t size) {
+  DriverContext* context = DrvApiFindHandle(handle);
+  // The driver INI the fixture wrote, in the driver's folder.
+  static const std::u16string path = std::u16string(zema::testing::kDriverFolder) + u"zemacfg2.ini";
+  static const std::filesystem::path file = fuzzing::PrinterMachine().DriverFolder() / "zemacfg2.ini";
+  const std::optional<std::string> before = fuzzing::ReadHostFile(file);
+  std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  const auto bits = static_cast<std::uint32_t>(DrvApiReadFunctionBits(context->printer, kApiSection, kApiFunctionKey));
+  fuzzing::Check(bits == GetPrivateProfileIntW(kApiSection, kApiFunctionKey, 0, path.c_str()),
+                 "the function bits are the API section's number");
+  for (std::uint32_t bit = 0; bit < 32; ++bit)
+    fuzzing::Check(DrvApiHasFunction(context, 1u << bit) == ((bits >> bit) & 1u), "each function bit decides its function");
+  fuzzing::PutBackHostFile(file, before);
 }
 
 }  // namespace
@@ -133,6 +238,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 4) return 0;
   const std::uint32_t handle = Handle();
   Fixed().Restore();
+  const unsigned pick = data[0] | (data[1] << 8);
+  if (pick == kPickSavedCopy || pick == kPickFunctionBits) {
+    (pick == kPickSavedCopy ? SavedCopy : FunctionBits)(handle, data + 4, size - 4);
+    Fixed().Restore();
+    return 0;
+  }
   const int row = (data[0] | (data[1] << 8)) % kStatusRows;
   const std::uint32_t number = row < 84 ? static_cast<std::uint32_t>(row + 1) : 257u + static_cast<std::uint32_t>(row - 84);
   const std::int32_t mode = data[2] % 4;

@@ -326,22 +326,52 @@ TEST_P(StatusItemTest, AWatermarkDefinitionChangesOnlyTheStoredEntry) {
   EXPECT_EQ(stored[44], 0) << "an image watermark has no text";
 }
 
+// The texts are read from the section the file keeps its settings under: a plain save writes
+// them under the driver's name, a file of an older driver under the printer's.
 TEST_P(StatusItemTest, ASettingsFileGetReadsItsNameAndCommentAndChangesNothing) {
   if (!Supported(1)) GTEST_SKIP();
   std::filesystem::create_directories(Host("C:\\Settings\\"));
   const char16_t* path = u"C:\\Settings\\mine.zst";
-  ASSERT_EQ(SettingsFileSave(Context()->printer, path, 0, Context()), 1);
-  const char16_t* section = ContextGetPrinterName(Context());
-  ASSERT_TRUE(WritePrivateProfileStringW(section, u"wdmPresetName", u"Mine", path));
-  ASSERT_TRUE(WritePrivateProfileStringW(section, u"wdmPresetComment", u"a\\nb", path));
+  ContextGetDriverName(Context());
+  const std::u16string driver = Context()->work->driver_name;
+  const std::u16string printer = ContextGetPrinterName(Context());
+  ASSERT_NE(driver, printer);
+  const struct {
+    const char* form;
+    bool older_driver;
+  } forms[] = {{"as a plain save writes it", false}, {"as an older driver wrote it", true}};
   Bytes record(824, 0);
-  PutU32(record, 0, 1);
-  PutText(record, 4, "C:\\Settings\\mine.zst");
-  const std::vector<std::uint8_t> before = Settings();
-  ASSERT_EQ(ZEMADrvGetStatus(handle_, 1, record.data(), 0), 824) << ZEMADrvGetLastError(handle_);
-  EXPECT_EQ(Settings(), before);
-  EXPECT_STREQ(reinterpret_cast<const char*>(record.data() + 264), "Mine");
-  EXPECT_STREQ(reinterpret_cast<const char*>(record.data() + 301), "a\r\nb");
+  for (const auto& form : forms) {
+    SCOPED_TRACE(form.form);
+    std::filesystem::remove(Host("C:\\Settings\\mine.zst"));
+    ASSERT_EQ(SettingsFileSave(Context()->printer, path, 0, Context()), 1);
+    if (form.older_driver) {
+      std::ifstream in(Host("C:\\Settings\\mine.zst"), std::ios::binary);
+      std::string body((std::istreambuf_iterator<char>(in)), {});
+      in.close();
+      auto header = [](const std::u16string& name) {
+        std::string text = "[";
+        for (char16_t c : name) text += static_cast<char>(c);
+        return text + "]";
+      };
+      const std::string from = header(driver), to = header(printer);
+      const std::size_t at = body.find(from);
+      ASSERT_NE(at, std::string::npos);
+      body.replace(at, from.size(), to);
+      std::ofstream(Host("C:\\Settings\\mine.zst"), std::ios::binary | std::ios::trunc) << body;
+    }
+    const char16_t* section = form.older_driver ? printer.c_str() : driver.c_str();
+    ASSERT_TRUE(WritePrivateProfileStringW(section, u"wdmPresetName", u"Mine", path));
+    ASSERT_TRUE(WritePrivateProfileStringW(section, u"wdmPresetComment", u"a\\nb", path));
+    record.assign(824, 0);
+    PutU32(record, 0, 1);
+    PutText(record, 4, "C:\\Settings\\mine.zst");
+    const std::vector<std::uint8_t> before = Settings();
+    ASSERT_EQ(ZEMADrvGetStatus(handle_, 1, record.data(), 0), 824) << ZEMADrvGetLastError(handle_);
+    EXPECT_EQ(Settings(), before);
+    EXPECT_STREQ(reinterpret_cast<const char*>(record.data() + 264), "Mine");
+    EXPECT_STREQ(reinterpret_cast<const char*>(record.data() + 301), "a\r\nb");
+  }
   // Loading it back is accepted; a file whose header names another model is refused and both
   // its get and its set leave the settings as they were.
   EXPECT_EQ(Set(1, record), 0) << ZEMADrvGetLastError(handle_);

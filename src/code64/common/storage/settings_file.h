@@ -43,6 +43,9 @@ inline constexpr unsigned kMessageHeaderRefused = 10023;
 inline constexpr unsigned kMessageLockedItem = 12041;
 
 // Paths count only when absolute with a drive letter; each answers 1 or 0.
+// Whether the file keeps its settings under the driver (model) name, as every plain save writes
+// them; files of older drivers keep them under the printer's name.
+bool SettingsFileIsModelLevel(DriverContext* context, const char16_t* path);
 int SettingsFileLoad(HANDLE printer, const char16_t* path, std::uint32_t flags, DriverContext* context);
 int SettingsFileSave(HANDLE printer, const char16_t* path, std::uint32_t flags, DriverContext* context);
 int SettingsFileTransferItems(HANDLE printer, const char16_t* path, std::uint32_t flags, DriverContext* context);

@@ -152,20 +152,22 @@ class LoadUndo {
 
 }  // namespace
 
+bool SettingsFileIsModelLevel(DriverContext* context, const char16_t* path) {
+  if (!context || !context->work || !PathIsAbsolute(path)) return false;
+  char16_t version[16] = {};
+  IniReadString(DriverName(context), u"ZstVersion", u"*", version, 16, path);
+  return version[0] && !(version[0] == u'*' && version[1] == u'\0');
+}
+
 int SettingsFileLoad(HANDLE printer, const char16_t* path, std::uint32_t flags, DriverContext* context) {
   if (!context || !context->work) return 0;
   SettingsLock lock(context);
   PrinterNameSlot slot(context);
   const bool plain = IsPlainLoad(flags);
   bool model_level = false;
-  if (plain || (flags & kZstPresetOnly)) {
-    // A file saved at model level keeps its settings under the driver (model) name.
-    char16_t version[16] = {};
-    if (PathIsAbsolute(path)) IniReadString(DriverName(context), u"ZstVersion", u"*", version, 16, path);
-    if (version[0] && !(version[0] == u'*' && version[1] == u'\0')) {
-      model_level = true;
-      slot.Set(DriverName(context));
-    }
+  if ((plain || (flags & kZstPresetOnly)) && SettingsFileIsModelLevel(context, path)) {
+    model_level = true;
+    slot.Set(DriverName(context));
   }
   const std::int64_t os_kind = ItemGetValue(context, item::kOsKind, nullptr);
   ItemValue specials[kSpecials] = {};

@@ -72,7 +72,12 @@ std::int32_t StatusFileGet(DriverContext* context, std::uint32_t, void* record, 
   const bool refused = SettingsFileGetLastStatus(context) == kZstStatusHeaderRefused;
   DevmodePopUndo(context, true);
   if (refused) return StatusSetError(context, kApiErrorHeaderMismatch), -1;
-  StatusReadPresetTexts(ContextGetPrinterName(context), u"wdmPresetName", u"wdmPresetComment", path, record);
+  // The texts lie in the section the load read: the driver's for a file a plain save wrote, the
+  // printer's in a file of an older driver.
+  ContextGetDriverName(context);
+  const char16_t* section = SettingsFileIsModelLevel(context, path) ? context->work->driver_name
+                                                                      : ContextGetPrinterName(context);
+  StatusReadPresetTexts(section, u"wdmPresetName", u"wdmPresetComment", path, record);
   return kRecordSize;
 }
 
