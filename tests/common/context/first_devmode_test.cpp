@@ -245,29 +245,34 @@ TEST_F(FirstDevmodeTest, Area3TextsKeptByEarlierOpensAreThoseOfTheLibraryNow) {
     const char* what;
     HANDLE* printer;
     int language;
-    bool write_library_first;
-    bool kept;  // an earlier open kept every text: the pass loads no library
+    bool write_library;  // after the context's own open, before the pass looks at the stores
+    int kept;  // 1: an earlier open kept every text, the pass loads no library; 0: it loads it; -1: either
   };
-  const Step steps[] = {{"English, first", &first, kEnglish, false, false},
-                        {"English again", &first, kEnglish, false, true},
-                        {"French", &first, kFrench, false, false},
-                        {"the other model, English", &other, kEnglish, false, false},
-                        {"English after its file was written", &first, kEnglish, true, false},
-                        {"English once more", &first, kEnglish, false, true}};
+  const Step steps[] = {{"English, first", &first, kEnglish, false, -1},
+                        {"English again", &first, kEnglish, false, 1},
+                        {"French", &first, kFrench, false, 0},
+                        {"the other model, English", &other, kEnglish, false, -1},
+                        {"English after its file was written", &first, kEnglish, true, 0},
+                        {"English once more", &first, kEnglish, false, 1}};
   for (const Step& step : steps) {
-    if (step.write_library_first) {
-      for (DriverContext* earlier : opened_) ResFreeModules(earlier);
-      replace_english();
-    }
     printer_ = *step.printer;
     DriverContext* context = Open(step.language);
     ASSERT_NE(context, nullptr);
     ASSERT_NE(ItemArea(*ItemFind(context, item::zdmLanguageID)), 3u) << "the pass would change its own library";
-    StartAfresh(context);
+    if (step.write_library) {
+      for (DriverContext* earlier : opened_) ResFreeModules(earlier);
+      replace_english();
+    }
+    // A zeroed devmode names no language: the step's is set again.
+    auto start = [&] {
+      StartAfresh(context);
+      ItemSetValue(context, item::zdmLanguageID, step.language);
+    };
+    start();
     ItemByItemArea3Defaults(context);
     const Written expected = Take(context);
     ResFreeModules(context);
-    StartAfresh(context);
+    start();
     {
       ContextOpenMemo open(context);
       open.watch_counted = StoreWatchLook(&open.watch_generation);
@@ -276,8 +281,8 @@ TEST_F(FirstDevmodeTest, Area3TextsKeptByEarlierOpensAreThoseOfTheLibraryNow) {
     }
     ItemSetDriverVersionText(context);
     EXPECT_TRUE(Take(context) == expected) << step.what;
-    if (step.kept) {
-      EXPECT_EQ(context->language_library, nullptr) << step.what;
+    if (step.kept >= 0) {
+      EXPECT_EQ(context->language_library == nullptr, step.kept == 1) << step.what;
     }
   }
 }
