@@ -23,6 +23,7 @@
 #include "context/driver_context.h"
 #include "modules/undo.h"
 #include "storage/paths.h"
+#include "texts/strings.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ class BenchPrinter {
       state.SkipWithError("the sample printer's context does not open");
       return nullptr;
     }
-    if (resources_ && !context->language_library) {
+    if (resources_ && !zema::ResGetLanguageModule(context)) {
       state.SkipWithError("the installed resource library does not load");
       zema::ContextRelease(context, zema::kReleaseDestroy);
       return nullptr;

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "context/context_open.h"
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
+#include "context/open_memo.h"
 #include "items/item_ids.h"
 #include "tables/fixed_tables.h"
 #include "devmode/area_defaults.h"
@@ -20,6 +23,9 @@
 #include "devmode/private_devmode.h"
 #include "items/item_access.h"
 #include "model/model_lookup.h"
+#include "storage/store_watch.h"
+#include "texts/strings.h"
+#include "winsim/files.h"
 #include "../resource_fixture.h"
 
 namespace zema {
@@ -212,6 +218,73 @@ TEST_F(FirstDevmodeTest, Area3BlockStopsAtARowOfTheContextsOwn) {
   EXPECT_GT(taken, 0);
   EXPECT_LT(taken, whole);
   EXPECT_TRUE(Take(context) == expected);
+}
+
+// Within an open, the texts of the string rows come from what earlier opens of the process loaded
+// from the same library file while no store was written since: an open in another language or of
+// another model, or after the library's file was written, gets what loading each text gives.
+TEST_F(FirstDevmodeTest, Area3TextsKeptByEarlierOpensAreThoseOfTheLibraryNow) {
+  InstallEnglish();
+  InstallFrench();
+  HANDLE first = printer_;
+  HANDLE other = AddOtherModel();
+  ASSERT_NE(other, nullptr);
+  std::ifstream fixture(ZEMA_LANGUAGE_FIXTURE, std::ios::binary);
+  const std::string french_bytes((std::istreambuf_iterator<char>(fixture)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(french_bytes.empty());
+  // The English library's file written over with the French one's bytes, through the system.
+  auto replace_english = [&] {
+    HANDLE file = CreateFileW(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\ZEMA32us.DLL", GENERIC_WRITE, 0,
+                              nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile(file, french_bytes.data(), static_cast<DWORD>(french_bytes.size()), &written, nullptr));
+    CloseHandle(file);
+  };
+  struct Step {
+    const char* what;
+    HANDLE* printer;
+    int language;
+    bool write_library;  // after the context's own open, before the pass looks at the stores
+    int kept;  // 1: an earlier open kept every text, the pass loads no library; 0: it loads it; -1: either
+  };
+  const Step steps[] = {{"English, first", &first, kEnglish, false, -1},
+                        {"English again", &first, kEnglish, false, 1},
+                        {"French", &first, kFrench, false, 0},
+                        {"the other model, English", &other, kEnglish, false, -1},
+                        {"English after its file was written", &first, kEnglish, true, 0},
+                        {"English once more", &first, kEnglish, false, 1}};
+  for (const Step& step : steps) {
+    printer_ = *step.printer;
+    DriverContext* context = Open(step.language);
+    ASSERT_NE(context, nullptr);
+    ASSERT_NE(ItemArea(*ItemFind(context, item::zdmLanguageID)), 3u) << "the pass would change its own library";
+    if (step.write_library) {
+      for (DriverContext* earlier : opened_) ResFreeModules(earlier);
+      replace_english();
+    }
+    // A zeroed devmode names no language: the step's is set again.
+    auto start = [&] {
+      StartAfresh(context);
+      ItemSetValue(context, item::zdmLanguageID, step.language);
+    };
+    start();
+    ItemByItemArea3Defaults(context);
+    const Written expected = Take(context);
+    ResFreeModules(context);
+    start();
+    {
+      ContextOpenMemo open(context);
+      open.watch_counted = StoreWatchLook(&open.watch_generation);
+      ASSERT_TRUE(open.watch_counted);
+      DevmodeWriteArea3Defaults(context);
+    }
+    ItemSetDriverVersionText(context);
+    EXPECT_TRUE(Take(context) == expected) << step.what;
+    if (step.kept >= 0) {
+      EXPECT_EQ(context->language_library == nullptr, step.kept == 1) << step.what;
+    }
+  }
 }
 
 }  // namespace

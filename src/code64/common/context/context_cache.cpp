@@ -101,14 +101,18 @@ void ContextCacheClear() {
     for (auto& slot : cache) Empty(slot);
 }
 
-int ContextCachePurge(int all) {
+namespace {
+
+// ContextCachePurge, with the generation of a look just taken (null: each entry looks anew).
+int Purge(int all, const ULONGLONG* looked) {
   const DWORD now = SysGetTickCount();
   DriverContext* taken[kCaches * kSlots] = {};
   int count = 0;
   for (int c = 0; c < kCaches; ++c) {
     CacheLock hold(c + 1);
     for (CacheSlot& slot : cache_slots[c]) {
-      if (!slot.context || (!all && !Expired(now, slot.tick) && ContextFreshStateIsCurrent(slot.context))) continue;
+      if (!slot.context || (!all && !Expired(now, slot.tick) && ContextFreshStateIsCurrent(slot.context, looked)))
+        continue;
       taken[count++] = slot.context;
       Empty(slot);
     }
@@ -117,9 +121,13 @@ int ContextCachePurge(int all) {
   return count;
 }
 
+}  // namespace
+
+int ContextCachePurge(int all) { return Purge(all, nullptr); }
+
 DriverContext* ContextCacheLookup(HANDLE printer, HANDLE printer2, std::uint32_t mode, std::uint32_t caller_class,
-                                  std::uint32_t match, const PRINTER_INFO_2W* printer_info) {
-  ContextCachePurge(0);
+                                  std::uint32_t match, const PRINTER_INFO_2W* printer_info, const ULONGLONG* looked) {
+  Purge(0, looked);
   char16_t name[kPrinterNameChars] = {};
   if (!LookupName(printer, printer_info, name)) return nullptr;
   const int c = CacheIndexForClass(caller_class);

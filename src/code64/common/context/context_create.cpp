@@ -177,7 +177,8 @@ DriverContext* ContextCreate(HANDLE printer, HANDLE printer2, std::uint32_t mode
   const PRINTER_INFO_2W* info = printer_info ? printer_info : fetched;
   if (caller_class == kClassRenderingAsPassed) caller_class = kClassRendering;
 
-  if (DriverContext* reused = ContextCacheLookup(printer, printer2, mode, caller_class, match, info)) {
+  if (DriverContext* reused =
+          ContextCacheLookup(printer, printer2, mode, caller_class, match, info, counted ? &opened_count : nullptr)) {
     MemFree(fetched);
     return reused;
   }
@@ -192,6 +193,8 @@ DriverContext* ContextCreate(HANDLE printer, HANDLE printer2, std::uint32_t mode
   // libraries that are missing), and the printer's data read from one view of it.
   ContextOpenMemo memo(context);
   memo.printer_record = fetched;
+  memo.watch_counted = counted;
+  memo.watch_generation = opened_count;
   // Named only by the handle's own record: a record the caller gave may be of another printer.
   PrinterDataView printer_data(printer, fetched ? fetched->pPrinterName : nullptr);
   *context = t;

@@ -67,8 +67,11 @@ void ContextCloseMode(DriverContext* context, int mode);
 // The caches.
 void ContextCacheClear();
 int ContextCachePurge(int all);
+// `looked`: the store watch's generation the caller's open looked at just before (null: none), which
+// tells the kept entries' freshness without another look.
 DriverContext* ContextCacheLookup(HANDLE printer, HANDLE printer2, std::uint32_t mode, std::uint32_t caller_class,
-                                  std::uint32_t match, const PRINTER_INFO_2W* printer_info);
+                                  std::uint32_t match, const PRINTER_INFO_2W* printer_info,
+                                  const ULONGLONG* looked = nullptr);
 // Answers the context to destroy (the given one when it is not cached, an evicted one, or null).
 DriverContext* ContextCacheStore(DriverContext* context, int mode);
 

@@ -25,8 +25,9 @@ int ContextKeepFreshState(DriverContext* context, const ULONGLONG* opened_count)
 int ContextRestoreFreshState(DriverContext* context);
 void ContextFreeFreshState(DriverContext* context);
 // Whether the stores are as the context's creation read them: the store watch's generation
-// before it is the generation now. False when the watch gave none or nothing was kept.
-bool ContextFreshStateIsCurrent(const DriverContext* context);
+// before it is the generation now (`looked`, when the caller has just looked, else a look now).
+// False when the watch gave none or nothing was kept.
+bool ContextFreshStateIsCurrent(const DriverContext* context, const ULONGLONG* looked = nullptr);
 
 // Whether the side blocks of a context's item rows are one pool, the first row's block (a row's
 // own block holds one side, the pool one per row).

@@ -128,11 +128,13 @@ int ContextRestoreFreshState(DriverContext* context) {
   return 1;
 }
 
-bool ContextFreshStateIsCurrent(const DriverContext* context) {
+bool ContextFreshStateIsCurrent(const DriverContext* context, const ULONGLONG* looked) {
   if (!context || !context->work) return false;
   const auto* fresh = static_cast<const FreshState*>(context->work->fresh_state);
+  if (!fresh || !fresh->counted) return false;
+  if (looked) return *looked == fresh->opened_count;
   ULONGLONG now = 0;
-  return fresh && fresh->counted && StoreWatchLook(&now) && now == fresh->opened_count;
+  return StoreWatchLook(&now) && now == fresh->opened_count;
 }
 
 void ContextFreeFreshState(DriverContext* context) {

@@ -94,6 +94,12 @@ class ContextOpenMemo {
   // Called by every pass that gives the context's rows storage of their own.
   static void ItemStorageChanged(const DriverContext* context);
 
+  // The store watch's generation the open looked at before it read any store, when the watch gave
+  // one: texts the opens of this process kept from a language library under the same generation
+  // are still what its file holds (see ResTextMemo::UseKeptTexts).
+  bool watch_counted = false;
+  ULONGLONG watch_generation = 0;
+
   // The resource libraries: 0 the language library, 1 the common library. A path that failed to
   // load is not tried again in this open.
   bool LibraryMissed(int which, const char16_t* path) const;

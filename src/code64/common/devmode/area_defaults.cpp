@@ -232,6 +232,10 @@ int DevmodeWriteArea3Defaults(DriverContext* context) {
   ItemTable& table = *context->items;
   const ModelItemDefaults defaults(context);
   ResTextMemo texts;
+  // Within an open the texts of the string rows may come from what earlier opens loaded; the pass
+  // writes area-3 rows only, never the display language, so its library stays the same.
+  const ContextOpenMemo* open = ContextOpenMemo::Of(context);
+  if (open && open->watch_counted) texts.UseKeptTexts(open->watch_generation);
   std::uint8_t* w = ContextGetDevmode(context);
   const ItemTable* template_rows = ModelGetTemplate()->items;
   const std::shared_ptr<const Area3Block> block =
@@ -241,8 +245,7 @@ int DevmodeWriteArea3Defaults(DriverContext* context) {
   int from = kFirstArea3Row;
   int taken = 0;
   if (block) {
-    const ContextOpenMemo* memo = ContextOpenMemo::Of(context);
-    const bool rows_as_copied = memo && memo->items_as_copied == &table;
+    const bool rows_as_copied = open && open->items_as_copied == &table;
     const std::uint32_t base = ReadU16(w, kDevmodeAreaBaseOffset[3]);
     const std::uint32_t size = DevmodeGetWorkSize();
     std::size_t next = 0;

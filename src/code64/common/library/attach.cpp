@@ -1,6 +1,7 @@
 // The settings core's part of a driver library's process attach and detach: the core variant and
 // the process-wide locks at attach; the model cache, the context caches, the kept driver key, the
-// shared loads of stored settings and fallback-pass plans, and the locks at detach.
+// shared loads of stored settings and fallback-pass plans, the kept texts of the language
+// libraries, and the locks at detach.
 #include "library/attach.h"
 
 #include "context/context_open.h"
@@ -10,6 +11,7 @@
 #include "storage/shared_loads.h"
 #include "storage/store_watch.h"
 #include "system/services.h"
+#include "texts/strings.h"
 
 namespace zema {
 
@@ -25,6 +27,7 @@ void CoreProcessDetach() {
   StoreWatchClose();
   SettingsStampFreeAll();
   SharedLoadsFreeAll();
+  ResFreeKeptTexts();
   BuiltinFreeSharedPassPlans();
   SysFreeLocks();
 }

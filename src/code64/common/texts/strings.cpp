@@ -1,7 +1,15 @@
 // The UI resource libraries of a context and the strings loaded from them.
 #include "texts/strings.h"
 
+#include <cstdint>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "context/driver_context.h"
 #include "context/open_memo.h"
@@ -9,6 +17,82 @@
 
 namespace zema {
 namespace {
+
+// A text as the library gave it, by id and buffer capacity.
+struct KeptText {
+  int answer;
+  std::u16string text;
+};
+using TextMap = std::unordered_map<std::uint64_t, KeptText>;
+
+std::uint64_t TextKey(unsigned id, int capacity) {
+  return (static_cast<std::uint64_t>(id) << 32) | static_cast<std::uint32_t>(capacity);
+}
+
+// The texts the opens of a process loaded from one library file, under the store watch's
+// generation they looked at. Never changed once kept: a pass reads it without a lock.
+struct KeptTextSet {
+  std::u16string path;
+  ULONGLONG generation = 0;
+  TextMap texts;
+};
+
+// The process's sets (see ResTextMemo), one per library path. A few libraries are kept (a process
+// seldom shows more than a language or two), each with a bounded number of texts; a set kept
+// under a later generation replaces one of the same path.
+class KeptTexts {
+ public:
+  std::shared_ptr<const KeptTextSet> Find(std::u16string_view path, ULONGLONG generation) {
+    std::lock_guard hold(lock_);
+    for (const auto& set : sets_)
+      if (set->generation == generation && set->path == path) return set;
+    return nullptr;
+  }
+
+  // `taken` (what the pass found, or null) with the texts the pass loaded besides.
+  void Keep(std::u16string_view path, ULONGLONG generation, const std::shared_ptr<const KeptTextSet>& taken,
+            TextMap loaded) {
+    try {
+      auto made = std::make_shared<KeptTextSet>();
+      made->path = path;
+      made->generation = generation;
+      made->texts = std::move(loaded);
+      if (taken) made->texts.insert(taken->texts.begin(), taken->texts.end());
+      if (made->texts.size() > kTextsPerLibrary) return;
+      std::lock_guard hold(lock_);
+      for (auto& set : sets_) {
+        if (set->path != path) continue;
+        // An open that looked later keeps its own; one of the same generation may have kept more.
+        if (set->generation > generation || (set->generation == generation && set != taken)) return;
+        set = std::move(made);
+        return;
+      }
+      if (sets_.size() >= kLibraries) sets_.erase(sets_.begin());
+      sets_.push_back(std::move(made));
+    } catch (const std::bad_alloc&) {
+      // Not kept: the next open loads the texts from the library.
+    }
+  }
+
+  void Free() {
+    std::lock_guard hold(lock_);
+    sets_.clear();
+    sets_.shrink_to_fit();
+  }
+
+ private:
+  static constexpr std::size_t kLibraries = 4;
+  static constexpr std::size_t kTextsPerLibrary = 4096;
+
+  std::mutex lock_;
+  std::vector<std::shared_ptr<const KeptTextSet>> sets_;  // oldest first
+};
+
+// Process-wide, as the libraries' files are, and gone with the library.
+KeptTexts& ProcessTexts() {
+  static KeptTexts texts;
+  return texts;
+}
 
 // The library's path is worked out only while the slot is empty. A path that failed to load is
 // not tried again for the rest of a context open (its item defaults load many texts); any later
@@ -45,19 +129,75 @@ void ResFreeModules(DriverContext* context) {
   context->common_library = nullptr;
 }
 
+// What one pass takes from the process's texts of its library and what it loads besides.
+struct ResTextMemo::KeptPass {
+  std::u16string path;
+  std::shared_ptr<const KeptTextSet> taken;
+  TextMap loaded;
+
+  bool Recall(unsigned id, char16_t* buffer, int capacity, int* answer) const {
+    if (!taken) return false;
+    const auto text = taken->texts.find(TextKey(id, capacity));
+    if (text == taken->texts.end()) return false;
+    // What the library wrote: the text and its terminator; after a failed load, the empty text.
+    std::memcpy(buffer, text->second.text.c_str(), (text->second.text.size() + 1) * sizeof(char16_t));
+    *answer = text->second.answer;
+    return true;
+  }
+
+  void Note(unsigned id, const char16_t* text, int capacity, int answer) {
+    try {
+      loaded.try_emplace(TextKey(id, capacity), KeptText{answer, std::u16string(text, answer > 0 ? answer : 0)});
+    } catch (const std::bad_alloc&) {
+      // This text is loaded again by the next open.
+    }
+  }
+};
+
+void ResFreeKeptTexts() { ProcessTexts().Free(); }
+
 int ResLoadString(DriverContext* context, unsigned id, char16_t* buffer, int capacity, int decorate, ResTextMemo* memo) {
   if (!buffer || capacity <= 0) return 0;
   buffer[0] = u'\0';
-  HMODULE library = ResGetLanguageModule(context);
-  if (!library) return 0;
+  ResTextMemo::KeptPass* kept = memo ? memo->Kept(context) : nullptr;
   int answer = 0;
-  if (!memo || !memo->Recall(library, id, buffer, capacity, &answer)) {
-    answer = LoadStringW(library, id, buffer, capacity);
-    if (answer <= 0) buffer[0] = u'\0';
-    if (memo) memo->Keep(library, id, buffer, capacity, answer);
+  if (!kept || !kept->Recall(id, buffer, capacity, &answer)) {
+    HMODULE library = ResGetLanguageModule(context);
+    if (!library) return 0;
+    if (!memo || !memo->Recall(library, id, buffer, capacity, &answer)) {
+      answer = LoadStringW(library, id, buffer, capacity);
+      if (answer <= 0) buffer[0] = u'\0';
+      if (memo) memo->Keep(library, id, buffer, capacity, answer);
+    }
+    if (kept) kept->Note(id, buffer, capacity, answer);
   }
   if (decorate) ResDecorateString(context, id, buffer, capacity);
   return lstrlenW(buffer);
+}
+
+ResTextMemo::KeptPass* ResTextMemo::Kept(DriverContext* context) {
+  if (kept_known_) return kept_;
+  kept_known_ = true;
+  // A library the context has loaded gives the texts; the path is worked out as its load would.
+  const char16_t* path =
+      kept_texts_ && context && !context->language_library ? PathGetLanguageResourceFile(context) : nullptr;
+  if (!path || !path[0]) return nullptr;
+  kept_ = new (std::nothrow) KeptPass;
+  if (!kept_) return nullptr;
+  try {
+    kept_->path = path;
+    kept_->taken = ProcessTexts().Find(kept_->path, generation_);
+  } catch (const std::bad_alloc&) {
+    delete kept_;
+    kept_ = nullptr;
+  }
+  return kept_;
+}
+
+ResTextMemo::~ResTextMemo() {
+  if (!kept_) return;
+  if (!kept_->loaded.empty()) ProcessTexts().Keep(kept_->path, generation_, kept_->taken, std::move(kept_->loaded));
+  delete kept_;
 }
 
 bool ResTextMemo::Recall(HMODULE library, unsigned id, char16_t* buffer, int capacity, int* answer) const {

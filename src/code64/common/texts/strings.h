@@ -23,14 +23,44 @@ void ResFreeModules(DriverContext* context);
 // capacity, so that a text several items share is looked up once. A library's texts never
 // change while it is loaded, and the decoration, which shows live values, is added on every
 // load; a pass that may free the library keeps no memo. Short texts only, in a few slots.
+//
+// A pass of a context open (the model defaults of its first devmode) may also take the texts
+// other opens of the process loaded from the same library file: they are kept by the library's
+// path while the store watch's generation stays the one their open looked at, so a new file, a
+// changed language or model (another path) or any write to the system drive (another generation)
+// has the library loaded again. Such a pass loads the library only for a text no open kept.
 class ResTextMemo {
  public:
+  ResTextMemo() = default;
+  // Keeps the texts the pass loaded for later opens (see UseKeptTexts).
+  ~ResTextMemo();
+  ResTextMemo(const ResTextMemo&) = delete;
+  ResTextMemo& operator=(const ResTextMemo&) = delete;
+
   // The text as the library gave it into `buffer`, with the library's answer; false when the
   // memo does not have it.
   bool Recall(HMODULE library, unsigned id, char16_t* buffer, int capacity, int* answer) const;
   void Keep(HMODULE library, unsigned id, const char16_t* text, int capacity, int answer);
 
+  // Lets the pass take and keep the process's texts under the store watch's `generation`, which
+  // the open looked at before it read any store. The pass must not change the context's display
+  // language: its library path is worked out once, at its first text.
+  void UseKeptTexts(ULONGLONG generation) {
+    kept_texts_ = true;
+    generation_ = generation;
+  }
+
+  // What the pass takes from and adds to the process's texts; null when it keeps none, or when
+  // the context had its library loaded already (its texts are that library's). Made at the first
+  // call.
+  struct KeptPass;
+  KeptPass* Kept(DriverContext* context);
+
  private:
+  bool kept_texts_ = false;
+  bool kept_known_ = false;
+  ULONGLONG generation_ = 0;
+  KeptPass* kept_ = nullptr;
   static constexpr int kSlots = 4;
   static constexpr int kTextChars = 64;
   struct Slot {
@@ -43,6 +73,9 @@ class ResTextMemo {
   Slot slots_[kSlots];
   int next_ = 0;
 };
+
+// Forgets the texts the opens of the process kept (at the library's detach).
+void ResFreeKeptTexts();
 
 // Loads string `id` of the language library into `buffer` of `capacity` characters (at most
 // capacity - 1 characters and the terminator) and, when `decorate` is non-zero, adds the live

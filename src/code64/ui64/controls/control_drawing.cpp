@@ -6,6 +6,7 @@
 #include "pages/picture_drawing.h"
 #include "pages/picture_palette.h"
 #include "pages/picture_resources.h"
+#include "texts/strings.h"
 
 namespace zema::ui {
 namespace {
@@ -155,7 +156,7 @@ HWND ControlPressSliderArrow(DriverContext* context, UiPage* page, UiControl* co
   POINT corner{on_left ? 0 : client.right - w, 0};
   ClientToScreen(control->window, &corner);
   HWND overlay = CreateWindowExW(0, u"STATIC", u"", WS_POPUP, corner.x, corner.y, w, client.bottom, page->window,
-                                 nullptr, reinterpret_cast<HINSTANCE>(context->language_library), nullptr);
+                                 nullptr, reinterpret_cast<HINSTANCE>(ResGetLanguageModule(context)), nullptr);
   if (!overlay) return nullptr;
   ShowWindow(overlay, SW_SHOWNOACTIVATE);
   const bool plus = on_right != ControlSliderReversed(context, control);

@@ -184,7 +184,7 @@ void PageShowHint(DriverContext* context, UiControl* control, HWND page_window, 
   if (at.y + box.cy + 12 > area.bottom) at.y = std::max<LONG>(area.bottom - box.cy - 12, area.top + 12);
   work->hint_window = CreateWindowExW(0, u"STATIC", text.c_str(), WS_POPUP | WS_BORDER, at.x, at.y, box.cx + 8,
                                       box.cy + 6, page_window, nullptr,
-                                      reinterpret_cast<HINSTANCE>(context->language_library), nullptr);
+                                      reinterpret_cast<HINSTANCE>(ResGetLanguageModule(context)), nullptr);
   if (font) DeleteObject(font);
   if (!work->hint_window) return;
   SendMessageW(work->hint_window, WM_SETFONT, SendMessageW(page_window, WM_GETFONT, 0, 0), FALSE);

@@ -94,7 +94,7 @@ void PageShowInfoIcon(DriverContext* context, UiPage* page, UiControl* control) 
   if (!icon) {
     icon = CreateWindowExW(0, u"STATIC", u"", kIconStyle, 0, 0, kIconSize, kIconSize, page->window,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kIconId)),
-                           reinterpret_cast<HINSTANCE>(context->language_library), nullptr);
+                           reinterpret_cast<HINSTANCE>(ResGetLanguageModule(context)), nullptr);
     if (!icon) return;
     SetWindowLongPtrW(icon, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control));
     const auto previous = reinterpret_cast<WNDPROC>(

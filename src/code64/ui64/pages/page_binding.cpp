@@ -21,6 +21,7 @@
 #include "pages/page_refresh.h"
 #include "storage/user_list_presets.h"
 #include "storage/user_lists.h"
+#include "texts/strings.h"
 
 namespace zema::ui {
 namespace {
@@ -32,7 +33,7 @@ constexpr int kUserQualityBase = 32;
 
 void LoadCursors(DriverContext* context) {
   UiWork* work = context->work;
-  const auto library = reinterpret_cast<HINSTANCE>(context->language_library);
+  const auto library = reinterpret_cast<HINSTANCE>(ResGetLanguageModule(context));
   if (!library) return;
   if (!work->hand_cursor) work->hand_cursor = LoadCursorW(library, MAKEINTRESOURCEW(kHandCursor));
   if (!work->pressed_cursor) work->pressed_cursor = LoadCursorW(library, MAKEINTRESOURCEW(kPressedHandCursor));
