@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <winsim/testing.h>
 
 #include <cstring>
 #include <filesystem>
@@ -101,6 +102,24 @@ TEST_F(AdminDefaultsTest, TheSectionWinsOverThePrinterDataAndBothEndInStep) {
   DriverContext* reader = OpenWithIni();
   ASSERT_EQ(PrnDataReadLockDefaultData(printer_, reader), 1);
   EXPECT_EQ(ItemGetLockDefaultValue(reader, item::dmCopies, nullptr), 5);
+}
+
+// The section goes into the settings INI in one step: a write that cannot be put in place leaves
+// the section the administrator wrote before, not a mix of its keys and the new ones.
+TEST_F(AdminDefaultsTest, AWriteThatCannotBePutInPlaceLeavesTheEarlierSection) {
+  DriverContext* context = OpenWithIni();
+  ItemSetValue(context, item::dmCopies, 5);
+  ASSERT_EQ(SettingsFileWriteDefaultSection(context), 1);
+  const std::string before = Ini();
+  ItemSetValue(context, item::dmCopies, 7);
+  ItemSetValue(context, item::zdmMediaType, 3);
+  winsim::testing::InjectFault("MoveFileExW", ERROR_DISK_FULL);
+  EXPECT_EQ(SettingsFileWriteDefaultSection(context), 0);
+  winsim::testing::ClearFaults();
+  EXPECT_EQ(Ini(), before);
+  DriverContext* reader = OpenWithIni();
+  ASSERT_EQ(SettingsFileReadDefaultSection(reader), DefaultSection::kRead);
+  EXPECT_EQ(ItemGetValue(reader, item::dmCopies, nullptr), 5);
 }
 
 TEST_F(AdminDefaultsTest, ARefusedSectionAndTheStoredImageAreLeftAsTheyWere) {

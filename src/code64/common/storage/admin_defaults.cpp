@@ -13,6 +13,7 @@
 #include "items/item_checks.h"
 #include "items/item_helpers.h"
 #include "storage/ini_access.h"
+#include "storage/ini_batch.h"
 #include "storage/path_text.h"
 #include "storage/paths.h"
 #include "storage/settings_checks.h"
@@ -87,6 +88,10 @@ DefaultSection SettingsFileReadDefaultSection(DriverContext* context) {
 int SettingsFileWriteDefaultSection(DriverContext* context) {
   if (!context || !context->work) return 0;
   const DefaultSectionPlace place(context);
+  // The section and its options go into the file in one step, and only whole: written key by key,
+  // a writer cut half-way left a section of new and old values that read as the defaults.
+  IniWriteBatch batch;
+  batch.Hold(place.ini);
   int items = 0;
   {
     PrinterNameSlot slot(context);
@@ -94,7 +99,7 @@ int SettingsFileWriteDefaultSection(DriverContext* context) {
     items = SettingsFileTransferItems(context->printer, place.ini, kZstWrite, context);
   }
   const int options = TransferOptions(place, kZstWrite, context);
-  return items && options ? 1 : 0;
+  return items && options && batch.Commit() ? 1 : 0;
 }
 
 int PrnDataSyncDefaultSettings(DriverContext* context) {

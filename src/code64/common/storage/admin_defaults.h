@@ -23,7 +23,7 @@ enum class DefaultSection {
   kRefused,  // present, but its header or the administrator locks refused it: nothing was read
 };
 DefaultSection SettingsFileReadDefaultSection(DriverContext* context);
-// 1 when the section and its printer options were written.
+// 1 when the section and its printer options were written, in one step; 0 with the file as it was.
 int SettingsFileWriteDefaultSection(DriverContext* context);
 // Brings the two stores in step without changing the working devmode. 0 when the work copy
 // cannot be had or a store could not be written.
