@@ -140,8 +140,9 @@ int ResMessageBoxWithText(DriverContext* context, HWND owner, unsigned id, const
   return ShowWarning(context, owner, id, MB_ICONWARNING, MB_OK, text);
 }
 
-int ResMessageBoxStyled(DriverContext* context, HWND owner, unsigned id, unsigned icon, unsigned buttons) {
-  return ShowWarning(context, owner, id, icon, buttons, nullptr);
+int ResMessageBoxStyled(DriverContext* context, HWND owner, unsigned id, unsigned icon, unsigned buttons,
+                        const char16_t* text) {
+  return ShowWarning(context, owner, id, icon, buttons, text);
 }
 
 int ResShowSystemError(DriverContext* context, DWORD error, HWND owner) {

@@ -41,7 +41,9 @@ int ResMessageBoxOkCancel(DriverContext* context, HWND owner, unsigned id);
 int ResMessageBoxButtons(DriverContext* context, HWND owner, unsigned id, unsigned buttons);
 // The string is a format ("%s") that receives `text`.
 int ResMessageBoxWithText(DriverContext* context, HWND owner, unsigned id, const char16_t* text);
-int ResMessageBoxStyled(DriverContext* context, HWND owner, unsigned id, unsigned icon, unsigned buttons);
+// The same with the icon and buttons given; a non-null `text` fills the string's "%s".
+int ResMessageBoxStyled(DriverContext* context, HWND owner, unsigned id, unsigned icon, unsigned buttons,
+                        const char16_t* text = nullptr);
 
 // Shows the system's text of a Windows error (nothing when the system has none); answers 1.
 int ResShowSystemError(DriverContext* context, DWORD error, HWND owner);

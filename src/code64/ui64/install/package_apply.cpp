@@ -152,20 +152,31 @@ bool InstallIsBatchPackageFile(const char16_t* path) {
   return extension && extension != PathGetFileName(path) && lstrcmpiW(extension, u"zsb") == 0 && PathFileExists(path);
 }
 
+namespace {
+
+enum class PackageSource { kSystemIni, kDriverIni };
+
+// Whether the default package `source` names fails its check; `package` is its path then.
+bool DamagedPackageOf(PackageSource source, DriverContext* context, char16_t* package) {
+  char16_t name[MAX_PATH] = {};
+  const bool named = source == PackageSource::kSystemIni ? InstallGetSystemIniDefaultPackage(name, context)
+                                                         : InstallGetDriverIniDefaultPackage(name, context);
+  if (!named || !PathCopyFits(package, MAX_PATH, name)) return false;
+  PathResolveInDriverDir(package, MAX_PATH, context);
+  const bool applicable =
+      source == PackageSource::kSystemIni ? InstallIsPackageFile(package) : InstallIsBatchPackageFile(package);
+  return applicable && PackageCheckVerify(package) == PackageCheckResult::kDamaged;
+}
+
+}  // namespace
+
 bool InstallFindDamagedPackage(DriverContext* context, char16_t* package) {
   package[0] = u'\0';
   if (!context || !context->work) return false;
-  char16_t name[MAX_PATH] = {};
   // The system install INI's package of this printer, then the driver INI's: the set-up applies
   // the first, and the second when the first is not applied.
-  for (int source = 0; source < 2; ++source) {
-    const bool named = source == 0 ? InstallGetSystemIniDefaultPackage(name, context)
-                                   : InstallGetDriverIniDefaultPackage(name, context);
-    if (!named || !PathCopyFits(package, MAX_PATH, name)) continue;
-    PathResolveInDriverDir(package, MAX_PATH, context);
-    const bool applicable = source == 0 ? InstallIsPackageFile(package) : InstallIsBatchPackageFile(package);
-    if (applicable && PackageCheckVerify(package) == PackageCheckResult::kDamaged) return true;
-  }
+  for (PackageSource source : {PackageSource::kSystemIni, PackageSource::kDriverIni})
+    if (DamagedPackageOf(source, context, package)) return true;
   package[0] = u'\0';
   return false;
 }
@@ -268,13 +279,10 @@ int InstallPlaceInstallFiles(const char16_t* driver_ini, const char16_t* languag
 
 int InstallApplyFirstRunDefaults(DriverContext* context, std::uint32_t flags) {
   if (!context || !context->work) return 1;
-  char16_t source[MAX_PATH] = {};
-  if (InstallGetDriverIniDefaultPackage(source, context)) {
-    PathResolveInDriverDir(source, MAX_PATH, context);
-    if (InstallIsPackageFile(source) && PackageCheckVerify(source) == PackageCheckResult::kDamaged) {
-      SetLastError(ERROR_INVALID_DATA);
-      return 0;
-    }
+  char16_t damaged[MAX_PATH] = {};
+  if (DamagedPackageOf(PackageSource::kDriverIni, context, damaged)) {
+    SetLastError(ERROR_INVALID_DATA);
+    return 0;
   }
   if (!PresetExtractPackageFiles(context)) return 0;
   const char16_t* language = ContextGetLanguageCode(context);

@@ -229,17 +229,10 @@ void SheetSetResult(PPROPSHEETUI_INFO info, DriverContext* context, LRESULT resu
 
 void SheetTellUserSetupFailed(DriverContext* context, const UserSetupMessages& messages) {
   char16_t package[MAX_PATH] = {};
-  if (!InstallFindDamagedPackage(context, package)) {
+  if (InstallFindDamagedPackage(context, package))
+    ResMessageBoxStyled(context, nullptr, messages.package_refused, MB_ICONERROR, MB_OK, package);
+  else
     ResMessageBoxStyled(context, nullptr, messages.failed, MB_ICONERROR, MB_OK);
-    return;
-  }
-  MessageRequest request{};
-  request.message_id = static_cast<std::uint16_t>(messages.package_refused);
-  request.icon = MB_ICONERROR;
-  request.buttons = MB_OK;
-  request.argument_kind = kMessageArgumentText;
-  request.arguments = package;
-  ResMessageBoxEx(context, &request, GetActiveWindow());
 }
 
 void SheetTellUserSetupFailed(HANDLE printer, const UiEntryInfo& records, const UserSetupMessages& messages) {
