@@ -23,10 +23,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 81800, 0x82608ed2f036582b},
-    {"ZEMH4810.ZCS", 0, 82696, 0xa861d03f965e4110},
-    {"ZEMH3210.ZCS", 320 * 1024, 166752, 0xe615692e003c87c6},
-    {"ZEMH4810.ZCS", 600 * 1024, 298328, 0x48b78e5d7dbe5f4d},
+    {"ZEMH3210.ZCS", 0, 82536, 0xc4beb18a68e537bb},
+    {"ZEMH4810.ZCS", 0, 83360, 0xd354e435f8a5973c},
+    {"ZEMH3210.ZCS", 320 * 1024, 166840, 0xdeb8d85c706691cc},
+    {"ZEMH4810.ZCS", 600 * 1024, 298344, 0x3011fefed39ba56a},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

@@ -105,8 +105,10 @@ INT_PTR PageDrawTrayLine(DriverContext* context, UiPage* page, UiControl* contro
 
   if (mode != 2 && ControlFind(context, nullptr, kPaperNames)) {
     const int offset = (height - line.cy) / 2;
-    const std::u16string media = mode == 0 && !HasNoIcon(tray) ? u"/" + NameThrough(context, kMediaNames, kMediaItem + tray)
-                                                              : std::u16string();
+    // A tray whose media the printer never told has none to show: no separator before nothing.
+    const std::u16string media_name =
+        mode == 0 && !HasNoIcon(tray) ? NameThrough(context, kMediaNames, kMediaItem + tray) : std::u16string();
+    const std::u16string media = media_name.empty() ? std::u16string() : u"/" + media_name;
     int room = HasNoIcon(tray) ? 0 : line.cy + (media.empty() ? 0 : Extent(dc, media).cx);
     const std::u16string paper = NameThrough(context, kPaperNames, kPaperItem + tray);
     const int width = Extent(dc, paper).cx;
