@@ -17,6 +17,7 @@
 #include "storage/settings_file.h"
 #include "storage/user_list_presets.h"
 #include "storage/user_lists.h"
+#include "texts/strings.h"
 
 namespace zema::ui {
 namespace {
@@ -30,19 +31,23 @@ constexpr std::int32_t kFirstSetType = 6137, kFirstSetOption = 135;
 // The pictures of the list's sets, one per place, and their greyed forms.
 constexpr unsigned kFirstPicture = 6137, kFirstGreyPicture = 6152;
 constexpr int kNameChars = 260;
+// The name shown for a place that holds no set.
+constexpr unsigned kNothingSaved = 7009;
 
 int SelectedRow(UiPage* page) {
   HWND list = ControlFindWindow(page, kSetList);
   return list ? static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0)) : -1;
 }
 
-// The name of set `row`, read by loading the set between an undo level and its revert.
+// The name of set `row`, read by loading the set between an undo level and its revert; a place
+// where nothing was saved says so rather than showing its picture alone.
 void SetName(DriverContext* context, int row, char16_t* name) {
   name[0] = u'\0';
   DevmodePushUndo(context);
   if (UserListApplyQuality(context, row))
     if (const ModelItem* item = ItemFind(context, item::wdmUserSetName)) ItemDescGetString(context, item, name, kNameChars);
   DevmodePopUndo(context, true);
+  if (!name[0]) ResLoadString(context, kNothingSaved, name, kNameChars);
 }
 
 INT_PTR DrawSet(DriverContext* context, UiPage* page, LPARAM lparam) {
