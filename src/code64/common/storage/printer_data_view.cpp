@@ -189,6 +189,7 @@ const PRINTER_ENUM_VALUESW* PrinterDataView::FindListed(const NameList& list, st
       listed_ = enumeration_->Listed(list);
     } catch (const std::bad_alloc&) {
       listed_.reset();
+      listed_of_ = nullptr;
       return Find(list.names[index], answered);
     }
     listed_of_ = enumeration_.get();
