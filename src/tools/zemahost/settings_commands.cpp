@@ -112,7 +112,10 @@ constexpr int kSaveSettingsButton = 3241;
 
 // What a person does to save the settings to a file: the page with the save button brought to
 // the front, the button pressed, the file named in the dialog and confirmed, and the page that
-// was in front before brought back.
+// was in front before brought back. A person goes to that page straight away; the tool finds it
+// by bringing each page to the front in turn, which makes the page's controls at once, and lets
+// the sheet run its waiting messages (painting among them) only on the page it stops at: a page
+// it passes is hidden again before anyone could see it.
 void ExportActions(const std::string& file, std::vector<UiAction>& actions) {
   auto front = std::make_shared<LRESULT>(0);
   actions.push_back(ui::Call([front](HWND sheet) {
@@ -121,10 +124,10 @@ void ExportActions(const std::string& file, std::vector<UiAction>& actions) {
     const LRESULT count = tab ? SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0) : 0;
     for (LRESULT i = 0; i < count; ++i) {
       SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(i), 0);
-      RunPostedMessages();
       const HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-      if (page && GetDlgItem(page, kSaveSettingsButton)) return;
+      if (page && GetDlgItem(page, kSaveSettingsButton)) break;
     }
+    RunPostedMessages();
   }));
   actions.push_back(ui::Click(kSaveSettingsButton));
   actions.push_back(ui::Type(edt1, Wide(file)));

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -206,6 +208,66 @@ TEST_F(PrinterDataViewTest, AViewOfTheSamePrinterLaterReadsTheDataAsItNowIs) {
   }
   PrinterDataView other(second, second_name.c_str());
   EXPECT_TRUE(Lacks(other, u"Small"));
+}
+
+// Names folded once, as a load plan keeps them; filled where it stays (the list views its text).
+struct Listed {
+  explicit Listed(std::initializer_list<const char16_t*> names) {
+    std::vector<std::pair<std::size_t, std::uint32_t>> spans;
+    for (const char16_t* name : names) {
+      const std::size_t at = keys.size();
+      spans.push_back({at, FoldNameAppend(name, keys)});
+    }
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+      const std::size_t end = i + 1 < spans.size() ? spans[i + 1].first : keys.size();
+      list.names.push_back({std::u16string_view(keys).substr(spans[i].first, end - spans[i].first), spans[i].second});
+    }
+  }
+  Listed(const Listed&) = delete;
+  std::u16string keys;
+  PrinterDataView::NameList list;
+};
+
+// A list of names, looked up once per enumeration and then read by position, answers each name
+// as a lookup by name does: in the view that first looked it up, after a write of the core in
+// that view's life (a new enumeration, in which the values stand elsewhere), in a later view that
+// takes the kept enumeration, after a write of the spooler's, and in a view of another printer.
+TEST_F(PrinterDataViewTest, AListOfNamesAnswersAsALookupByName) {
+  const Listed names{u"Small", u"exact", u"Missing", u"LATER", u"mixed", u"Größe"};
+  auto same = [&](PrinterDataView& view, const char* when) {
+    for (std::size_t i = 0; i < names.list.names.size(); ++i) {
+      bool by_list = false, by_name = false;
+      const PRINTER_ENUM_VALUESW* listed = view.FindListed(names.list, i, &by_list);
+      const PRINTER_ENUM_VALUESW* found = view.Find(names.list.names[i], &by_name);
+      EXPECT_EQ(by_list, by_name) << when << ", name " << i;
+      EXPECT_EQ(listed, found) << when << ", name " << i;
+    }
+  };
+  {
+    PrinterDataView view(printer_, testing::kSamplePrinter);
+    same(view, "first view");
+    ASSERT_EQ(PrnDataDeleteValue(printer_, u"Small"), static_cast<DWORD>(ERROR_SUCCESS));
+    same(view, "after the core's delete");
+    const std::uint32_t written = 7;
+    ASSERT_TRUE(PrnDataWriteBinary(printer_, &written, sizeof written, u"Later"));
+    same(view, "after the core's write");
+  }
+  {
+    PrinterDataView view(printer_, testing::kSamplePrinter);
+    same(view, "kept enumeration");
+  }
+  BYTE data[] = {1};
+  ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(u"Small"), REG_BINARY, data, sizeof data),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  {
+    PrinterDataView view(printer_, testing::kSamplePrinter);
+    same(view, "after the spooler's write");
+  }
+  const std::u16string second_name = u"Zema Second";
+  HANDLE second = machine_.AddPrinter(second_name);
+  ASSERT_NE(second, nullptr);
+  PrinterDataView other(second, second_name.c_str());
+  same(other, "another printer");
 }
 
 }  // namespace

@@ -241,20 +241,25 @@ struct LoadPlan {
     std::uint16_t position;
     std::uint8_t area;
     bool printer_value;
-    std::uint32_t key_at, key_length, hash;  // a printer value's name in `keys`
+    std::uint32_t key;  // a printer value's name in `printer_values`
   };
   int rows = 0;
   std::vector<Step> steps;
   std::u16string keys;
-
-  FoldedName KeyOf(const Step& step) const {
-    return {std::u16string_view(keys).substr(step.key_at, step.key_length), step.hash};
-  }
+  // The printer values' folded names (views of `keys`), which a view of the printer's data looks
+  // up once per enumeration of it.
+  PrinterDataView::NameList printer_values;
 };
 
 const LoadPlan& TemplateLoadPlan() {
-  static const LoadPlan plan = [] {
-    LoadPlan made;
+  // Filled where it stays: the list's views point into its `keys`.
+  static LoadPlan made;
+  static const bool filled = [] {
+    struct KeySpan {
+      std::size_t at, length;
+      std::uint32_t hash;
+    };
+    std::vector<KeySpan> spans;
     const ItemTable* table = ModelGetTemplate()->items;
     made.rows = table->count;
     for (int position = kFirstVisited; position < table->count; ++position) {
@@ -262,18 +267,23 @@ const LoadPlan& TemplateLoadPlan() {
       const ModelItem& row = table->rows[position];
       const RowLoad load = PlainLoadOf(row);
       if (load == RowLoad::kNothing) continue;
-      LoadPlan::Step step{static_cast<std::uint16_t>(position), static_cast<std::uint8_t>(ItemArea(row)), false, 0, 0, 0};
+      LoadPlan::Step step{static_cast<std::uint16_t>(position), static_cast<std::uint8_t>(ItemArea(row)), false, 0};
       if (load == RowLoad::kPrinterValue) {
         step.printer_value = true;
-        step.key_at = static_cast<std::uint32_t>(made.keys.size());
-        step.hash = FoldNameAppend(row.value_name, made.keys);
-        step.key_length = static_cast<std::uint32_t>(made.keys.size()) - step.key_at;
+        step.key = static_cast<std::uint32_t>(spans.size());
+        const std::size_t at = made.keys.size();
+        const std::uint32_t hash = FoldNameAppend(row.value_name, made.keys);
+        spans.push_back({at, made.keys.size() - at, hash});
       }
       made.steps.push_back(step);
     }
-    return made;
+    // The views are taken once `keys` is whole: appending may move it.
+    for (const KeySpan& span : spans)
+      made.printer_values.names.push_back({std::u16string_view(made.keys).substr(span.at, span.length), span.hash});
+    return true;
   }();
-  return plan;
+  (void)filled;
+  return made;
 }
 
 }  // namespace
@@ -341,13 +351,13 @@ int LoadItems(HANDLE printer, DriverContext* context, int area, std::uint32_t fl
   if (flags == 0 && memo && memo->items_as_copied == context->items && context->items->count == plan.rows) {
     // The rows are the template's: only those the plan names are read, and a printer value is
     // looked up in the printer's data view by the name the plan folded (one the printer does not
-    // hold is passed over as its read would leave it).
+    // hold is passed over as its read would leave it), found by its place in the plan's list.
     PrinterDataView* view = PrinterDataView::Of(printer);
     for (const LoadPlan::Step& step : plan.steps) {
       if (area != kAreaAll && step.area != area) continue;
       if (step.printer_value && view) {
         bool answered = false;
-        const PRINTER_ENUM_VALUESW* value = view->Find(plan.KeyOf(step), &answered);
+        const PRINTER_ENUM_VALUESW* value = view->FindListed(plan.printer_values, step.key, &answered);
         if (answered) {
           if (value) pass.PrinterValue(&rows[step.position], *value);
           continue;

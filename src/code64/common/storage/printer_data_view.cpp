@@ -7,6 +7,8 @@
 #include <mutex>
 #include <new>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace zema {
 namespace {
@@ -31,6 +33,9 @@ struct PrinterDataView::Enumeration {
   DWORD change_id = 0;
   std::vector<std::uint64_t> block;  // the enumeration, kept 8-byte aligned
   FoldedNameIndex names;  // each name's first value in the enumeration, by its position
+  // The name lists looked up in this enumeration: each name's position, -1 for one it lacks.
+  mutable std::mutex listed_lock;
+  mutable std::vector<std::pair<const NameList*, std::shared_ptr<const std::vector<std::int32_t>>>> listed;
 
   const PRINTER_ENUM_VALUESW* Value(std::uint32_t position) const {
     return reinterpret_cast<const PRINTER_ENUM_VALUESW*>(block.data()) + position;
@@ -61,6 +66,17 @@ struct PrinterDataView::Enumeration {
       names.Add(std::u16string_view(value.pValueName, value.cbValueName / sizeof(char16_t) - 1), i);
     }
     return true;
+  }
+
+  std::shared_ptr<const std::vector<std::int32_t>> Listed(const NameList& list) const {
+    std::lock_guard hold(listed_lock);
+    for (const auto& [of, positions] : listed)
+      if (of == &list) return positions;
+    auto positions = std::make_shared<std::vector<std::int32_t>>(list.names.size(), -1);
+    for (std::size_t i = 0; i < list.names.size(); ++i)
+      if (const std::uint32_t* found = names.Find(list.names[i])) (*positions)[i] = static_cast<std::int32_t>(*found);
+    listed.emplace_back(&list, positions);
+    return positions;
   }
 };
 
@@ -129,6 +145,7 @@ PrinterDataView* PrinterDataView::Of(HANDLE printer) {
 bool PrinterDataView::Take() {
   taken_ = true;
   enumeration_.reset();
+  listed_of_ = nullptr;  // a new enumeration may take the old one's address
   generation_ = write_generation.load();
   // The change identifier is read before the enumeration, so a write between the two leaves the
   // enumeration newer than its identifier, never older.
@@ -162,6 +179,24 @@ const PRINTER_ENUM_VALUESW* PrinterDataView::Find(const FoldedName& key, bool* a
   *answered = Usable();
   const std::uint32_t* found = *answered ? enumeration_->names.Find(key) : nullptr;
   return found ? enumeration_->Value(*found) : nullptr;
+}
+
+const PRINTER_ENUM_VALUESW* PrinterDataView::FindListed(const NameList& list, std::size_t index, bool* answered) {
+  *answered = Usable() && index < list.names.size();
+  if (!*answered) return nullptr;
+  if (listed_of_ != enumeration_.get() || listed_list_ != &list) {
+    try {
+      listed_ = enumeration_->Listed(list);
+    } catch (const std::bad_alloc&) {
+      listed_.reset();
+      listed_of_ = nullptr;
+      return Find(list.names[index], answered);
+    }
+    listed_of_ = enumeration_.get();
+    listed_list_ = &list;
+  }
+  const std::int32_t position = (*listed_)[index];
+  return position >= 0 ? enumeration_->Value(static_cast<std::uint32_t>(position)) : nullptr;
 }
 
 DWORD PrinterDataView::Answer(const PRINTER_ENUM_VALUESW& value, DWORD* type, BYTE* buffer, DWORD size, DWORD* needed) {

@@ -41,6 +41,14 @@ class PrinterDataView {
   // `answered` false when the view has nothing to answer from. Valid until the next call on the
   // view or a printer-data write of the core.
   const PRINTER_ENUM_VALUESW* Find(const FoldedName& key, bool* answered);
+  // Names fixed for the life of the process (a load plan's printer values), in an order of their
+  // owner's: each enumeration looks the whole list up once, at its first read through it, and
+  // answers every later read of the list's names by position.
+  struct NameList {
+    std::vector<FoldedName> names;  // views of text the list's owner keeps as long as the list
+  };
+  // Find for the `index`th name of `list`.
+  const PRINTER_ENUM_VALUESW* FindListed(const NameList& list, std::size_t index, bool* answered);
   // GetPrinterDataW's answer from a value the view holds.
   static DWORD Answer(const PRINTER_ENUM_VALUESW& value, DWORD* type, BYTE* buffer, DWORD size, DWORD* needed);
 
@@ -59,6 +67,10 @@ class PrinterDataView {
   bool in_force_ = false;  // false for a view made while another of the handle was in force
   bool taken_ = false;
   std::shared_ptr<const Enumeration> enumeration_;  // null while the view has nothing to answer from
+  // The positions in `enumeration_` of the names of `listed_list_`, when FindListed took them.
+  const Enumeration* listed_of_ = nullptr;
+  const NameList* listed_list_ = nullptr;
+  std::shared_ptr<const std::vector<std::int32_t>> listed_;
 };
 
 // GetPrinterDataW through the view in force for the printer, if any.
