@@ -5,7 +5,10 @@
 // - a section that is absent or refused (its header or the administrator's locks) leaves the
 //   working settings as they were;
 // - a section read is written again by the driver and read from that file to the same working
-//   settings.
+//   settings;
+// - a section the driver wrote with every setting it holds set apart from the one read (each number
+//   with its lowest bit turned, each text a full-length one of its own) reads back every one of them: a
+//   setting the read passes over, or a text it cuts short, keeps what the read began with.
 // The same file is also imported as the printer's section of the bidirectional INI (the device's
 // answers kept for a user who may not write printer data, in a folder every user writes):
 // - an import refused (its header or the locks) leaves the working settings as they were;
@@ -24,10 +27,12 @@
 // Input: the settings INI. The INI and the shared INI are put back and the working settings
 // restored after every input.
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -155,6 +160,120 @@ void BidiImport(Fixture& fixture) {
   fuzzing::PutBackHostFile(fixture.shared, fixture.shared_bytes);
 }
 
+// Whether the item is kept as text (or a block written as text) in an INI file.
+bool IsText(const ModelItem& item) {
+  const std::uint32_t kind = ItemKind(item);
+  return kind >= kKindAnsiPassword && kind <= kKindWideRegistry2;
+}
+
+// The value of `item` as the settings file's round trip compares it.
+std::u16string ValueOf(DriverContext* context, const ModelItem& item) {
+  if (IsText(item)) {
+    std::u16string text(1100, u'\0');
+    ItemDescGetString(context, &item, text.data(), static_cast<int>(text.size()));
+    return text.c_str();
+  }
+  const auto value = static_cast<std::uint64_t>(ItemDescGetValue(context, &item));
+  std::u16string bits(8, u'\0');
+  for (int i = 0; i < 8; ++i) bits[i] = static_cast<char16_t>((value >> (8 * i)) & 0xFF);
+  return bits;
+}
+
+// The keys of the default section as the file holds them, folded to upper case.
+std::set<std::u16string> SectionKeys(DriverContext* context) {
+  std::u16string section(ContextGetPrinterName(context));
+  section += u".DefaultSection";
+  IniSanitizeSection(section.data());
+  std::vector<char16_t> lines(1 << 17, u'\0');
+  IniReadSection(section.c_str(), lines.data(), static_cast<DWORD>(lines.size()), PathGetSettingsIni(context));
+  std::set<std::u16string> keys;
+  for (const char16_t* line = lines.data(); *line; line += std::char_traits<char16_t>::length(line) + 1) {
+    std::u16string key(line, std::u16string_view(line).find(u'='));
+    for (char16_t& c : key) c = (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
+    keys.insert(key);
+  }
+  return keys;
+}
+
+// The key an item is kept under in a settings-file section: its name, or for the unnamed rows at
+// the head of the table its number.
+std::u16string KeyOf(DriverContext* context, int at) {
+  const int id = context->items->rows[at].id;
+  const char16_t* name = ItemGetName(context, id);
+  std::u16string key;
+  if (name && *name) {
+    key = name;
+  } else {
+    for (const char c : std::to_string(id)) key.push_back(static_cast<char16_t>(c));
+  }
+  for (char16_t& c : key) c = (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
+  return key;
+}
+
+// Items a settings-file read does not take as written: the preset number (a read marks it as
+// none), the lock summary (written in place of the lock value) and the font tables (the printer's
+// own, written as 0 and kept on a read, the installed options' fonts among them).
+bool KeptByRead(int id) {
+  return id == item::zdmPresetNo || id == item::zdmLockInfoLockInfo ||
+         (id >= item::zdmFontTableNum && id <= item::zdmInstOptionFont);
+}
+
+// Whether the default section's read takes the item at row `at` from the section, by the reader's
+// own rules: a settings row the settings file's rules do not pass over, or a printer option.
+bool TakenByRead(DriverContext* context, int at) {
+  const int id = context->items->rows[at].id;
+  if (KeptByRead(id) || ItemIsSecret(id)) return false;
+  if ((id >= 10004 && id <= 10442) || (id >= 1540 && id <= 1630)) return true;
+  return at < kZstItemsOfPlainFiles && !(id >= 720 && id <= 937) && !SettingsFileSkipsItem(context, kZstRead, at, id, id);
+}
+
+// Sets every item a settings file may hold apart from its value: a number with its lowest bit
+// turned (a small change: counts such as the chapters' drive reads of their own), a text one of
+// the longest the item holds, starting unlike the text it held. The language stays:
+// a file is read only for the language its header names, which is the settings' own.
+void SetApart(DriverContext* context) {
+  for (std::int16_t at = 0; at < context->items->count; ++at) {
+    ModelItem& item = context->items->rows[at];
+    if (ItemIsSecret(item.id) || KeptByRead(item.id) || item.id == item::zdmLanguageID ||
+        !ItemDescGetValuePtr(context, &item))
+      continue;
+    if (!IsText(item)) {
+      ItemDescSetValue(context, &item, ItemDescGetValue(context, &item) ^ 1);
+      continue;
+    }
+    const std::size_t size = ItemSize(item);
+    if (size < 2) continue;
+    const std::u16string was = ValueOf(context, item);
+    std::u16string text(size - 1, u'a');
+    for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char16_t>(u'a' + (i + at) % 26);
+    if (!was.empty() && was[0] == text[0]) text[0] = text[0] == u'z' ? u'y' : static_cast<char16_t>(text[0] + 1);
+    ItemDescSetString(context, &item, text.c_str());
+  }
+}
+
+// The section read is set apart, written by the driver and read again on the settings as they
+// were: every item the written section holds reads back as it was written.
+void ReadsEverySetting(Fixture& fixture) {
+  DriverContext* context = fixture.fixed.get();
+  SetApart(context);
+  std::vector<std::u16string> written(static_cast<std::size_t>(context->items->count));
+  for (std::int16_t at = 0; at < context->items->count; ++at) written[at] = ValueOf(context, context->items->rows[at]);
+  fuzzing::Check(SettingsFileWriteDefaultSection(context) == 1, "a default section set apart is written");
+  const std::set<std::u16string> keys = SectionKeys(context);
+  fixture.fixed.Restore();
+  fuzzing::Check(SettingsFileReadDefaultSection(context) == DefaultSection::kRead,
+                 "a default section set apart and written is read");
+  for (std::int16_t at = 0; at < context->items->count; ++at) {
+    const ModelItem& item = context->items->rows[at];
+    if (!TakenByRead(context, at) || !keys.count(KeyOf(context, at))) continue;
+    if (ValueOf(context, item) != written[at]) {
+      std::fprintf(stderr, "fuzz check failed: item %d was written to the default section and not read back\n",
+                   item.id);
+      __builtin_trap();
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -173,6 +292,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::Check(SettingsFileReadDefaultSection(context) == DefaultSection::kRead, "a written default section is read");
     fuzzing::Check(std::memcmp(context->working_devmode, taken.data(), taken.size()) == 0,
                    "a default section written and read again gives the same settings");
+    ReadsEverySetting(fixture);
   }
   // The input again, as the default section's round trip rewrote the file.
   std::ofstream(fixture.ini, std::ios::binary | std::ios::trunc)

@@ -573,6 +573,14 @@ void PrinterValueSeeds(HANDLE printer) {
     const std::vector<std::uint8_t> font = value(u"LockHFChoiceFontDataName");
     if (!font.empty()) Write("printer_data_values_fuzz", "header-footer-font", seed(9, 2, font));
   }
+  // A name another program stored: longer than the font name, in characters the code page lacks or
+  // holds only as its best fit.
+  {
+    const std::u16string name = u"\u0100rial \u00DCnic\u00F6de \u65E5\u672C Gothic \u03A9 Extra Long Face Name";
+    std::vector<std::uint8_t> bytes(260, 0);
+    std::memcpy(bytes.data(), name.data(), name.size() * sizeof(char16_t));
+    Write("printer_data_values_fuzz", "header-footer-font-wide", seed(9, 2, bytes));
+  }
   zema::ItemSetValue(context, zema::item::zdmLock001InfoBitHeaderFooter, 0);
   zema::ContextClose(context);
 }

@@ -16,9 +16,9 @@
 // - a default copy taken is a whole devmode of this model that carries no secret, and reads back
 //   byte for byte when it is written and read again;
 // - a locked header and footer font is taken exactly when its value fits the reader's buffer,
-//   and a printable stored name gives that name up to its first zero, cut to the font name's 32
-//   characters and to the item, and reads back to the same settings when the locks are written
-//   and read again.
+//   and gives the stored name up to its first zero as the machine's code page holds it, cut
+//   without splitting a double-byte character to the font name's 32 bytes and to the item's room
+//   less its end, and reads back to the same settings when the locks are written and read again.
 //
 // Input: byte 0 picks the value (modulo their number), byte 1 its type (bits 0-2: REG_BINARY,
 // REG_DWORD, REG_SZ, REG_MULTI_SZ, REG_QWORD, REG_NONE, REG_EXPAND_SZ, a type no one writes) and,
@@ -26,8 +26,10 @@
 // value's data, of the custom media table bytes 2-3 the stored count and the rest its records.
 // Every input writes each value it reads, so nothing an earlier input stored is read; the working
 // image and the default copy are put back after every input.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "context/devmode_sizes.h"
@@ -164,6 +166,32 @@ void TrayLock(Fixture& fixture, DWORD type, const std::uint8_t* data, std::size_
                  "a locked tray written and read again gives the same settings");
 }
 
+// What the machine's ANSI code page makes of `name`: converted as the system converts it (a
+// character it lacks as its best fit or '?'), cut to `room` bytes without splitting a double-byte
+// character, and converted back.
+std::u16string InCodePage(const std::u16string& name, std::size_t room) {
+  if (name.empty()) return {};
+  const auto* wide = reinterpret_cast<LPCWSTR>(name.c_str());
+  const int length = static_cast<int>(name.size());
+  const int needed = WideCharToMultiByte(CP_ACP, 0, wide, length, nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<std::size_t>(std::max(needed, 0)), '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide, length, bytes.data(), needed, nullptr, nullptr);
+  std::size_t kept = 0;
+  while (kept < bytes.size()) {
+    const auto byte = static_cast<BYTE>(bytes[kept]);
+    const std::size_t width = byte >= 0x80 && IsDBCSLeadByte(byte) && kept + 1 < bytes.size() ? 2 : 1;
+    if (kept + width > room) break;
+    kept += width;
+  }
+  bytes.resize(kept);
+  if (bytes.empty()) return {};
+  const int chars = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  std::u16string back(static_cast<std::size_t>(std::max(chars, 0)), u'\0');
+  MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), reinterpret_cast<LPWSTR>(back.data()),
+                      chars);
+  return back;
+}
+
 // The font name the administrator locked for the header and footer: the lock's bit set, the
 // stored name forces the item.
 void HeaderFooterFont(Fixture& fixture, DWORD type, const std::uint8_t* data, std::size_t size) {
@@ -185,12 +213,10 @@ void HeaderFooterFont(Fixture& fixture, DWORD type, const std::uint8_t* data, st
   std::u16string name(ItemSize(*item) + 1, u'\0');
   ItemDescGetString(context, item, name.data(), static_cast<int>(name.size()));
   name.resize(std::char_traits<char16_t>::length(name.c_str()));
-  bool printable = true;
-  for (char16_t c : stored) printable = printable && c >= 0x20 && c < 0x7F;
-  // A name the code page cannot hold whole does not read back the same yet (left open).
-  if (!printable) return;
-  fuzzing::Check(name == stored.substr(0, std::min<std::size_t>(32, ItemSize(*item) - 1)),
-                 "a locked font is its stored name, cut to the font name and the item");
+  // The font name's 32 bytes, and one less than the item holds, which keeps one for the end.
+  const std::size_t room = std::min<std::size_t>(32, ItemSize(*item) - 1);
+  fuzzing::Check(name == InCodePage(stored, room),
+                 "a locked font is its stored name as the code page holds it, cut to the font name and the item");
   const std::vector<std::uint8_t> image(context->working_devmode, context->working_devmode + DevmodeGetWorkSize());
   fuzzing::Check(PrnDataWriteLocks(fixture.printer, context) == 1, "a locked font taken is written");
   fixture.Restore();

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "feature_context.h"
 #include "context/context_open.h"
@@ -342,6 +343,21 @@ TEST_F(AdminLockTest, TheHeaderFooterFontComesFromPrinterData) {
   EXPECT_EQ(LockLoadHeaderFooterFont(context_), 1);
   ItemDescGetString(context_, ItemFind(context_, zdmHFFontName), text, 40);
   EXPECT_EQ(std::u16string(text), u"Written Face");
+  // A name longer than the item is cut to what the item shows, and written and read again it
+  // stays the same: the item keeps its end.
+  SetPrinterText(context_->printer, u"LockHFChoiceFontDataName", u"An Exceedingly Long Locked Face Name");
+  ASSERT_EQ(LockLoadHeaderFooterFont(context_), 1);
+  const ModelItem* item = ItemFind(context_, zdmHFFontName);
+  const std::vector<std::uint8_t> read(ItemDescGetValuePtr(context_, item),
+                                       ItemDescGetValuePtr(context_, item) + ItemSize(*item));
+  ItemDescGetString(context_, item, text, 40);
+  EXPECT_EQ(std::u16string(text), std::u16string(u"An Exceedingly Long Locked Face Name").substr(0, ItemSize(*item) - 1));
+  ASSERT_EQ(PrnDataWriteLocks(context_->printer, context_), 1);
+  SetText(zdmHFFontName, u"Before");
+  EXPECT_EQ(LockLoadHeaderFooterFont(context_), 1);
+  EXPECT_EQ(std::vector<std::uint8_t>(ItemDescGetValuePtr(context_, item),
+                                      ItemDescGetValuePtr(context_, item) + ItemSize(*item)),
+            read);
 }
 
 // The lock events of the device sheet's apply after a confirmed lock page carry the locks into the presets: a user's

@@ -185,6 +185,29 @@ TEST_F(AdminDefaultsTest, AStoredImageThatIsNotAWholeDevmodeOfThisModelIsNotTake
   EXPECT_EQ(ItemGetLockDefaultValue(context, item::dmCopies, nullptr), 4);
 }
 
+// The font tables, the installed options' fonts among them, are the printer's own: the section
+// holds 0 for each, and what a section says of them (an address, to the context) is not taken.
+TEST_F(AdminDefaultsTest, TheSectionNeitherGivesNorTakesTheFontTables) {
+  DriverContext* context = OpenWithIni();
+  const int tables[] = {item::zdmFontTableNum, item::zdmFontTable,     item::zdmDeviceFontNum,    item::zdmDeviceFont,
+                        item::zdmOptionFontNum, item::zdmOptionFont, item::zdmInstOptionFontNum, item::zdmInstOptionFont};
+  ASSERT_EQ(SettingsFileWriteDefaultSection(context), 1);
+  const std::u16string section = u"Zema Sample.DefaultSection";
+  for (int id : tables) {
+    const char16_t* name = ItemGetName(context, id);
+    ASSERT_TRUE(name && *name) << id;
+    char16_t value[32] = {};
+    GetPrivateProfileStringW(section.c_str(), name, u"absent", value, 32, ini_.c_str());
+    EXPECT_EQ(std::u16string(value), u"0") << id;
+    WritePrivateProfileStringW(section.c_str(), name, u"123456", ini_.c_str());
+  }
+  std::vector<ItemValue> before;
+  for (int id : tables) before.push_back(ItemGetValue(context, id, nullptr));
+  ASSERT_EQ(SettingsFileReadDefaultSection(context), DefaultSection::kRead);
+  for (std::size_t i = 0; i < std::size(tables); ++i)
+    EXPECT_EQ(ItemGetValue(context, tables[i], nullptr), before[i]) << tables[i];
+}
+
 TEST_F(AdminDefaultsTest, NeitherStoreHoldsASecretOrAnInProcessPointer) {
   DriverContext* context = OpenWithIni();
   std::uint8_t* working = context->working_devmode;

@@ -14,6 +14,7 @@
 #include "items/item_helpers.h"
 #include "storage/ini_access.h"
 #include "storage/ini_batch.h"
+#include "storage/ini_view.h"
 #include "storage/path_text.h"
 #include "storage/paths.h"
 #include "storage/settings_checks.h"
@@ -81,6 +82,8 @@ DefaultSection SettingsFileReadDefaultSection(DriverContext* context) {
   // A section this model or the administrator's locks refuse is not read at all, its printer
   // options included: they belong to the settings it came with.
   if (status != kZstStatusRan) return DefaultSection::kRefused;
+  // The options are read key by key, several hundred of them: from one read of the section.
+  IniSectionReads whole(place.ini, place.section);
   TransferOptions(place, kZstRead, context);
   return DefaultSection::kRead;
 }

@@ -234,10 +234,11 @@ int SettingsFileTransferRange(const char16_t* path, std::uint32_t flags, DriverC
   const bool writing = (flags & kZstWrite) != 0;
   IniWriteBatch batch;
   if (writing) batch.Hold(path);
-  // The font tables are the printer's own: a file holds 0 for them, and what a file says of
-  // them is not taken.
-  ItemValue fonts[item::zdmOptionFont - item::zdmFontTableNum + 1] = {};
-  for (int id = item::zdmFontTableNum; id <= item::zdmOptionFont; ++id) {
+  // The font tables are the printer's own, the installed options' fonts among them: a file holds
+  // 0 for them, and what a file says of them is not taken (their pointers are in-process
+  // addresses, which a file must neither give nor be given).
+  ItemValue fonts[item::zdmInstOptionFont - item::zdmFontTableNum + 1] = {};
+  for (int id = item::zdmFontTableNum; id <= item::zdmInstOptionFont; ++id) {
     fonts[id - item::zdmFontTableNum] = ItemGetValue(context, id, nullptr);
     if (writing) ItemSetValue(context, id, 0);
   }
@@ -253,7 +254,7 @@ int SettingsFileTransferRange(const char16_t* path, std::uint32_t flags, DriverC
     else
       IniReadItem(context, item, path, nullptr, nullptr);
   }
-  for (int id = item::zdmFontTableNum; id <= item::zdmOptionFont; ++id)
+  for (int id = item::zdmFontTableNum; id <= item::zdmInstOptionFont; ++id)
     ItemSetValue(context, id, fonts[id - item::zdmFontTableNum]);
   if (writing && !batch.Commit()) result = 0;
   return result;

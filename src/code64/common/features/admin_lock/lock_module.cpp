@@ -1,6 +1,8 @@
 // The administrator lock module's actions and events (see lock_module.h).
 #include "features/admin_lock/lock_module.h"
 
+#include <algorithm>
+
 #include "clients/bidi_client.h"
 #include "clients/module_services.h"
 #include "context/context_open.h"
@@ -77,12 +79,17 @@ int LockLoadHeaderFooterFont(DriverContext* context) {
   // with one character more kept for the end.
   char16_t wide[131] = {};
   if (!PrnDataReadValue(context->printer, wide, sizeof(wide) - sizeof(char16_t), u"LockHFChoiceFontDataName")) return 0;
+  ModelItem* item = ItemFind(context, zdmHFFontName);
+  // The name in the code page, cut between characters to the font name's 32 bytes and to one byte
+  // less than the item: a name that filled a narrow item would show, and be written again, one
+  // character shorter than it was read.
+  int room = kHeaderFooterFontBytes - 1;
+  if (item) room = std::min(room, static_cast<int>(ItemSize(*item)) - 1);
   char ansi[kHeaderFooterFontBytes + 1] = {};
-  SysWideToAnsi(ansi, wide, kHeaderFooterFontBytes);
-  ansi[kHeaderFooterFontBytes - 1] = 0;
+  if (room > 0) SysWideToAnsi(ansi, wide, room);
   char16_t text[kHeaderFooterFontBytes + 1] = {};
   SysAnsiToWide(text, ansi, kHeaderFooterFontBytes);
-  if (ModelItem* item = ItemFind(context, zdmHFFontName)) ItemDescSetString(context, item, text);
+  if (item) ItemDescSetString(context, item, text);
   return 1;
 }
 
