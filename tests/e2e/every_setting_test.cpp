@@ -292,10 +292,6 @@ const std::map<std::string, std::string>& NoSetting() {
       {"Presets/2033/2533", "a password: OK asks for it again; the print-type test enters and confirms it"},
       {"Presets/2033/3060", "a password: OK asks for it again; the print-type test enters and confirms it"},
       {"Presets/2033/3108", "a password: OK asks for it again; the print-type test enters and confirms it"},
-      {"Basic/2042/3235",
-       "the billing code is kept by the job-code library of the process; the print-type test prints it"},
-      {"Presets/2033/3235",
-       "the billing code is kept by the job-code library of the process; the print-type test prints it"},
       {"Layout/2092", "takes its fields only with a picture picked by Browse; the watermark test picks one"},
       {"Layout/2407", "takes its fields only with an overlay picked by Browse; the watermark test picks one"},
   };
@@ -329,6 +325,8 @@ class EverySetting : public testing::SheetPrinter, public ::testing::WithParamIn
   void SetUp() override {
     SheetPrinter::SetUp();
     if (HasFatalFailure()) return;
+    // The job-code library keeps the fields that never live in the devmode (the billing code).
+    ASSERT_TRUE(machine_.InstallStandIn("ORVJC64.DLL"));
     const Printer& p = kPrinters[std::get<0>(GetParam())];
     name_ = testing::kSamplePrinter;
     handle_ = printer_;

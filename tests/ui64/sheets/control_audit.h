@@ -5,7 +5,8 @@
 // Kinds: an enabled list or combo box without entries (empty-combo, empty-list), a drop-down list
 // with entries but an empty field (no-selection), a value label without a value (empty-label), a
 // stand-in text ("Order1:", "Colon:"; placeholder-text), a text wider than its control or column
-// (clipped-text), a button that does nothing a person sees (inert-button), a label ending in ":"
+// (clipped-text), a button that does nothing a person sees (inert-button: no dialog, message,
+// shell request, passing window or change on its page), a label ending in ":"
 // with nothing beside or below it (bare-label), the same label twice in one dialog
 // (duplicate-label), a group of radio buttons with none chosen (no-choice), an edit a person can
 // type in while the check box that switches it on is off (enabled-while-off), and a number shown
@@ -379,6 +380,9 @@ class ControlAudit {
     const size_t shell = winsim::testing::ShellLog().size();
     const std::vector<std::u16string> before = Texts(page);
     bool opened = false;
+    // A window the click puts up and takes down again before it returns (the progress window of a
+    // question to the device) is seen only in the messages it was sent.
+    winsim::testing::StartMessageLog();
     winsim::testing::QueueUiActions({winsim::testing::ui::Call([&](HWND front) {
       opened = true;
       // A property sheet a button opens (the Presets page's detailed settings) shows pages of
@@ -386,8 +390,13 @@ class ControlAudit {
       if (!IsPropertySheet(front)) Window(front, where, depth + 1);
     })});
     SendMessageW(button, BM_CLICK, 0, 0);
-    // A message box, or a page or help the shell was asked to show, is what a person sees.
-    const bool shown = winsim::testing::MessageBoxLog().size() != boxes || winsim::testing::ShellLog().size() != shell;
+    const std::vector<winsim::testing::MessageRecord> messages = winsim::testing::MessageLogRecords();
+    winsim::testing::StopMessageLog();
+    // A message box, a page or help the shell was asked to show, or a window put up for a while,
+    // is what a person sees.
+    const bool shown = winsim::testing::MessageBoxLog().size() != boxes ||
+                       winsim::testing::ShellLog().size() != shell ||
+                       std::ranges::any_of(messages, [](const auto& m) { return m.message == WM_INITDIALOG; });
     if (winsim::testing::PendingUiActions() > 0) winsim::testing::ResetUserScript();
     if (!opened && !shown && IsWindow(page) && Texts(page) == before)
       Note(where.substr(0, where.rfind('/')), button, "inert-button");

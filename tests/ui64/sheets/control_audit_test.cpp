@@ -31,25 +31,12 @@ struct KnownGap {
   const char* why;
 };
 
-// Refresh in a preset list asks the device again, with a progress window over the dialog while it
-// asks (which the walk does not see: it closes before the button's click returns); the device
-// answers what it told when the sheet opened, so nothing the dialog lists changes.
-constexpr const char* kRefreshReason =
-    "Refresh asks the fitted device again; its answer is what it told when the sheet opened, so no preset the "
-    "dialog lists changes";
-
 // Gaps the sample models and the package still leave. A gap the audit finds is a fault to mend,
 // or one to list here with why it stays.
 constexpr KnownGap kKnownGaps[] = {
     {"device/Device Settings/3602 2184 no-choice",
      "the models offer no sort types, so the sort type keeps its built-in value, which no button stands for; "
      "offering them makes collation something the printers report they can do, a change of its own"},
-    {"fitted document/Basic/2037 2141 inert-button", kRefreshReason},
-    {"fitted document/Basic/3533/2714 2141 inert-button", kRefreshReason},
-    {"fitted document/Finishing/2096 2141 inert-button", kRefreshReason},
-    {"fitted document/Layout/2079 2141 inert-button", kRefreshReason},
-    {"fitted document/Other/2114 2141 inert-button", kRefreshReason},
-    {"fitted document/Presets/2002 2141 inert-button", kRefreshReason},
 };
 
 constexpr const char* kModels[] = {"H3210", "H4810"};
