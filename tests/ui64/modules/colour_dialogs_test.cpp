@@ -201,12 +201,13 @@ TEST_F(ColourDialogs, AQualitySetIsSavedAndReloadedInANewProcess) {
   EXPECT_TRUE(zema_test::ChildSucceeded(zema_test::StartChild("QualitySetChild.Role", kQualityChildVariable, "reader")));
 }
 
-// The save dialog's list of places shows each place's tile, so that a person can tell them apart:
-// the places have pictures and no names.
-TEST_F(ColourDialogs, TheSaveDialogShowsEachPlacesTile) {
+// The save dialog's list of places shows each place's tile and, beside it, what the place holds
+// (the name of the set saved there, or that nothing is), so that a person can tell them apart: the
+// places' options have pictures and no names.
+TEST_F(ColourDialogs, TheSaveDialogShowsEachPlacesTileAndWhatItHolds) {
   constexpr int kSavePage = 1033, kPlaces = 2457;
   constexpr COLORREF kTileInk = RGB(0x20, 0x30, 0x80);
-  std::vector<int> inked;
+  std::vector<int> inked, named;
   Run(context_, kSavePage, {ui_script::Call([&](HWND dialog) {
                               HWND list = GetDlgItem(dialog, kPlaces);
                               ASSERT_NE(list, nullptr);
@@ -223,11 +224,23 @@ TEST_F(ColourDialogs, TheSaveDialogShowsEachPlacesTile) {
                                 for (LONG y = row.top; y < row.bottom; ++y)
                                   for (LONG x = row.left; x < row.right; ++x) ink += picture.At(x, y) == kTileInk;
                                 inked.push_back(ink);
+                                // Text right of the tile's square (as wide as the row is high, and
+                                // ten pixels more), inside the focus frame: anything not of the
+                                // row's background.
+                                const COLORREF background = picture.At(row.right - 3, row.top + 2);
+                                int text = 0;
+                                for (LONG y = row.top + 2; y < row.bottom - 2; ++y)
+                                  for (LONG x = row.left + (row.bottom - row.top) + 10; x < row.right - 3; ++x)
+                                    text += picture.At(x, y) != background;
+                                named.push_back(text);
                               }
                             }),
                             ui_script::Click(IDCANCEL)});
   ASSERT_FALSE(inked.empty());
-  for (std::size_t i = 0; i < inked.size(); ++i) EXPECT_GT(inked[i], 0) << "place " << i << " is a blank row";
+  for (std::size_t i = 0; i < inked.size(); ++i) {
+    EXPECT_GT(inked[i], 0) << "place " << i << " is a blank row";
+    EXPECT_GT(named[i], 0) << "place " << i << " shows its tile alone";
+  }
 }
 
 }  // namespace

@@ -22,8 +22,10 @@ constinit const MeasureItemRow measure_items[] = {
     {2009, 16, 14},
     {control::ZPD_IDC_PRESET_CHOICE_SOURCETRAY2, 16, 14},
     {control::ZPD_IDC_PRESET_CHOICE_OUTPUT, 16, 14},
-    // The quality-set list draws its 20-pixel set tiles in a square as high as a row.
+    // The quality-set list, and the save dialog's list of the sets' places, draw their 20-pixel set
+    // tiles in a square as high as a row.
     {2134, 0, 22},
+    {2457, 0, 22},
     {0, 0, 0},
 };
 

@@ -28,7 +28,8 @@ constexpr int kAddButton = 2827, kDeleteButton = 2828, kModifyButton = 2829;
 constexpr int kFileReferencePage = 4003;
 constexpr std::uint16_t kPictureFileFlag = 0x400, kProfileFileFlag = 0x4000;
 constexpr int kUserQualityPage = 1021, kSaveUserPage = 1033, kDensityPage = 4024, kQualityPage = 1006;
-constexpr int kUserSetList = 2134;
+// The print-quality page's list of user quality sets, and the save dialog's list of their places.
+constexpr int kUserSetList = 2134, kSavePlaceList = 2457;
 
 void ListFull(DriverContext* context) {
   ResMessageBoxButtons(context, GetActiveWindow(), kMsgListFull, MB_OK);
@@ -182,6 +183,8 @@ INT_PTR ColorControlHook(DriverContext* context, int page_id, int control_id, UI
   UiPage* page = PageFind(context, page_id);
   if (!page) return 0;
   if (page_id == kQualityPage) return ColorQualityPageHook(context, page, control_id, message, wparam, lparam);
+  if (page_id == kSaveUserPage && control_id == kSavePlaceList && message == WM_DRAWITEM)
+    return ColorDrawUserSet(context, page, kSavePlaceList, lparam);
   UiControl* control = control_id ? ControlFindOnPage(page, control_id) : nullptr;
   if (control_id == 0 && message == WM_INITDIALOG) {
     if (page_id == kUserQualityPage) ColorRunOpeningAction(context);

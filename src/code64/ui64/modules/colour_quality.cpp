@@ -50,10 +50,12 @@ void SetName(DriverContext* context, int row, char16_t* name) {
   if (!name[0]) ResLoadString(context, kNothingSaved, name, kNameChars);
 }
 
-INT_PTR DrawSet(DriverContext* context, UiPage* page, LPARAM lparam) {
+}  // namespace
+
+INT_PTR ColorDrawUserSet(DriverContext* context, UiPage* page, int list_id, LPARAM lparam) {
   auto* draw = reinterpret_cast<DRAWITEMSTRUCT*>(lparam);
   if (!draw || !(draw->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) || !draw->itemData) return 0;
-  HWND list = ControlFindWindow(page, kSetList);
+  HWND list = ControlFindWindow(page, list_id);
   const bool disabled = list && !IsWindowEnabled(list);
   const bool selected = (draw->itemState & ODS_SELECTED) != 0;
   const int background = disabled ? COLOR_BTNFACE : selected ? COLOR_HIGHLIGHT : COLOR_WINDOW;
@@ -75,6 +77,8 @@ INT_PTR DrawSet(DriverContext* context, UiPage* page, LPARAM lparam) {
   if ((draw->itemAction & ODA_FOCUS) || (draw->itemState & ODS_FOCUS)) DrawFocusRect(draw->hDC, &draw->rcItem);
   return 1;
 }
+
+namespace {
 
 // The check box: switched on, the selected set applies; switched off, the chosen print mode's
 // own settings come back.
@@ -152,7 +156,7 @@ INT_PTR ColorQualityPageHook(DriverContext* context, UiPage* page, int control_i
   if (!control) return 0;
   if (control_id == kUseSets && message == WM_COMMAND && LOWORD(wparam) == kUseSets)
     return SwitchSets(context, page, control, wparam, lparam);
-  if (control_id == kSetList && message == WM_DRAWITEM) return DrawSet(context, page, lparam);
+  if (control_id == kSetList && message == WM_DRAWITEM) return ColorDrawUserSet(context, page, kSetList, lparam);
   if (control_id == kSetList && message == WM_COMMAND && LOWORD(wparam) == kSetList && HIWORD(wparam) == LBN_SELCHANGE)
     return PickSet(context, page, control);
   if (control_id == kSaveButton && message == WM_COMMAND && LOWORD(wparam) == kSaveButton)

@@ -22,6 +22,9 @@ void ColorRunOpeningAction(DriverContext* context);
 // Messages of the print-quality page (1006).
 INT_PTR ColorQualityPageHook(DriverContext* context, UiPage* page, int control, UINT message, WPARAM wparam,
                              LPARAM lparam);
+// Draws an entry of a list of the user quality sets (the print-quality page's, or the places of
+// the save dialog): the place's picture and the name of the set saved there.
+INT_PTR ColorDrawUserSet(DriverContext* context, UiPage* page, int list_id, LPARAM lparam);
 // Opens `dialog` for `button`: through the button's own rule in the model when it has one (the
 // rule's transaction opens it), else directly. True when the dialog closed with OK.
 bool ColorOpenButtonDialog(DriverContext* context, UiPage* page, UiControl* button, int dialog, WPARAM wparam,
