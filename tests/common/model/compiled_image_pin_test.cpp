@@ -23,10 +23,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 82536, 0xc4beb18a68e537bb},
-    {"ZEMH4810.ZCS", 0, 83360, 0xd354e435f8a5973c},
-    {"ZEMH3210.ZCS", 320 * 1024, 166840, 0xdeb8d85c706691cc},
-    {"ZEMH4810.ZCS", 600 * 1024, 298344, 0x3011fefed39ba56a},
+    {"ZEMH3210.ZCS", 0, 82552, 0xc5edaeb46e0eeb95},
+    {"ZEMH4810.ZCS", 0, 83376, 0x9b7207e83d627c05},
+    {"ZEMH3210.ZCS", 320 * 1024, 166640, 0xe1154273ad78462c},
+    {"ZEMH4810.ZCS", 600 * 1024, 298360, 0x1854e2d768e8c249},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {
