@@ -106,7 +106,28 @@ WINSIM_API LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPA
       RECT client;
       GetClientRect(hWnd, &client);
       if (PtInRect(&client, at)) return HTCLIENT;
+      if (w->vbar) {
+        // The bar is kept in window coordinates.
+        RECT bar = winsim::user::VerticalBarRect(*w);
+        const RECT insets = winsim::user::FrameInsets(*w);
+        POINT in_window{at.x + insets.left, at.y + insets.top};
+        if (PtInRect(&bar, in_window)) return HTVSCROLL;
+      }
       return at.y < 0 && (w->style & WS_CAPTION) == WS_CAPTION ? HTCAPTION : HTBORDER;
+    }
+    case WM_NCLBUTTONDOWN: {
+      // A press on the window's own vertical bar scrolls it as a press on a scroll bar control
+      // would: the window is told the code, then the end, and moves itself.
+      if (wParam != HTVSCROLL || !w->vbar || !w->vbar_enabled || (w->style & WS_DISABLED)) return 0;
+      RECT window;
+      GetWindowRect(hWnd, &window);
+      const RECT bar = winsim::user::VerticalBarRect(*w);
+      const LONG y = GET_Y_LPARAM(lParam) - window.top - bar.top;
+      const int code = winsim::user::ScrollBarPressCode(y, bar.bottom - bar.top, bar.right - bar.left,
+                                                        w->scroll[SB_VERT]);
+      winsim::user::Deliver(hWnd, WM_VSCROLL, MAKEWPARAM(code, 0), 0);
+      if (winsim::user::Find(hWnd)) winsim::user::Deliver(hWnd, WM_VSCROLL, SB_ENDSCROLL, 0);
+      return 0;
     }
     case WM_RBUTTONUP: {
       // Releasing the right button asks for a context menu, at the pointer in screen terms.

@@ -25,7 +25,7 @@ WINSIM_API BOOL WINAPI GetWindowRect(HWND hWnd, RECT* lpRect) {
 WINSIM_API BOOL WINAPI GetClientRect(HWND hWnd, RECT* lpRect) {
   Window* w = FindOrFail(hWnd);
   if (!w || !lpRect) return FALSE;
-  RECT insets = winsim::user::FrameInsets(w->style, w->ex_style);
+  RECT insets = winsim::user::FrameInsets(*w);
   LONG width = (w->rect.right - w->rect.left) - insets.left - insets.right;
   LONG height = (w->rect.bottom - w->rect.top) - insets.top - insets.bottom;
   *lpRect = RECT{0, 0, std::max<LONG>(width, 0), std::max<LONG>(height, 0)};

@@ -6,6 +6,7 @@
 
 #include "ddi/engine.h"
 #include "user/window_store.h"
+#include "winsim/dialog.h"
 #include "winsim/paint.h"
 #include "winsim/testing_gdi.h"
 #include "winsim/user_script.h"
@@ -16,8 +17,8 @@ namespace winsim::user {
 void PaintNonClient(HWND hwnd) {
   Window* w = Find(hwnd);
   if (!w) return;
-  const RECT insets = FrameInsets(w->style, w->ex_style);
-  if (insets.left == 0 && insets.top == 0) return;
+  const RECT insets = FrameInsets(*w);
+  if (insets.left == 0 && insets.top == 0 && insets.right == 0) return;
   HDC dc = WindowDc(hwnd, true);
   RECT r{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
   const bool caption = (w->style & WS_CAPTION) == WS_CAPTION;
@@ -49,6 +50,12 @@ void PaintNonClient(HWND hwnd) {
     RECT edge = client;
     InflateRect(&edge, 1, 1);
     DrawEdge(dc, &edge, BDR_SUNKENOUTER, BF_RECT);
+  }
+  if (w->vbar) {
+    const RECT bar = VerticalBarRect(*w);
+    // A greyed bar has no thumb: there is nothing to move.
+    DrawScrollBar(dc, bar, true, w->vbar_enabled ? &w->scroll[SB_VERT] : nullptr,
+                  w->vbar_enabled && (w->style & WS_DISABLED) == 0);
   }
   ReleaseDC(hwnd, dc);
 }
@@ -92,7 +99,7 @@ void Compose(HWND hwnd, SURFOBJ* out, LONG x, LONG y, RECT clip, bool top) {
       const ULONG pixel = ddi::ReadPixel(in, px - x, py - y);
       if (pixel != kUnpainted) ddi::WritePixel(out, px, py, pixel);
     }
-  const RECT insets = FrameInsets(w->style, w->ex_style);
+  const RECT insets = FrameInsets(*w);
   RECT client;
   GetClientRect(hwnd, &client);
   OffsetRect(&client, x + insets.left, y + insets.top);

@@ -54,17 +54,25 @@ void PressKey(HWND target, UINT key) {
 // The mouse messages a press of the button makes, with the key state each carries.
 // The pointer arriving over a point of a control: the window is asked what lies there (screen
 // coordinates), told to set its cursor, and gets the move.
-void MoveOver(HWND control, POINT point) {
+LRESULT MoveOver(HWND control, POINT point) {
   POINT screen = point;
   ClientToScreen(control, &screen);
   SetCursorPos(screen.x, screen.y);
   const LRESULT hit = SendMessageW(control, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
   SendMessageW(control, WM_SETCURSOR, reinterpret_cast<WPARAM>(control), MAKELPARAM(hit, WM_MOUSEMOVE));
+  return hit;
 }
 
 void Press(HWND control, UINT down, POINT point) {
   LPARAM where = MAKELPARAM(point.x, point.y);
-  MoveOver(control, point);
+  const LRESULT hit = MoveOver(control, point);
+  if (hit == HTVSCROLL && down == WM_LBUTTONDOWN) {
+    // A press on the window's scroll bar is a non-client press, in screen coordinates.
+    POINT screen = point;
+    ClientToScreen(control, &screen);
+    PostMessageW(control, WM_NCLBUTTONDOWN, static_cast<WPARAM>(hit), MAKELPARAM(screen.x, screen.y));
+    return;
+  }
   if (down == WM_MOUSEMOVE) {
     PostMessageW(control, WM_MOUSEMOVE, 0, where);
     return;

@@ -134,10 +134,25 @@ RECT FrameInsets(DWORD style, DWORD ex_style) {
   return RECT{edge, edge + caption, edge, edge};
 }
 
+RECT FrameInsets(const Window& w) {
+  RECT insets = FrameInsets(w.style, w.ex_style);
+  if (w.vbar) insets.right += GetSystemMetrics(SM_CXVSCROLL);
+  return insets;
+}
+
+RECT VerticalBarRect(const Window& w) {
+  if (!w.vbar) return RECT{};
+  const RECT frame = FrameInsets(w.style, w.ex_style);
+  const LONG width = w.rect.right - w.rect.left, height = w.rect.bottom - w.rect.top;
+  const LONG right = std::max<LONG>(width - frame.right, 0);
+  return RECT{std::max<LONG>(right - GetSystemMetrics(SM_CXVSCROLL), frame.left), frame.top, right,
+              std::max<LONG>(height - frame.bottom, frame.top)};
+}
+
 POINT ClientOrigin(HWND hwnd) {
   POINT origin{0, 0};
   for (Window* w = Find(hwnd); w; w = (w->style & WS_CHILD) ? Find(w->parent) : nullptr) {
-    RECT insets = FrameInsets(w->style, w->ex_style);
+    RECT insets = FrameInsets(*w);
     origin.x += w->rect.left + insets.left;
     origin.y += w->rect.top + insets.top;
   }
@@ -190,7 +205,7 @@ HDC WindowDc(HWND hwnd, bool whole_window) {
   auto pixels = WindowPixels(hwnd);
   Window* w = Find(hwnd);
   if (whole_window) return gdi::CreateSurfaceDc(pixels, POINTL{0, 0}, SIZEL{pixels->width(), pixels->height()});
-  const RECT insets = FrameInsets(w->style, w->ex_style);
+  const RECT insets = FrameInsets(*w);
   RECT client;
   GetClientRect(hwnd, &client);
   return gdi::CreateSurfaceDc(pixels, POINTL{insets.left, insets.top}, SIZEL{client.right, client.bottom});

@@ -68,6 +68,10 @@ struct Window {
     int pos = 0;
     int track = 0;
   } scroll[2];
+  // A vertical bar the window shows at its right edge, left of the client area's right side
+  // (a list box whose entries do not all fit); greyed when it shows with nothing to scroll.
+  bool vbar = false;
+  bool vbar_enabled = true;
   std::unique_ptr<ControlState> control;
   // What the window looks like: its whole rectangle, drawn through its window DCs.
   std::shared_ptr<gdi::BitmapSurface> pixels;
@@ -99,6 +103,15 @@ T* StateOf(HWND hwnd) {
 
 // Client rectangle size from the window rectangle and the frame the style gives.
 RECT FrameInsets(DWORD style, DWORD ex_style);
+// The same for a window, with the width of the vertical bar it shows on the right.
+RECT FrameInsets(const Window& w);
+// The vertical bar of a window that shows one, in window coordinates; empty otherwise.
+RECT VerticalBarRect(const Window& w);
+// Draws a scroll bar into `box` of `dc`: arrows at both ends, the thumb placed by `range`.
+void DrawScrollBar(HDC dc, const RECT& box, bool vertical, const Window::ScrollRange* range, bool enabled);
+// The scroll code (SB_LINEUP … SB_PAGEDOWN) of a press `at` pixels along a bar `length` long and
+// `thickness` thick, with the thumb placed by `range`.
+int ScrollBarPressCode(LONG at, LONG length, LONG thickness, const Window::ScrollRange& range);
 // Client area origin in screen coordinates.
 POINT ClientOrigin(HWND hwnd);
 

@@ -294,6 +294,26 @@ TEST_F(DialogTest, TheMouseClicksButtonsAndAsksForContextMenus) {
   EXPECT_EQ(seen_.context, std::vector<int>{1020});
 }
 
+// A press on a list's bar (outside its client area) scrolls it and picks no entry: the list
+// is hit-tested and told of a non-client press, as on Windows.
+TEST_F(DialogTest, TheMouseScrollsAListByItsBar) {
+  HWND probe = CreateDialogParamW(Fixture(), MAKEINTRESOURCEW(100), nullptr, EveryControlProc, 0);
+  ASSERT_NE(probe, nullptr);
+  RECT client{};
+  GetClientRect(GetDlgItem(probe, 1020), &client);  // three entries fit: no bar yet
+  DestroyWindow(probe);
+  seen_ = Seen{};
+  int top = -1;
+  Run({ui::Call([](HWND dlg) {
+         for (int i = 0; i < 20; ++i) SendDlgItemMessageW(dlg, 1020, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"more"));
+       }),
+       ui::Mouse(1020, WM_LBUTTONDOWN, POINT{client.right - 8, client.bottom - 5}),
+       ui::Call([&](HWND dlg) { top = static_cast<int>(SendDlgItemMessageW(dlg, 1020, LB_GETTOPINDEX, 0, 0)); }),
+       ui::Click(IDCANCEL)});
+  EXPECT_EQ(top, 1);
+  for (auto [id, code] : seen_.commands) EXPECT_FALSE(id == 1020 && code == LBN_SELCHANGE);
+}
+
 TEST_F(DialogTest, DialogItemIntegersFollowTheTranslationRules) {
   struct Case {
     const char16_t* text;

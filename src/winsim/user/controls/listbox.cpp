@@ -2,7 +2,9 @@
 // (measured before the dialog's WM_INITDIALOG, as they are measured while the list is made),
 // the top index. A selection made by a program is silent; a click or a key that moves the
 // selection of a single-selection list tells the parent LBN_SELCHANGE when the list has
-// LBS_NOTIFY; the wheel scrolls three entries a notch.
+// LBS_NOTIFY; the wheel scrolls three entries a notch. A list with WS_VSCROLL shows its bar in
+// its frame (non-client) when its entries overflow, and a list is made a whole number of rows
+// high when it is made unless it has LBS_NOINTEGRALHEIGHT.
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -107,18 +109,75 @@ void PickEntry(HWND hwnd, int index) {
   if (style & LBS_NOTIFY) NotifyParentCommand(hwnd, LBN_SELCHANGE);
 }
 
-}  // namespace
+// The highest top index the bar scrolls to: the last entries fill the view.
+int LastTop(HWND hwnd, const ItemList& list) { return std::max(0, list.Count() - RowsInView(hwnd, list)); }
 
-LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  LRESULT font;
-  if (HandleFontMessage(hwnd, msg, wparam, font)) return font;
+// A list with WS_VSCROLL shows its bar when its entries do not all fit, greyed when they fit
+// and the list has LBS_DISABLENOSCROLL, and none otherwise. The bar's range is the entries,
+// its page the rows in view and its position the top index.
+void SyncBar(HWND hwnd) {
   Window* w = Find(hwnd);
-  if (!w) return 0;
-  if (msg == WM_NCCREATE) {
-    w->control = std::make_unique<ListBoxState>(hwnd, w->style);
-    return DefWindowProcW(hwnd, msg, wparam, lparam);
+  if (!w || !(w->style & WS_VSCROLL) || !StateOf<ListBoxState>(hwnd)) return;
+  const ItemList& list = List(hwnd);
+  RECT c{};
+  GetClientRect(hwnd, &c);
+  LONG total = 0;
+  for (int i = 0; i < list.Count() && total <= c.bottom; ++i) {
+    const auto& item = list.At(static_cast<size_t>(i));
+    total += static_cast<LONG>(item.height ? item.height : list.item_height);
   }
-  if (!StateOf<ListBoxState>(hwnd)) return DefWindowProcW(hwnd, msg, wparam, lparam);
+  const bool overflow = total > c.bottom;
+  const bool show = overflow || (w->style & LBS_DISABLENOSCROLL);
+  Window::ScrollRange& range = w->scroll[SB_VERT];
+  range.min = 0;
+  range.max = std::max(list.Count() - 1, 0);
+  range.page = static_cast<UINT>(std::min(RowsInView(hwnd, list), std::max(list.Count(), 1)));
+  range.pos = list.top;
+  if (show != w->vbar || overflow != w->vbar_enabled) {
+    w->vbar = show;
+    w->vbar_enabled = overflow;
+    InvalidateRect(hwnd, nullptr, TRUE);
+  }
+}
+
+// Without LBS_NOINTEGRALHEIGHT a list is made a whole number of rows high, so no row shows cut.
+void KeepIntegralHeight(HWND hwnd) {
+  Window* w = Find(hwnd);
+  if (!w || (w->style & (LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWVARIABLE))) return;
+  RECT c{};
+  GetClientRect(hwnd, &c);
+  const auto row = static_cast<LONG>(List(hwnd).item_height);
+  const LONG cut = row ? c.bottom % row : 0;
+  if (c.bottom < row || cut == 0) return;
+  SetWindowPos(hwnd, nullptr, 0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top - cut,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The list's own bar moved: a line, a page or to an end, as a scroll bar moves its window.
+void Scroll(HWND hwnd, WPARAM code) {
+  ItemList& list = List(hwnd);
+  const int rows = RowsInView(hwnd, list);
+  int next = list.top;
+  switch (LOWORD(code)) {
+    case SB_LINEUP: next = list.top - 1; break;
+    case SB_LINEDOWN: next = list.top + 1; break;
+    case SB_PAGEUP: next = list.top - rows; break;
+    case SB_PAGEDOWN: next = list.top + rows; break;
+    case SB_TOP: next = 0; break;
+    case SB_BOTTOM: next = LastTop(hwnd, list); break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: next = HIWORD(code); break;
+    default: return;
+  }
+  next = std::max(next, 0);
+  if (next > list.top) next = std::min(next, std::max(LastTop(hwnd, list), list.top));
+  if (next == list.top) return;
+  list.top = next;
+  InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+LRESULT Handle(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  Window* w = Find(hwnd);
   ItemList& list = List(hwnd);
   DWORD style = w->style;
   switch (msg) {
@@ -128,7 +187,9 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         Deliver(w->parent, WM_MEASUREITEM, static_cast<WPARAM>(w->id), reinterpret_cast<LPARAM>(&measure));
         if (Find(hwnd) && measure.itemHeight) List(hwnd).item_height = measure.itemHeight;
       }
+      if (Find(hwnd)) KeepIntegralHeight(hwnd);
       return 0;
+    case WM_VSCROLL: Scroll(hwnd, wparam); return 0;
     case LB_ADDSTRING: return list.Add(lparam);
     case LB_INSERTSTRING: return list.Insert(wparam, lparam);
     case LB_DELETESTRING: return list.Delete(wparam);
@@ -256,6 +317,12 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       return 0;
     }
     default:
+      if (msg == UserScrollMessage()) {
+        // A script pressing a part of the list's bar, as a press there would.
+        if (!w->vbar || !w->vbar_enabled || wparam > SB_BOTTOM) return FALSE;
+        Scroll(hwnd, wparam);
+        return TRUE;
+      }
       if (msg == UserSelectMessage()) {
         if (!list.Valid(wparam) || (style & LBS_NOSEL)) return FALSE;
         if (Multiple(style)) {
@@ -268,6 +335,25 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       }
       return DefWindowProcW(hwnd, msg, wparam, lparam);
   }
+}
+
+}  // namespace
+
+LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  LRESULT font;
+  if (HandleFontMessage(hwnd, msg, wparam, font)) return font;
+  Window* w = Find(hwnd);
+  if (!w) return 0;
+  if (msg == WM_NCCREATE) {
+    w->control = std::make_unique<ListBoxState>(hwnd, w->style);
+    return DefWindowProcW(hwnd, msg, wparam, lparam);
+  }
+  if (!StateOf<ListBoxState>(hwnd)) return DefWindowProcW(hwnd, msg, wparam, lparam);
+  const LRESULT result = Handle(hwnd, msg, wparam, lparam);
+  // Whatever the message changed (entries, top index, size), the bar follows before anyone
+  // asks for the client area or paints.
+  if (msg != WM_NCDESTROY && msg != WM_DESTROY) SyncBar(hwnd);
+  return result;
 }
 
 }  // namespace winsim::user

@@ -58,25 +58,7 @@ void Read(const Range& r, SCROLLINFO& info) {
 // Arrow buttons at both ends and the thumb on the shaft at the position's place.
 void Paint(HWND hwnd) {
   ControlPaint paint(hwnd, WM_CTLCOLORSCROLLBAR, false);
-  const bool vertical = (Find(hwnd)->style & SBS_VERT) != 0;
-  const RECT& c = paint.client();
-  const Range* r = RangeOf(hwnd, SB_CTL);
-  FillRect(paint.dc(), &c, GetSysColorBrush(COLOR_SCROLLBAR));
-  const LONG length = vertical ? c.bottom : c.right, thickness = vertical ? c.right : c.bottom;
-  const LONG arrow = std::min(thickness, length / 2);
-  RECT first = vertical ? RECT{0, 0, c.right, arrow} : RECT{0, 0, arrow, c.bottom};
-  RECT second = vertical ? RECT{0, c.bottom - arrow, c.right, c.bottom} : RECT{c.right - arrow, 0, c.right, c.bottom};
-  const UINT inactive = paint.enabled() ? 0 : DFCS_INACTIVE;
-  DrawFrameControl(paint.dc(), &first, DFC_SCROLL, (vertical ? DFCS_SCROLLUP : DFCS_SCROLLLEFT) | inactive);
-  DrawFrameControl(paint.dc(), &second, DFC_SCROLL, (vertical ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) | inactive);
-  const LONG shaft = length - 2 * arrow;
-  if (!r || r->max <= r->min || shaft <= thickness) return;
-  const LONG span = r->max - r->min + 1;
-  const LONG thumb = r->page ? std::max(thickness / 2, static_cast<LONG>(shaft * static_cast<LONG>(r->page) / span)) : thickness;
-  const LONG travel = std::max<LONG>(0, span - static_cast<LONG>(std::max(r->page, 1u)));
-  const LONG at = arrow + (travel ? (shaft - thumb) * (r->pos - r->min) / travel : 0);
-  RECT box = vertical ? RECT{0, at, c.right, at + thumb} : RECT{at, 0, at + thumb, c.bottom};
-  DrawEdge(paint.dc(), &box, EDGE_RAISED, BF_RECT | BF_MIDDLE);
+  DrawScrollBar(paint.dc(), paint.client(), (Find(hwnd)->style & SBS_VERT) != 0, RangeOf(hwnd, SB_CTL), paint.enabled());
 }
 
 // Tells the parent one scroll code (with the track position for the thumb codes), then the end.
@@ -108,8 +90,36 @@ int PressCode(HWND hwnd, LPARAM lparam, const Range& r) {
   RECT c{};
   GetClientRect(hwnd, &c);
   const bool vertical = (Find(hwnd)->style & SBS_VERT) != 0;
-  const LONG at = vertical ? GET_Y_LPARAM(lparam) : GET_X_LPARAM(lparam);
-  const LONG length = vertical ? c.bottom : c.right, thickness = vertical ? c.right : c.bottom;
+  return ScrollBarPressCode(vertical ? GET_Y_LPARAM(lparam) : GET_X_LPARAM(lparam), vertical ? c.bottom : c.right,
+                            vertical ? c.right : c.bottom, r);
+}
+
+}  // namespace
+
+void DrawScrollBar(HDC dc, const RECT& box, bool vertical, const Range* r, bool enabled) {
+  FillRect(dc, &box, GetSysColorBrush(COLOR_SCROLLBAR));
+  const LONG width = box.right - box.left, height = box.bottom - box.top;
+  const LONG length = vertical ? height : width, thickness = vertical ? width : height;
+  const LONG arrow = std::min(thickness, length / 2);
+  RECT first = vertical ? RECT{box.left, box.top, box.right, box.top + arrow}
+                        : RECT{box.left, box.top, box.left + arrow, box.bottom};
+  RECT second = vertical ? RECT{box.left, box.bottom - arrow, box.right, box.bottom}
+                         : RECT{box.right - arrow, box.top, box.right, box.bottom};
+  const UINT inactive = enabled ? 0 : DFCS_INACTIVE;
+  DrawFrameControl(dc, &first, DFC_SCROLL, (vertical ? DFCS_SCROLLUP : DFCS_SCROLLLEFT) | inactive);
+  DrawFrameControl(dc, &second, DFC_SCROLL, (vertical ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) | inactive);
+  const LONG shaft = length - 2 * arrow;
+  if (!r || r->max <= r->min || shaft <= thickness) return;
+  const LONG span = r->max - r->min + 1;
+  const LONG thumb = r->page ? std::max(thickness / 2, static_cast<LONG>(shaft * static_cast<LONG>(r->page) / span)) : thickness;
+  const LONG travel = std::max<LONG>(0, span - static_cast<LONG>(std::max(r->page, 1u)));
+  const LONG at = arrow + (travel ? (shaft - thumb) * (r->pos - r->min) / travel : 0);
+  RECT thumb_box = vertical ? RECT{box.left, box.top + at, box.right, box.top + at + thumb}
+                            : RECT{box.left + at, box.top, box.left + at + thumb, box.bottom};
+  DrawEdge(dc, &thumb_box, EDGE_RAISED, BF_RECT | BF_MIDDLE);
+}
+
+int ScrollBarPressCode(LONG at, LONG length, LONG thickness, const Range& r) {
   const LONG arrow = std::min(thickness, length / 2);
   if (at < arrow) return SB_LINEUP;
   if (at >= length - arrow) return SB_LINEDOWN;
@@ -118,8 +128,6 @@ int PressCode(HWND hwnd, LPARAM lparam, const Range& r) {
   const LONG thumb = arrow + shaft * (r.pos - r.min) / span;
   return at < thumb ? SB_PAGEUP : SB_PAGEDOWN;
 }
-
-}  // namespace
 
 LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   Range* r = RangeOf(hwnd, SB_CTL);
