@@ -1,6 +1,8 @@
 // What the list capabilities hand out is what their status items take: every value a list answers
-// (trays, media, papers, print methods, finishing, colour and quality choices) sets through its
-// status and reads back, on both sample printers and on the colour one given custom paper sizes;
+// (trays, media, papers, print methods, finishing, binding, colour and quality choices, watermark
+// kinds, authentication modes and load sharing) sets through its status and reads back, on both
+// sample printers and on the colour one given custom paper sizes, authentication, load sharing
+// and a folding and a cutting unit;
 // the trays, media and papers have one name entry each (the texts themselves come from the UI
 // resource library, which the library's own tests load), the trays are those the device
 // capabilities list, the user's colour-matching profiles are listed for the status that selects
@@ -47,6 +49,8 @@ class CapsStatusPairTest : public StatusTest {
   void SetEveryListedValue();
   // Every value of the lists with names named once.
   void NameEveryListedValue();
+  // A watermark definition of the kind, with the text, font or picture the kind needs.
+  void PutWatermark(Bytes& record, std::int32_t kind);
 };
 
 // A list capability, the names of its entries, and the status that sets an entry.
@@ -75,17 +79,17 @@ void CapsStatusPairTest::NameEveryListedValue() {
   }
 }
 
-// Where a status record carries the value a list capability hands out: a 32-bit field at 4 or a
-// 16-bit one at 8 (the colour settings kept per object), beside the other fields of the record,
-// which keep what the status reads now. A status with an on/off switch at 28 is switched on with
-// a value, and off with the 0 entry its list offers for "none".
+// Where a status record carries the value a list capability hands out: a 32-bit field, or a 16-bit
+// one at 8 (the colour settings kept per object), beside the other fields of the record, which keep
+// what the status reads now. A status with an on/off switch (at 28, or at 4 in the binding record)
+// is switched on with a value, and off with the 0 entry its list offers for "none".
 struct StatusField {
   std::uint32_t offset;
   bool wide;
-  bool switched;
+  std::uint32_t switch_at;  // 0: no switch
 };
-constexpr StatusField kPlain{4, true, false}, kSwitched{4, true, true}, kPerObject{8, false, false},
-    kPrintMacro{4, true, false}, kBalanceMacro{8, true, false};
+constexpr StatusField kPlain{4, true, 0}, kSwitched{4, true, 28}, kPerObject{8, false, 0}, kPrintMacro{4, true, 0},
+    kBalanceMacro{8, true, 0}, kUserMacro{12, true, 28}, kBodyPrint{8, true, 4}, kBindTray{24, true, 4};
 
 struct ListStatus {
   std::uint32_t list;
@@ -99,28 +103,44 @@ constexpr ListStatus kListStatuses[] = {
     {6, 4, kPlain},          // output trays
     {15, 8, kPlain},         // output papers
     {18, 10, kPlain},        // print methods
+    {30, 16, kPlain},        // watermark kinds, each defined with what its kind needs
+    {32, 17, kSwitched},     // stored watermarks, the API's own entry (defined by the kinds above) first
     {39, 19, kSwitched},     // sort types
     {40, 20, kSwitched},     // staple types
     {41, 21, kSwitched},     // punch types
     {45, 25, kPlain},        // emulations
     {47, 27, kPlain},        // print areas
+    {54, 34, kPlain},        // output resolutions
     {56, 13, kSwitched},     // slip-sheet papers
     {61, 39, kPerObject},    // colour modes
     {66, 20, kSwitched},     // visible staple types
     {67, 21, kSwitched},     // visible punch types
+    {92, 60, kPlain},        // authentication modes
+    {93, 61, kPlain},        // load sharing
     {103, 15, kSwitched},    // duplex types
     {104, 15, kSwitched},    // visible duplex types
     {105, 14, kSwitched},    // N-up types
     {106, 14, kSwitched},    // N-up types of every kind
     {107, 5, kPlain},        // colour
     {109, 68, kSwitched},    // corners
+    {129, 80, kBodyPrint},   // body print papers of perfect binding
+    {130, 80, kBindTray},    // cover trays of perfect binding
     {266, 262, kPrintMacro},  // print qualities
     {268, 262, kBalanceMacro},  // balance qualities
+    {271, 262, kUserMacro},  // quality sets
     {275, 264, kSwitched},   // toner-save levels
     {277, 266, kPlain},      // colour-matching types
     {278, 267, kPerObject},  // rendering intents
     {281, 269, kPerObject},  // colour-matching modes
 };
+// The list capabilities without a pair above:
+// 75 lists folding-unit kinds (0, then 1-3), which no status record carries: the fold statuses
+//    51 and 83 take fold types and fold stamps, and 79 folding types with 255 for "off".
+// 77 lists the watermark kinds (1 text, 2 picture) whose two-plane switch status 16 takes, not a
+//    value of a field; the switch itself is 0 or 1.
+// 85 lists preset numbers, which status 56 selects but does not read back (its get describes a
+//    preset by name); the preset status tests select each.
+// 12 lists paper extents, not values.
 
 // The paper and output paper codes of a size the user types.
 constexpr std::int32_t kCustomPaperSize = 256, kCustomOutputSize = 448;
@@ -135,6 +155,9 @@ void PutJobTexts(Bytes& record) {
 TEST_P(CapsStatusPairTest, EveryListedValueSetsThroughItsStatusAndReadsBack) { SetEveryListedValue(); }
 
 void CapsStatusPairTest::SetEveryListedValue() {
+  // The folder of the settings INI, where the watermark list and the quality sets are kept.
+  const std::u16string ini = PathGetSettingsIni(Context());
+  std::filesystem::create_directories(Host(std::string(ini.begin(), ini.end())).parent_path());
   // Each pair starts from the printer's settings: a paper or tray the walk before it left would
   // change what the next lists offer.
   const std::vector<std::uint8_t> start = Settings();
@@ -143,6 +166,11 @@ void CapsStatusPairTest::SetEveryListedValue() {
     SCOPED_TRACE("capability " + std::to_string(pair.list) + ", status " + std::to_string(pair.status));
     std::memcpy(ContextGetDevmode(Context()), start.data(), start.size());
     ItemSetValue(Context(), item::zdmColorMatching, pair.status == 266 || pair.status == 267 ? 1 : 0);
+    // The output resolution is the user's own quality setting: it changes while that is in use.
+    if (pair.status == 34) {
+      ItemSetValue(Context(), item::zdmUseUserMacro, 1);
+      ItemSetValue(Context(), item::zdmUserPrintMacro, 160);
+    }
     for (std::int32_t value : List(pair.list)) {
       SCOPED_TRACE("value " + std::to_string(value));
       // A custom size is set with the size it names; for the output paper only a version-2 record
@@ -153,14 +181,21 @@ void CapsStatusPairTest::SetEveryListedValue() {
       const std::int32_t size = ZEMADrvGetStatus(handle_, pair.status, nullptr, version);
       ASSERT_GT(size, 0);
       Bytes record(static_cast<std::size_t>(size), 0);
-      ASSERT_EQ(ZEMADrvGetStatus(handle_, pair.status, record.data(), version), size);
+      // A watermark is defined whole, as its kind needs it; the other records start from what
+      // their status reads now.
+      if (pair.status == 16) {
+        PutWatermark(record, value);
+      } else {
+        ASSERT_EQ(ZEMADrvGetStatus(handle_, pair.status, record.data(), version), size);
+      }
       PutU32(record, 0, version);
       if (custom_size) {
         PutU32(record, 8, 2200);  // 0.1 mm, within the model's custom sizes
         PutU32(record, 12, 3000);
       }
-      const bool on = !pair.field.switched || value != 0;
-      if (pair.field.switched) PutU32(record, 28, on ? 1 : 0);
+      const std::uint32_t switch_at = pair.field.switch_at;
+      const bool on = switch_at == 0 || value != 0;
+      if (switch_at != 0) PutU32(record, switch_at, on ? 1 : 0);
       if (pair.status == 10) PutJobTexts(record);
       if (pair.field.wide) {
         if (on) PutU32(record, pair.field.offset, static_cast<std::uint32_t>(value));
@@ -172,8 +207,8 @@ void CapsStatusPairTest::SetEveryListedValue() {
           << "last error " << ZEMADrvGetLastError(handle_);
       Bytes read(static_cast<std::size_t>(size), 0);
       ASSERT_EQ(ZEMADrvGetStatus(handle_, pair.status, read.data(), version), size);
-      if (pair.field.switched) {
-        EXPECT_EQ(U32(read, 28), on ? 1u : 0u);
+      if (switch_at != 0) {
+        EXPECT_EQ(U32(read, switch_at), on ? 1u : 0u);
       }
       if (!on) continue;
       if (pair.field.wide) {
@@ -184,6 +219,34 @@ void CapsStatusPairTest::SetEveryListedValue() {
         EXPECT_EQ(half, static_cast<std::int16_t>(value));
       }
     }
+  }
+}
+
+void CapsStatusPairTest::PutWatermark(Bytes& record, std::int32_t kind) {
+  PutU32(record, 4, static_cast<std::uint32_t>(kind));
+  std::filesystem::create_directories(Host("C:\\Pictures\\"));
+  switch (kind) {
+    case 1: {
+      // Position 0, not opaque, every page, plain style, black, half density, 72 points, level.
+      PutU32(record, 32, 50);
+      PutU32(record, 36, 72);
+      PutText(record, 44, "DRAFT");
+      const std::string font = FirstTrueTypeFamily();
+      ASSERT_FALSE(font.empty()) << "a text watermark needs a TrueType family";
+      PutText(record, 77, font);
+      break;
+    }
+    case 2:
+      std::ofstream(Host("C:\\Pictures\\logo.png"), std::ios::binary) << "picture";
+      PutU32(record, 36, 100);
+      PutText(record, 109, "C:\\Pictures\\logo.png");
+      break;
+    case 3:
+      std::ofstream(Host("C:\\Pictures\\form.zpo"), std::ios::binary) << "overlay";
+      PutText(record, 109, "C:\\Pictures\\form.zpo");
+      break;
+    default:
+      ADD_FAILURE() << "a watermark kind the walk does not know how to define: " << kind;
   }
 }
 
@@ -293,7 +356,11 @@ TEST_P(CapsStatusPairTest, PaperExtentsAreTenthsOfAMillimetreInEveryUnit) {
 }
 
 // The colour sample with what neither sample printer has: custom paper sizes, as paper and as
-// output paper, so that the paper lists hand out custom-size codes too.
+// output paper, so that the paper lists hand out custom-size codes too; authentication; load
+// sharing; and a folding and a cutting unit. The perfect-binding lists (129, 130) still hand out
+// nothing there: no model symbol names body print, the bind tray or the binding switch, and no
+// keyword value list gives their values, so no model can offer them; the walk sets whatever they
+// come to list.
 class CapsStatusPairCustomPaperTest : public CapsStatusPairTest {
  protected:
   void ChangeModel(const std::filesystem::path& model) override {
@@ -309,8 +376,30 @@ class CapsStatusPairCustomPaperTest : public CapsStatusPairTest {
       text.insert(at, std::string("*") + node + " IDS_FREESIZE_INPUT: \"Custom size\"\n*" + node +
                           " IDS_FREESIZE1: \"Custom size 1\"\n");
     }
-    std::ofstream(model, std::ios::binary | std::ios::trunc) << text;
+    std::ofstream(model, std::ios::binary | std::ios::trunc) << text << kAuthenticationAndLoadSharing;
   }
+  // Authentication, and load sharing of command processing with the three choices of a 64-bit
+  // system, each with a rule row of its own (a choice without one is never offered to a caller).
+  static constexpr char kAuthenticationAndLoadSharing[] =
+      "\n*OpenUI *ZPD_IDC_ADVANCED_CHOICE_AUTHENTICATION: Boolean\n"
+      "*ZPD_IDC_ADVANCED_CHOICE_AUTHENTICATION True: \"On\"\n"
+      "*ZPD_IDC_ADVANCED_CHOICE_AUTHENTICATION False: \"Off\"\n"
+      "*DefaultZPD_IDC_ADVANCED_CHOICE_AUTHENTICATION: False\n"
+      "*CloseUI: *ZPD_IDC_ADVANCED_CHOICE_AUTHENTICATION\n"
+      "*OpenUI *ZPD_RADIOLIST_17: PickOne\n"
+      "*DefaultZPD_RADIOLIST_17: IDC_COMMAND_RADIO_AUTO32\n"
+      "*ZPD_RADIOLIST_17 IDC_COMMAND_RADIO_AUTO32: \"Automatic\"\n"
+      "*ZPD_RADIOLIST_17 IDC_COMMAND_RADIO_PRINTER32: \"Printer\"\n"
+      "*ZPD_RADIOLIST_17 IDC_COMMAND_RADIO_DRIVER32: \"Driver\"\n"
+      "*CloseUI: *ZPD_RADIOLIST_17\n"
+      "*Item 960=LoadShareRules: {\n"
+      "  { IDC_COMMAND_RADIO_AUTO32 NULL NULL NULL }\n"
+      "  { IDC_COMMAND_RADIO_PRINTER32 NULL NULL NULL }\n"
+      "  { IDC_COMMAND_RADIO_DRIVER32 NULL NULL NULL }\n"
+      "}\n"
+      "*Exclusive: {\n"
+      "  { ZPD_RADIOLIST_17 NULL NULL LoadShareRules NULL NULL NULL NULL }\n"
+      "}\n";
 };
 
 TEST_P(CapsStatusPairCustomPaperTest, EveryListedValueIsNamedOnceAndSetsThroughItsStatus) {
@@ -322,6 +411,11 @@ TEST_P(CapsStatusPairCustomPaperTest, EveryListedValueIsNamedOnceAndSetsThroughI
   for (std::int32_t code : {kCustomOutputSize, 384})
     EXPECT_NE(std::find(output.begin(), output.end(), code), output.end()) << code;
   EXPECT_EQ(Names(11, 64).size(), papers.size());
+  // The walk reaches the authentication modes and the load-sharing choices the model adds.
+  EXPECT_EQ(List(92), (std::vector<std::int32_t>{0, 1}));
+  EXPECT_EQ(List(93), (std::vector<std::int32_t>{0, 1, 2}));
+  ItemSetValue(Context(), item::zdmOutputOption3TypeFoldingUnit, 1);
+  ItemSetValue(Context(), item::zdmOutputOption3TypeCuttingUnit, 1);
   NameEveryListedValue();
   SetEveryListedValue();
 }

@@ -7,12 +7,14 @@
 #include "api/api_errors.h"
 #include "api/api_levels.h"
 #include "api/job_code_bridge.h"
+#include "context/context_open.h"
 #include "context/driver_context.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
 #include "items/item_ids.h"
 #include "status/status_items.h"
 #include "storage/item_persistence.h"
+#include "storage/printer_data.h"
 #include "system/services.h"
 #include "winsim/text.h"
 
@@ -72,7 +74,10 @@ std::int32_t SetCredentials(DriverContext* context, const void* record) {
   return 1;
 }
 
-// Both mode settings are written to printer data together; a failed write puts both back.
+// Both mode settings are written to printer data together; a failed write puts both back. They
+// are written through a handle opened with administrator access: the caller is an administrator
+// (the set checks that first), and the context's own handle, opened with default access, may not
+// change printer data, so with it no mode could ever be set.
 bool WriteModes(DriverContext* context, std::int32_t on, std::int32_t secure) {
   const std::int32_t old_on = StatusValue(context, item::zdmPrnFuncAuthenticationMode);
   const std::int32_t old_secure = StatusValue(context, item::zdmPrnFuncAuthenticationSecureMode);
@@ -82,16 +87,18 @@ bool WriteModes(DriverContext* context, std::int32_t on, std::int32_t secure) {
     ItemSetValue(context, item::zdmPrnFuncAuthenticationMode, old_on);
     ItemSetValue(context, item::zdmPrnFuncAuthenticationSecureMode, old_secure);
   };
-  if (!PrnDataWriteItem(context->printer, context, ItemFind(context, item::zdmPrnFuncAuthenticationMode))) {
+  const ModelItem* mode = ItemFind(context, item::zdmPrnFuncAuthenticationMode);
+  const ModelItem* secure_mode = ItemFind(context, item::zdmPrnFuncAuthenticationSecureMode);
+  const bool written = PrnDataWriteAsAdministrator(ContextGetPrinterName(context), [&](HANDLE admin) {
+    if (!PrnDataWriteItem(admin, context, mode)) return false;
+    if (PrnDataWriteItem(admin, context, secure_mode)) return true;
+    // The secure mode could not follow: the mode goes back to what it was, in printer data too.
     restore();
+    PrnDataWriteItem(admin, context, mode);
     return false;
-  }
-  if (!PrnDataWriteItem(context->printer, context, ItemFind(context, item::zdmPrnFuncAuthenticationSecureMode))) {
-    restore();
-    PrnDataWriteItem(context->printer, context, ItemFind(context, item::zdmPrnFuncAuthenticationMode));
-    return false;
-  }
-  return true;
+  });
+  if (!written) restore();
+  return written;
 }
 
 std::int32_t SetNetworkKey(DriverContext* context, const void* record) {
