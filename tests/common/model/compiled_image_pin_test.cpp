@@ -23,10 +23,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 82536, 0xc4beb18a68e537bb},
-    {"ZEMH4810.ZCS", 0, 83360, 0xd354e435f8a5973c},
-    {"ZEMH3210.ZCS", 320 * 1024, 166840, 0xdeb8d85c706691cc},
-    {"ZEMH4810.ZCS", 600 * 1024, 298344, 0x3011fefed39ba56a},
+    {"ZEMH3210.ZCS", 0, 83368, 0x9880667618b887e1},
+    {"ZEMH4810.ZCS", 0, 84192, 0x1a0da2b650331af4},
+    {"ZEMH3210.ZCS", 320 * 1024, 166592, 0x90dfe7f8388b2287},
+    {"ZEMH4810.ZCS", 600 * 1024, 298312, 0xf6fe176aa482129a},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

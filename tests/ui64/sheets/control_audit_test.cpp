@@ -41,9 +41,6 @@ constexpr const char* kRefreshReason =
 // Gaps the sample models and the package still leave. A gap the audit finds is a fault to mend,
 // or one to list here with why it stays.
 constexpr KnownGap kKnownGaps[] = {
-    {"device/Device Settings/3602 2184 no-choice",
-     "the models offer no sort types, so the sort type keeps its built-in value, which no button stands for; "
-     "offering them makes collation something the printers report they can do, a change of its own"},
     {"fitted document/Basic/2037 2141 inert-button", kRefreshReason},
     {"fitted document/Basic/3533/2714 2141 inert-button", kRefreshReason},
     {"fitted document/Finishing/2096 2141 inert-button", kRefreshReason},
