@@ -23,10 +23,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 82552, 0xc5edaeb46e0eeb95},
-    {"ZEMH4810.ZCS", 0, 83376, 0x9b7207e83d627c05},
-    {"ZEMH3210.ZCS", 320 * 1024, 166640, 0xe1154273ad78462c},
-    {"ZEMH4810.ZCS", 600 * 1024, 298360, 0x1854e2d768e8c249},
+    {"ZEMH3210.ZCS", 0, 83384, 0xb5fdc730007b41dc},
+    {"ZEMH4810.ZCS", 0, 84208, 0xaecf8348f737b387},
+    {"ZEMH3210.ZCS", 320 * 1024, 166608, 0x5df9388e8b7b81a5},
+    {"ZEMH4810.ZCS", 600 * 1024, 298112, 0xb3d6bbc6f23e820a},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

@@ -110,6 +110,7 @@ class SampleModelsTest : public testing::ModelParseTest {
     "ZPD_IDC_FREESIZE_BUTTON_UNIT 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_INIT_BUTTON_COMMAND 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_INIT_BUTTON_SORT 0 type 1 options 0 default 0\n" \
+    "ZPD_RADIOLIST_7 119 type 1 options 3 default 0\n" \
     "ZPD_IDC_INIT_STATIC_TRAY3 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_INIT_STATIC_TRAY4 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_INIT_STATIC_TRAY5 0 type 1 options 0 default 0\n" \
@@ -350,7 +351,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 41, slot papers 32, judges 168, item rows 96, actions 68, transacts 56, alert actions 3, alerts 4, rules 151, command strings 58, groups 5, device fonts 5, cartridges 1"},
+    "page values 41, slot papers 32, judges 172, item rows 97, actions 69, transacts 58, alert actions 3, alerts 4, rules 153, command strings 60, groups 5, device fonts 5, cartridges 1"},
     {"ZEMH4810",
     "ZPD_OptionDuplex 10014 type 4\n"
     "ZPD_OptionUpperBin 10056 type 4\n"
@@ -429,7 +430,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 45, slot papers 36, judges 173, item rows 96, actions 68, transacts 56, alert actions 3, alerts 4, rules 147, command strings 59, groups 5, device fonts 5, cartridges 2"},
+    "page values 45, slot papers 36, judges 177, item rows 97, actions 69, transacts 58, alert actions 3, alerts 4, rules 149, command strings 61, groups 5, device fonts 5, cartridges 2"},
 };
 
 TEST_F(SampleModelsTest, EachModelParsesWithoutADroppedStatement) {

@@ -134,6 +134,39 @@ TEST_F(CommandTextTest, TheSampleModelsTemplatesComposeTheJobFromTheSettings) {
   }
 }
 
+// Collated copies go out sorted the way the sort type says. Shift goes out only while the finisher
+// that shifts the sets is fitted: settings made for another printer may hold it, and a printer
+// without one sorts them plainly. Uncollated copies are not sorted at all.
+TEST_F(CommandTextTest, TheSortTypePicksTheCollateLineOfTheSampleModels) {
+  struct Case {
+    int32_t collated;
+    const char* sort;
+    int32_t finisher;
+    const char* line;
+  } cases[] = {
+      {1, "IDC_SORT_RADIO_STANDARD", 1, "SORT"},  {1, "IDC_SORT_RADIO_ROTATION", 0, "ROTATEALL"},
+      {1, "IDC_SORT_RADIO_ROTATION", 1, "ROTATEALL"}, {1, "IDC_SORT_RADIO_SHIFT", 1, "SHIFT"},
+      {1, "IDC_SORT_RADIO_SHIFT", 0, "SORT"},     {0, "IDC_SORT_RADIO_SHIFT", 1, "OFF"},
+      {0, "IDC_SORT_RADIO_ROTATION", 0, "OFF"},
+  };
+  for (const char* model : {"ZEMH3210", "ZEMH4810"}) {
+    UseSample(model);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(model) + " " + c.sort + " collated " + std::to_string(c.collated) + " finisher " +
+                   std::to_string(c.finisher));
+      Apply({{"ZPD_IDC_FINISH_CHOICE_SORT", nullptr, c.collated},
+             {"ZPD_RADIOLIST_7", c.sort},
+             {"ZPD_OptionFinMF", nullptr, c.finisher}});
+      const std::string text = Build(CmdTextJobStart);
+      std::vector<std::string> lines;
+      for (size_t at = text.find("@PJL SET COLLATE="); at != std::string::npos;
+           at = text.find("@PJL SET COLLATE=", at + 1))
+        lines.push_back(text.substr(at + 17, text.find('\r', at) - at - 17));
+      EXPECT_EQ(lines, std::vector<std::string>{c.line}) << text;
+    }
+  }
+}
+
 // Items of every UI type, and the conditions and literals around them.
 constexpr char kItems[] = R"(
 *OpenUI *ZPD_IDC_PRESET_EDIT_COPIES: Numeric

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,13 +32,9 @@ struct KnownGap {
   const char* why;
 };
 
-// Gaps the sample models and the package still leave. A gap the audit finds is a fault to mend,
-// or one to list here with why it stays.
-constexpr KnownGap kKnownGaps[] = {
-    {"device/Device Settings/3602 2184 no-choice",
-     "the models offer no sort types, so the sort type keeps its built-in value, which no button stands for; "
-     "offering them makes collation something the printers report they can do, a change of its own"},
-};
+// Gaps the sample models and the package still leave: none now. A gap the audit finds is a fault
+// to mend, or one to list here with why it stays.
+constexpr std::array<KnownGap, 0> kKnownGaps{};
 
 constexpr const char* kModels[] = {"H3210", "H4810"};
 

@@ -32,7 +32,7 @@ constexpr Change kChanges[] = {
     {"Device Settings", 0, 3596, false},     // "Use the nearest standard size"
     {"Device Settings", 3600, 3025, false},  // Rotation: by the emulation
     {"Device Settings", 3601, 2671, false},  // Command Mode: driver, 32 bit
-    {"Device Settings", 3602, 2185, false},  // Sort: shift
+    {"Device Settings", 3602, 2186, false},  // Sort: rotation (both models; shift needs a finisher)
     {"Device Settings", 3604, 2841, false},  // Tray Orientation: landscape
     {"Device Settings", 3604, 4063, false},  // Tray Orientation: the output tray's orientation
     {"Device Settings", 3607, 3674, false},  // Printer Action: proof
