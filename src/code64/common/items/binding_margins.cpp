@@ -67,11 +67,14 @@ bool ItemGetBindingMarginLimitsIn(DriverContext* context, int id, int mode, std:
                                   std::int32_t* maximum) {
   std::int32_t low = 0, high = 0;
   if (!ItemGetBindingMarginRange(context, id, &low, &high)) return false;
+  // Signed as the item's own conversions are: a model may let a shift go either way.
   const auto user = [mode](std::int32_t stored) {
-    return static_cast<std::int32_t>(ItemDotsToUserUnits(mode, Magnitude(stored), kStoredResolution));
+    const auto e = static_cast<std::int32_t>(ItemDotsToUserUnits(mode, Magnitude(stored), kStoredResolution));
+    return stored < 0 ? -e : e;
   };
   const auto stored = [mode](std::int32_t shown) {
-    return static_cast<std::int32_t>(ItemUserUnitsToDots(mode, Magnitude(shown), kStoredResolution));
+    const auto n = static_cast<std::int32_t>(ItemUserUnitsToDots(mode, Magnitude(shown), kStoredResolution));
+    return shown < 0 ? -n : n;
   };
   std::int32_t user_low = user(low);
   if (stored(user_low) < low) ++user_low;
