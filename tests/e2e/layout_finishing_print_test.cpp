@@ -194,6 +194,75 @@ TEST_F(LayoutFinishingJob, CollationHasOneDefault) {
   }
 }
 
+// A binding shift is held below half of the printable page across the binding edge, besides the
+// 50 mm these printers take at most, so a shift and a margin at their largest leave the page some
+// width. Postcard's printable page is 2164 by 3298 dots at 600 dpi: across the left binding of
+// the upright card the shift stops at 1081 dots, which the field shows as 1.81 in.; across the
+// turned card, and on A4, at the 50 mm cap, 1181 dots (1.97 in.). However the shift comes (typed past the limit in the sheet, kept at 50 mm in a devmode
+// handed in with the smaller paper, or kept at 50 mm while the sheet changes to the smaller
+// paper), it prints at the limit and the sheet opened again shows the limit.
+TEST_F(LayoutFinishingJob, ABindingShiftIsHeldBelowHalfThePrintablePage) {
+  constexpr short kA4 = DMPAPER_A4, kPostcard = 43;
+  const struct Case {
+    const char* what;
+    short paper;
+    bool landscape;
+    const char* shift;
+    const char16_t* shown;
+  } cases[] = {
+      {"A4", kA4, false, "1181", u"1.97"},
+      {"Postcard", kPostcard, false, "1081", u"1.81"},
+      {"Postcard turned", kPostcard, true, "1181", u"1.97"},
+  };
+  const auto shown_shift = [&](const char16_t* printer, const std::vector<BYTE>& devmode) {
+    char16_t text[32] = {};
+    RunSheet(printer, {{kShift, {}}}, devmode, [&](HWND page) { GetDlgItemTextW(page, kShift, text, 32); });
+    return std::u16string(text);
+  };
+  for (const char16_t* printer : kPrinters) {
+    int postcard_entry = -1;
+    RunSheet(printer, {{kPaper, {}}}, {}, [&](HWND page) {
+      const std::vector<std::u16string> entries = testing::ComboEntries(GetDlgItem(page, kPaper));
+      for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i] == u"Postcard") postcard_entry = static_cast<int>(i);
+    });
+    ASSERT_GE(postcard_entry, 0) << Name(printer);
+    const auto paper_step = [&](const Case& c) {
+      Step step{kPaper, {}};
+      if (c.paper == kPostcard) step.actions.push_back(ui::Select(kPaper, postcard_entry));
+      if (c.landscape) step.actions.push_back(ui::Click(kLandscape));
+      return step;
+    };
+    for (const Case& c : cases) {
+      const auto margin_step = [&](const char16_t* shift) {
+        return Step{kMargin, {ui::Click(kMargin), ui::Type(kShift, shift)}};
+      };
+      // The shift at 50 mm on upright A4, bound on the left as the printers start.
+      const std::vector<BYTE> on_a4 = RunSheet(printer, {margin_step(u"999")});
+      std::vector<BYTE> handed_in = on_a4;
+      auto* public_part = reinterpret_cast<DEVMODEW*>(handed_in.data());
+      public_part->dmPaperSize = c.paper;
+      public_part->dmOrientation = c.landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+      public_part->dmFields |= DM_PAPERSIZE | DM_ORIENTATION;
+      const struct Way {
+        const char* how;
+        std::vector<BYTE> devmode;
+      } ways[] = {
+          {"typed past the limit", RunSheet(printer, {paper_step(c), margin_step(u"999")})},
+          {"handed in with the paper", handed_in},
+          {"kept while the sheet changes the paper", RunSheet(printer, {paper_step(c)}, on_a4)},
+      };
+      for (const Way& way : ways) {
+        SCOPED_TRACE(Name(printer) + ": " + c.what + ", " + way.how);
+        const std::string job = PrintJobStart(way.devmode, u"Shift", printer);
+        const std::string line = std::string("@PJL SET BINDINGSHIFT=") + c.shift + "\r\n";
+        EXPECT_NE(job.find(line), std::string::npos) << line << "in\n" << job;
+        EXPECT_EQ(shown_shift(printer, way.devmode), c.shown) << "the sheet opened again";
+      }
+    }
+  }
+}
+
 // The binding list shows the binding kept whatever the orientation: a sheet reopened in
 // landscape with two-sided printing on has its binding selected.
 TEST_F(LayoutFinishingJob, TheBindingListShowsTheBindingInEveryOrientation) {

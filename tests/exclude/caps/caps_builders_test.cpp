@@ -15,6 +15,7 @@
 #include "items/item_ids.h"
 #include "tables/model_tables.h"
 #include "items/item_access.h"
+#include "items/item_helpers.h"
 #include "items/selectable_values.h"
 
 namespace zema::testing {
@@ -194,6 +195,18 @@ TEST_F(CapsBuildersTest, RangesReadNumericNodesOnly) {
   EXPECT_EQ(low, 0);
   EXPECT_EQ(high, 2362);
   EXPECT_EQ(DrvCapsShiftRange(context_, nullptr, nullptr, nullptr, nullptr), 0);
+  // On an upright Postcard bound at the side, whose printable page is 2164 dots wide at 600 dpi,
+  // the shift and the margins stop below half of that width: 2162 (45.8 mm), so a caller can set
+  // the largest value it is told.
+  ItemSetValue(context_, item::dmPaperSize, 43);
+  ItemFixupAfterChange(context_, 1);
+  std::int32_t odd_max = -1, even_max = -1;
+  EXPECT_EQ(DrvCapsShiftRange(context_, &low, &high, nullptr, nullptr), 1);
+  EXPECT_EQ(low, 0);
+  EXPECT_EQ(high, 2162);
+  EXPECT_EQ(DrvCapsMarginRange(context_, nullptr, &odd_max, nullptr, &even_max), 1);
+  EXPECT_EQ(odd_max, 2162);
+  EXPECT_EQ(even_max, 2162);
 }
 
 TEST_F(CapsBuildersTest, CustomSizeLimitsWriteWidthBeforeLength) {

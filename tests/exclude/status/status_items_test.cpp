@@ -263,6 +263,61 @@ TEST_P(StatusItemTest, TheBindingMarginStaysOnAndDuplexMarginsAreStoredInDots) {
   EXPECT_EQ(DmShort(ContextGetDevmode(Context()), dm::kDuplex), DMDUP_SIMPLEX);
 }
 
+// A binding shift is held below half of the printable page across the binding edge, besides the
+// 50 mm the models take at most, so a shift and a margin at their largest leave the page some
+// width. Postcard's printable page is 2164 by 3298 dots at 600 dpi (91.6 by 139.6 mm): across a
+// side binding of the upright card and the top binding of the turned one the shift stops at 45.8
+// mm; across the card's length, and on A4, at 50 mm. A shift set at 50 mm on A4, bound on the
+// case's edge, comes down when the paper or its orientation changes, and set at 50 mm again comes
+// down at once.
+TEST_P(StatusItemTest, ABindingShiftIsHeldBelowHalfThePrintablePage) {
+  if (!Supported(15) || !Supported(18) || !ModelGetItemNode(item::zdmShiftMarginX, Context()))
+    GTEST_SKIP() << "no binding shift";
+  constexpr std::uint32_t kA4 = 9, kPostcard = 43, kPortrait = 1, kLandscape = 2, kTop = 1, kLeft = 3;
+  constexpr std::uint32_t kFifty = 500;
+  const struct Case {
+    const char* what;
+    std::uint32_t paper, orientation, binding, largest;  // the largest shift in 0.1 mm
+  } cases[] = {
+      {"A4, left", kA4, kPortrait, kLeft, kFifty},
+      {"A4 turned, top", kA4, kLandscape, kTop, kFifty},
+      {"Postcard, left", kPostcard, kPortrait, kLeft, 458},
+      {"Postcard, top", kPostcard, kPortrait, kTop, kFifty},
+      {"Postcard turned, top", kPostcard, kLandscape, kTop, 458},
+      {"Postcard turned, left", kPostcard, kLandscape, kLeft, kFifty},
+  };
+  const auto dir = static_cast<std::uint32_t>(Value(item::zdmShiftDir));
+  // The binding edge as the sheet's binding list sets it, two-sided printing left off (the duplex
+  // record takes a binding only with two-sided printing, which a Postcard never has).
+  const auto bind_on = [&](std::uint32_t binding) {
+    ItemSetValue(Context(), item::zdmDuplexType, static_cast<std::int32_t>(binding));
+  };
+  const auto set_shift = [&] {
+    Bytes shift = RecordOf(32, 1, {{4, dir}, {8, kFifty}, {12, 0}, {28, 1}});
+    ASSERT_EQ(Set(18, shift), 0) << ZEMADrvGetLastError(handle_);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes a4 = RecordOf(32, 1, {{4, kA4}});
+    Bytes upright = RecordOf(32, 1, {{4, kPortrait}});
+    ASSERT_EQ(Set(7, a4), 0) << ZEMADrvGetLastError(handle_);
+    ASSERT_EQ(Set(6, upright), 0) << ZEMADrvGetLastError(handle_);
+    bind_on(c.binding);
+    set_shift();
+    EXPECT_EQ(U32(Read(18), 8), kFifty) << "set on A4";
+
+    Bytes paper = RecordOf(32, 1, {{4, c.paper}});
+    Bytes orientation = RecordOf(32, 1, {{4, c.orientation}});
+    // Turned first: a shift lowered on the way, by the upright card, stays lowered.
+    ASSERT_EQ(Set(6, orientation), 0) << ZEMADrvGetLastError(handle_);
+    ASSERT_EQ(Set(7, paper), 0) << ZEMADrvGetLastError(handle_);
+    ASSERT_EQ(Value(item::zdmDuplexType), static_cast<std::int32_t>(c.binding));
+    EXPECT_EQ(U32(Read(18), 8), c.largest) << "kept from A4";
+    set_shift();
+    EXPECT_EQ(U32(Read(18), 8), c.largest) << "set again";
+  }
+}
+
 TEST_P(StatusItemTest, ARotationSetOfModeZeroChangesNothing) {
   if (!Supported(28) || !ModelGetItemNode(item::zdmRotationMode, Context())) GTEST_SKIP() << "no rotation mode";
   const std::vector<std::uint8_t> before = Settings();

@@ -7,6 +7,7 @@
 
 #include "clients/outside_clients.h"
 #include "context/context_basic.h"
+#include "items/binding_margins.h"
 #include "items/item_ids.h"
 #include "library/core_variant.h"
 #include "context/devmode_sizes.h"
@@ -265,6 +266,9 @@ int DevmodeValidateAndMerge(DriverContext* context, const std::uint8_t* input, s
     // and the next merge of the result turned duplex off.
     DevmodeSetDuplex(w, context);
   }
+  // 24. A binding margin is measured on the page now laid out: one the paper cannot take, handed
+  // in or kept from a larger paper, comes down to what it can.
+  ItemHoldBindingMargins(context);
   return 1;
 }
 

@@ -3,6 +3,7 @@
 
 #include "tables/fixed_tables.h"
 #include "devmode/paper_items.h"
+#include "items/binding_margins.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
 #include "items/item_ids.h"
@@ -75,7 +76,9 @@ std::int32_t ItemGetOutputPaperSize(DriverContext* context) {
   return IsAutomaticOutput(output) ? ItemGetAutoPaperSize(context) : output;
 }
 
-void ItemFixupAfterChange(DriverContext* context, int kind) {
+namespace {
+
+void FixupPaper(DriverContext* context, int kind) {
   if (kind == 1) {
     DevmodeSetPaperItemsSwap(context, Get(context, item::dmPaperSize));
     const std::int32_t output = Get(context, item::zdmOutPaperSize);
@@ -98,6 +101,14 @@ void ItemFixupAfterChange(DriverContext* context, int kind) {
   if (code_item == 0) return;
   const std::int32_t code = Get(context, code_item);
   if (code >= 384 && code <= 393) UserListLoadFreeSize(context, code - 384);
+}
+
+}  // namespace
+
+void ItemFixupAfterChange(DriverContext* context, int kind) {
+  FixupPaper(context, kind);
+  // The binding margin follows the page: a smaller paper lowers what it no longer takes.
+  ItemHoldBindingMargins(context);
 }
 
 }  // namespace zema

@@ -3,11 +3,22 @@
 #include "caps/caps_builders.h"
 #include "context/model_record.h"
 #include "devmode/caps_lists.h"
+#include "items/binding_margins.h"
 #include "items/item_ids.h"
 #include "model/model_lookup.h"
 
 namespace zema {
 namespace {
+
+// A setting's range; a binding margin's largest value is the one the paper in use takes, so a
+// caller told the largest value can set it.
+bool RangeOf(DriverContext* context, int setting, std::int32_t* low, std::int32_t* high) {
+  if (!DrvCapsNumericRange(context, setting, low, high)) return false;
+  std::int32_t paper = 0;
+  if (ItemIsBindingMargin(setting) && ItemGetBindingMarginPaperLimit(context, &paper) && paper < *high)
+    *high = paper < *low ? *low : paper;
+  return true;
+}
 
 // Two settings' ranges, each read only when one of its outputs is asked for.
 int PairOfRanges(DriverContext* context, int first, std::int32_t* first_min, std::int32_t* first_max, int second,
@@ -17,12 +28,12 @@ int PairOfRanges(DriverContext* context, int first, std::int32_t* first_min, std
   if (!want_first && !want_second) return 0;
   std::int32_t low = 0, high = 0;
   if (want_first) {
-    if (!DrvCapsNumericRange(context, first, &low, &high)) return 0;
+    if (!RangeOf(context, first, &low, &high)) return 0;
     if (first_min) *first_min = low;
     if (first_max) *first_max = high;
   }
   if (want_second) {
-    if (!DrvCapsNumericRange(context, second, &low, &high)) return 0;
+    if (!RangeOf(context, second, &low, &high)) return 0;
     if (second_min) *second_min = low;
     if (second_max) *second_max = high;
   }

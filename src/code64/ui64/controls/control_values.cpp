@@ -3,6 +3,7 @@
 
 #include "texts/strings.h"
 #include "system/services.h"
+#include "items/binding_margins.h"
 #include "items/item_units.h"
 #include "items/model_item.h"
 
@@ -51,7 +52,7 @@ bool ControlNumberLimits(DriverContext* context, const UiControl* control, std::
 
 bool ItemGetControlRange(DriverContext* context, const UiControl* control, std::int32_t* minimum,
                          std::int32_t* maximum) {
-  if (control->item && ItemGetCustomSizeLimits(context, control->item->id, minimum, maximum)) return true;
+  if (control->item && ItemGetPaperBoundLimits(context, control->item->id, minimum, maximum)) return true;
   std::int32_t low = 0, high = 0;
   if (!ControlNumberLimits(context, control, &low, &high)) return false;
   std::int32_t user_low = ItemGetUserUnits(context, 0, low);

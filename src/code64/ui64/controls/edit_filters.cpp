@@ -8,6 +8,7 @@
 #include "context/driver_context.h"
 #include "controls/control_types.h"
 #include "controls/control_values.h"
+#include "items/binding_margins.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
 #include "items/item_units.h"
@@ -126,9 +127,9 @@ int ControlStepNumber(DriverContext* context, UiPage* page, UiControl* control, 
   std::int64_t next = static_cast<std::int64_t>(value) + direction;
   if (control->flags & kSizeField) {
     // One step is one unit the user sees (0.1 mm or 0.01 inch), counted from the shown value,
-    // and a size stays within the sizes the device takes.
+    // and a size stays within the sizes the device takes, a binding margin within the paper.
     std::int32_t low = 0, high = 0;
-    if (ItemGetCustomSizeLimits(context, control->item->id, &low, &high)) {
+    if (ItemGetPaperBoundLimits(context, control->item->id, &low, &high)) {
       low = ItemSetUserUnits(context, 0, low);
       high = ItemSetUserUnits(context, 0, high);
       minimum = known ? std::max(minimum, low) : low;

@@ -4,12 +4,14 @@
 // in the record's range; one that cannot be stored at all (a minus sign where no sign belongs,
 // more whole units than a stored length can hold) takes its last character back. Losing the
 // focus bounds the value to the range, runs the item's rule and has the box show the result.
+#include <algorithm>
 #include <string>
 
 #include "controls/control_kinds.h"
 #include "controls/control_values.h"
 #include "controls/edit_filters.h"
 #include "controls/value_change.h"
+#include "items/binding_margins.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
 #include "items/item_units.h"
@@ -98,11 +100,18 @@ bool UserRange(DriverContext* context, const UiControl* control, std::int32_t* l
 }
 
 // The stored values a typed number may take: the record's range, and for a size field the sizes
-// the device takes as well. False when neither gives one.
+// the device takes as well, for a binding margin what the paper in use takes. False when none
+// gives one.
 bool StoredRange(DriverContext* context, const UiControl* control, const NumberRecord& record, std::int32_t* low,
                  std::int32_t* high) {
   bool known = record.present && record.minimum < record.maximum;
   if (known) *low = record.minimum, *high = record.maximum;
+  std::int32_t margin_low = 0, margin_high = 0;
+  if (control->item && ItemGetBindingMarginRange(context, control->item->id, &margin_low, &margin_high)) {
+    *low = known ? std::max(*low, margin_low) : margin_low;
+    *high = known ? std::min(*high, margin_high) : margin_high;
+    known = true;
+  }
   std::int32_t user_low = 0, user_high = 0;
   if (UserRange(context, control, &user_low, &user_high)) {
     const std::int32_t device_low = ItemSetUserUnits(context, 0, user_low);

@@ -8,6 +8,7 @@
 #include "tables/model_tables.h"
 #include "texts/strings.h"
 #include "controls/control_types.h"
+#include "items/binding_margins.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
 #include "items/item_ids.h"
@@ -167,6 +168,9 @@ int ControlApplyNode(DriverContext* context, UiPage* page, const void* node_addr
   ModuleBroadcastEvent(context, kEventApplyNode, &pair);
   const int page_id = RuleRunItemTransact(node, context);
   ControlRunAction(context, code);
+  // A change of the paper, its orientation or the binding edge can leave a binding margin larger
+  // than the page now takes; it comes down before the page shows it or the sheet hands it out.
+  ItemHoldBindingMargins(context);
   if (!page_id || !page) return 0;
   OpenFollowUp(context, page, node_address, page_id);
   return 1;
