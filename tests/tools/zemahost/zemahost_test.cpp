@@ -886,6 +886,26 @@ TEST_F(ZemahostSettings, PrintingPreferencesReachTheNextPrint) {
   EXPECT_EQ(Host("settings Office --device --save " + saved.string()).status, 2);
 }
 
+// Closing Manage Presets applies the chosen preset again. The package's presets hold the devmode's
+// collate field at 0 beside their sorted copies; kept in the preferences, that field came back to
+// the next sheet and the next print as an explicit request for uncollated copies, and the job
+// printed them so while every sheet showed Collate ticked.
+TEST_F(ZemahostSettings, ClosingManagePresetsKeepsTheCopiesCollated) {
+  for (const char* script : {"page 2\nclick 2037\nkey 27\nok\n", "page 2\ntype 3524 5\nok\n"}) {
+    const HostRun sheet = Host(std::string("settings Office --script ") + Script(script));
+    ASSERT_EQ(sheet.status, 0) << sheet.output;
+  }
+  const HostRun run = Host("print Office --test-page");
+  ASSERT_EQ(run.status, 0) << run.output;
+  const size_t at = run.output.find("job ");
+  ASSERT_NE(at, std::string::npos) << run.output;
+  std::ifstream in(root_ / "spooler/jobs" / (run.output.substr(at + 4, run.output.find(':', at) - at - 4) + ".zjs"),
+                   std::ios::binary);
+  const std::string stream(std::istreambuf_iterator<char>(in), {});
+  EXPECT_NE(stream.find("@PJL SET COPIES = 5 \r\n"), std::string::npos);
+  EXPECT_NE(stream.find("@PJL SET COLLATE=SORT\r\n"), std::string::npos);
+}
+
 // A line that fails stops the script before anything after it acts: the sheet and any dialog
 // left open end as Cancel ends them, and the printing preferences stored before stay as they
 // were, also when the sheet was closed with OK before the failed line.

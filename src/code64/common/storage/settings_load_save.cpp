@@ -192,6 +192,11 @@ int SettingsFileLoad(HANDLE printer, const char16_t* path, std::uint32_t flags, 
     SettingsFileSetLastStatus(context, status);
     return 0;
   }
+  // The collate field follows the sort setting the file gave, as the printer's defaults' field
+  // does: the Collate box a person sees is the sort setting, and a file that holds the field
+  // uncollated beside sorted copies (the package's presets do) would otherwise hand the next
+  // merge an explicit request for uncollated copies, and the job would print them so.
+  if (!refused) DevmodeSetCollate(ContextGetDevmode(context), context);
   if (status == kZstStatusHeaderRefused && (flags & kZstQuality)) {
     char16_t source[MAX_PATH] = {};
     if (PresetMakeSharedQualityPath(source, path, MAX_PATH, context)) PresetCopyFile(path, source, kZstQuality, context);
