@@ -22,6 +22,7 @@
 #include "library/core_variant.h"
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
+#include "devmode/devmode_merge.h"
 #include "library/attach.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
@@ -50,6 +51,9 @@ constexpr int kLocks[] = {zema::item::zdmLockInfoLockInfo,        zema::item::zd
 zema::DriverContext* TemplateContext(bool locked) {
   zema::DriverContext* context = zema::ContextCreateFromTemplate();
   if (!context) std::abort();
+  // The settings a printer's context starts from, its public fields following its items, as every
+  // opened context's do: a file that leaves a field alone leaves it as a context has it.
+  zema::DevmodeInitDefaults(context);
   if (locked)
     for (int id : kLocks) zema::ItemSetValue(context, id, 1);
   return context;
