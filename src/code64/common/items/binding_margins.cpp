@@ -55,11 +55,16 @@ bool ItemGetBindingMarginPaperLimit(DriverContext* context, std::int32_t* limit)
   return true;
 }
 
+void ItemHoldBindingMarginMaximum(DriverContext* context, int id, std::int32_t minimum, std::int32_t* maximum) {
+  std::int32_t paper = 0;
+  if (!maximum || !ItemIsBindingMargin(id) || !ItemGetBindingMarginPaperLimit(context, &paper)) return;
+  if (paper < *maximum) *maximum = paper < minimum ? minimum : paper;
+}
+
 bool ItemGetBindingMarginRange(DriverContext* context, int id, std::int32_t* minimum, std::int32_t* maximum) {
   if (!ItemIsBindingMargin(id) || !minimum || !maximum) return false;
   if (!ModelRange(context, id, minimum, maximum)) return false;
-  std::int32_t paper = 0;
-  if (ItemGetBindingMarginPaperLimit(context, &paper) && paper < *maximum) *maximum = paper < *minimum ? *minimum : paper;
+  ItemHoldBindingMarginMaximum(context, id, *minimum, maximum);
   return true;
 }
 

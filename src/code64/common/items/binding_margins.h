@@ -20,6 +20,11 @@ bool ItemIsBindingMargin(int id);
 // as every stored length is; false while the page's printable extent is not known.
 bool ItemGetBindingMarginPaperLimit(DriverContext* context, std::int32_t* limit);
 
+// Holds `maximum`, the top of a range of setting `id` that starts at `minimum`, to what the paper
+// in use leaves a binding-margin setting (never below `minimum`); another setting's range, or one
+// measured while the page is not known, is left as it is.
+void ItemHoldBindingMarginMaximum(DriverContext* context, int id, std::int32_t minimum, std::int32_t* maximum);
+
 // The stored range of a binding-margin setting: the model's range with its maximum held to the
 // paper's limit (never below the model's minimum). False for another setting or one the model
 // gives no numeric range.

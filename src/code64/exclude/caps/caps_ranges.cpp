@@ -14,9 +14,7 @@ namespace {
 // caller told the largest value can set it.
 bool RangeOf(DriverContext* context, int setting, std::int32_t* low, std::int32_t* high) {
   if (!DrvCapsNumericRange(context, setting, low, high)) return false;
-  std::int32_t paper = 0;
-  if (ItemIsBindingMargin(setting) && ItemGetBindingMarginPaperLimit(context, &paper) && paper < *high)
-    *high = paper < *low ? *low : paper;
+  ItemHoldBindingMarginMaximum(context, setting, *low, high);
   return true;
 }
 
