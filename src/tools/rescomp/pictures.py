@@ -4,7 +4,9 @@ Each row of a pictures table (tab-separated; # starts a comment) is one bitmap:
 
     id   width   height   drawing
 
-and the drawing is one of
+or one icon, when its drawing starts with the word icon (icon lying upright): an icon group of
+one image, drawn as the rest of the row says, whose pixels in the key colour (CC0033) are left
+out by its mask. The drawing is one of
 
     box FRAME FILL [check]        a check box: a square frame on its fill, with a tick when checked
     forbidden LINE FILL           a round sign with a bar across, for an option that is not available
@@ -18,8 +20,9 @@ and the drawing is one of
     device printer|copier INK FILL
                                   a small machine: a printer with a sheet coming out of its
                                   top, or a copier with its lid raised over the glass
-    lying upright|sideways        how a tray's paper lies: a small sheet standing upright or lying
-                                  on its side in the middle of the picture, on the key colour
+    lying upright|sideways        a sheet standing upright or lying on its side in the middle of
+                                  the picture, on the key colour: how a tray's paper lies, or the
+                                  orientation of a document
     trays input|output|upperbin|finisher
                                   a part of the tray pictures, laid out as the model's tray hot
                                   spots are: the paper sources (the bypass tray down the left 22
@@ -204,8 +207,10 @@ def lying(width, height, upright):
     for y in range(top, bottom + 1):
         for x in range(left, right + 1):
             pixels[y][x] = EDGE if x in (left, right) or y in (top, bottom) else PAPER
-    for y in range(top + 2, bottom - 1, 2):
-        for x in range(left + 2, right - 1):
+    # Lines of text inside a margin, both as wide as the sheet allows to be read at a glance.
+    step = max(2, side // 8)
+    for y in range(top + step, bottom - 1, step):
+        for x in range(left + step, right - step + 1):
             pixels[y][x] = INK
     return pixels
 
@@ -342,8 +347,31 @@ def dib8(width, height, pixels):
     return header + colours + bytes(bits)
 
 
+def icon_file(width, height, pixels):
+    """An .ico file of one image: a 24-bit DIB of twice the picture's height holding the colour
+    rows and then a one-bit AND mask, set where the key colour leaves the picture out (those
+    pixels' colour bits are black, so the mask alone decides what shows there)."""
+    if width > 256 or height > 256:
+        raise PictureError(f"an icon is at most 256 x 256, not {width} x {height}")
+    shown = [[p if p != KEY else (0, 0, 0) for p in row] for row in pixels]
+    colour = dib(width, height, shown)[40:]
+    mask_stride = (width + 31) // 32 * 4
+    mask = bytearray()
+    for row in reversed(pixels):
+        line = bytearray(mask_stride)
+        for x, p in enumerate(row):
+            if p == KEY:
+                line[x // 8] |= 0x80 >> (x % 8)
+        mask += line
+    header = struct.pack("<IiiHHIIiiII", 40, width, 2 * height, 1, 24, 0, len(colour) + len(mask), 0, 0, 0, 0)
+    image = header + colour + bytes(mask)
+    entry = struct.pack("<BBBBHHII", width % 256, height % 256, 0, 0, 1, 24, len(image), 6 + 16)
+    return struct.pack("<HHH", 0, 1, 1) + entry + image
+
+
 def pictures(text, where_prefix):
-    """[(id, packed DIB)] of a pictures table."""
+    """[(id, kind, data)] of a pictures table: kind "bitmap" with a packed DIB, or "icon" with the
+    bytes of an .ico file."""
     out = []
     for number, line in enumerate(text.split("\n"), 1):
         line = line.split("#", 1)[0].strip()
@@ -360,7 +388,16 @@ def pictures(text, where_prefix):
         if not (1 <= pid <= 0xFFFF and 1 <= width <= 512 and 1 <= height <= 512):
             raise PictureError(f"{where}: id {pid} or size {width} x {height} out of range")
         words = cells[3].split()
+        icon = words[:1] == ["icon"]
+        if icon:
+            words = words[1:]
         pixels = draw(width, height, words, where)
+        if icon:
+            try:
+                out.append((pid, "icon", icon_file(width, height, pixels)))
+            except PictureError as e:
+                raise PictureError(f"{where}: {e}") from None
+            continue
         keyed = words[0] in ("page", "lying", "trays", "swatches")
-        out.append((pid, dib8(width, height, pixels) if keyed else dib(width, height, pixels)))
+        out.append((pid, "bitmap", dib8(width, height, pixels) if keyed else dib(width, height, pixels)))
     return out

@@ -30,8 +30,8 @@ Script (UTF-8 text, one statement per line, `#` or `//` starts a comment):
     ICON 300 "app.ico"               an .ico file (a group entry plus one entry per image)
     RCDATA 400 "blob.bin"            any file, stored as it is
     1 258 "font.bin"                 any file as a resource of a numbered type: id, type, file
-    PICTURES "pictures.tsv"          bitmaps drawn from a table when the library is built
-                                     (pictures.py says how)
+    PICTURES "pictures.tsv"          bitmaps and icons drawn from a table when the library is
+                                     built (pictures.py says how)
 
 Further scripts of the same library follow with --also; each starts in LANGUAGE 0x0409.
 
@@ -276,8 +276,11 @@ class Compiler:
                     drawn = pictures.pictures(table.decode("utf-8"), where)
                 except (pictures.PictureError, UnicodeDecodeError) as e:
                     raise ScriptError(str(e)) from None
-                for pid, data in drawn:
-                    self.add(RT_BITMAP, pid, data, where)
+                for pid, kind, data in drawn:
+                    if kind == "icon":
+                        self.icon(pid, data, where)
+                    else:
+                        self.add(RT_BITMAP, pid, data, where)
             elif keyword in ("BITMAP", "ICON", "RCDATA") and len(tokens) == 3:
                 name = resource_name(tokens[1], where)
                 data = self.read_file(tokens[2], where)

@@ -138,13 +138,8 @@ std::vector<OwnedPopup> PaintOwnedPopups(HWND hwnd) {
   return out;
 }
 
-std::shared_ptr<gdi::BitmapSurface> TakePicture(HWND hwnd) {
-  Window* w = Find(hwnd);
-  if (!w) return nullptr;
-  // The pop-ups first: painting the window below may take them away (a page's erase removes
-  // its hint), while on the screen they stay over it.
-  const std::vector<OwnedPopup> popups = PaintOwnedPopups(hwnd);
-  PaintTree(hwnd, true);
+// The window and its children as their pixels stand, put together on the desktop.
+std::shared_ptr<gdi::BitmapSurface> ComposeTree(HWND hwnd) {
   auto pixels = WindowPixels(hwnd);
   if (!pixels) return nullptr;
   auto picture = gdi::BitmapSurface::Create(pixels->width(), pixels->height(), gdi::kScreenFormat);
@@ -154,6 +149,17 @@ std::shared_ptr<gdi::BitmapSurface> TakePicture(HWND hwnd) {
   for (LONG y = 0; y < picture->height(); ++y)
     for (LONG x = 0; x < picture->width(); ++x) ddi::WritePixel(picture->so(), x, y, desktop);
   Compose(hwnd, picture->so(), 0, 0, RECT{0, 0, pixels->width(), pixels->height()}, true);
+  return picture;
+}
+
+std::shared_ptr<gdi::BitmapSurface> TakePicture(HWND hwnd) {
+  if (!Find(hwnd)) return nullptr;
+  // The pop-ups first: painting the window below may take them away (a page's erase removes
+  // its hint), while on the screen they stay over it.
+  const std::vector<OwnedPopup> popups = PaintOwnedPopups(hwnd);
+  PaintTree(hwnd, true);
+  auto picture = ComposeTree(hwnd);
+  if (!picture) return nullptr;
   for (const OwnedPopup& popup : popups) {
     SURFOBJ* in = popup.pixels->so();
     for (LONG y = 0; y < in->sizlBitmap.cy; ++y)
@@ -177,9 +183,10 @@ COLORREF WindowPicture::At(LONG x, LONG y) const {
   return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
 }
 
-WindowPicture PaintWindowPicture(HWND window) {
+namespace {
+
+WindowPicture PixelsOf(const std::shared_ptr<gdi::BitmapSurface>& picture) {
   WindowPicture out;
-  auto picture = user::TakePicture(window);
   if (!picture) return out;
   SURFOBJ* so = picture->so();
   auto palette = ddi::SurfacePalette(so);
@@ -188,6 +195,14 @@ WindowPicture PaintWindowPicture(HWND window) {
   for (LONG y = 0; y < out.height; ++y)
     for (LONG x = 0; x < out.width; ++x) out.pixels.push_back(palette->ToRgb(ddi::ReadPixel(so, x, y)));
   return out;
+}
+
+}  // namespace
+
+WindowPicture PaintWindowPicture(HWND window) { return PixelsOf(user::TakePicture(window)); }
+
+WindowPicture WindowPictureAsDrawn(HWND window) {
+  return user::Find(window) ? PixelsOf(user::ComposeTree(window)) : WindowPicture{};
 }
 
 bool SaveWindowPng(HWND window, const std::filesystem::path& file) {

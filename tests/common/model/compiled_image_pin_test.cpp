@@ -23,10 +23,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 83384, 0xb5fdc730007b41dc},
-    {"ZEMH4810.ZCS", 0, 84208, 0xaecf8348f737b387},
-    {"ZEMH3210.ZCS", 320 * 1024, 166608, 0x5df9388e8b7b81a5},
-    {"ZEMH4810.ZCS", 600 * 1024, 298112, 0xb3d6bbc6f23e820a},
+    {"ZEMH3210.ZCS", 0, 83864, 0xcada0a3399749197},
+    {"ZEMH4810.ZCS", 0, 84688, 0xf74bce92ac554784},
+    {"ZEMH3210.ZCS", 320 * 1024, 166440, 0x9efd0b24524e1a32},
+    {"ZEMH4810.ZCS", 600 * 1024, 298160, 0x22b4c78626b7ebfe},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

@@ -169,6 +169,36 @@ class Compiles(unittest.TestCase):
         across, down = sheet(table[(2, 6194, 0x409)])
         self.assertGreater(across, down)
 
+    def test_an_icon_row_is_an_icon_whose_mask_leaves_out_the_key_colour(self):
+        rows = "6176\t32\t32\ticon lying sideways\n"
+        table = entries(compile_text('PICTURES "p.tsv"\n', {"p.tsv": rows.encode()}))
+        group = table[(14, 6176, 0x409)]
+        self.assertEqual(struct.unpack_from("<HHH", group, 0), (0, 1, 1))
+        width, height, _, _, planes, bits, size, icon_id = struct.unpack_from("<BBBBHHIH", group, 6)
+        self.assertEqual((width, height, planes, bits), (32, 32, 1, 24))
+        image = table[(3, icon_id, 0x409)]
+        self.assertEqual(len(image), size)
+        header, dib_width, dib_height, _, dib_bits = struct.unpack_from("<IiiHH", image, 0)
+        self.assertEqual((dib_width, dib_height, dib_bits), (32, 64, 24))
+        colour, stride, mask_stride = image[header:], 32 * 3, 4
+        mask = colour[stride * 32:]
+        self.assertEqual(len(mask), mask_stride * 32)
+        shown = set()
+        for y in range(32):
+            for x in range(32):
+                row = 31 - y
+                masked = mask[row * mask_stride + x // 8] & (0x80 >> (x % 8))
+                pixel = colour[row * stride + 3 * x:row * stride + 3 * x + 3]
+                if masked:
+                    self.assertEqual(pixel, bytes(3), (x, y))
+                else:
+                    shown.add((x, y))
+        xs, ys = [x for x, _ in shown], [y for _, y in shown]
+        self.assertGreater(max(xs) - min(xs), max(ys) - min(ys), "the sheet lies on its side")
+        self.assertLess(len(shown), 32 * 32, "the key colour around the sheet is left out")
+        with self.assertRaises(rescomp.ScriptError):
+            compile_text('PICTURES "p.tsv"\n', {"p.tsv": b"1\t300\t300\ticon lying upright\n"})
+
     def test_icon_images_get_their_own_ids(self):
         images = [bytes(40), bytes(48)]
         ico = struct.pack("<HHH", 0, 1, 2)

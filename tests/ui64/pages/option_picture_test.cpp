@@ -137,6 +137,37 @@ TEST_F(OptionPictures, PrinterPictureFollowsOrientationPagesPerSheetAndWatermark
   }
 }
 
+// The orientation pictures of the Presets and Basic pages show the sheet as the document lies on
+// it. After a click on the other orientation the picture shows that sheet alone, as the control
+// stands before anything paints it again: the icon of the orientation just left does not stay
+// beneath the new one.
+TEST_F(OptionPictures, OrientationPictureShowsOnlyTheSheetOfTheOrientationChosen) {
+  constexpr int kBasicOrientation = 3536, kPresetsOrientation = 3512;
+  for (const int picture_id : {kBasicOrientation, kPresetsOrientation}) {
+    SCOPED_TRACE(picture_id);
+    winsim::testing::ResetUserScript();
+    WindowPicture standing, lying_as_drawn, lying;
+    std::vector<UiAction> actions{FrontPageWith(picture_id), ui::Call([&](HWND sheet) {
+                                    standing = PictureOf(CurrentPage(sheet), picture_id);
+                                  }),
+                                  ui::Click(kLandscape), ui::Call([&](HWND sheet) {
+                                    HWND control = GetDlgItem(CurrentPage(sheet), picture_id);
+                                    lying_as_drawn = winsim::testing::WindowPictureAsDrawn(control);
+                                    lying = PictureOf(CurrentPage(sheet), picture_id);
+                                  }),
+                                  ui::Click(IDCANCEL)};
+    Buffer out;
+    Run(printer_, kSamplePrinter, std::move(actions), out);
+    const Box up = ExtentOf(standing, kSheetEdge), across = ExtentOf(lying, kSheetEdge);
+    ASSERT_GT(up.width, 0) << "portrait shows a sheet";
+    EXPECT_LT(up.width, up.height) << "portrait: the sheet stands";
+    EXPECT_GT(across.width, across.height) << "landscape: the sheet lies on its side";
+    const Box drawn = ExtentOf(lying_as_drawn, kSheetEdge);
+    EXPECT_EQ(drawn.width, across.width) << "as drawn after the click";
+    EXPECT_EQ(drawn.height, across.height) << "as drawn after the click: nothing of the standing sheet is left";
+  }
+}
+
 TEST_F(OptionPictures, CopyGuardPreviewsFollowTheDensity) {
   WindowPicture printed, copied, printed_lighter;
   std::vector<UiAction> actions{ui::Call([&](HWND sheet) {

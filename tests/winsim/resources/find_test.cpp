@@ -132,7 +132,7 @@ TEST(FindResource, EachMissingPieceHasItsError) {
   const Case cases[] = {
       {"no table", winsim_test::LibraryWithoutTable(), RT_DIALOG, MAKEINTRESOURCEW(1000), 0, ERROR_RESOURCE_DATA_NOT_FOUND},
       {"the program has none", nullptr, RT_DIALOG, MAKEINTRESOURCEW(1000), 0, ERROR_RESOURCE_DATA_NOT_FOUND},
-      {"type", UsLibrary(), RT_ICON, MAKEINTRESOURCEW(1000), 0, ERROR_RESOURCE_TYPE_NOT_FOUND},
+      {"type", UsLibrary(), RT_CURSOR, MAKEINTRESOURCEW(1000), 0, ERROR_RESOURCE_TYPE_NOT_FOUND},
       {"named type", UsLibrary(), u"CUSTOM", MAKEINTRESOURCEW(1000), 0, ERROR_RESOURCE_TYPE_NOT_FOUND},
       {"name", UsLibrary(), RT_DIALOG, MAKEINTRESOURCEW(999), 0, ERROR_RESOURCE_NAME_NOT_FOUND},
       {"string name", UsLibrary(), RT_DIALOG, u"LAYOUT", 0, ERROR_RESOURCE_NAME_NOT_FOUND},

@@ -30,9 +30,9 @@ INT_PTR ControlPictureRefresh(DriverContext*, UiPage*, UiControl* control) {
 
 // The icons of a setting's options: of a one-of-many setting without a link only the current
 // option's, else every visible option's, each at the control's corner.
-INT_PTR ControlIconRefresh(DriverContext* context, UiPage*, UiControl* control) {
+void ControlDrawIcons(DriverContext* context, UiControl* control) {
   ImageRecord node = ControlNode(context, control);
-  if (!node || !control->window || !node.Follow(image_node::kValues)) return 0;
+  if (!node || !control->window || !node.Follow(image_node::kValues)) return;
   const bool pick_one = ModelMaskedType(node.U16(image_node::kUiType)) == kUiPickOne;
   const bool only_current = pick_one && !control->linked_control;
   const std::int32_t value = control->item ? ItemGetUiValueOfControl(context, control) : -1;
@@ -42,6 +42,13 @@ INT_PTR ControlIconRefresh(DriverContext* context, UiPage*, UiControl* control) 
     ResDrawIconOnWindow(context, control->window, id);
     drawn = true;
   });
+}
+
+// The icons follow the setting. They are drawn when the control is painted again, over its
+// background: drawn straight onto the last ones, the icon of an option the rules have just hidden
+// would stay beneath the new one wherever the new one lets the background show.
+INT_PTR ControlIconRefresh(DriverContext*, UiPage*, UiControl* control) {
+  if (control->window) InvalidateRect(control->window, nullptr, TRUE);
   return 0;
 }
 

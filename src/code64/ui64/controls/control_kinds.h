@@ -14,6 +14,8 @@ LRESULT CALLBACK ControlSubclassProc(HWND window, UINT message, WPARAM wparam, L
 INT_PTR ControlFormatCaption(DriverContext* context, UiPage* page, UiControl* control);
 INT_PTR ControlPictureRefresh(DriverContext* context, UiPage* page, UiControl* control);
 INT_PTR ControlIconRefresh(DriverContext* context, UiPage* page, UiControl* control);
+// Draws the icons of the options of `control`'s setting that its refresh shows (on WM_PAINT).
+void ControlDrawIcons(DriverContext* context, UiControl* control);
 int ControlSelectNextOption(DriverContext* context, UiPage* page, UiControl* control, UINT message, WPARAM wparam,
                             LPARAM lparam);
 

@@ -475,7 +475,7 @@ LRESULT CALLBACK ControlSubclassProc(HWND window, UINT message, WPARAM wparam, L
       }
       if (control->type == kIcon) {
         const LRESULT answer = Pass(control, window, message, wparam, lparam);
-        ControlIconRefresh(context, page, control);
+        ControlDrawIcons(context, control);
         return answer;
       }
       if (control->type == kSlider) {

@@ -113,6 +113,9 @@ struct WindowPicture {
   WINSIM_API COLORREF At(LONG x, LONG y) const;
 };
 WINSIM_API WindowPicture PaintWindowPicture(HWND window);
+// The window and its visible children as their pixels stand now, nothing painted again: what the
+// screen shows between two paints, such as what a control drew outside its WM_PAINT.
+WINSIM_API WindowPicture WindowPictureAsDrawn(HWND window);
 // The same picture saved as an RGB PNG; false when the window or the file cannot be had.
 WINSIM_API bool SaveWindowPng(HWND window, const std::filesystem::path& file);
 
