@@ -23,6 +23,15 @@ out by its mask. The drawing is one of
     lying upright|sideways        a sheet standing upright or lying on its side in the middle of
                                   the picture, on the key colour: how a tray's paper lies, or the
                                   orientation of a document
+    machine base|rolla|rollb|cut|fanfold
+                                  a part of the picture of the printer with its options, each on
+                                  the key colour so that the parts fitted lie over the base: the
+                                  base is the body on its stand with a sheet coming out of its
+                                  slot; under the body, one above the other between the legs,
+                                  the first and the second roll feeder, the cut-sheet feeder's
+                                  drawer and the fan-fold unit's stack of folded paper
+    window presets|tabs           a small property sheet: its tabs over a page holding the
+                                  tiles of the presets, or rows of settings
     trays input|output|upperbin|finisher
                                   a part of the tray pictures, laid out as the model's tray hot
                                   spots are: the paper sources (the bypass tray down the left 22
@@ -128,6 +137,14 @@ def draw(width, height, words, where):
         if width < 8 or height < 8:
             raise PictureError(f"{where}: a lying sheet is at least 8 x 8")
         return lying(width, height, words[1] == "upright")
+    if kind == "machine" and len(words) == 2 and words[1] in MACHINE_PARTS:
+        if width < 32 or height < 40:
+            raise PictureError(f"{where}: the machine's parts are at least 32 x 40")
+        return machine(width, height, words[1])
+    if kind == "window" and len(words) == 2 and words[1] in ("presets", "tabs"):
+        if width < 20 or height < 14:
+            raise PictureError(f"{where}: a small sheet is at least 20 x 14")
+        return window(width, height, words[1] == "presets")
     if kind == "trays" and len(words) == 2 and words[1] in TRAY_PARTS:
         if width < 72 or height < 36:
             raise PictureError(f"{where}: the tray pictures are at least 72 x 36")
@@ -261,6 +278,96 @@ def device(width, height, kind, ink, fill):
     # A tray at the foot of the body.
     for x in range(3, width - 3):
         pixels[height - 4][x] = PAPER
+    return pixels
+
+
+MACHINE_PARTS = ("base", "rolla", "rollb", "cut", "fanfold")
+
+
+def machine(width, height, part):
+    """One part of the printer picture on the key colour. The body takes the top two fifths; the
+    rest is the stand, whose room between the legs the four options share in equal bands."""
+    pixels = [[KEY] * width for _ in range(height)]
+
+    def box(left, top, right, bottom, inside):
+        for y in range(top, bottom + 1):
+            for x in range(left, right + 1):
+                pixels[y][x] = EDGE if x in (left, right) or y in (top, bottom) else inside
+
+    body = height * 2 // 5
+    leg = max(2, width // 16)
+    inner_left, inner_right = 2 + leg + 1, width - 3 - leg - 1
+    band = (height - 1 - (body + 2)) // 4
+    if part == "base":
+        box(1, 3, width - 2, body, TRAY_BODY)
+        # The sheet coming out of the slot at the front of the top, and the slot itself.
+        box(width // 3, 0, width - 1 - width // 3, 4, PAPER)
+        for x in range(width // 4, width - width // 4):
+            pixels[5][x] = EDGE
+        box(2, body + 1, 2 + leg, height - 1, TRAY_BODY)
+        box(width - 3 - leg, body + 1, width - 3, height - 1, TRAY_BODY)
+        return pixels
+    index = MACHINE_PARTS.index(part) - 1
+    top = body + 2 + index * band
+    bottom = top + band - 2
+    if part in ("rolla", "rollb"):
+        # A roll of paper lying across: a white cylinder with the ends drawn as its edge.
+        box(inner_left + 1, top, inner_right - 1, bottom, PAPER)
+        for y in range(top + 1, bottom):
+            pixels[y][inner_left + 3] = INK
+            pixels[y][inner_right - 3] = INK
+    elif part == "cut":
+        box(inner_left, top, inner_right, bottom, TRAY_BODY)
+        for x in range(inner_left + 2, inner_right - 1):
+            pixels[top + 1][x] = PAPER
+        middle = (inner_left + inner_right) // 2
+        for x in range(middle - 2, middle + 3):
+            pixels[bottom - 1][x] = TRAY_HANDLE
+    else:
+        # Folded paper: a zigzag from side to side, one fold every other row.
+        for y in range(top, bottom + 1):
+            for x in range(inner_left, inner_right + 1):
+                pixels[y][x] = PAPER
+            edge = inner_left if (y - top) % 4 < 2 else inner_right
+            pixels[y][edge] = EDGE
+        for x in range(inner_left, inner_right + 1):
+            pixels[bottom][x] = EDGE
+    return pixels
+
+
+def window(width, height, presets):
+    """A small property sheet: a row of tabs, the first one in front, over a page that shows the
+    tiles of the presets or rows of settings."""
+    pixels = [[KEY] * width for _ in range(height)]
+    tab_height = max(3, height // 5)
+    tab_width = max(5, width // 4)
+    for n in range(3):
+        left = 1 + n * tab_width
+        right = min(left + tab_width - 1, width - 2)
+        for y in range(0 if n == 0 else 1, tab_height + 1):
+            for x in range(left, right + 1):
+                pixels[y][x] = EDGE if x in (left, right) or y == (0 if n == 0 else 1) else TRAY_BODY
+    for y in range(tab_height, height - 1):
+        for x in range(1, width - 1):
+            pixels[y][x] = EDGE if x in (1, width - 2) or y in (tab_height, height - 2) else TRAY_BODY
+    # The front tab opens into the page.
+    for x in range(2, tab_width):
+        pixels[tab_height][x] = TRAY_BODY
+    if presets:
+        side = max(3, (height - tab_height - 5) // 2)
+        for row in range(2):
+            for column in range(3):
+                left = 4 + column * (side + 2)
+                top = tab_height + 2 + row * (side + 1)
+                if left + side > width - 3 or top + side > height - 3:
+                    continue
+                for y in range(top, top + side):
+                    for x in range(left, left + side):
+                        pixels[y][x] = EDGE if x in (left, left + side - 1) or y in (top, top + side - 1) else PAPER
+    else:
+        for y in range(tab_height + 3, height - 3, 3):
+            for x in range(4, width - 4):
+                pixels[y][x] = INK if x < width // 2 else PAPER
     return pixels
 
 

@@ -23,10 +23,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 83864, 0xcada0a3399749197},
-    {"ZEMH4810.ZCS", 0, 84688, 0xf74bce92ac554784},
-    {"ZEMH3210.ZCS", 320 * 1024, 166440, 0x9efd0b24524e1a32},
-    {"ZEMH4810.ZCS", 600 * 1024, 298160, 0x22b4c78626b7ebfe},
+    {"ZEMH3210.ZCS", 0, 84608, 0xfecad19aaab327c0},
+    {"ZEMH4810.ZCS", 0, 85432, 0x0c7c0da38706d9f0},
+    {"ZEMH3210.ZCS", 320 * 1024, 166536, 0x42e6acbff9392a1e},
+    {"ZEMH4810.ZCS", 600 * 1024, 298256, 0xfb9b246390a477d2},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

@@ -95,6 +95,9 @@ class SampleModelsTest : public testing::ModelParseTest {
     "ZPD_IDC_BASIC_BMP_PRINTER 1631 type 2 options 10 default 0\n" \
     "ZPD_IDC_BASIC_BMP_ORIENTATION 0 type 2 options 2 default 0\n" \
     "ZPD_IDC_PRESET_BMP_ORIENTATION 0 type 2 options 2 default 0\n" \
+    "ZPD_IDC_INIT_BMP_PRINTER 0 type 2 options 5 default 0\n" \
+    "ZPD_IDC_INIT_BMP_SHOWTYPE_PRESET 0 type 2 options 1 default 0\n" \
+    "ZPD_IDC_INIT_BMP_SHOWTYPE_TAB 0 type 2 options 1 default 0\n" \
     "ZPD_IDC_BASIC_BMP_INPUT 0 type 2 options 1 default 0\n" \
     "ZPD_IDC_BASIC_BMP_OUTPUT 0 type 2 options 3 default 0\n" \
     "ZPD_IDC_ILLEGALCOPY_PROTECT_STATIC_PRINDED_PREVIEW 0 type 2 options 1 default 0\n" \
@@ -353,7 +356,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 41, slot papers 32, judges 172, item rows 99, actions 69, transacts 58, alert actions 3, alerts 4, rules 155, command strings 60, groups 5, device fonts 5, cartridges 1"},
+    "page values 41, slot papers 32, judges 176, item rows 103, actions 69, transacts 58, alert actions 3, alerts 4, rules 156, command strings 60, groups 5, device fonts 5, cartridges 1"},
     {"ZEMH4810",
     "ZPD_OptionDuplex 10014 type 4\n"
     "ZPD_OptionUpperBin 10056 type 4\n"
@@ -432,7 +435,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES
-    "page values 45, slot papers 36, judges 177, item rows 99, actions 69, transacts 58, alert actions 3, alerts 4, rules 151, command strings 61, groups 5, device fonts 5, cartridges 2"},
+    "page values 45, slot papers 36, judges 181, item rows 103, actions 69, transacts 58, alert actions 3, alerts 4, rules 152, command strings 61, groups 5, device fonts 5, cartridges 2"},
 };
 
 TEST_F(SampleModelsTest, EachModelParsesWithoutADroppedStatement) {

@@ -199,6 +199,30 @@ class Compiles(unittest.TestCase):
         with self.assertRaises(rescomp.ScriptError):
             compile_text('PICTURES "p.tsv"\n', {"p.tsv": b"1\t300\t300\ticon lying upright\n"})
 
+    def test_the_printers_parts_lie_apart_so_each_fitted_option_adds_its_own(self):
+        parts = ("base", "rolla", "rollb", "cut", "fanfold")
+        rows = "".join(f"{n}\t76\t62\tmachine {part}\n" for n, part in enumerate(parts, 1))
+        table = entries(compile_text('PICTURES "p.tsv"\n', {"p.tsv": rows.encode()}))
+        drawn = []
+        for n in range(1, len(parts) + 1):
+            picture = table[(2, n, 0x409)]
+            size, width, height, _, bits = struct.unpack_from("<IiiHH", picture, 0)
+            self.assertEqual((width, height, bits), (76, 62, 24))
+            stride = (width * 3 + 3) & ~3
+            pixels = set()
+            for y in range(height):
+                for x in range(width):
+                    at = size + (height - 1 - y) * stride + 3 * x
+                    if picture[at:at + 3] != bytes((0x33, 0x00, 0xCC)):
+                        pixels.add((x, y))
+            self.assertTrue(pixels, parts[n - 1])
+            drawn.append(pixels)
+        for i in range(len(parts)):
+            for j in range(i + 1, len(parts)):
+                self.assertFalse(drawn[i] & drawn[j], f"{parts[i]} and {parts[j]} overlap")
+        with self.assertRaises(rescomp.ScriptError):
+            compile_text('PICTURES "p.tsv"\n', {"p.tsv": b"1\t20\t20\tmachine base\n"})
+
     def test_icon_images_get_their_own_ids(self):
         images = [bytes(40), bytes(48)]
         ico = struct.pack("<HHH", 0, 1, 2)
