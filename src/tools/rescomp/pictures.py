@@ -32,14 +32,17 @@ out by its mask. The drawing is one of
                                   drawer and the fan-fold unit's stack of folded paper
     window presets|tabs           a small property sheet: its tabs over a page holding the
                                   tiles of the presets, or rows of settings
-    trays input|output|upperbin|finisher
+    trays input|output|upperbin|finisher|pick1|pick2|pick3|pickbypass
                                   a part of the tray pictures, laid out as the model's tray hot
                                   spots are: the paper sources (the bypass tray down the left 22
                                   pixels, trays 1 and 2 stacked beside it, 72 x 36 in all), or,
                                   measured from the right edge, the standard output tray (the
                                   lower 24 x 18), the upper tray above it and the finisher in
                                   the 48 pixels left of them; each output part alone, so that
-                                  the parts of the options fitted lie over the standard tray
+                                  the parts of the options fitted lie over the standard tray;
+                                  a pick part is one paper source in light blue where it lies
+                                  among the sources (tray 3 under trays 1 and 2, 72 x 54), to lie
+                                  over them and show the source a sheet is taken from
 
 Colours are six hex digits RRGGBB. The pictures are 24-bit packed DIBs (a BITMAPINFOHEADER and
 bottom-up rows padded to four bytes), which the pages draw as they are, without a key colour;
@@ -146,8 +149,8 @@ def draw(width, height, words, where):
             raise PictureError(f"{where}: a small sheet is at least 20 x 14")
         return window(width, height, words[1] == "presets")
     if kind == "trays" and len(words) == 2 and words[1] in TRAY_PARTS:
-        if width < 72 or height < 36:
-            raise PictureError(f"{where}: the tray pictures are at least 72 x 36")
+        if width < 72 or height < max(bottom for _, _, _, bottom, _ in TRAY_PARTS[words[1]]):
+            raise PictureError(f"{where}: the tray pictures are at least 72 x 36, 72 x 54 with tray 3")
         return trays(width, height, words[1])
     raise PictureError(f"{where}: no drawing {' '.join(words)!r}")
 
@@ -378,7 +381,14 @@ TRAY_PARTS = {
     "output": ((-24, 18, 0, 36, "S"),),
     "upperbin": ((-24, 0, 0, 18, "U"),),
     "finisher": ((-72, 0, -24, 36, "F"),),
+    # One paper source picked out, over the paper sources: the bypass tray, tray 1 or 2 where
+    # they lie there, or tray 3 under them.
+    "pickbypass": ((0, 0, 22, 36, "M"),),
+    "pick1": ((22, 0, 72, 18, "1"),),
+    "pick2": ((22, 18, 72, 36, "2"),),
+    "pick3": ((22, 36, 72, 54, "3"),),
 }
+PICKED_BODY = (0x99, 0xCC, 0xFF)
 TRAY_BODY, TRAY_HANDLE = (0xD8, 0xD8, 0xD8), (0x60, 0x60, 0x60)
 # Letters of the tray labels, three by five cells like the digits.
 LETTERS = {
@@ -391,8 +401,9 @@ LETTERS = {
 
 def trays(width, height, part):
     """The trays of one part on the key colour: each a framed drawer with a sheet of paper
-    showing at its top edge, a handle and its label."""
+    showing at its top edge, a handle and its label; a picked source's drawer in a light blue."""
     pixels = [[KEY] * width for _ in range(height)]
+    body = PICKED_BODY if part.startswith("pick") else TRAY_BODY
     for left, top, right, bottom, label in TRAY_PARTS[part]:
         if right <= 0 and left < 0:
             left, right = width + left, width + right
@@ -402,7 +413,7 @@ def trays(width, height, part):
                 edge = x in (left + 1, right - 1) or y in (top + 1, bottom - 1)
                 inside = left + 1 <= x <= right - 1 and top + 1 <= y <= bottom - 1
                 if inside:
-                    pixels[y][x] = EDGE if edge else TRAY_BODY
+                    pixels[y][x] = EDGE if edge else body
         # The paper in the drawer: a white band under its top edge.
         for x in range(left + 3, right - 2):
             for y in (top + 3, top + 4):

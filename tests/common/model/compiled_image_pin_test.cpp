@@ -23,10 +23,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 84608, 0xfecad19aaab327c0},
-    {"ZEMH4810.ZCS", 0, 85432, 0x0c7c0da38706d9f0},
-    {"ZEMH3210.ZCS", 320 * 1024, 166536, 0x42e6acbff9392a1e},
-    {"ZEMH4810.ZCS", 600 * 1024, 298256, 0xfb9b246390a477d2},
+    {"ZEMH3210.ZCS", 0, 85472, 0x944d42b2a23923cf},
+    {"ZEMH4810.ZCS", 0, 86472, 0xc389384313717a8d},
+    {"ZEMH3210.ZCS", 320 * 1024, 166536, 0x9a6bd99fd771b4cb},
+    {"ZEMH4810.ZCS", 600 * 1024, 298216, 0x22b6e41da26c9582},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

@@ -4,6 +4,7 @@
 // Defaults is there to press only once something differs from the defaults, and puts it back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,75 @@ TEST_F(SheetScriptTest, TheH4810OffersChaptersFromThePackage) {
   EXPECT_FALSE(kinds.empty());
   EXPECT_FALSE(trays.empty());
   EXPECT_GT(listed, 0);
+}
+
+// The Cover Sheet and Slip Sheets dialogs picture the paper sources with the one the sheet is
+// taken from picked out in light blue, and the picked one follows the tray chosen: tray 1 and 2
+// where they lie beside the bypass tray, tray 3 under them, the bypass tray on the left.
+TEST_F(SheetScriptTest, TheCoverAndSlipPicturesPickOutTheTrayChosen) {
+  constexpr int kCoverPicture = 3869, kSlipPicture = 3880;
+  constexpr COLORREF kPicked = RGB(0x99, 0xCC, 0xFF);
+  struct Where {
+    const char16_t* entry;
+    RECT box;  // where the picked drawer lies in the picture
+  };
+  const Where places[] = {{u"Tray 1", {22, 0, 72, 18}},
+                          {u"Tray 2", {22, 18, 72, 36}},
+                          {u"Tray 3", {22, 36, 72, 54}},
+                          {u"Bypass", {0, 0, 22, 36}}};
+  struct Dialog {
+    int button, combo, picture;
+  };
+  for (const SamplePrinter& p : Printers()) {
+    const Dialog dialogs[] = {{kCoverDialog, kCoverTray, kCoverPicture}, {kSlipDialog, kSlipTray, kSlipPicture}};
+    for (const Dialog& d : dialogs) {
+      SCOPED_TRACE(std::to_string(d.button) + " " + std::string(p.name, p.name + 16));
+      winsim::testing::ResetUserScript();
+      std::vector<std::u16string> entries;
+      std::vector<RECT> picked;  // the picked pixels' extent for each entry in turn
+      auto take = ui::Call([&](HWND dialog) {
+        const auto picture = winsim::testing::PaintWindowPicture(GetDlgItem(dialog, d.picture));
+        RECT extent{picture.width, picture.height, -1, -1};
+        for (LONG y = 0; y < picture.height; ++y)
+          for (LONG x = 0; x < picture.width; ++x)
+            if (picture.At(x, y) == kPicked) {
+              extent.left = std::min(extent.left, x), extent.top = std::min(extent.top, y);
+              extent.right = std::max(extent.right, x + 1), extent.bottom = std::max(extent.bottom, y + 1);
+            }
+        picked.push_back(extent);
+      });
+      std::vector<winsim::testing::UiAction> actions{
+          ui::Call([](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, kCoversButton)); }), ui::Click(kCoversButton),
+          ui::Click(d.button), ui::Call([&](HWND dialog) {
+            entries = ComboEntries(GetDlgItem(dialog, d.combo));
+            std::vector<winsim::testing::UiAction> each;
+            for (size_t i = 0; i < entries.size(); ++i) {
+              each.push_back(ui::Select(d.combo, static_cast<int>(i)));
+              each.push_back(take);
+            }
+            each.push_back(ui::Click(IDCANCEL));
+            each.push_back(ui::Click(IDCANCEL));
+            each.push_back(ui::Click(IDCANCEL));
+            winsim::testing::QueueUiActions(std::move(each));
+          })};
+      Buffer out;
+      Run(p.handle, p.name, std::move(actions), out);
+      ASSERT_FALSE(entries.empty());
+      ASSERT_EQ(picked.size(), entries.size());
+      for (size_t i = 0; i < entries.size(); ++i) {
+        const Where* where = nullptr;
+        for (const Where& w : places)
+          if (entries[i].rfind(w.entry, 0) == 0) where = &w;
+        ASSERT_NE(where, nullptr) << std::string(entries[i].begin(), entries[i].end());
+        const RECT& r = picked[i];
+        EXPECT_GT(r.right, r.left) << "something is picked out for entry " << i;
+        EXPECT_GE(r.left, where->box.left) << i;
+        EXPECT_GE(r.top, where->box.top) << i;
+        EXPECT_LE(r.right, where->box.right) << i;
+        EXPECT_LE(r.bottom, where->box.bottom) << i;
+      }
+    }
+  }
 }
 
 }  // namespace
