@@ -117,7 +117,11 @@ TEST_F(Zemadump, ListsAValidTwoPageDocument) {
        }) {
     EXPECT_NE(run.out.find(expected), std::string::npos) << expected << "\n--- listing:\n" << run.out;
   }
-  EXPECT_EQ(Dump(s.bytes(), "--check").out.find("F3"), std::string::npos) << "--check lists nothing";
+  // The check prints its one summary line and no listing (the path in that line is random, so
+  // the listing's words are looked for, not its opcodes).
+  const std::string checked = Dump(s.bytes(), "--check").out;
+  EXPECT_EQ(std::count(checked.begin(), checked.end(), '\n'), 1) << checked;
+  EXPECT_EQ(checked.find("job-start text"), std::string::npos) << "--check lists nothing";
 
   // The job-binding application's first page leaves only the job head: still a valid stream.
   StreamBuilder head;
