@@ -216,6 +216,17 @@ def sheet(width, height, count):
     return pixels
 
 
+def frame(pixels, left, top, right, bottom, edge, inside=None):
+    """A rectangle from (left, top) to (right, bottom), both included: its border in `edge`, its
+    inside filled with `inside` or left as it is."""
+    for y in range(top, bottom + 1):
+        for x in range(left, right + 1):
+            if x in (left, right) or y in (top, bottom):
+                pixels[y][x] = edge
+            elif inside is not None:
+                pixels[y][x] = inside
+
+
 def lying(width, height, upright):
     """A sheet three quarters as wide as it is long, its long side up or across, centred on the
     key colour, with lines of text across it as it would be read."""
@@ -224,9 +235,7 @@ def lying(width, height, upright):
     across, down = (side * 3 // 4, side) if upright else (side, side * 3 // 4)
     left, top = (width - across) // 2, (height - down) // 2
     right, bottom = left + across - 1, top + down - 1
-    for y in range(top, bottom + 1):
-        for x in range(left, right + 1):
-            pixels[y][x] = EDGE if x in (left, right) or y in (top, bottom) else PAPER
+    frame(pixels, left, top, right, bottom, EDGE, PAPER)
     # Lines of text inside a margin, both as wide as the sheet allows to be read at a glance.
     step = max(2, side // 8)
     for y in range(top + step, bottom - 1, step):
@@ -256,18 +265,10 @@ def device(width, height, kind, ink, fill):
     """A framed body over the lower part of the picture; a printer's sheet stands out of a slot
     in its top, a copier's lid stands open above the glass line of its top."""
     pixels = [[fill] * width for _ in range(height)]
-
-    def frame(left, top, right, bottom, inside):
-        for y in range(top, bottom + 1):
-            for x in range(left, right + 1):
-                edge = x in (left, right) or y in (top, bottom)
-                if edge or inside is not None:
-                    pixels[y][x] = ink if edge else inside
-
     body_top = height * 2 // 5
-    frame(1, body_top, width - 2, height - 2, TRAY_BODY)
+    frame(pixels, 1, body_top, width - 2, height - 2, ink, TRAY_BODY)
     if kind == "printer":
-        frame(width // 4, 1, width - 1 - width // 4, body_top, PAPER)
+        frame(pixels, width // 4, 1, width - 1 - width // 4, body_top, ink, PAPER)
         text_lines(pixels, width // 4 + 2, 3, width - 2 - width // 4, body_top - 1)
         for x in range(width // 5, width - width // 5):
             pixels[body_top + 2][x] = ink
@@ -293,9 +294,7 @@ def machine(width, height, part):
     pixels = [[KEY] * width for _ in range(height)]
 
     def box(left, top, right, bottom, inside):
-        for y in range(top, bottom + 1):
-            for x in range(left, right + 1):
-                pixels[y][x] = EDGE if x in (left, right) or y in (top, bottom) else inside
+        frame(pixels, left, top, right, bottom, EDGE, inside)
 
     body = height * 2 // 5
     leg = max(2, width // 16)
@@ -347,12 +346,9 @@ def window(width, height, presets):
     for n in range(3):
         left = 1 + n * tab_width
         right = min(left + tab_width - 1, width - 2)
-        for y in range(0 if n == 0 else 1, tab_height + 1):
-            for x in range(left, right + 1):
-                pixels[y][x] = EDGE if x in (left, right) or y == (0 if n == 0 else 1) else TRAY_BODY
-    for y in range(tab_height, height - 1):
-        for x in range(1, width - 1):
-            pixels[y][x] = EDGE if x in (1, width - 2) or y in (tab_height, height - 2) else TRAY_BODY
+        # The tab's foot is the page's top edge, drawn next.
+        frame(pixels, left, 0 if n == 0 else 1, right, tab_height, EDGE, TRAY_BODY)
+    frame(pixels, 1, tab_height, width - 2, height - 2, EDGE, TRAY_BODY)
     # The front tab opens into the page.
     for x in range(2, tab_width):
         pixels[tab_height][x] = TRAY_BODY
@@ -364,9 +360,7 @@ def window(width, height, presets):
                 top = tab_height + 2 + row * (side + 1)
                 if left + side > width - 3 or top + side > height - 3:
                     continue
-                for y in range(top, top + side):
-                    for x in range(left, left + side):
-                        pixels[y][x] = EDGE if x in (left, left + side - 1) or y in (top, top + side - 1) else PAPER
+                frame(pixels, left, top, left + side - 1, top + side - 1, EDGE, PAPER)
     else:
         for y in range(tab_height + 3, height - 3, 3):
             for x in range(4, width - 4):
