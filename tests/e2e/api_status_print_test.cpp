@@ -172,6 +172,8 @@ class ApiStatusPrint : public testing::SheetPrinter {
 TEST_F(ApiStatusPrint, EachPublicFieldStatusReachesTheDevmodeAndTheJobAsTheSheetDoes) {
   for (const char16_t* printer : {testing::kSamplePrinter, kSecondPrinter}) {
     const bool colour = printer == kSecondPrinter;
+    const std::vector<BYTE> untouched = ThroughApi(printer, {}, {});
+    ASSERT_FALSE(untouched.empty());
     for (const Row& row : Rows()) {
       if (row.colour_only && !colour) continue;
       SCOPED_TRACE(std::string(row.what) + (colour ? " on the colour printer" : " on the mono printer"));
@@ -179,6 +181,7 @@ TEST_F(ApiStatusPrint, EachPublicFieldStatusReachesTheDevmodeAndTheJobAsTheSheet
       ASSERT_FALSE(by_hand.empty());
       const std::vector<BYTE> through_api = ThroughApi(printer, row.sets, by_hand);
       ASSERT_FALSE(through_api.empty());
+      EXPECT_NE(Field(through_api, row.field), Field(untouched, row.field)) << "the row changes nothing";
       EXPECT_EQ(Field(through_api, row.field), Field(by_hand, row.field));
       const std::string api_job = PrintJobStart(through_api, u"Test page", printer);
       const std::string hand_job = PrintJobStart(by_hand, u"Test page", printer);
