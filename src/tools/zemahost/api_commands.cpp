@@ -7,8 +7,9 @@
 // model's rules on the printer's settings, and the commands the rules changed printed.
 // `devmode`: the driver devmode the API exports, its main fields printed.
 // `status get|set`: one status record read and printed (its input fields from a file where the
-// get reads some), or written from a file, with the other status numbers the set reported
-// changed; a refusal is printed with the answer and the last error.
+// get reads some), or records written from files one after another on one handle, each with the
+// other status numbers the set reported changed, and the devmode the API then exports saved for
+// the print; a refusal is printed with the answer and the last error.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -322,34 +323,99 @@ int RunStatus(const Exports& api, std::uint32_t handle, bool set, std::uint32_t 
   return 0;
 }
 
+using GetDevmode = std::int32_t (*)(std::uint32_t, std::int32_t, void*);
+
+// The request of the devmode export that takes the handle's settings as they stand: what an
+// application asks for after its status sets, to hand the devmode to the print.
+constexpr std::int32_t kDevmodeAsItStands = 4;
+
+// The handle's devmode in two calls, as an application asks for it: the size (`call` given no
+// buffer), then the devmode. Empty (and said) when the export refuses.
+template <class Call>
+std::vector<std::uint8_t> ExportDevmode(const Exports& api, std::uint32_t handle, Call call) {
+  const std::int32_t size = call(nullptr);
+  std::vector<std::uint8_t> devmode(size > 0 ? static_cast<std::size_t>(size) : 0);
+  if (size <= 0 || call(devmode.data()) != size) {
+    std::fprintf(stderr, "zemahost: the devmode export refused (last error %d)\n",
+                 static_cast<std::int32_t>(api.last_error(handle)));
+    return {};
+  }
+  return devmode;
+}
+
+// Writes the devmode to `path` and prints its main fields; false (and said) when it cannot.
+bool SaveDevmode(const std::vector<std::uint8_t>& devmode, const std::string& path) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out.write(reinterpret_cast<const char*>(devmode.data()), static_cast<std::streamsize>(devmode.size()))) {
+    std::fprintf(stderr, "zemahost: cannot write %s\n", path.c_str());
+    return false;
+  }
+  std::printf("devmode written to %s:\n", path.c_str());
+  ShowDevmode(devmode);
+  return true;
+}
+
+struct StatusStep {
+  std::uint32_t number = 0;
+  std::vector<std::uint8_t> record;
+};
+
+bool ReadBytes(const std::string& path, std::vector<std::uint8_t>& bytes) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    std::fprintf(stderr, "zemahost: %s cannot be read\n", path.c_str());
+    return false;
+  }
+  bytes.assign(std::istreambuf_iterator<char>(file), {});
+  return true;
+}
+
 }  // namespace
 
+// `status get NUMBER [FILE]`, or `status set NUMBER FILE [NUMBER FILE]... [--devmode OUT]`: the
+// sets made one after another on one handle, as an application makes them, and with --devmode the
+// devmode the API then exports written to OUT for the print. The handle's settings live as long
+// as the handle: a set, and the devmode that carries it, only exist within this one call.
 int ApiStatus(const Args& args) {
-  const bool get = (args.size() == 4 || args.size() == 5) && args[2] == "get";
-  const bool set = args.size() == 5 && args[2] == "set";
-  std::uint32_t number = 0;
-  if (args.size() < 2 || args[1] != "status" || !(get || set) || !ParseNumber(args[3], number)) {
-    std::fprintf(stderr, "usage: zemahost api PRINTER status get NUMBER [FILE] | status set NUMBER FILE\n");
-    return 2;
+  std::vector<std::string> words(args.size() > 2 ? args.begin() + 2 : args.end(), args.end());
+  std::string devmode_out;
+  const bool set = !words.empty() && words[0] == "set";
+  if (set && words.size() >= 2 && words[words.size() - 2] == "--devmode") {
+    devmode_out = words.back();
+    words.resize(words.size() - 2);
   }
-  std::vector<std::uint8_t> input;
-  if (args.size() == 5) {
-    std::ifstream file(args[4], std::ios::binary);
-    if (!file) {
-      std::fprintf(stderr, "zemahost: %s cannot be read\n", args[4].c_str());
-      return 1;
-    }
-    input.assign(std::istreambuf_iterator<char>(file), {});
+  const bool get = (words.size() == 2 || words.size() == 3) && words[0] == "get";
+  std::vector<StatusStep> steps;
+  bool parsed = args.size() >= 2 && args[1] == "status" && (get || (set && words.size() >= 3 && words.size() % 2 == 1));
+  for (std::size_t i = 1; parsed && i < words.size(); i += 2) {
+    StatusStep step;
+    parsed = ParseNumber(words[i], step.number);
+    if (parsed && i + 1 < words.size() && !ReadBytes(words[i + 1], step.record)) return 1;
+    steps.push_back(std::move(step));
+  }
+  if (!parsed) {
+    std::fprintf(stderr,
+                 "usage: zemahost api PRINTER status get NUMBER [FILE]\n"
+                 "       zemahost api PRINTER status set NUMBER FILE [NUMBER FILE]... [--devmode OUT]\n");
+    return 2;
   }
   HMODULE module = LoadApiLibrary();
   if (!module) return 1;
   Exports api{};
+  GetDevmode get_devmode = nullptr;
   int result = 1;
   if (BindFrame(module, api) && Bind(module, "ZEMADrvSetStatus", api.set_status) &&
-      Bind(module, "ZEMADrvGetStatus", api.get_status)) {
+      Bind(module, "ZEMADrvGetStatus", api.get_status) && Bind(module, "ZEMADrvGetDevmode", get_devmode)) {
     std::int32_t level = 0;
     if (const std::uint32_t handle = OpenHandle(api, args[0], &level)) {
-      result = RunStatus(api, handle, set, number, input);
+      result = 0;
+      for (std::size_t i = 0; result == 0 && i < steps.size(); ++i)
+        result = RunStatus(api, handle, set, steps[i].number, steps[i].record);
+      if (result == 0 && !devmode_out.empty()) {
+        const std::vector<std::uint8_t> devmode = ExportDevmode(
+            api, handle, [&](void* buffer) { return get_devmode(handle, kDevmodeAsItStands, buffer); });
+        result = devmode.empty() || !SaveDevmode(devmode, devmode_out) ? 1 : 0;
+      }
       api.disable(handle);
     }
   }
@@ -365,12 +431,7 @@ int ApiDevmode(const Args& args) {
   }
   std::vector<std::uint8_t> input;
   if (with_input) {
-    std::ifstream file(args[3], std::ios::binary);
-    if (!file) {
-      std::fprintf(stderr, "zemahost: %s cannot be read\n", args[3].c_str());
-      return 1;
-    }
-    input.assign(std::istreambuf_iterator<char>(file), {});
+    if (!ReadBytes(args[3], input)) return 1;
     // The API reads as many bytes as the devmode says it has: a shorter file is no devmode.
     std::uint16_t size = 0, extra = 0;
     if (input.size() >= 72) {
@@ -385,26 +446,19 @@ int ApiDevmode(const Args& args) {
   HMODULE module = LoadApiLibrary();
   if (!module) return 1;
   Exports api{};
-  std::int32_t (*get_devmode)(std::uint32_t, std::int32_t, void*) = nullptr;
+  GetDevmode get_devmode = nullptr;
   std::int32_t (*get_devmode_ex)(std::uint32_t, std::int32_t, void*, const void*) = nullptr;
   int result = 1;
   if (BindFrame(module, api) && Bind(module, "ZEMADrvGetDevmode", get_devmode) &&
       Bind(module, "ZEMADrvGetDevmodeEx", get_devmode_ex)) {
     std::int32_t level = 0;
     if (const std::uint32_t handle = OpenHandle(api, args[0], &level)) {
-      // Two calls, as an application makes them: the size, then the devmode.
-      const std::int32_t size = with_input ? get_devmode_ex(handle, 8, nullptr, input.data()) : get_devmode(handle, 1, nullptr);
-      if (size <= 0) {
-        std::fprintf(stderr, "zemahost: the devmode export refused (last error %d)\n",
-                     static_cast<std::int32_t>(api.last_error(handle)));
-      } else {
-        std::vector<std::uint8_t> devmode(static_cast<std::size_t>(size));
-        const std::int32_t got = with_input ? get_devmode_ex(handle, 8, devmode.data(), input.data())
-                                            : get_devmode(handle, 1, devmode.data());
-        if (got == size) {
-          ShowDevmode(devmode);
-          result = 0;
-        }
+      const std::vector<std::uint8_t> devmode = ExportDevmode(api, handle, [&](void* buffer) {
+        return with_input ? get_devmode_ex(handle, 8, buffer, input.data()) : get_devmode(handle, 1, buffer);
+      });
+      if (!devmode.empty()) {
+        ShowDevmode(devmode);
+        result = 0;
       }
       api.disable(handle);
     }

@@ -343,6 +343,41 @@ TEST_F(Zemahost, AStatusGetTakesItsInputFromAFileAndTellsEveryRefusal) {
   EXPECT_EQ(Host("api 'Zema Sample' status get 63 " + longer.string()).status, 1) << "longer than the record";
 }
 
+// Set through the settings API, then printed, as an application does it: the sets and the devmode
+// export in one session (a handle's settings live as long as the handle), the devmode handed to
+// the print. A refused set writes no devmode.
+TEST_F(Zemahost, PrintsWithTheDevmodeTheSettingsApiExportsAfterItsSets) {
+  AddSamplePrinter();
+  if (HasFatalFailure()) return;
+  const auto landscape = root_ / "landscape.rec", copies = root_ / "copies.rec", devmode = root_ / "api.dm";
+  std::ofstream(landscape, std::ios::binary) << std::string("\x01\0\0\0\x02\0\0\0", 8);
+  std::ofstream(copies, std::ios::binary) << std::string("\x01\0\0\0\x03\0\0\0", 8);
+  const HostRun set = Host("api 'Zema Sample' status set 6 " + landscape.string() + " 9 " + copies.string() +
+                           " --devmode " + devmode.string());
+  ASSERT_EQ(set.status, 0) << set.output;
+  for (const char* said : {"status 6 set: 0", "status 9 set: 0", "dmOrientation: 2\n", "dmCopies: 3\n"})
+    EXPECT_NE(set.output.find(said), std::string::npos) << said << "\n" << set.output;
+  const auto job = root_ / "job.zjs";
+  const HostRun printed = Host("print 'Zema Sample' --test-page --devmode " + devmode.string() + " -o " + job.string());
+  ASSERT_EQ(printed.status, 0) << printed.output;
+  EXPECT_NE(printed.output.find("paper 9, landscape, simplex)"), std::string::npos) << printed.output;
+  std::ifstream in(job, std::ios::binary);
+  const std::string stream((std::istreambuf_iterator<char>(in)), {});
+  for (const char* line : {"@PJL SET ORIENTATION=LANDSCAPE", "@PJL SET COPIES = 3 "})
+    EXPECT_NE(stream.find(line), std::string::npos) << line;
+
+  const auto unlisted = root_ / "unlisted.rec", refused_devmode = root_ / "refused.dm";
+  std::ofstream(unlisted, std::ios::binary) << std::string("\x01\0\0\0\x77\x77\0\0", 8);
+  const HostRun refused = Host("api 'Zema Sample' status set 9 " + copies.string() + " 6 " + unlisted.string() +
+                               " --devmode " + refused_devmode.string());
+  EXPECT_EQ(refused.status, 1) << refused.output;
+  EXPECT_NE(refused.output.find("status 6 set: -1 "), std::string::npos) << refused.output;
+  EXPECT_FALSE(std::filesystem::exists(refused_devmode));
+  for (const std::string& usage : {"status set 6 " + landscape.string() + " --devmode", "status set 6 " +
+                                       landscape.string() + " 9", "status get 6 --devmode " + devmode.string()})
+    EXPECT_EQ(Host("api 'Zema Sample' " + usage).status, 2) << usage;
+}
+
 // Every file of the machine holding `text` in ASCII or UTF-16LE.
 bool MachineHolds(const std::filesystem::path& root, const std::string& text) {
   return !zema::testing::FilesHolding(root, text).empty();
