@@ -1,7 +1,7 @@
 // A setting reaches the job the same whichever path of the document sheet set it: unticked in
 // Printing Preferences as in an application's sheet, loaded from a settings file as when made by
-// hand. An application's own collate choice, handed to the sheet in its devmode, is what the
-// sheet shows and what prints.
+// hand, picked from the Presets page's preset list as from the Basic page's. An application's own
+// collate choice, handed to the sheet in its devmode, is what the sheet shows and what prints.
 // The cases run on both sample printers.
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ using winsim::testing::UiAction;
 
 constexpr int kCopies = 3524, kCollate = 3562, kTwoSided = 3550, kLandscape = 2027, kPaper = 2017, kSource = 2007,
               kColour = 3518, kPhotoFine = 2977;
-constexpr int kSaveSettings = 3241, kLoadSettings = 3242;
+constexpr int kPresetCombo = 2036, kPresetIcons = 2001, kSaveSettings = 3241, kLoadSettings = 3242;
 constexpr char16_t kFolder[] = u"C:\\Zema settings";
 
 // Brings the page holding `control` to the front; the actions after it act on that page.
@@ -183,6 +183,31 @@ TEST_F(SettingPaths, ASettingsFileLoadsAsTheSettingsWereMadeByHand) {
     const std::vector<BYTE> loaded =
         ConfirmedSheet(printer, Then(SettingsFile(kLoadSettings, path), {ui::Click(IDOK)}));
     EXPECT_EQ(SetLines(PrintJobStart(loaded, u"Paths", printer)), by_hand);
+  }
+}
+
+// A package's preset picked from the Presets page's own list prints as when picked from the Basic
+// page's list: the same devmode fields and the same job.
+TEST_F(SettingPaths, ThePresetsPagesListAppliesAPresetAsTheBasicPagesListDoes) {
+  const struct {
+    const char16_t* printer;
+    const char16_t* preset;
+    const char* line;
+  } cases[] = {{kWithPresets, u"Landscape", "@PJL SET ORIENTATION=LANDSCAPE"},
+               {kSecondPrinter, u"Two-sided", "@PJL SET DUPLEX=ON"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.printer) + " " + Narrow(c.preset));
+    // The icon list holds the presets in the order the Basic page's list names them.
+    const int row = EntryOf(c.printer, kPresetCombo, c.preset);
+    const std::vector<BYTE> basic =
+        ConfirmedSheet(c.printer, {Show(kPresetCombo), ui::Select(kPresetCombo, row), ui::Click(IDOK)});
+    const std::vector<BYTE> icons =
+        ConfirmedSheet(c.printer, {Show(kPresetIcons), ui::Select(kPresetIcons, row), ui::Click(IDOK)});
+    EXPECT_EQ(Public(icons).dmOrientation, Public(basic).dmOrientation);
+    EXPECT_EQ(Public(icons).dmDuplex, Public(basic).dmDuplex);
+    const std::vector<std::string> by_basic = SetLines(PrintJobStart(basic, u"Paths", c.printer));
+    EXPECT_TRUE(HasLine(by_basic, c.line));
+    EXPECT_EQ(SetLines(PrintJobStart(icons, u"Paths", c.printer)), by_basic);
   }
 }
 
