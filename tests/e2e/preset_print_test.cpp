@@ -24,10 +24,7 @@ class PresetToPrinter : public testing::SheetPrinter {
  protected:
   void SetUp() override {
     SheetPrinter::SetUp();
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(machine_.InstallDriverIni());
-    ASSERT_NE(machine_.AddPrinter(kWithPresets), nullptr);
-    AddSecondModel();
+    if (!HasFatalFailure()) AddPrintersWithPresets();
   }
   std::vector<const char16_t*> Printers() const { return {kWithPresets, kSecondPrinter}; }
 
@@ -35,8 +32,6 @@ class PresetToPrinter : public testing::SheetPrinter {
   std::vector<BYTE> RunSheet(const char16_t* printer, std::vector<UiAction> actions) {
     return ConfirmedSheet(printer, std::move(actions));
   }
-
-  static constexpr const char16_t* kWithPresets = u"Zema Sample 3210 Presets";
 };
 
 int EntryOf(HWND combo, const std::u16string& text) {

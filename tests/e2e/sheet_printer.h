@@ -36,9 +36,19 @@ class SheetPrinter : public ::testing::Test {
     return kSecondPrinter;
   }
 
-  // Runs the document sheet of `printer` from its defaults with `actions` (which close it with
-  // OK); the devmode OK handed back. Script errors fail the test.
-  std::vector<BYTE> ConfirmedSheet(const char16_t* printer, std::vector<winsim::testing::UiAction> actions) {
+  // Installs the driver INI and its default settings package, then adds a printer of each sample
+  // model, which so start with the package's presets ("Standard", "Two-sided", "Landscape", ...).
+  void AddPrintersWithPresets() {
+    ASSERT_TRUE(machine_.InstallDriverIni());
+    ASSERT_NE(machine_.AddPrinter(kWithPresets), nullptr);
+    AddSecondModel();
+  }
+
+  // Runs the document sheet of `printer` with `actions` (which close it with OK) from its
+  // defaults, or from the devmode `in` an application hands it; the devmode OK handed back.
+  // Script errors fail the test.
+  std::vector<BYTE> ConfirmedSheet(const char16_t* printer, std::vector<winsim::testing::UiAction> actions,
+                                   const std::vector<BYTE>* in = nullptr) {
     winsim::testing::ResetUserScript();
     LPWSTR name = const_cast<LPWSTR>(printer);
     HANDLE handle = nullptr;
@@ -47,8 +57,9 @@ class SheetPrinter : public ::testing::Test {
     EXPECT_GT(size, 0);
     std::vector<BYTE> devmode(static_cast<size_t>(size > 0 ? size : 0), 0);
     winsim::testing::QueueUiActions(std::move(actions));
-    EXPECT_EQ(DocumentPropertiesW(nullptr, handle, name, reinterpret_cast<PDEVMODEW>(devmode.data()), nullptr,
-                                  DM_IN_PROMPT | DM_OUT_BUFFER),
+    auto* start = in ? reinterpret_cast<PDEVMODEW>(const_cast<BYTE*>(in->data())) : nullptr;
+    EXPECT_EQ(DocumentPropertiesW(nullptr, handle, name, reinterpret_cast<PDEVMODEW>(devmode.data()), start,
+                                  DM_IN_PROMPT | DM_OUT_BUFFER | (in ? DM_IN_BUFFER : 0)),
               IDOK);
     for (const auto& error : winsim::testing::UiScriptErrors()) ADD_FAILURE() << std::string(error.begin(), error.end());
     ClosePrinter(handle);
@@ -66,6 +77,7 @@ class SheetPrinter : public ::testing::Test {
   }
 
   static constexpr const char16_t* kSecondPrinter = u"Zema Sample 4810";
+  static constexpr const char16_t* kWithPresets = u"Zema Sample 3210 Presets";
   DriverMachine machine_;
   HANDLE printer_ = nullptr;
 };

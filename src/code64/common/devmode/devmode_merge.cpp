@@ -171,7 +171,8 @@ int DevmodeValidateAndMerge(DriverContext* context, const std::uint8_t* input, s
   const std::uint32_t size = DevmodeGetSize();
   std::vector<std::uint8_t> copy(w, w + size);
   // 3. The caller's devmode converted in; its private part is kept only when it is this model's.
-  if (const std::uint8_t* in = UsableInput(input, input_size)) {
+  const std::uint8_t* in = UsableInput(input, input_size);
+  if (in) {
     // The copy has this driver's layout whatever the working devmode's header says, so the
     // conversion never writes past it.
     WriteU16(copy.data(), dm::kSize, static_cast<std::uint16_t>(DevmodeGetPublicSize()));
@@ -238,6 +239,12 @@ int DevmodeValidateAndMerge(DriverContext* context, const std::uint8_t* input, s
   // 19 to 22. Strings, fields to items, the modules and the rules.
   ItemSanitizeStrings(context);
   DevmodeApplyMergedFields(w, copy.data(), context);
+  // A caller's collate request decides whether the copies are sorted, before the rules settle
+  // the sort setting: the sheet then shows it, and the refresh of the field from the setting
+  // hands it back. The settings API keeps its own sort setting (its field follows it), and its
+  // settings merged again come in as a copy whose field may predate a sort set since; a merge
+  // without a devmode of the caller's has no request.
+  if (in && !settings_api) DevmodeApplyCollate(w, context);
   ModuleBroadcastEvent(context, kEventMerged, &flags);
   Set(context, item::wdmUIStart, 0);
   if (Meets(flags, 0x1D220004)) {

@@ -188,8 +188,19 @@ void DevmodeRefreshItems(std::uint8_t* d, DriverContext* context, int mode) {
 
 void DevmodeRefreshFromItems(std::uint8_t* d, DriverContext* context, int mode) {
   DevmodeRefreshItems(d, context, mode);
+  DevmodeFieldsFromItems(d, context);
+}
+
+void DevmodeFieldsFromItems(std::uint8_t* d, DriverContext* context) {
   DevmodeSetDuplex(d, context);
   DevmodeSetMediaType(d, context);
+  DevmodeSetCollate(d, context);
+}
+
+void DevmodeApplyCollate(const std::uint8_t* w, DriverContext* context) {
+  if (!w || !(DmFields(w) & DM_COLLATE) || !ItemHasSortChoices(context)) return;
+  const bool collated = DmShort(w, dm::kCollate) == 1;
+  if (collated != (Get(context, item::zdmFuncSelectSort) != 0)) Set(context, item::zdmFuncSelectSort, collated ? 1 : 0);
 }
 
 void DevmodeSetDuplex(std::uint8_t* d, DriverContext* context) {

@@ -10,7 +10,16 @@ namespace zema {
 struct DriverContext;
 
 void DevmodeApplyMergedFields(std::uint8_t* working, const std::uint8_t* input, DriverContext* context);
+// The sort setting follows the collate field of a merged devmode that claims one: what a caller
+// asked for there is what the sheet shows and every later refresh of the field keeps.
+void DevmodeApplyCollate(const std::uint8_t* working, DriverContext* context);
+// The page items from the public fields, then the public fields that stand for an item from it.
 void DevmodeRefreshFromItems(std::uint8_t* devmode, DriverContext* context, int mode);
+// The public fields that stand for an item say what it holds: the sides, the media type (in a
+// devmode that claims one) and the collation. Every path that sets those items (a page, a file
+// or preset loaded, the sheet's OK) ends with the fields in step, so no later merge takes a
+// field left behind for a request that undoes the item.
+void DevmodeFieldsFromItems(std::uint8_t* devmode, DriverContext* context);
 void DevmodeRefreshItems(std::uint8_t* devmode, DriverContext* context, int mode);
 void DevmodeSetDuplex(std::uint8_t* devmode, DriverContext* context);
 void DevmodeSetMediaType(std::uint8_t* devmode, DriverContext* context);

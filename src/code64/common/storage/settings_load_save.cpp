@@ -106,7 +106,11 @@ void AfterPlainLoad(DriverContext* context, PrinterNameSlot& slot, bool model_le
   // whatever the dmFields the file gave, before the merge checks the rest.
   const bool adjust = GetCoreVariant() == CoreVariant::Exc && ItemGetValue(context, item::zdmAdjustMode, nullptr) == 1;
   if (adjust) ItemSetValue(context, item::zdmAdjustMode, 0);
+  // The check gives a field the model does not describe (the sides among them) its default: the
+  // fields that stand for an item take the item's value again before the merge reads them as a
+  // request, or a two-sided file loaded one-sided.
   DevmodeValidatePublicFields(1, context);
+  DevmodeFieldsFromItems(ContextGetDevmode(context), context);
   DevmodeValidateAndMerge(context, nullptr, kPostLoadMergeFlags);
   ModuleRevalidateAll(context);
   if (adjust) ItemSetValue(context, item::zdmAdjustMode, 1);
@@ -192,11 +196,11 @@ int SettingsFileLoad(HANDLE printer, const char16_t* path, std::uint32_t flags, 
     SettingsFileSetLastStatus(context, status);
     return 0;
   }
-  // The collate field follows the sort setting the file gave, as the printer's defaults' field
-  // does: the Collate box a person sees is the sort setting, and a file that holds the field
-  // uncollated beside sorted copies (the package's presets do) would otherwise hand the next
-  // merge an explicit request for uncollated copies, and the job would print them so.
-  if (!refused) DevmodeSetCollate(ContextGetDevmode(context), context);
+  // The public fields that stand for an item follow what the file gave the item: the sheet
+  // shows the items, and a field left as the file (or the settings before it) held it would hand
+  // the next merge a request that undoes them. The package's presets hold the collate field
+  // uncollated beside sorted copies, and the job printed them uncollated.
+  if (!refused) DevmodeFieldsFromItems(ContextGetDevmode(context), context);
   if (status == kZstStatusHeaderRefused && (flags & kZstQuality)) {
     char16_t source[MAX_PATH] = {};
     if (PresetMakeSharedQualityPath(source, path, MAX_PATH, context)) PresetCopyFile(path, source, kZstQuality, context);

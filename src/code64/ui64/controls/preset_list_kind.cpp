@@ -1,9 +1,10 @@
 // The preset icon list: one entry per stored preset, never more than the preset list holds,
-// each entry's text the preset's key in the settings INI and its item data the option id. A
-// pick applies the preset and runs the list's rule; a preset the rules refuse is taken back
-// with a beep and the first preset takes its place. Drawing an entry applies its preset only
-// for the drawing and puts the working settings back afterwards: the entry shows the linked
-// picture (the printer picture) for the preset's settings above the preset's name.
+// each entry's item data the option id, 119 + the number of the preset's entry. A pick applies
+// that entry, as a pick in the pages' preset lists does, and runs the list's rule; a preset the
+// rules refuse is taken back with a beep and the first preset takes its place. Drawing an entry
+// applies its preset only for the drawing and puts the working settings back afterwards: the
+// entry shows the linked picture (the printer picture) for the preset's settings above the
+// preset's name.
 #include "controls/control_kinds.h"
 #include "controls/control_values.h"
 #include "controls/list_entries.h"
@@ -23,18 +24,11 @@ namespace {
 constexpr int kSelectionChanged = 1;  // LBN_SELCHANGE
 constexpr std::int32_t kFirstPreset = 119;
 
-std::u16string EntryKey(HWND window, WPARAM index) {
-  char16_t key[kTextChars + 1] = {};
-  if (SendMessageW(window, LB_GETTEXTLEN, index, 0) <= kTextChars)
-    SendMessageW(window, LB_GETTEXT, index, reinterpret_cast<LPARAM>(key));
-  return key;
-}
-
-// Applies the preset of entry `index` and stores its option id.
+// Applies the preset of list row `index` by the entry its option id names (the row's text is the
+// model's name of the option, not the preset's key) and stores the option id.
 void ApplyEntry(DriverContext* context, UiControl* control, WPARAM index) {
-  const std::u16string key = EntryKey(control->window, index);
   const LRESULT option = SendMessageW(control->window, LB_GETITEMDATA, index, 0);
-  PresetApplyByKey(context, key.c_str());
+  PresetApply(context, option == LB_ERR ? -1 : static_cast<int>(option) - kFirstPreset);
   if (control->item && option != LB_ERR) ItemDescSetUiValue(context, control->item, static_cast<std::int32_t>(option));
 }
 
@@ -80,7 +74,7 @@ INT_PTR ControlPresetListMessage(DriverContext* context, UiPage*, UiControl* con
   DevmodePushUndo(context);
   std::int32_t kept[std::size(kKeptItems)] = {};
   for (std::size_t i = 0; i < std::size(kKeptItems); ++i) kept[i] = ItemGetUiValue(context, kKeptItems[i], nullptr);
-  PresetApplyByKey(context, EntryKey(control->window, item->itemID).c_str());
+  PresetApply(context, static_cast<int>(item->itemData) - kFirstPreset);
   if (!(item->itemAction & ODA_SELECT) && (item->itemState & ODS_SELECTED))
     for (std::size_t i = 0; i < std::size(kKeptItems); ++i) ItemSetUiValue(context, kKeptItems[i], kept[i]);
   if (item->itemData != 0) {
