@@ -239,8 +239,6 @@ const std::map<std::string, std::string>& NoJobEffect() {
       // choosing one changes nothing. The quality-set test saves one and prints with it.
       {"Print Quality/2133", "chooses a saved quality set, and none is saved here"},
       {"Print Quality/2134", "chooses a saved quality set, and none is saved here"},
-      {"Basic/3519", "the zoom acts with the Zoom scale type; the sheet's Fit to paper fits the page instead"},
-      {"Presets/3501", "the zoom acts with the Zoom scale type; the sheet's Fit to paper fits the page instead"},
       {"Layout/2091/2310", "the watermark's name in the list of watermarks"},
       {"Other/3582", "acts on a page that draws nothing; the blank-page test prints one"},
       {"Other/3580", "tells GDI whether the job may be spooled as EMF (DEVINFO), not what the printer gets"},

@@ -194,6 +194,75 @@ TEST_F(LayoutFinishingJob, CollationHasOneDefault) {
   }
 }
 
+// The print type of the cover, chosen in the Cover Sheet dialog the Basic page's Cover sheet box
+// leads to (through the covers dialog its Settings... button opens), goes into the job with the
+// cover and its tray: left blank, printed on its front or on both its sides.
+TEST_F(LayoutFinishingJob, TheCoversPrintTypeReachesTheJob) {
+  constexpr int kCoverSheet = 3522, kCoversButton = 3533, kCoverDialog = 3940;
+  const struct Case {
+    int radio;
+    const char* printed;
+  } cases[] = {{2431, "BLANK"}, {2435, "FRONT"}, {2436, "DUPLEX"}};
+  for (const char16_t* printer : kPrinters) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(Name(printer) + ": " + c.printed);
+      const Step cover{kCoverSheet,
+                       {ui::Check(kCoverSheet, BST_CHECKED), ui::Click(kCoversButton), ui::Click(kCoverDialog),
+                        ui::Click(c.radio), ui::Click(IDOK), ui::Click(IDOK)}};
+      const std::string job = PrintJobStart(RunSheet(printer, {cover}), u"Cover", printer);
+      const std::string lines =
+          std::string("@PJL SET COVER = ON \r\n@PJL SET COVERTRAY = Tray 1 \r\n@PJL SET COVERPRINT = ") + c.printed +
+          " \r\n";
+      EXPECT_NE(job.find(lines), std::string::npos) << lines << "in\n" << job;
+    }
+  }
+}
+
+// With the fan-fold unit fitted on the device sheet, folding and the fold its dialog chooses go
+// into the job, with the length, the custom fold or the program of the folds that have one and
+// what the folder adds; a fold's list says nothing for another fold.
+TEST_F(LayoutFinishingJob, FoldingAndItsFoldReachTheJob) {
+  constexpr int kFolding = 3564, kFoldingDialog = 3575, kBinding = 3217, kZFold = 3220, kCustom = 3224, kProgram = 3226;
+  constexpr int kLengths = 4186, kCustomFolds = 4187, kPrograms = 4188, kPunch = 4189, kStamp = 4190, kCorner = 4191;
+  const auto folding = [](std::vector<UiAction> in_dialog) {
+    std::vector<UiAction> actions{ui::Check(kFolding, BST_CHECKED), ui::Click(kFoldingDialog)};
+    actions.insert(actions.end(), in_dialog.begin(), in_dialog.end());
+    actions.push_back(ui::Click(IDOK));
+    return std::vector<Step>{{kFolding, actions}};
+  };
+  const struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    std::vector<const char*> lines, absent;
+  } cases[] = {
+      {"folding as the dialog opens", folding({}),
+       {"@PJL SET FOLD=LONGFAN\r\n@PJL SET FOLDLENGTH=140MM\r\n",
+        "@PJL SET FOLDPUNCH=OFF\r\n@PJL SET FOLDSTAMP=OFF\r\n@PJL SET FOLDCORNER=OFF\r\n"},
+       {"FOLDCUSTOM", "FOLDPROGRAM"}},
+      {"Z-fold", folding({ui::Click(kZFold)}), {"@PJL SET FOLD=ZFOLD\r\n@PJL SET FOLDPUNCH=OFF\r\n"}, {"FOLDLENGTH"}},
+      {"binding fold", folding({ui::Click(kBinding)}), {"@PJL SET FOLD=BINDING\r\n"}, {"FOLDLENGTH"}},
+      {"long fan fold of 11 in.", folding({ui::Select(kLengths, 6)}), {"@PJL SET FOLD=LONGFAN\r\n@PJL SET FOLDLENGTH=11IN\r\n"}, {}},
+      {"the second custom fold", folding({ui::Click(kCustom), ui::Select(kCustomFolds, 1)}),
+       {"@PJL SET FOLD=CUSTOM\r\n@PJL SET FOLDCUSTOM=CUSTOM2\r\n"}, {"FOLDLENGTH"}},
+      {"the third program", folding({ui::Click(kProgram), ui::Select(kPrograms, 2)}),
+       {"@PJL SET FOLD=PROGRAM\r\n@PJL SET FOLDPROGRAM=PROGRAM3\r\n"}, {"FOLDLENGTH"}},
+      {"punched, watermarked and corner-folded",
+       folding({ui::Check(kPunch, BST_CHECKED), ui::Check(kStamp, BST_CHECKED), ui::Check(kCorner, BST_CHECKED)}),
+       {"@PJL SET FOLDPUNCH=ON\r\n@PJL SET FOLDSTAMP=ON\r\n@PJL SET FOLDCORNER=ON\r\n"}, {}},
+      {"folding left off", {}, {}, {"FOLD"}},
+  };
+  for (const char16_t* printer : kPrinters) FitFanFoldUnit(printer);
+  for (const char16_t* printer : kPrinters) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(Name(printer) + ": " + c.what);
+      const std::string job = PrintJobStart(RunSheet(printer, c.steps), u"Folding", printer);
+      ASSERT_FALSE(job.empty());
+      for (const char* line : c.lines) EXPECT_NE(job.find(line), std::string::npos) << line << "in\n" << job;
+      for (const char* word : c.absent) EXPECT_EQ(job.find(word), std::string::npos) << word << " in\n" << job;
+    }
+  }
+}
+
 // A binding shift is held below half of the printable page across the binding edge, besides the
 // 50 mm these printers take at most, so a shift and a margin at their largest leave the page some
 // width. Postcard's printable page is 2164 by 3298 dots at 600 dpi: across the left binding of

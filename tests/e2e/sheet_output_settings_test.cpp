@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,10 +40,11 @@ HWND FindControl(HWND window, int id) {
 
 // Runs step `at` of `steps` in whatever modal window is innermost when it comes (the sheet,
 // with the page that holds the control brought to the front, or a dialog a button opened), then
-// the next; after the last, OK closes the sheet.
-winsim::testing::UiAction StepAction(std::vector<Step> steps, size_t at) {
-  return ui::Call([steps, at](HWND window) {
+// the next; after the last, `look` sees the sheet, then OK closes it.
+winsim::testing::UiAction StepAction(std::vector<Step> steps, size_t at, std::function<void(HWND)> look = nullptr) {
+  return ui::Call([steps, at, look](HWND window) {
     if (at == steps.size()) {
+      if (look) look(window);
       winsim::testing::QueueUiActions({ui::Click(IDOK)});
       return;
     }
@@ -57,7 +60,7 @@ winsim::testing::UiAction StepAction(std::vector<Step> steps, size_t at) {
       EXPECT_GE(index, 0) << "no entry in control " << step.id;
       action = ui::Select(step.id, index);
     }
-    winsim::testing::QueueUiActions({action, StepAction(steps, at + 1)});
+    winsim::testing::QueueUiActions({action, StepAction(steps, at + 1, look)});
   });
 }
 
@@ -132,6 +135,52 @@ TEST_F(SheetOutputSettings, EachSettingSendsTheJobLineThePrinterNeeds) {
       SCOPED_TRACE(c.name);
       const std::string job_start = PrintJobStart(SheetDevmode(printer, c.steps), u"Changed", printer);
       for (const char* line : c.lines) EXPECT_NE(job_start.find(line), std::string::npos) << line << " in\n" << job_start;
+    }
+  }
+}
+
+// The zoom is the scale only with Scale on and the Zoom scale type (Fit to paper works the scale
+// out from the paper and output sizes): its field, on the Basic page with its spin bar and on the
+// Presets page, is open then and only then, and a zoom typed there within the range prints. The
+// scale type and the centring are open while Scale is on.
+TEST_F(SheetOutputSettings, TheZoomIsOpenOnlyWhileItScales) {
+  constexpr int kZoomSpin = 3520, kPresetsZoom = 3501;
+  const Step zoom_chosen = Pick(kScaleType, u"Zoom");
+  const struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    bool zoom_open, scale_open;
+    const char* line;  // the job's scale line
+  } cases[] = {
+      {"Scale off", {}, false, false, nullptr},
+      {"Scale on, fitted to the paper", {Click(kScale)}, false, true, "@PJL SET FITTOPAGE=ON\r\n"},
+      {"Scale on, zoomed by 80 %", {Click(kScale), zoom_chosen, Type(kZoom, u"80")}, true, true, "@PJL SET ZOOM=80\r\n"},
+      {"zoomed by 150 % on the Presets page", {Click(kScale), zoom_chosen, Type(kPresetsZoom, u"150")}, true, true,
+       "@PJL SET ZOOM=150\r\n"},
+      {"the zoom past its range", {Click(kScale), zoom_chosen, Type(kZoom, u"999")}, true, true, "@PJL SET ZOOM=400\r\n"},
+      {"zoomed, then Scale off", {Click(kScale), zoom_chosen, Type(kZoom, u"80"), Click(kScale)}, false, false, nullptr},
+  };
+  const auto open = [](HWND window, int id) {
+    if (!FindControl(window, id)) testing::ShowPageWith(window, id);
+    testing::PumpMessages();
+    return IsWindowEnabled(FindControl(window, id)) != FALSE;
+  };
+  for (const char16_t* printer : Printers()) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(printer, printer + std::char_traits<char16_t>::length(printer)) + ": " + c.name);
+      std::map<int, bool> seen;
+      const std::vector<BYTE> devmode = ConfirmedSheet(printer, {StepAction(c.steps, 0, [&](HWND sheet) {
+        for (int id : {kPresetsZoom, kZoom, kZoomSpin, kScaleType, kCentre}) seen[id] = open(sheet, id);
+      })});
+      for (int id : {kZoom, kZoomSpin, kPresetsZoom}) EXPECT_EQ(seen[id], c.zoom_open) << "control " << id;
+      for (int id : {kScaleType, kCentre}) EXPECT_EQ(seen[id], c.scale_open) << "control " << id;
+      const std::string job = PrintJobStart(devmode, u"Scale", printer);
+      ASSERT_FALSE(job.empty());
+      if (c.line) {
+        EXPECT_NE(job.find(c.line), std::string::npos) << c.line << " in\n" << job;
+      } else {
+        for (const char* word : {"ZOOM", "FITTOPAGE"}) EXPECT_EQ(job.find(word), std::string::npos) << word << " in\n" << job;
+      }
     }
   }
 }

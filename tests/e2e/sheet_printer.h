@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,35 @@ class SheetPrinter : public ::testing::Test {
     EXPECT_TRUE(machine_.InstallDriver(u"ORVEN pelora TK H4810 ZEMA", "ZEMH4810"));
     EXPECT_NE(machine_.AddPrinter(kSecondPrinter, u"ORVEN pelora TK H4810 ZEMA"), nullptr);
     return kSecondPrinter;
+  }
+
+  // Fits the fan-fold unit to `printer` as a person does on its device sheet: the unit's line of
+  // the Options dialog's list of installed options ticked, the dialog and the sheet confirmed.
+  void FitFanFoldUnit(const char16_t* printer) {
+    namespace ui = winsim::testing::ui;
+    constexpr int kOptionsButton = 2160, kOptionList = 2164;
+    PRINTER_DEFAULTSW rights{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    HANDLE admin = nullptr;
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(printer), &admin, &rights));
+    winsim::testing::ResetUserScript();
+    winsim::testing::QueueUiActions({ui::Call([](HWND sheet) {
+      ASSERT_TRUE(ShowPageWith(sheet, kOptionsButton));
+      winsim::testing::QueueUiActions({ui::Click(kOptionsButton), ui::Call([](HWND dialog) {
+        HWND list = GetDlgItem(dialog, kOptionList);
+        const auto entries = ListBoxEntries(list);
+        const auto unit = std::find(entries.begin(), entries.end(), u"Fan-fold unit");
+        ASSERT_NE(unit, entries.end());
+        RECT line{};
+        SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(unit - entries.begin()), reinterpret_cast<LPARAM>(&line));
+        const POINT box{line.left + 4, (line.top + line.bottom) / 2};
+        winsim::testing::QueueUiActions(
+            {ui::Mouse(kOptionList, WM_LBUTTONDOWN, box), ui::Click(IDOK), ui::Click(IDOK)});
+      })});
+    })});
+    EXPECT_TRUE(PrinterProperties(nullptr, admin));
+    for (const auto& error : winsim::testing::UiScriptErrors()) ADD_FAILURE() << std::string(error.begin(), error.end());
+    winsim::testing::ResetUserScript();
+    ClosePrinter(admin);
   }
 
   // Installs the driver INI and its default settings package, then adds a printer of each sample

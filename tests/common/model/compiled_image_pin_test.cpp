@@ -23,10 +23,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 85472, 0x944d42b2a23923cf},
-    {"ZEMH4810.ZCS", 0, 86472, 0xc389384313717a8d},
-    {"ZEMH3210.ZCS", 320 * 1024, 166536, 0x9a6bd99fd771b4cb},
-    {"ZEMH4810.ZCS", 600 * 1024, 298216, 0x22b6e41da26c9582},
+    {"ZEMH3210.ZCS", 0, 87552, 0xd3d06769338bb220},
+    {"ZEMH4810.ZCS", 0, 88552, 0x67356759d88bc6fd},
+    {"ZEMH3210.ZCS", 320 * 1024, 166672, 0x7f385af8267c61ec},
+    {"ZEMH4810.ZCS", 600 * 1024, 298352, 0x9ab5372ec5474898},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

@@ -226,9 +226,13 @@ class SampleModelsTest : public testing::ModelParseTest {
     "ZPD_IDC_FINISH_CHOICE_Z_FOLD_TYPE 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_FINISH_CHOICE_FOLDING 545 type 4\n" \
     "ZPD_IDC_FINISH_BUTTON_FOLDING 0 type 1 options 0 default 0\n" \
-    "ZPD_IDC_FOLDING_COMMBO_LONGFAN 696 type 1 options 9 default 0\n" \
-    "ZPD_IDC_FOLDING_COMMBO_CUSTOM 697 type 1 options 2 default 0\n" \
-    "ZPD_IDC_FOLDING_COMMBO_PROGRAM 698 type 1 options 4 default 0\n" \
+    "ZPD_IDC_FOLDING_COMMBO_LONGFAN 696 type 1 options 9 default 0 command\n" \
+    "ZPD_IDC_FOLDING_COMMBO_CUSTOM 697 type 1 options 2 default 0 command\n" \
+    "ZPD_IDC_FOLDING_COMMBO_PROGRAM 698 type 1 options 4 default 0 command\n" \
+    "ZPD_RADIOLIST_34 695 type 1 options 8 default 5 command\n" \
+    "ZPD_IDC_FOLDING_CHOICE_PUNCH 546 type 4 command\n" \
+    "ZPD_IDC_FOLDING_CHOICE_STAMP 548 type 4 command\n" \
+    "ZPD_IDC_FOLDING_CHOICE_FOLD_CORNER 547 type 4 command\n" \
     "ZPD_IDC_FOLDING_STATIC_PAPERSIZE 0 type 1 options " papers " default 0\n" \
     "ZPD_IDC_FOLDING_STATIC_PAPERSIZE_OUTPUT 0 type 1 options " outputs " default 0\n" \
     "ZPD_IDC_FINISH_EDIT_SEPARATIONSHEETCYCLE 413 type 8 command\n" \
@@ -334,7 +338,9 @@ const SampleModel kModels[] = {
     SAMPLE_LAYOUT_NODES("10", "11")
     "ZPD_IDC_PRESET_BUTTON_DEFAULT 0 type 1 options 0 default 0\n"
     "ZPD_IDC_BASIC_CHOICE_SCALE_TYPE 87 type 1 options 2 default 0\n"
+    "ZPD_IDC_BASIC_CHOICE_CENTERING 88 type 4\n"
     "ZPD_IDC_COVER_CHOICE_TRAY 125 type 1 options 3 default 0 command\n"
+    "ZPD_RADIOLIST_9 124 type 1 options 3 default 0 command\n"
     "ZPD_IDC_MARK_CHOICE_TRAY 123 type 1 options 3 default 0\n"
     "ZPD_RADIOLIST_10 122 type 1 options 2 default 0\n"
     SAMPLE_COVER_DIALOG_NODES
@@ -358,7 +364,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES("4")
-    "page values 41, slot papers 32, judges 182, item rows 109, actions 69, transacts 58, alert actions 3, alerts 4, rules 158, command strings 60, groups 5, device fonts 5, cartridges 1"},
+    "page values 41, slot papers 32, judges 188, item rows 109, actions 69, transacts 58, alert actions 3, alerts 4, rules 161, command strings 60, groups 5, device fonts 5, cartridges 1"},
     {"ZEMH4810",
     "ZPD_OptionDuplex 10014 type 4\n"
     "ZPD_OptionUpperBin 10056 type 4\n"
@@ -415,7 +421,9 @@ const SampleModel kModels[] = {
     SAMPLE_LAYOUT_NODES("11", "12")
     "ZPD_IDC_PRESET_BUTTON_DEFAULT 0 type 1 options 0 default 0\n"
     "ZPD_IDC_BASIC_CHOICE_SCALE_TYPE 87 type 1 options 2 default 0\n"
+    "ZPD_IDC_BASIC_CHOICE_CENTERING 88 type 4\n"
     "ZPD_IDC_COVER_CHOICE_TRAY 125 type 1 options 4 default 0 command\n"
+    "ZPD_RADIOLIST_9 124 type 1 options 3 default 0 command\n"
     "ZPD_IDC_MARK_CHOICE_TRAY 123 type 1 options 4 default 0\n"
     "ZPD_RADIOLIST_10 122 type 1 options 2 default 0\n"
     SAMPLE_COVER_DIALOG_NODES
@@ -437,7 +445,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES("5")
-    "page values 45, slot papers 36, judges 189, item rows 111, actions 69, transacts 58, alert actions 3, alerts 4, rules 154, command strings 61, groups 5, device fonts 5, cartridges 2"},
+    "page values 45, slot papers 36, judges 195, item rows 111, actions 69, transacts 58, alert actions 3, alerts 4, rules 157, command strings 61, groups 5, device fonts 5, cartridges 2"},
 };
 
 TEST_F(SampleModelsTest, EachModelParsesWithoutADroppedStatement) {

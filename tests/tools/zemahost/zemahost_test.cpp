@@ -645,6 +645,19 @@ class ZemahostSettings : public ZemahostPrint {
   HostRun Pictured(const std::string& script, const std::filesystem::path& pictures) {
     return Host("settings Office --script " + Script(script) + " --png " + pictures.string());
   }
+  // The job stream of a test page printed without a devmode, as the spooler kept it.
+  std::string PrintedStream() {
+    const HostRun run = Host("print Office --test-page");
+    EXPECT_EQ(run.status, 0) << run.output;
+    const size_t at = run.output.find("job ");
+    if (at == std::string::npos) {
+      ADD_FAILURE() << "no job in\n" << run.output;
+      return "";
+    }
+    std::ifstream in(root_ / "spooler/jobs" / (run.output.substr(at + 4, run.output.find(':', at) - at - 4) + ".zjs"),
+                     std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
 };
 
 TEST_F(ZemahostSettings, RunsTheSheetsWithAScript) {
@@ -930,15 +943,23 @@ TEST_F(ZemahostSettings, ClosingManagePresetsKeepsTheCopiesCollated) {
     const HostRun sheet = Host(std::string("settings Office --script ") + Script(script));
     ASSERT_EQ(sheet.status, 0) << sheet.output;
   }
-  const HostRun run = Host("print Office --test-page");
-  ASSERT_EQ(run.status, 0) << run.output;
-  const size_t at = run.output.find("job ");
-  ASSERT_NE(at, std::string::npos) << run.output;
-  std::ifstream in(root_ / "spooler/jobs" / (run.output.substr(at + 4, run.output.find(':', at) - at - 4) + ".zjs"),
-                   std::ios::binary);
-  const std::string stream(std::istreambuf_iterator<char>(in), {});
+  const std::string stream = PrintedStream();
   EXPECT_NE(stream.find("@PJL SET COPIES = 5 \r\n"), std::string::npos);
   EXPECT_NE(stream.find("@PJL SET COLLATE=SORT\r\n"), std::string::npos);
+}
+
+// The demo's change of the printing preferences prints what its sheet shows: five copies,
+// landscape, two pages per sheet and the zoom of 80 % it types, which the zoom's field takes only
+// with Scale on and the Zoom scale type chosen.
+TEST_F(ZemahostSettings, TheDemosChangedPreferencesPrintWhatTheSheetShows) {
+  const auto script = std::filesystem::path(ZEMA_SOURCE_DIR_PATH) / "scripts" / "demo-settings.txt";
+  const HostRun sheet = Host("settings Office --script " + script.string());
+  ASSERT_EQ(sheet.status, 0) << sheet.output;
+  const std::string stream = PrintedStream();
+  for (const char* line : {"@PJL SET COPIES = 5 \r\n", "@PJL SET ORIENTATION=LANDSCAPE\r\n", "@PJL SET NUP=2IN1P1\r\n",
+                           "@PJL SET ZOOM=80\r\n"})
+    EXPECT_NE(stream.find(line), std::string::npos) << line;
+  EXPECT_EQ(stream.find("FITTOPAGE"), std::string::npos);
 }
 
 // A line that fails stops the script before anything after it acts: the sheet and any dialog

@@ -20,7 +20,9 @@ namespace {
 namespace ui = winsim::testing::ui;
 using winsim::testing::UiAction;
 
-constexpr int kScaleCheck = 3521, kScaleEdit = 3519, kPresetCombo = 2036, kManagerButton = 2037;
+// The zoom is typed with Scale on and the Zoom scale type, the only scale its field is open for.
+constexpr int kScaleCheck = 3521, kScaleEdit = 3519, kScaleType = 2070, kZoomType = 1, kPresetCombo = 2036,
+              kManagerButton = 2037;
 constexpr int kDelete = 2140, kAddFromFile = 2142, kClose = 8;
 constexpr int kSaveName = 2452, kSavePreset = 2080;
 constexpr int kIconList = 2001, kManageButton = 2002, kChangeButton = 2003, kManagerList = 2139;
@@ -51,6 +53,7 @@ TEST_F(SheetScriptTest, ASavedPresetGivesItsSettingsBack) {
     std::vector<UiAction> actions{
         ui::Call([](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, kManagerButton)); }),
         ui::Check(kScaleCheck, BST_CHECKED),
+        ui::Select(kScaleType, kZoomType),
         ui::Type(kScaleEdit, u"150"),
         ui::Call([](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, kSavePreset)); }),
         ui::Click(kSavePreset),  // the save-preset dialog opens
@@ -180,7 +183,8 @@ TEST_F(SheetScriptTest, APresetSavedFromTheSheetServesTheNextSheet) {
     Buffer out;
     EXPECT_EQ(Run(p.handle, p.name,
                   SaveAsPreset(u"Plain", {ui::Call([](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, kScaleCheck)); }),
-                                          ui::Check(kScaleCheck, BST_CHECKED), ui::Type(kScaleEdit, u"150"),
+                                          ui::Check(kScaleCheck, BST_CHECKED), ui::Select(kScaleType, kZoomType),
+                                          ui::Type(kScaleEdit, u"150"),
                                           ui::Call([](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, kSavePreset)); }),
                                           ui::Click(kSavePreset), ui::Type(kSaveName, u"Large print"),
                                           ui::Click(IDOK), ui::Click(IDCANCEL)}),

@@ -21,7 +21,7 @@ using winsim::testing::UiAction;
 
 // Controls of the Basic page.
 constexpr int kPaperCombo = 2017, kCopiesEdit = 3524, kPortrait = 2026, kLandscape = 2027, kScaleCheck = 3521,
-              kScaleEdit = 3519, kScaleSpin = 3520;
+              kScaleEdit = 3519, kScaleSpin = 3520, kScaleType = 2070, kZoomType = 1;
 // Controls of the Layout page: N-up on/off and the controls that only N-up uses.
 constexpr int kNupCheck = 3547, kNupKind = 2083, kNupLines = 3549;
 
@@ -243,8 +243,8 @@ TEST_F(SheetChanges, EveryControlKindChangesItsSettingForGood) {
       ui::Type(3524, u"7"),                 // Basic: numeric edit (copies)
       ui::Click(2027),                      // radio button (orientation)
       ui::Check(3521, BST_CHECKED),         // check box (zoom by hand)
-      ui::Scroll(3520, SB_LINEUP),          // spin bar of the zoom's edit
       ui::Select(2070, 1),                  // combo box (zoom kind)
+      ui::Scroll(3520, SB_LINEUP),          // spin bar of the zoom's edit
       ui::Check(3547, BST_CHECKED),         // Layout: N-up on
       ui::Select(2083, 1),                  // N-up kind
       ui::Click(3562),                      // Finishing: sort (a click turns it over)
@@ -301,7 +301,7 @@ TEST_F(SheetChanges, ATypedNumberIsBoundedByTheRange) {
     LRESULT position;
   } cases[] = {{u"999", u"400", 400}, {u"5", u"20", 20}, {u"80", u"80", 80}};
   std::vector<UiAction> actions{ui::Call([](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, kScaleEdit)); }),
-                                ui::Check(kScaleCheck, BST_CHECKED)};
+                                ui::Check(kScaleCheck, BST_CHECKED), ui::Select(kScaleType, kZoomType)};
   std::vector<std::u16string> shown;
   std::vector<LRESULT> positions;
   for (const Case& c : cases) {
