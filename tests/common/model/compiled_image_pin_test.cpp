@@ -23,10 +23,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 85472, 0x944d42b2a23923cf},
-    {"ZEMH4810.ZCS", 0, 86472, 0xc389384313717a8d},
-    {"ZEMH3210.ZCS", 320 * 1024, 166536, 0x9a6bd99fd771b4cb},
-    {"ZEMH4810.ZCS", 600 * 1024, 298216, 0x22b6e41da26c9582},
+    {"ZEMH3210.ZCS", 0, 87008, 0x33daccd78588ca29},
+    {"ZEMH4810.ZCS", 0, 88008, 0x67f7b806e8027a11},
+    {"ZEMH3210.ZCS", 320 * 1024, 166776, 0xd249335bed6d08e8},
+    {"ZEMH4810.ZCS", 600 * 1024, 298456, 0x85d696cad4947ffb},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

@@ -296,7 +296,9 @@ const SampleModel kModels[] = {
     "ZPD_IDC_OPTION_STATIC_OPTIONRAM_SUB 0 type 1 options 0 default 0\n"
     SAMPLE_DEVICE_NODES
     "ZPD_IDC_INIT_CHOICE_PRINTAREA 173 type 1 options 3 default 0\n"
-    "ZPD_IDC_PRESET_CHOICE_PAPERSIZE 8 type 101 options 10 default 1 command\n"
+    "ZPD_IDC_PRESET_CHOICE_PAPERSIZE 8 type 101 options 20 default 1 command\n"
+    "ZPD_SrcPaperWidth 41 type 8 command\n"
+    "ZPD_SrcPaperLength 40 type 8 command\n"
     "ZPD_IDC_PRESET_CHOICE_PRINTSIZE 46 type 1 options 11 default 0 command\n"
     "ZPD_RADIOLIST_1 7 type 1 options 2 default 0 command\n"
     "ZPD_IDC_PRESET_CHOICE_SOURCETRAY 13 type 201 options 4 default 0 command\n"
@@ -358,7 +360,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES("4")
-    "page values 41, slot papers 32, judges 182, item rows 109, actions 69, transacts 58, alert actions 3, alerts 4, rules 158, command strings 60, groups 5, device fonts 5, cartridges 1"},
+    "page values 41, slot papers 32, judges 193, item rows 119, actions 69, transacts 58, alert actions 3, alerts 4, rules 158, command strings 60, groups 5, device fonts 5, cartridges 1"},
     {"ZEMH4810",
     "ZPD_OptionDuplex 10014 type 4\n"
     "ZPD_OptionUpperBin 10056 type 4\n"
@@ -374,7 +376,9 @@ const SampleModel kModels[] = {
     "ZPD_IDC_OPTION_STATIC_OPTIONRAM_SUB 0 type 1 options 0 default 0\n"
     SAMPLE_DEVICE_NODES
     "ZPD_IDC_INIT_CHOICE_PRINTAREA 173 type 1 options 3 default 0\n"
-    "ZPD_IDC_PRESET_CHOICE_PAPERSIZE 8 type 101 options 11 default 1 command\n"
+    "ZPD_IDC_PRESET_CHOICE_PAPERSIZE 8 type 101 options 21 default 1 command\n"
+    "ZPD_SrcPaperWidth 41 type 8 command\n"
+    "ZPD_SrcPaperLength 40 type 8 command\n"
     "ZPD_IDC_PRESET_CHOICE_PRINTSIZE 46 type 1 options 12 default 0 command\n"
     "ZPD_RADIOLIST_1 7 type 1 options 2 default 0 command\n"
     "ZPD_IDC_PRESET_CHOICE_SOURCETRAY 13 type 201 options 5 default 0 command\n"
@@ -437,7 +441,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES("5")
-    "page values 45, slot papers 36, judges 189, item rows 111, actions 69, transacts 58, alert actions 3, alerts 4, rules 154, command strings 61, groups 5, device fonts 5, cartridges 2"},
+    "page values 45, slot papers 36, judges 200, item rows 121, actions 69, transacts 58, alert actions 3, alerts 4, rules 154, command strings 61, groups 5, device fonts 5, cartridges 2"},
 };
 
 TEST_F(SampleModelsTest, EachModelParsesWithoutADroppedStatement) {
