@@ -33,7 +33,7 @@ TEST_F(ModelLookupTest, ItemNodesTypesDefaultsAndOptionsOfASampleModel) {
     int32_t default_value;
     int options;
   } cases[] = {
-      {8, kUiPickPage, Option("IDS_PAPERSIZE_A4"), 10},
+      {8, kUiPickPage, Option("IDS_PAPERSIZE_A4"), 20},  // ten papers and the ten named custom sizes
       {13, kUiPickSlot, Option("IDS_SOURCE_AUTO"), 4},
       {10176, kUiPickOne, Option("IDS_PAPERSIZE_A4"), 10},  // an Identity node, read through its source's list
       {10014, kUiBoolean, 1, 0},
@@ -67,7 +67,8 @@ TEST_F(ModelLookupTest, ADefaultIndexBeyondTheListGivesNoDefault) {
   UseSample("ZEMH3210");
   ASSERT_NE(ModelGetItemDefault(item::dmPaperSize, context_), 0);
   const uint32_t node = Node(8).at;
-  WriteField<uint16_t>(image_->mutable_bytes().data(), node + image_node::kDefaultIndex, 10);
+  const int options = ModelGetOptionCount(item::dmPaperSize, context_);
+  WriteField<uint16_t>(image_->mutable_bytes().data(), node + image_node::kDefaultIndex, static_cast<uint16_t>(options));
   EXPECT_EQ(ModelGetItemDefault(item::dmPaperSize, context_), 0);
 }
 

@@ -320,20 +320,22 @@ TEST_F(UserListTest, ANamedCustomSizeSurvivesANewContext) {
 }
 
 // Restoring the defaults, and loading sizes no one ever saved, give each slot the driver's default:
-// without driver defaults, ten named A4 portrait sheets (a slot of zeros names no orientation).
+// without driver defaults, ten A4 portrait sheets (a slot of zeros names no orientation). Restored,
+// each is named; never saved, none is, so no paper list offers them.
 TEST_F(UserListTest, WithoutDriverDefaultsTheSlotsAreTenA4PortraitSheets) {
   ASSERT_TRUE(machine_.InstallStandIn("ZEMA32us.DLL")) << "set ZEMA_BIN_DIR to the built libraries";
   const struct {
     const char* how;
     void (*load)(DriverContext*);
-  } kLoads[] = {{"restored", UserListLoadDefaultFreeSizes}, {"never saved", UserListLoadFreeSizes}};
+    bool named;
+  } kLoads[] = {{"restored", UserListLoadDefaultFreeSizes, true}, {"never saved", UserListLoadFreeSizes, false}};
   for (const auto& load : kLoads) {
     SCOPED_TRACE(load.how);
     DriverContext* context = Fresh();
     load.load(context);
     for (int i = 0; i < 10; ++i) {
       const FreeSizeSlot& slot = context->work->free_sizes[i];
-      EXPECT_EQ(std::u16string(slot.name), u"Custom Size " + Number(i + 1)) << i;
+      EXPECT_EQ(std::u16string(slot.name), load.named ? u"Custom Size " + Number(i + 1) : u"") << i;
       EXPECT_EQ(slot.width, 9921);
       EXPECT_EQ(slot.length, 14031);
       EXPECT_EQ(slot.tray, 4);

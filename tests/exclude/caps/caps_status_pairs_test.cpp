@@ -20,6 +20,7 @@
 #include "devmode/caps_lists.h"
 #include "features/colour/colour_profiles.h"
 #include "storage/paths.h"
+#include "storage/user_lists.h"
 
 namespace zema::testing {
 namespace {
@@ -369,12 +370,15 @@ class CapsStatusPairCustomPaperTest : public CapsStatusPairTest {
     read << in.rdbuf();
     std::string text = read.str();
     in.close();
+    // The paper list has the named custom sizes already; the output paper list is given the first.
     for (const char* node : {"ZPD_IDC_PRESET_CHOICE_PAPERSIZE", "ZPD_IDC_PRESET_CHOICE_PRINTSIZE"}) {
       const std::string close = std::string("*CloseUI: *") + node;
       const std::size_t at = text.find(close);
       ASSERT_NE(at, std::string::npos) << node;
-      text.insert(at, std::string("*") + node + " IDS_FREESIZE_INPUT: \"Custom size\"\n*" + node +
-                          " IDS_FREESIZE1: \"Custom size 1\"\n");
+      std::string options = std::string("*") + node + " IDS_FREESIZE_INPUT: \"Custom size\"\n";
+      if (text.find(std::string("*") + node + " IDS_FREESIZE1:") == std::string::npos)
+        options += std::string("*") + node + " IDS_FREESIZE1: \"Custom size 1\"\n";
+      text.insert(at, options);
     }
     std::ofstream(model, std::ios::binary | std::ios::trunc) << text << kAuthenticationAndLoadSharing;
   }
@@ -404,7 +408,18 @@ class CapsStatusPairCustomPaperTest : public CapsStatusPairTest {
 
 TEST_P(CapsStatusPairCustomPaperTest, EveryListedValueIsNamedOnceAndSetsThroughItsStatus) {
   // The custom sizes are among the papers and output papers handed out: the paper a user types
-  // (256 as paper, 448 as output paper) and the first stored custom size (384).
+  // (256 as paper, 448 as output paper) and the first stored custom size (384), which the user
+  // has named (a paper list leaves out a size no one named).
+  DriverContext* context = Context();
+  const std::u16string ini = PathGetSettingsIni(context);
+  std::filesystem::create_directories(Host(std::string(ini.begin(), ini.end())).parent_path());
+  char16_t section[64] = {};
+  UserListFormatFreeSizeSection(section, 0, context);
+  const std::pair<const char16_t*, const char16_t*> keys[] = {
+      {u"wdmFreeSizeName", u"Poster"}, {u"wdmFreeSizeWidth", u"9921"}, {u"wdmFreeSizeLength", u"14031"},
+      {u"wdmFreeSizeTray", u"4"},      {u"wdmFreeSizeOrient", u"1"}};
+  for (const auto& [key, value] : keys) ASSERT_TRUE(WritePrivateProfileStringW(section, key, value, ini.c_str()));
+  ItemClearChangeFlags(context, kChangeFreeSizesLoaded);
   const std::vector<std::int32_t> papers = List(10), output = List(15);
   for (std::int32_t code : {kCustomPaperSize, 384})
     EXPECT_NE(std::find(papers.begin(), papers.end(), code), papers.end()) << code;

@@ -193,6 +193,9 @@ int DevmodeCapsBinNames(DriverContext* context, char16_t* out, int slot_chars) {
 }
 
 int DevmodeCapsPapers(DriverContext* context, std::uint16_t* out, int paper_item) {
+  // The rules that leave out the named sizes no one named read the slots: the list of codes
+  // answers as the list of names does.
+  UserListLoadFreeSizes(context);
   return CodeList(context, paper_item, PaperListType(paper_item), false, out);
 }
 

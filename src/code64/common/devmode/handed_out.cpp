@@ -9,6 +9,7 @@
 #include "devmode/form_names.h"
 #include "devmode/public_layout.h"
 #include "items/secret_items.h"
+#include "storage/user_lists.h"
 
 namespace zema {
 
@@ -18,6 +19,21 @@ void DevmodeSetDeviceName(std::uint8_t* devmode, const char16_t* name) {
   for (; name && i + 1 < dm::kDeviceNameChars && name[i]; ++i) WriteField<char16_t>(devmode, dm::kDeviceName + 2 * i, name[i]);
   for (; i < dm::kDeviceNameChars; ++i) WriteField<char16_t>(devmode, dm::kDeviceName + 2 * i, u'\0');
 }
+
+namespace {
+
+// The form of the devmode's paper; a named custom size is its own form, under the user's name.
+void NameForm(DriverContext* context, std::uint8_t* devmode) {
+  const std::int32_t paper = DmShort(devmode, dm::kPaperSize);
+  const bool named = (DmFields(devmode) & DM_PAPERSIZE) && DmSize(devmode) >= dm::kFormName + dm::kFormNameChars * 2 &&
+                     UserListIsFreeSizeInUse(context, paper);
+  if (named)
+    DevmodeSetFormName(devmode, context->work->free_sizes[UserListFreeSizeSlotOf(context, paper)].name);
+  else
+    DevmodeNameFormOfPaper(context->printer, devmode);
+}
+
+}  // namespace
 
 void DevmodeHandOut(DriverContext* context, std::uint8_t* devmode, const char16_t* printer_name) {
   if (!devmode || DmSize(devmode) < dm::kHeaderBytes) return;
@@ -29,7 +45,7 @@ void DevmodeHandOut(DriverContext* context, std::uint8_t* devmode, const char16_
                                                           : context->work->printer_name;
   }
   if (printer_name && *printer_name) DevmodeSetDeviceName(devmode, printer_name);
-  if (context) DevmodeNameFormOfPaper(context->printer, devmode);
+  if (context) NameForm(context, devmode);
   const std::uint32_t size =
       std::min<std::uint32_t>(std::uint32_t{DmSize(devmode)} + DmDriverExtra(devmode), DevmodeGetSize());
   DevmodeClearSecrets(context, devmode, size);

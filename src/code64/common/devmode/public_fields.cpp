@@ -300,12 +300,17 @@ void DevmodeMergeFields(std::uint8_t* w, std::uint8_t* in, DriverContext* contex
     DmSetShort(w, dm::kPaperWidth, e.width);
   };
   const bool custom_taken = (f & kLengthWidth) == kLengthWidth && in_width >= 1 && in_length >= 1 && !(f & DM_PAPERSIZE);
+  // A named custom size whose name was cleared (or that no one named) is no paper: a paper code
+  // naming it counts as a code the model does not have.
+  const std::int32_t in_code = DmShort(in, dm::kPaperSize);
+  const bool gone = UserListIsFreeSizePaper(in_code) && !UserListIsFreeSizeInUse(context, in_code);
   if (custom_taken) {
     // The caller's paper code goes with its size, unless the model has no such paper: then the
     // result says "custom size" (256). Left standing beside the paper bit, an unknown code sent
     // the next merge of the result to the default paper, dropping the size.
-    const std::int32_t code = DmShort(in, dm::kPaperSize);
-    const bool known = code == 256 || ItemIsCustomSlotPaper(code, context) || DevmodeCheckPaperSize(code, context);
+    const std::int32_t code = in_code;
+    const bool known =
+        code == 256 || (!gone && (ItemIsCustomSlotPaper(code, context) || DevmodeCheckPaperSize(code, context)));
     DmSetShort(w, dm::kPaperSize, known ? code : 256);
     DmSetShort(w, dm::kPaperLength, in_length);
     DmSetShort(w, dm::kPaperWidth, in_width);
@@ -317,8 +322,8 @@ void DevmodeMergeFields(std::uint8_t* w, std::uint8_t* in, DriverContext* contex
     ItemSetValue(context, item::zdmPaperFreeSizeWidth,
                  ItemUserUnitsToDots(kUnitsMetric, static_cast<std::uint32_t>(in_width), 1200));
   } else if (f & DM_PAPERSIZE) {
-    const std::int32_t code = DmShort(in, dm::kPaperSize);
-    if (ItemIsCustomSlotPaper(code, context)) {
+    const std::int32_t code = in_code;
+    if (!gone && ItemIsCustomSlotPaper(code, context)) {
       DmSetShort(w, dm::kPaperSize, code);
       if (long_paper) {
         DmClearFields(w, kLengthWidth);
@@ -335,7 +340,7 @@ void DevmodeMergeFields(std::uint8_t* w, std::uint8_t* in, DriverContext* contex
         }
         DmAddFields(w, kLengthWidth);
       }
-    } else if (DevmodeCheckPaperSize(code, context)) {
+    } else if (!gone && DevmodeCheckPaperSize(code, context)) {
       DmSetShort(w, dm::kPaperSize, code);
       DmClearFields(w, kLengthWidth);
       if (!long_paper) extent_into_w();

@@ -36,8 +36,9 @@ void ClearItems(DriverContext* context, int first, int last) {
   }
 }
 
-// A slot as the driver INI sets it, else as an A4 portrait sheet on tray 4, with its own name.
-void LoadDefaultSlot(DriverContext* context, int slot) {
+// A slot as the driver INI sets it, else as an A4 portrait sheet on tray 4; `named`, with its own
+// name.
+void LoadDefaultSlot(DriverContext* context, int slot, bool named) {
   const char16_t* driver_ini = PathGetDriverIni(context);
   struct Key {
     int item;
@@ -51,7 +52,7 @@ void LoadDefaultSlot(DriverContext* context, int slot) {
                            {item::wdmFreeSizeOrient, u"wdmFreeSizeOrient", 1}};
   FreeSizeSlot& s = context->work->free_sizes[slot];
   char16_t name[64] = {};
-  ResLoadString(context, kFirstNameString + slot, name, 64, 0);
+  if (named) ResLoadString(context, kFirstNameString + slot, name, 64, 0);
   lstrcpynW(s.name, name, 64);
   const Section section(context, slot);
   std::int32_t values[4] = {};
@@ -139,13 +140,14 @@ int UserListLoadDefaultFreeSize(DriverContext* context, int entry) {
 void UserListLoadFreeSizes(DriverContext* context) {
   if (!context || !context->work || (ItemGetChangeFlags(context) & kChangeFreeSizesLoaded)) return;
   DevmodePushUndo(context);
-  // A size never saved is the driver's default size: a slot of zeros names no paper and no
-  // orientation.
+  // A size never saved starts from the driver's default size (a slot of zeros names no paper and
+  // no orientation for the dialog to show), without a name: no one made it, so no paper list
+  // offers it.
   for (int slot = 0; slot < kUserFreeSizeSlots; ++slot) {
     if (UserListLoadFreeSize(context, slot))
       UserListStoreFreeSize(context, slot);
     else
-      LoadDefaultSlot(context, slot);
+      LoadDefaultSlot(context, slot, false);
   }
   DevmodePopUndo(context, true);
   for (int slot = 0; slot < kUserFreeSizeSlots; ++slot) UserListApplyFreeSizeSlot(context, slot);
@@ -174,7 +176,7 @@ void UserListRefreshFreeSizes(DriverContext* context) {
 
 void UserListLoadDefaultFreeSizes(DriverContext* context) {
   if (!context || !context->work) return;
-  for (int slot = 0; slot < kUserFreeSizeSlots; ++slot) LoadDefaultSlot(context, slot);
+  for (int slot = 0; slot < kUserFreeSizeSlots; ++slot) LoadDefaultSlot(context, slot, true);
 }
 
 }  // namespace zema

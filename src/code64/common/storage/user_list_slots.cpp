@@ -56,6 +56,17 @@ void Store(DriverContext* context, int slot, const SizeItems& items) {
   lstrcpynW(s->name, name, 64);
 }
 
+// The four slot items of a named size, which the paper lists' rules read: a slot without a name
+// (never named, or its name cleared) holds no size there, so no list offers it.
+struct SlotValues {
+  std::int32_t width, length, tray, orientation;
+};
+void WriteSlotItems(DriverContext* context, int slot, bool named, const SlotValues& v) {
+  const int first = item::wdmFreeSize1Width + 4 * slot;
+  const std::int32_t values[] = {v.width, v.length, v.tray, v.orientation};
+  for (int i = 0; i < 4; ++i) ItemSetValue(context, first + i, named ? values[i] : 0);
+}
+
 }  // namespace
 
 const FreeSizeSlotRow* UserListGetFreeSizeSlotItems() { return kSlotRows; }
@@ -101,11 +112,7 @@ void UserListStoreSourceFreeSize(DriverContext* context, int slot) { Store(conte
 void UserListApplyFreeSizeSlot(DriverContext* context, int slot) {
   const FreeSizeSlot* s = SlotOf(context, slot);
   if (!s || slot >= kUserFreeSizeSlots) return;
-  const int first = item::wdmFreeSize1Width + 4 * slot;
-  ItemSetValue(context, first, s->width);
-  ItemSetValue(context, first + 1, s->length);
-  ItemSetValue(context, first + 2, s->tray);
-  ItemSetValue(context, first + 3, s->orientation);
+  WriteSlotItems(context, slot, s->name[0] != u'\0', {s->width, s->length, s->tray, s->orientation});
 }
 
 void UserListCopyFreeSizeToSlotItems(DriverContext* context, const char16_t* section) {
@@ -114,10 +121,20 @@ void UserListCopyFreeSizeToSlotItems(DriverContext* context, const char16_t* sec
     char16_t name[64] = {};
     UserListFormatFreeSizeSection(name, slot, context);
     if (lstrcmpW(name, section) != 0) continue;
-    const int first = item::wdmFreeSize1Width + 4 * slot;
-    for (int i = 0; i < 4; ++i) ItemSetValue(context, first + i, ItemGetValue(context, kOutputItems.width + i, nullptr));
+    std::int32_t values[4] = {};
+    for (int i = 0; i < 4; ++i) values[i] = static_cast<std::int32_t>(ItemGetValue(context, kOutputItems.width + i, nullptr));
+    char16_t size_name[2] = {};
+    if (const ModelItem* item = ItemFind(context, kOutputItems.name)) ItemDescGetString(context, item, size_name, 2);
+    WriteSlotItems(context, slot, size_name[0] != u'\0', {values[0], values[1], values[2], values[3]});
     return;
   }
+}
+
+bool UserListIsFreeSizeInUse(DriverContext* context, std::int32_t paper) {
+  if (!UserListIsFreeSizePaper(paper) || !context || !context->work) return false;
+  UserListLoadFreeSizes(context);
+  const FreeSizeSlot& s = context->work->free_sizes[UserListFreeSizeSlotOf(context, paper)];
+  return s.name[0] != u'\0' && s.width > 0 && s.length > 0;
 }
 
 void UserListCaptureCustomSize(DriverContext* context, std::int32_t paper, int slot) {
@@ -145,7 +162,7 @@ void UserListGetFreeSizeDisplayName(DriverContext* context, int slot, char16_t* 
   buffer[0] = u'\0';
   const FreeSizeSlot* s = SlotOf(context, slot);
   if (!s) return;
-  if (slot < kUserFreeSizeSlots) ResLoadString(context, kFirstNameString + slot, buffer, capacity, 0);
+  if (slot < kUserFreeSizeSlots) ResLoadString(context, kFirstNameString + slot, buffer, capacity);
   if (!buffer[0]) lstrcpynW(buffer, s->name, capacity < 64 ? capacity : 64);
 }
 

@@ -98,8 +98,12 @@ void UserListCaptureCustomSize(DriverContext* context, std::int32_t paper, int s
 // The custom-size slot of a custom paper code, the free sizes of papers 256 and 448 captured
 // into theirs first; null without a work record.
 const FreeSizeSlot* UserListCapturedSlot(DriverContext* context, std::int32_t paper);
-// The display name of a slot (its resource string, undecorated; the user's name of the size
-// where no resource library is loaded), at most `capacity` - 1 characters.
+// Whether a named custom size's paper code (384-393) stands for a size the user has named, the
+// slots loaded first: only those are papers.
+bool UserListIsFreeSizeInUse(DriverContext* context, std::int32_t paper);
+// The display name of a slot (its resource string decorated with the user's name of the size and
+// the size; the user's name alone where no resource library is loaded), at most `capacity` - 1
+// characters.
 void UserListGetFreeSizeDisplayName(DriverContext* context, int slot, char16_t* buffer, int capacity);
 
 // Paper codes of the slots and the units of the size fields: the 12-row table {slot, paper}.

@@ -77,6 +77,7 @@ void AppendItemText(DriverContext* context, int item_id, char16_t* buffer, int c
 
 // A named custom size: its name and, a blank after it, its size clamped into the limits of its tray
 // and orientation ("Custom Size 1 (8.27 x 11.69 in.)"; a name that ends in a blank keeps just that).
+// A slot no one has named keeps the loaded label ("Custom Size 3") in place of the name.
 void SlotText(DriverContext* context, int parameter, char16_t* buffer, int capacity) {
   if (!context || !context->work) return;
   const FreeSizeSlot& slot = context->work->free_sizes[parameter - 1];
@@ -86,10 +87,10 @@ void SlotText(DriverContext* context, int parameter, char16_t* buffer, int capac
     width = Clamp(width, maximum, minimum);
   if (FreeSizeGetLimits(context, slot.tray, slot.orientation, &maximum, &minimum, 1))
     length = Clamp(length, maximum, minimum);
-  buffer[0] = u'\0';
   constexpr std::size_t kNameChars = std::extent_v<decltype(FreeSizeSlot::name)>;
   char16_t name[kNameChars + 1] = {};
-  lstrcpynW(name, slot.name, static_cast<int>(kNameChars));
+  lstrcpynW(name, slot.name[0] ? slot.name : buffer, static_cast<int>(kNameChars));
+  buffer[0] = u'\0';
   Append(buffer, capacity, name);
   const int used = lstrlenW(name);
   if (used > 0 && name[used - 1] != u' ') Append(buffer, capacity, u" ");
