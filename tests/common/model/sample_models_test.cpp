@@ -358,7 +358,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES("4")
-    "page values 41, slot papers 32, judges 182, item rows 109, actions 69, transacts 58, alert actions 3, alerts 4, rules 158, command strings 60, groups 5, device fonts 5, cartridges 1"},
+    "page values 41, slot papers 32, judges 182, item rows 115, actions 69, transacts 58, alert actions 3, alerts 4, rules 159, command strings 60, groups 5, device fonts 5, cartridges 1"},
     {"ZEMH4810",
     "ZPD_OptionDuplex 10014 type 4\n"
     "ZPD_OptionUpperBin 10056 type 4\n"
@@ -437,7 +437,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES("5")
-    "page values 45, slot papers 36, judges 189, item rows 111, actions 69, transacts 58, alert actions 3, alerts 4, rules 154, command strings 61, groups 5, device fonts 5, cartridges 2"},
+    "page values 45, slot papers 36, judges 193, item rows 113, actions 72, transacts 61, alert actions 3, alerts 4, rules 156, command strings 61, groups 5, device fonts 5, cartridges 2"},
 };
 
 TEST_F(SampleModelsTest, EachModelParsesWithoutADroppedStatement) {
