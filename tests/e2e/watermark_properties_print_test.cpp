@@ -138,6 +138,7 @@ TEST_F(WatermarkPropertiesToPrinter, EachPropertyOfTheEntryPrintedHasItsLine) {
     DialogScript dialog;
     std::vector<std::string> lines;  // "%s": the entry the dialog's list named
     std::vector<std::string> absent;
+    bool colour_only = false;  // the setting is offered by the colour printer alone
   } steps[] = {
       // The first built-in entry is chosen when printing is switched on.
       {"text", u"Confidential", 0, Do({}), {Line("WATERMARK", "\"CONFIDENTIAL\"")}, {"WMKIMAGE", "OVERLAY"}},
@@ -151,7 +152,8 @@ TEST_F(WatermarkPropertiesToPrinter, EachPropertyOfTheEntryPrintedHasItsLine) {
       {"font", u"Confidential", 0, PickLast(2314), {Line("WMKFONT", "\"%s\"")}, {}},
       {"style", u"Confidential", 0, Do({ui::Select(3778, 3)}), {Line("WMKFONTSTYLE", "BOLDITALIC")}, {}},
       {"frame", u"Confidential", 0, Do({ui::Select(3779, 2)}), {Line("WMKFRAME", "CIRCLE")}, {}},
-      {"colour", u"Confidential", 0, Do({ui::Select(3780, 5)}), {Line("WMKCOLOR", "MAGENTA")}, {}},
+      // The mono printer's list offers black alone.
+      {"colour", u"Confidential", 0, Do({ui::Select(3780, 5)}), {Line("WMKCOLOR", "MAGENTA")}, {}, true},
       {"density", u"Confidential", 0, Do({ui::Type(3781, u"80")}), {Line("WMKDENSITY", "80")}, {}},
       {"size", u"Confidential", 0, Do({ui::Type(3783, u"96")}), {Line("WMKFONTSIZE", "96")}, {}},
       {"angle", u"Confidential", 0, Do({ui::Type(3785, u"45")}), {Line("WMKANGLE", "45")}, {}},
@@ -181,6 +183,7 @@ TEST_F(WatermarkPropertiesToPrinter, EachPropertyOfTheEntryPrintedHasItsLine) {
   for (const char16_t* printer : {testing::kSamplePrinter, kSecondPrinter}) {
     const std::string unmarked = RunAndPrint(printer, [](HWND) { return Actions{ui::Click(IDOK)}; });
     for (const Step& step : steps) {
+      if (step.colour_only && std::u16string(printer) != kSecondPrinter) continue;
       SCOPED_TRACE(Narrow(printer) + ": " + step.what);
       std::string named;
       const std::string job = RunAndPrint(printer, [&](HWND page) {

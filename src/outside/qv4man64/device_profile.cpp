@@ -167,7 +167,7 @@ std::optional<RawAnswer> Raw(const Profile& profile, const std::string& id) {
 }
 
 Profile SampleDevice(const std::string& model_name) {
-  return Profile{
+  Profile profile{
       {"state", "on"},
       {"model", model_name},
       {"tray.51", "9 1 0"},
@@ -184,6 +184,12 @@ Profile SampleDevice(const std::string& model_name) {
       {"notify", "3"},
       {"notify-value", "1"},
   };
+  // The colour model comes with its large-capacity tray 3 (A4, plain paper) and the finisher.
+  if (model_name == "pelora TK H4810") {
+    profile["tray.5"] = "9 1 0";
+    profile["options"] += " 39";
+  }
+  return profile;
 }
 
 }  // namespace device

@@ -65,7 +65,8 @@ struct RawAnswer {
 };
 std::optional<RawAnswer> Raw(const Profile& profile, const std::string& id);
 
-// A new device of the sample models as a fresh profile describes it.
+// A new device of the sample model `model_name` (the name it reports) as a fresh profile
+// describes it: what every sample printer has, and the colour model's tray 3 and finisher.
 Profile SampleDevice(const std::string& model_name);
 
 }  // namespace device

@@ -153,12 +153,13 @@ TEST_P(BidiDevice, AnOfflineDeviceLeavesTheSettingsAsTheyWereAndTheUserIsTold) {
   DestroyWindow(owner);
 }
 
-// The duplex unit, the upper bin and the finishers are not in what the device reports: an update
-// leaves them at the model's default, or at what the user set on the device sheet, in the
-// context and in the printer data that DC_DUPLEX reads. What the device does report follows it.
+// The duplex unit, the upper bin and the finishers but the shifting one are not in what the
+// device reports: an update leaves them at the model's default, or at what the user set on the
+// device sheet, in the context and in the printer data that DC_DUPLEX reads. What the device does
+// report follows it, the shifting finisher among it.
 TEST_P(BidiDevice, OptionsTheDeviceCannotReportKeepTheModelsDefaultOrTheUsersWord) {
   static constexpr int kUnreported[] = {item::zdmSourceOptionTypeDuplex, item::zdmOutputOptionTypeUpperBin,
-                                 item::zdmOutputOption2TypeFinMF};
+                                 item::zdmOutputOption2TypeFin50};
   machine_.SetDevice(Extended(machine_));
   DriverContext* context = machine_.Open();
   ASSERT_NE(context, nullptr);
@@ -179,6 +180,7 @@ TEST_P(BidiDevice, OptionsTheDeviceCannotReportKeepTheModelsDefaultOrTheUsersWor
   EXPECT_NE(stored_duplex(), 0u) << "no unit taken off in printer data";
   EXPECT_EQ(ItemGetValue(context, item::zdmSourceOptionTypeCut, nullptr), 1) << "reported";
   EXPECT_EQ(ItemGetValue(context, item::zdmOutputOptionTypeHDD, nullptr), 0) << "not reported";
+  EXPECT_EQ(ItemGetValue(context, item::zdmOutputOption2TypeFinMF, nullptr), 0) << "not reported";
 
   // The user takes the duplex unit off; the next update keeps that.
   ItemSetValue(context, item::zdmSourceOptionTypeDuplex, 0);

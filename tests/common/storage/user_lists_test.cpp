@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "storage/ini_access.h"
 #include "storage/paths.h"
 #include "storage/user_lists.h"
+#include "system/services.h"
 #include "storage_fixture.h"
 #include "../../kill_loop.h"
 #include "library/attach.h"
@@ -414,10 +416,15 @@ TEST_F(UserListTest, QualitySetsAreSavedRenamedAppliedAndRefreshed) {
   EXPECT_EQ(UserListApplyQuality(other, 1), 0) << "no entry";
 }
 
-TEST_F(UserListTest, TheDefaultWatermarkFontFollowsTheResourceLibrary) {
+// The library's face when the machine has it; else the face the font lists show first, so that
+// what starts from the default is a face a person can see chosen.
+TEST_F(UserListTest, TheDefaultWatermarkFontFollowsTheResourceLibraryAmongTheMachinesFaces) {
   char16_t font[32] = {};
   ASSERT_TRUE(UserListGetDefaultStampFont(context_, font, 32));
-  EXPECT_EQ(std::u16string(font), u"Arial");
+  const auto faces = SysInstalledFaces();
+  ASSERT_FALSE(faces.empty());
+  const bool has_arial = std::find(faces.begin(), faces.end(), u"Arial") != faces.end();
+  EXPECT_EQ(std::u16string(font), has_arial ? u"Arial" : faces.front());
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ TEST(FixedTables, PrinterReportMaps) {
   EXPECT_EQ(count(zema::ModelGetBidiPaperRotatedTable()), 37);
   EXPECT_EQ(count(zema::ModelGetBidiMediaTable()), 65);
   EXPECT_EQ(count(zema::ModelGetBidiTrayBinFallback()), 15);
-  EXPECT_EQ(count(zema::ModelGetBidiTrayBinTable()), 4);
+  EXPECT_EQ(count(zema::ModelGetBidiTrayBinTable()), 5);
   const zema::BidiMapRow* lock = zema::ModelGetBidiTrayLockFallback();
   EXPECT_EQ(count(lock), 15);
   EXPECT_EQ(lock[12].value, 10239 + 13);

@@ -1,6 +1,7 @@
 // Both sample printers talking both ways with a device behind each that has a second roll and
-// the folding finisher fitted, as the demo fits them: the device sheet asks the device when it
-// opens, so what the sheets show and keep is what the device told.
+// the folding finisher fitted, as the demo fits them, beside what each model's device comes with:
+// the device sheet asks the device when it opens, so what the sheets show and keep is what the
+// device told.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ class FittedDeviceTest : public SheetScriptTest {
     for (size_t i = 0; i < printers.size(); ++i) {
       device::Profile profile = device::SampleDevice(devices[i]);
       profile["tray.52"] = "9 1 0";
-      profile["options"] = "35 42 116 126";
+      profile["options"] += " 42 126";
       const std::u16string name = printers[i].name;
       ASSERT_TRUE(device::Save(std::string(name.begin(), name.end()), profile));
       ASSERT_TRUE(EnableBidi(printers[i].name));

@@ -2,6 +2,11 @@
 // holds one entry as the watermark-class items, and "StampCount" of the language-code section
 // says how many there are. Entry 256 is the settings API's own scratch entry: it is stored like
 // the others and never counted. The driver INI holds the defaults in the same layout.
+#include <algorithm>
+#include <mutex>
+#include <string>
+#include <vector>
+
 #include "context/driver_context.h"
 #include "tables/fixed_tables.h"
 #include "items/item_access.h"
@@ -156,8 +161,20 @@ void UserListReloadSelectedStamp(DriverContext* context) {
 
 bool UserListGetDefaultStampFont(DriverContext* context, char16_t* name, int capacity) {
   if (!name || capacity <= 0) return false;
-  lstrcpynW(name, PathIsJapaneseResourceFile(context) ? u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF" : u"Arial",
-            capacity);
+  const std::u16string wanted =
+      PathIsJapaneseResourceFile(context) ? u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF" : u"Arial";
+  // A face the machine lacks is no default: the font lists show their first face in its place,
+  // and a setting that starts from the default (the copy guard's font) is sent as they show it.
+  // The machine's faces stay as they are while a process runs, so they are asked for once.
+  static std::mutex lock;
+  static std::vector<std::u16string> faces;
+  std::u16string face = wanted;
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    if (faces.empty()) faces = SysInstalledFaces();
+    if (!faces.empty() && std::find(faces.begin(), faces.end(), wanted) == faces.end()) face = faces.front();
+  }
+  lstrcpynW(name, face.c_str(), capacity);
   return true;
 }
 

@@ -66,7 +66,7 @@ int UserListLoadStampSectionFrom(const char16_t* file, const char16_t* section, 
 void UserListReloadSelectedStamp(DriverContext* context);
 void UserListRefreshStamps(DriverContext* context);
 // The watermark font of a new entry: the Japanese gothic face with the Japanese resource
-// library, else "Arial".
+// library, else "Arial"; when the machine lacks that face, its first TrueType face.
 bool UserListGetDefaultStampFont(DriverContext* context, char16_t* name, int capacity);
 
 // Custom sizes (user_list_sizes.cpp: sections and slots; user_list_slots.cpp: paper codes).

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "winsim/win32.h"
 
@@ -34,6 +35,9 @@ void* SysGetPrinterDriver(HANDLE printer, DWORD level);
 // A fresh copy of the printer's name (MemFree it), or null.
 char16_t* SysDupPrinterName(HANDLE printer);
 DWORD SysGetTickCount();
+// The font families of the desktop's device context in the order the system enumerates them,
+// leaving out a face that is not TrueType and a vertical face (its name begins with "@").
+std::vector<std::u16string> SysInstalledFaces();
 
 int SysIsConnectionPrinter(HANDLE printer);
 int SysIsLocalPrinter(HANDLE printer);

@@ -29,6 +29,8 @@ constinit const BidiOptionRow bidi_options[] = {
     {item::zdmSourceOptionTypeSingle, 42},
     {item::zdmOutputOption3TypeFoldingFan, 126},
     {item::zdmSourceOptionTypeRoll, 35},
+    // The finisher that sorts collated sets by shifting them.
+    {item::zdmOutputOption2TypeFinMF, 39},
     {0, 0},
 };
 

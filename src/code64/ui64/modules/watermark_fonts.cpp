@@ -1,6 +1,5 @@
-// The font lists of the watermark dialogs (see watermark_fonts.h). The faces come from the font
-// families of the desktop's device context in the order the system enumerates them; a vertical
-// face (its name begins with "@") and a face that is not TrueType are left out.
+// The font lists of the watermark dialogs (see watermark_fonts.h). The faces are the machine's
+// TrueType faces (SysInstalledFaces).
 #include "modules/watermark_fonts.h"
 
 #include <optional>
@@ -13,29 +12,12 @@
 #include "items/item_access.h"
 #include "items/item_ids.h"
 #include "storage/user_lists.h"
+#include "system/services.h"
 
 namespace zema::ui {
 namespace {
 
 constexpr int kFaceChars = LF_FACESIZE + 1;
-
-int CollectFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD type, LPARAM data) {
-  if (!font || !(type & TRUETYPE_FONTTYPE) || font->lfFaceName[0] == u'@' || font->lfFaceName[0] == u'\0') return 1;
-  std::u16string face(font->lfFaceName, LF_FACESIZE);
-  face.resize(face.find(u'\0') == std::u16string::npos ? face.size() : face.find(u'\0'));
-  reinterpret_cast<std::vector<std::u16string>*>(data)->push_back(std::move(face));
-  return 1;
-}
-
-std::vector<std::u16string> InstalledFaces() {
-  std::vector<std::u16string> faces;
-  HWND desktop = GetDesktopWindow();
-  HDC dc = GetDC(desktop);
-  if (!dc) return faces;
-  EnumFontFamiliesW(dc, nullptr, CollectFace, reinterpret_cast<LPARAM>(&faces));
-  ReleaseDC(desktop, dc);
-  return faces;
-}
 
 int Rows(HWND list) { return static_cast<int>(SendMessageW(list, CB_GETCOUNT, 0, 0)); }
 
@@ -93,7 +75,7 @@ void WatermarkFillFontList(DriverContext* context, UiPage* page, UiControl* list
   HWND window = ControlGetWindow(page, list);
   if (!context || !window) return;
   SendMessageW(window, CB_RESETCONTENT, 0, 0);
-  for (const std::u16string& face : InstalledFaces()) {
+  for (const std::u16string& face : SysInstalledFaces()) {
     const LRESULT row = SendMessageW(window, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(face.c_str()));
     if (row >= 0) SendMessageW(window, CB_SETITEMDATA, static_cast<WPARAM>(row), row);
   }
