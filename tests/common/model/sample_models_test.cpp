@@ -98,6 +98,8 @@ class SampleModelsTest : public testing::ModelParseTest {
     "ZPD_IDC_INIT_BMP_PRINTER 0 type 2 options 5 default 0\n" \
     "ZPD_IDC_INIT_BMP_SHOWTYPE_PRESET 0 type 2 options 1 default 0\n" \
     "ZPD_IDC_INIT_BMP_SHOWTYPE_TAB 0 type 2 options 1 default 0\n" \
+    "ZPD_RADIOLIST_12 36 type 1 options 2 default 0\n" \
+    "ZPD_IDD_PRESET 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_COVER_BMP_PRINTER 0 type 2 options " sources " default 0\n" \
     "ZPD_IDC_MARK_BMP_PRINTER 0 type 2 options " sources " default 0\n" \
     "ZPD_IDC_BASIC_BMP_INPUT 0 type 2 options 1 default 0\n" \
@@ -358,7 +360,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES("4")
-    "page values 41, slot papers 32, judges 182, item rows 109, actions 69, transacts 58, alert actions 3, alerts 4, rules 158, command strings 60, groups 5, device fonts 5, cartridges 1"},
+    "page values 121, slot papers 32, judges 183, item rows 109, actions 69, transacts 58, alert actions 3, alerts 4, rules 159, command strings 60, groups 5, device fonts 5, cartridges 1"},
     {"ZEMH4810",
     "ZPD_OptionDuplex 10014 type 4\n"
     "ZPD_OptionUpperBin 10056 type 4\n"
@@ -437,7 +439,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES("5")
-    "page values 45, slot papers 36, judges 189, item rows 111, actions 69, transacts 58, alert actions 3, alerts 4, rules 154, command strings 61, groups 5, device fonts 5, cartridges 2"},
+    "page values 133, slot papers 36, judges 190, item rows 111, actions 69, transacts 58, alert actions 3, alerts 4, rules 155, command strings 61, groups 5, device fonts 5, cartridges 2"},
 };
 
 TEST_F(SampleModelsTest, EachModelParsesWithoutADroppedStatement) {
