@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "items/item_ids.h"
 #include "sheet_printer.h"
 
 namespace zema {
@@ -46,45 +47,64 @@ struct Shown {
   int printable_width = 0;    // HORZRES of a device context made with the printer's settings
 };
 
+// The page a row prints: one of the printer's settings, or one the command mode acts on, an A3
+// page at 1200 dpi zoomed to 200 %, 28062 x 39686 dots, wider than 16-bit coordinates carry.
+enum class Page { kPrinters, kEnlarged };
+
 struct Row {
+  const char* model;  // "H3210" or "H4810"; nullptr: both
   const char* what;
   int button;  // the Device Settings button opening the dialog the steps act in; 0: a page
   std::vector<Step> steps;
   bool presets_page;    // the document sheet afterwards: with the Presets page first, or tabs only
   int printable_width;  // at 600 dpi on A4 portrait: 4961 dots less the two margins
-  const char* reason;   // why the job stays the same; nullptr: the job changes
+  Page page;
+  const char* line;    // a line the job printed afterwards carries; nullptr: none in particular
+  const char* reason;  // why the job stays the same; nullptr: the job changes
 };
 
-// The rows, on both sample printers. A printable area changes where every page is placed; the
-// display style changes the document sheet; the others are kept for what they are, and the reason
-// says why no job shows them.
+constexpr const char* kCommandModeOf3210 =
+    "the command mode chooses the page-size limits of prints above 600 dpi, and this printer prints "
+    "at most 600 dpi";
+
+// The rows, in order. A printable area changes where every page is placed, the command mode
+// whether a large page at 1200 dpi keeps its resolution, the display style the document sheet's
+// pages; the others are kept for what they are, and the reason says why no job shows them.
 const std::vector<Row>& Rows() {
   static const std::vector<Row> rows = {
-      {"display style: tabs only", 0, {{Step::kClick, 2515}}, false, 4763,
+      {nullptr, "display style: tabs only", 0, {{Step::kClick, 2515}}, false, 4763, Page::kPrinters, nullptr,
        "the display style chooses the document sheet's pages, not a setting of the job"},
-      {"display style: presets page first", 0, {{Step::kClick, 2514}}, true, 4763,
+      {nullptr, "display style: presets page first", 0, {{Step::kClick, 2514}}, true, 4763, Page::kPrinters, nullptr,
        "the display style chooses the document sheet's pages, not a setting of the job"},
-      {"printable area: standard", 0, {{Step::kSelect, 2152, 1}}, true, 4961 - 2 * 118, nullptr},
-      {"printable area: maximum", 0, {{Step::kSelect, 2152, 2}}, true, 4961 - 2 * 50, nullptr},
-      {"printable area: printer default", 0, {{Step::kSelect, 2152, 0}}, true, 4961 - 2 * 99, nullptr},
-      {"rotation: by the emulation", 3600, {{Step::kClick, 3025}}, true, 4763,
-       "the rotation mode says whether the paper rotation or the N-up and booklet layouts of the "
-       "settings API apply, and the sample printers have neither"},
-      {"command mode: driver, 16-bit coordinates", 3601, {{Step::kClick, 2674}}, true, 4763,
-       "the command mode chooses the page-size limits of prints above 600 dpi (30708 or 32124 dots a "
-       "side), beyond the largest page either sample printer takes"},
-      {"command mode: printer, 32-bit coordinates", 3601, {{Step::kClick, 2670}}, true, 4763,
-       "the command mode chooses the page-size limits of prints above 600 dpi (30708 or 32124 dots a "
-       "side), beyond the largest page either sample printer takes"},
-      {"tray orientation: bypass tray landscape", 3604, {{Step::kClick, 2841}, {Step::kClick, 4063}}, true, 4763,
-       "how paper lies in the bypass tray, which the settings API reports; the job gives each page's "
-       "own orientation"},
-      {"printer action: proof and security", 3607, {{Step::kClick, 3674}, {Step::kClick, 3681}}, true, 4763,
-       "the job actions the printer allows, kept in the settings INI; a job's action is the print type "
-       "of the document sheet"},
-      {"user code: on, with a code", 0, {{Step::kSelect, 3645, 1}, {Step::kType, 3646, 0, kUserCode}}, true, 4763,
-       "this driver keeps no user codes (its user-code store is switched off in every build): a job "
-       "carries only the user code the job-code library holds for it"},
+      {nullptr, "printable area: standard", 0, {{Step::kSelect, 2152, 1}}, true, 4961 - 2 * 118, Page::kPrinters,
+       nullptr, nullptr},
+      {nullptr, "printable area: maximum", 0, {{Step::kSelect, 2152, 2}}, true, 4961 - 2 * 50, Page::kPrinters,
+       nullptr, nullptr},
+      {nullptr, "printable area: printer default", 0, {{Step::kSelect, 2152, 0}}, true, 4961 - 2 * 99,
+       Page::kPrinters, nullptr, nullptr},
+      {nullptr, "rotation: by the emulation", 3600, {{Step::kClick, 3025}}, true, 4763, Page::kPrinters, nullptr,
+       "the rotation mode says whether the paper rotation or the N-up and booklet layouts of the settings "
+       "API apply, and neither sample model has those settings"},
+      {"H4810", "command mode: driver, 16-bit coordinates", 3601, {{Step::kClick, 2674}}, true, 4763,
+       Page::kEnlarged, "@PJL SET RESOLUTION=600", nullptr},
+      {"H4810", "command mode: printer, 32-bit coordinates", 3601, {{Step::kClick, 2670}}, true, 4763,
+       Page::kEnlarged, "@PJL SET RESOLUTION=1200", nullptr},
+      {"H3210", "command mode: driver, 16-bit coordinates", 3601, {{Step::kClick, 2674}}, true, 4763,
+       Page::kEnlarged, nullptr, kCommandModeOf3210},
+      {"H3210", "command mode: printer, 32-bit coordinates", 3601, {{Step::kClick, 2670}}, true, 4763,
+       Page::kEnlarged, nullptr, kCommandModeOf3210},
+      {nullptr, "tray orientation: bypass tray landscape", 3604, {{Step::kClick, 2841}, {Step::kClick, 4063}}, true,
+       4763, Page::kPrinters, nullptr,
+       "how paper lies in the bypass tray, which the settings API reports; the job gives each page's own "
+       "orientation"},
+      {nullptr, "printer action: proof and security", 3607, {{Step::kClick, 3674}, {Step::kClick, 3681}}, true,
+       4763, Page::kPrinters, nullptr,
+       "the job actions the printer allows, kept in the settings INI; a job's action is the print type of "
+       "the document sheet"},
+      {nullptr, "user code: on, with a code", 0, {{Step::kSelect, 3645, 1}, {Step::kType, 3646, 0, kUserCode}},
+       true, 4763, Page::kPrinters, nullptr,
+       "this driver keeps no user codes (its user-code store is switched off in every build): a job carries "
+       "only the user code the job-code library holds for it"},
   };
   return rows;
 }
@@ -96,6 +116,7 @@ class DeviceSetting : public testing::SheetPrinter, public ::testing::WithParamI
     if (HasFatalFailure()) return;
     ASSERT_TRUE(machine_.InstallStandIn("ORVJC64.DLL"));
     name_ = GetParam() ? AddSecondModel() : testing::kSamplePrinter;
+    model_ = GetParam() ? "H4810" : "H3210";
   }
 
   // Runs the device sheet as an administrator, takes the row's steps (in the dialog of its button,
@@ -131,10 +152,21 @@ class DeviceSetting : public testing::SheetPrinter, public ::testing::WithParamI
     EXPECT_TRUE(opened) << "button " << row.button << " opens its dialog";
   }
 
-  // The job of one page printed with the printer's settings: its command text and its records but
-  // the time-stamped comments.
-  std::string Job() {
-    HDC dc = CreateDCW(nullptr, name_, nullptr, nullptr);
+  // The job of one page printed with the printer's settings, or with the enlarged page made from
+  // them: its command text and its records but the time-stamped comments.
+  std::string Job(Page page) {
+    std::vector<std::uint8_t> devmode;
+    if (page == Page::kEnlarged) {
+      HANDLE handle = machine_.OpenPrinter(name_);
+      devmode = testing::DriverDevmode(handle, {{item::zdmFuncSelectScale, 1}, {item::zdmScaleType, 1},
+                                                {item::zdmScaleH, 200}, {item::zdmScaleV, 200}});
+      ClosePrinter(handle);
+      auto* head = reinterpret_cast<DEVMODEW*>(devmode.data());
+      head->dmFields |= DM_PAPERSIZE | DM_PRINTQUALITY;
+      head->dmPaperSize = DMPAPER_A3;
+      head->dmPrintQuality = 1200;
+    }
+    HDC dc = CreateDCW(nullptr, name_, nullptr, reinterpret_cast<const DEVMODEW*>(devmode.empty() ? nullptr : devmode.data()));
     EXPECT_NE(dc, nullptr) << GetLastError();
     const int id = dc ? testing::PrintOnePage(dc, u"Device setting") : 0;
     std::string job;
@@ -189,27 +221,31 @@ class DeviceSetting : public testing::SheetPrinter, public ::testing::WithParamI
   }
 
   const char16_t* name_ = nullptr;
+  std::string model_;
 };
 
 TEST_P(DeviceSetting, ChangesWhatItsRowSays) {
-  std::string job = Job();
   const Shown first = Show();
   EXPECT_TRUE(first.presets_page);
   EXPECT_EQ(first.printable_width, 4961 - 2 * 99);
   for (const Row& row : Rows()) {
+    if (row.model && model_ != row.model) continue;
     SCOPED_TRACE(row.what);
+    const std::string before = Job(row.page);
     ChangeOnDeviceSheet(row);
-
     if (HasFatalFailure()) return;
     const Shown now = Show();
     EXPECT_EQ(now.presets_page, row.presets_page) << "the document sheet's Presets page";
     EXPECT_EQ(now.printable_width, row.printable_width) << "the printable width";
-    const std::string next = Job();
-    if (row.reason)
-      EXPECT_TRUE(next == job) << "the job changes although " << row.reason;
-    else
-      EXPECT_FALSE(next == job) << "the job stays the same";
-    job = next;
+    const std::string after = Job(row.page);
+    if (row.reason) {
+      EXPECT_TRUE(after == before) << "the job changes although " << row.reason;
+    } else {
+      EXPECT_FALSE(after == before) << "the job stays the same";
+    }
+    if (row.line) {
+      EXPECT_NE(after.find(row.line), std::string::npos) << "the job has no line " << row.line;
+    }
   }
   // Whatever became of the user code typed, no store holds it in the clear.
   EXPECT_EQ(FilesHolding(kUserCode), std::vector<std::string>{});
