@@ -130,6 +130,46 @@ TEST_F(PresetSheets, EightSheetsSavingAtOnceEachFindTheirPresetListedWithItsFile
   }
 }
 
+// Two sheets saving at once with one place left in the list: each one's preset is listed, or
+// its sheet said in words that the list is full; never a save that ends as if it succeeded with
+// its preset nowhere.
+TEST_F(PresetSheets, TwoSheetsRacingForTheLastPlaceAreEachListedOrToldTheListIsFull) {
+  constexpr int kRacingRounds = 6;
+  const int listed_before = static_cast<int>(Listed("Old").size());
+  ASSERT_LT(listed_before, 15);
+  const std::filesystem::path fill = root_ / "fill.txt";
+  {
+    std::ofstream script(fill);
+    script << "page 2\n";
+    for (int i = listed_before; i < 15; ++i) script << "click 2038\ntype 2452 Fill" << i << "\ndialog ok\n";
+    script << "ok\n";
+  }
+  const HostRun filled = Wait(Start("settings Old --script " + fill.string()));
+  ASSERT_EQ(filled.status, 0) << filled.output;
+  ASSERT_EQ(Listed("Old").size(), 15u);
+  const std::filesystem::path ini = root_ / "drive/c/_zema/zemacfg.ini", before = root_ / "zemacfg-15.ini";
+  ASSERT_TRUE(std::filesystem::copy_file(ini, before));
+  for (int round = 0; round < kRacingRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::string names[2] = {"A" + std::to_string(round), "B" + std::to_string(round)};
+    FILE* sheets[2] = {Start("settings Old " + SaveScript(names[0])), Start("settings Old " + SaveScript(names[1]))};
+    const HostRun runs[2] = {Wait(sheets[0]), Wait(sheets[1])};
+    const std::map<std::string, std::string> listed = Listed("Old");
+    int saved = 0;
+    for (int i = 0; i < 2; ++i) {
+      SCOPED_TRACE(names[i]);
+      if (listed.count(names[i])) {
+        ++saved;
+        EXPECT_EQ(runs[i].status, 0) << runs[i].output;
+      } else {
+        EXPECT_NE(runs[i].output.find("The preset list is full."), std::string::npos) << runs[i].output;
+      }
+    }
+    EXPECT_EQ(saved, 1) << "one place for two presets";
+    std::filesystem::copy_file(before, ini, std::filesystem::copy_options::overwrite_existing);
+  }
+}
+
 // The preset a person saved is listed under the printer's new name, with its file, next to the
 // package's presets.
 TEST_F(PresetSheets, APresetSavedBeforeARenameIsListedUnderTheNewName) {
