@@ -90,17 +90,18 @@ Secrets& SecretStore() {
 }
 
 // The key of a field, opened for reading, opened for a deletion or made for a write; null when
-// it is not there.
+// it is not there or could not be opened, with the registry's answer in `status`.
 enum class Access { Read, Delete, Write };
-HKEY OpenKey(const FieldKey& row, Access access) {
+HKEY OpenKey(const FieldKey& row, Access access, LSTATUS* status = nullptr) {
   const std::u16string path = std::u16string(kRoot) + row.key;
   const HKEY hive = row.machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
   HKEY key = nullptr;
-  const LSTATUS status =
+  const LSTATUS opened =
       access == Access::Write
           ? RegCreateKeyExW(hive, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr)
           : RegOpenKeyExW(hive, path.c_str(), 0, access == Access::Read ? KEY_READ : KEY_SET_VALUE, &key);
-  return status == ERROR_SUCCESS ? key : nullptr;
+  if (status) *status = opened;
+  return opened == ERROR_SUCCESS ? key : nullptr;
 }
 
 // The text of a sealed value; false when it does not open or is not a text.
@@ -148,29 +149,32 @@ bool IsSecretField(DWORD field) {
   return row && row->keeping != Keeping::Plain;
 }
 
-std::optional<Value> Read(const std::u16string& printer, DWORD field) {
+DWORD Read(const std::u16string& printer, DWORD field, std::optional<Value>* value) {
+  value->reset();
   const FieldKey* row = Find(field);
-  if (!row) return std::nullopt;
+  if (!row) return kUnknownField;
   if (!row->key) {
     Secrets& secrets = SecretStore();
     std::lock_guard guard(secrets.lock);
     auto it = secrets.values.find({Fold(printer), field});
-    if (it == secrets.values.end()) return std::nullopt;
-    return Value{it->second, 0, false};
+    if (it != secrets.values.end()) *value = Value{it->second, 0, false};
+    return 0;
   }
-  HKEY key = OpenKey(*row, Access::Read);
-  if (!key) return std::nullopt;
+  // A key or value that is not there is a field without a value; any other answer of the
+  // registry (a damaged hive) is a read that failed, never taken for "no value".
+  LSTATUS status = ERROR_SUCCESS;
+  HKEY key = OpenKey(*row, Access::Read, &status);
+  if (!key) return status == ERROR_FILE_NOT_FOUND ? 0 : static_cast<DWORD>(status);
   DWORD type = 0, size = 0;
-  std::optional<Value> value;
-  if (RegQueryValueExW(key, printer.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
-      (row->keeping != Keeping::Sealed || size <= kSealedBytes)) {
+  status = RegQueryValueExW(key, printer.c_str(), nullptr, &type, nullptr, &size);
+  if (status == ERROR_SUCCESS && (row->keeping != Keeping::Sealed || size <= kSealedBytes)) {
     std::u16string bytes((size + 1) / 2 + 1, u'\0');
-    if (RegQueryValueExW(key, printer.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(bytes.data()), &size) ==
-        ERROR_SUCCESS) {
+    status = RegQueryValueExW(key, printer.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(bytes.data()), &size);
+    if (status == ERROR_SUCCESS) {
       Value read;
       if (row->keeping == Keeping::Sealed) {
         // A value that does not open (another user's, or damaged) reads as none.
-        if (type == REG_BINARY && Unseal(reinterpret_cast<BYTE*>(bytes.data()), size, read.text)) value = read;
+        if (type == REG_BINARY && Unseal(reinterpret_cast<BYTE*>(bytes.data()), size, read.text)) *value = read;
       } else {
         if (type == REG_DWORD && size == sizeof(DWORD)) {
           std::memcpy(&read.number, bytes.data(), sizeof(DWORD));
@@ -178,13 +182,13 @@ std::optional<Value> Read(const std::u16string& printer, DWORD field) {
         } else if (type == REG_SZ) {
           read.text.assign(bytes.c_str());
         }
-        value = read;
+        *value = read;
       }
     }
     Wipe(bytes);
   }
   RegCloseKey(key);
-  return value;
+  return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND ? 0 : static_cast<DWORD>(status);
 }
 
 DWORD Write(const std::u16string& printer, DWORD field, const Value& value) {

@@ -1,9 +1,10 @@
 // The job-code library's store of field values, one value per printer and field. Plain fields
 // live in the registry, under the job-code keys of the current user (the user's job texts) and of
 // the machine (the driver information), one value named after the printer in each key. Secret
-// fields never reach a disk in the clear: the user code and the authentication user name and
-// network key are kept in the user's key sealed with the user's data protection; the passwords
-// are kept in this process's memory for its life and wiped when they are replaced or deleted.
+// fields never reach a disk in the clear: the user code, the job and stored-job passwords and the
+// authentication user name and network key are kept in the user's key sealed with the user's data
+// protection; the authentication password is kept in this process's memory for its life and
+// wiped when it is replaced or deleted.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +29,9 @@ struct Value {
   bool is_number = false;
 };
 
-std::optional<Value> Read(const std::u16string& printer, DWORD field);
+// 0 with the value, or with none when the field has no value; else the registry's error, which
+// a caller reports rather than taking it for "no value".
+DWORD Read(const std::u16string& printer, DWORD field, std::optional<Value>* value);
 // 0, or the registry's error.
 DWORD Write(const std::u16string& printer, DWORD field, const Value& value);
 DWORD Remove(const std::u16string& printer, DWORD field);

@@ -90,7 +90,8 @@ DWORD WINAPI GetField(jc::Session handle, DWORD field, DWORD kind, void* buffer,
   if (field == 9 && !buffer && (session->flags & kFlagCardLogin) == kFlagCardLogin) Note(state, "card login");
   const orvjc::FieldKind field_kind = orvjc::KindOf(field);
   if (field_kind == orvjc::FieldKind::Unknown) return orvjc::kUnknownField;
-  const auto value = orvjc::Read(session->printer, field);
+  std::optional<orvjc::Value> value;
+  if (const DWORD failed = orvjc::Read(session->printer, field, &value)) return failed;
   if (!value) return jc::kNoValue;
   DWORD bytes = 0;
   const void* data = nullptr;
@@ -207,7 +208,9 @@ DWORD WINAPI FieldAttributes(jc::Session handle, DWORD field, DWORD* flags) {
   Session* session = Find(state, handle);
   if (!session) return ERROR_INVALID_HANDLE;
   if (orvjc::KindOf(field) == orvjc::FieldKind::Unknown) return orvjc::kUnknownField;
-  if (orvjc::Read(session->printer, field)) *flags = jc::kFieldHasValue;
+  std::optional<orvjc::Value> value;
+  if (const DWORD failed = orvjc::Read(session->printer, field, &value)) return failed;
+  if (value) *flags = jc::kFieldHasValue;
   return 0;
 }
 

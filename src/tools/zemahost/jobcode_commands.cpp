@@ -20,20 +20,35 @@ namespace {
 
 namespace jc = zema::jobcode;
 
+// Where the job-code library keeps a secret field's value, as `jobcode set` tells it.
+constexpr char kSealed[] = "the job-code library keeps it sealed in the user's registry, for later runs too";
+constexpr char kProcessOnly[] = "the job-code library keeps it in memory, for the life of this process only";
+
 struct FieldName {
   DWORD field;
   const char* name;
   bool number;
+  const char* kept = nullptr;  // a secret's keeping
 };
 
 // In the order of the driver's field table. Which fields are secret the driver's own list of
 // secret items says.
 constexpr FieldName kFields[] = {
-    {1, "user-code", false},      {2, "owner-name", false},       {3, "job-password", false},
-    {4, "user-id", false},        {5, "document-name", false},    {6, "fax-number", false},
-    {7, "fax-line", false},       {8, "stored-password", false},  {16, "billing-code", false},
-    {9, "auth-user-name", false}, {10, "auth-password", false},   {11, "network-key", false},
-    {256, "pdl", false},          {257, "driver-version", false}, {258, "language", true},
+    {1, "user-code", false, kSealed},
+    {2, "owner-name", false},
+    {3, "job-password", false, kSealed},
+    {4, "user-id", false},
+    {5, "document-name", false},
+    {6, "fax-number", false},
+    {7, "fax-line", false},
+    {8, "stored-password", false, kSealed},
+    {16, "billing-code", false},
+    {9, "auth-user-name", false, kSealed},
+    {10, "auth-password", false, kProcessOnly},
+    {11, "network-key", false, kSealed},
+    {256, "pdl", false},
+    {257, "driver-version", false},
+    {258, "language", true},
 };
 
 const FieldName* FindField(const std::string& text) {
@@ -84,27 +99,40 @@ class Session {
   jc::Session session_ = 0;
 };
 
-std::string Show(const Session& session, const FieldName& row) {
+// The field as listed: "not set", "set" for a secret, or its value. 0, or the library's error
+// when the store could not be read: a read that failed is never shown as "not set".
+DWORD Show(const Session& session, const FieldName& row, std::string* shown) {
   DWORD flags = 0;
-  if (session.table().field_attributes(session.handle(), row.field, &flags) != 0 || !(flags & jc::kFieldHasValue))
-    return "not set";
-  if (zema::JobCodeFieldIsSecret(row.field)) return "set";
+  if (const DWORD error = session.table().field_attributes(session.handle(), row.field, &flags)) return error;
+  if (!(flags & jc::kFieldHasValue)) {
+    *shown = "not set";
+    return 0;
+  }
+  if (zema::JobCodeFieldIsSecret(row.field)) {
+    *shown = "set";
+    return 0;
+  }
   if (row.number) {
     DWORD value = 0, size = 0;
-    if (session.table().get_field(session.handle(), row.field, jc::kValueNumber, &value, sizeof value, &size) != 0)
-      return "unreadable";
-    return std::to_string(value);
+    if (const DWORD error =
+            session.table().get_field(session.handle(), row.field, jc::kValueNumber, &value, sizeof value, &size))
+      return error;
+    *shown = std::to_string(value);
+    return 0;
   }
   DWORD needed = 0;
-  session.table().get_field(session.handle(), row.field, jc::kValueText, nullptr, 0, &needed);
-  if (needed == 0 || needed > jc::kLargestValueBytes) return "unreadable";
+  if (const DWORD error = session.table().get_field(session.handle(), row.field, jc::kValueText, nullptr, 0, &needed))
+    return error;
+  if (needed == 0 || needed > jc::kLargestValueBytes) return ERROR_INVALID_DATA;
   std::u16string text(needed / 2 + 1, u'\0');
   DWORD written = 0;
-  if (session.table().get_field(session.handle(), row.field, jc::kValueText, text.data(), needed, &written) != 0 ||
-      written > needed)
-    return "unreadable";
+  if (const DWORD error =
+          session.table().get_field(session.handle(), row.field, jc::kValueText, text.data(), needed, &written))
+    return error;
+  if (written > needed) return ERROR_INVALID_DATA;
   text.resize(std::char_traits<char16_t>::length(text.c_str()));
-  return "\"" + Narrow(text) + "\"";
+  *shown = "\"" + Narrow(text) + "\"";
+  return 0;
 }
 
 }  // namespace
@@ -116,8 +144,18 @@ int JobCode(const Args& args) {
     return Fail("the job-code library of the driver folder does not open a session for the printer", opened);
   const std::string& verb = args[1];
   if (verb == "list" && args.size() == 2) {
-    for (const FieldName& row : kFields) std::printf("%u\t%s\t%s\n", row.field, row.name, Show(session, row).c_str());
-    return 0;
+    int failed = 0;
+    for (const FieldName& row : kFields) {
+      std::string shown;
+      if (const DWORD error = Show(session, row, &shown)) {
+        std::printf("%u\t%s\tunreadable\n", row.field, row.name);
+        std::fprintf(stderr, "zemahost: jobcode: the store of %s could not be read (error %u)\n", row.name, error);
+        failed = 1;
+        continue;
+      }
+      std::printf("%u\t%s\t%s\n", row.field, row.name, shown.c_str());
+    }
+    return failed;
   }
   const FieldName* row = args.size() > 2 ? FindField(args[2]) : nullptr;
   if (!row) return Fail("jobcode: unknown field", jc::kUnknownField);
@@ -140,10 +178,10 @@ int JobCode(const Args& args) {
                                         static_cast<DWORD>((text.size() + 1) * sizeof(char16_t)));
     }
     if (error) return Fail("set", error);
-    std::printf(zema::JobCodeFieldIsSecret(row->field)
-                    ? "%s set (a secret: the library keeps it in memory, for the life of this process)\n"
-                    : "%s set\n",
-                row->name);
+    if (zema::JobCodeFieldIsSecret(row->field))
+      std::printf("%s set (a secret: %s)\n", row->name, row->kept ? row->kept : "the job-code library keeps it");
+    else
+      std::printf("%s set\n", row->name);
     return 0;
   }
   return Fail("jobcode PRINTER list | set FIELD VALUE | delete FIELD", ERROR_INVALID_PARAMETER);

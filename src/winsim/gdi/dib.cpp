@@ -18,11 +18,25 @@ ULONG FormatOf(WORD bits) {
   }
 }
 
+namespace {
+
+// The headers a DIB may open with: the plain one and its longer versions (with the colour masks,
+// then the alpha mask, then colour space and profile). The colour table follows the header, so a
+// size no header has would place it anywhere behind what the caller handed over.
+bool IsHeaderSize(DWORD size) {
+  constexpr DWORD kHeaders[] = {sizeof(BITMAPINFOHEADER), 52, 56, 108, 124};
+  for (DWORD known : kHeaders)
+    if (size == known) return true;
+  return false;
+}
+
+}  // namespace
+
 DibSurface::DibSurface(const BITMAPINFO* info, const void* bits, UINT usage, bool copy) {
   if (!info || usage != DIB_RGB_COLORS) return;
   const BITMAPINFOHEADER& h = info->bmiHeader;
   const ULONG format = FormatOf(h.biBitCount);
-  if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 || !format || h.biWidth <= 0 || h.biHeight == 0 ||
+  if (!IsHeaderSize(h.biSize) || h.biPlanes != 1 || !format || h.biWidth <= 0 || h.biHeight == 0 ||
       h.biWidth > 0x8000 || h.biHeight < -0x8000 || h.biHeight > 0x8000 ||
       !(h.biCompression == BI_RGB || (h.biCompression == BI_BITFIELDS && (h.biBitCount == 16 || h.biBitCount == 32))))
     return;

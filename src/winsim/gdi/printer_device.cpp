@@ -7,6 +7,7 @@
 
 #include "winsim/errors.h"
 #include "winsim/modules.h"
+#include "winsim/printer_ui.h"
 #include "winsim/spooler.h"
 
 namespace winsim::gdi {
@@ -28,6 +29,21 @@ std::vector<BYTE> CopyDevmode(const DEVMODEW* devmode) {
   const size_t size = size_t{devmode->dmSize} + devmode->dmDriverExtra;
   const auto* bytes = reinterpret_cast<const BYTE*>(devmode);
   return std::vector<BYTE>(bytes, bytes + size);
+}
+
+// A caller's devmode carries no more private bytes than the printer's driver gives its own: the
+// header's dmDriverExtra is all a caller says of its buffer's length, and a larger one would have
+// the copy read past what was handed over. The driver's own are those of the printer's devmode as
+// the spooler keeps it, else its configuration library's DC_EXTRA answer; a printer with neither
+// gives nothing to judge by (-1), and a devmode is then taken as it declares itself.
+int PrivateLimit(const std::u16string& printer, const PRINTER_INFO_2W& info) {
+  if (info.pDevMode) return info.pDevMode->dmDriverExtra;
+  const int extra = DeviceCapabilitiesW(printer.c_str(), nullptr, DC_EXTRA, nullptr, nullptr);
+  return extra >= 0 ? extra : -1;
+}
+
+bool Fits(const DEVMODEW* devmode, int private_limit) {
+  return !devmode || private_limit < 0 || devmode->dmDriverExtra <= private_limit;
 }
 
 constexpr ULONG kPatterns = 6;
@@ -53,6 +69,11 @@ std::unique_ptr<PrinterDevice> PrinterDevice::Create(const std::u16string& print
   const auto* printer_info = reinterpret_cast<const PRINTER_INFO_2W*>(info2.data());
   const auto* driver_info = reinterpret_cast<const DRIVER_INFO_3W*>(driver3.data());
   if (printer_info->pPortName) device->port_ = printer_info->pPortName;
+  device->private_limit_ = PrivateLimit(printer, *printer_info);
+  if (!Fits(devmode, device->private_limit_)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
   // Without a devmode of the caller's the current user's printing preferences apply when the
   // user stored some, else the printer's default devmode.
   if (!devmode) {
@@ -334,7 +355,7 @@ int PrinterDevice::Escape(int escape, int cj_in, LPCSTR in, int cj_out, LPSTR ou
 }
 
 bool PrinterDevice::Reset(const DEVMODEW* devmode) {
-  if (in_page_) {
+  if (in_page_ || !Fits(devmode, private_limit_)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }

@@ -70,6 +70,9 @@ class PrinterDevice : public DcDevice {
   GDIINFO gdiinfo_{};
   DEVINFO devinfo_{};
   std::vector<BYTE> devmode_;
+  // The most private bytes a caller's devmode may claim, or -1 when the printer gives nothing to
+  // judge by (see PrivateLimit).
+  int private_limit_ = -1;
   std::u16string doc_name_;  // the current document's name and job, for a PDEV of a reset
   DWORD job_ = 0;
   bool in_doc_ = false;

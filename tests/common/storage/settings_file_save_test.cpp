@@ -33,10 +33,8 @@ TEST(SettingsSaveKilledWriterChild, Role) {
   const char* role = std::getenv(kRoleVariable);
   if (!role) GTEST_SKIP() << "runs only as the child of another test";
   zema_test::CommitReporter reporter(role);
-  CoreProcessAttach(CoreVariant::Ui);
   HANDLE printer = nullptr;
-  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(testing::kSamplePrinter), &printer, nullptr));
-  DriverContext* context = ContextOpenMode(printer, printer, kModeNoAdminCheck, kClassSheets);
+  DriverContext* context = testing::OpenWriterContext(&printer);
   ASSERT_NE(context, nullptr);
   for (int number = 0; number < 100000; ++number) {
     ItemSetValue(context, item::dmCopies, CopiesOfSave(number));

@@ -13,8 +13,17 @@
 #include "../driver_machine.h"
 #include "context/context_open.h"
 #include "context/driver_context.h"
+#include "library/attach.h"
 
 namespace zema::testing {
+
+// The writer of a killed-writer test, in a process of its own on the test's machine: the sample
+// printer opened and a sheet's context on it; null when either could not be opened.
+inline DriverContext* OpenWriterContext(HANDLE* printer) {
+  CoreProcessAttach(CoreVariant::Ui);
+  if (!OpenPrinterW(const_cast<LPWSTR>(kSamplePrinter), printer, nullptr)) return nullptr;
+  return ContextOpenMode(*printer, *printer, kModeNoAdminCheck, kClassSheets);
+}
 
 class StorageTest : public PrinterTest {
  protected:

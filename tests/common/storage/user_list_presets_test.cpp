@@ -12,6 +12,7 @@
 
 #include "context/context_open.h"
 #include "context/driver_context.h"
+#include "features/presets/preset_list.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
 #include "storage/folders.h"
@@ -22,6 +23,7 @@
 #include "storage/user_list_presets.h"
 #include "storage/user_lists.h"
 #include "../../child_process.h"
+#include "../../kill_loop.h"
 #include "storage_fixture.h"
 
 namespace zema {
@@ -302,6 +304,60 @@ TEST_F(PresetTest, PresetsAddedAtOnceByTwoProcessesAreAllKept) {
   EXPECT_EQ(files.size(), 16u) << "one file for each preset";
   EXPECT_EQ(names.size(), 16u) << "every preset's entry";
   EXPECT_EQ(names.count(u"first-0") + names.count(u"second-7"), 2u);
+}
+
+// The child of the test below, on its machine: appends the last preset of the list and takes it
+// off again, over and over.
+constexpr char kPresetAppendVariable[] = "ZEMA_PRESET_APPEND_KILLED_WRITER";
+constexpr int kLastRow = kPresetEntries - 1;
+
+TEST(PresetAppendKilledWriterChild, Role) {
+  const char* role = std::getenv(kPresetAppendVariable);
+  if (!role) GTEST_SKIP() << "runs only as the child of another test";
+  zema_test::CommitReporter reporter(role);
+  HANDLE printer = nullptr;
+  DriverContext* context = testing::OpenWriterContext(&printer);
+  ASSERT_NE(context, nullptr);
+  // A round killed with the last preset listed takes it off first.
+  if (PresetGetCount(context) == kPresetEntries) {
+    ASSERT_EQ(PresetRemoveLastEntry(context, kLastRow), 1);
+  }
+  for (int number = 0; number < 100000; ++number) {
+    int index = -1;
+    ASSERT_EQ(PresetAppendEntry(context, u"C:\\_zema\\last.zst", u"Last", u"The list's last", &index), 1);
+    ASSERT_EQ(index, kLastRow);
+    ASSERT_EQ(PresetRemoveLastEntry(context, kLastRow), 1);
+    ASSERT_TRUE(reporter.Report(number));
+  }
+}
+
+// A preset append or removal killed at any instant leaves the list with the whole entry counted
+// or with no row of it: never rows past the count, nor a counted entry without its rows.
+TEST_F(PresetTest, AnAppendKilledOnTheWayLeavesNoRowPastTheCount) {
+  for (int i = 0; i < kLastRow; ++i) {
+    char16_t key[32] = {};
+    const std::u16string n(1, static_cast<char16_t>(u'a' + i));
+    PresetFormatKey(key, i, kPresetPartPath);
+    Write(key, u"C:\\_zema\\" + n + u".zst");
+    PresetFormatKey(key, i, kPresetPartName);
+    Write(key, u"Preset " + n);
+  }
+  Write(u"Count", u"15");
+  zema_test::RunKillLoop("PresetAppendKilledWriterChild.Role", kPresetAppendVariable, 20,
+                         [&](int, const std::vector<zema_test::Committed>&) {
+                           const int count = PresetGetCount(context_);
+                           ASSERT_TRUE(count == kLastRow || count == kPresetEntries) << count;
+                           for (int part = kPresetPartPath; part <= kPresetPartComment; ++part) {
+                             char16_t key[32] = {};
+                             PresetFormatKey(key, kLastRow, part);
+                             if (count == kPresetEntries) {
+                               EXPECT_NE(Read(key), u"") << "part " << part << " of the counted last entry";
+                             } else {
+                               EXPECT_EQ(Read(key), u"") << "part " << part << " past the count";
+                             }
+                           }
+                         },
+                         6);
 }
 
 }  // namespace

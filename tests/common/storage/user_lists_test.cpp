@@ -207,10 +207,8 @@ TEST(StampDeleteKilledWriterChild, Role) {
   const char* role = std::getenv(kStampDeleteVariable);
   if (!role) GTEST_SKIP() << "runs only as the child of another test";
   zema_test::CommitReporter reporter(role);
-  CoreProcessAttach(CoreVariant::Ui);
   HANDLE printer = nullptr;
-  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(testing::kSamplePrinter), &printer, nullptr));
-  DriverContext* context = ContextOpenMode(printer, printer, kModeNoAdminCheck, kClassSheets);
+  DriverContext* context = testing::OpenWriterContext(&printer);
   ASSERT_NE(context, nullptr);
   ASSERT_EQ(UserListLoadStamp(context, 0), 1);
   int first = MarkNumber(Text(context, item::wdmWmCharName));

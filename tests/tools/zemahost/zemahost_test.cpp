@@ -425,6 +425,52 @@ TEST_F(Zemahost, ListsSetsAndDeletesJobCodeFieldsAndNeverShowsASecret) {
   }
 }
 
+// `jobcode set` says where the library keeps each secret, which a later run's list bears out:
+// sealed in the user's registry (listed as set by the next process) or in the process's memory
+// only (gone with it).
+TEST_F(Zemahost, JobCodeSetSaysTrulyWhereEachSecretIsKept) {
+  AddSamplePrinter();
+  const struct {
+    const char* field;
+    const char* says;
+    const char* listed;
+  } secrets[] = {
+      {"user-code", "sealed in the user's registry", "1\tuser-code\tset"},
+      {"job-password", "sealed in the user's registry", "3\tjob-password\tset"},
+      {"stored-password", "sealed in the user's registry", "8\tstored-password\tset"},
+      {"auth-user-name", "sealed in the user's registry", "9\tauth-user-name\tset"},
+      {"auth-password", "for the life of this process only", "10\tauth-password\tnot set"},
+      {"network-key", "sealed in the user's registry", "11\tnetwork-key\tset"},
+  };
+  for (const auto& secret : secrets) {
+    SCOPED_TRACE(secret.field);
+    const HostRun set = Host(std::string("jobcode 'Zema Sample' set ") + secret.field + " Wq-31-secret");
+    EXPECT_EQ(set.status, 0) << set.output;
+    EXPECT_NE(set.output.find(secret.says), std::string::npos) << set.output;
+    const HostRun listed = Host("jobcode 'Zema Sample' list");
+    EXPECT_NE(listed.output.find(secret.listed), std::string::npos) << listed.output;
+  }
+}
+
+// A job-code store that cannot be read (the machine's hive damaged) is an error of the list, with
+// a non-zero exit, and never shown as a field that is not set.
+TEST_F(Zemahost, AJobCodeStoreThatCannotBeReadIsAnError) {
+  AddSamplePrinter();
+  const auto hive = root_ / "registry/machine.hive";
+  std::string bytes = zema::testing::ReadFileBytes(hive);
+  ASSERT_GT(bytes.size(), 512u);
+  for (size_t at : {1, 5, 9, 17, 41}) bytes[at] = static_cast<char>(~bytes[at]);
+  std::ofstream(hive, std::ios::binary | std::ios::trunc) << bytes;
+  const HostRun listed = Host("jobcode 'Zema Sample' list");
+  EXPECT_NE(listed.status, 0) << listed.output;
+  for (const char* field : {"pdl", "driver-version", "language"}) {
+    EXPECT_EQ(listed.output.find(std::string(field) + "\tnot set"), std::string::npos) << listed.output;
+    EXPECT_NE(listed.output.find(std::string("the store of ") + field + " could not be read (error 1009)"),
+              std::string::npos)
+        << listed.output;
+  }
+}
+
 TEST_F(Zemahost, APreparedSystemInstallIniIsAppliedWhenThePrinterIsAdded) {
   ASSERT_EQ(Host("machine init").status, 0);
   ASSERT_EQ(Host("driver install").status, 0);

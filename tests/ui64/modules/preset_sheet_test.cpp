@@ -11,6 +11,7 @@
 
 #include "../sheet_script.h"
 #include "winsim/commdlg.h"
+#include "winsim/testing.h"
 #include "winsim/user_script.h"
 #include "winsim/win32.h"
 
@@ -213,6 +214,35 @@ TEST_F(SheetScriptTest, APresetSavedFromTheSheetServesTheNextSheet) {
     EXPECT_NE(std::find(listed.begin(), listed.end(), u"Large print"), listed.end());
     EXPECT_EQ(scale_before, u"100");
     EXPECT_EQ(scale_after, u"150");
+  }
+}
+
+// A save the dialog let through but that the save itself refused (here: no preset file could be
+// made once the dialog had closed, as when another sheet took the last place or the folder
+// refused the file) is told in words, and nothing new is listed.
+TEST_F(SheetScriptTest, ASaveRefusedAfterTheDialogClosedIsToldInWords) {
+  for (const SamplePrinter& p : Printers()) {
+    SCOPED_TRACE(Narrow(p.name));
+    winsim::testing::ResetUserScript();
+    std::vector<std::u16string> listed;
+    std::vector<UiAction> actions{ui::Call([](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, kSavePreset)); }),
+                                  ui::Click(kSavePreset), ui::Type(kSaveName, u"Refused"),
+                                  ui::Call([](HWND) { winsim::testing::InjectFault("CreateFileW", ERROR_ACCESS_DENIED, 100000); }),
+                                  ui::Click(IDOK),
+                                  ui::Call([&](HWND sheet) {
+                                    winsim::testing::ClearFaults();
+                                    ASSERT_TRUE(ShowPageWith(sheet, kPresetCombo));
+                                    listed = ComboEntries(GetDlgItem(CurrentPage(sheet), kPresetCombo));
+                                  }),
+                                  ui::Click(IDCANCEL)};
+    Buffer out;
+    EXPECT_EQ(Run(p.handle, p.name, std::move(actions), out), IDCANCEL);
+    winsim::testing::ClearFaults();
+    EXPECT_EQ(std::find(listed.begin(), listed.end(), u"Refused"), listed.end());
+    bool told = false;
+    for (const auto& box : winsim::testing::MessageBoxLog())
+      told = told || box.text.find(u"The preset could not be saved.") != std::u16string::npos;
+    EXPECT_TRUE(told) << "the refusal is told";
   }
 }
 

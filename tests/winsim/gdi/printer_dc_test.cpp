@@ -714,6 +714,36 @@ TEST_F(PrinterDc, APicturesHeaderIsReadForWhatItHoldsOnly) {
   }
 }
 
+// A picture's header is one of the sizes a header has (the plain one and its longer versions) or
+// the call fails: the colour table is read from behind the header, so any other size would have
+// it read from wherever the size points. Each picture is the header its size names with a
+// two-colour table, allocated to its exact length.
+TEST_F(PrinterDc, APictureWhoseHeaderSizeNoHeaderHasIsRefused) {
+  const struct {
+    DWORD header;
+    DWORD claimed;
+    bool taken;
+  } cases[] = {{40, 0xFFFF, false}, {40, 0xFFFFFFFF, false}, {40, 41, false}, {40, 44, false}, {40, 39, false},
+               {40, 0, false},          {40, 40, true},  {52, 52, true},  {56, 56, true},
+               {108, 108, true},    {124, 124, true},        {108, 107, false}, {124, 125, false}};
+  const std::vector<BYTE> bits(2 * 4, 0xFF);
+  InAPageOfEachWay([&](ULONG mode, HDC hdc) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(mode) + ": header " + std::to_string(c.header) + " claiming " + std::to_string(c.claimed));
+      std::vector<BYTE> info(c.header + 2 * sizeof(RGBQUAD), 0);
+      const BITMAPINFOHEADER header{c.claimed, 2, 2, 1, 1, BI_RGB, 0, 0, 0, 2, 0};
+      std::memcpy(info.data(), &header, sizeof header);
+      SetLastError(0);
+      EXPECT_EQ(StretchDIBits(hdc, 10, 10, 20, 20, 0, 0, 2, 2, bits.data(), reinterpret_cast<BITMAPINFO*>(info.data()),
+                              DIB_RGB_COLORS, SRCCOPY),
+                c.taken ? 2 : 0);
+      if (!c.taken) {
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+      }
+    }
+  });
+}
+
 // A picture's width and height are those a bitmap can have (up to 32768 each way, the height
 // negative for a top-down picture) or the call fails, whatever the header says, the ends of the
 // 32-bit range too.
@@ -834,6 +864,55 @@ TEST_F(PrinterDc, ResetDcHandsOverToANewPdevBetweenPages) {
   ASSERT_GT(EndPage(hdc), 0);
   ASSERT_GT(EndDoc(hdc), 0);
   DeleteDC(hdc);
+}
+
+// A devmode whose private part claims more bytes than the printer's own devmode has is refused
+// by CreateDC and ResetDC, as Windows refuses a devmode it cannot read whole: each is allocated to
+// exactly the length of the printer's devmode, so a copy of what it claims would read past it. A
+// refused reset leaves the DC printing with the settings it had.
+TEST_F(PrinterDc, ADevmodeClaimingMorePrivateBytesThanThePrintersIsRefused) {
+  constexpr WORD kPrivate = 16;
+  std::vector<BYTE> own(sizeof(DEVMODEW) + kPrivate, 0);
+  auto* stored = reinterpret_cast<DEVMODEW*>(own.data());
+  stored->dmSize = sizeof(DEVMODEW);
+  stored->dmDriverExtra = kPrivate;
+  stored->dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+  stored->dmPelsWidth = 120;
+  stored->dmPelsHeight = 80;
+  HANDLE printer = nullptr;
+  PRINTER_DEFAULTSW rights{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Proof"), &printer, &rights));
+  PRINTER_INFO_8W global{stored};
+  ASSERT_TRUE(SetPrinterW(printer, 8, reinterpret_cast<LPBYTE>(&global), 0));
+  ClosePrinter(printer);
+  const struct {
+    WORD extra;
+    bool taken;
+  } cases[] = {{0, true}, {kPrivate - 1, true}, {kPrivate, true}, {kPrivate + 1, false}, {60000, false}, {0xFFFF, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.extra);
+    std::vector<BYTE> given = own;
+    reinterpret_cast<DEVMODEW*>(given.data())->dmDriverExtra = c.extra;
+    reinterpret_cast<DEVMODEW*>(given.data())->dmPelsWidth = 150;
+    const auto* devmode = reinterpret_cast<const DEVMODEW*>(given.data());
+    setup_(kVector, kAllHooks, 200, 300, 64);
+    SetLastError(0);
+    HDC created = CreateDCW(nullptr, u"Proof", nullptr, devmode);
+    EXPECT_EQ(created != nullptr, c.taken);
+    if (created) DeleteDC(created);
+    if (!c.taken) {
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    }
+    HDC hdc = CreateDCW(nullptr, u"Proof", nullptr, nullptr);
+    ASSERT_NE(hdc, nullptr);
+    SetLastError(0);
+    EXPECT_EQ(ResetDCW(hdc, devmode) == hdc, c.taken);
+    if (!c.taken) {
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    }
+    EXPECT_EQ(GetDeviceCaps(hdc, HORZRES), c.taken ? 150 : 120);
+    DeleteDC(hdc);
+  }
 }
 
 // A DC created without a devmode takes the user's default devmode when the user stored one, else

@@ -138,9 +138,11 @@ void ApplyTabPagePlugin(DriverContext* context, std::uint32_t flags) {
   }
 }
 
+}  // namespace
+
 // The caller's devmode as far as it may be read: null when it cannot carry a public header,
 // claims more bytes than the caller has or has no layout this driver can answer in.
-const std::uint8_t* UsableInput(const std::uint8_t* input, std::uint32_t input_size) {
+const std::uint8_t* DevmodeUsableInput(const std::uint8_t* input, std::uint32_t input_size) {
   if (!input) return nullptr;
   if (input_size != 0 && input_size < dm::kHeaderBytes) return nullptr;
   const std::uint32_t size = DmSize(input);
@@ -152,8 +154,6 @@ const std::uint8_t* UsableInput(const std::uint8_t* input, std::uint32_t input_s
   if (!DevmodeHasKnownLayout(input)) return nullptr;
   return input;
 }
-
-}  // namespace
 
 int DevmodeValidateAndMerge(DriverContext* context, const std::uint8_t* input, std::uint32_t flags,
                             std::uint32_t input_size) {
@@ -171,7 +171,7 @@ int DevmodeValidateAndMerge(DriverContext* context, const std::uint8_t* input, s
   const std::uint32_t size = DevmodeGetSize();
   std::vector<std::uint8_t> copy(w, w + size);
   // 3. The caller's devmode converted in; its private part is kept only when it is this model's.
-  const std::uint8_t* in = UsableInput(input, input_size);
+  const std::uint8_t* in = DevmodeUsableInput(input, input_size);
   if (in) {
     // The copy has this driver's layout whatever the working devmode's header says, so the
     // conversion never writes past it.

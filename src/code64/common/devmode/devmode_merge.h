@@ -32,6 +32,11 @@ inline constexpr std::uint32_t kMergeDocumentProperties = 0x20000000;
 int DevmodeValidateAndMerge(DriverContext* context, const std::uint8_t* input, std::uint32_t flags,
                             std::uint32_t input_size = 0);
 
+// The caller's devmode as far as it may be read, or null: one that cannot carry a public header,
+// claims more than `input_size` bytes (0 as above) or has no layout this driver answers in. Every
+// read of a caller's devmode goes through it, so none reads a field past what the caller handed.
+const std::uint8_t* DevmodeUsableInput(const std::uint8_t* input, std::uint32_t input_size);
+
 // A newly allocated working devmode filled with the printer's starting settings, or null.
 std::uint8_t* DevmodeCreateDefault(DriverContext* context, int mode);
 void DevmodeInitDefaults(DriverContext* context);

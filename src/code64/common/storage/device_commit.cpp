@@ -21,6 +21,7 @@
 #include "storage/printer_data.h"
 #include "devmode/common_block.h"
 #include "devmode/devmode_convert.h"
+#include "devmode/devmode_merge.h"
 #include "devmode/field_apply.h"
 #include "devmode/handed_out.h"
 
@@ -75,8 +76,10 @@ int DevmodeWriteResult(DriverContext* context) {
     DevmodeMerge(context, in, out);
     if (!out) return 1;
     DevmodeHandOut(context, out);
-    const bool keep_caller_collate = sort_choices && in &&
-                                     (ReadField<std::uint32_t>(in, kFieldsOffset) & DM_COLLATE) &&
+    // The caller's devmode is read for no more than the merge could take of it.
+    const std::uint8_t* usable = DevmodeUsableInput(in, 0);
+    const bool keep_caller_collate = sort_choices && usable &&
+                                     (ReadField<std::uint32_t>(usable, kFieldsOffset) & DM_COLLATE) &&
                                      (SysIsWin2000BeforeSp4() || ContextGetUserDefault(context) != 1);
     if (!keep_caller_collate) SetCollate(context, out, sort_choices);
     return 1;

@@ -82,18 +82,25 @@ int UserListCarryEntries(const char16_t* ini, const char16_t* from, const char16
 
 int UserListCarryFormerEntries(const char16_t* shared_ini, const char16_t* user_ini, const char16_t* section) {
   if (!shared_ini || !shared_ini[0] || !user_ini || !user_ini[0] || !section || !section[0]) return 0;
+  if (lstrcmpiW(shared_ini, user_ini) == 0) return 0;
   SettingsLock lock(nullptr);
   char16_t names[kFormerNames + 1][kIniSectionChars] = {};
   lstrcpynW(names[0], section, kIniSectionChars);
+  IniReadString(section, kRenamedFromKey, u"", names[1], kIniSectionChars, shared_ini);
+  if (!names[1][0]) return 0;
+  char16_t carried_from[kIniSectionChars] = {};
+  IniReadString(section, kCarriedFromKey, u"", carried_from, kIniSectionChars, user_ini);
+  if (lstrcmpiW(carried_from, names[1]) == 0) return 0;
   int carried = 0;
   for (int hop = 1; hop <= kFormerNames; ++hop) {
-    IniReadString(names[hop - 1], kRenamedFromKey, u"", names[hop], kIniSectionChars, shared_ini);
+    if (hop > 1) IniReadString(names[hop - 1], kRenamedFromKey, u"", names[hop], kIniSectionChars, shared_ini);
     if (!names[hop][0]) break;
     bool seen = false;
     for (int i = 0; i < hop && !seen; ++i) seen = lstrcmpiW(names[i], names[hop]) == 0;
     if (seen) break;
     carried += UserListCarryEntries(user_ini, names[hop], section);
   }
+  IniWriteString(section, kCarriedFromKey, names[1], user_ini);
   return carried;
 }
 

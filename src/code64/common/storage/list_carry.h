@@ -14,9 +14,15 @@ int UserListCarryEntries(const char16_t* ini, const char16_t* from, const char16
 // printer's name before its last handled rename.
 inline constexpr char16_t kRenamedFromKey[] = u"ZEMARenamedFrom";
 
+// The key of a printer's section of a user's own settings INI that names the former name whose
+// entries that user's lists took last: the carry below runs once per handled rename, so a preset
+// the user deleted after it stays deleted. A user's lists copied anew from the shared ones lose it.
+inline constexpr char16_t kCarriedFromKey[] = u"ZEMACarriedFrom";
+
 // A user's own settings INI: the entries its sections of the printer's former names list (the
 // names `section` of `shared_ini` was renamed from, latest first) carried into `section`, as
-// above. The number of entries appended.
+// above, unless the user's section says they were carried for the last rename already. The number
+// of entries appended.
 int UserListCarryFormerEntries(const char16_t* shared_ini, const char16_t* user_ini, const char16_t* section);
 
 }  // namespace zema

@@ -6,6 +6,7 @@
 #include "context/context_open.h"
 #include "context/driver_context.h"
 #include "storage/ini_access.h"
+#include "storage/ini_batch.h"
 #include "storage/path_text.h"
 #include "storage/paths.h"
 #include "storage/preset_conditions.h"
@@ -24,17 +25,20 @@ struct Field {
   const char16_t* value;
 };
 
-// The one append of both lists: the entry's keys at n = the count, then the count. The count
-// is written last, so an entry whose keys did not all go out is never counted. The settings
-// mutex is held from the read of the count to its write, whatever the context's own locking:
-// two appends in any processes never take the same n. The answer is n, or -1 when nothing was
-// appended.
+// The one append of both lists: the entry's keys at n = the count and the count that publishes
+// them reach the settings INI in one replacement of the file, so a writer killed at any instant
+// leaves the list without the entry or with all of it, never an entry's rows half-written. The
+// settings mutex is held from the read of the count to its write, whatever the context's own
+// locking: two appends in any processes never take the same n. The answer is n, or -1 when
+// nothing was appended.
 int AppendEntry(DriverContext* context, const char16_t* count_key, const char16_t* entry_prefix,
                 std::initializer_list<Field> fields) {
   const char16_t* ini = PathGetSettingsIni(context);
   const char16_t* section = ContextGetPrinterName(context);
   if (!ini[0] || !section[0]) return -1;
   SettingsLock lock(nullptr);
+  IniWriteBatch batch;
+  batch.Hold(ini);
   const INT count = static_cast<INT>(IniReadInt(section, count_key, kCountAbsent, ini));
   if (count < 0 || count >= kListEntries) return -1;
   for (const Field& field : fields) {
@@ -44,7 +48,7 @@ int AppendEntry(DriverContext* context, const char16_t* count_key, const char16_
   }
   char16_t text[16] = {};
   wsprintfW(text, u"%d", count + 1);
-  return IniWriteString(section, count_key, text, ini) ? count : -1;
+  return IniWriteString(section, count_key, text, ini) && batch.Commit() ? count : -1;
 }
 
 bool Empty(const char16_t* text) { return !text || !text[0]; }

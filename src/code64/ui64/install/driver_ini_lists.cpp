@@ -193,6 +193,9 @@ bool InstallRenamePrinter(DriverContext* context) {
                        InstallStampInstallTimeWithInfo(printer, 1, kStampFirstInstall,
                                                        driver3 ? driver3->pDriverPath : nullptr, info) &&
                        RecordHandledName(printer, info, known ? stored : nullptr);
+  // The renaming user's own copy, when the machine keeps one, takes that user's presets along
+  // at once: the copy was checked before this opening handled the rename.
+  if (handled && known) InstallCarryUserPresets(printer, info);
   MemFree(info);
   MemFree(driver3);
   return handled;

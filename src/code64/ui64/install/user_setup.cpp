@@ -207,7 +207,12 @@ int TerminalServerUser(HANDLE printer, const Records& records) {
   std::uint16_t state = kUserCopyCurrent;
   if (!InstallCompareInstallTime(printer, &state, records.info())) return 0;
   if (correction == kCorrectionRebuild) state = kUserCopyMissing;
-  if (state == kUserCopyCurrent) return 1;
+  if (state == kUserCopyCurrent) {
+    // A current copy may predate a rename handled since (by this very opening, after the copy
+    // was checked): the user's own presets follow the printer's new name all the same.
+    InstallCarryUserPresets(printer, records.info());
+    return 1;
+  }
   // Refused before the copy begins: a copy stamped without the package's settings would pass as
   // current from then on.
   {
@@ -219,7 +224,12 @@ int TerminalServerUser(HANDLE printer, const Records& records) {
   const int type = state == kUserCopyMissing ? 1 : state;
   if (!InstallUpgradeUserSettingsWithInfo(printer, type, records.info(), records.driver2(), records.driver3()))
     return 0;
-  return InstallCopyPresetListsToUserWithInfo(printer, records.info(), records.driver2(), records.driver3()) == 0;
+  const bool copied =
+      InstallCopyPresetListsToUserWithInfo(printer, records.info(), records.driver2(), records.driver3()) == 0;
+  // The copy's lists were made anew from the shared ones: the user's own presets of the printer's
+  // former names come along again.
+  InstallCarryUserPresets(printer, records.info(), true);
+  return copied;
 }
 
 // Copies `key` of the shared section into the per-user one; false when it is absent.
@@ -495,9 +505,17 @@ int InstallCopyPresetListsToUserWithInfo(HANDLE printer, const PRINTER_INFO_2W* 
   CopyListEntries(shared, user, user_dir, kInstallPresetList);
   CopyListEntries(shared, user, user_dir, kInstallQualityList);
   // The user's own presets of a printer renamed since follow it: the copy above lists the shared
-  // ones only.
-  UserListCarryFormerEntries(shared.file, user.file, user.section);
+  // ones only, so whatever was carried before is carried again.
+  InstallCarryUserPresets(printer, info, true);
   return 0;
+}
+
+int InstallCarryUserPresets(HANDLE printer, const PRINTER_INFO_2W* info, bool lists_anew) {
+  const PrinterIni user(printer, info, 1), shared(printer, info, 0);
+  if (!user.ok || !shared.ok || !PathFileExists(user.file)) return 0;
+  SettingsLock lock(nullptr);
+  if (lists_anew) user.Write(kCarriedFromKey, nullptr);
+  return UserListCarryFormerEntries(shared.file, user.file, user.section);
 }
 
 }  // namespace zema

@@ -57,5 +57,10 @@ int InstallCopyPresetFilesToUser(HANDLE printer, const PRINTER_INFO_2W* info);
 int InstallCopyPresetListsToUser(HANDLE printer, const PRINTER_INFO_2W* info);
 int InstallCopyPresetListsToUserWithInfo(HANDLE printer, const PRINTER_INFO_2W* info, const DRIVER_INFO_2W* driver2,
                                          const DRIVER_INFO_3W* driver3);
+// The current user's own copy, when the machine keeps one: the user's presets of the printer's
+// former names carried into its section, once for each handled rename (list_carry.h), and again
+// after `lists_anew` (the copy's lists were just copied from the shared ones). The number of
+// entries carried.
+int InstallCarryUserPresets(HANDLE printer, const PRINTER_INFO_2W* info, bool lists_anew = false);
 
 }  // namespace zema

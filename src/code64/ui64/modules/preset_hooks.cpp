@@ -24,6 +24,7 @@
 #include "pages/page_dialog.h"
 #include "pages/page_refresh.h"
 #include "pages/preset_lists.h"
+#include "pages/preset_save.h"
 #include "texts/messages.h"
 #include "storage/ini_access.h"
 #include "storage/paths.h"
@@ -299,13 +300,7 @@ INT_PTR SaveDialogOk(DriverContext* context, UiPage* page) {
 // or as a new last entry.
 void SavePreset(DriverContext* context, UiPage* page) {
   if (PageOpenSubDialog(context, 4, kSaveDialog, page->window) != IDOK) return;
-  const std::int32_t selected = Selected(context);
-  int saved = -1;
-  if (selected > kNoPreset && selected - kFirstPreset < PresetGetCount(context)) {
-    if (PresetSave(context, selected - kFirstPreset)) saved = selected - kFirstPreset;
-  } else {
-    saved = PresetSaveAsNew(context);
-  }
+  const int saved = PageSaveChosenPreset(context, page->window);
   if (saved >= 0) {
     SetSelected(context, saved + kFirstPreset);
     ItemSetValue(context, kManagerListItem, saved);

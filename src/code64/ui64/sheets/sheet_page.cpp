@@ -22,6 +22,7 @@
 #include "pages/page_dialog.h"
 #include "pages/page_refresh.h"
 #include "pages/preset_lists.h"
+#include "pages/preset_save.h"
 #include "storage/admin_defaults.h"
 #include "storage/admin_locks.h"
 #include "storage/preset_entries.h"
@@ -218,23 +219,14 @@ INT_PTR SheetSavePreset(DriverContext* context, UiPage* page, HWND window, int c
     return FALSE;
   }
   HCURSOR cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-  std::int32_t selected = ItemGetUiValue(context, item::zdmPresetNo, nullptr);
-  if (selected < kFirstPreset) {
-    const int index = PresetSaveAsNew(context);
-    selected = index >= 0 ? index + kFirstPreset : kNoPreset;
-  } else {
-    char16_t path[MAX_PATH] = {};
-    PresetEnsureFileName(context, selected - kFirstPreset, path);
-    // The fixed first preset is never written over.
-    if (selected - kFirstPreset >= 1) PresetSave(context, selected - kFirstPreset);
-  }
+  const int saved = PageSaveChosenPreset(context, window);
   PageRefreshPresetLists(context);
-  ItemSetUiValue(context, item::zdmPresetNo, selected);
+  if (saved >= 0) ItemSetUiValue(context, item::zdmPresetNo, saved + kFirstPreset);
   // With the sheet's own save buttons the sheet's OK follows once the save has finished; a
-  // page's save button leaves the sheet open.
+  // page's save button, and a save that was refused, leave the sheet open.
   if (ItemGetChangeFlags(context) & kSaveButtons) {
     ItemClearChangeFlags(context, kSaveButtons);
-    PostMessageW(window, WM_COMMAND, kCommandPressOk, 0);
+    if (saved >= 0) PostMessageW(window, WM_COMMAND, kCommandPressOk, 0);
   }
   SetCursor(cursor);
   PageRefresh(context, page, 0);

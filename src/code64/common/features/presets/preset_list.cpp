@@ -13,6 +13,7 @@
 #include "storage/folders.h"
 #include "storage/preset_entries.h"
 #include "storage/ini_access.h"
+#include "storage/ini_batch.h"
 #include "storage/paths.h"
 #include "storage/user_list_presets.h"
 #include "storage/user_lists.h"
@@ -184,6 +185,7 @@ int PresetIsFileInUse(DriverContext* context, const char16_t* file, int except) 
 int PresetRemoveLastEntry(DriverContext* context, int row, int* in_use) {
   if (in_use) *in_use = -1;
   if (!HasList(context)) return 0;
+  SettingsLock lock(nullptr);
   const int count = PresetGetCount(context);
   // Entry 0 is the fixed first preset; only the last entry goes, so the list keeps no gap.
   if (row < 1 || row != count - 1) return 0;
@@ -194,13 +196,17 @@ int PresetRemoveLastEntry(DriverContext* context, int row, int* in_use) {
   const int length = lstrlenW(path);
   if (in_use && length >= 3 && lstrcmpiW(path + length - 3, u"zst") == 0 && PresetIsWritable(context, path))
     *in_use = PresetIsFileInUse(context, path, row);
+  // The entry's rows and the count go out in one replacement of the file: a writer killed on the
+  // way never leaves a counted entry with its rows emptied.
+  IniWriteBatch batch;
+  batch.Hold(ini);
   for (int part = kPresetPartPath; part <= kPresetPartComment; ++part) {
     PresetFormatKey(key, row, part);
     IniWriteString(Section(context), key, u"", ini);
   }
   char16_t text[16] = {};
   wsprintfW(text, u"%d", count - 1);
-  const BOOL written = IniWriteString(Section(context), u"Count", text, ini);
+  const bool written = IniWriteString(Section(context), u"Count", text, ini) && batch.Commit();
   DropCache(context);
   return written ? 1 : 0;
 }
