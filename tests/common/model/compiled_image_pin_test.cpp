@@ -23,10 +23,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 87552, 0xd3d06769338bb220},
-    {"ZEMH4810.ZCS", 0, 88552, 0x67356759d88bc6fd},
-    {"ZEMH3210.ZCS", 320 * 1024, 166672, 0x7f385af8267c61ec},
-    {"ZEMH4810.ZCS", 600 * 1024, 298352, 0x9ab5372ec5474898},
+    {"ZEMH3210.ZCS", 0, 92872, 0x6c29cc42eedbf6d6},
+    {"ZEMH4810.ZCS", 0, 94360, 0xe15dbe8c6d22eaed},
+    {"ZEMH3210.ZCS", 320 * 1024, 164216, 0x7ab842b0ac1c78d7},
+    {"ZEMH4810.ZCS", 600 * 1024, 295304, 0x38042fd3c73d0494},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

@@ -98,6 +98,8 @@ class SampleModelsTest : public testing::ModelParseTest {
     "ZPD_IDC_INIT_BMP_PRINTER 0 type 2 options 5 default 0\n" \
     "ZPD_IDC_INIT_BMP_SHOWTYPE_PRESET 0 type 2 options 1 default 0\n" \
     "ZPD_IDC_INIT_BMP_SHOWTYPE_TAB 0 type 2 options 1 default 0\n" \
+    "ZPD_RADIOLIST_12 36 type 1 options 2 default 0\n" \
+    "ZPD_IDD_PRESET 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_COVER_BMP_PRINTER 0 type 2 options " sources " default 0\n" \
     "ZPD_IDC_MARK_BMP_PRINTER 0 type 2 options " sources " default 0\n" \
     "ZPD_IDC_BASIC_BMP_INPUT 0 type 2 options 1 default 0\n" \
@@ -300,7 +302,9 @@ const SampleModel kModels[] = {
     "ZPD_IDC_OPTION_STATIC_OPTIONRAM_SUB 0 type 1 options 0 default 0\n"
     SAMPLE_DEVICE_NODES
     "ZPD_IDC_INIT_CHOICE_PRINTAREA 173 type 1 options 3 default 0\n"
-    "ZPD_IDC_PRESET_CHOICE_PAPERSIZE 8 type 101 options 10 default 1 command\n"
+    "ZPD_IDC_PRESET_CHOICE_PAPERSIZE 8 type 101 options 20 default 1 command\n"
+    "ZPD_SrcPaperWidth 41 type 8 command\n"
+    "ZPD_SrcPaperLength 40 type 8 command\n"
     "ZPD_IDC_PRESET_CHOICE_PRINTSIZE 46 type 1 options 11 default 0 command\n"
     "ZPD_RADIOLIST_1 7 type 1 options 2 default 0 command\n"
     "ZPD_IDC_PRESET_CHOICE_SOURCETRAY 13 type 201 options 4 default 0 command\n"
@@ -364,7 +368,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES("4")
-    "page values 41, slot papers 32, judges 188, item rows 109, actions 69, transacts 58, alert actions 3, alerts 4, rules 161, command strings 60, groups 5, device fonts 5, cartridges 1"},
+    "page values 121, slot papers 32, judges 200, item rows 125, actions 69, transacts 58, alert actions 3, alerts 4, rules 163, command strings 60, groups 5, device fonts 5, cartridges 1"},
     {"ZEMH4810",
     "ZPD_OptionDuplex 10014 type 4\n"
     "ZPD_OptionUpperBin 10056 type 4\n"
@@ -380,7 +384,9 @@ const SampleModel kModels[] = {
     "ZPD_IDC_OPTION_STATIC_OPTIONRAM_SUB 0 type 1 options 0 default 0\n"
     SAMPLE_DEVICE_NODES
     "ZPD_IDC_INIT_CHOICE_PRINTAREA 173 type 1 options 3 default 0\n"
-    "ZPD_IDC_PRESET_CHOICE_PAPERSIZE 8 type 101 options 11 default 1 command\n"
+    "ZPD_IDC_PRESET_CHOICE_PAPERSIZE 8 type 101 options 21 default 1 command\n"
+    "ZPD_SrcPaperWidth 41 type 8 command\n"
+    "ZPD_SrcPaperLength 40 type 8 command\n"
     "ZPD_IDC_PRESET_CHOICE_PRINTSIZE 46 type 1 options 12 default 0 command\n"
     "ZPD_RADIOLIST_1 7 type 1 options 2 default 0 command\n"
     "ZPD_IDC_PRESET_CHOICE_SOURCETRAY 13 type 201 options 5 default 0 command\n"
@@ -445,7 +451,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES("5")
-    "page values 45, slot papers 36, judges 195, item rows 111, actions 69, transacts 58, alert actions 3, alerts 4, rules 157, command strings 61, groups 5, device fonts 5, cartridges 2"},
+    "page values 133, slot papers 36, judges 211, item rows 123, actions 72, transacts 61, alert actions 3, alerts 4, rules 160, command strings 61, groups 5, device fonts 5, cartridges 2"},
 };
 
 TEST_F(SampleModelsTest, EachModelParsesWithoutADroppedStatement) {
