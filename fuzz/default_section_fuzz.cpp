@@ -43,6 +43,7 @@
 #include "items/item_helpers.h"
 #include "items/item_ids.h"
 #include "host_file.h"
+#include "set_apart.h"
 #include "storage/admin_defaults.h"
 #include "storage/ini_access.h"
 #include "storage/paths.h"
@@ -55,6 +56,7 @@
 namespace {
 
 using namespace zema;
+using fuzzing::ValueOf;
 
 struct Fixture {
   fuzzing::FixedContext fixed;
@@ -160,25 +162,6 @@ void BidiImport(Fixture& fixture) {
   fuzzing::PutBackHostFile(fixture.shared, fixture.shared_bytes);
 }
 
-// Whether the item is kept as text (or a block written as text) in an INI file.
-bool IsText(const ModelItem& item) {
-  const std::uint32_t kind = ItemKind(item);
-  return kind >= kKindAnsiPassword && kind <= kKindWideRegistry2;
-}
-
-// The value of `item` as the settings file's round trip compares it.
-std::u16string ValueOf(DriverContext* context, const ModelItem& item) {
-  if (IsText(item)) {
-    std::u16string text(1100, u'\0');
-    ItemDescGetString(context, &item, text.data(), static_cast<int>(text.size()));
-    return text.c_str();
-  }
-  const auto value = static_cast<std::uint64_t>(ItemDescGetValue(context, &item));
-  std::u16string bits(8, u'\0');
-  for (int i = 0; i < 8; ++i) bits[i] = static_cast<char16_t>((value >> (8 * i)) & 0xFF);
-  return bits;
-}
-
 // The keys of the default section as the file holds them, folded to upper case.
 std::set<std::u16string> SectionKeys(DriverContext* context) {
   std::u16string section(ContextGetPrinterName(context));
@@ -227,27 +210,13 @@ bool TakenByRead(DriverContext* context, int at) {
   return at < kZstItemsOfPlainFiles && !(id >= 720 && id <= 937) && !SettingsFileSkipsItem(context, kZstRead, at, id, id);
 }
 
-// Sets every item a settings file may hold apart from its value: a number with its lowest bit
-// turned (a small change: counts such as the chapters' drive reads of their own), a text one of
-// the longest the item holds, starting unlike the text it held. The language stays:
-// a file is read only for the language its header names, which is the settings' own.
+// Sets every item a settings file may hold apart from its value. The language stays: a file is
+// read only for the language its header names, which is the settings' own.
 void SetApart(DriverContext* context) {
   for (std::int16_t at = 0; at < context->items->count; ++at) {
     ModelItem& item = context->items->rows[at];
-    if (ItemIsSecret(item.id) || KeptByRead(item.id) || item.id == item::zdmLanguageID ||
-        !ItemDescGetValuePtr(context, &item))
-      continue;
-    if (!IsText(item)) {
-      ItemDescSetValue(context, &item, ItemDescGetValue(context, &item) ^ 1);
-      continue;
-    }
-    const std::size_t size = ItemSize(item);
-    if (size < 2) continue;
-    const std::u16string was = ValueOf(context, item);
-    std::u16string text(size - 1, u'a');
-    for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char16_t>(u'a' + (i + at) % 26);
-    if (!was.empty() && was[0] == text[0]) text[0] = text[0] == u'z' ? u'y' : static_cast<char16_t>(text[0] + 1);
-    ItemDescSetString(context, &item, text.c_str());
+    if (ItemIsSecret(item.id) || KeptByRead(item.id) || item.id == item::zdmLanguageID) continue;
+    fuzzing::SetApart(context, item, at);
   }
 }
 

@@ -1,6 +1,7 @@
 // The administrator locks in the user's preset and quality-set files over arbitrary file text: a
 // preset or quality file is the user's (or a package's) file, so whatever it holds, a lock put on
-// and lifted again gives every setting the value it had, and leaves no Lock key behind; a preset
+// and lifted again gives every setting the value it had, and leaves no value kept under a Lock key
+// (an empty Lock key the file brought keeps nothing, and stays); a preset
 // without a setting stays without it; and a pass that locks nothing over a file that keeps no
 // value under a Lock key changes no byte of it.
 //
@@ -174,8 +175,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (setting.own.value.size() >= kValueChars - 1) continue;
       if (setting.own.value.find_first_of(u"\r\n") != std::u16string::npos) continue;
       if (Read(file, section, setting.name) != setting.own) Report("a lock put on and lifted gives the setting back", setting);
-      // An empty Lock key the file brought on a setting no lock was put on is not a lock's to lift.
-      if (Read(file, section, LockKey(context, setting.item)).present && (setting.locked || !setting.lock.present))
+      // A lifted lock leaves no kept value. An empty Lock key keeps none: a lock neither takes it
+      // as kept nor lifts it, so one the file brought stays as it was, locked or not.
+      const Key lock = Read(file, section, LockKey(context, setting.item));
+      if (lock.present && (!lock.value.empty() || !setting.lock.present))
         Report("a lifted lock leaves no Lock key", setting);
     }
     if (!(data[0] & (quality ? 0x80 : 0x7F)))

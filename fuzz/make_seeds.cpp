@@ -15,6 +15,8 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "driver_fixture.h"
@@ -91,6 +93,22 @@ std::string Narrow(const char16_t* text) {
   for (; text && *text; ++text) narrow.push_back(static_cast<char>(*text));
   return narrow;
 }
+// `count` letters and digits, varied by `seed`: a text that fills a field past its limit.
+std::string Letters(std::size_t count, std::size_t seed) {
+  constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) text.push_back(kAlphabet[(i * 7 + seed) % (sizeof kAlphabet - 1)]);
+  return text;
+}
+// `bytes` with every line "key=old" (`all`) or the first one given the value `value`.
+std::vector<std::uint8_t> WithValue(const std::vector<std::uint8_t>& bytes, const std::string& key,
+                                    const std::string& old, const std::string& value, bool all = false) {
+  std::string text(bytes.begin(), bytes.end());
+  const std::string from = key + "=" + old + "\r\n", to = key + "=" + value + "\r\n";
+  for (std::size_t at = text.find(from); at != std::string::npos; at = all ? text.find(from, at + to.size()) : std::string::npos)
+    text.replace(at, from.size(), to);
+  return {text.begin(), text.end()};
+}
 std::vector<std::uint8_t> Utf16(std::u16string_view text) {
   std::vector<std::uint8_t> bytes;
   for (char16_t c : text) {
@@ -144,6 +162,25 @@ void DevmodeSeeds(DriverMachine& machine, HANDLE sample, HANDLE other) {
     WriteWithSelector("document_properties_fuzz", std::string(name) + "-without-in-buffer", 1, *devmode);
     WriteWithSelector("document_properties_fuzz", std::string(name) + "-sheets", 2, *devmode);
     Write("enable_pdev_fuzz", name, *devmode);
+    // A list and a names answer of DeviceCapabilities, and the spooler's form check and match.
+    for (const auto& [call, what] : {std::pair<std::uint8_t, const char*>{1, "papers"}, {6, "paper-names"},
+                                     {12, "form-check"}, {13, "form-match"}}) {
+      std::vector<std::uint8_t> caps{call, 64};
+      caps.insert(caps.end(), devmode->begin(), devmode->end());
+      Write("device_caps_fuzz", std::string(what) + "-" + name, caps);
+    }
+    // The settings API's merge of the devmode, then a names answer from the settings it made.
+    std::vector<std::uint8_t> api{0, 11, 0};
+    api.insert(api.end(), devmode->begin(), devmode->end());
+    Write("api_devmode_fuzz", std::string("apply-") + name, api);
+  }
+  // The API's refreshes (rebuild with the preset refresh, defaults, validate), each followed by
+  // a list answer of the settings they made.
+  for (const auto& [request, what] : {std::pair<std::uint8_t, const char*>{3 | 0x40, "rebuild"}, {4, "defaults"},
+                                      {5, "validate"}}) {
+    std::vector<std::uint8_t> api{request, 18, 0};
+    api.insert(api.end(), own.begin(), own.end());
+    Write("api_devmode_fuzz", what, api);
   }
   // The patch form: two patches on the printer's own devmode (copies and scale).
   Write("devmode_merge_fuzz", "patches", std::vector<std::uint8_t>{1, 0x36, 0, 3, 0x58, 0, 50});
@@ -232,6 +269,11 @@ void SettingsSeeds(DriverMachine& machine, HANDLE printer) {
     if (own != std::string::npos && own + 1 >= opening.size())
       seed.insert(seed.end(), text.begin() + static_cast<std::ptrdiff_t>(own + 1), text.end());
     Write("status_record_fuzz", "settings-file", seed);
+    // The same with a name past the 36 characters the record's field holds and a comment past
+    // its 512.
+    Write("status_record_fuzz", "settings-file-long-texts",
+          WithValue(WithValue(seed, "wdmPresetName", "Seed preset", Letters(44, 0), true), "wdmPresetComment",
+                    "A plain comment", Letters(530, 1)));
   }
   // The user lists write the printer's settings INI, in the folder an installed printer has.
   char16_t ini[MAX_PATH] = {};
@@ -254,6 +296,16 @@ void SettingsSeeds(DriverMachine& machine, HANDLE printer) {
       WriteWithSelector("user_lists_fuzz", "printer-settings", 0, settings);
       // The same entries as the administrator's defaults in the driver INI.
       WriteWithSelector("user_lists_fuzz", "driver-defaults", 8, settings);
+      // Every text of the watermark, the custom size and the preset entry past what its item holds.
+      std::vector<std::uint8_t> long_texts = settings;
+      for (const auto& [key, old, length, variant] :
+           {std::tuple<const char*, const char*, std::size_t, std::size_t>{"wdmWmChar", "", 300, 1},
+            {"wdmWmCharName", "", 300, 3}, {"wdmWmImageName", "", 300, 4}, {"wdmWmFontName", "", 300, 5},
+            {"wdmFreeSizeName", "Ticket", 300, 6}, {"PresetList0Name", "Seed", 300, 7},
+            {"PresetList0Comment", "A preset", 600, 8}})
+        long_texts = WithValue(long_texts, key, old, Letters(length, variant));
+      WriteWithSelector("user_lists_fuzz", "printer-settings-long-texts", 0, long_texts);
+      WriteWithSelector("user_lists_fuzz", "driver-defaults-long-texts", 8, long_texts);
       // The same file as the print-server sync fetches it from a server of the same printer.
       Write("server_sync_lists_fuzz", "printer-settings", settings);
     } else {
@@ -551,10 +603,29 @@ void PrinterValueSeeds(HANDLE printer) {
     table.insert(table.end(), records.begin(), records.end());
     Write("printer_data_values_fuzz", "custom-media", seed(0, 3 << 3, table));
   }
+  // Every slot of the table in use, each with a character set and a name filling its field, so
+  // that a field the reader passes over shows.
+  {
+    int slots = 0;
+    for (const zema::CustomMediaRow* row = media; row->slot != 0; ++row) ++slots;
+    std::vector<std::uint8_t> full{static_cast<std::uint8_t>(slots), 0};
+    for (int i = 0; i < slots; ++i) {
+      const std::int32_t fields[2] = {1 + i, 128 + i};
+      const auto* bytes = reinterpret_cast<const std::uint8_t*>(fields);
+      full.insert(full.end(), bytes, bytes + sizeof fields);
+      for (int c = 0; c < 259; ++c) full.push_back(static_cast<std::uint8_t>('A' + (c * 7 + i) % 26));
+      full.push_back(0);
+    }
+    Write("printer_data_values_fuzz", "custom-media-full", seed(0, static_cast<std::uint8_t>(slots << 3), full));
+  }
   if (context->work && context->work->lock_default_devmode) {
     std::memcpy(context->work->lock_default_devmode, context->working_devmode, zema::DevmodeGetWorkSize());
     if (zema::PrnDataWriteLockDefaultData(printer, context))
       Write("printer_data_values_fuzz", "default-copy", seed(1, 0, value(u"LockDefaultData")));
+    // Its last bytes set, so that a copy that stops short of the end shows.
+    std::vector<std::uint8_t> last = value(u"LockDefaultData");
+    for (std::size_t i = 0; i < 64 && i < last.size(); ++i) last[last.size() - 1 - i] = 0x5A;
+    if (!last.empty()) Write("printer_data_values_fuzz", "default-copy-last-bytes", seed(1, 0, last));
   }
   Write("printer_data_values_fuzz", "lock-info-bit", seed(2, 0, {0x81}));
   Write("printer_data_values_fuzz", "authentication-mode", seed(4, 1, {2, 0, 0, 0}));
@@ -566,6 +637,12 @@ void PrinterValueSeeds(HANDLE printer) {
     Write("printer_data_values_fuzz", "tray-lock", seed(7, 1, value(u"LockTrayData")));
   zema::ItemSetValue(context, zema::item::zdmLock000InfoBitTray, 0);
   Write("printer_data_values_fuzz", "server-sync-state", seed(8, 1, {1, 0, 0, 0}));
+  // The help file's name; one filling the reader's 40 characters with its end, one without it.
+  Write("printer_data_values_fuzz", "help-file-name", seed(10, 2, Utf16(u"C:\\Program Files\\Zema\\ZEMAHELP.HLP")));
+  Write("printer_data_values_fuzz", "help-file-name-full", seed(10, 0, Utf16(std::u16string(39, u'H'))));
+  std::vector<std::uint8_t> unended = Utf16(std::u16string(40, u'H'));
+  unended.resize(80);
+  Write("printer_data_values_fuzz", "help-file-name-unended", seed(10, 0, unended));
   // The header and footer font the administrator locked, written as the lock writes it.
   zema::ItemDescSetString(context, zema::ItemFind(context, zema::item::zdmHFFontName), u"Seed Font Narrow");
   zema::ItemSetValue(context, zema::item::zdmLock001InfoBitHeaderFooter, 1);

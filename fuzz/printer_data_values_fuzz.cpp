@@ -2,7 +2,8 @@
 // administrator-default copy of the settings ("LockDefaultData") and the small switches read at
 // document start and by the capabilities (the lock information bytes, the authentication mode,
 // the customize popup, the administrator's change mark), the administrator's locked tray and the
-// print-server sync's connection state and the header and footer font the administrator locked. Printer data is shared by every process
+// print-server sync's connection state, the header and footer font the administrator locked and
+// the help file the sheets open. Printer data is shared by every process
 // and user of the printer, so what one of them stored is outside input to the others.
 //
 // Whatever a value holds, a read stays inside the value and its buffers, and:
@@ -12,13 +13,17 @@
 // - a locked tray is taken exactly when its value is four bytes, and reads back to the same
 //   working image when the locks are written and read again;
 // - a custom media table taken keeps no more slots than the model's table and the stored records
-//   have, and reads back as it was taken when it is written and read again;
-// - a default copy taken is a whole devmode of this model that carries no secret, and reads back
-//   byte for byte when it is written and read again;
+//   have, holds each record's type, character set and name, and reads back as it was taken when it
+//   is written and read again;
+// - a default copy taken is a whole devmode of this model that carries no secret, is the stored
+//   image byte for byte but for its area offsets, pointer slots and secrets, and reads back byte
+//   for byte when it is written and read again;
 // - a locked header and footer font is taken exactly when its value fits the reader's buffer,
 //   and gives the stored name up to its first zero as the machine's code page holds it, cut
 //   without splitting a double-byte character to the font name's 32 bytes and to the item's room
-//   less its end, and reads back to the same settings when the locks are written and read again.
+//   less its end, and reads back to the same settings when the locks are written and read again;
+// - a help file name is taken exactly when it fits the reader's buffer with its end, and answers
+//   the stored name up to it.
 //
 // Input: byte 0 picks the value (modulo their number), byte 1 its type (bits 0-2: REG_BINARY,
 // REG_DWORD, REG_SZ, REG_MULTI_SZ, REG_QWORD, REG_NONE, REG_EXPAND_SZ, a type no one writes) and,
@@ -39,9 +44,11 @@
 #include "features/admin_lock/lock_module.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
+#include "items/secret_items.h"
 #include "clients/server_sync_record.h"
 #include "storage/admin_defaults.h"
 #include "storage/admin_locks.h"
+#include "storage/printer_data.h"
 #include "system/services.h"
 #include "tables/fixed_tables.h"
 
@@ -85,6 +92,7 @@ enum Value {
   kTrayLock,
   kServerSyncState,
   kHeaderFooterFont,
+  kHelpFileName,
   kCount
 };
 
@@ -121,6 +129,26 @@ void CustomMedia(Fixture& fixture, DWORD type, std::int64_t records, const std::
                      static_cast<std::size_t>(slots) * kCustomMediaRecord <= size - 2,
                  "a custom media table keeps no more slots than the table and the stored records have");
   const std::vector<std::uint8_t> taken(context->working_devmode, context->working_devmode + DevmodeGetWorkSize());
+  // Each slot taken holds its record's fields: setting them again from the stored bytes (the name
+  // up to its first zero, cut to the item less its end) changes nothing, so a field the reader
+  // passes over shows here, where reading it twice would not.
+  const CustomMediaRow* row = ModelGetCustomMediaTable();
+  for (std::int64_t slot = 0; slot < slots; ++slot, ++row) {
+    const std::uint8_t* record = data + 2 + slot * kCustomMediaRecord;
+    std::int32_t base = 0, charset = 0;
+    std::memcpy(&base, record, 4);
+    std::memcpy(&charset, record + 4, 4);
+    ItemSetUiValue(context, row->base_item, base);
+    ItemSetUiValue(context, row->charset_item, charset);
+    if (ModelItem* name = ItemFind(context, row->name_item); name && ItemSize(*name) > 0) {
+      std::vector<std::uint8_t> text(ItemSize(*name), 0);
+      const std::uint8_t* stored = record + 8;
+      for (std::size_t i = 0; i + 1 < text.size() && i < kCustomMediaRecord - 8 && stored[i]; ++i) text[i] = stored[i];
+      ItemDescSetValue(context, name, reinterpret_cast<ItemValue>(text.data()));
+    }
+  }
+  fuzzing::Check(std::memcmp(context->working_devmode, taken.data(), taken.size()) == 0,
+                 "a custom media table taken holds each record's type, character set and name");
   fuzzing::Check(PrnDataWriteCustomMedia(fixture.printer, context) == 1, "a custom media table taken is written");
   fixture.Restore();
   ItemSetValue(context, item::wdmCustomMediaMaxNum, records);
@@ -141,6 +169,15 @@ void DefaultCopy(Fixture& fixture, DWORD type, const std::uint8_t* data, std::si
   fuzzing::Check(DmSize(copy) == DevmodeGetPublicSize() && DmDriverExtra(copy) == DevmodeGetPrivateSize(),
                  "a default copy taken has this driver's sizes");
   fixture.fixed.CheckNoSecret(copy, DevmodeGetWorkSize());
+  // The copy is the stored image byte for byte but for what a working devmode may not take from
+  // outside: its area offsets stamped, its pointer slots and secrets emptied.
+  std::vector<std::uint8_t> expected(data, data + size);
+  DevmodeStampAreaOffsets(expected.data());
+  for (int id : {10005, 10007, 10009, 10011})
+    if (std::uint8_t* slot = DevmodeGetItemPointerSlot(expected.data(), id)) std::memset(slot, 0, 8);
+  DevmodeClearSecrets(context, expected.data(), static_cast<std::uint32_t>(expected.size()));
+  fuzzing::Check(expected.size() == DevmodeGetWorkSize() && std::memcmp(copy, expected.data(), expected.size()) == 0,
+                 "a default copy taken is the stored image, every byte of it");
   const std::vector<std::uint8_t> taken(copy, copy + DevmodeGetWorkSize());
   fuzzing::Check(PrnDataWriteLockDefaultData(fixture.printer, context) == 1, "a default copy taken is written");
   fixture.Restore();
@@ -226,6 +263,29 @@ void HeaderFooterFont(Fixture& fixture, DWORD type, const std::uint8_t* data, st
                  "a locked font written and read again gives the same settings");
 }
 
+// The help file the sheets open: taken exactly when the stored value fits the reader's buffer and
+// holds its end there (the buffer zero-filled past the value), answering the name up to it.
+void HelpFileName(Fixture& fixture, DWORD type, const std::uint8_t* data, std::size_t size) {
+  if (!Store(fixture.printer, u"HelpFileName", type, data, size)) return;
+  constexpr std::size_t kChars = 40;
+  constexpr char16_t kGuard = u'\xA5A5';
+  std::vector<char16_t> buffer(kChars + 8, kGuard);
+  const bool taken = PrnDataReadHelpFileName(buffer.data(), kChars * sizeof(char16_t), fixture.printer);
+  for (std::size_t i = kChars; i < buffer.size(); ++i)
+    fuzzing::Check(buffer[i] == kGuard, "a help file name read writes nothing past its buffer");
+  std::vector<std::uint8_t> held(data, data + std::min(size, kChars * 2));
+  held.resize(kChars * 2, 0);
+  std::u16string stored;
+  bool ended = false;
+  for (std::size_t i = 0; i < kChars && !ended; ++i) {
+    const auto c = static_cast<char16_t>(held[2 * i] | held[2 * i + 1] << 8);
+    ended = c == u'\0';
+    if (!ended) stored.push_back(c);
+  }
+  fuzzing::Check(taken == (size <= kChars * 2 && ended), "a help file name is taken exactly when it fits with its end");
+  if (taken) fuzzing::Check(std::u16string(buffer.data()) == stored, "a help file name taken is the stored name");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -281,6 +341,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     case kHeaderFooterFont:
       HeaderFooterFont(fixture, type, value, length);
+      break;
+    case kHelpFileName:
+      HelpFileName(fixture, type, value, length);
       break;
     case kServerSyncState: {
       if (!Store(printer, u"DelvosConnection", type, value, length)) break;

@@ -8,7 +8,8 @@
 // An input that starts with a NUL byte (which no INI does) is instead what the server answers for
 // its printer data: the sync reads the device items of the server's printer into the record's
 // waiting values. A value waits exactly when the server answered its read with the size the item
-// asked for, with the server's bytes, and the item holds them.
+// asked for, with the server's bytes, and the item holds them; committed, every waiting value is
+// the printer's with the server's type and bytes.
 //
 // Input: the fetched settings INI. The user's INI and the working settings are put back after
 // every input. For the printer data: from the front, one byte per value read (bit 0: the size read
@@ -22,6 +23,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "clients/server_sync_record.h"
@@ -32,6 +34,7 @@
 #include "storage/ini_access.h"
 #include "storage/paths.h"
 #include "storage/preset_entries.h"
+#include "storage/printer_data_view.h"
 #include "storage/user_list_presets.h"
 
 namespace {
@@ -177,6 +180,52 @@ DWORD WINAPI ServeData(serversync::Connection, DWORD, const char*, const char*, 
   return 0;
 }
 
+// A printer-data value as the printer holds it; none when it has none.
+std::optional<std::pair<DWORD, std::vector<BYTE>>> PrinterValue(HANDLE printer, const std::u16string& name) {
+  DWORD type = 0, needed = 0;
+  GetPrinterDataW(printer, const_cast<LPWSTR>(name.c_str()), &type, nullptr, 0, &needed);
+  std::vector<BYTE> data(needed);
+  if (GetPrinterDataW(printer, const_cast<LPWSTR>(name.c_str()), &type, data.data(), needed, &needed) != ERROR_SUCCESS)
+    return std::nullopt;
+  data.resize(needed);
+  return std::make_pair(type, data);
+}
+
+// The waiting values committed: each reads back from the printer's data with the server's type
+// and bytes, and the preset refresh is asked. The printer's data is put back after.
+void CommitValues(ServerSyncRecord& record, DriverContext* context) {
+  // The sync writes with the rights of the service's caller, who administers the printer.
+  static HANDLE administered = [] {
+    PRINTER_DEFAULTSW rights{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    HANDLE opened = nullptr;
+    if (!OpenPrinterW(const_cast<LPWSTR>(zema::testing::kSamplePrinter), &opened, &rights)) std::abort();
+    return opened;
+  }();
+  HANDLE printer = administered;
+  const HANDLE own = context->printer;
+  context->printer = printer;
+  std::vector<ServerSyncValue> expected = record.pending;
+  const DWORD one = 1;
+  expected.push_back({u"PresetRefresh", REG_DWORD, {reinterpret_cast<const BYTE*>(&one), reinterpret_cast<const BYTE*>(&one) + 4}});
+  std::vector<std::optional<std::pair<DWORD, std::vector<BYTE>>>> before;
+  for (const ServerSyncValue& value : expected) before.push_back(PrinterValue(printer, value.name));
+  fuzzing::Check(ServerSyncCommitValues(&record, context), "the waiting values are committed");
+  for (const ServerSyncValue& value : expected) {
+    const auto held = PrinterValue(printer, value.name);
+    fuzzing::Check(held && held->first == value.type && held->second == value.data,
+                   "a committed value is the printer's, as the server gave it");
+  }
+  for (std::size_t i = expected.size(); i-- > 0;) {
+    auto* name = const_cast<LPWSTR>(expected[i].name.c_str());
+    if (before[i])
+      SetPrinterDataW(printer, name, before[i]->first, before[i]->second.data(), static_cast<DWORD>(before[i]->second.size()));
+    else
+      DeletePrinterDataW(printer, name);
+  }
+  PrnDataViewsChanged();
+  context->printer = own;
+}
+
 // The device items of the server's printer read into the record's waiting values.
 void LoadServerItems(Fixture& fixture, DriverContext* context, const std::uint8_t* data, std::size_t size) {
   server = Server{context, data, size};
@@ -206,6 +255,7 @@ void LoadServerItems(Fixture& fixture, DriverContext* context, const std::uint8_
     }
   }
   fuzzing::Check(waiting == record.pending.size(), "only the values the server gave whole wait");
+  CommitValues(record, context);
   record.pending.clear();
   record.connected = false;
 }

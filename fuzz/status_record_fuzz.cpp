@@ -39,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "api_handle.h"
 #include "driver_fixture.h"
 #include "host_file.h"
 #include "api/api_exports.h"
@@ -62,13 +63,7 @@ using namespace zema;
 
 std::uint32_t Handle() {
   static std::uint32_t handle = [] {
-    zema::testing::DriverMachine* machine = &zema::fuzzing::PrinterMachine(zema::CoreVariant::Exc);
-    std::ofstream(machine->DriverFolder() / "zemacfg2.ini", std::ios::binary) << "[ZEMAAPI]\r\nZEMAAPIVer=22\r\n";
-    // The folder of the settings INI, so that watermark definitions are stored for real.
-    std::filesystem::create_directories(machine->root() / "drive/c/_zema");
-    const std::uint32_t h = ZEMADrvEnable("Zema Sample");
-    const std::uint32_t info[2] = {8, 22};
-    if (h == 0 || ZEMADrvInit(1, info) != 1) std::abort();
+    const std::uint32_t h = fuzzing::ApiHandle();
     // Room in the chapter list, so that added entries are merged and stored for real.
     DriverContext* context = DrvApiFindHandle(h);
     IniWriteString(ContextGetPrinterSection(context), u"ChapterMax", u"4", PathGetSettingsIni(context));

@@ -14,6 +14,7 @@
 // than the settings INI as the file of the input; the rest is that file. The settings INI is
 // removed and the driver INI put back after the input.
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,7 @@
 
 #include "driver_fixture.h"
 #include "host_file.h"
+#include "set_apart.h"
 #include "items/item_ids.h"
 #include "storage/folders.h"
 #include "storage/paths.h"
@@ -109,6 +111,31 @@ std::vector<std::uint8_t> FreeSizeFields(DriverContext* context) {
   return bytes;
 }
 
+// Every field of a custom size reads back from the user's entry: each set apart from the one the
+// load left (a number with its lowest bit turned, the name a full-length one), saved and loaded
+// on the settings as they were. A field the load passes over keeps what was there, which a save
+// and load of the load's own result would not show.
+void CheckFreeSizeFieldsRead(Fixture& fixture, int entry) {
+  DriverContext* context = fixture.fixed.get();
+  constexpr int kFields[] = {item::wdmFreeSizeName, item::wdmFreeSizeWidth, item::wdmFreeSizeLength,
+                             item::wdmFreeSizeTray, item::wdmFreeSizeOrient};
+  std::vector<std::u16string> written;
+  for (int id : kFields) {
+    ModelItem* item = ItemFind(context, id);
+    if (!item) return;
+    fuzzing::SetApart(context, *item, id);
+    written.push_back(fuzzing::ValueOf(context, *item));
+  }
+  fuzzing::Check(UserListSaveFreeSize(context, entry) == 1, "a custom size set apart is saved");
+  fixture.fixed.Restore();
+  fuzzing::Check(UserListLoadFreeSize(context, entry) == 1, "a custom size set apart and saved loads");
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    if (fuzzing::ValueOf(context, *ItemFind(context, kFields[i])) == written[i]) continue;
+    std::fprintf(stderr, "fuzz check failed: custom-size item %d was saved and not read back\n", kFields[i]);
+    __builtin_trap();
+  }
+}
+
 // A default entry loaded from the driver INI, saved as the user's entry and loaded from the
 // settings INI: the working image the default load made.
 void CheckDefaultsReadBack(Fixture& fixture, int entry) {
@@ -134,6 +161,7 @@ void CheckDefaultsReadBack(Fixture& fixture, int entry) {
     // The user's load also fills the size's paper slot, which the default load leaves to its
     // caller: the entry's own fields are what must read back.
     fuzzing::Check(FreeSizeFields(context) == loaded, "a default custom size reads back as the user's entry the same");
+    CheckFreeSizeFieldsRead(fixture, entry);
     fixture.fixed.Restore();
   }
 }

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -276,6 +277,49 @@ TEST_F(AdminLockTest, AQualitySetWithoutTheCombinedKeyLocksWidthAndHeight) {
   EXPECT_EQ(Get(u"q0.zsq", u"zdmDstResolutionW"), u"300");
   EXPECT_EQ(Get(u"q0.zsq", u"zdmDstResolutionH"), u"200");
   EXPECT_EQ(Get(u"q0.zsq", u"zdmDstResolutionWLock"), u"<none>");
+}
+
+// A user's file is outside input and may hold a key twice. A lifted lock leaves no kept value
+// behind: a second Lock key line under the first would otherwise stand as the kept value, which
+// the next lock takes as the user's and the lift after it hands back. An empty Lock key keeps
+// nothing: a lock neither takes it as kept nor lifts it, so the file keeps it as it was.
+TEST_F(AdminLockTest, ALiftedLockLeavesNoKeptValueWhateverTheFileHeld) {
+  struct Case {
+    const char* name;
+    const char16_t* list;
+    const char16_t* count;
+    const char16_t* file;
+    int lock_bit;
+    std::string lines;  // after the section's header
+    const char16_t* key;
+    const char16_t* lock_key_after;
+  } cases[] = {
+      {"a quality set with its width's Lock key twice", u"QualityList", u"QualityCount", u"q0.zsq",
+       zdmLock000InfoBitResolution,
+       "zdmDstResolutionW=300\r\nzdmDstResolutionWLock=\r\nzdmDstResolutionWLock=600\r\n", u"zdmDstResolutionWLock",
+       u"<none>"},
+      {"a preset with its tray's Lock key twice", u"PresetList", u"Count", u"p0.zsd", zdmLock000InfoBitTray,
+       "dmDefaultSource=7\r\ndmDefaultSourceLock=\r\ndmDefaultSourceLock=15\r\n", u"dmDefaultSourceLock", u"<none>"},
+      {"a quality set with an empty Lock key and no width", u"QualityList", u"QualityCount", u"q0.zsq",
+       zdmLock000InfoBitResolution, "zdmDstResolutionWLock=\r\n", u"zdmDstResolutionWLock", u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListFiles(c.list, c.count, {c.file});
+    const std::string text = "[" + std::string(section_.begin(), section_.end()) + "]\r\n" + c.lines;
+    {
+      std::ofstream(Host(folder_ + u"\\" + c.file), std::ios::binary | std::ios::trunc) << text;
+    }
+    ItemSetValue(context_, dmDefaultSource, 260);
+    ItemSetValue(context_, zdmDstResolutionW, 1200);
+    ItemSetValue(context_, c.lock_bit, 1);
+    LockApplyToQualitySets(context_);
+    LockApplyToPresets(context_);
+    ItemSetValue(context_, c.lock_bit, 0);
+    LockApplyToQualitySets(context_);
+    LockApplyToPresets(context_);
+    EXPECT_EQ(Get(c.file, c.key), c.lock_key_after);
+  }
 }
 
 TEST_F(AdminLockTest, ABuiltInFunctionRestoresTheAdministratorDefaultOnlyUnderTheDefaultLock) {

@@ -46,8 +46,12 @@ void Write(const char16_t* file, const char16_t* section, const char16_t* key, c
   IniWriteString(section, key, value.c_str(), file);
 }
 
+// Deletes every line of `key` in the section. A file may hold a key twice (the user's or a
+// package's file is outside input): deleting only the first would leave the next one standing, so
+// a lifted lock would leave a kept value that the next lock takes as the user's.
 void Delete(const char16_t* file, const char16_t* section, const char16_t* key) {
-  IniWriteString(section, key, nullptr, file);
+  while (Read(file, section, key).present)
+    if (!IniWriteString(section, key, nullptr, file)) return;
 }
 
 std::u16string Decimal(ItemValue value) {
