@@ -100,7 +100,8 @@ TEST_F(CustomSizeDialogs, ALengthBeyondTheTraysLimitIsBounded) {
 }
 
 // The named sizes are edited slot by slot: what is typed goes into the slot being edited at once,
-// another slot shows its own values, and coming back shows the typed ones again.
+// another slot shows its own values, and coming back shows the typed ones again. The list names
+// each size not named yet by its label.
 TEST_F(CustomSizeDialogs, NamedSizesAreEditedSlotBySlot) {
   constexpr int kSlotsPage = 1017, kSlotList = 2364, kName = 2365;
   Unit(0);
@@ -115,7 +116,9 @@ TEST_F(CustomSizeDialogs, NamedSizesAreEditedSlotBySlot) {
                  ui_script::Call([&](HWND dialog) { back_name = ui::ControlText(GetDlgItem(dialog, kName)); }),
                  ui_script::Click(IDOK)}),
             IDOK);
-  EXPECT_EQ(rows.size(), 10u);
+  ASSERT_EQ(rows.size(), 10u);
+  // A size no one has named yet is listed by its label, with its size.
+  EXPECT_EQ(rows[2].rfind(u"Custom Size 3 (", 0), 0u) << std::string(rows[2].begin(), rows[2].end());
   EXPECT_NE(first_name, u"Banner");
   EXPECT_EQ(back_name, u"Banner");
   EXPECT_EQ(std::u16string(context_->work->free_sizes[2].name), u"Banner");
