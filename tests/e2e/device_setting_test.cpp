@@ -1,8 +1,8 @@
 // What each setting of the device sheet (the printer's properties, as an administrator opens them
 // from the printer folder) changes: the next job, the page area GDI gives an application, or the
 // document sheet; and, for a setting that changes none of them, why. Each row makes its change in
-// the device sheet or in a dialog one of its buttons opens, confirms the sheet, and compares what
-// the printer's settings print and show then with what they printed and showed before the row.
+// the device sheet or in a dialog one of its buttons opens, confirms the sheet, and compares the
+// job of one page and what the printer's settings show then with the same before the row.
 // The rows run in order on one printer of each sample model, so each starts where the one before
 // left the printer.
 #include <gtest/gtest.h>
@@ -93,18 +93,18 @@ const std::vector<Row>& Rows() {
        Page::kEnlarged, nullptr, kCommandModeOf3210},
       {"H3210", "command mode: printer, 32-bit coordinates", 3601, {{Step::kClick, 2670}}, true, 4763,
        Page::kEnlarged, nullptr, kCommandModeOf3210},
-      {nullptr, "tray orientation: bypass tray landscape", 3604, {{Step::kClick, 2841}, {Step::kClick, 4063}}, true,
-       4763, Page::kPrinters, nullptr,
+      {nullptr, "tray orientation: bypass tray landscape, output tray orientation on", 3604,
+       {{Step::kClick, 2841}, {Step::kClick, 4063}}, true, 4763, Page::kPrinters, nullptr,
        "how paper lies in the bypass tray, which the settings API reports; the job gives each page's own "
        "orientation"},
-      {nullptr, "printer action: proof and security", 3607, {{Step::kClick, 3674}, {Step::kClick, 3681}}, true,
-       4763, Page::kPrinters, nullptr,
+      {nullptr, "printer action: proof and security switched off", 3607,
+       {{Step::kClick, 3674}, {Step::kClick, 3681}}, true, 4763, Page::kPrinters, nullptr,
        "the job actions the printer allows, kept in the settings INI; a job's action is the print type of "
        "the document sheet"},
       {nullptr, "user code: on, with a code", 0, {{Step::kSelect, 3645, 1}, {Step::kType, 3646, 0, kUserCode}},
        true, 4763, Page::kPrinters, nullptr,
-       "this driver keeps no user codes (its user-code store is switched off in every build): a job carries "
-       "only the user code the job-code library holds for it"},
+       "this driver keeps no user codes (its user-code store is switched off in every build) and the sheet's "
+       "OK hands the job-code library only the network key, so the code typed is kept nowhere"},
   };
   return rows;
 }
@@ -166,7 +166,8 @@ class DeviceSetting : public testing::SheetPrinter, public ::testing::WithParamI
       head->dmPaperSize = DMPAPER_A3;
       head->dmPrintQuality = 1200;
     }
-    HDC dc = CreateDCW(nullptr, name_, nullptr, reinterpret_cast<const DEVMODEW*>(devmode.empty() ? nullptr : devmode.data()));
+    const auto* asked = devmode.empty() ? nullptr : reinterpret_cast<const DEVMODEW*>(devmode.data());
+    HDC dc = CreateDCW(nullptr, name_, nullptr, asked);
     EXPECT_NE(dc, nullptr) << GetLastError();
     const int id = dc ? testing::PrintOnePage(dc, u"Device setting") : 0;
     std::string job;
