@@ -43,7 +43,7 @@ constexpr unsigned kSaveNewCaption = 372, kSaveOverCaption = 373;
 constexpr unsigned kMsgReadOnly = 10024, kMsgNameEmpty = 10031, kMsgOverwrite = 10032;
 constexpr UINT kMsgChangeRefusedId = 32775, kCommandPressOk = 32771;
 constexpr int kSavePresetDialog = 1032, kPresetNameField = 2145;
-constexpr std::int32_t kNoPreset = 118, kFirstPreset = 119;
+constexpr std::int32_t kFirstPreset = 119;
 constexpr std::uint16_t kDocumentPage = 0x1, kDevicePage = 0x2, kBothSheets = 0x10;
 constexpr int kEventDocumentCommitted = 28, kEventLockChanged = 60, kEventLockCommitted = 59,
               kEventDefaultsLocked = 61, kEventDefaultsFree = 62;
