@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -38,12 +36,7 @@ class SheetPrinter : public ::testing::Test {
     for (const char* file : {"zemaui.dll", "zemagr.dll", "zemaspl.dll", "ZEMA32us.DLL", "ZEMAC2XX.DLL"})
       ASSERT_TRUE(machine_.InstallStandIn(file)) << file;
     if (device_libraries) {
-      ASSERT_TRUE(machine_.InstallStandIn("qv4man64.dll"));
-      std::error_code error;
-      std::filesystem::copy_file(std::filesystem::path(std::getenv("ZEMA_BIN_DIR")) / "ZMPNInf.dll",
-                                 machine_.root() / "drive/c/Windows/System32/ZMPNInf.dll",
-                                 std::filesystem::copy_options::overwrite_existing, error);
-      ASSERT_FALSE(error) << error.message();
+      ASSERT_TRUE(machine_.InstallDeviceLibraries());
     }
     ASSERT_TRUE(machine_.InstallDriverIni());
     ASSERT_TRUE(machine_.InstallDriver());
