@@ -112,6 +112,17 @@ class DriverMachine {
     return !error;
   }
 
+  // The libraries that talk to the printer behind a queue (they answer from its device profile):
+  // the port monitor's library in the driver folder, the print-notification library in System32.
+  bool InstallDeviceLibraries() {
+    const char* bin = std::getenv("ZEMA_BIN_DIR");
+    if (!bin || !InstallStandIn("qv4man64.dll")) return false;
+    std::error_code error;
+    std::filesystem::copy_file(std::filesystem::path(bin) / "ZMPNInf.dll", root() / "drive/c/Windows/System32/ZMPNInf.dll",
+                               std::filesystem::copy_options::overwrite_existing, error);
+    return !error;
+  }
+
  private:
   // Copies a file of the package's data/models folder into the driver folder. The environment
   // may name another source tree, else the one this test was built from.

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,21 +34,7 @@ bool Offered(HWND control) { return control && IsWindowVisible(control) && IsWin
 // settings package) and the libraries that talk to the printer behind a queue.
 class FittedOptions : public testing::SheetPrinter {
  protected:
-  void SetUp() override {
-    for (const char* file : {"zemaui.dll", "zemagr.dll", "zemaspl.dll", "ZEMA32us.DLL", "ZEMAC2XX.DLL", "qv4man64.dll"})
-      ASSERT_TRUE(machine_.InstallStandIn(file)) << file;
-    std::error_code error;
-    std::filesystem::copy_file(std::filesystem::path(std::getenv("ZEMA_BIN_DIR")) / "ZMPNInf.dll",
-                               machine_.root() / "drive/c/Windows/System32/ZMPNInf.dll",
-                               std::filesystem::copy_options::overwrite_existing, error);
-    ASSERT_FALSE(error) << error.message();
-    ASSERT_TRUE(machine_.InstallDriverIni());
-    ASSERT_TRUE(machine_.InstallDriver());
-    printer_ = machine_.AddPrinter();
-    ASSERT_NE(printer_, nullptr);
-    AddSecondModel();
-    winsim::testing::ResetUserScript();
-  }
+  void SetUp() override { SetUpInstalledPackage(true); }
 
   // Puts a new device of `model` (the name the printer reports) behind the queue `printer` and
   // switches the queue's talk with it on.

@@ -30,6 +30,23 @@ class SheetPrinter : public ::testing::Test {
   }
   void TearDown() override { winsim::testing::ResetUserScript(); }
 
+  // In place of SetUp: the machine as the driver package installs it, its INI with the default
+  // settings package there before both sample printers are added; with `device_libraries` also
+  // the libraries that talk to the printer behind a queue, which answer from its device profile.
+  void SetUpInstalledPackage(bool device_libraries = false) {
+    for (const char* file : {"zemaui.dll", "zemagr.dll", "zemaspl.dll", "ZEMA32us.DLL", "ZEMAC2XX.DLL"})
+      ASSERT_TRUE(machine_.InstallStandIn(file)) << file;
+    if (device_libraries) {
+      ASSERT_TRUE(machine_.InstallDeviceLibraries());
+    }
+    ASSERT_TRUE(machine_.InstallDriverIni());
+    ASSERT_TRUE(machine_.InstallDriver());
+    printer_ = machine_.AddPrinter();
+    ASSERT_NE(printer_, nullptr);
+    AddSecondModel();
+    winsim::testing::ResetUserScript();
+  }
+
   // Installs the second sample model and adds its printer; the printer's name.
   const char16_t* AddSecondModel() {
     EXPECT_TRUE(machine_.InstallDriver(u"ORVEN pelora TK H4810 ZEMA", "ZEMH4810"));

@@ -52,14 +52,8 @@ std::vector<char> OnePixelBitmap() {
 class WatermarkPropertiesToPrinter : public testing::SheetPrinter {
  protected:
   void SetUp() override {
-    for (const char* file : {"zemaui.dll", "zemagr.dll", "zemaspl.dll", "ZEMA32us.DLL", "ZEMAC2XX.DLL"})
-      ASSERT_TRUE(machine_.InstallStandIn(file)) << file;
-    ASSERT_TRUE(machine_.InstallDriverIni());
-    ASSERT_TRUE(machine_.InstallDriver());
-    printer_ = machine_.AddPrinter();
-    ASSERT_NE(printer_, nullptr);
-    AddSecondModel();
-    winsim::testing::ResetUserScript();
+    SetUpInstalledPackage();
+    if (HasFatalFailure()) return;
     const std::filesystem::path folder = machine_.root() / "drive/c/Users/Public";
     std::filesystem::create_directories(folder);
     const std::vector<char> bitmap = OnePixelBitmap();

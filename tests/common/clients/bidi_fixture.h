@@ -40,13 +40,7 @@ class BidiMachine {
   // Installs everything for `model`; false when a built library is missing.
   bool Install(const SampleModel& model) {
     model_ = model;
-    if (!machine_.InstallStandIn("qv4man64.dll")) return false;
-    const char* bin = std::getenv("ZEMA_BIN_DIR");
-    std::error_code error;
-    std::filesystem::copy_file(std::filesystem::path(bin) / "ZMPNInf.dll",
-                               machine_.root() / "drive/c/Windows/System32/ZMPNInf.dll",
-                               std::filesystem::copy_options::overwrite_existing, error);
-    if (error || !machine_.InstallDriver(model.driver, model.model_file)) return false;
+    if (!machine_.InstallDeviceLibraries() || !machine_.InstallDriver(model.driver, model.model_file)) return false;
     std::u16string driver = model.driver;
     std::ofstream ini(machine_.DriverFolder() / "zemacfg2.ini");
     ini << "[Models]\n" << std::string(driver.begin(), driver.end()) << "=" << model.device_model << "\n";

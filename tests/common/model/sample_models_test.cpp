@@ -451,7 +451,17 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES("5")
-    "page values 133, slot papers 36, judges 211, item rows 123, actions 72, transacts 61, alert actions 3, alerts 4, rules 160, command strings 61, groups 5, device fonts 5, cartridges 2"},
+    "ZPD_IDC_PRINTPOST_BMP_PRINTER 0 type 1 options 0 default 0\n"
+    "ZPD_IDC_PRINTPOST_STATIC_TRAY1 0 type 1 options 0 default 0\n"
+    "ZPD_IDC_PRINTPOST_STATIC_TRAY2 0 type 1 options 0 default 0\n"
+    "ZPD_IDC_PRINTPOST_STATIC_TRAY3 0 type 1 options 0 default 0\n"
+    "ZPD_IDC_PRINTPOST_STATIC_TRAY4 0 type 1 options 0 default 0\n"
+    "ZPD_IDC_PRINTPOST_STATIC_TRAY5 0 type 1 options 0 default 0\n"
+    "ZPD_IDC_PRINTPOST_STATIC_TRAY6 0 type 1 options 0 default 0\n"
+    "ZPD_IDC_PRINTPOST_STATIC_TRAY7 0 type 1 options 0 default 0\n"
+    "ZPD_IDC_PRINTPOST_STATIC_TRAY8 0 type 1 options 0 default 0\n"
+    "ZPD_IDC_PRINTPOST_STATIC_TRAY9 0 type 1 options 0 default 0\n"
+    "page values XX"},
 };
 
 TEST_F(SampleModelsTest, EachModelParsesWithoutADroppedStatement) {

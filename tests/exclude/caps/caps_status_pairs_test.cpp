@@ -266,9 +266,9 @@ TEST_P(CapsStatusPairTest, ScalingIsOfferedWhenTheStatusTakesAScaleType) {
 }
 
 // The trays a settings-API caller is offered are the device capabilities' bins, as each model
-// describes them.
+// describes them: the colour model's tray 3 is not among them while no printer reports it fitted.
 TEST_P(CapsStatusPairTest, InputTraysAreTheModelsBinsInTheirOrder) {
-  const std::vector<std::int32_t> bins[] = {{7, 1, 3, 4}, {7, 1, 3, 2, 4}};
+  const std::vector<std::int32_t> bins[] = {{7, 1, 3, 4}, {7, 1, 3, 4}};
   EXPECT_EQ(List(2), bins[ModelIndex()]);
   const int count = DevmodeCapsBins(Context(), nullptr);
   ASSERT_GT(count, 0);

@@ -46,8 +46,9 @@ std::vector<Paper> With(std::vector<Paper> papers, const Paper& more) {
 const Model kModels[] = {
     {"ZEMH3210", u"ORVEN pelora TK H3210 ZEMA", kCommonPapers,
      {{7, u"Auto tray select"}, {1, u"Tray 1"}, {3, u"Tray 2"}, {4, u"Bypass tray"}}, {300, 600}},
+    // Tray 3 only while the printer reports it fitted, which no printer here does.
     {"ZEMH4810", u"ORVEN pelora TK H4810 ZEMA", With(kCommonPapers, {512, u"A3 Wide", 3290, 4830}),
-     {{7, u"Auto tray select"}, {1, u"Tray 1"}, {3, u"Tray 2"}, {2, u"Tray 3"}, {4, u"Bypass tray"}}, {600, 1200}},
+     {{7, u"Auto tray select"}, {1, u"Tray 1"}, {3, u"Tray 2"}, {4, u"Bypass tray"}}, {600, 1200}},
 };
 
 constexpr std::uint8_t kGuard = 0xCD;

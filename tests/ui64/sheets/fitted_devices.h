@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,12 +23,7 @@ class FittedDeviceTest : public SheetScriptTest {
   void PrepareDriverFolder() override {
     SheetScriptTest::PrepareDriverFolder();
     if (!Fitted()) return;
-    ASSERT_TRUE(machine_.InstallStandIn("qv4man64.dll"));
-    std::error_code error;
-    std::filesystem::copy_file(std::filesystem::path(std::getenv("ZEMA_BIN_DIR")) / "ZMPNInf.dll",
-                               machine_.root() / "drive/c/Windows/System32/ZMPNInf.dll",
-                               std::filesystem::copy_options::overwrite_existing, error);
-    ASSERT_FALSE(error) << error.message();
+    ASSERT_TRUE(machine_.InstallDeviceLibraries());
   }
 
   void SetUp() override {
