@@ -10,7 +10,9 @@
 // with nothing beside or below it (bare-label), the same label twice in one dialog
 // (duplicate-label), a group of radio buttons with none chosen (no-choice), an edit a person can
 // type in while the check box that switches it on is off (enabled-while-off), and a number shown
-// under a label of one unit that another field shows under another unit (unit-mismatch).
+// under a label of one unit that another field shows under another unit (unit-mismatch), a
+// message box a button puts up without words (empty-message), and a message the driver can show
+// whose text the language library lacks (no-text).
 #pragma once
 
 #include <algorithm>
@@ -199,6 +201,15 @@ class ControlAudit {
   }
 
   const std::set<std::string>& findings() const { return findings_; }
+
+  // Each message the driver can show has its words in the language library the sheet loaded.
+  void Messages(HMODULE library, const std::set<unsigned>& ids) {
+    for (unsigned id : ids) {
+      char16_t text[8] = {};
+      if (!library || LoadStringW(library, id, text, 8) <= 0)
+        findings_.insert(printer_ + " message " + std::to_string(id) + " no-text");
+    }
+  }
 
   // Buttons are pressed down to this depth: a page's (0), its dialogs' (1) and theirs (2).
   static constexpr int kPressDepth = 3;
@@ -398,6 +409,9 @@ class ControlAudit {
                        winsim::testing::ShellLog().size() != shell ||
                        std::ranges::any_of(messages, [](const auto& m) { return m.message == WM_INITDIALOG; });
     if (winsim::testing::PendingUiActions() > 0) winsim::testing::ResetUserScript();
+    const auto log = winsim::testing::MessageBoxLog();
+    for (size_t i = boxes; i < log.size(); ++i)
+      if (PlainText(log[i].text).empty()) Note(where.substr(0, where.rfind('/')), button, "empty-message");
     if (!opened && !shown && IsWindow(page) && Texts(page) == before)
       Note(where.substr(0, where.rfind('/')), button, "inert-button");
   }
