@@ -3,13 +3,13 @@
 // kept as "printer where control-id kind" lines.
 //
 // Kinds: an enabled list or combo box without entries (empty-combo, empty-list), a drop-down list
-// with entries but an empty field (no-selection), a value label without a value (empty-label), a
-// stand-in text ("Order1:", "Colon:"; placeholder-text), a text wider than its control or column
-// (clipped-text), a button that does nothing a person sees (inert-button: no dialog, message,
-// shell request, passing window or change on its page), a label ending in ":"
+// with entries but an empty field, greyed or not (no-selection), a value label without a value
+// (empty-label), a stand-in text ("Order1:", "Colon:"; placeholder-text), a text wider than its
+// control or column (clipped-text), a button that does nothing a person sees (inert-button: no
+// dialog, message, shell request, passing window or change on its page), a label ending in ":"
 // with nothing beside or below it (bare-label), the same label twice in one dialog
 // (duplicate-label), a group of radio buttons with none chosen (no-choice), an edit a person can
-// type in while the check box that switches it on is off (enabled-while-off), and a number shown
+// type in while the check box that switches it on is off (enabled-while-off), a number shown
 // under a label of one unit that another field shows under another unit (unit-mismatch), a
 // message box a button puts up without words (empty-message), and a message the driver can show
 // whose text the language library lacks (no-text).
@@ -224,15 +224,16 @@ class ControlAudit {
     for (HWND control : Descendants(page)) {
       // A greyed control's text is read as well: it is cut or a stand-in just the same.
       if (IsWindowVisible(control)) Captions(control, where);
-      if (!IsWindowVisible(control) || !IsWindowEnabled(control)) continue;
+      if (!IsWindowVisible(control)) continue;
       const std::u16string kind = ClassOf(control);
-      if (kind == u"ComboBox" && SendMessageW(control, CB_GETCOUNT, 0, 0) <= 0) Note(where, control, "empty-combo");
-      if (kind == u"ListBox" && SendMessageW(control, LB_GETCOUNT, 0, 0) <= 0) Note(where, control, "empty-list");
       // A drop-down list whose setting holds a value none of its entries carries shows an empty
-      // field, though it has entries.
+      // field, though it has entries; greyed, it still shows the value the setting keeps.
       if (kind == u"ComboBox" && (StyleOf(control) & 3) == CBS_DROPDOWNLIST &&
           SendMessageW(control, CB_GETCOUNT, 0, 0) > 0 && SendMessageW(control, CB_GETCURSEL, 0, 0) < 0)
         Note(where, control, "no-selection");
+      if (!IsWindowEnabled(control)) continue;
+      if (kind == u"ComboBox" && SendMessageW(control, CB_GETCOUNT, 0, 0) <= 0) Note(where, control, "empty-combo");
+      if (kind == u"ListBox" && SendMessageW(control, LB_GETCOUNT, 0, 0) <= 0) Note(where, control, "empty-list");
       const int id = GetDlgCtrlID(control);
       if (IsTextLabel(control) && id != -1 && id != 0xFFFF && id != 0 && TextOf(control).empty())
         Note(where, control, "empty-label");
