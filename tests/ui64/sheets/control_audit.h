@@ -11,8 +11,9 @@
 // (duplicate-label), a group of radio buttons with none chosen (no-choice), an edit a person can
 // type in while the check box that switches it on is off (enabled-while-off), a number shown
 // under a label of one unit that another field shows under another unit (unit-mismatch), a
-// message box a button puts up without words (empty-message), and a message the driver can show
-// whose text the language library lacks (no-text).
+// message box a button puts up without words (empty-message), a message the driver can show
+// whose text the language library lacks (no-text), and a caption that says its frame's words
+// again (same-as-group).
 #pragma once
 
 #include <algorithm>
@@ -244,6 +245,7 @@ class ControlAudit {
     Rows(page, where);
     Units(page, where);
     Groups(page, where);
+    GroupWords(page, where);
     // Pressed last: a dialog that changes its page (a choice made in it) is seen as the page was.
     for (HWND button : buttons)
       if (IsWindow(button)) Press(button, where + "/" + std::to_string(GetDlgCtrlID(button)), depth);
@@ -316,6 +318,21 @@ class ControlAudit {
       if (std::ranges::none_of(all, [&](HWND value) { return ShowsValueOf(label, value); }))
         Note(where, label, "bare-label");
       if (!seen.insert(PlainText(TextOf(label))).second) Note(where, label, "duplicate-label");
+    }
+  }
+
+  // A box, button or label inside a dialog says something of its own, not its frame's words again.
+  void GroupWords(HWND page, const std::string& where) {
+    const std::vector<HWND> all = Descendants(page);
+    std::set<std::u16string> frames;
+    for (HWND frame : all)
+      if (IsGroupBox(frame) && IsWindowVisible(frame)) frames.insert(PlainText(TextOf(frame)));
+    for (HWND control : all) {
+      if (IsGroupBox(control) || !IsWindowVisible(control) || !(IsTextLabel(control) || ClassOf(control) == u"Button"))
+        continue;
+      std::u16string words = PlainText(TextOf(control));
+      if (!words.empty() && words.back() == u':') words.pop_back();
+      if (!words.empty() && frames.contains(words)) Note(where, control, "same-as-group");
     }
   }
 
