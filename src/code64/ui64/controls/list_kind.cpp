@@ -42,12 +42,13 @@ LRESULT FindEntry(HWND window, const ListMessages& m, LPARAM data) {
 }
 
 // `keep`: an owner-drawn drop-down list keeps its selection when no entry matches. A list its
-// box switched off holds the item's "off" value, which no entry carries: it shows the option the
+// box switched off holds the item's off value 0, which no entry carries: it shows the option the
 // setting comes back with (its default), not an empty field.
 INT_PTR Sync(DriverContext* context, UiControl* control, const ListMessages& m, bool keep) {
   if (!control->window || !control->item) return 0;
-  LRESULT found = FindEntry(control->window, m, EntryValue(context, control));
-  if (found < 0 && ControlIsDisabled(control))
+  const LPARAM value = EntryValue(context, control);
+  LRESULT found = FindEntry(control->window, m, value);
+  if (found < 0 && value == 0 && ControlIsDisabled(control))
     found = FindEntry(control->window, m, ModelNodeDefault(ControlOptionNode(context, control)));
   if (found < 0 && keep) return 0;
   if (SendMessageW(control->window, m.get_selection, 0, 0) != found)
