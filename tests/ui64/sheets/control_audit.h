@@ -3,14 +3,17 @@
 // kept as "printer where control-id kind" lines.
 //
 // Kinds: an enabled list or combo box without entries (empty-combo, empty-list), a drop-down list
-// with entries but an empty field (no-selection), a value label without a value (empty-label), a
-// stand-in text ("Order1:", "Colon:"; placeholder-text), a text wider than its control or column
-// (clipped-text), a button that does nothing a person sees (inert-button: no dialog, message,
-// shell request, passing window or change on its page), a label ending in ":"
+// with entries but an empty field, greyed or not (no-selection), a value label without a value
+// (empty-label), a stand-in text ("Order1:", "Colon:"; placeholder-text), a text wider than its
+// control or column (clipped-text), a button that does nothing a person sees (inert-button: no
+// dialog, message, shell request, passing window or change on its page), a label ending in ":"
 // with nothing beside or below it (bare-label), the same label twice in one dialog
 // (duplicate-label), a group of radio buttons with none chosen (no-choice), an edit a person can
-// type in while the check box that switches it on is off (enabled-while-off), and a number shown
-// under a label of one unit that another field shows under another unit (unit-mismatch).
+// type in while the check box that switches it on is off (enabled-while-off), a number shown
+// under a label of one unit that another field shows under another unit (unit-mismatch), a
+// message box a button puts up without words (empty-message), a message the driver can show
+// whose text the language library lacks (no-text), and a caption that says its frame's words
+// again (same-as-group).
 #pragma once
 
 #include <algorithm>
@@ -200,6 +203,15 @@ class ControlAudit {
 
   const std::set<std::string>& findings() const { return findings_; }
 
+  // Each message the driver can show has its words in the language library the sheet loaded.
+  void Messages(HMODULE library, const std::set<unsigned>& ids) {
+    for (unsigned id : ids) {
+      char16_t text[8] = {};
+      if (!library || LoadStringW(library, id, text, 8) <= 0)
+        findings_.insert(printer_ + " message " + std::to_string(id) + " no-text");
+    }
+  }
+
   // Buttons are pressed down to this depth: a page's (0), its dialogs' (1) and theirs (2).
   static constexpr int kPressDepth = 3;
 
@@ -213,15 +225,16 @@ class ControlAudit {
     for (HWND control : Descendants(page)) {
       // A greyed control's text is read as well: it is cut or a stand-in just the same.
       if (IsWindowVisible(control)) Captions(control, where);
-      if (!IsWindowVisible(control) || !IsWindowEnabled(control)) continue;
+      if (!IsWindowVisible(control)) continue;
       const std::u16string kind = ClassOf(control);
-      if (kind == u"ComboBox" && SendMessageW(control, CB_GETCOUNT, 0, 0) <= 0) Note(where, control, "empty-combo");
-      if (kind == u"ListBox" && SendMessageW(control, LB_GETCOUNT, 0, 0) <= 0) Note(where, control, "empty-list");
       // A drop-down list whose setting holds a value none of its entries carries shows an empty
-      // field, though it has entries.
+      // field, though it has entries; greyed, it still shows the value the setting keeps.
       if (kind == u"ComboBox" && (StyleOf(control) & 3) == CBS_DROPDOWNLIST &&
           SendMessageW(control, CB_GETCOUNT, 0, 0) > 0 && SendMessageW(control, CB_GETCURSEL, 0, 0) < 0)
         Note(where, control, "no-selection");
+      if (!IsWindowEnabled(control)) continue;
+      if (kind == u"ComboBox" && SendMessageW(control, CB_GETCOUNT, 0, 0) <= 0) Note(where, control, "empty-combo");
+      if (kind == u"ListBox" && SendMessageW(control, LB_GETCOUNT, 0, 0) <= 0) Note(where, control, "empty-list");
       const int id = GetDlgCtrlID(control);
       if (IsTextLabel(control) && id != -1 && id != 0xFFFF && id != 0 && TextOf(control).empty())
         Note(where, control, "empty-label");
@@ -232,6 +245,7 @@ class ControlAudit {
     Rows(page, where);
     Units(page, where);
     Groups(page, where);
+    GroupWords(page, where);
     // Pressed last: a dialog that changes its page (a choice made in it) is seen as the page was.
     for (HWND button : buttons)
       if (IsWindow(button)) Press(button, where + "/" + std::to_string(GetDlgCtrlID(button)), depth);
@@ -304,6 +318,21 @@ class ControlAudit {
       if (std::ranges::none_of(all, [&](HWND value) { return ShowsValueOf(label, value); }))
         Note(where, label, "bare-label");
       if (!seen.insert(PlainText(TextOf(label))).second) Note(where, label, "duplicate-label");
+    }
+  }
+
+  // A box, button or label inside a dialog says something of its own, not its frame's words again.
+  void GroupWords(HWND page, const std::string& where) {
+    const std::vector<HWND> all = Descendants(page);
+    std::set<std::u16string> frames;
+    for (HWND frame : all)
+      if (IsGroupBox(frame) && IsWindowVisible(frame)) frames.insert(PlainText(TextOf(frame)));
+    for (HWND control : all) {
+      if (IsGroupBox(control) || !IsWindowVisible(control) || !(IsTextLabel(control) || ClassOf(control) == u"Button"))
+        continue;
+      std::u16string words = PlainText(TextOf(control));
+      if (!words.empty() && words.back() == u':') words.pop_back();
+      if (!words.empty() && frames.contains(words)) Note(where, control, "same-as-group");
     }
   }
 
@@ -398,6 +427,9 @@ class ControlAudit {
                        winsim::testing::ShellLog().size() != shell ||
                        std::ranges::any_of(messages, [](const auto& m) { return m.message == WM_INITDIALOG; });
     if (winsim::testing::PendingUiActions() > 0) winsim::testing::ResetUserScript();
+    const auto log = winsim::testing::MessageBoxLog();
+    for (size_t i = boxes; i < log.size(); ++i)
+      if (PlainText(log[i].text).empty()) Note(where.substr(0, where.rfind('/')), button, "empty-message");
     if (!opened && !shown && IsWindow(page) && Texts(page) == before)
       Note(where.substr(0, where.rfind('/')), button, "inert-button");
   }

@@ -17,6 +17,7 @@
 
 #include "../sheet_script.h"
 #include "fitted_devices.h"
+#include "tables/template_tables.h"
 #include "winsim/user_script.h"
 #include "winsim/win32.h"
 
@@ -37,6 +38,21 @@ struct KnownGap {
 constexpr std::array<KnownGap, 0> kKnownGaps{};
 
 constexpr const char* kModels[] = {"H3210", "H4810"};
+
+// The refusals and questions the sheets put up by their own string ids, beside the model's
+// messages (the template's message table): the preset, watermark, chapter, page-list, colour
+// profile, file, password and lock boxes.
+constexpr unsigned kSheetMessages[] = {
+    374,   7020,  10024, 10029, 10031, 10032, 10034, 10041, 10043, 10049, 10050, 10051, 10052, 10053, 10056, 10063, 10064,
+    10065, 10066, 10068, 10073, 10074, 10075, 10077, 10079, 10205, 12001, 12013, 12014, 12034, 12045, 12046, 12049, 12099,
+};
+
+// Every message the driver can show.
+std::set<unsigned> DriverMessages() {
+  std::set<unsigned> ids(std::begin(kSheetMessages), std::end(kSheetMessages));
+  for (int i = 0; i < tables::messages.count; ++i) ids.insert(tables::messages.rows[i].string_id);
+  return ids;
+}
 
 // The known gaps of one state of the devices, with their printers and state named.
 std::set<std::string> KnownGapsOf(const std::string& state) {
@@ -82,6 +98,7 @@ class ControlAuditTest : public FittedDeviceTest, public ::testing::WithParamInt
   void WalkDocumentSheet(ControlAudit& audit, const SamplePrinter& printer) {
     winsim::testing::ResetUserScript();
     winsim::testing::QueueUiActions({ui::Call([&](HWND sheet) {
+      audit.Messages(GetModuleHandleW(u"ZEMA32us.DLL"), DriverMessages());
       audit.Window(sheet, "document", 0);
       winsim::testing::QueueUiActions({ui::Click(IDCANCEL)});
     })});

@@ -1,6 +1,6 @@
 // What a person meets in the copy-guard dialog on each sample model: the colour list names each
 // colour beside a swatch of it and offers on the monochrome printer only what it prints; the
-// pattern kinds are listed once "Pattern" is checked and the list is switched off before; the
+// pattern kinds are listed once "Print a pattern" is checked and the list is switched off before; the
 // "Border:" label of the text group has the two text-edge choices beside it; the printer and
 // copier signs stand at the previews they belong to.
 #include <gtest/gtest.h>
@@ -106,7 +106,7 @@ TEST_F(CopyGuardDialog, TheColourListNamesEachColourBesideItsSwatch) {
   }
 }
 
-// While "Pattern" is off its kinds are switched off (the list cannot be opened); checked, the
+// While "Print a pattern" is off its kinds are switched off (the list cannot be opened); checked, the
 // list holds the kinds the model gives, one selected: the stored one, or the first where the
 // settings hold no kind (the default settings package keeps 0 while the pattern is off, and its
 // first preset brings that 0 in).
