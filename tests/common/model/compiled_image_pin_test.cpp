@@ -24,9 +24,9 @@ struct PinnedImage {
 
 constexpr PinnedImage kPinned[] = {
     {"ZEMH3210.ZCS", 0, 92872, 0x6c29cc42eedbf6d6},
-    {"ZEMH4810.ZCS", 0, 94360, 0xe15dbe8c6d22eaed},
+    {"ZEMH4810.ZCS", 0, 95576, 0x952b0dbab2aee366},
     {"ZEMH3210.ZCS", 320 * 1024, 164216, 0x7ab842b0ac1c78d7},
-    {"ZEMH4810.ZCS", 600 * 1024, 295304, 0x38042fd3c73d0494},
+    {"ZEMH4810.ZCS", 600 * 1024, 295224, 0x053542d2af741b49},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

@@ -461,7 +461,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_PRINTPOST_STATIC_TRAY7 0 type 1 options 0 default 0\n"
     "ZPD_IDC_PRINTPOST_STATIC_TRAY8 0 type 1 options 0 default 0\n"
     "ZPD_IDC_PRINTPOST_STATIC_TRAY9 0 type 1 options 0 default 0\n"
-    "page values XX"},
+    "page values 133, slot papers 36, judges 212, item rows 123, actions 72, transacts 61, alert actions 3, alerts 4, rules 170, command strings 61, groups 5, device fonts 5, cartridges 2"},
 };
 
 TEST_F(SampleModelsTest, EachModelParsesWithoutADroppedStatement) {
