@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
@@ -1332,6 +1333,56 @@ TEST_F(Zemahost, AKilledPrinterAddIsFinishedByTheNextOpening) {
     if (HasFailure()) return;
   }
   std::printf("%d of 8 killed adds left a printer to finish\n", finished);
+}
+
+// The keys of each section of an INI file on the host.
+std::map<std::string, std::set<std::string>> IniKeys(const std::filesystem::path& file) {
+  std::map<std::string, std::set<std::string>> keys;
+  std::ifstream in(file);
+  std::string line, section;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() >= 2 && line.front() == '[' && line.back() == ']')
+      section = line.substr(1, line.size() - 2);
+    else if (const auto equals = line.find('='); equals != std::string::npos)
+      keys[section].insert(line.substr(0, equals));
+  }
+  return keys;
+}
+
+// A printer add killed while it writes the settings INI leaves the file without the printer's
+// section or with the whole of it as the set-up writes it (every key an add run to its end
+// writes, but for the install stamps that follow the set-up): the set-up's keys go into the file
+// in one step. Each round kills the add once its section shows in the file, at once or a little
+// later.
+TEST_F(Zemahost, AKilledPrinterAddLeavesTheSettingsIniWithoutThePrintersSectionOrWithAllOfIt) {
+  ASSERT_EQ(Host("machine init").status, 0);
+  ASSERT_EQ(Host("driver install").status, 0);
+  ASSERT_EQ(Host("printer add Source").status, 0);
+  const std::filesystem::path ini = root_ / "drive/c/_zema/zemacfg.ini";
+  std::set<std::string> whole = IniKeys(ini)["Source"];
+  for (const char* stamp : {"DrvInstTime", "DrvInstType", "DrvInstVersion", "DrvFirstInstTime"}) whole.erase(stamp);
+  ASSERT_GT(whole.size(), 20u);
+  const std::string host = std::string(ZEMA_BIN_DIR_PATH) + "/zemahost";
+  for (int round = 0; round < 6; ++round) {
+    const std::string name = "Floor " + std::to_string(round);
+    SCOPED_TRACE(name);
+    const pid_t child = SpawnQuiet({host, "--root", root_.string(), "printer", "add", name});
+    ASSERT_GT(child, 0);
+    int status = 0;
+    bool ended = false;
+    while (!(ended = waitpid(child, &status, WNOHANG) == child) && !IniKeys(ini).count(name))
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    if (ended) continue;  // the add ran to its end before its section was seen
+    std::this_thread::sleep_for(std::chrono::milliseconds(40 * round));
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    const auto sections = IniKeys(ini);
+    const auto section = sections.find(name);
+    if (section == sections.end()) continue;
+    for (const std::string& key : whole) EXPECT_EQ(section->second.count(key), 1u) << key;
+    if (HasFailure()) return;
+  }
 }
 
 // A store the set-up cannot read fails the add, which names it; the printer, added, is set up at

@@ -8,6 +8,7 @@
 #include "context/context_open.h"
 #include "storage/paths.h"
 #include "winsim/spooler.h"
+#include "winsim/testing_files.h"
 #include "winsim/testing_spooler.h"
 
 namespace zema::testing {
@@ -67,6 +68,24 @@ struct PopupCase {
   const char* text;
   DWORD value;
 };
+
+// A printer's set-up writes several hundred keys of the settings INI: the file is put in place a
+// handful of times over the whole add, not once per key.
+TEST_F(PrinterEvents, AddingAPrinterReplacesTheSettingsIniAHandfulOfTimes) {
+  char16_t ini[MAX_PATH] = {};
+  ASSERT_TRUE(PathGetSettingsIniOf(ini, MAX_PATH, 0, printer_));
+  std::u16string key(ini);
+  for (char16_t& c : key) c = c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
+  winsim::testing::CountFileWrites(true);
+  HANDLE second = machine_.AddPrinter(u"Second Desk");
+  const auto counts = winsim::testing::FileWriteCounts();
+  winsim::testing::CountFileWrites(false);
+  ASSERT_NE(second, nullptr);
+  ClosePrinter(second);
+  const auto written = counts.find(key);
+  ASSERT_NE(written, counts.end()) << "the add wrote the settings INI";
+  EXPECT_LE(written->second, 4);
+}
 
 TEST_F(PrinterEvents, InitialiseTakesThePopUpSettingOfTheDriverIniIntoPrinterData) {
   const PopupCase cases[] = {{"12", 12}, {"x1", 0}, {"", 0}};

@@ -29,6 +29,7 @@
 #include "storage/folders.h"
 #include "storage/font_tables.h"
 #include "storage/ini_access.h"
+#include "storage/ini_batch.h"
 #include "storage/item_persistence.h"
 #include "storage/paths.h"
 #include "storage/preset_list_copy.h"
@@ -203,6 +204,12 @@ int InstallInitPrinterCore(HANDLE printer, std::uint8_t* output, int type, const
     SetLastError(error);
     return 0;
   }
+  // The set-up writes the printer's settings INI key by key, several hundred keys: they reach
+  // the file in one replacement, put in place before the set-up's end mark. A set-up killed
+  // before it leaves the file as it was and no mark, so the next set-up runs again.
+  IniWriteBatch settings_batch;
+  if (const char16_t* settings_ini = PathGetSettingsIni(context); settings_ini && settings_ini[0])
+    settings_batch.Hold(settings_ini);
 
   InstallApplyDriverIniDirectories(printer, section, context);
   InstallApplySystemIniDirectories(printer, section, info);
@@ -260,6 +267,12 @@ int InstallInitPrinterCore(HANDLE printer, std::uint8_t* output, int type, const
     }
   }
   if (IsFeatureLevel(2) && connection && !run.after_upgrade && SysIsConnection(context)) LoadConnectionLocks(context);
+  if (!settings_batch.Commit()) {
+    const DWORD error = GetLastError();
+    ContextCloseMode(context, kReleaseKeepFonts);
+    SetLastError(error);
+    return 0;
+  }
   if (local) InstallSetUpEnd(context);
 
   ContextCloseMode(context, kReleaseKeepFonts);
