@@ -211,5 +211,35 @@ TEST_F(SettingPaths, ThePresetsPagesListAppliesAPresetAsTheBasicPagesListDoes) {
   }
 }
 
+// A change of the paper, its source or the orientation made on the Presets page changes that one
+// setting, as on the Basic page: two-sided printing and uncollated copies chosen on their pages
+// before it stay.
+TEST_F(SettingPaths, ThePresetsPageChangesOnlyTheSettingItChanges) {
+  for (const char16_t* printer : Printers()) {
+    SCOPED_TRACE(Narrow(printer));
+    const std::vector<UiAction> before{Show(kCopies),           ui::Type(kCopies, u"3"), Show(kTwoSided),
+                                       ui::Check(kTwoSided, 1), Show(kCollate),          ui::Check(kCollate, 0)};
+    const struct {
+      const char* what;
+      UiAction change;
+    } cases[] = {{"paper", ui::Select(kPaper, EntryOf(printer, kPaper, u"A5"))},
+                 {"source", ui::Select(kSource, 1)},
+                 {"orientation", ui::Click(kLandscape)}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      // The Basic page holds the copies; the Presets page its preset list.
+      const std::vector<BYTE> basic = ConfirmedSheet(printer, Then(before, {Show(kCopies), c.change, ui::Click(IDOK)}));
+      const std::vector<BYTE> presets =
+          ConfirmedSheet(printer, Then(before, {Show(kPresetIcons), c.change, ui::Click(IDOK)}));
+      EXPECT_EQ(Public(presets).dmDuplex, Public(basic).dmDuplex);
+      EXPECT_EQ(Public(presets).dmCollate, Public(basic).dmCollate);
+      const std::vector<std::string> by_basic = SetLines(PrintJobStart(basic, u"Paths", printer));
+      EXPECT_TRUE(HasLine(by_basic, "@PJL SET DUPLEX=ON"));
+      EXPECT_TRUE(HasLine(by_basic, "@PJL SET COLLATE=OFF"));
+      EXPECT_EQ(SetLines(PrintJobStart(presets, u"Paths", printer)), by_basic);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zema

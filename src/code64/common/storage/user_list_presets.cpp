@@ -273,23 +273,6 @@ int PresetApplyPackageSection(DriverContext* context, int index) {
   return 1;
 }
 
-int PresetReapplyGroup(DriverContext* context, int index) {
-  if (!context || !context->work || index < 0 || index >= kPresetEntries) return 0;
-  char16_t key[kKeyChars] = {}, path[MAX_PATH] = {};
-  PresetFormatKey(key, index, 0);
-  if (!ReadKey(context, key, path, MAX_PATH)) return 0;
-  // A quiet load: the page's every command would otherwise repeat a refusal the selection
-  // already showed.
-  SettingsFileSetLastStatus(context, kZstStatusRan);
-  const int loaded = SettingsFileLoad(context->printer, path, kZstPreset | kZstPresetOnly | kZstQuiet, context);
-  const bool own = loaded == 1 && SettingsFileGetLastStatus(context) == kZstStatusRan;
-  SettingsFileSetLastStatus(context, kZstStatusRan);
-  if (!own) return 0;
-  PresetReselectWatermark(context);
-  ModuleRevalidateAll(context);
-  return 1;
-}
-
 int PresetSaveByKey(DriverContext* context, const char16_t* key) {
   if (!context || !context->work || !key || lstrlenW(key) >= kKeyChars) return 0;
   char16_t path[MAX_PATH] = {};

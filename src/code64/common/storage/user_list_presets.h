@@ -38,10 +38,6 @@ int PresetApply(DriverContext* context, int index);
 // ".zsd" file of the same name in the settings folder. Answers 1 when they came in (from that
 // file or the context's cache), 0 when the preset has no package file or it was refused.
 int PresetApplyPackageSection(DriverContext* context, int index);
-// Takes the preset group (finishing, layout, trays) of preset `index` from its file again and
-// leaves every other setting as it stands: the preset page keeps its preset's group while a
-// person changes the page's other settings. Answers 1 when the preset's own file was read.
-int PresetReapplyGroup(DriverContext* context, int index);
 // After a load: the watermark the settings select is loaded again from the stored list while its
 // kind is a text, image or overlay; a watermark past the list is turned off.
 void PresetReselectWatermark(DriverContext* context);

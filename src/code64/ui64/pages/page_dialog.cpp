@@ -1,6 +1,11 @@
 // The page dialog procedure (see page_dialog.h).
 #include "pages/page_dialog.h"
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+#include <vector>
+
 #include "context/context_open.h"
 #include "context/driver_context.h"
 #include "controls/control_types.h"
@@ -43,22 +48,48 @@ UiControl* ControlAtMessage(UiPage* page, HWND window, LPARAM lparam) {
   return ControlHitTest(page, at.x, at.y);
 }
 
-// The preset page takes the selected preset's group again after a control handled a command,
-// so rules the change ran leave the preset's finishing as it was; the setting the person changed,
-// and the paper source, media, output tray and colour the person chose, stay.
-void ReapplyPreset(DriverContext* context, UiPage* page, int control_id) {
+// The Presets page holds the selected preset's group (finishing, layout, trays) as it stood
+// before one of its controls handled a command, so rules the change ran leave that group as it
+// was: what the person set on the other pages since the preset was picked as much as what the
+// preset brought. The setting the person changed, and the paper source, media, output tray and
+// colour the person chose, stay as the change left them; a command that picks a preset (the
+// list, the buttons, a rule that moves the selection) leaves that preset's group. Numbers and
+// switches only: a text's value is the address of its bytes.
+struct HeldGroup {
+  std::int32_t preset = 0;
+  std::vector<std::pair<int, ItemValue>> values;
+};
+
+HeldGroup HoldPresetGroup(DriverContext* context, UiPage* page) {
+  HeldGroup held;
+  if (page->page_id != kPresetPage || !context->items) return held;
+  UiControl* list = ControlFindOnPage(page, kPresetList);
+  held.preset = ItemGetUiValue(context, item::zdmPresetNo, nullptr);
+  if (!list || !list->window || held.preset < kFirstPreset) return held;
+  for (int at = 0; at < context->items->count; ++at) {
+    const ModelItem& row = context->items->rows[at];
+    const std::uint32_t kind = ItemKind(row);
+    if (row.id == 0 || !(row.state & (kItemStatePreset * 3))) continue;
+    if (!(kind >= kKindInt8 && kind <= kKindUInt32) && !ItemIsBitKind(kind)) continue;
+    held.values.emplace_back(row.id, ItemGetValue(context, row.id, nullptr));
+  }
+  return held;
+}
+
+void ReapplyPreset(DriverContext* context, UiPage* page, const UiControl* control, const HeldGroup& held) {
   if (page->page_id != kPresetPage) return;
-  const bool name_field = control_id == kPresetNameMirror;
+  const bool name_field = control->control_id == kPresetNameMirror;
   if (name_field && !SysIsBuildFeatureOn(kPresetNameFeature)) return;
   UiControl* list = ControlFindOnPage(page, kPresetList);
   const std::int32_t selected = ItemGetUiValue(context, item::zdmPresetNo, nullptr);
   if (!list || !list->window || selected < kFirstPreset) return;
-  constexpr int kKept[] = {item::dmDefaultSource, item::zdmMediaType, item::zdmOutputTrayID, item::dmColor,
-                           item::zdmColor};
-  ItemValue values[5] = {};
-  for (int i = 0; i < 5; ++i) values[i] = ItemGetValue(context, kKept[i], nullptr);
-  PresetReapplyGroup(context, selected - kFirstPreset);
-  for (int i = 0; i < 5; ++i) ItemSetValue(context, kKept[i], values[i]);
+  constexpr int kChosen[] = {item::dmDefaultSource, item::zdmMediaType, item::zdmOutputTrayID, item::dmColor,
+                             item::zdmColor};
+  const int changed = control->item ? control->item->id : 0;
+  if (changed != 0 && changed != item::zdmPresetNo && selected == held.preset)
+    for (const auto& [id, value] : held.values)
+      if (id != changed && std::find(std::begin(kChosen), std::end(kChosen), id) == std::end(kChosen))
+        ItemSetValue(context, id, value);
   ControlApplyNode(context, page, list->node, list->action);
   if (name_field) PageRefreshOutputTrayLists(context);
 }
@@ -86,10 +117,11 @@ INT_PTR OnCommand(DriverContext* context, UiPage* page, HWND window, WPARAM wpar
     default: break;
   }
   if (!page) return FALSE;
+  const HeldGroup held = HoldPresetGroup(context, page);
   for (int i = 0; i < page->control_count; ++i) {
     UiControl* control = &page->controls[i];
     if (!control->window || ControlOnCommand(context, page, control, wparam, lparam) != 1) continue;
-    ReapplyPreset(context, page, control->control_id);
+    ReapplyPreset(context, page, control, held);
     if (PageAnyItemChanged(context)) SendMessageW(GetParent(window), PSM_CHANGED, reinterpret_cast<WPARAM>(window), 0);
     PageRefresh(context, page, 0);
     return TRUE;
