@@ -124,6 +124,7 @@ void BidiCloseProgress(HWND window, HWND dialog);
 bool BidiIsFlagOn(DriverContext* context);
 bool BidiSetFlag(DriverContext* context, DWORD value);
 bool BidiSetFunc(DriverContext* context, std::uint8_t value);
+std::uint8_t BidiGetFunc(DriverContext* context);
 bool BidiSetExFlag(DriverContext* context, DWORD value);
 int BidiCanWriteFlag(DriverContext* context);
 // State in the shared bidirectional INI.
