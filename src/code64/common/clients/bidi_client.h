@@ -120,6 +120,11 @@ void BidiShowUpdateFailed(DriverContext* context, HWND window);
 HWND BidiShowProgress(DriverContext* context, HWND window);
 void BidiCloseProgress(HWND window, HWND dialog);
 
+// What a failed exchange does with the thread's Windows error: the settings-API library records
+// it as the caller's last error; the other libraries leave it unread. Null records nothing.
+using BidiFailureRecorder = void (*)(DriverContext* context);
+void BidiSetFailureRecorder(BidiFailureRecorder recorder);
+
 // State in printer data.
 bool BidiIsFlagOn(DriverContext* context);
 bool BidiSetFlag(DriverContext* context, DWORD value);
