@@ -350,6 +350,31 @@ TEST_F(BidiSwitches, AQuickUpdateReadsTheVersionsOnlyAndKeepsTheStoredState) {
   EXPECT_FALSE(PrnDataReadValue(context_->printer, &flag, sizeof flag, u"BidiFlag"));
 }
 
+TEST_F(BidiSwitches, ACurrentStoredStateGivesItsSummaryByteAsEveryVersionStoredIt) {
+  struct Case {
+    const char* name;
+    DWORD type;
+    DWORD size;
+  };
+  // The summary is one byte; earlier versions stored it, and the flag, as four-byte numbers.
+  const Case cases[] = {{"one binary byte", REG_BINARY, 1}, {"four-byte number", REG_DWORD, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DWORD flag = 1, summary = kBidiFuncCover | kBidiFuncChapter1;
+    ASSERT_EQ(SetPrinterDataW(context_->printer, const_cast<LPWSTR>(u"BidiFlag"), c.type,
+                              reinterpret_cast<LPBYTE>(const_cast<DWORD*>(&flag)), 4),
+              ERROR_SUCCESS);
+    ASSERT_EQ(SetPrinterDataW(context_->printer, const_cast<LPWSTR>(u"BidiFunc"), c.type,
+                              reinterpret_cast<LPBYTE>(const_cast<DWORD*>(&summary)), c.size),
+              ERROR_SUCCESS);
+    ContextSetBidiFunc(context_, 0);
+    machine_.ClearLog();
+    EXPECT_EQ(BidiCheckOnOpen(context_, nullptr), 1);
+    EXPECT_EQ(ContextGetBidiFunc(context_), summary);
+    EXPECT_EQ(machine_.Log(), "") << "a current state asks the device nothing";
+  }
+}
+
 TEST_F(BidiSwitches, TheSharedIniCarriesTheDeviceStateToAnotherContext) {
   ASSERT_EQ(BidiUpdateSilent(context_), 1);
   const std::vector<ItemValue> updated = DeviceValues(context_);

@@ -91,6 +91,19 @@ TEST_F(DevmodeExportTest, RequestFlagsAreAnsweredAsTheyStand) {
   }
 }
 
+// The queue talks with its device but the driver folder lacks the library that carries the
+// talk: the refresh fails, and the caller learns it from the last error, whatever Windows said.
+TEST_F(DevmodeExportTest, AFailedBidirectionalRefreshLeavesAWindowsErrorAsTheLastError) {
+  ZEMADrvDisable(handle_);
+  ASSERT_NE(machine_.AddPrinter(u"Bidi", kSampleDriver, PRINTER_ATTRIBUTE_ENABLE_BIDI), nullptr);
+  handle_ = ZEMADrvEnable("Bidi");
+  ASSERT_NE(handle_, 0u);
+
+  DrvSetLastError(handle_, 0);
+  Export(0x11);
+  EXPECT_EQ(ZEMADrvGetLastError(handle_), kApiErrorWindows);
+}
+
 TEST_F(DevmodeExportTest, TheExportedDevmodeIsOfThisDriverAndCarriesNoSecret) {
   ItemDescSetString(Context(), ItemFind(Context(), item::zdmJOBPassword), u"Secret-77");
   for (std::int32_t request : {1, 2, 4}) {

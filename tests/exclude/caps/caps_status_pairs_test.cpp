@@ -251,6 +251,30 @@ void CapsStatusPairTest::PutWatermark(Bytes& record, std::int32_t kind) {
   }
 }
 
+// The sort and N-up types have no "none" entry: their statuses turn the function off with the
+// switch alone, so every type their lists hand out is one the status takes with the switch on.
+TEST_P(CapsStatusPairTest, EverySortAndNupTypeListedIsTakenWithItsSwitchOn) {
+  const struct {
+    std::uint32_t list;
+    std::uint32_t status;
+  } pairs[] = {{39, 19}, {105, 14}};
+  for (const auto& pair : pairs) {
+    SCOPED_TRACE("capability " + std::to_string(pair.list));
+    for (std::int32_t type : List(pair.list)) {
+      SCOPED_TRACE("type " + std::to_string(type));
+      const std::int32_t size = ZEMADrvGetStatus(handle_, pair.status, nullptr, 1);
+      ASSERT_GE(size, 32);
+      Bytes record(static_cast<std::size_t>(size), 0);
+      ASSERT_EQ(ZEMADrvGetStatus(handle_, pair.status, record.data(), 1), size);
+      PutU32(record, 0, 1);
+      PutU32(record, 4, static_cast<std::uint32_t>(type));
+      PutU32(record, 28, 1);
+      EXPECT_EQ(ZEMADrvSetStatus(handle_, pair.status, record.data(), nullptr, 0), 0)
+          << "last error " << ZEMADrvGetLastError(handle_);
+    }
+  }
+}
+
 // Scaling is offered when a scale type the status takes is visible.
 TEST_P(CapsStatusPairTest, ScalingIsOfferedWhenTheStatusTakesAScaleType) {
   bool taken = false;

@@ -48,6 +48,22 @@ TEST(InstallInit, EachTypeHandsOutAndWritesWhatItIsFor) {
   }
 }
 
+TEST(InstallInit, ALocalInitialisationResetsTheDeviceStateAsBinaryValuesOfTheirSizes) {
+  InstallMachine host;
+  ASSERT_EQ(host.Init(kInstallLocal, nullptr), 1);
+  const std::pair<const char16_t*, DWORD> values[] = {{u"BidiFlag", 4}, {u"BidiExFlag", 4}, {u"BidiFunc", 1}};
+  for (const auto& [name, size] : values) {
+    SCOPED_TRACE(std::string(name, name + std::char_traits<char16_t>::length(name)));
+    DWORD type = 0, needed = 0, value = 0xFFFFFFFF;
+    ASSERT_EQ(GetPrinterDataW(host.printer(), const_cast<LPWSTR>(name), &type, reinterpret_cast<LPBYTE>(&value),
+                              sizeof value, &needed),
+              ERROR_SUCCESS);
+    EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));
+    EXPECT_EQ(needed, size);
+    EXPECT_EQ(value & ((size == 4) ? 0xFFFFFFFF : 0xFF), 0u);
+  }
+}
+
 TEST(InstallInit, APrinterThatCannotBeOpenedFailsAndWritesNothing) {
   InstallMachine host;
   InstallMachine::Write(host.SystemIni(), "[Zema Sample]\nSetUserID=uid0042\n");

@@ -3,6 +3,7 @@
 // happened, the model check against the driver's model list, the request and the query
 // convention every answer goes through.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string_view>
 
@@ -49,10 +50,21 @@ bool ReadModelEntry(DriverContext* context, const char16_t* section, char16_t* o
   return out[0] != 0;
 }
 
+std::atomic<BidiFailureRecorder> g_failure_recorder{nullptr};
+
+// Read at the failure itself, before releasing the library can change the thread's error.
+void RecordFailure(DriverContext* context) {
+  if (BidiFailureRecorder recorder = g_failure_recorder.load(std::memory_order_relaxed)) recorder(context);
+}
+
 // Model names compare exactly, case and all.
 bool Same(const char16_t* a, const char16_t* b) { return std::u16string_view(a) == std::u16string_view(b); }
 
 }  // namespace
+
+void BidiSetFailureRecorder(BidiFailureRecorder recorder) {
+  g_failure_recorder.store(recorder, std::memory_order_relaxed);
+}
 
 bool BidiIsSupportOn(DriverContext* context) { return SwitchOn(context, u"bIsBIDISupportForZEMA"); }
 bool BidiIsModelCheckOn(DriverContext* context) { return SwitchOn(context, u"bIsBIDISupportForZEMAModel"); }
@@ -100,6 +112,7 @@ void BidiRelease(BidiSession* session) {
 bool BidiCanOpenPort(DriverContext* context, std::uint16_t flags) {
   BidiSession session;
   const bool usable = BidiBind(context, flags, &session) && session.usable != 0;
+  if (!usable) RecordFailure(context);
   BidiRelease(&session);
   return usable;
 }
@@ -156,6 +169,7 @@ bool BidiQueryDevice(DriverContext* context, std::uint16_t flags) {
     done = (flags & kBidiQuick) ? BidiQueryQuickSet(session.table, session.port, &session.request, context)
                                 : BidiQueryFullSet(session.table, session.port, &session.request, context);
   } while (false);
+  if (!done) RecordFailure(context);
   BidiRelease(&session);
   return done;
 }

@@ -120,10 +120,16 @@ void BidiShowUpdateFailed(DriverContext* context, HWND window);
 HWND BidiShowProgress(DriverContext* context, HWND window);
 void BidiCloseProgress(HWND window, HWND dialog);
 
+// What a failed exchange does with the thread's Windows error: the settings-API library records
+// it as the caller's last error; the other libraries leave it unread. Null records nothing.
+using BidiFailureRecorder = void (*)(DriverContext* context);
+void BidiSetFailureRecorder(BidiFailureRecorder recorder);
+
 // State in printer data.
 bool BidiIsFlagOn(DriverContext* context);
 bool BidiSetFlag(DriverContext* context, DWORD value);
 bool BidiSetFunc(DriverContext* context, std::uint8_t value);
+std::uint8_t BidiGetFunc(DriverContext* context);
 bool BidiSetExFlag(DriverContext* context, DWORD value);
 int BidiCanWriteFlag(DriverContext* context);
 // State in the shared bidirectional INI.

@@ -61,6 +61,14 @@ void LoadFuncFrom(DriverContext* context, const char16_t* ini) {
 
 bool BidiIsFlagOn(DriverContext* context) { return PrinterDataBit(context, u"BidiFlag"); }
 
+// The byte is read into a four-byte buffer so that the four-byte value earlier versions stored
+// still gives its low byte; an absent value gives 0.
+std::uint8_t BidiGetFunc(DriverContext* context) {
+  DWORD value = 0;
+  if (!context || !PrnDataReadValue(context->printer, &value, sizeof value, u"BidiFunc")) return 0;
+  return static_cast<std::uint8_t>(value & 0xFF);
+}
+
 bool BidiSetFlag(DriverContext* context, DWORD value) {
   return context && PrnDataWriteBinary(context->printer, &value, sizeof value, u"BidiFlag");
 }

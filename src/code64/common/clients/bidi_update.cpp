@@ -119,9 +119,7 @@ int BidiCheckOnOpen(DriverContext* context, HWND window) {
     return BidiIniGetFlag(context) ? BidiMarkQueried(context) : BidiRequestUpdate(context, window);
   if (!BidiIsFlagOn(context) || BidiAskRequery(context)) return BidiRequestUpdate(context, window);
   const int marked = BidiMarkQueried(context);
-  std::uint8_t summary = 0;
-  PrnDataReadValue(context->printer, &summary, sizeof summary, u"BidiFunc");
-  ContextSetBidiFunc(context, summary);
+  ContextSetBidiFunc(context, BidiGetFunc(context));
   return marked;
 }
 

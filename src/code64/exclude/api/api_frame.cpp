@@ -10,6 +10,7 @@
 #include "api/api_printer.h"
 #include "api/api_steps.h"
 #include "api/api_tables.h"
+#include "clients/bidi_client.h"
 #include "api/number_sets.h"
 #include "context/context_open.h"
 #include "context/driver_context.h"
@@ -70,6 +71,7 @@ bool PrepareWork(DriverContext* context, HANDLE printer, const char16_t* name) {
   DrvApiState* state = DrvApiCreateState(context);
   if (!state) return false;
   work->api_state = state;
+  BidiSetFailureRecorder(DrvApiRecordWinError);
   std::int64_t chapters = ItemGetValue(context, item::wdmChapterMax, nullptr);
   if (chapters < 0) chapters = 0;
   MemFree(work->chapter_list);

@@ -69,10 +69,10 @@ std::int32_t CreepInMin(DriverContext* c, std::uint32_t, Buffer) { return RangeE
 std::int32_t CreepOutMax(DriverContext* c, std::uint32_t, Buffer) { return RangeEnd(c, DrvCapsCreepRange, 3); }
 std::int32_t CreepOutMin(DriverContext* c, std::uint32_t, Buffer) { return RangeEnd(c, DrvCapsCreepRange, 2); }
 
-// The selectable values of a switched finishing or layout setting that its status takes: 0 (the
-// status turns the function off with it) and the values the model's node for the setting
-// accepts. The value rules may select a value the model has no option for, which the status
-// refuses. Answers the count written, or -1.
+// The selectable values of a switched finishing or layout setting that its status takes with its
+// switch on: those the model's node for the setting accepts. The value rules may select a value
+// the model has no option for (the "off" value 0 of a setting whose status turns the function
+// off with its switch), which the status refuses. Answers the count written, or -1.
 std::int32_t TakenOptionList(DriverContext* c, std::uint32_t n, Buffer b, int setting) {
   const int count = DrvCapsOptionList(c, n, nullptr, setting);
   if (count <= 0) return count;
@@ -81,8 +81,7 @@ std::int32_t TakenOptionList(DriverContext* c, std::uint32_t n, Buffer b, int se
   std::vector<std::int32_t> taken;
   for (std::int32_t value : values) {
     const int check = ItemCheckValue(setting, value, c);
-    if (value == 0 || (check != kCheckInvalid && check != kCheckNoSymbol && check != kCheckNoNode))
-      taken.push_back(value);
+    if (check != kCheckInvalid && check != kCheckNoSymbol && check != kCheckNoNode) taken.push_back(value);
   }
   return CapsPutEntries(List(b), 0, taken);
 }

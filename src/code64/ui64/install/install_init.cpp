@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "clients/bidi_client.h"
 #include "clients/install_services.h"
 #include "clients/outside_clients.h"
 #include "context/context_open.h"
@@ -83,12 +84,6 @@ RunAs Normalise(int type) {
   return {type, false, false};
 }
 
-void ResetBidiState(HANDLE printer) {
-  const DWORD zero = 0;
-  for (const char16_t* name : {u"BidiFlag", u"BidiExFlag", u"BidiFunc"})
-    PrnDataWriteValue(printer, &zero, sizeof zero, REG_DWORD, name);
-}
-
 // A connection's shared folder, or the machine's default, says whether the default shared folder
 // is one this printer no longer needs.
 bool UsesOtherSharedFolder(HANDLE printer, const RunAs& run, const PRINTER_INFO_2W* info) {
@@ -153,7 +148,9 @@ void LocalPrinterSteps(DriverContext* context) {
     PrnDataWriteLockDefaultData(printer, context);
   }
   PrnDataWriteDriverFiles(printer, context);
-  ResetBidiState(printer);
+  BidiSetFlag(context, 0);
+  BidiSetExFlag(context, 0);
+  BidiSetFunc(context, 0);
   if (SysIsBuildFeatureOn(kFeaturePluginCapability) && IsFeatureLevel(3)) PluginSetCapability(context, 1);
 }
 
