@@ -138,6 +138,32 @@ TEST_F(CustomSizeSpins, AFieldsRangeIsThatOfTheSlotsTrayAndOrientation) {
   EXPECT_EQ(high, ItemGetUserUnits(context_, 0, maximum));
 }
 
+TEST_F(CustomSizeSpins, AClickStepsTheSizeShownByOneStepOfItsUnit) {
+  struct Case {
+    const char* what;
+    ItemValue unit;
+    int spin, item;
+    std::int32_t from;
+    bool up;
+    std::int32_t to;
+  } cases[] = {
+      {"length in inches up", 1, kLengthMmSpin, item::wdmFreeSizeLength, 1170, true, 1171},
+      {"length in inches down", 1, kLengthMmSpin, item::wdmFreeSizeLength, 1170, false, 1169},
+      {"length in inches at the shortest", 1, kLengthMmSpin, item::wdmFreeSizeLength, 1012, false, 1012},
+      {"length in millimetres up", 0, kLengthMmSpin, item::wdmFreeSizeLength, 3000, true, 3001},
+      {"length in millimetres at the shortest", 0, kLengthMmSpin, item::wdmFreeSizeLength, 2570, false, 2570},
+      {"width in millimetres down", 0, kWidthMmSpin, item::wdmFreeSizeWidth, 2970, false, 2969},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BuildSizePage(c.unit);
+    SetUser(c.item, c.from);
+    Press(c.spin, 2, c.up ? 1 : Client(c.spin).bottom - 1);
+    EXPECT_EQ(User(c.item), c.to);
+    DestroyPageWindows(page_);
+  }
+}
+
 TEST_F(ScrollControls, ASpinBarMovesNoPageWithoutAPictureInItsBlock) {
   Build(kBasicPage);
   SetValue(kCopiesEdit, 5);
