@@ -11,8 +11,12 @@
 #include "controls/control_drawing.h"
 #include "controls/control_kinds.h"
 #include "controls/control_values.h"
+#include "features/custom_sizes/free_size_limits.h"
+#include "items/item_units.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
+#include "modules/module_registry.h"
+#include "modules/ui_modules.h"
 #include "page_fixture.h"
 #include "winsim/testing.h"
 
@@ -87,6 +91,76 @@ TEST_F(ScrollControls, ASpinBarStepsTheEditBesideItWithinItsRange) {
     for (char d : std::to_string(c.to)) digits += static_cast<char16_t>(d);
     EXPECT_EQ(ControlText(Control(kCopiesEdit)->window).substr(0, digits.size()), digits)
         << "the edit shows the stored value";
+  }
+}
+
+// The custom paper size's spins step the size shown beside them by one step of the display
+// unit, within the limits of the slot's tray and orientation (tray 4 sideways: lengths from
+// 257.0 mm or 10.12 inch).
+class CustomSizeSpins : public ScrollControls {
+ protected:
+  // The custom-size module, which gives the fields their limits, with the sheet's hooks.
+  void SetUp() override {
+    ScrollControls::SetUp();
+    ASSERT_EQ(ui::UiInstallModuleHooks(), 1);
+    ModuleEndAll(context_);
+    ModuleStartAll(context_);
+  }
+  void TearDown() override {
+    ScrollControls::TearDown();
+    ModuleRemoveDialogHooks();
+  }
+  // One length and one width field, each in the display unit.
+  static constexpr int kLengthMm = 2220, kLengthMmSpin = 2221, kWidthMmSpin = 2225;
+  void BuildSizePage(ItemValue unit) {
+    ItemSetUiValue(context_, item::zdmDspUnit, unit);
+    ItemSetValue(context_, item::wdmFreeSizeTray, 4);
+    ItemSetValue(context_, item::wdmFreeSizeOrient, 2);
+    context_->current_page = kSizePage;
+    Build(kSizePage);
+  }
+  std::int32_t User(int item) { return ItemGetUserUnits(context_, item, 0); }
+  void SetUser(int item, std::int32_t user) {
+    ItemSetValue(context_, item, ItemSetUserUnits(context_, 0, user));
+    PageRefresh(context_, page_, 1);
+    PumpPageMessages();
+  }
+  static constexpr int kSizePage = 1017;
+};
+
+TEST_F(CustomSizeSpins, AFieldsRangeIsThatOfTheSlotsTrayAndOrientation) {
+  BuildSizePage(0);
+  int maximum = 0, minimum = 0;
+  ASSERT_EQ(FreeSizeGetControlLimits(context_, kLengthMm, &maximum, &minimum), 1);
+  std::int32_t low = 0, high = 0;
+  ASSERT_TRUE(ItemGetControlRange(context_, Control(kLengthMm), &low, &high));
+  EXPECT_EQ(low, 2570);
+  EXPECT_EQ(high, ItemGetUserUnits(context_, 0, maximum));
+}
+
+TEST_F(CustomSizeSpins, AClickStepsTheSizeShownByOneStepOfItsUnit) {
+  struct Case {
+    const char* what;
+    ItemValue unit;
+    int spin, item;
+    std::int32_t from;
+    bool up;
+    std::int32_t to;
+  } cases[] = {
+      {"length in inches up", 1, kLengthMmSpin, item::wdmFreeSizeLength, 1170, true, 1171},
+      {"length in inches down", 1, kLengthMmSpin, item::wdmFreeSizeLength, 1170, false, 1169},
+      {"length in inches at the shortest", 1, kLengthMmSpin, item::wdmFreeSizeLength, 1012, false, 1012},
+      {"length in millimetres up", 0, kLengthMmSpin, item::wdmFreeSizeLength, 3000, true, 3001},
+      {"length in millimetres at the shortest", 0, kLengthMmSpin, item::wdmFreeSizeLength, 2570, false, 2570},
+      {"width in millimetres down", 0, kWidthMmSpin, item::wdmFreeSizeWidth, 2970, false, 2969},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BuildSizePage(c.unit);
+    SetUser(c.item, c.from);
+    Press(c.spin, 2, c.up ? 1 : Client(c.spin).bottom - 1);
+    EXPECT_EQ(User(c.item), c.to);
+    DestroyPageWindows(page_);
   }
 }
 

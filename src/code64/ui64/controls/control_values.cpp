@@ -6,6 +6,8 @@
 #include "items/binding_margins.h"
 #include "items/item_units.h"
 #include "items/model_item.h"
+#include "modules/control_events.h"
+#include "modules/module_registry.h"
 
 namespace zema::ui {
 
@@ -50,8 +52,21 @@ bool ControlNumberLimits(DriverContext* context, const UiControl* control, std::
   return *minimum < *maximum;
 }
 
+bool ControlFieldLimits(DriverContext* context, const UiControl* control, std::int32_t* minimum,
+                        std::int32_t* maximum) {
+  FieldLimitsEvent limits{const_cast<UiControl*>(control), 0, 0, 0};
+  ModuleBroadcastEvent(context, kEventFieldLimits, &limits);
+  if (!limits.answered) return false;
+  *minimum = limits.minimum;
+  *maximum = limits.maximum;
+  return true;
+}
+
 bool ItemGetControlRange(DriverContext* context, const UiControl* control, std::int32_t* minimum,
                          std::int32_t* maximum) {
+  // The tray and orientation a size field's page edits bound it more closely than the model's
+  // custom sizes.
+  if (ControlFieldLimits(context, control, minimum, maximum)) return true;
   if (control->item && ItemGetPaperBoundLimits(context, control->item->id, minimum, maximum)) return true;
   std::int32_t low = 0, high = 0;
   if (!ControlNumberLimits(context, control, &low, &high)) return false;

@@ -44,6 +44,11 @@ bool ControlNumberLimits(DriverContext* context, const UiControl* control, std::
 // The window text of a control, at most kTextChars characters.
 std::u16string ControlText(HWND window);
 
+// The user-unit limits a feature module gives a size field (the custom sizes the tray and
+// orientation of the field's page take); false when no module answers.
+bool ControlFieldLimits(DriverContext* context, const UiControl* control, std::int32_t* minimum,
+                        std::int32_t* maximum);
+
 // The user-unit range of a size control: a custom width or length field's limits, else its
 // numeric record's limits in whole user units inside them (the minimum raised and the maximum
 // lowered where the conversion crosses them). False, and nothing stored, without either.

@@ -89,14 +89,7 @@ std::int32_t Stored(DriverContext* context, const UiControl* control, const Numb
 // of the field's tray and orientation, else the model's custom width and length limits.
 bool UserRange(DriverContext* context, const UiControl* control, std::int32_t* low, std::int32_t* high) {
   if (!IsMeasure(control) || !control->item) return false;
-  FieldLimitsEvent limits{const_cast<UiControl*>(control), 0, 0, 0};
-  ModuleBroadcastEvent(context, kEventFieldLimits, &limits);
-  if (limits.answered) {
-    *low = limits.minimum;
-    *high = limits.maximum;
-    return true;
-  }
-  return ItemGetCustomSizeLimits(context, control->item->id, low, high);
+  return ControlFieldLimits(context, control, low, high) || ItemGetCustomSizeLimits(context, control->item->id, low, high);
 }
 
 // The stored values a typed number may take: the record's range, and for a size field the sizes

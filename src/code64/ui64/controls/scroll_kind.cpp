@@ -24,6 +24,14 @@ constexpr std::uint16_t kSlider = 84;
 
 bool IsMeasure(const UiControl* control) { return (control->flags & kSizeField) != 0; }
 
+// A spin beside a size edit steps the size in the unit the edit shows: its position and range
+// are user units, not the stored value.
+bool SpinIsMeasure(UiPage* page, const UiControl* control) {
+  if (IsMeasure(control)) return true;
+  const UiControl* edit = page && control->linked_control ? ControlFindOnPage(page, control->linked_control) : nullptr;
+  return edit && IsMeasure(edit);
+}
+
 struct SpinRangeEvent {
   UiControl* control;
   std::int32_t maximum, minimum;
@@ -39,9 +47,9 @@ struct ReversedEvent {
 };
 
 // The record's range, in the user's unit for a size field; `fallback` without a record.
-void RecordRange(DriverContext* context, const UiControl* control, std::int32_t fallback_low,
+void RecordRange(DriverContext* context, const UiControl* control, bool measure, std::int32_t fallback_low,
                  std::int32_t fallback_high, std::int32_t* low, std::int32_t* high) {
-  if (IsMeasure(control) ? ItemGetControlRange(context, control, low, high)
+  if (measure ? ItemGetControlRange(context, control, low, high)
                          : ControlNumberLimits(context, control, low, high))
     return;
   *low = fallback_low;
@@ -79,7 +87,7 @@ bool ControlSliderReversed(DriverContext* context, const UiControl* control) {
 INT_PTR ControlSpinInit(DriverContext* context, UiPage* page, UiControl* control) {
   if (!control->window) return 0;
   std::int32_t low = 0, high = 0;
-  RecordRange(context, control, -100, 100, &low, &high);
+  RecordRange(context, control, SpinIsMeasure(page, control), -100, 100, &low, &high);
   SpinRangeEvent event{control, high, low, 0};
   ModuleBroadcastEvent(context, kEventSpinRange, &event);
   if (event.answered == 1) low = event.minimum, high = event.maximum;
@@ -88,15 +96,15 @@ INT_PTR ControlSpinInit(DriverContext* context, UiPage* page, UiControl* control
   return 0;
 }
 
-INT_PTR ControlSpinRefresh(DriverContext* context, UiPage*, UiControl* control) {
+INT_PTR ControlSpinRefresh(DriverContext* context, UiPage* page, UiControl* control) {
   if (!control->window || !control->item) return 0;
   DisableIfOff(control);
   // While a person types into the edit beside it, the bar waits until the edit lets the focus go.
   if (GetFocus() && GetFocus() == reinterpret_cast<HWND>(SendMessageW(control->window, UDM_GETBUDDY, 0, 0))) return 0;
   std::int32_t position = ItemGetUiValueOfControl(context, control);
-  if (IsMeasure(control)) {
+  if (SpinIsMeasure(page, control)) {
     std::int32_t low = 0, high = 0, shown_low = 0, shown_high = 0;
-    RecordRange(context, control, -100, 100, &low, &high);
+    RecordRange(context, control, true, -100, 100, &low, &high);
     SendMessageW(control->window, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&shown_low), reinterpret_cast<LPARAM>(&shown_high));
     if (low != shown_low || high != shown_high) SendMessageW(control->window, UDM_SETRANGE32, static_cast<WPARAM>(low), high);
     position = ItemGetUserUnits(context, 0, position);
@@ -124,7 +132,7 @@ INT_PTR ControlSpinMessage(DriverContext* context, UiPage* page, UiControl* cont
   SendMessageW(control->window, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&low), reinterpret_cast<LPARAM>(&high));
   position = Clamp(position, std::min(low, high), std::max(low, high));
   std::int32_t value = position;
-  if (IsMeasure(control)) {
+  if (SpinIsMeasure(page, control)) {
     SpinPositionEvent event{control, position};
     ModuleBroadcastEvent(context, kEventSpinPosition, &event);
     value = ItemSetUserUnits(context, 0, position);
@@ -139,7 +147,7 @@ INT_PTR ControlSpinMessage(DriverContext* context, UiPage* page, UiControl* cont
 INT_PTR ControlScrollInit(DriverContext* context, UiPage*, UiControl* control) {
   if (!control->window) return 0;
   std::int32_t low = 0, high = 0;
-  RecordRange(context, control, 0, 200, &low, &high);
+  RecordRange(context, control, IsMeasure(control), 0, 200, &low, &high);
   SCROLLINFO info{sizeof info, SIF_RANGE, low, high, 0, 0, 0};
   SendMessageW(control->window, SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(&info));
   SendMessageW(control->window, SBM_ENABLE_ARROWS, ESB_ENABLE_BOTH, 0);
@@ -207,7 +215,7 @@ INT_PTR ControlScrollMessage(DriverContext* context, UiPage* page, UiControl* co
 INT_PTR ControlTrackbarInit(DriverContext* context, UiPage*, UiControl* control) {
   if (!control->window) return 0;
   std::int32_t low = 0, high = 0;
-  RecordRange(context, control, 0, 200, &low, &high);
+  RecordRange(context, control, IsMeasure(control), 0, 200, &low, &high);
   SendMessageW(control->window, TBM_SETRANGE, FALSE, MAKELONG(static_cast<WORD>(low), static_cast<WORD>(high)));
   if (control->item)
     SendMessageW(control->window, TBM_SETPOS, TRUE, ItemGetUiValueOfControl(context, control));
