@@ -303,6 +303,19 @@ TEST_F(AdminLocksTest, CustomMediaTypesRoundTripAndAStoredCountNeverPassesTheTab
   EXPECT_EQ(Text(again, table[0].name_item), std::u16string(256, u'n'));
   EXPECT_EQ(Get(again, table[1].base_item), 1);
 
+  // What lies past a name's terminator is no part of it: written back, the name is the name alone.
+  std::vector<std::uint8_t> stale(268);
+  std::memcpy(stale.data() + 8, "Card\0old", 8);
+  SetBinary(u"CustomMediaData", stale);
+  SetBinary(u"CustomMediaDataNum", {1, 0});
+  EXPECT_EQ(PrnDataReadCustomMedia(printer_, again), 1);
+  EXPECT_EQ(Text(again, table[0].name_item), u"Card");
+  ASSERT_EQ(PrnDataWriteCustomMedia(printer_, again), 1);
+  const std::vector<std::uint8_t> written = Value(u"CustomMediaData");
+  ASSERT_GE(written.size(), 268u);
+  EXPECT_EQ(std::vector<std::uint8_t>(written.begin() + 8, written.begin() + 16),
+            (std::vector<std::uint8_t>{'C', 'a', 'r', 'd', 0, 0, 0, 0}));
+
   // A record count larger than the table: its 16 slots are all that is filled.
   ItemSetValue(again, item::wdmCustomMediaMaxNum, 20);
   std::vector<std::uint8_t> twenty(20 * 268);

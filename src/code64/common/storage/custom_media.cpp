@@ -88,11 +88,14 @@ int PrnDataReadCustomMedia(HANDLE printer, DriverContext* context) {
     const std::uint8_t* record = data.data() + i * kRecordBytes;
     ItemSetUiValue(context, row->base_item, ReadField<std::int32_t>(record, kBaseOffset));
     ItemSetUiValue(context, row->charset_item, ReadField<std::int32_t>(record, kCharsetOffset));
-    // The name item is shorter than the record's field: it takes a terminated prefix.
+    // The name item is shorter than the record's field: it takes a terminated prefix, and what
+    // follows the stored name's own end is no part of it (a devmode must not carry stale bytes).
     ModelItem* name = ItemFind(context, row->name_item);
     if (!name || ItemSize(*name) == 0) continue;
     std::vector<std::uint8_t> text(ItemSize(*name), 0);
-    std::memcpy(text.data(), record + kNameOffset, std::min<std::size_t>(ItemSize(*name) - 1, kNameBytes));
+    const std::uint8_t* stored_name = record + kNameOffset;
+    const std::size_t room = std::min<std::size_t>(ItemSize(*name) - 1, kNameBytes);
+    for (std::size_t c = 0; c < room && stored_name[c] != 0; ++c) text[c] = stored_name[c];
     ItemDescSetValue(context, name, reinterpret_cast<ItemValue>(text.data()));
   }
   return 1;
