@@ -36,6 +36,7 @@ constexpr Change kChanges[] = {
     {"Device Settings", 3604, 2841, false},  // Tray Orientation: landscape
     {"Device Settings", 3604, 4063, false},  // Tray Orientation: the output tray's orientation
     {"Device Settings", 3607, 3674, false},  // Printer Action: proof
+    {"Device Settings", 2160, 2175, false},  // Options: the selected tray fed the other way
     {"Utility", 0, 4099, false},             // "Notify Printout"
     {"Utility", 0, 4101, true},              // image overlay job
     {"Utility", 0, 4102, true},              // preview

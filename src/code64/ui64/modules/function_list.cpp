@@ -58,12 +58,13 @@ HWND Window(UiPage* page, int id) {
   return control ? control->window : nullptr;
 }
 
-// The tray table's item holds the option id of the selected tray as it is: its value list gives
-// every tray the stored value 0, through which an id set as a UI value would come back as the
-// list's first tray (a roll tray the table may not even show), and every change of the selected
-// tray's paper, media, orientation or lock would go to that tray.
-void SelectTray(DriverContext* context, UiControl* table, std::int32_t option) {
-  if (table->item) ItemDescSetValue(context, table->item, option);
+// The items of the tray table and of the orientation radios hold the option id they show as it
+// is: their value lists give every option the stored value 0, through which an id set as a UI
+// value would come back as the list's first option. The table would select the list's first
+// tray (a roll tray it may not even show) and send every change of the selected tray there, and
+// the radios would fall back to portrait at every click on landscape, which nothing then stored.
+void Hold(DriverContext* context, UiControl* control, std::int32_t option) {
+  if (control && control->item) ItemDescSetValue(context, control->item, option);
 }
 
 int SelectedTray(DriverContext* context, UiPage* page) {
@@ -80,7 +81,7 @@ void LoadTray(DriverContext* context, UiPage* page) {
   const int n = SelectedTray(context, page);
   SetControl(context, page, kPaperSize, Ui(context, kTrayPaper + n));
   SetControl(context, page, kMedia, Ui(context, kTrayMedia + n));
-  SetControl(context, page, kPortrait, Ui(context, kTrayOrient + n) != 0 ? kLandscape : kPortrait);
+  Hold(context, ControlFindOnPage(page, kPortrait), Ui(context, kTrayOrient + n) != 0 ? kLandscape : kPortrait);
   SetControl(context, page, kLock, Ui(context, kTrayLock + n));
 }
 
@@ -161,13 +162,13 @@ INT_PTR BuildTrayTable(DriverContext* context, UiPage* page, UiControl* table) {
     SendMessageW(view, LVM_DELETECOLUMN, static_cast<WPARAM>(c), 0);
     SendMessageW(view, LVM_INSERTCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
   }
-  SelectTray(context, table, kFirstTrayOption);
+  Hold(context, table, kFirstTrayOption);
   bool first = true;
   int line = 0;
   ForEachTrayOption(context, table, [&](ImageRecord option, std::uint16_t id, bool present) {
     const int n = TrayNumberOfOption(id);
     if (present) {
-      if (first) SelectTray(context, table, id);
+      if (first) Hold(context, table, id);
       first = false;
       char16_t text[kTextChars] = {};
       LoadOptionText(context, id, option, text);
@@ -269,7 +270,7 @@ INT_PTR PageHook(DriverContext* context, UiPage* page, UiControl* control, UINT 
         if (change->hdr.code != static_cast<UINT>(LVN_ITEMCHANGED)) return 0;
         ModuleBroadcastEvent(context, kEventRevalidate, nullptr);
         if ((change->uNewState & LVIS_SELECTED) && change->lParam != ItemGetUiValueOfControl(context, control)) {
-          SelectTray(context, control, static_cast<std::int32_t>(change->lParam));
+          Hold(context, control, static_cast<std::int32_t>(change->lParam));
           LoadTray(context, page);
           PageRefresh(context, page, 0);
         }
@@ -299,6 +300,7 @@ INT_PTR PageHook(DriverContext* context, UiPage* page, UiControl* control, UINT 
     case kPortrait:
     case kLandscape:
       if (message != WM_COMMAND) return 0;
+      if (page->window && IsDlgButtonChecked(page->window, id) == BST_CHECKED) Hold(context, control, id);
       ControlCommand(context, page, control, wparam, lparam);
       ItemSetUiValue(context, kTrayOrient + n, Orientation(context, page));
       RedrawTable(page);
