@@ -2,7 +2,8 @@
 // the menu text colour over the button face; erasing the page paints its first visible line; a
 // control that is no tray line, or a message other than painting or erasing, is left to others. A
 // line bound to no setting (the chapter dialog's tray lines) starts with its own text, the tray's
-// name, not with a bare separator. The cover tray the printer reported carries its note, and both
+// name, not with a bare separator. A line bound to a tray setting shows the paper of the tray
+// chosen there. The cover tray the printer reported carries its note, and both
 // ways a tray's paper lies have their picture.
 #include <gtest/gtest.h>
 
@@ -66,6 +67,39 @@ TEST_F(TrayLines, ALineBoundToNoSettingStartsWithItsOwnText) {
                                  script::Click(IDCANCEL)});
     ASSERT_FALSE(named.empty());
     EXPECT_NE(named, unnamed) << "the line's text is not part of what it shows";
+  }
+}
+
+// A line bound to a tray setting (the cover, slip-sheet and body trays) shows the paper of the
+// tray that setting holds: Tray 2 chosen, the line follows Tray 2's media, not Tray 1's.
+TEST_F(TrayLines, ALineShowsThePaperOfTheTrayItsSettingHolds) {
+  constexpr int kMarkPage = 1031, kTray2 = 3, kTray2Media = 10208, kMediaList = 1636, kTransparency = 13;
+  struct Line {
+    int page, id, setting;
+  };
+  constexpr Line kLines[] = {{kCoverPage, 2458, item::zdmCoverInputTray}, {kCoverPage, 2462, item::dmDefaultSource},
+                             {kMarkPage, 2518, item::zdmMPInputTray}, {kMarkPage, 2462, item::dmDefaultSource}};
+  const ItemValue plain = ItemGetValue(context_, kTray2Media, nullptr);
+  const ItemValue transparency = ItemUiToValue(context_, ItemFind(context_, kMediaList), kTransparency);
+  ASSERT_NE(plain, transparency);
+  for (const Line& line : kLines) {
+    SCOPED_TRACE(line.id);
+    ItemSetUiValue(context_, line.setting, kTray2);
+    auto paint = [&](ItemValue media) {
+      ItemSetValue(context_, kTray2Media, media);
+      std::vector<COLORREF> pixels;
+      Run(context_, line.page, {script::Call([&](HWND dialog) {
+                                  HWND window = GetDlgItem(dialog, line.id);
+                                  ASSERT_NE(window, nullptr);
+                                  pixels = winsim::testing::PaintWindowPicture(window).pixels;
+                                }),
+                                script::Click(IDCANCEL)});
+      return pixels;
+    };
+    const std::vector<COLORREF> on_plain = paint(plain);
+    ASSERT_FALSE(on_plain.empty());
+    EXPECT_NE(paint(transparency), on_plain) << "the line does not follow the chosen tray's media";
+    ItemSetValue(context_, kTray2Media, plain);
   }
 }
 

@@ -352,9 +352,10 @@ int ChapterAction(DriverContext* context, int code, void* data) {
   }
 }
 
-// The tray status lines of the cover, slip-sheet, back-cover, reverse-cover and chapter pages:
-// the first two trays in full and with their paper, the main tray in full, the second tray's
-// caption alone.
+// The tray status lines of the cover, slip-sheet, back-cover, reverse-cover and chapter pages: the
+// chosen tray in full and with its paper, the main tray in full, the second tray's caption alone.
+// A line bound to a setting shows the tray that setting holds; the tray here is that of a line
+// bound to none, which names its tray by its own text.
 struct TrayLine {
   int control;
   int tray;
@@ -371,7 +372,9 @@ INT_PTR TrayLineHook(DriverContext* context, UiPage* page, int control_id, UINT 
   for (const TrayLine& line : kTrayLines) {
     if (line.control != control_id) continue;
     UiControl* control = ControlFindOnPage(page, control_id);
-    return control ? PageDrawTrayLine(context, page, control, message, line.tray, line.mode) : 0;
+    if (!control) return 0;
+    const int tray = control->item ? TrayNumberOfOption(ItemGetUiValueOfControl(context, control)) : line.tray;
+    return PageDrawTrayLine(context, page, control, message, tray, line.mode);
   }
   return 0;
 }
