@@ -25,11 +25,11 @@ constexpr char kChildVariable[] = "ZEMA_BIDI_CHILD";
 
 // The settings a device answer feeds, in one list so that "as they were" compares them all.
 constexpr int kDeviceItems[] = {
-    item::zdmTrayField16,           item::zdmTrayField17,          item::zdmTrayField14,
-    item::zdmTrayField27,           item::zdmSourceOptionTypeRoll, item::zdmSourceOptionTypeSingle,
+    item::zdmTrayField0,            item::zdmTrayField1,           item::zdmTrayField27,
+    item::zdmTrayField28,           item::zdmSourceOptionTypeRoll, item::zdmSourceOptionTypeSingle,
     item::zdmSourceOptionTypeCut,   item::zdmOutputOption3TypeFoldingFan, item::zdmOutputOptionTypeHDD,
     item::zdmPrinterMemory,         item::zdmCoverDefTray,         item::zdmMPDefTray,
-    item::zdmTrayLock16,            item::zdmTrayChapterSep1,
+    item::zdmTrayLock0,             item::zdmTrayChapterSep1,
 };
 
 std::vector<ItemValue> DeviceValues(DriverContext* context) {
@@ -46,9 +46,10 @@ device::Profile Extended(const BidiMachine& machine) {
   return profile;
 }
 
-// What the extended device gives each device item, in the order of kDeviceItems: three rolls
-// and cut trays fitted, the manual feed not; roll, second roll, cut paper and the finisher
-// installed, no hard disk; 256 MB; the cut-paper tray (60) the covers' default, no bypass tray.
+// What the extended device gives each device item, in the order of kDeviceItems: trays 1 and 2
+// (the printer's 51 and 52) and the bypass tray (its sheet feeder, 60) fitted, the multi-purpose
+// tray not; roll, second roll, cut paper and the finisher installed, no hard disk; 256 MB; the
+// sheet feeder the covers' default, no bypass default.
 std::vector<ItemValue> ExtendedValues() {
   const ItemValue cover = BidiMapTrayCode(60), bypass = BidiMapTrayCode(3);
   return {1, 1, 1, 0, 1, 1, 1, 1, 0, 256, cover, bypass, 0, 0};
@@ -336,7 +337,7 @@ TEST_F(BidiSwitches, AQuickUpdateReadsTheVersionsOnlyAndKeepsTheStoredState) {
   machine_.SetDevice(profile);
   EXPECT_EQ(BidiQuickUpdate(context_, nullptr), 1);
   EXPECT_EQ(BlobText(context_, item::zdmSystemVersion), "02.00");
-  EXPECT_EQ(ItemGetValue(context_, item::zdmTrayField17, nullptr), 0) << "no tray was asked";
+  EXPECT_EQ(ItemGetValue(context_, item::zdmTrayField1, nullptr), 0) << "no tray was asked";
   DWORD flag = 0;
   EXPECT_FALSE(PrnDataReadValue(context_->printer, &flag, sizeof flag, u"BidiFlag"));
   const std::string log = machine_.Log();

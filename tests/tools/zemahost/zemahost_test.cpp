@@ -1085,7 +1085,7 @@ TEST_F(Zemahost, TheDeviceSheetShowsTheTraysAndOptionsTheDeviceReported) {
     HostRun sheet = Host(settings);
     ASSERT_EQ(sheet.status, 0) << sheet.output;
     EXPECT_NE(sheet.output.find("device information from the printer: current"), std::string::npos) << sheet.output;
-    const auto roll2 = sheet.output.find("tray 52   zdmTrayField17   fitted, paper 9, media 1");
+    const auto roll2 = sheet.output.find("tray 52   zdmTrayField1    fitted, paper 9, media 1");
     ASSERT_NE(roll2, std::string::npos) << sheet.output;
     EXPECT_NE(sheet.output.find("zdmOutputOption3TypeFoldingFan   installed"), std::string::npos) << sheet.output;
     EXPECT_NE(sheet.output.find("zdmOutputOptionTypeHDD           not installed"), std::string::npos) << sheet.output;

@@ -27,14 +27,18 @@ constinit const BidiMapRow bin_fallback[] = {
     {11, 7},  {4, 1},   {4, 2},   {286, 101}, {300, 103}, {299, 102}, {298, 70}, {0, 0},
 };
 
-// The trays of the models: two rolls, a cut-paper tray, the manual feed, and tray 3 (the
-// large-capacity tray, reported under the id the family gives its third paper tray).
-constinit const BidiMapRow field_table[] = {{10127, 51}, {10128, 52}, {10125, 60}, {10138, 1}, {10113, 5}, {0, 0}};
-constinit const BidiMapRow orient_table[] = {{10159, 51}, {10160, 52}, {10157, 60}, {10170, 1}, {10145, 5}, {0, 0}};
-constinit const BidiMapRow paper_table[] = {{10191, 51}, {10192, 52}, {10189, 60}, {10202, 1}, {10177, 5}, {0, 0}};
-constinit const BidiMapRow media_table[] = {{10223, 51}, {10224, 52}, {10221, 60}, {10234, 1}, {10209, 5}, {0, 0}};
-constinit const BidiMapRow lock_table[] = {{10255, 51}, {10256, 52}, {10253, 60}, {10266, 1}, {10241, 5}, {0, 0}};
-constinit const BidiMapRow bin_table[] = {{287, 51}, {288, 52}, {295, 60}, {4, 1}, {2, 5}, {0, 0}};
+// The trays of the models as their sheets show them. The printer numbers its first and second
+// paper trays 51 and 52 and its sheet feeder 60, which the driver offers as Tray 1, Tray 2 and the
+// bypass tray (the manual feed, 1, is the bypass tray too); the large-capacity tray 3 is reported
+// under the id the family gives its third paper tray. Each lands in the items of the tray the
+// sheets draw and offer, so what the printer reports is what they show, and a default tray it
+// names is a tray the lists hold.
+constinit const BidiMapRow field_table[] = {{10111, 51}, {10112, 52}, {10138, 60}, {10138, 1}, {10113, 5}, {0, 0}};
+constinit const BidiMapRow orient_table[] = {{10143, 51}, {10144, 52}, {10170, 60}, {10170, 1}, {10145, 5}, {0, 0}};
+constinit const BidiMapRow paper_table[] = {{10175, 51}, {10176, 52}, {10202, 60}, {10202, 1}, {10177, 5}, {0, 0}};
+constinit const BidiMapRow media_table[] = {{10207, 51}, {10208, 52}, {10234, 60}, {10234, 1}, {10209, 5}, {0, 0}};
+constinit const BidiMapRow lock_table[] = {{10239, 51}, {10240, 52}, {10266, 60}, {10266, 1}, {10241, 5}, {0, 0}};
+constinit const BidiMapRow bin_table[] = {{1, 51}, {3, 52}, {4, 60}, {4, 1}, {2, 5}, {0, 0}};
 
 // Paper fed upright; 2048 and 2049 stand for no paper.
 constinit const BidiMapRow paper_upright[] = {
