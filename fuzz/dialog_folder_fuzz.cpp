@@ -27,7 +27,6 @@
 #include "storage/ini_access.h"
 #include "storage/paths.h"
 #include "winsim/files.h"
-#include "winsim/store_changes.h"
 
 namespace {
 
@@ -37,12 +36,6 @@ using fuzzing::Check;
 constexpr std::uint16_t kKinds[] = {ui::kFileOpenSettings, ui::kFileSaveSettings, ui::kFileProfile,
                                     ui::kFilePicture,      ui::kFileSaveOption,   ui::kFileOpenOption,
                                     ui::kFileExportSettings, ui::kFileSpoolFolder, 0};
-
-ULONGLONG StoreChanges() {
-  ULONGLONG count = 0;
-  if (!GetStoreChangeCount(&count)) std::abort();
-  return count;
-}
 
 // A folder name the harness makes from the input: "C:\F\" and the characters a folder name may
 // hold without anything an INI read trims (no blank at either end, no doubled backslash).
@@ -90,9 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::u16string kept(stored.data());
 
   std::vector<char16_t> out(capacity, u'\xA5A5');
-  const ULONGLONG changes = StoreChanges();
+  const ULONGLONG changes = fuzzing::StoreChangeCount();
   const int length = ui::FileDialogRecallFolder(context, &page, out.data(), static_cast<int>(capacity));
-  Check(StoreChanges() == changes, "recalling a dialog's folder stores nothing");
+  Check(fuzzing::StoreChangeCount() == changes, "recalling a dialog's folder stores nothing");
   Check(length >= 0 && static_cast<std::size_t>(length) < capacity, "a folder recalled fits the caller's buffer");
   Check(out[static_cast<std::size_t>(length)] == u'\0', "a folder recalled is ended at its length");
   if (length > 0) {

@@ -30,7 +30,6 @@
 #include "printer_machine.h"
 #include "winsim/printer_ui.h"
 #include "winsim/spooler.h"
-#include "winsim/store_changes.h"
 
 namespace {
 
@@ -46,12 +45,6 @@ HANDLE Printer() {
     return opened;
   }();
   return printer;
-}
-
-ULONGLONG StoreChanges() {
-  ULONGLONG count = 0;
-  if (!GetStoreChangeCount(&count)) std::abort();
-  return count;
 }
 
 // Whether the spooler knows a printer of that name (its own check, not the driver's): the name
@@ -81,7 +74,7 @@ bool Handled(INT event) {
 void DocumentEvent(INT event, std::vector<std::uint8_t> in, std::size_t out_size) {
   const std::vector<std::uint8_t> in_before(in);
   std::vector<std::uint8_t> out(out_size, 0xA5);
-  const ULONGLONG changes = StoreChanges();
+  const ULONGLONG changes = fuzzing::StoreChangeCount();
   const INT answer = ui::UiDocumentEvent(Printer(), nullptr, event, static_cast<ULONG>(in.size()),
                                          in.empty() ? nullptr : in.data(), static_cast<ULONG>(out.size()),
                                          out.empty() ? nullptr : out.data());
@@ -90,7 +83,7 @@ void DocumentEvent(INT event, std::vector<std::uint8_t> in, std::size_t out_size
   Check(in == in_before, "a document event leaves the caller's in buffer as it was");
   Check(std::all_of(out.begin(), out.end(), [](std::uint8_t b) { return b == 0xA5; }),
         "a document event writes nothing into the caller's out buffer");
-  Check(StoreChanges() == changes, "a document event of a printer set up stores nothing");
+  Check(fuzzing::StoreChangeCount() == changes, "a document event of a printer set up stores nothing");
 }
 
 void PrinterEvent(std::u16string name, INT event, DWORD flags, std::vector<std::uint8_t> record) {
@@ -100,7 +93,7 @@ void PrinterEvent(std::u16string name, INT event, DWORD flags, std::vector<std::
                 event == PRINTER_EVENT_DELETE))
     return;
   record.resize(std::max<std::size_t>(record.size(), 64));
-  const ULONGLONG changes = StoreChanges();
+  const ULONGLONG changes = fuzzing::StoreChangeCount();
   const BOOL answer = ui::UiPrinterEvent(name.data(), event, flags, reinterpret_cast<LPARAM>(record.data()));
   const bool fails = !known && (event == PRINTER_EVENT_ADD_CONNECTION || event == PRINTER_EVENT_INITIALIZE);
   if (answer != (fails ? FALSE : TRUE)) {
@@ -110,13 +103,13 @@ void PrinterEvent(std::u16string name, INT event, DWORD flags, std::vector<std::
   }
   // A printer no package marked as set up is set up again by every initialisation.
   if (!known || event != PRINTER_EVENT_INITIALIZE)
-    Check(StoreChanges() == changes, "a printer event that changes no printer's life stores nothing");
+    Check(fuzzing::StoreChangeCount() == changes, "a printer event that changes no printer's life stores nothing");
 }
 
 void Upgrade(std::u16string name, DWORD level, bool with_record, std::u16string old_folder) {
   DRIVER_UPGRADE_INFO_1W info{name.data(), old_folder.data()};
   const bool known = IsPrinter(name);
-  const ULONGLONG changes = StoreChanges();
+  const ULONGLONG changes = fuzzing::StoreChangeCount();
   SetLastError(0);
   const BOOL answer = ui::UiUpgradePrinter(level, with_record ? reinterpret_cast<LPBYTE>(&info) : nullptr);
   if (level == 1 && with_record && known) {
@@ -125,7 +118,7 @@ void Upgrade(std::u16string name, DWORD level, bool with_record, std::u16string 
   }
   Check(answer == FALSE && GetLastError() == ERROR_INVALID_PARAMETER,
         "an upgrade of another level, without record or printer fails as an invalid parameter");
-  Check(StoreChanges() == changes, "an upgrade refused stores nothing");
+  Check(fuzzing::StoreChangeCount() == changes, "an upgrade refused stores nothing");
 }
 
 }  // namespace
