@@ -11,8 +11,8 @@
 //
 // Input: byte 0 the page's dialog kind (its flags, modulo the kinds and one page that is no file
 // dialog), byte 1 the buffer's size in characters less 1 (256 more with byte 2 bit 1), byte 2
-// bit 0 a folder the harness makes ("C:\F\" and the input's letters, digits, blanks and backslashes) rather than the
-// value as it stands (UTF-16, little-endian); the rest the value.
+// bit 0 a folder the harness makes ("C:\F\" and the input's letters, digits, blanks and
+// backslashes) rather than the value as it stands (UTF-16, little-endian); the rest the value.
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>

@@ -116,7 +116,9 @@ void CompareOn(const std::string& bytes, DWORD small) {
   // Each key is read with one of the defaults in turn (every default still meets keys present and
   // missing in every section), at each buffer size: the default only matters to a key's absence,
   // and all of them for every key made an input three times as slow.
-  auto fallback_of = [&](std::size_t section, std::size_t key) { return fallbacks[(section + key) % std::size(fallbacks)]; };
+  auto fallback_of = [&](std::size_t section, std::size_t key) {
+    return fallbacks[(section + key) % std::size(fallbacks)];
+  };
   for (std::size_t s = 0; s < names.sections.size(); ++s) {
     const std::u16string& section = names.sections[s];
     std::vector<Answer> by_key;

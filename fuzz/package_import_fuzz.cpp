@@ -133,13 +133,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // The preset refresh by the package the printer's settings name: the same bounds, and a second
   // refresh by the same package finds every preset it would add or drop already so.
-  zema::IniWriteString(zema::ContextGetPrinterSection(context), u"DefaultZst", package, zema::PathGetSettingsIni(context));
+  zema::IniWriteString(zema::ContextGetPrinterSection(context), u"DefaultZst", package,
+                       zema::PathGetSettingsIni(context));
   zema::InstallRefreshPackagePresets(context, 0);
   zema::fuzzing::Check(zema::PresetGetCount(context) <= zema::kListEntries, "a refresh keeps the preset list's bound");
   zema::fuzzing::Check(!std::filesystem::exists(root / "drive/c/escaped.zsd"), "a refresh places no file outside");
   const std::vector<std::u16string> refreshed = PresetList(context);
   zema::InstallRefreshPackagePresets(context, 0);
-  zema::fuzzing::Check(PresetList(context) == refreshed, "a second refresh by the same package changes no preset entry");
+  zema::fuzzing::Check(PresetList(context) == refreshed,
+                       "a second refresh by the same package changes no preset entry");
   fixture.PutBack();
   return 0;
 }
