@@ -113,18 +113,23 @@ void CompareOn(const std::string& bytes, DWORD small) {
   const char16_t* fallbacks[] = {u"", u"dflt  ", sentinel.c_str()};
   const DWORD sizes[] = {1, small, 1100};
   const Names names = NamesOf(bytes);
-  for (const std::u16string& section : names.sections) {
+  // Each key is read with one of the defaults in turn (every default still meets keys present and
+  // missing in every section), at each buffer size: the default only matters to a key's absence,
+  // and all of them for every key made an input three times as slow.
+  auto fallback_of = [&](std::size_t section, std::size_t key) {
+    return fallbacks[(section + key) % std::size(fallbacks)];
+  };
+  for (std::size_t s = 0; s < names.sections.size(); ++s) {
+    const std::u16string& section = names.sections[s];
     std::vector<Answer> by_key;
-    for (const std::u16string& key : names.keys)
-      for (const char16_t* fallback : fallbacks)
-        for (DWORD size : sizes) by_key.push_back(Read(section, key, fallback, size));
+    for (std::size_t k = 0; k < names.keys.size(); ++k)
+      for (DWORD size : sizes) by_key.push_back(Read(section, names.keys[k], fallback_of(s, k), size));
     zema::IniFilesView view;
     zema::IniSectionReads whole(kFile, section.c_str());
     std::size_t at = 0;
-    for (const std::u16string& key : names.keys)
-      for (const char16_t* fallback : fallbacks)
-        for (DWORD size : sizes)
-          if (!(Read(section, key, fallback, size) == by_key[at++])) std::abort();
+    for (std::size_t k = 0; k < names.keys.size(); ++k)
+      for (DWORD size : sizes)
+        if (!(Read(section, names.keys[k], fallback_of(s, k), size) == by_key[at++])) std::abort();
   }
 }
 

@@ -7,7 +7,9 @@
 // The same file goes through the installer's whole list import too (the printer section, the
 // presets and the quality sets, as a list), with the same bounds; every preset-list entry it
 // leaves reads ended inside its buffer and answered exactly when not empty; and a preset entry
-// read from the package names a file with no part that climbs out of its folder.
+// read from the package names a file with no part that climbs out of its folder. Last, the package
+// named as the printer's default refreshes the preset list, within the same bounds, and a second
+// refresh changes nothing the first left.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "install/package_load.h"
 #include "driver_fixture.h"
@@ -23,6 +26,7 @@
 #include "fuzz_check.h"
 #include "host_file.h"
 #include "printer_machine.h"
+#include "storage/ini_access.h"
 #include "storage/package_import.h"
 #include "storage/paths.h"
 #include "storage/user_list_presets.h"
@@ -64,6 +68,18 @@ struct Fixture {
 Fixture& Fixed() {
   static Fixture* fixture = new Fixture();
   return *fixture;
+}
+
+// Every part of every preset-list entry, in order.
+std::vector<std::u16string> PresetList(zema::DriverContext* context) {
+  std::vector<std::u16string> parts;
+  for (int row = 0; row < zema::PresetGetCount(context); ++row)
+    for (int part = zema::kPresetPartPath; part <= zema::kPresetPartComment; ++part) {
+      std::u16string out(zema::kPresetValueChars, u'\0');
+      zema::PresetReadListEntry(context, row, part, out.data());
+      parts.emplace_back(out.c_str());
+    }
+  return parts;
 }
 
 }  // namespace
@@ -115,5 +131,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     zema::fuzzing::Check(!climbs && taken.back() != u'\\', "a package's preset entry names a file that stays in its folder");
   }
+  // The preset refresh by the package the printer's settings name: the same bounds, and a second
+  // refresh by the same package finds every preset it would add or drop already so.
+  zema::IniWriteString(zema::ContextGetPrinterSection(context), u"DefaultZst", package,
+                       zema::PathGetSettingsIni(context));
+  zema::InstallRefreshPackagePresets(context, 0);
+  zema::fuzzing::Check(zema::PresetGetCount(context) <= zema::kListEntries, "a refresh keeps the preset list's bound");
+  zema::fuzzing::Check(!std::filesystem::exists(root / "drive/c/escaped.zsd"), "a refresh places no file outside");
+  const std::vector<std::u16string> refreshed = PresetList(context);
+  zema::InstallRefreshPackagePresets(context, 0);
+  zema::fuzzing::Check(PresetList(context) == refreshed,
+                       "a second refresh by the same package changes no preset entry");
+  fixture.PutBack();
   return 0;
 }

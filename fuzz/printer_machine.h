@@ -11,6 +11,7 @@
 #include "context/context_open.h"
 #include "context/driver_context.h"
 #include "machine_cleanup.h"
+#include "winsim/store_changes.h"
 
 namespace zema::fuzzing {
 
@@ -41,6 +42,14 @@ inline std::filesystem::path PrinterMachineFileOnDriveC(const char16_t* windows)
   if (host.empty()) std::abort();
   std::filesystem::create_directories(host.parent_path());
   return host;
+}
+
+// The machine's count of writes to its stores (registry, printer data, files written through the
+// system): a call that stores nothing leaves it where it was.
+inline ULONGLONG StoreChangeCount() {
+  ULONGLONG count = 0;
+  if (!GetStoreChangeCount(&count)) std::abort();
+  return count;
 }
 
 // A sheets context of the sample printer with its working devmode, opened once.
