@@ -18,6 +18,7 @@ using winsim::testing::UiAction;
 
 constexpr int kCopies = 3524, kCollate = 3562, kTwoSided = 3550, kLandscape = 2027, kPaper = 2017, kSource = 2007,
               kColour = 3518, kPhotoFine = 2977;
+constexpr int kWatermark = 2088, kWatermarkEdit = 2090, kCopyGuard = 3552, kCopyGuardSettings = 3560;
 constexpr int kPresetCombo = 2036, kPresetIcons = 2001, kSaveSettings = 3241, kLoadSettings = 3242;
 constexpr char16_t kFolder[] = u"C:\\Zema settings";
 
@@ -237,6 +238,27 @@ TEST_F(SettingPaths, ThePresetsPageChangesOnlyTheSettingItChanges) {
       EXPECT_TRUE(HasLine(by_basic, "@PJL SET DUPLEX=ON"));
       EXPECT_TRUE(HasLine(by_basic, "@PJL SET COLLATE=OFF"));
       EXPECT_EQ(SetLines(PrintJobStart(presets, u"Paths", printer)), by_basic);
+    }
+  }
+}
+
+// A watermark or copy guard switched on by its box prints as one whose dialog was opened and
+// confirmed unchanged: the dialog's font list shows the face the setting holds, so OK takes the
+// same face, on a machine whose faces lack the library's default as on any other.
+TEST_F(SettingPaths, ADialogConfirmedUnchangedLeavesTheFontAsItWas) {
+  const struct {
+    const char* what;
+    int box, dialog;
+  } cases[] = {{"watermark", kWatermark, kWatermarkEdit}, {"copy guard", kCopyGuard, kCopyGuardSettings}};
+  for (const char16_t* printer : Printers()) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(Narrow(printer) + " " + c.what);
+      const std::vector<std::string> by_box = SetLines(
+          PrintJobStart(ConfirmedSheet(printer, {Show(c.box), ui::Check(c.box, 1), ui::Click(IDOK)}), u"Paths", printer));
+      const std::vector<std::string> by_dialog = SetLines(PrintJobStart(
+          ConfirmedSheet(printer, {Show(c.box), ui::Check(c.box, 1), ui::Click(c.dialog), ui::Click(IDOK), ui::Click(IDOK)}),
+          u"Paths", printer));
+      EXPECT_EQ(by_dialog, by_box);
     }
   }
 }

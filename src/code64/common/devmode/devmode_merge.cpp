@@ -328,6 +328,9 @@ void DevmodeInitMachineItems(DriverContext* context) {
   if (UserListGetDefaultStampFont(context, font, 32)) {
     ItemDescSetString(context, ItemFind(context, item::zdmHFFontName), font);
     ItemDescSetString(context, ItemFind(context, item::zdmCopyProtectFontName), font);
+    // The text watermarks start from it too: a stored entry that names no face (the package's
+    // built-in ones) prints the face its dialog shows.
+    ItemDescSetString(context, ItemFind(context, item::wdmWmFontName), font);
   }
   ItemSetAuthCharsets(context, 3);
   ItemLoadDriverId(context);
