@@ -19,7 +19,7 @@ using winsim::testing::UiAction;
 constexpr int kCopies = 3524, kCollate = 3562, kTwoSided = 3550, kLandscape = 2027, kPaper = 2017, kSource = 2007,
               kColour = 3518, kPhotoFine = 2977;
 constexpr int kWatermark = 2088, kWatermarkEdit = 2090, kCopyGuard = 3552, kCopyGuardSettings = 3560;
-constexpr int kPresetCombo = 2036, kPresetIcons = 2001, kSaveSettings = 3241, kLoadSettings = 3242;
+constexpr int kPresetCombo = 2036, kPresetComboName = 2388, kPresetIcons = 2001, kPresetIconsName = 2408, kSaveSettings = 3241, kLoadSettings = 3242;
 constexpr char16_t kFolder[] = u"C:\\Zema settings";
 
 // Brings the page holding `control` to the front; the actions after it act on that page.
@@ -260,6 +260,49 @@ TEST_F(SettingPaths, ADialogConfirmedUnchangedLeavesTheFontAsItWas) {
           u"Paths", printer));
       EXPECT_EQ(by_dialog, by_box);
     }
+  }
+}
+
+// Both preset lists name the presets by their names, and neither shows a preset chosen, nor a
+// preset's name, once settings loaded from a file stand in the sheet: those are no preset's.
+TEST_F(SettingPaths, ThePresetListsNameThePresetsAndShowNoneForLoadedSettings) {
+  int files = 0;
+  for (const char16_t* printer : Printers()) {
+    SCOPED_TRACE(Narrow(printer));
+    const std::u16string path = std::u16string(kFolder) + u"\\n" + static_cast<char16_t>(u'a' + files++) + u".zst";
+    ConfirmedSheet(printer, Then({Show(kCopies), ui::Click(kLandscape)}, Then(SettingsFile(kSaveSettings, path), {ui::Click(IDOK)})));
+    struct Shown {
+      std::vector<std::u16string> icons, combo;
+      LRESULT icon_row = -2, combo_row = -2;
+      std::u16string icon_name, combo_name;
+    };
+    auto shown = [&](std::vector<UiAction> first) {
+      Shown out;
+      ConfirmedSheet(printer, Then(first, {Show(kPresetIcons), ui::Call([&](HWND sheet) {
+                                             HWND page = testing::CurrentPage(sheet);
+                                             out.icons = testing::ListBoxEntries(GetDlgItem(page, kPresetIcons));
+                                             out.icon_row = SendMessageW(GetDlgItem(page, kPresetIcons), LB_GETCURSEL, 0, 0);
+                                             out.icon_name = testing::TextOf(GetDlgItem(page, kPresetIconsName));
+                                           }),
+                                           Show(kPresetCombo), ui::Call([&](HWND sheet) {
+                                             HWND page = testing::CurrentPage(sheet);
+                                             out.combo = testing::ComboEntries(GetDlgItem(page, kPresetCombo));
+                                             out.combo_row = SendMessageW(GetDlgItem(page, kPresetCombo), CB_GETCURSEL, 0, 0);
+                                             out.combo_name = testing::TextOf(GetDlgItem(page, kPresetComboName));
+                                           }),
+                                           ui::Click(IDOK)}));
+      return out;
+    };
+    const Shown defaults = shown({});
+    EXPECT_EQ(defaults.icons, defaults.combo);
+    EXPECT_EQ(defaults.combo.at(2), u"Landscape");
+    EXPECT_EQ(defaults.icon_row, 0);
+    EXPECT_EQ(defaults.icon_name, u"Standard");
+    const Shown loaded = shown(SettingsFile(kLoadSettings, path));
+    EXPECT_EQ(loaded.icon_row, LB_ERR);
+    EXPECT_EQ(loaded.combo_row, CB_ERR);
+    EXPECT_EQ(loaded.icon_name, u"");
+    EXPECT_EQ(loaded.combo_name, u"");
   }
 }
 
