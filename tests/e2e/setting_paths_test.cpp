@@ -1,8 +1,10 @@
 // A setting reaches the job the same whichever path of the document sheet set it: unticked in
 // Printing Preferences as in an application's sheet, loaded from a settings file as when made by
 // hand, picked from the Presets page's preset list as from the Basic page's. An application's own
-// collate choice, handed to the sheet in its devmode, is what the sheet shows and what prints.
-// The cases run on both sample printers.
+// collate choice, handed to the sheet in its devmode, is what the sheet shows and what prints. A
+// watermark or copy-guard dialog confirmed unchanged leaves the job as it was, the preset lists
+// say the presets' names, and a watermark no stored entry stands behind prints as when loaded back
+// from a file. The cases run on both sample printers.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -303,6 +305,29 @@ TEST_F(SettingPaths, ThePresetListsNameThePresetsAndShowNoneForLoadedSettings) {
     EXPECT_EQ(loaded.combo_row, CB_ERR);
     EXPECT_EQ(loaded.icon_name, u"");
     EXPECT_EQ(loaded.combo_name, u"");
+  }
+}
+
+// A printer without the package's built-in watermark entries: the watermark switched on by its
+// box prints the size and density its dialog starts from, as the same settings loaded back from
+// a settings file print them.
+class BarePrinters : public testing::SheetPrinter {};
+
+TEST_F(BarePrinters, AWatermarkWithoutAStoredEntryPrintsAsLoadedBackFromAFile) {
+  ASSERT_TRUE(CreateDirectoryW(kFolder, nullptr));
+  const char16_t* second = AddSecondModel();
+  int files = 0;
+  for (const char16_t* printer : {testing::kSamplePrinter, second}) {
+    SCOPED_TRACE(Narrow(printer));
+    const std::vector<UiAction> set{Show(kWatermark), ui::Check(kWatermark, 1)};
+    const std::vector<std::string> by_hand =
+        SetLines(PrintJobStart(ConfirmedSheet(printer, Then(set, {ui::Click(IDOK)})), u"Paths", printer));
+    EXPECT_TRUE(HasLine(by_hand, "@PJL SET WMKFONTSIZE = 72 "));
+    EXPECT_TRUE(HasLine(by_hand, "@PJL SET WMKDENSITY = 50 "));
+    const std::u16string path = std::u16string(kFolder) + u"\\w" + static_cast<char16_t>(u'a' + files++) + u".zst";
+    ConfirmedSheet(printer, Then(set, Then(SettingsFile(kSaveSettings, path), {ui::Click(IDOK)})));
+    const std::vector<BYTE> loaded = ConfirmedSheet(printer, Then(SettingsFile(kLoadSettings, path), {ui::Click(IDOK)}));
+    EXPECT_EQ(SetLines(PrintJobStart(loaded, u"Paths", printer)), by_hand);
   }
 }
 

@@ -429,10 +429,11 @@ std::uint8_t* DevmodeCreateDefault(DriverContext* context, int mode) {
   context->working_devmode = devmode;
   if (DevmodeLoadPrinterDefault(context) && mode != 3) {
     DevmodeStampAreaOffsets(devmode);
-    if (GetCoreVariant() != CoreVariant::Gr) {
-      DevmodeInitArea3Defaults(context);
-      if (mode == 1) DevmodeRefreshItems(devmode, context, 1);
-    }
+    // The stored default carries no work area: its items (a watermark's size and density among
+    // them) take the model defaults in every library, so the job a stored watermark entry does
+    // not stand behind prints the values the dialog shows.
+    DevmodeInitArea3Defaults(context);
+    if (mode == 1 && GetCoreVariant() != CoreVariant::Gr) DevmodeRefreshItems(devmode, context, 1);
   } else {
     // A stored default that was not taken may have left its bytes behind.
     std::memset(devmode, 0, DevmodeGetWorkSize());
