@@ -1,8 +1,10 @@
 // A setting reaches the job the same whichever path of the document sheet set it: unticked in
 // Printing Preferences as in an application's sheet, loaded from a settings file as when made by
 // hand, picked from the Presets page's preset list as from the Basic page's. An application's own
-// collate choice, handed to the sheet in its devmode, is what the sheet shows and what prints.
-// The cases run on both sample printers.
+// collate choice, handed to the sheet in its devmode, is what the sheet shows and what prints. A
+// watermark or copy-guard dialog confirmed unchanged leaves the job as it was, the preset lists
+// say the presets' names, and a watermark no stored entry stands behind prints as when loaded back
+// from a file. The cases run on both sample printers.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,7 +20,8 @@ using winsim::testing::UiAction;
 
 constexpr int kCopies = 3524, kCollate = 3562, kTwoSided = 3550, kLandscape = 2027, kPaper = 2017, kSource = 2007,
               kColour = 3518, kPhotoFine = 2977;
-constexpr int kPresetCombo = 2036, kPresetIcons = 2001, kSaveSettings = 3241, kLoadSettings = 3242;
+constexpr int kWatermark = 2088, kWatermarkEdit = 2090, kCopyGuard = 3552, kCopyGuardSettings = 3560;
+constexpr int kPresetCombo = 2036, kPresetComboName = 2388, kPresetIcons = 2001, kPresetIconsName = 2408, kSaveSettings = 3241, kLoadSettings = 3242;
 constexpr char16_t kFolder[] = u"C:\\Zema settings";
 
 // Brings the page holding `control` to the front; the actions after it act on that page.
@@ -238,6 +241,93 @@ TEST_F(SettingPaths, ThePresetsPageChangesOnlyTheSettingItChanges) {
       EXPECT_TRUE(HasLine(by_basic, "@PJL SET COLLATE=OFF"));
       EXPECT_EQ(SetLines(PrintJobStart(presets, u"Paths", printer)), by_basic);
     }
+  }
+}
+
+// A watermark or copy guard switched on by its box prints as one whose dialog was opened and
+// confirmed unchanged: the dialog's font list shows the face the setting holds, so OK takes the
+// same face, on a machine whose faces lack the library's default as on any other.
+TEST_F(SettingPaths, ADialogConfirmedUnchangedLeavesTheFontAsItWas) {
+  const struct {
+    const char* what;
+    int box, dialog;
+  } cases[] = {{"watermark", kWatermark, kWatermarkEdit}, {"copy guard", kCopyGuard, kCopyGuardSettings}};
+  for (const char16_t* printer : Printers()) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(Narrow(printer) + " " + c.what);
+      const std::vector<std::string> by_box = SetLines(
+          PrintJobStart(ConfirmedSheet(printer, {Show(c.box), ui::Check(c.box, 1), ui::Click(IDOK)}), u"Paths", printer));
+      const std::vector<std::string> by_dialog = SetLines(PrintJobStart(
+          ConfirmedSheet(printer, {Show(c.box), ui::Check(c.box, 1), ui::Click(c.dialog), ui::Click(IDOK), ui::Click(IDOK)}),
+          u"Paths", printer));
+      EXPECT_EQ(by_dialog, by_box);
+    }
+  }
+}
+
+// Both preset lists name the presets by their names, and neither shows a preset chosen, nor a
+// preset's name, once settings loaded from a file stand in the sheet: those are no preset's.
+TEST_F(SettingPaths, ThePresetListsNameThePresetsAndShowNoneForLoadedSettings) {
+  int files = 0;
+  for (const char16_t* printer : Printers()) {
+    SCOPED_TRACE(Narrow(printer));
+    const std::u16string path = std::u16string(kFolder) + u"\\n" + static_cast<char16_t>(u'a' + files++) + u".zst";
+    ConfirmedSheet(printer, Then({Show(kCopies), ui::Click(kLandscape)}, Then(SettingsFile(kSaveSettings, path), {ui::Click(IDOK)})));
+    struct Shown {
+      std::vector<std::u16string> icons, combo;
+      LRESULT icon_row = -2, combo_row = -2;
+      std::u16string icon_name, combo_name;
+    };
+    auto shown = [&](std::vector<UiAction> first) {
+      Shown out;
+      ConfirmedSheet(printer, Then(first, {Show(kPresetIcons), ui::Call([&](HWND sheet) {
+                                             HWND page = testing::CurrentPage(sheet);
+                                             out.icons = testing::ListBoxEntries(GetDlgItem(page, kPresetIcons));
+                                             out.icon_row = SendMessageW(GetDlgItem(page, kPresetIcons), LB_GETCURSEL, 0, 0);
+                                             out.icon_name = testing::TextOf(GetDlgItem(page, kPresetIconsName));
+                                           }),
+                                           Show(kPresetCombo), ui::Call([&](HWND sheet) {
+                                             HWND page = testing::CurrentPage(sheet);
+                                             out.combo = testing::ComboEntries(GetDlgItem(page, kPresetCombo));
+                                             out.combo_row = SendMessageW(GetDlgItem(page, kPresetCombo), CB_GETCURSEL, 0, 0);
+                                             out.combo_name = testing::TextOf(GetDlgItem(page, kPresetComboName));
+                                           }),
+                                           ui::Click(IDOK)}));
+      return out;
+    };
+    const Shown defaults = shown({});
+    EXPECT_EQ(defaults.icons, defaults.combo);
+    EXPECT_EQ(defaults.combo.at(2), u"Landscape");
+    EXPECT_EQ(defaults.icon_row, 0);
+    EXPECT_EQ(defaults.icon_name, u"Standard");
+    const Shown loaded = shown(SettingsFile(kLoadSettings, path));
+    EXPECT_EQ(loaded.icon_row, LB_ERR);
+    EXPECT_EQ(loaded.combo_row, CB_ERR);
+    EXPECT_EQ(loaded.icon_name, u"");
+    EXPECT_EQ(loaded.combo_name, u"");
+  }
+}
+
+// A printer without the package's built-in watermark entries: the watermark switched on by its
+// box prints the size and density its dialog starts from, as the same settings loaded back from
+// a settings file print them.
+class BarePrinters : public testing::SheetPrinter {};
+
+TEST_F(BarePrinters, AWatermarkWithoutAStoredEntryPrintsAsLoadedBackFromAFile) {
+  ASSERT_TRUE(CreateDirectoryW(kFolder, nullptr));
+  const char16_t* second = AddSecondModel();
+  int files = 0;
+  for (const char16_t* printer : {testing::kSamplePrinter, second}) {
+    SCOPED_TRACE(Narrow(printer));
+    const std::vector<UiAction> set{Show(kWatermark), ui::Check(kWatermark, 1)};
+    const std::vector<std::string> by_hand =
+        SetLines(PrintJobStart(ConfirmedSheet(printer, Then(set, {ui::Click(IDOK)})), u"Paths", printer));
+    EXPECT_TRUE(HasLine(by_hand, "@PJL SET WMKFONTSIZE = 72 "));
+    EXPECT_TRUE(HasLine(by_hand, "@PJL SET WMKDENSITY = 50 "));
+    const std::u16string path = std::u16string(kFolder) + u"\\w" + static_cast<char16_t>(u'a' + files++) + u".zst";
+    ConfirmedSheet(printer, Then(set, Then(SettingsFile(kSaveSettings, path), {ui::Click(IDOK)})));
+    const std::vector<BYTE> loaded = ConfirmedSheet(printer, Then(SettingsFile(kLoadSettings, path), {ui::Click(IDOK)}));
+    EXPECT_EQ(SetLines(PrintJobStart(loaded, u"Paths", printer)), by_hand);
   }
 }
 

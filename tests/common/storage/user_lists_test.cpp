@@ -425,5 +425,27 @@ TEST_F(UserListTest, TheDefaultWatermarkFontFollowsTheResourceLibraryAmongTheMac
   EXPECT_EQ(std::u16string(font), has_arial ? u"Arial" : faces.front());
 }
 
+// The default follows the faces the machine has when it is asked, as the font lists do: an answer
+// kept from other faces would name one the lists do not show, and a dialog confirmed unchanged
+// would then change the font.
+TEST_F(UserListTest, TheDefaultWatermarkFontIsAFaceOfTheFontsNowInstalled) {
+  const std::string dejavu = "/usr/share/fonts/truetype/dejavu/";
+  const struct {
+    std::string fonts;
+    const char16_t* face;
+  } cases[] = {{dejavu + "DejaVuSans.ttf;" + dejavu + "DejaVuSerif.ttf", u"DejaVu Sans"},
+               {dejavu + "DejaVuSerif.ttf;" + dejavu + "DejaVuSans.ttf", u"DejaVu Serif"},
+               {dejavu + "DejaVuSansMono.ttf", u"DejaVu Sans Mono"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fonts);
+    winsim::MachineProfile profile = winsim::CurrentProfile();
+    profile.fonts = c.fonts;
+    machine_.SetProfile(profile);
+    char16_t font[32] = {};
+    ASSERT_TRUE(UserListGetDefaultStampFont(context_, font, 32));
+    EXPECT_EQ(std::u16string(font), c.face);
+  }
+}
+
 }  // namespace
 }  // namespace zema

@@ -327,6 +327,29 @@ TEST_P(StatusItemTest, ARotationSetOfModeZeroChangesNothing) {
     EXPECT_EQ(Value(setting), ItemGetSavedValue(Context(), setting, nullptr)) << setting;
 }
 
+// A text watermark takes the colours its dialog offers on the printer: the monochrome model's
+// black alone, every colour on the colour model.
+TEST_P(StatusItemTest, AWatermarkTakesOnlyTheColoursThePrinterOffers) {
+  if (!Supported(16)) GTEST_SKIP();
+  std::filesystem::create_directories(Host("C:\\_zema\\"));
+  const std::string font = FirstTrueTypeFamily();
+  if (font.empty()) GTEST_SKIP() << "the machine has no TrueType family";
+  const bool mono = std::string(GetParam().model) == "ZEMH3210";
+  constexpr std::uint32_t kBlack = 0, kRed = 1, kYellow = 6;
+  for (const std::uint32_t colour : {kBlack, kRed, kYellow}) {
+    SCOPED_TRACE(colour);
+    Bytes r = RecordOf(420, 1, {{4, 1}, {8, 0}, {12, 0}, {16, 0}, {20, 0}, {24, 0}, {28, colour}, {32, 50}, {36, 72}});
+    PutText(r, 44, "DRAFT");
+    PutText(r, 77, font);
+    if (mono && colour != kBlack) {
+      ExpectRefused(16, r);
+    } else {
+      EXPECT_EQ(Set(16, r), 0) << ZEMADrvGetLastError(handle_);
+      EXPECT_EQ(U32(Read(16, 1), 28), colour);
+    }
+  }
+}
+
 TEST_P(StatusItemTest, AWatermarkDefinitionChangesOnlyTheStoredEntry) {
   if (!Supported(16) || !Supported(17)) GTEST_SKIP();
   // The folder of the settings INI, where the watermark list is kept.

@@ -328,6 +328,9 @@ void DevmodeInitMachineItems(DriverContext* context) {
   if (UserListGetDefaultStampFont(context, font, 32)) {
     ItemDescSetString(context, ItemFind(context, item::zdmHFFontName), font);
     ItemDescSetString(context, ItemFind(context, item::zdmCopyProtectFontName), font);
+    // The text watermarks start from it too: a stored entry that names no face (the package's
+    // built-in ones) prints the face its dialog shows.
+    ItemDescSetString(context, ItemFind(context, item::wdmWmFontName), font);
   }
   ItemSetAuthCharsets(context, 3);
   ItemLoadDriverId(context);
@@ -426,10 +429,11 @@ std::uint8_t* DevmodeCreateDefault(DriverContext* context, int mode) {
   context->working_devmode = devmode;
   if (DevmodeLoadPrinterDefault(context) && mode != 3) {
     DevmodeStampAreaOffsets(devmode);
-    if (GetCoreVariant() != CoreVariant::Gr) {
-      DevmodeInitArea3Defaults(context);
-      if (mode == 1) DevmodeRefreshItems(devmode, context, 1);
-    }
+    // The stored default carries no work area: its items (a watermark's size and density among
+    // them) take the model defaults in every library, so the job a stored watermark entry does
+    // not stand behind prints the values the dialog shows.
+    DevmodeInitArea3Defaults(context);
+    if (mode == 1 && GetCoreVariant() != CoreVariant::Gr) DevmodeRefreshItems(devmode, context, 1);
   } else {
     // A stored default that was not taken may have left its bytes behind.
     std::memset(devmode, 0, DevmodeGetWorkSize());

@@ -29,6 +29,7 @@
 #include "storage/settings_checks.h"
 #include "storage/settings_file.h"
 #include "devmode/field_apply.h"
+#include "storage/user_list_presets.h"
 #include "storage/user_lists.h"
 
 namespace zema {
@@ -89,7 +90,10 @@ void AfterPlainLoad(DriverContext* context, PrinterNameSlot& slot, bool model_le
   if (const std::int32_t set = ItemGetActiveUserMacro(context); set != -1) UserListSaveQuality(context, set);
   if (model_level) slot.Set(DriverName(context));
 
+  // Loaded settings are no preset's: none is selected, and no preset's name or comment stays to
+  // say otherwise.
   ItemSetValue(context, item::zdmPresetNo, 255);
+  PresetApply(context, -1);
   const bool ui_mode_change = ItemGetValue(context, item::zdmUIModeChange, nullptr) == 1;
   if (ui_mode_change) ItemSetValue(context, item::zdmUIModeChange, 0);
   InstallApplyLocaleCountry(context);

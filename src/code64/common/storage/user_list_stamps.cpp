@@ -3,7 +3,6 @@
 // says how many there are. Entry 256 is the settings API's own scratch entry: it is stored like
 // the others and never counted. The driver INI holds the defaults in the same layout.
 #include <algorithm>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -164,16 +163,13 @@ bool UserListGetDefaultStampFont(DriverContext* context, char16_t* name, int cap
   const std::u16string wanted =
       PathIsJapaneseResourceFile(context) ? u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF" : u"Arial";
   // A face the machine lacks is no default: the font lists show their first face in its place,
-  // and a setting that starts from the default (the copy guard's font) is sent as they show it.
-  // The machine's faces stay as they are while a process runs, so they are asked for once.
-  static std::mutex lock;
-  static std::vector<std::u16string> faces;
+  // and a setting that starts from the default is sent as they show it. The faces are asked for
+  // each time, as the lists ask for them: an answer kept from an earlier machine or font set
+  // would name a face these lists do not show, and a dialog confirmed unchanged would then change
+  // the font.
+  const std::vector<std::u16string> faces = SysInstalledFaces();
   std::u16string face = wanted;
-  {
-    std::lock_guard<std::mutex> guard(lock);
-    if (faces.empty()) faces = SysInstalledFaces();
-    if (!faces.empty() && std::find(faces.begin(), faces.end(), wanted) == faces.end()) face = faces.front();
-  }
+  if (!faces.empty() && std::find(faces.begin(), faces.end(), wanted) == faces.end()) face = faces.front();
   lstrcpynW(name, face.c_str(), capacity);
   return true;
 }

@@ -101,7 +101,11 @@ bool CheckDefinition(DriverContext* context, Definition& d, bool* failed) {
   if (t) {
     if (!Builtin(item::wdmWmFontStyle, d.F(20)) || !Builtin(item::wdmWmEffect, d.F(24))) return false;
     const std::uint32_t colour = d.F(28);
-    if (k == kKindText ? !Builtin(item::wdmWmColor, colour) : !(colour == 0 || colour == 4 || colour == 5)) return false;
+    // A text colour the printer does not offer (the monochrome model's black alone) is refused as
+    // the sheet does not offer it.
+    if (k == kKindText ? !Builtin(item::wdmWmColor, colour) || StatusValueRefused(context, item::wdmWmColor, colour)
+                       : !(colour == 0 || colour == 4 || colour == 5))
+      return false;
     if (d.F(32) > 100) return false;
     if (d.F(36) < 6 || d.F(36) > 999) return false;
     if (d.F(40) >= 360) return false;

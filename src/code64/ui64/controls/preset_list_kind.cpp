@@ -24,8 +24,7 @@ namespace {
 constexpr int kSelectionChanged = 1;  // LBN_SELCHANGE
 constexpr std::int32_t kFirstPreset = 119;
 
-// Applies the preset of list row `index` by the entry its option id names (the row's text is the
-// model's name of the option, not the preset's key) and stores the option id.
+// Applies the preset of list row `index` by the entry its option id names and stores the option id.
 void ApplyEntry(DriverContext* context, UiControl* control, WPARAM index) {
   const LRESULT option = SendMessageW(control->window, LB_GETITEMDATA, index, 0);
   PresetApply(context, option == LB_ERR ? -1 : static_cast<int>(option) - kFirstPreset);
@@ -40,6 +39,18 @@ constexpr int kKeptItems[] = {item::dmDefaultSource, item::zdmMediaType, item::z
 
 INT_PTR ControlPresetListInit(DriverContext* context, UiPage* page, UiControl* control) {
   const INT_PTR filled = ControlFillList(context, control, kListMessages, PresetGetCount(context));
+  // The rows carry the model's names of the options ("Preset 1"); each takes its preset's own
+  // name, which the entry shows and what the page's other preset lists say.
+  const LRESULT rows = control->window ? SendMessageW(control->window, LB_GETCOUNT, 0, 0) : 0;
+  for (LRESULT row = 0; row < rows; ++row) {
+    const LRESULT option = SendMessageW(control->window, LB_GETITEMDATA, static_cast<WPARAM>(row), 0);
+    if (option == LB_ERR || option < kFirstPreset) continue;
+    char16_t name[kPresetValueChars] = {};
+    PresetReadListEntry(context, static_cast<int>(option) - kFirstPreset, kPresetPartName, name);
+    SendMessageW(control->window, LB_DELETESTRING, static_cast<WPARAM>(row), 0);
+    SendMessageW(control->window, LB_INSERTSTRING, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(name));
+    SendMessageW(control->window, LB_SETITEMDATA, static_cast<WPARAM>(row), option);
+  }
   ControlSyncListSelection(context, page, control);
   return filled;
 }
