@@ -2,6 +2,9 @@
 // characters of the selected font.
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <utility>
 
 #include "gdi/dc_font.h"
 #include "gdi/font_face.h"
@@ -27,6 +30,36 @@ LOGFONTW LogicalFontOf(const FontFace& face, LONG dpi) {
   lf.lfPitchAndFamily = static_cast<BYTE>(face.fixed_pitch() ? FIXED_PITCH | FF_MODERN : VARIABLE_PITCH | FF_SWISS);
   CopyName(lf.lfFaceName, LF_FACESIZE, face.family());
   return lf;
+}
+
+// The text metrics an enumeration hands out for `face` at `dpi`, or false when it cannot be
+// realized. Realizing a font reads its glyph set and kerning pairs, which the enumeration does not
+// need, so the metrics are kept per face, as the system's font cache keeps them: the face is held
+// with them, so its address is never another face's while the entry lives.
+bool EnumMetrics(const std::shared_ptr<FontFace>& face, const LOGFONTW& logical, LONG dpi, NEWTEXTMETRICW* out) {
+  static std::mutex lock;
+  static std::map<std::pair<const FontFace*, LONG>, std::pair<std::shared_ptr<FontFace>, NEWTEXTMETRICW>> kept;
+  const auto key = std::make_pair(face.get(), dpi);
+  {
+    std::lock_guard guard(lock);
+    if (auto it = kept.find(key); it != kept.end()) {
+      *out = it->second.second;
+      return true;
+    }
+  }
+  auto font = RealizeFont(logical, dpi);
+  if (!font) return false;
+  NEWTEXTMETRICW ntm{};
+  FillTextMetrics(*font, dpi, &ntm.tm);
+  ntm.ntmFlags = (face->italic() ? NTM_ITALIC : 0) | (face->bold() ? NTM_BOLD : 0) |
+                 (!face->italic() && !face->bold() ? NTM_REGULAR : 0);
+  ntm.ntmSizeEM = FONTOBJ_pifi(&font->fo)->fwdUnitsPerEm;
+  ntm.ntmCellHeight = static_cast<UINT>(ntm.tm.tmHeight);
+  ntm.ntmAvgWidth = static_cast<UINT>(ntm.tm.tmAveCharWidth);
+  std::lock_guard guard(lock);
+  kept.emplace(key, std::make_pair(face, ntm));
+  *out = ntm;
+  return true;
 }
 
 }  // namespace
@@ -58,14 +91,7 @@ WINSIM_API int WINAPI EnumFontFamiliesW(HDC hdc, LPCWSTR lpLogfont, FONTENUMPROC
     CopyName(elf.elfFullName, LF_FULLFACESIZE, plain ? face->family() : face->family() + u" " + style);
     CopyName(elf.elfStyle, LF_FACESIZE, style);
     NEWTEXTMETRICW ntm{};
-    auto font = RealizeFont(elf.elfLogFont, dpi);
-    if (!font) continue;
-    FillTextMetrics(*font, dpi, &ntm.tm);
-    ntm.ntmFlags = (face->italic() ? NTM_ITALIC : 0) | (face->bold() ? NTM_BOLD : 0) |
-                   (!face->italic() && !face->bold() ? NTM_REGULAR : 0);
-    ntm.ntmSizeEM = FONTOBJ_pifi(&font->fo)->fwdUnitsPerEm;
-    ntm.ntmCellHeight = static_cast<UINT>(ntm.tm.tmHeight);
-    ntm.ntmAvgWidth = static_cast<UINT>(ntm.tm.tmAveCharWidth);
+    if (!EnumMetrics(face, elf.elfLogFont, dpi, &ntm)) continue;
     answer = lpProc(&elf.elfLogFont, &ntm.tm, TRUETYPE_FONTTYPE, lParam);
     if (answer == 0) break;
   }
