@@ -17,10 +17,13 @@
 int main(int argc, char** argv) {
   using namespace zemadump;
   const bool quiet = argc == 3 && std::string(argv[1]) == "--check";
-  if (argc != 2 && !quiet) {
-    std::fprintf(stderr, "usage: zemadump [--check] FILE.zjs\n"
-                         "  lists the job stream and checks it; --check only checks it\n");
-    return kUsage;
+  const bool help = argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h");
+  if ((argc != 2 && !quiet) || help) {
+    // Asked for, the usage goes to standard output and is no failure.
+    std::fprintf(help ? stdout : stderr, "usage: zemadump [--check] FILE.zjs\n"
+                                         "       zemadump --help\n"
+                                         "  lists the job stream and checks it; --check only checks it\n");
+    return help ? 0 : kUsage;
   }
   const char* path = argv[argc - 1];
   FILE* file = std::fopen(path, "rb");

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "api/api_errors.h"
 #include "caps/caps_forms.h"
 #include "commands.h"
 #include "winsim/modules.h"
@@ -54,6 +55,44 @@ bool Bind(HMODULE module, const char* name, F& function) {
   return function != nullptr;
 }
 
+// The handle's last error as a refusal names it: "last error 7: a value was refused or the set
+// undone", the number with what the API means by it (the number alone for a code it does not
+// define, and for -1, which the API answers below the level that keeps last errors).
+std::string LastError(const Exports& api, std::uint32_t handle) {
+  static constexpr struct {
+    std::uint32_t code;
+    const char* words;
+  } kMeanings[] = {
+      {zema::kApiErrorNone, "no error"},
+      {zema::kApiErrorUnknownRequest, "a devmode request the API does not know"},
+      {zema::kApiErrorStatusUnsupported, "the status number is not supported"},
+      {zema::kApiErrorCapability, "refused by the capability"},
+      {zema::kApiErrorMissingBuffer, "a buffer the request needs is missing"},
+      {zema::kApiErrorRecordLevel, "the record version needs a higher API level"},
+      {zema::kApiErrorRefused, "a value was refused or the set undone"},
+      {zema::kApiErrorFontMissing, "the named font is not installed"},
+      {zema::kApiErrorWatermarkEntry, "the settings API's own watermark entry is missing"},
+      {zema::kApiErrorBadPath, "a path failed its check"},
+      {zema::kApiErrorBadCharacter, "a code or text holds a character it may not hold"},
+      {zema::kApiErrorCommandNoSet, "the command cannot be set"},
+      {zema::kApiErrorCommandNoGet, "the command cannot be read"},
+      {zema::kApiErrorNeedsAdmin, "it needs administrator rights"},
+      {zema::kApiErrorConflict, "it conflicts with another setting"},
+      {zema::kApiErrorFailed, "the printer could not be reopened or the operation failed"},
+      {zema::kApiErrorWindows, "a Windows error"},
+      {zema::kApiErrorWindowsMemory, "Windows ran out of memory"},
+      {zema::kApiErrorWindowsEnvironment, "a Windows environment error"},
+      {zema::kApiErrorMacroNotSelected, "user print macro 160 is not selected"},
+      {zema::kApiErrorHeaderMismatch, "the record's header does not match"},
+      {zema::kApiErrorTerminalServer, "a job action set in a terminal-server session"},
+  };
+  const std::uint32_t code = api.last_error(handle);
+  std::string text = "last error " + std::to_string(static_cast<std::int32_t>(code));
+  for (const auto& meaning : kMeanings)
+    if (meaning.code == code) text += std::string(": ") + meaning.words;
+  return text;
+}
+
 // The printer name in the machine's ANSI code page, as the API takes it.
 std::string Ansi(const std::string& utf8) {
   const std::u16string wide = Wide(utf8);
@@ -69,7 +108,7 @@ std::string Ansi(const std::string& utf8) {
 // zemaexc.dll from the driver folder, as an application loads it; null (and said) when it does not load.
 HMODULE LoadApiLibrary() {
   HMODULE module = LoadLibraryW(kLibrary);
-  if (!module) std::fprintf(stderr, "zemahost: zemaexc.dll does not load from the driver folder (error %u)\n", GetLastError());
+  if (!module) std::fprintf(stderr, "zemahost: zemaexc.dll does not load from the driver folder (%s)\n", ErrorText(GetLastError()).c_str());
   return module;
 }
 
@@ -181,7 +220,7 @@ void ShowCapability(const Exports& api, std::uint32_t handle, std::uint32_t numb
 void ShowBulkRecord(const Exports& api, std::uint32_t handle) {
   const std::int32_t address = api.get_caps(handle, 0x80000001, nullptr);
   if (address == 0) {
-    std::printf("bulk record: none (last error %d)\n", static_cast<std::int32_t>(api.last_error(handle)));
+    std::printf("bulk record: none (%s)\n", LastError(api, handle).c_str());
     return;
   }
   auto* record = reinterpret_cast<std::uint8_t*>(static_cast<std::uintptr_t>(static_cast<std::uint32_t>(address)));
@@ -279,8 +318,7 @@ void ShowRecord(const std::vector<std::uint8_t>& record) {
 // error, so a refusal is told rather than ending the tool without a word.
 int StatusRefused(const Exports& api, std::uint32_t handle, std::uint32_t number, const char* call,
                   std::int32_t answer) {
-  std::fprintf(stderr, "zemahost: status %u %s: %d (last error %d)\n", number, call, answer,
-               static_cast<std::int32_t>(api.last_error(handle)));
+  std::fprintf(stderr, "zemahost: status %u %s: %d (%s)\n", number, call, answer, LastError(api, handle).c_str());
   return 1;
 }
 
@@ -309,7 +347,7 @@ int RunStatus(const Exports& api, std::uint32_t handle, bool set, std::uint32_t 
   }
   std::vector<std::uint8_t> changed(64, 0);
   const std::int32_t result = api.set_status(handle, number, record.data(), changed.data(), 0);
-  std::printf("status %u set: %d (last error %d)\n", number, result, static_cast<std::int32_t>(api.last_error(handle)));
+  std::printf("status %u set: %d (%s)\n", number, result, LastError(api, handle).c_str());
   std::printf("changed:");
   for (std::uint32_t n = 1; n <= 512; ++n)
     if (changed[(n - 1) / 8] & (0x80 >> ((n - 1) % 8))) std::printf(" %u", n);
@@ -336,8 +374,7 @@ std::vector<std::uint8_t> ExportDevmode(const Exports& api, std::uint32_t handle
   const std::int32_t size = call(nullptr);
   std::vector<std::uint8_t> devmode(size > 0 ? static_cast<std::size_t>(size) : 0);
   if (size <= 0 || call(devmode.data()) != size) {
-    std::fprintf(stderr, "zemahost: the devmode export refused (last error %d)\n",
-                 static_cast<std::int32_t>(api.last_error(handle)));
+    std::fprintf(stderr, "zemahost: the devmode export refused (%s)\n", LastError(api, handle).c_str());
     return {};
   }
   return devmode;

@@ -148,7 +148,7 @@ int DeviceCaps(const Args& args) {
   // A printer that is not there answers nothing at all: say so once instead of every code failing.
   HANDLE handle = nullptr;
   if (!OpenPrinterW(const_cast<LPWSTR>(printer.c_str()), &handle, nullptr)) {
-    std::fprintf(stderr, "zemahost: no printer %s (error %u)\n", args[0].c_str(), GetLastError());
+    std::fprintf(stderr, "zemahost: no printer %s (%s)\n", args[0].c_str(), ErrorText(GetLastError()).c_str());
     return 1;
   }
   ClosePrinter(handle);

@@ -60,6 +60,11 @@ void PrintDeviceInformation(const std::u16string& printer);
 // The folder that holds zemahost itself and the built driver package beside it.
 std::filesystem::path PackageFolder();
 
+// A Windows error as every failure of the tool names it: "error 1802: The printer already
+// exists.", the number with the system's text for it, or the number alone for a code the system
+// has no text for.
+std::string ErrorText(DWORD error);
+
 // UTF-8 ⇄ UTF-16 for command-line text.
 std::u16string Wide(const std::string& text);
 std::string Narrow(const std::u16string& text);

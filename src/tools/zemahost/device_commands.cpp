@@ -88,7 +88,7 @@ int Device(const Args& args) {
   HANDLE handle = nullptr;
   const std::u16string wide = Wide(printer);
   if (!OpenPrinterW(const_cast<LPWSTR>(wide.c_str()), &handle, nullptr)) {
-    std::fprintf(stderr, "zemahost: printer \"%s\" not found (error %u)\n", printer.c_str(), GetLastError());
+    std::fprintf(stderr, "zemahost: printer \"%s\" not found (%s)\n", printer.c_str(), ErrorText(GetLastError()).c_str());
     return 1;
   }
   ClosePrinter(handle);

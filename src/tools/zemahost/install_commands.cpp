@@ -59,7 +59,7 @@ int InstallIni(const Args& args) {
   const std::u16string value = args.size() == 3 ? Wide(args[2]) : u"";
   if (!WritePrivateProfileStringW(printer.c_str(), key.c_str(), args.size() == 3 ? value.c_str() : nullptr,
                                   ini.c_str())) {
-    std::fprintf(stderr, "zemahost: writing %s failed (error %u)\n", Narrow(ini).c_str(), GetLastError());
+    std::fprintf(stderr, "zemahost: writing %s failed (%s)\n", Narrow(ini).c_str(), ErrorText(GetLastError()).c_str());
     return 1;
   }
   std::printf("%s: [%s] %s %s\n", Narrow(ini).c_str(), Narrow(printer).c_str(), Narrow(key).c_str(),

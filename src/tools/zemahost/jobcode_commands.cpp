@@ -60,7 +60,7 @@ const FieldName* FindField(const std::string& text) {
 }
 
 int Fail(const char* what, DWORD error) {
-  std::fprintf(stderr, "zemahost: %s (error %u)\n", what, error);
+  std::fprintf(stderr, "zemahost: %s (%s)\n", what, ErrorText(error).c_str());
   return 1;
 }
 
@@ -149,7 +149,7 @@ int JobCode(const Args& args) {
       std::string shown;
       if (const DWORD error = Show(session, row, &shown)) {
         std::printf("%u\t%s\tunreadable\n", row.field, row.name);
-        std::fprintf(stderr, "zemahost: jobcode: the store of %s could not be read (error %u)\n", row.name, error);
+        std::fprintf(stderr, "zemahost: jobcode: the store of %s could not be read (%s)\n", row.name, ErrorText(error).c_str());
         failed = 1;
         continue;
       }

@@ -22,6 +22,11 @@ int MachineInit(const std::filesystem::path& root, const Args& args) {
       return 2;
     }
   }
+  // A machine already there keeps its drives, registry and spooler, and so its drivers and
+  // printers: only its profile is written anew. Say which happened, since a walk that expects an
+  // empty machine fails later on what the old one holds.
+  std::error_code exists_error;
+  const bool existed = std::filesystem::exists(root / "machine.ini", exists_error);
   if (!winsim::CreateMachine(root, profile)) {
     std::fprintf(stderr, "zemahost: cannot make a machine under %s\n", root.c_str());
     return 1;
@@ -38,6 +43,12 @@ int MachineInit(const std::filesystem::path& root, const Args& args) {
     return 1;
   }
   winsim::SetMachineRoot(root);
+  if (existed)
+    std::printf("machine under %s kept with its drivers, printers and settings, its profile written anew"
+                " (remove the folder for an empty machine)\n",
+                root.c_str());
+  else
+    std::printf("machine made under %s\n", root.c_str());
   return 0;
 }
 
@@ -103,7 +114,8 @@ int MachinePrintServer(const Args& args) {
     RegCloseKey(key);
   }
   if (error != ERROR_SUCCESS) {
-    std::fprintf(stderr, "zemahost: cannot set up the print server %s (error %d)\n", args[0].c_str(), static_cast<int>(error));
+    std::fprintf(stderr, "zemahost: cannot set up the print server %s (%s)\n", args[0].c_str(),
+                 ErrorText(static_cast<DWORD>(error)).c_str());
     return 1;
   }
   std::printf("print server %s is the machine under %s; the configuration service is on\n", args[0].c_str(),

@@ -11,9 +11,12 @@
 
 namespace {
 
-int Usage() {
-  std::fprintf(stderr,
-               "usage: zemahost [--root DIR] COMMAND\n"
+// The list of commands: asked for (--help) on standard output, else on standard error as the
+// answer to arguments that do not read.
+int Usage(bool asked = false) {
+  std::fprintf(asked ? stdout : stderr,
+               "usage: zemahost [--root DIR] COMMAND [ARGUMENTS...]\n"
+               "       zemahost --help\n"
                "  machine init [--themes] [--terminal-server]\n"
                "                                make a machine (drives, registry, spooler) under the root\n"
                "  machine show                  print the machine's profile\n"
@@ -23,7 +26,8 @@ int Usage() {
                "                                let the machine under ROOT play print server SERVER and switch\n"
                "                                the print-server configuration service on\n"
                "  driver copy                   copy the driver package into the driver folder\n"
-               "  driver install [NAME [DATA]]  copy the driver package and register the driver\n"
+               "  driver install [NAME [DATA]]  copy the driver package and register the driver NAME with the\n"
+               "                                model data file DATA (ZEMH3210.ZCD when not given)\n"
                "  model load DATAFILE           read a model as the driver does, writing its cache\n"
                "  printer add NAME [DRIVER]     add a local printer, or \\\\SERVER\\NAME for a connection\n"
                "  printer rename OLD NEW        rename a printer as the printer folder does; its settings follow\n"
@@ -77,7 +81,7 @@ int Usage() {
                "                                the simulated printer behind the queue, which the driver asks for\n"
                "                                its trays, options, memory and versions (an empty VALUE removes KEY)\n"
                "The root is --root, else WINSIM_ROOT.\n");
-  return 2;
+  return asked ? 0 : 2;
 }
 
 }  // namespace
@@ -91,6 +95,7 @@ int main(int argc, char** argv) {
   } else if (const char* env = std::getenv("WINSIM_ROOT")) {
     root = env;
   }
+  if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) return Usage(true);
   if (args.size() < 2 || root.empty()) return Usage();
   const std::string group = args[0], verb = args[1];
   zemahost::Args rest(args.begin() + 2, args.end());

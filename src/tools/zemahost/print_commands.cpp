@@ -224,7 +224,8 @@ int PrintDocument(const Args& args) {
   zema::CoreProcessAttach(zema::CoreVariant::Ui);
   HANDLE printer = nullptr;
   if (!OpenPrinterW(options.printer.data(), &printer, nullptr)) {
-    std::fprintf(stderr, "zemahost: printer \"%s\" not found (error %u)\n", Narrow(options.printer).c_str(), GetLastError());
+    std::fprintf(stderr, "zemahost: printer \"%s\" not found (%s)\n", Narrow(options.printer).c_str(),
+                 ErrorText(GetLastError()).c_str());
     return 1;
   }
   // The user's printing preferences when stored, else the printer's own settings, unless the
@@ -247,7 +248,7 @@ int PrintDocument(const Args& args) {
   if (options.raster || options.device_fonts) {
     devmode = AdjustedDevmode(printer, devmode.empty() ? preferences : devmode, options.raster, options.device_fonts);
     if (devmode.empty()) {
-      std::fprintf(stderr, "zemahost: the driver refuses the settings (error %u)\n", GetLastError());
+      std::fprintf(stderr, "zemahost: the driver refuses the settings (%s)\n", ErrorText(GetLastError()).c_str());
       ClosePrinter(printer);
       return 1;
     }
@@ -258,8 +259,8 @@ int PrintDocument(const Args& args) {
   HDC dc = CreateDCW(nullptr, options.printer.c_str(), nullptr,
                      devmode.empty() ? nullptr : reinterpret_cast<const DEVMODEW*>(devmode.data()));
   if (!dc) {
-    std::fprintf(stderr, "zemahost: no device context for \"%s\" (error %u)\n", Narrow(options.printer).c_str(),
-                 GetLastError());
+    std::fprintf(stderr, "zemahost: no device context for \"%s\" (%s)\n", Narrow(options.printer).c_str(),
+                 ErrorText(GetLastError()).c_str());
     return 1;
   }
   DOCINFOW doc{sizeof(DOCINFOW), u"Test page", nullptr, nullptr, 0};
@@ -281,7 +282,7 @@ int PrintDocument(const Args& args) {
   if (unanswered != 0 && !script_failed)
     std::fprintf(stderr, "zemahost: the job's dialogs did not take every action of the script (%zu left)\n", unanswered);
   if (!ok) {
-    std::fprintf(stderr, "zemahost: printing failed (error %u)\n", GetLastError());
+    std::fprintf(stderr, "zemahost: printing failed (%s)\n", ErrorText(GetLastError()).c_str());
     return 1;
   }
   std::error_code error;

@@ -12,6 +12,8 @@ namespace zemahost {
 namespace {
 
 constexpr char kDefaultDriver[] = "ORVEN pelora TK H3210 ZEMA";
+// The model data file of the default driver's model, the monochrome sample.
+constexpr char kDefaultDataFile[] = "ZEMH3210.ZCD";
 constexpr char kUiLibrary[] = "zemaui.dll";
 constexpr char kRenderingLibrary[] = "zemagr.dll";
 constexpr char kApiLibrary[] = "zemaexc.dll";
@@ -26,7 +28,7 @@ bool IsPackageFile(const std::filesystem::path& file) {
 }
 
 int Fail(const char* what, DWORD error) {
-  std::fprintf(stderr, "zemahost: %s failed (error %u)\n", what, error);
+  std::fprintf(stderr, "zemahost: %s failed (%s)\n", what, ErrorText(error).c_str());
   return 1;
 }
 
@@ -64,9 +66,8 @@ std::string ShowValue(DWORD type, const BYTE* data, DWORD size) {
 
 }  // namespace
 
-// Copies the package files into the driver folder and lists them; the first model data file
-// found, or empty.
-bool CopyPackage(std::string& data_file, std::vector<std::string>* copied = nullptr) {
+// Copies the package files into the driver folder and lists them.
+bool CopyPackage(std::vector<std::string>* copied = nullptr) {
   auto package = PackageFolder();
   auto data_dir = std::filesystem::path(winsim::MachineRoot()) / "drive/c/Windows/System32/spool/drivers/x64/3";
   std::error_code ec;
@@ -76,7 +77,6 @@ bool CopyPackage(std::string& data_file, std::vector<std::string>* copied = null
                                std::filesystem::copy_options::overwrite_existing, ec);
     if (ec) return false;
     if (copied) copied->push_back(entry.path().filename().string());
-    if (data_file.empty() && entry.path().extension() == ".ZCD") data_file = entry.path().filename().string();
   }
   // The print-notification and print-server configuration libraries of the package belong in
   // the system folder; the service does nothing until its machine flag is set.
@@ -91,8 +91,7 @@ bool CopyPackage(std::string& data_file, std::vector<std::string>* copied = null
 }
 
 int DriverCopy() {
-  std::string data_file;
-  if (!CopyPackage(data_file)) return Fail("copying the driver package", ERROR_WRITE_FAULT);
+  if (!CopyPackage()) return Fail("copying the driver package", ERROR_WRITE_FAULT);
   std::printf("driver package copied to %s\n", Narrow(kDriverFolder).c_str());
   return 0;
 }
@@ -100,9 +99,10 @@ int DriverCopy() {
 int DriverInstall(const Args& args) {
   auto package = PackageFolder();
   auto data_dir = std::filesystem::path(winsim::MachineRoot()) / "drive/c/Windows/System32/spool/drivers/x64/3";
-  std::string data_file = args.size() > 1 ? args[1] : "";
+  // Without a data file the driver is of the default driver's model, whatever its name.
+  const std::string data_file = args.size() > 1 ? args[1] : kDefaultDataFile;
   std::vector<std::string> files;
-  if (!CopyPackage(data_file, &files)) return Fail("copying the driver package", ERROR_WRITE_FAULT);
+  if (!CopyPackage(&files)) return Fail("copying the driver package", ERROR_WRITE_FAULT);
   // The three driver libraries and the model data make the driver; the spooler loads the user
   // interface for every printer event, so none of them may be missing.
   for (const std::string& needed : {std::string(kUiLibrary), std::string(kRenderingLibrary), std::string(kApiLibrary),
@@ -146,8 +146,8 @@ std::string RefusedPackage(HANDLE printer) {
       type != REG_SZ || !refused[0])
     return {};
   return "the default settings package " + Narrow(refused) +
-         " cannot be read: it does not match its check, it changed after its export (error " +
-         std::to_string(ERROR_INVALID_DATA) + ")";
+         " cannot be read: it does not match its check, it changed after its export (" + ErrorText(ERROR_INVALID_DATA) +
+         ")";
 }
 
 // Why the driver's set-up of a printer did not end, as far as the stores it needs tell: the
@@ -162,7 +162,7 @@ std::string SetUpFailure(HANDLE printer, bool& marked) {
                            sizeof done, &size) == ERROR_SUCCESS &&
            size == sizeof done;
   if (registry != ERROR_SUCCESS && registry != ERROR_FILE_NOT_FOUND)
-    return "the machine's registry hive cannot be read (error " + std::to_string(registry) + ")";
+    return "the machine's registry hive cannot be read (" + ErrorText(static_cast<DWORD>(registry)) + ")";
   if (!marked) {
     const std::string refused = RefusedPackage(printer);
     return refused.empty() ? "its set-up did not end" : refused;

@@ -226,7 +226,7 @@ int SettingsSheet(const Args& args) {
   HANDLE printer = nullptr;
   PRINTER_DEFAULTSW rights{nullptr, nullptr, static_cast<ACCESS_MASK>(options.device ? PRINTER_ALL_ACCESS : PRINTER_ACCESS_USE)};
   if (!OpenPrinterW(name.data(), &printer, &rights)) {
-    std::fprintf(stderr, "zemahost: cannot open printer \"%s\" (error %u)\n", options.printer.c_str(), GetLastError());
+    std::fprintf(stderr, "zemahost: cannot open printer \"%s\" (%s)\n", options.printer.c_str(), ErrorText(GetLastError()).c_str());
     return 1;
   }
   QueueScript(std::move(actions));
@@ -281,7 +281,8 @@ int SettingsSheet(const Args& args) {
                         "uses them\n",
                         winsim::CurrentProfile().user_name.c_str(), options.printer.c_str());
           } else {
-            std::fprintf(stderr, "zemahost: the printing preferences were not stored (error %u)\n", GetLastError());
+            std::fprintf(stderr, "zemahost: the printing preferences were not stored (%s)\n",
+                         ErrorText(GetLastError()).c_str());
             status = 1;
           }
         }
@@ -292,7 +293,7 @@ int SettingsSheet(const Args& args) {
         status = 1;
       }
     } else {
-      std::fprintf(stderr, "zemahost: the driver answers no devmode size (error %u)\n", GetLastError());
+      std::fprintf(stderr, "zemahost: the driver answers no devmode size (%s)\n", ErrorText(GetLastError()).c_str());
       status = 1;
     }
   }

@@ -37,9 +37,13 @@ class Zemadump : public ::testing::Test {
   DumpRun Dump(const Bytes& stream, const std::string& options = "") {
     const auto file = folder_ / "job.zjs";
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(stream.data()), std::streamsize(stream.size()));
+    return Run(options + " " + file.string());
+  }
+
+  // zemadump with `arguments`, its standard output and standard error apart.
+  DumpRun Run(const std::string& arguments) {
     const auto err = folder_ / "stderr";
-    const std::string command =
-        std::string(ZEMA_BIN_DIR_PATH) + "/zemadump " + options + " " + file.string() + " 2>" + err.string();
+    const std::string command = std::string(ZEMA_BIN_DIR_PATH) + "/zemadump " + arguments + " 2>" + err.string();
     DumpRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -484,6 +488,29 @@ TEST_F(Zemadump, AMalformedStreamEndsWithTheOffsetOfItsFirstProblem) {
   EXPECT_NE(Dump(blob.bytes()).err.find("settings blob of 1236 bytes for a devmode of 220 + 2000 bytes"), std::string::npos);
 
   EXPECT_EQ(Dump({}, "--no-such-option extra").status, kUsage);
+}
+
+// Asked for its usage, zemadump prints it and succeeds; arguments that do not read are refused
+// with the usage on standard error.
+TEST_F(Zemadump, PrintsItsUsageWhenAskedAndRefusesArgumentsThatDoNotRead) {
+  const struct {
+    const char* arguments;
+    int status;
+    bool on_output;
+  } cases[] = {
+      {"--help", 0, true},
+      {"-h", 0, true},
+      {"", kUsage, false},
+      {"a.zjs b.zjs c.zjs", kUsage, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const DumpRun run = Run(c.arguments);
+    EXPECT_EQ(run.status, c.status);
+    const std::string& usage = c.on_output ? run.out : run.err;
+    EXPECT_EQ(usage.rfind("usage: zemadump [--check] FILE.zjs\n", 0), 0u) << run.out << run.err;
+    EXPECT_EQ((c.on_output ? run.err : run.out), "");
+  }
 }
 
 // What cannot be opened as a file is refused with a message, never with a crash.

@@ -67,8 +67,12 @@ class Zemahost : public ::testing::Test {
 
   // Runs zemahost on the test's machine, or on the machine under `root`.
   HostRun Host(const std::string& arguments, const std::filesystem::path& root = {}) {
-    std::string command = std::string(ZEMA_BIN_DIR_PATH) + "/zemahost --root " + (root.empty() ? root_ : root).string() +
-                          " " + arguments + " 2>&1";
+    return Shell(std::string(ZEMA_BIN_DIR_PATH) + "/zemahost --root " + (root.empty() ? root_ : root).string() + " " +
+                 arguments + " 2>&1");
+  }
+
+  // Runs a shell command line: its exit status and standard output.
+  static HostRun Shell(const std::string& command) {
     FILE* pipe = popen(command.c_str(), "r");
     HostRun run{-1, {}};
     if (!pipe) return run;
@@ -149,6 +153,76 @@ TEST_F(Zemahost, RefusesWhatIsNotThere) {
   HostRun add = Host("printer add Office");
   EXPECT_NE(add.status, 0);
   EXPECT_NE(add.output.find("error 1797"), std::string::npos) << add.output;  // no such driver installed
+}
+
+// Every failure of a Windows call names the error in the system's words beside its number, so a
+// person reads what went wrong without a table of codes.
+TEST_F(Zemahost, FailuresNameTheWindowsErrorInWords) {
+  ASSERT_EQ(Host("machine init").status, 0);
+  HostRun no_driver = Host("printer add Office");
+  EXPECT_EQ(no_driver.status, 1);
+  EXPECT_NE(no_driver.output.find("(error 1797: The printer driver is unknown.)\n"), std::string::npos)
+      << no_driver.output;
+  ASSERT_EQ(Host("driver install").status, 0);
+  ASSERT_EQ(Host("printer add Office").status, 0);
+  const struct {
+    const char* command;
+    const char* said;
+  } cases[] = {
+      {"printer add Office", "AddPrinterW failed (error 1802: The printer already exists.)\n"},
+      {"printer data 'No Such'", "OpenPrinterW failed (error 1801: The printer name is invalid.)\n"},
+      {"printer rename 'No Such' Other", "OpenPrinterW failed (error 1801: The printer name is invalid.)\n"},
+      {"caps 'No Such'", "no printer No Such (error 1801: The printer name is invalid.)\n"},
+      {"device 'No Such' offline", "printer \"No Such\" not found (error 1801: The printer name is invalid.)\n"},
+      {"print 'No Such' --test-page", "printer \"No Such\" not found (error 1801: The printer name is invalid.)\n"},
+      {"settings 'No Such'", "cannot open printer \"No Such\" (error 1801: The printer name is invalid.)\n"},
+      {"jobcode 'No Such' list", "(error 1801: The printer name is invalid.)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const HostRun run = Host(c.command);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find(std::string("zemahost: ")), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+  }
+}
+
+// Asked for its usage, the tool prints it and succeeds; without a command it is an error.
+TEST_F(Zemahost, PrintsItsUsageWhenAskedAndFailsWithoutACommand) {
+  const std::string tool = std::string(ZEMA_BIN_DIR_PATH) + "/zemahost";
+  const struct {
+    std::string command;
+    int status;
+  } cases[] = {
+      {tool + " --help 2>/dev/null", 0},
+      {tool + " -h 2>/dev/null", 0},
+      {tool + " --root " + root_.string() + " --help 2>/dev/null", 0},
+      {tool + " 2>&1 >/dev/null", 2},
+      {tool + " --root " + root_.string() + " machine 2>&1 >/dev/null", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const HostRun run = Shell(c.command);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.output.rfind("usage: zemahost [--root DIR] COMMAND", 0), 0u) << run.output;
+    EXPECT_NE(run.output.find("  printer add NAME [DRIVER]"), std::string::npos) << run.output;
+  }
+}
+
+// A second machine init on the same root keeps the machine with its printers and says so, so a
+// walk that expected an empty machine is told why its printer is already there.
+TEST_F(Zemahost, MachineInitSaysWhetherItMadeOrKeptTheMachine) {
+  const HostRun made = Host("machine init");
+  EXPECT_EQ(made.status, 0);
+  EXPECT_EQ(made.output, "machine made under " + root_.string() + "\n");
+  AddSamplePrinter();
+  if (HasFatalFailure()) return;
+  const HostRun kept = Host("machine init --terminal-server");
+  EXPECT_EQ(kept.status, 0);
+  EXPECT_NE(kept.output.find("machine under " + root_.string() + " kept with its drivers, printers and settings"),
+            std::string::npos)
+      << kept.output;
+  EXPECT_NE(Host("printer list").output.find("Zema Sample\t"), std::string::npos);
 }
 
 // Adding a printer from the package lists its model in the machine's model-list INI, which the
@@ -328,11 +402,16 @@ TEST_F(Zemahost, AStatusGetTakesItsInputFromAFileAndTellsEveryRefusal) {
     const char* arguments;
     const char* said;
   } refusals[] = {
-      {"status get 63", "status 63 get: -1 (last error 7)"},        // tray 0 is no tray of the printer
-      {"status get 1", "status 1 get: -1 (last error 10)"},         // no settings file named
-      {"status get 37", "status 37 size: -1 (last error 2)"},       // a row that is not usable
-      {"status get 36", "status 36 size: -1 (last error 0)"},       // no get handler: the error stays
-      {"status get 52", "status 52 size: -1 (last error 100)"},     // the model offers no job-complete notice
+      // tray 0 is no tray of the printer
+      {"status get 63", "status 63 get: -1 (last error 7: a value was refused or the set undone)"},
+      // no settings file named
+      {"status get 1", "status 1 get: -1 (last error 10: a path failed its check)"},
+      // a row that is not usable
+      {"status get 37", "status 37 size: -1 (last error 2: the status number is not supported)"},
+      // no get handler: the error stays
+      {"status get 36", "status 36 size: -1 (last error 0: no error)"},
+      // the model offers no job-complete notice
+      {"status get 52", "status 52 size: -1 (last error 100: the printer could not be reopened or the operation failed)"},
   };
   for (const auto& r : refusals) {
     const HostRun run = Host(std::string("api 'Zema Sample' ") + r.arguments);
@@ -466,7 +545,8 @@ TEST_F(Zemahost, AJobCodeStoreThatCannotBeReadIsAnError) {
   EXPECT_NE(listed.status, 0) << listed.output;
   for (const char* field : {"pdl", "driver-version", "language"}) {
     EXPECT_EQ(listed.output.find(std::string(field) + "\tnot set"), std::string::npos) << listed.output;
-    EXPECT_NE(listed.output.find(std::string("the store of ") + field + " could not be read (error 1009)"),
+    EXPECT_NE(listed.output.find(std::string("the store of ") + field +
+                                 " could not be read (error 1009: The configuration registry database is corrupt.)"),
               std::string::npos)
         << listed.output;
   }
@@ -1414,7 +1494,9 @@ TEST_F(Zemahost, APrinterAddNamesTheStoreItCouldNotRead) {
     const std::string name = "X" + std::to_string(++round);
     const HostRun add = Host("printer add " + name);
     EXPECT_NE(add.status, 0) << add.output;
-    EXPECT_NE(add.output.find("the machine's registry hive cannot be read (error 1009)"), std::string::npos)
+    EXPECT_NE(add.output.find("the machine's registry hive cannot be read (error 1009: The configuration registry "
+                              "database is corrupt.)"),
+              std::string::npos)
         << add.output;
     EXPECT_EQ(add.output.find("added and initialised"), std::string::npos) << add.output;
     std::ofstream(hive, std::ios::binary | std::ios::trunc) << whole;
