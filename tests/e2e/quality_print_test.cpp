@@ -16,8 +16,7 @@ namespace {
 namespace ui = winsim::testing::ui;
 
 // Controls of the Print Quality page.
-constexpr int kStandard = 2122, kPhoto = 2126, kPhotoFine = 2977, kTonerSaveMode = 2481, kDesktop = 2127,
-              kCad = 2128, kSpeedMode = 2565, kTwoColours = 2883;
+constexpr int kStandard = 2122, kPhoto = 2126, kPhotoFine = 2977, kDesktop = 2127, kCad = 2128, kTwoColours = 2883;
 constexpr int kBalanceQuality = 2131, kBalanceSpeed = 2132, kBalanceHighSpeed = 3197;
 constexpr int kTonerSave = 3591, kTonerSaveLevel = 3592;
 // My quality settings: the box that uses a saved quality set, the list of the sets, the button that
@@ -51,18 +50,18 @@ const std::vector<QualityCase>& Cases() {
       {"Standard", [] { return Clicks({kPhoto, kStandard}); }, {"@PJL SET PRINTMODE=STANDARD\r\n"}, {}},
       {"Photo", [] { return Clicks({kPhoto}); }, {"@PJL SET PRINTMODE=PHOTO\r\n"}, {}},
       {"Photo (fine)", [] { return Clicks({kPhotoFine}); }, {"@PJL SET PRINTMODE=PHOTOFINE\r\n"}, {}},
-      {"Toner save mode", [] { return Clicks({kTonerSaveMode}); }, {"@PJL SET PRINTMODE=TONERSAVE\r\n"}, {}},
       {"Desktop publishing", [] { return Clicks({kDesktop}); }, {"@PJL SET PRINTMODE=DTP\r\n"}, {}},
       {"CAD", [] { return Clicks({kCad}); }, {"@PJL SET PRINTMODE=CAD\r\n"}, {}},
-      {"Speed", [] { return Clicks({kSpeedMode}); }, {"@PJL SET PRINTMODE=SPEED\r\n"}, {}},
       {"Two colours", [] { return Clicks({kTwoColours}); }, {"@PJL SET PRINTMODE=TWOCOLOR\r\n"}, {}, true},
       {"balance Quality", [] { return Clicks({kBalanceQuality}); }, {"@PJL SET QUALITYBALANCE=QUALITY\r\n"}, {}},
+      // Speed is the quality balance's, and toner saving the box's: neither is a print mode.
       {"balance Speed", [] { return Clicks({kBalanceQuality, kBalanceSpeed}); },
-       {"@PJL SET QUALITYBALANCE=SPEED\r\n"}, {}},
+       {"@PJL SET QUALITYBALANCE=SPEED\r\n", "@PJL SET PRINTMODE=STANDARD\r\n"}, {"PRINTMODE=SPEED"}},
       {"balance High speed", [] { return Clicks({kBalanceHighSpeed}); },
        {"@PJL SET QUALITYBALANCE=HIGHSPEED\r\n"}, {}},
       {"toner saving on", [] { return Clicks({kTonerSave}); },
-       {"@PJL SET ECONOMODE=ON\r\n", "@PJL SET ECONOLEVEL=LIGHT\r\n"}, {}},
+       {"@PJL SET ECONOMODE=ON\r\n", "@PJL SET ECONOLEVEL=LIGHT\r\n", "@PJL SET PRINTMODE=STANDARD\r\n"},
+       {"PRINTMODE=TONERSAVE"}},
       {"toner saving strong",
        [] {
          auto actions = Clicks({kTonerSave});
@@ -138,11 +137,12 @@ TEST_F(QualityToPrinter, EachQualitySettingReachesTheJobOnBothPrinters) {
 
 // A quality set saved with toner saving on brings toner saving to the job of a sheet that uses
 // it, on a printer whose own settings save no toner; a sheet that does not use it prints without.
+// The sets and their Edit... button take part once "Use my quality settings" is on.
 TEST_F(QualityToPrinter, ASavedQualitySetReachesTheJobWhereItIsChosen) {
   for (const Printer& p : kPrinters) {
     SCOPED_TRACE(p.name);
-    RunSheet(p, {ui::Click(kTonerSave), ui::Click(kSaveQualitySet), ui::Type(kQualitySetName, u"Draft"),
-                 ui::Click(IDOK)});
+    RunSheet(p, {ui::Check(kUseQualitySet, BST_CHECKED), ui::Click(kTonerSave), ui::Click(kSaveQualitySet),
+                 ui::Type(kQualitySetName, u"Draft"), ui::Click(IDOK)});
     struct Use {
       std::vector<winsim::testing::UiAction> actions;
       const char* economy;
@@ -162,13 +162,16 @@ TEST_F(QualityToPrinter, ASavedQualitySetReachesTheJobWhereItIsChosen) {
 }
 
 // Two-colour printing needs colour toner: the black-and-white printer does not show the mode,
-// the colour printer does, beside every other print mode.
+// the colour printer does, beside every other print mode. Toner saving and speed are no print
+// modes: the page offers them once, as its Toner save box and the quality balance's Speed.
 TEST_F(QualityToPrinter, OnlyTheColourPrinterOffersTwoColours) {
+  constexpr int kTonerSaveMode = 2481, kSpeedMode = 2565;
   for (const Printer& p : kPrinters) {
     SCOPED_TRACE(p.name);
     RunSheet(p, {}, [&](HWND page) {
-      for (int id : {kStandard, kPhoto, kPhotoFine, kTonerSaveMode, kDesktop, kCad, kSpeedMode})
+      for (int id : {kStandard, kPhoto, kPhotoFine, kDesktop, kCad})
         EXPECT_TRUE(IsWindowVisible(GetDlgItem(page, id))) << id;
+      for (int id : {kTonerSaveMode, kSpeedMode}) EXPECT_EQ(GetDlgItem(page, id), nullptr) << id;
       EXPECT_EQ(IsWindowVisible(GetDlgItem(page, kTwoColours)) != 0, p.colour);
     });
   }

@@ -72,28 +72,38 @@ class SamplePages : public testing::SheetPrinter {
 
 bool IsSheet(HWND window) { return SendMessageW(window, PSM_GETTABCONTROL, 0, 0) != 0; }
 
+// The sets and their Edit... button take part while "Use my quality settings" is on.
 TEST_F(SamplePages, TheQualityPageSavesAQualitySetInItsSaveDialog) {
-  std::vector<int> disabled;
+  std::vector<int> disabled_off, disabled_on;
   bool cancel_back_at_sheet = false, save_dialog_open = false;
   LRESULT set_row_height = 0;
+  auto note = [](std::vector<int>& disabled) {
+    return ui::Call([&disabled](HWND sheet) {
+      HWND page = testing::CurrentPage(sheet);
+      for (int id : {kUseSets, kSetList, kSaveSet, kStatusButton})
+        if (!IsWindowEnabled(GetDlgItem(page, id))) disabled.push_back(id);
+    });
+  };
   RunSheet({
+      note(disabled_off),
+      ui::Check(kUseSets, BST_CHECKED),
+      note(disabled_on),
       ui::Call([&](HWND sheet) {
-        HWND page = testing::CurrentPage(sheet);
-        for (int id : {kUseSets, kSetList, kSaveSet, kStatusButton})
-          if (!IsWindowEnabled(GetDlgItem(page, id))) disabled.push_back(id);
-        set_row_height = SendDlgItemMessageW(page, kSetList, LB_GETITEMHEIGHT, 0, 0);
+        set_row_height = SendDlgItemMessageW(testing::CurrentPage(sheet), kSetList, LB_GETITEMHEIGHT, 0, 0);
       }),
       ui::Click(kSaveSet),  // the model's rule of the button opens the save dialog
       ui::Click(IDCANCEL),
       ui::Call([&](HWND front) { cancel_back_at_sheet = IsSheet(front); }),
       ui::Click(IDOK),
   });
-  EXPECT_TRUE(disabled.empty()) << "the quality set controls have nodes in the model";
+  EXPECT_EQ(disabled_off, (std::vector<int>{kSetList, kSaveSet})) << "greyed while the sets are not used";
+  EXPECT_TRUE(disabled_on.empty()) << "the quality set controls have nodes in the model";
   EXPECT_GE(set_row_height, 20) << "a row of the set list holds its set's 20-pixel tile whole";
   EXPECT_TRUE(cancel_back_at_sheet) << "a cancelled save dialog does not open a second time";
   EXPECT_EQ(StoredSets().first, 0) << "a cancelled save stores no set";
 
   RunSheet({
+      ui::Check(kUseSets, BST_CHECKED),
       ui::Click(kSaveSet),
       ui::Call([&](HWND dialog) { save_dialog_open = !IsSheet(dialog) && GetDlgItem(dialog, kSetName) != nullptr; }),
       ui::Type(kSetName, u"Office"),

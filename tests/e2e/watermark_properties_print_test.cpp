@@ -183,6 +183,8 @@ TEST_F(WatermarkPropertiesToPrinter, EachPropertyOfTheEntryPrintedHasItsLine) {
       const std::string job = RunAndPrint(printer, [&](HWND page) {
         Actions actions;
         if (step.entry) {
+          // The list and its Edit... button take part once Watermark is on.
+          actions.push_back(ui::Check(kOnOff, BST_CHECKED));
           actions.push_back(ui::Select(kList, RowOf(page, step.entry)));
           actions.push_back(ui::Click(kEdit));
         } else {

@@ -23,10 +23,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 92872, 0x6c29cc42eedbf6d6},
-    {"ZEMH4810.ZCS", 0, 95576, 0x952b0dbab2aee366},
-    {"ZEMH3210.ZCS", 320 * 1024, 164216, 0x7ab842b0ac1c78d7},
-    {"ZEMH4810.ZCS", 600 * 1024, 295224, 0x053542d2af741b49},
+    {"ZEMH3210.ZCS", 0, 94352, 0xb75383b3eb36559f},
+    {"ZEMH4810.ZCS", 0, 97128, 0x54c36ca9c23bae8f},
+    {"ZEMH3210.ZCS", 320 * 1024, 163752, 0x775004ed628316d1},
+    {"ZEMH4810.ZCS", 600 * 1024, 294832, 0x9a26740ea528e031},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

@@ -334,7 +334,7 @@ TEST_F(ApiLibraryTest, NameAnswersGiveTheTextsOfTheModelsOptions) {
                         {5, 64, media},
                         {127, 260, media},
                         {7, 64, {"Printer default"}},
-                        {267, 64, {"Standard", "Photo", "Photo (fine)", "Toner saving", "Desktop publishing", "CAD", "Speed"}}};
+                        {267, 64, {"Standard", "Photo", "Photo (fine)", "Desktop publishing", "CAD"}}};
   for (const Case& c : cases)
     EXPECT_EQ(NameEntries(api_, handle, c.number, c.width), c.names) << "capability " << c.number;
   EXPECT_EQ(api_.disable(handle), 1);

@@ -125,6 +125,8 @@ TEST_F(DevicePages, TheHeaderFooterAndCopyGuardFontListsTakeTheirFaces) {
     for (const bool locked : {false, true}) {
       SCOPED_TRACE(locked ? "locked" : "free");
       ItemSetValue(context_, row.lock_item, locked ? 1 : 0);
+      // The copy-guard fields take part while copy guarding is on.
+      ItemSetValue(context_, zdmFuncSelectCopyProtect, 1);
       std::vector<std::u16string> faces;
       LRESULT after_default = -1;
       EXPECT_EQ(Run(context_, row.page,

@@ -4,6 +4,7 @@
 // page's Cancel that gives back the table it opened with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,43 @@ TEST_F(FontSubstDialogs, APickedDeviceFontGoesIntoTheTableUntilCancel) {
   EXPECT_EQ(picked_line, FontSubstListEntry(u"DejaVu Sans", second));
   EXPECT_EQ(substitute_while_open, second);
   EXPECT_EQ(Substitute(u"DejaVu Sans"), first) << "the Cancel gave the table back";
+}
+
+// The table opens as a pick of its first face leaves it: the printer font that prints that face
+// chosen in its list, and every face whole in its half of the row, beside its printer font.
+TEST_F(FontSubstDialogs, TheTableOpensWithTheFirstFacesPrinterFontChosenAndEveryFaceWhole) {
+  std::u16string chosen, face_shown;
+  std::vector<std::u16string> faces;
+  LONG half = 0;
+  std::vector<LONG> widths;
+  EXPECT_EQ(Run(context_, kTablePage,
+                {ui_script::Call([&](HWND dialog) {
+                   HWND devices = GetDlgItem(dialog, kDevices), list = GetDlgItem(dialog, kFaces);
+                   const LRESULT row = SendMessageW(devices, LB_GETCURSEL, 0, 0);
+                   if (row >= 0) chosen = Lines(devices)[static_cast<std::size_t>(row)];
+                   face_shown = FontSubstLineDevice(Lines(list)[0]);
+                   RECT client{};
+                   GetClientRect(list, &client);
+                   half = (client.right - client.left) / 2 - 1;
+                   HDC dc = GetDC(list);
+                   HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(list, WM_GETFONT, 0, 0)));
+                   for (const std::u16string& line : Lines(list)) {
+                     const std::u16string face = FontSubstLineFace(line);
+                     SIZE size{};
+                     GetTextExtentPoint32W(dc, face.c_str(), static_cast<int>(face.size()), &size);
+                     faces.push_back(face);
+                     widths.push_back(size.cx);
+                   }
+                   SelectObject(dc, old);
+                   ReleaseDC(list, dc);
+                   winsim::testing::QueueUiActions({ui_script::Click(IDCANCEL)});
+                 })}),
+            IDCANCEL);
+  EXPECT_FALSE(chosen.empty()) << "a printer font is chosen";
+  EXPECT_EQ(chosen, face_shown);
+  ASSERT_NE(std::find(faces.begin(), faces.end(), u"DejaVu Sans Mono"), faces.end());
+  for (std::size_t i = 0; i < faces.size(); ++i)
+    EXPECT_LE(widths[i], half) << std::string(faces[i].begin(), faces[i].end()) << " is cut";
 }
 
 TEST_F(FontSubstDialogs, OkKeepsThePickedFont) {

@@ -19,7 +19,8 @@ namespace {
 namespace ui = winsim::testing::ui;
 using winsim::testing::UiAction;
 
-constexpr int kList = 2089, kEdit = 2090, kNewText = 2091;
+// Watermark on, which the list and its Edit... button need.
+constexpr int kOnOff = 2088, kList = 2089, kEdit = 2090, kNewText = 2091;
 constexpr int kName = 2310, kText = 2312, kFonts = 2314, kFontDefault = 2330;
 
 LRESULT Selected(HWND dialog) { return SendMessageW(GetDlgItem(dialog, kFonts), CB_GETCURSEL, 0, 0); }
@@ -29,6 +30,7 @@ TEST_F(SheetScriptTest, TheTextWatermarkPicksAnInstalledFace) {
   LRESULT first = -1, after_default = -1, edited = -1;
   std::vector<UiAction> actions{
       ui::Call([](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, kNewText)); }),
+      ui::Check(kOnOff, BST_CHECKED),
       ui::Click(kNewText),
       ui::Call([&](HWND dialog) {
         faces = ComboEntries(GetDlgItem(dialog, kFonts));

@@ -31,7 +31,8 @@ TEST_F(SheetScriptTest, WatermarksAreAddedEditedAndDeleted) {
     bool builtin_delete_enabled = true, sixth_delete_enabled = false;
     // The script needs the rows the list starts with, so it is queued once they are read.
     auto script = [&](int base) {
-      std::vector<UiAction> actions;
+      // The list, Edit... and Delete take part once Watermark is on.
+      std::vector<UiAction> actions{ui::Check(kOnOff, BST_CHECKED)};
       for (int i = 0; i < 6; ++i) {
         actions.push_back(ui::Click(kNewText));  // the text watermark dialog opens
         actions.push_back(ui::Type(kName, u"Mark " + Digit(i)));

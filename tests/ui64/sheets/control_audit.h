@@ -7,9 +7,10 @@
 // (empty-label), a stand-in text ("Order1:", "Colon:"; placeholder-text), a text wider than its
 // control or column (clipped-text), a button that does nothing a person sees (inert-button: no
 // dialog, message, shell request, passing window or change on its page), a label ending in ":"
-// with nothing beside or below it (bare-label), the same label twice in one dialog
-// (duplicate-label), a group of radio buttons with none chosen (no-choice), an edit a person can
-// type in while the check box that switches it on is off (enabled-while-off), a number shown
+// with nothing beside or below it (bare-label), the same label, or the same caption on two boxes
+// or radio buttons, twice in one dialog (duplicate-label), a group of radio buttons with none
+// chosen (no-choice), a field, list, box, button or spin a person can change while the switch
+// that governs it is off (enabled-while-off; Switches says which governs which), a number shown
 // under a label of one unit that another field shows under another unit (unit-mismatch), a
 // message box a button puts up without words (empty-message), a message the driver can show
 // whose text the language library lacks (no-text), and a caption that says its frame's words
@@ -20,6 +21,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../sheet_script.h"
@@ -245,6 +247,8 @@ class ControlAudit {
     Rows(page, where);
     Units(page, where);
     Groups(page, where);
+    Switches(page, where);
+    if (depth == switched_off_depth_) SwitchedOff(page, where);
     GroupWords(page, where);
     // Pressed last: a dialog that changes its page (a choice made in it) is seen as the page was.
     for (HWND button : buttons)
@@ -319,6 +323,13 @@ class ControlAudit {
         Note(where, label, "bare-label");
       if (!seen.insert(PlainText(TextOf(label))).second) Note(where, label, "duplicate-label");
     }
+    // A check box or radio button names a setting or a value of one: two with the same words on
+    // one page offer one thing twice, or two things a person cannot tell apart.
+    std::set<std::u16string> choices;
+    for (HWND choice : all)
+      if (IsWindowVisible(choice) && (IsCheckBox(choice) || IsRadioButton(choice)) &&
+          !choices.insert(PlainText(TextOf(choice))).second)
+        Note(where, choice, "duplicate-label");
   }
 
   // A box, button or label inside a dialog says something of its own, not its frame's words again.
@@ -358,9 +369,7 @@ class ControlAudit {
       if (units.size() > 1) Note(where, field_of_value[value], "unit-mismatch");
   }
 
-  // Radio groups (from a WS_GROUP control to the next) have one button chosen; an edit below or
-  // beside the check box that switches it on, with only labels and fields between, takes no
-  // typing while the box is off.
+  // Radio groups (from a WS_GROUP control to the next) have one button chosen.
   void Groups(HWND parent, const std::string& where) {
     for (HWND child : Children(parent))
       if (GetWindow(child, GW_CHILD)) Groups(child, where);
@@ -372,31 +381,116 @@ class ControlAudit {
       if (shown && !chosen) Note(where, radios.front(), "no-choice");
       radios.clear();
     };
-    HWND box = nullptr;
     for (HWND child : Children(parent)) {
       if (StyleOf(child) & WS_GROUP) close_group();
       if (IsRadioButton(child)) radios.push_back(child);
-      const std::u16string kind = ClassOf(child);
-      if (IsCheckBox(child)) {
-        box = child;
-      } else if (kind == u"Edit") {
-        if (box && IsWindowVisible(box) && SendMessageW(box, BM_GETCHECK, 0, 0) == BST_UNCHECKED &&
-            IsWindowVisible(child) && IsWindowEnabled(child) && !(StyleOf(child) & ES_READONLY) &&
-            Governs(box, child, parent))
-          Note(where, child, "enabled-while-off");
-      } else if (kind != u"Static" && kind != u"msctls_updown32") {
-        box = nullptr;
-      }
     }
     close_group();
   }
 
-  // A check box governs the field below it whose row (the field with its label) is indented
-  // under the box's caption, as a dialog shows that the field belongs to the box.
+  // A control a person can change or press: a field, list, box, button, spin or scroll bar.
+  static bool IsOpenField(HWND control) {
+    if (!IsWindowVisible(control) || !IsWindowEnabled(control) || IsGroupBox(control)) return false;
+    const std::u16string kind = ClassOf(control);
+    if (kind == u"Edit") return !(StyleOf(control) & ES_READONLY);
+    return kind == u"Button" || kind == u"ComboBox" || kind == u"ListBox" || kind == u"msctls_updown32" ||
+           kind == u"ScrollBar" || kind == u"msctls_trackbar32" || kind == u"SysListView32";
+  }
+
+  // Whether `switch_control` shows its function off: a check box unchecked, a drop-down list
+  // showing "Off".
+  static bool ShowsOff(HWND switch_control) {
+    if (!IsWindowVisible(switch_control)) return false;
+    if (IsCheckBox(switch_control)) return SendMessageW(switch_control, BM_GETCHECK, 0, 0) == BST_UNCHECKED;
+    return ClassOf(switch_control) == u"ComboBox" && PlainText(TextOf(switch_control)) == u"Off";
+  }
+
+  // Whether `field` sits on `control`'s row, right of it.
+  static bool Beside(HWND control, HWND field) {
+    const RECT c = BoxOf(control), f = BoxOf(field);
+    return f.top < c.bottom && f.bottom > c.top && f.left >= c.right - 2;
+  }
+
+  // The controls of a page that take no change while the switch that governs them is off:
+  //  - after a check box in the dialog's order, each control whose row (with its label) is
+  //    indented under the box's caption, up to the first control that is not;
+  //  - beside a check box whose caption reads as a label ("Scale:"), the fields on its row;
+  //  - beside a drop-down list showing "Off", the fields on its row;
+  // none of them reaching past the dialog's own buttons (OK, Cancel, Help).
+  //  - the pairs of kGoverns, which a layout cannot show;
+  //  - every field of the dialog a button of kSwitchedDialogs opens while its switch is off.
+  void Switches(HWND page, const std::string& where) {
+    const std::vector<HWND> all = Children(page);
+    const auto open = [&](HWND field) {
+      if (IsOpenField(field)) Note(where, field, "enabled-while-off");
+    };
+    const auto answers_dialog = [](HWND button) {
+      return std::ranges::find(kActsInPlace, GetDlgCtrlID(button)) != std::end(kActsInPlace);
+    };
+    for (size_t i = 0; i < all.size(); ++i) {
+      HWND box = all[i];
+      if (!ShowsOff(box)) continue;
+      const bool check = IsCheckBox(box);
+      const std::u16string caption = PlainText(TextOf(box));
+      const bool label_box = check && !caption.empty() && caption.back() == u':';
+      for (size_t j = i + 1; j < all.size(); ++j) {
+        HWND field = all[j];
+        if (answers_dialog(field)) break;
+        // A push button beside a switch (Settings...) sets things up before the switch goes on,
+        // and stays open.
+        if ((label_box || !check) && Beside(box, field)) {
+          if (!IsPushButton(field)) open(field);
+          continue;
+        }
+        if (!check || ClassOf(field) == u"Static") continue;
+        if (!Governs(box, field, page)) break;
+        if (std::ranges::find(kMakesEntries, GetDlgCtrlID(field)) != std::end(kMakesEntries)) continue;
+        open(field);
+      }
+      for (const auto& [box_id, field_id] : kGoverns)
+        if (GetDlgCtrlID(box) == box_id)
+          if (HWND field = GetDlgItem(page, field_id)) open(field);
+    }
+  }
+
+  // Switches and what they govern that the layout does not show: the quality-set list and its
+  // Edit... button under "Use my quality settings" (Status... beside them shows the page's own
+  // settings and stays open).
+  static constexpr std::pair<int, int> kGoverns[] = {{2133, 2134}, {2133, 2136}};
+
+  // Buttons under a switch that make the entry a person then switches on, and stay open: the
+  // watermark page's New Text..., New Picture... and Overlay... (with no entry yet, Watermark
+  // cannot go on).
+  static constexpr int kMakesEntries[] = {2091, 2092, 2407};
+
+  // Switches whose whole function a dialog sets, and the button beside them that opens it: the
+  // Layout page's Copy guard and its Settings... (the Copy Guard dialog's own "Copy Guard" box is
+  // the device's guard pattern only: the text pattern prints without it).
+  static constexpr std::pair<int, int> kSwitchedDialogs[] = {{3552, 3560}};
+
+  // Whether `button` opens a dialog whose switch on its page is off.
+  static bool OpensSwitchedOffDialog(HWND button) {
+    HWND page = GetParent(button);
+    for (const auto& [box_id, button_id] : kSwitchedDialogs)
+      if (GetDlgCtrlID(button) == button_id)
+        if (HWND box = GetDlgItem(page, box_id); box && ShowsOff(box)) return true;
+    return false;
+  }
+
+  // Every field of a dialog whose switch is off.
+  void SwitchedOff(HWND dialog, const std::string& where) {
+    for (HWND field : Children(dialog))
+      if (!IsPushButton(field) && IsOpenField(field)) Note(where, field, "enabled-while-off");
+  }
+
+  // A check box governs the control below it whose row (the control with its label) is indented
+  // under the box's caption, as a dialog shows that the control belongs to the box. A label left
+  // of the box stands in another column and names something else.
   static bool Governs(HWND box, HWND field, HWND parent) {
     LONG left = BoxOf(field).left;
     for (HWND label : Children(parent))
-      if (IsTextLabel(label) && IsWindowVisible(label) && ShowsValueOf(label, field))
+      if (IsTextLabel(label) && IsWindowVisible(label) && BoxOf(label).left >= BoxOf(box).left &&
+          ShowsValueOf(label, field))
         left = std::min(left, BoxOf(label).left);
     return BoxOf(box).top < BoxOf(field).top && left > BoxOf(box).left + 4;
   }
@@ -409,6 +503,8 @@ class ControlAudit {
     const size_t shell = winsim::testing::ShellLog().size();
     const std::vector<std::u16string> before = Texts(page);
     bool opened = false;
+    const int switched_off_before = switched_off_depth_;
+    if (OpensSwitchedOffDialog(button)) switched_off_depth_ = depth + 1;
     // A window the click puts up and takes down again before it returns (the progress window of a
     // question to the device) is seen only in the messages it was sent.
     winsim::testing::StartMessageLog();
@@ -419,6 +515,7 @@ class ControlAudit {
       if (!IsPropertySheet(front)) Window(front, where, depth + 1);
     })});
     SendMessageW(button, BM_CLICK, 0, 0);
+    switched_off_depth_ = switched_off_before;
     const std::vector<winsim::testing::MessageRecord> messages = winsim::testing::MessageLogRecords();
     winsim::testing::StopMessageLog();
     // A message box, a page or help the shell was asked to show, or a window put up for a while,
@@ -458,6 +555,8 @@ class ControlAudit {
 
   std::string printer_;
   std::set<std::string> findings_;
+  // The depth of the dialog being walked whose switch is off, -1 for none.
+  int switched_off_depth_ = -1;
 };
 
 }  // namespace zema::testing

@@ -17,7 +17,8 @@ namespace {
 
 namespace ui = winsim::testing::ui;
 
-constexpr int kCopyGuard = 3560, kPresets = 2001;
+// The Layout page's Copy guard box, which the dialog's fields need on, and its Settings... button.
+constexpr int kCopyGuardOn = 3552, kCopyGuard = 3560, kPresets = 2001;
 constexpr int kColours = 2937, kPattern = 4029, kPatternType = 4031;
 constexpr int kBorder = 4062, kOutline = 4044, kWhiteBackground = 4045, kTextGroup = 4054;
 constexpr int kPrintedSign = 4046, kPrintedPreview = 2931, kCopiedSign = 4049, kCopiedPreview = 2943;
@@ -30,6 +31,7 @@ class CopyGuardDialog : public SheetScriptTest {
                  std::vector<winsim::testing::UiAction> before = {}) {
     std::vector<winsim::testing::UiAction> actions = std::move(before);
     actions.push_back(ui::Call([](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, kCopyGuard)); }));
+    actions.push_back(ui::Check(kCopyGuardOn, BST_CHECKED));
     actions.push_back(ui::Click(kCopyGuard));
     for (auto& action : inside) actions.push_back(std::move(action));
     actions.push_back(ui::Click(IDCANCEL));

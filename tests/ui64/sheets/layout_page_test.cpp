@@ -116,9 +116,11 @@ TEST_F(LayoutPage, PageOrderListOffersTheOrdersOfThePagesPerSheet) {
 
 // Each watermark button opens its dialog: Edit the dialog of the selected entry's kind showing
 // that entry (the first built-in entry, a text one, on a sheet opened from the defaults), the
-// three New buttons their kind's dialog, empty. Cancel leaves the entry list as it was.
+// three New buttons their kind's dialog, empty. Cancel leaves the entry list as it was. Edit...
+// takes part once Watermark is on.
 TEST_F(LayoutPage, WatermarkButtonsOpenTheirDialogs) {
-  constexpr int kEdit = 2090, kNewText = 2091, kNewPicture = 2092, kNewOverlay = 2407, kEntries = 2089;
+  constexpr int kOnOff = 2088, kEdit = 2090, kNewText = 2091, kNewPicture = 2092, kNewOverlay = 2407,
+                kEntries = 2089;
   const struct Case {
     int button;
     int name_field;
@@ -140,6 +142,8 @@ TEST_F(LayoutPage, WatermarkButtonsOpenTheirDialogs) {
             ASSERT_TRUE(ShowPageWith(sheet, c.button));
             PumpMessages();
             HWND page = CurrentPage(sheet);
+            SendMessageW(GetDlgItem(page, kOnOff), BM_CLICK, 0, 0);
+            PumpMessages();
             before = ComboEntries(GetDlgItem(page, kEntries));
             winsim::testing::QueueUiActions({ui::Call([&](HWND dialog) {
               opened = true;

@@ -26,8 +26,9 @@ enum class Sheet { kDocument, kDevice };
 // One Restore Defaults button: the sheet, a control on the page that holds the button or the
 // button that opens its dialog, the dialog's opener (0 for a page), a setting shown there that
 // a click changes (a check box or a radio button), the button, whether the setting confirmed
-// with OK is shown again when the sheet opens next (the printer keeps it), and the printer on
-// which the page does not open at the defaults (its printer answers other settings).
+// with OK is shown again when the sheet opens next (the printer keeps it), the printer on which
+// the page does not open at the defaults (its printer answers other settings), and the box on the
+// page that the dialog's settings need on (0 for none).
 struct Case {
   const char* where;
   Sheet sheet;
@@ -37,6 +38,7 @@ struct Case {
   int restore;
   bool kept = false;
   std::u16string_view not_at_defaults_on = {};
+  int switch_on = 0;
 };
 
 constexpr Case kCases[] = {
@@ -48,7 +50,7 @@ constexpr Case kCases[] = {
     {"text watermark", Sheet::kDocument, 2091, 2091, 3774, 2330},
     {"picture watermark", Sheet::kDocument, 2092, 2092, 3799, 3810},
     {"overlay", Sheet::kDocument, 2407, 2407, 3929, 3934},
-    {"copy guard", Sheet::kDocument, 3560, 3560, 4042, 2973},
+    {"copy guard", Sheet::kDocument, 3560, 3560, 4042, 2973, false, {}, 3552},
     {"Device Settings", Sheet::kDevice, 3614, 0, 3596, 3614, true},
     {"Advanced", Sheet::kDevice, 4084, 0, 4077, 4084, true},
     {"Utility", Sheet::kDevice, 4106, 0, 4099, 4106, true},
@@ -84,6 +86,7 @@ class RestoreDefaults : public SheetScriptTest {
   static std::vector<UiAction> Reach(const Case& c, std::function<void(HWND)> then) {
     std::vector<UiAction> actions{
         ui::Call([c](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, c.page_control)) << c.where; })};
+    if (c.switch_on) actions.push_back(ui::Check(c.switch_on, BST_CHECKED));
     if (c.opener) actions.push_back(ui::Click(c.opener));
     actions.push_back(ui::Call([c, then](HWND front) { then(c.opener ? front : CurrentPage(front)); }));
     return actions;

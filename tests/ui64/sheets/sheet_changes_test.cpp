@@ -142,6 +142,31 @@ TEST_F(SheetChanges, RulesHideAndDisableDependentControls) {
   EXPECT_TRUE(winsim::testing::UiScriptErrors().empty());
 }
 
+// The Scale box governs its group: with it on and Zoom chosen the percentage and its spin take a
+// value, and with it off again every control of the group is greyed, the Zoom kept or not.
+TEST_F(SheetChanges, ScaleOffGreysItsWholeGroup) {
+  Buffer out;
+  constexpr int kCentre = 3526;
+  std::vector<std::vector<bool>> enabled;
+  auto snapshot = [&](HWND sheet) {
+    HWND page = CurrentPage(sheet);
+    std::vector<bool> row;
+    for (int id : {kScaleEdit, kScaleSpin, kCentre, kScaleType}) row.push_back(IsWindowEnabled(GetDlgItem(page, id)) != 0);
+    enabled.push_back(row);
+  };
+  ASSERT_EQ(Run(printer_, kSamplePrinter,
+                {ui::Call([](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, kScaleCheck)); }), ui::Call(snapshot),
+                 ui::Check(kScaleCheck, BST_CHECKED), ui::Select(kScaleType, kZoomType), ui::Call(snapshot),
+                 ui::Check(kScaleCheck, BST_UNCHECKED), ui::Call(snapshot), ui::Click(IDOK)},
+                out),
+            IDOK);
+  ASSERT_EQ(enabled.size(), 3u);
+  EXPECT_EQ(enabled[0], (std::vector<bool>{false, false, false, false})) << "off as the sheet opens";
+  EXPECT_EQ(enabled[1], (std::vector<bool>{true, true, true, true})) << "on, by zoom";
+  EXPECT_EQ(enabled[2], (std::vector<bool>{false, false, false, false})) << "off again";
+  EXPECT_TRUE(winsim::testing::UiScriptErrors().empty());
+}
+
 // One change followed by its layout pass reaches only the controls it concerns; a full pass
 // (the page brought to the front again) reaches many more.
 TEST_F(SheetChanges, IncrementalPassTouchesOnlyTheChangedControls) {

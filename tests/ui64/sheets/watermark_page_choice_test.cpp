@@ -16,7 +16,8 @@ namespace {
 
 namespace ui = winsim::testing::ui;
 
-constexpr int kList = 2089, kEdit = 2090, kNewText = 2091;
+// Watermark on, which the list and its Edit... button need.
+constexpr int kOnOff = 2088, kList = 2089, kEdit = 2090, kNewText = 2091;
 constexpr int kName = 2310, kText = 2312, kTextPage = 3776;
 
 // What a page choice shows: its entries, the value each carries and the selected entry.
@@ -87,7 +88,8 @@ TEST_F(WatermarkPageChoice, ThePickIsKeptWithTheWatermarkAndShownWhenItIsEdited)
     };
     Buffer out;
     EXPECT_EQ(Run(p.handle, p.name,
-                  {ui::Call([](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, kNewText)); }), ui::Click(kNewText),
+                  {ui::Call([](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, kNewText)); }),
+                   ui::Check(kOnOff, BST_CHECKED), ui::Click(kNewText),
                    ui::Type(kName, u"First only"), ui::Type(kText, u"FIRST"), ui::Select(kTextPage, 1),
                    ui::Call(read), ui::Click(IDOK), ui::Call(edit)},
                   out),

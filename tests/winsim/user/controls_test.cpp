@@ -138,8 +138,8 @@ TEST_F(ControlsTest, ListsKeepItemDataSortingAndTheTopIndex) {
   EXPECT_EQ(SendMessageW(combo, CB_GETITEMDATA, 0, 0), 9);
 }
 
-// A closed drop-down is as high as its field, whatever height it was made or moved with (that
-// height is its list's); a simple combo box keeps the height it is given.
+// A closed drop-down is as high as its field with its edge, whatever height it was made or moved
+// with (that height is its list's); a simple combo box keeps the height it is given.
 TEST_F(ControlsTest, AClosedDropDownIsAsHighAsItsField) {
   struct Case {
     DWORD style;
@@ -149,7 +149,8 @@ TEST_F(ControlsTest, AClosedDropDownIsAsHighAsItsField) {
     SCOPED_TRACE(c.style);
     HWND combo = Make(u"ComboBox", c.style, 10);
     const LONG field = static_cast<LONG>(SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
-    const LONG expected = c.height ? c.height : field;
+    // The field inside the sunken edge above and below it.
+    const LONG expected = c.height ? c.height : field + 6;
     RECT r{};
     GetWindowRect(combo, &r);
     EXPECT_EQ(r.bottom - r.top, expected);
@@ -160,6 +161,53 @@ TEST_F(ControlsTest, AClosedDropDownIsAsHighAsItsField) {
     EXPECT_EQ(r.right - r.left, 80);
     DestroyWindow(combo);
   }
+}
+
+// What the owner of an owner-drawn drop-down list measured for its field, and the field it was
+// handed to draw the selection in.
+struct OwnerDrawnField {
+  UINT measured;
+  RECT drawn;
+};
+OwnerDrawnField* owner_field = nullptr;
+
+LRESULT CALLBACK FieldOwnerProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg == WM_MEASUREITEM && owner_field) {
+    auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lparam);
+    if (measure->itemID == static_cast<UINT>(-1)) measure->itemHeight = owner_field->measured;
+    return TRUE;
+  }
+  if (msg == WM_DRAWITEM && owner_field) {
+    const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
+    if (draw->itemState & ODS_COMBOBOXEDIT) owner_field->drawn = draw->rcItem;
+    return TRUE;
+  }
+  return DefWindowProcW(hwnd, msg, wparam, lparam);
+}
+
+// The height an owner measures for a drop-down list's field is the field's own, inside the sunken
+// edge: the closed list is that much higher than its field, and the owner draws the selection in
+// a field at least that high that leaves the edge alone.
+TEST_F(ControlsTest, AnOwnerDrawnDropDownKeepsTheMeasuredFieldInsideItsEdge) {
+  const auto old = SetWindowLongPtrW(parent_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FieldOwnerProc));
+  for (const UINT measured : {12u, 14u, 20u}) {
+    SCOPED_TRACE(measured);
+    OwnerDrawnField field{measured, {}};
+    owner_field = &field;
+    HWND combo = Make(u"ComboBox", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 11);
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Tray 1"));
+    SendMessageW(combo, CB_SETCURSEL, 0, 0);
+    SendMessageW(combo, WM_PAINT, 0, 0);
+    RECT client{};
+    GetClientRect(combo, &client);
+    EXPECT_EQ(SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0), static_cast<LRESULT>(measured));
+    EXPECT_GE(field.drawn.bottom - field.drawn.top, static_cast<LONG>(measured));
+    EXPECT_GE(field.drawn.top, 2) << "the field starts below the sunken edge";
+    EXPECT_LE(field.drawn.bottom, client.bottom - 2) << "and ends above it";
+    DestroyWindow(combo);
+    owner_field = nullptr;
+  }
+  SetWindowLongPtrW(parent_, GWLP_WNDPROC, old);
 }
 
 TEST_F(ControlsTest, ListViewsKeepReportColumnsAndSubItems) {

@@ -21,6 +21,14 @@ bool RuleReadsChangedItem(DriverContext* context, ImageRecord rule, uint32_t rul
   return false;
 }
 
+// The model's rule for a control: its node's, or, for a control whose symbol has no node (a push
+// button, a list a module fills, a field of a setting kept outside the model), the rule row the
+// model gives that symbol, so that such a control greys under its rule as every other does.
+ImageRecord ControlRule(DriverContext* context, const UiControl* control, ImageRecord node) {
+  if (node) return node.Follow(image_node::kRule);
+  return control->symbol > 0 ? RuleFindBySymbol(control->symbol, context) : ImageRecord{};
+}
+
 }  // namespace
 
 const void* ModelNodeAddress(ImageRecord node) { return node ? node.image->bytes().data() + node.at : nullptr; }
@@ -37,14 +45,17 @@ int ControlEvalDisabled(DriverContext* context, UiPage* page, UiControl* control
   ControlDisabledQuery query{control, page, 0};
   ModuleBroadcastEvent(context, kEventControlDisabled, &query);
   ImageRecord node = ControlNode(context, control);
-  if (query.answer != 0 || !node) return DisabledBits(control);
+  if (query.answer != 0) return DisabledBits(control);
+  if (!node) {
+    ImageRecord rule = ControlRule(context, control, node);
+    return rule ? static_cast<int>(RuleEvalDisabled(rule, 0, context)) : DisabledBits(control);
+  }
   if (RuleIsOptionDisabled(node, 0, context)) return 1;
   return ModelIsListType(node.U16(image_node::kUiType)) && RuleIsOptionDisabled(node, control->control_id, context);
 }
 
 bool ControlDisabledChanged(DriverContext* context, UiPage* page, UiControl* control) {
-  ImageRecord node = ControlNode(context, control);
-  ImageRecord rule = node.Follow(image_node::kRule);
+  ImageRecord rule = ControlRule(context, control, ControlNode(context, control));
   if (!rule) return false;
   if (ControlEvalDisabled(context, page, control) != DisabledBits(control)) return true;
   return RuleReadsChangedItem(context, rule, image_rule::kDisabledProgram, image_item_rule::kDisabledProgram);

@@ -89,10 +89,13 @@ void FillFaces(DriverContext* context, UiPage* page) {
   SendMessageW(faces, WM_SETREDRAW, TRUE, 0);
   SendMessageW(faces, LB_SETCURSEL, 0, 0);
   ShowFace(page, FontSubstLineFace(Line(faces, 0)));
+  // The printer-font list shows the first face's substitute chosen, as a pick of that face
+  // would: a list with nothing chosen beside a chosen face reads as a face without a printer font.
   if (HWND devices = Window(page, kDeviceList)) {
     SendMessageW(devices, LB_SETTOPINDEX, 0, 0);
     SendMessageW(devices, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
   }
+  FollowSelection(page);
 }
 
 void FillDevices(DriverContext* context, UiPage* page) {
@@ -106,6 +109,8 @@ void FillDevices(DriverContext* context, UiPage* page) {
     if (!name.empty() && name[0] != u'@') SendMessageW(devices, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
   }
   SendMessageW(devices, WM_SETREDRAW, TRUE, 0);
+  // Filled after the face list: the selected face's substitute is chosen now.
+  FollowSelection(page);
   InvalidateRect(devices, nullptr, TRUE);
 }
 

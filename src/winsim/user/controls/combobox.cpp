@@ -18,8 +18,15 @@ struct ComboState : ControlState {
   ItemList list;
   bool dropped = false;
   size_t limit = 0x7FFFFFFE;
-  UINT field_height = 18;
+  // The selection field's own height, inside the sunken edge and its margin: what WM_MEASUREITEM
+  // for item -1 and CB_GETITEMHEIGHT / CB_SETITEMHEIGHT of -1 speak of. A closed drop-down is
+  // that high plus the edge above and below it.
+  UINT field_height = 12;
 };
+
+// The sunken edge and the margin inside it, above and below the selection field together.
+constexpr UINT kFieldEdges = 6;
+UINT ClosedHeight(const ComboState& s) { return s.field_height + kFieldEdges; }
 
 ComboState& State(HWND hwnd) { return *StateOf<ComboState>(hwnd); }
 
@@ -61,7 +68,7 @@ void Paint(HWND hwnd) {
     ControlPaint paint(hwnd, drop_list ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT, false);
     if (!Find(hwnd)) return;
     ComboState& s = State(hwnd);
-    RECT frame{0, 0, paint.client().right, static_cast<LONG>(s.field_height)};
+    RECT frame{0, 0, paint.client().right, static_cast<LONG>(ClosedHeight(s))};
     FillRect(paint.dc(), &frame, GetSysColorBrush(paint.enabled() ? COLOR_WINDOW : COLOR_3DFACE));
     DrawEdge(paint.dc(), &frame, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
     const int button = GetSystemMetrics(SM_CXVSCROLL);
@@ -147,7 +154,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_WINDOWPOSCHANGING:
       if (auto* pos = reinterpret_cast<WINDOWPOS*>(lparam); pos && !(pos->flags & SWP_NOSIZE) && !IsSimple(w->style))
-        pos->cy = static_cast<int>(s.field_height);
+        pos->cy = static_cast<int>(ClosedHeight(s));
       return DefWindowProcW(hwnd, msg, wparam, lparam);
     case WM_SETTEXT:
       if (IsDropList(w->style)) return CB_ERR;
