@@ -93,6 +93,36 @@ TEST(BandPaths, EachBandGivesThePixelsOfTheWholePageOnItsRows) {
   }
 }
 
+// A one-pixel line comes as runs of pixels on its rows: a line along the rows is one span per
+// row, not one per pixel, so a band keeps no more than its runs on the way to the surface. The
+// runs cover the pixels the line steps through, with its style's gaps left out.
+TEST(BandPaths, ACosmeticLineComesAsRunsOnItsRows) {
+  struct Case {
+    const char* name;
+    POINT from, to;
+    FLONG style;
+    std::vector<std::tuple<LONG, LONG, LONG>> spans;  // row, first column, column past the last
+  } cases[] = {
+      {"along a row", {2, 5}, {12, 5}, 0, {{5, 2, 12}}},
+      {"along a row, leftwards", {12, 5}, {2, 5}, 0, {{5, 3, 13}}},
+      {"shallow", {0, 0}, {8, 2}, 0, {{0, 0, 2}, {1, 2, 6}, {2, 6, 8}}},
+      {"down a column", {4, 0}, {4, 3}, 0, {{0, 4, 5}, {1, 4, 5}, {2, 4, 5}}},
+      {"from beyond the window", {-5, 2}, {5, 2}, 0, {{2, 0, 5}}},
+      {"alternate pixels", {0, 3}, {6, 3}, LA_ALTERNATE, {{3, 0, 1}, {3, 2, 3}, {3, 4, 5}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PathBuilder builder;
+    builder.MoveTo(Fix(c.from.x, c.from.y));
+    builder.LineTo(Fix(c.to.x, c.to.y));
+    auto path = builder.Finish();
+    std::vector<std::tuple<LONG, LONG, LONG>> spans;
+    for (const Span& s : StrokeSpans(&path->po, Pen(c.style, 1, JOIN_ROUND), RECTL{0, 0, 20, 10}))
+      spans.emplace_back(s.y, s.x0, s.x1);
+    EXPECT_EQ(spans, c.spans);
+  }
+}
+
 // Every curve crosses every band; a band still flattens only a small part of their lines.
 TEST(BandPaths, ABandFlattensLittleMoreThanTheLinesOnItsRows) {
   auto path = Scribble(200);
