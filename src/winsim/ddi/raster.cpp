@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <numbers>
 
 #include "ddi/path.h"
@@ -33,12 +34,18 @@ Outline Circle(PointF c, double r) {
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-a, b); }
 
+// Where spans go as they are made: a run of them at a time, so a line of any length keeps no more
+// than one run in memory on its way to the surface.
+using SpanSink = std::function<bool(const std::vector<Span>&)>;
+
 // The pixels of a cosmetic line as spans: a pixel next to the last one on its row widens that
-// span, so a line along the rows costs a span per row, not one per pixel, and no pixel is kept
-// twice on its way to the surface.
+// span, so a line along the rows costs a span per row, not one per pixel. The spans go to the
+// sink a run at a time: a band's share of a long curve is painted as it is stepped, never held
+// whole.
 class LineSpans {
  public:
-  LineSpans(std::vector<Span>& spans, const LINEATTRS* la) : spans_(spans) {
+  LineSpans(const SpanSink& sink, const LINEATTRS* la) : sink_(sink) {
+    spans_.reserve(kRun);
     // Styles: dashes of the style array in pixels, starting with a dash unless LA_STARTGAP.
     if (la && (la->fl & LA_ALTERNATE)) style_ = {1, 1};
     if (la && (la->fl & LA_STYLED) && la->pstyle && la->cstyle)
@@ -61,7 +68,15 @@ class LineSpans {
         return;
       }
     }
+    if (spans_.size() == kRun) Flush();
     spans_.push_back(Span{y, x, x + 1});
+  }
+
+  // Hands the spans made so far to the sink; false once the sink failed.
+  bool Flush() {
+    if (!spans_.empty() && ok_) ok_ = sink_(spans_);
+    spans_.clear();
+    return ok_;
   }
 
  private:
@@ -72,7 +87,10 @@ class LineSpans {
     return (k % 2 == 1) == gap_first_;
   }
 
-  std::vector<Span>& spans_;
+  static constexpr size_t kRun = 1 << 16;
+  const SpanSink& sink_;
+  std::vector<Span> spans_;
+  bool ok_ = true;
   std::vector<LONG> style_;
   std::int64_t period_ = 0;
   bool gap_first_ = false;
@@ -136,9 +154,8 @@ void StepLine(LONG x0, LONG y0, LONG x1, LONG y1, const RECTL& window, std::int6
   }
 }
 
-std::vector<Span> CosmeticSpans(const std::vector<Figure>& figures, const LINEATTRS* la, const RECTL& window) {
-  std::vector<Span> spans;
-  LineSpans out(spans, la);
+bool CosmeticSpans(const std::vector<Figure>& figures, const LINEATTRS* la, const RECTL& window, const SpanSink& sink) {
+  LineSpans out(sink, la);
   auto round = [](PointF p) { return POINTL{static_cast<LONG>(std::lround(p.x)), static_cast<LONG>(std::lround(p.y))}; };
   for (const Figure& f : figures) {
     std::int64_t index = 0;
@@ -155,7 +172,7 @@ std::vector<Span> CosmeticSpans(const std::vector<Figure>& figures, const LINEAT
       if (p.x >= window.left && p.x < window.right && p.y >= window.top && p.y < window.bottom) out.Add(0, p.x, p.y);
     }
   }
-  return spans;
+  return out.Flush();
 }
 
 // Whether a closed outline lies wholly beside the window (a pixel's width around it counts, as
@@ -339,7 +356,10 @@ std::vector<Span> FillSpans(PATHOBJ* ppo, FLONG flOptions, const RECTL& window) 
   return ScanPolygons(polygons, flOptions & FP_WINDINGMODE, window);
 }
 
-std::vector<Span> StrokeSpans(PATHOBJ* ppo, const LINEATTRS& la, const RECTL& window) {
+namespace {
+
+// The spans of a stroke, handed to `sink` a run at a time; false once the sink failed.
+bool StrokeInto(PATHOBJ* ppo, const LINEATTRS& la, const RECTL& window, const SpanSink& sink) {
   // A wide line reaches its width beyond its path, and a mitred join as far as the miter limit
   // lets it: the path is flattened for a window grown by that reach.
   const bool geometric = (la.fl & LA_GEOMETRIC) != 0;
@@ -349,8 +369,19 @@ std::vector<Span> StrokeSpans(PATHOBJ* ppo, const LINEATTRS& la, const RECTL& wi
   const LONG grow = (std::isfinite(width) && width > 0 ? static_cast<LONG>(std::min(width * miter, 1e8) / 2) : 0) + 2;
   const RECTL reach{window.left - grow, window.top - grow, window.right + grow, window.bottom + grow};
   const auto figures = Flatten(ppo, reach);
-  return (la.fl & LA_GEOMETRIC) ? ScanPolygons(WidePolygons(figures, la, window), true, window)
-                                 : CosmeticSpans(figures, &la, window);
+  if (geometric) return sink(ScanPolygons(WidePolygons(figures, la, window), true, window));
+  return CosmeticSpans(figures, &la, window, sink);
+}
+
+}  // namespace
+
+std::vector<Span> StrokeSpans(PATHOBJ* ppo, const LINEATTRS& la, const RECTL& window) {
+  std::vector<Span> spans;
+  StrokeInto(ppo, la, window, [&](const std::vector<Span>& run) {
+    spans.insert(spans.end(), run.begin(), run.end());
+    return true;
+  });
+  return spans;
 }
 
 RECTL EngineWindow(SURFOBJ* pso, CLIPOBJ* pco) {
@@ -375,7 +406,12 @@ WINSIM_API BOOL APIENTRY EngFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, B
 WINSIM_API BOOL APIENTRY EngStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ*, BRUSHOBJ* pbo,
                                        POINTL* pptlBrushOrg, LINEATTRS* plineattrs, MIX mix) {
   if (!CheckTarget(pso, ppo) || !plineattrs) return FALSE;
-  return Paint(pso, StrokeSpans(ppo, *plineattrs, EngineWindow(pso, pco)), pco, pbo, pptlBrushOrg, Rop3FromMix(mix));
+  const BYTE rop3 = Rop3FromMix(mix);
+  return StrokeInto(ppo, *plineattrs, EngineWindow(pso, pco), [&](const std::vector<Span>& run) {
+           return Paint(pso, run, pco, pbo, pptlBrushOrg, rop3) != FALSE;
+         })
+             ? TRUE
+             : FALSE;
 }
 
 WINSIM_API BOOL APIENTRY EngStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo,

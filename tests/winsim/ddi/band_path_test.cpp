@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "ddi/path.h"
+#include "winsim/ddi.h"
 
 namespace {
 
@@ -121,6 +124,40 @@ TEST(BandPaths, ACosmeticLineComesAsRunsOnItsRows) {
       spans.emplace_back(s.y, s.x0, s.x1);
     EXPECT_EQ(spans, c.spans);
   }
+}
+
+// A stroke of more runs than the engine hands over at once paints each pixel as often as the
+// stroke covers it: with an exclusive-or pen a pixel ends set when it was painted an odd number
+// of times, whatever run it came in.
+TEST(BandPaths, AStrokeOfManyRunsPaintsEachPixelAsOftenAsItsSpans) {
+  auto path = Scribble(200);
+  const LINEATTRS pen = Pen(0, 1, JOIN_ROUND);
+  std::map<std::tuple<LONG, LONG>, int> covered;
+  size_t spans = 0;
+  for (const Span& s : StrokeSpans(&path->po, pen, RECTL{0, 0, kWidth, kHeight})) {
+    ++spans;
+    for (LONG x = s.x0; x < s.x1; ++x) ++covered[{s.y, x}];
+  }
+  ASSERT_GT(spans, 100000u);
+  HBITMAP bitmap = EngCreateBitmap(SIZEL{kWidth, kHeight}, 0, BMF_32BPP, BMF_TOPDOWN, nullptr);
+  SURFOBJ* surface = EngLockSurface(reinterpret_cast<HSURF>(bitmap));
+  ASSERT_NE(surface, nullptr);
+  BRUSHOBJ white{};
+  white.iSolidColor = 0xFFFFFF;
+  ASSERT_TRUE(EngStrokePath(surface, &path->po, nullptr, nullptr, &white, nullptr, const_cast<LINEATTRS*>(&pen),
+                            0x0707));
+  size_t wrong = 0;
+  for (LONG y = 0; y < kHeight; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const BYTE*>(surface->pvScan0) + y * surface->lDelta);
+    for (LONG x = 0; x < kWidth; ++x) {
+      const auto found = covered.find({y, x});
+      const bool odd = found != covered.end() && found->second % 2 == 1;
+      wrong += ((row[x] & 0xFFFFFF) != 0) != odd;
+    }
+  }
+  EXPECT_EQ(wrong, 0u);
+  EngUnlockSurface(surface);
+  EngDeleteSurface(reinterpret_cast<HSURF>(bitmap));
 }
 
 // Every curve crosses every band; a band still flattens only a small part of their lines.
