@@ -509,6 +509,49 @@ void PrintLongCurve(benchmark::State& state) {
 }
 BENCHMARK(PrintLongCurve)->ArgNames({"points"})->Arg(601)->Arg(6001)->Unit(benchmark::kMillisecond);
 
+// The engine's stroke of one long curve (a PolyBezier zigzagging down and up an A4 page at 600
+// dpi, one-pixel pen) into the bands a raster page is drawn in (24 bits a pixel, 512 rows), as
+// the page's playback calls it, against a memcpy of the page's bitmap: the baseline. A band walks
+// only its share of the curve and paints its runs as it steps them, so the time follows the
+// curve's pixels, not its points times the bands.
+void StrokeLongCurveInBands(benchmark::State& state) {
+  constexpr LONG kPageWidth = 4960, kPageHeight = 7016, kBand = 512;
+  const int points = static_cast<int>(state.range(0));
+  HBITMAP band = EngCreateBitmap(SIZEL{kPageWidth, kBand}, 0, BMF_24BPP, BMF_TOPDOWN, nullptr);
+  SURFOBJ* surface = band ? EngLockSurface(reinterpret_cast<HSURF>(band)) : nullptr;
+  if (!surface) return state.SkipWithError("no band surface");
+  LINEATTRS pen{};
+  pen.elWidth.e = 1;
+  BRUSHOBJ black{};
+  // The curve as a band sees it: shifted up by the band's top.
+  auto stroke_band = [&](LONG top) {
+    auto at = [&](int i) {
+      return POINTFIX{(200 + (i * 37) % 4500) * 16,
+                      ((i % 6 < 3 ? 150 + (i % 3) * 2000 : 6650 - (i % 3) * 2000) - top) * 16};
+    };
+    winsim::ddi::PathBuilder builder;
+    builder.MoveTo(at(0));
+    for (int i = 1; i + 2 < points; i += 3) builder.BezierTo(at(i), at(i + 1), at(i + 2));
+    auto path = builder.Finish();
+    return EngStrokePath(surface, &path->po, nullptr, nullptr, &black, nullptr, &pen, 0x0D0D) != FALSE;
+  };
+  bench::Ratio ratio(state);
+  for (auto _ : state) {
+    bool drawn = true;
+    for (LONG top = 0; top < kPageHeight; top += kBand) drawn &= stroke_band(top);
+    if (!drawn) {
+      state.SkipWithError("a band's stroke failed");
+      break;
+    }
+  }
+  ratio.Stop();
+  EngUnlockSurface(surface);
+  EngDeleteSurface(reinterpret_cast<HSURF>(band));
+  ratio.Report(bench::MemcpyNanos(static_cast<size_t>(kPageWidth) * 3 * kPageHeight), 0,
+               "memcpy of the page's bitmap");
+}
+BENCHMARK(StrokeLongCurveInBands)->ArgNames({"points"})->Arg(601)->Arg(6001)->Arg(60001)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(PrintTestPage)
     ->ArgNames({"raster", "job_pages"})
     ->Args({0, 1})

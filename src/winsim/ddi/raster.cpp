@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <numbers>
 
 #include "ddi/path.h"
@@ -33,18 +34,76 @@ Outline Circle(PointF c, double r) {
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-a, b); }
 
-// A pixel of a cosmetic line, with its place along the line's figure (which the style follows).
-struct LinePixel {
-  std::int64_t index;
-  LONG x, y;
+// Where spans go as they are made: a run of them at a time, so a line of any length keeps no more
+// than one run in memory on its way to the surface.
+using SpanSink = std::function<bool(const std::vector<Span>&)>;
+
+// The pixels of a cosmetic line as spans: a pixel next to the last one on its row widens that
+// span, so a line along the rows costs a span per row, not one per pixel. The spans go to the
+// sink a run at a time: a band's share of a long curve is painted as it is stepped, never held
+// whole.
+class LineSpans {
+ public:
+  LineSpans(const SpanSink& sink, const LINEATTRS* la) : sink_(sink) {
+    spans_.reserve(kRun);
+    // Styles: dashes of the style array in pixels, starting with a dash unless LA_STARTGAP.
+    if (la && (la->fl & LA_ALTERNATE)) style_ = {1, 1};
+    if (la && (la->fl & LA_STYLED) && la->pstyle && la->cstyle)
+      for (ULONG i = 0; i < la->cstyle; ++i) style_.push_back(std::max<LONG>(1, la->pstyle[i].l));
+    for (LONG s : style_) period_ += s;
+    gap_first_ = la && (la->fl & LA_STARTGAP);
+  }
+
+  // The pixel at place `index` along its figure, unless the style leaves a gap there.
+  void Add(std::int64_t index, LONG x, LONG y) {
+    if (period_ && !Dash(index)) return;
+    if (!spans_.empty()) {
+      Span& last = spans_.back();
+      if (last.y == y && x == last.x1) {
+        ++last.x1;
+        return;
+      }
+      if (last.y == y && x == last.x0 - 1) {
+        --last.x0;
+        return;
+      }
+    }
+    if (spans_.size() == kRun) Flush();
+    spans_.push_back(Span{y, x, x + 1});
+  }
+
+  // Hands the spans made so far to the sink; false once the sink failed.
+  bool Flush() {
+    if (!spans_.empty() && ok_) ok_ = sink_(spans_);
+    spans_.clear();
+    return ok_;
+  }
+
+ private:
+  bool Dash(std::int64_t index) const {
+    std::int64_t pos = index % period_;
+    size_t k = 0;
+    while (pos >= style_[k]) pos -= style_[k++];
+    return (k % 2 == 1) == gap_first_;
+  }
+
+  static constexpr size_t kRun = 1 << 16;
+  const SpanSink& sink_;
+  std::vector<Span> spans_;
+  bool ok_ = true;
+  std::vector<LONG> style_;
+  std::int64_t period_ = 0;
+  bool gap_first_ = false;
 };
 
 // The pixels of a cosmetic line from a to b, without b, that fall inside `window`; `index`
 // counts the line's pixels, inside the window or not. The line steps once along its major axis
 // per pixel, and after k steps it has moved floor((2k * minor + major) / (2 * major)) along the
 // minor one: the pixels inside the window are found without stepping through those outside,
-// so a line reaching far beyond the page costs no more than its pixels on it.
-void StepLine(LONG x0, LONG y0, LONG x1, LONG y1, const RECTL& window, std::int64_t& index, std::vector<LinePixel>& out) {
+// so a line reaching far beyond the page costs no more than its pixels on it. From the first
+// pixel inside on, the minor move follows by the remainder of that quotient, without a division
+// per pixel.
+void StepLine(LONG x0, LONG y0, LONG x1, LONG y1, const RECTL& window, std::int64_t& index, LineSpans& out) {
   const std::int64_t dx = std::int64_t{x1} - x0, dy = std::int64_t{y1} - y0;
   const bool x_major = std::abs(dx) >= std::abs(dy);
   const std::int64_t major = x_major ? std::abs(dx) : std::abs(dy), minor = x_major ? std::abs(dy) : std::abs(dx);
@@ -80,51 +139,40 @@ void StepLine(LONG x0, LONG y0, LONG x1, LONG y1, const RECTL& window, std::int6
     // ... <= to  <=>  k < ((2 * to + 1) * major) / (2 * minor)
     k1 = std::min(k1, CeilDiv((2 * to + 1) * major, 2 * minor) - 1);
   }
+  if (k0 > k1) return;
+  const std::int64_t step = 2 * minor, whole = 2 * major;
+  std::int64_t m = FloorDiv(k0 * step + major, whole);
+  std::int64_t rest = k0 * step + major - m * whole;  // in [0, whole)
   for (std::int64_t k = k0; k <= k1; ++k) {
-    const std::int64_t m = FloorDiv(2 * k * minor + major, 2 * major);
     const LONG a = static_cast<LONG>(start_major + s_major * k), b = static_cast<LONG>(start_minor + s_minor * m);
-    out.push_back(LinePixel{first_index + k, x_major ? a : b, x_major ? b : a});
+    out.Add(first_index + k, x_major ? a : b, x_major ? b : a);
+    rest += step;  // minor <= major: the quotient grows by one at most
+    if (rest >= whole) {
+      rest -= whole;
+      ++m;
+    }
   }
 }
 
-std::vector<Span> CosmeticSpans(const std::vector<Figure>& figures, const LINEATTRS* la, const RECTL& window) {
-  std::vector<Span> spans;
+bool CosmeticSpans(const std::vector<Figure>& figures, const LINEATTRS* la, const RECTL& window, const SpanSink& sink) {
+  LineSpans out(sink, la);
+  auto round = [](PointF p) { return POINTL{static_cast<LONG>(std::lround(p.x)), static_cast<LONG>(std::lround(p.y))}; };
   for (const Figure& f : figures) {
-    std::vector<LinePixel> pixels;
     std::int64_t index = 0;
-    auto round = [](PointF p) { return POINTL{static_cast<LONG>(std::lround(p.x)), static_cast<LONG>(std::lround(p.y))}; };
     for (size_t i = 0; i + 1 < f.points.size(); ++i) {
       const POINTL a = round(f.points[i]), b = round(f.points[i + 1]);
-      StepLine(a.x, a.y, b.x, b.y, window, index, pixels);
+      StepLine(a.x, a.y, b.x, b.y, window, index, out);
     }
     if (f.closed && f.points.size() > 1) {
       const POINTL a = round(f.points.back()), b = round(f.points.front());
-      StepLine(a.x, a.y, b.x, b.y, window, index, pixels);
+      StepLine(a.x, a.y, b.x, b.y, window, index, out);
     }
     if (f.points.size() == 1) {
       const POINTL p = round(f.points.front());
-      if (p.x >= window.left && p.x < window.right && p.y >= window.top && p.y < window.bottom)
-        pixels.push_back(LinePixel{0, p.x, p.y});
-    }
-    // Styles: dashes of the style array in pixels, starting with a dash unless LA_STARTGAP.
-    std::vector<LONG> style;
-    if (la && (la->fl & LA_ALTERNATE)) style = {1, 1};
-    if (la && (la->fl & LA_STYLED) && la->pstyle && la->cstyle)
-      for (ULONG i = 0; i < la->cstyle; ++i) style.push_back(std::max<LONG>(1, la->pstyle[i].l));
-    std::int64_t period = 0;
-    for (LONG s : style) period += s;
-    const bool gap_first = la && (la->fl & LA_STARTGAP);
-    for (const LinePixel& p : pixels) {
-      if (period) {
-        std::int64_t pos = p.index % period;
-        size_t k = 0;
-        while (pos >= style[k]) pos -= style[k++];
-        if ((k % 2 == 1) != gap_first) continue;
-      }
-      spans.push_back(Span{p.y, p.x, p.x + 1});
+      if (p.x >= window.left && p.x < window.right && p.y >= window.top && p.y < window.bottom) out.Add(0, p.x, p.y);
     }
   }
-  return spans;
+  return out.Flush();
 }
 
 // Whether a closed outline lies wholly beside the window (a pixel's width around it counts, as
@@ -308,7 +356,10 @@ std::vector<Span> FillSpans(PATHOBJ* ppo, FLONG flOptions, const RECTL& window) 
   return ScanPolygons(polygons, flOptions & FP_WINDINGMODE, window);
 }
 
-std::vector<Span> StrokeSpans(PATHOBJ* ppo, const LINEATTRS& la, const RECTL& window) {
+namespace {
+
+// The spans of a stroke, handed to `sink` a run at a time; false once the sink failed.
+bool StrokeInto(PATHOBJ* ppo, const LINEATTRS& la, const RECTL& window, const SpanSink& sink) {
   // A wide line reaches its width beyond its path, and a mitred join as far as the miter limit
   // lets it: the path is flattened for a window grown by that reach.
   const bool geometric = (la.fl & LA_GEOMETRIC) != 0;
@@ -318,8 +369,19 @@ std::vector<Span> StrokeSpans(PATHOBJ* ppo, const LINEATTRS& la, const RECTL& wi
   const LONG grow = (std::isfinite(width) && width > 0 ? static_cast<LONG>(std::min(width * miter, 1e8) / 2) : 0) + 2;
   const RECTL reach{window.left - grow, window.top - grow, window.right + grow, window.bottom + grow};
   const auto figures = Flatten(ppo, reach);
-  return (la.fl & LA_GEOMETRIC) ? ScanPolygons(WidePolygons(figures, la, window), true, window)
-                                 : CosmeticSpans(figures, &la, window);
+  if (geometric) return sink(ScanPolygons(WidePolygons(figures, la, window), true, window));
+  return CosmeticSpans(figures, &la, window, sink);
+}
+
+}  // namespace
+
+std::vector<Span> StrokeSpans(PATHOBJ* ppo, const LINEATTRS& la, const RECTL& window) {
+  std::vector<Span> spans;
+  StrokeInto(ppo, la, window, [&](const std::vector<Span>& run) {
+    spans.insert(spans.end(), run.begin(), run.end());
+    return true;
+  });
+  return spans;
 }
 
 RECTL EngineWindow(SURFOBJ* pso, CLIPOBJ* pco) {
@@ -344,7 +406,12 @@ WINSIM_API BOOL APIENTRY EngFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, B
 WINSIM_API BOOL APIENTRY EngStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ*, BRUSHOBJ* pbo,
                                        POINTL* pptlBrushOrg, LINEATTRS* plineattrs, MIX mix) {
   if (!CheckTarget(pso, ppo) || !plineattrs) return FALSE;
-  return Paint(pso, StrokeSpans(ppo, *plineattrs, EngineWindow(pso, pco)), pco, pbo, pptlBrushOrg, Rop3FromMix(mix));
+  const BYTE rop3 = Rop3FromMix(mix);
+  return StrokeInto(ppo, *plineattrs, EngineWindow(pso, pco), [&](const std::vector<Span>& run) {
+           return Paint(pso, run, pco, pbo, pptlBrushOrg, rop3) != FALSE;
+         })
+             ? TRUE
+             : FALSE;
 }
 
 WINSIM_API BOOL APIENTRY EngStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo,

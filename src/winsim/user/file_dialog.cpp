@@ -1,5 +1,6 @@
-// The common file dialogs. The dialog is a real dialog (file name edit edt1, file type list cmb1,
-// OK and Cancel), run modally like any other, so a test script types a name and presses OK. A
+// The common file dialogs. The dialog is a real dialog (the "Look in" list of the folder levels
+// cmb2, the file list lst1 with the folder's subfolders and its files of the chosen type, file
+// name edit edt1, file type list cmb1, OK and Cancel), run modally like any other, so a test script types a name and presses OK. A
 // hook procedure or a template gets a child dialog of its own, told CDN_INITDONE, CDN_TYPECHANGE
 // and CDN_FILEOK, where it can refuse the name the user chose. Without OFN_EXPLORER a template
 // is the whole dialog (the classic layout): its hook sees every message before the dialog does
@@ -61,6 +62,19 @@ std::vector<std::u16string> FilterNames(LPCWSTR filter) {
     names.push_back(std::move(name));
   }
   return names;
+}
+
+// The pattern of the filter's entry `index` (0-based): "Text\0*.txt\0" gives *.txt; "*.*" when the
+// filter has no such entry.
+std::u16string FilterPattern(LPCWSTR filter, size_t index) {
+  for (const WCHAR* p = filter; p && *p;) {
+    p += internal::WideLength(p) + 1;
+    if (!*p) break;
+    std::u16string pattern(internal::WideView(p));
+    p += pattern.size() + 1;
+    if (index-- == 0) return pattern;
+  }
+  return u"*.*";
 }
 
 bool IsAbsolute(const std::u16string& name) {
@@ -194,24 +208,75 @@ void Accept(FileDialog& d, HWND dialog) {
 // The classic layout keeps its state in a property: the dialog's own user data is the hook's.
 constexpr char16_t kClassicProperty[] = u"winsim classic file dialog";
 
-// The folder list: the drive root ("C:\\"), then each folder level, the last one selected.
+// The folder lists (the classic layout's lst2, the explorer layout's cmb2): the drive root
+// ("C:\\"), then each folder level, the last one selected.
 void FillFolders(HWND dialog, const std::u16string& folder) {
-  HWND list = GetDlgItem(dialog, lst2);
+  for (const int id : {lst2, cmb2}) {
+    HWND list = GetDlgItem(dialog, id);
+    if (!list) continue;
+    const bool combo = id == cmb2;
+    SendMessageW(list, combo ? CB_RESETCONTENT : LB_RESETCONTENT, 0, 0);
+    if (folder.size() < 3) continue;
+    auto add = [&](const std::u16string& level) {
+      SendMessageW(list, combo ? CB_ADDSTRING : LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(level.c_str()));
+    };
+    add(folder.substr(0, 3));
+    for (size_t at = 3; at < folder.size();) {
+      size_t end = folder.find(u'\\', at);
+      if (end == std::u16string::npos) end = folder.size();
+      if (end > at) add(folder.substr(at, end - at));
+      at = end + 1;
+    }
+    SendMessageW(list, combo ? CB_SETCURSEL : LB_SETCURSEL,
+                 SendMessageW(list, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0) - 1, 0);
+  }
+}
+
+// The file list lst1: the folder's subfolders ("[name]"), then its files that the chosen type's
+// patterns ("*.zst;*.zsd") name, each group in name order.
+void FillFiles(FileDialog& d, HWND dialog) {
+  HWND list = GetDlgItem(dialog, lst1);
   if (!list) return;
   SendMessageW(list, LB_RESETCONTENT, 0, 0);
-  if (folder.size() < 3) return;
-  const std::u16string root = folder.substr(0, 3);
-  SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(root.c_str()));
-  for (size_t at = 3; at < folder.size();) {
-    size_t end = folder.find(u'\\', at);
-    if (end == std::u16string::npos) end = folder.size();
-    if (end > at) {
-      const std::u16string level = folder.substr(at, end - at);
-      SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(level.c_str()));
-    }
+  const std::u16string base = d.folder + (d.folder.empty() || d.folder.back() == u'\\' ? u"" : u"\\");
+  std::vector<std::u16string> folders, files;
+  auto each = [&](const std::u16string& pattern, bool want_folders) {
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW((base + pattern).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+      const std::u16string name(internal::WideView(found.cFileName));
+      const bool folder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+      if (name == u"." || name == u".." || folder != want_folders) continue;
+      (folder ? folders : files).push_back(folder ? u"[" + name + u"]" : name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+  };
+  each(u"*", true);
+  const std::u16string patterns =
+      FilterPattern(d.ofn->lpstrFilter, d.ofn->nFilterIndex ? d.ofn->nFilterIndex - 1 : 0);
+  for (size_t at = 0; at <= patterns.size();) {
+    size_t end = patterns.find(u';', at);
+    if (end == std::u16string::npos) end = patterns.size();
+    if (end > at) each(patterns.substr(at, end - at), false);
     at = end + 1;
   }
-  SendMessageW(list, LB_SETCURSEL, SendMessageW(list, LB_GETCOUNT, 0, 0) - 1, 0);
+  for (auto* group : {&folders, &files}) {
+    std::sort(group->begin(), group->end());
+    group->erase(std::unique(group->begin(), group->end()), group->end());
+    for (const std::u16string& name : *group) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+  }
+}
+
+// A file picked in the file list becomes the file name.
+void PickFile(HWND dialog) {
+  HWND list = GetDlgItem(dialog, lst1);
+  const LRESULT row = SendMessageW(list, LB_GETCURSEL, 0, 0);
+  if (row < 0) return;
+  WCHAR name[MAX_PATH] = {};
+  if (SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0) >= MAX_PATH) return;
+  SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(name));
+  if (name[0] != u'[') SetDlgItemTextW(dialog, edt1, name);
 }
 
 // OK in the classic layout: a folder's name moves into that folder, a pattern stays to be
@@ -228,6 +293,7 @@ void ClassicOk(FileDialog& d, HWND dialog) {
     if (path.size() > 3 && path.back() == u'\\') path.pop_back();
     d.folder = path;
     FillFolders(dialog, d.folder);
+    FillFiles(d, dialog);
     SetDlgItemTextW(dialog, edt1, u"");
     return;
   }
@@ -244,6 +310,7 @@ INT_PTR ClassicProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     SendDlgItemMessageW(hwnd, cmb1, CB_SETCURSEL, ofn.nFilterIndex ? ofn.nFilterIndex - 1 : 0, 0);
     if (ofn.lpstrFile && ofn.nMaxFile && ofn.lpstrFile[0]) SetDlgItemTextW(hwnd, edt1, ofn.lpstrFile);
     FillFolders(hwnd, d->folder);
+    FillFiles(*d, hwnd);
     if ((ofn.Flags & OFN_ENABLEHOOK) && ofn.lpfnHook)
       return static_cast<INT_PTR>(ofn.lpfnHook(hwnd, msg, wparam, reinterpret_cast<LPARAM>(&ofn)));
     return TRUE;
@@ -270,6 +337,8 @@ INT_PTR FileDialogProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     }
     SendDlgItemMessageW(hwnd, cmb1, CB_SETCURSEL, ofn.nFilterIndex ? ofn.nFilterIndex - 1 : 0, 0);
     if (ofn.lpstrFile && ofn.nMaxFile && ofn.lpstrFile[0]) SetDlgItemTextW(hwnd, edt1, ofn.lpstrFile);
+    FillFolders(hwnd, d->folder);
+    FillFiles(*d, hwnd);
     if (ofn.Flags & (OFN_ENABLEHOOK | OFN_ENABLETEMPLATE)) {
       std::optional<DialogTemplate> t;
       if (ofn.Flags & OFN_ENABLETEMPLATE) {
@@ -301,8 +370,12 @@ INT_PTR FileDialogProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       case cmb1:
         if (HIWORD(wparam) == CBN_SELCHANGE) {
           d->ofn->nFilterIndex = static_cast<DWORD>(SendDlgItemMessageW(hwnd, cmb1, CB_GETCURSEL, 0, 0) + 1);
+          FillFiles(*d, hwnd);
           Notify(*d, hwnd, CDN_TYPECHANGE);
         }
+        return TRUE;
+      case lst1:
+        if (HIWORD(wparam) == LBN_SELCHANGE) PickFile(hwnd);
         return TRUE;
       default: return FALSE;
     }
@@ -315,13 +388,16 @@ DialogTemplate FileDialogTemplate(const FileDialog& d) {
   t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_3DLOOK | DS_CENTER;
   t.title = d.title;
   t.cx = 280;
-  t.cy = 70;
-  AddItem(t, u"Static", u"File &name:", stc3, SS_LEFT, 7, 9, 60, 8);
-  AddItem(t, u"Edit", u"", edt1, ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER, 70, 7, 140, 12);
-  AddItem(t, u"Static", d.save ? u"Save as &type:" : u"Files of &type:", 0x0441, SS_LEFT, 7, 27, 60, 8);
-  AddItem(t, u"ComboBox", u"", cmb1, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 70, 25, 140, 80);
-  AddItem(t, u"Button", d.save ? u"&Save" : u"&Open", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 220, 6, 50, 14);
-  AddItem(t, u"Button", u"Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 220, 24, 50, 14);
+  t.cy = 160;
+  AddItem(t, u"Static", d.save ? u"Save &in:" : u"Look &in:", 0x0443, SS_LEFT, 7, 9, 60, 8);
+  AddItem(t, u"ComboBox", u"", cmb2, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 70, 7, 140, 80);
+  AddItem(t, u"ListBox", u"", lst1, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 7, 25, 266, 80);
+  AddItem(t, u"Static", u"File &name:", stc3, SS_LEFT, 7, 117, 60, 8);
+  AddItem(t, u"Edit", u"", edt1, ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER, 70, 115, 140, 12);
+  AddItem(t, u"Static", d.save ? u"Save as &type:" : u"Files of &type:", 0x0441, SS_LEFT, 7, 135, 60, 8);
+  AddItem(t, u"ComboBox", u"", cmb1, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 70, 133, 140, 80);
+  AddItem(t, u"Button", d.save ? u"&Save" : u"&Open", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 220, 114, 50, 14);
+  AddItem(t, u"Button", u"Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 220, 132, 50, 14);
   return t;
 }
 

@@ -13,8 +13,9 @@
 // that governs it is off (enabled-while-off; Switches says which governs which), a number shown
 // under a label of one unit that another field shows under another unit (unit-mismatch), a
 // message box a button puts up without words (empty-message), a message the driver can show
-// whose text the language library lacks (no-text), and a caption that says its frame's words
-// again (same-as-group).
+// whose text the language library lacks (no-text), a caption that says its frame's words
+// again (same-as-group), and a file dialog without the list of its folder's levels
+// (no-folder-list) or of the folder's files (no-file-list).
 #pragma once
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "../sheet_script.h"
+#include "winsim/commdlg.h"
 #include "winsim/testing_shell.h"
 #include "winsim/user_script.h"
 #include "winsim/win32.h"
@@ -236,7 +238,10 @@ class ControlAudit {
         Note(where, control, "no-selection");
       if (!IsWindowEnabled(control)) continue;
       if (kind == u"ComboBox" && SendMessageW(control, CB_GETCOUNT, 0, 0) <= 0) Note(where, control, "empty-combo");
-      if (kind == u"ListBox" && SendMessageW(control, LB_GETCOUNT, 0, 0) <= 0) Note(where, control, "empty-list");
+      // A file dialog's file list of a folder without files of the chosen type is rightly empty.
+      const bool file_list = GetDlgCtrlID(control) == lst1 && GetDlgItem(GetParent(control), edt1);
+      if (kind == u"ListBox" && !file_list && SendMessageW(control, LB_GETCOUNT, 0, 0) <= 0)
+        Note(where, control, "empty-list");
       const int id = GetDlgCtrlID(control);
       if (IsTextLabel(control) && id != -1 && id != 0xFFFF && id != 0 && TextOf(control).empty())
         Note(where, control, "empty-label");
@@ -250,6 +255,7 @@ class ControlAudit {
     Switches(page, where);
     if (depth == switched_off_depth_) SwitchedOff(page, where);
     GroupWords(page, where);
+    FileDialogLists(page, where);
     // Pressed last: a dialog that changes its page (a choice made in it) is seen as the page was.
     for (HWND button : buttons)
       if (IsWindow(button)) Press(button, where + "/" + std::to_string(GetDlgCtrlID(button)), depth);
@@ -345,6 +351,21 @@ class ControlAudit {
       if (!words.empty() && words.back() == u':') words.pop_back();
       if (!words.empty() && frames.contains(words)) Note(where, control, "same-as-group");
     }
+  }
+
+  // A file dialog (a file name and a file type list) shows where it looks, with the folder's
+  // levels, and what is there: a list of the folder's files.
+  void FileDialogLists(HWND page, const std::string& where) {
+    if (!GetDlgItem(page, edt1) || !GetDlgItem(page, cmb1)) return;
+    const auto shown = [&](int id) {
+      HWND list = GetDlgItem(page, id);
+      return list && IsWindowVisible(list) ? list : nullptr;
+    };
+    HWND folders = shown(cmb2) ? shown(cmb2) : shown(lst2);
+    const bool combo = folders && ClassOf(folders) == u"ComboBox";
+    if (!folders || SendMessageW(folders, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0) <= 0)
+      Note(where, GetDlgItem(page, edt1), "no-folder-list");
+    if (!shown(lst1)) Note(where, GetDlgItem(page, edt1), "no-file-list");
   }
 
   // Two fields whose labels name different units do not show the same number: one of them shows

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "ddi/path.h"
+#include "winsim/ddi.h"
 
 namespace {
 
@@ -91,6 +94,70 @@ TEST(BandPaths, EachBandGivesThePixelsOfTheWholePageOnItsRows) {
     }
     EXPECT_EQ(banded, whole);
   }
+}
+
+// A one-pixel line comes as runs of pixels on its rows: a line along the rows is one span per
+// row, not one per pixel, so a band keeps no more than its runs on the way to the surface. The
+// runs cover the pixels the line steps through, with its style's gaps left out.
+TEST(BandPaths, ACosmeticLineComesAsRunsOnItsRows) {
+  struct Case {
+    const char* name;
+    POINT from, to;
+    FLONG style;
+    std::vector<std::tuple<LONG, LONG, LONG>> spans;  // row, first column, column past the last
+  } cases[] = {
+      {"along a row", {2, 5}, {12, 5}, 0, {{5, 2, 12}}},
+      {"along a row, leftwards", {12, 5}, {2, 5}, 0, {{5, 3, 13}}},
+      {"shallow", {0, 0}, {8, 2}, 0, {{0, 0, 2}, {1, 2, 6}, {2, 6, 8}}},
+      {"down a column", {4, 0}, {4, 3}, 0, {{0, 4, 5}, {1, 4, 5}, {2, 4, 5}}},
+      {"from beyond the window", {-5, 2}, {5, 2}, 0, {{2, 0, 5}}},
+      {"alternate pixels", {0, 3}, {6, 3}, LA_ALTERNATE, {{3, 0, 1}, {3, 2, 3}, {3, 4, 5}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PathBuilder builder;
+    builder.MoveTo(Fix(c.from.x, c.from.y));
+    builder.LineTo(Fix(c.to.x, c.to.y));
+    auto path = builder.Finish();
+    std::vector<std::tuple<LONG, LONG, LONG>> spans;
+    for (const Span& s : StrokeSpans(&path->po, Pen(c.style, 1, JOIN_ROUND), RECTL{0, 0, 20, 10}))
+      spans.emplace_back(s.y, s.x0, s.x1);
+    EXPECT_EQ(spans, c.spans);
+  }
+}
+
+// A stroke of more runs than the engine hands over at once paints each pixel as often as the
+// stroke covers it: with an exclusive-or pen a pixel ends set when it was painted an odd number
+// of times, whatever run it came in.
+TEST(BandPaths, AStrokeOfManyRunsPaintsEachPixelAsOftenAsItsSpans) {
+  auto path = Scribble(200);
+  const LINEATTRS pen = Pen(0, 1, JOIN_ROUND);
+  std::map<std::tuple<LONG, LONG>, int> covered;
+  size_t spans = 0;
+  for (const Span& s : StrokeSpans(&path->po, pen, RECTL{0, 0, kWidth, kHeight})) {
+    ++spans;
+    for (LONG x = s.x0; x < s.x1; ++x) ++covered[{s.y, x}];
+  }
+  ASSERT_GT(spans, 100000u);
+  HBITMAP bitmap = EngCreateBitmap(SIZEL{kWidth, kHeight}, 0, BMF_32BPP, BMF_TOPDOWN, nullptr);
+  SURFOBJ* surface = EngLockSurface(reinterpret_cast<HSURF>(bitmap));
+  ASSERT_NE(surface, nullptr);
+  BRUSHOBJ white{};
+  white.iSolidColor = 0xFFFFFF;
+  ASSERT_TRUE(EngStrokePath(surface, &path->po, nullptr, nullptr, &white, nullptr, const_cast<LINEATTRS*>(&pen),
+                            0x0707));
+  size_t wrong = 0;
+  for (LONG y = 0; y < kHeight; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const BYTE*>(surface->pvScan0) + y * surface->lDelta);
+    for (LONG x = 0; x < kWidth; ++x) {
+      const auto found = covered.find({y, x});
+      const bool odd = found != covered.end() && found->second % 2 == 1;
+      wrong += ((row[x] & 0xFFFFFF) != 0) != odd;
+    }
+  }
+  EXPECT_EQ(wrong, 0u);
+  EngUnlockSurface(surface);
+  EngDeleteSurface(reinterpret_cast<HSURF>(bitmap));
 }
 
 // Every curve crosses every band; a band still flattens only a small part of their lines.

@@ -99,6 +99,40 @@ TEST_F(FileDialogTest, SavingOverAFileAsksFirst) {
   EXPECT_EQ(winsim::testing::MessageBoxLog().size(), 2u);
 }
 
+// What the dialog lists: "Look in" shows the folder's levels, the file list its subfolders and
+// its files of the chosen type; another type lists its files, and a file picked in the list
+// becomes the name that is opened.
+TEST_F(FileDialogTest, TheListsShowTheFolderAndItsFilesOfTheChosenType) {
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\ProgramData\\Old", nullptr));
+  HANDLE log = CreateFileW(u"C:\\ProgramData\\c.log", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(log, INVALID_HANDLE_VALUE);
+  CloseHandle(log);
+  auto entries = [](HWND dialog, int id, bool combo) {
+    std::vector<std::u16string> out;
+    HWND list = GetDlgItem(dialog, id);
+    const LRESULT count = SendMessageW(list, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+      WCHAR text[MAX_PATH] = {};
+      SendMessageW(list, combo ? CB_GETLBTEXT : LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      out.emplace_back(text);
+    }
+    return out;
+  };
+  std::vector<std::u16string> folders, text_files, all_files;
+  winsim::testing::QueueUiActions({ui::Call([&](HWND dialog) {
+                                     folders = entries(dialog, cmb2, true);
+                                     text_files = entries(dialog, lst1, false);
+                                   }),
+                                   ui::Select(cmb1, 1),
+                                   ui::Call([&](HWND dialog) { all_files = entries(dialog, lst1, false); }),
+                                   ui::Select(lst1, 3), ui::Click(IDOK)});
+  ASSERT_TRUE(GetOpenFileNameW(&ofn_));
+  EXPECT_EQ(folders, (std::vector<std::u16string>{u"C:\\", u"ProgramData"}));
+  EXPECT_EQ(text_files, (std::vector<std::u16string>{u"[Old]", u"a.txt", u"b.txt"}));
+  EXPECT_EQ(all_files, (std::vector<std::u16string>{u"[Old]", u"a.txt", u"b.txt", u"c.log"}));
+  EXPECT_EQ(std::u16string(buffer_), u"C:\\ProgramData\\c.log");
+}
+
 TEST_F(FileDialogTest, ErrorsOfTheCall) {
   struct Case {
     DWORD size;

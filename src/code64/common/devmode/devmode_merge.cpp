@@ -108,7 +108,7 @@ void RestoreKept(DriverContext* context, std::uint8_t* w, std::uint32_t flags, c
     DevmodeSetLockPrnMethod(w, s.lock_print_method);
   if (s.header_footer) {
     for (std::size_t i = 0; i < sizeof kHfBytes / sizeof kHfBytes[0]; ++i) w[kHfBytes[i]] = s.hf[i];
-    std::memcpy(w + kHfStringOffset, s.hf_string, kHfStringBytes);
+    DevmodeSetHFString(w, s.hf_string);
   }
   DevmodeSetFrontFunc(w, s.front_func);
   if (flags & kMergeKeepNotification) {

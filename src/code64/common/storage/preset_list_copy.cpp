@@ -12,6 +12,7 @@
 #include "storage/ini_access.h"
 #include "storage/path_text.h"
 #include "storage/paths.h"
+#include "storage/user_lists.h"
 
 namespace zema {
 namespace {
@@ -99,8 +100,8 @@ int UserListCopyFreeSizesFrom(const char16_t* package, const char16_t* settings_
   if (!PathIsAbsolute(package) || !PathIsAbsolute(settings_ini) || !PathIsAbsolute(driver_ini)) return 0;
   char16_t language[8] = {};
   lstrcpynW(language, ContextGetLanguageCode(context), 8);
-  const INT count = static_cast<INT>(IniReadInt(language, u"FreeSizeCount", 0, driver_ini));
-  for (INT i = 0; i < count && i < kFreeSizeTable; ++i) {
+  const int count = UserListReadCount(driver_ini, language, u"FreeSizeCount", kFreeSizeTable);
+  for (int i = 0; i < count && i < kFreeSizeTable; ++i) {
     char16_t section[kIniSectionChars] = {};
     wsprintfW(section, u"FreeSize%d%s", i, language);
     for (const int id : kFreeSizeListItems) {

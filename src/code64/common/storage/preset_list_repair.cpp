@@ -64,7 +64,7 @@ int UserListValidateLists(DriverContext* context) {
   if (!driver_ini[0] || !settings_ini[0] || !language[0] || !ContextGetPrinterName(context)[0]) return 0;
 
   if (SizesBroken(settings_ini, language, context)) {
-    const int defaults = IniReadInt(language, u"FreeSizeCount", 0, driver_ini) == kFreeSizeTable ? kFreeSizeTable : 0;
+    const int defaults = UserListGetDefaultFreeSizeCount(context) == kFreeSizeTable ? kFreeSizeTable : 0;
     DevmodePushUndo(context);
     UserListSetFreeSizeCount(context, defaults);
     for (int i = 0; i < defaults; ++i) {

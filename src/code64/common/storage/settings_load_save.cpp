@@ -41,8 +41,6 @@ constexpr std::uint32_t kPostLoadMergeFlags = 0x10000008;
 constexpr std::uint32_t kJobCodeFieldsOfFile = 0x789E;
 constexpr int kPointerItems[] = {item::zdmFontTable, item::zdmDeviceFont, item::zdmOptionFont, item::zdmInstOptionFont};
 
-int CustomSlot(std::int64_t paper) { return paper >= 384 && paper <= 393 ? static_cast<int>(paper - 384) : -1; }
-
 bool IsPlainLoad(std::uint32_t flags) { return flags == 0 || flags == 1 || flags == 0x8000 || flags == 0x8001; }
 bool IsPlainSave(std::uint32_t flags) { return flags == 0 || flags == 2 || flags == 0x8000 || flags == 0x8002; }
 
@@ -55,11 +53,11 @@ const char16_t* DriverName(DriverContext* context) {
 void AfterPlainLoad(DriverContext* context, PrinterNameSlot& slot, bool model_level, std::int64_t os_kind,
                     const ItemValue* specials) {
   for (int i = 0; i < kSpecials; ++i) ItemSetValue(context, kFirstSpecial + i, specials[i]);
-  if (const int slot_no = CustomSlot(ItemGetValue(context, item::zdmOutPaperSize, nullptr)); slot_no >= 0) {
+  if (const int slot_no = ItemGetOutputPaperSlot(context); slot_no >= 0) {
     UserListSaveFreeSize(context, slot_no);
     UserListStoreFreeSize(context, slot_no);
   }
-  if (const int slot_no = CustomSlot(ItemGetValue(context, item::dmPaperSize, nullptr)); slot_no >= 0) {
+  if (const int slot_no = ItemGetPaperSlot(context); slot_no >= 0) {
     UserListStoreSourceFreeSize(context, slot_no);
     UserListSelectFreeSize(context, slot_no);
     UserListSaveFreeSize(context, slot_no);
@@ -245,9 +243,9 @@ int SettingsFileSave(HANDLE printer, const char16_t* path, std::uint32_t flags, 
   const char16_t* section = context->work->printer_name;
   char16_t section_name[kPrinterNameChars] = {};
   lstrcpynW(section_name, section, kPrinterNameChars);
-  if (const int slot_no = CustomSlot(ItemGetValue(context, item::dmPaperSize, nullptr)); slot_no >= 0)
+  if (const int slot_no = ItemGetPaperSlot(context); slot_no >= 0)
     UserListLoadSourceFreeSize(context, slot_no);
-  if (const int slot_no = CustomSlot(ItemGetValue(context, item::zdmOutPaperSize, nullptr)); slot_no >= 0)
+  if (const int slot_no = ItemGetOutputPaperSlot(context); slot_no >= 0)
     UserListLoadFreeSize(context, slot_no);
   if (ItemGetActiveWatermark(context) != -1)
     UserListLoadStamp(context, static_cast<int>(ItemGetValue(context, item::zdmWmID, nullptr)));

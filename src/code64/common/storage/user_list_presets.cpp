@@ -147,6 +147,19 @@ void PresetFormatKey(char16_t* buffer, int index, int part) {
   wsprintfW(buffer, u"PresetList%d%s", index, kPartSuffixes[part]);
 }
 
+int PresetWriteKeyTexts(DriverContext* context, const char16_t* key, const char16_t* name, const char16_t* comment) {
+  if (!context || !key || lstrlenW(key) >= kKeyChars) return 0;
+  const char16_t* ini = PathGetSettingsIni(context);
+  const char16_t* values[] = {name, comment};
+  int written = 1;
+  for (int i = 0; i < 2; ++i) {
+    char16_t part[kKeyChars + 8] = {};
+    PartKey(key, i + 1, part);
+    written &= IniWriteString(Section(context), part, values[i] ? values[i] : u"", ini) ? 1 : 0;
+  }
+  return written;
+}
+
 int PresetGetCount(DriverContext* context) {
   return UserListReadCount(PathGetSettingsIni(context), Section(context), u"Count", kPresetEntries);
 }
@@ -278,15 +291,11 @@ int PresetSaveByKey(DriverContext* context, const char16_t* key) {
   char16_t path[MAX_PATH] = {};
   if (!ReadKey(context, key, path, MAX_PATH)) return 0;
   const int saved = SettingsFileSave(context->printer, path, kZstPreset, context);
-  const char16_t* ini = PathGetSettingsIni(context);
-  char16_t part[kKeyChars + 8] = {}, text[kTextChars] = {};
+  char16_t texts[2][kTextChars] = {};
   const int items[] = {item::wdmPresetName, item::wdmPresetComment};
-  for (int i = 0; i < 2; ++i) {
-    text[0] = u'\0';
-    if (const ModelItem* item = ItemFind(context, items[i])) ItemDescGetString(context, item, text, kTextChars);
-    PartKey(key, i + 1, part);
-    IniWriteString(Section(context), part, text, ini);
-  }
+  for (int i = 0; i < 2; ++i)
+    if (const ModelItem* item = ItemFind(context, items[i])) ItemDescGetString(context, item, texts[i], kTextChars);
+  PresetWriteKeyTexts(context, key, texts[0], texts[1]);
   PresetCacheValues(context, nullptr, kPresetCacheFree);
   return saved;
 }

@@ -22,6 +22,8 @@ inline constexpr int kPresetCacheFree = 3;
 // "PresetList%d" followed by nothing (part 0), "Name" (1) or "Comment" (2).
 void PresetFormatKey(char16_t* buffer, int index, int part);
 int PresetGetCount(DriverContext* context);
+// Writes the key's "Name" and "Comment" (a null text as empty); 1 when both were written.
+int PresetWriteKeyTexts(DriverContext* context, const char16_t* key, const char16_t* name, const char16_t* comment);
 // The first free "user%04d.zst" of the preset folder, reserved by creating its empty file, so no
 // concurrent caller gets the same name; false, with an empty name, when every one of the 10,000
 // names is taken or the file cannot be made.

@@ -69,12 +69,6 @@ DriverContext* UiEntryFrame::Open(std::uint32_t caller_class) {
   return context_;
 }
 
-DriverContext* UiEntryFrame::OpenMatch(std::uint32_t caller_class, std::uint32_t match) {
-  Close();
-  context_ = UiEntryOpenMatch(printer_, caller_class, match, info_);
-  return context_;
-}
-
 void UiEntryFrame::Close(int release_mode) {
   if (!context_) return;
   if (release_mode < 0)

@@ -56,7 +56,6 @@ class UiEntryFrame {
   int UserSetup(int flag_word, bool skip_renamed) { return UiEntryUserSetup(printer_, flag_word, skip_renamed, info_); }
   // Opens the frame's context (one at a time); null on failure.
   DriverContext* Open(std::uint32_t caller_class);
-  DriverContext* OpenMatch(std::uint32_t caller_class, std::uint32_t match);
   DriverContext* context() const { return context_; }
   // Releases the frame's context: ContextClose, or ContextRelease with `release_mode` >= 0.
   void Close(int release_mode = -1);

@@ -40,11 +40,8 @@ int InstallLoadPackageStamps(const char16_t* package, const char16_t* language, 
   const int count = UserListGetStampCountIn(package, language);
   if (UserListGetStampCount(context) < count) UserListSetStampCount(context, count);
   const ItemValue kept = ItemGetValue(context, item::zdmWmID, nullptr);
-  for (int i = 0; i < count; ++i) {
-    char16_t section[64] = {};
-    wsprintfW(section, u"Stamp%d%s", i, language);
-    if (UserListLoadStampSectionFrom(package, section, context)) UserListSaveStamp(context, i);
-  }
+  for (int i = 0; i < count; ++i)
+    if (UserListLoadStampFrom(package, i, context)) UserListSaveStamp(context, i);
   ItemSetValue(context, item::zdmWmID, kept);
   return 1;
 }

@@ -96,6 +96,10 @@ static_assert(sizeof(OFNOTIFYW) == 40 && offsetof(OFNOTIFYW, lpOFN) == 24 && off
 #define chx1 0x0410
 // The folder list of the classic layout: the drive root, then one entry per folder level.
 #define lst2 0x0461
+// The file list (the current folder's subfolders, then its files of the chosen type) and the
+// explorer layout's "Look in" list of the folder levels.
+#define lst1 0x0460
+#define cmb2 0x0471
 
 #define CDERR_DIALOGFAILURE 0xFFFF
 #define CDERR_STRUCTSIZE 0x0001

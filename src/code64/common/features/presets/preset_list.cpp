@@ -146,16 +146,12 @@ int PresetSwapEntries(DriverContext* context, int row_a, int row_b) {
 
 int PresetWriteEntryTexts(DriverContext* context, int row, const char16_t* name, const char16_t* comment) {
   if (!HasList(context) || !InList(context, row)) return 0;
-  const char16_t* ini = PathGetSettingsIni(context);
-  static thread_local char16_t text[kPresetValueChars];
+  static thread_local char16_t texts[2][kPresetValueChars];
+  lstrcpynW(texts[0], name ? name : u"", kPresetValueChars);
+  lstrcpynW(texts[1], comment ? comment : u"", kPresetValueChars);
   char16_t key[kKeyChars] = {};
-  int written = 1;
-  const char16_t* values[2] = {name, comment};
-  for (int part = kPresetPartName; part <= kPresetPartComment; ++part) {
-    lstrcpynW(text, values[part - 1] ? values[part - 1] : u"", kPresetValueChars);
-    PresetFormatKey(key, row, part);
-    written &= IniWriteString(Section(context), key, text, ini) ? 1 : 0;
-  }
+  PresetFormatKey(key, row, 0);
+  const int written = PresetWriteKeyTexts(context, key, texts[0], texts[1]);
   DropCache(context);
   return written;
 }
