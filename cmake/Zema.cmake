@@ -13,8 +13,9 @@ endfunction()
 # The build's source and bin folders for the code that needs them at run time (tests, fuzz
 # targets, the seed maker): ZEMA_SOURCE_DIR_PATH and ZEMA_BIN_DIR_PATH, from one object of the
 # tree rather than a definition in every compile command, which would name the clone's folders and
-# keep the compiler cache from serving another clone.
-function(zema_use_build_paths target)
+# keep the compiler cache from serving another clone. The tests read the header through their
+# precompiled header (zema_use_test_header); the others have it put in front of each file.
+function(zema_link_build_paths target)
   if(NOT TARGET zema_build_paths)
     configure_file(${PROJECT_SOURCE_DIR}/cmake/build_paths/zema_build_paths.cpp.in
                    ${CMAKE_BINARY_DIR}/generated/zema_build_paths.cpp @ONLY)
@@ -22,7 +23,36 @@ function(zema_use_build_paths target)
   endif()
   target_link_libraries(${target} PRIVATE zema_build_paths)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/build_paths)
+endfunction()
+function(zema_use_build_paths target)
+  zema_link_build_paths(${target})
   target_compile_options(${target} PRIVATE "SHELL:-include zema_build_paths.h")
+endfunction()
+
+# The test framework and the standard headers the tests use, read once per tree instead of once
+# per test file (about a fifth of a test file's compile time). Every test executable takes the
+# one header made for zema_test_header, compiled with the tests' own flags (-O0, position-
+# independent for an executable, the warnings, the sanitizers); -Winvalid-pch with -Werror fails
+# a test file whose flags the header does not fit. Its last entry is the build's folders (a
+# precompiled header must come first, so it holds them), the only header of the clone it reads,
+# found through an include folder so that its compile command is the same in every clone and the
+# compiler cache hands a second clone the first one's header (its bytes differ between compiles).
+set(ZEMA_TEST_HEADERS <gtest/gtest.h> <algorithm> <array> <atomic> <chrono> <cstdint> <cstdlib>
+    <cstring> <filesystem> <fstream> <functional> <map> <memory> <set> <sstream> <string>
+    <string_view> <thread> <utility> <vector> <zema_build_paths.h>)
+function(zema_use_test_header target)
+  if(NOT TARGET zema_test_header)
+    file(WRITE ${CMAKE_BINARY_DIR}/generated/zema_test_header.cpp "")
+    add_library(zema_test_header OBJECT ${CMAKE_BINARY_DIR}/generated/zema_test_header.cpp)
+    zema_target_defaults(zema_test_header)
+    set_target_properties(zema_test_header PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(zema_test_header PRIVATE -O0 -fPIE)
+    target_link_libraries(zema_test_header PRIVATE GTest::gtest)
+    target_include_directories(zema_test_header PRIVATE ${PROJECT_SOURCE_DIR}/cmake/build_paths)
+    target_precompile_headers(zema_test_header PRIVATE ${ZEMA_TEST_HEADERS})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM zema_test_header)
+  zema_link_build_paths(${target})
 endfunction()
 
 # One test executable per folder: every *_test.cpp below DIR, linked with LIBS.
@@ -48,8 +78,8 @@ function(zema_add_test_dir name dir)
   target_compile_options(${name} PRIVATE -O0)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  # Where the tests find the built package and the source tree's data.
-  zema_use_build_paths(${name})
+  # Where the tests find the built package and the source tree's data, with the test header.
+  zema_use_test_header(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ENVIRONMENT "ZEMA_BIN_DIR=${ZEMA_BIN_DIR}")
   zema_note_concurrent_tests(${name} ${sources})
 endfunction()
