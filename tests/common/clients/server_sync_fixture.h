@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../driver_machine.h"
+#include "../printer_data_list.h"
 #include "clients/bidi_client.h"
 #include "clients/server_sync.h"
 #include "clients/server_sync_interface.h"
@@ -229,16 +230,7 @@ class ServerSyncTest : public ::testing::Test {
   };
   Stored Snapshot() const {
     Stored stored;
-    for (DWORD index = 0;; ++index) {
-      char16_t name[512] = {};
-      std::vector<BYTE> data(0x10000);
-      DWORD name_size = 0, type = 0, data_size = 0;
-      if (EnumPrinterDataW(printer_, index, name, 512, &name_size, &type, data.data(),
-                           static_cast<DWORD>(data.size()), &data_size) != ERROR_SUCCESS)
-        break;
-      data.resize(data_size);
-      stored.values[name] = data;
-    }
+    for (auto& [name, value] : ListPrinterData(printer_)) stored.values[name] = std::move(value.second);
     std::error_code error;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(ClientZema(), error))
       if (entry.is_regular_file()) stored.files[entry.path().string()] = FileBytes(entry.path());

@@ -26,10 +26,8 @@
 #include "pages/preset_lists.h"
 #include "pages/preset_save.h"
 #include "texts/messages.h"
-#include "storage/ini_access.h"
 #include "storage/paths.h"
 #include "storage/package_import.h"
-#include "storage/preset_entries.h"
 #include "storage/settings_file.h"
 #include "context/context_open.h"
 #include "storage/user_list_presets.h"
@@ -316,13 +314,7 @@ struct ImportState {
 
 void ImportFile(const char16_t* path, void* data) {
   auto* state = static_cast<ImportState*>(data);
-  DriverContext* context = state->context;
-  static thread_local char16_t name[kPresetValueChars], comment[kPresetValueChars];
-  const char16_t* section = ContextGetPrinterSection(context);
-  IniReadString(section, u"wdmPresetName", u"", name, kPresetValueChars, path);
-  IniReadString(section, u"wdmPresetComment", u"", comment, kPresetValueChars, path);
-  if (!name[0]) PresetNameFromFile(path, name, kPresetValueChars);
-  if (PresetAppendEntry(context, path, name, comment)) ++state->added;
+  if (PresetImportFile(state->context, path)) ++state->added;
 }
 
 INT_PTR AddFromFile(DriverContext* context, UiPage* page) {

@@ -263,6 +263,16 @@ void PresetNameFromFile(const char16_t* path, char16_t* out, int capacity) {
   lstrcpynW(out, name, length + 1);
 }
 
+int PresetImportFile(DriverContext* context, const char16_t* path) {
+  if (!context || !path) return 0;
+  static thread_local char16_t name[kPresetValueChars], comment[kPresetValueChars];
+  const char16_t* section = Section(context);
+  IniReadString(section, u"wdmPresetName", u"", name, kPresetValueChars, path);
+  IniReadString(section, u"wdmPresetComment", u"", comment, kPresetValueChars, path);
+  if (!name[0]) PresetNameFromFile(path, name, kPresetValueChars);
+  return PresetAppendEntry(context, path, name, comment);
+}
+
 }  // namespace zema
 
 namespace zema {

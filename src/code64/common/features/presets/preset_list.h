@@ -68,6 +68,11 @@ int PresetForEachPickedFile(const char16_t* result, int chars, int picked, void 
 // The display name of an imported file whose own name is empty: the file name without folder
 // and without the part from its last ".".
 void PresetNameFromFile(const char16_t* path, char16_t* out, int capacity);
+// One file the user picked to add from: its display name ("wdmPresetName" of the printer's
+// section, else PresetNameFromFile) and comment ("wdmPresetComment"), each up to a list value's
+// length, appended as a new last entry naming the file. 1 when appended; 0, with nothing stored,
+// when the list is full or its count is not one a list can have.
+int PresetImportFile(DriverContext* context, const char16_t* path);
 
 }  // namespace zema
 
