@@ -1,19 +1,38 @@
-// Every setting a person can make in the document sheet reaches the printed job, on both sample
-// printers. The test finds the settings itself: on each page of the document sheet, and in each
-// dialog a push button of the page opens, every visible and enabled list, check box, radio button,
-// edit field and slider is set to each value it offers, through the actions of a sheet script, the
-// dialog and the sheet confirmed, and a page printed with what the sheet stored. The job is
-// compared with the job of the unchanged sheet, printed again whenever a row before stored
-// something outside the devmode (so a setting the sheet stores there counts as well).
+// Every setting a person can make in the document sheet reaches the printed job, whatever path
+// set it, on both sample printers, bare and with their devices fitted as the demo fits them (the
+// device sheet confirmed once, so the driver takes what the device reports). The test finds the
+// settings itself: on each page of the document sheet, and in each dialog a push button of the
+// page opens, every visible and enabled list, check box, radio button, edit field and slider is
+// set to each value it offers, through the actions of a sheet script, the dialog and the sheet
+// confirmed, and a page printed with what the sheet stored. The job is compared with the job of
+// the unchanged sheet, printed again whenever a row before stored something outside the devmode
+// (so a setting the sheet stores there counts as well).
 //
-// A row fails when the control shows the value but the job is the same, or when the control does
-// not take a value it offers and no message told the person why. Settings that by their nature
-// change nothing in the job are rows of NoJobEffect, with the reason; the fields of dialogs that hold
-// no setting (file pickers, the About box) are rows of NoSetting and are not set; settings that do
-// not reach the job yet are rows of KnownGaps, with what is missing.
+// With the devices fitted (where the sheets offer the most), the first value of each control that
+// reaches the job also goes the round trip; the other values, and every value of the bare
+// printers, go by hand only, which keeps the table cheap enough to run with the suite. The sheet
+// that sets the value saves it, before its OK, to a settings file (Save Settings...) and as a
+// preset; then the same job must come from each of: the preferences holding the value, the
+// control set back to what it held at the defaults (the unchanged job); the settings file loaded
+// through Load Settings... in a sheet opened from the defaults; the preset chosen from the Basic
+// page's list, and from the Presets page's list; and, for the public fields, the settings API's
+// status set to the value and the devmode the API then hands out. A path whose devmode is the
+// one the setting made by hand is not printed: the same devmode with nothing stored since is the
+// same job. The fitted printers start with a preset of the defaults, so the round trip's preset
+// is one a person changes to (the lists show their first preset when none is chosen).
+//
+// A row fails when the control shows the value but the job is the same, when the control does not
+// take a value it offers and no message told the person why, or when a path of the round trip
+// gives another job. Settings that by their nature change nothing in the job are rows of
+// NoJobEffect, with the reason; the fields of dialogs that hold no setting (file pickers, the
+// About box) are rows of NoSetting and are not set; settings that do not reach the job yet, by
+// hand or by a path of the round trip, are rows of KnownGaps, with what is missing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -23,7 +42,13 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include "../built_library.h"
+#include "../ui64/sheets/fitted_devices.h"
 #include "sheet_printer.h"
+#include "winsim/commdlg.h"
+#include "winsim/compstui.h"
 
 namespace zema {
 namespace {
@@ -55,6 +80,12 @@ struct Probe {
   std::u16string text;  // the text typed into an edit field
   std::string where;    // "Basic/2017", "Basic/2041/2245"
   std::string what;     // the value as a person reads it
+  // What the control held as the sheet opened from the defaults, to set it back: the entry index or
+  // check state (value), the radio button then chosen (its id), the text; none for a slider or a
+  // list with nothing chosen.
+  bool has_default = false;
+  int default_value = 0;
+  std::u16string default_text;
 
   std::string Name() const { return where + "=" + what; }
 };
@@ -95,6 +126,19 @@ std::u16string OtherText(const std::u16string& now) {
   return now == u"Zema" ? u"Probe" : u"Zema";
 }
 
+// The id of the radio button chosen in the group of `radio`; 0 when none is.
+int CheckedInGroup(HWND window, HWND radio) {
+  HWND at = radio;
+  do {
+    const LONG type = ButtonType(at);
+    if (ClassOf(at) == u"Button" && (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) &&
+        SendMessageW(at, BM_GETCHECK, 0, 0) == BST_CHECKED)
+      return GetDlgCtrlID(at);
+    at = GetNextDlgGroupItem(window, at, FALSE);
+  } while (at && at != radio);
+  return 0;
+}
+
 // The values every control of `window` offers beside the one it holds.
 void ProbesOf(HWND window, int page, int button, const std::string& where, std::vector<Probe>& out) {
   for (HWND control : Descendants(window)) {
@@ -110,6 +154,8 @@ void ProbesOf(HWND window, int page, int button, const std::string& where, std::
     if (kind == u"ComboBox" && (GetWindowLongW(control, GWL_STYLE) & 3) == CBS_DROPDOWNLIST) {
       probe.kind = Probe::Kind::kCombo;
       const int now = ShownValue(control, probe.kind);
+      probe.has_default = now >= 0;
+      probe.default_value = now;
       const auto entries = testing::ComboEntries(control);
       for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
         if (i == now) continue;
@@ -120,6 +166,8 @@ void ProbesOf(HWND window, int page, int button, const std::string& where, std::
     } else if (kind == u"ListBox" && !(GetWindowLongW(control, GWL_STYLE) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL))) {
       probe.kind = Probe::Kind::kList;
       const int now = ShownValue(control, probe.kind);
+      probe.has_default = now >= 0;
+      probe.default_value = now;
       const auto entries = testing::ListBoxEntries(control);
       for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
         if (i == now) continue;
@@ -131,6 +179,8 @@ void ProbesOf(HWND window, int page, int button, const std::string& where, std::
       const LONG type = ButtonType(control);
       if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE) {
         probe.kind = Probe::Kind::kCheck;
+        probe.has_default = true;
+        probe.default_value = ShownValue(control, probe.kind);
         probe.value = ShownValue(control, probe.kind) == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
         probe.what = (probe.value == BST_CHECKED ? "on " : "off ") + NarrowText(TextOf(control));
         out.push_back(probe);
@@ -138,12 +188,16 @@ void ProbesOf(HWND window, int page, int button, const std::string& where, std::
                  ShownValue(control, Probe::Kind::kRadio) != BST_CHECKED) {
         probe.kind = Probe::Kind::kRadio;
         probe.value = BST_CHECKED;
+        probe.default_value = CheckedInGroup(window, control);
+        probe.has_default = probe.default_value != 0;
         probe.what = NarrowText(TextOf(control));
         out.push_back(probe);
       }
     } else if (kind == u"Edit" && !(GetWindowLongW(control, GWL_STYLE) & ES_READONLY)) {
       probe.kind = Probe::Kind::kEdit;
-      probe.text = OtherText(TextOf(control));
+      probe.has_default = true;
+      probe.default_text = TextOf(control);
+      probe.text = OtherText(probe.default_text);
       probe.what = "\"" + NarrowText(probe.text) + "\"";
       out.push_back(probe);
     } else if (kind == TRACKBAR_CLASSW) {
@@ -196,6 +250,24 @@ UiAction ActionOf(const Probe& probe) {
       return ui::Type(probe.control, probe.text);
     case Probe::Kind::kSlider:
       return ui::Scroll(probe.control, probe.value);
+  }
+  return ui::Click(probe.control);
+}
+
+// The action of a sheet script that sets the control back to what it held at the defaults.
+UiAction DefaultActionOf(const Probe& probe) {
+  switch (probe.kind) {
+    case Probe::Kind::kCombo:
+    case Probe::Kind::kList:
+      return ui::Select(probe.control, probe.default_value);
+    case Probe::Kind::kCheck:
+      return ui::Check(probe.control, static_cast<UINT>(probe.default_value));
+    case Probe::Kind::kRadio:
+      return ui::Click(probe.default_value);
+    case Probe::Kind::kEdit:
+      return ui::Type(probe.control, probe.default_text);
+    case Probe::Kind::kSlider:
+      break;
   }
   return ui::Click(probe.control);
 }
@@ -268,10 +340,116 @@ const std::map<std::string, std::string>& NoJobEffect() {
   return rows;
 }
 
-// Settings that do not reach the job yet, with what is missing. A gap mended fails the test
-// until it leaves the list.
+// Settings that do not reach the job yet, with what is missing, keyed as the other tables are and,
+// for a path of the round trip, with the path's name in front ("file:Layout/3550"). A gap mended
+// fails the test until it leaves the list.
 const std::map<std::string, std::string>& KnownGaps() {
-  static const std::map<std::string, std::string> rows = {};
+  static const std::map<std::string, std::string> rows = {
+      {"fitted Basic/3533/2071=on Front Cover", "leaves the job as it was"},
+      {"H3210 fitted Basic/3534/2443=Tray 1", "leaves the job as it was"},
+      {"fitted Finishing/3564=on &Folding", "leaves the job as it was"},
+      {"fitted Finishing/3575/3218=&Fan Fold", "leaves the job as it was"},
+      {"fitted Finishing/3575/3219=Binding Fold (&DIN)", "leaves the job as it was"},
+      {"fitted Finishing/3575/3220=&Z-Fold", "leaves the job as it was"},
+      {"fitted Finishing/3575/3221=&Wrap Fold", "leaves the job as it was"},
+      {"fitted Finishing/3575/3222=&Long Fan Fold", "leaves the job as it was"},
+      {"fitted Finishing/3575/3224=&Custom", "leaves the job as it was"},
+      {"fitted Finishing/3575/3226=&Program", "leaves the job as it was"},
+      {"fitted Finishing/3575/4189=on P&unch", "leaves the job as it was"},
+      {"fitted Finishing/3575/4190=on Wa&termark", "leaves the job as it was"},
+      {"fitted Finishing/3575/4191=on Fold C&orner", "leaves the job as it was"},
+      {"fitted Layout/2091/2310=\"Zema\"", "reaches the job after the round trips before it"},
+      {"fitted Layout/2091/3780=Blue",
+       "after the round trips of the rows before, the watermark dialog's button 2091 is disabled"},
+      {"fitted Layout/2091/3780=Cyan",
+       "after the round trips of the rows before, the watermark dialog's button 2091 is disabled"},
+      {"fitted Layout/2091/3780=Green",
+       "after the round trips of the rows before, the watermark dialog's button 2091 is disabled"},
+      {"fitted Layout/2091/3780=Magenta",
+       "after the round trips of the rows before, the watermark dialog's button 2091 is disabled"},
+      {"fitted Layout/2091/3780=Yellow",
+       "after the round trips of the rows before, the watermark dialog's button 2091 is disabled"},
+      {"fitted Layout/2091/3781=\"49\"",
+       "after the round trips of the rows before, the watermark dialog's button 2091 is disabled"},
+      {"fitted Layout/2091/3783=\"71\"",
+       "after the round trips of the rows before, the watermark dialog's button 2091 is disabled"},
+      {"fitted Layout/2091/3785=\"1\"",
+       "after the round trips of the rows before, the watermark dialog's button 2091 is disabled"},
+      {"fitted Layout/2091/3788=on Both Sides",
+       "after the round trips of the rows before, the watermark dialog's button 2091 is disabled"},
+      {"fitted Presets/3501=\"99\"", "does not take the value, and nothing says why"},
+      {"fitted api:Basic/2007", "lost MEDIASOURCE=TRAY1; has MEDIASOURCE=AUTO"},
+      {"fitted api:Basic/2017", "lost PAPER=A3; has PAPER=A4"},
+      {"fitted api:Basic/2027", "lost ORIENTATION=LANDSCAPE; has ORIENTATION=PORTRAIT"},
+      {"fitted api:Basic/3524", "lost COPIES = 2; has COPIES = 1"},
+      {"fitted api:Layout/3550", "lost BINDING=LONGEDGE, BINDINGSIDE=LEFT, DUPLEX=ON; has DUPLEX=OFF"},
+      {"fitted api:Presets/2007", "lost MEDIASOURCE=TRAY1; has MEDIASOURCE=AUTO"},
+      {"fitted api:Presets/2017", "lost PAPER=A3; has PAPER=A4"},
+      {"fitted api:Presets/2027", "lost ORIENTATION=LANDSCAPE; has ORIENTATION=PORTRAIT"},
+      {"fitted api:Presets/3502", "lost COPIES = 2, JOBTYPE=LOCKED; has COPIES = 1"},
+      {"fitted back:Finishing/3562", "lost COLLATE=SORT; has COLLATE=OFF"},
+      {"fitted back:Layout/2091/2312", "has WMKFONT = \"DejaVu Sans\""},
+      {"fitted back:Layout/2091/2314", "has WMKFONT = \"DejaVu Sans\""},
+      {"fitted back:Layout/2091/3773", "has WMKFONT = \"DejaVu Sans\""},
+      {"fitted back:Layout/2091/3774", "has WMKFONT = \"DejaVu Sans\""},
+      {"fitted back:Layout/2091/3775", "has WMKFONT = \"DejaVu Sans\""},
+      {"fitted back:Layout/2091/3776", "has WMKFONT = \"DejaVu Sans\""},
+      {"fitted back:Layout/2091/3777", "has WMKFONT = \"DejaVu Sans\""},
+      {"fitted back:Layout/2091/3778", "has WMKFONT = \"DejaVu Sans\""},
+      {"fitted back:Layout/2091/3779", "has WMKFONT = \"DejaVu Sans\""},
+      {"fitted back:Layout/2091/3780", "the sheet did not take the script (control 2091: disabled or hidden)"},
+      {"H4810 fitted back:Layout/3560/2937", "lost COPYPROTECTFONT = \"Arial\"; has COPYPROTECTFONT = \"DejaVu Sans\""},
+      {"fitted back:Layout/3560/2948", "lost COPYPROTECTFONT = \"Arial\"; has COPYPROTECTFONT = \"DejaVu Sans\""},
+      {"fitted back:Layout/3560/4026", "lost COPYPROTECTFONT = \"Arial\"; has COPYPROTECTFONT = \"DejaVu Sans\""},
+      {"fitted back:Layout/3560/4027", "lost COPYPROTECTFONT = \"Arial\"; has COPYPROTECTFONT = \"DejaVu Sans\""},
+      {"fitted back:Layout/3560/4029", "lost COPYPROTECTFONT = \"Arial\"; has COPYPROTECTFONT = \"DejaVu Sans\""},
+      {"fitted back:Layout/3560/4032", "lost COPYPROTECTFONT = \"Arial\"; has COPYPROTECTFONT = \"DejaVu Sans\""},
+      {"fitted back:Layout/3560/4033", "lost COPYPROTECTFONT = \"Arial\"; has COPYPROTECTFONT = \"DejaVu Sans\""},
+      {"fitted back:Layout/3560/4034", "lost COPYPROTECTFONT = \"Arial\"; has COPYPROTECTFONT = \"DejaVu Sans\""},
+      {"fitted back:Layout/3560/4035", "lost COPYPROTECTFONT = \"Arial\"; has COPYPROTECTFONT = \"DejaVu Sans\""},
+      {"fitted back:Layout/3560/4036", "lost COPYPROTECTFONT = \"Arial\"; has COPYPROTECTFONT = \"DejaVu Sans\""},
+      {"fitted back:Layout/3560/4038", "lost COPYPROTECTFONT = \"Arial\"; has COPYPROTECTFONT = \"DejaVu Sans\""},
+      {"fitted back:Layout/3560/4040", "lost COPYPROTECTFONT = \"Arial\"; has COPYPROTECTFONT = \"DejaVu Sans\""},
+      {"fitted back:Layout/3560/4042", "lost COPYPROTECTFONT = \"Arial\"; has COPYPROTECTFONT = \"DejaVu Sans\""},
+      {"fitted back:Layout/3560/4043", "lost COPYPROTECTFONT = \"Arial\"; has COPYPROTECTFONT = \"DejaVu Sans\""},
+      {"fitted back:Layout/3560/4044", "lost COPYPROTECTFONT = \"Arial\"; has COPYPROTECTFONT = \"DejaVu Sans\""},
+      {"fitted back:Layout/3560/4045", "lost COPYPROTECTFONT = \"Arial\"; has COPYPROTECTFONT = \"DejaVu Sans\""},
+      {"fitted file:Layout/2087", "lost BINDING=LONGEDGE, BINDINGSIDE=RIGHT, DUPLEX=ON; has DUPLEX=OFF"},
+      {"fitted file:Layout/2088", "lost WMKDENSITY = 0, WMKFONTSIZE = 0; has WMKDENSITY = 50, WMKFONTSIZE = 72"},
+      {"fitted file:Layout/3550", "lost BINDING=LONGEDGE, BINDINGSIDE=LEFT, DUPLEX=ON; has DUPLEX=OFF"},
+      {"fitted preset page:Basic/2007", "lost MEDIASOURCE=TRAY1; has MEDIASOURCE=AUTO"},
+      {"fitted preset page:Basic/2017", "lost PAPER=A3; has PAPER=A4"},
+      {"fitted preset page:Basic/2027", "lost ORIENTATION=LANDSCAPE; has ORIENTATION=PORTRAIT"},
+      {"fitted preset page:Basic/2041", "lost JOBTYPE=SAMPLE"},
+      {"fitted preset page:Basic/2053", "lost OUTPUTSIZE=A3"},
+      {"fitted preset page:Basic/2064", "lost MEDIATYPE=PLAIN; has MEDIATYPE=AUTO"},
+      {"fitted preset page:Basic/2066", "lost OUTBIN=STANDARD; has OUTBIN=AUTO"},
+      {"H4810 fitted preset page:Basic/3518", "lost RENDERMODE=GRAYSCALE; has RENDERMODE=COLOR"},
+      {"fitted preset page:Basic/3522", "lost JOBTYPE=LOCKED"},
+      {"fitted preset page:Basic/3524", "lost COPIES = 2; has COPIES = 1"},
+      {"H3210 fitted preset page:Layout/2088",
+       "lost WMKDENSITY = 0, WMKFONTSIZE = 0; has WMKDENSITY = 50, WMKFONTSIZE = 72"},
+      {"fitted preset page:Presets/2007", "lost MEDIASOURCE=TRAY1; has MEDIASOURCE=AUTO"},
+      {"fitted preset page:Presets/2011", "lost OUTBIN=STANDARD; has OUTBIN=AUTO"},
+      {"fitted preset page:Presets/2017", "lost PAPER=A3; has PAPER=A4"},
+      {"fitted preset page:Presets/2023", "lost OUTPUTSIZE=A3"},
+      {"fitted preset page:Presets/2027", "lost ORIENTATION=LANDSCAPE; has ORIENTATION=PORTRAIT"},
+      {"fitted preset page:Presets/2032", "lost JOBTYPE=SAMPLE"},
+      {"fitted preset page:Presets/3500", "lost MEDIATYPE=PLAIN; has MEDIATYPE=AUTO"},
+      {"fitted preset page:Presets/3502", "lost COPIES = 2, JOBTYPE=LOCKED; has COPIES = 1"},
+      {"H4810 fitted preset page:Presets/3504", "lost RENDERMODE=GRAYSCALE; has RENDERMODE=COLOR"},
+      {"fitted preset page:Print Quality/2126", "lost PRINTMODE=PHOTO; has PRINTMODE=STANDARD"},
+      {"fitted preset page:Print Quality/2127", "lost PRINTMODE=DTP; has PRINTMODE=STANDARD"},
+      {"fitted preset page:Print Quality/2128", "lost PRINTMODE=CAD; has PRINTMODE=STANDARD"},
+      {"fitted preset page:Print Quality/2131", "lost QUALITYBALANCE=QUALITY; has QUALITYBALANCE=SPEED"},
+      {"fitted preset page:Print Quality/2481", "lost PRINTMODE=TONERSAVE; has PRINTMODE=STANDARD"},
+      {"fitted preset page:Print Quality/2565", "lost PRINTMODE=SPEED; has PRINTMODE=STANDARD"},
+      {"H4810 fitted preset page:Print Quality/2883", "lost PRINTMODE=TWOCOLOR; has PRINTMODE=STANDARD"},
+      {"fitted preset page:Print Quality/2977", "lost PRINTMODE=PHOTOFINE; has PRINTMODE=STANDARD"},
+      {"fitted preset page:Print Quality/3197", "lost QUALITYBALANCE=HIGHSPEED; has QUALITYBALANCE=SPEED"},
+      {"fitted preset page:Print Quality/3591", "lost ECONOLEVEL=LIGHT, ECONOMODE=ON; has ECONOMODE=OFF"},
+      {"fitted preset page:Print Quality/3592", "lost ECONOLEVEL=STRONG, ECONOMODE=ON; has ECONOMODE=OFF"},
+  };
   return rows;
 }
 
@@ -297,15 +475,18 @@ const std::map<std::string, std::string>& NoSetting() {
 }
 
 // The reason `table` gives for a row: for its value, its control or, for a control of a dialog,
-// the dialog as a whole, on this printer's model or on both; each also on any page ("*/2038" is
-// the dialog of button 2038 wherever the button is).
-std::string ReasonIn(const std::map<std::string, std::string>& table, const std::string& model, const Probe& probe) {
+// the dialog as a whole, on this printer's model and state of its devices ("bare", "fitted"), on
+// the model, on the state or on both printers in both states; each also on any page ("*/2038" is
+// the dialog of button 2038 wherever the button is). A row of a path other than the setting made
+// by hand has the path's name in front ("file:Layout/3550").
+std::string ReasonIn(const std::map<std::string, std::string>& table, const std::string& model,
+                     const std::string& state, const Probe& probe, const std::string& path = "") {
   std::vector<std::string> keys = {probe.Name(), probe.where};
   if (probe.button) keys.push_back(probe.where.substr(0, probe.where.rfind('/')));
   for (size_t i = 0, n = keys.size(); i < n; ++i) keys.push_back("*" + keys[i].substr(keys[i].find('/')));
-  for (const std::string& prefix : {model + " ", std::string()})
+  for (const std::string& prefix : {model + " " + state + " ", model + " ", state + " ", std::string()})
     for (const std::string& key : keys) {
-      const auto found = table.find(prefix + key);
+      const auto found = table.find(prefix + path + key);
       if (found != table.end()) return found->second;
     }
   return "";
@@ -313,12 +494,53 @@ std::string ReasonIn(const std::map<std::string, std::string>& table, const std:
 
 struct Printer {
   const char* model;
-  bool second;  // the second sample model's printer
+  const char* device;  // the model of the device behind it
+  bool second;         // the second sample model's printer
 };
-constexpr Printer kPrinters[] = {{"H3210", false}, {"H4810", true}};
+constexpr Printer kPrinters[] = {{"H3210", "pelora TK H3210", false}, {"H4810", "pelora TK H4810", true}};
+// The devices behind the printers: as the package leaves them, or with the second roll and the
+// folding finisher fitted, as the demo fits them.
+constexpr const char* kStates[] = {"bare", "fitted"};
 constexpr int kMostPages = 10;
 
-class EverySetting : public testing::SheetPrinter, public ::testing::WithParamInterface<std::tuple<int, int>> {
+// What the round trip saves and takes back: one settings file and one preset, written over by
+// each row that saves them.
+constexpr char16_t kRoundTripFolder[] = u"C:\\Round trip";
+constexpr char16_t kSettingsFile[] = u"C:\\Round trip\\row.zst";
+constexpr char16_t kPresetName[] = u"Round trip";
+constexpr int kSaveSettings = 3241, kLoadSettings = 3242, kPresetCombo = 2036, kPresetList = 2001;
+constexpr int kPresetNameField = 2452;
+constexpr int kSavePresetButtons[] = {2115, 2038, 2080, 2097};
+
+// The settings-API status that carries a control's setting, for the public fields; its value is
+// what the devmode of the setting made by hand holds.
+struct ApiStatus {
+  const char* where;
+  std::uint32_t number;
+};
+constexpr ApiStatus kApiStatuses[] = {
+    {"Presets/2027", 6}, {"Basic/2027", 6},  // orientation
+    {"Presets/3502", 9}, {"Basic/3524", 9},  // copies
+    {"Presets/2017", 7}, {"Basic/2017", 7},  // paper size
+    {"Presets/2007", 2}, {"Basic/2007", 2},  // paper source
+    {"Layout/3550", 15},                     // two-sided printing
+};
+constexpr std::uint32_t kStatusValue = 1, kStatusSwitch = 7;  // the words of a status record
+
+// The exports of the settings-API library an application calls to set a status and take the
+// devmode.
+struct SettingsApi {
+  std::int32_t (*check)(const char*);
+  std::uint32_t (*enable)(const char*);
+  std::int32_t (*init)(std::int32_t, const void*);
+  std::int32_t (*disable)(std::uint32_t);
+  std::int32_t (*set_status)(std::uint32_t, std::uint32_t, void*, void*, std::int32_t);
+  std::int32_t (*get_status)(std::uint32_t, std::uint32_t, void*, std::uint32_t);
+  std::int32_t (*get_devmode)(std::uint32_t, std::int32_t, void*);
+};
+
+class EverySetting : public testing::SheetPrinter,
+                     public ::testing::WithParamInterface<std::tuple<int, int, int>> {
  protected:
   void SetUp() override {
     SheetPrinter::SetUp();
@@ -333,16 +555,80 @@ class EverySetting : public testing::SheetPrinter, public ::testing::WithParamIn
       handle_ = machine_.OpenPrinter(name_);
     }
     model_ = p.model;
+    state_ = kStates[std::get<1>(GetParam())];
+    ASSERT_TRUE(CreateDirectoryW(kRoundTripFolder, nullptr));
+    if (!std::get<1>(GetParam())) return;
+    FitDevice(p.device);
+    if (HasFatalFailure()) return;
+    // A preset of the defaults first in the preset lists, which show their first preset when none
+    // is chosen: the round trip's preset is then one a person changes to.
+    SavePreset(u"Defaults");
+  }
+  void TearDown() override {
+    if (api_module_) FreeLibrary(api_module_);
+    SheetPrinter::TearDown();
   }
 
-  // Runs the document sheet from the printer's defaults with `first` (which queues the rest and
-  // closes the sheet); the devmode OK handed back, empty when the sheet was cancelled.
+  // The device behind the printer fitted, and the device sheet confirmed once, so the driver takes
+  // what the device reports.
+  void FitDevice(const char* device) {
+    ASSERT_TRUE(machine_.InstallDeviceLibraries());
+    if (HasFatalFailure()) return;
+    std::ofstream(machine_.DriverFolder() / "zemacfg2.ini")
+        << "[Models]\nORVEN pelora TK H3210 ZEMA=pelora TK H3210\nORVEN pelora TK H4810 ZEMA=pelora TK H4810\n";
+    testing::FitDevice(name_, device);
+    if (HasFatalFailure()) return;
+    HANDLE admin = nullptr;
+    PRINTER_DEFAULTSW rights{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(name_), &admin, &rights));
+    winsim::testing::ResetUserScript();
+    winsim::testing::QueueUiActions({ui::Click(IDOK)});
+    PrinterProperties(nullptr, admin);
+    ClosePrinter(admin);
+    EXPECT_TRUE(winsim::testing::UiScriptErrors().empty());
+    ASSERT_EQ(winsim::testing::LastPrinterSheetResult(), static_cast<DWORD>(CPSUI_OK));
+  }
+
+  // Brings the page that holds `control` to the front, found once and then known (pages not shown
+  // are not made); false when no page has it.
+  bool ShowPageOf(HWND sheet, int control) {
+    if (const auto known = page_of_.find(control); known != page_of_.end()) {
+      ShowPage(sheet, known->second);
+      return GetDlgItem(CurrentPage(sheet), control) != nullptr;
+    }
+    for (int page = 0, pages = PageCount(sheet); page < pages; ++page) {
+      ShowPage(sheet, page);
+      if (GetDlgItem(CurrentPage(sheet), control)) return page_of_[control] = page, true;
+    }
+    return false;
+  }
+
+  // Brings the page with a save-preset button to the front; the button, 0 when no page has one.
+  int ShowSavePreset(HWND sheet) {
+    for (int button : kSavePresetButtons)
+      if (ShowPageOf(sheet, button)) return button;
+    return 0;
+  }
+
+  // Saves the sheet as it opens as the preset `name`.
+  void SavePreset(const char16_t* name) {
+    const std::vector<BYTE> devmode = RunSheet(ui::Call([this, name](HWND sheet) {
+      winsim::testing::QueueUiActions(
+          {ui::Click(ShowSavePreset(sheet)), ui::Type(kPresetNameField, name), ui::Click(IDOK), ui::Click(IDOK)});
+    }));
+    ASSERT_FALSE(devmode.empty());
+    ASSERT_TRUE(winsim::testing::UiScriptErrors().empty());
+  }
+
+  // Runs the document sheet from the printer's defaults (or the preferences stored) with `first`
+  // (which queues the rest and closes the sheet); the devmode OK handed back, empty when the sheet
+  // was cancelled or the script went wrong.
   std::vector<BYTE> RunSheet(UiAction first) {
     LPWSTR name = const_cast<LPWSTR>(name_);
-    const LONG size = DocumentPropertiesW(nullptr, handle_, name, nullptr, nullptr, 0);
-    EXPECT_GT(size, 0);
-    if (size <= 0) return {};
-    std::vector<BYTE> devmode(static_cast<size_t>(size), 0);
+    if (devmode_size_ <= 0) devmode_size_ = DocumentPropertiesW(nullptr, handle_, name, nullptr, nullptr, 0);
+    EXPECT_GT(devmode_size_, 0);
+    if (devmode_size_ <= 0) return {};
+    std::vector<BYTE> devmode(static_cast<size_t>(devmode_size_), 0);
     winsim::testing::ResetUserScript();
     winsim::testing::QueueUiActions({std::move(first)});
     const LONG answer = DocumentPropertiesW(nullptr, handle_, name, reinterpret_cast<PDEVMODEW>(devmode.data()),
@@ -351,19 +637,27 @@ class EverySetting : public testing::SheetPrinter, public ::testing::WithParamIn
     return devmode;
   }
 
+  // Stores `devmode` as the user's Printing Preferences of the printer; empty takes them away, so
+  // the printer's own settings apply again.
+  void SetPreferences(std::vector<BYTE>* devmode) {
+    PRINTER_INFO_9W preferences{devmode ? reinterpret_cast<DEVMODEW*>(devmode->data()) : nullptr};
+    const BOOL done = SetPrinterW(handle_, 9, reinterpret_cast<LPBYTE>(&preferences), 0);
+    if (devmode) {
+      EXPECT_TRUE(done) << GetLastError();
+    }
+  }
+
   // The job of one page printed as a person prints after confirming Printing Preferences: the
   // devmode stored as the user's default for the printer, and a device context made without a
   // devmode, which takes it. Then the preferences are taken away again, so each row starts from
   // the printer's own settings. The job is every frame of command text and every display-list
   // record but the time-stamped comments.
   std::string Job(std::vector<BYTE> devmode) {
-    PRINTER_INFO_9W preferences{reinterpret_cast<DEVMODEW*>(devmode.data())};
-    EXPECT_TRUE(SetPrinterW(handle_, 9, reinterpret_cast<LPBYTE>(&preferences), 0)) << GetLastError();
+    SetPreferences(&devmode);
     HDC dc = CreateDCW(nullptr, name_, nullptr, nullptr);
     EXPECT_NE(dc, nullptr) << GetLastError();
     const int id = dc ? testing::PrintOnePage(dc, u"Every setting") : 0;
-    preferences.pDevMode = nullptr;
-    SetPrinterW(handle_, 9, reinterpret_cast<LPBYTE>(&preferences), 0);
+    SetPreferences(nullptr);
     if (!id) return "";
     std::string job;
     for (const auto& frame : testing::ReadJobFrames(machine_.root(), id)) {
@@ -379,39 +673,165 @@ class EverySetting : public testing::SheetPrinter, public ::testing::WithParamIn
     return job;
   }
 
-  // What the machine keeps outside the devmode: every file but the jobs, small ones by their
-  // bytes, the driver's libraries by size and time of their last change. While it stays the
-  // same, a job printed with the same devmode stays the same.
-  std::string StoredState() const {
+  // What the machine keeps outside the devmode: every file but the jobs and what the round trip
+  // saves, small ones by their bytes, the driver's libraries by size and time of their last
+  // change. While it stays the same, a job printed with the same devmode stays the same. A file
+  // is read again only when its size or change time moved.
+  std::string StoredState() {
     std::string state;
     std::error_code error;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(machine_.root(), error)) {
       if (!entry.is_regular_file(error)) continue;
       const std::string path = entry.path().lexically_relative(machine_.root()).generic_string();
-      if (path.starts_with("spooler/jobs")) continue;
-      const auto size = entry.file_size(error);
-      state += path + ' ' + std::to_string(size) + ' ';
-      if (size > (1u << 20)) {
-        state += std::to_string(entry.last_write_time(error).time_since_epoch().count());
-      } else {
-        const auto bytes = stream::ReadFileBytes(entry.path());
-        state += std::to_string(
-            std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+      if (path.starts_with("spooler/jobs") || path.starts_with("drive/c/Round trip/")) continue;
+      struct stat status {};
+      if (stat(entry.path().c_str(), &status) != 0) continue;
+      const std::string stamp = std::to_string(status.st_size) + ' ' + std::to_string(status.st_ino) + ' ' +
+                                std::to_string(status.st_mtim.tv_sec) + '.' + std::to_string(status.st_mtim.tv_nsec) +
+                                ' ' + std::to_string(status.st_ctim.tv_sec) + '.' +
+                                std::to_string(status.st_ctim.tv_nsec);
+      auto& [seen, summary] = read_[path];
+      if (seen != stamp) {
+        seen = stamp;
+        summary = std::to_string(status.st_size) + ' ';
+        if (status.st_size > (1 << 20)) {
+          summary += std::to_string(status.st_mtim.tv_sec) + '.' + std::to_string(status.st_mtim.tv_nsec);
+        } else {
+          const auto bytes = stream::ReadFileBytes(entry.path());
+          summary += std::to_string(std::hash<std::string_view>{}(
+              std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+        }
       }
-      state += '\n';
+      state += path + ' ' + summary + '\n';
     }
     return state;
+  }
+
+  // The devmode an application takes from the settings API after setting status `number`, its
+  // record read first and then given `value` in word `word`; empty (and `refused` said) when the
+  // library does not load or a call refuses.
+  std::vector<BYTE> ApiDevmode(std::uint32_t number, std::uint32_t word, std::int32_t value, std::string& refused) {
+    if (!api_module_) {
+      if (!testing::CopyBuiltLibrary("zemaexc.dll", machine_.DriverFolder()) ||
+          !(api_module_ = LoadLibraryW(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\zemaexc.dll"))) {
+        refused = "the settings-API library does not load";
+        return {};
+      }
+      testing::BindExport(api_module_, "ZEMADrvCheckAPIVer", api_.check);
+      testing::BindExport(api_module_, "ZEMADrvEnable", api_.enable);
+      testing::BindExport(api_module_, "ZEMADrvInit", api_.init);
+      testing::BindExport(api_module_, "ZEMADrvDisable", api_.disable);
+      testing::BindExport(api_module_, "ZEMADrvSetStatus", api_.set_status);
+      testing::BindExport(api_module_, "ZEMADrvGetStatus", api_.get_status);
+      testing::BindExport(api_module_, "ZEMADrvGetDevmode", api_.get_devmode);
+    }
+    if (!api_.get_devmode) {
+      refused = "the settings-API library lacks an export";
+      return {};
+    }
+    const std::u16string wide = name_;
+    const std::string printer(wide.begin(), wide.end());
+    const struct {
+      std::uint32_t size = 8;
+      std::int32_t level = 0;
+    } caller{8, api_.check(printer.c_str())};
+    const std::uint32_t handle = api_.enable(printer.c_str());
+    if (!handle) {
+      refused = "ZEMADrvEnable refuses the printer";
+      return {};
+    }
+    api_.init(1, &caller);
+    std::vector<BYTE> devmode;
+    std::uint32_t record[128] = {};
+    if (api_.get_status(handle, number, record, 1) <= 0) {
+      refused = "status " + std::to_string(number) + " does not read";
+    } else {
+      record[word] = static_cast<std::uint32_t>(value);
+      if (api_.set_status(handle, number, record, nullptr, 0) < 0) {
+        refused = "status " + std::to_string(number) + " refuses " + std::to_string(value);
+      } else if (const std::int32_t size = api_.get_devmode(handle, 1, nullptr); size > 0) {
+        devmode.assign(static_cast<size_t>(size), 0);
+        if (api_.get_devmode(handle, 1, devmode.data()) != size) devmode.clear();
+      }
+      if (devmode.empty() && refused.empty()) refused = "the API hands out no devmode";
+    }
+    api_.disable(handle);
+    return devmode;
   }
 
   const char16_t* name_ = nullptr;
   HANDLE handle_ = nullptr;
   std::string model_;
+  std::string state_;
+  std::map<std::string, std::pair<std::string, std::string>> read_;  // by file: its stamp, what it adds
+  std::map<int, int> page_of_;                                         // by control: the page that holds it
+  LONG devmode_size_ = 0;
+  HMODULE api_module_ = nullptr;
+  SettingsApi api_{};
 };
 
 // How a row's job differs from the job it is compared with, for the table.
 std::string Difference(const std::string& before, const std::string& after) {
   return before == after ? "the same job" : "the job changes";
 }
+
+// The command lines of a job (the readable lines of its text frames).
+std::vector<std::string> CommandLines(const std::string& job) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < job.size()) {
+    size_t end = job.find('\n', start);
+    if (end == std::string::npos) end = job.size();
+    std::string line = job.substr(start, end - start);
+    start = end + 1;
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (line.size() > 2 && line.size() < 120 &&
+        std::all_of(line.begin(), line.end(), [](char c) { return c >= ' ' && c <= '~'; }))
+      lines.push_back(line);
+  }
+  return lines;
+}
+
+// What a job lost and gained against the job it should be: its command lines that differ ("lost
+// DUPLEX=ON, has DUPLEX=OFF"), at most three each way.
+std::string JobDifference(const std::string& want, const std::string& got) {
+  std::vector<std::string> lost = CommandLines(want), extra = CommandLines(got);
+  std::ranges::sort(lost);
+  std::ranges::sort(extra);
+  std::vector<std::string> only_want, only_got;
+  std::ranges::set_difference(lost, extra, std::back_inserter(only_want));
+  std::ranges::set_difference(extra, lost, std::back_inserter(only_got));
+  auto list = [](const std::vector<std::string>& lines) {
+    std::string text;
+    for (size_t i = 0; i < lines.size() && i < 3; ++i) {
+      std::string line = lines[i];
+      if (line.starts_with("@PJL SET ")) line = line.substr(9);
+      text += (i ? ", " : "") + line;
+    }
+    return text + (lines.size() > 3 ? ", ..." : "");
+  };
+  if (only_want.empty() && only_got.empty()) return "the job differs outside its command lines";
+  std::string text;
+  if (!only_want.empty()) text = "lost " + list(only_want);
+  if (!only_got.empty()) text += (text.empty() ? "has " : "; has ") + list(only_got);
+  return text;
+}
+
+// The ways a setting made by hand is made again, each of which must give the same job: the name
+// that keys its rows in the tables, and what it does.
+enum class Path { kBack, kFile, kPresetList, kPresetPage, kApi };
+struct PathName {
+  Path path;
+  const char* key;
+  const char* does;
+};
+constexpr PathName kPaths[] = {
+    {Path::kBack, "back:", "from preferences holding the value, set back to the default"},
+    {Path::kFile, "file:", "loaded from a settings file"},
+    {Path::kPresetList, "preset list:", "saved as a preset, chosen from the Basic page's list"},
+    {Path::kPresetPage, "preset page:", "saved as a preset, chosen from the Presets page's list"},
+    {Path::kApi, "api:", "set through the settings API"},
+};
 
 // Settings that act only while a feature of their page is switched on, as "page/control" (or
 // "page/button" for the whole dialog that button opens), with the check box of the same page that
@@ -446,7 +866,7 @@ int PrerequisiteOf(const Probe& probe) {
 }
 
 TEST_P(EverySetting, ReachesThePrintedJob) {
-  const int page = std::get<1>(GetParam());
+  const int page = std::get<2>(GetParam());
   // The values each control of the page and of its dialogs offers, read from sheets that are
   // cancelled again: one as the sheet opens, and one with each feature of the page switched on,
   // which finds the settings of that feature.
@@ -513,13 +933,16 @@ TEST_P(EverySetting, ReachesThePrintedJob) {
   }
   std::map<int, std::pair<std::string, std::string>> compared;  // by feature: stored state, job
   std::vector<std::string> faults, rows;
+  std::set<std::string> tripped;  // the controls whose value went the round trip
+  bool preset_saved = false;
   for (const Probe& probe : probes) {
-    const std::string row = model_ + " " + probe.Name();
-    if (const std::string none = ReasonIn(NoSetting(), model_, probe); !none.empty()) {
+    const std::string row = model_ + " " + state_ + " " + probe.Name();
+    if (const std::string none = ReasonIn(NoSetting(), model_, state_, probe); !none.empty()) {
       rows.push_back(row + ": " + none);
       continue;
     }
-    const std::string gap = ReasonIn(KnownGaps(), model_, probe);
+    const std::string gap = ReasonIn(KnownGaps(), model_, state_, probe);
+    const std::string reason = ReasonIn(NoJobEffect(), model_, state_, probe);
     const int feature = PrerequisiteOf(probe);
     // The job to compare with is printed again only when a row before stored something.
     auto& [state, before] = compared[feature];
@@ -527,18 +950,43 @@ TEST_P(EverySetting, ReachesThePrintedJob) {
       before = Job(unchanged[feature]);
       state = StoredState();
     }
-    bool took = false, confirmed = false;
-    const size_t boxes = winsim::testing::MessageBoxLog().size();
+    // The first value of a control that reaches the job goes the round trip: the sheet that sets
+    // it also saves it to the settings file and as the preset before its OK.
+    const bool round_trip = state_ == "fitted" && gap.empty() && reason.empty() && !tripped.contains(probe.where);
+    bool took = false, confirmed = false, saved = false;
+    size_t boxes = 0;  // the message boxes the sheet showed up to the value (the sheet starts a new log)
+    auto save_then_ok = [&](HWND sheet) {
+      if (!round_trip || !ShowPageOf(sheet, kSaveSettings)) {
+        winsim::testing::QueueUiActions({ui::Click(IDOK)});
+        return;
+      }
+      DeleteFileW(kSettingsFile);
+      winsim::testing::QueueUiActions(
+          {ui::Click(kSaveSettings), ui::Type(edt1, kSettingsFile), ui::Click(IDOK), ui::Call([&](HWND sheet) {
+             const int button = ShowSavePreset(sheet);
+             // The preset of the row before is written over.
+             if (preset_saved) winsim::testing::QueueMessageBoxAnswers({IDYES});
+             winsim::testing::QueueUiActions({ui::Click(button), ui::Type(kPresetNameField, kPresetName),
+                                              ui::Click(IDOK), ui::Call([&](HWND modal) {
+                                                saved = IsPropertySheet(modal);
+                                                preset_saved = preset_saved || saved;
+                                              }),
+                                              ui::Click(IDOK)});
+           })});
+    };
     auto set = [&](HWND window) {
       winsim::testing::QueueUiActions(
           {ActionOf(probe), ui::Call([&, window](HWND) {
              PumpMessages();
              took = Took(window, probe);
+             boxes = winsim::testing::MessageBoxLog().size();
              // A dialog without OK (Close only) is left as Escape leaves it.
              if (probe.button)
                winsim::testing::QueueUiActions({GetDlgItem(window, IDOK) ? ui::Click(IDOK) : ui::Key(VK_ESCAPE)});
-             winsim::testing::QueueUiActions(
-                 {ui::Call([&](HWND modal) { confirmed = IsPropertySheet(modal); }), ui::Click(IDOK)});
+             winsim::testing::QueueUiActions({ui::Call([&](HWND modal) {
+               confirmed = IsPropertySheet(modal);
+               save_then_ok(modal);
+             })});
            })});
     };
     const std::vector<BYTE> devmode = RunSheet(ui::Call([&](HWND sheet) {
@@ -550,7 +998,7 @@ TEST_P(EverySetting, ReachesThePrintedJob) {
       }
       winsim::testing::QueueUiActions({ui::Click(probe.button), ui::Call([&](HWND dialog) { set(dialog); })});
     }));
-    const bool told = winsim::testing::MessageBoxLog().size() != boxes;
+    const bool told = boxes > 0;
     const auto errors = winsim::testing::UiScriptErrors();
     std::string fault;
     if (!errors.empty() || !confirmed || devmode.empty()) {
@@ -562,12 +1010,15 @@ TEST_P(EverySetting, ReachesThePrintedJob) {
       rows.push_back(row + ": refused with a message");
       continue;
     }
-    const std::string after = fault.empty() ? Job(devmode) : before;
-    const std::string reason = ReasonIn(NoJobEffect(), model_, probe);
+    // The same devmode with nothing stored since is the same job.
+    const bool same = devmode == unchanged[feature] && state == StoredState();
+    const std::string after = fault.empty() && !same ? Job(devmode) : before;
     if (fault.empty() && after == before && reason.empty()) fault = "does not reach the job";
     if (!gap.empty()) {
-      // A known gap that a change mended leaves the list.
-      if (fault.empty()) faults.push_back(row + ": mended, take it off the known gaps (" + gap + ")");
+      // A known gap that a change mended leaves the list: the setting reaches the job, or one
+      // listed as changing nothing no longer does.
+      if (fault.empty() && (reason.empty() || after == before))
+        faults.push_back(row + ": mended, take it off the known gaps (" + gap + ")");
       rows.push_back(row + ": known gap: " + gap);
       continue;
     }
@@ -578,16 +1029,124 @@ TEST_P(EverySetting, ReachesThePrintedJob) {
     if (after != before && !reason.empty())
       faults.push_back(row + ": reaches the job although listed as not reaching it (" + reason + ")");
     rows.push_back(row + ": " + (reason.empty() ? Difference(before, after) : reason));
+    if (!round_trip || after == before) continue;
+    tripped.insert(probe.where);
+    if (!saved) faults.push_back(row + ": the sheet did not save the settings file and the preset");
+
+    // The round trip: each path gives a devmode that must print as the setting made by hand does
+    // (the unchanged job for the way back). Only a devmode that differs is printed.
+    std::vector<BYTE> by_hand = devmode;
+    auto judge = [&](const PathName& path, const std::vector<BYTE>& got, const std::vector<BYTE>& want,
+                     const std::string& want_job, std::string lost) {
+      const std::string gap = ReasonIn(KnownGaps(), model_, state_, probe, path.key);
+      if (lost.empty() && got != want) {
+        const std::string job = Job(got);
+        if (job != want_job) lost = JobDifference(want_job, job);
+      }
+      const std::string line = row + ": " + path.does + ": ";
+      if (!gap.empty()) {
+        if (lost.empty()) faults.push_back(line + "mended, take it off the known gaps (" + gap + ")");
+        rows.push_back(line + "known gap: " + gap);
+      } else if (!lost.empty()) {
+        faults.push_back(line + lost);
+      }
+    };
+    auto script = [&](std::vector<BYTE> got) {
+      const auto errors = winsim::testing::UiScriptErrors();
+      return errors.empty() ? std::string(got.empty() ? "the sheet was not confirmed" : "")
+                            : "the sheet did not take the script (" + NarrowText(errors.front()) + ")";
+    };
+    int preset_row = -1;
+    for (const PathName& path : kPaths) {
+      std::vector<BYTE> got;
+      std::string lost;
+      switch (path.path) {
+        case Path::kBack: {
+          if (!probe.has_default) continue;
+          SetPreferences(&by_hand);
+          got = RunSheet(ui::Call([&](HWND sheet) {
+            ShowPage(sheet, probe.page);
+            if (!probe.button) {
+              winsim::testing::QueueUiActions({DefaultActionOf(probe), ui::Click(IDOK)});
+              return;
+            }
+            winsim::testing::QueueUiActions({ui::Click(probe.button), ui::Call([&](HWND dialog) {
+                                               winsim::testing::QueueUiActions(
+                                                   {DefaultActionOf(probe),
+                                                    GetDlgItem(dialog, IDOK) ? ui::Click(IDOK) : ui::Key(VK_ESCAPE),
+                                                    ui::Click(IDOK)});
+                                             })});
+          }));
+          lost = script(got);
+          SetPreferences(nullptr);
+          judge(path, got, unchanged[feature], before, lost);
+          continue;
+        }
+        case Path::kFile:
+          got = RunSheet(ui::Call([&](HWND sheet) {
+            ShowPageOf(sheet, kLoadSettings);
+            winsim::testing::QueueUiActions(
+                {ui::Click(kLoadSettings), ui::Type(edt1, kSettingsFile), ui::Click(IDOK), ui::Click(IDOK)});
+          }));
+          lost = script(got);
+          break;
+        case Path::kPresetList:
+        case Path::kPresetPage:
+          got = RunSheet(ui::Call([&, path](HWND sheet) {
+            // The preset's row, read from the Basic page's list; the Presets page lists the same
+            // presets in the same order (by their pictures).
+            if (path.path == Path::kPresetList) {
+              preset_row = -1;
+              if (ShowPageOf(sheet, kPresetCombo)) {
+                const auto entries = testing::ComboEntries(GetDlgItem(CurrentPage(sheet), kPresetCombo));
+                for (size_t i = 0; i < entries.size(); ++i)
+                  if (entries[i] == kPresetName) preset_row = static_cast<int>(i);
+              }
+            }
+            const int list = path.path == Path::kPresetList ? kPresetCombo : kPresetList;
+            if (preset_row < 0 || !ShowPageOf(sheet, list)) {
+              lost = "the preset is not in the list";
+              winsim::testing::QueueUiActions({ui::Click(IDCANCEL)});
+              return;
+            }
+            winsim::testing::QueueUiActions({ui::Select(list, preset_row), ui::Click(IDOK)});
+          }));
+          if (lost.empty()) lost = script(got);
+          break;
+        case Path::kApi: {
+          const auto status =
+              std::ranges::find_if(kApiStatuses, [&](const ApiStatus& s) { return probe.where == s.where; });
+          if (status == std::end(kApiStatuses)) continue;
+          const auto* fields = reinterpret_cast<const DEVMODEW*>(by_hand.data());
+          std::int32_t value = 0;
+          std::uint32_t word = kStatusValue;
+          switch (status->number) {
+            case 2: value = fields->dmDefaultSource; break;
+            case 6: value = fields->dmOrientation; break;
+            case 7: value = fields->dmPaperSize; break;
+            case 9: value = fields->dmCopies; break;
+            case 15:
+              word = kStatusSwitch;
+              value = fields->dmDuplex != DMDUP_SIMPLEX;
+              break;
+          }
+          got = ApiDevmode(status->number, word, value, lost);
+          break;
+        }
+      }
+      judge(path, got, by_hand, after, lost);
+    }
   }
   for (const std::string& row : rows) std::printf("  %s\n", row.c_str());
   for (const std::string& fault : faults) ADD_FAILURE() << fault;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrinters, EverySetting,
-                         ::testing::Combine(::testing::Range(0, 2), ::testing::Range(0, kMostPages)),
-                         [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
-                           return std::string(kPrinters[std::get<0>(info.param)].model) + "_page" +
-                                  std::to_string(std::get<1>(info.param));
+                         ::testing::Combine(::testing::Range(0, 2), ::testing::Range(0, 2),
+                                            ::testing::Range(0, kMostPages)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int, int>>& info) {
+                           return std::string(kPrinters[std::get<0>(info.param)].model) + "_" +
+                                  kStates[std::get<1>(info.param)] + "_page" + std::to_string(std::get<2>(info.param));
                          });
 
 }  // namespace
