@@ -8,18 +8,24 @@
 // the unchanged sheet, printed again whenever a row before stored something outside the devmode
 // (so a setting the sheet stores there counts as well).
 //
-// With the devices fitted (where the sheets offer the most), the first value of each control that
-// reaches the job also goes the round trip; the other values, and every value of the bare
-// printers, go by hand only, which keeps the table cheap enough to run with the suite. The sheet
-// that sets the value saves it, before its OK, to a settings file (Save Settings...) and as a
-// preset; then the same job must come from each of: the preferences holding the value, the
-// control set back to what it held at the defaults (the unchanged job); the settings file loaded
-// through Load Settings... in a sheet opened from the defaults; the preset chosen from the Basic
-// page's list, and from the Presets page's list; and, for the public fields, the settings API's
-// status set to the value and the devmode the API then hands out. A path whose devmode is the
-// one the setting made by hand is not printed: the same devmode with nothing stored since is the
-// same job. The fitted printers start with a preset of the defaults, so the round trip's preset
-// is one a person changes to (the lists show their first preset when none is chosen).
+// On both printers in both states, the first value of each control that reaches the job also
+// goes the round trip (the round trip samples one value a control: every value of every control
+// would be as many sheets again for each path); the other values go by hand only. Each value
+// goes back alone: from the preferences holding it, the control set back to what it held at the
+// defaults must give the unchanged job, so what setting one control back does to the others
+// shows. The values of a page that act with the same feature go the rest of the round trip
+// together: one sheet sets them all and saves them, before its OK, to a settings file (Save
+// Settings...) and as a preset; then the job of that sheet must come from each of: the settings
+// file loaded through Load Settings... in a sheet opened from the defaults; the preset chosen
+// from the Basic page's list, and from the Presets page's list. A path that loses something goes
+// again for each value alone, which names the value it loses; a value that does not take beside
+// the others goes alone from the start. The public fields also go alone through the settings
+// API: the status set to the value, and the devmode the API then hands out handed to the print as
+// an application hands it. A path whose devmode is the one the values made by hand is not
+// printed: the same devmode with nothing stored since is the same job. The printers start with a
+// preset of the defaults, so the round trip's preset is one a person changes to (the lists show
+// their first preset when none is chosen). Each printer, state and page is a test of its own, so
+// the table runs in parallel.
 //
 // A row fails when the control shows the value but the job is the same, when the control does not
 // take a value it offers and no message told the person why, or when a path of the round trip
@@ -37,6 +43,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -288,6 +295,45 @@ bool Took(HWND window, const Probe& probe) {
   }
 }
 
+// Values set one after another in one session of the sheet, each through the page that shows or
+// the dialog its button opens (confirmed again, or left as Escape leaves a dialog without OK):
+// `action` sets a value, `each` runs once it is set with the window that holds it, `done` with
+// the window that is modal after the last.
+struct Steps {
+  std::vector<const Probe*> values;
+  UiAction (*action)(const Probe&) = ActionOf;
+  std::function<void(size_t, HWND)> each;
+  std::function<void(HWND)> done;
+};
+
+// Queues the setting of the values of `steps` from the `i`th on, in `sheet`, its page showing;
+// `modal` is the window modal now.
+void SetFrom(HWND sheet, HWND modal, std::shared_ptr<const Steps> steps, size_t i) {
+  if (i == steps->values.size()) {
+    steps->done(modal);
+    return;
+  }
+  auto set = [sheet, steps, i](HWND window) {
+    winsim::testing::QueueUiActions({steps->action(*steps->values[i]), ui::Call([sheet, steps, i, window](HWND) {
+                                       PumpMessages();
+                                       if (steps->each) steps->each(i, window);
+                                       if (steps->values[i]->button)
+                                         winsim::testing::QueueUiActions(
+                                             {GetDlgItem(window, IDOK) ? ui::Click(IDOK) : ui::Key(VK_ESCAPE)});
+                                       winsim::testing::QueueUiActions({ui::Call([sheet, steps, i](HWND modal) {
+                                         SetFrom(sheet, modal, steps, i + 1);
+                                       })});
+                                     })});
+  };
+  if (steps->values[i]->button) {
+    winsim::testing::QueueUiActions({ui::Click(steps->values[i]->button), ui::Call(set)});
+  } else {
+    set(CurrentPage(sheet));
+  }
+}
+
+void SetAll(HWND sheet, Steps steps) { SetFrom(sheet, sheet, std::make_shared<const Steps>(std::move(steps)), 0); }
+
 // Settings that by their nature change nothing in the job, as "page/control" (every value) or
 // "page/control=value", with the reason; on both printers unless the entry starts with a model.
 const std::map<std::string, std::string>& NoJobEffect() {
@@ -344,111 +390,40 @@ const std::map<std::string, std::string>& NoJobEffect() {
 // for a path of the round trip, with the path's name in front ("file:Layout/3550"). A gap mended
 // fails the test until it leaves the list.
 const std::map<std::string, std::string>& KnownGaps() {
+  // The watermark dialog's button, once the ways back of the watermark rows before went through.
+  static const std::string kWatermarkButton =
+      "after the ways back of the rows before, the watermark dialog's button 2091 is disabled";
+  // The print type is kept outside the devmode (PrnMethod of the printer's section in the settings
+  // INI) and the job takes the stored one: after the Sample or Locked print row the unchanged
+  // sheet prints that type, and a sheet that writes the presets stores it again.
+  static const std::string kStoredPrintType =
+      "the print type a row before chose stays stored and is printed by the unchanged sheet; renaming a "
+      "preset stores it again, so the job loses it";
   static const std::map<std::string, std::string> rows = {
-      {"fitted Basic/3533/2071=on Front Cover", "leaves the job as it was"},
+      {"Basic/3533/2071=on Front Cover", "leaves the job as it was"},
       {"H3210 fitted Basic/3534/2443=Tray 1", "leaves the job as it was"},
-      {"fitted Finishing/3564=on &Folding", "leaves the job as it was"},
-      {"fitted Finishing/3575/3218=&Fan Fold", "leaves the job as it was"},
-      {"fitted Finishing/3575/3219=Binding Fold (&DIN)", "leaves the job as it was"},
-      {"fitted Finishing/3575/3220=&Z-Fold", "leaves the job as it was"},
-      {"fitted Finishing/3575/3221=&Wrap Fold", "leaves the job as it was"},
-      {"fitted Finishing/3575/3222=&Long Fan Fold", "leaves the job as it was"},
-      {"fitted Finishing/3575/3224=&Custom", "leaves the job as it was"},
-      {"fitted Finishing/3575/3226=&Program", "leaves the job as it was"},
-      {"fitted Finishing/3575/4189=on P&unch", "leaves the job as it was"},
-      {"fitted Finishing/3575/4190=on Wa&termark", "leaves the job as it was"},
-      {"fitted Finishing/3575/4191=on Fold C&orner", "leaves the job as it was"},
-      {"fitted Layout/2091/2310=\"Zema\"", "reaches the job after the round trips before it"},
-      {"fitted Layout/2091/3780=Blue",
-       "after the round trips of the rows before, the watermark dialog's button 2091 is disabled"},
-      {"fitted Layout/2091/3780=Cyan",
-       "after the round trips of the rows before, the watermark dialog's button 2091 is disabled"},
-      {"fitted Layout/2091/3780=Green",
-       "after the round trips of the rows before, the watermark dialog's button 2091 is disabled"},
-      {"fitted Layout/2091/3780=Magenta",
-       "after the round trips of the rows before, the watermark dialog's button 2091 is disabled"},
-      {"fitted Layout/2091/3780=Yellow",
-       "after the round trips of the rows before, the watermark dialog's button 2091 is disabled"},
-      {"fitted Layout/2091/3781=\"49\"",
-       "after the round trips of the rows before, the watermark dialog's button 2091 is disabled"},
-      {"fitted Layout/2091/3783=\"71\"",
-       "after the round trips of the rows before, the watermark dialog's button 2091 is disabled"},
-      {"fitted Layout/2091/3785=\"1\"",
-       "after the round trips of the rows before, the watermark dialog's button 2091 is disabled"},
-      {"fitted Layout/2091/3788=on Both Sides",
-       "after the round trips of the rows before, the watermark dialog's button 2091 is disabled"},
-      {"fitted Presets/3501=\"99\"", "does not take the value, and nothing says why"},
-      {"fitted api:Basic/2007", "lost MEDIASOURCE=TRAY1; has MEDIASOURCE=AUTO"},
-      {"fitted api:Basic/2017", "lost PAPER=A3; has PAPER=A4"},
-      {"fitted api:Basic/2027", "lost ORIENTATION=LANDSCAPE; has ORIENTATION=PORTRAIT"},
-      {"fitted api:Basic/3524", "lost COPIES = 2; has COPIES = 1"},
-      {"fitted api:Layout/3550", "lost BINDING=LONGEDGE, BINDINGSIDE=LEFT, DUPLEX=ON; has DUPLEX=OFF"},
-      {"fitted api:Presets/2007", "lost MEDIASOURCE=TRAY1; has MEDIASOURCE=AUTO"},
-      {"fitted api:Presets/2017", "lost PAPER=A3; has PAPER=A4"},
-      {"fitted api:Presets/2027", "lost ORIENTATION=LANDSCAPE; has ORIENTATION=PORTRAIT"},
-      {"fitted api:Presets/3502", "lost COPIES = 2, JOBTYPE=LOCKED; has COPIES = 1"},
-      {"fitted back:Finishing/3562", "lost COLLATE=SORT; has COLLATE=OFF"},
-      {"fitted back:Layout/2091/2312", "has WMKFONT = \"DejaVu Sans\""},
-      {"fitted back:Layout/2091/2314", "has WMKFONT = \"DejaVu Sans\""},
-      {"fitted back:Layout/2091/3773", "has WMKFONT = \"DejaVu Sans\""},
-      {"fitted back:Layout/2091/3774", "has WMKFONT = \"DejaVu Sans\""},
-      {"fitted back:Layout/2091/3775", "has WMKFONT = \"DejaVu Sans\""},
-      {"fitted back:Layout/2091/3776", "has WMKFONT = \"DejaVu Sans\""},
-      {"fitted back:Layout/2091/3777", "has WMKFONT = \"DejaVu Sans\""},
-      {"fitted back:Layout/2091/3778", "has WMKFONT = \"DejaVu Sans\""},
-      {"fitted back:Layout/2091/3779", "has WMKFONT = \"DejaVu Sans\""},
-      {"fitted back:Layout/2091/3780", "the sheet did not take the script (control 2091: disabled or hidden)"},
-      {"H4810 fitted back:Layout/3560/2937", "lost COPYPROTECTFONT = \"Arial\"; has COPYPROTECTFONT = \"DejaVu Sans\""},
-      {"fitted back:Layout/3560/2948", "lost COPYPROTECTFONT = \"Arial\"; has COPYPROTECTFONT = \"DejaVu Sans\""},
-      {"fitted back:Layout/3560/4026", "lost COPYPROTECTFONT = \"Arial\"; has COPYPROTECTFONT = \"DejaVu Sans\""},
-      {"fitted back:Layout/3560/4027", "lost COPYPROTECTFONT = \"Arial\"; has COPYPROTECTFONT = \"DejaVu Sans\""},
-      {"fitted back:Layout/3560/4029", "lost COPYPROTECTFONT = \"Arial\"; has COPYPROTECTFONT = \"DejaVu Sans\""},
-      {"fitted back:Layout/3560/4032", "lost COPYPROTECTFONT = \"Arial\"; has COPYPROTECTFONT = \"DejaVu Sans\""},
-      {"fitted back:Layout/3560/4033", "lost COPYPROTECTFONT = \"Arial\"; has COPYPROTECTFONT = \"DejaVu Sans\""},
-      {"fitted back:Layout/3560/4034", "lost COPYPROTECTFONT = \"Arial\"; has COPYPROTECTFONT = \"DejaVu Sans\""},
-      {"fitted back:Layout/3560/4035", "lost COPYPROTECTFONT = \"Arial\"; has COPYPROTECTFONT = \"DejaVu Sans\""},
-      {"fitted back:Layout/3560/4036", "lost COPYPROTECTFONT = \"Arial\"; has COPYPROTECTFONT = \"DejaVu Sans\""},
-      {"fitted back:Layout/3560/4038", "lost COPYPROTECTFONT = \"Arial\"; has COPYPROTECTFONT = \"DejaVu Sans\""},
-      {"fitted back:Layout/3560/4040", "lost COPYPROTECTFONT = \"Arial\"; has COPYPROTECTFONT = \"DejaVu Sans\""},
-      {"fitted back:Layout/3560/4042", "lost COPYPROTECTFONT = \"Arial\"; has COPYPROTECTFONT = \"DejaVu Sans\""},
-      {"fitted back:Layout/3560/4043", "lost COPYPROTECTFONT = \"Arial\"; has COPYPROTECTFONT = \"DejaVu Sans\""},
-      {"fitted back:Layout/3560/4044", "lost COPYPROTECTFONT = \"Arial\"; has COPYPROTECTFONT = \"DejaVu Sans\""},
-      {"fitted back:Layout/3560/4045", "lost COPYPROTECTFONT = \"Arial\"; has COPYPROTECTFONT = \"DejaVu Sans\""},
-      {"fitted file:Layout/2087", "lost BINDING=LONGEDGE, BINDINGSIDE=RIGHT, DUPLEX=ON; has DUPLEX=OFF"},
-      {"fitted file:Layout/2088", "lost WMKDENSITY = 0, WMKFONTSIZE = 0; has WMKDENSITY = 50, WMKFONTSIZE = 72"},
-      {"fitted file:Layout/3550", "lost BINDING=LONGEDGE, BINDINGSIDE=LEFT, DUPLEX=ON; has DUPLEX=OFF"},
-      {"fitted preset page:Basic/2007", "lost MEDIASOURCE=TRAY1; has MEDIASOURCE=AUTO"},
-      {"fitted preset page:Basic/2017", "lost PAPER=A3; has PAPER=A4"},
-      {"fitted preset page:Basic/2027", "lost ORIENTATION=LANDSCAPE; has ORIENTATION=PORTRAIT"},
-      {"fitted preset page:Basic/2041", "lost JOBTYPE=SAMPLE"},
-      {"fitted preset page:Basic/2053", "lost OUTPUTSIZE=A3"},
-      {"fitted preset page:Basic/2064", "lost MEDIATYPE=PLAIN; has MEDIATYPE=AUTO"},
-      {"fitted preset page:Basic/2066", "lost OUTBIN=STANDARD; has OUTBIN=AUTO"},
-      {"H4810 fitted preset page:Basic/3518", "lost RENDERMODE=GRAYSCALE; has RENDERMODE=COLOR"},
-      {"fitted preset page:Basic/3522", "lost JOBTYPE=LOCKED"},
-      {"fitted preset page:Basic/3524", "lost COPIES = 2; has COPIES = 1"},
-      {"H3210 fitted preset page:Layout/2088",
-       "lost WMKDENSITY = 0, WMKFONTSIZE = 0; has WMKDENSITY = 50, WMKFONTSIZE = 72"},
-      {"fitted preset page:Presets/2007", "lost MEDIASOURCE=TRAY1; has MEDIASOURCE=AUTO"},
-      {"fitted preset page:Presets/2011", "lost OUTBIN=STANDARD; has OUTBIN=AUTO"},
-      {"fitted preset page:Presets/2017", "lost PAPER=A3; has PAPER=A4"},
-      {"fitted preset page:Presets/2023", "lost OUTPUTSIZE=A3"},
-      {"fitted preset page:Presets/2027", "lost ORIENTATION=LANDSCAPE; has ORIENTATION=PORTRAIT"},
-      {"fitted preset page:Presets/2032", "lost JOBTYPE=SAMPLE"},
-      {"fitted preset page:Presets/3500", "lost MEDIATYPE=PLAIN; has MEDIATYPE=AUTO"},
-      {"fitted preset page:Presets/3502", "lost COPIES = 2, JOBTYPE=LOCKED; has COPIES = 1"},
-      {"H4810 fitted preset page:Presets/3504", "lost RENDERMODE=GRAYSCALE; has RENDERMODE=COLOR"},
-      {"fitted preset page:Print Quality/2126", "lost PRINTMODE=PHOTO; has PRINTMODE=STANDARD"},
-      {"fitted preset page:Print Quality/2127", "lost PRINTMODE=DTP; has PRINTMODE=STANDARD"},
-      {"fitted preset page:Print Quality/2128", "lost PRINTMODE=CAD; has PRINTMODE=STANDARD"},
-      {"fitted preset page:Print Quality/2131", "lost QUALITYBALANCE=QUALITY; has QUALITYBALANCE=SPEED"},
-      {"fitted preset page:Print Quality/2481", "lost PRINTMODE=TONERSAVE; has PRINTMODE=STANDARD"},
-      {"fitted preset page:Print Quality/2565", "lost PRINTMODE=SPEED; has PRINTMODE=STANDARD"},
-      {"H4810 fitted preset page:Print Quality/2883", "lost PRINTMODE=TWOCOLOR; has PRINTMODE=STANDARD"},
-      {"fitted preset page:Print Quality/2977", "lost PRINTMODE=PHOTOFINE; has PRINTMODE=STANDARD"},
-      {"fitted preset page:Print Quality/3197", "lost QUALITYBALANCE=HIGHSPEED; has QUALITYBALANCE=SPEED"},
-      {"fitted preset page:Print Quality/3591", "lost ECONOLEVEL=LIGHT, ECONOMODE=ON; has ECONOMODE=OFF"},
-      {"fitted preset page:Print Quality/3592", "lost ECONOLEVEL=STRONG, ECONOMODE=ON; has ECONOMODE=OFF"},
+      {"Presets/2002/2145=\"Zema\"", kStoredPrintType},
+      {"Basic/2037/2145=\"Zema\"", kStoredPrintType},
+      {"Layout/2091/3780=Blue", kWatermarkButton},
+      {"Layout/2091/3780=Cyan", kWatermarkButton},
+      {"Layout/2091/3780=Green", kWatermarkButton},
+      {"Layout/2091/3780=Magenta", kWatermarkButton},
+      {"Layout/2091/3780=Yellow", kWatermarkButton},
+      {"H4810 Layout/2091/3781=\"49\"", kWatermarkButton},
+      {"bare Layout/2091/3783=\"71\"", kWatermarkButton},
+      {"H4810 fitted Layout/2091/3783=\"71\"", kWatermarkButton},
+      {"Layout/2091/3785=\"1\"", kWatermarkButton},
+      {"Layout/2091/3788=on Both Sides", kWatermarkButton},
+      {"file:Layout/2091", kWatermarkButton},
+      {"preset list:Layout/2091", kWatermarkButton},
+      {"preset page:Layout/2091", kWatermarkButton},
+      {"back:Layout/2091/3773",
+       "set back to the default, the watermark is printed where the preferences had it (WMKPOSITION), or in "
+       "another font"},
+      // The status carries the binding margins of the two-sided types 1-3 and switches them on.
+      {"api:Layout/3550",
+       "the status switches the binding margin on with its record's margins: the job carries BINDINGSHIFT, "
+       "MARGINODD and MARGINEVEN at 0, which two-sided printing by hand leaves out"},
   };
   return rows;
 }
@@ -501,7 +476,9 @@ constexpr Printer kPrinters[] = {{"H3210", "pelora TK H3210", false}, {"H4810", 
 // The devices behind the printers: as the package leaves them, or with the second roll and the
 // folding finisher fitted, as the demo fits them.
 constexpr const char* kStates[] = {"bare", "fitted"};
-constexpr int kMostPages = 10;
+// The pages of the document sheet: one test each. A sheet with more fails the test, so no page
+// goes untried.
+constexpr int kMostPages = 6;
 
 // What the round trip saves and takes back: one settings file and one preset, written over by
 // each row that saves them.
@@ -526,6 +503,9 @@ constexpr ApiStatus kApiStatuses[] = {
     {"Layout/3550", 15},                     // two-sided printing
 };
 constexpr std::uint32_t kStatusValue = 1, kStatusSwitch = 7;  // the words of a status record
+// The request of the devmode export for the handle's settings as they stand, the sets made on it
+// included (a rebuild from the printer's stored settings would drop them).
+constexpr std::int32_t kDevmodeAsItStands = 4;
 
 // The exports of the settings-API library an application calls to set a status and take the
 // devmode.
@@ -557,8 +537,12 @@ class EverySetting : public testing::SheetPrinter,
     model_ = p.model;
     state_ = kStates[std::get<1>(GetParam())];
     ASSERT_TRUE(CreateDirectoryW(kRoundTripFolder, nullptr));
-    if (!std::get<1>(GetParam())) return;
-    FitDevice(p.device);
+    // The sheets' library stays loaded from one sheet to the next, as in an application that
+    // shows the sheet again and again, rather than being mapped afresh for each of the table's
+    // hundreds of sheets.
+    ui_module_ = LoadLibraryW(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\zemaui.dll");
+    ASSERT_NE(ui_module_, nullptr);
+    if (std::get<1>(GetParam())) FitDevice(p.device);
     if (HasFatalFailure()) return;
     // A preset of the defaults first in the preset lists, which show their first preset when none
     // is chosen: the round trip's preset is then one a person changes to.
@@ -566,6 +550,7 @@ class EverySetting : public testing::SheetPrinter,
   }
   void TearDown() override {
     if (api_module_) FreeLibrary(api_module_);
+    if (ui_module_) FreeLibrary(ui_module_);
     SheetPrinter::TearDown();
   }
 
@@ -620,6 +605,28 @@ class EverySetting : public testing::SheetPrinter,
     ASSERT_TRUE(winsim::testing::UiScriptErrors().empty());
   }
 
+  // Saves what the sheet holds to the round trip's settings file (Save Settings...) and as its
+  // preset, then confirms the sheet; `saved` tells whether the sheet came back from both.
+  void SaveThenConfirm(HWND sheet, bool& saved) {
+    if (!ShowPageOf(sheet, kSaveSettings)) {
+      winsim::testing::QueueUiActions({ui::Click(IDOK)});
+      return;
+    }
+    DeleteFileW(kSettingsFile);
+    winsim::testing::QueueUiActions(
+        {ui::Click(kSaveSettings), ui::Type(edt1, kSettingsFile), ui::Click(IDOK), ui::Call([this, &saved](HWND sheet) {
+           const int button = ShowSavePreset(sheet);
+           // The preset saved before is written over.
+           if (preset_saved_) winsim::testing::QueueMessageBoxAnswers({IDYES});
+           winsim::testing::QueueUiActions({ui::Click(button), ui::Type(kPresetNameField, kPresetName), ui::Click(IDOK),
+                                            ui::Call([this, &saved](HWND modal) {
+                                              saved = IsPropertySheet(modal);
+                                              preset_saved_ = preset_saved_ || saved;
+                                            }),
+                                            ui::Click(IDOK)});
+         })});
+  }
+
   // Runs the document sheet from the printer's defaults (or the preferences stored) with `first`
   // (which queues the rest and closes the sheet); the devmode OK handed back, empty when the sheet
   // was cancelled or the script went wrong.
@@ -650,14 +657,15 @@ class EverySetting : public testing::SheetPrinter,
   // The job of one page printed as a person prints after confirming Printing Preferences: the
   // devmode stored as the user's default for the printer, and a device context made without a
   // devmode, which takes it. Then the preferences are taken away again, so each row starts from
-  // the printer's own settings. The job is every frame of command text and every display-list
-  // record but the time-stamped comments.
-  std::string Job(std::vector<BYTE> devmode) {
-    SetPreferences(&devmode);
-    HDC dc = CreateDCW(nullptr, name_, nullptr, nullptr);
+  // the printer's own settings. A devmode `handed` over is printed as an application prints with
+  // the devmode it holds: handed to the device context. The job is every frame of command text
+  // and every display-list record but the time-stamped comments.
+  std::string Job(std::vector<BYTE> devmode, bool handed = false) {
+    if (!handed) SetPreferences(&devmode);
+    HDC dc = CreateDCW(nullptr, name_, nullptr, handed ? reinterpret_cast<const DEVMODEW*>(devmode.data()) : nullptr);
     EXPECT_NE(dc, nullptr) << GetLastError();
     const int id = dc ? testing::PrintOnePage(dc, u"Every setting") : 0;
-    SetPreferences(nullptr);
+    if (!handed) SetPreferences(nullptr);
     if (!id) return "";
     std::string job;
     for (const auto& frame : testing::ReadJobFrames(machine_.root(), id)) {
@@ -749,9 +757,9 @@ class EverySetting : public testing::SheetPrinter,
       record[word] = static_cast<std::uint32_t>(value);
       if (api_.set_status(handle, number, record, nullptr, 0) < 0) {
         refused = "status " + std::to_string(number) + " refuses " + std::to_string(value);
-      } else if (const std::int32_t size = api_.get_devmode(handle, 1, nullptr); size > 0) {
+      } else if (const std::int32_t size = api_.get_devmode(handle, kDevmodeAsItStands, nullptr); size > 0) {
         devmode.assign(static_cast<size_t>(size), 0);
-        if (api_.get_devmode(handle, 1, devmode.data()) != size) devmode.clear();
+        if (api_.get_devmode(handle, kDevmodeAsItStands, devmode.data()) != size) devmode.clear();
       }
       if (devmode.empty() && refused.empty()) refused = "the API hands out no devmode";
     }
@@ -766,7 +774,9 @@ class EverySetting : public testing::SheetPrinter,
   std::map<std::string, std::pair<std::string, std::string>> read_;  // by file: its stamp, what it adds
   std::map<int, int> page_of_;                                         // by control: the page that holds it
   LONG devmode_size_ = 0;
+  bool preset_saved_ = false;  // the round trip's preset is there, to be written over
   HMODULE api_module_ = nullptr;
+  HMODULE ui_module_ = nullptr;
   SettingsApi api_{};
 };
 
@@ -915,13 +925,15 @@ TEST_P(EverySetting, ReachesThePrintedJob) {
     winsim::testing::QueueUiActions({ui::Click(IDCANCEL)});
   };
   walk(0);
+  ASSERT_LE(pages, kMostPages) << "the sheet has more pages than the table tries";
   if (page >= pages) GTEST_SKIP() << "the sheet has " << pages << " pages";
   for (int feature : std::set<int>(features))
     if (feature) walk(feature);
 
   // What the sheet hands back when a person confirms it unchanged (or with only a row's feature
   // switched on): the job a row is compared with, printed again before each row so that what
-  // earlier rows stored outside the devmode is in both.
+  // earlier rows stored outside the devmode is in both. (Not the walks' sheets: a button of the
+  // page may set the page back to its defaults.)
   std::map<int, std::vector<BYTE>> unchanged;
   for (int feature : features) {
     unchanged[feature] = RunSheet(ui::Call([&, feature](HWND sheet) {
@@ -931,12 +943,50 @@ TEST_P(EverySetting, ReachesThePrintedJob) {
     }));
     ASSERT_FALSE(unchanged[feature].empty()) << "feature " << feature;
   }
+  // The job to compare with, by feature: printed again only when something was stored since.
   std::map<int, std::pair<std::string, std::string>> compared;  // by feature: stored state, job
+  auto before_of = [&](int feature) {
+    auto& [state, job] = compared[feature];
+    if (state.empty() || state != StoredState()) {
+      job = Job(unchanged[feature]);
+      state = StoredState();
+    }
+    return job;
+  };
   std::vector<std::string> faults, rows;
-  std::set<std::string> tripped;  // the controls whose value went the round trip
-  bool preset_saved = false;
+  auto row_of = [&](const Probe& probe) { return model_ + " " + state_ + " " + probe.Name(); };
+  // A path of the round trip judged for a value: what the job lost on it, against the known gaps.
+  auto judge = [&](const Probe& probe, const PathName& path, const std::string& lost) {
+    const std::string gap = ReasonIn(KnownGaps(), model_, state_, probe, path.key);
+    const std::string line = row_of(probe) + ": " + path.does + ": ";
+    if (!gap.empty()) {
+      if (lost.empty()) faults.push_back(line + "mended, take it off the known gaps (" + gap + ")");
+      // What the path loses now, where the gap says otherwise.
+      rows.push_back(line + "known gap: " + gap + (lost.empty() || lost == gap ? "" : " (now: " + lost + ")"));
+    } else if (!lost.empty()) {
+      faults.push_back(line + lost);
+    }
+  };
+  // What a path's devmode `got` loses against the devmode `want` it should equal, whose job
+  // `want_job` gives; the same devmode is the same job and is not printed.
+  auto lost_against = [&](const std::vector<BYTE>& got, const std::vector<BYTE>& want,
+                          const std::function<std::string()>& want_job, bool handed = false) {
+    if (got == want) return std::string();
+    const std::string job = Job(got, handed);
+    const std::string expected = want_job();
+    return job == expected ? std::string() : JobDifference(expected, job);
+  };
+  auto script = [&](const std::vector<BYTE>& got) {
+    const auto errors = winsim::testing::UiScriptErrors();
+    return errors.empty() ? std::string(got.empty() ? "the sheet was not confirmed" : "")
+                          : "the sheet did not take the script (" + NarrowText(errors.front()) + ")";
+  };
+
+  // Each value by hand, from the defaults.
+  std::set<std::string> tripped;  // the controls whose value goes the round trip
+  std::vector<const Probe*> trip;
   for (const Probe& probe : probes) {
-    const std::string row = model_ + " " + state_ + " " + probe.Name();
+    const std::string row = row_of(probe);
     if (const std::string none = ReasonIn(NoSetting(), model_, state_, probe); !none.empty()) {
       rows.push_back(row + ": " + none);
       continue;
@@ -944,59 +994,24 @@ TEST_P(EverySetting, ReachesThePrintedJob) {
     const std::string gap = ReasonIn(KnownGaps(), model_, state_, probe);
     const std::string reason = ReasonIn(NoJobEffect(), model_, state_, probe);
     const int feature = PrerequisiteOf(probe);
-    // The job to compare with is printed again only when a row before stored something.
-    auto& [state, before] = compared[feature];
-    if (state.empty() || state != StoredState()) {
-      before = Job(unchanged[feature]);
-      state = StoredState();
-    }
-    // The first value of a control that reaches the job goes the round trip: the sheet that sets
-    // it also saves it to the settings file and as the preset before its OK.
-    const bool round_trip = state_ == "fitted" && gap.empty() && reason.empty() && !tripped.contains(probe.where);
-    bool took = false, confirmed = false, saved = false;
+    const std::string before = before_of(feature);
+    bool took = false, confirmed = false;
     size_t boxes = 0;  // the message boxes the sheet showed up to the value (the sheet starts a new log)
-    auto save_then_ok = [&](HWND sheet) {
-      if (!round_trip || !ShowPageOf(sheet, kSaveSettings)) {
-        winsim::testing::QueueUiActions({ui::Click(IDOK)});
-        return;
-      }
-      DeleteFileW(kSettingsFile);
-      winsim::testing::QueueUiActions(
-          {ui::Click(kSaveSettings), ui::Type(edt1, kSettingsFile), ui::Click(IDOK), ui::Call([&](HWND sheet) {
-             const int button = ShowSavePreset(sheet);
-             // The preset of the row before is written over.
-             if (preset_saved) winsim::testing::QueueMessageBoxAnswers({IDYES});
-             winsim::testing::QueueUiActions({ui::Click(button), ui::Type(kPresetNameField, kPresetName),
-                                              ui::Click(IDOK), ui::Call([&](HWND modal) {
-                                                saved = IsPropertySheet(modal);
-                                                preset_saved = preset_saved || saved;
-                                              }),
-                                              ui::Click(IDOK)});
-           })});
-    };
-    auto set = [&](HWND window) {
-      winsim::testing::QueueUiActions(
-          {ActionOf(probe), ui::Call([&, window](HWND) {
-             PumpMessages();
-             took = Took(window, probe);
-             boxes = winsim::testing::MessageBoxLog().size();
-             // A dialog without OK (Close only) is left as Escape leaves it.
-             if (probe.button)
-               winsim::testing::QueueUiActions({GetDlgItem(window, IDOK) ? ui::Click(IDOK) : ui::Key(VK_ESCAPE)});
-             winsim::testing::QueueUiActions({ui::Call([&](HWND modal) {
-               confirmed = IsPropertySheet(modal);
-               save_then_ok(modal);
-             })});
-           })});
-    };
     const std::vector<BYTE> devmode = RunSheet(ui::Call([&](HWND sheet) {
       ShowPage(sheet, probe.page);
       if (feature) winsim::testing::QueueUiActions({ui::Check(feature, BST_CHECKED)});
-      if (!probe.button) {
-        winsim::testing::QueueUiActions({ui::Call([&](HWND modal) { set(CurrentPage(modal)); })});
-        return;
-      }
-      winsim::testing::QueueUiActions({ui::Click(probe.button), ui::Call([&](HWND dialog) { set(dialog); })});
+      winsim::testing::QueueUiActions({ui::Call([&](HWND sheet) {
+        SetAll(sheet, {{&probe},
+                       ActionOf,
+                       [&](size_t, HWND window) {
+                         took = Took(window, probe);
+                         boxes = winsim::testing::MessageBoxLog().size();
+                       },
+                       [&](HWND modal) {
+                         confirmed = IsPropertySheet(modal);
+                         winsim::testing::QueueUiActions({ui::Click(IDOK)});
+                       }});
+      })});
     }));
     const bool told = boxes > 0;
     const auto errors = winsim::testing::UiScriptErrors();
@@ -1011,7 +1026,7 @@ TEST_P(EverySetting, ReachesThePrintedJob) {
       continue;
     }
     // The same devmode with nothing stored since is the same job.
-    const bool same = devmode == unchanged[feature] && state == StoredState();
+    const bool same = devmode == unchanged[feature] && compared[feature].first == StoredState();
     const std::string after = fault.empty() && !same ? Job(devmode) : before;
     if (fault.empty() && after == before && reason.empty()) fault = "does not reach the job";
     if (!gap.empty()) {
@@ -1027,61 +1042,105 @@ TEST_P(EverySetting, ReachesThePrintedJob) {
       continue;
     }
     if (after != before && !reason.empty())
-      faults.push_back(row + ": reaches the job although listed as not reaching it (" + reason + ")");
+      faults.push_back(row + ": reaches the job although listed as not reaching it (" + reason +
+                       "): " + JobDifference(before, after));
     rows.push_back(row + ": " + (reason.empty() ? Difference(before, after) : reason));
-    if (!round_trip || after == before) continue;
+    // The first value of a control that reaches the job goes the round trip.
+    if (!reason.empty() || after == before || tripped.contains(probe.where)) continue;
     tripped.insert(probe.where);
-    if (!saved) faults.push_back(row + ": the sheet did not save the settings file and the preset");
+    trip.push_back(&probe);
+    // The way back goes alone, so what setting one control back does to the others shows: the
+    // preferences holding the value, the control set back to what it held at the defaults.
+    if (probe.has_default) {
+      std::vector<BYTE> stored = devmode;
+      SetPreferences(&stored);
+      const std::vector<BYTE> got = RunSheet(ui::Call([&](HWND sheet) {
+        ShowPage(sheet, probe.page);
+        SetAll(sheet, {{&probe}, DefaultActionOf, nullptr, [](HWND) { winsim::testing::QueueUiActions({ui::Click(IDOK)}); }});
+      }));
+      std::string lost = script(got);
+      SetPreferences(nullptr);
+      if (lost.empty()) lost = lost_against(got, unchanged[feature], [&] { return before_of(feature); });
+      judge(probe, *std::ranges::find(kPaths, Path::kBack, &PathName::path), lost);
+    }
+    // The public fields also through the settings API's status, the devmode it then hands out
+    // handed to the print as an application hands it.
+    const auto status = std::ranges::find_if(kApiStatuses, [&](const ApiStatus& s) { return probe.where == s.where; });
+    if (status == std::end(kApiStatuses)) continue;
+    const auto* fields = reinterpret_cast<const DEVMODEW*>(devmode.data());
+    std::int32_t value = 0;
+    std::uint32_t word = kStatusValue;
+    switch (status->number) {
+      case 2: value = fields->dmDefaultSource; break;
+      case 6: value = fields->dmOrientation; break;
+      case 7: value = fields->dmPaperSize; break;
+      case 9: value = fields->dmCopies; break;
+      case 15:
+        word = kStatusSwitch;
+        value = fields->dmDuplex != DMDUP_SIMPLEX;
+        break;
+    }
+    std::string lost;
+    const std::vector<BYTE> got = ApiDevmode(status->number, word, value, lost);
+    if (lost.empty()) lost = lost_against(got, devmode, [&] { return after; }, /*handed=*/true);
+    judge(probe, *std::ranges::find(kPaths, Path::kApi, &PathName::path), lost);
+  }
 
-    // The round trip: each path gives a devmode that must print as the setting made by hand does
-    // (the unchanged job for the way back). Only a devmode that differs is printed.
-    std::vector<BYTE> by_hand = devmode;
-    auto judge = [&](const PathName& path, const std::vector<BYTE>& got, const std::vector<BYTE>& want,
-                     const std::string& want_job, std::string lost) {
-      const std::string gap = ReasonIn(KnownGaps(), model_, state_, probe, path.key);
-      if (lost.empty() && got != want) {
-        const std::string job = Job(got);
-        if (job != want_job) lost = JobDifference(want_job, job);
+  // The round trip of the values that reach the job: the values of one feature set together in
+  // one sheet, which saves them to the settings file and as the preset before its OK, and each
+  // path then gives the devmode of that sheet. A path that
+  // loses something goes again for each value alone, which names the value that loses; a value
+  // that does not take beside the others goes alone from the start.
+  std::function<void(const std::vector<const Probe*>&, const std::vector<PathName>&)> go_round;
+  go_round = [&](const std::vector<const Probe*>& values, const std::vector<PathName>& paths) {
+    const int feature = PrerequisiteOf(*values.front());
+    std::vector<char> took(values.size(), 0);
+    bool saved = false;
+    const std::vector<BYTE> by_hand = RunSheet(ui::Call([&](HWND sheet) {
+      ShowPage(sheet, page);
+      if (feature) winsim::testing::QueueUiActions({ui::Check(feature, BST_CHECKED)});
+      winsim::testing::QueueUiActions({ui::Call([&](HWND sheet) {
+        SetAll(sheet, {values, ActionOf, [&](size_t i, HWND window) { took[i] = Took(window, *values[i]); },
+                       [&, sheet](HWND) {
+                         // A value of the page that a later one changed is not taken either.
+                         ShowPage(sheet, page);
+                         for (size_t i = 0; i < values.size(); ++i)
+                           if (!values[i]->button && !Took(CurrentPage(sheet), *values[i])) took[i] = 0;
+                         SaveThenConfirm(sheet, saved);
+                       }});
+      })});
+    }));
+    if (by_hand.empty() || !saved || std::ranges::count(took, 0) > 0) {
+      if (values.size() == 1) {
+        // Every path of the value loses it: none has the value to start from.
+        const std::string lost = "the sheet did not take the value and save it" +
+                                 (script(by_hand).empty() ? std::string() : " (" + script(by_hand) + ")");
+        for (const PathName& path : paths)
+          if (path.path != Path::kApi && path.path != Path::kBack) judge(*values.front(), path, lost);
+        return;
       }
-      const std::string line = row + ": " + path.does + ": ";
-      if (!gap.empty()) {
-        if (lost.empty()) faults.push_back(line + "mended, take it off the known gaps (" + gap + ")");
-        rows.push_back(line + "known gap: " + gap);
-      } else if (!lost.empty()) {
-        faults.push_back(line + lost);
-      }
+      std::vector<const Probe*> together;
+      for (size_t i = 0; i < values.size(); ++i)
+        if (took[i]) together.push_back(values[i]);
+      if (together.size() == values.size()) together.clear();
+      for (size_t i = 0; i < values.size(); ++i)
+        if (together.empty() || !took[i]) go_round({values[i]}, paths);
+      if (!together.empty()) go_round(together, paths);
+      return;
+    }
+    std::optional<std::string> by_hand_job;
+    auto want_job = [&] {
+      if (!by_hand_job) by_hand_job = Job(by_hand);
+      return *by_hand_job;
     };
-    auto script = [&](std::vector<BYTE> got) {
-      const auto errors = winsim::testing::UiScriptErrors();
-      return errors.empty() ? std::string(got.empty() ? "the sheet was not confirmed" : "")
-                            : "the sheet did not take the script (" + NarrowText(errors.front()) + ")";
-    };
-    int preset_row = -1;
-    for (const PathName& path : kPaths) {
+    std::vector<PathName> failed;
+    for (const PathName& path : paths) {
       std::vector<BYTE> got;
       std::string lost;
       switch (path.path) {
-        case Path::kBack: {
-          if (!probe.has_default) continue;
-          SetPreferences(&by_hand);
-          got = RunSheet(ui::Call([&](HWND sheet) {
-            ShowPage(sheet, probe.page);
-            if (!probe.button) {
-              winsim::testing::QueueUiActions({DefaultActionOf(probe), ui::Click(IDOK)});
-              return;
-            }
-            winsim::testing::QueueUiActions({ui::Click(probe.button), ui::Call([&](HWND dialog) {
-                                               winsim::testing::QueueUiActions(
-                                                   {DefaultActionOf(probe),
-                                                    GetDlgItem(dialog, IDOK) ? ui::Click(IDOK) : ui::Key(VK_ESCAPE),
-                                                    ui::Click(IDOK)});
-                                             })});
-          }));
-          lost = script(got);
-          SetPreferences(nullptr);
-          judge(path, got, unchanged[feature], before, lost);
-          continue;
-        }
+        case Path::kBack:
+        case Path::kApi:
+          continue;  // a value alone, with its row
         case Path::kFile:
           got = RunSheet(ui::Call([&](HWND sheet) {
             ShowPageOf(sheet, kLoadSettings);
@@ -1089,19 +1148,18 @@ TEST_P(EverySetting, ReachesThePrintedJob) {
                 {ui::Click(kLoadSettings), ui::Type(edt1, kSettingsFile), ui::Click(IDOK), ui::Click(IDOK)});
           }));
           lost = script(got);
+          if (lost.empty()) lost = lost_against(got, by_hand, want_job);
           break;
         case Path::kPresetList:
         case Path::kPresetPage:
           got = RunSheet(ui::Call([&, path](HWND sheet) {
             // The preset's row, read from the Basic page's list; the Presets page lists the same
             // presets in the same order (by their pictures).
-            if (path.path == Path::kPresetList) {
-              preset_row = -1;
-              if (ShowPageOf(sheet, kPresetCombo)) {
-                const auto entries = testing::ComboEntries(GetDlgItem(CurrentPage(sheet), kPresetCombo));
-                for (size_t i = 0; i < entries.size(); ++i)
-                  if (entries[i] == kPresetName) preset_row = static_cast<int>(i);
-              }
+            int preset_row = -1;
+            if (ShowPageOf(sheet, kPresetCombo)) {
+              const auto entries = testing::ComboEntries(GetDlgItem(CurrentPage(sheet), kPresetCombo));
+              for (size_t i = 0; i < entries.size(); ++i)
+                if (entries[i] == kPresetName) preset_row = static_cast<int>(i);
             }
             const int list = path.path == Path::kPresetList ? kPresetCombo : kPresetList;
             if (preset_row < 0 || !ShowPageOf(sheet, list)) {
@@ -1112,31 +1170,23 @@ TEST_P(EverySetting, ReachesThePrintedJob) {
             winsim::testing::QueueUiActions({ui::Select(list, preset_row), ui::Click(IDOK)});
           }));
           if (lost.empty()) lost = script(got);
+          if (lost.empty()) lost = lost_against(got, by_hand, want_job);
           break;
-        case Path::kApi: {
-          const auto status =
-              std::ranges::find_if(kApiStatuses, [&](const ApiStatus& s) { return probe.where == s.where; });
-          if (status == std::end(kApiStatuses)) continue;
-          const auto* fields = reinterpret_cast<const DEVMODEW*>(by_hand.data());
-          std::int32_t value = 0;
-          std::uint32_t word = kStatusValue;
-          switch (status->number) {
-            case 2: value = fields->dmDefaultSource; break;
-            case 6: value = fields->dmOrientation; break;
-            case 7: value = fields->dmPaperSize; break;
-            case 9: value = fields->dmCopies; break;
-            case 15:
-              word = kStatusSwitch;
-              value = fields->dmDuplex != DMDUP_SIMPLEX;
-              break;
-          }
-          got = ApiDevmode(status->number, word, value, lost);
-          break;
-        }
       }
-      judge(path, got, by_hand, after, lost);
+      if (lost.empty() || values.size() == 1) {
+        for (const Probe* probe : values) judge(*probe, path, lost);
+      } else {
+        failed.push_back(path);
+      }
     }
-  }
+    if (!failed.empty())
+      for (const Probe* probe : values) go_round({probe}, failed);
+  };
+  // The values that can go together: those of one feature.
+  std::map<int, std::vector<const Probe*>> together;
+  for (const Probe* probe : trip) together[PrerequisiteOf(*probe)].push_back(probe);
+  const std::vector<PathName> paths(std::begin(kPaths), std::end(kPaths));
+  for (const auto& [key, values] : together) go_round(values, paths);
   for (const std::string& row : rows) std::printf("  %s\n", row.c_str());
   for (const std::string& fault : faults) ADD_FAILURE() << fault;
 }
