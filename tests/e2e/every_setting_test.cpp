@@ -410,16 +410,15 @@ const std::map<std::string, std::string>& KnownGaps() {
       {"Layout/2091/3780=Magenta", kWatermarkButton},
       {"Layout/2091/3780=Yellow", kWatermarkButton},
       {"H4810 Layout/2091/3781=\"49\"", kWatermarkButton},
-      {"bare Layout/2091/3783=\"71\"", kWatermarkButton},
-      {"H4810 fitted Layout/2091/3783=\"71\"", kWatermarkButton},
+      {"Layout/2091/3783=\"71\"", kWatermarkButton},
       {"Layout/2091/3785=\"1\"", kWatermarkButton},
       {"Layout/2091/3788=on Both Sides", kWatermarkButton},
       {"file:Layout/2091", kWatermarkButton},
       {"preset list:Layout/2091", kWatermarkButton},
       {"preset page:Layout/2091", kWatermarkButton},
       {"back:Layout/2091/3773",
-       "set back to the default, the watermark is printed where the preferences had it (WMKPOSITION), or in "
-       "another font"},
+       "the position the row chose stays stored with the watermark, outside the devmode, and the unchanged "
+       "sheet prints it (WMKPOSITION = TOPLEFT); set back, the job has the default one"},
       // The status carries the binding margins of the two-sided types 1-3 and switches them on.
       {"api:Layout/3550",
        "the status switches the binding margin on with its record's margins: the job carries BINDINGSHIFT, "
@@ -1056,7 +1055,8 @@ TEST_P(EverySetting, ReachesThePrintedJob) {
       SetPreferences(&stored);
       const std::vector<BYTE> got = RunSheet(ui::Call([&](HWND sheet) {
         ShowPage(sheet, probe.page);
-        SetAll(sheet, {{&probe}, DefaultActionOf, nullptr, [](HWND) { winsim::testing::QueueUiActions({ui::Click(IDOK)}); }});
+        SetAll(sheet, {{&probe}, DefaultActionOf, nullptr,
+                       [](HWND) { winsim::testing::QueueUiActions({ui::Click(IDOK)}); }});
       }));
       std::string lost = script(got);
       SetPreferences(nullptr);
