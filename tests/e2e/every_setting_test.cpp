@@ -1,29 +1,61 @@
-// Every setting a person can make in the document sheet reaches the printed job, on both sample
-// printers. The test finds the settings itself: on each page of the document sheet, and in each
-// dialog a push button of the page opens, every visible and enabled list, check box, radio button,
-// edit field and slider is set to each value it offers, through the actions of a sheet script, the
-// dialog and the sheet confirmed, and a page printed with what the sheet stored. The job is
-// compared with the job of the unchanged sheet, printed again whenever a row before stored
-// something outside the devmode (so a setting the sheet stores there counts as well).
+// Every setting a person can make in the document sheet reaches the printed job, whatever path
+// set it, on both sample printers, bare and with their devices fitted as the demo fits them (the
+// device sheet confirmed once, so the driver takes what the device reports). The test finds the
+// settings itself: on each page of the document sheet, and in each dialog a push button of the
+// page opens, every visible and enabled list, check box, radio button, edit field and slider is
+// set to each value it offers, through the actions of a sheet script, the dialog and the sheet
+// confirmed, and a page printed with what the sheet stored. The job is compared with the job of
+// the unchanged sheet, printed again whenever a row before stored something outside the devmode
+// (so a setting the sheet stores there counts as well).
 //
-// A row fails when the control shows the value but the job is the same, or when the control does
-// not take a value it offers and no message told the person why. Settings that by their nature
-// change nothing in the job are rows of NoJobEffect, with the reason; the fields of dialogs that hold
-// no setting (file pickers, the About box) are rows of NoSetting and are not set; settings that do
-// not reach the job yet are rows of KnownGaps, with what is missing.
+// On both printers in both states, the first value of each control that reaches the job also
+// goes the round trip (the round trip samples one value a control: every value of every control
+// would be as many sheets again for each path); the other values go by hand only. Each value
+// goes back alone: from the preferences holding it, the control set back to what it held at the
+// defaults must give the unchanged job, so what setting one control back does to the others
+// shows. The values of a page that act with the same feature go the rest of the round trip
+// together: one sheet sets them all and saves them, before its OK, to a settings file (Save
+// Settings...) and as a preset; then the job of that sheet must come from each of: the settings
+// file loaded through Load Settings... in a sheet opened from the defaults; the preset chosen
+// from the Basic page's list, and from the Presets page's list. A path that loses something goes
+// again for each value alone, which names the value it loses; a value that does not take beside
+// the others goes alone from the start. The public fields also go alone through the settings
+// API: the status set to the value, and the devmode the API then hands out handed to the print as
+// an application hands it. A path whose devmode is the one the values made by hand is not
+// printed: the same devmode with nothing stored since is the same job. The printers start with a
+// preset of the defaults, so the round trip's preset is one a person changes to (the lists show
+// their first preset when none is chosen). Each printer, state and page is a test of its own, so
+// the table runs in parallel.
+//
+// A row fails when the control shows the value but the job is the same, when the control does not
+// take a value it offers and no message told the person why, or when a path of the round trip
+// gives another job. Settings that by their nature change nothing in the job are rows of
+// NoJobEffect, with the reason; the fields of dialogs that hold no setting (file pickers, the
+// About box) are rows of NoSetting and are not set; settings that do not reach the job yet, by
+// hand or by a path of the round trip, are rows of KnownGaps, with what is missing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include "../built_library.h"
+#include "../ui64/sheets/fitted_devices.h"
 #include "sheet_printer.h"
+#include "winsim/commdlg.h"
+#include "winsim/compstui.h"
 
 namespace zema {
 namespace {
@@ -55,6 +87,12 @@ struct Probe {
   std::u16string text;  // the text typed into an edit field
   std::string where;    // "Basic/2017", "Basic/2041/2245"
   std::string what;     // the value as a person reads it
+  // What the control held as the sheet opened from the defaults, to set it back: the entry index or
+  // check state (value), the radio button then chosen (its id), the text; none for a slider or a
+  // list with nothing chosen.
+  bool has_default = false;
+  int default_value = 0;
+  std::u16string default_text;
 
   std::string Name() const { return where + "=" + what; }
 };
@@ -95,6 +133,19 @@ std::u16string OtherText(const std::u16string& now) {
   return now == u"Zema" ? u"Probe" : u"Zema";
 }
 
+// The id of the radio button chosen in the group of `radio`; 0 when none is.
+int CheckedInGroup(HWND window, HWND radio) {
+  HWND at = radio;
+  do {
+    const LONG type = ButtonType(at);
+    if (ClassOf(at) == u"Button" && (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) &&
+        SendMessageW(at, BM_GETCHECK, 0, 0) == BST_CHECKED)
+      return GetDlgCtrlID(at);
+    at = GetNextDlgGroupItem(window, at, FALSE);
+  } while (at && at != radio);
+  return 0;
+}
+
 // The values every control of `window` offers beside the one it holds.
 void ProbesOf(HWND window, int page, int button, const std::string& where, std::vector<Probe>& out) {
   for (HWND control : Descendants(window)) {
@@ -110,6 +161,8 @@ void ProbesOf(HWND window, int page, int button, const std::string& where, std::
     if (kind == u"ComboBox" && (GetWindowLongW(control, GWL_STYLE) & 3) == CBS_DROPDOWNLIST) {
       probe.kind = Probe::Kind::kCombo;
       const int now = ShownValue(control, probe.kind);
+      probe.has_default = now >= 0;
+      probe.default_value = now;
       const auto entries = testing::ComboEntries(control);
       for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
         if (i == now) continue;
@@ -120,6 +173,8 @@ void ProbesOf(HWND window, int page, int button, const std::string& where, std::
     } else if (kind == u"ListBox" && !(GetWindowLongW(control, GWL_STYLE) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL))) {
       probe.kind = Probe::Kind::kList;
       const int now = ShownValue(control, probe.kind);
+      probe.has_default = now >= 0;
+      probe.default_value = now;
       const auto entries = testing::ListBoxEntries(control);
       for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
         if (i == now) continue;
@@ -131,6 +186,8 @@ void ProbesOf(HWND window, int page, int button, const std::string& where, std::
       const LONG type = ButtonType(control);
       if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE) {
         probe.kind = Probe::Kind::kCheck;
+        probe.has_default = true;
+        probe.default_value = ShownValue(control, probe.kind);
         probe.value = ShownValue(control, probe.kind) == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
         probe.what = (probe.value == BST_CHECKED ? "on " : "off ") + NarrowText(TextOf(control));
         out.push_back(probe);
@@ -138,12 +195,16 @@ void ProbesOf(HWND window, int page, int button, const std::string& where, std::
                  ShownValue(control, Probe::Kind::kRadio) != BST_CHECKED) {
         probe.kind = Probe::Kind::kRadio;
         probe.value = BST_CHECKED;
+        probe.default_value = CheckedInGroup(window, control);
+        probe.has_default = probe.default_value != 0;
         probe.what = NarrowText(TextOf(control));
         out.push_back(probe);
       }
     } else if (kind == u"Edit" && !(GetWindowLongW(control, GWL_STYLE) & ES_READONLY)) {
       probe.kind = Probe::Kind::kEdit;
-      probe.text = OtherText(TextOf(control));
+      probe.has_default = true;
+      probe.default_text = TextOf(control);
+      probe.text = OtherText(probe.default_text);
       probe.what = "\"" + NarrowText(probe.text) + "\"";
       out.push_back(probe);
     } else if (kind == TRACKBAR_CLASSW) {
@@ -200,6 +261,24 @@ UiAction ActionOf(const Probe& probe) {
   return ui::Click(probe.control);
 }
 
+// The action of a sheet script that sets the control back to what it held at the defaults.
+UiAction DefaultActionOf(const Probe& probe) {
+  switch (probe.kind) {
+    case Probe::Kind::kCombo:
+    case Probe::Kind::kList:
+      return ui::Select(probe.control, probe.default_value);
+    case Probe::Kind::kCheck:
+      return ui::Check(probe.control, static_cast<UINT>(probe.default_value));
+    case Probe::Kind::kRadio:
+      return ui::Click(probe.default_value);
+    case Probe::Kind::kEdit:
+      return ui::Type(probe.control, probe.default_text);
+    case Probe::Kind::kSlider:
+      break;
+  }
+  return ui::Click(probe.control);
+}
+
 // Whether the control shows the probe's value after the action.
 bool Took(HWND window, const Probe& probe) {
   HWND control = GetDlgItem(window, probe.control);
@@ -215,6 +294,45 @@ bool Took(HWND window, const Probe& probe) {
       return ShownValue(control, probe.kind) == probe.value;
   }
 }
+
+// Values set one after another in one session of the sheet, each through the page that shows or
+// the dialog its button opens (confirmed again, or left as Escape leaves a dialog without OK):
+// `action` sets a value, `each` runs once it is set with the window that holds it, `done` with
+// the window that is modal after the last.
+struct Steps {
+  std::vector<const Probe*> values;
+  UiAction (*action)(const Probe&) = ActionOf;
+  std::function<void(size_t, HWND)> each;
+  std::function<void(HWND)> done;
+};
+
+// Queues the setting of the values of `steps` from the `i`th on, in `sheet`, its page showing;
+// `modal` is the window modal now.
+void SetFrom(HWND sheet, HWND modal, std::shared_ptr<const Steps> steps, size_t i) {
+  if (i == steps->values.size()) {
+    steps->done(modal);
+    return;
+  }
+  auto set = [sheet, steps, i](HWND window) {
+    winsim::testing::QueueUiActions({steps->action(*steps->values[i]), ui::Call([sheet, steps, i, window](HWND) {
+                                       PumpMessages();
+                                       if (steps->each) steps->each(i, window);
+                                       if (steps->values[i]->button)
+                                         winsim::testing::QueueUiActions(
+                                             {GetDlgItem(window, IDOK) ? ui::Click(IDOK) : ui::Key(VK_ESCAPE)});
+                                       winsim::testing::QueueUiActions({ui::Call([sheet, steps, i](HWND modal) {
+                                         SetFrom(sheet, modal, steps, i + 1);
+                                       })});
+                                     })});
+  };
+  if (steps->values[i]->button) {
+    winsim::testing::QueueUiActions({ui::Click(steps->values[i]->button), ui::Call(set)});
+  } else {
+    set(CurrentPage(sheet));
+  }
+}
+
+void SetAll(HWND sheet, Steps steps) { SetFrom(sheet, sheet, std::make_shared<const Steps>(std::move(steps)), 0); }
 
 // Settings that by their nature change nothing in the job, as "page/control" (every value) or
 // "page/control=value", with the reason; on both printers unless the entry starts with a model.
@@ -268,10 +386,44 @@ const std::map<std::string, std::string>& NoJobEffect() {
   return rows;
 }
 
-// Settings that do not reach the job yet, with what is missing. A gap mended fails the test
-// until it leaves the list.
+// Settings that do not reach the job yet, with what is missing, keyed as the other tables are and,
+// for a path of the round trip, with the path's name in front ("file:Layout/3550"). A gap mended
+// fails the test until it leaves the list.
 const std::map<std::string, std::string>& KnownGaps() {
-  static const std::map<std::string, std::string> rows = {};
+  // The watermark dialog's button, once the ways back of the watermark rows before went through.
+  static const std::string kWatermarkButton =
+      "after the ways back of the rows before, the watermark dialog's button 2091 is disabled";
+  // The print type is kept outside the devmode (PrnMethod of the printer's section in the settings
+  // INI) and the job takes the stored one: after the Sample or Locked print row the unchanged
+  // sheet prints that type, and a sheet that writes the presets stores it again.
+  static const std::string kStoredPrintType =
+      "the print type a row before chose stays stored and is printed by the unchanged sheet; renaming a "
+      "preset stores it again, so the job loses it";
+  static const std::map<std::string, std::string> rows = {
+      {"Basic/3533/2071=on Front Cover", "leaves the job as it was"},
+      {"H3210 fitted Basic/3534/2443=Tray 1", "leaves the job as it was"},
+      {"Presets/2002/2145=\"Zema\"", kStoredPrintType},
+      {"Basic/2037/2145=\"Zema\"", kStoredPrintType},
+      {"Layout/2091/3780=Blue", kWatermarkButton},
+      {"Layout/2091/3780=Cyan", kWatermarkButton},
+      {"Layout/2091/3780=Green", kWatermarkButton},
+      {"Layout/2091/3780=Magenta", kWatermarkButton},
+      {"Layout/2091/3780=Yellow", kWatermarkButton},
+      {"H4810 Layout/2091/3781=\"49\"", kWatermarkButton},
+      {"Layout/2091/3783=\"71\"", kWatermarkButton},
+      {"Layout/2091/3785=\"1\"", kWatermarkButton},
+      {"Layout/2091/3788=on Both Sides", kWatermarkButton},
+      {"file:Layout/2091", kWatermarkButton},
+      {"preset list:Layout/2091", kWatermarkButton},
+      {"preset page:Layout/2091", kWatermarkButton},
+      {"back:Layout/2091/3773",
+       "the position the row chose stays stored with the watermark, outside the devmode, and the unchanged "
+       "sheet prints it (WMKPOSITION = TOPLEFT); set back, the job has the default one"},
+      // The status carries the binding margins of the two-sided types 1-3 and switches them on.
+      {"api:Layout/3550",
+       "the status switches the binding margin on with its record's margins: the job carries BINDINGSHIFT, "
+       "MARGINODD and MARGINEVEN at 0, which two-sided printing by hand leaves out"},
+  };
   return rows;
 }
 
@@ -297,15 +449,18 @@ const std::map<std::string, std::string>& NoSetting() {
 }
 
 // The reason `table` gives for a row: for its value, its control or, for a control of a dialog,
-// the dialog as a whole, on this printer's model or on both; each also on any page ("*/2038" is
-// the dialog of button 2038 wherever the button is).
-std::string ReasonIn(const std::map<std::string, std::string>& table, const std::string& model, const Probe& probe) {
+// the dialog as a whole, on this printer's model and state of its devices ("bare", "fitted"), on
+// the model, on the state or on both printers in both states; each also on any page ("*/2038" is
+// the dialog of button 2038 wherever the button is). A row of a path other than the setting made
+// by hand has the path's name in front ("file:Layout/3550").
+std::string ReasonIn(const std::map<std::string, std::string>& table, const std::string& model,
+                     const std::string& state, const Probe& probe, const std::string& path = "") {
   std::vector<std::string> keys = {probe.Name(), probe.where};
   if (probe.button) keys.push_back(probe.where.substr(0, probe.where.rfind('/')));
   for (size_t i = 0, n = keys.size(); i < n; ++i) keys.push_back("*" + keys[i].substr(keys[i].find('/')));
-  for (const std::string& prefix : {model + " ", std::string()})
+  for (const std::string& prefix : {model + " " + state + " ", model + " ", state + " ", std::string()})
     for (const std::string& key : keys) {
-      const auto found = table.find(prefix + key);
+      const auto found = table.find(prefix + path + key);
       if (found != table.end()) return found->second;
     }
   return "";
@@ -313,12 +468,58 @@ std::string ReasonIn(const std::map<std::string, std::string>& table, const std:
 
 struct Printer {
   const char* model;
-  bool second;  // the second sample model's printer
+  const char* device;  // the model of the device behind it
+  bool second;         // the second sample model's printer
 };
-constexpr Printer kPrinters[] = {{"H3210", false}, {"H4810", true}};
-constexpr int kMostPages = 10;
+constexpr Printer kPrinters[] = {{"H3210", "pelora TK H3210", false}, {"H4810", "pelora TK H4810", true}};
+// The devices behind the printers: as the package leaves them, or with the second roll and the
+// folding finisher fitted, as the demo fits them.
+constexpr const char* kStates[] = {"bare", "fitted"};
+// The pages of the document sheet: one test each. A sheet with more fails the test, so no page
+// goes untried.
+constexpr int kMostPages = 6;
 
-class EverySetting : public testing::SheetPrinter, public ::testing::WithParamInterface<std::tuple<int, int>> {
+// What the round trip saves and takes back: one settings file and one preset, written over by
+// each row that saves them.
+constexpr char16_t kRoundTripFolder[] = u"C:\\Round trip";
+constexpr char16_t kSettingsFile[] = u"C:\\Round trip\\row.zst";
+constexpr char16_t kPresetName[] = u"Round trip";
+constexpr int kSaveSettings = 3241, kLoadSettings = 3242, kPresetCombo = 2036, kPresetList = 2001;
+constexpr int kPresetNameField = 2452;
+constexpr int kSavePresetButtons[] = {2115, 2038, 2080, 2097};
+
+// The settings-API status that carries a control's setting, for the public fields; its value is
+// what the devmode of the setting made by hand holds.
+struct ApiStatus {
+  const char* where;
+  std::uint32_t number;
+};
+constexpr ApiStatus kApiStatuses[] = {
+    {"Presets/2027", 6}, {"Basic/2027", 6},  // orientation
+    {"Presets/3502", 9}, {"Basic/3524", 9},  // copies
+    {"Presets/2017", 7}, {"Basic/2017", 7},  // paper size
+    {"Presets/2007", 2}, {"Basic/2007", 2},  // paper source
+    {"Layout/3550", 15},                     // two-sided printing
+};
+constexpr std::uint32_t kStatusValue = 1, kStatusSwitch = 7;  // the words of a status record
+// The request of the devmode export for the handle's settings as they stand, the sets made on it
+// included (a rebuild from the printer's stored settings would drop them).
+constexpr std::int32_t kDevmodeAsItStands = 4;
+
+// The exports of the settings-API library an application calls to set a status and take the
+// devmode.
+struct SettingsApi {
+  std::int32_t (*check)(const char*);
+  std::uint32_t (*enable)(const char*);
+  std::int32_t (*init)(std::int32_t, const void*);
+  std::int32_t (*disable)(std::uint32_t);
+  std::int32_t (*set_status)(std::uint32_t, std::uint32_t, void*, void*, std::int32_t);
+  std::int32_t (*get_status)(std::uint32_t, std::uint32_t, void*, std::uint32_t);
+  std::int32_t (*get_devmode)(std::uint32_t, std::int32_t, void*);
+};
+
+class EverySetting : public testing::SheetPrinter,
+                     public ::testing::WithParamInterface<std::tuple<int, int, int>> {
  protected:
   void SetUp() override {
     SheetPrinter::SetUp();
@@ -333,16 +534,107 @@ class EverySetting : public testing::SheetPrinter, public ::testing::WithParamIn
       handle_ = machine_.OpenPrinter(name_);
     }
     model_ = p.model;
+    state_ = kStates[std::get<1>(GetParam())];
+    ASSERT_TRUE(CreateDirectoryW(kRoundTripFolder, nullptr));
+    // The sheets' library stays loaded from one sheet to the next, as in an application that
+    // shows the sheet again and again, rather than being mapped afresh for each of the table's
+    // hundreds of sheets.
+    ui_module_ = LoadLibraryW(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\zemaui.dll");
+    ASSERT_NE(ui_module_, nullptr);
+    if (std::get<1>(GetParam())) FitDevice(p.device);
+    if (HasFatalFailure()) return;
+    // A preset of the defaults first in the preset lists, which show their first preset when none
+    // is chosen: the round trip's preset is then one a person changes to.
+    SavePreset(u"Defaults");
+  }
+  void TearDown() override {
+    if (api_module_) FreeLibrary(api_module_);
+    if (ui_module_) FreeLibrary(ui_module_);
+    SheetPrinter::TearDown();
   }
 
-  // Runs the document sheet from the printer's defaults with `first` (which queues the rest and
-  // closes the sheet); the devmode OK handed back, empty when the sheet was cancelled.
+  // The device behind the printer fitted, and the device sheet confirmed once, so the driver takes
+  // what the device reports.
+  void FitDevice(const char* device) {
+    ASSERT_TRUE(machine_.InstallDeviceLibraries());
+    if (HasFatalFailure()) return;
+    std::ofstream(machine_.DriverFolder() / "zemacfg2.ini")
+        << "[Models]\nORVEN pelora TK H3210 ZEMA=pelora TK H3210\nORVEN pelora TK H4810 ZEMA=pelora TK H4810\n";
+    testing::FitDevice(name_, device);
+    if (HasFatalFailure()) return;
+    HANDLE admin = nullptr;
+    PRINTER_DEFAULTSW rights{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(name_), &admin, &rights));
+    winsim::testing::ResetUserScript();
+    winsim::testing::QueueUiActions({ui::Click(IDOK)});
+    PrinterProperties(nullptr, admin);
+    ClosePrinter(admin);
+    EXPECT_TRUE(winsim::testing::UiScriptErrors().empty());
+    ASSERT_EQ(winsim::testing::LastPrinterSheetResult(), static_cast<DWORD>(CPSUI_OK));
+  }
+
+  // Brings the page that holds `control` to the front, found once and then known (pages not shown
+  // are not made); false when no page has it.
+  bool ShowPageOf(HWND sheet, int control) {
+    if (const auto known = page_of_.find(control); known != page_of_.end()) {
+      ShowPage(sheet, known->second);
+      return GetDlgItem(CurrentPage(sheet), control) != nullptr;
+    }
+    for (int page = 0, pages = PageCount(sheet); page < pages; ++page) {
+      ShowPage(sheet, page);
+      if (GetDlgItem(CurrentPage(sheet), control)) return page_of_[control] = page, true;
+    }
+    return false;
+  }
+
+  // Brings the page with a save-preset button to the front; the button, 0 when no page has one.
+  int ShowSavePreset(HWND sheet) {
+    for (int button : kSavePresetButtons)
+      if (ShowPageOf(sheet, button)) return button;
+    return 0;
+  }
+
+  // Saves the sheet as it opens as the preset `name`.
+  void SavePreset(const char16_t* name) {
+    const std::vector<BYTE> devmode = RunSheet(ui::Call([this, name](HWND sheet) {
+      winsim::testing::QueueUiActions(
+          {ui::Click(ShowSavePreset(sheet)), ui::Type(kPresetNameField, name), ui::Click(IDOK), ui::Click(IDOK)});
+    }));
+    ASSERT_FALSE(devmode.empty());
+    ASSERT_TRUE(winsim::testing::UiScriptErrors().empty());
+  }
+
+  // Saves what the sheet holds to the round trip's settings file (Save Settings...) and as its
+  // preset, then confirms the sheet; `saved` tells whether the sheet came back from both.
+  void SaveThenConfirm(HWND sheet, bool& saved) {
+    if (!ShowPageOf(sheet, kSaveSettings)) {
+      winsim::testing::QueueUiActions({ui::Click(IDOK)});
+      return;
+    }
+    DeleteFileW(kSettingsFile);
+    winsim::testing::QueueUiActions(
+        {ui::Click(kSaveSettings), ui::Type(edt1, kSettingsFile), ui::Click(IDOK), ui::Call([this, &saved](HWND sheet) {
+           const int button = ShowSavePreset(sheet);
+           // The preset saved before is written over.
+           if (preset_saved_) winsim::testing::QueueMessageBoxAnswers({IDYES});
+           winsim::testing::QueueUiActions({ui::Click(button), ui::Type(kPresetNameField, kPresetName), ui::Click(IDOK),
+                                            ui::Call([this, &saved](HWND modal) {
+                                              saved = IsPropertySheet(modal);
+                                              preset_saved_ = preset_saved_ || saved;
+                                            }),
+                                            ui::Click(IDOK)});
+         })});
+  }
+
+  // Runs the document sheet from the printer's defaults (or the preferences stored) with `first`
+  // (which queues the rest and closes the sheet); the devmode OK handed back, empty when the sheet
+  // was cancelled or the script went wrong.
   std::vector<BYTE> RunSheet(UiAction first) {
     LPWSTR name = const_cast<LPWSTR>(name_);
-    const LONG size = DocumentPropertiesW(nullptr, handle_, name, nullptr, nullptr, 0);
-    EXPECT_GT(size, 0);
-    if (size <= 0) return {};
-    std::vector<BYTE> devmode(static_cast<size_t>(size), 0);
+    if (devmode_size_ <= 0) devmode_size_ = DocumentPropertiesW(nullptr, handle_, name, nullptr, nullptr, 0);
+    EXPECT_GT(devmode_size_, 0);
+    if (devmode_size_ <= 0) return {};
+    std::vector<BYTE> devmode(static_cast<size_t>(devmode_size_), 0);
     winsim::testing::ResetUserScript();
     winsim::testing::QueueUiActions({std::move(first)});
     const LONG answer = DocumentPropertiesW(nullptr, handle_, name, reinterpret_cast<PDEVMODEW>(devmode.data()),
@@ -351,19 +643,28 @@ class EverySetting : public testing::SheetPrinter, public ::testing::WithParamIn
     return devmode;
   }
 
+  // Stores `devmode` as the user's Printing Preferences of the printer; empty takes them away, so
+  // the printer's own settings apply again.
+  void SetPreferences(std::vector<BYTE>* devmode) {
+    PRINTER_INFO_9W preferences{devmode ? reinterpret_cast<DEVMODEW*>(devmode->data()) : nullptr};
+    const BOOL done = SetPrinterW(handle_, 9, reinterpret_cast<LPBYTE>(&preferences), 0);
+    if (devmode) {
+      EXPECT_TRUE(done) << GetLastError();
+    }
+  }
+
   // The job of one page printed as a person prints after confirming Printing Preferences: the
   // devmode stored as the user's default for the printer, and a device context made without a
   // devmode, which takes it. Then the preferences are taken away again, so each row starts from
-  // the printer's own settings. The job is every frame of command text and every display-list
-  // record but the time-stamped comments.
-  std::string Job(std::vector<BYTE> devmode) {
-    PRINTER_INFO_9W preferences{reinterpret_cast<DEVMODEW*>(devmode.data())};
-    EXPECT_TRUE(SetPrinterW(handle_, 9, reinterpret_cast<LPBYTE>(&preferences), 0)) << GetLastError();
-    HDC dc = CreateDCW(nullptr, name_, nullptr, nullptr);
+  // the printer's own settings. A devmode `handed` over is printed as an application prints with
+  // the devmode it holds: handed to the device context. The job is every frame of command text
+  // and every display-list record but the time-stamped comments.
+  std::string Job(std::vector<BYTE> devmode, bool handed = false) {
+    if (!handed) SetPreferences(&devmode);
+    HDC dc = CreateDCW(nullptr, name_, nullptr, handed ? reinterpret_cast<const DEVMODEW*>(devmode.data()) : nullptr);
     EXPECT_NE(dc, nullptr) << GetLastError();
     const int id = dc ? testing::PrintOnePage(dc, u"Every setting") : 0;
-    preferences.pDevMode = nullptr;
-    SetPrinterW(handle_, 9, reinterpret_cast<LPBYTE>(&preferences), 0);
+    if (!handed) SetPreferences(nullptr);
     if (!id) return "";
     std::string job;
     for (const auto& frame : testing::ReadJobFrames(machine_.root(), id)) {
@@ -379,39 +680,167 @@ class EverySetting : public testing::SheetPrinter, public ::testing::WithParamIn
     return job;
   }
 
-  // What the machine keeps outside the devmode: every file but the jobs, small ones by their
-  // bytes, the driver's libraries by size and time of their last change. While it stays the
-  // same, a job printed with the same devmode stays the same.
-  std::string StoredState() const {
+  // What the machine keeps outside the devmode: every file but the jobs and what the round trip
+  // saves, small ones by their bytes, the driver's libraries by size and time of their last
+  // change. While it stays the same, a job printed with the same devmode stays the same. A file
+  // is read again only when its size or change time moved.
+  std::string StoredState() {
     std::string state;
     std::error_code error;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(machine_.root(), error)) {
       if (!entry.is_regular_file(error)) continue;
       const std::string path = entry.path().lexically_relative(machine_.root()).generic_string();
-      if (path.starts_with("spooler/jobs")) continue;
-      const auto size = entry.file_size(error);
-      state += path + ' ' + std::to_string(size) + ' ';
-      if (size > (1u << 20)) {
-        state += std::to_string(entry.last_write_time(error).time_since_epoch().count());
-      } else {
-        const auto bytes = stream::ReadFileBytes(entry.path());
-        state += std::to_string(
-            std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+      if (path.starts_with("spooler/jobs") || path.starts_with("drive/c/Round trip/")) continue;
+      struct stat status {};
+      if (stat(entry.path().c_str(), &status) != 0) continue;
+      const std::string stamp = std::to_string(status.st_size) + ' ' + std::to_string(status.st_ino) + ' ' +
+                                std::to_string(status.st_mtim.tv_sec) + '.' + std::to_string(status.st_mtim.tv_nsec) +
+                                ' ' + std::to_string(status.st_ctim.tv_sec) + '.' +
+                                std::to_string(status.st_ctim.tv_nsec);
+      auto& [seen, summary] = read_[path];
+      if (seen != stamp) {
+        seen = stamp;
+        summary = std::to_string(status.st_size) + ' ';
+        if (status.st_size > (1 << 20)) {
+          summary += std::to_string(status.st_mtim.tv_sec) + '.' + std::to_string(status.st_mtim.tv_nsec);
+        } else {
+          const auto bytes = stream::ReadFileBytes(entry.path());
+          summary += std::to_string(std::hash<std::string_view>{}(
+              std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+        }
       }
-      state += '\n';
+      state += path + ' ' + summary + '\n';
     }
     return state;
+  }
+
+  // The devmode an application takes from the settings API after setting status `number`, its
+  // record read first and then given `value` in word `word`; empty (and `refused` said) when the
+  // library does not load or a call refuses.
+  std::vector<BYTE> ApiDevmode(std::uint32_t number, std::uint32_t word, std::int32_t value, std::string& refused) {
+    if (!api_module_) {
+      if (!testing::CopyBuiltLibrary("zemaexc.dll", machine_.DriverFolder()) ||
+          !(api_module_ = LoadLibraryW(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\zemaexc.dll"))) {
+        refused = "the settings-API library does not load";
+        return {};
+      }
+      testing::BindExport(api_module_, "ZEMADrvCheckAPIVer", api_.check);
+      testing::BindExport(api_module_, "ZEMADrvEnable", api_.enable);
+      testing::BindExport(api_module_, "ZEMADrvInit", api_.init);
+      testing::BindExport(api_module_, "ZEMADrvDisable", api_.disable);
+      testing::BindExport(api_module_, "ZEMADrvSetStatus", api_.set_status);
+      testing::BindExport(api_module_, "ZEMADrvGetStatus", api_.get_status);
+      testing::BindExport(api_module_, "ZEMADrvGetDevmode", api_.get_devmode);
+    }
+    if (!api_.get_devmode) {
+      refused = "the settings-API library lacks an export";
+      return {};
+    }
+    const std::u16string wide = name_;
+    const std::string printer(wide.begin(), wide.end());
+    const struct {
+      std::uint32_t size = 8;
+      std::int32_t level = 0;
+    } caller{8, api_.check(printer.c_str())};
+    const std::uint32_t handle = api_.enable(printer.c_str());
+    if (!handle) {
+      refused = "ZEMADrvEnable refuses the printer";
+      return {};
+    }
+    api_.init(1, &caller);
+    std::vector<BYTE> devmode;
+    std::uint32_t record[128] = {};
+    if (api_.get_status(handle, number, record, 1) <= 0) {
+      refused = "status " + std::to_string(number) + " does not read";
+    } else {
+      record[word] = static_cast<std::uint32_t>(value);
+      if (api_.set_status(handle, number, record, nullptr, 0) < 0) {
+        refused = "status " + std::to_string(number) + " refuses " + std::to_string(value);
+      } else if (const std::int32_t size = api_.get_devmode(handle, kDevmodeAsItStands, nullptr); size > 0) {
+        devmode.assign(static_cast<size_t>(size), 0);
+        if (api_.get_devmode(handle, kDevmodeAsItStands, devmode.data()) != size) devmode.clear();
+      }
+      if (devmode.empty() && refused.empty()) refused = "the API hands out no devmode";
+    }
+    api_.disable(handle);
+    return devmode;
   }
 
   const char16_t* name_ = nullptr;
   HANDLE handle_ = nullptr;
   std::string model_;
+  std::string state_;
+  std::map<std::string, std::pair<std::string, std::string>> read_;  // by file: its stamp, what it adds
+  std::map<int, int> page_of_;                                         // by control: the page that holds it
+  LONG devmode_size_ = 0;
+  bool preset_saved_ = false;  // the round trip's preset is there, to be written over
+  HMODULE api_module_ = nullptr;
+  HMODULE ui_module_ = nullptr;
+  SettingsApi api_{};
 };
 
 // How a row's job differs from the job it is compared with, for the table.
 std::string Difference(const std::string& before, const std::string& after) {
   return before == after ? "the same job" : "the job changes";
 }
+
+// The command lines of a job (the readable lines of its text frames).
+std::vector<std::string> CommandLines(const std::string& job) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < job.size()) {
+    size_t end = job.find('\n', start);
+    if (end == std::string::npos) end = job.size();
+    std::string line = job.substr(start, end - start);
+    start = end + 1;
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (line.size() > 2 && line.size() < 120 &&
+        std::all_of(line.begin(), line.end(), [](char c) { return c >= ' ' && c <= '~'; }))
+      lines.push_back(line);
+  }
+  return lines;
+}
+
+// What a job lost and gained against the job it should be: its command lines that differ ("lost
+// DUPLEX=ON, has DUPLEX=OFF"), at most three each way.
+std::string JobDifference(const std::string& want, const std::string& got) {
+  std::vector<std::string> lost = CommandLines(want), extra = CommandLines(got);
+  std::ranges::sort(lost);
+  std::ranges::sort(extra);
+  std::vector<std::string> only_want, only_got;
+  std::ranges::set_difference(lost, extra, std::back_inserter(only_want));
+  std::ranges::set_difference(extra, lost, std::back_inserter(only_got));
+  auto list = [](const std::vector<std::string>& lines) {
+    std::string text;
+    for (size_t i = 0; i < lines.size() && i < 3; ++i) {
+      std::string line = lines[i];
+      if (line.starts_with("@PJL SET ")) line = line.substr(9);
+      text += (i ? ", " : "") + line;
+    }
+    return text + (lines.size() > 3 ? ", ..." : "");
+  };
+  if (only_want.empty() && only_got.empty()) return "the job differs outside its command lines";
+  std::string text;
+  if (!only_want.empty()) text = "lost " + list(only_want);
+  if (!only_got.empty()) text += (text.empty() ? "has " : "; has ") + list(only_got);
+  return text;
+}
+
+// The ways a setting made by hand is made again, each of which must give the same job: the name
+// that keys its rows in the tables, and what it does.
+enum class Path { kBack, kFile, kPresetList, kPresetPage, kApi };
+struct PathName {
+  Path path;
+  const char* key;
+  const char* does;
+};
+constexpr PathName kPaths[] = {
+    {Path::kBack, "back:", "from preferences holding the value, set back to the default"},
+    {Path::kFile, "file:", "loaded from a settings file"},
+    {Path::kPresetList, "preset list:", "saved as a preset, chosen from the Basic page's list"},
+    {Path::kPresetPage, "preset page:", "saved as a preset, chosen from the Presets page's list"},
+    {Path::kApi, "api:", "set through the settings API"},
+};
 
 // Settings that act only while a feature of their page is switched on, as "page/control" (or
 // "page/button" for the whole dialog that button opens), with the check box of the same page that
@@ -446,7 +875,7 @@ int PrerequisiteOf(const Probe& probe) {
 }
 
 TEST_P(EverySetting, ReachesThePrintedJob) {
-  const int page = std::get<1>(GetParam());
+  const int page = std::get<2>(GetParam());
   // The values each control of the page and of its dialogs offers, read from sheets that are
   // cancelled again: one as the sheet opens, and one with each feature of the page switched on,
   // which finds the settings of that feature.
@@ -495,13 +924,15 @@ TEST_P(EverySetting, ReachesThePrintedJob) {
     winsim::testing::QueueUiActions({ui::Click(IDCANCEL)});
   };
   walk(0);
+  ASSERT_LE(pages, kMostPages) << "the sheet has more pages than the table tries";
   if (page >= pages) GTEST_SKIP() << "the sheet has " << pages << " pages";
   for (int feature : std::set<int>(features))
     if (feature) walk(feature);
 
   // What the sheet hands back when a person confirms it unchanged (or with only a row's feature
   // switched on): the job a row is compared with, printed again before each row so that what
-  // earlier rows stored outside the devmode is in both.
+  // earlier rows stored outside the devmode is in both. (Not the walks' sheets: a button of the
+  // page may set the page back to its defaults.)
   std::map<int, std::vector<BYTE>> unchanged;
   for (int feature : features) {
     unchanged[feature] = RunSheet(ui::Call([&, feature](HWND sheet) {
@@ -511,46 +942,77 @@ TEST_P(EverySetting, ReachesThePrintedJob) {
     }));
     ASSERT_FALSE(unchanged[feature].empty()) << "feature " << feature;
   }
+  // The job to compare with, by feature: printed again only when something was stored since.
   std::map<int, std::pair<std::string, std::string>> compared;  // by feature: stored state, job
+  auto before_of = [&](int feature) {
+    auto& [state, job] = compared[feature];
+    if (state.empty() || state != StoredState()) {
+      job = Job(unchanged[feature]);
+      state = StoredState();
+    }
+    return job;
+  };
   std::vector<std::string> faults, rows;
+  auto row_of = [&](const Probe& probe) { return model_ + " " + state_ + " " + probe.Name(); };
+  // A path of the round trip judged for a value: what the job lost on it, against the known gaps.
+  auto judge = [&](const Probe& probe, const PathName& path, const std::string& lost) {
+    const std::string gap = ReasonIn(KnownGaps(), model_, state_, probe, path.key);
+    const std::string line = row_of(probe) + ": " + path.does + ": ";
+    if (!gap.empty()) {
+      if (lost.empty()) faults.push_back(line + "mended, take it off the known gaps (" + gap + ")");
+      // What the path loses now, where the gap says otherwise.
+      rows.push_back(line + "known gap: " + gap + (lost.empty() || lost == gap ? "" : " (now: " + lost + ")"));
+    } else if (!lost.empty()) {
+      faults.push_back(line + lost);
+    }
+  };
+  // What a path's devmode `got` loses against the devmode `want` it should equal, whose job
+  // `want_job` gives; the same devmode is the same job and is not printed.
+  auto lost_against = [&](const std::vector<BYTE>& got, const std::vector<BYTE>& want,
+                          const std::function<std::string()>& want_job, bool handed = false) {
+    if (got == want) return std::string();
+    const std::string job = Job(got, handed);
+    const std::string expected = want_job();
+    return job == expected ? std::string() : JobDifference(expected, job);
+  };
+  auto script = [&](const std::vector<BYTE>& got) {
+    const auto errors = winsim::testing::UiScriptErrors();
+    return errors.empty() ? std::string(got.empty() ? "the sheet was not confirmed" : "")
+                          : "the sheet did not take the script (" + NarrowText(errors.front()) + ")";
+  };
+
+  // Each value by hand, from the defaults.
+  std::set<std::string> tripped;  // the controls whose value goes the round trip
+  std::vector<const Probe*> trip;
   for (const Probe& probe : probes) {
-    const std::string row = model_ + " " + probe.Name();
-    if (const std::string none = ReasonIn(NoSetting(), model_, probe); !none.empty()) {
+    const std::string row = row_of(probe);
+    if (const std::string none = ReasonIn(NoSetting(), model_, state_, probe); !none.empty()) {
       rows.push_back(row + ": " + none);
       continue;
     }
-    const std::string gap = ReasonIn(KnownGaps(), model_, probe);
+    const std::string gap = ReasonIn(KnownGaps(), model_, state_, probe);
+    const std::string reason = ReasonIn(NoJobEffect(), model_, state_, probe);
     const int feature = PrerequisiteOf(probe);
-    // The job to compare with is printed again only when a row before stored something.
-    auto& [state, before] = compared[feature];
-    if (state.empty() || state != StoredState()) {
-      before = Job(unchanged[feature]);
-      state = StoredState();
-    }
+    const std::string before = before_of(feature);
     bool took = false, confirmed = false;
-    const size_t boxes = winsim::testing::MessageBoxLog().size();
-    auto set = [&](HWND window) {
-      winsim::testing::QueueUiActions(
-          {ActionOf(probe), ui::Call([&, window](HWND) {
-             PumpMessages();
-             took = Took(window, probe);
-             // A dialog without OK (Close only) is left as Escape leaves it.
-             if (probe.button)
-               winsim::testing::QueueUiActions({GetDlgItem(window, IDOK) ? ui::Click(IDOK) : ui::Key(VK_ESCAPE)});
-             winsim::testing::QueueUiActions(
-                 {ui::Call([&](HWND modal) { confirmed = IsPropertySheet(modal); }), ui::Click(IDOK)});
-           })});
-    };
+    size_t boxes = 0;  // the message boxes the sheet showed up to the value (the sheet starts a new log)
     const std::vector<BYTE> devmode = RunSheet(ui::Call([&](HWND sheet) {
       ShowPage(sheet, probe.page);
       if (feature) winsim::testing::QueueUiActions({ui::Check(feature, BST_CHECKED)});
-      if (!probe.button) {
-        winsim::testing::QueueUiActions({ui::Call([&](HWND modal) { set(CurrentPage(modal)); })});
-        return;
-      }
-      winsim::testing::QueueUiActions({ui::Click(probe.button), ui::Call([&](HWND dialog) { set(dialog); })});
+      winsim::testing::QueueUiActions({ui::Call([&](HWND sheet) {
+        SetAll(sheet, {{&probe},
+                       ActionOf,
+                       [&](size_t, HWND window) {
+                         took = Took(window, probe);
+                         boxes = winsim::testing::MessageBoxLog().size();
+                       },
+                       [&](HWND modal) {
+                         confirmed = IsPropertySheet(modal);
+                         winsim::testing::QueueUiActions({ui::Click(IDOK)});
+                       }});
+      })});
     }));
-    const bool told = winsim::testing::MessageBoxLog().size() != boxes;
+    const bool told = boxes > 0;
     const auto errors = winsim::testing::UiScriptErrors();
     std::string fault;
     if (!errors.empty() || !confirmed || devmode.empty()) {
@@ -562,12 +1024,15 @@ TEST_P(EverySetting, ReachesThePrintedJob) {
       rows.push_back(row + ": refused with a message");
       continue;
     }
-    const std::string after = fault.empty() ? Job(devmode) : before;
-    const std::string reason = ReasonIn(NoJobEffect(), model_, probe);
+    // The same devmode with nothing stored since is the same job.
+    const bool same = devmode == unchanged[feature] && compared[feature].first == StoredState();
+    const std::string after = fault.empty() && !same ? Job(devmode) : before;
     if (fault.empty() && after == before && reason.empty()) fault = "does not reach the job";
     if (!gap.empty()) {
-      // A known gap that a change mended leaves the list.
-      if (fault.empty()) faults.push_back(row + ": mended, take it off the known gaps (" + gap + ")");
+      // A known gap that a change mended leaves the list: the setting reaches the job, or one
+      // listed as changing nothing no longer does.
+      if (fault.empty() && (reason.empty() || after == before))
+        faults.push_back(row + ": mended, take it off the known gaps (" + gap + ")");
       rows.push_back(row + ": known gap: " + gap);
       continue;
     }
@@ -576,18 +1041,162 @@ TEST_P(EverySetting, ReachesThePrintedJob) {
       continue;
     }
     if (after != before && !reason.empty())
-      faults.push_back(row + ": reaches the job although listed as not reaching it (" + reason + ")");
+      faults.push_back(row + ": reaches the job although listed as not reaching it (" + reason +
+                       "): " + JobDifference(before, after));
     rows.push_back(row + ": " + (reason.empty() ? Difference(before, after) : reason));
+    // The first value of a control that reaches the job goes the round trip.
+    if (!reason.empty() || after == before || tripped.contains(probe.where)) continue;
+    tripped.insert(probe.where);
+    trip.push_back(&probe);
+    // The way back goes alone, so what setting one control back does to the others shows: the
+    // preferences holding the value, the control set back to what it held at the defaults.
+    if (probe.has_default) {
+      std::vector<BYTE> stored = devmode;
+      SetPreferences(&stored);
+      const std::vector<BYTE> got = RunSheet(ui::Call([&](HWND sheet) {
+        ShowPage(sheet, probe.page);
+        SetAll(sheet, {{&probe}, DefaultActionOf, nullptr,
+                       [](HWND) { winsim::testing::QueueUiActions({ui::Click(IDOK)}); }});
+      }));
+      std::string lost = script(got);
+      SetPreferences(nullptr);
+      if (lost.empty()) lost = lost_against(got, unchanged[feature], [&] { return before_of(feature); });
+      judge(probe, *std::ranges::find(kPaths, Path::kBack, &PathName::path), lost);
+    }
+    // The public fields also through the settings API's status, the devmode it then hands out
+    // handed to the print as an application hands it.
+    const auto status = std::ranges::find_if(kApiStatuses, [&](const ApiStatus& s) { return probe.where == s.where; });
+    if (status == std::end(kApiStatuses)) continue;
+    const auto* fields = reinterpret_cast<const DEVMODEW*>(devmode.data());
+    std::int32_t value = 0;
+    std::uint32_t word = kStatusValue;
+    switch (status->number) {
+      case 2: value = fields->dmDefaultSource; break;
+      case 6: value = fields->dmOrientation; break;
+      case 7: value = fields->dmPaperSize; break;
+      case 9: value = fields->dmCopies; break;
+      case 15:
+        word = kStatusSwitch;
+        value = fields->dmDuplex != DMDUP_SIMPLEX;
+        break;
+    }
+    std::string lost;
+    const std::vector<BYTE> got = ApiDevmode(status->number, word, value, lost);
+    if (lost.empty()) lost = lost_against(got, devmode, [&] { return after; }, /*handed=*/true);
+    judge(probe, *std::ranges::find(kPaths, Path::kApi, &PathName::path), lost);
   }
+
+  // The round trip of the values that reach the job: the values of one feature set together in
+  // one sheet, which saves them to the settings file and as the preset before its OK, and each
+  // path then gives the devmode of that sheet. A path that
+  // loses something goes again for each value alone, which names the value that loses; a value
+  // that does not take beside the others goes alone from the start.
+  std::function<void(const std::vector<const Probe*>&, const std::vector<PathName>&)> go_round;
+  go_round = [&](const std::vector<const Probe*>& values, const std::vector<PathName>& paths) {
+    const int feature = PrerequisiteOf(*values.front());
+    std::vector<char> took(values.size(), 0);
+    bool saved = false;
+    const std::vector<BYTE> by_hand = RunSheet(ui::Call([&](HWND sheet) {
+      ShowPage(sheet, page);
+      if (feature) winsim::testing::QueueUiActions({ui::Check(feature, BST_CHECKED)});
+      winsim::testing::QueueUiActions({ui::Call([&](HWND sheet) {
+        SetAll(sheet, {values, ActionOf, [&](size_t i, HWND window) { took[i] = Took(window, *values[i]); },
+                       [&, sheet](HWND) {
+                         // A value of the page that a later one changed is not taken either.
+                         ShowPage(sheet, page);
+                         for (size_t i = 0; i < values.size(); ++i)
+                           if (!values[i]->button && !Took(CurrentPage(sheet), *values[i])) took[i] = 0;
+                         SaveThenConfirm(sheet, saved);
+                       }});
+      })});
+    }));
+    if (by_hand.empty() || !saved || std::ranges::count(took, 0) > 0) {
+      if (values.size() == 1) {
+        // Every path of the value loses it: none has the value to start from.
+        const std::string lost = "the sheet did not take the value and save it" +
+                                 (script(by_hand).empty() ? std::string() : " (" + script(by_hand) + ")");
+        for (const PathName& path : paths)
+          if (path.path != Path::kApi && path.path != Path::kBack) judge(*values.front(), path, lost);
+        return;
+      }
+      std::vector<const Probe*> together;
+      for (size_t i = 0; i < values.size(); ++i)
+        if (took[i]) together.push_back(values[i]);
+      if (together.size() == values.size()) together.clear();
+      for (size_t i = 0; i < values.size(); ++i)
+        if (together.empty() || !took[i]) go_round({values[i]}, paths);
+      if (!together.empty()) go_round(together, paths);
+      return;
+    }
+    std::optional<std::string> by_hand_job;
+    auto want_job = [&] {
+      if (!by_hand_job) by_hand_job = Job(by_hand);
+      return *by_hand_job;
+    };
+    std::vector<PathName> failed;
+    for (const PathName& path : paths) {
+      std::vector<BYTE> got;
+      std::string lost;
+      switch (path.path) {
+        case Path::kBack:
+        case Path::kApi:
+          continue;  // a value alone, with its row
+        case Path::kFile:
+          got = RunSheet(ui::Call([&](HWND sheet) {
+            ShowPageOf(sheet, kLoadSettings);
+            winsim::testing::QueueUiActions(
+                {ui::Click(kLoadSettings), ui::Type(edt1, kSettingsFile), ui::Click(IDOK), ui::Click(IDOK)});
+          }));
+          lost = script(got);
+          if (lost.empty()) lost = lost_against(got, by_hand, want_job);
+          break;
+        case Path::kPresetList:
+        case Path::kPresetPage:
+          got = RunSheet(ui::Call([&, path](HWND sheet) {
+            // The preset's row, read from the Basic page's list; the Presets page lists the same
+            // presets in the same order (by their pictures).
+            int preset_row = -1;
+            if (ShowPageOf(sheet, kPresetCombo)) {
+              const auto entries = testing::ComboEntries(GetDlgItem(CurrentPage(sheet), kPresetCombo));
+              for (size_t i = 0; i < entries.size(); ++i)
+                if (entries[i] == kPresetName) preset_row = static_cast<int>(i);
+            }
+            const int list = path.path == Path::kPresetList ? kPresetCombo : kPresetList;
+            if (preset_row < 0 || !ShowPageOf(sheet, list)) {
+              lost = "the preset is not in the list";
+              winsim::testing::QueueUiActions({ui::Click(IDCANCEL)});
+              return;
+            }
+            winsim::testing::QueueUiActions({ui::Select(list, preset_row), ui::Click(IDOK)});
+          }));
+          if (lost.empty()) lost = script(got);
+          if (lost.empty()) lost = lost_against(got, by_hand, want_job);
+          break;
+      }
+      if (lost.empty() || values.size() == 1) {
+        for (const Probe* probe : values) judge(*probe, path, lost);
+      } else {
+        failed.push_back(path);
+      }
+    }
+    if (!failed.empty())
+      for (const Probe* probe : values) go_round({probe}, failed);
+  };
+  // The values that can go together: those of one feature.
+  std::map<int, std::vector<const Probe*>> together;
+  for (const Probe* probe : trip) together[PrerequisiteOf(*probe)].push_back(probe);
+  const std::vector<PathName> paths(std::begin(kPaths), std::end(kPaths));
+  for (const auto& [key, values] : together) go_round(values, paths);
   for (const std::string& row : rows) std::printf("  %s\n", row.c_str());
   for (const std::string& fault : faults) ADD_FAILURE() << fault;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrinters, EverySetting,
-                         ::testing::Combine(::testing::Range(0, 2), ::testing::Range(0, kMostPages)),
-                         [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
-                           return std::string(kPrinters[std::get<0>(info.param)].model) + "_page" +
-                                  std::to_string(std::get<1>(info.param));
+                         ::testing::Combine(::testing::Range(0, 2), ::testing::Range(0, 2),
+                                            ::testing::Range(0, kMostPages)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int, int>>& info) {
+                           return std::string(kPrinters[std::get<0>(info.param)].model) + "_" +
+                                  kStates[std::get<1>(info.param)] + "_page" + std::to_string(std::get<2>(info.param));
                          });
 
 }  // namespace
