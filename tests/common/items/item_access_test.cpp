@@ -208,6 +208,45 @@ TEST_F(Items, ValueListMapsBothWays) {
   }
 }
 
+// Items whose options carry no stored values of their own (every label names the value 0) hold
+// the option they show: a choice other than the first reads back as itself.
+TEST_F(Items, ItemsWhoseOptionsShareOneValueHoldTheOptionChosen) {
+  const struct {
+    int id;
+    std::int32_t first;
+    std::int32_t other;
+  } cases[] = {
+      {951, 6137, 6140},    // user quality set: its place
+      {1631, 6670, 6801},   // printer picture
+      {1632, 119, 125},     // preset manager list
+      {1633, 13665, 13669}, // options of the device
+      {1634, 13260, 4},     // tray table: the selected tray
+      {1637, 2173, 2175},   // tray orientation radios
+      {1641, 481, 486},     // user quality mode
+      {1642, 60300, 13050}, // hidden functions
+  };
+  for (const auto& c : cases) {
+    zema::ModelItem* item = Item(c.id);
+    ASSERT_NE(item, nullptr) << c.id;
+    for (std::int32_t option : {c.other, c.first}) {
+      zema::ItemDescSetUiValue(context_, item, option);
+      EXPECT_EQ(zema::ItemDescGetUiValue(context_, item), option) << c.id;
+    }
+  }
+  // No value list in the catalogue gives all its options one stored value.
+  for (int id = 1; id <= 1642; ++id) {
+    const zema::ModelItem* item = Item(id);
+    const zema::ItemValueEntry* entry = item && item->side ? item->side->values : nullptr;
+    if (!entry) continue;
+    int count = 0;
+    bool one_value = true;
+    for (int half = 0; half < 2; ++half, ++entry) {
+      for (; entry->option != 0; ++entry, ++count) one_value = one_value && entry->value == item->side->values->value;
+    }
+    EXPECT_FALSE(count > 1 && one_value) << "item " << id;
+  }
+}
+
 TEST_F(Items, ValuesWithoutAnOptionPassThrough) {
   ItemSetValue(context_, zema::item::dmOrientation, 2);
   const zema::ModelItem* duplex = Item(94);

@@ -40,7 +40,7 @@ TEST(ItemCatalogue, SampleRows) {
       {209, u"zdmPrnMethod", 4, 1, 1, 732, 2, nullptr, u"PrnMethod"},  // INI under the printer's name
       {727, nullptr, 6, 4, 1, 224, 1, nullptr, nullptr},                // no name in the catalogue
       {963, u"wdmWmPosiTile", 22, 1, 3, 1333, 1, nullptr, nullptr},     // a bit of item 962's byte
-      {1642, nullptr, 2, 2, 3, 4142, 0, nullptr, nullptr},
+      {1642, nullptr, 5, 2, 3, 4142, 0, nullptr, nullptr},              // holds option ids up to 60331
       {10001, u"zdmServerLogCode", 4, 1, 2, 0, 1, u"PRINTLOG", u"ServerUse"},
       {10417, u"zdmLockInfoLockSmallPaperTray", 47, 4, 2, 336, 1, nullptr, nullptr},
       {10442, u"zdmLockDstResolutionBoth", 5, 2, 2, 344, 1, nullptr, u"LockResolutionBoth"},

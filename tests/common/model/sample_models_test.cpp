@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 
+#include "items/item_access.h"
 #include "tables/model_tables.h"
 #include "model/model_parse.h"
 #include "model_test_support.h"
@@ -495,6 +497,27 @@ TEST_F(SampleModelsTest, DataFileAndModelAgreeOnTheFileVersion) {
       WCHAR version[15] = u"unchanged";
       EXPECT_EQ(ModelReadFileVersion(Install(std::string(model.base) + ext), version), TRUE);
       EXPECT_EQ(std::u16string(version), u"9.01") << model.base << ext;
+    }
+  }
+}
+
+// Each one-of-many choice of both models keeps apart the options it offers: no two of them are
+// stored as one value, which would read back as whichever the item's value list names first.
+TEST_F(SampleModelsTest, NoTwoOptionsOfAChoiceShareAStoredValue) {
+  for (const auto& model : kModels) {
+    auto state = ModelParseFile(Install(std::string(model.base) + ".ZCS"), nullptr);
+    ASSERT_NE(state, nullptr) << model.base;
+    for (const auto& node : state->nodes) {
+      const ModelSymbol* symbol = ModelFindSymbol(node->symbol);
+      const ModelItem* item = symbol && symbol->item > 0 ? ItemFind(nullptr, symbol->item) : nullptr;
+      if (!item || ModelMaskedType(node->ui_type) != kUiPickOne) continue;
+      std::map<std::int32_t, std::uint16_t> offered;
+      for (const auto& option : node->values->options) {
+        const std::int32_t value = ItemUiToValue(nullptr, item, option.option_id);
+        const auto [at, added] = offered.emplace(value, option.option_id);
+        EXPECT_TRUE(added) << model.base << " " << symbol->name() << ": options " << at->second << " and "
+                           << option.option_id << " are both stored as " << value;
+      }
     }
   }
 }

@@ -58,15 +58,6 @@ HWND Window(UiPage* page, int id) {
   return control ? control->window : nullptr;
 }
 
-// The items of the tray table and of the orientation radios hold the option id they show as it
-// is: their value lists give every option the stored value 0, through which an id set as a UI
-// value would come back as the list's first option. The table would select the list's first
-// tray (a roll tray it may not even show) and send every change of the selected tray there, and
-// the radios would fall back to portrait at every click on landscape, which nothing then stored.
-void Hold(DriverContext* context, UiControl* control, std::int32_t option) {
-  if (control && control->item) ItemDescSetValue(context, control->item, option);
-}
-
 int SelectedTray(DriverContext* context, UiPage* page) {
   UiControl* table = ControlFindOnPage(page, kTrayTable);
   return TrayNumberOfOption(table ? ItemGetUiValueOfControl(context, table) : 0);
@@ -81,7 +72,7 @@ void LoadTray(DriverContext* context, UiPage* page) {
   const int n = SelectedTray(context, page);
   SetControl(context, page, kPaperSize, Ui(context, kTrayPaper + n));
   SetControl(context, page, kMedia, Ui(context, kTrayMedia + n));
-  Hold(context, ControlFindOnPage(page, kPortrait), Ui(context, kTrayOrient + n) != 0 ? kLandscape : kPortrait);
+  SetControl(context, page, kPortrait, Ui(context, kTrayOrient + n) != 0 ? kLandscape : kPortrait);
   SetControl(context, page, kLock, Ui(context, kTrayLock + n));
 }
 
@@ -162,13 +153,13 @@ INT_PTR BuildTrayTable(DriverContext* context, UiPage* page, UiControl* table) {
     SendMessageW(view, LVM_DELETECOLUMN, static_cast<WPARAM>(c), 0);
     SendMessageW(view, LVM_INSERTCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
   }
-  Hold(context, table, kFirstTrayOption);
+  ItemSetUiValueOfControl(context, table, kFirstTrayOption);
   bool first = true;
   int line = 0;
   ForEachTrayOption(context, table, [&](ImageRecord option, std::uint16_t id, bool present) {
     const int n = TrayNumberOfOption(id);
     if (present) {
-      if (first) Hold(context, table, id);
+      if (first) ItemSetUiValueOfControl(context, table, id);
       first = false;
       char16_t text[kTextChars] = {};
       LoadOptionText(context, id, option, text);
@@ -270,7 +261,7 @@ INT_PTR PageHook(DriverContext* context, UiPage* page, UiControl* control, UINT 
         if (change->hdr.code != static_cast<UINT>(LVN_ITEMCHANGED)) return 0;
         ModuleBroadcastEvent(context, kEventRevalidate, nullptr);
         if ((change->uNewState & LVIS_SELECTED) && change->lParam != ItemGetUiValueOfControl(context, control)) {
-          Hold(context, control, static_cast<std::int32_t>(change->lParam));
+          ItemSetUiValueOfControl(context, control, static_cast<std::int32_t>(change->lParam));
           LoadTray(context, page);
           PageRefresh(context, page, 0);
         }
@@ -300,7 +291,6 @@ INT_PTR PageHook(DriverContext* context, UiPage* page, UiControl* control, UINT 
     case kPortrait:
     case kLandscape:
       if (message != WM_COMMAND) return 0;
-      if (page->window && IsDlgButtonChecked(page->window, id) == BST_CHECKED) Hold(context, control, id);
       ControlCommand(context, page, control, wparam, lparam);
       ItemSetUiValue(context, kTrayOrient + n, Orientation(context, page));
       RedrawTable(page);
