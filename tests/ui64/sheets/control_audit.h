@@ -13,9 +13,11 @@
 // that governs it is off (enabled-while-off; Switches says which governs which), a number shown
 // under a label of one unit that another field shows under another unit (unit-mismatch), a
 // message box a button puts up without words (empty-message), a message the driver can show
-// whose text the language library lacks (no-text), a caption that says its frame's words
-// again (same-as-group), and a file dialog without the list of its folder's levels
-// (no-folder-list) or of the folder's files (no-file-list).
+// whose text the language library lacks (no-text), a caption that says its frame's words again
+// (same-as-group), a greyed list or drop-down list bound to a setting whose chosen entry is not
+// the one for the value the setting holds in the sheet's context (greyed-not-value: a person
+// cannot change it, so it must show what prints), and a file dialog without the list of its
+// folder's levels (no-folder-list) or of the folder's files (no-file-list).
 #pragma once
 
 #include <algorithm>
@@ -26,6 +28,10 @@
 #include <vector>
 
 #include "../sheet_script.h"
+#include "context/driver_context.h"
+#include "items/control_lookup.h"
+#include "items/item_access.h"
+#include "items/model_item.h"
 #include "winsim/commdlg.h"
 #include "winsim/testing_shell.h"
 #include "winsim/user_script.h"
@@ -194,6 +200,8 @@ class ControlAudit {
     const LRESULT count = SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0);
     for (LRESULT i = 0; i < count; ++i) {
       SendMessageW(window, PSM_SETCURSEL, static_cast<WPARAM>(i), 0);
+      // The sheet's pages keep its core context; its dialogs keep the same one.
+      contexts_.insert(GetWindowLongPtrW(CurrentPage(window), DWLP_USER));
       char16_t title[64] = {};
       TCITEMW item{};
       item.mask = TCIF_TEXT;
@@ -236,7 +244,10 @@ class ControlAudit {
       if (kind == u"ComboBox" && (StyleOf(control) & 3) == CBS_DROPDOWNLIST &&
           SendMessageW(control, CB_GETCOUNT, 0, 0) > 0 && SendMessageW(control, CB_GETCURSEL, 0, 0) < 0)
         Note(where, control, "no-selection");
-      if (!IsWindowEnabled(control)) continue;
+      if (!IsWindowEnabled(control)) {
+        GreyedList(control, where);
+        continue;
+      }
       if (kind == u"ComboBox" && SendMessageW(control, CB_GETCOUNT, 0, 0) <= 0) Note(where, control, "empty-combo");
       // A file dialog's file list of a folder without files of the chosen type is rightly empty.
       const bool file_list = GetDlgCtrlID(control) == lst1 && GetDlgItem(GetParent(control), edt1);
@@ -260,6 +271,42 @@ class ControlAudit {
     for (HWND button : buttons)
       if (IsWindow(button)) Press(button, where + "/" + std::to_string(GetDlgCtrlID(button)), depth);
   }
+
+  // The sheet's core context a dialog or page of the driver keeps, null for another window.
+  DriverContext* ContextOf(HWND dialog) const {
+    const LONG_PTR kept = GetWindowLongPtrW(dialog, DWLP_USER);
+    return contexts_.contains(kept) ? reinterpret_cast<DriverContext*>(kept) : nullptr;
+  }
+
+  // A greyed list or drop-down list bound to a setting shows the entry of the value the setting
+  // holds: the entry whose data is the value's option (a 16-bit setting's by its low word), or no
+  // entry when none carries it. Lists bound to no setting (the preset and watermark lists, the
+  // font lists) and check lists, whose entries each stand for a setting of their own, have no one
+  // value to show.
+  void GreyedList(HWND control, const std::string& where) {
+    const std::u16string kind = ClassOf(control);
+    const bool combo = kind == u"ComboBox" && (StyleOf(control) & 3) == CBS_DROPDOWNLIST;
+    if (!combo && (kind != u"ListBox" || (StyleOf(control) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)))) return;
+    DriverContext* context = ContextOf(GetParent(control));
+    if (!context || !context->work) return;
+    UiPage* page = PageFindByWindow(context, GetParent(control));
+    const UiControl* bound = page ? ControlFindByWindow(context, page, control) : nullptr;
+    if (!bound || !bound->item || bound->type == kCheckListType) return;
+    const std::int32_t option = ItemGetUiValueOfControl(context, bound);
+    const std::uint32_t size = ItemKind(*bound->item);
+    const bool low_word = size == kKindInt16 || size == kKindUInt16;
+    const UINT count_message = combo ? CB_GETCOUNT : LB_GETCOUNT, data_message = combo ? CB_GETITEMDATA : LB_GETITEMDATA;
+    LRESULT entry = -1;
+    for (LRESULT i = 0; entry < 0 && i < SendMessageW(control, count_message, 0, 0); ++i) {
+      const LRESULT data = SendMessageW(control, data_message, static_cast<WPARAM>(i), 0);
+      if (low_word ? static_cast<std::uint16_t>(data) == static_cast<std::uint16_t>(option) : data == option) entry = i;
+    }
+    if (SendMessageW(control, combo ? CB_GETCURSEL : LB_GETCURSEL, 0, 0) != entry)
+      Note(where, control, "greyed-not-value");
+  }
+
+  // The check list's control type: each entry toggles a setting of its own.
+  static constexpr std::uint16_t kCheckListType = 49;
 
   // What a person reads on a control is words, and whole.
   void Captions(HWND control, const std::string& where) {
@@ -576,6 +623,8 @@ class ControlAudit {
 
   std::string printer_;
   std::set<std::string> findings_;
+  // The core contexts of the sheets walked, as their pages keep them.
+  std::set<LONG_PTR> contexts_;
   // The depth of the dialog being walked whose switch is off, -1 for none.
   int switched_off_depth_ = -1;
 };

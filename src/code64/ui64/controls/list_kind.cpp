@@ -41,15 +41,11 @@ LRESULT FindEntry(HWND window, const ListMessages& m, LPARAM data) {
   return -1;
 }
 
-// `keep`: an owner-drawn drop-down list keeps its selection when no entry matches. A list its
-// box switched off holds the item's off value 0, which no entry carries: it shows the option the
-// setting comes back with (its default), not an empty field.
+// `keep`: an owner-drawn drop-down list keeps its selection when no entry matches. A greyed list
+// shows the value its setting holds as well: that value is what prints once its box is on.
 INT_PTR Sync(DriverContext* context, UiControl* control, const ListMessages& m, bool keep) {
   if (!control->window || !control->item) return 0;
-  const LPARAM value = EntryValue(context, control);
-  LRESULT found = FindEntry(control->window, m, value);
-  if (found < 0 && value == 0 && ControlIsDisabled(control))
-    found = FindEntry(control->window, m, ModelNodeDefault(ControlOptionNode(context, control)));
+  const LRESULT found = FindEntry(control->window, m, EntryValue(context, control));
   if (found < 0 && keep) return 0;
   if (SendMessageW(control->window, m.get_selection, 0, 0) != found)
     SendMessageW(control->window, m.select, static_cast<WPARAM>(found), 0);
