@@ -23,10 +23,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 94352, 0xb75383b3eb36559f},
-    {"ZEMH4810.ZCS", 0, 97128, 0x54c36ca9c23bae8f},
-    {"ZEMH3210.ZCS", 320 * 1024, 163752, 0x775004ed628316d1},
-    {"ZEMH4810.ZCS", 600 * 1024, 294832, 0x9a26740ea528e031},
+    {"ZEMH3210.ZCS", 0, 94784, 0xa2e4d57900ecfdc3},
+    {"ZEMH4810.ZCS", 0, 97560, 0x140667a340287ef4},
+    {"ZEMH3210.ZCS", 320 * 1024, 163968, 0xf3f15f298898bfe6},
+    {"ZEMH4810.ZCS", 600 * 1024, 294832, 0xf7553c58254778a9},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

@@ -102,6 +102,11 @@ class SampleModelsTest : public testing::ModelParseTest {
     "ZPD_IDD_PRESET 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_COVER_BMP_PRINTER 0 type 2 options " sources " default 0\n" \
     "ZPD_IDC_MARK_BMP_PRINTER 0 type 2 options " sources " default 0\n" \
+    "ZPD_IDC_SORT_BMP_STANDARD 0 type 2 options 1 default 0\n" \
+    "ZPD_IDC_SORT_BMP_ROTATION 0 type 2 options 1 default 0\n" \
+    "ZPD_IDC_SORT_BMP_SHIFT 0 type 2 options 1 default 0\n" \
+    "ZPD_IDC_ROTATION_BMP_ILLUSTRATION1 0 type 2 options 1 default 0\n" \
+    "ZPD_IDC_ROTATION_BMP_ILLUSTRATION2 0 type 2 options 1 default 0\n" \
     "ZPD_IDC_BASIC_BMP_INPUT 0 type 2 options 1 default 0\n" \
     "ZPD_IDC_BASIC_BMP_OUTPUT 0 type 2 options 3 default 0\n" \
     "ZPD_IDC_ILLEGALCOPY_PROTECT_STATIC_PRINDED_PREVIEW 0 type 2 options 1 default 0\n" \
