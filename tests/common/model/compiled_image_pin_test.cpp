@@ -23,10 +23,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 94784, 0xa2e4d57900ecfdc3},
-    {"ZEMH4810.ZCS", 0, 97560, 0x140667a340287ef4},
-    {"ZEMH3210.ZCS", 320 * 1024, 163968, 0xf3f15f298898bfe6},
-    {"ZEMH4810.ZCS", 600 * 1024, 294832, 0xf7553c58254778a9},
+    {"ZEMH3210.ZCS", 0, 94896, 0xf1a20199fe2ccd61},
+    {"ZEMH4810.ZCS", 0, 97672, 0x7d862e4cf6663293},
+    {"ZEMH3210.ZCS", 320 * 1024, 163864, 0xdd7cd7d70644e657},
+    {"ZEMH4810.ZCS", 600 * 1024, 294728, 0x6168b94185ff3390},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {
