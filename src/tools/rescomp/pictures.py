@@ -30,6 +30,11 @@ out by its mask. The drawing is one of
                                   slot; under the body, one above the other between the legs,
                                   the first and the second roll feeder, the cut-sheet feeder's
                                   drawer and the fan-fold unit's stack of folded paper
+    sorted standard|rotation|shift
+                                  how a device sorts the sets of a job, on the key colour: three
+                                  sets' top sheets, one behind the other, in one straight pile
+                                  (standard), each set turned across the one below (rotation), or
+                                  each set moved sideways from the one below (shift)
     window presets|tabs           a small property sheet: its tabs over a page holding the
                                   tiles of the presets, or rows of settings
     trays input|output|upperbin|finisher|pick1|pick2|pick3|pickbypass
@@ -144,6 +149,10 @@ def draw(width, height, words, where):
         if width < 32 or height < 40:
             raise PictureError(f"{where}: the machine's parts are at least 32 x 40")
         return machine(width, height, words[1])
+    if kind == "sorted" and len(words) == 2 and words[1] in ("standard", "rotation", "shift"):
+        if width < 16 or height < 16:
+            raise PictureError(f"{where}: the sorted sets are at least 16 x 16")
+        return sorted_sets(width, height, words[1])
     if kind == "window" and len(words) == 2 and words[1] in ("presets", "tabs"):
         if width < 20 or height < 14:
             raise PictureError(f"{where}: a small sheet is at least 20 x 14")
@@ -241,6 +250,29 @@ def lying(width, height, upright):
     for y in range(top + step, bottom - 1, step):
         for x in range(left + step, right - step + 1):
             pixels[y][x] = INK
+    return pixels
+
+
+def sorted_sets(width, height, kind):
+    """Three sets' top sheets on the key colour, the back set at the top left and each next one a
+    step lower and to the right over it: all alike (standard), every other one lying across
+    (rotation), or the middle one moved further right (shift). Each sheet is framed paper with a
+    line of text along its top, so that a sheet on its side reads as turned."""
+    pixels = [[KEY] * width for _ in range(height)]
+    long_side, short_side = height * 5 // 8, width * 7 // 16
+    step_x, step_y = (width - short_side - 1) // 4, (height - long_side - 1) // 2
+    for n in range(3):
+        across, down = short_side, long_side
+        left, top = n * step_x, n * step_y
+        if kind == "rotation" and n == 1:
+            across, down = long_side, short_side
+            top += (long_side - short_side) // 2
+        if kind == "shift" and n == 1:
+            left += 2 * step_x
+        right, bottom = min(left + across - 1, width - 1), min(top + down - 1, height - 1)
+        frame(pixels, left, top, right, bottom, EDGE, PAPER)
+        for x in range(left + 2, right - 1):
+            pixels[top + 2][x] = INK
     return pixels
 
 

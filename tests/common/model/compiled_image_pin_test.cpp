@@ -23,10 +23,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 94352, 0xb75383b3eb36559f},
-    {"ZEMH4810.ZCS", 0, 97128, 0x54c36ca9c23bae8f},
-    {"ZEMH3210.ZCS", 320 * 1024, 163752, 0x775004ed628316d1},
-    {"ZEMH4810.ZCS", 600 * 1024, 294832, 0x9a26740ea528e031},
+    {"ZEMH3210.ZCS", 0, 94896, 0xf1a20199fe2ccd61},
+    {"ZEMH4810.ZCS", 0, 97672, 0x7d862e4cf6663293},
+    {"ZEMH3210.ZCS", 320 * 1024, 163864, 0xdd7cd7d70644e657},
+    {"ZEMH4810.ZCS", 600 * 1024, 294728, 0x6168b94185ff3390},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

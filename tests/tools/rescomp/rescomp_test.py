@@ -223,6 +223,32 @@ class Compiles(unittest.TestCase):
         with self.assertRaises(rescomp.ScriptError):
             compile_text('PICTURES "p.tsv"\n', {"p.tsv": b"1\t20\t20\tmachine base\n"})
 
+    def test_the_sorted_sets_differ_by_how_each_set_lies_on_the_one_below(self):
+        kinds = ("standard", "rotation", "shift")
+        rows = "".join(f"{n}\t32\t32\tsorted {kind}\n" for n, kind in enumerate(kinds, 1))
+        table = entries(compile_text('PICTURES "p.tsv"\n', {"p.tsv": rows.encode()}))
+        drawn = []
+        for n, kind in enumerate(kinds, 1):
+            picture = table[(2, n, 0x409)]
+            size, width, height, _, bits = struct.unpack_from("<IiiHH", picture, 0)
+            self.assertEqual((width, height, bits), (32, 32, 24))
+            stride = (width * 3 + 3) & ~3
+            # The top edges of the sheets: rows of the sheets' edge colour; a set turned across
+            # has a longer one.
+            edge, widest = bytes((0x40, 0x40, 0x40)), 0
+            for y in range(height):
+                at = size + (height - 1 - y) * stride
+                line = "".join("#" if picture[at + 3 * x:at + 3 * x + 3] == edge else "." for x in range(width))
+                widest = max([widest] + [len(run) for run in line.split(".")])
+            drawn.append(picture)
+            if kind == "rotation":
+                self.assertGreater(widest, 16, "a set turned across")
+            else:
+                self.assertLessEqual(widest, 16, kind)
+        self.assertEqual(len(set(drawn)), len(kinds), "each way of sorting has its own picture")
+        with self.assertRaises(rescomp.ScriptError):
+            compile_text('PICTURES "p.tsv"\n', {"p.tsv": b"1\t12\t12\tsorted shift\n"})
+
     def test_icon_images_get_their_own_ids(self):
         images = [bytes(40), bytes(48)]
         ico = struct.pack("<HHH", 0, 1, 2)

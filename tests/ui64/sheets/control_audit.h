@@ -16,8 +16,9 @@
 // whose text the language library lacks (no-text), a caption that says its frame's words again
 // (same-as-group), a greyed list or drop-down list bound to a setting whose chosen entry is not
 // the one for the value the setting holds in the sheet's context (greyed-not-value: a person
-// cannot change it, so it must show what prints), and a file dialog without the list of its
-// folder's levels (no-folder-list) or of the folder's files (no-file-list).
+// cannot change it, so it must show what prints), a file dialog without the list of its
+// folder's levels (no-folder-list) or of the folder's files (no-file-list), and a picture
+// control that paints nothing but its background (empty-picture).
 #pragma once
 
 #include <algorithm>
@@ -29,6 +30,7 @@
 
 #include "../sheet_script.h"
 #include "context/driver_context.h"
+#include "controls/control_values.h"
 #include "items/control_lookup.h"
 #include "items/item_access.h"
 #include "items/model_item.h"
@@ -67,6 +69,13 @@ inline bool IsTextLabel(HWND window) {
   if (ClassOf(window) != u"Static") return false;
   const LONG type = StyleOf(window) & SS_TYPEMASK;
   return type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT || type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP;
+}
+
+// A static that shows a picture: a bitmap, an icon, or one its dialog draws itself.
+inline bool IsPictureControl(HWND window) {
+  if (ClassOf(window) != u"Static") return false;
+  const LONG type = StyleOf(window) & SS_TYPEMASK;
+  return type == SS_BITMAP || type == SS_ICON || type == SS_OWNERDRAW;
 }
 
 // A text as a person reads it: without its mnemonic marks and outer blanks.
@@ -267,6 +276,7 @@ class ControlAudit {
     if (depth == switched_off_depth_) SwitchedOff(page, where);
     GroupWords(page, where);
     FileDialogLists(page, where);
+    Pictures(page, where);
     // Pressed last: a dialog that changes its page (a choice made in it) is seen as the page was.
     for (HWND button : buttons)
       if (IsWindow(button)) Press(button, where + "/" + std::to_string(GetDlgCtrlID(button)), depth);
@@ -413,6 +423,30 @@ class ControlAudit {
     if (!folders || SendMessageW(folders, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0) <= 0)
       Note(where, GetDlgItem(page, edt1), "no-folder-list");
     if (!shown(lst1)) Note(where, GetDlgItem(page, edt1), "no-file-list");
+  }
+
+  // Whether the driver gives a picture control of its page a picture: the model names one for
+  // the control's setting that its rules do not hide as the settings stand.
+  static bool HasPicture(HWND page, HWND control) {
+    auto* context = reinterpret_cast<DriverContext*>(GetWindowLongPtrW(page, DWLP_USER));
+    const auto* record = reinterpret_cast<const UiControl*>(GetWindowLongPtrW(control, GWLP_USERDATA));
+    if (!context || !record || record->window != control) return false;
+    const ImageRecord node = ui::ControlOptionNode(context, record);
+    bool named = false;
+    if (node) ui::ForEachVisibleOption(context, node, [&](std::uint16_t, ImageRecord) { named = true; });
+    return named;
+  }
+
+  // A picture control whose setting has a picture shows it: painted, the control holds more than
+  // one colour (a control that draws nothing leaves its background alone).
+  void Pictures(HWND page, const std::string& where) {
+    for (HWND control : Descendants(page)) {
+      if (!IsWindowVisible(control) || !IsPictureControl(control) || !HasPicture(GetParent(control), control))
+        continue;
+      const winsim::testing::WindowPicture drawn = winsim::testing::PaintWindowPicture(control);
+      const bool flat = std::ranges::all_of(drawn.pixels, [&](COLORREF p) { return p == drawn.pixels.front(); });
+      if (flat) Note(where, control, "empty-picture");
+    }
   }
 
   // Two fields whose labels name different units do not show the same number: one of them shows
