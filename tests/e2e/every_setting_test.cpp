@@ -32,7 +32,8 @@
 // gives another job. Settings that by their nature change nothing in the job are rows of
 // NoJobEffect, with the reason; the fields of dialogs that hold no setting (file pickers, the
 // About box) are rows of NoSetting and are not set; settings that do not reach the job yet, by
-// hand or by a path of the round trip, are rows of KnownGaps, with what is missing.
+// hand or by a path of the round trip, are rows of KnownGaps, with what is missing; a path that by
+// its own rules sets more than the control does is a row of PathSetsMore, with what it sets.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -358,6 +359,8 @@ const std::map<std::string, std::string>& NoJobEffect() {
       {"Print Quality/2133", "chooses a saved quality set, and none is saved here"},
       {"Print Quality/2134", "chooses a saved quality set, and none is saved here"},
       {"Layout/2091/2310", "the watermark's name in the list of watermarks"},
+      {"H3210 fitted Basic/3534/2443=Tray 1",
+       "Tray 1 is the slip sheets' tray already, and the tray reaches the job only with the Slip sheets box on"},
       {"Other/3582", "acts on a page that draws nothing; the blank-page test prints one"},
       {"Other/3580", "tells GDI whether the job may be spooled as EMF (DEVINFO), not what the printer gets"},
       // The print type is Normal in the sheet as it opens: the fields of the other types do not
@@ -390,39 +393,29 @@ const std::map<std::string, std::string>& NoJobEffect() {
 // for a path of the round trip, with the path's name in front ("file:Layout/3550"). A gap mended
 // fails the test until it leaves the list.
 const std::map<std::string, std::string>& KnownGaps() {
-  // The watermark dialog's button, once the ways back of the watermark rows before went through.
-  static const std::string kWatermarkButton =
-      "after the ways back of the rows before, the watermark dialog's button 2091 is disabled";
-  // The print type is kept outside the devmode (PrnMethod of the printer's section in the settings
-  // INI) and the job takes the stored one: after the Sample or Locked print row the unchanged
-  // sheet prints that type, and a sheet that writes the presets stores it again.
-  static const std::string kStoredPrintType =
-      "the print type a row before chose stays stored and is printed by the unchanged sheet; renaming a "
-      "preset stores it again, so the job loses it";
+  // A watermark entry made anew ("New Text..."), as the row's name alone and every way back of the
+  // text watermark's dialog make one, carries the default watermark font, which the job of the
+  // Watermark box alone leaves out.
+  static const std::string kNewEntryFont =
+      "a watermark entry made anew prints WMKFONT = \"DejaVu Sans\", which the job of the Watermark box alone "
+      "leaves out";
   static const std::map<std::string, std::string> rows = {
-      {"Basic/3533/2071=on Front Cover", "leaves the job as it was"},
-      {"H3210 fitted Basic/3534/2443=Tray 1", "leaves the job as it was"},
-      {"Presets/2002/2145=\"Zema\"", kStoredPrintType},
-      {"Basic/2037/2145=\"Zema\"", kStoredPrintType},
-      {"Layout/2091/3780=Blue", kWatermarkButton},
-      {"Layout/2091/3780=Cyan", kWatermarkButton},
-      {"Layout/2091/3780=Green", kWatermarkButton},
-      {"Layout/2091/3780=Magenta", kWatermarkButton},
-      {"Layout/2091/3780=Yellow", kWatermarkButton},
-      {"H4810 Layout/2091/3781=\"49\"", kWatermarkButton},
-      {"Layout/2091/3783=\"71\"", kWatermarkButton},
-      {"Layout/2091/3785=\"1\"", kWatermarkButton},
-      {"Layout/2091/3788=on Both Sides", kWatermarkButton},
-      {"file:Layout/2091", kWatermarkButton},
-      {"preset list:Layout/2091", kWatermarkButton},
-      {"preset page:Layout/2091", kWatermarkButton},
-      {"back:Layout/2091/3773",
-       "the position the row chose stays stored with the watermark, outside the devmode, and the unchanged "
-       "sheet prints it (WMKPOSITION = TOPLEFT); set back, the job has the default one"},
-      // The status carries the binding margins of the two-sided types 1-3 and switches them on.
+      {"Layout/2091/2310", kNewEntryFont},
+      {"back:Layout/2091", kNewEntryFont},
+  };
+  return rows;
+}
+
+// Paths of the round trip whose job differs from the one made by hand because the path itself sets
+// more than the control does, keyed as the known gaps are, with what the path sets. A row whose
+// job no longer differs fails until it leaves the list.
+const std::map<std::string, std::string>& PathSetsMore() {
+  static const std::map<std::string, std::string> rows = {
+      // The two-sided status carries the binding margins of the two-sided types 1-3 and sets them
+      // with the type; read while the margin is off, its record's margins are 0.
       {"api:Layout/3550",
-       "the status switches the binding margin on with its record's margins: the job carries BINDINGSHIFT, "
-       "MARGINODD and MARGINEVEN at 0, which two-sided printing by hand leaves out"},
+       "the two-sided status switches the binding margin on with its record's margins (BINDINGSHIFT, MARGINODD "
+       "and MARGINEVEN at 0), which two-sided printing by hand leaves off"},
   };
   return rows;
 }
@@ -484,6 +477,10 @@ constexpr int kMostPages = 6;
 constexpr char16_t kRoundTripFolder[] = u"C:\\Round trip";
 constexpr char16_t kSettingsFile[] = u"C:\\Round trip\\row.zst";
 constexpr char16_t kPresetName[] = u"Round trip";
+// The user's settings INI, which keeps the printer's stored lists (presets, watermarks) and the
+// print type, and its copy as the printer was set up.
+constexpr char16_t kSettingsIni[] = u"C:\\_zema\\zemacfg.ini";
+constexpr char16_t kSettingsAsSetUp[] = u"C:\\Round trip\\lists.ini";
 constexpr int kSaveSettings = 3241, kLoadSettings = 3242, kPresetCombo = 2036, kPresetList = 2001;
 constexpr int kPresetNameField = 2452;
 constexpr int kSavePresetButtons[] = {2115, 2038, 2080, 2097};
@@ -546,6 +543,8 @@ class EverySetting : public testing::SheetPrinter,
     // A preset of the defaults first in the preset lists, which show their first preset when none
     // is chosen: the round trip's preset is then one a person changes to.
     SavePreset(u"Defaults");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(CopyFileW(kSettingsIni, kSettingsAsSetUp, FALSE)) << GetLastError();
   }
   void TearDown() override {
     if (api_module_) FreeLibrary(api_module_);
@@ -571,6 +570,16 @@ class EverySetting : public testing::SheetPrinter,
     ClosePrinter(admin);
     EXPECT_TRUE(winsim::testing::UiScriptErrors().empty());
     ASSERT_EQ(winsim::testing::LastPrinterSheetResult(), static_cast<DWORD>(CPSUI_OK));
+  }
+
+  // Puts the settings INI back as the printer was set up, so each row starts from the same stored
+  // settings: each watermark row makes a new entry of the watermark list ("New Text..." and its
+  // like), which holds 32 and then greys its New buttons, and the print type a row chose is kept
+  // there (every document sheet's OK stores it, and each later job takes it up). The round trip's
+  // preset leaves the list with them.
+  void RestoreSettingsIni() {
+    EXPECT_TRUE(CopyFileW(kSettingsAsSetUp, kSettingsIni, FALSE)) << GetLastError();
+    preset_saved_ = false;
   }
 
   // Brings the page that holds `control` to the front, found once and then known (pages not shown
@@ -850,6 +859,7 @@ const std::map<std::string, int>& Prerequisites() {
   static const std::map<std::string, int> rows = {
       {"Basic/3519", 3521},         {"Basic/3526", 3521},         {"Basic/2070", 3521},   // the zoom with Scale
       {"Basic/3533", 3522},                                                               // the cover with Cover sheet
+      {"Basic/3533/2071", 0},  // the dialog's Front Cover is the Cover sheet box itself
       {"Basic/3534", 3523},                                                               // the slip sheets
       {"Layout/2085", 3547},        {"Layout/2083", 3547},        {"Layout/3549", 3547},  // pages per sheet
       {"Layout/2087", 3550},  // binding of two-sided printing
@@ -957,8 +967,13 @@ TEST_P(EverySetting, ReachesThePrintedJob) {
   // A path of the round trip judged for a value: what the job lost on it, against the known gaps.
   auto judge = [&](const Probe& probe, const PathName& path, const std::string& lost) {
     const std::string gap = ReasonIn(KnownGaps(), model_, state_, probe, path.key);
+    const std::string more = ReasonIn(PathSetsMore(), model_, state_, probe, path.key);
     const std::string line = row_of(probe) + ": " + path.does + ": ";
-    if (!gap.empty()) {
+    if (!more.empty()) {
+      if (lost.empty()) faults.push_back(line + "gives the job made by hand, take it off the paths that set more (" +
+                                         more + ")");
+      rows.push_back(line + more + (lost.empty() ? "" : " (" + lost + ")"));
+    } else if (!gap.empty()) {
       if (lost.empty()) faults.push_back(line + "mended, take it off the known gaps (" + gap + ")");
       // What the path loses now, where the gap says otherwise.
       rows.push_back(line + "known gap: " + gap + (lost.empty() || lost == gap ? "" : " (now: " + lost + ")"));
@@ -993,6 +1008,7 @@ TEST_P(EverySetting, ReachesThePrintedJob) {
     const std::string gap = ReasonIn(KnownGaps(), model_, state_, probe);
     const std::string reason = ReasonIn(NoJobEffect(), model_, state_, probe);
     const int feature = PrerequisiteOf(probe);
+    RestoreSettingsIni();
     const std::string before = before_of(feature);
     bool took = false, confirmed = false;
     size_t boxes = 0;  // the message boxes the sheet showed up to the value (the sheet starts a new log)
@@ -1060,7 +1076,9 @@ TEST_P(EverySetting, ReachesThePrintedJob) {
       }));
       std::string lost = script(got);
       SetPreferences(nullptr);
-      if (lost.empty()) lost = lost_against(got, unchanged[feature], [&] { return before_of(feature); });
+      // Set back, the job is the one the row started from: what the row stored outside the
+      // devmode (a watermark entry of its own, the print type) the way back's OK stores back.
+      if (lost.empty()) lost = lost_against(got, unchanged[feature], [&] { return before; });
       judge(probe, *std::ranges::find(kPaths, Path::kBack, &PathName::path), lost);
     }
     // The public fields also through the settings API's status, the devmode it then hands out
@@ -1094,6 +1112,7 @@ TEST_P(EverySetting, ReachesThePrintedJob) {
   std::function<void(const std::vector<const Probe*>&, const std::vector<PathName>&)> go_round;
   go_round = [&](const std::vector<const Probe*>& values, const std::vector<PathName>& paths) {
     const int feature = PrerequisiteOf(*values.front());
+    RestoreSettingsIni();
     std::vector<char> took(values.size(), 0);
     bool saved = false;
     const std::vector<BYTE> by_hand = RunSheet(ui::Call([&](HWND sheet) {

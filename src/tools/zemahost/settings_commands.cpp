@@ -1,7 +1,7 @@
 // The property sheets of a printer, opened headless as the printer folder or an application
 // would open them: Printing Preferences (the document sheet on the user's default settings, whose
 // OK stores them for the user's next prints), an application's document sheet (DocumentPropertiesW
-// with a prompt; nothing stored), or the device sheet (PrinterProperties). A script of a person's
+// with a prompt; its devmode is handed back, not stored as preferences), or the device sheet (PrinterProperties). A script of a person's
 // actions runs in the sheet, a picture of each page is saved, and the resulting devmode's main
 // fields are printed.
 #include <algorithm>
@@ -273,7 +273,10 @@ int SettingsSheet(const Args& args) {
         std::printf("the resulting devmode:\n");
         PrintDevmode(*reinterpret_cast<const DEVMODEW*>(confirmed.data()));
         if (options.application) {
-          std::printf("an application's sheet: nothing stored\n");
+          // Every document sheet's OK stores the settings the printer keeps outside the devmode
+          // (the print type among them), whoever opened it: only the preferences are left alone.
+          std::printf("an application's sheet: no printing preferences stored; the settings kept outside the "
+                      "devmode (the print type among them) are stored as every sheet's OK stores them\n");
         } else {
           PRINTER_INFO_9W preferences{reinterpret_cast<LPDEVMODEW>(const_cast<BYTE*>(confirmed.data()))};
           if (SetPrinterW(printer, 9, reinterpret_cast<LPBYTE>(&preferences), 0)) {

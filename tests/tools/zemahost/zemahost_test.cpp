@@ -994,8 +994,8 @@ TEST_F(ZemahostSettings, ALockedJobChosenInPrintingPreferencesCarriesItsPassword
 
 // Printing Preferences keep a person's choice for their next prints, as on Windows: landscape
 // confirmed there reaches the job of a print made without a devmode, raster or not, and the sheet
-// opens on it next time. Cancel stores nothing, nor does an application's sheet, whose confirmed
-// devmode --save writes for print --devmode.
+// opens on it next time. Cancel stores nothing, and an application's sheet no preferences: its
+// confirmed devmode --save writes for print --devmode.
 TEST_F(ZemahostSettings, PrintingPreferencesReachTheNextPrint) {
   const std::string landscape = "@PJL SET ORIENTATION=LANDSCAPE\r\n";
   // Prints a test page with `options`; the tool's output and the job stream.
@@ -1015,7 +1015,7 @@ TEST_F(ZemahostSettings, PrintingPreferencesReachTheNextPrint) {
   };
   const Unstored unstored[] = {
       {"cancelled", "", "page 2\nclick 2027\ncancel\n", "cancelled: nothing stored"},
-      {"an application's sheet", " --application", "page 2\nclick 2027\nok\n", "an application's sheet: nothing stored"},
+      {"an application's sheet", " --application", "page 2\nclick 2027\nok\n", "an application's sheet: no printing preferences stored"},
   };
   for (const Unstored& u : unstored) {
     SCOPED_TRACE(u.what);
