@@ -94,7 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY),
           "a folder recalled is a folder on the machine");
   }
-  if (key && made && kept == value && value.size() < capacity && value.size() <= MAX_PATH)
+  // A name longer than a file system takes (255 characters a component) makes no folder.
+  const DWORD made_attributes = made ? GetFileAttributesW(value.c_str()) : INVALID_FILE_ATTRIBUTES;
+  const bool folder_exists = made_attributes != INVALID_FILE_ATTRIBUTES && (made_attributes & FILE_ATTRIBUTE_DIRECTORY);
+  if (key && folder_exists && kept == value && value.size() < capacity && value.size() <= MAX_PATH)
     Check(static_cast<std::size_t>(length) == value.size(), "a folder made and remembered is recalled whole");
   if (key) WritePrivateProfileStringW(section, key, nullptr, ini);
   std::error_code error;

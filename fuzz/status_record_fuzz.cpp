@@ -299,9 +299,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (input_taken) fuzzing::Check(taken, "after a taken set, what a get answered is taken by a set");
   // A taken set marks the settings as no longer a preset's, which a refused input's set did not;
   // the passwords a get never answers are cleared by a set of its answer.
-  if (input_taken && number != 10 && number != 59 && number != 60)
+  // The binding margin's set switches the margin on whatever its record's switch says, so a get
+  // answered while the margin was off does not come back unchanged.
+  const bool margin_switched_on = number == 18 && StatusRecordI32(first.data(), kStatusSwitchOffset) == 0;
+  if (input_taken && number != 10 && number != 59 && number != 60 && !margin_switched_on)
     fuzzing::Check(Settings(handle) == set, "a set of what a get answered changes no setting");
-  if (!taken) return 0;
+  if (!taken || margin_switched_on) return 0;
   std::vector<std::uint8_t> again(static_cast<std::size_t>(record_size), 0);
   if (number == 1) std::memcpy(again.data() + 4, kStatusFile, sizeof kStatusFile);
   fuzzing::Check(ZEMADrvGetStatus(handle, number, again.data(), 0) == first_answer &&
