@@ -28,4 +28,7 @@ inline void PutBackHostFile(const std::filesystem::path& file, const std::option
   std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
 }
 
+// A text of the harness's own plain letters as the bytes of a host file.
+inline std::string Narrow(const std::u16string& text) { return {text.begin(), text.end()}; }
+
 }  // namespace zema::fuzzing

@@ -28,6 +28,7 @@ namespace {
 
 using namespace zema;
 using fuzzing::Check;
+using fuzzing::Narrow;
 namespace fs = std::filesystem;
 
 // The list's counts no list can have.
@@ -103,8 +104,6 @@ std::u16string Plain(const std::uint8_t* from, const std::uint8_t* to) {
   for (; from < to; ++from) text.push_back(static_cast<char16_t>(kAlphabet[*from % (sizeof kAlphabet - 1)]));
   return text;
 }
-
-std::string Narrow(const std::u16string& text) { return {text.begin(), text.end()}; }
 
 }  // namespace
 

@@ -47,6 +47,7 @@ namespace {
 
 using namespace zema;
 using fuzzing::Check;
+using fuzzing::Narrow;
 namespace fs = std::filesystem;
 
 constexpr char16_t kSyncPrinter[] = u"\\\\SRV\\SHARE";
@@ -61,8 +62,6 @@ winsim::MachineProfile TerminalServer() {
 }
 
 std::u16string Wide(const std::string& text) { return {text.begin(), text.end()}; }
-std::string Narrow(const std::u16string& text) { return {text.begin(), text.end()}; }
-
 void WriteFile(const fs::path& file, const std::string& text) {
   fs::create_directories(file.parent_path());
   fuzzing::PutBackHostFile(file, text);
