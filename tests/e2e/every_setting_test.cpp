@@ -393,16 +393,7 @@ const std::map<std::string, std::string>& NoJobEffect() {
 // for a path of the round trip, with the path's name in front ("file:Layout/3550"). A gap mended
 // fails the test until it leaves the list.
 const std::map<std::string, std::string>& KnownGaps() {
-  // A watermark entry made anew ("New Text..."), as the row's name alone and every way back of the
-  // text watermark's dialog make one, carries the default watermark font, which the job of the
-  // Watermark box alone leaves out.
-  static const std::string kNewEntryFont =
-      "a watermark entry made anew prints WMKFONT = \"DejaVu Sans\", which the job of the Watermark box alone "
-      "leaves out";
-  static const std::map<std::string, std::string> rows = {
-      {"Layout/2091/2310", kNewEntryFont},
-      {"back:Layout/2091", kNewEntryFont},
-  };
+  static const std::map<std::string, std::string> rows = {};
   return rows;
 }
 

@@ -21,6 +21,7 @@ using winsim::testing::UiAction;
 constexpr int kCopies = 3524, kCollate = 3562, kTwoSided = 3550, kLandscape = 2027, kPaper = 2017, kSource = 2007,
               kColour = 3518, kPhotoFine = 2977;
 constexpr int kWatermark = 2088, kWatermarkEdit = 2090, kCopyGuard = 3552, kCopyGuardSettings = 3560;
+constexpr int kNewTextWatermark = 2091, kWatermarkFont = 2314;
 constexpr int kPresetCombo = 2036, kPresetComboName = 2388, kPresetIcons = 2001, kPresetIconsName = 2408, kSaveSettings = 3241, kLoadSettings = 3242;
 constexpr char16_t kFolder[] = u"C:\\Zema settings";
 
@@ -310,7 +311,7 @@ TEST_F(SettingPaths, ThePresetListsNameThePresetsAndShowNoneForLoadedSettings) {
 
 // A printer without the package's built-in watermark entries: the watermark switched on by its
 // box prints the size and density its dialog starts from, as the same settings loaded back from
-// a settings file print them.
+// a settings file print them, and the face its text dialog shows.
 class BarePrinters : public testing::SheetPrinter {};
 
 TEST_F(BarePrinters, AWatermarkWithoutAStoredEntryPrintsAsLoadedBackFromAFile) {
@@ -328,6 +329,26 @@ TEST_F(BarePrinters, AWatermarkWithoutAStoredEntryPrintsAsLoadedBackFromAFile) {
     ConfirmedSheet(printer, Then(set, Then(SettingsFile(kSaveSettings, path), {ui::Click(IDOK)})));
     const std::vector<BYTE> loaded = ConfirmedSheet(printer, Then(SettingsFile(kLoadSettings, path), {ui::Click(IDOK)}));
     EXPECT_EQ(SetLines(PrintJobStart(loaded, u"Paths", printer)), by_hand);
+  }
+}
+
+TEST_F(BarePrinters, AWatermarkWithoutAStoredEntryPrintsTheFaceItsDialogShows) {
+  const char16_t* second = AddSecondModel();
+  for (const char16_t* printer : {testing::kSamplePrinter, second}) {
+    SCOPED_TRACE(Narrow(printer));
+    std::u16string shown;
+    ConfirmedSheet(printer, {Show(kWatermark), ui::Check(kWatermark, 1), ui::Click(kNewTextWatermark),
+                             ui::Call([&](HWND dialog) {
+                               HWND list = GetDlgItem(dialog, kWatermarkFont);
+                               const auto faces = testing::ComboEntries(list);
+                               const auto row = static_cast<size_t>(SendMessageW(list, CB_GETCURSEL, 0, 0));
+                               if (row < faces.size()) shown = faces[row];
+                             }),
+                             ui::Click(IDCANCEL), ui::Click(IDOK)});
+    ASSERT_FALSE(shown.empty());
+    const std::vector<std::string> by_box = SetLines(PrintJobStart(
+        ConfirmedSheet(printer, {Show(kWatermark), ui::Check(kWatermark, 1), ui::Click(IDOK)}), u"Paths", printer));
+    EXPECT_TRUE(HasLine(by_box, "@PJL SET WMKFONT = \"" + Narrow(shown.c_str()) + "\" ")) << Narrow(shown.c_str());
   }
 }
 

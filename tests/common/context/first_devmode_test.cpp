@@ -24,6 +24,7 @@
 #include "items/item_access.h"
 #include "model/model_lookup.h"
 #include "storage/store_watch.h"
+#include "storage/user_lists.h"
 #include "texts/strings.h"
 #include "winsim/files.h"
 #include "../resource_fixture.h"
@@ -91,6 +92,15 @@ void ItemByItemArea3Defaults(DriverContext* context) {
   ItemSetDriverVersionText(context);
 }
 
+// The area-3 defaults as a first devmode from the stored default takes them: with the text
+// watermark's face, which the work area takes from the machine's faces.
+void ItemByItemWorkArea(DriverContext* context) {
+  ItemByItemArea3Defaults(context);
+  char16_t face[32] = {};
+  ASSERT_TRUE(UserListGetDefaultStampFont(context, face, 32));
+  ItemDescSetString(context, ItemFind(context, item::wdmWmFontName), face);
+}
+
 using testing::kEnglish;
 using testing::kFrench;
 
@@ -113,7 +123,7 @@ TEST_F(FirstDevmodeTest, DefaultsAreThoseOfWritingEachItemByItsId) {
     void (*item_by_item)(DriverContext*);
   };
   const Pass passes[] = {{"all items", DevmodeInitItemDefaults, ItemByItemDefaults},
-                         {"area 3", DevmodeInitArea3Defaults, ItemByItemArea3Defaults}};
+                         {"area 3", DevmodeInitArea3Defaults, ItemByItemWorkArea}};
   for (HANDLE printer : {printer_, other}) {
     DriverContext* context = ContextOpen(printer, printer, kClassSheets);
     ASSERT_NE(context, nullptr);

@@ -324,6 +324,32 @@ TEST_F(DefaultPackage, TheFirstRunDefaultsRefuseADriverPackageChangedAfterItsExp
   }
 }
 
+// A package exported from a printer of the monochrome model and named for a printer of the colour
+// model gives it the settings the package holds, as to any printer (both models carry the one
+// model code of the package's header). What kind of machine the printer is stays its own model's:
+// the devmode its set-up answers, which the printer's capabilities read, still says a colour model.
+TEST_F(DefaultPackage, APackageOfTheOtherModelGivesItsSettingsAndLeavesThePrintersModel) {
+  const std::u16string main = Export();
+  ASSERT_FALSE(main.empty());
+  Distribute(main);
+  const SampleModel& colour_model = kSampleModels[1];
+  ASSERT_TRUE(host_.machine().InstallDriver(colour_model.driver, colour_model.model));
+  HANDLE colour = host_.machine().AddPrinter(u"Colour Floor", colour_model.driver);
+  ASSERT_NE(colour, nullptr);
+  const std::u16string name = main.substr(main.rfind(u'\\') + 1);
+  InstallMachine::Write(host_.SystemIni(), "[Colour Floor]\nDefaultZst=" + std::string(name.begin(), name.end()) + "\n");
+  std::vector<std::uint8_t> devmode(DevmodeGetSize());
+  ASSERT_EQ(InstallInitPrinter(colour, devmode.data(), kInstallDefaultDevmode), 1);
+
+  DriverContext* context = ContextOpenMode(colour, colour, kModeNoAdminCheck, kClassSheets);
+  ASSERT_NE(context, nullptr);
+  opened_.push_back(context);
+  std::memcpy(context->working_devmode, devmode.data(), devmode.size());
+  EXPECT_EQ(ItemGetValue(context, item::zdmFuncSelectDuplex, nullptr), 1);
+  EXPECT_EQ(ItemGetValue(context, item::zdmMediaType, nullptr), 3);
+  EXPECT_EQ(ItemGetValue(context, item::zdmMachineTypeColor, nullptr), 1);
+}
+
 TEST_F(DefaultPackage, ANameThatIsNoPackageIsConsumedAndRecorded) {
   InstallMachine::Write(host_.SystemIni(), "[Second Floor]\nDefaultZst=missing.zsb\n");
   ASSERT_EQ(InstallInitPrinter(second_, nullptr, kInstallLocal), 1);

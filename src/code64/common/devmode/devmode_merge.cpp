@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <vector>
 
@@ -136,6 +137,13 @@ void ApplyTabPagePlugin(DriverContext* context, std::uint32_t flags) {
     Set(context, item::zdmNUPPOSTKind, 1);
     Set(context, item::zdmNUPType, Get(context, item::dmOrientation) == 1 ? 1 : 3);
   }
+}
+
+// Gives the face items `ids` the default stamp face.
+void SetDefaultStampFace(DriverContext* context, std::initializer_list<int> ids) {
+  char16_t font[32] = {};
+  if (!UserListGetDefaultStampFont(context, font, 32)) return;
+  for (int id : ids) ItemDescSetString(context, ItemFind(context, id), font);
 }
 
 }  // namespace
@@ -324,14 +332,9 @@ void DevmodeInitItemDefaults(DriverContext* context) {
 void DevmodeInitMachineItems(DriverContext* context) {
   Set(context, item::zdmLanguageID, ResGetDriverLanguage(context));
   Set(context, item::zdmDspLanguageID, ResGetDriverLanguage(context));
-  char16_t font[32] = {};
-  if (UserListGetDefaultStampFont(context, font, 32)) {
-    ItemDescSetString(context, ItemFind(context, item::zdmHFFontName), font);
-    ItemDescSetString(context, ItemFind(context, item::zdmCopyProtectFontName), font);
-    // The text watermarks start from it too: a stored entry that names no face (the package's
-    // built-in ones) prints the face its dialog shows.
-    ItemDescSetString(context, ItemFind(context, item::wdmWmFontName), font);
-  }
+  // The stamp face: the header/footer's, the copy guard's and the text watermarks' (a stored entry
+  // that names no face, as the package's built-in ones, prints the face its dialog shows).
+  SetDefaultStampFace(context, {item::zdmHFFontName, item::zdmCopyProtectFontName, item::wdmWmFontName});
   ItemSetAuthCharsets(context, 3);
   ItemLoadDriverId(context);
   ItemSetCharsetCode(context, item::zdmCharSet);
@@ -347,6 +350,10 @@ void DevmodeInitArea3Defaults(DriverContext* context) {
   if (!context || !context->items) return;
   DevmodeWriteArea3Defaults(context);
   ItemSetDriverVersionText(context);
+  // The text watermark's face lives in the work area, which no stored devmode carries: it starts
+  // from the default face here too, so a watermark whose entry names no face, or that has no
+  // entry stored at all, prints the face its dialog shows.
+  SetDefaultStampFace(context, {item::wdmWmFontName});
 }
 
 void DevmodeRefreshAndStamp(DriverContext* context) {

@@ -22,9 +22,13 @@ constexpr int kCustomMediaSwitch = 12;
 bool Between(int id, int low, int high) { return id >= low && id <= high; }
 
 // Items that describe the devmode itself rather than a setting: its header, the model and
-// driver it belongs to and the versions of its parts. The devmode's own checks rest on them, so
-// they are the context's and never come from a file.
+// driver it belongs to, what kind of machine that model is (a colour model, its feed) and the
+// versions of its parts. The devmode's own checks and the printer's capabilities rest on them, so
+// they are the context's and never come from a file: a file saved on a printer of the other
+// sample model (the administrator's default package among them) would else make a colour
+// printer answer that it prints no colour.
 bool DescribesDevmode(int id) {
+  if (Between(id, item::zdmMachineTypeColor, item::zdmMachineType7)) return true;
   switch (id) {
     case item::dmDeviceName: case item::dmSpecVersion: case item::dmDriverVersion: case item::dmSize:
     case item::dmDriverExtra: case item::zdmMachineID: case item::zdmDriverType: case item::zdmDriverID:
