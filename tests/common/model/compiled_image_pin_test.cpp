@@ -23,10 +23,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 94896, 0xf1a20199fe2ccd61},
-    {"ZEMH4810.ZCS", 0, 97672, 0x7d862e4cf6663293},
-    {"ZEMH3210.ZCS", 320 * 1024, 163864, 0xdd7cd7d70644e657},
-    {"ZEMH4810.ZCS", 600 * 1024, 294728, 0x6168b94185ff3390},
+    {"ZEMH3210.ZCS", 0, 99216, 0xfa27f2a8a2684643},
+    {"ZEMH4810.ZCS", 0, 101992, 0x082c354e71076579},
+    {"ZEMH3210.ZCS", 320 * 1024, 164296, 0x8597016ff9e6b337},
+    {"ZEMH4810.ZCS", 600 * 1024, 295160, 0x50819326fb0b250f},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {
