@@ -23,10 +23,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 99216, 0xfa27f2a8a2684643},
-    {"ZEMH4810.ZCS", 0, 101992, 0x082c354e71076579},
-    {"ZEMH3210.ZCS", 320 * 1024, 164296, 0x8597016ff9e6b337},
-    {"ZEMH4810.ZCS", 600 * 1024, 295160, 0x50819326fb0b250f},
+    {"ZEMH3210.ZCS", 0, 99320, 0x0c195e4fdce46046},
+    {"ZEMH4810.ZCS", 0, 102096, 0xddfa3d0f8657e62b},
+    {"ZEMH3210.ZCS", 320 * 1024, 164184, 0x1fe37c4937e3dc80},
+    {"ZEMH4810.ZCS", 600 * 1024, 295264, 0xf8174de98cecaf53},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

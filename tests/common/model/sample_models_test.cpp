@@ -247,6 +247,7 @@ class SampleModelsTest : public testing::ModelParseTest {
     "ZPD_IDC_OTHERS_CHOICE_EMULATION 201 type 1 options 3 default 0\n" \
     "ZPD_IDC_FINISH_CHOICE_STAPLE 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_FINISH_STATIC_STAPLE 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_INIT_CHOICE_A4FIT 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_OTHERS_CHOICE_INDEX 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_OTHERS_CHOICE_JAMBACKUPOFF 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_OTHERS_CHOICE_FACE_UP 0 type 1 options 0 default 0\n" \
@@ -401,7 +402,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES("4")
-    "page values 121, slot papers 32, judges 207, item rows 140, actions 69, transacts 58, alert actions 3, alerts 4, rules 197, command strings 60, groups 5, device fonts 5, cartridges 1"},
+    "page values 121, slot papers 32, judges 206, item rows 140, actions 69, transacts 58, alert actions 3, alerts 4, rules 198, command strings 60, groups 5, device fonts 5, cartridges 1"},
     {"ZEMH4810",
     "ZPD_OptionDuplex 10014 type 4\n"
     "ZPD_OptionUpperBin 10056 type 4\n"
@@ -494,7 +495,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_PRINTPOST_STATIC_TRAY7 0 type 1 options 0 default 0\n"
     "ZPD_IDC_PRINTPOST_STATIC_TRAY8 0 type 1 options 0 default 0\n"
     "ZPD_IDC_PRINTPOST_STATIC_TRAY9 0 type 1 options 0 default 0\n"
-    "page values 133, slot papers 36, judges 219, item rows 138, actions 72, transacts 61, alert actions 3, alerts 4, rules 205, command strings 61, groups 5, device fonts 5, cartridges 2"},
+    "page values 133, slot papers 36, judges 218, item rows 138, actions 72, transacts 61, alert actions 3, alerts 4, rules 206, command strings 61, groups 5, device fonts 5, cartridges 2"},
 };
 
 TEST_F(SampleModelsTest, EachModelParsesWithoutADroppedStatement) {
