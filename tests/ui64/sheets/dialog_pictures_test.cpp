@@ -1,7 +1,8 @@
 // The pictures of the dialogs: each shows what its caption or its radio button names, and no two
-// of a dialog show the same; the picture of a choice the printer does not offer (Shift without
-// the finisher, the orientation of a roll the printer has not got) goes with its button. The
-// Cover Sheet and Slip Sheets dialogs picture their sheets as the document lies.
+// of a dialog show the same; the picture of a choice the dialog does not offer (Shift without
+// the finisher, the orientations of a roll whose tray is not the one chosen or that no setting
+// stands behind) goes with its button. The Cover Sheet and Slip Sheets dialogs picture their
+// sheets as the document lies.
 #include <gtest/gtest.h>
 
 #include <algorithm>
