@@ -55,8 +55,36 @@ function(zema_use_test_header target)
   zema_link_build_paths(${target})
 endfunction()
 
+# The suites whose tests each take seconds (they print whole jobs, start processes or walk every
+# control of a sheet): ctest runs their tests one by one, side by side. Every other suite is one
+# ctest entry, its tests sharing one process (cmake/ZemaTestEntries.cmake). A suite whose run
+# takes a minute or more belongs here.
+set(ZEMA_TESTS_ONE_BY_ONE
+    EverySetting Zemahost ZemahostSettings ProfileLongLine BandPaths SheetScriptTest SettingPaths
+    LayoutFinishingJob PresetSheets ProfileProcesses SettingsFileSaveTest ProfileWriteFile
+    WatermarkPropertiesToPrinter ProfileLongValueWrite PresetTest UserListTest DocumentButtons SheetChanges)
+
+# The ctest entries of test executable TARGET, written when it is linked: one per suite, or one
+# per test for the suites of ZEMA_TESTS_ONE_BY_ONE. Until the executable is built, one entry says
+# that it is not.
+function(zema_register_tests target)
+  set(entries ${CMAKE_CURRENT_BINARY_DIR}/${target}_entries.cmake)
+  set(include ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+  list(JOIN ZEMA_TESTS_ONE_BY_ONE "," one_by_one)
+  add_custom_command(
+    TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D EXE=$<TARGET_FILE:${target}> -D OUT=${entries}
+            -D WORKDIR=${CMAKE_CURRENT_BINARY_DIR} -D BIN_DIR=${ZEMA_BIN_DIR}
+            -D ONE_BY_ONE=${one_by_one} -P ${PROJECT_SOURCE_DIR}/cmake/ZemaTestEntries.cmake
+    BYPRODUCTS ${entries}
+    VERBATIM)
+  file(WRITE ${include}
+       "if(EXISTS [==[${entries}]==])\n  include([==[${entries}]==])\nelse()\n"
+       "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
+endfunction()
+
 # One test executable per folder: every *_test.cpp below DIR, linked with LIBS.
-# Test cases are registered one by one so ctest runs them in parallel.
 function(zema_add_test_dir name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*_test.cpp)
   if(NOT sources)
@@ -80,7 +108,7 @@ function(zema_add_test_dir name dir)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # Where the tests find the built package and the source tree's data, with the test header.
   zema_use_test_header(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ENVIRONMENT "ZEMA_BIN_DIR=${ZEMA_BIN_DIR}")
+  zema_register_tests(${name})
   zema_note_concurrent_tests(${name} ${sources})
 endfunction()
 
@@ -124,9 +152,10 @@ function(zema_write_concurrent_tests)
   get_property(suites GLOBAL PROPERTY ZEMA_CONCURRENT_SUITES)
   list(REMOVE_DUPLICATES targets)
   list(REMOVE_DUPLICATES suites)
-  # A suite's tests are named "Suite.Case", or "Prefix/Suite.Case/N" when instantiated.
+  # An entry is named "Suite" or "Prefix/Suite" (a whole suite), or "Suite.Case" and
+  # "Prefix/Suite.Case/N" (a test of a suite run one by one).
   list(JOIN suites "|" alternatives)
-  file(WRITE ${CMAKE_BINARY_DIR}/concurrent_tests.txt "(^|/)(${alternatives})\\.\n")
+  file(WRITE ${CMAKE_BINARY_DIR}/concurrent_tests.txt "(^|/)(${alternatives})(/[0-9]+)?(\\.|$)\n")
   add_custom_target(concurrent_tests DEPENDS ${targets})
 endfunction()
 

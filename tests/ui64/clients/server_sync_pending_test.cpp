@@ -8,7 +8,10 @@
 namespace zema::testing {
 namespace {
 
-TEST_F(ServerSyncTest, TheUsersDocumentPropertiesApplyTheCopyOnceWhereTheServiceIsAvailable) {
+// The sync's own fixture, under a suite name of this program's.
+class PendingServerSync : public ServerSyncTest {};
+
+TEST_F(PendingServerSync, TheUsersDocumentPropertiesApplyTheCopyOnceWhereTheServiceIsAvailable) {
   ASSERT_EQ(ServerSyncRunVariant7(context_), 1);
   // Without the service flag the copy waits.
   SetMachineDword(serversync::kFlagKey, serversync::kFlag7, 0);

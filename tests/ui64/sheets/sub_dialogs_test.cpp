@@ -32,7 +32,7 @@ std::vector<SubDialog> Dialogs() {
   };
 }
 
-class SubDialogs : public SheetScriptTest {
+class SubDialogSheets : public SheetScriptTest {
  protected:
   // The sheet opened, the dialog of `button` opened and changed, closed with `close`, the sheet
   // closed with OK; the devmode it handed back. `in_dialog` answers whether the window in front
@@ -61,7 +61,7 @@ class SubDialogs : public SheetScriptTest {
   }
 };
 
-TEST_F(SubDialogs, AConfirmedChangeReachesTheDevmodeAndACancelledOneDoesNot) {
+TEST_F(SubDialogSheets, AConfirmedChangeReachesTheDevmodeAndACancelledOneDoesNot) {
   for (const SamplePrinter& p : Printers()) {
     SCOPED_TRACE(std::string(p.name, p.name + 16));
     const Buffer untouched = Untouched(p);
@@ -77,7 +77,7 @@ TEST_F(SubDialogs, AConfirmedChangeReachesTheDevmodeAndACancelledOneDoesNot) {
 
 // A picture watermark or an overlay whose file cannot be used keeps its dialog open with the
 // warning, and nothing of it reaches the devmode.
-TEST_F(SubDialogs, AFileThatCannotBeUsedKeepsTheDialogOpen) {
+TEST_F(SubDialogSheets, AFileThatCannotBeUsedKeepsTheDialogOpen) {
   const SamplePrinter p = Printers()[0];
   const Buffer untouched = Untouched(p);
   // A file that is there but is no overlay: the printer's settings INI.

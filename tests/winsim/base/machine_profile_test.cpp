@@ -12,7 +12,7 @@ namespace {
 using winsim::MachineProfile;
 using winsim::testing::TestMachine;
 
-TEST(UserName, FollowsWindowsRules) {
+TEST(ProfileUserName, FollowsWindowsRules) {
   struct Case {
     const char* name;
     bool valid;

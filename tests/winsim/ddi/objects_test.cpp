@@ -317,7 +317,7 @@ TEST(Path, StrokesCosmeticStyledAndWide) {
   }
 }
 
-TEST(Brush, HatchPatternsRepeatFromTheBrushOrigin) {
+TEST(BrushObject, HatchPatternsRepeatFromTheBrushOrigin) {
   Bitmap dst(BMF_24BPP, 16, 16);
   LogicalBrush logical;
   logical.style = BS_HATCHED;
