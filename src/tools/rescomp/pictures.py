@@ -37,6 +37,21 @@ out by its mask. The drawing is one of
                                   each set moved sideways from the one below (shift)
     window presets|tabs           a small property sheet: its tabs over a page holding the
                                   tiles of the presets, or rows of settings
+    fit                           fitting a large page to A4 or Letter: a large sheet's frame
+                                  over the whole picture and a smaller sheet, filled, in its lower
+                                  left corner, with an arrow from the one's top right corner to
+                                  the other's
+    leaf blank|front|both upright|sideways
+                                  one cover or slip sheet, on coloured paper, with its lower right
+                                  corner turned over to show its back: blank on both sides, printed
+                                  on the front, or printed on both sides (lines on the turned corner)
+    stack cover|slip upright|sideways
+                                  a job's sheets one behind the other with its coloured cover in
+                                  front of them (cover) or its slip sheet between them (slip)
+    overlay same|turned upright|sideways
+                                  a sheet with an overlay form on it: the form's heading band along
+                                  the top of the sheet as its text runs (same), or down its left
+                                  side, the form turned to the page (turned)
     trays input|output|upperbin|finisher|pick1|pick2|pick3|pickbypass
                                   a part of the tray pictures, laid out as the model's tray hot
                                   spots are: the paper sources (the bypass tray down the left 22
@@ -153,6 +168,17 @@ def draw(width, height, words, where):
         if width < 16 or height < 16:
             raise PictureError(f"{where}: the sorted sets are at least 16 x 16")
         return sorted_sets(width, height, words[1])
+    if kind == "fit" and len(words) == 1:
+        if width < 16 or height < 12:
+            raise PictureError(f"{where}: the fitting is at least 16 x 12")
+        return fit(width, height)
+    if kind in ("leaf", "stack", "overlay") and len(words) == 3 and words[2] in ("upright", "sideways"):
+        kinds = {"leaf": ("blank", "front", "both"), "stack": ("cover", "slip"), "overlay": ("same", "turned")}
+        if words[1] in kinds[kind]:
+            if width < 16 or height < 16:
+                raise PictureError(f"{where}: a {kind} is at least 16 x 16")
+            draw_sheets = {"leaf": leaf, "stack": stack, "overlay": overlay}[kind]
+            return draw_sheets(width, height, words[1], words[2] == "upright")
     if kind == "window" and len(words) == 2 and words[1] in ("presets", "tabs"):
         if width < 20 or height < 14:
             raise PictureError(f"{where}: a small sheet is at least 20 x 14")
@@ -185,12 +211,12 @@ EDGE, SHADOW, PAPER, INK, FRAME = (0x40, 0x40, 0x40), (0x80, 0x80, 0x80), (0xFF,
     (0x70, 0x70, 0x70)
 
 
-def text_lines(pixels, left, top, right, bottom):
+def text_lines(pixels, left, top, right, bottom, ink=INK):
     """Grey lines of text every other row inside the box, the last line of each block shorter."""
     for n, y in enumerate(range(top, bottom, 2)):
         end = right if n % 4 != 3 else left + (right - left) * 2 // 3
         for x in range(left, end):
-            pixels[y][x] = INK
+            pixels[y][x] = ink
 
 
 def sheet(width, height, count):
@@ -273,6 +299,104 @@ def sorted_sets(width, height, kind):
         frame(pixels, left, top, right, bottom, EDGE, PAPER)
         for x in range(left + 2, right - 1):
             pixels[top + 2][x] = INK
+    return pixels
+
+
+# The coloured paper of covers and slip sheets, and the back of a turned corner.
+COVER_PAPER, COVER_BACK = (0xC8, 0xE0, 0xF8), (0xA8, 0xC8, 0xE8)
+
+
+def fit(width, height):
+    """A large sheet's frame over the whole picture, on the key colour, and a sheet two thirds its
+    size in its lower left corner, filled and with lines of text: the page the large one is made
+    to fit. An arrow runs from the large sheet's top right corner to the small one's."""
+    pixels = [[KEY] * width for _ in range(height)]
+    frame(pixels, 0, 0, width - 1, height - 1, EDGE)
+    right, top = width * 2 // 3 - 1, height - height * 2 // 3
+    frame(pixels, 0, top, right, height - 1, EDGE, PAPER)
+    text_lines(pixels, 2, top + 2, right - 1, height - 2)
+    # The shaft from corner to corner, and the head at the small sheet's corner.
+    start_x, start_y, end_x, end_y = width - 3, 2, right + 2, top - 2
+    steps = max(start_x - end_x, end_y - start_y, 1)
+    for n in range(steps + 1):
+        pixels[start_y + (end_y - start_y) * n // steps][start_x - (start_x - end_x) * n // steps] = EDGE
+    for n in range(1, 4):
+        pixels[max(end_y - n, 0)][end_x] = EDGE
+        pixels[end_y][min(end_x + n, width - 1)] = EDGE
+    return pixels
+
+
+def sheet_box(width, height, upright, scale=1.0):
+    """The left, top, right and bottom of a sheet three quarters as wide as it is long, its long
+    side up or across, as large as `scale` of the picture allows, centred."""
+    side = int(min(width, height) * scale)
+    across, down = (side * 3 // 4, side) if upright else (side, side * 3 // 4)
+    left, top = (width - across) // 2, (height - down) // 2
+    return left, top, left + across - 1, top + down - 1
+
+
+def leaf(width, height, printed, upright):
+    """One coloured sheet with its lower right corner turned over: the corner cut off the sheet
+    shows the key colour, the flap folded up over the sheet is its back, with lines of text when
+    the back is printed (both) and plain when it is not."""
+    pixels = [[KEY] * width for _ in range(height)]
+    left, top, right, bottom = sheet_box(width, height, upright)
+    frame(pixels, left, top, right, bottom, EDGE, COVER_PAPER)
+    if printed in ("front", "both"):
+        text_lines(pixels, left + 3, top + 3, right - 2, bottom - 2, EDGE)
+    corner = min(right - left, bottom - top) * 2 // 5
+    for y in range(bottom - corner, bottom + 1):
+        for x in range(right - corner, right + 1):
+            beyond = (x - (right - corner)) + (y - (bottom - corner)) - corner
+            if beyond > 0:
+                pixels[y][x] = KEY
+            elif x == right - corner or y == bottom - corner or beyond == 0:
+                pixels[y][x] = EDGE
+            else:
+                pixels[y][x] = COVER_BACK
+    if printed == "both":
+        for n, y in enumerate(range(bottom - corner + 2, bottom - 1, 2)):
+            for x in range(right - corner + 2, right - 1 - n * 2 - (y - (bottom - corner))):
+                pixels[y][x] = EDGE
+    return pixels
+
+
+def stack(width, height, kind, upright):
+    """Three sheets of a job one behind the other, each a step lower and to the right of the one
+    behind it: white sheets with lines of text, and the coloured cover in front of them (cover) or
+    the coloured slip sheet in their middle, standing out to the right (slip)."""
+    pixels = [[KEY] * width for _ in range(height)]
+    left, top, right, bottom = sheet_box(width, height, upright, 0.7)
+    step_x, step_y = (width - 1 - right + left) // 3, (height - 1 - bottom + top) // 3
+    left, top, right, bottom = left - (width - 1 - right) // 2, top - (height - 1 - bottom) // 2,         right - (width - 1 - right) // 2, bottom - (height - 1 - bottom) // 2
+    for n in range(3):
+        coloured = (kind == "cover" and n == 2) or (kind == "slip" and n == 1)
+        shift = step_x if kind == "slip" and n == 1 else 0
+        at_left, at_top = max(left + n * step_x + shift, 0), max(top + n * step_y, 0)
+        at_right, at_bottom = min(right + n * step_x + shift, width - 1), min(bottom + n * step_y, height - 1)
+        frame(pixels, at_left, at_top, at_right, at_bottom, EDGE, COVER_PAPER if coloured else PAPER)
+        if not coloured:
+            text_lines(pixels, at_left + 2, at_top + 2, at_right - 1, at_bottom - 1)
+    return pixels
+
+
+def overlay(width, height, kind, upright):
+    """A sheet with lines of text and an overlay form over it: a band along the sheet's top as the
+    page reads (same), or down its left side, turned to the page (turned), with the form's frame
+    around the sheet's inside."""
+    pixels = [[KEY] * width for _ in range(height)]
+    left, top, right, bottom = sheet_box(width, height, upright)
+    frame(pixels, left, top, right, bottom, EDGE, PAPER)
+    frame(pixels, left + 2, top + 2, right - 2, bottom - 2, FRAME)
+    band = max(3, min(right - left, bottom - top) // 5)
+    if kind == "same":
+        frame(pixels, left + 2, top + 2, right - 2, top + 2 + band, FRAME, FRAME)
+        text_lines(pixels, left + 4, top + band + 5, right - 3, bottom - 3)
+    else:
+        frame(pixels, left + 2, top + 2, left + 2 + band, bottom - 2, FRAME, FRAME)
+        for x in range(left + band + 5, right - 3, 2):
+            for y in range(top + 4, bottom - 3):
+                pixels[y][x] = INK
     return pixels
 
 

@@ -23,10 +23,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 94896, 0xf1a20199fe2ccd61},
-    {"ZEMH4810.ZCS", 0, 97672, 0x7d862e4cf6663293},
-    {"ZEMH3210.ZCS", 320 * 1024, 163864, 0xdd7cd7d70644e657},
-    {"ZEMH4810.ZCS", 600 * 1024, 294728, 0x6168b94185ff3390},
+    {"ZEMH3210.ZCS", 0, 99320, 0x0c195e4fdce46046},
+    {"ZEMH4810.ZCS", 0, 102096, 0xddfa3d0f8657e62b},
+    {"ZEMH3210.ZCS", 320 * 1024, 164184, 0x1fe37c4937e3dc80},
+    {"ZEMH4810.ZCS", 600 * 1024, 295264, 0xf8174de98cecaf53},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

@@ -109,6 +109,32 @@ class SampleModelsTest : public testing::ModelParseTest {
     "ZPD_IDC_SORT_BMP_SHIFT 0 type 2 options 1 default 0\n" \
     "ZPD_IDC_ROTATION_BMP_ILLUSTRATION1 0 type 2 options 1 default 0\n" \
     "ZPD_IDC_ROTATION_BMP_ILLUSTRATION2 0 type 2 options 1 default 0\n" \
+    "ZPD_IDC_OPTION_BMP_PRINTER 0 type 2 options 5 default 0\n" \
+    "ZPD_IDC_OPTION_BMP_PORTLAIT 0 type 2 options 1 default 0\n" \
+    "ZPD_IDC_OPTION_BMP_LANDSCAPE 0 type 2 options 1 default 0\n" \
+    "ZPD_IDC_ORIENTATION_BMP_PORTLAIT 0 type 2 options 1 default 0\n" \
+    "ZPD_IDC_ORIENTATION_BMP_LANDSCAPE 0 type 2 options 1 default 0\n" \
+    "ZPD_IDC_FREESIZE_BMP_PORTLAIT 0 type 2 options 1 default 0\n" \
+    "ZPD_IDC_FREESIZE_BMP_LANDSCAPE 0 type 2 options 1 default 0\n" \
+    "ZPD_IDC_FREESIZE_BMP_PORTRAIT_ROLL1 0 type 2 options 1 default 0\n" \
+    "ZPD_IDC_FREESIZE_BMP_LANDSCAPE_ROLL1 0 type 2 options 1 default 0\n" \
+    "ZPD_IDC_INIT_BMP_A4FIT 0 type 2 options 1 default 0\n" \
+    "ZPD_IDC_IMAGEOVERLAY_BMP_DIRECTION_SAME 0 type 2 options 1 default 0\n" \
+    "ZPD_IDC_IMAGEOVERLAY_BMP_DIRECTION_SAME2 0 type 2 options 1 default 0\n" \
+    "ZPD_IDC_IMAGEOVERLAY_BMP_DIRECTION_ROTATION 0 type 2 options 1 default 0\n" \
+    "ZPD_IDC_IMAGEOVERLAY_BMP_DIRECTION_ROTATION2 0 type 2 options 1 default 0\n" \
+    "ZPD_IDC_COVER_BMP_NOPRINT 0 type 2 options 2 default 0\n" \
+    "ZPD_IDC_COVER_BMP_SPRINT 0 type 2 options 2 default 0\n" \
+    "ZPD_IDC_COVER_BMP_DPRINT 0 type 2 options 2 default 0\n" \
+    "ZPD_IDC_COVER_BMP_COVER 0 type 2 options 2 default 0\n" \
+    "ZPD_IDC_MARK_BMP_NOPRINT 0 type 2 options 2 default 0\n" \
+    "ZPD_IDC_MARK_BMP_PRINT 0 type 2 options 2 default 0\n" \
+    "ZPD_IDC_MARK_BMP_MARK 0 type 2 options 2 default 0\n" \
+    "ZPD_IDC_INIT_BMP_EXTENSIONS 0 type 2 options 0 default 0\n" \
+    "ZPD_IDC_OPTION_BMP_EXTENSIONS 0 type 2 options 0 default 0\n" \
+    "ZPD_IDC_COVER_BMP_INPUT 0 type 2 options 0 default 0\n" \
+    "ZPD_IDC_MARK_BMP_INPUT 0 type 2 options 0 default 0\n" \
+    "ZPD_IDC_CVRMARK_BMP_TRAY 0 type 2 options 0 default 0\n" \
     "ZPD_IDC_BASIC_BMP_INPUT 0 type 2 options 1 default 0\n" \
     "ZPD_IDC_BASIC_BMP_OUTPUT 0 type 2 options 3 default 0\n" \
     "ZPD_IDC_ILLEGALCOPY_PROTECT_STATIC_PRINDED_PREVIEW 0 type 2 options 1 default 0\n" \
@@ -221,6 +247,7 @@ class SampleModelsTest : public testing::ModelParseTest {
     "ZPD_IDC_OTHERS_CHOICE_EMULATION 201 type 1 options 3 default 0\n" \
     "ZPD_IDC_FINISH_CHOICE_STAPLE 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_FINISH_STATIC_STAPLE 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_INIT_CHOICE_A4FIT 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_OTHERS_CHOICE_INDEX 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_OTHERS_CHOICE_JAMBACKUPOFF 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_OTHERS_CHOICE_FACE_UP 0 type 1 options 0 default 0\n" \
@@ -375,7 +402,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES("4")
-    "page values 121, slot papers 32, judges 206, item rows 126, actions 69, transacts 58, alert actions 3, alerts 4, rules 184, command strings 60, groups 5, device fonts 5, cartridges 1"},
+    "page values 121, slot papers 32, judges 206, item rows 140, actions 69, transacts 58, alert actions 3, alerts 4, rules 198, command strings 60, groups 5, device fonts 5, cartridges 1"},
     {"ZEMH4810",
     "ZPD_OptionDuplex 10014 type 4\n"
     "ZPD_OptionUpperBin 10056 type 4\n"
@@ -468,7 +495,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_PRINTPOST_STATIC_TRAY7 0 type 1 options 0 default 0\n"
     "ZPD_IDC_PRINTPOST_STATIC_TRAY8 0 type 1 options 0 default 0\n"
     "ZPD_IDC_PRINTPOST_STATIC_TRAY9 0 type 1 options 0 default 0\n"
-    "page values 133, slot papers 36, judges 218, item rows 124, actions 72, transacts 61, alert actions 3, alerts 4, rules 192, command strings 61, groups 5, device fonts 5, cartridges 2"},
+    "page values 133, slot papers 36, judges 218, item rows 138, actions 72, transacts 61, alert actions 3, alerts 4, rules 206, command strings 61, groups 5, device fonts 5, cartridges 2"},
 };
 
 TEST_F(SampleModelsTest, EachModelParsesWithoutADroppedStatement) {

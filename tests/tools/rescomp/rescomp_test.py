@@ -7,6 +7,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "..", "src", "tools", "rescomp"))
+import pictures  # noqa: E402
 import rescomp  # noqa: E402
 
 
@@ -248,6 +249,32 @@ class Compiles(unittest.TestCase):
         self.assertEqual(len(set(drawn)), len(kinds), "each way of sorting has its own picture")
         with self.assertRaises(rescomp.ScriptError):
             compile_text('PICTURES "p.tsv"\n', {"p.tsv": b"1\t12\t12\tsorted shift\n"})
+
+    def test_the_sheet_pictures_of_the_dialogs_differ_by_what_each_names(self):
+        # Each group is one dialog's row of pictures: none may show what another shows, on either
+        # side, and each leaves the key colour around its sheets so that it lies over the page.
+        groups = (
+            ("leaf blank", "leaf front", "leaf both", "stack cover"),
+            ("leaf blank", "leaf front", "stack slip"),
+            ("overlay same", "overlay turned"),
+        )
+        key = pictures.KEY
+        for group in groups:
+            for side in ("upright", "sideways"):
+                drawn = [pictures.draw(32, 32, f"{kind} {side}".split(), kind) for kind in group]
+                for kind, picture in zip(group, drawn):
+                    self.assertIn(key, picture[0] + picture[-1] + [row[0] for row in picture], kind)
+                self.assertEqual(len({str(p) for p in drawn}), len(group), f"{group} {side}")
+        for kind in ("leaf both", "stack cover", "overlay turned"):
+            self.assertNotEqual(pictures.draw(32, 32, f"{kind} upright".split(), kind),
+                                pictures.draw(32, 32, f"{kind} sideways".split(), kind), kind)
+        fitted = pictures.draw(30, 22, ["fit"], "fit")
+        self.assertGreater(len({colour for row in fitted for colour in row}), 2)
+        for words in ("leaf both", "stack", "overlay same across", "fit small"):
+            with self.assertRaises(pictures.PictureError, msg=words):
+                pictures.draw(32, 32, words.split(), words)
+        with self.assertRaises(pictures.PictureError):
+            pictures.draw(12, 12, ["leaf", "front", "upright"], "small")
 
     def test_icon_images_get_their_own_ids(self):
         images = [bytes(40), bytes(48)]

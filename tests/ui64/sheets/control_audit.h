@@ -18,10 +18,12 @@
 // the one for the value the setting holds in the sheet's context (greyed-not-value: a person
 // cannot change it, so it must show what prints), a file dialog without the list of its
 // folder's levels (no-folder-list) or of the folder's files (no-file-list), and a picture
-// control that paints nothing but its background (empty-picture).
+// control a person sees that paints nothing but its background, whatever its setting names
+// (empty-picture).
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 #include <string>
@@ -30,7 +32,6 @@
 
 #include "../sheet_script.h"
 #include "context/driver_context.h"
-#include "controls/control_values.h"
 #include "items/control_lookup.h"
 #include "items/item_access.h"
 #include "items/model_item.h"
@@ -425,23 +426,20 @@ class ControlAudit {
     if (!shown(lst1)) Note(where, GetDlgItem(page, edt1), "no-file-list");
   }
 
-  // Whether the driver gives a picture control of its page a picture: the model names one for
-  // the control's setting that its rules do not hide as the settings stand.
-  static bool HasPicture(HWND page, HWND control) {
-    auto* context = reinterpret_cast<DriverContext*>(GetWindowLongPtrW(page, DWLP_USER));
-    const auto* record = reinterpret_cast<const UiControl*>(GetWindowLongPtrW(control, GWLP_USERDATA));
-    if (!context || !record || record->window != control) return false;
-    const ImageRecord node = ui::ControlOptionNode(context, record);
-    bool named = false;
-    if (node) ui::ForEachVisibleOption(context, node, [&](std::uint16_t, ImageRecord) { named = true; });
-    return named;
-  }
+  // Picture controls a page leaves blank on purpose, by dialog item id, with why: none now. Every
+  // other picture control a person sees shows a picture: painted, it holds more than one colour
+  // (a control that draws nothing leaves its background alone), whether or not its setting
+  // names a picture.
+  struct BlankPicture {
+    int id;
+    const char* why;
+  };
+  static constexpr std::array<BlankPicture, 0> kBlankPictures{};
 
-  // A picture control whose setting has a picture shows it: painted, the control holds more than
-  // one colour (a control that draws nothing leaves its background alone).
   void Pictures(HWND page, const std::string& where) {
     for (HWND control : Descendants(page)) {
-      if (!IsWindowVisible(control) || !IsPictureControl(control) || !HasPicture(GetParent(control), control))
+      if (!IsWindowVisible(control) || !IsPictureControl(control) ||
+          std::ranges::find(kBlankPictures, GetDlgCtrlID(control), &BlankPicture::id) != kBlankPictures.end())
         continue;
       const winsim::testing::WindowPicture drawn = winsim::testing::PaintWindowPicture(control);
       const bool flat = std::ranges::all_of(drawn.pixels, [&](COLORREF p) { return p == drawn.pixels.front(); });

@@ -190,6 +190,47 @@ TEST_F(DeviceSheetOk, EachPagesChangeSurvivesOkAndReachesTheNextJob) {
   }
 }
 
+// A box the Device Settings page offers keeps what OK confirmed: each box is ticked in turn, the
+// ones before it staying ticked (so a box another one governs can be ticked), and is still ticked
+// when the sheet opens again. A box with no setting behind it is not offered.
+TEST_F(DeviceSheetOk, EveryBoxOfTheDeviceSettingsPageKeepsWhatOkConfirmed) {
+  constexpr int kNearestSize = 3596;  // a box of the page, to bring it up
+  for (const SamplePrinter& p : Printers()) {
+    SCOPED_TRACE(std::string(p.name, p.name + std::char_traits<char16_t>::length(p.name)));
+    std::vector<int> tried;
+    for (;;) {
+      int ticked = 0;
+      RunDeviceSheet(p.name, ui::Call([&](HWND sheet) {
+                       ASSERT_TRUE(ShowPageWith(sheet, kNearestSize));
+                       PumpMessages();
+                       for (HWND box : Descendants(CurrentPage(sheet))) {
+                         const int id = GetDlgCtrlID(box);
+                         if (ClassOf(box) != u"Button" || (GetWindowLongW(box, GWL_STYLE) & BS_TYPEMASK) != BS_AUTOCHECKBOX ||
+                             !IsWindowVisible(box) || !IsWindowEnabled(box) ||
+                             SendMessageW(box, BM_GETCHECK, 0, 0) != BST_UNCHECKED || std::ranges::count(tried, id))
+                           continue;
+                         ticked = id;
+                         break;
+                       }
+                       winsim::testing::QueueUiActions(
+                           ticked ? std::vector<UiAction>{ui::Click(ticked), ui::Click(IDOK)}
+                                  : std::vector<UiAction>{ui::Click(IDCANCEL)});
+                     }));
+      if (!ticked) break;
+      tried.push_back(ticked);
+      LRESULT kept = -1;
+      RunDeviceSheet(p.name, ui::Call([&](HWND sheet) {
+                       ASSERT_TRUE(ShowPageWith(sheet, ticked));
+                       PumpMessages();
+                       kept = SendMessageW(GetDlgItem(CurrentPage(sheet), ticked), BM_GETCHECK, 0, 0);
+                       winsim::testing::QueueUiActions({ui::Click(IDCANCEL)});
+                     }));
+      EXPECT_EQ(kept, BST_CHECKED) << "box " << ticked << " kept after OK";
+    }
+    EXPECT_TRUE(std::ranges::count(tried, kNearestSize)) << "the page's boxes were tried";
+  }
+}
+
 // Cancel keeps nothing: a dialog's Cancel under the sheet's OK, or the sheet's Cancel after the
 // dialogs' OK, leaves the sheet and the defaults as they were.
 TEST_F(DeviceSheetOk, CancelKeepsNothing) {

@@ -39,9 +39,10 @@ constexpr int kEnKillFocus = 512, kEnChange = 768;
 constexpr int kPaperSizeList = 2017;
 // Dialog 1017's fields that show the same length and width as the shown pair (2220, 2224).
 constexpr int kSameSizeFields[] = {2392, 2393, 2394, 2395, 2398, 2399, 2400, 2401, 2590, 2591, 2592, 2593};
-// The orientation of the first roll, and that of the second roll, which no setting stands behind.
-constexpr int kRollOneOrientation[] = {3069, 3070};
-constexpr int kRollTwoOrientation[] = {3071, 3072};
+// The orientation of the first roll, and that of the second roll, which no setting stands behind,
+// each radio button with the picture of its orientation.
+constexpr int kRollOneOrientation[] = {3069, 3070, 3689, 3690};
+constexpr int kRollTwoOrientation[] = {3071, 3072, 3691, 3692};
 constexpr std::int32_t kRollOneTray = 287;
 // The unit and limits beside the length and width fields, and the unit alone where the tray sets
 // no limits.
