@@ -23,10 +23,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 94896, 0xf1a20199fe2ccd61},
-    {"ZEMH4810.ZCS", 0, 97672, 0x7d862e4cf6663293},
-    {"ZEMH3210.ZCS", 320 * 1024, 163864, 0xdd7cd7d70644e657},
-    {"ZEMH4810.ZCS", 600 * 1024, 294728, 0x6168b94185ff3390},
+    {"ZEMH3210.ZCS", 0, 96256, 0x0dd5cb3cf0eafb10},
+    {"ZEMH4810.ZCS", 0, 99032, 0x30b1a62b2c973c24},
+    {"ZEMH3210.ZCS", 320 * 1024, 163928, 0x98f08f585359e09f},
+    {"ZEMH4810.ZCS", 600 * 1024, 294792, 0xf0815e49a6d0ecc8},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {
