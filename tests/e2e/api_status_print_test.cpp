@@ -5,6 +5,7 @@
 // hand in the document sheet leaves, on both sample printers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -44,10 +45,12 @@ struct Step {
   std::u16string text = {};
 };
 
-// One status set: the number and the record's words by offset (version 1 at offset 0 is added).
+// One status set: the number and the record's words by offset (version 1 at offset 0 is added),
+// and whether the API refuses it.
 struct StatusSet {
   std::uint32_t number;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> words;
+  bool refused = false;
 };
 
 struct Row {
@@ -146,7 +149,7 @@ class ApiStatusPrint : public testing::SheetPrinter {
         if (word & kFromField) word = static_cast<std::uint32_t>(Field(by_hand, word & ~kFromField));
         std::memcpy(record.data() + offset, &word, sizeof word);
       }
-      EXPECT_EQ(set_status_(handle, set.number, record.data(), nullptr, 0), 0)
+      EXPECT_EQ(set_status_(handle, set.number, record.data(), nullptr, 0), set.refused ? -1 : 0)
           << "status " << set.number << ", last error " << last_error_(handle);
     }
     const std::int32_t size = get_devmode_(handle, kDevmodeAsItStands, nullptr);
@@ -187,6 +190,46 @@ TEST_F(ApiStatusPrint, EachPublicFieldStatusReachesTheDevmodeAndTheJobAsTheSheet
       const std::string hand_job = PrintJobStart(by_hand, u"Test page", printer);
       EXPECT_NE(api_job.find(row.job_line), std::string::npos) << row.job_line << " in\n" << api_job;
       EXPECT_EQ(api_job, hand_job);
+    }
+  }
+}
+
+// A named custom size, made on the device sheet to be fed from Tray 1, set through the paper
+// status or the output paper status by its paper code leaves the devmode and the job that choosing
+// it in the Basic page's paper or output size list leaves: its size, and Tray 1 as the paper source.
+// A set the API refused and undid on the same handle before it does not take the size away.
+TEST_F(ApiStatusPrint, ANamedSizeThroughThePaperStatusesPrintsAsChosenInTheSheet) {
+  constexpr std::uint32_t kBannerPaper = 386;  // the third named size
+  constexpr std::uint32_t kSourceField = 88, kPaperField = 78;
+  constexpr int kOutputSize = 2053, kTray1Entry = 0;
+  constexpr char16_t kBanner[] = u"Banner (10.00 x 20.00 in.)";
+  NameThirdCustomSize(testing::kSamplePrinter, u"Banner", kTray1Entry);
+  const struct {
+    const char* what;
+    int list;
+    std::uint32_t status;
+    const char* job_line;
+  } rows[] = {{"paper", kPaper, 7, "@PJL SET CUSTOMWIDTH=6000\r\n"},
+              {"output size", kOutputSize, 8, "@PJL SET OUTPUTWIDTH=6000\r\n"}};
+  for (const char16_t* printer : {testing::kSamplePrinter, kSecondPrinter}) {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(testing::NarrowText(printer) + " " + row.what);
+      const std::vector<std::u16string> entries = ListEntries(printer, row.list);
+      const auto at = std::find(entries.begin(), entries.end(), kBanner);
+      ASSERT_NE(at, entries.end());
+      const std::vector<BYTE> by_hand =
+          ByHand(printer, {{Step::Kind::kSelect, row.list, static_cast<int>(at - entries.begin())}});
+      constexpr std::uint32_t kNoPaper = 999;
+      const std::vector<BYTE> through_api =
+          ThroughApi(printer, {{row.status, {{4, kNoPaper}}, true}, {row.status, {{4, kBannerPaper}}}}, by_hand);
+      ASSERT_FALSE(through_api.empty());
+      EXPECT_EQ(Field(through_api, kSourceField), DMBIN_UPPER);
+      EXPECT_EQ(Field(through_api, kSourceField), Field(by_hand, kSourceField));
+      EXPECT_EQ(Field(through_api, kPaperField), Field(by_hand, kPaperField));
+      const std::string api_job = PrintJobStart(through_api, u"Test page", printer);
+      EXPECT_NE(api_job.find("@PJL SET MEDIASOURCE=TRAY1\r\n"), std::string::npos) << api_job;
+      EXPECT_NE(api_job.find(row.job_line), std::string::npos) << api_job;
+      EXPECT_EQ(api_job, PrintJobStart(by_hand, u"Test page", printer));
     }
   }
 }

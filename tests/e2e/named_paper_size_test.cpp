@@ -1,6 +1,7 @@
 // A named custom size as the printer's administrator makes it in the device sheet's Custom Paper
 // Size dialog and as applications then meet it: offered by DeviceCapabilitiesW and by the
-// document sheet's paper list, chosen there, carried by the devmode and printed with its size.
+// document sheet's paper and output size lists, chosen there, carried by the devmode and printed
+// with its size, fed from the tray it was made for, by whichever path the sheet chose it.
 // A size whose name is cleared leaves every list, and a devmode that still names it, or names a
 // size no one made, prints on the default paper.
 #include <gtest/gtest.h>
@@ -15,12 +16,13 @@ namespace zema {
 namespace {
 
 namespace ui = winsim::testing::ui;
+using winsim::testing::UiAction;
 
-constexpr int kCustomSizesButton = 3608;
-constexpr int kSlotList = 2364, kSizeName = 2365, kLength = 2220, kWidth = 2224;
 // The Basic page's paper list; the Presets page has one of the same id, so the Basic page is
-// found by its output size list.
-constexpr int kPaperList = 2017, kOutputSizeList = 2053;
+// found by its output size list, and the Presets page by its own.
+constexpr int kPaperList = 2017, kOutputSizeList = 2053, kPresetsOutputSizeList = 2023;
+constexpr int kSaveSettings = 3241, kLoadSettings = 3242, kPresetList = 2036, kSavePreset = 2080, kPresetName = 2452;
+constexpr int kTray1Entry = 0;  // of the Custom Paper Size dialog's tray list
 constexpr short kBannerPaper = 386;  // the third named size
 constexpr char16_t kBannerName[] = u"Banner (10.00 x 20.00 in.)";
 // 10 by 20 inches: 254.0 by 508.0 mm, 6000 by 12000 dots at the job's 600 dpi, which the line
@@ -28,30 +30,39 @@ constexpr char16_t kBannerName[] = u"Banner (10.00 x 20.00 in.)";
 constexpr char kBannerPaperLine[] = "@PJL SET PAPER=CUSTOM\r\n";
 constexpr char kBannerSizeLines[] =
     "@PJL SET RESOLUTION=600\r\n@PJL SET CUSTOMWIDTH=6000\r\n@PJL SET CUSTOMLENGTH=12000\r\n";
+// The same size as the output size, in the job's output lines.
+constexpr char kBannerOutputLines[] =
+    "@PJL SET OUTPUTSIZE=CUSTOM\r\n@PJL SET OUTPUTWIDTH=6000\r\n@PJL SET OUTPUTLENGTH=12000\r\n";
+constexpr char kTray1Line[] = "@PJL SET MEDIASOURCE=TRAY1\r\n";
+
+// Brings the page holding `page_control` to the front, picks `entry` in its list `list`, then
+// runs `then`.
+UiAction Choose(int page_control, int list, const std::u16string& entry, std::vector<UiAction> then) {
+  return ui::Call([=](HWND sheet) {
+    ASSERT_TRUE(testing::ShowPageWith(sheet, page_control)) << page_control;
+    testing::PumpMessages();
+    const std::vector<std::u16string> entries = testing::ComboEntries(GetDlgItem(testing::CurrentPage(sheet), list));
+    const auto at = std::find(entries.begin(), entries.end(), entry);
+    ASSERT_NE(at, entries.end()) << testing::NarrowText(entry.c_str()) << " is not offered by " << list;
+    std::vector<UiAction> actions{ui::Select(list, static_cast<int>(at - entries.begin()))};
+    actions.insert(actions.end(), then.begin(), then.end());
+    winsim::testing::QueueUiActions(std::move(actions));
+  });
+}
+
+// Brings the page holding `control` to the front and clicks it.
+std::vector<UiAction> Press(int control) {
+  return {ui::Call([control](HWND sheet) { ASSERT_TRUE(testing::ShowPageWith(sheet, control)) << control; }),
+          ui::Click(control)};
+}
+
+std::vector<UiAction> Then(std::vector<UiAction> first, const std::vector<UiAction>& next) {
+  first.insert(first.end(), next.begin(), next.end());
+  return first;
+}
 
 class NamedPaperSizes : public testing::SheetPrinter {
  protected:
-  // Runs the device sheet of `printer`: the Custom Paper Size dialog's third size gets `name`,
-  // 20 by 10 inches (the sample machine shows inches), and both close with OK.
-  static void NameTheThirdSize(const char16_t* printer, const std::u16string& name) {
-    HANDLE admin = nullptr;
-    PRINTER_DEFAULTSW rights{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(printer), &admin, &rights));
-    winsim::testing::ResetUserScript();
-    winsim::testing::QueueUiActions({ui::Call([&](HWND sheet) {
-      ASSERT_TRUE(testing::ShowPageWith(sheet, kCustomSizesButton));
-      testing::PumpMessages();
-      winsim::testing::QueueUiActions({ui::Select(kSlotList, 2), ui::Type(kSizeName, name), ui::Type(kLength, u"20.00"),
-                                       ui::Type(kWidth, u"10.00"), ui::Click(IDOK)});
-      SendMessageW(GetDlgItem(testing::CurrentPage(sheet), kCustomSizesButton), BM_CLICK, 0, 0);
-      winsim::testing::QueueUiActions({ui::Click(IDOK)});
-    })});
-    EXPECT_TRUE(PrinterProperties(nullptr, admin));
-    for (const auto& error : winsim::testing::UiScriptErrors()) ADD_FAILURE() << std::string(error.begin(), error.end());
-    winsim::testing::ResetUserScript();
-    ClosePrinter(admin);
-  }
-
   // What DeviceCapabilitiesW answers for the papers of `printer`: codes, names and sizes.
   struct Papers {
     std::vector<WORD> codes;
@@ -134,7 +145,7 @@ TEST_F(NamedPaperSizes, ANamedSizeIsOfferedChosenAndPrinted) {
     ASSERT_FALSE(before.back().codes.empty());
     EXPECT_EQ(std::count(before.back().codes.begin(), before.back().codes.end(), kBannerPaper), 0);
   }
-  NameTheThirdSize(testing::kSamplePrinter, u"Banner");
+  NameThirdCustomSize(testing::kSamplePrinter, u"Banner");
   for (size_t p = 0; p < std::size(printers); ++p) {
     const char16_t* printer = printers[p];
     SCOPED_TRACE(std::string(printer, printer + std::char_traits<char16_t>::length(printer)));
@@ -164,10 +175,10 @@ TEST_F(NamedPaperSizes, ANamedSizeIsOfferedChosenAndPrinted) {
 // names it, as one that names a size no one made, is handed back and printed on the default
 // paper (A4) without a custom paper line.
 TEST_F(NamedPaperSizes, AClearedNameTakesTheSizeOutAndItsDevmodesFallBack) {
-  NameTheThirdSize(testing::kSamplePrinter, u"Banner");
+  NameThirdCustomSize(testing::kSamplePrinter, u"Banner");
   const std::vector<BYTE> banner = OpenPaperList(testing::kSamplePrinter, {}, kBannerName).devmode;
   ASSERT_EQ(Public(banner).dmPaperSize, kBannerPaper);
-  NameTheThirdSize(testing::kSamplePrinter, u"");
+  NameThirdCustomSize(testing::kSamplePrinter, u"");
 
   const Papers papers = Capabilities(testing::kSamplePrinter);
   EXPECT_EQ(std::count(papers.codes.begin(), papers.codes.end(), kBannerPaper), 0);
@@ -187,6 +198,88 @@ TEST_F(NamedPaperSizes, AClearedNameTakesTheSizeOutAndItsDevmodesFallBack) {
     const std::string job = PrintJobStart(asked, u"Fallback");
     EXPECT_NE(job.find("@PJL SET PAPER=A4\r\n"), std::string::npos);
     EXPECT_EQ(job.find("CUSTOM"), std::string::npos);
+  }
+}
+
+// A named size is an output size too: the Basic page's and the Presets page's output size lists
+// offer it beside the model's papers (and no size no one named), and chosen there the job fits the
+// pages to it, naming it CUSTOM with its width and length in dots. As the paper or as the output
+// size it is fed from the tray it was made for, Tray 1 here, which the devmode and the job take.
+TEST_F(NamedPaperSizes, ANamedSizeIsAnOutputSizeAndIsFedFromItsTray) {
+  const char16_t* printers[] = {testing::kSamplePrinter, AddSecondModel()};
+  const int output_lists[] = {kOutputSizeList, kPresetsOutputSizeList};
+  std::vector<size_t> offered_before;
+  for (const char16_t* printer : printers)
+    for (const int list : output_lists) offered_before.push_back(ListEntries(printer, list).size());
+  NameThirdCustomSize(testing::kSamplePrinter, u"Banner", kTray1Entry);
+
+  const struct {
+    const char* what;
+    int list;
+    const char* lines;
+  } rows[] = {{"paper", kPaperList, kBannerSizeLines}, {"output size", kOutputSizeList, kBannerOutputLines}};
+  size_t at = 0;
+  for (const char16_t* printer : printers) {
+    SCOPED_TRACE(testing::NarrowText(printer));
+    for (const int list : output_lists) {
+      const std::vector<std::u16string> entries = ListEntries(printer, list);
+      EXPECT_EQ(entries.size(), offered_before[at++] + 1) << list;
+      EXPECT_TRUE(Lists(entries, kBannerName)) << list;
+    }
+    for (const auto& row : rows) {
+      SCOPED_TRACE(row.what);
+      const std::vector<BYTE> devmode =
+          ConfirmedSheet(printer, {Choose(kOutputSizeList, row.list, kBannerName, {ui::Click(IDOK)})});
+      EXPECT_EQ(Public(devmode).dmDefaultSource, DMBIN_UPPER);
+      const std::string job = PrintJobStart(devmode, u"Banner", printer);
+      EXPECT_NE(job.find(kTray1Line), std::string::npos) << job;
+      EXPECT_NE(job.find(row.lines), std::string::npos) << job;
+    }
+  }
+}
+
+// Every path of the document sheet that chooses a named size, as the paper or as the output size,
+// prints the job its choice in the Basic page's list prints, the tray it is fed from included: the
+// Presets page's list, a settings file saved with it and loaded through Load Settings... in a
+// sheet opened on the defaults, and a preset saved with it and picked from the Basic page's list.
+TEST_F(NamedPaperSizes, EveryPathToANamedSizePrintsAsTheBasicPagesList) {
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\Zema settings", nullptr));
+  // Printers that start with the package's presets, so that the one saved here is not the first.
+  AddPrintersWithPresets();
+  const char16_t* printers[] = {kWithPresets, kSecondPrinter};
+  NameThirdCustomSize(kWithPresets, u"Banner", kTray1Entry);
+  const struct {
+    const char* what;
+    int basic_list, presets_list;
+  } rows[] = {{"paper", kPaperList, kPaperList}, {"output size", kOutputSizeList, kPresetsOutputSizeList}};
+  int saved = 0;
+  for (const char16_t* printer : printers) {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(testing::NarrowText(printer) + " " + row.what);
+      // The choice made in the Basic page's list, then `then`.
+      auto by_hand = [&](std::vector<UiAction> then) {
+        return Choose(kOutputSizeList, row.basic_list, kBannerName, std::move(then));
+      };
+      const std::string job = PrintJobStart(ConfirmedSheet(printer, {by_hand({ui::Click(IDOK)})}), u"Paths", printer);
+      EXPECT_NE(job.find(kTray1Line), std::string::npos) << job;
+
+      const std::u16string name = u"Banner " + std::u16string(1, static_cast<char16_t>(u'a' + saved++));
+      const std::u16string file = u"C:\\Zema settings\\" + name + u".zst";
+      const std::vector<UiAction> file_dialog{ui::Type(edt1, file), ui::Click(IDOK), ui::Click(IDOK)};
+      ConfirmedSheet(printer, {by_hand(Then(Press(kSaveSettings), file_dialog))});
+      ConfirmedSheet(printer, {by_hand(Then(Press(kSavePreset), {ui::Type(kPresetName, name), ui::Click(IDOK), ui::Click(IDOK)}))});
+      const struct {
+        const char* path;
+        std::vector<UiAction> actions;
+      } paths[] = {{"the Presets page's list", {Choose(kPresetsOutputSizeList, row.presets_list, kBannerName, {ui::Click(IDOK)})}},
+                   {"a settings file", Then(Press(kLoadSettings), file_dialog)},
+                   {"a preset", {Choose(kPresetList, kPresetList, name, {ui::Click(IDOK)})}}};
+      for (const auto& path : paths) {
+        SCOPED_TRACE(path.path);
+        const std::vector<BYTE> devmode = ConfirmedSheet(printer, path.actions);
+        EXPECT_EQ(PrintJobStart(devmode, u"Paths", printer), job);
+      }
+    }
   }
 }
 

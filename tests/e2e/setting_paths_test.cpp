@@ -101,12 +101,7 @@ class SettingPaths : public testing::SheetPrinter {
   // The place of the entry named `text` in the combo box `combo` of a sheet of `printer` opened on
   // its defaults; -1 when the box does not offer it.
   int EntryOf(const char16_t* printer, int combo, const std::u16string& text) {
-    std::vector<std::u16string> entries;
-    ConfirmedSheet(printer, {ui::Call([&](HWND sheet) {
-                               ASSERT_TRUE(testing::ShowPageWith(sheet, combo));
-                               entries = testing::ComboEntries(GetDlgItem(testing::CurrentPage(sheet), combo));
-                             }),
-                             ui::Click(IDOK)});
+    const std::vector<std::u16string> entries = ListEntries(printer, combo);
     for (size_t i = 0; i < entries.size(); ++i)
       if (entries[i] == text) return static_cast<int>(i);
     ADD_FAILURE() << Narrow(text.c_str()) << " is not offered by " << combo;

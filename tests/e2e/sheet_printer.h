@@ -83,6 +83,35 @@ class SheetPrinter : public ::testing::Test {
     ClosePrinter(admin);
   }
 
+  // Names the third size of the Custom Paper Size dialog on the device sheet of `printer` as a
+  // person does: `name`, 20 by 10 inches (the sample machine shows inches) and, unless `tray` is
+  // -1, fed from that entry of the dialog's tray list; the dialog and the sheet close with OK. The
+  // named sizes are kept in the machine's settings file, which every printer shares.
+  void NameThirdCustomSize(const char16_t* printer, const std::u16string& name, int tray = -1) {
+    namespace ui = winsim::testing::ui;
+    constexpr int kCustomSizesButton = 3608, kSlotList = 2364, kSizeName = 2365, kLength = 2220, kWidth = 2224,
+                  kTrayList = 2217;
+    PRINTER_DEFAULTSW rights{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    HANDLE admin = nullptr;
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(printer), &admin, &rights));
+    winsim::testing::ResetUserScript();
+    winsim::testing::QueueUiActions({ui::Call([&](HWND sheet) {
+      ASSERT_TRUE(ShowPageWith(sheet, kCustomSizesButton));
+      PumpMessages();
+      std::vector<winsim::testing::UiAction> dialog{ui::Select(kSlotList, 2), ui::Type(kSizeName, name),
+                                                    ui::Type(kLength, u"20.00"), ui::Type(kWidth, u"10.00")};
+      if (tray >= 0) dialog.push_back(ui::Select(kTrayList, tray));
+      dialog.push_back(ui::Click(IDOK));
+      winsim::testing::QueueUiActions(std::move(dialog));
+      SendMessageW(GetDlgItem(CurrentPage(sheet), kCustomSizesButton), BM_CLICK, 0, 0);
+      winsim::testing::QueueUiActions({ui::Click(IDOK)});
+    })});
+    EXPECT_TRUE(PrinterProperties(nullptr, admin));
+    for (const auto& error : winsim::testing::UiScriptErrors()) ADD_FAILURE() << std::string(error.begin(), error.end());
+    winsim::testing::ResetUserScript();
+    ClosePrinter(admin);
+  }
+
   // Installs the driver INI and its default settings package, then adds a printer of each sample
   // model, which so start with the package's presets ("Standard", "Two-sided", "Landscape", ...).
   void AddPrintersWithPresets() {
@@ -111,6 +140,19 @@ class SheetPrinter : public ::testing::Test {
     for (const auto& error : winsim::testing::UiScriptErrors()) ADD_FAILURE() << std::string(error.begin(), error.end());
     ClosePrinter(handle);
     return devmode;
+  }
+
+  // The entries of the list `control` in a document sheet of `printer` opened on its defaults (on
+  // the first page that has the control) and closed with OK.
+  std::vector<std::u16string> ListEntries(const char16_t* printer, int control) {
+    std::vector<std::u16string> entries;
+    ConfirmedSheet(printer, {winsim::testing::ui::Call([&](HWND sheet) {
+                               ASSERT_TRUE(ShowPageWith(sheet, control)) << control;
+                               PumpMessages();
+                               entries = ComboEntries(GetDlgItem(CurrentPage(sheet), control));
+                             }),
+                             winsim::testing::ui::Click(IDOK)});
+    return entries;
   }
 
   // Prints one page named `document` with `devmode` on `printer`; the job-start text of the job.

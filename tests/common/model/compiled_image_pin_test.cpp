@@ -23,10 +23,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 99320, 0x0c195e4fdce46046},
-    {"ZEMH4810.ZCS", 0, 102096, 0xddfa3d0f8657e62b},
-    {"ZEMH3210.ZCS", 320 * 1024, 164184, 0x1fe37c4937e3dc80},
-    {"ZEMH4810.ZCS", 600 * 1024, 295264, 0xf8174de98cecaf53},
+    {"ZEMH3210.ZCS", 0, 100680, 0xeaa9dd8ac3604d4d},
+    {"ZEMH4810.ZCS", 0, 103456, 0x579eadbc0e2d62cf},
+    {"ZEMH3210.ZCS", 320 * 1024, 164248, 0x5cd5f86f42a960ab},
+    {"ZEMH4810.ZCS", 600 * 1024, 295328, 0x051589b31b6b7278},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

@@ -339,7 +339,9 @@ const SampleModel kModels[] = {
     "ZPD_IDC_PRESET_CHOICE_PAPERSIZE 8 type 101 options 20 default 1 command\n"
     "ZPD_SrcPaperWidth 41 type 8 command\n"
     "ZPD_SrcPaperLength 40 type 8 command\n"
-    "ZPD_IDC_PRESET_CHOICE_PRINTSIZE 46 type 1 options 11 default 0 command\n"
+    "ZPD_IDC_PRESET_CHOICE_PRINTSIZE 46 type 1 options 21 default 0 command\n"
+    "ZPD_DstPaperWidth 48 type 8 command\n"
+    "ZPD_DstPaperLength 47 type 8 command\n"
     "ZPD_RADIOLIST_1 7 type 1 options 2 default 0 command\n"
     "ZPD_IDC_PRESET_CHOICE_SOURCETRAY 13 type 201 options 4 default 0 command\n"
     "ZPD_Tray1PaperSize 10175 type 1 options 10 default 2\n"
@@ -402,7 +404,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES("4")
-    "page values 121, slot papers 32, judges 206, item rows 140, actions 69, transacts 58, alert actions 3, alerts 4, rules 198, command strings 60, groups 5, device fonts 5, cartridges 1"},
+    "page values 121, slot papers 32, judges 207, item rows 150, actions 71, transacts 62, alert actions 3, alerts 4, rules 198, command strings 60, groups 5, device fonts 5, cartridges 1"},
     {"ZEMH4810",
     "ZPD_OptionDuplex 10014 type 4\n"
     "ZPD_OptionUpperBin 10056 type 4\n"
@@ -421,7 +423,9 @@ const SampleModel kModels[] = {
     "ZPD_IDC_PRESET_CHOICE_PAPERSIZE 8 type 101 options 21 default 1 command\n"
     "ZPD_SrcPaperWidth 41 type 8 command\n"
     "ZPD_SrcPaperLength 40 type 8 command\n"
-    "ZPD_IDC_PRESET_CHOICE_PRINTSIZE 46 type 1 options 12 default 0 command\n"
+    "ZPD_IDC_PRESET_CHOICE_PRINTSIZE 46 type 1 options 22 default 0 command\n"
+    "ZPD_DstPaperWidth 48 type 8 command\n"
+    "ZPD_DstPaperLength 47 type 8 command\n"
     "ZPD_RADIOLIST_1 7 type 1 options 2 default 0 command\n"
     "ZPD_IDC_PRESET_CHOICE_SOURCETRAY 13 type 201 options 5 default 0 command\n"
     "ZPD_Tray1PaperSize 10175 type 1 options 11 default 2\n"
@@ -495,7 +499,7 @@ const SampleModel kModels[] = {
     "ZPD_IDC_PRINTPOST_STATIC_TRAY7 0 type 1 options 0 default 0\n"
     "ZPD_IDC_PRINTPOST_STATIC_TRAY8 0 type 1 options 0 default 0\n"
     "ZPD_IDC_PRINTPOST_STATIC_TRAY9 0 type 1 options 0 default 0\n"
-    "page values 133, slot papers 36, judges 218, item rows 138, actions 72, transacts 61, alert actions 3, alerts 4, rules 206, command strings 61, groups 5, device fonts 5, cartridges 2"},
+    "page values 133, slot papers 36, judges 219, item rows 148, actions 74, transacts 65, alert actions 3, alerts 4, rules 206, command strings 61, groups 5, device fonts 5, cartridges 2"},
 };
 
 TEST_F(SampleModelsTest, EachModelParsesWithoutADroppedStatement) {

@@ -27,6 +27,7 @@
 #include "status/status_items.h"
 #include "status/status_table.h"
 #include "storage/item_persistence.h"
+#include "storage/user_lists.h"
 #include "system/memory.h"
 #include "system/services.h"
 #include "api/api_steps.h"
@@ -150,6 +151,9 @@ std::int32_t SetStatus(DrvApiHandle handle, std::uint32_t n, void* record, void*
   const bool newer = StatusRecordU32(record, 0) > row->record_version;
   if (newer && mode == kModeProbeVersion) return static_cast<std::int32_t>(row->record_version);
 
+  // The rules that offer the named custom sizes read their slots, as the capability lists do;
+  // loaded before the snapshots, a set that is undone keeps them.
+  UserListLoadFreeSizes(context);
   std::uint8_t* devmode = DrvApiSnapshotDevmode(context);
   std::uint8_t* area3 = DrvApiSnapshotArea3(context);
   ChapterSnapshot chapters;

@@ -13,6 +13,7 @@
 #include "caps/caps_query.h"
 #include "context/context_open.h"
 #include "context/devmode_sizes.h"
+#include "devmode/paper_items.h"
 #include "devmode/public_layout.h"
 #include "items/field_checks.h"
 #include "items/item_access.h"
@@ -42,6 +43,11 @@ void Put(void* record, std::uint32_t offset, std::int32_t value) {
 bool IsSlotPaper(std::int32_t code) { return code >= 384 && code <= 393; }
 std::int32_t Stored(DriverContext* context, std::int32_t user) { return ItemSetUserUnits(context, 0, user); }
 std::int32_t User(DriverContext* context, int setting) { return ItemGetUserUnits(context, setting, 0); }
+// A named custom size is fed from the tray it was made for, as choosing it in the sheets feeds it:
+// the paper source follows it whether it is the paper or the output size.
+void FeedFromItsTray(DriverContext* context, std::int32_t code) {
+  if (IsSlotPaper(code)) DevmodeCustomSizeTray(context, code, 1);
+}
 
 // The custom-size range of the capabilities: 16-bit pairs below level 16, 32-bit pairs from it.
 bool CustomSizeInRange(DriverContext* context, std::int32_t width, std::int32_t length) {
@@ -131,6 +137,7 @@ std::int32_t SetPaper(DriverContext* context, void* record, std::uint32_t versio
     if (version >= 2) ItemSetValue(context, item::zdmPaperFreeSizeOrient, orientation);
   } else {
     DmSetFields(devmode, (DmFields(devmode) & ~static_cast<std::uint32_t>(DM_PAPERWIDTH | DM_PAPERLENGTH)) | DM_PAPERSIZE);
+    FeedFromItsTray(context, code);
   }
   ItemFixupAfterChange(context, 1);
   return 1;
@@ -166,6 +173,7 @@ std::int32_t SetOutput(DriverContext* context, const void* record, std::uint32_t
     }
     if (version >= 3) ItemSetValue(context, item::zdmPrintFreeSizeOrient, orientation);
   }
+  FeedFromItsTray(context, code);
   ItemFixupAfterChange(context, 1);
   return 1;
 }
