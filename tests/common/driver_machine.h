@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "driver_folder.h"
 #include "library/core_variant.h"
 #include "library/attach.h"
 #include "winsim/testing.h"
@@ -20,7 +21,6 @@ namespace zema::testing {
 inline constexpr char16_t kSampleDriver[] = u"ORVEN pelora TK H3210 ZEMA";
 inline constexpr char kSampleModel[] = "ZEMH3210";
 inline constexpr char16_t kSamplePrinter[] = u"Zema Sample";
-inline constexpr char16_t kDriverFolder[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
 
 // The machine, the core attached for one library variant, and the printers opened on it; all
 // closed and detached again at the end.

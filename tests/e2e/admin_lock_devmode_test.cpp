@@ -12,7 +12,8 @@
 #include "sheet_printer.h"
 
 namespace zema {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace admin_lock_devmode_test {
 
 namespace ui = winsim::testing::ui;
 
@@ -117,5 +118,5 @@ TEST_F(OldDevmodeAfterLock, WithoutASheetTheJobStillPrintsWithTheLocks) {
   }
 }
 
-}  // namespace
+}  // namespace admin_lock_devmode_test
 }  // namespace zema

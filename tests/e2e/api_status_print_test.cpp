@@ -16,7 +16,8 @@
 #include "winsim/modules.h"
 
 namespace zema {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace api_status_print_test {
 
 namespace ui = winsim::testing::ui;
 
@@ -234,5 +235,5 @@ TEST_F(ApiStatusPrint, ANamedSizeThroughThePaperStatusesPrintsAsChosenInTheSheet
   }
 }
 
-}  // namespace
+}  // namespace api_status_print_test
 }  // namespace zema

@@ -15,7 +15,8 @@
 #include "storage/paths.h"
 
 namespace zema {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace chapter_print_test {
 
 namespace ui = winsim::testing::ui;
 
@@ -214,5 +215,5 @@ TEST_F(ChaptersToPrinter, TheLimitsOutliveEveryCallerThatSavesSettings) {
   CoreProcessDetach();
 }
 
-}  // namespace
+}  // namespace chapter_print_test
 }  // namespace zema

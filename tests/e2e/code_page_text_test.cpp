@@ -10,7 +10,8 @@
 #include "sheet_printer.h"
 
 namespace zema {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace code_page_text_test {
 
 namespace ui = winsim::testing::ui;
 using winsim::testing::UiAction;
@@ -77,5 +78,5 @@ TEST_F(CodePageText, CharactersBeyondTheCodePageAreReplacedInPlaceOneForOne) {
   }
 }
 
-}  // namespace
+}  // namespace code_page_text_test
 }  // namespace zema

@@ -11,7 +11,8 @@
 #include "sheet_printer.h"
 
 namespace zema {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace collate_test {
 
 namespace ui = winsim::testing::ui;
 
@@ -124,5 +125,5 @@ TEST_F(Collation, TheSortTypeOfTheDeviceSheetReachesTheJob) {
   }
 }
 
-}  // namespace
+}  // namespace collate_test
 }  // namespace zema

@@ -16,7 +16,8 @@
 #include "sheet_printer.h"
 
 namespace zema {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace device_setting_test {
 
 namespace ui = winsim::testing::ui;
 using winsim::testing::UiAction;
@@ -257,5 +258,5 @@ INSTANTIATE_TEST_SUITE_P(BothPrinters, DeviceSetting, ::testing::Bool(),
                            return std::string(info.param ? "H4810" : "H3210");
                          });
 
-}  // namespace
+}  // namespace device_setting_test
 }  // namespace zema

@@ -59,7 +59,8 @@
 #include "winsim/compstui.h"
 
 namespace zema {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace every_setting_test {
 
 namespace ui = winsim::testing::ui;
 using testing::ClassOf;
@@ -1209,5 +1210,5 @@ INSTANTIATE_TEST_SUITE_P(BothPrinters, EverySetting,
                                   kStates[std::get<1>(info.param)] + "_page" + std::to_string(std::get<2>(info.param));
                          });
 
-}  // namespace
+}  // namespace every_setting_test
 }  // namespace zema

@@ -16,7 +16,8 @@
 #include "sheet_printer.h"
 
 namespace zema {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace fitted_options_print_test {
 
 namespace ui = winsim::testing::ui;
 using winsim::testing::QueueUiActions;
@@ -183,5 +184,5 @@ TEST_F(FittedOptions, TheCopyGuardSendsTheFontItsDialogShows) {
   }
 }
 
-}  // namespace
+}  // namespace fitted_options_print_test
 }  // namespace zema

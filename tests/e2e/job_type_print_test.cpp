@@ -17,7 +17,8 @@
 #include "sheet_printer.h"
 
 namespace zema {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace job_type_print_test {
 
 namespace ui = winsim::testing::ui;
 using winsim::testing::UiAction;
@@ -228,5 +229,5 @@ TEST_F(JobTypePrint, AJobTextCannotBreakItsLine) {
   }
 }
 
-}  // namespace
+}  // namespace job_type_print_test
 }  // namespace zema

@@ -11,7 +11,8 @@
 #include "sheet_printer.h"
 
 namespace zema {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace layout_finishing_print_test {
 
 namespace ui = winsim::testing::ui;
 using winsim::testing::UiAction;
@@ -356,5 +357,5 @@ TEST_F(LayoutFinishingJob, TheBindingListShowsTheBindingInEveryOrientation) {
   }
 }
 
-}  // namespace
+}  // namespace layout_finishing_print_test
 }  // namespace zema

@@ -13,7 +13,8 @@
 #include "sheet_printer.h"
 
 namespace zema {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace named_paper_size_test {
 
 namespace ui = winsim::testing::ui;
 using winsim::testing::UiAction;
@@ -283,5 +284,5 @@ TEST_F(NamedPaperSizes, EveryPathToANamedSizePrintsAsTheBasicPagesList) {
   }
 }
 
-}  // namespace
+}  // namespace named_paper_size_test
 }  // namespace zema

@@ -12,7 +12,8 @@
 #include "sheet_printer.h"
 
 namespace zema {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace network_key_test {
 
 namespace ui = winsim::testing::ui;
 
@@ -90,5 +91,5 @@ TEST_F(NetworkKey, AConfirmedKeyLetsTheSheetClose) {
   EXPECT_EQ(testing::MachineFilesHolding(machine_.root(), "Kx-0003"), std::vector<std::string>{});
 }
 
-}  // namespace
+}  // namespace network_key_test
 }  // namespace zema

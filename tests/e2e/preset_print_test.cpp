@@ -10,7 +10,8 @@
 #include "sheet_printer.h"
 
 namespace zema {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace preset_print_test {
 
 namespace ui = winsim::testing::ui;
 using winsim::testing::UiAction;
@@ -107,5 +108,5 @@ TEST_F(PresetToPrinter, ThePackagesLandscapePresetPrintsLandscape) {
   }
 }
 
-}  // namespace
+}  // namespace preset_print_test
 }  // namespace zema

@@ -11,7 +11,8 @@
 #include "sheet_printer.h"
 
 namespace zema {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace quality_print_test {
 
 namespace ui = winsim::testing::ui;
 
@@ -177,5 +178,5 @@ TEST_F(QualityToPrinter, OnlyTheColourPrinterOffersTwoColours) {
   }
 }
 
-}  // namespace
+}  // namespace quality_print_test
 }  // namespace zema

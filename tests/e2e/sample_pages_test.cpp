@@ -18,7 +18,8 @@
 #include "storage/paths.h"
 
 namespace zema {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace sample_pages_test {
 
 namespace ui = winsim::testing::ui;
 
@@ -219,5 +220,5 @@ TEST_F(SamplePages, TheTrayTableShowsEachTraysPaper) {
   EXPECT_GT(paper_colours.size(), empty_colours.size()) << "the paper sizes are written in the column";
 }
 
-}  // namespace
+}  // namespace sample_pages_test
 }  // namespace zema

@@ -13,7 +13,8 @@
 #include "sheet_printer.h"
 
 namespace zema {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace setting_paths_test {
 
 namespace ui = winsim::testing::ui;
 using winsim::testing::UiAction;
@@ -347,5 +348,5 @@ TEST_F(BarePrinters, AWatermarkWithoutAStoredEntryPrintsTheFaceItsDialogShows) {
   }
 }
 
-}  // namespace
+}  // namespace setting_paths_test
 }  // namespace zema

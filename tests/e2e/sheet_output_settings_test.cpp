@@ -13,7 +13,8 @@
 #include "sheet_printer.h"
 
 namespace zema {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace sheet_output_settings_test {
 
 namespace ui = winsim::testing::ui;
 
@@ -214,5 +215,5 @@ TEST_F(SheetOutputSettings, ABlankPageIsSkippedOrPrintedAsSet) {
   }
 }
 
-}  // namespace
+}  // namespace sheet_output_settings_test
 }  // namespace zema

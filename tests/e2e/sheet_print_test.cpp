@@ -9,7 +9,8 @@
 #include "sheet_printer.h"
 
 namespace zema {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace sheet_print_test {
 
 namespace ui = winsim::testing::ui;
 
@@ -46,5 +47,5 @@ TEST_F(SheetToPrinter, TheJobTextCarriesTheSheetsChanges) {
     EXPECT_NE(job_start.find(command), std::string::npos) << command << " in\n" << job_start;
 }
 
-}  // namespace
+}  // namespace sheet_print_test
 }  // namespace zema

@@ -10,7 +10,8 @@
 #include "sheet_printer.h"
 
 namespace zema {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace watermark_print_test {
 
 namespace ui = winsim::testing::ui;
 
@@ -94,5 +95,5 @@ TEST_F(WatermarkToPrinter, TheJobCarriesTheWatermarkTextOnOneSafeLine) {
   }
 }
 
-}  // namespace
+}  // namespace watermark_print_test
 }  // namespace zema

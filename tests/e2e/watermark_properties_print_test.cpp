@@ -13,7 +13,8 @@
 #include "winsim/commdlg.h"
 
 namespace zema {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace watermark_properties_print_test {
 
 namespace ui = winsim::testing::ui;
 using Actions = std::vector<winsim::testing::UiAction>;
@@ -259,5 +260,5 @@ TEST_F(WatermarkPropertiesToPrinter, EachCopyGuardSettingHasItsLine) {
   }
 }
 
-}  // namespace
+}  // namespace watermark_properties_print_test
 }  // namespace zema

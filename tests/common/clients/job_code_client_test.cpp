@@ -15,7 +15,8 @@
 #include "winsim/user_script.h"
 
 namespace zema::testing {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace job_code_client_test {
 
 constexpr char kChildVariable[] = "ZEMA_JOBCODE_CHILD";
 constexpr std::uint32_t kEveryField = 0x789F | 0x60;
@@ -342,5 +343,5 @@ TEST_F(JobCodeClient, OperationsWithoutASessionOrWithAnUnknownCodeCallNothing) {
   EXPECT_EQ(JobCodeClose(context), 0);
 }
 
-}  // namespace
+}  // namespace job_code_client_test
 }  // namespace zema::testing

@@ -26,7 +26,8 @@
 #include "library/core_variant.h"
 
 namespace zema {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace context_reuse_test {
 
 using Devmode = std::vector<std::uint8_t>;
 
@@ -189,5 +190,5 @@ TEST(ContextReuseChild, Role) {
   CoreProcessDetach();
 }
 
-}  // namespace
+}  // namespace context_reuse_test
 }  // namespace zema

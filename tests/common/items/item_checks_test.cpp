@@ -8,7 +8,8 @@
 #include "items/item_checks.h"
 
 namespace zema {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace item_checks_test {
 
 using testing::Option;
 
@@ -343,5 +344,5 @@ TEST_F(FallbackPass, TheNupLayoutCheckReconcilesTheNupKind) {
   }
 }
 
-}  // namespace
+}  // namespace item_checks_test
 }  // namespace zema

@@ -408,7 +408,7 @@ TEST_F(ModelCacheTest, TheDataFileMustCarryTheExtensionTheModelRecordAsksFor) {
   for (const auto& c : cases) {
     ModelFreeCache();
     record.flags = c.flags;
-    std::u16string folder(testing::kDriverFolder, testing::kDriverFolder + sizeof testing::kDriverFolder - 1);
+    std::u16string folder(testing::kDriverFolder);
     EXPECT_EQ(ModelLoadImageForDataFile(&context, folder + c.data_file) != nullptr, c.loads)
         << c.flags << " " << std::string(c.data_file, c.data_file + std::char_traits<char16_t>::length(c.data_file));
   }

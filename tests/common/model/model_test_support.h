@@ -10,6 +10,7 @@
 
 #include "model/model_parse.h"
 #include "winsim/testing.h"
+#include "../driver_folder.h"
 
 namespace zema::testing {
 
@@ -26,9 +27,6 @@ inline std::filesystem::path ModelsFolder() {
   return {};
 }
 
-// The Windows path of the driver folder of a test machine, with its trailing backslash.
-inline constexpr char kDriverFolder[] = "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
-
 // Installs a data file of data/models into the driver folder of the test machine (replacing
 // one installed before) and gives its Windows path.
 inline std::u16string InstallModelFile(const winsim::testing::TestMachine& machine, const std::string& file) {
@@ -36,8 +34,7 @@ inline std::u16string InstallModelFile(const winsim::testing::TestMachine& machi
   fs::path folder = machine.root() / "drive/c/Windows/System32/spool/drivers/x64/3";
   fs::create_directories(folder);
   fs::copy_file(ModelsFolder() / file, folder / file, fs::copy_options::overwrite_existing);
-  std::string path = kDriverFolder + file;
-  return std::u16string(path.begin(), path.end());
+  return kDriverFolder + std::u16string(file.begin(), file.end());
 }
 
 class ModelParseTest : public ::testing::Test {

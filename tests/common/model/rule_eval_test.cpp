@@ -11,7 +11,8 @@
 #include "winsim/win32.h"
 
 namespace zema {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace rule_eval_test {
 
 using testing::Option;
 
@@ -294,5 +295,5 @@ TEST_F(RuleEvalTest, AnAlertsButtonPutsTheFocusOnTheControlItNames) {
   DestroyWindow(window);
 }
 
-}  // namespace
+}  // namespace rule_eval_test
 }  // namespace zema

@@ -15,7 +15,8 @@
 #include "winsim/testing.h"
 
 namespace zema {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace preset_list_copy_test {
 
 using testing::StorageTest;
 
@@ -185,5 +186,5 @@ TEST_F(ListRepairTest, AWatermarkCountTheListCannotReadIsRepaired) {
   EXPECT_EQ(UserListGetStampCount(context_), 3);
 }
 
-}  // namespace
+}  // namespace preset_list_copy_test
 }  // namespace zema

@@ -24,7 +24,8 @@
 #include "winsim/user_script.h"
 
 namespace zema {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace settings_file_test {
 
 using testing::StorageTest;
 
@@ -313,5 +314,5 @@ TEST_F(SettingsFileTest, AnOlderFileIsConvertedStepByStepByTheModelsRule) {
   EXPECT_EQ(DevmodeUpgradeVersion(devmode, context), 0);
 }
 
-}  // namespace
+}  // namespace settings_file_test
 }  // namespace zema

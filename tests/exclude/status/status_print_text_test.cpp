@@ -13,7 +13,8 @@
 #include "status_records.h"
 
 namespace zema {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace status_print_text_test {
 
 constexpr char kModel[] =
     "*OpenUI *ZPD_IDC_HF_CHOICE_DATE_POS: Numeric\n*NumericValue: 0 \"0 0 0 5 0 0\"\n*CloseUI\n"
@@ -148,5 +149,5 @@ TEST_F(StatusPrintText, APositionTheModelDoesNotListMeansRepetitionOnlyForItsOwn
   EXPECT_EQ(StatusPrintTextSet(context_, 55, too_long.data(), nullptr, 0), -1);
 }
 
-}  // namespace
+}  // namespace status_print_text_test
 }  // namespace zema

@@ -25,7 +25,8 @@
 #include "winsim/profile.h"
 
 namespace zema::testing {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace status_quality_output_test {
 
 // The rows that have no handler at all, and those that are read only.
 bool WithoutHandlers(std::uint32_t n) { return n == 36 || n == 37 || n == 44 || (n >= 258 && n <= 261); }
@@ -353,5 +354,5 @@ TEST_P(StatusFamilyTest, APresetIsSelectedAndDescribed) {
 INSTANTIATE_TEST_SUITE_P(BothModels, StatusFamilyTest, ::testing::ValuesIn(kSampleModels),
                          [](const auto& info) { return std::string(info.param.model); });
 
-}  // namespace
+}  // namespace status_quality_output_test
 }  // namespace zema::testing

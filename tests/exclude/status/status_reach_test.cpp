@@ -22,7 +22,8 @@
 #include "winsim/profile.h"
 
 namespace zema::testing {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace status_reach_test {
 
 constexpr char kChildVariable[] = "ZEMA_STATUS_REACH_CHILD";
 constexpr std::uint32_t kChapterSize = 40;
@@ -274,5 +275,5 @@ TEST_F(PreviewStoreTest, OnlyATakenSetReachesTheStoredSettings) {
 INSTANTIATE_TEST_SUITE_P(BothModels, StatusReachTest, ::testing::ValuesIn(kSampleModels),
                          [](const auto& info) { return std::string(info.param.model); });
 
-}  // namespace
+}  // namespace status_reach_test
 }  // namespace zema::testing

@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace preset_sheet_test {
 
 constexpr int kSheets = 8, kRounds = 5;
 
@@ -230,4 +231,4 @@ TEST_F(PresetSheetsOnTerminalServer, EachUsersPresetsFollowEveryRename) {
   }
 }
 
-}  // namespace
+}  // namespace preset_sheet_test

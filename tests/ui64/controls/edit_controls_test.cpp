@@ -20,7 +20,8 @@
 #include "winsim/win32.h"
 
 namespace zema::testing {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace edit_controls_test {
 
 using namespace zema::ui;
 
@@ -362,5 +363,5 @@ TEST_F(EditControls, AHeldStepButtonRepeatsOnTheClock) {
   winsim::testing::ThawClock();
 }
 
-}  // namespace
+}  // namespace edit_controls_test
 }  // namespace zema::testing

@@ -22,7 +22,8 @@
 #include "winsim/user_script.h"
 
 namespace zema::testing {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace list_controls_test {
 
 using namespace zema::ui;
 
@@ -354,5 +355,5 @@ TEST_P(EveryList, ShowsTheOptionsTheModelGives) {
 
 INSTANTIATE_TEST_SUITE_P(SampleModels, EveryList, ::testing::Values("ZEMH3210", "ZEMH4810"));
 
-}  // namespace
+}  // namespace list_controls_test
 }  // namespace zema::testing

@@ -18,7 +18,8 @@
 #include "winsim/win32.h"
 
 namespace zema::testing {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace page_layout_test {
 
 using namespace zema::ui;
 
@@ -131,5 +132,5 @@ TEST_F(PageLayout, SelectByDataWithoutAMatchAnswersTheCount) {
   EXPECT_EQ(ControlSelectByData(context_, page_, 9999, 1), 0);
 }
 
-}  // namespace
+}  // namespace page_layout_test
 }  // namespace zema::testing

@@ -13,7 +13,8 @@
 #include "page_fixture.h"
 
 namespace zema::testing {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace text_controls_test {
 
 using namespace zema::ui;
 
@@ -131,5 +132,5 @@ TEST_F(TextControls, ACaptionKeepsItsTextWithoutOptionStrings) {
   }
 }
 
-}  // namespace
+}  // namespace text_controls_test
 }  // namespace zema::testing

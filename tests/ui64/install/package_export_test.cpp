@@ -25,7 +25,8 @@
 #include "storage/user_lists.h"
 
 namespace zema::testing {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace package_export_test {
 
 constexpr char16_t kSaved[] = u"C:\\saved\\office.zst";
 constexpr char16_t kList[] = u"C:\\saved\\office.lst";
@@ -185,5 +186,5 @@ TEST_F(PackageExport, ANewerExportRemovesThePackageTheListNamedBefore) {
       << "the package before the list was edited, and the new one";
 }
 
-}  // namespace
+}  // namespace package_export_test
 }  // namespace zema::testing

@@ -16,7 +16,8 @@
 #include "winsim/win32.h"
 
 namespace zema::testing {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace preset_sheet_test {
 
 namespace ui = winsim::testing::ui;
 using winsim::testing::UiAction;
@@ -395,5 +396,5 @@ TEST_F(SheetScriptTest, RestoreDefaultsGivesTheFirstPresetsSettingsBack) {
   }
 }
 
-}  // namespace
+}  // namespace preset_sheet_test
 }  // namespace zema::testing

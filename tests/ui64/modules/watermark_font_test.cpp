@@ -14,7 +14,8 @@
 #include "winsim/win32.h"
 
 namespace zema::testing {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace watermark_font_test {
 
 namespace ui = winsim::testing::ui;
 using winsim::testing::UiAction;
@@ -58,5 +59,5 @@ TEST_F(SheetScriptTest, TheTextWatermarkPicksAnInstalledFace) {
   EXPECT_EQ(edited, 1) << "the watermark keeps the face picked for it";
 }
 
-}  // namespace
+}  // namespace watermark_font_test
 }  // namespace zema::testing

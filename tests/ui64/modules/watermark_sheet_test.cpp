@@ -12,7 +12,8 @@
 #include "winsim/win32.h"
 
 namespace zema::testing {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace watermark_sheet_test {
 
 namespace ui = winsim::testing::ui;
 using winsim::testing::UiAction;
@@ -81,5 +82,5 @@ TEST_F(SheetScriptTest, WatermarksAreAddedEditedAndDeleted) {
   }
 }
 
-}  // namespace
+}  // namespace watermark_sheet_test
 }  // namespace zema::testing

@@ -26,7 +26,8 @@
 #include "winsim/win32.h"
 
 namespace zema::testing {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace option_picture_test {
 
 namespace ui = winsim::testing::ui;
 using winsim::testing::UiAction;
@@ -372,5 +373,5 @@ TEST_F(ColourSample, FollowsTheColourSettings) {
   DeleteDC(dc);
 }
 
-}  // namespace
+}  // namespace option_picture_test
 }  // namespace zema::testing

@@ -14,7 +14,8 @@
 #include "winsim/win32.h"
 
 namespace zema::testing {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace chapter_headings_test {
 
 namespace ui = winsim::testing::ui;
 
@@ -115,5 +116,5 @@ TEST_F(SheetScriptTest, ChapterListsHaveHeadingsAtTheirColumnsAndRoomForEveryVal
             IDOK);
 }
 
-}  // namespace
+}  // namespace chapter_headings_test
 }  // namespace zema::testing

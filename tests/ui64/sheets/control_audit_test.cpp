@@ -22,7 +22,8 @@
 #include "winsim/win32.h"
 
 namespace zema::testing {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace control_audit_test {
 
 namespace ui = winsim::testing::ui;
 
@@ -132,5 +133,5 @@ TEST_P(ControlAuditTest, EveryControlOfBothSheetsReadsAsAPersonExpects) {
 INSTANTIATE_TEST_SUITE_P(Devices, ControlAuditTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Fitted" : "Bare"; });
 
-}  // namespace
+}  // namespace control_audit_test
 }  // namespace zema::testing

@@ -13,7 +13,8 @@
 #include "winsim/win32.h"
 
 namespace zema::testing {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace copy_guard_dialog_test {
 
 namespace ui = winsim::testing::ui;
 
@@ -210,5 +211,5 @@ TEST_F(CopyGuardDialog, EachSignStandsUnderItsPreview) {
   }
 }
 
-}  // namespace
+}  // namespace copy_guard_dialog_test
 }  // namespace zema::testing

@@ -11,7 +11,8 @@
 #include "winsim/win32.h"
 
 namespace zema::testing {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace copy_guard_pictures_test {
 
 namespace ui = winsim::testing::ui;
 
@@ -55,5 +56,5 @@ TEST_F(CopyGuardPictures, ThePrintedAndCopiedSignsAndTheArrowShowTheirBitmaps) {
   }
 }
 
-}  // namespace
+}  // namespace copy_guard_pictures_test
 }  // namespace zema::testing

@@ -13,7 +13,8 @@
 #include "winsim/win32.h"
 
 namespace zema::testing {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace cover_dialog_test {
 
 namespace ui = winsim::testing::ui;
 
@@ -179,5 +180,5 @@ TEST_F(SheetScriptTest, TheCoverAndSlipPicturesPickOutTheTrayChosen) {
   }
 }
 
-}  // namespace
+}  // namespace cover_dialog_test
 }  // namespace zema::testing

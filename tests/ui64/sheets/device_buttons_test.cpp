@@ -9,7 +9,8 @@
 #include "winsim/win32.h"
 
 namespace zema::testing {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace device_buttons_test {
 
 namespace ui = winsim::testing::ui;
 
@@ -117,5 +118,5 @@ TEST_F(DeviceButtons, TheOptionPagesButtonsOpenTheirDialogsAndItsTrayListsHaveEn
   }
 }
 
-}  // namespace
+}  // namespace device_buttons_test
 }  // namespace zema::testing

@@ -14,7 +14,8 @@
 #include "winsim/win32.h"
 
 namespace zema::testing {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace device_sheet_ok_test {
 
 namespace ui = winsim::testing::ui;
 using winsim::testing::UiAction;
@@ -277,5 +278,5 @@ TEST_F(DeviceSheetOk, ARefusedSettingsFileWriteIsNotReportedAsKept) {
   EXPECT_EQ(States(p.name)[at], before[at]);
 }
 
-}  // namespace
+}  // namespace device_sheet_ok_test
 }  // namespace zema::testing

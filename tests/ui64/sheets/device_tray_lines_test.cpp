@@ -16,7 +16,8 @@
 #include "winsim/win32.h"
 
 namespace zema::testing {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace device_tray_lines_test {
 
 namespace ui = winsim::testing::ui;
 
@@ -100,5 +101,5 @@ TEST_F(DeviceTrayLines, TheInstalledOptionsPictureShowsTheOptionsFitted) {
   }
 }
 
-}  // namespace
+}  // namespace device_tray_lines_test
 }  // namespace zema::testing

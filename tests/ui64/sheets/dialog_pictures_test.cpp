@@ -14,7 +14,8 @@
 #include "winsim/win32.h"
 
 namespace zema::testing {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace dialog_pictures_test {
 
 namespace ui = winsim::testing::ui;
 
@@ -138,5 +139,5 @@ TEST_F(DialogPicturesTest, CoverAndSlipSheetPicturesShowTheirSheetsAsTheDocument
   }
 }
 
-}  // namespace
+}  // namespace dialog_pictures_test
 }  // namespace zema::testing

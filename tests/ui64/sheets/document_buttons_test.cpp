@@ -15,7 +15,8 @@
 #include "winsim/win32.h"
 
 namespace zema::testing {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace document_buttons_test {
 
 namespace ui = winsim::testing::ui;
 
@@ -305,5 +306,5 @@ TEST_F(DocumentButtons, StatusFollowsTheStoreTheSheetTrusts) {
   ClosePrinter(user);
 }
 
-}  // namespace
+}  // namespace document_buttons_test
 }  // namespace zema::testing

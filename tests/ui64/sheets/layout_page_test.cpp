@@ -16,7 +16,8 @@
 #include "winsim/win32.h"
 
 namespace zema::testing {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace layout_page_test {
 
 namespace ui = winsim::testing::ui;
 
@@ -298,5 +299,5 @@ TEST_F(LayoutPage, SizeCaptionsNameThePaperAndOutputSizeSet) {
   }
 }
 
-}  // namespace
+}  // namespace layout_page_test
 }  // namespace zema::testing

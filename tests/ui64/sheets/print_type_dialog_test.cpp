@@ -11,7 +11,8 @@
 #include "winsim/win32.h"
 
 namespace zema::testing {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace print_type_dialog_test {
 
 namespace ui = winsim::testing::ui;
 
@@ -84,5 +85,5 @@ TEST_F(PrintTypeDialogTest, ShowsTheFieldsOfThePrintTypeChosenWithTheirLabelsAnd
   }
 }
 
-}  // namespace
+}  // namespace print_type_dialog_test
 }  // namespace zema::testing

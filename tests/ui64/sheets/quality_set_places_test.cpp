@@ -14,7 +14,8 @@
 #include "winsim/win32.h"
 
 namespace zema::testing {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace quality_set_places_test {
 
 namespace ui = winsim::testing::ui;
 using winsim::testing::UiAction;
@@ -79,5 +80,5 @@ TEST_F(QualitySetPlaces, ASetGoesToThePlacePickedAndThePlaceIsShownAgain) {
   EXPECT_EQ(shown, 1);
 }
 
-}  // namespace
+}  // namespace quality_set_places_test
 }  // namespace zema::testing

@@ -13,7 +13,8 @@
 #include "winsim/win32.h"
 
 namespace zema::testing {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace reported_trays_test {
 
 namespace ui = winsim::testing::ui;
 
@@ -89,5 +90,5 @@ TEST_F(ReportedTrays, TheCoverDefaultThePrinterNamesCarriesItsNote) {
   }
 }
 
-}  // namespace
+}  // namespace reported_trays_test
 }  // namespace zema::testing

@@ -16,7 +16,8 @@
 #include "winsim/win32.h"
 
 namespace zema::testing {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace restore_defaults_test {
 
 namespace ui = winsim::testing::ui;
 using winsim::testing::UiAction;
@@ -250,5 +251,5 @@ TEST_F(RestoreDefaults, TheOptionsDialogPutsEveryTrayAndEveryOptionBack) {
   }
 }
 
-}  // namespace
+}  // namespace restore_defaults_test
 }  // namespace zema::testing

@@ -13,7 +13,8 @@
 #include "winsim/win32.h"
 
 namespace zema::testing {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace settings_file_sheet_test {
 
 namespace ui = winsim::testing::ui;
 using winsim::testing::UiAction;
@@ -89,5 +90,5 @@ TEST_F(SettingsFileSheet, CancelledSaveWritesNothing) {
   EXPECT_EQ(Devmode(out)->dmCopies, Devmode(defaults_)->dmCopies);
 }
 
-}  // namespace
+}  // namespace settings_file_sheet_test
 }  // namespace zema::testing

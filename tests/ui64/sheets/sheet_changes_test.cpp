@@ -14,7 +14,8 @@
 #include "winsim/win32.h"
 
 namespace zema::testing {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace sheet_changes_test {
 
 namespace ui = winsim::testing::ui;
 using winsim::testing::UiAction;
@@ -351,5 +352,5 @@ TEST_F(SheetChanges, ATypedNumberIsBoundedByTheRange) {
   }
 }
 
-}  // namespace
+}  // namespace sheet_changes_test
 }  // namespace zema::testing

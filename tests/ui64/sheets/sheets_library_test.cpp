@@ -18,7 +18,8 @@
 #include "winsim/win32.h"
 
 namespace zema::testing {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace sheets_library_test {
 
 namespace ui = winsim::testing::ui;
 
@@ -466,5 +467,5 @@ TEST_F(SheetsLibrary, AFailedAllocationFailsTheNoSheetPathOrLeavesAWholeDevmode)
   winsim::testing::ThawClock();
 }
 
-}  // namespace
+}  // namespace sheets_library_test
 }  // namespace zema::testing

@@ -14,7 +14,8 @@
 #include "winsim/win32.h"
 
 namespace zema::testing {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace sub_dialogs_test {
 
 namespace ui = winsim::testing::ui;
 using winsim::testing::UiAction;
@@ -105,5 +106,5 @@ TEST_F(SubDialogSheets, AFileThatCannotBeUsedKeepsTheDialogOpen) {
   }
 }
 
-}  // namespace
+}  // namespace sub_dialogs_test
 }  // namespace zema::testing

@@ -12,7 +12,8 @@
 #include "winsim/win32.h"
 
 namespace zema::testing {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace watermark_page_choice_test {
 
 namespace ui = winsim::testing::ui;
 
@@ -102,5 +103,5 @@ TEST_F(WatermarkPageChoice, ThePickIsKeptWithTheWatermarkAndShownWhenItIsEdited)
   }
 }
 
-}  // namespace
+}  // namespace watermark_page_choice_test
 }  // namespace zema::testing

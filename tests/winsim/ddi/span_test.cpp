@@ -14,7 +14,8 @@
 #include "ddi/engine.h"
 #include "ddi/xlate.h"
 
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace span_test {
 
 using namespace winsim::ddi;
 
@@ -193,7 +194,6 @@ TEST(SpanPixels, RunsReadAndWriteWhatThePixelCallsDo) {
     }
 }
 
-}  // namespace
 
 // A nearest-pixel stretch by whole factors: up (a source row read once for several target rows),
 // far down (source pixels read one by one, the row being much wider than the target) and
@@ -224,3 +224,5 @@ TEST(SpanStretch, NearestPixelByWholeFactorsOnEveryFormat) {
               << "format " << format << ", " << c.name << ", x " << x << " y " << y;
     }
 }
+
+}  // namespace span_test

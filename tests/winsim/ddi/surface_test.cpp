@@ -8,7 +8,8 @@
 #include "ddi/engine.h"
 #include "winsim/errors.h"
 
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace surface_test {
 
 using winsim::ddi::ReadPixel;
 using winsim::ddi::WritePixel;
@@ -213,4 +214,4 @@ TEST(Surface, BandingMarksOnlyBitmaps) {
   EXPECT_TRUE(winsim::ddi::SurfaceFromHandle(b.handle)->banding);
 }
 
-}  // namespace
+}  // namespace surface_test

@@ -14,7 +14,8 @@
 #include "files_fixture.h"
 
 namespace files_test {
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace stat_by_name_test {
 
 namespace fs = std::filesystem;
 
@@ -173,5 +174,5 @@ TEST(FilesByName, AnswersAfterAnyChangeMatchAFreshLook) {
   }
 }
 
-}  // namespace
+}  // namespace stat_by_name_test
 }  // namespace files_test

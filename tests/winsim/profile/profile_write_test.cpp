@@ -7,7 +7,8 @@
 
 #include "profile_test_util.h"
 
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace profile_write_test {
 
 using namespace profile_test;
 using winsim::testing::TestMachine;
@@ -176,4 +177,4 @@ TEST_P(ProfileWriteFailure, FailsAndKeepsTheFile) {
 INSTANTIATE_TEST_SUITE_P(Causes, ProfileWriteFailure, testing::ValuesIn(kFailures),
                          [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
-}  // namespace
+}  // namespace profile_write_test

@@ -13,7 +13,8 @@
 #include "winsim/user_script.h"
 #include "winsim/win32.h"
 
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace dialog_test {
 
 namespace ui = winsim::testing::ui;
 using winsim::testing::UiAction;
@@ -341,4 +342,4 @@ TEST_F(DialogTest, DialogItemIntegersFollowTheTranslationRules) {
   DestroyWindow(dlg);
 }
 
-}  // namespace
+}  // namespace dialog_test

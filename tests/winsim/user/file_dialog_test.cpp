@@ -9,7 +9,8 @@
 #include "winsim/user_script.h"
 #include "winsim/win32.h"
 
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace file_dialog_test {
 
 namespace ui = winsim::testing::ui;
 
@@ -159,4 +160,4 @@ TEST_F(FileDialogTest, ErrorsOfTheCall) {
   EXPECT_EQ(buffer_[0], 21);  // the size the name needs, in characters
 }
 
-}  // namespace
+}  // namespace file_dialog_test

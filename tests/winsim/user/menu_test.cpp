@@ -9,7 +9,8 @@
 #include "winsim/user_script.h"
 #include "winsim/win32.h"
 
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace menu_test {
 
 namespace ui = winsim::testing::ui;
 
@@ -95,4 +96,4 @@ TEST_F(MenuTest, TemplatesBuildMenusAndBrokenOnesAreRefused) {
   EXPECT_FALSE(IsMenu(reinterpret_cast<HMENU>(owner_)));
 }
 
-}  // namespace
+}  // namespace menu_test

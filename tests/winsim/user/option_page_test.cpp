@@ -11,7 +11,8 @@
 #include "winsim/user_script.h"
 #include "winsim/win32.h"
 
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace option_page_test {
 
 namespace ui = winsim::testing::ui;
 using winsim::testing::kOptionCheckId;
@@ -225,4 +226,4 @@ TEST(OptionPage, AnIncompleteDescriptionIsRefused) {
   }
 }
 
-}  // namespace
+}  // namespace option_page_test

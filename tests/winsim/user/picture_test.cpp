@@ -13,7 +13,8 @@
 #include "winsim/user_script.h"
 #include "winsim/win32.h"
 
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace picture_test {
 
 HMODULE Fixture() {
   static HMODULE module = reinterpret_cast<HMODULE>(dlopen(WINSIM_USER_FIXTURE, RTLD_NOW | RTLD_LOCAL));
@@ -181,4 +182,4 @@ TEST_F(DialogPicture, SavesAsPng) {
   if (const char* keep = std::getenv("WINSIM_KEEP_PICTURES")) winsim::testing::SaveWindowPng(dialog_, std::string(keep) + "/every-control.png");
 }
 
-}  // namespace
+}  // namespace picture_test

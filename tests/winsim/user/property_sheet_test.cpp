@@ -11,7 +11,8 @@
 #include "winsim/user_script.h"
 #include "winsim/win32.h"
 
-namespace {
+// Named for this file: the test files of a program are compiled together.
+namespace property_sheet_test {
 
 namespace ui = winsim::testing::ui;
 
@@ -245,4 +246,4 @@ TEST(PropertySheet, ErrorsOfTheCall) {
   EXPECT_EQ(CreatePropertySheetPageW(&small), nullptr);
 }
 
-}  // namespace
+}  // namespace property_sheet_test
