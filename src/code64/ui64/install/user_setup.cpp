@@ -156,7 +156,7 @@ bool ConnectionFirstUse(HANDLE printer, const Records& records) {
   const PrinterIni shared(printer, records.info(), 0);
   if (!shared.ok) return false;
   char16_t done[kTextChars] = {}, version[kTextChars] = {};
-  shared.Read(u"BatchInstallDone", done, kTextChars);
+  shared.Read(IniGetBatchInstallSection(), done, kTextChars);
   shared.Read(u"DrvInstVersion", version, kTextChars);
   if (done[0] && lstrcmpW(done, u"0") != 0) {
     if (lstrcmpiW(version, DriverVersion()) == 0) return true;
@@ -169,7 +169,7 @@ bool ConnectionFirstUse(HANDLE printer, const Records& records) {
     return shared.Write(u"DrvInstVersion", DriverVersion());
   }
   if (TerminalServer(printer, records.driver_path()))
-    return shared.Write(u"BatchInstallDone", u"1") && shared.Write(u"DrvInstVersion", DriverVersion());
+    return shared.Write(IniGetBatchInstallSection(), u"1") && shared.Write(u"DrvInstVersion", DriverVersion());
   {
     ui::InstallInProgress installing;
     installing.Begin();
