@@ -183,6 +183,33 @@ TEST_F(UserSetup, TheListCopyCarriesThePackageKeysOnlyWhereTheSettingsFolderHasT
   }
 }
 
+// Each registered preset and quality entry brings the settings file beside it, the one of its
+// kind's extension, into the user's folder; an entry registered without an extension still names
+// its file.
+TEST_F(UserSetup, TheFilesBesideTheListEntriesComeIntoTheUsersFolder) {
+  struct Case {
+    const char16_t* key;
+    const char16_t* registered;
+    const char* beside;
+  };
+  const Case cases[] = {{u"PresetList1", u"C:\\lists\\p1.zst", "p1.zsd"},
+                        {u"QualityList0", u"C:\\lists\\q1.zst", "q1.zsq"},
+                        {u"QualityList1", u"C:\\lists\\q2", "q2.zsq"}};
+  const std::filesystem::path lists = host_.machine().root() / "drive/c/lists";
+  std::filesystem::create_directories(lists);
+  Write(0, u"Count", u"2");
+  Write(0, u"QualityCount", u"2");
+  for (const Case& c : cases) {
+    Write(0, c.key, c.registered);
+    InstallMachine::Write(lists / c.beside, "[x]\r\n");
+  }
+  PRINTER_INFO_2W* info = static_cast<PRINTER_INFO_2W*>(SysGetPrinter(host_.printer(), 2));
+  EXPECT_EQ(InstallCopyPresetFilesToUser(host_.printer(), info), 1);
+  MemFree(info);
+  const std::filesystem::path user_dir = host_.HostPath(Ini(1)).parent_path();
+  for (const Case& c : cases) EXPECT_TRUE(std::filesystem::exists(user_dir / c.beside)) << c.beside;
+}
+
 // A user's copy takes the settings of the package the printer was set up from. A package whose
 // main file changed after its export is refused before the copy begins: no per-user settings, no
 // stamp (the copy is still missing, so the next opening tries again), and the list copy on its own

@@ -305,7 +305,7 @@ int DevmodeCapsIsColorDevice(int lock_byte, const std::uint8_t* d) {
     return 0;
   if (SysGetBit(DevmodeGetMachineType(d), 0) == 0) return 0;
   const std::uint32_t lock = lock_byte < 0 ? 0 : static_cast<std::uint32_t>(lock_byte);
-  if (SysGetBit(lock, 0) && DmShort(d, dm::kColor) == 1) return 0;
+  if (SysGetBit(lock, 0) && DevmodeGetColor(d) == DMCOLOR_MONOCHROME) return 0;
   return 1;
 }
 

@@ -414,7 +414,7 @@ void DevmodeInitDefaults(DriverContext* context) {
   if (!ContextGetDevmode(context)) return;
   DevmodeInitItemDefaults(context);
   ItemSetDriverVersionText(context);
-  DevmodeValidatePublicFields(1, context);
+  DevmodeInitPublicFields(ContextGetDevmode(context), 1, context);
   DevmodeRefreshAndStamp(context);
   // The sort setting takes its default in the refresh, after the public fields were checked: the
   // collate field follows it there, or the printer's default devmode printed uncollated copies

@@ -7,6 +7,7 @@
 #include "context/driver_context.h"
 #include "context/model_record.h"
 #include "devmode/byte_fields.h"
+#include "devmode/public_layout.h"
 #include "items/item_access.h"
 
 namespace zema {
@@ -135,7 +136,7 @@ std::uint8_t DevmodeGetMachineID(const std::uint8_t* d) { return d[kPrivMachineI
 std::uint8_t DevmodeGetMachineType(const std::uint8_t* d) { return d[kPrivMachineTypeOffset]; }
 std::uint8_t DevmodeGetDriverType(const std::uint8_t* d) { return d[kPrivDriverTypeOffset]; }
 std::uint8_t DevmodeGetNUPPOSTKind(const std::uint8_t* d) { return d[446]; }
-std::int16_t DevmodeGetColor(const std::uint8_t* d) { return ReadField<std::int16_t>(d, 92); }
+std::int16_t DevmodeGetColor(const std::uint8_t* d) { return ReadField<std::int16_t>(d, dm::kColor); }
 std::uint32_t DevmodeGetFrontFunc(const std::uint8_t* d) { return ReadField<std::uint32_t>(d, 852); }
 void DevmodeSetFrontFunc(std::uint8_t* d, std::uint32_t v) { WriteField(d, 852, v); }
 std::uint16_t DevmodeGetQualityFunc(const std::uint8_t* d) { return ReadField<std::uint16_t>(d, 576); }

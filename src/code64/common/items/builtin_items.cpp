@@ -17,6 +17,7 @@
 #include "model/model_lookup.h"
 #include "model/model_tree.h"
 #include "system/library_owned.h"
+#include "texts/languages.h"
 
 namespace zema {
 namespace {
@@ -96,12 +97,7 @@ int KeepBin(int, ItemValue value, ModelItem* item, std::int32_t fallback, int pa
 }
 
 int KeepLanguage(int id, ItemValue value, ModelItem* item, std::int32_t, int pass, DriverContext* context) {
-  auto known = [](std::int32_t v) {
-    for (const LanguageRow* row = ModelGetLanguageTable(); row->code; ++row) {
-      if (row->number == v) return true;
-    }
-    return false;
-  };
+  auto known = [](std::int32_t v) { return ResIsLanguageNumber(v) != 0; };
   const ModelRecord& record = ModelGetContextRecord(context);
   return KeepOr(known, value, item,
                 id == item::zdmLanguageID ? record.default_language_id : record.default_dsp_language_id, pass, context);

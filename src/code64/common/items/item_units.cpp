@@ -5,6 +5,7 @@
 
 #include "context/driver_context.h"
 #include "context/model_record.h"
+#include "devmode/caps_lists.h"
 #include "items/item_ids.h"
 #include "tables/model_tables.h"
 #include "items/item_access.h"
@@ -88,14 +89,15 @@ bool ItemGetCustomSizeLimits(DriverContext* context, int id, std::int32_t* minim
 }
 
 bool ItemGetCustomSizeLimitsIn(DriverContext* context, int id, int mode, std::int32_t* minimum, std::int32_t* maximum) {
-  const ModelRecord& record = ModelGetContextRecord(context);
+  std::int32_t min_width = 0, min_length = 0, max_width = 0, max_length = 0;
+  ModelGetPaperLimits(context, &min_width, &min_length, &max_width, &max_length);
   std::int32_t low = 0, high = 0;
   if (id == item::wdmFreeSizeWidth) {
-    low = record.custom_width_min;
-    high = record.custom_width_max;
+    low = min_width;
+    high = max_width;
   } else if (id == item::wdmFreeSizeLength) {
-    low = record.custom_length_min;
-    high = record.custom_length_max;
+    low = min_length;
+    high = max_length;
   } else {
     return false;
   }

@@ -5,6 +5,7 @@
 #include "context/driver_context.h"
 #include "context/model_record.h"
 #include "context/open_memo.h"
+#include "items/item_helpers.h"
 #include "model/model_parse.h"
 #include "model/model_reader.h"
 #include "system/library_owned.h"
@@ -261,7 +262,8 @@ const ModelImage* ModelLoadImageForDataFile(DriverContext* context, std::u16stri
   result = {};
   const ModelRecord& record = context != nullptr && context->record != nullptr ? *context->record : ModelGetBuiltinRecord();
   std::u16string_view expected = SysWideView(record.model_data_version);
-  auto source = ModelSourceOfDataFile(data_file, (record.flags & 2) != 0);
+  // Flag 2: the data file names its source by extension.
+  auto source = ModelSourceOfDataFile(data_file, ModelHasFlag(context, 2));
   if (!source) {
     result.outcome = ModelLoadOutcome::kNoModelName;
     return nullptr;

@@ -127,8 +127,7 @@ int PrnDataApplyDeviceSettings(DriverContext* context) {
     ItemSetValue(context, item::zdmPrnFuncAuthenticationSecureMode, 0);
   JobCodeClose(context);
   InstallRefreshPresetsOnce(context, 1);
-  const int saved = PrnDataSaveDeviceSection(context, kRefreshDevice);
-  return saved;
+  return PrnDataSaveDeviceSettings(context);
 }
 
 int PrnDataCommitDeviceSettings(DriverContext* context) {

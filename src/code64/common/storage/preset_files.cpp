@@ -32,12 +32,13 @@ void Clear(char16_t* out, int size) {
   if (out && size > 0) out[0] = u'\0';
 }
 
-// Folder + "\" + the bare file-name part of `path` with `extension`.
-int PlaceInFolder(char16_t* out, int size, const char16_t* folder, const char16_t* path, const char16_t* extension) {
+// Folder + "\" + the bare file-name part of `path` renamed by `rename` (out, name → 1 renamed).
+template <typename Rename>
+int PlaceInFolder(char16_t* out, int size, const char16_t* folder, const char16_t* path, Rename rename) {
   const char16_t* name = PathGetFileName(path);
   char16_t renamed[MAX_PATH] = {};
-  if (!folder[0] || !PathIsBareName(name) || !PathReplaceExtension(renamed, name, extension, MAX_PATH) ||
-      !PathIsBareName(renamed) || !PathAppendAll(out, size, {folder, u"\\", renamed})) {
+  if (!folder[0] || !PathIsBareName(name) || !rename(renamed, name) || !PathIsBareName(renamed) ||
+      !PathAppendAll(out, size, {folder, u"\\", renamed})) {
     Clear(out, size);
     return 0;
   }
@@ -93,7 +94,9 @@ int PathMakeUserCopyPath(char16_t* out, const char16_t* path, int size, DriverCo
   const bool per_user =
       SysIsTerminalServerCached(context->printer) && !(context->work->caller_class & kClassInstalling);
   if (!(per_user ? PathGetUserDir(folder, MAX_PATH, context) : PathGetSettingsDir(folder, MAX_PATH, context))) return 0;
-  return PlaceInFolder(out, size, folder, path, u"zsr");
+  return PlaceInFolder(out, size, folder, path, [](char16_t* renamed, const char16_t* name) {
+    return PathReplaceExtension(renamed, name, u"zsr", MAX_PATH);
+  });
 }
 
 int UserListMakeUserCopyPath(char16_t* out, const char16_t* path, int size, DriverContext* context) {
@@ -106,13 +109,13 @@ int PresetMakeSharedCopyPath(char16_t* out, const char16_t* path, int size, std:
   Clear(out, size);
   char16_t folder[MAX_PATH] = {};
   if (!path || !PathGetSharedDir(folder, MAX_PATH, context)) return 0;
-  const char16_t* extension = (flags & kZstPreset) ? u"zsd" : (flags & kZstQuality) ? u"zsq" : nullptr;
-  if (!extension) {
+  return PlaceInFolder(out, size, folder, path, [flags](char16_t* renamed, const char16_t* name) {
+    if (flags & kZstPreset) return PathSetPresetExtension(renamed, name, MAX_PATH);
+    if (flags & kZstQuality) return PathSetQualityExtension(renamed, name, MAX_PATH);
     int length = 0;
-    const char16_t* own = PathGetExtension(path, &length);
-    extension = length ? own : u"";
-  }
-  return PlaceInFolder(out, size, folder, path, extension);
+    const char16_t* own = PathGetExtension(name, &length);
+    return PathReplaceExtension(renamed, name, length ? own : u"", MAX_PATH);
+  });
 }
 
 int PresetMakeSharedQualityPath(char16_t* out, const char16_t* path, int size, DriverContext* context) {

@@ -113,7 +113,7 @@ int UserListCopyFreeSizesFrom(const char16_t* package, const char16_t* settings_
       IniWriteString(section, key, value, settings_ini);
     }
   }
-  if (!IniWriteStringKeepTime(u"BatchInstallDone", u"BatchInstallDone", u"1", driver_ini, strict == 1 ? 1 : 0) &&
+  if (!IniWriteStringKeepTime(IniGetBatchInstallSection(), IniGetBatchInstallSection(), u"1", driver_ini, strict == 1 ? 1 : 0) &&
       strict == 1)
     return 0;
   return 1;

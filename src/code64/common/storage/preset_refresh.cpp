@@ -27,6 +27,7 @@
 #include "storage/package_import.h"
 #include "storage/paths.h"
 #include "storage/preset_conditions.h"
+#include "storage/preset_files.h"
 #include "storage/printer_data.h"
 #include "storage/settings_file.h"
 #include "storage/user_list_presets.h"
@@ -64,19 +65,6 @@ const char16_t* ExtensionOf(const char16_t* path) {
   return dot ? dot + 1 : name + lstrlenW(name);
 }
 
-// `path` with its extension replaced by `extension`, into `out` (MAX_PATH); empty when it does
-// not fit.
-void WithExtension(const char16_t* path, const char16_t* extension, char16_t* out) {
-  out[0] = u'\0';
-  const char16_t* old = ExtensionOf(path);
-  const int stem = static_cast<int>(old - path);
-  const bool dotted = old > path && old[-1] == u'.';
-  if (stem + (dotted ? 0 : 1) + lstrlenW(extension) >= MAX_PATH) return;
-  lstrcpynW(out, path, stem + 1);
-  if (!dotted) lstrcatW(out, u".");
-  lstrcatW(out, extension);
-}
-
 // The first `chars` characters of each (or all of a shorter one) are the same, letter case
 // ignored.
 bool SameStart(const char16_t* a, const char16_t* b, int chars) {
@@ -106,7 +94,7 @@ bool RememberList(DriverContext* context, std::vector<RememberedPreset>& list) {
       if (lstrlenW(value.data()) >= part.capacity) return false;
       lstrcpynW(part.out, value.data(), part.capacity);
     }
-    WithExtension(entry.path, u"zsd", entry.package_form);
+    PathSetPresetExtension(entry.package_form, entry.path, MAX_PATH);
   }
   return true;
 }

@@ -2,9 +2,12 @@
 #include "tables/fixed_tables.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
+#include "modules/build_features.h"
 
 namespace zema {
 namespace {
+
+constexpr int kBuildFuncListEx = 26;
 
 constinit const AdjustRangeRow adjust_ranges[] = {{0, 0, 0, 0, 0}};
 
@@ -63,7 +66,10 @@ const AdjustRangeRow* ModelGetAdjustRangeTable() { return adjust_ranges; }
 
 int ModelGetForcedPrintQuality(const DriverContext*) { return 0; }
 
-const FuncListRow* ModelGetFuncListTable(int) { return func_list; }
+// The second table format takes this one's place while its build switch is on (off in this build).
+const FuncListRow* ModelGetFuncListTable(int model_code) {
+  return SysIsBuildFeatureOn(kBuildFuncListEx) ? ModelGetFuncListTableEx(model_code) : func_list;
+}
 const FuncListRow* ModelGetFuncListTableEx(int) { return func_list_ex; }
 
 const BidiOptionRow* ModelGetBidiOptionTable(int) { return bidi_options; }

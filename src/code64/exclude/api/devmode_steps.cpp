@@ -38,7 +38,6 @@ constexpr std::uint32_t kMergeCallerDevmode = 0x2220000A;
 constexpr std::uint32_t kMergeOwnDevmode = 0x2260000A;
 constexpr std::uint32_t kChangeCategoryApi = 0x4000000;
 constexpr std::uint32_t kArea3OffsetAt = 365;
-constexpr std::uint32_t kArea3Size = 4144;
 constexpr int kFirstUserMacro = 32, kLastUserMacro = 39;
 constexpr int kPlaneSettings[] = {item::zdmPlaneUseCMYKCyan, item::zdmPlaneUseCMYKMagenta, item::zdmPlaneUseCMYKYellow,
                                   item::zdmPlaneUseCMYKBlack};
@@ -232,13 +231,14 @@ void DrvApiSetCustomPaper(DriverContext* context, const std::uint8_t* record) {
   DmSetFields(working, (DmFields(working) | DM_PAPERLENGTH | DM_PAPERWIDTH) & ~static_cast<std::uint32_t>(DM_PAPERSIZE));
 }
 
-std::uint32_t DevmodeGetArea3Size() { return kArea3Size; }
+// Area 3 has the same size on both platforms.
+std::uint32_t DevmodeGetArea3Size() { return 4144; }
 
 std::uint8_t* ContextGetDevmodeArea3(DriverContext* context) {
   std::uint8_t* working = ContextGetDevmode(context);
   if (working == nullptr) return nullptr;
   const std::uint32_t offset = ReadU16(working, kArea3OffsetAt);
-  return offset + kArea3Size <= DevmodeGetWorkSize() ? working + offset : nullptr;
+  return offset + DevmodeGetArea3Size() <= DevmodeGetWorkSize() ? working + offset : nullptr;
 }
 
 namespace {
@@ -265,10 +265,10 @@ void DrvApiRestoreDevmode(DriverContext* context, std::uint8_t* copy, std::int16
   Restore(ContextGetDevmode(context), copy, DevmodeGetSize(), restore);
 }
 std::uint8_t* DrvApiSnapshotArea3(DriverContext* context) {
-  return Snapshot(ContextGetDevmodeArea3(context), kArea3Size);
+  return Snapshot(ContextGetDevmodeArea3(context), DevmodeGetArea3Size());
 }
 void DrvApiRestoreArea3(DriverContext* context, std::uint8_t* copy, std::int16_t restore) {
-  Restore(ContextGetDevmodeArea3(context), copy, kArea3Size, restore);
+  Restore(ContextGetDevmodeArea3(context), copy, DevmodeGetArea3Size(), restore);
 }
 
 }  // namespace zema

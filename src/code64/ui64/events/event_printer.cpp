@@ -19,7 +19,6 @@ namespace zema::ui {
 namespace {
 
 constexpr char16_t kPopupKey[] = u"UserCustomizePopup";
-constexpr char16_t kSystemIniName[] = u"ZEMA.ini";
 constexpr DWORD kPopupTextChars = 260;
 
 // Every character a digit: its decimal value; anything else (a sign, a space, a letter) is 0.
@@ -113,7 +112,7 @@ void EventCopyPopupSettings(const EventPrinter& printer) {
   const char16_t* section = ContextGetPrinterSection(context);
   EventCopyPopupSetting(printer.handle(), section, PathGetDriverIni(context), 1);
   char16_t system_ini[MAX_PATH] = {};
-  if (PathJoinSystemDir(system_ini, MAX_PATH, kSystemIniName) && system_ini[0])
+  if (InstallBuildSystemIniPath(system_ini, MAX_PATH)[0])
     EventCopyPopupSetting(printer.handle(), section, system_ini, 0);
   ContextClose(context);
 }

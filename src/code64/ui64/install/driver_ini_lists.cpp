@@ -109,7 +109,7 @@ int InstallCopyDriverIniListsTo(HANDLE printer, int mode, int target, DriverCont
     if (mode == kDriverIniListsRefresh && name &&
         PathJoinFolderOf(driver_ini, MAX_PATH, name, printer, driver3 ? driver3->pDriverPath : nullptr)) {
       char16_t done[8] = {};
-      IniReadString(u"BatchInstallDone", u"BatchInstallDone", u"", done, 8, driver_ini);
+      IniReadString(IniGetBatchInstallSection(), IniGetBatchInstallSection(), u"", done, 8, driver_ini);
       if (done[0]) return 1;
     }
     context = opened = ContextOpenWithInfo(printer, printer, kClassSheets, info, driver2, driver3);

@@ -1,5 +1,7 @@
 #include "install/install_folders.h"
 
+#include "install/system_ini.h"
+
 #include <cwchar>
 #include <string>
 #include <string_view>
@@ -154,7 +156,7 @@ int InstallApplyDriverIniDirectories(HANDLE printer, const char16_t* section, Dr
 
 int InstallApplySystemIniDirectories(HANDLE printer, const char16_t* section, const PRINTER_INFO_2W* info) {
   char16_t ini[MAX_PATH] = {};
-  if (!PathJoinSystemDir(ini, MAX_PATH, u"ZEMA.ini") || !ini[0]) return 1;
+  if (!InstallBuildSystemIniPath(ini, MAX_PATH)[0]) return 1;
   if (GetFileAttributesW(ini) == INVALID_FILE_ATTRIBUTES) return 1;
   return InstallApplyDirectoryKeys(printer, section, ini, info, 0);
 }

@@ -188,7 +188,7 @@ int InstallApplySystemIniPackage(DriverContext* context, int after_upgrade) {
   const bool idle = InstallIniSectionIsIdle(ini, section);
   const bool terminal_server = TerminalServer(context);
   bool go = !idle;
-  if (after_upgrade && terminal_server && IniReadInt(section, u"BatchInstallDone", 0, ini) != 0) go = true;
+  if (after_upgrade && terminal_server && IniReadInt(section, IniGetBatchInstallSection(), 0, ini) != 0) go = true;
   if (!go) return 0;
   char16_t name[MAX_PATH] = {};
   const bool named = idle && terminal_server ? InstallGetSettingsIniDefaultPackage(name, context)
@@ -259,7 +259,7 @@ int InstallApplyDriverIniPackage(std::uint32_t flags, int type, DriverContext* c
   const char16_t* section = ContextGetPrinterSection(context);
   if (ini && ini[0] && PathFileExists(ini)) {
     IniDeleteKeyAll(section, u"DefaultZstName", ini);
-    IniDeleteKeyAll(section, u"BatchInstallDone", ini);
+    IniDeleteKeyAll(section, IniGetBatchInstallSection(), ini);
   }
   return 1;
 }

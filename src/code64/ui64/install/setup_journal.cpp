@@ -10,6 +10,7 @@
 #include "context/driver_context.h"
 #include "install/package_apply.h"
 #include "storage/folders.h"
+#include "storage/paths.h"
 #include "storage/printer_data.h"
 #include "storage/version_convert.h"
 #include "winsim/crypt.h"
@@ -17,7 +18,6 @@
 namespace zema {
 namespace {
 
-constexpr char16_t kDoneMark[] = u"BatchInstallDone";
 // The section as prepared, sealed with the machine's data protection.
 constexpr char16_t kKeptSection[] = u"InstallPreparedSection";
 // The devmode the set-up answered, until the spooler has stored it.
@@ -118,7 +118,7 @@ bool InstallSetUpBegin(DriverContext* context) {
   HANDLE printer = context->printer;
   UiWork* work = context->work;
   DWORD before = 0, read = 0;
-  const bool marked = PrnDataReadValue(printer, &before, sizeof before, kDoneMark, &read) && read == sizeof before;
+  const bool marked = PrnDataReadValue(printer, &before, sizeof before, IniGetBatchInstallSection(), &read) && read == sizeof before;
   const char16_t* ini = InstallGetSystemIniPath(context);
   const char16_t* section = ContextGetPrinterSection(context);
   const bool with_section = ini && ini[0] && section && section[0];
@@ -136,7 +136,7 @@ bool InstallSetUpBegin(DriverContext* context) {
   // The mark the set-up ends with otherwise keeps the value it had.
   work->setup_done_set = marked ? 1 : 0;
   work->setup_done_value = marked ? static_cast<std::int32_t>(before) : 0;
-  if (marked) PrnDataDeleteValue(printer, kDoneMark);
+  if (marked) PrnDataDeleteValue(printer, IniGetBatchInstallSection());
   work->setup_running = 1;
   return true;
 }
@@ -147,12 +147,12 @@ void InstallSetUpEnd(DriverContext* context) {
   work->setup_running = 0;
   PrnDataDeleteValue(context->printer, kKeptSection);
   const DWORD value = work->setup_done_set ? static_cast<DWORD>(work->setup_done_value) : 0;
-  PrnDataWriteBinary(context->printer, &value, sizeof value, kDoneMark);
+  PrnDataWriteBinary(context->printer, &value, sizeof value, IniGetBatchInstallSection());
 }
 
 bool InstallIsSetUpComplete(HANDLE printer) {
   DWORD value = 0, read = 0;
-  return PrnDataReadValue(printer, &value, sizeof value, kDoneMark, &read) && read == sizeof value;
+  return PrnDataReadValue(printer, &value, sizeof value, IniGetBatchInstallSection(), &read) && read == sizeof value;
 }
 
 void InstallKeepSetUpDevmode(DriverContext* context, const std::uint8_t* devmode) {

@@ -41,7 +41,6 @@ constexpr char16_t kAuthMode[] = u"SetAuthenticationMode";
 constexpr char16_t kAuthSecureMode[] = u"SetAuthenticationSecureMode";
 constexpr char16_t kAuthNetworkKey[] = u"SetAuthenticationNetworkKey";
 constexpr char16_t kAuthUserName[] = u"SetAuthenticationUserName";
-constexpr char16_t kBatchInstallDone[] = u"BatchInstallDone";
 // Job-code fields and masks of the preset values.
 constexpr std::uint32_t kMaskOwner = 0x2, kMaskUserId = 0x8, kMaskUserName = 0x800, kMaskNetworkKey = 0x2000;
 constexpr DWORD kFieldAuthenticationUserName = 9;
@@ -168,7 +167,7 @@ const char16_t* InstallSystemIniName() { return kSystemIni; }
 char16_t* InstallBuildSystemIniPath(char16_t* buffer, int size) {
   if (!buffer || size < MAX_PATH) return buffer;
   buffer[0] = u'\0';
-  PathJoinSystemDir(buffer, size, kSystemIni);
+  PathJoinSystemDir(buffer, size, InstallSystemIniName());
   return buffer;
 }
 
@@ -214,7 +213,7 @@ bool InstallSystemIniHasContextWork(DriverContext* context) {
 }
 
 int InstallSetBatchInstallDone(const char16_t* ini, const char16_t* section, int value) {
-  return InstallWriteIntKey(ini, section, value, kBatchInstallDone);
+  return InstallWriteIntKey(ini, section, value, IniGetBatchInstallSection());
 }
 
 int InstallWriteIntKey(const char16_t* ini, const char16_t* section, int value, const char16_t* key) {
@@ -226,7 +225,7 @@ int InstallWriteIntKey(const char16_t* ini, const char16_t* section, int value, 
 
 bool InstallIsBatchInstallDone(HANDLE printer) {
   DWORD value = 0, read = 0;
-  return PrnDataReadValue(printer, &value, sizeof value, kBatchInstallDone, &read) && read == sizeof value &&
+  return PrnDataReadValue(printer, &value, sizeof value, IniGetBatchInstallSection(), &read) && read == sizeof value &&
          value != 0;
 }
 
@@ -242,7 +241,7 @@ int InstallSetBatchInstallDoneEverywhere(const char16_t* settings_ini, const cha
       return 1;
     }
     const DWORD number = static_cast<DWORD>(value);
-    PrnDataWriteBinary(context->printer, &number, sizeof number, kBatchInstallDone);
+    PrnDataWriteBinary(context->printer, &number, sizeof number, IniGetBatchInstallSection());
   }
   return 1;
 }

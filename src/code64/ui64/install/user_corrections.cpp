@@ -149,7 +149,7 @@ int InstallCorrectLocalLow(HANDLE printer, const PRINTER_INFO_2W* info) {
                                  IniWriteSection(language, lines.data(), user.ini);
     if (printer_copied) {
       const InstallListKind quality = {kInstallQualityList.count_key, kInstallQualityList.prefix,
-                                       kInstallQualityList.extension, {kQualityExtraSections[0], nullptr}, false};
+                                       kInstallQualityList.set_extension, {kQualityExtraSections[0], nullptr}, false};
       RepointList(user, InstallListCount(user.section, low_ini, kInstallPresetList), kInstallPresetList, low,
                   user.folder, false);
       RepointList(user, InstallListCount(user.section, low_ini, quality), quality, low, user.folder, false);

@@ -6,12 +6,13 @@
 #include "storage/path_text.h"
 #include "storage/paths.h"
 #include "storage/preset_entries.h"
+#include "storage/preset_files.h"
 #include "system/memory.h"
 
 namespace zema {
 
-const InstallListKind kInstallPresetList = {u"Count", u"PresetList", u"zsd", {u"condition", u"disable"}, true};
-const InstallListKind kInstallQualityList = {u"QualityCount", u"QualityList", u"zsq", {nullptr, nullptr}, false};
+const InstallListKind kInstallPresetList = {u"Count", u"PresetList", PathSetPresetExtension, {u"condition", u"disable"}, true};
+const InstallListKind kInstallQualityList = {u"QualityCount", u"QualityList", PathSetQualityExtension, {nullptr, nullptr}, false};
 
 int InstallListCount(const char16_t* section, const char16_t* ini, const InstallListKind& kind) {
   const int count = static_cast<int>(IniReadInt(section, kind.count_key, 0, ini));

@@ -11,7 +11,8 @@ namespace zema {
 struct InstallListKind {
   const char16_t* count_key;
   const char16_t* prefix;
-  const char16_t* extension;  // of the settings file beside a registered entry
+  // The settings file beside a registered entry: its path with the kind's extension (1 done).
+  int (*set_extension)(char16_t* out, const char16_t* path, int size);
   const char16_t* sections[2];  // sections that travel with the printer section (null: none)
   bool with_comment;
 };

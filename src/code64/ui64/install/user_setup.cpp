@@ -3,7 +3,6 @@
 // preset and quality files and lists into the per-user folder.
 #include "install/user_setup.h"
 
-#include <cstring>
 
 #include "clients/bidi_client.h"
 #include "clients/job_code_services.h"
@@ -157,7 +156,7 @@ bool ConnectionFirstUse(HANDLE printer, const Records& records) {
   const PrinterIni shared(printer, records.info(), 0);
   if (!shared.ok) return false;
   char16_t done[kTextChars] = {}, version[kTextChars] = {};
-  shared.Read(u"BatchInstallDone", done, kTextChars);
+  shared.Read(IniGetBatchInstallSection(), done, kTextChars);
   shared.Read(u"DrvInstVersion", version, kTextChars);
   if (done[0] && lstrcmpW(done, u"0") != 0) {
     if (lstrcmpiW(version, DriverVersion()) == 0) return true;
@@ -170,7 +169,7 @@ bool ConnectionFirstUse(HANDLE printer, const Records& records) {
     return shared.Write(u"DrvInstVersion", DriverVersion());
   }
   if (TerminalServer(printer, records.driver_path()))
-    return shared.Write(u"BatchInstallDone", u"1") && shared.Write(u"DrvInstVersion", DriverVersion());
+    return shared.Write(IniGetBatchInstallSection(), u"1") && shared.Write(u"DrvInstVersion", DriverVersion());
   {
     ui::InstallInProgress installing;
     installing.Begin();
@@ -245,16 +244,11 @@ bool CopyKey(const PrinterIni& from, const PrinterIni& to, const char16_t* key, 
 void CopyListFiles(const PrinterIni& shared, const char16_t* user_dir, const InstallListKind& kind) {
   const int count = InstallListCount(shared.section, shared.file, kind);
   for (int i = 0; i < count; ++i) {
-    char16_t key[48] = {}, path[MAX_PATH] = {}, target[MAX_PATH] = {};
+    char16_t key[48] = {}, path[MAX_PATH] = {}, file[MAX_PATH] = {}, target[MAX_PATH] = {};
     InstallListKey(key, kind, i, nullptr);
     shared.Read(key, path, MAX_PATH);
-    int length = 0;
-    const char16_t* extension = PathGetExtension(path, &length);
-    if (!path[0] || !extension || extension == PathGetFileName(path)) continue;
-    const std::size_t base = static_cast<std::size_t>(extension - path);
-    if (base + 4 >= MAX_PATH) continue;
-    std::memcpy(path + base, kind.extension, 4 * sizeof(char16_t));
-    if (InstallFileInFolder(path, user_dir, target)) PathCopyIfChanged(target, path, 2);
+    if (kind.set_extension(file, path, MAX_PATH) && InstallFileInFolder(file, user_dir, target))
+      PathCopyIfChanged(target, file, 2);
   }
 }
 
