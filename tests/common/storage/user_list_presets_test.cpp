@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <thread>
@@ -25,6 +26,7 @@
 #include "../../child_process.h"
 #include "../../kill_loop.h"
 #include "storage_fixture.h"
+#include "winsim/user_script.h"
 
 namespace zema {
 namespace {
@@ -163,6 +165,52 @@ TEST_F(PresetTest, APresetWhoseFileCannotBeReadKeepsItsEntry) {
   DriverContext* later = Open();
   EXPECT_EQ(PresetApply(later, 1), 1);
   EXPECT_EQ(ItemGetValue(later, item::zdmOutputTrayID, nullptr), 3);
+}
+
+// A preset whose file cannot be used, moved away or saved for another model, tells the person
+// so once, naming the file, while preset 0 stands in; when the preset is preset 0 itself, the
+// stand-in's load says nothing again.
+TEST_F(PresetTest, APresetThatCannotBeUsedIsReportedOnceByItsFile) {
+  // The language library whose strings the boxes show.
+  ASSERT_TRUE(machine_.InstallStandIn("ZEMA32us.DLL")) << "set ZEMA_BIN_DIR to the built libraries";
+  ASSERT_TRUE(machine_.InstallStandIn("ZEMAC2XX.DLL"));
+  const std::u16string first = Add(0, u"Standard", 2);
+  const std::u16string second = Add(1, u"Office", 3);
+  struct Case {
+    const char* what;
+    int index;
+    bool moved;  // else saved for another model
+  };
+  const Case cases[] = {
+      {"the second preset's file moved away", 1, true},
+      {"the first preset's file of another model", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::u16string& file = c.index == 0 ? first : second;
+    const std::filesystem::path host = Host(file);
+    std::ifstream in(host, std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    if (c.moved) {
+      std::filesystem::remove(host);
+    } else {
+      std::string other = whole;
+      const auto at = other.find("ZstMachine=65");
+      ASSERT_NE(at, std::string::npos);
+      other.replace(at, 13, "ZstMachine=66");
+      std::ofstream(host, std::ios::binary) << other;
+    }
+    const std::size_t boxes = winsim::testing::MessageBoxLog().size();
+    DriverContext* other = Open();
+    EXPECT_EQ(PresetApply(other, c.index), 0);
+    const auto log = winsim::testing::MessageBoxLog();
+    ASSERT_EQ(log.size() - boxes, 1u);
+    const std::u16string& text = log.back().text;
+    EXPECT_NE(text.find(file), std::u16string::npos) << std::string(text.begin(), text.end());
+    EXPECT_EQ(text.find(u'%'), std::u16string::npos) << std::string(text.begin(), text.end());
+    std::ofstream(host, std::ios::binary) << whole;
+  }
 }
 
 TEST_F(PresetTest, ARefreshRewritesEachPresetAndKeepsItsReadOnlyMark) {

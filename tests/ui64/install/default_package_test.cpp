@@ -17,6 +17,7 @@
 #include "storage/package_check.h"
 #include "storage/package_import.h"
 #include "storage/paths.h"
+#include "storage/settings_checks.h"
 #include "storage/settings_file.h"
 #include "install/system_ini.h"
 #include "storage/preset_entries.h"
@@ -137,6 +138,57 @@ TEST_F(DefaultPackage, APackageOfOnePrinterGivesTheSecondTheSameSettingsAndPrese
   DriverContext* again = OpenSecond();
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(PresetGetCount(again), 1);
+}
+
+// The package's presets reach the printer it is applied to whether the administrator delivered
+// the package in the driver folder and named it there or named it where its export wrote it:
+// each preset's copy is the package's preset, one this printer reads.
+TEST_F(DefaultPackage, ThePackagesPresetsReachThePrinterWhereverThePackageIsNamed) {
+  const std::u16string main = Export();
+  ASSERT_FALSE(main.empty());
+  struct Case {
+    const char* what;
+    bool delivered;  // its files copied into the driver folder and named by the bare name
+  };
+  const Case cases[] = {
+      // First, while the driver folder holds none of its files.
+      {"named where its export wrote it", false},
+      {"delivered in the driver folder", true},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string printer_name = "Floor " + std::to_string(++round);
+    HANDLE printer = host_.machine().AddPrinter(std::u16string(printer_name.begin(), printer_name.end()));
+    ASSERT_NE(printer, nullptr);
+    if (c.delivered) Distribute(main);
+    const std::u16string named = c.delivered ? main.substr(main.rfind(u'\\') + 1) : main;
+    InstallMachine::Write(host_.SystemIni(),
+                          "[" + printer_name + "]\nDefaultZst=" + std::string(named.begin(), named.end()) + "\n");
+    ASSERT_EQ(InstallInitPrinter(printer, nullptr, kInstallLocal), 1);
+
+    DriverContext* context = ContextOpenMode(printer, printer, kModeNoAdminCheck, kClassSheets);
+    ASSERT_NE(context, nullptr);
+    opened_.push_back(context);
+    ASSERT_EQ(PresetGetCount(context), 1);
+    char16_t copy[MAX_PATH] = {};
+    GetPrivateProfileStringW(ContextGetPrinterSection(context), u"PresetList0", u"", copy, MAX_PATH,
+                             PathGetSettingsIni(context));
+    ASSERT_TRUE(copy[0]);
+    EXPECT_TRUE(SettingsFileCheckHeader({copy, ContextGetPrinterSection(context), nullptr}, kZstQuiet, context,
+                                        nullptr)
+                    .accepted);
+    ItemSetValue(context, item::zdmFuncSelectDuplex, 0);
+    ItemSetValue(context, item::zdmMediaType, 1);
+    EXPECT_EQ(PresetApply(context, 0), 1);
+    EXPECT_EQ(ItemGetValue(context, item::zdmFuncSelectDuplex, nullptr), 1);
+    EXPECT_EQ(ItemGetValue(context, item::zdmMediaType, nullptr), 3);
+    // The next case places its own: the preset and its copy of this one go (both lie in the
+    // settings folder, which every printer of the machine shares).
+    const std::filesystem::path placed = host_.HostPath(copy);
+    for (const auto& entry : std::filesystem::directory_iterator(placed.parent_path()))
+      if (entry.path().stem() == placed.stem()) std::filesystem::remove(entry.path());
+  }
 }
 
 // The spooler stores the devmode a set-up answers only after the set-up ended: cut in between, the

@@ -12,7 +12,8 @@
 // chosen (no-choice), a field, list, box, button or spin a person can change while the switch
 // that governs it is off (enabled-while-off; Switches says which governs which), a number shown
 // under a label of one unit that another field shows under another unit (unit-mismatch), a
-// message box a button puts up without words (empty-message), a message the driver can show
+// message box a button puts up without words (empty-message) or with a format mark its words
+// were never put in for ("%s", "%d"; unfilled-message), a message the driver can show
 // whose text the language library lacks (no-text), a caption that says its frame's words again
 // (same-as-group), a greyed list or drop-down list bound to a setting whose chosen entry is not
 // the one for the value the setting holds in the sheet's context (greyed-not-value: a person
@@ -27,6 +28,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -108,6 +110,24 @@ inline bool IsPlaceholder(const std::u16string& text) {
     size_t end = i;
     while (end < plain.size() && digit(plain[end])) ++end;
     if (end == plain.size() || plain[end] == u':' || plain[end] == u' ') return true;
+  }
+  return false;
+}
+
+// A format mark left in a text shown to a person ("%s", "%d", "%5u", "%ld"): the words or the
+// number meant for it were never put in. "%%" and a "%" that ends a number ("50 %") are text.
+inline bool HasUnfilledMark(const std::u16string& text) {
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != u'%') continue;
+    size_t at = i + 1;
+    if (text[at] == u'%') {
+      ++i;
+      continue;
+    }
+    while (at < text.size() && (text[at] == u'-' || text[at] == u'.' || (text[at] >= u'0' && text[at] <= u'9')))
+      ++at;
+    while (at < text.size() && (text[at] == u'l' || text[at] == u'h')) ++at;
+    if (at < text.size() && std::u16string_view(u"sduixXc").find(text[at]) != std::u16string_view::npos) return true;
   }
   return false;
 }
@@ -626,7 +646,10 @@ class ControlAudit {
     if (winsim::testing::PendingUiActions() > 0) winsim::testing::ResetUserScript();
     const auto log = winsim::testing::MessageBoxLog();
     for (size_t i = boxes; i < log.size(); ++i)
-      if (PlainText(log[i].text).empty()) Note(where.substr(0, where.rfind('/')), button, "empty-message");
+      if (PlainText(log[i].text).empty())
+        Note(where.substr(0, where.rfind('/')), button, "empty-message");
+      else if (HasUnfilledMark(log[i].text))
+        Note(where.substr(0, where.rfind('/')), button, "unfilled-message");
     if (!opened && !shown && IsWindow(page) && Texts(page) == before)
       Note(where.substr(0, where.rfind('/')), button, "inert-button");
   }

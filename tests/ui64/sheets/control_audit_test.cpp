@@ -130,6 +130,24 @@ TEST_P(ControlAuditTest, EveryControlOfBothSheetsReadsAsAPersonExpects) {
   Report(found);
 }
 
+// The walk notes a message box whose words still hold a format mark; a percent that is text is
+// not one.
+TEST(ControlAuditMarks, AMessageWithAFormatMarkLeftIsUnfilled) {
+  struct Case {
+    const char16_t* text;
+    bool unfilled;
+  };
+  for (const Case& c : {
+           Case{u"The settings file %s cannot be used with this printer.", true},
+           Case{u"The settings file C:\\_zema\\a.zsr cannot be used with this printer.", false},
+           Case{u"Enter a value from %d to %d.", true},
+           Case{u"%5u pages, %ld bytes", true},
+           Case{u"Toner at 50 % or 100%", false},
+           Case{u"100%% scale", false},
+       })
+    EXPECT_EQ(HasUnfilledMark(c.text), c.unfilled) << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text));
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, ControlAuditTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Fitted" : "Bare"; });
 

@@ -171,6 +171,13 @@ int PathPlaceDriverFileEx(const char16_t* target, const char16_t* source_name, i
   return CopyByRule(source, target, type, time_mode);
 }
 
+int PathPlaceFileFromFolder(const char16_t* target, const char16_t* folder, int type) {
+  char16_t source[MAX_PATH] = {};
+  if (!target || !PathIsAbsolute(target) || !PathJoinToFolder(source, MAX_PATH, folder, PathGetFileName(target)))
+    return 0;
+  return CopyByRule(source, target, type, 0);
+}
+
 int PathPlaceDriverFile(const char16_t* target, const char16_t* source_name, int type, DriverContext* context) {
   return PathPlaceDriverFileEx(target, source_name, type, context, 0);
 }

@@ -64,6 +64,9 @@ int PathPlaceDriverFile(const char16_t* target, const char16_t* source_name, int
 int PathPlaceDriverFileEx(const char16_t* target, const char16_t* source_name, int type, DriverContext* context,
                           int time_mode);
 int PathCopyIfChanged(const char16_t* target, const char16_t* source, int type);
+// The same copy rules, with the file of the target's name in `folder` (which ends in its
+// separator) as the source in place of the driver folder's.
+int PathPlaceFileFromFolder(const char16_t* target, const char16_t* folder, int type);
 
 // File-name parts; each answers a pointer into the argument.
 const char16_t* PathGetFileName(const char16_t* path);

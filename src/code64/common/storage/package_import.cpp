@@ -57,14 +57,19 @@ bool ReadEntry(const char16_t* package, const char16_t* language, const ImportKi
   return file[0] && IsPackageEntry(file) && PathExpandUserFile(file, MAX_PATH, context) && file[0];
 }
 
-// Places the listed file and its copy; the answer is the placement's.
+// Places the listed file and its copy from `source_folder` (with its separator), or from the
+// driver folder when it is null; the answer is the placement's.
 int Place(const char16_t* file, const char16_t* copy, const ImportKind& kind, std::uint32_t flags,
-          DriverContext* context) {
+          const char16_t* source_folder, DriverContext* context) {
+  const auto place = [&](const char16_t* target, int type) {
+    return source_folder ? PathPlaceFileFromFolder(target, source_folder, type)
+                         : PathPlaceDriverFile(target, nullptr, type, context);
+  };
   const bool marked = (flags & kImportMarked) != 0;
-  int placed = PathPlaceDriverFile(file, nullptr, 2, context);
-  if (!placed && marked) placed = PathPlaceDriverFile(file, nullptr, 2, context);
+  int placed = place(file, 2);
+  if (!placed && marked) placed = place(file, 2);
   if (!PathFileExists(copy)) {
-    if (marked) PathPlaceDriverFile(copy, nullptr, 1, context);
+    if (marked) place(copy, 1);
     if (!PresetFileHasHeader(copy, context)) PresetCopyFile(copy, file, kind.copy_flags, context);
     return 1;
   }
@@ -149,6 +154,11 @@ int Import(const char16_t* package, const char16_t* language, std::uint32_t flag
   char16_t settings_ini[MAX_PATH] = {};
   lstrcpynW(settings_ini, PathGetSettingsIni(context), MAX_PATH);
   if (!PathIsAbsolute(settings_ini)) return 0;
+  char16_t package_folder[MAX_PATH] = {};
+  const bool from_package_folder = (flags & kImportFromPackageFolder) != 0;
+  if (from_package_folder &&
+      (!PathCopyFits(package_folder, MAX_PATH, package) || !PathCutAfterLastSeparator(package_folder)))
+    return 0;
   int result = 1;
   for (UINT u = 1; u <= listed && u < kNoList; ++u) {
     char16_t file[MAX_PATH] = {}, copy[MAX_PATH] = {};
@@ -161,7 +171,7 @@ int Import(const char16_t* package, const char16_t* language, std::uint32_t flag
         break;
     }
     if (flags & kImportRewriteCopies) PresetCopyFile(copy, file, kind.copy_flags, context);
-    if (flags & kImportPlace) result = Place(file, copy, kind, flags, context);
+    if (flags & kImportPlace) result = Place(file, copy, kind, flags, from_package_folder ? package_folder : nullptr, context);
     if (flags & kImportDeleteCopies) PathDeleteFile(copy);
   }
   if (marked && result == 1) IniWriteString(language, kind.done_key, u"1", package);

@@ -21,6 +21,9 @@ inline constexpr std::uint32_t kImportRewriteCopies = 0x10;
 inline constexpr std::uint32_t kImportDeleteCopies = 0x20;
 inline constexpr std::uint32_t kImportMerge = 0x80;
 inline constexpr std::uint32_t kImportMarked = 0x100;
+// The listed files are placed from the folder the package's main file lies in (a package named
+// where its export wrote it carries them there) rather than from the driver folder.
+inline constexpr std::uint32_t kImportFromPackageFolder = 0x200;
 inline constexpr std::uint32_t kImportKeepCopies = 0x1000;
 
 // One entry of a printer's preset list as it was before a refresh: its registered path, the

@@ -109,8 +109,9 @@ void SetText(DriverContext* context, int id, const char16_t* text) {
 
 // What follows the load of a preset's values, wherever they came from: the preset's name and
 // comment, the watermark its settings select, the cache of the key, and the rules of every
-// module run again over the new values. `unreadable` shows the refusal of the preset's own file.
-void FinishApply(DriverContext* context, const char16_t* key, bool unreadable) {
+// module run again over the new values. A non-empty `unreadable` is the preset's own file that
+// could not be used, which the person is told of by name.
+void FinishApply(DriverContext* context, const char16_t* key, const char16_t* unreadable) {
   char16_t part[kKeyChars + 8] = {}, text[kTextChars] = {};
   PartKey(key, 1, part);
   ReadKey(context, part, text, kTextChars);
@@ -120,8 +121,8 @@ void FinishApply(DriverContext* context, const char16_t* key, bool unreadable) {
   SetText(context, item::wdmPresetComment, text);
   PresetReselectWatermark(context);
   PresetCacheValues(context, key, kPresetCacheStore);
-  if (unreadable && GetCoreVariant() == CoreVariant::Ui)
-    ResMessageBoxButtons(context, GetActiveWindow(), kMessageUnreadablePreset, MB_OK);
+  if (unreadable && unreadable[0] && GetCoreVariant() == CoreVariant::Ui)
+    ResMessageBoxWithText(context, GetActiveWindow(), kMessageUnreadablePreset, unreadable);
   ModuleRevalidateAll(context);
 }
 
@@ -239,13 +240,15 @@ int PresetApplyByKey(DriverContext* context, const char16_t* key) {
   const bool own = SettingsFileGetLastStatus(context) == kZstStatusRan && path[0];
   if (!own) {
     // The entry keeps its file: one that cannot be read now (moved, locked, another model's)
-    // may be read again later. Preset 0 stands in.
+    // may be read again later. Preset 0 stands in, quietly: the person is told once, of the
+    // preset's own file (often preset 0's as well).
     SettingsFileSetLastStatus(context, kZstStatusRan);
     char16_t first[kKeyChars] = {}, fallback[MAX_PATH] = {};
     PresetFormatKey(first, 0, 0);
-    if (ReadKey(context, first, fallback, MAX_PATH)) SettingsFileLoad(context->printer, fallback, kZstPreset, context);
+    if (ReadKey(context, first, fallback, MAX_PATH))
+      SettingsFileLoad(context->printer, fallback, kZstPreset | kZstQuiet, context);
   }
-  FinishApply(context, key, !own);
+  FinishApply(context, key, own ? nullptr : path);
   return own ? 1 : 0;
 }
 
@@ -282,7 +285,7 @@ int PresetApplyPackageSection(DriverContext* context, int index) {
   const bool read = loaded == 1 && SettingsFileGetLastStatus(context) == kZstStatusRan;
   SettingsFileSetLastStatus(context, kZstStatusRan);
   if (!read) return 0;
-  FinishApply(context, key, false);
+  FinishApply(context, key, nullptr);
   return 1;
 }
 

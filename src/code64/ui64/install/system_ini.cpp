@@ -392,11 +392,14 @@ int InstallApplySystemIni(DriverContext* context) {
     char16_t package[MAX_PATH] = {};
     IniReadString(section, kDefaultZst, u"", package, MAX_PATH, ini);
     if (package[0]) {
-      // The package is the default-package step's; its import follows the resolved name.
+      // The package is the default-package step's; its import follows the resolved name. Its
+      // preset and quality files lie beside it: in the driver folder for a package delivered
+      // there, in the package's own folder for one named where its export wrote it.
       if (InstallGetSystemIniDefaultPackage(package, context) && PathResolveInDriverDir(package, MAX_PATH, context) &&
           package[0]) {
-        InstallImportPackagePresets(package, ContextGetLanguageCode(context), kImportMarked | kImportPlace, context);
-        InstallImportPackageQualities(package, ContextGetLanguageCode(context), kImportMarked | kImportPlace, context);
+        constexpr std::uint32_t kFlags = kImportMarked | kImportPlace | kImportFromPackageFolder;
+        InstallImportPackagePresets(package, ContextGetLanguageCode(context), kFlags, context);
+        InstallImportPackageQualities(package, ContextGetLanguageCode(context), kFlags, context);
       }
       result = 1;
     } else {
