@@ -207,18 +207,42 @@ TEST(ResourceTable, DamagedTablesAreRefused) {
   EXPECT_FALSE(winsim::internal::ParseResourceTable(good.data(), 10));
 }
 
-TEST(LoadBitmapW, RecordsTheBitmapSize) {
+// What LoadBitmap hands out is a GDI bitmap: GetObject measures it, a memory DC draws from it
+// the resource's own pixels, DeleteObject frees it.
+TEST(LoadBitmapW, GivesAGdiBitmapOfTheResourcePixels) {
   HBITMAP bitmap = LoadBitmapW(CommonLibrary(), MAKEINTRESOURCEW(200));
   ASSERT_NE(bitmap, nullptr);
-  auto image = winsim::internal::LookupImage(bitmap);
-  ASSERT_NE(image, nullptr);
-  EXPECT_EQ(image->kind, winsim::internal::ImageKind::Bitmap);
-  EXPECT_EQ(image->width, 24);
-  EXPECT_EQ(image->height, 12);
-  EXPECT_EQ(image->bits_per_pixel, 24);
-  EXPECT_NE(LoadBitmapW(CommonLibrary(), MAKEINTRESOURCEW(200)), bitmap) << "each load is a new bitmap";
-  EXPECT_TRUE(winsim::internal::RemoveImage(bitmap));
-  EXPECT_EQ(winsim::internal::LookupImage(bitmap), nullptr);
+  EXPECT_EQ(GetObjectType(bitmap), static_cast<DWORD>(OBJ_BITMAP));
+  BITMAP size{};
+  ASSERT_EQ(GetObjectW(bitmap, sizeof size, &size), static_cast<int>(sizeof size));
+  EXPECT_EQ(size.bmWidth, 24);
+  EXPECT_EQ(size.bmHeight, 12);
+
+  const BYTE* dib = static_cast<const BYTE*>(
+      LockResource(LoadResource(CommonLibrary(), FindResourceW(CommonLibrary(), MAKEINTRESOURCEW(200), RT_BITMAP))));
+  ASSERT_NE(dib, nullptr);
+  BITMAPINFOHEADER header;
+  std::memcpy(&header, dib, sizeof header);
+  ASSERT_EQ(header.biBitCount, 24);
+  const LONG rows = header.biHeight < 0 ? -header.biHeight : header.biHeight;
+  const size_t row = (static_cast<size_t>(header.biWidth) * 3 + 3) / 4 * 4;
+  HDC dc = CreateCompatibleDC(nullptr);
+  const HGDIOBJ old = SelectObject(dc, bitmap);
+  ASSERT_NE(old, nullptr);
+  for (LONG y = 0; y < rows; ++y) {
+    for (LONG x = 0; x < header.biWidth; ++x) {
+      const BYTE* p = dib + header.biSize + (header.biHeight > 0 ? rows - 1 - y : y) * row + 3 * x;
+      ASSERT_EQ(GetPixel(dc, x, y), RGB(p[2], p[1], p[0])) << x << "," << y;
+    }
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+
+  HBITMAP again = LoadBitmapW(CommonLibrary(), MAKEINTRESOURCEW(200));
+  EXPECT_NE(again, bitmap) << "each load is a new bitmap";
+  EXPECT_TRUE(DeleteObject(again));
+  EXPECT_TRUE(DeleteObject(bitmap));
+  EXPECT_EQ(GetObjectW(bitmap, sizeof size, &size), 0) << "a deleted bitmap answers nothing";
 
   SetLastError(0);
   EXPECT_EQ(LoadBitmapW(CommonLibrary(), MAKEINTRESOURCEW(201)), nullptr);
