@@ -252,6 +252,43 @@ TEST(LoadBitmapW, GivesAGdiBitmapOfTheResourcePixels) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND));
 }
 
+// A bitmap file's picture (what LoadImageW with LR_LOADFROMFILE reads) is a GDI bitmap too,
+// bottom-up rows or top-down alike.
+TEST(BitmapFromFileBytes, GivesAGdiBitmapOfTheFilePixels) {
+  for (const LONG height : {2, -2}) {
+    // Two by two, 24 bits: blue, green over red, white in the file's first row order.
+    std::vector<BYTE> file(14 + 40 + 2 * 8, 0);
+    auto put32 = [&](size_t at, DWORD v) { std::memcpy(file.data() + at, &v, 4); };
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(2, static_cast<DWORD>(file.size()));
+    put32(10, 14 + 40);
+    const BITMAPINFOHEADER info{40, 2, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    std::memcpy(file.data() + 14, &info, sizeof info);
+    const BYTE rows[2][6] = {{255, 0, 0, 0, 255, 0}, {0, 0, 255, 255, 255, 255}};
+    std::memcpy(file.data() + 54, rows[0], 6);
+    std::memcpy(file.data() + 62, rows[1], 6);
+    auto* bitmap = static_cast<HBITMAP>(winsim::internal::BitmapFromFileBytes(file.data(), file.size()));
+    ASSERT_NE(bitmap, nullptr) << height;
+    BITMAP size{};
+    ASSERT_EQ(GetObjectW(bitmap, sizeof size, &size), static_cast<int>(sizeof size)) << height;
+    EXPECT_EQ(size.bmWidth, 2);
+    EXPECT_EQ(size.bmHeight, 2);
+    HDC dc = CreateCompatibleDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    ASSERT_NE(old, nullptr);
+    // The file's first row is the bottom one unless the height is negative.
+    const int first = height > 0 ? 1 : 0, second = 1 - first;
+    EXPECT_EQ(GetPixel(dc, 0, first), RGB(0, 0, 255)) << height;
+    EXPECT_EQ(GetPixel(dc, 1, first), RGB(0, 255, 0)) << height;
+    EXPECT_EQ(GetPixel(dc, 0, second), RGB(255, 0, 0)) << height;
+    EXPECT_EQ(GetPixel(dc, 1, second), RGB(255, 255, 255)) << height;
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    EXPECT_TRUE(DeleteObject(bitmap));
+  }
+}
+
 TEST(LoadIconW, PicksTheSystemIconSizeAndSharesTheHandle) {
   HICON icon = LoadIconW(CommonLibrary(), MAKEINTRESOURCEW(300));
   ASSERT_NE(icon, nullptr);
