@@ -28,7 +28,7 @@ WINSIM_API void* InsertImage(std::shared_ptr<const Image> image);
 // The picture behind a handle, or null.
 WINSIM_API std::shared_ptr<const Image> LookupImage(const void* handle);
 
-// A bitmap of the bytes of a bitmap file (file header, info header, colours, bits at the
+// A GDI bitmap of the bytes of a bitmap file (file header, info header, colours, bits at the
 // file header's offset); null with ERROR_INVALID_DATA when the bytes do not hold one.
 WINSIM_API void* BitmapFromFileBytes(const BYTE* bytes, size_t size);
 

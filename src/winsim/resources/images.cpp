@@ -6,11 +6,13 @@
 #include <map>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "internal/bytes.h"
 #include "internal/faults.h"
 #include "internal/resource_table.h"
 #include "winsim/errors.h"
+#include "winsim/gdi.h"
 #include "winsim/resources.h"
 
 namespace winsim::internal {
@@ -104,8 +106,10 @@ WORD ReadWord(const BYTE* p) { return ReadLittle<WORD>(p); }
 
 // Width, height and depth of a device-independent bitmap (BITMAPINFOHEADER or the older
 // BITMAPCOREHEADER), checked against the bytes it claims. An icon image stacks its colour bits
-// and a one-bit mask, each half of the height the header gives.
-bool ReadDibHeader(const BYTE* data, DWORD size, bool icon, LONG& width, LONG& height, WORD& bits) {
+// and a one-bit mask, each half of the height the header gives. `bits_at`, when asked, is where
+// the pixel bits start: after the header and its colours.
+bool ReadDibHeader(const BYTE* data, DWORD size, bool icon, LONG& width, LONG& height, WORD& bits,
+                   DWORD* bits_at = nullptr) {
   if (size < 12) return false;
   DWORD header = static_cast<DWORD>(ReadLong(data));
   ULONGLONG colors = 0;
@@ -135,7 +139,52 @@ bool ReadDibHeader(const BYTE* data, DWORD size, bool icon, LONG& width, LONG& h
   if (colors == 0 && bits <= 8) colors = 1ull << bits;
   ULONGLONG row = (ULONGLONG(width) * bits + 31) / 32 * 4;
   ULONGLONG mask_row = icon ? (ULONGLONG(width) + 31) / 32 * 4 : 0;
-  return header + colors * color_size + (row + mask_row) * ULONGLONG(height) <= size;
+  if (header + colors * color_size + (row + mask_row) * ULONGLONG(height) > size) return false;
+  if (bits_at) *bits_at = static_cast<DWORD>(header + colors * color_size);
+  return true;
+}
+
+// A device bitmap of the screen's format holding the picture of a packed DIB ReadDibHeader
+// took: what LoadBitmap hands out is measured with GetObject, selected into a memory DC, drawn
+// with BitBlt and freed with DeleteObject like any bitmap the program makes itself.
+HBITMAP DeviceBitmapOf(const BYTE* dib, DWORD size) {
+  LONG width = 0, height = 0;
+  WORD bits = 0;
+  DWORD bits_at = 0;
+  if (!ReadDibHeader(dib, size, false, width, height, bits, &bits_at)) {
+    SetLastError(ERROR_INVALID_DATA);
+    return nullptr;
+  }
+  // The older core header, with its three-byte colours, is drawn through the header GDI takes.
+  std::vector<BYTE> info(dib, dib + bits_at);
+  if (ReadLong(dib) == 12) {
+    const DWORD colors = (bits_at - 12) / 3;
+    BITMAPINFOHEADER h{sizeof(BITMAPINFOHEADER), width, height, 1, bits, BI_RGB, 0, 0, 0, colors, 0};
+    info.assign(sizeof h + colors * sizeof(RGBQUAD), 0);
+    std::memcpy(info.data(), &h, sizeof h);
+    for (DWORD i = 0; i < colors; ++i) {
+      const BYTE* c = dib + 12 + 3 * i;
+      const RGBQUAD quad{c[0], c[1], c[2], 0};
+      std::memcpy(info.data() + sizeof h + i * sizeof quad, &quad, sizeof quad);
+    }
+  }
+  HBITMAP bitmap = CreateBitmap(width, height, 1, 32, nullptr);
+  HDC dc = bitmap ? CreateCompatibleDC(nullptr) : nullptr;
+  if (!dc) {
+    if (bitmap) DeleteObject(bitmap);
+    return nullptr;
+  }
+  const HGDIOBJ old = SelectObject(dc, bitmap);
+  const int drawn = StretchDIBits(dc, 0, 0, width, height, 0, 0, width, height, dib + bits_at,
+                                  reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS, SRCCOPY);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  if (drawn == 0) {
+    DeleteObject(bitmap);
+    SetLastError(ERROR_INVALID_DATA);
+    return nullptr;
+  }
+  return bitmap;
 }
 
 const ResourceEntry* FindIn(const ResourceTable& table, WORD type, LPCWSTR name) {
@@ -218,14 +267,7 @@ WINSIM_API HBITMAP WINAPI LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName)
   auto table = ModuleResourceTable(hInstance);
   if (!table) return nullptr;
   const ResourceEntry* entry = FindIn(*table, 2, lpBitmapName);
-  if (!entry) return nullptr;
-  auto image = std::make_shared<Image>();
-  if (!ReadDibHeader(entry->data, entry->size, false, image->width, image->height, image->bits_per_pixel)) {
-    SetLastError(ERROR_INVALID_DATA);
-    return nullptr;
-  }
-  image->dib.assign(entry->data, entry->data + entry->size);
-  return static_cast<HBITMAP>(InsertImage(std::move(image)));
+  return entry ? DeviceBitmapOf(entry->data, entry->size) : nullptr;
 }
 
 namespace winsim::internal {
@@ -254,15 +296,9 @@ void* BitmapFromFileBytes(const BYTE* bytes, size_t size) {
     SetLastError(ERROR_INVALID_DATA);
     return nullptr;
   }
-  auto image = std::make_shared<Image>();
-  image->dib.assign(info, info + table);
-  image->dib.insert(image->dib.end(), bytes + offset, bytes + size);
-  if (!ReadDibHeader(image->dib.data(), static_cast<DWORD>(image->dib.size()), false, image->width, image->height,
-                     image->bits_per_pixel)) {
-    SetLastError(ERROR_INVALID_DATA);
-    return nullptr;
-  }
-  return InsertImage(std::move(image));
+  std::vector<BYTE> dib(info, info + table);
+  dib.insert(dib.end(), bytes + offset, bytes + size);
+  return DeviceBitmapOf(dib.data(), static_cast<DWORD>(dib.size()));
 }
 
 }  // namespace winsim::internal

@@ -1,5 +1,5 @@
-// Pictures of the user interface: LoadImageW over the resource pictures, and icons and bitmaps
-// drawn from their device-independent bits (an icon's colour bits through its AND mask).
+// Pictures of the user interface: LoadImageW over the resource pictures, and icons drawn from
+// their device-independent bits (the colour bits through the AND mask). Bitmaps are GDI bitmaps.
 #include <cstring>
 #include <vector>
 
@@ -19,7 +19,7 @@ namespace {
 struct DibParts {
   std::vector<BYTE> info;  // BITMAPINFO with its colours, height made that of one image
   const BYTE* bits = nullptr;
-  const BYTE* mask = nullptr;  // icons: the one-bit AND mask after the colour bits
+  const BYTE* mask = nullptr;  // the one-bit AND mask after the colour bits
   LONG width = 0, height = 0;
 };
 
@@ -29,7 +29,6 @@ bool SplitDib(const internal::Image& image, DibParts& parts) {
   BITMAPINFOHEADER h;
   std::memcpy(&h, dib.data(), sizeof h);
   if (h.biSize < sizeof h || h.biSize > dib.size()) return false;
-  const bool icon = image.kind != internal::ImageKind::Bitmap;
   size_t colors = h.biClrUsed ? h.biClrUsed : (h.biBitCount <= 8 ? (1u << h.biBitCount) : 0);
   if (h.biCompression == BI_BITFIELDS) colors = 3;
   const size_t header = h.biSize + colors * 4;
@@ -37,7 +36,7 @@ bool SplitDib(const internal::Image& image, DibParts& parts) {
   parts.height = image.height;
   const size_t row = (static_cast<size_t>(parts.width) * h.biBitCount + 31) / 32 * 4;
   const size_t mask_row = (static_cast<size_t>(parts.width) + 31) / 32 * 4;
-  const size_t need = header + row * parts.height + (icon ? mask_row * parts.height : 0);
+  const size_t need = header + (row + mask_row) * parts.height;
   if (need > dib.size()) return false;
   parts.info.assign(dib.begin(), dib.begin() + static_cast<long>(header));
   BITMAPINFOHEADER fixed = h;
@@ -46,7 +45,7 @@ bool SplitDib(const internal::Image& image, DibParts& parts) {
   fixed.biSizeImage = 0;
   std::memcpy(parts.info.data(), &fixed, sizeof fixed);
   parts.bits = dib.data() + header;
-  if (icon) parts.mask = parts.bits + row * parts.height;
+  parts.mask = parts.bits + row * parts.height;
   return true;
 }
 
@@ -65,7 +64,7 @@ void DrawSystemIcon(HDC hdc, WORD id, int x, int y, int cx, int cy) {
 
 }  // namespace
 
-// Draws a picture of the image table (a loaded bitmap or icon) at (x, y), stretched to cx by cy
+// Draws a picture of the image table (a loaded icon) at (x, y), stretched to cx by cy
 // (0: its own size). False when the handle is no picture.
 bool DrawPicture(HDC hdc, HANDLE picture, int x, int y, int cx, int cy, UINT flags) {
   auto image = internal::LookupImage(picture);
@@ -79,10 +78,7 @@ bool DrawPicture(HDC hdc, HANDLE picture, int x, int y, int cx, int cy, UINT fla
   DibParts parts;
   if (!SplitDib(*image, parts)) return false;
   const auto* info = reinterpret_cast<const BITMAPINFO*>(parts.info.data());
-  if (!parts.mask) {
-    return StretchDIBits(hdc, x, y, cx, cy, 0, 0, parts.width, parts.height, parts.bits, info, DIB_RGB_COLORS, SRCCOPY) != 0;
-  }
-  // An icon: the mask clears where the picture goes (AND), the colour bits go in (XOR).
+  // The mask clears where the picture goes (AND), the colour bits go in (XOR).
   if (flags & DI_MASK) {
     struct {
       BITMAPINFOHEADER h;

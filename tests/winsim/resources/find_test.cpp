@@ -207,18 +207,42 @@ TEST(ResourceTable, DamagedTablesAreRefused) {
   EXPECT_FALSE(winsim::internal::ParseResourceTable(good.data(), 10));
 }
 
-TEST(LoadBitmapW, RecordsTheBitmapSize) {
+// What LoadBitmap hands out is a GDI bitmap: GetObject measures it, a memory DC draws from it
+// the resource's own pixels, DeleteObject frees it.
+TEST(LoadBitmapW, GivesAGdiBitmapOfTheResourcePixels) {
   HBITMAP bitmap = LoadBitmapW(CommonLibrary(), MAKEINTRESOURCEW(200));
   ASSERT_NE(bitmap, nullptr);
-  auto image = winsim::internal::LookupImage(bitmap);
-  ASSERT_NE(image, nullptr);
-  EXPECT_EQ(image->kind, winsim::internal::ImageKind::Bitmap);
-  EXPECT_EQ(image->width, 24);
-  EXPECT_EQ(image->height, 12);
-  EXPECT_EQ(image->bits_per_pixel, 24);
-  EXPECT_NE(LoadBitmapW(CommonLibrary(), MAKEINTRESOURCEW(200)), bitmap) << "each load is a new bitmap";
-  EXPECT_TRUE(winsim::internal::RemoveImage(bitmap));
-  EXPECT_EQ(winsim::internal::LookupImage(bitmap), nullptr);
+  EXPECT_EQ(GetObjectType(bitmap), static_cast<DWORD>(OBJ_BITMAP));
+  BITMAP size{};
+  ASSERT_EQ(GetObjectW(bitmap, sizeof size, &size), static_cast<int>(sizeof size));
+  EXPECT_EQ(size.bmWidth, 24);
+  EXPECT_EQ(size.bmHeight, 12);
+
+  const BYTE* dib = static_cast<const BYTE*>(
+      LockResource(LoadResource(CommonLibrary(), FindResourceW(CommonLibrary(), MAKEINTRESOURCEW(200), RT_BITMAP))));
+  ASSERT_NE(dib, nullptr);
+  BITMAPINFOHEADER header;
+  std::memcpy(&header, dib, sizeof header);
+  ASSERT_EQ(header.biBitCount, 24);
+  const LONG rows = header.biHeight < 0 ? -header.biHeight : header.biHeight;
+  const size_t row = (static_cast<size_t>(header.biWidth) * 3 + 3) / 4 * 4;
+  HDC dc = CreateCompatibleDC(nullptr);
+  const HGDIOBJ old = SelectObject(dc, bitmap);
+  ASSERT_NE(old, nullptr);
+  for (LONG y = 0; y < rows; ++y) {
+    for (LONG x = 0; x < header.biWidth; ++x) {
+      const BYTE* p = dib + header.biSize + (header.biHeight > 0 ? rows - 1 - y : y) * row + 3 * x;
+      ASSERT_EQ(GetPixel(dc, x, y), RGB(p[2], p[1], p[0])) << x << "," << y;
+    }
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+
+  HBITMAP again = LoadBitmapW(CommonLibrary(), MAKEINTRESOURCEW(200));
+  EXPECT_NE(again, bitmap) << "each load is a new bitmap";
+  EXPECT_TRUE(DeleteObject(again));
+  EXPECT_TRUE(DeleteObject(bitmap));
+  EXPECT_EQ(GetObjectW(bitmap, sizeof size, &size), 0) << "a deleted bitmap answers nothing";
 
   SetLastError(0);
   EXPECT_EQ(LoadBitmapW(CommonLibrary(), MAKEINTRESOURCEW(201)), nullptr);
@@ -226,6 +250,43 @@ TEST(LoadBitmapW, RecordsTheBitmapSize) {
   // The language library's bitmaps are its own pictures; the logo is not among them.
   EXPECT_EQ(LoadBitmapW(UsLibrary(), MAKEINTRESOURCEW(200)), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND));
+}
+
+// A bitmap file's picture (what LoadImageW with LR_LOADFROMFILE reads) is a GDI bitmap too,
+// bottom-up rows or top-down alike.
+TEST(BitmapFromFileBytes, GivesAGdiBitmapOfTheFilePixels) {
+  for (const LONG height : {2, -2}) {
+    // Two by two, 24 bits: blue, green over red, white in the file's first row order.
+    std::vector<BYTE> file(14 + 40 + 2 * 8, 0);
+    auto put32 = [&](size_t at, DWORD v) { std::memcpy(file.data() + at, &v, 4); };
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(2, static_cast<DWORD>(file.size()));
+    put32(10, 14 + 40);
+    const BITMAPINFOHEADER info{40, 2, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    std::memcpy(file.data() + 14, &info, sizeof info);
+    const BYTE rows[2][6] = {{255, 0, 0, 0, 255, 0}, {0, 0, 255, 255, 255, 255}};
+    std::memcpy(file.data() + 54, rows[0], 6);
+    std::memcpy(file.data() + 62, rows[1], 6);
+    auto* bitmap = static_cast<HBITMAP>(winsim::internal::BitmapFromFileBytes(file.data(), file.size()));
+    ASSERT_NE(bitmap, nullptr) << height;
+    BITMAP size{};
+    ASSERT_EQ(GetObjectW(bitmap, sizeof size, &size), static_cast<int>(sizeof size)) << height;
+    EXPECT_EQ(size.bmWidth, 2);
+    EXPECT_EQ(size.bmHeight, 2);
+    HDC dc = CreateCompatibleDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    ASSERT_NE(old, nullptr);
+    // The file's first row is the bottom one unless the height is negative.
+    const int first = height > 0 ? 1 : 0, second = 1 - first;
+    EXPECT_EQ(GetPixel(dc, 0, first), RGB(0, 0, 255)) << height;
+    EXPECT_EQ(GetPixel(dc, 1, first), RGB(0, 255, 0)) << height;
+    EXPECT_EQ(GetPixel(dc, 0, second), RGB(255, 0, 0)) << height;
+    EXPECT_EQ(GetPixel(dc, 1, second), RGB(255, 255, 255)) << height;
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    EXPECT_TRUE(DeleteObject(bitmap));
+  }
 }
 
 TEST(LoadIconW, PicksTheSystemIconSizeAndSharesTheHandle) {

@@ -64,7 +64,7 @@ SliderParts Layout(const RECT& client, int position, int minimum, int span) {
 void DrawTrack(DriverContext* context, HDC dc, const RECT& track, unsigned picture) {
   std::size_t size = 0;
   const std::uint8_t* dib = ResBitmapBytes(context, picture, &size);
-  const SIZE natural = ResDibSize(dib, size);
+  const SIZE natural = dib ? ResBitmapSize(context, picture) : SIZE{};
   if (natural.cx <= 0 || natural.cy <= 0) return;
   HDC memory = CreateCompatibleDC(dc);
   HBITMAP bitmap = memory ? CreateCompatibleBitmap(dc, natural.cx, natural.cy) : nullptr;

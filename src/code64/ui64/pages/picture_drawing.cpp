@@ -100,12 +100,6 @@ COLORREF ResPictureKey(const std::uint8_t* dib, std::size_t size) {
   return Entry(palette, dib[layout.bits_at + 1] >> 4);
 }
 
-SIZE ResDibSize(const std::uint8_t* dib, std::size_t size) {
-  Dib layout;
-  if (!ReadDib(dib, size, &layout)) return {};
-  return {layout.width, layout.height < 0 ? -layout.height : layout.height};
-}
-
 int ResDrawDib(HDC dc, int x, int y, const std::uint8_t* dib, std::size_t size, std::uint32_t flags,
                COLORREF background) {
   Dib layout;

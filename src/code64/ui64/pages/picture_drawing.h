@@ -31,9 +31,6 @@ void ResAnchorPicture(std::uint32_t flags, int width, int height, int* x, int* y
 // the start of its bits' last row; else kPictureKey.
 COLORREF ResPictureKey(const std::uint8_t* dib, std::size_t size);
 
-// Width and height of a packed DIB; 0 × 0 for bytes that are none.
-SIZE ResDibSize(const std::uint8_t* dib, std::size_t size);
-
 // Draws a packed DIB at the anchor x, y of `dc`; 1 when drawn, 0 for a DIB that is not one.
 int ResDrawDib(HDC dc, int x, int y, const std::uint8_t* dib, std::size_t size, std::uint32_t flags,
                COLORREF background);

@@ -77,7 +77,9 @@ int ResPlacePicture(DriverContext* context, UiPage* page, HWND control, HWND win
   } else {
     return 0;
   }
-  const SIZE natural = ResDibSize(dib, size);
+  // Only a natural-size picture needs its own size to be placed.
+  const std::uint32_t row_flags = row ? row->flags : 0;
+  const SIZE natural = (flags | row_flags) & kPictureNaturalSize ? ResBitmapSize(context, picture_id) : SIZE{};
   const PicturePlacement placed =
       ResPlacementOf(row, flags, place, natural.cx, natural.cy, context->work->picture_background);
   HDC target = dc ? dc : window ? GetDC(window) : nullptr;

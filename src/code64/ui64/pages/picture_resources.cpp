@@ -60,6 +60,14 @@ HBITMAP ResLoadBitmap(DriverContext* context, unsigned id) {
   return library ? LoadBitmapW(library, MAKEINTRESOURCEW(id)) : nullptr;
 }
 
+SIZE ResBitmapSize(DriverContext* context, unsigned id) {
+  HBITMAP bitmap = ResLoadBitmap(context, id);
+  BITMAP measured{};
+  const bool known = bitmap && GetObjectW(bitmap, sizeof measured, &measured) == sizeof measured;
+  if (bitmap) DeleteObject(bitmap);
+  return known ? SIZE{measured.bmWidth, measured.bmHeight} : SIZE{};
+}
+
 HGLOBAL ResLoadBitmapResource(DriverContext* context, unsigned id, std::size_t* size) {
   if (size) *size = 0;
   HMODULE library = BitmapLibrary(context, id);

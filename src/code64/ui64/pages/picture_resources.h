@@ -18,6 +18,9 @@ int ResBitmapLibraryKind(unsigned id, int skip = 0);
 
 // LoadBitmapW of the id from the library its range names; null when none holds it.
 HBITMAP ResLoadBitmap(DriverContext* context, unsigned id);
+// The width and height of the id's bitmap, loaded to be measured and deleted again; 0 by 0 when
+// there is none.
+SIZE ResBitmapSize(DriverContext* context, unsigned id);
 // The id's bitmap resource data (FindResourceW and LoadResource), for its header and palette;
 // `size` (when given) gets its byte count, 0 when there is none.
 HGLOBAL ResLoadBitmapResource(DriverContext* context, unsigned id, std::size_t* size = nullptr);

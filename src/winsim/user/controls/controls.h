@@ -26,7 +26,7 @@ LRESULT DialogClassProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 // brush (the system's choice when it answers none).
 HBRUSH ControlColor(HWND control, UINT msg, HDC dc);
 
-// Draws a loaded bitmap or icon (the pictures LoadBitmapW, LoadIconW and LoadImageW give) at
+// Draws a loaded icon (the pictures LoadIconW and LoadImageW give for icons) at
 // (x, y), stretched to cx by cy (0: its own size), with DI_* flags; false for no picture.
 bool DrawPicture(HDC hdc, HANDLE picture, int x, int y, int cx, int cy, UINT flags);
 

@@ -39,8 +39,23 @@ void Paint(HWND hwnd) {
   const DWORD style = w->style, type = style & SS_TYPEMASK;
   RECT r = paint.client();
   switch (type) {
-    case SS_ICON:
     case SS_BITMAP: {
+      HANDLE image = State(hwnd).image;
+      BITMAP size{};
+      if (!image || !GetObjectW(image, sizeof size, &size)) break;
+      int x = 0, y = 0;
+      if (style & SS_CENTERIMAGE) {
+        x = (r.right - size.bmWidth) / 2;
+        y = (r.bottom - size.bmHeight) / 2;
+      }
+      HDC source = CreateCompatibleDC(paint.dc());
+      const HGDIOBJ old = SelectObject(source, image);
+      BitBlt(paint.dc(), x, y, size.bmWidth, size.bmHeight, source, 0, 0, SRCCOPY);
+      SelectObject(source, old);
+      DeleteDC(source);
+      break;
+    }
+    case SS_ICON: {
       HANDLE image = State(hwnd).image;
       auto picture = image ? internal::LookupImage(image) : nullptr;
       if (!picture) break;
