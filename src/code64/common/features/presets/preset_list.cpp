@@ -284,14 +284,13 @@ namespace {
 // the package gives its own first preset.
 constexpr char16_t kFirstEntryName[] = u"Standard";
 
-// A list without entries (a printer set up without the driver's presets) gets its fixed first
-// entry before anything else: the printer's default settings, in a preset file of their own. A
-// new devmode selects the first entry as the settings it starts from, and Restore Defaults and
-// every fallback go back to it; a person's own preset taking that place would be shown chosen
-// while the defaults are what the sheet holds, and could no longer be picked, written or deleted.
-// True when the list has its first entry; on failure the list stays empty and no file is left.
-bool EnsureFirstEntry(DriverContext* context) {
+}  // namespace
+
+bool PresetEnsureFirstEntry(DriverContext* context) {
+  if (!HasList(context)) return false;
+  SettingsLock lock(nullptr);
   if (PresetGetCount(context) > 0) return true;
+  FeatureEnsureSettingsFolders(context);
   char16_t path[MAX_PATH] = {};
   if (!PresetMakeFileName(context, path) || !path[0]) return false;
   FeatureMakeParentFolders(path);
@@ -316,8 +315,6 @@ bool EnsureFirstEntry(DriverContext* context) {
   return false;
 }
 
-}  // namespace
-
 int PresetSaveAsNew(DriverContext* context) {
   if (!HasList(context)) return -1;
   static thread_local char16_t name[kPresetValueChars], comment[kPresetValueChars];
@@ -333,7 +330,6 @@ int PresetSaveAsNew(DriverContext* context) {
   if (PresetGetCount(context) >= kPresetEntries) return -1;
   // A printer whose user has no preset yet may have no settings folder either.
   FeatureEnsureSettingsFolders(context);
-  if (!EnsureFirstEntry(context)) return -1;
   char16_t path[MAX_PATH] = {};
   if (!PresetMakeFileName(context, path) || !path[0]) return -1;
   FeatureMakeParentFolders(path);
