@@ -243,7 +243,8 @@ TEST_F(NamedPaperSizes, ANamedSizeIsAnOutputSizeAndIsFedFromItsTray) {
 // Every path of the document sheet that chooses a named size, as the paper or as the output size,
 // prints the job its choice in the Basic page's list prints, the tray it is fed from included: the
 // Presets page's list, a settings file saved with it and loaded through Load Settings... in a
-// sheet opened on the defaults, and a preset saved with it and picked from the Basic page's list.
+// sheet opened on the defaults, and a preset saved with it and picked from the Basic page's list;
+// as the paper, each hands back the size's own name as the form.
 TEST_F(NamedPaperSizes, EveryPathToANamedSizePrintsAsTheBasicPagesList) {
   ASSERT_TRUE(CreateDirectoryW(u"C:\\Zema settings", nullptr));
   // Printers that start with the package's presets, so that the one saved here is not the first.
@@ -280,6 +281,10 @@ TEST_F(NamedPaperSizes, EveryPathToANamedSizePrintsAsTheBasicPagesList) {
         SCOPED_TRACE(path.path);
         const std::vector<BYTE> devmode = ConfirmedSheet(printer, path.actions);
         EXPECT_EQ(PrintJobStart(devmode, u"Paths", printer), job);
+        // Whatever form name a file holds, the devmode handed back names the size it chose.
+        if (row.basic_list == kPaperList) {
+          EXPECT_EQ(std::u16string(Public(devmode).dmFormName), u"Banner");
+        }
       }
     }
   }
