@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -242,7 +244,8 @@ TEST_F(NamedPaperSizes, ANamedSizeIsAnOutputSizeAndIsFedFromItsTray) {
 // Every path of the document sheet that chooses a named size, as the paper or as the output size,
 // prints the job its choice in the Basic page's list prints, the tray it is fed from included: the
 // Presets page's list, a settings file saved with it and loaded through Load Settings... in a
-// sheet opened on the defaults, and a preset saved with it and picked from the Basic page's list.
+// sheet opened on the defaults, and a preset saved with it and picked from the Basic page's list;
+// as the paper, each hands back the size's own name as the form.
 TEST_F(NamedPaperSizes, EveryPathToANamedSizePrintsAsTheBasicPagesList) {
   ASSERT_TRUE(CreateDirectoryW(u"C:\\Zema settings", nullptr));
   // Printers that start with the package's presets, so that the one saved here is not the first.
@@ -279,7 +282,51 @@ TEST_F(NamedPaperSizes, EveryPathToANamedSizePrintsAsTheBasicPagesList) {
         SCOPED_TRACE(path.path);
         const std::vector<BYTE> devmode = ConfirmedSheet(printer, path.actions);
         EXPECT_EQ(PrintJobStart(devmode, u"Paths", printer), job);
+        // Whatever form name a file holds, the devmode handed back names the size it chose.
+        if (row.basic_list == kPaperList) {
+          EXPECT_EQ(std::u16string(Public(devmode).dmFormName), u"Banner");
+        }
       }
+    }
+  }
+}
+
+// The Layout page's paper and output size captions and the Folding dialog's name the sizes the
+// Basic page set; a named size chosen as the paper or as the output size is named there as the
+// lists name it, and no caption is left without its size, on both models.
+TEST_F(NamedPaperSizes, TheCaptionsOfTheSizesNameANamedSize) {
+  constexpr int kLayoutPaper = 3557, kLayoutOutput = 3559, kFoldingPaper = 4192, kFoldingOutput = 4193;
+  constexpr int kFolding = 3564, kFoldingDialog = 3575;
+  const char16_t* printers[] = {testing::kSamplePrinter, AddSecondModel()};
+  for (const char16_t* printer : printers) FitFanFoldUnit(printer);
+  NameThirdCustomSize(testing::kSamplePrinter, u"Banner");
+  const struct {
+    const char* what;
+    int list;
+    int layout_caption, folding_caption;
+  } rows[] = {{"paper", kPaperList, kLayoutPaper, kFoldingPaper},
+              {"output size", kOutputSizeList, kLayoutOutput, kFoldingOutput}};
+  for (const char16_t* printer : printers) {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(testing::NarrowText(printer) + " " + row.what);
+      std::map<int, std::u16string> captions;
+      const auto read = [&captions](HWND window, std::initializer_list<int> ids) {
+        for (const int id : ids) captions[id] = testing::TextOf(GetDlgItem(window, id));
+      };
+      ConfirmedSheet(printer, {Choose(kOutputSizeList, row.list, kBannerName,
+                                      {ui::Call([&](HWND sheet) {
+                                         ASSERT_TRUE(testing::ShowPageWith(sheet, kLayoutPaper));
+                                         testing::PumpMessages();
+                                         read(testing::CurrentPage(sheet), {kLayoutPaper, kLayoutOutput});
+                                         ASSERT_TRUE(testing::ShowPageWith(sheet, kFolding));
+                                       }),
+                                       ui::Check(kFolding, BST_CHECKED), ui::Click(kFoldingDialog),
+                                       ui::Call([&](HWND dialog) { read(dialog, {kFoldingPaper, kFoldingOutput}); }),
+                                       ui::Click(IDOK), ui::Click(IDOK)})});
+      ASSERT_EQ(captions.size(), 4u);
+      for (const auto& [id, text] : captions) EXPECT_FALSE(text.empty()) << id;
+      EXPECT_EQ(captions[row.layout_caption], kBannerName);
+      EXPECT_EQ(captions[row.folding_caption], kBannerName);
     }
   }
 }

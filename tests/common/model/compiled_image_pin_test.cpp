@@ -23,10 +23,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 100680, 0xeaa9dd8ac3604d4d},
-    {"ZEMH4810.ZCS", 0, 103456, 0x579eadbc0e2d62cf},
-    {"ZEMH3210.ZCS", 320 * 1024, 164248, 0x5cd5f86f42a960ab},
-    {"ZEMH4810.ZCS", 600 * 1024, 295328, 0x051589b31b6b7278},
+    {"ZEMH3210.ZCS", 0, 103080, 0x3cef2f431b68621c},
+    {"ZEMH4810.ZCS", 0, 105856, 0xfbc9ad4a2e6df442},
+    {"ZEMH3210.ZCS", 320 * 1024, 164488, 0x2ad1806479b3b30f},
+    {"ZEMH4810.ZCS", 600 * 1024, 295352, 0xa6c74d3eead4237c},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {
