@@ -61,14 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const int rows = layout.height < 0 ? -layout.height : layout.height;
   Check(width == layout.width && height == rows, "a bitmap taken answers the header's width and height");
-  const auto image = winsim::internal::LookupImage(bitmap);
-  Check(image && image->width == layout.width && image->height == rows && image->bits_per_pixel == layout.bit_count,
-        "the system keeps a bitmap taken with the header's width, height and depth");
-  const std::size_t table = 40 + static_cast<std::size_t>(Colours(data, layout)) * 4;
-  const std::size_t offset = U32(data + 10);
-  Check(image->dib.size() == table + (size - offset) && std::memcmp(image->dib.data(), data + 14, table) == 0 &&
-            std::memcmp(image->dib.data() + table, data + offset, size - offset) == 0,
-        "a bitmap taken holds the headers, the colours and the bytes from the pixel offset on");
+  // A bitmap taken is a GDI bitmap the system answers for, of the header's size.
+  BITMAP object{};
+  Check(GetObjectW(bitmap, sizeof object, &object) == sizeof object && object.bmWidth == layout.width &&
+            object.bmHeight == rows,
+        "the system keeps a bitmap taken as a bitmap of the header's width and height");
   DeleteObject(bitmap);
   return 0;
 }

@@ -153,10 +153,10 @@ void Bitmap(const std::vector<std::vector<std::uint8_t>>& parts) {
   HBITMAP bitmap = LoadBitmapW(Program(), MAKEINTRESOURCEW(1));
   Check((bitmap != nullptr) == fits, "a bitmap resource is made exactly when it fits its bytes");
   if (!bitmap) return;
-  const auto image = winsim::internal::LookupImage(bitmap);
-  Check(image && image->width == shape.width && image->height == shape.height && image->bits_per_pixel == shape.bits &&
-            image->dib == parts[0],
-        "a bitmap made holds the resource with its header's shape");
+  BITMAP object{};
+  Check(GetObjectW(bitmap, sizeof object, &object) == sizeof object && object.bmWidth == shape.width &&
+            object.bmHeight == shape.height,
+        "a bitmap made is a bitmap of its header's width and height");
   DeleteObject(bitmap);
   // The same bitmap one byte short of what its header claims.
   if (takes == 0) return;

@@ -3,7 +3,6 @@
 // job printed with it, on each sample model.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -19,8 +18,6 @@ using winsim::testing::UiAction;
 
 constexpr int kPaper = 2017, kCopies = 3524, kPortrait = 2026, kLandscape = 2027;
 constexpr int kPresetCombo = 2036, kSavePreset = 2080, kSaveName = 2452;
-// The Presets page's icon list of the same presets.
-constexpr int kPresetIcons = 2001, kRestoreDefaults = 2034;
 
 // Printers added once the driver INI and its default settings package are in the driver folder,
 // so each starts with the package's presets ("Standard", "Two-sided", "Landscape", ...).
@@ -108,59 +105,6 @@ TEST_F(PresetToPrinter, ThePackagesLandscapePresetPrintsLandscape) {
     EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(devmode.data())->dmOrientation, DMORIENT_LANDSCAPE);
     ExpectJobStart(PrintJobStart(devmode, u"Landscape", printer),
                    {"@PJL SET PAPER=A4\r\n", "@PJL SET ORIENTATION=LANDSCAPE\r\n", "@PJL SET COPIES = 1 \r\n"});
-  }
-}
-
-// Picks the preset named `preset` in `list` (the Basic page's combo or the Presets page's icon
-// list, which holds the combo's presets in the combo's order), then closes the sheet with OK.
-UiAction PickFromAndClose(int list, const char16_t* preset) {
-  return ui::Call([=](HWND sheet) {
-    ASSERT_TRUE(testing::ShowPageWith(sheet, kPresetCombo));
-    const int row = EntryOf(GetDlgItem(testing::CurrentPage(sheet), kPresetCombo), preset);
-    ASSERT_GE(row, 0);
-    ASSERT_TRUE(testing::ShowPageWith(sheet, list));
-    winsim::testing::QueueUiActions({ui::Select(list, row), ui::Click(IDOK)});
-  });
-}
-
-// A printer added without the driver INI starts with no presets at all. The first preset a person
-// saves there (A5, landscape, two copies) does not become the list's fixed first entry, which
-// stands for the printer's defaults: Restore Defaults gives back A4, portrait and one copy, and
-// picking the preset again, in the same sheet after that or in the next sheet opened on the
-// defaults, from the Basic page's combo or the Presets page's icon list, gives back what it was
-// saved with, on each sample model.
-class PresetOnBarePrinter : public testing::SheetPrinter {};
-
-TEST_F(PresetOnBarePrinter, TheFirstSavedPresetIsNotTakenForTheDefaults) {
-  const struct {
-    const char* what;
-    int list;
-  } paths[] = {{"the Basic page's combo", kPresetCombo}, {"the Presets page's icon list", kPresetIcons}};
-  for (const char16_t* printer : {testing::kSamplePrinter, AddSecondModel()}) {
-    SCOPED_TRACE(Narrow(printer));
-    std::u16string restored_paper;
-    std::vector<std::vector<BYTE>> picked{ConfirmedSheet(
-        printer,
-        {SetBasics(u"A5", u"2", kLandscape,
-                   {ui::Call([](HWND sheet) { ASSERT_TRUE(testing::ShowPageWith(sheet, kSavePreset)); }),
-                    ui::Click(kSavePreset), ui::Type(kSaveName, u"My A5"), ui::Click(IDOK),
-                    ui::Call([](HWND sheet) { ASSERT_TRUE(testing::ShowPageWith(sheet, kRestoreDefaults)); }),
-                    ui::Click(kRestoreDefaults), ui::Call([&](HWND sheet) {
-                      ASSERT_TRUE(testing::ShowPageWith(sheet, kPaper));
-                      restored_paper = testing::TextOf(GetDlgItem(testing::CurrentPage(sheet), kPaper));
-                    }),
-                    PickFromAndClose(kPresetCombo, u"My A5")})})};
-    EXPECT_EQ(restored_paper, u"A4");
-    for (const auto& path : paths) picked.push_back(ConfirmedSheet(printer, {PickFromAndClose(path.list, u"My A5")}));
-    for (size_t i = 0; i < picked.size(); ++i) {
-      SCOPED_TRACE(i == 0 ? "the same sheet" : std::string("the next sheet, ") + paths[i - 1].what);
-      const DEVMODEW* fields = reinterpret_cast<const DEVMODEW*>(picked[i].data());
-      EXPECT_EQ(fields->dmPaperSize, DMPAPER_A5);
-      EXPECT_EQ(fields->dmOrientation, DMORIENT_LANDSCAPE);
-      EXPECT_EQ(fields->dmCopies, 2);
-      ExpectJobStart(PrintJobStart(picked[i], u"My A5", printer),
-                     {"@PJL SET PAPER=A5\r\n", "@PJL SET ORIENTATION=LANDSCAPE\r\n", "@PJL SET COPIES = 2 \r\n"});
-    }
   }
 }
 

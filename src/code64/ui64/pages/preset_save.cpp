@@ -21,8 +21,7 @@ int PageSaveChosenPreset(DriverContext* context, HWND owner) {
   const bool listed = row >= 0 && row < PresetGetCount(context);
   int saved = -1;
   if (!listed) {
-    // A person's first preset comes after the list's fixed first entry, never in its place.
-    if (PresetEnsureFirstEntry(context)) saved = PresetSaveAsNew(context);
+    saved = PresetSaveAsNew(context);
   } else if (row >= 1) {  // the fixed first preset is never written over
     char16_t path[MAX_PATH] = {};
     PresetEnsureFileName(context, row, path);

@@ -7,7 +7,6 @@
 
 #include "context/context_open.h"
 #include "context/driver_context.h"
-#include "devmode/devmode_merge.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
 #include "features/settings_folders.h"
@@ -18,7 +17,6 @@
 #include "storage/paths.h"
 #include "storage/user_list_presets.h"
 #include "storage/user_lists.h"
-#include "system/memory.h"
 #include "system/services.h"
 
 namespace zema {
@@ -278,42 +276,6 @@ int PresetImportFile(DriverContext* context, const char16_t* path) {
 }  // namespace zema
 
 namespace zema {
-namespace {
-
-// What the first entry of a list is called when the driver's package did not bring one: the name
-// the package gives its own first preset.
-constexpr char16_t kFirstEntryName[] = u"Standard";
-
-}  // namespace
-
-bool PresetEnsureFirstEntry(DriverContext* context) {
-  if (!HasList(context)) return false;
-  SettingsLock lock(nullptr);
-  if (PresetGetCount(context) > 0) return true;
-  FeatureEnsureSettingsFolders(context);
-  char16_t path[MAX_PATH] = {};
-  if (!PresetMakeFileName(context, path) || !path[0]) return false;
-  FeatureMakeParentFolders(path);
-  int index = -1;
-  if (!PresetAppendEntry(context, path, kFirstEntryName, u"", &index) || index != 0) {
-    PresetClearList(context);
-    return false;
-  }
-  int saved = 0;
-  if (std::uint8_t* defaults = DevmodeCreateDefault(context, 0)) {
-    std::uint8_t* working = context->working_devmode;
-    context->working_devmode = defaults;
-    if (ModelItem* item = ItemFind(context, item::wdmPresetName)) ItemDescSetString(context, item, kFirstEntryName);
-    if (ModelItem* item = ItemFind(context, item::wdmPresetComment)) ItemDescSetString(context, item, u"");
-    saved = PresetSave(context, 0);
-    context->working_devmode = working;
-    MemFree(defaults);
-  }
-  if (saved) return true;
-  PresetClearList(context);
-  PathDeleteFile(path);
-  return false;
-}
 
 int PresetSaveAsNew(DriverContext* context) {
   if (!HasList(context)) return -1;

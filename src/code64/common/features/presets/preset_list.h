@@ -83,12 +83,4 @@ namespace zema {
 // list is full, the name is empty, or the file could not be written (the list is then as before).
 int PresetSaveAsNew(DriverContext* context);
 
-// A list without entries (a printer set up without the driver's presets) gets its fixed first
-// entry: the printer's default settings, named as the driver's package names its first preset, in
-// a preset file of their own. A new devmode selects the first entry as the settings it starts
-// from, and Restore Defaults and every fallback go back to it, so a person's first preset must
-// not take its place. True when the list has its first entry; on failure the list stays empty
-// and no file is left.
-bool PresetEnsureFirstEntry(DriverContext* context);
-
 }  // namespace zema
