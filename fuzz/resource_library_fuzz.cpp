@@ -151,7 +151,9 @@ void Bitmap(const std::vector<std::vector<std::uint8_t>>& parts) {
   std::uint64_t takes = 0;
   const bool fits = DibFits(parts[0], shape, &takes);
   HBITMAP bitmap = LoadBitmapW(Program(), MAKEINTRESOURCEW(1));
-  Check((bitmap != nullptr) == fits, "a bitmap resource is made exactly when it fits its bytes");
+  // A bitmap is made only of bytes that hold it whole; the system may still refuse one that fits
+  // when GDI cannot draw its form (compressed pixels, a header form it does not take).
+  Check(bitmap == nullptr || fits, "a bitmap resource is made only when it fits its bytes");
   if (!bitmap) return;
   BITMAP object{};
   Check(GetObjectW(bitmap, sizeof object, &object) == sizeof object && object.bmWidth == shape.width &&
