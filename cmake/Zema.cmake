@@ -8,6 +8,12 @@ function(zema_target_defaults target)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -Wno-error=restrict)
   endif()
+  # Sources are compiled eight at a time as one file: most of a file's compile time goes to the
+  # headers it reads and the templates it instantiates, which a batch does once (12 test files took
+  # 46.8 s of processor time one by one and 21.1 s in two batches). A file's own helpers therefore
+  # live in a namespace named for the file wherever two files of a target would name one thing
+  # alike.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
 endfunction()
 
 # The build's source and bin folders for the code that needs them at run time (tests, fuzz
@@ -104,12 +110,6 @@ function(zema_add_test_dir name dir)
   # executables, most of the build, several times faster to build. The code under test keeps
   # the build's own optimisation.
   target_compile_options(${name} PRIVATE -O0)
-  # The test files of a program are compiled eight at a time as one file: most of a test file's
-  # compile time goes to instantiating the same templates of the framework, the standard library
-  # and the fixtures, which a batch does once (12 test files took 46.8 s of processor time one by
-  # one and 21.1 s in two batches). A file's own helpers therefore live in a namespace named for
-  # the file wherever two files of a program would name one thing alike.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # Where the tests find the built package and the source tree's data, with the test header.
