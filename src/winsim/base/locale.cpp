@@ -3,11 +3,14 @@
 #include <cstring>
 #include <string>
 
+#include "internal/fail.h"
 #include "internal/codepage.h"
 #include "internal/unicode.h"
 #include "winsim/errors.h"
 #include "winsim/machine.h"
 #include "winsim/version.h"
+
+using winsim::internal::FailZero;
 
 namespace {
 
@@ -65,7 +68,7 @@ LCID ResolveLocale(LCID lcid) {
   return lcid & 0xFFFF;  // the sort order does not change any answer here
 }
 
-struct Answer {
+struct LocaleAnswer {
   std::u16string text;
   bool numeric = false;
   DWORD number = 0;
@@ -81,7 +84,7 @@ std::u16string Hex4(DWORD v) {
 }
 
 // The answer for one locale item; false when the item is not one we know.
-bool Lookup(const LocaleRow& row, LCTYPE item, bool user_override, Answer& a) {
+bool Lookup(const LocaleRow& row, LCTYPE item, bool user_override, LocaleAnswer& a) {
   auto number = [&a](DWORD v, std::u16string text) {
     a.numeric = true;
     a.number = v;
@@ -117,13 +120,9 @@ bool Lookup(const LocaleRow& row, LCTYPE item, bool user_override, Answer& a) {
   return true;
 }
 
-int Fail(DWORD error) {
-  SetLastError(error);
-  return 0;
-}
 
 // Finds the answer for a call of either width; 0 with the error set when there is none.
-bool Resolve(LCID locale, LCTYPE type, Answer& answer, const LocaleRow*& row_out) {
+bool Resolve(LCID locale, LCTYPE type, LocaleAnswer& answer, const LocaleRow*& row_out) {
   LCID lcid = ResolveLocale(locale);
   const LocaleRow* row = FindLocale(lcid);
   if (!row) {
@@ -144,9 +143,9 @@ bool Resolve(LCID locale, LCTYPE type, Answer& answer, const LocaleRow*& row_out
 // or ERROR_INSUFFICIENT_BUFFER.
 template <class Char>
 int Deliver(const void* data, int size, Char* buffer, int count) {
-  if (count < 0 || (count > 0 && !buffer)) return Fail(ERROR_INVALID_PARAMETER);
+  if (count < 0 || (count > 0 && !buffer)) return FailZero(ERROR_INVALID_PARAMETER);
   if (count == 0) return size;
-  if (count < size) return Fail(ERROR_INSUFFICIENT_BUFFER);
+  if (count < size) return FailZero(ERROR_INSUFFICIENT_BUFFER);
   std::memcpy(buffer, data, static_cast<size_t>(size) * sizeof(Char));
   return size;
 }
@@ -163,7 +162,7 @@ WINSIM_API LANGID WINAPI GetSystemDefaultUILanguage(void) { return winsim::Curre
 // With LOCALE_RETURN_NUMBER the buffer receives the value as a DWORD and the count is that of a
 // DWORD in the call's characters.
 WINSIM_API int WINAPI GetLocaleInfoW(LCID Locale, LCTYPE LCType, LPWSTR lpLCData, int cchData) {
-  Answer answer;
+  LocaleAnswer answer;
   const LocaleRow* row = nullptr;
   if (!Resolve(Locale, LCType, answer, row)) return 0;
   if (LCType & LOCALE_RETURN_NUMBER) return Deliver(&answer.number, sizeof(DWORD) / sizeof(WCHAR), lpLCData, cchData);
@@ -173,7 +172,7 @@ WINSIM_API int WINAPI GetLocaleInfoW(LCID Locale, LCTYPE LCType, LPWSTR lpLCData
 
 // The narrow form is in the locale's own ANSI code page.
 WINSIM_API int WINAPI GetLocaleInfoA(LCID Locale, LCTYPE LCType, LPSTR lpLCData, int cchData) {
-  Answer answer;
+  LocaleAnswer answer;
   const LocaleRow* row = nullptr;
   if (!Resolve(Locale, LCType, answer, row)) return 0;
   if (LCType & LOCALE_RETURN_NUMBER) return Deliver(&answer.number, sizeof(DWORD), lpLCData, cchData);
@@ -184,11 +183,11 @@ WINSIM_API int WINAPI GetLocaleInfoA(LCID Locale, LCTYPE LCType, LPSTR lpLCData,
 // The name and the count without the terminator; a short buffer gets ERROR_BUFFER_OVERFLOW and
 // the size it needs, terminator included.
 WINSIM_API BOOL WINAPI GetComputerNameW(LPWSTR lpBuffer, LPDWORD nSize) {
-  if (!nSize) return Fail(ERROR_INVALID_PARAMETER);
+  if (!nSize) return FailZero(ERROR_INVALID_PARAMETER);
   std::u16string name = winsim::internal::Utf8ToUtf16(winsim::CurrentProfile().computer_name);
   if (!lpBuffer || *nSize < name.size() + 1) {
     *nSize = static_cast<DWORD>(name.size() + 1);
-    return Fail(ERROR_BUFFER_OVERFLOW);
+    return FailZero(ERROR_BUFFER_OVERFLOW);
   }
   std::memcpy(lpBuffer, name.c_str(), (name.size() + 1) * sizeof(WCHAR));
   *nSize = static_cast<DWORD>(name.size());

@@ -29,7 +29,7 @@ struct MachineState {
   std::atomic<const MachineProfile*> current{nullptr};
 };
 
-MachineState& State() {
+MachineState& Machine() {
   static auto* state = new MachineState;
   return *state;
 }
@@ -148,14 +148,14 @@ std::vector<std::string> Problems(const std::map<std::string, std::string>& valu
 }  // namespace
 
 std::filesystem::path MachineRoot() {
-  auto& state = State();
+  auto& state = Machine();
   std::lock_guard guard(state.lock);
   LoadLocked(state);
   return state.root;
 }
 
 const MachineProfile& CurrentProfile() {
-  auto& state = State();
+  auto& state = Machine();
   if (const MachineProfile* loaded = state.current.load(std::memory_order_acquire)) return *loaded;
   std::lock_guard guard(state.lock);
   LoadLocked(state);
@@ -165,7 +165,7 @@ const MachineProfile& CurrentProfile() {
 void SetMachineRoot(const std::filesystem::path& root) {
   // Told of their detach while their machine is still the current one.
   internal::LetGoKeptLibraries();
-  auto& state = State();
+  auto& state = Machine();
   std::lock_guard guard(state.lock);
   if (root.empty())
     unsetenv("WINSIM_ROOT");

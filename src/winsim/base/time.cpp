@@ -8,6 +8,9 @@
 #include "winsim/errors.h"
 #include "winsim/machine.h"
 
+using winsim::internal::FromFileTime;
+using winsim::internal::ToFileTime;
+
 namespace {
 
 namespace chrono = std::chrono;
@@ -18,14 +21,6 @@ constexpr ULONGLONG k100nsPerDay = 864000000000ULL;
 constexpr ULONGLONG kLargestFileTime = 0x7FFFFFFFFFFFFFFFULL;  // larger values are not times
 
 constexpr chrono::sys_days kFileTimeEpoch = chrono::sys_days{chrono::year{1601} / 1 / 1};
-
-ULONGLONG FromFileTime(const FILETIME& ft) {
-  return (static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
-}
-
-FILETIME ToFileTime(ULONGLONG value) {
-  return FILETIME{static_cast<DWORD>(value & 0xFFFFFFFFULL), static_cast<DWORD>(value >> 32)};
-}
 
 SYSTEMTIME ToSystemTime(ULONGLONG value) {
   auto days = chrono::days{static_cast<chrono::days::rep>(value / k100nsPerDay)};

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr DWORD kFilters = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME | FILE_NOTIFY_CHANGE_ATTRIBUTES |
+constexpr DWORD kFileChangeFilters = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME | FILE_NOTIFY_CHANGE_ATTRIBUTES |
                            FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE | FILE_NOTIFY_CHANGE_LAST_ACCESS |
                            FILE_NOTIFY_CHANGE_CREATION | FILE_NOTIFY_CHANGE_SECURITY;
 
@@ -19,7 +19,7 @@ constexpr DWORD kFilters = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR
 
 WINSIM_API HANDLE WINAPI FindFirstChangeNotificationW(LPCWSTR lpPathName, BOOL /*bWatchSubtree*/,
                                                       DWORD dwNotifyFilter) {
-  if (!lpPathName || dwNotifyFilter == 0 || (dwNotifyFilter & ~kFilters) != 0) {
+  if (!lpPathName || dwNotifyFilter == 0 || (dwNotifyFilter & ~kFileChangeFilters) != 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
   }

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 
+#include "internal/fail.h"
 #include "files/call_support.h"
 #include "files/file_meta.h"
 #include "files/file_object.h"
@@ -19,6 +20,8 @@
 #include "internal/unicode.h"
 #include "winsim/errors.h"
 #include "winsim/files.h"
+
+using winsim::internal::FailInvalidHandle;
 
 namespace winsim::files {
 namespace {
@@ -41,10 +44,6 @@ DWORD ClaimedAccess(const Request& request) {
   return request.access | ((request.flags & FILE_FLAG_DELETE_ON_CLOSE) ? DELETE : 0);
 }
 
-HANDLE Fail(DWORD error) {
-  SetLastError(error);
-  return INVALID_HANDLE_VALUE;
-}
 
 int OpenHost(const std::string& host, int extra) {
   int fd = open(host.c_str(), O_RDWR | O_CLOEXEC | extra, 0666);
@@ -65,11 +64,11 @@ HANDLE Publish(int fd, const Request& request, bool is_directory, DWORD last_err
 
 // A folder opens only for its times and information, as with backup semantics on Windows.
 HANDLE OpenDirectory(const Request& request, const internal::ResolvedPath& path) {
-  if (!(request.flags & FILE_FLAG_BACKUP_SEMANTICS)) return Fail(ERROR_ACCESS_DENIED);
-  if (request.disposition == CREATE_NEW) return Fail(ERROR_FILE_EXISTS);
-  if (request.disposition != OPEN_EXISTING && request.disposition != OPEN_ALWAYS) return Fail(ERROR_ACCESS_DENIED);
+  if (!(request.flags & FILE_FLAG_BACKUP_SEMANTICS)) return FailInvalidHandle(ERROR_ACCESS_DENIED);
+  if (request.disposition == CREATE_NEW) return FailInvalidHandle(ERROR_FILE_EXISTS);
+  if (request.disposition != OPEN_EXISTING && request.disposition != OPEN_ALWAYS) return FailInvalidHandle(ERROR_ACCESS_DENIED);
   int fd = open(path.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return Fail(ErrorFromErrno(errno));
+  if (fd < 0) return FailInvalidHandle(ErrorFromErrno(errno));
   Request folder = request;
   folder.access &= ~kWantsWrite;
   return Publish(fd, folder, true, request.disposition == OPEN_ALWAYS ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
@@ -80,7 +79,7 @@ HANDLE OpenDirectory(const Request& request, const internal::ResolvedPath& path)
 HANDLE OpenExisting(const Request& request, const std::string& host, int fd = -1) {
   auto fail = [&fd](DWORD error) {
     if (fd >= 0) close(fd);
-    return Fail(error);
+    return FailInvalidHandle(error);
   };
   const DWORD d = request.disposition;
   if (d == CREATE_NEW) return fail(ERROR_FILE_EXISTS);
@@ -98,24 +97,24 @@ HANDLE OpenExisting(const Request& request, const std::string& host, int fd = -1
   }
 
   if (fd < 0) fd = OpenHost(host, 0);
-  if (fd < 0) return Fail(ErrorFromErrno(errno));
+  if (fd < 0) return FailInvalidHandle(ErrorFromErrno(errno));
   // Windows drops the kept image of a freed library when its file is opened to be changed.
   if (changes) internal::LetGoKeptLibraryFile(host);
   // Truncation writes the file, so it must be shared for writing whatever the handle asked.
   DWORD checked_access = ClaimedAccess(request) | (truncates ? FILE_WRITE_DATA : 0);
   if (DWORD error = AcquireShare(fd, checked_access, request.share)) {
     close(fd);
-    return Fail(error);
+    return FailInvalidHandle(error);
   }
   if (truncates) {
     if (HasMapping(fd)) {
       close(fd);
-      return Fail(ERROR_USER_MAPPED_FILE);
+      return FailInvalidHandle(ERROR_USER_MAPPED_FILE);
     }
     if (ftruncate(fd, 0) != 0) {
       DWORD error = ErrorFromErrno(errno);
       close(fd);
-      return Fail(error);
+      return FailInvalidHandle(error);
     }
     struct timespec times[2] = {{0, UTIME_OMIT}, TimespecFrom100ns(internal::SystemTime100ns())};
     futimens(fd, times);
@@ -130,7 +129,7 @@ std::optional<HANDLE> CreateNew(const Request& request, const internal::Resolved
   int fd = OpenHost(path.host, O_CREAT | O_EXCL);
   if (fd < 0) {
     if (errno == EEXIST) return std::nullopt;
-    return Fail(ErrorFromErrno(errno));
+    return FailInvalidHandle(ErrorFromErrno(errno));
   }
   ULONGLONG now = internal::SystemTime100ns();
   struct timespec times[2] = {TimespecFrom100ns(now), TimespecFrom100ns(now)};
@@ -141,7 +140,7 @@ std::optional<HANDLE> CreateNew(const Request& request, const internal::Resolved
   // Another opener may have found the new file already; its claims count as on any file.
   if (DWORD error = AcquireShare(fd, ClaimedAccess(request), request.share)) {
     close(fd);
-    return Fail(error);
+    return FailInvalidHandle(error);
   }
   return Publish(fd, request, false, ERROR_SUCCESS);
 }
@@ -167,7 +166,7 @@ std::optional<HANDLE> OpenKnown(LPCWSTR name, const Request& request) {
 }
 
 HANDLE CreateFileInternal(LPCWSTR name, const Request& request) {
-  if (request.disposition < CREATE_NEW || request.disposition > TRUNCATE_EXISTING) return Fail(ERROR_INVALID_PARAMETER);
+  if (request.disposition < CREATE_NEW || request.disposition > TRUNCATE_EXISTING) return FailInvalidHandle(ERROR_INVALID_PARAMETER);
   if (auto handle = OpenKnown(name, request)) return *handle;
   auto path = ResolveForCall(name);
   if (!path) return INVALID_HANDLE_VALUE;
@@ -178,18 +177,18 @@ HANDLE CreateFileInternal(LPCWSTR name, const Request& request) {
     // The resolution has seen the object already; one made meanwhile by another opener has not.
     if (path->exists && (attempt == 0 || stat(path->host.c_str(), &st) == 0)) {
       if (attempt == 0 ? path->is_directory : S_ISDIR(st.st_mode)) return OpenDirectory(request, *path);
-      if (names_folder) return Fail(ERROR_INVALID_NAME);
+      if (names_folder) return FailInvalidHandle(ERROR_INVALID_NAME);
       internal::RememberFile(path->full, path->host);
       return OpenExisting(request, path->host);
     }
-    if (!path->parent_exists) return Fail(ERROR_PATH_NOT_FOUND);
+    if (!path->parent_exists) return FailInvalidHandle(ERROR_PATH_NOT_FOUND);
     if (request.disposition == OPEN_EXISTING || request.disposition == TRUNCATE_EXISTING)
-      return Fail(ERROR_FILE_NOT_FOUND);
-    if (names_folder) return Fail(ERROR_INVALID_NAME);
+      return FailInvalidHandle(ERROR_FILE_NOT_FOUND);
+    if (names_folder) return FailInvalidHandle(ERROR_INVALID_NAME);
     if (auto handle = CreateNew(request, *path)) return *handle;
     path->exists = true;  // created by someone else meanwhile: open it as existing
   }
-  return Fail(ERROR_SHARING_VIOLATION);
+  return FailInvalidHandle(ERROR_SHARING_VIOLATION);
 }
 
 }  // namespace

@@ -4,12 +4,15 @@
 #include <cerrno>
 #include <cstring>
 
+#include "internal/fail.h"
 #include "files/file_meta.h"
 #include "files/file_object.h"
 #include "internal/faults.h"
 #include "internal/store_changes.h"
 #include "winsim/errors.h"
 #include "winsim/files.h"
+
+using winsim::internal::Fail;
 
 using winsim::files::ErrorFromErrno;
 using winsim::files::FileFacts;
@@ -19,10 +22,6 @@ using winsim::files::MetaTarget;
 
 namespace {
 
-bool Fail(DWORD error) {
-  SetLastError(error);
-  return false;
-}
 
 bool Describe(winsim::files::FileObject& file, FileFacts& facts, struct stat& st) {
   if (fstat(file.fd, &st) != 0) return Fail(ErrorFromErrno(errno));

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "internal/fail.h"
 #include "files/file_object.h"
 #include "internal/faults.h"
 #include "internal/file_writes.h"
@@ -12,16 +13,14 @@
 #include "winsim/errors.h"
 #include "winsim/files.h"
 
+using winsim::internal::Fail;
+
 using winsim::files::ErrorFromErrno;
 using winsim::files::FileObject;
 using winsim::files::LookupFile;
 
 namespace {
 
-bool Fail(DWORD error) {
-  SetLastError(error);
-  return false;
-}
 
 ULONGLONG OverlappedOffset(const OVERLAPPED* overlapped) {
   return (static_cast<ULONGLONG>(overlapped->OffsetHigh) << 32) | overlapped->Offset;

@@ -177,14 +177,6 @@ struct timespec TimespecFrom100ns(ULONGLONG time100ns) {
   return ts;
 }
 
-FILETIME ToFileTime(ULONGLONG time100ns) {
-  return FILETIME{static_cast<DWORD>(time100ns), static_cast<DWORD>(time100ns >> 32)};
-}
-
-ULONGLONG FromFileTime(const FILETIME& ft) {
-  return (static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
-}
-
 FileFacts DescribeFile(MetaTarget target, const struct stat& st) {
   FileFacts facts;
   bool is_directory = S_ISDIR(st.st_mode);

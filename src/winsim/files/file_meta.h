@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "internal/clock.h"
 #include "winsim/files.h"
 #include "winsim/types.h"
 
@@ -34,8 +35,8 @@ bool WriteCreationTime(MetaTarget target, ULONGLONG time100ns);
 
 ULONGLONG TimespecTo100ns(const struct timespec& ts);
 struct timespec TimespecFrom100ns(ULONGLONG time100ns);
-FILETIME ToFileTime(ULONGLONG time100ns);
-ULONGLONG FromFileTime(const FILETIME& ft);
+using internal::FromFileTime;
+using internal::ToFileTime;
 
 // The fields every file description shares (attributes, the three times, the size).
 struct FileFacts {

@@ -21,7 +21,7 @@ namespace {
 using winsim::internal::Utf16ToUtf8;
 using winsim::internal::Utf8ToUtf16;
 
-class FindObject : public winsim::internal::KernelObject {
+class FileSearch : public winsim::internal::KernelObject {
  public:
   winsim::internal::ObjectKind Kind() const override { return winsim::internal::ObjectKind::Find; }
   std::mutex lock;
@@ -94,7 +94,7 @@ HANDLE WINAPI FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileDa
     SetLastError(ERROR_PATH_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }
-  auto search = std::make_shared<FindObject>();
+  auto search = std::make_shared<FileSearch>();
   search->entries = List(folder, pattern, slash == 2);
   if (search->entries.empty()) {
     SetLastError(ERROR_FILE_NOT_FOUND);
@@ -107,7 +107,7 @@ HANDLE WINAPI FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileDa
 
 BOOL WINAPI FindNextFileW(HANDLE hFindFile, LPWIN32_FIND_DATAW lpFindFileData) {
   if (winsim::internal::FailNow("FindNextFileW")) return FALSE;
-  auto search = winsim::internal::LookupHandleAs<FindObject>(hFindFile);
+  auto search = winsim::internal::LookupHandleAs<FileSearch>(hFindFile);
   if (!search) return FALSE;
   std::lock_guard guard(search->lock);
   if (search->next >= search->entries.size()) {
@@ -124,7 +124,7 @@ BOOL WINAPI FindNextFileW(HANDLE hFindFile, LPWIN32_FIND_DATAW lpFindFileData) {
 
 BOOL WINAPI FindClose(HANDLE hFindFile) {
   if (winsim::internal::FailNow("FindClose")) return FALSE;
-  if (!winsim::internal::LookupHandleAs<FindObject>(hFindFile)) return FALSE;
+  if (!winsim::internal::LookupHandleAs<FileSearch>(hFindFile)) return FALSE;
   winsim::internal::RemoveHandle(hFindFile);
   return TRUE;
 }

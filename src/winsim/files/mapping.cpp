@@ -10,12 +10,15 @@
 #include <optional>
 #include <utility>
 
+#include "internal/fail.h"
 #include "files/file_object.h"
 #include "internal/faults.h"
 #include "internal/handles.h"
 #include "internal/unicode.h"
 #include "winsim/errors.h"
 #include "winsim/files.h"
+
+using winsim::internal::FailNull;
 
 namespace {
 
@@ -37,14 +40,14 @@ struct MappedFiles {
   std::map<FileIdentity, int> mappings;  // live mapping objects of each file
 };
 
-MappedFiles& Mapped() {
+MappedFiles& MappedViews() {
   static auto* mapped = new MappedFiles;
   return *mapped;
 }
 
 void CountMapping(const std::optional<FileIdentity>& identity, int delta) {
   if (!identity) return;
-  auto& mapped = Mapped();
+  auto& mapped = MappedViews();
   std::lock_guard guard(mapped.lock);
   if ((mapped.mappings[*identity] += delta) <= 0) mapped.mappings.erase(*identity);
 }
@@ -86,7 +89,7 @@ struct MappingState {
   std::map<std::u16string, std::weak_ptr<MappingObject>> named;  // key: upper-cased name
 };
 
-MappingState& State() {
+MappingState& Mappings() {
   static auto* state = new MappingState;
   return *state;
 }
@@ -97,10 +100,6 @@ std::u16string NameKey(LPCWSTR name) {
   return key;
 }
 
-HANDLE Fail(DWORD error) {
-  SetLastError(error);
-  return nullptr;
-}
 
 BOOL FailFalse(DWORD error) {
   SetLastError(error);
@@ -111,27 +110,27 @@ BOOL FailFalse(DWORD error) {
 // anonymous memory when there is no file.
 HANDLE NewMapping(HANDLE hFile, DWORD protect, ULONGLONG size) {
   if (hFile == INVALID_HANDLE_VALUE) {
-    if (size == 0) return Fail(ERROR_INVALID_PARAMETER);
+    if (size == 0) return FailNull(ERROR_INVALID_PARAMETER);
     int fd = memfd_create("winsim-mapping", MFD_CLOEXEC);
     if (fd < 0 || ftruncate(fd, static_cast<off_t>(size)) != 0) {
       if (fd >= 0) close(fd);
-      return Fail(ERROR_NOT_ENOUGH_MEMORY);
+      return FailNull(ERROR_NOT_ENOUGH_MEMORY);
     }
     return winsim::internal::InsertHandle(std::make_shared<MappingObject>(nullptr, fd, size, protect));
   }
   auto file = winsim::files::LookupFile(hFile);
   if (!file) return nullptr;
   bool writable = protect == PAGE_READWRITE;
-  if (!file->can_read || (writable && !file->can_write)) return Fail(ERROR_ACCESS_DENIED);
+  if (!file->can_read || (writable && !file->can_write)) return FailNull(ERROR_ACCESS_DENIED);
   struct stat st {};
-  if (fstat(file->fd, &st) != 0) return Fail(winsim::files::ErrorFromErrno(errno));
+  if (fstat(file->fd, &st) != 0) return FailNull(winsim::files::ErrorFromErrno(errno));
   ULONGLONG file_size = static_cast<ULONGLONG>(st.st_size);
   if (size == 0) {
-    if (file_size == 0) return Fail(ERROR_FILE_INVALID);  // nothing to map
+    if (file_size == 0) return FailNull(ERROR_FILE_INVALID);  // nothing to map
     size = file_size;
   } else if (size > file_size) {
-    if (!writable) return Fail(ERROR_NOT_ENOUGH_MEMORY);
-    if (ftruncate(file->fd, static_cast<off_t>(size)) != 0) return Fail(ERROR_DISK_FULL);
+    if (!writable) return FailNull(ERROR_NOT_ENOUGH_MEMORY);
+    if (ftruncate(file->fd, static_cast<off_t>(size)) != 0) return FailNull(ERROR_DISK_FULL);
   }
   return winsim::internal::InsertHandle(std::make_shared<MappingObject>(std::move(file), -1, size, protect));
 }
@@ -141,7 +140,7 @@ HANDLE NewMapping(HANDLE hFile, DWORD protect, ULONGLONG size) {
 bool winsim::files::HasMapping(int fd) {
   auto identity = IdentityOf(fd);
   if (!identity) return false;
-  auto& mapped = Mapped();
+  auto& mapped = MappedViews();
   std::lock_guard guard(mapped.lock);
   return mapped.mappings.count(*identity) != 0;
 }
@@ -151,9 +150,9 @@ HANDLE WINAPI CreateFileMappingW(HANDLE hFile, LPSECURITY_ATTRIBUTES /*lpFileMap
   if (winsim::internal::FailNow("CreateFileMappingW")) return nullptr;
   DWORD protect = flProtect & 0xFF;
   if (protect != PAGE_READONLY && protect != PAGE_READWRITE && protect != PAGE_WRITECOPY)
-    return Fail(ERROR_INVALID_PARAMETER);
+    return FailNull(ERROR_INVALID_PARAMETER);
   ULONGLONG size = (static_cast<ULONGLONG>(dwMaximumSizeHigh) << 32) | dwMaximumSizeLow;
-  auto& state = State();
+  auto& state = Mappings();
   std::lock_guard guard(state.lock);
   if (lpName && *lpName) {
     auto it = state.named.find(NameKey(lpName));
@@ -175,12 +174,12 @@ HANDLE WINAPI CreateFileMappingW(HANDLE hFile, LPSECURITY_ATTRIBUTES /*lpFileMap
 
 HANDLE WINAPI OpenFileMappingW(DWORD /*dwDesiredAccess*/, BOOL /*bInheritHandle*/, LPCWSTR lpName) {
   if (winsim::internal::FailNow("OpenFileMappingW")) return nullptr;
-  if (!lpName || !*lpName) return Fail(ERROR_INVALID_PARAMETER);
-  auto& state = State();
+  if (!lpName || !*lpName) return FailNull(ERROR_INVALID_PARAMETER);
+  auto& state = Mappings();
   std::lock_guard guard(state.lock);
   auto it = state.named.find(NameKey(lpName));
   std::shared_ptr<MappingObject> existing = it == state.named.end() ? nullptr : it->second.lock();
-  if (!existing) return Fail(ERROR_FILE_NOT_FOUND);
+  if (!existing) return FailNull(ERROR_FILE_NOT_FOUND);
   return winsim::internal::InsertHandle(existing);
 }
 
@@ -191,17 +190,17 @@ LPVOID WINAPI MapViewOfFile(HANDLE hFileMappingObject, DWORD dwDesiredAccess, DW
   if (!mapping) return nullptr;
   bool copy = (dwDesiredAccess & FILE_MAP_COPY) && !(dwDesiredAccess & FILE_MAP_WRITE);
   bool write = (dwDesiredAccess & FILE_MAP_WRITE) != 0;
-  if (write && mapping->protect != PAGE_READWRITE) return Fail(ERROR_ACCESS_DENIED);
-  if (!(dwDesiredAccess & (FILE_MAP_READ | FILE_MAP_WRITE | FILE_MAP_COPY))) return Fail(ERROR_INVALID_PARAMETER);
+  if (write && mapping->protect != PAGE_READWRITE) return FailNull(ERROR_ACCESS_DENIED);
+  if (!(dwDesiredAccess & (FILE_MAP_READ | FILE_MAP_WRITE | FILE_MAP_COPY))) return FailNull(ERROR_INVALID_PARAMETER);
   ULONGLONG offset = (static_cast<ULONGLONG>(dwFileOffsetHigh) << 32) | dwFileOffsetLow;
-  if (offset % kAllocationGranularity) return Fail(ERROR_MAPPED_ALIGNMENT);
-  if (offset >= mapping->size) return Fail(ERROR_ACCESS_DENIED);
+  if (offset % kAllocationGranularity) return FailNull(ERROR_MAPPED_ALIGNMENT);
+  if (offset >= mapping->size) return FailNull(ERROR_ACCESS_DENIED);
   ULONGLONG length = dwNumberOfBytesToMap ? dwNumberOfBytesToMap : mapping->size - offset;
-  if (length > mapping->size - offset) return Fail(ERROR_ACCESS_DENIED);
+  if (length > mapping->size - offset) return FailNull(ERROR_ACCESS_DENIED);
   int prot = PROT_READ | ((write || copy) ? PROT_WRITE : 0);
   void* base = mmap(nullptr, length, prot, copy ? MAP_PRIVATE : MAP_SHARED, mapping->fd(), static_cast<off_t>(offset));
-  if (base == MAP_FAILED) return Fail(ERROR_NOT_ENOUGH_MEMORY);
-  auto& state = State();
+  if (base == MAP_FAILED) return FailNull(ERROR_NOT_ENOUGH_MEMORY);
+  auto& state = Mappings();
   std::lock_guard guard(state.lock);
   state.views[reinterpret_cast<UINT_PTR>(base)] = View{static_cast<SIZE_T>(length), std::move(mapping)};
   return base;
@@ -210,7 +209,7 @@ LPVOID WINAPI MapViewOfFile(HANDLE hFileMappingObject, DWORD dwDesiredAccess, DW
 BOOL WINAPI FlushViewOfFile(LPCVOID lpBaseAddress, SIZE_T dwNumberOfBytesToFlush) {
   if (winsim::internal::FailNow("FlushViewOfFile")) return FALSE;
   auto address = reinterpret_cast<UINT_PTR>(lpBaseAddress);
-  auto& state = State();
+  auto& state = Mappings();
   std::lock_guard guard(state.lock);
   auto it = state.views.upper_bound(address);
   if (it == state.views.begin()) return FailFalse(ERROR_INVALID_ADDRESS);
@@ -228,7 +227,7 @@ BOOL WINAPI UnmapViewOfFile(LPCVOID lpBaseAddress) {
   if (winsim::internal::FailNow("UnmapViewOfFile")) return FALSE;
   View view;
   {
-    auto& state = State();
+    auto& state = Mappings();
     std::lock_guard guard(state.lock);
     auto it = state.views.find(reinterpret_cast<UINT_PTR>(lpBaseAddress));
     if (it == state.views.end()) return FailFalse(ERROR_INVALID_ADDRESS);

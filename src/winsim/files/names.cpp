@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "internal/fail.h"
 #include "files/call_support.h"
 #include "files/file_meta.h"
 #include "files/file_object.h"
@@ -20,6 +21,8 @@
 #include "winsim/files.h"
 #include "winsim/handles.h"
 
+using winsim::internal::Fail;
+
 using winsim::files::MetaTarget;
 using winsim::files::ResolveForCall;
 using winsim::internal::ResolvedPath;
@@ -29,10 +32,6 @@ namespace {
 // Folders made by this machine keep their path under this limit unless written as "\\?\".
 constexpr size_t kFolderPathLimit = MAX_PATH - 12;
 
-bool Fail(DWORD error) {
-  SetLastError(error);
-  return false;
-}
 
 bool IsDirectory(const std::filesystem::path& host) {
   struct stat st {};

@@ -39,11 +39,11 @@ std::u16string TempFolder() {
 }
 
 // A folder call's answer through the string-out protocol of its character width.
-DWORD Answer(std::string_view api, std::u16string_view folder, WCHAR* buffer, DWORD size) {
+DWORD AnswerFolder(std::string_view api, std::u16string_view folder, WCHAR* buffer, DWORD size) {
   return winsim::internal::FailNow(api) ? 0 : winsim::files::CopyOut(folder, buffer, size);
 }
 
-DWORD Answer(std::string_view api, std::u16string_view folder, CHAR* buffer, DWORD size) {
+DWORD AnswerFolder(std::string_view api, std::u16string_view folder, CHAR* buffer, DWORD size) {
   return winsim::internal::FailNow(api) ? 0 : winsim::files::CopyOutAnsi(folder, buffer, size);
 }
 
@@ -90,29 +90,29 @@ BOOL WINAPI SetCurrentDirectoryW(LPCWSTR lpPathName) {
 }
 
 UINT WINAPI GetWindowsDirectoryW(LPWSTR lpBuffer, UINT uSize) {
-  return Answer("GetWindowsDirectoryW", kWindowsFolder, lpBuffer, uSize);
+  return AnswerFolder("GetWindowsDirectoryW", kWindowsFolder, lpBuffer, uSize);
 }
 
 UINT WINAPI GetSystemWindowsDirectoryW(LPWSTR lpBuffer, UINT uSize) {
-  return Answer("GetSystemWindowsDirectoryW", kWindowsFolder, lpBuffer, uSize);
+  return AnswerFolder("GetSystemWindowsDirectoryW", kWindowsFolder, lpBuffer, uSize);
 }
 
 UINT WINAPI GetSystemDirectoryW(LPWSTR lpBuffer, UINT uSize) {
-  return Answer("GetSystemDirectoryW", kSystemFolder, lpBuffer, uSize);
+  return AnswerFolder("GetSystemDirectoryW", kSystemFolder, lpBuffer, uSize);
 }
 
 DWORD WINAPI GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer) {
-  return Answer("GetTempPathW", TempFolder(), lpBuffer, nBufferLength);
+  return AnswerFolder("GetTempPathW", TempFolder(), lpBuffer, nBufferLength);
 }
 
 UINT WINAPI GetWindowsDirectoryA(LPSTR lpBuffer, UINT uSize) {
-  return Answer("GetWindowsDirectoryA", kWindowsFolder, lpBuffer, uSize);
+  return AnswerFolder("GetWindowsDirectoryA", kWindowsFolder, lpBuffer, uSize);
 }
 
 UINT WINAPI GetSystemDirectoryA(LPSTR lpBuffer, UINT uSize) {
-  return Answer("GetSystemDirectoryA", kSystemFolder, lpBuffer, uSize);
+  return AnswerFolder("GetSystemDirectoryA", kSystemFolder, lpBuffer, uSize);
 }
 
 DWORD WINAPI GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer) {
-  return Answer("GetTempPathA", TempFolder(), lpBuffer, nBufferLength);
+  return AnswerFolder("GetTempPathA", TempFolder(), lpBuffer, nBufferLength);
 }

@@ -10,6 +10,9 @@
 
 namespace winsim::icm {
 
+// A profile's numbers are stored big-endian.
+inline DWORD BigEndian(const BYTE* p) { return DWORD{p[0]} << 24 | DWORD{p[1]} << 16 | DWORD{p[2]} << 8 | p[3]; }
+
 // The colour folder, where profiles are installed and bare profile names are looked for.
 inline constexpr std::u16string_view kColorFolder = u"C:\\Windows\\System32\\spool\\drivers\\color";
 

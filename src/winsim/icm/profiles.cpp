@@ -17,7 +17,6 @@ ddi::ObjectTable<Profile>& Profiles() {
   return *table;
 }
 
-DWORD BigEndian(const BYTE* p) { return DWORD{p[0]} << 24 | DWORD{p[1]} << 16 | DWORD{p[2]} << 8 | p[3]; }
 
 }  // namespace
 

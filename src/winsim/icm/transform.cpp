@@ -21,7 +21,6 @@ struct Transform {
   BYTE curve[3][256];  // red, green, blue
 };
 
-DWORD BigEndian(const BYTE* p) { return DWORD{p[0]} << 24 | DWORD{p[1]} << 16 | DWORD{p[2]} << 8 | p[3]; }
 
 // The gamma of a tone-curve tag ('curv' with one u8Fixed8 entry) of the profile, or 0 when the
 // profile has no such tag.

@@ -14,4 +14,12 @@ WINSIM_API ULONGLONG SystemTime100ns();
 // Sleep: the frozen clock moves by the interval instead of the thread waiting.
 WINSIM_API void SleepMilliseconds(DWORD milliseconds);
 
+// A FILETIME as one 100-ns count, and back.
+inline ULONGLONG FromFileTime(const FILETIME& ft) {
+  return (static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+}
+inline FILETIME ToFileTime(ULONGLONG time100ns) {
+  return FILETIME{static_cast<DWORD>(time100ns), static_cast<DWORD>(time100ns >> 32)};
+}
+
 }  // namespace winsim::internal

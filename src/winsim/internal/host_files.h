@@ -16,6 +16,9 @@ namespace winsim::internal {
 // The Windows error for a failed host call (errno).
 WINSIM_API DWORD ErrorFromErrno(int error);
 
+// open(2) with O_CLOEXEC, retried while a signal interrupts it.
+WINSIM_API int OpenRetrying(const char* path, int flags, mode_t mode = 0);
+
 // Reads the whole file: 0, ERROR_FILE_NOT_FOUND when there is none, else the error that kept it
 // from being read (a folder in its place is ERROR_ACCESS_DENIED).
 WINSIM_API DWORD ReadHostFile(const std::filesystem::path& file, std::vector<BYTE>& bytes);

@@ -13,6 +13,12 @@
 
 namespace winsim::internal {
 
+// The last component of a Windows or host path: what follows its last separator.
+inline std::u16string_view LastComponent(std::u16string_view path) {
+  size_t slash = path.find_last_of(u"\\/");
+  return slash == std::u16string_view::npos ? path : path.substr(slash + 1);
+}
+
 struct ResolvedPath {
   DWORD error = 0;              // 0, or the Windows error the path itself causes
   std::u16string full;          // the full Windows path ("C:\Dir\name")

@@ -103,11 +103,6 @@ void* ProgramHandle(Loader& loader) {
   return loader.program;
 }
 
-std::u16string_view LastComponent(std::u16string_view path) {
-  size_t slash = path.find_last_of(u"\\/");
-  return slash == std::u16string_view::npos ? path : path.substr(slash + 1);
-}
-
 std::u16string_view FolderOf(std::u16string_view path) {
   size_t slash = path.find_last_of(u"\\/");
   return slash == std::u16string_view::npos ? std::u16string_view() : path.substr(0, slash);

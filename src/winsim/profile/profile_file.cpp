@@ -32,7 +32,7 @@ std::u16string ProfilePathName(const WCHAR* file_name) {
   return u"C:\\Windows\\" + std::u16string(name);
 }
 
-DWORD ErrorFromErrno(int error) {
+DWORD ProfileErrorFromErrno(int error) {
   switch (error) {
     case ENOENT: case ENOTDIR: return ERROR_PATH_NOT_FOUND;
     case EACCES: case EPERM: case EROFS: case EISDIR: return ERROR_ACCESS_DENIED;
@@ -58,11 +58,11 @@ std::filesystem::path ProfileLockFile(std::u16string_view full_path) {
 // Reads the file; `state` receives the stat of what was read.
 DWORD ReadBytes(const std::filesystem::path& host, std::string& bytes, FileIdentity* state = nullptr) {
   int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? static_cast<DWORD>(ERROR_FILE_NOT_FOUND) : ErrorFromErrno(errno);
+  if (fd < 0) return errno == ENOENT ? static_cast<DWORD>(ERROR_FILE_NOT_FOUND) : ProfileErrorFromErrno(errno);
   struct stat st {};
   DWORD error = ERROR_SUCCESS;
   if (fstat(fd, &st) != 0) {
-    error = ErrorFromErrno(errno);
+    error = ProfileErrorFromErrno(errno);
   } else if (S_ISDIR(st.st_mode)) {
     error = ERROR_ACCESS_DENIED;
   } else {
@@ -75,7 +75,7 @@ DWORD ReadBytes(const std::filesystem::path& host, std::string& bytes, FileIdent
       if (used == bytes.size()) bytes.resize(bytes.size() * 2);  // the file grew while read
       const ssize_t got = read(fd, bytes.data() + used, bytes.size() - used);
       if (got < 0 && errno == EINTR) continue;
-      if (got < 0) error = ErrorFromErrno(errno);
+      if (got < 0) error = ProfileErrorFromErrno(errno);
       if (got <= 0) break;
       used += static_cast<size_t>(got);
     }

@@ -42,6 +42,13 @@ WINSIM_API RegValue* FindValue(RegKey& key, std::u16string_view name);
 inline const RegKey* FindSubkey(const RegKey& parent, std::u16string_view name) {
   return FindSubkey(const_cast<RegKey&>(parent), name);
 }
+
+// The key `count` names down from `key`, or null where one of them is missing.
+template <class Key>
+Key* Walk(Key* key, const std::vector<std::u16string>& names, size_t count) {
+  for (size_t i = 0; key && i < count; ++i) key = FindSubkey(*key, names[i]);
+  return key;
+}
 inline const RegValue* FindValue(const RegKey& key, std::u16string_view name) {
   return FindValue(const_cast<RegKey&>(key), name);
 }

@@ -147,12 +147,6 @@ bool ReadKey(Reader& r, RegKey& key, ULONGLONG next_id, size_t depth) {
   return true;
 }
 
-template <class Key>
-Key* Walk(Key* key, const std::vector<std::u16string>& names, size_t count) {
-  for (size_t i = 0; key && i < count; ++i) key = FindSubkey(*key, names[i]);
-  return key;
-}
-
 // One change record's body applied to `hive`.
 bool ApplyRecord(Reader& r, Hive& hive) {
   ULONGLONG next_id = 0;

@@ -50,13 +50,6 @@ class FileDescriptor {
   int fd_;
 };
 
-int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
-  int fd;
-  do fd = open(path, flags | O_CLOEXEC, mode);
-  while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
 // The registry's answer for what the host refused: a full disk and a refused access say so, and
 // anything else is the registry's own read or write failure.
 LONG HiveError(DWORD host_error, LONG otherwise) {

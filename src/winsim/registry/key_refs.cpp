@@ -64,12 +64,6 @@ LONG SplitSubKey(std::u16string_view text, std::vector<std::u16string_view>& par
   }
 }
 
-template <class Key>
-Key* Walk(Key* key, const std::vector<std::u16string>& names, size_t count) {
-  for (size_t i = 0; key && i < count; ++i) key = FindSubkey(*key, names[i]);
-  return key;
-}
-
 // The key itself, or null when it is gone.
 template <class HiveType>
 auto LocateKey(HiveType& hive, const KeyRef& ref) -> decltype(&hive.root) {

@@ -12,7 +12,7 @@ namespace {
 
 constexpr DWORD kGenericBits = GENERIC_READ | GENERIC_WRITE | GENERIC_EXECUTE | GENERIC_ALL;
 
-DWORD Mapped(DWORD mask, const GENERIC_MAPPING& mapping) {
+DWORD MapRights(DWORD mask, const GENERIC_MAPPING& mapping) {
   MapGenericMask(&mask, const_cast<GENERIC_MAPPING*>(&mapping));
   return mask;
 }
@@ -23,16 +23,16 @@ namespace winsim::internal {
 
 DWORD GrantedRights(const DescriptorParts& parts, const Token& token, DWORD wanted, const GENERIC_MAPPING& mapping) {
   const bool maximum = (wanted & MAXIMUM_ALLOWED) != 0;
-  const DWORD asked = maximum ? 0xFFFFFFFFu & ~(MAXIMUM_ALLOWED | kGenericBits) : Mapped(wanted, mapping);
+  const DWORD asked = maximum ? 0xFFFFFFFFu & ~(MAXIMUM_ALLOWED | kGenericBits) : MapRights(wanted, mapping);
   if (!parts.dacl_present || parts.dacl.empty())
-    return maximum ? mapping.GenericAll | Mapped(wanted & ~MAXIMUM_ALLOWED, mapping) : asked;
+    return maximum ? mapping.GenericAll | MapRights(wanted & ~MAXIMUM_ALLOWED, mapping) : asked;
 
   DWORD granted = 0;
   DWORD denied = 0;
   if (!parts.owner.empty() && token.HasEnabledSid(parts.owner.data())) granted |= (READ_CONTROL | WRITE_DAC) & asked;
   for (const auto& ace : winsim::internal::AclEntries(parts.dacl.data())) {
     if (!ace.sid || (ace.flags & INHERIT_ONLY_ACE) || !token.HasEnabledSid(ace.sid)) continue;
-    DWORD mask = Mapped(ace.mask, mapping) & asked;
+    DWORD mask = MapRights(ace.mask, mapping) & asked;
     if (ace.type == ACCESS_ALLOWED_ACE_TYPE)
       granted |= mask & ~denied;
     else if (ace.type == ACCESS_DENIED_ACE_TYPE)

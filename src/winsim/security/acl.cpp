@@ -1,6 +1,7 @@
 // Access-control lists: a header (revision, size, entry count) and the entries packed after it.
 #include <cstring>
 
+#include "internal/bytes.h"
 #include "internal/security.h"
 #include "winsim/errors.h"
 #include "winsim/security.h"
@@ -12,11 +13,6 @@ constexpr DWORD kAclHeader = 8;
 constexpr DWORD kAceHeader = 4;
 constexpr DWORD kAceSidOffset = 8;  // header and mask come before the SID
 
-WORD ReadWord(const BYTE* at) {
-  WORD value;
-  std::memcpy(&value, at, sizeof(value));
-  return value;
-}
 void WriteWord(BYTE* at, WORD value) { std::memcpy(at, &value, sizeof(value)); }
 
 bool HasSid(BYTE type) { return type == ACCESS_ALLOWED_ACE_TYPE || type == ACCESS_DENIED_ACE_TYPE; }
@@ -24,7 +20,7 @@ bool HasSid(BYTE type) { return type == ACCESS_ALLOWED_ACE_TYPE || type == ACCES
 // Where the entries end inside a valid ACL.
 DWORD UsedSize(const BYTE* acl) {
   DWORD offset = kAclHeader;
-  for (WORD i = 0, count = ReadWord(acl + 4); i < count; ++i) offset += ReadWord(acl + offset + 2);
+  for (WORD i = 0, count = ReadLittle<WORD>(acl + 4); i < count; ++i) offset += ReadLittle<WORD>(acl + offset + 2);
   return offset;
 }
 
@@ -34,12 +30,12 @@ DWORD ValidAclSize(const void* acl) {
   if (!acl) return 0;
   const auto* bytes = static_cast<const BYTE*>(acl);
   if (bytes[0] < ACL_REVISION || bytes[0] > ACL_REVISION_DS) return 0;
-  const DWORD size = ReadWord(bytes + 2);
+  const DWORD size = ReadLittle<WORD>(bytes + 2);
   if (size < kAclHeader) return 0;
   DWORD offset = kAclHeader;
-  for (WORD i = 0, count = ReadWord(bytes + 4); i < count; ++i) {
+  for (WORD i = 0, count = ReadLittle<WORD>(bytes + 4); i < count; ++i) {
     if (offset + kAceHeader > size) return 0;
-    DWORD ace_size = ReadWord(bytes + offset + 2);
+    DWORD ace_size = ReadLittle<WORD>(bytes + offset + 2);
     if (ace_size < kAceHeader || offset + ace_size > size) return 0;
     if (HasSid(bytes[offset])) {
       if (ace_size < kAceSidOffset + 8) return 0;
@@ -55,7 +51,7 @@ std::vector<AceView> AclEntries(const void* acl) {
   std::vector<AceView> entries;
   const auto* bytes = static_cast<const BYTE*>(acl);
   DWORD offset = kAclHeader;
-  for (WORD i = 0, count = ReadWord(bytes + 4); i < count; ++i) {
+  for (WORD i = 0, count = ReadLittle<WORD>(bytes + 4); i < count; ++i) {
     AceView view;
     view.type = bytes[offset];
     view.flags = bytes[offset + 1];
@@ -64,7 +60,7 @@ std::vector<AceView> AclEntries(const void* acl) {
       view.sid = bytes + offset + kAceSidOffset;
     }
     entries.push_back(view);
-    offset += ReadWord(bytes + offset + 2);
+    offset += ReadLittle<WORD>(bytes + offset + 2);
   }
   return entries;
 }
@@ -122,7 +118,7 @@ WINSIM_API BOOL WINAPI AddAccessAllowedAceEx(PACL pAcl, DWORD dwAceRevision, DWO
   auto* bytes = reinterpret_cast<BYTE*>(pAcl);
   const DWORD used = UsedSize(bytes);
   const DWORD ace_size = kAceSidOffset + sid_size;
-  if (used + ace_size > ReadWord(bytes + 2)) {
+  if (used + ace_size > ReadLittle<WORD>(bytes + 2)) {
     SetLastError(ERROR_ALLOTTED_SPACE_EXCEEDED);
     return FALSE;
   }
@@ -132,7 +128,7 @@ WINSIM_API BOOL WINAPI AddAccessAllowedAceEx(PACL pAcl, DWORD dwAceRevision, DWO
   WriteWord(ace + 2, static_cast<WORD>(ace_size));
   std::memcpy(ace + kAceHeader, &AccessMask, sizeof(AccessMask));
   std::memcpy(ace + kAceSidOffset, pSid, sid_size);
-  WriteWord(bytes + 4, static_cast<WORD>(ReadWord(bytes + 4) + 1));
+  WriteWord(bytes + 4, static_cast<WORD>(ReadLittle<WORD>(bytes + 4) + 1));
   // An entry of a later revision raises the list's revision with it.
   if (bytes[0] < dwAceRevision) bytes[0] = static_cast<BYTE>(dwAceRevision);
   return TRUE;
@@ -149,12 +145,12 @@ WINSIM_API BOOL WINAPI GetAce(PACL pAcl, DWORD dwAceIndex, LPVOID* pAce) {
     return FALSE;
   }
   auto* bytes = reinterpret_cast<BYTE*>(pAcl);
-  if (dwAceIndex >= ReadWord(bytes + 4)) {
+  if (dwAceIndex >= ReadLittle<WORD>(bytes + 4)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
   DWORD offset = kAclHeader;
-  for (DWORD i = 0; i < dwAceIndex; ++i) offset += ReadWord(bytes + offset + 2);
+  for (DWORD i = 0; i < dwAceIndex; ++i) offset += ReadLittle<WORD>(bytes + offset + 2);
   *pAce = bytes + offset;
   return TRUE;
 }

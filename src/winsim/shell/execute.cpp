@@ -21,7 +21,7 @@ Log& L() {
   return *log;
 }
 
-std::u16string Text(LPCWSTR text) { return std::u16string(winsim::internal::WideView(text)); }
+std::u16string TextOf(LPCWSTR text) { return std::u16string(winsim::internal::WideView(text)); }
 
 void Record(winsim::testing::ShellRecord record) {
   auto& log = L();
@@ -37,18 +37,18 @@ WINSIM_API HINSTANCE WINAPI ShellExecuteW(HWND hwnd, LPCWSTR lpOperation, LPCWST
     SetLastError(ERROR_FILE_NOT_FOUND);
     return reinterpret_cast<HINSTANCE>(static_cast<ULONG_PTR>(SE_ERR_FNF));
   }
-  Record({u"ShellExecuteW", hwnd, lpOperation ? Text(lpOperation) : u"open", Text(lpFile), Text(lpParameters),
-          Text(lpDirectory), static_cast<UINT>(nShowCmd), 0});
+  Record({u"ShellExecuteW", hwnd, lpOperation ? TextOf(lpOperation) : u"open", TextOf(lpFile), TextOf(lpParameters),
+          TextOf(lpDirectory), static_cast<UINT>(nShowCmd), 0});
   return reinterpret_cast<HINSTANCE>(static_cast<ULONG_PTR>(42));
 }
 
 WINSIM_API BOOL WINAPI WinHelpW(HWND hWndMain, LPCWSTR lpszHelp, UINT uCommand, ULONG_PTR dwData) {
-  Record({u"WinHelpW", hWndMain, {}, Text(lpszHelp), {}, {}, uCommand, dwData});
+  Record({u"WinHelpW", hWndMain, {}, TextOf(lpszHelp), {}, {}, uCommand, dwData});
   return TRUE;
 }
 
 WINSIM_API HWND WINAPI HtmlHelpW(HWND hwndCaller, LPCWSTR pszFile, UINT uCommand, DWORD_PTR dwData) {
-  Record({u"HtmlHelpW", hwndCaller, {}, Text(pszFile), {}, {}, uCommand, dwData});
+  Record({u"HtmlHelpW", hwndCaller, {}, TextOf(pszFile), {}, {}, uCommand, dwData});
   if (uCommand == HH_CLOSE_ALL) return nullptr;
   // The help viewer is a hidden window of its own, made on first use.
   auto& log = L();

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr DWORD kFilters = PRINTER_CHANGE_PRINTER | PRINTER_CHANGE_FORM | PRINTER_CHANGE_PRINTER_DRIVER;
+constexpr DWORD kPrinterChangeFilters = PRINTER_CHANGE_PRINTER | PRINTER_CHANGE_FORM | PRINTER_CHANGE_PRINTER_DRIVER;
 
 }  // namespace
 
@@ -22,7 +22,7 @@ WINSIM_API HANDLE WINAPI FindFirstPrinterChangeNotification(HANDLE hPrinter, DWO
     return INVALID_HANDLE_VALUE;
   }
   // Only the changes a write to the store makes are told: jobs and ports are not among them.
-  if (fdwFilter == 0 || (fdwFilter & ~kFilters) != 0) {
+  if (fdwFilter == 0 || (fdwFilter & ~kPrinterChangeFilters) != 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
   }

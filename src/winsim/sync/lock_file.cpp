@@ -84,12 +84,12 @@ struct OpenLockFiles {
   std::set<ObjectLockFile*> files;
 };
 
-OpenLockFiles& Registry() {
+OpenLockFiles& LockFiles() {
   static auto* registry = [] {
     auto* made = new OpenLockFiles;
-    pthread_atfork([] { Registry().lock.lock(); }, [] { Registry().lock.unlock(); },
+    pthread_atfork([] { LockFiles().lock.lock(); }, [] { LockFiles().lock.unlock(); },
                    [] {
-                     auto& files = Registry();
+                     auto& files = LockFiles();
                      for (ObjectLockFile* file : files.files) file->ReopenInChild();
                      files.lock.unlock();
                    });
@@ -166,7 +166,7 @@ ObjectLockFile::~ObjectLockFile() { Close(); }
 
 bool ObjectLockFile::Open(const std::filesystem::path& path, bool only_existing, bool& existed,
                           std::vector<BYTE>& descriptor) {
-  auto& registry = Registry();
+  auto& registry = LockFiles();
   int fd = -1;
   for (;;) {
     fd = open(path.c_str(), O_RDWR | O_CLOEXEC | (only_existing ? 0 : O_CREAT), 0666);
@@ -224,7 +224,7 @@ bool ObjectLockFile::Open(const std::filesystem::path& path, bool only_existing,
 }
 
 void ObjectLockFile::Close() {
-  auto& registry = Registry();
+  auto& registry = LockFiles();
   int fd;
   {
     std::lock_guard guard(registry.lock);

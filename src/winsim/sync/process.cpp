@@ -64,17 +64,12 @@ struct ProcessRegistry {
   DWORD next_id = 0x1000;
 };
 
-ProcessRegistry& Registry() {
+ProcessRegistry& Processes() {
   static auto* registry = new ProcessRegistry;
   return *registry;
 }
 
-std::u16string_view LastComponent(std::u16string_view path) {
-  size_t slash = path.find_last_of(u"\\/");
-  return slash == std::u16string_view::npos ? path : path.substr(slash + 1);
-}
-
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+bool IsCommandBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
 // Splits a command line as the system's argument parser does: the program name ends at the
 // closing quote or the first blank; later arguments honour quotes, and backslashes only
@@ -88,15 +83,15 @@ std::vector<std::u16string> SplitCommandLine(std::u16string_view line) {
     for (++i; i < line.size() && line[i] != u'"'; ++i) first.push_back(line[i]);
     if (i < line.size()) ++i;
   } else {
-    for (; i < line.size() && !IsBlank(line[i]); ++i) first.push_back(line[i]);
+    for (; i < line.size() && !IsCommandBlank(line[i]); ++i) first.push_back(line[i]);
   }
   args.push_back(first);
   for (;;) {
-    while (i < line.size() && IsBlank(line[i])) ++i;
+    while (i < line.size() && IsCommandBlank(line[i])) ++i;
     if (i >= line.size()) break;
     std::u16string arg;
     bool quoted = false;
-    while (i < line.size() && (quoted || !IsBlank(line[i]))) {
+    while (i < line.size() && (quoted || !IsCommandBlank(line[i]))) {
       size_t backslashes = 0;
       while (i < line.size() && line[i] == u'\\') {
         ++backslashes;
@@ -112,7 +107,7 @@ std::vector<std::u16string> SplitCommandLine(std::u16string_view line) {
         ++i;
       } else {
         arg.append(backslashes, u'\\');
-        if (i < line.size() && (quoted || !IsBlank(line[i]))) arg.push_back(line[i++]);
+        if (i < line.size() && (quoted || !IsCommandBlank(line[i]))) arg.push_back(line[i++]);
       }
     }
     args.push_back(arg);
@@ -121,7 +116,7 @@ std::vector<std::u16string> SplitCommandLine(std::u16string_view line) {
 }
 
 testing::TestProgram FindTestProgram(std::u16string_view program) {
-  auto& registry = Registry();
+  auto& registry = Processes();
   std::lock_guard guard(registry.lock);
   for (auto& [name, callback] : registry.programs) {
     bool bare = LastComponent(name).size() == name.size();
@@ -162,13 +157,13 @@ DWORD SpawnError(int error) {
 }
 
 void Record(testing::ProcessLaunch launch) {
-  auto& registry = Registry();
+  auto& registry = Processes();
   std::lock_guard guard(registry.lock);
   registry.launches.push_back(std::move(launch));
 }
 
 DWORD NextId() {
-  auto& registry = Registry();
+  auto& registry = Processes();
   std::lock_guard guard(registry.lock);
   DWORD id = registry.next_id;
   registry.next_id += 4;
@@ -289,25 +284,25 @@ WINSIM_API BOOL WINAPI GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode) {
 namespace winsim::testing {
 
 void RegisterTestProgram(std::u16string_view name, TestProgram program) {
-  auto& registry = internal::Registry();
+  auto& registry = internal::Processes();
   std::lock_guard guard(registry.lock);
   registry.programs.emplace_back(std::u16string(name), std::move(program));
 }
 
 void ClearTestPrograms() {
-  auto& registry = internal::Registry();
+  auto& registry = internal::Processes();
   std::lock_guard guard(registry.lock);
   registry.programs.clear();
 }
 
 std::vector<ProcessLaunch> ProcessLaunches() {
-  auto& registry = internal::Registry();
+  auto& registry = internal::Processes();
   std::lock_guard guard(registry.lock);
   return registry.launches;
 }
 
 void ClearProcessLaunches() {
-  auto& registry = internal::Registry();
+  auto& registry = internal::Processes();
   std::lock_guard guard(registry.lock);
   registry.launches.clear();
 }

@@ -4,9 +4,12 @@
 #include <cstring>
 #include <string>
 
+#include "internal/fail.h"
 #include "internal/codepage.h"
 #include "winsim/errors.h"
 #include "winsim/text.h"
+
+using winsim::internal::FailZero;
 
 namespace {
 
@@ -16,10 +19,6 @@ using winsim::internal::IsLeadByte;
 using winsim::internal::IsSupportedCodePage;
 using winsim::internal::ResolveCodePage;
 
-int Fail(DWORD error) {
-  SetLastError(error);
-  return 0;
-}
 
 // The thread's ANSI page is the machine's: threads do not pick their own locale here.
 UINT EffectiveCodePage(UINT code_page) { return code_page == CP_THREAD_ACP ? CP_ACP : code_page; }
@@ -61,24 +60,24 @@ WINSIM_API int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR l
   if (!lpMultiByteStr || cbMultiByte == 0 || cbMultiByte < -1 || cchWideChar < 0 ||
       (cchWideChar > 0 && !lpWideCharStr) ||
       (cchWideChar > 0 && static_cast<const void*>(lpMultiByteStr) == static_cast<const void*>(lpWideCharStr))) {
-    return Fail(ERROR_INVALID_PARAMETER);
+    return FailZero(ERROR_INVALID_PARAMETER);
   }
   UINT cp = ResolveCodePage(EffectiveCodePage(CodePage));
-  if (!IsSupportedCodePage(cp)) return Fail(ERROR_INVALID_PARAMETER);
+  if (!IsSupportedCodePage(cp)) return FailZero(ERROR_INVALID_PARAMETER);
   constexpr DWORD kKnown = MB_PRECOMPOSED | MB_COMPOSITE | MB_USEGLYPHCHARS | MB_ERR_INVALID_CHARS;
   if ((dwFlags & ~kKnown) != 0 || (dwFlags & (MB_PRECOMPOSED | MB_COMPOSITE)) == (MB_PRECOMPOSED | MB_COMPOSITE) ||
       (cp == CP_UTF8 && (dwFlags & ~static_cast<DWORD>(MB_ERR_INVALID_CHARS)) != 0)) {
-    return Fail(ERROR_INVALID_FLAGS);
+    return FailZero(ERROR_INVALID_FLAGS);
   }
   size_t length = cbMultiByte == -1 ? std::strlen(lpMultiByteStr) + 1 : static_cast<size_t>(cbMultiByte);
   bool invalid = false;
   std::u16string wide = DecodeText(std::string_view(lpMultiByteStr, length), cp, &invalid);
-  if (invalid && (dwFlags & MB_ERR_INVALID_CHARS)) return Fail(ERROR_NO_UNICODE_TRANSLATION);
-  if (wide.size() > static_cast<size_t>(INT32_MAX)) return Fail(ERROR_ARITHMETIC_OVERFLOW);
+  if (invalid && (dwFlags & MB_ERR_INVALID_CHARS)) return FailZero(ERROR_NO_UNICODE_TRANSLATION);
+  if (wide.size() > static_cast<size_t>(INT32_MAX)) return FailZero(ERROR_ARITHMETIC_OVERFLOW);
   if (cchWideChar == 0) return static_cast<int>(wide.size());
   size_t fit = WideUnitsThatFit(wide, static_cast<size_t>(cchWideChar));
   std::copy_n(wide.data(), fit, lpWideCharStr);
-  if (fit < wide.size()) return Fail(ERROR_INSUFFICIENT_BUFFER);
+  if (fit < wide.size()) return FailZero(ERROR_INSUFFICIENT_BUFFER);
   return static_cast<int>(wide.size());
 }
 
@@ -88,18 +87,18 @@ WINSIM_API int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR 
   if (!lpWideCharStr || cchWideChar == 0 || cchWideChar < -1 || cbMultiByte < 0 ||
       (cbMultiByte > 0 && !lpMultiByteStr) ||
       (cbMultiByte > 0 && static_cast<const void*>(lpMultiByteStr) == static_cast<const void*>(lpWideCharStr))) {
-    return Fail(ERROR_INVALID_PARAMETER);
+    return FailZero(ERROR_INVALID_PARAMETER);
   }
   UINT cp = ResolveCodePage(EffectiveCodePage(CodePage));
-  if (!IsSupportedCodePage(cp)) return Fail(ERROR_INVALID_PARAMETER);
+  if (!IsSupportedCodePage(cp)) return FailZero(ERROR_INVALID_PARAMETER);
   std::string replacement = "?";
   if (cp == CP_UTF8) {
     // UTF-8 can write every character, so it has no default character to report.
-    if ((dwFlags & ~static_cast<DWORD>(WC_ERR_INVALID_CHARS)) != 0) return Fail(ERROR_INVALID_FLAGS);
-    if (lpDefaultChar || lpUsedDefaultChar) return Fail(ERROR_INVALID_PARAMETER);
+    if ((dwFlags & ~static_cast<DWORD>(WC_ERR_INVALID_CHARS)) != 0) return FailZero(ERROR_INVALID_FLAGS);
+    if (lpDefaultChar || lpUsedDefaultChar) return FailZero(ERROR_INVALID_PARAMETER);
   } else {
     constexpr DWORD kKnown = WC_COMPOSITECHECK | WC_DEFAULTCHAR | WC_DISCARDNS | WC_SEPCHARS | WC_NO_BEST_FIT_CHARS;
-    if ((dwFlags & ~kKnown) != 0) return Fail(ERROR_INVALID_FLAGS);
+    if ((dwFlags & ~kKnown) != 0) return FailZero(ERROR_INVALID_FLAGS);
     if (lpDefaultChar && lpDefaultChar[0]) {
       bool two = IsLeadByte(cp, static_cast<BYTE>(lpDefaultChar[0])) && lpDefaultChar[1];
       replacement.assign(lpDefaultChar, two ? 2 : 1);
@@ -111,22 +110,22 @@ WINSIM_API int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR 
   if (IsAscii(wide)) {
     // Every code page carried here writes an ASCII character as its own single byte.
     if (lpUsedDefaultChar) *lpUsedDefaultChar = FALSE;
-    if (length > static_cast<size_t>(INT32_MAX)) return Fail(ERROR_ARITHMETIC_OVERFLOW);
+    if (length > static_cast<size_t>(INT32_MAX)) return FailZero(ERROR_ARITHMETIC_OVERFLOW);
     if (cbMultiByte == 0) return static_cast<int>(length);
     size_t fit = std::min(length, static_cast<size_t>(cbMultiByte));
     for (size_t i = 0; i < fit; ++i) lpMultiByteStr[i] = static_cast<char>(wide[i]);
-    if (fit < length) return Fail(ERROR_INSUFFICIENT_BUFFER);
+    if (fit < length) return FailZero(ERROR_INSUFFICIENT_BUFFER);
     return static_cast<int>(length);
   }
   bool replaced = false;
   std::string bytes = EncodeText(wide, cp, replacement, &replaced);
-  if (cp == CP_UTF8 && replaced && (dwFlags & WC_ERR_INVALID_CHARS)) return Fail(ERROR_NO_UNICODE_TRANSLATION);
+  if (cp == CP_UTF8 && replaced && (dwFlags & WC_ERR_INVALID_CHARS)) return FailZero(ERROR_NO_UNICODE_TRANSLATION);
   if (lpUsedDefaultChar) *lpUsedDefaultChar = replaced ? TRUE : FALSE;
-  if (bytes.size() > static_cast<size_t>(INT32_MAX)) return Fail(ERROR_ARITHMETIC_OVERFLOW);
+  if (bytes.size() > static_cast<size_t>(INT32_MAX)) return FailZero(ERROR_ARITHMETIC_OVERFLOW);
   if (cbMultiByte == 0) return static_cast<int>(bytes.size());
   size_t fit = BytesThatFit(bytes, cp, static_cast<size_t>(cbMultiByte));
   std::memcpy(lpMultiByteStr, bytes.data(), fit);
-  if (fit < bytes.size()) return Fail(ERROR_INSUFFICIENT_BUFFER);
+  if (fit < bytes.size()) return FailZero(ERROR_INSUFFICIENT_BUFFER);
   return static_cast<int>(bytes.size());
 }
 

@@ -7,7 +7,8 @@
 #include "winsim/dialog.h"
 
 namespace winsim::user {
-namespace {
+// Named for this file: the files of the library are compiled together.
+namespace button_control {
 
 struct ButtonState : ControlState {
   UINT check = BST_UNCHECKED;
@@ -137,9 +138,10 @@ void Paint(HWND hwnd) {
   }
 }
 
-}  // namespace
+}  // namespace button_control
 
 LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  using namespace button_control;
   LRESULT font;
   if (HandleFontMessage(hwnd, msg, wparam, font)) return font;
   UINT type = TypeOf(hwnd);

@@ -9,7 +9,8 @@
 #include "user/window_store.h"
 
 namespace winsim::user {
-namespace {
+// Named for this file: the files of the library are compiled together.
+namespace combobox_control {
 
 struct ComboState : ControlState {
   explicit ComboState(HWND hwnd, DWORD style)
@@ -126,9 +127,10 @@ void TypeChar(HWND hwnd, WCHAR c) {
   if (Find(hwnd)) NotifyParentCommand(hwnd, CBN_EDITCHANGE);
 }
 
-}  // namespace
+}  // namespace combobox_control
 
 LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  using namespace combobox_control;
   LRESULT font;
   if (HandleFontMessage(hwnd, msg, wparam, font)) return font;
   Window* w = Find(hwnd);

@@ -11,7 +11,8 @@
 #include "winsim/memory.h"
 
 namespace winsim::user {
-namespace {
+// Named for this file: the files of the library are compiled together.
+namespace edit_control {
 
 constexpr size_t kDefaultLimit = 0x7FFFFFFE;
 
@@ -172,9 +173,10 @@ void Paint(HWND hwnd) {
   }
 }
 
-}  // namespace
+}  // namespace edit_control
 
 LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  using namespace edit_control;
   LRESULT font;
   if (HandleFontMessage(hwnd, msg, wparam, font)) return font;
   Window* w = Find(hwnd);

@@ -14,7 +14,8 @@
 #include "user/window_store.h"
 
 namespace winsim::user {
-namespace {
+// Named for this file: the files of the library are compiled together.
+namespace listbox_control {
 
 struct ListBoxState : ControlState {
   explicit ListBoxState(HWND hwnd, DWORD style)
@@ -337,9 +338,10 @@ LRESULT Handle(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   }
 }
 
-}  // namespace
+}  // namespace listbox_control
 
 LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  using namespace listbox_control;
   LRESULT font;
   if (HandleFontMessage(hwnd, msg, wparam, font)) return font;
   Window* w = Find(hwnd);

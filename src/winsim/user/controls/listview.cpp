@@ -11,7 +11,8 @@
 #include "winsim/commctrl.h"
 
 namespace winsim::user {
-namespace {
+// Named for this file: the files of the library are compiled together.
+namespace listview_control {
 
 struct ListViewState : ControlState {
   struct Column {
@@ -137,9 +138,10 @@ void PaintRows(HWND hwnd, std::vector<std::function<void()>>& owner_rows) {
   }
 }
 
-}  // namespace
+}  // namespace listview_control
 
 LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  using namespace listview_control;
   ListViewState& s = State(hwnd);
   auto count = static_cast<int>(s.rows.size());
   switch (msg) {

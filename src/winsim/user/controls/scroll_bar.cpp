@@ -10,7 +10,8 @@
 #include "winsim/dialog.h"
 
 namespace winsim::user {
-namespace {
+// Named for this file: the files of the library are compiled together.
+namespace scroll_bar_control {
 
 using Range = Window::ScrollRange;
 
@@ -94,9 +95,9 @@ int PressCode(HWND hwnd, LPARAM lparam, const Range& r) {
                             vertical ? c.right : c.bottom, r);
 }
 
-}  // namespace
+}  // namespace scroll_bar_control
 
-void DrawScrollBar(HDC dc, const RECT& box, bool vertical, const Range* r, bool enabled) {
+void DrawScrollBar(HDC dc, const RECT& box, bool vertical, const Window::ScrollRange* r, bool enabled) {
   FillRect(dc, &box, GetSysColorBrush(COLOR_SCROLLBAR));
   const LONG width = box.right - box.left, height = box.bottom - box.top;
   const LONG length = vertical ? height : width, thickness = vertical ? width : height;
@@ -119,7 +120,7 @@ void DrawScrollBar(HDC dc, const RECT& box, bool vertical, const Range* r, bool 
   DrawEdge(dc, &thumb_box, EDGE_RAISED, BF_RECT | BF_MIDDLE);
 }
 
-int ScrollBarPressCode(LONG at, LONG length, LONG thickness, const Range& r) {
+int ScrollBarPressCode(LONG at, LONG length, LONG thickness, const Window::ScrollRange& r) {
   const LONG arrow = std::min(thickness, length / 2);
   if (at < arrow) return SB_LINEUP;
   if (at >= length - arrow) return SB_LINEDOWN;
@@ -130,6 +131,7 @@ int ScrollBarPressCode(LONG at, LONG length, LONG thickness, const Range& r) {
 }
 
 LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  using namespace scroll_bar_control;
   Range* r = RangeOf(hwnd, SB_CTL);
   if (!r) return DefWindowProcW(hwnd, msg, wparam, lparam);
   switch (msg) {
@@ -178,19 +180,19 @@ LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
 
 }  // namespace winsim::user
 
-using winsim::user::RangeOf;
+using winsim::user::scroll_bar_control::RangeOf;
 
 WINSIM_API int WINAPI SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw) {
   (void)redraw;
   auto* r = RangeOf(hwnd, nBar);
   if (!r || !lpsi) return 0;
-  return winsim::user::Apply(*r, *lpsi);
+  return winsim::user::scroll_bar_control::Apply(*r, *lpsi);
 }
 
 WINSIM_API BOOL WINAPI GetScrollInfo(HWND hwnd, int nBar, LPSCROLLINFO lpsi) {
   auto* r = RangeOf(hwnd, nBar);
   if (!r || !lpsi) return FALSE;
-  winsim::user::Read(*r, *lpsi);
+  winsim::user::scroll_bar_control::Read(*r, *lpsi);
   return TRUE;
 }
 

@@ -7,7 +7,8 @@
 #include "winsim/resources.h"
 
 namespace winsim::user {
-namespace {
+// Named for this file: the files of the library are compiled together.
+namespace static_control {
 
 struct StaticState : ControlState {
   HANDLE image = nullptr;
@@ -87,9 +88,10 @@ void Paint(HWND hwnd) {
   if (style & SS_SUNKEN) DrawEdge(paint.dc(), &r, BDR_SUNKENOUTER, BF_RECT);
 }
 
-}  // namespace
+}  // namespace static_control
 
 LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  using namespace static_control;
   LRESULT font;
   if (HandleFontMessage(hwnd, msg, wparam, font)) return font;
   switch (msg) {

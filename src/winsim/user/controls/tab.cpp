@@ -10,7 +10,8 @@
 #include "winsim/commctrl.h"
 
 namespace winsim::user {
-namespace {
+// Named for this file: the files of the library are compiled together.
+namespace tab_control {
 
 constexpr LONG kTabHeight = 21;
 
@@ -70,9 +71,10 @@ void Paint(HWND hwnd) {
   (void)selected_tab;
 }
 
-}  // namespace
+}  // namespace tab_control
 
 LRESULT TabProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  using namespace tab_control;
   LRESULT font;
   if (HandleFontMessage(hwnd, msg, wparam, font)) return font;
   TabState& s = State(hwnd);

@@ -9,7 +9,8 @@
 #include "winsim/commctrl.h"
 
 namespace winsim::user {
-namespace {
+// Named for this file: the files of the library are compiled together.
+namespace trackbar_control {
 
 struct TrackbarState : ControlState {
   LONG min = 0;
@@ -91,9 +92,10 @@ void DragTo(HWND hwnd, LONG pos, WORD code) {
   Tell(hwnd, code, s.pos);
 }
 
-}  // namespace
+}  // namespace trackbar_control
 
 LRESULT TrackbarProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  using namespace trackbar_control;
   TrackbarState& s = State(hwnd);
   switch (msg) {
     case TBM_GETPOS: return s.pos;

@@ -21,7 +21,8 @@ struct TREEITEM_ {
 };
 
 namespace winsim::user {
-namespace {
+// Named for this file: the files of the library are compiled together.
+namespace treeview_control {
 
 struct TreeState : ControlState {
   TREEITEM_ root;
@@ -153,9 +154,10 @@ void Paint(HWND hwnd) {
   }
 }
 
-}  // namespace
+}  // namespace treeview_control
 
 LRESULT TreeViewProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  using namespace treeview_control;
   TreeState& s = State(hwnd);
   auto valid = [&](HTREEITEM item) { return item && Contains(s.root, item); };
   switch (msg) {

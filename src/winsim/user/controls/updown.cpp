@@ -9,7 +9,8 @@
 #include "winsim/commctrl.h"
 
 namespace winsim::user {
-namespace {
+// Named for this file: the files of the library are compiled together.
+namespace updown_control {
 
 struct UpDownState : ControlState {
   int lower = 100;
@@ -102,9 +103,10 @@ void Paint(HWND hwnd) {
   DrawFrameControl(paint.dc(), &second, DFC_SCROLL, (horizontal ? DFCS_SCROLLRIGHT : DFCS_SCROLLDOWN) | inactive);
 }
 
-}  // namespace
+}  // namespace updown_control
 
 LRESULT UpDownProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  using namespace updown_control;
   Window* w = Find(hwnd);
   if (!w) return 0;
   UpDownState& s = State(hwnd);
