@@ -14,6 +14,15 @@ function(zema_target_defaults target)
   # live in a namespace named for the file wherever two files of a target would name one thing
   # alike.
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  zema_use_sanitizer_options(${target})
+endfunction()
+
+# An executable of an address-sanitizer build takes the build's sanitizer defaults.
+function(zema_use_sanitizer_options target)
+  get_target_property(type ${target} TYPE)
+  if(TARGET zema_sanitizer_options AND type STREQUAL "EXECUTABLE")
+    target_link_libraries(${target} PRIVATE zema_sanitizer_options)
+  endif()
 endfunction()
 
 # The build's source and bin folders for the code that needs them at run time (tests, fuzz
@@ -182,6 +191,7 @@ function(zema_add_fuzzer name source)
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${ARGN})
+  zema_use_sanitizer_options(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   set_property(GLOBAL APPEND PROPERTY ZEMA_FUZZ_TARGETS ${name})
 endfunction()
