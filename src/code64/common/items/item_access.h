@@ -70,15 +70,15 @@ ItemValue ItemGetLockDefaultValue(DriverContext* context, int id, ModelItem** fo
 std::uint32_t ItemDescSetValue(DriverContext* context, ModelItem* item, ItemValue value);
 std::uint32_t ItemSetValue(DriverContext* context, int id, ItemValue value);
 // A number item's value as the 32-bit number the devmode fields and paper sizes are worked in,
-// and a number written back: the short forms of the two above for the files that do little else.
+// and a number written back: short forms of ItemGetValue and ItemSetValue by id.
 inline std::int32_t ItemGetNumber(DriverContext* context, int id) {
   return static_cast<std::int32_t>(ItemGetValue(context, id, nullptr));
 }
-// Whether a number or bit item holds anything but 0.
-inline bool ItemIsOn(DriverContext* context, int id) { return ItemGetValue(context, id, nullptr) != 0; }
 inline void ItemSetNumber(DriverContext* context, int id, std::int64_t value) {
   ItemSetValue(context, id, static_cast<ItemValue>(value));
 }
+// Whether a number or bit item holds anything but 0.
+inline bool ItemIsOn(DriverContext* context, int id) { return ItemGetValue(context, id, nullptr) != 0; }
 // Writes into the saved copy without any side effect.
 void ItemDescSetSavedValue(DriverContext* context, const ModelItem* item, ItemValue value);
 void ItemSetSavedValue(DriverContext* context, int id, ItemValue value);
