@@ -10,7 +10,7 @@
 namespace zema {
 namespace {
 
-constexpr std::uint16_t kTrayManual = 4, kAuto = 7;
+constexpr std::uint16_t kSourceManual = 4, kSourceAuto = 7;
 
 // The three items of one tray as read now.
 struct Tray {
@@ -28,8 +28,8 @@ constexpr TrayItems kTrayItems[] = {
     {11, 10200, 10168, 10264},  {286, 10204, 10172, 0},     {287, 10191, 10159, 10255},
     {288, 10192, 10160, 10256}, {295, 10189, 10157, 10253},
 };
-constexpr TrayItems kManualTray = {kTrayManual, 10202, 10170, 10266};
-constexpr TrayItems kMultiTray = {kTrayManual, 10203, 10171, 10267};
+constexpr TrayItems kManualTray = {kSourceManual, 10202, 10170, 10266};
+constexpr TrayItems kMultiTray = {kSourceManual, 10203, 10171, 10267};
 
 Tray ReadTray(DriverContext* context, const TrayItems& items) {
   return {static_cast<std::uint16_t>(RuleCachedValue(context, items.paper)),
@@ -124,7 +124,7 @@ bool RuleTrayHolds(DriverContext* context, std::uint16_t source, std::uint16_t s
     ReadFixed(context, source, tray);
     return tray.orientation == orientation && tray.paper == size;
   }
-  if (source == kTrayManual) {
+  if (source == kSourceManual) {
     const Tray manual = ReadTray(context, kManualTray);
     if (RuleModelHasManualTray(context)) return manual.orientation == orientation && manual.paper == size;
     if (Is(context, 165) && RuleIsCustomSizeCode(size)) return RuleIsCustomSizeSlot(manual.paper);
@@ -135,7 +135,7 @@ bool RuleTrayHolds(DriverContext* context, std::uint16_t source, std::uint16_t s
     }
     return manual.orientation == orientation && manual.paper == size;
   }
-  if (source == kAuto) {
+  if (source == kSourceAuto) {
     return AnyAutoTray(context, [&](const Tray& t) { return t.paper == size && t.orientation == orientation; });
   }
   return false;
@@ -152,7 +152,7 @@ std::uint16_t RuleTrayFeedFlags(DriverContext* context, std::uint16_t size) {
     ReadFixed(context, source, tray);
     return tray.paper == size ? Flags(tray) : 0;
   }
-  if (source == kTrayManual) {
+  if (source == kSourceManual) {
     if (RuleModelHasManualTray(context) || Is(context, 165) || ManualOptionSet(context)) {
       tray = ReadTray(context, kManualTray);
       return ManualMatches(context, tray.paper, size) ? Flags(tray) : 0;
@@ -161,7 +161,7 @@ std::uint16_t RuleTrayFeedFlags(DriverContext* context, std::uint16_t size) {
     tray = ReadTray(context, kMultiTray);
     return tray.paper == size ? Flags(tray) : 0;
   }
-  if (source == kAuto) {
+  if (source == kSourceAuto) {
     std::uint16_t flags = 0;
     AnyAutoTray(context, [&](const Tray& t) {
       if (t.paper == size) flags |= Flags(t);
@@ -182,20 +182,20 @@ bool RuleTrayHasSize(DriverContext* context, std::uint16_t source, std::uint16_t
     ReadFixed(context, source, tray);
     return tray.paper == size;
   }
-  if (source == kTrayManual) {
+  if (source == kSourceManual) {
     const Tray manual = ReadTray(context, kManualTray);
     if (RuleModelHasManualTray(context)) return manual.paper == size;
     if (Is(context, 165)) return ManualMatches(context, manual.paper, size);
     if (!ManualOptionSet(context)) return MultiOptionSet(context) && ReadTray(context, kMultiTray).paper == size;
     return manual.paper == size;
   }
-  if (source == kAuto) return AnyAutoTray(context, [&](const Tray& t) { return t.paper == size; });
+  if (source == kSourceAuto) return AnyAutoTray(context, [&](const Tray& t) { return t.paper == size; });
   return false;
 }
 
 void RuleTrayGetPaper(DriverContext* context, std::uint16_t source, std::int16_t* paper, std::int32_t* orientation) {
   Tray tray{};
-  if (source == kTrayManual) {
+  if (source == kSourceManual) {
     if (RuleModelHasManualTray(context) || ManualOptionSet(context)) {
       tray = ReadTray(context, kManualTray);
     } else if (MultiOptionSet(context)) {
@@ -217,7 +217,7 @@ bool RuleMainTrayHolds(DriverContext* context, std::uint16_t size, int orientati
 
 bool RuleMainTrayHoldsAutoAsTray1(DriverContext* context, std::uint16_t size, int orientation) {
   auto source = static_cast<std::uint16_t>(RuleCachedValue(context, item::dmDefaultSource));
-  if (source == kAuto && !RuleModelKeepsAutoTray(context)) source = 1;
+  if (source == kSourceAuto && !RuleModelKeepsAutoTray(context)) source = 1;
   return RuleTrayHolds(context, source, size, orientation);
 }
 

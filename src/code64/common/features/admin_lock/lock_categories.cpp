@@ -13,11 +13,11 @@ constexpr int kOwnColorFeature = 19;
 
 constexpr LockTarget kTrayTargets[] = {{item::dmDefaultSource, false, false}};
 constexpr LockTarget kMediaTargets[] = {{item::zdmMediaType, false, false}};
-constexpr LockTarget kNup[] = {{item::zdmFuncSelectNup, false, false}, {item::zdmNUPPOSTKind, false, false}, {item::zdmNUPType, false, false}};
-constexpr LockTarget kDuplex[] = {{item::zdmFuncSelectDuplex, false, false}, {item::zdmDuplexType, false, false}};
+constexpr LockTarget kNupTargets[] = {{item::zdmFuncSelectNup, false, false}, {item::zdmNUPPOSTKind, false, false}, {item::zdmNUPType, false, false}};
+constexpr LockTarget kDuplexTargets[] = {{item::zdmFuncSelectDuplex, false, false}, {item::zdmDuplexType, false, false}};
 constexpr LockTarget kPrintTypeTargets[] = {{item::zdmPrnMethod, false, false}};
-constexpr LockTarget kDmColor[] = {{item::dmColor, false, false}};
-constexpr LockTarget kOwnColor[] = {{item::zdmColor, false, false}};
+constexpr LockTarget kDmColorTargets[] = {{item::dmColor, false, false}};
+constexpr LockTarget kOwnColorTargets[] = {{item::zdmColor, false, false}};
 constexpr LockTarget kHeaderFooterTargets[] = {
     {item::zdmFuncSelectMargin, false, false}, {item::zdmHFFuncSelectDate, false, false}, {item::zdmHFDatePosi, false, false},
     {item::zdmHFDateForm, false, false},       {item::zdmHFFuncSelectPage, false, false}, {item::zdmHFPageForm, false, false},
@@ -28,14 +28,14 @@ constexpr LockTarget kHeaderFooterTargets[] = {
 
 const LockCategory kCategories[] = {
     {item::zdmLock000InfoBitTray, kTrayTargets},         {item::zdmLock000InfoBitMedia, kMediaTargets},
-    {item::zdmLock000InfoBitNupKind, kNup},       {item::zdmLock000InfoBitDuplex, kDuplex},
-    {item::zdmLock000InfoBitPrintType, kPrintTypeTargets}, {item::zdmLock001InfoBitColor, kDmColor},
+    {item::zdmLock000InfoBitNupKind, kNupTargets},       {item::zdmLock000InfoBitDuplex, kDuplexTargets},
+    {item::zdmLock000InfoBitPrintType, kPrintTypeTargets}, {item::zdmLock001InfoBitColor, kDmColorTargets},
     {item::zdmLock001InfoBitHeaderFooter, kHeaderFooterTargets},
 };
 const LockCategory kCategoriesOwnColor[] = {
     {item::zdmLock000InfoBitTray, kTrayTargets},         {item::zdmLock000InfoBitMedia, kMediaTargets},
-    {item::zdmLock000InfoBitNupKind, kNup},       {item::zdmLock000InfoBitDuplex, kDuplex},
-    {item::zdmLock000InfoBitPrintType, kPrintTypeTargets}, {item::zdmLock001InfoBitColor, kOwnColor},
+    {item::zdmLock000InfoBitNupKind, kNupTargets},       {item::zdmLock000InfoBitDuplex, kDuplexTargets},
+    {item::zdmLock000InfoBitPrintType, kPrintTypeTargets}, {item::zdmLock001InfoBitColor, kOwnColorTargets},
     {item::zdmLock001InfoBitHeaderFooter, kHeaderFooterTargets},
 };
 
