@@ -4,6 +4,7 @@
 // kind-4 block asks for it), and the colours of a selected or disabled list. A check-list entry
 // is a box and the option's text; a space or a click toggles the item of the selected entry.
 #include "controls/control_kinds.h"
+#include "controls/control_numbers.h"
 #include "controls/control_values.h"
 #include "controls/list_entries.h"
 #include "items/item_access.h"
@@ -16,7 +17,6 @@ namespace {
 
 constexpr std::uint32_t kDrawsPictures = 0x8000000;
 constexpr unsigned kUnchecked = 7001, kUncheckedDisabled = 7002, kChecked = 7003, kCheckedDisabled = 7004;
-constexpr UINT kSheetChanged = WM_USER + 104;  // PSM_CHANGED
 
 
 bool DrawsEntry(const DRAWITEMSTRUCT* item) {
