@@ -27,8 +27,7 @@ inline constexpr std::uint16_t kStateDisabled = 0xC;
 inline constexpr int kSelectionChanged = 1;  // LBN_SELCHANGE and CBN_SELCHANGE
 inline constexpr int kEnKillFocus = 512, kEnChange = 768;
 
-// Messages: the sheet's change mark, the command that presses OK, a page's request for the focus.
-inline constexpr UINT kSheetChanged = WM_USER + 104;  // PSM_CHANGED
+// Messages: the command that presses OK, a page's request for the focus.
 inline constexpr UINT kCommandPressOk = 32771;
 inline constexpr UINT kMsgFocusRequest = 32775;
 

@@ -4,11 +4,11 @@
 // kind-4 block asks for it), and the colours of a selected or disabled list. A check-list entry
 // is a box and the option's text; a space or a click toggles the item of the selected entry.
 #include "controls/control_kinds.h"
-#include "controls/control_numbers.h"
 #include "controls/control_values.h"
 #include "controls/list_entries.h"
 #include "items/item_access.h"
 #include "modules/build_features.h"
+#include "pages/page_helpers.h"
 #include "pages/picture_drawing.h"
 #include "texts/strings.h"
 
@@ -182,7 +182,7 @@ INT_PTR ControlCheckListMessage(DriverContext* context, UiPage* page, UiControl*
       InvalidateRect(control->window, nullptr, FALSE);
     }
     // Even a disabled list marks the sheet changed: the sheet's Apply follows the person's act.
-    if (page && page->window) SendMessageW(GetParent(page->window), kSheetChanged, reinterpret_cast<WPARAM>(page->window), 0);
+    PageMarkChanged(page);
   }
   return 0;
 }

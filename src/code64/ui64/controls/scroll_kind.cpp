@@ -12,6 +12,7 @@
 #include "items/item_access.h"
 #include "items/item_units.h"
 #include "modules/module_registry.h"
+#include "pages/page_helpers.h"
 #include "pages/page_refresh.h"
 #include "pages/picture_theme.h"
 
@@ -136,7 +137,7 @@ INT_PTR ControlSpinMessage(DriverContext* context, UiPage* page, UiControl* cont
   ItemDescSetUiValue(context, control->item, value);
   if (UiControl* edit = ControlFindOnPage(page, control->linked_control); edit && edit->window)
     PostMessageW(edit->window, WM_PAINT, 0, 0);
-  if (page && page->window) SendMessageW(GetParent(page->window), kSheetChanged, reinterpret_cast<WPARAM>(page->window), 0);
+  PageMarkChanged(page);
   return 1;
 }
 
