@@ -80,7 +80,8 @@ std::u16string Shown(DriverContext* context, const UiControl* control, const Num
 // The stored value of a typed text.
 std::int32_t Stored(DriverContext* context, const UiControl* control, const NumberRecord& record,
                     const std::u16string& text) {
-  if (ControlIsMeasure(control)) return ItemSetUserUnits(context, 0, ControlParseNumber(text.c_str(), UserScale(context), context));
+  if (ControlIsMeasure(control))
+    return ItemSetUserUnits(context, 0, ControlParseNumber(text.c_str(), UserScale(context), context));
   return ControlParseNumber(text.c_str(), record.present ? record.scale : 0, context);
 }
 
@@ -278,7 +279,8 @@ INT_PTR ControlNumberMessage(DriverContext* context, UiPage* page, UiControl* co
   if (record.present || ControlIsMeasure(control)) {
     const std::u16string text = ControlText(control->window);
     std::int32_t value = held;
-    if (!ControlIsMeasure(control) || text != Shown(context, control, record, held)) value = Stored(context, control, record, text);
+    if (!ControlIsMeasure(control) || text != Shown(context, control, record, held))
+      value = Stored(context, control, record, text);
     if (text.empty()) value = held;
     std::int32_t low = 0, high = 0;
     if (StoredRange(context, control, record, &low, &high)) value = value < low ? low : value > high ? high : value;

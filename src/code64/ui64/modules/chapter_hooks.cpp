@@ -35,8 +35,8 @@ namespace zema::ui {
 namespace {
 
 constexpr int kChapterPage = 1044, kCoverMarkPage = 1042;
-constexpr int kPageEdit = 2776, kChapterList = 2800, kGreyList = 2813, kChapterCheck = 2726, kChapterDelete = 2802, kAdd = 3981,
-              kDeleteAll = 3990;
+constexpr int kPageEdit = 2776, kChapterList = 2800, kGreyList = 2813, kChapterCheck = 2726, kChapterDelete = 2802,
+              kAdd = 3981, kDeleteAll = 3990;
 constexpr unsigned kMsgConfirmDelete = 10064, kMsgConfirmClear = 12001, kMsgTrayInUse = 10074;
 constexpr int kEventSubDialogDisabled = 3;
 constexpr int kPageTextChars = 513;
@@ -73,7 +73,8 @@ int Selection(UiPage* page) {
 }
 
 void Select(UiPage* page, int line) {
-  if (HWND list = ControlFindWindow(page, kChapterList)) SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(line < 0 ? 0 : line), 0);
+  if (HWND list = ControlFindWindow(page, kChapterList))
+    SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(line < 0 ? 0 : line), 0);
   Redraw(page, kChapterList);
 }
 

@@ -42,7 +42,8 @@ namespace zema::ui {
 namespace {
 
 constexpr int kIconList = 2001, kManagerComment = 2146;
-constexpr int kManagerDelete = 2140, kRefresh = 2141, kAddFromFile = 2142, kMoveUp = 2143, kMoveDown = 2144, kSave = 2705;
+constexpr int kManagerDelete = 2140, kRefresh = 2141, kAddFromFile = 2142, kMoveUp = 2143, kMoveDown = 2144,
+              kSave = 2705;
 constexpr int kManagerSummary = 2148;
 constexpr int kFactoryButton = 2034, kSaveDialogName = 2452, kUtilityButton = 3010;
 // The icon list's buttons and its context menu (menu 20001 of the language library, first sub-menu:

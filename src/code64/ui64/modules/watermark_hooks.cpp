@@ -28,8 +28,8 @@ namespace {
 
 constexpr int kMarginPage = 1024, kCopyGuardPage = 4017;
 constexpr int kDetailedPage = 1003, kTextDialog = 1022, kPictureDialog = 1023, kOverlayDialog = 1037;
-constexpr int kOnOff = 2088, kWatermarkList = 2089, kEdit = 2090, kNewText = 2091, kNewPicture = 2092, kNewOverlay = 2407,
-              kWatermarkDelete = 2406, kDefault = 2093;
+constexpr int kOnOff = 2088, kWatermarkList = 2089, kEdit = 2090, kNewText = 2091, kNewPicture = 2092,
+              kNewOverlay = 2407, kWatermarkDelete = 2406, kDefault = 2093;
 constexpr int kFontList = 2314, kFontDefault = 2330;
 constexpr int kTextName = 2310, kText = 2312, kPictureName = 2339, kOverlayName = 2584;
 constexpr unsigned kMsgBuiltIn = 10041, kMsgConfirm = 10029, kMsgConfirmNoOverlay = 10063;
