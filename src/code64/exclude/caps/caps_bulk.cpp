@@ -21,7 +21,8 @@
 #include "winsim/virtual_memory.h"
 
 namespace zema {
-namespace {
+// Named for this file: the sources of a library are compiled together.
+namespace caps_bulk {
 
 enum class BulkField : std::uint8_t { Scalar, List, Pair16, Pair32 };
 
@@ -171,9 +172,10 @@ bool FetchList(DrvApiHandle handle, DriverContext* context, const BulkRow& row, 
   return true;
 }
 
-}  // namespace
+}  // namespace caps_bulk
 
 std::int32_t DrvGetAllCaps(DriverContext* context) {
+  using namespace caps_bulk;
   DrvApiState* state = DrvApiGetState(context);
   if (!state) return 0;
   const DrvApiHandle handle = state->handle;
@@ -236,6 +238,7 @@ std::int32_t DrvGetAllCaps(DriverContext* context) {
 }
 
 std::int32_t DrvFreeAllCaps(DriverContext* context, void* record) {
+  using namespace caps_bulk;
   if (!record) return 1;
   const auto address = reinterpret_cast<std::uintptr_t>(record);
   {
@@ -251,6 +254,7 @@ std::int32_t DrvFreeAllCaps(DriverContext* context, void* record) {
 }
 
 int DrvBulkRecordCount() {
+  using namespace caps_bulk;
   HandedOut& out = Records();
   std::lock_guard<std::mutex> guard(out.lock);
   return static_cast<int>(out.records.size());

@@ -19,7 +19,8 @@
 #include "storage/user_lists.h"
 
 namespace zema {
-namespace {
+// Named for this file: the sources of a library are compiled together.
+namespace caps_color {
 
 using Buffer = void*;
 std::int32_t* List(Buffer buffer) { return static_cast<std::int32_t*>(buffer); }
@@ -271,8 +272,8 @@ constexpr CapsHandlerRow kHandlers[] = {
     {0x30000, ColorMachine}, {0x50000, HeaderFooterLocked},
 };
 
-}  // namespace
+}  // namespace caps_color
 
-std::span<const CapsHandlerRow> DrvCapsColorHandlers() { return kHandlers; }
+std::span<const CapsHandlerRow> DrvCapsColorHandlers() { return caps_color::kHandlers; }
 
 }  // namespace zema

@@ -18,7 +18,8 @@
 #include "tables/fixed_tables.h"
 
 namespace zema {
-namespace {
+// Named for this file: the sources of a library are compiled together.
+namespace caps_finishing {
 
 using Buffer = void*;
 std::int32_t* List(Buffer buffer) { return static_cast<std::int32_t*>(buffer); }
@@ -263,8 +264,8 @@ constexpr CapsHandlerRow kHandlers[] = {
 };
 static_assert(sizeof kHandlers / sizeof kHandlers[0] == 66);
 
-}  // namespace
+}  // namespace caps_finishing
 
-std::span<const CapsHandlerRow> DrvCapsFinishingHandlers() { return kHandlers; }
+std::span<const CapsHandlerRow> DrvCapsFinishingHandlers() { return caps_finishing::kHandlers; }
 
 }  // namespace zema

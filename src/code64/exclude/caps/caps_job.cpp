@@ -26,7 +26,8 @@
 #include "tables/model_tables.h"
 
 namespace zema {
-namespace {
+// Named for this file: the sources of a library are compiled together.
+namespace caps_job {
 
 using Buffer = void*;
 std::int32_t* List(Buffer buffer) { return static_cast<std::int32_t*>(buffer); }
@@ -233,8 +234,8 @@ constexpr CapsHandlerRow kHandlers[] = {
 };
 static_assert(sizeof kHandlers / sizeof kHandlers[0] == 44);
 
-}  // namespace
+}  // namespace caps_job
 
-std::span<const CapsHandlerRow> DrvCapsJobHandlers() { return kHandlers; }
+std::span<const CapsHandlerRow> DrvCapsJobHandlers() { return caps_job::kHandlers; }
 
 }  // namespace zema

@@ -13,7 +13,8 @@
 #include "model/rule_eval.h"
 
 namespace zema {
-namespace {
+// Named for this file: the sources of a library are compiled together.
+namespace caps_paper {
 
 using Buffer = void*;
 std::int32_t* List(Buffer buffer) { return static_cast<std::int32_t*>(buffer); }
@@ -156,8 +157,8 @@ constexpr CapsHandlerRow kHandlers[] = {
     {119, NearStandard},    {124, LargestCustom},     {125, SmallestCustom},  {127, LongMediaTypeNames},
 };
 
-}  // namespace
+}  // namespace caps_paper
 
-std::span<const CapsHandlerRow> DrvCapsPaperHandlers() { return kHandlers; }
+std::span<const CapsHandlerRow> DrvCapsPaperHandlers() { return caps_paper::kHandlers; }
 
 }  // namespace zema

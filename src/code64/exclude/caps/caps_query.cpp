@@ -17,7 +17,8 @@
 #include "modules/build_features.h"
 
 namespace zema {
-namespace {
+// Named for this file: the sources of a library are compiled together.
+namespace caps_query {
 
 constexpr std::int32_t kFullBitSetLevel = 6;
 // Build feature that would let colour printing answer without its setting shown.
@@ -43,9 +44,10 @@ bool GatesOpen(DriverContext* context, const CapabilityRecord& record, std::uint
   return true;
 }
 
-}  // namespace
+}  // namespace caps_query
 
 std::int32_t DrvCapsStatusBitSet(DriverContext* context, void* buffer) {
+  using namespace caps_query;
   const std::int32_t length = DrvApiGetLevel() < kFullBitSetLevel ? 32 : 64;
   DrvApiState* state = DrvApiGetState(context);
   if (!buffer) {
@@ -65,6 +67,7 @@ std::int32_t DrvCapsStatusBitSet(DriverContext* context, void* buffer) {
 }
 
 std::int32_t DrvCapsRunRecord(DriverContext* context, const CapabilityRecord* record, std::uint32_t number, void* buffer) {
+  using namespace caps_query;
   if (!record || !record->supported || !record->handler) return 0;
   ApiPrinterScope printer(context);
   if (!printer.opened()) {

@@ -31,7 +31,8 @@
 #include "tables/keyword_options.h"
 
 namespace zema {
-namespace {
+// Named for this file: the sources of a library are compiled together.
+namespace status_info {
 
 constexpr std::int32_t kInfoSize = 300;
 constexpr std::uint32_t kCommandOffset = 4, kValueOffset = 24, kSecondOffset = 28, kTextOffset = 40;
@@ -271,18 +272,21 @@ std::int32_t GetTray(DriverContext* context, void* record) {
   return kTraySize;
 }
 
-}  // namespace
+}  // namespace status_info
 
 std::int32_t StatusInfoSet(DriverContext* context, std::uint32_t number, void* record, void*, std::int32_t) {
+  using namespace status_info;
   return number == 50 ? SetInfo(context, record) : -1;
 }
 
 std::int32_t StatusInfoVerify(DriverContext* context, std::uint32_t number, void* record, void*, std::int32_t) {
+  using namespace status_info;
   if (number != 50 || StatusRecordU32(record, kCommandOffset) != kJobBinding || !AtLevel(kCommandLevel)) return 1;
   return StatusRecordI32(record, kValueOffset) == StatusValue(context, item::kJobBindingMode) ? 1 : -1;
 }
 
 std::int32_t StatusInfoGet(DriverContext* context, std::uint32_t number, void* record, std::uint32_t) {
+  using namespace status_info;
   if (number == 63) return GetTray(context, record);
   return record ? GetInfo(context, record) : kInfoSize;
 }

@@ -26,7 +26,8 @@
 #include "winsim/win32.h"
 
 namespace zema {
-namespace {
+// Named for this file: the sources of a library are compiled together.
+namespace status_job {
 
 // Field masks of the job-code library.
 constexpr std::uint32_t kMaskOwner = 2, kMaskJobPassword = 4, kMaskUser = 8, kMaskDocument = 16,
@@ -261,9 +262,10 @@ void GetJob(DriverContext* context, void* record, std::uint32_t version) {
   }
 }
 
-}  // namespace
+}  // namespace status_job
 
 std::int32_t StatusJobSet(DriverContext* context, std::uint32_t number, void* record, void*, std::int32_t) {
+  using namespace status_job;
   if (number == 26) {
     std::string user;
     if (!Text(record, kUser, &user) || !(user.empty() || Alnum(user))) return -1;
@@ -282,6 +284,7 @@ std::int32_t StatusJobVerify(DriverContext* context, std::uint32_t, void* record
 }
 
 std::int32_t StatusJobGet(DriverContext* context, std::uint32_t number, void* record, std::uint32_t version) {
+  using namespace status_job;
   if (number == 26) {
     if (!record) return kJobRecordV1;
     StatusRecordSetU32(record, 8, 0);

@@ -26,7 +26,8 @@
 #include "winsim/devmode.h"
 
 namespace zema {
-namespace {
+// Named for this file: the sources of a library are compiled together.
+namespace status_paper {
 
 constexpr std::int32_t kUserSize = 256;
 constexpr std::int32_t kUserOutput = 448;
@@ -233,15 +234,17 @@ void GetOutput(DriverContext* context, void* record, std::uint32_t version) {
   if (version >= 3) Put(record, 16, orientation);
 }
 
-}  // namespace
+}  // namespace status_paper
 
 std::int32_t StatusPaperSet(DriverContext* context, std::uint32_t number, void* record, void*, std::int32_t) {
+  using namespace status_paper;
   const std::uint32_t version = StatusSetVersion(number, record);
   if (!StatusVersionAllowed(number, version)) return -1;
   return number == 7 ? SetPaper(context, record, version) : SetOutput(context, record, version);
 }
 
 std::int32_t StatusPaperVerify(DriverContext* context, std::uint32_t number, void* record, void*, std::int32_t) {
+  using namespace status_paper;
   const std::uint32_t version = StatusSetVersion(number, record);
   const std::int32_t code = StatusRecordI32(record, 4), width = StatusRecordI32(record, 8),
                      length = StatusRecordI32(record, 12);
@@ -266,6 +269,7 @@ std::int32_t StatusPaperVerify(DriverContext* context, std::uint32_t number, voi
 }
 
 std::int32_t StatusPaperGet(DriverContext* context, std::uint32_t number, void* record, std::uint32_t version) {
+  using namespace status_paper;
   if (!StatusVersionAllowed(number, version)) return StatusSetError(context, kApiErrorRecordLevel), -1;
   // A user-defined output size has no form in a version-1 record.
   if (number == 8 && version < 2 && StatusValue(context, item::zdmOutPaperSize) == kUserOutput)

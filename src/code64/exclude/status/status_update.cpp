@@ -34,7 +34,8 @@
 #include "winsim/devmode.h"
 
 namespace zema {
-namespace {
+// Named for this file: the sources of a library are compiled together.
+namespace status_update {
 
 constexpr int kRefreshAll = 3;
 constexpr std::int32_t kUserSize = 256;
@@ -323,11 +324,12 @@ void ForEachRow(Visit visit) {
     if (const StatusRecord* row = DrvStatusRowOf(n); row && row->supported) visit(*row);
 }
 
-}  // namespace
+}  // namespace status_update
 
 void DrvSaveArea3Settings(DriverContext* context) { PrnDataSaveItems(context->printer, context, 3, 2); }
 
 void DrvRefreshRelatedState(DriverContext* context) {
+  using namespace status_update;
   DrvApiState* state = DrvApiGetState(context);
   if (!state || !state->related) return;
   ForEachRow([&](const StatusRecord& row) {
@@ -348,6 +350,7 @@ void DrvPrepareStatusSet(DriverContext* context) {
 }
 
 void DrvUpdateAfterSet(DriverContext* context, const StatusRecord* row, const void* record, void* changed) {
+  using namespace status_update;
   if (!row || !context->work || !context->work->saved_devmode) return;
   const bool ui_mode = StatusValue(context, item::zdmUIModeChange) == 1;
   if (ui_mode) ItemSetValue(context, item::zdmUIModeChange, 0);

@@ -24,7 +24,8 @@
 #include "winsim/window.h"
 
 namespace zema {
-namespace {
+// Named for this file: the sources of a library are compiled together.
+namespace status_watermark {
 
 constexpr std::uint32_t kKindText = 1, kKindImage = 2, kKindOverlay = 3, kKindSecure = 128;
 constexpr std::uint32_t kCapsWatermarks = 32, kCapsStampPlanes = 77, kCapsStampOrder = 78;
@@ -281,9 +282,10 @@ std::int32_t SetSelection(DriverContext* context, const void* record) {
   return 1;
 }
 
-}  // namespace
+}  // namespace status_watermark
 
 std::int32_t StatusWatermarkSet(DriverContext* context, std::uint32_t number, void* record, void*, std::int32_t) {
+  using namespace status_watermark;
   if (number == 17) return SetSelection(context, record);
   const std::uint32_t version = StatusSetVersion(number, record);
   if (version == 0 || !StatusVersionAllowed(number, version)) return -1;
@@ -291,6 +293,7 @@ std::int32_t StatusWatermarkSet(DriverContext* context, std::uint32_t number, vo
 }
 
 std::int32_t StatusWatermarkGet(DriverContext* context, std::uint32_t number, void* record, std::uint32_t version) {
+  using namespace status_watermark;
   if (number == 16) {
     if (!StatusVersionAllowed(number, version)) return StatusSetError(context, kApiErrorRecordLevel), -1;
     return GetDefinitionChecked(context, record, version);
