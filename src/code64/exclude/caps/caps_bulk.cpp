@@ -14,6 +14,7 @@
 #include "api/api_levels.h"
 #include "api/number_sets.h"
 #include "caps/caps_forms.h"
+#include "caps/caps_handlers.h"
 #include "caps/caps_query.h"
 #include "context/model_record.h"
 #include "system/memory.h"
@@ -51,7 +52,6 @@ constexpr BulkRow P32(std::uint16_t at, std::uint32_t n, std::uint16_t st, std::
 
 constexpr std::uint16_t kWatermarksOffered = 31;
 constexpr std::uint32_t kEmulations = 45;
-constexpr std::int32_t kNoEmulationSubModel = 1;
 
 constexpr BulkRow kRows[] = {
     // Statuses 1-36, with the lists of later levels inside their status groups.
@@ -159,7 +159,7 @@ void FreeRecord(std::uint8_t* record) {
 bool FetchList(DrvApiHandle handle, DriverContext* context, const BulkRow& row, std::uint8_t* record) {
   const std::int32_t count = DrvQueryCaps(handle, row.number, nullptr);
   if (count == 0) return true;
-  if (count < 0) return row.number == kEmulations && ModelGetContextRecord(context).sub_model == kNoEmulationSubModel;
+  if (count < 0) return row.number == kEmulations && ModelGetContextRecord(context).sub_model == kCapsNoEmulationSubModel;
   void* block = MemAllocZero(static_cast<std::size_t>(count) * row.width);
   if (!block) return false;
   const std::int32_t written = DrvQueryCaps(handle, row.number, block);

@@ -20,7 +20,6 @@ namespace zema {
 // Named for this file: the sources of a library are compiled together.
 namespace caps_query {
 
-constexpr std::int32_t kFullBitSetLevel = 6;
 // Build feature that would let colour printing answer without its setting shown.
 constexpr int kColorWithoutControlFeature = 19;
 
@@ -48,7 +47,7 @@ bool GatesOpen(DriverContext* context, const CapabilityRecord& record, std::uint
 
 std::int32_t DrvCapsStatusBitSet(DriverContext* context, void* buffer) {
   using namespace caps_query;
-  const std::int32_t length = DrvApiGetLevel() < kFullBitSetLevel ? 32 : 64;
+  const std::int32_t length = DrvApiGetLevel() < kApiFullBitSetLevel ? 32 : 64;
   DrvApiState* state = DrvApiGetState(context);
   if (!buffer) {
     if (state) state->status_bits_told = static_cast<std::uint32_t>(length);

@@ -36,7 +36,6 @@ namespace zema {
 // Named for this file: the sources of a library are compiled together.
 namespace status_dispatch {
 
-constexpr std::int32_t kFullBitsLevel = 6;
 constexpr std::int32_t kModeProbeVersion = 2;
 // The preset option that says "the settings no longer match a preset".
 constexpr std::int32_t kPresetChanged = 255;
@@ -131,7 +130,7 @@ const StatusRecord* UsableRow(DriverContext* context, std::uint32_t n) {
 
 }  // namespace status_dispatch
 
-std::uint32_t DrvStatusBitsLength() { return DrvApiGetLevel() < status_dispatch::kFullBitsLevel ? 32 : 64; }
+std::uint32_t DrvStatusBitsLength() { return DrvApiGetLevel() < kApiFullBitSetLevel ? 32 : 64; }
 
 void DrvStatusMarkChanged(void* changed, std::uint32_t number) {
   if (!changed || number == 0 || number > DrvStatusBitsLength() * 8) return;

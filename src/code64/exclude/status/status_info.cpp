@@ -11,6 +11,7 @@
 #include "api/api_levels.h"
 #include "api/api_tables.h"
 #include "api/job_code_bridge.h"
+#include "api/quality_data.h"
 #include "api/setting_lookups.h"
 #include "caps/caps_builders.h"
 #include "context/model_record.h"
@@ -58,7 +59,6 @@ constexpr std::size_t kUserCodeDigits = 8, kTraceChars = 20;
 constexpr std::uint32_t kJobCodeUserCode = 0x1;
 constexpr std::uint32_t kCapsWatermarks = 32;
 constexpr std::int32_t kNoWatermark = 256;
-constexpr int kApiWatermarkEntry = 256;
 constexpr std::uint32_t kValueStringMask = 3;
 
 bool AtLevel(std::int32_t level) { return DrvApiGetLevel() >= level; }

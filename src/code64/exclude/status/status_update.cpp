@@ -42,7 +42,6 @@ constexpr std::int32_t kUserSize = 256;
 constexpr std::uint32_t kCapsSeparationSheet = 76;
 constexpr std::int32_t kSeparationLevel = 10;
 constexpr std::int32_t kRotationLevel = 14;
-constexpr std::int32_t kFullBitsLevel = 6;
 
 // The alert action of a setting: its rule's alerts answered with button 1 as no dialog can ask,
 // the first one whose condition holds and whose answer changes something.
@@ -372,7 +371,7 @@ void DrvUpdateAfterSet(DriverContext* context, const StatusRecord* row, const vo
     const std::int32_t length = user_size ? StatusValue(context, item::dmPaperLength) : 0;
     if (std::uint8_t* devmode = ContextGetDevmode(context)) DevmodeRefreshFromItems(devmode, context, kRefreshAll);
     KeepUserSize(context, row->number, record, user_size, width, length);
-    if (row->number == 35 && DrvApiGetLevel() < kFullBitsLevel) ItemSetValue(context, item::zdmUseUserMacro, 1);
+    if (row->number == 35 && DrvApiGetLevel() < kApiFullBitSetLevel) ItemSetValue(context, item::zdmUseUserMacro, 1);
     DrvApiApplyDevmode(context, nullptr);
     ModuleRevalidateAll(context);
   }
