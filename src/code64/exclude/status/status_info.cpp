@@ -57,7 +57,6 @@ enum Command : std::uint32_t {
 constexpr std::int32_t kAutoPaperLevel = 20, kUserCodeLevel = 13, kCommandLevel = 12, kTraceLevel = 10;
 constexpr std::size_t kUserCodeDigits = 8, kTraceChars = 20;
 constexpr std::uint32_t kJobCodeUserCode = 0x1;
-constexpr std::uint32_t kCapsWatermarks = 32;
 constexpr std::int32_t kNoWatermark = 256;
 constexpr std::uint32_t kValueStringMask = 3;
 
@@ -101,7 +100,7 @@ std::int32_t SelectWatermark(DriverContext* context, const void* record) {
   const std::int32_t wanted = StatusRecordI32(record, kValueOffset);
   if (wanted == kNoWatermark) return -1;
   std::vector<std::int32_t> list;
-  if (!StatusCapsList(context, kCapsWatermarks, &list)) return -1;
+  if (!StatusCapsList(context, kStatusCapsWatermarks, &list)) return -1;
   bool listed = false;
   for (std::int32_t entry : list) listed = listed || entry == wanted;
   if (!listed) return -1;

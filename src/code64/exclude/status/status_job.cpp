@@ -34,7 +34,6 @@ constexpr std::uint32_t kMaskOwner = 2, kMaskJobPassword = 4, kMaskUser = 8, kMa
                         kMaskStoredPassword = 128;
 constexpr std::uint32_t kCapsPasswordLength = 83;
 constexpr int kMsgStoredCustomPaper = 10075;
-constexpr std::int32_t kSameAsInput = 1024;
 constexpr std::int32_t kJobRecordV1 = 392;
 
 // One text field of the record: offset, size, flag.
@@ -217,7 +216,7 @@ std::int32_t SetJob(DriverContext* context, void* record, std::uint32_t version)
   if (StatusValueRefused(context, item::zdmPrnMethod, method)) return -1;
   if (method == 3) {
     std::int32_t paper = StatusValue(context, item::zdmOutPaperSize);
-    if (paper == kSameAsInput) paper = StatusValue(context, item::dmPaperSize);
+    if (paper == kStatusSameAsInput) paper = StatusValue(context, item::dmPaperSize);
     if (ItemIsCustomPaperCode(paper) && DrvApiAlertShows(context, item::zdmPrnMethod, kMsgStoredCustomPaper, 3, 1))
       return -1;
   }

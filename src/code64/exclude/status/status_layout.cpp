@@ -27,7 +27,6 @@ namespace zema {
 // Named for this file: the sources of a library are compiled together.
 namespace status_layout {
 
-constexpr std::uint32_t kCapsSeparationSheet = 76;
 constexpr std::uint32_t kCapsDuplexTypes = 104;
 constexpr std::int32_t kNupKindLevel = 15;
 constexpr std::int32_t kFirstPosterType = 32769;
@@ -188,7 +187,7 @@ std::int32_t SetMargin(DriverContext* context, const void* record) {
 }
 
 bool SeparationSheets(DriverContext* context) {
-  const std::int32_t answer = StatusCaps(context, kCapsSeparationSheet);
+  const std::int32_t answer = StatusCaps(context, kStatusCapsSeparationSheet);
   return answer != -1 && answer != 0;
 }
 

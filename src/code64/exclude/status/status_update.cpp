@@ -38,8 +38,6 @@ namespace zema {
 namespace status_update {
 
 constexpr int kRefreshAll = 3;
-constexpr std::int32_t kUserSize = 256;
-constexpr std::uint32_t kCapsSeparationSheet = 76;
 constexpr std::int32_t kSeparationLevel = 10;
 constexpr std::int32_t kRotationLevel = 14;
 
@@ -142,12 +140,12 @@ void KeepUserSize(DriverContext* context, std::uint32_t number, const void* reco
                   std::int32_t width, std::int32_t length) {
   std::uint8_t* devmode = ContextGetDevmode(context);
   if (!devmode) return;
-  const bool from_record = number == 7 && record && StatusRecordU32(record, 4) == kUserSize;
+  const bool from_record = number == 7 && record && StatusRecordU32(record, 4) == kStatusUserSize;
   if (from_record) {
-    DmSetShort(devmode, dm::kPaperSize, kUserSize);
+    DmSetShort(devmode, dm::kPaperSize, kStatusUserSize);
     width = static_cast<std::int16_t>(StatusRecordU32(record, 8) & 0xFFFF);
     length = static_cast<std::int16_t>(StatusRecordU32(record, 12) & 0xFFFF);
-  } else if (!(user_size && DmShort(devmode, dm::kPaperSize) == kUserSize)) {
+  } else if (!(user_size && DmShort(devmode, dm::kPaperSize) == kStatusUserSize)) {
     return;
   }
   DmSetShort(devmode, dm::kPaperWidth, width);
@@ -289,7 +287,7 @@ bool MarksItself(DriverContext* context, const StatusRecord& row, const void* re
       return OneOf(StatusValue(context, item::zdmDuplexType), asked,
                    {{18, 17}, {17, 18}, {17, 19}, {21, 20}, {20, 21}, {20, 22}});
     case 19: {
-      const std::int32_t sheets = DrvQueryCaps(DrvApiGetState(context)->handle, kCapsSeparationSheet, nullptr);
+      const std::int32_t sheets = DrvQueryCaps(DrvApiGetState(context)->handle, kStatusCapsSeparationSheet, nullptr);
       return sheets != -1 && sheets != 0 && StatusValue(context, item::zdmExtOutput2SeparationSheet) != 0 && record &&
              static_cast<std::int32_t>(StatusRecordU32(record, 12)) !=
                  StatusValue(context, item::zdmSeparationSheetCycle);
@@ -366,7 +364,7 @@ void DrvUpdateAfterSet(DriverContext* context, const StatusRecord* row, const vo
     StatusRunTransactions(context, static_cast<int>(row->main_setting & 0xFFFF));
     RunStatusTransactions(context, row->number, record);
     PrnDataSaveItem(context->printer, context, ItemFind(context, item::zdmPrnMethod), PathGetSettingsIni(context));
-    const bool user_size = StatusValue(context, item::dmPaperSize) == kUserSize;
+    const bool user_size = StatusValue(context, item::dmPaperSize) == kStatusUserSize;
     const std::int32_t width = user_size ? StatusValue(context, item::dmPaperWidth) : 0;
     const std::int32_t length = user_size ? StatusValue(context, item::dmPaperLength) : 0;
     if (std::uint8_t* devmode = ContextGetDevmode(context)) DevmodeRefreshFromItems(devmode, context, kRefreshAll);

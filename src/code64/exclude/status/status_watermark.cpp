@@ -28,7 +28,7 @@ namespace zema {
 namespace status_watermark {
 
 constexpr std::uint32_t kKindText = 1, kKindImage = 2, kKindOverlay = 3, kKindSecure = 128;
-constexpr std::uint32_t kCapsWatermarks = 32, kCapsStampPlanes = 77, kCapsStampOrder = 78;
+constexpr std::uint32_t kCapsStampPlanes = 77, kCapsStampOrder = 78;
 constexpr std::int32_t kSecureKindLevel = 3;
 // Text fields: offset and size.
 struct TextField {
@@ -272,7 +272,7 @@ std::int32_t SetSelection(DriverContext* context, const void* record) {
     if (!DrvApiHasWatermarkEntry(context)) return -1;
   } else {
     std::vector<std::int32_t> listed;
-    if (!StatusCapsList(context, kCapsWatermarks, &listed)) return -1;
+    if (!StatusCapsList(context, kStatusCapsWatermarks, &listed)) return -1;
     if (number == 0 || !ListHolds(listed, static_cast<std::int32_t>(number))) return -1;
   }
   const std::int32_t id = number == static_cast<std::uint32_t>(kApiWatermarkEntry) ? kApiWatermarkEntry
