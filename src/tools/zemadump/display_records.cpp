@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "devmode/byte_fields.h"
+#include "format_text.h"
 #include "glyph_bits.h"
 
 namespace zemadump {
@@ -23,12 +24,6 @@ int32_t I32(const Record& r, uint32_t at) { return ReadField<int32_t>(r.bytes, a
 
 constexpr uint32_t RoundDown4(uint64_t n) { return static_cast<uint32_t>(n & ~uint64_t{3}); }
 constexpr uint32_t RoundUp4(uint64_t n) { return static_cast<uint32_t>((n + 3) & ~uint64_t{3}); }
-
-std::string Format(const char* format, auto... values) {
-  char text[256];
-  std::snprintf(text, sizeof text, format, values...);
-  return text;
-}
 
 std::string Rect(const Record& r, uint32_t at) {
   return Format("(%d,%d)-(%d,%d)", I32(r, at), I32(r, at + 4), I32(r, at + 8), I32(r, at + 12));

@@ -28,6 +28,7 @@
 
 #include "devmode/byte_fields.h"
 #include "display_records.h"
+#include "format_text.h"
 
 namespace zemadump {
 namespace {
@@ -51,12 +52,6 @@ const char* FrameName(uint8_t type) {
     case kSettingsBlob: return "settings blob";
     default: return nullptr;
   }
-}
-
-std::string Format(const char* format, auto... values) {
-  char text[320];
-  std::snprintf(text, sizeof text, format, values...);
-  return text;
 }
 
 // The stream as it comes, with the offset of the next byte.

@@ -381,7 +381,7 @@ std::vector<std::uint8_t> ExportDevmode(const Exports& api, std::uint32_t handle
 }
 
 // Writes the devmode to `path` and prints its main fields; false (and said) when it cannot.
-bool SaveDevmode(const std::vector<std::uint8_t>& devmode, const std::string& path) {
+bool WriteAndShowDevmode(const std::vector<std::uint8_t>& devmode, const std::string& path) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out.write(reinterpret_cast<const char*>(devmode.data()), static_cast<std::streamsize>(devmode.size()))) {
     std::fprintf(stderr, "zemahost: cannot write %s\n", path.c_str());
@@ -451,7 +451,7 @@ int ApiStatus(const Args& args) {
       if (result == 0 && !devmode_out.empty()) {
         const std::vector<std::uint8_t> devmode = ExportDevmode(
             api, handle, [&](void* buffer) { return get_devmode(handle, kDevmodeAsItStands, buffer); });
-        result = devmode.empty() || !SaveDevmode(devmode, devmode_out) ? 1 : 0;
+        result = devmode.empty() || !WriteAndShowDevmode(devmode, devmode_out) ? 1 : 0;
       }
       api.disable(handle);
     }

@@ -27,7 +27,7 @@ bool IsPackageFile(const std::filesystem::path& file) {
   return ext == ".DLL" || ext == ".ZCD" || ext == ".ZCS" || ext == ".INI" || ext == ".ZSB" || ext == ".ZSD";
 }
 
-int Fail(const char* what, DWORD error) {
+int CallFailed(const char* what, DWORD error) {
   std::fprintf(stderr, "zemahost: %s failed (%s)\n", what, ErrorText(error).c_str());
   return 1;
 }
@@ -91,7 +91,7 @@ bool CopyPackage(std::vector<std::string>* copied = nullptr) {
 }
 
 int DriverCopy() {
-  if (!CopyPackage()) return Fail("copying the driver package", ERROR_WRITE_FAULT);
+  if (!CopyPackage()) return CallFailed("copying the driver package", ERROR_WRITE_FAULT);
   std::printf("driver package copied to %s\n", Narrow(kDriverFolder).c_str());
   return 0;
 }
@@ -102,7 +102,7 @@ int DriverInstall(const Args& args) {
   // Without a data file the driver is of the default driver's model, whatever its name.
   const std::string data_file = args.size() > 1 ? args[1] : kDefaultDataFile;
   std::vector<std::string> files;
-  if (!CopyPackage(&files)) return Fail("copying the driver package", ERROR_WRITE_FAULT);
+  if (!CopyPackage(&files)) return CallFailed("copying the driver package", ERROR_WRITE_FAULT);
   // The three driver libraries and the model data make the driver; the spooler loads the user
   // interface for every printer event, so none of them may be missing.
   for (const std::string& needed : {std::string(kUiLibrary), std::string(kRenderingLibrary), std::string(kApiLibrary),
@@ -129,7 +129,7 @@ int DriverInstall(const Args& args) {
   info.pConfigFile = ui.data();
   info.pDataFile = data.data();
   info.pDependentFiles = dependents.data();
-  if (!AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&info))) return Fail("AddPrinterDriverW", GetLastError());
+  if (!AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&info))) return CallFailed("AddPrinterDriverW", GetLastError());
   std::printf("driver \"%s\" installed in %s: %s, %s, %s, %s and %zu further files\n", Narrow(name).c_str(),
               Narrow(kDriverFolder).c_str(), kUiLibrary, kRenderingLibrary, kApiLibrary, data_file.c_str(),
               files.size() - 3);
@@ -190,13 +190,13 @@ bool InitialisedByDriver(const std::u16string& name) {
 }
 
 int PrinterAdd(const Args& args) {
-  if (args.empty()) return Fail("printer add without a name", ERROR_INVALID_PARAMETER);
+  if (args.empty()) return CallFailed("printer add without a name", ERROR_INVALID_PARAMETER);
   std::u16string full = Wide(args[0]);
   std::u16string driver = Wide(args.size() > 1 ? args[1] : kDefaultDriver);
   std::u16string server, name = full;
   if (full.rfind(u"\\\\", 0) == 0) {
     auto slash = full.find(u'\\', 2);
-    if (slash == std::u16string::npos) return Fail("printer add: \\\\SERVER\\NAME", ERROR_INVALID_PRINTER_NAME);
+    if (slash == std::u16string::npos) return CallFailed("printer add: \\\\SERVER\\NAME", ERROR_INVALID_PRINTER_NAME);
     server = full.substr(0, slash);
     name = full.substr(slash + 1);
   }
@@ -209,9 +209,9 @@ int PrinterAdd(const Args& args) {
   // The spooler initialises the new printer through the driver's DrvPrinterEvent and takes its
   // default devmode from DrvConvertDevMode; a connection gets DrvPrinterEvent's add-connection.
   HANDLE h = AddPrinterW(server.empty() ? nullptr : server.data(), 2, reinterpret_cast<LPBYTE>(&info));
-  if (!h) return Fail("AddPrinterW", GetLastError());
+  if (!h) return CallFailed("AddPrinterW", GetLastError());
   ClosePrinter(h);
-  if (!server.empty() && !AddPrinterConnectionW(full.data())) return Fail("AddPrinterConnectionW", GetLastError());
+  if (!server.empty() && !AddPrinterConnectionW(full.data())) return CallFailed("AddPrinterConnectionW", GetLastError());
   // A local printer's set-up ends with its mark; without it, or with a refused package, the
   // printer is there but not set up as its package says. The driver finishes the set-up at the
   // printer's next opening once the store it could not use is mended.
@@ -235,30 +235,30 @@ int PrinterAdd(const Args& args) {
 }
 
 int PrinterRename(const Args& args) {
-  if (args.size() != 2) return Fail("printer rename: OLD NEW", ERROR_INVALID_PARAMETER);
+  if (args.size() != 2) return CallFailed("printer rename: OLD NEW", ERROR_INVALID_PARAMETER);
   std::u16string old_name = Wide(args[0]), new_name = Wide(args[1]);
   HANDLE h = nullptr;
   PRINTER_DEFAULTSW rights{nullptr, nullptr, PRINTER_ALL_ACCESS};
-  if (!OpenPrinterW(old_name.data(), &h, &rights)) return Fail("OpenPrinterW", GetLastError());
+  if (!OpenPrinterW(old_name.data(), &h, &rights)) return CallFailed("OpenPrinterW", GetLastError());
   DWORD bytes = 0;
   GetPrinterW(h, 2, nullptr, 0, &bytes);
   std::vector<BYTE> block(bytes);
   if (!bytes || !GetPrinterW(h, 2, block.data(), bytes, &bytes)) {
     const DWORD error = GetLastError();
     ClosePrinter(h);
-    return Fail("GetPrinterW", error);
+    return CallFailed("GetPrinterW", error);
   }
   reinterpret_cast<PRINTER_INFO_2W*>(block.data())->pPrinterName = new_name.data();
   if (!SetPrinterW(h, 2, block.data(), 0)) {
     const DWORD error = GetLastError();
     ClosePrinter(h);
-    return Fail("SetPrinterW", error);
+    return CallFailed("SetPrinterW", error);
   }
   ClosePrinter(h);
   // The printer folder asks for the renamed printer's settings at once; the driver sees the new
   // name there and moves the printer's settings to it.
   HANDLE renamed = nullptr;
-  if (!OpenPrinterW(new_name.data(), &renamed, nullptr)) return Fail("OpenPrinterW", GetLastError());
+  if (!OpenPrinterW(new_name.data(), &renamed, nullptr)) return CallFailed("OpenPrinterW", GetLastError());
   const LONG size = DocumentPropertiesW(nullptr, renamed, new_name.data(), nullptr, nullptr, 0);
   std::vector<BYTE> devmode(size > 0 ? static_cast<size_t>(size) : 0);
   const bool asked = size > 0 && DocumentPropertiesW(nullptr, renamed, new_name.data(),
@@ -280,7 +280,7 @@ int PrinterList() {
   DWORD flags = PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS;
   EnumPrintersW(flags, nullptr, 2, nullptr, 0, &bytes, &count);
   std::vector<BYTE> block(bytes);
-  if (!EnumPrintersW(flags, nullptr, 2, block.data(), bytes, &bytes, &count)) return Fail("EnumPrintersW", GetLastError());
+  if (!EnumPrintersW(flags, nullptr, 2, block.data(), bytes, &bytes, &count)) return CallFailed("EnumPrintersW", GetLastError());
   auto* printers = reinterpret_cast<PRINTER_INFO_2W*>(block.data());
   for (DWORD i = 0; i < count; ++i)
     std::printf("%s\t%s\t%s\n", Narrow(printers[i].pPrinterName).c_str(), Narrow(printers[i].pDriverName).c_str(),
@@ -289,20 +289,20 @@ int PrinterList() {
 }
 
 int PrinterData(const Args& args) {
-  if (args.empty()) return Fail("printer data without a name", ERROR_INVALID_PARAMETER);
+  if (args.empty()) return CallFailed("printer data without a name", ERROR_INVALID_PARAMETER);
   std::u16string name = Wide(args[0]);
   HANDLE h = nullptr;
-  if (!OpenPrinterW(name.data(), &h, nullptr)) return Fail("OpenPrinterW", GetLastError());
+  if (!OpenPrinterW(name.data(), &h, nullptr)) return CallFailed("OpenPrinterW", GetLastError());
   DWORD bytes = 0;
   EnumPrinterKeyW(h, u"", nullptr, 0, &bytes);
   std::vector<WCHAR> keys(bytes / 2 + 1);
-  if (DWORD error = EnumPrinterKeyW(h, u"", keys.data(), bytes, &bytes)) return Fail("EnumPrinterKeyW", error);
+  if (DWORD error = EnumPrinterKeyW(h, u"", keys.data(), bytes, &bytes)) return CallFailed("EnumPrinterKeyW", error);
   for (const WCHAR* key = keys.data(); *key; key += std::char_traits<char16_t>::length(key) + 1) {
     std::printf("[%s]\n", Narrow(key).c_str());
     DWORD size = 0, count = 0;
     EnumPrinterDataExW(h, key, nullptr, 0, &size, &count);
     std::vector<BYTE> block(size);
-    if (DWORD error = EnumPrinterDataExW(h, key, block.data(), size, &size, &count)) return Fail("EnumPrinterDataExW", error);
+    if (DWORD error = EnumPrinterDataExW(h, key, block.data(), size, &size, &count)) return CallFailed("EnumPrinterDataExW", error);
     auto* values = reinterpret_cast<PRINTER_ENUM_VALUESW*>(block.data());
     for (DWORD i = 0; i < count; ++i)
       std::printf("%s\t%s\t%s\n", Narrow(values[i].pValueName).c_str(), TypeName(values[i].dwType).c_str(),

@@ -22,7 +22,6 @@ namespace zema {
 namespace {
 
 constexpr int kOpenPort2Feature = 31;
-constexpr int kTwoColourFeature = 19;
 // No model list is longer; a list without end is a driver INI out of order.
 constexpr int kLongestModelList = 1024;
 

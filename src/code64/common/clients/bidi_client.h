@@ -17,6 +17,9 @@
 
 namespace zema {
 
+// The build feature that asks the device for its two-colour function.
+inline constexpr int kTwoColourFeature = 19;
+
 struct DriverContext;
 
 // Operation flags of the updates.

@@ -27,7 +27,6 @@ namespace zema {
 namespace {
 
 constexpr int kKeepZeroMediaFeature = 13;
-constexpr int kTwoColourFeature = 19;
 constexpr std::uint32_t kNoPaper = 2048, kNoPaperEither = 2049, kNoMedia = 2048;
 constexpr int kFirstLockItem = item::zdmTrayLock0;
 // A custom paper name takes at most this many bytes.

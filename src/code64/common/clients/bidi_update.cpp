@@ -20,8 +20,6 @@
 namespace zema {
 namespace {
 
-constexpr int kTwoColourFeature = 19;
-
 // The two version blobs, zero-filled, for the failure path; a blob without a buffer stays.
 struct VersionBlanks {
   explicit VersionBlanks(DriverContext* context) {

@@ -9,6 +9,7 @@
 #include "items/item_ids.h"
 #include "storage/printer_data.h"
 #include "winsim/crypt.h"
+#include "clients/wiped_buffer.h"
 
 namespace zema {
 namespace {
@@ -28,11 +29,6 @@ constexpr PresetSecret kPresetSecrets[] = {
 // A sealed value of the longest text with room for the seal's own bytes.
 constexpr DWORD kSealedBytes = 1024;
 
-void Wipe(void* bytes, std::size_t size) {
-  volatile auto* wipe = static_cast<volatile unsigned char*>(bytes);
-  for (std::size_t i = 0; i < size; ++i) wipe[i] = 0;
-}
-
 bool Keep(DriverContext* context, const PresetSecret& secret) {
   const ModelItem* item = ItemFind(context, secret.item);
   if (!item) return false;
@@ -47,7 +43,7 @@ bool Keep(DriverContext* context, const PresetSecret& secret) {
   DATA_BLOB sealed{};
   const BOOL ok = CryptProtectData(&in, nullptr, nullptr, nullptr, nullptr,
                                    CRYPTPROTECT_LOCAL_MACHINE | CRYPTPROTECT_UI_FORBIDDEN, &sealed);
-  Wipe(text.data(), text.size() * sizeof(char16_t));
+  WipeBytes(text.data(), text.size() * sizeof(char16_t));
   // Without the seal nothing is kept: the value is never written as it is.
   const bool kept = ok && sealed.pbData && sealed.cbData <= kSealedBytes &&
                     PrnDataWriteBinary(context->printer, sealed.pbData, sealed.cbData, secret.value_name);
@@ -71,10 +67,10 @@ bool Open(DriverContext* context, const PresetSecret& secret) {
     std::u16string text(reinterpret_cast<const char16_t*>(plain.pbData), chars);
     ItemDescSetString(context, item, text.c_str());
     opened = true;
-    Wipe(text.data(), text.size() * sizeof(char16_t));
+    WipeBytes(text.data(), text.size() * sizeof(char16_t));
   }
   if (plain.pbData) {
-    Wipe(plain.pbData, plain.cbData);
+    WipeBytes(plain.pbData, plain.cbData);
     LocalFree(plain.pbData);
   }
   return opened;

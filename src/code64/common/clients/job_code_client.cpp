@@ -19,7 +19,7 @@ namespace {
 constexpr WORD kVersionList[] = {jobcode::kInterfaceVersion, 0};
 
 // A table the driver can call: at least the size of version 517's, every slot filled.
-bool TableIsSound(const jobcode::Interface* table) {
+bool JobCodeTableIsSound(const jobcode::Interface* table) {
   if (!table || table->size < sizeof(jobcode::Interface)) return false;
   return table->open_session && table->close_session && table->get_field && table->set_field && table->delete_field &&
          table->set_property && table->change_flags && table->query_attribute && table->field_attributes;
@@ -61,7 +61,7 @@ DWORD JobCodeBindFile(JobCodeClientState* client, const char16_t* path) {
     if (result == 0) break;
   }
   // An accepted version whose table the driver cannot call counts as a missing library.
-  if (result == 0 && !TableIsSound(client->iface)) result = kJobCodeLibraryFault;
+  if (result == 0 && !JobCodeTableIsSound(client->iface)) result = kJobCodeLibraryFault;
   if (result != 0) JobCodeUnbind(client, nullptr);
   return result;
 }
@@ -164,28 +164,28 @@ DWORD JobCodeDispatch(DriverContext* context, std::uint32_t code, std::uint32_t 
 
 namespace {
 
-DWORD Run(DriverContext* context, std::uint32_t code, std::uint32_t mask) {
+DWORD RunJobCode(DriverContext* context, std::uint32_t code, std::uint32_t mask) {
   if (!ModelUsesCommonFeatures()) return 0;
   return JobCodeDispatch(context, code, mask);
 }
 
 }  // namespace
 
-DWORD JobCodeOpen(DriverContext* context) { return Run(context, kJobCodeOpenOp, 0); }
-int JobCodeClose(DriverContext* context) { return static_cast<int>(Run(context, kJobCodeCloseOp, 0)); }
+DWORD JobCodeOpen(DriverContext* context) { return RunJobCode(context, kJobCodeOpenOp, 0); }
+int JobCodeClose(DriverContext* context) { return static_cast<int>(RunJobCode(context, kJobCodeCloseOp, 0)); }
 int JobCodeReadFields(DriverContext* context, std::uint32_t mask) {
-  return static_cast<int>(Run(context, kJobCodeRead, mask));
+  return static_cast<int>(RunJobCode(context, kJobCodeRead, mask));
 }
 int JobCodeWriteFields(DriverContext* context, std::uint32_t mask) {
-  return static_cast<int>(Run(context, kJobCodeWrite, mask));
+  return static_cast<int>(RunJobCode(context, kJobCodeWrite, mask));
 }
 int JobCodeEraseFields(DriverContext* context, std::uint32_t mask) {
-  return static_cast<int>(Run(context, kJobCodeErase, mask));
+  return static_cast<int>(RunJobCode(context, kJobCodeErase, mask));
 }
-DWORD JobCodeFetchFields(DriverContext* context, std::uint32_t mask) { return Run(context, kJobCodeFetch, mask); }
-DWORD JobCodeStoreFields(DriverContext* context, std::uint32_t mask) { return Run(context, kJobCodeStore, mask); }
+DWORD JobCodeFetchFields(DriverContext* context, std::uint32_t mask) { return RunJobCode(context, kJobCodeFetch, mask); }
+DWORD JobCodeStoreFields(DriverContext* context, std::uint32_t mask) { return RunJobCode(context, kJobCodeStore, mask); }
 int JobCodeClearProviderFlags(DriverContext* context) {
-  return static_cast<int>(Run(context, kJobCodeClearProviderOp, 0));
+  return static_cast<int>(RunJobCode(context, kJobCodeClearProviderOp, 0));
 }
 
 }  // namespace zema

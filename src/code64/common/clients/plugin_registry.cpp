@@ -65,7 +65,7 @@ PluginIdList* KeepIfAny(PluginIdList* list) {
   return list;
 }
 
-void IniPath(const char* driver_dir, char* path) { std::snprintf(path, MAX_PATH, "%s\\%s", driver_dir, kPluginIniName); }
+void PluginIniPath(const char* driver_dir, char* path) { std::snprintf(path, MAX_PATH, "%s\\%s", driver_dir, kPluginIniName); }
 
 bool AppendRecord(PluginList* list, PluginRecord* record, int capacity) {
   if (list->count >= capacity) return false;
@@ -184,7 +184,7 @@ char* ReadIniText(const char* section, const char* key, const char* file, bool* 
 bool AddIniRecords(PluginList* list, int capacity, const char* category, const PluginIdList* ids,
                    const char* driver_dir) {
   char file[MAX_PATH] = {};
-  IniPath(driver_dir, file);
+  PluginIniPath(driver_dir, file);
   for (int i = 0; i < ids->count; ++i) {
     const char* id = ids->ids[i];
     auto* record = MemNew<PluginRecord>();
@@ -281,7 +281,7 @@ PluginIdList* PluginListRegistryIds(const char* category) {
 
 PluginIdList* PluginListIniIds(const char* category, const char* driver_dir, const PluginIdList* registry) {
   char file[MAX_PATH] = {};
-  IniPath(driver_dir, file);
+  PluginIniPath(driver_dir, file);
   const int count = static_cast<int>(GetPrivateProfileIntA(category, "Count", 0, file));
   if (count <= 0) return nullptr;
   const int taken = count < kMostIniIds ? count : kMostIniIds;

@@ -35,7 +35,7 @@ struct ListKind {
 };
 constexpr ListKind kLists[] = {{u"Count", true, kZstQuiet | kZstPreset}, {u"QualityCount", false, kZstQuality}};
 
-void EntryKey(const ListKind& list, int index, int part, char16_t* key) {
+void ServerEntryKey(const ListKind& list, int index, int part, char16_t* key) {
   if (list.presets) {
     PresetFormatKey(key, index, part);
   } else {
@@ -49,13 +49,13 @@ struct ListEntries {
   std::vector<std::u16string> files;
 };
 
-bool ReadList(const ListKind& list, const char16_t* section, const char16_t* ini, ListEntries* out) {
+bool ReadServerList(const ListKind& list, const char16_t* section, const char16_t* ini, ListEntries* out) {
   const INT count = static_cast<INT>(IniReadInt(section, list.count_key, 0, ini));
   if (count < 0 || count > kListEntries) return false;
   out->count = count;
   for (int i = 0; i < count; ++i) {
     char16_t key[32] = {};
-    EntryKey(list, i, 0, key);
+    ServerEntryKey(list, i, 0, key);
     char16_t path[MAX_PATH] = {};
     IniReadString(section, key, u"", path, MAX_PATH, ini);
     std::u16string name = ServerSyncFileName(path);
@@ -65,7 +65,7 @@ bool ReadList(const ListKind& list, const char16_t* section, const char16_t* ini
   return true;
 }
 
-void CopyValue(const char16_t* from_section, const char16_t* to_section, const char16_t* key, const char16_t* source,
+void CopyServerValue(const char16_t* from_section, const char16_t* to_section, const char16_t* key, const char16_t* source,
                const char16_t* target) {
   char16_t value[MAX_PATH] = {};
   IniReadString(from_section, key, u"", value, MAX_PATH, source);
@@ -74,15 +74,15 @@ void CopyValue(const char16_t* from_section, const char16_t* to_section, const c
 
 void WriteList(const ListKind& list, const ListEntries& entries, const char16_t* server_section,
                const char16_t* local_section, const char16_t* shared, const char16_t* source, const char16_t* target) {
-  CopyValue(server_section, local_section, list.count_key, source, target);
+  CopyServerValue(server_section, local_section, list.count_key, source, target);
   for (int i = 0; i < entries.count; ++i) {
     char16_t key[32] = {};
-    EntryKey(list, i, 0, key);
+    ServerEntryKey(list, i, 0, key);
     const std::u16string& name = entries.files[static_cast<size_t>(i)];
     IniWriteString(local_section, key, name.empty() ? u"" : (std::u16string(shared) + u"\\" + name).c_str(), target);
     for (int part = 1; part <= (list.presets ? 2 : 1); ++part) {
-      EntryKey(list, i, part, key);
-      CopyValue(server_section, local_section, key, source, target);
+      ServerEntryKey(list, i, part, key);
+      CopyServerValue(server_section, local_section, key, source, target);
     }
   }
 }
@@ -141,7 +141,7 @@ bool ServerSyncMergeLists(ServerSyncRecord* record, DriverContext* context) {
   if (SysEqualNoCase(target, std::u16string(shared) + u"\\" + PathGetFileName(target))) return false;
   ListEntries lists[std::size(kLists)];
   for (size_t k = 0; k < std::size(kLists); ++k) {
-    if (!ReadList(kLists[k], record->server_printer, source, &lists[k])) return false;
+    if (!ReadServerList(kLists[k], record->server_printer, source, &lists[k])) return false;
     for (const auto& name : lists[k].files)
       if (std::u16string(shared).size() + 1 + name.size() >= MAX_PATH) return false;
   }

@@ -33,7 +33,7 @@ constexpr char16_t kProviderSupplied[] = u"DllUserCodeUse";
 
 using Code = char16_t[kUserCodeChars + 1];
 
-bool IniPath(DriverContext* context, char16_t path[MAX_PATH]) {
+bool UserCodeIniPath(DriverContext* context, char16_t path[MAX_PATH]) {
   return PathJoinSettingsDir(path, MAX_PATH, kUserCodeIniName, context) && path[0];
 }
 
@@ -145,7 +145,7 @@ void TakeProviderCode(const char* bytes, Code code) {
 int UserCodeWriteIni(DriverContext* context) {
   if (!context || ServerKeepsCode(context)) return 1;
   char16_t file[MAX_PATH] = {};
-  if (!IniPath(context, file)) return 1;
+  if (!UserCodeIniPath(context, file)) return 1;
   const char16_t* section = ContextGetPrinterSection(context);
   Code code;
   GetCode(context, item::zdmLogCode, code);
@@ -160,7 +160,7 @@ int UserCodeWriteIni(DriverContext* context) {
 int UserCodeReadIni(DriverContext* context) {
   if (!context) return 0;
   char16_t file[MAX_PATH] = {};
-  if (!IniPath(context, file)) return 1;
+  if (!UserCodeIniPath(context, file)) return 1;
   const char16_t* section = ContextGetPrinterSection(context);
   int use = 0;
   Code code = {};
@@ -190,7 +190,7 @@ int UserCodeReadIni(DriverContext* context) {
 int UserCodeSettleIni(DriverContext* context) {
   if (!context) return 0;
   char16_t file[MAX_PATH] = {};
-  if (!IniPath(context, file)) return 1;
+  if (!UserCodeIniPath(context, file)) return 1;
   const char16_t* section = ContextGetPrinterSection(context);
   Code code;
   if (SysIsConnection(context)) {

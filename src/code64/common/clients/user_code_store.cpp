@@ -6,6 +6,7 @@
 
 #include "clients/user_code.h"
 #include "storage/ini_access.h"
+#include "clients/wiped_buffer.h"
 
 namespace zema {
 namespace {
@@ -21,11 +22,6 @@ int HexValue(char16_t c) {
   return -1;
 }
 
-void Wipe(void* bytes, std::size_t size) {
-  volatile auto* wipe = static_cast<volatile unsigned char*>(bytes);
-  for (std::size_t i = 0; i < size; ++i) wipe[i] = 0;
-}
-
 }  // namespace
 
 bool UserCodeWriteStored(const char16_t* section, const char16_t* key, const char16_t* code, const char16_t* file) {
@@ -39,7 +35,7 @@ bool UserCodeWriteStored(const char16_t* section, const char16_t* key, const cha
   DATA_BLOB in{static_cast<DWORD>(length * sizeof(char16_t)), reinterpret_cast<BYTE*>(plain)};
   DATA_BLOB sealed{};
   const BOOL ok = CryptProtectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &sealed);
-  Wipe(plain, sizeof plain);
+  WipeBytes(plain, sizeof plain);
   // Without the seal the stored value stays as it was: the code is never written as it is.
   if (!ok || !sealed.pbData || sealed.cbData * 2 + 1 > kStoredChars) {
     if (sealed.pbData) LocalFree(sealed.pbData);
@@ -76,7 +72,7 @@ void UserCodeReadStored(const char16_t* section, const char16_t* key, char16_t c
   const DWORD chars = plain.cbData / sizeof(char16_t);
   if (plain.pbData && plain.cbData % 2 == 0 && chars <= kUserCodeChars) std::memcpy(code, plain.pbData, plain.cbData);
   if (plain.pbData) {
-    Wipe(plain.pbData, plain.cbData);
+    WipeBytes(plain.pbData, plain.cbData);
     LocalFree(plain.pbData);
   }
   code[kUserCodeChars] = u'\0';

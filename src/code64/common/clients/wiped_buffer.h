@@ -2,6 +2,7 @@
 // before it is freed, so no value stays behind in freed memory.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "system/memory.h"
@@ -9,14 +10,19 @@
 
 namespace zema {
 
+// Zeroes `size` bytes through volatile writes, which the compiler cannot drop as dead stores.
+inline void WipeBytes(void* bytes, std::size_t size) {
+  volatile auto* wipe = static_cast<volatile unsigned char*>(bytes);
+  for (std::size_t i = 0; i < size; ++i) wipe[i] = 0;
+}
+
 class WipedBuffer {
  public:
   explicit WipedBuffer(DWORD bytes)
       : bytes_(bytes), block_(bytes ? static_cast<std::uint8_t*>(MemAllocZero(bytes)) : nullptr) {}
   ~WipedBuffer() {
     if (!block_) return;
-    volatile std::uint8_t* wipe = block_;
-    for (DWORD i = 0; i < bytes_; ++i) wipe[i] = 0;
+    WipeBytes(block_, bytes_);
     MemFree(block_);
   }
   WipedBuffer(const WipedBuffer&) = delete;

@@ -43,7 +43,7 @@ struct CacheSlot {
 // Process-wide: cache 1 (index 0) and cache 2 (index 1), each guarded by its own section.
 CacheSlot cache_slots[kCaches][kSlots];
 
-void Empty(CacheSlot& slot) {
+void EmptySlot(CacheSlot& slot) {
   slot.context = nullptr;
   slot.tick = 0;
   slot.key_chars = 0;
@@ -98,7 +98,7 @@ bool LookupName(HANDLE printer, const PRINTER_INFO_2W* info, char16_t* name) {
 
 void ContextCacheClear() {
   for (auto& cache : cache_slots)
-    for (auto& slot : cache) Empty(slot);
+    for (auto& slot : cache) EmptySlot(slot);
 }
 
 namespace {
@@ -114,7 +114,7 @@ int Purge(int all, const ULONGLONG* looked) {
       if (!slot.context || (!all && !Expired(now, slot.tick) && ContextFreshStateIsCurrent(slot.context, looked)))
         continue;
       taken[count++] = slot.context;
-      Empty(slot);
+      EmptySlot(slot);
     }
   }
   for (int i = 0; i < count; ++i) ContextDestroy(taken[i], kReleaseDestroy);
@@ -145,7 +145,7 @@ DriverContext* ContextCacheLookup(HANDLE printer, HANDLE printer2, std::uint32_t
         found = slot.context;
         other_handle = any_handle && !(mode & kModeAnyPrinterHandle) && found->printer != printer;
         if (other_handle) kept_key.assign(slot.files_key, slot.key_chars);
-        Empty(slot);
+        EmptySlot(slot);
         break;
       }
       if (found) break;

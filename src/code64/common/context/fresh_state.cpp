@@ -20,10 +20,6 @@ namespace {
 // The chapter entries of the work area are records of this size.
 constexpr std::size_t kChapterRecordBytes = 38;
 
-// The items whose value is a list the context owns: the working image and the saved copy keep
-// their own pointers when the bytes around them go back to the fresh state.
-constexpr int kPointerItems[] = {item::zdmFontTable, item::zdmDeviceFont, item::zdmOptionFont, item::zdmInstOptionFont};
-
 // One block: this header, the working devmode's bytes, then each item row's state word. Of an
 // item row only the state word changes after creation (the change marks); the rest is the
 // template's.
@@ -63,19 +59,19 @@ void RestoreRowStates(DriverContext* context, FreshState* fresh) {
       if (record->rows[i] < fresh->rows) rows[record->rows[i]].state = states[record->rows[i]];
 }
 
-int RowCount(const DriverContext* context) {
+int ItemRowCount(const DriverContext* context) {
   return context->items && context->items->rows && context->items->count > 0 ? context->items->count : 0;
 }
 
 // `image` takes the fresh bytes; the lists it points at stay its own.
 void RestoreImage(std::uint8_t* image, const std::uint8_t* fresh, std::uint32_t bytes) {
   if (!image) return;
-  std::uint8_t kept[std::size(kPointerItems)][sizeof(ItemValue)] = {};
-  for (std::size_t i = 0; i < std::size(kPointerItems); ++i)
-    if (const std::uint8_t* slot = DevmodeGetItemPointerSlot(image, kPointerItems[i])) std::memcpy(kept[i], slot, sizeof(ItemValue));
+  std::uint8_t kept[std::size(kListPointerItems)][sizeof(ItemValue)] = {};
+  for (std::size_t i = 0; i < std::size(kListPointerItems); ++i)
+    if (const std::uint8_t* slot = DevmodeGetItemPointerSlot(image, kListPointerItems[i])) std::memcpy(kept[i], slot, sizeof(ItemValue));
   std::memcpy(image, fresh, bytes);
-  for (std::size_t i = 0; i < std::size(kPointerItems); ++i)
-    if (std::uint8_t* slot = DevmodeGetItemPointerSlot(image, kPointerItems[i])) std::memcpy(slot, kept[i], sizeof(ItemValue));
+  for (std::size_t i = 0; i < std::size(kListPointerItems); ++i)
+    if (std::uint8_t* slot = DevmodeGetItemPointerSlot(image, kListPointerItems[i])) std::memcpy(slot, kept[i], sizeof(ItemValue));
 }
 
 }  // namespace
@@ -85,7 +81,7 @@ int ContextKeepFreshState(DriverContext* context, const ULONGLONG* opened_count)
   UiWork* work = context->work;
   MemFree(work->fresh_state);
   const std::uint32_t bytes = DevmodeGetWorkSize();
-  const int rows = RowCount(context);
+  const int rows = ItemRowCount(context);
   const std::size_t total = sizeof(FreshState) + ((bytes + 15) & ~15u) + sizeof(std::uint64_t) * static_cast<std::size_t>(rows);
   // Every field, byte and state the restore reads is written below; nothing is zeroed first.
   auto* fresh = static_cast<FreshState*>(MemAllocUnfilled(total));
@@ -109,7 +105,7 @@ int ContextRestoreFreshState(DriverContext* context) {
   if (!context || !context->work) return 0;
   UiWork* work = context->work;
   auto* fresh = static_cast<FreshState*>(work->fresh_state);
-  if (!fresh || fresh->rows != RowCount(context) || fresh->devmode_bytes != DevmodeGetWorkSize()) return 0;
+  if (!fresh || fresh->rows != ItemRowCount(context) || fresh->devmode_bytes != DevmodeGetWorkSize()) return 0;
   RestoreImage(context->working_devmode, DevmodeBytes(fresh), fresh->devmode_bytes);
   // The saved copy was the working devmode when the context was made.
   RestoreImage(work->saved_devmode, DevmodeBytes(fresh), fresh->devmode_bytes);

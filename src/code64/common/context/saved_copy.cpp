@@ -12,13 +12,13 @@
 namespace zema {
 namespace {
 
-struct FontList {
+struct SavedFontList {
   int count_item;
   int pointer_item;
   std::size_t record_size;
 };
 
-constexpr FontList kFontLists[] = {
+constexpr SavedFontList kFontLists[] = {
     {item::zdmDeviceFontNum, item::zdmDeviceFont, 68},  // device fonts
     {item::zdmOptionFontNum, item::zdmOptionFont, 68},  // option fonts
     {item::zdmFontTableNum, item::zdmFontTable, 128},   // font substitution table
@@ -30,7 +30,7 @@ int DevmodeMakeSavedCopy(DriverContext* context) {
   if (!context || !context->work || !context->work->saved_devmode) return 0;
   if (!context->working_devmode) return 0;
   std::memcpy(context->work->saved_devmode, context->working_devmode, DevmodeGetWorkSize());
-  for (const FontList& list : kFontLists) {
+  for (const SavedFontList& list : kFontLists) {
     const ItemValue count = ItemGetValue(context, list.count_item, nullptr);
     const auto* source = reinterpret_cast<const void*>(ItemGetValue(context, list.pointer_item, nullptr));
     void* copy = nullptr;
@@ -47,7 +47,7 @@ int DevmodeMakeSavedCopy(DriverContext* context) {
 
 void DevmodeFreeSavedCopy(DriverContext* context) {
   if (!context || !context->work || !context->work->saved_devmode) return;
-  for (const FontList& list : kFontLists) {
+  for (const SavedFontList& list : kFontLists) {
     MemFree(reinterpret_cast<void*>(ItemGetSavedValue(context, list.pointer_item, nullptr)));
     ItemSetSavedValue(context, list.pointer_item, 0);
   }

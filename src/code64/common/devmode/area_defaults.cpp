@@ -46,7 +46,7 @@ struct Shape {
 
 // Consecutive steps whose writes the block holds: `length` bytes from `at` past the area's base,
 // written as the bits of `bits` under `mask` (from `bytes_at` in both).
-struct Run {
+struct StepRun {
   std::size_t first_step;
   std::size_t end_step;
   std::uint32_t at;
@@ -62,7 +62,7 @@ struct Area3Block {
   std::vector<std::uint16_t> positions;
   std::vector<std::uint16_t> ids;
   std::vector<Shape> shapes;
-  std::vector<Run> runs;
+  std::vector<StepRun> runs;
   std::vector<std::uint8_t> bits;
   std::vector<std::uint8_t> mask;
 };
@@ -135,7 +135,7 @@ class BlockMaker {
     }
     low_ = clear_.size();
     high_ = 0;
-    Run run{first_, block_.ids.size(), 0, 0, block_.bits.size()};
+    StepRun run{first_, block_.ids.size(), 0, 0, block_.bits.size()};
     if (low < high) {
       run.at = static_cast<std::uint32_t>(low - base_);
       run.length = static_cast<std::uint32_t>(high - low);
@@ -214,7 +214,7 @@ void WriteRow(DriverContext* context, ModelItem& row, const ModelItemDefaults& d
 
 // Whether the context's rows of the run are still the template's (known when they are as an open
 // copied them).
-bool RowsHold(const Area3Block& block, const Run& run, const ItemTable& table, bool rows_as_copied) {
+bool RowsHold(const Area3Block& block, const StepRun& run, const ItemTable& table, bool rows_as_copied) {
   if (rows_as_copied) return true;
   for (std::size_t s = run.first_step; s < run.end_step; ++s) {
     const ModelItem& row = table.rows[block.positions[s]];
@@ -249,7 +249,7 @@ int DevmodeWriteArea3Defaults(DriverContext* context) {
     const std::uint32_t base = ReadU16(w, kDevmodeAreaBaseOffset[3]);
     const std::uint32_t size = DevmodeGetWorkSize();
     std::size_t next = 0;
-    for (const Run& run : block->runs) {
+    for (const StepRun& run : block->runs) {
       if (base < kAreaBasesEnd || base + run.at + run.length > size) break;
       if (!RowsHold(*block, run, table, rows_as_copied)) break;
       for (; next < run.first_step; ++next) WriteRow(context, table.rows[block->positions[next]], defaults, texts);

@@ -34,8 +34,6 @@ constexpr std::uint32_t kMarkOffset = 276, kVersionOffset = 284;
 constexpr int kCommonItems[] = {727, 38, 46, 53, 55, 56, 58, 61, 62, 63, 87, 89, 91, 92, 94, 119, 120, 121, 173};
 constexpr std::int32_t kNone = -1;
 
-std::int32_t Get(DriverContext* context, int id) { return static_cast<std::int32_t>(ItemGetValue(context, id, nullptr)); }
-
 // A request field of an on/off item and its value item: 0 nothing, 1 off, 2 onwards on with the
 // code's value (-1 for a code the table does not list).
 std::uint32_t ApplySwitch(DriverContext* context, std::uint8_t code, int switch_item, int value_item,
@@ -75,7 +73,7 @@ std::uint32_t ApplyRequest(DriverContext* context, const std::uint8_t* r) {
   std::uint32_t mask = ItemSetCommonValue(context, item::kJobBindingMode, 0);
   mask |= ApplySwitch(context, r[2], item::zdmFuncSelectDuplex, item::zdmDuplexType, kDuplex, 3);
   mask |= ApplySwitch(context, r[3], item::zdmFuncSelectSort, item::zdmSortType, kSort, 3);
-  if (r[3] != 0) DmSetShort(context->working_devmode, dm::kCollate, Get(context, item::zdmFuncSelectSort) != 0 ? 1 : 0);
+  if (r[3] != 0) DmSetShort(context->working_devmode, dm::kCollate, ItemGetNumber(context, item::zdmFuncSelectSort) != 0 ? 1 : 0);
   mask |= ApplySwitch(context, r[4], item::zdmFuncSelectPunch, item::zdmPunchType, kPunch, 3);
   mask |= ApplySwitch(context, r[5], item::zdmFuncSelectStaple, item::zdmStapleType, kStaple, 11);
   mask |= ApplyValue(context, r[6], item::zdmOutputTrayID, tray, 17);

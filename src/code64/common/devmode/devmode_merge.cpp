@@ -55,8 +55,6 @@ constexpr EnvFlag kKeptFlags[] = {EnvFlag::UserDefault,    EnvFlag::OsKind,     
                                   EnvFlag::Administrator,  EnvFlag::BidiFunc};
 constexpr std::uint32_t kHfBytes[] = {462, 463, 464, 466, 467, 468};
 
-std::int32_t Get(DriverContext* context, int id) { return static_cast<std::int32_t>(ItemGetValue(context, id, nullptr)); }
-void Set(DriverContext* context, int id, std::int64_t v) { ItemSetValue(context, id, static_cast<ItemValue>(v)); }
 bool Meets(std::uint32_t flags, std::uint32_t group) { return (flags & group) != 0; }
 
 // The classes of a private part: 0 this model's current layout (or newer), 1 an older layout
@@ -104,7 +102,7 @@ KeptState SaveKept(DriverContext* context, const std::uint8_t* w, std::uint32_t 
 
 void RestoreKept(DriverContext* context, std::uint8_t* w, std::uint32_t flags, const KeptState& s) {
   for (std::size_t i = 0; i < sizeof kKeptFlags / sizeof kKeptFlags[0]; ++i) DevmodeSetEnvFlag(w, kKeptFlags[i], s.flags[i]);
-  if (IsFeatureLevel(2) && ItemIsPrintTypeLocked(context) && Get(context, item::zdmFunc2SelectPreviewFlag) == 0 &&
+  if (IsFeatureLevel(2) && ItemIsPrintTypeLocked(context) && ItemGetNumber(context, item::zdmFunc2SelectPreviewFlag) == 0 &&
       !(flags & kMergeKeepPrintType))
     DevmodeSetLockPrnMethod(w, s.lock_print_method);
   if (s.header_footer) {
@@ -124,18 +122,18 @@ void ApplyTabPagePlugin(DriverContext* context, std::uint32_t flags) {
   const bool listed = PluginIsTabPageListed(context);
   const bool found = PluginFindTabPagePath(context, nullptr);
   if (!(listed && found)) {
-    Set(context, item::zdmFunc2SelectTintBlockUI, 0);
+    ItemSetNumber(context, item::zdmFunc2SelectTintBlockUI, 0);
     return;
   }
-  Set(context, item::zdmFunc2SelectTintBlockUI, 1);
-  Set(context, item::zdmFuncSelectCopyProtect, 1);
-  Set(context, item::zdmFuncSelectWaterMark, 0);
-  Set(context, item::zdmFuncSelectTonerSave, 0);
-  const std::int32_t kind = Get(context, item::zdmNUPPOSTKind);
+  ItemSetNumber(context, item::zdmFunc2SelectTintBlockUI, 1);
+  ItemSetNumber(context, item::zdmFuncSelectCopyProtect, 1);
+  ItemSetNumber(context, item::zdmFuncSelectWaterMark, 0);
+  ItemSetNumber(context, item::zdmFuncSelectTonerSave, 0);
+  const std::int32_t kind = ItemGetNumber(context, item::zdmNUPPOSTKind);
   if (kind == 10 || kind == 11) {
-    Set(context, item::zdmFuncSelectNup, 0);
-    Set(context, item::zdmNUPPOSTKind, 1);
-    Set(context, item::zdmNUPType, Get(context, item::dmOrientation) == 1 ? 1 : 3);
+    ItemSetNumber(context, item::zdmFuncSelectNup, 0);
+    ItemSetNumber(context, item::zdmNUPPOSTKind, 1);
+    ItemSetNumber(context, item::zdmNUPType, ItemGetNumber(context, item::dmOrientation) == 1 ? 1 : 3);
   }
 }
 
@@ -174,7 +172,7 @@ int DevmodeValidateAndMerge(DriverContext* context, const std::uint8_t* input, s
   const bool settings_api = GetCoreVariant() == CoreVariant::Exc;
   // 1. The flags stay in the work record while later steps run.
   ItemSetMergeFlags(context, flags);
-  if (!(flags & kMergeSettingsFile)) Set(context, item::wdmCtrlWorkPrompt, (flags & kMergeInPrompt) ? 1 : 0);
+  if (!(flags & kMergeSettingsFile)) ItemSetNumber(context, item::wdmCtrlWorkPrompt, (flags & kMergeInPrompt) ? 1 : 0);
   // 2. The work copy.
   const std::uint32_t size = DevmodeGetSize();
   std::vector<std::uint8_t> copy(w, w + size);
@@ -215,10 +213,10 @@ int DevmodeValidateAndMerge(DriverContext* context, const std::uint8_t* input, s
   if (ModelGetItemDefault(item::wdmCustomFunc1, context) != 0)
     DevmodeSetHidden2Func(w, DevmodeGetHidden2Func(w) | 0x80);
   // 9. An image-form job prints unscaled on its own paper.
-  if ((flags & kMergeImageForm) && Get(context, item::wdmImageFormJob) != 0) {
-    Set(context, item::zdmFuncSelectScale, 0);
-    Set(context, item::zdmOutPaperSize, 1024);
-    Set(context, item::zdmExtOutput2A4Fit, 0);
+  if ((flags & kMergeImageForm) && ItemGetNumber(context, item::wdmImageFormJob) != 0) {
+    ItemSetNumber(context, item::zdmFuncSelectScale, 0);
+    ItemSetNumber(context, item::zdmOutPaperSize, 1024);
+    ItemSetNumber(context, item::zdmExtOutput2A4Fit, 0);
   }
   // 10, 11. Plug-in pages and administrator locks.
   ApplyTabPagePlugin(context, flags);
@@ -254,7 +252,7 @@ int DevmodeValidateAndMerge(DriverContext* context, const std::uint8_t* input, s
   // without a devmode of the caller's has no request.
   if (in && !settings_api) DevmodeApplyCollate(w, context);
   ModuleBroadcastEvent(context, kEventMerged, &flags);
-  Set(context, item::wdmUIStart, 0);
+  ItemSetNumber(context, item::wdmUIStart, 0);
   if (Meets(flags, 0x1D220004)) {
     const std::int32_t asked = DmShort(w, dm::kPrintQuality);
     RuleRunAllItems(context);
@@ -275,7 +273,7 @@ int DevmodeValidateAndMerge(DriverContext* context, const std::uint8_t* input, s
       UserListCaptureCustomSize(context, paper, slot);
       UserListSelectSourceFreeSize(context, slot);
     }
-    DevmodeSetOutputPaperItems(Get(context, item::zdmOutPaperSize), item::zdmOutPaperSize, context, w);
+    DevmodeSetOutputPaperItems(ItemGetNumber(context, item::zdmOutPaperSize), item::zdmOutPaperSize, context, w);
     // dmDuplex says the duplex the rules settled, as the refresh above writes it: taken from the
     // settings before the rules held their duplex type, a simplex field went out beside duplex on,
     // and the next merge of the result turned duplex off.
@@ -330,8 +328,8 @@ void DevmodeInitItemDefaults(DriverContext* context) {
 }
 
 void DevmodeInitMachineItems(DriverContext* context) {
-  Set(context, item::zdmLanguageID, ResGetDriverLanguage(context));
-  Set(context, item::zdmDspLanguageID, ResGetDriverLanguage(context));
+  ItemSetNumber(context, item::zdmLanguageID, ResGetDriverLanguage(context));
+  ItemSetNumber(context, item::zdmDspLanguageID, ResGetDriverLanguage(context));
   // The stamp face: the header/footer's, the copy guard's and the text watermarks' (a stored entry
   // that names no face, as the package's built-in ones, prints the face its dialog shows).
   SetDefaultStampFace(context, {item::zdmHFFontName, item::zdmCopyProtectFontName, item::wdmWmFontName});
@@ -380,10 +378,10 @@ void ContextInitEnvFlags(DriverContext* context) {
                 {EnvFlag::InstallUserCode, 0},
                 {EnvFlag::BidiQueried, 0},
                 {EnvFlag::NoPermission, 0},
-                {EnvFlag::UiModeChange, Get(context, item::zdmUIModeChange) != 0},
+                {EnvFlag::UiModeChange, ItemGetNumber(context, item::zdmUIModeChange) != 0},
                 {EnvFlag::BidiEnabled, SysIsBidiEnabled(context)},
                 {EnvFlag::RemotePrinter, SysIsConnection(context)},
-                {EnvFlag::UserCodeFix, Get(context, item::zdmLogCodeUse) != 0},
+                {EnvFlag::UserCodeFix, ItemGetNumber(context, item::zdmLogCodeUse) != 0},
                 {EnvFlag::ProviderUserCode, 0},
                 {EnvFlag::DeviceSheet, 0},
                 {EnvFlag::ProviderUserCode2, 0}};
@@ -424,8 +422,8 @@ void DevmodeInitDefaults(DriverContext* context) {
   // driver's default settings handed back in then come back as they are.
   ModelSetDefaultBalanceMacro(DmShort(ContextGetDevmode(context), dm::kPrintQuality), context);
   ContextInitEnvFlags(context);
-  Set(context, item::zdmLanguageID, ResGetHelpLanguage(context));
-  Set(context, item::zdmDspLanguageID, ResGetHelpLanguage(context));
+  ItemSetNumber(context, item::zdmLanguageID, ResGetHelpLanguage(context));
+  ItemSetNumber(context, item::zdmDspLanguageID, ResGetHelpLanguage(context));
 }
 
 std::uint8_t* DevmodeCreateDefault(DriverContext* context, int mode) {

@@ -25,12 +25,10 @@
 #include "modules/module_registry.h"
 #include "storage/user_lists.h"
 #include "winsim/text.h"
+#include "devmode/devmode_merge.h"
 
 namespace zema {
 namespace {
-
-constexpr std::uint32_t kLengthWidth = DM_PAPERLENGTH | DM_PAPERWIDTH;
-constexpr std::uint32_t kMergeImageForm = 0x20000, kMergeSettingsFile = 0x10000000;
 
 // The cleaned text items and their storage sizes, in ascending id order (the order the cleaning
 // visits them). The common-settings request (725) and capability (726) blocks are binary records
@@ -46,34 +44,31 @@ constexpr ByteLimit kByteLimits[] = {
     {item::zdmCopyProtectChar, 65}, {item::zdmCopyProtectFontName, 32}, {item::zdmTraceTag, 21},
     {item::zdmRcomMark, 8}};
 
-std::int32_t Get(DriverContext* context, int id) { return static_cast<std::int32_t>(ItemGetValue(context, id, nullptr)); }
-void Set(DriverContext* context, int id, std::int64_t v) { ItemSetValue(context, id, static_cast<ItemValue>(v)); }
-
 void ApplyDuplex(std::uint8_t* w, DriverContext* context) {
   const std::int32_t d = DmShort(w, dm::kDuplex);
   const bool landscape = DmShort(w, dm::kOrientation) == 2;
   if (d == 2 || d == 3) {
     const bool long_edge_turn = (d == 2 && landscape) || (d == 3 && !landscape);
-    if (Get(context, item::zdmFuncSelectDuplex) != 0) {
-      std::int32_t type = Get(context, item::zdmDuplexType);
+    if (ItemGetNumber(context, item::zdmFuncSelectDuplex) != 0) {
+      std::int32_t type = ItemGetNumber(context, item::zdmDuplexType);
       if (long_edge_turn) {
         if (!ModelIsInFixedList(0, type)) type = ModelIsInFixedList(9, type) ? 17 : ModelIsInFixedList(10, type) ? 20 : 1;
       } else if (!ModelIsInFixedList(1, type)) {
         type = type == 17 ? 19 : type == 20 ? 22 : 3;
       }
-      Set(context, item::zdmDuplexType, type);
+      ItemSetNumber(context, item::zdmDuplexType, type);
     } else {
-      Set(context, item::zdmFuncSelectDuplex, 1);
-      Set(context, item::zdmDuplexType, long_edge_turn ? 1 : 3);
+      ItemSetNumber(context, item::zdmFuncSelectDuplex, 1);
+      ItemSetNumber(context, item::zdmDuplexType, long_edge_turn ? 1 : 3);
     }
-  } else if (Get(context, item::wdmCustomFunc0) == 0) {
-    Set(context, item::zdmFuncSelectDuplex, 0);
+  } else if (ItemGetNumber(context, item::wdmCustomFunc0) == 0) {
+    ItemSetNumber(context, item::zdmFuncSelectDuplex, 0);
   }
 }
 
 void ApplyColor(std::uint8_t* w, const std::uint8_t* in, DriverContext* context, std::uint32_t both) {
   if (!SysIsBuildFeatureOn(19) || !(both & DM_COLOR)) return;
-  const std::int32_t color = Get(context, item::zdmColor);
+  const std::int32_t color = ItemGetNumber(context, item::zdmColor);
   if (ItemIsColorLocked(context)) {
     const std::int32_t d = DmShort(w, dm::kColor);
     if (d == 1 && color != 1) DmSetShort(w, dm::kColor, 2);
@@ -81,22 +76,22 @@ void ApplyColor(std::uint8_t* w, const std::uint8_t* in, DriverContext* context,
     return;
   }
   const std::int32_t i = DmShort(in, dm::kColor);
-  if ((i == 1 && color != 1) || (i == 2 && color == 1)) Set(context, item::zdmColor, DmShort(w, dm::kColor));
+  if ((i == 1 && color != 1) || (i == 2 && color == 1)) ItemSetNumber(context, item::zdmColor, DmShort(w, dm::kColor));
 }
 
 // An A4-fit request: a custom size that a model paper holds is printed on that paper, fitted.
 void ApplyA4Fit(const std::uint8_t* in, DriverContext* context, std::uint32_t both) {
   if (!SysIsBuildFeatureOn(4) || !(ItemGetMergeFlags(context) & kMergeImageForm) ||
-      Get(context, item::zdmHidden2Func15) != 1)
+      ItemGetNumber(context, item::zdmHidden2Func15) != 1)
     return;
   const std::int32_t paper = DmShort(in, dm::kPaperSize);
   const bool custom = (both & kLengthWidth) == kLengthWidth && DmShort(in, dm::kPaperWidth) > 0 &&
                       DmShort(in, dm::kPaperLength) > 0 && paper == 256;
   const bool slot = (DmFields(in) & DM_PAPERSIZE) && UserListIsFreeSizePaper(paper);
-  if (!(custom || slot) || Get(context, item::zdmOutPaperSize) != 1024 || Get(context, item::zdmFuncSelectNup) != 0)
+  if (!(custom || slot) || ItemGetNumber(context, item::zdmOutPaperSize) != 1024 || ItemGetNumber(context, item::zdmFuncSelectNup) != 0)
     return;
-  if (Get(context, item::zdmFuncSelectDuplex) != 0 &&
-      !(Get(context, item::zdmDuplexType) >= 1 && Get(context, item::zdmDuplexType) <= 3))
+  if (ItemGetNumber(context, item::zdmFuncSelectDuplex) != 0 &&
+      !(ItemGetNumber(context, item::zdmDuplexType) >= 1 && ItemGetNumber(context, item::zdmDuplexType) <= 3))
     return;
   std::int32_t width = DmShort(in, dm::kPaperWidth), length = DmShort(in, dm::kPaperLength);
   if (slot) {
@@ -106,19 +101,19 @@ void ApplyA4Fit(const std::uint8_t* in, DriverContext* context, std::uint32_t bo
   }
   const std::int32_t found = ModelFindPaperBySize(context, width, length, true);
   if (found == 0) return;
-  Set(context, item::zdmOutPaperSize, found);
-  Set(context, item::zdmExtPrintArea, 2);
-  Set(context, item::zdmFuncSelectScale, 1);
-  Set(context, item::zdmScaleType, 1);
-  Set(context, item::zdmScaleH, 100);
-  Set(context, item::zdmScaleV, 100);
+  ItemSetNumber(context, item::zdmOutPaperSize, found);
+  ItemSetNumber(context, item::zdmExtPrintArea, 2);
+  ItemSetNumber(context, item::zdmFuncSelectScale, 1);
+  ItemSetNumber(context, item::zdmScaleType, 1);
+  ItemSetNumber(context, item::zdmScaleH, 100);
+  ItemSetNumber(context, item::zdmScaleV, 100);
 }
 
 // The bytes that describe the machine rather than a choice: set again whenever a devmode comes
 // in, so one made before (or for a printer of another model) cannot carry them.
 void RefreshEnvBytes(DriverContext* context) {
-  Set(context, item::zdmMachineTypeColor, ModelIsColourModel(context) ? 1 : 0);
-  ContextSetEnvFlag(context, EnvFlag::UiModeChange, Get(context, item::zdmUIModeChange) != 0 ? 1 : 0);
+  ItemSetNumber(context, item::zdmMachineTypeColor, ModelIsColourModel(context) ? 1 : 0);
+  ContextSetEnvFlag(context, EnvFlag::UiModeChange, ItemGetNumber(context, item::zdmUIModeChange) != 0 ? 1 : 0);
   ContextSetEnvFlag(context, EnvFlag::BidiEnabled, static_cast<std::uint8_t>(SysIsBidiEnabled(context) != 0));
   ContextSetEnvFlag(context, EnvFlag::RemotePrinter, static_cast<std::uint8_t>(SysIsConnection(context) != 0));
 }
@@ -141,11 +136,11 @@ void DevmodeApplyMergedFields(std::uint8_t* w, const std::uint8_t* in, DriverCon
   } else {
     DevmodeSetDuplex(w, context);
   }
-  if (both & DM_MEDIATYPE) Set(context, item::zdmMediaType, static_cast<std::int32_t>(DmLong(w, dm::kMediaType)));
+  if (both & DM_MEDIATYPE) ItemSetNumber(context, item::zdmMediaType, static_cast<std::int32_t>(DmLong(w, dm::kMediaType)));
   ApplyColor(w, in, context, both);
-  if (Get(context, item::zdmFuncSelectWaterMark) != 0 &&
-      ItemIsBuiltinValue(item::zdmWmKind, Get(context, item::zdmWmKind)))
-    UserListLoadStamp(context, Get(context, item::zdmWmID));
+  if (ItemGetNumber(context, item::zdmFuncSelectWaterMark) != 0 &&
+      ItemIsBuiltinValue(item::zdmWmKind, ItemGetNumber(context, item::zdmWmKind)))
+    UserListLoadStamp(context, ItemGetNumber(context, item::zdmWmID));
   DevmodeApplyUserMacro(context);
   ModuleBroadcastEvent(context, 36, nullptr);
   ModuleBroadcastEvent(context, 13, nullptr);
@@ -166,11 +161,11 @@ void DevmodeApplyMergedFields(std::uint8_t* w, const std::uint8_t* in, DriverCon
       DevmodeSetPaperItems(DmShort(w, dm::kPaperSize), item::dmPaperSize, context, w);
     }
   }
-  DevmodeSetOutputPaperItems(Get(context, item::zdmOutPaperSize), item::zdmOutPaperSize, context, w);
+  DevmodeSetOutputPaperItems(ItemGetNumber(context, item::zdmOutPaperSize), item::zdmOutPaperSize, context, w);
   RefreshEnvBytes(context);
   if (OtherTextEmpty(context)) ModelSetDefaultOtherText(context);
-  Set(context, item::wdmPosCutForeEdgeMM, ItemGetValueMm(context, item::zdmPosCutForeEdge));
-  Set(context, item::wdmUIStart, 0);
+  ItemSetNumber(context, item::wdmPosCutForeEdgeMM, ItemGetValueMm(context, item::zdmPosCutForeEdge));
+  ItemSetNumber(context, item::wdmUIStart, 0);
   DevmodeFallbackPass(context, kPassCallerDevmode);
 }
 
@@ -178,11 +173,11 @@ void DevmodeRefreshItems(std::uint8_t* d, DriverContext* context, int mode) {
   if (!d || !context) return;
   DevmodeQualityFromResolution(d, context);
   DevmodeSetPaperItems(DmShort(d, dm::kPaperSize), item::dmPaperSize, context, d);
-  DevmodeSetOutputPaperItems(Get(context, item::zdmOutPaperSize), item::zdmOutPaperSize, context, d);
+  DevmodeSetOutputPaperItems(ItemGetNumber(context, item::zdmOutPaperSize), item::zdmOutPaperSize, context, d);
   RefreshEnvBytes(context);
   if (mode == 1 || mode == 3 || mode == 4) ModelSetDefaultOtherText(context);
-  Set(context, item::wdmPosCutForeEdgeMM, ItemGetValueMm(context, item::zdmPosCutForeEdge));
-  Set(context, item::wdmUIStart, 0);
+  ItemSetNumber(context, item::wdmPosCutForeEdgeMM, ItemGetValueMm(context, item::zdmPosCutForeEdge));
+  ItemSetNumber(context, item::wdmUIStart, 0);
   ModuleBroadcastEvent(context, 53, nullptr);
 }
 
@@ -200,18 +195,18 @@ void DevmodeFieldsFromItems(std::uint8_t* d, DriverContext* context) {
 void DevmodeApplyCollate(const std::uint8_t* w, DriverContext* context) {
   if (!w || !(DmFields(w) & DM_COLLATE) || !ItemHasSortChoices(context)) return;
   const bool collated = DmShort(w, dm::kCollate) == 1;
-  if (collated != (Get(context, item::zdmFuncSelectSort) != 0)) Set(context, item::zdmFuncSelectSort, collated ? 1 : 0);
+  if (collated != (ItemGetNumber(context, item::zdmFuncSelectSort) != 0)) ItemSetNumber(context, item::zdmFuncSelectSort, collated ? 1 : 0);
 }
 
 void DevmodeSetDuplex(std::uint8_t* d, DriverContext* context) {
   if (!d) return;
-  if (Get(context, item::zdmFuncSelectDuplex) == 0) {
+  if (ItemGetNumber(context, item::zdmFuncSelectDuplex) == 0) {
     DmSetShort(d, dm::kDuplex, 1);
     return;
   }
   const std::int32_t current = DmShort(d, dm::kDuplex);
-  if (Get(context, item::wdmCustomFunc0) != 0 && (current == 2 || current == 3)) return;
-  const std::int32_t type = Get(context, item::zdmDuplexType);
+  if (ItemGetNumber(context, item::wdmCustomFunc0) != 0 && (current == 2 || current == 3)) return;
+  const std::int32_t type = ItemGetNumber(context, item::zdmDuplexType);
   const bool landscape = DmShort(d, dm::kOrientation) == 2;
   if (type == 0) {
     DmSetShort(d, dm::kDuplex, 1);
@@ -227,13 +222,13 @@ void DevmodeSetDuplex(std::uint8_t* d, DriverContext* context) {
 // settings' media was taken back by the next merge of the devmode handed out.
 void DevmodeSetMediaType(std::uint8_t* d, DriverContext* context) {
   if (d && (DmFields(d) & DM_MEDIATYPE))
-    DmSetLong(d, dm::kMediaType, static_cast<std::uint32_t>(Get(context, item::zdmMediaType)));
+    DmSetLong(d, dm::kMediaType, static_cast<std::uint32_t>(ItemGetNumber(context, item::zdmMediaType)));
 }
 
 // A devmode that claims DM_COLLATE says in the field whether the printer sorts the copies, as
 // the sort setting it carries does: the job follows the field, the sheet the setting.
 void DevmodeSetCollate(std::uint8_t* d, DriverContext* context) {
-  if (d && (DmFields(d) & DM_COLLATE)) DmSetShort(d, dm::kCollate, Get(context, item::zdmFuncSelectSort) != 0 ? 1 : 0);
+  if (d && (DmFields(d) & DM_COLLATE)) DmSetShort(d, dm::kCollate, ItemGetNumber(context, item::zdmFuncSelectSort) != 0 ? 1 : 0);
 }
 
 void DevmodeApplyUserMacro(DriverContext* context) {

@@ -27,9 +27,6 @@ const FreeSizeSlot& CapturedSlot(DriverContext* context, std::int32_t code) {
   return slot ? *slot : kNone;
 }
 
-std::int32_t Get(DriverContext* context, int id) { return static_cast<std::int32_t>(ItemGetValue(context, id, nullptr)); }
-void Set(DriverContext* context, int id, std::int64_t v) { ItemSetValue(context, id, static_cast<ItemValue>(v)); }
-
 struct Geometry {
   RECT area{};
   PaperExtent extent;
@@ -57,13 +54,13 @@ std::int32_t ClampToLimits(DriverContext* context, int limit_item, std::int32_t 
   return stored;
 }
 
-std::uint32_t Positive(std::int32_t v) { return v > 0 ? static_cast<std::uint32_t>(v) : 0; }
+std::uint32_t PositivePart(std::int32_t v) { return v > 0 ? static_cast<std::uint32_t>(v) : 0; }
 
 // A size held to a limit, moved to the nearest length within the limits that the public fields
 // show exactly in 0.1 mm: a limit given in inches falls between two of their steps, and the
 // length read back from the fields then differed from the one laid out.
 std::int32_t ShownExactly(DriverContext* context, int limit_item, std::int32_t stored) {
-  const std::uint32_t tenths = ItemDotsToUserUnits(kUnitsMetric, Positive(stored), 1200);
+  const std::uint32_t tenths = ItemDotsToUserUnits(kUnitsMetric, PositivePart(stored), 1200);
   for (const std::uint32_t t : {tenths, tenths - 1}) {
     if (t == 0 || t > 0x7FFF) continue;
     const auto shown = static_cast<std::int32_t>(ItemUserUnitsToDots(kUnitsMetric, t, 1200));
@@ -76,10 +73,10 @@ std::int32_t ShownExactly(DriverContext* context, int limit_item, std::int32_t s
 // printable length and width.
 void SetPage(DriverContext* context, int first, std::int64_t length, std::int64_t width, std::int64_t printable_length,
              std::int64_t printable_width) {
-  Set(context, first, length);
-  Set(context, first + 1, width);
-  Set(context, first + 2, printable_length);
-  Set(context, first + 3, printable_width);
+  ItemSetNumber(context, first, length);
+  ItemSetNumber(context, first + 1, width);
+  ItemSetNumber(context, first + 2, printable_length);
+  ItemSetNumber(context, first + 3, printable_width);
 }
 
 // A page of a custom size in dots, with the model's margins on both sides.
@@ -96,10 +93,10 @@ void SetModelPage(DriverContext* context, int first, const Geometry& g) {
 void SetPaperItems(std::int32_t code, int paper_item, DriverContext* context, std::uint8_t* d, bool swap) {
   if (!context || !d) return;
   const Geometry g = GeometryOf(context, paper_item, code);
-  Set(context, item::zdmFuncSelectFreeShortOver, 0);
+  ItemSetNumber(context, item::zdmFuncSelectFreeShortOver, 0);
   if (ItemIsCustomSlotPaper(code, context)) {
     UserListLoadFreeSizes(context);
-    const std::uint32_t r = Positive(Get(context, item::zdmDstResolutionW));
+    const std::uint32_t r = PositivePart(ItemGetNumber(context, item::zdmDstResolutionW));
     const FreeSizeSlot& slot = CapturedSlot(context, code);
     UserListSelectSourceFreeSize(context, UserListFreeSizeSlotOf(context, code));
     std::int32_t w = ClampToLimits(context, item::wdmFreeSizeWidth, slot.width);
@@ -119,10 +116,10 @@ void SetPaperItems(std::int32_t code, int paper_item, DriverContext* context, st
     const bool turn = swap && DevmodeIsLandscape(context) && GetCoreVariant() != CoreVariant::Gr;
     if (turn) std::swap(l, w);
     const bool long_paper = l > kLongPaperLimit || w > kLongPaperLimit;
-    Set(context, item::zdmFuncSelectFreeShortOver, long_paper ? 1 : 0);
-    SetCustomPage(context, 40, DevmodeStoredToDots(Positive(l), r), DevmodeStoredToDots(Positive(w), r), g.area);
-    Set(context, item::zdmSrcXOffset, g.area.left);
-    Set(context, item::zdmSrcYOffset, g.area.top);
+    ItemSetNumber(context, item::zdmFuncSelectFreeShortOver, long_paper ? 1 : 0);
+    SetCustomPage(context, 40, DevmodeStoredToDots(PositivePart(l), r), DevmodeStoredToDots(PositivePart(w), r), g.area);
+    ItemSetNumber(context, item::zdmSrcXOffset, g.area.left);
+    ItemSetNumber(context, item::zdmSrcYOffset, g.area.top);
     // The settings API keeps the slot's own order in the public fields.
     if (turn && GetCoreVariant() == CoreVariant::Exc) std::swap(l, w);
     if (long_paper) {
@@ -133,16 +130,16 @@ void SetPaperItems(std::int32_t code, int paper_item, DriverContext* context, st
       CustomSizeShownEvent shown{d, 0};
       ModuleBroadcastEvent(context, kEventSizeFilled, &shown);
       if (shown.handled == 0) {
-        DmSetShort(d, dm::kPaperLength, static_cast<std::int32_t>(ItemDotsToUserUnits(kUnitsMetric, Positive(l), 1200)));
-        DmSetShort(d, dm::kPaperWidth, static_cast<std::int32_t>(ItemDotsToUserUnits(kUnitsMetric, Positive(w), 1200)));
+        DmSetShort(d, dm::kPaperLength, static_cast<std::int32_t>(ItemDotsToUserUnits(kUnitsMetric, PositivePart(l), 1200)));
+        DmSetShort(d, dm::kPaperWidth, static_cast<std::int32_t>(ItemDotsToUserUnits(kUnitsMetric, PositivePart(w), 1200)));
       }
       DmAddFields(d, DM_PAPERLENGTH | DM_PAPERWIDTH);
     }
   } else {
     if (!DevmodeCheckPaperSize(code, context) || !g.found) return;
     SetModelPage(context, 40, g);
-    Set(context, item::zdmSrcXOffset, g.area.left);
-    Set(context, item::zdmSrcYOffset, g.area.top);
+    ItemSetNumber(context, item::zdmSrcXOffset, g.area.left);
+    ItemSetNumber(context, item::zdmSrcYOffset, g.area.top);
     PaperExtent mm;
     if (ModelGetPaperExtentByItem(context, &mm, paper_item)) {
       DmSetShort(d, dm::kPaperLength, mm.length);
@@ -154,15 +151,15 @@ void SetPaperItems(std::int32_t code, int paper_item, DriverContext* context, st
 }
 
 void CopySourceToOutput(DriverContext* context) {
-  for (int i = 0; i < 6; ++i) Set(context, 47 + i, Get(context, 40 + i));
+  for (int i = 0; i < 6; ++i) ItemSetNumber(context, 47 + i, ItemGetNumber(context, 40 + i));
 }
 
 void SetOutputPaperItems(std::int32_t code, int paper_item, DriverContext* context, std::uint8_t* d, bool swap) {
   if (!context || !d) return;
   PaperExtent mm;
   if (ModelGetOutputPaperExtent(context, &mm)) {
-    Set(context, item::zdmDstPaperLengthMM, mm.length);
-    Set(context, item::zdmDstPaperWidthMM, mm.width);
+    ItemSetNumber(context, item::zdmDstPaperLengthMM, mm.length);
+    ItemSetNumber(context, item::zdmDstPaperWidthMM, mm.width);
   }
   if (ItemIsSameAsPaperSize(code)) {
     if (GetCoreVariant() == CoreVariant::Gr) {
@@ -184,18 +181,18 @@ void SetOutputPaperItems(std::int32_t code, int paper_item, DriverContext* conte
     UserListLoadFreeSizes(context);
     const FreeSizeSlot& slot = CapturedSlot(context, code);
     UserListSelectFreeSize(context, UserListFreeSizeSlotOf(context, code));
-    const std::uint32_t x = Positive(Get(context, item::zdmDstResolutionW)),
-                        y = Positive(Get(context, item::zdmDstResolutionH));
+    const std::uint32_t x = PositivePart(ItemGetNumber(context, item::zdmDstResolutionW)),
+                        y = PositivePart(ItemGetNumber(context, item::zdmDstResolutionH));
     std::int32_t l = slot.length, w = slot.width;
     const bool turn = GetCoreVariant() == CoreVariant::Gr ? slot.orientation == 2 : swap && DevmodeIsLandscape(context);
     if (turn) std::swap(l, w);
-    SetCustomPage(context, 47, DevmodeStoredToDots(Positive(l), y), DevmodeStoredToDots(Positive(w), x), g.area);
+    SetCustomPage(context, 47, DevmodeStoredToDots(PositivePart(l), y), DevmodeStoredToDots(PositivePart(w), x), g.area);
   } else {
     if (!DevmodeCheckPaperSize(code, context) || !g.found) return;
     SetModelPage(context, 47, g);
   }
-  Set(context, item::zdmDstXOffset, g.area.left);
-  Set(context, item::zdmDstYOffset, g.area.top);
+  ItemSetNumber(context, item::zdmDstXOffset, g.area.left);
+  ItemSetNumber(context, item::zdmDstYOffset, g.area.top);
   DevmodeSetExtentItems(context);
 }
 
@@ -232,25 +229,25 @@ void DevmodeSetCustomPaperItems(std::uint8_t* d, DriverContext* context) {
   // is applied, which the instance prints at: dmPrintQuality keeps what the caller asked (0, a
   // negative DMRES_ code or 7 gave a page of 0 x 0 or 57 x 81 dots on a 600-dpi page). The
   // lengths are the devmode's own: the size an application asks for is the job's page.
-  const std::uint32_t r = Positive(BuiltinSettledResolution(context, item::zdmDstResolutionW));
+  const std::uint32_t r = PositivePart(BuiltinSettledResolution(context, item::zdmDstResolutionW));
   const Geometry g = GeometryOf(context, item::dmPaperSize, 256);
-  SetCustomPage(context, 40, ItemUserUnitsToDots(kUnitsMetric, Positive(DmShort(d, dm::kPaperLength)), r),
-                ItemUserUnitsToDots(kUnitsMetric, Positive(DmShort(d, dm::kPaperWidth)), r), g.area);
-  Set(context, item::zdmSrcXOffset, g.area.left);
-  Set(context, item::zdmSrcYOffset, g.area.top);
+  SetCustomPage(context, 40, ItemUserUnitsToDots(kUnitsMetric, PositivePart(DmShort(d, dm::kPaperLength)), r),
+                ItemUserUnitsToDots(kUnitsMetric, PositivePart(DmShort(d, dm::kPaperWidth)), r), g.area);
+  ItemSetNumber(context, item::zdmSrcXOffset, g.area.left);
+  ItemSetNumber(context, item::zdmSrcYOffset, g.area.top);
 }
 
 void DevmodeSetExtentItems(DriverContext* context) {
   PaperExtent mm;
   if (ItemGetBodyPrintExtent(context, &mm)) {
-    Set(context, item::wdmDstBodyPrintLengthMM, mm.length);
-    Set(context, item::wdmDstBodyPrintWidthMM, mm.width);
+    ItemSetNumber(context, item::wdmDstBodyPrintLengthMM, mm.length);
+    ItemSetNumber(context, item::wdmDstBodyPrintWidthMM, mm.width);
   }
   if (ItemGetBindFinishExtent(context, &mm)) {
-    Set(context, item::wdmDstPfectBindFinLengthMM, mm.length);
-    Set(context, item::wdmDstPfectBindFinWidthMM, mm.width);
+    ItemSetNumber(context, item::wdmDstPfectBindFinLengthMM, mm.length);
+    ItemSetNumber(context, item::wdmDstPfectBindFinWidthMM, mm.width);
   }
-  for (int i = 1; i <= 7; ++i) Set(context, 1255 + i, ItemGetPositionMm(context, i));
+  for (int i = 1; i <= 7; ++i) ItemSetNumber(context, 1255 + i, ItemGetPositionMm(context, i));
 }
 
 std::int32_t DevmodeCustomSizeTray(DriverContext* context, std::int32_t code, int mode) {
@@ -258,7 +255,7 @@ std::int32_t DevmodeCustomSizeTray(DriverContext* context, std::int32_t code, in
   const FreeSizeSlot& slot = CapturedSlot(context, code);
   if (mode == 0) return slot.tray;
   if (mode != 1) return 0;
-  Set(context, item::dmDefaultSource, slot.tray);
+  ItemSetNumber(context, item::dmDefaultSource, slot.tray);
   return 1;
 }
 

@@ -26,16 +26,13 @@
 namespace zema {
 namespace {
 
-constexpr std::uint32_t kLengthWidth = DM_PAPERLENGTH | DM_PAPERWIDTH;
 constexpr int kEventCustomSizeMerged = 44;
 
-std::int32_t Get(DriverContext* context, int id) { return static_cast<std::int32_t>(ItemGetValue(context, id, nullptr)); }
-const ModelRecord& Record(DriverContext* context) { return ModelGetContextRecord(context); }
-bool Between(std::int32_t v, std::int32_t low, std::int32_t high) { return v >= low && v <= high; }
+const ModelRecord& ContextRecord(DriverContext* context) { return ModelGetContextRecord(context); }
 
 bool InNodeRange(int item, DriverContext* context, std::int32_t v) {
   std::int32_t low = 0, high = 0;
-  return DevmodeNodeRange(item, context, &low, &high) && Between(v, low, high);
+  return DevmodeNodeRange(item, context, &low, &high) && FieldBetween(v, low, high);
 }
 
 void SetFormName(std::uint8_t* d, const char16_t* name) { DevmodeSetFormName(d, name); }
@@ -101,7 +98,7 @@ void DevmodeResetOr(DriverContext* context, int id, std::int32_t fallback) {
 void DevmodeValidatePublicFields(int, DriverContext* context) {
   std::uint8_t* w = ContextGetDevmode(context);
   if (!w) return;
-  const ModelRecord& r = Record(context);
+  const ModelRecord& r = ContextRecord(context);
   auto type = [&](int item) { return DevmodeNodeType(item, context); };
   auto value = [&](std::uint32_t offset) { return static_cast<std::int32_t>(DmShort(w, offset)); };
   // Header fields: kept when the model describes them.
@@ -128,9 +125,9 @@ void DevmodeValidatePublicFields(int, DriverContext* context) {
     if (bit && (ok || bit_always)) DmAddFields(w, bit);
   };
   const std::int32_t orientation = value(dm::kOrientation);
-  fix(7, dm::kOrientation, r.default_orientation, type(7) == kUiPickOne && Between(orientation, 1, 2), DM_ORIENTATION, true);
+  fix(7, dm::kOrientation, r.default_orientation, type(7) == kUiPickOne && FieldBetween(orientation, 1, 2), DM_ORIENTATION, true);
   const std::int32_t paper = value(dm::kPaperSize);
-  fix(8, dm::kPaperSize, r.default_paper_size, type(8) == kUiPickPage && (Between(paper, 1, 118) || paper >= 256),
+  fix(8, dm::kPaperSize, r.default_paper_size, type(8) == kUiPickPage && (FieldBetween(paper, 1, 118) || paper >= 256),
       DM_PAPERSIZE, true);
   // Custom length and width.
   const struct {
@@ -159,14 +156,14 @@ void DevmodeValidatePublicFields(int, DriverContext* context) {
   fix(12, dm::kCopies, r.default_copies,
       type(12) == kUiNumeric && InNodeRange(item::dmCopies, context, copies) && copies > 0, DM_COPIES, true);
   const std::int32_t source = value(dm::kDefaultSource);
-  fix(13, dm::kDefaultSource, r.default_source, type(13) == kUiPickSlot && (Between(source, 1, 15) || source >= 256),
+  fix(13, dm::kDefaultSource, r.default_source, type(13) == kUiPickSlot && (FieldBetween(source, 1, 15) || source >= 256),
       DM_DEFAULTSOURCE, true);
   const std::int32_t quality = value(dm::kPrintQuality);
   const bool quality_described = type(14) == kUiPickOne || type(14) == kUiNumeric;
   const bool quality_ok =
       quality_described &&
       ((type(14) == kUiPickOne && quality > 0) ||
-       (type(14) == kUiNumeric && InNodeRange(item::dmPrintQuality, context, quality)) || Between(quality, -4, -1));
+       (type(14) == kUiNumeric && InNodeRange(item::dmPrintQuality, context, quality)) || FieldBetween(quality, -4, -1));
   fix(14, dm::kPrintQuality, r.default_print_quality, quality_ok, DM_PRINTQUALITY, true);
   fix(15, dm::kColor, r.default_color, type(15) == kUiPickOne && value(dm::kColor) > 0, DM_COLOR, false);
   fix(16, dm::kDuplex, r.default_duplex, (type(16) == kUiPickOne || type(16) == kUiBoolean) && value(dm::kDuplex) > 0,
@@ -182,7 +179,7 @@ void DevmodeValidatePublicFields(int, DriverContext* context) {
     DmClearFields(w, DM_COLLATE);
     DmSetShort(w, dm::kCollate, 0);
   } else if (!(DmFields(w) & DM_COLLATE)) {
-    DmSetShort(w, dm::kCollate, Get(context, item::zdmFuncSelectSort) != 0 ? 1 : 0);
+    DmSetShort(w, dm::kCollate, ItemGetNumber(context, item::zdmFuncSelectSort) != 0 ? 1 : 0);
     DmAddFields(w, DM_COLLATE);
   }
   if (type(20) && !FormNameEmpty(w)) {
@@ -211,7 +208,7 @@ void DevmodeValidatePublicFields(int, DriverContext* context) {
 
 void DevmodeDefaultPublicFields(std::uint8_t* d, DriverContext* context) {
   if (!d) return;
-  const ModelRecord& r = Record(context);
+  const ModelRecord& r = ContextRecord(context);
   WriteU16(d, dm::kSpecVersion, static_cast<std::uint16_t>(r.spec_version));
   WriteU16(d, dm::kDriverVersion, static_cast<std::uint16_t>(r.driver_version));
   WriteU16(d, dm::kSize, static_cast<std::uint16_t>(DevmodeGetPublicSize()));
@@ -254,7 +251,7 @@ void DevmodeInitPublicFields(std::uint8_t* d, int mode, DriverContext* context) 
 
 void DevmodeMergeFields(std::uint8_t* w, std::uint8_t* in, DriverContext* context) {
   if (!w || !in || !context) return;
-  const ModelRecord& r = Record(context);
+  const ModelRecord& r = ContextRecord(context);
   std::uint32_t f = DmFields(in);
   // 1. The raw fields named by the input's bits. The paper lengths are not among them: the paper
   // case below takes them with a custom size, and a length taken raw beside a paper code stayed
@@ -290,7 +287,7 @@ void DevmodeMergeFields(std::uint8_t* w, std::uint8_t* in, DriverContext* contex
   }
   // 4. Paper: a custom size, a paper code, the orientation alone, or the form name.
   if (DmShort(in, dm::kPaperSize) == 256) f = (f & ~DM_PAPERSIZE) | kLengthWidth;
-  const bool long_paper = Get(context, item::zdmFuncSelectFreeShortOver) == 1;
+  const bool long_paper = ItemGetNumber(context, item::zdmFuncSelectFreeShortOver) == 1;
   if (long_paper) f = (f & ~kLengthWidth) | DM_PAPERSIZE;
   const std::int32_t in_length = DmShort(in, dm::kPaperLength), in_width = DmShort(in, dm::kPaperWidth);
   auto extent_into_w = [&] {
@@ -315,7 +312,7 @@ void DevmodeMergeFields(std::uint8_t* w, std::uint8_t* in, DriverContext* contex
     DmSetShort(w, dm::kPaperLength, in_length);
     DmSetShort(w, dm::kPaperWidth, in_width);
     DmAddFields(w, kLengthWidth);
-    DmSetFieldBits(w, DM_PAPERSIZE, Get(context, item::zdmHidden2Func24) != 0);
+    DmSetFieldBits(w, DM_PAPERSIZE, ItemGetNumber(context, item::zdmHidden2Func24) != 0);
     ModuleBroadcastEvent(context, kEventCustomSizeMerged, w);
     ItemSetValue(context, item::zdmPaperFreeSizeLength,
                  ItemUserUnitsToDots(kUnitsMetric, static_cast<std::uint32_t>(in_length), 1200));
@@ -382,7 +379,7 @@ void DevmodeMergeFields(std::uint8_t* w, std::uint8_t* in, DriverContext* contex
   if (f & DM_COPIES) {
     std::int32_t low = r.copies_min, high = r.copies_max;
     DevmodeNodeRange(item::dmCopies, context, &low, &high);
-    if (!Between(DmShort(w, dm::kCopies), low, high)) DmSetShort(w, dm::kCopies, r.default_copies);
+    if (!FieldBetween(DmShort(w, dm::kCopies), low, high)) DmSetShort(w, dm::kCopies, r.default_copies);
     DmAddFields(w, DM_COPIES);
   }
   // 7. Media type. A working devmode that does not claim DM_MEDIATYPE takes no media type into
@@ -418,7 +415,7 @@ void DevmodeMergeFields(std::uint8_t* w, std::uint8_t* in, DriverContext* contex
   DmSetShort(w, dm::kCollate, 0);
   if (ItemHasSortChoices(context)) {
     DmAddFields(w, DM_COLLATE);
-    const bool on = (f & DM_COLLATE) ? DmShort(in, dm::kCollate) == 1 : Get(context, item::zdmFuncSelectSort) != 0;
+    const bool on = (f & DM_COLLATE) ? DmShort(in, dm::kCollate) == 1 : ItemGetNumber(context, item::zdmFuncSelectSort) != 0;
     DmSetShort(w, dm::kCollate, on ? 1 : 0);
   }
   // 14. Colour-management and dithering fields.
@@ -433,7 +430,7 @@ void DevmodeMergeFields(std::uint8_t* w, std::uint8_t* in, DriverContext* contex
 
 void DevmodeMergePrintQuality(std::uint8_t* w, std::uint8_t* in, DriverContext* context) {
   if (!w || !in || !context) return;
-  const ModelRecord& r = Record(context);
+  const ModelRecord& r = ContextRecord(context);
   const std::int32_t q = DmShort(in, dm::kPrintQuality);
   if (DevmodeIsResolutionKeyword(q)) {
     DevmodeResetOr(context, item::dmPrintQuality, r.default_print_quality);
@@ -452,9 +449,9 @@ void DevmodeMergePrintQuality(std::uint8_t* w, std::uint8_t* in, DriverContext* 
   const std::int32_t quality = DmShort(w, dm::kPrintQuality);
   std::int32_t candidate = quality;
   if (resolution_item == 152) {
-    const std::int32_t code = Get(context, item::zdmDstResolutionBoth);
+    const std::int32_t code = ItemGetNumber(context, item::zdmDstResolutionBoth);
     const ResolutionRow* row = DevmodeFindResolution(code);
-    if (Get(context, item::zdmUseUserMacro) != 1 || !row || row->x_dpi != quality) {
+    if (ItemGetNumber(context, item::zdmUseUserMacro) != 1 || !row || row->x_dpi != quality) {
       candidate = quality;
       for (std::int32_t c = DevmodeFindResolutionCodeByX(quality); c != 0; c = DevmodeNextResolutionCodeByX(quality, c)) {
         if (ItemCheckFieldByNode(resolution, item::zdmDstResolutionBoth, c, context) == kCheckValid) {
@@ -480,13 +477,13 @@ void DevmodeMergePrintQuality(std::uint8_t* w, std::uint8_t* in, DriverContext* 
   }
   // A user macro's quality list may name another resolution.
   const std::uint32_t flags = ItemGetMergeFlags(context);
-  if (Get(context, item::zdmUseUserMacro) == 1 && (flags & kMergeDocumentSheets) && (flags & kMergeInPrompt)) {
-    const std::int32_t macro = Get(context, item::zdmUserPrintMacro);
-    if (Between(macro, 32, 39) || macro == 160) {
+  if (ItemGetNumber(context, item::zdmUseUserMacro) == 1 && (flags & kMergeDocumentSheets) && (flags & kMergeInPrompt)) {
+    const std::int32_t macro = ItemGetNumber(context, item::zdmUserPrintMacro);
+    if (FieldBetween(macro, 32, 39) || macro == 160) {
       const std::int32_t before = DmShort(w, dm::kPrintQuality);
       DevmodePushUndo(context);
       UserListApplyQuality(context, macro - 32);
-      const std::int32_t chosen = Get(context, item::zdmDstResolutionW);
+      const std::int32_t chosen = ItemGetNumber(context, item::zdmDstResolutionW);
       DevmodePopUndo(context, true);
       if (chosen != before) DmSetShort(w, dm::kPrintQuality, chosen);
     }
@@ -501,7 +498,7 @@ void DevmodeMergePrintQuality(std::uint8_t* w, std::uint8_t* in, DriverContext* 
 void DevmodeResolutionFromQuality(std::uint8_t* d, DriverContext* context) {
   if (!d) return;
   const std::int32_t quality = DmShort(d, dm::kPrintQuality);
-  const bool new_resolution = Get(context, item::zdmDstResolutionW) != quality;
+  const bool new_resolution = ItemGetNumber(context, item::zdmDstResolutionW) != quality;
   DmSetShort(d, dm::kYResolution, quality);
   ItemSetValue(context, item::zdmDstResolutionW, quality);
   ItemSetValue(context, item::zdmDstResolutionH, quality);
@@ -512,7 +509,7 @@ void DevmodeResolutionFromQuality(std::uint8_t* d, DriverContext* context) {
 
 void DevmodeQualityFromResolution(std::uint8_t* d, DriverContext* context) {
   if (!d) return;
-  const std::int32_t resolution = Get(context, item::zdmDstResolutionW);
+  const std::int32_t resolution = ItemGetNumber(context, item::zdmDstResolutionW);
   ItemSetValue(context, item::zdmDstResolutionH, resolution);
   DmSetShort(d, dm::kPrintQuality, resolution);
   DmSetShort(d, dm::kYResolution, resolution);

@@ -5,10 +5,15 @@
 
 #include <cstdint>
 
+#include "winsim/devmode.h"
+
 namespace zema {
 
 struct DriverContext;
 struct ResolutionRow;
+
+// The dmFields bits of the paper's length and width, which come and go together.
+inline constexpr std::uint32_t kLengthWidth = DM_PAPERLENGTH | DM_PAPERWIDTH;
 
 // Modes 1 and 2 validate the working devmode's fields (mode 2 first resets the item defaults and
 // takes the printer's default devmode); other modes write the defaults into `devmode`.

@@ -13,8 +13,6 @@ constexpr int kHeld[] = {item::zdmShiftMarginX, item::zdmMarginOdd, item::zdmMar
 // The binding list's value for the top edge; the left (3) and right (2) edges lie across the width.
 constexpr std::int32_t kBindOnTop = 1;
 
-std::int32_t Get(DriverContext* context, int id) { return static_cast<std::int32_t>(ItemGetValue(context, id, nullptr)); }
-
 bool ModelRange(DriverContext* context, int id, std::int32_t* minimum, std::int32_t* maximum) {
   const ImageRecord node = ModelGetItemNode(id, context);
   if (!node || ModelMaskedType(node.U16(image_node::kUiType)) != kUiNumeric) return false;
@@ -23,10 +21,6 @@ bool ModelRange(DriverContext* context, int id, std::int32_t* minimum, std::int3
   *minimum = numeric.I32(image_numeric::kMinimum);
   *maximum = numeric.I32(image_numeric::kMaximum);
   return *minimum <= *maximum;
-}
-
-std::uint32_t Magnitude(std::int32_t v) {
-  return v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
 }
 
 }  // namespace
@@ -42,9 +36,9 @@ bool ItemGetBindingMarginPaperLimit(DriverContext* context, std::int32_t* limit)
   // The output page's printable extent in dots, as the page items hold it for the paper, its
   // orientation and the resolution: the width across the horizontal resolution, the length across
   // the vertical one.
-  const bool top = Get(context, item::zdmDuplexType) == kBindOnTop;
-  const std::int32_t dots = Get(context, top ? item::zdmDstPaperPrnLengthDot : item::zdmDstPaperPrnWidthDot);
-  const std::int32_t resolution = Get(context, top ? item::zdmDstResolutionH : item::zdmDstResolutionW);
+  const bool top = ItemGetNumber(context, item::zdmDuplexType) == kBindOnTop;
+  const std::int32_t dots = ItemGetNumber(context, top ? item::zdmDstPaperPrnLengthDot : item::zdmDstPaperPrnWidthDot);
+  const std::int32_t resolution = ItemGetNumber(context, top ? item::zdmDstResolutionH : item::zdmDstResolutionW);
   if (dots <= 0 || resolution <= 0) return false;
   const std::uint32_t across = ItemRescale(static_cast<std::uint32_t>(dots), static_cast<std::uint32_t>(resolution),
                                            kStoredResolution);
@@ -74,11 +68,11 @@ bool ItemGetBindingMarginLimitsIn(DriverContext* context, int id, int mode, std:
   if (!ItemGetBindingMarginRange(context, id, &low, &high)) return false;
   // Signed as the item's own conversions are: a model may let a shift go either way.
   const auto user = [mode](std::int32_t stored) {
-    const auto e = static_cast<std::int32_t>(ItemDotsToUserUnits(mode, Magnitude(stored), kStoredResolution));
+    const auto e = static_cast<std::int32_t>(ItemDotsToUserUnits(mode, ItemMagnitude(stored), kStoredResolution));
     return stored < 0 ? -e : e;
   };
   const auto stored = [mode](std::int32_t shown) {
-    const auto n = static_cast<std::int32_t>(ItemUserUnitsToDots(mode, Magnitude(shown), kStoredResolution));
+    const auto n = static_cast<std::int32_t>(ItemUserUnitsToDots(mode, ItemMagnitude(shown), kStoredResolution));
     return shown < 0 ? -n : n;
   };
   std::int32_t user_low = user(low);
@@ -105,7 +99,7 @@ bool ItemHoldBindingMargins(DriverContext* context) {
     std::int32_t low = 0, high = 0;
     if (!ItemGetBindingMarginRange(context, id, &low, &high)) continue;
     // Lowered, not reset: the person keeps as much of the margin as the paper takes.
-    const std::int32_t value = Get(context, id);
+    const std::int32_t value = ItemGetNumber(context, id);
     if (value <= high) continue;
     ItemSetValue(context, id, high);
     lowered = true;

@@ -9,8 +9,6 @@
 namespace zema {
 namespace {
 
-bool Between(std::int32_t v, std::int32_t low, std::int32_t high) { return v >= low && v <= high; }
-
 // 1 accepts, 0 rejects; 2 and 3 hand the value to the built-in values, when the field has any.
 bool Judge(std::int32_t answer, std::int32_t value, bool (*builtin)(std::int32_t)) {
   if (answer == kCheckValid) return true;
@@ -25,22 +23,22 @@ bool Check(int id, std::int32_t value, DriverContext* context, bool (*builtin)(s
 }  // namespace
 
 bool DevmodeIsBuiltinSource(std::int32_t v) {
-  return Between(v, 1, 15) || ItemIsBuiltinValue(item::dmDefaultSource, v);
+  return FieldBetween(v, 1, 15) || ItemIsBuiltinValue(item::dmDefaultSource, v);
 }
 bool DevmodeIsBuiltinResolution(std::int32_t v) { return ItemIsBuiltinValue(item::dmPrintQuality, v); }
-bool DevmodeIsBuiltinColor(std::int32_t v) { return Between(v, 1, 2); }
-bool DevmodeIsBuiltinDuplex(std::int32_t v) { return Between(v, 1, 3); }
-bool DevmodeIsBuiltinTTOption(std::int32_t v) { return Between(v, 1, 4); }
-bool DevmodeIsBuiltinICMMethod(std::int32_t v) { return Between(v, 1, 4) || ItemIsBuiltinValue(item::dmICMMethod, v); }
-bool DevmodeIsBuiltinICMIntent(std::int32_t v) { return Between(v, 1, 2) || ItemIsBuiltinValue(item::dmICMIntent, v); }
-bool DevmodeIsBuiltinMediaType(std::int32_t v) { return Between(v, 1, 3) || ItemIsBuiltinValue(item::dmMediaType, v); }
+bool DevmodeIsBuiltinColor(std::int32_t v) { return FieldBetween(v, 1, 2); }
+bool DevmodeIsBuiltinDuplex(std::int32_t v) { return FieldBetween(v, 1, 3); }
+bool DevmodeIsBuiltinTTOption(std::int32_t v) { return FieldBetween(v, 1, 4); }
+bool DevmodeIsBuiltinICMMethod(std::int32_t v) { return FieldBetween(v, 1, 4) || ItemIsBuiltinValue(item::dmICMMethod, v); }
+bool DevmodeIsBuiltinICMIntent(std::int32_t v) { return FieldBetween(v, 1, 2) || ItemIsBuiltinValue(item::dmICMIntent, v); }
+bool DevmodeIsBuiltinMediaType(std::int32_t v) { return FieldBetween(v, 1, 3) || ItemIsBuiltinValue(item::dmMediaType, v); }
 bool DevmodeIsBuiltinDitherType(std::int32_t v) {
-  return Between(v, 1, 4) || v == 10 || ItemIsBuiltinValue(item::dmDitherType, v);
+  return FieldBetween(v, 1, 4) || v == 10 || ItemIsBuiltinValue(item::dmDitherType, v);
 }
 bool DevmodeIsBuiltinPaperSize(std::int32_t v) {
-  return Between(v, 1, 118) || ItemIsBuiltinValue(item::dmPaperSize, v);
+  return FieldBetween(v, 1, 118) || ItemIsBuiltinValue(item::dmPaperSize, v);
 }
-bool DevmodeIsResolutionKeyword(std::int32_t v) { return Between(v, -4, -1); }
+bool DevmodeIsResolutionKeyword(std::int32_t v) { return FieldBetween(v, -4, -1); }
 
 bool DevmodeCheckOrientation(std::int32_t value, DriverContext* context) {
   return Judge(ItemValidateFieldValue(item::dmOrientation, value, context), value, DevmodeIsBuiltinColor);
@@ -78,16 +76,16 @@ bool DevmodeCheckDitherType(std::int32_t value, DriverContext* context) {
 bool DevmodeCheckAny(std::int32_t, DriverContext*) { return true; }
 
 bool ItemIsSameAsPaperSize(std::int32_t value) { return value == 1024; }
-bool ItemIsCustomPaperCode(std::int32_t value) { return Between(value, 384, 393) || value == 448 || value == 256; }
+bool ItemIsCustomPaperCode(std::int32_t value) { return FieldBetween(value, 384, 393) || value == 448 || value == 256; }
 bool ItemIsCustomSlotPaper(std::int32_t value, DriverContext*) { return value != 0 && ItemIsCustomPaperCode(value); }
 
 int ItemGetPaperSlot(DriverContext* context) {
   const auto paper = static_cast<std::int32_t>(ItemGetValue(context, item::dmPaperSize, nullptr));
-  return Between(paper, 384, 393) ? UserListFreeSizeSlotOf(context, paper) : -1;
+  return FieldBetween(paper, 384, 393) ? UserListFreeSizeSlotOf(context, paper) : -1;
 }
 int ItemGetOutputPaperSlot(DriverContext* context) {
   const auto paper = static_cast<std::int32_t>(ItemGetValue(context, item::zdmOutPaperSize, nullptr));
-  return Between(paper, 384, 393) ? UserListFreeSizeSlotOf(context, paper) : -1;
+  return FieldBetween(paper, 384, 393) ? UserListFreeSizeSlotOf(context, paper) : -1;
 }
 std::int32_t ItemGetActiveWatermark(DriverContext* context) {
   if (ItemGetValue(context, item::zdmFuncSelectWaterMark, nullptr) == 0) return -1;

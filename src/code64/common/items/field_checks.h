@@ -8,6 +8,9 @@ namespace zema {
 
 struct DriverContext;
 
+// Whether a field's value lies in [low, high].
+inline bool FieldBetween(std::int32_t v, std::int32_t low, std::int32_t high) { return v >= low && v <= high; }
+
 bool DevmodeCheckOrientation(std::int32_t value, DriverContext* context);
 bool DevmodeCheckPaperSize(std::int32_t value, DriverContext* context);
 bool DevmodeCheckDefaultSource(std::int32_t value, DriverContext* context);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "context/driver_context.h"
+#include "items/item_ids.h"
 #include "items/model_item.h"
 
 namespace zema {
@@ -17,6 +18,11 @@ class ResTextMemo;
 // An item value: a sign- or zero-extended number, a bit, the address of a text or byte block,
 // or the pointer held by a font-table item.
 using ItemValue = std::intptr_t;
+
+// The items whose value is a list the context owns (the font tables): an image whose bytes are
+// put back from another keeps its own pointers in their slots.
+inline constexpr int kListPointerItems[] = {item::zdmFontTable, item::zdmDeviceFont, item::zdmOptionFont,
+                                            item::zdmInstOptionFont};
 
 // Ids 1 to 1642 index the table directly; ids above 10000 through the process-wide index of the
 // table's first gap. Null for 0 and for every id without a descriptor. An id up to 10000 in the
@@ -63,6 +69,16 @@ ItemValue ItemGetLockDefaultValue(DriverContext* context, int id, ModelItem** fo
 // and raises the item's change categories; answers the raised change mask, or 0.
 std::uint32_t ItemDescSetValue(DriverContext* context, ModelItem* item, ItemValue value);
 std::uint32_t ItemSetValue(DriverContext* context, int id, ItemValue value);
+// A number item's value as the 32-bit number the devmode fields and paper sizes are worked in,
+// and a number written back: short forms of ItemGetValue and ItemSetValue by id.
+inline std::int32_t ItemGetNumber(DriverContext* context, int id) {
+  return static_cast<std::int32_t>(ItemGetValue(context, id, nullptr));
+}
+inline void ItemSetNumber(DriverContext* context, int id, std::int64_t value) {
+  ItemSetValue(context, id, static_cast<ItemValue>(value));
+}
+// Whether a number or bit item holds anything but 0.
+inline bool ItemIsOn(DriverContext* context, int id) { return ItemGetValue(context, id, nullptr) != 0; }
 // Writes into the saved copy without any side effect.
 void ItemDescSetSavedValue(DriverContext* context, const ModelItem* item, ItemValue value);
 void ItemSetSavedValue(DriverContext* context, int id, ItemValue value);

@@ -12,28 +12,26 @@ namespace {
 // The lock bits of the administrator: the first group 10418-10425, the second 10426-10433.
 constexpr int kFirstLockBit = 10418, kLastLockBit = 10433;
 
-bool IsSet(DriverContext* context, int id) { return ItemGetValue(context, id, nullptr) != 0; }
-
 }  // namespace
 
 bool ItemIsAnyLockSet(DriverContext* context) {
   for (int id = kFirstLockBit; id <= kLastLockBit; ++id) {
-    if (IsSet(context, id)) return true;
+    if (ItemIsOn(context, id)) return true;
   }
   return false;
 }
 
-bool ItemIsLockOn(DriverContext* context) { return IsSet(context, item::zdmLockInfoLockInfo); }
-bool ItemIsDefaultLocked(DriverContext* context) { return IsSet(context, item::zdmLock000InfoBitDefault); }
-bool ItemIsTrayLocked(DriverContext* context) { return IsSet(context, item::zdmLock000InfoBitTray); }
-bool ItemIsMediaLocked(DriverContext* context) { return IsSet(context, item::zdmLock000InfoBitMedia); }
-bool ItemIsNupKindLocked(DriverContext* context) { return IsSet(context, item::zdmLock000InfoBitNupKind); }
-bool ItemIsNupKindAllLocked(DriverContext* context) { return IsSet(context, item::zdmLock000InfoBitNupKindAll); }
-bool ItemIsDuplexLocked(DriverContext* context) { return IsSet(context, item::zdmLock000InfoBitDuplex); }
-bool ItemIsPrintTypeLocked(DriverContext* context) { return IsSet(context, item::zdmLock000InfoBitPrintType); }
-bool ItemIsResolutionLocked(DriverContext* context) { return IsSet(context, item::zdmLock000InfoBitResolution); }
-bool ItemIsColorLocked(DriverContext* context) { return IsSet(context, item::zdmLock001InfoBitColor); }
-bool ItemIsHeaderFooterLocked(DriverContext* context) { return IsSet(context, item::zdmLock001InfoBitHeaderFooter); }
+bool ItemIsLockOn(DriverContext* context) { return ItemIsOn(context, item::zdmLockInfoLockInfo); }
+bool ItemIsDefaultLocked(DriverContext* context) { return ItemIsOn(context, item::zdmLock000InfoBitDefault); }
+bool ItemIsTrayLocked(DriverContext* context) { return ItemIsOn(context, item::zdmLock000InfoBitTray); }
+bool ItemIsMediaLocked(DriverContext* context) { return ItemIsOn(context, item::zdmLock000InfoBitMedia); }
+bool ItemIsNupKindLocked(DriverContext* context) { return ItemIsOn(context, item::zdmLock000InfoBitNupKind); }
+bool ItemIsNupKindAllLocked(DriverContext* context) { return ItemIsOn(context, item::zdmLock000InfoBitNupKindAll); }
+bool ItemIsDuplexLocked(DriverContext* context) { return ItemIsOn(context, item::zdmLock000InfoBitDuplex); }
+bool ItemIsPrintTypeLocked(DriverContext* context) { return ItemIsOn(context, item::zdmLock000InfoBitPrintType); }
+bool ItemIsResolutionLocked(DriverContext* context) { return ItemIsOn(context, item::zdmLock000InfoBitResolution); }
+bool ItemIsColorLocked(DriverContext* context) { return ItemIsOn(context, item::zdmLock001InfoBitColor); }
+bool ItemIsHeaderFooterLocked(DriverContext* context) { return ItemIsOn(context, item::zdmLock001InfoBitHeaderFooter); }
 
 bool ControlIsLocked(DriverContext* context, const UiControl* control) {
   if (!control || !IsFeatureLevel(2) || control->lock_string == 0) return false;
@@ -47,7 +45,7 @@ bool ControlIsLocked(DriverContext* context, const UiControl* control) {
     }
     if (rule.Follow(image_rule::kLockProgram)) return RuleIsOptionLocked(node, 0, context);
   }
-  return control->lock_item != 0 && IsSet(context, control->lock_item);
+  return control->lock_item != 0 && ItemIsOn(context, control->lock_item);
 }
 
 }  // namespace zema

@@ -16,11 +16,10 @@ namespace {
 constexpr std::int32_t kSameAsPaper = 1024;
 constexpr std::int32_t kUnscaled = 100;
 
-std::int32_t Get(DriverContext* context, int id) { return static_cast<std::int32_t>(ItemGetValue(context, id, nullptr)); }
 std::int32_t Ui(DriverContext* context, int id) { return ItemGetUiValue(context, id, nullptr); }
 
 bool IsAutomaticOutput(std::int32_t code) { return code >= 1025 && code <= 1028; }
-bool ScalingOn(DriverContext* context) { return Get(context, item::zdmFuncSelectScale) == 1; }
+bool ScalingOn(DriverContext* context) { return ItemGetNumber(context, item::zdmFuncSelectScale) == 1; }
 
 // The zoom that fits the paper's printable extent onto the output's, in percent. A paper
 // without extent gives no quotient; the zoom then stays unscaled rather than taking the
@@ -45,8 +44,8 @@ std::int32_t SysMulDiv(std::int32_t a, std::int32_t b, std::int32_t c) {
 }
 
 bool ItemUsesLetterSizes(DriverContext* context) {
-  const bool letter = Get(context, item::zdmDriverType) != 0 && Get(context, item::zdmLocaleID) != 0;
-  return Get(context, item::zdmHiddenFunc16) == 1 ? !letter : letter;
+  const bool letter = ItemGetNumber(context, item::zdmDriverType) != 0 && ItemGetNumber(context, item::zdmLocaleID) != 0;
+  return ItemGetNumber(context, item::zdmHiddenFunc16) == 1 ? !letter : letter;
 }
 
 std::int32_t ItemGetAutoPaperSize(DriverContext* context) {
@@ -58,20 +57,20 @@ std::int32_t ItemGetAutoPaperSize(DriverContext* context) {
 }
 
 bool ItemIsAutoFitPaper(DriverContext* context) {
-  const std::int32_t output = Get(context, item::zdmOutPaperSize);
-  if ((Get(context, item::zdmFrontFunc) & 8) == 0 || Get(context, item::zdmExtOutput2A4Fit) == 0) return false;
+  const std::int32_t output = ItemGetNumber(context, item::zdmOutPaperSize);
+  if ((ItemGetNumber(context, item::zdmFrontFunc) & 8) == 0 || ItemGetNumber(context, item::zdmExtOutput2A4Fit) == 0) return false;
   if (output < kSameAsPaper || output > 1028) return false;
-  const std::int32_t method = Get(context, item::zdmPrnMethod);
+  const std::int32_t method = ItemGetNumber(context, item::zdmPrnMethod);
   if (method == 5 || method == 7) return false;
-  if (ScalingOn(context) && Get(context, item::zdmScaleType) != 2) return false;
-  const std::int32_t paper = Get(context, item::dmPaperSize);
+  if (ScalingOn(context) && ItemGetNumber(context, item::zdmScaleType) != 2) return false;
+  const std::int32_t paper = ItemGetNumber(context, item::dmPaperSize);
   return ItemGetAutoPaperSize(context) != paper && ModelIsFeedListPaper(context, paper);
 }
 
 std::int32_t ItemGetOutputPaperSize(DriverContext* context) {
-  const std::int32_t output = Get(context, item::zdmOutPaperSize);
+  const std::int32_t output = ItemGetNumber(context, item::zdmOutPaperSize);
   if (output == kSameAsPaper) {
-    return ItemIsAutoFitPaper(context) ? ItemGetAutoPaperSize(context) : Get(context, item::dmPaperSize);
+    return ItemIsAutoFitPaper(context) ? ItemGetAutoPaperSize(context) : ItemGetNumber(context, item::dmPaperSize);
   }
   return IsAutomaticOutput(output) ? ItemGetAutoPaperSize(context) : output;
 }
@@ -80,15 +79,15 @@ namespace {
 
 void FixupPaper(DriverContext* context, int kind) {
   if (kind == 1) {
-    DevmodeSetPaperItemsSwap(context, Get(context, item::dmPaperSize));
-    const std::int32_t output = Get(context, item::zdmOutPaperSize);
+    DevmodeSetPaperItemsSwap(context, ItemGetNumber(context, item::dmPaperSize));
+    const std::int32_t output = ItemGetNumber(context, item::zdmOutPaperSize);
     const bool automatic = IsAutomaticOutput(output);
     DevmodeSetOutputPaperItemsSwap(context, automatic ? ItemGetAutoPaperSize(context) : output);
-    const bool fit_scaling = ScalingOn(context) && Get(context, item::zdmScaleType) == 2;
+    const bool fit_scaling = ScalingOn(context) && ItemGetNumber(context, item::zdmScaleType) == 2;
     std::int32_t zoom = 0;
     if (automatic || fit_scaling) {
       zoom = FitZoom(context);
-    } else if (output == kSameAsPaper && !(ScalingOn(context) && Get(context, item::zdmScaleType) != 2)) {
+    } else if (output == kSameAsPaper && !(ScalingOn(context) && ItemGetNumber(context, item::zdmScaleType) != 2)) {
       zoom = kUnscaled;
     } else {
       return;
@@ -99,7 +98,7 @@ void FixupPaper(DriverContext* context, int kind) {
   }
   const int code_item = kind == 3 ? 8 : kind == 4 ? 46 : 0;
   if (code_item == 0) return;
-  const std::int32_t code = Get(context, code_item);
+  const std::int32_t code = ItemGetNumber(context, code_item);
   if (code >= 384 && code <= 393) UserListLoadFreeSize(context, code - 384);
 }
 

@@ -32,10 +32,6 @@ std::uint64_t UserToDotsWide(int mode, std::uint32_t u) {
   return 0;
 }
 
-std::uint32_t Magnitude(std::int32_t v) {
-  return v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
-}
-
 bool IsSignedEditItem(int id) {
   return id == item::zdmAjstPosVer || id == item::zdmAjstPosHor || id == item::zdmCutPosAdjst;
 }
@@ -68,12 +64,12 @@ int ItemGetUnitsMode(DriverContext* context) { return ItemIsMetric(context) ? kU
 
 std::int32_t ItemGetUserUnits(DriverContext* context, int id, std::int32_t value) {
   if (id != 0) value = ItemGetUiValue(context, id, nullptr);
-  const auto e = static_cast<std::int32_t>(ItemDotsToUserUnits(ItemGetUnitsMode(context), Magnitude(value), kStoredResolution));
+  const auto e = static_cast<std::int32_t>(ItemDotsToUserUnits(ItemGetUnitsMode(context), ItemMagnitude(value), kStoredResolution));
   return value < 0 ? -e : e;
 }
 
 std::int32_t ItemSetUserUnits(DriverContext* context, int id, std::int32_t user) {
-  const auto n = static_cast<std::int32_t>(ItemUserUnitsToDots(ItemGetUnitsMode(context), Magnitude(user), kStoredResolution));
+  const auto n = static_cast<std::int32_t>(ItemUserUnitsToDots(ItemGetUnitsMode(context), ItemMagnitude(user), kStoredResolution));
   const std::int32_t s = user < 0 ? -n : n;
   if (id != 0) ItemSetUiValue(context, id, s);
   return s;
@@ -102,10 +98,10 @@ bool ItemGetCustomSizeLimitsIn(DriverContext* context, int id, int mode, std::in
     return false;
   }
   const auto user = [mode](std::int32_t stored) {
-    return static_cast<std::int32_t>(ItemDotsToUserUnits(mode, Magnitude(stored), kStoredResolution));
+    return static_cast<std::int32_t>(ItemDotsToUserUnits(mode, ItemMagnitude(stored), kStoredResolution));
   };
   const auto stored = [mode](std::int32_t shown) {
-    return static_cast<std::int32_t>(ItemUserUnitsToDots(mode, Magnitude(shown), kStoredResolution));
+    return static_cast<std::int32_t>(ItemUserUnitsToDots(mode, ItemMagnitude(shown), kStoredResolution));
   };
   std::int32_t user_low = user(low);
   if (stored(user_low) < low) ++user_low;

@@ -14,6 +14,11 @@ inline constexpr int kUnitsMetric = 1;  // 0.1 mm
 inline constexpr int kUnitsInch = 2;    // 0.01 inch
 inline constexpr std::uint32_t kStoredResolution = 1200;
 
+// The size of a signed value, as an unsigned number that holds it even for the most negative.
+inline std::uint32_t ItemMagnitude(std::int32_t v) {
+  return v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
+}
+
 // Rescales `a` from resolution `b` to resolution `c`; 0 when either resolution is 0.
 std::uint32_t ItemRescale(std::uint32_t a, std::uint32_t b, std::uint32_t c);
 

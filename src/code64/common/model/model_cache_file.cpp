@@ -36,7 +36,7 @@ uint64_t Word(const uint8_t* at) {
 // every block, so a block moved elsewhere gives other products. Every form below computes exactly
 // this: word by word, or with the processor's vector multiply, two or four lanes to a register.
 constexpr int kLanes = 8;
-constexpr size_t kBlock = 8 * kLanes;
+constexpr size_t kLaneBlock = 8 * kLanes;
 constexpr uint64_t kLaneKeys[kLanes] = {0xA0761D6478BD642Full, 0xE7037ED1A0B428DBull, 0x8EBC6AF09C88C6E3ull,
                                         0x589965CC75374CC3ull, 0x1D8E4E27C47D124Full, 0xD6E8FEB86659FD93ull,
                                         0x2D358DCCAA6C78A5ull, 0x8BB84B93962EACC9ull};
@@ -50,7 +50,7 @@ void BlocksWordByWord(Lanes& lanes, const uint8_t* bytes, size_t blocks) {
   uint64_t sums[kLanes], keys[kLanes];
   std::memcpy(sums, lanes.sums, sizeof sums);
   std::memcpy(keys, lanes.keys, sizeof keys);
-  for (size_t block = 0; block < blocks; ++block, bytes += kBlock) {
+  for (size_t block = 0; block < blocks; ++block, bytes += kLaneBlock) {
     uint64_t words[kLanes];
     for (int lane = 0; lane < kLanes; ++lane) words[lane] = Word(bytes + 8 * lane);
     for (int lane = 0; lane < kLanes; ++lane) {
@@ -73,7 +73,7 @@ void BlocksTwoLanes(Lanes& lanes, const uint8_t* bytes, size_t blocks) {
     keys[part] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes.keys + 2 * part));
   }
   const __m128i step = _mm_set1_epi64x(static_cast<long long>(kMultiplier));
-  for (size_t block = 0; block < blocks; ++block, bytes += kBlock) {
+  for (size_t block = 0; block < blocks; ++block, bytes += kLaneBlock) {
     for (int part = 0; part < 4; ++part) {
       const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
       const __m128i keyed = _mm_xor_si128(words, keys[part]);
@@ -95,7 +95,7 @@ void BlocksTwoLanes(Lanes& lanes, const uint8_t* bytes, size_t blocks) {
     keys[part] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes.keys + 4 * part));
   }
   const __m256i step = _mm256_set1_epi64x(static_cast<long long>(kMultiplier));
-  for (size_t block = 0; block < blocks; ++block, bytes += kBlock) {
+  for (size_t block = 0; block < blocks; ++block, bytes += kLaneBlock) {
     for (int part = 0; part < 2; ++part) {
       const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32 * part));
       const __m256i keyed = _mm256_xor_si256(words, keys[part]);
@@ -138,7 +138,7 @@ uint64_t ModelHash64As(ModelHashForm form, const uint8_t* bytes, size_t size) {
     lanes.sums[lane] = Mix(size + static_cast<uint64_t>(lane));
     lanes.keys[lane] = kLaneKeys[lane];
   }
-  const size_t blocks = size / kBlock;
+  const size_t blocks = size / kLaneBlock;
   if (!ModelHashFormAvailable(form)) form = ModelHashForm::kWordByWord;
   switch (form) {
 #if defined(__x86_64__)
@@ -149,7 +149,7 @@ uint64_t ModelHash64As(ModelHashForm form, const uint8_t* bytes, size_t size) {
   }
   uint64_t state = Mix(size ^ kMultiplier);
   for (int lane = 0; lane < kLanes; ++lane) state ^= RotateLeft(Mix(lanes.sums[lane]), 8 * lane + 1);
-  size_t at = blocks * kBlock;
+  size_t at = blocks * kLaneBlock;
   for (; at + 8 <= size; at += 8) state = RotateLeft(state ^ Mix(Word(bytes + at)), 29) * kMultiplier;
   uint64_t tail = 0;
   for (size_t i = 0; at + i < size; ++i) tail |= uint64_t{bytes[at + i]} << (8 * i);

@@ -22,7 +22,6 @@
 namespace zema {
 namespace {
 
-using namespace image_header;
 using image_checking::Claim;
 
 // Command blocks nest through conditional entries; no model nests deeper than this.
@@ -106,8 +105,8 @@ class ImageChecker {
     // Room for the entries of the command lists being walked at once in a typical model, so that
     // the walk stack is allocated once.
     walked_.reserve(64);
-    if (U32(kTotalSize) != size_) return false;
-    if (!HasWideEnd(kFileVersion, kFileVersionChars - 1)) return false;
+    if (U32(image_header::kTotalSize) != size_) return false;
+    if (!HasWideEnd(image_header::kFileVersion, image_header::kFileVersionChars - 1)) return false;
     return CheckRules(tables) && CheckNodes() && CheckCommands();
   }
 
@@ -261,7 +260,7 @@ class ImageChecker {
     const uint64_t area_end = bounds_[kRuleTableCount];
     rules_ = bounds_[kRuleTableRules];
     rules_end_ = area_end;
-    if (U64(kRuleList) != (rules_ == rules_end_ ? 0 : rules_)) return false;
+    if (U64(image_header::kRuleList) != (rules_ == rules_end_ ? 0 : rules_)) return false;
     // Every other record lies after the area.
     records_from_ = area_end;
     claims_.Cover(records_from_, size_);
@@ -390,7 +389,7 @@ class ImageChecker {
 
   bool CheckNodes() {
     uint64_t head = 0;
-    if (!Plain(kNodeList, image_node::kSize, head)) return false;
+    if (!Plain(image_header::kNodeList, image_node::kSize, head)) return false;
     // Every item slot of the header must name a node of the list that belongs to the slot's
     // item: the nodes whose own slot names them are counted, and every non-empty slot must be
     // one of them.
@@ -416,19 +415,19 @@ class ImageChecker {
   // passed over while all of them are, two slots to a vector word. (Kept out of line, so that
   // it leaves the walk of the records as the compiler lays it out alone.)
   [[gnu::noinline]] uint64_t FilledSlots() const {
-    constexpr uint32_t kFirstSlot = kNodeList + 8;
+    constexpr uint32_t kFirstSlot = image_header::kNodeList + 8;
     constexpr uint32_t kGroup = 16 * 8;
-    static_assert((kUiResDllName - kFirstSlot) % 8 == 0);
+    static_assert((image_header::kUiResDllName - kFirstSlot) % 8 == 0);
     using SlotPair = uint64_t __attribute__((vector_size(16)));
     uint64_t filled_slots = 0;
     uint32_t slot = kFirstSlot;
-    for (; slot + kGroup <= kUiResDllName; slot += kGroup) {
+    for (; slot + kGroup <= image_header::kUiResDllName; slot += kGroup) {
       SlotPair any{};
       for (uint32_t i = 0; i < kGroup; i += 16) any |= ReadField<SlotPair>(data_, slot + i);
       if ((any[0] | any[1]) == 0) continue;
       for (uint32_t i = 0; i < kGroup; i += 8) filled_slots += U64(slot + i) != 0;
     }
-    for (; slot < kUiResDllName; slot += 8) filled_slots += U64(slot) != 0;
+    for (; slot < image_header::kUiResDllName; slot += 8) filled_slots += U64(slot) != 0;
     return filled_slots;
   }
 
@@ -546,10 +545,10 @@ class ImageChecker {
   }
 
   bool CheckCommands() {
-    if (!WideText(kUiResDllName) || !WideText(kExcDepDllName)) return false;
+    if (!WideText(image_header::kUiResDllName) || !WideText(image_header::kExcDepDllName)) return false;
     for (int event = 0; event < kEventCount; ++event) {
       uint64_t block = 0;
-      if (!Plain(kCommandGroups + 8 * event, image_block::kSize, block)) return false;
+      if (!Plain(image_header::kCommandGroups + 8 * event, image_block::kSize, block)) return false;
       // The depth of a block is known once it was checked, whatever parent reached it first, so
       // the limit is held here for every path below the group.
       if (block == 0) continue;
@@ -557,7 +556,7 @@ class ImageChecker {
       int depth = Block(block, 1, steps);
       if (depth < 0 || depth > kMaxCheckedBlockDepth || steps > StepLimit()) return false;
     }
-    return Fonts(kDeviceFonts, kDeviceFontCount) && Fonts(kFontCartridges, kFontCartridgeCount);
+    return Fonts(image_header::kDeviceFonts, image_header::kDeviceFontCount) && Fonts(image_header::kFontCartridges, image_header::kFontCartridgeCount);
   }
 
   const uint8_t* data_;

@@ -5,8 +5,6 @@
 
 namespace zema::image_writing {
 
-using namespace image_header;
-
 bool IsUiType(uint16_t masked) {
   switch (masked) {
     case kUiPickOne: case kUiPickMany: case kUiBoolean: case kUiNumeric:
@@ -204,7 +202,7 @@ void ImageWriter::WriteNodes() {
     }
     previous = at;
   }
-  PutRef(kNodeList, previous);
+  PutRef(image_header::kNodeList, previous);
 }
 
 }  // namespace zema::image_writing

@@ -11,8 +11,6 @@
 namespace zema {
 namespace image_writing {
 
-using namespace image_header;
-
 uint64_t ImageWriter::TextBytes(std::string_view text) {
   if (text.empty()) return 0;
   uint64_t at = Take(ImageTextSize(text.size()));
@@ -120,7 +118,7 @@ void ImageWriter::WriteRules() {
   mark(kRuleTableRules);
   mark(kRuleTableCount);
   if (pos == start || state_.rules.empty()) return;
-  PutRef(kRuleList, pos);
+  PutRef(image_header::kRuleList, pos);
   rule_offsets_.reserve(state_.rules.size());
   // Not reserved: a model's rules name far fewer items than it has rules.
   for (size_t i = 0; i < state_.rules.size(); ++i) {
@@ -224,13 +222,13 @@ void ImageWriter::WriteCommands() {
     command_text_offsets_.push_back(TextBytes(state_.command_strings[i].text));
     if (writing()) command_string_index_.Add(state_.command_strings[i].number, i);
   }
-  PutRef(kUiResDllName, WideText(state_.ui_res_dll_name));
-  PutRef(kExcDepDllName, WideText(state_.exc_dep_dll_name));
+  PutRef(image_header::kUiResDllName, WideText(state_.ui_res_dll_name));
+  PutRef(image_header::kExcDepDllName, WideText(state_.exc_dep_dll_name));
   for (int event = 0; event < kEventCount; ++event) {
-    if (state_.command_groups[event]) PutRef(kCommandGroups + 8 * event, WriteBlock(*state_.command_groups[event]));
+    if (state_.command_groups[event]) PutRef(image_header::kCommandGroups + 8 * event, WriteBlock(*state_.command_groups[event]));
   }
-  WriteFonts(state_.device_fonts, kDeviceFonts, kDeviceFontCount);
-  WriteFonts(state_.font_cartridges, kFontCartridges, kFontCartridgeCount);
+  WriteFonts(state_.device_fonts, image_header::kDeviceFonts, image_header::kDeviceFontCount);
+  WriteFonts(state_.font_cartridges, image_header::kFontCartridges, image_header::kFontCartridgeCount);
 }
 
 // Counts of the three areas, each run after the areas before it as the writer runs them.
@@ -262,7 +260,6 @@ using image_writing::AreaSizes;
 using image_writing::Clamp32;
 using image_writing::ImageWriter;
 using image_writing::MeasureAreas;
-using namespace image_header;
 
 uint32_t ModelSizeRules(const ModelParseState& state) { return Clamp32(MeasureAreas(state).rules); }
 uint32_t ModelSizeNodes(const ModelParseState& state) { return Clamp32(MeasureAreas(state).nodes); }
@@ -277,10 +274,10 @@ ImageRuleTables BuildImage(ImageBytes& block, const ModelParseState& state) {
   writer.WriteRules();
   writer.WriteNodes();
   writer.WriteCommands();
-  for (size_t i = 0; i < state.file_version.size() && i < kFileVersionChars - 2; ++i) {
-    WriteField<uint16_t>(block.data(), kFileVersion + 2 * i, static_cast<uint16_t>(state.file_version[i]));
+  for (size_t i = 0; i < state.file_version.size() && i < image_header::kFileVersionChars - 2; ++i) {
+    WriteField<uint16_t>(block.data(), image_header::kFileVersion + 2 * i, static_cast<uint16_t>(state.file_version[i]));
   }
-  WriteField<uint32_t>(block.data(), kTotalSize, static_cast<uint32_t>(block.size()));
+  WriteField<uint32_t>(block.data(), image_header::kTotalSize, static_cast<uint32_t>(block.size()));
   return writer.tables;
 }
 

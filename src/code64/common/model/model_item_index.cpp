@@ -11,8 +11,6 @@
 
 namespace zema {
 
-using namespace image_node;
-
 namespace {
 
 // The slot tables lie end to end in the header: ids 1-719, then 10001-10442, then 720-1630.
@@ -24,7 +22,7 @@ static_assert(ImageItemSlotOffset(1630) + 8 <= kImageHeaderSize);
 
 constexpr int kLargestNodeId = ImageItemTransacts::kLargestNodeId;
 
-bool HasTransacts(ImageRecord node) { return static_cast<bool>(node.Follow(kRule).Follow(image_rule::kTransacts)); }
+bool HasTransacts(ImageRecord node) { return static_cast<bool>(node.Follow(image_node::kRule).Follow(image_rule::kTransacts)); }
 
 }  // namespace
 
@@ -83,7 +81,7 @@ ImageItemIndex* MakeIndex(const ModelImage& image) {
   }
   std::vector<std::pair<uint16_t, uint32_t>> listed;
   ModelForEachNode(&image, [&](ImageRecord node) {
-    listed.emplace_back(node.U16(kItemId), node.at);
+    listed.emplace_back(node.U16(image_node::kItemId), node.at);
     return true;
   });
   // The list's order is kept within one id, so the first of each id is the walk's answer.
@@ -137,11 +135,11 @@ const ImageItemIndex* ModelImage::MakeItemIndex() const {
 }
 
 int32_t ModelNodeDefault(ImageRecord node) {
-  ImageRecord values = node.Follow(kValues);
+  ImageRecord values = node.Follow(image_node::kValues);
   if (!values) return 0;
-  switch (node.U16(kUiType) & 0xFF) {
+  switch (node.U16(image_node::kUiType) & 0xFF) {
     case 1: {
-      int index = node.U16(kDefaultIndex);
+      int index = node.U16(image_node::kDefaultIndex);
       for (ImageRecord option = values; option; option = option.Follow(image_option::kNext), --index) {
         if (index == 0) return option.U16(image_option::kOptionId);
       }

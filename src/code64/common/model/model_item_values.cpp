@@ -7,13 +7,9 @@
 namespace zema {
 namespace {
 
-ModelNode* OpenItemNode(ModelParseState& state) {
-  return state.open_name ? state.NodeBySymbol(state.open_symbol) : nullptr;
-}
-
 // The option of the open item named by the statement's second option.
 ModelOptionRecord* NamedOption(ModelParseState& state, ModelStatement& statement) {
-  ModelNode* node = OpenItemNode(state);
+  ModelNode* node = ModelOpenItemNode(state);
   if (node == nullptr || statement.option2.empty()) return nullptr;
   auto id = state.vocabulary.Option(statement.option2.view());
   return id ? node->values->FindOption(*id) : nullptr;
@@ -44,7 +40,7 @@ size_t ReadNumbersAfterQuote(TokenBuffer& buffer, int32_t* out, size_t max) {
 }  // namespace
 
 int ModelNumericValue(ModelParseState& state, ModelStatement& statement) {
-  ModelNode* node = OpenItemNode(state);
+  ModelNode* node = ModelOpenItemNode(state);
   if (node == nullptr) return kAccepted;
   NumericRecord& record = node->values->numeric.emplace();
   TokenBuffer& value = statement.value;
@@ -75,7 +71,7 @@ int ModelStringValue(ModelParseState& state, ModelStatement& statement) {
       {"MultiByte", 1}, {"ASCII", 2}, {"Numeric", 4}, {"Capital", 8}, {"Small", 0x10}, {nullptr, 1}};
   static constexpr ModelNameValue kShow[] = {
       {"Password", 0x100}, {"ShowCapital", 0x200}, {"ShowSmall", 0x400}, {nullptr, 0}};
-  ModelNode* node = OpenItemNode(state);
+  ModelNode* node = ModelOpenItemNode(state);
   if (node == nullptr) return kAccepted;
   auto& record = node->values->string;
   if (!record) record.emplace();

@@ -8,12 +8,6 @@
 namespace zema {
 namespace {
 
-// The statements that add options or values name the first node declared for the open item,
-// so the options of a variant block go to the item's first node.
-ModelNode* OpenItemNode(ModelParseState& state) {
-  return state.open_name ? state.NodeBySymbol(state.open_symbol) : nullptr;
-}
-
 // The node of the open block itself.
 ModelNode* OpenBlockNode(ModelParseState& state) {
   return state.open_name ? state.NodeBySymbolVariant(state.open_symbol, state.open_variant) : nullptr;
@@ -119,7 +113,7 @@ int ModelDefaultLine(ModelParseState& state, ModelStatement& statement) {
 }
 
 int ModelOptionLine(ModelParseState& state, ModelStatement& statement) {
-  ModelNode* node = OpenItemNode(state);
+  ModelNode* node = ModelOpenItemNode(state);
   if (node == nullptr) return kAccepted;
   ModelNodeValues& values = *node->values;
   TokenBuffer& value = statement.value;

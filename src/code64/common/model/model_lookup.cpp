@@ -17,14 +17,12 @@
 namespace zema {
 namespace {
 
-using namespace image_node;
-
 const ModelImage* ImageOf(DriverContext* context) { return context != nullptr ? context->image : nullptr; }
 
 // The value list of the paper item: the records of its PickPage options.
 ImageRecord PaperOptions(DriverContext* context) {
   ImageRecord node = ModelImageGetItemNode(item::dmPaperSize, ImageOf(context));
-  return node.Follow(kValues);
+  return node.Follow(image_node::kValues);
 }
 
 ImageRecord FindPaper(DriverContext* context, int option_id) {
@@ -95,14 +93,14 @@ ImageRecord ModelFindActiveItemNode(int item_id, DriverContext* context, int fla
   ImageRecord node = ModelLookupItemNode(item_id, context);
   if ((flags & 3) == 0) return node;
   auto held = [&](ImageRecord candidate) {
-    ImageRecord rule = candidate.Follow(kRule);
+    ImageRecord rule = candidate.Follow(image_node::kRule);
     return ((flags & 1) != 0 && RuleEvalHidden(rule, 0, context)) ||
            ((flags & 2) != 0 && RuleEvalDisabled(rule, 0, context));
   };
   if (node && !held(node)) return node;
   ImageRecord found;
   ModelForEachNodeWithId(item_id, ImageOf(context), [&](ImageRecord candidate) {
-    if (candidate.U16(kVariant) != 0 || held(candidate)) return true;
+    if (candidate.U16(image_node::kVariant) != 0 || held(candidate)) return true;
     found = candidate;
     return false;
   });
@@ -112,7 +110,7 @@ ImageRecord ModelFindActiveItemNode(int item_id, DriverContext* context, int fla
 ImageRecord ModelFindNodeBySymbol(int symbol, DriverContext* context) {
   ImageRecord found;
   ModelForEachNode(ImageOf(context), [&](ImageRecord node) {
-    if (node.U16(kSymbol) != symbol) return true;
+    if (node.U16(image_node::kSymbol) != symbol) return true;
     found = node;
     return false;
   });
@@ -124,7 +122,7 @@ uint32_t ModelGetItemType(int item_id, DriverContext* context) {
 }
 
 uint32_t ModelGetItemTypeWord(int item_id, DriverContext* context) {
-  return ModelGetItemNode(item_id, context).U16(kUiType);
+  return ModelGetItemNode(item_id, context).U16(image_node::kUiType);
 }
 
 ModelItemDefaults::ModelItemDefaults(DriverContext* context) : context_(context), image_(ImageOf(context)) {}
@@ -138,21 +136,21 @@ int32_t ModelGetItemDefault(int item_id, DriverContext* context) { return ModelI
 ImageRecord ModelGetItemOptions(int item_id, DriverContext* context, int* default_index) {
   ImageRecord node = ModelGetItemNode(item_id, context);
   if (!node) return {};
-  if (default_index != nullptr && (node.U16(kUiType) & 1) != 0) *default_index = node.U16(kDefaultIndex);
-  return node.Follow(kValues);
+  if (default_index != nullptr && (node.U16(image_node::kUiType) & 1) != 0) *default_index = node.U16(image_node::kDefaultIndex);
+  return node.Follow(image_node::kValues);
 }
 
 int ModelGetOptionCount(int item_id, DriverContext* context) {
   ImageRecord node = ModelGetItemNode(item_id, context);
   if (!node) return -1;
-  switch (ModelMaskedType(node.U16(kUiType))) {
+  switch (ModelMaskedType(node.U16(image_node::kUiType))) {
     case kUiBoolean: case kUiNumeric: case kUiString: return 0;
-    default: return ModelCountList(node.Follow(kValues));
+    default: return ModelCountList(node.Follow(image_node::kValues));
   }
 }
 
 uint16_t ModelNodeGetOptionId(ImageRecord node, ImageRecord option, ImageRecord* conditions) {
-  uint16_t type = node.U16(kUiType);
+  uint16_t type = node.U16(image_node::kUiType);
   uint16_t value = 0;
   if ((type & 0xFF) == 1 || (type & 0xFF) == 2) {
     value = option.U16(image_option::kOptionId);
@@ -160,13 +158,13 @@ uint16_t ModelNodeGetOptionId(ImageRecord node, ImageRecord option, ImageRecord*
     value = option.U16(image_string::kDefault);
   }
   if (conditions != nullptr) {
-    *conditions = value == 0 ? ImageRecord{} : node.Follow(kRule).Follow(image_rule::kItemRules);
+    *conditions = value == 0 ? ImageRecord{} : node.Follow(image_node::kRule).Follow(image_rule::kItemRules);
   }
   return value;
 }
 
 ImageRecord ModelNodeNextOption(ImageRecord node, ImageRecord option) {
-  uint16_t low = node.U16(kUiType) & 0xFF;
+  uint16_t low = node.U16(image_node::kUiType) & 0xFF;
   return low == 1 || low == 2 ? option.Follow(image_option::kNext) : ImageRecord{};
 }
 
@@ -188,7 +186,7 @@ bool ItemIsHidden(DriverContext* context, int symbol) {
 bool ModelNodeIsHidden(DriverContext* context, ImageRecord node, int option) {
   if (!node) return false;
   if (RuleIsOptionHidden(node, 0, context)) return true;
-  return ModelIsListType(node.U16(kUiType)) && RuleIsOptionHidden(node, option, context);
+  return ModelIsListType(node.U16(image_node::kUiType)) && RuleIsOptionHidden(node, option, context);
 }
 
 bool RuleProgramUsesChangedItem(DriverContext* context, ImageRecord program) {
@@ -207,7 +205,7 @@ bool ModelGetPaperExtentByItem(DriverContext* context, PaperExtent* out, int ite
   ImageRecord node = ModelImageGetItemNode(item::dmPaperSize, ImageOf(context));
   if (!node || out == nullptr) return false;
   int32_t code = item_id != 0 ? ItemGetUiValue(context, item_id, nullptr)
-                              : ItemGetUiValueBySymbol(context, node.U16(kSymbol), nullptr);
+                              : ItemGetUiValueBySymbol(context, node.U16(image_node::kSymbol), nullptr);
   ImageRecord paper = FindPaper(context, code);
   if (!paper) return false;
   out->width = paper.I32(image_option::kMmWidth);
@@ -276,8 +274,8 @@ std::unique_ptr<DeviceFontEntry[]> ModelGetOptionFonts(DriverContext* context, i
 std::unique_ptr<FontSubstEntry[]> ModelGetFontSubstTable(DriverContext* context, int* count) {
   ImageRecord table;
   ModelForEachNode(ImageOf(context), [&](ImageRecord node) {
-    if (node.U16(kUiType) != kUiFontTbl) return true;
-    for (ImageRecord option = node.Follow(kValues); option; option = option.Follow(image_option::kNext)) {
+    if (node.U16(image_node::kUiType) != kUiFontTbl) return true;
+    for (ImageRecord option = node.Follow(image_node::kValues); option; option = option.Follow(image_option::kNext)) {
       if (option.U32(image_option::kPairCount) != 0) {
         table = option;
         break;

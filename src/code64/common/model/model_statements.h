@@ -29,6 +29,12 @@ int32_t ModelLookupName(const ModelNameValue* table, std::string_view name);
 // UI type of an OpenUI value; the Identity form also sets the node's Variant.
 uint16_t ModelParseUiType(std::string_view value, ModelNode& node);
 
+// The statements that add options or values name the first node declared for the open item,
+// so the options of a variant block go to the item's first node.
+inline ModelNode* ModelOpenItemNode(ModelParseState& state) {
+  return state.open_name ? state.NodeBySymbol(state.open_symbol) : nullptr;
+}
+
 // Item blocks and their value statements (model_items.cpp, model_item_values.cpp).
 int ModelOpenUi(ModelParseState& state, ModelStatement& statement);
 int ModelCloseUi(ModelParseState& state, ModelStatement& statement);

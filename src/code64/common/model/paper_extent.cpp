@@ -14,10 +14,6 @@
 namespace zema {
 namespace {
 
-std::int32_t Get(DriverContext* context, int id) {
-  return static_cast<std::int32_t>(ItemGetValue(context, id, nullptr));
-}
-
 std::int32_t Mm(std::int32_t stored) {
   return static_cast<std::int32_t>(
       ItemDotsToUserUnits(kUnitsMetric, stored > 0 ? static_cast<std::uint32_t>(stored) : 0, kStoredResolution));
@@ -34,20 +30,20 @@ bool SlotExtent(DriverContext* context, std::int32_t code, bool turn_landscape_s
 }
 
 bool CustomItemExtent(DriverContext* context, int code_item, PaperExtent* out) {
-  const std::int32_t code = Get(context, code_item);
+  const std::int32_t code = ItemGetNumber(context, code_item);
   return ItemIsCustomPaperCode(code) && UserListGetSlotExtent(context, out, code);
 }
 
 }  // namespace
 
 bool ModelGetPaperExtent(DriverContext* context, PaperExtent* out) {
-  const std::int32_t code = Get(context, item::dmPaperSize);
+  const std::int32_t code = ItemGetNumber(context, item::dmPaperSize);
   if (ItemIsCustomPaperCode(code)) return ModelGetCustomPaperExtent(context, out, code, true);
   return ModelGetPaperExtentByItem(context, out, item::dmPaperSize);
 }
 
 bool ModelGetOutputPaperExtent(DriverContext* context, PaperExtent* out) {
-  const std::int32_t code = Get(context, item::zdmOutPaperSize);
+  const std::int32_t code = ItemGetNumber(context, item::zdmOutPaperSize);
   if (ItemIsSameAsPaperSize(code)) return ModelGetPaperExtent(context, out);
   if (ItemIsCustomPaperCode(code)) return ModelGetCustomPaperExtent(context, out, code, false);
   // Looked up through the output item itself, so the paper item is never changed for the look.
@@ -61,13 +57,13 @@ bool ModelGetCustomPaperExtent(DriverContext* context, PaperExtent* out, std::in
   // A named size the devmode chose, or a long paper the public fields cannot hold, comes from its
   // slot; the custom size an application asked for is the devmode's own.
   const bool named = d && (DmFields(d) & DM_PAPERSIZE) && DmShort(d, dm::kPaperSize) != 256;
-  if (named || Get(context, item::zdmFuncSelectFreeShortOver) == 1) {
+  if (named || ItemGetNumber(context, item::zdmFuncSelectFreeShortOver) == 1) {
     if (!SlotExtent(context, code, false, out)) return false;
   } else {
     if (!d) return false;
     *out = {DmShort(d, dm::kPaperWidth), DmShort(d, dm::kPaperLength)};
   }
-  if (Get(context, item::dmOrientation) == 2) std::swap(out->width, out->length);
+  if (ItemGetNumber(context, item::dmOrientation) == 2) std::swap(out->width, out->length);
   return true;
 }
 

@@ -47,7 +47,7 @@ class RunStack {
   int depth_ = 0;
 };
 
-uint32_t Apply(uint16_t op, uint32_t l, uint32_t r) {
+uint32_t ApplyOperator(uint16_t op, uint32_t l, uint32_t r) {
   switch (op) {
     case kOpEqual: return l == r;
     case kOpNotEqual: return l != r;
@@ -126,7 +126,7 @@ uint32_t RuleEvalProgram(ImageRecord program, DriverContext* context) {
         continue;
       }
       if (!stack.Pop(l)) return 0;
-      stack.Push(Apply(value, l, r));
+      stack.Push(ApplyOperator(value, l, r));
     }
   }
   return 0;

@@ -60,6 +60,17 @@ inline constexpr int kEventSubDialogAccepted = 35;
 inline constexpr int kEventAutoPaperSize = 54;
 inline constexpr int kActionLockCapture = 312;
 
+// The argument of kEventItemsLoaded and kEventItemsSaved: the area and flags of the pass.
+struct ModulePassEvent {
+  std::int32_t area;
+  std::uint32_t flags;
+};
+// The argument of kEventFileTransferred: a transfer ended.
+struct ModuleTransferEvent {
+  std::uint32_t flags;
+  const char16_t* path;
+};
+
 struct ModelItem;
 
 // Argument of events 4 and 5: an item about to be saved to or loaded from printer data. A module

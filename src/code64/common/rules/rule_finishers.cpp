@@ -14,8 +14,6 @@ constexpr std::uint16_t kPortraitOnly[] = {8, 12, 5, 3, 514, 513, 14, 517, 512, 
 
 const FinisherFamilyRow& Row(F family) { return tables::finisher_families[static_cast<int>(family)]; }
 
-bool IsModel(DriverContext* context, int model) { return RuleModelCode(context) == model; }
-
 bool AnySet(DriverContext* context, std::initializer_list<int> items) {
   for (int item : items) {
     if (RuleCachedValue(context, item) != 0) return true;
@@ -31,17 +29,17 @@ bool ExtendedAddition(DriverContext* context, F family, std::uint16_t size) {
       return size == 11 || (size == 6 && AnySet(context, {10058, 10074, 10075, 10076, 10077}));
     case F::FinMF:
     case F::Fin50:
-      return size == 11 || (size == 6 && RuleFinFamilyPresent(context, family)) || (custom && IsModel(context, 162));
+      return size == 11 || (size == 6 && RuleFinFamilyPresent(context, family)) || (custom && RuleIsModel(context, 162));
     case F::FinFIN4:
       return size == 11 || (size == 6 && RuleFinFamilyPresent(context, family));
     case F::Fin100:
       return size == 11 || (size == 6 && RuleFinFamilyPresent(context, family)) ||
-             (size == 512 && IsModel(context, 162)) || (custom && IsModel(context, 165));
+             (size == 512 && RuleIsModel(context, 162)) || (custom && RuleIsModel(context, 165));
     case F::FinDom:
       return size == 6 && RuleFinFamilyPresent(context, family);
     case F::FinCalverno:
       // Statement needs the family installed, as with every other family.
-      return size == 11 || (size == 6 && RuleFinFamilyPresent(context, family)) || (custom && IsModel(context, 162));
+      return size == 11 || (size == 6 && RuleFinFamilyPresent(context, family)) || (custom && RuleIsModel(context, 162));
     default:
       return false;
   }
@@ -61,12 +59,12 @@ bool ListedForSet(DriverContext* context, F family, std::uint16_t size) {
 bool Refused(DriverContext* context, F family, std::uint16_t size, bool landscape) {
   switch (family) {
     case F::Fin14:
-      return landscape ? size == 7 && IsModel(context, 131) : size == 7 || size == 13 || size == 93;
-    case F::Fin15: return !landscape && size == 512 && IsModel(context, 142);
+      return landscape ? size == 7 && RuleIsModel(context, 131) : size == 7 || size == 13 || size == 93;
+    case F::Fin15: return !landscape && size == 512 && RuleIsModel(context, 142);
     case F::FinMF:
     case F::FinFIN4:
     case F::Fin50:
-    case F::Fin100: return size == 11 && IsModel(context, 138);
+    case F::Fin100: return size == 11 && RuleIsModel(context, 138);
     default: return false;
   }
 }
@@ -88,9 +86,9 @@ bool RuleFinFamilyPresent(DriverContext* context, F family) {
 }
 
 bool RuleFinSizeInList(DriverContext* context, F family, std::uint16_t size, bool extended) {
-  if ((family == F::Fin14 || family == F::Fin15) && IsModel(context, 146) && (size == 517 || size == 93)) return false;
+  if ((family == F::Fin14 || family == F::Fin15) && RuleIsModel(context, 146) && (size == 517 || size == 93)) return false;
   if (RuleListHas(Row(family).sizes, size)) return true;
-  if ((family == F::FinMF || family == F::Fin50) && size == 512 && IsModel(context, 162)) return true;
+  if ((family == F::FinMF || family == F::Fin50) && size == 512 && RuleIsModel(context, 162)) return true;
   return extended && ExtendedAddition(context, family, size);
 }
 
@@ -122,7 +120,7 @@ bool RuleFinSizeListed(DriverContext* context, F family) {
 bool RuleFinSizeListedExt(DriverContext* context, F family) {
   const std::uint16_t size = RuleCurrentPaperSize(context);
   const bool fin_pair = family == F::FinMF || family == F::FinFIN4 || family == F::Fin50 || family == F::Fin100;
-  if (fin_pair && (size == 517 || size == 93) && (IsModel(context, 158) || IsModel(context, 165))) return false;
+  if (fin_pair && (size == 517 || size == 93) && (RuleIsModel(context, 158) || RuleIsModel(context, 165))) return false;
   return RuleFinSizeInList(context, family, size, true);
 }
 
@@ -138,7 +136,7 @@ bool RuleFinBFPortSetA4Letter(DriverContext* context) {
 bool RuleFinBFPortSetLong(DriverContext* context) {
   const std::uint16_t size = RuleCurrentPaperSize(context);
   if (!RuleFinFamilyPresent(context, F::FinBF)) return false;
-  if (size == 5 && !IsModel(context, 151)) return false;
+  if (size == 5 && !RuleIsModel(context, 151)) return false;
   return (size == 9 || size == 1 || RuleIsPortraitOnlySize(size)) && RuleMainTrayHolds(context, size, 0);
 }
 

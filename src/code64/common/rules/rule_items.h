@@ -27,5 +27,6 @@ int RuleFin4MemberItem(DriverContext* context, int member);
 
 // The model code of the context's model record; 0 without one.
 int RuleModelCode(const DriverContext* context);
+inline bool RuleIsModel(const DriverContext* context, int model) { return RuleModelCode(context) == model; }
 
 }  // namespace zema

@@ -29,8 +29,7 @@ Feed ReadFeed(DriverContext* context) {
   return {size, (flags & 1) != 0, (flags & 2) != 0, RuleIsEffectiveLandscape(context) == 1};
 }
 
-bool IsModel(DriverContext* context, int model) { return RuleModelCode(context) == model; }
-bool Set(DriverContext* context, int item) { return RuleCachedValue(context, item) != 0; }
+bool IsCachedSet(DriverContext* context, int item) { return RuleCachedValue(context, item) != 0; }
 std::uint16_t StapleCode(DriverContext* context) {
   return static_cast<std::uint16_t>(RuleCachedValue(context, item::zdmStapleType));
 }
@@ -80,11 +79,11 @@ int PunchGroup(std::uint16_t code) {
 std::uint16_t AllowedGroups(DriverContext* context, F family) {
   for (const PunchOptionRow* row = tables::punch_options; row->family != F::Count; ++row) {
     if (row->family != family) continue;
-    const bool set = row->item < 0 ? RuleFin4Member(context, -row->item) != 0 : Set(context, row->item);
+    const bool set = row->item < 0 ? RuleFin4Member(context, -row->item) != 0 : IsCachedSet(context, row->item);
     if (!set) continue;
     std::uint16_t groups = row->groups;
-    if (row->item == item::zdmOutputOption2TypeFin100 && IsModel(context, 144)) groups |= kPunchG2;
-    if (row->item == item::zdmOutputOption2TypeFin100 && IsModel(context, 165)) groups |= kPunch66;
+    if (row->item == item::zdmOutputOption2TypeFin100 && RuleIsModel(context, 144)) groups |= kPunchG2;
+    if (row->item == item::zdmOutputOption2TypeFin100 && RuleIsModel(context, 165)) groups |= kPunch66;
     return groups;
   }
   return 0xFFFF;
@@ -92,11 +91,11 @@ std::uint16_t AllowedGroups(DriverContext* context, F family) {
 
 // Positions of the second and third groups on paper lying landscape: 1 unless the model refuses.
 bool MfCrossFits(DriverContext* context, F family, const Feed& feed) {
-  if (!IsModel(context, 144) || feed.size != 6) return true;
+  if (!RuleIsModel(context, 144) || feed.size != 6) return true;
   if (family == F::FinMF)
-    return !Set(context, item::zdmOutputOption2TypeFIN1NA) && !Set(context, item::zdmOutputOption2TypeFIN1EU);
+    return !IsCachedSet(context, item::zdmOutputOption2TypeFIN1NA) && !IsCachedSet(context, item::zdmOutputOption2TypeFIN1EU);
   if (family == F::FinCalverno)
-    return !Set(context, item::zdmOutputOption2TypeFIN4NA2) && !Set(context, item::zdmOutputOption2TypeFIN4EU);
+    return !IsCachedSet(context, item::zdmOutputOption2TypeFIN4NA2) && !IsCachedSet(context, item::zdmOutputOption2TypeFIN4EU);
   return true;
 }
 
@@ -117,14 +116,14 @@ bool MfPunch(DriverContext* context, F family, const Feed& feed, std::uint16_t c
 
 bool Fin4Punch(DriverContext* context, F family, const Feed& feed, std::uint16_t code) {
   const bool fin100 = family == F::Fin100;
-  const bool a = fin100 ? Set(context, item::zdmOutputOption2TypeFIN3NA) : RuleFin4Member(context, 2) != 0;
-  const bool b = fin100 ? Set(context, item::zdmOutputOption2TypeFIN3EU) : RuleFin4Member(context, 4) != 0;
-  const bool m144 = IsModel(context, 144);
+  const bool a = fin100 ? IsCachedSet(context, item::zdmOutputOption2TypeFIN3NA) : RuleFin4Member(context, 2) != 0;
+  const bool b = fin100 ? IsCachedSet(context, item::zdmOutputOption2TypeFIN3EU) : RuleFin4Member(context, 4) != 0;
+  const bool m144 = RuleIsModel(context, 144);
   const bool unrestricted = RuleFinSizeNotInList(family, feed.size);
   const bool g2_fits = !(m144 && a && feed.size == 6);
   const bool g3_fits = !(m144 && b && (feed.size == 6 || feed.size == 13));
   const bool f = unrestricted && (!m144 || (b && feed.size != 12));
-  const bool ne_refuses = m144 && Set(context, item::zdmOutputOption2TypeFIN3NE) && feed.size == 6;
+  const bool ne_refuses = m144 && IsCachedSet(context, item::zdmOutputOption2TypeFIN3NE) && feed.size == 6;
   switch (code) {
     case 1: return feed.Same();
     case 2: case 3: return feed.Cross();
@@ -142,7 +141,7 @@ bool Fin4Punch(DriverContext* context, F family, const Feed& feed, std::uint16_t
 }
 
 bool DomPunch(DriverContext* context, const Feed& feed, std::uint16_t code) {
-  const bool na2 = Set(context, item::zdmOutputOption2TypeFIN4NA2);
+  const bool na2 = IsCachedSet(context, item::zdmOutputOption2TypeFIN4NA2);
   const bool j = !na2 || feed.size == 9 || feed.size == 1;
   const bool b4_refused = na2 && feed.size == 12;
   const bool unrestricted = RuleFinSizeNotInList(F::FinDom, feed.size);
@@ -194,10 +193,10 @@ bool PunchesFirst(F family) {
 // nothing stops it punching.
 bool NoPunchPasses(DriverContext* context, F family) {
   if (family == F::Fin2000)
-    return !Set(context, item::zdmOutputOptionTypeFin2000NoPunch) &&
-           !Set(context, item::zdmOutputOption2TypeFin3000NoPunch);
+    return !IsCachedSet(context, item::zdmOutputOptionTypeFin2000NoPunch) &&
+           !IsCachedSet(context, item::zdmOutputOption2TypeFin3000NoPunch);
   const std::uint16_t item = tables::finisher_families[static_cast<int>(family)].no_punch;
-  return item == 0 || !Set(context, item);
+  return item == 0 || !IsCachedSet(context, item);
 }
 
 }  // namespace
@@ -232,15 +231,15 @@ bool RuleFinStapleFits(DriverContext* context, F family) {
 
 bool RuleFinPunchFits(DriverContext* context, F family) {
   const std::uint16_t no_punch = tables::finisher_families[static_cast<int>(family)].no_punch;
-  if (no_punch != 0 && Set(context, no_punch)) return false;
+  if (no_punch != 0 && IsCachedSet(context, no_punch)) return false;
   const Feed feed = ReadFeed(context);
   if (!RuleFinFamilyPresent(context, family) || !RuleFinSizeInList(context, family, feed.size, true)) return false;
-  if ((family == F::Fin50 || family == F::FinCalverno) && feed.size == 512 && IsModel(context, 162)) return false;
+  if ((family == F::Fin50 || family == F::FinCalverno) && feed.size == 512 && RuleIsModel(context, 162)) return false;
   if (!feed.p && !feed.ls) return false;
   const std::uint16_t code = PunchCode(context);
   if (!(AllowedGroups(context, family) & PunchGroup(code))) return false;
   if ((family == F::FinMF || family == F::Fin50 || family == F::Fin100) && (feed.size == 517 || feed.size == 93) &&
-      (IsModel(context, 158) || IsModel(context, 165))) {
+      (RuleIsModel(context, 158) || RuleIsModel(context, 165))) {
     return false;
   }
   switch (family) {
@@ -266,7 +265,7 @@ std::uint16_t RuleGetFinishingFeedOrientation(DriverContext* context) {
   if (!RuleFinSizeInList(context, family, size, !strict)) return 0;
   const bool l = RuleIsEffectiveLandscape(context) == 1;
   const std::uint16_t as_sheet = l ? 2 : 1, across_sheet = l ? 1 : 2;
-  if (PunchesFirst(family) && Set(context, item::zdmFuncSelectPunch) && NoPunchPasses(context, family)) {
+  if (PunchesFirst(family) && IsCachedSet(context, item::zdmFuncSelectPunch) && NoPunchPasses(context, family)) {
     const std::uint16_t code = PunchCode(context);
     const bool answers = !(family == F::FinFIN4 && code >= 49 && code <= 51);
     if (answers && (code == 1 || code == 17 || code == 33 || code == 49)) return as_sheet;
@@ -276,7 +275,7 @@ std::uint16_t RuleGetFinishingFeedOrientation(DriverContext* context) {
     }
     if (family == F::Fin100 && code == 66) return 1;
   }
-  if (!Set(context, item::zdmFuncSelectStaple)) return 3;
+  if (!IsCachedSet(context, item::zdmFuncSelectStaple)) return 3;
   const std::uint16_t code = StapleCode(context);
   for (const FeedRow& row : kFeedRows) {
     if (code != row.codes[0] && code != row.codes[1]) continue;

@@ -10,7 +10,7 @@
 namespace zema {
 namespace {
 
-constexpr std::uint16_t kManual = 4, kAuto = 7;
+constexpr std::uint16_t kSourceManual = 4, kSourceAuto = 7;
 
 // The three items of one tray as read now.
 struct Tray {
@@ -28,10 +28,10 @@ constexpr TrayItems kTrayItems[] = {
     {11, 10200, 10168, 10264},  {286, 10204, 10172, 0},     {287, 10191, 10159, 10255},
     {288, 10192, 10160, 10256}, {295, 10189, 10157, 10253},
 };
-constexpr TrayItems kManualTray = {kManual, 10202, 10170, 10266};
-constexpr TrayItems kMultiTray = {kManual, 10203, 10171, 10267};
+constexpr TrayItems kManualTray = {kSourceManual, 10202, 10170, 10266};
+constexpr TrayItems kMultiTray = {kSourceManual, 10203, 10171, 10267};
 
-Tray Read(DriverContext* context, const TrayItems& items) {
+Tray ReadTray(DriverContext* context, const TrayItems& items) {
   return {static_cast<std::uint16_t>(RuleCachedValue(context, items.paper)),
           static_cast<std::int32_t>(RuleCachedValue(context, items.orientation)),
           items.lock != 0 && RuleCachedValue(context, items.lock) != 0};
@@ -46,7 +46,7 @@ bool ReadFixed(DriverContext* context, std::uint16_t source, Tray& tray) {
   }
   for (const TrayItems& items : kTrayItems) {
     if (items.source == source) {
-      tray = Read(context, items);
+      tray = ReadTray(context, items);
       return true;
     }
   }
@@ -85,8 +85,8 @@ bool AnyAutoTray(DriverContext* context, Each each) {
   }
   if (RuleCachedValue(context, item::zdmSourceOptionTypeLCT1) != 0 && ReadFixed(context, 11, tray) && visit(tray))
     return true;
-  if (MultiOptionSet(context) && visit(Read(context, kMultiTray))) return true;
-  if ((RuleModelHasManualTray(context) || ManualOptionSet(context)) && visit(Read(context, kManualTray))) return true;
+  if (MultiOptionSet(context) && visit(ReadTray(context, kMultiTray))) return true;
+  if ((RuleModelHasManualTray(context) || ManualOptionSet(context)) && visit(ReadTray(context, kManualTray))) return true;
   for (std::uint16_t source : kLast) {
     if (ReadFixed(context, source, tray) && visit(tray)) return true;
   }
@@ -124,18 +124,18 @@ bool RuleTrayHolds(DriverContext* context, std::uint16_t source, std::uint16_t s
     ReadFixed(context, source, tray);
     return tray.orientation == orientation && tray.paper == size;
   }
-  if (source == kManual) {
-    const Tray manual = Read(context, kManualTray);
+  if (source == kSourceManual) {
+    const Tray manual = ReadTray(context, kManualTray);
     if (RuleModelHasManualTray(context)) return manual.orientation == orientation && manual.paper == size;
     if (Is(context, 165) && RuleIsCustomSizeCode(size)) return RuleIsCustomSizeSlot(manual.paper);
     if (!Is(context, 165) && !ManualOptionSet(context)) {
       if (!MultiOptionSet(context)) return false;
-      const Tray multi = Read(context, kMultiTray);
+      const Tray multi = ReadTray(context, kMultiTray);
       return multi.orientation == orientation && multi.paper == size;
     }
     return manual.orientation == orientation && manual.paper == size;
   }
-  if (source == kAuto) {
+  if (source == kSourceAuto) {
     return AnyAutoTray(context, [&](const Tray& t) { return t.paper == size && t.orientation == orientation; });
   }
   return false;
@@ -152,16 +152,16 @@ std::uint16_t RuleTrayFeedFlags(DriverContext* context, std::uint16_t size) {
     ReadFixed(context, source, tray);
     return tray.paper == size ? Flags(tray) : 0;
   }
-  if (source == kManual) {
+  if (source == kSourceManual) {
     if (RuleModelHasManualTray(context) || Is(context, 165) || ManualOptionSet(context)) {
-      tray = Read(context, kManualTray);
+      tray = ReadTray(context, kManualTray);
       return ManualMatches(context, tray.paper, size) ? Flags(tray) : 0;
     }
     if (!MultiOptionSet(context)) return 0;
-    tray = Read(context, kMultiTray);
+    tray = ReadTray(context, kMultiTray);
     return tray.paper == size ? Flags(tray) : 0;
   }
-  if (source == kAuto) {
+  if (source == kSourceAuto) {
     std::uint16_t flags = 0;
     AnyAutoTray(context, [&](const Tray& t) {
       if (t.paper == size) flags |= Flags(t);
@@ -182,24 +182,24 @@ bool RuleTrayHasSize(DriverContext* context, std::uint16_t source, std::uint16_t
     ReadFixed(context, source, tray);
     return tray.paper == size;
   }
-  if (source == kManual) {
-    const Tray manual = Read(context, kManualTray);
+  if (source == kSourceManual) {
+    const Tray manual = ReadTray(context, kManualTray);
     if (RuleModelHasManualTray(context)) return manual.paper == size;
     if (Is(context, 165)) return ManualMatches(context, manual.paper, size);
-    if (!ManualOptionSet(context)) return MultiOptionSet(context) && Read(context, kMultiTray).paper == size;
+    if (!ManualOptionSet(context)) return MultiOptionSet(context) && ReadTray(context, kMultiTray).paper == size;
     return manual.paper == size;
   }
-  if (source == kAuto) return AnyAutoTray(context, [&](const Tray& t) { return t.paper == size; });
+  if (source == kSourceAuto) return AnyAutoTray(context, [&](const Tray& t) { return t.paper == size; });
   return false;
 }
 
 void RuleTrayGetPaper(DriverContext* context, std::uint16_t source, std::int16_t* paper, std::int32_t* orientation) {
   Tray tray{};
-  if (source == kManual) {
+  if (source == kSourceManual) {
     if (RuleModelHasManualTray(context) || ManualOptionSet(context)) {
-      tray = Read(context, kManualTray);
+      tray = ReadTray(context, kManualTray);
     } else if (MultiOptionSet(context)) {
-      tray = Read(context, kMultiTray);
+      tray = ReadTray(context, kMultiTray);
     } else {
       return;
     }
@@ -217,7 +217,7 @@ bool RuleMainTrayHolds(DriverContext* context, std::uint16_t size, int orientati
 
 bool RuleMainTrayHoldsAutoAsTray1(DriverContext* context, std::uint16_t size, int orientation) {
   auto source = static_cast<std::uint16_t>(RuleCachedValue(context, item::dmDefaultSource));
-  if (source == kAuto && !RuleModelKeepsAutoTray(context)) source = 1;
+  if (source == kSourceAuto && !RuleModelKeepsAutoTray(context)) source = 1;
   return RuleTrayHolds(context, source, size, orientation);
 }
 

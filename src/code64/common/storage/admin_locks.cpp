@@ -29,10 +29,10 @@ constexpr std::uint8_t kBitNupKindAll = 0x10;
 constexpr int kColorItem = -1;  // the colour item of this build, chosen at run time
 
 // A text value is UTF-16 in printer data, always this many bytes with the text zero-padded.
-constexpr int kTextBytes = 260;
-constexpr int kTextChars = kTextBytes / 2;
+constexpr int kLockTextBytes = 260;
+constexpr int kLockTextChars = kLockTextBytes / 2;
 
-struct LockedValue {
+struct LockedSetting {
   const char16_t* name;
   int item;               // read into and written from
   int also_read_into = 0; // a second item the read forces too
@@ -43,13 +43,13 @@ struct LockedValue {
   bool model_checked = false;
 };
 
-constexpr LockedValue kTray[] = {{u"LockTrayData", item::dmDefaultSource}};
-constexpr LockedValue kMedia[] = {{u"LockMediaData", item::zdmMediaType, 0, false, true}};
+constexpr LockedSetting kTray[] = {{u"LockTrayData", item::dmDefaultSource}};
+constexpr LockedSetting kMedia[] = {{u"LockMediaData", item::zdmMediaType, 0, false, true}};
 // The administrator's print type is kept in zdmLockPrnMethod; reading forces zdmPrnMethod too.
-constexpr LockedValue kPrintType[] = {{u"LockPrnMethodData", item::zdmLockPrnMethod, item::zdmPrnMethod}};
-constexpr LockedValue kColor[] = {{u"LockColorData", kColorItem}};
-constexpr LockedValue kNupLayout[] = {{u"LockNUPPOSTKindData", item::zdmNUPPOSTKind}};
-constexpr LockedValue kHeaderFooter[] = {
+constexpr LockedSetting kPrintType[] = {{u"LockPrnMethodData", item::zdmLockPrnMethod, item::zdmPrnMethod}};
+constexpr LockedSetting kColor[] = {{u"LockColorData", kColorItem}};
+constexpr LockedSetting kNupLayout[] = {{u"LockNUPPOSTKindData", item::zdmNUPPOSTKind}};
+constexpr LockedSetting kHeaderFooter[] = {
     {u"LockHFChoiceDateData", item::zdmHFFuncSelectDate},
     {u"LockHFChoiceDatePosData", item::zdmHFDatePosi},
     {u"LockHFChoiceDateFormData", item::zdmHFDateForm},
@@ -69,13 +69,13 @@ enum class Special { kNone, kNup, kResolution };
 struct LockGroup {
   bool (*locked)(DriverContext*);
   int switch_item;  // set to 1 before the values are read (the group's on/off item), 0 for none
-  std::span<const LockedValue> values;
+  std::span<const LockedSetting> values;
   Special special;
 };
 
 // The order in which the groups are applied. With the N-up kind-all switch on (as built), the
 // N-up lock keeps only the layout and the duplex lock keeps no value of its own.
-const LockGroup kGroups[] = {
+const LockGroup kLockedGroups[] = {
     {ItemIsTrayLocked, 0, kTray, Special::kNone},
     {ItemIsMediaLocked, 0, kMedia, Special::kNone},
     {ItemIsPrintTypeLocked, 0, kPrintType, Special::kNone},
@@ -85,19 +85,19 @@ const LockGroup kGroups[] = {
     {ItemIsHeaderFooterLocked, item::zdmFuncSelectMargin, kHeaderFooter, Special::kNone},
 };
 
-int ItemOf(const LockedValue& value) {
+int ItemOf(const LockedSetting& value) {
   if (value.item != kColorItem) return value.item;
   return SysIsBuildFeatureOn(kSwitchPrivateColor) ? item::zdmColor : item::dmColor;
 }
 
-// A number is exactly four bytes; a text at most kTextBytes. Anything else is not applied.
-bool ReadValue(HANDLE printer, DriverContext* context, const LockedValue& value) {
+// A number is exactly four bytes; a text at most kLockTextBytes. Anything else is not applied.
+bool ReadLocked(HANDLE printer, DriverContext* context, const LockedSetting& value) {
   ModelItem* item = ItemFind(context, ItemOf(value));
   if (!item) return false;
   if (value.text) {
-    char16_t text[kTextChars + 1] = {};
+    char16_t text[kLockTextChars + 1] = {};
     DWORD read = 0;
-    if (!PrnDataReadValue(printer, text, kTextBytes, value.name, &read)) return false;
+    if (!PrnDataReadValue(printer, text, kLockTextBytes, value.name, &read)) return false;
     ItemDescSetString(context, item, text);
     return true;
   }
@@ -111,13 +111,13 @@ bool ReadValue(HANDLE printer, DriverContext* context, const LockedValue& value)
   return true;
 }
 
-bool WriteValue(HANDLE printer, DriverContext* context, const LockedValue& value) {
+bool WriteLocked(HANDLE printer, DriverContext* context, const LockedSetting& value) {
   ModelItem* item = ItemFind(context, ItemOf(value));
   if (!item) return false;
   if (value.text) {
-    char16_t text[kTextChars] = {};
-    ItemDescGetString(context, item, text, kTextChars);
-    return PrnDataWriteValue(printer, text, kTextBytes, REG_SZ, value.name);
+    char16_t text[kLockTextChars] = {};
+    ItemDescGetString(context, item, text, kLockTextChars);
+    return PrnDataWriteValue(printer, text, kLockTextBytes, REG_SZ, value.name);
   }
   if (value.model_checked) ItemValidateRow(item, ItemOf(value), context);
   std::uint8_t bytes[4] = {};
@@ -125,9 +125,9 @@ bool WriteValue(HANDLE printer, DriverContext* context, const LockedValue& value
   return PrnDataWriteBinary(printer, bytes, sizeof(bytes), value.name);
 }
 
-bool ReadValues(HANDLE printer, DriverContext* context, std::span<const LockedValue> values) {
-  for (const LockedValue& value : values)
-    if (!ReadValue(printer, context, value)) return false;
+bool ReadValues(HANDLE printer, DriverContext* context, std::span<const LockedSetting> values) {
+  for (const LockedSetting& value : values)
+    if (!ReadLocked(printer, context, value)) return false;
   return true;
 }
 
@@ -164,7 +164,7 @@ int ModelGetResolutionForm(DriverContext* context) {
 
 int PrnDataReadLocks(HANDLE printer, DriverContext* context) {
   if (!context) return 0;
-  for (const LockGroup& group : kGroups) {
+  for (const LockGroup& group : kLockedGroups) {
     if (!group.locked(context)) continue;
     if (group.switch_item) ItemSetValue(context, group.switch_item, 1);
     bool applied = false;
@@ -186,10 +186,10 @@ int PrnDataReadTrayLock(HANDLE printer, DriverContext* context) {
 
 int PrnDataWriteLocks(HANDLE printer, DriverContext* context) {
   if (!context) return 0;
-  for (const LockGroup& group : kGroups) {
+  for (const LockGroup& group : kLockedGroups) {
     if (!group.locked(context)) continue;
-    for (const LockedValue& value : group.values)
-      if (!WriteValue(printer, context, value)) return 0;
+    for (const LockedSetting& value : group.values)
+      if (!WriteLocked(printer, context, value)) return 0;
   }
   return 1;
 }

@@ -19,7 +19,7 @@ constexpr int kPlainMedia = 1;
 
 // One record: base media type, character set, name (narrow, zero-terminated, zero-padded).
 constexpr std::uint32_t kRecordBytes = 268;
-constexpr std::uint32_t kBaseOffset = 0, kCharsetOffset = 4, kNameOffset = 8, kNameBytes = 260;
+constexpr std::uint32_t kBaseOffset = 0, kCharsetOffset = 4, kNameOffset = 8, kMediaNameBytes = 260;
 
 int TableSlots() {
   int slots = 0;
@@ -55,7 +55,7 @@ int PrnDataWriteCustomMedia(HANDLE printer, DriverContext* context) {
     WriteField(record, kCharsetOffset, static_cast<std::uint32_t>(ItemGetValue(context, row->charset_item, nullptr)));
     ModelItem* name = ItemFind(context, row->name_item);
     if (const std::uint8_t* text = ItemDescGetValuePtr(context, name))
-      std::memcpy(record + kNameOffset, text, std::min<std::uint32_t>(ItemSize(*name), kNameBytes - 1));
+      std::memcpy(record + kNameOffset, text, std::min<std::uint32_t>(ItemSize(*name), kMediaNameBytes - 1));
   }
   std::uint8_t count[2] = {};
   WriteField(count, 0, static_cast<std::uint16_t>(ItemGetValue(context, item::wdmCustomMediaDataNum, nullptr)));
@@ -94,7 +94,7 @@ int PrnDataReadCustomMedia(HANDLE printer, DriverContext* context) {
     if (!name || ItemSize(*name) == 0) continue;
     std::vector<std::uint8_t> text(ItemSize(*name), 0);
     const std::uint8_t* stored_name = record + kNameOffset;
-    const std::size_t room = std::min<std::size_t>(ItemSize(*name) - 1, kNameBytes);
+    const std::size_t room = std::min<std::size_t>(ItemSize(*name) - 1, kMediaNameBytes);
     for (std::size_t c = 0; c < room && stored_name[c] != 0; ++c) text[c] = stored_name[c];
     ItemDescSetValue(context, name, reinterpret_cast<ItemValue>(text.data()));
   }

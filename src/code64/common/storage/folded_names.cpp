@@ -7,7 +7,7 @@
 namespace zema {
 namespace {
 
-constexpr std::size_t kNameChars = 260;  // names up to this long are folded on the stack
+constexpr std::size_t kStackNameChars = 260;  // names up to this long are folded on the stack
 
 }  // namespace
 
@@ -88,10 +88,10 @@ const std::uint32_t* FoldedNameIndex::Find(const FoldedName& key) const {
 }
 
 const std::uint32_t* FoldedNameIndex::FindName(std::u16string_view name) const {
-  char16_t room[kNameChars];
+  char16_t room[kStackNameChars];
   std::u16string spill;
   char16_t* upper = room;
-  if (name.size() > kNameChars) {
+  if (name.size() > kStackNameChars) {
     spill.resize(name.size());
     upper = spill.data();
   }

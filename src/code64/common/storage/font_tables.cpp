@@ -21,10 +21,10 @@ namespace {
 
 static_assert(sizeof(DeviceFontEntry) == 68 && sizeof(FontSubstEntry) == 128);
 
-constexpr DWORD kNameBytes = 64;
+constexpr DWORD kFontNameBytes = 64;
 
 // One list of device-font rows.
-struct FontList {
+struct DeviceFontList {
   int count_item;
   int pointer_item;
   const char16_t* count_value;
@@ -32,8 +32,8 @@ struct FontList {
   std::unique_ptr<DeviceFontEntry[]> (*from_model)(DriverContext*, int*);
 };
 
-constexpr FontList kDeviceFonts = {10006, 10007, u"DeviceFontNum", u"DeviceFont", ModelGetDeviceFonts};
-constexpr FontList kOptionFonts = {10008, 10009, u"OptionFontNum", u"OptionFont", ModelGetOptionFonts};
+constexpr DeviceFontList kDeviceFonts = {10006, 10007, u"DeviceFontNum", u"DeviceFont", ModelGetDeviceFonts};
+constexpr DeviceFontList kOptionFonts = {10008, 10009, u"OptionFontNum", u"OptionFont", ModelGetOptionFonts};
 
 // What a writer did; only kFailed is a failed save.
 enum class Written { kDone, kNothing, kFailed };
@@ -77,7 +77,7 @@ bool DiffersFromSaved(DriverContext* context, int count_item, int pointer_item, 
   return std::memcmp(saved, rows, static_cast<std::size_t>(count) * row_size) != 0;
 }
 
-Written WriteFontList(HANDLE printer, DriverContext* context, const FontList& list, std::uint32_t flags) {
+Written WriteFontList(HANDLE printer, DriverContext* context, const DeviceFontList& list, std::uint32_t flags) {
   std::unique_ptr<DeviceFontEntry[]> model;
   const DeviceFontEntry* rows = nullptr;
   int count = 0;
@@ -98,7 +98,7 @@ Written WriteFontList(HANDLE printer, DriverContext* context, const FontList& li
   return counted && tabled ? Written::kDone : Written::kFailed;
 }
 
-int LoadFontList(HANDLE printer, DriverContext* context, const FontList& list) {
+int LoadFontList(HANDLE printer, DriverContext* context, const DeviceFontList& list) {
   Hold(context, list.count_item, list.pointer_item, 0, nullptr);
   std::uint16_t count = 0;
   if (!ReadCount(printer, list.count_value, &count)) {
@@ -133,11 +133,11 @@ void EntryName(char16_t* name, int size, const char16_t* prefix, int index) {
   name[n] = u'\0';
 }
 
-DWORD ReadName(HANDLE printer, const char16_t* name, char16_t* out) {
+DWORD ReadFontName(HANDLE printer, const char16_t* name, char16_t* out) {
   DWORD type = 0, needed = 0;
-  std::uint8_t bytes[kNameBytes] = {};
-  const DWORD code = PrnDataQuery(printer, name, &type, bytes, kNameBytes, &needed);
-  if (code == ERROR_SUCCESS) std::memcpy(out, bytes, kNameBytes);
+  std::uint8_t bytes[kFontNameBytes] = {};
+  const DWORD code = PrnDataQuery(printer, name, &type, bytes, kFontNameBytes, &needed);
+  if (code == ERROR_SUCCESS) std::memcpy(out, bytes, kFontNameBytes);
   return code;
 }
 
@@ -290,9 +290,9 @@ int PrnDataWriteFontSubstEntries(HANDLE printer, const FontSubstEntry* table, in
   char16_t name[32];
   for (int i = 1; i <= count; ++i) {
     EntryName(name, 32, default_table ? u"TTFontDefTable" : u"TTFontTable", i);
-    ok &= PrnDataWriteBinary(printer, table[i - 1].true_type, kNameBytes, name);
+    ok &= PrnDataWriteBinary(printer, table[i - 1].true_type, kFontNameBytes, name);
     EntryName(name, 32, default_table ? u"DevFontDefTable" : u"DevFontTable", i);
-    ok &= PrnDataWriteBinary(printer, table[i - 1].device, kNameBytes, name);
+    ok &= PrnDataWriteBinary(printer, table[i - 1].device, kFontNameBytes, name);
   }
   ok &= WriteCount(printer, default_table ? u"DefFontTableNum" : u"LastFontTableNum", count);
   return ok ? 1 : 0;
@@ -306,9 +306,9 @@ int PrnDataReadFontSubstEntries(HANDLE printer, FontSubstEntry* out, int count, 
   for (int i = 1; i <= count; ++i) {
     FontSubstEntry& entry = out[i - 1];
     EntryName(name, 32, default_table ? u"TTFontDefTable" : u"TTFontTable", i);
-    const DWORD first = ReadName(printer, name, entry.true_type);
+    const DWORD first = ReadFontName(printer, name, entry.true_type);
     EntryName(name, 32, default_table ? u"DevFontDefTable" : u"DevFontTable", i);
-    const DWORD second = ReadName(printer, name, entry.device);
+    const DWORD second = ReadFontName(printer, name, entry.device);
     if (first != ERROR_SUCCESS || second != ERROR_SUCCESS) {
       std::memset(&entry, 0, sizeof(entry));
       result = static_cast<int>(second != ERROR_SUCCESS ? second : first);

@@ -76,7 +76,7 @@ DWORD CopyList(char16_t* out, DWORD size, const std::vector<std::u16string>& ite
 }
 
 // The strings of a list that ends with an empty one.
-std::vector<std::u16string> SplitLines(const char16_t* lines) {
+std::vector<std::u16string> SplitValueLines(const char16_t* lines) {
   std::vector<std::u16string> entries;
   while (*lines) {
     entries.emplace_back(lines);
@@ -84,18 +84,6 @@ std::vector<std::u16string> SplitLines(const char16_t* lines) {
   }
   return entries;
 }
-
-// What tells one state of a file from another: there or not, its size and last-write time.
-struct Stamp {
-  bool exists = false;
-  DWORD size_high = 0, size_low = 0;
-  FILETIME written{};
-  bool operator==(const Stamp& other) const {
-    return exists == other.exists && size_high == other.size_high && size_low == other.size_low &&
-           written.dwLowDateTime == other.written.dwLowDateTime &&
-           written.dwHighDateTime == other.written.dwHighDateTime;
-  }
-};
 
 }  // namespace
 
@@ -121,6 +109,18 @@ struct IniEdit {
 };
 
 struct IniBatchFile::State {
+  // What tells one state of a file from another: there or not, its size and last-write time.
+  struct Stamp {
+    bool exists = false;
+    DWORD size_high = 0, size_low = 0;
+    FILETIME written{};
+    bool operator==(const Stamp& other) const {
+      return exists == other.exists && size_high == other.size_high && size_low == other.size_low &&
+             written.dwLowDateTime == other.written.dwLowDateTime &&
+             written.dwHighDateTime == other.written.dwHighDateTime;
+    }
+  };
+
   std::u16string path;
   IniText text;
   Stamp stamp;
@@ -239,7 +239,7 @@ BOOL IniBatchFile::WriteSection(const char16_t* section, const char16_t* lines) 
     return FALSE;
   }
   if (!lines) return state_->Edit({IniEdit::Kind::DeleteSection, section, {}, {}, {}});
-  std::vector<std::u16string> entries = SplitLines(lines);
+  std::vector<std::u16string> entries = SplitValueLines(lines);
   for (const auto& entry : entries) {
     // The limit is the value's, as for a key written alone: the line's "key=" does not count.
     const std::size_t equals = entry.find(u'=');

@@ -10,19 +10,19 @@
 namespace zema {
 namespace {
 
-constexpr int kNameBytes = 522;
-constexpr int kNumberChars = 11;
+constexpr int kIniNameBytes = 522;
+constexpr int kIniNumberChars = 11;
 
 // A section or key name in the ANSI code page; a name whose bytes do not fit is refused, so
 // that a cut name never matches a shorter one.
 struct AnsiName {
   explicit AnsiName(const char16_t* name) {
     if (!name) return;
-    SysWideToAnsi(bytes, name, kNameBytes);
-    ok = bytes[kNameBytes - 1] == '\0';
+    SysWideToAnsi(bytes, name, kIniNameBytes);
+    ok = bytes[kIniNameBytes - 1] == '\0';
     length = ok ? std::strlen(bytes) : 0;
   }
-  char bytes[kNameBytes + 1] = {};
+  char bytes[kIniNameBytes + 1] = {};
   std::size_t length = 0;
   bool ok = false;
 };
@@ -147,8 +147,8 @@ std::uint32_t IniMemReadString(const char16_t* key, const char16_t* fallback, ch
 
 std::int32_t IniMemReadInt(const char16_t* key, std::int32_t fallback, const std::uint8_t* body,
                            std::uint32_t* position) {
-  char16_t text[kNumberChars] = {};
-  if (IniMemReadString(key, u"", text, kNumberChars, body, position) == 0) return fallback;
+  char16_t text[kIniNumberChars] = {};
+  if (IniMemReadString(key, u"", text, kIniNumberChars, body, position) == 0) return fallback;
   const char16_t* c = text;
   while (*c == u' ' || *c == u'\t') ++c;
   bool negative = false;

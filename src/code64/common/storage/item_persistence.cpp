@@ -109,12 +109,6 @@ struct IniPath {
   char16_t text[MAX_PATH] = {};
 };
 
-// Module event 18 and 23 argument: the area and flags of the pass.
-struct PassEvent {
-  std::int32_t area;
-  std::uint32_t flags;
-};
-
 }  // namespace
 
 // What a load pass read, in the order it wrote it into the items: each a row of the context's
@@ -317,7 +311,7 @@ namespace {
 // What a load does after its rows: the module event, the administrator-default copy and the
 // items filled from the user and printer information.
 void FinishLoad(HANDLE printer, DriverContext* context, int area, std::uint32_t flags, int specials) {
-  PassEvent pass_event{area, flags};
+  ModulePassEvent pass_event{area, flags};
   ModuleBroadcastEvent(context, kEventItemsLoaded, &pass_event);
   if (ItemIsDefaultLocked(context)) PrnDataReadLockDefaultData(printer, context);
   if (specials) {
@@ -669,7 +663,7 @@ int PrnDataSaveItems(HANDLE printer, DriverContext* context, int area, std::uint
       result &= PrnDataSaveItem(printer, context, item, ini.text);
     }
     if (action) result &= PrnDataSaveItemAs(printer, context, action, kActionGroup.kind, kActionGroup.name);
-    PassEvent pass{area, plain};
+    ModulePassEvent pass{area, plain};
     ModuleBroadcastEvent(context, kEventItemsSaved, &pass);
     if (!batch.Commit()) result = 0;
   }

@@ -22,10 +22,10 @@ namespace zema {
 namespace {
 
 constexpr int kNumberChars = 16;  // a number is read from at most 15 characters
-constexpr int kTextChars = 1100;  // every text item of the catalogue fits
+constexpr int kStoredTextChars = 1100;  // every text item of the catalogue fits
 constexpr std::size_t kReadRoom = 512;  // bytes of a printer-data read kept on the stack
 
-bool IsTextKind(std::uint32_t kind) { return kind >= kKindAnsiPassword && kind <= kKindWideRegistry2; }
+bool IsStoredTextKind(std::uint32_t kind) { return kind >= kKindAnsiPassword && kind <= kKindWideRegistry2; }
 
 // A text the machine's ANSI code page holds without replacement characters.
 bool FitsCodePage(const char16_t* text) {
@@ -93,7 +93,7 @@ DWORD StoredBytes(const ModelItem& item) {
     case kKindUInt16: return 2;
     default: break;
   }
-  if (IsTextKind(kind)) return ItemSize(item);
+  if (IsStoredTextKind(kind)) return ItemSize(item);
   return 4;
 }
 
@@ -149,7 +149,7 @@ int WriteUnder(HANDLE printer, DriverContext* context, const ModelItem* item, co
   if (!name || ItemIsSecret(item->id)) return 1;
   const std::uint32_t kind = ItemKind(*item);
   const DWORD type = item->id == item::zdmLogging ? REG_DWORD : REG_BINARY;
-  if (IsTextKind(kind)) {
+  if (IsStoredTextKind(kind)) {
     const std::uint8_t* bytes = ItemDescGetValuePtr(context, item);
     if (!bytes) return 0;
     const DWORD text_type = kind >= kKindWideRegistry ? REG_SZ : type;
@@ -197,7 +197,7 @@ bool SectionText::Append(const char16_t* key, const char16_t* value) {
 bool ItemFormatStoredText(DriverContext* context, const ModelItem* item, char16_t* out, int size) {
   if (!item || !out || size < kNumberChars) return false;
   const std::uint32_t kind = ItemKind(*item);
-  if (IsTextKind(kind)) {
+  if (IsStoredTextKind(kind)) {
     ItemDescGetString(context, item, out, size);
     return FitsCodePage(out);
   }
@@ -219,9 +219,9 @@ StoredItemValue IniReadItemValue(DriverContext* context, const ModelItem* item, 
                                  const std::uint8_t* body, std::uint32_t* position) {
   StoredItemValue read;
   const std::uint32_t kind = ItemKind(*item);
-  if (IsTextKind(kind)) {
+  if (IsStoredTextKind(kind)) {
     const int size = static_cast<int>(ItemSize(*item));
-    std::vector<char16_t> text(static_cast<std::size_t>(std::min(size + 10, kTextChars)), u'\0');
+    std::vector<char16_t> text(static_cast<std::size_t>(std::min(size + 10, kStoredTextChars)), u'\0');
     if (ItemUsesSentinelDefault(item->id)) {
       // Read with a default no stored value can be, so an empty value (which clears the item)
       // is told from a missing key (which leaves it).
@@ -265,10 +265,10 @@ int IniReadItem(DriverContext* context, ModelItem* item, const char16_t* ini, co
 bool IniWriteItem(HANDLE, DriverContext* context, const ModelItem* item, const char16_t* ini, SectionText* section) {
   if (!context || !item || !item->value_name || !ini || !ini[0] || ini[1] != u':') return false;
   if (ItemIsSecret(item->id)) return true;  // nothing to write, which is not a failure
-  std::vector<char16_t> text(kTextChars, u'\0');
+  std::vector<char16_t> text(kStoredTextChars, u'\0');
   // A text the INI file's code page cannot hold is not written as a mangled copy: the item's
   // write fails, which its caller reports, and the file keeps what it held.
-  if (!ItemFormatStoredText(context, item, text.data(), kTextChars)) return false;
+  if (!ItemFormatStoredText(context, item, text.data(), kStoredTextChars)) return false;
   if (section) return section->Append(item->value_name, text.data());
   const char16_t* name = item->section ? item->section : ContextGetPrinterName(context);
   return IniWriteString(name, item->value_name, text.data(), ini) != FALSE;

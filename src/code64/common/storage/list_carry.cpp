@@ -21,19 +21,19 @@ struct CarriedList {
 constexpr CarriedList kCarriedLists[] = {{u"Count", u"PresetList", {u"", u"Name", u"Comment"}, 3},
                                          {u"QualityCount", u"QualityList", {u"", u"Name", nullptr}, 2}};
 
-constexpr int kKeyChars = 48;
+constexpr int kCarryKeyChars = 48;
 // Renames followed back before a user last opened the printer; a loop of names ends sooner.
 constexpr int kFormerNames = 8;
 
-void EntryKey(char16_t* key, const CarriedList& list, int row, int part) {
+void CarriedEntryKey(char16_t* key, const CarriedList& list, int row, int part) {
   wsprintfW(key, u"%s%d%s", list.entry_prefix, row, list.suffixes[part]);
 }
 
 // One part of an entry; false when it is longer than a list value holds (it would arrive cut).
 bool ReadPart(const char16_t* ini, const char16_t* section, const CarriedList& list, int row, int part,
               std::vector<char16_t>& out) {
-  char16_t key[kKeyChars] = {};
-  EntryKey(key, list, row, part);
+  char16_t key[kCarryKeyChars] = {};
+  CarriedEntryKey(key, list, row, part);
   out.assign(kPresetValueChars, u'\0');
   return IniReadString(section, key, u"", out.data(), kPresetValueChars, ini) + 1 < kPresetValueChars;
 }
@@ -57,8 +57,8 @@ int Carry(const char16_t* ini, const char16_t* from, const char16_t* to, const C
     // The entry's keys first, its count last: an entry cut short is never counted.
     bool written = true;
     for (int part = 0; part < list.parts; ++part) {
-      char16_t key[kKeyChars] = {};
-      EntryKey(key, list, count, part);
+      char16_t key[kCarryKeyChars] = {};
+      CarriedEntryKey(key, list, count, part);
       written = written && IniWriteString(to, key, parts[part].data(), ini);
     }
     char16_t text[16] = {};

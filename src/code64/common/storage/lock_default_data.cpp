@@ -19,12 +19,11 @@ namespace zema {
 namespace {
 
 constexpr char16_t kValueName[] = u"LockDefaultData";
-constexpr int kPointerItems[] = {10005, 10007, 10009, 10011};
 
 // Empties, in `image`, the secret items and the pointer slots of a working-devmode image laid out
 // like `layout` (the slots sit at an address-dependent place near the end of area 2).
 void ClearPrivateBytes(DriverContext* context, std::uint8_t* image, std::uint8_t* layout) {
-  for (int id : kPointerItems)
+  for (int id : kListPointerItems)
     if (std::uint8_t* slot = DevmodeGetItemPointerSlot(layout, id)) std::memset(image + (slot - layout), 0, 8);
   DevmodeClearSecrets(context, image, DevmodeGetWorkSize());
 }

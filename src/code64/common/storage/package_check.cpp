@@ -45,7 +45,7 @@ class Crc32 {
 };
 
 // A list as the held copy answers it (strings each ended by a null), grown until it fits.
-bool ReadList(IniBatchFile& held, const char16_t* section, std::vector<std::u16string>& items) {
+bool ReadPackageList(IniBatchFile& held, const char16_t* section, std::vector<std::u16string>& items) {
   items.clear();
   for (DWORD size = 32768; size <= kMostListChars; size *= 2) {
     std::u16string buffer(size, u'\0');
@@ -83,13 +83,13 @@ bool LeftOut(std::u16string_view entry) {
 
 bool ComputeHeld(IniBatchFile& held, std::uint32_t* check) {
   std::vector<std::u16string> sections, entries;
-  if (!ReadList(held, nullptr, sections)) return false;
+  if (!ReadPackageList(held, nullptr, sections)) return false;
   Crc32 crc;
   for (const std::u16string& section : sections) {
     crc.Add(u"[");
     crc.Add(section);
     crc.Add(u"]\n");
-    if (!ReadList(held, section.c_str(), entries)) return false;
+    if (!ReadPackageList(held, section.c_str(), entries)) return false;
     for (const std::u16string& entry : entries) {
       if (LeftOut(entry)) continue;
       crc.Add(entry);

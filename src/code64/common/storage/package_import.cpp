@@ -18,7 +18,6 @@
 namespace zema {
 namespace {
 
-constexpr UINT kNoList = 0xFFFF;
 constexpr std::uint32_t kCopyPreset = 4, kCopyQuality = 16;
 
 struct ImportKind {
@@ -149,8 +148,8 @@ int Import(const char16_t* package, const char16_t* language, std::uint32_t flag
       PresetClearList(context);
   }
   PresetTally tally{kind.presets ? PresetGetCount(context) : 0, remembered ? remembered_count : 0, remembered};
-  const UINT listed = IniReadInt(language, kind.count_key, static_cast<INT>(kNoList), package);
-  if (listed == kNoList || listed == 0) return 1;
+  const UINT listed = IniReadInt(language, kind.count_key, static_cast<INT>(kPackageNoList), package);
+  if (listed == kPackageNoList || listed == 0) return 1;
   char16_t settings_ini[MAX_PATH] = {};
   lstrcpynW(settings_ini, PathGetSettingsIni(context), MAX_PATH);
   if (!PathIsAbsolute(settings_ini)) return 0;
@@ -160,7 +159,7 @@ int Import(const char16_t* package, const char16_t* language, std::uint32_t flag
       (!PathCopyFits(package_folder, MAX_PATH, package) || !PathCutAfterLastSeparator(package_folder)))
     return 0;
   int result = 1;
-  for (UINT u = 1; u <= listed && u < kNoList; ++u) {
+  for (UINT u = 1; u <= listed && u < kPackageNoList; ++u) {
     char16_t file[MAX_PATH] = {}, copy[MAX_PATH] = {};
     if (!ReadEntry(package, language, kind, u, file, context)) continue;
     if (!UserListMakeUserCopyPath(copy, file, MAX_PATH, context) || !copy[0]) continue;

@@ -11,6 +11,9 @@
 
 namespace zema {
 
+// The default a package's count key is read with: a count the package does not give.
+inline constexpr UINT kPackageNoList = 0xFFFF;
+
 struct DriverContext;
 
 // Import flags of the package preset and quality imports (the checked import, 0x40, is the

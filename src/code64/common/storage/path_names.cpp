@@ -14,7 +14,7 @@ namespace {
 constexpr int kPublishedChars = 260;
 constexpr char16_t kClientSidePrefix[] = u"\\\\CSR|";
 
-bool IsEmpty(const char16_t* text) { return !text || !*text; }
+bool PathEmpty(const char16_t* text) { return !text || !*text; }
 
 // The printer's record: the caller's, else a fresh copy (freed with the holder).
 struct PrinterRecord {
@@ -49,7 +49,7 @@ const char16_t* ContextGetQueueName(DriverContext* context) {
 
 char16_t* PathRebuildClientSideName(HANDLE printer, char16_t* buffer, int size, const PRINTER_INFO_2W* info) {
   PrinterRecord record(printer, info);
-  if (!record.info || IsEmpty(record.info->pPrinterName) || !buffer) return nullptr;
+  if (!record.info || PathEmpty(record.info->pPrinterName) || !buffer) return nullptr;
   const char16_t* name = record.info->pPrinterName;
   if (!SysIsVistaOrLater() || !SysIsConnectionInfo(record.info) || !PathStartsWith(name, kClientSidePrefix))
     return buffer;
@@ -61,7 +61,7 @@ char16_t* PathRebuildClientSideName(HANDLE printer, char16_t* buffer, int size, 
   DWORD type = 0, needed = 0;
   if (GetPrinterDataExW(printer, u"DsSpooler", u"printerName", &type, reinterpret_cast<BYTE*>(published),
                         (kPublishedChars - 1) * sizeof(char16_t), &needed) != ERROR_SUCCESS ||
-      IsEmpty(published))
+      PathEmpty(published))
     return buffer;
   if (server_length + lstrlenW(published) + 3 >= size) return buffer;
   char16_t server_part[kPublishedChars] = {};
@@ -91,7 +91,7 @@ void PathGetInfoServerPrinterName(HANDLE printer, char16_t* buffer, int size, co
 }
 
 void PathCopyInfoPrinterName(HANDLE printer, char16_t* buffer, int size, const PRINTER_INFO_2W* info) {
-  if (!buffer || !info || IsEmpty(info->pPrinterName) || lstrlenW(info->pPrinterName) >= size) return;
+  if (!buffer || !info || PathEmpty(info->pPrinterName) || lstrlenW(info->pPrinterName) >= size) return;
   lstrcpynW(buffer, info->pPrinterName, size);
   PathRebuildConnectionName(printer, buffer, size);
 }
@@ -104,7 +104,7 @@ void PathGetHandlePrinterName(HANDLE printer, char16_t* buffer, int size) {
 void PathGetHandleDriverName(HANDLE printer, char16_t* buffer) {
   if (!buffer) return;
   PrinterRecord record(printer, nullptr);
-  if (record.info && !IsEmpty(record.info->pDriverName) &&
+  if (record.info && !PathEmpty(record.info->pDriverName) &&
       PathCopyFits(buffer, kPrinterNameChars, record.info->pDriverName))
     return;
   const DriverContext* model = ModelGetTemplate();

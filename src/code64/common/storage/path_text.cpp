@@ -67,7 +67,7 @@ bool PathIsBareName(const char16_t* name) {
 
 namespace {
 
-char16_t Upper(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; }
+char16_t AsciiUpper(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; }
 
 // The component's base name (up to its first dot) is one of the system's device names, which
 // open the device instead of a file in any folder.
@@ -77,7 +77,7 @@ bool IsDeviceName(const char16_t* part, int length) {
   while (base > 0 && part[base - 1] == u' ') --base;  // "CON .ini" is the device too
   char16_t name[8] = {};
   if (base == 0 || base > 7) return false;
-  for (int i = 0; i < base; ++i) name[i] = Upper(part[i]);
+  for (int i = 0; i < base; ++i) name[i] = AsciiUpper(part[i]);
   static constexpr const char16_t* kNames[] = {u"CON", u"PRN", u"AUX", u"NUL", u"CONIN$", u"CONOUT$"};
   for (const char16_t* device : kNames)
     if (lstrcmpW(name, device) == 0) return true;
@@ -99,7 +99,7 @@ bool IsPlainComponent(const char16_t* part, int length) {
 
 bool PathIsPlainLocalFile(const char16_t* path) {
   if (!path) return false;
-  const char16_t drive = Upper(path[0]);
+  const char16_t drive = AsciiUpper(path[0]);
   if (drive < u'A' || drive > u'Z' || path[1] != u':' || path[2] != u'\\') return false;
   const char16_t* part = path + 3;
   for (const char16_t* c = part;; ++c) {

@@ -17,8 +17,8 @@ namespace {
 constexpr int kGroups = 10, kAlternatives = 10;
 constexpr INT kKeyAbsent = 0x7FFF;
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
-bool EndsName(char16_t c) { return c == u'\0' || IsBlank(c) || c == u'|' || c == u'&'; }
+bool IsSpaceOrTab(char16_t c) { return c == u' ' || c == u'\t'; }
+bool EndsName(char16_t c) { return c == u'\0' || IsSpaceOrTab(c) || c == u'|' || c == u'&'; }
 
 // The option's hidden condition, negated for "!"; a name that is no named constant is false
 // either way.
@@ -35,7 +35,7 @@ int PresetScanConditionTerm(const char16_t* text, ConditionTerm* term) {
   *term = {};
   if (!text) return 0;
   const char16_t* at = text;
-  while (IsBlank(*at)) ++at;
+  while (IsSpaceOrTab(*at)) ++at;
   if (!*at) return 0;
   if (*at == u'!') {
     term->negated = true;
@@ -51,13 +51,13 @@ int PresetScanConditionTerm(const char16_t* text, ConditionTerm* term) {
   }
   term->name[length] = '\0';
   if (length == 0) term->malformed = true;
-  while (IsBlank(*at)) ++at;
+  while (IsSpaceOrTab(*at)) ++at;
   if (*at == u'|' || *at == u'&') {
     term->and_follows = *at == u'&';
     ++at;
     // An operator with nothing after it works on nothing.
     const char16_t* rest = at;
-    while (IsBlank(*rest)) ++rest;
+    while (IsSpaceOrTab(*rest)) ++rest;
     if (!*rest) term->malformed = true;
   }
   return static_cast<int>(at - text);

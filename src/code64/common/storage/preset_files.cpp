@@ -24,10 +24,6 @@ constexpr char16_t kReadonlyKey[] = u"Readonly";
 // Paper codes a copy for the sub-model 1 printers puts back to the printer's default paper.
 constexpr const char16_t* kPaperKeys[] = {u"zdmBodyPrint", u"zdmPfectBindFinSize"};
 
-struct Freed {
-  void operator()(void* block) const { MemFree(block); }
-};
-
 void Clear(char16_t* out, int size) {
   if (out && size > 0) out[0] = u'\0';
 }
@@ -48,7 +44,7 @@ int PlaceInFolder(char16_t* out, int size, const char16_t* folder, const char16_
 // Replaces the target's section by the source's; an empty source section leaves it removed.
 void CopySection(const char16_t* target, const char16_t* source, const char16_t* section) {
   IniWriteString(section, nullptr, nullptr, target);
-  std::unique_ptr<char16_t, Freed> lines(static_cast<char16_t*>(MemAllocZero(kPresetSectionChars * sizeof(char16_t))));
+  std::unique_ptr<char16_t, MemFreer> lines(static_cast<char16_t*>(MemAllocZero(kPresetSectionChars * sizeof(char16_t))));
   if (lines && IniReadSection(section, lines.get(), kPresetSectionChars, source) > 0)
     IniWriteSection(section, lines.get(), target);
 }

@@ -16,10 +16,6 @@
 namespace zema {
 namespace {
 
-struct Freed {
-  void operator()(void* block) const { MemFree(block); }
-};
-
 // One kind of file of the package: the key naming the container (index 0) and each target
 // (1 to the count), the key of the count, and the section prefixes the targets receive.
 struct PackageFiles {
@@ -77,7 +73,7 @@ void SplitKind(const char16_t* package, const PackageFiles& kind, char16_t* line
 
 int PresetExtractPackage(const char16_t* package, DriverContext* context) {
   if (!PathIsAbsolute(package) || !context || !context->work) return 1;
-  std::unique_ptr<char16_t, Freed> lines(static_cast<char16_t*>(MemAllocZero(kPresetSectionChars * sizeof(char16_t))));
+  std::unique_ptr<char16_t, MemFreer> lines(static_cast<char16_t*>(MemAllocZero(kPresetSectionChars * sizeof(char16_t))));
   if (!lines) return 0;
   SplitKind(package, kPresetFiles, lines.get(), context);
   SplitKind(package, kQualityFiles, lines.get(), context);

@@ -39,7 +39,6 @@
 namespace zema {
 namespace {
 
-constexpr UINT kNoList = 0xFFFF;
 constexpr unsigned kMessageDropPresets = 10017, kMessageRefreshOnce = 7004;
 // The install switch that turns the refresh on, and the load flags of the preset rule's look.
 constexpr int kRefreshSwitch = 1;
@@ -102,9 +101,9 @@ bool RememberList(DriverContext* context, std::vector<RememberedPreset>& list) {
 // The file names of every preset the package lists; false when one is absent or refused.
 bool ReadPackageNames(const char16_t* package, const char16_t* language, DriverContext* context,
                       std::vector<std::u16string>& names) {
-  const UINT listed = IniReadInt(language, u"NumDeficonfiles", static_cast<INT>(kNoList), package);
-  if (listed == kNoList) return false;
-  for (UINT u = 1; u <= listed && u < kNoList; ++u) {
+  const UINT listed = IniReadInt(language, u"NumDeficonfiles", static_cast<INT>(kPackageNoList), package);
+  if (listed == kPackageNoList) return false;
+  for (UINT u = 1; u <= listed && u < kPackageNoList; ++u) {
     char16_t file[MAX_PATH] = {};
     if (!InstallReadPackagePresetEntry(package, language, u, file, context)) return false;
     names.emplace_back(FileNameOf(file));

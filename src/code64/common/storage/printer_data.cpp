@@ -24,7 +24,7 @@ constexpr char16_t kDriverKey[] = u"SOFTWARE\\ORVEN\\ZemaDrv";
 constexpr int kClientDirMargin = 47;   // room for what the callers append after "\_zema"
 constexpr int kUserDirMargin = 41;
 
-LPWSTR Name(const char16_t* name) { return const_cast<LPWSTR>(name); }
+LPWSTR WritableName(const char16_t* name) { return const_cast<LPWSTR>(name); }
 
 // The driver key, opened once per process for its reads: every merge reads the settings folder
 // from it, and opening and closing the key costs about twice the read itself. An open handle
@@ -141,14 +141,14 @@ bool PrnDataWriteString(HANDLE printer, const char16_t* text, DWORD size, const 
 
 bool PrnDataWriteValue(HANDLE printer, const void* data, DWORD size, DWORD type, const char16_t* name) {
   if (!data || size == 0 || !name) return false;
-  const DWORD error = SetPrinterDataW(printer, Name(name), type, static_cast<BYTE*>(const_cast<void*>(data)), size);
+  const DWORD error = SetPrinterDataW(printer, WritableName(name), type, static_cast<BYTE*>(const_cast<void*>(data)), size);
   PrnDataViewsChanged();
   return error == ERROR_SUCCESS;
 }
 
 DWORD PrnDataDeleteValue(HANDLE printer, const char16_t* name) {
   if (!name) return ERROR_INVALID_PARAMETER;
-  const DWORD error = DeletePrinterDataW(printer, Name(name));
+  const DWORD error = DeletePrinterDataW(printer, WritableName(name));
   PrnDataViewsChanged();
   return error;
 }

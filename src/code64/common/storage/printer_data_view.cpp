@@ -19,7 +19,7 @@ constexpr int kTakeTries = 3;  // a write between the size query and the read ma
 // The innermost view on this thread, and the size the last enumeration on it needed (a view first
 // asks with a block of that size, so that it usually takes one call); the write generation of the
 // process.
-thread_local PrinterDataView* innermost_view = nullptr;
+thread_local PrinterDataView* innermost_data_view = nullptr;
 thread_local DWORD enumeration_size_hint = 0;
 std::atomic<std::uint64_t> write_generation{0};
 
@@ -123,21 +123,21 @@ KeptEnumerations& Kept() {
 }  // namespace
 
 PrinterDataView::PrinterDataView(HANDLE printer, const char16_t* printer_name)
-    : printer_(printer), outer_(innermost_view) {
+    : printer_(printer), outer_(innermost_data_view) {
   // A view of the same handle already in force answers for this one too.
   if (!printer || Of(printer)) return;
-  innermost_view = this;
+  innermost_data_view = this;
   in_force_ = true;
   if (printer_name && std::char_traits<char16_t>::length(printer_name) < MAX_PATH)
     std::char_traits<char16_t>::copy(printer_name_, printer_name, std::char_traits<char16_t>::length(printer_name));
 }
 
 PrinterDataView::~PrinterDataView() {
-  if (in_force_) innermost_view = outer_;
+  if (in_force_) innermost_data_view = outer_;
 }
 
 PrinterDataView* PrinterDataView::Of(HANDLE printer) {
-  for (PrinterDataView* view = innermost_view; view; view = view->outer_)
+  for (PrinterDataView* view = innermost_data_view; view; view = view->outer_)
     if (view->printer_ == printer) return view;
   return nullptr;
 }

@@ -12,13 +12,9 @@
 #include "devmode/private_devmode.h"
 #include "storage/printer_data.h"
 #include "devmode/devmode_convert.h"
+#include "devmode/public_layout.h"
 
 namespace zema {
-namespace {
-
-constexpr std::uint32_t kDriverExtraOffset = 70;
-
-}  // namespace
 
 const PRINTER_INFO_2W* DevmodeGetPrinterRecord(DriverContext* context, PRINTER_INFO_2W** fetched) {
   *fetched = nullptr;
@@ -36,7 +32,7 @@ bool DevmodeCopyPrinterDefault(DriverContext* context) {
   const auto* stored = info ? reinterpret_cast<const std::uint8_t*>(info->pDevMode) : nullptr;
   const bool usable = stored && DevmodeGetSpecVersion(stored) != 0 &&
                       ReadU16(stored, kDmSizeOffset) == DevmodeGetPublicSize() &&
-                      ReadU16(stored, kDriverExtraOffset) == DevmodeGetPrivateSize();
+                      ReadU16(stored, dm::kDriverExtra) == DevmodeGetPrivateSize();
   if (usable) std::memcpy(context->working_devmode, stored, DevmodeGetSize());
   MemFree(fetched);
   return usable;

@@ -19,7 +19,7 @@
 namespace zema {
 namespace {
 
-constexpr int kFirstSpecial = 1203, kSpecials = 16;
+constexpr int kFirstSpecialItem = 1203, kSpecialItems = 16;
 constexpr int kFirstPrnInfoFunc = 1264, kFirstPrnInfoSupport = 1272, kPrnInfoFuncs = 8;
 constexpr int kSwitchSettingsEnabled = 1;
 constexpr int kUserNameChars = 256;
@@ -72,7 +72,7 @@ void ItemLoadUserInformation(DriverContext* context) {
   char16_t file[MAX_PATH] = {};
   char16_t section[kIniSectionChars] = {};  // room for a user name too
   bool looked = false, usable = false;
-  for (int n = 0; n < kSpecials; ++n) {
+  for (int n = 0; n < kSpecialItems; ++n) {
     std::int32_t value = 0;
     if (SysIsBuildFeatureOn(n)) {
       // The file is found once, on the first function this build has; when it cannot be used,
@@ -87,7 +87,7 @@ void ItemLoadUserInformation(DriverContext* context) {
         value = static_cast<std::int32_t>(IniReadInt(section, key, 0, file));
       }
     }
-    ItemSetValue(context, kFirstSpecial + n, value);
+    ItemSetValue(context, kFirstSpecialItem + n, value);
   }
 }
 

@@ -24,8 +24,8 @@
 namespace zema {
 namespace {
 
-constexpr std::int32_t kAbsent = 0xFFFF;
-constexpr int kKeyChars = 261;
+constexpr std::int32_t kAbsentValue = 0xFFFF;
+constexpr int kCheckedValueChars = 261;
 constexpr unsigned kStringNoHeaderText = 744;
 
 // The administrator-lockable items, in the order they are checked.
@@ -35,9 +35,9 @@ constexpr int kLockedItems[] = {13, 54, 56, 91, 209, 58, 15, 152, 38, 39, 67, 10
 std::int32_t ReadHeaderInt(const HeaderSource& source, const char16_t* key) {
   if (source.body) {
     std::uint32_t position = 0;
-    return IniMemReadInt(key, kAbsent, source.body, &position);
+    return IniMemReadInt(key, kAbsentValue, source.body, &position);
   }
-  return static_cast<std::int32_t>(IniReadInt(source.section, key, kAbsent, source.path));
+  return static_cast<std::int32_t>(IniReadInt(source.section, key, kAbsentValue, source.path));
 }
 
 bool WriteHeaderKey(const HeaderSource& target, SectionText* text, const char16_t* key, std::int32_t value) {
@@ -98,7 +98,7 @@ HeaderResult SettingsFileCheckHeader(const HeaderSource& source, std::uint32_t f
   const bool reading = !writing;
   const std::uint32_t model_version = record.private_version;
   auto due = [&](std::int32_t file_version) {
-    if (file_version == kAbsent || file_version < 300 || model_version < 300) return;
+    if (file_version == kAbsentValue || file_version < 300 || model_version < 300) return;
     if (ModelCompareVersion(static_cast<std::uint32_t>(file_version), model_version) != 1) return;
     result.convert_from = static_cast<std::uint32_t>(file_version);
     result.convert_to = model_version;
@@ -117,7 +117,7 @@ HeaderResult SettingsFileCheckHeader(const HeaderSource& source, std::uint32_t f
   const std::int32_t version = ReadHeaderInt(source, u"ZstVersion");
   const std::int32_t machine = ReadHeaderInt(source, u"ZstMachine");
   const std::int32_t language = ReadHeaderInt(source, u"ZstLanguage");
-  const bool accepted = version != kAbsent && machine != kAbsent && language != kAbsent &&
+  const bool accepted = version != kAbsentValue && machine != kAbsentValue && language != kAbsentValue &&
                         machine == record.model_code &&
                         static_cast<std::uint16_t>(language) ==
                             static_cast<std::uint16_t>(ItemGetValue(context, item::zdmLanguageID, nullptr)) &&
@@ -144,15 +144,15 @@ int SettingsFileCheckLockedItem(DriverContext* context, const char16_t* path, co
   const char16_t* name = ItemGetName(context, id);
   ModelItem* item = ItemFind(context, id);
   if (!name || !item) return 1;
-  char16_t stored[kKeyChars] = {};
-  IniReadString(section, name, u"", stored, kKeyChars, path);
-  char16_t current[kKeyChars] = {};
-  if (id == item::zdmHFString || id == item::zdmHFFontName) ItemDescGetString(context, item, current, kKeyChars);
+  char16_t stored[kCheckedValueChars] = {};
+  IniReadString(section, name, u"", stored, kCheckedValueChars, path);
+  char16_t current[kCheckedValueChars] = {};
+  if (id == item::zdmHFString || id == item::zdmHFFontName) ItemDescGetString(context, item, current, kCheckedValueChars);
   if (!stored[0]) {
     if (id != item::zdmHFString) return 0;
     if (!current[0]) return 1;
-    char16_t none[kKeyChars] = {};
-    ResLoadString(context, kStringNoHeaderText, none, kKeyChars);
+    char16_t none[kCheckedValueChars] = {};
+    ResLoadString(context, kStringNoHeaderText, none, kCheckedValueChars);
     return std::u16string_view(current) == std::u16string_view(none) ? 1 : 0;
   }
   if (id == item::zdmNUPPOSTKind && ItemIsNupKindAllLocked(context)) {

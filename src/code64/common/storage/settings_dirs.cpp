@@ -36,18 +36,18 @@ bool IsConnection(const PrinterRef& ref) {
   return SysIsConnectionPrinter(ref.printer) != 0;
 }
 
-int Length(const char16_t* buffer) { return buffer ? lstrlenW(buffer) : 0; }
+int LengthOf(const char16_t* buffer) { return buffer ? lstrlenW(buffer) : 0; }
 
 int SharedDir(char16_t* buffer, int size, const PrinterRef& ref) {
   if (!buffer || size <= 0) return 0;
   buffer[0] = u'\0';
   if (IsConnection(ref) && PrnDataReadClientDirOf(ref.printer, kClientDirValue, buffer, size, ref.info) == 1 &&
       buffer[0])
-    return Length(buffer);
+    return LengthOf(buffer);
   buffer[0] = u'\0';
   // Written by installation complete with its "\_zema" ending; bounded by the buffer.
   if (PrnDataReadDriverKey(kSharedDirValue, buffer, static_cast<DWORD>((size - 1) * sizeof(char16_t))) && buffer[0])
-    return Length(buffer);
+    return LengthOf(buffer);
   buffer[0] = u'\0';
   return PathGetDefaultSharedDir(buffer, size);
 }
@@ -59,7 +59,7 @@ int UserDir(char16_t* buffer, int size, const PrinterRef& ref) {
   buffer[0] = u'\0';
   if (SysIsPerUserMode()) {
     if (!ProfileDir(buffer, size, ref, true) || !buffer[0]) return 0;
-    return PathAppendAll(buffer, size, {u"\\", kFolderName}) ? Length(buffer) : 0;
+    return PathAppendAll(buffer, size, {u"\\", kFolderName}) ? LengthOf(buffer) : 0;
   }
   char16_t profile[MAX_PATH] = {};
   ProfileDir(profile, MAX_PATH, ref, true);
@@ -70,7 +70,7 @@ int UserDir(char16_t* buffer, int size, const PrinterRef& ref) {
     buffer[0] = u'\0';
     return 0;
   }
-  return PathAppendAll(buffer, size, {u"\\orven\\", kFolderName, u"\\", last}) ? Length(buffer) : 0;
+  return PathAppendAll(buffer, size, {u"\\orven\\", kFolderName, u"\\", last}) ? LengthOf(buffer) : 0;
 }
 
 using GetProfileFn = BOOL(WINAPI*)(HANDLE, LPWSTR, LPDWORD);
@@ -106,7 +106,7 @@ int PathGetDefaultSharedDir(char16_t* buffer, int size) {
   buffer[0] = u'\0';
   if (PathGetSystemDir(system, MAX_PATH, nullptr) < 3) return 0;
   system[3] = u'\0';
-  return PathAppendAll(buffer, size, {system, kFolderName}) ? Length(buffer) : 0;
+  return PathAppendAll(buffer, size, {system, kFolderName}) ? LengthOf(buffer) : 0;
 }
 
 int PathGetSharedDir(char16_t* buffer, int size, DriverContext* context) { return SharedDir(buffer, size, Of(context)); }
@@ -127,7 +127,7 @@ int PathGetSettingsDir(char16_t* buffer, int size, DriverContext* context) {
   if (!memo) return find(buffer, size);
   if (!buffer || size <= 0) return 0;
   if (memo->settings_dir.Get(buffer, size, [&](char16_t* kept, int room) { return find(kept, room) > 0; }))
-    return Length(buffer);
+    return LengthOf(buffer);
   buffer[0] = u'\0';
   return 0;
 }
@@ -146,10 +146,10 @@ int PathGetUserDir(char16_t* buffer, int size, DriverContext* context) {
   const char16_t* ini = context && context->work ? context->work->settings_ini_path : nullptr;
   if (PathIsAbsolute(ini)) {
     if (!PathCopyFits(buffer, size, ini)) return 0;
-    int cut = Length(buffer);
+    int cut = LengthOf(buffer);
     while (cut > 0 && buffer[cut - 1] != u'\\') --cut;
     if (cut > 0) buffer[cut - 1] = u'\0';
-    return Length(buffer);
+    return LengthOf(buffer);
   }
   return UserDir(buffer, size, Of(context));
 }

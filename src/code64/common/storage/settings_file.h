@@ -12,6 +12,10 @@ namespace zema {
 
 struct DriverContext;
 
+// Of the keyed entries, a nameless item is written under its number only among the first 34; a
+// later one is left out.
+inline constexpr int kUnnamedKeyedEntries = 34;
+
 // The flags word.
 inline constexpr std::uint32_t kZstRead = 0x1;
 inline constexpr std::uint32_t kZstWrite = 0x2;

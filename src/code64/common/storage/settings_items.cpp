@@ -16,10 +16,9 @@ namespace zema {
 namespace {
 
 constexpr int kFixedListNotPrinterOptions = 5;
-constexpr int kUnnamedKeyedEntries = 34;
 constexpr int kCustomMediaSwitch = 12;
 
-bool Between(int id, int low, int high) { return id >= low && id <= high; }
+bool IdBetween(int id, int low, int high) { return id >= low && id <= high; }
 
 // Items that describe the devmode itself rather than a setting: its header, the model and
 // driver it belongs to, what kind of machine that model is (a colour model, its feed) and the
@@ -28,7 +27,7 @@ bool Between(int id, int low, int high) { return id >= low && id <= high; }
 // sample model (the administrator's default package among them) would else make a colour
 // printer answer that it prints no colour.
 bool DescribesDevmode(int id) {
-  if (Between(id, item::zdmMachineTypeColor, item::zdmMachineType7)) return true;
+  if (IdBetween(id, item::zdmMachineTypeColor, item::zdmMachineType7)) return true;
   switch (id) {
     case item::dmDeviceName: case item::dmSpecVersion: case item::dmDriverVersion: case item::dmSize:
     case item::dmDriverExtra: case item::zdmMachineID: case item::zdmDriverType: case item::zdmDriverID:
@@ -41,7 +40,7 @@ bool DescribesDevmode(int id) {
 }
 
 bool IsJobSecretOrFile(int id) {
-  return id == item::zdmJOBPassword || id == item::zdmStoredPassword || Between(id, 610, 612) ||
+  return id == item::zdmJOBPassword || id == item::zdmStoredPassword || IdBetween(id, 610, 612) ||
          id == item::zdmPrintAndSavePassword || id == item::zdmPrintAndSaveFileName || id == item::wdmJOBPassword ||
          id == item::wdmStoredPassword;
 }
@@ -50,7 +49,7 @@ bool IsJobSecretOrFile(int id) {
 // options and names, the job's passwords and file names, what the printer says it can notify and
 // the disk space. They are the printer's or the job's, whatever a file saved with them says.
 bool KeptFromDocumentFiles(int id) {
-  return Between(id, 0, 5) || Between(id, 720, 937) || Between(id, 1337, 1630) || Between(id, 10001, 10442) ||
+  return IdBetween(id, 0, 5) || IdBetween(id, 720, 937) || IdBetween(id, 1337, 1630) || IdBetween(id, 10001, 10442) ||
          IsJobSecretOrFile(id) || id == item::zdmSupportFunc2SelectJobComplete ||
          id == item::zdmSupportFunc2SelectJobErr || id == item::zdmDiskSpace;
 }
@@ -68,16 +67,16 @@ struct FileItemEvent {
   std::int32_t answer;
 };
 
-std::uint64_t Field(const ModelItem* item, std::uint64_t field) { return item ? item->state & (field * 3) : 0; }
+std::uint64_t StateBits(const ModelItem* item, std::uint64_t field) { return item ? item->state & (field * 3) : 0; }
 
 }  // namespace
 
 bool SettingsFileIsPrinterItem(int id) {
-  return Between(id, 10001, 10442) && !ModelIsInFixedList(kFixedListNotPrinterOptions, id);
+  return IdBetween(id, 10001, 10442) && !ModelIsInFixedList(kFixedListNotPrinterOptions, id);
 }
 
 bool SettingsFileIsCustomMediaItem(DriverContext* context, int id) {
-  return Between(id, 1582, 1630) && IsFeatureLevel(5) && SysIsBuildFeatureOn(kCustomMediaSwitch) &&
+  return IdBetween(id, 1582, 1630) && IsFeatureLevel(5) && SysIsBuildFeatureOn(kCustomMediaSwitch) &&
          ModelHasOption(context, 1);
 }
 
@@ -97,13 +96,13 @@ bool SettingsFileSkipsItem(DriverContext* context, std::uint32_t flags, int posi
   // much as the finishing), and so does the copy made of a package's preset; only the preset
   // import and export that ask for it keep to the preset group. Which preset is selected is the
   // context's, not the file's.
-  if ((flags & kZstPreset) && (flags & kZstPresetOnly) && !Field(entry, kItemStatePreset)) return true;
+  if ((flags & kZstPreset) && (flags & kZstPresetOnly) && !StateBits(entry, kItemStatePreset)) return true;
   if ((flags & kZstPreset) && reading && (KeptFromDocumentFiles(id) || KeptFromPresets(id))) return true;
-  if ((flags & kZstQuality) && !Field(entry, kItemStateQuality)) return true;
-  if ((flags & kZstStamp) && !Field(entry, kItemStateWatermark)) return true;
+  if ((flags & kZstQuality) && !StateBits(entry, kItemStateQuality)) return true;
+  if ((flags & kZstStamp) && !StateBits(entry, kItemStateWatermark)) return true;
   // Only watermark entries carry the tile details, so no other file is read for them either.
-  if (!(flags & kZstStamp) && Between(entry_id, 1054, 1064)) return true;
-  if ((flags & kZstPackage) && Between(entry_id, 0, 5)) return true;
+  if (!(flags & kZstStamp) && IdBetween(entry_id, 1054, 1064)) return true;
+  if ((flags & kZstPackage) && IdBetween(entry_id, 0, 5)) return true;
 
   FileItemEvent query{id, 0};
   ModuleBroadcastEvent(context, kEventFileItem, &query);
@@ -112,13 +111,13 @@ bool SettingsFileSkipsItem(DriverContext* context, std::uint32_t flags, int posi
   if ((flags & kZstPrinterOptions) && !SettingsFileIsPrinterItem(id) && !SettingsFileIsCustomMediaItem(context, id))
     return true;
   if (exact_load && KeptFromDocumentFiles(id)) return true;
-  if ((flags & kZstTemplate) && !Field(item, kItemStatePreset)) return true;
-  if (id == 0 || Between(id, 1145, 1147) || id == item::wdmChkAuthenticationNetworkKey) return true;
+  if ((flags & kZstTemplate) && !StateBits(item, kItemStatePreset)) return true;
+  if (id == 0 || IdBetween(id, 1145, 1147) || id == item::wdmChkAuthenticationNetworkKey) return true;
   if ((flags & kZstPackage) &&
       (id == item::zdmFunc2SelectJobComplete || id == item::zdmFunc2SelectJobErr ||
        id == item::zdmSupportFunc2SelectJobComplete || id == item::zdmSupportFunc2SelectJobErr))
     return true;
-  if (Between(id, 1235, 1250)) return true;
+  if (IdBetween(id, 1235, 1250)) return true;
   if (plain_save && (IsJobSecretOrFile(id) || id == item::zdmDiskSpace)) return true;
   // A package's settings are written as a plain file writes them, without the job's passwords,
   // file names and disk space; its load does not ask for them either.
@@ -132,7 +131,7 @@ bool SettingsFilePresetReads(DriverContext* context, int position) {
   if (!context || !context->items || position < 0 || position >= context->items->count) return false;
   if (position >= kZstItemsOfPlainFiles) return false;
   const int id = context->items->rows[position].id;
-  return !Between(id, 720, 937) && !SettingsFileSkipsItem(context, kZstPreset | kZstRead, position, id, id);
+  return !IdBetween(id, 720, 937) && !SettingsFileSkipsItem(context, kZstPreset | kZstRead, position, id, id);
 }
 
 }  // namespace zema

@@ -39,7 +39,6 @@ constexpr int kFirstSpecial = 1203, kSpecials = 16;
 constexpr std::uint32_t kFieldIcmMethod = 0x00800000, kFieldIcmIntent = 0x01000000, kFieldMediaType = 0x02000000;
 constexpr std::uint32_t kPostLoadMergeFlags = 0x10000008;
 constexpr std::uint32_t kJobCodeFieldsOfFile = 0x789E;
-constexpr int kPointerItems[] = {item::zdmFontTable, item::zdmDeviceFont, item::zdmOptionFont, item::zdmInstOptionFont};
 
 bool IsPlainLoad(std::uint32_t flags) { return flags == 0 || flags == 1 || flags == 0x8000 || flags == 0x8001; }
 bool IsPlainSave(std::uint32_t flags) { return flags == 0 || flags == 2 || flags == 0x8000 || flags == 0x8002; }
@@ -119,10 +118,6 @@ void AfterPlainLoad(DriverContext* context, PrinterNameSlot& slot, bool model_le
   if (ui_mode_change) ItemSetValue(context, item::zdmUIModeChange, 1);
 }
 
-struct Freed {
-  void operator()(std::uint8_t* block) const { MemFree(block); }
-};
-
 // The working devmode and its changed flag as they were before a load, put back when the load
 // fails: a file refused part-way (cut short, a key missing) leaves no setting of it behind.
 class LoadUndo {
@@ -139,12 +134,12 @@ class LoadUndo {
     if (kept_ && w) {
       // The in-process pointer slots hold what they hold now: what they pointed at before may
       // be gone.
-      std::uint64_t slots[std::size(kPointerItems)] = {};
-      for (std::size_t i = 0; i < std::size(kPointerItems); ++i)
-        std::memcpy(&slots[i], DevmodeGetItemPointerSlot(w, kPointerItems[i]), 8);
+      std::uint64_t slots[std::size(kListPointerItems)] = {};
+      for (std::size_t i = 0; i < std::size(kListPointerItems); ++i)
+        std::memcpy(&slots[i], DevmodeGetItemPointerSlot(w, kListPointerItems[i]), 8);
       std::memcpy(w, kept_.get(), size_);
-      for (std::size_t i = 0; i < std::size(kPointerItems); ++i)
-        std::memcpy(DevmodeGetItemPointerSlot(w, kPointerItems[i]), &slots[i], 8);
+      for (std::size_t i = 0; i < std::size(kListPointerItems); ++i)
+        std::memcpy(DevmodeGetItemPointerSlot(w, kListPointerItems[i]), &slots[i], 8);
     }
     context_->work->changed = changed_;
   }
@@ -152,7 +147,7 @@ class LoadUndo {
  private:
   DriverContext* context_;
   std::uint32_t size_;
-  std::unique_ptr<std::uint8_t, Freed> kept_;
+  std::unique_ptr<std::uint8_t, MemFreer> kept_;
   decltype(UiWork::changed) changed_;
 };
 
@@ -237,7 +232,7 @@ int SettingsFileSave(HANDLE printer, const char16_t* path, std::uint32_t flags, 
     return items && printer_items && committed ? 1 : 0;
   }
   const std::uint32_t size = DevmodeGetWorkSize();
-  std::unique_ptr<std::uint8_t, Freed> kept(static_cast<std::uint8_t*>(MemAllocZero(size)));
+  std::unique_ptr<std::uint8_t, MemFreer> kept(static_cast<std::uint8_t*>(MemAllocZero(size)));
   if (!kept || !context->working_devmode) return 0;
   std::memcpy(kept.get(), context->working_devmode, size);
   const char16_t* section = context->work->printer_name;

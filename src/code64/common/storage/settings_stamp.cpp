@@ -70,12 +70,12 @@ struct KeptStampTable {
 
 LibraryOwned<KeptStampTable> kept_table;
 
-int SlotOf(StampFiles files) { return files == StampFiles::kSettingsOnly ? 1 : 0; }
+int StampSlotOf(StampFiles files) { return files == StampFiles::kSettingsOnly ? 1 : 0; }
 
 // Under the table's lock.
 void KeepForContext(KeptStampTable& table, DriverContext* context, StampFiles files, ULONGLONG count,
                     const SettingsStamp& stamp) {
-  table.by_work[context->work].of[SlotOf(files)] = {true, context->printer, count, stamp};
+  table.by_work[context->work].of[StampSlotOf(files)] = {true, context->printer, count, stamp};
 }
 
 // Under the table's lock. Another take under the same key and an older count can never match
@@ -100,7 +100,7 @@ SettingsStamp SettingsStampTake(DriverContext* context, StampFiles files) {
     std::lock_guard hold(table->lock);
     const auto found = table->by_work.find(context->work);
     if (found != table->by_work.end()) {
-      const KeptStamps::Kept& kept = found->second.of[SlotOf(files)];
+      const KeptStamps::Kept& kept = found->second.of[StampSlotOf(files)];
       if (kept.held && kept.printer == context->printer && kept.count == count) return kept.stamp;
     }
   }

@@ -28,19 +28,12 @@
 namespace zema {
 namespace {
 
-constexpr int kUnnamedKeyedEntries = 34;
 constexpr char16_t kPrinterSection[] = u"ZEMAPrnSection";
 constexpr char16_t kTemplateSection[] = u"ZEMARsdSection";
 constexpr char16_t kTemplateFile[] = u"orvtmpl.txt";
 
 struct FileBlock {
   void operator()(std::uint8_t* block) const { IniMemFree(block); }
-};
-
-// Module event 24: a transfer ended.
-struct TransferEvent {
-  std::uint32_t flags;
-  const char16_t* path;
 };
 
 bool IsLockItem(int id) {
@@ -191,7 +184,7 @@ int SettingsFileTransferItems(HANDLE printer, const char16_t* path, std::uint32_
     text.text.push_back(u'\0');
     if (!IniWriteSection(section, text.text.c_str(), path)) result = 0;
   }
-  TransferEvent event{flags, path};
+  ModuleTransferEvent event{flags, path};
   ModuleBroadcastEvent(context, kEventFileTransferred, &event);
   return result;
 }

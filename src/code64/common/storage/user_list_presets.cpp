@@ -26,18 +26,16 @@
 namespace zema {
 namespace {
 
-constexpr int kKeyChars = 32;
-constexpr int kTextChars = 1024;
+constexpr int kPresetEntryChars = 32;
+constexpr int kPresetTextChars = 1024;
 constexpr int kFileNames = 10000;
 constexpr unsigned kMessageUnreadablePreset = 10023;
 constexpr char16_t kPartSuffixes[3][8] = {u"", u"Name", u"Comment"};
 
-const char16_t* Section(DriverContext* context) { return ContextGetPrinterSection(context); }
-
 bool ReadKey(DriverContext* context, const char16_t* key, char16_t* out, int size) {
   out[0] = u'\0';
   if (!key) return false;
-  IniReadString(Section(context), key, u"", out, static_cast<DWORD>(size), PathGetSettingsIni(context));
+  IniReadString(ContextGetPrinterSection(context), key, u"", out, static_cast<DWORD>(size), PathGetSettingsIni(context));
   return out[0] != u'\0';
 }
 
@@ -55,7 +53,7 @@ bool IsCached(DriverContext* context, int position) {
 int CacheIndex(const char16_t* key) {
   if (!key) return -1;
   for (int i = 0; i < kPresetEntries; ++i) {
-    char16_t entry[kKeyChars] = {};
+    char16_t entry[kPresetEntryChars] = {};
     PresetFormatKey(entry, i, 0);
     if (lstrcmpW(entry, key) == 0) return i;
   }
@@ -72,7 +70,7 @@ std::uint32_t BlockSize(DriverContext* context) {
   return size;
 }
 
-void Store(DriverContext* context, std::uint8_t* block) {
+void StorePresets(DriverContext* context, std::uint8_t* block) {
   std::uint32_t at = 0;
   for (int i = 0; i < context->items->count; ++i) {
     const ModelItem& item = context->items->rows[i];
@@ -112,12 +110,12 @@ void SetText(DriverContext* context, int id, const char16_t* text) {
 // module run again over the new values. A non-empty `unreadable` is the preset's own file that
 // could not be used, which the person is told of by name.
 void FinishApply(DriverContext* context, const char16_t* key, const char16_t* unreadable) {
-  char16_t part[kKeyChars + 8] = {}, text[kTextChars] = {};
+  char16_t part[kPresetEntryChars + 8] = {}, text[kPresetTextChars] = {};
   PartKey(key, 1, part);
-  ReadKey(context, part, text, kTextChars);
+  ReadKey(context, part, text, kPresetTextChars);
   SetText(context, item::wdmPresetName, text);
   PartKey(key, 2, part);
-  ReadKey(context, part, text, kTextChars);
+  ReadKey(context, part, text, kPresetTextChars);
   SetText(context, item::wdmPresetComment, text);
   PresetReselectWatermark(context);
   PresetCacheValues(context, key, kPresetCacheStore);
@@ -149,20 +147,20 @@ void PresetFormatKey(char16_t* buffer, int index, int part) {
 }
 
 int PresetWriteKeyTexts(DriverContext* context, const char16_t* key, const char16_t* name, const char16_t* comment) {
-  if (!context || !key || lstrlenW(key) >= kKeyChars) return 0;
+  if (!context || !key || lstrlenW(key) >= kPresetEntryChars) return 0;
   const char16_t* ini = PathGetSettingsIni(context);
   const char16_t* values[] = {name, comment};
   int written = 1;
   for (int i = 0; i < 2; ++i) {
-    char16_t part[kKeyChars + 8] = {};
+    char16_t part[kPresetEntryChars + 8] = {};
     PartKey(key, i + 1, part);
-    written &= IniWriteString(Section(context), part, values[i] ? values[i] : u"", ini) ? 1 : 0;
+    written &= IniWriteString(ContextGetPrinterSection(context), part, values[i] ? values[i] : u"", ini) ? 1 : 0;
   }
   return written;
 }
 
 int PresetGetCount(DriverContext* context) {
-  return UserListReadCount(PathGetSettingsIni(context), Section(context), u"Count", kPresetEntries);
+  return UserListReadCount(PathGetSettingsIni(context), ContextGetPrinterSection(context), u"Count", kPresetEntries);
 }
 
 bool PresetMakeFileName(DriverContext* context, char16_t* out) {
@@ -193,12 +191,12 @@ bool PresetMakeFileName(DriverContext* context, char16_t* out) {
 
 bool PresetIsWritable(DriverContext* context, const char16_t* path) {
   if (!path || !path[0]) return true;
-  return IniReadInt(Section(context), u"Readonly", 0, path) != 1;
+  return IniReadInt(ContextGetPrinterSection(context), u"Readonly", 0, path) != 1;
 }
 
 bool PresetIsWritableAt(DriverContext* context, int index) {
   if (index < 0 || index >= kPresetEntries) return false;
-  char16_t key[kKeyChars] = {}, path[MAX_PATH] = {};
+  char16_t key[kPresetEntryChars] = {}, path[MAX_PATH] = {};
   PresetFormatKey(key, index, 0);
   ReadKey(context, key, path, MAX_PATH);
   return PresetIsWritable(context, path);
@@ -218,7 +216,7 @@ int PresetCacheValues(DriverContext* context, const char16_t* key, int operation
   if (index < 0 || !context->items || !context->items->rows) return 0;
   if (operation == kPresetCacheStore) {
     if (!blocks[index]) blocks[index] = static_cast<std::uint8_t*>(MemAllocZero(BlockSize(context)));
-    if (blocks[index]) Store(context, blocks[index]);
+    if (blocks[index]) StorePresets(context, blocks[index]);
     return 0;
   }
   if (operation != kPresetCacheRestore || !blocks[index]) return 0;
@@ -227,11 +225,11 @@ int PresetCacheValues(DriverContext* context, const char16_t* key, int operation
 }
 
 int PresetApplyByKey(DriverContext* context, const char16_t* key) {
-  if (!context || !context->work || !key || lstrlenW(key) >= kKeyChars) return 0;
+  if (!context || !context->work || !key || lstrlenW(key) >= kPresetEntryChars) return 0;
   if (PresetCacheValues(context, key, kPresetCacheRestore)) return 1;
   char16_t path[MAX_PATH] = {};
   if (!ReadKey(context, key, path, MAX_PATH)) {
-    char16_t first[kKeyChars] = {};
+    char16_t first[kPresetEntryChars] = {};
     PresetFormatKey(first, 0, 0);
     ReadKey(context, first, path, MAX_PATH);
   }
@@ -243,7 +241,7 @@ int PresetApplyByKey(DriverContext* context, const char16_t* key) {
     // may be read again later. Preset 0 stands in, quietly: the person is told once, of the
     // preset's own file (often preset 0's as well).
     SettingsFileSetLastStatus(context, kZstStatusRan);
-    char16_t first[kKeyChars] = {}, fallback[MAX_PATH] = {};
+    char16_t first[kPresetEntryChars] = {}, fallback[MAX_PATH] = {};
     PresetFormatKey(first, 0, 0);
     if (ReadKey(context, first, fallback, MAX_PATH))
       SettingsFileLoad(context->printer, fallback, kZstPreset | kZstQuiet, context);
@@ -258,14 +256,14 @@ int PresetApply(DriverContext* context, int index) {
     SetText(context, item::wdmPresetComment, u"");
     return 0;
   }
-  char16_t key[kKeyChars] = {};
+  char16_t key[kPresetEntryChars] = {};
   PresetFormatKey(key, index, 0);
   return PresetApplyByKey(context, key);
 }
 
 int PresetApplyPackageSection(DriverContext* context, int index) {
   if (!context || !context->work || index < 0 || index >= kPresetEntries) return 0;
-  char16_t key[kKeyChars] = {}, path[MAX_PATH] = {}, name[MAX_PATH] = {}, package[MAX_PATH] = {};
+  char16_t key[kPresetEntryChars] = {}, path[MAX_PATH] = {}, name[MAX_PATH] = {}, package[MAX_PATH] = {};
   PresetFormatKey(key, index, 0);
   if (!ReadKey(context, key, path, MAX_PATH)) return 0;
   // The package's preset of the same name lies in the settings folder beside the user's copy.
@@ -290,14 +288,14 @@ int PresetApplyPackageSection(DriverContext* context, int index) {
 }
 
 int PresetSaveByKey(DriverContext* context, const char16_t* key) {
-  if (!context || !context->work || !key || lstrlenW(key) >= kKeyChars) return 0;
+  if (!context || !context->work || !key || lstrlenW(key) >= kPresetEntryChars) return 0;
   char16_t path[MAX_PATH] = {};
   if (!ReadKey(context, key, path, MAX_PATH)) return 0;
   const int saved = SettingsFileSave(context->printer, path, kZstPreset, context);
-  char16_t texts[2][kTextChars] = {};
+  char16_t texts[2][kPresetTextChars] = {};
   const int items[] = {item::wdmPresetName, item::wdmPresetComment};
   for (int i = 0; i < 2; ++i)
-    if (const ModelItem* item = ItemFind(context, items[i])) ItemDescGetString(context, item, texts[i], kTextChars);
+    if (const ModelItem* item = ItemFind(context, items[i])) ItemDescGetString(context, item, texts[i], kPresetTextChars);
   PresetWriteKeyTexts(context, key, texts[0], texts[1]);
   PresetCacheValues(context, nullptr, kPresetCacheFree);
   return saved;
@@ -305,7 +303,7 @@ int PresetSaveByKey(DriverContext* context, const char16_t* key) {
 
 int PresetSave(DriverContext* context, int index) {
   if (index < 0 || index >= kPresetEntries) return 0;
-  char16_t key[kKeyChars] = {};
+  char16_t key[kPresetEntryChars] = {};
   PresetFormatKey(key, index, 0);
   return PresetSaveByKey(context, key);
 }
@@ -315,9 +313,9 @@ void PresetRefreshAll(DriverContext* context) {
   const int count = PresetGetCount(context);
   DevmodePushUndo(context);
   for (int i = 0; i < count; ++i) {
-    char16_t key[kKeyChars] = {}, path[MAX_PATH] = {}, readonly[16] = {};
+    char16_t key[kPresetEntryChars] = {}, path[MAX_PATH] = {}, readonly[16] = {};
     PresetFormatKey(key, i, 0);
-    if (ReadKey(context, key, path, MAX_PATH)) IniReadString(Section(context), u"Readonly", u"", readonly, 16, path);
+    if (ReadKey(context, key, path, MAX_PATH)) IniReadString(ContextGetPrinterSection(context), u"Readonly", u"", readonly, 16, path);
     // Each preset is read from its own file; the cache would give back the values of before.
     PresetCacheValues(context, nullptr, kPresetCacheFree);
     // The package's values of the preset, when it ships one, come back from the cache at the
@@ -327,7 +325,7 @@ void PresetRefreshAll(DriverContext* context) {
     // values into its file.
     if (PresetApply(context, i) != 1) continue;
     PresetSave(context, i);
-    if (readonly[0]) IniWriteString(Section(context), u"Readonly", readonly, path);
+    if (readonly[0]) IniWriteString(ContextGetPrinterSection(context), u"Readonly", readonly, path);
   }
   DevmodePopUndo(context, true);
 }

@@ -17,10 +17,10 @@ namespace zema {
 namespace {
 
 constexpr int kApiQualitySet = 128;
-constexpr int kKeyChars = 32;
-constexpr int kNameChars = 1024;
+constexpr int kQualityKeyChars = 32;
+constexpr int kQualityNameChars = 1024;
 
-bool IsSet(int index) { return (index >= 0 && index < kQualitySets) || index == kApiQualitySet; }
+bool IsQualitySet(int index) { return (index >= 0 && index < kQualitySets) || index == kApiQualitySet; }
 
 // The file a key names; false for an entry without one.
 bool ReadPath(DriverContext* context, const char16_t* key, char16_t* path) {
@@ -30,9 +30,9 @@ bool ReadPath(DriverContext* context, const char16_t* key, char16_t* path) {
   return path[0] != u'\0';
 }
 
-struct Key {
-  explicit Key(int index) { UserListFormatQualityKey(text, index); }
-  char16_t text[kKeyChars] = {};
+struct QualityKey {
+  explicit QualityKey(int index) { UserListFormatQualityKey(text, index); }
+  char16_t text[kQualityKeyChars] = {};
 };
 
 void NameKey(const char16_t* key, char16_t* out) { wsprintfW(out, u"%sName", key); }
@@ -49,11 +49,11 @@ int UserListGetQualityCount(DriverContext* context) {
 }
 
 void UserListLoadQualityEntryName(DriverContext* context, const char16_t* key) {
-  if (!context || !key || lstrlenW(key) >= kKeyChars) return;
-  char16_t name_key[kKeyChars + 8] = {};
+  if (!context || !key || lstrlenW(key) >= kQualityKeyChars) return;
+  char16_t name_key[kQualityKeyChars + 8] = {};
   NameKey(key, name_key);
-  char16_t name[kNameChars] = {};
-  IniReadString(ContextGetPrinterSection(context), name_key, u"", name, kNameChars, PathGetSettingsIni(context));
+  char16_t name[kQualityNameChars] = {};
+  IniReadString(ContextGetPrinterSection(context), name_key, u"", name, kQualityNameChars, PathGetSettingsIni(context));
   ItemDescSetString(context, ItemFind(context, item::wdmUserSetName), name);
 }
 
@@ -70,24 +70,24 @@ int UserListApplyQualityByKey(DriverContext* context, const char16_t* key) {
 
 int UserListSaveQualityByKey(DriverContext* context, const char16_t* key) {
   char16_t path[MAX_PATH] = {};
-  if (!ReadPath(context, key, path) || lstrlenW(key) >= kKeyChars) return 0;
+  if (!ReadPath(context, key, path) || lstrlenW(key) >= kQualityKeyChars) return 0;
   const int saved = SettingsFileSave(context->printer, path, kZstQuality, context);
   // Stored through the settings API, a set keeps the name it had: the API stores settings, and
   // the set name it holds may be another set's.
   if (GetCoreVariant() == CoreVariant::Exc) return saved;
-  char16_t name_key[kKeyChars + 8] = {};
+  char16_t name_key[kQualityKeyChars + 8] = {};
   NameKey(key, name_key);
-  char16_t name[kNameChars] = {};
-  if (const ModelItem* item = ItemFind(context, item::wdmUserSetName)) ItemDescGetString(context, item, name, kNameChars);
+  char16_t name[kQualityNameChars] = {};
+  if (const ModelItem* item = ItemFind(context, item::wdmUserSetName)) ItemDescGetString(context, item, name, kQualityNameChars);
   IniWriteString(ContextGetPrinterSection(context), name_key, name, PathGetSettingsIni(context));
   return saved;
 }
 
 int UserListApplyQuality(DriverContext* context, int index) {
-  return IsSet(index) ? UserListApplyQualityByKey(context, Key(index).text) : 0;
+  return IsQualitySet(index) ? UserListApplyQualityByKey(context, QualityKey(index).text) : 0;
 }
 int UserListSaveQuality(DriverContext* context, int index) {
-  return IsSet(index) ? UserListSaveQualityByKey(context, Key(index).text) : 0;
+  return IsQualitySet(index) ? UserListSaveQualityByKey(context, QualityKey(index).text) : 0;
 }
 
 void UserListRefreshQualities(DriverContext* context) {

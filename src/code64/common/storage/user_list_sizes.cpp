@@ -15,12 +15,9 @@
 namespace zema {
 namespace {
 
-constexpr int kSectionChars = 64;
-constexpr int kFirstNameString = 109;
-
-struct Section {
-  Section(DriverContext* context, int entry) { UserListFormatFreeSizeSection(text, entry, context); }
-  char16_t text[kSectionChars] = {};
+struct SizeSection {
+  SizeSection(DriverContext* context, int entry) { UserListFormatFreeSizeSection(text, entry, context); }
+  char16_t text[kUserListSectionChars] = {};
 };
 
 bool IsEntry(int entry) { return entry >= 0 && entry < kUserFreeSizeSlots; }
@@ -52,9 +49,9 @@ void LoadDefaultSlot(DriverContext* context, int slot, bool named) {
                            {item::wdmFreeSizeOrient, u"wdmFreeSizeOrient", 1}};
   FreeSizeSlot& s = context->work->free_sizes[slot];
   char16_t name[64] = {};
-  if (named) ResLoadString(context, kFirstNameString + slot, name, 64, 0);
+  if (named) ResLoadString(context, kFreeSizeFirstNameString + slot, name, 64, 0);
   lstrcpynW(s.name, name, 64);
-  const Section section(context, slot);
+  const SizeSection section(context, slot);
   std::int32_t values[4] = {};
   for (int i = 0; i < 4; ++i) {
     const char16_t* key = ItemGetName(context, kKeys[i].item);
@@ -122,19 +119,19 @@ int UserListLoadDefaultFreeSizeSection(DriverContext* context, const char16_t* s
 
 int UserListLoadFreeSize(DriverContext* context, int entry) {
   if (!IsEntry(entry)) return 0;
-  return UserListLoadFreeSizeSection(context, Section(context, entry).text);
+  return UserListLoadFreeSizeSection(context, SizeSection(context, entry).text);
 }
 int UserListLoadSourceFreeSize(DriverContext* context, int entry) {
   if (!IsEntry(entry)) return 0;
-  return UserListLoadSourceFreeSizeSection(context, Section(context, entry).text);
+  return UserListLoadSourceFreeSizeSection(context, SizeSection(context, entry).text);
 }
 int UserListSaveFreeSize(DriverContext* context, int entry) {
   if (!IsEntry(entry)) return 0;
-  return UserListSaveFreeSizeSection(context, Section(context, entry).text);
+  return UserListSaveFreeSizeSection(context, SizeSection(context, entry).text);
 }
 int UserListLoadDefaultFreeSize(DriverContext* context, int entry) {
   if (!IsEntry(entry)) return 0;
-  return UserListLoadDefaultFreeSizeSection(context, Section(context, entry).text);
+  return UserListLoadDefaultFreeSizeSection(context, SizeSection(context, entry).text);
 }
 
 void UserListLoadFreeSizes(DriverContext* context) {

@@ -16,7 +16,6 @@ constexpr FreeSizeSlotRow kSlotRows[kAllFreeSizeSlots] = {
     {0, 384}, {1, 385}, {2, 386}, {3, 387}, {4, 388},  {5, 389},
     {6, 390}, {7, 391}, {8, 392}, {9, 393}, {10, 256}, {11, 448},
 };
-constexpr int kFirstNameString = 109;
 constexpr int kCaptureNameChars = 32;
 
 // The items one move reads or writes: name, width, length, tray, orientation.
@@ -26,13 +25,13 @@ struct SizeItems {
 constexpr SizeItems kOutputItems{938, 939, 940, 941, 942};
 constexpr SizeItems kSourceItems{943, 944, 945, 946, 947};
 
-FreeSizeSlot* SlotOf(DriverContext* context, int slot) {
+FreeSizeSlot* FreeSizeSlotOf(DriverContext* context, int slot) {
   if (!context || !context->work || slot < 0 || slot >= kAllFreeSizeSlots) return nullptr;
   return &context->work->free_sizes[slot];
 }
 
 void Select(DriverContext* context, int slot, const SizeItems& items) {
-  const FreeSizeSlot* s = SlotOf(context, slot);
+  const FreeSizeSlot* s = FreeSizeSlotOf(context, slot);
   if (!s) return;
   char16_t name[std::extent_v<decltype(FreeSizeSlot::name)> + 1] = {};
   lstrcpynW(name, s->name, static_cast<int>(std::extent_v<decltype(FreeSizeSlot::name)>));
@@ -43,8 +42,8 @@ void Select(DriverContext* context, int slot, const SizeItems& items) {
   ItemSetValue(context, items.orientation, s->orientation);
 }
 
-void Store(DriverContext* context, int slot, const SizeItems& items) {
-  FreeSizeSlot* s = SlotOf(context, slot);
+void StoreSlot(DriverContext* context, int slot, const SizeItems& items) {
+  FreeSizeSlot* s = FreeSizeSlotOf(context, slot);
   if (!s) return;
   s->width = ItemGetUiValue(context, items.width, nullptr);
   s->length = ItemGetUiValue(context, items.length, nullptr);
@@ -106,11 +105,11 @@ std::uint32_t UserListMmToInch(std::uint32_t value) {
 
 void UserListSelectFreeSize(DriverContext* context, int slot) { Select(context, slot, kOutputItems); }
 void UserListSelectSourceFreeSize(DriverContext* context, int slot) { Select(context, slot, kSourceItems); }
-void UserListStoreFreeSize(DriverContext* context, int slot) { Store(context, slot, kOutputItems); }
-void UserListStoreSourceFreeSize(DriverContext* context, int slot) { Store(context, slot, kSourceItems); }
+void UserListStoreFreeSize(DriverContext* context, int slot) { StoreSlot(context, slot, kOutputItems); }
+void UserListStoreSourceFreeSize(DriverContext* context, int slot) { StoreSlot(context, slot, kSourceItems); }
 
 void UserListApplyFreeSizeSlot(DriverContext* context, int slot) {
-  const FreeSizeSlot* s = SlotOf(context, slot);
+  const FreeSizeSlot* s = FreeSizeSlotOf(context, slot);
   if (!s || slot >= kUserFreeSizeSlots) return;
   WriteSlotItems(context, slot, s->name[0] != u'\0', {s->width, s->length, s->tray, s->orientation});
 }
@@ -138,7 +137,7 @@ bool UserListIsFreeSizeInUse(DriverContext* context, std::int32_t paper) {
 }
 
 void UserListCaptureCustomSize(DriverContext* context, std::int32_t paper, int slot) {
-  FreeSizeSlot* s = SlotOf(context, slot);
+  FreeSizeSlot* s = FreeSizeSlotOf(context, slot);
   if (!s || (paper != 256 && paper != 448)) return;
   const bool print_size = paper == 448;
   const int first = print_size ? 346 : 342;
@@ -154,15 +153,15 @@ void UserListCaptureCustomSize(DriverContext* context, std::int32_t paper, int s
 const FreeSizeSlot* UserListCapturedSlot(DriverContext* context, std::int32_t paper) {
   const int slot = UserListFreeSizeSlotOf(context, paper);
   UserListCaptureCustomSize(context, paper, slot);
-  return SlotOf(context, slot);
+  return FreeSizeSlotOf(context, slot);
 }
 
 void UserListGetFreeSizeDisplayName(DriverContext* context, int slot, char16_t* buffer, int capacity) {
   if (!buffer || capacity <= 0) return;
   buffer[0] = u'\0';
-  const FreeSizeSlot* s = SlotOf(context, slot);
+  const FreeSizeSlot* s = FreeSizeSlotOf(context, slot);
   if (!s) return;
-  if (slot < kUserFreeSizeSlots) ResLoadString(context, kFirstNameString + slot, buffer, capacity);
+  if (slot < kUserFreeSizeSlots) ResLoadString(context, kFreeSizeFirstNameString + slot, buffer, capacity);
   if (!buffer[0]) lstrcpynW(buffer, s->name, capacity < 64 ? capacity : 64);
 }
 

@@ -24,16 +24,15 @@
 namespace zema {
 namespace {
 
-constexpr int kSectionChars = 64;
 // The settings INI's copy in which a delete moves the entries, beside the INI.
 constexpr char16_t kDeleteSuffix[] = u".~zd";
 
-struct Section {
-  Section(DriverContext* context, int entry) { UserListFormatStampSection(text, entry, context); }
-  char16_t text[kSectionChars] = {};
+struct StampSection {
+  StampSection(DriverContext* context, int entry) { UserListFormatStampSection(text, entry, context); }
+  char16_t text[kUserListSectionChars] = {};
 };
 
-bool IsEntry(int entry) { return entry >= 0 && entry <= kStampScratchEntry; }
+bool IsStampEntry(int entry) { return entry >= 0 && entry <= kStampScratchEntry; }
 
 }  // namespace
 
@@ -65,8 +64,8 @@ int UserListLoadStampSectionFrom(const char16_t* file, const char16_t* section, 
   return UserListLoadEntry(context, file, section, kZstStamp);
 }
 int UserListLoadStampFrom(const char16_t* file, int entry, DriverContext* context) {
-  if (!IsEntry(entry)) return 0;
-  return UserListLoadStampSectionFrom(file, Section(context, entry).text, context);
+  if (!IsStampEntry(entry)) return 0;
+  return UserListLoadStampSectionFrom(file, StampSection(context, entry).text, context);
 }
 int UserListLoadStampSection(DriverContext* context, const char16_t* section) {
   return UserListLoadStampSectionFrom(PathGetSettingsIni(context), section, context);
@@ -75,13 +74,13 @@ int UserListLoadDefaultStampSection(DriverContext* context, const char16_t* sect
   return UserListLoadStampSectionFrom(PathGetDriverIni(context), section, context);
 }
 int UserListLoadDefaultStamp(DriverContext* context, int entry) {
-  if (!IsEntry(entry)) return 0;
-  return UserListLoadDefaultStampSection(context, Section(context, entry).text);
+  if (!IsStampEntry(entry)) return 0;
+  return UserListLoadDefaultStampSection(context, StampSection(context, entry).text);
 }
 
 int UserListLoadStamp(DriverContext* context, int entry) {
-  if (!context || !IsEntry(entry)) return 0;
-  const int loaded = UserListLoadStampSection(context, Section(context, entry).text);
+  if (!context || !IsStampEntry(entry)) return 0;
+  const int loaded = UserListLoadStampSection(context, StampSection(context, entry).text);
   ItemSetUiValue(context, item::zdmWmID, entry);
   return loaded;
 }
@@ -91,9 +90,9 @@ int UserListSaveStampSection(DriverContext* context, const char16_t* section) {
 }
 
 int UserListSaveStamp(DriverContext* context, int entry) {
-  if (!context || !IsEntry(entry)) return 0;
+  if (!context || !IsStampEntry(entry)) return 0;
   ItemSetUiValue(context, item::zdmWmID, entry);
-  const int saved = UserListSaveStampSection(context, Section(context, entry).text);
+  const int saved = UserListSaveStampSection(context, StampSection(context, entry).text);
   // The count follows an entry only once it is stored, so it never names a missing section.
   if (saved && entry != kStampScratchEntry && entry >= UserListGetStampCount(context))
     UserListSetStampCount(context, entry + 1);
@@ -127,7 +126,7 @@ int UserListDeleteStamp(DriverContext* context, int entry) {
   for (int c = entry + 1; moved && c < count; ++c) {
     UserListLoadStamp(context, c);
     ItemSetUiValue(context, item::zdmWmID, c - 1);
-    moved = UserListSaveEntry(context, next, Section(context, c - 1).text, kZstStamp) != 0;
+    moved = UserListSaveEntry(context, next, StampSection(context, c - 1).text, kZstStamp) != 0;
   }
   // The old last section stays in the file, beyond the count.
   char16_t text[8] = {};

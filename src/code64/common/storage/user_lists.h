@@ -48,6 +48,9 @@ int UserListSaveQuality(DriverContext* context, int index);
 void UserListLoadQualityEntryName(DriverContext* context, const char16_t* key);
 void UserListRefreshQualities(DriverContext* context);
 
+// Room for a section name of UserListFormatStampSection and UserListFormatFreeSizeSection.
+inline constexpr int kUserListSectionChars = 64;
+
 // Watermark entries (user_list_stamps.cpp).
 void UserListFormatStampSection(char16_t* buffer, int entry, DriverContext* context);
 int UserListGetStampCount(DriverContext* context);
@@ -70,6 +73,8 @@ void UserListRefreshStamps(DriverContext* context);
 bool UserListGetDefaultStampFont(DriverContext* context, char16_t* name, int capacity);
 
 // Custom sizes (user_list_sizes.cpp: sections and slots; user_list_slots.cpp: paper codes).
+// The string resource of the first slot's name; the others follow it.
+inline constexpr int kFreeSizeFirstNameString = 109;
 void UserListFormatFreeSizeSection(char16_t* buffer, int entry, DriverContext* context);
 int UserListGetFreeSizeSlots(DriverContext* context);
 int UserListGetUserFreeSizeSlots(DriverContext* context);

@@ -11,17 +11,17 @@
 #include "items/item_access.h"
 #include "items/item_ids.h"
 #include "model/rule_eval.h"
+#include "devmode/public_layout.h"
 
 namespace zema {
 namespace {
 
 constexpr std::uint32_t kPrivateVersionOffset = 137;  // from the start of the private part
-constexpr std::uint32_t kDriverExtraOffset = 70;
 
 // The private version of a devmode, or false when its private part is too short to hold it.
 bool ReadPrivateVersion(const std::uint8_t* devmode, std::uint32_t* version) {
   const std::uint32_t public_size = ReadU16(devmode, kDmSizeOffset);
-  const std::uint32_t private_size = ReadU16(devmode, kDriverExtraOffset);
+  const std::uint32_t private_size = ReadU16(devmode, dm::kDriverExtra);
   if (private_size < kPrivateVersionOffset + 4) return false;
   *version = ReadField<std::uint32_t>(devmode, public_size + kPrivateVersionOffset);
   return true;

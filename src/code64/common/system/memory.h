@@ -16,6 +16,11 @@ void MemFree(void* block);
 // A fresh copy of a UTF-16 text with its terminator, or null for null or a failed allocation.
 char16_t* MemDupText(const char16_t* text);
 
+// The deleter that hands a block of MemAllocZero back to MemFree, for a std::unique_ptr.
+struct MemFreer {
+  void operator()(void* block) const { MemFree(block); }
+};
+
 template <class T>
 T* MemNew() {
   return static_cast<T*>(MemAllocZero(sizeof(T)));

@@ -34,7 +34,7 @@ int Cached(std::atomic<int>& answer, Ask ask) {
 }
 
 // Copies the folder part of `file` (with its trailing backslash) into `buffer`.
-bool FolderOf(const char16_t* file, char16_t* buffer, int capacity) {
+bool FileFolderOf(const char16_t* file, char16_t* buffer, int capacity) {
   if (!file || !buffer || capacity <= 0) return false;
   const int length = lstrlenW(file);
   int folder = length;
@@ -113,12 +113,12 @@ int SysIsWin2000Sp4() {
 }
 
 bool PathGetDriverDirOfFile(const char16_t* file, char16_t* buffer, int capacity) {
-  return FolderOf(file, buffer, capacity);
+  return FileFolderOf(file, buffer, capacity);
 }
 
 bool PathGetDriverDirOf(HANDLE printer, char16_t* buffer, int capacity) {
   auto* driver = static_cast<DRIVER_INFO_2W*>(SysGetPrinterDriver(printer, 2));
-  const bool found = driver && FolderOf(driver->pDriverPath, buffer, capacity);
+  const bool found = driver && FileFolderOf(driver->pDriverPath, buffer, capacity);
   MemFree(driver);
   return found;
 }

@@ -59,13 +59,13 @@ constinit const std::int32_t fixed11[] = {17};
 constinit const std::int32_t fixed12[] = {20};
 
 template <std::int32_t First, std::int32_t Last>
-struct Run {
+struct IdRun {
   std::int32_t values[Last - First + 1];
-  constexpr Run() : values() {
+  constexpr IdRun() : values() {
     for (std::int32_t v = First; v <= Last; ++v) values[v - First] = v;
   }
 };
-constinit const Run<10014, 10045> fixed6;
+constinit const IdRun<10014, 10045> fixed6;
 struct Fixed7 {
   std::int32_t values[128];
   constexpr Fixed7() : values() {
@@ -74,7 +74,7 @@ struct Fixed7 {
   }
 };
 constinit const Fixed7 fixed7;
-constinit const Run<10111, 10174> fixed8;
+constinit const IdRun<10111, 10174> fixed8;
 
 constexpr int kFixedListCount = 13;
 constinit const BuiltinValueRow fixed_lists[] = {

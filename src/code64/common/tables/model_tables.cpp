@@ -12,7 +12,7 @@ namespace {
 
 const DriverContext& Resolve(const DriverContext* context) { return context ? *context : *ModelGetTemplate(); }
 
-bool SameName(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
+bool SameSymbol(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
 
 // Vocabulary rows name themselves from the name pool; a page keeps its own pointer.
 template <class Row>
@@ -36,7 +36,7 @@ Row* FirstRow(const ModelTable<Row>* table, Match match) {
 template <class Row>
 Row* FirstNamedRow(const ModelTable<Row>* table, const NameIndex& index, const char* name) {
   if (!table || !table->rows) return nullptr;
-  if (table->count != index.rows) return FirstRow(table, [&](const Row& row) { return SameName(NameOf(row), name); });
+  if (table->count != index.rows) return FirstRow(table, [&](const Row& row) { return SameSymbol(NameOf(row), name); });
   const std::int32_t row = FindIndexedName(index, name, [&](std::int32_t n) { return NameOf(table->rows[n]); });
   return row < 0 ? nullptr : &table->rows[row];
 }
@@ -69,7 +69,7 @@ const ModelOption* ModelFindOptionByName(const char* name) {
     const std::int32_t row = FindIndexedName(tables::option_names, name, [&](std::int32_t n) { return row_at(n).name(); });
     return row < 0 ? nullptr : &row_at(row);
   }
-  auto match = [&](const ModelOption& o) { return SameName(o.name(), name); };
+  auto match = [&](const ModelOption& o) { return SameSymbol(o.name(), name); };
   if (const ModelOption* found = FirstRow(first, match)) return found;
   return FirstRow(second, match);
 }

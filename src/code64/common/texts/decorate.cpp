@@ -63,7 +63,7 @@ void Append(char16_t* buffer, int capacity, const char16_t* text) {
   buffer[used] = u'\0';
 }
 
-std::int32_t Clamp(std::int32_t value, int maximum, int minimum) {
+std::int32_t ClampSide(std::int32_t value, int maximum, int minimum) {
   if (value > maximum) return maximum;
   if (value < minimum) return minimum;
   return value;
@@ -84,9 +84,9 @@ void SlotText(DriverContext* context, int parameter, char16_t* buffer, int capac
   std::int32_t width = slot.width, length = slot.length;
   int maximum = 0, minimum = 0;
   if (FreeSizeGetLimits(context, slot.tray, slot.orientation, &maximum, &minimum, 0))
-    width = Clamp(width, maximum, minimum);
+    width = ClampSide(width, maximum, minimum);
   if (FreeSizeGetLimits(context, slot.tray, slot.orientation, &maximum, &minimum, 1))
-    length = Clamp(length, maximum, minimum);
+    length = ClampSide(length, maximum, minimum);
   constexpr std::size_t kNameChars = std::extent_v<decltype(FreeSizeSlot::name)>;
   char16_t name[kNameChars + 1] = {};
   lstrcpynW(name, slot.name[0] ? slot.name : buffer, static_cast<int>(kNameChars));

@@ -24,7 +24,7 @@ int PutAscii(char16_t* buffer, int capacity, const char* text) {
   return i;
 }
 
-int Length(const char16_t* text) { return lstrlenW(text); }
+int TextLength(const char16_t* text) { return lstrlenW(text); }
 
 }  // namespace
 
@@ -54,7 +54,7 @@ void ResFormatFixedPoint(char16_t* buffer, int capacity, int scale, std::int32_t
 
 void ResDecimalComma(char16_t* text) {
   if (!text) return;
-  for (int i = Length(text) - 1; i >= 0 && text[i] != u'('; --i)
+  for (int i = TextLength(text) - 1; i >= 0 && text[i] != u'('; --i)
     if (text[i] == u'.') text[i] = u',';
 }
 
@@ -66,7 +66,7 @@ void ResAppendSizeText(DriverContext* context, char16_t* buffer, int capacity, s
   char16_t unit[kUnitTextChars + 1] = {};
   ResLoadString(context, metric ? kStringUnitMm : kStringUnitInch, unit, kUnitTextChars, 0);
   char16_t number[32];
-  int used = Length(buffer);
+  int used = TextLength(buffer);
   auto append = [&](const char16_t* text) {
     for (int i = 0; text[i] != u'\0' && used + 1 < capacity; ++i) buffer[used++] = text[i];
     buffer[used] = u'\0';

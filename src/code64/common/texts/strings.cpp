@@ -16,7 +16,9 @@
 #include "storage/paths.h"
 
 namespace zema {
-namespace {
+// Named for this file: the kept texts are members of ResTextMemo's pass, a class of the library,
+// so they are not file-local.
+namespace strings {
 
 // A text as the library gave it, by id and buffer capacity.
 struct KeptText {
@@ -25,10 +27,6 @@ struct KeptText {
 };
 using TextMap = std::unordered_map<std::uint64_t, KeptText>;
 
-std::uint64_t TextKey(unsigned id, int capacity) {
-  return (static_cast<std::uint64_t>(id) << 32) | static_cast<std::uint32_t>(capacity);
-}
-
 // The texts the opens of a process loaded from one library file, under the store watch's
 // generation they looked at. Never changed once kept: a pass reads it without a lock.
 struct KeptTextSet {
@@ -36,13 +34,20 @@ struct KeptTextSet {
   ULONGLONG generation = 0;
   TextMap texts;
 };
+}  // namespace strings
+
+namespace {
+
+std::uint64_t TextKey(unsigned id, int capacity) {
+  return (static_cast<std::uint64_t>(id) << 32) | static_cast<std::uint32_t>(capacity);
+}
 
 // The process's sets (see ResTextMemo), one per library path. A few libraries are kept (a process
 // seldom shows more than a language or two), each with a bounded number of texts; a set kept
 // under a later generation replaces one of the same path.
 class KeptTexts {
  public:
-  std::shared_ptr<const KeptTextSet> Find(std::u16string_view path, ULONGLONG generation) {
+  std::shared_ptr<const strings::KeptTextSet> Find(std::u16string_view path, ULONGLONG generation) {
     std::lock_guard hold(lock_);
     for (const auto& set : sets_)
       if (set->generation == generation && set->path == path) return set;
@@ -50,10 +55,10 @@ class KeptTexts {
   }
 
   // `taken` (what the pass found, or null) with the texts the pass loaded besides.
-  void Keep(std::u16string_view path, ULONGLONG generation, const std::shared_ptr<const KeptTextSet>& taken,
-            TextMap loaded) {
+  void Keep(std::u16string_view path, ULONGLONG generation, const std::shared_ptr<const strings::KeptTextSet>& taken,
+            strings::TextMap loaded) {
     try {
-      auto made = std::make_shared<KeptTextSet>();
+      auto made = std::make_shared<strings::KeptTextSet>();
       made->path = path;
       made->generation = generation;
       made->texts = std::move(loaded);
@@ -85,7 +90,7 @@ class KeptTexts {
   static constexpr std::size_t kTextsPerLibrary = 4096;
 
   std::mutex lock_;
-  std::vector<std::shared_ptr<const KeptTextSet>> sets_;  // oldest first
+  std::vector<std::shared_ptr<const strings::KeptTextSet>> sets_;  // oldest first
 };
 
 // Process-wide, as the libraries' files are, and gone with the library.
@@ -132,8 +137,8 @@ void ResFreeModules(DriverContext* context) {
 // What one pass takes from the process's texts of its library and what it loads besides.
 struct ResTextMemo::KeptPass {
   std::u16string path;
-  std::shared_ptr<const KeptTextSet> taken;
-  TextMap loaded;
+  std::shared_ptr<const strings::KeptTextSet> taken;
+  strings::TextMap loaded;
 
   bool Recall(unsigned id, char16_t* buffer, int capacity, int* answer) const {
     if (!taken) return false;
@@ -147,7 +152,7 @@ struct ResTextMemo::KeptPass {
 
   void Note(unsigned id, const char16_t* text, int capacity, int answer) {
     try {
-      loaded.try_emplace(TextKey(id, capacity), KeptText{answer, std::u16string(text, answer > 0 ? answer : 0)});
+      loaded.try_emplace(TextKey(id, capacity), strings::KeptText{answer, std::u16string(text, answer > 0 ? answer : 0)});
     } catch (const std::bad_alloc&) {
       // This text is loaded again by the next open.
     }

@@ -15,6 +15,7 @@
 #include "context/context_open.h"
 #include "context/driver_context.h"
 #include "devmode/devmode_merge.h"
+#include "features/chapters/chapter_entries.h"
 #include "items/item_ids.h"
 #include "library/switches.h"
 #include "system/memory.h"
@@ -30,7 +31,6 @@ namespace {
 
 constexpr int kCheckNameChars = 256;
 constexpr int kEnableNameChars = 261;
-constexpr std::size_t kChapterEntryBytes = 38;
 constexpr std::uint32_t kNoLastError = 0xFFFFFFFF;
 
 // The level the API INI file gives the printer; a missing or negative value gives the default.

@@ -10,6 +10,8 @@ namespace zema {
 inline constexpr std::int32_t kApiTopLevel = 22;
 inline constexpr std::int32_t kApiInitialPrinterLevel = 22;
 inline constexpr std::int32_t kApiInitialLevel = 3;
+// From this level on, the capability and status bit sets are 64 bytes long instead of 32.
+inline constexpr std::int32_t kApiFullBitSetLevel = 6;
 
 // The highest numbers of the low range (from 1) and of the high range (from 257) at one level.
 // A high limit below 257 means that no high number exists at that level.

@@ -35,7 +35,8 @@
 #include "system/services.h"
 
 namespace zema {
-namespace {
+// Named for this file: the sources of a library are compiled together.
+namespace devmode_export {
 
 constexpr std::int32_t kRequests = kRequestRebuild | kRequestDefaults | kRequestValidate;
 constexpr int kNumericResolutions = 1;
@@ -152,9 +153,10 @@ std::int32_t WithHandle(std::uint32_t handle, Work work) {
   return work(context);
 }
 
-}  // namespace
+}  // namespace devmode_export
 
 int DrvApiRefreshDevmode(DriverContext* context, HANDLE printer, std::int32_t flags) {
+  using namespace devmode_export;
   if ((flags & kRequestRebuild) != 0) {
     Rebuild(context, printer, flags);
   } else if ((flags & kRequestDefaults) != 0) {
@@ -181,6 +183,7 @@ void DrvApiCopyDevmodeOut(DriverContext* context, std::uint8_t* out) {
 using namespace zema;
 
 std::int32_t ZEMADrvGetDevmode(std::uint32_t handle, std::int32_t request, void* devmode) try {
+  using namespace devmode_export;
   SettingsLock lock(nullptr);
   return WithHandle(handle, [&](DriverContext* context) -> std::int32_t {
     const std::int32_t mode = Value(context, item::zdmUIModeChange);
@@ -194,6 +197,7 @@ std::int32_t ZEMADrvGetDevmode(std::uint32_t handle, std::int32_t request, void*
 }
 
 std::int32_t ZEMADrvGetDevmodeEx(std::uint32_t handle, std::int32_t request, void* devmode, const void* input) try {
+  using namespace devmode_export;
   SettingsLock lock(nullptr);
   if ((request & kRequests) != 0) return ZEMADrvGetDevmode(handle, request, devmode);
   return WithHandle(handle, [&](DriverContext* context) -> std::int32_t {

@@ -32,7 +32,8 @@
 #include "winsim/devmode.h"
 
 namespace zema {
-namespace {
+// Named for this file: the sources of a library are compiled together.
+namespace devmode_steps {
 
 constexpr std::uint32_t kMergeCallerDevmode = 0x2220000A;
 constexpr std::uint32_t kMergeOwnDevmode = 0x2260000A;
@@ -87,9 +88,10 @@ void RefreshPaperItems(DriverContext* context) {
   DevmodeSetOutputPaperItems(Value(context, item::zdmOutPaperSize), item::zdmOutPaperSize, context, devmode);
 }
 
-}  // namespace
+}  // namespace devmode_steps
 
 void DrvApiPrepareRequest(DriverContext* context, std::int32_t flags) {
+  using namespace devmode_steps;
   ItemSetValue(context, item::zdmUIModeChange, 0);
   ContextSetUiModeChangeOff(context);
   ItemClearChangeFlags(context, kChangeCategoryApi);
@@ -105,11 +107,13 @@ void DrvApiPrepareRequest(DriverContext* context, std::int32_t flags) {
 }
 
 void DrvApiClearMarginSettings(DriverContext* context) {
+  using namespace devmode_steps;
   DrvApiSetToModelDefault(context, item::zdmShiftDir);
   for (int setting : kMarginSettings) ItemSetValue(context, setting, 0);
 }
 
 void DrvApiApplyUserQualityPlanes(DriverContext* context) {
+  using namespace devmode_steps;
   const std::int32_t macro = Value(context, item::zdmUserPrintMacro);
   if (Value(context, item::zdmUseUserMacro) != 1 || macro < kFirstUserMacro || macro > kLastUserMacro) return;
   DevmodePushUndo(context);
@@ -121,12 +125,14 @@ void DrvApiApplyUserQualityPlanes(DriverContext* context) {
 }
 
 void DrvApiRunResolutionRules(DriverContext* context) {
+  using namespace devmode_steps;
   ItemSetValue(context, item::wdmCtrlWorkPrompt, 1);
   RunNodeRules(context, item::zdmDstResolutionBoth);
   ItemSetValue(context, item::wdmCtrlWorkPrompt, 0);
 }
 
 void DrvApiApplyDefaultTrays(DriverContext* context) {
+  using namespace devmode_steps;
   // A batch-install package chose the trays; they are left as it set them.
   char16_t package[MAX_PATH] = {};
   IniReadString(ContextGetPrinterName(context), u"BatchInstZst", u"", package, MAX_PATH, PathGetSettingsIni(context));
@@ -140,6 +146,7 @@ void DrvApiApplyDefaultTrays(DriverContext* context) {
 }
 
 void DrvApiApplyDevmode(DriverContext* context, const std::uint8_t* devmode, std::uint32_t devmode_size) {
+  using namespace devmode_steps;
   bool kept[std::size(kKeptTypes)] = {};
   std::int32_t types[std::size(kKeptTypes)] = {};
   for (std::size_t i = 0; i < std::size(kKeptTypes); ++i) {
@@ -159,6 +166,7 @@ void DrvApiApplyDevmode(DriverContext* context, const std::uint8_t* devmode, std
 }
 
 void DrvApiMergeDevmode(DriverContext* context, const std::uint8_t* devmode, std::uint32_t devmode_size) {
+  using namespace devmode_steps;
   std::uint8_t* own = nullptr;
   std::uint32_t flags = kMergeCallerDevmode;
   if (devmode == nullptr) {
@@ -198,17 +206,20 @@ void DrvApiMergeDevmode(DriverContext* context, const std::uint8_t* devmode, std
 }
 
 int DrvApiPageFitsResolution(DriverContext* context) {
+  using namespace devmode_steps;
   RefreshPaperItems(context);
   if (Value(context, item::dmPrintQuality) == 600) return 1;
   return RuleIsDstPageWithinDotLimit(context) && RuleIsScaledPageWithinDotLimit(context) ? 1 : 0;
 }
 
 int DrvApiCheckPageRule(DriverContext* context) {
+  using namespace devmode_steps;
   RefreshPaperItems(context);
   return RuleEvalBuiltinCondition(context, 886) != 0 ? 1 : 0;
 }
 
 int DrvApiNeedsResolutionFallback(DriverContext* context) {
+  using namespace devmode_steps;
   if (Value(context, item::zdmMachineID) != kModelWithFallback) return 0;
   const std::int32_t mark = Value(context, item::zdmOutOptionSupportCFUnit) != 0 &&
                                     Value(context, item::zdmOutputOptionTypeCFUnit) != 0
@@ -235,13 +246,14 @@ void DrvApiSetCustomPaper(DriverContext* context, const std::uint8_t* record) {
 std::uint32_t DevmodeGetArea3Size() { return 4144; }
 
 std::uint8_t* ContextGetDevmodeArea3(DriverContext* context) {
+  using namespace devmode_steps;
   std::uint8_t* working = ContextGetDevmode(context);
   if (working == nullptr) return nullptr;
   const std::uint32_t offset = ReadU16(working, kArea3OffsetAt);
   return offset + DevmodeGetArea3Size() <= DevmodeGetWorkSize() ? working + offset : nullptr;
 }
 
-namespace {
+namespace devmode_steps {
 
 std::uint8_t* Snapshot(const std::uint8_t* from, std::uint32_t size) {
   if (from == nullptr) return nullptr;
@@ -256,18 +268,22 @@ void Restore(std::uint8_t* to, std::uint8_t* copy, std::uint32_t size, std::int1
   MemFree(copy);
 }
 
-}  // namespace
+}  // namespace devmode_steps
 
 std::uint8_t* DrvApiSnapshotDevmode(DriverContext* context) {
+  using namespace devmode_steps;
   return Snapshot(ContextGetDevmode(context), DevmodeGetSize());
 }
 void DrvApiRestoreDevmode(DriverContext* context, std::uint8_t* copy, std::int16_t restore) {
+  using namespace devmode_steps;
   Restore(ContextGetDevmode(context), copy, DevmodeGetSize(), restore);
 }
 std::uint8_t* DrvApiSnapshotArea3(DriverContext* context) {
+  using namespace devmode_steps;
   return Snapshot(ContextGetDevmodeArea3(context), DevmodeGetArea3Size());
 }
 void DrvApiRestoreArea3(DriverContext* context, std::uint8_t* copy, std::int16_t restore) {
+  using namespace devmode_steps;
   Restore(ContextGetDevmodeArea3(context), copy, DevmodeGetArea3Size(), restore);
 }
 

@@ -7,7 +7,8 @@
 #include "winsim/text.h"
 
 namespace zema {
-namespace {
+// Named for this file: the sources of a library are compiled together.
+namespace file_checks {
 
 constexpr char kRefused[] = "/:;,*?\"<>|";
 constexpr int kPathChars = MAX_PATH;
@@ -78,9 +79,10 @@ bool CanCreate(const char16_t* path, DWORD* error) {
   return true;
 }
 
-}  // namespace
+}  // namespace file_checks
 
 int DrvApiCheckNameChars(const char* text, int allow_backslash) {
+  using namespace file_checks;
   if (text == nullptr) return 0;
   bool clean = true;
   ForEachSingle(text, [&](const char* at) {
@@ -99,6 +101,7 @@ int DrvApiIsValidPath(const char* text) {
 int DrvApiIsValidFileName(const char* text) { return DrvApiCheckNameChars(text, 0); }
 
 const char* DrvApiFileNamePart(const char* text) {
+  using namespace file_checks;
   if (text == nullptr) return nullptr;
   const char* part = text;
   ForEachSingle(text, [&](const char* at) {
@@ -109,6 +112,7 @@ const char* DrvApiFileNamePart(const char* text) {
 }
 
 const char* DrvApiExtensionPart(const char* text, int* length) {
+  using namespace file_checks;
   if (length != nullptr) *length = 0;
   if (text == nullptr || *text == '\0') return text;
   const char* name = DrvApiFileNamePart(text);
@@ -134,6 +138,7 @@ int DrvApiIsOptionFilePath(const char* text) {
 }
 
 int DrvApiHasChar(const char* text, char character) {
+  using namespace file_checks;
   if (text == nullptr) return 0;
   bool found = false;
   ForEachSingle(text, [&](const char* at) {
@@ -150,6 +155,7 @@ int DrvApiPathIsAbsolute(const char16_t* path) {
 }
 
 int DrvApiCheckFile(DriverContext*, int kind, const char* path) {
+  using namespace file_checks;
   char16_t wide[kPathChars] = {};
   if ((kind != 2 && kind != 3) || !ToWide(path, wide) || !DrvApiPathIsAbsolute(wide)) return 0;
   if (kind == 2) return IsBitmapFile(wide) ? 1 : 0;
@@ -157,6 +163,7 @@ int DrvApiCheckFile(DriverContext*, int kind, const char* path) {
 }
 
 int DrvApiPrepareWritablePath(const char* path, char* full) {
+  using namespace file_checks;
   char16_t wide[kPathChars] = {};
   if (!ToWide(path, wide)) return 0;
   if (!Exists(wide)) {

@@ -18,7 +18,8 @@
 #include "texts/strings.h"
 
 namespace zema {
-namespace {
+// Named for this file: the sources of a library are compiled together.
+namespace quality_data {
 
 // Private-header offsets of the three area offsets (uint16 each), from the devmode's start.
 constexpr std::uint32_t kAreaOffsetAt[4] = {0, 361, 363, 365};
@@ -38,9 +39,10 @@ T ReadAt(const std::uint8_t* at) {
 // The print-macro settings that carry no quality mark but come back with a restore, in order.
 constexpr int kMacroSettings[] = {item::zdmPrintMacro, item::zdmBalanceMacro, item::zdmUseUserMacro};
 
-}  // namespace
+}  // namespace quality_data
 
 const std::uint8_t* DrvApiLocateSavedValue(const ModelItem* item, const std::uint8_t* copy) {
+  using namespace quality_data;
   if (item == nullptr || copy == nullptr) return nullptr;
   const std::uint32_t area = ItemArea(*item);
   if (area == 0) return nullptr;
@@ -54,6 +56,7 @@ const std::uint8_t* DrvApiLocateSavedValue(const ModelItem* item, const std::uin
 }
 
 std::uint32_t DrvApiReadSavedValue(DriverContext*, const ModelItem* item, const std::uint8_t* copy) {
+  using namespace quality_data;
   const std::uint8_t* at = DrvApiLocateSavedValue(item, copy);
   if (at == nullptr) return 0;
   const std::uint32_t kind = ItemKind(*item);
@@ -85,6 +88,7 @@ int DrvApiIsApiMacro(DriverContext* context) {
 }
 
 int DrvApiHasWatermarkEntry(DriverContext* context) {
+  using namespace quality_data;
   const char16_t* key = ItemGetName(context, item::zdmWmKind);
   if (key == nullptr || *key == u'\0') return 0;
   char16_t section[kKeyChars + 64] = {};
@@ -95,6 +99,7 @@ int DrvApiHasWatermarkEntry(DriverContext* context) {
 }
 
 int DrvApiEnsureQualityEntry(DriverContext* context) {
+  using namespace quality_data;
   if (context == nullptr) return 0;
   const char16_t* ini = PathGetSettingsIni(context);
   const char16_t* section = ContextGetPrinterSection(context);
@@ -146,6 +151,7 @@ std::int32_t ZEMADrvSaveQualityData(std::uint32_t handle) try {
 }
 
 std::int32_t ZEMADrvRestoreQualityData(std::uint32_t handle) try {
+  using namespace quality_data;
   SettingsLock lock(nullptr);
   DriverContext* context = DrvApiFindHandle(handle);
   DrvApiState* state = DrvApiGetState(context);

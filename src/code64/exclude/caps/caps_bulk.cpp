@@ -14,6 +14,7 @@
 #include "api/api_levels.h"
 #include "api/number_sets.h"
 #include "caps/caps_forms.h"
+#include "caps/caps_handlers.h"
 #include "caps/caps_query.h"
 #include "context/model_record.h"
 #include "system/memory.h"
@@ -21,7 +22,8 @@
 #include "winsim/virtual_memory.h"
 
 namespace zema {
-namespace {
+// Named for this file: the sources of a library are compiled together.
+namespace caps_bulk {
 
 enum class BulkField : std::uint8_t { Scalar, List, Pair16, Pair32 };
 
@@ -50,7 +52,6 @@ constexpr BulkRow P32(std::uint16_t at, std::uint32_t n, std::uint16_t st, std::
 
 constexpr std::uint16_t kWatermarksOffered = 31;
 constexpr std::uint32_t kEmulations = 45;
-constexpr std::int32_t kNoEmulationSubModel = 1;
 
 constexpr BulkRow kRows[] = {
     // Statuses 1-36, with the lists of later levels inside their status groups.
@@ -158,7 +159,7 @@ void FreeRecord(std::uint8_t* record) {
 bool FetchList(DrvApiHandle handle, DriverContext* context, const BulkRow& row, std::uint8_t* record) {
   const std::int32_t count = DrvQueryCaps(handle, row.number, nullptr);
   if (count == 0) return true;
-  if (count < 0) return row.number == kEmulations && ModelGetContextRecord(context).sub_model == kNoEmulationSubModel;
+  if (count < 0) return row.number == kEmulations && ModelGetContextRecord(context).sub_model == kCapsNoEmulationSubModel;
   void* block = MemAllocZero(static_cast<std::size_t>(count) * row.width);
   if (!block) return false;
   const std::int32_t written = DrvQueryCaps(handle, row.number, block);
@@ -171,9 +172,10 @@ bool FetchList(DrvApiHandle handle, DriverContext* context, const BulkRow& row, 
   return true;
 }
 
-}  // namespace
+}  // namespace caps_bulk
 
 std::int32_t DrvGetAllCaps(DriverContext* context) {
+  using namespace caps_bulk;
   DrvApiState* state = DrvApiGetState(context);
   if (!state) return 0;
   const DrvApiHandle handle = state->handle;
@@ -236,6 +238,7 @@ std::int32_t DrvGetAllCaps(DriverContext* context) {
 }
 
 std::int32_t DrvFreeAllCaps(DriverContext* context, void* record) {
+  using namespace caps_bulk;
   if (!record) return 1;
   const auto address = reinterpret_cast<std::uintptr_t>(record);
   {
@@ -251,6 +254,7 @@ std::int32_t DrvFreeAllCaps(DriverContext* context, void* record) {
 }
 
 int DrvBulkRecordCount() {
+  using namespace caps_bulk;
   HandedOut& out = Records();
   std::lock_guard<std::mutex> guard(out.lock);
   return static_cast<int>(out.records.size());

@@ -19,13 +19,11 @@
 #include "storage/user_lists.h"
 
 namespace zema {
-namespace {
+// Named for this file: the sources of a library are compiled together.
+namespace caps_color {
 
 using Buffer = void*;
-std::int32_t* List(Buffer buffer) { return static_cast<std::int32_t*>(buffer); }
-char* Names(Buffer buffer) { return static_cast<char*>(buffer); }
 
-constexpr int kLockFeatureLevel = 2;
 // Build feature under which a colour lock reads the lock word the other way round.
 constexpr int kColorLockInvertedFeature = 19;
 // The colour mode an application may ask for when the printer's API feature bit allows it.
@@ -44,7 +42,7 @@ std::int32_t Value(DriverContext* c, int setting) { return static_cast<std::int3
 
 std::int32_t ColorPrinting(DriverContext* c, std::uint32_t, Buffer) {
   if (Value(c, item::zdmMachineTypeColor) != 1) return 0;
-  if (!IsFeatureLevel(kLockFeatureLevel) || !ItemIsColorLocked(c)) return 1;
+  if (!IsFeatureLevel(kCapsLockFeatureLevel) || !ItemIsColorLocked(c)) return 1;
   const std::int32_t lock = Value(c, item::wdmLock008Info);
   if (SysIsBuildFeatureOn(kColorLockInvertedFeature)) return lock == 1 ? 0 : 1;
   return lock == 2 ? 1 : 0;
@@ -78,7 +76,7 @@ std::int32_t ColorModes(DriverContext* c, std::uint32_t, Buffer b) {
     if (CapsVisibleValues(c, item::zdmColorMode, modes) < 0) return 0;
   }
   if (DrvApiHasFunction(c, kApiFuncColorMode)) modes.push_back(kApiColorMode);
-  return CapsPutEntries(List(b), 0, modes);
+  return CapsPutEntries(CapsList(b), 0, modes);
 }
 
 std::int32_t ColorPlanes(DriverContext* c, std::uint32_t, Buffer) { return CapsDefined(c, item::zdmPlaneUseCMYKCyan); }
@@ -89,7 +87,7 @@ std::int32_t Saturation(DriverContext* c, std::uint32_t, Buffer) { return CapsDe
 std::int32_t Balance(DriverContext* c, std::uint32_t, Buffer) { return CapsDefined(c, item::zdmColorBalanceR); }
 std::int32_t Revision(DriverContext* c, std::uint32_t, Buffer) { return CapsDefined(c, item::zdmQualityFuncColorRevision); }
 std::int32_t ColorChoices(DriverContext* c, std::uint32_t n, Buffer b) {
-  return DrvCapsDispatch(c, 8, nullptr) == 1 ? DrvCapsOptionList(c, n, List(b), item::dmColor) : 0;
+  return DrvCapsDispatch(c, 8, nullptr) == 1 ? DrvCapsOptionList(c, n, CapsList(b), item::dmColor) : 0;
 }
 std::int32_t PerObject(DriverContext* c, std::uint32_t, Buffer) { return CapsDefined(c, item::zdmAdjustObject); }
 
@@ -108,16 +106,16 @@ std::int32_t SaturationMin(DriverContext* c, std::uint32_t, Buffer) { return Lim
 std::int32_t BalanceMax(DriverContext* c, std::uint32_t, Buffer) { return Limit16(c, item::zdmColorBalanceR, true); }
 std::int32_t BalanceMin(DriverContext* c, std::uint32_t, Buffer) { return Limit16(c, item::zdmColorBalanceR, false); }
 
-std::int32_t PrintMacros(DriverContext* c, std::uint32_t, Buffer b) { return CapsVisibleList(c, List(b), item::zdmPrintMacro, -1); }
+std::int32_t PrintMacros(DriverContext* c, std::uint32_t, Buffer b) { return CapsVisibleList(c, CapsList(b), item::zdmPrintMacro, -1); }
 // Names of a setting's visible values; like its list, nothing for a setting the model does not
 // describe.
 std::int32_t ValueNames(DriverContext* c, std::uint32_t n, Buffer b, int setting, int mode) {
   if (!CapsDefined(c, setting)) return 0;
-  return DrvCapsValueNames(c, n, Names(b), setting, kNameWidthPaper, mode);
+  return DrvCapsValueNames(c, n, CapsNames(b), setting, kNameWidthPaper, mode);
 }
 std::int32_t PrintMacroNames(DriverContext* c, std::uint32_t n, Buffer b) { return ValueNames(c, n, b, item::zdmPrintMacro, 0); }
 std::int32_t BalanceMacros(DriverContext* c, std::uint32_t, Buffer b) {
-  return CapsVisibleList(c, List(b), item::zdmBalanceMacro, -1);
+  return CapsVisibleList(c, CapsList(b), item::zdmBalanceMacro, -1);
 }
 std::int32_t BalanceMacroNames(DriverContext* c, std::uint32_t n, Buffer b) {
   return ValueNames(c, n, b, item::zdmBalanceMacro, 0);
@@ -146,7 +144,7 @@ int QualitySets(DriverContext* c, std::vector<std::int32_t>& sets, bool fetch) {
 std::int32_t QualitySetList(DriverContext* c, std::uint32_t, Buffer b) {
   std::vector<std::int32_t> sets;
   if (QualitySets(c, sets, b != nullptr) < 0) return -1;
-  return CapsPutEntries(List(b), 0, sets);
+  return CapsPutEntries(CapsList(b), 0, sets);
 }
 std::int32_t QualitySetNames(DriverContext* c, std::uint32_t, Buffer b) {
   std::vector<std::int32_t> sets;
@@ -161,7 +159,7 @@ std::int32_t QualitySetNames(DriverContext* c, std::uint32_t, Buffer b) {
     if (name) ItemDescGetString(c, name, text, kSetNameChars);
     int chars = 0;
     while (chars < kSetNameChars && text[chars] != 0) ++chars;
-    if (!CapsAnsiEntry(Names(b) + static_cast<std::size_t>(i) * kNameWidthPaper, kNameWidthPaper, text, chars)) return -1;
+    if (!CapsAnsiEntry(CapsNames(b) + static_cast<std::size_t>(i) * kNameWidthPaper, kNameWidthPaper, text, chars)) return -1;
   }
   return count;
 }
@@ -177,8 +175,8 @@ std::int32_t TonerSave(DriverContext* c, std::uint32_t n, Buffer b) {
   const std::int32_t page = TonerSavePage(c, n, nullptr);
   if (page == 0) return 0;
   if (DrvApiIsShownOnPage(c, item::zdmTonerSave, kTonerSavePages[page - 1]))
-    return CapsVisibleList(c, List(b), item::zdmTonerSave, -1);
-  return CapsPutEntries(List(b), 0, {Value(c, item::zdmTonerSave)});
+    return CapsVisibleList(c, CapsList(b), item::zdmTonerSave, -1);
+  return CapsPutEntries(CapsList(b), 0, {Value(c, item::zdmTonerSave)});
 }
 
 // Windows 95 and Windows NT 4 have no colour management for the driver.
@@ -192,14 +190,14 @@ bool MatchingOffered(DriverContext* c) {
   return answer != 0 && answer != -1;
 }
 std::int32_t IcmTypes(DriverContext* c, std::uint32_t, Buffer b) {
-  return MatchingOffered(c) ? CapsVisibleList(c, List(b), item::zdmICMType, 0) : 0;
+  return MatchingOffered(c) ? CapsVisibleList(c, CapsList(b), item::zdmICMType, 0) : 0;
 }
 std::int32_t Intents(DriverContext* c, std::uint32_t, Buffer b) {
-  return MatchingOffered(c) ? CapsVisibleList(c, List(b), item::zdmICMIntent, 0) : 0;
+  return MatchingOffered(c) ? CapsVisibleList(c, CapsList(b), item::zdmICMIntent, 0) : 0;
 }
 std::int32_t IntentNames(DriverContext* c, std::uint32_t n, Buffer b) {
   if (!MatchingOffered(c)) return 0;
-  const int answer = DrvCapsValueNames(c, n, Names(b), item::zdmICMIntent, kNameWidthPaper, 1);
+  const int answer = DrvCapsValueNames(c, n, CapsNames(b), item::zdmICMIntent, kNameWidthPaper, 1);
   return answer == -1 ? 0 : answer;
 }
 std::int32_t PrinterSide(DriverContext* c, std::uint32_t, Buffer) { return CapsDefined(c, item::zdmExtOutputprinterSide); }
@@ -233,7 +231,7 @@ std::int32_t MatchingModes(DriverContext* c, std::uint32_t, Buffer b) {
   }
   const int users = UserMatchingCount(c);
   for (int i = 0; i < users; ++i) modes.push_back(kFirstUserMatching + i);
-  return CapsPutEntries(List(b), 0, modes);
+  return CapsPutEntries(CapsList(b), 0, modes);
 }
 std::int32_t MatchingModeNames(DriverContext* c, std::uint32_t n, Buffer b) {
   WorkingCopy settings(c);
@@ -248,14 +246,14 @@ std::int32_t MatchingModeNames(DriverContext* c, std::uint32_t n, Buffer b) {
   const int users = UserMatchingCount(c);
   if (b) {
     for (int i = 0; i < users; ++i)
-      if (!UserMatchingName(c, i, Names(b) + static_cast<std::size_t>(listed + i) * kNameWidthPaper)) return -1;
+      if (!UserMatchingName(c, i, CapsNames(b) + static_cast<std::size_t>(listed + i) * kNameWidthPaper)) return -1;
   }
   return listed + users;
 }
 
 std::int32_t ColorMachine(DriverContext* c, std::uint32_t, Buffer) { return Value(c, item::zdmMachineTypeColor); }
 std::int32_t HeaderFooterLocked(DriverContext* c, std::uint32_t, Buffer) {
-  return CapsLevelAbove(17) && IsFeatureLevel(kLockFeatureLevel) && ItemIsHeaderFooterLocked(c) ? 1 : 0;
+  return CapsLevelAbove(17) && IsFeatureLevel(kCapsLockFeatureLevel) && ItemIsHeaderFooterLocked(c) ? 1 : 0;
 }
 
 constexpr CapsHandlerRow kHandlers[] = {
@@ -271,8 +269,8 @@ constexpr CapsHandlerRow kHandlers[] = {
     {0x30000, ColorMachine}, {0x50000, HeaderFooterLocked},
 };
 
-}  // namespace
+}  // namespace caps_color
 
-std::span<const CapsHandlerRow> DrvCapsColorHandlers() { return kHandlers; }
+std::span<const CapsHandlerRow> DrvCapsColorHandlers() { return caps_color::kHandlers; }
 
 }  // namespace zema

@@ -18,14 +18,12 @@
 #include "tables/fixed_tables.h"
 
 namespace zema {
-namespace {
+// Named for this file: the sources of a library are compiled together.
+namespace caps_finishing {
 
 using Buffer = void*;
-std::int32_t* List(Buffer buffer) { return static_cast<std::int32_t*>(buffer); }
-std::int32_t* At(Buffer buffer, int at) { return buffer ? List(buffer) + at : nullptr; }
+std::int32_t* At(Buffer buffer, int at) { return buffer ? CapsList(buffer) + at : nullptr; }
 
-// The feature level under which an administrator lock fixes duplex and N-up choices.
-constexpr int kLockFeatureLevel = 2;
 // The N-up kind whose types are offered besides the plain ones.
 constexpr std::int32_t kPosterKind = 9;
 
@@ -34,7 +32,7 @@ std::int32_t Covers(DriverContext* c, std::uint32_t, Buffer) {
 }
 std::int32_t Always(DriverContext*, std::uint32_t, Buffer) { return 1; }
 std::int32_t Duplex(DriverContext* c, std::uint32_t, Buffer) {
-  if (IsFeatureLevel(kLockFeatureLevel) && ItemIsDuplexLocked(c)) return 1;
+  if (IsFeatureLevel(kCapsLockFeatureLevel) && ItemIsDuplexLocked(c)) return 1;
   return DevmodeCapsHasDuplex(c) ? 1 : 0;
 }
 
@@ -83,25 +81,25 @@ std::int32_t TakenOptionList(DriverContext* c, std::uint32_t n, Buffer b, int se
     const int check = ItemCheckValue(setting, value, c);
     if (check != kCheckInvalid && check != kCheckNoSymbol && check != kCheckNoNode) taken.push_back(value);
   }
-  return CapsPutEntries(List(b), 0, taken);
+  return CapsPutEntries(CapsList(b), 0, taken);
 }
 
 std::int32_t Sorts(DriverContext* c, std::uint32_t n, Buffer b) { return TakenOptionList(c, n, b, item::zdmSortType); }
-std::int32_t Staples(DriverContext* c, std::uint32_t n, Buffer b) { return DrvCapsOptionList(c, n, List(b), item::zdmStapleType); }
-std::int32_t Punches(DriverContext* c, std::uint32_t n, Buffer b) { return DrvCapsOptionList(c, n, List(b), item::zdmPunchType); }
+std::int32_t Staples(DriverContext* c, std::uint32_t n, Buffer b) { return DrvCapsOptionList(c, n, CapsList(b), item::zdmStapleType); }
+std::int32_t Punches(DriverContext* c, std::uint32_t n, Buffer b) { return DrvCapsOptionList(c, n, CapsList(b), item::zdmPunchType); }
 std::int32_t Direction(DriverContext* c, std::uint32_t, Buffer) { return CapsDefined(c, item::zdmExtOutputDirection); }
 std::int32_t Orderly(DriverContext* c, std::uint32_t, Buffer) { return CapsOffered(c, item::zdmExtOutputOrderly); }
 std::int32_t WhitePaper(DriverContext* c, std::uint32_t, Buffer) { return CapsDefined(c, item::zdmExtOutputWhitePaper); }
 std::int32_t Rotation(DriverContext* c, std::uint32_t, Buffer) { return CapsDefined(c, item::zdmExtOutputPaperRotation); }
 std::int32_t VisibleStaples(DriverContext* c, std::uint32_t, Buffer b) {
-  return DrvCapsDispatch(c, 40, nullptr) != 0 ? CapsVisibleList(c, List(b), item::zdmStapleType, 0) : 0;
+  return DrvCapsDispatch(c, 40, nullptr) != 0 ? CapsVisibleList(c, CapsList(b), item::zdmStapleType, 0) : 0;
 }
 std::int32_t VisiblePunches(DriverContext* c, std::uint32_t, Buffer b) {
-  return DrvCapsDispatch(c, 41, nullptr) != 0 ? CapsVisibleList(c, List(b), item::zdmPunchType, 0) : 0;
+  return DrvCapsDispatch(c, 41, nullptr) != 0 ? CapsVisibleList(c, CapsList(b), item::zdmPunchType, 0) : 0;
 }
 std::int32_t FoldingKinds(DriverContext* c, std::uint32_t, Buffer b) {
-  if (ItemGetValue(c, item::zdmOutputOption3TypeFoldingUnit, nullptr) == 0) return CapsPutEntries(List(b), 0, {0});
-  return CapsPutEntries(List(b), 0, {0, 1, 2, 3});
+  if (ItemGetValue(c, item::zdmOutputOption3TypeFoldingUnit, nullptr) == 0) return CapsPutEntries(CapsList(b), 0, {0});
+  return CapsPutEntries(CapsList(b), 0, {0, 1, 2, 3});
 }
 std::int32_t SeparationCycle(DriverContext* c, std::uint32_t, Buffer) {
   if (!CapsOffered(c, item::zdmExtOutput2SeparationSheet)) return 0;
@@ -127,13 +125,13 @@ std::int32_t BookLayout(DriverContext* c, std::uint32_t, Buffer) { return CapsOf
 // The leading 0 (off) of a duplex or N-up list, left out when a lock fixes the choice on.
 int Lead(Buffer b, bool locked) {
   if (locked) return 0;
-  if (b) List(b)[0] = 0;
+  if (b) CapsList(b)[0] = 0;
   return 1;
 }
 
 std::int32_t DuplexTypes(DriverContext* c, std::uint32_t n, Buffer b) {
   if (DrvCapsDispatch(c, 25, nullptr) != 1) return 0;
-  const int lead = Lead(b, IsFeatureLevel(kLockFeatureLevel) && ItemIsDuplexLocked(c));
+  const int lead = Lead(b, IsFeatureLevel(kCapsLockFeatureLevel) && ItemIsDuplexLocked(c));
   WorkingCopy settings(c);
   if (!settings.taken()) return -1;
   ItemSetValue(c, item::zdmFuncSelectDuplex, 1);
@@ -143,10 +141,10 @@ std::int32_t DuplexTypes(DriverContext* c, std::uint32_t n, Buffer b) {
 }
 std::int32_t VisibleDuplexTypes(DriverContext* c, std::uint32_t, Buffer b) {
   if (DrvCapsDispatch(c, 25, nullptr) != 1) return 0;
-  const int lead = Lead(b, IsFeatureLevel(kLockFeatureLevel) && ItemIsDuplexLocked(c));
+  const int lead = Lead(b, IsFeatureLevel(kCapsLockFeatureLevel) && ItemIsDuplexLocked(c));
   std::vector<std::int32_t> values;
   if (CapsVisibleValues(c, item::zdmDuplexType, values) < 0) return lead;
-  return CapsPutEntries(List(b), lead, values);
+  return CapsPutEntries(CapsList(b), lead, values);
 }
 
 // The visible N-up types while the N-up kind is `kind`; every setting is put back afterwards.
@@ -163,22 +161,22 @@ std::int32_t NupTypes(DriverContext* c, std::uint32_t n, Buffer b) {
   if (ItemCheckValue(item::zdmNUPPOSTKind, kPosterKind, c) != 1) return listed;
   std::vector<std::int32_t> poster;
   if (TypesOfKind(c, kPosterKind, poster) < 0) return listed;
-  return CapsPutEntries(List(b), listed, poster);
+  return CapsPutEntries(CapsList(b), listed, poster);
 }
 std::int32_t NupTypesOfEveryKind(DriverContext* c, std::uint32_t, Buffer b) {
-  int at = Lead(b, IsFeatureLevel(kLockFeatureLevel) && ItemIsNupKindLocked(c));
+  int at = Lead(b, IsFeatureLevel(kCapsLockFeatureLevel) && ItemIsNupKindLocked(c));
   std::vector<std::int32_t> kinds;
   if (CapsVisibleValues(c, item::zdmNUPPOSTKind, kinds) < 0) return at;
   for (std::int32_t kind : kinds) {
     std::vector<std::int32_t> types;
-    if (TypesOfKind(c, kind, types) >= 0) at = CapsPutEntries(List(b), at, types);
+    if (TypesOfKind(c, kind, types) >= 0) at = CapsPutEntries(CapsList(b), at, types);
   }
   return at;
 }
 
 std::int32_t EdgeCorner(DriverContext* c, std::uint32_t, Buffer) { return CapsOffered(c, item::zdmFunc2SelectEdgeCorner); }
 std::int32_t Corners(DriverContext* c, std::uint32_t, Buffer b) {
-  return DrvCapsDispatch(c, 108, nullptr) == 1 ? CapsVisibleList(c, List(b), item::zdmCornerPosi, 0) : 0;
+  return DrvCapsDispatch(c, 108, nullptr) == 1 ? CapsVisibleList(c, CapsList(b), item::zdmCornerPosi, 0) : 0;
 }
 std::int32_t MarginOverlap(DriverContext* c, std::uint32_t, Buffer) {
   return DrvCapsDispatch(c, 108, nullptr) == 1 && CapsOffered(c, item::zdmFuncSelectMarginOverlap) ? 1 : 0;
@@ -193,9 +191,9 @@ std::int32_t FoldingUnit(DriverContext* c, std::uint32_t, Buffer) {
   return 0;
 }
 std::int32_t PerfectBind(DriverContext* c, std::uint32_t, Buffer) { return CapsEnabled(c, item::zdmFunc2SelectPerfectBind); }
-std::int32_t BodyPrint(DriverContext* c, std::uint32_t n, Buffer b) { return DrvCapsOptionList(c, n, List(b), item::zdmBodyPrint); }
+std::int32_t BodyPrint(DriverContext* c, std::uint32_t n, Buffer b) { return DrvCapsOptionList(c, n, CapsList(b), item::zdmBodyPrint); }
 std::int32_t BindTrays(DriverContext* c, std::uint32_t n, Buffer b) {
-  return DrvCapsOptionList(c, n, List(b), item::zdmPerfectBindTray);
+  return DrvCapsOptionList(c, n, CapsList(b), item::zdmPerfectBindTray);
 }
 
 // The position-adjust row of a setting, or null.
@@ -263,8 +261,8 @@ constexpr CapsHandlerRow kHandlers[] = {
 };
 static_assert(sizeof kHandlers / sizeof kHandlers[0] == 66);
 
-}  // namespace
+}  // namespace caps_finishing
 
-std::span<const CapsHandlerRow> DrvCapsFinishingHandlers() { return kHandlers; }
+std::span<const CapsHandlerRow> DrvCapsFinishingHandlers() { return caps_finishing::kHandlers; }
 
 }  // namespace zema

@@ -17,6 +17,15 @@ struct CapsHandlerRow {
   CapsHandler handler;
 };
 
+// A handler's buffer as the list of numbers or the name entries it answers into.
+inline std::int32_t* CapsList(void* buffer) { return static_cast<std::int32_t*>(buffer); }
+inline char* CapsNames(void* buffer) { return static_cast<char*>(buffer); }
+
+// The feature level under which an administrator lock fixes a choice.
+inline constexpr int kCapsLockFeatureLevel = 2;
+// The sub-model that has no emulation list.
+inline constexpr std::int32_t kCapsNoEmulationSubModel = 1;
+
 std::span<const CapsHandlerRow> DrvCapsPaperHandlers();
 std::span<const CapsHandlerRow> DrvCapsFinishingHandlers();
 std::span<const CapsHandlerRow> DrvCapsColorHandlers();

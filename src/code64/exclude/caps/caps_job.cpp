@@ -8,6 +8,7 @@
 #include "api/api_levels.h"
 #include "api/api_printer.h"
 #include "api/api_tables.h"
+#include "api/quality_data.h"
 #include "caps/caps_builders.h"
 #include "caps/caps_handlers.h"
 #include "caps/caps_query.h"
@@ -26,11 +27,10 @@
 #include "tables/model_tables.h"
 
 namespace zema {
-namespace {
+// Named for this file: the sources of a library are compiled together.
+namespace caps_job {
 
 using Buffer = void*;
-std::int32_t* List(Buffer buffer) { return static_cast<std::int32_t*>(buffer); }
-char* Names(Buffer buffer) { return static_cast<char*>(buffer); }
 std::int32_t Value(DriverContext* c, int setting) { return static_cast<std::int32_t>(ItemGetValue(c, setting, nullptr)); }
 
 // Companion applications: the job-binding one and the preview one.
@@ -39,8 +39,6 @@ constexpr int kPreviewApp = 8;
 // The watermark page's control of the third watermark kind.
 constexpr int kWatermarkPage = 1003, kThirdKindControl = 2407;
 constexpr std::uint32_t kThirdKind = 3, kApiKind = 128;
-// The first entry of the stored watermarks: the settings API's own entry.
-constexpr std::int32_t kApiWatermarkEntry = 256;
 // Watermark kinds that carry a text, and those that carry a picture.
 constexpr std::int32_t kTextKinds[] = {1, 128};
 constexpr std::int32_t kImageKinds[] = {2, 3};
@@ -49,8 +47,6 @@ constexpr int kWatermarkNameChars = 260;
 constexpr int kSecureAuthPage = 4019;
 constexpr int kPlanePage1 = 1022, kPlaneControl1 = 2878, kPlanePage2 = 1023, kPlaneControl2 = 2879;
 constexpr int kPresetNameChars = 260;
-// The sub-model that has no emulation list.
-constexpr std::int32_t kNoEmulationSubModel = 1;
 
 std::int32_t Present(DriverContext*, std::uint32_t, Buffer) { return 1; }
 
@@ -59,7 +55,7 @@ std::int32_t PrintMethods(DriverContext* c, std::uint32_t, Buffer b) {
   else ContextSetQuilletInstalledOff(c);
   if (SysIsCompanionAppInstalled(kPreviewApp, c)) ContextSetPreviewInstalledOn(c);
   else ContextSetPreviewInstalledOff(c);
-  return CapsVisibleList(c, List(b), item::zdmPrnMethod, -1);
+  return CapsVisibleList(c, CapsList(b), item::zdmPrnMethod, -1);
 }
 
 std::int32_t WatermarkKinds(DriverContext* c, std::uint32_t, Buffer b) {
@@ -70,7 +66,7 @@ std::int32_t WatermarkKinds(DriverContext* c, std::uint32_t, Buffer b) {
     if (kind == kApiKind && (DrvApiGetLevel() < 3 || !DrvApiHasFunction(c, kApiFuncWatermarkKind))) continue;
     kinds.push_back(static_cast<std::int32_t>(kind));
   }
-  return CapsPutEntries(List(b), 0, kinds);
+  return CapsPutEntries(CapsList(b), 0, kinds);
 }
 std::int32_t Watermarks(DriverContext* c, std::uint32_t, Buffer) { return CapsOffered(c, item::zdmFuncSelectWaterMark); }
 
@@ -79,12 +75,12 @@ std::int32_t StoredWatermarks(DriverContext* c, std::uint32_t, Buffer b) {
   const int count = UserListGetStampCount(c);
   const int entries = (count > 0 ? count : 0) + 1;
   if (!b) return entries;
-  List(b)[0] = kApiWatermarkEntry;
+  CapsList(b)[0] = kApiWatermarkEntry;
   WorkingCopy settings(c);
   if (!settings.taken()) return -1;
   for (int i = 0; i < entries - 1; ++i) {
     UserListLoadStamp(c, i);
-    List(b)[i + 1] = Value(c, item::zdmWmID) + 1;
+    CapsList(b)[i + 1] = Value(c, item::zdmWmID) + 1;
   }
   return entries;
 }
@@ -96,7 +92,7 @@ std::int32_t StoredWatermarkNames(DriverContext* c, std::uint32_t, Buffer b) {
   const int count = UserListGetStampCount(c);
   const int entries = (count > 0 ? count : 0) + 1;
   if (!b) return entries;
-  for (int i = 0; i < entries; ++i) CapsAnsiEntry(Names(b) + static_cast<std::size_t>(i) * kNameWidthPaper, kNameWidthPaper, u"", 0);
+  for (int i = 0; i < entries; ++i) CapsAnsiEntry(CapsNames(b) + static_cast<std::size_t>(i) * kNameWidthPaper, kNameWidthPaper, u"", 0);
   WorkingCopy settings(c);
   if (!settings.taken()) return -1;
   for (int i = 0; i < entries - 1; ++i) {
@@ -109,25 +105,25 @@ std::int32_t StoredWatermarkNames(DriverContext* c, std::uint32_t, Buffer b) {
     ItemDescGetString(c, text_item, text, kWatermarkNameChars);
     int chars = 0;
     while (chars < kWatermarkNameChars && text[chars] != 0) ++chars;
-    if (!CapsAnsiEntry(Names(b) + static_cast<std::size_t>(i + 1) * kNameWidthPaper, kNameWidthPaper, text, chars))
+    if (!CapsAnsiEntry(CapsNames(b) + static_cast<std::size_t>(i + 1) * kNameWidthPaper, kNameWidthPaper, text, chars))
       return -1;
   }
   return entries;
 }
 
 std::int32_t Emulations(DriverContext* c, std::uint32_t, Buffer b) {
-  if (ModelGetContextRecord(c).sub_model == kNoEmulationSubModel) {
+  if (ModelGetContextRecord(c).sub_model == kCapsNoEmulationSubModel) {
     DrvApiSetContextError(c, kApiErrorCapability);
     return -1;
   }
-  return CapsVisibleList(c, List(b), item::zdmEmulation, -1);
+  return CapsVisibleList(c, CapsList(b), item::zdmEmulation, -1);
 }
 std::int32_t UserId(DriverContext* c, std::uint32_t, Buffer) { return CapsDefined(c, item::zdmUserID); }
 std::int32_t JobBinding(DriverContext* c, std::uint32_t, Buffer) { return SysIsCompanionAppInstalled(kJobBindingApp, c) ? 1 : 0; }
 std::int32_t HardDisk(DriverContext* c, std::uint32_t, Buffer) { return Value(c, item::zdmOutputOptionTypeHDD) != 0 ? 1 : 0; }
 std::int32_t StoredJobs(DriverContext* c, std::uint32_t, Buffer) { return CapsOfferedEnabled(c, item::zdmActionStored); }
 std::int32_t Overlays(DriverContext* c, std::uint32_t, Buffer) { return CapsOffered(c, item::zdmActionOverlay); }
-std::int32_t Resolutions(DriverContext* c, std::uint32_t, Buffer b) { return DevmodeCapsResolutions(c, List(b)); }
+std::int32_t Resolutions(DriverContext* c, std::uint32_t, Buffer b) { return DevmodeCapsResolutions(c, CapsList(b)); }
 std::int32_t Feature57(DriverContext* c, std::uint32_t, Buffer) { return DrvApiHasFunction(c, kApiFuncCapability57); }
 std::int32_t HeaderFooterDate(DriverContext* c, std::uint32_t, Buffer) { return CapsDefined(c, item::zdmHFFuncSelectDate); }
 std::int32_t EmfSpool(DriverContext* c, std::uint32_t, Buffer) { return CapsDefined(c, item::zdmExtOutputEMFSpool); }
@@ -137,7 +133,7 @@ std::int32_t StampPlanes(DriverContext* c, std::uint32_t, Buffer b) {
   std::vector<std::int32_t> planes;
   if (DrvApiIsControlOffered(c, kPlanePage1, kPlaneControl1, kOfferedVisible | kOfferedEnabled)) planes.push_back(1);
   if (DrvApiIsControlOffered(c, kPlanePage2, kPlaneControl2, kOfferedVisible | kOfferedEnabled)) planes.push_back(2);
-  return CapsPutEntries(List(b), 0, planes);
+  return CapsPutEntries(CapsList(b), 0, planes);
 }
 std::int32_t WatermarkOrder(DriverContext* c, std::uint32_t, Buffer) { return CapsOffered(c, item::wdmWMFuncSelectOrder); }
 std::int32_t HeaderFooterOrder(DriverContext* c, std::uint32_t, Buffer) { return CapsOffered(c, item::zdmHFFuncSelectOrder); }
@@ -168,7 +164,7 @@ std::int32_t Presets(DriverContext* c, std::uint32_t, Buffer b) {
   const int count = PresetGetCount(c);
   if (count <= 0) return 0;
   if (b)
-    for (int i = 0; i < count; ++i) List(b)[i] = i + 1;
+    for (int i = 0; i < count; ++i) CapsList(b)[i] = i + 1;
   return count;
 }
 std::int32_t PresetNames(DriverContext* c, std::uint32_t, Buffer b) {
@@ -180,7 +176,7 @@ std::int32_t PresetNames(DriverContext* c, std::uint32_t, Buffer b) {
     PresetFormatKey(key, i, 1);
     char16_t name[kPresetNameChars] = {};
     const DWORD chars = IniReadString(ContextGetPrinterSection(c), key, u"", name, kPresetNameChars, PathGetSettingsIni(c));
-    if (!CapsAnsiEntry(Names(b) + static_cast<std::size_t>(i) * kNameWidthPaper, kNameWidthPaper, name,
+    if (!CapsAnsiEntry(CapsNames(b) + static_cast<std::size_t>(i) * kNameWidthPaper, kNameWidthPaper, name,
                        static_cast<int>(chars)))
       return -1;
   }
@@ -196,13 +192,13 @@ std::int32_t AuthenticationModes(DriverContext* c, std::uint32_t, Buffer b) {
   if (!CapsOffered(c, item::zdmPrnFuncAuthenticationMode)) return 0;
   std::vector<std::int32_t> modes{0, 1};
   if (SecureAuthentication(c)) modes.push_back(2);
-  return CapsPutEntries(List(b), 0, modes);
+  return CapsPutEntries(CapsList(b), 0, modes);
 }
 std::int32_t LoadSharing(DriverContext*, std::uint32_t, Buffer b) {
   std::vector<std::int32_t> values;
   for (int row = 0; row < kLoadShareRows; ++row)
     if (DrvLoadShareRow(row).available) values.push_back(static_cast<std::int32_t>(DrvLoadShareRow(row).value));
-  return CapsPutEntries(List(b), 0, values);
+  return CapsPutEntries(CapsList(b), 0, values);
 }
 std::int32_t IndexRotation(DriverContext* c, std::uint32_t, Buffer) { return CapsOffered(c, item::zdmExtOutputIndexRotation); }
 std::int32_t LevelAbove12(DriverContext*, std::uint32_t, Buffer) { return CapsLevelAbove(12); }
@@ -233,8 +229,8 @@ constexpr CapsHandlerRow kHandlers[] = {
 };
 static_assert(sizeof kHandlers / sizeof kHandlers[0] == 44);
 
-}  // namespace
+}  // namespace caps_job
 
-std::span<const CapsHandlerRow> DrvCapsJobHandlers() { return kHandlers; }
+std::span<const CapsHandlerRow> DrvCapsJobHandlers() { return caps_job::kHandlers; }
 
 }  // namespace zema

@@ -13,11 +13,10 @@
 #include "model/rule_eval.h"
 
 namespace zema {
-namespace {
+// Named for this file: the sources of a library are compiled together.
+namespace caps_paper {
 
 using Buffer = void*;
-std::int32_t* List(Buffer buffer) { return static_cast<std::int32_t*>(buffer); }
-char* Names(Buffer buffer) { return static_cast<char*>(buffer); }
 
 // The automatic-selection tray code.
 constexpr std::int32_t kAutoTray = 7;
@@ -39,35 +38,35 @@ int PaperNames(DriverContext* context, char16_t* names, int width, int setting) 
 // builders that name them for the device capabilities or by the options' own texts. With no
 // tray disabled the trays are the device capabilities' bins.
 std::int32_t InputTrays(DriverContext* c, std::uint32_t n, Buffer b) {
-  return DrvCapsOfferedList(c, n, List(b), item::dmDefaultSource, DrvApiOfferedOptionCodes);
+  return DrvCapsOfferedList(c, n, CapsList(b), item::dmDefaultSource, DrvApiOfferedOptionCodes);
 }
 std::int32_t InputTrayNames(DriverContext* c, std::uint32_t n, Buffer b) {
-  return DrvCapsOfferedNames(c, n, Names(b), item::dmDefaultSource, kNameWidthTray, Bins, BinNames);
+  return DrvCapsOfferedNames(c, n, CapsNames(b), item::dmDefaultSource, kNameWidthTray, Bins, BinNames);
 }
 std::int32_t MediaTypes(DriverContext* c, std::uint32_t n, Buffer b) {
-  return DrvCapsOfferedList(c, n, List(b), item::zdmMediaType, DrvApiOfferedOptionCodes);
+  return DrvCapsOfferedList(c, n, CapsList(b), item::zdmMediaType, DrvApiOfferedOptionCodes);
 }
 std::int32_t MediaNames(DriverContext* c, std::uint32_t n, Buffer b, int width) {
-  return DrvCapsOfferedNames(c, n, Names(b), item::zdmMediaType, width, DrvApiOfferedOptionCodes,
+  return DrvCapsOfferedNames(c, n, CapsNames(b), item::zdmMediaType, width, DrvApiOfferedOptionCodes,
                              DrvApiOfferedOptionNames);
 }
 std::int32_t MediaTypeNames(DriverContext* c, std::uint32_t n, Buffer b) { return MediaNames(c, n, b, kNameWidthPaper); }
 std::int32_t LongMediaTypeNames(DriverContext* c, std::uint32_t n, Buffer b) { return MediaNames(c, n, b, kNameWidthPath); }
 std::int32_t OutputTrays(DriverContext* c, std::uint32_t n, Buffer b) {
-  return DrvCapsOfferedList(c, n, List(b), item::zdmOutputTrayID, DrvApiOfferedOptionCodes);
+  return DrvCapsOfferedList(c, n, CapsList(b), item::zdmOutputTrayID, DrvApiOfferedOptionCodes);
 }
 std::int32_t OutputTrayNames(DriverContext* c, std::uint32_t n, Buffer b) {
-  return DrvCapsOfferedNames(c, n, Names(b), item::zdmOutputTrayID, kNameWidthPaper, DrvApiOfferedOptionCodes,
+  return DrvCapsOfferedNames(c, n, CapsNames(b), item::zdmOutputTrayID, kNameWidthPaper, DrvApiOfferedOptionCodes,
                              DrvApiOfferedOptionNames);
 }
 std::int32_t Landscape(DriverContext* c, std::uint32_t, Buffer) { return ModelGetLandscapeAngle(c) != 0 ? 1 : 0; }
 std::int32_t PaperSizes(DriverContext* c, std::uint32_t n, Buffer b) {
-  return DrvCapsCodeList(c, n, List(b), item::dmPaperSize, Papers);
+  return DrvCapsCodeList(c, n, CapsList(b), item::dmPaperSize, Papers);
 }
 std::int32_t PaperSizeNames(DriverContext* c, std::uint32_t n, Buffer b) {
-  return DrvCapsNameList(c, n, Names(b), kNameWidthPaper, item::dmPaperSize, PaperNames);
+  return DrvCapsNameList(c, n, CapsNames(b), kNameWidthPaper, item::dmPaperSize, PaperNames);
 }
-std::int32_t PaperExtents(DriverContext* c, std::uint32_t, Buffer b) { return DevmodeCapsPaperSizes(c, List(b)); }
+std::int32_t PaperExtents(DriverContext* c, std::uint32_t, Buffer b) { return DevmodeCapsPaperSizes(c, CapsList(b)); }
 std::int32_t Extent(DriverContext* c, int which, Buffer b) {
   std::uint16_t pair[2] = {0, 0};
   DevmodeCapsExtent(c, pair, which);
@@ -76,10 +75,10 @@ std::int32_t Extent(DriverContext* c, int which, Buffer b) {
 std::int32_t LargestPaper(DriverContext* c, std::uint32_t, Buffer b) { return Extent(c, kDcMaxExtent, b); }
 std::int32_t SmallestPaper(DriverContext* c, std::uint32_t, Buffer b) { return Extent(c, kDcMinExtent, b); }
 std::int32_t OutputPapers(DriverContext* c, std::uint32_t n, Buffer b) {
-  return DrvCapsOfferedList(c, n, List(b), item::zdmOutPaperSize, DrvApiOfferedOptionCodes);
+  return DrvCapsOfferedList(c, n, CapsList(b), item::zdmOutPaperSize, DrvApiOfferedOptionCodes);
 }
 std::int32_t OutputPaperNames(DriverContext* c, std::uint32_t n, Buffer b) {
-  return DrvCapsOfferedNames(c, n, Names(b), item::zdmOutPaperSize, kNameWidthPaper, Papers, PaperNames);
+  return DrvCapsOfferedNames(c, n, CapsNames(b), item::zdmOutPaperSize, kNameWidthPaper, Papers, PaperNames);
 }
 std::int32_t MostCopies(DriverContext* c, std::uint32_t, Buffer) { return DrvCapsMaxCopies(c); }
 
@@ -117,7 +116,7 @@ std::int32_t SeparatorMarks(DriverContext* c, std::uint32_t, Buffer) {
 }
 
 std::int32_t PrintAreas(DriverContext* c, std::uint32_t, Buffer b) {
-  return CapsVisibleList(c, List(b), item::zdmExtPrintArea, -1);
+  return CapsVisibleList(c, CapsList(b), item::zdmExtPrintArea, -1);
 }
 
 // The papers of separator marks end with a 0 entry; a model without its own choice offers [1, 0].
@@ -128,9 +127,9 @@ std::int32_t SeparatorMarkPapers(DriverContext* c, std::uint32_t, Buffer b) {
     std::vector<std::int32_t> values;
     if (CapsVisibleValues(c, item::zdmMarkPaperType, values) < 0) return b ? -1 : 2;
     values.push_back(0);
-    return CapsPutEntries(List(b), 0, values);
+    return CapsPutEntries(CapsList(b), 0, values);
   }
-  return CapsPutEntries(List(b), 0, {1, 0});
+  return CapsPutEntries(CapsList(b), 0, {1, 0});
 }
 
 std::int32_t FitToA4(DriverContext* c, std::uint32_t, Buffer) { return CapsDefined(c, item::zdmExtOutput2A4Fit); }
@@ -156,8 +155,8 @@ constexpr CapsHandlerRow kHandlers[] = {
     {119, NearStandard},    {124, LargestCustom},     {125, SmallestCustom},  {127, LongMediaTypeNames},
 };
 
-}  // namespace
+}  // namespace caps_paper
 
-std::span<const CapsHandlerRow> DrvCapsPaperHandlers() { return kHandlers; }
+std::span<const CapsHandlerRow> DrvCapsPaperHandlers() { return caps_paper::kHandlers; }
 
 }  // namespace zema

@@ -17,9 +17,9 @@
 #include "modules/build_features.h"
 
 namespace zema {
-namespace {
+// Named for this file: the sources of a library are compiled together.
+namespace caps_query {
 
-constexpr std::int32_t kFullBitSetLevel = 6;
 // Build feature that would let colour printing answer without its setting shown.
 constexpr int kColorWithoutControlFeature = 19;
 
@@ -43,10 +43,11 @@ bool GatesOpen(DriverContext* context, const CapabilityRecord& record, std::uint
   return true;
 }
 
-}  // namespace
+}  // namespace caps_query
 
 std::int32_t DrvCapsStatusBitSet(DriverContext* context, void* buffer) {
-  const std::int32_t length = DrvApiGetLevel() < kFullBitSetLevel ? 32 : 64;
+  using namespace caps_query;
+  const std::int32_t length = DrvApiGetLevel() < kApiFullBitSetLevel ? 32 : 64;
   DrvApiState* state = DrvApiGetState(context);
   if (!buffer) {
     if (state) state->status_bits_told = static_cast<std::uint32_t>(length);
@@ -65,6 +66,7 @@ std::int32_t DrvCapsStatusBitSet(DriverContext* context, void* buffer) {
 }
 
 std::int32_t DrvCapsRunRecord(DriverContext* context, const CapabilityRecord* record, std::uint32_t number, void* buffer) {
+  using namespace caps_query;
   if (!record || !record->supported || !record->handler) return 0;
   ApiPrinterScope printer(context);
   if (!printer.opened()) {

@@ -7,7 +7,8 @@
 #include "items/item_ids.h"
 
 namespace zema {
-namespace {
+// Named for this file: the sources of a library are compiled together.
+namespace caps_table {
 
 struct RelatedSetting {
   std::uint32_t number;
@@ -87,9 +88,9 @@ const std::array<CapabilityRecord, kCapsRows>& Table() {
 }
 constexpr int kFirstSpecialRow = 176;
 
-}  // namespace
+}  // namespace caps_table
 
-const CapabilityRecord* DrvCapsGetTable() { return Table().data(); }
+const CapabilityRecord* DrvCapsGetTable() { return caps_table::Table().data(); }
 
 bool DrvCapsIsSpecialNumber(std::uint32_t number) {
   for (std::uint32_t special : kCapsSpecialNumbers)
@@ -99,11 +100,11 @@ bool DrvCapsIsSpecialNumber(std::uint32_t number) {
 
 const CapabilityRecord* DrvCapsFindRecord(std::uint32_t number) {
   if (number == 0) return nullptr;
-  const auto& table = Table();
+  const auto& table = caps_table::Table();
   if (number <= DrvApiGetCapsLimit(0) && number <= kCapsLastLowNumber) return &table[number - 1];
   if (number >= kCapsFirstHighNumber && number <= DrvApiGetCapsLimit(1) && number <= kCapsLastHighNumber)
     return &table[kCapsLastLowNumber + (number - kCapsFirstHighNumber)];
-  for (int row = kFirstSpecialRow; row < kCapsRows; ++row)
+  for (int row = caps_table::kFirstSpecialRow; row < kCapsRows; ++row)
     if (table[row].number == number) return &table[row];
   return nullptr;
 }

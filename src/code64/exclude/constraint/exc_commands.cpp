@@ -15,10 +15,6 @@
 namespace zema {
 namespace {
 
-// Printer names are at most 259 characters; a longer one is refused instead of cut to another
-// printer's name.
-constexpr size_t kMaxPrinterName = MAX_PATH - 1;
-
 std::string_view TextOf(const char* text, std::uint32_t length) {
   return text != nullptr && length > 0 ? std::string_view(text, length) : std::string_view();
 }
@@ -31,7 +27,7 @@ using zema::ConstraintObject;
 void* ExcGetExclusive(const char* printer_name) {
   if (printer_name == nullptr) return nullptr;
   const std::u16string name = zema::SysAnsiToWideText(printer_name);
-  if (name.empty() || name.size() > zema::kMaxPrinterName) return nullptr;
+  if (name.empty() || name.size() > zema::kExcMaxPrinterName) return nullptr;
   return zema::ConstraintObjectCreate(name.c_str());
 }
 

@@ -5,7 +5,13 @@
 #include <cstring>
 #include <string_view>
 
+#include "winsim/types.h"
+
 namespace zema {
+
+// Printer names are at most 259 characters; a longer one is refused instead of cut to another
+// printer's name.
+inline constexpr std::size_t kExcMaxPrinterName = MAX_PATH - 1;
 
 // `needed` (when not null) receives the answer's length; nothing is copied and the result is 0
 // for an empty answer, 1 when the buffer (absent, or `size` bytes) is too small, else the answer

@@ -21,7 +21,6 @@
 namespace zema {
 namespace {
 
-constexpr std::size_t kMaxPrinterName = MAX_PATH - 1;
 constexpr int kSharedFolder = 0, kUserFolder = 1;
 // The ANSI devmode: the two 32-character names narrowed to 32 bytes each.
 constexpr std::uint32_t kNarrowed = 64;
@@ -36,7 +35,7 @@ class NamedPrinter {
   explicit NamedPrinter(const char* ansi_name) {
     if (ansi_name == nullptr) return;
     const std::u16string name = SysAnsiToWideText(ansi_name);
-    if (name.empty() || name.size() > kMaxPrinterName) return;
+    if (name.empty() || name.size() > kExcMaxPrinterName) return;
     if (!OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &printer_, nullptr)) printer_ = nullptr;
   }
   ~NamedPrinter() {

@@ -9,8 +9,6 @@
 namespace zema {
 namespace {
 
-constexpr int32_t kAnd = 2, kOr = 0, kEnd = 1;
-
 // Companion lists.
 constexpr PjlSettingPair kSortOn[] = {{0, item::zdmFuncSelectSort, 1}};
 constexpr PjlSettingPair kSortOff[] = {{0, item::zdmFuncSelectSort, 0}};
@@ -26,12 +24,12 @@ constexpr PjlSettingPair kNup16[] = {{0, item::zdmNUPPOSTKind, 4}, {0, item::zdm
 constexpr PjlSettingPair kNupOff[] = {{0, item::zdmFuncSelectNup, 0}};
 
 // Conditions.
-constexpr PjlSettingPair kNoFoldingUnit[] = {{kAnd, item::zdmOutputOption3TypeFoldingFolder, 0},
-                                             {kEnd, item::zdmOutputOption3TypeFoldingFan, 0}};
-constexpr PjlSettingPair kFoldingUnit[] = {{kOr, item::zdmOutputOption3TypeFoldingFolder, 1},
-                                           {kEnd, item::zdmOutputOption3TypeFoldingFan, 1}};
-constexpr PjlSettingPair kCutUnit[] = {{kEnd, item::zdmSourceOptionTypeCut, 1}};
-constexpr PjlSettingPair kNupOn[] = {{kEnd, item::zdmFuncSelectNup, 1}};
+constexpr PjlSettingPair kNoFoldingUnit[] = {{kPjlAnd, item::zdmOutputOption3TypeFoldingFolder, 0},
+                                             {kPjlEnd, item::zdmOutputOption3TypeFoldingFan, 0}};
+constexpr PjlSettingPair kFoldingUnit[] = {{kPjlOr, item::zdmOutputOption3TypeFoldingFolder, 1},
+                                           {kPjlEnd, item::zdmOutputOption3TypeFoldingFan, 1}};
+constexpr PjlSettingPair kCutUnit[] = {{kPjlEnd, item::zdmSourceOptionTypeCut, 1}};
+constexpr PjlSettingPair kNupOn[] = {{kPjlEnd, item::zdmFuncSelectNup, 1}};
 
 constexpr PjlValue Entry(const char* text, int32_t value, PjlSettingPairs companions = {},
                          PjlSettingPairs condition = {}) {

@@ -20,6 +20,8 @@ struct PjlSettingPair {
   int32_t value;
 };
 using PjlSettingPairs = std::span<const PjlSettingPair>;
+// The connectors of a condition.
+inline constexpr int32_t kPjlAnd = 2, kPjlOr = 0, kPjlEnd = 1;
 
 // Value-entry flags.
 inline constexpr uint32_t kPjlCatchAll = 0x1;      // matches any value; keeps the setting's own

@@ -13,8 +13,6 @@
 namespace zema {
 namespace {
 
-constexpr int32_t kAnd = 2, kOr = 0, kEnd = 1;
-
 // Where the numeric record keeps its steps and factors: after the lead and first fields come the
 // page step's line partner, the page step, then the text factor and the setting factor.
 constexpr uint32_t kNumericPageStep = 6, kNumericTextFactor = 8, kNumericSettingFactor = 10;
@@ -50,18 +48,18 @@ bool RuleMatchItemChain(DriverContext* context, PjlSettingPairs chain, int (*set
       continue;
     }
     if (ItemGetValue(context, setting, nullptr) == test.value) {
-      if (test.connector == kAnd) {
+      if (test.connector == kPjlAnd) {
         ++i;
         continue;
       }
       // The OR group holds: pass over its remaining tests and its closing test.
-      while (i < chain.size() && chain[i].connector != kEnd) ++i;
+      while (i < chain.size() && chain[i].connector != kPjlEnd) ++i;
       ++i;
       continue;
     }
     // A failing test: the rest of its AND run fails with it.
-    while (i < chain.size() && chain[i].connector == kAnd) ++i;
-    if (i + 1 < chain.size() && chain[i].connector == kOr) {
+    while (i < chain.size() && chain[i].connector == kPjlAnd) ++i;
+    if (i + 1 < chain.size() && chain[i].connector == kPjlOr) {
       ++i;
       continue;
     }

@@ -19,7 +19,8 @@
 #include "winsim/text.h"
 
 namespace zema {
-namespace {
+// Named for this file: the sources of a library are compiled together.
+namespace status_auth {
 
 constexpr std::uint32_t kCapsAuthentication = 82, kCapsAuthenticationOffered = 89;
 constexpr std::uint32_t kCapsLongestUserName = 90, kCapsLongestPassword = 91;
@@ -132,17 +133,20 @@ std::int32_t VerifyNetworkKey(DriverContext* context, const void* record) {
   return ModeNow(context) == mode ? 1 : -1;
 }
 
-}  // namespace
+}  // namespace status_auth
 
 std::int32_t StatusAuthSet(DriverContext* context, std::uint32_t number, void* record, void*, std::int32_t) {
+  using namespace status_auth;
   return number == 59 ? SetCredentials(context, record) : SetNetworkKey(context, record);
 }
 
 std::int32_t StatusAuthVerify(DriverContext* context, std::uint32_t number, void* record, void*, std::int32_t) {
+  using namespace status_auth;
   return number == 59 ? 1 : VerifyNetworkKey(context, record);
 }
 
 std::int32_t StatusAuthGet(DriverContext* context, std::uint32_t number, void* record, std::uint32_t) {
+  using namespace status_auth;
   if (number == 54 && !StatusCapsAnswers(context, kCapsAuthentication)) return -1;
   const std::int32_t size = number == 59 ? kCredentialsSize : number == 60 ? kNetworkKeySize : kStatusPlainSize;
   if (record) StatusRecordSetU32(record, kStatusValueOffset, static_cast<std::uint32_t>(ModeNow(context)));

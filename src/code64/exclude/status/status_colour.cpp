@@ -20,7 +20,8 @@
 #include "tables/fixed_tables.h"
 
 namespace zema {
-namespace {
+// Named for this file: the sources of a library are compiled together.
+namespace status_colour {
 
 // Capabilities: the visible colour modes, the macro lists, toner save's page and fixed level,
 // and the colour-matching features.
@@ -45,8 +46,6 @@ void Put16(void* record, std::uint32_t offset, std::int32_t value) {
   const auto word = static_cast<std::int16_t>(value);
   std::memcpy(static_cast<std::uint8_t*>(record) + offset, &word, sizeof word);
 }
-int MainOf(std::uint32_t number) { return static_cast<int>(DrvStatusRowOf(number)->main_setting & 0xFFFF); }
-
 // Capabilities that gate a status before its set and get.
 std::uint32_t GateOf(std::uint32_t number) {
   switch (number) {
@@ -65,7 +64,7 @@ bool Gated(DriverContext* context, std::uint32_t number) {
 // ---- Plain values -------------------------------------------------------------------------
 
 std::int32_t SetPlain(DriverContext* context, std::uint32_t number, const void* record) {
-  const int setting = MainOf(number);
+  const int setting = StatusMainSetting(number);
   if (number == 266 && StatusValue(context, item::zdmColorMatching) == 0) return -1;
   const std::int32_t value = StatusRecordI32(record, kStatusValueOffset);
   if (StatusValueRefused(context, setting, value)) return -1;
@@ -110,7 +109,7 @@ bool AutoColorModeAllowed(DriverContext* context) {
 }
 
 std::int32_t SetPerObject(DriverContext* context, std::uint32_t number, const void* record) {
-  const int setting = MainOf(number);
+  const int setting = StatusMainSetting(number);
   const std::int32_t value = Field16(record, kPerObjectOffset);
   if (number == 267 && StatusValue(context, item::zdmColorMatching) == 0) return -1;
   bool profile = false;
@@ -294,9 +293,10 @@ std::int32_t VerifyTonerSave(DriverContext* context, std::uint32_t number, const
              : -1;
 }
 
-}  // namespace
+}  // namespace status_colour
 
 std::int32_t StatusColourSet(DriverContext* context, std::uint32_t number, void* record, void*, std::int32_t) {
+  using namespace status_colour;
   if (Gated(context, number)) return -1;
   switch (number) {
     case 34: return SetResolution(context, record);
@@ -309,6 +309,7 @@ std::int32_t StatusColourSet(DriverContext* context, std::uint32_t number, void*
 }
 
 std::int32_t StatusColourVerify(DriverContext* context, std::uint32_t number, void* record, void*, std::int32_t) {
+  using namespace status_colour;
   switch (number) {
     case 34: return 1;
     case 35:
@@ -326,14 +327,15 @@ std::int32_t StatusColourVerify(DriverContext* context, std::uint32_t number, vo
     default:
       if (IsPerObject(number))
         return Field16(record, kPerObjectOffset) ==
-                       static_cast<std::int16_t>(StatusValue(context, DrvApiObjectVariant(context, MainOf(number))))
+                       static_cast<std::int16_t>(StatusValue(context, DrvApiObjectVariant(context, StatusMainSetting(number))))
                    ? 1
                    : -1;
-      return StatusRecordI32(record, kStatusValueOffset) == StatusValue(context, MainOf(number)) ? 1 : -1;
+      return StatusRecordI32(record, kStatusValueOffset) == StatusValue(context, StatusMainSetting(number)) ? 1 : -1;
   }
 }
 
 std::int32_t StatusColourGet(DriverContext* context, std::uint32_t number, void* record, std::uint32_t) {
+  using namespace status_colour;
   if (Gated(context, number)) return -1;
   if (!record) return kStatusPlainSize;
   switch (number) {
@@ -350,9 +352,9 @@ std::int32_t StatusColourGet(DriverContext* context, std::uint32_t number, void*
       break;
     default:
       if (IsPerObject(number)) {
-        GetPerObject(context, MainOf(number), record, kPerObjectOffset);
+        GetPerObject(context, StatusMainSetting(number), record, kPerObjectOffset);
       } else {
-        StatusRecordSetI32(record, kStatusValueOffset, StatusValue(context, MainOf(number)));
+        StatusRecordSetI32(record, kStatusValueOffset, StatusValue(context, StatusMainSetting(number)));
       }
   }
   return kStatusPlainSize;

@@ -33,9 +33,9 @@
 #include "api/api_steps.h"
 
 namespace zema {
-namespace {
+// Named for this file: the sources of a library are compiled together.
+namespace status_dispatch {
 
-constexpr std::int32_t kFullBitsLevel = 6;
 constexpr std::int32_t kModeProbeVersion = 2;
 // The preset option that says "the settings no longer match a preset".
 constexpr std::int32_t kPresetChanged = 255;
@@ -128,16 +128,16 @@ const StatusRecord* UsableRow(DriverContext* context, std::uint32_t n) {
   return row;
 }
 
-}  // namespace
+}  // namespace status_dispatch
 
-std::uint32_t DrvStatusBitsLength() { return DrvApiGetLevel() < kFullBitsLevel ? 32 : 64; }
+std::uint32_t DrvStatusBitsLength() { return DrvApiGetLevel() < kApiFullBitSetLevel ? 32 : 64; }
 
 void DrvStatusMarkChanged(void* changed, std::uint32_t number) {
   if (!changed || number == 0 || number > DrvStatusBitsLength() * 8) return;
   static_cast<std::uint8_t*>(changed)[(number - 1) / 8] |= static_cast<std::uint8_t>(0x80u >> ((number - 1) % 8));
 }
 
-namespace {
+namespace status_dispatch {
 
 std::int32_t SetStatus(DrvApiHandle handle, std::uint32_t n, void* record, void* changed, std::int32_t mode) {
   DriverContext* context = DrvApiFindHandle(handle);
@@ -201,9 +201,10 @@ std::int32_t SetStatus(DrvApiHandle handle, std::uint32_t n, void* record, void*
   return result;
 }
 
-}  // namespace
+}  // namespace status_dispatch
 
 std::int32_t DrvSetStatusCore(DrvApiHandle handle, std::uint32_t n, void* record, void* changed, std::int32_t mode) {
+  using namespace status_dispatch;
   const std::int32_t result = SetStatus(handle, n, record, changed, mode);
   // A refused set reports no change, whichever check refused it: the caller's bits may hold
   // anything from before.
@@ -212,6 +213,7 @@ std::int32_t DrvSetStatusCore(DrvApiHandle handle, std::uint32_t n, void* record
 }
 
 std::int32_t DrvGetStatusCore(DrvApiHandle handle, std::uint32_t n, void* record, std::uint32_t version) {
+  using namespace status_dispatch;
   DriverContext* context = DrvApiFindHandle(handle);
   if (!context) return -1;
   const StatusRecord* row = UsableRow(context, n);

@@ -16,11 +16,6 @@ namespace {
 constexpr std::int32_t kFoldingOff = 255;
 constexpr std::int32_t kPerfectBindSize = 56;
 
-int SwitchOf(std::uint32_t number) {
-  const StatusSwitchRow* row = DrvStatusToSetting(number);
-  return row ? row->setting : 0;
-}
-
 // ---- Folding with options (79) --------------------------------------------------------------
 
 constexpr int kFoldingOptions[] = {item::zdmFunc2SelectFoldingPunch, item::zdmFunc2SelectFoldingCorner,
@@ -130,7 +125,7 @@ std::int32_t SetPerfectBind(DriverContext* context, const void* record) {
 }
 
 std::int32_t VerifyPerfectBind(DriverContext* context, std::uint32_t number, const void* record) {
-  if (SwitchOf(number) == 0) return -1;
+  if (StatusSwitchSetting(number) == 0) return -1;
   if (StatusRecordI32(record, 4) == 0) return 1;
   if (StatusValue(context, item::zdmFunc2SelectPerfectBind) == 0) return -1;
   for (const BindField& f : {kBody, kPosition, kTray, kVertical, kHorizontal, kOption})
@@ -195,7 +190,7 @@ std::int32_t StatusFoldingSet(DriverContext* context, std::uint32_t number, void
 
 std::int32_t StatusFoldingVerify(DriverContext* context, std::uint32_t number, void* record, void* changed,
                                  std::int32_t mode) {
-  const int s = SwitchOf(number);
+  const int s = StatusSwitchSetting(number);
   switch (number) {
     case 51: return StatusVerifySwitch(context, number, record, changed, mode);
     case 79:

@@ -11,6 +11,7 @@
 #include "api/api_levels.h"
 #include "api/api_tables.h"
 #include "api/job_code_bridge.h"
+#include "api/quality_data.h"
 #include "api/setting_lookups.h"
 #include "caps/caps_builders.h"
 #include "context/model_record.h"
@@ -31,7 +32,8 @@
 #include "tables/keyword_options.h"
 
 namespace zema {
-namespace {
+// Named for this file: the sources of a library are compiled together.
+namespace status_info {
 
 constexpr std::int32_t kInfoSize = 300;
 constexpr std::uint32_t kCommandOffset = 4, kValueOffset = 24, kSecondOffset = 28, kTextOffset = 40;
@@ -55,9 +57,7 @@ enum Command : std::uint32_t {
 constexpr std::int32_t kAutoPaperLevel = 20, kUserCodeLevel = 13, kCommandLevel = 12, kTraceLevel = 10;
 constexpr std::size_t kUserCodeDigits = 8, kTraceChars = 20;
 constexpr std::uint32_t kJobCodeUserCode = 0x1;
-constexpr std::uint32_t kCapsWatermarks = 32;
 constexpr std::int32_t kNoWatermark = 256;
-constexpr int kApiWatermarkEntry = 256;
 constexpr std::uint32_t kValueStringMask = 3;
 
 bool AtLevel(std::int32_t level) { return DrvApiGetLevel() >= level; }
@@ -100,7 +100,7 @@ std::int32_t SelectWatermark(DriverContext* context, const void* record) {
   const std::int32_t wanted = StatusRecordI32(record, kValueOffset);
   if (wanted == kNoWatermark) return -1;
   std::vector<std::int32_t> list;
-  if (!StatusCapsList(context, kCapsWatermarks, &list)) return -1;
+  if (!StatusCapsList(context, kStatusCapsWatermarks, &list)) return -1;
   bool listed = false;
   for (std::int32_t entry : list) listed = listed || entry == wanted;
   if (!listed) return -1;
@@ -271,18 +271,21 @@ std::int32_t GetTray(DriverContext* context, void* record) {
   return kTraySize;
 }
 
-}  // namespace
+}  // namespace status_info
 
 std::int32_t StatusInfoSet(DriverContext* context, std::uint32_t number, void* record, void*, std::int32_t) {
+  using namespace status_info;
   return number == 50 ? SetInfo(context, record) : -1;
 }
 
 std::int32_t StatusInfoVerify(DriverContext* context, std::uint32_t number, void* record, void*, std::int32_t) {
+  using namespace status_info;
   if (number != 50 || StatusRecordU32(record, kCommandOffset) != kJobBinding || !AtLevel(kCommandLevel)) return 1;
   return StatusRecordI32(record, kValueOffset) == StatusValue(context, item::kJobBindingMode) ? 1 : -1;
 }
 
 std::int32_t StatusInfoGet(DriverContext* context, std::uint32_t number, void* record, std::uint32_t) {
+  using namespace status_info;
   if (number == 63) return GetTray(context, record);
   return record ? GetInfo(context, record) : kInfoSize;
 }

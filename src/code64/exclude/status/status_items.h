@@ -15,6 +15,11 @@ inline constexpr std::int32_t kStatusPlainSize = 32;
 inline constexpr std::uint32_t kStatusValueOffset = 4;
 inline constexpr std::uint32_t kStatusSwitchOffset = 28;
 
+// The paper codes of the user size and of an output paper the same as the input, and the
+// capabilities of the stored watermarks and of the separation sheets.
+inline constexpr std::int32_t kStatusUserSize = 256, kStatusSameAsInput = 1024;
+inline constexpr std::uint32_t kStatusCapsWatermarks = 32, kStatusCapsSeparationSheet = 76;
+
 // Typed access to a caller's record; `record` is at least `offset + 4` bytes.
 std::uint32_t StatusRecordU32(const void* record, std::uint32_t offset);
 void StatusRecordSetU32(void* record, std::uint32_t offset, std::uint32_t value);

@@ -26,14 +26,14 @@
 #include "winsim/win32.h"
 
 namespace zema {
-namespace {
+// Named for this file: the sources of a library are compiled together.
+namespace status_job {
 
 // Field masks of the job-code library.
 constexpr std::uint32_t kMaskOwner = 2, kMaskJobPassword = 4, kMaskUser = 8, kMaskDocument = 16,
                         kMaskStoredPassword = 128;
 constexpr std::uint32_t kCapsPasswordLength = 83;
 constexpr int kMsgStoredCustomPaper = 10075;
-constexpr std::int32_t kSameAsInput = 1024;
 constexpr std::int32_t kJobRecordV1 = 392;
 
 // One text field of the record: offset, size, flag.
@@ -216,7 +216,7 @@ std::int32_t SetJob(DriverContext* context, void* record, std::uint32_t version)
   if (StatusValueRefused(context, item::zdmPrnMethod, method)) return -1;
   if (method == 3) {
     std::int32_t paper = StatusValue(context, item::zdmOutPaperSize);
-    if (paper == kSameAsInput) paper = StatusValue(context, item::dmPaperSize);
+    if (paper == kStatusSameAsInput) paper = StatusValue(context, item::dmPaperSize);
     if (ItemIsCustomPaperCode(paper) && DrvApiAlertShows(context, item::zdmPrnMethod, kMsgStoredCustomPaper, 3, 1))
       return -1;
   }
@@ -261,9 +261,10 @@ void GetJob(DriverContext* context, void* record, std::uint32_t version) {
   }
 }
 
-}  // namespace
+}  // namespace status_job
 
 std::int32_t StatusJobSet(DriverContext* context, std::uint32_t number, void* record, void*, std::int32_t) {
+  using namespace status_job;
   if (number == 26) {
     std::string user;
     if (!Text(record, kUser, &user) || !(user.empty() || Alnum(user))) return -1;
@@ -282,6 +283,7 @@ std::int32_t StatusJobVerify(DriverContext* context, std::uint32_t, void* record
 }
 
 std::int32_t StatusJobGet(DriverContext* context, std::uint32_t number, void* record, std::uint32_t version) {
+  using namespace status_job;
   if (number == 26) {
     if (!record) return kJobRecordV1;
     StatusRecordSetU32(record, 8, 0);

@@ -15,13 +15,12 @@
 #include "storage/paths.h"
 
 namespace zema {
-namespace {
+// Named for this file: the sources of a library are compiled together.
+namespace status_job_option {
 
 constexpr std::uint32_t kCapsJobComplete = 80, kCapsJobError = 81, kCapsPreview = 87;
 
 std::int32_t Field(const void* record) { return StatusRecordI32(record, kStatusValueOffset); }
-int MainOf(std::uint32_t number) { return static_cast<int>(DrvStatusRowOf(number)->main_setting & 0xFFFF); }
-
 std::uint32_t GateOf(std::uint32_t number) {
   switch (number) {
     case 52: return kCapsJobComplete;
@@ -68,12 +67,13 @@ void GetLoadShare(DriverContext* context, void* record) {
   }
 }
 
-}  // namespace
+}  // namespace status_job_option
 
 std::int32_t StatusJobOptionSet(DriverContext* context, std::uint32_t number, void* record, void*, std::int32_t) {
+  using namespace status_job_option;
   if (number == 61) return SetLoadShare(context, record);
   if (!StatusCapsAnswers(context, GateOf(number))) return -1;
-  const int setting = MainOf(number);
+  const int setting = StatusMainSetting(number);
   if (StatusValueRefused(context, setting, Field(record))) return -1;
   ItemSetValue(context, setting, Field(record));
   return 1;
@@ -82,21 +82,23 @@ std::int32_t StatusJobOptionSet(DriverContext* context, std::uint32_t number, vo
 // The verify is the last check a set passes: preview printing reaches the stored settings here,
 // after the rules have run, so a set the dispatch refuses never touches the settings INI.
 std::int32_t StatusJobOptionVerify(DriverContext* context, std::uint32_t number, void* record, void*, std::int32_t) {
+  using namespace status_job_option;
   if (number == 61) return VerifyLoadShare(context, record);
-  const int setting = MainOf(number);
+  const int setting = StatusMainSetting(number);
   if (Field(record) != StatusValue(context, setting)) return -1;
   if (number == 57) PrnDataSaveItem(context->printer, context, ItemFind(context, setting), PathGetSettingsIni(context));
   return 1;
 }
 
 std::int32_t StatusJobOptionGet(DriverContext* context, std::uint32_t number, void* record, std::uint32_t) {
+  using namespace status_job_option;
   if (number == 61) {
     if (record) GetLoadShare(context, record);
     return kStatusPlainSize;
   }
   if (!StatusCapsAnswers(context, GateOf(number))) return -1;
   if (!record) return kStatusPlainSize;
-  const int setting = MainOf(number);
+  const int setting = StatusMainSetting(number);
   if (number == 57) IniReadItem(context, ItemFind(context, setting), PathGetSettingsIni(context), nullptr, nullptr);
   StatusRecordSetU32(record, kStatusValueOffset, static_cast<std::uint32_t>(StatusValue(context, setting)));
   return kStatusPlainSize;

@@ -24,9 +24,9 @@
 #include "status/status_table.h"
 
 namespace zema {
-namespace {
+// Named for this file: the sources of a library are compiled together.
+namespace status_layout {
 
-constexpr std::uint32_t kCapsSeparationSheet = 76;
 constexpr std::uint32_t kCapsDuplexTypes = 104;
 constexpr std::int32_t kNupKindLevel = 15;
 constexpr std::int32_t kFirstPosterType = 32769;
@@ -35,10 +35,6 @@ void Put(void* record, std::uint32_t offset, std::int32_t value) {
   if (record) StatusRecordSetU32(record, offset, static_cast<std::uint32_t>(value));
 }
 
-int SwitchOf(std::uint32_t number) {
-  const StatusSwitchRow* row = DrvStatusToSetting(number);
-  return row ? row->setting : 0;
-}
 std::int32_t Switch(const void* record) { return StatusRecordI32(record, kStatusSwitchOffset); }
 
 bool Offered(DriverContext* context, int setting) {
@@ -53,7 +49,7 @@ bool Shown(DriverContext* context, int setting) {
 // The verify every switchable item starts with: -1 without a switch setting, 1 with the switch
 // off, -1 when the function did not stay on; 0 means "compare the fields".
 std::int32_t SwitchVerdict(DriverContext* context, std::uint32_t number, const void* record) {
-  const int s = SwitchOf(number);
+  const int s = StatusSwitchSetting(number);
   if (s == 0) return -1;
   if (Switch(record) == 0) return 1;
   return StatusValue(context, s) == 0 ? -1 : 0;
@@ -106,7 +102,7 @@ std::int32_t SetSheet(DriverContext* context, std::uint32_t number, const void* 
   }
   ItemSetValue(context, type_setting, type);
   ItemSetValue(context, tray_setting, tray);
-  ItemSetValue(context, SwitchOf(number), Switch(record));
+  ItemSetValue(context, StatusSwitchSetting(number), Switch(record));
   return 1;
 }
 
@@ -191,7 +187,7 @@ std::int32_t SetMargin(DriverContext* context, const void* record) {
 }
 
 bool SeparationSheets(DriverContext* context) {
-  const std::int32_t answer = StatusCaps(context, kCapsSeparationSheet);
+  const std::int32_t answer = StatusCaps(context, kStatusCapsSeparationSheet);
   return answer != -1 && answer != 0;
 }
 
@@ -216,7 +212,7 @@ std::int32_t SetSort(DriverContext* context, const void* record, std::uint32_t v
 int TypeSettingOf(std::uint32_t number) { return number == 20 ? item::zdmStapleType : item::zdmPunchType; }
 
 std::int32_t SetFinisher(DriverContext* context, std::uint32_t number, const void* record) {
-  const int setting = TypeSettingOf(number), s = SwitchOf(number);
+  const int setting = TypeSettingOf(number), s = StatusSwitchSetting(number);
   const std::int32_t type = StatusRecordI32(record, 4);
   if (StatusValueRefused(context, setting, type) || !DrvTryFunctionValue(context, number, s, setting, type)) return -1;
   ItemSetValue(context, setting, type);
@@ -271,9 +267,10 @@ std::int32_t VerifyRotation(DriverContext* context, const void* record, std::uin
   return 1;
 }
 
-}  // namespace
+}  // namespace status_layout
 
 std::int32_t StatusLayoutSet(DriverContext* context, std::uint32_t number, void* record, void*, std::int32_t) {
+  using namespace status_layout;
   const std::uint32_t version = StatusSetVersion(number, record);
   if (!StatusVersionAllowed(number, version)) return -1;
   // N-up off is refused while the N-up kind is locked; duplex must stay in the listed types.
@@ -285,7 +282,7 @@ std::int32_t StatusLayoutSet(DriverContext* context, std::uint32_t number, void*
     for (std::int32_t t : types) listed = listed || t == StatusRecordI32(record, 4);
     if (!listed) return -1;
   }
-  const int s = SwitchOf(number);
+  const int s = StatusSwitchSetting(number);
   if (number != 18 && number != 28 && s != 0 && Switch(record) == 0) {
     ItemSetValue(context, s, 0);
     if (number == 15) StatusRefreshDuplex(context);
@@ -305,6 +302,7 @@ std::int32_t StatusLayoutSet(DriverContext* context, std::uint32_t number, void*
 }
 
 std::int32_t StatusLayoutVerify(DriverContext* context, std::uint32_t number, void* record, void*, std::int32_t) {
+  using namespace status_layout;
   const std::uint32_t version = StatusSetVersion(number, record);
   if (number == 28) return VerifyRotation(context, record, version);
   if (const std::int32_t verdict = SwitchVerdict(context, number, record); verdict != 0) return verdict;
@@ -338,10 +336,11 @@ std::int32_t StatusLayoutVerify(DriverContext* context, std::uint32_t number, vo
 }
 
 std::int32_t StatusLayoutGet(DriverContext* context, std::uint32_t number, void* record, std::uint32_t version) {
+  using namespace status_layout;
   // Scaling answers every version it has without a level check; the others check it.
   if (number != 11 && !StatusVersionAllowed(number, version)) return StatusSetError(context, kApiErrorRecordLevel), -1;
   if (!record) return kStatusPlainSize;
-  const int s = SwitchOf(number);
+  const int s = StatusSwitchSetting(number);
   if (s != 0) Put(record, kStatusSwitchOffset, StatusValue(context, s));
   switch (number) {
     case 11:

@@ -15,13 +15,12 @@
 #include "status/status_table.h"
 
 namespace zema {
-namespace {
+// Named for this file: the sources of a library are compiled together.
+namespace status_output {
 
 constexpr std::uint32_t kCapsPrinterSide = 280;
 constexpr std::uint32_t kPageSeparationFunction = 0x200;
 constexpr std::int32_t kIndexPaper = 272;
-
-int MainOf(std::uint32_t number) { return static_cast<int>(DrvStatusRowOf(number)->main_setting & 0xFFFF); }
 
 // The binding margin must have a node whose whole setting is not greyed by the rules.
 bool MarginUsable(DriverContext* context) {
@@ -38,7 +37,7 @@ bool PlainGated(DriverContext* context, std::uint32_t number) {
 }
 
 std::int32_t SetPlain(DriverContext* context, std::uint32_t number, const void* record) {
-  const int setting = MainOf(number);
+  const int setting = StatusMainSetting(number);
   const std::int32_t value = StatusRecordI32(record, kStatusValueOffset);
   if (number == 73) {
     if (value != 0 && value != 1) return -1;
@@ -186,14 +185,16 @@ std::int32_t SetOther(DriverContext* context, std::uint32_t number, const void* 
   }
 }
 
-}  // namespace
+}  // namespace status_output
 
 std::int32_t StatusOutputSet(DriverContext* context, std::uint32_t number, void* record, void*, std::int32_t) {
+  using namespace status_output;
   if (PlainGated(context, number)) return -1;
   return SetOther(context, number, record);
 }
 
 std::int32_t StatusOutputVerify(DriverContext* context, std::uint32_t number, void* record, void*, std::int32_t) {
+  using namespace status_output;
   const std::int32_t a = StatusRecordI32(record, 4), b = StatusRecordI32(record, 8);
   auto is = [&](int setting, std::int32_t value) { return StatusValue(context, setting) == value; };
   switch (number) {
@@ -220,11 +221,12 @@ std::int32_t StatusOutputVerify(DriverContext* context, std::uint32_t number, vo
                  ? 1
                  : -1;
     default:
-      return is(MainOf(number), StatusRecordI32(record, kStatusValueOffset)) ? 1 : -1;
+      return is(StatusMainSetting(number), StatusRecordI32(record, kStatusValueOffset)) ? 1 : -1;
   }
 }
 
 std::int32_t StatusOutputGet(DriverContext* context, std::uint32_t number, void* record, std::uint32_t) {
+  using namespace status_output;
   if (PlainGated(context, number)) return -1;
   if (!record) return kStatusPlainSize;
   switch (number) {
@@ -258,7 +260,7 @@ std::int32_t StatusOutputGet(DriverContext* context, std::uint32_t number, void*
       break;
     }
     default:
-      StatusRecordSetI32(record, kStatusValueOffset, StatusValue(context, MainOf(number)));
+      StatusRecordSetI32(record, kStatusValueOffset, StatusValue(context, StatusMainSetting(number)));
   }
   return kStatusPlainSize;
 }

@@ -26,11 +26,10 @@
 #include "winsim/devmode.h"
 
 namespace zema {
-namespace {
+// Named for this file: the sources of a library are compiled together.
+namespace status_paper {
 
-constexpr std::int32_t kUserSize = 256;
 constexpr std::int32_t kUserOutput = 448;
-constexpr std::int32_t kSameAsInput = 1024;
 // A user-defined side above this no longer fits the public devmode's 16-bit fields.
 constexpr std::int32_t kShortLimit = 32760;
 // The administrator lock's refusal of a paper size.
@@ -104,13 +103,13 @@ std::int32_t SetPaper(DriverContext* context, void* record, std::uint32_t versio
   const std::int32_t orientation = StatusRecordI32(record, 16);
   if (!devmode || StatusValueRefused(context, item::dmPaperSize, code)) return -1;
   if (ItemIsAnyLockSet(context) && DrvApiAlertShows(context, item::dmPaperSize, kMsgPaperLocked, code, 1)) return -1;
-  if (code == kUserSize) {
+  if (code == kStatusUserSize) {
     if (width == 0 || length == 0 || !CustomSizeInRange(context, width, length)) return -1;
     if (version >= 2 && StatusValueRefused(context, item::zdmPaperFreeSizeOrient, orientation)) return -1;
   }
   const PaperUndo undo = Keep(context, devmode);
   ItemSetValue(context, item::dmPaperSize, code);
-  if (code == kUserSize) {
+  if (code == kStatusUserSize) {
     if (length < width) {
       std::swap(width, length);
       Put(record, 8, width);
@@ -148,7 +147,7 @@ std::int32_t SetOutput(DriverContext* context, const void* record, std::uint32_t
   const std::int32_t width = Stored(context, StatusRecordI32(record, 8)),
                      length = Stored(context, StatusRecordI32(record, 12));
   if (StatusValueRefused(context, item::zdmOutPaperSize, code)) return -1;
-  if (code != kSameAsInput && DrvIsValueAllowed(context, item::zdmOutPaperSize, code) != kCheckValid) return -1;
+  if (code != kStatusSameAsInput && DrvIsValueAllowed(context, item::zdmOutPaperSize, code) != kCheckValid) return -1;
   const bool user = code == kUserOutput;
   if (user) {
     if (version < 2) return -1;
@@ -181,7 +180,7 @@ std::int32_t SetOutput(DriverContext* context, const void* record, std::uint32_t
 // Width and length of the document's paper while the public devmode cannot hold them.
 bool OversizeOf(DriverContext* context, std::int32_t paper, std::int32_t* width, std::int32_t* length) {
   if (StatusValue(context, item::zdmFuncSelectFreeShortOver) == 0) return false;
-  if (paper == kUserSize) {
+  if (paper == kStatusUserSize) {
     *width = User(context, item::zdmPaperFreeSizeWidth);
     *length = User(context, item::zdmPaperFreeSizeLength);
     return true;
@@ -199,7 +198,7 @@ void GetPaper(DriverContext* context, void* record, std::uint32_t version) {
   std::int32_t width = StatusValue(context, item::dmPaperWidth), length = StatusValue(context, item::dmPaperLength);
   OversizeOf(context, paper, &width, &length);
   std::int32_t orientation = 0;
-  if (version >= 2 && paper == kUserSize) orientation = StatusValue(context, item::zdmPaperFreeSizeOrient);
+  if (version >= 2 && paper == kStatusUserSize) orientation = StatusValue(context, item::zdmPaperFreeSizeOrient);
   if (version >= 2 && IsSlotPaper(paper)) orientation = StatusValue(context, item::wdmSrcFreeSizeOrient);
   Put(record, 4, paper);
   Put(record, 8, width);
@@ -212,7 +211,7 @@ void GetOutput(DriverContext* context, void* record, std::uint32_t version) {
   Put(record, 4, code);
   if (version < 2) return;
   std::int32_t width = 0, length = 0, orientation = 0;
-  if (code == kSameAsInput) {
+  if (code == kStatusSameAsInput) {
     width = StatusValue(context, item::dmPaperWidth);
     length = StatusValue(context, item::dmPaperLength);
     OversizeOf(context, StatusValue(context, item::dmPaperSize), &width, &length);
@@ -233,22 +232,24 @@ void GetOutput(DriverContext* context, void* record, std::uint32_t version) {
   if (version >= 3) Put(record, 16, orientation);
 }
 
-}  // namespace
+}  // namespace status_paper
 
 std::int32_t StatusPaperSet(DriverContext* context, std::uint32_t number, void* record, void*, std::int32_t) {
+  using namespace status_paper;
   const std::uint32_t version = StatusSetVersion(number, record);
   if (!StatusVersionAllowed(number, version)) return -1;
   return number == 7 ? SetPaper(context, record, version) : SetOutput(context, record, version);
 }
 
 std::int32_t StatusPaperVerify(DriverContext* context, std::uint32_t number, void* record, void*, std::int32_t) {
+  using namespace status_paper;
   const std::uint32_t version = StatusSetVersion(number, record);
   const std::int32_t code = StatusRecordI32(record, 4), width = StatusRecordI32(record, 8),
                      length = StatusRecordI32(record, 12);
   const std::int32_t orientation = StatusRecordI32(record, 16);
   if (number == 7) {
     if (StatusValue(context, item::dmPaperSize) != code) return -1;
-    if (code != kUserSize) return 1;
+    if (code != kStatusUserSize) return 1;
     if (StatusValue(context, item::zdmFuncSelectFreeShortOver) == 0 &&
         (StatusValue(context, item::dmPaperWidth) != width || StatusValue(context, item::dmPaperLength) != length))
       return -1;
@@ -266,6 +267,7 @@ std::int32_t StatusPaperVerify(DriverContext* context, std::uint32_t number, voi
 }
 
 std::int32_t StatusPaperGet(DriverContext* context, std::uint32_t number, void* record, std::uint32_t version) {
+  using namespace status_paper;
   if (!StatusVersionAllowed(number, version)) return StatusSetError(context, kApiErrorRecordLevel), -1;
   // A user-defined output size has no form in a version-1 record.
   if (number == 8 && version < 2 && StatusValue(context, item::zdmOutPaperSize) == kUserOutput)

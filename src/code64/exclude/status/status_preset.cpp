@@ -26,7 +26,8 @@
 #include "system/services.h"
 
 namespace zema {
-namespace {
+// Named for this file: the sources of a library are compiled together.
+namespace status_preset {
 
 constexpr std::uint32_t kCapsPresetCount = 85;
 constexpr std::int32_t kPresetSize = 824;
@@ -228,13 +229,15 @@ std::int32_t GetChapters(DriverContext* context, void* record, std::uint32_t ver
   return size;
 }
 
-}  // namespace
+}  // namespace status_preset
 
 std::int32_t StatusPresetSet(DriverContext* context, std::uint32_t number, void* record, void*, std::int32_t) {
+  using namespace status_preset;
   return number == 56 ? SetPreset(context, number, record) : SetChapters(context, number, record);
 }
 
 std::int32_t StatusPresetVerify(DriverContext* context, std::uint32_t number, void* record, void*, std::int32_t) {
+  using namespace status_preset;
   if (number == 56)
     return Unsigned(record, kPresetNumberOffset) - 1 ==
                    static_cast<std::uint32_t>(StatusValue(context, item::zdmPresetNo))
@@ -244,6 +247,7 @@ std::int32_t StatusPresetVerify(DriverContext* context, std::uint32_t number, vo
 }
 
 std::int32_t StatusPresetGet(DriverContext* context, std::uint32_t number, void* record, std::uint32_t version) {
+  using namespace status_preset;
   return number == 56 ? GetPreset(context, record, version) : GetChapters(context, record, version);
 }
 

@@ -16,7 +16,8 @@
 #include "status/status_table.h"
 
 namespace zema {
-namespace {
+// Named for this file: the sources of a library are compiled together.
+namespace status_print_text {
 
 constexpr std::uint32_t kCapsHeaderOrder = 79, kCapsCopyProtect = 84;
 constexpr std::int32_t kUserString = 2;
@@ -288,17 +289,20 @@ std::int32_t GetPattern(DriverContext* context, void* record) {
   return static_cast<std::int32_t>(kCopyProtectSize);
 }
 
-}  // namespace
+}  // namespace status_print_text
 
 std::int32_t StatusPrintTextSet(DriverContext* context, std::uint32_t number, void* record, void*, std::int32_t) {
+  using namespace status_print_text;
   return number == 47 ? SetHeader(context, number, record) : SetPattern(context, record);
 }
 
 std::int32_t StatusPrintTextVerify(DriverContext* context, std::uint32_t number, void* record, void*, std::int32_t) {
+  using namespace status_print_text;
   return number == 47 ? VerifyHeader(context, number, record) : VerifyPattern(context, number, record);
 }
 
 std::int32_t StatusPrintTextGet(DriverContext* context, std::uint32_t number, void* record, std::uint32_t version) {
+  using namespace status_print_text;
   return number == 47 ? GetHeader(context, record, version) : GetPattern(context, record);
 }
 

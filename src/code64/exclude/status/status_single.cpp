@@ -17,7 +17,8 @@
 #include "winsim/devmode.h"
 
 namespace zema {
-namespace {
+// Named for this file: the sources of a library are compiled together.
+namespace status_single {
 
 // Job actions are saved under one shared value name as 16-bit unsigned values.
 constexpr char16_t kActionValueName[] = u"zdmAction";
@@ -41,9 +42,10 @@ int SettingOf(std::uint32_t number) {
   return row ? static_cast<int>(row->main_setting & 0xFFFF) : 0;
 }
 
-}  // namespace
+}  // namespace status_single
 
 std::int32_t StatusSingleSet(DriverContext* context, std::uint32_t number, void* record, void*, std::int32_t) {
+  using namespace status_single;
   const int setting = SettingOf(number);
   if (setting == 0 || record == nullptr) return -1;
   if (number == 29 && !SysIsCompanionAppInstalled(kJobBindingApp, context)) return -1;
@@ -58,6 +60,7 @@ std::int32_t StatusSingleSet(DriverContext* context, std::uint32_t number, void*
 }
 
 std::int32_t StatusSingleVerify(DriverContext* context, std::uint32_t number, void* record, void*, std::int32_t) {
+  using namespace status_single;
   const int setting = SettingOf(number);
   if (setting == 0 || record == nullptr) return -1;
   const auto stored = static_cast<std::uint32_t>(ItemGetValue(context, setting, nullptr));
@@ -65,6 +68,7 @@ std::int32_t StatusSingleVerify(DriverContext* context, std::uint32_t number, vo
 }
 
 std::int32_t StatusSingleGet(DriverContext* context, std::uint32_t number, void* record, std::uint32_t) {
+  using namespace status_single;
   const int setting = SettingOf(number);
   if (setting == 0) return -1;
   if (record != nullptr)

@@ -12,7 +12,8 @@
 #include "status/status_items.h"
 
 namespace zema {
-namespace {
+// Named for this file: the sources of a library are compiled together.
+namespace status_table {
 
 constexpr int RowOf(std::uint32_t number) {
   return number <= kStatusLastLowNumber ? static_cast<int>(number) - 1
@@ -307,9 +308,10 @@ constexpr std::array<StatusRecord, kStatusRows> kTable = BuildTable();
 static_assert(kTable[RowOf(269)].number == 269 && kTable[RowOf(84)].number == 84);
 static_assert(kSettings[RowOf(269)].number == 269 && kSettings[RowOf(84)].number == 84 && kSettings[0].number == 1);
 
-}  // namespace
+}  // namespace status_table
 
 StatusVersionSize DrvStatusVersion(std::uint32_t number, std::uint32_t version) {
+  using namespace status_table;
   for (const VersionTable& t : kVersionTables)
     if (t.number == number) return version < 4 ? t.versions[version] : StatusVersionSize{0, 0};
   return version == 1 ? StatusVersionSize{32, 1} : StatusVersionSize{0, 0};
@@ -326,12 +328,14 @@ bool StatusVersionAllowed(std::uint32_t number, std::uint32_t version) {
 }
 
 const StatusSwitchRow* DrvStatusToSetting(std::uint32_t number) {
+  using namespace status_table;
   for (const StatusSwitchRow& row : kSwitches)
     if (row.number == number) return &row;
   return nullptr;
 }
 
 const StatusRecord* DrvStatusRowOf(std::uint32_t number) {
+  using namespace status_table;
   if (number == 0 || (number > kStatusLastLowNumber && number < kStatusFirstHighNumber) ||
       number > kStatusLastHighNumber)
     return nullptr;
@@ -339,6 +343,7 @@ const StatusRecord* DrvStatusRowOf(std::uint32_t number) {
 }
 
 const StatusRecord* DrvStatusFindRecord(std::uint32_t number) {
+  using namespace status_table;
   if (number == 0) return nullptr;
   if (number <= DrvApiGetStatusLimit(0) && number <= kStatusLastLowNumber) return &kTable[number - 1];
   if (number >= kStatusFirstHighNumber && number <= DrvApiGetStatusLimit(1) && number <= kStatusLastHighNumber)

@@ -44,11 +44,20 @@ struct StatusSwitchRow {
 };
 // The switch row of a status, or null when it has none.
 const StatusSwitchRow* DrvStatusToSetting(std::uint32_t number);
+// The setting of a status's switch row, or 0 when it has none.
+inline int StatusSwitchSetting(std::uint32_t number) {
+  const StatusSwitchRow* row = DrvStatusToSetting(number);
+  return row ? row->setting : 0;
+}
 
 // 0 has no row; 1 to the low limit of the current level: row n-1; 257 to the high limit:
 // row 84 + (n-257); anything else none.
 const StatusRecord* DrvStatusFindRecord(std::uint32_t number);
 // The row of a number whatever the API level (null outside 1-84 and 257-269).
 const StatusRecord* DrvStatusRowOf(std::uint32_t number);
+// The main setting of a status that has a row.
+inline int StatusMainSetting(std::uint32_t number) {
+  return static_cast<int>(DrvStatusRowOf(number)->main_setting & 0xFFFF);
+}
 
 }  // namespace zema

@@ -34,14 +34,12 @@
 #include "winsim/devmode.h"
 
 namespace zema {
-namespace {
+// Named for this file: the sources of a library are compiled together.
+namespace status_update {
 
 constexpr int kRefreshAll = 3;
-constexpr std::int32_t kUserSize = 256;
-constexpr std::uint32_t kCapsSeparationSheet = 76;
 constexpr std::int32_t kSeparationLevel = 10;
 constexpr std::int32_t kRotationLevel = 14;
-constexpr std::int32_t kFullBitsLevel = 6;
 
 // The alert action of a setting: its rule's alerts answered with button 1 as no dialog can ask,
 // the first one whose condition holds and whose answer changes something.
@@ -142,12 +140,12 @@ void KeepUserSize(DriverContext* context, std::uint32_t number, const void* reco
                   std::int32_t width, std::int32_t length) {
   std::uint8_t* devmode = ContextGetDevmode(context);
   if (!devmode) return;
-  const bool from_record = number == 7 && record && StatusRecordU32(record, 4) == kUserSize;
+  const bool from_record = number == 7 && record && StatusRecordU32(record, 4) == kStatusUserSize;
   if (from_record) {
-    DmSetShort(devmode, dm::kPaperSize, kUserSize);
+    DmSetShort(devmode, dm::kPaperSize, kStatusUserSize);
     width = static_cast<std::int16_t>(StatusRecordU32(record, 8) & 0xFFFF);
     length = static_cast<std::int16_t>(StatusRecordU32(record, 12) & 0xFFFF);
-  } else if (!(user_size && DmShort(devmode, dm::kPaperSize) == kUserSize)) {
+  } else if (!(user_size && DmShort(devmode, dm::kPaperSize) == kStatusUserSize)) {
     return;
   }
   DmSetShort(devmode, dm::kPaperWidth, width);
@@ -289,7 +287,7 @@ bool MarksItself(DriverContext* context, const StatusRecord& row, const void* re
       return OneOf(StatusValue(context, item::zdmDuplexType), asked,
                    {{18, 17}, {17, 18}, {17, 19}, {21, 20}, {20, 21}, {20, 22}});
     case 19: {
-      const std::int32_t sheets = DrvQueryCaps(DrvApiGetState(context)->handle, kCapsSeparationSheet, nullptr);
+      const std::int32_t sheets = DrvQueryCaps(DrvApiGetState(context)->handle, kStatusCapsSeparationSheet, nullptr);
       return sheets != -1 && sheets != 0 && StatusValue(context, item::zdmExtOutput2SeparationSheet) != 0 && record &&
              static_cast<std::int32_t>(StatusRecordU32(record, 12)) !=
                  StatusValue(context, item::zdmSeparationSheetCycle);
@@ -323,11 +321,12 @@ void ForEachRow(Visit visit) {
     if (const StatusRecord* row = DrvStatusRowOf(n); row && row->supported) visit(*row);
 }
 
-}  // namespace
+}  // namespace status_update
 
 void DrvSaveArea3Settings(DriverContext* context) { PrnDataSaveItems(context->printer, context, 3, 2); }
 
 void DrvRefreshRelatedState(DriverContext* context) {
+  using namespace status_update;
   DrvApiState* state = DrvApiGetState(context);
   if (!state || !state->related) return;
   ForEachRow([&](const StatusRecord& row) {
@@ -348,6 +347,7 @@ void DrvPrepareStatusSet(DriverContext* context) {
 }
 
 void DrvUpdateAfterSet(DriverContext* context, const StatusRecord* row, const void* record, void* changed) {
+  using namespace status_update;
   if (!row || !context->work || !context->work->saved_devmode) return;
   const bool ui_mode = StatusValue(context, item::zdmUIModeChange) == 1;
   if (ui_mode) ItemSetValue(context, item::zdmUIModeChange, 0);
@@ -364,12 +364,12 @@ void DrvUpdateAfterSet(DriverContext* context, const StatusRecord* row, const vo
     StatusRunTransactions(context, static_cast<int>(row->main_setting & 0xFFFF));
     RunStatusTransactions(context, row->number, record);
     PrnDataSaveItem(context->printer, context, ItemFind(context, item::zdmPrnMethod), PathGetSettingsIni(context));
-    const bool user_size = StatusValue(context, item::dmPaperSize) == kUserSize;
+    const bool user_size = StatusValue(context, item::dmPaperSize) == kStatusUserSize;
     const std::int32_t width = user_size ? StatusValue(context, item::dmPaperWidth) : 0;
     const std::int32_t length = user_size ? StatusValue(context, item::dmPaperLength) : 0;
     if (std::uint8_t* devmode = ContextGetDevmode(context)) DevmodeRefreshFromItems(devmode, context, kRefreshAll);
     KeepUserSize(context, row->number, record, user_size, width, length);
-    if (row->number == 35 && DrvApiGetLevel() < kFullBitsLevel) ItemSetValue(context, item::zdmUseUserMacro, 1);
+    if (row->number == 35 && DrvApiGetLevel() < kApiFullBitSetLevel) ItemSetValue(context, item::zdmUseUserMacro, 1);
     DrvApiApplyDevmode(context, nullptr);
     ModuleRevalidateAll(context);
   }

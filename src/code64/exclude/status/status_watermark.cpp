@@ -24,10 +24,11 @@
 #include "winsim/window.h"
 
 namespace zema {
-namespace {
+// Named for this file: the sources of a library are compiled together.
+namespace status_watermark {
 
 constexpr std::uint32_t kKindText = 1, kKindImage = 2, kKindOverlay = 3, kKindSecure = 128;
-constexpr std::uint32_t kCapsWatermarks = 32, kCapsStampPlanes = 77, kCapsStampOrder = 78;
+constexpr std::uint32_t kCapsStampPlanes = 77, kCapsStampOrder = 78;
 constexpr std::int32_t kSecureKindLevel = 3;
 // Text fields: offset and size.
 struct TextField {
@@ -271,7 +272,7 @@ std::int32_t SetSelection(DriverContext* context, const void* record) {
     if (!DrvApiHasWatermarkEntry(context)) return -1;
   } else {
     std::vector<std::int32_t> listed;
-    if (!StatusCapsList(context, kCapsWatermarks, &listed)) return -1;
+    if (!StatusCapsList(context, kStatusCapsWatermarks, &listed)) return -1;
     if (number == 0 || !ListHolds(listed, static_cast<std::int32_t>(number))) return -1;
   }
   const std::int32_t id = number == static_cast<std::uint32_t>(kApiWatermarkEntry) ? kApiWatermarkEntry
@@ -281,9 +282,10 @@ std::int32_t SetSelection(DriverContext* context, const void* record) {
   return 1;
 }
 
-}  // namespace
+}  // namespace status_watermark
 
 std::int32_t StatusWatermarkSet(DriverContext* context, std::uint32_t number, void* record, void*, std::int32_t) {
+  using namespace status_watermark;
   if (number == 17) return SetSelection(context, record);
   const std::uint32_t version = StatusSetVersion(number, record);
   if (version == 0 || !StatusVersionAllowed(number, version)) return -1;
@@ -291,6 +293,7 @@ std::int32_t StatusWatermarkSet(DriverContext* context, std::uint32_t number, vo
 }
 
 std::int32_t StatusWatermarkGet(DriverContext* context, std::uint32_t number, void* record, std::uint32_t version) {
+  using namespace status_watermark;
   if (number == 16) {
     if (!StatusVersionAllowed(number, version)) return StatusSetError(context, kApiErrorRecordLevel), -1;
     return GetDefinitionChecked(context, record, version);

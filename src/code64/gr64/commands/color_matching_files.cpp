@@ -19,7 +19,6 @@ namespace zema {
 namespace {
 
 constexpr int kTextChars = 522;
-constexpr std::size_t kTextBytes = 260;
 
 bool In(int value, std::initializer_list<int> set) { return std::find(set.begin(), set.end(), value) != set.end(); }
 bool In(ItemValue value, std::initializer_list<int> set) {
@@ -82,8 +81,6 @@ int Rule102Action(const CmChoice& c) {
   return c.object == CmObject::kText ? 115 : c.object == CmObject::kLine ? 116 : 117;
 }
 
-ImageRecord Wrapper(ImageRecord node) { return node.Follow(image_node::kCommand); }
-
 // The user colour profile the colour module puts into the profile-path field for `action`.
 std::string UserProfilePath(DriverContext* context, int action) {
   ModuleBroadcastAction(context, action);
@@ -91,7 +88,7 @@ std::string UserProfilePath(DriverContext* context, int action) {
   if (!field || !field->item) return {};
   std::u16string path(kTextChars, u'\0');
   ItemDescGetString(context, field->item, path.data(), kTextChars);
-  return PjlSafeWideText(path.c_str(), kTextChars, kTextBytes);
+  return PjlSafeWideText(path.c_str(), kTextChars, kCmdTextBytes);
 }
 
 }  // namespace
@@ -134,14 +131,14 @@ void CmdColorMatchingFile(DriverContext* context, int rule_set, ImageRecord node
     const ItemValue m = CmRule102Mode(choice);
     if (m >= 200 && m <= 215) {
       const std::string path = UserProfilePath(context, Rule102Action(choice));
-      if (!path.empty()) CmdTextAppend(Wrapper(node), path, sink);
+      if (!path.empty()) CmdTextAppend(CmdWrapper(node), path, sink);
       return;
     }
   }
   const std::string name = CmFileName(rule_set, choice);
   if (name.empty()) return;
-  const std::string folder = PjlSafeWideText(PathGetDriverDir(context), 260, kTextBytes);
-  CmdTextAppend(Wrapper(node), folder + name, sink);
+  const std::string folder = PjlSafeWideText(PathGetDriverDir(context), 260, kCmdTextBytes);
+  CmdTextAppend(CmdWrapper(node), folder + name, sink);
 }
 
 }  // namespace zema

@@ -60,7 +60,7 @@ void CmdTextPjlSetLine(const char* name, const char* value, CmdTextSink& sink) {
 int CmdSpecialChapters(DriverContext* context, ItemValue value, ImageRecord node, CmdTextSink& sink) {
   std::string_view text = node.Follow(image_node::kValues).Text(value != 0 ? image_boolean::kTrueText
                                                                           : image_boolean::kFalseText);
-  if (!text.empty()) CmdTextAppend(node.Follow(image_node::kCommand), text, sink);
+  if (!text.empty()) CmdTextAppend(CmdWrapper(node), text, sink);
   const int count = ChapterGetCount(context);
   const int most = static_cast<int>(ItemGetValue(context, item::wdmChapterTrayMax, nullptr));
   if (value == 0 || count <= 0 || most <= 0) return 1;

@@ -40,6 +40,12 @@ class CmdTextSink {
 // wrapper writes the text alone.
 void CmdTextAppend(ImageRecord wrapper, std::string_view text, CmdTextSink& sink);
 
+// The command wrapper of a template node (null when it has none).
+inline ImageRecord CmdWrapper(ImageRecord node) { return node.Follow(image_node::kCommand); }
+
+// The most bytes of the machine's code page a name or path gives one job line.
+inline constexpr size_t kCmdTextBytes = 260;
+
 // A value from settings, names or application text made fit for a printer-job-language line:
 // kept to one line and unable to close the quotes around it (control characters dropped, a
 // double quote becomes an apostrophe). At most `max_bytes` bytes of the input are read, and a

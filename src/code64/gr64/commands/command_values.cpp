@@ -20,8 +20,6 @@ constexpr size_t kFontNameChars = 32, kFontNameBytes = 32;
 
 using Handler = int (*)(DriverContext*, ItemValue, ImageRecord, const ModelItem*, CmdTextSink&);
 
-ImageRecord Wrapper(ImageRecord node) { return node.Follow(image_node::kCommand); }
-
 ImageRecord FindOption(ImageRecord node, ItemValue value) {
   const auto key = static_cast<uint16_t>(value & 0xFFFF);
   for (ImageRecord option = node.Follow(image_node::kValues); option; option = option.Follow(image_option::kNext)) {
@@ -32,14 +30,14 @@ ImageRecord FindOption(ImageRecord node, ItemValue value) {
 
 int IdList(DriverContext*, ItemValue value, ImageRecord node, const ModelItem*, CmdTextSink& sink) {
   std::string_view text = FindOption(node, value).Text(image_option::kText);
-  if (!text.empty()) CmdTextAppend(Wrapper(node), text, sink);
+  if (!text.empty()) CmdTextAppend(CmdWrapper(node), text, sink);
   return 0;
 }
 
 int Boolean(DriverContext*, ItemValue value, ImageRecord node, const ModelItem*, CmdTextSink& sink) {
   ImageRecord record = node.Follow(image_node::kValues);
   std::string_view text = record.Text(value != 0 ? image_boolean::kTrueText : image_boolean::kFalseText);
-  if (!text.empty()) CmdTextAppend(Wrapper(node), text, sink);
+  if (!text.empty()) CmdTextAppend(CmdWrapper(node), text, sink);
   return 0;
 }
 
@@ -56,14 +54,14 @@ int Numeric(DriverContext*, ItemValue value, ImageRecord node, const ModelItem*,
   const int64_t scaled = divisor == 0 ? number : number * multiplier / divisor;
   char text[16];
   std::snprintf(text, sizeof text, "%" PRId32, static_cast<int32_t>(static_cast<uint32_t>(scaled)));
-  CmdTextAppend(Wrapper(node), text, sink);
+  CmdTextAppend(CmdWrapper(node), text, sink);
   return 0;
 }
 
 int String(DriverContext*, ItemValue value, ImageRecord node, const ModelItem* item, CmdTextSink& sink) {
   if (value == 0 || !CmdItemIsText(*item)) return -1;
   const std::string text = CmdItemText(*item, value);
-  if (!text.empty()) CmdTextAppend(Wrapper(node), text, sink);
+  if (!text.empty()) CmdTextAppend(CmdWrapper(node), text, sink);
   return 0;
 }
 

@@ -26,10 +26,7 @@
 namespace zema {
 namespace {
 
-constexpr std::size_t kTextBytes = 260;
 constexpr DWORD kPathChars = 260;
-
-ImageRecord Wrapper(ImageRecord node) { return node.Follow(image_node::kCommand); }
 
 void PjlSetLine(std::string_view name, std::string_view value, CmdTextSink& sink) {
   sink.Append("@PJL SET ");
@@ -41,8 +38,8 @@ void PjlSetLine(std::string_view name, std::string_view value, CmdTextSink& sink
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
-// The wide text of at most kTextBytes bytes of the machine's code page, fit for a job line.
-std::string Ansi(const char16_t* text) { return text ? PjlSafeWideText(text, kPathChars, kTextBytes) : ""; }
+// The wide text of at most kCmdTextBytes bytes of the machine's code page, fit for a job line.
+std::string Ansi(const char16_t* text) { return text ? PjlSafeWideText(text, kPathChars, kCmdTextBytes) : ""; }
 
 void DateAndTime(ImageRecord node, CmdTextSink& sink) {
   ENG_TIME_FIELDS now{};
@@ -53,7 +50,7 @@ void DateAndTime(ImageRecord node, CmdTextSink& sink) {
   EngQueryLocalTime(&now);
   char time[32];
   std::snprintf(time, sizeof time, "\"%02u:%02u:%02u\"", now.usHour % 100u, now.usMinute % 100u, now.usSecond % 100u);
-  CmdTextAppend(Wrapper(node), time, sink);
+  CmdTextAppend(CmdWrapper(node), time, sink);
 }
 
 // A length in 1/1200 inch as device dots at the job's resolution: value × m × dpi ÷ (d × 1200),
@@ -69,7 +66,7 @@ void ScaledNumber(DriverContext* context, ItemValue value, ImageRecord node, boo
   if (negate) dots = 0 - dots;
   char text[16];
   std::snprintf(text, sizeof text, "%" PRId32, static_cast<std::int32_t>(static_cast<std::uint32_t>(dots)));
-  CmdTextAppend(Wrapper(node), text, sink);
+  CmdTextAppend(CmdWrapper(node), text, sink);
 }
 
 // The shift direction's value (1 right-bottom, 2 left-bottom, 3 right-top, 4 left-top); its UI
@@ -84,7 +81,7 @@ void Names(DriverContext* context, ImageRecord node, CmdTextSink& sink) {
   const std::string driver = context->work ? Ansi(context->work->driver_name) : "";
   if (!driver.empty()) PjlSetLine("ZEMADRIVERNAME", Quoted(driver), sink);
   const std::string printer = Ansi(ContextGetPrinterName(context));
-  if (!printer.empty()) CmdTextAppend(Wrapper(node), Quoted(printer), sink);
+  if (!printer.empty()) CmdTextAppend(CmdWrapper(node), Quoted(printer), sink);
 }
 
 // The printer-data "LogFileName"; for the library, a name of more than three characters ends in
@@ -97,12 +94,12 @@ void LogFileName(DriverContext* context, ImageRecord node, bool library, CmdText
     name[0] = u'\0';
   std::string text = Ansi(name);
   if (library && text.size() > 3) text.replace(text.size() - 3, 3, "DLL");
-  if (!text.empty()) CmdTextAppend(Wrapper(node), text, sink);
+  if (!text.empty()) CmdTextAppend(CmdWrapper(node), text, sink);
 }
 
 void Path(const char16_t* path, ImageRecord node, CmdTextSink& sink) {
   const std::string text = Ansi(path);
-  if (!text.empty()) CmdTextAppend(Wrapper(node), text, sink);
+  if (!text.empty()) CmdTextAppend(CmdWrapper(node), text, sink);
 }
 
 // The setting's text without hyphens and brackets (a telephone number as the device dials it),
@@ -114,7 +111,7 @@ void FilteredText(DriverContext* context, ItemValue value, ImageRecord node, Cmd
   for (const char c : CmdItemText(*setting, value))
     if (c != '-' && c != '(' && c != ')') text += c;
   if (text.size() > ItemSize(*setting) - 1) text.resize(ItemSize(*setting) - 1);
-  if (!text.empty()) CmdTextAppend(Wrapper(node), text, sink);
+  if (!text.empty()) CmdTextAppend(CmdWrapper(node), text, sink);
 }
 
 // The page-number form: the option's text, or for a form of the texts table its text in the
@@ -128,13 +125,13 @@ void PageForm(DriverContext* context, ItemValue value, ImageRecord node, CmdText
   if (!option || command.empty()) return;
   std::uint16_t string_id = 0;
   if (!gr::GrEscapeText(key, nullptr, 0, &string_id)) {
-    CmdTextAppend(Wrapper(node), command, sink);
+    CmdTextAppend(CmdWrapper(node), command, sink);
     return;
   }
   char16_t text[gr::kEscapeTextChars] = {};
   ResLoadString(context, string_id, text, gr::kEscapeTextChars, 0);
   gr::GrSetEscapeText(key, text);
-  CmdTextAppend(Wrapper(node), Ansi(text), sink);
+  CmdTextAppend(CmdWrapper(node), Ansi(text), sink);
 }
 
 }  // namespace

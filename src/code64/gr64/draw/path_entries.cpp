@@ -31,10 +31,6 @@ int PathStart(Pdev* pdev, BOOL* answer) {
   return 1;
 }
 
-bool IsPattern(const BRUSHOBJ* brush) { return brush && brush->iSolidColor == 0xFFFFFFFF; }
-
-std::uint8_t BkModeOfMix(MIX mix) { return ((mix >> 8) & 0xFF) == 11 ? 1 : 2; }
-
 // The brush sent as the drawing's brush; false with ERROR_NOT_ENOUGH_MEMORY.
 BrushState* SendBrush(Pdev* pdev, BRUSHOBJ* brush, POINTL* origin) {
   BrushState* state = GrBrushToState(pdev, brush, origin);
@@ -64,15 +60,15 @@ BOOL APIENTRY DrvStrokePath(SURFOBJ* so, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ*
   BOOL answer = FALSE;
   if (PathStart(pdev, &answer) <= 0) return answer;
   if (pdev->raster_mode) return EngStrokePath(so, path, clip, xform, brush, brush_origin, line, mix);
-  if (!brush || IsPattern(brush) || !path) return FALSE;
+  if (!brush || GrIsPattern(brush) || !path) return FALSE;
   LineState state;
   bool geometric = false;
   if (!GrLineAttrsToState(pdev, line, brush->iSolidColor, xform, &state, &geometric) || !GrSendLineAttrs(pdev, state))
     return FALSE;
   BrushState* pen = SendBrush(pdev, brush, brush_origin);
   if (!pen) return kDdiError;
-  if (!SendMixAndClip(pdev, mix, BkModeOfMix(mix), clip)) return FALSE;
-  const ColorState colors{BkModeOfMix(mix), 0xFFFFFF, brush->iSolidColor, 0, 0, 1, pen->host_icm};
+  if (!SendMixAndClip(pdev, mix, GrBkModeOfMix(mix), clip)) return FALSE;
+  const ColorState colors{GrBkModeOfMix(mix), 0xFFFFFF, brush->iSolidColor, 0, 0, 1, pen->host_icm};
   if (!GrSendColors(pdev, colors)) return FALSE;
   if (GrPathIsSmall(pdev, path) || !geometric) return PutPath(pdev, path, kPathStroke);
   return EngStrokePath(so, path, clip, xform, brush, brush_origin, line, mix);
@@ -87,10 +83,10 @@ BOOL APIENTRY DrvFillPath(SURFOBJ* so, PATHOBJ* path, CLIPOBJ* clip, BRUSHOBJ* b
   if (!path) return FALSE;
   BrushState* fill = SendBrush(pdev, brush, brush_origin);
   if (!fill) return kDdiError;
-  const ColorState colors{BkModeOfMix(mix), fill->back, fill->fore, 0, 0, 0, fill->host_icm};
+  const ColorState colors{GrBkModeOfMix(mix), fill->back, fill->fore, 0, 0, 0, fill->host_icm};
   if (!GrSendColors(pdev, colors)) return FALSE;
   // A pattern bitmap paints its background too, whatever the mix says.
-  if (!SendMixAndClip(pdev, mix, fill->kind == 3 ? 2 : BkModeOfMix(mix), clip)) return FALSE;
+  if (!SendMixAndClip(pdev, mix, fill->kind == 3 ? 2 : GrBkModeOfMix(mix), clip)) return FALSE;
   if (GrPathIsSmall(pdev, path)) return PutPath(pdev, path, FillKind(options, kPathFillAlternate));
   return EngFillPath(so, path, clip, brush, brush_origin, mix, options);
 }
@@ -109,7 +105,7 @@ BOOL APIENTRY DrvStrokeAndFillPath(SURFOBJ* so, PATHOBJ* path, CLIPOBJ* clip, XF
                ? TRUE
                : FALSE;
   };
-  if (IsPattern(fill) || IsPattern(stroke)) return fill_then_stroke();
+  if (GrIsPattern(fill) || GrIsPattern(stroke)) return fill_then_stroke();
   LineState state;
   bool geometric = false;
   if (!GrLineAttrsToState(pdev, line, stroke->iSolidColor, xform, &state, &geometric)) return FALSE;
@@ -118,8 +114,8 @@ BOOL APIENTRY DrvStrokeAndFillPath(SURFOBJ* so, PATHOBJ* path, CLIPOBJ* clip, XF
   if (!GrSendLineAttrs(pdev, state)) return FALSE;
   BrushState* brush = SendBrush(pdev, fill, brush_origin);
   if (!brush) return kDdiError;
-  if (!SendMixAndClip(pdev, mix, brush->kind == 3 ? 2 : BkModeOfMix(mix), clip)) return FALSE;
-  const ColorState colors{BkModeOfMix(mix), brush->back, brush->fore, stroke->iSolidColor, 1, 3, brush->host_icm};
+  if (!SendMixAndClip(pdev, mix, brush->kind == 3 ? 2 : GrBkModeOfMix(mix), clip)) return FALSE;
+  const ColorState colors{GrBkModeOfMix(mix), brush->back, brush->fore, stroke->iSolidColor, 1, 3, brush->host_icm};
   if (!GrSendColors(pdev, colors)) return FALSE;
   if (small) return PutPath(pdev, path, FillKind(options, kPathStrokeFillAlternate));
   return EngStrokeAndFillPath(so, path, clip, xform, stroke, line, fill, brush_origin, mix, options);

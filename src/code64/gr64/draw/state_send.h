@@ -35,6 +35,12 @@ struct ColorState {
   std::uint32_t host_icm;
 };
 
+// The background mode of a mix: transparent when its background operation leaves the page as
+// it is (11), else opaque.
+inline std::uint8_t GrBkModeOfMix(MIX mix) { return ((mix >> 8) & 0xFF) == 11 ? 1 : 2; }
+// A brush that is a pattern rather than one solid colour.
+inline bool GrIsPattern(const BRUSHOBJ* brush) { return brush && brush->iSolidColor == 0xFFFFFFFF; }
+
 // 1, or 0 when the record could not be written.
 int GrSendRop(Pdev* pdev, std::uint8_t rop3);
 int GrSendBkMode(Pdev* pdev, std::uint8_t mode);

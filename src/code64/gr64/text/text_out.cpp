@@ -18,15 +18,11 @@ std::int32_t Scaled(float term, std::int32_t value) {
   return static_cast<std::int32_t>((p + 5) / 10);
 }
 
-std::uint8_t BkModeOfMix(MIX mix) { return ((mix >> 8) & 0xFF) == 11 ? 1 : 2; }
-
-bool IsPattern(const BRUSHOBJ* brush) { return brush && brush->iSolidColor == 0xFFFFFFFF; }
-
 bool SendOpaque(Pdev* pdev, RECTL* rect, BRUSHOBJ* brush, BRUSHOBJ* fore, POINTL* origin, MIX mix) {
   if (!brush || !rect || rect->right == rect->left || rect->bottom == rect->top) return true;
   BrushState* state = GrBrushToState(pdev, brush, origin);
-  ColorState colors{BkModeOfMix(mix), 0xFFFFFF, 0, 0, 0, 2, 0};
-  if (!IsPattern(brush)) {
+  ColorState colors{GrBkModeOfMix(mix), 0xFFFFFF, 0, 0, 0, 2, 0};
+  if (!GrIsPattern(brush)) {
     colors.fore = brush->iSolidColor;
   } else if (state) {
     colors.fore = state->fore;
@@ -46,8 +42,8 @@ bool SendOpaque(Pdev* pdev, RECTL* rect, BRUSHOBJ* brush, BRUSHOBJ* fore, POINTL
 bool SendForeground(Pdev* pdev, BRUSHOBJ* fore, POINTL* origin, MIX mix) {
   BrushState* state = GrBrushToState(pdev, fore, origin);
   if (!state || !GrSendBrush(pdev, state)) return false;
-  ColorState colors{BkModeOfMix(mix), 0xFFFFFF, fore->iSolidColor, 0, 0, 2, 0};
-  if (IsPattern(fore)) {
+  ColorState colors{GrBkModeOfMix(mix), 0xFFFFFF, fore->iSolidColor, 0, 0, 2, 0};
+  if (GrIsPattern(fore)) {
     colors.fore = state->fore;
     colors.back = state->back;
     colors.two_colors = 1;

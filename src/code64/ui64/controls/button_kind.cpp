@@ -16,6 +16,7 @@
 #include "items/item_access.h"
 #include "modules/build_features.h"
 #include "pages/page_defaults.h"
+#include "pages/page_helpers.h"
 #include "pages/picture_drawing.h"
 #include "texts/messages.h"
 #include "texts/strings.h"
@@ -39,11 +40,6 @@ std::u16string TableCaption(DriverContext* context, const UiControl* control, bo
   return text;
 }
 
-std::u16string LoadText(DriverContext* context, unsigned id) {
-  char16_t text[kTextChars] = {};
-  if (id) ResLoadString(context, id, text, kTextChars);
-  return text;
-}
 
 
 // The two-part caption of a kind-9 block: the first text, and below it the second, with a
@@ -55,7 +51,7 @@ void DrawTwoPartCaption(DriverContext* context, const UiControl* control, const 
   place.top += 8;
   place.bottom -= 8;
   place.right -= 8;
-  const std::u16string first = LoadText(context, block[1]), second = LoadText(context, block[2]);
+  const std::u16string first = ResText(context, block[1]), second = ResText(context, block[2]);
   HDC dc = item->hDC;
   HGDIOBJ old_font = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control->window, WM_GETFONT, 0, 0)));
   SetBkMode(dc, TRANSPARENT);
@@ -134,7 +130,7 @@ INT_PTR ControlButtonInit(DriverContext* context, UiPage*, UiControl* control) {
 INT_PTR ControlTwoLineButtonInit(DriverContext* context, UiPage*, UiControl* control) {
   const std::uint16_t* block = ControlGetParams(control, 9);
   if (!block || !control->window) return 1;
-  const std::u16string caption = LoadText(context, block[1]) + u" " + LoadText(context, block[2]);
+  const std::u16string caption = ResText(context, block[1]) + u" " + ResText(context, block[2]);
   SetWindowTextW(control->window, caption.c_str());
   return 1;
 }

@@ -2,14 +2,12 @@
 // modules (the built-in page hook, then the modules in order) and, when none handled it, calls
 // the handler of the control's type. A handled command or message makes the page relayout.
 #include "context/driver_context.h"
+#include "controls/control_numbers.h"
 #include "controls/control_types.h"
 #include "modules/module_registry.h"
 
 namespace zema::ui {
 namespace {
-
-constexpr int kPresetListId = 2001;
-constexpr std::uint16_t kSlider = 84;
 
 INT_PTR OfferToModules(DriverContext* context, UiPage* page, UiControl* control, UINT message, WPARAM wparam,
                        LPARAM lparam) {

@@ -9,6 +9,7 @@
 #include "context/driver_context.h"
 #include "controls/control_drawing.h"
 #include "controls/control_kinds.h"
+#include "controls/control_numbers.h"
 #include "controls/control_values.h"
 #include "controls/edit_filters.h"
 #include "controls/picture_hotspots.h"
@@ -25,10 +26,9 @@
 namespace zema::ui {
 namespace {
 
-constexpr std::uint16_t kStatic = 1, kPicture = 2, kIcon = 3, kGroup = 4, kCheckList = 49, kTextEdit = 61,
-                        kNumberEdit = 63, kSlider = 84;
+constexpr std::uint16_t kStatic = 1, kPicture = 2, kIcon = 3, kGroup = 4, kCheckList = 49;
 constexpr std::uint32_t kNoArrowSteps = 0x200000;
-constexpr std::uint16_t kPushButton = 21, kPictureList = 47, kPresetIcons = 50;
+constexpr std::uint16_t kPictureList = 47;
 constexpr std::uint16_t kTabControl = 104;
 constexpr int kOptionsPictureList = 2164, kPrinterPicture = 2039;
 // The private message that starts (wParam: the pressing message) and stops (0) a step button's

@@ -7,13 +7,18 @@
 #include <string>
 
 #include "context/driver_context.h"
+#include "controls/control_numbers.h"
 #include "model/control_state.h"
 #include "model/model_lookup.h"
 #include "model/rule_eval.h"
+#include "tables/model_tables.h"
 
 namespace zema::ui {
 
 inline constexpr int kTextChars = 1025;
+
+// Whether a control shows a length in the user's unit (millimetres or inches).
+inline bool ControlIsMeasure(const UiControl* control) { return (control->flags & kSizeField) != 0; }
 
 // The control's own node, else (a control whose symbol has no node in this model) its item's.
 ImageRecord ControlOptionNode(DriverContext* context, const UiControl* control);

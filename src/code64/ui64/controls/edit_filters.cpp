@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "context/driver_context.h"
+#include "controls/control_numbers.h"
 #include "controls/control_types.h"
 #include "controls/control_values.h"
 #include "items/binding_margins.h"
@@ -18,9 +19,6 @@
 namespace zema::ui {
 namespace {
 
-constexpr std::uint32_t kSizeField = 0x80000000;
-constexpr std::uint32_t kPathText = 0x400000;
-constexpr std::uint16_t kTextEdit = 61, kNumberEdit = 63;
 constexpr std::uint16_t kLettersAndDigits = 0x2;  // string record kind bit
 
 bool IsLetterOrDigit(char16_t c) {

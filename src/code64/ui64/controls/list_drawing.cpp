@@ -8,6 +8,7 @@
 #include "controls/list_entries.h"
 #include "items/item_access.h"
 #include "modules/build_features.h"
+#include "pages/page_helpers.h"
 #include "pages/picture_drawing.h"
 #include "texts/strings.h"
 
@@ -16,7 +17,6 @@ namespace {
 
 constexpr std::uint32_t kDrawsPictures = 0x8000000;
 constexpr unsigned kUnchecked = 7001, kUncheckedDisabled = 7002, kChecked = 7003, kCheckedDisabled = 7004;
-constexpr UINT kSheetChanged = WM_USER + 104;  // PSM_CHANGED
 
 
 bool DrawsEntry(const DRAWITEMSTRUCT* item) {
@@ -182,7 +182,7 @@ INT_PTR ControlCheckListMessage(DriverContext* context, UiPage* page, UiControl*
       InvalidateRect(control->window, nullptr, FALSE);
     }
     // Even a disabled list marks the sheet changed: the sheet's Apply follows the person's act.
-    if (page && page->window) SendMessageW(GetParent(page->window), kSheetChanged, reinterpret_cast<WPARAM>(page->window), 0);
+    PageMarkChanged(page);
   }
   return 0;
 }

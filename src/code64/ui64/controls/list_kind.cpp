@@ -6,6 +6,7 @@
 // rules decide. The owner-drawn variants list and pick the same way (their drawing is in
 // list_drawing.cpp), and so does the check list, whose entries toggle items of their own.
 #include "controls/control_kinds.h"
+#include "controls/control_numbers.h"
 #include "controls/control_values.h"
 #include "controls/list_entries.h"
 #include "controls/value_change.h"
@@ -20,11 +21,9 @@ namespace zema::ui {
 namespace {
 
 constexpr std::uint16_t kCheckListType = 49;
-constexpr int kSelectionChanged = 1;  // LBN_SELCHANGE and CBN_SELCHANGE
 constexpr int kEventComboPicked = 67;
 constexpr UINT kMsgComboOpened = 32773;
 constexpr int kOnOffTextsBlock = 10;
-constexpr unsigned kStringOn = 370, kStringOff = 371;
 
 // The value an entry's item data is compared with: a 16-bit item counts with its low word.
 LPARAM EntryValue(DriverContext* context, const UiControl* control) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "controls/control_kinds.h"
+#include "controls/control_numbers.h"
 #include "controls/control_values.h"
 #include "controls/edit_filters.h"
 #include "controls/value_change.h"
@@ -23,7 +24,6 @@
 namespace zema::ui {
 namespace {
 
-constexpr std::uint32_t kSizeField = 0x80000000;
 constexpr int kNoRecordChars = 6;
 constexpr int kSuffixChars = 16;
 constexpr int kDisplayUnitItem = 171;
@@ -58,7 +58,6 @@ NumberRecord RecordOf(DriverContext* context, const UiControl* control) {
   return record;
 }
 
-bool IsMeasure(const UiControl* control) { return (control->flags & kSizeField) != 0; }
 int UserScale(DriverContext* context) { return ItemIsMetric(context) ? 10 : 100; }
 bool IsChangedMark(const ModelItem* item) { return item && (item->state & 3) == 1; }
 
@@ -67,7 +66,7 @@ bool IsChangedMark(const ModelItem* item) { return item && (item->state & 3) == 
 std::u16string Shown(DriverContext* context, const UiControl* control, const NumberRecord& record,
                      std::int32_t value) {
   char16_t text[32] = {};
-  if (IsMeasure(control)) {
+  if (ControlIsMeasure(control)) {
     ResFormatFixedPoint(text, 32, UserScale(context), ItemGetUserUnits(context, 0, value), context);
   } else if (record.present) {
     ResFormatFixedPoint(text, 32, record.scale, value, context);
@@ -81,14 +80,15 @@ std::u16string Shown(DriverContext* context, const UiControl* control, const Num
 // The stored value of a typed text.
 std::int32_t Stored(DriverContext* context, const UiControl* control, const NumberRecord& record,
                     const std::u16string& text) {
-  if (IsMeasure(control)) return ItemSetUserUnits(context, 0, ControlParseNumber(text.c_str(), UserScale(context), context));
+  if (ControlIsMeasure(control))
+    return ItemSetUserUnits(context, 0, ControlParseNumber(text.c_str(), UserScale(context), context));
   return ControlParseNumber(text.c_str(), record.present ? record.scale : 0, context);
 }
 
 // The user-unit range of a size field when the device gives one: the custom-size module's limits
 // of the field's tray and orientation, else the model's custom width and length limits.
 bool UserRange(DriverContext* context, const UiControl* control, std::int32_t* low, std::int32_t* high) {
-  if (!IsMeasure(control) || !control->item) return false;
+  if (!ControlIsMeasure(control) || !control->item) return false;
   return ControlFieldLimits(context, control, low, high) || ItemGetCustomSizeLimits(context, control->item->id, low, high);
 }
 
@@ -198,11 +198,11 @@ INT_PTR ControlNumberRefresh(DriverContext* context, UiPage*, UiControl* control
   const NumberRecord record = RecordOf(context, control);
   std::u16string text = ControlText(control->window);
   // A change of the display unit makes the old text meaningless.
-  if (IsMeasure(control) && IsChangedMark(ItemFind(context, kDisplayUnitItem))) text.clear();
+  if (ControlIsMeasure(control) && IsChangedMark(ItemFind(context, kDisplayUnitItem))) text.clear();
   const bool focused = GetFocus() == control->window;
   std::int32_t current = ModuleValue(context, control, kEventNumberShow, ItemGetUiValueOfControl(context, control));
   bool shows = false;
-  if (IsMeasure(control) && !ItemIsMetric(context)) {
+  if (ControlIsMeasure(control) && !ItemIsMetric(context)) {
     ControlValueEvent argument{control, 0};
     ModuleBroadcastEvent(context, kEventNumberInchText, &argument);
     if (argument.value)
@@ -217,7 +217,7 @@ INT_PTR ControlNumberRefresh(DriverContext* context, UiPage*, UiControl* control
   const bool rewrite = (!focused && (text.empty() || IsChangedMark(control->item))) ||
                        (!shows && parsed != current && (!focused || (storable && !text.empty())));
   if (!rewrite) return 0;
-  if (IsMeasure(control) && record.present && text.empty() && !ControlIsHidden(control) &&
+  if (ControlIsMeasure(control) && record.present && text.empty() && !ControlIsHidden(control) &&
       (current > record.maximum || current < record.minimum)) {
     current = current > record.maximum ? record.maximum : record.minimum;
     ItemDescSetUiValue(context, control->item, current);
@@ -246,8 +246,8 @@ INT_PTR ControlNumberCommand(DriverContext* context, UiPage*, UiControl* control
   const SignedEditMark mark(context, control);
   const std::u16string text = ControlText(control->window);
   const std::int32_t value = Stored(context, control, record, text);
-  const std::int32_t raw = IsMeasure(control) ? ControlParseNumber(text.c_str(), UserScale(context), context) : value;
-  if (IsMeasure(control)) {
+  const std::int32_t raw = ControlIsMeasure(control) ? ControlParseNumber(text.c_str(), UserScale(context), context) : value;
+  if (ControlIsMeasure(control)) {
     const std::int32_t whole = ControlParseNumber(text.c_str(), 0, context);
     bool refused = whole > (ItemIsMetric(context) ? kMostMillimetres : kMostInches);
     if (ItemGetSignedEdit(context))
@@ -276,10 +276,11 @@ INT_PTR ControlNumberMessage(DriverContext* context, UiPage* page, UiControl* co
   const SignedEditMark mark(context, control);
   const NumberRecord record = RecordOf(context, control);
   const std::int32_t held = ItemGetUiValueOfControl(context, control);
-  if (record.present || IsMeasure(control)) {
+  if (record.present || ControlIsMeasure(control)) {
     const std::u16string text = ControlText(control->window);
     std::int32_t value = held;
-    if (!IsMeasure(control) || text != Shown(context, control, record, held)) value = Stored(context, control, record, text);
+    if (!ControlIsMeasure(control) || text != Shown(context, control, record, held))
+      value = Stored(context, control, record, text);
     if (text.empty()) value = held;
     std::int32_t low = 0, high = 0;
     if (StoredRange(context, control, record, &low, &high)) value = value < low ? low : value > high ? high : value;

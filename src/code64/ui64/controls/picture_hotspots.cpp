@@ -10,6 +10,7 @@
 #include "items/item_access.h"
 #include "items/item_ids.h"
 #include "modules/build_features.h"
+#include "pages/page_helpers.h"
 
 namespace zema::ui {
 namespace {
@@ -61,8 +62,6 @@ const Row* Find(DriverContext* context, RECT* out, POINT point, const Row* rows,
   return nullptr;
 }
 
-int ModelCode(DriverContext* context) { return context->record ? context->record->model_code : 0; }
-
 UiControl* UsableList(UiPage* page, int id) {
   UiControl* list = ControlFindOnPage(page, id);
   return list && list->window && !ControlIsHidden(list) && !ControlIsDisabled(list) && IsWindowEnabled(list->window)
@@ -95,7 +94,7 @@ bool PageFindTrayHotspot(DriverContext* context, UiPage* page, UiControl* pictur
   // The output picture grows from its right edge, so its spots are measured from there.
   const bool from_right = picture->control_id == kOutputPicture;
   const POINT at{from_right ? client_point.x - client.right : client_point.x, client_point.y};
-  const int model = ModelCode(context);
+  const int model = ModelCodeOf(context);
   RECT spot{};
   int value = 0, list = 0;
   if (UsableList(page, kSourceList)) {

@@ -6,6 +6,7 @@
 // entry shows the linked picture (the printer picture) for the preset's settings above the
 // preset's name.
 #include "controls/control_kinds.h"
+#include "controls/control_numbers.h"
 #include "controls/control_values.h"
 #include "controls/list_entries.h"
 #include "controls/value_change.h"
@@ -20,9 +21,6 @@
 
 namespace zema::ui {
 namespace {
-
-constexpr int kSelectionChanged = 1;  // LBN_SELCHANGE
-constexpr std::int32_t kFirstPreset = 119;
 
 // Applies the preset of list row `index` by the entry its option id names and stores the option id.
 void ApplyEntry(DriverContext* context, UiControl* control, WPARAM index) {

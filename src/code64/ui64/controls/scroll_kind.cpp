@@ -6,30 +6,27 @@
 // may run backwards when a feature module says so, and is painted by the driver.
 #include "controls/control_drawing.h"
 #include "controls/control_kinds.h"
+#include "controls/control_numbers.h"
 #include "controls/control_values.h"
 #include "controls/value_change.h"
 #include "items/item_access.h"
 #include "items/item_units.h"
 #include "modules/module_registry.h"
+#include "pages/page_helpers.h"
 #include "pages/page_refresh.h"
 #include "pages/picture_theme.h"
 
 namespace zema::ui {
 namespace {
 
-constexpr std::uint32_t kSizeField = 0x80000000;
 constexpr int kEventSpinPosition = 43, kEventSpinRange = 46, kEventSliderReversed = 58;
-constexpr UINT kSheetChanged = WM_USER + 104;  // PSM_CHANGED
-constexpr std::uint16_t kSlider = 84;
-
-bool IsMeasure(const UiControl* control) { return (control->flags & kSizeField) != 0; }
 
 // A spin beside a size edit steps the size in the unit the edit shows: its position and range
 // are user units, not the stored value.
 bool SpinIsMeasure(UiPage* page, const UiControl* control) {
-  if (IsMeasure(control)) return true;
+  if (ControlIsMeasure(control)) return true;
   const UiControl* edit = page && control->linked_control ? ControlFindOnPage(page, control->linked_control) : nullptr;
-  return edit && IsMeasure(edit);
+  return edit && ControlIsMeasure(edit);
 }
 
 struct SpinRangeEvent {
@@ -140,14 +137,14 @@ INT_PTR ControlSpinMessage(DriverContext* context, UiPage* page, UiControl* cont
   ItemDescSetUiValue(context, control->item, value);
   if (UiControl* edit = ControlFindOnPage(page, control->linked_control); edit && edit->window)
     PostMessageW(edit->window, WM_PAINT, 0, 0);
-  if (page && page->window) SendMessageW(GetParent(page->window), kSheetChanged, reinterpret_cast<WPARAM>(page->window), 0);
+  PageMarkChanged(page);
   return 1;
 }
 
 INT_PTR ControlScrollInit(DriverContext* context, UiPage*, UiControl* control) {
   if (!control->window) return 0;
   std::int32_t low = 0, high = 0;
-  RecordRange(context, control, IsMeasure(control), 0, 200, &low, &high);
+  RecordRange(context, control, ControlIsMeasure(control), 0, 200, &low, &high);
   SCROLLINFO info{sizeof info, SIF_RANGE, low, high, 0, 0, 0};
   SendMessageW(control->window, SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(&info));
   SendMessageW(control->window, SBM_ENABLE_ARROWS, ESB_ENABLE_BOTH, 0);
@@ -215,7 +212,7 @@ INT_PTR ControlScrollMessage(DriverContext* context, UiPage* page, UiControl* co
 INT_PTR ControlTrackbarInit(DriverContext* context, UiPage*, UiControl* control) {
   if (!control->window) return 0;
   std::int32_t low = 0, high = 0;
-  RecordRange(context, control, IsMeasure(control), 0, 200, &low, &high);
+  RecordRange(context, control, ControlIsMeasure(control), 0, 200, &low, &high);
   SendMessageW(control->window, TBM_SETRANGE, FALSE, MAKELONG(static_cast<WORD>(low), static_cast<WORD>(high)));
   if (control->item)
     SendMessageW(control->window, TBM_SETPOS, TRUE, ItemGetUiValueOfControl(context, control));

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "controls/control_kinds.h"
+#include "controls/control_numbers.h"
 #include "controls/control_values.h"
 #include "controls/edit_filters.h"
 #include "items/item_access.h"
@@ -15,8 +16,6 @@
 namespace zema::ui {
 namespace {
 
-constexpr std::uint32_t kPathText = 0x400000;
-constexpr std::uint32_t kKeepSpaces = 0x800000;
 constexpr std::uint16_t kPasswordShow = 0x100;
 
 bool IsText(const ModelItem* item) {

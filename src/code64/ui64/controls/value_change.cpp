@@ -5,6 +5,8 @@
 
 #include "context/context_open.h"
 #include "context/driver_context.h"
+#include "controls/control_numbers.h"
+#include "controls/control_values.h"
 #include "tables/model_tables.h"
 #include "texts/strings.h"
 #include "controls/control_types.h"
@@ -24,10 +26,6 @@
 namespace zema::ui {
 namespace {
 
-constexpr std::uint16_t kNumberEdit = 63;
-constexpr int kTextChars = 1025;
-constexpr int kPresetListId = 2001;
-constexpr std::int32_t kFirstPreset = 119;
 constexpr std::int32_t kStoredPrint = 56, kPrintMethod13360 = 13360;
 constexpr int kFollowUpMode = 4;
 constexpr int kCancelled = 2;

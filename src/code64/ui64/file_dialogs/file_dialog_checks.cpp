@@ -17,7 +17,7 @@
 namespace zema::ui {
 namespace {
 
-constexpr unsigned kMsgPathTooLong = 10024, kMsgReadOnly = 374, kMsgNotBitmap = 10043, kMsgNotProfile = 10077;
+constexpr unsigned kMsgPathTooLong = 10024, kMsgFileReadOnly = 374, kMsgNotBitmap = 10043, kMsgNotProfile = 10077;
 constexpr int kLongestPath = 259;
 constexpr std::uint32_t kTrialLoad = 0x20004;
 constexpr int kResultScan = 2 * kFileDialogChars;
@@ -51,7 +51,7 @@ std::uint32_t LoadOnTrial(DriverContext* context, const char16_t* path) {
 int FileDialogCheckSettingsSave(HWND owner, DriverContext* context, const char16_t* path) {
   if (!path || !path[0]) return 0;
   if (lstrlenW(path) >= kLongestPath) return Refuse(owner, context, kMsgPathTooLong);
-  if (Exists(path) && !PresetIsWritable(context, path)) return Refuse(owner, context, kMsgReadOnly);
+  if (Exists(path) && !PresetIsWritable(context, path)) return Refuse(owner, context, kMsgFileReadOnly);
   return 1;
 }
 

@@ -7,6 +7,7 @@
 
 #include "context/context_open.h"
 #include "context/driver_context.h"
+#include "controls/control_numbers.h"
 #include "features/presets/preset_list.h"
 #include "install/package_export.h"
 #include "file_dialogs/file_dialog.h"
@@ -34,7 +35,7 @@ constexpr int kPresetLoadButton = 2142, kPresetSaveButton = 2705, kSettingsSaveB
               kSettingsRestoreButton = 3242, kPrintTypeButtonA = 2033, kPrintTypeButtonB = 2042;
 // The controls whose items hold a chosen file.
 constexpr int kProfileFileControl = 2825, kPictureFileControl = 2341, kOptionFileControl = 2586;
-constexpr int kExportPage = 4009, kBasicPage = 1002, kBillingControl = 3238;
+constexpr int kExportPage = 4009, kBillingControl = 3238;
 constexpr DWORD kOpenMany = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT | OFN_ENABLEHOOK | OFN_HIDEREADONLY;
 constexpr DWORD kSaveOne = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_ENABLEHOOK | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
 constexpr DWORD kOpenOne = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_ENABLEHOOK | OFN_HIDEREADONLY;

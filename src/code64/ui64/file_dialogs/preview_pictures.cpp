@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "context/driver_context.h"
+#include "controls/control_numbers.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
 #include "items/item_ids.h"
@@ -18,10 +19,9 @@
 namespace zema::ui {
 namespace {
 
-constexpr std::uint16_t kWatermarkBlock = 8;
 constexpr int kPrintedPage = 2931, kCopiedPage = 2943;
 constexpr int kPortraitHeight = 69;
-constexpr int kTextChars = 256;
+constexpr int kItemTextChars = 256;
 
 struct RotationTables {
   std::array<std::int16_t, 360> sine{}, cosine{};
@@ -45,7 +45,7 @@ std::int32_t Value(DriverContext* context, int item) { return item ? ItemGetValu
 
 void Text(DriverContext* context, int item, char16_t* out) {
   out[0] = u'\0';
-  if (const ModelItem* found = item ? ItemFind(context, item) : nullptr) ItemDescGetString(context, found, out, kTextChars);
+  if (const ModelItem* found = item ? ItemFind(context, item) : nullptr) ItemDescGetString(context, found, out, kItemTextChars);
 }
 
 COLORREF PreviewColour(int colour, int level) {
@@ -219,7 +219,7 @@ void DrawFrame(HDC dc, int decoration, POINT at, const TurnedBox& box) {
 // The watermark's text in the area: one box placed by its position, or tiles across it.
 void DrawWatermarkText(DriverContext* context, const UiControl* control, const WatermarkPreviewItems& items,
                        Area& area) {
-  char16_t text[kTextChars], face[kTextChars];
+  char16_t text[kItemTextChars], face[kItemTextChars];
   Text(context, items.text, text);
   if (!text[0]) return;
   Text(context, items.face, face);
@@ -257,7 +257,7 @@ void DrawWatermarkText(DriverContext* context, const UiControl* control, const W
 }
 
 void DrawWatermarkImage(DriverContext* context, const WatermarkPreviewItems& items, Area& area) {
-  char16_t path[kTextChars];
+  char16_t path[kItemTextChars];
   Text(context, items.image, path);
   if (!path[0]) return;
   int bw = 0, bh = 0;
@@ -340,7 +340,7 @@ int PreviewDrawCopyGuard(DriverContext* context, const UiControl* control, HDC d
   if (!copied || guard) FillRect(area.dc, &whole, brush);
   DeleteObject(brush);
   if (copied) {
-    char16_t text[kTextChars], face[kTextChars];
+    char16_t text[kItemTextChars], face[kItemTextChars];
     Text(context, item::zdmCopyProtectChar, text);
     Text(context, item::zdmCopyProtectFontName, face);
     if (text[0]) {

@@ -21,7 +21,6 @@ constexpr char16_t kDirectory[] = u"ZEMADirectory";
 constexpr char16_t kDirectoryClient[] = u"ZEMADirectoryClient";
 constexpr char16_t kSpoolDirectory[] = u"SpoolDirectory";
 constexpr char16_t kSpoolDirectoryAll[] = u"SpoolDirectoryAll";
-constexpr char16_t kNotSet[] = u"*";
 constexpr char16_t kSystemDrive[] = u"%SYSTEMDRIVE%";
 constexpr char16_t kSystemRoot[] = u"%SYSTEMROOT%";
 // The shared folder gets "_zema" appended; the spool folder is taken as it is.
@@ -118,8 +117,8 @@ int InstallApplyDirectoryKeys(HANDLE printer, const char16_t* section, const cha
   if (!section || !ini) return 0;
   SettingsLock lock(nullptr);
   char16_t value[MAX_PATH + 1] = {};
-  IniReadString(section, kDirectory, kNotSet, value, MAX_PATH + 1, ini);
-  if (value[0] != u'\0' && std::u16string_view(value) != kNotSet) {
+  IniReadString(section, kDirectory, kIniNotSet, value, MAX_PATH + 1, ini);
+  if (value[0] != u'\0' && std::u16string_view(value) != kIniNotSet) {
     std::u16string folder = ExpandLeadingMacro(value, true);
     if (InstallIsUsableFolder(folder.c_str())) {
       if (folder.back() != u'\\') folder += u'\\';
@@ -141,8 +140,8 @@ int InstallApplyDirectoryKeys(HANDLE printer, const char16_t* section, const cha
   const bool local = info ? info->pServerName == nullptr || info->pServerName[0] == u'\0'
                           : SysIsLocalPrinter(printer) != 0;
   if (local) {
-    IniReadString(section, kDirectoryClient, kNotSet, value, MAX_PATH + 1, ini);
-    if (value[0] != u'\0' && std::u16string_view(value) != kNotSet) PrnDataWriteText(printer, u"_ZEMADirectoryClient", value);
+    IniReadString(section, kDirectoryClient, kIniNotSet, value, MAX_PATH + 1, ini);
+    if (value[0] != u'\0' && std::u16string_view(value) != kIniNotSet) PrnDataWriteText(printer, u"_ZEMADirectoryClient", value);
   }
   DeleteKey(section, kDirectoryClient, ini, keep_time_mode);
   return 1;
@@ -167,10 +166,10 @@ int InstallApplySpoolDirectory(const char16_t* ini, const char16_t* section, Dri
   SettingsLock lock(nullptr);
   char16_t value[MAX_PATH + 1] = {};
   char16_t all[32] = {};
-  IniReadString(section, kSpoolDirectory, kNotSet, value, MAX_PATH + 1, ini);
+  IniReadString(section, kSpoolDirectory, kIniNotSet, value, MAX_PATH + 1, ini);
   IniReadString(section, kSpoolDirectoryAll, u"OFF", all, 32, ini);
   const bool machine_wide = std::u16string_view(all) == u"ON";
-  if (value[0] != u'\0' && std::u16string_view(value) != kNotSet) {
+  if (value[0] != u'\0' && std::u16string_view(value) != kIniNotSet) {
     const std::u16string folder = ExpandLeadingMacro(value, false);
     if (InstallIsUsableFolder(folder.c_str()) && folder.size() < kSpoolFolderLimit) {
       if (machine_wide)

@@ -11,6 +11,9 @@ namespace zema {
 
 struct DriverContext;
 
+// The default an install INI read is given: it tells a missing key from an empty one.
+inline constexpr char16_t kIniNotSet[] = u"*";
+
 // An install INI's folder as the driver may use it: "X:\..." on a drive of the machine, without
 // "." or ".." parts, an existing folder that the caller's token may add files to.
 bool InstallIsUsableFolder(const char16_t* folder);

@@ -7,6 +7,7 @@
 #include "context/driver_context.h"
 #include "context/model_record.h"
 #include "features/admin_lock/lock_package.h"
+#include "install/settings_install_ini.h"
 #include "items/item_helpers.h"
 #include "items/item_ids.h"
 #include "modules/build_features.h"
@@ -35,11 +36,6 @@ constexpr int kFirstPackageOnlyItem = item::wdmDriverVersion;
 
 bool Write(const char16_t* section, const char16_t* key, const char16_t* value, const char16_t* file) {
   return IniWriteString(section, key, value, file) != FALSE;
-}
-bool WriteNumber(const char16_t* section, const char16_t* key, int value, const char16_t* file) {
-  char16_t text[16] = {};
-  wsprintfW(text, u"%d", value);
-  return Write(section, key, text, file);
 }
 
 // The package folder of the main file, with its backslash, and the six-character name C.
@@ -81,7 +77,7 @@ bool CopySlotSection(const char16_t* section, const char16_t* from, const char16
 
 bool WriteList(const char16_t* main, const char16_t* section, const char16_t* count_key, const char16_t* entry_key,
                int count, const char16_t* six, const char16_t* extension, const PackageNames& names) {
-  if (!WriteNumber(section, count_key, count, main)) return false;
+  if (!InstallWriteNumber(section, count_key, count, main)) return false;
   for (int i = 0; i < count; ++i) {
     char16_t file[MAX_PATH] = {}, key[32] = {}, value[MAX_PATH] = {};
     if (!names.File(six, i, extension, file)) return false;
@@ -109,14 +105,14 @@ bool WriteMain(const char16_t* saved, const char16_t* main, const PackageNames& 
                                  item::wdmMedia16NameCharSet))
     return false;
   const int slots = UserListGetFreeSizeSlots(context);
-  if (!WriteNumber(language, u"FreeSizeCount", slots, main)) return false;
+  if (!InstallWriteNumber(language, u"FreeSizeCount", slots, main)) return false;
   for (int i = 0; i < slots; ++i) {
     char16_t section[64] = {};
     UserListFormatFreeSizeSection(section, i, context);
     if (!CopySlotSection(section, settings_ini, main, lines)) return false;
   }
   const int stamps = UserListGetStampCount(context);
-  if (!WriteNumber(language, u"StampCount", stamps, main)) return false;
+  if (!InstallWriteNumber(language, u"StampCount", stamps, main)) return false;
   for (int i = 0; i < stamps; ++i) {
     char16_t section[64] = {};
     UserListFormatStampSection(section, i, context);

@@ -34,19 +34,19 @@ constexpr std::uint16_t kNoLanguage = 0xFFFF;
 constexpr std::uint16_t kPaperLetter = 1, kPaperA4 = 9;
 constexpr std::uint16_t kUnitMillimetre = 0;
 
-void WriteNumber(const char16_t* section, const char16_t* key, int value, const char16_t* file) {
-  char16_t text[16] = {};
-  wsprintfW(text, u"%d", value);
-  IniWriteString(section, key, text, file);
-}
-
 void WriteDefaults(const char16_t* section, const UiWork* work, const char16_t* file) {
-  WriteNumber(section, kDispLang, work->def_language, file);
-  WriteNumber(section, kDefPaper, work->def_paper, file);
-  WriteNumber(section, kDefUnit, work->def_unit, file);
+  InstallWriteNumber(section, kDispLang, work->def_language, file);
+  InstallWriteNumber(section, kDefPaper, work->def_paper, file);
+  InstallWriteNumber(section, kDefUnit, work->def_unit, file);
 }
 
 }  // namespace
+
+bool InstallWriteNumber(const char16_t* section, const char16_t* key, int value, const char16_t* file) {
+  char16_t text[16] = {};
+  wsprintfW(text, u"%d", value);
+  return IniWriteString(section, key, text, file) != FALSE;
+}
 
 bool InstallGetSettingsIniPath(char16_t* buffer, DriverContext* context) {
   buffer[0] = u'\0';
@@ -117,12 +117,12 @@ void InstallApplyInstallIni(const char16_t* section, DriverContext* context) {
       work->def_unit = kUnitMillimetre;
       if (have_file) WriteDefaults(section, work, file);
     } else if (have_file) {
-      WriteNumber(section, kDispLang, work->def_language, file);
+      InstallWriteNumber(section, kDispLang, work->def_language, file);
     }
   }
   if (ModelGetContextRecord(context).sub_model == 0) {
     work->def_paper = kPaperA4;
-    if (have_file) WriteNumber(section, kDefPaper, work->def_paper, file);
+    if (have_file) InstallWriteNumber(section, kDefPaper, work->def_paper, file);
   }
   ItemSetValue(context, item::zdmLanguageID, work->def_language);
   ItemSetValue(context, item::zdmDspLanguageID, work->def_language);

@@ -12,6 +12,9 @@ namespace zema {
 
 struct DriverContext;
 
+// Writes `value` in decimal as `key` of `section` of the INI `file`; false when it cannot be written.
+bool InstallWriteNumber(const char16_t* section, const char16_t* key, int value, const char16_t* file);
+
 // The file's path in the settings folder into `buffer` of MAX_PATH characters; false when it
 // does not fit.
 bool InstallGetSettingsIniPath(char16_t* buffer, DriverContext* context);

@@ -25,8 +25,8 @@ constexpr char16_t kSetUpDevmode[] = u"InstallDefaultDevmode";
 // The package a refused set-up would have applied, for whoever added the printer to read.
 constexpr char16_t kRefusedPackage[] = u"InstallRefusedPackage";
 // A section longer than this is not kept: it is no section an administrator prepares.
-constexpr DWORD kSectionChars = 16384;
-constexpr DWORD kSealedBytes = kSectionChars * sizeof(char16_t) + 1024;
+constexpr DWORD kJournalSectionChars = 16384;
+constexpr DWORD kSealedBytes = kJournalSectionChars * sizeof(char16_t) + 1024;
 
 void Wipe(std::vector<char16_t>& text) {
   volatile char16_t* wipe = text.data();
@@ -45,9 +45,9 @@ LONG MachineRegistryError() {
 // The section's lines as GetPrivateProfileSectionW gives them (each ended by a zero, a zero
 // after the last); empty for an empty section or one too long to keep.
 std::vector<char16_t> ReadSection(const char16_t* ini, const char16_t* section) {
-  std::vector<char16_t> text(kSectionChars, u'\0');
-  const DWORD chars = GetPrivateProfileSectionW(section, text.data(), kSectionChars, ini);
-  if (chars == 0 || chars >= kSectionChars - 2) {
+  std::vector<char16_t> text(kJournalSectionChars, u'\0');
+  const DWORD chars = GetPrivateProfileSectionW(section, text.data(), kJournalSectionChars, ini);
+  if (chars == 0 || chars >= kJournalSectionChars - 2) {
     Wipe(text);
     return {};
   }

@@ -32,7 +32,6 @@ namespace zema {
 namespace {
 
 constexpr char16_t kSystemIni[] = u"ZEMA.ini";
-constexpr char16_t kNotSet[] = u"*";
 constexpr char16_t kDefaultZst[] = u"DefaultZst";
 constexpr char16_t kSetUserCode[] = u"SetUserCode";
 constexpr char16_t kSetUserId[] = u"SetUserID";
@@ -47,12 +46,12 @@ constexpr DWORD kFieldAuthenticationUserName = 9;
 // InstallAppliedKeyFlags: bit 3 the network key was cleared, bit 5 the user name was cleared.
 constexpr std::uint8_t kFlagNetworkKeyCleared = 0x08, kFlagUserNameCleared = 0x20;
 
-bool IsNotSet(const char16_t* value) { return std::u16string_view(value) == kNotSet; }
+bool IsNotSet(const char16_t* value) { return std::u16string_view(value) == kIniNotSet; }
 
 // A key present with any value other than "*" (an empty value counts).
 bool IsGiven(const char16_t* ini, const char16_t* section, const char16_t* key) {
   char16_t value[4] = {};
-  IniReadString(section, key, kNotSet, value, 4, ini);
+  IniReadString(section, key, kIniNotSet, value, 4, ini);
   return !IsNotSet(value);
 }
 
@@ -126,7 +125,7 @@ constexpr SecretKey kUserName{kAuthUserName, 130, 128, item::wdmAuthenticationUs
 bool ApplySecretKey(const char16_t* ini, const char16_t* section, const SecretKey& key, DriverContext* context,
                     std::uint8_t& flags, std::uint32_t& mask) {
   std::u16string value(static_cast<std::size_t>(key.chars), u'\0');
-  IniReadString(section, key.key, kNotSet, value.data(), static_cast<DWORD>(key.chars), ini);
+  IniReadString(section, key.key, kIniNotSet, value.data(), static_cast<DWORD>(key.chars), ini);
   const bool given = !IsNotSet(value.c_str());
   if (given && value[0]) {
     std::string text = ToAnsi(key.key, value.c_str(), key.chars);
@@ -149,7 +148,7 @@ bool ApplySecretKey(const char16_t* ini, const char16_t* section, const SecretKe
 bool ApplyModeKey(const char16_t* ini, const char16_t* section, const char16_t* key, int id, std::uint8_t set_flags,
                   DriverContext* context, std::uint8_t& flags, bool& mode_given) {
   char16_t value[3] = {};
-  IniReadString(section, key, kNotSet, value, 3, ini);
+  IniReadString(section, key, kIniNotSet, value, 3, ini);
   if (IsNotSet(value)) return false;
   const int mode = ModeValue(value);
   if (mode >= 0) {
@@ -251,7 +250,7 @@ int InstallApplySetUserCode(const char16_t* ini, const char16_t* section, int* c
   work->set_user_code_applied = 0;
   *changed = 0;
   char16_t value[9] = {};
-  IniReadString(section, kSetUserCode, kNotSet, value, 9, ini);
+  IniReadString(section, kSetUserCode, kIniNotSet, value, 9, ini);
   if (value[0] != u'\0' && !IsNotSet(value)) {
     const std::string digits = ToAnsi(kSetUserCode, value, 9);
     *changed = 1;

@@ -35,8 +35,8 @@ namespace zema::ui {
 namespace {
 
 constexpr int kChapterPage = 1044, kCoverMarkPage = 1042;
-constexpr int kPageEdit = 2776, kList = 2800, kGreyList = 2813, kChapterCheck = 2726, kDelete = 2802, kAdd = 3981,
-              kDeleteAll = 3990;
+constexpr int kPageEdit = 2776, kChapterList = 2800, kGreyList = 2813, kChapterCheck = 2726, kChapterDelete = 2802,
+              kAdd = 3981, kDeleteAll = 3990;
 constexpr unsigned kMsgConfirmDelete = 10064, kMsgConfirmClear = 12001, kMsgTrayInUse = 10074;
 constexpr int kEventSubDialogDisabled = 3;
 constexpr int kPageTextChars = 513;
@@ -68,13 +68,14 @@ void Warn(DriverContext* context, UiPage* page, unsigned id) {
 }
 
 int Selection(UiPage* page) {
-  HWND list = ControlFindWindow(page, kList);
+  HWND list = ControlFindWindow(page, kChapterList);
   return list ? static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0)) : LB_ERR;
 }
 
 void Select(UiPage* page, int line) {
-  if (HWND list = ControlFindWindow(page, kList)) SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(line < 0 ? 0 : line), 0);
-  Redraw(page, kList);
+  if (HWND list = ControlFindWindow(page, kChapterList))
+    SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(line < 0 ? 0 : line), 0);
+  Redraw(page, kChapterList);
 }
 
 // Action 300: the typed pages, checked, parsed, sorted and merged; every refusal shows why and
@@ -102,7 +103,7 @@ void AddPages(DriverContext* context) {
         Select(page, ChapterGetCount(context) - 1);
       } else {
         if (message) Warn(context, page, static_cast<unsigned>(message));
-        Redraw(page, kList);
+        Redraw(page, kChapterList);
       }
     }
   }
@@ -295,7 +296,7 @@ INT_PTR ListPageHook(DriverContext* context, UiPage* page, int control_id, UINT 
     case kPageEdit:
       if (page->page_id == kChapterPage && message == WM_INITDIALOG) ItemSetStringOfControl(context, kPageEdit, u"");
       return 0;
-    case kList:
+    case kChapterList:
     case kGreyList:
       if (message == WM_DRAWITEM) {
         if (lparam) DrawLine(context, page->page_id, reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
@@ -311,11 +312,11 @@ INT_PTR ListPageHook(DriverContext* context, UiPage* page, int control_id, UINT 
       if (message == WM_COMMAND) WarnTrayInUse(context, page, control);
       return 0;
     case kAdd:
-    case kDelete:
+    case kChapterDelete:
     case kDeleteAll:
       if (page->page_id != kChapterPage || message != WM_COMMAND || HIWORD(wparam) != BN_CLICKED) return 0;
       ModuleBroadcastAction(context, control_id == kAdd ? kActionChapterAdd
-                                     : control_id == kDelete ? kActionChapterDelete : kActionChapterClear);
+                                     : control_id == kChapterDelete ? kActionChapterDelete : kActionChapterClear);
       PageRefresh(context, page, 1);
       return 1;
     case IDOK:
@@ -408,7 +409,7 @@ int ChapterEventHook(DriverContext* context, int event, void* argument, void* da
       return 0;
     case kEventSubDialogDisabled: {
       auto* query = static_cast<ControlDisabledQuery*>(argument);
-      if (!query || !query->control || query->control->control_id != kDelete || !query->page) return 0;
+      if (!query || !query->control || query->control->control_id != kChapterDelete || !query->page) return 0;
       const int line = query->page->window ? Selection(query->page) : LB_ERR;
       const std::uint8_t* record = line >= 0 ? ChapterGetEntry(context, line) : nullptr;
       // The button follows the selection both ways: disabled on a line without an entry, and

@@ -2,6 +2,7 @@
 // that lists the model's methods and the user's profiles, the profile dialogs' name and file
 // fields, the add, delete and modify buttons, the focus requests of the user-quality dialogs and
 // the actions they open with.
+#include "controls/control_numbers.h"
 #include "modules/colour_ui.h"
 
 #include "context/driver_context.h"
@@ -20,19 +21,17 @@
 namespace zema::ui {
 namespace {
 
-constexpr UINT kMsgFocusRequest = 32775;
-constexpr unsigned kMsgListFull = 10079, kMsgNotAProfile = 10077;
-constexpr std::uint32_t kCategoryNew = 0x10000000;
-constexpr int kEnChange = 768, kEnKillFocus = 512;
+constexpr unsigned kMsgProfileListFull = 10079, kMsgNotAProfile = 10077;
+constexpr std::uint32_t kCategoryNewColour = 0x10000000;
 constexpr int kAddButton = 2827, kDeleteButton = 2828, kModifyButton = 2829;
 constexpr int kFileReferencePage = 4003;
 constexpr std::uint16_t kPictureFileFlag = 0x400, kProfileFileFlag = 0x4000;
-constexpr int kUserQualityPage = 1021, kSaveUserPage = 1033, kDensityPage = 4024, kQualityPage = 1006;
-// The print-quality page's list of user quality sets, and the save dialog's list of their places.
-constexpr int kUserSetList = 2134, kSavePlaceList = 2457;
+constexpr int kUserQualityPage = 1021, kSaveUserPage = 1033, kDensityPage = 4024;
+// The save dialog's list of the places of the user quality sets.
+constexpr int kSavePlaceList = 2457;
 
 void ListFull(DriverContext* context) {
-  ResMessageBoxButtons(context, GetActiveWindow(), kMsgListFull, MB_OK);
+  ResMessageBoxButtons(context, GetActiveWindow(), kMsgProfileListFull, MB_OK);
 }
 
 void RelayoutCurrent(DriverContext* context) {
@@ -123,9 +122,9 @@ INT_PTR ProfileButton(DriverContext* context, UiPage* page, UiControl* button, W
 INT_PTR ProfileDialogHook(DriverContext* context, UiPage* page, UiControl* control, UINT message, WPARAM wparam,
                           LPARAM lparam) {
   if (!control) {
-    if (ItemGetChangeFlags(context) & kCategoryNew) {
+    if (ItemGetChangeFlags(context) & kCategoryNewColour) {
       ColorLoadProfile(context, -1);
-      ItemClearChangeFlags(context, kCategoryNew);
+      ItemClearChangeFlags(context, kCategoryNewColour);
     }
     return 0;
   }

@@ -3,6 +3,7 @@
 // told which balance items to read), the quality-mode combo left without a choice once a detailed
 // setting changes, the intent control bound by the matching type, and the actions of the user
 // quality sets of the print-quality page.
+#include "controls/control_numbers.h"
 #include "modules/colour_ui.h"
 
 #include "context/driver_context.h"
@@ -13,6 +14,7 @@
 #include "items/field_checks.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
+#include "pages/page_helpers.h"
 #include "pages/page_refresh.h"
 #include "storage/user_lists.h"
 
@@ -66,10 +68,7 @@ constexpr std::uint16_t kPreviewBlocks[4][9] = {
 };
 
 constexpr int kModeCombo = 2632, kIntentControl = 2574, kDensityCombo = 3029;
-constexpr int kQualityPage = 1006, kUserSetList = 2134;
 constexpr std::int32_t kFirstUserSetValue = 32, kLastUserSetValue = 39;
-
-std::int32_t Get(DriverContext* context, int id) { return static_cast<std::int32_t>(ItemGetValue(context, id, nullptr)); }
 
 // Binds the control to the item, marked changed so the next refresh shows it; the mark goes
 // through the change record so that a revert's clear reaches the row.
@@ -105,10 +104,10 @@ void ClearChoice(DriverContext* context, int id) {
 }
 
 void BindIntent(DriverContext* context) {
-  if (Get(context, zdmAdjustMode) == 0) return;
+  if (ItemNumber(context, zdmAdjustMode) == 0) return;
   int item = zdmICMIntent;
-  if (const std::int32_t type = Get(context, zdmICMType); type == 1 || type == 2) {
-    const std::int32_t object = Get(context, zdmAdjustObject);
+  if (const std::int32_t type = ItemNumber(context, zdmICMType); type == 1 || type == 2) {
+    const std::int32_t object = ItemNumber(context, zdmAdjustObject);
     if (object < 0 || object > 2) return;
     constexpr int kObjectIntents[] = {wdmICMIntentText, wdmICMIntentLine, wdmICMIntentImage};
     item = kObjectIntents[object];
@@ -125,12 +124,12 @@ void FollowUserSet(DriverContext* context) {
   UiPage* page = PageFind(context, kQualityPage);
   UiControl* list = ControlFind(context, page, kUserSetList);
   if (!list) return;
-  const std::int32_t value = Get(context, zdmUserPrintMacro);
+  const std::int32_t value = ItemNumber(context, zdmUserPrintMacro);
   if (!IsUserSetValue(value)) return;
   const int row = value - kFirstUserSetValue;
   if (list->window && SendMessageW(list->window, LB_GETCURSEL, 0, 0) != row)
     SendMessageW(list->window, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
-  if (Get(context, zdmUseUserMacro) == 1) UserListApplyQuality(context, row);
+  if (ItemNumber(context, zdmUseUserMacro) == 1) UserListApplyQuality(context, row);
   if (page->window) PageRefresh(context, page, 1);
 }
 
@@ -155,7 +154,7 @@ int ColorRunObjectAction(DriverContext* context, int code) {
       ControlRunAction(context, 110);
       return 1;
     case 109: {
-      const std::int32_t object = Get(context, zdmAdjustObject);
+      const std::int32_t object = ItemNumber(context, zdmAdjustObject);
       if (object >= 0 && object <= 2) ControlRunAction(context, 104 + object);
       ControlRunAction(context, 110);
       return 1;
@@ -182,8 +181,8 @@ int ColorRunObjectAction(DriverContext* context, int code) {
       return 1;
     }
     case 325: {
-      const std::int32_t value = Get(context, zdmUserPrintMacro);
-      if (Get(context, zdmUseUserMacro) == 1 && IsUserSetValue(value))
+      const std::int32_t value = ItemNumber(context, zdmUserPrintMacro);
+      if (ItemNumber(context, zdmUseUserMacro) == 1 && IsUserSetValue(value))
         ColorSaveUserSet(context, value - kFirstUserSetValue);
       return 1;
     }
@@ -195,11 +194,11 @@ int ColorRunObjectAction(DriverContext* context, int code) {
 // The adjustment the quality dialog opens with: action 108 for the general settings, 104-106 for
 // the object being adjusted.
 void ColorRunOpeningAction(DriverContext* context) {
-  const std::int32_t mode = Get(context, zdmAdjustMode);
+  const std::int32_t mode = ItemNumber(context, zdmAdjustMode);
   if (mode == 0) {
     ControlRunAction(context, 108);
   } else if (mode == 1) {
-    const std::int32_t object = Get(context, zdmAdjustObject);
+    const std::int32_t object = ItemNumber(context, zdmAdjustObject);
     if (object >= 0 && object <= 2) ControlRunAction(context, 104 + object);
   }
 }

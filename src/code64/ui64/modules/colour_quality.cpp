@@ -30,7 +30,7 @@ constexpr int kUserSets = 8;
 constexpr std::int32_t kFirstSetType = 6137, kFirstSetOption = 135;
 // The pictures of the list's sets, one per place, and their greyed forms.
 constexpr unsigned kFirstPicture = 6137, kFirstGreyPicture = 6152;
-constexpr int kNameChars = 260;
+constexpr int kSetNameChars = 260;
 // The name shown for a place that holds no set.
 constexpr unsigned kNothingSaved = 7009;
 
@@ -45,9 +45,9 @@ void SetName(DriverContext* context, int row, char16_t* name) {
   name[0] = u'\0';
   DevmodePushUndo(context);
   if (UserListApplyQuality(context, row))
-    if (const ModelItem* item = ItemFind(context, item::wdmUserSetName)) ItemDescGetString(context, item, name, kNameChars);
+    if (const ModelItem* item = ItemFind(context, item::wdmUserSetName)) ItemDescGetString(context, item, name, kSetNameChars);
   DevmodePopUndo(context, true);
-  if (!name[0]) ResLoadString(context, kNothingSaved, name, kNameChars);
+  if (!name[0]) ResLoadString(context, kNothingSaved, name, kSetNameChars);
 }
 
 }  // namespace
@@ -67,7 +67,7 @@ INT_PTR ColorDrawUserSet(DriverContext* context, UiPage* page, int list_id, LPAR
     ResDrawResourcePicture(context, draw->hDC, draw->rcItem.left + square / 2,
                            (draw->rcItem.top + draw->rcItem.bottom) / 2, picture,
                            kPicturePlain | kPictureCentreX | kPictureMiddleY, GetSysColor(background));
-  char16_t name[kNameChars] = {};
+  char16_t name[kSetNameChars] = {};
   SetName(context, static_cast<int>(draw->itemID), name);
   RECT text = draw->rcItem;
   text.left += square;
@@ -141,8 +141,8 @@ int ColorSaveUserSet(DriverContext* context, int slot) {
   // A new set goes to the list's next place, in a file of its own written before it is listed.
   char16_t file[MAX_PATH] = {};
   if (!PresetMakeFileName(context, file)) return -1;
-  char16_t name[kNameChars] = {};
-  if (const ModelItem* item = ItemFind(context, item::wdmUserSetName)) ItemDescGetString(context, item, name, kNameChars);
+  char16_t name[kSetNameChars] = {};
+  if (const ModelItem* item = ItemFind(context, item::wdmUserSetName)) ItemDescGetString(context, item, name, kSetNameChars);
   if (!SettingsFileSave(context->printer, file, kZstQuality, context) || !UserListAppendQuality(context, file, name)) {
     DeleteFileW(file);
     return -1;

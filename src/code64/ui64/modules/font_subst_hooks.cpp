@@ -13,6 +13,7 @@
 #include "devmode/private_devmode.h"
 #include "features/font_subst/font_subst.h"
 #include "pages/page_defaults.h"
+#include "pages/page_helpers.h"
 #include "pages/page_refresh.h"
 #include "storage/font_tables.h"
 
@@ -29,8 +30,6 @@ struct EnumTarget {
   DriverContext* context;
 };
 
-HWND Window(UiPage* page, int id) { return page && page->window ? GetDlgItem(page->window, id) : nullptr; }
-
 std::u16string Line(HWND list, LRESULT row) {
   char16_t text[kLineChars + 1] = {};
   if (SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0) > kLineChars) return {};
@@ -39,14 +38,14 @@ std::u16string Line(HWND list, LRESULT row) {
 }
 
 void ShowFace(UiPage* page, const std::u16string& face) {
-  if (HWND shown = Window(page, kFaceShown)) SetWindowTextW(shown, face.c_str());
-  if (HWND shown = Window(page, kUserFaceShown)) SetWindowTextW(shown, face.c_str());
+  if (HWND shown = PageItemWindow(page, kFaceShown)) SetWindowTextW(shown, face.c_str());
+  if (HWND shown = PageItemWindow(page, kUserFaceShown)) SetWindowTextW(shown, face.c_str());
 }
 
 // The device-font row of the selected face's substitute is selected (and scrolled to the top
 // where the list cannot be used).
 void FollowSelection(UiPage* page) {
-  HWND faces = Window(page, kFaceList), devices = Window(page, kDeviceList);
+  HWND faces = PageItemWindow(page, kFaceList), devices = PageItemWindow(page, kDeviceList);
   const LRESULT row = faces ? SendMessageW(faces, LB_GETCURSEL, 0, 0) : LB_ERR;
   if (row < 0) return;
   const std::u16string line = Line(faces, row);
@@ -77,7 +76,7 @@ int CALLBACK FaceProc(const LOGFONTW* font, const TEXTMETRICW*, DWORD type, LPAR
 }
 
 void FillFaces(DriverContext* context, UiPage* page) {
-  HWND faces = Window(page, kFaceList);
+  HWND faces = PageItemWindow(page, kFaceList);
   if (!faces) return;
   SendMessageW(faces, WM_SETREDRAW, FALSE, 0);
   SendMessageW(faces, LB_RESETCONTENT, 0, 0);
@@ -91,7 +90,7 @@ void FillFaces(DriverContext* context, UiPage* page) {
   ShowFace(page, FontSubstLineFace(Line(faces, 0)));
   // The printer-font list shows the first face's substitute chosen, as a pick of that face
   // would: a list with nothing chosen beside a chosen face reads as a face without a printer font.
-  if (HWND devices = Window(page, kDeviceList)) {
+  if (HWND devices = PageItemWindow(page, kDeviceList)) {
     SendMessageW(devices, LB_SETTOPINDEX, 0, 0);
     SendMessageW(devices, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
   }
@@ -99,7 +98,7 @@ void FillFaces(DriverContext* context, UiPage* page) {
 }
 
 void FillDevices(DriverContext* context, UiPage* page) {
-  HWND devices = Window(page, kDeviceList);
+  HWND devices = PageItemWindow(page, kDeviceList);
   if (!devices) return;
   SendMessageW(devices, WM_SETREDRAW, FALSE, 0);
   SendMessageW(devices, LB_RESETCONTENT, 0, 0);
@@ -121,13 +120,9 @@ void StoreTable(DriverContext* context, HWND faces) {
   FontSubstStoreLines(context, lines.data(), static_cast<int>(lines.size()));
 }
 
-void MarkChanged(UiPage* page) {
-  if (page && page->window) SendMessageW(GetParent(page->window), PSM_CHANGED, reinterpret_cast<WPARAM>(page->window), 0);
-}
-
 // A device font picked for the selected face: the face's line is rebuilt and the table with it.
 void PickDevice(DriverContext* context, UiPage* page) {
-  HWND faces = Window(page, kFaceList), devices = Window(page, kDeviceList);
+  HWND faces = PageItemWindow(page, kFaceList), devices = PageItemWindow(page, kDeviceList);
   const LRESULT row = faces ? SendMessageW(faces, LB_GETCURSEL, 0, 0) : LB_ERR;
   const LRESULT device = devices ? SendMessageW(devices, LB_GETCURSEL, 0, 0) : LB_ERR;
   if (row < 0 || device < 0) return;
@@ -136,7 +131,7 @@ void PickDevice(DriverContext* context, UiPage* page) {
   SendMessageW(faces, LB_DELETESTRING, static_cast<WPARAM>(row + 1), 0);
   SendMessageW(faces, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
   StoreTable(context, faces);
-  MarkChanged(page);
+  PageMarkChanged(page);
 }
 
 void DrawRow(const DRAWITEMSTRUCT* draw, bool faces) {
@@ -211,7 +206,7 @@ INT_PTR PageMessage(DriverContext* context, UiPage* page, int control_id, UINT m
   if (control_id == kDefaults && page->page_id == kTablePage && message == WM_COMMAND && HIWORD(wparam) == BN_CLICKED) {
     ItemReplaceFontTable(context, 0, nullptr);
     FillFaces(context, page);
-    MarkChanged(page);
+    PageMarkChanged(page);
     PageRefresh(context, page, 1);
     return 1;
   }

@@ -3,6 +3,7 @@
 // size of dialog 1041 bound on request and kept exact in inches, the unit dialog's switch, the
 // length that is never shorter than the width, the tray of a custom slot, and the slots written
 // into their own items when dialog 1017 closes with OK.
+#include "controls/control_numbers.h"
 #include "modules/free_size_ui.h"
 
 #include "context/driver_context.h"
@@ -18,6 +19,7 @@
 #include "items/item_ids.h"
 #include "items/item_units.h"
 #include "model/model_image.h"
+#include "pages/page_helpers.h"
 #include "pages/page_refresh.h"
 #include "storage/user_lists.h"
 #include "texts/strings.h"
@@ -35,7 +37,6 @@ constexpr int kSlotSpins[] = {2221, 2225, 2393, 2395, 2399, 2401, 2591, 2593};
 constexpr int kInputEdits[] = {2682, 2683, 2684, 2594, 2689, 2690, 2691, 2596};
 constexpr int kInputSpins[] = {2685, 2686, 2687, 2595, 2692, 2693, 2694, 2597};
 constexpr int kInputInchControls[] = {2697, 2701, 2702, 2704};
-constexpr int kEnKillFocus = 512, kEnChange = 768;
 constexpr int kPaperSizeList = 2017;
 // Dialog 1017's fields that show the same length and width as the shown pair (2220, 2224).
 constexpr int kSameSizeFields[] = {2392, 2393, 2394, 2395, 2398, 2399, 2400, 2401, 2590, 2591, 2592, 2593};
@@ -72,15 +73,6 @@ constexpr Binding kBindings[] = {
     {2702, zdmPaperFreeSizeOrient, zdmPrintFreeSizeOrient}, {3073, wdmPaperFreeSizeOrient2, wdmPrintFreeSizeOrient2},
     {3074, wdmPaperFreeSizeOrient2, wdmPrintFreeSizeOrient2},
 };
-
-template <std::size_t N>
-bool In(const int (&ids)[N], int id) {
-  for (int v : ids)
-    if (v == id) return true;
-  return false;
-}
-
-std::int32_t Get(DriverContext* context, int id) { return static_cast<std::int32_t>(ItemGetValue(context, id, nullptr)); }
 
 int CurrentSlot(DriverContext* context) {
   const std::int32_t slot = context->work->free_size_slot;
@@ -146,12 +138,12 @@ INT_PTR SlotsPageHook(DriverContext* context, UiPage* page, UiControl* control, 
     }
     return 0;
   }
-  if (In(kSlotEdits, id) && command && (HIWORD(wparam) == kEnKillFocus || HIWORD(wparam) == kEnChange)) {
+  if (IdIn(kSlotEdits, id) && command && (HIWORD(wparam) == kEnKillFocus || HIWORD(wparam) == kEnChange)) {
     ControlCommand(context, page, control, wparam, lparam);
     KeepInSlot(context, page);
     return 1;
   }
-  if (In(kSlotSpins, id) && message == WM_VSCROLL && reinterpret_cast<HWND>(lparam) == ControlFindWindow(page, id)) {
+  if (IdIn(kSlotSpins, id) && message == WM_VSCROLL && reinterpret_cast<HWND>(lparam) == ControlFindWindow(page, id)) {
     ControlMessage(context, page, control, message, wparam, lparam);
     KeepInSlot(context, page);
     return 1;
@@ -193,15 +185,15 @@ INT_PTR InputPageHook(DriverContext* context, UiPage* page, UiControl* control, 
                       LPARAM lparam) {
   const int id = control->control_id;
   const bool command = message == WM_COMMAND && LOWORD(wparam) == id;
-  if (In(kInputEdits, id) && command && (HIWORD(wparam) == kEnKillFocus || HIWORD(wparam) == kEnChange)) {
+  if (IdIn(kInputEdits, id) && command && (HIWORD(wparam) == kEnKillFocus || HIWORD(wparam) == kEnChange)) {
     ControlCommand(context, page, control, wparam, lparam);
     return 1;
   }
-  if (In(kInputSpins, id) && message == WM_VSCROLL && reinterpret_cast<HWND>(lparam) == ControlFindWindow(page, id)) {
+  if (IdIn(kInputSpins, id) && message == WM_VSCROLL && reinterpret_cast<HWND>(lparam) == ControlFindWindow(page, id)) {
     ControlMessage(context, page, control, message, wparam, lparam);
     return 1;
   }
-  if (In(kInputInchControls, id) && command && FreeSizeIsInchEntry(context)) {
+  if (IdIn(kInputInchControls, id) && command && FreeSizeIsInchEntry(context)) {
     ControlCommand(context, page, control, wparam, lparam);
     FreeSizeClampInchSize(context);
     return 1;
@@ -218,7 +210,7 @@ void Bind(DriverContext* context, bool input) {
 }
 
 bool SwapIfShorter(DriverContext* context, int length_item, int width_item) {
-  const std::int32_t length = Get(context, length_item), width = Get(context, width_item);
+  const std::int32_t length = ItemNumber(context, length_item), width = ItemNumber(context, width_item);
   if (length >= width) return false;
   ItemSetValue(context, length_item, width);
   ItemSetValue(context, width_item, length);
@@ -241,7 +233,7 @@ int FreeSizeAction(DriverContext* context, int code, void*) {
       if (FreeSizeIsInchEntry(context)) SwapIfShorter(context, zdmPaperINCHLength, zdmPaperINCHWidth);
       return 1;
     case 203: case 204: {
-      const std::int32_t paper = Get(context, code == 203 ? dmPaperSize : zdmOutPaperSize);
+      const std::int32_t paper = ItemNumber(context, code == 203 ? dmPaperSize : zdmOutPaperSize);
       if (ItemIsCustomSlotPaper(paper, context)) DevmodeCustomSizeTray(context, paper, 1);
       return 1;
     }
@@ -270,8 +262,8 @@ INT_PTR FreeSizeControlHook(DriverContext* context, int page_id, int control_id,
 }
 
 bool FreeSizeSlotsHides(DriverContext* context, int control) {
-  if (In(kSameSizeFields, control) || In(kRollTwoOrientation, control)) return true;
-  return In(kRollOneOrientation, control) && Get(context, wdmFreeSizeTray) != kRollOneTray;
+  if (IdIn(kSameSizeFields, control) || IdIn(kRollTwoOrientation, control)) return true;
+  return IdIn(kRollOneOrientation, control) && ItemNumber(context, wdmFreeSizeTray) != kRollOneTray;
 }
 
 void FreeSizeShowRanges(DriverContext* context, UiPage* page) {
@@ -280,7 +272,7 @@ void FreeSizeShowRanges(DriverContext* context, UiPage* page) {
     HWND window = ControlFindWindow(page, label.control);
     if (!window) continue;
     int maximum = 0, minimum = 0;
-    const bool limited = FreeSizeGetLimits(context, Get(context, wdmFreeSizeTray), Get(context, wdmFreeSizeOrient),
+    const bool limited = FreeSizeGetLimits(context, ItemNumber(context, wdmFreeSizeTray), ItemNumber(context, wdmFreeSizeOrient),
                                            &maximum, &minimum, label.length) != 0;
     char16_t text[64] = {};
     ResLoadString(context, limited ? (ItemIsMetric(context) ? label.metric_text : label.inch_text) : kUnitString,
@@ -304,7 +296,7 @@ int FreeSizeUiEventHook(DriverContext* context, int event, void* argument, void*
   const ImageRecord node = ControlNode(context, &carrier);
   const UiControl* first = ControlFindBySymbol(context, nullptr, node.I16(image_node::kSymbol));
   if (first && first->control_id == kPaperSizeList) ItemFixupAfterChange(context, 3);
-  if (first && In(kOutputSizeLists, first->control_id)) ItemFixupAfterChange(context, 4);
+  if (first && IdIn(kOutputSizeLists, first->control_id)) ItemFixupAfterChange(context, 4);
   return 1;
 }
 

@@ -5,6 +5,7 @@
 
 #include "context/driver_context.h"
 #include "context/model_record.h"
+#include "controls/control_numbers.h"
 #include "controls/control_types.h"
 #include "controls/control_values.h"
 #include "features/chapters/tray_numbers.h"
@@ -13,6 +14,7 @@
 #include "model/control_state.h"
 #include "modules/module_registry.h"
 #include "pages/page_defaults.h"
+#include "pages/page_helpers.h"
 #include "pages/page_refresh.h"
 #include "pages/picture_drawing.h"
 #include "tables/model_tables.h"
@@ -21,13 +23,10 @@
 namespace zema::ui {
 namespace {
 
-constexpr int kOptionPage = 1011;
-constexpr int kFunctionList = 2164, kTrayTable = 2166, kPaperSize = 2168, kMedia = 2170, kPortrait = 2173,
-              kLandscape = 2175, kLock = 2551, kDefaults = 2176;
-constexpr int kTrayField = 10111, kTrayOrient = 10143, kTrayPaper = 10175, kTrayMedia = 10207, kTrayLock = 10239;
+constexpr int kFunctionList = 2164, kPortrait = 2173, kLandscape = 2175, kLock = 2551, kFunctionDefaults = 2176;
+constexpr int kTrayField = 10111;
 constexpr int kFirstTrayOption = 2;
 constexpr unsigned kColumnHeaders[] = {6001, 6002, 6003, 6004};
-constexpr std::uint16_t kStateDisabled = 0xC;
 constexpr int kSelectionChange = 0x10000;
 // The line's on/off box: off 7001, on 7003, each followed by its greyed form.
 constexpr unsigned kBoxOff = 7001, kBoxOn = 7003;
@@ -46,11 +45,6 @@ bool Disabled(DriverContext* context, const FuncListRow& row) {
 
 const FuncListAlternative* Alternatives(const FuncListRow& row) {
   return static_cast<const FuncListAlternative*>(row.alternatives);
-}
-
-int ModelCode(DriverContext* context) {
-  const ModelRecord* record = context ? context->record : nullptr;
-  return record ? record->model_code : 0;
 }
 
 HWND Window(UiPage* page, int id) {
@@ -214,7 +208,7 @@ INT_PTR ClickLine(DriverContext* context, UiPage* page, UiControl* list) {
 void DrawLine(DriverContext* context, UiControl* list, const DRAWITEMSTRUCT* draw) {
   if (!(draw->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) || draw->itemData == 0) return;
   const int key = static_cast<int>(draw->itemData);
-  const FuncListRow* row = FuncListFindRow(key, ModelCode(context));
+  const FuncListRow* row = FuncListFindRow(key, ModelCodeOf(context));
   bool grey = (list->state & kStateDisabled) != 0;
   if (row) grey = grey || Disabled(context, *row);
   else if (key >= 285 && key <= 288) grey = grey || Ui(context, item::zdmOutputOptionTypeRemote) == 0;
@@ -297,7 +291,7 @@ INT_PTR PageHook(DriverContext* context, UiPage* page, UiControl* control, UINT 
       if (page->window) SendMessageW(GetParent(page->window), PSM_CHANGED, reinterpret_cast<WPARAM>(page->window), 0);
       PageRefresh(context, page, 1);
       return 1;
-    case kDefaults:
+    case kFunctionDefaults:
       if (message != WM_COMMAND) return 0;
       ControlCommand(context, page, control, wparam, lparam);
       if (page->window) SendMessageW(GetParent(page->window), PSM_CHANGED, reinterpret_cast<WPARAM>(page->window), 0);
@@ -325,7 +319,7 @@ void NameSettings(DriverContext* context, UiPage* page, PageDefaultsQuery* query
     const LRESULT lines = SendMessageW(list, LB_GETCOUNT, 0, 0);
     for (LRESULT line = 0; line < lines; ++line) {
       const auto key = static_cast<int>(SendMessageW(list, LB_GETITEMDATA, static_cast<WPARAM>(line), 0));
-      const FuncListRow* row = FuncListFindRow(key, ModelCode(context));
+      const FuncListRow* row = FuncListFindRow(key, ModelCodeOf(context));
       if (!row || Disabled(context, *row)) continue;
       add(static_cast<int>(row->item));
       add(static_cast<int>(row->item2));
@@ -356,7 +350,7 @@ bool FuncListRowIsOn(DriverContext* context, const FuncListRow& row) {
 }
 
 int FuncListApplyAlternatives(DriverContext* context, const FuncListRow* switched) {
-  const int model = ModelCode(context);
+  const int model = ModelCodeOf(context);
   int flags = 0;
   for (const FuncListRow* row = ModelGetFuncListTable(model); row && row->label != 0; ++row) {
     const FuncListAlternative* alternatives = Alternatives(*row);
@@ -381,7 +375,7 @@ int FuncListApplyAlternatives(DriverContext* context, const FuncListRow* switche
 }
 
 int FuncListToggle(DriverContext* context, int key) {
-  const FuncListRow* row = FuncListFindRow(key, ModelCode(context));
+  const FuncListRow* row = FuncListFindRow(key, ModelCodeOf(context));
   if (!row || Disabled(context, *row)) return 0;
   if (!FuncListRowIsOn(context, *row)) {
     ItemSetUiValue(context, static_cast<int>(row->item), row->value);

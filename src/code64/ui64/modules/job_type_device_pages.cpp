@@ -3,6 +3,7 @@
 // (the tray being named shown in the picture, the tray lists following the names), the
 // perfect-binding page's margin and cut fields, and the hidden-function dialog that a flagged
 // control opens on a right double-click with Ctrl and Shift.
+#include "controls/control_numbers.h"
 #include "modules/job_type_ui.h"
 
 #include <string>
@@ -35,7 +36,6 @@ constexpr int kNetworkKeyConfirmPage = 4021, kHiddenFunctionPage = 1065;
 constexpr int kNetworkKeyField = 2988, kFirstTrayName = 2193, kLastTrayName = 2209;
 constexpr std::uint32_t kNetworkKeyEdited = 0x400000;
 constexpr unsigned kMsgNetworkKeyMismatch = 12014;
-constexpr int kEventHiddenFunction = 14;
 constexpr int kNetworkKeyChars = 32;
 
 bool IsCommandOf(UINT message, WPARAM wparam, int control_id) {

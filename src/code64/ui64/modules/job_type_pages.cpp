@@ -4,6 +4,7 @@
 // user code sent, the print-area warning, the fit check box's caption) and its tray status
 // lines, the user-code input that asks for a confirmation, the version pages' stand-in version,
 // and the action that reads the printer's version.
+#include "controls/control_numbers.h"
 #include "modules/job_type_ui.h"
 
 #include <iterator>
@@ -25,6 +26,7 @@
 #include "model/rule_eval.h"
 #include "modules/build_features.h"
 #include "pages/page_dialog.h"
+#include "pages/page_helpers.h"
 #include "pages/page_hooks.h"
 #include "pages/page_refresh.h"
 #include "storage/ini_access.h"
@@ -37,7 +39,7 @@ namespace {
 
 using namespace zema::item;
 
-constexpr int kPresetPage = 1001, kBasicPage = 1002, kFinishPage = 1004, kDeviceOptionPage = 1010;
+constexpr int kFinishPage = 1004, kDeviceOptionPage = 1010;
 constexpr int kUserCodePage = 1027, kUserCodeConfirmPage = 1028, kVersionPage = 1025, kVersion2Page = 4027;
 constexpr int kRefreshingLists[] = {2007, 2017, 2023, 2053, 2070};
 constexpr int kFinishDefaults = 2107, kStapleType = 2100, kPunchType = 2102;
@@ -58,10 +60,6 @@ bool In(const int* first, const int* last, int id) {
   for (; first != last; ++first)
     if (*first == id) return true;
   return false;
-}
-
-void MarkChanged(UiPage* page) {
-  if (page && page->window) SendMessageW(GetParent(page->window), PSM_CHANGED, reinterpret_cast<WPARAM>(page->window), 0);
 }
 
 void RunTransactions(DriverContext* context, UiPage* page, int control_id) {
@@ -196,7 +194,7 @@ INT_PTR JobTypePageMessage(DriverContext* context, UiPage* page, int control_id,
   if ((page_id == kPresetPage || page_id == kBasicPage) && command && HIWORD(wparam) == CBN_SELCHANGE &&
       In(std::begin(kRefreshingLists), std::end(kRefreshingLists), control_id)) {
     ControlCommand(context, page, control, wparam, lparam);
-    MarkChanged(page);
+    PageMarkChanged(page);
     PageRefresh(context, page, 1);
     return 1;
   }

@@ -19,6 +19,7 @@
 #include "model/model_lookup.h"
 #include "modules/build_features.h"
 #include "modules/summary_hooks.h"
+#include "pages/page_helpers.h"
 #include "pages/page_refresh.h"
 #include "storage/ini_access.h"
 #include "storage/paths.h"
@@ -54,8 +55,6 @@ constexpr CapturedField kCapturedFields[] = {
     {3154, wdmLock008Info, 0},
 };
 
-HWND Window(UiPage* page, int id) { return page && page->window ? GetDlgItem(page->window, id) : nullptr; }
-
 // The node of a setting's options: the control that shows it on the N-up page, else its own.
 ImageRecord OptionNode(DriverContext* context, int item) {
   UiPage* nup_page = item == zdmNUPPOSTKind ? PageFind(context, kNupPage) : nullptr;
@@ -88,7 +87,7 @@ void ShowCaptured(DriverContext* context, UiPage* page) {
   for (const CapturedField& field : kCapturedFields) {
     const int item = field.shown_as ? field.shown_as : LockColorItem();
     const auto value = static_cast<std::int32_t>(ItemGetValue(context, field.captured, nullptr));
-    if (HWND window = Window(page, field.control)) SetWindowTextW(window, OptionText(context, item, value).c_str());
+    if (HWND window = PageItemWindow(page, field.control)) SetWindowTextW(window, OptionText(context, item, value).c_str());
   }
 }
 
@@ -109,7 +108,7 @@ void ShowNupText(DriverContext* context, UiPage* page) {
   } else {
     text = OptionText(context, zdmNUPPOSTKind, static_cast<std::int32_t>(ItemGetValue(context, wdmLock003Info, nullptr)));
   }
-  if (HWND window = Window(page, kNupText)) SetWindowTextW(window, text.c_str());
+  if (HWND window = PageItemWindow(page, kNupText)) SetWindowTextW(window, text.c_str());
 }
 
 void SetAnsi(DriverContext* context, std::uint8_t* buffer, int bytes, const char16_t* text) {

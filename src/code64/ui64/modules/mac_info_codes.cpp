@@ -12,7 +12,7 @@ namespace zema::ui {
 namespace {
 
 constexpr int kCodeList = 3341;
-constexpr int kColumns = 6, kWidthUnits = 350, kTextChars = 128;
+constexpr int kColumns = 6, kWidthUnits = 350, kCellChars = 128;
 
 struct Column {
   unsigned header;
@@ -21,7 +21,7 @@ struct Column {
 constexpr Column kColumnTable[kColumns] = {{14114, 24}, {14115, 36}, {14118, 91}, {14117, 90}, {14119, 70}, {14116, 38}};
 
 // The string ids of each row's cells; a zero first cell ends the table.
-constexpr unsigned kRows[][kColumns] = {
+constexpr unsigned kCodeRows[][kColumns] = {
     {14013, 14120, 14120, 14120, 14120, 14120}, {14014, 14120, 14121, 14121, 14120, 14120},
     {14015, 14120, 14122, 14122, 14120, 14120}, {14016, 14173, 14120, 14120, 14120, 14120},
     {14017, 14173, 14122, 14122, 14120, 14120}, {14018, 14173, 14123, 14123, 14123, 14173},
@@ -33,8 +33,8 @@ void Build(DriverContext* context, HWND view) {
   GetClientRect(view, &client);
   const int width = client.right - client.left;
   for (int c = 0; c < kColumns; ++c) {
-    char16_t header[kTextChars] = {};
-    ResLoadString(context, kColumnTable[c].header, header, kTextChars);
+    char16_t header[kCellChars] = {};
+    ResLoadString(context, kColumnTable[c].header, header, kCellChars);
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_SUBITEM | LVCF_WIDTH;
     column.pszText = header;
@@ -43,9 +43,9 @@ void Build(DriverContext* context, HWND view) {
     SendMessageW(view, LVM_DELETECOLUMN, static_cast<WPARAM>(c), 0);
     SendMessageW(view, LVM_INSERTCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
   }
-  for (int r = 0; kRows[r][0] != 0; ++r) {
-    char16_t text[kTextChars] = {};
-    ResLoadString(context, kRows[r][0], text, kTextChars);
+  for (int r = 0; kCodeRows[r][0] != 0; ++r) {
+    char16_t text[kCellChars] = {};
+    ResLoadString(context, kCodeRows[r][0], text, kCellChars);
     LVITEMW entry{};
     entry.mask = LVIF_TEXT | LVIF_PARAM;
     entry.iItem = r;
@@ -57,7 +57,7 @@ void Build(DriverContext* context, HWND view) {
 
 void DrawRow(DriverContext* context, HWND view, const DRAWITEMSTRUCT* draw) {
   const auto row = static_cast<int>(draw->itemID);
-  if (row < 0 || row >= static_cast<int>(sizeof(kRows) / sizeof(kRows[0])) - 1) return;
+  if (row < 0 || row >= static_cast<int>(sizeof(kCodeRows) / sizeof(kCodeRows[0])) - 1) return;
   HDC dc = draw->hDC;
   const COLORREF back = GetSysColor(COLOR_WINDOW);
   HBRUSH brush = CreateSolidBrush(back);
@@ -68,15 +68,15 @@ void DrawRow(DriverContext* context, HWND view, const DRAWITEMSTRUCT* draw) {
   int left = draw->rcItem.left;
   for (int c = 0; c < kColumns; ++c) {
     const int width = static_cast<int>(SendMessageW(view, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(c), 0));
-    char16_t text[kTextChars] = {};
+    char16_t text[kCellChars] = {};
     if (c == 0) {
       LVITEMW entry{};
       entry.iSubItem = 0;
       entry.pszText = text;
-      entry.cchTextMax = kTextChars;
+      entry.cchTextMax = kCellChars;
       SendMessageW(view, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&entry));
     } else {
-      ResLoadString(context, kRows[row][c], text, kTextChars);
+      ResLoadString(context, kCodeRows[row][c], text, kCellChars);
     }
     RECT cell{left, draw->rcItem.top, left + width, draw->rcItem.bottom};
     DrawTextW(dc, text, -1, &cell, DT_LEFT | DT_VCENTER | DT_SINGLELINE);

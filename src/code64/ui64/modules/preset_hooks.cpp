@@ -3,6 +3,7 @@
 // add from file, refresh, name and comment, its settings summary), the save-preset dialog's
 // checks, the change-settings and factory-preset buttons, and the enabled state of the manager's
 // buttons.
+#include "controls/control_numbers.h"
 #include "modules/ui_modules.h"
 
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "modules/summary_hooks.h"
 #include "pages/hint_popup.h"
 #include "pages/page_dialog.h"
+#include "pages/page_helpers.h"
 #include "pages/page_refresh.h"
 #include "pages/preset_lists.h"
 #include "pages/preset_save.h"
@@ -39,25 +41,20 @@
 namespace zema::ui {
 namespace {
 
-constexpr std::int32_t kNoPreset = 118, kFirstPreset = 119;
-constexpr UINT kMsgFocusRequest = 32775;
-constexpr int kIconList = 2001, kManagerList = 2139, kManagerName = 2145, kManagerComment = 2146;
-constexpr int kDelete = 2140, kRefresh = 2141, kAddFromFile = 2142, kMoveUp = 2143, kMoveDown = 2144, kSave = 2705;
+constexpr int kIconList = 2001, kManagerComment = 2146;
+constexpr int kManagerDelete = 2140, kRefresh = 2141, kAddFromFile = 2142, kMoveUp = 2143, kMoveDown = 2144,
+              kSave = 2705;
 constexpr int kManagerSummary = 2148;
 constexpr int kFactoryButton = 2034, kSaveDialogName = 2452, kUtilityButton = 3010;
 // The icon list's buttons and its context menu (menu 20001 of the language library, first sub-menu:
 // position 0 opens the manager, position 1 takes the selected preset).
 constexpr int kManageButton = 2002, kChangeButton = 2003;
 constexpr int kIconListMenu = 20001, kMenuChange = 20002, kMenuManage = 20003;
-constexpr int kManagerPage = 1007, kSaveDialog = 1032;
+constexpr int kManagerPage = 1007;
 // The detailed pages (page flag 0x10) the change-settings button opens as one sheet, from the
 // Layout page.
 constexpr int kDetailedPages = 0x10, kDetailedFirstPage = 1003;
-// The manager list's own item: its selected row.
-constexpr int kManagerListItem = 1632;
-constexpr unsigned kMsgReadOnly = 10024, kMsgNameEmpty = 10031, kMsgOverwrite = 10032, kMsgListFull = 10049,
-                   kMsgNameTaken = 10052, kProposedNamePrefix = 564;
-constexpr int kEnKillFocus = 512, kEnChange = 768, kCbnSelChange = 1;
+constexpr unsigned kMsgNameTaken = 10052, kProposedNamePrefix = 564;
 
 constexpr int kCombos[] = {2036, 2078, 2095, 2921, 3112, 2109, 2713, 3362};
 constexpr int kNameFields[] = {2388, 2389, 2390, 2924, 3113, 2391, 2733, 3365};
@@ -68,13 +65,6 @@ struct FocusRow {
 };
 constexpr FocusRow kFocusRows[] = {{1032, 2452}, {1002, 2388}, {1003, 2389}, {1004, 2390}, {1005, 2391},
                                    {1042, 2733}, {4016, 2924}, {4030, 3113}, {4036, 3365}};
-
-template <std::size_t N>
-bool In(const int (&ids)[N], int id) {
-  for (int v : ids)
-    if (v == id) return true;
-  return false;
-}
 
 std::int32_t Selected(DriverContext* context) { return ItemGetUiValue(context, item::zdmPresetNo, nullptr); }
 
@@ -197,7 +187,7 @@ INT_PTR ComboMessage(DriverContext* context, UiPage* page, UiControl* combo, UIN
     return 1;
   }
   if (message != WM_COMMAND || LOWORD(wparam) != combo->control_id) return 0;
-  if (HIWORD(wparam) != kCbnSelChange) return 1;
+  if (HIWORD(wparam) != kSelectionChanged) return 1;
   const LRESULT row = SendMessageW(combo->window, CB_GETCURSEL, 0, 0);
   if (row < 0 || row >= kPresetEntries) return 1;
   const auto option = static_cast<std::int32_t>(SendMessageW(combo->window, CB_GETITEMDATA, static_cast<WPARAM>(row), 0));
@@ -287,7 +277,7 @@ INT_PTR SaveDialogOk(DriverContext* context, UiPage* page) {
     if (k < 0) k = selected - kFirstPreset;
     else if (k != selected - kFirstPreset) return refuse(kMsgNameTaken, MB_OK);
   }
-  if (PresetGetCount(context) >= kPresetEntries && k < 0) return refuse(kMsgListFull, MB_OK);
+  if (PresetGetCount(context) >= kPresetEntries && k < 0) return refuse(kMsgPresetListFull, MB_OK);
   if (k >= 0 && !PresetIsWritableAt(context, k)) return refuse(kMsgReadOnly, MB_OK);
   if (k > 0 && selected == kNoPreset && refuse(kMsgOverwrite, MB_YESNO)) return 1;
   SetSelected(context, k >= 0 ? k + kFirstPreset : kNoPreset);
@@ -297,7 +287,7 @@ INT_PTR SaveDialogOk(DriverContext* context, UiPage* page) {
 // Opens the save-preset dialog and, on OK, stores the settings: into the entry the dialog chose,
 // or as a new last entry.
 void SavePreset(DriverContext* context, UiPage* page) {
-  if (PageOpenSubDialog(context, 4, kSaveDialog, page->window) != IDOK) return;
+  if (PageOpenSubDialog(context, 4, kSavePresetDialog, page->window) != IDOK) return;
   const int saved = PageSaveChosenPreset(context, page->window);
   if (saved >= 0) {
     SetSelected(context, saved + kFirstPreset);
@@ -468,7 +458,7 @@ INT_PTR ManagerHook(DriverContext* context, UiPage* page, int control_id, UINT m
   switch (control_id) {
     case kMoveUp: return Move(context, page, true);
     case kMoveDown: return Move(context, page, false);
-    case kDelete: return Delete(context, page, control);
+    case kManagerDelete: return Delete(context, page, control);
     case kRefresh: return Refresh(context, page);
     case kAddFromFile: return AddFromFile(context, page);
     case kSave: SavePreset(context, page); return 1;
@@ -502,17 +492,17 @@ INT_PTR PresetControlHook(DriverContext* context, int page_id, int control_id, U
   if (!page || !page->window) return 0;
   UiControl* control = control_id ? ControlFindOnPage(page, control_id) : nullptr;
   if (control && control_id == kIconList) return IconListMessage(context, page, control, message, wparam, lparam);
-  if (control && In(kCombos, control_id)) return ComboMessage(context, page, control, message, wparam);
-  if (control && In(kNameFields, control_id)) {
+  if (control && IdIn(kCombos, control_id)) return ComboMessage(context, page, control, message, wparam);
+  if (control && IdIn(kNameFields, control_id)) {
     if (message != WM_COMMAND || HIWORD(wparam) != kEnKillFocus) return 0;
     ControlCommand(context, page, control, wparam, lparam);
     PageRefreshPresetLists(context);
     return 1;
   }
-  if (control && In(kManagerButtons, control_id) && message == WM_COMMAND && LOWORD(wparam) == control_id)
+  if (control && IdIn(kManagerButtons, control_id) && message == WM_COMMAND && LOWORD(wparam) == control_id)
     return OpenManager(context, page, control);
   if (page_id == kManagerPage) return ManagerHook(context, page, control_id, message, wparam, lparam);
-  if (page_id == kSaveDialog) {
+  if (page_id == kSavePresetDialog) {
     if (control_id == 0 && message == WM_INITDIALOG) {
       if (ItemGetChangeFlags(context) & 0x10000000) {
         SetSelected(context, kNoPreset);
@@ -563,7 +553,7 @@ int PresetEventHook(DriverContext* context, int event, void* argument, void*) {
   UiPage* page = query->page;
   if (!control || !page) return 0;
   const int id = control->control_id;
-  if (id != kMoveUp && id != kMoveDown && id != kDelete && id != kAddFromFile && id != kSave) return 0;
+  if (id != kMoveUp && id != kMoveDown && id != kManagerDelete && id != kAddFromFile && id != kSave) return 0;
   UiControl* list = ControlFindOnPage(page, kManagerList);
   if (!list || !list->item) return 0;
   const int s = static_cast<int>(ItemGetValue(context, list->item->id, nullptr));
@@ -572,7 +562,7 @@ int PresetEventHook(DriverContext* context, int event, void* argument, void*) {
   switch (id) {
     case kMoveUp: disabled = !(1 < s && s < n); break;
     case kMoveDown: disabled = !(0 < s && s < n - 1); break;
-    case kDelete: disabled = !(0 < s && s < n); break;
+    case kManagerDelete: disabled = !(0 < s && s < n); break;
     case kAddFromFile: disabled = n >= kPresetEntries; break;
     default: disabled = s < 0; break;
   }

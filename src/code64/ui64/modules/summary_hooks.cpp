@@ -8,6 +8,7 @@
 
 #include "clients/bidi_client.h"
 #include "context/driver_context.h"
+#include "controls/control_numbers.h"
 #include "controls/control_types.h"
 #include "controls/control_values.h"
 #include "context/model_record.h"
@@ -37,9 +38,6 @@ constexpr std::uint16_t kEmptySlot = 65535;
 // Labels that open a block of lines of their own, and the labels of the tray block's lines.
 constexpr std::uint16_t kFunctionBlock = 13442, kTrayBlock = 13444, kPaperFamilyA = 13440, kPaperFamilyLetter = 13628;
 constexpr unsigned kTrayPaperLabel = 13446, kTrayMediaLabel = 13447, kTrayLockLabel = 13448;
-constexpr unsigned kStringOn = 370, kStringOff = 371;
-constexpr int kOptionPage = 1011, kTrayTable = 2166;
-constexpr int kTrayPaper = 10175, kTrayMedia = 10207, kTrayLock = 10239;
 constexpr int kSummaryBuildFeature = 8;
 
 bool Is(DriverContext* context, int item, std::int32_t value) {

@@ -1,6 +1,8 @@
 // The lines of the option page's tray table, drawn by the module: per input tray its name, the
 // paper size and media type it holds (the texts of the page's paper and media lists) and the
 // picture of its orientation, each cell as wide as its column.
+#include "controls/control_numbers.h"
+#include "controls/control_values.h"
 #include "modules/function_list.h"
 
 #include "context/driver_context.h"
@@ -14,11 +16,7 @@
 namespace zema::ui {
 namespace {
 
-constexpr int kPaperSize = 2168, kMedia = 2170;
-constexpr int kTrayOrient = 10143, kTrayPaper = 10175, kTrayMedia = 10207;
 constexpr unsigned kPortraitPicture = 6193;
-constexpr int kTextChars = 1025;
-constexpr std::uint16_t kStateDisabled = 0xC;
 
 // The string of a tray's setting shown through the value list of the page's control for it.
 void SettingText(DriverContext* context, UiPage* page, int control_id, int item, char16_t* text) {

@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kFaceChars = LF_FACESIZE + 1;
 
-int Rows(HWND list) { return static_cast<int>(SendMessageW(list, CB_GETCOUNT, 0, 0)); }
+int FaceRows(HWND list) { return static_cast<int>(SendMessageW(list, CB_GETCOUNT, 0, 0)); }
 
 std::u16string RowText(HWND list, int row) {
   const LRESULT length = SendMessageW(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(row), 0);
@@ -31,7 +31,7 @@ std::u16string RowText(HWND list, int row) {
 
 int FindRow(HWND list, const std::u16string& face) {
   if (face.empty()) return -1;
-  for (int row = 0, rows = Rows(list); row < rows; ++row)
+  for (int row = 0, rows = FaceRows(list); row < rows; ++row)
     if (RowText(list, row) == face) return row;
   return -1;
 }
@@ -61,7 +61,7 @@ std::optional<std::u16string> LockedFace(DriverContext* context, int page_id) {
 
 // The list shows `row`; its setting takes the row and, when asked, the face setting its name.
 void Choose(DriverContext* context, UiControl* list, HWND window, int row, int face_item, bool take_face) {
-  if (row < 0 || row >= Rows(window)) return;
+  if (row < 0 || row >= FaceRows(window)) return;
   SendMessageW(window, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
   if (list->item) ItemSetUiValueOfControl(context, list, row);
   if (!take_face) return;

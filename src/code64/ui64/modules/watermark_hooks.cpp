@@ -2,6 +2,7 @@
 // (filled from the stored entries, picked, deleted), the buttons that make a new text, picture or
 // overlay entry or edit the selected one in its dialog, the dialogs' titles and kinds, the text
 // watermark's font list, the enabled state of the delete and new buttons, and the preview pictures.
+#include "controls/control_numbers.h"
 #include "modules/ui_modules.h"
 
 #include "context/driver_context.h"
@@ -27,15 +28,12 @@ namespace {
 
 constexpr int kMarginPage = 1024, kCopyGuardPage = 4017;
 constexpr int kDetailedPage = 1003, kTextDialog = 1022, kPictureDialog = 1023, kOverlayDialog = 1037;
-constexpr int kOnOff = 2088, kList = 2089, kEdit = 2090, kNewText = 2091, kNewPicture = 2092, kNewOverlay = 2407,
-              kDelete = 2406, kDefault = 2093;
+constexpr int kOnOff = 2088, kWatermarkList = 2089, kEdit = 2090, kNewText = 2091, kNewPicture = 2092,
+              kNewOverlay = 2407, kWatermarkDelete = 2406, kDefault = 2093;
 constexpr int kFontList = 2314, kFontDefault = 2330;
-constexpr int kTextName = 2310, kText = 2312, kPictureName = 2339, kPictureFile = 2341, kOverlayName = 2584,
-              kOverlayFile = 2586;
+constexpr int kTextName = 2310, kText = 2312, kPictureName = 2339, kOverlayName = 2584;
 constexpr unsigned kMsgBuiltIn = 10041, kMsgConfirm = 10029, kMsgConfirmNoOverlay = 10063;
-constexpr std::uint32_t kCategoryNew = 0x20000000, kCategoryTitle = 0x02000000;
-constexpr int kCbnSelChange = 1;
-constexpr int kEventDrawPreview = 7;
+constexpr std::uint32_t kCategoryNewWatermark = 0x20000000, kCategoryTitle = 0x02000000;
 
 struct Kind {
   int kind;
@@ -43,11 +41,11 @@ struct Kind {
   int name_field;
   unsigned title;
 };
-constexpr Kind kKinds[] = {{1, kTextDialog, kTextName, 5005}, {2, kPictureDialog, kPictureName, 5006},
+constexpr Kind kWatermarkKinds[] = {{1, kTextDialog, kTextName, 5005}, {2, kPictureDialog, kPictureName, 5006},
                            {3, kOverlayDialog, kOverlayName, 5007}};
 
 const Kind* KindOf(int kind) {
-  for (const Kind& k : kKinds)
+  for (const Kind& k : kWatermarkKinds)
     if (k.kind == kind) return &k;
   return nullptr;
 }
@@ -129,14 +127,14 @@ INT_PTR EditEntry(DriverContext* context, UiPage* page, HWND list, int kind) {
   const Kind* k = KindOf(create ? kind : static_cast<int>(ItemGetUiValue(context, item::zdmWmKind, nullptr)));
   if (create) {
     ItemSetValue(context, item::wdmWorkFuncValidDefaultStamp, 0);
-    ItemRaiseChangeFlags(context, kCategoryNew);
+    ItemRaiseChangeFlags(context, kCategoryNewWatermark);
   } else if (n > 0 && k) {
     ItemSetValue(context, item::wdmWorkFuncValidDefaultStamp, 1);
     ItemRaiseChangeFlags(context, kCategoryTitle);
   }
   if (k && (create || n > 0)) work->sub_dialog_ok = PageOpenSubDialog(context, 4, k->dialog, page->window) == IDOK;
   // The title and new-entry categories belong to the dialog that was to open.
-  ItemClearChangeFlags(context, kCategoryNew | kCategoryTitle);
+  ItemClearChangeFlags(context, kCategoryNewWatermark | kCategoryTitle);
   if (work->sub_dialog_ok && k) {
     char16_t name[256] = {};
     const int item = k->kind == 1 ? item::wdmWmCharName : item::wdmWmImageName;
@@ -167,8 +165,8 @@ INT_PTR EditEntry(DriverContext* context, UiPage* page, HWND list, int kind) {
 // its title, and the dialog's kind becomes the entry's kind.
 void StartDialog(DriverContext* context, UiPage* page) {
   const std::uint32_t raised = ItemGetChangeFlags(context);
-  if (raised & kCategoryNew) {
-    ItemClearChangeFlags(context, kCategoryNew);
+  if (raised & kCategoryNewWatermark) {
+    ItemClearChangeFlags(context, kCategoryNewWatermark);
     for (int id : {kTextName, kPictureName, kOverlayName, kText, kPictureFile, kOverlayFile}) {
       SetDlgItemTextW(page->window, id, u"");
       if (UiControl* field = ControlFindOnPage(page, id); field && field->item)
@@ -193,14 +191,14 @@ INT_PTR PageHook(DriverContext* context, UiPage* page, int control_id, UINT mess
   UiControl* control = ControlFindOnPage(page, control_id);
   if (!control) return 0;
   const bool command = message == WM_COMMAND && LOWORD(wparam) == control_id;
-  HWND list = ControlFindWindow(page, kList);
+  HWND list = ControlFindWindow(page, kWatermarkList);
   switch (control_id) {
-    case kList:
+    case kWatermarkList:
       if (message == WM_INITDIALOG) {
         if (control->window && Rows(control->window) == 0) FillList(context, control->window);
         return 1;
       }
-      if (command && HIWORD(wparam) == kCbnSelChange && list) {
+      if (command && HIWORD(wparam) == kSelectionChanged && list) {
         const int r = static_cast<int>(SendMessageW(list, CB_GETCURSEL, 0, 0));
         if (r >= 0) SelectEntry(context, list, r);
         ControlCommand(context, page, control, wparam, 0);
@@ -231,7 +229,7 @@ INT_PTR PageHook(DriverContext* context, UiPage* page, int control_id, UINT mess
     case kFontDefault:
       return WatermarkFontListMessage(context, page, control, message, wparam, kFontList, kFontDefault,
                                       item::wdmWmFontName);
-    case kDelete:
+    case kWatermarkDelete:
       return command && list ? DeleteEntry(context, page, list) : 0;
     case kNewText: return command && list ? EditEntry(context, page, list, 1) : 0;
     case kNewPicture: return command && list ? EditEntry(context, page, list, 2) : 0;
@@ -265,10 +263,10 @@ int WatermarkEventHook(DriverContext* context, int event, void* argument, void*)
     auto* query = static_cast<ControlDisabledQuery*>(argument);
     if (!query->control || !query->page) return 0;
     const int id = query->control->control_id;
-    if (id != kDelete && id != kNewText && id != kNewPicture && id != kNewOverlay) return 0;
-    HWND list = query->page->window ? GetDlgItem(query->page->window, kList) : nullptr;
+    if (id != kWatermarkDelete && id != kNewText && id != kNewPicture && id != kNewOverlay) return 0;
+    HWND list = query->page->window ? GetDlgItem(query->page->window, kWatermarkList) : nullptr;
     bool disabled = false;
-    if (id == kDelete)
+    if (id == kWatermarkDelete)
       disabled = list && SendMessageW(list, CB_GETCURSEL, 0, 0) < kWatermarkBuiltIn;
     else
       disabled = list && Rows(list) >= kWatermarkEntries;

@@ -11,34 +11,30 @@
 namespace zema::ui {
 namespace {
 
-constexpr std::size_t kFileHeader = 14, kInfoHeader = 40;
+constexpr std::size_t kFileHeader = 14;
 constexpr std::int64_t kMostSide = 0x8000;
 constexpr std::uint32_t kMostFileBytes = 64u << 20;
 
-std::uint32_t U32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
 std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 
 }  // namespace
 
 int ResParseBmp(const std::uint8_t* bytes, std::size_t size, BmpLayout* layout) {
-  if (!bytes || !layout || size < kFileHeader + kInfoHeader) return kBmpTruncated;
+  if (!bytes || !layout || size < kFileHeader + kBmpInfoHeader) return kBmpTruncated;
   const std::uint8_t* info = bytes + kFileHeader;
-  if (U32(info) != kInfoHeader) return kBmpNotInfoHeader;
-  const auto width = static_cast<std::int32_t>(U32(info + 4));
-  const auto height = static_cast<std::int32_t>(U32(info + 8));
+  if (BmpU32(info) != kBmpInfoHeader) return kBmpNotInfoHeader;
+  const auto width = static_cast<std::int32_t>(BmpU32(info + 4));
+  const auto height = static_cast<std::int32_t>(BmpU32(info + 8));
   const std::uint16_t bit_count = U16(info + 14);
   if (U16(info + 12) != 1) return kBmpBadShape;
   switch (bit_count) {
     case 1: case 4: case 8: case 16: case 24: case 32: break;
     default: return kBmpBadShape;
   }
-  if (U32(info + 16) != 0) return kBmpCompressed;  // the row arithmetic holds for plain rows only
+  if (BmpU32(info + 16) != 0) return kBmpCompressed;  // the row arithmetic holds for plain rows only
   const std::int64_t rows = height < 0 ? -static_cast<std::int64_t>(height) : height;
   if (width <= 0 || rows == 0 || width > kMostSide || rows > kMostSide) return kBmpBadShape;
-  const std::uint64_t header = kInfoHeader + (bit_count <= 8 ? 4ull << bit_count : 0);
+  const std::uint64_t header = kBmpInfoHeader + (bit_count <= 8 ? 4ull << bit_count : 0);
   const std::uint64_t row = (static_cast<std::uint64_t>(width) * bit_count + 31) / 32 * 4;
   const std::uint64_t pixels = row * static_cast<std::uint64_t>(rows);
   if (kFileHeader + header + pixels > size) return kBmpTruncated;

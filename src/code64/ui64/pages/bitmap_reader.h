@@ -19,6 +19,13 @@ struct BmpLayout {
   std::uint32_t pixel_bytes = 0;   // rows × row size, right after the palette
 };
 
+// The bytes of the info header a bitmap starts with, and a little-endian 32-bit number.
+inline constexpr std::size_t kBmpInfoHeader = 40;
+inline std::uint32_t BmpU32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
 // Failure codes of the reader.
 inline constexpr int kBmpOk = 0, kBmpTruncated = 1, kBmpNotInfoHeader = 2, kBmpBadShape = 3, kBmpCompressed = 4;
 

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "context/driver_context.h"
+#include "controls/control_numbers.h"
 #include "controls/control_types.h"
+#include "controls/control_values.h"
 #include "features/presets/preset_list.h"
 #include "items/control_lookup.h"
 #include "modules/build_features.h"
@@ -21,8 +23,7 @@ namespace {
 
 constexpr UINT_PTR kHintTimer = 1;
 constexpr UINT kHintDelay = 1000;
-constexpr int kTextChars = 1025;
-constexpr std::uint16_t kCombo = 43, kDropList = 45, kOwnerCombo = 48, kPresetIcons = 50;
+constexpr std::uint16_t kCombo = 43, kDropList = 45, kOwnerCombo = 48;
 constexpr COLORREF kHintColour = 0xD8FFFF;
 
 bool IsCombo(std::uint16_t type) { return type == kCombo || type == kOwnerCombo; }

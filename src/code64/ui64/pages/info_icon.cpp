@@ -4,6 +4,7 @@
 // click on it (or the space bar) explains why the control cannot be changed.
 #include "context/context_open.h"
 #include "context/driver_context.h"
+#include "controls/control_values.h"
 #include "texts/strings.h"
 #include "items/control_lookup.h"
 #include "items/item_helpers.h"
@@ -16,7 +17,6 @@ namespace {
 constexpr int kIconSize = 20;
 constexpr DWORD kIconStyle = 0x5081000E;  // WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | SS_BITMAP
 constexpr int kIconId = 0xFFFF;           // never a control's id
-constexpr int kTextChars = 1025;
 
 // The procedure of the static class that the icons replace, kept once for the process.
 WNDPROC g_static_procedure = nullptr;

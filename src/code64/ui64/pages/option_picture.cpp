@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "context/driver_context.h"
+#include "controls/control_numbers.h"
 #include "controls/control_types.h"
 #include "controls/control_values.h"
 #include "items/item_access.h"
@@ -21,8 +22,6 @@
 namespace zema::ui {
 namespace {
 
-constexpr int kEventDrawPreview = 7;
-constexpr std::uint16_t kWatermarkBlock = 8;
 constexpr int kColourPreviewBlock = 1;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "context/driver_context.h"
+#include "controls/control_numbers.h"
 #include "controls/control_types.h"
 #include "features/chapters/chapter_entries.h"
 #include "features/presets/preset_list.h"
@@ -27,7 +28,6 @@ namespace zema::ui {
 namespace {
 
 constexpr int kHandCursor = 8000, kPressedHandCursor = 8001;
-constexpr std::int32_t kFirstPreset = 119, kLastPreset = 134;
 constexpr std::uint16_t kSpinBar = 23;
 constexpr int kUserQualityBase = 32;
 

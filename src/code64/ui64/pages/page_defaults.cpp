@@ -7,6 +7,7 @@
 
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
+#include "controls/control_numbers.h"
 #include "devmode/devmode_merge.h"
 #include "devmode/private_devmode.h"
 #include "controls/control_types.h"
@@ -21,7 +22,6 @@
 namespace zema::ui {
 namespace {
 
-constexpr std::uint16_t kPushButton = 21;
 constexpr std::string_view kRestoreSuffix = "_BUTTON_DEFAULT";
 
 // The kinds of control through which a person chooses a setting: check boxes, radio buttons,

@@ -8,6 +8,7 @@
 
 #include "context/context_open.h"
 #include "context/driver_context.h"
+#include "controls/control_numbers.h"
 #include "controls/control_types.h"
 #include "controls/picture_hotspots.h"
 #include "controls/value_change.h"
@@ -29,15 +30,12 @@
 namespace zema::ui {
 namespace {
 
-constexpr UINT kCommandPressOk = 32771;
 constexpr int kPresetSaveNew = 11111, kPresetSaveOver = 22222;
 constexpr int kHelpMenuCommand = 20004;
 constexpr std::uint32_t kApplyPresetButton = 0x2000000;
 constexpr std::uint32_t kHiddenFunction = 0x20000000;
-constexpr int kEventHiddenFunction = 14;
-constexpr int kPresetPage = 1001, kPresetList = 2001, kPresetNameMirror = 2408;
+constexpr int kPresetList = 2001, kPresetNameMirror = 2408;
 constexpr int kFileDialogFeature = 17, kPresetNameFeature = 30;
-constexpr std::int32_t kFirstPreset = 119;
 constexpr WPARAM kControlKey = 0x0008, kShiftKey = 0x0004;  // mouse-message key states
 
 

@@ -3,6 +3,8 @@
 // trays re-listed, preset names checked, a chosen picture or overlay file checked, the billing
 // code shown on the main pages, the modules told), and the dialog ends. Also the follow-up guard
 // release and the help of pages and controls.
+#include "controls/control_numbers.h"
+#include "controls/control_values.h"
 #include "pages/page_dialog.h"
 
 #include <string>
@@ -38,13 +40,10 @@ constexpr UINT kMsgNumberAlertId = kMsgNumberAlert;
 constexpr std::uint32_t kEditingCustomSizes = 0x4000000;
 constexpr unsigned kMsgFileUnusable = 10043;
 constexpr int kEventDialogEnd = 25;
-constexpr int kTextChars = 1025;
-constexpr std::int32_t kFirstPreset = 119;
 // Pages with end actions, and the controls they read.
 constexpr int kCustomSizeInput = 1041, kCustomSizes = 1017, kOptions = 1011, kPresetManager = 1007,
               kPictureStamp = 1023, kOverlay = 1037, kBillingCode = 1019;
-constexpr int kManagerList = 2139, kManagerName = 2145, kPictureFile = 2341, kOverlayFile = 2586;
-constexpr int kPresetPage = 1001, kBasicPage = 1002, kPresetBilling = 3240, kBasicBilling = 3238;
+constexpr int kPresetBilling = 3240, kBasicBilling = 3238;
 constexpr std::uint16_t kFileDialogFlags = 0x100 | 0x200 | 0x400 | 0x800 | 0x1000 | 0x2000 | 0x8000;
 
 struct DialogEndEvent {

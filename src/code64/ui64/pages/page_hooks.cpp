@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "context/driver_context.h"
+#include "controls/control_values.h"
 #include "devmode/private_devmode.h"
 #include "controls/control_types.h"
 #include "items/field_checks.h"
@@ -15,13 +16,13 @@
 #include "model/control_state.h"
 #include "model/model_lookup.h"
 #include "modules/build_features.h"
+#include "pages/page_helpers.h"
 #include "tables/model_tables.h"
 #include "texts/strings.h"
 
 namespace zema::ui {
 namespace {
 
-constexpr int kTextChars = 1025;
 // The text beside the billing-code label while no code is given.
 constexpr unsigned kNoBillingCode = 13197;
 
@@ -54,17 +55,12 @@ void FixItemFlags(DriverContext* context) {
   for (int id : {10062, 10070}) SetItemFlags(context, id, kCategory100000);
 }
 
-template <std::size_t N>
-bool In(const int (&ids)[N], int id) {
-  return std::find(std::begin(ids), std::end(ids), id) != std::end(ids);
-}
-
 constexpr int kNoArrowStepping[] = {2263, 2266, 2269, 2272, 2274, 2276, 2322, 2325, 2328, 2344, 2419,
                                     2421, 2470, 2602, 2649, 2935, 2953, 2956, 2965, 3031, 3034, 3037};
 constexpr int kApplyPresetButtons[] = {2038, 2080, 2097, 2115, 2715, 2923, 3115, 3364};
-constexpr int kKeepSpaces[] = {2243, 2423, 2532, 2988, 2996, 2999, 3003, 3006, 3058, 3059, 3107, 3235};
+constexpr int kKeepSpacesControls[] = {2243, 2423, 2532, 2988, 2996, 2999, 3003, 3006, 3058, 3059, 3107, 3235};
 constexpr int kPictureEntries[] = {2085, 2087, 2100, 2102, 2895, 2941, 2457};
-constexpr int kKeepListOnDependency[] = {2164, 2036, 2078, 2095, 2921, 3112, 2109, 2713, 3362, 2134, 2384};
+constexpr int kKeepListControls[] = {2164, 2036, 2078, 2095, 2921, 3112, 2109, 2713, 3362, 2134, 2384};
 
 void FixControlFlags(DriverContext* context, UiPage& page, UiControl& control) {
   const int id = control.control_id;
@@ -75,15 +71,15 @@ void FixControlFlags(DriverContext* context, UiPage& page, UiControl& control) {
     case 2895: control.flags = 0x1000000; break;
     default: break;
   }
-  if (In(kApplyPresetButtons, id)) control.flags |= 0x2000000;
-  if (In(kNoArrowStepping, id)) control.flags |= 0x200000;
+  if (IdIn(kApplyPresetButtons, id)) control.flags |= 0x2000000;
+  if (IdIn(kNoArrowStepping, id)) control.flags |= 0x200000;
   if (id == 2341 || id == 2586) control.flags |= 0x400000;
-  if (In(kKeepSpaces, id) || (id == 2667 && page.page_id == 1039)) control.flags |= 0x800000;
+  if (IdIn(kKeepSpacesControls, id) || (id == 2667 && page.page_id == 1039)) control.flags |= 0x800000;
   if (((id == 2361 && page.page_id == 1025) || (id == 3085 && page.page_id == 4027)) &&
       ContextGetDeviceSheet(context) == 0)
     control.flags |= 0x20000000;
-  if (control.type == 47 && In(kPictureEntries, id)) control.flags |= 0x8000000;
-  if (control.type >= 42 && control.type <= 49 && In(kKeepListOnDependency, id)) control.flags |= 0x4000000;
+  if (control.type == 47 && IdIn(kPictureEntries, id)) control.flags |= 0x8000000;
+  if (control.type >= 42 && control.type <= 49 && IdIn(kKeepListControls, id)) control.flags |= 0x4000000;
   if (page.page_id == 4031 && control.lock_string && IsFeatureLevel(2)) control.flags2 |= 1;
 }
 

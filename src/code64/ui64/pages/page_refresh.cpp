@@ -2,6 +2,7 @@
 #include "pages/page_refresh.h"
 
 #include "context/driver_context.h"
+#include "controls/control_numbers.h"
 #include "controls/control_types.h"
 #include "items/control_lookup.h"
 #include "items/item_access.h"
@@ -13,6 +14,7 @@
 #include "model/model_lookup.h"
 #include "modules/free_size_ui.h"
 #include "pages/page_defaults.h"
+#include "pages/page_helpers.h"
 #include "pages/page_ids.h"
 #include "storage/user_list_presets.h"
 #include "texts/strings.h"
@@ -21,11 +23,8 @@ namespace zema::ui {
 namespace {
 
 constexpr std::uint32_t kCategoryMask = 0x11F0000;
-constexpr std::uint32_t kSizeField = 0x80000000;
-constexpr std::uint32_t kKeepListOnDependency = 0x4000000;
 constexpr std::uint32_t kSkipNextListInit = 2;  // flags2
 constexpr std::uint32_t kExplainWithLock = 1;   // flags2
-constexpr std::int32_t kNoPreset = 118, kFirstPreset = 119, kLastPreset = 134;
 constexpr int kPresetNameControl = 2146;
 constexpr int kAlwaysShownControl = 2406;
 constexpr int kNeverDisabledControl = 2164;
@@ -53,7 +52,6 @@ void ShowUnitLabels(DriverContext* context, UiPage* page) {
 
 bool IsChanged(const ModelItem* item) { return item && (item->state & 3) == 1; }
 bool IsChangedId(DriverContext* context, int id) { return IsChanged(ItemFind(context, id)); }
-std::int32_t Value(DriverContext* context, int id) { return static_cast<std::int32_t>(ItemGetValue(context, id, nullptr)); }
 
 bool IsListType(std::uint16_t type) { return type >= 42 && type <= 49; }
 
@@ -62,7 +60,7 @@ void DropPreset(DriverContext* context, UiPage* page) {
   if (page->page_id == page::ZPD_IDD_MAINTENANCE || page->page_id == page::ZPD_IDD_DIALOG_SAVE_PRESET) return;
   if (page->page_id == page::ZPD_IDD_DIALOG_OPTION && !PageFindByWindow(context, GetParent(page->window))) return;
   const std::int32_t preset = ItemGetUiValue(context, item::zdmPresetNo, nullptr);
-  if (preset < kFirstPreset || preset > kLastPreset || Value(context, item::kPresentUiMode) != 0) return;
+  if (preset < kFirstPreset || preset > kLastPreset || ItemNumber(context, item::kPresentUiMode) != 0) return;
   if (IsChangedId(context, item::zdmPresetNo)) return;
   const UiControl* name = ControlFindOnPage(page, kPresetNameControl);
   const ModelItem* name_item = name ? name->item : nullptr;
@@ -112,11 +110,11 @@ bool DependencyChanged(DriverContext* context, UiPage* page, const UiControl* co
       if (IsChangedId(context, block[w])) return true;
   if (const std::uint16_t* block = ControlGetParams(control, 8)) {
     if (IsChangedId(context, item::zdmFuncSelectWaterMark)) return true;
-    if (Value(context, item::zdmFuncSelectWaterMark) != 0)
+    if (ItemNumber(context, item::zdmFuncSelectWaterMark) != 0)
       for (int w = 1; w <= 14; ++w)
         if (IsChangedId(context, block[w])) return true;
   }
-  if (Value(context, item::zdmFuncSelectCopyProtect) != 0) {
+  if (ItemNumber(context, item::zdmFuncSelectCopyProtect) != 0) {
     for (int id = 514; id <= 531; ++id)
       if (id != 523 && IsChangedId(context, id)) return true;
   }
@@ -133,8 +131,8 @@ bool DependencyChanged(DriverContext* context, UiPage* page, const UiControl* co
 }
 
 bool WithoutPermission(DriverContext* context) {
-  const std::int32_t os = Value(context, item::kOsKind);
-  return (os == 1 || os == 2) && Value(context, item::kNoPermission) == 1 && Value(context, item::kCallSource) == 1;
+  const std::int32_t os = ItemNumber(context, item::kOsKind);
+  return (os == 1 || os == 2) && ItemNumber(context, item::kNoPermission) == 1 && ItemNumber(context, item::kCallSource) == 1;
 }
 
 // The icon a control should carry, placed beside it.

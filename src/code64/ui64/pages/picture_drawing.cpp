@@ -6,18 +6,12 @@
 
 #include <vector>
 
+#include "pages/bitmap_reader.h"
 #include "pages/picture_resources.h"
 #include "winsim/win32.h"
 
 namespace zema::ui {
 namespace {
-
-constexpr std::size_t kInfoHeader = 40;
-
-std::uint32_t U32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
 
 struct Dib {
   std::int32_t width = 0, height = 0;
@@ -29,22 +23,22 @@ struct Dib {
 
 // The layout of a packed DIB whose palette lies inside its bytes.
 bool ReadDib(const std::uint8_t* dib, std::size_t size, Dib* out) {
-  if (!dib || size < kInfoHeader || U32(dib) != kInfoHeader) return false;
-  out->width = static_cast<std::int32_t>(U32(dib + 4));
-  out->height = static_cast<std::int32_t>(U32(dib + 8));
+  if (!dib || size < kBmpInfoHeader || BmpU32(dib) != kBmpInfoHeader) return false;
+  out->width = static_cast<std::int32_t>(BmpU32(dib + 4));
+  out->height = static_cast<std::int32_t>(BmpU32(dib + 8));
   out->bits = static_cast<std::uint16_t>(dib[14] | dib[15] << 8);
-  out->compression = U32(dib + 16);
-  std::size_t used = U32(dib + 32);
+  out->compression = BmpU32(dib + 16);
+  std::size_t used = BmpU32(dib + 32);
   if (out->bits <= 8 && (used == 0 || used > (1u << out->bits))) used = 1u << out->bits;
   out->colors = out->bits <= 8 ? used : 0;
-  out->bits_at = kInfoHeader + 4 * out->colors;
+  out->bits_at = kBmpInfoHeader + 4 * out->colors;
   if (out->width <= 0 || out->height == 0 || out->width > 0x8000 || out->bits_at >= size) return false;
   // The pixels must lie inside the bytes too: plain rows by their arithmetic, compressed ones by
   // the size the header gives them.
   const std::uint64_t rows = out->height < 0 ? -static_cast<std::int64_t>(out->height) : out->height;
   const std::uint64_t pixels = out->compression == 0
                                    ? (static_cast<std::uint64_t>(out->width) * out->bits + 31) / 32 * 4 * rows
-                                   : U32(dib + 20);
+                                   : BmpU32(dib + 20);
   return rows <= 0x8000 && out->bits_at + pixels <= size;
 }
 
@@ -66,7 +60,7 @@ void SetEntry(std::uint8_t* palette, std::size_t index, COLORREF colour) {
 std::vector<std::uint8_t> Repainted(const std::uint8_t* dib, std::size_t size, const Dib& layout, COLORREF key,
                                     COLORREF key_to, COLORREF other_to) {
   std::vector<std::uint8_t> copy(dib, dib + size);
-  std::uint8_t* palette = copy.data() + kInfoHeader;
+  std::uint8_t* palette = copy.data() + kBmpInfoHeader;
   for (std::size_t i = 0; i < layout.colors; ++i) {
     const bool is_key = Entry(palette, i) == key;
     if (is_key) SetEntry(palette, i, key_to);
@@ -93,7 +87,7 @@ void ResAnchorPicture(std::uint32_t flags, int width, int height, int* x, int* y
 COLORREF ResPictureKey(const std::uint8_t* dib, std::size_t size) {
   Dib layout;
   if (!ReadDib(dib, size, &layout) || layout.bits != 4) return kPictureKey;
-  const std::uint8_t* palette = dib + kInfoHeader;
+  const std::uint8_t* palette = dib + kBmpInfoHeader;
   if (layout.compression == 0) return Entry(palette, dib[layout.bits_at] >> 4);
   // A compressed picture: its first run paints pixel (0, height - 1) with its first byte pair.
   if (layout.bits_at + 1 >= size) return kPictureKey;
@@ -126,7 +120,7 @@ SIZE ResDrawDibNaturalSize(HDC dc, const std::uint8_t* dib, std::size_t size, co
   if (!dc || !ReadDib(dib, size, &layout)) return {};
   PicturePalette& shared = palette ? *palette : ResProcessPalette();
   std::vector<std::uint8_t> copy(dib, dib + size);
-  std::uint8_t* colours = copy.data() + kInfoHeader;
+  std::uint8_t* colours = copy.data() + kBmpInfoHeader;
   for (std::size_t i = 0; i < layout.colors; ++i) {
     const COLORREF shown = ResAdjustPreviewColor(adjust, Entry(colours, i), grey);
     SetEntry(colours, i, shown);

@@ -24,10 +24,10 @@ constexpr IdRange kRanges[] = {
     {6401, 7954, true},  {7973, 7982, true},  {8000, 8100, true},  {8170, 8183, true},
 };
 
-constexpr int kCommon = 1, kLanguage = 2;
+constexpr int kCommonModule = 1, kLanguageModule = 2;
 
 HMODULE LibraryOf(DriverContext* context, int kind) {
-  return kind == kCommon ? ResGetCommonModule(context) : kind == kLanguage ? ResGetLanguageModule(context) : nullptr;
+  return kind == kCommonModule ? ResGetCommonModule(context) : kind == kLanguageModule ? ResGetLanguageModule(context) : nullptr;
 }
 
 // The library of the first matching range that can be loaded.
@@ -50,7 +50,7 @@ int ResBitmapLibraryKind(unsigned id, int skip) {
   for (const IdRange& range : kRanges) {
     if (id < range.first || id > range.last) continue;
     if (skip-- > 0) continue;
-    return range.common ? kCommon : kLanguage;
+    return range.common ? kCommonModule : kLanguageModule;
   }
   return 0;
 }

@@ -3,6 +3,7 @@
 #include "pages/preset_lists.h"
 
 #include "context/driver_context.h"
+#include "controls/control_numbers.h"
 #include "controls/control_types.h"
 #include "items/item_ids.h"
 #include "tables/model_tables.h"
@@ -11,7 +12,6 @@ namespace zema::ui {
 namespace {
 
 constexpr int kPages[] = {1001, 1002, 1003, 1004, 1005, 1007, 1042, 4016, 4030, 4036};
-constexpr int kManagerListItem = 1632;
 
 bool IsPresetControl(const UiControl& control) {
   if (!control.item) return false;

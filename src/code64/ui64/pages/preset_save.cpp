@@ -1,6 +1,7 @@
 #include "pages/preset_save.h"
 
 #include "context/driver_context.h"
+#include "controls/control_numbers.h"
 #include "features/presets/preset_list.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
@@ -11,8 +12,7 @@
 namespace zema::ui {
 namespace {
 
-constexpr std::int32_t kFirstPreset = 119;
-constexpr unsigned kMsgListFull = 10049, kMsgNotSaved = 10053;
+constexpr unsigned kMsgNotSaved = 10053;
 
 }  // namespace
 
@@ -28,7 +28,7 @@ int PageSaveChosenPreset(DriverContext* context, HWND owner) {
     if (PresetSave(context, row)) saved = row;
   }
   if (saved < 0)
-    ResMessageBoxButtons(context, owner, !listed && PresetGetCount(context) >= kPresetEntries ? kMsgListFull : kMsgNotSaved,
+    ResMessageBoxButtons(context, owner, !listed && PresetGetCount(context) >= kPresetEntries ? kMsgPresetListFull : kMsgNotSaved,
                          MB_OK);
   return saved;
 }

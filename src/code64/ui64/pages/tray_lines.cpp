@@ -5,6 +5,7 @@
 
 #include "context/driver_context.h"
 #include "controls/control_types.h"
+#include "controls/control_values.h"
 #include "items/control_lookup.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
@@ -15,7 +16,6 @@
 namespace zema::ui {
 namespace {
 
-constexpr int kTextChars = 1025;
 constexpr unsigned kCaptionTail = 854;
 constexpr int kPaperNames = 2168, kMediaNames = 2170;
 constexpr int kOrientationItem = 10143, kPaperItem = 10175, kMediaItem = 10207;

@@ -7,6 +7,7 @@
 #include "context/devmode_sizes.h"
 #include "context/context_open.h"
 #include "context/driver_context.h"
+#include "controls/control_numbers.h"
 #include "controls/control_types.h"
 #include "controls/value_change.h"
 #include "features/presets/preset_list.h"
@@ -20,6 +21,7 @@
 #include "modules/build_features.h"
 #include "modules/module_registry.h"
 #include "pages/page_dialog.h"
+#include "pages/page_helpers.h"
 #include "pages/page_refresh.h"
 #include "pages/preset_lists.h"
 #include "pages/preset_save.h"
@@ -40,20 +42,12 @@ constexpr std::uint32_t kAskSaveNew = 0x80000000, kAskSaveOver = 0x40000000, kSa
                         kSaving = 0x10000000;
 constexpr int kSaveNew = 11111, kSaveOver = 22222;
 constexpr unsigned kSaveNewCaption = 372, kSaveOverCaption = 373;
-constexpr unsigned kMsgReadOnly = 10024, kMsgNameEmpty = 10031, kMsgOverwrite = 10032;
-constexpr UINT kMsgChangeRefusedId = 32775, kCommandPressOk = 32771;
-constexpr int kSavePresetDialog = 1032, kPresetNameField = 2145;
-constexpr std::int32_t kFirstPreset = 119;
+constexpr UINT kMsgChangeRefusedId = 32775;
+constexpr int kPresetNameField = 2145;
 constexpr std::uint16_t kDocumentPage = 0x1, kDevicePage = 0x2, kBothSheets = 0x10;
 constexpr int kEventDocumentCommitted = 28, kEventLockChanged = 60, kEventLockCommitted = 59,
               kEventDefaultsLocked = 61, kEventDefaultsFree = 62;
 constexpr int kActionCommitDocument = 326;
-
-std::u16string LoadText(DriverContext* context, unsigned id) {
-  char16_t text[1025] = {};
-  ResLoadString(context, id, text, 1025);
-  return text;
-}
 
 RECT ClientRectOf(HWND child, HWND parent) {
   RECT r{};
@@ -74,7 +68,7 @@ void PlaceSaveButtons(DriverContext* context, HWND sheet) {
     if (HWND cancel_button = GetDlgItem(sheet, IDCANCEL)) cancel = ClientRectOf(cancel_button, sheet);
     const int x = 2 * (place.right - width) - cancel.left;
     const LONG style = GetWindowLongW(ok, GWL_STYLE) & ~static_cast<LONG>(BS_DEFPUSHBUTTON);
-    const std::u16string caption = LoadText(context, kSaveNewCaption);
+    const std::u16string caption = ResText(context, kSaveNewCaption);
     HWND second = CreateWindowExW(static_cast<DWORD>(GetWindowLongW(ok, GWL_EXSTYLE)), u"BUTTON", caption.c_str(),
                                   static_cast<DWORD>(style), x, cancel.top, width, height, sheet,
                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kSaveNew)), nullptr, nullptr);
@@ -86,11 +80,11 @@ void PlaceSaveButtons(DriverContext* context, HWND sheet) {
   }
   const std::uint32_t asked = ItemGetChangeFlags(context);
   if (asked & kAskSaveNew) {
-    SetWindowTextW(ok, LoadText(context, kSaveNewCaption).c_str());
+    SetWindowTextW(ok, ResText(context, kSaveNewCaption).c_str());
     SetWindowLongPtrW(ok, GWLP_ID, kSaveNew);
     ItemClearChangeFlags(context, kAskSaveNew);
   } else if (asked & kAskSaveOver) {
-    SetWindowTextW(ok, LoadText(context, kSaveOverCaption).c_str());
+    SetWindowTextW(ok, ResText(context, kSaveOverCaption).c_str());
     SetWindowLongPtrW(ok, GWLP_ID, kSaveOver);
     ItemClearChangeFlags(context, kAskSaveOver);
   }

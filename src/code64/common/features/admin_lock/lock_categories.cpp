@@ -8,37 +8,35 @@
 namespace zema {
 namespace {
 
-using namespace zema::item;
-
 // With this build feature the colour mode is the driver's own item rather than dmColor.
 constexpr int kOwnColorFeature = 19;
 
-constexpr LockTarget kTray[] = {{dmDefaultSource, false, false}};
-constexpr LockTarget kMedia[] = {{zdmMediaType, false, false}};
-constexpr LockTarget kNup[] = {{zdmFuncSelectNup, false, false}, {zdmNUPPOSTKind, false, false}, {zdmNUPType, false, false}};
-constexpr LockTarget kDuplex[] = {{zdmFuncSelectDuplex, false, false}, {zdmDuplexType, false, false}};
-constexpr LockTarget kPrintType[] = {{zdmPrnMethod, false, false}};
-constexpr LockTarget kDmColor[] = {{dmColor, false, false}};
-constexpr LockTarget kOwnColor[] = {{zdmColor, false, false}};
-constexpr LockTarget kHeaderFooter[] = {
-    {zdmFuncSelectMargin, false, false}, {zdmHFFuncSelectDate, false, false}, {zdmHFDatePosi, false, false},
-    {zdmHFDateForm, false, false},       {zdmHFFuncSelectPage, false, false}, {zdmHFPageForm, false, false},
-    {zdmHFFuncSelectString, false, false}, {zdmHFStrPosi, false, false},     {zdmHFStrForm, false, false},
-    {zdmHFString, true, true},           {wdmHFFont, false, false},           {zdmHFFontName, true, false},
-    {zdmHFFontPoint, false, false},
+constexpr LockTarget kTrayTargets[] = {{item::dmDefaultSource, false, false}};
+constexpr LockTarget kMediaTargets[] = {{item::zdmMediaType, false, false}};
+constexpr LockTarget kNupTargets[] = {{item::zdmFuncSelectNup, false, false}, {item::zdmNUPPOSTKind, false, false}, {item::zdmNUPType, false, false}};
+constexpr LockTarget kDuplexTargets[] = {{item::zdmFuncSelectDuplex, false, false}, {item::zdmDuplexType, false, false}};
+constexpr LockTarget kPrintTypeTargets[] = {{item::zdmPrnMethod, false, false}};
+constexpr LockTarget kDmColorTargets[] = {{item::dmColor, false, false}};
+constexpr LockTarget kOwnColorTargets[] = {{item::zdmColor, false, false}};
+constexpr LockTarget kHeaderFooterTargets[] = {
+    {item::zdmFuncSelectMargin, false, false}, {item::zdmHFFuncSelectDate, false, false}, {item::zdmHFDatePosi, false, false},
+    {item::zdmHFDateForm, false, false},       {item::zdmHFFuncSelectPage, false, false}, {item::zdmHFPageForm, false, false},
+    {item::zdmHFFuncSelectString, false, false}, {item::zdmHFStrPosi, false, false},     {item::zdmHFStrForm, false, false},
+    {item::zdmHFString, true, true},           {item::wdmHFFont, false, false},           {item::zdmHFFontName, true, false},
+    {item::zdmHFFontPoint, false, false},
 };
 
 const LockCategory kCategories[] = {
-    {zdmLock000InfoBitTray, kTray},         {zdmLock000InfoBitMedia, kMedia},
-    {zdmLock000InfoBitNupKind, kNup},       {zdmLock000InfoBitDuplex, kDuplex},
-    {zdmLock000InfoBitPrintType, kPrintType}, {zdmLock001InfoBitColor, kDmColor},
-    {zdmLock001InfoBitHeaderFooter, kHeaderFooter},
+    {item::zdmLock000InfoBitTray, kTrayTargets},         {item::zdmLock000InfoBitMedia, kMediaTargets},
+    {item::zdmLock000InfoBitNupKind, kNupTargets},       {item::zdmLock000InfoBitDuplex, kDuplexTargets},
+    {item::zdmLock000InfoBitPrintType, kPrintTypeTargets}, {item::zdmLock001InfoBitColor, kDmColorTargets},
+    {item::zdmLock001InfoBitHeaderFooter, kHeaderFooterTargets},
 };
 const LockCategory kCategoriesOwnColor[] = {
-    {zdmLock000InfoBitTray, kTray},         {zdmLock000InfoBitMedia, kMedia},
-    {zdmLock000InfoBitNupKind, kNup},       {zdmLock000InfoBitDuplex, kDuplex},
-    {zdmLock000InfoBitPrintType, kPrintType}, {zdmLock001InfoBitColor, kOwnColor},
-    {zdmLock001InfoBitHeaderFooter, kHeaderFooter},
+    {item::zdmLock000InfoBitTray, kTrayTargets},         {item::zdmLock000InfoBitMedia, kMediaTargets},
+    {item::zdmLock000InfoBitNupKind, kNupTargets},       {item::zdmLock000InfoBitDuplex, kDuplexTargets},
+    {item::zdmLock000InfoBitPrintType, kPrintTypeTargets}, {item::zdmLock001InfoBitColor, kOwnColorTargets},
+    {item::zdmLock001InfoBitHeaderFooter, kHeaderFooterTargets},
 };
 
 }  // namespace
@@ -48,7 +46,7 @@ std::span<const LockCategory> LockPresetCategories() {
   return kCategories;
 }
 
-int LockColorItem() { return SysIsBuildFeatureOn(kOwnColorFeature) ? zdmColor : dmColor; }
+int LockColorItem() { return SysIsBuildFeatureOn(kOwnColorFeature) ? item::zdmColor : item::dmColor; }
 
 bool LockIsOn(DriverContext* context, const LockCategory& category) {
   return ItemGetValue(context, category.lock_bit, nullptr) != 0;

@@ -21,20 +21,18 @@
 namespace zema {
 namespace {
 
-using namespace zema::item;
-
 constexpr int kValueChars = 261;
-constexpr int kKeyChars = 80;
+constexpr int kLockKeyChars = 80;
 // Connections of this build follow their own rules for the N-up and duplex kinds.
 constexpr int kConnectionRulesFeature = 32;
 
 // A key read with the difference between missing and empty kept.
-struct Key {
+struct IniEntry {
   std::u16string value;
   bool present = false;
 };
 
-Key Read(const char16_t* file, const char16_t* section, const char16_t* key) {
+IniEntry ReadLockEntry(const char16_t* file, const char16_t* section, const char16_t* key) {
   constexpr char16_t kMissing[] = u"\x1";
   char16_t value[kValueChars] = {};
   IniReadString(section, key, kMissing, value, kValueChars, file);
@@ -42,7 +40,7 @@ Key Read(const char16_t* file, const char16_t* section, const char16_t* key) {
   return {value, true};
 }
 
-void Write(const char16_t* file, const char16_t* section, const char16_t* key, const std::u16string& value) {
+void WriteLockEntry(const char16_t* file, const char16_t* section, const char16_t* key, const std::u16string& value) {
   IniWriteString(section, key, value.c_str(), file);
 }
 
@@ -50,7 +48,7 @@ void Write(const char16_t* file, const char16_t* section, const char16_t* key, c
 // package's file is outside input): deleting only the first would leave the next one standing, so
 // a lifted lock would leave a kept value that the next lock takes as the user's.
 void Delete(const char16_t* file, const char16_t* section, const char16_t* key) {
-  while (Read(file, section, key).present)
+  while (ReadLockEntry(file, section, key).present)
     if (!IniWriteString(section, key, nullptr, file)) return;
 }
 
@@ -59,7 +57,7 @@ std::u16string Decimal(ItemValue value) {
   return std::u16string(digits.begin(), digits.end());
 }
 
-long long Number(const std::u16string& text) {
+long long ToNumber(const std::u16string& text) {
   long long value = 0;
   bool negative = false;
   std::size_t i = 0;
@@ -71,7 +69,7 @@ long long Number(const std::u16string& text) {
 // The file of preset `n` or quality set `n`, from the printer's section of the settings INI;
 // empty when the list has none or the file is not there (a lock never makes a file of its own).
 std::u16string ListFile(DriverContext* context, const char16_t* key) {
-  std::u16string file = Read(PathGetSettingsIni(context), ContextGetPrinterSection(context), key).value;
+  std::u16string file = ReadLockEntry(PathGetSettingsIni(context), ContextGetPrinterSection(context), key).value;
   const DWORD attributes = file.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(file.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) file.clear();
   return file;
@@ -90,39 +88,39 @@ std::u16string QualityFile(DriverContext* context, int n) {
 }
 
 struct Keys {
-  char16_t name[kKeyChars] = {};
-  char16_t lock[kKeyChars] = {};
+  char16_t name[kLockKeyChars] = {};
+  char16_t lock[kLockKeyChars] = {};
 };
 bool MakeKeys(DriverContext* context, int item, Keys& keys) {
   const char16_t* name = ItemGetName(context, item);
-  if (!name || !*name || lstrlenW(name) >= kKeyChars) return false;
-  lstrcpynW(keys.name, name, kKeyChars);
-  return LockFormatKey(context, item, keys.lock, kKeyChars);
+  if (!name || !*name || lstrlenW(name) >= kLockKeyChars) return false;
+  lstrcpynW(keys.name, name, kLockKeyChars);
+  return LockFormatKey(context, item, keys.lock, kLockKeyChars);
 }
 
 // The connection rules of the N-up kind and duplex kind. Answers what the preset gets: the
 // locked value to compare and write (true), or nothing more (false, the rule wrote or skipped).
 bool ConnectionRule(DriverContext* context, int item, const char16_t* file, const char16_t* section,
                     const Keys& keys, const std::u16string& kept_text, ItemValue& locked) {
-  const long long kept = Number(kept_text);
+  const long long kept = ToNumber(kept_text);
   switch (item) {
-    case zdmNUPPOSTKind:
-      if (!ItemGetValue(context, zdmLock000InfoBitNupKindAll, nullptr)) return true;
+    case item::zdmNUPPOSTKind:
+      if (!ItemGetValue(context, item::zdmLock000InfoBitNupKindAll, nullptr)) return true;
       if (kept >= 9 && kept <= 11) {
         locked = 1;
         return true;
       }
-      Write(file, section, keys.name, kept_text);
+      WriteLockEntry(file, section, keys.name, kept_text);
       return false;
-    case zdmNUPType:
+    case item::zdmNUPType:
       return false;
-    case zdmDuplexType:
+    case item::zdmDuplexType:
       if (kept < 17 || kept > 22) return false;
-      if (ItemGetValue(context, zdmLock000InfoBitNupKind, nullptr)) {
+      if (ItemGetValue(context, item::zdmLock000InfoBitNupKind, nullptr)) {
         locked = 3;
         return true;
       }
-      Write(file, section, keys.name, kept_text);
+      WriteLockEntry(file, section, keys.name, kept_text);
       return false;
     default:
       return true;
@@ -150,25 +148,25 @@ void LockWriteItemInPresets(DriverContext* context, int item, bool on) {
   for (int n = 0; n < count; ++n) {
     const std::u16string file = PresetFile(context, n);
     if (file.empty()) continue;
-    const Key lock = Read(file.c_str(), section, keys.lock);
+    const IniEntry lock = ReadLockEntry(file.c_str(), section, keys.lock);
     if (!on) {
       if (lock.present && !lock.value.empty()) {
-        Write(file.c_str(), section, keys.name, lock.value);
+        WriteLockEntry(file.c_str(), section, keys.name, lock.value);
         Delete(file.c_str(), section, keys.lock);
       }
       continue;
     }
-    const Key own = Read(file.c_str(), section, keys.name);
+    const IniEntry own = ReadLockEntry(file.c_str(), section, keys.name);
     if (!own.present) continue;  // a preset without the setting stays without it
     std::u16string kept = lock.value;
     if (lock.value.empty()) {
-      Write(file.c_str(), section, keys.lock, own.value);
+      WriteLockEntry(file.c_str(), section, keys.lock, own.value);
       kept = own.value;
     }
     ItemValue locked = ItemGetValue(context, item, nullptr);
     if (connection_rules && !ConnectionRule(context, item, file.c_str(), section, keys, kept, locked)) continue;
     const std::u16string text = Decimal(locked);
-    if (own.value != text) Write(file.c_str(), section, keys.name, text);
+    if (own.value != text) WriteLockEntry(file.c_str(), section, keys.name, text);
   }
 }
 
@@ -183,13 +181,13 @@ void LockWriteTextInPresets(DriverContext* context, int item, bool on, bool keep
   for (int n = 0; n < count; ++n) {
     const std::u16string file = PresetFile(context, n);
     if (file.empty()) continue;
-    const Key lock = Read(file.c_str(), section, keys.lock);
+    const IniEntry lock = ReadLockEntry(file.c_str(), section, keys.lock);
     const bool has_lock = lock.present && !lock.value.empty();
     if (on) {
-      if (!has_lock) Write(file.c_str(), section, keys.lock, Read(file.c_str(), section, keys.name).value);
-      Write(file.c_str(), section, keys.name, current);
+      if (!has_lock) WriteLockEntry(file.c_str(), section, keys.lock, ReadLockEntry(file.c_str(), section, keys.name).value);
+      WriteLockEntry(file.c_str(), section, keys.name, current);
     } else if (has_lock) {
-      if (!keep_on_unlock) Write(file.c_str(), section, keys.name, lock.value);
+      if (!keep_on_unlock) WriteLockEntry(file.c_str(), section, keys.name, lock.value);
       Delete(file.c_str(), section, keys.lock);
     }
   }
@@ -209,10 +207,10 @@ int LockApplyToPresets(DriverContext* context) {
 
 int LockWriteItemInFiles(DriverContext* context, int item, bool on) {
   Keys keys, width, height;
-  if (!context || !MakeKeys(context, item, keys) || !MakeKeys(context, zdmDstResolutionW, width) ||
-      !MakeKeys(context, zdmDstResolutionH, height))
+  if (!context || !MakeKeys(context, item, keys) || !MakeKeys(context, item::zdmDstResolutionW, width) ||
+      !MakeKeys(context, item::zdmDstResolutionH, height))
     return 1;
-  const bool both = item == zdmDstResolutionBoth;
+  const bool both = item == item::zdmDstResolutionBoth;
   const char16_t* section = ContextGetPrinterName(context);
   const ItemValue current_value = ItemGetValue(context, item, nullptr);
   const std::u16string current = Decimal(current_value);
@@ -222,38 +220,38 @@ int LockWriteItemInFiles(DriverContext* context, int item, bool on) {
     const std::u16string path = QualityFile(context, n);
     if (path.empty()) continue;
     const char16_t* file = path.c_str();
-    const Key own = Read(file, section, keys.name);
+    const IniEntry own = ReadLockEntry(file, section, keys.name);
     if (both && !own.present) return 0;
-    const Key lock = Read(file, section, keys.lock);
+    const IniEntry lock = ReadLockEntry(file, section, keys.lock);
     const bool has_lock = lock.present && !lock.value.empty();
     if (on && has_lock) {
       if (own.present && own.value != current) {
-        Write(file, section, keys.name, current);
+        WriteLockEntry(file, section, keys.name, current);
         if (row) {
-          Write(file, section, width.name, Decimal(row->x_dpi));
-          Write(file, section, height.name, Decimal(row->y_dpi));
+          WriteLockEntry(file, section, width.name, Decimal(row->x_dpi));
+          WriteLockEntry(file, section, height.name, Decimal(row->y_dpi));
         }
       }
     } else if (on && own.present) {
-      Write(file, section, keys.lock, own.value);
+      WriteLockEntry(file, section, keys.lock, own.value);
       if (own.value != current) {
-        Write(file, section, keys.name, current);
+        WriteLockEntry(file, section, keys.name, current);
         const std::pair<const Keys*, int> dimensions[] = {{&width, row ? row->x_dpi : 0}, {&height, row ? row->y_dpi : 0}};
         for (const auto& [dimension, dpi] : dimensions) {
-          const Key old = Read(file, section, dimension->name);
+          const IniEntry old = ReadLockEntry(file, section, dimension->name);
           if (!both || !row || !old.present) continue;
-          Write(file, section, dimension->lock, old.value);
-          Write(file, section, dimension->name, Decimal(dpi));
+          WriteLockEntry(file, section, dimension->lock, old.value);
+          WriteLockEntry(file, section, dimension->name, Decimal(dpi));
         }
       }
     } else if (!on && has_lock) {
-      if (lock.value != current) Write(file, section, keys.name, lock.value);
+      if (lock.value != current) WriteLockEntry(file, section, keys.name, lock.value);
       // The width and height locked with the combined resolution go back with it, and their
       // Lock keys go whatever the combined value is now.
       for (const Keys* dimension : {&width, &height}) {
-        const Key kept = Read(file, section, dimension->lock);
+        const IniEntry kept = ReadLockEntry(file, section, dimension->lock);
         if (!both || !kept.present) continue;
-        if (lock.value != current) Write(file, section, dimension->name, kept.value);
+        if (lock.value != current) WriteLockEntry(file, section, dimension->name, kept.value);
         Delete(file, section, dimension->lock);
       }
       Delete(file, section, keys.lock);
@@ -264,10 +262,10 @@ int LockWriteItemInFiles(DriverContext* context, int item, bool on) {
 
 int LockApplyToQualitySets(DriverContext* context) {
   if (!context) return 1;
-  const bool on = ItemGetValue(context, zdmLock000InfoBitResolution, nullptr) != 0;
-  if (!LockWriteItemInFiles(context, zdmDstResolutionBoth, on)) {
-    LockWriteItemInFiles(context, zdmDstResolutionW, on);
-    LockWriteItemInFiles(context, zdmDstResolutionH, on);
+  const bool on = ItemGetValue(context, item::zdmLock000InfoBitResolution, nullptr) != 0;
+  if (!LockWriteItemInFiles(context, item::zdmDstResolutionBoth, on)) {
+    LockWriteItemInFiles(context, item::zdmDstResolutionW, on);
+    LockWriteItemInFiles(context, item::zdmDstResolutionH, on);
   }
   return 1;
 }

@@ -28,25 +28,21 @@
 namespace zema {
 namespace {
 
-using namespace zema::item;
-
 constexpr int kHeaderFooterFontBytes = 33;
 constexpr std::uint32_t kLockMergeFlags = 0x0408000C;
 constexpr int kStoredSettingsAreas = 1;  // areas 3 and 1
-
-bool Set(DriverContext* context, int id) { return ItemGetValue(context, id, nullptr) != 0; }
 
 // The codes both builds answer.
 int CommonAction(DriverContext* context, int code, bool* handled) {
   *handled = true;
   if (code == kActionLockCapture) return LockCaptureValues(context);
   if (code == kActionLockHeaderFooterFont) {
-    if (!Set(context, zdmLock001InfoBitHeaderFooter)) return 0;
+    if (!ItemIsOn(context, item::zdmLock001InfoBitHeaderFooter)) return 0;
     LockLoadHeaderFooterFont(context);
     return 1;
   }
   if (code >= kActionRestoreFirst && code <= kActionRestoreLast)
-    return Set(context, zdmLock000InfoBitDefault) ? LockRestoreItem(context, code) : 0;
+    return ItemIsOn(context, item::zdmLock000InfoBitDefault) ? LockRestoreItem(context, code) : 0;
   *handled = false;
   return 0;
 }
@@ -68,18 +64,18 @@ int LockRestoreItem(DriverContext* context, int code) {
 }
 
 int LockKeepPrnMethod(DriverContext* context) {
-  const ItemValue method = ItemGetValue(context, zdmPrnMethod, nullptr);
-  if (method != 2 && method != 5 && method != 7) ItemSetValue(context, zdmLockPrnMethod, method);
+  const ItemValue method = ItemGetValue(context, item::zdmPrnMethod, nullptr);
+  if (method != 2 && method != 5 && method != 7) ItemSetValue(context, item::zdmLockPrnMethod, method);
   return 1;
 }
 
 int LockLoadHeaderFooterFont(DriverContext* context) {
-  if (!context || !Set(context, zdmLock001InfoBitHeaderFooter)) return 0;
+  if (!context || !ItemIsOn(context, item::zdmLock001InfoBitHeaderFooter)) return 0;
   // The lock writes the item whole (130 characters, zero-padded): a value of that size is read,
   // with one character more kept for the end.
   char16_t wide[131] = {};
   if (!PrnDataReadValue(context->printer, wide, sizeof(wide) - sizeof(char16_t), u"LockHFChoiceFontDataName")) return 0;
-  ModelItem* item = ItemFind(context, zdmHFFontName);
+  ModelItem* item = ItemFind(context, item::zdmHFFontName);
   // The name in the code page, cut between characters to the font name's 32 bytes and to one byte
   // less than the item: a name that filled a narrow item would show, and be written again, one
   // character shorter than it was read.
@@ -107,7 +103,7 @@ int LockLoadStampCopy(DriverContext* context, int entry) {
     slot.Set(section);
     SettingsFileLoad(context->printer, PathGetSettingsIni(context), kZstStamp, context);
   }
-  ItemSetUiValue(context, zdmWmID, entry);
+  ItemSetUiValue(context, item::zdmWmID, entry);
   return 1;
 }
 
@@ -117,7 +113,7 @@ int LockSaveStampCopies(DriverContext* context) {
   const int count = UserListGetStampCount(context);
   for (int n = 0; n < count; ++n) {
     UserListLoadStamp(context, n);
-    ItemSetValue(context, zdmWmID, n);
+    ItemSetValue(context, item::zdmWmID, n);
     char16_t section[kIniSectionChars] = {};
     LockFormatStampCopySection(context, n, section);
     PrinterNameSlot slot(context);
@@ -162,7 +158,7 @@ int LockAction(DriverContext* context, int code, void*) {
   const int answer = CommonAction(context, code, &handled);
   if (handled) return answer;
   if (code >= kActionLockStampFirst && code <= kActionLockStampLast)
-    return Set(context, zdmLock000InfoBitDefault) ? LockLoadStampCopy(context, code - kActionLockStampFirst) : 0;
+    return ItemIsOn(context, item::zdmLock000InfoBitDefault) ? LockLoadStampCopy(context, code - kActionLockStampFirst) : 0;
   if (code == kActionLockUpdateDevmode) return LockUpdateDevmode(context);
   if (code == kActionLockKeepPrnMethod) return LockKeepPrnMethod(context);
   return 0;

@@ -17,8 +17,6 @@
 namespace zema {
 namespace {
 
-using namespace item;
-
 // The package's main file name "Zxxxxxx1.zsb": a letter, six base-36 characters, the index
 // character and a three-letter extension.
 constexpr int kPackageNameChars = 12;
@@ -68,11 +66,11 @@ int LockStripPackageQualitySets(DriverContext* context, const char16_t* main) {
   char16_t file[MAX_PATH] = {};
   if (!context || !CopyPackagePath(main, file)) return 0;
   InstallNextPackageName(file + lstrlenW(file) - kSixFromEnd);
-  if (ItemGetValue(context, zdmLock000InfoBitResolution, nullptr) == 0) return 1;
+  if (ItemGetValue(context, item::zdmLock000InfoBitResolution, nullptr) == 0) return 1;
   const int count = UserListGetQualityCount(context);
   for (int n = 0; n < count && n < 36; ++n) {
     EntryFile(file, n, u"zsq");
-    for (int item : {zdmDstResolutionBoth, zdmDstResolutionW, zdmDstResolutionH}) DeleteLockKey(context, file, item);
+    for (int item : {item::zdmDstResolutionBoth, item::zdmDstResolutionW, item::zdmDstResolutionH}) DeleteLockKey(context, file, item);
   }
   return 1;
 }

@@ -23,7 +23,7 @@ constexpr int kDesignUseTrays[kUseTrays] = {
     item::wdmDesignUseTray1, item::wdmDesignUseTray2, item::wdmDesignUseTray3, item::wdmDesignUseTray4,
     item::wdmDesignUseTray5, item::wdmDesignUseTray6, item::wdmDesignUseTray7, item::wdmDesignUseTray8};
 
-constexpr int kTrayItems[] = {
+constexpr int kChapterTrayItems[] = {
     item::wdmChapterTrayNum,  item::wdmDesignTrayNum,  item::wdmChapterUseTray1, item::wdmChapterUseTray2,
     item::wdmChapterUseTray3, item::wdmChapterUseTray4, item::wdmChapterUseTray5, item::wdmChapterUseTray6,
     item::wdmChapterUseTray7, item::wdmChapterUseTray8, item::wdmDesignUseTray1,  item::wdmDesignUseTray2,
@@ -112,11 +112,11 @@ int ChapterMergePages(DriverContext* context, const PageList& pages, int* messag
                       ItemGetValue(context, item::zdmCoverType, nullptr) != 1;
   // A refusal puts back the tray-use items too, so that nothing of a refused input stays.
   std::vector<ItemValue> trays;
-  for (int id : kTrayItems) trays.push_back(ItemGetValue(context, id, nullptr));
+  for (int id : kChapterTrayItems) trays.push_back(ItemGetValue(context, id, nullptr));
   auto refuse = [&](int id) {
     std::memcpy(live, old.data(), bytes);
     for (std::size_t t = 0; t < trays.size(); ++t)
-      if (ItemGetValue(context, kTrayItems[t], nullptr) != trays[t]) ItemSetValue(context, kTrayItems[t], trays[t]);
+      if (ItemGetValue(context, kChapterTrayItems[t], nullptr) != trays[t]) ItemSetValue(context, kChapterTrayItems[t], trays[t]);
     if (message) *message = id;
     return 1;
   };

@@ -23,16 +23,6 @@ namespace {
 constexpr int kMediaItems[] = {item::zdmCoverMediaType, item::zdmBackCoverMediaType, item::zdmMPInputMediaType,
                                item::zdmChapterMediaType, item::zdmReverseCoverMediaType};
 
-// The argument of events 18 and 23, and of event 24.
-struct PassEvent {
-  std::int32_t area;
-  std::uint32_t flags;
-};
-struct TransferEvent {
-  std::uint32_t flags;
-  const char16_t* path;
-};
-
 constexpr std::uint32_t kAlternatePass = 0x2;
 
 // Item state bits 2-3 mark an item for selective transfers of settings files.
@@ -41,7 +31,7 @@ bool MarkedSelective(DriverContext* context) {
   return count && (count->state & 0xC) != 0;
 }
 
-void FileTransferred(DriverContext* context, const TransferEvent& event) {
+void FileTransferred(DriverContext* context, const ModuleTransferEvent& event) {
   const std::uint32_t f = event.flags;
   const bool selective = (f & kZstPreset) != 0 && MarkedSelective(context);
   if (f == kZstRead || (selective && (f & kZstRead)) || ((f & kZstPackage) && (f & kZstRead))) {
@@ -217,7 +207,7 @@ int ChapterEventHookNoUi(DriverContext* context, int event, void* argument, void
       return 1;
     case kEventItemsLoaded:
     case kEventItemsSaved: {
-      const auto* pass = static_cast<const PassEvent*>(argument);
+      const auto* pass = static_cast<const ModulePassEvent*>(argument);
       if (pass && pass->area == 3 && pass->flags == kAlternatePass) {
         if (event == kEventItemsLoaded) ChapterLoadEntries(context, nullptr, 0);
         else if (context && context->work && context->work->chapter_loaded) ChapterSaveEntries(context, nullptr);
@@ -225,7 +215,7 @@ int ChapterEventHookNoUi(DriverContext* context, int event, void* argument, void
       return 0;
     }
     case kEventFileTransferred:
-      if (const auto* transfer = static_cast<const TransferEvent*>(argument)) FileTransferred(context, *transfer);
+      if (const auto* transfer = static_cast<const ModuleTransferEvent*>(argument)) FileTransferred(context, *transfer);
       return 0;
     default:
       return 0;

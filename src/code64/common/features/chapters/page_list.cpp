@@ -9,7 +9,7 @@
 namespace zema {
 namespace {
 
-constexpr std::size_t kNone = std::u16string::npos;
+constexpr std::size_t kNoPosition = std::u16string::npos;
 // A number is read no further than this: it is refused as out of range either way, and the
 // reading cannot overflow however many digits the text holds.
 constexpr int kNumberCeiling = 1000000;
@@ -17,7 +17,7 @@ constexpr int kNumberCeiling = 1000000;
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 // Decimal digits of [from, to); an empty number reads as 0.
-int Number(const std::u16string& text, std::size_t from, std::size_t to) {
+int PageNumber(const std::u16string& text, std::size_t from, std::size_t to) {
   int value = 0;
   for (std::size_t i = from; i < to && i < text.size(); ++i) {
     value = value * 10 + (text[i] - u'0');
@@ -77,16 +77,16 @@ int ChapterParsePageList(const char16_t* text, int max_chars, int kind, int capa
   // Ranges first, each cut out of the text once collected.
   for (std::size_t rest = 0;;) {
     const std::size_t dash = s.find(u'-', rest);
-    if (dash == kNone) break;
+    if (dash == kNoPosition) break;
     if (dash == rest || dash + 1 == s.size() || s[dash + 1] == u',' || s[dash + 1] == u'-')
       return Refuse(out, message, kMsgPageListMalformed);
-    const std::size_t comma = dash == 0 ? kNone : s.rfind(u',', dash - 1);
+    const std::size_t comma = dash == 0 ? kNoPosition : s.rfind(u',', dash - 1);
     if (comma == 0) return Refuse(out, message, kMsgPageListMalformed);
-    const std::size_t start_at = comma == kNone ? 0 : comma + 1;
+    const std::size_t start_at = comma == kNoPosition ? 0 : comma + 1;
     const std::size_t next_comma = s.find(u',', dash + 1);
-    const std::size_t end_at = next_comma == kNone ? s.size() : next_comma;
+    const std::size_t end_at = next_comma == kNoPosition ? s.size() : next_comma;
     if (s.find(u'-', dash + 1) < end_at) return Refuse(out, message, kMsgPageListMalformed);
-    int first = Number(s, start_at, dash), last = Number(s, dash + 1, end_at);
+    int first = PageNumber(s, start_at, dash), last = PageNumber(s, dash + 1, end_at);
     if (first > last) std::swap(first, last);
     if (first < kFirstPage || last > kLastPage) return Refuse(out, message, kMsgPageListMalformed);
     if (kind == kChapterKindDesignated) {
@@ -101,7 +101,7 @@ int ChapterParsePageList(const char16_t* text, int max_chars, int kind, int capa
       }
       if (out->count > list.capacity) return Refuse(out, message, kMsgPageListTooMany);
     }
-    if (next_comma != kNone) {
+    if (next_comma != kNoPosition) {
       s.erase(start_at, next_comma + 1 - start_at);
     } else {
       s.erase(start_at == 0 ? 0 : start_at - 1);
@@ -112,18 +112,18 @@ int ChapterParsePageList(const char16_t* text, int max_chars, int kind, int capa
   // Single pages on what is left: a final "," ends the list, an empty number anywhere else is 0.
   for (std::size_t at = 0; !s.empty();) {
     const std::size_t comma = s.find(u',', at);
-    const std::size_t end = comma == kNone ? s.size() : comma;
+    const std::size_t end = comma == kNoPosition ? s.size() : comma;
     if (end == at) {
-      if (comma == kNone && at > 0) break;
+      if (comma == kNoPosition && at > 0) break;
       return Refuse(out, message, kMsgPageListMalformed);
     }
-    const int page = Number(s, at, end);
+    const int page = PageNumber(s, at, end);
     if (page < kFirstPage || page > kLastPage) return Refuse(out, message, kMsgPageListMalformed);
     if (!list.seen.test(static_cast<std::size_t>(page))) {
       if (list.Full()) return Refuse(out, message, kMsgPageListTooMany);
       list.Add(page, page, page);
     }
-    if (comma == kNone) break;
+    if (comma == kNoPosition) break;
     at = comma + 1;
   }
   return out->count;

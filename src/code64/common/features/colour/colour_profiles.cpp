@@ -53,7 +53,7 @@ bool Load(DriverContext* context, int index, char16_t* name, char16_t* path) {
 }
 
 // The last path component of a full path, or null when it has none.
-const char16_t* FileNameOf(const char16_t* path) {
+const char16_t* ProfileFileName(const char16_t* path) {
   const char16_t* name = nullptr;
   for (const char16_t* p = path; *p; ++p)
     if (*p == u'\\' || *p == u'/') name = p + 1;
@@ -68,7 +68,7 @@ int Save(DriverContext* context, int index) {
   if (path[0] && !ColorIsBareProfileName(path)) {
     // A file the user named by its full path becomes a profile of the colour folder; a file
     // that cannot be installed there leaves the profile as it was.
-    const char16_t* bare = FileNameOf(path);
+    const char16_t* bare = ProfileFileName(path);
     if (!bare || !ColorIsBareProfileName(bare) || !ColorCheckIccProfile(path) || !InstallColorProfileW(nullptr, path))
       return 0;
     lstrcpynW(stored, bare, kProfileTextChars);

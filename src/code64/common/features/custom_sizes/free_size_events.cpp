@@ -36,8 +36,6 @@ int InchItemOf(const UiControl* control) {
   return 0;
 }
 
-std::int32_t Get(DriverContext* context, int id) { return static_cast<std::int32_t>(ItemGetValue(context, id, nullptr)); }
-
 std::int32_t Positive(std::int32_t v) { return v < 0 ? 0 : v; }
 
 }  // namespace
@@ -48,7 +46,7 @@ int FreeSizeEventHook(DriverContext* context, int event, void* argument, void*) 
     case kEventNumberFocusLost: {
       auto* query = static_cast<ControlValueEvent*>(argument);
       if (const int inch = query && FreeSizeIsInchEntry(context) ? InchItemOf(query->control) : 0)
-        query->value = Get(context, inch);
+        query->value = ItemGetNumber(context, inch);
       return 1;
     }
     case kEventNumberTyped:
@@ -81,8 +79,8 @@ int FreeSizeEventHook(DriverContext* context, int event, void* argument, void*) 
     case kEventSizeFilled: {
       auto* shown = static_cast<CustomSizeShownEvent*>(argument);
       if (shown && shown->devmode && FreeSizeIsInchEntry(context)) {
-        const auto length = UserListInchToMm(static_cast<std::uint32_t>(Positive(Get(context, item::zdmPaperINCHLength))));
-        const auto width = UserListInchToMm(static_cast<std::uint32_t>(Positive(Get(context, item::zdmPaperINCHWidth))));
+        const auto length = UserListInchToMm(static_cast<std::uint32_t>(Positive(ItemGetNumber(context, item::zdmPaperINCHLength))));
+        const auto width = UserListInchToMm(static_cast<std::uint32_t>(Positive(ItemGetNumber(context, item::zdmPaperINCHWidth))));
         // A devmode field holds a short: a size past it stays the largest one.
         DmSetShort(shown->devmode, dm::kPaperLength, static_cast<std::int32_t>(length > 0x7FFF ? 0x7FFF : length));
         DmSetShort(shown->devmode, dm::kPaperWidth, static_cast<std::int32_t>(width > 0x7FFF ? 0x7FFF : width));

@@ -25,11 +25,9 @@ constexpr int kWidthControls[] = {2224, 2394, 2398, 2592, 2689, 2690, 2691, 2596
 constexpr int kInputLengthFields[] = {2682, 2683, 2684, 2594};
 constexpr int kInputWidthFields[] = {2689, 2690, 2691, 2596};
 
-std::int32_t Get(DriverContext* context, int id) { return static_cast<std::int32_t>(ItemGetValue(context, id, nullptr)); }
-
 const CustomSizeLimitRow* LimitRows(DriverContext* context) {
-  if (!Get(context, item::wdmPrnInfoFuncSupport0)) return ModelGetCustomSizeLimits();
-  const std::int32_t key = Get(context, item::wdmPrnInfoFunc0);
+  if (!ItemGetNumber(context, item::wdmPrnInfoFuncSupport0)) return ModelGetCustomSizeLimits();
+  const std::int32_t key = ItemGetNumber(context, item::wdmPrnInfoFunc0);
   for (const CustomSizeLimitSet* set = ModelGetCustomSizeLimitSets(); set && set->limits; ++set)
     if (set->value && set->value == key) return set->limits;
   return nullptr;
@@ -63,32 +61,32 @@ UiControl* InputField(DriverContext* context, int length) {
   return nullptr;
 }
 
-std::int32_t Clamp(std::int32_t v, std::int32_t low, std::int32_t high) { return v < low ? low : v > high ? high : v; }
+std::int32_t ClampValue(std::int32_t v, std::int32_t low, std::int32_t high) { return v < low ? low : v > high ? high : v; }
 
 // The exact inch value of one side after the unit changed to inch: the field's reference value
 // shows as it is, any other size is taken from its millimetres.
 std::int32_t InchFromStored(DriverContext* context, int stored_item, int length) {
-  const std::int32_t stored = Get(context, stored_item);
+  const std::int32_t stored = ItemGetNumber(context, stored_item);
   if (FreeSizeIsReferenceValue(context, stored, length)) return ItemGetUserUnits(context, stored_item, 0);
   std::int32_t inch = static_cast<std::int32_t>(
       UserListMmToInch(ItemDotsToUserUnits(kUnitsMetric, static_cast<std::uint32_t>(stored < 0 ? 0 : stored), 1200)));
   std::int32_t low = 0, high = 0;
   if (const int field = FreeSizeFindSizeField(context, length);
       field && FreeSizeGetFieldRange(context, kFreeSizeInputPage, field, &low, &high))
-    inch = Clamp(inch, low, high);
+    inch = ClampValue(inch, low, high);
   return inch;
 }
 
 // The stored size of one side after the unit changed to millimetres, from its exact inch value.
 void StoredFromInch(DriverContext* context, int stored_item, int inch_item, int length) {
-  const std::int32_t stored = Get(context, stored_item);
+  const std::int32_t stored = ItemGetNumber(context, stored_item);
   if (FreeSizeIsReferenceValue(context, stored, length)) return;
-  const std::uint32_t inch = static_cast<std::uint32_t>(Get(context, inch_item) < 0 ? 0 : Get(context, inch_item));
+  const std::uint32_t inch = static_cast<std::uint32_t>(ItemGetNumber(context, inch_item) < 0 ? 0 : ItemGetNumber(context, inch_item));
   std::int32_t value = ItemSetUserUnits(context, 0, static_cast<std::int32_t>(UserListInchToMm(inch)));
   std::int32_t low = 0, high = 0;
   if (const int field = FreeSizeFindSizeField(context, length);
       field && FreeSizeGetFieldRange(context, kFreeSizeInputPage, field, &low, &high))
-    value = Clamp(value, ItemSetUserUnits(context, 0, low), ItemSetUserUnits(context, 0, high));
+    value = ClampValue(value, ItemSetUserUnits(context, 0, low), ItemSetUserUnits(context, 0, high));
   ItemSetValue(context, stored_item, value);
 }
 
@@ -127,12 +125,12 @@ int FreeSizeGetPageControlLimits(DriverContext* context, int page, int control, 
   if (group < 0) return 0;
   int tray = 0, orientation = 0;
   if (page == kFreeSizeSlotsPage) {
-    tray = Get(context, item::wdmFreeSizeTray);
-    orientation = Get(context, item::wdmFreeSizeOrient);
+    tray = ItemGetNumber(context, item::wdmFreeSizeTray);
+    orientation = ItemGetNumber(context, item::wdmFreeSizeOrient);
   } else if (page == kFreeSizeInputPage) {
-    const bool paper = Get(context, item::wdmInputFreeSizeType) == 1;
-    tray = Get(context, paper ? item::zdmPaperFreeSizeTray : item::zdmPrintFreeSizeTray);
-    orientation = Get(context, paper ? item::zdmPaperFreeSizeOrient : item::zdmPrintFreeSizeOrient);
+    const bool paper = ItemGetNumber(context, item::wdmInputFreeSizeType) == 1;
+    tray = ItemGetNumber(context, paper ? item::zdmPaperFreeSizeTray : item::zdmPrintFreeSizeTray);
+    orientation = ItemGetNumber(context, paper ? item::zdmPaperFreeSizeOrient : item::zdmPrintFreeSizeOrient);
   } else {
     return 0;
   }
@@ -174,10 +172,10 @@ bool FreeSizeIsReferenceValue(DriverContext* context, std::int32_t value, int le
 }
 
 bool FreeSizeIsInchEntry(DriverContext* context) {
-  return UserListIsInchCustomPaper(context) && Get(context, item::wdmInputFreeSizeType) == 1;
+  return UserListIsInchCustomPaper(context) && ItemGetNumber(context, item::wdmInputFreeSizeType) == 1;
 }
 bool FreeSizeIsMetricEntry(DriverContext* context) {
-  return UserListIsMetricCustomPaper(context) && Get(context, item::wdmInputFreeSizeType) == 1;
+  return UserListIsMetricCustomPaper(context) && ItemGetNumber(context, item::wdmInputFreeSizeType) == 1;
 }
 
 void FreeSizeClampInchSize(DriverContext* context) {
@@ -195,19 +193,19 @@ void FreeSizeClampInchSize(DriverContext* context) {
     std::int32_t low = 0, high = 0;
     if (!FreeSizeGetFieldRange(context, kFreeSizeInputPage, side.field->control_id, &low, &high)) continue;
     const NumericRange range = RangeOf(context, side.field);
-    const std::int32_t stored = Get(context, side.stored_item);
+    const std::int32_t stored = ItemGetNumber(context, side.stored_item);
     const bool below_top = !range.present || stored <= range.maximum;
     const bool above_bottom = !range.present || stored >= range.minimum;
     if (below_top && *side.value > high) *side.value = high;
     if (above_bottom && *side.value < low) *side.value = low;
   }
-  if (Get(context, item::zdmPaperINCHLength) != length) ItemSetValue(context, item::zdmPaperINCHLength, length);
-  if (Get(context, item::zdmPaperINCHWidth) != width) ItemSetValue(context, item::zdmPaperINCHWidth, width);
+  if (ItemGetNumber(context, item::zdmPaperINCHLength) != length) ItemSetValue(context, item::zdmPaperINCHLength, length);
+  if (ItemGetNumber(context, item::zdmPaperINCHWidth) != width) ItemSetValue(context, item::zdmPaperINCHWidth, width);
 }
 
 void FreeSizeSwitchUnit(DriverContext* context) {
-  const std::int32_t unit = Get(context, item::zdmDspUnit);
-  if (Get(context, item::wdmDspUnit) == unit) return;
+  const std::int32_t unit = ItemGetNumber(context, item::zdmDspUnit);
+  if (ItemGetNumber(context, item::wdmDspUnit) == unit) return;
   ItemSetValue(context, item::wdmDspUnit, unit);
   if (FreeSizeIsInchEntry(context)) {
     ItemSetValue(context, item::zdmPaperINCHLength, InchFromStored(context, item::zdmPaperFreeSizeLength, 1));

@@ -16,8 +16,6 @@
 namespace zema {
 namespace {
 
-using namespace zema::item;
-
 constexpr int kUserPage = 4004, kDeviceFontList = 2384;
 constexpr std::uint16_t kDisabledBits = 0x000C;
 
@@ -29,7 +27,7 @@ const Entry* Table(DriverContext* context, int count_item, int pointer_item, int
   return table;
 }
 
-std::u16string Name(const char16_t (&field)[kFontNameChars]) {
+std::u16string FaceName(const char16_t (&field)[kFontNameChars]) {
   std::size_t length = 0;
   while (length < kFontNameChars && field[length]) ++length;
   return std::u16string(field, length);
@@ -45,46 +43,46 @@ void CopyName(char16_t (&field)[kFontNameChars], const std::u16string& name) {
 
 int ItemCountDeviceFonts(DriverContext* context) {
   int devices = 0, options = 0;
-  Table<DeviceFontEntry>(context, zdmDeviceFontNum, zdmDeviceFont, &devices);
-  Table<DeviceFontEntry>(context, zdmOptionFontNum, zdmOptionFont, &options);
+  Table<DeviceFontEntry>(context, item::zdmDeviceFontNum, item::zdmDeviceFont, &devices);
+  Table<DeviceFontEntry>(context, item::zdmOptionFontNum, item::zdmOptionFont, &options);
   return devices + options;
 }
 
 std::u16string ItemGetDeviceFontName(DriverContext* context, int index) {
   int devices = 0, options = 0;
-  const auto* device = Table<DeviceFontEntry>(context, zdmDeviceFontNum, zdmDeviceFont, &devices);
-  const auto* option = Table<DeviceFontEntry>(context, zdmOptionFontNum, zdmOptionFont, &options);
-  if (index >= 0 && index < devices && device) return Name(device[index].name);
-  if (index >= devices && index < devices + options && option) return Name(option[index - devices].name);
+  const auto* device = Table<DeviceFontEntry>(context, item::zdmDeviceFontNum, item::zdmDeviceFont, &devices);
+  const auto* option = Table<DeviceFontEntry>(context, item::zdmOptionFontNum, item::zdmOptionFont, &options);
+  if (index >= 0 && index < devices && device) return FaceName(device[index].name);
+  if (index >= devices && index < devices + options && option) return FaceName(option[index - devices].name);
   return {};
 }
 
 std::u16string ItemFindSubstituteFont(DriverContext* context, const std::u16string& face) {
   int count = 0;
-  const auto* pairs = Table<FontSubstEntry>(context, zdmFontTableNum, zdmFontTable, &count);
+  const auto* pairs = Table<FontSubstEntry>(context, item::zdmFontTableNum, item::zdmFontTable, &count);
   for (int i = 0; pairs && i < count; ++i)
-    if (Name(pairs[i].true_type) == face) return Name(pairs[i].device);
+    if (FaceName(pairs[i].true_type) == face) return FaceName(pairs[i].device);
   return ItemGetDeviceFontName(context, 0);
 }
 
 void ItemReplaceFontTable(DriverContext* context, int count, FontSubstEntry* pairs) {
-  if (!context || !context->work || !ItemFind(context, zdmFontTable)) {
+  if (!context || !context->work || !ItemFind(context, item::zdmFontTable)) {
     MemFree(pairs);
     return;
   }
   UiWork* work = context->work;
-  void* current = reinterpret_cast<void*>(ItemGetValue(context, zdmFontTable, nullptr));
+  void* current = reinterpret_cast<void*>(ItemGetValue(context, item::zdmFontTable, nullptr));
   // The table in force before the first replacement stays for a Cancel; a later one is dropped.
   if (!work->pending_font_table) work->pending_font_table = current;
   else if (current != work->pending_font_table) MemFree(current);
-  ItemSetValue(context, zdmFontTable, 0);
-  ItemSetValue(context, zdmFontTableNum, 0);
+  ItemSetValue(context, item::zdmFontTable, 0);
+  ItemSetValue(context, item::zdmFontTableNum, 0);
   if (!pairs) {
     PrnDataLoadDefaultFontTable(context->printer, context);
     return;
   }
-  ItemSetValue(context, zdmFontTableNum, count);
-  ItemSetValue(context, zdmFontTable, reinterpret_cast<ItemValue>(pairs));
+  ItemSetValue(context, item::zdmFontTableNum, count);
+  ItemSetValue(context, item::zdmFontTable, reinterpret_cast<ItemValue>(pairs));
 }
 
 std::u16string FontSubstListEntry(const std::u16string& face, const std::u16string& substitute) {

@@ -25,12 +25,10 @@ namespace {
 // Process-wide: the offset of the first file name in the last file-dialog result.
 std::atomic<int> g_file_name_offset{0};
 
-constexpr int kKeyChars = 48;
-
-const char16_t* Section(DriverContext* context) { return ContextGetPrinterSection(context); }
+constexpr int kPresetKeyChars = 48;
 
 bool HasList(DriverContext* context) {
-  return context && context->work && PathGetSettingsIni(context)[0] && Section(context)[0];
+  return context && context->work && PathGetSettingsIni(context)[0] && ContextGetPrinterSection(context)[0];
 }
 
 // Reads a value; false when it is longer than `size` - 1 characters (it would be cut).
@@ -40,10 +38,10 @@ bool ReadWhole(const char16_t* section, const char16_t* key, char16_t* out, DWOR
   return read + 1 < size;
 }
 
-void ReadName(DriverContext* context, int index, char16_t* out) {
-  char16_t key[kKeyChars] = {};
+void ReadPresetName(DriverContext* context, int index, char16_t* out) {
+  char16_t key[kPresetKeyChars] = {};
   PresetFormatKey(key, index, kPresetPartName);
-  IniReadString(Section(context), key, u"", out, kPresetNameChars, PathGetSettingsIni(context));
+  IniReadString(ContextGetPrinterSection(context), key, u"", out, kPresetNameChars, PathGetSettingsIni(context));
 }
 
 void DropCache(DriverContext* context) { PresetCacheValues(context, nullptr, kPresetCacheFree); }
@@ -58,7 +56,7 @@ int PresetFindByName(DriverContext* context, const char16_t* name, int preferred
   int first = -1;
   for (int i = 0; i < count; ++i) {
     char16_t entry[kPresetNameChars] = {};
-    ReadName(context, i, entry);
+    ReadPresetName(context, i, entry);
     if (lstrcmpW(entry, name) != 0) continue;
     if (i == preferred) return i;
     if (first < 0) first = i;
@@ -73,13 +71,13 @@ int PresetFindDuplicateName(DriverContext* context, HWND dialog, int index) {
     if (index != -1 && index != i) continue;
     char16_t name[kPresetNameChars] = {};
     if (index == -1)
-      ReadName(context, i, name);
+      ReadPresetName(context, i, name);
     else if (dialog)
       GetDlgItemTextW(dialog, kPresetManagerNameField, name, kPresetNameChars);
     for (int j = index == -1 ? i + 1 : 0; j < count; ++j) {
       if (j == i) continue;
       char16_t other[kPresetNameChars] = {};
-      ReadName(context, j, other);
+      ReadPresetName(context, j, other);
       if (lstrcmpW(name, other) != 0) continue;
       return index >= 1 ? index : j;
     }
@@ -95,7 +93,7 @@ int PresetCheckDuplicateName(DriverContext* context, HWND dialog, int index) {
 
 int PresetClearList(DriverContext* context) {
   if (!HasList(context)) return 0;
-  const BOOL written = IniWriteString(Section(context), u"Count", u"0", PathGetSettingsIni(context));
+  const BOOL written = IniWriteString(ContextGetPrinterSection(context), u"Count", u"0", PathGetSettingsIni(context));
   DropCache(context);
   return written ? 1 : 0;
 }
@@ -104,9 +102,9 @@ int PresetReadListEntry(DriverContext* context, int row, int part, char16_t* out
   if (!out) return 0;
   out[0] = u'\0';
   if (!HasList(context) || row < 0 || row >= kPresetEntries || part < 0 || part > 2) return 0;
-  char16_t key[kKeyChars] = {};
+  char16_t key[kPresetKeyChars] = {};
   PresetFormatKey(key, row, part);
-  IniReadString(Section(context), key, u"", out, kPresetValueChars, PathGetSettingsIni(context));
+  IniReadString(ContextGetPrinterSection(context), key, u"", out, kPresetValueChars, PathGetSettingsIni(context));
   return out[0] ? 1 : 0;
 }
 
@@ -127,18 +125,18 @@ int PresetSwapEntries(DriverContext* context, int row_a, int row_b) {
   // Every value is checked before the first write: a swap never stops half-way on a long value.
   for (int part = kPresetPartPath; part <= kPresetPartComment; ++part) {
     for (int row : {row_a, row_b}) {
-      char16_t key[kKeyChars] = {};
+      char16_t key[kPresetKeyChars] = {};
       static thread_local char16_t value[kPresetValueChars];
       PresetFormatKey(key, row, part);
-      if (!ReadWhole(Section(context), key, value, kPresetValueChars, ini)) return 0;
+      if (!ReadWhole(ContextGetPrinterSection(context), key, value, kPresetValueChars, ini)) return 0;
     }
   }
   int swapped = 1;
   for (int part = kPresetPartPath; part <= kPresetPartComment; ++part) {
-    char16_t key_a[kKeyChars] = {}, key_b[kKeyChars] = {};
+    char16_t key_a[kPresetKeyChars] = {}, key_b[kPresetKeyChars] = {};
     PresetFormatKey(key_a, row_a, part);
     PresetFormatKey(key_b, row_b, part);
-    swapped &= PresetSwapIniValues(context, Section(context), key_a, key_b);
+    swapped &= PresetSwapIniValues(context, ContextGetPrinterSection(context), key_a, key_b);
   }
   DropCache(context);
   return swapped;
@@ -149,7 +147,7 @@ int PresetWriteEntryTexts(DriverContext* context, int row, const char16_t* name,
   static thread_local char16_t texts[2][kPresetValueChars];
   lstrcpynW(texts[0], name ? name : u"", kPresetValueChars);
   lstrcpynW(texts[1], comment ? comment : u"", kPresetValueChars);
-  char16_t key[kKeyChars] = {};
+  char16_t key[kPresetKeyChars] = {};
   PresetFormatKey(key, row, 0);
   const int written = PresetWriteKeyTexts(context, key, texts[0], texts[1]);
   DropCache(context);
@@ -163,16 +161,16 @@ int PresetIsFileInUse(DriverContext* context, const char16_t* file, int except) 
   const int presets = PresetGetCount(context);
   for (int i = 0; i < presets; ++i) {
     if (i == except) continue;
-    char16_t key[kKeyChars] = {};
+    char16_t key[kPresetKeyChars] = {};
     PresetFormatKey(key, i, kPresetPartPath);
-    IniReadString(Section(context), key, u"", listed, MAX_PATH, ini);
+    IniReadString(ContextGetPrinterSection(context), key, u"", listed, MAX_PATH, ini);
     if (listed[0] && lstrcmpiW(listed, file) == 0) return 1;
   }
   const int qualities = UserListGetQualityCount(context);
   for (int i = 0; i < qualities; ++i) {
-    char16_t key[kKeyChars] = {};
+    char16_t key[kPresetKeyChars] = {};
     UserListFormatQualityKey(key, i);
-    IniReadString(Section(context), key, u"", listed, MAX_PATH, ini);
+    IniReadString(ContextGetPrinterSection(context), key, u"", listed, MAX_PATH, ini);
     if (listed[0] && lstrcmpiW(listed, file) == 0) return 1;
   }
   return 0;
@@ -186,9 +184,9 @@ int PresetRemoveLastEntry(DriverContext* context, int row, int* in_use) {
   // Entry 0 is the fixed first preset; only the last entry goes, so the list keeps no gap.
   if (row < 1 || row != count - 1) return 0;
   const char16_t* ini = PathGetSettingsIni(context);
-  char16_t key[kKeyChars] = {}, path[kPresetValueChars] = {};
+  char16_t key[kPresetKeyChars] = {}, path[kPresetValueChars] = {};
   PresetFormatKey(key, row, kPresetPartPath);
-  IniReadString(Section(context), key, u"", path, kPresetValueChars, ini);
+  IniReadString(ContextGetPrinterSection(context), key, u"", path, kPresetValueChars, ini);
   const int length = lstrlenW(path);
   if (in_use && length >= 3 && lstrcmpiW(path + length - 3, u"zst") == 0 && PresetIsWritable(context, path))
     *in_use = PresetIsFileInUse(context, path, row);
@@ -198,11 +196,11 @@ int PresetRemoveLastEntry(DriverContext* context, int row, int* in_use) {
   batch.Hold(ini);
   for (int part = kPresetPartPath; part <= kPresetPartComment; ++part) {
     PresetFormatKey(key, row, part);
-    IniWriteString(Section(context), key, u"", ini);
+    IniWriteString(ContextGetPrinterSection(context), key, u"", ini);
   }
   char16_t text[16] = {};
   wsprintfW(text, u"%d", count - 1);
-  const bool written = IniWriteString(Section(context), u"Count", text, ini) && batch.Commit();
+  const bool written = IniWriteString(ContextGetPrinterSection(context), u"Count", text, ini) && batch.Commit();
   DropCache(context);
   return written ? 1 : 0;
 }
@@ -266,7 +264,7 @@ void PresetNameFromFile(const char16_t* path, char16_t* out, int capacity) {
 int PresetImportFile(DriverContext* context, const char16_t* path) {
   if (!context || !path) return 0;
   static thread_local char16_t name[kPresetValueChars], comment[kPresetValueChars];
-  const char16_t* section = Section(context);
+  const char16_t* section = ContextGetPrinterSection(context);
   IniReadString(section, u"wdmPresetName", u"", name, kPresetValueChars, path);
   IniReadString(section, u"wdmPresetComment", u"", comment, kPresetValueChars, path);
   if (!name[0]) PresetNameFromFile(path, name, kPresetValueChars);
