@@ -84,7 +84,6 @@ int Device(const Args& args) {
   }
   const std::string& printer = args[0];
   const std::string verb = args.size() > 1 ? args[1] : "show";
-  if (verb == "show" && args.size() <= 2) return Show(printer);
   HANDLE handle = nullptr;
   const std::u16string wide = Wide(printer);
   if (!OpenPrinterW(const_cast<LPWSTR>(wide.c_str()), &handle, nullptr)) {
@@ -92,6 +91,7 @@ int Device(const Args& args) {
     return 1;
   }
   ClosePrinter(handle);
+  if (verb == "show" && args.size() <= 2) return Show(printer);
   device::Profile profile = device::Load(printer).value_or(device::SampleDevice(ExpectedModel(wide)));
   if (verb == "offline" && args.size() == 2) {
     profile["state"] = "off";

@@ -173,6 +173,8 @@ TEST_F(Zemahost, FailuresNameTheWindowsErrorInWords) {
       {"printer data 'No Such'", "OpenPrinterW failed (error 1801: The printer name is invalid.)\n"},
       {"printer rename 'No Such' Other", "OpenPrinterW failed (error 1801: The printer name is invalid.)\n"},
       {"caps 'No Such'", "no printer No Such (error 1801: The printer name is invalid.)\n"},
+      {"device 'No Such'", "printer \"No Such\" not found (error 1801: The printer name is invalid.)\n"},
+      {"device 'No Such' show", "printer \"No Such\" not found (error 1801: The printer name is invalid.)\n"},
       {"device 'No Such' offline", "printer \"No Such\" not found (error 1801: The printer name is invalid.)\n"},
       {"print 'No Such' --test-page", "printer \"No Such\" not found (error 1801: The printer name is invalid.)\n"},
       {"settings 'No Such'", "cannot open printer \"No Such\" (error 1801: The printer name is invalid.)\n"},
