@@ -21,6 +21,7 @@
 #include "modules/module_registry.h"
 #include "pages/hint_popup.h"
 #include "pages/option_picture.h"
+#include "pages/page_helpers.h"
 #include "tables/fixed_tables.h"
 
 namespace zema::ui {
@@ -182,7 +183,7 @@ LRESULT TrayClick(DriverContext* context, UiPage* page, UiControl* control, UINT
   ControlSelectByData(context, page, tray.list, tray.value);
   if (page->window) {
     PostMessageW(page->window, WM_PAINT, 0, 0);
-    if (HWND sheet = GetParent(page->window)) SendMessageW(sheet, PSM_CHANGED, reinterpret_cast<WPARAM>(page->window), 0);
+    PageMarkChanged(page);
   }
   return 0;
 }

@@ -200,7 +200,7 @@ INT_PTR ClickLine(DriverContext* context, UiPage* page, UiControl* list) {
   }
   ItemSetUiValueOfControl(context, list, 0);
   ControlCommand(context, page, list, kSelectionChange, 0);
-  if (page->window) SendMessageW(GetParent(page->window), PSM_CHANGED, reinterpret_cast<WPARAM>(page->window), 0);
+  PageMarkChanged(page);
   PageRefresh(context, page, 0);
   return 1;
 }
@@ -288,13 +288,13 @@ INT_PTR PageHook(DriverContext* context, UiPage* page, UiControl* control, UINT 
       ControlCommand(context, page, control, wparam, lparam);
       ItemSetUiValue(context, kTrayOrient + n, Orientation(context, page));
       RedrawTable(page);
-      if (page->window) SendMessageW(GetParent(page->window), PSM_CHANGED, reinterpret_cast<WPARAM>(page->window), 0);
+      PageMarkChanged(page);
       PageRefresh(context, page, 1);
       return 1;
     case kFunctionDefaults:
       if (message != WM_COMMAND) return 0;
       ControlCommand(context, page, control, wparam, lparam);
-      if (page->window) SendMessageW(GetParent(page->window), PSM_CHANGED, reinterpret_cast<WPARAM>(page->window), 0);
+      PageMarkChanged(page);
       if (HWND list = Window(page, kFunctionList)) InvalidateRect(list, nullptr, FALSE);
       RebuildTable(context, page);
       PageRefresh(context, page, 1);

@@ -195,7 +195,7 @@ INT_PTR ComboMessage(DriverContext* context, UiPage* page, UiControl* combo, UIN
   ApplyEntry(context, static_cast<int>(row));
   PageRefreshPresetLists(context);
   PageRefresh(context, page, 1);
-  if (HWND sheet = GetParent(page->window)) SendMessageW(sheet, PSM_CHANGED, reinterpret_cast<WPARAM>(page->window), 0);
+  PageMarkChanged(page);
   return 1;
 }
 

@@ -41,7 +41,8 @@ inline HWND PageItemWindow(UiPage* page, int id) {
 
 // Tells the sheet that the page has changes to apply.
 inline void PageMarkChanged(UiPage* page) {
-  if (page && page->window) SendMessageW(GetParent(page->window), PSM_CHANGED, reinterpret_cast<WPARAM>(page->window), 0);
+  if (!page || !page->window) return;
+  if (HWND sheet = GetParent(page->window)) SendMessageW(sheet, PSM_CHANGED, reinterpret_cast<WPARAM>(page->window), 0);
 }
 
 // Whether `id` is one of `ids`.

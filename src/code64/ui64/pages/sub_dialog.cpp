@@ -15,6 +15,7 @@
 #include "modules/module_registry.h"
 #include "modules/undo.h"
 #include "pages/page_dialog.h"
+#include "pages/page_helpers.h"
 #include "pages/page_hooks.h"
 #include "pages/page_refresh.h"
 #include "system/services.h"
@@ -142,8 +143,7 @@ INT_PTR PageOpenSubDialog(DriverContext* context, int mode, int page_id, HWND ow
     if (ContextGetDeviceSheet(context)) page->device_confirmed = 1;
     if (opener) ModuleBroadcastEvent(context, kEventSubDialogAccepted, opener);
     if (owner && opener && opener->window) {
-      if (PageSubDialogMarksChanged(page_id))
-        SendMessageW(GetParent(opener->window), PSM_CHANGED, reinterpret_cast<WPARAM>(opener->window), 0);
+      if (PageSubDialogMarksChanged(page_id)) PageMarkChanged(opener);
       PageRefresh(context, opener, 1);
     }
   } else {
