@@ -17,11 +17,10 @@ namespace {
 
 constexpr std::uint32_t kDotLimit = 30708, kWideLimit = 32124, kWin9xSourceLimit = 30709;
 
-std::int32_t Value(DriverContext* context, int id) {
-  return static_cast<std::int32_t>(ItemGetValue(context, id, nullptr));
+std::uint32_t Dots(DriverContext* context, int id) { return static_cast<std::uint32_t>(ItemGetNumber(context, id)); }
+std::uint8_t LoadShare(DriverContext* context) {
+  return static_cast<std::uint8_t>(ItemGetNumber(context, item::zdmLoadShare));
 }
-std::uint32_t Dots(DriverContext* context, int id) { return static_cast<std::uint32_t>(Value(context, id)); }
-std::uint8_t LoadShare(DriverContext* context) { return static_cast<std::uint8_t>(Value(context, item::zdmLoadShare)); }
 
 bool TintBlockForces600(DriverContext* context, int mode) {
   return SysIsBuildFeatureOn(8) && IsFeatureLevel(3) && mode == 0 &&
@@ -32,7 +31,7 @@ bool TintBlockForces600(DriverContext* context, int mode) {
 // resolution table names no resolution, so it locks nothing.
 std::int16_t LockedResolution(DriverContext* context) {
   if (!IsFeatureLevel(2) || !ItemIsResolutionLocked(context)) return 0;
-  const auto code = static_cast<std::int16_t>(Value(context, item::zdmLockDstResolutionBoth));
+  const auto code = static_cast<std::int16_t>(ItemGetNumber(context, item::zdmLockDstResolutionBoth));
   if (code == 0) return 0;
   for (const ResolutionRow* row = ModelGetResolutionTable(); row->code != 0; ++row) {
     if (row->code == code) return row->x_dpi;
@@ -41,13 +40,13 @@ std::int16_t LockedResolution(DriverContext* context) {
 }
 
 bool PageFits(DriverContext* context) {
-  if (static_cast<std::uint16_t>(Value(context, item::dmPrintQuality)) <= 600) return true;
+  if (static_cast<std::uint16_t>(ItemGetNumber(context, item::dmPrintQuality)) <= 600) return true;
   if (LoadShare(context) <= 2) {
     if (SysIsWin9x()) {
       return Dots(context, item::zdmSrcPaperWidthDot) < kWin9xSourceLimit &&
              Dots(context, item::zdmSrcPaperLengthDot) < kWin9xSourceLimit && RuleIsDstPageWithinWideLimit(context);
     }
-    return Value(context, item::zdmOutPaperSize) == 1024 ? RuleIsSrcPageWithinWideLimit(context)
+    return ItemGetNumber(context, item::zdmOutPaperSize) == 1024 ? RuleIsSrcPageWithinWideLimit(context)
                                                          : RuleIsDstPageWithinWideLimit(context);
   }
   return RuleIsDstPageWithinDotLimit(context) && RuleIsScaledPageWithinDotLimit(context);
@@ -62,12 +61,12 @@ std::int16_t AdjustForLock(std::int16_t result, std::int16_t old, std::int16_t l
 
 std::int16_t GetAllowedResolution(DriverContext* context, int mode, bool at_most) {
   const int item = mode == 0 ? 14 : 38;
-  if (TintBlockForces600(context, mode) && Value(context, item::dmPrintQuality) == 200) return 600;
+  if (TintBlockForces600(context, mode) && ItemGetNumber(context, item::dmPrintQuality) == 200) return 600;
   const std::int16_t locked = LockedResolution(context);
   std::int16_t old = 0;
   if (locked != 0) {
     if (TintBlockForces600(context, mode) && locked == 200) return 600;
-    old = static_cast<std::int16_t>(Value(context, item));
+    old = static_cast<std::int16_t>(ItemGetNumber(context, item));
     ItemSetValue(context, item, locked);
   }
   if (mode == 0) {
@@ -79,7 +78,7 @@ std::int16_t GetAllowedResolution(DriverContext* context, int mode, bool at_most
   } else {
     DevmodeQualityFromResolution(context ? context->working_devmode : nullptr, context);
   }
-  const bool custom = mode == 0 && (Value(context, item::dmFields) & 0xC) == 0xC;
+  const bool custom = mode == 0 && (ItemGetNumber(context, item::dmFields) & 0xC) == 0xC;
   DevmodeSetPageItems(context, custom);
   const std::int16_t result = PageFits(context) ? 0 : 600;
   return locked != 0 ? AdjustForLock(result, old, locked, at_most) : result;
@@ -107,17 +106,18 @@ bool RuleIsSrcPageWithinWideLimit(DriverContext* context) {
 }
 
 bool RuleIsScaledPageWithinDotLimit(DriverContext* context) {
-  std::int64_t w = Value(context, item::zdmSrcPaperWidthDot), h = Value(context, item::zdmSrcPaperLengthDot);
-  if (Value(context, item::zdmFuncSelectScale) != 0) {
-    const std::int32_t type = Value(context, item::zdmScaleType);
+  std::int64_t w = ItemGetNumber(context, item::zdmSrcPaperWidthDot);
+  std::int64_t h = ItemGetNumber(context, item::zdmSrcPaperLengthDot);
+  if (ItemGetNumber(context, item::zdmFuncSelectScale) != 0) {
+    const std::int32_t type = ItemGetNumber(context, item::zdmScaleType);
     if (type != 2) {
-      const auto horizontal = static_cast<std::int16_t>(Value(context, item::zdmScaleH));
-      const auto vertical = static_cast<std::int16_t>(Value(context, type == 1 ? 89 : 90));
+      const auto horizontal = static_cast<std::int16_t>(ItemGetNumber(context, item::zdmScaleH));
+      const auto vertical = static_cast<std::int16_t>(ItemGetNumber(context, type == 1 ? 89 : 90));
       w = w * horizontal / 100;
       h = h * vertical / 100;
     }
-  } else if (Value(context, item::zdmFuncSelectNup) != 0 && Value(context, item::zdmNUPPOSTKind) == 9) {
-    const auto t = static_cast<std::uint16_t>(Value(context, item::zdmNUPType));
+  } else if (ItemGetNumber(context, item::zdmFuncSelectNup) != 0 && ItemGetNumber(context, item::zdmNUPPOSTKind) == 9) {
+    const auto t = static_cast<std::uint16_t>(ItemGetNumber(context, item::zdmNUPType));
     if (t == 0x8001) {
       (w < h ? w : h) *= 2;
     } else if (t > 0x8001) {
@@ -130,7 +130,7 @@ bool RuleIsScaledPageWithinDotLimit(DriverContext* context) {
 
 bool RuleAutoResolutionDown(DriverContext* context) {
   if (LoadShare(context) != 18) return false;
-  const std::int32_t quality = Value(context, item::dmPrintQuality);
+  const std::int32_t quality = ItemGetNumber(context, item::dmPrintQuality);
   const std::uint32_t limit = quality == 600 ? 32763 : quality == 300 ? 16382 : 10922;
   return static_cast<std::uint32_t>(ItemGetUiValue(context, item::zdmDstPaperLengthDot, nullptr)) > limit ||
          static_cast<std::uint32_t>(ItemGetUiValue(context, item::zdmDstPaperWidthDot, nullptr)) > limit;
@@ -138,7 +138,7 @@ bool RuleAutoResolutionDown(DriverContext* context) {
 
 bool RuleAuto32ResolutionDown(DriverContext* context) {
   if (LoadShare(context) != 0) return false;
-  const std::uint32_t below = Value(context, item::dmPrintQuality) == 600 ? 32764 : 16382;
+  const std::uint32_t below = ItemGetNumber(context, item::dmPrintQuality) == 600 ? 32764 : 16382;
   return static_cast<std::uint32_t>(ItemGetUiValue(context, item::zdmDstPaperLengthDot, nullptr)) < below &&
          static_cast<std::uint32_t>(ItemGetUiValue(context, item::zdmDstPaperWidthDot, nullptr)) < below;
 }

@@ -69,7 +69,10 @@ bool PrnDataWriteRenameRecord(HANDLE printer, const PRINTER_INFO_2W* info, const
 // "HelpFileName" into `buffer` of `size` bytes; false when it is missing or does not fit.
 bool PrnDataReadHelpFileName(char16_t* buffer, DWORD size, HANDLE printer);
 bool ContextReadHelpFileName(char16_t* buffer, DWORD size, DriverContext* context);
-// Kind 2 the job-binding application, 8 the preview application: 1 when installed.
+// The companion applications a printer's sheets and the settings API ask after.
+inline constexpr int kCompanionJobBinding = 2;
+inline constexpr int kCompanionPreview = 8;
+// 1 when the companion application of `kind` is installed.
 int SysIsCompanionAppInstalled(int kind, DriverContext* context);
 // The same answer read once per context (a context taken again from the cache included): the
 // merge asks on every call, and an application installed meanwhile is seen by the next context.

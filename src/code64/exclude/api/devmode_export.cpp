@@ -47,9 +47,6 @@ constexpr std::int32_t kNotificationLevel = 10, kPresetRefreshLevel = 11;
 // The notification library is asked what the printer can tell, not what the user chose.
 constexpr int kNotificationCapabilityOnly = 1;
 
-std::int32_t Value(DriverContext* context, int setting) {
-  return static_cast<std::int32_t>(ItemGetValue(context, setting, nullptr));
-}
 
 // The modifiers a request honours: the bidirectional refresh (rebuild and defaults only), the
 // print-notification capabilities from API level 10 and the preset list refreshed against the
@@ -186,7 +183,7 @@ std::int32_t ZEMADrvGetDevmode(std::uint32_t handle, std::int32_t request, void*
   using namespace devmode_export;
   SettingsLock lock(nullptr);
   return WithHandle(handle, [&](DriverContext* context) -> std::int32_t {
-    const std::int32_t mode = Value(context, item::zdmUIModeChange);
+    const std::int32_t mode = ItemGetNumber(context, item::zdmUIModeChange);
     if (!DrvApiRefreshDevmode(context, context->printer, request)) return -1;
     ItemSetValue(context, item::zdmUIModeChange, mode);
     DrvApiCopyDevmodeOut(context, static_cast<std::uint8_t*>(devmode));
@@ -210,7 +207,7 @@ std::int32_t ZEMADrvGetDevmodeEx(std::uint32_t handle, std::int32_t request, voi
       return -1;
     }
     DrvApiApplyDevmode(context, static_cast<const std::uint8_t*>(input));
-    const std::int32_t mode = Value(context, item::zdmUIModeChange);
+    const std::int32_t mode = ItemGetNumber(context, item::zdmUIModeChange);
     DrvApiPrepareRequest(context, kRequestApplyInput);
     DrvApiNormalizeShift(context);
     DrvApiClearMarginsWhenOff(context);

@@ -61,9 +61,6 @@ constexpr std::int32_t kModelWithFallback = 130;
 constexpr std::int32_t kMemoryMarkWithUnit = 160, kMemoryMark = 32;
 constexpr std::int32_t kResolutionBoth1200 = 4;
 
-std::int32_t Value(DriverContext* context, int setting) {
-  return static_cast<std::int32_t>(ItemGetValue(context, setting, nullptr));
-}
 
 bool IsDisabled(DriverContext* context, int setting) {
   ImageRecord node = DrvApiGetOptionNode(setting, context);
@@ -85,7 +82,7 @@ void RefreshPaperItems(DriverContext* context) {
   } else {
     DevmodeSetPaperItems(DmShort(devmode, dm::kPaperSize), item::dmPaperSize, context, devmode);
   }
-  DevmodeSetOutputPaperItems(Value(context, item::zdmOutPaperSize), item::zdmOutPaperSize, context, devmode);
+  DevmodeSetOutputPaperItems(ItemGetNumber(context, item::zdmOutPaperSize), item::zdmOutPaperSize, context, devmode);
 }
 
 }  // namespace devmode_steps
@@ -114,12 +111,12 @@ void DrvApiClearMarginSettings(DriverContext* context) {
 
 void DrvApiApplyUserQualityPlanes(DriverContext* context) {
   using namespace devmode_steps;
-  const std::int32_t macro = Value(context, item::zdmUserPrintMacro);
-  if (Value(context, item::zdmUseUserMacro) != 1 || macro < kFirstUserMacro || macro > kLastUserMacro) return;
+  const std::int32_t macro = ItemGetNumber(context, item::zdmUserPrintMacro);
+  if (ItemGetNumber(context, item::zdmUseUserMacro) != 1 || macro < kFirstUserMacro || macro > kLastUserMacro) return;
   DevmodePushUndo(context);
   UserListApplyQuality(context, macro - kFirstUserMacro);
   std::int32_t planes[std::size(kPlaneSettings)] = {};
-  for (std::size_t i = 0; i < std::size(kPlaneSettings); ++i) planes[i] = Value(context, kPlaneSettings[i]);
+  for (std::size_t i = 0; i < std::size(kPlaneSettings); ++i) planes[i] = ItemGetNumber(context, kPlaneSettings[i]);
   DevmodePopUndo(context, true);
   for (std::size_t i = 0; i < std::size(kPlaneSettings); ++i) ItemSetValue(context, kPlaneSettings[i], planes[i]);
 }
@@ -137,12 +134,12 @@ void DrvApiApplyDefaultTrays(DriverContext* context) {
   char16_t package[MAX_PATH] = {};
   IniReadString(ContextGetPrinterName(context), u"BatchInstZst", u"", package, MAX_PATH, PathGetSettingsIni(context));
   if (package[0] != u'\0') return;
-  const std::int32_t cover = Value(context, item::zdmCoverDefTray);
+  const std::int32_t cover = ItemGetNumber(context, item::zdmCoverDefTray);
   ItemSetValue(context, item::zdmCoverInputTray, cover);
   ItemSetValue(context, item::zdmBackCoverInputTray, cover);
-  ItemSetValue(context, item::zdmMPInputTray, Value(context, item::zdmMPDefTray));
-  ItemSetValue(context, item::zdmReverseCoverInputTray, Value(context, item::zdmReverseCoverDefTray));
-  ItemSetValue(context, item::wdmChapterTray, Value(context, item::zdmChapterDefTray1));
+  ItemSetValue(context, item::zdmMPInputTray, ItemGetNumber(context, item::zdmMPDefTray));
+  ItemSetValue(context, item::zdmReverseCoverInputTray, ItemGetNumber(context, item::zdmReverseCoverDefTray));
+  ItemSetValue(context, item::wdmChapterTray, ItemGetNumber(context, item::zdmChapterDefTray1));
 }
 
 void DrvApiApplyDevmode(DriverContext* context, const std::uint8_t* devmode, std::uint32_t devmode_size) {
@@ -151,9 +148,9 @@ void DrvApiApplyDevmode(DriverContext* context, const std::uint8_t* devmode, std
   std::int32_t types[std::size(kKeptTypes)] = {};
   for (std::size_t i = 0; i < std::size(kKeptTypes); ++i) {
     kept[i] = IsDisabled(context, kKeptTypes[i].function);
-    if (kept[i]) types[i] = Value(context, kKeptTypes[i].type);
+    if (kept[i]) types[i] = ItemGetNumber(context, kKeptTypes[i].type);
   }
-  const bool per_object = Value(context, item::zdmAdjustMode) == 1;
+  const bool per_object = ItemGetNumber(context, item::zdmAdjustMode) == 1;
   if (per_object) ItemSetValue(context, item::zdmAdjustMode, 0);
   DrvApiMergeDevmode(context, devmode, devmode_size);
   if (per_object) ItemSetValue(context, item::zdmAdjustMode, 1);
@@ -162,7 +159,8 @@ void DrvApiApplyDevmode(DriverContext* context, const std::uint8_t* devmode, std
   }
   // Collation follows the sort function where the model offers sorting at all; elsewhere the
   // merge keeps it off, and a devmode handed out must say what the next merge will take.
-  if (ItemHasSortChoices(context)) ItemSetValue(context, item::dmCollate, Value(context, item::zdmFuncSelectSort) != 0 ? 1 : 0);
+  if (ItemHasSortChoices(context))
+    ItemSetValue(context, item::dmCollate, ItemGetNumber(context, item::zdmFuncSelectSort) != 0 ? 1 : 0);
 }
 
 void DrvApiMergeDevmode(DriverContext* context, const std::uint8_t* devmode, std::uint32_t devmode_size) {
@@ -208,7 +206,7 @@ void DrvApiMergeDevmode(DriverContext* context, const std::uint8_t* devmode, std
 int DrvApiPageFitsResolution(DriverContext* context) {
   using namespace devmode_steps;
   RefreshPaperItems(context);
-  if (Value(context, item::dmPrintQuality) == 600) return 1;
+  if (ItemGetNumber(context, item::dmPrintQuality) == 600) return 1;
   return RuleIsDstPageWithinDotLimit(context) && RuleIsScaledPageWithinDotLimit(context) ? 1 : 0;
 }
 
@@ -220,15 +218,15 @@ int DrvApiCheckPageRule(DriverContext* context) {
 
 int DrvApiNeedsResolutionFallback(DriverContext* context) {
   using namespace devmode_steps;
-  if (Value(context, item::zdmMachineID) != kModelWithFallback) return 0;
-  const std::int32_t mark = Value(context, item::zdmOutOptionSupportCFUnit) != 0 &&
-                                    Value(context, item::zdmOutputOptionTypeCFUnit) != 0
+  if (ItemGetNumber(context, item::zdmMachineID) != kModelWithFallback) return 0;
+  const std::int32_t mark = ItemGetNumber(context, item::zdmOutOptionSupportCFUnit) != 0 &&
+                                    ItemGetNumber(context, item::zdmOutputOptionTypeCFUnit) != 0
                                 ? kMemoryMarkWithUnit
                                 : kMemoryMark;
   if (DrvApiPageFitsResolution(context) == 0) return 1;
-  return DevmodeCapsHasDuplex(context) && Value(context, item::zdmFuncSelectDuplex) != 0 &&
-                 Value(context, item::zdmPrinterMemory) == mark &&
-                 Value(context, item::zdmDstResolutionBoth) == kResolutionBoth1200
+  return DevmodeCapsHasDuplex(context) && ItemGetNumber(context, item::zdmFuncSelectDuplex) != 0 &&
+                 ItemGetNumber(context, item::zdmPrinterMemory) == mark &&
+                 ItemGetNumber(context, item::zdmDstResolutionBoth) == kResolutionBoth1200
              ? 1
              : 0;
 }

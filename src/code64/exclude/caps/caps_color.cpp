@@ -38,12 +38,11 @@ constexpr int kSetNameChars = 260;
 // Pages that may carry the toner-save switch.
 constexpr int kTonerSavePages[] = {1006, 1029};
 
-std::int32_t Value(DriverContext* c, int setting) { return static_cast<std::int32_t>(ItemGetValue(c, setting, nullptr)); }
 
 std::int32_t ColorPrinting(DriverContext* c, std::uint32_t, Buffer) {
-  if (Value(c, item::zdmMachineTypeColor) != 1) return 0;
+  if (ItemGetNumber(c, item::zdmMachineTypeColor) != 1) return 0;
   if (!IsFeatureLevel(kCapsLockFeatureLevel) || !ItemIsColorLocked(c)) return 1;
-  const std::int32_t lock = Value(c, item::wdmLock008Info);
+  const std::int32_t lock = ItemGetNumber(c, item::wdmLock008Info);
   if (SysIsBuildFeatureOn(kColorLockInvertedFeature)) return lock == 1 ? 0 : 1;
   return lock == 2 ? 1 : 0;
 }
@@ -52,7 +51,7 @@ std::int32_t ColorPrinting(DriverContext* c, std::uint32_t, Buffer) {
 class AdjustModeOff {
  public:
   explicit AdjustModeOff(DriverContext* context) : context_(context) {
-    switched_ = Value(context, item::zdmAdjustMode) == 1;
+    switched_ = ItemGetNumber(context, item::zdmAdjustMode) == 1;
     if (switched_) ItemSetValue(context, item::zdmAdjustMode, 0);
   }
   ~AdjustModeOff() {
@@ -137,7 +136,7 @@ int QualitySets(DriverContext* c, std::vector<std::int32_t>& sets, bool fetch) {
   if (!settings.taken()) return -1;
   for (int i = 0; i < count; ++i) {
     UserListApplyQuality(c, i);
-    sets.push_back(Value(c, item::zdmUserPrintMacro));
+    sets.push_back(ItemGetNumber(c, item::zdmUserPrintMacro));
   }
   return count + 1;
 }
@@ -176,7 +175,7 @@ std::int32_t TonerSave(DriverContext* c, std::uint32_t n, Buffer b) {
   if (page == 0) return 0;
   if (DrvApiIsShownOnPage(c, item::zdmTonerSave, kTonerSavePages[page - 1]))
     return CapsVisibleList(c, CapsList(b), item::zdmTonerSave, -1);
-  return CapsPutEntries(CapsList(b), 0, {Value(c, item::zdmTonerSave)});
+  return CapsPutEntries(CapsList(b), 0, {ItemGetNumber(c, item::zdmTonerSave)});
 }
 
 // Windows 95 and Windows NT 4 have no colour management for the driver.
@@ -251,7 +250,9 @@ std::int32_t MatchingModeNames(DriverContext* c, std::uint32_t n, Buffer b) {
   return listed + users;
 }
 
-std::int32_t ColorMachine(DriverContext* c, std::uint32_t, Buffer) { return Value(c, item::zdmMachineTypeColor); }
+std::int32_t ColorMachine(DriverContext* c, std::uint32_t, Buffer) {
+  return ItemGetNumber(c, item::zdmMachineTypeColor);
+}
 std::int32_t HeaderFooterLocked(DriverContext* c, std::uint32_t, Buffer) {
   return CapsLevelAbove(17) && IsFeatureLevel(kCapsLockFeatureLevel) && ItemIsHeaderFooterLocked(c) ? 1 : 0;
 }

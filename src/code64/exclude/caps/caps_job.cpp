@@ -31,11 +31,7 @@ namespace zema {
 namespace caps_job {
 
 using Buffer = void*;
-std::int32_t Value(DriverContext* c, int setting) { return static_cast<std::int32_t>(ItemGetValue(c, setting, nullptr)); }
 
-// Companion applications: the job-binding one and the preview one.
-constexpr int kJobBindingApp = 2;
-constexpr int kPreviewApp = 8;
 // The watermark page's control of the third watermark kind.
 constexpr int kWatermarkPage = 1003, kThirdKindControl = 2407;
 constexpr std::uint32_t kThirdKind = 3, kApiKind = 128;
@@ -51,9 +47,9 @@ constexpr int kPresetNameChars = 260;
 std::int32_t Present(DriverContext*, std::uint32_t, Buffer) { return 1; }
 
 std::int32_t PrintMethods(DriverContext* c, std::uint32_t, Buffer b) {
-  if (SysIsCompanionAppInstalled(kJobBindingApp, c)) ContextSetQuilletInstalledOn(c);
+  if (SysIsCompanionAppInstalled(kCompanionJobBinding, c)) ContextSetQuilletInstalledOn(c);
   else ContextSetQuilletInstalledOff(c);
-  if (SysIsCompanionAppInstalled(kPreviewApp, c)) ContextSetPreviewInstalledOn(c);
+  if (SysIsCompanionAppInstalled(kCompanionPreview, c)) ContextSetPreviewInstalledOn(c);
   else ContextSetPreviewInstalledOff(c);
   return CapsVisibleList(c, CapsList(b), item::zdmPrnMethod, -1);
 }
@@ -80,7 +76,7 @@ std::int32_t StoredWatermarks(DriverContext* c, std::uint32_t, Buffer b) {
   if (!settings.taken()) return -1;
   for (int i = 0; i < entries - 1; ++i) {
     UserListLoadStamp(c, i);
-    CapsList(b)[i + 1] = Value(c, item::zdmWmID) + 1;
+    CapsList(b)[i + 1] = ItemGetNumber(c, item::zdmWmID) + 1;
   }
   return entries;
 }
@@ -97,7 +93,7 @@ std::int32_t StoredWatermarkNames(DriverContext* c, std::uint32_t, Buffer b) {
   if (!settings.taken()) return -1;
   for (int i = 0; i < entries - 1; ++i) {
     UserListLoadStamp(c, i);
-    const std::int32_t kind = Value(c, item::zdmWmKind);
+    const std::int32_t kind = ItemGetNumber(c, item::zdmWmKind);
     const int setting = HasKind(kTextKinds, kind) ? item::wdmWmCharName : HasKind(kImageKinds, kind) ? item::wdmWmImageName : 0;
     const ModelItem* text_item = setting ? ItemFind(c, setting) : nullptr;
     if (!text_item) continue;
@@ -119,8 +115,12 @@ std::int32_t Emulations(DriverContext* c, std::uint32_t, Buffer b) {
   return CapsVisibleList(c, CapsList(b), item::zdmEmulation, -1);
 }
 std::int32_t UserId(DriverContext* c, std::uint32_t, Buffer) { return CapsDefined(c, item::zdmUserID); }
-std::int32_t JobBinding(DriverContext* c, std::uint32_t, Buffer) { return SysIsCompanionAppInstalled(kJobBindingApp, c) ? 1 : 0; }
-std::int32_t HardDisk(DriverContext* c, std::uint32_t, Buffer) { return Value(c, item::zdmOutputOptionTypeHDD) != 0 ? 1 : 0; }
+std::int32_t JobBinding(DriverContext* c, std::uint32_t, Buffer) {
+  return SysIsCompanionAppInstalled(kCompanionJobBinding, c) ? 1 : 0;
+}
+std::int32_t HardDisk(DriverContext* c, std::uint32_t, Buffer) {
+  return ItemGetNumber(c, item::zdmOutputOptionTypeHDD) != 0 ? 1 : 0;
+}
 std::int32_t StoredJobs(DriverContext* c, std::uint32_t, Buffer) { return CapsOfferedEnabled(c, item::zdmActionStored); }
 std::int32_t Overlays(DriverContext* c, std::uint32_t, Buffer) { return CapsOffered(c, item::zdmActionOverlay); }
 std::int32_t Resolutions(DriverContext* c, std::uint32_t, Buffer b) { return DevmodeCapsResolutions(c, CapsList(b)); }
@@ -184,7 +184,7 @@ std::int32_t PresetNames(DriverContext* c, std::uint32_t, Buffer b) {
 }
 std::int32_t Preview(DriverContext* c, std::uint32_t, Buffer) { return CapsOffered(c, item::zdmPreviewPrint); }
 std::int32_t AuthenticationMode(DriverContext* c, std::uint32_t, Buffer) {
-  return CapsOffered(c, item::zdmPrnFuncAuthenticationMode) ? Value(c, item::zdmPrnFuncAuthenticationMode) : 0;
+  return CapsOffered(c, item::zdmPrnFuncAuthenticationMode) ? ItemGetNumber(c, item::zdmPrnFuncAuthenticationMode) : 0;
 }
 std::int32_t UserNameLength(DriverContext* c, std::uint32_t, Buffer) { return StringLimit(c, item::wdmAuthenticationUserName); }
 std::int32_t PasswordLength(DriverContext* c, std::uint32_t, Buffer) { return StringLimit(c, item::wdmAuthenticationPassword); }

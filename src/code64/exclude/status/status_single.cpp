@@ -22,8 +22,6 @@ namespace status_single {
 
 // Job actions are saved under one shared value name as 16-bit unsigned values.
 constexpr char16_t kActionValueName[] = u"zdmAction";
-// The kind of companion application that binds jobs; the merge action needs it.
-constexpr int kJobBindingApp = 2;
 
 bool IsJobAction(std::uint32_t number) { return (number >= 29 && number <= 33) || (number >= 76 && number <= 78); }
 
@@ -48,7 +46,7 @@ std::int32_t StatusSingleSet(DriverContext* context, std::uint32_t number, void*
   using namespace status_single;
   const int setting = SettingOf(number);
   if (setting == 0 || record == nullptr) return -1;
-  if (number == 29 && !SysIsCompanionAppInstalled(kJobBindingApp, context)) return -1;
+  if (number == 29 && !SysIsCompanionAppInstalled(kCompanionJobBinding, context)) return -1;
   const auto value = static_cast<std::int32_t>(StatusRecordU32(record, kStatusValueOffset));
   if (StatusValueRefused(context, setting, value)) return -1;
   ItemSetValue(context, setting, value);

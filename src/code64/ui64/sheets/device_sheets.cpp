@@ -68,8 +68,8 @@ bool Init(PPROPSHEETUI_INFO info, const DEVICEPROPERTYHEADER& header, const UiEn
   else
     ContextSetOsKindNt4(context);
   SetSheetBytes(context, header);
-  ContextSetEnvFlag(context, EnvFlag::QuilletInstalled, SysIsCompanionAppInstalled(2, context) ? 1 : 0);
-  ContextSetEnvFlag(context, EnvFlag::PreviewInstalled, SysIsCompanionAppInstalled(8, context) ? 1 : 0);
+  ContextSetEnvFlag(context, EnvFlag::QuilletInstalled, SysIsCompanionAppInstalled(kCompanionJobBinding, context) ? 1 : 0);
+  ContextSetEnvFlag(context, EnvFlag::PreviewInstalled, SysIsCompanionAppInstalled(kCompanionPreview, context) ? 1 : 0);
   UserCodeQueryProvider(context);
   if (IsFeatureLevel(0)) JobCodeFetchFields(context, kJobCodeNetworkKeyField);
   if (ContextGetEnvFlag(context, EnvFlag::NoPermission) == 0 && ContextGetEnvFlag(context, EnvFlag::BidiQueried) == 0)

@@ -96,8 +96,8 @@ SheetFlagAnswers SheetSetContextFlags(DriverContext* context, DWORD fmode, Flags
   else
     ContextSetNoPermissionOff(context);
   SheetFlagAnswers answers;
-  answers.quillet = static_cast<std::uint8_t>(SysIsCompanionAppInstalled(2, context) ? 1 : 0);
-  answers.preview = static_cast<std::uint8_t>(SysIsCompanionAppInstalled(8, context) ? 1 : 0);
+  answers.quillet = static_cast<std::uint8_t>(SysIsCompanionAppInstalled(kCompanionJobBinding, context) ? 1 : 0);
+  answers.preview = static_cast<std::uint8_t>(SysIsCompanionAppInstalled(kCompanionPreview, context) ? 1 : 0);
   ContextSetEnvFlag(context, EnvFlag::QuilletInstalled, answers.quillet);
   ContextSetEnvFlag(context, EnvFlag::PreviewInstalled, answers.preview);
   UserCodeQueryProvider(context);
