@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "internal/fail.h"
 #include "internal/codepage.h"
+#include "internal/fail.h"
 #include "internal/unicode.h"
 #include "winsim/errors.h"
 #include "winsim/machine.h"
@@ -119,7 +119,6 @@ bool Lookup(const LocaleRow& row, LCTYPE item, bool user_override, LocaleAnswer&
   }
   return true;
 }
-
 
 // Finds the answer for a call of either width; 0 with the error set when there is none.
 bool Resolve(LCID locale, LCTYPE type, LocaleAnswer& answer, const LocaleRow*& row_out) {

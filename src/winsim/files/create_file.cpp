@@ -7,12 +7,12 @@
 #include <mutex>
 #include <optional>
 
-#include "internal/fail.h"
 #include "files/call_support.h"
 #include "files/file_meta.h"
 #include "files/file_object.h"
 #include "files/share_locks.h"
 #include "internal/clock.h"
+#include "internal/fail.h"
 #include "internal/faults.h"
 #include "internal/file_writes.h"
 #include "internal/modules.h"
@@ -43,7 +43,6 @@ struct Request {
 DWORD ClaimedAccess(const Request& request) {
   return request.access | ((request.flags & FILE_FLAG_DELETE_ON_CLOSE) ? DELETE : 0);
 }
-
 
 int OpenHost(const std::string& host, int extra) {
   int fd = open(host.c_str(), O_RDWR | O_CLOEXEC | extra, 0666);

@@ -4,9 +4,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "internal/fail.h"
 #include "files/file_meta.h"
 #include "files/file_object.h"
+#include "internal/fail.h"
 #include "internal/faults.h"
 #include "internal/store_changes.h"
 #include "winsim/errors.h"
@@ -21,7 +21,6 @@ using winsim::files::LookupFile;
 using winsim::files::MetaTarget;
 
 namespace {
-
 
 bool Describe(winsim::files::FileObject& file, FileFacts& facts, struct stat& st) {
   if (fstat(file.fd, &st) != 0) return Fail(ErrorFromErrno(errno));

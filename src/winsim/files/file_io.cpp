@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "internal/fail.h"
 #include "files/file_object.h"
+#include "internal/fail.h"
 #include "internal/faults.h"
 #include "internal/file_writes.h"
 #include "internal/store_changes.h"
@@ -20,7 +20,6 @@ using winsim::files::FileObject;
 using winsim::files::LookupFile;
 
 namespace {
-
 
 ULONGLONG OverlappedOffset(const OVERLAPPED* overlapped) {
   return (static_cast<ULONGLONG>(overlapped->OffsetHigh) << 32) | overlapped->Offset;

@@ -10,8 +10,8 @@
 #include <optional>
 #include <utility>
 
-#include "internal/fail.h"
 #include "files/file_object.h"
+#include "internal/fail.h"
 #include "internal/faults.h"
 #include "internal/handles.h"
 #include "internal/unicode.h"
@@ -99,7 +99,6 @@ std::u16string NameKey(LPCWSTR name) {
   for (auto& c : key) c = winsim::internal::UpperChar(c);
   return key;
 }
-
 
 BOOL FailFalse(DWORD error) {
   SetLastError(error);

@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <vector>
 
-#include "internal/fail.h"
 #include "files/call_support.h"
 #include "files/file_meta.h"
 #include "files/file_object.h"
 #include "files/share_locks.h"
 #include "internal/clock.h"
+#include "internal/fail.h"
 #include "internal/faults.h"
 #include "internal/file_writes.h"
 #include "internal/store_changes.h"
@@ -31,7 +31,6 @@ namespace {
 
 // Folders made by this machine keep their path under this limit unless written as "\\?\".
 constexpr size_t kFolderPathLimit = MAX_PATH - 12;
-
 
 bool IsDirectory(const std::filesystem::path& host) {
   struct stat st {};

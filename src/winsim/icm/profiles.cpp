@@ -17,7 +17,6 @@ ddi::ObjectTable<Profile>& Profiles() {
   return *table;
 }
 
-
 }  // namespace
 
 bool ReadProfileFile(const std::u16string& path, std::vector<BYTE>& out) {

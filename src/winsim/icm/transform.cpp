@@ -21,7 +21,6 @@ struct Transform {
   BYTE curve[3][256];  // red, green, blue
 };
 
-
 // The gamma of a tone-curve tag ('curv' with one u8Fixed8 entry) of the profile, or 0 when the
 // profile has no such tag.
 double TagGamma(const std::vector<BYTE>& d, const char* signature) {

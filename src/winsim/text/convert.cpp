@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "internal/fail.h"
 #include "internal/codepage.h"
+#include "internal/fail.h"
 #include "winsim/errors.h"
 #include "winsim/text.h"
 
@@ -18,7 +18,6 @@ using winsim::internal::EncodeText;
 using winsim::internal::IsLeadByte;
 using winsim::internal::IsSupportedCodePage;
 using winsim::internal::ResolveCodePage;
-
 
 // The thread's ANSI page is the machine's: threads do not pick their own locale here.
 UINT EffectiveCodePage(UINT code_page) { return code_page == CP_THREAD_ACP ? CP_ACP : code_page; }

@@ -47,7 +47,6 @@ constexpr std::int32_t kNotificationLevel = 10, kPresetRefreshLevel = 11;
 // The notification library is asked what the printer can tell, not what the user chose.
 constexpr int kNotificationCapabilityOnly = 1;
 
-
 // The modifiers a request honours: the bidirectional refresh (rebuild and defaults only), the
 // print-notification capabilities from API level 10 and the preset list refreshed against the
 // default package from level 11; a caller of a lower level knows nothing of those bits.

@@ -61,7 +61,6 @@ constexpr std::int32_t kModelWithFallback = 130;
 constexpr std::int32_t kMemoryMarkWithUnit = 160, kMemoryMark = 32;
 constexpr std::int32_t kResolutionBoth1200 = 4;
 
-
 bool IsDisabled(DriverContext* context, int setting) {
   ImageRecord node = DrvApiGetOptionNode(setting, context);
   return node && RuleIsOptionDisabled(node, 0, context);

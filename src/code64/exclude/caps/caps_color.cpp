@@ -38,7 +38,6 @@ constexpr int kSetNameChars = 260;
 // Pages that may carry the toner-save switch.
 constexpr int kTonerSavePages[] = {1006, 1029};
 
-
 std::int32_t ColorPrinting(DriverContext* c, std::uint32_t, Buffer) {
   if (ItemGetNumber(c, item::zdmMachineTypeColor) != 1) return 0;
   if (!IsFeatureLevel(kCapsLockFeatureLevel) || !ItemIsColorLocked(c)) return 1;
