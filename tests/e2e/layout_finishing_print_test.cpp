@@ -4,6 +4,7 @@
 // the pages themselves, so the commands are all the job has of these settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -175,6 +176,41 @@ TEST_F(LayoutFinishingJob, SettingsLeftAloneSendNoLayoutCommands) {
     ASSERT_FALSE(job.empty());
     for (const char* command : {"NUP", "ROTATE", "SEPARATION", "BINDING", "MARGIN", "SLIPSHEET"})
       EXPECT_EQ(job.find(command), std::string::npos) << command << " in\n" << job;
+  }
+}
+
+// Pages per sheet are printed on the paper itself: turned on while an output size is chosen, they
+// put the output size back to the paper size, and the sheet says so in a notice, as its other
+// rules that change a person's choice do; the job then prints the pages per sheet at the paper
+// size. Without pages per sheet the output size stands and nothing is said.
+TEST_F(LayoutFinishingJob, PagesPerSheetSayWhenTheyPutTheOutputSizeBack) {
+  constexpr int kOutputSize = 2053, kA3 = 1;  // the Basic page's output size list and its A3
+  const std::u16string notice =
+      u"Pages per sheet are printed on the paper itself. The output size will be set to the paper size.";
+  const Step a3{kOutputSize, {ui::Select(kOutputSize, kA3)}};
+  const Step four_up{kNup, {ui::Click(kNup), ui::Select(kNupKind, 1)}};
+  const struct {
+    const char* what;
+    std::vector<Step> steps;
+    bool told;
+    const char* line;
+    const char* not_line;
+  } cases[] = {
+      {"output size A3", {a3}, false, "@PJL SET OUTPUTSIZE=A3\r\n", "NUP="},
+      {"output size A3, then 4 pages per sheet", {a3, four_up}, true, "@PJL SET NUP=4IN1P1\r\n", "OUTPUTSIZE"},
+  };
+  for (const char16_t* printer : kPrinters) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(Name(printer) + ": " + c.what);
+      std::vector<winsim::testing::MessageBoxRecord> boxes;
+      const std::vector<BYTE> devmode =
+          RunSheet(printer, c.steps, {}, [&](HWND) { boxes = winsim::testing::MessageBoxLog(); });
+      const bool told = std::any_of(boxes.begin(), boxes.end(), [&](const auto& box) { return box.text == notice; });
+      EXPECT_EQ(told, c.told);
+      const std::string job = PrintJobStart(devmode, u"Output size", printer);
+      EXPECT_NE(job.find(c.line), std::string::npos) << job;
+      EXPECT_EQ(job.find(c.not_line), std::string::npos) << job;
+    }
   }
 }
 

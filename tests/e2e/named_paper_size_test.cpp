@@ -331,5 +331,53 @@ TEST_F(NamedPaperSizes, TheCaptionsOfTheSizesNameANamedSize) {
   }
 }
 
+// A size made Landscape in the dialog takes the landscape limits, at least 10.12 inches across:
+// 10 inches typed for its width is held to them whether Landscape was clicked before the typing
+// or after it, and the size is named and offered as the one kept (the slot starts as an A4 sheet,
+// 8.27 inches wide, which the first row would otherwise keep).
+TEST_F(NamedPaperSizes, ALandscapeSizeTypedBelowItsLimitsIsHeldToThem) {
+  const struct {
+    const char* what;
+    Landscape landscape;
+  } rows[] = {{"Landscape clicked before typing", Landscape::kFirst},
+              {"Landscape clicked after typing", Landscape::kAfterTyping}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    NameThirdCustomSize(testing::kSamplePrinter, u"Banner", -1, row.landscape);
+    const Papers papers = Capabilities(testing::kSamplePrinter);
+    ASSERT_FALSE(papers.codes.empty());
+    EXPECT_EQ(papers.codes.back(), kBannerPaper);
+    EXPECT_EQ(papers.names.back(), u"Banner (10.12 x 20.00 in.)");
+    EXPECT_EQ(papers.sizes.back().x, 2571);
+    EXPECT_EQ(papers.sizes.back().y, 5080);
+  }
+}
+
+// The number after `key` in a job's text, -1 when the job has no such line.
+long JobNumber(const std::string& job, const std::string& key) {
+  const size_t at = job.find("@PJL SET " + key + "=");
+  return at == std::string::npos ? -1 : std::stol(job.substr(at + key.size() + 10));
+}
+
+// A size made Landscape is fed turned, its long edge across the feed, as the paper and as the
+// output size alike: a job with it as both names one sheet, of one width and one length.
+TEST_F(NamedPaperSizes, ALandscapeSizeIsOneSheetAsPaperAndAsOutputSize) {
+  const char16_t* printers[] = {testing::kSamplePrinter, AddSecondModel()};
+  NameThirdCustomSize(testing::kSamplePrinter, u"Banner", -1, Landscape::kAfterTyping);
+  const std::u16string banner = u"Banner (10.12 x 20.00 in.)";
+  for (const char16_t* printer : printers) {
+    SCOPED_TRACE(testing::NarrowText(printer));
+    const std::vector<BYTE> devmode = ConfirmedSheet(
+        printer, {Choose(kOutputSizeList, kPaperList, banner,
+                         {Choose(kOutputSizeList, kOutputSizeList, banner, {ui::Click(IDOK)})})});
+    const std::string job = PrintJobStart(devmode, u"Landscape banner", printer);
+    // 20 inches across the feed and 10.12 along it, in dots at the job's 600 dpi.
+    EXPECT_EQ(JobNumber(job, "CUSTOMWIDTH"), 12000) << job;
+    EXPECT_EQ(JobNumber(job, "CUSTOMLENGTH"), 6072) << job;
+    EXPECT_EQ(JobNumber(job, "OUTPUTWIDTH"), JobNumber(job, "CUSTOMWIDTH")) << job;
+    EXPECT_EQ(JobNumber(job, "OUTPUTLENGTH"), JobNumber(job, "CUSTOMLENGTH")) << job;
+  }
+}
+
 }  // namespace named_paper_size_test
 }  // namespace zema

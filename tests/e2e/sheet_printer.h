@@ -83,14 +83,20 @@ class SheetPrinter : public ::testing::Test {
     ClosePrinter(admin);
   }
 
+  // When the person clicks the dialog's Landscape button for a size: not at all, before typing
+  // its length and width, or after.
+  enum class Landscape { kNo, kFirst, kAfterTyping };
+
   // Names the third size of the Custom Paper Size dialog on the device sheet of `printer` as a
   // person does: `name`, 20 by 10 inches (the sample machine shows inches) and, unless `tray` is
-  // -1, fed from that entry of the dialog's tray list; the dialog and the sheet close with OK. The
-  // named sizes are kept in the machine's settings file, which every printer shares.
-  void NameThirdCustomSize(const char16_t* printer, const std::u16string& name, int tray = -1) {
+  // -1, fed from that entry of the dialog's tray list, made landscape as `landscape` says; the
+  // dialog and the sheet close with OK. The named sizes are kept in the machine's settings file,
+  // which every printer shares.
+  void NameThirdCustomSize(const char16_t* printer, const std::u16string& name, int tray = -1,
+                           Landscape landscape = Landscape::kNo) {
     namespace ui = winsim::testing::ui;
     constexpr int kCustomSizesButton = 3608, kSlotList = 2364, kSizeName = 2365, kLength = 2220, kWidth = 2224,
-                  kTrayList = 2217;
+                  kTrayList = 2217, kLandscapeButton = 2680;
     PRINTER_DEFAULTSW rights{nullptr, nullptr, PRINTER_ALL_ACCESS};
     HANDLE admin = nullptr;
     ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(printer), &admin, &rights));
@@ -98,8 +104,11 @@ class SheetPrinter : public ::testing::Test {
     winsim::testing::QueueUiActions({ui::Call([&](HWND sheet) {
       ASSERT_TRUE(ShowPageWith(sheet, kCustomSizesButton));
       PumpMessages();
-      std::vector<winsim::testing::UiAction> dialog{ui::Select(kSlotList, 2), ui::Type(kSizeName, name),
-                                                    ui::Type(kLength, u"20.00"), ui::Type(kWidth, u"10.00")};
+      std::vector<winsim::testing::UiAction> dialog{ui::Select(kSlotList, 2), ui::Type(kSizeName, name)};
+      if (landscape == Landscape::kFirst) dialog.push_back(ui::Click(kLandscapeButton));
+      dialog.push_back(ui::Type(kLength, u"20.00"));
+      dialog.push_back(ui::Type(kWidth, u"10.00"));
+      if (landscape == Landscape::kAfterTyping) dialog.push_back(ui::Click(kLandscapeButton));
       if (tray >= 0) dialog.push_back(ui::Select(kTrayList, tray));
       dialog.push_back(ui::Click(IDOK));
       winsim::testing::QueueUiActions(std::move(dialog));

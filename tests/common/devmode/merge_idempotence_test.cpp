@@ -1,6 +1,8 @@
 // A merge brings any devmode to a state that a second merge keeps: what the driver hands back,
 // handed in again, comes back unchanged. The printer's own starting settings are such a state.
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "devmode/common_block.h"
@@ -176,6 +178,29 @@ TEST_F(MergeIdempotenceTest, ASecondMergeKeepsWhatTheFirstGaveBack) {
         ADD_FAILURE() << "byte " << i << " was " << int(once[i]) << ", then " << int(twice[i]);
         break;
       }
+    }
+  }
+}
+
+// Devmodes from outside that a fuzz target found unsettled, kept in its seed corpus (the first
+// byte there picks the target's call; the rest is the devmode): each caller's merge of one gives a
+// devmode that the same merge keeps. The first turns pages per sheet on with a page layout no
+// kind has; the second signs a private part of garbage.
+TEST_F(MergeIdempotenceTest, KeptDevmodesFromOutsideMergeToThemselves) {
+  const char* seeds[] = {"document_properties_fuzz/docprops-unstable", "devmode_merge_fuzz/devmode-unstable-536"};
+  for (const char* seed : seeds) {
+    std::ifstream file(std::string(ZEMA_SOURCE_DIR_PATH) + "/fuzz/corpus/" + seed, std::ios::binary);
+    Devmode in{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    ASSERT_GT(in.size(), std::size_t{dm::kHeaderBytes}) << seed;
+    in.erase(in.begin());
+    in.resize(std::max<std::size_t>(in.size(), std::size_t{DmSize(in.data())} + DmDriverExtra(in.data())), 0);
+    for (const Caller& caller : kCallers) {
+      SCOPED_TRACE(std::string(seed) + ", " + caller.name);
+      const Devmode once = MergeOnce(in, caller.flags);
+      ASSERT_EQ(once.size(), DevmodeGetSize());
+      const Devmode twice = MergeOnce(once, caller.flags);
+      for (std::uint32_t i = 0; i < once.size(); ++i)
+        EXPECT_EQ(int(twice[i]), int(once[i])) << "byte " << i << " changed in the second merge";
     }
   }
 }

@@ -23,10 +23,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 103080, 0x3cef2f431b68621c},
-    {"ZEMH4810.ZCS", 0, 105856, 0xfbc9ad4a2e6df442},
-    {"ZEMH3210.ZCS", 320 * 1024, 164488, 0x2ad1806479b3b30f},
-    {"ZEMH4810.ZCS", 600 * 1024, 295352, 0xa6c74d3eead4237c},
+    {"ZEMH3210.ZCS", 0, 103144, 0x5897d2e8ced5cef3},
+    {"ZEMH4810.ZCS", 0, 105920, 0x34b9348fb40ea43e},
+    {"ZEMH3210.ZCS", 320 * 1024, 164336, 0xf6a785b73330ad5c},
+    {"ZEMH4810.ZCS", 600 * 1024, 295200, 0xdfc9bedaf8c58a0e},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

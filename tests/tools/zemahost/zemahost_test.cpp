@@ -1275,6 +1275,32 @@ TEST_F(Zemahost, APackageExportedFromOnePrinterSetsUpTheNextAndARenameKeepsItsSe
   EXPECT_NE(Host("machine user '../x'").status, 0);
 }
 
+// A package exported from the colour printer sets up a new black-and-white one: picking its
+// first preset ("Standard") back in the Basic page's list after another hands the application a
+// devmode that says black and white, as the printer's capabilities and the job it prints do.
+TEST_F(Zemahost, AColourPackageOnABlackAndWhitePrinterHandsOutBlackAndWhite) {
+  ASSERT_EQ(Host("machine init").status, 0);
+  ASSERT_EQ(Host("driver install").status, 0);
+  ASSERT_EQ(Host("driver install 'ORVEN pelora TK H4810 ZEMA' ZEMH4810.ZCD").status, 0);
+  ASSERT_EQ(Host("printer add Source 'ORVEN pelora TK H4810 ZEMA'").status, 0);
+  const std::string leaf = ExportCopiesToDriverFolder(2, "colour");
+  ASSERT_FALSE(leaf.empty());
+  ASSERT_EQ(Host("install-ini Mono DefaultZst " + leaf).status, 0);
+  ASSERT_EQ(Host("printer add Mono").status, 0);
+  const HostRun caps = Host("caps Mono DC_COLORDEVICE");
+  EXPECT_NE(caps.output.find("DC_COLORDEVICE (32): 0"), std::string::npos) << caps.output;
+
+  const auto script = root_ / "standard.txt", devmode = root_ / "standard.dm", job = root_ / "standard.zjs";
+  std::ofstream(script) << "page 2\nselect 2036 1\nselect 2036 0\nok\n";
+  const HostRun picked = Host("settings Mono --application --script " + script.string() + " --save " + devmode.string());
+  ASSERT_EQ(picked.status, 0) << picked.output;
+  EXPECT_NE(picked.output.find("colour, duplex   1,"), std::string::npos) << picked.output;
+  const HostRun printed = Host("print Mono --test-page --devmode " + devmode.string() + " -o " + job.string());
+  ASSERT_EQ(printed.status, 0) << printed.output;
+  const std::string stream = zema::testing::ReadFileBytes(job);
+  EXPECT_NE(stream.find("RENDERMODE=GRAYSCALE"), std::string::npos);
+}
+
 // A settings export of the document sheet, as `zemahost settings --export` runs it, killed at
 // random instants inside its save: what a reader then finds is the saved file absent or with
 // its settings, the list absent or naming a whole package, and every package folder empty or

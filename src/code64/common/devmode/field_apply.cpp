@@ -5,6 +5,7 @@
 
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
+#include "context/model_record.h"
 #include "items/item_ids.h"
 #include "tables/fixed_tables.h"
 #include "library/switches.h"
@@ -186,7 +187,23 @@ void DevmodeRefreshFromItems(std::uint8_t* d, DriverContext* context, int mode) 
   DevmodeFieldsFromItems(d, context);
 }
 
+namespace {
+
+// The colour field says what the printer prints: a colour request its model does not offer (a
+// preset or settings file of the colour printer, taken up by a black-and-white one) gives way to
+// the model's default. The rendering library's merge of the devmode did so and printed in grey,
+// while the devmode handed to applications still said colour.
+void HoldColorToModel(std::uint8_t* d, DriverContext* context) {
+  const std::int32_t color = DmShort(d, dm::kColor);
+  if (d != ContextGetDevmode(context) || !DevmodeIsBuiltinColor(color) || DevmodeCheckColor(color, context)) return;
+  DevmodeResetOr(context, item::dmColor, ModelGetContextRecord(context).default_color);
+}
+
+}  // namespace
+
 void DevmodeFieldsFromItems(std::uint8_t* d, DriverContext* context) {
+  if (!d) return;
+  HoldColorToModel(d, context);
   DevmodeSetDuplex(d, context);
   DevmodeSetMediaType(d, context);
   DevmodeSetCollate(d, context);

@@ -54,6 +54,11 @@ std::int32_t ClampToLimits(DriverContext* context, int limit_item, std::int32_t 
   return stored;
 }
 
+// A named size made Landscape is fed long edge first: the rendering library lays out its page,
+// as the paper and as the output size alike, with the slot's length across the feed (the job's
+// width lines) and its width along it, so that the job names one sheet of one width and length.
+bool SlotIsFedTurned(const FreeSizeSlot& slot) { return slot.orientation == 2; }
+
 std::uint32_t PositivePart(std::int32_t v) { return v > 0 ? static_cast<std::uint32_t>(v) : 0; }
 
 // A size held to a limit, moved to the nearest length within the limits that the public fields
@@ -113,15 +118,17 @@ void SetPaperItems(std::int32_t code, int paper_item, DriverContext* context, st
         ItemSetUiValue(context, item::zdmPaperFreeSizeLength, l);
       }
     }
-    const bool turn = swap && DevmodeIsLandscape(context) && GetCoreVariant() != CoreVariant::Gr;
+    const bool rendering = GetCoreVariant() == CoreVariant::Gr;
+    const bool turn = rendering ? SlotIsFedTurned(slot) : swap && DevmodeIsLandscape(context);
     if (turn) std::swap(l, w);
     const bool long_paper = l > kLongPaperLimit || w > kLongPaperLimit;
     ItemSetNumber(context, item::zdmFuncSelectFreeShortOver, long_paper ? 1 : 0);
     SetCustomPage(context, 40, DevmodeStoredToDots(PositivePart(l), r), DevmodeStoredToDots(PositivePart(w), r), g.area);
     ItemSetNumber(context, item::zdmSrcXOffset, g.area.left);
     ItemSetNumber(context, item::zdmSrcYOffset, g.area.top);
-    // The settings API keeps the slot's own order in the public fields.
-    if (turn && GetCoreVariant() == CoreVariant::Exc) std::swap(l, w);
+    // The settings API keeps the slot's own order in the public fields, and so does the
+    // rendering library: the devmode names the form, the page items the sheet as it is fed.
+    if (turn && (rendering || GetCoreVariant() == CoreVariant::Exc)) std::swap(l, w);
     if (long_paper) {
       DmSetShort(d, dm::kPaperLength, 0);
       DmSetShort(d, dm::kPaperWidth, 0);
@@ -184,7 +191,7 @@ void SetOutputPaperItems(std::int32_t code, int paper_item, DriverContext* conte
     const std::uint32_t x = PositivePart(ItemGetNumber(context, item::zdmDstResolutionW)),
                         y = PositivePart(ItemGetNumber(context, item::zdmDstResolutionH));
     std::int32_t l = slot.length, w = slot.width;
-    const bool turn = GetCoreVariant() == CoreVariant::Gr ? slot.orientation == 2 : swap && DevmodeIsLandscape(context);
+    const bool turn = GetCoreVariant() == CoreVariant::Gr ? SlotIsFedTurned(slot) : swap && DevmodeIsLandscape(context);
     if (turn) std::swap(l, w);
     SetCustomPage(context, 47, DevmodeStoredToDots(PositivePart(l), y), DevmodeStoredToDots(PositivePart(w), x), g.area);
   } else {

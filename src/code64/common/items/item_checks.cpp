@@ -214,6 +214,19 @@ std::int32_t ItemCheckValue(int id, std::int32_t value, DriverContext* context) 
 
 namespace {
 
+// An N-up layout that fails its check gives way to the first layout of the N-up kind, which is
+// checked before it: the item's default is a layout of another kind, and the next check of that
+// default, finding it valid, turned the kind to it, so a devmode handed back changed again.
+bool RepairNupLayout(DriverContext* context, ModelItem* item, ImageRecord node, NodeJudgements judgements) {
+  const auto kind = static_cast<int>(ItemGetValue(context, item::zdmNUPPOSTKind, nullptr));
+  const std::int32_t layout = FirstNupLayout(kind, ItemGetValue(context, item::dmOrientation, nullptr) == 1);
+  if (layout == 0) return false;
+  const std::int32_t d = ItemCheckValueByNode(item, item::zdmNUPType, layout, context, node, judgements);
+  if (d != kCheckValid && d != kCheckDisabled) return false;
+  ItemSetValue(context, item::zdmNUPType, layout);
+  return true;
+}
+
 // The judgement of a value of an item the model can judge, and its repair when it fails.
 std::int32_t ValidateDescribed(ModelItem* item, int id, std::int32_t value, DriverContext* context, ImageRecord node,
                                NodeJudgements judgements = {}) {
@@ -224,6 +237,8 @@ std::int32_t ValidateDescribed(ModelItem* item, int id, std::int32_t value, Driv
     RepairPresetNo(context, value);
   } else if (d == kCheckHidden && (flags & kMergeKeepHidden)) {
     // A hidden option the caller asked to keep.
+  } else if (id == item::zdmNUPType && RepairNupLayout(context, item, node, judgements)) {
+    // The layout follows the kind.
   } else if (flags & kMergeCommonImported) {
     ItemRepairValue(context, item, id, value);
   } else {

@@ -306,6 +306,14 @@ INT_PTR ControlNumberMessage(DriverContext* context, UiPage* page, UiControl* co
       ItemDescSetUiValue(context, control->item, committed.value);
     }
   }
+  // The custom-size dialogs keep what a field holds as its focus leaves, which the field's
+  // notice told them before the value was bounded: told again once it is, the named size keeps
+  // the bounded value rather than the one before the typing.
+  if (page && (page->page_id == kCustomSizePage || page->page_id == kCustomSizeSubPage) &&
+      ItemGetUiValueOfControl(context, control) != held)
+    ModuleDispatchControlMessage(context, page->page_id, control->control_id, WM_COMMAND,
+                                 MAKEWPARAM(control->control_id, EN_KILLFOCUS),
+                                 reinterpret_cast<LPARAM>(control->window));
   // The box shows the bounded value again: answering 1 has the page run its layout pass.
   ItemMarkChanged(context, control->item);
   InvalidateRect(control->window, nullptr, TRUE);
