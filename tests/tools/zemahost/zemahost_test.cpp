@@ -200,7 +200,6 @@ TEST_F(Zemahost, PrintsItsUsageWhenAskedAndFailsWithoutACommand) {
       {tool + " -h 2>/dev/null", 0},
       {tool + " --root " + root_.string() + " --help 2>/dev/null", 0},
       {tool + " 2>&1 >/dev/null", 2},
-      {tool + " --root " + root_.string() + " machine 2>&1 >/dev/null", 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -209,6 +208,53 @@ TEST_F(Zemahost, PrintsItsUsageWhenAskedAndFailsWithoutACommand) {
     EXPECT_EQ(run.output.rfind("usage: zemahost [--root DIR] COMMAND", 0), 0u) << run.output;
     EXPECT_NE(run.output.find("  printer add NAME [DRIVER]"), std::string::npos) << run.output;
   }
+}
+
+// Words that do not read exit with status 2 and say first, in one line, which word is wrong or
+// missing, never the whole list of commands in its place; a word too many is refused, not passed over.
+TEST_F(Zemahost, WordsThatDoNotReadAreNamedInOneLineWithStatus2) {
+  ASSERT_EQ(Host("machine init").status, 0);
+  const struct {
+    std::string arguments;
+    std::string first_line;
+  } cases[] = {
+      {"prnter list", "zemahost: no command \"prnter\" (the commands: machine, driver, model, printer, print, api, "
+                      "settings, caps, jobcode, install-ini or device)"},
+      {"machine", "zemahost: machine needs a verb: init, show, user or print-server"},
+      {"printer lst", "zemahost: printer has no verb \"lst\" (add, rename, list or data)"},
+      {"printer list --bogus", "zemahost: printer list takes no further words: \"--bogus\" is one too many"},
+      {"machine show all", "zemahost: machine show takes no further words: \"all\" is one too many"},
+      {"printer data Office more", "zemahost: printer data takes at most 1 further word: \"more\" is one too many"},
+      {"printer add", "usage: zemahost printer add NAME [DRIVER]"},
+      {"printer add '\\\\SERVER'", "usage: zemahost printer add NAME [DRIVER]"},
+      {"printer rename Office", "usage: zemahost printer rename OLD NEW"},
+      {"printer data", "usage: zemahost printer data NAME"},
+      {"jobcode", "zemahost: jobcode needs a printer name"},
+      {"jobcode Office", "zemahost: jobcode: a verb is needed"},
+      {"jobcode Office lst", "zemahost: jobcode: no verb \"lst\" (list, set or delete)"},
+      {"jobcode Office set", "zemahost: jobcode: set takes FIELD VALUE"},
+      {"jobcode Office list all", "zemahost: jobcode: list takes no further words"},
+      {"jobcode Office delete nope", "zemahost: jobcode: no field \"nope\" (a number or one of user-code, "},
+      {"jobcode Office set language x", "zemahost: jobcode: language takes a number, not \"x\""},
+      {"api Office", "zemahost: api Office needs a verb: caps, resolve, devmode or status"},
+      {"api Office cap", "zemahost: api has no verb \"cap\" (caps, resolve, devmode or status)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const HostRun run = Host(c.arguments);
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_EQ(run.output.rfind(c.first_line, 0), 0u) << run.output;
+    EXPECT_LE(std::count(run.output.begin(), run.output.end(), '\n'), 3) << run.output;
+    EXPECT_EQ(run.output.find("usage: zemahost [--root DIR]"), std::string::npos) << run.output;
+  }
+  // Without --root and without WINSIM_ROOT the tool says that no machine was named.
+  const HostRun rootless = Shell("env -u WINSIM_ROOT " + std::string(ZEMA_BIN_DIR_PATH) + "/zemahost printer list 2>&1");
+  EXPECT_EQ(rootless.status, 2) << rootless.output;
+  EXPECT_EQ(rootless.output.rfind("zemahost: no machine named: give --root DIR, or set WINSIM_ROOT\n", 0), 0u)
+      << rootless.output;
+  const HostRun bare_root = Shell(std::string(ZEMA_BIN_DIR_PATH) + "/zemahost --root 2>&1");
+  EXPECT_EQ(bare_root.status, 2) << bare_root.output;
+  EXPECT_EQ(bare_root.output.rfind("zemahost: --root needs the folder of a machine\n", 0), 0u) << bare_root.output;
 }
 
 // A second machine init on the same root keeps the machine with its printers and says so, so a
@@ -493,16 +539,17 @@ TEST_F(Zemahost, ListsSetsAndDeletesJobCodeFieldsAndNeverShowsASecret) {
   struct Refused {
     const char* arguments;
     const char* says;
+    int status;  // 2: words that do not read
   };
   const Refused refused[] = {
-      {"jobcode 'Zema Sample' set nothing 1", "unknown field"},
-      {"jobcode 'Zema Sample' set language English", "not a number"},
-      {"jobcode 'Zema Sample' remove 2", "jobcode PRINTER list"},
-      {"jobcode Nowhere list", "does not open a session"},
+      {"jobcode 'Zema Sample' set nothing 1", "no field \"nothing\"", 2},
+      {"jobcode 'Zema Sample' set language English", "language takes a number", 2},
+      {"jobcode 'Zema Sample' remove 2", "jobcode PRINTER list", 2},
+      {"jobcode Nowhere list", "does not open a session", 1},
   };
   for (const Refused& r : refused) {
     HostRun run = Host(r.arguments);
-    EXPECT_EQ(run.status, 1) << r.arguments;
+    EXPECT_EQ(run.status, r.status) << r.arguments;
     EXPECT_NE(run.output.find(r.says), std::string::npos) << r.arguments << ": " << run.output;
   }
 }
@@ -755,6 +802,90 @@ TEST_F(Zemahost, PrintingAsksTheJobTimeValuesAndTheScriptAnswersThem) {
 TEST_F(ZemahostPrint, PrintingNeedsAPrinterAndATestPage) {
   EXPECT_EQ(Host("print Office").status, 2);
   EXPECT_EQ(Host("print Nowhere --test-page").status, 1);
+}
+
+// A failure is never answered with success: pictures that cannot be saved fail the sheet's run,
+// which then stores nothing (the next print keeps the printer's portrait), as a picture of a
+// print that cannot be written fails the print.
+TEST_F(ZemahostPrint, PicturesThatCannotBeSavedFailTheRunAndStoreNothing) {
+  const auto script = root_ / "landscape.txt";
+  std::ofstream(script) << "page 2\nclick 2027\nok\n";
+  std::ofstream(root_ / "a-file") << "not a folder";
+  const struct {
+    std::string folder;
+    std::string said;
+  } cases[] = {
+      // a folder no file can be made in, whoever runs the tool
+      {"/proc", "zemahost: cannot save /proc/page-02-Basic.png ("},
+      // a folder that cannot be made: a file is in its way
+      {(root_ / "a-file/pictures").string(), "zemahost: cannot make the folder " + (root_ / "a-file/pictures").string() +
+                                                 " for the pictures (Not a directory)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const HostRun run = Host("settings Office --script " + script.string() + " --png " + c.folder);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("stored as the printing preferences"), std::string::npos) << run.output;
+    const HostRun printed = Host("print Office --test-page");
+    EXPECT_NE(printed.output.find("settings: the printer's settings (monochrome, 600 dpi, paper 9, portrait,"),
+              std::string::npos)
+        << printed.output;
+  }
+  const HostRun png = Host("print Office --test-page --raster --png /proc/page.png");
+  EXPECT_EQ(png.status, 1) << png.output;
+}
+
+// Each failure names the thing that failed and why: a printer that is not there is said to be
+// missing (with no API level of its own), a data file that is not there is the one the person
+// typed, and a job stream that cannot be copied out says the disk is full or a folder is in the way.
+TEST_F(ZemahostPrint, AFailureNamesWhatFailedAndWhy) {
+  const std::string folder = "'C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
+  std::filesystem::copy_file(root_ / "drive/c/Windows/System32/spool/drivers/x64/3/ZEMH3210.ZCD",
+                             root_ / "drive/c/Windows/System32/spool/drivers/x64/3/ORPHAN.ZCD");
+  const struct {
+    std::string command;
+    std::string said;
+    std::string unsaid;
+  } cases[] = {
+      {"api 'No Such' caps 0", "zemahost: printer \"No Such\" not found (error 1801: The printer name is invalid.)\n",
+       "API level"},
+      {"api 'No Such' status get 9", "zemahost: printer \"No Such\" not found (error 1801:", "ZEMADrvEnable"},
+      {"model load " + folder + "NOPE.ZCD'",
+       "zemahost: C:\\Windows\\System32\\spool\\drivers\\x64\\3\\NOPE.ZCD not found (error 2: The system cannot "
+       "find the file specified.)\n",
+       "NOPE.ZCS"},
+      {"model load " + folder + "ORPHAN.ZCD'",
+       "ORPHAN.ZCS, the model description C:\\Windows\\System32\\spool\\drivers\\x64\\3\\ORPHAN.ZCD names, "
+       "not found (error 2:",
+       "does not compile"},
+      {"print Office --test-page -o /dev/full", "zemahost: cannot write /dev/full: No space left on device\n",
+       "Invalid argument"},
+      {"print Office --test-page -o " + root_.string(), "zemahost: cannot write " + root_.string() + ": it is a folder\n",
+       "Invalid argument"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const HostRun run = Host(c.command);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(c.unsaid), std::string::npos) << run.output;
+  }
+}
+
+// A status whose size no get answers is still set, as an application sets it, so the set's own
+// refusal shows: row 36 has neither a set nor a get, and the set fails with error 100, while its
+// get answers -1 and leaves the last error as it was.
+TEST_F(ZemahostPrint, AStatusSetIsTriedWithoutAGetBeforeIt) {
+  const auto record = root_ / "36.rec";
+  std::ofstream(record, std::ios::binary) << std::string("\x01\0\0\0\x01\0\0\0", 8);
+  const HostRun set = Host("api Office status set 36 " + record.string());
+  EXPECT_EQ(set.status, 1) << set.output;
+  EXPECT_NE(set.output.find("status 36 set: -1 (last error 100: "), std::string::npos) << set.output;
+  EXPECT_EQ(set.output.find("size"), std::string::npos) << set.output;
+  const HostRun get = Host("api Office status get 36");
+  EXPECT_EQ(get.status, 1) << get.output;
+  EXPECT_NE(get.output.find("status 36 size: -1 (last error 0: no error)"), std::string::npos) << get.output;
 }
 
 }  // namespace
