@@ -2,8 +2,17 @@
 // with their caches written, printers and their data.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
 #include <spawn.h>
+#include <strings.h>
+#include <sys/prctl.h>
+#include <sys/ptrace.h>
+#include <sys/syscall.h>
+#include <sys/uio.h>
+#include <sys/user.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +20,8 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -1563,11 +1574,138 @@ std::map<std::string, std::set<std::string>> IniKeys(const std::filesystem::path
   return keys;
 }
 
+// Where a child process is stopped: before the `count`-th rename that puts a file in place whose
+// host path ends with `target`, or just after it.
+struct ReplaceStop {
+  std::string target;
+  int count = 0;  // 0: never; the child runs to its end
+  bool after = false;
+};
+
+// What a traced child did: the renames that put a file at the stop's target in place (all of them
+// for a child that ran to its end), and whether it was killed at the stop.
+struct TracedRun {
+  int renames = -1;
+  bool killed = false;
+};
+
+// Runs `words` as a child whose renames stop it (a seccomp filter hands each rename to this
+// process, its tracer, before the rename runs), and kills it with SIGKILL at `stop`. The kill
+// lands on the instant the test names, not on a pause's chance.
+TracedRun RenamesUntilKilled(std::vector<std::string> words, const ReplaceStop& stop) {
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  // A child that runs to its end is not checked for leaks: the checker stops the process's
+  // threads by tracing them, which its tracer already does.
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry; ++entry)
+    if (std::string(*entry).rfind("ASAN_OPTIONS=", 0) != 0) environment.emplace_back(*entry);
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  environment.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "detect_leaks=0");
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_rename, 3, 0),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_renameat, 2, 0),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_renameat2, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRACE),
+  };
+  sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+  const pid_t child = fork();
+  if (child < 0) return {};
+  if (child == 0) {
+    const int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, 1);
+    dup2(quiet, 2);
+    if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(126);
+    raise(SIGSTOP);
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+      _exit(126);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFSTOPPED(status)) return {};
+  ptrace(PTRACE_SETOPTIONS, child, nullptr,
+         PTRACE_O_TRACESECCOMP | PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACECLONE | PTRACE_O_TRACEFORK |
+             PTRACE_O_TRACEVFORK | PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL);
+  ptrace(PTRACE_CONT, child, nullptr, nullptr);
+  // The path a rename puts in place: the second path of rename, the fourth argument of renameat.
+  const auto new_path = [](pid_t pid) {
+    user_regs_struct regs{};
+    ptrace(PTRACE_GETREGS, pid, nullptr, &regs);
+    const unsigned long long at = regs.orig_rax == SYS_rename ? regs.rsi : regs.r10;
+    std::string path(4096, '\0');
+    iovec local{path.data(), path.size()}, remote{reinterpret_cast<void*>(at), path.size()};
+    const ssize_t got = process_vm_readv(pid, &local, 1, &remote, 1, 0);
+    path.resize(got > 0 ? std::strlen(path.c_str()) : 0);
+    return path;
+  };
+  std::set<pid_t> traced = {child};
+  int renames = 0;
+  bool killed = false;
+  const auto kill_all = [&] {
+    for (const pid_t pid : traced) kill(pid, SIGKILL);
+    killed = true;
+  };
+  for (;;) {
+    const pid_t pid = waitpid(-1, &status, __WALL);
+    if (pid < 0) break;
+    if (WIFEXITED(status) || WIFSIGNALED(status)) {
+      traced.erase(pid);
+      if (pid == child) break;
+      continue;
+    }
+    if (!WIFSTOPPED(status)) continue;
+    traced.insert(pid);
+    const int event = status >> 16;
+    int deliver = 0;
+    if (killed) {
+      continue;
+    } else if (event == PTRACE_EVENT_SECCOMP) {
+      const std::string path = new_path(pid);
+      const bool counted = path.size() >= stop.target.size() &&
+                           strcasecmp(path.c_str() + path.size() - stop.target.size(), stop.target.c_str()) == 0;
+      if (counted && ++renames == stop.count) {
+        if (!stop.after) {
+          --renames;  // killed before it ran
+          kill_all();
+          continue;
+        }
+        // On to the end of the rename, then the kill.
+        ptrace(PTRACE_SYSCALL, pid, nullptr, nullptr);
+        int ended = 0;
+        while (waitpid(pid, &ended, __WALL) == pid && WIFSTOPPED(ended) && WSTOPSIG(ended) != (SIGTRAP | 0x80))
+          ptrace(PTRACE_SYSCALL, pid, nullptr, nullptr);
+        kill_all();
+        continue;
+      }
+    } else if (event == 0 && WSTOPSIG(status) != SIGTRAP && WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+      deliver = WSTOPSIG(status) == SIGSTOP ? 0 : WSTOPSIG(status);  // a signal for the child: handed on
+    }
+    ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(static_cast<intptr_t>(deliver)));
+  }
+  for (int rest = 0; !traced.empty() && rest < 64; ++rest) {  // threads and children not yet reaped
+    const pid_t pid = waitpid(-1, &status, __WALL | WNOHANG);
+    if (pid <= 0) break;
+    traced.erase(pid);
+  }
+  return {renames, killed};
+}
+
 // A printer add killed while it writes the settings INI leaves the file without the printer's
 // section or with the whole of it as the set-up writes it (every key an add run to its end
 // writes, but for the install stamps that follow the set-up): the set-up's keys go into the file
-// in one step. Each round kills the add once its section shows in the file, at once or a little
-// later.
+// in one step. The file changes only when a new one is renamed into its place, so the add is
+// killed just before and just after each such rename, which are all the states a kill can leave:
+// before the first the section is not there; after it, and at every later kill, it is whole.
 TEST_F(Zemahost, AKilledPrinterAddLeavesTheSettingsIniWithoutThePrintersSectionOrWithAllOfIt) {
   ASSERT_EQ(Host("machine init").status, 0);
   ASSERT_EQ(Host("driver install").status, 0);
@@ -1577,24 +1715,31 @@ TEST_F(Zemahost, AKilledPrinterAddLeavesTheSettingsIniWithoutThePrintersSectionO
   for (const char* stamp : {"DrvInstTime", "DrvInstType", "DrvInstVersion", "DrvFirstInstTime"}) whole.erase(stamp);
   ASSERT_GT(whole.size(), 20u);
   const std::string host = std::string(ZEMA_BIN_DIR_PATH) + "/zemahost";
-  for (int round = 0; round < 6; ++round) {
-    const std::string name = "Floor " + std::to_string(round);
-    SCOPED_TRACE(name);
-    const pid_t child = SpawnQuiet({host, "--root", root_.string(), "printer", "add", name});
-    ASSERT_GT(child, 0);
-    int status = 0;
-    bool ended = false;
-    while (!(ended = waitpid(child, &status, WNOHANG) == child) && !IniKeys(ini).count(name))
-      std::this_thread::sleep_for(std::chrono::microseconds(500));
-    if (ended) continue;  // the add ran to its end before its section was seen
-    std::this_thread::sleep_for(std::chrono::milliseconds(40 * round));
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-    const auto sections = IniKeys(ini);
-    const auto section = sections.find(name);
-    if (section == sections.end()) continue;
-    for (const std::string& key : whole) EXPECT_EQ(section->second.count(key), 1u) << key;
-    if (HasFailure()) return;
+  const auto add = [&](const std::string& name) {
+    return std::vector<std::string>{host, "--root", root_.string(), "printer", "add", name};
+  };
+  const std::string target = "/_zema/zemacfg.ini";
+  const TracedRun counted = RenamesUntilKilled(add("Counted"), {target});
+  ASSERT_FALSE(counted.killed);
+  const int replaces = counted.renames;
+  ASSERT_GE(replaces, 1) << "an add that ran to its end put the settings INI in place";
+  for (int count = 1; count <= replaces; ++count) {
+    for (const bool after : {false, true}) {
+      const std::string name = "Floor " + std::to_string(count) + (after ? " after" : " before");
+      SCOPED_TRACE(name);
+      const TracedRun run = RenamesUntilKilled(add(name), {target, count, after});
+      ASSERT_TRUE(run.killed);
+      ASSERT_EQ(run.renames, after ? count : count - 1);
+      const auto sections = IniKeys(ini);
+      const auto section = sections.find(name);
+      if (count == 1 && !after) {
+        EXPECT_EQ(section, sections.end()) << "the section before the first replace";
+        continue;
+      }
+      ASSERT_NE(section, sections.end());
+      for (const std::string& key : whole) EXPECT_EQ(section->second.count(key), 1u) << key;
+      if (HasFailure()) return;
+    }
   }
 }
 
