@@ -222,7 +222,7 @@ int SettingsSheet(const Args& args) {
   if (!options.png_dir.empty()) {
     std::error_code error;
     std::filesystem::create_directories(options.png_dir, error);
-    if (!error && !std::filesystem::is_directory(options.png_dir, error) && !error)
+    if (!error && !std::filesystem::is_directory(options.png_dir))
       error = std::make_error_code(std::errc::not_a_directory);
     if (error) {
       std::fprintf(stderr, "zemahost: cannot make the folder %s for the pictures (%s)\n", options.png_dir.c_str(),

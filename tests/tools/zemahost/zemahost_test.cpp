@@ -268,6 +268,96 @@ TEST_F(Zemahost, WordsThatDoNotReadAreNamedInOneLineWithStatus2) {
   EXPECT_EQ(bare_root.output.rfind("zemahost: --root needs the folder of a machine\n", 0), 0u) << bare_root.output;
 }
 
+// A failure is never answered with success: pictures that cannot be saved fail the sheet's run,
+// which then stores nothing (the next print keeps the printer's portrait), as a picture of a
+// print that cannot be written fails the print.
+TEST_F(Zemahost, PicturesThatCannotBeSavedFailTheRunAndStoreNothing) {
+  AddSamplePrinter();
+  if (HasFatalFailure()) return;
+  const auto script = root_ / "landscape.txt";
+  std::ofstream(script) << "page 2\nclick 2027\nok\n";
+  std::ofstream(root_ / "a-file") << "not a folder";
+  const struct {
+    std::string folder;
+    std::string said;
+  } cases[] = {
+      // a folder no file can be made in, whoever runs the tool
+      {"/proc", "zemahost: cannot save /proc/page-02-Basic.png ("},
+      // a folder that cannot be made: a file is in its way
+      {(root_ / "a-file/pictures").string(), "zemahost: cannot make the folder " + (root_ / "a-file/pictures").string() +
+                                                 " for the pictures (Not a directory)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const HostRun run = Host("settings 'Zema Sample' --script " + script.string() + " --png " + c.folder);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("stored as the printing preferences"), std::string::npos) << run.output;
+    const HostRun printed = Host("print 'Zema Sample' --test-page");
+    EXPECT_NE(printed.output.find("settings: the printer's settings (monochrome, 600 dpi, paper 9, portrait,"),
+              std::string::npos)
+        << printed.output;
+  }
+  const HostRun png = Host("print 'Zema Sample' --test-page --raster --png /proc/page.png");
+  EXPECT_EQ(png.status, 1) << png.output;
+}
+
+// Each failure names the thing that failed and why: a printer that is not there is said to be
+// missing (with no API level of its own), a data file that is not there is the one the person
+// typed, and a job stream that cannot be copied out says the disk is full or a folder is in the way.
+TEST_F(Zemahost, AFailureNamesWhatFailedAndWhy) {
+  AddSamplePrinter();
+  if (HasFatalFailure()) return;
+  const std::string folder = "'C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
+  std::filesystem::copy_file(root_ / "drive/c/Windows/System32/spool/drivers/x64/3/ZEMH3210.ZCD",
+                             root_ / "drive/c/Windows/System32/spool/drivers/x64/3/ORPHAN.ZCD");
+  const struct {
+    std::string command;
+    std::string said;
+    std::string unsaid;
+  } cases[] = {
+      {"api 'No Such' caps 0", "zemahost: printer \"No Such\" not found (error 1801: The printer name is invalid.)\n",
+       "API level"},
+      {"api 'No Such' status get 9", "zemahost: printer \"No Such\" not found (error 1801:", "ZEMADrvEnable"},
+      {"model load " + folder + "NOPE.ZCD'",
+       "zemahost: C:\\Windows\\System32\\spool\\drivers\\x64\\3\\NOPE.ZCD not found (error 2: The system cannot "
+       "find the file specified.)\n",
+       "NOPE.ZCS"},
+      {"model load " + folder + "ORPHAN.ZCD'",
+       "ORPHAN.ZCS, the model description C:\\Windows\\System32\\spool\\drivers\\x64\\3\\ORPHAN.ZCD names, "
+       "not found (error 2:",
+       "does not compile"},
+      {"print 'Zema Sample' --test-page -o /dev/full", "zemahost: cannot write /dev/full: No space left on device\n",
+       "Invalid argument"},
+      {"print 'Zema Sample' --test-page -o " + root_.string(), "zemahost: cannot write " + root_.string() + ": it is a folder\n",
+       "Invalid argument"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const HostRun run = Host(c.command);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(c.unsaid), std::string::npos) << run.output;
+  }
+}
+
+// A status whose size no get answers is still set, as an application sets it, so the set's own
+// refusal shows: row 36 has neither a set nor a get, and the set fails with error 100, while its
+// get answers -1 and leaves the last error as it was.
+TEST_F(Zemahost, AStatusSetIsTriedWithoutAGetBeforeIt) {
+  AddSamplePrinter();
+  if (HasFatalFailure()) return;
+  const auto record = root_ / "36.rec";
+  std::ofstream(record, std::ios::binary) << std::string("\x01\0\0\0\x01\0\0\0", 8);
+  const HostRun set = Host("api 'Zema Sample' status set 36 " + record.string());
+  EXPECT_EQ(set.status, 1) << set.output;
+  EXPECT_NE(set.output.find("status 36 set: -1 (last error 100: "), std::string::npos) << set.output;
+  EXPECT_EQ(set.output.find("size"), std::string::npos) << set.output;
+  const HostRun get = Host("api 'Zema Sample' status get 36");
+  EXPECT_EQ(get.status, 1) << get.output;
+  EXPECT_NE(get.output.find("status 36 size: -1 (last error 0: no error)"), std::string::npos) << get.output;
+}
+
 // A second machine init on the same root keeps the machine with its printers and says so, so a
 // walk that expected an empty machine is told why its printer is already there.
 TEST_F(Zemahost, MachineInitSaysWhetherItMadeOrKeptTheMachine) {
@@ -813,90 +903,6 @@ TEST_F(Zemahost, PrintingAsksTheJobTimeValuesAndTheScriptAnswersThem) {
 TEST_F(ZemahostPrint, PrintingNeedsAPrinterAndATestPage) {
   EXPECT_EQ(Host("print Office").status, 2);
   EXPECT_EQ(Host("print Nowhere --test-page").status, 1);
-}
-
-// A failure is never answered with success: pictures that cannot be saved fail the sheet's run,
-// which then stores nothing (the next print keeps the printer's portrait), as a picture of a
-// print that cannot be written fails the print.
-TEST_F(ZemahostPrint, PicturesThatCannotBeSavedFailTheRunAndStoreNothing) {
-  const auto script = root_ / "landscape.txt";
-  std::ofstream(script) << "page 2\nclick 2027\nok\n";
-  std::ofstream(root_ / "a-file") << "not a folder";
-  const struct {
-    std::string folder;
-    std::string said;
-  } cases[] = {
-      // a folder no file can be made in, whoever runs the tool
-      {"/proc", "zemahost: cannot save /proc/page-02-Basic.png ("},
-      // a folder that cannot be made: a file is in its way
-      {(root_ / "a-file/pictures").string(), "zemahost: cannot make the folder " + (root_ / "a-file/pictures").string() +
-                                                 " for the pictures (Not a directory)\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.folder);
-    const HostRun run = Host("settings Office --script " + script.string() + " --png " + c.folder);
-    EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("stored as the printing preferences"), std::string::npos) << run.output;
-    const HostRun printed = Host("print Office --test-page");
-    EXPECT_NE(printed.output.find("settings: the printer's settings (monochrome, 600 dpi, paper 9, portrait,"),
-              std::string::npos)
-        << printed.output;
-  }
-  const HostRun png = Host("print Office --test-page --raster --png /proc/page.png");
-  EXPECT_EQ(png.status, 1) << png.output;
-}
-
-// Each failure names the thing that failed and why: a printer that is not there is said to be
-// missing (with no API level of its own), a data file that is not there is the one the person
-// typed, and a job stream that cannot be copied out says the disk is full or a folder is in the way.
-TEST_F(ZemahostPrint, AFailureNamesWhatFailedAndWhy) {
-  const std::string folder = "'C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
-  std::filesystem::copy_file(root_ / "drive/c/Windows/System32/spool/drivers/x64/3/ZEMH3210.ZCD",
-                             root_ / "drive/c/Windows/System32/spool/drivers/x64/3/ORPHAN.ZCD");
-  const struct {
-    std::string command;
-    std::string said;
-    std::string unsaid;
-  } cases[] = {
-      {"api 'No Such' caps 0", "zemahost: printer \"No Such\" not found (error 1801: The printer name is invalid.)\n",
-       "API level"},
-      {"api 'No Such' status get 9", "zemahost: printer \"No Such\" not found (error 1801:", "ZEMADrvEnable"},
-      {"model load " + folder + "NOPE.ZCD'",
-       "zemahost: C:\\Windows\\System32\\spool\\drivers\\x64\\3\\NOPE.ZCD not found (error 2: The system cannot "
-       "find the file specified.)\n",
-       "NOPE.ZCS"},
-      {"model load " + folder + "ORPHAN.ZCD'",
-       "ORPHAN.ZCS, the model description C:\\Windows\\System32\\spool\\drivers\\x64\\3\\ORPHAN.ZCD names, "
-       "not found (error 2:",
-       "does not compile"},
-      {"print Office --test-page -o /dev/full", "zemahost: cannot write /dev/full: No space left on device\n",
-       "Invalid argument"},
-      {"print Office --test-page -o " + root_.string(), "zemahost: cannot write " + root_.string() + ": it is a folder\n",
-       "Invalid argument"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.command);
-    const HostRun run = Host(c.command);
-    EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find(c.unsaid), std::string::npos) << run.output;
-  }
-}
-
-// A status whose size no get answers is still set, as an application sets it, so the set's own
-// refusal shows: row 36 has neither a set nor a get, and the set fails with error 100, while its
-// get answers -1 and leaves the last error as it was.
-TEST_F(ZemahostPrint, AStatusSetIsTriedWithoutAGetBeforeIt) {
-  const auto record = root_ / "36.rec";
-  std::ofstream(record, std::ios::binary) << std::string("\x01\0\0\0\x01\0\0\0", 8);
-  const HostRun set = Host("api Office status set 36 " + record.string());
-  EXPECT_EQ(set.status, 1) << set.output;
-  EXPECT_NE(set.output.find("status 36 set: -1 (last error 100: "), std::string::npos) << set.output;
-  EXPECT_EQ(set.output.find("size"), std::string::npos) << set.output;
-  const HostRun get = Host("api Office status get 36");
-  EXPECT_EQ(get.status, 1) << get.output;
-  EXPECT_NE(get.output.find("status 36 size: -1 (last error 0: no error)"), std::string::npos) << get.output;
 }
 
 }  // namespace
